@@ -1,0 +1,42 @@
+#include "engine/core/Application.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Startup.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+void Application::Boot(const std::string& firstScene) {
+    quitRequested_ = false;
+    Startup::Run(StartupPhase::SubsystemRegistration);
+    Startup::Run(StartupPhase::BeforeSceneLoad);
+    if (!firstScene.empty())
+        SceneManager::LoadSceneImmediate(firstScene);
+    else if (SceneManager::sceneCountInBuildSettings() > 0)
+        SceneManager::LoadSceneImmediate(0);
+    Startup::Run(StartupPhase::AfterSceneLoad);
+}
+
+void Application::Shutdown() {
+    World::Get().BroadcastApplicationQuit();
+    Engine::ResetAll();
+}
+
+void Application::ResetForTests() {
+    Engine::ResetAll();
+    quitRequested_ = false;
+    focused_ = true;
+}
+
+void Application::SetPaused(bool paused) { World::Get().BroadcastApplicationPause(paused); }
+
+void Application::SetFocused(bool focused) {
+    focused_ = focused;
+    World::Get().BroadcastApplicationFocus(focused);
+}
+
+std::string Application::version() { return VELLISK_VERSION; }
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// Process-level facts and the boot through the start-up phases.
+#include <string>
+
+#include "engine/core/Event.h"
+
+namespace engine {
+
+class Application {
+public:
+    // Runs the start-up phases around loading the first scene (build index 0,
+    // or the named one).
+    static void Boot(const std::string& firstScene = {});
+    // Calls OnApplicationQuit and tears the world down.
+    static void Shutdown();
+    // Forgets everything, for a fresh boot in the same process (tests).
+    static void ResetForTests();
+
+    static void Quit() { quitRequested_ = true; }
+    static bool QuitRequested() { return quitRequested_; }
+    static void SetPaused(bool paused);
+    static void SetFocused(bool focused);
+    static bool isFocused() { return focused_; }
+
+    static std::string version();
+    static bool isHeadless() { return headless_; }
+    static void SetHeadless(bool v) { headless_ = v; }
+    static int targetFrameRate() { return targetFrameRate_; }
+    static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    // Folder of designer data (data/ of the project).
+    static const std::string& contentPath() { return contentPath_; }
+    static void SetContentPath(std::string p) { contentPath_ = std::move(p); }
+
+private:
+    static inline bool quitRequested_ = false;
+    static inline bool focused_ = true;
+    static inline bool headless_ = false;
+    static inline int targetFrameRate_ = 60;
+    static inline std::string contentPath_;
+};
+
+}  // namespace engine

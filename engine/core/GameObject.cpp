@@ -1,0 +1,404 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cxxabi.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/math/Mathf.h"
+
+namespace engine {
+namespace {
+
+int nextInstanceId = 1;
+
+Vector3 Rotate(Vector3 v, float degrees) {
+    if (degrees == 0.0f) return v;
+    float r = degrees * Mathf::Deg2Rad;
+    float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+
+float SafeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
+
+}  // namespace
+
+// --- Object ------------------------------------------------------------------
+
+Object::Object() : id_(nextInstanceId++), token_(std::make_shared<LifeToken>()) {}
+Object::Object(const Object& other) : id_(nextInstanceId++), name_(other.name_), token_(std::make_shared<LifeToken>()) {}
+Object::~Object() { token_->alive = false; }
+
+// --- Component -----------------------------------------------------------------
+
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::~Component() = default;
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+
+void Component::SetEnabled(bool value) {
+    if (enabled_ == value) return;
+    enabled_ = value;
+    if (!gameObject_ || destroyed_ || !gameObject_->activeInHierarchy()) return;
+    if (value) {
+        if (!awoken_) {
+            World::Get().ComponentAdded(this);
+            return;
+        }
+        World::Get().EnableComponent(this);
+    } else {
+        World::Get().DisableComponent(this);
+    }
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+const std::string& Component::tag() const { return gameObject_->tag(); }
+bool Component::CompareTag(std::string_view t) const { return gameObject_ && gameObject_->CompareTag(t); }
+
+RoutineHandle Component::StartRoutine(Routine routine) { return Routines::Start(this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle& handle) {
+    Routines::Stop(handle);
+    handle.reset();
+}
+void Component::StopAllRoutines() { Routines::StopAll(this); }
+void Component::Invoke(std::string name, float seconds, std::function<void()> fn, bool realtime) {
+    Routines::StartInvoke(this, std::move(name), seconds, std::move(fn), realtime);
+}
+void Component::CancelInvoke(std::string_view name) { Routines::CancelInvoke(this, name); }
+void Component::CancelInvoke() { Routines::CancelInvoke(this, {}); }
+bool Component::IsInvoking(std::string_view name) const { return Routines::IsInvoking(this, name); }
+
+std::string Component::TypeName() const {
+    int status = 0;
+    const char* mangled = typeid(*this).name();
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    auto pos = out.rfind("::");
+    return pos == std::string::npos ? out : out.substr(pos + 2);
+}
+
+bool RoutineHandle::Running() const {
+    auto s = state_.lock();
+    return s && !s->done;
+}
+
+// --- Transform -----------------------------------------------------------------
+
+Transform* Transform::parent() const { return parent_ ? &parent_->transform_ : nullptr; }
+
+Vector3 Transform::TransformPoint(Vector3 v) const {
+    Vector3 q = localPosition_ + Rotate(Vector3::Scale(localScale_, v), localEuler_.z);
+    return parent_ ? parent_->transform_.TransformPoint(q) : q;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 w) const {
+    Vector3 q = parent_ ? parent_->transform_.InverseTransformPoint(w) : w;
+    Vector3 d = Rotate(q - localPosition_, -localEuler_.z);
+    return {SafeDiv(d.x, localScale_.x), SafeDiv(d.y, localScale_.y), SafeDiv(d.z, localScale_.z)};
+}
+
+Vector3 Transform::TransformDirection(Vector3 local) const { return Rotate(local, rotationZ()); }
+
+Vector3 Transform::position() const {
+    return parent_ ? parent_->transform_.TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vector3 world) {
+    localPosition_ = parent_ ? parent_->transform_.InverseTransformPoint(world) : world;
+}
+
+float Transform::rotationZ() const { return parent_ ? parent_->transform_.rotationZ() + localEuler_.z : localEuler_.z; }
+
+void Transform::SetRotationZ(float worldDegrees) {
+    localEuler_.z = parent_ ? worldDegrees - parent_->transform_.rotationZ() : worldDegrees;
+}
+
+Vector3 Transform::lossyScale() const {
+    return parent_ ? Vector3::Scale(parent_->transform_.lossyScale(), localScale_) : localScale_;
+}
+
+Vector3 Transform::right() const { return Rotate({1, 0, 0}, rotationZ()); }
+Vector3 Transform::up() const { return Rotate({0, 1, 0}, rotationZ()); }
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = &t->parent_->transform_;
+    return t;
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= static_cast<int>(children_.size())) return nullptr;
+    return &children_[index]->transform_;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (auto* c : cur->children_)
+            if (c->name() == part) {
+                next = &c->transform_;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return cur == this ? nullptr : const_cast<Transform*>(cur);
+}
+
+Transform* Transform::FindDeep(std::string_view name) const {
+    for (auto* c : children_) {
+        if (c->name() == name) return &c->transform_;
+        if (auto* t = c->transform_.FindDeep(name)) return t;
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*>& Transform::SiblingList(GameObject* parent, Scene* scene) {
+    static std::vector<GameObject*> none;
+    none.clear();
+    if (parent) return parent->transform_.children_;
+    return scene ? scene->roots_ : none;
+}
+
+int Transform::GetSiblingIndex() const {
+    const std::vector<GameObject*>* list = nullptr;
+    if (parent_)
+        list = &parent_->transform_.children_;
+    else if (owner_->scene())
+        list = &owner_->scene()->GetRootGameObjects();
+    if (!list) return 0;
+    auto it = std::find(list->begin(), list->end(), owner_);
+    return it == list->end() ? 0 : static_cast<int>(it - list->begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto& list = SiblingList(parent_, owner_->scene());
+    auto it = std::find(list.begin(), list.end(), owner_);
+    if (it == list.end()) return;
+    list.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, owner_);
+    ++hierarchyVersion_;
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent()) {
+        if (t == other) return true;
+    }
+    return false;
+}
+
+void Transform::DetachChildren() {
+    auto copy = children_;
+    for (auto* c : copy) c->transform_.SetParent(nullptr, true);
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    GameObject* np = newParent ? newParent->owner_ : nullptr;
+    if (np == parent_) return;
+    if (newParent && newParent->IsChildOf(this)) {
+        Log::Error("Transform.SetParent: cannot parent an object to its own child");
+        return;
+    }
+    Vector3 wp = position();
+    float wr = rotationZ();
+    Vector3 ws = lossyScale();
+    bool wasActive = owner_->activeInHierarchy();
+
+    auto& oldList = SiblingList(parent_, owner_->scene());
+    std::erase(oldList, owner_);
+    parent_ = np;
+    Scene* scene = np ? np->scene() : owner_->scene();
+    if (np)
+        np->transform_.children_.push_back(owner_);
+    else if (scene)
+        scene->roots_.push_back(owner_);
+    owner_->ForEachInSubtree([scene](GameObject* g) { g->scene_ = scene; });
+
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetRotationZ(wr);
+        Vector3 ps = np ? np->transform_.lossyScale() : Vector3::One();
+        localScale_ = {SafeDiv(ws.x, ps.x), SafeDiv(ws.y, ps.y), SafeDiv(ws.z, ps.z)};
+    }
+    ++hierarchyVersion_;
+
+    bool nowActive = owner_->activeInHierarchy();
+    if (!wasActive && nowActive) World::Get().OnHierarchyActivated(owner_);
+    if (wasActive && !nowActive) World::Get().OnHierarchyDeactivated(owner_);
+}
+
+// --- GameObject ------------------------------------------------------------------
+
+GameObject::GameObject(std::string name) {
+    SetName(std::move(name));
+    transform_.owner_ = this;
+}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    Scene* scene = parent ? parent->gameObject()->scene() : World::Get().TargetSceneForNewObjects();
+    GameObject* g = World::Get().NewObject(std::move(name), scene);
+    if (parent) g->transform_.SetParent(parent, false);
+    return g;
+}
+
+GameObject* GameObject::CreateTemplate(std::string name) {
+    return World::Get().NewObject(std::move(name), World::Get().TemplatesScene());
+}
+
+bool GameObject::IsTemplate() const { return scene_ && scene_->IsTemplates(); }
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* g = this; g; g = g->transform_.parent_)
+        if (!g->activeSelf_) return false;
+    return scene_ && !scene_->IsTemplates();
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    bool was = activeInHierarchy();
+    activeSelf_ = value;
+    bool now = activeInHierarchy();
+    if (!was && now) World::Get().OnHierarchyActivated(this);
+    if (was && !now) World::Get().OnHierarchyDeactivated(this);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(c));
+    if (activeInHierarchy()) World::Get().ComponentAdded(raw);
+}
+
+void GameObject::ForEachInSubtree(const std::function<void(GameObject*)>& fn) {
+    fn(this);
+    auto children = transform_.children_;
+    for (auto* c : children) c->ForEachInSubtree(fn);
+}
+
+GameObject* GameObject::Find(std::string_view name) {
+    for (auto& g : World::Get().Objects())
+        if (g && g->IsAlive() && g->name() == name && g->activeInHierarchy()) return g.get();
+    return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    for (auto& g : World::Get().Objects())
+        if (g && g->IsAlive() && g->tag_ == tag && g->activeInHierarchy()) return g.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    for (auto& g : World::Get().Objects())
+        if (g && g->IsAlive() && g->tag_ == tag && g->activeInHierarchy()) out.push_back(g.get());
+    return out;
+}
+
+// --- Instantiate / Destroy -----------------------------------------------------------
+
+namespace {
+
+GameObject* CloneTree(const GameObject* src, CloneMap& map, std::vector<Component*>& created) {
+    GameObject* copy = World::Get().NewObject(src->name(), nullptr);
+    map.Add(src, copy);
+    copy->SetTag(src->tag());
+    copy->SetLayer(src->layer());
+    copy->transform().SetLocalPosition(src->transform().localPosition());
+    copy->transform().SetLocalEulerAngles(src->transform().localEulerAngles());
+    copy->transform().SetLocalScale(src->transform().localScale());
+    World::Get().CopyActiveSelf(src, copy);
+    for (auto& c : src->components()) {
+        if (!c->IsAlive()) continue;
+        auto clone = c->Clone();
+        if (!clone) {
+            Log::Warning("Instantiate: component " + c->TypeName() + " of '" + src->name() + "' cannot be copied");
+            continue;
+        }
+        map.Add(c.get(), clone.get());
+        created.push_back(clone.get());
+        World::Get().AttachDetached(copy, std::move(clone));
+    }
+    for (int i = 0; i < src->transform().childCount(); ++i) {
+        GameObject* child = CloneTree(src->transform().GetChild(i)->gameObject(), map, created);
+        World::Get().LinkDetachedChild(copy, child);
+    }
+    return copy;
+}
+
+GameObject* InstantiateImpl(const GameObject* original, Transform* parent, bool worldPositionStays,
+                            const Vector3* position, const float* rotationZ) {
+    if (!original || !original->IsAlive()) {
+        Log::Error("Instantiate: the object to copy is missing");
+        return nullptr;
+    }
+    CloneMap map;
+    std::vector<Component*> created;
+    GameObject* copy = CloneTree(original, map, created);
+    copy->SetName(original->name() + "(Clone)");
+    for (auto* c : created) c->OnCloned(map);
+
+    Vector3 worldPos = original->transform().position();
+    float worldRot = original->transform().rotationZ();
+    Scene* scene = parent ? parent->gameObject()->scene() : World::Get().TargetSceneForNewObjects();
+    World::Get().PlaceDetachedRoot(copy, parent, scene);
+    if (parent && worldPositionStays) {
+        copy->transform().SetPosition(worldPos);
+        copy->transform().SetRotationZ(worldRot);
+    }
+    if (position) copy->transform().SetPosition(*position);
+    if (rotationZ) copy->transform().SetRotationZ(*rotationZ);
+    if (copy->activeInHierarchy()) World::Get().OnHierarchyActivated(copy);
+    return copy;
+}
+
+}  // namespace
+
+GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+    return InstantiateImpl(original, parent, worldPositionStays, nullptr, nullptr);
+}
+
+GameObject* Instantiate(const GameObject* original, Vector3 position, float rotationZ, Transform* parent) {
+    return InstantiateImpl(original, parent, false, &position, &rotationZ);
+}
+
+void Destroy(GameObject* object) {
+    if (object && object->IsAlive()) World::Get().QueueDestroy(object);
+}
+void Destroy(Component* component) {
+    if (component && component->IsAlive()) World::Get().QueueDestroy(component);
+}
+void Destroy(GameObject* object, float delaySeconds) {
+    if (object && object->IsAlive()) World::Get().QueueDestroyAfter(object, Time::timeAsDouble() + delaySeconds);
+}
+void DestroyImmediate(GameObject* object) {
+    if (object && object->IsAlive()) World::Get().DestroyNow(object);
+}
+void DestroyImmediate(Component* component) {
+    if (component && component->IsAlive()) World::Get().DestroyNow(component);
+}
+
+void DontDestroyOnLoad(GameObject* object) {
+    if (!object || !object->IsAlive()) return;
+    GameObject* root = object->transform().root()->gameObject();
+    if (root != object) Log::Warning("DontDestroyOnLoad only works for root objects; keeping its root '" + root->name() + "'");
+    World::Get().MoveRootToScene(root, World::Get().PersistentScene());
+}
+
+}  // namespace engine

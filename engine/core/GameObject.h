@@ -1,0 +1,251 @@
+#pragma once
+// Scene objects: a transform hierarchy with owned components.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+
+class GameObject;
+class Scene;
+
+// Position, rotation (degrees, z is the 2D angle) and scale relative to the
+// parent, and the hierarchy itself.
+class Transform {
+public:
+    GameObject* gameObject() const { return owner_; }
+
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    Vector3 localEulerAngles() const { return localEuler_; }
+    void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; }
+    float localRotationZ() const { return localEuler_.z; }
+    void SetLocalRotationZ(float degrees) { localEuler_.z = degrees; }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s) { localScale_ = s; }
+
+    Vector3 position() const;
+    void SetPosition(Vector3 world);
+    float rotationZ() const;
+    void SetRotationZ(float worldDegrees);
+    Vector3 lossyScale() const;
+    void Translate(Vector3 delta) { SetPosition(position() + delta); }
+    Vector3 right() const;
+    Vector3 up() const;
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const;
+
+    Transform* parent() const;
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root();
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    // Direct child by name, or a path "a/b/c" of direct children.
+    Transform* Find(std::string_view path) const;
+    // Depth-first search of the whole subtree (excluding this one).
+    Transform* FindDeep(std::string_view name) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform* other) const;
+    void DetachChildren();
+    // Bumped on any change of the hierarchy (layout caches use it).
+    static uint64_t HierarchyVersion() { return hierarchyVersion_; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    static std::vector<GameObject*>& SiblingList(GameObject* parent, Scene* scene);
+    GameObject* owner_ = nullptr;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    Vector3 localPosition_{};
+    Vector3 localEuler_{};
+    Vector3 localScale_{1, 1, 1};
+    static inline uint64_t hierarchyVersion_ = 0;
+};
+
+class GameObject final : public Object {
+public:
+    // A new active object in the scene being built, else the active scene.
+    static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+    // An object outside every scene that never runs: a template for Instantiate.
+    static GameObject* CreateTemplate(std::string name);
+
+    ~GameObject() override;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool value);
+    bool IsTemplate() const;
+    Scene* scene() const { return scene_; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy() && !IsTemplate()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto* child : transform_.children_) {
+            if (!includeInactive && !child->activeSelf_) continue;
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const {
+        for (const GameObject* g = this; g; g = g->transform_.parent_) {
+            if (!includeInactive && !g->activeInHierarchy() && !g->IsTemplate()) continue;
+            if (auto* t = g->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Queries over loaded scenes (templates never match).
+    static GameObject* Find(std::string_view name);  // active objects only
+    static GameObject* FindWithTag(std::string_view tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+    void ForEachInSubtree(const std::function<void(GameObject*)>& fn);
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class Component;
+    explicit GameObject(std::string name);
+    void Attach(std::unique_ptr<Component> c);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy() && !IsTemplate()) return;
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto* child : transform_.children_) child->CollectInChildren<T>(out, includeInactive);
+    }
+
+    Transform transform_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool pendingDestroy_ = false;
+    Scene* scene_ = nullptr;
+    size_t storeIndex_ = 0;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_ ? gameObject_->GetComponentInChildren<T>(includeInactive) : nullptr;
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+    return gameObject_ ? gameObject_->GetComponentInParent<T>(includeInactive) : nullptr;
+}
+
+// Maps template objects and components to their copies during Instantiate.
+class CloneMap {
+public:
+    void Add(const Object* original, Object* copy) { map_[original] = copy; }
+    template <class T>
+    Ref<T> Map(const Ref<T>& ref) const {
+        T* p = ref.get();
+        if (!p) return ref;
+        auto it = map_.find(p);
+        if (it == map_.end()) return ref;
+        return Ref<T>(dynamic_cast<T*>(it->second));
+    }
+    template <class T>
+    T* Map(T* p) const {
+        if (!p) return p;
+        auto it = map_.find(p);
+        return it == map_.end() ? p : dynamic_cast<T*>(it->second);
+    }
+
+private:
+    std::unordered_map<const Object*, Object*> map_;
+};
+
+// Copies a template (or any object) with its components and children.
+// The copy is named "<name>(Clone)" and activates at once when active.
+GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+GameObject* Instantiate(const GameObject* original, Vector3 position, float rotationZ, Transform* parent = nullptr);
+template <class T>
+T* Instantiate(const T* componentOfOriginal, Transform* parent = nullptr) {
+    const GameObject* src = componentOfOriginal->gameObject();
+    GameObject* copy = Instantiate(src, parent);
+    if (!copy) return nullptr;
+    // Same index among the components of the same object.
+    size_t index = 0;
+    for (auto& c : src->components()) {
+        if (c.get() == componentOfOriginal) break;
+        ++index;
+    }
+    return index < copy->components().size() ? dynamic_cast<T*>(copy->components()[index].get()) : nullptr;
+}
+
+// Deferred to the end of the frame; children go with their parent.
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+void Destroy(GameObject* object, float delaySeconds);
+void DestroyImmediate(GameObject* object);
+void DestroyImmediate(Component* component);
+// Moves a root object into the persistent scene that survives scene loads.
+void DontDestroyOnLoad(GameObject* object);
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false, const Scene* onlyScene = nullptr);
+template <class T>
+T* FindObjectOfType(bool includeInactive = false, const Scene* onlyScene = nullptr);
+
+}  // namespace engine
+
+#include "engine/core/World.h"

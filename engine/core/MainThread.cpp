@@ -1,0 +1,57 @@
+#include "engine/core/MainThread.h"
+
+#include "engine/core/Log.h"
+
+#include <exception>
+#include <string>
+
+namespace engine {
+namespace {
+
+struct Queue {
+    std::mutex mutex;
+    std::vector<std::function<void()>> items;
+};
+
+Queue& Q() {
+    static Queue q;
+    return q;
+}
+
+}  // namespace
+
+void MainThread::Post(std::function<void()> fn) {
+    std::lock_guard lock(Q().mutex);
+    Q().items.push_back(std::move(fn));
+}
+
+int MainThread::Drain() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(Q().mutex);
+        batch.swap(Q().items);
+    }
+    for (auto& fn : batch) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Unhandled exception in main-thread callback: ") + e.what());
+        } catch (...) {
+            Log::Error("Unhandled exception in main-thread callback");
+        }
+    }
+    return static_cast<int>(batch.size());
+}
+
+size_t MainThread::Pending() {
+    std::lock_guard lock(Q().mutex);
+    return Q().items.size();
+}
+
+void MainThread::Clear() {
+    std::vector<std::function<void()>> dropped;
+    std::lock_guard lock(Q().mutex);
+    dropped.swap(Q().items);
+}
+
+}  // namespace engine

@@ -1,0 +1,382 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+World& World::Get() {
+    static World world;
+    return world;
+}
+
+World::World() {
+    templates_.name_ = "Templates";
+    templates_.kind_ = Scene::Kind::Templates;
+    templates_.handle_ = 1;
+    templates_.loaded_ = true;
+    persistent_.name_ = "DontDestroyOnLoad";
+    persistent_.kind_ = Scene::Kind::Persistent;
+    persistent_.handle_ = 2;
+    persistent_.loaded_ = true;
+}
+
+// --- store ---------------------------------------------------------------------
+
+GameObject* World::NewObject(std::string name, Scene* scene) {
+    auto g = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject* raw = g.get();
+    raw->storeIndex_ = objects_.size();
+    objects_.push_back(std::move(g));
+    raw->scene_ = scene;
+    if (scene) scene->roots_.push_back(raw);
+    return raw;
+}
+
+Scene* World::TargetSceneForNewObjects() {
+    if (building_) return building_;
+    if (!active_) {
+        // Objects made before any scene loads (tests, early boot) get a scene of their own.
+        active_ = NewScene("Untitled", -1);
+        active_->loaded_ = true;
+    }
+    return active_;
+}
+
+Scene* World::NewScene(std::string name, int buildIndex) {
+    auto s = std::make_unique<Scene>();
+    s->name_ = std::move(name);
+    s->buildIndex_ = buildIndex;
+    s->handle_ = nextSceneHandle_++;
+    s->loaded_ = true;
+    Scene* raw = s.get();
+    scenes_.push_back(std::move(s));
+    return raw;
+}
+
+void World::UnloadScene(Scene* s) {
+    auto roots = s->roots_;
+    for (auto* g : roots) DestroyNow(g);
+    s->loaded_ = false;
+    if (active_ == s) active_ = nullptr;
+    std::erase_if(scenes_, [s](const std::unique_ptr<Scene>& p) { return p.get() == s; });
+}
+
+void World::CopyActiveSelf(const GameObject* from, GameObject* to) { to->activeSelf_ = from->activeSelf_; }
+
+void World::AttachDetached(GameObject* g, std::unique_ptr<Component> c) {
+    c->gameObject_ = g;
+    c->awoken_ = c->started_ = c->onEnableCalled_ = false;
+    g->components_.push_back(std::move(c));
+}
+
+void World::LinkDetachedChild(GameObject* parent, GameObject* child) {
+    child->transform_.parent_ = parent;
+    parent->transform_.children_.push_back(child);
+}
+
+void World::PlaceDetachedRoot(GameObject* root, Transform* parent, Scene* scene) {
+    if (parent) {
+        root->transform_.parent_ = parent->gameObject();
+        parent->children_.push_back(root);
+    } else if (scene) {
+        scene->roots_.push_back(root);
+    }
+    root->ForEachInSubtree([scene](GameObject* g) { g->scene_ = scene; });
+    ++Transform::hierarchyVersion_;
+}
+
+void World::MoveRootToScene(GameObject* root, Scene* scene) {
+    if (root->scene_ == scene) return;
+    if (root->scene_) std::erase(root->scene_->roots_, root);
+    scene->roots_.push_back(root);
+    root->ForEachInSubtree([scene](GameObject* g) { g->scene_ = scene; });
+}
+
+// --- lifecycle -------------------------------------------------------------------
+
+void World::Call(Component* c, void (Component::*method)(), const char* what) {
+    try {
+        (c->*method)();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Exception in ") + c->TypeName() + "." + what + ": " + e.what());
+    } catch (...) {
+        Log::Error(std::string("Exception in ") + c->TypeName() + "." + what);
+    }
+}
+
+void World::OnHierarchyActivated(GameObject* g) {
+    if (!g->activeInHierarchy()) return;
+    // Index loop: Awake may add components.
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+        Component* c = g->components_[i].get();
+        if (c->destroyed_) continue;
+        if (!g->activeInHierarchy()) return;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            Call(c, &Component::Awake, "Awake");
+        }
+        if (c->enabled_ && !c->onEnableCalled_ && !c->destroyed_ && g->activeInHierarchy()) EnableComponent(c);
+    }
+    // Awake may destroy children at once: hold their tokens, not bare pointers.
+    auto children = g->transform_.children_;
+    std::vector<std::shared_ptr<LifeToken>> tokens;
+    for (auto* child : children) tokens.push_back(child->LifeTokenPtr());
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (!tokens[i]->alive || children[i]->transform_.parent_ != g) continue;
+        if (children[i]->activeSelf_) OnHierarchyActivated(children[i]);
+    }
+}
+
+void World::OnHierarchyDeactivated(GameObject* g) {
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+        Component* c = g->components_[i].get();
+        if (c->onEnableCalled_) DisableComponent(c);
+    }
+    auto children = g->transform_.children_;
+    std::vector<std::shared_ptr<LifeToken>> tokens;
+    for (auto* child : children) tokens.push_back(child->LifeTokenPtr());
+    for (size_t i = 0; i < children.size(); ++i)
+        if (tokens[i]->alive && children[i]->transform_.parent_ == g) OnHierarchyDeactivated(children[i]);
+}
+
+void World::ComponentAdded(Component* c) {
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        Call(c, &Component::Awake, "Awake");
+    }
+    if (c->enabled_ && !c->onEnableCalled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy()) EnableComponent(c);
+}
+
+void World::EnableComponent(Component* c) {
+    if (c->onEnableCalled_) return;
+    c->onEnableCalled_ = true;
+    c->order_ = c->ExecutionOrder();
+    c->enableSeq_ = ++enableSeq_;
+    c->updateSlot_ = static_cast<int>(updatables_.size());
+    updatables_.push_back(c);
+    updatablesDirty_ = true;
+    if (!c->started_) pendingStart_.push_back(c);
+    Call(c, &Component::OnEnable, "OnEnable");
+}
+
+void World::DisableComponent(Component* c) {
+    if (!c->onEnableCalled_) return;
+    c->onEnableCalled_ = false;
+    if (c->updateSlot_ >= 0) {
+        updatables_[c->updateSlot_] = nullptr;
+        c->updateSlot_ = -1;
+        updatablesDirty_ = true;
+    }
+    Routines::StopAll(c);
+    Call(c, &Component::OnDisable, "OnDisable");
+}
+
+void World::QueueDestroy(GameObject* g) {
+    if (g->pendingDestroy_) return;
+    g->pendingDestroy_ = true;
+    destroyObjects_.push_back(g);
+}
+
+void World::QueueDestroy(Component* c) {
+    if (c->pendingDestroy_) return;
+    c->pendingDestroy_ = true;
+    destroyComponents_.push_back(c);
+}
+
+void World::QueueDestroyAfter(GameObject* g, double gameTime) {
+    delayedDestroys_.push_back({gameTime, g->LifeTokenPtr(), g});
+}
+
+void World::DestroyNow(Component* c) {
+    if (c->destroyed_) return;
+    DisableComponent(c);
+    Routines::StopAll(c);
+    if (c->awoken_) Call(c, &Component::OnDestroy, "OnDestroy");
+    c->destroyed_ = true;
+    c->MarkDead();
+    GameObject* g = c->gameObject_;
+    auto it = std::find_if(g->components_.begin(), g->components_.end(),
+                           [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    if (it != g->components_.end()) g->components_.erase(it);
+}
+
+void World::DestroyTree(GameObject* g) {
+    for (auto& c : g->components_) {
+        if (c->destroyed_) continue;
+        Routines::StopAll(c.get());
+        if (c->awoken_) Call(c.get(), &Component::OnDestroy, "OnDestroy");
+        c->destroyed_ = true;
+        c->MarkDead();
+    }
+    auto children = g->transform_.children_;
+    for (auto* child : children) DestroyTree(child);
+}
+
+void World::DestroyNow(GameObject* g) {
+    if (!g->IsAlive()) return;
+    if (g->activeInHierarchy()) OnHierarchyDeactivated(g);
+    DestroyTree(g);
+    // Unlink from the hierarchy, then free the subtree.
+    if (g->transform_.parent_) {
+        std::erase(g->transform_.parent_->transform_.children_, g);
+        g->transform_.parent_ = nullptr;
+    } else if (g->scene_) {
+        std::erase(g->scene_->roots_, g);
+    }
+    ++Transform::hierarchyVersion_;
+    FreeObject(g);
+}
+
+void World::FreeObject(GameObject* g) {
+    auto children = g->transform_.children_;
+    for (auto* child : children) FreeObject(child);
+    g->MarkDead();
+    size_t idx = g->storeIndex_;
+    if (idx < objects_.size() && objects_[idx].get() == g) {
+        objects_[idx].reset();
+        objectsDirty_ = true;
+    }
+}
+
+void World::CompactObjects() {
+    if (!objectsDirty_) return;
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return !p; });
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->storeIndex_ = i;
+    objectsDirty_ = false;
+}
+
+// --- frame phases ---------------------------------------------------------------------
+
+void World::RunPendingStarts() {
+    for (int pass = 0; pass < 16 && !pendingStart_.empty(); ++pass) {
+        std::vector<Component*> batch;
+        batch.swap(pendingStart_);
+        // Later in the batch, a component may have been destroyed by an earlier Start.
+        std::vector<std::shared_ptr<LifeToken>> tokens;
+        tokens.reserve(batch.size());
+        for (auto* c : batch) tokens.push_back(c->LifeTokenPtr());
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (!tokens[i]->alive) continue;
+            Component* c = batch[i];
+            if (c->started_ || !c->isActiveAndEnabled()) continue;
+            c->started_ = true;
+            Call(c, &Component::Start, "Start");
+        }
+    }
+}
+
+template <class Fn>
+void World::ForEachUpdatable(Fn&& fn) {
+    if (updatablesDirty_) {
+        std::erase(updatables_, nullptr);
+        std::stable_sort(updatables_.begin(), updatables_.end(), [](const Component* a, const Component* b) {
+            return a->order_ != b->order_ ? a->order_ < b->order_ : a->enableSeq_ < b->enableSeq_;
+        });
+        for (size_t i = 0; i < updatables_.size(); ++i) updatables_[i]->updateSlot_ = static_cast<int>(i);
+        updatablesDirty_ = false;
+    }
+    size_t n = updatables_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updatables_[i];
+        if (!c || !c->started_ || c->destroyed_) continue;
+        fn(c);
+    }
+}
+
+void World::RunFixedUpdate() {
+    ForEachUpdatable([this](Component* c) { Call(c, &Component::FixedUpdate, "FixedUpdate"); });
+}
+
+void World::RunUpdate() {
+    ForEachUpdatable([this](Component* c) { Call(c, &Component::Update, "Update"); });
+}
+
+void World::RunLateUpdate() {
+    ForEachUpdatable([this](Component* c) { Call(c, &Component::LateUpdate, "LateUpdate"); });
+}
+
+void World::ProcessDestroys() {
+    if (!delayedDestroys_.empty()) {
+        double now = Time::timeAsDouble();
+        std::vector<DelayedDestroy> keep;
+        for (auto& d : delayedDestroys_) {
+            if (!d.token->alive) continue;
+            if (d.at <= now)
+                QueueDestroy(d.object);
+            else
+                keep.push_back(d);
+        }
+        delayedDestroys_.swap(keep);
+    }
+    for (int pass = 0; pass < 16 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++pass) {
+        std::vector<Component*> comps;
+        comps.swap(destroyComponents_);
+        std::vector<std::shared_ptr<LifeToken>> ctokens;
+        for (auto* c : comps) ctokens.push_back(c->LifeTokenPtr());
+        for (size_t i = 0; i < comps.size(); ++i)
+            if (ctokens[i]->alive) DestroyNow(comps[i]);
+
+        std::vector<GameObject*> objs;
+        objs.swap(destroyObjects_);
+        std::vector<std::shared_ptr<LifeToken>> otokens;
+        for (auto* g : objs) otokens.push_back(g->LifeTokenPtr());
+        for (size_t i = 0; i < objs.size(); ++i)
+            if (otokens[i]->alive) DestroyNow(objs[i]);
+    }
+    CompactObjects();
+}
+
+void World::BroadcastApplicationPause(bool paused) {
+    ForEachUpdatable([paused](Component* c) { c->OnApplicationPause(paused); });
+}
+
+void World::BroadcastApplicationFocus(bool focused) {
+    ForEachUpdatable([focused](Component* c) { c->OnApplicationFocus(focused); });
+}
+
+void World::BroadcastApplicationQuit() {
+    ForEachUpdatable([this](Component* c) { Call(c, &Component::OnApplicationQuit, "OnApplicationQuit"); });
+}
+
+void World::Clear() {
+    for (int pass = 0; pass < 4; ++pass) {
+        std::vector<GameObject*> roots;
+        for (auto& s : scenes_) roots.insert(roots.end(), s->roots_.begin(), s->roots_.end());
+        roots.insert(roots.end(), persistent_.roots_.begin(), persistent_.roots_.end());
+        roots.insert(roots.end(), templates_.roots_.begin(), templates_.roots_.end());
+        for (auto& g : objects_)
+            if (g && !g->scene_ && !g->transform_.parent_) roots.push_back(g.get());
+        if (roots.empty()) break;
+        std::vector<std::shared_ptr<LifeToken>> tokens;
+        for (auto* g : roots) tokens.push_back(g->LifeTokenPtr());
+        for (size_t i = 0; i < roots.size(); ++i)
+            if (tokens[i]->alive) DestroyNow(roots[i]);
+    }
+    objects_.clear();
+    scenes_.clear();
+    persistent_.roots_.clear();
+    templates_.roots_.clear();
+    active_ = building_ = nullptr;
+    updatables_.clear();
+    updatablesDirty_ = false;
+    pendingStart_.clear();
+    destroyObjects_.clear();
+    destroyComponents_.clear();
+    delayedDestroys_.clear();
+    objectsDirty_ = false;
+}
+
+size_t World::LiveComponentCount() const {
+    size_t n = 0;
+    for (auto& g : objects_)
+        if (g) n += g->components_.size();
+    return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#pragma once
+// The set of live objects and the lifecycle machinery behind them.
+// Game code uses GameObject/Component/SceneManager; this is their engine room.
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+class GameObject;
+class Component;
+
+class World {
+public:
+    static World& Get();
+
+    // --- object store ---
+    GameObject* NewObject(std::string name, Scene* scene);
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+    Scene* TemplatesScene() { return &templates_; }
+    Scene* PersistentScene() { return &persistent_; }
+    Scene* ActiveScene() { return active_; }
+    Scene* BuildingScene() { return building_; }
+    Scene* TargetSceneForNewObjects();
+    std::vector<std::unique_ptr<Scene>>& Scenes() { return scenes_; }
+    Scene* NewScene(std::string name, int buildIndex);
+    void SetActiveScene(Scene* s) { active_ = s; }
+    void SetBuildingScene(Scene* s) { building_ = s; }
+    void UnloadScene(Scene* s);
+
+    // Instantiate builds a detached tree first, then places and activates it.
+    void CopyActiveSelf(const GameObject* from, GameObject* to);
+    void AttachDetached(GameObject* g, std::unique_ptr<Component> c);
+    void LinkDetachedChild(GameObject* parent, GameObject* child);
+    void PlaceDetachedRoot(GameObject* root, Transform* parent, Scene* scene);
+    void MoveRootToScene(GameObject* root, Scene* scene);
+
+    // --- lifecycle ---
+    void OnHierarchyActivated(GameObject* root);    // subtree became active
+    void OnHierarchyDeactivated(GameObject* root);  // subtree became inactive
+    void ComponentAdded(Component* c);
+    void EnableComponent(Component* c);
+    void DisableComponent(Component* c);
+    void QueueDestroy(GameObject* g);
+    void QueueDestroy(Component* c);
+    void QueueDestroyAfter(GameObject* g, double gameTime);
+    void DestroyNow(GameObject* g);
+    void DestroyNow(Component* c);
+
+    // --- frame phases ---
+    void RunPendingStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void ProcessDestroys();
+    void BroadcastApplicationPause(bool paused);
+    void BroadcastApplicationFocus(bool focused);
+    void BroadcastApplicationQuit();
+
+    // Destroys everything, including persistent objects and templates.
+    void Clear();
+    size_t LiveComponentCount() const;
+
+private:
+    World();
+    template <class Fn>
+    void ForEachUpdatable(Fn&& fn);
+    void Call(Component* c, void (Component::*method)(), const char* what);
+    void DestroyTree(GameObject* g);
+    void FreeObject(GameObject* g);
+    void CompactObjects();
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene templates_;
+    Scene persistent_;
+    Scene* active_ = nullptr;
+    Scene* building_ = nullptr;
+    int nextSceneHandle_ = 3;
+
+    std::vector<Component*> updatables_;
+    bool updatablesDirty_ = false;
+    uint64_t enableSeq_ = 0;
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> destroyObjects_;
+    std::vector<Component*> destroyComponents_;
+    struct DelayedDestroy {
+        double at;
+        std::shared_ptr<LifeToken> token;
+        GameObject* object;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+    bool objectsDirty_ = false;
+};
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive, const Scene* onlyScene) {
+    std::vector<T*> out;
+    for (auto& g : World::Get().Objects()) {
+        if (!g || !g->IsAlive() || g->IsTemplate()) continue;
+        if (onlyScene && g->scene() != onlyScene) continue;
+        if (!includeInactive && !g->activeInHierarchy()) continue;
+        for (auto& c : g->components()) {
+            if (!c->IsAlive()) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+    }
+    return out;
+}
+
+template <class T>
+T* FindObjectOfType(bool includeInactive, const Scene* onlyScene) {
+    for (auto& g : World::Get().Objects()) {
+        if (!g || !g->IsAlive() || g->IsTemplate()) continue;
+        if (onlyScene && g->scene() != onlyScene) continue;
+        if (!includeInactive && !g->activeInHierarchy()) continue;
+        for (auto& c : g->components()) {
+            if (!c->IsAlive()) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace engine
