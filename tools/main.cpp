@@ -1,2 +1,99 @@
-// placeholder until the program lands
-int main() { return 0; }
+// vellisk: the game program. Parses the command line, boots the game through
+// its start-up phases and runs the frame loop, in a window or headless.
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/LaunchOptions.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/RunSummary.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/render/WindowHost.h"
+
+#ifndef VELLISK_CONTENT_DIR
+#define VELLISK_CONTENT_DIR "data"
+#endif
+
+namespace {
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vellisk";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/vellisk";
+    return "./vellisk-data";
+}
+
+int RunHeadless(const engine::LaunchOptions& options) {
+    auto wallStart = std::chrono::steady_clock::now();
+    double target = options.seconds;
+    while (!engine::Application::QuitRequested()) {
+        if (target > 0 && engine::Time::realtimeSinceStartupAsDouble() + 1e-9 >= target) break;
+        engine::Engine::Step(options.frameDelta);
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    int frames = engine::Time::frameCount();
+    std::string extra = engine::RunSummary::Line();
+    std::printf("vellisk headless: simulated=%.1fs frames=%d fps_wall=%.0f scene=%s%s%s\n",
+                engine::Time::realtimeSinceStartupAsDouble(), frames, wall > 0 ? frames / wall : 0.0,
+                engine::SceneManager::GetActiveScene() ? engine::SceneManager::GetActiveScene()->name().c_str() : "-",
+                extra.empty() ? "" : " ", extra.c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Vellisk - an idle tower-defence role-playing game"};
+    auto& o = engine::LaunchOptions::Current();
+    uint32_t seed = o.seed;
+    cli.add_flag("--headless", o.headless, "Run without a window, as fast as possible");
+    cli.add_option("--seconds", o.seconds, "Headless: simulated seconds to run")->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", o.dataDir, "Folder for saves and logs (default: XDG data home/vellisk)");
+    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random source");
+    cli.add_option("--start-utc", o.startUtc, "Headless: wall clock start, ISO 8601 UTC");
+    cli.add_option("--screenshot", o.screenshotPath, "Save a PNG of the settled frame and exit");
+    cli.add_option("--services-url", o.servicesUrl, "Game-services server base URL");
+    cli.add_option("--time-url", o.timeUrl, "Trusted-time source URL");
+    cli.add_option("--probe-url", o.probeUrl, "Connectivity probe URL");
+    cli.add_option("--link", o.link, "Deep link delivered at launch");
+    cli.add_option("--content-dir", o.contentDir, "Designer data folder");
+    cli.add_option("--width", o.width, "Window width")->check(CLI::Range(200, 8000));
+    cli.add_option("--height", o.height, "Window height")->check(CLI::Range(200, 8000));
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        cli.exit(e);
+        std::fprintf(stderr, "%s", cli.help().c_str());
+        return 2;
+    }
+    o.seed = seed;
+    o.seedGiven = seedOpt->count() > 0;
+    if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+    if (o.contentDir.empty()) o.contentDir = VELLISK_CONTENT_DIR;
+
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "vellisk: cannot create data folder %s: %s\n", o.dataDir.c_str(), ec.message().c_str());
+        return 1;
+    }
+    engine::Log::SetFile(o.dataDir + "/vellisk.log");
+    engine::Application::SetHeadless(o.headless);
+    engine::Application::SetContentPath(o.contentDir);
+    engine::Random::InitState(o.seed);
+
+    engine::Application::Boot();
+    int code = o.headless ? RunHeadless(o) : engine::RunWindowed(o);
+    engine::Application::Shutdown();
+    return code;
+}
