@@ -34,6 +34,11 @@ void Startup::Run(StartupPhase phase) {
     }
 }
 
+void Startup::Remove(const std::string& name) {
+    for (int p = 0; p < 3; ++p)
+        std::erase_if(Hooks(static_cast<StartupPhase>(p)), [&](const Hook& h) { return h.name == name; });
+}
+
 std::vector<std::string> Startup::Names(StartupPhase phase) {
     std::vector<std::string> out;
     for (auto& h : Hooks(phase)) out.push_back(h.name);

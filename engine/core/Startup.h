@@ -17,6 +17,8 @@ class Startup {
 public:
     static void Register(StartupPhase phase, std::string name, std::function<void()> fn);
     static void Run(StartupPhase phase);
+    // Drops hooks by name (tests that register their own).
+    static void Remove(const std::string& name);
     // Names in registration order (tests, diagnostics).
     static std::vector<std::string> Names(StartupPhase phase);
 };

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> gLog;
+
+class Recorder : public Behaviour<Recorder> {
+public:
+    std::string id = "r";
+    bool disableSelfInAwake = false;
+    bool destroySelfInUpdate = false;
+    void Awake() override {
+        gLog.push_back(id + ".Awake");
+        if (disableSelfInAwake) SetEnabled(false);
+    }
+    void OnEnable() override { gLog.push_back(id + ".OnEnable"); }
+    void Start() override { gLog.push_back(id + ".Start"); }
+    void Update() override {
+        gLog.push_back(id + ".Update");
+        if (destroySelfInUpdate) Destroy(gameObject());
+    }
+    void OnDisable() override { gLog.push_back(id + ".OnDisable"); }
+    void OnDestroy() override { gLog.push_back(id + ".OnDestroy"); }
+};
+
+class Holder : public Behaviour<Holder> {
+public:
+    Ref<GameObject> child;
+    Ref<Recorder> recorder;
+    void OnCloned(const CloneMap& map) override {
+        child = map.Map(child);
+        recorder = map.Map(recorder);
+    }
+};
+
+class LifecycleTest : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        gLog.clear();
+    }
+};
+
+TEST_F(LifecycleTest, InstantiateRunsAwakeAndOnEnableBeforeReturningThenStartNextFrame) {
+    GameObject* tmpl = GameObject::CreateTemplate("Enemy");
+    tmpl->AddComponent<Recorder>();
+    EXPECT_TRUE(gLog.empty()) << "templates never run";
+
+    GameObject* copy = Instantiate(tmpl);
+    gLog.push_back("returned");
+    EXPECT_EQ(copy->name(), "Enemy(Clone)");
+    Frame();
+    Frame();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"r.Awake", "r.OnEnable", "returned", "r.Start", "r.Update", "r.Update"}));
+}
+
+TEST_F(LifecycleTest, StartRunsOnceAcrossDisableAndEnable) {
+    auto* g = GameObject::Create("g");
+    g->AddComponent<Recorder>();
+    Frame();
+    g->SetActive(false);
+    g->SetActive(true);
+    Frame();
+    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "r.Start"), 1);
+    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "r.Awake"), 1);
+    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "r.OnEnable"), 2);
+    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "r.OnDisable"), 1);
+}
+
+TEST_F(LifecycleTest, DisablingItselfInAwakeSkipsOnEnableAndStartUntilEnabled) {
+    auto* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    // Re-add with the flag set: configure before activation via an inactive object.
+    g->SetActive(false);
+    auto* r2 = g->AddComponent<Recorder>();
+    r2->id = "q";
+    r2->disableSelfInAwake = true;
+    gLog.clear();
+    g->SetActive(true);
+    Frame();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"r.OnEnable", "q.Awake", "r.Start", "r.Update"}));
+    gLog.clear();
+    r2->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"q.OnEnable", "q.Start", "r.Update", "q.Update"}));
+    (void)r;
+}
+
+TEST_F(LifecycleTest, DestroyDuringUpdateIsDeferredToTheEndOfTheFrame) {
+    auto* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    r->destroySelfInUpdate = true;
+    Ref<GameObject> ref(g);
+    Frame();
+    EXPECT_TRUE(ref == nullptr);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, InactiveParentHoldsBackChildrenUntilActivated) {
+    auto* parent = GameObject::Create("parent");
+    parent->SetActive(false);
+    auto* child = GameObject::Create("child", &parent->transform());
+    child->AddComponent<Recorder>();
+    EXPECT_TRUE(gLog.empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->SetActive(true);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    parent->SetActive(false);
+    EXPECT_EQ(gLog.back(), "r.OnDisable");
+}
+
+TEST_F(LifecycleTest, ExecutionOrderSortsUpdates) {
+    struct Late : Behaviour<Late> {
+        int ExecutionOrder() const override { return 100; }
+        void Update() override { gLog.push_back("late"); }
+    };
+    struct Early : Behaviour<Early> {
+        int ExecutionOrder() const override { return -100; }
+        void Update() override { gLog.push_back("early"); }
+    };
+    GameObject::Create("a")->AddComponent<Late>();
+    GameObject::Create("b")->AddComponent<Early>();
+    Frame();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"early", "late"}));
+}
+
+TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedAndTheFrameGoesOn) {
+    struct Thrower : Behaviour<Thrower> {
+        void Update() override { throw std::runtime_error("boom"); }
+    };
+    GameObject::Create("a")->AddComponent<Thrower>();
+    GameObject::Create("b")->AddComponent<Recorder>();
+    LogCapture logs;
+    Frame();
+    EXPECT_TRUE(logs.Contains(LogLevel::Error, "Thrower.Update: boom"));
+    EXPECT_EQ(gLog.back(), "r.Update");
+}
+
+TEST_F(LifecycleTest, DestroyedReferencesReadAsMissingEverywhere) {
+    auto* g = GameObject::Create("g");
+    auto* r = g->AddComponent<Recorder>();
+    Ref<GameObject> go(g);
+    Ref<Recorder> comp(r);
+    Ref<Component> base = comp;
+    Destroy(g);
+    EXPECT_TRUE(go) << "alive until the end of the frame";
+    Frame();
+    EXPECT_FALSE(go);
+    EXPECT_TRUE(comp == nullptr);
+    EXPECT_TRUE(base == nullptr);
+    EXPECT_EQ(go.get(), nullptr);
+    EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
+
+    auto* g2 = GameObject::Create("g2");
+    Ref<Recorder> viaComponent(g2->AddComponent<Recorder>());
+    Destroy(viaComponent.get());
+    Frame();
+    EXPECT_FALSE(viaComponent);
+    EXPECT_TRUE(Ref<GameObject>(g2)) << "destroying a component keeps its object";
+}
+
+TEST_F(LifecycleTest, ClonesRemapReferencesIntoTheirOwnTree) {
+    GameObject* tmpl = GameObject::CreateTemplate("T");
+    auto* holder = tmpl->AddComponent<Holder>();
+    GameObject* child = GameObject::Create("Bar", &tmpl->transform());
+    holder->child = child;
+    holder->recorder = child->AddComponent<Recorder>();
+    child->transform().SetLocalPosition({1, 2, 0});
+
+    GameObject* copy = Instantiate(tmpl, Vector3{10, 0, 0}, 0);
+    auto* h = copy->GetComponent<Holder>();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->child.get(), copy->transform().Find("Bar")->gameObject());
+    EXPECT_EQ(h->recorder.get(), copy->transform().Find("Bar")->gameObject()->GetComponent<Recorder>());
+    EXPECT_EQ(copy->transform().Find("Bar")->position(), (Vector3{11, 2, 0}));
+}
+
+TEST(Transform, HierarchyAndWorldPositions) {
+    Application::ResetForTests();
+    auto* root = GameObject::Create("root");
+    root->transform().SetLocalPosition({1, 1, 0});
+    root->transform().SetLocalRotationZ(90);
+    root->transform().SetLocalScale({2, 2, 1});
+    auto* a = GameObject::Create("a", &root->transform());
+    a->transform().SetLocalPosition({1, 0, 0});
+    auto p = a->transform().position();
+    EXPECT_NEAR(p.x, 1, 1e-5);
+    EXPECT_NEAR(p.y, 3, 1e-5);
+    auto back = root->transform().InverseTransformPoint(p);
+    EXPECT_NEAR(back.x, 1, 1e-5);
+    EXPECT_NEAR(back.y, 0, 1e-5);
+
+    auto* b = GameObject::Create("b");
+    b->transform().SetPosition({5, 5, 0});
+    b->transform().SetParent(&a->transform(), true);
+    EXPECT_NEAR(b->transform().position().x, 5, 1e-4);
+    EXPECT_NEAR(b->transform().position().y, 5, 1e-4);
+    b->transform().SetParent(&root->transform(), false);
+    EXPECT_EQ(b->transform().GetSiblingIndex(), 1);
+    b->transform().SetAsFirstSibling();
+    EXPECT_EQ(root->transform().GetChild(0)->gameObject(), b);
+    auto* deep = GameObject::Create("deep", &a->transform());
+    EXPECT_EQ(root->transform().FindDeep("deep")->gameObject(), deep);
+    EXPECT_EQ(root->transform().Find("a/deep")->gameObject(), deep);
+    EXPECT_EQ(root->transform().Find("deep"), nullptr);
+    // No cycles.
+    LogCapture logs;
+    root->transform().SetParent(&deep->transform());
+    EXPECT_EQ(root->transform().parent(), nullptr);
+    Application::ResetForTests();
+}
+
+TEST_F(LifecycleTest, QueriesSkipTemplatesAndInactiveUnlessAsked) {
+    GameObject::CreateTemplate("tmpl")->AddComponent<Recorder>();
+    auto* active = GameObject::Create("active");
+    active->AddComponent<Recorder>();
+    active->SetTag("Enemy");
+    auto* inactive = GameObject::Create("inactive");
+    inactive->AddComponent<Recorder>();
+    inactive->SetActive(false);
+    EXPECT_EQ(FindObjectsOfType<Recorder>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 2u);
+    EXPECT_EQ(GameObject::FindWithTag("Enemy"), active);
+    EXPECT_EQ(GameObject::Find("inactive"), nullptr);
+    EXPECT_EQ(GameObject::Find("active"), active);
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Task.h"
+#include "engine/core/Time.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct Host : Behaviour<Host> {
+    std::vector<std::string> log;
+    bool flag = false;
+    TaskCompletionSource<int> source;
+
+    Routine Seconds(float s) {
+        log.push_back("begin");
+        co_await WaitForSeconds(s);
+        log.push_back("after " + std::to_string(Time::frameCount()));
+    }
+    Routine Realtime(float s) {
+        co_await WaitForSecondsRealtime(s);
+        log.push_back("real " + std::to_string(Time::frameCount()));
+    }
+    Routine ZeroWait() {
+        co_await WaitForSeconds(0);
+        log.push_back("zero " + std::to_string(Time::frameCount()));
+    }
+    Routine Child(int n) {
+        for (int i = 0; i < n; ++i) {
+            log.push_back("child " + std::to_string(i));
+            co_await NextFrame{};
+        }
+    }
+    Routine Parent() {
+        log.push_back("parent start");
+        co_await Child(2);
+        log.push_back("parent end " + std::to_string(Time::frameCount()));
+    }
+    Routine Until() {
+        co_await WaitUntil([this] { return flag; });
+        log.push_back("until");
+    }
+    Routine AwaitTask() {
+        int v = co_await source.GetTask();
+        log.push_back("task " + std::to_string(v));
+    }
+    Routine Forever() {
+        for (;;) {
+            log.push_back("tick");
+            co_await NextFrame{};
+        }
+    }
+};
+
+using Routines_ = vtest::EngineTest;
+
+TEST_F(Routines_, StartRunsToTheFirstWaitAndResumesWhenTheClockReachesTheEnd) {
+    auto* h = GameObject::Create("h")->AddComponent<Host>();
+    Frame(0.1f);  // frame 1, t = 0.1
+    h->StartRoutine(h->Seconds(0.25f));
+    EXPECT_EQ(h->log, (std::vector<std::string>{"begin"}));
+    Frames(2, 0.1f);  // t = 0.3: not yet at 0.35
+    EXPECT_EQ(h->log.size(), 1u);
+    Frame(0.1f);  // frame 4, t = 0.4
+    EXPECT_EQ(h->log.back(), "after 4");
+}
+
+TEST_F(Routines_, ZeroSecondWaitResumesNextFrame) {
+    auto* h = GameObject::Create("h")->AddComponent<Host>();
+    Frame();
+    h->StartRoutine(h->ZeroWait());
+    EXPECT_TRUE(h->log.empty());
+    Frame();
+    EXPECT_EQ(h->log, (std::vector<std::string>{"zero 2"}));
+}
+
+TEST_F(Routines_, GameTimeWaitsFreezeAtTimeScaleZeroButRealTimeWaitsRun) {
+    auto* h = GameObject::Create("h")->AddComponent<Host>();
+    Frame();
+    Time::SetTimeScale(0);
+    h->StartRoutine(h->Seconds(0.5f));
+    h->StartRoutine(h->Realtime(0.5f));
+    Frames(60);
+    EXPECT_EQ(h->log, (std::vector<std::string>{"begin", "real 31"}));
+    Time::SetTimeScale(1);
+    Frames(31);
+    EXPECT_EQ(h->log.back().rfind("after", 0), 0u);
+}
+
+TEST_F(Routines_, NestedRoutineCompletesBeforeTheParentContinues) {
+    auto* h = GameObject::Create("h")->AddComponent<Host>();
+    Frame();
+    h->StartRoutine(h->Parent());
+    Frames(3);
+    EXPECT_EQ(h->log, (std::vector<std::string>{"parent start", "child 0", "child 1", "parent end 3"}));
+}
+
+TEST_F(Routines_, DisablingOrDestroyingTheHostEndsItsRoutines) {
+    auto* h = GameObject::Create("h")->AddComponent<Host>();
+    Frame();
+    auto handle = h->StartRoutine(h->Forever());
+    Frame();
+    EXPECT_TRUE(handle.Running());
+    h->SetEnabled(false);
+    EXPECT_FALSE(handle.Running());
+    size_t ticks = h->log.size();
+    Frames(3);
+    EXPECT_EQ(h->log.size(), ticks);
+
+    h->SetEnabled(true);
+    auto second = h->StartRoutine(h->Forever());
+    Destroy(h->gameObject());
+    Frame();
+    EXPECT_FALSE(second.Running());
+    EXPECT_EQ(Routines::ActiveCount(), 0);
+}
+
+TEST_F(Routines_, CannotStartOnAnInactiveHost) {
+    auto* g = GameObject::Create("h");
+    auto* h = g->AddComponent<Host>();
+    g->SetActive(false);
+    LogCapture logs;
+    auto handle = h->StartRoutine(h->Forever());
+    EXPECT_FALSE(handle.Running());
+    EXPECT_TRUE(h->log.empty());
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "inactive"));
+}
+
+TEST_F(Routines_, WaitUntilAndTaskAwaits) {
+    auto* h = GameObject::Create("h")->AddComponent<Host>();
+    Frame();
+    h->StartRoutine(h->Until());
+    h->StartRoutine(h->AwaitTask());
+    Frames(3);
+    EXPECT_TRUE(h->log.empty());
+    h->flag = true;
+    h->source.TrySetResult(7);
+    Frames(2);
+    EXPECT_EQ(h->log, (std::vector<std::string>{"until", "task 7"}));
+}
+
+TEST_F(Routines_, StopByHandleAndNamedDelayedCalls) {
+    auto* h = GameObject::Create("h")->AddComponent<Host>();
+    Frame();
+    auto handle = h->StartRoutine(h->Forever());
+    h->StopRoutine(handle);
+    Frames(2);
+    EXPECT_EQ(h->log, (std::vector<std::string>{"tick"}));
+
+    int fired = 0;
+    h->Invoke("a", 0.05f, [&] { ++fired; });
+    h->Invoke("b", 0.05f, [&] { fired += 10; });
+    EXPECT_TRUE(h->IsInvoking("a"));
+    h->CancelInvoke("b");
+    Frames(5);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(h->IsInvoking("a"));
+}
+
+// --- tasks ----------------------------------------------------------------------
+
+Task<int> AddLater(Task<int> a, int b) {
+    int v = co_await a;
+    co_return v + b;
+}
+
+Task<void> Fails() {
+    throw std::runtime_error("broken");
+    co_return;
+}
+
+TEST_F(Routines_, TaskContinuationsNeverRunInsideTheCompletingCall) {
+    TaskCompletionSource<int> src;
+    auto chained = AddLater(src.GetTask(), 5);
+    bool continued = false;
+    src.GetTask().OnCompleted([&] { continued = true; });
+    src.TrySetResult(10);
+    EXPECT_FALSE(continued) << "continuations wait for the main-thread queue";
+    EXPECT_FALSE(chained.IsCompleted());
+    EXPECT_FALSE(src.TrySetResult(11)) << "completes once";
+    Frame();
+    EXPECT_TRUE(continued);
+    EXPECT_TRUE(chained.IsCompleted());
+    EXPECT_EQ(chained.Result(), 15);
+}
+
+TEST_F(Routines_, FailedTasksAreLoggedAndFaulted) {
+    LogCapture logs;
+    auto t = Fails();
+    EXPECT_TRUE(t.IsFaulted());
+    EXPECT_EQ(t.Error(), "broken");
+    EXPECT_TRUE(logs.Contains(LogLevel::Error, "broken"));
+    TaskCompletionSource<int> src;
+    auto chained = AddLater(src.GetTask(), 1);
+    src.TrySetError("offline");
+    Frame();
+    EXPECT_TRUE(chained.IsFaulted());
+    EXPECT_EQ(chained.Error(), "offline");
+}
+
+TEST(SingleEntryGate, RefusesASecondEntry) {
+    SingleEntryGate gate;
+    {
+        SingleEntryGate::Lease a(gate);
+        SingleEntryGate::Lease b(gate);
+        EXPECT_TRUE(a);
+        EXPECT_FALSE(b);
+    }
+    EXPECT_FALSE(gate.Busy());
+}
+
+// --- events ------------------------------------------------------------------------
+
+TEST(Event, SubscribeAndUnsubscribeDuringDispatchAreSafe) {
+    Event<int> ev;
+    std::vector<std::string> calls;
+    Subscription late;
+    Subscription self;
+    Subscription a = ev.Subscribe([&](int v) {
+        calls.push_back("a" + std::to_string(v));
+        if (!late.Active()) late = ev.Subscribe([&](int w) { calls.push_back("late" + std::to_string(w)); });
+    });
+    self = ev.Subscribe([&](int v) {
+        calls.push_back("self" + std::to_string(v));
+        self.Reset();
+    });
+    Subscription c = ev.Subscribe([&](int v) { calls.push_back("c" + std::to_string(v)); });
+    Subscription d = ev.Subscribe([&](int v) {
+        calls.push_back("d" + std::to_string(v));
+        if (v == 1) ev.Raise(2);  // re-entrant raise
+    });
+    ev.Raise(1);
+    // The nested raise sees the listeners of that moment; "late" joined during the first.
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "self1", "c1", "d1", "a2", "c2", "d2", "late2"}));
+    calls.clear();
+    c.Reset();
+    ev.Raise(3);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "c3"), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "self3"), 0);
+}
+
+TEST(Event, SubscriptionOutlivingItsEventIsHarmless) {
+    Subscription s;
+    {
+        Event<> ev;
+        s = ev.Subscribe([] {});
+        EXPECT_EQ(ev.ListenerCount(), 1u);
+    }
+    s.Reset();
+    Event<> ev2;
+    { auto scoped = ev2.Subscribe([] {}); }
+    EXPECT_EQ(ev2.ListenerCount(), 0u) << "RAII unsubscribes";
+}
+
+}  // namespace
