@@ -1,14 +1,14 @@
-// The build list of scenes. The boot scene comes first.
-#include "engine/core/GameObject.h"
+// The build list: the boot scene first, then the game scene. Their contents
+// come from the scene parts each subsystem registers.
+#include "app/boot/SceneParts.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
 
 namespace {
 
-void BuildBoot(engine::Scene&) { engine::GameObject::Create("Startup"); }
-
 engine::StartupHook registerScenes(engine::StartupPhase::SubsystemRegistration, "SceneList.Register", [] {
-    engine::SceneManager::RegisterScene(0, "Boot", BuildBoot);
+    engine::SceneManager::RegisterScene(0, "Boot", [](engine::Scene& s) { MyGame::SceneParts::Build("Boot", s); });
+    engine::SceneManager::RegisterScene(1, "TD", [](engine::Scene& s) { MyGame::SceneParts::Build("TD", s); });
 });
 
 }  // namespace
