@@ -1,0 +1,14 @@
+#include "run/EnemySpawner.h"
+
+#include "engine/core/Startup.h"
+
+namespace {
+engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EnemySpawner.Reset",
+                              [] { EnemySpawner::Instance = nullptr; });
+}  // namespace
+
+void EnemySpawner::Awake() { Instance = this; }
+
+void EnemySpawner::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
