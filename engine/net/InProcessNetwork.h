@@ -1,0 +1,36 @@
+#pragma once
+// The deterministic network of a headless run without a services URL.
+//
+// It answers like the local game-services server, without a socket: on the
+// hosts of the configured endpoints, "/generate_204" and the probe path give
+// 204; "/" and the time and services paths give 200 to HEAD and GET, with a
+// "Date" header from the (simulated) wall clock; any other path 404. Other
+// hosts get a ConnectionError. Every answer
+// arrives in the next frame's main-thread drain, so a seeded run repeats.
+#include "engine/data/DateTime.h"
+#include "engine/net/Http.h"
+#include "engine/net/NetSettings.h"
+
+namespace engine {
+
+class InProcessNetwork final : public IHttpClient {
+public:
+    InProcessNetwork() : InProcessNetwork(NetSettings::Current()) {}
+    explicit InProcessNetwork(NetSettings settings) : settings_(std::move(settings)) {}
+
+    Task<HttpResponse> Send(HttpRequest request) override;
+
+    // The answer Send would give, at once (the routing itself).
+    HttpResponse Answer(const HttpRequest& request) const;
+
+    // A headless run without a services URL uses this network.
+    static bool Selected();
+
+private:
+    NetSettings settings_;
+};
+
+// "Sun, 27 Dec 2026 08:00:00 GMT".
+std::string FormatHttpDate(const DateTime& utc);
+
+}  // namespace engine

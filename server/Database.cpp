@@ -1,0 +1,150 @@
+#include "server/Database.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+#include "server/ServerLog.h"
+
+namespace services {
+
+Statement::Statement(Statement&& other) noexcept
+    : stmt_(std::exchange(other.stmt_, nullptr)), failed_(other.failed_) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        if (stmt_) sqlite3_finalize(stmt_);
+        stmt_ = std::exchange(other.stmt_, nullptr);
+        failed_ = other.failed_;
+    }
+    return *this;
+}
+
+Statement::~Statement() {
+    if (stmt_) sqlite3_finalize(stmt_);
+}
+
+Statement& Statement::Bind(int index, int64_t value) {
+    if (stmt_ && sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) failed_ = true;
+    return *this;
+}
+
+Statement& Statement::Bind(int index, std::string_view text) {
+    if (stmt_ && sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        failed_ = true;
+    return *this;
+}
+
+bool Statement::Step() {
+    if (!stmt_ || failed_) return false;
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) {
+        failed_ = true;
+        ServerLog::Warning(std::string("storage: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+    }
+    return false;
+}
+
+int64_t Statement::Int(int column) const { return stmt_ ? sqlite3_column_int64(stmt_, column) : 0; }
+
+std::string Statement::Text(int column) const {
+    if (!stmt_) return {};
+    const unsigned char* p = sqlite3_column_text(stmt_, column);
+    int n = sqlite3_column_bytes(stmt_, column);
+    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+const std::vector<Database::Migration>& Database::Migrations() {
+    static const std::vector<Migration> migrations = {
+        {1, "CREATE TABLE server_info (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"},
+    };
+    return migrations;
+}
+
+std::unique_ptr<Database> Database::Open(const std::string& path, std::string& error) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        error = "cannot open " + path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+        if (raw) sqlite3_close(raw);
+        return nullptr;
+    }
+    std::unique_ptr<Database> db(new Database(raw));
+    sqlite3_busy_timeout(raw, 2000);
+    if (!db->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", error) ||
+        !db->Migrate(error)) {
+        error = path + ": " + error;
+        return nullptr;
+    }
+    return db;
+}
+
+Database::~Database() {
+    if (db_) sqlite3_close_v2(db_);
+}
+
+bool Database::Exec(const char* sql, std::string& error) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    error = message ? message : "unknown SQLite error";
+    sqlite3_free(message);
+    return false;
+}
+
+int Database::SchemaVersion() const {
+    sqlite3_stmt* stmt = nullptr;
+    int version = 0;
+    if (sqlite3_prepare_v2(db_, "PRAGMA user_version;", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+bool Database::Migrate(std::string& error) {
+    int current = SchemaVersion();
+    int newest = Migrations().empty() ? 0 : Migrations().back().version;
+    if (current > newest) {
+        error = "schema version " + std::to_string(current) + " is newer than this server (" + std::to_string(newest) + ")";
+        return false;
+    }
+    for (const auto& m : Migrations()) {
+        if (m.version <= current) continue;
+        // Each step and its version number commit together.
+        std::string sql = std::string("BEGIN IMMEDIATE;") + m.sql + "PRAGMA user_version=" + std::to_string(m.version) +
+                          ";COMMIT;";
+        if (!Exec(sql.c_str(), error)) {
+            std::string ignored;
+            Exec("ROLLBACK;", ignored);
+            error = "migration " + std::to_string(m.version) + " failed: " + error;
+            return false;
+        }
+    }
+    return true;
+}
+
+Statement Database::Prepare(std::string_view sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        ServerLog::Warning(std::string("storage: cannot prepare statement: ") + sqlite3_errmsg(db_));
+        return Statement();
+    }
+    return Statement(stmt);
+}
+
+std::optional<std::string> Database::Info(std::string_view key) {
+    Statement s = Prepare("SELECT value FROM server_info WHERE key = ?;");
+    s.Bind(1, key);
+    if (!s.Step()) return std::nullopt;
+    return s.Text(0);
+}
+
+bool Database::SetInfo(std::string_view key, std::string_view value) {
+    Statement s = Prepare("INSERT INTO server_info (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value;");
+    s.Bind(1, key).Bind(2, value);
+    s.Step();
+    return s.Valid() && !s.Failed();
+}
+
+}  // namespace services

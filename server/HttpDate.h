@@ -1,0 +1,10 @@
+#pragma once
+// HTTP dates (RFC 1123, always GMT): "Sun, 27 Dec 2026 08:00:00 GMT".
+#include <chrono>
+#include <string>
+
+namespace services {
+
+std::string FormatHttpDate(std::chrono::system_clock::time_point time);
+
+}  // namespace services

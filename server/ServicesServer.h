@@ -1,0 +1,64 @@
+#pragma once
+// The local game-services server: HTTP on 127.0.0.1 only, storage in SQLite in
+// its own data folder.
+//
+//   services::ServicesConfig config;
+//   config.port = 0;                      // any free port
+//   config.dataDir = "/tmp/somewhere";
+//   services::ServicesServer server(config);
+//   if (!server.Start()) { ... server.LastError() ... }
+//   ... server.Port() ...
+//   server.Stop();
+//
+// Routes now: HEAD/GET "/" (200 with "Date"), HEAD/GET "/generate_204" (204,
+// no content). Every response carries "Date"; errors carry a small JSON body
+// {"error": "..."}. One log line per request.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace services {
+
+class Database;
+
+struct ServicesConfig {
+    static constexpr int kDefaultPort = 28765;
+    int port = kDefaultPort;  // 0: the OS picks a free port
+    std::string dataDir;      // required; created when missing
+    // Bounds on what a client may send.
+    size_t maxBodyBytes = 64 * 1024;
+    int readTimeoutSeconds = 5;
+    int threads = 4;
+    // The clock behind "Date" (tests); empty: the system clock.
+    std::function<std::chrono::system_clock::time_point()> clock;
+};
+
+class ServicesServer {
+public:
+    explicit ServicesServer(ServicesConfig config);
+    ~ServicesServer();
+    ServicesServer(const ServicesServer&) = delete;
+    ServicesServer& operator=(const ServicesServer&) = delete;
+
+    // Opens the storage, binds 127.0.0.1:port and serves on background
+    // threads. False (with LastError) when any of that fails.
+    bool Start();
+    // Stops accepting, finishes the requests in hand and closes the storage.
+    void Stop();
+
+    bool Running() const;
+    // The bound port (useful with port 0); 0 before Start.
+    int Port() const;
+    const std::string& LastError() const { return error_; }
+    static constexpr const char* kHost = "127.0.0.1";
+    static constexpr const char* kDatabaseFile = "services.db";
+
+private:
+    struct Impl;
+    ServicesConfig config_;
+    std::unique_ptr<Impl> impl_;
+    std::string error_;
+};
+
+}  // namespace services
