@@ -12,3 +12,12 @@ void EnemySpawner::Awake() { Instance = this; }
 void EnemySpawner::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
+
+void EnemySpawner::StartGame() {
+    if (runLoop_.Running() || !isActiveAndEnabled()) return;
+    runLoop_ = StartRoutine(RunLoop());
+}
+
+engine::Routine EnemySpawner::RunLoop() {
+    for (;;) co_await engine::WaitForSeconds(waveInterval);
+}

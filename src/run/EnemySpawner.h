@@ -2,6 +2,7 @@
 // The run loop of the game scene: worlds, waves and the enemies on the field.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 class GameObject;
@@ -27,4 +28,13 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+
+    // Starts the run; a second call while the loop runs does nothing.
+    void StartGame();
+    bool IsRunLoopRunning() const { return runLoop_.Running(); }
+
+private:
+    // Waits until the waves are filled in by the run loop proper.
+    engine::Routine RunLoop();
+    engine::RoutineHandle runLoop_;
 };
