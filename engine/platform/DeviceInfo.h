@@ -1,0 +1,30 @@
+#pragma once
+// Facts about the machine the game runs on: logical processors and system
+// memory from the OS, graphics memory unknown (0), the app's version text.
+// Tests replace them with SetFacts.
+#include <optional>
+#include <string>
+
+namespace engine {
+
+struct DeviceFacts {
+    int processorCount = 1;
+    int systemMemoryMB = 0;    // 0: unknown
+    int graphicsMemoryMB = 0;  // 0: unknown
+    std::string appVersion;
+};
+
+class DeviceInfo {
+public:
+    static DeviceFacts Facts();
+    static DeviceFacts FromOs();
+    // nullopt restores the OS's facts (also done by the engine reset).
+    static void SetFacts(std::optional<DeviceFacts> facts);
+
+    static int processorCount() { return Facts().processorCount; }
+    static int systemMemoryMB() { return Facts().systemMemoryMB; }
+    static int graphicsMemoryMB() { return Facts().graphicsMemoryMB; }
+    static std::string appVersion() { return Facts().appVersion; }
+};
+
+}  // namespace engine

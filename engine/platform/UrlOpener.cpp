@@ -1,0 +1,83 @@
+#include "engine/platform/UrlOpener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/net/Url.h"
+
+extern char** environ;
+
+namespace engine {
+namespace {
+
+struct OpenerState {
+    UrlOpener::Launcher launcher;
+    std::vector<pid_t> children;
+};
+
+OpenerState& S() {
+    static OpenerState s;
+    return s;
+}
+
+bool DefaultLaunch(const std::string& url) {
+    if (Application::isHeadless()) {
+        Log::Info("[url] headless: not opening " + url);
+        return true;
+    }
+    return UrlOpener::Spawn("xdg-open", url);
+}
+
+// xdg-open may outlive many frames; collect it without blocking.
+FrameHook reap(FramePhase::FrameEnd, "UrlOpener.Reap", [] {
+    std::erase_if(S().children, [](pid_t pid) {
+        int status = 0;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        return r == pid || (r < 0 && errno == ECHILD);
+    });
+});
+
+ResetHook reset("UrlOpener", [] { S().launcher = nullptr; });
+
+}  // namespace
+
+bool UrlOpener::IsOpenable(std::string_view url) { return Url::Parse(url).has_value(); }
+
+bool UrlOpener::Open(std::string_view url) {
+    if (!IsOpenable(url)) {
+        std::string shown(url.substr(0, 200));
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        Log::Warning("[url] refused to open \"" + shown + "\": only http and https URLs are opened");
+        return false;
+    }
+    std::string text(url);
+    auto& launcher = S().launcher;
+    return launcher ? launcher(text) : DefaultLaunch(text);
+}
+
+void UrlOpener::SetLauncher(Launcher launcher) { S().launcher = std::move(launcher); }
+
+bool UrlOpener::Spawn(const std::string& program, const std::string& url) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) {
+        Log::Warning("[url] cannot start " + program + ": " + std::strerror(rc));
+        return false;
+    }
+    S().children.push_back(pid);
+    Log::Info("[url] opening " + url);
+    return true;
+}
+
+int UrlOpener::RunningChildren() { return static_cast<int>(S().children.size()); }
+
+}  // namespace engine
