@@ -118,7 +118,9 @@ TEST(TextFormat, FloatDefaultTextUsesShortestFloatDigits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FormatFloatDefault(c.value), c.text);
-        if (std::isfinite(c.value)) EXPECT_EQ(ParseFloat(c.text), c.value);
+        if (std::isfinite(c.value)) {
+            EXPECT_EQ(ParseFloat(c.text), c.value);
+        }
     }
 }
 
