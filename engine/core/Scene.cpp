@@ -79,6 +79,11 @@ int SceneManager::BuildIndexOf(std::string_view name) {
 
 bool SceneManager::CanLoad(std::string_view name) { return BuildIndexOf(name) >= 0; }
 
+std::string SceneManager::SceneNameAt(int buildIndex) {
+    auto it = St().build.find(buildIndex);
+    return it == St().build.end() ? std::string() : it->second.name;
+}
+
 int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(St().build.size()); }
 
 bool SceneManager::LoadScene(std::string_view name) {

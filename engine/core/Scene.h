@@ -64,6 +64,8 @@ public:
     static void RegisterScene(int buildIndex, std::string name, Builder builder);
     static bool CanLoad(std::string_view name);
     static int BuildIndexOf(std::string_view name);
+    // Name of the scene at a build index; empty when none is registered there.
+    static std::string SceneNameAt(int buildIndex);
     static int sceneCountInBuildSettings();
 
     // Replaces open scenes at the end of this frame. False when unknown.
