@@ -3,10 +3,18 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Event.h"
+#include "engine/math/Vector.h"
+
+#include <unordered_map>
+#include <vector>
 
 namespace engine {
 class GameObject;
 }
+
+class EnemyMovement;
+class LifeManager;
 
 class EnemySpawner : public engine::Behaviour<EnemySpawner> {
 public:
@@ -26,8 +34,42 @@ public:
     float betweenEnemies = 0.5f;
     float waveInterval = 3.0f;
 
+    // Static events with the world number.
+    static engine::Event<int>& OnWorldNumberChanged();
+    static engine::Event<int>& OnBossSpawned();
+    static engine::Event<int>& OnBossDefeated();
+    static engine::Event<>& OnGameOverTriggered();
+
     void Awake() override;
     void OnDestroy() override;
+
+    // --- the enemies on the field ---
+    // Spawns one enemy from the template's pool (or a copy when it has none) under
+    // the world root and registers it; none when nothing could be placed.
+    EnemyMovement* SpawnEnemy(const engine::GameObject* enemyTemplate, engine::Vector3 position, bool blocksWaveProgress);
+    // Takes an enemy into the run's bookkeeping and listens for its death.
+    void AddEnemy(engine::GameObject* enemy, bool blocksWaveProgress);
+    void RemoveEnemyWithoutKill(engine::GameObject* enemy);
+    int CurrentEnemyCount() const { return static_cast<int>(currentEnemies_.size()); }
+    int BlockingEnemyCount() const;
+    int killsThisRun = 0;
+    // Spawn speed factor range of normal spawns.
+    float minSpawnMoveSpeedFactor = 0.9f;
+    float maxSpawnMoveSpeedFactor = 1.1f;
+
+    // --- rewards ---
+    // One boss reward per eternal boss pair while a ticket is in force.
+    bool prestigeBossRewardTicketActive = false;
+    bool prestigeBossRewardTicketClaimed = false;
+    bool TryConsumePrestigeBossRewardTicket();
+    int yellowEliteDropsToday = 0;
+    void RegisterYellowEliteRewardDrop();
+
+    // --- game over ---
+    void GameOver();
+    void CompleteGameOverRecovery();
+    void SuspendPrestigeAndShowRevivePanel(LifeManager* life);
+    int revivePanelsShown = 0;
 
     // Starts the run; a second call while the loop runs does nothing.
     void StartGame();
@@ -37,4 +79,11 @@ private:
     // Waits until the waves are filled in by the run loop proper.
     engine::Routine RunLoop();
     engine::RoutineHandle runLoop_;
+    void HandleEnemyKilled(engine::GameObject* enemy);
+    struct Tracked {
+        engine::Ref<EnemyMovement> enemy;
+        bool blocks = false;
+        engine::Subscription deathSub;
+    };
+    std::vector<Tracked> currentEnemies_;
 };

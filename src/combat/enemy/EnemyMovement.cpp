@@ -1,10 +1,374 @@
 #include "combat/enemy/EnemyMovement.h"
 
-#include "engine/core/GameObject.h"
+#include <algorithm>
+#include <cmath>
 
-// The save slots are not wired in yet; until then the normal slot is current.
+#include "combat/archer/Archer.h"
+#include "combat/castle/LifeManager.h"
+#include "combat/enemy/FloatingHealthBar.h"
+#include "combat/enemy/StatusIndicatorManager.h"
+#include "combat/feedback/ScreenShake.h"
+#include "economy/EssenceText.h"
+#include "economy/GoldManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Startup.h"
+#include "engine/math/Mathf.h"
+#include "eternal/EternalRunModifierService.h"
+#include "flask/FlaskManager.h"
+#include "pets/passives/PetPassiveRuntime.h"
+#include "progression/SkillTreeManager.h"
+#include "run/EnemySpawner.h"
+
+using engine::BigDouble;
+
+namespace {
+
+// References shared by every enemy, found once and again when their object is gone.
+struct Shared {
+    engine::Ref<EnemySpawner> spawner;
+    engine::Ref<LifeManager> life;
+    engine::Ref<Archer> archer;
+    engine::Ref<GoldManager> gold;
+    engine::Ref<ScreenShake> shake;
+    engine::Ref<engine::GameObject> canvas;
+    engine::Ref<engine::GameObject> castle;
+    engine::Ref<EssenceText> essenceText;
+};
+
+Shared& S() {
+    static Shared s;
+    return s;
+}
+
+engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EnemyMovement.Reset",
+                              [] { EnemyMovement::ResetStatics(); });
+
+// The world bands of health growth: last world of the band and its factor per world.
+struct HealthBand {
+    int lastWorld;
+    float factor;  // single precision, widened where it is used
+};
+constexpr HealthBand kHealthBands[] = {
+    {8, 1.6f}, {20, 1.25f}, {35, 1.15f}, {50, 1.1f}, {80, 1.07f}, {2147483647, 1.042f},
+};
+
+}  // namespace
+
+void EnemyMovement::ResetStatics() {
+    S() = Shared{};
+    showDamageText = true;
+    GlobalSpeedBonusFromSkill = 0;
+    ResetSpawnSoundThrottle();
+}
+
+void EnemyMovement::ResolveSharedReferences() {
+    Shared& s = S();
+    if (!s.spawner) s.spawner = engine::FindObjectOfType<EnemySpawner>();
+    if (!s.life) s.life = engine::FindObjectOfType<LifeManager>();
+    if (!s.archer) s.archer = Archer::Instance ? Archer::Instance : engine::FindObjectOfType<Archer>();
+    if (!s.gold) s.gold = GoldManager::Instance ? GoldManager::Instance : engine::FindObjectOfType<GoldManager>();
+    if (!s.shake) s.shake = ScreenShake::Instance;
+    if (!s.canvas) s.canvas = engine::GameObject::FindWithTag("MainCanvas");
+    if (!s.castle) s.castle = engine::GameObject::FindWithTag("castle");
+    if (!s.essenceText) s.essenceText = engine::FindObjectOfType<EssenceText>();
+}
+
+void EnemyMovement::TakeSharedReferences() {
+    ResolveSharedReferences();
+    const Shared& s = S();
+    enemySpawner = s.spawner;
+    lifeManager = s.life;
+    archer = s.archer;
+    goldManager = s.gold;
+    screenShake = s.shake;
+    mainCanvas = s.canvas;
+    castleTransform = s.castle;
+}
+
 bool EnemyMovement::IsEternalWaveActive() { return false; }
 
+// --- lifecycle -------------------------------------------------------------------
+
+void EnemyMovement::Awake() {
+    woken_ = true;
+    _originalTag = gameObject()->tag();
+    _originalLayer = gameObject()->layer();
+    baseIsEventEnemy = isEventEnemy;
+    baseIsPassiveEventEnemy = isPassiveEventEnemy;
+    TakeSharedReferences();
+    if (!flaskManager) flaskManager = FlaskManager::Instance ? FlaskManager::Instance : engine::FindObjectOfType<FlaskManager>();
+    if (!skillTreeManager) skillTreeManager = SkillTreeManager::Instance;
+    baseAttackRate = attackRate;
+    baseAnimSpeed = animatorSpeed;
+    _baseMaxHealth = maxHealth;
+    _baseBossHealth = bossHealth;
+    _baseEliteHealth = eliteHealth;
+    _baseEventHealth = eventHealth;
+    _baseSplitHealth = splitEnemyHealth;
+    _baseSpecialHealth = specialEnemyHealth;
+    _baseSpeed = speed;
+    engine::Vector3 s = transform().localScale();
+    _baseScale = {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+    spawnMoveSpeedMultiplier = crowdPressureMoveSpeedMultiplier = crowdPressureAnimationSpeedMultiplier = 1;
+}
+
+void EnemyMovement::OnEnable() {
+    ResetForSpawn();
+    StopAllRoutines();
+    StartRoutine(InitializeHealthBar());
+    if (isBoss) StartBossLifeRoutines();
+    if (isPassiveEventEnemy) ConfigurePassiveEventPatrol();
+    ResetEternalEnrage();
+    PlaySpawnSoundThrottled();
+}
+
+void EnemyMovement::ResetForSpawn() {
+    TakeSharedReferences();
+    transform().SetLocalScale(_baseScale);
+    speed = _baseSpeed;
+    isDead = false;
+    maxHealth = _baseMaxHealth;
+    bossHealth = _baseBossHealth;
+    eliteHealth = _baseEliteHealth;
+    eventHealth = _baseEventHealth;
+    splitEnemyHealth = _baseSplitHealth;
+    specialEnemyHealth = _baseSpecialHealth;
+
+    spawnMoveSpeedMultiplier = visualSpawnMoveSpeedMultiplier = 1;
+    crowdPressureMoveSpeedMultiplier = crowdPressureAnimationSpeedMultiplier = 1;
+    deathEventSent = false;
+    suppressSplitChildrenForCurrentDeath = false;
+    goldDropped = false;
+    isBigEnemy = false;
+    suppressGoldRewardOnDeath = false;
+    suppressRewardsAndProgress = false;
+    healthInitializedThisSpawn = false;
+    introDummyHealthOverrideActive = false;
+    introDummyHealthOverride = 0;
+    isEventEnemy = baseIsEventEnemy;
+    isPassiveEventEnemy = baseIsPassiveEventEnemy;
+    bossHitGoldProcWindowStart = -999;
+    bossHitGoldProcCountInWindow = 0;
+    nextAttackTime = nextMeleeDamageTime = 0;
+    isSpawning = false;
+    spawnTimer = 0;
+    isMovingToPosition = false;
+    isMovingToAttackPosition = false;
+    targetAttackDistance = 0;
+    canMove = true;
+    canAttack = false;
+    meleeExtraEngageRange = isRanged ? 0.0f : engine::Random::Range(0.0f, std::max(0.0f, meleeExtraEngageRangeMax));
+    ClearTwinLink();
+    ClearCrowdControl();
+    armorPenDebuff = 0;
+    globalArmorPenContribution = 0;
+    frontColliderCount = backColliderCount = 0;
+    isInvincible = false;
+    dragonDamageTakenMultiplier = 1;
+    lastDamageSourceId.clear();
+    ResetEternalPhaseState();
+
+    ClearStatusEffects();
+
+    gameObject()->SetTag(_originalTag);
+    SetVelocity({});
+    sortingLayer_ = "layer1";
+
+    animatorSpeed = baseAnimSpeed;
+    animatorIsDead = false;
+    animatorCanAttack = false;
+    attackRate = baseAttackRate;
+    FaceTowardsCastleOnSpawn();
+    ApplyHealthBarVisibilityForProfile();
+}
+
+void EnemyMovement::ClearCrowdControl() {
+    movementSlowMultiplier = 1;
+    isSnaredOrStunned = false;
+    isSoaked = false;
+    isKnockbackActive = false;
+    knockbackVelocity = {};
+    freezingDebuffActive = false;
+    freezingArrowSlowMultiplier = 1;
+}
+
+void EnemyMovement::ResetEternalPhaseState() {
+    eternalPhaseActive = false;
+    eternalAddShieldActive = false;
+    eternalAddShield = 0;
+}
+
+void EnemyMovement::ClearStatusEffects() {
+    freezingDebuffActive = false;
+    armorPenDebuff = 0;
+    burnStacks = 0;
+    StopBurnEffect();
+    RefreshStatusIndicatorVisibility();
+}
+
+void EnemyMovement::Start() {
+    if (isPassiveEventEnemy) ConfigurePassiveEventPatrol();
+    if (isElite) {
+        engine::Vector3 s = transform().localScale();
+        maxScale = {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+        minScale = maxScale * 0.5f;
+        currentTargetScale = s;
+        baseAttackRate = attackRate;
+        baseAnimSpeed = animatorSpeed;
+    }
+}
+
+void EnemyMovement::OnDisable() {
+    PetPassiveRuntime::ClearEnemy(this);
+    StopAllRoutines();
+    isSpawning = false;
+    isMovingToPosition = false;
+    SetVelocity({});
+    profileSub_.Reset();
+    ResetEternalPhaseState();
+    ResetEternalEnrage();
+    ClearTwinLink();
+    OnEnemyDeath.Clear();
+    deathEventSent = false;
+}
+
+void EnemyMovement::OnDestroy() { profileSub_.Reset(); }
+
+void EnemyMovement::OnCloned(const engine::CloneMap& map) {
+    healthBar = map.Map(healthBar);
+    indicatorManager = map.Map(indicatorManager);
+}
+
+// --- health set-up ---------------------------------------------------------------
+
+engine::Routine EnemyMovement::InitializeHealthBar() {
+    co_await engine::NextFrame{};
+    BigDouble h;
+    if (isBoss) {
+        speed = bossSpeed;
+        bossHealth = ScaleHealth(_baseBossHealth);
+        h = bossHealth;
+    } else if (isElite) {
+        eliteHealth = ScaleHealth(_baseEliteHealth);
+        h = eliteHealth;
+    } else if (isSpecialEnemy) {
+        specialEnemyHealth = ScaleHealth(_baseSpecialHealth);
+        h = specialEnemyHealth;
+    } else if (isEventEnemy) {
+        eventHealth = ScaleHealth(_baseEventHealth);
+        h = eventHealth;
+    } else if (canSplit) {
+        splitEnemyHealth = ScaleHealth(_baseSplitHealth);
+        h = splitEnemyHealth;
+    } else {
+        int w = enemySpawner ? enemySpawner->worldNumber : 1;
+        maxHealth = _baseMaxHealth * BigDouble::Pow(BigDouble(1.01), w - 1);
+        h = maxHealth;
+    }
+    if (introDummyHealthOverrideActive) {
+        h = introDummyHealthOverride > BigDouble::One ? introDummyHealthOverride : BigDouble::One;
+        ApplyHealthOverrideToCurrentType(h);
+    }
+    currentHealth = h;
+    healthInitializedThisSpawn = true;
+    SyncTwinThreatSharedHealth();
+    RecalculateSpeed();
+    RefreshHealthBar(true);
+}
+
+BigDouble EnemyMovement::ScaleHealthForWorld(const BigDouble& baseHealth, int world) {
+    BigDouble h = baseHealth;
+    int previous = 0;
+    for (const HealthBand& band : kHealthBands) {
+        int n = std::min(world, band.lastWorld) - previous;
+        if (n > 0) {
+            h *= BigDouble::Pow(BigDouble(static_cast<double>(band.factor)), n);
+            previous = band.lastWorld;
+        }
+        if (band.lastWorld >= world) break;
+    }
+    return h;
+}
+
+BigDouble EnemyMovement::ScaleHealth(const BigDouble& baseHealth) const {
+    int w = enemySpawner ? enemySpawner->worldNumber : 1;
+    BigDouble h = ScaleHealthForWorld(baseHealth, w);
+    return h * BigDouble(std::max(0.01f, EternalRunModifierService::GetEnemyHealthMultiplier(isBoss)));
+}
+
+void EnemyMovement::ApplyHealthOverrideToCurrentType(const BigDouble& health) {
+    if (isBoss) bossHealth = health;
+    else if (isElite) eliteHealth = health;
+    else if (isSpecialEnemy) specialEnemyHealth = health;
+    else if (isEventEnemy) eventHealth = health;
+    else if (canSplit) splitEnemyHealth = health;
+    maxHealth = health;
+}
+
+void EnemyMovement::SetHealthOverrideForCurrentSpawn(const BigDouble& health) {
+    introDummyHealthOverrideActive = true;
+    introDummyHealthOverride = health;
+}
+
+// --- queries ---------------------------------------------------------------------
+
 bool EnemyMovement::IsTargetable() const {
-    return !isDead && healthInitialized && !isInvincible && !IsInEternalIntermission() && isActiveAndEnabled();
+    return !isDead && healthInitializedThisSpawn && !isInvincible && !IsInEternalIntermission() && isActiveAndEnabled();
+}
+
+bool EnemyMovement::CanReceiveDoT() const { return !isDead && isActiveAndEnabled(); }
+
+bool EnemyMovement::CanRunCoroutines() const { return isActiveAndEnabled(); }
+
+void EnemyMovement::RaiseEnemyDeathOnce() {
+    if (deathEventSent) return;
+    deathEventSent = true;
+    OnEnemyDeath.Raise(gameObject());
+}
+
+BigDouble EnemyMovement::GetReferenceMaxHealthForRatio() const {
+    if (isBoss) return bossHealth;
+    if (isElite) return eliteHealth;
+    if (isEventEnemy) return eventHealth;
+    if (isSpecialEnemy) return specialEnemyHealth;
+    if (canSplit) return splitEnemyHealth;
+    return maxHealth;
+}
+
+float EnemyMovement::GetCurrentHealthRatio01() const {
+    BigDouble reference = GetReferenceMaxHealthForRatio();
+    if (!(reference > BigDouble::Zero)) return 0.0f;
+    return engine::Mathf::Clamp01((currentHealth / reference).ToFloat());
+}
+
+float EnemyMovement::BossLifeRegenDebuffPerHitPercent() const {
+    return engine::Mathf::Clamp(bossLifeRegenDebuffPerHitPercent, 0.0f, 80.0f);
+}
+
+void EnemyMovement::StartSpawnAnimation() {
+    isSpawning = true;
+    spawnTimer = 0;
+    float r = engine::Random::Range(0.0f, 360.0f);  // used as radians, as the tuning was made
+    spawnVelocity = engine::Vector2{std::cos(r), std::sin(r)} * (0.1f / spawnDuration);
+}
+
+bool EnemyMovement::TryStart(engine::Routine routine, Component* host) {
+    Component* target = host ? host : this;
+    if (!target->isActiveAndEnabled()) return false;
+    target->StartRoutine(std::move(routine));
+    return true;
+}
+
+bool EnemyMovement::CanSpawnSplitChildren() const {
+    return enemySpawner && !enemySpawner->gameOver;
+}
+
+EssenceText* EnemyMovement::SharedEssenceText() {
+    ResolveSharedReferences();
+    return S().essenceText.get();
+}
+
+void EnemyMovement::ReturnToPool() {
+    if (gameObject() && gameObject()->activeSelf()) gameObject()->SetActive(false);
 }

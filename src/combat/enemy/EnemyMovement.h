@@ -1,21 +1,400 @@
 #pragma once
-// One enemy on the field: its state as attackers and registries see it.
+// One enemy on the field. Walkers, elites, big enemies, bosses, event enemies,
+// the loot-box thief, split children and the portal are all this component with
+// different flags and tuning. Enemies come from pools: every enable is a new
+// spawn and starts from a clean state; the health is set one frame later.
+//
+// The class is split by concern over several sources:
+//   EnemyMovement.cpp        waking, spawning, health set-up and scaling, death event
+//   EnemyMovementDamage.cpp  the damage intake, armour penetration, damage numbers
+//   EnemyMovementDeath.cpp   death, rewards and the death presentation
+//   EnemyMovementMotion.cpp  walking, engagement, facing, draw order, castle contacts
+//   EnemyMovementBars.cpp    health bar and status icons
+// Hooks that later combat features fill are grouped at the end of the class.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+#include "engine/data/BigDouble.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+#include "spells/SpellRarity.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+class Archer;
+class DualVolumeControl;
+class EnemySpawner;
+class EssenceText;
+class FlaskManager;
+class FloatingHealthBar;
+class GoldManager;
+class LifeManager;
+class ScreenShake;
+class SkillTreeManager;
+class StatusIndicatorManager;
 
 class EnemyMovement : public engine::Behaviour<EnemyMovement> {
 public:
-    bool isEternalBoss = false;
-    bool eternalPhaseActive = false;
-    bool isDead = false;
-    bool isInvincible = false;
-    // Set once the health of this spawn has been set up.
-    bool healthInitialized = false;
+    enum class EliteDropType { None = 0, LootBox = 1, Sandglass = 2 };
 
+    // --- constants ---
+    static constexpr float BASE_DODGE_PER_WORLD = 0.00028f;
+    static constexpr float ACCURACY_REDUCTION_PER_POINT = 0.00003f;
+    static constexpr float NORMAL_DODGE_CAP = 0.12f;
+    static constexpr float BOSS_ELITE_DODGE_CAP = 0.18f;
+    static constexpr float BossHitGoldProcWindowSeconds = 1.0f;
+    static constexpr int MaxBossHitGoldProcsPerWindow = 2;
+    static constexpr int BigOrEliteGoldMultiplier = 5;
+    static constexpr int FirstBossEssenceDropWorldNumber = 5;
+    static constexpr const char* NormalDeathTag = "NormalDeathParticle";
+    static constexpr const char* FrozenDeathTag = "NormalDeathParticleFrozen";
+    static constexpr const char* LightningDeathTag = "LightningDeathParticle";
+    static constexpr const char* SoulBloomStatId = "soul_bloom";
+
+    // --- kind and role flags ---
+    bool isBoss = false;
+    bool isElite = false;
+    bool isBigEnemy = false;  // cleared every spawn; the run loop marks big enemies
+    bool isPortal = false;
+    bool isEventEnemy = false;
+    bool isPassiveEventEnemy = false;
+    bool isSpecialEnemy = false;
+    bool canSplit = false;
+    bool isDragonBoss = false;
+    bool enableInvincibilityBuff = false;
+    bool isEternalBoss = false;
+    EliteDropType eliteDropType = EliteDropType::LootBox;
+
+    // --- life and rewards ---
+    engine::BigDouble maxHealth = 5;
+    engine::BigDouble bossHealth = 50;
+    engine::BigDouble eliteHealth = 20;
+    engine::BigDouble eventHealth = 20;
+    engine::BigDouble splitEnemyHealth = 10;
+    engine::BigDouble specialEnemyHealth = 15;
+    engine::BigDouble currentHealth = 0;
+    bool healthInitializedThisSpawn = false;
+    bool introDummyHealthOverrideActive = false;
+    engine::BigDouble introDummyHealthOverride = 0;
+    bool isDead = false;
+    bool deathEventSent = false;
+    // Raised once per death with the enemy's object; listeners are dropped on every despawn.
+    engine::Event<engine::GameObject*> OnEnemyDeath;
+    bool goldDropped = false;
+    bool suppressGoldRewardOnDeath = false;
+    bool suppressRewardsAndProgress = false;
+    bool suppressSplitChildrenForCurrentDeath = false;
+    bool grantFullFlaskChargeOnDeath = false;  // survives respawns
+    int deathSoulShardReward = 0;
+    int specialEnemyCurrencyAmount = 25;
+    float bossLifeRegenDebuffPerHitPercent = 1;
+    int essenceCount = 10;
+    engine::Ref<engine::GameObject> essenceDropAggregatorPrefab;
+    int dragonEssenceReward = 3;
+    bool playDeathParticles = true;
+    bool useDeathAnimationSequence = false;
+    bool useBossDeathSequence = true;
+    float baseDeathParticleChance = 0.2f;
+    float maxDeathParticleChance = 1;
+    std::string lastDamageSourceId;
+    engine::Vector3 specialEnemyStartScale{0.027256545f, 0.027256545f, 0.027256545f};
+    engine::Vector3 specialEnemyTargetScale{0.04877654f, 0.04877654f, 0.04877654f};
+
+    // --- damage intake ---
+    float armorPenDebuff = 0;
+    float globalArmorPenContribution = 0;
+    std::string armorPenIndicatorPrefabName = "ArmorPenIndicator";
+    float bossHitGoldProcWindowStart = -999;
+    int bossHitGoldProcCountInWindow = 0;
+    engine::Vector3 damageTextOffset{};
+
+    // --- movement and engagement ---
+    float speed = 2;
+    float bossSpeed = 3;
+    bool isRanged = false;
+    float attackRate = 1;
+    float baseAttackRate = 1;
+    int meleeHitsPerAttackCycle = 1;
+    float meleeExtraEngageRangeMax = 0.1f;
+    float meleeExtraEngageRange = 0;
+    float nextAttackTime = 0;
+    float nextMeleeDamageTime = 0;
+    bool canMove = true;
+    bool canAttack = false;
+    bool isMovingToPosition = false;
+    bool isMovingToAttackPosition = false;
+    float targetAttackDistance = 0;
+    bool isSuicideRunner = false;
+    bool isSpawning = false;
+    engine::Vector2 spawnVelocity{};
+    float spawnDuration = 0.5f;
+    float spawnTimer = 0;
+    float spawnMoveSpeedMultiplier = 1;
+    float visualSpawnMoveSpeedMultiplier = 1;
+    float crowdPressureMoveSpeedMultiplier = 1;
+    float crowdPressureAnimationSpeedMultiplier = 1;
+    float baseAnimSpeed = 1;
+    bool facingRight = true;
+    bool initiallyFacingRight = true;
+    bool spriteFacesRightWhenFlipXFalse = true;
+    int frontColliderCount = 0;
+    int backColliderCount = 0;
+    engine::Vector3 minScale{}, maxScale{}, currentTargetScale{};
+    bool ignoreCastleForGraceTime = false;
+    bool useSpawnSoundCooldown = false;
+    float spawnSoundCooldownSeconds = 0.5f;
+
+    // --- crowd control, boss and eternal state the intake and movement read ---
+    bool isInvincible = false;
+    float dragonDamageTakenMultiplier = 1;
+    bool eternalPhaseActive = false;
+    bool eternalAddShieldActive = false;
+    engine::BigDouble eternalAddShield = 0;
+    float movementSlowMultiplier = 1;
+    bool isSnaredOrStunned = false;
+    bool isSoaked = false;
+    bool isKnockbackActive = false;
+    engine::Vector2 knockbackVelocity{};
+    bool freezingDebuffActive = false;
+    float freezingArrowSlowMultiplier = 1;
+    int burnStacks = 0;
+    bool isBurning = false;
+
+    // --- health bar ---
+    engine::BigDouble _lastHpSent = -1;
+    engine::BigDouble _lastShieldSent = -1;
+
+    // --- shared references (found once for all enemies) ---
+    static inline bool showDamageText = true;
+    static inline float GlobalSpeedBonusFromSkill = 0;
+    static inline const engine::Color DragonDamageReductionTextColor{0.45f, 0.84f, 1.0f, 1.0f};
+
+    // Instance links to the shared objects, taken when the enemy wakes.
+    engine::Ref<EnemySpawner> enemySpawner;
+    engine::Ref<LifeManager> lifeManager;
+    engine::Ref<Archer> archer;
+    engine::Ref<GoldManager> goldManager;
+    engine::Ref<DualVolumeControl> soundPlayer;
+    engine::Ref<ScreenShake> screenShake;
+    engine::Ref<engine::GameObject> mainCanvas;
+    engine::Ref<engine::GameObject> castleTransform;
+    engine::Ref<FlaskManager> flaskManager;
+    engine::Ref<SkillTreeManager> skillTreeManager;
+    engine::Ref<FloatingHealthBar> healthBar;
+    engine::Ref<StatusIndicatorManager> indicatorManager;
+
+    // ===================== set-up, scaling, targetability =====================
+    bool IsTargetable() const;
+    bool IsDead() const { return isDead; }
+    bool CanReceiveDoT() const;
+    void RaiseEnemyDeathOnce();
+    float GetCurrentHealthRatio01() const;
+    engine::BigDouble GetReferenceMaxHealthForRatio() const;
+    float BossLifeRegenDebuffPerHitPercent() const;
+    void SetFullFlaskChargeOnDeathReward(bool value) { grantFullFlaskChargeOnDeath = value; }
+    void SuppressGoldRewardForCurrentSpawn() { suppressGoldRewardOnDeath = true; }
+    void StartSpawnAnimation();
+    engine::BigDouble ScaleHealth(const engine::BigDouble& baseHealth) const;
+    // World growth of every non-normal kind, before the run-modifier factor.
+    static engine::BigDouble ScaleHealthForWorld(const engine::BigDouble& baseHealth, int world);
+    void ApplyHealthOverrideToCurrentType(const engine::BigDouble& health);
+    // A role configured right after spawning fixes this spawn's health.
+    void SetHealthOverrideForCurrentSpawn(const engine::BigDouble& health);
+    bool IsInEternalIntermission() const { return isEternalBoss && eternalPhaseActive; }
     // The current save slot is the eternal slot.
     static bool IsEternalWaveActive();
 
-    bool IsInEternalIntermission() const { return isEternalBoss && eternalPhaseActive; }
-    // The test every attacker makes before acting on this enemy.
-    bool IsTargetable() const;
-    float GetCurrentHealthRatio01() const { return 0.0f; }
+    // ===================== damage intake =====================
+    void TakeDamage(const engine::BigDouble& damage, std::string_view sourceId, std::optional<SpellRarity> rarity = std::nullopt,
+                    bool isCritical = false, std::optional<engine::Vector3> hitPosition = std::nullopt);
+    void TakeDamageNoText(const engine::BigDouble& damage, std::string_view sourceId,
+                          std::optional<SpellRarity> rarity = std::nullopt);
+    void AddArmorPenetration(float value);
+    void RemoveArmorPenetration(float value);
+    void SetGlobalArmorPenContribution(float total);
+    void ShowDamageText(const engine::BigDouble& amount, engine::Vector3 hitPosition, bool isCritical, bool isThorns);
+    void ShowDodgeText(engine::Vector3 hitPosition);
+    void ShowStatusText(std::string_view text, engine::Color color, engine::Vector3 hitPosition);
+    // The shared layer the numbers live in, made under the main canvas on first use.
+    engine::GameObject* ResolveDamageTextParent();
+    // Dodge chance against this enemy now (0 without run loop, eternal stats or archer).
+    float CurrentDodgeChance() const;
+
+    // ===================== death =====================
+    void Die();
+
+    // ===================== health bar and icons =====================
+    void RefreshHealthBar(bool allowFlash);
+    bool ShouldDisplayHealthBar() const;
+    void ApplyHealthBarVisibilityForProfile();
+    engine::BigDouble GetHealthBarShieldAmount() const;
+    void RefreshStatusIndicatorVisibility();
+
+    // ===================== movement =====================
+    void SetSpawnMoveSpeedMultiplier(float value);
+    void MultiplySpawnMoveSpeedMultiplier(float value);
+    void SetCrowdPressureSpeedMultipliers(float move, float animation);
+    static void SetGlobalSpeedBonus(float fraction) { GlobalSpeedBonusFromSkill = fraction; }
+    static float GlobalSpeedMul();
+    void RecalculateSpeed();
+    float GetMovementSpeedMultiplier() const;
+    float GetEnemyAttackSpeedMultiplier() const;
+    bool CanRunCoroutines() const;
+    bool TryStart(engine::Routine routine, Component* host = nullptr);
+    void EnterAttackState();
+    void ExitAttackState();
+    void Despawn();
+    // Back to the pool it came from, or only switched off when there is none.
+    void ReturnToPool();
+    void SetFacing(bool right);
+    bool IsWithinMeleeDistance() const;
+    // Animation events, called by name from the enemy's animations.
+    void StopMovementEvent();
+    void ResumeMovementEvent();
+    void SetSortingLayer(std::string_view layerName);
+    bool OnAnimationEvent(std::string_view method, std::string_view argument) override;
+
+    // The rigid body's velocity (zero when the enemy has none).
+    engine::Vector2 Velocity() const;
+    void SetVelocity(engine::Vector2 v);
+    std::string_view SortingLayerName() const { return sortingLayer_; }
+    int SortingOrder() const { return sortingOrder_; }
+
+    // Sprite state as the enemy drives it (the renderer follows these).
+    bool flipX = false;
+    float spriteHalfHeight = 0.25f;  // half the sprite's height: its bottom sets the draw order
+    bool spawnSoundPlayed = false;
+    int spawnSoundsPlayed = 0;
+    static void ResetSpawnSoundThrottle();
+    // Animator flags and speed as the enemy drives them.
+    bool animatorIsDead = false;
+    bool animatorCanAttack = false;
+    float animatorSpeed = 1;
+
+    // ===================== lifecycle =====================
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnTriggerEnter2D(engine::Collider2D* other) override;
+    void OnTriggerStay2D(engine::Collider2D* other) override;
+    void OnTriggerExit2D(engine::Collider2D* other) override;
+    void OnCloned(const engine::CloneMap& map) override;
+
+    // Shared references, found again when their object is gone.
+    static void ResolveSharedReferences();
+    static void ResetStatics();
+
+    // ===================== hooks for later combat features =====================
+    // Burn and splitting.
+    void SpreadBurnOnDeath() {}
+    void StopBurnEffect() { isBurning = false; }
+    bool CanSpawnSplitChildren() const;
+    // Starts the swell-and-split; false when it cannot run (then SplitNow).
+    bool TryStartSplitSequence() { return false; }
+    // Without split children the splitter dies like any other enemy.
+    void SplitNow() { HandleDeathEffectsAndCleanup(); }
+    // Crowd control.
+    void AdvanceMovementSlow() {}
+    bool HasFrozenDeathCrowdControl() const {
+        return isSnaredOrStunned || movementSlowMultiplier < 1.0f || isSoaked || freezingDebuffActive;
+    }
+    void ClearCrowdControl();
+    // Bosses.
+    void StartBossLifeRoutines() {}
+    void SyncTwinThreatSharedHealth() {}
+    void TryStartDragonBossPhase(const engine::BigDouble& /*previousHealth*/) {}
+    void ClearTwinLink() {}
+    void ResetEternalEnrage() {}
+    // Eternal boss intermission and add shields.
+    engine::BigDouble ApplyEternalAddShield(const engine::BigDouble& damage) { return damage; }
+    bool TryStartEternalIntermission(const engine::BigDouble& /*previousHealth*/) { return false; }
+    void KillTrackedAddsAndCleanupPhase() { eternalPhaseActive = false; }
+    void ResetEternalPhaseState();
+    // Special roles.
+    void ConfigurePassiveEventPatrol() {}
+    void StepPassiveEventPatrol() {}
+    void StepSpecialEnemyFlee() {}
+    // Attacks on the castle.
+    void PerformRangedAttack() { ++rangedAttacksLaunched; }
+    void MeleeHitEvent();
+    void Explode() {}
+    int rangedAttacksLaunched = 0;
+    int meleeHitsDealt = 0;
+
+    // Death sequences (public so the split feature and tests can drive them).
+    void HandleDeathEffectsAndCleanup();
+    int GetDeathParticleCount(bool drop) const;
+    bool CanDropBossEssenceAtCurrentWorld() const;
+    int soulParticlesSpawned = 0;  // particles released by this enemy's deaths
+    std::string lastDeathEffectTag;
+
+private:
+    engine::Routine InitializeHealthBar();
+    engine::Routine BossDeathSequence();
+    engine::Routine AnimatedDeathSequence();
+    void ApplyDamageInternal(engine::BigDouble damage, std::string_view sourceId, std::optional<SpellRarity> rarity,
+                             bool showText, bool canBeDodged, bool isCritical, std::optional<engine::Vector3> hitPosition);
+    void TryProcBossHitGold();
+    engine::GameObject* TrySpawnDamageTextObject(engine::Vector3 hitPosition);
+    engine::GameObject* SpawnDamageTextUnder(engine::GameObject* layer, engine::Vector3 worldPoint);
+    void ResetForSpawn();
+    void ClearStatusEffects();
+    void TakeSharedReferences();
+    void ImmediateDeath(int particleCount);
+    void SpawnDeathParticles(int count);
+    void PlayDeathEffect();
+    void TrySpawnBossEssences();
+    void DropDragonEssence();
+    void ShowFloatingText(int amount);
+    void ShowDragonEssenceText(int amount);
+    // Fades the sprite and its shadow; the routine ends when the sprite's fade ends.
+    engine::Routine FadeOut(float spriteSeconds, float shadowSeconds);
+    // Pooled effects of a death; each answers whether something was placed.
+    std::string SpawnDeathEffect(const std::string& tag);
+    bool SpawnSoulParticle(engine::Vector3 at);
+    engine::GameObject* SpawnEssenceDrop(engine::Vector3 at);
+    static void DespawnOrDestroy(engine::GameObject* object);
+    static EssenceText* SharedEssenceText();
+    static int SavedWorldNumber();
+    int pendingDeathParticles_ = 0;
+    void PhysicsStep(float dt);
+    void MoveTowardsCastle();
+    void MeleeRule();
+    void RangedApproach();
+    void AttackIfDue();
+    void UpdateEliteRage();
+    void SetWalkAnimatorSpeed(bool withCrowdPressure);
+    void SetStandingAnimatorSpeed();
+    void FaceTowardsCastleOnSpawn();
+    void PlaySpawnSoundThrottled();
+    void UpdateDrawOrder();
+    void StartEliteScalePulse(engine::Vector3 target);
+    engine::Vector3 CastlePosition() const;
+    bool IsCastleCollider(engine::Collider2D* other) const;
+
+    engine::BigDouble _baseMaxHealth = 5, _baseBossHealth = 50, _baseEliteHealth = 20, _baseEventHealth = 20,
+                      _baseSplitHealth = 10, _baseSpecialHealth = 15;
+    std::string _originalTag;
+    int _originalLayer = 0;
+    float _baseSpeed = 2;
+    engine::Vector3 _baseScale{1, 1, 1};
+    bool baseIsEventEnemy = false;
+    bool baseIsPassiveEventEnemy = false;
+    bool woken_ = false;
+    engine::Vector2 velocity_{};
+    std::string sortingLayer_ = "layer1";
+    int sortingOrder_ = 0;
+    engine::Subscription profileSub_;
 };

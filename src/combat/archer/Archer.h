@@ -1,0 +1,185 @@
+#pragma once
+// The player's archer: its stat inputs, the totals derived from them, and the
+// reads other systems use. Every push recomputes what it touches before it
+// returns. The attack loop and arrows build on these totals.
+#include <vector>
+
+#include "combat/archer/ArcherStatSnapshot.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+#include "engine/data/BigDouble.h"
+#include "engine/math/Vector.h"
+#include "flask/LegendaryPrefix.h"
+
+class LifeManager;
+class SkillTreeManager;
+
+class Archer : public engine::Behaviour<Archer> {
+public:
+    static inline Archer* Instance = nullptr;
+    // Raised when the total crit chance changes.
+    static engine::Event<>& CritChanceChanged();
+
+    static constexpr float baseArcherRange = 1.5f;
+    static constexpr const char* ChainLightningChanceStatId = "chain_lightning_chance";
+    static constexpr const char* SplitArrowStatId = "split_arrow_chance";
+    static constexpr float SplitArrowChanceCap = 0.25f;
+    static constexpr float EternalModifierChainLightningBonusChance = 0.25f;
+    static constexpr float EternalModifierBurnBonusChance = 0.25f;
+
+    // --- stat inputs and totals ---
+    engine::BigDouble baseDamage = engine::BigDouble::One;
+    engine::BigDouble attackDamage = engine::BigDouble::One;
+    engine::BigDouble damageBonusFromUpgrades = engine::BigDouble::Zero;
+    float damageMultiplierFromSkillTree = 1;
+    float bowDamage = 1;
+    float baseCriticalChance = 0;
+    float criticalChanceBonusFromUpgrades = 0;
+    float criticalChanceBonusFromSkillTree = 0;
+    float equippedBowCritChanceBonus = 0;
+    float totalCriticalChance = 0;
+    float baseCriticalDamage = 0.2f;
+    float criticalDamageBonusFromUpgrades = 0;
+    float equippedBowCritDamageBonus = 0;
+    float totalCriticalDamage = 0.2f;
+    float fireRateBonusFromUpgrades = 0;
+    float fireRateBonusFromSkillTree = 0;
+    float equippedBowAttackSpeedBonus = 0;
+    float totalFireRate = 1;
+    float archerRange = 3;
+    float chainLightningChance = 0;
+    LegendaryPrefix equippedBowLegendaryPrefix = LegendaryPrefix::None;
+    float equippedBowLegendaryPrefixValue = 0;
+    float equippedBowAttackBonus = 0;
+    float equippedBowFinalDamageMultiplier = 1;
+    float petAttackBonus = 0;
+    float petFinalDamagePercent = 0;
+    float petCritChanceBonus = 0;
+    float petCritDamageBonus = 0;
+    float petAttackSpeedBonus = 0;
+    float petAttackDamagePercent = 0;
+    engine::Ref<LifeManager> lifeManager;
+    engine::Ref<SkillTreeManager> skillTreeManager;  // looked up again when gone
+    float attackSpeedBuffMultiplier = 1;
+    float flaskAttackDamageBuffMultiplier = 1;
+    float flaskAttackDamagePermanentBonus = 0;
+    float flaskAttackDamageTemporaryBonus = 0;
+    float totalBurnChance = 0;
+    std::vector<float> itemBurnChanceContributions;
+    float burnDamageMultiplier = 1;
+    float empoweredBurnExtraStackChance = 0;
+    float armorPenetrationBonus = 0;
+    float shatteredGuardArmorPenOnHitPercent = 0;
+    float arrowHasteProcChance = 0;
+    float codexFinalDamage = 1;
+    int AccuracyFromCards = 0;
+    int AccuracyFromPets = 0;
+    float AccuracyFromSkillTree = 0;
+    float globalBowLevelsMult = 1;
+    float externalMythicDamagePercent = 0;
+    float equippedBowAttackPercentMultiplier = 1;
+    float markedASCapFromSkillTree = 0;
+    float markedASActive = 0;
+    float markedASStackStep = 0.01f;
+    float markedASDuration = 5;
+    float markedASTimer = 0;
+
+    // Attack-side values the stats and the enemies read.
+    float baseFireRate = 1;
+    engine::Vector3 rangeOffset{0, -0.7f, 0};
+    float yScale = 0.7f;
+    float animatorSpeed = 1;  // the attack animation plays at the fire rate
+
+    // --- pushes ---
+    void IncreaseAttackDamage(const engine::BigDouble& amount);
+    void IncreaseFireRate(float amount);
+    void IncreaseCriticalChance(float amount);
+    void IncreaseCriticalDamage(float amount);
+    void IncreaseRange(float amount);
+    void SetDamageMultiplierFromSkillTree(float multiplier);
+    void SetCriticalChanceBonusFromSkillTree(float amount);
+    void SetFireRateBonusFromSkillTree(float amount);
+    void SetAccuracyFromSkillTree(float amount);
+    void SetArmorPenetrationBonusFromSkillTree(float bonus);
+    void SetMarkedTargetAttackSpeedBonusFromSkillTree(float cap);
+    void RecalculateTotalBurnChance();
+    void RecalcChainLightningChance();
+    void SetBowDamageMultiplier(float multiplier);
+    void bowDamageChange(float newBowDamage) { SetBowDamageMultiplier(newBowDamage); }
+    void SetGlobalBowFinalDamageMult(float mult);
+    void ApplyBowCardStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed, int accuracy,
+                           float attackDamagePercent);
+    void RemoveBowCardStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed, int accuracy,
+                            float attackDamagePercent);
+    void AddCardAccuracy(int amount);
+    void RemoveCardAccuracy(int amount);
+    void SetExternalMythicDamagePercent(float bonusPercent);
+    void ApplyPetBowStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed, int accuracy,
+                          float attackDamagePercent);
+    void RemovePetBowStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed, int accuracy,
+                           float attackDamagePercent);
+    void AddPetAccuracy(int amount);
+    void RemovePetAccuracy(int amount);
+    void ApplyLegendaryPrefix(LegendaryPrefix prefix, float prefixValue);
+    void RemoveLegendaryPrefix(LegendaryPrefix prefix, float prefixValue);
+    void UpdateItemBurnChanceContribution(float rawItemValue, bool add);
+    void ApplyEmpoweredBurn(float rawValue);
+    void RemoveEmpoweredBurn(float rawValue);
+    void SetFlaskAttackDamagePermanentBonus(float bonusPercentage);
+    void SetFlaskAttackDamageTemporaryBonus(float bonusPercentage);
+    void ApplyFlaskAttackDamageBuff(float buffPercentage, float duration);
+    void RemoveFlaskAttackDamageBuff(float buffPercentage);
+    engine::Routine RemoveFlaskAttackDamageBuffAfter(float duration, float buffPercentage);
+    void ApplyAttackSpeedBuff(float buffPercentage, float duration);
+    void OnMarkedTargetHit();
+
+    // --- reads ---
+    engine::BigDouble CalculateFinalDamage() const;
+    engine::BigDouble GetDisplayedAttackDamage() const;
+    float GetDisplayedAttackSpeed() const { return totalFireRate; }
+    float GetDisplayedCriticalChancePercent() const { return totalCriticalChance * 100.0f; }
+    float GetDisplayedCriticalDamageMultiplier() const { return totalCriticalDamage + 1.0f; }
+    float GetDisplayedRange() const { return GetEffectiveRange(); }
+    float GetEffectiveRange() const;
+    float GetTotalCriticalChance() const { return totalCriticalChance; }
+    bool IsCritChanceCapped() const;
+    float GetArmorPenetrationBonus() const { return armorPenetrationBonus; }
+    float GetShatteredGuardArmorPenOnHitDecimal() const;
+    int TotalAccuracy() const;
+    float GetPetAttackPercentMultiplier() const;
+    float GetCombinedAttackPercentMultiplier() const;
+    float GetPetFinalDamageMultiplier() const;
+    float GetCombinedFinalDamageMultiplier() const;
+    static float GetEmpoweredBurnExtraStackChance(float value);
+    bool RollEmpoweredBurnExtraStack() const;
+    float GetSplitArrowChance() const;
+    ArcherStatSnapshot GetStatSnapshot(bool includeTemporaryBuffs) const;
+
+    // --- recomputes ---
+    void RecalculateAttackDamage();
+    void RecalculateCriticalChance();
+    void RecalculateCriticalDamage();
+    void RecalculateFireRate();
+    void RecalculateCodexMultiplier();
+    void RecalculateFlaskMultiplier();
+    // The stat labels of the upgrade panel refresh here.
+    void UpdateStatTexts() { ++statTextRefreshes; }
+    int statTextRefreshes = 0;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine AttackSpeedBuffRoutine(float factor, float duration);
+    void ResolveSkillTree();
+    void UnsubscribeAll();
+
+    engine::Subscription codexSub_;
+    engine::Subscription skillTreeChainSub_;
+    engine::Subscription skillTreeBurnSub_;
+    engine::Subscription modifierSub_;
+    engine::Subscription eternalStatSub_;
+};

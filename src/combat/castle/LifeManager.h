@@ -1,0 +1,145 @@
+#pragma once
+// The castle's life: health and its maximum, the shield in front of it, armour
+// and damage reductions, and the one entry through which every enemy hit lands
+// (DeductLife). Bonuses are pushed in through paired apply/remove calls and
+// setters; each push recomputes at once and a new maximum keeps the health ratio.
+//
+// There is no static instance: users find the scene's one castle by type and keep it.
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/data/BigDouble.h"
+
+class EnemyMovement;
+class EnemySpawner;
+
+class LifeManager : public engine::Behaviour<LifeManager> {
+public:
+    static constexpr float DefaultInvulnerabilityDuration = 2;
+    static constexpr float EternalBossRegenDebuffMaxPercent = 80;
+    static constexpr int baseThornsCooldown = 15;
+
+    engine::BigDouble baseMaxHealth = 75;
+    engine::BigDouble armorMultiplier = 1;
+    engine::BigDouble maxHealth = 75;
+    engine::BigDouble currentHealth = 75;
+    engine::BigDouble currentShield = 0;
+    engine::BigDouble maxShield = 0;
+    bool isInvulnerable = false;
+    float baseHealthRegenRate = 0.001f;
+    float skillRegenPercentPerTick = 0;
+    float armorRegenPercentPerTick = 0;
+    engine::BigDouble healthMultiplierFromSkillTree = 1;
+    float finalRegenPercentPerTick = 0;
+    engine::BigDouble totalArmorFlatRegenPerSec = 0;
+    engine::BigDouble armorFlatHP = 0;
+    float armorPercentHP = 0;
+    engine::BigDouble armorFlatRegen = 0;
+    float armorPercentRegen = 0;
+    engine::BigDouble armorLifeOnHit = 0;
+    float armorThornsDamagePercent = 0;
+    float armorSoulPowerChance = 0;
+    float externalMythicMaxHealthPercent = 0;
+    engine::BigDouble codexFlatHP = 0;
+    engine::BigDouble flaskMaxHealthBuffMultiplier = 1;
+    float flaskMaxHealthPermanentBonus = 0;
+    float flaskMaxHealthTemporaryBonus = 0;
+
+    // Raised with the new current health.
+    engine::Event<engine::BigDouble> LifeChanged;
+    // Raised with the shield and its capacity on every shield change.
+    engine::Event<engine::BigDouble, engine::BigDouble> ShieldChanged;
+    engine::Ref<EnemySpawner> enemySpawner;
+
+    float armorDr = 0;
+    float skillDr = 0;
+    float skillBossDr = 0;
+    float potionDr = 0;
+    float finalDamageMultiplier = 1;
+    int flatArmorFromLevels = 0;
+    int flatArmorFromSkillTree = 0;
+    int maxThornsStacks = 30;
+    int baseMaxThornsStacks = 30;
+    int currentThornsStacks = 0;
+    engine::Event<int, int> OnThornsStacksChanged;
+    float eternalBossRegenDebuffPercent = 0;
+    float skillEnemyDamageDown = 0;
+
+    // --- health and hits ---
+    void DeductLife(const engine::BigDouble& amount, EnemyMovement* attacker);
+    void Heal(const engine::BigDouble& amount);
+    void ApplyTrueSelfDamagePercent(float percent);
+    void IncreaseHealth(const engine::BigDouble& amount);
+    bool IsPlayerDead() const { return !(currentHealth > engine::BigDouble::Zero); }
+    engine::BigDouble UnbuffedMaxHealth() const;
+    engine::BigDouble GetDisplayedMaxHealth() const { return maxHealth; }
+    void UpdateUI();
+
+    // --- shield ---
+    bool ApplyShield(const engine::BigDouble& amount, bool canStack);
+    bool ConsumeShield(const engine::BigDouble& amount);
+    void ClearShield(bool clearCapacity);
+    engine::BigDouble CurrentShield() const { return currentShield; }
+    engine::BigDouble MaxShield() const { return maxShield; }
+
+    // --- pushes ---
+    void SetArmorMultiplier(const engine::BigDouble& value);
+    void SetHealthMultiplierFromSkillTree(const engine::BigDouble& value);
+    void SetExternalMythicMaxHealthPercent(float value);
+    void SetFlaskMaxHealthPermanentBonus(float value);
+    void SetFlaskMaxHealthTemporaryBonus(float value);
+    void SetLegendaryCodexFlatHpBonus(const engine::BigDouble& value);
+    void RecalculateCodexFlatHpBonus();
+    void ApplyArmorCardStats(const engine::BigDouble& flatHP, float percentHP, const engine::BigDouble& flatRegen,
+                             float percentRegen, const engine::BigDouble& lifeOnHit, float thornsDamagePercent,
+                             float soulPowerChance);
+    void RemoveArmorCardStats(const engine::BigDouble& flatHP, float percentHP, const engine::BigDouble& flatRegen,
+                              float percentRegen, const engine::BigDouble& lifeOnHit, float thornsDamagePercent,
+                              float soulPowerChance);
+    void SetArmorFromLevels(int value);
+    void SetArmorFromSkillTree(int value);
+    void SetArmorReductionFromSkillTree(float value);
+    void SetEnemyDamageOutputReductionFromSkillTree(float value);
+    void SetBossDamageReductionFromSkillTree(float value);
+
+    // --- reads ---
+    static float CalculateDamageReduction(int flatArmor);
+    engine::BigDouble GetLifeOnHit() const { return armorLifeOnHit; }
+    float ArmorSoulPowerChance() const { return armorSoulPowerChance; }
+    engine::BigDouble CalculateMaxHealth(const engine::BigDouble& flaskMultiplier) const;
+    void RecalculateMaxHealth();
+
+    // --- hooks of regeneration, thorns, timed buffs, game over and the displays ---
+    // Regeneration rate after card and upgrade pushes.
+    void UpdateHealthRegenRate() {}
+    // Sends the Thorned Bulwark reflection at the attacker of a dropped hit.
+    void TryThornedBulwarkReflection(EnemyMovement* /*attacker*/) { ++bulwarkReflectionsTried; }
+    // Adds the boss's regeneration debuff for one hit that got through.
+    void ApplyBossLifeRegenDebuffHit(EnemyMovement* attacker);
+    // Thorns answer an attacker after a hit reached health.
+    void TryTriggerThorns(EnemyMovement* /*attacker*/) { ++thornsTriggersTried; }
+    // The castle fell: game over on the normal run, the revive panel on the eternal one.
+    void PlayerDied();
+    void RestoreHealthAfterGameOver();
+    // Flash of the castle sprite on every hit that gets through.
+    void PlayHitFlash() { ++hitFlashesPlayed; }
+    void ActivateInvulnerability(float seconds = DefaultInvulnerabilityDuration);
+    int bulwarkReflectionsTried = 0;
+    int thornsTriggersTried = 0;
+    int hitFlashesPlayed = 0;
+    int deathsHandled = 0;
+    int uiRefreshes = 0;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void RecalculateFinalDamageMultiplier();
+    void RecalculateArmor();
+    void RecalculateFlaskMultiplier();
+    engine::Routine InvulnerabilityRoutine(float seconds);
+    engine::Routine GameOverFeedback();
+    engine::Subscription codexSub_;
+};

@@ -1,0 +1,46 @@
+// What an enemy pushes to its health bar and icon row, and when.
+#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/FloatingHealthBar.h"
+#include "combat/enemy/StatusIndicatorManager.h"
+#include "engine/core/GameObject.h"
+
+using engine::BigDouble;
+
+namespace {
+// The performance profile may show bars on bosses, elites, event enemies and the thief only.
+bool BarsOnlyOnEliteAndBoss() { return false; }
+bool ProfileAllowsFlash() { return true; }
+}  // namespace
+
+bool EnemyMovement::ShouldDisplayHealthBar() const {
+    if (!healthBar) return false;
+    if (BarsOnlyOnEliteAndBoss()) return isBoss || isElite || isEventEnemy || isSpecialEnemy;
+    return true;
+}
+
+void EnemyMovement::ApplyHealthBarVisibilityForProfile() {
+    if (!healthBar) return;
+    bool show = ShouldDisplayHealthBar();
+    if (healthBar->gameObject()->activeSelf() != show) healthBar->gameObject()->SetActive(show);
+}
+
+BigDouble EnemyMovement::GetHealthBarShieldAmount() const {
+    return eternalAddShieldActive && eternalAddShield > BigDouble::Zero ? eternalAddShield : BigDouble::Zero;
+}
+
+void EnemyMovement::RefreshHealthBar(bool allowFlash) {
+    if (!healthBar) return;
+    ApplyHealthBarVisibilityForProfile();
+    BigDouble shield = GetHealthBarShieldAmount();
+    if (healthBar->gameObject()->activeInHierarchy()) {
+        if (currentHealth == _lastHpSent && shield == _lastShieldSent && !allowFlash && healthBar->isActiveAndEnabled()) return;
+        bool flash = allowFlash && ProfileAllowsFlash();
+        healthBar->UpdateHealthBar(currentHealth, GetReferenceMaxHealthForRatio(), shield, flash);
+    }
+    _lastHpSent = currentHealth;
+    _lastShieldSent = shield;
+}
+
+void EnemyMovement::RefreshStatusIndicatorVisibility() {
+    if (indicatorManager) indicatorManager->RefreshContainerVisibility();
+}

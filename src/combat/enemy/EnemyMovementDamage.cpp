@@ -1,0 +1,188 @@
+// The damage intake of an enemy: one pipeline for every hit, armour penetration
+// and the numbers shown at the hit point.
+#include <algorithm>
+#include <cmath>
+
+#include "combat/archer/Archer.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/StatusIndicatorManager.h"
+#include "combat/feedback/DamageMeterManager.h"
+#include "combat/feedback/DamageText.h"
+#include "economy/GoldManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "eternal/EternalRunModifierService.h"
+#include "eternal/EternalStatsManager.h"
+#include "pets/passives/PetPassiveRuntime.h"
+#include "progression/SkillTreeManager.h"
+#include "run/EnemySpawner.h"
+
+using engine::BigDouble;
+
+namespace {
+
+bool NearlyOne(float m) { return std::fabs(m - 1.0f) <= 1e-6f * std::max(1.0f, std::fabs(m)); }
+
+}  // namespace
+
+void EnemyMovement::TakeDamage(const BigDouble& damage, std::string_view sourceId, std::optional<SpellRarity> rarity,
+                               bool isCritical, std::optional<engine::Vector3> hitPosition) {
+    ApplyDamageInternal(damage, sourceId, rarity, true, true, isCritical, hitPosition);
+}
+
+void EnemyMovement::TakeDamageNoText(const BigDouble& damage, std::string_view sourceId, std::optional<SpellRarity> rarity) {
+    ApplyDamageInternal(damage, sourceId, rarity, false, false, false, std::nullopt);
+}
+
+float EnemyMovement::CurrentDodgeChance() const {
+    if (!enemySpawner || !EternalStatsManager::Instance || !archer) return 0.0f;
+    float cap = (isBoss || isElite) ? BOSS_ELITE_DODGE_CAP : NORMAL_DODGE_CAP;
+    float w = static_cast<float>(enemySpawner->worldNumber);
+    float accuracy = archer->AccuracyFromSkillTree +
+                     (EternalStatsManager::Instance->GetStatValue("accuracy") + static_cast<float>(archer->AccuracyFromCards) +
+                      static_cast<float>(archer->AccuracyFromPets));
+    float chance = std::min(w * BASE_DODGE_PER_WORLD, cap) - accuracy * ACCURACY_REDUCTION_PER_POINT;
+    return std::max(0.0f, chance);
+}
+
+void EnemyMovement::ApplyDamageInternal(BigDouble damage, std::string_view sourceId, std::optional<SpellRarity> rarity,
+                                        bool showText, bool canBeDodged, bool isCritical,
+                                        std::optional<engine::Vector3> hitPosition) {
+    // 1. Nothing lands before this spawn's health is set or after death.
+    if (isDead || !healthInitializedThisSpawn) return;
+    // 2. Pet passives.
+    float petMultiplier = std::max(0.0f, PetPassiveRuntime::GetDamageMultiplier(this));
+    if (!NearlyOne(petMultiplier)) {
+        if (petMultiplier == 0.0f) return;
+        damage *= BigDouble(petMultiplier);
+    }
+    // 3. Invincibility windows.
+    if (isInvincible) return;
+    engine::Vector3 at = hitPosition.value_or(transform().position());
+    // 4. Dodge: succeeds only strictly below the chance.
+    if (canBeDodged && enemySpawner && EternalStatsManager::Instance && archer) {
+        float chance = CurrentDodgeChance();
+        if (engine::Random::value() < chance) {
+            if (showText) ShowDodgeText(at);
+            return;
+        }
+    }
+    // 5. Spell crits of the run modifier.
+    if (!isCritical) {
+        bool crit = false;
+        damage = EternalRunModifierService::ApplySpellCrit(sourceId, damage, crit);
+        isCritical = crit;
+    }
+    // 6. Run modifiers on outgoing damage.
+    float runMultiplier = EternalRunModifierService::GetOutgoingDamageMultiplier(this, sourceId);
+    if (!NearlyOne(runMultiplier)) damage *= BigDouble(std::max(0.0f, runMultiplier));
+    // 7. Skill-tree boss bonus.
+    if (isBoss && skillTreeManager && skillTreeManager->totalBossDamageBonusFromSkillTree > 0.0f)
+        damage *= BigDouble(1.0f + skillTreeManager->totalBossDamageBonusFromSkillTree);
+    // 8. Armour penetration.
+    float archerPen = archer ? archer->armorPenetrationBonus : 0.0f;
+    damage *= BigDouble(1.0f + archerPen + armorPenDebuff);
+    // 9. The dragon's damage reduction.
+    if (isBoss && isDragonBoss && enableInvincibilityBuff && dragonDamageTakenMultiplier < 1.0f)
+        damage *= BigDouble(dragonDamageTakenMultiplier);
+    // 10. From here the damage is fixed: shown, metered and paid on.
+    const BigDouble dealt = damage;
+    const bool positive = dealt > BigDouble::Zero;
+    // 11. The eternal add shield takes its share of what reaches health.
+    BigDouble remaining = ApplyEternalAddShield(dealt);
+    // 12. Gold for arrow hits on bosses.
+    if (positive && isBoss && sourceId == "Arrow") TryProcBossHitGold();
+    // 13. The number.
+    if (showText) ShowDamageText(dealt, at, isCritical, sourceId == "Thorns");
+    // 14. Health, with no lower bound.
+    BigDouble previous = currentHealth;
+    currentHealth -= remaining;
+    // 15. Boss checks.
+    SyncTwinThreatSharedHealth();
+    TryStartDragonBossPhase(previous);
+    bool phaseStarted = TryStartEternalIntermission(previous);
+    // 16. The bar.
+    if (!phaseStarted) RefreshHealthBar(showText);
+    // 17. Source memory.
+    if (positive) lastDamageSourceId = std::string(sourceId);
+    // 18. The damage meter.
+    if (positive && DamageMeterManager::Instance)
+        DamageMeterManager::Instance->ReportDamage(DamageEvent(std::string(sourceId), dealt, rarity));
+    // 19. Death.
+    if (phaseStarted) return;
+    if (!(currentHealth > BigDouble::Zero)) Die();
+}
+
+void EnemyMovement::TryProcBossHitGold() {
+    if (!goldManager || suppressRewardsAndProgress) return;
+    float t = engine::Time::time();
+    if (t - bossHitGoldProcWindowStart >= BossHitGoldProcWindowSeconds) {
+        bossHitGoldProcWindowStart = t;
+        bossHitGoldProcCountInWindow = 0;
+    } else if (bossHitGoldProcCountInWindow >= MaxBossHitGoldProcsPerWindow) {
+        return;
+    }
+    ++bossHitGoldProcCountInWindow;
+    goldManager->AddGold(false, false, false, false, 1.0f);
+}
+
+void EnemyMovement::AddArmorPenetration(float value) {
+    if (armorPenDebuff <= 0.0f && indicatorManager) {
+        if (auto* icon = indicatorManager->AddIndicator("ArmorPen", armorPenIndicatorPrefabName))
+            StatusIndicatorManager::AttachArmorPenIcon(icon, this);
+    }
+    armorPenDebuff += value;
+}
+
+void EnemyMovement::RemoveArmorPenetration(float value) {
+    armorPenDebuff -= value;
+    if (armorPenDebuff <= 0.0f) {
+        armorPenDebuff = 0.0f;
+        if (indicatorManager) indicatorManager->RemoveIndicator("ArmorPen");
+    }
+}
+
+void EnemyMovement::SetGlobalArmorPenContribution(float total) {
+    total = std::max(0.0f, total);
+    if (std::fabs(total - globalArmorPenContribution) <=
+        1e-6f * std::max({1.0f, std::fabs(total), std::fabs(globalArmorPenContribution)}))
+        return;
+    float difference = total - globalArmorPenContribution;
+    globalArmorPenContribution = total;
+    if (difference > 0.0f) AddArmorPenetration(difference);
+    else RemoveArmorPenetration(-difference);
+}
+
+// --- numbers -------------------------------------------------------------------
+
+engine::GameObject* EnemyMovement::TrySpawnDamageTextObject(engine::Vector3 hitPosition) {
+    if (!showDamageText) return nullptr;
+    if (DamageText::ActiveCount() >= DamageText::MaxVisible) return nullptr;
+    if (!mainCanvas) mainCanvas = engine::GameObject::FindWithTag("MainCanvas");
+    engine::Vector3 world = hitPosition;
+    if (!(damageTextOffset == engine::Vector3{})) world += damageTextOffset;
+    engine::GameObject* layer = ResolveDamageTextParent();
+    if (!layer || !mainCanvas) return nullptr;
+    return SpawnDamageTextUnder(layer, world);
+}
+
+void EnemyMovement::ShowDamageText(const BigDouble& amount, engine::Vector3 hitPosition, bool isCritical, bool isThorns) {
+    if (!DamageText::AllowNormalNumbers() && !isCritical && !isThorns) return;
+    engine::GameObject* object = TrySpawnDamageTextObject(hitPosition);
+    if (!object) return;
+    if (auto* text = object->GetComponent<DamageText>()) text->SetDamage(amount, isCritical, isThorns);
+}
+
+void EnemyMovement::ShowDodgeText(engine::Vector3 hitPosition) {
+    engine::GameObject* object = TrySpawnDamageTextObject(hitPosition);
+    if (!object) return;
+    if (auto* text = object->GetComponent<DamageText>()) text->ShowDodge();
+}
+
+void EnemyMovement::ShowStatusText(std::string_view text, engine::Color color, engine::Vector3 hitPosition) {
+    engine::GameObject* object = TrySpawnDamageTextObject(hitPosition);
+    if (!object) return;
+    if (auto* number = object->GetComponent<DamageText>()) number->ShowStatus(text, color);
+}

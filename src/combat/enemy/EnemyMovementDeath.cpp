@@ -1,0 +1,238 @@
+// An enemy's death: what it pays, whether souls fly, the kill count, the death
+// event and the presentation before it goes back to its pool.
+#include <algorithm>
+#include <cctype>
+
+#include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/FloatingHealthBar.h"
+#include "combat/enemy/StatusIndicatorManager.h"
+#include "economy/CurrencyManager.h"
+#include "economy/DragonEssenceManager.h"
+#include "economy/EssenceDropAggregator.h"
+#include "economy/EssenceText.h"
+#include "economy/GoldManager.h"
+#include "economy/LootBoxManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Collider2D.h"
+#include "eternal/EternalStatsManager.h"
+#include "flask/FlaskManager.h"
+#include "run/EnemySpawner.h"
+
+using engine::BigDouble;
+
+namespace {
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
+    auto it = std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+    return it != text.end();
+}
+
+}  // namespace
+
+void EnemyMovement::Die() {
+    // 1-2. Once, and only for a live enemy on the field.
+    if (!isActiveAndEnabled() || isDead) return;
+    isDead = true;
+    // 3. Burn spreads from the body.
+    SpreadBurnOnDeath();
+    // 4. An eternal boss takes its adds with it.
+    if (isEternalBoss) KillTrackedAddsAndCleanupPhase();
+    eternalPhaseActive = false;
+    // 5. Icons away, animation at rest speed.
+    if (indicatorManager) indicatorManager->SetTemporarilyHidden(true);
+    animatorSpeed = baseAnimSpeed;
+    const bool eternal = IsEternalWaveActive();
+    // 6. Boss souls into the flask.
+    if (isBoss && flaskManager && !eternal) {
+        int souls = flaskManager->GetBossSoulRewardForCurrentWorld();
+        if (souls > 0 && flaskManager->isActiveAndEnabled()) flaskManager->StartRoutine(flaskManager->AnimateAddSouls(souls));
+    }
+    // 7. A full flask charge for flagged enemies.
+    if (grantFullFlaskChargeOnDeath && !suppressRewardsAndProgress) {
+        FlaskManager* flask = flaskManager ? flaskManager.get() : FlaskManager::Instance;
+        if (flask) flask->GrantFullDrawChargeReward();
+    }
+    // 8. Event gold.
+    if (isEventEnemy && !suppressRewardsAndProgress && !suppressGoldRewardOnDeath && goldManager) {
+        BigDouble paid = goldManager->AddGold(false, false, true, isPassiveEventEnemy, 1.0f);
+        if (paid > BigDouble::Zero) goldManager->ShowGoldGain(paid, transform().position());
+    }
+    // 9. Soul shards.
+    if (CurrencyManager::Instance && !suppressRewardsAndProgress) {
+        int shards = isSpecialEnemy ? specialEnemyCurrencyAmount : deathSoulShardReward;
+        if (shards > 0) {
+            CurrencyManager::Instance->AddSoulShards(shards);
+            ShowFloatingText(shards);
+        }
+    }
+    // 10. Presentation: the body stops counting as an enemy.
+    if (healthBar) healthBar->gameObject()->SetActive(false);
+    StopBurnEffect();
+    SetVelocity({});
+    if (auto* own = GetComponent<engine::Collider2D>()) own->SetEnabled(false);
+    gameObject()->SetTag("Untagged");
+    animatorIsDead = true;
+    // 11. Splitters leave through the split.
+    if (canSplit && !suppressSplitChildrenForCurrentDeath && CanSpawnSplitChildren()) {
+        if (!TryStartSplitSequence()) SplitNow();
+        return;
+    }
+    HandleDeathEffectsAndCleanup();
+}
+
+void EnemyMovement::HandleDeathEffectsAndCleanup() {
+    const bool eternal = IsEternalWaveActive();
+    // 1. Kill gold, once per spawn.
+    if (!suppressRewardsAndProgress && !goldDropped && !suppressGoldRewardOnDeath) {
+        if (!isBoss) {
+            float k = isEventEnemy ? 1.0f : (isElite || isBigEnemy) ? static_cast<float>(BigOrEliteGoldMultiplier) : 1.0f;
+            if (goldManager) goldManager->AddGold(false, false, false, false, k);
+        } else if (!enemySpawner || enemySpawner->TryConsumePrestigeBossRewardTicket()) {
+            if (goldManager) goldManager->AddGold(true, false, false, false, 1.0f);
+            if (isDragonBoss && isEventEnemy) DropDragonEssence();
+            else if (essenceDropAggregatorPrefab && CanDropBossEssenceAtCurrentWorld()) TrySpawnBossEssences();
+        }
+        goldDropped = true;
+    }
+    // 2. An elite's chest.
+    if (!suppressRewardsAndProgress && !eternal && isElite && !isPortal) {
+        if (eliteDropType == EliteDropType::Sandglass) {
+            if (LootBoxManager::Instance) {
+                LootBoxManager::Instance->SpawnLootBox(transform().position(), LootBox::LootBoxTier::Gold);
+                if (enemySpawner) enemySpawner->RegisterYellowEliteRewardDrop();
+            }
+        } else if (eliteDropType == EliteDropType::LootBox) {
+            if (LootBoxManager::Instance)
+                LootBoxManager::Instance->SpawnLootBox(transform().position(), LootBox::LootBoxTier::Silver);
+        }
+    }
+    // 3-4. Soul particles.
+    bool drop = false;
+    if (!eternal && playDeathParticles) {
+        if (enemySpawner && enemySpawner->isEventActive) drop = true;
+        else
+            drop = FlaskManager::CalculateEffectiveSoulParticleChance(baseDeathParticleChance, lifeManager.get(),
+                                                                      maxDeathParticleChance, std::nullopt) >=
+                   engine::Random::value();
+    }
+    int particles = GetDeathParticleCount(drop);
+    // 5. The kill counts for the quests.
+    if (!suppressRewardsAndProgress && CurrencyManager::Instance) CurrencyManager::Instance->EnemyDefeated();
+    // 6. The death event first, then the chosen presentation.
+    RaiseEnemyDeathOnce();
+    pendingDeathParticles_ = particles;
+    bool started = false;
+    if (isBoss && useBossDeathSequence) started = TryStart(BossDeathSequence());
+    else if (isElite || isEventEnemy || useDeathAnimationSequence) started = TryStart(AnimatedDeathSequence());
+    else {
+        ImmediateDeath(particles);
+        return;
+    }
+    if (!started) {
+        SpawnDeathParticles(particles);
+        Despawn();
+    }
+}
+
+int EnemyMovement::GetDeathParticleCount(bool drop) const {
+    if (!drop) return 0;
+    float bloom = EternalStatsManager::Instance
+                      ? std::clamp(EternalStatsManager::Instance->GetStatValue(SoulBloomStatId), 0.0f, 1.0f)
+                      : 0.0f;
+    return bloom > 0.0f && bloom >= engine::Random::value() ? 2 : 1;
+}
+
+bool EnemyMovement::CanDropBossEssenceAtCurrentWorld() const {
+    int world = enemySpawner ? enemySpawner->worldNumber : SavedWorldNumber();
+    return std::max(1, world) >= FirstBossEssenceDropWorldNumber;
+}
+
+engine::Routine EnemyMovement::BossDeathSequence() {
+    co_await engine::WaitForSeconds(3.0f);
+    SpawnDeathParticles(pendingDeathParticles_);
+    co_await FadeOut(1.0f, 1.0f);
+    Despawn();
+}
+
+engine::Routine EnemyMovement::AnimatedDeathSequence() {
+    co_await engine::WaitForSeconds(1.0f);
+    SpawnDeathParticles(pendingDeathParticles_);
+    co_await FadeOut(0.6f, 0.3f);
+    Despawn();
+}
+
+void EnemyMovement::ImmediateDeath(int particleCount) {
+    SpawnDeathParticles(particleCount);
+    if (playDeathParticles && !canSplit) PlayDeathEffect();
+    Despawn();
+}
+
+void EnemyMovement::PlayDeathEffect() {
+    std::string tag = NormalDeathTag;
+    if (ContainsIgnoringCase(lastDamageSourceId, "lightning")) tag = LightningDeathTag;
+    else if (HasFrozenDeathCrowdControl()) tag = FrozenDeathTag;
+    lastDeathEffectTag = SpawnDeathEffect(tag);
+}
+
+void EnemyMovement::SpawnDeathParticles(int count) {
+    if (count < 1) return;
+    for (int i = 0; i < count; ++i) {
+        engine::Vector3 at = transform().position();
+        if (count != 1) {
+            at.x += engine::Random::Range(-0.12f, 0.12f);
+            at.y += engine::Random::Range(-0.06f, 0.06f);
+        }
+        if (SpawnSoulParticle(at)) ++soulParticlesSpawned;
+    }
+}
+
+void EnemyMovement::TrySpawnBossEssences() {
+    if (IsEternalWaveActive() || !essenceDropAggregatorPrefab) return;
+    engine::GameObject* drop = SpawnEssenceDrop(transform().position());
+    if (!drop) return;
+    auto* aggregator = drop->GetComponent<EssenceDropAggregator>();
+    if (!aggregator) {
+        DespawnOrDestroy(drop);
+        return;
+    }
+    EnemyMovement::ResolveSharedReferences();
+    aggregator->totalEssences = essenceCount;
+    aggregator->essenceText = SharedEssenceText();
+    aggregator->mainCanvas = mainCanvas;
+    aggregator->Activate();
+}
+
+void EnemyMovement::DropDragonEssence() {
+    if (DragonEssenceManager::Instance) DragonEssenceManager::Instance->Add(dragonEssenceReward);
+    ShowDragonEssenceText(dragonEssenceReward);
+}
+
+// --- pooled death effects ------------------------------------------------------------
+
+engine::Routine EnemyMovement::FadeOut(float spriteSeconds, float shadowSeconds) {
+    co_await engine::WaitForSeconds(std::max(spriteSeconds, 0.0f));
+    (void)shadowSeconds;
+}
+
+std::string EnemyMovement::SpawnDeathEffect(const std::string& tag) { return tag; }
+
+bool EnemyMovement::SpawnSoulParticle(engine::Vector3) { return true; }
+
+engine::GameObject* EnemyMovement::SpawnEssenceDrop(engine::Vector3 at) {
+    if (!essenceDropAggregatorPrefab) return nullptr;
+    return engine::Instantiate(essenceDropAggregatorPrefab.get(), at, 0.0f);
+}
+
+void EnemyMovement::DespawnOrDestroy(engine::GameObject* object) {
+    if (object) engine::Destroy(object);
+}
+
+void EnemyMovement::ShowFloatingText(int) {}
+
+void EnemyMovement::ShowDragonEssenceText(int) {}
+
+int EnemyMovement::SavedWorldNumber() { return 1; }

@@ -1,0 +1,441 @@
+// Walking to the castle, standing to strike, the attack timer, facing, draw order
+// and the castle contacts, all on the enemy's physics steps and frames.
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "combat/archer/Archer.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/FloatingHealthBar.h"
+#include "engine/anim/Tween.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "eternal/EternalRunModifierService.h"
+#include "pets/passives/PetPassiveRuntime.h"
+#include "run/EnemySpawner.h"
+#include "spells/SpellManager.h"
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+// Last play time of the spawn sound per enemy kind, for the shared throttle.
+std::unordered_map<std::string, float>& SpawnSoundTimes() {
+    static std::unordered_map<std::string, float> m;
+    return m;
+}
+
+std::string KindKey(const std::string& name) {
+    static const std::string clone = "(Clone)";
+    std::string key = name;
+    for (auto pos = key.find(clone); pos != std::string::npos; pos = key.find(clone)) key.erase(pos, clone.size());
+    return key;
+}
+
+}  // namespace
+
+// --- speed -------------------------------------------------------------------------
+
+float EnemyMovement::GlobalSpeedMul() { return std::max(0.0f, 1.0f + GlobalSpeedBonusFromSkill); }
+
+void EnemyMovement::SetSpawnMoveSpeedMultiplier(float value) {
+    spawnMoveSpeedMultiplier = isBoss ? 1.0f : std::max(0.01f, value);
+    RecalculateSpeed();
+}
+
+void EnemyMovement::MultiplySpawnMoveSpeedMultiplier(float value) {
+    if (isBoss) return;
+    spawnMoveSpeedMultiplier = std::max(0.01f, std::max(0.01f, value) * spawnMoveSpeedMultiplier);
+    RecalculateSpeed();
+}
+
+void EnemyMovement::SetCrowdPressureSpeedMultipliers(float move, float animation) {
+    if (isBoss) {
+        crowdPressureMoveSpeedMultiplier = crowdPressureAnimationSpeedMultiplier = 1.0f;
+    } else {
+        crowdPressureMoveSpeedMultiplier = std::max(0.01f, move);
+        crowdPressureAnimationSpeedMultiplier = std::max(0.01f, animation);
+    }
+    RecalculateSpeed();
+}
+
+void EnemyMovement::RecalculateSpeed() {
+    float base = isBoss ? bossSpeed : _baseSpeed;
+    bool plain = !isBoss && !isElite && !isSpecialEnemy && !isEventEnemy && !canSplit;
+    if (plain && enemySpawner) {
+        int wave = enemySpawner->waveInWorld;
+        if (wave < 4 || (wave == 4 && enemySpawner->worldNumber <= 10)) base *= 1.5f;
+    }
+    speed = base * (isBoss ? 1.0f : spawnMoveSpeedMultiplier);
+    visualSpawnMoveSpeedMultiplier = isBoss ? 1.0f : spawnMoveSpeedMultiplier * crowdPressureAnimationSpeedMultiplier;
+}
+
+float EnemyMovement::GetMovementSpeedMultiplier() const {
+    float freezing = freezingDebuffActive ? engine::Mathf::Clamp01(freezingArrowSlowMultiplier) : 1.0f;
+    return std::max(0.01f, EternalRunModifierService::GetEnemyMoveSpeedMultiplier()) * GlobalSpeedMul() *
+           movementSlowMultiplier * freezing;
+}
+
+float EnemyMovement::GetEnemyAttackSpeedMultiplier() const {
+    return SpellManager::Instance ? SpellManager::Instance->GetEnemyAttackSpeedMultiplier() : 1.0f;
+}
+
+// --- body ------------------------------------------------------------------------------
+
+Vector2 EnemyMovement::Velocity() const {
+    if (auto* body = GetComponent<engine::Rigidbody2D>()) return body->velocity;
+    return velocity_;
+}
+
+void EnemyMovement::SetVelocity(Vector2 v) {
+    velocity_ = v;
+    if (auto* body = GetComponent<engine::Rigidbody2D>()) {
+        body->velocity = v;
+        body->angularVelocity = 0;
+    }
+}
+
+Vector3 EnemyMovement::CastlePosition() const {
+    return castleTransform ? castleTransform->transform().position() : Vector3{};
+}
+
+// --- per step ---------------------------------------------------------------------
+
+void EnemyMovement::FixedUpdate() { PhysicsStep(engine::Time::fixedDeltaTime()); }
+
+void EnemyMovement::PhysicsStep(float dt) {
+    AdvanceMovementSlow();
+    if (isSnaredOrStunned) {
+        SetVelocity({});
+        return;
+    }
+    if (!canMove) {
+        SetVelocity({});
+        if (!isElite) SetStandingAnimatorSpeed();
+        return;
+    }
+    if (isKnockbackActive) {
+        SetVelocity(knockbackVelocity);
+        return;
+    }
+    if (isPassiveEventEnemy) {
+        StepPassiveEventPatrol();
+        return;
+    }
+    if (isMovingToPosition) {
+        SetVelocity({});
+        if (!isElite) SetWalkAnimatorSpeed(true);
+        return;
+    }
+    if (isSpecialEnemy) {
+        StepSpecialEnemyFlee();
+        return;
+    }
+    if (isSpawning) {
+        SetVelocity(spawnVelocity);
+        spawnTimer += dt;
+        if (spawnTimer >= spawnDuration) {
+            isSpawning = false;
+            SetVelocity({});
+            transform().SetLocalRotationZ(0);
+        }
+        return;
+    }
+    if (animatorIsDead) {
+        SetVelocity({});
+        return;
+    }
+    if (isSuicideRunner) {
+        MoveTowardsCastle();
+        return;
+    }
+    if (canAttack) {
+        if (!isRanged && !IsWithinMeleeDistance()) {
+            ExitAttackState();
+            MeleeRule();
+        } else {
+            SetVelocity({});
+            if (!isElite) SetStandingAnimatorSpeed();
+            AttackIfDue();
+        }
+        if (isElite) UpdateEliteRage();
+        return;
+    }
+    if (isRanged) RangedApproach();
+    else MeleeRule();
+    if (isElite) UpdateEliteRage();
+}
+
+void EnemyMovement::AttackIfDue() {
+    float now = engine::Time::time();
+    if (now < nextAttackTime) return;
+    if (isRanged) PerformRangedAttack();
+    float multiplier = engine::Mathf::Clamp(GetEnemyAttackSpeedMultiplier(), 0.01f, 1.0f);
+    nextAttackTime = now + std::max(0.01f, attackRate) / multiplier;
+}
+
+void EnemyMovement::MoveTowardsCastle() {
+    if (!castleTransform || !GetComponent<engine::Rigidbody2D>()) return;
+    Vector3 target = CastlePosition();
+    if (isBoss) target.y += 0.42f;
+    Vector3 here = transform().position();
+    Vector2 direction = Vector2{target.x - here.x, target.y - here.y}.Normalized();
+    SetWalkAnimatorSpeed(true);
+    float crowd = isBoss ? 1.0f : std::max(0.01f, crowdPressureMoveSpeedMultiplier);
+    SetVelocity(direction * (speed * GetMovementSpeedMultiplier() * crowd));
+    if (direction.x > 0) SetFacing(true);
+    else if (direction.x < 0) SetFacing(false);
+}
+
+bool EnemyMovement::IsWithinMeleeDistance() const {
+    if (isRanged || isDead) return false;
+    if (isSpecialEnemy && ignoreCastleForGraceTime) return false;
+    auto* own = GetComponent<engine::Collider2D>();
+    engine::Collider2D* castle = castleTransform ? castleTransform->GetComponent<engine::Collider2D>() : nullptr;
+    if (!own || !castle) return false;
+    if (own->IsTouching(*castle)) return true;
+    if (meleeExtraEngageRange <= 0.0f) return false;
+    engine::ColliderDistance2D d = own->Distance(*castle);
+    return d.isValid && d.distance <= meleeExtraEngageRange;
+}
+
+void EnemyMovement::MeleeRule() {
+    if (IsWithinMeleeDistance()) EnterAttackState();
+    else MoveTowardsCastle();
+}
+
+void EnemyMovement::RangedApproach() {
+    Archer* a = archer.get();
+    if (!a) {
+        MoveTowardsCastle();
+        return;
+    }
+    Vector3 centre = a->transform().position() + a->rangeOffset;
+    Vector3 d = transform().position() - centre;
+    d.y /= a->yScale;
+    float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (distance > a->archerRange) {
+        isMovingToAttackPosition = false;
+        canAttack = false;
+        MoveTowardsCastle();
+        return;
+    }
+    if (!isMovingToAttackPosition) {
+        isMovingToAttackPosition = true;
+        targetAttackDistance = (1.0f - engine::Random::Range(0.01f, 0.25f)) * a->archerRange;
+    }
+    if (distance > targetAttackDistance) {
+        MoveTowardsCastle();
+        return;
+    }
+    SetVelocity({});
+    EnterAttackState();
+    AttackIfDue();
+    isMovingToAttackPosition = false;
+}
+
+void EnemyMovement::EnterAttackState() {
+    canAttack = true;
+    SetVelocity({});
+    animatorCanAttack = true;
+}
+
+void EnemyMovement::ExitAttackState() {
+    canAttack = false;
+    animatorCanAttack = false;
+}
+
+void EnemyMovement::SetWalkAnimatorSpeed(bool withCrowdPressure) {
+    if (isSnaredOrStunned) return;
+    if (isBoss) {
+        animatorSpeed = baseAnimSpeed;
+        return;
+    }
+    float factor = withCrowdPressure ? visualSpawnMoveSpeedMultiplier : spawnMoveSpeedMultiplier;
+    animatorSpeed = std::max(0.01f, factor) * baseAnimSpeed;
+}
+
+void EnemyMovement::SetStandingAnimatorSpeed() {
+    if (isSnaredOrStunned) return;
+    float factor = canAttack ? engine::Mathf::Clamp(GetEnemyAttackSpeedMultiplier(), 0.01f, 1.0f) : 1.0f;
+    animatorSpeed = factor * baseAnimSpeed;
+}
+
+void EnemyMovement::UpdateEliteRage() {
+    float r = 0;
+    if (eliteHealth > engine::BigDouble::Zero) r = engine::Mathf::Clamp01((currentHealth / eliteHealth).ToFloat());
+    if (canAttack) animatorSpeed = engine::Mathf::Clamp(GetEnemyAttackSpeedMultiplier(), 0.01f, 1.0f) * (1.0f + r) * baseAnimSpeed;
+    else animatorSpeed = std::max(0.01f, visualSpawnMoveSpeedMultiplier) * baseAnimSpeed;
+    attackRate = baseAttackRate / (1.0f + r);
+    Vector3 target = minScale + (maxScale - minScale) * r;
+    if (transform().localScale().x < 0) target.x = -target.x;
+    Vector3 diff = target - currentTargetScale;
+    if (diff.x * diff.x + diff.y * diff.y + diff.z * diff.z > 0.0001f) {
+        currentTargetScale = target;
+        StartEliteScalePulse(target);
+    }
+}
+
+void EnemyMovement::StartEliteScalePulse(Vector3 target) {
+    engine::Tween::Kill(this);
+    auto* t = &transform();
+    auto scaleTo = [this, t](Vector3 to, float seconds, engine::Ease ease) {
+        return engine::Tween::To([t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, to, seconds)
+            .SetEase(ease)
+            .SetTarget(this);
+    };
+    auto seq = engine::Sequence::Create();
+    seq.Append(scaleTo(target * 0.75f, 0.06f, engine::Ease::OutQuad))
+        .Append(scaleTo(target * 1.1f, 0.1f, engine::Ease::OutQuad))
+        .Append(scaleTo(target, 0.14f, engine::Ease::InOutSine));
+    seq.SetTarget(this);
+}
+
+// --- facing, draw order, sorting zones -----------------------------------------------
+
+void EnemyMovement::SetFacing(bool right) {
+    facingRight = right;
+    flipX = spriteFacesRightWhenFlipXFalse ? !right : right;
+    Vector3 s = transform().localScale();
+    s.x = std::fabs(s.x);
+    transform().SetLocalScale(s);
+}
+
+void EnemyMovement::FaceTowardsCastleOnSpawn() {
+    SetFacing(initiallyFacingRight);
+    if (!castleTransform) return;
+    float dx = CastlePosition().x - transform().position().x;
+    if (std::fabs(dx) > 0.0001f) SetFacing(dx > 0);
+}
+
+void EnemyMovement::Update() {
+    UpdateDrawOrder();
+    if (isSpawning) transform().SetLocalRotationZ(transform().localRotationZ() + 360.0f * engine::Time::deltaTime());
+}
+
+void EnemyMovement::UpdateDrawOrder() {
+    float bottom = transform().position().y - spriteHalfHeight;
+    sortingOrder_ = -static_cast<int>(bottom * 100.0f);
+}
+
+void EnemyMovement::SetSortingLayer(std::string_view layerName) { sortingLayer_ = std::string(layerName); }
+
+void EnemyMovement::StopMovementEvent() {
+    canMove = false;
+    SetVelocity({});
+}
+
+void EnemyMovement::ResumeMovementEvent() { canMove = true; }
+
+void EnemyMovement::MeleeHitEvent() {
+    float now = engine::Time::time();
+    if (now < nextMeleeDamageTime) return;
+    float multiplier = engine::Mathf::Clamp(GetEnemyAttackSpeedMultiplier(), 0.01f, 1.0f);
+    float interval = std::max(0.01f, std::max(0.01f, attackRate) / multiplier / static_cast<float>(std::max(1, meleeHitsPerAttackCycle)));
+    nextMeleeDamageTime = now + interval;
+    ++meleeHitsDealt;
+}
+
+bool EnemyMovement::OnAnimationEvent(std::string_view method, std::string_view argument) {
+    if (method == "StopMovementEvent") StopMovementEvent();
+    else if (method == "ResumeMovementEvent") ResumeMovementEvent();
+    else if (method == "SetSortingLayer") SetSortingLayer(argument);
+    else if (method == "Hit" || method == "HitEvent") MeleeHitEvent();
+    else return false;
+    return true;
+}
+
+// --- contacts ----------------------------------------------------------------------
+
+bool EnemyMovement::IsCastleCollider(engine::Collider2D* other) const {
+    return other && other->gameObject() && other->gameObject()->CompareTag("castle");
+}
+
+void EnemyMovement::OnTriggerEnter2D(engine::Collider2D* other) {
+    if (!other || !other->gameObject()) return;
+    const std::string& tag = other->gameObject()->tag();
+    if (tag == "FrontCollider") {
+        ++frontColliderCount;
+        sortingLayer_ = "LayerFrontCollider";
+        return;
+    }
+    if (tag == "BackCollider") {
+        ++backColliderCount;
+        if (frontColliderCount == 0) sortingLayer_ = "LayerBackCollider";
+        return;
+    }
+    if (!IsCastleCollider(other) || isPassiveEventEnemy) return;
+    if (isSpecialEnemy && ignoreCastleForGraceTime) return;
+    if (isDead) return;
+    if (isSuicideRunner) {
+        if (!isSoaked) Explode();
+    } else if (!isSoaked && !isSnaredOrStunned) {
+        EnterAttackState();
+    }
+    if (isSpecialEnemy) StopMovementEvent();
+}
+
+void EnemyMovement::OnTriggerStay2D(engine::Collider2D* other) {
+    if (!IsCastleCollider(other) || isPassiveEventEnemy) return;
+    if (isDead || (isSpecialEnemy && ignoreCastleForGraceTime) || isSoaked || isSnaredOrStunned) return;
+    if (isSuicideRunner) Explode();
+    else if (!canAttack) EnterAttackState();
+}
+
+void EnemyMovement::OnTriggerExit2D(engine::Collider2D* other) {
+    if (!other || !other->gameObject()) return;
+    const std::string& tag = other->gameObject()->tag();
+    if (tag == "FrontCollider") {
+        frontColliderCount = std::max(0, frontColliderCount - 1);
+        if (frontColliderCount == 0) sortingLayer_ = backColliderCount > 0 ? "LayerBackCollider" : "layer1";
+        return;
+    }
+    if (tag == "BackCollider") {
+        backColliderCount = std::max(0, backColliderCount - 1);
+        if (backColliderCount == 0 && frontColliderCount == 0) sortingLayer_ = "layer1";
+        return;
+    }
+    if (!IsCastleCollider(other) || isPassiveEventEnemy) return;
+    if (!isDead) ExitAttackState();
+}
+
+// --- spawn sound, pool return -----------------------------------------------------
+
+void EnemyMovement::PlaySpawnSoundThrottled() {
+    if (!useSpawnSoundCooldown) return;
+    std::string key = KindKey(gameObject()->name());
+    float now = engine::Time::time();
+    auto& times = SpawnSoundTimes();
+    auto it = times.find(key);
+    bool recent = it != times.end() && it->second <= now && now - it->second < spawnSoundCooldownSeconds;
+    if (recent) {
+        spawnSoundPlayed = false;
+        return;
+    }
+    times[key] = now;
+    spawnSoundPlayed = true;
+    ++spawnSoundsPlayed;
+}
+
+void EnemyMovement::ResetSpawnSoundThrottle() { SpawnSoundTimes().clear(); }
+
+void EnemyMovement::Despawn() {
+    PetPassiveRuntime::ClearEnemy(this);
+    ClearCrowdControl();
+    StopAllRoutines();
+    engine::Tween::Kill(this);
+    engine::Tween::Kill(gameObject());
+    if (healthBar) healthBar->gameObject()->SetActive(false);
+    StopBurnEffect();
+    transform().SetLocalScale(_baseScale);
+    speed = _baseSpeed;
+    ClearTwinLink();
+    OnEnemyDeath.Clear();
+    deathEventSent = false;
+    ReturnToPool();
+}

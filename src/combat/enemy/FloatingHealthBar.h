@@ -1,0 +1,53 @@
+#pragma once
+// The small bar over an enemy: the health fill, a trailing fill that catches up
+// after a hit, a grey segment for an add shield, and a white flash on hits.
+#include "engine/anim/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/data/BigDouble.h"
+#include "engine/math/Color.h"
+
+class FloatingHealthBar : public engine::Behaviour<FloatingHealthBar> {
+public:
+    engine::Color shieldFillColor{0.87843144f, 0.87843144f, 0.87843144f, 1};
+    float trailingSpeed = 3;
+    bool flashOnHit = true;
+    engine::Color flashColor{1, 1, 1, 1};
+    float flashTime = 0.08f;
+    float flashReturnSpeedFactor = 1.2f;
+    engine::Color baseFillColor{1, 0, 0.0666667f, 1};
+    bool hasTrailingFill = true;
+    float trailingTargetValue = 0;
+    bool shieldWasVisible = false;
+
+    void UpdateHealthBar(const engine::BigDouble& current, const engine::BigDouble& maximum, const engine::BigDouble& shield,
+                         bool allowFlash);
+    void UpdateHealthBar(const engine::BigDouble& current, const engine::BigDouble& maximum, bool allowFlash) {
+        UpdateHealthBar(current, maximum, engine::BigDouble::Zero, allowFlash);
+    }
+
+    // What the bar shows.
+    float fillAmount() const { return fill_; }
+    float trailingValue() const { return trailing_; }
+    float shieldValue() const { return shield_; }  // the grey segment runs from the fill up to here
+    bool shieldVisible() const { return shieldWasVisible; }
+    engine::Color fillColor() const { return fillColor_; }
+    bool IsFlashing() const { return flashSeq_.IsActive(); }
+    int updates() const { return updates_; }
+
+    void Awake() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void SetShieldValue(float h, float s, bool visible);
+    void StartFlash();
+    engine::Routine TrailingCatchUp();
+    float fill_ = 1;
+    float trailing_ = 1;
+    float shield_ = 0;
+    engine::Color fillColor_{1, 0, 0.0666667f, 1};
+    engine::Sequence flashSeq_;
+    engine::RoutineHandle trailingRoutine_;
+    int updates_ = 0;
+};

@@ -1,0 +1,115 @@
+#include "combat/enemy/StatusIndicatorManager.h"
+
+#include <cmath>
+
+#include "combat/enemy/ArmorPenIndicator.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Startup.h"
+
+namespace {
+
+bool& ShowOnBig() {
+    static bool v = false;
+    return v;
+}
+
+engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "StatusIndicatorManager.Reset",
+                              [] { StatusIndicatorManager::ResetStatics(); });
+
+bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+// Icons come from pools only while the pools run.
+engine::GameObject* SpawnIcon(std::string_view, engine::Transform*) { return nullptr; }
+void ReturnIcon(engine::GameObject*) {}
+bool PoolsAvailable() { return false; }
+
+}  // namespace
+
+std::set<StatusIndicatorManager*>& StatusIndicatorManager::ActiveManagers() {
+    static std::set<StatusIndicatorManager*> s;
+    return s;
+}
+
+void StatusIndicatorManager::ResetStatics() {
+    ActiveManagers().clear();
+    ShowOnBig() = false;
+}
+
+void StatusIndicatorManager::SetShowIndicatorsOnBigEnemies(bool value) {
+    if (ShowOnBig() == value) return;
+    ShowOnBig() = value;
+    for (auto* m : ActiveManagers()) m->RefreshContainerVisibility();
+}
+
+bool StatusIndicatorManager::ShowIndicatorsOnBigEnemies() { return ShowOnBig(); }
+
+void StatusIndicatorManager::Awake() {
+    if (!ownerEnemy) ownerEnemy = GetComponentInParent<EnemyMovement>(true);
+}
+
+void StatusIndicatorManager::OnEnable() {
+    ActiveManagers().insert(this);
+    RefreshContainerVisibility();
+}
+
+void StatusIndicatorManager::OnDisable() { ActiveManagers().erase(this); }
+
+void StatusIndicatorManager::OnDestroy() {
+    ActiveManagers().erase(this);
+    for (auto& [key, icon] : activeIndicators)
+        if (icon) ReturnIcon(icon.get());
+    activeIndicators.clear();
+}
+
+void StatusIndicatorManager::OnCloned(const engine::CloneMap& map) {
+    indicatorContainer = map.Map(indicatorContainer);
+    ownerEnemy = map.Map(ownerEnemy);
+}
+
+engine::GameObject* StatusIndicatorManager::AddIndicator(std::string_view key, std::string_view poolTag) {
+    if (HasIndicator(key) || !PoolsAvailable() || !indicatorContainer || IsBlank(poolTag)) return nullptr;
+    engine::GameObject* icon = SpawnIcon(poolTag, &indicatorContainer->transform());
+    if (!icon) return nullptr;
+    float a = 1;
+    if (engine::Transform* top = transform().root()) a = std::fabs(top->localScale().x);
+    float inv = a < 0.0001f ? 1.0f : 1.0f / a;
+    icon->transform().SetLocalScale({inv, inv, 1});
+    activeIndicators.emplace(std::string(key), engine::Ref<engine::GameObject>(icon));
+    RefreshContainerVisibility();
+    return icon;
+}
+
+void StatusIndicatorManager::RemoveIndicator(std::string_view key) {
+    auto it = activeIndicators.find(key);
+    if (it == activeIndicators.end()) return;
+    engine::Ref<engine::GameObject> icon = it->second;
+    activeIndicators.erase(it);
+    if (PoolsAvailable() && icon) {
+        ReturnIcon(icon.get());
+        icon->transform().SetLocalScale({1, 1, 1});
+    }
+    RefreshContainerVisibility();
+}
+
+void StatusIndicatorManager::SetTemporarilyHidden(bool value) {
+    if (temporarilyHidden == value) return;
+    temporarilyHidden = value;
+    RefreshContainerVisibility();
+}
+
+bool StatusIndicatorManager::ContainerVisible() const {
+    bool ownerAllows = !ownerEnemy || !ownerEnemy->isBigEnemy || ShowOnBig();
+    return ownerAllows && !temporarilyHidden;
+}
+
+void StatusIndicatorManager::RefreshContainerVisibility() {
+    if (!indicatorContainer) return;
+    bool visible = ContainerVisible();
+    if (indicatorContainer->activeSelf() != visible) indicatorContainer->SetActive(visible);
+}
+
+void StatusIndicatorManager::AttachArmorPenIcon(engine::GameObject* icon, EnemyMovement* enemy) {
+    if (!icon) return;
+    if (auto* indicator = icon->GetComponent<ArmorPenIndicator>()) indicator->Attach(enemy);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// A loot chest on the field.
+#include "engine/core/Component.h"
+
+class LootBox : public engine::Behaviour<LootBox> {
+public:
+    enum class LootBoxTier { Silver = 0, Gold = 1 };
+    LootBoxTier tier = LootBoxTier::Silver;
+};

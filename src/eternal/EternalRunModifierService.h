@@ -1,0 +1,52 @@
+#pragma once
+// The eternal run's modifiers as the combat field asks them. Every query answers
+// a neutral value unless a modifier run is active (an eternal session with a
+// chosen modifier).
+#include <string_view>
+
+#include "engine/core/Event.h"
+#include "engine/data/BigDouble.h"
+#include "eternal/EternalRunModifierDefinition.h"
+#include "eternal/EternalRunModifierId.h"
+
+class EnemyMovement;
+
+class EternalRunModifierService {
+public:
+    static EternalRunModifierId GetSelectedModifierId();
+    static bool IsModifierRunActive();
+    static engine::Event<EternalRunModifierId>& ModifierSelected();
+
+    // Run state, driven by the eternal session.
+    static void SetRunActive(bool active);
+    static bool TrySelectModifier(EternalRunModifierId id);
+    static void SetDefinition(const EternalRunModifierDefinition& definition);
+    static const EternalRunModifierDefinition& GetDefinition(EternalRunModifierId id);
+    // The run loop marks the start of each world; some modifiers work on the time since.
+    static void NotifyWorldStarted();
+    static float SecondsInCurrentWorld();
+    static void SetKillStacks(int stacks);
+    static void SetMomentumStacks(int stacks);
+    static int MomentumStacks();
+
+    // Archer side.
+    static float GetArcherAttackSpeedMultiplier(float rawFireRate);
+    static float GetArcherCriticalChanceCap();
+    static float GetArcherRangeMultiplier();
+    static engine::BigDouble ApplySpellCrit(std::string_view sourceId, const engine::BigDouble& damage, bool& isCritical);
+
+    // Enemy side.
+    static float GetOutgoingDamageMultiplier(const EnemyMovement* enemy, std::string_view sourceId);
+    static float GetEnemyHealthMultiplier(bool isBoss);
+    static float GetEnemyMoveSpeedMultiplier();
+    static float GetEnemyDamageMultiplier();
+    static bool IsTwinThreatActive();
+    static float GetGoldRewardMultiplier();
+
+    // Castle side.
+    static bool IsPlayerInvulnerableWindowActive();
+    static float GetPlayerIncomingDamageMultiplier();
+    static void OnPlayerHpDamageTaken();
+
+    static void Reset();
+};

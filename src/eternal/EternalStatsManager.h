@@ -1,0 +1,23 @@
+#pragma once
+// The eternal stats bought with eternal souls, as the normal run reads them.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+
+class EternalStatsManager : public engine::Behaviour<EternalStatsManager> {
+public:
+    static inline EternalStatsManager* Instance = nullptr;
+
+    // Value of a stat at its bought level; 0 in the eternal slot and for unknown ids.
+    float GetStatValue(std::string_view statId) const;
+
+    // Values at the bought levels, keyed by stat id (filled by the stat purchases).
+    std::unordered_map<std::string, float> statValues;
+    engine::Event<std::string> OnStatLeveledUp;
+
+    void Awake() override;
+    void OnDestroy() override;
+};
