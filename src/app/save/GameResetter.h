@@ -1,0 +1,30 @@
+#pragma once
+// Button actions of the reset panel: the full progress reset of the current save slot,
+// and the leaderboard test flag. The developer progress actions are disabled in the game.
+#include <string_view>
+
+#include "engine/core/Component.h"
+
+class GameResetter : public engine::Behaviour<GameResetter> {
+public:
+    static constexpr bool DebugProgressActionsAllowed = false;
+
+    bool blockLeaderboardSubmitOnTestBoost = true;
+
+    // Empties the current slot (global keys stay), clears the permanent leaderboard block,
+    // deletes the legacy files, resets the draw levels and loads the active scene again.
+    void ResetGameProgress();
+    void RefreshSpellSlotVisibility();
+    void UI_SetBlockLeaderboardSubmitOnTestBoost(bool enabled);
+    void UI_EnableBlockLeaderboardSubmitOnTestBoost() { UI_SetBlockLeaderboardSubmitOnTestBoost(true); }
+    void UI_DisableBlockLeaderboardSubmitOnTestBoost() { UI_SetBlockLeaderboardSubmitOnTestBoost(false); }
+
+    static bool CanRunDebugProgressAction(std::string_view actionName);
+    // Developer progress actions: they do nothing in the game.
+    void UI_SetWaveAfterJumpTo1() {}
+    void JumpWorldsBy(int) {}
+    void GoToWorld1() {}
+    void UnlockPetPanelForSummoning() {}
+    void SpawnHordeEvilLootboxes() {}
+    void BoostGameProgressForTesting() {}
+};

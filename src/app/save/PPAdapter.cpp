@@ -1,0 +1,465 @@
+#include "app/save/PPAdapter.h"
+
+#include <strings.h>
+
+#include <cmath>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "app/save/PP.h"
+#include "app/save/SaveSlotManager.h"
+#include "app/save/UnicodeText.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Startup.h"
+#include "engine/data/Hash.h"
+#include "engine/data/PrefStore.h"
+#include "engine/data/TextFormat.h"
+#include "services/CloudPrefsBridge.h"
+
+namespace MyGame {
+
+const std::array<std::string_view, 65> PPAdapter::NoSlotKeys = {
+    "TotalEternalSouls", "PendingEternalSouls", "MaxPrestigeWorld", "EternalBossPityBonus",
+    "PrestigeSystemUnlocked", "FirstEternalBossBoostClaimed", "PrestigeRevivesLeft", "EternalStatsLevels_v1",
+    "LegendaryCodexProgress", "LegendaryOrbSaveData", "Orbs_Reset_Version", "petInventory",
+    "petBondingStones", "petAwakeningStones", "petSummoningScrolls", "pet_progression_v2_migrated",
+    "pet_roll_warning_threshold", "LoadoutLinkEnabled", "DamageMeterUnlocked", "DiscordPromoDone",
+    "RedeemedPromoCodes", "playerName", "lb.initialScore", "ShowDamageText", "QualityLevel",
+    "QualitySelectionMode", "perf_v2_core", "perf_v2_quality_auto", "perf_v2_low_end_safety",
+    "OfflineNotificationsEnabled", "PostProcessingEnabled", "SkilltreeQuickSkillEnabled", "BossHudEnabled",
+    "AppLaunchCount", "NotificationPromptDecisionMade", "DailyRewardClaimedToday_v2",
+    "LastDailyRewardClaimDate_v2", "CurrentDailyDay_v2", "LastDailySyncDate_v2", "SoulShards",
+    "SpecialEnemy_OpenStreak", "SpecialEnemy_DailyCount", "SpecialEnemy_LastReset", "HasAscendedOnce",
+    "EternalWave_LastAttemptDate", "EternalWave_AttemptsUsed", "EternalWave_InProgress",
+    "EternalWave_SessionStartUtc", "EternalWave_SessionSouls", "EternalWave_FirstBossClaimed",
+    "EternalWave_WindowId", "EternalWave_FirstBossWindowId", "EternalAutoActivateCards",
+    "HideEternalWaveHint", "HideGameOverPanel", "UIUnlock.PrestigeButton_Visible",
+    "SoulArmorySharedArtifacts", "SoulArmoryFreeArtifactClamp_v1", "UpdateSnoozeUntilUtc", "LastLogoutTime",
+    "LastOfflineProcessedTime", "LastLogoutSecure", "LastOfflineProcessedSecure", "ShotVolume", "Volume2",
+};
+
+const std::array<std::string_view, 10> PPAdapter::NoSlotKeyPrefixes = {
+    "pet", "LegendaryCodex", "LegendaryOrb", "Orbs_", "MilestoneManager", "Milestone",
+    "ew.reward.", "ew_reward_", "ew_score_", "StoreReviewPrompt_"};
+
+namespace {
+
+using engine::PrefType;
+
+struct LegacyCopies {
+    std::string_view key;
+    std::array<std::string_view, 2> copies;
+};
+
+// Global keys that were slot keys once: their old per-slot copies.
+constexpr LegacyCopies kLegacyGlobalIntKeys[] = {
+    {"SoulShards", {"save_SoulShards", "save_eternal_SoulShards"}},
+    {"EternalAutoActivateCards", {"save_EternalAutoActivateCards", "save_eternal_EternalAutoActivateCards"}},
+    {"StoreReviewPrompt_AskedAfterOrbEquip",
+     {"save_StoreReviewPrompt_AskedAfterOrbEquip", "save_eternal_StoreReviewPrompt_AskedAfterOrbEquip"}},
+    {"StoreReviewPrompt_RateClicked",
+     {"save_StoreReviewPrompt_RateClicked", "save_eternal_StoreReviewPrompt_RateClicked"}},
+    {"StoreReviewPrompt_Dismissed", {"save_StoreReviewPrompt_Dismissed", "save_eternal_StoreReviewPrompt_Dismissed"}},
+};
+constexpr LegacyCopies kLegacyGlobalFloatKeys[] = {
+    {"ShotVolume", {"save_ShotVolume", "save_eternal_ShotVolume"}},
+    {"Volume2", {"save_Volume2", "save_eternal_Volume2"}},
+};
+// The native type a global key gets when it arrives as text from a snapshot.
+constexpr std::string_view kTypedGlobalIntKeys[] = {"SoulShards", "EternalAutoActivateCards",
+                                                    "StoreReviewPrompt_AskedAfterOrbEquip",
+                                                    "StoreReviewPrompt_RateClicked", "StoreReviewPrompt_Dismissed"};
+constexpr std::string_view kTypedGlobalFloatKeys[] = {"ShotVolume", "Volume2"};
+
+struct State {
+    bool setUp = false;
+    bool globalIndexLoaded = false;
+    std::set<std::string, std::less<>> globalIndex;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+engine::PrefStore& Store() { return engine::PrefStore::Default(); }
+
+template <class Range>
+bool Contains(const Range& range, std::string_view key) {
+    for (std::string_view k : range)
+        if (k == key) return true;
+    return false;
+}
+
+const LegacyCopies* FindLegacy(const auto& table, std::string_view key) {
+    for (const auto& entry : table)
+        if (entry.key == key) return &entry;
+    return nullptr;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// The adapter's one-time set-up ends by re-initialising the cache for the current slot.
+void EnsureSetUp() {
+    if (S().setUp) return;
+    S().setUp = true;
+    SaveSlotManager::Initialize();
+}
+
+bool WritesSuppressed() { return SaveSlotManager::AreWritesSuppressed(); }
+
+bool IsEternal() { return SaveSlotManager::CurrentSlot() == SaveSlot::Eternal; }
+
+// --- global index -------------------------------------------------------------
+
+void EnsureGlobalIndexLoaded() {
+    if (S().globalIndexLoaded) return;
+    S().globalIndexLoaded = true;
+    S().globalIndex.clear();
+    const std::string text = Store().GetString(PPAdapter::GlobalIndexKey);
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view piece = std::string_view(text).substr(start, end - start);
+        const auto first = piece.find_first_not_of(" \t\r\v\f");
+        if (first != std::string_view::npos) {
+            piece = piece.substr(first, piece.find_last_not_of(" \t\r\v\f") - first + 1);
+            if (PPAdapter::IsGlobalKey(piece)) S().globalIndex.emplace(piece);
+        }
+        start = end + 1;
+    }
+}
+
+void WriteGlobalIndex() {
+    if (S().globalIndex.empty()) {
+        Store().DeleteKey(PPAdapter::GlobalIndexKey);
+        return;
+    }
+    std::string joined;
+    for (const auto& k : S().globalIndex) {
+        if (!joined.empty()) joined += '\n';
+        joined += k;
+    }
+    Store().SetString(PPAdapter::GlobalIndexKey, joined);
+}
+
+void TrackGlobalKey(std::string_view key) {
+    if (!PPAdapter::IsGlobalKey(key)) return;
+    EnsureGlobalIndexLoaded();
+    S().globalIndex.emplace(key);
+    WriteGlobalIndex();
+}
+
+void UntrackGlobalKey(std::string_view key) {
+    EnsureGlobalIndexLoaded();
+    if (auto it = S().globalIndex.find(key); it != S().globalIndex.end()) S().globalIndex.erase(it);
+    WriteGlobalIndex();
+}
+
+// --- native values as text ----------------------------------------------------
+
+// The text form of a raw entry in its own type; nullopt when there is no entry.
+std::optional<std::string> RawAsText(std::string_view key) {
+    switch (Store().TypeOf(key)) {
+        case PrefType::String: return Store().GetString(key);
+        case PrefType::Int: return engine::text::FormatInt(Store().GetInt(key));
+        case PrefType::Float: {
+            const float f = Store().GetFloat(key);
+            return std::isnan(f) ? std::string() : engine::text::FormatFloatDefault(f);
+        }
+        case PrefType::None: break;
+    }
+    return std::nullopt;
+}
+
+// A raw int that may have been stored as text: the text parsed, else the native int.
+int RawIntOr(std::string_view key, int defaultValue) {
+    switch (Store().TypeOf(key)) {
+        case PrefType::String: return engine::text::ParseInt32(Store().GetString(key)).value_or(defaultValue);
+        case PrefType::Int: return Store().GetInt(key, defaultValue);
+        default: return defaultValue;
+    }
+}
+
+float RawFloatOr(std::string_view key, float defaultValue) {
+    switch (Store().TypeOf(key)) {
+        case PrefType::String: return engine::text::ParseFloat(Store().GetString(key)).value_or(defaultValue);
+        case PrefType::Float: return Store().GetFloat(key, defaultValue);
+        default: return defaultValue;
+    }
+}
+
+// --- legacy moves -------------------------------------------------------------
+
+// A slot key that still sits under its raw name from before save slots (normal slot only).
+void TryMigrateLegacyTo(std::string_view rawKey, const std::string& normalized) {
+    if (IsEternal() || rawKey == normalized || !Store().HasKey(rawKey)) return;
+    if (PP::HasKey(normalized)) {
+        Store().DeleteKey(rawKey);
+        return;
+    }
+    auto text = RawAsText(rawKey);
+    if (!text) return;
+    PP::SetString(normalized, *text);
+    Store().DeleteKey(rawKey);
+    PP::Save();
+}
+
+std::optional<int> TryMigrateLegacyGlobalInt(std::string_view key, int defaultValue) {
+    const LegacyCopies* legacy = FindLegacy(kLegacyGlobalIntKeys, key);
+    if (!legacy) return std::nullopt;
+    std::optional<int> best;
+    for (std::string_view copy : legacy->copies) {
+        if (!Store().HasKey(copy)) continue;
+        const int v = RawIntOr(copy, defaultValue);
+        if (!best || v > *best) best = v;
+    }
+    if (!best) return std::nullopt;
+    Store().SetInt(key, *best);
+    Store().Flush();
+    return best;
+}
+
+std::optional<float> TryMigrateLegacyGlobalFloat(std::string_view key, float defaultValue) {
+    const LegacyCopies* legacy = FindLegacy(kLegacyGlobalFloatKeys, key);
+    if (!legacy) return std::nullopt;
+    for (std::string_view copy : legacy->copies) {
+        if (!Store().HasKey(copy)) continue;
+        const float v = RawFloatOr(copy, defaultValue);
+        Store().SetFloat(key, v);
+        Store().Flush();
+        return v;
+    }
+    return std::nullopt;
+}
+
+bool HasLegacyGlobalCopy(std::string_view key) {
+    for (const auto* legacy : {FindLegacy(kLegacyGlobalIntKeys, key), FindLegacy(kLegacyGlobalFloatKeys, key)}) {
+        if (!legacy) continue;
+        for (std::string_view copy : legacy->copies)
+            if (Store().HasKey(copy)) return true;
+    }
+    return false;
+}
+
+void AfterGlobalWrite(std::string_view key) {
+    TrackGlobalKey(key);
+    PP::ClearPendingDeletedKeys({std::string(key)});
+    PP::MarkDirtyForCloud();
+}
+
+void ResetState() {
+    S().setUp = false;
+    S().globalIndexLoaded = false;
+    S().globalIndex.clear();
+}
+
+engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "PPAdapter.Reset", [] { ResetState(); });
+engine::ResetHook engineReset("PPAdapter", [] { ResetState(); });
+
+}  // namespace
+
+// --- key rules ----------------------------------------------------------------
+
+bool PPAdapter::IsGlobalKey(std::string_view rawKey) {
+    if (rawKey.empty()) return false;
+    if (Contains(NoSlotKeys, rawKey)) return true;
+    for (std::string_view prefix : NoSlotKeyPrefixes)
+        if (StartsWithIgnoringCase(rawKey, prefix)) return true;
+    return false;
+}
+
+std::string PPAdapter::NormalizeKey(std::string_view key) {
+    if (key.empty()) return "save_empty";
+    // Letters and digits are Unicode ones; anything else (and any byte that is not valid
+    // UTF-8) becomes one '_'.
+    std::string cleaned;
+    cleaned.reserve(key.size());
+    for (size_t pos = 0; pos < key.size();) {
+        char32_t cp = 0;
+        const size_t len = Utils::UnicodeText::DecodeOne(key, pos, cp);
+        if (len == 0) {
+            cleaned += '_';
+            ++pos;
+            continue;
+        }
+        if (cp == '-' || Utils::UnicodeText::IsLetterOrDigit(cp))
+            cleaned.append(key.substr(pos, len));
+        else
+            cleaned += '_';
+        pos += len;
+    }
+
+    std::string_view prefix;
+    for (std::string_view p : PP::AllowedPrefixes)
+        if (cleaned.starts_with(p)) {
+            prefix = p;
+            break;
+        }
+    if (prefix.empty()) {
+        prefix = "save_";
+        cleaned.insert(0, prefix);
+    }
+    const bool eternal = IsEternal();
+    if (eternal) cleaned.insert(prefix.size(), "eternal_");
+
+    // The limit counts UTF-8 bytes.
+    if (cleaned.size() <= MaxKeyLength) return cleaned;
+    const SaveSlot slot = SaveSlotManager::CurrentSlot();
+    std::string seed = std::string(SaveSlotName(slot)) + ":" + std::string(key);
+    return std::string("save_") + (eternal ? "eternal_" : "") + "hash_" + engine::Sha1Hex(seed);
+}
+
+// --- values -------------------------------------------------------------------
+
+int PPAdapter::GetInt(std::string_view key, int defaultValue) {
+    EnsureSetUp();
+    if (IsGlobalKey(key)) {
+        TrackGlobalKey(key);
+        if (!Store().HasKey(key)) return TryMigrateLegacyGlobalInt(key, defaultValue).value_or(defaultValue);
+        return RawIntOr(key, defaultValue);
+    }
+    const std::string nk = NormalizeKey(key);
+    if (!PP::HasKey(nk)) TryMigrateLegacyTo(key, nk);
+    return PP::GetInt(nk, defaultValue);
+}
+
+float PPAdapter::GetFloat(std::string_view key, float defaultValue) {
+    EnsureSetUp();
+    if (IsGlobalKey(key)) {
+        TrackGlobalKey(key);
+        if (!Store().HasKey(key)) return TryMigrateLegacyGlobalFloat(key, defaultValue).value_or(defaultValue);
+        return RawFloatOr(key, defaultValue);
+    }
+    const std::string nk = NormalizeKey(key);
+    if (!PP::HasKey(nk)) TryMigrateLegacyTo(key, nk);
+    return PP::GetFloat(nk, defaultValue);
+}
+
+std::string PPAdapter::GetString(std::string_view key, std::string_view defaultValue) {
+    EnsureSetUp();
+    if (IsGlobalKey(key)) {
+        TrackGlobalKey(key);
+        if (Store().TypeOf(key) != PrefType::String) return std::string(defaultValue);
+        return Store().GetString(key);
+    }
+    const std::string nk = NormalizeKey(key);
+    if (!PP::HasKey(nk)) TryMigrateLegacyTo(key, nk);
+    return PP::GetString(nk, defaultValue);
+}
+
+void PPAdapter::SetInt(std::string_view key, int value) {
+    EnsureSetUp();
+    if (WritesSuppressed()) return;
+    if (IsGlobalKey(key)) {
+        Store().SetInt(key, value);
+        AfterGlobalWrite(key);
+        return;
+    }
+    PP::SetInt(NormalizeKey(key), value);
+}
+
+void PPAdapter::SetFloat(std::string_view key, float value) {
+    EnsureSetUp();
+    if (WritesSuppressed()) return;
+    if (IsGlobalKey(key)) {
+        Store().SetFloat(key, value);
+        AfterGlobalWrite(key);
+        return;
+    }
+    PP::SetFloat(NormalizeKey(key), value);
+}
+
+void PPAdapter::SetString(std::string_view key, std::string_view value) {
+    EnsureSetUp();
+    if (WritesSuppressed()) return;
+    if (IsGlobalKey(key)) {
+        Store().SetString(key, value);
+        AfterGlobalWrite(key);
+        return;
+    }
+    PP::SetString(NormalizeKey(key), value);
+}
+
+bool PPAdapter::HasKey(std::string_view key) {
+    EnsureSetUp();
+    if (IsGlobalKey(key)) return Store().HasKey(key) || HasLegacyGlobalCopy(key);
+    if (PP::HasKey(NormalizeKey(key))) return true;
+    return !IsEternal() && Store().HasKey(key);
+}
+
+void PPAdapter::DeleteKey(std::string_view key) {
+    EnsureSetUp();
+    if (WritesSuppressed()) return;
+    if (IsGlobalKey(key)) {
+        if (Store().HasKey(key)) Store().DeleteKey(key);
+        UntrackGlobalKey(key);
+        PP::TrackExternalDeleteForCloud(key);
+        return;
+    }
+    const std::string nk = NormalizeKey(key);
+    PP::DeleteKey(nk);
+    if (!IsEternal() && key != nk && Store().HasKey(key)) Store().DeleteKey(key);
+}
+
+void PPAdapter::DeleteAll() {
+    EnsureSetUp();
+    if (WritesSuppressed()) return;
+    PP::DeleteAll();
+}
+
+void PPAdapter::Save() {
+    EnsureSetUp();
+    if (WritesSuppressed()) return;
+    if (PP::IsDirty() || PP::HasPendingDeletedKeys()) CloudPrefsBridge::MarkLocalCloudSaveWrite();
+    PP::Save();
+    EnsureGlobalIndexLoaded();
+    WriteGlobalIndex();
+    Store().Flush();
+}
+
+// --- snapshots ----------------------------------------------------------------
+
+void PPAdapter::AppendGlobalKeysToSnapshot(Snapshot& snapshot) {
+    EnsureSetUp();
+    for (std::string_view key : NoSlotKeys)
+        if (auto text = RawAsText(key)) snapshot.insert_or_assign(std::string(key), std::move(*text));
+    EnsureGlobalIndexLoaded();
+    for (const auto& key : S().globalIndex) {
+        if (!IsGlobalKey(key)) continue;
+        if (auto text = RawAsText(key)) snapshot.insert_or_assign(key, std::move(*text));
+    }
+}
+
+void PPAdapter::ApplyGlobalKeysFromSnapshot(const Snapshot& snapshot) {
+    if (snapshot.empty()) return;
+    EnsureSetUp();
+    EnsureGlobalIndexLoaded();
+    bool wrote = false;
+    for (const auto& [key, text] : snapshot) {
+        if (!IsGlobalKey(key)) continue;
+        std::optional<int> asInt;
+        std::optional<float> asFloat;
+        if (Contains(kTypedGlobalIntKeys, key)) asInt = engine::text::ParseInt32(text);
+        if (Contains(kTypedGlobalFloatKeys, key)) asFloat = engine::text::ParseFloat(text);
+        if (asInt)
+            Store().SetInt(key, *asInt);
+        else if (asFloat)
+            Store().SetFloat(key, *asFloat);
+        else
+            Store().SetString(key, text);
+        S().globalIndex.insert(key);
+        wrote = true;
+    }
+    if (!wrote) return;
+    WriteGlobalIndex();
+    Store().Flush();
+}
+
+void PPAdapter::ResetStatics() { ResetState(); }
+
+}  // namespace MyGame

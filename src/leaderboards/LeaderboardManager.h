@@ -1,0 +1,42 @@
+#pragma once
+// The leaderboard client, so far only its submission block: a permanent block (set once a
+// test boost was used on this install, kept in the save store and in a marker file) and
+// the scene's test flag, which blocks only with its explicit release override.
+#include <array>
+#include <string_view>
+
+#include "engine/core/Component.h"
+
+class LeaderboardManager : public engine::Behaviour<LeaderboardManager> {
+public:
+    static inline LeaderboardManager* Instance = nullptr;
+
+    static constexpr std::string_view PermanentSubmissionBlockKey = "lb.permanentSubmissionBlock";
+    static constexpr std::string_view PermanentSubmissionBlockSourceKey = "lb.permanentSubmissionBlockSource";
+    static constexpr std::string_view PermanentSubmissionBlockFileName = "leaderboard_submit_blocked.flag";
+    // The raw names under which the block has been kept: unscoped, normal slot, eternal slot.
+    static constexpr std::array<std::string_view, 6> PermanentSubmissionBlockPreferenceKeys = {
+        "lb.permanentSubmissionBlock",          "lb.permanentSubmissionBlockSource",
+        "save_lb_permanentSubmissionBlock",     "save_lb_permanentSubmissionBlockSource",
+        "save_eternal_lb_permanentSubmissionBlock", "save_eternal_lb_permanentSubmissionBlockSource"};
+
+    bool blockLeaderboardSubmissions = false;
+    bool allowReleaseLeaderboardSubmissionBlock = false;
+
+    // Removes the permanent block: its keys in every form and the marker file.
+    static void ClearPermanentSubmissionBlockForTesting(std::string_view source);
+    // The stored block, restored from the marker file when only the file is left.
+    static bool HasPermanentSubmissionBlock();
+
+    // Blocking needs allowReleaseLeaderboardSubmissionBlock; without it the flag is cleared.
+    void SetSubmissionBlockedForTesting(bool blocked);
+    // Asked before every score submission.
+    bool ShouldBlockScoreSubmission();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    bool releaseSubmissionBlockWarningLogged_ = false;
+    bool permanentSubmissionBlockWarningLogged_ = false;
+};

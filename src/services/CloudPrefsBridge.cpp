@@ -1,0 +1,365 @@
+#include "services/CloudPrefsBridge.h"
+
+#include <exception>
+
+#include "app/save/PP.h"
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Startup.h"
+#include "engine/data/PrefStore.h"
+#include "engine/data/WallClock.h"
+
+const bool CloudPrefsBridge::CloudSavePausedForRelease = true;
+
+namespace {
+
+engine::PrefStore& Store() { return engine::PrefStore::Default(); }
+
+constexpr std::string_view kLocalMetadataKeys[] = {"cloud_save_enabled", "cloud_save_prompt_dismissed",
+                                                   "save_cloud_save_enabled", "settings_playtime_seconds",
+                                                   "settings_cloudsave_manifest_v2"};
+constexpr std::string_view kAlwaysSyncedExactKeys[] = {"petBondingStones", "petAwakeningStones", "petInventory"};
+constexpr std::string_view kAlwaysSyncedPrefixes[] = {"ew_reward_"};
+
+// Base names of the critical progress keys and the forms under which each is critical.
+constexpr std::string_view kCriticalAllForms[] = {
+    "playerInventory",      "playerArmorInventory", "playerSpellInventory", "equippedSpells",
+    "allSpellLoadouts",     "SoulArmoryInventory",  "allCardLoadouts",      "currentBowLevel",
+    "currentBowPoints",     "currentArmorLevel",    "currentArmorPoints",   "currentSpellLevel",
+    "currentSpellPoints",   "currentPetLevel",      "currentPetPoints",     "currentPetParagonLevel",
+    "currentPetParagonPoints"};
+constexpr std::string_view kCriticalNormalForms[] = {"equippedBowName", "equippedArmorName"};
+constexpr std::string_view kCriticalExact[] = {"petInventory", "PetInventory", "petInventoryNames", "pet_inventory"};
+constexpr std::string_view kCriticalPrefixes[] = {"petSlotStates_v2", "save_petSlotStates_v2"};
+
+template <class Range>
+bool Contains(const Range& range, std::string_view key) {
+    for (std::string_view k : range)
+        if (k == key) return true;
+    return false;
+}
+
+bool IsInCriticalSet(std::string_view key) {
+    if (Contains(kCriticalExact, key)) return true;
+    for (std::string_view base : kCriticalAllForms) {
+        if (key == base) return true;
+        if (key.starts_with("save_eternal_") && key.substr(13) == base) return true;
+        if (key.starts_with("save_") && key.substr(5) == base) return true;
+    }
+    for (std::string_view base : kCriticalNormalForms)
+        if (key == base || (key.starts_with("save_") && key.substr(5) == base)) return true;
+    return false;
+}
+
+bool HasCriticalPrefix(std::string_view key) {
+    for (std::string_view p : kCriticalPrefixes)
+        if (key.starts_with(p)) return true;
+    return false;
+}
+
+// The cloud's key filter: 1 to 255 ASCII letters, digits, '_' and '-'.
+bool MatchesKeyFilter(std::string_view key) {
+    if (key.empty() || key.size() > 255) return false;
+    for (char c : key) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void ClearLegacyCloudSaveOptInSnapshotKey() {
+    try {
+        if (MyGame::PPAdapter::HasKey(CloudPrefsBridge::LegacyCloudSaveOptInSnapshotKey)) {
+            MyGame::PPAdapter::DeleteKey(CloudPrefsBridge::LegacyCloudSaveOptInSnapshotKey);
+            MyGame::PPAdapter::Save();
+        }
+    } catch (const std::exception& e) {
+        engine::Log::Warning(std::string("[cloudsave] Could not clear legacy opt-in snapshot key: ") + e.what());
+    }
+}
+
+engine::Task<bool> PendingSignal() { return engine::Task<bool>(std::make_shared<engine::Task<bool>::State>()); }
+
+void Complete(const engine::Task<bool>& signal) {
+    auto state = signal.state();
+    if (!state || state->completed) return;
+    state->value.emplace(true);
+    state->Finish();
+}
+
+engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "CloudPrefsBridge.Reset",
+                              [] { CloudPrefsBridge::Instance = nullptr; });
+
+}  // namespace
+
+CloudPrefsBridge::CloudPrefsBridge() : tcsReady_(PendingSignal()), tcsSnapshot_(PendingSignal()) {}
+
+// A copy carries the settings; its signals and queues start fresh.
+CloudPrefsBridge::CloudPrefsBridge(const CloudPrefsBridge& other)
+    : engine::Behaviour<CloudPrefsBridge>(other),
+      verboseLogs(other.verboseLogs),
+      allowedPrefixes(other.allowedPrefixes),
+      tcsReady_(PendingSignal()),
+      tcsSnapshot_(PendingSignal()) {}
+
+// --- opt-in ------------------------------------------------------------------------
+
+CloudPrefsBridge* CloudPrefsBridge::EnsureInstance() {
+    if (Instance) return Instance;
+    auto* go = engine::GameObject::Create("CloudPrefsBridge");
+    go->AddComponent<CloudPrefsBridge>();
+    return Instance;
+}
+
+bool CloudPrefsBridge::IsCloudSaveOptedIn() { return !CloudSavePausedForRelease && GetCloudSaveOptIn(); }
+
+bool CloudPrefsBridge::GetCloudSaveOptIn() {
+    if (CloudSavePausedForRelease) return false;
+    if (Store().HasKey(CloudSaveOptInPrefKey)) return Store().GetInt(CloudSaveOptInPrefKey, 0) == 1;
+    bool legacy = false;
+    try {
+        legacy = MyGame::PPAdapter::GetInt(LegacyCloudSaveOptInSnapshotKey, 0) == 1;
+    } catch (const std::exception&) {
+        legacy = false;
+    }
+    if (!legacy) return false;
+    SetCloudSaveOptIn(true);
+    return true;
+}
+
+void CloudPrefsBridge::SetCloudSaveOptIn(bool enabled) {
+    const bool stored = enabled && !CloudSavePausedForRelease;
+    Store().SetInt(CloudSaveOptInPrefKey, stored ? 1 : 0);
+    if (stored)
+        Store().DeleteKey(CloudSavePromptDismissedPrefKey);
+    else if (CloudSavePausedForRelease)
+        Store().SetInt(CloudSavePromptDismissedPrefKey, 1);
+    Store().Flush();
+    ClearLegacyCloudSaveOptInSnapshotKey();
+}
+
+bool CloudPrefsBridge::IsCloudSavePromptDismissed() { return Store().GetInt(CloudSavePromptDismissedPrefKey, 0) == 1; }
+
+void CloudPrefsBridge::SetCloudSavePromptDismissed(bool dismissed) {
+    if (dismissed || CloudSavePausedForRelease)
+        Store().SetInt(CloudSavePromptDismissedPrefKey, 1);
+    else
+        Store().DeleteKey(CloudSavePromptDismissedPrefKey);
+    Store().Flush();
+}
+
+void CloudPrefsBridge::MarkLocalCloudSaveWrite() {
+    if (!IsCloudSaveOptedIn()) return;
+    Store().SetString(CloudSaveLastWriteTicksKey, engine::WallClock::UtcNow().TicksText());
+}
+
+void CloudPrefsBridge::ApplyReleaseCloudSavePauseForLocalPlay() {
+    if (!CloudSavePausedForRelease) return;
+    Store().SetInt(CloudSaveOptInPrefKey, 0);
+    Store().SetInt(CloudSavePromptDismissedPrefKey, 1);
+    Store().Flush();
+    ClearLegacyCloudSaveOptInSnapshotKey();
+}
+
+engine::Task<bool> CloudPrefsBridge::WhenReady() {
+    if (!Instance && IsCloudSaveOptedIn()) EnsureInstance();
+    return Instance ? Instance->tcsReady_ : engine::Task<bool>::FromResult(true);
+}
+
+engine::Task<bool> CloudPrefsBridge::WhenSnapshotApplied() {
+    if (!Instance && IsCloudSaveOptedIn()) EnsureInstance();
+    return Instance ? Instance->tcsSnapshot_ : engine::Task<bool>::FromResult(true);
+}
+
+// --- key classes ---------------------------------------------------------------------
+
+bool CloudPrefsBridge::IsCloudSaveLocalMetadataKey(std::string_view key) { return Contains(kLocalMetadataKeys, key); }
+
+bool CloudPrefsBridge::IsCloudSavePayloadMetadataKey(std::string_view key) {
+    return IsCloudSaveLocalMetadataKey(key) || key == CloudSaveLastWriteTicksKey || key == CloudSaveKeyMapKey;
+}
+
+std::string CloudPrefsBridge::GetCanonicalProgressKey(std::string_view key) {
+    if (key.starts_with("save_eternal_")) return std::string(key.substr(13));
+    if (key.starts_with("save_")) return std::string(key.substr(5));
+    return std::string(key);
+}
+
+bool CloudPrefsBridge::IsCriticalProgressKey(std::string_view key) {
+    if (key.empty()) return false;
+    const std::string canonical = GetCanonicalProgressKey(key);
+    return IsInCriticalSet(key) || IsInCriticalSet(canonical) || HasCriticalPrefix(key) || HasCriticalPrefix(canonical);
+}
+
+bool CloudPrefsBridge::IsAlwaysSyncedKey(std::string_view key) {
+    if (key.empty()) return false;
+    if (Contains(kAlwaysSyncedExactKeys, key) || IsCriticalProgressKey(key)) return true;
+    for (std::string_view p : kAlwaysSyncedPrefixes)
+        if (key.starts_with(p)) return true;
+    return false;
+}
+
+bool CloudPrefsBridge::HasAllowedPrefix(std::string_view key) const {
+    for (const auto& p : allowedPrefixes)
+        if (p.empty() || key.starts_with(p)) return true;
+    return false;
+}
+
+bool CloudPrefsBridge::ShouldSyncKey(std::string_view key) const {
+    if (key.empty() || IsCloudSaveLocalMetadataKey(key)) return false;
+    if (!IsAlwaysSyncedKey(key) && !MyGame::PPAdapter::IsGlobalCloudKey(key) && !HasAllowedPrefix(key)) return false;
+    return MatchesKeyFilter(key);
+}
+
+// --- state ---------------------------------------------------------------------------
+
+bool CloudPrefsBridge::IsCloudSaveReady() const {
+    // Signing in and linking accounts come with the online services; until then a
+    // bridge is never ready, paused or not.
+    return false;
+}
+
+void CloudPrefsBridge::QueueCurrentSlotSnapshotFlush(std::string reason) {
+    if (!IsCloudSaveOptedIn()) return;
+    if (reason.find_first_not_of(" \t\r\n") == std::string::npos) reason = "captured-snapshot";
+    if (PP::IsReadFrozen() || PP::IsWriteFrozen()) {
+        Log("[cloudsave] Deferred snapshot flush skipped (" + reason + ") - freeze active.");
+        return;
+    }
+    if (!PP::IsDirty() && !PP::HasPendingDeletedKeys()) return;
+    CapturedSnapshotFlush flush;
+    flush.Reason = std::move(reason);
+    flush.Slot = SaveSlotManager::CurrentSlot();
+    flush.Snapshot = PP::ToSnapshot();
+    flush.PendingDeletedKeys = PP::GetPendingDeletedKeys();
+    capturedSnapshotFlushQueue_.push_back(std::move(flush));
+}
+
+engine::Task<bool> CloudPrefsBridge::ConnectAndLoadAsync() {
+    // Connecting needs the online services; without them (and always while paused) the
+    // game goes on with the local store.
+    CompleteReleasePausedLocalMode("ConnectAndLoad");
+    return engine::Task<bool>::FromResult(false);
+}
+
+void CloudPrefsBridge::DisableCloudSaveForLocalPlay() {
+    SetCloudSaveOptIn(false);
+    SetCloudSavePromptDismissed(true);
+    CompleteSignals();
+    FireStateChanged();
+}
+
+engine::Task<CloudPrefsBridge::CloudSaveAccountPreview> CloudPrefsBridge::BeginLinkCurrentDeviceCloudSaveAsync() {
+    CompleteReleasePausedLocalMode("BeginLinkCurrentDeviceCloudSave");
+    CloudSaveAccountPreview preview;
+    preview.Status = CloudSaveAccountFlowStatus::Failed;
+    preview.Message = std::string(PausedMessage);
+    return engine::Task<CloudSaveAccountPreview>::FromResult(std::move(preview));
+}
+
+engine::Task<bool> CloudPrefsBridge::CompletePendingCloudSaveResolutionAsync(CloudSaveConflictChoice) {
+    CompleteReleasePausedLocalMode("CompletePendingCloudSaveResolution");
+    return engine::Task<bool>::FromResult(false);
+}
+
+engine::Task<CloudPrefsBridge::CloudSaveSignInResult> CloudPrefsBridge::SignInAuthoritativeCloudSaveAsync(bool) {
+    CompleteReleasePausedLocalMode("SignInAuthoritativeCloudSave");
+    CloudSaveSignInResult result;
+    result.Message = std::string(PausedMessage);
+    return engine::Task<CloudSaveSignInResult>::FromResult(std::move(result));
+}
+
+void CloudPrefsBridge::CompleteReleasePausedLocalMode(const std::string& reason) {
+    ApplyReleaseCloudSavePauseForLocalPlay();
+    capturedSnapshotFlushQueue_.clear();
+    CompleteSignals();
+    Log("[cloudsave] " + reason + ": Cloud Save paused for release; running local-only.");
+    FireStateChanged();
+}
+
+void CloudPrefsBridge::CompleteSignals() {
+    Complete(tcsReady_);
+    Complete(tcsSnapshot_);
+}
+
+// --- main-thread queue -------------------------------------------------------------
+
+void CloudPrefsBridge::EnqueueOnMainThread(std::function<void()> action) {
+    if (!action) return;
+    std::lock_guard lock(queueLock_);
+    mainThreadQueue_.push_back(std::move(action));
+}
+
+void CloudPrefsBridge::FireStateChanged() {
+    EnqueueOnMainThread([this] {
+        try {
+            StateChanged.Raise();
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("[cloudsave] StateChanged handler threw: ") + e.what());
+        }
+    });
+}
+
+void CloudPrefsBridge::FireCloudSnapshotApplied() {
+    EnqueueOnMainThread([this] {
+        try {
+            CloudSnapshotApplied.Raise();
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("[cloudsave] CloudSnapshotApplied handler threw: ") + e.what());
+        }
+    });
+}
+
+void CloudPrefsBridge::DrainMainThreadQueue() {
+    for (;;) {
+        std::function<void()> action;
+        {
+            std::lock_guard lock(queueLock_);
+            if (mainThreadQueue_.empty()) return;
+            action = std::move(mainThreadQueue_.front());
+            mainThreadQueue_.pop_front();
+        }
+        if (!action) continue;
+        try {
+            action();
+        } catch (const std::exception& e) {
+            engine::Log::Error(e.what());
+        }
+    }
+}
+
+void CloudPrefsBridge::Log(const std::string& text) const {
+    if (verboseLogs) engine::Log::Info(text);
+}
+
+// --- lifecycle ---------------------------------------------------------------------
+
+void CloudPrefsBridge::Awake() {
+    if (Instance && Instance != this) {
+        duplicate_ = true;
+        engine::Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    engine::DontDestroyOnLoad(gameObject());
+    Log("[cloudsave] CloudPrefsBridge singleton ready.");
+    // Only the paused path exists in this build: local play from the first frame.
+    CompleteReleasePausedLocalMode("Awake");
+}
+
+void CloudPrefsBridge::Start() {
+    if (duplicate_) return;
+    CompleteReleasePausedLocalMode("Start");
+}
+
+void CloudPrefsBridge::Update() { DrainMainThreadQueue(); }
+
+void CloudPrefsBridge::OnApplicationPause(bool) { PP::Save(); }
+
+void CloudPrefsBridge::OnApplicationQuit() { PP::Save(); }
+
+void CloudPrefsBridge::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
