@@ -1,0 +1,303 @@
+#include "engine/data/PrefStore.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+// Values of the 'type' column; the SQLite storage class carries the value itself.
+constexpr int kStoredInt = 1;
+constexpr int kStoredFloat = 2;
+constexpr int kStoredString = 3;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " value"
+    ") WITHOUT ROWID";
+
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Errors that say nothing about the file itself: another process holds it, or we are
+// out of memory, or the file is read-only. Those are never grounds to move it aside.
+bool IsTransient(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
+           primary == SQLITE_READONLY;
+}
+
+bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+bool SameValue(const std::variant<int, float, std::string>& a, const std::variant<int, float, std::string>& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* fa = std::get_if<float>(&a)) {
+        return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(std::get<float>(b));
+    }
+    return a == b;
+}
+
+std::unique_ptr<PrefStore>& DefaultHolder() {
+    static std::unique_ptr<PrefStore> store;
+    return store;
+}
+
+}  // namespace
+
+PrefStore::PrefStore() = default;
+
+PrefStore::~PrefStore() { Close(); }
+
+bool PrefStore::Open(const std::string& path) {
+    Close();
+    bool corrupt = false;
+    if (OpenFile(path, corrupt)) return true;
+    if (!corrupt) return false;
+    MoveAside(path);
+    return OpenFile(path, corrupt);
+}
+
+bool PrefStore::OpenFile(const std::string& path, bool& corrupt) {
+    corrupt = false;
+    const bool existed = FileExists(path);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::string step = "open";
+    const auto fail = [&](int code) {
+        const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        Log::Error("PrefStore: cannot " + step + " '" + path + "': " + message);
+        corrupt = existed && !IsTransient(code);
+        Close();
+        return false;
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+
+    step = "read";
+    if ((rc = Exec(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
+    if ((rc = Exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+
+    sqlite3_stmt* check = nullptr;
+    if ((rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK) return fail(rc);
+    rc = sqlite3_step(check);
+    const bool healthy = rc == SQLITE_ROW && std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+    sqlite3_finalize(check);
+    if (!healthy) {
+        if (rc == SQLITE_ROW) rc = SQLITE_CORRUPT;
+        return fail(rc);
+    }
+
+    if ((rc = Exec(db_, kSchema)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1,
+                                 &upsert_, nullptr)) != SQLITE_OK) {
+        return fail(rc);
+    }
+    if ((rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &remove_, nullptr)) != SQLITE_OK) {
+        return fail(rc);
+    }
+
+    sqlite3_stmt* select = nullptr;
+    if ((rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &select, nullptr)) != SQLITE_OK) {
+        return fail(rc);
+    }
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                        static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+        const int type = sqlite3_column_int(select, 1);
+        const int storage = sqlite3_column_type(select, 2);
+        if (type == kStoredInt && storage == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(select, 2);
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+                values_.emplace(std::move(key), Value(std::in_place_type<int>, static_cast<int>(v)));
+                continue;
+            }
+        } else if (type == kStoredFloat && (storage == SQLITE_FLOAT || storage == SQLITE_NULL)) {
+            // SQLite stores a NaN as NULL.
+            const float v = storage == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                   : static_cast<float>(sqlite3_column_double(select, 2));
+            values_.emplace(std::move(key), Value(std::in_place_type<float>, v));
+            continue;
+        } else if (type == kStoredString && storage == SQLITE_TEXT) {
+            values_.emplace(std::move(key),
+                            Value(std::in_place_type<std::string>,
+                                  std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)),
+                                              static_cast<size_t>(sqlite3_column_bytes(select, 2)))));
+            continue;
+        }
+        Log::Warning("PrefStore: skipped key '" + key + "' with an unexpected stored value");
+    }
+    sqlite3_finalize(select);
+    if (rc != SQLITE_DONE) {
+        values_.clear();
+        return fail(rc);
+    }
+    path_ = path;
+    return true;
+}
+
+void PrefStore::MoveAside(const std::string& path) {
+    const std::string aside = path + ".corrupt";
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string from = path + suffix;
+        if (!FileExists(from)) continue;
+        const std::string to = aside + suffix;
+        if (std::rename(from.c_str(), to.c_str()) != 0) {
+            Log::Error("PrefStore: cannot move '" + from + "' aside");
+        }
+    }
+    Log::Error("PrefStore: moved unreadable '" + path + "' to '" + aside + "'; starting with an empty store");
+}
+
+void PrefStore::Close() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(remove_);
+    upsert_ = remove_ = nullptr;
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    path_.clear();
+    values_.clear();
+    changed_.clear();
+    deleted_.clear();
+    clearAll_ = false;
+}
+
+int PrefStore::GetInt(std::string_view key, int defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const int* v = std::get_if<int>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+float PrefStore::GetFloat(std::string_view key, float defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const float* v = std::get_if<float>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+    }
+    return std::string(defaultValue);
+}
+
+void PrefStore::SetInt(std::string_view key, int value) { Set(key, Value(std::in_place_type<int>, value)); }
+
+void PrefStore::SetFloat(std::string_view key, float value) { Set(key, Value(std::in_place_type<float>, value)); }
+
+void PrefStore::SetString(std::string_view key, std::string_view value) {
+    Set(key, Value(std::in_place_type<std::string>, value));
+}
+
+void PrefStore::Set(std::string_view key, Value value) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        if (SameValue(it->second, value)) return;  // nothing to write
+        it->second = std::move(value);
+    } else {
+        it = values_.emplace(std::string(key), std::move(value)).first;
+    }
+    changed_.insert(it->first);
+    if (auto d = deleted_.find(key); d != deleted_.end()) deleted_.erase(d);
+}
+
+bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+PrefType PrefStore::TypeOf(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return PrefType::None;
+    switch (it->second.index()) {
+        case 0: return PrefType::Int;
+        case 1: return PrefType::Float;
+        default: return PrefType::String;
+    }
+}
+
+void PrefStore::DeleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    if (auto c = changed_.find(key); c != changed_.end()) changed_.erase(c);
+    deleted_.insert(it->first);
+    values_.erase(it);
+}
+
+void PrefStore::DeleteAll() {
+    values_.clear();
+    changed_.clear();
+    deleted_.clear();
+    clearAll_ = true;
+}
+
+std::vector<std::string> PrefStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(values_.size());
+    for (const auto& [key, value] : values_) keys.push_back(key);
+    return keys;
+}
+
+bool PrefStore::Flush() {
+    if (!HasPendingChanges()) return true;
+    if (!db_) {
+        changed_.clear();
+        deleted_.clear();
+        clearAll_ = false;
+        return true;
+    }
+    int rc = Exec(db_, "BEGIN IMMEDIATE");
+    const auto fail = [&](const char* what) {
+        Log::Error(std::string("PrefStore: flush failed (") + what + ") on '" + path_ + "': " + sqlite3_errmsg(db_));
+        if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+        return false;
+    };
+    if (rc != SQLITE_OK) return fail("begin");
+    if (clearAll_ && Exec(db_, "DELETE FROM prefs") != SQLITE_OK) return fail("delete all");
+    for (const std::string& key : deleted_) {
+        sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        rc = sqlite3_step(remove_);
+        sqlite3_reset(remove_);
+        if (rc != SQLITE_DONE) return fail("delete");
+    }
+    for (const std::string& key : changed_) {
+        const Value& value = values_.find(key)->second;
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (const int* i = std::get_if<int>(&value)) {
+            sqlite3_bind_int(upsert_, 2, kStoredInt);
+            sqlite3_bind_int64(upsert_, 3, *i);
+        } else if (const float* f = std::get_if<float>(&value)) {
+            sqlite3_bind_int(upsert_, 2, kStoredFloat);
+            sqlite3_bind_double(upsert_, 3, static_cast<double>(*f));
+        } else {
+            const std::string& s = std::get<std::string>(value);
+            sqlite3_bind_int(upsert_, 2, kStoredString);
+            sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+        rc = sqlite3_step(upsert_);
+        sqlite3_reset(upsert_);
+        if (rc != SQLITE_DONE) return fail("write");
+    }
+    if (Exec(db_, "COMMIT") != SQLITE_OK) return fail("commit");
+    changed_.clear();
+    deleted_.clear();
+    clearAll_ = false;
+    return true;
+}
+
+PrefStore& PrefStore::Default() {
+    auto& store = DefaultHolder();
+    if (!store) store = std::make_unique<PrefStore>();
+    return *store;
+}
+
+void PrefStore::SetDefault(std::unique_ptr<PrefStore> store) { DefaultHolder() = std::move(store); }
+
+}  // namespace engine

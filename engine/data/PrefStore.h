@@ -1,0 +1,84 @@
+#pragma once
+// The local preference store: ints, floats and strings by key, each keeping its own type
+// (reading a key as another type gives the caller's default). Changes live in memory
+// until Flush(), which commits them to SQLite in one transaction, so a crash or kill
+// loses at most the unflushed changes and never corrupts the file. The database runs in
+// WAL mode with synchronous=NORMAL: flushing a single changed key costs one small append.
+//
+// A corrupt or unreadable file is moved aside ("<path>.corrupt", with its -wal/-shm) with
+// a logged error and the store starts empty. Closing does not flush.
+// Not thread-safe: use it from the main thread.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+enum class PrefType { None, Int, Float, String };
+
+class PrefStore {
+public:
+    // An in-memory store with no file; Flush() just forgets the pending changes.
+    PrefStore();
+    ~PrefStore();
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    // Opens (or creates) the database and loads it, dropping anything held before.
+    // False when no file could be used; the store then keeps working in memory.
+    bool Open(const std::string& path);
+    // Closes the file without flushing; the store continues in memory, empty.
+    void Close();
+    bool IsOpen() const { return db_ != nullptr; }
+    const std::string& FilePath() const { return path_; }
+
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    bool HasKey(std::string_view key) const;
+    PrefType TypeOf(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+    // All keys, sorted.
+    std::vector<std::string> Keys() const;
+
+    // Commits every change since the last flush in one transaction. On failure the
+    // changes stay pending (a later flush retries) and the error is logged.
+    bool Flush();
+    bool HasPendingChanges() const { return clearAll_ || !changed_.empty() || !deleted_.empty(); }
+
+    // The process-wide store. Starts in memory; the application opens it on the data
+    // folder's "prefs.db" at start. Tests swap it; null puts back a fresh in-memory store.
+    static PrefStore& Default();
+    static void SetDefault(std::unique_ptr<PrefStore> store);
+
+private:
+    using Value = std::variant<int, float, std::string>;
+
+    void Set(std::string_view key, Value value);
+    bool OpenFile(const std::string& path, bool& corrupt);
+    void MoveAside(const std::string& path);
+
+    std::map<std::string, Value, std::less<>> values_;
+    std::set<std::string, std::less<>> changed_;
+    std::set<std::string, std::less<>> deleted_;
+    bool clearAll_ = false;
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
+};
+
+}  // namespace engine

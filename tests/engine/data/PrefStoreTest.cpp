@@ -1,0 +1,314 @@
+#include "engine/data/PrefStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/data/TempDir.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class PrefStoreFileTest : public ::testing::Test {
+protected:
+    std::string Path() const { return temp_.File("prefs.db"); }
+
+    testing::TempDir temp_;
+};
+
+TEST(PrefStore, EachEntryKeepsItsNativeType) {
+    PrefStore store;  // in memory
+    store.SetInt("coins", 42);
+    store.SetFloat("volume", 0.1f);
+    store.SetString("name", "Archer");
+
+    EXPECT_EQ(store.GetInt("coins"), 42);
+    EXPECT_EQ(store.GetFloat("volume"), 0.1f);
+    EXPECT_EQ(store.GetString("name"), "Archer");
+    // A read of the wrong type, or of a missing key, gives the caller's default.
+    EXPECT_EQ(store.GetFloat("coins", -1.0f), -1.0f);
+    EXPECT_EQ(store.GetString("coins", "none"), "none");
+    EXPECT_EQ(store.GetInt("volume", 7), 7);
+    EXPECT_EQ(store.GetInt("name", 7), 7);
+    EXPECT_EQ(store.GetInt("missing", 9), 9);
+    EXPECT_EQ(store.GetString("missing"), "");
+
+    EXPECT_EQ(store.TypeOf("coins"), PrefType::Int);
+    EXPECT_EQ(store.TypeOf("volume"), PrefType::Float);
+    EXPECT_EQ(store.TypeOf("name"), PrefType::String);
+    EXPECT_EQ(store.TypeOf("missing"), PrefType::None);
+
+    store.SetString("coins", "many");  // a new write replaces the type too
+    EXPECT_EQ(store.TypeOf("coins"), PrefType::String);
+    EXPECT_EQ(store.GetInt("coins", -1), -1);
+}
+
+TEST(PrefStore, HasDeleteDeleteAllAndSortedKeys) {
+    PrefStore store;
+    store.SetInt("b", 1);
+    store.SetInt("a", 2);
+    store.SetString("c", "3");
+    EXPECT_TRUE(store.HasKey("a"));
+    EXPECT_EQ(store.Keys(), (std::vector<std::string>{"a", "b", "c"}));
+
+    store.DeleteKey("b");
+    store.DeleteKey("never-there");
+    EXPECT_FALSE(store.HasKey("b"));
+    EXPECT_EQ(store.Keys(), (std::vector<std::string>{"a", "c"}));
+
+    store.DeleteAll();
+    EXPECT_TRUE(store.Keys().empty());
+    EXPECT_FALSE(store.HasKey("a"));
+    EXPECT_TRUE(store.Flush());
+    EXPECT_FALSE(store.HasPendingChanges());
+}
+
+TEST_F(PrefStoreFileTest, FlushedValuesSurviveReopening) {
+    const std::string nasty = std::string("\xe2\x9c\x93 unicode, \"quotes\" and a \0 byte", 34);
+    {
+        PrefStore store;
+        ASSERT_TRUE(store.Open(Path()));
+        EXPECT_TRUE(store.IsOpen());
+        store.SetInt("coins", -2147483647 - 1);
+        store.SetInt("gems", 2147483647);
+        store.SetFloat("volume", 0.1f);
+        store.SetFloat("tiny", 1e-40f);  // a float subnormal
+        store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        store.SetString("name", nasty);
+        store.SetString("k\xc3\xa9y", "");
+        EXPECT_TRUE(store.HasPendingChanges());
+        ASSERT_TRUE(store.Flush());
+        EXPECT_FALSE(store.HasPendingChanges());
+    }
+    PrefStore store;
+    ASSERT_TRUE(store.Open(Path()));
+    EXPECT_EQ(store.GetInt("coins"), -2147483647 - 1);
+    EXPECT_EQ(store.GetInt("gems"), 2147483647);
+    EXPECT_EQ(store.GetFloat("volume"), 0.1f);
+    EXPECT_EQ(store.GetFloat("tiny"), 1e-40f);
+    EXPECT_TRUE(std::isnan(store.GetFloat("nan")));
+    EXPECT_EQ(store.TypeOf("nan"), PrefType::Float);
+    EXPECT_EQ(store.GetString("name"), nasty);
+    EXPECT_EQ(store.TypeOf("k\xc3\xa9y"), PrefType::String);
+    EXPECT_EQ(store.Keys().size(), 7u);
+}
+
+TEST_F(PrefStoreFileTest, UnflushedChangesAreLostOnClose) {
+    {
+        PrefStore store;
+        ASSERT_TRUE(store.Open(Path()));
+        store.SetInt("kept", 1);
+        ASSERT_TRUE(store.Flush());
+        store.SetInt("lost", 2);
+        store.SetInt("kept", 99);
+    }
+    PrefStore store;
+    ASSERT_TRUE(store.Open(Path()));
+    EXPECT_EQ(store.GetInt("kept"), 1);
+    EXPECT_FALSE(store.HasKey("lost"));
+}
+
+TEST_F(PrefStoreFileTest, DeletesReachTheFile) {
+    {
+        PrefStore store;
+        ASSERT_TRUE(store.Open(Path()));
+        for (const char* key : {"a", "b", "c"}) store.SetInt(key, 1);
+        ASSERT_TRUE(store.Flush());
+        store.DeleteKey("b");
+        store.SetInt("d", 4);
+        store.DeleteKey("d");  // set and deleted before any flush
+        ASSERT_TRUE(store.Flush());
+    }
+    {
+        PrefStore store;
+        ASSERT_TRUE(store.Open(Path()));
+        EXPECT_EQ(store.Keys(), (std::vector<std::string>{"a", "c"}));
+        store.DeleteAll();
+        store.SetString("fresh", "start");  // written after the delete-all, in the same flush
+        ASSERT_TRUE(store.Flush());
+    }
+    PrefStore store;
+    ASSERT_TRUE(store.Open(Path()));
+    EXPECT_EQ(store.Keys(), (std::vector<std::string>{"fresh"}));
+    // Reopening replaces whatever the store held.
+    store.SetInt("unsaved", 1);
+    ASSERT_TRUE(store.Open(Path()));
+    EXPECT_FALSE(store.HasKey("unsaved"));
+}
+
+TEST_F(PrefStoreFileTest, GarbageFileIsMovedAsideAndStoreStartsEmpty) {
+    const std::string garbage(4096, 'G');
+    std::ofstream(Path(), std::ios::binary) << garbage;
+    LogCapture log;
+    PrefStore store;
+    ASSERT_TRUE(store.Open(Path()));
+    EXPECT_TRUE(store.Keys().empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "prefs.db.corrupt"));
+    EXPECT_EQ(ReadFile(Path() + ".corrupt"), garbage);
+
+    store.SetInt("after", 5);  // the fresh file works
+    ASSERT_TRUE(store.Flush());
+    PrefStore again;
+    ASSERT_TRUE(again.Open(Path()));
+    EXPECT_EQ(again.GetInt("after"), 5);
+}
+
+TEST_F(PrefStoreFileTest, DamagedPagesAreDetected) {
+    {
+        PrefStore store;
+        ASSERT_TRUE(store.Open(Path()));
+        for (int i = 0; i < 500; ++i) store.SetString("key" + std::to_string(i), std::string(100, 'v'));
+        ASSERT_TRUE(store.Flush());
+    }
+    // Keep the 100-byte header so the file still looks like a database; wreck the pages.
+    {
+        std::fstream file(Path(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4096 + 16);
+        const std::string junk(8192, '\x5a');
+        file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    LogCapture log;
+    PrefStore store;
+    ASSERT_TRUE(store.Open(Path()));
+    EXPECT_TRUE(store.Keys().empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "moved unreadable"));
+    EXPECT_TRUE(fs::exists(Path() + ".corrupt"));
+}
+
+TEST_F(PrefStoreFileTest, LockedFileIsLeftAlone) {
+    {
+        PrefStore store;
+        ASSERT_TRUE(store.Open(Path()));
+        store.SetInt("mine", 1);
+        ASSERT_TRUE(store.Flush());
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(Path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        LogCapture log;
+        PrefStore store;
+        EXPECT_FALSE(store.Open(Path()));  // busy: works on in memory
+        EXPECT_FALSE(store.IsOpen());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "PrefStore"));
+        EXPECT_FALSE(fs::exists(Path() + ".corrupt"));
+        store.SetInt("x", 1);
+        EXPECT_TRUE(store.Flush());
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    PrefStore store;
+    ASSERT_TRUE(store.Open(Path()));
+    EXPECT_EQ(store.GetInt("mine"), 1);
+}
+
+TEST_F(PrefStoreFileTest, UnusableFolderFallsBackToMemory) {
+    LogCapture log;
+    PrefStore store;
+    EXPECT_FALSE(store.Open(temp_.File("missing-dir/prefs.db")));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot open"));
+    store.SetInt("still", 3);
+    EXPECT_EQ(store.GetInt("still"), 3);
+    EXPECT_TRUE(store.Flush());
+}
+
+TEST(PrefStore, DefaultInstanceIsReplaceable) {
+    PrefStore::SetDefault(nullptr);
+    PrefStore::Default().SetInt("x", 1);
+    EXPECT_EQ(PrefStore::Default().GetInt("x"), 1);
+
+    auto mine = std::make_unique<PrefStore>();
+    mine->SetString("who", "test");
+    PrefStore* raw = mine.get();
+    PrefStore::SetDefault(std::move(mine));
+    EXPECT_EQ(&PrefStore::Default(), raw);
+    EXPECT_EQ(PrefStore::Default().GetString("who"), "test");
+
+    PrefStore::SetDefault(nullptr);
+    EXPECT_FALSE(PrefStore::Default().HasKey("who"));
+    EXPECT_FALSE(PrefStore::Default().IsOpen());
+}
+
+// A child writes and flushes in a loop and is killed with SIGKILL at a random moment,
+// sometimes in the middle of a flush. Each reopen must find a readable file holding the
+// last reported flush (or the one in flight), with every key of that flush agreeing.
+TEST_F(PrefStoreFileTest, SigkillNeverCorruptsAndLosesOnlyUnflushedWrites) {
+    std::mt19937 rng(2024);
+    int lastCounter = 0;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            PrefStore store;
+            if (!store.Open(Path())) _exit(2);
+            for (int i = store.GetInt("counter") + 1;; ++i) {
+                store.SetInt("counter", i);
+                store.SetString("echo", std::to_string(i));
+                store.SetFloat("half", static_cast<float>(i) / 2);
+                store.SetString("bulk" + std::to_string(i % 40), std::string(300, static_cast<char>('a' + i % 26)));
+                if (!store.Flush()) _exit(3);
+                if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(4);
+                store.SetInt("pending", i);  // written only by the next flush
+            }
+        }
+        close(pipeFds[1]);
+        const int wanted = 30 + static_cast<int>(rng() % 50);
+        int reported = lastCounter;
+        for (int n = 0; n < wanted; ++n) {
+            if (read(pipeFds[0], &reported, sizeof reported) != sizeof reported) break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        int more;
+        while (read(pipeFds[0], &more, sizeof more) == sizeof more) reported = more;
+        close(pipeFds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+        ASSERT_GT(reported, lastCounter);
+
+        LogCapture log;
+        PrefStore store;
+        ASSERT_TRUE(store.Open(Path()));
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+        const int counter = store.GetInt("counter");
+        EXPECT_GE(counter, reported);
+        EXPECT_LE(counter, reported + 1);
+        EXPECT_EQ(store.GetString("echo"), std::to_string(counter));
+        EXPECT_EQ(store.GetFloat("half"), static_cast<float>(counter) / 2);
+        EXPECT_EQ(store.GetString("bulk" + std::to_string(counter % 40)),
+                  std::string(300, static_cast<char>('a' + counter % 26)));
+        if (counter > lastCounter + 1) {
+            EXPECT_EQ(store.GetInt("pending"), counter - 1);
+        }
+        EXPECT_FALSE(fs::exists(Path() + ".corrupt"));
+        lastCounter = counter;
+    }
+}
+
+}  // namespace
+}  // namespace engine
