@@ -1,0 +1,32 @@
+#pragma once
+// Runs an action next frame or after a delay on a runner that survives scene
+// loads, so the action outlives whoever asked (pooled effects, shots, trails).
+// A delayed action still runs when its requester is gone: the action itself
+// checks that its target still exists.
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+class SafeRoutineRunner : public engine::Behaviour<SafeRoutineRunner> {
+public:
+    using Action = std::function<void()>;
+
+    // The runner, created on first use; none while the application quits.
+    static SafeRoutineRunner* Inst();
+    static void CallNextFrame(Action action);
+    // Game seconds (stopped by a time scale of 0), or real seconds when unscaledTime.
+    static void Delay(float seconds, Action action, bool unscaledTime);
+    static void ResetStatics();
+
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine NextFrameThen(Action action);
+    engine::Routine DelayThen(float seconds, Action action, bool unscaledTime);
+
+    static inline engine::Ref<SafeRoutineRunner> _inst;
+    static inline bool _quitting = false;
+};

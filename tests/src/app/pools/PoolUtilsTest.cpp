@@ -1,0 +1,171 @@
+#include "app/pools/PoolUtils.h"
+
+#include <gtest/gtest.h>
+
+#include "app/pools/PoolBootstrapper.h"
+#include "app/pools/PoolManager.h"
+#include "app/pools/PooledId.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Startup.h"
+#include "engine/core/Time.h"
+#include "run/SpawnProfiler.h"
+#include "support/EngineFixture.h"
+
+using engine::GameObject;
+using engine::Ref;
+
+namespace {
+
+class PoolUtilsTest : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        vtest::EngineTest::SetUp();
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        MakeManager();
+        pooled = GameObject::CreateTemplate("Shot");
+        auto* id = pooled->AddComponent<PooledId>();
+        id->tag = "shot";
+        id->prewarm = 4;
+        plain = GameObject::CreateTemplate("Plain");
+    }
+    void MakeManager() {
+        managerObject = GameObject::Create("Pools");
+        manager = managerObject->AddComponent<PoolManager>();
+    }
+
+    GameObject* managerObject = nullptr;
+    PoolManager* manager = nullptr;
+    GameObject* pooled = nullptr;
+    GameObject* plain = nullptr;
+};
+
+TEST_F(PoolUtilsTest, TemplateWithoutPooledIdFallsBackToAPlainCopyUnlessForbidden) {
+    EXPECT_EQ(PoolUtils::Spawn(plain, {}, 0, nullptr, 0, std::nullopt, false), nullptr);
+    GameObject* copy = PoolUtils::Spawn(plain, {2, 3, 0}, 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->transform().parent(), nullptr);
+    EXPECT_FLOAT_EQ(copy->transform().position().y, 3);
+    EXPECT_EQ(PoolUtils::Spawn(nullptr, {}, 0), nullptr);
+}
+
+TEST_F(PoolUtilsTest, SpawnCreatesThePoolWithTheLargerPrewarmOnlyOnce) {
+    GameObject* parent = GameObject::Create("Field");
+    GameObject* a = PoolUtils::Spawn(pooled, {5, 0, 0}, 0, &parent->transform(), 8);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->transform().parent(), &parent->transform());
+    EXPECT_FLOAT_EQ(a->transform().position().x, 5);
+    EXPECT_EQ(manager->CountOf("shot"), 8);
+    PoolUtils::Spawn(pooled, {}, 0, nullptr, 30);
+    EXPECT_EQ(manager->CountOf("shot"), 8);
+    EXPECT_TRUE(PoolUtils::IsEnsured("shot"));
+}
+
+TEST_F(PoolUtilsTest, ReloadedSceneGetsItsPoolBackOnTheFirstSpawn) {
+    PoolUtils::Spawn(pooled, {}, 0);
+    engine::DestroyImmediate(managerObject);
+    MakeManager();
+    EXPECT_FALSE(manager->HasPool("shot"));
+    ASSERT_NE(PoolUtils::Spawn(pooled, {}, 0), nullptr);
+    EXPECT_EQ(manager->CountOf("shot"), 4);
+}
+
+TEST_F(PoolUtilsTest, ExplicitExpandableOverridesThePooledId) {
+    pooled->GetComponent<PooledId>()->prewarm = 1;
+    ASSERT_NE(PoolUtils::Spawn(pooled, {}, 0, nullptr, 0, false, false), nullptr);
+    EXPECT_EQ(PoolUtils::Spawn(pooled, {}, 0, nullptr, 0, false, false), nullptr);
+    EXPECT_FALSE(manager->pools.at(0).expandable);
+}
+
+TEST_F(PoolUtilsTest, DespawnOrDestroyPicksThePoolOnlyWhenOneIsLive) {
+    SpawnProfiler::SetEnabled(true);
+    Ref<GameObject> fromPool = PoolUtils::Spawn(pooled, {}, 0);
+    Ref<GameObject> fallback = PoolUtils::Spawn(plain, {}, 0);
+    PoolUtils::DespawnOrDestroy(fromPool.get());
+    PoolUtils::DespawnOrDestroy(fallback.get());
+    Frame();
+    ASSERT_TRUE(fromPool);
+    EXPECT_FALSE(fromPool->activeSelf());
+    EXPECT_EQ(fromPool->transform().parent(), &managerObject->transform());
+    EXPECT_FALSE(fallback);
+    EXPECT_EQ(SpawnProfiler::Get("shot").spawns, 1);
+    EXPECT_EQ(SpawnProfiler::Get("shot").despawns, 1);
+    EXPECT_EQ(SpawnProfiler::Get("shot").fallbackCreations, 0);
+
+    Ref<GameObject> again = PoolUtils::Spawn(pooled, {}, 0);
+    PoolManager::IsShuttingDown = true;
+    EXPECT_FALSE(PoolUtils::TryDespawn(again.get()));
+    PoolUtils::DespawnOrDestroy(again.get());
+    Frame();
+    EXPECT_FALSE(again);
+}
+
+TEST_F(PoolUtilsTest, DelayedDespawnWaitsOnGameTimeAndSkipsAGoneObject) {
+    Ref<GameObject> a = PoolUtils::Spawn(pooled, {}, 0);
+    Ref<GameObject> b = PoolUtils::Spawn(pooled, {}, 0);
+    PoolUtils::DespawnOrDestroy(a.get(), 0);
+    EXPECT_FALSE(a->activeSelf());
+
+    PoolUtils::DespawnOrDestroy(b.get(), 0.5f);
+    Frames(20, 0.02f);
+    EXPECT_TRUE(b->activeSelf());
+    engine::Time::SetTimeScale(0);
+    Frames(30, 0.02f);
+    EXPECT_TRUE(b->activeSelf());
+    engine::Time::SetTimeScale(1);
+    Frames(11, 0.02f);
+    EXPECT_FALSE(b->activeSelf());
+
+    Ref<GameObject> c = PoolUtils::Spawn(plain, {}, 0);
+    PoolUtils::DespawnOrDestroy(c.get(), 0.5f);
+    engine::Destroy(c.get());
+    Frames(40, 0.02f);  // the delayed step finds nothing and does nothing
+    EXPECT_FALSE(c);
+}
+
+TEST_F(PoolUtilsTest, FallbackCopyDespawnedIntoALaterPoolIsNeverHandedOut) {
+    engine::DestroyImmediate(managerObject);
+    Ref<GameObject> stray = PoolUtils::Spawn(pooled, {}, 0);  // no manager: plain copy
+    MakeManager();
+    pooled->GetComponent<PooledId>()->prewarm = 1;
+    pooled->GetComponent<PooledId>()->expandable = false;
+    GameObject* first = PoolUtils::Spawn(pooled, {}, 0);
+    PoolUtils::DespawnOrDestroy(stray.get());
+    EXPECT_TRUE(stray);
+    EXPECT_FALSE(stray->activeSelf());
+    PoolUtils::DespawnOrDestroy(first);
+    EXPECT_EQ(PoolUtils::Spawn(pooled, {}, 0, nullptr, 0, std::nullopt, false), first);
+    EXPECT_EQ(PoolUtils::Spawn(pooled, {}, 0, nullptr, 0, std::nullopt, false), nullptr);
+}
+
+TEST_F(PoolUtilsTest, SpawnUiFallsBackToACopyUnderTheParent) {
+    GameObject* panel = GameObject::Create("Panel");
+    GameObject* row = PoolUtils::SpawnUI(plain, &panel->transform(), false);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->transform().parent(), &panel->transform());
+    GameObject* pooledRow = PoolUtils::SpawnUI(pooled, &panel->transform(), false, 2);
+    ASSERT_NE(pooledRow, nullptr);
+    EXPECT_EQ(pooledRow->transform().parent(), &panel->transform());
+    EXPECT_EQ(manager->CountOf("shot"), 4);
+}
+
+TEST_F(PoolUtilsTest, BootstrapperPrewarmsListedTemplatesExceptEternalBosses) {
+    GameObject* boss = GameObject::CreateTemplate("Boss");
+    boss->AddComponent<EnemyMovement>()->isEternalBoss = true;
+    boss->AddComponent<PooledId>()->tag = "boss";
+    GameObject* negative = GameObject::CreateTemplate("Neg");
+    auto* negId = negative->AddComponent<PooledId>();
+    negId->tag = "neg";
+    negId->prewarm = -3;
+
+    GameObject* go = GameObject::Create("Bootstrap");
+    go->SetActive(false);
+    go->AddComponent<PoolBootstrapper>()->prefabs = {pooled, nullptr, boss, plain, negative};
+    go->SetActive(true);
+    EXPECT_EQ(manager->CountOf("shot"), 4);
+    EXPECT_FALSE(manager->HasPool("boss"));
+    EXPECT_TRUE(manager->HasPool("neg"));
+    EXPECT_EQ(manager->CountOf("neg"), 0);
+}
+
+}  // namespace
