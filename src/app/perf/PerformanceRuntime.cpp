@@ -1,0 +1,227 @@
+#include "app/perf/PerformanceRuntime.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "app/perf/ShellPrefs.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "combat/feedback/DamageText.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Startup.h"
+
+namespace {
+engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "PerformanceRuntime.Reset",
+                              [] { PerformanceRuntime::ResetStatics(); });
+
+DeviceFacts ReadDeviceFacts() {
+    DeviceFacts facts;
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && pageSize > 0)
+        facts.systemMemoryMB = static_cast<int>(static_cast<long long>(pages) * pageSize / (1024 * 1024));
+    facts.processorCount = static_cast<int>(std::thread::hardware_concurrency());
+    return facts;  // graphics memory stays unknown on a desktop build
+}
+}  // namespace
+
+void PerformanceRuntime::ResetStatics() {
+    isInitialized = false;
+    currentTier = DeviceTier::High;
+    currentSelectionMode = QualitySelectionMode::High;
+    activeProfile = EffectivePerformanceProfile{};
+    profileChanged.Clear();
+    activeEnemies.clear();
+    activeEnemies.reserve(256);
+    activeEnemyIds.clear();
+    deviceFactsSource = nullptr;
+}
+
+void PerformanceRuntime::SetDeviceFactsSource(std::function<DeviceFacts()> source) {
+    deviceFactsSource = std::move(source);
+}
+
+// --- rules -------------------------------------------------------------------------
+
+QualitySelectionMode PerformanceRuntime::ClampSelectionMode(int value) {
+    return static_cast<QualitySelectionMode>(std::clamp(value, 0, 3));
+}
+
+QualitySelectionMode PerformanceRuntime::LegacyQualityToManualSelection(int legacyQuality) {
+    if (legacyQuality <= 0) return QualitySelectionMode::Low;
+    if (legacyQuality == 1) return QualitySelectionMode::Medium;
+    return QualitySelectionMode::High;
+}
+
+PerformanceQualityTier PerformanceRuntime::ResolveEffectiveQualityTier(QualitySelectionMode mode, DeviceTier tier) {
+    switch (mode) {
+        case QualitySelectionMode::Low: return PerformanceQualityTier::Low;
+        case QualitySelectionMode::Medium: return PerformanceQualityTier::Medium;
+        case QualitySelectionMode::High: return PerformanceQualityTier::High;
+        case QualitySelectionMode::Auto: break;
+    }
+    switch (tier) {
+        case DeviceTier::Low: return PerformanceQualityTier::Low;
+        case DeviceTier::Mid: return PerformanceQualityTier::Medium;
+        case DeviceTier::High: break;
+    }
+    return PerformanceQualityTier::High;
+}
+
+int PerformanceRuntime::GetQualityMeterBlocksForSelection(QualitySelectionMode mode) {
+    switch (mode) {
+        case QualitySelectionMode::High: return 4;
+        case QualitySelectionMode::Medium: return 3;
+        case QualitySelectionMode::Low: return 2;
+        case QualitySelectionMode::Auto: break;
+    }
+    return 1;
+}
+
+DeviceTier PerformanceRuntime::DetectDeviceTier(const DeviceFacts& facts) {
+    const int cpus = std::max(1, facts.processorCount);
+    // Unknown memory (0 or less) never lowers the tier.
+    auto atMost = [](int mb, int limit) { return mb > 0 && mb <= limit; };
+    if (cpus < 5 || atMost(facts.systemMemoryMB, 3072) || atMost(facts.graphicsMemoryMB, 1024)) return DeviceTier::Low;
+    if (cpus < 7 || atMost(facts.systemMemoryMB, 6144) || atMost(facts.graphicsMemoryMB, 2048)) return DeviceTier::Mid;
+    return DeviceTier::High;
+}
+
+EffectivePerformanceProfile PerformanceRuntime::BuildProfile(QualitySelectionMode mode, DeviceTier tier,
+                                                             bool lowEndSafety) {
+    EffectivePerformanceProfile p;
+    p.deviceTier = tier;
+    p.selectionMode = mode;
+    p.effectiveQualityTier = ResolveEffectiveQualityTier(mode, tier);
+    switch (p.effectiveQualityTier) {
+        case PerformanceQualityTier::High:
+            p.targetFrameRate = 60, p.allowPostProcessing = true, p.damageTextMaxVisible = 40;
+            break;
+        case PerformanceQualityTier::Medium:
+            p.targetFrameRate = 45, p.allowPostProcessing = false, p.damageTextMaxVisible = 34;
+            break;
+        case PerformanceQualityTier::Low:
+            p.targetFrameRate = 30, p.allowPostProcessing = false, p.damageTextMaxVisible = 28;
+            break;
+    }
+    p.qualityMeterBlocks = GetQualityMeterBlocksForSelection(mode);
+    const bool safety = lowEndSafety && tier == DeviceTier::Low;
+    if (safety) p.damageTextMaxVisible = 24;
+    p.allowHealthBarFlash = p.allowHealthBarTrailing = p.allowNormalDamageText = p.allowUpgradeFeedbackWisps = !safety;
+    p.healthBarVisibilityMode = safety ? HealthBarVisibilityMode::EliteAndBoss : HealthBarVisibilityMode::All;
+    p.physicsQueryIntervalSeconds = safety ? 0.05f : 0.0f;
+    return p;
+}
+
+// --- flags -------------------------------------------------------------------------
+
+bool PerformanceRuntime::ReadFeatureFlag(std::string_view key, int defaultValue) {
+    return ShellPrefs::GetInt(key, defaultValue) == 1;
+}
+bool PerformanceRuntime::IsCoreEnabled() { return ReadFeatureFlag(CoreFlagKey, 1); }
+bool PerformanceRuntime::IsQualityAutoEnabled() { return ReadFeatureFlag(QualityAutoFlagKey, 1); }
+bool PerformanceRuntime::IsLowEndSafetyEnabled() { return ReadFeatureFlag(LowEndSafetyFlagKey, 1); }
+bool PerformanceRuntime::IsLowEndDevice() { return CurrentTier() == DeviceTier::Low; }
+bool PerformanceRuntime::ShouldSuppressCosmeticInstantiateFallback() {
+    return IsCoreEnabled() && IsLowEndSafetyEnabled() && IsLowEndDevice();
+}
+
+// --- state -------------------------------------------------------------------------
+
+void PerformanceRuntime::EnsureInitializedFromPrefs() {
+    if (isInitialized) return;
+    if (ShellPrefs::HasKey(SelectionKey)) {
+        Initialize(ClampSelectionMode(ShellPrefs::GetInt(SelectionKey, 3)), false);
+    } else if (!ShellPrefs::HasKey(LegacyQualityKey)) {
+        Initialize(QualitySelectionMode::High, false);
+    } else {
+        Initialize(LegacyQualityToManualSelection(ShellPrefs::GetInt(LegacyQualityKey, 2)), true);
+    }
+}
+
+DeviceTier PerformanceRuntime::CurrentTier() {
+    EnsureInitializedFromPrefs();
+    return currentTier;
+}
+
+QualitySelectionMode PerformanceRuntime::CurrentSelectionMode() {
+    EnsureInitializedFromPrefs();
+    return currentSelectionMode;
+}
+
+const EffectivePerformanceProfile& PerformanceRuntime::ActiveProfile() {
+    EnsureInitializedFromPrefs();
+    return activeProfile;
+}
+
+void PerformanceRuntime::Initialize(QualitySelectionMode initialSelectionMode, bool persistSelection) {
+    currentTier = DetectDeviceTier(deviceFactsSource ? deviceFactsSource() : ReadDeviceFacts());
+    currentSelectionMode = ClampSelectionMode(static_cast<int>(initialSelectionMode));
+    isInitialized = true;
+    if (persistSelection) {
+        ShellPrefs::SetInt(SelectionKey, static_cast<int>(currentSelectionMode));
+        ShellPrefs::Save();
+    }
+    RecomputeProfile(false);
+}
+
+void PerformanceRuntime::SetSelectionMode(QualitySelectionMode selectionMode, bool persist) {
+    EnsureInitializedFromPrefs();
+    currentSelectionMode = ClampSelectionMode(static_cast<int>(selectionMode));
+    if (persist) {
+        ShellPrefs::SetInt(SelectionKey, static_cast<int>(currentSelectionMode));
+        ShellPrefs::Save();
+    }
+    RecomputeProfile(true);
+}
+
+void PerformanceRuntime::RefreshDeviceTier() {
+    EnsureInitializedFromPrefs();
+    currentTier = DetectDeviceTier(deviceFactsSource ? deviceFactsSource() : ReadDeviceFacts());
+    RecomputeProfile(true);
+}
+
+void PerformanceRuntime::RecomputeProfile(bool notify) {
+    activeProfile = BuildProfile(currentSelectionMode, currentTier, IsCoreEnabled() && IsLowEndSafetyEnabled());
+    if (DamageText::MaxVisible != activeProfile.damageTextMaxVisible)
+        DamageText::MaxVisible = activeProfile.damageTextMaxVisible;
+    if (notify && profileChanged.ListenerCount() > 0) profileChanged.Raise(activeProfile);
+}
+
+// --- enemy registry ----------------------------------------------------------------
+
+void PerformanceRuntime::RegisterEnemy(EnemyMovement* enemy) {
+    if (!enemy) return;
+    if (activeEnemyIds.insert(enemy->GetInstanceID()).second)
+        activeEnemies.push_back(Entry{engine::Ref<EnemyMovement>(enemy), enemy->GetInstanceID()});
+}
+
+void PerformanceRuntime::UnregisterEnemy(EnemyMovement* enemy) {
+    if (!enemy) return;
+    const int id = enemy->GetInstanceID();
+    if (activeEnemyIds.erase(id) == 0) return;
+    auto it = std::find_if(activeEnemies.begin(), activeEnemies.end(), [id](const Entry& e) { return e.id == id; });
+    if (it != activeEnemies.end()) activeEnemies.erase(it);
+}
+
+void PerformanceRuntime::PruneEnemies() {
+    for (size_t i = activeEnemies.size(); i-- > 0;) {
+        EnemyMovement* e = activeEnemies[i].enemy.get();
+        if (e && e->isActiveAndEnabled()) continue;
+        activeEnemyIds.erase(activeEnemies[i].id);
+        activeEnemies.erase(activeEnemies.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+int PerformanceRuntime::GetActiveEnemies(std::vector<EnemyMovement*>* buffer, bool requireTargetable) {
+    if (!buffer) return 0;
+    PruneEnemies();
+    buffer->clear();
+    for (const Entry& entry : activeEnemies) {
+        EnemyMovement* e = entry.enemy.get();
+        if (!e) continue;
+        if (requireTargetable ? e->IsTargetable() : (e->isActiveAndEnabled() && !e->isDead)) buffer->push_back(e);
+    }
+    return static_cast<int>(buffer->size());
+}

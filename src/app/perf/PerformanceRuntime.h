@@ -1,0 +1,112 @@
+#pragma once
+// Sorts the device into a tier once, combines it with the player's quality
+// selection into the profile in force, and keeps the registry of enabled
+// enemies so targeting and area effects list them without a scene search.
+#include <functional>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+
+class EnemyMovement;
+
+enum class DeviceTier { Low = 0, Mid = 1, High = 2 };
+enum class QualitySelectionMode { Auto = 0, Low = 1, Medium = 2, High = 3 };
+enum class PerformanceQualityTier { Low = 0, Medium = 1, High = 2 };
+enum class HealthBarVisibilityMode { All = 0, EliteAndBoss = 1 };
+
+struct EffectivePerformanceProfile {
+    DeviceTier deviceTier = DeviceTier::High;
+    QualitySelectionMode selectionMode = QualitySelectionMode::High;
+    PerformanceQualityTier effectiveQualityTier = PerformanceQualityTier::High;
+    int targetFrameRate = 60;
+    bool allowPostProcessing = true;
+    bool allowHealthBarFlash = true;
+    bool allowHealthBarTrailing = true;
+    bool allowNormalDamageText = true;
+    bool allowUpgradeFeedbackWisps = true;
+    int damageTextMaxVisible = 40;
+    HealthBarVisibilityMode healthBarVisibilityMode = HealthBarVisibilityMode::All;
+    float physicsQueryIntervalSeconds = 0;
+    int qualityMeterBlocks = 4;
+
+    // Either tier at Low: the stat-upgrade buttons go light.
+    bool IsLowPerformance() const {
+        return deviceTier == DeviceTier::Low || effectiveQualityTier == PerformanceQualityTier::Low;
+    }
+    bool operator==(const EffectivePerformanceProfile&) const = default;
+};
+
+// What the device says about itself; 0 memory means unknown.
+struct DeviceFacts {
+    int systemMemoryMB = 0;
+    int graphicsMemoryMB = 0;
+    int processorCount = 1;
+};
+
+class PerformanceRuntime {
+public:
+    static constexpr std::string_view SelectionKey = "QualitySelectionMode";
+    static constexpr std::string_view LegacyQualityKey = "QualityLevel";
+    static constexpr std::string_view CoreFlagKey = "perf_v2_core";
+    static constexpr std::string_view QualityAutoFlagKey = "perf_v2_quality_auto";
+    static constexpr std::string_view LowEndSafetyFlagKey = "perf_v2_low_end_safety";
+
+    static void EnsureInitializedFromPrefs();
+    static bool IsInitialized() { return isInitialized; }
+    static DeviceTier CurrentTier();
+    static QualitySelectionMode CurrentSelectionMode();
+    static const EffectivePerformanceProfile& ActiveProfile();
+
+    static void Initialize(QualitySelectionMode initialSelectionMode, bool persistSelection);
+    static void SetSelectionMode(QualitySelectionMode selectionMode, bool persist);
+    static void RefreshDeviceTier();
+
+    static bool IsCoreEnabled();
+    static bool IsQualityAutoEnabled();
+    static bool IsLowEndSafetyEnabled();
+    static bool IsLowEndDevice();
+    // Cosmetic spawns must not create new objects when their pool is empty.
+    static bool ShouldSuppressCosmeticInstantiateFallback();
+    static bool ReadFeatureFlag(std::string_view key, int defaultValue);
+
+    static QualitySelectionMode ClampSelectionMode(int value);
+    static QualitySelectionMode LegacyQualityToManualSelection(int legacyQuality);
+    static PerformanceQualityTier ResolveEffectiveQualityTier(QualitySelectionMode mode, DeviceTier tier);
+    static int GetQualityMeterBlocksForSelection(QualitySelectionMode mode);
+    static DeviceTier DetectDeviceTier(const DeviceFacts& facts);
+    static EffectivePerformanceProfile BuildProfile(QualitySelectionMode mode, DeviceTier tier, bool lowEndSafety);
+
+    static engine::Event<EffectivePerformanceProfile>& ProfileChanged() { return profileChanged; }
+
+    static void RegisterEnemy(EnemyMovement* enemy);
+    static void UnregisterEnemy(EnemyMovement* enemy);
+    // Fills the caller's buffer (kept and reused by the caller) and returns its count;
+    // the pointers hold for the current frame.
+    static int GetActiveEnemies(std::vector<EnemyMovement*>* buffer, bool requireTargetable);
+    static int RegisteredEnemyCount() { return static_cast<int>(activeEnemies.size()); }
+
+    // Where device facts come from; tests give their own.
+    static void SetDeviceFactsSource(std::function<DeviceFacts()> source);
+    static void ResetStatics();
+
+private:
+    struct Entry {
+        engine::Ref<EnemyMovement> enemy;
+        int id = 0;
+    };
+    static void RecomputeProfile(bool notify);
+    static void PruneEnemies();
+
+    static inline bool isInitialized = false;
+    static inline DeviceTier currentTier = DeviceTier::High;
+    static inline QualitySelectionMode currentSelectionMode = QualitySelectionMode::High;
+    static inline EffectivePerformanceProfile activeProfile{};
+    static inline engine::Event<EffectivePerformanceProfile> profileChanged;
+    static inline std::vector<Entry> activeEnemies;
+    // By instance id, not address: a freed enemy's address may come back.
+    static inline std::unordered_set<int> activeEnemyIds;
+    static inline std::function<DeviceFacts()> deviceFactsSource;
+};
