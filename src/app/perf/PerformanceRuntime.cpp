@@ -1,11 +1,8 @@
 #include "app/perf/PerformanceRuntime.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <thread>
 
-#include "app/perf/ShellPrefs.h"
+#include "app/save/PPAdapter.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/feedback/DamageText.h"
 #include "engine/core/GameObject.h"
@@ -15,15 +12,6 @@ namespace {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "PerformanceRuntime.Reset",
                               [] { PerformanceRuntime::ResetStatics(); });
 
-DeviceFacts ReadDeviceFacts() {
-    DeviceFacts facts;
-    long pages = sysconf(_SC_PHYS_PAGES);
-    long pageSize = sysconf(_SC_PAGE_SIZE);
-    if (pages > 0 && pageSize > 0)
-        facts.systemMemoryMB = static_cast<int>(static_cast<long long>(pages) * pageSize / (1024 * 1024));
-    facts.processorCount = static_cast<int>(std::thread::hardware_concurrency());
-    return facts;  // graphics memory stays unknown on a desktop build
-}
 }  // namespace
 
 void PerformanceRuntime::ResetStatics() {
@@ -35,11 +23,6 @@ void PerformanceRuntime::ResetStatics() {
     activeEnemies.clear();
     activeEnemies.reserve(256);
     activeEnemyIds.clear();
-    deviceFactsSource = nullptr;
-}
-
-void PerformanceRuntime::SetDeviceFactsSource(std::function<DeviceFacts()> source) {
-    deviceFactsSource = std::move(source);
 }
 
 // --- rules -------------------------------------------------------------------------
@@ -79,7 +62,7 @@ int PerformanceRuntime::GetQualityMeterBlocksForSelection(QualitySelectionMode m
     return 1;
 }
 
-DeviceTier PerformanceRuntime::DetectDeviceTier(const DeviceFacts& facts) {
+DeviceTier PerformanceRuntime::DetectDeviceTier(const engine::DeviceFacts& facts) {
     const int cpus = std::max(1, facts.processorCount);
     // Unknown memory (0 or less) never lowers the tier.
     auto atMost = [](int mb, int limit) { return mb > 0 && mb <= limit; };
@@ -117,7 +100,7 @@ EffectivePerformanceProfile PerformanceRuntime::BuildProfile(QualitySelectionMod
 // --- flags -------------------------------------------------------------------------
 
 bool PerformanceRuntime::ReadFeatureFlag(std::string_view key, int defaultValue) {
-    return ShellPrefs::GetInt(key, defaultValue) == 1;
+    return MyGame::PPAdapter::GetInt(key, defaultValue) == 1;
 }
 bool PerformanceRuntime::IsCoreEnabled() { return ReadFeatureFlag(CoreFlagKey, 1); }
 bool PerformanceRuntime::IsQualityAutoEnabled() { return ReadFeatureFlag(QualityAutoFlagKey, 1); }
@@ -131,12 +114,12 @@ bool PerformanceRuntime::ShouldSuppressCosmeticInstantiateFallback() {
 
 void PerformanceRuntime::EnsureInitializedFromPrefs() {
     if (isInitialized) return;
-    if (ShellPrefs::HasKey(SelectionKey)) {
-        Initialize(ClampSelectionMode(ShellPrefs::GetInt(SelectionKey, 3)), false);
-    } else if (!ShellPrefs::HasKey(LegacyQualityKey)) {
+    if (MyGame::PPAdapter::HasKey(SelectionKey)) {
+        Initialize(ClampSelectionMode(MyGame::PPAdapter::GetInt(SelectionKey, 3)), false);
+    } else if (!MyGame::PPAdapter::HasKey(LegacyQualityKey)) {
         Initialize(QualitySelectionMode::High, false);
     } else {
-        Initialize(LegacyQualityToManualSelection(ShellPrefs::GetInt(LegacyQualityKey, 2)), true);
+        Initialize(LegacyQualityToManualSelection(MyGame::PPAdapter::GetInt(LegacyQualityKey, 2)), true);
     }
 }
 
@@ -156,12 +139,12 @@ const EffectivePerformanceProfile& PerformanceRuntime::ActiveProfile() {
 }
 
 void PerformanceRuntime::Initialize(QualitySelectionMode initialSelectionMode, bool persistSelection) {
-    currentTier = DetectDeviceTier(deviceFactsSource ? deviceFactsSource() : ReadDeviceFacts());
+    currentTier = DetectDeviceTier(engine::DeviceInfo::Facts());
     currentSelectionMode = ClampSelectionMode(static_cast<int>(initialSelectionMode));
     isInitialized = true;
     if (persistSelection) {
-        ShellPrefs::SetInt(SelectionKey, static_cast<int>(currentSelectionMode));
-        ShellPrefs::Save();
+        MyGame::PPAdapter::SetInt(SelectionKey, static_cast<int>(currentSelectionMode));
+        MyGame::PPAdapter::Save();
     }
     RecomputeProfile(false);
 }
@@ -170,15 +153,15 @@ void PerformanceRuntime::SetSelectionMode(QualitySelectionMode selectionMode, bo
     EnsureInitializedFromPrefs();
     currentSelectionMode = ClampSelectionMode(static_cast<int>(selectionMode));
     if (persist) {
-        ShellPrefs::SetInt(SelectionKey, static_cast<int>(currentSelectionMode));
-        ShellPrefs::Save();
+        MyGame::PPAdapter::SetInt(SelectionKey, static_cast<int>(currentSelectionMode));
+        MyGame::PPAdapter::Save();
     }
     RecomputeProfile(true);
 }
 
 void PerformanceRuntime::RefreshDeviceTier() {
     EnsureInitializedFromPrefs();
-    currentTier = DetectDeviceTier(deviceFactsSource ? deviceFactsSource() : ReadDeviceFacts());
+    currentTier = DetectDeviceTier(engine::DeviceInfo::Facts());
     RecomputeProfile(true);
 }
 

@@ -2,13 +2,13 @@
 // Sorts the device into a tier once, combines it with the player's quality
 // selection into the profile in force, and keeps the registry of enabled
 // enemies so targeting and area effects list them without a scene search.
-#include <functional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/platform/DeviceInfo.h"
 
 class EnemyMovement;
 
@@ -37,13 +37,6 @@ struct EffectivePerformanceProfile {
         return deviceTier == DeviceTier::Low || effectiveQualityTier == PerformanceQualityTier::Low;
     }
     bool operator==(const EffectivePerformanceProfile&) const = default;
-};
-
-// What the device says about itself; 0 memory means unknown.
-struct DeviceFacts {
-    int systemMemoryMB = 0;
-    int graphicsMemoryMB = 0;
-    int processorCount = 1;
 };
 
 class PerformanceRuntime {
@@ -76,7 +69,8 @@ public:
     static QualitySelectionMode LegacyQualityToManualSelection(int legacyQuality);
     static PerformanceQualityTier ResolveEffectiveQualityTier(QualitySelectionMode mode, DeviceTier tier);
     static int GetQualityMeterBlocksForSelection(QualitySelectionMode mode);
-    static DeviceTier DetectDeviceTier(const DeviceFacts& facts);
+    // Memory of 0 or less is unknown and never lowers the tier.
+    static DeviceTier DetectDeviceTier(const engine::DeviceFacts& facts);
     static EffectivePerformanceProfile BuildProfile(QualitySelectionMode mode, DeviceTier tier, bool lowEndSafety);
 
     static engine::Event<EffectivePerformanceProfile>& ProfileChanged() { return profileChanged; }
@@ -88,8 +82,6 @@ public:
     static int GetActiveEnemies(std::vector<EnemyMovement*>* buffer, bool requireTargetable);
     static int RegisteredEnemyCount() { return static_cast<int>(activeEnemies.size()); }
 
-    // Where device facts come from; tests give their own.
-    static void SetDeviceFactsSource(std::function<DeviceFacts()> source);
     static void ResetStatics();
 
 private:
@@ -108,5 +100,4 @@ private:
     static inline std::vector<Entry> activeEnemies;
     // By instance id, not address: a freed enemy's address may come back.
     static inline std::unordered_set<int> activeEnemyIds;
-    static inline std::function<DeviceFacts()> deviceFactsSource;
 };

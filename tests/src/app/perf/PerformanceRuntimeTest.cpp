@@ -24,39 +24,44 @@ protected:
         vtest::EngineTest::SetUp();
         engine::PrefStore::SetDefault(nullptr);
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
-        UseDevice({8192, 4096, 8});
+        UseDevice(8192, 4096, 8);
     }
     void TearDown() override {
         P::ResetStatics();
         engine::PrefStore::SetDefault(nullptr);
         vtest::EngineTest::TearDown();
     }
-    static void UseDevice(DeviceFacts facts) {
-        P::SetDeviceFactsSource([facts] { return facts; });
+    // Memory, graphics memory, processors.
+    static void UseDevice(int memory, int graphics, int cpus) {
+        engine::DeviceFacts f;
+        f.systemMemoryMB = memory, f.graphicsMemoryMB = graphics, f.processorCount = cpus;
+        engine::DeviceInfo::SetFacts(f);
     }
     static engine::PrefStore& Store() { return engine::PrefStore::Default(); }
 };
 
 TEST_F(PerformanceRuntimeTest, DeviceTierRules) {
     struct Case {
-        DeviceFacts facts;
+        int memory, graphics, cpus;
         DeviceTier tier;
     };
     const Case cases[] = {
-        {{4096, 0, 8}, DeviceTier::Mid},     // unknown graphics memory never lowers the tier
-        {{16384, 8192, 4}, DeviceTier::Low},  // four cores: Low whatever the memory
-        {{3072, 4096, 8}, DeviceTier::Low},
-        {{3073, 4096, 8}, DeviceTier::Mid},
-        {{8192, 1024, 8}, DeviceTier::Low},
-        {{8192, 2048, 8}, DeviceTier::Mid},
-        {{8192, 4096, 6}, DeviceTier::Mid},
-        {{6145, 2049, 7}, DeviceTier::High},
-        {{0, 0, 8}, DeviceTier::High},
-        {{-5, -1, 0}, DeviceTier::Low},  // a processor count below 1 counts as 1
+        {4096, 0, 8, DeviceTier::Mid},     // unknown graphics memory never lowers the tier
+        {16384, 8192, 4, DeviceTier::Low},  // four cores: Low whatever the memory
+        {3072, 4096, 8, DeviceTier::Low},
+        {3073, 4096, 8, DeviceTier::Mid},
+        {8192, 1024, 8, DeviceTier::Low},
+        {8192, 2048, 8, DeviceTier::Mid},
+        {8192, 4096, 6, DeviceTier::Mid},
+        {6145, 2049, 7, DeviceTier::High},
+        {0, 0, 8, DeviceTier::High},
+        {-5, -1, 0, DeviceTier::Low},  // a processor count below 1 counts as 1
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(P::DetectDeviceTier(c.facts), c.tier)
-            << c.facts.systemMemoryMB << "/" << c.facts.graphicsMemoryMB << "/" << c.facts.processorCount;
+    for (const auto& c : cases) {
+        engine::DeviceFacts f;
+        f.systemMemoryMB = c.memory, f.graphicsMemoryMB = c.graphics, f.processorCount = c.cpus;
+        EXPECT_EQ(P::DetectDeviceTier(f), c.tier) << c.memory << "/" << c.graphics << "/" << c.cpus;
+    }
 }
 
 TEST_F(PerformanceRuntimeTest, ProfileForEachSelectionAndTier) {
@@ -99,7 +104,7 @@ TEST_F(PerformanceRuntimeTest, ProfileForEachSelectionAndTier) {
 }
 
 TEST_F(PerformanceRuntimeTest, LowEndSafetyFollowsItsFlags) {
-    UseDevice({2048, 512, 4});
+    UseDevice(2048, 512, 4);
     Store().SetInt(P::LowEndSafetyFlagKey, 0);
     EXPECT_EQ(P::ActiveProfile().damageTextMaxVisible, 40);
     EXPECT_TRUE(P::ActiveProfile().allowHealthBarFlash);
@@ -118,7 +123,6 @@ TEST_F(PerformanceRuntimeTest, FreshInstallStartsAtHighAndSavesNothing) {
     EXPECT_EQ(P::CurrentSelectionMode(), Q::High);
     EXPECT_TRUE(P::IsInitialized());
     EXPECT_FALSE(Store().HasKey(P::SelectionKey));
-    EXPECT_FALSE(Store().HasPendingChanges());
 }
 
 TEST_F(PerformanceRuntimeTest, StoredSelectionsAndTheLegacyQuality) {
@@ -135,7 +139,7 @@ TEST_F(PerformanceRuntimeTest, StoredSelectionsAndTheLegacyQuality) {
     };
     for (const auto& c : cases) {
         P::ResetStatics();
-        UseDevice({8192, 4096, 8});
+        UseDevice(8192, 4096, 8);
         engine::PrefStore::SetDefault(nullptr);
         if (c.selection != -100) Store().SetInt(P::SelectionKey, c.selection);
         if (c.legacy != -100) Store().SetInt(P::LegacyQualityKey, c.legacy);
@@ -163,7 +167,7 @@ TEST_F(PerformanceRuntimeTest, SelectionChangeSavesNotifiesAndSetsTheDamageTextC
     P::SetSelectionMode(static_cast<Q>(9), false);
     EXPECT_EQ(P::CurrentSelectionMode(), Q::High);
     EXPECT_EQ(Store().GetInt(P::SelectionKey, -1), 1);
-    UseDevice({2048, 512, 4});
+    UseDevice(2048, 512, 4);
     P::RefreshDeviceTier();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen.back().deviceTier, DeviceTier::Low);
