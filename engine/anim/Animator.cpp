@@ -1,0 +1,406 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+namespace {
+
+std::set<std::string, std::less<>>& Warned() {
+    static std::set<std::string, std::less<>> w;
+    return w;
+}
+
+void WarnOnce(const std::string& text) {
+    if (Warned().insert(text).second) Log::Warning(text);
+}
+
+FrameHook animatorHook(FramePhase::Animators, "Animators", [] { Animator::UpdateAll(Time::deltaTime()); });
+ResetHook animatorReset("Animators", [] { Warned().clear(); });
+
+// More loops than this in one step are skipped rather than replayed.
+constexpr int64_t kMaxLoopsPerStep = 1000;
+
+}  // namespace
+
+// --- clip ---------------------------------------------------------------------
+
+std::shared_ptr<AnimationClip> AnimationClip::Create(std::string name, float length, bool loop) {
+    auto c = std::make_shared<AnimationClip>();
+    c->name = std::move(name);
+    c->length = length;
+    c->loop = loop;
+    return c;
+}
+
+AnimationClip& AnimationClip::AddEvent(float time, std::string functionName, std::string stringParameter) {
+    AnimationEvent e{time, std::move(functionName), std::move(stringParameter)};
+    auto it = std::upper_bound(events.begin(), events.end(), time,
+                               [](float t, const AnimationEvent& x) { return t < x.time; });
+    events.insert(it, std::move(e));
+    return *this;
+}
+
+AnimationClip& AnimationClip::AddSprite(float time, std::shared_ptr<Sprite> sprite) {
+    auto it = std::upper_bound(sprites.begin(), sprites.end(), time,
+                               [](float t, const SpriteKey& x) { return t < x.time; });
+    sprites.insert(it, SpriteKey{time, std::move(sprite)});
+    return *this;
+}
+
+AnimationClip& AnimationClip::AddCurve(AnimatedProperty property, AnimationCurve curve) {
+    curves.push_back({property, std::move(curve)});
+    return *this;
+}
+
+// --- transitions and controller -------------------------------------------------
+
+AnimatorTransition& AnimatorTransition::If(std::string p) {
+    conditions.push_back({AnimatorCondition::Mode::If, std::move(p), 0});
+    return *this;
+}
+AnimatorTransition& AnimatorTransition::IfNot(std::string p) {
+    conditions.push_back({AnimatorCondition::Mode::IfNot, std::move(p), 0});
+    return *this;
+}
+AnimatorTransition& AnimatorTransition::Greater(std::string p, float threshold) {
+    conditions.push_back({AnimatorCondition::Mode::Greater, std::move(p), threshold});
+    return *this;
+}
+AnimatorTransition& AnimatorTransition::Less(std::string p, float threshold) {
+    conditions.push_back({AnimatorCondition::Mode::Less, std::move(p), threshold});
+    return *this;
+}
+AnimatorTransition& AnimatorTransition::OnTrigger(std::string p) {
+    conditions.push_back({AnimatorCondition::Mode::Trigger, std::move(p), 0});
+    return *this;
+}
+AnimatorTransition& AnimatorTransition::ExitTime(float normalizedTime) {
+    hasExitTime = true;
+    exitTime = normalizedTime;
+    return *this;
+}
+AnimatorTransition& AnimatorTransition::ToSelf(bool allow) {
+    canTransitionToSelf = allow;
+    return *this;
+}
+
+std::shared_ptr<AnimatorController> AnimatorController::Create(std::string name) {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = std::move(name);
+    return c;
+}
+
+AnimatorController& AnimatorController::AddBool(std::string n, bool def) {
+    parameters_.push_back({std::move(n), AnimatorParameterType::Bool, def ? 1.0f : 0.0f});
+    return *this;
+}
+AnimatorController& AnimatorController::AddFloat(std::string n, float def) {
+    parameters_.push_back({std::move(n), AnimatorParameterType::Float, def});
+    return *this;
+}
+AnimatorController& AnimatorController::AddTrigger(std::string n) {
+    parameters_.push_back({std::move(n), AnimatorParameterType::Trigger, 0});
+    return *this;
+}
+AnimatorController& AnimatorController::AddState(std::string n, std::shared_ptr<AnimationClip> clip, float speed) {
+    if (defaultState_.empty()) defaultState_ = n;
+    states_.push_back({std::move(n), std::move(clip), speed});
+    return *this;
+}
+AnimatorController& AnimatorController::SetDefaultState(std::string n) {
+    defaultState_ = std::move(n);
+    return *this;
+}
+AnimatorTransition& AnimatorController::AddTransition(std::string from, std::string to) {
+    AnimatorTransition t;
+    t.from = std::move(from);
+    t.to = std::move(to);
+    transitions_.push_back(std::move(t));
+    return transitions_.back();
+}
+
+const AnimatorController::State* AnimatorController::FindState(std::string_view n) const {
+    for (auto& s : states_)
+        if (s.name == n) return &s;
+    return nullptr;
+}
+
+const AnimatorController::Parameter* AnimatorController::FindParameter(std::string_view n) const {
+    for (auto& p : parameters_)
+        if (p.name == n) return &p;
+    return nullptr;
+}
+
+// --- animator -------------------------------------------------------------------
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    controller_ = std::move(controller);
+    Rebind();
+}
+
+void Animator::Rebind() {
+    params_.clear();
+    state_.clear();
+    stateTime_ = 0;
+    freshState_ = true;
+    ++serial_;
+    if (!controller_) return;
+    for (auto& p : controller_->parameters()) params_[p.name] = p.defaultValue;
+    state_ = controller_->defaultState();
+}
+
+void Animator::OnEnable() { Rebind(); }
+
+float* Animator::Param(std::string_view n, AnimatorParameterType type, const char* what) {
+    const AnimatorController::Parameter* p = controller_ ? controller_->FindParameter(n) : nullptr;
+    if (!p || p->type != type) {
+        WarnOnce(std::string("Animator: no ") + what + " parameter '" + std::string(n) + "'" +
+                 (controller_ ? " in " + controller_->name : ""));
+        return nullptr;
+    }
+    auto it = params_.find(n);
+    if (it == params_.end()) it = params_.emplace(std::string(n), p->defaultValue).first;
+    return &it->second;
+}
+
+void Animator::SetBool(std::string_view n, bool v) {
+    if (float* p = Param(n, AnimatorParameterType::Bool, "bool")) *p = v ? 1.0f : 0.0f;
+}
+bool Animator::GetBool(std::string_view n) const {
+    auto it = params_.find(n);
+    return it != params_.end() && it->second != 0;
+}
+void Animator::SetFloat(std::string_view n, float v) {
+    if (float* p = Param(n, AnimatorParameterType::Float, "float")) *p = v;
+}
+float Animator::GetFloat(std::string_view n) const {
+    auto it = params_.find(n);
+    return it != params_.end() ? it->second : 0.0f;
+}
+void Animator::SetTrigger(std::string_view n) {
+    if (float* p = Param(n, AnimatorParameterType::Trigger, "trigger")) *p = 1;
+}
+void Animator::ResetTrigger(std::string_view n) {
+    if (float* p = Param(n, AnimatorParameterType::Trigger, "trigger")) *p = 0;
+}
+
+const AnimatorController::State* Animator::Current() const {
+    return controller_ ? controller_->FindState(state_) : nullptr;
+}
+
+float Animator::ClipLength() const {
+    auto* s = Current();
+    return s && s->clip ? std::max(1e-4f, s->clip->length) : 1.0f;
+}
+
+float Animator::normalizedTime() const { return static_cast<float>(stateTime_ / ClipLength()); }
+
+int Animator::loopCount() const {
+    auto* s = Current();
+    if (!s || !s->clip || !s->clip->loop) return 0;
+    return static_cast<int>(std::floor(stateTime_ / ClipLength()));
+}
+
+void Animator::Enter(const std::string& state, float normalizedTime) {
+    state_ = state;
+    stateTime_ = std::max(0.0f, normalizedTime) * ClipLength();
+    freshState_ = true;
+    ++serial_;
+}
+
+void Animator::Play(std::string_view state, float normalizedTime) {
+    if (!controller_) {
+        WarnOnce("Animator: Play('" + std::string(state) + "') without a controller");
+        return;
+    }
+    if (!controller_->FindState(state)) {
+        WarnOnce("Animator: no state '" + std::string(state) + "' in " + controller_->name);
+        return;
+    }
+    Enter(std::string(state), normalizedTime);
+}
+
+bool Animator::TakeTransition() {
+    const AnimatorTransition* taken = nullptr;
+    auto check = [&](const AnimatorTransition& t) {
+        if (t.hasExitTime && normalizedTime() < t.exitTime) return false;
+        for (auto& c : t.conditions) {
+            auto it = params_.find(c.parameter);
+            float v = it != params_.end() ? it->second : 0.0f;
+            switch (c.mode) {
+                case AnimatorCondition::Mode::If:
+                case AnimatorCondition::Mode::Trigger:
+                    if (v == 0) return false;
+                    break;
+                case AnimatorCondition::Mode::IfNot:
+                    if (v != 0) return false;
+                    break;
+                case AnimatorCondition::Mode::Greater:
+                    if (!(v > c.threshold)) return false;
+                    break;
+                case AnimatorCondition::Mode::Less:
+                    if (!(v < c.threshold)) return false;
+                    break;
+            }
+        }
+        return true;
+    };
+    for (auto& t : controller_->transitions()) {
+        if (!t.from.empty()) continue;
+        if (t.to == state_ && !t.canTransitionToSelf) continue;
+        if (check(t)) {
+            taken = &t;
+            break;
+        }
+    }
+    if (!taken)
+        for (auto& t : controller_->transitions()) {
+            if (t.from != state_) continue;
+            if (check(t)) {
+                taken = &t;
+                break;
+            }
+        }
+    if (!taken) return false;
+    for (auto& c : taken->conditions)
+        if (c.mode == AnimatorCondition::Mode::Trigger) params_[c.parameter] = 0;
+    if (!controller_->FindState(taken->to)) {
+        WarnOnce("Animator: transition to unknown state '" + taken->to + "' in " + controller_->name);
+        return false;
+    }
+    Enter(taken->to, 0);
+    return true;
+}
+
+void Animator::Evaluate(float dt) { Advance(std::max(0.0f, dt)); }
+
+void Animator::Advance(float dt) {
+    if (!controller_) return;
+    if (!Current()) {
+        if (controller_->defaultState().empty()) return;
+        Enter(controller_->defaultState(), 0);
+        if (!Current()) return;
+    }
+    TakeTransition();
+    auto keep = controller_;  // an event may swap the controller
+    const auto* state = Current();
+    double from = stateTime_;
+    stateTime_ += static_cast<double>(dt) * std::max(0.0f, state->speed);
+    uint64_t serial = serial_;
+    if (dt > 0 || freshState_) FireEvents(from, stateTime_);
+    if (serial_ == serial) freshState_ = false;
+    if (!IsAlive()) return;
+    ApplyPose();
+}
+
+void Animator::FireEvents(double from, double to) {
+    const auto* state = Current();
+    if (!state || !state->clip || state->clip->events.empty() || !gameObject()) return;
+    auto clip = state->clip;  // stays alive while events run
+    double len = std::max(1e-4f, clip->length);
+    bool includeStart = freshState_;
+    uint64_t serial = serial_;
+    auto due = [&](double at) { return (at > from || (includeStart && at >= from)) && at <= to; };
+    auto fire = [&](const AnimationEvent& e) {
+        bool handled = false;
+        std::vector<Ref<Component>> targets;
+        for (auto& c : gameObject()->components()) targets.emplace_back(c.get());
+        for (auto& ref : targets)
+            if (Component* c = ref.get()) handled |= c->OnAnimationEvent(e.functionName, e.stringParameter);
+        if (!handled) WarnOnce("Animator: no receiver for animation event '" + e.functionName + "' on " +
+                               gameObject()->name());
+        // Stop when the event changed the state, or disabled or destroyed us.
+        return IsAlive() && serial_ == serial && isActiveAndEnabled() && controller_ && Current() == state;
+    };
+    if (!clip->loop) {
+        for (auto& e : clip->events) {
+            if (e.time > len) continue;
+            if (due(e.time) && !fire(e)) return;
+        }
+        return;
+    }
+    int64_t first = static_cast<int64_t>(std::floor(from / len));
+    int64_t last = static_cast<int64_t>(std::floor(to / len));
+    if (last - first > kMaxLoopsPerStep) first = last - kMaxLoopsPerStep;
+    for (int64_t k = first; k <= last; ++k) {
+        for (auto& e : clip->events) {
+            if (e.time > len) continue;
+            double at = static_cast<double>(k) * len + e.time;
+            if (due(at) && !fire(e)) return;
+        }
+    }
+}
+
+void Animator::ApplyPose() {
+    const auto* state = Current();
+    if (!state || !state->clip || !gameObject()) return;
+    const AnimationClip& clip = *state->clip;
+    double len = std::max(1e-4f, clip.length);
+    double t = clip.loop ? std::fmod(stateTime_, len) : std::min(stateTime_, len);
+    float ct = static_cast<float>(t);
+    if (!clip.sprites.empty()) {
+        if (auto* sr = GetComponent<SpriteRenderer>()) {
+            const AnimationClip::SpriteKey* key = &clip.sprites.front();
+            for (auto& k : clip.sprites)
+                if (k.time <= ct) key = &k;
+            sr->sprite = key->sprite;
+        }
+    }
+    for (auto& c : clip.curves) {
+        float v = c.curve.Evaluate(ct);
+        Transform& tr = transform();
+        switch (c.property) {
+            case AnimatedProperty::PositionX: {
+                Vector3 p = tr.localPosition();
+                p.x = v;
+                tr.SetLocalPosition(p);
+                break;
+            }
+            case AnimatedProperty::PositionY: {
+                Vector3 p = tr.localPosition();
+                p.y = v;
+                tr.SetLocalPosition(p);
+                break;
+            }
+            case AnimatedProperty::RotationZ: tr.SetLocalRotationZ(v); break;
+            case AnimatedProperty::ScaleX: {
+                Vector3 s = tr.localScale();
+                s.x = v;
+                tr.SetLocalScale(s);
+                break;
+            }
+            case AnimatedProperty::ScaleY: {
+                Vector3 s = tr.localScale();
+                s.y = v;
+                tr.SetLocalScale(s);
+                break;
+            }
+            case AnimatedProperty::ColorAlpha:
+                if (auto* sr = GetComponent<SpriteRenderer>()) sr->color.a = v;
+                break;
+        }
+    }
+}
+
+void Animator::UpdateAll(float dt) {
+    if (dt <= 0) return;
+    std::vector<Ref<Animator>> all;
+    for (auto* a : FindObjectsOfType<Animator>())
+        if (a->enabled() && a->HasController()) all.emplace_back(a);
+    for (auto& ref : all) {
+        Animator* a = ref.get();
+        if (!a || !a->isActiveAndEnabled()) continue;
+        float step = dt * a->speed;
+        if (step <= 0) continue;
+        a->Advance(step);
+    }
+}
+
+}  // namespace engine

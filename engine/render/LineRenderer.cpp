@@ -1,0 +1,60 @@
+#include "engine/render/LineRenderer.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void LineRenderer::SetPositionCount(int count) {
+    count = std::max(0, count);
+    Vector3 fill = positions_.empty() ? Vector3{} : positions_.back();
+    positions_.resize(static_cast<size_t>(count), fill);
+}
+
+void LineRenderer::SetPosition(int index, Vector3 p) {
+    if (index >= 0 && index < positionCount()) positions_[static_cast<size_t>(index)] = p;
+}
+
+Vector3 LineRenderer::GetPosition(int index) const {
+    if (index >= 0 && index < positionCount()) return positions_[static_cast<size_t>(index)];
+    return {};
+}
+
+std::vector<Vector2> LineRenderer::WorldPoints() const {
+    std::vector<Vector2> pts;
+    pts.reserve(positions_.size());
+    for (auto& p : positions_) pts.push_back(useWorldSpace ? Vector2(p) : Vector2(transform().TransformPoint(p)));
+    return pts;
+}
+
+Rect LineRenderer::bounds() const {
+    auto pts = WorldPoints();
+    if (pts.empty()) {
+        Vector3 p = transform().position();
+        return Rect(p.x, p.y, 0, 0);
+    }
+    float x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
+    for (auto& p : pts) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    float w = std::max(startWidth, endWidth) * widthMultiplier * 0.5f;
+    return Rect::MinMax(x0 - w, y0 - w, x1 + w, y1 + w);
+}
+
+void LineRenderer::Emit(DrawList& out) const {
+    auto pts = WorldPoints();
+    size_t n = pts.size();
+    if (n < 2) return;
+    std::vector<float> widths(n);
+    std::vector<Color> colors(n);
+    for (size_t i = 0; i < n; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(n - 1);
+        widths[i] = (startWidth + (endWidth - startWidth) * t) * widthMultiplier;
+        colors[i] = Color::Lerp(startColor, endColor, t);
+    }
+    out.AddStrip(this, BlendMode::Alpha, pts, widths, colors, loop);
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// How particles (and other effects) are drawn: a sprite for the shape, a tint
+// and a blend mode. Shared by pointer; assigning another one overrides it.
+#include <memory>
+#include <string>
+
+#include "engine/math/Color.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+struct Material {
+    std::string name;
+    std::shared_ptr<Sprite> sprite;  // null: a soft round dot
+    Color color = Color::White();
+    BlendMode blend = BlendMode::Alpha;
+
+    static std::shared_ptr<Material> Create(std::string name, std::shared_ptr<Sprite> sprite = nullptr,
+                                            Color color = Color::White(), BlendMode blend = BlendMode::Alpha) {
+        auto m = std::make_shared<Material>();
+        m->name = std::move(name);
+        m->sprite = std::move(sprite);
+        m->color = color;
+        m->blend = blend;
+        return m;
+    }
+};
+
+}  // namespace engine

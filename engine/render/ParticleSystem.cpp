@@ -1,0 +1,274 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/SpriteRegistry.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace engine {
+namespace {
+
+uint32_t& SeedCounter() {
+    static uint32_t n = 0;
+    return n;
+}
+
+uint32_t NextSeed() { return 0x9e3779b9u * ++SeedCounter() + 0x7f4a7c15u; }
+
+// Cosmetics move after everything else has moved this frame, just before drawing.
+void SimulateCosmetics() {
+    float scaled = Time::deltaTime(), unscaled = Time::unscaledDeltaTime();
+    std::vector<Ref<ParticleSystem>> systems;
+    for (auto* p : FindObjectsOfType<ParticleSystem>())
+        if (p->enabled()) systems.emplace_back(p);
+    for (auto& ref : systems) {
+        ParticleSystem* p = ref.get();
+        if (!p || !p->isActiveAndEnabled()) continue;
+        float dt = (p->main.useUnscaledTime ? unscaled : scaled) * std::max(0.0f, p->main.simulationSpeed);
+        p->Tick(dt);
+    }
+    double now = Time::timeAsDouble();
+    for (auto* t : FindObjectsOfType<TrailRenderer>())
+        if (t->enabled()) t->Tick(now);
+}
+
+FrameHook cosmeticsHook(FramePhase::Render, "Cosmetics", [] { SimulateCosmetics(); }, -100);
+ResetHook particlesReset("ParticleSystem", [] { SeedCounter() = 0; });
+
+Vector3 Rotate(Vector3 v, float degrees) {
+    if (degrees == 0) return v;
+    float r = degrees * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+
+}  // namespace
+
+ParticleSystem::ParticleSystem() : rng_(NextSeed()) {}
+
+ParticleSystem::ParticleSystem(const ParticleSystem& o)
+    : Cloneable<ParticleSystem, Renderer2D>(o),
+      main(o.main),
+      emission(o.emission),
+      shape(o.shape),
+      colorOverLifetime(o.colorOverLifetime),
+      trails(o.trails),
+      material(o.material),
+      trailMaterial(o.trailMaterial),
+      rng_(NextSeed()) {}
+
+std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
+    if (!withChildren || !gameObject()) return {this};
+    auto all = gameObject()->GetComponentsInChildren<ParticleSystem>(true);
+    if (std::find(all.begin(), all.end(), this) == all.end()) all.insert(all.begin(), this);
+    return all;
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    for (auto* p : Family(withChildren)) {
+        if (p->playing_ && p->emitting_) continue;
+        p->playing_ = true;
+        p->emitting_ = true;
+        p->pendingStopped_ = false;
+        p->time_ = -1;  // bursts at 0 fire in the first step
+        p->emitCarry_ = 0;
+    }
+}
+
+void ParticleSystem::Stop(bool withChildren, StopBehavior behavior) {
+    for (auto* p : Family(withChildren)) {
+        if (!p->playing_) continue;
+        p->emitting_ = false;
+        if (behavior == StopBehavior::StopEmittingAndClear) p->particles_.clear();
+    }
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    for (auto* p : Family(withChildren)) p->particles_.clear();
+}
+
+bool ParticleSystem::HasLiveParticles(bool withChildren) const {
+    auto* self = const_cast<ParticleSystem*>(this);
+    for (auto* p : self->Family(withChildren))
+        if (!p->particles_.empty() || p->isEmitting()) return true;
+    return false;
+}
+
+void ParticleSystem::OnEnable() {
+    if (!main.playOnAwake) return;
+    particles_.clear();
+    playing_ = false;
+    Play(false);
+}
+
+float ParticleSystem::Pick(const MinMaxFloat& m) {
+    if (m.min == m.max) return m.min;
+    std::uniform_real_distribution<float> d(0.0f, 1.0f);
+    return m.min + (m.max - m.min) * d(rng_);
+}
+
+void ParticleSystem::Emit(int count) {
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < std::max(0, main.maxParticles); ++i) Spawn();
+}
+
+void ParticleSystem::Spawn() {
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    Vector3 pos{}, dir{};
+    float a = u(rng_) * 2 * Mathf::PI;
+    if (!shape.enabled) {
+        dir = {std::cos(a), std::sin(a), 0};
+    } else {
+        switch (shape.type) {
+            case ParticleShape::Circle: {
+                float r = shape.radius * std::sqrt(u(rng_));
+                pos = {std::cos(a) * r, std::sin(a) * r, 0};
+                dir = {std::cos(a), std::sin(a), 0};
+                break;
+            }
+            case ParticleShape::Edge:
+                pos = {(u(rng_) - 0.5f) * shape.length, 0, 0};
+                dir = {0, 1, 0};
+                break;
+            case ParticleShape::Box:
+                pos = {(u(rng_) - 0.5f) * shape.box.x, (u(rng_) - 0.5f) * shape.box.y, 0};
+                dir = {0, 1, 0};
+                break;
+        }
+        pos = Rotate(Vector3::Scale(pos, shape.scale), shape.rotation) + shape.position;
+        dir = Rotate(dir, shape.rotation);
+    }
+    if (main.simulationSpace == SimulationSpace::World) {
+        pos = transform().TransformPoint(pos);
+        dir = transform().TransformDirection(dir).Normalized();
+    }
+    Particle p;
+    p.position = pos;
+    p.velocity = dir * Pick(main.startSpeed);
+    p.lifetime = std::max(1e-3f, Pick(main.startLifetime));
+    p.size = Pick(main.startSize);
+    p.color = Color::Lerp(main.startColor.a, main.startColor.b,
+                          main.startColor.a == main.startColor.b ? 0.0f : u(rng_));
+    if (trails.enabled) p.trail.push_back({p.position, 0});
+    particles_.push_back(std::move(p));
+}
+
+void ParticleSystem::Tick(float dt) {
+    dt = std::max(0.0f, dt);
+    if (playing_ && emitting_) {
+        float duration = std::max(1e-3f, main.duration);
+        float prev = time_;  // -1 at the start of a cycle so bursts at 0 fire
+        float now = std::max(0.0f, time_) + dt;
+        for (int guard = 0; guard < 64; ++guard) {
+            float end = std::min(now, duration);
+            if (emission.enabled) {
+                for (auto& b : emission.bursts)
+                    if (b.time > prev && b.time <= end) Emit(b.count);
+                emitCarry_ += emission.rateOverTime * (end - std::max(0.0f, prev));
+                int n = static_cast<int>(std::floor(emitCarry_));
+                emitCarry_ -= static_cast<float>(n);
+                Emit(n);
+            }
+            if (now < duration) {
+                time_ = now;
+                break;
+            }
+            if (!main.loop) {
+                time_ = duration;
+                emitting_ = false;
+                break;
+            }
+            now -= duration;
+            prev = -1;
+            time_ = now;
+        }
+    }
+    float trailLifeFraction = std::max(0.0f, trails.lifetime);
+    for (auto& p : particles_) {
+        p.age += dt;
+        p.position += p.velocity * dt;
+        if (trails.enabled) {
+            Vector2 here = p.position;
+            if (p.trail.empty() || Vector2::Distance(p.trail.back().position, here) >= trails.minVertexDistance)
+                p.trail.push_back({here, p.age});
+            float life = trailLifeFraction * p.lifetime;
+            std::erase_if(p.trail, [&](const TrailPoint& t) { return p.age - t.born > life; });
+        }
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (playing_ && !emitting_ && particles_.empty()) {
+        playing_ = false;
+        pendingStopped_ = true;
+    }
+    if (pendingStopped_) {
+        pendingStopped_ = false;
+        stopped.Raise(this);
+    }
+}
+
+Vector3 ParticleSystem::ToWorld(Vector3 p) const {
+    return main.simulationSpace == SimulationSpace::World ? p : transform().TransformPoint(p);
+}
+
+Rect ParticleSystem::bounds() const {
+    Vector3 here = transform().position();
+    if (particles_.empty()) return Rect(here.x, here.y, 0, 0);
+    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+    for (auto& p : particles_) {
+        Vector3 w = ToWorld(p.position);
+        float r = p.size * 0.5f;
+        x0 = std::min(x0, w.x - r);
+        x1 = std::max(x1, w.x + r);
+        y0 = std::min(y0, w.y - r);
+        y1 = std::max(y1, w.y + r);
+    }
+    return Rect::MinMax(x0, y0, x1, y1);
+}
+
+void ParticleSystem::Emit(DrawList& out) const {
+    if (particles_.empty()) return;
+    std::shared_ptr<Sprite> sprite = material && material->sprite ? material->sprite : SpriteRegistry::Get("soft_circle");
+    Color tint = material ? material->color : Color::White();
+    BlendMode blend = material ? material->blend : BlendMode::Alpha;
+    if (trails.enabled) {
+        BlendMode tb = trailMaterial ? trailMaterial->blend : BlendMode::Alpha;
+        for (auto& p : particles_) {
+            size_t n = p.trail.size();
+            if (n < 2) continue;
+            std::vector<Vector2> pts;
+            std::vector<float> widths;
+            std::vector<Color> colors;
+            Color base = p.color;
+            if (colorOverLifetime.enabled) {
+                Color c = colorOverLifetime.color.Evaluate(p.age / p.lifetime);
+                base = {base.r * c.r, base.g * c.g, base.b * c.b, base.a * c.a};
+            }
+            for (size_t i = 0; i < n; ++i) {
+                float t = static_cast<float>(i) / static_cast<float>(n - 1);  // 0 at the head
+                pts.push_back(ToWorld(p.trail[n - 1 - i].position));
+                Color g = trails.colorOverTrail.Evaluate(t);
+                colors.push_back({base.r * g.r, base.g * g.g, base.b * g.b, base.a * g.a});
+                widths.push_back(p.size * trails.widthOverTrail * (1.0f - t));
+            }
+            out.AddStrip(this, tb, pts, widths, colors);
+        }
+    }
+    if (!sprite) return;
+    for (auto& p : particles_) {
+        Color c = p.color;
+        if (colorOverLifetime.enabled) {
+            Color g = colorOverLifetime.color.Evaluate(p.age / p.lifetime);
+            c = {c.r * g.r, c.g * g.g, c.b * g.b, c.a * g.a};
+        }
+        c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+        if (c.a <= 0 || p.size <= 0) continue;
+        Vector3 w = ToWorld(p.position);
+        float r = p.size * 0.5f;
+        Vector2 q[4] = {{w.x - r, w.y - r}, {w.x + r, w.y - r}, {w.x + r, w.y + r}, {w.x - r, w.y + r}};
+        out.AddQuad(sprite->texture(), blend, this, q, sprite->uvRect(), c);
+    }
+}
+
+}  // namespace engine

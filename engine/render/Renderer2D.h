@@ -1,0 +1,30 @@
+#pragma once
+// Base of everything drawn in the world: sorting layer by name, order within
+// the layer, world bounds, and the triangles it adds to the draw list.
+// Draw order: sorting layer rank, then sortingOrder, then creation order.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/Rect.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+class Renderer2D : public Component {
+public:
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
+
+    int sortingLayerValue() const;
+    // World-space bounds of what it draws (empty at its position when nothing).
+    virtual Rect bounds() const = 0;
+    virtual void Emit(DrawList& out) const = 0;
+
+    // Enabled renderers on active objects, in draw order.
+    static std::vector<Renderer2D*> Sorted();
+    // The whole world in draw order.
+    static void BuildDrawList(DrawList& out);
+};
+
+}  // namespace engine
