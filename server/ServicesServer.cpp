@@ -70,7 +70,7 @@ bool ServicesServer::Start() {
     http.set_payload_max_length(config_.maxBodyBytes);
     http.set_read_timeout(config_.readTimeoutSeconds, 0);
     http.set_write_timeout(config_.readTimeoutSeconds, 0);
-    http.set_keep_alive_timeout(config_.readTimeoutSeconds);
+    http.set_keep_alive_timeout(config_.keepAliveSeconds);
     http.set_keep_alive_max_count(100);
 
     auto clock = config_.clock ? config_.clock : [] { return std::chrono::system_clock::now(); };
@@ -97,6 +97,12 @@ bool ServicesServer::Start() {
     http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         ServerLog::Info(fmt::format("{} {} {} {}B from {}", ServerLog::Clean(req.method, 16), ServerLog::Clean(req.path),
                                     res.status, res.body.size(), req.remote_addr));
+    });
+    // SO_REUSEADDR for quick restarts, but not httplib's default SO_REUSEPORT:
+    // a second server on a taken port must fail, not share it.
+    http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     StatusRoutes::Register(http);
 

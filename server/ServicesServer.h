@@ -29,7 +29,9 @@ struct ServicesConfig {
     // Bounds on what a client may send.
     size_t maxBodyBytes = 64 * 1024;
     int readTimeoutSeconds = 5;
-    int threads = 4;
+    // An idle keep-alive connection holds a worker this long.
+    int keepAliveSeconds = 2;
+    int threads = 8;
     // The clock behind "Date" (tests); empty: the system clock.
     std::function<std::chrono::system_clock::time_point()> clock;
 };

@@ -101,6 +101,9 @@ struct CurlHttpClient::Impl {
     Impl() {
         GlobalInit();
         multi = curl_multi_init();
+        // A few connections per host, reused: a small local server is never
+        // flooded with idle keep-alive connections.
+        curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 4L);
         worker = std::thread([this] { Run(); });
     }
 

@@ -72,6 +72,7 @@ namespace {
 struct Waiting {
     double deadline;
     TaskCompletionSource<AppUpdateInfo> tcs;
+    Task<AppUpdateInfo> answer;  // kept alive while the request waits
 };
 
 struct StoreState {
@@ -127,14 +128,21 @@ ResetHook reset("StoreUpdates", [] { S() = StoreState{}; });
 Task<AppUpdateInfo> StoreUpdates::RequestUpdateInfo() {
     if (!S().backend) S().backend = std::make_shared<LocalStore>();
     TaskCompletionSource<AppUpdateInfo> tcs;
-    S().waiting.push_back({Time::realtimeSinceStartupAsDouble() + kTimeoutSeconds, tcs});
     Task<AppUpdateInfo> answer = S().backend->Query();
     if (!answer.Valid()) {
         tcs.TrySetResult(AppUpdateInfo::Failure(AppUpdateError::InternalError));
         return tcs.GetTask();
     }
-    answer.OnCompleted([tcs, answer]() mutable {
-        tcs.TrySetResult(answer.IsFaulted() ? AppUpdateInfo::Failure(AppUpdateError::InternalError) : answer.Result());
+    S().waiting.push_back({Time::realtimeSinceStartupAsDouble() + kTimeoutSeconds, tcs, answer});
+    // Weak: the answer's state holds this continuation, which must not keep
+    // the state alive itself; the waiting entry does that until the request ends.
+    std::weak_ptr<Task<AppUpdateInfo>::State> weak = answer.state();
+    answer.OnCompleted([tcs, weak]() mutable {
+        auto state = weak.lock();
+        if (!state || state->faulted || !state->value)
+            tcs.TrySetResult(AppUpdateInfo::Failure(AppUpdateError::InternalError));
+        else
+            tcs.TrySetResult(*state->value);
     });
     return tcs.GetTask();
 }

@@ -1,0 +1,170 @@
+#include "server/ServicesServer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/Database.h"
+#include "server/HttpDate.h"
+#include "server/ServerLog.h"
+#include "../engine/data/TempDir.h"
+
+namespace {
+
+constexpr std::chrono::system_clock::time_point kNow{std::chrono::seconds(1798358400)};  // 2026-12-27 08:00:00 UTC
+
+class ServicesServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        services::ServerLog::SetSink([this](std::string_view line) {
+            std::lock_guard lock(mutex_);
+            lines_.emplace_back(line);
+        });
+    }
+    void TearDown() override { services::ServerLog::SetSink(nullptr); }
+
+    services::ServicesConfig Config() {
+        services::ServicesConfig c;
+        c.port = 0;
+        c.dataDir = dir_.Path() + "/data";
+        c.clock = [] { return kNow; };
+        return c;
+    }
+    std::vector<std::string> Lines() {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+    int CountContaining(const std::string& fragment) {
+        int n = 0;
+        for (const auto& l : Lines()) n += l.find(fragment) != std::string::npos;
+        return n;
+    }
+
+    engine::testing::TempDir dir_;
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+TEST_F(ServicesServerTest, RootAnswersHeadAndGetWithTheDate) {
+    services::ServicesServer server(Config());
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    EXPECT_GT(server.Port(), 0);
+    httplib::Client client(services::ServicesServer::kHost, server.Port());
+    auto head = client.Head("/");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->get_header_value("Date"), "Sun, 27 Dec 2026 08:00:00 GMT");
+    EXPECT_TRUE(head->body.empty());
+    auto get = client.Get("/");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->status, 200);
+    EXPECT_EQ(get->get_header_value("Date"), "Sun, 27 Dec 2026 08:00:00 GMT");
+}
+
+TEST_F(ServicesServerTest, ProbeAnswers204WithoutContentAndUnknownRoutesGiveJson404) {
+    services::ServicesServer server(Config());
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    httplib::Client client(services::ServicesServer::kHost, server.Port());
+    auto probe = client.Get("/generate_204");
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->status, 204);
+    EXPECT_TRUE(probe->body.empty());
+    EXPECT_TRUE(probe->has_header("Date"));
+
+    auto missing = client.Get("/generate_204/extra");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_EQ(missing->body, R"({"error":"not found"})");
+    EXPECT_TRUE(missing->has_header("Date"));
+}
+
+TEST_F(ServicesServerTest, OversizedBodiesAreRefused) {
+    auto config = Config();
+    config.maxBodyBytes = 1024;
+    services::ServicesServer server(config);
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    httplib::Client client(services::ServicesServer::kHost, server.Port());
+    auto r = client.Post("/", std::string(4096, 'x'), "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 413);
+    EXPECT_EQ(r->body, R"({"error":"request too large"})");
+}
+
+TEST_F(ServicesServerTest, LogsOneLinePerRequestWithControlBytesNeutralised) {
+    services::ServicesServer server(Config());
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    httplib::Client client(services::ServicesServer::kHost, server.Port());
+    client.Head("/");
+    client.Get("/generate_204");
+    client.Get("/a%0Dforged");  // decoded to a CR by the server before logging
+    server.Stop();
+    EXPECT_EQ(CountContaining("HEAD / 200"), 1);
+    EXPECT_EQ(CountContaining("GET /generate_204 204 0B from 127.0.0.1"), 1);
+    EXPECT_EQ(CountContaining("GET /a?forged 404"), 1);
+    EXPECT_EQ(CountContaining("listening on http://127.0.0.1:"), 1);
+    EXPECT_EQ(CountContaining("stopped"), 1);
+}
+
+TEST_F(ServicesServerTest, BindsLoopbackOnlyAndRefusesATakenPort) {
+    services::ServicesServer first(Config());
+    ASSERT_TRUE(first.Start());
+    auto config = Config();
+    config.port = first.Port();
+    services::ServicesServer second(config);
+    EXPECT_FALSE(second.Start());
+    EXPECT_NE(second.LastError().find("cannot bind 127.0.0.1:" + std::to_string(first.Port())), std::string::npos);
+    EXPECT_FALSE(second.Running());
+}
+
+TEST_F(ServicesServerTest, StopsAndStartsAgainOnTheSameData) {
+    auto config = Config();
+    {
+        services::ServicesServer server(config);
+        ASSERT_TRUE(server.Start());
+        EXPECT_TRUE(server.Running());
+        server.Stop();
+        EXPECT_FALSE(server.Running());
+        server.Stop();  // twice is fine
+    }
+    EXPECT_TRUE(std::filesystem::exists(config.dataDir + "/" + services::ServicesServer::kDatabaseFile));
+    services::ServicesServer again(config);
+    ASSERT_TRUE(again.Start()) << again.LastError();
+    httplib::Client client(services::ServicesServer::kHost, again.Port());
+    auto r = client.Get("/generate_204");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 204);
+}
+
+TEST_F(ServicesServerTest, BadConfigurationIsReportedNotThrown) {
+    auto noDir = Config();
+    noDir.dataDir.clear();
+    services::ServicesServer a(noDir);
+    EXPECT_FALSE(a.Start());
+    EXPECT_EQ(a.LastError(), "no data folder given");
+
+    auto badPort = Config();
+    badPort.port = 70000;
+    services::ServicesServer b(badPort);
+    EXPECT_FALSE(b.Start());
+
+    auto fileInTheWay = Config();
+    std::filesystem::create_directories(dir_.Path());
+    std::ofstream(dir_.File("plain-file")) << "x";
+    fileInTheWay.dataDir = dir_.File("plain-file");
+    services::ServicesServer c(fileInTheWay);
+    EXPECT_FALSE(c.Start());
+    EXPECT_NE(c.LastError().find("cannot create data folder"), std::string::npos);
+}
+
+TEST(HttpDate, FormatsGmtWithEnglishNames) {
+    EXPECT_EQ(services::FormatHttpDate(kNow), "Sun, 27 Dec 2026 08:00:00 GMT");
+    EXPECT_EQ(services::FormatHttpDate(std::chrono::system_clock::time_point{std::chrono::seconds(951868799)}),
+              "Tue, 29 Feb 2000 23:59:59 GMT");
+}
+
+}  // namespace
