@@ -1,0 +1,94 @@
+// Trigger-world cost: 300 moving colliders (enemies, arrows, zones) on the
+// fixed step, and overlap queries over the same field.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace {
+
+using namespace engine;
+
+struct Counter : Behaviour<Counter> {
+    int events = 0;
+    void OnTriggerEnter2D(Collider2D*) override { ++events; }
+    void OnTriggerStay2D(Collider2D*) override { ++events; }
+    void OnTriggerExit2D(Collider2D*) override { ++events; }
+};
+
+// 250 enemies and 30 arrows moving through 20 trigger zones over a 24 x 14 field.
+std::vector<Rigidbody2D*> BuildField() {
+    Application::ResetForTests();
+    Physics2D::SetAutoSimulation(false);
+    Random::InitState(42);
+    std::vector<Rigidbody2D*> bodies;
+    auto spot = [] { return Vector3{Random::Range(-12.0f, 12.0f), Random::Range(-7.0f, 7.0f), 0}; };
+    for (int i = 0; i < 250; ++i) {
+        auto* g = GameObject::Create("enemy");
+        g->transform().SetPosition(spot());
+        g->AddComponent<Counter>();
+        auto* rb = g->AddComponent<Rigidbody2D>();
+        rb->bodyType = RigidbodyType2D::Kinematic;
+        rb->velocity = {Random::Range(-2.0f, 2.0f), Random::Range(-2.0f, 2.0f)};
+        g->AddComponent<CircleCollider2D>()->radius = 0.35f;
+        bodies.push_back(rb);
+    }
+    for (int i = 0; i < 30; ++i) {
+        auto* g = GameObject::Create("arrow");
+        g->transform().SetPosition(spot());
+        g->AddComponent<Counter>();
+        auto* rb = g->AddComponent<Rigidbody2D>();
+        rb->velocity = {Random::Range(-8.0f, 8.0f), Random::Range(-8.0f, 8.0f)};
+        auto* box = g->AddComponent<BoxCollider2D>();
+        box->size = {0.6f, 0.1f};
+        box->isTrigger = true;
+        bodies.push_back(rb);
+    }
+    for (int i = 0; i < 20; ++i) {
+        auto* g = GameObject::Create("zone");
+        g->transform().SetPosition(spot());
+        g->AddComponent<Counter>();
+        auto* c = g->AddComponent<CircleCollider2D>();
+        c->radius = Random::Range(0.5f, 2.5f);
+        c->isTrigger = true;
+    }
+    return bodies;
+}
+
+void BM_PhysicsStep300Colliders(benchmark::State& state) {
+    auto bodies = BuildField();
+    Physics2D::SetCellSize(static_cast<float>(state.range(0)) / 10.0f);
+    int step = 0;
+    for (auto _ : state) {
+        // Turn everyone round now and then so the field stays populated.
+        if (++step % 100 == 0)
+            for (auto* b : bodies) b->velocity = b->velocity * -1.0f;
+        Physics2D::Simulate(0.02f);
+    }
+    state.counters["contacts"] = Physics2D::ContactCount();
+    Application::ResetForTests();
+}
+BENCHMARK(BM_PhysicsStep300Colliders)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->ArgName("cell_x10")->Unit(benchmark::kMicrosecond);
+
+void BM_OverlapCircle300Colliders(benchmark::State& state) {
+    BuildField();
+    Physics2D::SetAutoSyncTransforms(state.range(0) != 0);
+    Physics2D::SyncTransforms();
+    Collider2D* buf[64];
+    float x = -10;
+    for (auto _ : state) {
+        x = x > 10 ? -10 : x + 0.37f;
+        benchmark::DoNotOptimize(Physics2D::OverlapCircle({x, 0}, 2.0f, buf));
+    }
+    Application::ResetForTests();
+}
+BENCHMARK(BM_OverlapCircle300Colliders)->Arg(1)->Arg(0)->ArgName("autosync")->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// Base of the 2D colliders: circle, box and capsule.
+//
+// A collider takes part in physics while it is enabled and its object is
+// active. Its shape follows the object's transform (position, z rotation and
+// scale). A pair of colliders produces trigger calls (OnTriggerEnter2D /
+// Stay2D / Exit2D on the components of both objects) when at least one of
+// them is a trigger and at least one has a Rigidbody2D on its object or a
+// parent. See docs/engine/physics.md for the delivery rules.
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Bounds.h"
+#include "engine/physics/Shape2D.h"
+
+namespace engine {
+
+class Rigidbody2D;
+
+enum class ColliderShape { Circle, Box, Capsule };
+
+struct ColliderDistance2D {
+    bool isValid = false;
+    float distance = 0;  // between the surfaces; negative when they overlap
+    Vector2 pointA, pointB;
+    Vector2 normal;      // from A towards B
+    bool isOverlapped() const { return isValid && distance < 0; }
+};
+
+class Collider2D : public Component {
+public:
+    Collider2D() = default;
+    Collider2D(const Collider2D& other);
+    ~Collider2D() override;
+
+    bool isTrigger = false;
+    Vector2 offset{};  // local offset of the shape's centre
+
+    virtual ColliderShape shapeType() const = 0;
+
+    // The body this collider moves with: on its object or the nearest parent.
+    Rigidbody2D* attachedRigidbody() const;
+    int layer() const;
+    // World-space box around the shape as the transform stands now.
+    Bounds bounds() const;
+    // Whether a world point lies inside (or on) the shape; spawn areas use it.
+    bool OverlapPoint(Vector2 worldPoint) const;
+    // The point itself when inside, else the nearest point on the surface.
+    Vector2 ClosestPoint(Vector2 worldPoint) const;
+    ColliderDistance2D Distance(const Collider2D& other) const;
+    // Whether the two shapes overlap or touch right now.
+    bool IsTouching(const Collider2D& other) const;
+
+    // World-space geometry from the current transform (physics internals).
+    virtual shape2d::Shape WorldShape() const = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class Physics2D;
+    friend struct PhysicsWorld;
+    int slot_ = -1;                  // index in the physics world while registered
+    Rigidbody2D* cachedBody_ = nullptr;
+    uint64_t bodyCacheVersion_ = ~0ull;
+};
+
+}  // namespace engine

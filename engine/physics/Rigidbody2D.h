@@ -1,0 +1,42 @@
+#pragma once
+// A body that moves its object on the fixed step.
+//
+// Kinematic bodies are moved by code (transform, MovePosition or velocity);
+// dynamic bodies integrate velocity and angular velocity each fixed step.
+// Neither kind is pushed by contacts: the physics here only reports triggers.
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+enum class RigidbodyType2D { Dynamic, Kinematic };
+
+class Rigidbody2D final : public Cloneable<Rigidbody2D> {
+public:
+    Rigidbody2D() = default;
+    Rigidbody2D(const Rigidbody2D& other);
+
+    RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
+    Vector2 velocity{};           // world units per second
+    float angularVelocity = 0;    // degrees per second
+
+    Vector2 position() const;
+    float rotation() const;
+    // Moves there on the next fixed step instead of integrating velocity.
+    void MovePosition(Vector2 target);
+    void MoveRotation(float degrees);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class Physics2D;
+    friend struct PhysicsWorld;
+    bool hasMoveTarget_ = false;
+    Vector2 moveTarget_{};
+    bool hasRotationTarget_ = false;
+    float rotationTarget_ = 0;
+    bool registered_ = false;
+};
+
+}  // namespace engine

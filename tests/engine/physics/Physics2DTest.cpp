@@ -1,0 +1,378 @@
+#include "engine/physics/Physics2D.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <set>
+
+#include "engine/core/Random.h"
+#include "PhysicsFixture.h"
+
+using namespace engine;
+using vtest::TriggerLog;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class TriggerTest : public vtest::PhysicsTest {};
+
+TEST_F(TriggerTest, EnterStayExitFollowTheStepsAndReachBothObjects) {
+    Box("zone", {0, 0}, {2, 2}, true, false);
+    auto* mover = Circle("arrow", {-3, 0}, 0.5f, false, true);
+    auto* body = mover->GetComponent<Rigidbody2D>();
+    body->velocity = {50, 0};  // one unit per fixed step
+
+    Step();  // x = -2: apart
+    EXPECT_TRUE(Log().empty());
+    Step();  // x = -1: touching the zone's edge counts as overlap
+    EXPECT_EQ(Log(), (Lines{"zone>enter:arrow", "arrow>enter:zone"}));
+    Log().clear();
+    Step();  // x = 0
+    EXPECT_EQ(Log(), (Lines{"zone>stay:arrow", "arrow>stay:zone"}));
+    Log().clear();
+    Step();  // x = 1
+    Step();  // x = 2: gone
+    EXPECT_EQ(Log(), (Lines{"zone>stay:arrow", "arrow>stay:zone", "zone>exit:arrow", "arrow>exit:zone"}));
+    EXPECT_EQ(Physics2D::ContactCount(), 0);
+}
+
+TEST_F(TriggerTest, OneStepDeliversExitsThenEntersThenStaysEachInCreationOrder) {
+    Box("a", {0, 0}, {1, 1}, true, false);
+    Box("b", {5, 0}, {1, 1}, true, false);
+    Box("c", {0, 0}, {1, 1}, true, false);
+    auto* hero = Circle("hero", {0, 0}, 0.2f, false, true);
+    Step();
+    EXPECT_EQ(Log(), (Lines{"a>enter:hero", "hero>enter:a", "c>enter:hero", "hero>enter:c"}));
+    Log().clear();
+
+    hero->transform().SetPosition({5, 0});  // leaves a and c, reaches b
+    Step();
+    EXPECT_EQ(Log(), (Lines{"a>exit:hero", "hero>exit:a", "c>exit:hero", "hero>exit:c", "b>enter:hero",
+                            "hero>enter:b"}));
+    Log().clear();
+    Step();
+    EXPECT_EQ(Log(), (Lines{"b>stay:hero", "hero>stay:b"}));
+}
+
+TEST_F(TriggerTest, ColliderEnabledWhileOverlappingEntersOnTheNextStep) {
+    Box("zone", {0, 0}, {2, 2}, true, false);
+    auto* enemy = Circle("enemy", {0, 0}, 0.5f, false, true);
+    enemy->SetEnabled(false);
+    Step();
+    EXPECT_TRUE(Log().empty());
+
+    enemy->SetEnabled(true);
+    EXPECT_TRUE(Log().empty()) << "nothing fires until a step runs";
+    Step();
+    EXPECT_EQ(Log(), (Lines{"zone>enter:enemy", "enemy>enter:zone"}));
+
+    Log().clear();
+    enemy->gameObject()->SetActive(false);
+    enemy->gameObject()->SetActive(true);
+    Step();
+    EXPECT_EQ(Log(), (Lines{"zone>exit:enemy", "enemy>exit:zone", "zone>enter:enemy", "enemy>enter:zone"}));
+}
+
+TEST_F(TriggerTest, DisablingOrDestroyingEndsContactsAtOnceWithTheColliderStillReadable) {
+    auto* zone = Box("zone", {0, 0}, {2, 2}, true, false);
+    auto* a = Circle("a", {0, 0}, 0.5f, false, true);
+    auto* b = Circle("b", {0.5f, 0}, 0.5f, false, true);
+    Step();
+    Log().clear();
+
+    a->SetEnabled(false);
+    EXPECT_EQ(Log(), (Lines{"zone>exit:a", "a>exit:zone"}));
+    Log().clear();
+
+    Destroy(b->gameObject());
+    EXPECT_TRUE(Log().empty()) << "destroy waits for the end of the frame";
+    Step();
+    EXPECT_EQ(Log(), (Lines{"zone>stay:b", "b>stay:zone", "zone>exit:b", "b>exit:zone"}));
+    EXPECT_EQ(Physics2D::ContactCount(), 0);
+    EXPECT_EQ(Physics2D::ColliderCount(), 1);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), zone);
+}
+
+// Destroys or disables things from inside trigger handlers.
+class Saboteur : public Behaviour<Saboteur> {
+public:
+    std::string mode;
+    void OnTriggerEnter2D(Collider2D* other) override {
+        if (mode == "destroyOther")
+            DestroyImmediate(other->gameObject());
+        else if (mode == "destroySelf")
+            DestroyImmediate(gameObject());  // nothing of this may be touched after
+        else if (mode == "disableOther")
+            other->SetEnabled(false);
+    }
+};
+
+TEST_F(TriggerTest, HandlersMayDestroyOrDisableMidDelivery) {
+    struct Case {
+        std::string mode;
+        Lines expected;
+    };
+    const Case cases[] = {
+        // The contact ends inside the handler: the trap hears its exit at once,
+        // and x, which never heard the enter, hears no exit either.
+        {"destroyOther", {"trap>enter:x", "trap>exit:x"}},
+        {"destroySelf", {"trap>enter:x", "trap>exit:x"}},
+        {"disableOther", {"trap>enter:x", "trap>exit:x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Application::ResetForTests();
+        Log().clear();
+        auto* trap = Box("trap", {0, 0}, {2, 2}, true, false);
+        trap->gameObject()->AddComponent<Saboteur>()->mode = c.mode;
+        // A second object in the same step must be unaffected by the first's fate.
+        Circle("x", {0, 0}, 0.5f, false, true);
+        Step();
+        EXPECT_EQ(Log(), c.expected);
+        Log().clear();
+        Step();
+        EXPECT_TRUE(Log().empty());
+    }
+}
+
+TEST_F(TriggerTest, PairFiresOnlyWithATriggerAndABody) {
+    struct Case {
+        bool triggerA, bodyA, triggerB, bodyB;
+        bool fires;
+    };
+    const Case cases[] = {
+        {true, false, false, true, true},   // trigger zone, moving body
+        {true, true, true, true, true},     // both triggers with bodies
+        {true, false, true, false, false},  // two static triggers
+        {false, true, false, true, false},  // two solids: no trigger at all
+        {true, false, false, false, false}, // no body anywhere
+    };
+    for (const auto& c : cases) {
+        Application::ResetForTests();
+        Log().clear();
+        Circle("a", {0, 0}, 1, c.triggerA, c.bodyA);
+        Circle("b", {0.5f, 0}, 1, c.triggerB, c.bodyB);
+        Step();
+        EXPECT_EQ(!Log().empty(), c.fires) << c.triggerA << c.bodyA << c.triggerB << c.bodyB;
+    }
+}
+
+TEST_F(TriggerTest, CollidersOnOneBodyNeverTriggerEachOther) {
+    auto* root = Object("enemy", {0, 0});
+    root->AddComponent<Rigidbody2D>();
+    root->AddComponent<CircleCollider2D>()->isTrigger = true;
+    auto* part = GameObject::Create("hitbox", &root->transform());
+    part->AddComponent<BoxCollider2D>()->isTrigger = true;
+    Box("wall", {0, 0}, {1, 1}, true, false);
+    Step();
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "enemy>enter:wall"), 1);
+    EXPECT_EQ(Physics2D::ContactCount(), 2) << "enemy-wall and hitbox-wall, not enemy-hitbox";
+}
+
+TEST_F(TriggerTest, InstantiatedTemplateCollidersTakePart) {
+    auto* tmpl = GameObject::CreateTemplate("Pickup");
+    tmpl->AddComponent<TriggerLog>();
+    tmpl->AddComponent<Rigidbody2D>();
+    auto* c = tmpl->AddComponent<CircleCollider2D>();
+    c->radius = 0.3f;
+    c->isTrigger = true;
+    Box("player", {2, 0}, {1, 1}, false, false);
+    Step();
+    EXPECT_EQ(Physics2D::ColliderCount(), 1) << "templates never register";
+
+    GameObject* copy = Instantiate(tmpl, Vector3{2, 0, 0}, 0);
+    auto* cc = copy->GetComponent<CircleCollider2D>();
+    ASSERT_NE(cc, nullptr);
+    EXPECT_FLOAT_EQ(cc->radius, 0.3f);
+    EXPECT_TRUE(cc->isTrigger);
+    Step();
+    EXPECT_EQ(Log(), (Lines{"player>enter:Pickup(Clone)", "Pickup(Clone)>enter:player"}));
+}
+
+TEST_F(TriggerTest, DynamicBodiesIntegrateVelocityAndSpin) {
+    auto* g = Object("rock", {1, 2}, false);
+    auto* rb = g->AddComponent<Rigidbody2D>();
+    rb->velocity = {2, -1};
+    rb->angularVelocity = 90;
+    for (int i = 0; i < 50; ++i) Step();  // one second
+    EXPECT_NEAR(rb->position().x, 3, 1e-3);
+    EXPECT_NEAR(rb->position().y, 1, 1e-3);
+    EXPECT_NEAR(rb->rotation(), 90, 1e-2);
+
+    rb->MovePosition({-4, 4});
+    Step();
+    EXPECT_NEAR(rb->position().x, -4, 1e-4) << "a move target replaces this step's velocity";
+    Step();
+    EXPECT_NEAR(rb->position().x, -3.96f, 1e-4);
+}
+
+TEST_F(TriggerTest, BroadPhaseAgreesWithBruteForceAtAnyCellSize) {
+    Random::InitState(7);
+    std::vector<Collider2D*> all;
+    for (int i = 0; i < 150; ++i) {
+        Vector2 p{Random::Range(-10.0f, 10.0f), Random::Range(-10.0f, 10.0f)};
+        bool trigger = i % 3 != 0, body = i % 2 == 0;
+        int kind = i % 3;
+        if (kind == 0) all.push_back(Circle("c" + std::to_string(i), p, Random::Range(0.1f, 1.5f), trigger, body));
+        if (kind == 1)
+            all.push_back(Box("b" + std::to_string(i), p, {Random::Range(0.1f, 3.0f), Random::Range(0.1f, 3.0f)}, trigger, body));
+        if (kind == 2) {
+            auto* cap = Object("p" + std::to_string(i), p, false)->AddComponent<CapsuleCollider2D>();
+            cap->size = {Random::Range(0.2f, 1.0f), Random::Range(0.5f, 3.0f)};
+            cap->isTrigger = trigger;
+            cap->transform().SetRotationZ(Random::Range(0.0f, 360.0f));
+            all.push_back(cap);
+        }
+    }
+    // One huge zone lands in the oversized list.
+    all.push_back(Box("field", {0, 0}, {40, 40}, true, false));
+
+    std::set<std::pair<int, int>> expected;
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j) {
+            Collider2D *a = all[i], *b = all[j];
+            bool qualifies = (a->isTrigger || b->isTrigger) && (a->attachedRigidbody() || b->attachedRigidbody());
+            if (qualifies && a->IsTouching(*b)) expected.insert({a->GetInstanceID(), b->GetInstanceID()});
+        }
+    ASSERT_GT(expected.size(), 20u);
+
+    for (float cell : {0.25f, 1.0f, 3.0f, 100.0f}) {
+        Physics2D::SetCellSize(cell);
+        Step();
+        EXPECT_EQ(Physics2D::ContactCount(), static_cast<int>(expected.size())) << "cell " << cell;
+        // Overlap queries see the same picture.
+        size_t touching = 0;
+        std::array<Collider2D*, 256> buf{};
+        for (auto* c : all) touching += Physics2D::OverlapCollider(*c, buf);
+        size_t brute = 0;
+        for (auto* a : all)
+            for (auto* b : all) brute += a != b && a->IsTouching(*b);
+        EXPECT_EQ(touching, brute) << "cell " << cell;
+    }
+}
+
+class QueryTest : public vtest::PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        ASSERT_TRUE(LayerMask::SetLayerName(8, "Enemy"));
+        ASSERT_TRUE(LayerMask::SetLayerName(9, "Pickup"));
+        enemy = LayerMask::NameToLayer("Enemy");
+        pickup = LayerMask::NameToLayer("Pickup");
+        // Created out of spatial order so creation order is visible.
+        Circle("e2", {2, 0}, 0.5f, false, false, enemy);
+        Circle("e0", {0, 0}, 0.5f, false, false, enemy);
+        Box("p1", {1, 0}, {1, 1}, true, false, pickup);
+        Circle("e1", {1, 0.2f}, 0.5f, true, false, enemy);
+        Box("far", {20, 0}, {1, 1}, false, false);
+    }
+    int enemy = -1, pickup = -1;
+};
+
+TEST_F(QueryTest, OverlapsReturnCreationOrderFilteredByMask) {
+    Collider2D* buf[8];
+    const int all = LayerMask::Everything;
+    const int enemies = LayerMask::GetMask({"Enemy"});
+    const int both = LayerMask::GetMask({"Enemy", "Pickup", "NoSuchLayer"});
+
+    struct Case {
+        const char* what;
+        std::function<int()> query;
+        Lines names;
+    };
+    const Case cases[] = {
+        {"circle all", [&] { return Physics2D::OverlapCircle({1, 0}, 1.2f, buf, all); }, {"e2", "e0", "p1", "e1"}},
+        {"circle enemies", [&] { return Physics2D::OverlapCircle({1, 0}, 1.2f, buf, enemies); }, {"e2", "e0", "e1"}},
+        {"point", [&] { return Physics2D::OverlapPoint({1.2f, 0.1f}, buf, all); }, {"p1", "e1"}},
+        {"point enemies", [&] { return Physics2D::OverlapPoint({1.2f, 0.1f}, buf, enemies); }, {"e1"}},
+        {"box turned", [&] { return Physics2D::OverlapBox({0, 0}, {0.2f, 0.2f}, 45, buf, both); }, {"e0"}},
+        {"box wide", [&] { return Physics2D::OverlapBox({10, 0}, {22, 0.1f}, 0, buf, all); },
+         {"e2", "e0", "p1", "e1", "far"}},
+        {"all colliders", [&] { return Physics2D::GetColliders(buf, both); }, {"e2", "e0", "p1", "e1"}},
+        {"nothing there", [&] { return Physics2D::OverlapCircle({50, 50}, 1, buf, all); }, {}},
+        {"empty mask", [&] { return Physics2D::OverlapCircle({1, 0}, 5, buf, LayerMask::Nothing); }, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Names(buf, c.query()), c.names) << c.what;
+}
+
+TEST_F(QueryTest, SmallBufferKeepsTheFirstResultsAndSingleFormReturnsTheFirst) {
+    Collider2D* two[2];
+    EXPECT_EQ(Physics2D::OverlapCircle({1, 0}, 1.2f, std::span<Collider2D*>(two)), 2);
+    EXPECT_EQ(two[0]->gameObject()->name(), "e2");
+    EXPECT_EQ(two[1]->gameObject()->name(), "e0");
+    EXPECT_EQ(Physics2D::OverlapPoint({1.2f, 0.1f})->gameObject()->name(), "p1");
+    EXPECT_EQ(Physics2D::OverlapPoint({1.2f, 0.1f}, LayerMask::GetMask({"Enemy"}))->gameObject()->name(), "e1");
+    EXPECT_EQ(Physics2D::OverlapCircle({9, 9}, 0.1f), nullptr);
+}
+
+TEST_F(QueryTest, QueriesSeeTransformsMovedSinceTheLastStep) {
+    GameObject::Find("far")->transform().SetPosition({0, 5});
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 5})->gameObject()->name(), "far");
+
+    Physics2D::SetAutoSyncTransforms(false);
+    GameObject::Find("far")->transform().SetPosition({0, 9});
+    EXPECT_NE(Physics2D::OverlapPoint({0, 5}), nullptr) << "stale until synced";
+    Physics2D::SyncTransforms();
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 5}), nullptr);
+}
+
+TEST_F(QueryTest, DisabledAndInactiveCollidersAreInvisible) {
+    GameObject::Find("e0")->GetComponent<Collider2D>()->SetEnabled(false);
+    GameObject::Find("p1")->SetActive(false);
+    Collider2D* buf[8];
+    EXPECT_EQ(Names(buf, Physics2D::OverlapCircle({1, 0}, 1.2f, buf)), (Lines{"e2", "e1"}));
+}
+
+TEST_F(QueryTest, RaycastsReturnNearestFirstWithPointNormalAndFraction) {
+    RaycastHit2D hits[8];
+    int n = Physics2D::RaycastAll({-5, 0}, {1, 0}, 30, hits);
+    ASSERT_EQ(n, 5);
+    Lines order;
+    for (int i = 0; i < n; ++i) order.push_back(hits[i].collider->gameObject()->name());
+    EXPECT_EQ(order, (Lines{"e0", "p1", "e1", "e2", "far"}));
+    EXPECT_NEAR(hits[0].distance, 4.5f, 1e-4);
+    EXPECT_NEAR(hits[0].point.x, -0.5f, 1e-4);
+    EXPECT_NEAR(hits[0].normal.x, -1, 1e-4);
+    EXPECT_NEAR(hits[0].fraction, 4.5f / 30, 1e-5);
+    EXPECT_NEAR(hits[4].point.x, 19.5f, 1e-4);
+
+    auto pick = Physics2D::Raycast({-5, 0}, {1, 0}, Physics2D::kInfinity, LayerMask::GetMask({"Pickup"}));
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(pick.collider->gameObject()->name(), "p1");
+    EXPECT_FALSE(Physics2D::Raycast({-5, 0}, {1, 0}, 4));
+    EXPECT_FALSE(Physics2D::Raycast({-5, 0}, {0, 0}));
+
+    auto inside = Physics2D::Raycast({0, 0}, {0, 1}, 10, LayerMask::GetMask({"Enemy"}));
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside.distance, 0) << "a ray starting inside hits at once";
+}
+
+TEST_F(QueryTest, PairTestsDistanceAndClosestPoint) {
+    auto* e0 = GameObject::Find("e0")->GetComponent<Collider2D>();
+    auto* e2 = GameObject::Find("e2")->GetComponent<Collider2D>();
+    auto* p1 = GameObject::Find("p1")->GetComponent<Collider2D>();
+    EXPECT_FALSE(Physics2D::IsTouching(*e0, *e2));
+    EXPECT_TRUE(Physics2D::IsTouching(*e0, *p1));
+
+    auto d = Physics2D::Distance(*e0, *e2);
+    ASSERT_TRUE(d.isValid);
+    EXPECT_NEAR(d.distance, 1.0f, 1e-4);
+    EXPECT_NEAR(d.pointA.x, 0.5f, 1e-4);
+    EXPECT_NEAR(d.pointB.x, 1.5f, 1e-4);
+    EXPECT_NEAR(d.normal.x, 1, 1e-4);
+    auto* e1 = GameObject::Find("e1")->GetComponent<Collider2D>();
+    EXPECT_TRUE(Physics2D::Distance(*e1, *p1).isOverlapped());
+    EXPECT_FALSE(Physics2D::Distance(*e0, *p1).isOverlapped()) << "edges touching: distance 0";
+
+    Vector2 c = Physics2D::ClosestPoint({0, 3}, *e0);
+    EXPECT_NEAR(c.y, 0.5f, 1e-4);
+    EXPECT_EQ(Physics2D::ClosestPoint({0.1f, 0.1f}, *e0), (Vector2{0.1f, 0.1f})) << "inside: the point itself";
+
+    e2->SetEnabled(false);
+    EXPECT_FALSE(Physics2D::Distance(*e0, *e2).isValid);
+}
+
+}  // namespace
