@@ -227,10 +227,11 @@ void Animator::Play(std::string_view state, float normalizedTime) {
     Enter(std::string(state), normalizedTime);
 }
 
-bool Animator::TakeTransition() {
+bool Animator::TakeTransition(bool exitTimeOnly) {
     const AnimatorTransition* taken = nullptr;
     auto check = [&](const AnimatorTransition& t) {
-        if (t.hasExitTime && normalizedTime() < t.exitTime) return false;
+        if (exitTimeOnly && !t.hasExitTime) return false;
+        if (t.hasExitTime && normalizedTime() + 1e-5f < t.exitTime) return false;
         for (auto& c : t.conditions) {
             auto it = params_.find(c.parameter);
             float v = it != params_.end() ? it->second : 0.0f;
@@ -288,15 +289,24 @@ void Animator::Advance(float dt) {
         Enter(controller_->defaultState(), 0);
         if (!Current()) return;
     }
-    TakeTransition();
+    bool moved = TakeTransition(false);
     auto keep = controller_;  // an event may swap the controller
     const auto* state = Current();
     double from = stateTime_;
     stateTime_ += static_cast<double>(dt) * std::max(0.0f, state->speed);
     uint64_t serial = serial_;
     if (dt > 0 || freshState_) FireEvents(from, stateTime_);
-    if (serial_ == serial) freshState_ = false;
-    if (!IsAlive()) return;
+    if (!IsAlive() || !controller_ || !Current()) return;
+    if (serial_ != serial) {
+        ApplyPose();  // an event played another state
+        return;
+    }
+    freshState_ = false;
+    // Leaving at the exit time in the frame that reaches it.
+    if (!moved && TakeTransition(true)) {
+        ApplyPose();
+        return;
+    }
     ApplyPose();
 }
 

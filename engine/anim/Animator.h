@@ -21,12 +21,13 @@
 //   anim->SetBool("isAttacking", true);
 //
 // Each frame, after tweens and before LateUpdate, every enabled animator
-// first takes at most one transition whose conditions hold (with exit time:
-// only once the state's normalised time has reached it; triggers are used
-// up by the transition that takes them), then advances its state by game
-// delta x speed x state speed (time scale 0 or speed 0 freezes it), fires
-// the events its clip passed, in time order and once per loop, and applies
-// the clip's sprite and curves at the new time.
+// first takes a transition whose conditions hold (with exit time: only once
+// the state's normalised time has reached it; triggers are used up by the
+// transition that takes them), then advances its state by game delta x
+// speed x state speed (time scale 0 or speed 0 freezes it), fires the events
+// its clip passed, in time order and once per loop, and applies the clip's
+// sprite and curves at the new time. A state whose exit time is reached by
+// that advance is left in the same frame (the new state starts at 0).
 //
 // An event calls OnAnimationEvent(name, argument) on every component of the
 // animator's object; when none answers true the name is logged once.
@@ -180,7 +181,7 @@ public:
 private:
     void Rebind();
     void Advance(float dt);
-    bool TakeTransition();
+    bool TakeTransition(bool exitTimeOnly);
     void Enter(const std::string& state, float normalizedTime);
     void FireEvents(double from, double to);
     void ApplyPose();

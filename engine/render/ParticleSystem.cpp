@@ -167,7 +167,7 @@ void ParticleSystem::Tick(float dt) {
                 for (auto& b : emission.bursts)
                     if (b.time > prev && b.time <= end) Emit(b.count);
                 emitCarry_ += emission.rateOverTime * (end - std::max(0.0f, prev));
-                int n = static_cast<int>(std::floor(emitCarry_));
+                int n = static_cast<int>(std::floor(emitCarry_ + 1e-4f));  // float steps fall just short
                 emitCarry_ -= static_cast<float>(n);
                 Emit(n);
             }

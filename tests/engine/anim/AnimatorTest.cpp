@@ -1,0 +1,271 @@
+#include "engine/anim/Animator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/anim/Tween.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/SpriteRegistry.h"
+#include "engine/render/SpriteRenderer.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct Fired {
+    std::string method;
+    std::string argument;
+    float at;
+};
+
+std::vector<Fired>* gFired = nullptr;
+std::vector<std::string>* gOrder = nullptr;
+
+class Receiver : public Behaviour<Receiver> {
+public:
+    bool OnAnimationEvent(std::string_view method, std::string_view argument) override {
+        if (method == "Nobody") return false;
+        if (gFired) gFired->push_back({std::string(method), std::string(argument), Time::time()});
+        if (gOrder) gOrder->push_back("event " + std::string(method));
+        return true;
+    }
+    void Update() override {
+        if (gOrder) gOrder->push_back("update");
+    }
+    void LateUpdate() override {
+        if (gOrder) gOrder->push_back("late");
+    }
+};
+
+class AnimatorTest : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        gFired = &fired;
+    }
+    void TearDown() override {
+        gFired = nullptr;
+        gOrder = nullptr;
+        EngineTest::TearDown();
+    }
+
+    Animator* Make(std::shared_ptr<AnimatorController> ctrl) {
+        GameObject* go = GameObject::Create("unit");
+        go->AddComponent<SpriteRenderer>();
+        go->AddComponent<Receiver>();
+        auto* a = go->AddComponent<Animator>();
+        a->SetController(std::move(ctrl));
+        return a;
+    }
+
+    // Idle <-> Attack on "isAttacking"; any state -> Death on "die".
+    static std::shared_ptr<AnimatorController> ArcherController() {
+        auto idle = AnimationClip::Create("Idle", 1.0f, true);
+        auto attack = AnimationClip::Create("Attack", 0.5f, true);
+        attack->AddEvent(0.3f, "ReleaseArrow");
+        auto death = AnimationClip::Create("Death", 0.4f, false);
+        death->AddEvent(0.2f, "OnDeath");
+        auto c = AnimatorController::Create("Archer");
+        c->AddBool("isAttacking").AddTrigger("die");
+        c->AddState("Idle", idle).AddState("Attack", attack).AddState("Death", death);
+        c->AddTransition("Idle", "Attack").If("isAttacking");
+        c->AddTransition("Attack", "Idle").IfNot("isAttacking");
+        c->AddTransition("", "Death").OnTrigger("die");
+        return c;
+    }
+
+    std::vector<Fired> fired;
+};
+
+TEST_F(AnimatorTest, EventsFireAtTheirClipTimesAlsoAtDoubleSpeed) {
+    for (float speed : {1.0f, 2.0f}) {
+        SCOPED_TRACE(speed);
+        fired.clear();
+        auto clip = AnimationClip::Create("Swing", 1.0f, false);
+        clip->AddEvent(0.0f, "Begin").AddEvent(0.25f, "Hit", "left").AddEvent(1.0f, "End");
+        auto c = AnimatorController::Create("Swing");
+        c->AddState("Swing", clip);
+        Animator* a = Make(c);
+        a->speed = speed;
+        float start = Time::time();
+        Frames(150, 0.01f);
+        ASSERT_EQ(fired.size(), 3u);
+        EXPECT_EQ(fired[0].method, "Begin");
+        EXPECT_NEAR(fired[0].at - start, 0.01f, 1e-4f) << "in the first frame";
+        EXPECT_EQ(fired[1].method, "Hit");
+        EXPECT_EQ(fired[1].argument, "left");
+        EXPECT_NEAR(fired[1].at - start, 0.25f / speed, 0.0101f);
+        EXPECT_EQ(fired[2].method, "End");
+        EXPECT_NEAR(fired[2].at - start, 1.0f / speed, 0.0101f);
+        Destroy(a->gameObject());
+        Frame();
+    }
+}
+
+TEST_F(AnimatorTest, LoopingAttackFiresItsEventOncePerLoopWhileAttacking) {
+    Animator* a = Make(ArcherController());
+    Frames(10, 0.02f);
+    EXPECT_EQ(a->currentStateName(), "Idle");
+    a->SetBool("isAttacking", true);
+    Frames(100, 0.02f);  // 2 s of attack: loops at 0.3, 0.8, 1.3, 1.8
+    EXPECT_EQ(a->currentStateName(), "Attack");
+    EXPECT_EQ(fired.size(), 4u);
+    for (auto& f : fired) EXPECT_EQ(f.method, "ReleaseArrow");
+    EXPECT_NEAR(fired[1].at - fired[0].at, 0.5f, 0.021f);
+    a->SetBool("isAttacking", false);
+    Frames(50, 0.02f);
+    EXPECT_EQ(a->currentStateName(), "Idle");
+    EXPECT_EQ(fired.size(), 4u);
+}
+
+TEST_F(AnimatorTest, LargeStepsStillFireOncePerLoopInOrder) {
+    Animator* a = Make(ArcherController());
+    a->SetBool("isAttacking", true);
+    a->Evaluate(0);  // into Attack
+    a->Evaluate(1.6f);
+    EXPECT_EQ(fired.size(), 3u) << "0.3, 0.8 and 1.3 passed";
+    EXPECT_EQ(a->loopCount(), 3);
+}
+
+TEST_F(AnimatorTest, TriggerFromAnyStateIsUsedUpAndTheDeathEventFiresOnce) {
+    Animator* a = Make(ArcherController());
+    a->SetBool("isAttacking", true);
+    Frames(5, 0.02f);
+    a->SetTrigger("die");
+    Frames(60, 0.02f);
+    EXPECT_EQ(a->currentStateName(), "Death");
+    EXPECT_EQ(a->GetFloat("die"), 0.0f);
+    int deaths = 0;
+    for (auto& f : fired) deaths += f.method == "OnDeath";
+    EXPECT_EQ(deaths, 1) << "no re-entry into Death from itself";
+    EXPECT_GT(a->normalizedTime(), 1.0f) << "a finished clip keeps counting";
+}
+
+TEST_F(AnimatorTest, ExitTimeAndFloatConditionsGateTransitions) {
+    auto hit = AnimationClip::Create("Hit", 0.4f, false);
+    auto idle = AnimationClip::Create("Idle", 1.0f, true);
+    auto run = AnimationClip::Create("Run", 1.0f, true);
+    auto c = AnimatorController::Create("Enemy");
+    c->AddFloat("speed", 0);
+    c->AddState("Hit", hit).AddState("Idle", idle).AddState("Run", run);
+    c->AddTransition("Hit", "Idle").ExitTime(1.0f);
+    c->AddTransition("Idle", "Run").Greater("speed", 0.5f);
+    c->AddTransition("Run", "Idle").Less("speed", 0.1f);
+    Animator* a = Make(c);
+    Frames(19, 0.02f);
+    EXPECT_EQ(a->currentStateName(), "Hit");
+    Frames(2, 0.02f);
+    EXPECT_EQ(a->currentStateName(), "Idle");
+    a->SetFloat("speed", 0.5f);
+    Frames(3);
+    EXPECT_EQ(a->currentStateName(), "Idle") << "greater, not equal";
+    a->SetFloat("speed", 0.6f);
+    Frames(1);
+    EXPECT_EQ(a->currentStateName(), "Run");
+    a->SetFloat("speed", 0.3f);
+    Frames(3);
+    EXPECT_EQ(a->currentStateName(), "Run");
+    a->SetFloat("speed", 0.0f);
+    Frames(1);
+    EXPECT_EQ(a->currentStateName(), "Idle");
+}
+
+TEST_F(AnimatorTest, TimeScaleZeroOrSpeedZeroFreezesIt) {
+    Animator* a = Make(ArcherController());
+    a->SetBool("isAttacking", true);
+    Frames(3, 0.02f);
+    float before = a->normalizedTime();
+    Time::SetTimeScale(0);
+    Frames(100);
+    EXPECT_EQ(a->normalizedTime(), before);
+    Time::SetTimeScale(1);
+    a->speed = 0;
+    Frames(100);
+    EXPECT_EQ(a->normalizedTime(), before);
+    EXPECT_TRUE(fired.empty());
+    a->speed = 1;
+    Frames(1, 0.02f);
+    EXPECT_GT(a->normalizedTime(), before);
+}
+
+TEST_F(AnimatorTest, PlayFromTheStartAndEvaluateShowsTheFirstFrameAtOnce) {
+    auto a0 = SpriteRegistry::Get("circle"), a1 = SpriteRegistry::Get("square");
+    auto attack = AnimationClip::Create("Attack", 0.5f, true);
+    attack->AddSprite(0.0f, a0).AddSprite(0.25f, a1);
+    attack->AddCurve(AnimatedProperty::ScaleY, AnimationCurve::Linear(0, 1, 0.5f, 2));
+    auto idle = AnimationClip::Create("Idle", 1.0f, true);
+    auto c = AnimatorController::Create("Blob");
+    c->AddState("Idle", idle).AddState("Attack", attack);
+
+    GameObject* go = GameObject::Create("blob");
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    auto* a = go->AddComponent<Animator>();
+    EXPECT_FALSE(a->HasController());
+    a->SetController(c);
+    EXPECT_TRUE(a->HasController());
+    Frames(2);
+    a->Play("Attack", 0.6f);
+    a->Evaluate(0);
+    EXPECT_EQ(sr->sprite, a1);
+    EXPECT_NEAR(go->transform().localScale().y, 1.6f, 1e-4f);
+    a->Play("Attack");
+    EXPECT_EQ(sr->sprite, a1) << "Play alone waits for the next advance";
+    a->Evaluate(0);
+    EXPECT_EQ(sr->sprite, a0);
+    EXPECT_NEAR(go->transform().localScale().y, 1.0f, 1e-4f);
+
+    LogCapture logs;
+    a->Play("Missing");
+    EXPECT_EQ(a->currentStateName(), "Attack");
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "Missing"));
+}
+
+TEST_F(AnimatorTest, EventArgumentsReachEveryComponentAndUnansweredNamesAreLoggedOnce) {
+    LogCapture logs;
+    auto clip = AnimationClip::Create("Fly", 0.2f, true);
+    clip->AddEvent(0.05f, "SetSortingLayer", "Front").AddEvent(0.1f, "Nobody");
+    auto c = AnimatorController::Create("Bird");
+    c->AddState("Fly", clip);
+    Animator* a = Make(c);
+    a->gameObject()->AddComponent<Receiver>();  // a second receiver
+    Frames(60, 0.02f);
+    ASSERT_GE(fired.size(), 2u);
+    EXPECT_EQ(fired[0].method, "SetSortingLayer");
+    EXPECT_EQ(fired[0].argument, "Front");
+    EXPECT_EQ(fired[1].at, fired[0].at) << "both receivers got it";
+    EXPECT_EQ(logs.Count("'Nobody'"), 1);
+}
+
+TEST_F(AnimatorTest, AnimatorsRunAfterTweensAndBeforeLateUpdate) {
+    std::vector<std::string> order;
+    gOrder = &order;
+    auto clip = AnimationClip::Create("Tick", 1.0f, false);
+    clip->AddEvent(0.0f, "Tick");
+    auto c = AnimatorController::Create("Tick");
+    c->AddState("Tick", clip);
+    Make(c);
+    float v = 0;
+    Tween::To([&] { return v; }, [&](float x) { v = x; }, 1.0f, 5.0f).OnUpdate([&] { order.push_back("tween"); });
+    Frame();
+    EXPECT_EQ(order, (std::vector<std::string>{"update", "tween", "event Tick", "late"}));
+}
+
+TEST_F(AnimatorTest, ReenablingStartsOverInTheDefaultStateWithDefaultParameters) {
+    Animator* a = Make(ArcherController());
+    a->SetBool("isAttacking", true);
+    Frames(5);
+    EXPECT_EQ(a->currentStateName(), "Attack");
+    a->gameObject()->SetActive(false);
+    a->gameObject()->SetActive(true);
+    EXPECT_EQ(a->currentStateName(), "Idle");
+    EXPECT_FALSE(a->GetBool("isAttacking"));
+    LogCapture logs;
+    a->SetBool("isAtacking", true);
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "isAtacking"));
+}
+
+}  // namespace
