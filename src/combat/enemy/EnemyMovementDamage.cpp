@@ -186,3 +186,7 @@ void EnemyMovement::ShowStatusText(std::string_view text, engine::Color color, e
     if (!object) return;
     if (auto* number = object->GetComponent<DamageText>()) number->ShowStatus(text, color);
 }
+
+engine::GameObject* EnemyMovement::ResolveDamageTextParent() { return nullptr; }
+
+engine::GameObject* EnemyMovement::SpawnDamageTextUnder(engine::GameObject*, engine::Vector3) { return nullptr; }

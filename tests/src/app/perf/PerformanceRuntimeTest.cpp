@@ -176,7 +176,7 @@ TEST_F(PerformanceRuntimeTest, SelectionChangeSavesNotifiesAndSetsTheDamageTextC
 TEST_F(PerformanceRuntimeTest, EnemyRegistryKeepsOrderRejectsDuplicatesAndPrunes) {
     auto make = [](const char* name) {
         auto* e = GameObject::Create(name)->AddComponent<EnemyMovement>();
-        e->healthInitialized = true;
+        e->healthInitializedThisSpawn = true;
         return e;
     };
     EnemyMovement* a = make("a");
