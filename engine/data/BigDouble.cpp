@@ -1,6 +1,7 @@
 #include "engine/data/BigDouble.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -43,9 +44,6 @@ constexpr double kPow10[309] = {
     1e300, 1e301, 1e302, 1e303, 1e304, 1e305, 1e306, 1e307, 1e308,
 };
 
-// Beyond this difference in exponents the smaller addend cannot change the mantissa.
-constexpr uint64_t kMaxSignificantDigits = 17;
-
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // value * 10^n in at most a few steps; n is bounded by the callers.
@@ -63,6 +61,43 @@ double ScaleByPow10(double value, int n) {
         n -= 308;
     }
     return value / kPow10[n];
+}
+
+constexpr uint64_t kFifteenDigitLimit = 1'000'000'000'000'000ull;  // 10^15
+constexpr uint64_t kExactIntegerLimit = 9'007'199'254'740'992ull;   // 2^53
+
+// digits * 10^scale, correctly rounded (digits < 2^53).
+double DecimalToDouble(uint64_t digits, int scale) {
+    if (scale >= 0 && scale <= 22) return static_cast<double>(digits) * kPow10[scale];
+    if (scale < 0 && scale >= -22) return static_cast<double>(digits) / kPow10[-scale];
+    if (digits == 0) return 0;
+    while (digits % 10 == 0) {
+        digits /= 10;
+        ++scale;
+    }
+    while (scale > 22 && digits < kExactIntegerLimit / 10) {
+        digits *= 10;
+        --scale;
+    }
+    if (scale >= 0 && scale <= 22) return static_cast<double>(digits) * kPow10[scale];
+    if (scale < 0 && scale >= -22) return static_cast<double>(digits) / kPow10[-scale];
+    // Beyond exact powers of ten: let from_chars round "<digits>e<scale>".
+    std::array<char, 48> text{};
+    char* end = std::to_chars(text.data(), text.data() + 24, digits).ptr;
+    *end = 'e';
+    end = std::to_chars(end + 1, text.data() + text.size(), scale).ptr;
+    double value = 0;
+    if (std::from_chars(text.data(), end, value).ec == std::errc::result_out_of_range) value = scale > 0 ? kInf : 0;
+    return value;
+}
+
+// When a mantissa in [1, 10) is the double nearest to a decimal of at most 15 significant
+// digits, those digits as an integer: mantissa == nearest(digits / 10^14). Two such
+// decimals never share a double, so these are its shortest digits.
+std::optional<uint64_t> FifteenDigits(double mantissa) {
+    const auto digits = static_cast<uint64_t>(mantissa * 1e14 + 0.5);
+    if (static_cast<double>(digits) / 1e14 != mantissa) return std::nullopt;
+    return digits;
 }
 
 // Shortest round-trip digits of a mantissa, and the decimal exponent of the first one.
@@ -97,11 +132,42 @@ BigDouble BigDouble::FromDouble(double value) {
     if (!std::isfinite(value)) return Raw(value, 0);
     const double a = std::fabs(value);
     if (a < 1e15 && a == std::trunc(a)) return FromWhole(static_cast<uint64_t>(a), value < 0);
+    if (a >= 1e-8 && a < 1e37) {
+        // Fast and exact for doubles of up to 15 digits: with a scale within 10^+-22 every
+        // step below is a single correctly rounded operation.
+        // floor(binary exponent * log10(2)): the decimal exponent or one below it.
+        const int binary = static_cast<int>((std::bit_cast<uint64_t>(a) >> 52) & 0x7FF) - 1023;
+        int exponent = (binary * 78913) >> 18;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const int scale = exponent - 14;
+            if (scale < -22 || scale > 22) break;
+            const double q = scale >= 0 ? a / kPow10[scale] : a * kPow10[-scale];
+            const auto digits = static_cast<uint64_t>(q + 0.5);
+            if (digits >= kFifteenDigitLimit) {
+                ++exponent;
+                continue;
+            }
+            if (digits < kFifteenDigitLimit / 10) {
+                --exponent;
+                continue;
+            }
+            const double back = DecimalToDouble(digits, scale);
+            if (back != a) break;  // 16 or 17 digits
+            const double m = static_cast<double>(digits) / 1e14;
+            return Raw(value < 0 ? -m : m, exponent);
+        }
+        return Normalized(value, 0);  // the nearest mantissa, within an ulp
+    }
     const MantissaDigits d = DigitsOf(a);
-    std::string text = d.digits;
-    if (text.size() > 1) text.insert(1, ".");
+    std::array<char, 40> text{};
+    size_t length = 0;
+    text[length++] = d.digits[0];
+    if (d.digits.size() > 1) {
+        text[length++] = '.';
+        for (size_t i = 1; i < d.digits.size(); ++i) text[length++] = d.digits[i];
+    }
     double m = 0;
-    std::from_chars(text.data(), text.data() + text.size(), m);
+    std::from_chars(text.data(), text.data() + length, m);
     return Raw(value < 0 ? -m : m, d.exponent);
 }
 
@@ -166,26 +232,24 @@ bool BigDouble::IsFinite() const { return std::isfinite(mantissa_); }
 bool BigDouble::IsNaN() const { return std::isnan(mantissa_); }
 bool BigDouble::IsInfinity() const { return std::isinf(mantissa_); }
 
-// The double nearest to the number as written (its mantissa's shortest digits times
-// 10^exponent), so BigDouble(997).ToDouble() is 997, not the 997.0000000000001 that
-// 9.97 * 100 rounds to.
+// The double nearest to the number as written when its mantissa has at most 15 digits,
+// so BigDouble(997).ToDouble() is 997, not the 997.0000000000001 that 9.97 * 100 rounds to.
+// Longer mantissas (results of arithmetic) are scaled in binary, within an ulp.
 double BigDouble::ToDouble() const {
     constexpr double kMax = std::numeric_limits<double>::max();
     if (mantissa_ == 0 || !std::isfinite(mantissa_)) return mantissa_;
     if (exponent_ > 309) return std::copysign(kMax, mantissa_);
     if (exponent_ < -326) return std::copysign(0.0, mantissa_);
-    const MantissaDigits d = DigitsOf(std::fabs(mantissa_));
-    const int scale = static_cast<int>(exponent_) + d.exponent - static_cast<int>(d.digits.size()) + 1;
+    const double a = std::fabs(mantissa_);
+    const int exponent = static_cast<int>(exponent_);
     double value;
-    if (d.digits.size() <= 15 && scale >= -22 && scale <= 22) {
-        // Exact integer digits and an exact power of ten: one correctly rounded operation.
-        uint64_t whole = 0;
-        for (char c : d.digits) whole = whole * 10 + static_cast<uint64_t>(c - '0');
-        value = scale >= 0 ? static_cast<double>(whole) * kPow10[scale] : static_cast<double>(whole) / kPow10[-scale];
+    if (const auto digits = FifteenDigits(a)) {
+        value = DecimalToDouble(*digits, exponent - 14);
+    } else if (exponent >= -22 && exponent <= 22) {
+        value = ScaleByPow10(a, exponent);  // one rounding: the power is exact
     } else {
-        std::string text = d.digits + "e" + std::to_string(scale);
-        auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (r.ec == std::errc::result_out_of_range) value = scale > 0 ? kInf : 0.0;
+        // The power is inexact here; working in extended precision keeps it to one rounding.
+        value = static_cast<double>(static_cast<long double>(a) * std::pow(10.0L, exponent));
     }
     if (std::isinf(value)) value = kMax;
     return std::copysign(value, mantissa_);
@@ -304,60 +368,29 @@ std::optional<BigDouble> BigDouble::Parse(std::string_view text) {
 
 BigDouble BigDouble::ParseOrZero(std::string_view text) { return Parse(text).value_or(Zero); }
 
-BigDouble operator+(const BigDouble& a, const BigDouble& b) {
-    if (a.mantissa_ == 0) return b;
-    if (b.mantissa_ == 0) return a;
-    if (!std::isfinite(a.mantissa_) || !std::isfinite(b.mantissa_)) {
-        return BigDouble::Raw(a.mantissa_ + b.mantissa_, 0);
-    }
-    const BigDouble& hi = a.exponent_ >= b.exponent_ ? a : b;
-    const BigDouble& lo = a.exponent_ >= b.exponent_ ? b : a;
-    const uint64_t diff = static_cast<uint64_t>(hi.exponent_) - static_cast<uint64_t>(lo.exponent_);
-    if (diff > kMaxSignificantDigits) return hi;
-    return BigDouble::Normalized(hi.mantissa_ + lo.mantissa_ / kPow10[diff], hi.exponent_);
+// Zeros, infinities, NaN and exponent overflow.
+BigDouble BigDouble::MultiplySpecial(const BigDouble& a, const BigDouble& b) {
+    if (!std::isfinite(a.mantissa_) || !std::isfinite(b.mantissa_)) return Normalized(a.mantissa_ * b.mantissa_, 0);
+    if (a.mantissa_ == 0 || b.mantissa_ == 0) return Zero;
+    // The exponents overflowed: both are huge with the same sign.
+    return a.exponent_ > 0 ? Raw(std::copysign(kInf, a.mantissa_ * b.mantissa_), 0) : Zero;
 }
 
-BigDouble operator*(const BigDouble& a, const BigDouble& b) {
-    if (!std::isfinite(a.mantissa_) || !std::isfinite(b.mantissa_)) {
-        return BigDouble::Normalized(a.mantissa_ * b.mantissa_, 0);
-    }
-    if (a.mantissa_ == 0 || b.mantissa_ == 0) return BigDouble::Zero;
-    const double m = a.mantissa_ * b.mantissa_;
-    int64_t e;
-    if (__builtin_add_overflow(a.exponent_, b.exponent_, &e)) {
-        return a.exponent_ > 0 ? BigDouble::Raw(std::copysign(kInf, m), 0) : BigDouble::Zero;
-    }
-    return BigDouble::Normalized(m, e);
-}
-
-BigDouble operator/(const BigDouble& a, const BigDouble& b) {
+BigDouble BigDouble::DivideSpecial(const BigDouble& a, const BigDouble& b) {
     if (b.mantissa_ == 0 || !std::isfinite(a.mantissa_) || !std::isfinite(b.mantissa_)) {
-        return BigDouble::Normalized(a.mantissa_ / b.mantissa_, 0);
+        return Normalized(a.mantissa_ / b.mantissa_, 0);
     }
-    if (a.mantissa_ == 0) return BigDouble::Zero;
-    const double m = a.mantissa_ / b.mantissa_;
-    int64_t e;
-    if (__builtin_sub_overflow(a.exponent_, b.exponent_, &e)) {
-        return a.exponent_ > 0 ? BigDouble::Raw(std::copysign(kInf, m), 0) : BigDouble::Zero;
-    }
-    return BigDouble::Normalized(m, e);
+    if (a.mantissa_ == 0) return Zero;
+    return a.exponent_ > 0 ? Raw(std::copysign(kInf, a.mantissa_ / b.mantissa_), 0) : Zero;
 }
 
-std::partial_ordering operator<=>(const BigDouble& a, const BigDouble& b) {
+std::partial_ordering BigDouble::CompareSpecial(const BigDouble& a, const BigDouble& b) {
     if (std::isnan(a.mantissa_) || std::isnan(b.mantissa_)) return std::partial_ordering::unordered;
-    const int sa = (a.mantissa_ > 0) - (a.mantissa_ < 0);
-    const int sb = (b.mantissa_ > 0) - (b.mantissa_ < 0);
-    if (sa != sb) return sa <=> sb;
-    if (sa == 0) return std::partial_ordering::equivalent;
-    if (std::isinf(a.mantissa_) || std::isinf(b.mantissa_)) {
-        const double x = std::isinf(a.mantissa_) ? a.mantissa_ : sa;
-        const double y = std::isinf(b.mantissa_) ? b.mantissa_ : sb;
-        return x <=> y;
-    }
-    if (a.exponent_ != b.exponent_) {
-        return sa > 0 ? a.exponent_ <=> b.exponent_ : b.exponent_ <=> a.exponent_;
-    }
-    return a.mantissa_ <=> b.mantissa_;
+    // At least one infinity: it outranks every finite value of its sign.
+    const auto rank = [](const BigDouble& x) {
+        return std::isinf(x.mantissa_) ? x.mantissa_ : static_cast<double>((x.mantissa_ > 0) - (x.mantissa_ < 0));
+    };
+    return rank(a) <=> rank(b);
 }
 
 BigDouble BigDouble::Abs(const BigDouble& value) { return Raw(std::fabs(value.mantissa_), value.exponent_); }

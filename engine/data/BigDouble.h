@@ -13,9 +13,11 @@
 // "0.000001"), others as mantissa, "E", sign and exponent ("1.5E+357", "2E-7").
 // Parse(x.ToString()) == x exactly.
 // JSON form: {"mantissa": 1.5, "exponent": 357}.
+#include <cmath>
 #include <compare>
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -80,10 +82,48 @@ public:
     BigDouble operator-() const { return Raw(-mantissa_, exponent_); }
     BigDouble operator+() const { return *this; }
 
-    friend BigDouble operator+(const BigDouble& a, const BigDouble& b);
+    // The common cases are inline; zeros, infinities, NaN and renormalising after
+    // cancellation take the out-of-line paths.
+    friend BigDouble operator+(const BigDouble& a, const BigDouble& b) {
+        if (a.mantissa_ == 0) return b;
+        if (b.mantissa_ == 0) return a;
+        if (!std::isfinite(a.mantissa_) || !std::isfinite(b.mantissa_)) return Raw(a.mantissa_ + b.mantissa_, 0);
+        const bool aHigher = a.exponent_ >= b.exponent_;
+        const BigDouble& hi = aHigher ? a : b;
+        const BigDouble& lo = aHigher ? b : a;
+        const uint64_t diff = static_cast<uint64_t>(hi.exponent_) - static_cast<uint64_t>(lo.exponent_);
+        if (diff > kMaxDigits) return hi;  // the smaller one is below the mantissa's precision
+        const double m = hi.mantissa_ + lo.mantissa_ / kSmallPow10[diff];
+        const double am = std::fabs(m);
+        if (am >= 1 && am < 100 && hi.exponent_ < INT64_MAX) {
+            const bool carry = am >= 10;
+            return Raw(carry ? m / 10 : m, hi.exponent_ + carry);
+        }
+        return Normalized(m, hi.exponent_);  // cancellation
+    }
     friend BigDouble operator-(const BigDouble& a, const BigDouble& b) { return a + (-b); }
-    friend BigDouble operator*(const BigDouble& a, const BigDouble& b);
-    friend BigDouble operator/(const BigDouble& a, const BigDouble& b);
+    friend BigDouble operator*(const BigDouble& a, const BigDouble& b) {
+        int64_t e;
+        if (!std::isfinite(a.mantissa_) || !std::isfinite(b.mantissa_) || a.mantissa_ == 0 || b.mantissa_ == 0 ||
+            __builtin_add_overflow(a.exponent_, b.exponent_, &e)) {
+            return MultiplySpecial(a, b);
+        }
+        const double m = a.mantissa_ * b.mantissa_;  // |m| in [1, 100)
+        const bool carry = std::fabs(m) >= 10;
+        if (carry && e == INT64_MAX) return Normalized(m, e);
+        return Raw(carry ? m / 10 : m, e + carry);
+    }
+    friend BigDouble operator/(const BigDouble& a, const BigDouble& b) {
+        int64_t e;
+        if (!std::isfinite(a.mantissa_) || !std::isfinite(b.mantissa_) || a.mantissa_ == 0 || b.mantissa_ == 0 ||
+            __builtin_sub_overflow(a.exponent_, b.exponent_, &e)) {
+            return DivideSpecial(a, b);
+        }
+        const double m = a.mantissa_ / b.mantissa_;  // |m| in (0.1, 10)
+        const bool borrow = std::fabs(m) < 1;
+        if (borrow && e == INT64_MIN) return Normalized(m, e);
+        return Raw(borrow ? m * 10 : m, e - borrow);
+    }
     BigDouble& operator+=(const BigDouble& o) { return *this = *this + o; }
     BigDouble& operator-=(const BigDouble& o) { return *this = *this - o; }
     BigDouble& operator*=(const BigDouble& o) { return *this = *this * o; }
@@ -93,7 +133,16 @@ public:
     friend bool operator==(const BigDouble& a, const BigDouble& b) {
         return a.mantissa_ == b.mantissa_ && a.exponent_ == b.exponent_;
     }
-    friend std::partial_ordering operator<=>(const BigDouble& a, const BigDouble& b);
+    friend std::partial_ordering operator<=>(const BigDouble& a, const BigDouble& b) {
+        if (!std::isfinite(a.mantissa_) || !std::isfinite(b.mantissa_)) return CompareSpecial(a, b);
+        const int sa = (a.mantissa_ > 0) - (a.mantissa_ < 0);
+        const int sb = (b.mantissa_ > 0) - (b.mantissa_ < 0);
+        if (sa != sb) return sa <=> sb;
+        if (a.exponent_ != b.exponent_) {
+            return sa > 0 ? a.exponent_ <=> b.exponent_ : b.exponent_ <=> a.exponent_;
+        }
+        return a.mantissa_ <=> b.mantissa_;
+    }
 
     friend std::ostream& operator<<(std::ostream& out, const BigDouble& value);
 
@@ -101,7 +150,13 @@ private:
     struct RawTag {};
     constexpr BigDouble(double mantissa, int64_t exponent, RawTag) : mantissa_(mantissa), exponent_(exponent) {}
     static constexpr BigDouble Raw(double mantissa, int64_t exponent) { return BigDouble(mantissa, exponent, RawTag{}); }
+    static constexpr uint64_t kMaxDigits = 17;
+    static constexpr double kSmallPow10[kMaxDigits + 1] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                                           1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
     static BigDouble Normalized(double mantissa, int64_t exponent);
+    static BigDouble MultiplySpecial(const BigDouble& a, const BigDouble& b);
+    static BigDouble DivideSpecial(const BigDouble& a, const BigDouble& b);
+    static std::partial_ordering CompareSpecial(const BigDouble& a, const BigDouble& b);
     static BigDouble FromDouble(double value);
     static BigDouble FromWhole(uint64_t magnitude, bool negative);
     static BigDouble FromSigned(int64_t value);

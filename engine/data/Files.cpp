@@ -35,8 +35,9 @@ std::string DefaultRoot() {
     if (homeDir.empty()) {
         if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) homeDir = pw->pw_dir;
     }
-    if (homeDir.empty()) homeDir = ".";
-    return homeDir + "/.local/share/vellisk";
+    if (homeDir.empty()) homeDir.push_back('.');
+    homeDir.append("/.local/share/vellisk");
+    return homeDir;
 }
 
 std::string ErrnoText() { return std::strerror(errno); }

@@ -158,7 +158,8 @@ void Read(const Json& j, std::vector<T>& out) {
     std::vector<T> result;
     result.reserve(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
-        const std::string index = "[" + std::to_string(i) + "]";
+        std::string index(1, '[');
+        index.append(std::to_string(i)).push_back(']');
         T item{};
         try {
             Read(j[i], item);

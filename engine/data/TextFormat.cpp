@@ -110,7 +110,7 @@ void RoundDigits(Decimal& d, int pos) {
     if (up) {
         while (!d.digits.empty() && d.digits.back() == '9') d.digits.pop_back();
         if (d.digits.empty()) {
-            d.digits = "1";
+            d.digits.assign(1, '1');
             ++d.scale;
         } else {
             ++d.digits.back();

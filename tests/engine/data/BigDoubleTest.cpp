@@ -215,7 +215,8 @@ TEST(BigDouble, KeepsEveryPlainDoubleExactly) {
     for (int i = 0; i < 50000; ++i) {
         std::string text;
         for (int n = digitCount(rng); n > 0; --n) text.push_back(static_cast<char>('1' + rng() % 9));
-        text += "e" + std::to_string(scale(rng));
+        text.push_back('e');
+        text.append(std::to_string(scale(rng)));
         double value = 0;
         std::from_chars(text.data(), text.data() + text.size(), value);
         ASSERT_EQ(BigDouble(value).ToDouble(), value) << text;
