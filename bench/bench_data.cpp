@@ -1,0 +1,143 @@
+// Platform data layer: big-number arithmetic against plain double, and the cost of a
+// preference-store flush (the game flushes after every kill and purchase).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/data/BigDouble.h"
+#include "engine/data/PrefStore.h"
+
+namespace {
+
+constexpr int kCount = 1024;
+
+template <typename T>
+std::vector<T> Values(uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> mantissa(1, 10);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    std::vector<T> out;
+    for (int i = 0; i < kCount; ++i) out.push_back(T(mantissa(rng) * std::pow(10.0, exponent(rng))));
+    return out;
+}
+
+template <typename T>
+void BM_Add(benchmark::State& state) {
+    const auto a = Values<T>(1), b = Values<T>(2);
+    std::vector<T> out(kCount);
+    for (auto _ : state) {
+        for (int i = 0; i < kCount; ++i) out[i] = a[i] + b[i];
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+template <typename T>
+void BM_Multiply(benchmark::State& state) {
+    const auto a = Values<T>(3), b = Values<T>(4);
+    std::vector<T> out(kCount);
+    for (auto _ : state) {
+        for (int i = 0; i < kCount; ++i) out[i] = a[i] * b[i];
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+template <typename T>
+void BM_Compare(benchmark::State& state) {
+    const auto a = Values<T>(5), b = Values<T>(6);
+    for (auto _ : state) {
+        int less = 0;
+        for (int i = 0; i < kCount; ++i) less += a[i] < b[i];
+        benchmark::DoNotOptimize(less);
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+BENCHMARK(BM_Add<double>)->Name("BM_DataAdd/double");
+BENCHMARK(BM_Add<engine::BigDouble>)->Name("BM_DataAdd/BigDouble");
+BENCHMARK(BM_Multiply<double>)->Name("BM_DataMultiply/double");
+BENCHMARK(BM_Multiply<engine::BigDouble>)->Name("BM_DataMultiply/BigDouble");
+BENCHMARK(BM_Compare<double>)->Name("BM_DataCompare/double");
+BENCHMARK(BM_Compare<engine::BigDouble>)->Name("BM_DataCompare/BigDouble");
+
+// Mixed arithmetic pays for turning the plain number into a big one.
+void BM_DataMultiplyByPlainDouble(benchmark::State& state) {
+    const auto a = Values<engine::BigDouble>(7);
+    std::vector<engine::BigDouble> out(kCount);
+    for (auto _ : state) {
+        for (int i = 0; i < kCount; ++i) out[i] = a[i] * 1.37;
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_DataMultiplyByPlainDouble);
+
+void BM_DataBigDoubleToDouble(benchmark::State& state) {
+    const auto a = Values<engine::BigDouble>(8);
+    for (auto _ : state) {
+        double sum = 0;
+        for (int i = 0; i < kCount; ++i) sum += a[i].ToDouble();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_DataBigDoubleToDouble);
+
+// A store in a scratch directory holding 2,000 int keys, flushed once.
+class FlushFixture {
+public:
+    FlushFixture() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vellisk-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) dir_ = pattern;
+        store_.Open(dir_ + "/prefs.db");
+        for (int i = 0; i < 2000; ++i) keys_.push_back("key" + std::to_string(i));
+        for (const auto& key : keys_) store_.SetInt(key, 0);
+        store_.Flush();
+    }
+    ~FlushFixture() {
+        store_.Close();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    engine::PrefStore& Store() { return store_; }
+    const std::vector<std::string>& Keys() const { return keys_; }
+
+private:
+    std::string dir_;
+    engine::PrefStore store_;
+    std::vector<std::string> keys_;
+};
+
+void BM_DataPrefFlushOneChangedKey(benchmark::State& state) {
+    FlushFixture fixture;
+    int value = 1;
+    for (auto _ : state) {
+        fixture.Store().SetInt("key42", value++);
+        if (!fixture.Store().Flush()) state.SkipWithError("flush failed");
+    }
+}
+BENCHMARK(BM_DataPrefFlushOneChangedKey)->Unit(benchmark::kMicrosecond);
+
+void BM_DataPrefFlush2000ChangedKeys(benchmark::State& state) {
+    FlushFixture fixture;
+    int value = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto& key : fixture.Keys()) fixture.Store().SetInt(key, value);
+        ++value;
+        state.ResumeTiming();
+        if (!fixture.Store().Flush()) state.SkipWithError("flush failed");
+    }
+}
+BENCHMARK(BM_DataPrefFlush2000ChangedKeys)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
