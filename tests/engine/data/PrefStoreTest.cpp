@@ -222,6 +222,31 @@ TEST_F(PrefStoreFileTest, LockedFileIsLeftAlone) {
     EXPECT_EQ(store.GetInt("mine"), 1);
 }
 
+TEST_F(PrefStoreFileTest, FailedFlushKeepsChangesForTheNextOne) {
+    PrefStore store;
+    ASSERT_TRUE(store.Open(Path()));
+    store.SetInt("gold", 10);
+    ASSERT_TRUE(store.Flush());
+
+    sqlite3* other = nullptr;  // another writer holds the write lock past the busy timeout
+    ASSERT_EQ(sqlite3_open(Path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.SetInt("gold", 20);
+    {
+        LogCapture log;
+        EXPECT_FALSE(store.Flush());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "flush failed"));
+    }
+    EXPECT_TRUE(store.HasPendingChanges());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(store.Flush());
+    PrefStore reopened;
+    ASSERT_TRUE(reopened.Open(Path()));
+    EXPECT_EQ(reopened.GetInt("gold"), 20);
+}
+
 TEST_F(PrefStoreFileTest, UnusableFolderFallsBackToMemory) {
     LogCapture log;
     PrefStore store;
