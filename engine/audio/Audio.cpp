@@ -130,9 +130,13 @@ bool AudioChannels::IsFading(AudioChannel c) { return S().fades[Index(c)].active
 
 void Audio::SetBackend(std::unique_ptr<IAudioBackend> backend) {
     auto& st = S();
-    for (auto& v : st.voices) st.backend->Stop(v.id);
-    st.voices.clear();
-    st.backend = backend ? std::move(backend) : std::make_unique<RecordingAudioBackend>();
+    auto next = backend ? std::move(backend) : std::make_unique<RecordingAudioBackend>();
+    // Sounds already playing (music started while booting) carry on where they are.
+    for (auto& v : st.voices) {
+        st.backend->Stop(v.id);
+        next->Start(v.id, v.clip, v.sent, static_cast<float>(v.position));
+    }
+    st.backend = std::move(next);
 }
 
 IAudioBackend& Audio::Backend() { return *S().backend; }

@@ -42,7 +42,8 @@ class Audio {
 public:
     static constexpr int kMaxVoices = 32;
 
-    // Takes over the backend; nullptr puts a fresh recording one back.
+    // Takes over the backend (playing voices move to it at their current
+    // positions); nullptr puts a fresh recording one back.
     static void SetBackend(std::unique_ptr<IAudioBackend> backend);
     static IAudioBackend& Backend();
     // The backend when it is the recording one (tests), else nullptr.

@@ -1,0 +1,147 @@
+#include "engine/render/WindowHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/core/Camera.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/SpriteRegistry.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Screen.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class WindowHostTest : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir = fs::temp_directory_path() / ("vellisk-window-" + std::to_string(::getpid()) + "-" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!HasFailure()) fs::remove_all(dir, ec);  // kept for a look when something failed
+        EngineTest::TearDown();
+    }
+
+    SpriteRenderer* Square(Color c, float size, int order, Vector3 at = {}) {
+        auto* r = GameObject::Create("square")->AddComponent<SpriteRenderer>();
+        r->SetSprite("square");
+        r->color = c;
+        r->sortingOrder = order;
+        r->transform().SetPosition(at);
+        r->transform().SetLocalScale({size, size, 1});
+        return r;
+    }
+
+    fs::path dir;
+};
+
+// Standard deviation of the brightness and the number of distinct colours.
+struct ImageStats {
+    double spread = 0;
+    size_t colours = 0;
+};
+
+ImageStats Stats(const Texture& t) {
+    double sum = 0, sq = 0;
+    std::set<uint32_t> colours;
+    int n = t.width() * t.height();
+    for (int y = 0; y < t.height(); ++y)
+        for (int x = 0; x < t.width(); ++x) {
+            Color c = t.GetPixel(x, y);
+            double l = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+            sum += l;
+            sq += l * l;
+            if (colours.size() < 1000) colours.insert(c.R8() << 16 | c.G8() << 8 | c.B8());
+        }
+    double mean = sum / n;
+    return {std::sqrt(std::max(0.0, sq / n - mean * mean)) * 255, colours.size()};
+}
+
+void ExpectPixel(const Texture& t, int x, int y, Color c) {
+    Color p = t.GetPixel(x, y);
+    EXPECT_NEAR(p.r, c.r, 0.02f) << x << "," << y;
+    EXPECT_NEAR(p.g, c.g, 0.02f) << x << "," << y;
+    EXPECT_NEAR(p.b, c.b, 0.02f) << x << "," << y;
+}
+
+TEST_F(WindowHostTest, HeadlessScreenshotDrawsTheWorldThroughTheCameraInSortingOrder) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->orthographicSize = 5;  // 10 units tall on 100 pixels
+    camera->backgroundColor = Color(0, 0, 0, 1);
+    cam->transform().SetPosition({10, 0, -10});
+    // The square sprite is 1 unit; scale gives world size.
+    Square(Color::Blue(), 6, 0, {10, 0, 0});
+    Square(Color::Red(), 2, 5, {10, 0, 0});
+    Square(Color::Green(), 8, -1, {10, 0, 0});  // under the blue one, shows as a rim
+    Square(Color::White(), 1, 0, {13.5f, 3.5f, 0});
+    Screen::SetSize(100, 100);
+    Frame();
+
+    std::string path = (dir / "world.png").string(), err;
+    ASSERT_TRUE(SaveScreenshotHeadless(path, 100, 100, &err)) << err;
+    auto shot = LoadPngTexture(path, &err);
+    ASSERT_TRUE(shot) << err;
+    ASSERT_EQ(shot->width(), 100);
+    ExpectPixel(*shot, 50, 50, Color::Red());
+    ExpectPixel(*shot, 50, 30, Color::Blue());
+    ExpectPixel(*shot, 50, 12, Color::Green());
+    ExpectPixel(*shot, 2, 2, Color::Black());
+    ExpectPixel(*shot, 85, 85, Color::White());  // world y up is image y up
+    EXPECT_FALSE(SaveScreenshotHeadless((dir / "missing" / "x.png").string(), 10, 10, &err));
+    EXPECT_FALSE(err.empty());
+}
+
+// Runs the game program and returns its exit code.
+int RunProgram(const std::string& env, const std::string& args, const fs::path& dataDir) {
+    std::string bin = std::string(VELLISK_BINARY_DIR) + "/vellisk";
+    std::string cmd = env + " ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + bin + " --data-dir '" +
+                      dataDir.string() + "' " + args + " > '" + (dataDir / "out.txt").string() + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+void ExpectScreenshot(const fs::path& png, int w, int h) {
+    ASSERT_TRUE(fs::exists(png));
+    std::string err;
+    auto shot = LoadPngTexture(png.string(), &err);
+    ASSERT_TRUE(shot) << err;
+    EXPECT_EQ(shot->width(), w);
+    EXPECT_EQ(shot->height(), h);
+    ImageStats s = Stats(*shot);
+    EXPECT_GT(s.spread, 3.0) << "the frame is not one flat colour";
+    EXPECT_GE(s.colours, 8u);
+}
+
+TEST_F(WindowHostTest, ProgramSavesAScreenshotOfItsWindowUnderXvfb) {
+    if (!fs::exists(std::string(VELLISK_BINARY_DIR) + "/vellisk")) GTEST_SKIP() << "the game program is not built";
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path png = dir / "window.png";
+    int rc = RunProgram("SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1024x1400x24'",
+                        "--width 360 --height 640 --screenshot '" + png.string() + "'", dir);
+    ASSERT_EQ(rc, 0) << "see " << (dir / "out.txt");
+    ExpectScreenshot(png, 360, 640);
+}
+
+TEST_F(WindowHostTest, ProgramSavesAScreenshotWithNoDisplayOnTheDummyDriver) {
+    if (!fs::exists(std::string(VELLISK_BINARY_DIR) + "/vellisk")) GTEST_SKIP() << "the game program is not built";
+    fs::path png = dir / "dummy.png";
+    int rc = RunProgram("env -u DISPLAY SDL_VIDEODRIVER=dummy", "--screenshot '" + png.string() + "'", dir);
+    ASSERT_EQ(rc, 0) << "see " << (dir / "out.txt");
+    ExpectScreenshot(png, 720, 1280);
+}
+
+}  // namespace
