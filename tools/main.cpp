@@ -16,6 +16,12 @@
 #include "engine/core/RunSummary.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/data/DateTime.h"
+#include "engine/data/Files.h"
+#include "engine/data/PrefStore.h"
+#include "engine/data/WallClock.h"
+#include "engine/data/Files.h"
+#include "engine/data/PrefStore.h"
 #include "engine/render/WindowHost.h"
 
 #ifndef VELLISK_CONTENT_DIR
@@ -88,12 +94,38 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Log::SetFile(o.dataDir + "/vellisk.log");
+    // The save store lives in the data folder; it must be open before the start-up hooks run.
+    engine::DataFolder::Set(o.dataDir);
+    if (auto prefs = engine::DataFolder::Path("prefs.db")) engine::PrefStore::Default().Open(*prefs);
     engine::Application::SetHeadless(o.headless);
     engine::Application::SetContentPath(o.contentDir);
     engine::Random::InitState(o.seed);
+    engine::DataFolder::Set(o.dataDir);
+    if (!engine::PrefStore::Default().Open(o.dataDir + "/prefs.db"))
+        engine::Log::Error("Could not open the preference store; playing without saves");
+
+    if (o.headless) {
+        // The simulated wall clock starts at a fixed instant (or --start-utc) and
+        // advances with simulated real time, so a seeded run repeats exactly.
+        engine::DateTime start = *engine::DateTime::FromParts(2026, 1, 6, 9, 0, 0, 0, engine::DateTimeKind::Utc);
+        if (!o.startUtc.empty()) {
+            auto parsed = engine::DateTime::ParseRoundTrip(o.startUtc);
+            if (!parsed) {
+                std::fprintf(stderr, "vellisk: --start-utc wants an ISO 8601 UTC time such as 2026-01-06T09:00:00.0000000Z\n");
+                return 2;
+            }
+            start = *parsed;
+        }
+        engine::WallClock::SetSource([start] {
+            return start + engine::TimeSpan::FromSeconds(engine::Time::realtimeSinceStartupAsDouble());
+        });
+        engine::Time::SetBootClock([] { return 1000.0 + engine::Time::realtimeSinceStartupAsDouble(); });
+    }
 
     engine::Application::Boot();
     int code = o.headless ? RunHeadless(o) : engine::RunWindowed(o);
     engine::Application::Shutdown();
+    engine::PrefStore::Default().Flush();
+    engine::PrefStore::Default().Flush();
     return code;
 }
