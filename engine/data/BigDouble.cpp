@@ -248,8 +248,12 @@ double BigDouble::ToDouble() const {
     } else if (exponent >= -22 && exponent <= 22) {
         value = ScaleByPow10(a, exponent);  // one rounding: the power is exact
     } else {
-        // The power is inexact here; working in extended precision keeps it to one rounding.
-        value = static_cast<double>(static_cast<long double>(a) * std::pow(10.0L, exponent));
+        // The power is inexact in double here; built from exact factors in extended
+        // precision it stays close enough for the final rounding to be the only one.
+        long double power = 1;
+        for (int n = exponent < 0 ? -exponent : exponent; n > 0; n -= 22) power *= kPow10[n < 22 ? n : 22];
+        value = static_cast<double>(exponent < 0 ? static_cast<long double>(a) / power
+                                                 : static_cast<long double>(a) * power);
     }
     if (std::isinf(value)) value = kMax;
     return std::copysign(value, mantissa_);

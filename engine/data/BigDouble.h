@@ -17,8 +17,8 @@
 #include <compare>
 #include <concepts>
 #include <cstdint>
-#include <limits>
 #include <iosfwd>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
