@@ -1,0 +1,462 @@
+#include "app/audio/DualVolumeControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/save/PPAdapter.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Startup.h"
+#include "engine/core/Time.h"
+#include "run/EnemySpawner.h"
+
+using engine::AudioClip;
+using engine::AudioSource;
+using engine::Ref;
+
+namespace {
+engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "DualVolumeControl.Reset", [] {
+    DualVolumeControl::Instance = nullptr;
+    DualVolumeControl::shotVolume = 1.0f;
+});
+
+constexpr float kMuteEpsilon = 0.0001f;
+
+// Copies what a voice should share with its template.
+void CopyPlayback(const AudioSource& from, AudioSource& to) {
+    to.volume = from.volume;
+    to.panStereo = from.panStereo;
+    to.mute = from.mute;
+    to.priority = from.priority;
+    to.ignoreListenerPause = from.ignoreListenerPause;
+    to.ignoreListenerVolume = from.ignoreListenerVolume;
+    to.channel = from.channel;
+}
+
+void OneShotAtPitch(AudioSource& source, const std::shared_ptr<AudioClip>& clip, float pitch) {
+    float previous = source.pitch;
+    source.pitch = pitch;
+    source.PlayOneShot(clip);
+    source.pitch = previous;
+}
+}  // namespace
+
+// --- lifecycle -----------------------------------------------------------------------
+
+void DualVolumeControl::OnCloned(const engine::CloneMap& map) {
+    for (auto& s : effectAudioSources) s = map.Map(s);
+    for (Ref<AudioSource>* r : {&audioSource2, &bossMusicSource, &upgradeTickSource, &lootboxRollingSource,
+                                &meteorAudioSource, &inventorySelectionSource, &optionSoundSource, &audioSource,
+                                &equipSoundSource, &goblinAudioSource, &legendaryaudioSource})
+        *r = map.Map(*r);
+    legendaryRevealLayerSources.clear();
+    inventoryPitchedLayerSources.clear();
+}
+
+void DualVolumeControl::Awake() {
+    if (Instance && Instance != this) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    engine::DontDestroyOnLoad(gameObject());
+    LoadSettings();
+}
+
+void DualVolumeControl::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void DualVolumeControl::OnApplicationPause(bool paused) {
+    if (paused) SaveSettings();
+}
+
+void DualVolumeControl::OnApplicationQuit() { SaveSettings(); }
+
+// --- volumes -------------------------------------------------------------------------
+
+void DualVolumeControl::LoadSettings() {
+    if (MyGame::PPAdapter::HasKey(ShotVolumeKey)) shotVolume = MyGame::PPAdapter::GetFloat(ShotVolumeKey, 1.0f);
+    if (MyGame::PPAdapter::HasKey(MusicVolumeKey)) {
+        musicVolume_ = MyGame::PPAdapter::GetFloat(MusicVolumeKey, 1.0f);
+    } else {
+        // First run: the music keeps the volume the scene gave its source.
+        musicVolume_ = audioSource2 ? audioSource2->volume : 1.0f;
+    }
+    ApplyShotVolume();
+    ApplyMusicVolume();
+}
+
+void DualVolumeControl::SetShotVolume(float value) {
+    shotVolume = value;
+    ApplyShotVolume();
+    SaveSettings();
+}
+
+void DualVolumeControl::SetMusicVolume(float value) {
+    musicVolume_ = value;
+    ApplyMusicVolume();
+    SaveSettings();
+}
+
+void DualVolumeControl::ApplyShotVolume() {
+    for (auto& ref : effectAudioSources)
+        if (AudioSource* s = ref.get()) s->volume = shotVolume;
+    if (AudioSource* tick = upgradeTickSource.get()) tick->volume = shotVolume;
+    RefreshLootboxRollingVolumes();
+    ApplyGlobalMute();
+}
+
+void DualVolumeControl::ApplyMusicVolume() {
+    if (AudioSource* m = audioSource2.get()) m->volume = musicVolume_;
+    if (AudioSource* b = bossMusicSource.get()) b->volume = musicVolume_;
+    ApplyGlobalMute();
+}
+
+void DualVolumeControl::ApplyGlobalMute() {
+    const bool silent = shotVolume <= kMuteEpsilon && musicVolume_ <= kMuteEpsilon;
+    engine::AudioListener::SetVolume(silent ? 0.0f : 1.0f);
+}
+
+void DualVolumeControl::SaveSettings() {
+    MyGame::PPAdapter::SetFloat(ShotVolumeKey, shotVolume);
+    MyGame::PPAdapter::SetFloat(MusicVolumeKey, musicVolume_);
+    MyGame::PPAdapter::Save();
+}
+
+void DualVolumeControl::ToggleShotMuteFromIcon() { SetShotVolume(IsShotMuted() ? 1.0f : 0.0f); }
+
+void DualVolumeControl::ToggleMusicMuteFromIcon() { SetMusicVolume(IsMusicMuted() ? 1.0f : 0.0f); }
+
+// --- named effects ---------------------------------------------------------------------
+
+AudioSource* DualVolumeControl::FindEffectSourceByName(std::string_view name) const {
+    for (const auto& ref : effectAudioSources) {
+        AudioSource* s = ref.get();
+        if (s && s->gameObject() && s->gameObject()->name() == name) return s;
+    }
+    return nullptr;
+}
+
+void DualVolumeControl::Play(std::string_view name) {
+    AudioSource* s = FindEffectSourceByName(name);
+    if (s && s->clip) s->Play();
+}
+
+void DualVolumeControl::OneShot(std::string_view name, float volumeScale) {
+    AudioSource* s = FindEffectSourceByName(name);
+    if (s && s->clip) s->PlayOneShot(s->clip, volumeScale);
+}
+
+void DualVolumeControl::PitchedOneShot(std::string_view name, float pitchMin, float pitchMax, float volumeScale) {
+    AudioSource* s = FindEffectSourceByName(name);
+    if (!s || !s->clip) return;
+    s->pitch = engine::Random::Range(pitchMin, pitchMax);
+    s->PlayOneShot(s->clip, volumeScale);
+}
+
+void DualVolumeControl::PlayCurrencyRewardSound() { Play("CurrencyRewardSound"); }
+void DualVolumeControl::PlayBossDeathSound() { Play("BossDeathSound"); }
+void DualVolumeControl::PlayLightningSound() { Play("LightningStrikeSound"); }
+void DualVolumeControl::PlayGambleWinSound() { Play("GambleWinSound"); }
+void DualVolumeControl::PlaySoulGlobeSound() { Play("SoulGlobeSound"); }
+void DualVolumeControl::PlayFlipCardSound() { Play("FlipCardSound"); }
+void DualVolumeControl::DrawCardsSound() { Play("DrawCardsSound"); }
+void DualVolumeControl::UpgradeButtonSound() { Play("UpgradeButtonSound"); }
+void DualVolumeControl::PlayLootboxSound() { Play("LootboxSound"); }
+void DualVolumeControl::PlayCurrencyManager() { Play("CurrencyManager"); }
+void DualVolumeControl::PlayLockSound() { Play("LockSound"); }
+void DualVolumeControl::PlayLockSoundFast() { Play("LockSoundFast"); }
+void DualVolumeControl::PlayFireTrapActivationSound() { Play("FireTrapActivationSound"); }
+void DualVolumeControl::PlayExtractionSound() { Play("ExtractionSound"); }
+void DualVolumeControl::PlayUpgradeEquipSound() { Play("UpgradeEquipSound"); }
+void DualVolumeControl::PlayBossAttackSound() { Play("BossAttackSound"); }
+void DualVolumeControl::PlayLegendaryExtractSound() { Play("LegendaryExtractSound"); }
+
+void DualVolumeControl::PlaySplitSound() {
+    AudioSource* s = FindEffectSourceByName("splitSound");
+    if (!s || !s->clip) return;
+    s->pitch = engine::Random::Range(0.9f, 1.1f);
+    s->Play();
+}
+
+void DualVolumeControl::PlayReward(std::string_view goName) { OneShot(goName); }
+void DualVolumeControl::PlayNewRewardSound() { OneShot("NewRewardSound"); }
+void DualVolumeControl::PlaySandGlassSound() { OneShot("SandglassSound"); }
+void DualVolumeControl::PlayUpgradeRewardSound() { OneShot("GachaUpgradeSound"); }
+void DualVolumeControl::PlayBlackHoleExplosionSound() { OneShot("BlackHoleExplosionSound"); }
+void DualVolumeControl::PlayFroststrikeSound() { OneShot("FrostStrikeSound"); }
+void DualVolumeControl::PlayResetSound() { OneShot("ResetSound"); }
+void DualVolumeControl::PlayDragonStompSound() { OneShot("DragonStompSound"); }
+void DualVolumeControl::PlayDragonAttackSound() { OneShot("DragonAttackSound"); }
+void DualVolumeControl::PlayDragonDeadSound() { OneShot("DragonDeadSound"); }
+void DualVolumeControl::PlayShrinkSound() { OneShot("ShrinkSound"); }
+void DualVolumeControl::PlayRerollSound() { OneShot("RerollSound"); }
+void DualVolumeControl::PlayFlaskBuffSound() { OneShot("FlaskBuffSound"); }
+void DualVolumeControl::PlayDeathEffectSound() { PitchedOneShot("DeathEffectSound", 0.8f, 1.2f); }
+void DualVolumeControl::PlayCardBarrageSound() { PitchedOneShot("CardBarrageSound", 0.8f, 1.2f); }
+
+void DualVolumeControl::PlayFireTrapHissSound() {
+    PitchedOneShot("FireTrapHissSound", 0.95f, 1.05f, engine::Random::Range(0.8f, 1.0f));
+}
+
+void DualVolumeControl::PlayChainlightningSound() {
+    PitchedOneShot("ChainlightningSound", 1.12f, 1.42f, engine::Random::Range(0.8f, 1.0f));
+}
+
+void DualVolumeControl::PlayEternalBossAppearanceSound() {
+    const char* name = FindEffectSourceByName("EternalBossAppearanceSound") ? "EternalBossAppearanceSound"
+                                                                            : "eternalbossappearancesound";
+    PitchedOneShot(name, 0.98f, 1.02f);
+}
+
+void DualVolumeControl::PlaySkillTreeUpgradeSound() { PitchedOneShot("SkillTreeUpgradeSound", 0.98f, 1.02f); }
+
+void DualVolumeControl::PlaySpinWheelBounceSound(float volumeScale, float pitch) {
+    AudioSource* s = FindEffectSourceByName("SpinWheelBounceSound");
+    if (!s) s = FindEffectSourceByName("spinwheelbouncesound");
+    if (!s || !s->clip) return;
+    s->pitch = std::clamp(pitch, 0.5f, 2.0f);
+    s->PlayOneShot(s->clip, std::clamp(volumeScale, 0.0f, 2.0f));
+}
+
+void DualVolumeControl::PlaySpinWheelBounceSound() { PlaySpinWheelBounceSound(1.0f, engine::Random::Range(0.97f, 1.03f)); }
+
+void DualVolumeControl::PlayUpgradeCardSound(float volumeScale) {
+    OneShot("UpgradeCardSound", std::clamp(volumeScale, 0.0f, 1.0f));
+}
+
+void DualVolumeControl::PlayUpgradeCardSound() { PlayUpgradeCardSound(1.0f); }
+
+// --- dedicated sources ---------------------------------------------------------------------
+
+namespace {
+void Once(const Ref<AudioSource>& source, const std::shared_ptr<AudioClip>& clip) {
+    if (AudioSource* s = source.get(); s && clip) s->PlayOneShot(clip);
+}
+}  // namespace
+
+void DualVolumeControl::PlayUpgradeTick() { Once(upgradeTickSource, upgradeTickClip); }
+void DualVolumeControl::PlayMeteorSound() { Once(meteorAudioSource, meteorSoundClip); }
+void DualVolumeControl::PlayInventorySelectionSound() { Once(inventorySelectionSource, inventorySelectionClip); }
+void DualVolumeControl::PlayOptionClickSound() { Once(optionSoundSource, optionSoundClip); }
+void DualVolumeControl::PlayButtonClickSound() { Once(audioSource, buttonClickClip); }
+void DualVolumeControl::PlayToggleSound() { Once(audioSource, toggleSound); }
+void DualVolumeControl::PlayequipClickSound() { Once(equipSoundSource, equipSoundClip); }
+void DualVolumeControl::PlayGoblinDeathSound() { Once(goblinAudioSource, goblinDeathClip); }
+void DualVolumeControl::PlayCardLegendarySound() { Once(legendaryaudioSource, legendarySoundClip); }
+
+void DualVolumeControl::PlayShotSound() {
+    AudioSource* s = audioSource2.get();
+    if (!s || !shotSoundClip) return;
+    s->clip = shotSoundClip;
+    s->Play();
+}
+
+// --- card-upgrade notes --------------------------------------------------------------------
+
+void DualVolumeControl::PlayTickLayer(float pitch) {
+    if (!layerUpgradeTickOnCardUpgrade) return;
+    AudioSource* tick = upgradeTickSource.get();
+    if (!tick || !upgradeTickClip) return;
+    OneShotAtPitch(*tick, upgradeTickClip, std::clamp(pitch, 0.5f, 2.0f));
+}
+
+void DualVolumeControl::PlayUpgradeCardSoundByRarity(int rarity) {
+    if (!useRarityPitchForCardUpgrade) {
+        PlayUpgradeCardSound(1.0f);
+        PlayTickLayer(cardUpgradeBasePitch);
+        return;
+    }
+    const int r = std::clamp(rarity, 0, 4);
+    const int k = std::max(1, cardUpgradeRepeatsPerRarityStep);
+    const int notes = std::max(1, k * (r + 1));
+    StopRoutine(upgradeSequence_);
+    upgradeSequence_ = StartRoutine(UpgradeSequence(notes, cardUpgradeBasePitch + cardUpgradePitchPerRarity * r));
+}
+
+engine::Routine DualVolumeControl::UpgradeSequence(int notes, float basePitch) {
+    for (int i = 0; i < notes; ++i) {
+        AudioSource* s = FindEffectSourceByName("UpgradeCardSound");
+        if (!s || !s->clip) co_return;
+        float pitch = std::clamp(basePitch + cardUpgradePitchPerRepeat * static_cast<float>(i), cardUpgradeMinPitch,
+                                 cardUpgradeMaxPitch);
+        OneShotAtPitch(*s, s->clip, pitch);
+        PlayTickLayer(pitch);
+        if (i < notes - 1 && cardUpgradeRepeatDelay > 0) co_await engine::WaitForSecondsRealtime(cardUpgradeRepeatDelay);
+    }
+}
+
+// --- voice rings -----------------------------------------------------------------------------
+
+AudioSource* DualVolumeControl::TakeVoice(std::vector<Ref<AudioSource>>& ring, size_t& cursor, AudioSource* tmpl,
+                                          std::string_view prefix) {
+    if (!tmpl) return nullptr;
+    const size_t n = static_cast<size_t>(std::max(layeredPitchedVoiceCount, 2));
+    if (ring.size() != n) {
+        for (auto& old : ring)
+            if (AudioSource* s = old.get()) engine::Destroy(s->gameObject());
+        ring.clear();
+        for (size_t i = 0; i < n; ++i) {
+            auto* go = engine::GameObject::Create(std::string(prefix) + "_" + std::to_string(i), &transform());
+            auto* voice = go->AddComponent<AudioSource>();
+            voice->playOnAwake = false;
+            voice->loop = false;
+            ring.emplace_back(voice);
+        }
+        cursor = 0;
+    }
+    if (cursor >= ring.size()) cursor = 0;
+    AudioSource* voice = ring[cursor].get();
+    cursor = (cursor + 1) % n;
+    if (!voice) return tmpl;
+    CopyPlayback(*tmpl, *voice);
+    voice->loop = false;
+    voice->clip = nullptr;
+    return voice;
+}
+
+void DualVolumeControl::PlayInterruptibleLegendaryRevealSound(std::shared_ptr<AudioClip> clip, float pitch) {
+    AudioSource* tmpl = legendaryaudioSource.get();
+    if (!tmpl) return;
+    if (!clip) clip = legendarySoundClip;
+    if (!clip) return;
+    AudioSource* voice = TakeVoice(legendaryRevealLayerSources, legendaryCursor_, tmpl, "LegendaryRevealVoice");
+    voice->pitch = std::clamp(pitch, 0.6f, 2.0f);
+    voice->PlayOneShot(clip);
+}
+
+void DualVolumeControl::PlayInterruptibleLegendaryRevealSound(float pitch) {
+    PlayInterruptibleLegendaryRevealSound(legendarySoundClip, pitch);
+}
+
+void DualVolumeControl::PlayInterruptibleLegendaryRevealSound() { PlayInterruptibleLegendaryRevealSound(1.0f); }
+
+void DualVolumeControl::PlayPitchedInventorySound(std::shared_ptr<AudioClip> clip, float pitch) {
+    if (!clip) clip = inventorySelectionClip;
+    AudioSource* tmpl = inventorySelectionSource.get();
+    if (!tmpl || !clip) return;
+    AudioSource* voice = TakeVoice(inventoryPitchedLayerSources, inventoryCursor_, tmpl, "InventoryPitchedVoice");
+    voice->pitch = std::clamp(pitch, 0.5f, 2.0f);
+    voice->PlayOneShot(clip);
+}
+
+void DualVolumeControl::PlayPitchedInventorySound(float pitch) { PlayPitchedInventorySound(inventorySelectionClip, pitch); }
+
+void DualVolumeControl::StopInterruptibleLegendaryRevealSound() {
+    AudioSource* legendary = legendaryaudioSource.get();
+    if (!legendary) return;
+    if (legendary->isPlaying()) legendary->Stop();
+    for (auto* ring : {&legendaryRevealLayerSources, &inventoryPitchedLayerSources})
+        for (auto& ref : *ring)
+            if (AudioSource* v = ref.get(); v && v->isPlaying()) {
+                v->Stop();
+                v->pitch = 1.0f;
+            }
+    legendary->pitch = 1.0f;
+}
+
+// --- loot-box rolling loop -------------------------------------------------------------------
+
+AudioSource* DualVolumeControl::ResolveLootboxRollingSource() {
+    if (AudioSource* s = resolvedLootboxSource_.get()) return s;
+    AudioSource* s = lootboxRollingSource.get();
+    for (const char* name : {"LootboxRollingSound", "lootboxRollingSound", "lootboxRollingSound.mp3"})
+        if (!s) s = FindEffectSourceByName(name);
+    if (!s) {
+        auto* go = engine::GameObject::Create("LootboxRollingSound", &transform());
+        s = go->AddComponent<AudioSource>();
+        if (!effectAudioSources.empty())
+            if (AudioSource* first = effectAudioSources.front().get()) CopyPlayback(*first, *s);
+        s->playOnAwake = false;
+        s->loop = false;
+    }
+    resolvedLootboxSource_ = s;
+    return s;
+}
+
+std::shared_ptr<AudioClip> DualVolumeControl::ResolveLootboxRollingClip(AudioSource* source) {
+    if (resolvedLootboxClip_) return resolvedLootboxClip_;
+    std::shared_ptr<AudioClip> clip = lootboxRollingClip;
+    if (!clip && source) clip = source->clip;
+    if (!clip) clip = engine::AudioClips::Get(LootboxRollingResource);
+    resolvedLootboxClip_ = clip;
+    return clip;
+}
+
+bool DualVolumeControl::PlayLootboxRollingSound(float volumeScale) {
+    AudioSource* s = ResolveLootboxRollingSource();
+    std::shared_ptr<AudioClip> clip = ResolveLootboxRollingClip(s);
+    if (!s || !clip) return false;
+    activeLootboxRollingSource = s;
+    activeLootboxRollingVolumeScale = std::max(0.0f, volumeScale);
+    s->clip = clip;
+    s->loop = true;
+    s->pitch = 1.0f;
+    s->volume = std::clamp(shotVolume * activeLootboxRollingVolumeScale, 0.0f, 1.0f);
+    s->Play();
+    return true;
+}
+
+void DualVolumeControl::RefreshLootboxRollingVolumes() {
+    AudioSource* active = activeLootboxRollingSource.get();
+    if (active) active->volume = std::clamp(shotVolume * activeLootboxRollingVolumeScale, 0.0f, 1.0f);
+    if (AudioSource* configured = lootboxRollingSource.get(); configured && configured != active)
+        configured->volume = shotVolume;
+}
+
+void DualVolumeControl::StopLootboxRollingSound() {
+    AudioSource* s = activeLootboxRollingSource.get();
+    if (!s) return;
+    if (s->isPlaying()) s->Stop();
+    s->loop = false;
+    activeLootboxRollingSource.reset();
+}
+
+// --- boss music --------------------------------------------------------------------------------
+
+bool DualVolumeControl::EternalRunActive() const { return EnemySpawner::Instance && EnemySpawner::Instance->isPrestigeBoost; }
+
+void DualVolumeControl::StartBossMusic() {
+    AudioSource* boss = bossMusicSource.get();
+    if (EternalRunActive() && boss && boss->isPlaying()) return;
+    StartRoutine(FadeOut(audioSource2, fadeOutDuration));
+    StartRoutine(FadeIn(bossMusicSource, musicVolume_, fadeInDuration));
+}
+
+void DualVolumeControl::StopBossMusic() {
+    if (EternalRunActive()) return;
+    StartRoutine(FadeOut(bossMusicSource, fadeOutDuration));
+    StartRoutine(FadeIn(audioSource2, musicVolume_, fadeInDuration));
+}
+
+engine::Routine DualVolumeControl::FadeOut(Ref<AudioSource> source, float duration) {
+    if (!source) co_return;
+    const float start = source->volume;
+    float t = 0;
+    while (t < duration) {
+        co_await engine::NextFrame{};
+        if (!source) co_return;
+        t += engine::Time::deltaTime();
+        source->volume = start * (1.0f - std::min(1.0f, t / duration));
+    }
+    source->volume = 0;
+    source->Stop();
+}
+
+engine::Routine DualVolumeControl::FadeIn(Ref<AudioSource> source, float target, float duration) {
+    if (!source) co_return;
+    source->volume = 0;
+    source->Play();
+    float t = 0;
+    while (t < duration) {
+        co_await engine::NextFrame{};
+        if (!source) co_return;
+        t += engine::Time::deltaTime();
+        source->volume = target * std::min(1.0f, t / duration);
+    }
+    source->volume = target;
+}

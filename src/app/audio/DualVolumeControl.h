@@ -1,0 +1,202 @@
+#pragma once
+// The game's sound hub: the effects and music volumes (saved as the global keys
+// "ShotVolume" and "Volume2"), every named sound effect the game plays, the
+// main/boss music cross-fade, the loot-box rolling loop, the rising card-upgrade
+// notes and two rings of voices for quick pitched notes that may overlap.
+// One hub lives across scene loads; callers go through Instance and do
+// nothing without it. A play call without its source or clip does nothing.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
+
+class DualVolumeControl : public engine::Behaviour<DualVolumeControl> {
+public:
+    static constexpr std::string_view ShotVolumeKey = "ShotVolume";
+    static constexpr std::string_view MusicVolumeKey = "Volume2";
+    // The packaged rolling loop, registered as a generated clip under this name.
+    static constexpr std::string_view LootboxRollingResource = "Sounds/lootboxRollingSound";
+
+    static inline DualVolumeControl* Instance = nullptr;
+    // The effects volume, shared by all code.
+    static inline float shotVolume = 1.0f;
+
+    bool autoFindSoundBoxByName = true;
+    std::string soundBoxChildName = "SoundBox";
+    engine::Color mutedCrossColor{1, 0, 0, 1};
+    engine::Vector2 mutedCrossLineSize{90, 8};
+    float mutedCrossAngle = 45;
+    float fadeOutDuration = 3;
+    float fadeInDuration = 1;
+    bool useRarityPitchForCardUpgrade = true;
+    bool layerUpgradeTickOnCardUpgrade = true;
+    float cardUpgradeBasePitch = 1;
+    float cardUpgradePitchPerRarity = 0.08f;
+    float cardUpgradePitchPerRepeat = 0.03f;
+    float cardUpgradeRepeatDelay = 0.015f;
+    int cardUpgradeRepeatsPerRarityStep = 1;
+    float cardUpgradeMinPitch = 0.85f;
+    float cardUpgradeMaxPitch = 1.9f;
+    int layeredPitchedVoiceCount = 4;
+
+    // Named effect sources: each source's object name is the effect's name.
+    std::vector<engine::Ref<engine::AudioSource>> effectAudioSources;
+    engine::Ref<engine::AudioSource> audioSource2;  // main music
+    engine::Ref<engine::AudioSource> bossMusicSource;
+    engine::Ref<engine::AudioSource> upgradeTickSource;
+    engine::Ref<engine::AudioSource> lootboxRollingSource;
+    engine::Ref<engine::AudioSource> meteorAudioSource;
+    engine::Ref<engine::AudioSource> inventorySelectionSource;
+    engine::Ref<engine::AudioSource> optionSoundSource;
+    engine::Ref<engine::AudioSource> audioSource;  // general: clicks and toggles
+    engine::Ref<engine::AudioSource> equipSoundSource;
+    engine::Ref<engine::AudioSource> goblinAudioSource;
+    engine::Ref<engine::AudioSource> legendaryaudioSource;
+    std::shared_ptr<engine::AudioClip> upgradeTickClip, lootboxRollingClip, meteorSoundClip, inventorySelectionClip,
+        optionSoundClip, buttonClickClip, toggleSound, equipSoundClip, goblinDeathClip, legendarySoundClip,
+        shotSoundClip;
+
+    // --- named effects -------------------------------------------------------------
+    void PlayCurrencyRewardSound();
+    void PlayBossDeathSound();
+    void PlayLightningSound();
+    void PlayGambleWinSound();
+    void PlaySoulGlobeSound();
+    void PlayFlipCardSound();
+    void DrawCardsSound();
+    void UpgradeButtonSound();
+    void PlayLootboxSound();
+    void PlayCurrencyManager();
+    void PlayLockSound();
+    void PlayLockSoundFast();
+    void PlayFireTrapActivationSound();
+    void PlayExtractionSound();
+    void PlayUpgradeEquipSound();
+    void PlayBossAttackSound();
+    void PlayLegendaryExtractSound();
+    void PlaySplitSound();
+    void PlayReward(std::string_view goName);
+    void PlayNewRewardSound();
+    void PlaySandGlassSound();
+    void PlayUpgradeRewardSound();
+    void PlayBlackHoleExplosionSound();
+    void PlayFroststrikeSound();
+    void PlayResetSound();
+    void PlayDragonStompSound();
+    void PlayDragonAttackSound();
+    void PlayDragonDeadSound();
+    void PlayShrinkSound();
+    void PlayRerollSound();
+    void PlayFlaskBuffSound();
+    void PlayDeathEffectSound();
+    void PlayCardBarrageSound();
+    void PlayFireTrapHissSound();
+    void PlayChainlightningSound();
+    void PlayEternalBossAppearanceSound();
+    void PlaySkillTreeUpgradeSound();
+    void PlaySpinWheelBounceSound(float volumeScale, float pitch);
+    void PlaySpinWheelBounceSound();
+    void PlayUpgradeCardSound(float volumeScale);
+    void PlayUpgradeCardSound();
+
+    // --- dedicated sources ---------------------------------------------------------
+    void PlayUpgradeTick();
+    void PlayMeteorSound();
+    void PlayInventorySelectionSound();
+    void PlayOptionClickSound();
+    void PlayButtonClickSound();
+    void PlayToggleSound();
+    void PlayequipClickSound();
+    void PlayGoblinDeathSound();
+    void PlayCardLegendarySound();
+    void PlayShotSound();
+
+    // --- sequences, rings, loops, music --------------------------------------------
+    // rarity: the soul card's rarity, Common 0 .. Legendary 4.
+    void PlayUpgradeCardSoundByRarity(int rarity);
+    void PlayInterruptibleLegendaryRevealSound(std::shared_ptr<engine::AudioClip> clip, float pitch);
+    void PlayInterruptibleLegendaryRevealSound(float pitch);
+    void PlayInterruptibleLegendaryRevealSound();
+    void PlayPitchedInventorySound(std::shared_ptr<engine::AudioClip> clip, float pitch);
+    void PlayPitchedInventorySound(float pitch);
+    void StopInterruptibleLegendaryRevealSound();
+    bool PlayLootboxRollingSound(float volumeScale);
+    void StopLootboxRollingSound();
+    void StartBossMusic();
+    void StopBossMusic();
+
+    // --- volumes -------------------------------------------------------------------
+    void SaveSettings();
+    engine::AudioSource* FindEffectSourceByName(std::string_view name) const;
+    // The volumes as the sliders would set them (the options panel's sliders call these).
+    void SetShotVolume(float value);
+    void SetMusicVolume(float value);
+    float MusicVolume() const { return musicVolume_; }
+    void ToggleShotMuteFromIcon();
+    void ToggleMusicMuteFromIcon();
+    bool IsShotMuted() const { return shotVolume <= 0.0001f; }
+    bool IsMusicMuted() const { return musicVolume_ <= 0.0001f; }
+
+    engine::AudioSource* ActiveLootboxRollingSource() const { return activeLootboxRollingSource.get(); }
+    // The ring's voices (tests, diagnostics).
+    const std::vector<engine::Ref<engine::AudioSource>>& LegendaryRevealVoices() const {
+        return legendaryRevealLayerSources;
+    }
+
+    // Every named effect the hub knows, for building its sources.
+    static const std::vector<std::string_view>& EffectNames();
+    // Registers a short generated clip under each effect name (and the other hub clips).
+    static void RegisterGeneratedClips();
+    // The hub object with a source per named effect, the dedicated sources and
+    // both music sources, all on generated clips. The first one becomes Instance.
+    static DualVolumeControl* Create();
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+    void OnCloned(const engine::CloneMap& map) override;
+
+private:
+    void Play(std::string_view name);
+    void OneShot(std::string_view name, float volumeScale = 1.0f);
+    void PitchedOneShot(std::string_view name, float pitchMin, float pitchMax, float volumeScale = 1.0f);
+    void LoadSettings();
+    void ApplyShotVolume();
+    void ApplyMusicVolume();
+    void ApplyGlobalMute();
+    void RefreshLootboxRollingVolumes();
+    void PlayTickLayer(float pitch);
+    engine::AudioSource* ResolveLootboxRollingSource();
+    std::shared_ptr<engine::AudioClip> ResolveLootboxRollingClip(engine::AudioSource* source);
+    engine::AudioSource* TakeVoice(std::vector<engine::Ref<engine::AudioSource>>& ring, size_t& cursor,
+                                   engine::AudioSource* tmpl, std::string_view prefix);
+    bool EternalRunActive() const;
+
+    engine::Routine UpgradeSequence(int notes, float basePitch);
+    engine::Routine FadeOut(engine::Ref<engine::AudioSource> source, float duration);
+    engine::Routine FadeIn(engine::Ref<engine::AudioSource> source, float target, float duration);
+
+    float musicVolume_ = 1.0f;
+    engine::RoutineHandle upgradeSequence_;
+    std::vector<engine::Ref<engine::AudioSource>> legendaryRevealLayerSources;
+    std::vector<engine::Ref<engine::AudioSource>> inventoryPitchedLayerSources;
+    size_t legendaryCursor_ = 0;
+    size_t inventoryCursor_ = 0;
+    engine::Ref<engine::AudioSource> activeLootboxRollingSource;
+    float activeLootboxRollingVolumeScale = 1.0f;
+    engine::Ref<engine::AudioSource> resolvedLootboxSource_;
+    std::shared_ptr<engine::AudioClip> resolvedLootboxClip_;
+};
