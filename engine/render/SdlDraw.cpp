@@ -157,7 +157,9 @@ struct SdlDraw::Impl {
     TextEntry* Text(std::string_view utf8, const TextStyle& style) {
         if (utf8.empty()) return nullptr;
         int px = static_cast<int>(std::lround(style.pixelSize));
-        std::string key = std::string(style.bold ? "b" : "r") + std::to_string(px) + "|" + std::string(utf8);
+        std::string key;
+        key.reserve(utf8.size() + 8);
+        key.append(style.bold ? "b" : "r").append(std::to_string(px)).append("|").append(utf8);
         auto it = texts.find(key);
         if (it != texts.end()) {
             it->second.lastUsed = frame;
