@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
+#include "engine/render/Resources.h"
 #include "run/EnemySpawner.h"
 
 using engine::AudioClip;
@@ -382,7 +383,7 @@ std::shared_ptr<AudioClip> DualVolumeControl::ResolveLootboxRollingClip(AudioSou
     if (resolvedLootboxClip_) return resolvedLootboxClip_;
     std::shared_ptr<AudioClip> clip = lootboxRollingClip;
     if (!clip && source) clip = source->clip;
-    if (!clip) clip = engine::AudioClips::Get(LootboxRollingResource);
+    if (!clip) clip = engine::Resources::LoadClip(LootboxRollingResource);
     resolvedLootboxClip_ = clip;
     return clip;
 }

@@ -26,7 +26,7 @@ class DualVolumeControl : public engine::Behaviour<DualVolumeControl> {
 public:
     static constexpr std::string_view ShotVolumeKey = "ShotVolume";
     static constexpr std::string_view MusicVolumeKey = "Volume2";
-    // The packaged rolling loop, registered as a generated clip under this name.
+    // The packaged rolling loop; a generated clip answers for it by its last part.
     static constexpr std::string_view LootboxRollingResource = "Sounds/lootboxRollingSound";
 
     static inline DualVolumeControl* Instance = nullptr;

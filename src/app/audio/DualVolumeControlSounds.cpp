@@ -96,7 +96,7 @@ const std::vector<Recipe>& Recipes() {
         {"BossMusic", {Tone(W::Saw, 110, 110, 0, 0.5f, 0.15f), Tone(W::Saw, 131, 131, 0.5f, 0.5f, 0.15f),
                        Tone(W::Saw, 98, 98, 1.0f, 0.5f, 0.15f), Tone(W::Saw, 117, 117, 1.5f, 0.5f, 0.15f),
                        Tone(W::Noise, 1, 1, 0, 0.05f, 0.2f), Tone(W::Noise, 1, 1, 1.0f, 0.05f, 0.2f)}},
-        {DualVolumeControl::LootboxRollingResource,
+        {"lootboxRollingSound",
          {Tone(W::Triangle, 600, 600, 0, 0.06f, 0.2f), Tone(W::Triangle, 750, 750, 0.1f, 0.06f, 0.2f),
           Tone(W::Triangle, 900, 900, 0.2f, 0.06f, 0.2f), Tone(W::Triangle, 750, 750, 0.3f, 0.06f, 0.2f)}},
     };
@@ -166,8 +166,8 @@ DualVolumeControl* DualVolumeControl::Create() {
     dedicated(hub->goblinAudioSource, hub->goblinDeathClip, "GoblinDeathSound");
     dedicated(hub->legendaryaudioSource, hub->legendarySoundClip, "CardLegendarySound");
     hub->shotSoundClip = engine::AudioClips::Get("ShotSound");
-    dedicated(hub->lootboxRollingSource, hub->lootboxRollingClip, LootboxRollingResource);
-    hub->lootboxRollingSource->gameObject()->SetName("LootboxRollingSound");
+    // The rolling loop's clip comes from the packaged resource when it is first played.
+    hub->lootboxRollingSource = AddSource(go, "LootboxRollingSound", {});
     go->SetActive(true);
     return Instance == hub ? hub : nullptr;
 }
