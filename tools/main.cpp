@@ -20,8 +20,6 @@
 #include "engine/data/Files.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/WallClock.h"
-#include "engine/data/Files.h"
-#include "engine/data/PrefStore.h"
 #include "engine/render/WindowHost.h"
 
 #ifndef VELLISK_CONTENT_DIR
@@ -94,9 +92,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Log::SetFile(o.dataDir + "/vellisk.log");
-    // The save store lives in the data folder; it must be open before the start-up hooks run.
-    engine::DataFolder::Set(o.dataDir);
-    if (auto prefs = engine::DataFolder::Path("prefs.db")) engine::PrefStore::Default().Open(*prefs);
     engine::Application::SetHeadless(o.headless);
     engine::Application::SetContentPath(o.contentDir);
     engine::Random::InitState(o.seed);
@@ -125,7 +120,6 @@ int main(int argc, char** argv) {
     engine::Application::Boot();
     int code = o.headless ? RunHeadless(o) : engine::RunWindowed(o);
     engine::Application::Shutdown();
-    engine::PrefStore::Default().Flush();
     engine::PrefStore::Default().Flush();
     return code;
 }
