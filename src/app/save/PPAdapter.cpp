@@ -102,11 +102,13 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
-// The adapter's one-time set-up ends by re-initialising the cache for the current slot.
+// The adapter's one-time set-up ends by initialising the cache for the current slot,
+// unless the start-up hook did so already: doing it again would drop a freeze (and its
+// staged writes) that the cloud bridge may have taken in between.
 void EnsureSetUp() {
     if (S().setUp) return;
     S().setUp = true;
-    SaveSlotManager::Initialize();
+    if (!SaveSlotManager::IsInitialized()) SaveSlotManager::Initialize();
 }
 
 bool WritesSuppressed() { return SaveSlotManager::AreWritesSuppressed(); }
@@ -274,7 +276,7 @@ bool PPAdapter::IsGlobalKey(std::string_view rawKey) {
 }
 
 std::string PPAdapter::NormalizeKey(std::string_view key) {
-    if (key.empty()) return "save_empty";
+    if (key.empty()) key = "save_empty";
     // Letters and digits are Unicode ones; anything else (and any byte that is not valid
     // UTF-8) becomes one '_'.
     std::string cleaned;

@@ -13,6 +13,7 @@ struct State {
     SaveSlot currentSlot = SaveSlot::Normal;
     bool forceNormalOnBoot = true;
     bool sceneLoadedHookRegistered = false;
+    bool initialized = false;
     bool suppressWritesUntilNextSceneLoad = false;
     int slotTransitionDepth = 0;
     engine::Subscription sceneLoaded;
@@ -59,6 +60,7 @@ void ResetState() {
     s.currentSlot = SaveSlot::Normal;
     s.forceNormalOnBoot = true;
     s.sceneLoadedHookRegistered = false;
+    s.initialized = false;
     s.suppressWritesUntilNextSceneLoad = false;
     s.slotTransitionDepth = 0;
 }
@@ -82,6 +84,7 @@ void SaveSlotManager::UseSlot(SaveSlot slot, bool raiseSlotChanged) {
     const bool changed = slot != old;
     if (changed) QueueCurrentSlotCloudFlushBeforeSwitch();
     S().currentSlot = slot;
+    S().initialized = true;
     SetMetaSlot(slot);
     PP::SetSlot(slot);
     if (changed && raiseSlotChanged) SlotChangedEvent().Raise(slot);
@@ -94,8 +97,11 @@ void SaveSlotManager::SuppressWritesUntilNextSceneLoad() {
 
 void SaveSlotManager::Initialize() {
     EnsureSceneHooks();
+    S().initialized = true;
     ReloadSlotFromMeta(true);
 }
+
+bool SaveSlotManager::IsInitialized() { return S().initialized; }
 
 void SaveSlotManager::SyncSlotOnSceneLoad() { Initialize(); }
 

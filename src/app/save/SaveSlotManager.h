@@ -30,6 +30,8 @@ public:
     // is unloaded.
     static void SuppressWritesUntilNextSceneLoad();
     static void Initialize();
+    // A slot has been selected in this process (Initialize or UseSlot).
+    static bool IsInitialized();
     // Start-up hook before the first scene: selects the normal slot.
     static void SyncSlotOnSceneLoad();
     static void ReloadSlotFromMeta(bool force);

@@ -72,5 +72,7 @@ engine::Routine NetworkTimeHelper::FetchNetworkTime() {
     offset_ = syncNetworkUtc_ - engine::WallClock::UtcNow();
     IsReady = true;
     HasNetworkSync = true;
+    engine::Log::Info("[TrustedTime] Network time " + syncNetworkUtc_.ToRoundTripString() + " (device clock off by " +
+                      offset_.ToString() + ").");
     OnTimeSynced.Raise(UtcNow());
 }

@@ -1,0 +1,13 @@
+// The reset actions live on one object of the game scene; the options panel binds its
+// buttons to them (engine::FindObjectOfType<GameResetter>()).
+#include "app/boot/SceneParts.h"
+#include "app/save/GameResetter.h"
+#include "engine/core/GameObject.h"
+
+namespace {
+
+MyGame::ScenePart gameResetter("TD", 900, "GameResetter", [](engine::Scene&) {
+    engine::GameObject::Create("GameResetter")->AddComponent<GameResetter>();
+});
+
+}  // namespace
