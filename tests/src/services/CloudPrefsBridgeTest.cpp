@@ -1,0 +1,115 @@
+#include "services/CloudPrefsBridge.h"
+
+#include <gtest/gtest.h>
+
+#include "app/save/PP.h"
+#include "app/save/PPAdapter.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "src/app/save/SaveTestSupport.h"
+
+namespace {
+
+using MyGame::PPAdapter;
+
+class CloudPrefsBridgeTest : public savetest::SaveTest {};
+
+TEST_F(CloudPrefsBridgeTest, WhilePausedTheOptInReadsOffAndIsWrittenBackOff) {
+    ASSERT_TRUE(CloudPrefsBridge::CloudSavePausedForRelease);
+    Store().SetInt("cloud_save_enabled", 1);
+    PPAdapter::SetInt("save_cloud_save_enabled", 1);
+    EXPECT_FALSE(CloudPrefsBridge::IsCloudSaveOptedIn());
+
+    CloudPrefsBridge::ApplyReleaseCloudSavePauseForLocalPlay();
+    EXPECT_EQ(Store().GetInt("cloud_save_enabled", -1), 0);
+    EXPECT_EQ(Store().GetInt("cloud_save_prompt_dismissed"), 1);
+    EXPECT_TRUE(CloudPrefsBridge::IsCloudSavePromptDismissed());
+    EXPECT_FALSE(PPAdapter::HasKey("save_cloud_save_enabled")) << "the legacy copy is removed";
+    EXPECT_FALSE(Store().HasPendingChanges());
+}
+
+TEST_F(CloudPrefsBridgeTest, WhilePausedOptingInAndUndismissingStoreOffAndDismissed) {
+    CloudPrefsBridge::SetCloudSaveOptIn(true);
+    EXPECT_EQ(Store().GetInt("cloud_save_enabled", -1), 0);
+    EXPECT_EQ(Store().GetInt("cloud_save_prompt_dismissed"), 1);
+    Store().DeleteKey("cloud_save_prompt_dismissed");
+    CloudPrefsBridge::SetCloudSavePromptDismissed(false);
+    EXPECT_EQ(Store().GetInt("cloud_save_prompt_dismissed"), 1);
+    EXPECT_FALSE(Store().HasPendingChanges());
+
+    CloudPrefsBridge::MarkLocalCloudSaveWrite();
+    EXPECT_FALSE(Store().HasKey("settings_cloudsave_last_write_ticks"));
+}
+
+TEST_F(CloudPrefsBridgeTest, WithoutABridgeTheSignalsAreCompleteAndNoneIsCreated) {
+    EXPECT_TRUE(CloudPrefsBridge::WhenSnapshotApplied().IsCompletedSuccessfully());
+    EXPECT_TRUE(CloudPrefsBridge::WhenReady().IsCompletedSuccessfully());
+    EXPECT_EQ(CloudPrefsBridge::Instance, nullptr);
+}
+
+TEST_F(CloudPrefsBridgeTest, ABridgeCompletesItsSignalsAtCreationAndStaysOneOfAKind) {
+    CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_EQ(bridge->gameObject()->name(), "CloudPrefsBridge");
+    EXPECT_TRUE(CloudPrefsBridge::WhenSnapshotApplied().IsCompletedSuccessfully());
+    EXPECT_TRUE(CloudPrefsBridge::WhenReady().IsCompletedSuccessfully());
+    EXPECT_EQ(Store().GetInt("cloud_save_prompt_dismissed"), 1);
+    EXPECT_EQ(CloudPrefsBridge::EnsureInstance(), bridge);
+
+    int stateChanges = 0;
+    engine::Subscription sub = bridge->StateChanged.Subscribe([&] { ++stateChanges; });
+    engine::GameObject::Create("second")->AddComponent<CloudPrefsBridge>();
+    Frame();
+    Frame();
+    EXPECT_EQ(CloudPrefsBridge::Instance, bridge);
+    EXPECT_EQ(engine::GameObject::Find("second"), nullptr);
+    EXPECT_GE(stateChanges, 1) << "raised from the bridge's frame";
+}
+
+TEST_F(CloudPrefsBridgeTest, AccountFlowsFailAtOnceWithThePausedMessage) {
+    CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+    auto preview = bridge->BeginLinkCurrentDeviceCloudSaveAsync();
+    ASSERT_TRUE(preview.IsCompleted());
+    EXPECT_FALSE(preview.Result().Success());
+    EXPECT_EQ(preview.Result().Message, "Cloud Save is paused for this release.");
+    auto signIn = bridge->SignInAuthoritativeCloudSaveAsync(true);
+    EXPECT_FALSE(signIn.Result().Success);
+    EXPECT_EQ(signIn.Result().Message, "Cloud Save is paused for this release.");
+    EXPECT_FALSE(bridge->CompletePendingCloudSaveResolutionAsync(CloudPrefsBridge::CloudSaveConflictChoice::UseCloud).Result());
+    EXPECT_FALSE(bridge->ConnectAndLoadAsync().Result());
+    EXPECT_FALSE(bridge->IsCloudSaveReady());
+
+    PP::SetInt("save_Changed", 1);
+    bridge->QueueCurrentSlotSnapshotFlush("slot-switch");
+    EXPECT_EQ(bridge->QueuedSnapshotFlushCount(), 0u) << "nothing is queued while not opted in";
+}
+
+TEST_F(CloudPrefsBridgeTest, TellsWhichKeysTheCloudManages) {
+    struct Case {
+        const char* key;
+        bool managed;
+    };
+    const Case cases[] = {
+        {"save_WorldNumber", true},
+        {"stats_eternal_x", true},
+        {"key_anything", true},
+        {"SoulShards", true},               // global
+        {"petBondingStones", true},         // always synced
+        {"currentBowLevel", true},          // critical progress
+        {"petSlotStates_v2_1", true},       // critical by prefix (and global)
+        {"ew_reward_mon", true},
+        {"cloud_save_enabled", false},      // local metadata
+        {"save_cloud_save_enabled", false},
+        {"settings_cloudsave_manifest_v2", false},
+        {"WorldNumber", false},             // no allowed prefix
+        {"lb.initialScore", false},         // global, but '.' fails the key filter
+        {"save_Größe", false},              // the cloud takes ASCII only
+        {"", false},
+    };
+    CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+    for (const Case& c : cases) EXPECT_EQ(bridge->IsKeyCloudManaged(c.key), c.managed) << c.key;
+    EXPECT_FALSE(bridge->IsKeyCloudManaged("save_" + std::string(251, 'x')));
+}
+
+}  // namespace
