@@ -7,6 +7,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "SceneReloadTransition.Reset",
@@ -76,16 +81,44 @@ engine::Routine TransitionDriver::Run(std::function<void()> beforeReload) {
 
 void TransitionDriver::EnsureOverlay() {
     if (overlayGroup) return;
-    auto* canvas = engine::GameObject::Create("OverlayCanvas", &transform());
-    engine::GameObject::Create("OverlayImage", &canvas->transform());
-    overlayGroup = canvas;
-    canvas->SetActive(false);
+    // A child of the driver, so it survives the reload it covers.
+    auto* canvasObject = engine::GameObject::Create("OverlayCanvas", &transform());
+    canvasObject->SetActive(false);
+    if (!engine::RectTransform::Of(canvasObject)) canvasObject->AddComponent<engine::RectTransform>();
+    auto* canvas = canvasObject->AddComponent<engine::Canvas>();
+    canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
+    canvas->sortingOrder = SceneReloadTransition::OverlaySortingOrder;
+    auto* scaler = canvasObject->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1920, 1080};
+    scaler->matchWidthOrHeight = 0.5f;
+    overlayGroup = canvasObject->AddComponent<engine::PanelGroup>();
+
+    auto* imageObject = engine::GameObject::Create("OverlayImage", &canvasObject->transform());
+    auto* rect = engine::RectTransform::Of(imageObject);
+    if (!rect) rect = imageObject->AddComponent<engine::RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    rect->StretchToParent();
+    auto* image = imageObject->AddComponent<engine::Image>();
+    image->color = engine::Color(0, 0, 0, 1);
+    image->raycastTarget = true;
 }
 
 void TransitionDriver::ShowOverlayImmediate() {
-    if (auto* g = overlayGroup.get()) g->SetActive(true);
+    engine::PanelGroup* group = overlayGroup.get();
+    if (!group) return;
+    group->gameObject()->SetActive(true);
+    group->alpha = 1;
+    group->interactable = true;
+    group->blocksRaycasts = true;
 }
 
 void TransitionDriver::HideOverlay() {
-    if (auto* g = overlayGroup.get()) g->SetActive(false);
+    engine::PanelGroup* group = overlayGroup.get();
+    if (!group) return;
+    group->alpha = 0;
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    group->gameObject()->SetActive(false);
 }

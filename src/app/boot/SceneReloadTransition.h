@@ -10,12 +10,13 @@
 
 namespace engine {
 class GameObject;
-}
+class PanelGroup;
+}  // namespace engine
 
 // The persistent driver behind SceneReloadTransition.
 class TransitionDriver : public engine::Behaviour<TransitionDriver> {
 public:
-    engine::Ref<engine::GameObject> overlayGroup;  // the overlay canvas; none until built
+    engine::Ref<engine::PanelGroup> overlayGroup;  // on the overlay canvas; none until built
     bool isRunning = false;
 
     engine::Routine Run(std::function<void()> beforeReload);

@@ -6,6 +6,7 @@
 #include "app/pools/PooledId.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
+#include "engine/ui/RectTransform.h"
 
 using engine::GameObject;
 using engine::Ref;
@@ -222,9 +223,12 @@ void PoolManager::ReturnToPool(GameObject* object) {
 GameObject* PoolManager::SpawnUI(std::string_view tag, Transform* parent, bool worldPositionStays) {
     GameObject* copy = BorrowFromPool(tag);
     if (!copy) return nullptr;
+    engine::RectTransform* rect = engine::RectTransform::Of(copy);
+    if (!rect) rect = copy->AddComponent<engine::RectTransform>();
     Transform& t = copy->transform();
     t.SetParent(parent, worldPositionStays);
     t.SetLocalScale({1, 1, 1});
+    rect->anchoredPosition = {0, 0};
     t.SetLocalPosition({0, 0, 0});
     t.SetLocalEulerAngles({0, 0, 0});
     copy->SetActive(true);

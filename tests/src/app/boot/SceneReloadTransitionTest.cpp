@@ -8,6 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PanelGroup.h"
 #include "support/EngineFixture.h"
 
 using engine::GameObject;
@@ -31,7 +34,8 @@ protected:
     }
     static bool OverlayShown() {
         TransitionDriver* d = SceneReloadTransition::Driver();
-        return d && d->overlayGroup && d->overlayGroup->activeInHierarchy();
+        return d && d->overlayGroup && d->overlayGroup->gameObject()->activeInHierarchy() &&
+               d->overlayGroup->alpha == 1 && d->overlayGroup->blocksRaycasts;
     }
     static void RunUntilIdle() {
         for (int i = 0; i < 30 && SceneReloadTransition::IsActive(); ++i) Frame();
@@ -87,6 +91,11 @@ TEST_F(SceneReloadTransitionTest, DriverIsPersistentAndNamed) {
     EXPECT_EQ(d->gameObject()->name(), "[SceneReloadTransition]");
     EXPECT_TRUE(d->gameObject()->scene()->IsPersistent());
     EXPECT_EQ(d->overlayGroup->transform().parent(), &d->transform());
+    auto* canvas = d->overlayGroup->GetComponent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->sortingOrder, 32767);
+    GameObject* image = d->overlayGroup->gameObject()->transform().Find("OverlayImage")->gameObject();
+    EXPECT_EQ(image->GetComponent<engine::Image>()->color, engine::Color(0, 0, 0, 1));
 }
 
 }  // namespace
