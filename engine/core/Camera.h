@@ -1,7 +1,13 @@
 #pragma once
 // Orthographic 2D camera. The one tagged "MainCamera" is Camera::main().
+//
+// The camera looks down -z at the plane of its transform's x/y; it shows
+// orthographicSize world units above and below its centre, and as much
+// either side as the screen's aspect allows. Screen points are pixels with
+// the origin at the bottom-left (see engine/ui/Screen.h); z is dropped.
 #include "engine/core/GameObject.h"
 #include "engine/math/Color.h"
+#include "engine/math/Rect.h"
 
 namespace engine {
 
@@ -12,6 +18,18 @@ public:
     int depth = 0;
 
     static Camera* main();
+
+    // Screen size in pixels and width / height.
+    float pixelWidth() const;
+    float pixelHeight() const;
+    float aspect() const;
+    // Screen pixels per world unit.
+    float pixelsPerUnit() const;
+
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    // The visible part of the world plane.
+    Rect WorldRect() const;
 };
 
 }  // namespace engine

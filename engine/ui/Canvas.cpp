@@ -1,0 +1,76 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiLayout.h"
+
+namespace engine {
+namespace {
+
+struct Registry {
+    std::vector<Canvas*> canvases;
+    uint64_t nextSequence = 1;
+};
+
+Registry& R() {
+    static Registry r;
+    return r;
+}
+
+ResetHook canvasReset("Canvas.Reset", [] { R() = Registry{}; });
+
+Canvas* ParentCanvas(const GameObject* g) {
+    for (Transform* t = g->transform().parent(); t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+Canvas::Canvas(const Canvas& o)
+    : Cloneable(o),
+      renderMode(o.renderMode),
+      sortingOrder(o.sortingOrder),
+      overrideSorting(o.overrideSorting),
+      sortingLayerName(o.sortingLayerName) {}
+
+void Canvas::Awake() {
+    if (!RectTransform::Of(gameObject())) gameObject()->AddComponent<RectTransform>();
+}
+
+void Canvas::OnEnable() {
+    sequence_ = R().nextSequence++;
+    R().canvases.push_back(this);
+}
+
+void Canvas::OnDisable() { std::erase(R().canvases, this); }
+
+const std::vector<Canvas*>& Canvas::All() { return R().canvases; }
+
+RectTransform* Canvas::rectTransform() const { return RectTransform::Of(gameObject()); }
+
+bool Canvas::isRootCanvas() const { return ParentCanvas(gameObject()) == nullptr; }
+
+Canvas* Canvas::rootCanvas() const {
+    const Canvas* c = this;
+    while (Canvas* p = ParentCanvas(c->gameObject())) c = p;
+    return const_cast<Canvas*>(c);
+}
+
+bool Canvas::isSortingRoot() const { return isRootCanvas() || overrideSorting; }
+
+float Canvas::scaleFactor() const {
+    const Canvas* root = rootCanvas();
+    if (root->renderMode != RenderMode::ScreenSpaceOverlay) return 1;
+    auto* scaler = root->GetComponent<CanvasScaler>();
+    return scaler && scaler->enabled() ? scaler->ComputeScaleFactor(Screen::size()) : 1.0f;
+}
+
+int Canvas::clampedSortingOrder() const { return std::clamp(sortingOrder, -32768, 32767); }
+
+void Canvas::ForceUpdateCanvases() { UiLayout::Run(); }
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+// How an overlay canvas maps its units to screen pixels.
+//
+// ConstantPixelSize uses scaleFactor as given. ScaleWithScreenSize scales from
+// referenceResolution by the screen's width ratio, its height ratio, or a
+// blend of the two in log space: matchWidthOrHeight 0 follows the width, 1
+// the height.
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+class CanvasScaler final : public Cloneable<CanvasScaler> {
+public:
+    ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
+    float scaleFactor = 1;
+    Vector2 referenceResolution{800, 600};
+    float matchWidthOrHeight = 0;
+
+    float ComputeScaleFactor(Vector2 screenSize) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#include "engine/ui/Label.h"
+
+#include "engine/ui/FontMetrics.h"
+
+namespace engine {
+
+TextSettings Label::Settings(float size) const {
+    TextSettings s;
+    s.fontSize = size;
+    s.bold = bold;
+    s.alignment = alignment;
+    s.wordWrap = wordWrap;
+    s.overflow = overflow;
+    s.lineSpacing = lineSpacing;
+    s.richText = richText;
+    return s;
+}
+
+std::string Label::plainText() const {
+    if (!richText) return text_;
+    return RichText::StripTags(text_);
+}
+
+const TextLayout& Label::layout() const {
+    auto* rt = rectTransform();
+    Rect box = rt ? rt->rect() : Rect{};
+    TextSettings settings = Settings(fontSize);
+    Cache& c = cache_;
+    if (c.valid && c.text == text_ && c.settings == settings && c.autoSize == autoSize && c.minSize == fontSizeMin &&
+        c.maxSize == fontSizeMax && c.box == box && c.metrics == FontMetrics::version())
+        return c.layout;
+    auto spans = TextLayout::Spans(text_, richText);
+    TextSettings used = settings;
+    if (autoSize) used.fontSize = TextLayout::FitSize(spans, settings, box, fontSizeMin, fontSizeMax);
+    c.layout = TextLayout::Build(spans, used, box);
+    c.valid = true;
+    c.text = text_;
+    c.settings = settings;
+    c.autoSize = autoSize;
+    c.minSize = fontSizeMin;
+    c.maxSize = fontSizeMax;
+    c.box = box;
+    c.metrics = FontMetrics::version();
+    return c.layout;
+}
+
+float Label::preferredWidth() const {
+    TextSettings s = Settings(autoSize ? fontSizeMax : fontSize);
+    s.wordWrap = false;
+    s.overflow = TextOverflow::Overflow;
+    Rect unbounded{0, 0, TextLayout::kUnbounded, TextLayout::kUnbounded};
+    return TextLayout::Build(TextLayout::Spans(text_, richText), s, unbounded).width;
+}
+
+float Label::preferredHeight() const {
+    TextSettings s = Settings(autoSize ? fontSizeMax : fontSize);
+    s.overflow = TextOverflow::Overflow;
+    auto* rt = rectTransform();
+    Rect box = rt ? rt->rect() : Rect{};
+    box.height = TextLayout::kUnbounded;
+    return TextLayout::Build(TextLayout::Spans(text_, richText), s, box).height;
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+// Fades and gates a whole subtree of widgets.
+//
+// Effective values combine down the tree: alpha multiplies, interactable and
+// blocksRaycasts hold only if every group above says so. A group with
+// ignoreParentGroups stops the walk: groups above it have no say. With
+// blocksRaycasts off the pointer passes through the subtree to whatever lies
+// beneath; with interactable off its buttons, toggles and sliders ignore it.
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+class PanelGroup final : public Cloneable<PanelGroup> {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+
+    static float EffectiveAlpha(const GameObject* g);
+    static bool EffectiveInteractable(const GameObject* g);
+    static bool EffectiveBlocksRaycasts(const GameObject* g);
+};
+
+}  // namespace engine

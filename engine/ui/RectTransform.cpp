@@ -1,0 +1,196 @@
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+
+#include "engine/core/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Screen.h"
+
+namespace engine {
+namespace {
+
+Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+
+}  // namespace
+
+RectTransform::RectTransform(const RectTransform& o)
+    : Cloneable(o),
+      anchorMin(o.anchorMin),
+      anchorMax(o.anchorMax),
+      pivot(o.pivot),
+      anchoredPosition(o.anchoredPosition),
+      sizeDelta(o.sizeDelta) {}
+
+RectTransform* RectTransform::Of(const GameObject* g) {
+    if (!g) return nullptr;
+    // Widgets keep it first, so this is usually one cast.
+    for (auto& c : g->components())
+        if (auto* r = dynamic_cast<RectTransform*>(c.get()); r && r->IsAlive()) return r;
+    return nullptr;
+}
+
+RectTransform* RectTransform::parentRect() const {
+    Transform* p = transform().parent();
+    return p ? Of(p->gameObject()) : nullptr;
+}
+
+Vector2 RectTransform::offsetMin() const { return anchoredPosition - Mul(sizeDelta, pivot); }
+Vector2 RectTransform::offsetMax() const { return anchoredPosition + Mul(sizeDelta, Vector2{1, 1} - pivot); }
+
+void RectTransform::SetOffsetMin(Vector2 v) {
+    Vector2 d = v - offsetMin();
+    sizeDelta -= d;
+    anchoredPosition += Mul(d, Vector2{1, 1} - pivot);
+}
+
+void RectTransform::SetOffsetMax(Vector2 v) {
+    Vector2 d = v - offsetMax();
+    sizeDelta += d;
+    anchoredPosition += Mul(d, pivot);
+}
+
+void RectTransform::StretchToParent(Vector2 lo, Vector2 hi) {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    SetOffsetMin(lo);
+    SetOffsetMax(hi);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float value) {
+    int i = static_cast<int>(axis);
+    RectTransform* p = parentRect();
+    Vector2 ps = p ? p->rect().size() : Vector2{};
+    float parentSize = i == 0 ? ps.x : ps.y;
+    float span = i == 0 ? anchorMax.x - anchorMin.x : anchorMax.y - anchorMin.y;
+    (i == 0 ? sizeDelta.x : sizeDelta.y) = value - span * parentSize;
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(RectAxis axis, float inset, float value) {
+    if (axis == RectAxis::Horizontal) {
+        anchorMin.x = anchorMax.x = 0;
+        sizeDelta.x = value;
+        anchoredPosition.x = inset + value * pivot.x;
+    } else {
+        anchorMin.y = anchorMax.y = 1;
+        sizeDelta.y = value;
+        anchoredPosition.y = -(inset + value * (1 - pivot.y));
+    }
+}
+
+Rect RectTransform::RectWithin(Rect parent) const {
+    Vector2 s = Mul(anchorMax - anchorMin, parent.size()) + sizeDelta;
+    return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
+Vector2 RectTransform::PivotWithin(Rect pr) const {
+    Vector2 lo = pr.min() + Mul(anchorMin, pr.size());
+    Vector2 hi = pr.min() + Mul(anchorMax, pr.size());
+    return lo + Mul(hi - lo, pivot) + anchoredPosition;
+}
+
+UiAffine RectTransform::LocalMatrix(Vector2 pivotInParent) const {
+    const Transform& t = transform();
+    Vector3 s = t.localScale();
+    return UiAffine::TRS(pivotInParent, t.localRotationZ(), {s.x, s.y});
+}
+
+Rect RectTransform::rect() const {
+    Vector2 s;
+    if (RectTransform* p = parentRect()) {
+        return RectWithin(p->rect());
+    } else if (auto* c = GetComponent<Canvas>(); c && c->renderMode == RenderMode::ScreenSpaceOverlay) {
+        s = Screen::size() / c->scaleFactor();
+    } else {
+        s = sizeDelta;
+    }
+    return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
+Vector2 RectTransform::localPositionInParent() const {
+    RectTransform* p = parentRect();
+    return p ? PivotWithin(p->rect()) : Vector2(transform().localPosition());
+}
+
+Canvas* RectTransform::canvas() const {
+    for (const GameObject* g = gameObject(); g; g = g->transform().parent() ? g->transform().parent()->gameObject() : nullptr)
+        if (auto* c = g->GetComponent<Canvas>(); c && c->enabled()) return c;
+    return nullptr;
+}
+
+Canvas* RectTransform::rootCanvas() const {
+    Canvas* c = canvas();
+    return c ? c->rootCanvas() : nullptr;
+}
+
+const RectTransform* RectTransform::TopRect() const {
+    const RectTransform* r = this;
+    while (RectTransform* p = r->parentRect()) r = p;
+    return r;
+}
+
+bool RectTransform::IsWorldSpace() const {
+    auto* c = TopRect()->GetComponent<Canvas>();
+    return !c || c->renderMode == RenderMode::WorldSpace;
+}
+
+UiAffine RectTransform::ComputeCanvasMatrix() const {
+    if (RectTransform* p = parentRect()) return p->ComputeCanvasMatrix() * LocalMatrix(PivotWithin(p->rect()));
+    auto* c = GetComponent<Canvas>();
+    if (c && c->renderMode == RenderMode::ScreenSpaceOverlay) {
+        float k = c->scaleFactor();
+        Vector2 s = Screen::size();
+        return {k, 0, 0, k, pivot.x * s.x, pivot.y * s.y};
+    }
+    const Transform& t = transform();
+    Vector3 o = t.TransformPoint({0, 0, 0});
+    Vector3 ex = t.TransformPoint({1, 0, 0});
+    Vector3 ey = t.TransformPoint({0, 1, 0});
+    return {ex.x - o.x, ex.y - o.y, ey.x - o.x, ey.y - o.y, o.x, o.y};
+}
+
+void RectTransform::GetLocalCorners(Vector3 out[4]) const {
+    Rect r = rect();
+    out[0] = {r.xMin(), r.yMin(), 0};
+    out[1] = {r.xMin(), r.yMax(), 0};
+    out[2] = {r.xMax(), r.yMax(), 0};
+    out[3] = {r.xMax(), r.yMin(), 0};
+}
+
+void RectTransform::GetWorldCorners(Vector3 out[4]) const {
+    GetLocalCorners(out);
+    UiAffine m = ComputeCanvasMatrix();
+    for (int i = 0; i < 4; ++i) out[i] = m.Apply(out[i]);
+}
+
+bool RectTransform::ScreenPointToLocalPoint(Vector2 screen, Vector2& local) const {
+    Vector2 p = screen;
+    if (IsWorldSpace()) {
+        Camera* cam = Camera::main();
+        if (!cam) return false;
+        p = cam->ScreenToWorldPoint(screen);
+    }
+    UiAffine inv;
+    if (!ComputeCanvasMatrix().Invert(inv)) return false;
+    local = inv.Apply(p);
+    return true;
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
+    Vector2 local;
+    if (!ScreenPointToLocalPoint(screen, local)) return false;
+    Rect r = rect();
+    return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
+}
+
+Rect RectTransform::ScreenRect() const {
+    Vector3 c[4];
+    GetWorldCorners(c);
+    if (IsWorldSpace())
+        if (Camera* cam = Camera::main())
+            for (auto& p : c) p = cam->WorldToScreenPoint(p);
+    float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    return Rect::MinMax(x0, y0, x1, y1);
+}
+
+}  // namespace engine

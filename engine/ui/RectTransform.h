@@ -1,0 +1,98 @@
+#pragma once
+// The box of a widget, placed in its parent's box by anchors and a pivot.
+//
+// Every object under a canvas carries one. anchorMin/anchorMax are fractions
+// of the parent's box; the widget's size is (anchorMax - anchorMin) * parent
+// size + sizeDelta, and its pivot sits at anchoredPosition from the point
+// the anchors give for that pivot. Local units are canvas units: for an
+// overlay canvas they are reference pixels (screen pixels divided by the
+// canvas scale), for a world-space canvas they are scaled by its transform.
+//
+// rect() and the point conversions compute from the current values. The
+// layout pass (every frame, or Canvas::ForceUpdateCanvases) runs layout
+// groups and fitters, writes each widget's transform position and caches
+// canvasMatrix(), which renderers and hit tests read.
+//
+// Rotation and scale come from the object's Transform (localRotationZ and
+// localScale). Its localPosition is written by layout; code that moves a
+// widget's transform directly has the move folded into anchoredPosition.
+#include "engine/core/GameObject.h"
+#include "engine/math/Rect.h"
+#include "engine/ui/UiAffine.h"
+
+namespace engine {
+
+class Canvas;
+
+enum class RectAxis { Horizontal = 0, Vertical = 1 };
+
+class RectTransform final : public Cloneable<RectTransform> {
+public:
+    RectTransform() = default;
+    RectTransform(const RectTransform& other);
+
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 anchoredPosition{};
+    Vector2 sizeDelta{100, 100};
+
+    // The edges relative to the anchors (lower-left and upper-right).
+    Vector2 offsetMin() const;
+    Vector2 offsetMax() const;
+    void SetOffsetMin(Vector2 v);
+    void SetOffsetMax(Vector2 v);
+    // Anchors at the parent's corners with the given edge offsets.
+    void StretchToParent(Vector2 offsetMinValue = {}, Vector2 offsetMaxValue = {});
+    void SetSizeWithCurrentAnchors(RectAxis axis, float size);
+    // Anchored at the parent's edge (left or top) at a distance, with a size:
+    // what layout groups do to their children.
+    void SetInsetAndSizeFromParentEdge(RectAxis axis, float inset, float size);
+
+    // Local box relative to the pivot.
+    Rect rect() const;
+    Vector2 size() const { return rect().size(); }
+    RectTransform* parentRect() const;
+    static RectTransform* Of(const GameObject* g);
+    // Pivot position in the parent's local box.
+    Vector2 localPositionInParent() const;
+
+    // Nearest canvas on this object or a parent, and the topmost one.
+    Canvas* canvas() const;
+    Canvas* rootCanvas() const;
+    bool IsWorldSpace() const;
+    // The top of this widget's chain of boxes (the canvas root, normally).
+    const RectTransform* TopRect() const;
+
+    // Local point to canvas space (screen pixels for overlay canvases, world
+    // units for world-space ones), computed now.
+    UiAffine ComputeCanvasMatrix() const;
+    Vector2 LocalToCanvasSpace(Vector2 local) const { return ComputeCanvasMatrix().Apply(local); }
+    // Corners in canvas space: bottom-left, top-left, top-right, bottom-right.
+    void GetWorldCorners(Vector3 out[4]) const;
+    void GetLocalCorners(Vector3 out[4]) const;
+    // Screen pixel point to local point; false when it cannot be mapped
+    // (a world-space canvas with no main camera).
+    bool ScreenPointToLocalPoint(Vector2 screen, Vector2& local) const;
+    bool ContainsScreenPoint(Vector2 screen) const;
+    // Box around the corners, in screen pixels.
+    Rect ScreenRect() const;
+    Vector2 ScreenCenter() const { return ScreenRect().center(); }
+
+    // --- from the last layout pass (renderers, hit tests) ---
+    const UiAffine& canvasMatrix() const { return matrix_; }
+    Rect computedRect() const { return computedRect_; }
+
+private:
+    friend class UiLayout;
+    // Box and pivot position given the parent's box.
+    Rect RectWithin(Rect parent) const;
+    Vector2 PivotWithin(Rect parent) const;
+    UiAffine LocalMatrix(Vector2 pivotInParent) const;
+    UiAffine matrix_{};
+    Rect computedRect_{};
+    bool wrotePosition_ = false;
+    Vector3 writtenPosition_{};
+};
+
+}  // namespace engine

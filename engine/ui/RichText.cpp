@@ -1,0 +1,204 @@
+#include "engine/ui/RichText.h"
+
+#include <cctype>
+#include <charconv>
+#include <optional>
+
+namespace engine {
+namespace {
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+std::string_view Unquote(std::string_view s) {
+    s = Trim(s);
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) return s.substr(1, s.size() - 2);
+    return s;
+}
+
+std::optional<float> ParseNumber(std::string_view s) {
+    float v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || !(v == v)) return std::nullopt;
+    return v;
+}
+
+class Parser {
+public:
+    std::vector<RichSpan> spans;
+
+    void Run(std::string_view s) {
+        size_t i = 0;
+        while (i < s.size()) {
+            char ch = s[i];
+            if (ch == '<') {
+                size_t close = s.find('>', i + 1);
+                if (close != std::string_view::npos && Tag(s.substr(i + 1, close - i - 1))) {
+                    i = close + 1;
+                    continue;
+                }
+            } else if (ch == '&') {
+                static constexpr std::pair<std::string_view, char> entities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
+                bool matched = false;
+                for (auto [name, c] : entities)
+                    if (s.substr(i, name.size()) == name) {
+                        text_.push_back(c);
+                        i += name.size();
+                        matched = true;
+                        break;
+                    }
+                if (matched) continue;
+            }
+            text_.push_back(ch);
+            ++i;
+        }
+        Flush();
+    }
+
+private:
+    std::string text_;
+    std::vector<Color> colors_;
+    int bold_ = 0, italic_ = 0;
+    std::vector<std::pair<float, float>> sizes_;  // (scale, absolute)
+    float alpha_ = 1;
+
+    RichStyle Style() const {
+        RichStyle st;
+        if (!colors_.empty()) {
+            st.color = colors_.back();
+            st.hasColor = true;
+        }
+        st.alpha = alpha_;
+        st.bold = bold_ > 0;
+        st.italic = italic_ > 0;
+        if (!sizes_.empty()) {
+            st.sizeScale = sizes_.back().first;
+            st.absoluteSize = sizes_.back().second;
+        }
+        return st;
+    }
+
+    void Flush() {
+        if (text_.empty()) return;
+        RichStyle st = Style();
+        if (!spans.empty() && !spans.back().isSprite && spans.back().style == st)
+            spans.back().text += text_;
+        else
+            spans.push_back({text_, st, false, {}, -1});
+        text_.clear();
+    }
+
+    // Applies a recognised tag; false leaves it to be shown as text.
+    bool Tag(std::string_view raw) {
+        std::string tag = Lower(Trim(raw));
+        if (tag == "b" || tag == "i") {
+            Flush();
+            (tag == "b" ? bold_ : italic_)++;
+            return true;
+        }
+        if (tag == "/b" || tag == "/i") {
+            Flush();
+            int& depth = tag == "/b" ? bold_ : italic_;
+            if (depth > 0) --depth;
+            return true;
+        }
+        if (tag == "/color" || tag == "/size" || tag == "/alpha") {
+            Flush();
+            if (tag == "/color" && !colors_.empty()) colors_.pop_back();
+            if (tag == "/size" && !sizes_.empty()) sizes_.pop_back();
+            if (tag == "/alpha") alpha_ = 1;
+            return true;
+        }
+        auto eq = raw.find('=');
+        if (eq == std::string_view::npos) return false;
+        std::string name = Lower(Trim(raw.substr(0, eq)));
+        std::string_view value = Unquote(raw.substr(eq + 1));
+        if (name == "color") {
+            if (value.empty() || value.front() != '#') return false;
+            auto c = Color::FromHex(value);
+            if (!c) return false;
+            Flush();
+            colors_.push_back(*c);
+            return true;
+        }
+        if (name == "alpha") {
+            if (value.size() != 3 || value.front() != '#') return false;
+            auto c = Color::FromHex(std::string("#000000") + std::string(value.substr(1)));
+            if (!c) return false;
+            Flush();
+            alpha_ = c->a;
+            return true;
+        }
+        if (name == "size") {
+            bool percent = !value.empty() && value.back() == '%';
+            auto n = ParseNumber(percent ? value.substr(0, value.size() - 1) : value);
+            if (!n || *n <= 0) return false;
+            Flush();
+            sizes_.push_back(percent ? std::pair{*n / 100.0f, 0.0f} : std::pair{1.0f, *n});
+            return true;
+        }
+        if (name == "sprite") {
+            auto n = ParseNumber(value);
+            if (!n || *n < 0 || *n != static_cast<float>(static_cast<int>(*n))) return false;
+            Sprite({}, static_cast<int>(*n));
+            return true;
+        }
+        if (name == "sprite name") {
+            if (value.empty()) return false;
+            Sprite(std::string(value), -1);
+            return true;
+        }
+        return false;
+    }
+
+    void Sprite(std::string name, int index) {
+        Flush();
+        RichSpan sp;
+        sp.style = Style();
+        sp.isSprite = true;
+        sp.spriteName = std::move(name);
+        sp.spriteIndex = index;
+        spans.push_back(std::move(sp));
+    }
+};
+
+}  // namespace
+
+std::vector<RichSpan> RichText::Parse(std::string_view markup) {
+    Parser p;
+    p.Run(markup);
+    return std::move(p.spans);
+}
+
+std::string RichText::StripTags(std::string_view markup) {
+    std::string out;
+    for (auto& s : Parse(markup)) out += s.text;
+    return out;
+}
+
+std::string RichText::Escape(std::string_view outside) {
+    std::string out;
+    out.reserve(outside.size());
+    for (char c : outside) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// What a renderer draws of the widget trees, in order, from the last layout pass.
+//
+// Overlay canvases draw after the world, lowest sorting order first. World-
+// space canvases draw among the world's sprites: WorldCanvases lists them in
+// their own order (sorting layer name, then sorting order), and the renderer
+// merges them with its sprites. Each item is one Image or Label with
+// everything needed to draw it; see docs/engine/ui.md, "For renderers".
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/ui/UiAffine.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+
+struct UiDrawItem {
+    const Graphic* graphic = nullptr;  // an Image or a Label
+    const Canvas* canvas = nullptr;    // the canvas batch it belongs to
+    bool worldSpace = false;           // canvas space is world units, else screen pixels
+    UiAffine toCanvas;                 // the graphic's local box to canvas space
+    Rect rect;                         // the local box
+    Vector2 corners[4];                // canvas space: bottom-left, top-left, top-right, bottom-right
+    Color color;                       // colour x tint x panel alpha
+    bool clipped = false;              // when set, draw only inside clipRect
+    Rect clipRect;                     // canvas space
+};
+
+class UiDraw {
+public:
+    static void CollectOverlay(std::vector<UiDrawItem>& out);
+    static std::vector<const Canvas*> WorldCanvases();
+    static void CollectCanvas(const Canvas& canvas, std::vector<UiDrawItem>& out);
+};
+
+}  // namespace engine

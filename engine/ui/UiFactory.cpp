@@ -1,0 +1,118 @@
+#include "engine/ui/UiFactory.h"
+
+#include "engine/physics/LayerMask.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectMask.h"
+
+namespace engine {
+namespace {
+
+GameObject* NewWidget(const std::string& name, Transform* parent) {
+    auto* g = GameObject::Create(name, parent);
+    int ui = LayerMask::NameToLayer("UI");
+    g->SetLayer(parent ? parent->gameObject()->layer() : (ui >= 0 ? ui : 0));
+    g->AddComponent<RectTransform>();
+    return g;
+}
+
+}  // namespace
+
+Canvas* UiFactory::CreateCanvas(const std::string& name, int sortingOrder, Vector2 reference, float match) {
+    auto* g = NewWidget(name, nullptr);
+    auto* c = g->AddComponent<Canvas>();
+    c->sortingOrder = sortingOrder;
+    if (reference.x > 0 && reference.y > 0) {
+        auto* s = g->AddComponent<CanvasScaler>();
+        s->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+        s->referenceResolution = reference;
+        s->matchWidthOrHeight = match;
+    }
+    return c;
+}
+
+Canvas* UiFactory::CreateWorldCanvas(const std::string& name, Transform* parent, Vector2 size, float unitScale) {
+    auto* g = GameObject::Create(name, parent);
+    auto* rt = g->AddComponent<RectTransform>();
+    rt->sizeDelta = size;
+    g->transform().SetLocalScale({unitScale, unitScale, 1});
+    auto* c = g->AddComponent<Canvas>();
+    c->renderMode = RenderMode::WorldSpace;
+    return c;
+}
+
+RectTransform* UiFactory::CreateNode(const std::string& name, Transform* parent) {
+    return RectTransform::Of(NewWidget(name, parent));
+}
+
+Image* UiFactory::CreateImage(const std::string& name, Transform* parent, Color color) {
+    auto* img = NewWidget(name, parent)->AddComponent<Image>();
+    img->color = color;
+    return img;
+}
+
+Label* UiFactory::CreateLabel(const std::string& name, Transform* parent, const std::string& text, float fontSize) {
+    auto* label = NewWidget(name, parent)->AddComponent<Label>();
+    label->SetText(text);
+    label->fontSize = fontSize;
+    return label;
+}
+
+Button* UiFactory::CreateButton(const std::string& name, Transform* parent, const std::string& text) {
+    auto* g = NewWidget(name, parent);
+    RectTransform::Of(g)->sizeDelta = {320, 96};
+    g->AddComponent<Image>();
+    auto* b = g->AddComponent<Button>();
+    auto* label = CreateLabel("Label", &g->transform(), text, 36);
+    label->rectTransform()->StretchToParent();
+    label->alignment = TextAnchor::MiddleCenter;
+    label->color = Color::Black();
+    return b;
+}
+
+Toggle* UiFactory::CreateToggle(const std::string& name, Transform* parent, bool isOn) {
+    auto* g = NewWidget(name, parent);
+    RectTransform::Of(g)->sizeDelta = {64, 64};
+    auto* bg = CreateImage("Background", &g->transform());
+    bg->rectTransform()->StretchToParent();
+    auto* check = CreateImage("Checkmark", &bg->transform(), Color::Black());
+    check->rectTransform()->StretchToParent({8, 8}, {-8, -8});
+    auto* t = g->AddComponent<Toggle>();
+    t->SetTargetGraphic(bg);
+    t->SetIsOnWithoutNotify(isOn);
+    t->SetGraphic(check);
+    return t;
+}
+
+Slider* UiFactory::CreateSlider(const std::string& name, Transform* parent) {
+    auto* g = NewWidget(name, parent);
+    RectTransform::Of(g)->sizeDelta = {400, 40};
+    auto* bg = CreateImage("Background", &g->transform(), Color::Gray());
+    bg->rectTransform()->StretchToParent();
+    auto* area = CreateNode("Fill Area", &g->transform());
+    area->StretchToParent();
+    auto* fill = CreateImage("Fill", &area->transform());
+    fill->rectTransform()->StretchToParent();
+    auto* s = g->AddComponent<Slider>();
+    s->SetTargetGraphic(bg);
+    s->SetFillRect(fill->rectTransform());
+    return s;
+}
+
+ScrollView* UiFactory::CreateScrollView(const std::string& name, Transform* parent) {
+    auto* g = NewWidget(name, parent);
+    RectTransform::Of(g)->sizeDelta = {400, 600};
+    auto* viewport = CreateImage("Viewport", &g->transform(), Color::Clear());
+    viewport->rectTransform()->StretchToParent();
+    viewport->gameObject()->AddComponent<RectMask>();
+    auto* content = CreateNode("Content", &viewport->transform());
+    content->anchorMin = {0, 1};
+    content->anchorMax = {1, 1};
+    content->pivot = {0.5f, 1};
+    content->sizeDelta = {0, 600};
+    auto* sv = g->AddComponent<ScrollView>();
+    sv->SetViewport(viewport->rectTransform());
+    sv->SetContent(content);
+    return sv;
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#include "engine/ui/RichText.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+TEST(RichText, ParsesNestedStylesIntoSpans) {
+    auto spans = RichText::Parse("Hi <b>bold <color=#FF000080>red <i>it</i></color></b><size=150%>big</size><size=20>px</size>");
+    ASSERT_EQ(spans.size(), 6u);
+    EXPECT_EQ(spans[0].text, "Hi ");
+    EXPECT_FALSE(spans[0].style.bold);
+    EXPECT_EQ(spans[1].text, "bold ");
+    EXPECT_TRUE(spans[1].style.bold);
+    EXPECT_EQ(spans[2].text, "red ");
+    EXPECT_TRUE(spans[2].style.hasColor);
+    EXPECT_EQ(spans[2].style.color, Color::FromBytes(255, 0, 0, 128));
+    EXPECT_TRUE(spans[3].style.italic && spans[3].style.bold && spans[3].style.hasColor);
+    EXPECT_FALSE(spans[4].style.bold) << "closed";
+    EXPECT_FLOAT_EQ(spans[4].style.ResolveSize(40), 60);
+    EXPECT_FLOAT_EQ(spans[5].style.ResolveSize(40), 20);
+}
+
+TEST(RichText, InlineSpritesByNameOrIndexSitBetweenText) {
+    auto spans = RichText::Parse("Cost 100<sprite name=\"coin\"> or <sprite=3><alpha=#40>!");
+    ASSERT_EQ(spans.size(), 5u);
+    EXPECT_EQ(spans[0].text, "Cost 100");
+    EXPECT_TRUE(spans[1].isSprite);
+    EXPECT_EQ(spans[1].spriteName, "coin");
+    EXPECT_EQ(spans[2].text, " or ");
+    EXPECT_TRUE(spans[3].isSprite);
+    EXPECT_EQ(spans[3].spriteIndex, 3);
+    EXPECT_NEAR(spans[4].style.alpha, 0x40 / 255.0f, 1e-6);
+    EXPECT_EQ(RichText::StripTags("Cost 100<sprite name=\"coin\"> or <sprite=3>!"), "Cost 100 or !");
+}
+
+TEST(RichText, MalformedOrUnknownTagsShowAsWritten) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a < b", "a < b"},
+        {"<color=red>x</color>", "<color=red>x"},  // names are not colours here; the close still parses
+        {"<color=#12>x", "<color=#12>x"},
+        {"<size=-4>x", "<size=-4>x"},
+        {"<sprite=1.5>", "<sprite=1.5>"},
+        {"<blink>x", "<blink>x"},
+        {"5 &lt; 6 &amp;&amp; R&D", "5 < 6 && R&D"},
+        {"<b>unclosed", "unclosed"},
+    };
+    for (auto [in, out] : cases) EXPECT_EQ(RichText::StripTags(in), out) << in;
+}
+
+TEST(RichText, EscapedOutsideTextCannotOpenTags) {
+    const char* names[] = {"<color=#FF0000>Admin</color>", "<sprite=0>", "Tom & Jerry", "&lt;b&gt;", "</b></i>"};
+    for (const char* name : names) {
+        std::string markup = "<b>" + RichText::Escape(name) + "</b>";
+        auto spans = RichText::Parse(markup);
+        ASSERT_EQ(spans.size(), 1u) << name;
+        EXPECT_EQ(spans[0].text, name);
+        EXPECT_TRUE(spans[0].style.bold) << "the escaped text cannot close our tags: " << name;
+        EXPECT_FALSE(spans[0].style.hasColor);
+    }
+}
+
+}  // namespace
