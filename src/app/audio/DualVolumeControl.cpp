@@ -12,6 +12,9 @@
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
 #include "engine/render/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "run/EnemySpawner.h"
 
 using engine::AudioClip;
@@ -67,6 +70,8 @@ void DualVolumeControl::Awake() {
     LoadSettings();
 }
 
+void DualVolumeControl::Start() { WireControls(); }
+
 void DualVolumeControl::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
@@ -109,12 +114,14 @@ void DualVolumeControl::ApplyShotVolume() {
     if (AudioSource* tick = upgradeTickSource.get()) tick->volume = shotVolume;
     RefreshLootboxRollingVolumes();
     ApplyGlobalMute();
+    RefreshMuteCrosses();
 }
 
 void DualVolumeControl::ApplyMusicVolume() {
     if (AudioSource* m = audioSource2.get()) m->volume = musicVolume_;
     if (AudioSource* b = bossMusicSource.get()) b->volume = musicVolume_;
     ApplyGlobalMute();
+    RefreshMuteCrosses();
 }
 
 void DualVolumeControl::ApplyGlobalMute() {
@@ -126,6 +133,62 @@ void DualVolumeControl::SaveSettings() {
     MyGame::PPAdapter::SetFloat(ShotVolumeKey, shotVolume);
     MyGame::PPAdapter::SetFloat(MusicVolumeKey, musicVolume_);
     MyGame::PPAdapter::Save();
+}
+
+namespace {
+engine::GameObject* FindOrCreateChild(engine::GameObject* parent, std::string_view name) {
+    if (engine::Transform* t = parent->transform().Find(name)) return t->gameObject();
+    auto* go = engine::GameObject::Create(std::string(name), &parent->transform());
+    go->AddComponent<engine::RectTransform>();
+    return go;
+}
+}  // namespace
+
+void DualVolumeControl::WireIcon(const Ref<engine::Image>& iconRef, bool shot) {
+    engine::Image* icon = iconRef.get();
+    if (!icon) return;
+    engine::GameObject* go = icon->gameObject();
+    auto* button = go->GetComponent<engine::Button>();
+    if (!button) button = go->AddComponent<engine::Button>();
+    button->SetTargetGraphic(icon);
+    controlSubs_ += button->onClick.Subscribe([this, shot] { shot ? ToggleShotMuteFromIcon() : ToggleMusicMuteFromIcon(); });
+
+    engine::GameObject* cross = FindOrCreateChild(go, "MuteCrossOverlay");
+    if (auto* r = engine::RectTransform::Of(cross)) {
+        r->anchorMin = {0, 0};
+        r->anchorMax = {1, 1};
+        r->pivot = {0.5f, 0.5f};
+        r->StretchToParent();
+    }
+    int sign = 1;
+    for (const char* name : {"LineA", "LineB"}) {
+        engine::GameObject* bar = FindOrCreateChild(cross, name);
+        if (auto* r = engine::RectTransform::Of(bar)) {
+            r->anchorMin = r->anchorMax = r->pivot = {0.5f, 0.5f};
+            r->anchoredPosition = {0, 0};
+            r->sizeDelta = mutedCrossLineSize;
+        }
+        bar->transform().SetLocalRotationZ(static_cast<float>(sign) * mutedCrossAngle);
+        sign = -sign;
+        auto* image = bar->GetComponent<engine::Image>();
+        if (!image) image = bar->AddComponent<engine::Image>();
+        image->color = mutedCrossColor;
+        image->raycastTarget = false;
+    }
+    (shot ? shotCross_ : musicCross_) = cross;
+}
+
+void DualVolumeControl::WireControls() {
+    controlSubs_.Clear();
+    WireIcon(shotSoundBoxImage, true);
+    WireIcon(musicSoundBoxImage, false);
+    if (engine::Button* save = saveButton.get()) controlSubs_ += save->onClick.Subscribe([this] { SaveSettings(); });
+    RefreshMuteCrosses();
+}
+
+void DualVolumeControl::RefreshMuteCrosses() {
+    if (engine::GameObject* c = shotCross_.get()) c->SetActive(IsShotMuted());
+    if (engine::GameObject* c = musicCross_.get()) c->SetActive(IsMusicMuted());
 }
 
 void DualVolumeControl::ToggleShotMuteFromIcon() { SetShotVolume(IsShotMuted() ? 1.0f : 0.0f); }

@@ -20,6 +20,9 @@
 namespace engine {
 class AudioClip;
 class AudioSource;
+class Button;
+class GameObject;
+class Image;
 }  // namespace engine
 
 class DualVolumeControl : public engine::Behaviour<DualVolumeControl> {
@@ -50,6 +53,11 @@ public:
     float cardUpgradeMinPitch = 0.85f;
     float cardUpgradeMaxPitch = 1.9f;
     int layeredPitchedVoiceCount = 4;
+
+    // Tappable mute icons, set by the options panel; each shows a red cross while muted.
+    engine::Ref<engine::Image> shotSoundBoxImage;
+    engine::Ref<engine::Image> musicSoundBoxImage;
+    engine::Ref<engine::Button> saveButton;
 
     // Named effect sources: each source's object name is the effect's name.
     std::vector<engine::Ref<engine::AudioSource>> effectAudioSources;
@@ -144,6 +152,9 @@ public:
     void SetShotVolume(float value);
     void SetMusicVolume(float value);
     float MusicVolume() const { return musicVolume_; }
+    // Wires the icons and the save button (taps handled once per icon) and
+    // shows the crosses; runs at start and again whenever they are replaced.
+    void WireControls();
     void ToggleShotMuteFromIcon();
     void ToggleMusicMuteFromIcon();
     bool IsShotMuted() const { return shotVolume <= 0.0001f; }
@@ -164,6 +175,7 @@ public:
     static DualVolumeControl* Create();
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
@@ -184,6 +196,8 @@ private:
     engine::AudioSource* TakeVoice(std::vector<engine::Ref<engine::AudioSource>>& ring, size_t& cursor,
                                    engine::AudioSource* tmpl, std::string_view prefix);
     bool EternalRunActive() const;
+    void WireIcon(const engine::Ref<engine::Image>& icon, bool shot);
+    void RefreshMuteCrosses();
 
     engine::Routine UpgradeSequence(int notes, float basePitch);
     engine::Routine FadeOut(engine::Ref<engine::AudioSource> source, float duration);
@@ -198,5 +212,7 @@ private:
     engine::Ref<engine::AudioSource> activeLootboxRollingSource;
     float activeLootboxRollingVolumeScale = 1.0f;
     engine::Ref<engine::AudioSource> resolvedLootboxSource_;
+    engine::Ref<engine::GameObject> shotCross_, musicCross_;
+    engine::SubscriptionSet controlSubs_;
     std::shared_ptr<engine::AudioClip> resolvedLootboxClip_;
 };

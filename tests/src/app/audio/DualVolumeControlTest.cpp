@@ -11,6 +11,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "run/EnemySpawner.h"
 #include "support/EngineFixture.h"
 
@@ -232,6 +235,36 @@ TEST_F(DualVolumeControlTest, SecondHubDestroysItselfAndPauseSaves) {
     hub->OnApplicationPause(true);
     EXPECT_TRUE(Store().HasKey("ShotVolume"));
     EXPECT_TRUE(Store().HasKey("Volume2"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DualVolumeControlTest, TappingAMuteIconShowsTheRedCrossAndSaves) {
+    DualVolumeControl* hub = DualVolumeControl::Create();
+    auto* iconObject = engine::GameObject::Create("SoundBox");
+    iconObject->AddComponent<engine::RectTransform>();
+    hub->shotSoundBoxImage = iconObject->AddComponent<engine::Image>();
+    hub->WireControls();
+    hub->WireControls();  // wiring twice still toggles once per tap
+    auto* button = iconObject->GetComponent<engine::Button>();
+    ASSERT_NE(button, nullptr);
+    engine::Transform* cross = iconObject->transform().Find("MuteCrossOverlay");
+    ASSERT_NE(cross, nullptr);
+    EXPECT_FALSE(cross->gameObject()->activeSelf());
+    ASSERT_NE(cross->Find("LineA"), nullptr);
+    auto* line = cross->Find("LineB")->gameObject()->GetComponent<engine::Image>();
+    EXPECT_EQ(line->color, engine::Color(1, 0, 0, 1));
+    EXPECT_FLOAT_EQ(cross->Find("LineB")->localRotationZ(), -45.0f);
+
+    button->onClick.Raise();
+    EXPECT_TRUE(hub->IsShotMuted());
+    EXPECT_TRUE(cross->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(engine::PrefStore::Default().GetFloat("ShotVolume", -1), 0.0f);
+    button->onClick.Raise();
+    EXPECT_FALSE(hub->IsShotMuted());
+    EXPECT_FALSE(cross->gameObject()->activeSelf());
 }
 
 }  // namespace
