@@ -1,6 +1,7 @@
 #include "app/audio/DualVolumeControl.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "app/save/PPAdapter.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "run/EnemySpawner.h"
 
 using engine::AudioClip;
@@ -92,23 +94,38 @@ void DualVolumeControl::LoadSettings() {
         // First run: the music keeps the volume the scene gave its source.
         musicVolume_ = audioSource2 ? audioSource2->volume : 1.0f;
     }
+    if (engine::Slider* s = shotVolumeSlider.get()) s->SetValueWithoutNotify(shotVolume);
+    if (engine::Slider* m = volumeSlider2.get()) m->SetValueWithoutNotify(musicVolume_);
     ApplyShotVolume();
     ApplyMusicVolume();
 }
 
 void DualVolumeControl::SetShotVolume(float value) {
     shotVolume = value;
+    if (engine::Slider* s = shotVolumeSlider.get()) s->SetValueWithoutNotify(value);
     ApplyShotVolume();
     SaveSettings();
 }
 
 void DualVolumeControl::SetMusicVolume(float value) {
     musicVolume_ = value;
+    if (engine::Slider* m = volumeSlider2.get()) m->SetValueWithoutNotify(value);
     ApplyMusicVolume();
     SaveSettings();
 }
 
+bool DualVolumeControl::IsShotMuted() const {
+    if (const engine::Slider* s = shotVolumeSlider.get()) return s->value() <= s->minValue + kMuteEpsilon;
+    return shotVolume <= kMuteEpsilon;
+}
+
+bool DualVolumeControl::IsMusicMuted() const {
+    if (const engine::Slider* m = volumeSlider2.get()) return m->value() <= m->minValue + kMuteEpsilon;
+    return musicVolume_ <= kMuteEpsilon;
+}
+
 void DualVolumeControl::ApplyShotVolume() {
+    if (const engine::Slider* s = shotVolumeSlider.get()) shotVolume = s->value();
     for (auto& ref : effectAudioSources)
         if (AudioSource* s = ref.get()) s->volume = shotVolume;
     if (AudioSource* tick = upgradeTickSource.get()) tick->volume = shotVolume;
@@ -118,6 +135,7 @@ void DualVolumeControl::ApplyShotVolume() {
 }
 
 void DualVolumeControl::ApplyMusicVolume() {
+    if (const engine::Slider* m = volumeSlider2.get()) musicVolume_ = m->value();
     if (AudioSource* m = audioSource2.get()) m->volume = musicVolume_;
     if (AudioSource* b = bossMusicSource.get()) b->volume = musicVolume_;
     ApplyGlobalMute();
@@ -144,8 +162,16 @@ engine::GameObject* FindOrCreateChild(engine::GameObject* parent, std::string_vi
 }
 }  // namespace
 
-void DualVolumeControl::WireIcon(const Ref<engine::Image>& iconRef, bool shot) {
-    engine::Image* icon = iconRef.get();
+engine::Image* DualVolumeControl::IconFor(const Ref<engine::Image>& configured, const Ref<engine::Slider>& slider) const {
+    if (engine::Image* icon = configured.get()) return icon;
+    const engine::Slider* s = slider.get();
+    bool blank = std::all_of(soundBoxChildName.begin(), soundBoxChildName.end(), [](unsigned char c) { return std::isspace(c); });
+    if (!s || !autoFindSoundBoxByName || blank) return nullptr;
+    engine::Transform* child = s->transform().FindDeep(soundBoxChildName);
+    return child ? child->gameObject()->GetComponent<engine::Image>() : nullptr;
+}
+
+void DualVolumeControl::WireIcon(engine::Image* icon, bool shot) {
     if (!icon) return;
     engine::GameObject* go = icon->gameObject();
     auto* button = go->GetComponent<engine::Button>();
@@ -180,8 +206,22 @@ void DualVolumeControl::WireIcon(const Ref<engine::Image>& iconRef, bool shot) {
 
 void DualVolumeControl::WireControls() {
     controlSubs_.Clear();
-    WireIcon(shotSoundBoxImage, true);
-    WireIcon(musicSoundBoxImage, false);
+    if (engine::Slider* s = shotVolumeSlider.get()) {
+        s->SetValueWithoutNotify(shotVolume);
+        controlSubs_ += s->onValueChanged.Subscribe([this](float) {
+            ApplyShotVolume();
+            SaveSettings();
+        });
+    }
+    if (engine::Slider* m = volumeSlider2.get()) {
+        m->SetValueWithoutNotify(musicVolume_);
+        controlSubs_ += m->onValueChanged.Subscribe([this](float) {
+            ApplyMusicVolume();
+            SaveSettings();
+        });
+    }
+    WireIcon(IconFor(shotSoundBoxImage, shotVolumeSlider), true);
+    WireIcon(IconFor(musicSoundBoxImage, volumeSlider2), false);
     if (engine::Button* save = saveButton.get()) controlSubs_ += save->onClick.Subscribe([this] { SaveSettings(); });
     RefreshMuteCrosses();
 }
@@ -191,9 +231,22 @@ void DualVolumeControl::RefreshMuteCrosses() {
     if (engine::GameObject* c = musicCross_.get()) c->SetActive(IsMusicMuted());
 }
 
-void DualVolumeControl::ToggleShotMuteFromIcon() { SetShotVolume(IsShotMuted() ? 1.0f : 0.0f); }
+namespace {
+// Jumps to the other end; the slider's own change handling applies and saves.
+bool ToggleSlider(engine::Slider* s) {
+    if (!s) return false;
+    s->SetValue(std::fabs(s->value() - s->minValue) <= kMuteEpsilon ? s->maxValue : s->minValue);
+    return true;
+}
+}  // namespace
 
-void DualVolumeControl::ToggleMusicMuteFromIcon() { SetMusicVolume(IsMusicMuted() ? 1.0f : 0.0f); }
+void DualVolumeControl::ToggleShotMuteFromIcon() {
+    if (!ToggleSlider(shotVolumeSlider.get())) SetShotVolume(IsShotMuted() ? 1.0f : 0.0f);
+}
+
+void DualVolumeControl::ToggleMusicMuteFromIcon() {
+    if (!ToggleSlider(volumeSlider2.get())) SetMusicVolume(IsMusicMuted() ? 1.0f : 0.0f);
+}
 
 // --- named effects ---------------------------------------------------------------------
 

@@ -23,6 +23,7 @@ class AudioSource;
 class Button;
 class GameObject;
 class Image;
+class Slider;
 }  // namespace engine
 
 class DualVolumeControl : public engine::Behaviour<DualVolumeControl> {
@@ -54,7 +55,10 @@ public:
     float cardUpgradeMaxPitch = 1.9f;
     int layeredPitchedVoiceCount = 4;
 
-    // Tappable mute icons, set by the options panel; each shows a red cross while muted.
+    // The options panel's sliders and tappable mute icons (an icon defaults to the
+    // slider's child named soundBoxChildName); each icon shows a red cross while muted.
+    engine::Ref<engine::Slider> shotVolumeSlider;
+    engine::Ref<engine::Slider> volumeSlider2;
     engine::Ref<engine::Image> shotSoundBoxImage;
     engine::Ref<engine::Image> musicSoundBoxImage;
     engine::Ref<engine::Button> saveButton;
@@ -148,7 +152,7 @@ public:
     // --- volumes -------------------------------------------------------------------
     void SaveSettings();
     engine::AudioSource* FindEffectSourceByName(std::string_view name) const;
-    // The volumes as the sliders would set them (the options panel's sliders call these).
+    // Sets a volume as its slider would (moving the slider, without a second save).
     void SetShotVolume(float value);
     void SetMusicVolume(float value);
     float MusicVolume() const { return musicVolume_; }
@@ -157,8 +161,8 @@ public:
     void WireControls();
     void ToggleShotMuteFromIcon();
     void ToggleMusicMuteFromIcon();
-    bool IsShotMuted() const { return shotVolume <= 0.0001f; }
-    bool IsMusicMuted() const { return musicVolume_ <= 0.0001f; }
+    bool IsShotMuted() const;
+    bool IsMusicMuted() const;
 
     engine::AudioSource* ActiveLootboxRollingSource() const { return activeLootboxRollingSource.get(); }
     // The ring's voices (tests, diagnostics).
@@ -196,7 +200,8 @@ private:
     engine::AudioSource* TakeVoice(std::vector<engine::Ref<engine::AudioSource>>& ring, size_t& cursor,
                                    engine::AudioSource* tmpl, std::string_view prefix);
     bool EternalRunActive() const;
-    void WireIcon(const engine::Ref<engine::Image>& icon, bool shot);
+    void WireIcon(engine::Image* icon, bool shot);
+    engine::Image* IconFor(const engine::Ref<engine::Image>& configured, const engine::Ref<engine::Slider>& slider) const;
     void RefreshMuteCrosses();
 
     engine::Routine UpgradeSequence(int notes, float basePitch);

@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "run/EnemySpawner.h"
 #include "support/EngineFixture.h"
 
@@ -265,6 +266,45 @@ TEST_F(DualVolumeControlTest, TappingAMuteIconShowsTheRedCrossAndSaves) {
     button->onClick.Raise();
     EXPECT_FALSE(hub->IsShotMuted());
     EXPECT_FALSE(cross->gameObject()->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DualVolumeControlTest, SlidersDriveTheVolumesAndTheirSoundBoxChildIsTheIcon) {
+    Store().SetFloat("ShotVolume", 0.4f);
+    DualVolumeControl* hub = DualVolumeControl::Create();
+    auto makeSlider = [](const char* name) {
+        auto* go = engine::GameObject::Create(name);
+        go->AddComponent<engine::RectTransform>();
+        auto* slider = go->AddComponent<engine::Slider>();
+        auto* box = engine::GameObject::Create("SoundBox", &go->transform());
+        box->AddComponent<engine::RectTransform>();
+        box->AddComponent<engine::Image>();
+        return slider;
+    };
+    engine::Slider* shot = makeSlider("Effects");
+    engine::Slider* music = makeSlider("Music");
+    hub->shotVolumeSlider = shot;
+    hub->volumeSlider2 = music;
+    hub->WireControls();
+    EXPECT_FLOAT_EQ(shot->value(), 0.4f);
+    EXPECT_FLOAT_EQ(music->value(), 0.5f);
+
+    music->SetValue(0.8f);
+    EXPECT_FLOAT_EQ(hub->audioSource2->volume, 0.8f);
+    EXPECT_FLOAT_EQ(Store().GetFloat("Volume2", -1), 0.8f);
+
+    auto* icon = shot->transform().Find("SoundBox")->gameObject();
+    icon->GetComponent<engine::Button>()->onClick.Raise();
+    EXPECT_FLOAT_EQ(shot->value(), 0.0f);
+    EXPECT_FLOAT_EQ(DualVolumeControl::shotVolume, 0.0f);
+    EXPECT_FLOAT_EQ(Store().GetFloat("ShotVolume", -1), 0.0f);
+    EXPECT_TRUE(icon->transform().Find("MuteCrossOverlay")->gameObject()->activeSelf());
+    icon->GetComponent<engine::Button>()->onClick.Raise();
+    EXPECT_FLOAT_EQ(shot->value(), 1.0f);
+    EXPECT_FALSE(icon->transform().Find("MuteCrossOverlay")->gameObject()->activeSelf());
 }
 
 }  // namespace
