@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/perf/PerformanceRuntime.h"
+#include "app/pools/PoolManager.h"
+#include "app/pools/PooledId.h"
+#include "app/save/SaveSlotManager.h"
+#include "run/SpawnProfiler.h"
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/FloatingHealthBar.h"
@@ -10,6 +15,7 @@
 #include "combat/feedback/ScreenShake.h"
 #include "economy/EssenceText.h"
 #include "economy/GoldManager.h"
+#include "engine/anim/Tween.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
@@ -58,6 +64,7 @@ constexpr HealthBand kHealthBands[] = {
 void EnemyMovement::ResetStatics() {
     S() = Shared{};
     showDamageText = true;
+    s_damageTextParent.reset();
     GlobalSpeedBonusFromSkill = 0;
     ResetSpawnSoundThrottle();
 }
@@ -86,7 +93,7 @@ void EnemyMovement::TakeSharedReferences() {
     castleTransform = s.castle;
 }
 
-bool EnemyMovement::IsEternalWaveActive() { return false; }
+bool EnemyMovement::IsEternalWaveActive() { return SaveSlotManager::CurrentSlot() == SaveSlot::Eternal; }
 
 // --- lifecycle -------------------------------------------------------------------
 
@@ -124,6 +131,15 @@ void EnemyMovement::OnEnable() {
 }
 
 void EnemyMovement::ResetForSpawn() {
+    engine::Tween::Kill(this);
+    engine::Tween::Kill(gameObject());
+    PerformanceRuntime::EnsureInitializedFromPrefs();
+    PerformanceRuntime::RegisterEnemy(this);
+    profileSub_.Reset();
+    profileSub_ = PerformanceRuntime::ProfileChanged().Subscribe([this](const EffectivePerformanceProfile&) {
+        ApplyHealthBarVisibilityForProfile();
+        if (healthBar && healthBar->gameObject()->activeInHierarchy()) RefreshHealthBar(false);
+    });
     TakeSharedReferences();
     transform().SetLocalScale(_baseScale);
     speed = _baseSpeed;
@@ -226,6 +242,7 @@ void EnemyMovement::OnDisable() {
     isMovingToPosition = false;
     SetVelocity({});
     profileSub_.Reset();
+    PerformanceRuntime::UnregisterEnemy(this);
     ResetEternalPhaseState();
     ResetEternalEnrage();
     ClearTwinLink();
@@ -233,7 +250,10 @@ void EnemyMovement::OnDisable() {
     deathEventSent = false;
 }
 
-void EnemyMovement::OnDestroy() { profileSub_.Reset(); }
+void EnemyMovement::OnDestroy() {
+    profileSub_.Reset();
+    PerformanceRuntime::UnregisterEnemy(this);
+}
 
 void EnemyMovement::OnCloned(const engine::CloneMap& map) {
     healthBar = map.Map(healthBar);
@@ -370,5 +390,13 @@ EssenceText* EnemyMovement::SharedEssenceText() {
 }
 
 void EnemyMovement::ReturnToPool() {
-    if (gameObject() && gameObject()->activeSelf()) gameObject()->SetActive(false);
+    engine::GameObject* self = gameObject();
+    if (!self) return;
+    PoolManager* pools = PoolManager::Instance;
+    if (!pools || PoolManager::IsShuttingDown) {
+        engine::Destroy(self);
+        return;
+    }
+    if (auto* id = GetComponent<PooledId>()) SpawnProfiler::RecordDespawn(id->tag, true);
+    pools->ReturnToPool(self);
 }

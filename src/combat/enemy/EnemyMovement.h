@@ -174,6 +174,7 @@ public:
 
     // --- shared references (found once for all enemies) ---
     static inline bool showDamageText = true;
+    static inline engine::Ref<engine::GameObject> s_damageTextParent;
     static inline float GlobalSpeedBonusFromSkill = 0;
     static inline const engine::Color DragonDamageReductionTextColor{0.45f, 0.84f, 1.0f, 1.0f};
 
@@ -318,7 +319,8 @@ public:
     void ClearTwinLink() {}
     void ResetEternalEnrage() {}
     // Eternal boss intermission and add shields.
-    engine::BigDouble ApplyEternalAddShield(const engine::BigDouble& damage) { return damage; }
+    // What is left of a hit after the add shield absorbed what it could.
+    engine::BigDouble ApplyEternalAddShield(const engine::BigDouble& damage);
     bool TryStartEternalIntermission(const engine::BigDouble& /*previousHealth*/) { return false; }
     void KillTrackedAddsAndCleanupPhase() { eternalPhaseActive = false; }
     void ResetEternalPhaseState();
@@ -337,7 +339,10 @@ public:
     void HandleDeathEffectsAndCleanup();
     int GetDeathParticleCount(bool drop) const;
     bool CanDropBossEssenceAtCurrentWorld() const;
-    int soulParticlesSpawned = 0;  // particles released by this enemy's deaths
+    int soulParticlesSpawned = 0;
+    // Lifetimes of the pooled death effects (their particle duration plus start lifetime).
+    float deathEffectSeconds = 1.0f;
+    float soulParticleSeconds = 1.5f;  // particles released by this enemy's deaths
     std::string lastDeathEffectTag;
 
 private:

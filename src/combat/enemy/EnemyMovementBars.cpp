@@ -2,14 +2,18 @@
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/enemy/FloatingHealthBar.h"
 #include "combat/enemy/StatusIndicatorManager.h"
+#include "app/perf/PerformanceRuntime.h"
 #include "engine/core/GameObject.h"
 
 using engine::BigDouble;
 
 namespace {
 // The performance profile may show bars on bosses, elites, event enemies and the thief only.
-bool BarsOnlyOnEliteAndBoss() { return false; }
-bool ProfileAllowsFlash() { return true; }
+bool BarsOnlyOnEliteAndBoss() {
+    return PerformanceRuntime::IsCoreEnabled() &&
+           PerformanceRuntime::ActiveProfile().healthBarVisibilityMode == HealthBarVisibilityMode::EliteAndBoss;
+}
+bool ProfileAllowsFlash() { return PerformanceRuntime::ActiveProfile().allowHealthBarFlash; }
 }  // namespace
 
 bool EnemyMovement::ShouldDisplayHealthBar() const {

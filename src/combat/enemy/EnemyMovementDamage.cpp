@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/pools/PoolManager.h"
 #include "combat/archer/Archer.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/enemy/StatusIndicatorManager.h"
@@ -115,6 +116,13 @@ void EnemyMovement::ApplyDamageInternal(BigDouble damage, std::string_view sourc
     if (!(currentHealth > BigDouble::Zero)) Die();
 }
 
+BigDouble EnemyMovement::ApplyEternalAddShield(const BigDouble& damage) {
+    if (!eternalAddShieldActive || !(eternalAddShield > BigDouble::Zero) || !(damage > BigDouble::Zero)) return damage;
+    BigDouble absorbed = BigDouble::Min(eternalAddShield, damage);
+    eternalAddShield -= absorbed;
+    return damage - absorbed;
+}
+
 void EnemyMovement::TryProcBossHitGold() {
     if (!goldManager || suppressRewardsAndProgress) return;
     float t = engine::Time::time();
@@ -187,6 +195,37 @@ void EnemyMovement::ShowStatusText(std::string_view text, engine::Color color, e
     if (auto* number = object->GetComponent<DamageText>()) number->ShowStatus(text, color);
 }
 
-engine::GameObject* EnemyMovement::ResolveDamageTextParent() { return nullptr; }
+engine::GameObject* EnemyMovement::ResolveDamageTextParent() {
+    engine::GameObject* layer = s_damageTextParent.get();
+    if (layer) {
+        if (layer->transform().GetSiblingIndex() != 0) layer->transform().SetAsFirstSibling();
+        return layer;
+    }
+    if (!mainCanvas) mainCanvas = engine::GameObject::FindWithTag("MainCanvas");
+    if (!mainCanvas) return nullptr;
+    engine::Transform* parent = mainCanvas->transform().Find("SafeArea");
+    if (!parent) parent = &mainCanvas->transform();
+    engine::Transform* found = parent->Find("DamageTextLayer");
+    if (!found) {
+        engine::GameObject* made = engine::GameObject::Create("DamageTextLayer");
+        made->transform().SetParent(parent, false);
+        made->transform().SetLocalPosition({});
+        made->transform().SetLocalScale({1, 1, 1});
+        found = &made->transform();
+    }
+    // First child: every other element of the canvas draws over the numbers.
+    found->SetAsFirstSibling();
+    s_damageTextParent = found->gameObject();
+    return found->gameObject();
+}
 
-engine::GameObject* EnemyMovement::SpawnDamageTextUnder(engine::GameObject*, engine::Vector3) { return nullptr; }
+engine::GameObject* EnemyMovement::SpawnDamageTextUnder(engine::GameObject* layer, engine::Vector3 worldPoint) {
+    PoolManager* pools = PoolManager::Instance;
+    if (!pools) return nullptr;
+    engine::GameObject* number = pools->SpawnFromPool("DamageText", {}, 0.0f);
+    if (!number) return nullptr;
+    number->transform().SetParent(&layer->transform(), false);
+    // The number sits over the hit point of the field.
+    number->transform().SetPosition({worldPoint.x, worldPoint.y, 0});
+    return number;
+}

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/pools/PoolManager.h"
+#include "app/pools/PoolUtils.h"
+#include "app/save/PPAdapter.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/enemy/FloatingHealthBar.h"
@@ -218,21 +221,35 @@ engine::Routine EnemyMovement::FadeOut(float spriteSeconds, float shadowSeconds)
     (void)shadowSeconds;
 }
 
-std::string EnemyMovement::SpawnDeathEffect(const std::string& tag) { return tag; }
+std::string EnemyMovement::SpawnDeathEffect(const std::string& tag) {
+    PoolManager* pools = PoolManager::Instance;
+    if (!pools) return {};
+    std::string used = pools->HasPool(tag) ? tag : std::string(NormalDeathTag);
+    engine::GameObject* effect = pools->SpawnFromPool(used, transform().position(), 0.0f);
+    if (!effect) return {};
+    // The effect frees itself for its pool on its own timer, whatever the enemy does next.
+    PoolUtils::DespawnOrDestroy(effect, deathEffectSeconds);
+    return used;
+}
 
-bool EnemyMovement::SpawnSoulParticle(engine::Vector3) { return true; }
+bool EnemyMovement::SpawnSoulParticle(engine::Vector3 at) {
+    PoolManager* pools = PoolManager::Instance;
+    if (!pools) return false;
+    engine::GameObject* particle = pools->SpawnFromPool("DeathParticle", at, 0.0f);
+    if (!particle) return false;
+    PoolUtils::DespawnOrDestroy(particle, soulParticleSeconds);
+    return true;
+}
 
 engine::GameObject* EnemyMovement::SpawnEssenceDrop(engine::Vector3 at) {
     if (!essenceDropAggregatorPrefab) return nullptr;
-    return engine::Instantiate(essenceDropAggregatorPrefab.get(), at, 0.0f);
+    return PoolUtils::Spawn(essenceDropAggregatorPrefab.get(), at, 0.0f);
 }
 
-void EnemyMovement::DespawnOrDestroy(engine::GameObject* object) {
-    if (object) engine::Destroy(object);
-}
+void EnemyMovement::DespawnOrDestroy(engine::GameObject* object) { PoolUtils::DespawnOrDestroy(object); }
 
 void EnemyMovement::ShowFloatingText(int) {}
 
 void EnemyMovement::ShowDragonEssenceText(int) {}
 
-int EnemyMovement::SavedWorldNumber() { return 1; }
+int EnemyMovement::SavedWorldNumber() { return MyGame::PPAdapter::GetInt("WorldNumber", 1); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/perf/PerformanceRuntime.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
@@ -10,8 +11,8 @@ using engine::BigDouble;
 
 namespace {
 // The performance profile decides these on weaker devices.
-bool AllowTrailing() { return true; }
-bool AllowFlash() { return true; }
+bool AllowTrailing() { return PerformanceRuntime::ActiveProfile().allowHealthBarTrailing; }
+bool AllowFlash() { return PerformanceRuntime::ActiveProfile().allowHealthBarFlash; }
 }  // namespace
 
 void FloatingHealthBar::Awake() {

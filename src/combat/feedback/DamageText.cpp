@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/format/NumberFormatter.h"
+#include "app/perf/PerformanceRuntime.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
@@ -20,7 +21,7 @@ void DamageText::ResetStatics() {
     s_activeCount = 0;
 }
 
-bool DamageText::AllowNormalNumbers() { return true; }
+bool DamageText::AllowNormalNumbers() { return PerformanceRuntime::ActiveProfile().allowNormalDamageText; }
 
 engine::Color DamageText::Jitter(engine::Color c, float j) {
     auto channel = [j](float v) { return engine::Mathf::Clamp01(v + engine::Random::Range(-j, j)); };

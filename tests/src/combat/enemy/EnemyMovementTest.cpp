@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "src/combat/CombatTestField.h"
+#include "eternal/EternalRunModifierService.h"
+
+using engine::BigDouble;
+
+namespace {
+
+class EnemySetUp : public vtest::CombatField {};
+
+TEST_F(EnemySetUp, WalkerGetsItsHealthOneFrameAfterSpawningAndIsUntargetableUntilThen) {
+    EnemyMovement* e = SpawnAt(walker, 10);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->gameObject()->activeInHierarchy());
+    EXPECT_EQ(e->gameObject()->transform().parent(), &worldRoot->transform());
+    EXPECT_FALSE(e->IsTargetable());
+    e->TakeDamage(100, "Arrow");  // ignored before the set-up
+    EXPECT_FALSE(e->isDead);
+    EXPECT_EQ(meter->EventCount(), 0);
+
+    Frame();
+    EXPECT_TRUE(e->IsTargetable());
+    EXPECT_NEAR(e->currentHealth.ToDouble(), 5 * std::pow(1.01, 9), 1e-9);
+    EXPECT_EQ(e->currentHealth, e->maxHealth);
+}
+
+TEST_F(EnemySetUp, KindHealthScalesByWorldBands) {
+    struct Case {
+        const char* kind;
+        int world;
+        double expected;
+    };
+    const Case cases[] = {
+        {"boss", 1, 80},
+        {"boss", 10, 50 * std::pow(1.6, 8) * std::pow(1.25, 2)},
+        {"boss", 0, 50},
+        {"elite", 21, 20 * std::pow(1.6, 8) * std::pow(1.25, 12) * 1.15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " world " + std::to_string(c.world));
+        auto* t = MakeEnemyTemplate(c.kind);
+        t->GetComponent<EnemyMovement>()->isBoss = std::string(c.kind) == "boss";
+        t->GetComponent<EnemyMovement>()->isElite = std::string(c.kind) == "elite";
+        EnemyMovement* e = SpawnAt(t, c.world);
+        Frame();
+        // The per-world factors are single precision, as the tuning was made.
+        EXPECT_NEAR(e->currentHealth.ToDouble(), c.expected, c.expected * 1e-6);
+        EXPECT_EQ(e->currentHealth, e->GetReferenceMaxHealthForRatio());
+    }
+}
+
+TEST_F(EnemySetUp, HealthScalingStaysFiniteAtWorldTwentyThousand) {
+    BigDouble boss = EnemyMovement::ScaleHealthForWorld(50, 20000);
+    EXPECT_TRUE(boss.IsFinite());
+    EXPECT_GT(boss.Exponent(), 300);  // far past double's range, still a number
+    EXPECT_GT(boss, EnemyMovement::ScaleHealthForWorld(50, 19999));
+
+    EnemyMovement* walkerAtTop = ReadyWalker(20000);
+    EXPECT_TRUE(walkerAtTop->currentHealth.IsFinite());
+    EXPECT_GT(walkerAtTop->currentHealth, BigDouble(1e80));
+    EXPECT_FLOAT_EQ(walkerAtTop->GetCurrentHealthRatio01(), 1.0f);
+}
+
+TEST_F(EnemySetUp, RunModifierHealthFactorHasAFloorAndSkipsNormalEnemies) {
+    EternalRunModifierService::SetDefinition({EternalRunModifierId::GoldRush, 0.005f, 1.0f});
+    EternalRunModifierService::SetRunActive(true);
+    EternalRunModifierService::TrySelectModifier(EternalRunModifierId::GoldRush);
+    auto* t = MakeEnemyTemplate("boss");
+    t->GetComponent<EnemyMovement>()->isBoss = true;
+    EnemyMovement* boss = SpawnAt(t, 1);
+    EnemyMovement* normal = SpawnAt(walker, 1, {2, 1, 0});
+    Frame();
+    EXPECT_NEAR(boss->currentHealth.ToDouble(), 80 * 0.01, 1e-6);
+    EXPECT_NEAR(normal->currentHealth.ToDouble(), 5, 1e-9);
+}
+
+TEST_F(EnemySetUp, KindOrderDiffersBetweenSetUpAndRatio) {
+    auto* t = MakeEnemyTemplate("thief");
+    auto* e0 = t->GetComponent<EnemyMovement>();
+    e0->isSpecialEnemy = true;
+    e0->isEventEnemy = true;
+    e0->specialEnemyHealth = 30;
+    e0->eventHealth = 60;
+    EnemyMovement* e = SpawnAt(t, 0);
+    Frame();
+    EXPECT_NEAR(e->currentHealth.ToDouble(), 30, 1e-9);       // set-up: special before event
+    EXPECT_NEAR(e->GetCurrentHealthRatio01(), 0.5f, 1e-6);    // ratio: event before special
+}
+
+TEST_F(EnemySetUp, HealthOverrideIsKeptAndARespawnStartsFromTheWokenValues) {
+    struct Case {
+        double given, expected;
+    };
+    for (Case c : {Case{0.5, 1}, Case{250, 250}}) {
+        EnemyMovement* e = SpawnAt(walker, 3);
+        e->SetHealthOverrideForCurrentSpawn(c.given);
+        Frame();
+        EXPECT_NEAR(e->currentHealth.ToDouble(), c.expected, 1e-9);
+        EXPECT_NEAR(e->maxHealth.ToDouble(), c.expected, 1e-9);
+        e->Despawn();
+    }
+    EnemyMovement* again = ReadyWalker(1);
+    EXPECT_NEAR(again->currentHealth.ToDouble(), 5, 1e-9);
+}
+
+TEST_F(EnemySetUp, EverySpawnClearsThePerSpawnStateButKeepsTheFlaskFlag) {
+    EnemyMovement* e = ReadyWalker();
+    e->isBigEnemy = true;
+    e->SetFullFlaskChargeOnDeathReward(true);
+    e->SuppressGoldRewardForCurrentSpawn();
+    e->AddArmorPenetration(0.3f);
+    e->lastDamageSourceId = "Arrow";
+    engine::GameObject* object = e->gameObject();
+    e->Despawn();
+    EXPECT_FALSE(object->activeSelf());
+    EXPECT_EQ(object->transform().parent(), &poolManager->transform());
+
+    EnemyMovement* again = nullptr;
+    for (int i = 0; i < 8 && again != e; ++i) again = SpawnAt(walker, 1);
+    ASSERT_EQ(again, e);  // the same pooled copy, respawned
+    EXPECT_FALSE(again->isBigEnemy);
+    EXPECT_FALSE(again->suppressGoldRewardOnDeath);
+    EXPECT_FLOAT_EQ(again->armorPenDebuff, 0);
+    EXPECT_TRUE(again->lastDamageSourceId.empty());
+    EXPECT_TRUE(again->grantFullFlaskChargeOnDeath);
+    EXPECT_FALSE(again->healthInitializedThisSpawn);
+}
+
+TEST_F(EnemySetUp, DeathEventReachesAListenerOnceAndListenersGoWithTheSpawn) {
+    EnemyMovement* e = ReadyWalker();
+    int heard = 0;
+    auto sub = e->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++heard; });
+    e->RaiseEnemyDeathOnce();
+    e->RaiseEnemyDeathOnce();
+    EXPECT_EQ(heard, 1);
+    e->Despawn();
+    EXPECT_EQ(e->OnEnemyDeath.ListenerCount(), 0u);
+    EXPECT_FALSE(e->deathEventSent);
+}
+
+TEST_F(EnemySetUp, BossRegenDebuffPerHitIsClamped) {
+    EnemyMovement* e = ReadyWalker();
+    e->bossLifeRegenDebuffPerHitPercent = 120;
+    EXPECT_FLOAT_EQ(e->BossLifeRegenDebuffPerHitPercent(), 80);
+    e->bossLifeRegenDebuffPerHitPercent = -5;
+    EXPECT_FLOAT_EQ(e->BossLifeRegenDebuffPerHitPercent(), 0);
+}
+
+}  // namespace
