@@ -1,8 +1,14 @@
 #include "engine/render/FrameDrawer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/Camera.h"
 #include "engine/render/Renderer2D.h"
 #include "engine/render/SdlDraw.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/render/UiDrawer.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -10,10 +16,41 @@ void DrawFrame(SdlDraw& draw) {
     Camera* camera = Camera::main();
     draw.BeginFrame(camera ? camera->backgroundColor : Color(0.1f, 0.12f, 0.16f, 1));
     if (camera) {
+        // World renderers and world-space canvases share one sorting order.
+        struct Item {
+            int layer, order;
+            bool canvas;
+            int id;
+            Renderer2D* renderer;
+            Canvas* ui;
+        };
+        std::vector<Item> items;
+        for (Renderer2D* r : Renderer2D::Sorted())
+            items.push_back({r->sortingLayerValue(), r->sortingOrder, false, r->GetInstanceID(), r, nullptr});
+        for (Canvas* c : WorldCanvases())
+            items.push_back({SortingLayers::Value(c->sortingLayerName), c->clampedSortingOrder(), true,
+                             c->GetInstanceID(), nullptr, c});
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            if (a.layer != b.layer) return a.layer < b.layer;
+            if (a.order != b.order) return a.order < b.order;
+            if (a.canvas != b.canvas) return !a.canvas;  // widgets over sprites of the same rank
+            return a.id < b.id;
+        });
         static DrawList list;  // reused: its buffers keep their capacity
-        Renderer2D::BuildDrawList(list);
+        list.Clear();
+        for (const Item& it : items) {
+            if (it.renderer) {
+                it.renderer->Emit(list);
+                continue;
+            }
+            draw.DrawWorld(list, *camera);
+            list.Clear();
+            DrawCanvas(draw, *it.ui, camera);
+        }
         draw.DrawWorld(list, *camera);
+        list.Clear();
     }
+    for (Canvas* c : OverlayCanvasesInDrawOrder()) DrawCanvas(draw, *c, camera);
     draw.EndFrame();
 }
 

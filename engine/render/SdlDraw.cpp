@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -61,7 +62,7 @@ struct SdlDraw::Impl {
         uint64_t lastUsed = 0;
     };
     std::map<std::string, TextEntry, std::less<>> texts;
-    std::map<std::pair<bool, int>, TTF_Font*> fonts;
+    std::map<std::tuple<bool, bool, int>, TTF_Font*> fonts;
     bool ttfReady = false;
     bool fontWarned = false;
     std::vector<SDL_Vertex> scratch;
@@ -139,10 +140,10 @@ struct SdlDraw::Impl {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     }
 
-    TTF_Font* Font(bool bold, int px) {
+    TTF_Font* Font(bool bold, int px, bool italic = false) {
         if (!ttfReady) return nullptr;
         px = std::clamp(px, 4, 256);
-        auto key = std::make_pair(bold, px);
+        auto key = std::make_tuple(bold, italic, px);
         auto it = fonts.find(key);
         if (it != fonts.end()) return it->second;
         TTF_Font* f = TTF_OpenFont(bold ? BoldFontPath() : RegularFontPath(), px);
@@ -150,6 +151,7 @@ struct SdlDraw::Impl {
             fontWarned = true;
             Log::Warning(std::string("Render: cannot open the DejaVu font: ") + TTF_GetError());
         }
+        if (f && italic) TTF_SetFontStyle(f, TTF_STYLE_ITALIC);
         fonts[key] = f;
         return f;
     }
@@ -159,13 +161,13 @@ struct SdlDraw::Impl {
         int px = static_cast<int>(std::lround(style.pixelSize));
         std::string key;
         key.reserve(utf8.size() + 8);
-        key.append(style.bold ? "b" : "r").append(std::to_string(px)).append("|").append(utf8);
+        key.append(style.bold ? "b" : "r").append(style.italic ? "i" : "n").append(std::to_string(px)).append("|").append(utf8);
         auto it = texts.find(key);
         if (it != texts.end()) {
             it->second.lastUsed = frame;
             return &it->second;
         }
-        TTF_Font* font = Font(style.bold, px);
+        TTF_Font* font = Font(style.bold, px, style.italic);
         if (!font) return nullptr;
         std::string text(utf8);
         SDL_Surface* surf = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
@@ -223,14 +225,20 @@ void SdlDraw::DrawScreen(const DrawList& list) {
     impl_->Draw(list, [&](Vector2 p) { return Vector2{p.x, H - p.y}; });
 }
 
-void SdlDraw::DrawText(std::string_view utf8, const TextStyle& style, Vector2 topLeft) {
+void SdlDraw::DrawText(std::string_view utf8, const TextStyle& style, Vector2 topLeft, float degrees) {
+    if (style.color.a <= 0) return;
     auto* e = impl_->Text(utf8, style);
     if (!e) return;
     SDL_SetTextureColorMod(e->texture, Byte(style.color.r), Byte(style.color.g), Byte(style.color.b));
     SDL_SetTextureAlphaMod(e->texture, Byte(style.color.a));
     SDL_FRect dst{topLeft.x, static_cast<float>(height()) - topLeft.y, static_cast<float>(e->w),
                   static_cast<float>(e->h)};
-    SDL_RenderCopyF(impl_->renderer, e->texture, nullptr, &dst);
+    if (std::fabs(degrees) < 0.01f) {
+        SDL_RenderCopyF(impl_->renderer, e->texture, nullptr, &dst);
+    } else {
+        SDL_FPoint corner{0, 0};
+        SDL_RenderCopyExF(impl_->renderer, e->texture, nullptr, &dst, -degrees, &corner, SDL_FLIP_NONE);
+    }
 }
 
 Vector2 SdlDraw::MeasureText(std::string_view utf8, const TextStyle& style) {

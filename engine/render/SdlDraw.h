@@ -20,6 +20,7 @@ class Camera;
 struct TextStyle {
     float pixelSize = 24;
     bool bold = false;
+    bool italic = false;
     Color color = Color::White();
 };
 
@@ -41,8 +42,9 @@ public:
     void DrawWorld(const DrawList& list, const Camera& camera);
     // Screen-space triangles (pixels, bottom-left origin, like Screen).
     void DrawScreen(const DrawList& list);
-    // Text in screen pixels at a top-left point (bottom-left origin coordinates).
-    void DrawText(std::string_view utf8, const TextStyle& style, Vector2 topLeft);
+    // Text in screen pixels with its top-left corner at a point (bottom-left
+    // origin coordinates), turned counter-clockwise about that corner.
+    void DrawText(std::string_view utf8, const TextStyle& style, Vector2 topLeft, float degrees = 0);
     // Pixel size a text would take.
     Vector2 MeasureText(std::string_view utf8, const TextStyle& style);
     // Restricts drawing to a screen rect (bottom-left origin); an empty rect clears it.

@@ -19,6 +19,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/FrameDrawer.h"
 #include "engine/render/SdlDraw.h"
+#include "engine/render/TtfFontMetrics.h"
+#include "engine/ui/FontMetrics.h"
 #include "engine/ui/Screen.h"
 
 namespace engine {
@@ -237,6 +239,11 @@ int RunWindowed(const LaunchOptions& options) {
         }
         StartAudio();
         SdlDraw draw(window.renderer());
+        // Labels lay out with the metrics of the font they are drawn in.
+        if (auto metrics = MakeTtfFontMetrics())
+            FontMetrics::SetCurrent(std::move(metrics));
+        else
+            Log::Warning("Window: DejaVu fonts not found; text is laid out with estimated widths");
         int hook = Engine::AddHook(FramePhase::Render, "Window.Draw", [&draw] { DrawFrame(draw); });
 
         using Clock = std::chrono::steady_clock;
@@ -273,6 +280,7 @@ int RunWindowed(const LaunchOptions& options) {
             }
         }
         Engine::RemoveHook(hook);
+        FontMetrics::SetCurrent(nullptr);
         Audio::SetBackend(nullptr);
     }
     if (TTF_WasInit()) TTF_Quit();
