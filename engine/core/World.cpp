@@ -200,6 +200,7 @@ void World::DestroyNow(Component* c) {
     if (c->awoken_) Call(c, &Component::OnDestroy, "OnDestroy");
     c->destroyed_ = true;
     c->MarkDead();
+    std::erase(pendingStart_, c);  // never started: it is freed below
     GameObject* g = c->gameObject_;
     auto it = std::find_if(g->components_.begin(), g->components_.end(),
                            [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -213,6 +214,7 @@ void World::DestroyTree(GameObject* g) {
         if (c->awoken_) Call(c.get(), &Component::OnDestroy, "OnDestroy");
         c->destroyed_ = true;
         c->MarkDead();
+        if (!c->started_) std::erase(pendingStart_, c.get());  // freed before its Start could run
     }
     auto children = g->transform_.children_;
     for (auto* child : children) DestroyTree(child);
