@@ -87,7 +87,6 @@ void Input::ApplyTouch(const InputEvent& e) {
     if (e.phase == TouchPhase::Began && mouseFinger_ < 0) mouseFinger_ = e.button;
     if (e.button != mouseFinger_) return;
     mousePosition_ = e.position;
-    mousePresent_ = true;
     if (e.phase == TouchPhase::Began) SetButton(0, true);
     if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled) {
         SetButton(0, false);

@@ -53,6 +53,7 @@ public:
 
     // --- this frame ---
     static Vector2 mousePosition() { return mousePosition_; }
+    // Whether a real mouse has reported (touches driving the mouse do not count).
     static bool mousePresent() { return mousePresent_; }
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButton(int button);

@@ -81,10 +81,11 @@ GameObject* GetEventHandler(GameObject* g) {
     return nullptr;
 }
 
+// The handler may destroy its own object: the answer is a checked reference.
 template <class I, class Fn>
-GameObject* ExecuteHierarchy(GameObject* g, Fn&& fn) {
-    GameObject* target = GetEventHandler<I>(g);
-    if (target) Execute<I>(target, fn);
+Ref<GameObject> ExecuteHierarchy(GameObject* g, Fn&& fn) {
+    Ref<GameObject> target = GetEventHandler<I>(g);
+    if (target) Execute<I>(target.get(), fn);
     return target;
 }
 
@@ -200,7 +201,7 @@ void Move(PointerState& ps, Vector2 pos) {
     e.position = pos;
     e.current = EventSystem::Raycast(pos);
     HandleEnterExit(ps, e.current.gameObject.get());
-    if (e.pressed) ProcessDrag(ps);
+    if (e.pressed && e.delta != Vector2{}) ProcessDrag(ps);
 }
 
 void Press(PointerState& ps) {
@@ -219,10 +220,10 @@ void Press(PointerState& ps) {
         if (auto* s = g->GetComponent<Selectable>(); s && s->isActiveAndEnabled()) selectable = g;
     EventSystem::SetSelectedGameObject(selectable);
 
-    GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& x) { x.OnPointerDown(e); });
+    Ref<GameObject> pressed = ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& x) { x.OnPointerDown(e); });
     if (!pressed) pressed = GetEventHandler<IPointerClickHandler>(e.current.gameObject.get());
     float now = Time::unscaledTime();
-    if (pressed && ps.lastPress.get() == pressed && now - e.clickTime < 0.3f)
+    if (pressed && ps.lastPress == pressed && now - e.clickTime < 0.3f)
         ++e.clickCount;
     else
         e.clickCount = 1;
@@ -412,7 +413,8 @@ void EventSystem::Process() {
             case InputEvent::Type::Key: break;
         }
     }
-    // A mouse standing still still sees widgets come and go beneath it.
+    // A mouse standing still still sees widgets come and go beneath it
+    // (a real mouse only: touches are routed as fingers).
     if (!mouseEvents && Input::mousePresent()) {
         auto& ps = P(PointerEventData::kMouseId);
         ps.data.current = Raycast(Input::mousePosition());
