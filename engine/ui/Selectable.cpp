@@ -59,7 +59,7 @@ void Selectable::Update() {
     }
     fadeElapsed_ += Time::unscaledDeltaTime();
     float t = colors.fadeDuration > 0 ? fadeElapsed_ / colors.fadeDuration : 1.0f;
-    if (g) g->SetTint(Color::Lerp(fadeFrom_, fadeTo_, t));
+    if (g) g->SetTint(t >= 1 ? fadeTo_ : Color::Lerp(fadeFrom_, fadeTo_, t));
 }
 
 void Selectable::OnEnable() { SnapTint(); }

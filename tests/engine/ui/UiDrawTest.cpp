@@ -1,0 +1,114 @@
+#include "engine/ui/UiDraw.h"
+
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiTestDriver.h"
+
+using namespace engine;
+
+namespace {
+
+class UiDrawTest : public vtest::UiTest {
+protected:
+    static std::vector<std::string> Names(const std::vector<UiDrawItem>& items) {
+        std::vector<std::string> out;
+        for (auto& i : items) out.push_back(i.graphic->gameObject()->name());
+        return out;
+    }
+};
+
+TEST_F(UiDrawTest, OverlayItemsComeBottomCanvasFirstInTreeOrder) {
+    Canvas* top = PixelCanvas("Top", 32767);
+    UiFactory::CreateImage("TopImage", &top->transform());
+    Canvas* base = PixelCanvas("Base", -5);
+    auto* panel = UiFactory::CreateImage("Panel", &base->transform());
+    UiFactory::CreateLabel("Title", &panel->transform(), "Hi");
+    // A nested canvas with its own order is pulled out of its parent's batch.
+    auto* popup = UiFactory::CreateNode("Popup", &panel->transform());
+    auto* popupCanvas = popup->gameObject()->AddComponent<Canvas>();
+    popupCanvas->overrideSorting = true;
+    popupCanvas->sortingOrder = 40000;  // beyond the range: sorts as 32767
+    UiFactory::CreateImage("PopupImage", &popup->transform());
+    UiFactory::CreateImage("After", &panel->transform());
+
+    UiLayout::Run();
+    std::vector<UiDrawItem> items;
+    UiDraw::CollectOverlay(items);
+    EXPECT_EQ(Names(items), (std::vector<std::string>{"Panel", "Title", "After", "TopImage", "PopupImage"}));
+    EXPECT_EQ(items[3].canvas, top);
+    EXPECT_FALSE(items[0].worldSpace);
+}
+
+TEST_F(UiDrawTest, ItemsCarryEffectiveColourClipAndCorners) {
+    Canvas* c = PixelCanvas();
+    auto* group = c->gameObject()->AddComponent<PanelGroup>();
+    group->alpha = 0.5f;
+    auto* view = UiFactory::CreateImage("View", &c->transform(), Color::Red());
+    view->rectTransform()->sizeDelta = {100, 100};
+    view->gameObject()->AddComponent<RectMask>();
+    auto* inside = UiFactory::CreateImage("Inside", &view->transform());
+    inside->rectTransform()->sizeDelta = {150, 20};
+    auto* outside = UiFactory::CreateImage("Outside", &view->transform());
+    outside->rectTransform()->anchoredPosition = {0, 300};
+    auto* hidden = UiFactory::CreateImage("Hidden", &c->transform());
+    hidden->gameObject()->AddComponent<PanelGroup>()->alpha = 0;
+
+    UiLayout::Run();
+    std::vector<UiDrawItem> items;
+    UiDraw::CollectOverlay(items);
+    ASSERT_EQ(Names(items), (std::vector<std::string>{"View", "Inside"})) << "clipped away and invisible ones are left out";
+    EXPECT_FLOAT_EQ(items[0].color.a, 0.5f);
+    EXPECT_FLOAT_EQ(items[0].color.r, 1);
+    EXPECT_FALSE(items[0].clipped) << "a mask clips what is below it, not itself";
+    EXPECT_TRUE(items[1].clipped);
+    EXPECT_EQ(items[1].clipRect, (Rect{350, 250, 100, 100}));
+    EXPECT_EQ(items[1].corners[0], (Vector2{325, 290}));
+    EXPECT_EQ(items[1].toCanvas.Apply({0, 0}), (Vector2{400, 300}));
+
+    // The mask clips the pointer too. An invisible panel still catches it
+    // until it stops blocking raycasts.
+    EXPECT_EQ(EventSystem::RaycastUI({360, 300}).gameObject.get(), hidden->gameObject());
+    hidden->GetComponent<PanelGroup>()->blocksRaycasts = false;
+    EXPECT_EQ(EventSystem::RaycastUI({330, 300}).gameObject.get(), nullptr) << "the part of Inside the mask cuts off";
+    EXPECT_EQ(EventSystem::RaycastUI({360, 300}).gameObject.get(), inside->gameObject());
+}
+
+TEST_F(UiDrawTest, WorldCanvasesAreListedForTheWorldPassNotTheOverlay) {
+    auto* enemy = GameObject::Create("Enemy");
+    Canvas* bar = UiFactory::CreateWorldCanvas("Bar", &enemy->transform(), {100, 10});
+    bar->sortingOrder = 5;
+    UiFactory::CreateImage("Fill", &bar->transform());
+    Canvas* front = UiFactory::CreateWorldCanvas("Front", nullptr, {10, 10});
+    front->sortingOrder = 9;
+    UiLayout::Run();
+
+    std::vector<UiDrawItem> overlay;
+    UiDraw::CollectOverlay(overlay);
+    EXPECT_TRUE(overlay.empty());
+    auto world = UiDraw::WorldCanvases();
+    ASSERT_EQ(world.size(), 2u);
+    EXPECT_EQ(world[0], bar);
+    std::vector<UiDrawItem> items;
+    UiDraw::CollectCanvas(*bar, items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_TRUE(items[0].worldSpace);
+    EXPECT_NEAR(items[0].corners[2].x, 0.5f, 1e-5) << "world units";
+}
+
+TEST_F(UiDrawTest, DriverFindsWidgetsByPathOrNameAndReadsPlainText) {
+    Canvas* c = PixelCanvas("Shop");
+    auto* panel = UiFactory::CreateNode("Panel", &c->transform());
+    UiFactory::CreateLabel("Gold", &panel->transform(), "<b>120</b> <sprite name=\"coin\">");
+    EXPECT_EQ(UiTestDriver::Text("Shop/Panel/Gold"), "120 ");
+    EXPECT_EQ(UiTestDriver::Text("Gold"), "120 ");
+    EXPECT_EQ(UiTestDriver::FindAny("Shop/Panel"), panel->gameObject());
+    EXPECT_EQ(UiTestDriver::Text("Shop/Nope"), "");
+    panel->gameObject()->SetActive(false);
+    EXPECT_EQ(UiTestDriver::Find("Shop/Panel/Gold"), nullptr) << "inactive widgets are not found";
+}
+
+}  // namespace
