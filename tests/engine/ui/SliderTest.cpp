@@ -52,3 +52,19 @@ TEST_F(SliderTest, DraggingSetsTheValueAndInteractableGatesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SliderTest, CopiesFillTheirOwnFillRect) {
+    auto* canvas = PixelCanvas();
+    auto* s = UiFactory::CreateSlider("Hp", &canvas->transform());
+    GameObject* copy = Instantiate(s->gameObject(), &canvas->transform());
+    auto* cs = copy->GetComponent<Slider>();
+    ASSERT_NE(cs->fillRect(), nullptr);
+    EXPECT_TRUE(cs->fillRect()->transform().IsChildOf(&copy->transform()));
+    cs->SetValue(0.25f);
+    EXPECT_FLOAT_EQ(cs->fillRect()->anchorMax.x, 0.25f);
+    EXPECT_FLOAT_EQ(s->fillRect()->anchorMax.x, 0) << "the original's fill is untouched";
+}
+
+}  // namespace
