@@ -9,6 +9,7 @@
 #include "engine/render/SortingLayers.h"
 #include "engine/render/UiDrawer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiDraw.h"
 
 namespace engine {
 
@@ -22,12 +23,12 @@ void DrawFrame(SdlDraw& draw) {
             bool canvas;
             int id;
             Renderer2D* renderer;
-            Canvas* ui;
+            const Canvas* ui;
         };
         std::vector<Item> items;
         for (Renderer2D* r : Renderer2D::Sorted())
             items.push_back({r->sortingLayerValue(), r->sortingOrder, false, r->GetInstanceID(), r, nullptr});
-        for (Canvas* c : WorldCanvases())
+        for (const Canvas* c : UiDraw::WorldCanvases())
             items.push_back({SortingLayers::Value(c->sortingLayerName), c->clampedSortingOrder(), true,
                              c->GetInstanceID(), nullptr, c});
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -45,12 +46,12 @@ void DrawFrame(SdlDraw& draw) {
             }
             draw.DrawWorld(list, *camera);
             list.Clear();
-            DrawCanvas(draw, *it.ui, camera);
+            DrawWorldCanvas(draw, *it.ui, *camera);
         }
         draw.DrawWorld(list, *camera);
         list.Clear();
     }
-    for (Canvas* c : OverlayCanvasesInDrawOrder()) DrawCanvas(draw, *c, camera);
+    DrawOverlayCanvases(draw, camera);
     draw.EndFrame();
 }
 
