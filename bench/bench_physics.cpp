@@ -75,7 +75,7 @@ void BM_PhysicsStep300Colliders(benchmark::State& state) {
     state.counters["contacts"] = Physics2D::ContactCount();
     Application::ResetForTests();
 }
-BENCHMARK(BM_PhysicsStep300Colliders)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->ArgName("cell_x10")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep300Colliders)->Arg(10)->Arg(20)->Arg(40)->ArgName("cell_x10")->Unit(benchmark::kMicrosecond);
 
 void BM_OverlapCircle300Colliders(benchmark::State& state) {
     BuildField();

@@ -60,8 +60,8 @@ struct PhysicsWorld {
     bool synced = false;
     bool autoSimulation = true;
     bool autoSync = true;
-    float cell = 1.0f;
-    float invCell = 1.0f;
+    float cell = 2.0f;  // a few enemy widths: most shapes land in one to four cells
+    float invCell = 0.5f;
     uint64_t unregisterCount = 0;  // contacts can only end mid-delivery through Unregister
     uint64_t bodyVersion = 0;
     uint64_t seenBodyVersion = ~0ull;

@@ -66,7 +66,7 @@ public:
     static void SetAutoSimulation(bool on);
     static bool autoSyncTransforms();
     static void SetAutoSyncTransforms(bool on);
-    // Side of a broad-phase grid cell in world units (default 1).
+    // Side of a broad-phase grid cell in world units (default 2).
     static float cellSize();
     static void SetCellSize(float size);
     // Trigger contacts alive after the last step (diagnostics and tests).

@@ -22,9 +22,14 @@ Registry& R() {
 
 ResetHook canvasReset("Canvas.Reset", [] { R() = Registry{}; });
 
+Canvas* CanvasOn(const GameObject* g) {
+    auto* rt = RectTransform::Of(g);
+    return rt ? rt->parts().canvas : g->GetComponent<Canvas>();
+}
+
 Canvas* ParentCanvas(const GameObject* g) {
     for (Transform* t = g->transform().parent(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return c;
+        if (auto* c = CanvasOn(t->gameObject()); c && c->enabled()) return c;
     return nullptr;
 }
 
@@ -65,7 +70,8 @@ bool Canvas::isSortingRoot() const { return isRootCanvas() || overrideSorting; }
 float Canvas::scaleFactor() const {
     const Canvas* root = rootCanvas();
     if (root->renderMode != RenderMode::ScreenSpaceOverlay) return 1;
-    auto* scaler = root->GetComponent<CanvasScaler>();
+    auto* rt = RectTransform::Of(root->gameObject());
+    auto* scaler = rt ? rt->parts().scaler : root->GetComponent<CanvasScaler>();
     return scaler && scaler->enabled() ? scaler->ComputeScaleFactor(Screen::size()) : 1.0f;
 }
 

@@ -101,18 +101,20 @@ bool InsideCached(const RectTransform& rt, Vector2 canvasPoint) {
 
 bool InsideMasks(GameObject* g, Vector2 canvasPoint) {
     for (GameObject* p = Parent(g); p; p = Parent(p)) {
-        if (auto* m = p->GetComponent<RectMask>(); m && m->enabled())
-            if (auto* rt = RectTransform::Of(p); rt && !InsideCached(*rt, canvasPoint)) return false;
+        auto* rt = RectTransform::Of(p);
+        auto* m = rt ? rt->parts().mask : nullptr;
+        if (m && m->enabled() && !InsideCached(*rt, canvasPoint)) return false;
     }
     return true;
 }
 
 // Widgets of a canvas in draw order, leaving out canvases that sort on their own.
 void DrawOrder(GameObject* g, bool isBatchRoot, std::vector<Graphic*>& out) {
+    auto* rt = RectTransform::Of(g);
+    if (!rt) return;
     if (!isBatchRoot)
-        if (auto* c = g->GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting) return;
-    for (auto& comp : g->components())
-        if (auto* gr = dynamic_cast<Graphic*>(comp.get())) out.push_back(gr);
+        if (auto* c = rt->parts().canvas; c && c->enabled() && c->overrideSorting) return;
+    if (Graphic* gr = rt->parts().graphic) out.push_back(gr);
     const Transform& t = g->transform();
     for (int i = 0; i < t.childCount(); ++i) {
         GameObject* child = t.GetChild(i)->gameObject();
@@ -260,6 +262,7 @@ void Release(PointerState& ps, bool allowClick) {
 // --- queries -----------------------------------------------------------------------------
 
 PointerHit EventSystem::RaycastUI(Vector2 screen) {
+    RectTransform::TrustedScope trust;
     Camera* cam = nullptr;
     bool camLooked = false;
     for (Canvas* c : HitOrder()) {

@@ -48,8 +48,11 @@ float Label::preferredWidth() const {
     TextSettings s = Settings(autoSize ? fontSizeMax : fontSize);
     s.wordWrap = false;
     s.overflow = TextOverflow::Overflow;
+    Measure& m = preferredWidth_;
+    if (m.valid && m.text == text_ && m.settings == s && m.metrics == FontMetrics::version()) return m.value;
     Rect unbounded{0, 0, TextLayout::kUnbounded, TextLayout::kUnbounded};
-    return TextLayout::Build(TextLayout::Spans(text_, richText), s, unbounded).width;
+    m = {true, text_, s, 0, FontMetrics::version(), TextLayout::Build(TextLayout::Spans(text_, richText), s, unbounded).width};
+    return m.value;
 }
 
 float Label::preferredHeight() const {
@@ -57,8 +60,12 @@ float Label::preferredHeight() const {
     s.overflow = TextOverflow::Overflow;
     auto* rt = rectTransform();
     Rect box = rt ? rt->rect() : Rect{};
-    box.height = TextLayout::kUnbounded;
-    return TextLayout::Build(TextLayout::Spans(text_, richText), s, box).height;
+    Measure& m = preferredHeight_;
+    if (m.valid && m.text == text_ && m.settings == s && m.width == box.width && m.metrics == FontMetrics::version())
+        return m.value;
+    Rect tall{0, 0, box.width, TextLayout::kUnbounded};
+    m = {true, text_, s, box.width, FontMetrics::version(), TextLayout::Build(TextLayout::Spans(text_, richText), s, tall).height};
+    return m.value;
 }
 
 }  // namespace engine

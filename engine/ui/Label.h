@@ -52,6 +52,15 @@ private:
         TextLayout layout;
     };
     mutable Cache cache_;
+    struct Measure {
+        bool valid = false;
+        std::string text;
+        TextSettings settings;
+        float width = 0;  // the box width (heights only)
+        uint64_t metrics = 0;
+        float value = 0;
+    };
+    mutable Measure preferredWidth_, preferredHeight_;
 };
 
 }  // namespace engine

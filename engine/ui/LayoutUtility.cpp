@@ -12,14 +12,14 @@ namespace {
 enum class Kind { Min, Preferred, Flexible };
 
 const LayoutElement* Element(const RectTransform& rt) {
-    auto* e = rt.GetComponent<LayoutElement>();
+    auto* e = rt.parts().element;
     return e && e->enabled() ? e : nullptr;
 }
 
 float Content(const RectTransform& rt, int axis, Kind kind) {
-    if (auto* g = rt.GetComponent<LayoutGroup>(); g && g->enabled())
+    if (auto* g = rt.parts().group; g && g->enabled())
         return kind == Kind::Min ? g->minSize(axis) : kind == Kind::Preferred ? g->preferredSize(axis) : g->flexibleSize(axis);
-    if (auto* l = rt.GetComponent<Label>(); l && l->enabled() && kind == Kind::Preferred)
+    if (auto* l = rt.parts().label; l && l->enabled() && kind == Kind::Preferred)
         return axis == 0 ? l->preferredWidth() : l->preferredHeight();
     return 0;
 }
@@ -48,6 +48,16 @@ float LayoutUtility::GetPreferredSize(const RectTransform& rt, int axis) {
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform& rt, int axis) { return Get(rt, axis, Kind::Flexible); }
+
+void LayoutUtility::GetSizes(const RectTransform& rt, int axis, float& min, float& preferred, float& flexible) {
+    const LayoutElement* e = Element(rt);
+    float o = Override(e, axis, Kind::Min);
+    min = o >= 0 ? o : Content(rt, axis, Kind::Min);
+    o = Override(e, axis, Kind::Preferred);
+    preferred = std::max(min, o >= 0 ? o : Content(rt, axis, Kind::Preferred));
+    o = Override(e, axis, Kind::Flexible);
+    flexible = o >= 0 ? o : Content(rt, axis, Kind::Flexible);
+}
 
 bool LayoutUtility::IgnoresLayout(const RectTransform& rt) {
     auto* e = Element(rt);

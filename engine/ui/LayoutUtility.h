@@ -11,6 +11,8 @@ public:
     static float GetMinSize(const RectTransform& rt, int axis);
     static float GetPreferredSize(const RectTransform& rt, int axis);
     static float GetFlexibleSize(const RectTransform& rt, int axis);
+    // All three at once (what layout groups ask for each child).
+    static void GetSizes(const RectTransform& rt, int axis, float& min, float& preferred, float& flexible);
     static bool IgnoresLayout(const RectTransform& rt);
 };
 

@@ -1,5 +1,7 @@
 #include "engine/ui/PanelGroup.h"
 
+#include "engine/ui/RectTransform.h"
+
 namespace engine {
 namespace {
 
@@ -7,14 +9,15 @@ namespace {
 template <class Fn>
 void ForGroups(const GameObject* g, Fn&& fn) {
     for (; g; g = g->transform().parent() ? g->transform().parent()->gameObject() : nullptr) {
-        bool stop = false;
-        for (auto& c : g->components()) {
-            auto* group = dynamic_cast<const PanelGroup*>(c.get());
-            if (!group || !group->enabled() || !group->IsAlive()) continue;
-            fn(*group);
-            stop = stop || group->ignoreParentGroups;
-        }
-        if (stop) return;
+        // Widgets know their group; other objects (a world canvas's owner) are searched.
+        const PanelGroup* group = nullptr;
+        if (auto* rt = RectTransform::Of(g))
+            group = rt->parts().panel;
+        else
+            group = g->GetComponent<PanelGroup>();
+        if (!group || !group->enabled() || !group->IsAlive()) continue;
+        fn(*group);
+        if (group->ignoreParentGroups) return;
     }
 }
 

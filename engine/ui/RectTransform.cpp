@@ -1,9 +1,18 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Screen.h"
 
 namespace engine {
@@ -23,15 +32,57 @@ RectTransform::RectTransform(const RectTransform& o)
 
 RectTransform* RectTransform::Of(const GameObject* g) {
     if (!g) return nullptr;
-    // Widgets keep it first, so this is usually one cast.
+    // The class is final, so a type check is enough, and widgets keep it first.
     for (auto& c : g->components())
-        if (auto* r = dynamic_cast<RectTransform*>(c.get()); r && r->IsAlive()) return r;
+        if (typeid(*c) == typeid(RectTransform) && c->IsAlive()) return static_cast<RectTransform*>(c.get());
     return nullptr;
+}
+
+RectTransform::TrustedScope::TrustedScope() : outer_(trustedPass_ == 0) {
+    if (outer_) trustedPass_ = ++trustEpoch_;
+}
+
+RectTransform::TrustedScope::~TrustedScope() {
+    if (outer_) trustedPass_ = 0;
+}
+
+const UiParts& RectTransform::parts() const {
+    if (trustedPass_ != 0 && partsPass_ == trustedPass_) return parts_;
+    partsPass_ = trustedPass_;
+    const auto& comps = gameObject()->components();
+    bool same = partIds_.size() == comps.size();
+    for (size_t i = 0; same && i < comps.size(); ++i) same = partIds_[i] == comps[i]->GetInstanceID();
+    if (same) return parts_;
+    parts_ = {};
+    partIds_.clear();
+    for (auto& up : comps) {
+        Component* c = up.get();
+        partIds_.push_back(c->GetInstanceID());
+        if (!c->IsAlive() || c == this) continue;
+        if (!parts_.canvas) parts_.canvas = dynamic_cast<Canvas*>(c);
+        if (!parts_.scaler) parts_.scaler = dynamic_cast<CanvasScaler*>(c);
+        if (!parts_.graphic) parts_.graphic = dynamic_cast<Graphic*>(c);
+        if (!parts_.group) parts_.group = dynamic_cast<LayoutGroup*>(c);
+        if (!parts_.fitter) parts_.fitter = dynamic_cast<ContentSizeFitter*>(c);
+        if (!parts_.element) parts_.element = dynamic_cast<LayoutElement*>(c);
+        if (!parts_.label) parts_.label = dynamic_cast<Label*>(c);
+        if (!parts_.mask) parts_.mask = dynamic_cast<RectMask*>(c);
+        if (!parts_.panel) parts_.panel = dynamic_cast<PanelGroup*>(c);
+    }
+    return parts_;
 }
 
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform().parent();
-    return p ? Of(p->gameObject()) : nullptr;
+    if (!p) return nullptr;
+    GameObject* pg = p->gameObject();
+    // A live cached box belongs to a live object, so the address check is sound.
+    if (pg == parentObject_)
+        if (RectTransform* r = parentRect_.get()) return r;
+    RectTransform* r = Of(pg);
+    parentObject_ = pg;
+    parentRect_ = r;
+    return r;
 }
 
 Vector2 RectTransform::offsetMin() const { return anchoredPosition - Mul(sizeDelta, pivot); }
@@ -98,7 +149,7 @@ Rect RectTransform::rect() const {
     Vector2 s;
     if (RectTransform* p = parentRect()) {
         return RectWithin(p->rect());
-    } else if (auto* c = GetComponent<Canvas>(); c && c->renderMode == RenderMode::ScreenSpaceOverlay) {
+    } else if (auto* c = parts().canvas; c && c->renderMode == RenderMode::ScreenSpaceOverlay) {
         s = Screen::size() / c->scaleFactor();
     } else {
         s = sizeDelta;
@@ -112,8 +163,11 @@ Vector2 RectTransform::localPositionInParent() const {
 }
 
 Canvas* RectTransform::canvas() const {
-    for (const GameObject* g = gameObject(); g; g = g->transform().parent() ? g->transform().parent()->gameObject() : nullptr)
-        if (auto* c = g->GetComponent<Canvas>(); c && c->enabled()) return c;
+    for (const GameObject* g = gameObject(); g; g = g->transform().parent() ? g->transform().parent()->gameObject() : nullptr) {
+        auto* rt = Of(g);
+        auto* c = rt ? rt->parts().canvas : g->GetComponent<Canvas>();
+        if (c && c->enabled()) return c;
+    }
     return nullptr;
 }
 
@@ -129,13 +183,13 @@ const RectTransform* RectTransform::TopRect() const {
 }
 
 bool RectTransform::IsWorldSpace() const {
-    auto* c = TopRect()->GetComponent<Canvas>();
+    auto* c = TopRect()->parts().canvas;
     return !c || c->renderMode == RenderMode::WorldSpace;
 }
 
 UiAffine RectTransform::ComputeCanvasMatrix() const {
     if (RectTransform* p = parentRect()) return p->ComputeCanvasMatrix() * LocalMatrix(PivotWithin(p->rect()));
-    auto* c = GetComponent<Canvas>();
+    auto* c = parts().canvas;
     if (c && c->renderMode == RenderMode::ScreenSpaceOverlay) {
         float k = c->scaleFactor();
         Vector2 s = Screen::size();

@@ -16,6 +16,8 @@
 // Rotation and scale come from the object's Transform (localRotationZ and
 // localScale). Its localPosition is written by layout; code that moves a
 // widget's transform directly has the move folded into anchoredPosition.
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/math/Rect.h"
 #include "engine/ui/UiAffine.h"
@@ -23,6 +25,28 @@
 namespace engine {
 
 class Canvas;
+class CanvasScaler;
+class ContentSizeFitter;
+class Graphic;
+class Label;
+class LayoutElement;
+class LayoutGroup;
+class PanelGroup;
+class RectMask;
+
+// The widget components on one object, found once and kept while the
+// object's component list stays the same (checked by instance ids).
+struct UiParts {
+    Canvas* canvas = nullptr;
+    CanvasScaler* scaler = nullptr;
+    Graphic* graphic = nullptr;  // a widget object carries at most one graphic
+    LayoutGroup* group = nullptr;
+    ContentSizeFitter* fitter = nullptr;
+    LayoutElement* element = nullptr;
+    Label* label = nullptr;
+    RectMask* mask = nullptr;
+    PanelGroup* panel = nullptr;
+};
 
 enum class RectAxis { Horizontal = 0, Vertical = 1 };
 
@@ -79,6 +103,21 @@ public:
     Rect ScreenRect() const;
     Vector2 ScreenCenter() const { return ScreenRect().center(); }
 
+    // The widget components on this object (any enabled state).
+    const UiParts& parts() const;
+    // While one lives, no component is added or removed (engine walks over
+    // the trees: layout, draw lists, hit tests), so parts() skips its check.
+    class TrustedScope {
+    public:
+        TrustedScope();
+        ~TrustedScope();
+        TrustedScope(const TrustedScope&) = delete;
+        TrustedScope& operator=(const TrustedScope&) = delete;
+
+    private:
+        bool outer_;
+    };
+
     // --- from the last layout pass (renderers, hit tests) ---
     const UiAffine& canvasMatrix() const { return matrix_; }
     Rect computedRect() const { return computedRect_; }
@@ -89,6 +128,13 @@ private:
     Rect RectWithin(Rect parent) const;
     Vector2 PivotWithin(Rect parent) const;
     UiAffine LocalMatrix(Vector2 pivotInParent) const;
+    mutable UiParts parts_{};
+    mutable std::vector<int> partIds_;
+    mutable uint64_t partsPass_ = 0;
+    mutable GameObject* parentObject_ = nullptr;
+    mutable Ref<RectTransform> parentRect_;
+    static inline uint64_t trustedPass_ = 0;  // non-zero inside a TrustedScope
+    static inline uint64_t trustEpoch_ = 0;
     UiAffine matrix_{};
     Rect computedRect_{};
     bool wrotePosition_ = false;

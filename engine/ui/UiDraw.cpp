@@ -30,13 +30,12 @@ void Corners(const UiAffine& m, Rect r, Vector2 (&out)[4]) {
 
 void Walk(GameObject* g, bool isBatchRoot, const Canvas& batch, bool world, bool clipped, Rect clip,
           std::vector<UiDrawItem>& out) {
-    if (!isBatchRoot)
-        if (auto* c = g->GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting) return;
     auto* rt = RectTransform::Of(g);
     if (!rt) return;
-    for (auto& comp : g->components()) {
-        auto* gr = dynamic_cast<const Graphic*>(comp.get());
-        if (!gr || !gr->isActiveAndEnabled()) continue;
+    const UiParts& parts = rt->parts();
+    if (!isBatchRoot)
+        if (auto* c = parts.canvas; c && c->enabled() && c->overrideSorting) return;
+    if (const Graphic* gr = parts.graphic; gr && gr->isActiveAndEnabled()) {
         UiDrawItem item;
         item.graphic = gr;
         item.canvas = &batch;
@@ -47,11 +46,11 @@ void Walk(GameObject* g, bool isBatchRoot, const Canvas& batch, bool world, bool
         item.color = gr->EffectiveColor();
         item.clipped = clipped;
         item.clipRect = clip;
-        if (item.color.a <= 0) continue;
-        if (clipped && (clip.width <= 0 || clip.height <= 0 || !Aabb(item.corners).Overlaps(clip))) continue;
-        out.push_back(item);
+        bool visible = item.color.a > 0 &&
+                       !(clipped && (clip.width <= 0 || clip.height <= 0 || !Aabb(item.corners).Overlaps(clip)));
+        if (visible) out.push_back(item);
     }
-    if (auto* m = g->GetComponent<RectMask>(); m && m->enabled()) {
+    if (auto* m = parts.mask; m && m->enabled()) {
         Vector2 c[4];
         Corners(rt->canvasMatrix(), rt->computedRect(), c);
         clip = clipped ? Intersect(clip, Aabb(c)) : Aabb(c);
@@ -69,9 +68,9 @@ void ClipAbove(const Canvas& c, bool& clipped, Rect& clip) {
     std::vector<GameObject*> chain;
     for (Transform* t = c.transform().parent(); t; t = t->parent()) chain.push_back(t->gameObject());
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        auto* m = (*it)->GetComponent<RectMask>();
         auto* rt = RectTransform::Of(*it);
-        if (!m || !m->enabled() || !rt) continue;
+        auto* m = rt ? rt->parts().mask : nullptr;
+        if (!m || !m->enabled()) continue;
         Vector2 k[4];
         Corners(rt->canvasMatrix(), rt->computedRect(), k);
         clip = clipped ? Intersect(clip, Aabb(k)) : Aabb(k);
@@ -88,6 +87,7 @@ bool Below(const Canvas* a, const Canvas* b) {
 
 void UiDraw::CollectCanvas(const Canvas& canvas, std::vector<UiDrawItem>& out) {
     if (!canvas.isActiveAndEnabled()) return;
+    RectTransform::TrustedScope trust;
     bool world = canvas.rootCanvas()->renderMode == RenderMode::WorldSpace;
     bool clipped = false;
     Rect clip;
@@ -96,6 +96,7 @@ void UiDraw::CollectCanvas(const Canvas& canvas, std::vector<UiDrawItem>& out) {
 }
 
 void UiDraw::CollectOverlay(std::vector<UiDrawItem>& out) {
+    RectTransform::TrustedScope trust;
     std::vector<const Canvas*> batches;
     for (Canvas* c : Canvas::All())
         if (c->isActiveAndEnabled() && c->isSortingRoot() && c->rootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay)

@@ -25,8 +25,8 @@ struct Node {
 
 void Collect(RectTransform* rt, int parent, std::vector<Node>& out) {
     GameObject* g = rt->gameObject();
-    auto* group = g->GetComponent<LayoutGroup>();
-    auto* fitter = g->GetComponent<ContentSizeFitter>();
+    auto* group = rt->parts().group;
+    auto* fitter = rt->parts().fitter;
     out.push_back({rt, parent, group && group->enabled() ? group : nullptr, fitter && fitter->enabled() ? fitter : nullptr});
     int self = static_cast<int>(out.size()) - 1;
     const Transform& t = g->transform();
@@ -61,6 +61,8 @@ void UiLayout::ForceRebuildLayoutImmediate(RectTransform* rt) {
 }
 
 void UiLayout::RunTree(RectTransform* top) {
+    // Nothing but layout runs in here, so widgets' component lists hold still.
+    RectTransform::TrustedScope trust;
     std::vector<Node> nodes;
     Collect(top, -1, nodes);
 
@@ -84,7 +86,7 @@ void UiLayout::RunTree(RectTransform* top) {
     // Cache boxes and matrices top-down and write transform positions.
     top->computedRect_ = top->rect();
     top->matrix_ = top->ComputeCanvasMatrix();
-    if (auto* c = top->GetComponent<Canvas>();
+    if (auto* c = top->parts().canvas;
         c && c->renderMode == RenderMode::ScreenSpaceOverlay && !top->transform().parent()) {
         Transform& t = top->transform();
         float k = c->scaleFactor();
