@@ -1,0 +1,47 @@
+// The boot scene: a camera, the loading overlay with its bar and percentage,
+// and the start-up object that loads the game scene behind it.
+#include "app/boot/BootUi.h"
+#include "app/boot/Bootstrapper.h"
+#include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "engine/core/Camera.h"
+#include "engine/ui/Canvas.h"
+
+namespace {
+
+void CreateCamera() {
+    auto* go = engine::GameObject::Create("Main Camera");
+    go->SetTag("MainCamera");
+    go->transform().SetLocalPosition({0, 0, -10});
+    go->AddComponent<engine::Camera>();
+}
+
+MyGame::ScenePart bootCamera("Boot", 0, "Camera", [](engine::Scene&) { CreateCamera(); });
+
+MyGame::ScenePart bootOverlay("Boot", 30, "LoadingOverlay", [](engine::Scene&) {
+    // Sorted below the reconnect overlay, which must cover even the boot.
+    auto* canvas = MyGame::BootUi::CreateOverlayCanvas("LoadingCanvas", 30000, true);
+    auto* root = &canvas->gameObject()->transform();
+    MyGame::BootUi::CreateLabel(root, "Title", "Vellisk", 120, true, {0, 260}, {900, 160});
+    MyGame::BootUi::CreateLabel(root, "Subtitle", "Hold the wall", 44, false, {0, 150}, {900, 70});
+    MyGame::BootUi::CreateLoadingBar(root, "LoadingBar", {0, -260}, {720, 44});
+    MyGame::BootUi::CreateLabel(root, "ProgressLabel", "0%", 44, true, {0, -330}, {400, 70});
+});
+
+// After the overlay: the start-up object finds its bar, label and canvas when it wakes.
+MyGame::ScenePart bootstrapper("Boot", 31, "Bootstrapper", [](engine::Scene&) {
+    auto* go = engine::GameObject::Create("Bootstrapper");
+    auto* boot = go->AddComponent<Bootstrapper>();
+    MyGame::DataFile data("boot.json");
+    boot->nextSceneName = data.Get("bootstrapper.nextSceneName", boot->nextSceneName);
+    boot->enableCloudSaveGate = data.Get("bootstrapper.enableCloudSaveGate", boot->enableCloudSaveGate);
+    boot->cloudConnectTimeoutSeconds = data.Get("bootstrapper.cloudConnectTimeoutSeconds", boot->cloudConnectTimeoutSeconds);
+    boot->minimumVisibleSeconds = data.Get("bootstrapper.minimumVisibleSeconds", boot->minimumVisibleSeconds);
+    boot->progressLerpSpeed = data.Get("bootstrapper.progressLerpSpeed", boot->progressLerpSpeed);
+    boot->settleFramesBeforeFade = data.Get("bootstrapper.settleFramesBeforeFade", boot->settleFramesBeforeFade);
+    boot->holdAtFullProgressSeconds = data.Get("bootstrapper.holdAtFullProgressSeconds", boot->holdAtFullProgressSeconds);
+    boot->fadeOutDuration = data.Get("bootstrapper.fadeOutDuration", boot->fadeOutDuration);
+    boot->checkForStoreUpdateOnBoot = data.Get("bootstrapper.checkForStoreUpdateOnBoot", boot->checkForStoreUpdateOnBoot);
+});
+
+}  // namespace

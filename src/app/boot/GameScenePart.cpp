@@ -1,0 +1,39 @@
+// The game scene's frame: a camera, the main canvas other subsystems place
+// their interface under, and the in-scene loading screen on top.
+#include "app/boot/BootUi.h"
+#include "app/boot/LoadingScreen.h"
+#include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "engine/core/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Slider.h"
+
+namespace {
+
+MyGame::ScenePart gameCamera("TD", 0, "Camera", [](engine::Scene&) {
+    auto* go = engine::GameObject::Create("Main Camera");
+    go->SetTag("MainCamera");
+    go->transform().SetLocalPosition({0, 0, -10});
+    go->AddComponent<engine::Camera>();
+});
+
+MyGame::ScenePart mainCanvas("TD", 1, "MainCanvas", [](engine::Scene&) {
+    auto* canvas = MyGame::BootUi::CreateOverlayCanvas("MainCanvas", 0, false);
+    canvas->gameObject()->SetTag("MainCanvas");
+});
+
+MyGame::ScenePart loadingScreen("TD", 95, "LoadingScreen", [](engine::Scene&) {
+    auto* canvas = MyGame::BootUi::CreateOverlayCanvas("LoadingScreen", 30000, true);
+    auto* root = &canvas->gameObject()->transform();
+    MyGame::BootUi::CreateLabel(root, "Title", "Loading...", 72, true, {0, 120}, {900, 110});
+    auto* bar = MyGame::BootUi::CreateLoadingBar(root, "LoadingBar", {0, -40}, {720, 44});
+    auto* screen = canvas->gameObject()->AddComponent<LoadingScreen>();
+    screen->loadingSlider = bar;
+    MyGame::DataFile data("boot.json");
+    screen->autoRunOnStart = data.Get("loadingScreen.autoRunOnStart", screen->autoRunOnStart);
+    screen->autoRunSceneName = data.Get("loadingScreen.autoRunSceneName", screen->autoRunSceneName);
+    screen->loadingDuration = data.Get("loadingScreen.loadingDuration", screen->loadingDuration);
+    screen->delayAfterLoading = data.Get("loadingScreen.delayAfterLoading", screen->delayAfterLoading);
+});
+
+}  // namespace
