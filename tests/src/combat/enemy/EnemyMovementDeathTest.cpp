@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "app/save/SaveSlotManager.h"
+#include "economy/EssenceDropAggregator.h"
+#include "economy/EssenceText.h"
+#include "economy/LootBoxManager.h"
+#include "src/combat/CombatTestField.h"
+
+using engine::BigDouble;
+
+namespace {
+
+class EnemyDeath : public vtest::CombatField {
+protected:
+    EnemyMovement* Kind(const char* tag, const std::function<void(EnemyMovement&)>& flags, int world = 1) {
+        auto* t = MakeEnemyTemplate(tag);
+        flags(*t->GetComponent<EnemyMovement>());
+        EnemyMovement* e = SpawnAt(t, world);
+        Frame();
+        return e;
+    }
+};
+
+TEST_F(EnemyDeath, KillPaysOnceRaisesTheEventOnceAndReturnsToThePool) {
+    EnemyMovement* e = ReadyWalker();
+    int heard = 0;
+    auto sub = e->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++heard; });
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 1);
+
+    e->TakeDamage(5, "Arrow");
+    e->Die();  // a second death path changes nothing
+    EXPECT_EQ(heard, 1);
+    EXPECT_NEAR(gold->currentGold.ToDouble(), 2, 1e-9);  // world 1: 2 x 1.618^0
+    EXPECT_EQ(currency->repeatableKillQuestProgress, 1);
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
+    EXPECT_EQ(spawner->killsThisRun, 1);
+    // The immediate death is back in its pool at once, with nobody listening.
+    EXPECT_FALSE(e->gameObject()->activeSelf());
+    EXPECT_EQ(e->gameObject()->transform().parent(), &poolManager->transform());
+    EXPECT_EQ(e->OnEnemyDeath.ListenerCount(), 0u);
+    EXPECT_EQ(e->lastDeathEffectTag, "NormalDeathParticle");
+}
+
+TEST_F(EnemyDeath, GoldFactorsByKind) {
+    struct Case {
+        const char* name;
+        std::function<void(EnemyMovement&)> flags;
+        double gold;
+    };
+    const std::vector<Case> cases = {
+        {"elite", [](EnemyMovement& e) { e.isElite = true; e.eliteDropType = EnemyMovement::EliteDropType::None; }, 10},
+        {"event", [](EnemyMovement& e) { e.isEventEnemy = true; }, 100 + 2},
+        {"boss", [](EnemyMovement& e) { e.isBoss = true; e.useBossDeathSequence = false; }, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gold->currentGold = 0;
+        EnemyMovement* e = Kind(c.name, c.flags);
+        e->Die();
+        EXPECT_NEAR(gold->currentGold.ToDouble(), c.gold, 1e-9);
+    }
+    // Suppression is per spawn, set after spawning.
+    gold->currentGold = 0;
+    EnemyMovement* quiet = ReadyWalker();
+    quiet->suppressRewardsAndProgress = true;
+    const int killsBefore = currency->repeatableKillQuestProgress;
+    quiet->Die();
+    EXPECT_TRUE(gold->currentGold.IsZero());
+    EXPECT_EQ(currency->repeatableKillQuestProgress, killsBefore);
+    // Big enemies are marked by the run loop after spawning.
+    gold->currentGold = 0;
+    EnemyMovement* big = ReadyWalker();
+    big->isBigEnemy = true;
+    big->Die();
+    EXPECT_NEAR(gold->currentGold.ToDouble(), 10, 1e-9);
+}
+
+TEST_F(EnemyDeath, BossPaysFlaskSoulsAndEssenceFromWorldFive) {
+    auto* holder = engine::GameObject::Create("Essence")->AddComponent<EssenceText>();
+    auto* drop = engine::GameObject::CreateTemplate("EssenceDrop");
+    drop->AddComponent<EssenceDropAggregator>();
+    auto boss = [&](EnemyMovement& e) {
+        e.isBoss = true;
+        e.essenceDropAggregatorPrefab = drop;
+    };
+    EnemyMovement* early = Kind("boss4", boss, 4);
+    early->Die();
+    Frames(70);
+    EXPECT_EQ(holder->essences, 0);
+
+    flask->bankedSouls = 0;
+    EnemyMovement* b = Kind("boss5", boss, 5);
+    b->essenceCount = 7;
+    b->Die();
+    EXPECT_EQ(flask->bankedSouls, 46);  // 100 x (50 % - 4 %)
+    Frames(70);                          // the essence arrives a second later
+    EXPECT_EQ(holder->essences, 7);
+    // The boss death sequence keeps the body 3 s plus a 1 s fade, then it is pooled.
+    EXPECT_TRUE(b->gameObject()->activeSelf());
+    Frames(60 * 3);
+    EXPECT_FALSE(b->gameObject()->activeSelf());
+}
+
+TEST_F(EnemyDeath, EliteChestsFollowTheDropType) {
+    auto* chests = engine::GameObject::Create("Chests")->AddComponent<LootBoxManager>();
+    Kind("gold", [](EnemyMovement& e) { e.isElite = true; e.eliteDropType = EnemyMovement::EliteDropType::Sandglass; })->Die();
+    Kind("silver", [](EnemyMovement& e) { e.isElite = true; })->Die();
+    Kind("portal", [](EnemyMovement& e) { e.isElite = true; e.isPortal = true; })->Die();
+    ASSERT_EQ(chests->chests.size(), 2u);
+    EXPECT_EQ(chests->chests[0].tier, LootBox::LootBoxTier::Gold);
+    EXPECT_EQ(chests->chests[1].tier, LootBox::LootBoxTier::Silver);
+    EXPECT_EQ(spawner->yellowEliteDropsToday, 1);
+}
+
+TEST_F(EnemyDeath, ThiefPaysSoulShardsAndFlaggedEnemiesAFullCharge) {
+    EnemyMovement* thief = Kind("thief", [](EnemyMovement& e) { e.isSpecialEnemy = true; e.deathSoulShardReward = 3; });
+    thief->Die();
+    EXPECT_EQ(currency->soulShards, 25);
+    EnemyMovement* flagged = ReadyWalker();
+    flagged->SetFullFlaskChargeOnDeathReward(true);
+    flagged->Die();
+    EXPECT_EQ(flask->fullDrawChargesGranted, 1);
+}
+
+TEST_F(EnemyDeath, SoulParticlesFollowTheEventAndTheChance) {
+    struct Case {
+        const char* name;
+        bool event;
+        float draw;
+        int particles;
+    };
+    const Case cases[] = {
+        {"event always drops", true, 1.0f, 1},
+        {"chance met", false, 0.2f, 1},
+        {"chance missed", false, 0.21f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        spawner->isEventActive = c.event;
+        EnemyMovement* e = ReadyWalker();
+        e->soulParticlesSpawned = 0;
+        Script({c.draw});
+        e->Die();
+        EXPECT_EQ(e->soulParticlesSpawned, c.particles);
+        engine::Random::SetSource(nullptr);
+    }
+    // Soul bloom doubles a drop.
+    eternalStats->statValues["soul_bloom"] = 1.0f;
+    spawner->isEventActive = true;
+    EnemyMovement* e = ReadyWalker();
+    e->soulParticlesSpawned = 0;
+    e->Die();
+    EXPECT_EQ(e->soulParticlesSpawned, 2);
+}
+
+TEST_F(EnemyDeath, LightningKillsShowTheirOwnEffectWhenThePoolHasIt) {
+    EnemyMovement* e = ReadyWalker();
+    e->TakeDamage(10, "Chain Lightning");
+    // No lightning pool in this field: the normal effect stands in.
+    EXPECT_EQ(e->lastDeathEffectTag, "NormalDeathParticle");
+    poolManager->EnsurePool("LightningDeathParticle", engine::GameObject::CreateTemplate("Lightning"), 1, true);
+    EnemyMovement* f = ReadyWalker();
+    f->TakeDamage(10, "chain LIGHTNING");
+    EXPECT_EQ(f->lastDeathEffectTag, "LightningDeathParticle");
+}
+
+TEST_F(EnemyDeath, TheEternalSlotPaysNoChestsNoSoulsAndNoFlask) {
+    auto* chests = engine::GameObject::Create("Chests")->AddComponent<LootBoxManager>();
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    spawner->isEventActive = true;
+    auto* t = MakeEnemyTemplate("boss");
+    t->GetComponent<EnemyMovement>()->isBoss = true;
+    EnemyMovement* boss = SpawnAt(t, 9);
+    EnemyMovement* elite = Kind("elite", [](EnemyMovement& e) { e.isElite = true; });
+    boss->Die();
+    elite->Die();
+    EXPECT_TRUE(chests->chests.empty());
+    EXPECT_EQ(flask->bankedSouls, 0);
+    EXPECT_EQ(elite->soulParticlesSpawned, 0);
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+}
+
+}  // namespace
