@@ -105,11 +105,14 @@ TEST_F(WindowHostTest, HeadlessScreenshotDrawsTheWorldThroughTheCameraInSortingO
     EXPECT_FALSE(err.empty());
 }
 
-// Runs the game program and returns its exit code.
-int RunProgram(const std::string& env, const std::string& args, const fs::path& dataDir) {
+// Runs the game program (through a launcher such as xvfb-run) and returns its
+// exit code. System libraries behind SDL leak at exit, so leak checks are off.
+int RunProgram(const std::string& env, const std::string& launcher, const std::string& args,
+               const fs::path& dataDir) {
     std::string bin = std::string(VELLISK_BINARY_DIR) + "/vellisk";
-    std::string cmd = env + " ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + bin + " --data-dir '" +
-                      dataDir.string() + "' " + args + " > '" + (dataDir / "out.txt").string() + "' 2>&1";
+    std::string cmd = "env " + env + " ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + launcher + " " + bin +
+                      " --data-dir '" + dataDir.string() + "' " + args + " > '" + (dataDir / "out.txt").string() +
+                      "' 2>&1";
     int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
@@ -122,7 +125,7 @@ void ExpectScreenshot(const fs::path& png, int w, int h) {
     EXPECT_EQ(shot->width(), w);
     EXPECT_EQ(shot->height(), h);
     ImageStats s = Stats(*shot);
-    EXPECT_GT(s.spread, 3.0) << "the frame is not one flat colour";
+    EXPECT_GT(s.spread, 3.0) << "the settled frame is one flat colour: nothing on screen but the background";
     EXPECT_GE(s.colours, 8u);
 }
 
@@ -130,7 +133,7 @@ TEST_F(WindowHostTest, ProgramSavesAScreenshotOfItsWindowUnderXvfb) {
     if (!fs::exists(std::string(VELLISK_BINARY_DIR) + "/vellisk")) GTEST_SKIP() << "the game program is not built";
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     fs::path png = dir / "window.png";
-    int rc = RunProgram("SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1024x1400x24'",
+    int rc = RunProgram("SDL_VIDEODRIVER=x11", "xvfb-run -a -s '-screen 0 1024x1400x24'",
                         "--width 360 --height 640 --screenshot '" + png.string() + "'", dir);
     ASSERT_EQ(rc, 0) << "see " << (dir / "out.txt");
     ExpectScreenshot(png, 360, 640);
@@ -139,7 +142,7 @@ TEST_F(WindowHostTest, ProgramSavesAScreenshotOfItsWindowUnderXvfb) {
 TEST_F(WindowHostTest, ProgramSavesAScreenshotWithNoDisplayOnTheDummyDriver) {
     if (!fs::exists(std::string(VELLISK_BINARY_DIR) + "/vellisk")) GTEST_SKIP() << "the game program is not built";
     fs::path png = dir / "dummy.png";
-    int rc = RunProgram("env -u DISPLAY SDL_VIDEODRIVER=dummy", "--screenshot '" + png.string() + "'", dir);
+    int rc = RunProgram("-u DISPLAY SDL_VIDEODRIVER=dummy", "", "--screenshot '" + png.string() + "'", dir);
     ASSERT_EQ(rc, 0) << "see " << (dir / "out.txt");
     ExpectScreenshot(png, 720, 1280);
 }
