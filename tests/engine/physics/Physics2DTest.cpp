@@ -254,6 +254,24 @@ TEST_F(TriggerTest, BroadPhaseAgreesWithBruteForceAtAnyCellSize) {
     }
 }
 
+TEST_F(TriggerTest, SameSeedGivesTheSameEventsInTheSameOrder) {
+    auto run = [this] {
+        Application::ResetForTests();
+        Log().clear();
+        Random::InitState(99);
+        for (int i = 0; i < 60; ++i) {
+            Vector2 p{Random::Range(-5.0f, 5.0f), Random::Range(-5.0f, 5.0f)};
+            auto* c = Circle("o" + std::to_string(i), p, Random::Range(0.2f, 1.0f), i % 4 == 0, i % 3 == 0);
+            if (auto* rb = c->GetComponent<Rigidbody2D>()) rb->velocity = {Random::Range(-3.0f, 3.0f), Random::Range(-3.0f, 3.0f)};
+        }
+        for (int s = 0; s < 100; ++s) Step();
+        return Log();
+    };
+    Lines first = run();
+    ASSERT_GT(first.size(), 100u);
+    EXPECT_EQ(run(), first);
+}
+
 class QueryTest : public vtest::PhysicsTest {
 protected:
     void SetUp() override {
