@@ -509,6 +509,7 @@ void Archer::Awake() {
 }
 
 void Archer::Start() {
+    SetUpAttackBeforeStats();
     skillTreeManager = SkillTreeManager::Instance;
     RecalculateAttackDamage();
     RecalculateCriticalChance();
@@ -533,9 +534,11 @@ void Archer::Start() {
         eternalStatSub_ = EternalStatsManager::Instance->OnStatLeveledUp.Subscribe([this](const std::string& id) {
             if (id == ChainLightningChanceStatId) RecalcChainLightningChance();
         });
+    SetUpAttackAfterStats();
 }
 
 void Archer::Update() {
+    FindTarget();
     if (markedASActive > 0.0f) {
         markedASTimer -= engine::Time::deltaTime();
         if (markedASTimer <= 0.0f) {
@@ -547,6 +550,7 @@ void Archer::Update() {
     }
     // Time-dependent run modifiers follow at once.
     RecalculateFireRate();
+    UpdateAttackLoop();
 }
 
 void Archer::UnsubscribeAll() {

@@ -2,6 +2,9 @@
 // The player's archer: its stat inputs, the totals derived from them, and the
 // reads other systems use. Every push recomputes what it touches before it
 // returns. The attack loop and arrows build on these totals.
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "combat/archer/ArcherStatSnapshot.h"
@@ -9,9 +12,22 @@
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/data/BigDouble.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "flask/LegendaryPrefix.h"
 
+namespace engine {
+class Animator;
+class AudioClip;
+class AudioSource;
+class Collider2D;
+class GameObject;
+class Light2D;
+class LineRenderer;
+class SpriteRenderer;
+}  // namespace engine
+
+class EnemyMovement;
 class LifeManager;
 class SkillTreeManager;
 
@@ -91,6 +107,54 @@ public:
     float yScale = 0.7f;
     float animatorSpeed = 1;  // the attack animation plays at the fire rate
 
+    // --- attack loop (ArcherAttack.cpp) ---
+    static constexpr const char* SplitVolleyStatId = "split_volley";
+    static constexpr float SplitVolleyChanceCap = 0.2f;
+    static constexpr int SplitArrowCountPerProc = 2;
+    static constexpr const char* ArrowPoolTag = "Arrow";
+    static constexpr const char* DefaultIceArrowPoolTag = "IceArrow";
+
+    int enemyLayer = 0;                          // layer mask searched around the archer
+    std::vector<engine::Collider2D*> sensed = std::vector<engine::Collider2D*>(256);
+    std::vector<EnemyMovement*> targetBuffer;   // reused registry buffer
+    float awarenessRadius = 30;
+    float facingRefresh = 0.1f;
+    float nextFacingTime = 0;
+    engine::Ref<engine::GameObject> target;      // the enemy being shot at
+    float fireCooldown = 0;
+    engine::Ref<engine::GameObject> ArrowPrefab;
+    engine::Ref<engine::GameObject> freezingArrowPrefab;
+    std::string freezingArrowPoolTag = DefaultIceArrowPoolTag;
+    float freezingArrowAoeRadius = 0.25f;
+    float freezingArrowBuffEndTime = -1;
+    float activeFreezingArrowSlowDuration = 1;
+    float activeFreezingArrowAoeRadius = 0.25f;
+    float activeFreezingArrowSlowMultiplier = 0.8f;
+    engine::Ref<engine::GameObject> firePoint;
+    float arrowSpeed = 2;
+    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::Animator> shadowAnimator;
+    std::shared_ptr<engine::AudioClip> shotSoundClip;
+    engine::Ref<engine::AudioSource> audioSource;
+    float attackRangeOffset = 0.1f;
+    engine::Ref<engine::SpriteRenderer> spriteRenderer;
+    engine::Ref<engine::SpriteRenderer> shadowSpriteRenderer;
+    engine::Ref<engine::LineRenderer> lineRenderer;
+    std::string rangeSortingLayerName = "-1";
+    engine::Color rangeColor{0.8f, 0.8f, 0.8f, 0.3f};
+    int segments = 100;
+    float lineWidth = 0.05f;
+    float previousRange = -1;
+    float previousYScale = -1;
+    engine::Vector3 previousRangeOriginPos{};
+    engine::Ref<engine::GameObject> rangeOrigin;  // the archer itself when none
+    engine::Ref<engine::Light2D> archerSpotlight;
+    engine::Vector3 baseSpotlightScale{3.054634f, 1.5445005f, 2.0045547f};
+    engine::Vector3 originalFirePointLocalPos{};
+    bool facingLocked = false;
+    bool facingLeft = false;
+    int rangeCircleDraws = 0;  // how often the range line was rebuilt
+
     // --- pushes ---
     void IncreaseAttackDamage(const engine::BigDouble& amount);
     void IncreaseFireRate(float amount);
@@ -167,12 +231,47 @@ public:
     void UpdateStatTexts() { ++statTextRefreshes; }
     int statTextRefreshes = 0;
 
+    // --- attack loop (ArcherAttack.cpp) ---
+    // The attack animation's release event.
+    void FireArrow();
+    bool TrySpawnArrowAtTarget(engine::GameObject* shotTarget, bool freezingBuffActive, bool suppressOnHitEffects);
+    void ApplyFreezingArrowBuff(float durationSeconds);
+    void ApplyFreezingArrowBuff(float durationSeconds, float slowDurationSeconds, float aoeRadiusBonus);
+    void ApplyFreezingArrowBuff(float durationSeconds, float slowDurationSeconds, float aoeRadiusBonus, float slowMultiplier);
+    bool IsFreezingArrowBuffActive() const;
+    bool HasAttackReadyTarget();
+    // Set, and an enemy among its parents is targetable.
+    static bool IsAttackTargetReady(const engine::GameObject* candidate);
+    bool IsInRange(const engine::GameObject* enemy) const;
+    bool IsInRange(engine::Vector3 position) const;
+    engine::Vector3 GetRangeOriginPosition() const;
+    void TriggerLifeOnHitOnSuccessfulHit();
+    engine::Routine UnlockFacingAfterShot(float delay);
+    // Other enemies in range for split arrows, nearest to the archer first.
+    std::vector<engine::GameObject*> SelectSplitArrowTargets(const engine::GameObject* primary, int maxCount);
+    // The marked enemy when it is ready and in range, else the nearest one in range.
+    void FindTarget();
+    void SetFacingLeft(bool left);
+    void DrawRangeCircle();
+    void UpdateRangeSpotlight();
+    bool OnAnimationEvent(std::string_view method, std::string_view argument) override;
+    void OnCloned(const engine::CloneMap& map) override;
+
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
 
 private:
+    // Attack-side steps of Start and Update (ArcherAttack.cpp).
+    void SetUpAttackBeforeStats();
+    void SetUpAttackAfterStats();
+    void UpdateAttackLoop();
+    void UpdateFacingWithoutTarget();
+    void StartAttack();
+    void SetAttackingFlag(bool attacking);
+    float EllipseDistanceSquared(engine::Vector3 position) const;
+
     engine::Routine AttackSpeedBuffRoutine(float factor, float duration);
     void ResolveSkillTree();
     void UnsubscribeAll();

@@ -207,6 +207,7 @@ void EnemyMovement::ClearCrowdControl() {
     knockbackVelocity = {};
     freezingDebuffActive = false;
     freezingArrowSlowMultiplier = 1;
+    ClearCrowdControlState();
 }
 
 void EnemyMovement::ResetEternalPhaseState() {

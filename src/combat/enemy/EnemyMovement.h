@@ -26,6 +26,8 @@
 
 namespace engine {
 class GameObject;
+class ParticleSystem;
+class SpriteRenderer;
 class Transform;
 }  // namespace engine
 
@@ -168,6 +170,46 @@ public:
     int burnStacks = 0;
     bool isBurning = false;
 
+    // --- burn and splitting (EnemyMovementBurn.cpp) ---
+    static constexpr const char* BurnSpreadChanceStatId = "burn_spread_chance";
+    static constexpr const char* BurnSpreadDamageStatId = "burn_spread_damage";
+    static constexpr float BurnSpreadRadius = 4;
+    static constexpr float SplitChildSpeedMultiplier = 2;
+    bool hasSpreadEligibleBurn = false;
+    engine::Ref<engine::ParticleSystem> burnEffect;
+    int maxBurnStacksForVisual = 50;
+    std::string burnIndicatorPrefabName = "BurnIndicator";
+    engine::Ref<engine::GameObject> smallerEnemyPrefab;
+    int splitCount = 5;
+    std::string splitExplosionPoolTag = "SplitExplosion";
+    engine::Ref<engine::GameObject> explosionEffectPrefab;
+
+    // --- crowd control (EnemyMovementCrowdControl.cpp) ---
+    // isSnaredOrStunned is the immobilised flag, isSoaked the black-hole hold.
+    enum class CrowdControlType { Slow = 0, Snare = 1, Stun = 2, Soak = 3 };
+    static constexpr float MovementSlowHoldFraction = 0.25f;
+    static constexpr float CrowdControlImmuneTextCooldown = 0.4f;
+    CrowdControlType activeImmobilizeType = CrowdControlType::Snare;
+    float immobilizeEndTime = 0;
+    bool hasStoredSnareValues = false;
+    float snareStoredSpeed = 0;
+    float snareStoredAnimSpeed = 1;
+    float knockbackEndTime = 0;
+    float freezingArrowSlowUntil = 0;
+    bool isMovementSlowed = false;
+    float movementSlowStartMultiplier = 1;
+    float movementSlowStartTime = 0;
+    float movementSlowDuration = 0;
+    float movementSlowHoldDuration = 0;
+    float movementSlowEndTime = 0;
+    engine::Color movementSlowTint = engine::Color::White();
+    engine::Color snareTint{0.6f, 0.8f, 1.0f, 1.0f};
+    engine::Color baseSpriteColor = engine::Color::White();
+    engine::Color defaultSpriteColor = engine::Color::White();
+    float lastCrowdControlImmuneTextTime = -999;
+    // Set by the eternal boss enrage; an enraged boss in the eternal slot refuses crowd control.
+    bool eternalEnrageActive = false;
+
     // --- health bar ---
     engine::BigDouble _lastHpSent = -1;
     engine::BigDouble _lastShieldSent = -1;
@@ -298,26 +340,57 @@ public:
     static void ResetStatics();
 
     // ===================== hooks for later combat features =====================
-    // Burn and splitting.
-    void SpreadBurnOnDeath() {}
-    void StopBurnEffect() { isBurning = false; }
+    // Burn and splitting (EnemyMovementBurn.cpp).
+    void SpreadBurnOnDeath() { TrySpreadBurnOnDeath(); }
+    void StopBurnEffect();
     bool CanSpawnSplitChildren() const;
     // Starts the swell-and-split; false when it cannot run (then SplitNow).
-    bool TryStartSplitSequence() { return false; }
-    // Without split children the splitter dies like any other enemy.
-    void SplitNow() { HandleDeathEffectsAndCleanup(); }
-    // Crowd control.
-    void AdvanceMovementSlow() {}
-    bool HasFrozenDeathCrowdControl() const {
-        return isSnaredOrStunned || movementSlowMultiplier < 1.0f || isSoaked || freezingDebuffActive;
-    }
+    bool TryStartSplitSequence();
+    // The split without the swell.
+    void SplitNow() { SplitImmediateFallback(); }
+    bool TryAddBurnStack(int stacks, bool allowSpreadOnDeath);
+    int BurnStacks() const { return burnStacks; }
+    void MultiplyBurnStacksForModifier(int multiplier);
+    void UpdateBurnEffectVisual();
+    void TrySpreadBurnOnDeath();
+    EnemyMovement* FindBurnSpreadTarget();
+    // Releases the fan of children; also the suicide runner's explosion calls it.
+    void SpawnSmallerEnemiesImproved();
+    void SplitImmediateFallback();
+    // Crowd control (EnemyMovementCrowdControl.cpp).
+    // The physics step's share: slow shape, freezing expiry, knockback end.
+    void AdvanceMovementSlow();
+    bool HasFrozenDeathCrowdControl() const;
     void ClearCrowdControl();
+    bool CanApplyCrowdControl(CrowdControlType type, engine::Vector3 hitPosition, bool showImmuneText);
+    bool CanApplyCrowdControl(CrowdControlType type, bool showImmuneText);
+    bool IsCrowdControlBlocked(CrowdControlType type) const;
+    bool TryApplyStun(float seconds);
+    bool TryApplyStun(float seconds, engine::Vector3 hitPosition);
+    bool TryApplySnare(float seconds);
+    bool TryApplySnare(float seconds, engine::Vector3 hitPosition);
+    void ApplyStun(float seconds) { TryApplyStun(seconds); }
+    void ApplySnare(float seconds) { TryApplySnare(seconds); }
+    void SetSoakedState(bool soaked);
+    void ApplyKnockback(engine::Vector2 direction, float speed, float seconds);
+    bool TryApplyFreezingArrowDebuff(float seconds, float multiplier);
+    bool TryApplyFreezingArrowDebuff(float seconds, float multiplier, engine::Vector3 hitPosition);
+    void ApplyFreezingArrowDebuff(float seconds, float multiplier) { TryApplyFreezingArrowDebuff(seconds, multiplier); }
+    bool TryApplyMovementSlow(float seconds, float speedMultiplier, engine::Color tint);
+    bool TryApplyMovementSlow(float seconds, float speedMultiplier, engine::Color tint, engine::Vector3 hitPosition);
+    void ApplyMovementSlow(float seconds, float speedMultiplier, engine::Color tint) {
+        TryApplyMovementSlow(seconds, speedMultiplier, tint);
+    }
+    void ClearSnareImmediate();
+    void RefreshCrowdControlTint();
     // Bosses.
     void StartBossLifeRoutines() {}
     void SyncTwinThreatSharedHealth() {}
     void TryStartDragonBossPhase(const engine::BigDouble& /*previousHealth*/) {}
     void ClearTwinLink() {}
     void ResetEternalEnrage() {}
+    // An immobilisation that ends on an enraged boss gives it its enrage speeds back.
+    void ApplyEternalEnrageSpeed() {}
     // Eternal boss intermission and add shields.
     // What is left of a hit after the add shield absorbed what it could.
     engine::BigDouble ApplyEternalAddShield(const engine::BigDouble& damage);
@@ -402,4 +475,20 @@ private:
     std::string sortingLayer_ = "layer1";
     int sortingOrder_ = 0;
     engine::Subscription profileSub_;
+
+    // Burn and splitting.
+    engine::Routine BurnRoutine();
+    engine::Routine SplitWithInflateAnimation();
+    void SplitExplosionEffect(bool playParticles);
+    void FinishSplitDeath();
+    // Crowd control.
+    // Timers, saved speeds and the tint back to a clean spawn (no speeds restored).
+    void ClearCrowdControlState();
+    bool TryImmobilize(float seconds, engine::Vector3 hitPosition, CrowdControlType type);
+    engine::Routine ImmobilizeRoutine();
+    void ClearMovementSlow();
+    void ShowCrowdControlImmuneText(engine::Vector3 hitPosition);
+    engine::SpriteRenderer* CrowdControlSprite() const;
+    bool crowdControlTintApplied_ = false;
+    int immobilizeGeneration_ = 0;  // bumped when an immobilisation is cleared or replaced
 };
