@@ -10,7 +10,9 @@
 #include "combat/feedback/DamageMeterManager.h"
 #include "combat/feedback/DamageText.h"
 #include "economy/GoldManager.h"
+#include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
@@ -209,7 +211,12 @@ engine::GameObject* EnemyMovement::ResolveDamageTextParent() {
     if (!found) {
         engine::GameObject* made = engine::GameObject::Create("DamageTextLayer");
         made->transform().SetParent(parent, false);
-        made->transform().SetLocalPosition({});
+        auto* rect = made->AddComponent<engine::RectTransform>();
+        rect->anchorMin = {0, 0};
+        rect->anchorMax = {1, 1};
+        rect->pivot = {0.5f, 0.5f};
+        rect->anchoredPosition = {0, 0};
+        rect->sizeDelta = {0, 0};
         made->transform().SetLocalScale({1, 1, 1});
         found = &made->transform();
     }
@@ -225,7 +232,13 @@ engine::GameObject* EnemyMovement::SpawnDamageTextUnder(engine::GameObject* laye
     engine::GameObject* number = pools->SpawnFromPool("DamageText", {}, 0.0f);
     if (!number) return nullptr;
     number->transform().SetParent(&layer->transform(), false);
-    // The number sits over the hit point of the field.
-    number->transform().SetPosition({worldPoint.x, worldPoint.y, 0});
+    // World point -> screen point -> a point of the layer.
+    engine::Vector3 screen = worldPoint;
+    if (engine::Camera* camera = engine::Camera::main()) screen = camera->WorldToScreenPoint(worldPoint);
+    auto* layerRect = layer->GetComponent<engine::RectTransform>();
+    auto* rect = number->GetComponent<engine::RectTransform>();
+    engine::Vector2 local;
+    if (layerRect && rect && layerRect->ScreenPointToLocalPoint({screen.x, screen.y}, local)) rect->anchoredPosition = local;
+    else if (!rect) number->transform().SetPosition({worldPoint.x, worldPoint.y, 0});
     return number;
 }

@@ -6,6 +6,7 @@
 #include "app/format/NumberFormatter.h"
 #include "app/perf/PerformanceRuntime.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Label.h"
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
@@ -31,10 +32,18 @@ engine::Color DamageText::Jitter(engine::Color c, float j) {
     return {r, g, b, 1};
 }
 
+void DamageText::Awake() {
+    if (!damageText) damageText = GetComponent<engine::Label>();
+}
+
 void DamageText::Apply(std::string text, engine::Color color, Display display) {
     text_ = std::move(text);
     color_ = color;
     display_ = display;
+    if (engine::Label* label = damageText.get()) {
+        label->SetText(text_);
+        label->color = color_;
+    }
 }
 
 void DamageText::SetDamage(const engine::BigDouble& amount, bool isCritical, bool isThorns) {

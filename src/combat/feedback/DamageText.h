@@ -7,9 +7,14 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/data/BigDouble.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+
+namespace engine {
+class Label;
+}
 
 class DamageText : public engine::Behaviour<DamageText> {
 public:
@@ -32,6 +37,7 @@ public:
     std::string critPrefix = "<b><size=100%><color=#FFD54A>CRIT!</color></size></b> ";
     engine::Vector3 randomMoveDirection{};
     bool countedActive = false;
+    engine::Ref<engine::Label> damageText;  // the label on the number's object
 
     void SetDamage(const engine::BigDouble& amount, bool isCritical, bool isThorns);
     void ShowDodge();
@@ -44,6 +50,7 @@ public:
     engine::Color color() const { return color_; }
     Display display() const { return display_; }
 
+    void Awake() override;
     void OnEnable() override;
     void Update() override;
     void OnDisable() override;

@@ -1,0 +1,93 @@
+// The combat field's objects in the game scene: the castle with its life, the
+// archer, the damage meter and screen shake, the damage-number template and the
+// enemy templates, whose pools the prewarm list fills.
+#include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "app/pools/PoolBootstrapper.h"
+#include "app/pools/PoolManager.h"
+#include "app/pools/PooledId.h"
+#include "combat/archer/Archer.h"
+#include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyCatalog.h"
+#include "combat/feedback/DamageMeterManager.h"
+#include "combat/feedback/DamageText.h"
+#include "combat/feedback/ScreenShake.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/SpriteRegistry.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+
+namespace {
+
+void AddToPrewarm(engine::GameObject* prefab) {
+    if (auto* list = engine::FindObjectOfType<PoolBootstrapper>(true)) list->prefabs.push_back(prefab);
+}
+
+MyGame::ScenePart castle("TD", 40, "Castle", [](engine::Scene&) {
+    MyGame::DataFile data("castle.json");
+    auto* go = engine::GameObject::Create("Castle");
+    go->SetTag("castle");
+    go->transform().SetPosition({data.Get("castle.x", -2.1f), data.Get("castle.y", -1.0f), 0});
+    auto* wall = go->AddComponent<engine::BoxCollider2D>();
+    wall->isTrigger = true;
+    wall->size = {data.Get("castle.width", 0.8f), data.Get("castle.height", 5.0f)};
+    auto* look = go->AddComponent<engine::SpriteRenderer>();
+    look->SetSprite("castle");
+    look->sortingLayerName = "layer1";
+    go->SetActive(false);  // tuning before the castle wakes
+    auto* life = go->AddComponent<LifeManager>();
+    life->baseMaxHealth = data.Get("castle.baseMaxHealth", life->baseMaxHealth.ToDouble());
+    life->baseHealthRegenRate = data.Get("castle.baseHealthRegenRate", life->baseHealthRegenRate);
+    life->maxThornsStacks = data.Get("castle.maxThornsStacks", life->maxThornsStacks);
+    go->SetActive(true);
+});
+
+MyGame::ScenePart archer("TD", 41, "Archer", [](engine::Scene&) {
+    MyGame::DataFile data("archer.json");
+    auto* go = engine::GameObject::Create("Archer");
+    go->transform().SetPosition({data.Get("archer.x", -2.1f), data.Get("archer.y", 1.2f), 0});
+    auto* look = go->AddComponent<engine::SpriteRenderer>();
+    look->SetSprite("archer");
+    look->sortingLayerName = "layer1";
+    go->SetActive(false);
+    auto* a = go->AddComponent<Archer>();
+    a->baseDamage = data.Get("archer.baseDamage", a->baseDamage.ToDouble());
+    a->baseCriticalChance = data.Get("archer.baseCriticalChance", a->baseCriticalChance);
+    a->baseCriticalDamage = data.Get("archer.baseCriticalDamage", a->baseCriticalDamage);
+    a->baseFireRate = data.Get("archer.baseFireRate", a->baseFireRate);
+    a->archerRange = data.Get("archer.archerRange", a->archerRange);
+    a->lifeManager = engine::FindObjectOfType<LifeManager>();
+    go->SetActive(true);
+});
+
+MyGame::ScenePart feedback("TD", 42, "CombatFeedback", [](engine::Scene&) {
+    engine::GameObject::Create("DamageMeterManager")->AddComponent<DamageMeterManager>();
+    engine::GameObject::Create("ScreenShake")->AddComponent<ScreenShake>();
+
+    MyGame::DataFile data("archer.json");
+    auto* number = engine::GameObject::CreateTemplate("DamageText");
+    auto* id = number->AddComponent<PooledId>();
+    id->tag = "DamageText";
+    id->prewarm = data.Get("damageText.poolSize", 40);
+    id->expandable = false;
+    auto* rect = number->AddComponent<engine::RectTransform>();
+    rect->sizeDelta = {360, 80};
+    auto* label = number->AddComponent<engine::Label>();
+    label->fontSize = data.Get("damageText.fontSize", 40.0f);
+    label->bold = true;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->raycastTarget = false;
+    auto* text = number->AddComponent<DamageText>();
+    text->lifetime = data.Get("damageText.lifetime", text->lifetime);
+    text->floatSpeed = data.Get("damageText.floatSpeed", text->floatSpeed);
+    AddToPrewarm(number);
+});
+
+MyGame::ScenePart enemies("TD", 43, "EnemyTemplates", [](engine::Scene&) {
+    EnemyCatalog::Build(MyGame::DataFile("enemies.json"));
+    for (const auto& kind : EnemyCatalog::Kinds()) AddToPrewarm(kind.prefab.get());
+});
+
+}  // namespace

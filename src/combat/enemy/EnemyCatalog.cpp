@@ -1,0 +1,177 @@
+#include "combat/enemy/EnemyCatalog.h"
+
+#include "app/data/DataFile.h"
+#include "app/pools/PoolUtils.h"
+#include "app/pools/PooledId.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyPresentation.h"
+#include "combat/enemy/FloatingHealthBar.h"
+#include "combat/enemy/StatusIndicatorManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Startup.h"
+#include "engine/math/Color.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRegistry.h"
+#include "engine/render/SpriteRenderer.h"
+#include "run/EnemySpawner.h"
+
+namespace {
+
+std::vector<EnemyCatalog::Kind>& Table() {
+    static std::vector<EnemyCatalog::Kind> t;
+    return t;
+}
+
+engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EnemyCatalog.Reset",
+                              [] { EnemyCatalog::Reset(); });
+
+template <class T>
+T Field(const MyGame::DataFile& data, std::string_view path, T fallback) {
+    return data.Get<T>(path, fallback);
+}
+
+// Walk, attack (its hit event deals the melee blow) and death, switched by the
+// flags the enemy drives.
+std::shared_ptr<engine::AnimatorController> MakeController(const std::string& id, std::shared_ptr<engine::Sprite> sprite,
+                                                           float attackLength, float hitTime) {
+    auto walk = engine::AnimationClip::Create(id + "_Walk", 0.6f, true);
+    walk->AddSprite(0, sprite);
+    auto attack = engine::AnimationClip::Create(id + "_Attack", attackLength, true);
+    attack->AddSprite(0, sprite).AddEvent(hitTime, "Hit");
+    auto death = engine::AnimationClip::Create(id + "_Death", 0.5f, false);
+    death->AddSprite(0, sprite);
+    auto ctrl = engine::AnimatorController::Create(id);
+    ctrl->AddBool("canAttack").AddBool("isDead");
+    ctrl->AddState("Walk", walk);
+    ctrl->AddState("Attack", attack);
+    ctrl->AddState("Death", death);
+    ctrl->AddTransition("Walk", "Attack").If("canAttack");
+    ctrl->AddTransition("Attack", "Walk").IfNot("canAttack");
+    ctrl->AddTransition("", "Death").If("isDead");
+    ctrl->AddTransition("Death", "Walk").IfNot("isDead");
+    return ctrl;
+}
+
+engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kind& kind) {
+    auto* t = engine::GameObject::CreateTemplate(kind.poolTag);
+    t->SetTag("Enemy");
+    auto* id = t->AddComponent<PooledId>();
+    id->tag = kind.poolTag;
+    id->prewarm = kind.prewarm;
+    id->expandable = true;
+
+    float size = Field(data, "size", 0.45f);
+    t->transform().SetLocalScale({size, size, 1});
+    auto* body = t->AddComponent<engine::Rigidbody2D>();
+    body->bodyType = engine::RigidbodyType2D::Kinematic;
+    auto* circle = t->AddComponent<engine::CircleCollider2D>();
+    circle->isTrigger = true;
+    circle->radius = Field(data, "radius", 0.18f) / size;  // the radius scales with the object
+
+    std::string spriteName = "enemy_" + kind.id;
+    engine::Color tint = engine::Color::FromHex(Field<std::string>(data, "color", std::string("#6FAF4E")))
+                             .value_or(engine::Color{0.44f, 0.69f, 0.31f, 1});
+    engine::SpriteRegistry::RegisterGenerated(
+        spriteName, engine::ShapeSpec::RoundedBox(tint, 64, 64, 0.35f).Outlined(engine::Color::Black(), 3));
+    auto sprite = engine::SpriteRegistry::Get(spriteName);
+    auto* renderer = t->AddComponent<engine::SpriteRenderer>();
+    renderer->sprite = sprite;
+    renderer->sortingLayerName = "layer1";
+
+    auto* e = t->AddComponent<EnemyMovement>();
+    e->isBoss = Field(data, "isBoss", e->isBoss);
+    e->isElite = Field(data, "isElite", e->isElite);
+    e->isEventEnemy = Field(data, "isEventEnemy", e->isEventEnemy);
+    e->isPassiveEventEnemy = Field(data, "isPassiveEventEnemy", e->isPassiveEventEnemy);
+    e->isSpecialEnemy = Field(data, "isSpecialEnemy", e->isSpecialEnemy);
+    e->canSplit = Field(data, "canSplit", e->canSplit);
+    e->isRanged = Field(data, "isRanged", e->isRanged);
+    e->maxHealth = Field(data, "maxHealth", e->maxHealth.ToDouble());
+    e->bossHealth = Field(data, "bossHealth", e->bossHealth.ToDouble());
+    e->eliteHealth = Field(data, "eliteHealth", e->eliteHealth.ToDouble());
+    e->eventHealth = Field(data, "eventHealth", e->eventHealth.ToDouble());
+    e->splitEnemyHealth = Field(data, "splitEnemyHealth", e->splitEnemyHealth.ToDouble());
+    e->specialEnemyHealth = Field(data, "specialEnemyHealth", e->specialEnemyHealth.ToDouble());
+    e->speed = Field(data, "speed", e->speed);
+    e->bossSpeed = Field(data, "bossSpeed", e->bossSpeed);
+    e->attackRate = Field(data, "attackRate", e->attackRate);
+    e->essenceCount = Field(data, "essenceCount", e->essenceCount);
+    e->deathSoulShardReward = Field(data, "deathSoulShardReward", e->deathSoulShardReward);
+    int drop = Field(data, "eliteDropType", static_cast<int>(e->eliteDropType));
+    e->eliteDropType = static_cast<EnemyMovement::EliteDropType>(drop < 0 || drop > 2 ? 1 : drop);
+    e->meleeExtraEngageRangeMax = Field(data, "meleeExtraEngageRangeMax", e->meleeExtraEngageRangeMax);
+    e->initiallyFacingRight = false;  // they come from the right
+
+    auto* animator = t->AddComponent<engine::Animator>();
+    animator->SetController(
+        MakeController(kind.id, sprite, std::max(0.05f, e->attackRate), Field(data, "hitTime", 0.3f)));
+    t->AddComponent<EnemyPresentation>();
+
+    auto* bar = engine::GameObject::CreateTemplate("HealthBar");
+    bar->transform().SetParent(&t->transform(), false);
+    bar->transform().SetLocalPosition({0, 0.7f, 0});
+    e->healthBar = bar->AddComponent<FloatingHealthBar>();
+
+    auto* icons = engine::GameObject::CreateTemplate("StatusIcons");
+    icons->transform().SetParent(&t->transform(), false);
+    icons->transform().SetLocalPosition({0, 0.95f, 0});
+    auto* row = engine::GameObject::CreateTemplate("Container");
+    row->transform().SetParent(&icons->transform(), false);
+    auto* manager = icons->AddComponent<StatusIndicatorManager>();
+    manager->indicatorContainer = row;
+    e->indicatorManager = manager;
+    return t;
+}
+
+}  // namespace
+
+const std::vector<EnemyCatalog::Kind>& EnemyCatalog::Kinds() {
+    if (Table().empty()) Build(MyGame::DataFile("enemies.json"));
+    return Table();
+}
+
+void EnemyCatalog::Build(const MyGame::DataFile& data) {
+    Reset();
+    auto kinds = data.Array("kinds");
+    if (kinds.empty()) {
+        // Without the data file the field still has its walker.
+        kinds.push_back(nlohmann::json{{"id", "walker"}, {"poolTag", "Walker"}});
+    }
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        std::string at = "kinds." + std::to_string(i);
+        const auto& entry = kinds[i];
+        Kind kind;
+        kind.id = entry.value("id", std::string());
+        if (kind.id.empty()) {
+            data.Warn("id", "missing; kind skipped");
+            continue;
+        }
+        kind.poolTag = entry.value("poolTag", kind.id);
+        kind.prewarm = entry.value("prewarm", kind.prewarm);
+        auto scoped = MyGame::DataFile::FromText(data.name(), entry.dump());
+        kind.prefab = MakeTemplate(scoped, kind);
+        Table().push_back(std::move(kind));
+    }
+}
+
+engine::GameObject* EnemyCatalog::GetTemplate(std::string_view kindId) {
+    for (const auto& k : Kinds())
+        if (k.id == kindId) return k.prefab.get();
+    return nullptr;
+}
+
+EnemyMovement* EnemyCatalog::Spawn(std::string_view kindId, engine::Vector3 position, bool blocksWaveProgress) {
+    engine::GameObject* prefab = GetTemplate(kindId);
+    if (!prefab) return nullptr;
+    EnemySpawner* run = EnemySpawner::Instance;
+    engine::Transform* parent = run && run->world ? &run->world->transform() : nullptr;
+    engine::GameObject* object = PoolUtils::Spawn(prefab, position, 0.0f, parent);
+    if (!object) return nullptr;
+    if (run) run->AddEnemy(object, blocksWaveProgress);
+    return object->GetComponent<EnemyMovement>();
+}
+
+void EnemyCatalog::Reset() { Table().clear(); }

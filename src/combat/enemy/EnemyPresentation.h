@@ -1,0 +1,23 @@
+#pragma once
+// Carries an enemy's driven state onto its sprite and animator each frame:
+// facing, sorting layer and order, animator flags "isDead" and "canAttack",
+// and the playback speed.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Animator;
+class SpriteRenderer;
+}  // namespace engine
+class EnemyMovement;
+
+class EnemyPresentation : public engine::Behaviour<EnemyPresentation> {
+public:
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    engine::Ref<EnemyMovement> enemy_;
+    engine::Ref<engine::SpriteRenderer> sprite_;
+    engine::Ref<engine::Animator> animator_;
+};

@@ -1,0 +1,10 @@
+// The eternal stats holder in the game scene.
+#include "app/boot/SceneParts.h"
+#include "engine/core/GameObject.h"
+#include "eternal/EternalStatsManager.h"
+
+namespace {
+MyGame::ScenePart eternalStats("TD", 24, "EternalStats", [](engine::Scene&) {
+    engine::GameObject::Create("EternalStatsManager")->AddComponent<EternalStatsManager>();
+});
+}  // namespace

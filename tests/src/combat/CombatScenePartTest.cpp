@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/pools/PoolManager.h"
+#include "combat/archer/Archer.h"
+#include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyCatalog.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/FloatingHealthBar.h"
+#include "combat/feedback/DamageMeterManager.h"
+#include "combat/feedback/DamageText.h"
+#include "economy/CurrencyManager.h"
+#include "economy/GoldManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Startup.h"
+#include "run/EnemySpawner.h"
+#include "support/EngineFixture.h"
+
+using engine::BigDouble;
+
+namespace {
+
+// The game scene as the game builds it, driven frame by frame without a window.
+class CombatScene : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        engine::SceneManager::LoadSceneImmediate("TD");
+        Frame();
+        life = engine::FindObjectOfType<LifeManager>();
+        if (!EnemySpawner::Instance) engine::GameObject::Create("EnemySpawner")->AddComponent<EnemySpawner>();
+        spawner = EnemySpawner::Instance;
+    }
+    LifeManager* life = nullptr;
+    EnemySpawner* spawner = nullptr;
+};
+
+TEST_F(CombatScene, TheGameSceneHoldsTheFieldObjects) {
+    ASSERT_NE(life, nullptr);
+    EXPECT_TRUE(life->gameObject()->CompareTag("castle"));
+    ASSERT_NE(Archer::Instance, nullptr);
+    EXPECT_EQ(Archer::Instance->lifeManager.get(), life);
+    EXPECT_NE(DamageMeterManager::Instance, nullptr);
+    ASSERT_NE(PoolManager::Instance, nullptr);
+    EXPECT_GT(PoolManager::Instance->FreeCountOf("DamageText"), 0);
+    for (const char* kind : {"walker", "big", "elite", "boss", "event", "thief", "splitter", "ranged"}) {
+        SCOPED_TRACE(kind);
+        engine::GameObject* prefab = EnemyCatalog::GetTemplate(kind);
+        ASSERT_NE(prefab, nullptr);
+        EXPECT_TRUE(prefab->CompareTag("Enemy"));
+    }
+    EXPECT_GT(PoolManager::Instance->FreeCountOf("Walker"), 0);
+}
+
+TEST_F(CombatScene, AHeadlessFightFromSpawnToPool) {
+    spawner->worldNumber = 12;
+    std::vector<EnemyMovement*> walkers;
+    for (int i = 0; i < 3; ++i)
+        walkers.push_back(EnemyCatalog::Spawn("walker", {2.5f, -1.5f + 0.8f * static_cast<float>(i), 0}));
+    for (auto* w : walkers) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->IsTargetable());
+    }
+    Frame();
+    const double expected = 5 * std::pow(1.01, 11);
+    for (auto* w : walkers) {
+        EXPECT_TRUE(w->IsTargetable());
+        EXPECT_NEAR(w->currentHealth.ToDouble(), expected, 1e-9);
+    }
+
+    // They reach the wall, engage, and their attack animation fires the hit event.
+    for (int i = 0; i < 60 * 8; ++i) Frame();
+    for (auto* w : walkers) {
+        EXPECT_TRUE(w->canAttack);
+        EXPECT_GT(w->meleeHitsDealt, 0);
+    }
+
+    // Scripted hits kill the first walker: numbers show, its bar follows, it pays and goes back.
+    EnemyMovement* target = walkers[0];
+    int deaths = 0;
+    auto sub = target->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++deaths; });
+    BigDouble goldBefore = GoldManager::Instance->currentGold;
+    int questBefore = CurrencyManager::Instance->repeatableKillQuestProgress;
+    target->TakeDamage(expected / 2, "Arrow");
+    EXPECT_NEAR(target->healthBar->fillAmount(), 0.5f, 1e-4);
+    EXPECT_GE(DamageText::ActiveCount(), 1);
+    EXPECT_LE(DamageText::ActiveCount(), DamageText::MaxVisible);
+    target->TakeDamage(expected, "Arrow");
+    EXPECT_EQ(deaths, 1);
+    EXPECT_GT(GoldManager::Instance->currentGold, goldBefore);
+    EXPECT_EQ(CurrencyManager::Instance->repeatableKillQuestProgress, questBefore + 1);
+    EXPECT_FALSE(target->gameObject()->activeSelf());
+    EXPECT_EQ(target->gameObject()->transform().parent(), &PoolManager::Instance->transform());
+
+    // The castle takes a hit and keeps its ratio when its maximum grows.
+    life->DeductLife(life->maxHealth / 2, walkers[1]);
+    life->IncreaseHealth(life->baseMaxHealth);
+    EXPECT_NEAR((life->currentHealth / life->maxHealth).ToDouble(), 0.5, 1e-9);
+}
+
+}  // namespace
