@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/format/NumberFormatter.h"
+#include "app/save/PPAdapter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/Label.h"
 #include "eternal/EternalRunModifierService.h"
+#include "progression/SkillTreeManager.h"
 #include "run/EnemySpawner.h"
 
 namespace {
@@ -19,9 +23,12 @@ engine::BigDouble Times(const engine::BigDouble& amount, float factor) {
 }
 }  // namespace
 
-int GoldManager::CurrentWorld() const {
-    return EnemySpawner::Instance ? std::max(1, EnemySpawner::Instance->worldNumber) : 1;
+const EnemySpawner* GoldManager::Run() const {
+    if (enemySpawner) return enemySpawner.get();
+    return EnemySpawner::Instance;
 }
+
+int GoldManager::CurrentWorld() const { return Run() ? std::max(1, Run()->worldNumber) : 1; }
 
 engine::BigDouble GoldManager::GetWorldGoldBase(int world) const {
     return world <= turboWorlds ? engine::BigDouble(turboFactor) : engine::BigDouble::One;
@@ -43,14 +50,91 @@ engine::BigDouble GoldManager::AddGold(bool isBoss, bool isGoblin, bool isEventE
     amount = Times(amount, enemyTypeMultiplier);
     amount = Times(amount, EternalRunModifierService::GetGoldRewardMultiplier());
     currentGold += amount;
-    OnGoldChanged.Raise(currentGold);
+    BalanceChanged(true);
     return amount;
+}
+
+void GoldManager::BalanceChanged(bool raiseEvent) {
+    UpdateGoldText();
+    if (raiseEvent) OnGoldChanged.Raise(currentGold);
+    SaveData();
+}
+
+void GoldManager::AddImmediateGold(const engine::BigDouble& amount) {
+    if (!(amount > engine::BigDouble::Zero)) return;
+    currentGold += amount;
+    BalanceChanged(true);
+}
+
+void GoldManager::AddCoinGold(const engine::BigDouble& amount) {
+    currentGold += amount;
+    BalanceChanged(true);
+}
+
+void GoldManager::AddOfflineGold(const engine::BigDouble& amount) {
+    currentGold += amount;
+    BalanceChanged(true);
+}
+
+bool GoldManager::SpendGold(const engine::BigDouble& amount) {
+    if (currentGold < amount) return false;
+    currentGold -= amount;
+    BalanceChanged(true);
+    return true;
+}
+
+void GoldManager::SetGold(const engine::BigDouble& amount) {
+    currentGold = amount;
+    BalanceChanged(true);
+}
+
+void GoldManager::SetStartingGold() {
+    currentGold = engine::BigDouble(BASE_STARTING_GOLD);
+    SaveData();
+    UpdateGoldText();
+}
+
+engine::BigDouble GoldManager::GetCurrentGoldReward() const {
+    if (!Run()) return baseGoldReward;
+    return baseGoldReward * engine::BigDouble::Pow(engine::BigDouble(goldGrowthFactor), CurrentWorld() - 1);
+}
+
+int GoldManager::GetExpectedEnemyKillsPerWorld(int world) const {
+    int kills = 0;
+    for (int wave = 1; wave <= 4; ++wave) kills += GetExpectedWaveEnemyCount(world, wave);
+    return std::max(1, kills);
+}
+
+engine::BigDouble GoldManager::GetEventGoblinGoldRewardEstimate() const {
+    return GetGoldPerMinute() * static_cast<double>(std::max(0.0f, eventGoblinGoldMinutes));
+}
+
+void GoldManager::UpdateGoblinGoldMultiplier() {
+    // The "Goblins Greed" node raises goblin gold by its effect value per point,
+    // up to double; without the skill tree's node data the factor stays 1.
+    float factor = 1.0f;
+    goblinGoldMultiplier = std::clamp(factor, 1.0f, 2.0f);
+}
+
+void GoldManager::UpdateGoldText() {
+    if (goldText) goldText->SetText(NumberFormatter::FormatMainCurrency(currentGold));
+}
+
+void GoldManager::LoadData() {
+    std::string text = MyGame::PPAdapter::GetString("CurrentGold", currentGold.ToString());
+    std::optional<engine::BigDouble> parsed = engine::BigDouble::Parse(text);
+    currentGold = parsed ? *parsed : engine::BigDouble(100);
+}
+
+void GoldManager::SaveData() {
+    MyGame::PPAdapter::SetString("CurrentGold", currentGold.ToString());
+    MyGame::PPAdapter::Save();
 }
 
 void GoldManager::ShowGoldGain(const engine::BigDouble&, engine::Vector3) { ++goldGainTextsShown; }
 
 int GoldManager::GetExpectedWaveEnemyCount(int world, int wave) const {
-    int base = EnemySpawner::Instance ? EnemySpawner::Instance->baseEnemies : fallbackBaseEnemiesForGpm;
+    int base = Run() ? Run()->baseEnemies : fallbackBaseEnemiesForGpm;
     int n = std::max(1, base + std::max(world, 1));
     double factor = wave == 1 ? 0.25 : wave == 2 ? 0.5 : wave == 3 ? 0.75 : 1.0;
     int c = static_cast<int>(std::ceil(n * factor));
@@ -60,20 +144,18 @@ int GoldManager::GetExpectedWaveEnemyCount(int world, int wave) const {
 }
 
 float GoldManager::GetExpectedWorldDurationSeconds(int killsPerWorld) const {
-    const EnemySpawner* run = EnemySpawner::Instance;
+    const EnemySpawner* run = Run();
     float spacing = run ? std::max(0.01f, run->betweenEnemies) : 0.5f;
-    float gaps = 4.0f * (run ? std::max(0.0f, run->waveInterval) : 12.0f);
+    float gaps = run ? 4.0f * std::max(0.0f, run->waveInterval) : 12.0f;
     return std::max(1.0f, spacing * static_cast<float>(killsPerWorld) + gaps + estimatedBossFightSecondsForGpm);
 }
 
 engine::BigDouble GoldManager::GetGoldPerMinute() const {
-    if (!EnemySpawner::Instance)
+    if (!Run())
         return baseGoldReward * static_cast<double>(goldBonusMultiplier) *
                static_cast<double>(fallbackWavesPerMinute * static_cast<float>(fallbackBaseEnemiesForGpm + 1));
-    int w = std::max(1, EnemySpawner::Instance->worldNumber);
-    int kills = 0;
-    for (int wave = 1; wave <= 4; ++wave) kills += GetExpectedWaveEnemyCount(w, wave);
-    kills = std::max(1, kills);
+    int w = std::max(1, Run()->worldNumber);
+    int kills = GetExpectedEnemyKillsPerWorld(w);
     double t = GetExpectedWorldDurationSeconds(kills);
     engine::BigDouble perKill = GetWorldGoldBase(w) * engine::BigDouble::Pow(engine::BigDouble(goldGrowthFactor), w - 1) *
                                 static_cast<double>(goldBonusMultiplier);
@@ -87,8 +169,17 @@ void GoldManager::Awake() {
         return;
     }
     Instance = this;
+    if (!enemySpawner) enemySpawner = engine::FindObjectOfType<EnemySpawner>();
+    UpdateGoblinGoldMultiplier();
+    if (!skillTreeManager) skillTreeManager = SkillTreeManager::Instance;
+    LoadData();
+    UpdateGoldText();
+    UpdateGoblinGoldMultiplier();
+    if (skillTreeManager)
+        skillTreeSub_ = skillTreeManager->OnSkillTreeUpdated.Subscribe([this] { UpdateGoblinGoldMultiplier(); });
 }
 
 void GoldManager::OnDestroy() {
+    skillTreeSub_.Reset();
     if (Instance == this) Instance = nullptr;
 }

@@ -5,6 +5,13 @@
 #include "engine/data/BigDouble.h"
 #include "engine/math/Vector.h"
 
+namespace engine {
+class GameObject;
+class Label;
+}  // namespace engine
+class EnemySpawner;
+class SkillTreeManager;
+
 class GoldManager : public engine::Behaviour<GoldManager> {
 public:
     static inline GoldManager* Instance = nullptr;
@@ -22,7 +29,38 @@ public:
     int fallbackBaseEnemiesForGpm = 5;
     float eventGoblinGoldMinutes = 90.0f;
 
+    // Balance after a prestige reset.
+    static constexpr int BASE_STARTING_GOLD = 50;
+    engine::Ref<engine::Label> goldText;
+    engine::Ref<EnemySpawner> enemySpawner;
+    engine::Ref<SkillTreeManager> skillTreeManager;
+    engine::Ref<engine::GameObject> mainCanvas;
+
     engine::Event<engine::BigDouble> OnGoldChanged;
+
+    // Rewards paid at once; amounts of 0 or less are ignored.
+    void AddImmediateGold(const engine::BigDouble& amount);
+    // Gold coins and earnings for time away; the caller vouches for the amount.
+    void AddCoinGold(const engine::BigDouble& amount);
+    void AddOfflineGold(const engine::BigDouble& amount);
+    // False (and nothing changed) when the balance is short.
+    bool SpendGold(const engine::BigDouble& amount);
+    void SetGold(const engine::BigDouble& amount);
+    engine::BigDouble GetCurrentGold() const { return currentGold; }
+    void SetStartingGold();
+    void ResetForPrestige() { SetStartingGold(); }
+    engine::BigDouble GetCurrentGoldReward() const;
+    int GetExpectedEnemyKillsPerWorld(int world) const;
+    float GetGoblinGoldMinutes() const { return goblinGoldMinutes < 0 ? 0.0f : goblinGoldMinutes; }
+    float GetGoblinEffectiveGoldMinutes() const { return GetGoblinGoldMinutes() * goblinGoldMultiplier; }
+    float GetGoblinGoldMultiplier() const { return goblinGoldMultiplier; }
+    engine::BigDouble GetEventGoblinGoldRewardEstimate() const;
+    void SetGoldBonusMultiplier(float value) { goldBonusMultiplier = value; }
+    float GetGoldBonusMultiplier() const { return goldBonusMultiplier; }
+    void UpdateGoblinGoldMultiplier();
+    void UpdateGoldText();
+    void LoadData();
+    void SaveData();
 
     // Prices one kill, adds it and returns the amount paid.
     engine::BigDouble AddGold(bool isBoss, bool isGoblin, bool isEventEnemy, bool isEventGoblin, float enemyTypeMultiplier);
@@ -40,4 +78,9 @@ public:
 
 private:
     int CurrentWorld() const;
+    // The run state: the one found on waking, else the live spawner, else none.
+    const EnemySpawner* Run() const;
+    // Label, event and save after every change of the balance.
+    void BalanceChanged(bool raiseEvent);
+    engine::Subscription skillTreeSub_;
 };

@@ -3,12 +3,17 @@
 #include <algorithm>
 
 #include "app/pools/PoolUtils.h"
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/feedback/DamageMeterManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Toggle.h"
 
 namespace {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EnemySpawner.Reset", [] {
@@ -17,8 +22,21 @@ engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Enem
     EnemySpawner::OnBossSpawned().Clear();
     EnemySpawner::OnBossDefeated().Clear();
     EnemySpawner::OnGameOverTriggered().Clear();
+    EnemySpawner::OnBossFightEnded().Clear();
+    EnemySpawner::OnPrestigeSystemUnlocked().Clear();
 });
+
+bool IsOne(std::string_view key, int fallback) { return MyGame::PPAdapter::GetInt(key, fallback) == 1; }
 }  // namespace
+
+engine::Event<>& EnemySpawner::OnBossFightEnded() {
+    static engine::Event<> e;
+    return e;
+}
+engine::Event<>& EnemySpawner::OnPrestigeSystemUnlocked() {
+    static engine::Event<> e;
+    return e;
+}
 
 engine::Event<int>& EnemySpawner::OnWorldNumberChanged() {
     static engine::Event<int> e;
@@ -37,19 +55,168 @@ engine::Event<>& EnemySpawner::OnGameOverTriggered() {
     return e;
 }
 
-void EnemySpawner::Awake() { Instance = this; }
+// --- waking, starting, the frame ----------------------------------------------------
+
+void EnemySpawner::Awake() {
+    using MyGame::PPAdapter;
+    LoadData();
+    LoadEliteDailyAndBadLuckState();
+    if (Instance && Instance != this && Instance->IsAlive()) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+
+    // An eternal flag left in the normal slot belongs to an eternal run that ended badly.
+    bool boostKey = IsOne("IsPrestigeBoostActive", 0);
+    if (boostKey && IsNormalSlotActive()) {
+        PPAdapter::SetInt("IsPrestigeBoostActive", 0);
+        PPAdapter::SetInt("PrestigePausedByRevive", 0);
+        PPAdapter::Save();
+        isPrestigeBoost = false;
+    } else if (boostKey) {
+        isPrestigeBoost = IsEternalWaveActive();
+    } else if (IsEternalWaveActive() && HasLiveEternalWaveSession()) {
+        isPrestigeBoost = true;
+        PPAdapter::SetInt("IsPrestigeBoostActive", 1);
+        PPAdapter::Save();
+    }
+
+    bool pausedByRevive = IsOne("PrestigePausedByRevive", 0);
+    prestigeRevivePromptUsed = IsOne("EternalWave_RevivePromptUsed", 0);
+    autoContinueAfterBoss = IsOne("AutoContinueAfterBoss", 1);
+    if (IsEternalWaveActive() || (!isPrestigeBoost && !autoContinueAfterBoss)) {
+        autoContinueAfterBoss = true;
+        PPAdapter::SetInt("AutoContinueAfterBoss", 1);
+        PPAdapter::Save();
+    }
+
+    // A boss fight cut off by leaving the game comes back as farming with the button.
+    if (waveInWorld > 4) {
+        waveInWorld = 4;
+        battleBoss = false;
+        SetBossButtonVisible(true);
+    }
+
+    if (pausedByRevive && isPrestigeBoost) {
+        flowPausedByRevivePanel = false;
+        waitingForPlayerAfterBoss = false;
+        PPAdapter::SetInt("PrestigePausedByRevive", 0);
+        PPAdapter::SetInt("AutoContinueAfterBoss", 1);
+        PPAdapter::Save();
+        SetBossButtonVisible(false);
+        if (autoProgressToggle) autoProgressToggle->gameObject()->SetActive(false);
+        autoContinueAfterBoss = true;
+        PlayPrestigeBoostEffect();
+    }
+
+    RememberEventColours();
+    ApplyFirstBossGuideOnWake();
+    RestoreBossButtonState();
+    TrackBossButtonVisibility(true);
+    ResetOverflowScalingState();
+    SetupAutoProgressTooltip();
+}
+
+void EnemySpawner::ApplyFirstBossGuideOnWake() {
+    if (!firstBossTutorialDone && waveInWorld == 4 && !battleBoss && !isPrestigeBoost && std::max(1, worldNumber) <= 10)
+        firstBossTutorialActive = true;
+}
+
+void EnemySpawner::Start() {
+    if (Instance != this) return;
+    if (autoProgressToggle) {
+        bool show = isPrestigeBoost && !IsEternalWaveActive();
+        autoProgressToggle->gameObject()->SetActive(show);
+        if (show) autoProgressToggle->SetIsOnWithoutNotify(autoContinueAfterBoss);
+    }
+    CacheBossTimerFillDefaultColor();
+    StartBonusGoblinRoutine();
+    if (!lifeManager) lifeManager = engine::FindObjectOfType<LifeManager>();
+    worldCompletedSub_ = OnWorldCompleted.Subscribe([this](int) {
+        if (waveInWorld == 5) CheckEternalFeatureUnlocks();
+    });
+    BeginStartupWarmup();
+    if (autoStartGameOnSceneStart && !startupGameStartQueued) {
+        startupGameStartQueued = true;
+        StartRoutine(AutoStartGameRoutine());
+    }
+}
+
+void EnemySpawner::Update() {
+    if (Instance != this) return;
+    TrackBossButtonVisibility(false);
+    UpdateCrowdPressureScaling(engine::Time::deltaTime());
+    if (isEventActive) SetBossButtonVisible(false);
+    if (firstBossPointerInstance && !OwnsBossGuidePointer()) HideFirstBossPointer();
+    if (ShouldShowFirstBossPointer()) ShowFirstBossPointer();
+    else HideFirstBossPointer();
+}
+
+void EnemySpawner::OnDisable() {
+    StopWaveSkipBannerRoutine();
+    StopEternalPracticeIntro(false);
+    ClearAllElitePortalBurstEffects();
+    HideFirstBossPointer();
+}
 
 void EnemySpawner::OnDestroy() {
+    StopWaveSkipBannerRoutine();
+    StopEternalPracticeIntro(false);
+    ClearAllElitePortalBurstEffects();
+    HideFirstBossPointer();
+    worldCompletedSub_.Reset();
+    deathHooks_.clear();
     if (Instance == this) Instance = nullptr;
 }
 
-void EnemySpawner::StartGame() {
-    if (runLoop_.Running() || !isActiveAndEnabled()) return;
-    runLoop_ = StartRoutine(RunLoop());
+// --- run state: queries and saving --------------------------------------------------
+
+void EnemySpawner::GetWorldAndStage(int linearWorldNumber, int& world, int& stage) {
+    int n = std::max(1, linearWorldNumber);
+    world = (n - 1) / 10 + 1;
+    stage = (n - 1) % 10 + 1;
 }
 
-engine::Routine EnemySpawner::RunLoop() {
-    for (;;) co_await engine::WaitForSeconds(waveInterval);
+bool EnemySpawner::IsEternalWaveActive() { return SaveSlotManager::CurrentSlot() == SaveSlot::Eternal; }
+bool EnemySpawner::IsNormalSlotActive() { return SaveSlotManager::CurrentSlot() == SaveSlot::Normal; }
+
+bool EnemySpawner::IsBossFightActive() const {
+    return bossTimerActive || spawnBossWaveCoroutine.Running() || currentBoss || (battleBoss && waveInWorld > 4);
+}
+
+float EnemySpawner::GetWaveStartDelay() const {
+    float delay = IsEternalWaveActive() ? eternalWaveInterval : waveInWorld < 5 ? waveInterval : bossWaveInterval;
+    return std::max(0.0f, delay);
+}
+
+void EnemySpawner::SetAutoContinueAfterBoss(bool value) {
+    autoContinueAfterBoss = value;
+    if (autoProgressToggle) autoProgressToggle->SetIsOnWithoutNotify(value);
+}
+
+void EnemySpawner::LoadData() {
+    using MyGame::PPAdapter;
+    worldNumber = PPAdapter::GetInt("WorldNumber", 1);
+    waveInWorld = PPAdapter::GetInt("WaveInWorld", 1);
+    additionalBossTimer = PPAdapter::GetFloat("AdditionalBossTimer", 0.0f);
+    wavesSinceLastEvent = PPAdapter::GetInt("WavesSinceLastEvent", 0);
+    battleBoss = PPAdapter::GetInt("BattleBoss", 1) == 1;
+    firstBossTutorialDone = PPAdapter::GetInt("FirstBossTutorialDone", 0) == 1;
+    LoadNormalBossWinStreak();
+}
+
+void EnemySpawner::SaveData() {
+    using MyGame::PPAdapter;
+    if (suppressSaveData) return;
+    PPAdapter::SetInt("WorldNumber", worldNumber);
+    PPAdapter::SetInt("WaveInWorld", waveInWorld);
+    PPAdapter::SetFloat("AdditionalBossTimer", additionalBossTimer);
+    PPAdapter::SetInt("WavesSinceLastEvent", wavesSinceLastEvent);
+    PPAdapter::SetInt("BattleBoss", battleBoss ? 1 : 0);
+    PPAdapter::SetInt("FirstBossTutorialDone", firstBossTutorialDone ? 1 : 0);
+    SaveNormalBossWinStreak();
+    PPAdapter::Save();
 }
 
 // --- the enemies on the field ------------------------------------------------------
@@ -64,74 +231,9 @@ EnemyMovement* EnemySpawner::SpawnEnemy(engine::GameObject* enemyTemplate, engin
     return object->GetComponent<EnemyMovement>();
 }
 
-void EnemySpawner::AddEnemy(engine::GameObject* object, bool blocksWaveProgress) {
-    if (!object) return;
-    auto* enemy = object->GetComponent<EnemyMovement>();
-    if (!enemy) return;
-    if (world && object->transform().parent() != &world->transform()) object->transform().SetParent(&world->transform(), true);
-    auto it = std::find_if(currentEnemies_.begin(), currentEnemies_.end(),
-                           [enemy](const Tracked& t) { return t.enemy.get() == enemy; });
-    if (it == currentEnemies_.end()) {
-        currentEnemies_.push_back(Tracked{engine::Ref<EnemyMovement>(enemy), blocksWaveProgress, {}});
-        it = currentEnemies_.end() - 1;
-    }
-    it->blocks = blocksWaveProgress;
-    it->deathSub.Reset();
-    it->deathSub = enemy->OnEnemyDeath.Subscribe([this](engine::GameObject* dead) { HandleEnemyKilled(dead); });
-    float factor = enemy->isBoss ? 1.0f
-                                 : std::max(0.01f, engine::Random::Range(minSpawnMoveSpeedFactor, maxSpawnMoveSpeedFactor));
-    enemy->SetCrowdPressureSpeedMultipliers(1.0f, 1.0f);
-    enemy->SetSpawnMoveSpeedMultiplier(factor);
-}
-
-void EnemySpawner::RemoveEnemyWithoutKill(engine::GameObject* object) {
-    std::erase_if(currentEnemies_, [object](const Tracked& t) { return !t.enemy || t.enemy->gameObject() == object; });
-}
-
-int EnemySpawner::BlockingEnemyCount() const {
-    return static_cast<int>(std::count_if(currentEnemies_.begin(), currentEnemies_.end(),
-                                          [](const Tracked& t) { return t.enemy && t.blocks; }));
-}
-
-void EnemySpawner::HandleEnemyKilled(engine::GameObject* enemy) {
-    ++killsThisRun;
-    RemoveEnemyWithoutKill(enemy);
-}
-
 // --- rewards -------------------------------------------------------------------------
 
-bool EnemySpawner::TryConsumePrestigeBossRewardTicket() {
-    if (!prestigeBossRewardTicketActive) return true;
-    if (prestigeBossRewardTicketClaimed) return false;
-    prestigeBossRewardTicketClaimed = true;
-    return true;
-}
-
 void EnemySpawner::RegisterYellowEliteRewardDrop() { ++yellowEliteDropsToday; }
-
-// --- game over -----------------------------------------------------------------------
-
-void EnemySpawner::GameOver() {
-    OnGameOverTriggered().Raise();
-    if (DamageMeterManager::Instance) DamageMeterManager::Instance->ResetMeter();
-    gameOver = true;
-    runLoop_ = {};
-    StopAllRoutines();
-    // Every enemy leaves the field without counting as a kill.
-    std::vector<engine::Ref<EnemyMovement>> leaving;
-    for (auto& t : currentEnemies_) leaving.push_back(t.enemy);
-    currentEnemies_.clear();
-    for (auto& e : leaving)
-        if (e) e->Despawn();
-    if (auto* life = engine::FindObjectOfType<LifeManager>()) life->ActivateInvulnerability(2.0f);
-    waveInWorld = std::max(1, waveInWorld);
-    isPrestigeBoost = false;
-}
-
-void EnemySpawner::CompleteGameOverRecovery() {
-    gameOver = false;
-    if (!runLoop_.Running() && isActiveAndEnabled()) runLoop_ = StartRoutine(RunLoop());
-}
 
 void EnemySpawner::SuspendPrestigeAndShowRevivePanel(LifeManager*) {
     gameOver = false;

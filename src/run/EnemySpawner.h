@@ -1,20 +1,47 @@
 #pragma once
 // The run loop of the game scene: worlds, waves and the enemies on the field.
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Event.h"
 #include "engine/math/Vector.h"
+#include "engine/math/Color.h"
 
+#include <deque>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace engine {
 class GameObject;
+class Collider2D;
+class Button;
+class Toggle;
+class Label;
+class Image;
+class Animator;
 }
 
 class EnemyMovement;
 class LifeManager;
+class SubtractiveRandom;
+
+// The class is split by concern over several sources:
+//   EnemySpawner.cpp            statics, waking, starting, the frame, saving
+//   EnemySpawnerStartup.cpp     warm-up of pools and the run start
+//   EnemySpawnerWaves.cpp       the wave loop and one normal wave
+//   EnemySpawnerBoss.cpp        the timed boss fight and the win streak
+//   EnemySpawnerBossChoice.cpp  which boss (or pair) a world gets
+//   EnemySpawnerRegister.cpp    the register of live enemies, placement, spawning, unlocks
+//   EnemySpawnerPressure.cpp    the non-boss cap and crowd pressure
+//   EnemySpawnerGameOver.cpp    castle death and recovery
+//   EnemySpawnerTexts.cpp       world, wave and status texts
+//   EnemySpawnerButton.cpp      the boss button, auto-continue and the first-boss guide
+//   EnemySpawnerHooks.cpp       calls into features that later work fills in
 
 class EnemySpawner : public engine::Behaviour<EnemySpawner> {
 public:
@@ -39,9 +66,409 @@ public:
     static engine::Event<int>& OnBossSpawned();
     static engine::Event<int>& OnBossDefeated();
     static engine::Event<>& OnGameOverTriggered();
+    // Once per started boss fight, however it ends.
+    static engine::Event<>& OnBossFightEnded();
+    // Once, when a won fight first reaches the eternal-wave unlock world.
+    static engine::Event<>& OnPrestigeSystemUnlocked();
 
     void Awake() override;
     void OnDestroy() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+    // ===================== kinds and records =====================
+    enum class EnemyPrefabGroup { Normal = 0, Big = 1, Elite = 2 };
+    enum class BossSpawnPoolType { Standard = 0, Special = 1, Mid = 2, Prestige = 3 };
+    enum class ManualEventId { GoblinDungeon = 0, ChaosEvent = 1, EliteSkullbreaker = 2, Eldrynox = 3, TreasureChest = 4 };
+    using TemplateList = std::vector<engine::Ref<engine::GameObject>>;
+    // One entry of a boss pool.
+    struct BossPrefabCandidate {
+        BossPrefabCandidate() = default;
+        BossPrefabCandidate(BossSpawnPoolType poolType, int index, engine::GameObject* prefab)
+            : PoolType(poolType), Index(index), Prefab(prefab) {}
+        BossSpawnPoolType PoolType = BossSpawnPoolType::Standard;
+        int Index = -1;
+        engine::Ref<engine::GameObject> Prefab;
+    };
+
+    static constexpr int DEFAULT_NORMAL_BOSS_WIN_STREAK = 1;
+    static constexpr int MAX_NORMAL_BOSS_START_WAVE = 4;
+    static constexpr const char* BossButtonLabelFightBoss = "FIGHT BOSS";
+    static constexpr const char* BossButtonLabelStartWave = "Start Wave";
+    static constexpr const char* BossButtonLabelContinue = "Continue";
+
+    // ===================== run state (saved) =====================
+    bool battleBoss = true;
+    int wavesSinceLastEvent = 0;
+    float additionalBossTimer = 0;
+    int normalBossWinStreak = DEFAULT_NORMAL_BOSS_WIN_STREAK;
+    bool firstBossTutorialDone = false;
+    bool firstBossTutorialActive = false;
+
+    // ===================== run state (this scene) =====================
+    float bossTimer = 30;
+    float bossTimerMax = 1;
+    bool bossTimerActive = false;
+    bool bossTimerEnrageTriggered = false;
+    bool autoContinueAfterBoss = true;
+    bool waitingForPlayerAfterBoss = false;
+    bool flowPausedByRevivePanel = false;
+    bool prestigeRevivePromptUsed = false;
+    bool bossFightEndNotified = true;
+    bool suppressSaveData = false;
+    engine::Ref<engine::GameObject> currentBoss;
+    std::vector<engine::Ref<engine::GameObject>> currentEnemies;
+    std::vector<engine::Ref<engine::GameObject>> progressBlockingEnemies;
+    engine::RoutineHandle spawnWavesCoroutine;
+    engine::RoutineHandle spawnBossWaveCoroutine;
+    int delayedSpawnGeneration = 0;
+    int pendingProgressBlockingStaggeredSpawnSequences = 0;
+    float eliteSpawnChanceBonus = 0;
+    // Eternal boss wave flags, set by the eternal flow.
+    bool eternalBossDefeatedThisWave = false;
+    bool eternalBossCleanupTriggeredThisWave = false;
+    float eternalBossCleanupVisualDelay = 0.3f;
+
+    // Manual events: what the run loop must respect while one runs.
+    std::optional<ManualEventId> activeManualEventId;
+    int manualEventEnemiesAlive = 0;
+    int manualEventEnemiesPendingSpawn = 0;
+    bool milestoneCreditedForActiveEvent = false;
+    engine::RoutineHandle eventCoroutine;
+
+    // Wave-skip feedback waiting for the next world's first wave.
+    bool enableNormalWaveSkipFeedback = true;
+    bool pendingSkipFeedback = false;
+    int pendingSkipWorld = -1;
+    int pendingSkipTargetWave = 1;
+    engine::RoutineHandle waveSkipBannerRoutine;
+
+    // ===================== scene references =====================
+    engine::Ref<LifeManager> lifeManager;
+    engine::Ref<engine::Collider2D> spawnPanel;
+    engine::Ref<engine::Collider2D> portalSpawnPanel;
+    engine::Ref<engine::Button> spawnBossButton;
+    engine::Ref<engine::Toggle> autoProgressToggle;
+    engine::Ref<engine::Label> bossTimerText;
+    engine::Ref<engine::GameObject> bossTimerBackground;
+    engine::Ref<engine::Image> bossTimerFillImage;
+    engine::Ref<engine::Label> worldStageText;
+    engine::Ref<engine::Label> stageText;
+    engine::Ref<engine::Label> waveText;
+    engine::Ref<engine::Label> victoryText;
+    engine::Ref<engine::GameObject> BossFightScreen;
+    engine::Ref<engine::Label> bossFightScreenTitle;
+    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::GameObject> prestigeBoostEffect;
+    engine::Ref<engine::GameObject> firstBossPointerPrefab;
+    engine::Ref<engine::GameObject> firstBossPointerAnchor;
+    engine::Ref<engine::GameObject> firstBossPointerInstance;
+
+    TemplateList enemyPrefabs;
+    TemplateList bigEnemyPrefabs;
+    TemplateList elitePrefabs;
+    TemplateList bossPrefabs;
+    TemplateList specialBossPrefabs;
+    TemplateList midBossPrefabs;
+    TemplateList prestigeBossPrefabs;
+    engine::Ref<engine::GameObject> eventBigGoblinEnemyPrefab;
+    engine::Ref<engine::GameObject> eventChaosTrollPrefab;
+    engine::Ref<engine::GameObject> overflowPortalSpawnEnemyPrefab;
+    engine::Ref<engine::GameObject> eventEliteSkullbreakerPrefab;
+    engine::Ref<engine::GameObject> eventEldrynoxPrefab;
+    engine::Ref<engine::GameObject> eventSmallEvilLootboxPrefab;
+    engine::Ref<engine::GameObject> goblinPrefab;
+
+    // ===================== tuning =====================
+    // start-up
+    bool autoStartGameOnSceneStart = true;
+    bool waitForCloudPrefsSnapshotOnStartup = true;
+    float startupCloudPrefsWaitTimeout = 2.0f;
+    bool prewarmEnemyPoolsOnStartup = true;
+    int startupPrewarmInstantiatesPerFrame = 6;
+    int overflowPortalBaseEnemiesPerPulse = 3;
+    // waves
+    float bossWaveInterval = 0.5f;
+    float eternalWaveInterval = 0.5f;
+    int normalEnemyVariety = 2;
+    int bigEnemyVariety = 2;
+    bool enableWaveFourSpawnRamp = true;
+    float waveFourSpawnRampPower = 2.0f;
+    float waveFourSpawnRampEndDelayMultiplier = 0.35f;
+    // boss timer display
+    engine::Color bossTimerFillDefaultColor = engine::Color::White();
+    bool bossTimerFillDefaultColorCached = false;
+    engine::Color bossTimerEnrageFillColor{1.0f, 0.2f, 0.2f, 1.0f};
+    // register and unlocks
+    int maxConcurrentNonBossEnemies = 20;
+    engine::Vector2 nonBossSpawnSpeedMultiplierRange{0.92f, 1.08f};
+    bool gateEnemyPrefabsByWorldNumber = true;
+    std::vector<int> normalEnemyUnlockWorlds;
+    std::vector<int> bigEnemyUnlockWorlds;
+    std::vector<int> eliteEnemyUnlockWorlds;
+    int normalEnemyUnlockIntervalWorlds = 10;
+    int firstBigEnemyUnlockWorldNumber = 10;
+    int bigEnemyUnlockIntervalWorlds = 20;
+    int firstEliteEnemyUnlockWorldNumber = 5;
+    int eliteEnemyUnlockIntervalWorlds = 25;
+    int enemyPrewarmLookaheadWorlds = 0;
+    // crowd pressure
+    bool enableCrowdPressureSpeedup = true;
+    int crowdPressureStartCount = 20;
+    int crowdPressureEnemiesPerStage = 10;
+    int overflowStacksPerStage = 6;
+    int maxOverflowStages = 8;
+    float overflowStackIntervalSeconds = 0.2f;
+    float overflowMoveSpeedPerStage = 0.12f;
+    float overflowAnimationSpeedPerStage = 0.12f;
+    float overflowSpawnDelayReductionPerStage = 0.1f;
+    float minOverflowSpawnDelayMultiplier = 0.35f;
+    float overflowStackDecayPerSecond = 3.0f;
+    int overflowStacksRecoveredPerSpawn = 1;
+    // texts
+    std::string worldStageFormat = "<b>World {0} \u2013 {1}</b>";
+    std::string eternalWorldStageFormat = "<b>Eternal Wave</b>\n<size=\"12%\">{0} \u2013 {1}</size>";
+    std::string bossTimeoutText = "Time's Up!";
+    engine::Color bossTimeoutTextColor{0.86f, 0.34f, 0.34f, 1.0f};
+    float bossTimeoutTextDuration = 3.0f;
+    std::string eternalDeathFailText = "Try Again";
+    std::string eternalTimerFailText = "Get Stronger";
+    engine::Color eternalFailTextColor{0.93f, 0.43f, 0.43f, 1.0f};
+    float eternalFailTextDuration = 2.5f;
+    float waveBannerFadeIn = 1.69f;
+    float waveBannerHold = 4.2f;
+    float waveBannerFadeOut = 1.69f;
+    // boss button, auto-continue, first-boss guide
+    float bossButtonTapGuardSeconds = 0.2f;
+    bool bossButtonVisibleLastFrame = false;
+    float bossButtonVisibleSinceTime = -std::numeric_limits<float>::infinity();
+    std::string autoProgressTooltipTextOn = "Auto Continue: ON";
+    std::string autoProgressTooltipTextOff = "Auto Continue: OFF";
+    float autoProgressTooltipDuration = 2.5f;
+    engine::Color autoProgressTooltipBackground{0.1f, 0.1f, 0.1f, 0.85f};
+    engine::Color autoProgressTooltipTextColor = engine::Color::White();
+    engine::Vector2 firstBossPointerOffset{0, -60};
+    enum class PointDirection { Up, Down, Left, Right };
+    PointDirection firstBossPointerDirection = PointDirection::Down;
+    int firstBossPointerRequiredAttackLevel = 30;
+    bool useLegacyFirstBossPointer = false;
+
+    // ===================== crowd pressure (not saved) =====================
+    int overflowPressureStacks = 0;
+    float overflowDecayAccumulator = 0;
+    int appliedOverflowStage = -1;
+    int appliedOverflowSpawnDelayStage = -1;
+    float crowdMoveSpeedMultiplier = 1;
+    float crowdAnimationSpeedMultiplier = 1;
+    float crowdSpawnDelayMultiplier = 1;
+
+    // ===================== boss choice (not saved) =====================
+    TemplateList prestigeBossSelectionBuffer;
+    bool prestigeBossRewardTicketMode = false;
+    bool prestigeBossRewardTicketBypass = false;
+
+    // ===================== start-up (not saved) =====================
+    engine::RoutineHandle startupWarmupCoroutine;
+    engine::RoutineHandle enemyPoolWarmupCoroutine;
+    bool startupWarmupComplete = false;
+    bool startGameQueuedForStartupWarmup = false;
+    bool startupGameStartQueued = false;
+
+    // ===================== text routines =====================
+    engine::RoutineHandle worldStageRoutine;
+    engine::RoutineHandle waveRoutine;
+    engine::RoutineHandle victoryTextCoroutine;
+
+    // ===================== run state: queries and saving =====================
+    // world = (n - 1) / 10 + 1, stage = (n - 1) mod 10 + 1, n taken as at least 1.
+    static void GetWorldAndStage(int linearWorldNumber, int& world, int& stage);
+    void LoadData();
+    void SaveData();
+    static bool IsEternalWaveActive();
+    static bool IsNormalSlotActive();
+    // An eternal run is being played in the eternal slot.
+    bool IsEternalRun() const { return isPrestigeBoost && IsEternalWaveActive(); }
+    bool IsBossFightActive() const;
+    bool IsBossWavePending() const { return waveInWorld > 4; }
+    float GetWaveStartDelay() const;
+    bool GetAutoContinueAfterBoss() const { return autoContinueAfterBoss; }
+    void SetAutoContinueAfterBoss(bool value);
+    float GetEliteSpawnBonus() const { return eliteSpawnChanceBonus; }
+    bool IsManualEventRunning() const { return activeManualEventId.has_value(); }
+
+    // ===================== start-up =====================
+    void BeginStartupWarmup();
+    engine::Routine StartupWarmupRoutine();
+    engine::Routine WaitForCloudPrefsSnapshotOrTimeout();
+    engine::Routine PrewarmEnemyPoolsRoutine();
+    void BeginEnemyPoolWarmupForCurrentWorld();
+    engine::Routine EnemyPoolWarmupForCurrentWorldRoutine();
+    engine::Routine AutoStartGameRoutine();
+    bool QueueStartUntilStartupWarmupComplete();
+    void StartSpawnWavesSafe();
+
+    // ===================== wave loop =====================
+    engine::Routine SpawnWaves();
+    engine::Routine SpawnEnemyWave();
+    float GetScaledBetweenEnemiesDelay() const;
+    float GetWaveFourRampSpawnDelay(int spawnedCount, int totalSpawnEventsPlanned) const;
+    static float WaveSizeFactor(int wave);
+
+    // ===================== boss fight =====================
+    engine::RoutineHandle StartBossWaveLifecycle();
+    engine::Routine SpawnBossWave();
+    void NotifyBossFightEnded(std::string_view reason);
+    void StopCurrentBossFight();
+    void ResetBossFightStateForManualRetry(std::string_view reason, bool notifyAttempt);
+    void IncreaseBossTimer(float additionalTime) { additionalBossTimer += additionalTime; }
+    void ResetBossTimerVariables() { additionalBossTimer = 0; }
+    float GetBossTimerBase() const;
+    EnemyMovement* GetCurrentBoss() const;
+    engine::Vector3 GetBossSpawnPosition() const;
+    void TriggerBossTimerEnrage();
+    float GetCurrentBossEnrageAttackSpeedBonusPercent() const;
+    void CacheBossTimerFillDefaultColor();
+    void ResetBossTimerFillVisuals(bool hide);
+    engine::Routine DeactivatePanelAfterDelay(float delay);
+    void playHearts();
+    void LoadNormalBossWinStreak();
+    void SaveNormalBossWinStreak();
+    void IncrementNormalBossWinStreak();
+    void ResetNormalBossWinStreak();
+    int ResolveStartingWaveAfterBoss() const;
+
+    // ===================== boss choice =====================
+    void SpawnBoss();
+    TemplateList& GetBossPoolByType(BossSpawnPoolType type);
+    static BossSpawnPoolType ResolveStageBossPoolType(bool isSpecial, bool isMidBoss);
+    static int PickFirstValidIndex(const TemplateList* pool);
+    static std::vector<int> GetValidPrefabIndices(const TemplateList* pool);
+    static std::vector<int> GetUniqueValidPrefabIndices(const TemplateList* pool);
+    static bool ContainsPrefabIndex(const TemplateList& pool, const std::vector<int>& indices, const engine::GameObject* prefab);
+    engine::GameObject* GetStandardBossPrefabForWorld(int world) const;
+    static int GetStandardBossIndexForWorld(int world, const TemplateList* pool);
+    engine::GameObject* ResolveBossPrefabFromPlan(BossSpawnPoolType type, int index);
+    void AddUniqueBossCandidates(std::vector<BossPrefabCandidate>& list, BossSpawnPoolType type, const engine::GameObject* excluded);
+    static bool ContainsBossPrefabCandidate(const std::vector<BossPrefabCandidate>& list, const engine::GameObject* prefab);
+    std::vector<BossPrefabCandidate> GetAllUniqueBossCandidates(const engine::GameObject* excluded);
+    static bool TryPickBossPairFromArray(const TemplateList* pool, SubtractiveRandom* generator, int& firstIndex, int& secondIndex);
+    bool TryPickBossPairAcrossPools(BossSpawnPoolType preferredPoolType, SubtractiveRandom* generator,
+                                    BossSpawnPoolType& firstPoolType, int& firstIndex, BossSpawnPoolType& secondPoolType,
+                                    int& secondIndex);
+    bool TryPickBossExcluding(const engine::GameObject* excluded, SubtractiveRandom* generator, BossPrefabCandidate& candidate);
+    bool TryBuildPrestigeBossPool();
+    bool TrySelectPrestigeBossPair(engine::GameObject*& a, engine::GameObject*& b);
+    bool TryGetPrestigeBossPreviewPrefab(engine::GameObject*& prefab);
+    bool IsTwinThreatBossPairActive() const;
+    static void ConfigureTwinThreatLinkedBossPair(EnemyMovement* a, EnemyMovement* b);
+    void ConfigurePrestigeBossRewardTicket(bool limitRewardToSingleBoss);
+    static SubtractiveRandom CreateLumeonSeededRandom();
+
+    // ===================== enemy register =====================
+    void EnemyDefeated(engine::GameObject* enemy);
+    void RemoveEnemyInternal(engine::GameObject* enemy, bool countKill);
+    bool HasProgressBlockingEnemies();
+    void HandleProgressBlockingEnemiesCleared();
+    int GetActiveEnemies(std::vector<EnemyMovement*>* buffer) const;
+    EnemyMovement* FindFirstActiveBossFromList() const;
+    bool HasRemainingAliveBosses() const;
+    int CountAliveNonBossEnemies() const;
+    bool TryGetClosestEnemyToCastle(const engine::GameObject* castle, engine::Vector3& position, bool ignoreBossElitePortal) const;
+    void ClearAllEnemies();
+    void ClearCombatProjectilesAndEffects(bool resetCooldowns);
+    bool IsRegistered(const engine::GameObject* enemy) const;
+
+    // ===================== placement and the spawn family =====================
+    engine::Vector3 GetRandomPointInCollider(const engine::Collider2D* area) const;
+    engine::GameObject* SpawnViaPool(engine::GameObject* prefab, engine::Vector3 position, engine::GameObject* parent);
+    void EnsurePoolForRuntimeSpawn(engine::GameObject* prefab, int defaultSize);
+    bool SpawnEnemy();
+    bool SpawnEnemyFromPrefab(engine::GameObject* prefab);
+    bool SpawnBigEnemy();
+    bool SpawnBigEnemyFromList(const TemplateList* list);
+    bool SpawnNormalEnemyFromIndex(int index);
+    bool SpawnBigEnemyFromIndex(int index);
+    bool SpawnEliteEnemyFromIndex(int index);
+    engine::GameObject* SpawnEnemyFromSpawnPanelInternal(engine::GameObject* prefab, float moveSpeedMultiplier,
+                                                         bool blocksWaveProgress, bool ignoreNonBossCap);
+    int SpawnEnemyBatchFromSpawnPanel(engine::GameObject* prefab, int count, bool blocksWaveProgress);
+    int SpawnEnemyBatchFromSpawnPanelStaggered(engine::GameObject* prefab, int count, int immediateCount,
+                                               float minDelaySeconds, float maxDelaySeconds,
+                                               float minMoveSpeedMultiplier, float maxMoveSpeedMultiplier,
+                                               bool blocksWaveProgress, bool ignoreNonBossCap);
+
+    // ===================== unlock gating =====================
+    int GetEnemyUnlockWorldNumber(EnemyPrefabGroup group, int prefabIndex) const;
+    bool IsEnemyPrefabUnlocked(EnemyPrefabGroup group, int prefabIndex, int forWorldNumber) const;
+    bool IsEnemyPrefabUnlockedForSpawn(EnemyPrefabGroup group, int prefabIndex) const;
+    bool IsEnemyPrefabUnlockedForPrewarm(EnemyPrefabGroup group, int prefabIndex) const;
+    bool IsElitePrefabUnlockedForSpawn(int prefabIndex) const;
+    static bool IsSandglassElitePrefab(const engine::GameObject* prefab);
+    void BuildAllowedEnemyPrefabPool(const TemplateList* prefabs, int requestedVariety, EnemyPrefabGroup group,
+                                     TemplateList& output) const;
+    static void AddFirstValidPrefab(const TemplateList* prefabs, TemplateList& output);
+
+    // ===================== crowd pressure and the non-boss cap =====================
+    bool IsNonBossCapFull() const;
+    void AddOverflowStacks(int amount);
+    void RecoverOverflowStacksOnSuccessfulSpawn();
+    void UpdateOverflowPressureDecay(float deltaTime);
+    void UpdateCrowdPressureScaling(float deltaTime);
+    int GetOverflowStackCap() const;
+    int GetOverflowStageFromStacks() const;
+    int GetCrowdPressureStartCount() const;
+    int GetCrowdPressureStageFromActiveCount() const;
+    void RefreshOverflowScaling(bool force);
+    void ApplyOverflowScalingToActiveEnemies();
+    void ResetOverflowScalingState();
+    float GetRandomNonBossSpawnSpeedMultiplier() const;
+    engine::Routine WaitForNonBossSpawnSlotIfNeeded();
+
+    // ===================== game over =====================
+    // (GameOver and CompleteGameOverRecovery are declared with the combat calls below.)
+
+    // ===================== texts =====================
+    engine::Routine ShowWorldStageText(int linearWorldNumber);
+    engine::Routine _ShowWorldStageText(int linearWorldNumber);
+    engine::Routine ShowWaveText(int wave);
+    engine::Routine ShowWaveEntryText(int wave);
+    engine::Routine _ShowWaveEntryText(int wave);
+    engine::Routine ShowWaveBanner(std::string message, float fadeIn, float hold, float fadeOut);
+    engine::Routine ShowStatusText(std::string message, engine::Color color, float duration);
+    engine::Routine ShowVictoryText();
+    engine::Routine ShowTimeIsUpText();
+    std::string BuildWorldStageText(int linearWorldNumber) const;
+    static std::string BuildStageWaveBannerText(int wave);
+
+    // ===================== boss button, auto-continue, first-boss guide =====================
+    void OnButtonClick();
+    void StartBossFightFromCurrentState();
+    void ResumeAfterBossPause();
+    void OnAutoContinueToggle(bool value);
+    void SetupAutoProgressTooltip();
+    void RestoreBossButtonState();
+    void TrackBossButtonVisibility(bool force);
+    bool IsBossButtonTapGuardActive() const;
+    std::string GetBossButtonStartLabel() const;
+    void SetBossButtonStartLabel();
+    void SetBossButtonLabel(std::string_view label);
+    void SetBossButtonVisible(bool visible);
+    bool IsBossButtonVisible() const;
+    void TryEnterFirstBossTutorialHold();
+    bool ShouldShowFirstBossPointer() const;
+    void ShowFirstBossPointer();
+    void HideFirstBossPointer();
+    bool HasRequiredAttackLevelForFirstBossPointer() const;
+    bool TryGetFirstBossPointerPlacement(engine::GameObject*& anchor, engine::Vector2& offset, PointDirection& direction) const;
+    bool ShouldRunFirstBossTutorial() const;
+    bool IsInDisplayWorldOne() const;
+
+    // ===================== wave-skip feedback (queue only) =====================
+    void QueueNormalWaveSkipFeedback(int targetWave);
+    bool TryConsumePendingWaveSkipFeedback(int currentWave, int& targetWave);
+    void ClearPendingWaveSkipFeedback();
+    void StopWaveSkipBannerRoutine();
 
     // --- the enemies on the field ---
     // Spawns one enemy from the template's pool (or a copy when it has none) under
@@ -50,16 +477,16 @@ public:
     // Takes an enemy into the run's bookkeeping and listens for its death.
     void AddEnemy(engine::GameObject* enemy, bool blocksWaveProgress);
     void RemoveEnemyWithoutKill(engine::GameObject* enemy);
-    int CurrentEnemyCount() const { return static_cast<int>(currentEnemies_.size()); }
-    int BlockingEnemyCount() const;
+    int CurrentEnemyCount() const { return static_cast<int>(currentEnemies.size()); }
+    int BlockingEnemyCount() const { return static_cast<int>(progressBlockingEnemies.size()); }
+    // Counted kills since this spawner woke.
     int killsThisRun = 0;
-    // Spawn speed factor range of normal spawns.
-    float minSpawnMoveSpeedFactor = 0.9f;
-    float maxSpawnMoveSpeedFactor = 1.1f;
+    // Per-instance events: every counted kill, and the field emptied of blocking enemies.
+    engine::Event<> OnEnemyKilled;
+    engine::Event<int> OnWorldCompleted;
 
     // --- rewards ---
     // One boss reward per eternal boss pair while a ticket is in force.
-    bool prestigeBossRewardTicketActive = false;
     bool prestigeBossRewardTicketClaimed = false;
     bool TryConsumePrestigeBossRewardTicket();
     int yellowEliteDropsToday = 0;
@@ -73,17 +500,102 @@ public:
 
     // Starts the run; a second call while the loop runs does nothing.
     void StartGame();
-    bool IsRunLoopRunning() const { return runLoop_.Running(); }
+    bool IsRunLoopRunning() const { return spawnWavesCoroutine.Running(); }
+
+    // ===================== calls into later features =====================
+    // Each is the seam where a later feature plugs in; until then it does the
+    // least that keeps the run correct (documented in EnemySpawnerHooks.cpp).
+    // eternal run
+    bool HasLiveEternalWaveSession() const;
+    bool IsEternalPathChoicePending() const;
+    void ShowEternalPathChoice();
+    bool IsEternalPracticeIntroRunning() const;
+    bool TryBeginEternalPracticeIntro();
+    void ClearEternalPracticeIntroPending();
+    void StopEternalPracticeIntro(bool finish);
+    engine::Routine RunEternalBossWaveAdds();
+    void StopEternalBossCleanup();
+    void ReturnToNormalRunAfterEternalTimeout();
+    bool TrySpawnBossFromEternalPlan(bool isSpecial, bool spawnPair);
+    bool TrySpawnEternalWavePlanEntries();
+    void RecordEternalWorldBeaten(int world);
+    void EndEternalBoostAtGameOver();
+    void StartEternalSpeedrunClockIfNeeded();
+    void HideEternalBossRewardText();
+    void CheckEternalFeatureUnlocks();
+    int GetEternalUnlockWorldNumber() const;
+    void PlayPrestigeBoostEffect();
+    void StopPrestigeBoostEffect();
+    // overflow portal
+    bool TryQueueOverflowPortalSpawn(engine::GameObject* prefab, EnemyPrefabGroup group);
+    bool TryOpenOverflowPortalForPressure();
+    bool IsActiveOverflowPortal(const engine::GameObject* enemy) const;
+    void ReleaseOverflowPortalState();
+    void RemoveActiveOverflowPortalWithoutKill(std::string_view reason);
+    // elites
+    int GetMidWaveEliteCap() const;
+    bool TrySpawnMidWaveElite();
+    void PrepareEliteBadLuckForWave(int checkpoints);
+    void CompleteEliteBadLuckForWave();
+    void ClearEliteBadLuckWaveState();
+    void StopElitePortalChain(engine::GameObject* enemy);
+    void StopAllElitePortalChains();
+    void RemoveElitePortalBurstEffects(engine::GameObject* enemy);
+    void ClearAllElitePortalBurstEffects();
+    void TrackEliteInstance(engine::GameObject* enemy, int prefabIndex);
+    void UntrackEliteInstance(engine::GameObject* enemy);
+    void ClearEliteTracking();
+    bool IsEliteTemplateEligible(const engine::GameObject* prefab) const;
+    void LoadEliteDailyAndBadLuckState();
+    // events and the goblin
+    void RememberEventColours();
+    void EndManualEventsAtGameOver();
+    void StopManualEventForBossFight();
+    void FinalizeActiveManualEvent();
+    void StartBonusGoblinRoutine();
+    void SpawnBonusGoblin();
+    // wave-skip presentation
+    engine::Routine ShowWaveSkipFloatingFeedback();
+    // neighbours that do not offer the call yet
+    void NotifyMilestoneBossAttempted(int world);
+    void SubmitCompletedWorldToLeaderboard(int world);
+    void ResetSpellCooldowns();
+    void ClearSpellProjectilesAndTraps();
+    void ClearLightningStrikes();
+    void ResetCastleThorns();
+    void ResetCastleEternalRegenDebuff();
+    void ShowBossButtonTooltip(std::string_view text, float seconds);
+    int GetAttackUpgradeLevel() const;
+    bool RequestBossGuidePointer();
+    void ReleaseBossGuidePointer();
+    bool OwnsBossGuidePointer() const;
+    void StartBossTimerEnrageOn(EnemyMovement* boss);
+    float GetBossEnrageAttackSpeedBonusPercent(const EnemyMovement* boss) const;
+    void ConsiderEternalBossRushAndAddCleanup(bool wasEternalBoss);
+    static bool IsPortalTemplate(const engine::GameObject* prefab);
+    static void LinkTwinThreatBoss(EnemyMovement* boss, EnemyMovement* twin);
+    void ResetEternalModifierRuntimeState();
+    void NotifyEternalBossWaveCompleted();
+    void NotifyEternalModifierKill(bool isBoss);
 
 private:
-    // Waits until the waves are filled in by the run loop proper.
-    engine::Routine RunLoop();
-    engine::RoutineHandle runLoop_;
-    void HandleEnemyKilled(engine::GameObject* enemy);
-    struct Tracked {
-        engine::Ref<EnemyMovement> enemy;
-        bool blocks = false;
-        engine::Subscription deathSub;
-    };
-    std::vector<Tracked> currentEnemies_;
+    // Refills the castle and shows it.
+    void RefillCastle();
+    void ShowBossTimerDisplay(bool visible);
+    void SetBossTimerText(const std::string& text);
+    void SetStatusTextVisible(bool visible);
+    void ApplyFirstBossGuideOnWake();
+    engine::Routine RunStaggeredBatch(engine::Ref<engine::GameObject> prefab, int remaining, float minDelay,
+                                      float maxDelay, float minSpeed, float maxSpeed, bool blocksWaveProgress,
+                                      bool ignoreNonBossCap, int generation);
+    engine::Routine RunPrewarmRow(TemplateList templates, int defaultSize, bool filter, EnemyPrefabGroup group);
+    engine::Routine RunPrewarmSingle(engine::Ref<engine::GameObject> prefab, int defaultSize);
+    engine::GameObject* PlaceEnemyFromPanel(engine::GameObject* prefab, const engine::Collider2D* area);
+    static std::deque<int> MakeEliteCheckpoints(bool elitesOn, int planned);
+    static engine::GameObject* PickUniform(const TemplateList& list);
+    engine::GameObject* PlaceBoss(engine::GameObject* prefab, engine::Vector3 position);
+    static bool IsLiveNonBoss(const engine::GameObject* object);
+    // One death hook per registered enemy, by object id.
+    std::unordered_map<int, engine::Subscription> deathHooks_;
+    engine::Subscription worldCompletedSub_;
 };

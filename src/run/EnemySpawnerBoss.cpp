@@ -1,0 +1,347 @@
+// The timed boss fight of wave 5, its outcomes and the win streak that picks
+// the next world's starting wave.
+#include <algorithm>
+#include <cmath>
+
+#include "app/audio/DualVolumeControl.h"
+#include "app/save/PPAdapter.h"
+#include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "combat/feedback/DamageMeterManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/data/TextFormat.h"
+#include "engine/math/Mathf.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "run/EnemySpawner.h"
+
+namespace {
+void StopBossMusic() {
+    if (DualVolumeControl::Instance) DualVolumeControl::Instance->StopBossMusic();
+}
+}  // namespace
+
+float EnemySpawner::GetBossTimerBase() const {
+    if (worldNumber % 10 == 0) return 40.0f;
+    if (worldNumber % 10 == 5) return 35.0f;
+    return 30.0f;
+}
+
+engine::RoutineHandle EnemySpawner::StartBossWaveLifecycle() {
+    ResetEternalModifierRuntimeState();
+    bossFightEndNotified = false;
+    return StartRoutine(SpawnBossWave());
+}
+
+void EnemySpawner::NotifyBossFightEnded(std::string_view) {
+    if (bossFightEndNotified) return;
+    bossFightEndNotified = true;
+    OnBossFightEnded().Raise();
+}
+
+void EnemySpawner::RefillCastle() {
+    if (!lifeManager) return;
+    lifeManager->currentHealth = lifeManager->maxHealth;
+    lifeManager->UpdateUI();
+}
+
+void EnemySpawner::ShowBossTimerDisplay(bool visible) {
+    if (bossTimerText) bossTimerText->gameObject()->SetActive(visible);
+    if (bossTimerBackground) bossTimerBackground->SetActive(visible);
+}
+
+void EnemySpawner::SetBossTimerText(const std::string& text) {
+    if (bossTimerText) bossTimerText->SetText(text);
+}
+
+engine::Routine EnemySpawner::SpawnBossWave() {
+    // 1. Set-up.
+    const bool eternalSlot = IsEternalWaveActive();
+    eternalBossDefeatedThisWave = false;
+    eternalBossCleanupTriggeredThisWave = false;
+    StopEternalBossCleanup();
+    bossTimerEnrageTriggered = false;
+    CacheBossTimerFillDefaultColor();
+    ResetCastleEternalRegenDebuff();
+    RemoveActiveOverflowPortalWithoutKill("boss_start");
+
+    // 2. The boss comes in.
+    ResetCastleThorns();
+    if (!IsEternalRun() && BossFightScreen) {
+        BossFightScreen->SetActive(true);
+        if (bossFightScreenTitle) bossFightScreenTitle->SetText("Boss Fight");
+        StartRoutine(DeactivatePanelAfterDelay(3.0f));
+    }
+    if (DualVolumeControl::Instance) DualVolumeControl::Instance->StartBossMusic();
+    SpawnBoss();
+    ResetSpellCooldowns();
+    ClearSpellProjectilesAndTraps();
+
+    // 3. Eternal adds come before the clock.
+    if (IsEternalRun()) co_await RunEternalBossWaveAdds();
+
+    // 4. The clock.
+    bossTimerActive = true;
+    bossTimer = additionalBossTimer + GetBossTimerBase();
+    const bool infinite = isPrestigeBoost && !eternalSlot;
+    bossTimerMax = bossTimer;
+    ShowBossTimerDisplay(true);
+    if (bossTimerFillImage) {
+        bossTimerFillImage->fillAmount = 1.0f;
+        if (bossTimerFillDefaultColorCached) bossTimerFillImage->color = bossTimerFillDefaultColor;
+        bossTimerFillImage->gameObject()->SetActive(true);
+    }
+    if (lifeManager) lifeManager->ActivateInvulnerability();
+    RefillCastle();
+    float elapsed = 0;
+
+    // 5. Until the field is clear or the time is up.
+    while (bossTimer > 0 || eternalSlot) {
+        if (!HasProgressBlockingEnemies()) break;
+        if (eternalSlot && eternalBossDefeatedThisWave) break;
+        float dt = engine::Time::deltaTime();
+        if (!infinite) {
+            bossTimer -= dt;
+            if (bossTimer <= 0) {
+                bossTimer = 0;
+                if (eternalSlot) TriggerBossTimerEnrage();
+            }
+        }
+        elapsed += dt;
+        if (bossTimerFillImage)
+            bossTimerFillImage->fillAmount = infinite ? 1.0f : std::clamp(bossTimer / std::max(bossTimerMax, 1e-6f), 0.0f, 1.0f);
+        if (eternalSlot && !infinite && bossTimerEnrageTriggered) {
+            double bonus = engine::text::RoundHalfToEven(static_cast<double>(GetCurrentBossEnrageAttackSpeedBonusPercent()));
+            SetBossTimerText("Enraged +" + engine::text::FormatInt(static_cast<long long>(bonus)) + "% ATS");
+        } else if (infinite) {
+            SetBossTimerText(engine::text::FormatInt(static_cast<long long>(std::floor(elapsed))));
+        } else {
+            SetBossTimerText(engine::text::FormatInt(static_cast<long long>(std::max(0.0f, std::ceil(bossTimer)))));
+        }
+        co_await engine::NextFrame{};
+    }
+
+    // 6. An eternal boss is down: its adds still have to go.
+    if (eternalSlot && eternalBossDefeatedThisWave)
+        while (HasProgressBlockingEnemies() && !gameOver) co_await engine::NextFrame{};
+
+    // 7.
+    bossTimerActive = false;
+    ShowBossTimerDisplay(false);
+
+    // 8. Outcome.
+    const bool blocking = HasProgressBlockingEnemies();
+    if (!eternalSlot && bossTimer <= 0 && blocking) {
+        NotifyMilestoneBossAttempted(worldNumber);
+        if (DamageMeterManager::Instance) DamageMeterManager::Instance->ResetMeter();
+        StopRoutine(victoryTextCoroutine);
+        victoryTextCoroutine = StartRoutine(ShowTimeIsUpText());
+        if (isPrestigeBoost) {
+            ReturnToNormalRunAfterEternalTimeout();
+        } else {
+            NotifyBossFightEnded("time_up");
+            ClearAllEnemies();
+            battleBoss = false;
+            waveInWorld = 4;
+            waitingForPlayerAfterBoss = false;
+            ResetNormalBossWinStreak();
+            RefillCastle();
+            SetBossButtonVisible(true);
+            if (spawnBossButton) spawnBossButton->interactable = true;
+            SetBossButtonLabel(BossButtonLabelFightBoss);
+            SaveData();
+        }
+    } else if (gameOver) {
+        NotifyMilestoneBossAttempted(worldNumber);
+        NotifyBossFightEnded("game_over");
+        ClearAllEnemies();
+        waveInWorld = 4;
+        ResetNormalBossWinStreak();
+        SetBossButtonVisible(true);
+        battleBoss = false;
+    } else {
+        const int beaten = worldNumber;
+        NotifyMilestoneBossAttempted(beaten);
+        if (lifeManager) lifeManager->ActivateInvulnerability();
+        RefillCastle();
+        if (IsEternalRun()) RecordEternalWorldBeaten(beaten);
+        NotifyEternalBossWaveCompleted();
+        OnBossDefeated().Raise(beaten);
+        NotifyBossFightEnded("won");
+        SubmitCompletedWorldToLeaderboard(beaten);
+        OnWorldNumberChanged().Raise(beaten);
+        playHearts();
+        if (eternalSlot && eternalBossCleanupTriggeredThisWave) co_await engine::WaitForSeconds(eternalBossCleanupVisualDelay);
+        else if (!IsEternalRun()) co_await engine::WaitForSeconds(2.0f);
+
+        ++worldNumber;
+        BeginEnemyPoolWarmupForCurrentWorld();
+        IncrementNormalBossWinStreak();
+        if (worldNumber >= GetEternalUnlockWorldNumber() && MyGame::PPAdapter::GetInt("PrestigeSystemUnlocked", 0) == 0) {
+            MyGame::PPAdapter::SetInt("PrestigeSystemUnlocked", 1);
+            MyGame::PPAdapter::Save();
+            OnPrestigeSystemUnlocked().Raise();
+        }
+        int startWave = ResolveStartingWaveAfterBoss();
+        waveInWorld = startWave;
+        QueueNormalWaveSkipFeedback(startWave);
+        if (autoContinueAfterBoss) {
+            SaveData();
+        } else {
+            waveInWorld = 4;
+            battleBoss = false;
+            waitingForPlayerAfterBoss = true;
+            SetBossButtonVisible(true);
+            if (spawnBossButton) spawnBossButton->interactable = true;
+            SetBossButtonLabel(BossButtonLabelContinue);
+            SaveData();
+        }
+    }
+
+    // 9. Closing steps.
+    HideEternalBossRewardText();
+    bossTimerActive = false;
+    ShowBossTimerDisplay(false);
+    StopBossMusic();
+    if (BossFightScreen && BossFightScreen->activeSelf()) StartRoutine(DeactivatePanelAfterDelay(0.1f));
+    ResetBossTimerFillVisuals(true);
+    spawnBossWaveCoroutine = {};
+    currentBoss = nullptr;
+    eternalBossCleanupTriggeredThisWave = false;
+    StopEternalBossCleanup();
+    if (!gameOver && !spawnWavesCoroutine.Running() && autoContinueAfterBoss && !waitingForPlayerAfterBoss)
+        StartSpawnWavesSafe();
+}
+
+void EnemySpawner::StopCurrentBossFight() {
+    const bool wasActive = IsBossFightActive();
+    StopRoutine(spawnBossWaveCoroutine);
+    spawnBossWaveCoroutine = {};
+    bossTimerActive = false;
+    ShowBossTimerDisplay(false);
+    StopBossMusic();
+    ClearAllEnemies();
+    // The boss went back to its pool with the field; a stale reference would keep
+    // the fight counting as active.
+    currentBoss = nullptr;
+    StopRoutine(spawnWavesCoroutine);
+    spawnWavesCoroutine = {};
+    if (wasActive) NotifyBossFightEnded("stopped");
+    battleBoss = false;
+    waveInWorld = 4;
+    SetBossButtonVisible(true);
+    SaveData();
+    HideEternalBossRewardText();
+}
+
+void EnemySpawner::ResetBossFightStateForManualRetry(std::string_view reason, bool notifyAttempt) {
+    NotifyBossFightEnded(reason);
+    if (notifyAttempt) NotifyMilestoneBossAttempted(worldNumber);
+    battleBoss = false;
+    waveInWorld = 4;
+    waitingForPlayerAfterBoss = false;
+    bossTimerActive = false;
+    bossTimer = 0;
+    bossTimerMax = 1;
+    currentBoss = nullptr;
+    eternalBossDefeatedThisWave = false;
+    eternalBossCleanupTriggeredThisWave = false;
+    StopEternalBossCleanup();
+    if (IsNormalSlotActive()) ResetNormalBossWinStreak();
+    ShowBossTimerDisplay(false);
+    ResetBossTimerFillVisuals(true);
+    if (spawnBossButton) {
+        spawnBossButton->interactable = true;
+        SetBossButtonLabel(GetBossButtonStartLabel());
+        SetBossButtonVisible(!IsEternalWaveActive());
+    }
+}
+
+EnemyMovement* EnemySpawner::GetCurrentBoss() const {
+    return currentBoss ? currentBoss->GetComponent<EnemyMovement>() : nullptr;
+}
+
+engine::Vector3 EnemySpawner::GetBossSpawnPosition() const {
+    float x = worldNumber % 10 == 0 ? 4.69f : 3.7f;
+    if (engine::Random::value() < 0.5f) x = -x;
+    return {x, 2.0f, 0.0f};
+}
+
+void EnemySpawner::TriggerBossTimerEnrage() {
+    if (bossTimerEnrageTriggered) return;
+    bossTimerEnrageTriggered = true;
+    if (bossTimerFillImage) bossTimerFillImage->color = bossTimerEnrageFillColor;
+    for (auto& ref : std::vector<engine::Ref<engine::GameObject>>(currentEnemies)) {
+        auto* enemy = ref ? ref->GetComponent<EnemyMovement>() : nullptr;
+        if (enemy && enemy->isBoss) StartBossTimerEnrageOn(enemy);
+    }
+}
+
+float EnemySpawner::GetCurrentBossEnrageAttackSpeedBonusPercent() const {
+    float best = 0;
+    for (auto& ref : currentEnemies) {
+        auto* enemy = ref ? ref->GetComponent<EnemyMovement>() : nullptr;
+        if (enemy && enemy->isBoss) best = std::max(best, GetBossEnrageAttackSpeedBonusPercent(enemy));
+    }
+    if (best <= 0) {
+        if (EnemyMovement* boss = GetCurrentBoss()) best = GetBossEnrageAttackSpeedBonusPercent(boss);
+    }
+    return best;
+}
+
+void EnemySpawner::CacheBossTimerFillDefaultColor() {
+    if (bossTimerFillDefaultColorCached || !bossTimerFillImage) return;
+    bossTimerFillDefaultColor = bossTimerFillImage->color;
+    bossTimerFillDefaultColorCached = true;
+}
+
+void EnemySpawner::ResetBossTimerFillVisuals(bool hide) {
+    if (!bossTimerFillImage) return;
+    if (bossTimerFillDefaultColorCached) bossTimerFillImage->color = bossTimerFillDefaultColor;
+    if (hide) bossTimerFillImage->gameObject()->SetActive(false);
+}
+
+engine::Routine EnemySpawner::DeactivatePanelAfterDelay(float delay) {
+    co_await engine::WaitForSeconds(delay);
+    if (BossFightScreen) BossFightScreen->SetActive(false);
+}
+
+void EnemySpawner::playHearts() {
+    if (prestigeSuspended) return;
+    if (animator) animator->SetTrigger("ifWin");
+    StopRoutine(victoryTextCoroutine);
+    victoryTextCoroutine = StartRoutine(ShowVictoryText());
+}
+
+// --- win streak (normal slot only) ----------------------------------------------------
+
+void EnemySpawner::LoadNormalBossWinStreak() {
+    normalBossWinStreak = IsNormalSlotActive()
+                              ? std::max(DEFAULT_NORMAL_BOSS_WIN_STREAK, MyGame::PPAdapter::GetInt("NormalBossWinStreak", 1))
+                              : DEFAULT_NORMAL_BOSS_WIN_STREAK;
+}
+
+void EnemySpawner::SaveNormalBossWinStreak() {
+    if (!IsNormalSlotActive()) return;
+    MyGame::PPAdapter::SetInt("NormalBossWinStreak", std::max(DEFAULT_NORMAL_BOSS_WIN_STREAK, normalBossWinStreak));
+}
+
+void EnemySpawner::IncrementNormalBossWinStreak() {
+    if (!IsNormalSlotActive()) return;
+    normalBossWinStreak = std::max(DEFAULT_NORMAL_BOSS_WIN_STREAK, std::min(normalBossWinStreak + 1, MAX_NORMAL_BOSS_START_WAVE));
+}
+
+void EnemySpawner::ResetNormalBossWinStreak() {
+    if (!IsNormalSlotActive()) return;
+    normalBossWinStreak = DEFAULT_NORMAL_BOSS_WIN_STREAK;
+    ClearPendingWaveSkipFeedback();
+}
+
+int EnemySpawner::ResolveStartingWaveAfterBoss() const {
+    if (!IsNormalSlotActive()) return 1;
+    return std::clamp(normalBossWinStreak, DEFAULT_NORMAL_BOSS_WIN_STREAK, MAX_NORMAL_BOSS_START_WAVE);
+}

@@ -1,0 +1,233 @@
+// The boss button ("FIGHT BOSS" while farming, "Continue" after a won fight that
+// waits), the auto-continue toggle and the guide before the first boss.
+#include <algorithm>
+#include <cmath>
+
+#include "app/save/PPAdapter.h"
+#include "combat/castle/LifeManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "run/EnemySpawner.h"
+
+using MyGame::PPAdapter;
+
+void EnemySpawner::SetBossButtonVisible(bool visible) {
+    if (spawnBossButton) spawnBossButton->gameObject()->SetActive(visible);
+}
+
+bool EnemySpawner::IsBossButtonVisible() const {
+    return spawnBossButton && spawnBossButton->gameObject()->activeInHierarchy();
+}
+
+void EnemySpawner::SetBossButtonLabel(std::string_view label) {
+    if (!spawnBossButton) return;
+    if (auto* text = spawnBossButton->GetComponentInChildren<engine::Label>(true)) text->SetText(std::string(label));
+}
+
+std::string EnemySpawner::GetBossButtonStartLabel() const {
+    return IsEternalWaveActive() ? BossButtonLabelStartWave : BossButtonLabelFightBoss;
+}
+
+void EnemySpawner::SetBossButtonStartLabel() { SetBossButtonLabel(GetBossButtonStartLabel()); }
+
+void EnemySpawner::OnButtonClick() {
+    if (IsEternalPathChoicePending()) {
+        ShowEternalPathChoice();
+        return;
+    }
+    if (IsEternalPracticeIntroRunning()) StopEternalPracticeIntro(true);
+    PPAdapter::SetInt("PrestigePausedByRevive", 0);
+    PPAdapter::Save();
+    flowPausedByRevivePanel = false;
+    if (waitingForPlayerAfterBoss) {
+        ResumeAfterBossPause();
+        return;
+    }
+    if (!spawnBossButton) return;
+    if (IsManualEventRunning()) {
+        ShowBossButtonTooltip("Finish the Event first!", 1.5f);
+        return;
+    }
+    if (!IsBossButtonVisible() || !spawnBossButton->IsInteractable() || IsBossButtonTapGuardActive()) return;
+    if (waveInWorld != 4 || battleBoss || bossTimerActive || spawnBossWaveCoroutine.Running()) return;
+    if (firstBossTutorialActive) {
+        firstBossTutorialActive = false;
+        HideFirstBossPointer();
+        firstBossTutorialDone = true;
+        PPAdapter::SetInt("FirstBossTutorialDone", 1);
+        PPAdapter::Save();
+    }
+    if (isPrestigeBoost) StartEternalSpeedrunClockIfNeeded();
+    StartBossFightFromCurrentState();
+}
+
+void EnemySpawner::StartBossFightFromCurrentState() {
+    if (IsEternalPathChoicePending()) {
+        ShowEternalPathChoice();
+        return;
+    }
+    StopRoutine(spawnWavesCoroutine);
+    spawnWavesCoroutine = {};
+    if (IsManualEventRunning()) StopManualEventForBossFight();
+    if (lifeManager) lifeManager->ActivateInvulnerability();
+    battleBoss = true;
+    bossTimerActive = true;
+    SetBossButtonStartLabel();
+    SetBossButtonVisible(false);
+    ClearAllEnemies();
+    ClearCombatProjectilesAndEffects(true);
+    waveInWorld = 5;
+    spawnBossWaveCoroutine = StartBossWaveLifecycle();
+    if (waveText) waveText->gameObject()->SetActive(false);
+    StopWaveSkipBannerRoutine();
+    StartRoutine(ShowWorldStageText(worldNumber));
+}
+
+void EnemySpawner::ResumeAfterBossPause() {
+    if (!waitingForPlayerAfterBoss) return;
+    waitingForPlayerAfterBoss = false;
+    battleBoss = true;
+    waveInWorld = IsNormalSlotActive() ? std::clamp(normalBossWinStreak, 1, MAX_NORMAL_BOSS_START_WAVE) : 1;
+    if (enableNormalWaveSkipFeedback && waveInWorld > 1 && IsNormalSlotActive()) QueueNormalWaveSkipFeedback(waveInWorld);
+    SetBossButtonVisible(false);
+    if (!spawnWavesCoroutine.Running()) StartSpawnWavesSafe();
+}
+
+void EnemySpawner::OnAutoContinueToggle(bool value) {
+    if (IsEternalWaveActive()) {
+        autoContinueAfterBoss = true;
+        PPAdapter::SetInt("AutoContinueAfterBoss", 1);
+        PPAdapter::Save();
+        return;
+    }
+    autoContinueAfterBoss = value;
+    PPAdapter::SetInt("AutoContinueAfterBoss", value ? 1 : 0);
+    PPAdapter::Save();
+    if (autoContinueAfterBoss && waitingForPlayerAfterBoss) ResumeAfterBossPause();
+    SetupAutoProgressTooltip();
+}
+
+void EnemySpawner::RestoreBossButtonState() {
+    if (spawnBossButton) {
+        const bool hidden = IsEternalWaveActive() || IsManualEventRunning() || waveInWorld != 4 || battleBoss;
+        if (hidden) {
+            SetBossButtonVisible(false);
+        } else if (!waitingForPlayerAfterBoss) {
+            SetBossButtonVisible(true);
+            if (firstBossTutorialActive) {
+                ShowFirstBossPointer();
+                return;
+            }
+        }
+    }
+    HideFirstBossPointer();
+}
+
+void EnemySpawner::TrackBossButtonVisibility(bool force) {
+    const bool visible = IsBossButtonVisible();
+    if (visible && (!bossButtonVisibleLastFrame || force)) bossButtonVisibleSinceTime = engine::Time::unscaledTime();
+    else if (!visible && force) bossButtonVisibleSinceTime = -std::numeric_limits<float>::infinity();
+    bossButtonVisibleLastFrame = visible;
+}
+
+bool EnemySpawner::IsBossButtonTapGuardActive() const {
+    if (bossButtonTapGuardSeconds <= 0 || !std::isfinite(bossButtonVisibleSinceTime)) return false;
+    return engine::Time::unscaledTime() - bossButtonVisibleSinceTime < bossButtonTapGuardSeconds;
+}
+
+// --- first-boss guide ---------------------------------------------------------------
+
+bool EnemySpawner::IsInDisplayWorldOne() const { return worldNumber < 11; }
+
+bool EnemySpawner::ShouldRunFirstBossTutorial() const {
+    return !firstBossTutorialDone && !isPrestigeBoost && worldNumber < 11;
+}
+
+void EnemySpawner::TryEnterFirstBossTutorialHold() {
+    if (firstBossTutorialActive || firstBossTutorialDone || isPrestigeBoost || std::max(1, worldNumber) > 10) return;
+    firstBossTutorialActive = true;
+    battleBoss = false;
+    waveInWorld = 4;
+    if (spawnBossButton) spawnBossButton->interactable = true;
+    SetBossButtonLabel(BossButtonLabelFightBoss);
+    RestoreBossButtonState();
+    ShowFirstBossPointer();
+    SaveData();
+}
+
+bool EnemySpawner::HasRequiredAttackLevelForFirstBossPointer() const {
+    int level = GetAttackUpgradeLevel();
+    return level >= 0 && level >= std::max(1, firstBossPointerRequiredAttackLevel);
+}
+
+bool EnemySpawner::ShouldShowFirstBossPointer() const {
+    return firstBossTutorialActive && !firstBossTutorialDone && !isPrestigeBoost && std::max(1, worldNumber) <= 10 &&
+           IsBossButtonVisible() && HasRequiredAttackLevelForFirstBossPointer();
+}
+
+bool EnemySpawner::TryGetFirstBossPointerPlacement(engine::GameObject*& anchor, engine::Vector2& offset,
+                                                   PointDirection& direction) const {
+    anchor = firstBossPointerAnchor ? firstBossPointerAnchor.get()
+                                    : (spawnBossButton ? spawnBossButton->gameObject() : nullptr);
+    offset = firstBossPointerOffset;
+    direction = firstBossPointerDirection;
+    return IsBossButtonVisible() && anchor && anchor->activeInHierarchy();
+}
+
+void EnemySpawner::ShowFirstBossPointer() {
+    if (!useLegacyFirstBossPointer) {
+        // The milestone guide points at the button through the placement query.
+        HideFirstBossPointer();
+        return;
+    }
+    if (!ShouldShowFirstBossPointer() || firstBossPointerInstance || !firstBossPointerPrefab) return;
+    engine::GameObject* anchor = nullptr;
+    engine::Vector2 offset{};
+    PointDirection direction = firstBossPointerDirection;
+    if (!TryGetFirstBossPointerPlacement(anchor, offset, direction)) return;
+    if (!RequestBossGuidePointer() || !OwnsBossGuidePointer()) return;
+    engine::GameObject* pointer = engine::Instantiate(firstBossPointerPrefab.get(), &anchor->transform(), false);
+    if (!pointer) return;
+    if (auto* rect = engine::RectTransform::Of(pointer)) rect->anchoredPosition = offset;
+    else pointer->transform().SetLocalPosition({offset.x, offset.y, 0.0f});
+    firstBossPointerInstance = pointer;
+}
+
+void EnemySpawner::HideFirstBossPointer() {
+    if (firstBossPointerInstance) engine::Destroy(firstBossPointerInstance.get());
+    firstBossPointerInstance = nullptr;
+    ReleaseBossGuidePointer();
+}
+
+// --- wave-skip feedback queue -----------------------------------------------------------
+
+void EnemySpawner::QueueNormalWaveSkipFeedback(int targetWave) {
+    if (!enableNormalWaveSkipFeedback || !IsNormalSlotActive() || targetWave <= 1) return;
+    pendingSkipFeedback = true;
+    pendingSkipWorld = worldNumber;
+    pendingSkipTargetWave = targetWave;
+}
+
+bool EnemySpawner::TryConsumePendingWaveSkipFeedback(int currentWave, int& targetWave) {
+    targetWave = 1;
+    if (!pendingSkipFeedback) return false;
+    const bool match = enableNormalWaveSkipFeedback && IsNormalSlotActive() && pendingSkipWorld == worldNumber &&
+                       currentWave >= 2 && currentWave <= 4 && currentWave == pendingSkipTargetWave;
+    ClearPendingWaveSkipFeedback();
+    if (match) targetWave = currentWave;
+    return match;
+}
+
+void EnemySpawner::ClearPendingWaveSkipFeedback() {
+    pendingSkipFeedback = false;
+    pendingSkipWorld = -1;
+    pendingSkipTargetWave = 1;
+}
+
+void EnemySpawner::StopWaveSkipBannerRoutine() {
+    StopRoutine(waveSkipBannerRoutine);
+    waveSkipBannerRoutine = {};
+}

@@ -1,0 +1,67 @@
+// The castle fell on the normal run: halt, clear the field, keep the world and
+// wave, and pick the run up again once the castle's feedback is over.
+#include <algorithm>
+
+#include "app/audio/DualVolumeControl.h"
+#include "app/save/PPAdapter.h"
+#include "combat/castle/LifeManager.h"
+#include "combat/feedback/DamageMeterManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Toggle.h"
+#include "run/EnemySpawner.h"
+
+void EnemySpawner::GameOver() {
+    const bool bossFightWasActive = IsBossFightActive();
+    OnGameOverTriggered().Raise();
+    if (DamageMeterManager::Instance) DamageMeterManager::Instance->ResetMeter();
+
+    gameOver = true;
+    StopRoutine(spawnWavesCoroutine);
+    spawnWavesCoroutine = {};
+    StopRoutine(spawnBossWaveCoroutine);
+    spawnBossWaveCoroutine = {};
+
+    if (bossFightWasActive) {
+        ResetBossFightStateForManualRetry("game_over", true);
+        // The fight's own closing steps no longer run; the boss music must not
+        // outlive it into farming.
+        if (DualVolumeControl::Instance) DualVolumeControl::Instance->StopBossMusic();
+    }
+    if (IsManualEventRunning() && eventCoroutine.Running()) {
+        StopRoutine(eventCoroutine);
+        eventCoroutine = {};
+        isEventActive = false;
+    }
+
+    ClearAllEnemies();
+    ClearCombatProjectilesAndEffects(false);
+    if (lifeManager) lifeManager->ActivateInvulnerability();
+
+    bossTimerActive = false;
+    if (waveInWorld < 1) waveInWorld = 1;
+    ResetNormalBossWinStreak();
+
+    isPrestigeBoost = false;
+    EndEternalBoostAtGameOver();
+
+    autoContinueAfterBoss = true;
+    MyGame::PPAdapter::SetInt("AutoContinueAfterBoss", 1);
+    MyGame::PPAdapter::Save();
+    if (autoProgressToggle) {
+        autoProgressToggle->SetIsOnWithoutNotify(true);
+        autoProgressToggle->gameObject()->SetActive(false);
+    }
+    StopPrestigeBoostEffect();
+
+    SaveData();
+    EndManualEventsAtGameOver();
+    RestoreBossButtonState();
+}
+
+void EnemySpawner::CompleteGameOverRecovery() {
+    gameOver = false;
+    RestoreBossButtonState();
+    if (!spawnWavesCoroutine.Running() && !spawnBossWaveCoroutine.Running() && autoContinueAfterBoss &&
+        !waitingForPlayerAfterBoss)
+        StartSpawnWavesSafe();
+}

@@ -1,0 +1,135 @@
+// The run's seams into features that are not in the game yet (the eternal flow,
+// the overflow portal, elites, events, the bonus goblin, milestones, spell
+// clean-up, tooltips and the guide-pointer gate). Each does the least that keeps
+// the run correct without its feature: a "nothing pending" answer, no effect, or
+// the neutral value. The feature that arrives replaces the body here.
+#include <algorithm>
+
+#include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "engine/core/GameObject.h"
+#include "eternal/EternalRunModifierService.h"
+#include "run/EnemySpawner.h"
+
+// --- eternal run ------------------------------------------------------------------------
+
+bool EnemySpawner::HasLiveEternalWaveSession() const { return false; }
+bool EnemySpawner::IsEternalPathChoicePending() const { return false; }
+void EnemySpawner::ShowEternalPathChoice() {}
+bool EnemySpawner::IsEternalPracticeIntroRunning() const { return false; }
+// Nothing to begin, so the pending flag (none yet) is as good as cleared.
+bool EnemySpawner::TryBeginEternalPracticeIntro() { return false; }
+void EnemySpawner::ClearEternalPracticeIntroPending() {}
+void EnemySpawner::StopEternalPracticeIntro(bool) {}
+engine::Routine EnemySpawner::RunEternalBossWaveAdds() { co_return; }
+void EnemySpawner::StopEternalBossCleanup() {}
+// Without the eternal flow there is no normal run to return to: farm as after a loss.
+void EnemySpawner::ReturnToNormalRunAfterEternalTimeout() {
+    NotifyBossFightEnded("time_up");
+    ClearAllEnemies();
+    battleBoss = false;
+    waveInWorld = 4;
+    SaveData();
+}
+bool EnemySpawner::TrySpawnBossFromEternalPlan(bool, bool) { return false; }
+bool EnemySpawner::TrySpawnEternalWavePlanEntries() { return false; }
+void EnemySpawner::RecordEternalWorldBeaten(int) {}
+void EnemySpawner::EndEternalBoostAtGameOver() {}
+void EnemySpawner::StartEternalSpeedrunClockIfNeeded() {}
+void EnemySpawner::HideEternalBossRewardText() {}
+void EnemySpawner::CheckEternalFeatureUnlocks() {}
+// The eternal-wave manager's unlock world; 100 while there is none.
+int EnemySpawner::GetEternalUnlockWorldNumber() const { return 100; }
+void EnemySpawner::PlayPrestigeBoostEffect() {
+    if (prestigeBoostEffect) prestigeBoostEffect->SetActive(true);
+}
+void EnemySpawner::StopPrestigeBoostEffect() {
+    if (prestigeBoostEffect) prestigeBoostEffect->SetActive(false);
+}
+void EnemySpawner::StartBossTimerEnrageOn(EnemyMovement*) {}
+float EnemySpawner::GetBossEnrageAttackSpeedBonusPercent(const EnemyMovement*) const { return 0.0f; }
+void EnemySpawner::ConsiderEternalBossRushAndAddCleanup(bool) {}
+void EnemySpawner::LinkTwinThreatBoss(EnemyMovement*, EnemyMovement*) {}
+void EnemySpawner::ResetEternalModifierRuntimeState() { EternalRunModifierService::NotifyWorldStarted(); }
+void EnemySpawner::NotifyEternalBossWaveCompleted() { EternalRunModifierService::NotifyWorldStarted(); }
+void EnemySpawner::NotifyEternalModifierKill(bool) {}
+
+// --- overflow portal ----------------------------------------------------------------------
+
+// No portal can be open: a refused spawn is simply lost (it still counts as pressure).
+bool EnemySpawner::TryQueueOverflowPortalSpawn(engine::GameObject*, EnemyPrefabGroup) { return false; }
+bool EnemySpawner::TryOpenOverflowPortalForPressure() { return false; }
+bool EnemySpawner::IsActiveOverflowPortal(const engine::GameObject*) const { return false; }
+void EnemySpawner::ReleaseOverflowPortalState() {}
+void EnemySpawner::RemoveActiveOverflowPortalWithoutKill(std::string_view) {}
+
+// --- elites ---------------------------------------------------------------------------------
+
+int EnemySpawner::GetMidWaveEliteCap() const {
+    int kinds = static_cast<int>(std::count_if(elitePrefabs.begin(), elitePrefabs.end(),
+                                               [](const engine::Ref<engine::GameObject>& t) { return static_cast<bool>(t); }));
+    return std::min(3, kinds);
+}
+bool EnemySpawner::TrySpawnMidWaveElite() { return false; }
+void EnemySpawner::PrepareEliteBadLuckForWave(int) {}
+void EnemySpawner::CompleteEliteBadLuckForWave() {}
+void EnemySpawner::ClearEliteBadLuckWaveState() {}
+void EnemySpawner::StopElitePortalChain(engine::GameObject*) {}
+void EnemySpawner::StopAllElitePortalChains() {}
+void EnemySpawner::RemoveElitePortalBurstEffects(engine::GameObject*) {}
+void EnemySpawner::ClearAllElitePortalBurstEffects() {}
+void EnemySpawner::TrackEliteInstance(engine::GameObject*, int) {}
+void EnemySpawner::UntrackEliteInstance(engine::GameObject*) {}
+void EnemySpawner::ClearEliteTracking() {}
+bool EnemySpawner::IsEliteTemplateEligible(const engine::GameObject* prefab) const {
+    return prefab && prefab->GetComponent<EnemyMovement>();
+}
+bool EnemySpawner::IsPortalTemplate(const engine::GameObject*) { return false; }
+void EnemySpawner::LoadEliteDailyAndBadLuckState() {}
+
+// --- events and the goblin -------------------------------------------------------------------
+
+void EnemySpawner::RememberEventColours() {}
+// Every manual event ends with the castle; none can run yet, so only the tracking resets.
+void EnemySpawner::EndManualEventsAtGameOver() {
+    milestoneCreditedForActiveEvent = false;
+    activeManualEventId.reset();
+    manualEventEnemiesAlive = 0;
+    manualEventEnemiesPendingSpawn = 0;
+}
+void EnemySpawner::StopManualEventForBossFight() {
+    StopRoutine(eventCoroutine);
+    eventCoroutine = {};
+    ClearAllEnemies();
+    isEventActive = false;
+}
+void EnemySpawner::FinalizeActiveManualEvent() { activeManualEventId.reset(); }
+void EnemySpawner::StartBonusGoblinRoutine() {}
+void EnemySpawner::SpawnBonusGoblin() {}
+
+engine::Routine EnemySpawner::ShowWaveSkipFloatingFeedback() { co_return; }
+
+// --- neighbours -------------------------------------------------------------------------------
+
+void EnemySpawner::NotifyMilestoneBossAttempted(int) {}
+void EnemySpawner::SubmitCompletedWorldToLeaderboard(int) {}
+void EnemySpawner::ResetSpellCooldowns() {}
+void EnemySpawner::ClearSpellProjectilesAndTraps() {}
+void EnemySpawner::ClearLightningStrikes() {}
+void EnemySpawner::ResetCastleThorns() {
+    if (!lifeManager) return;
+    lifeManager->currentThornsStacks = 0;
+    lifeManager->OnThornsStacksChanged.Raise(0, lifeManager->maxThornsStacks);
+}
+void EnemySpawner::ResetCastleEternalRegenDebuff() {
+    if (!lifeManager || lifeManager->eternalBossRegenDebuffPercent == 0.0f) return;
+    lifeManager->eternalBossRegenDebuffPercent = 0;
+    lifeManager->UpdateUI();
+}
+void EnemySpawner::ShowBossButtonTooltip(std::string_view, float) {}
+void EnemySpawner::SetupAutoProgressTooltip() {}
+// No stat-upgrade manager yet: the level is unknown.
+int EnemySpawner::GetAttackUpgradeLevel() const { return -1; }
+bool EnemySpawner::RequestBossGuidePointer() { return true; }
+void EnemySpawner::ReleaseBossGuidePointer() {}
+bool EnemySpawner::OwnsBossGuidePointer() const { return true; }

@@ -1,0 +1,132 @@
+// The cap on live non-boss enemies and the pressure it turns into: stacks that
+// grow while spawns wait and speed up the crowd and the spawn pace.
+#include <algorithm>
+#include <cmath>
+
+#include "combat/enemy/EnemyMovement.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "run/EnemySpawner.h"
+
+bool EnemySpawner::IsNonBossCapFull() const {
+    if (maxConcurrentNonBossEnemies < 1) return false;
+    return CountAliveNonBossEnemies() >= maxConcurrentNonBossEnemies;
+}
+
+int EnemySpawner::GetOverflowStackCap() const {
+    return std::max(1, overflowStacksPerStage) * std::max(1, maxOverflowStages) * 4;
+}
+
+void EnemySpawner::AddOverflowStacks(int amount) {
+    if (amount <= 0) return;
+    long long next = static_cast<long long>(overflowPressureStacks) + amount;
+    overflowPressureStacks = static_cast<int>(std::clamp<long long>(next, 0, GetOverflowStackCap()));
+    RefreshOverflowScaling(false);
+}
+
+void EnemySpawner::RecoverOverflowStacksOnSuccessfulSpawn() {
+    if (overflowStacksRecoveredPerSpawn < 1 || overflowPressureStacks <= 0) return;
+    overflowPressureStacks = std::max(0, overflowPressureStacks - overflowStacksRecoveredPerSpawn);
+    RefreshOverflowScaling(false);
+}
+
+void EnemySpawner::UpdateOverflowPressureDecay(float deltaTime) {
+    if (overflowPressureStacks < 1) return;
+    if (IsNonBossCapFull()) return;
+    float rate = std::max(0.0f, overflowStackDecayPerSecond);
+    if (rate == 0.0f) return;
+    overflowDecayAccumulator += rate * deltaTime;
+    int k = static_cast<int>(std::floor(overflowDecayAccumulator));
+    if (k > 0) {
+        overflowPressureStacks = std::max(0, overflowPressureStacks - k);
+        overflowDecayAccumulator = std::max(0.0f, overflowDecayAccumulator - static_cast<float>(k));
+        RefreshOverflowScaling(false);
+    }
+}
+
+void EnemySpawner::UpdateCrowdPressureScaling(float deltaTime) {
+    UpdateOverflowPressureDecay(deltaTime);
+    RefreshOverflowScaling(false);
+}
+
+int EnemySpawner::GetOverflowStageFromStacks() const {
+    if (overflowPressureStacks < 1) return 0;
+    int perStage = std::max(1, overflowStacksPerStage);
+    int stage = (overflowPressureStacks + perStage - 1) / perStage;
+    return std::clamp(stage, 0, std::max(1, maxOverflowStages));
+}
+
+int EnemySpawner::GetCrowdPressureStartCount() const {
+    int start = crowdPressureStartCount < 1 ? maxConcurrentNonBossEnemies : crowdPressureStartCount;
+    return std::max(1, start);
+}
+
+int EnemySpawner::GetCrowdPressureStageFromActiveCount() const {
+    if (!enableCrowdPressureSpeedup) return 0;
+    int n = CountAliveNonBossEnemies();
+    int s = GetCrowdPressureStartCount();
+    if (n < s) return 0;
+    return std::min(std::max(1, maxOverflowStages), 1 + (n - s) / std::max(1, crowdPressureEnemiesPerStage));
+}
+
+void EnemySpawner::RefreshOverflowScaling(bool force) {
+    const int pressure = GetOverflowStageFromStacks();
+    const int stage = std::max(pressure, GetCrowdPressureStageFromActiveCount());
+    bool applyToEnemies = true;
+    if (!force && stage == appliedOverflowStage) {
+        if (pressure == appliedOverflowSpawnDelayStage) return;
+        applyToEnemies = false;
+    }
+    appliedOverflowStage = stage;
+    appliedOverflowSpawnDelayStage = pressure;
+    crowdMoveSpeedMultiplier = 1.0f + std::max(0.0f, overflowMoveSpeedPerStage) * static_cast<float>(stage);
+    crowdAnimationSpeedMultiplier = 1.0f + std::max(0.0f, overflowAnimationSpeedPerStage) * static_cast<float>(stage);
+    crowdSpawnDelayMultiplier = std::max(minOverflowSpawnDelayMultiplier,
+                                         1.0f - std::max(0.0f, overflowSpawnDelayReductionPerStage) * static_cast<float>(pressure));
+    if (applyToEnemies) ApplyOverflowScalingToActiveEnemies();
+}
+
+void EnemySpawner::ApplyOverflowScalingToActiveEnemies() {
+    for (auto& ref : currentEnemies) {
+        engine::GameObject* g = ref.get();
+        if (!g || !g->activeInHierarchy()) continue;
+        auto* e = g->GetComponent<EnemyMovement>();
+        if (!e || e->isDead || !e->isActiveAndEnabled() || e->isBoss) continue;
+        e->SetCrowdPressureSpeedMultipliers(crowdMoveSpeedMultiplier, crowdAnimationSpeedMultiplier);
+    }
+}
+
+void EnemySpawner::ResetOverflowScalingState() {
+    crowdMoveSpeedMultiplier = crowdAnimationSpeedMultiplier = crowdSpawnDelayMultiplier = 1.0f;
+    overflowDecayAccumulator = 0;
+    overflowPressureStacks = 0;
+    appliedOverflowStage = appliedOverflowSpawnDelayStage = -1;
+    RefreshOverflowScaling(true);
+}
+
+float EnemySpawner::GetRandomNonBossSpawnSpeedMultiplier() const {
+    float x = nonBossSpawnSpeedMultiplierRange.x, y = nonBossSpawnSpeedMultiplierRange.y;
+    float lo = std::max(0.01f, std::min(x, y));
+    float hi = std::max(lo, std::max(x, y));
+    return engine::Random::Range(lo, hi);
+}
+
+engine::Routine EnemySpawner::WaitForNonBossSpawnSlotIfNeeded() {
+    if (maxConcurrentNonBossEnemies < 1) co_return;
+    float blocked = 0;
+    for (;;) {
+        if (gameOver) co_return;
+        if (IsEternalWaveActive() && eternalBossDefeatedThisWave) co_return;
+        if (CountAliveNonBossEnemies() < maxConcurrentNonBossEnemies) co_return;
+        blocked += engine::Time::deltaTime();
+        const float interval = std::max(0.01f, overflowStackIntervalSeconds);
+        if (blocked >= interval) {
+            int n = std::max(1, static_cast<int>(std::floor(blocked / interval)));
+            blocked = 0;
+            AddOverflowStacks(n);
+            if (TryOpenOverflowPortalForPressure()) co_return;
+        }
+        co_await engine::NextFrame{};
+    }
+}

@@ -1,0 +1,527 @@
+// The register of enemies on the field, where they appear, how each kind is
+// spawned and which templates a world has unlocked.
+#include <algorithm>
+
+#include "app/pools/PoolManager.h"
+#include "app/pools/PooledId.h"
+#include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/ui/Button.h"
+#include "run/EnemySpawner.h"
+
+using engine::GameObject;
+
+namespace {
+
+// A degenerate area (no interior) could reject every draw; give up after this many.
+constexpr int kMaxPointDraws = 64;
+
+bool EraseRef(std::vector<engine::Ref<GameObject>>& list, const GameObject* object) {
+    auto it = std::find_if(list.begin(), list.end(), [object](const engine::Ref<GameObject>& r) { return r.get() == object; });
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+bool ContainsRef(const std::vector<engine::Ref<GameObject>>& list, const GameObject* object) {
+    return std::any_of(list.begin(), list.end(), [object](const engine::Ref<GameObject>& r) { return r.get() == object; });
+}
+
+}  // namespace
+
+// --- register ---------------------------------------------------------------------
+
+bool EnemySpawner::IsRegistered(const GameObject* enemy) const { return enemy && ContainsRef(currentEnemies, enemy); }
+
+void EnemySpawner::AddEnemy(GameObject* enemy, bool blocksWaveProgress) {
+    if (!enemy) return;
+    if (world && enemy->transform().parent() != &world->transform()) enemy->transform().SetParent(&world->transform(), true);
+    if (!IsRegistered(enemy)) currentEnemies.emplace_back(enemy);
+    if (blocksWaveProgress) {
+        if (!ContainsRef(progressBlockingEnemies, enemy)) progressBlockingEnemies.emplace_back(enemy);
+    } else {
+        EraseRef(progressBlockingEnemies, enemy);
+    }
+    RefreshOverflowScaling(false);
+    auto* movement = enemy->GetComponent<EnemyMovement>();
+    if (!movement) return;
+    // Assigning replaces (and so unhooks) an earlier hook of the same enemy.
+    deathHooks_[enemy->GetInstanceID()] =
+        movement->OnEnemyDeath.Subscribe([this](GameObject* dead) { EnemyDefeated(dead); });
+    movement->SetCrowdPressureSpeedMultipliers(crowdMoveSpeedMultiplier, crowdAnimationSpeedMultiplier);
+    movement->SetSpawnMoveSpeedMultiplier(movement->isBoss ? 1.0f : GetRandomNonBossSpawnSpeedMultiplier());
+}
+
+void EnemySpawner::EnemyDefeated(GameObject* enemy) { RemoveEnemyInternal(enemy, true); }
+
+void EnemySpawner::RemoveEnemyWithoutKill(GameObject* enemy) { RemoveEnemyInternal(enemy, false); }
+
+void EnemySpawner::RemoveEnemyInternal(GameObject* enemy, bool countKill) {
+    if (!enemy) return;
+    deathHooks_.erase(enemy->GetInstanceID());
+    auto* movement = enemy->GetComponent<EnemyMovement>();
+    const bool isBoss = movement && movement->isBoss;
+    const bool isEternalBoss = movement && movement->isEternalBoss;
+    const bool wasBlocking = EraseRef(progressBlockingEnemies, enemy);
+
+    StopElitePortalChain(enemy);
+    RemoveElitePortalBurstEffects(enemy);
+    if (IsActiveOverflowPortal(enemy)) ReleaseOverflowPortalState();
+
+    EraseRef(currentEnemies, enemy);
+    UntrackEliteInstance(enemy);
+    if (!isBoss) RefreshOverflowScaling(false);
+
+    if (countKill) {
+        ++killsThisRun;
+        OnEnemyKilled.Raise();
+        NotifyEternalModifierKill(isBoss);
+    }
+    if (isBoss) {
+        if (!HasRemainingAliveBosses()) ResetCastleEternalRegenDebuff();
+        ConsiderEternalBossRushAndAddCleanup(isEternalBoss);
+    }
+    if (wasBlocking && progressBlockingEnemies.empty()) HandleProgressBlockingEnemiesCleared();
+
+    if (movement && movement->isEventEnemy && IsManualEventRunning()) {
+        manualEventEnemiesAlive = std::max(0, manualEventEnemiesAlive - 1);
+        if (manualEventEnemiesAlive == 0 && manualEventEnemiesPendingSpawn == 0) {
+            if (BossFightScreen) BossFightScreen->SetActive(false);
+            bossTimerActive = false;
+            if (spawnBossButton) spawnBossButton->interactable = true;
+            FinalizeActiveManualEvent();
+        }
+    }
+}
+
+bool EnemySpawner::HasProgressBlockingEnemies() {
+    // An enemy destroyed outright (never back to a pool, no death event) must not
+    // hold the run forever.
+    std::erase_if(progressBlockingEnemies, [](const engine::Ref<GameObject>& r) { return !r; });
+    return !progressBlockingEnemies.empty();
+}
+
+void EnemySpawner::HandleProgressBlockingEnemiesCleared() {
+    if (HasProgressBlockingEnemies()) return;
+    if (pendingProgressBlockingStaggeredSpawnSequences <= 0) OnWorldCompleted.Raise(worldNumber);
+    SaveData();
+}
+
+int EnemySpawner::GetActiveEnemies(std::vector<EnemyMovement*>* buffer) const {
+    if (!buffer) return 0;
+    buffer->clear();
+    for (auto& ref : currentEnemies) {
+        GameObject* g = ref.get();
+        auto* e = g ? g->GetComponent<EnemyMovement>() : nullptr;
+        if (e && e->isActiveAndEnabled() && !e->isDead) buffer->push_back(e);
+    }
+    return static_cast<int>(buffer->size());
+}
+
+EnemyMovement* EnemySpawner::FindFirstActiveBossFromList() const {
+    for (auto& ref : currentEnemies) {
+        GameObject* g = ref.get();
+        auto* e = g ? g->GetComponent<EnemyMovement>() : nullptr;
+        if (e && e->isBoss && e->isActiveAndEnabled() && !e->isDead) return e;
+    }
+    return nullptr;
+}
+
+bool EnemySpawner::HasRemainingAliveBosses() const {
+    for (auto& ref : currentEnemies) {
+        GameObject* g = ref.get();
+        auto* e = g ? g->GetComponent<EnemyMovement>() : nullptr;
+        if (e && e->isBoss && !e->isDead) return true;
+    }
+    return false;
+}
+
+bool EnemySpawner::IsLiveNonBoss(const GameObject* g) {
+    if (!g || !g->activeInHierarchy()) return false;
+    auto* e = g->GetComponent<EnemyMovement>();
+    return e && !e->isBoss && !e->isPortal && !e->isDead && e->isActiveAndEnabled();
+}
+
+int EnemySpawner::CountAliveNonBossEnemies() const {
+    int n = 0;
+    for (auto& ref : currentEnemies)
+        if (IsLiveNonBoss(ref.get())) ++n;
+    return n;
+}
+
+bool EnemySpawner::TryGetClosestEnemyToCastle(const GameObject* castle, engine::Vector3& position,
+                                              bool ignoreBossElitePortal) const {
+    position = {};
+    if (!castle || currentEnemies.empty()) return false;
+    const engine::Vector3 c = castle->transform().position();
+    bool found = false;
+    float best = 0;
+    for (auto& ref : currentEnemies) {
+        GameObject* g = ref.get();
+        auto* e = g ? g->GetComponent<EnemyMovement>() : nullptr;
+        if (!e || !e->IsTargetable()) continue;
+        if (ignoreBossElitePortal && (e->isBoss || e->isElite || e->isPortal)) continue;
+        engine::Vector3 p = g->transform().position();
+        engine::Vector3 d = p - c;
+        float sq = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (!found || sq < best) {
+            found = true;
+            best = sq;
+            position = p;
+        }
+    }
+    return found;
+}
+
+void EnemySpawner::ClearAllEnemies() {
+    ++delayedSpawnGeneration;
+    StopEternalBossCleanup();
+    eternalBossCleanupTriggeredThisWave = false;
+    StopAllElitePortalChains();
+    ReleaseOverflowPortalState();
+    ResetCastleEternalRegenDebuff();
+    // Empty the register first: a despawn must not find itself still registered.
+    std::vector<engine::Ref<GameObject>> leaving;
+    leaving.swap(currentEnemies);
+    deathHooks_.clear();
+    progressBlockingEnemies.clear();
+    for (auto& ref : leaving) {
+        GameObject* g = ref.get();
+        if (!g) continue;
+        auto* id = g->GetComponent<PooledId>();
+        if (id && !PoolManager::IsBlankTag(id->tag) && PoolManager::Instance) {
+            if (auto* e = g->GetComponent<EnemyMovement>()) e->Despawn();
+            else PoolManager::Instance->ReturnToPool(g);
+        } else {
+            engine::Destroy(g);
+        }
+    }
+    pendingProgressBlockingStaggeredSpawnSequences = 0;
+    ClearEliteTracking();
+    manualEventEnemiesAlive = 0;
+    manualEventEnemiesPendingSpawn = 0;
+    ClearEliteBadLuckWaveState();
+    ResetOverflowScalingState();
+}
+
+void EnemySpawner::ClearCombatProjectilesAndEffects(bool resetCooldowns) {
+    ClearSpellProjectilesAndTraps();
+    ClearLightningStrikes();
+    if (resetCooldowns) ResetSpellCooldowns();
+}
+
+// --- placement and creation -------------------------------------------------------
+
+engine::Vector3 EnemySpawner::GetRandomPointInCollider(const engine::Collider2D* area) const {
+    if (!area) return {};
+    engine::Bounds b = area->bounds();
+    for (int i = 0; i < kMaxPointDraws; ++i) {
+        engine::Vector2 p{engine::Random::Range(b.min().x, b.max().x), engine::Random::Range(b.min().y, b.max().y)};
+        if (area->OverlapPoint(p)) return {p.x, p.y, 0.0f};
+    }
+    engine::Log::Warning("[EnemySpawner] No point found inside spawn area " + (area->gameObject() ? area->gameObject()->name() : std::string("?")) +
+                         "; using the centre of its bounds");
+    return {b.center.x, b.center.y, 0.0f};
+}
+
+GameObject* EnemySpawner::SpawnViaPool(GameObject* prefab, engine::Vector3 position, GameObject* parent) {
+    if (!prefab) return nullptr;
+    const engine::Vector3 at{position.x, position.y, 0.0f};
+    GameObject* object = nullptr;
+    PoolManager* pools = PoolManager::Instance;
+    auto* id = prefab->GetComponent<PooledId>();
+    if (id && !PoolManager::IsBlankTag(id->tag) && pools) {
+        if (!pools->HasPool(id->tag)) pools->EnsurePool(id->tag, prefab, std::max(1, id->prewarm), id->expandable);
+        object = pools->SpawnFromPool(id->tag, at, 0.0f);
+    }
+    if (!object) object = engine::Instantiate(prefab, at, 0.0f, parent ? &parent->transform() : nullptr);
+    if (object && parent && object->transform().parent() != &parent->transform())
+        object->transform().SetParent(&parent->transform(), true);
+    return object;
+}
+
+void EnemySpawner::EnsurePoolForRuntimeSpawn(GameObject* prefab, int defaultSize) {
+    PoolManager* pools = PoolManager::Instance;
+    if (!prefab || !pools) return;
+    auto* id = prefab->GetComponent<PooledId>();
+    if (!id || PoolManager::IsBlankTag(id->tag) || pools->HasPool(id->tag)) return;
+    pools->EnsurePool(id->tag, prefab, id->prewarm >= 1 ? id->prewarm : std::max(1, defaultSize), id->expandable);
+}
+
+GameObject* EnemySpawner::PlaceEnemyFromPanel(GameObject* prefab, const engine::Collider2D* area) {
+    if (!prefab || !area) return nullptr;
+    return SpawnViaPool(prefab, GetRandomPointInCollider(area), world.get());
+}
+
+// --- the spawn family -----------------------------------------------------------------
+
+bool EnemySpawner::SpawnEnemy() {
+    if (gameOver) return false;
+    if (bossTimerActive && !IsEternalRun()) return false;
+    TemplateList allowed;
+    BuildAllowedEnemyPrefabPool(&enemyPrefabs, normalEnemyVariety, EnemyPrefabGroup::Normal, allowed);
+    GameObject* prefab = PickUniform(allowed);
+    if (!prefab) return false;
+    if (IsNonBossCapFull()) {
+        AddOverflowStacks(1);
+        RefreshOverflowScaling(false);
+        return TryQueueOverflowPortalSpawn(prefab, EnemyPrefabGroup::Normal);
+    }
+    GameObject* enemy = PlaceEnemyFromPanel(prefab, spawnPanel.get());
+    if (!enemy) return false;
+    AddEnemy(enemy, true);
+    return true;
+}
+
+bool EnemySpawner::SpawnEnemyFromPrefab(GameObject* prefab) {
+    if (gameOver || !prefab) return false;
+    if (IsNonBossCapFull()) {
+        AddOverflowStacks(1);
+        RefreshOverflowScaling(false);
+        return TryQueueOverflowPortalSpawn(prefab, EnemyPrefabGroup::Normal);
+    }
+    if (bossTimerActive && !IsEternalRun()) return false;
+    GameObject* enemy = PlaceEnemyFromPanel(prefab, spawnPanel.get());
+    if (!enemy) return false;
+    AddEnemy(enemy, true);
+    return true;
+}
+
+bool EnemySpawner::SpawnBigEnemy() {
+    if (gameOver) return false;
+    TemplateList allowed;
+    BuildAllowedEnemyPrefabPool(&bigEnemyPrefabs, bigEnemyVariety, EnemyPrefabGroup::Big, allowed);
+    if (IsNonBossCapFull()) {
+        AddOverflowStacks(1);
+        RefreshOverflowScaling(false);
+        GameObject* offered = PickUniform(allowed);
+        return offered && TryQueueOverflowPortalSpawn(offered, EnemyPrefabGroup::Big);
+    }
+    if (bossTimerActive) return false;
+    GameObject* prefab = PickUniform(allowed);
+    if (!prefab) return false;
+    GameObject* enemy = PlaceEnemyFromPanel(prefab, spawnPanel.get());
+    if (!enemy) return false;
+    auto* movement = enemy->GetComponent<EnemyMovement>();
+    AddEnemy(enemy, true);
+    if (!movement) return false;
+    movement->isBigEnemy = true;
+    movement->RefreshStatusIndicatorVisibility();
+    return true;
+}
+
+bool EnemySpawner::SpawnBigEnemyFromList(const TemplateList* list) {
+    if (gameOver || !list || list->empty()) return false;
+    GameObject* prefab = PickUniform(*list);
+    if (IsNonBossCapFull()) {
+        AddOverflowStacks(1);
+        RefreshOverflowScaling(false);
+        return prefab && TryQueueOverflowPortalSpawn(prefab, EnemyPrefabGroup::Big);
+    }
+    if (bossTimerActive && !IsEternalRun()) return false;
+    if (!prefab) return false;
+    GameObject* enemy = PlaceEnemyFromPanel(prefab, spawnPanel.get());
+    if (!enemy) return false;
+    AddEnemy(enemy, true);
+    if (auto* movement = enemy->GetComponent<EnemyMovement>()) {
+        movement->isBigEnemy = true;
+        movement->RefreshStatusIndicatorVisibility();
+    }
+    return true;
+}
+
+bool EnemySpawner::SpawnNormalEnemyFromIndex(int index) {
+    if (gameOver) return false;
+    if (bossTimerActive && !IsEternalRun()) return false;
+    if (index < 0 || static_cast<size_t>(index) >= enemyPrefabs.size()) return false;
+    GameObject* prefab = enemyPrefabs[static_cast<size_t>(index)].get();
+    if (!prefab || !spawnPanel || !IsEnemyPrefabUnlockedForSpawn(EnemyPrefabGroup::Normal, index)) return false;
+    if (IsNonBossCapFull()) {
+        AddOverflowStacks(1);
+        return TryQueueOverflowPortalSpawn(prefab, EnemyPrefabGroup::Normal);
+    }
+    GameObject* enemy = PlaceEnemyFromPanel(prefab, spawnPanel.get());
+    if (!enemy) return false;
+    AddEnemy(enemy, true);
+    return true;
+}
+
+bool EnemySpawner::SpawnBigEnemyFromIndex(int index) {
+    if (gameOver) return false;
+    if (bossTimerActive && !IsEternalRun()) return false;
+    if (index < 0 || static_cast<size_t>(index) >= bigEnemyPrefabs.size()) return false;
+    GameObject* prefab = bigEnemyPrefabs[static_cast<size_t>(index)].get();
+    if (!prefab || !spawnPanel || !IsEnemyPrefabUnlockedForSpawn(EnemyPrefabGroup::Big, index)) return false;
+    if (IsNonBossCapFull()) {
+        AddOverflowStacks(1);
+        return TryQueueOverflowPortalSpawn(prefab, EnemyPrefabGroup::Big);
+    }
+    GameObject* enemy = PlaceEnemyFromPanel(prefab, spawnPanel.get());
+    if (!enemy) return false;
+    AddEnemy(enemy, true);
+    if (auto* movement = enemy->GetComponent<EnemyMovement>()) {
+        movement->isBigEnemy = true;
+        movement->RefreshStatusIndicatorVisibility();
+    }
+    return true;
+}
+
+bool EnemySpawner::SpawnEliteEnemyFromIndex(int index) {
+    if (gameOver) return false;
+    if (index < 0 || static_cast<size_t>(index) >= elitePrefabs.size()) return false;
+    GameObject* prefab = elitePrefabs[static_cast<size_t>(index)].get();
+    if (!prefab || !IsEliteTemplateEligible(prefab) || !IsElitePrefabUnlockedForSpawn(index)) return false;
+    if (IsNonBossCapFull()) {
+        AddOverflowStacks(1);
+        return false;
+    }
+    const engine::Collider2D* area = IsPortalTemplate(prefab) && portalSpawnPanel ? portalSpawnPanel.get() : spawnPanel.get();
+    GameObject* enemy = PlaceEnemyFromPanel(prefab, area);
+    if (!enemy) return false;
+    AddEnemy(enemy, true);
+    TrackEliteInstance(enemy, index);
+    return true;
+}
+
+GameObject* EnemySpawner::SpawnEnemyFromSpawnPanelInternal(GameObject* prefab, float moveSpeedMultiplier,
+                                                           bool blocksWaveProgress, bool ignoreNonBossCap) {
+    if (gameOver || !prefab || !spawnPanel) return nullptr;
+    if (!ignoreNonBossCap && IsNonBossCapFull()) {
+        AddOverflowStacks(1);
+        return nullptr;
+    }
+    GameObject* enemy = PlaceEnemyFromPanel(prefab, spawnPanel.get());
+    if (!enemy) return nullptr;
+    AddEnemy(enemy, blocksWaveProgress);
+    if (auto* movement = enemy->GetComponent<EnemyMovement>()) movement->SetSpawnMoveSpeedMultiplier(moveSpeedMultiplier);
+    if (!ignoreNonBossCap) RecoverOverflowStacksOnSuccessfulSpawn();
+    return enemy;
+}
+
+int EnemySpawner::SpawnEnemyBatchFromSpawnPanel(GameObject* prefab, int count, bool blocksWaveProgress) {
+    if (count < 1 || !prefab || !spawnPanel) return 0;
+    EnsurePoolForRuntimeSpawn(prefab, count);
+    int placed = 0;
+    for (int i = 0; i < count; ++i)
+        if (SpawnEnemyFromSpawnPanelInternal(prefab, 1.0f, blocksWaveProgress, false)) ++placed;
+    return placed;
+}
+
+int EnemySpawner::SpawnEnemyBatchFromSpawnPanelStaggered(GameObject* prefab, int count, int immediateCount,
+                                                         float minDelaySeconds, float maxDelaySeconds,
+                                                         float minMoveSpeedMultiplier, float maxMoveSpeedMultiplier,
+                                                         bool blocksWaveProgress, bool ignoreNonBossCap) {
+    if (count < 1 || !prefab || !spawnPanel) return 0;
+    EnsurePoolForRuntimeSpawn(prefab, count);
+    if (immediateCount < 0) return 0;
+    const int immediate = std::min(immediateCount, count);
+    const float delayLo = std::max(0.0f, std::min(minDelaySeconds, maxDelaySeconds));
+    const float delayHi = std::max(delayLo, std::max(minDelaySeconds, maxDelaySeconds));
+    const float speedLo = std::max(0.01f, std::min(minMoveSpeedMultiplier, maxMoveSpeedMultiplier));
+    const float speedHi = std::max(speedLo, std::max(minMoveSpeedMultiplier, maxMoveSpeedMultiplier));
+    if (immediate == 0) return 0;
+    int placed = 0;
+    for (int i = 0; i < immediate; ++i)
+        if (SpawnEnemyFromSpawnPanelInternal(prefab, engine::Random::Range(speedLo, speedHi), blocksWaveProgress,
+                                             ignoreNonBossCap))
+            ++placed;
+    if (placed == 0) return 0;
+    const int rest = count - placed;
+    if (rest > 0 && isActiveAndEnabled())
+        StartRoutine(RunStaggeredBatch(prefab, rest, delayLo, delayHi, speedLo, speedHi, blocksWaveProgress,
+                                       ignoreNonBossCap, delayedSpawnGeneration));
+    return placed + rest;
+}
+
+engine::Routine EnemySpawner::RunStaggeredBatch(engine::Ref<GameObject> prefab, int remaining, float minDelay,
+                                                float maxDelay, float minSpeed, float maxSpeed,
+                                                bool blocksWaveProgress, bool ignoreNonBossCap, int generation) {
+    if (blocksWaveProgress) ++pendingProgressBlockingStaggeredSpawnSequences;
+    for (int i = 0; i < remaining; ++i) {
+        float delay = engine::Random::Range(minDelay, maxDelay);
+        if (delay > 0) co_await engine::WaitForSeconds(delay);
+        if (gameOver || generation != delayedSpawnGeneration || !prefab) break;
+        SpawnEnemyFromSpawnPanelInternal(prefab.get(), engine::Random::Range(minSpeed, maxSpeed), blocksWaveProgress,
+                                         ignoreNonBossCap);
+    }
+    if (blocksWaveProgress)
+        pendingProgressBlockingStaggeredSpawnSequences = std::max(0, pendingProgressBlockingStaggeredSpawnSequences - 1);
+    if (!gameOver && generation == delayedSpawnGeneration && !HasProgressBlockingEnemies())
+        HandleProgressBlockingEnemiesCleared();
+}
+
+// --- unlock gating ----------------------------------------------------------------------
+
+int EnemySpawner::GetEnemyUnlockWorldNumber(EnemyPrefabGroup group, int prefabIndex) const {
+    const int i = std::max(0, prefabIndex);
+    const std::vector<int>& list = group == EnemyPrefabGroup::Normal ? normalEnemyUnlockWorlds
+                                   : group == EnemyPrefabGroup::Big  ? bigEnemyUnlockWorlds
+                                                                     : eliteEnemyUnlockWorlds;
+    if (static_cast<size_t>(i) < list.size() && list[static_cast<size_t>(i)] > 0) return list[static_cast<size_t>(i)];
+    switch (group) {
+        case EnemyPrefabGroup::Normal: return i * std::max(1, normalEnemyUnlockIntervalWorlds) + 1;
+        case EnemyPrefabGroup::Big: return firstBigEnemyUnlockWorldNumber + i * std::max(1, bigEnemyUnlockIntervalWorlds);
+        default: return firstEliteEnemyUnlockWorldNumber + i * std::max(1, eliteEnemyUnlockIntervalWorlds);
+    }
+}
+
+bool EnemySpawner::IsEnemyPrefabUnlocked(EnemyPrefabGroup group, int prefabIndex, int forWorldNumber) const {
+    if (!gateEnemyPrefabsByWorldNumber) return true;
+    return std::max(1, forWorldNumber) >= GetEnemyUnlockWorldNumber(group, prefabIndex);
+}
+
+bool EnemySpawner::IsEnemyPrefabUnlockedForSpawn(EnemyPrefabGroup group, int prefabIndex) const {
+    return IsEnemyPrefabUnlocked(group, prefabIndex, std::max(1, worldNumber));
+}
+
+bool EnemySpawner::IsEnemyPrefabUnlockedForPrewarm(EnemyPrefabGroup group, int prefabIndex) const {
+    return IsEnemyPrefabUnlocked(group, prefabIndex, std::max(1, worldNumber) + std::max(0, enemyPrewarmLookaheadWorlds));
+}
+
+bool EnemySpawner::IsSandglassElitePrefab(const GameObject* prefab) {
+    auto* e = prefab ? prefab->GetComponent<EnemyMovement>() : nullptr;
+    return e && e->eliteDropType == EnemyMovement::EliteDropType::Sandglass;
+}
+
+bool EnemySpawner::IsElitePrefabUnlockedForSpawn(int prefabIndex) const {
+    const int w = std::max(1, worldNumber);
+    if (!gateEnemyPrefabsByWorldNumber || w >= GetEnemyUnlockWorldNumber(EnemyPrefabGroup::Elite, prefabIndex)) return true;
+    // Every sandglass elite opens with the first elite.
+    if (prefabIndex < 0 || static_cast<size_t>(prefabIndex) >= elitePrefabs.size()) return false;
+    if (!IsSandglassElitePrefab(elitePrefabs[static_cast<size_t>(prefabIndex)].get())) return false;
+    int first = !eliteEnemyUnlockWorlds.empty() && eliteEnemyUnlockWorlds.front() > 0 ? eliteEnemyUnlockWorlds.front()
+                                                                                      : firstEliteEnemyUnlockWorldNumber;
+    return w >= first;
+}
+
+void EnemySpawner::AddFirstValidPrefab(const TemplateList* prefabs, TemplateList& output) {
+    if (!prefabs) return;
+    for (auto& t : *prefabs)
+        if (t) {
+            output.push_back(t);
+            return;
+        }
+}
+
+void EnemySpawner::BuildAllowedEnemyPrefabPool(const TemplateList* prefabs, int requestedVariety, EnemyPrefabGroup group,
+                                               TemplateList& output) const {
+    output.clear();
+    if (!prefabs || prefabs->empty()) return;
+    TemplateList candidates;
+    for (size_t i = 0; i < prefabs->size(); ++i)
+        if ((*prefabs)[i] && IsEnemyPrefabUnlockedForSpawn(group, static_cast<int>(i))) candidates.push_back((*prefabs)[i]);
+    if (candidates.empty()) {
+        AddFirstValidPrefab(prefabs, output);
+        return;
+    }
+    const int k = std::clamp(requestedVariety, 1, static_cast<int>(candidates.size()));
+    for (int n = 0; n < k; ++n) {
+        int pick = engine::Random::Range(0, static_cast<int>(candidates.size()));
+        output.push_back(candidates[static_cast<size_t>(pick)]);
+        candidates.erase(candidates.begin() + pick);
+    }
+}

@@ -1,0 +1,140 @@
+// Where the run stands, in three texts: the world and stage label, the wave
+// banner that fades in and out, and the status line ("Victory!", "Time's Up!").
+#include <algorithm>
+
+#include "app/audio/DualVolumeControl.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/data/TextFormat.h"
+#include "engine/math/Mathf.h"
+#include "engine/ui/Label.h"
+#include "run/EnemySpawner.h"
+
+namespace {
+
+std::string ReplaceAll(std::string text, std::string_view token, std::string_view value) {
+    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+        text.replace(at, token.size(), value);
+    return text;
+}
+
+bool IsBlank(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+}
+
+void SetAlpha(engine::Label* label, float alpha) {
+    engine::Color c = label->color;
+    c.a = engine::Mathf::Clamp01(alpha);
+    label->color = c;
+}
+
+}  // namespace
+
+std::string EnemySpawner::BuildWorldStageText(int linearWorldNumber) const {
+    int world = 1, stage = 1;
+    GetWorldAndStage(linearWorldNumber, world, stage);
+    const std::string& format = isPrestigeBoost || prestigeSuspended ? eternalWorldStageFormat : worldStageFormat;
+    return ReplaceAll(ReplaceAll(format, "{0}", engine::text::FormatInt(world)), "{1}", engine::text::FormatInt(stage));
+}
+
+std::string EnemySpawner::BuildStageWaveBannerText(int wave) { return "Wave " + engine::text::FormatInt(wave); }
+
+engine::Routine EnemySpawner::ShowWorldStageText(int linearWorldNumber) {
+    StopRoutine(worldStageRoutine);
+    worldStageRoutine = StartRoutine(_ShowWorldStageText(linearWorldNumber));
+    while (worldStageRoutine.Running()) co_await engine::NextFrame{};
+}
+
+engine::Routine EnemySpawner::_ShowWorldStageText(int linearWorldNumber) {
+    if (worldStageText) {
+        worldStageText->SetText(BuildWorldStageText(linearWorldNumber));
+        worldStageText->gameObject()->SetActive(true);
+    }
+    if (stageText) stageText->gameObject()->SetActive(false);
+    co_return;
+}
+
+engine::Routine EnemySpawner::ShowWaveText(int wave) { co_await ShowWaveEntryText(wave); }
+
+engine::Routine EnemySpawner::ShowWaveEntryText(int wave) {
+    StopWaveSkipBannerRoutine();
+    if (wave == 5) {
+        if (waveText) waveText->gameObject()->SetActive(false);
+        co_return;
+    }
+    StopRoutine(waveRoutine);
+    waveRoutine = StartRoutine(_ShowWaveEntryText(wave));
+    while (waveRoutine.Running()) co_await engine::NextFrame{};
+}
+
+engine::Routine EnemySpawner::_ShowWaveEntryText(int wave) {
+    bool skipPlayed = false;
+    int target = 1;
+    if (TryConsumePendingWaveSkipFeedback(wave, target)) {
+        skipPlayed = true;
+        waveSkipBannerRoutine = StartRoutine(ShowWaveSkipFloatingFeedback());
+        while (waveSkipBannerRoutine.Running()) co_await engine::NextFrame{};
+        waveSkipBannerRoutine = {};
+    }
+    co_await ShowWaveBanner(BuildStageWaveBannerText(wave), waveBannerFadeIn, waveBannerHold, waveBannerFadeOut);
+    if (!skipPlayed && waveSkipBannerRoutine.Running()) {
+        while (waveSkipBannerRoutine.Running()) co_await engine::NextFrame{};
+        waveSkipBannerRoutine = {};
+    }
+}
+
+engine::Routine EnemySpawner::ShowWaveBanner(std::string message, float fadeIn, float hold, float fadeOut) {
+    if (!waveText || IsBlank(message)) co_return;
+    waveText->SetText(message);
+    SetAlpha(waveText.get(), 0.0f);
+    waveText->gameObject()->SetActive(true);
+    fadeIn = std::max(0.0f, fadeIn);
+    hold = std::max(0.0f, hold);
+    fadeOut = std::max(0.0f, fadeOut);
+    if (fadeIn > 0) {
+        for (float t = 0; t < fadeIn;) {
+            t += engine::Time::deltaTime();
+            if (!waveText) co_return;
+            SetAlpha(waveText.get(), t / fadeIn);
+            co_await engine::NextFrame{};
+        }
+    } else {
+        SetAlpha(waveText.get(), 1.0f);
+    }
+    if (hold > 0) co_await engine::WaitForSeconds(hold);
+    if (!waveText) co_return;
+    if (fadeOut > 0) {
+        for (float t = 0; t < fadeOut;) {
+            t += engine::Time::deltaTime();
+            if (!waveText) co_return;
+            SetAlpha(waveText.get(), 1.0f - t / fadeOut);
+            co_await engine::NextFrame{};
+        }
+    } else {
+        SetAlpha(waveText.get(), 0.0f);
+    }
+    if (waveText) waveText->gameObject()->SetActive(false);
+}
+
+void EnemySpawner::SetStatusTextVisible(bool visible) {
+    if (victoryText) victoryText->gameObject()->SetActive(visible);
+}
+
+engine::Routine EnemySpawner::ShowStatusText(std::string message, engine::Color color, float duration) {
+    if (DualVolumeControl::Instance) DualVolumeControl::Instance->StopBossMusic();
+    if (victoryText) {
+        victoryText->SetText(message);
+        victoryText->color = color;
+        SetStatusTextVisible(true);
+    }
+    co_await engine::WaitForSeconds(std::max(0.1f, duration));
+    SetStatusTextVisible(false);
+}
+
+engine::Routine EnemySpawner::ShowVictoryText() {
+    co_await ShowStatusText("Victory!", engine::Color{0.0f, 1.0f, 0.0f, 1.0f}, 3.0f);
+}
+
+engine::Routine EnemySpawner::ShowTimeIsUpText() {
+    co_await ShowStatusText(bossTimeoutText, bossTimeoutTextColor, bossTimeoutTextDuration);
+}

@@ -1,0 +1,171 @@
+// The wave loop: five waves a world, three growing ones, the farming wave and
+// the boss fight, each normal wave paced by the crowd on the field.
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "run/EnemySpawner.h"
+
+float EnemySpawner::WaveSizeFactor(int wave) {
+    switch (wave) {
+        case 1: return 0.25f;
+        case 2: return 0.5f;
+        case 3: return 0.75f;
+        default: return 1.0f;
+    }
+}
+
+float EnemySpawner::GetScaledBetweenEnemiesDelay() const {
+    return std::max(0.01f, betweenEnemies * std::max(minOverflowSpawnDelayMultiplier, crowdSpawnDelayMultiplier));
+}
+
+float EnemySpawner::GetWaveFourRampSpawnDelay(int spawnedCount, int totalSpawnEventsPlanned) const {
+    float d = GetScaledBetweenEnemiesDelay();
+    if (totalSpawnEventsPlanned < 2 || !enableWaveFourSpawnRamp) return d;
+    float p = std::clamp(static_cast<float>(std::max(0, spawnedCount)) / static_cast<float>(totalSpawnEventsPlanned), 0.0f, 1.0f);
+    float r = std::clamp(std::pow(p, std::max(1.0f, waveFourSpawnRampPower)), 0.0f, 1.0f);
+    float e = std::clamp(waveFourSpawnRampEndDelayMultiplier, 0.05f, 1.0f);
+    return std::max(0.01f, d * (1.0f + (e - 1.0f) * r));
+}
+
+std::deque<int> EnemySpawner::MakeEliteCheckpoints(bool elitesOn, int planned) {
+    std::deque<int> out;
+    if (elitesOn && planned > 3)
+        for (float f : {0.25f, 0.5f, 0.75f}) out.push_back(static_cast<int>(std::ceil(static_cast<float>(planned) * f)));
+    return out;
+}
+
+engine::GameObject* EnemySpawner::PickUniform(const TemplateList& list) {
+    if (list.empty()) return nullptr;
+    return list[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list.size())))].get();
+}
+
+engine::Routine EnemySpawner::SpawnWaves() {
+    for (;;) {
+        if (gameOver) co_return;
+        if (IsEternalRun()) waveInWorld = 5;
+        while (HasProgressBlockingEnemies()) {
+            co_await engine::NextFrame{};
+            if (gameOver) co_return;
+        }
+        if ((worldNumber == 1 || worldNumber == 2) && waveInWorld == 3) SpawnBonusGoblin();
+        StartRoutine(ShowWorldStageText(worldNumber));
+        StartRoutine(ShowWaveText(waveInWorld));
+        co_await engine::WaitForSeconds(GetWaveStartDelay());
+        if (gameOver) co_return;
+
+        if (waveInWorld <= 3) {
+            co_await SpawnEnemyWave();
+            if (!gameOver) {
+                ++waveInWorld;
+                SaveData();
+                ++wavesSinceLastEvent;
+                SaveData();
+            }
+        } else if (waveInWorld == 4 && battleBoss) {
+            co_await SpawnEnemyWave();
+            if (!gameOver) {
+                ++waveInWorld;
+                SaveData();
+                ++wavesSinceLastEvent;
+                SaveData();
+                TryEnterFirstBossTutorialHold();
+            }
+        } else if (waveInWorld == 4) {
+            // Farming; now and then a pass is left empty deep into the run.
+            if (wavesSinceLastEvent >= 20 && worldNumber >= 61 && engine::Random::value() < 0.05f) {
+                wavesSinceLastEvent = 0;
+                SaveData();
+            } else {
+                co_await SpawnEnemyWave();
+                if (!gameOver) {
+                    ++wavesSinceLastEvent;
+                    SaveData();
+                }
+            }
+        } else {
+            if (!(waveInWorld == 5 && battleBoss)) waveInWorld = 1;
+            spawnBossWaveCoroutine = StartBossWaveLifecycle();
+            while (spawnBossWaveCoroutine.Running()) co_await engine::NextFrame{};
+        }
+        if (gameOver) co_return;
+        if (waitingForPlayerAfterBoss) {
+            spawnWavesCoroutine = {};
+            co_return;
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+engine::Routine EnemySpawner::SpawnEnemyWave() {
+    if (gameOver) co_return;
+    if (IsEternalRun() && TrySpawnEternalWavePlanEntries()) co_return;
+
+    const int wave = waveInWorld;
+    int n = static_cast<int>(std::ceil(WaveSizeFactor(wave) * static_cast<float>(baseEnemies + worldNumber)));
+    if (wave <= 3) n = std::max(n, 5);
+
+    TemplateList allowed;
+    BuildAllowedEnemyPrefabPool(&enemyPrefabs, normalEnemyVariety, EnemyPrefabGroup::Normal, allowed);
+    if (allowed.empty()) co_return;
+
+    const int eliteCap = GetMidWaveEliteCap();
+    int elitesPlaced = 0;
+    const bool elitesOn = worldNumber >= 5 && wave >= 1 && wave <= 4 && eliteCap > 0 && (!bossTimerActive || IsEternalRun());
+    PrepareEliteBadLuckForWave(0);
+
+    if (wave != 4) {
+        std::deque<int> checkpoints = MakeEliteCheckpoints(elitesOn, n);
+        PrepareEliteBadLuckForWave(static_cast<int>(checkpoints.size()));
+        for (int step = 0; step < n && !gameOver; ++step) {
+            if (!bossTimerActive || IsEternalRun()) {
+                co_await WaitForNonBossSpawnSlotIfNeeded();
+                if (gameOver) co_return;
+                if (SpawnEnemyFromPrefab(PickUniform(allowed))) RecoverOverflowStacksOnSuccessfulSpawn();
+            }
+            if (gameOver) co_return;
+            if (elitesOn && elitesPlaced < eliteCap && !checkpoints.empty() && step + 1 >= checkpoints.front()) {
+                checkpoints.pop_front();
+                if (TrySpawnMidWaveElite()) ++elitesPlaced;
+            }
+            co_await engine::WaitForSeconds(GetScaledBetweenEnemiesDelay());
+            if (gameOver) co_return;
+        }
+    } else {
+        TemplateList allowedBig;
+        BuildAllowedEnemyPrefabPool(&bigEnemyPrefabs, bigEnemyVariety, EnemyPrefabGroup::Big, allowedBig);
+        int big = worldNumber / 10;
+        int normal = std::max(0, n - 4 * big);
+        const int planned = big + normal;
+        std::deque<int> checkpoints = MakeEliteCheckpoints(elitesOn, planned);
+        PrepareEliteBadLuckForWave(static_cast<int>(checkpoints.size()));
+        int progress = 0;
+        while (big > 0 || normal > 0) {
+            if (big >= 1 && (normal == 0 || engine::Random::value() < static_cast<float>(big) / static_cast<float>(big + normal))) {
+                co_await WaitForNonBossSpawnSlotIfNeeded();
+                if (gameOver) co_return;
+                if (SpawnBigEnemyFromList(&allowedBig)) RecoverOverflowStacksOnSuccessfulSpawn();
+                --big;
+            } else {
+                if (!bossTimerActive || IsEternalRun()) {
+                    co_await WaitForNonBossSpawnSlotIfNeeded();
+                    if (gameOver) co_return;
+                    if (SpawnEnemyFromPrefab(PickUniform(allowed))) RecoverOverflowStacksOnSuccessfulSpawn();
+                }
+                --normal;
+            }
+            ++progress;
+            if (gameOver) co_return;
+            if (elitesOn && elitesPlaced < eliteCap && !checkpoints.empty() && progress >= checkpoints.front()) {
+                checkpoints.pop_front();
+                if (TrySpawnMidWaveElite()) ++elitesPlaced;
+            }
+            co_await engine::WaitForSeconds(GetWaveFourRampSpawnDelay(progress, planned));
+            if (gameOver) co_return;
+        }
+    }
+    CompleteEliteBadLuckForWave();
+    while (HasProgressBlockingEnemies() && !gameOver) co_await engine::NextFrame{};
+}

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "run/SubtractiveRandom.h"
+#include "src/run/RunTestField.h"
+
+namespace {
+
+class BossChoice : public runtest::RunField {
+protected:
+    void SetUp() override {
+        RunField::SetUp();
+        MakeSpawner();
+    }
+    engine::GameObject* BossTemplateOf(const EnemyMovement* e) const {
+        for (auto* t : {bossA, bossB, bossSpecial, mid})
+            if (t && e->gameObject()->name().rfind(t->name(), 0) == 0) return t;
+        return nullptr;
+    }
+    engine::GameObject* mid = nullptr;
+};
+
+TEST_F(BossChoice, StandardBossCyclesThroughThePoolByWorld) {
+    EnemySpawner::TemplateList seven;
+    for (int i = 0; i < 7; ++i) seven.emplace_back(MakeTemplate("B" + std::to_string(i), true));
+    spawner->bossPrefabs = seven;
+    EXPECT_EQ(spawner->GetStandardBossPrefabForWorld(1), seven[0].get());
+    EXPECT_EQ(spawner->GetStandardBossPrefabForWorld(7), seven[6].get());
+    EXPECT_EQ(spawner->GetStandardBossPrefabForWorld(8), seven[0].get());
+    seven[1] = nullptr;
+    EXPECT_EQ(EnemySpawner::GetStandardBossIndexForWorld(2, &seven), 0) << "an empty entry falls back to the first";
+}
+
+TEST_F(BossChoice, SpecialWorldsUseTheirPoolFurtherOut) {
+    int spawnedFor = 0;
+    auto sub = EnemySpawner::OnBossSpawned().Subscribe([&](int w) { spawnedFor = w; });
+    spawner->worldNumber = 20;
+    spawner->SpawnBoss();
+    EnemyMovement* boss = spawner->GetCurrentBoss();
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(BossTemplateOf(boss), bossSpecial);
+    EXPECT_FLOAT_EQ(std::fabs(boss->transform().position().x), 4.69f);
+    EXPECT_FLOAT_EQ(boss->transform().position().y, 2.0f);
+    EXPECT_EQ(spawnedFor, 20);
+    EXPECT_TRUE(spawner->HasProgressBlockingEnemies());
+}
+
+TEST_F(BossChoice, MidWorldsUseTheMidPoolWhenItHasBosses) {
+    spawner->worldNumber = 15;
+    spawner->SpawnBoss();
+    EXPECT_EQ(BossTemplateOf(spawner->GetCurrentBoss()), bossA) << "empty mid pool: standard boss of index 14 mod 2";
+    EXPECT_FLOAT_EQ(std::fabs(spawner->GetCurrentBoss()->transform().position().x), 3.7f);
+    spawner->ClearAllEnemies();
+    mid = MakeTemplate("Mid", true);
+    spawner->midBossPrefabs = {mid};
+    spawner->SpawnBoss();
+    EXPECT_EQ(BossTemplateOf(spawner->GetCurrentBoss()), mid);
+}
+
+TEST_F(BossChoice, EmptyStandardEntryLeavesTheWaveWithoutABoss) {
+    bool raised = false;
+    auto sub = EnemySpawner::OnBossSpawned().Subscribe([&](int) { raised = true; });
+    spawner->bossPrefabs = {bossA, nullptr};
+    spawner->worldNumber = 2;
+    spawner->SpawnBoss();
+    EXPECT_EQ(spawner->GetCurrentBoss(), nullptr);
+    EXPECT_FALSE(raised);
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
+}
+
+TEST_F(BossChoice, EternalWorldHundredBringsAPairThatPaysOnce) {
+    spawner->prestigeBossPrefabs = {bossA, bossB};
+    spawner->isPrestigeBoost = true;
+    spawner->worldNumber = 99;
+    spawner->SpawnBoss();
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 1);
+    EXPECT_TRUE(spawner->TryConsumePrestigeBossRewardTicket());
+    EXPECT_TRUE(spawner->TryConsumePrestigeBossRewardTicket()) << "a single boss always pays";
+    spawner->ClearAllEnemies();
+
+    spawner->worldNumber = 100;
+    spawner->SpawnBoss();
+    ASSERT_EQ(spawner->CurrentEnemyCount(), 2);
+    std::vector<EnemyMovement*> bosses = Live();
+    EXPECT_FLOAT_EQ(bosses[0]->transform().position().x, -4.69f) << "world 100 is a tenth stage";
+    EXPECT_FLOAT_EQ(bosses[1]->transform().position().x, 4.69f);
+    EXPECT_NE(BossTemplateOf(bosses[0]), BossTemplateOf(bosses[1]));
+    EXPECT_EQ(spawner->GetCurrentBoss(), bosses[0]);
+    EXPECT_TRUE(spawner->TryConsumePrestigeBossRewardTicket());
+    EXPECT_FALSE(spawner->TryConsumePrestigeBossRewardTicket()) << "only the first of a pair pays";
+}
+
+TEST_F(BossChoice, DuplicatePrestigeTemplateCountsOnceAndThePairFallsBackToTheStagePool) {
+    spawner->prestigeBossPrefabs = {bossSpecial, bossSpecial};
+    EXPECT_FALSE(spawner->TryBuildPrestigeBossPool());
+    EXPECT_TRUE(spawner->prestigeBossSelectionBuffer.empty());
+    spawner->isPrestigeBoost = true;
+    spawner->worldNumber = 101;
+    spawner->SpawnBoss();
+    ASSERT_EQ(spawner->CurrentEnemyCount(), 2);
+    std::vector<EnemyMovement*> bosses = Live();
+    EXPECT_NE(BossTemplateOf(bosses[0]), bossSpecial);
+    EXPECT_NE(BossTemplateOf(bosses[1]), bossSpecial);
+}
+
+TEST_F(BossChoice, PairPickersUseTheSeededGenerator) {
+    SubtractiveRandom g(7);
+    int a = -1, b = -1;
+    EnemySpawner::TemplateList one = {bossSpecial, bossSpecial};
+    EXPECT_FALSE(EnemySpawner::TryPickBossPairFromArray(&one, &g, a, b));
+    EXPECT_EQ(a, -1);
+    EXPECT_FALSE(EnemySpawner::TryPickBossPairFromArray(&one, nullptr, a, b));
+
+    spawner->specialBossPrefabs = one;
+    EnemySpawner::BossSpawnPoolType ta, tb;
+    ASSERT_TRUE(spawner->TryPickBossPairAcrossPools(EnemySpawner::BossSpawnPoolType::Special, &g, ta, a, tb, b));
+    EXPECT_EQ(ta, EnemySpawner::BossSpawnPoolType::Special);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(tb, EnemySpawner::BossSpawnPoolType::Standard) << "the second comes from the other pools";
+
+    // Same seed, same pick.
+    SubtractiveRandom g1(99), g2(99);
+    EnemySpawner::TemplateList pool = {bossA, bossB, bossSpecial};
+    int a1, b1, a2, b2;
+    ASSERT_TRUE(EnemySpawner::TryPickBossPairFromArray(&pool, &g1, a1, b1));
+    ASSERT_TRUE(EnemySpawner::TryPickBossPairFromArray(&pool, &g2, a2, b2));
+    EXPECT_EQ(std::make_pair(a1, b1), std::make_pair(a2, b2));
+    EXPECT_NE(a1, b1);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/run/RunTestField.h"
+
+using MyGame::PPAdapter;
+
+namespace {
+
+class BossFight : public runtest::RunField {
+protected:
+    void SetUp() override {
+        RunField::SetUp();
+        PPAdapter::SetInt("FirstBossTutorialDone", 1);
+        MakeSpawner(false);
+        AddBossButton();
+        Activate();
+    }
+
+    // Starts the current world's fight from the button's state, as the player would.
+    void FightNow() {
+        spawner->battleBoss = false;
+        spawner->waveInWorld = 4;
+        spawner->StartBossFightFromCurrentState();
+    }
+
+    std::vector<std::string> log;
+    engine::SubscriptionSet subs;
+    void Record() {
+        subs += EnemySpawner::OnBossSpawned().Subscribe([this](int w) { log.push_back("spawned " + std::to_string(w)); });
+        subs += EnemySpawner::OnBossDefeated().Subscribe(
+            [this](int w) { log.push_back("defeated " + std::to_string(w) + " at " + std::to_string(spawner->worldNumber)); });
+        subs += EnemySpawner::OnBossFightEnded().Subscribe([this] { log.push_back("ended"); });
+        subs += EnemySpawner::OnWorldNumberChanged().Subscribe(
+            [this](int w) { log.push_back("world " + std::to_string(w) + " at " + std::to_string(spawner->worldNumber)); });
+        subs += EnemySpawner::OnPrestigeSystemUnlocked().Subscribe([this] { log.push_back("unlocked"); });
+    }
+};
+
+TEST_F(BossFight, TimerBaseFollowsTheStage) {
+    struct Case {
+        int world;
+        float base;
+    } cases[] = {{1, 30}, {4, 30}, {5, 35}, {10, 40}, {15, 35}, {20, 40}, {21, 30}};
+    for (auto c : cases) {
+        spawner->worldNumber = c.world;
+        EXPECT_FLOAT_EQ(spawner->GetBossTimerBase(), c.base) << c.world;
+    }
+    spawner->worldNumber = 10;
+    spawner->IncreaseBossTimer(7);
+    FightNow();
+    Frame(kDt);
+    EXPECT_NEAR(spawner->bossTimerMax, 47.0f, 1e-4f);
+}
+
+TEST_F(BossFight, WonFightRaisesItsEventsInOrderThenAdvancesAfterThePause) {
+    Record();
+    spawner->worldNumber = 3;
+    spawner->waveInWorld = 5;
+    spawner->StartGame();
+    ASSERT_TRUE(RunUntil([&] { return spawner->GetCurrentBoss() != nullptr; }, 2, false));
+    Run(0.1f);  // the boss dies as soon as it can be hit
+    EXPECT_EQ(log, (std::vector<std::string>{"spawned 3", "defeated 3 at 3", "ended", "world 3 at 3"}));
+    EXPECT_EQ(spawner->worldNumber, 3) << "the counter waits out the victory pause";
+    Run(2.1f, false);
+    EXPECT_EQ(spawner->worldNumber, 4);
+    EXPECT_EQ(spawner->waveInWorld, 2) << "first win after a loss starts at wave 2";
+    EXPECT_EQ(PPAdapter::GetInt("WorldNumber", 0), 4);
+    EXPECT_EQ(PPAdapter::GetInt("NormalBossWinStreak", 0), 2);
+    EXPECT_FALSE(spawner->bossTimerActive);
+    EXPECT_TRUE(spawner->IsRunLoopRunning());
+}
+
+TEST_F(BossFight, TimeUpFallsBackToFarmingWithoutLosingTheWorld) {
+    Record();
+    spawner->worldNumber = 6;
+    spawner->normalBossWinStreak = 3;
+    FightNow();
+    life->currentHealth = 1;
+    Run(30.5f, false);
+    EXPECT_EQ(spawner->worldNumber, 6);
+    EXPECT_EQ(spawner->waveInWorld, 4);
+    EXPECT_FALSE(spawner->battleBoss);
+    EXPECT_EQ(spawner->normalBossWinStreak, 1);
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 0) << "the field is cleared";
+    EXPECT_TRUE(spawner->spawnBossButton->gameObject()->activeSelf());
+    EXPECT_EQ(buttonLabel->text(), "FIGHT BOSS");
+    EXPECT_EQ(life->currentHealth, life->maxHealth);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "ended"), 1);
+    EXPECT_TRUE(spawner->IsRunLoopRunning()) << "the closing steps restart farming";
+}
+
+TEST_F(BossFight, LastMomentKillWinsButALivingAddMeansTimeUp) {
+    spawner->worldNumber = 2;
+    FightNow();
+    ASSERT_TRUE(RunUntil([&] { return spawner->bossTimer <= 0.15f; }, 31, false));
+    KillTargetable();
+    Run(2.2f, false);
+    EXPECT_EQ(spawner->worldNumber, 3);
+
+    FightNow();
+    spawner->SpawnEnemyFromSpawnPanelInternal(normalA, 1.0f, true, true);
+    Run(0.2f, false);
+    ASSERT_NE(spawner->GetCurrentBoss(), nullptr);
+    spawner->GetCurrentBoss()->Die();
+    Run(30.5f, false);
+    EXPECT_EQ(spawner->worldNumber, 3);
+    EXPECT_EQ(spawner->waveInWorld, 4);
+    EXPECT_FALSE(spawner->battleBoss);
+}
+
+TEST_F(BossFight, WinStreakPicksTheStartingWaveAndALossResetsIt) {
+    std::vector<int> starts;
+    for (int i = 0; i < 4; ++i) {
+        FightNow();
+        Run(2.3f);
+        starts.push_back(spawner->waveInWorld);
+    }
+    EXPECT_EQ(starts, (std::vector<int>{2, 3, 4, 4}));
+    FightNow();
+    Run(36.0f, false);  // time up (world 5 has 35 s)
+    FightNow();
+    Run(2.3f);
+    EXPECT_EQ(spawner->waveInWorld, 2);
+    EXPECT_EQ(spawner->worldNumber, 6);
+}
+
+TEST_F(BossFight, EternalUnlockIsAnnouncedOnce) {
+    Record();
+    spawner->worldNumber = 99;
+    FightNow();
+    Run(2.3f);
+    EXPECT_EQ(spawner->worldNumber, 100);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "unlocked"), 1);
+    EXPECT_EQ(PPAdapter::GetInt("PrestigeSystemUnlocked", 0), 1);
+    FightNow();
+    Run(2.3f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "unlocked"), 1);
+}
+
+TEST_F(BossFight, StoppingTheFightFromOutsideEndsItOnce) {
+    Record();
+    FightNow();
+    Run(0.2f, false);
+    spawner->StopCurrentBossFight();
+    spawner->StopCurrentBossFight();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "ended"), 1);
+    EXPECT_FALSE(spawner->IsBossFightActive());
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
+    EXPECT_EQ(spawner->waveInWorld, 4);
+    EXPECT_TRUE(spawner->spawnBossButton->gameObject()->activeSelf());
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "src/run/RunTestField.h"
+
+using MyGame::PPAdapter;
+
+namespace {
+
+class BossButton : public runtest::RunField {
+protected:
+    void SetUp() override {
+        RunField::SetUp();
+        MakeSpawner(false);
+        button = AddBossButton();
+    }
+    void Farming() {
+        spawner->waveInWorld = 4;
+        spawner->battleBoss = false;
+        spawner->RestoreBossButtonState();
+    }
+    engine::Button* button = nullptr;
+};
+
+TEST_F(BossButton, TapRightAfterTheButtonAppearsIsIgnored) {
+    PPAdapter::SetInt("FirstBossTutorialDone", 1);
+    Activate();
+    button->gameObject()->SetActive(false);
+    Frame(kDt);
+    Farming();
+    Frame(0.1f);
+    spawner->OnButtonClick();
+    EXPECT_FALSE(spawner->spawnBossWaveCoroutine.Running());
+    Frame(0.25f);
+    spawner->OnButtonClick();
+    EXPECT_TRUE(spawner->spawnBossWaveCoroutine.Running());
+    EXPECT_EQ(spawner->waveInWorld, 5);
+    EXPECT_FALSE(button->gameObject()->activeSelf());
+}
+
+TEST_F(BossButton, FirstBossOfTheSaveWaitsForThePlayerOnce) {
+    Activate();
+    spawner->StartGame();
+    ASSERT_TRUE(RunUntil([&] { return spawner->firstBossTutorialActive; }, 40));
+    EXPECT_EQ(spawner->waveInWorld, 4);
+    EXPECT_FALSE(spawner->battleBoss);
+    EXPECT_TRUE(button->gameObject()->activeSelf());
+    EXPECT_EQ(buttonLabel->text(), "FIGHT BOSS");
+    Run(12.0f);
+    EXPECT_EQ(spawner->waveInWorld, 4) << "the run farms until the press";
+    EXPECT_EQ(spawner->worldNumber, 1);
+
+    spawner->OnButtonClick();
+    EXPECT_TRUE(spawner->firstBossTutorialDone);
+    EXPECT_EQ(PPAdapter::GetInt("FirstBossTutorialDone", 0), 1);
+    ASSERT_TRUE(RunUntil([&] { return spawner->worldNumber == 3; }, 60)) << "later bosses follow wave 4 by themselves";
+    EXPECT_TRUE(spawner->battleBoss);
+}
+
+TEST_F(BossButton, WithoutAutoContinueAWonFightWaitsForContinue) {
+    PPAdapter::SetInt("FirstBossTutorialDone", 1);
+    Activate();
+    spawner->OnAutoContinueToggle(false);
+    EXPECT_EQ(PPAdapter::GetInt("AutoContinueAfterBoss", 1), 0);
+    spawner->normalBossWinStreak = 2;
+    Farming();
+    Run(0.3f);
+    spawner->OnButtonClick();
+    Run(2.3f);
+    EXPECT_TRUE(spawner->waitingForPlayerAfterBoss);
+    EXPECT_EQ(spawner->worldNumber, 2);
+    EXPECT_EQ(buttonLabel->text(), "Continue");
+    EXPECT_TRUE(button->gameObject()->activeSelf());
+    EXPECT_FALSE(spawner->IsRunLoopRunning());
+
+    spawner->OnButtonClick();
+    EXPECT_FALSE(spawner->waitingForPlayerAfterBoss);
+    EXPECT_EQ(spawner->waveInWorld, 3) << "the streak's starting wave";
+    EXPECT_TRUE(spawner->IsRunLoopRunning());
+    EXPECT_FALSE(button->gameObject()->activeSelf());
+}
+
+TEST_F(BossButton, SwitchingAutoContinueOnResumesAWaitingRun) {
+    PPAdapter::SetInt("FirstBossTutorialDone", 1);
+    Activate();
+    spawner->OnAutoContinueToggle(false);
+    Farming();
+    Run(0.3f);
+    spawner->OnButtonClick();
+    Run(2.3f);
+    ASSERT_TRUE(spawner->waitingForPlayerAfterBoss);
+    spawner->OnAutoContinueToggle(true);
+    EXPECT_FALSE(spawner->waitingForPlayerAfterBoss);
+    EXPECT_TRUE(spawner->IsRunLoopRunning());
+}
+
+TEST_F(BossButton, PressDuringAManualEventStartsNothing) {
+    PPAdapter::SetInt("FirstBossTutorialDone", 1);
+    Activate();
+    Farming();
+    Run(0.3f);
+    spawner->activeManualEventId = EnemySpawner::ManualEventId::GoblinDungeon;
+    spawner->OnButtonClick();
+    EXPECT_FALSE(spawner->spawnBossWaveCoroutine.Running());
+    EXPECT_EQ(spawner->waveInWorld, 4);
+}
+
+TEST_F(BossButton, PointerNeedsTheAttackLevelEvenWhileTheGuideIsActive) {
+    Activate();
+    Farming();
+    spawner->firstBossTutorialActive = true;
+    EXPECT_TRUE(button->gameObject()->activeSelf());
+    EXPECT_FALSE(spawner->ShouldShowFirstBossPointer()) << "no stat upgrades to read yet";
+    engine::GameObject* anchor = nullptr;
+    engine::Vector2 offset;
+    EnemySpawner::PointDirection direction;
+    ASSERT_TRUE(spawner->TryGetFirstBossPointerPlacement(anchor, offset, direction));
+    EXPECT_EQ(anchor, button->gameObject());
+    EXPECT_FLOAT_EQ(offset.y, -60);
+    EXPECT_EQ(direction, EnemySpawner::PointDirection::Down);
+}
+
+TEST_F(BossButton, ButtonStateFollowsTheRun) {
+    Activate();
+    struct Case {
+        int wave;
+        bool battle;
+        bool shown;
+    } cases[] = {{4, false, true}, {4, true, false}, {2, false, false}, {5, false, false}};
+    for (auto c : cases) {
+        spawner->waveInWorld = c.wave;
+        spawner->battleBoss = c.battle;
+        spawner->RestoreBossButtonState();
+        EXPECT_EQ(button->gameObject()->activeSelf(), c.shown) << c.wave << " " << c.battle;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "src/run/RunTestField.h"
+
+using MyGame::PPAdapter;
+
+namespace {
+
+class GameOverAndRecovery : public runtest::RunField {
+protected:
+    void SetUp() override {
+        RunField::SetUp();
+        PPAdapter::SetInt("FirstBossTutorialDone", 1);
+        MakeSpawner(false);
+        AddBossButton();
+        Activate();
+    }
+    void CastleFalls() {
+        life->currentHealth = 0;
+        life->PlayerDied();
+    }
+};
+
+TEST_F(GameOverAndRecovery, CastleDeathMidWaveKeepsWorldAndWaveAndResetsTheStreak) {
+    spawner->worldNumber = 7;
+    spawner->waveInWorld = 2;
+    spawner->normalBossWinStreak = 3;
+    spawner->StartGame();
+    ASSERT_TRUE(RunUntil([&] { return spawner->CurrentEnemyCount() >= 2; }, 6, false));
+    CastleFalls();
+    EXPECT_TRUE(spawner->gameOver);
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
+    EXPECT_FALSE(spawner->IsRunLoopRunning());
+    EXPECT_EQ(spawner->normalBossWinStreak, 1);
+    EXPECT_EQ(PPAdapter::GetInt("WaveInWorld", 0), 2);
+
+    ASSERT_TRUE(RunUntil([&] { return !spawner->gameOver; }, 5, false)) << "the castle's feedback ends in recovery";
+    EXPECT_EQ(spawner->worldNumber, 7);
+    EXPECT_EQ(spawner->waveInWorld, 2);
+    EXPECT_TRUE(spawner->IsRunLoopRunning());
+    ASSERT_TRUE(RunUntil([&] { return spawner->waveInWorld == 3; }, 20));
+    EXPECT_EQ(killsByWave[2], 5) << "the wave starts again from its first enemy";
+}
+
+TEST_F(GameOverAndRecovery, CastleDeathInABossFightEndsItOnceAndFarmsWithTheButton) {
+    int ended = 0;
+    auto sub = EnemySpawner::OnBossFightEnded().Subscribe([&] { ++ended; });
+    spawner->OnAutoContinueToggle(false);
+    spawner->waveInWorld = 4;
+    spawner->battleBoss = false;
+    spawner->StartBossFightFromCurrentState();
+    Run(0.3f, false);
+    CastleFalls();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(spawner->waveInWorld, 4);
+    EXPECT_FALSE(spawner->battleBoss);
+    EXPECT_FALSE(spawner->bossTimerActive);
+    EXPECT_TRUE(spawner->autoContinueAfterBoss) << "game over forces auto-continue on";
+    EXPECT_EQ(PPAdapter::GetInt("AutoContinueAfterBoss", 0), 1);
+    ASSERT_TRUE(RunUntil([&] { return !spawner->gameOver; }, 5, false));
+    EXPECT_TRUE(spawner->spawnBossButton->gameObject()->activeSelf());
+    EXPECT_EQ(buttonLabel->text(), "FIGHT BOSS");
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(spawner->IsRunLoopRunning());
+}
+
+TEST_F(GameOverAndRecovery, CastleDeathEndsARunningManualEvent) {
+    spawner->activeManualEventId = EnemySpawner::ManualEventId::ChaosEvent;
+    spawner->manualEventEnemiesAlive = 4;
+    CastleFalls();
+    EXPECT_FALSE(spawner->IsManualEventRunning());
+    EXPECT_EQ(spawner->manualEventEnemiesAlive, 0);
+}
+
+}  // namespace

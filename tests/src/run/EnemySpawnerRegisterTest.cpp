@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "src/run/RunTestField.h"
+
+namespace {
+
+class Register : public runtest::RunField {
+protected:
+    void SetUp() override {
+        RunField::SetUp();
+        MakeSpawner();
+    }
+    void FillCap() {
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalA));
+    }
+};
+
+TEST_F(Register, FullCapRefusesANormalSpawnAndCountsPressure) {
+    FillCap();
+    auto* boss = spawner->SpawnViaPool(bossA, {3, 2, 0}, worldRoot);
+    spawner->AddEnemy(boss, true);  // bosses never fill the cap
+    EXPECT_EQ(spawner->CountAliveNonBossEnemies(), 20);
+    EXPECT_FALSE(spawner->SpawnEnemyFromPrefab(normalA));
+    EXPECT_FALSE(spawner->SpawnEnemy());
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 21);
+    EXPECT_EQ(spawner->overflowPressureStacks, 2);
+}
+
+TEST_F(Register, PlacedEnemiesStandInsideTheAreaUnderTheWorldRoot) {
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalA));
+    for (EnemyMovement* e : Live()) {
+        engine::Vector3 p = e->transform().position();
+        EXPECT_TRUE(panel->OverlapPoint({p.x, p.y}));
+        EXPECT_EQ(e->transform().parent(), &worldRoot->transform());
+        EXPECT_GE(e->spawnMoveSpeedMultiplier, 0.92f);
+        EXPECT_LE(e->spawnMoveSpeedMultiplier, 1.08f);
+    }
+}
+
+TEST_F(Register, AreaThatRejectsEveryDrawFallsBackToItsCentreWithAWarning) {
+    auto* disc = engine::GameObject::Create("Disc");
+    disc->transform().SetPosition({1, 2, 0});
+    auto* circle = disc->AddComponent<engine::CircleCollider2D>();
+    circle->radius = 1;
+    // Every draw lands on the bounding box's corner, outside the disc.
+    auto corner = std::make_shared<engine::ScriptedRandom>();
+    for (int i = 0; i < 200; ++i) corner->Values({0.0f});
+    engine::Random::SetSource(corner);
+    engine::LogCapture logs;
+    engine::Vector3 p = spawner->GetRandomPointInCollider(circle);
+    EXPECT_FLOAT_EQ(p.x, 1);
+    EXPECT_FLOAT_EQ(p.y, 2);
+    EXPECT_TRUE(logs.Contains("No point found inside spawn area Disc"));
+    EXPECT_EQ(corner->PendingValues(), 200u - 128u) << "the draws are bounded";
+}
+
+TEST_F(Register, KillsAreCountedAndTheLastBlockingDeathCompletesTheWorld) {
+    int kills = 0, completed = 0;
+    auto a = spawner->OnEnemyKilled.Subscribe([&] { ++kills; });
+    auto b = spawner->OnWorldCompleted.Subscribe([&](int) { ++completed; });
+    ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalA));
+    ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalB));
+    auto* extra = spawner->SpawnEnemyFromSpawnPanelInternal(normalA, 1.0f, false, false);
+    ASSERT_NE(extra, nullptr);
+    Frame(kDt);
+    extra->GetComponent<EnemyMovement>()->Die();
+    EXPECT_EQ(completed, 0) << "a non-blocking death moves nothing";
+    KillTargetable();
+    EXPECT_EQ(kills, 3);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(spawner->killsThisRun, 3);
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
+}
+
+TEST_F(Register, ClearingTheFieldCountsNoKillsAndReturnsEnemiesToTheirPools) {
+    int kills = 0;
+    auto a = spawner->OnEnemyKilled.Subscribe([&] { ++kills; });
+    for (int i = 0; i < 3; ++i) spawner->SpawnEnemyFromPrefab(normalA);
+    int generation = spawner->delayedSpawnGeneration;
+    spawner->ClearAllEnemies();
+    EXPECT_EQ(kills, 0);
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
+    EXPECT_FALSE(spawner->HasProgressBlockingEnemies());
+    EXPECT_EQ(spawner->delayedSpawnGeneration, generation + 1);
+    EXPECT_EQ(PoolManager::Instance->FreeCountOf("WalkerA"), PoolManager::Instance->CountOf("WalkerA"));
+}
+
+TEST_F(Register, StaggeredBatches) {
+    EXPECT_EQ(spawner->SpawnEnemyBatchFromSpawnPanelStaggered(normalA, 5, 0, 0.1f, 0.2f, 1, 1, true, false), 0);
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
+
+    // Immediate placements that all fail schedule nothing.
+    FillCap();
+    EXPECT_EQ(spawner->SpawnEnemyBatchFromSpawnPanelStaggered(normalA, 5, 2, 0.1f, 0.2f, 1, 1, true, false), 0);
+    Run(2, false);
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 20);
+    spawner->ClearAllEnemies();
+
+    EXPECT_EQ(spawner->SpawnEnemyBatchFromSpawnPanelStaggered(normalA, 6, 2, 0.5f, 0.5f, 1, 1, true, false), 6);
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 2);
+    EXPECT_EQ(spawner->pendingProgressBlockingStaggeredSpawnSequences, 1);
+    Run(0.6f, false);
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 3);
+    spawner->ClearAllEnemies();
+    Run(3, false);
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 0) << "the batch stops once the field is cleared";
+}
+
+TEST_F(Register, UnlockWorldsFollowTheDefaultsAndTheDesignerLists) {
+    using G = EnemySpawner::EnemyPrefabGroup;
+    struct Case {
+        G group;
+        int index, world;
+    } cases[] = {{G::Normal, 0, 1}, {G::Normal, 2, 21}, {G::Big, 0, 10}, {G::Big, 1, 30},
+                 {G::Elite, 0, 5},  {G::Elite, 1, 30}, {G::Elite, 2, 55}, {G::Normal, -3, 1}};
+    for (auto c : cases) EXPECT_EQ(spawner->GetEnemyUnlockWorldNumber(c.group, c.index), c.world) << c.index;
+    spawner->bigEnemyUnlockWorlds = {0, 12};
+    EXPECT_EQ(spawner->GetEnemyUnlockWorldNumber(G::Big, 0), 10);
+    EXPECT_EQ(spawner->GetEnemyUnlockWorldNumber(G::Big, 1), 12);
+}
+
+TEST_F(Register, AllowedPoolKeepsTheFirstTemplateWhenEverythingIsLocked) {
+    EnemySpawner::TemplateList allowed;
+    spawner->worldNumber = 3;
+    spawner->BuildAllowedEnemyPrefabPool(&spawner->bigEnemyPrefabs, 2, EnemySpawner::EnemyPrefabGroup::Big, allowed);
+    ASSERT_EQ(allowed.size(), 1u);
+    EXPECT_EQ(allowed[0].get(), big);
+    spawner->worldNumber = 11;
+    spawner->BuildAllowedEnemyPrefabPool(&spawner->enemyPrefabs, 5, EnemySpawner::EnemyPrefabGroup::Normal, allowed);
+    EXPECT_EQ(allowed.size(), 2u) << "variety is capped by the unlocked templates";
+}
+
+TEST_F(Register, SandglassElitesOpenWithTheFirstElite) {
+    auto* silver = MakeTemplate("Silver");
+    silver->GetComponent<EnemyMovement>()->isElite = true;
+    auto* gold = MakeTemplate("Gold");
+    gold->GetComponent<EnemyMovement>()->isElite = true;
+    gold->GetComponent<EnemyMovement>()->eliteDropType = EnemyMovement::EliteDropType::Sandglass;
+    spawner->elitePrefabs = {silver, silver, gold};
+    spawner->worldNumber = 4;
+    EXPECT_FALSE(spawner->IsElitePrefabUnlockedForSpawn(2));
+    spawner->worldNumber = 5;
+    EXPECT_TRUE(spawner->IsElitePrefabUnlockedForSpawn(2));
+    EXPECT_FALSE(spawner->IsElitePrefabUnlockedForSpawn(1)) << "a plain elite waits for its own world (30)";
+    EXPECT_TRUE(spawner->SpawnEliteEnemyFromIndex(2));
+}
+
+TEST_F(Register, ClosestEnemyToTheCastlePrefersTheFirstRegisteredOnATie) {
+    auto* a = spawner->SpawnViaPool(normalA, {0, 1, 0}, worldRoot);
+    auto* b = spawner->SpawnViaPool(normalB, {0, -1, 0}, worldRoot);
+    auto* far = spawner->SpawnViaPool(normalA, {3, 0, 0}, worldRoot);
+    spawner->AddEnemy(a, true);
+    spawner->AddEnemy(b, true);
+    spawner->AddEnemy(far, true);
+    engine::Vector3 p;
+    EXPECT_FALSE(spawner->TryGetClosestEnemyToCastle(castle, p, false)) << "nobody is targetable before the set-up frame";
+    Frame(kDt);
+    ASSERT_TRUE(spawner->TryGetClosestEnemyToCastle(castle, p, false));
+    EXPECT_FLOAT_EQ(p.y, 1);
+    EXPECT_FALSE(spawner->TryGetClosestEnemyToCastle(nullptr, p, false));
+}
+
+}  // namespace

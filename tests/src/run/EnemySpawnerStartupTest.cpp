@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "src/run/RunTestField.h"
+
+namespace {
+
+class StartUp : public runtest::RunField {};
+
+TEST_F(StartUp, RunStartsOnceAfterThePoolsAreFilledAFewPerFrame) {
+    MakeSpawner(false, true);
+    spawner->startupPrewarmInstantiatesPerFrame = 6;
+    spawnerObject->SetActive(true);
+    spawner->StartGame();
+    spawner->StartGame();
+    EXPECT_FALSE(spawner->IsRunLoopRunning()) << "asked during the warm-up: queued";
+    EXPECT_LE(PoolManager::Instance->CountOf("WalkerA"), 6);
+    Frame(kDt);
+    EXPECT_LE(PoolManager::Instance->CountOf("WalkerA"), 12);
+    ASSERT_TRUE(RunUntil([&] { return spawner->startupWarmupComplete; }, 2, false));
+    EXPECT_EQ(PoolManager::Instance->CountOf("WalkerA"), 20);
+    EXPECT_EQ(PoolManager::Instance->CountOf("WalkerB"), 0) << "locked at world 1";
+    EXPECT_EQ(PoolManager::Instance->CountOf("Brute"), 0);
+    EXPECT_EQ(PoolManager::Instance->CountOf("BossA"), 1);
+    Frame(kDt);
+    EXPECT_TRUE(spawner->IsRunLoopRunning());
+    engine::RoutineHandle loop = spawner->spawnWavesCoroutine;
+    spawner->StartGame();
+    Frame(kDt);
+    EXPECT_TRUE(loop.Running()) << "a later start finds the loop and leaves it";
+}
+
+TEST_F(StartUp, NewWorldWarmsOnlyTheNewlyUnlockedTemplate) {
+    MakeSpawner(false);
+    spawnerObject->SetActive(true);
+    ASSERT_TRUE(RunUntil([&] { return spawner->startupWarmupComplete; }, 2, false));
+    int bossCopies = PoolManager::Instance->CountOf("BossA");
+    spawner->worldNumber = 11;
+    spawner->BeginEnemyPoolWarmupForCurrentWorld();
+    ASSERT_TRUE(RunUntil([&] { return !spawner->enemyPoolWarmupCoroutine.Running(); }, 2, false));
+    EXPECT_EQ(PoolManager::Instance->CountOf("WalkerB"), 20);
+    EXPECT_EQ(PoolManager::Instance->CountOf("WalkerA"), 20);
+    EXPECT_EQ(PoolManager::Instance->CountOf("BossA"), bossCopies);
+    EXPECT_EQ(PoolManager::Instance->CountOf("Brute"), 5) << "big enemies unlock at world 10";
+}
+
+TEST_F(StartUp, SafeStartRefusesWhileSomethingHoldsTheField) {
+    MakeSpawner();
+    spawner->bossTimerActive = true;
+    spawner->StartSpawnWavesSafe();
+    EXPECT_FALSE(spawner->IsRunLoopRunning());
+    spawner->bossTimerActive = false;
+    spawner->activeManualEventId = EnemySpawner::ManualEventId::Eldrynox;
+    spawner->StartSpawnWavesSafe();
+    EXPECT_FALSE(spawner->IsRunLoopRunning());
+    spawner->activeManualEventId.reset();
+    spawner->gameOver = true;
+    spawner->StartSpawnWavesSafe();
+    EXPECT_FALSE(spawner->IsRunLoopRunning());
+    spawner->gameOver = false;
+    spawner->StartSpawnWavesSafe();
+    EXPECT_TRUE(spawner->IsRunLoopRunning());
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include "run/EnemySpawner.h"
+
+#include <gtest/gtest.h>
+
+#include "app/save/SaveSlotManager.h"
+#include "src/run/RunTestField.h"
+
+using MyGame::PPAdapter;
+
+namespace {
+
+class RunState : public runtest::RunField {};
+
+TEST(EnemySpawnerWorldAndStage, LinearWorldsMapToWorldAndStage) {
+    struct Case {
+        int linear, world, stage;
+    } cases[] = {{-5, 1, 1}, {0, 1, 1}, {1, 1, 1}, {10, 1, 10}, {11, 2, 1}, {20, 2, 10}, {21, 3, 1}, {100, 10, 10}};
+    for (auto c : cases) {
+        int w = 0, s = 0;
+        EnemySpawner::GetWorldAndStage(c.linear, w, s);
+        EXPECT_EQ(w, c.world) << c.linear;
+        EXPECT_EQ(s, c.stage) << c.linear;
+    }
+}
+
+TEST_F(RunState, SavedRunSurvivesARestartAndABossWaveComesBackAsFarming) {
+    MakeSpawner(false);
+    AddBossButton();
+    Activate();
+    spawner->worldNumber = 27;
+    spawner->waveInWorld = 5;
+    spawner->additionalBossTimer = 4.5f;
+    spawner->wavesSinceLastEvent = 12;
+    spawner->battleBoss = true;
+    spawner->firstBossTutorialDone = true;
+    spawner->normalBossWinStreak = 3;
+    spawner->SaveData();
+    EXPECT_FALSE(Store().HasPendingChanges()) << "SaveData flushes";
+    EXPECT_EQ(PPAdapter::GetInt("WaveInWorld", 0), 5);
+
+    RestartGame();
+    MakeSpawner(false);
+    engine::Button* button = AddBossButton();
+    button->gameObject()->SetActive(false);
+    Activate();
+    EXPECT_EQ(spawner->worldNumber, 27);
+    EXPECT_EQ(spawner->waveInWorld, 4);
+    EXPECT_FALSE(spawner->battleBoss);
+    EXPECT_TRUE(button->gameObject()->activeSelf()) << "farming wave 4 offers the boss again";
+    EXPECT_FLOAT_EQ(spawner->additionalBossTimer, 4.5f);
+    EXPECT_EQ(spawner->wavesSinceLastEvent, 12);
+    EXPECT_TRUE(spawner->firstBossTutorialDone);
+    EXPECT_EQ(spawner->normalBossWinStreak, 3);
+}
+
+TEST_F(RunState, WakeRepairsStoredFlagsAndStreak) {
+    PPAdapter::SetInt("IsPrestigeBoostActive", 1);
+    PPAdapter::SetInt("PrestigePausedByRevive", 1);
+    PPAdapter::SetInt("AutoContinueAfterBoss", 0);
+    PPAdapter::SetInt("NormalBossWinStreak", -2);
+    MakeSpawner();
+    EXPECT_FALSE(spawner->isPrestigeBoost);
+    EXPECT_EQ(PPAdapter::GetInt("IsPrestigeBoostActive", -1), 0);
+    EXPECT_EQ(PPAdapter::GetInt("PrestigePausedByRevive", -1), 0);
+    EXPECT_TRUE(spawner->autoContinueAfterBoss);
+    EXPECT_EQ(PPAdapter::GetInt("AutoContinueAfterBoss", -1), 1);
+    EXPECT_EQ(spawner->normalBossWinStreak, 1);
+}
+
+TEST_F(RunState, EternalSlotStreakIsAlwaysOneAndNeverWritten) {
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, true);
+    PPAdapter::SetInt("NormalBossWinStreak", 4);
+    MakeSpawner();
+    EXPECT_EQ(spawner->normalBossWinStreak, 1);
+    PPAdapter::DeleteKey("NormalBossWinStreak");
+    spawner->normalBossWinStreak = 3;
+    spawner->SaveData();
+    EXPECT_FALSE(PPAdapter::HasKey("NormalBossWinStreak"));
+    EXPECT_TRUE(PPAdapter::HasKey("WorldNumber"));
+}
+
+TEST_F(RunState, SuppressedSaveWritesAndFlushesNothing) {
+    MakeSpawner();
+    PPAdapter::Save();
+    spawner->suppressSaveData = true;
+    spawner->worldNumber = 9;
+    spawner->SaveData();
+    EXPECT_FALSE(PPAdapter::HasKey("WorldNumber"));
+    EXPECT_FALSE(Store().HasPendingChanges());
+}
+
+TEST_F(RunState, SecondSpawnerRemovesItself) {
+    MakeSpawner();
+    EnemySpawner* first = spawner;
+    engine::Ref<EnemySpawner> other = engine::GameObject::Create("Other")->AddComponent<EnemySpawner>();
+    Frame(kDt);
+    EXPECT_EQ(EnemySpawner::Instance, first);
+    EXPECT_FALSE(other) << "the copy destroyed its object";
+}
+
+TEST_F(RunState, BossFightIsActiveFromAnyOfItsMarks) {
+    MakeSpawner();
+    EXPECT_FALSE(spawner->IsBossFightActive());
+    spawner->waveInWorld = 5;
+    EXPECT_TRUE(spawner->IsBossFightActive()) << "battleBoss and wave 5";
+    spawner->battleBoss = false;
+    EXPECT_FALSE(spawner->IsBossFightActive());
+    spawner->bossTimerActive = true;
+    EXPECT_TRUE(spawner->IsBossFightActive());
+}
+
+TEST_F(RunState, WaveStartDelayDependsOnSlotAndWave) {
+    MakeSpawner();
+    spawner->waveInWorld = 2;
+    EXPECT_FLOAT_EQ(spawner->GetWaveStartDelay(), 3.0f);
+    spawner->waveInWorld = 5;
+    EXPECT_FLOAT_EQ(spawner->GetWaveStartDelay(), 0.5f);
+    spawner->waveInterval = -1;
+    spawner->waveInWorld = 1;
+    EXPECT_FLOAT_EQ(spawner->GetWaveStartDelay(), 0.0f);
+}
+
+}  // namespace
