@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/pools/PoolManager.h"
 #include "combat/enemy/ArmorPenIndicator.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/core/GameObject.h"
@@ -20,9 +21,13 @@ engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Stat
 bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 // Icons come from pools only while the pools run.
-engine::GameObject* SpawnIcon(std::string_view, engine::Transform*) { return nullptr; }
-void ReturnIcon(engine::GameObject*) {}
-bool PoolsAvailable() { return false; }
+bool PoolsAvailable() { return PoolManager::Instance && !PoolManager::IsShuttingDown; }
+engine::GameObject* SpawnIcon(std::string_view tag, engine::Transform* parent) {
+    return PoolManager::Instance->SpawnUI(tag, parent, false);
+}
+void ReturnIcon(engine::GameObject* icon) {
+    if (PoolsAvailable()) PoolManager::Instance->ReturnToPool(icon);
+}
 
 }  // namespace
 
