@@ -16,9 +16,11 @@
 #include "economy/EssenceText.h"
 #include "economy/GoldManager.h"
 #include "economy/LootBoxManager.h"
+#include "engine/anim/Tween.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "eternal/EternalStatsManager.h"
 #include "flask/FlaskManager.h"
 #include "run/EnemySpawner.h"
@@ -216,9 +218,20 @@ void EnemyMovement::DropDragonEssence() {
 
 // --- pooled death effects ------------------------------------------------------------
 
-engine::Routine EnemyMovement::FadeOut(float spriteSeconds, float shadowSeconds) {
+engine::Routine EnemyMovement::FadeOut(float spriteSeconds, float /*shadowSeconds*/) {
+    if (auto* sprite = GetComponent<engine::SpriteRenderer>()) {
+        engine::Ref<engine::SpriteRenderer> target(sprite);
+        engine::Tween::To([target] { return target ? target->color.a : 0.0f; },
+                          [target](float a) {
+                              if (target) target->color.a = a;
+                          },
+                          0.0f, spriteSeconds)
+            .SetEase(engine::Ease::Linear)
+            .SetTarget(this);
+    }
     co_await engine::WaitForSeconds(std::max(spriteSeconds, 0.0f));
-    (void)shadowSeconds;
+    // The caller pools the body next: it comes back opaque.
+    if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->color.a = 1.0f;
 }
 
 std::string EnemyMovement::SpawnDeathEffect(const std::string& tag) {

@@ -11,6 +11,10 @@ void EnemyPresentation::Awake() {
     animator_ = GetComponent<engine::Animator>();
 }
 
+void EnemyPresentation::OnEnable() {
+    if (engine::SpriteRenderer* s = sprite_.get()) s->color.a = 1.0f;
+}
+
 void EnemyPresentation::LateUpdate() {
     EnemyMovement* e = enemy_.get();
     if (!e) return;

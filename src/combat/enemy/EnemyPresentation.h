@@ -14,6 +14,8 @@ class EnemyMovement;
 class EnemyPresentation : public engine::Behaviour<EnemyPresentation> {
 public:
     void Awake() override;
+    // Every spawn shows the sprite fully opaque again.
+    void OnEnable() override;
     void LateUpdate() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/boot/LoadingScreen.h"
 #include "app/pools/PoolManager.h"
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
@@ -33,10 +34,19 @@ protected:
         engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
         engine::SceneManager::LoadSceneImmediate("TD");
+        // This test drives the fight itself: the run loop sends no waves.
+        spawner = EnemySpawner::Instance;
+        if (!spawner) {
+            auto* run = engine::GameObject::Create("EnemySpawner");
+            run->SetActive(false);
+            spawner = run->AddComponent<EnemySpawner>();
+            run->SetActive(true);
+        }
+        spawner->autoStartGameOnSceneStart = false;
+        spawner->waitForCloudPrefsSnapshotOnStartup = false;
+        if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) screen->autoRunOnStart = false;
         Frame();
         life = engine::FindObjectOfType<LifeManager>();
-        if (!EnemySpawner::Instance) engine::GameObject::Create("EnemySpawner")->AddComponent<EnemySpawner>();
-        spawner = EnemySpawner::Instance;
     }
     LifeManager* life = nullptr;
     EnemySpawner* spawner = nullptr;

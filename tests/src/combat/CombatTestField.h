@@ -47,7 +47,14 @@ protected:
                               {"NormalDeathParticle", engine::GameObject::CreateTemplate("NormalDeathParticle"), 2, true}};
         poolObject->SetActive(true);
 
-        spawner = engine::GameObject::Create("Spawner")->AddComponent<EnemySpawner>();
+        auto* runObject = engine::GameObject::Create("Spawner");
+        runObject->SetActive(false);
+        spawner = runObject->AddComponent<EnemySpawner>();
+        // The tests drive the field themselves: no waves, no reload of the saved run.
+        spawner->autoStartGameOnSceneStart = false;
+        spawner->waitForCloudPrefsSnapshotOnStartup = false;
+        spawner->prewarmEnemyPoolsOnStartup = false;
+        runObject->SetActive(true);
         worldRoot = engine::GameObject::Create("World");
         spawner->world = worldRoot;
 

@@ -104,6 +104,7 @@ TEST_F(DamageIntake, BossArrowHitsPayGoldAtMostTwicePerSecond) {
     EnemyMovement* boss = SpawnAt(t, 1);
     Frame();
     boss->currentHealth = 1e6;
+    gold->currentGold = 0;
     for (int i = 0; i < 3; ++i) boss->TakeDamage(1, "Arrow");
     EXPECT_NEAR(gold->currentGold.ToDouble(), 2 * 2, 1e-9);  // two normal kills' gold at world 1
     boss->TakeDamage(1, "Split Arrow");

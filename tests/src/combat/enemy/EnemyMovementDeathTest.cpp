@@ -26,12 +26,14 @@ TEST_F(EnemyDeath, KillPaysOnceRaisesTheEventOnceAndReturnsToThePool) {
     int heard = 0;
     auto sub = e->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++heard; });
     EXPECT_EQ(spawner->CurrentEnemyCount(), 1);
+    gold->currentGold = 0;
+    const int questsBefore = currency->repeatableKillQuestProgress;
 
     e->TakeDamage(5, "Arrow");
     e->Die();  // a second death path changes nothing
     EXPECT_EQ(heard, 1);
     EXPECT_NEAR(gold->currentGold.ToDouble(), 2, 1e-9);  // world 1: 2 x 1.618^0
-    EXPECT_EQ(currency->repeatableKillQuestProgress, 1);
+    EXPECT_EQ(currency->repeatableKillQuestProgress, questsBefore + 1);
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
     EXPECT_EQ(spawner->killsThisRun, 1);
     // The immediate death is back in its pool at once, with nobody listening.
