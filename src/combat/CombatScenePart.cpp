@@ -1,6 +1,8 @@
 // The combat field's objects in the game scene: the castle with its life, the
 // archer, the damage meter and screen shake, the damage-number template and the
 // enemy templates, whose pools the prewarm list fills.
+#include <string>
+
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
 #include "app/pools/PoolBootstrapper.h"
@@ -14,6 +16,7 @@
 #include "combat/feedback/ScreenShake.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/math/Color.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Label.h"
@@ -83,6 +86,28 @@ MyGame::ScenePart feedback("TD", 42, "CombatFeedback", [](engine::Scene&) {
     text->lifetime = data.Get("damageText.lifetime", text->lifetime);
     text->floatSpeed = data.Get("damageText.floatSpeed", text->floatSpeed);
     AddToPrewarm(number);
+});
+
+// Placeholder effects of a death: a soft glow that its pool takes back after its lifetime.
+engine::GameObject* MakeEffect(const std::string& tag, engine::Color tint, float size, int prewarm) {
+    auto* fx = engine::GameObject::CreateTemplate(tag);
+    auto* id = fx->AddComponent<PooledId>();
+    id->tag = tag;
+    id->prewarm = prewarm;
+    fx->transform().SetLocalScale({size, size, 1});
+    auto* look = fx->AddComponent<engine::SpriteRenderer>();
+    look->SetSprite("soft_circle");
+    look->color = tint;
+    look->sortingLayerName = "layer1";
+    look->sortingOrder = 1000;
+    return fx;
+}
+
+MyGame::ScenePart deathEffects("TD", 44, "DeathEffects", [](engine::Scene&) {
+    AddToPrewarm(MakeEffect("DeathParticle", {0.55f, 0.85f, 1.0f, 0.9f}, 0.25f, 16));
+    AddToPrewarm(MakeEffect("NormalDeathParticle", {1.0f, 1.0f, 1.0f, 0.8f}, 0.6f, 8));
+    AddToPrewarm(MakeEffect("NormalDeathParticleFrozen", {0.6f, 0.85f, 1.0f, 0.8f}, 0.6f, 4));
+    AddToPrewarm(MakeEffect("LightningDeathParticle", {0.85f, 0.8f, 1.0f, 0.9f}, 0.7f, 4));
 });
 
 MyGame::ScenePart enemies("TD", 43, "EnemyTemplates", [](engine::Scene&) {

@@ -67,6 +67,8 @@ TEST_F(CombatScene, TheGameSceneHoldsTheFieldObjects) {
         EXPECT_TRUE(prefab->CompareTag("Enemy"));
     }
     EXPECT_GT(PoolManager::Instance->FreeCountOf("Walker"), 0);
+    for (const char* effect : {"DeathParticle", "NormalDeathParticle", "NormalDeathParticleFrozen", "LightningDeathParticle"})
+        EXPECT_TRUE(PoolManager::Instance->HasPool(effect)) << effect;
 }
 
 TEST_F(CombatScene, AHeadlessFightFromSpawnToPool) {
@@ -108,6 +110,7 @@ TEST_F(CombatScene, AHeadlessFightFromSpawnToPool) {
     EXPECT_EQ(CurrencyManager::Instance->repeatableKillQuestProgress, questBefore + 1);
     EXPECT_FALSE(target->gameObject()->activeSelf());
     EXPECT_EQ(target->gameObject()->transform().parent(), &PoolManager::Instance->transform());
+    EXPECT_EQ(target->lastDeathEffectTag, "NormalDeathParticle");
 
     // The castle takes a hit and keeps its ratio when its maximum grows.
     life->DeductLife(life->maxHealth / 2, walkers[1]);
