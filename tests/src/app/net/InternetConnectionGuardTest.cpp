@@ -10,7 +10,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/PanelGroup.h"
+#include "engine/ui/UiTestDriver.h"
 #include "engine/core/Time.h"
 #include "engine/net/FakeHttpClient.h"
 #include "engine/net/NetSettings.h"
@@ -265,6 +267,27 @@ TEST_F(GuardTest, OverlayIsAHiddenDimmedCoverAboveEveryOtherLayer) {
     EXPECT_TRUE(root->activeSelf());
     guard->SetBlocked(false);
     EXPECT_FALSE(root->activeSelf());
+}
+
+TEST_F(GuardTest, TheOverlayCatchesPointersMeantForTheGameUnderneath) {
+    auto* guard = Boot();
+    auto* hud = engine::GameObject::Create("Hud");
+    hud->AddComponent<engine::RectTransform>();
+    hud->AddComponent<engine::Canvas>();
+    auto* buttonObject = engine::GameObject::Create("Play", &hud->transform());
+    buttonObject->AddComponent<engine::RectTransform>()->sizeDelta = {200, 100};
+    buttonObject->AddComponent<engine::Image>();
+    auto* button = buttonObject->AddComponent<engine::Button>();
+    int clicks = 0;
+    auto sub = button->onClick.Subscribe([&] { ++clicks; });
+    Frame();
+
+    guard->SetBlocked(true);
+    engine::UiTestDriver::Click(buttonObject);
+    EXPECT_EQ(clicks, 0);
+    guard->SetBlocked(false);
+    engine::UiTestDriver::Click(buttonObject);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(GuardTest, DotsAndSpinnerRunOnRealTimeWhileGameTimeStands) {
