@@ -182,6 +182,8 @@ void EnemyMovement::ResetForSpawn() {
     frontColliderCount = backColliderCount = 0;
     isInvincible = false;
     dragonDamageTakenMultiplier = 1;
+    dragonStartShieldTriggered = dragonDamageReductionTriggered = dragonLowHealthHealTriggered = false;
+    dragonDamageReductionActive = false;
     lastDamageSourceId.clear();
     ResetEternalPhaseState();
 
@@ -293,7 +295,7 @@ engine::Routine EnemyMovement::InitializeHealthBar() {
     }
     currentHealth = h;
     healthInitializedThisSpawn = true;
-    SyncTwinThreatSharedHealth();
+    TryInitializeTwinThreatSharedHealth();
     RecalculateSpeed();
     RefreshHealthBar(true);
 }

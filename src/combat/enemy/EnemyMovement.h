@@ -12,6 +12,7 @@
 //   EnemyMovementBars.cpp    health bar and status icons
 // Hooks that later combat features fill are grouped at the end of the class.
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@
 
 namespace engine {
 class GameObject;
+class Material;
 class ParticleSystem;
 class SpriteRenderer;
 class Transform;
@@ -383,14 +385,56 @@ public:
     }
     void ClearSnareImmediate();
     void RefreshCrowdControlTint();
-    // Bosses.
-    void StartBossLifeRoutines() {}
-    void SyncTwinThreatSharedHealth() {}
-    void TryStartDragonBossPhase(const engine::BigDouble& /*previousHealth*/) {}
-    void ClearTwinLink() {}
-    void ResetEternalEnrage() {}
+    // Bosses (EnemyMovementBoss.cpp).
+    static constexpr float EternalEnrageStackRatePerSecond = 0.05f;
+    float bossInitialInvincibilityDuration = 0.5f;
+    float unverwundbarkeitsRegenProzent = 5;  // percent of the maximum per second while invincible
+    engine::Ref<engine::GameObject> invincibilityEffectPrefab;
+    engine::Ref<engine::GameObject> shieldAnchor;
+    float dragonStartShieldDuration = 2;
+    float dragonDamageReductionThreshold = 0.66f;
+    float dragonDamageReductionPercent = 0.25f;
+    float dragonDamageReductionDuration = 5;
+    float dragonHealThreshold = 0.33f;
+    float dragonHealPercentPerSecond = 2;
+    float dragonHealDuration = 5;
+    float dragonHealCapHealthPercent = 0.4f;
+    engine::Ref<engine::GameObject> dragonHealEffectPrefab;
+    std::shared_ptr<engine::Material> dragonHealEffectMaterialOverride;
+    engine::Color dragonHealEffectTint{1, 0.18f, 0.12f, 1};
+    engine::Vector3 dragonHealEffectLocalOffset{};
+    float dragonHealEffectScaleMultiplier = 1.35f;
+    bool dragonStartShieldTriggered = false;
+    bool dragonDamageReductionTriggered = false;
+    bool dragonLowHealthHealTriggered = false;
+    bool dragonDamageReductionActive = false;
+    engine::Color bossTimerEnrageTint{1, 0.35f, 0.35f, 1};
+    int eternalEnrageStacks = 0;
+    float eternalEnrageMultiplier = 1;
+    engine::Ref<EnemyMovement> twinThreatLinkedBoss;
+    bool twinThreatLinkConfigured = false;
+    bool twinThreatLinkSyncInProgress = false;
+    bool twinThreatSharedHealthInitialized = false;
+    bool UsesDragonPhaseMechanics() const { return isDragonBoss && enableInvincibilityBuff; }
+    void StartBossLifeRoutines();
+    void StartBossTimerEnrage();
+    bool IsBossTimerEnraged() const { return eternalEnrageActive; }
+    float BossTimerEnrageAttackSpeedBonusPercent() const;
+    void ConfigureTwinThreatLinkedBoss(EnemyMovement* other);
+    bool TryGetTwinThreatLinkedBoss(EnemyMovement*& twin) const;
+    void TryInitializeTwinThreatSharedHealth();
+    void SyncTwinThreatSharedHealth();
+    void TryStartDragonBossPhase(const engine::BigDouble& previousHealth);
+    // A hit crosses bossHealth x fraction when it takes health from above it to at or below it.
+    static bool CrossesHealthThreshold(const engine::BigDouble& bossHealth, float fraction,
+                                       const engine::BigDouble& before, const engine::BigDouble& after);
+    engine::Routine BossInitialInvincibility(float seconds);
+    // The per-frame share: regeneration while invincible.
+    void UpdateBossRegeneration();
+    void ClearTwinLink();
+    void ResetEternalEnrage();
     // An immobilisation that ends on an enraged boss gives it its enrage speeds back.
-    void ApplyEternalEnrageSpeed() {}
+    void ApplyEternalEnrageSpeed();
     // Eternal boss intermission and add shields.
     // What is left of a hit after the add shield absorbed what it could.
     engine::BigDouble ApplyEternalAddShield(const engine::BigDouble& damage);
@@ -491,4 +535,15 @@ private:
     engine::SpriteRenderer* CrowdControlSprite() const;
     bool crowdControlTintApplied_ = false;
     int immobilizeGeneration_ = 0;  // bumped when an immobilisation is cleared or replaced
+    // Bosses.
+    engine::Routine RandomInvincibilityWindow(float minDelay, float maxDelay);
+    engine::Routine DragonStartShield(float seconds);
+    engine::Routine DragonDamageReduction();
+    engine::Routine DragonLowHealthHeal();
+    engine::Routine EternalEnrageStacks();
+    engine::GameObject* SpawnShieldEffect();
+    engine::GameObject* SpawnDragonHealEffect();
+    void ApplyTwinThreatSharedHealth(const engine::BigDouble& current, const engine::BigDouble& maximum,
+                                     EnemyMovement* twin);
+    engine::RoutineHandle enrageRoutine_;
 };

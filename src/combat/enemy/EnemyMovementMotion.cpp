@@ -315,6 +315,7 @@ void EnemyMovement::FaceTowardsCastleOnSpawn() {
 
 void EnemyMovement::Update() {
     UpdateDrawOrder();
+    UpdateBossRegeneration();
     if (isSpawning) transform().SetLocalRotationZ(transform().localRotationZ() + 360.0f * engine::Time::deltaTime());
 }
 

@@ -1,0 +1,312 @@
+// Boss mechanics: invincibility windows with regeneration, the dragon's phases,
+// the eternal timer enrage and the shared health of twin bosses.
+#include <algorithm>
+#include <cmath>
+
+#include "app/pools/PoolUtils.h"
+#include "app/pools/PrimarySpriteRendererUtility.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/FloatingHealthBar.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/render/ParticleSystem.h"
+#include "eternal/EternalRunModifierService.h"
+
+using engine::BigDouble;
+
+namespace {
+
+constexpr float RandomWindowSeconds = 2;
+
+engine::Transform* AnchorOf(const EnemyMovement* enemy) {
+    if (enemy->shieldAnchor) return &enemy->shieldAnchor->transform();
+    return &const_cast<EnemyMovement*>(enemy)->transform();
+}
+
+void ReturnEffect(engine::GameObject* effect) {
+    if (effect) PoolUtils::DespawnOrDestroy(effect);
+}
+
+}  // namespace
+
+// --- beginning of a life -----------------------------------------------------------
+
+void EnemyMovement::StartBossLifeRoutines() {
+    if (!isBoss) return;
+    if (UsesDragonPhaseMechanics()) {
+        if (!dragonStartShieldTriggered && dragonStartShieldDuration > 0.0f) {
+            dragonStartShieldTriggered = true;
+            TryStart(DragonStartShield(dragonStartShieldDuration));
+        }
+        return;
+    }
+    if (bossInitialInvincibilityDuration > 0.0f) TryStart(BossInitialInvincibility(bossInitialInvincibilityDuration));
+    if (enableInvincibilityBuff) {
+        TryStart(RandomInvincibilityWindow(7, 9));
+        TryStart(RandomInvincibilityWindow(13, 15));
+        TryStart(RandomInvincibilityWindow(35, 40));
+    }
+}
+
+engine::Routine EnemyMovement::BossInitialInvincibility(float seconds) {
+    gameObject()->SetTag("Untagged");
+    int defaultLayer = engine::LayerMask::NameToLayer("Default");
+    if (defaultLayer >= 0) gameObject()->SetLayer(defaultLayer);
+    isInvincible = true;
+    float elapsed = 0;
+    while (elapsed < seconds && !isDead) {
+        co_await engine::NextFrame{};
+        elapsed += engine::Time::deltaTime();
+    }
+    isInvincible = false;
+    if (gameObject()->activeInHierarchy()) {
+        gameObject()->SetTag(_originalTag);
+        gameObject()->SetLayer(_originalLayer);
+    }
+}
+
+engine::Routine EnemyMovement::RandomInvincibilityWindow(float minDelay, float maxDelay) {
+    co_await engine::WaitForSeconds(engine::Random::Range(minDelay, maxDelay));
+    engine::Ref<engine::GameObject> effect = SpawnShieldEffect();
+    isInvincible = true;
+    co_await engine::WaitForSeconds(RandomWindowSeconds);
+    isInvincible = false;
+    ReturnEffect(effect.get());
+}
+
+engine::GameObject* EnemyMovement::SpawnShieldEffect() {
+    engine::GameObject* prefab = invincibilityEffectPrefab.get();
+    if (!prefab) return nullptr;
+    engine::Transform* anchor = AnchorOf(this);
+    engine::GameObject* effect = PoolUtils::Spawn(prefab, anchor->position(), anchor->rotationZ(), anchor);
+    if (!effect) return nullptr;
+    effect->transform().SetLocalPosition({});
+    PrimarySpriteRendererUtility::SyncSpriteFromPrefab(effect, prefab);
+    effect->transform().SetLocalScale(prefab->transform().localScale() * 10.0f);
+    return effect;
+}
+
+// --- regeneration ------------------------------------------------------------------
+
+void EnemyMovement::UpdateBossRegeneration() {
+    if (!isBoss || !isInvincible || isDead || UsesDragonPhaseMechanics()) return;
+    if (!(currentHealth < bossHealth)) return;
+    BigDouble gain = bossHealth * BigDouble(unverwundbarkeitsRegenProzent / 100.0f * engine::Time::deltaTime());
+    currentHealth = BigDouble::Min(bossHealth, currentHealth + gain);
+    SyncTwinThreatSharedHealth();
+    RefreshHealthBar(false);
+}
+
+bool EnemyMovement::CrossesHealthThreshold(const BigDouble& maximum, float fraction, const BigDouble& before,
+                                           const BigDouble& after) {
+    BigDouble threshold = maximum * BigDouble(engine::Mathf::Clamp01(fraction));
+    return threshold > BigDouble::Zero && before > threshold && !(after > threshold);
+}
+
+// --- the dragon ----------------------------------------------------------------------
+
+engine::Routine EnemyMovement::DragonStartShield(float seconds) {
+    engine::Ref<engine::GameObject> effect = SpawnShieldEffect();
+    isInvincible = true;
+    float elapsed = 0;
+    while (elapsed < seconds && !isDead) {
+        co_await engine::NextFrame{};
+        elapsed += engine::Time::deltaTime();
+    }
+    isInvincible = false;
+    ReturnEffect(effect.get());
+}
+
+void EnemyMovement::TryStartDragonBossPhase(const BigDouble& previousHealth) {
+    if (!isBoss || !UsesDragonPhaseMechanics() || isDead) return;
+    if (!(bossHealth > BigDouble::Zero) || !(currentHealth > BigDouble::Zero)) return;
+    if (!dragonDamageReductionTriggered &&
+        CrossesHealthThreshold(bossHealth, dragonDamageReductionThreshold, previousHealth, currentHealth)) {
+        dragonDamageReductionTriggered = true;
+        if (CanRunCoroutines()) TryStart(DragonDamageReduction());
+    }
+    if (!dragonLowHealthHealTriggered &&
+        CrossesHealthThreshold(bossHealth, dragonHealThreshold, previousHealth, currentHealth)) {
+        dragonLowHealthHealTriggered = true;
+        if (CanRunCoroutines() && dragonHealDuration > 0.0f && dragonHealPercentPerSecond > 0.0f)
+            TryStart(DragonLowHealthHeal());
+    }
+}
+
+engine::Routine EnemyMovement::DragonDamageReduction() {
+    dragonDamageReductionActive = true;
+    dragonDamageTakenMultiplier = 1.0f - engine::Mathf::Clamp01(dragonDamageReductionPercent);
+    engine::Ref<engine::GameObject> effect = SpawnShieldEffect();
+    ShowStatusText("(Damage Reduction)", DragonDamageReductionTextColor, transform().position());
+    float elapsed = 0;
+    while (elapsed < dragonDamageReductionDuration && !isDead) {
+        co_await engine::NextFrame{};
+        elapsed += engine::Time::deltaTime();
+    }
+    dragonDamageReductionActive = false;
+    dragonDamageTakenMultiplier = 1;
+    ReturnEffect(effect.get());
+}
+
+engine::Routine EnemyMovement::DragonLowHealthHeal() {
+    BigDouble cap = BigDouble::Min(bossHealth, bossHealth * BigDouble(engine::Mathf::Clamp01(dragonHealCapHealthPercent)));
+    if (!(cap > BigDouble::Zero)) co_return;
+    engine::Ref<engine::GameObject> effect = SpawnDragonHealEffect();
+    float elapsed = 0;
+    while (elapsed < dragonHealDuration && !isDead && currentHealth > BigDouble::Zero && currentHealth < cap) {
+        BigDouble gain = bossHealth * BigDouble(dragonHealPercentPerSecond / 100.0f * engine::Time::deltaTime());
+        currentHealth = BigDouble::Min(BigDouble::Min(cap, bossHealth), currentHealth + gain);
+        SyncTwinThreatSharedHealth();
+        RefreshHealthBar(false);
+        co_await engine::NextFrame{};
+        elapsed += engine::Time::deltaTime();
+    }
+    ReturnEffect(effect.get());
+}
+
+engine::GameObject* EnemyMovement::SpawnDragonHealEffect() {
+    engine::GameObject* prefab = dragonHealEffectPrefab.get();
+    if (!prefab) return nullptr;
+    engine::Transform* anchor = AnchorOf(this);
+    engine::GameObject* effect = PoolUtils::Spawn(prefab, anchor->position(), 0.0f, anchor);
+    if (!effect) return nullptr;
+    effect->transform().SetLocalPosition(dragonHealEffectLocalOffset);
+    effect->transform().SetLocalRotationZ(0);
+    effect->transform().SetLocalScale(prefab->transform().localScale() *
+                                      std::max(0.01f, dragonHealEffectScaleMultiplier));
+    engine::Color tint = dragonHealEffectTint;
+    engine::Color faded = tint;
+    faded.a = 0;
+    engine::Gradient fade = engine::Gradient::Between(tint, faded);
+    auto systems = effect->GetComponentsInChildren<engine::ParticleSystem>(true);
+    for (engine::ParticleSystem* ps : systems) {
+        ps->main.startColor = engine::MinMaxColor(tint);
+        if (ps->colorOverLifetime.enabled) ps->colorOverLifetime.color = fade;
+        if (ps->trails.enabled) ps->trails.colorOverTrail = fade;
+        if (dragonHealEffectMaterialOverride) ps->material = dragonHealEffectMaterialOverride;
+    }
+    for (engine::ParticleSystem* ps : systems) {
+        ps->Clear(false);
+        ps->Play(false);
+    }
+    return effect;
+}
+
+// --- timer enrage --------------------------------------------------------------------
+
+void EnemyMovement::StartBossTimerEnrage() {
+    if (eternalEnrageActive || isDead || !isActiveAndEnabled() || !isBoss || !IsEternalWaveActive()) return;
+    ResetEternalEnrage();
+    eternalEnrageActive = true;
+    SetSoakedState(false);
+    ClearMovementSlow();
+    freezingDebuffActive = false;
+    freezingArrowSlowMultiplier = 1;
+    ClearSnareImmediate();
+    baseSpriteColor = bossTimerEnrageTint;
+    RefreshCrowdControlTint();
+    enrageRoutine_ = StartRoutine(EternalEnrageStacks());
+}
+
+engine::Routine EnemyMovement::EternalEnrageStacks() {
+    while (!isDead && gameObject()->activeInHierarchy()) {
+        ++eternalEnrageStacks;
+        eternalEnrageMultiplier = 1.0f + EternalEnrageStackRatePerSecond * static_cast<float>(eternalEnrageStacks);
+        ApplyEternalEnrageSpeed();
+        co_await engine::WaitForSeconds(1);
+    }
+}
+
+void EnemyMovement::ApplyEternalEnrageSpeed() {
+    if (!eternalEnrageActive) return;
+    if (!(baseAttackRate > 0.0f)) baseAttackRate = attackRate > 0.0f ? attackRate : 1.0f;
+    attackRate = baseAttackRate / std::max(1.0f, eternalEnrageMultiplier);
+    if (isSoaked || isSnaredOrStunned) return;
+    float attack = canAttack ? engine::Mathf::Clamp(GetEnemyAttackSpeedMultiplier(), 0.01f, 1.0f) : 1.0f;
+    animatorSpeed = attack * eternalEnrageMultiplier * baseAnimSpeed;
+}
+
+float EnemyMovement::BossTimerEnrageAttackSpeedBonusPercent() const {
+    return std::max(0.0f, (eternalEnrageMultiplier - 1.0f) * 100.0f);
+}
+
+void EnemyMovement::ResetEternalEnrage() {
+    StopRoutine(enrageRoutine_);
+    eternalEnrageActive = false;
+    eternalEnrageStacks = 0;
+    eternalEnrageMultiplier = 1;
+    baseSpriteColor = defaultSpriteColor;
+    RefreshCrowdControlTint();
+}
+
+// --- twins ---------------------------------------------------------------------------
+
+void EnemyMovement::ConfigureTwinThreatLinkedBoss(EnemyMovement* other) {
+    twinThreatLinkedBoss = other == this ? nullptr : other;
+    twinThreatLinkConfigured = static_cast<bool>(twinThreatLinkedBoss);
+    twinThreatLinkSyncInProgress = false;
+    twinThreatSharedHealthInitialized = false;
+}
+
+void EnemyMovement::ClearTwinLink() {
+    twinThreatLinkedBoss.reset();
+    twinThreatLinkConfigured = false;
+    twinThreatLinkSyncInProgress = false;
+    twinThreatSharedHealthInitialized = false;
+}
+
+bool EnemyMovement::TryGetTwinThreatLinkedBoss(EnemyMovement*& twin) const {
+    twin = nullptr;
+    if (!isBoss || !IsEternalWaveActive() || !EternalRunModifierService::IsTwinThreatActive()) return false;
+    if (!twinThreatLinkConfigured) return false;
+    EnemyMovement* other = twinThreatLinkedBoss.get();
+    if (!other || other == this) return false;
+    if (!other->isBoss || other->isDead || !other->isActiveAndEnabled()) return false;
+    if (!other->twinThreatLinkConfigured || other->twinThreatLinkedBoss.get() != this) return false;
+    twin = other;
+    return true;
+}
+
+void EnemyMovement::TryInitializeTwinThreatSharedHealth() {
+    if (twinThreatSharedHealthInitialized) return;
+    EnemyMovement* twin = nullptr;
+    if (!TryGetTwinThreatLinkedBoss(twin) || !twin->healthInitializedThisSpawn) return;
+    auto contribution = [](const EnemyMovement* e) {
+        if (e->bossHealth > BigDouble::Zero) return e->bossHealth;
+        return BigDouble::Max(BigDouble::One, e->currentHealth);
+    };
+    BigDouble pool = BigDouble::Max(BigDouble::One, contribution(this) + contribution(twin));
+    ApplyTwinThreatSharedHealth(pool, pool, twin);
+}
+
+void EnemyMovement::ApplyTwinThreatSharedHealth(const BigDouble& current, const BigDouble& maximum, EnemyMovement* twin) {
+    BigDouble top = BigDouble::Max(BigDouble::One, maximum);
+    BigDouble now = BigDouble::Min(top, BigDouble::Max(BigDouble::Zero, current));
+    engine::Ref<EnemyMovement> other = twin;
+    twinThreatLinkSyncInProgress = true;
+    twin->twinThreatLinkSyncInProgress = true;
+    for (EnemyMovement* e : {this, twin}) {
+        e->bossHealth = top;
+        e->currentHealth = now;
+        e->twinThreatSharedHealthInitialized = true;
+    }
+    RefreshHealthBar(false);
+    if (other) other->RefreshHealthBar(false);
+    twinThreatLinkSyncInProgress = false;
+    if (other) other->twinThreatLinkSyncInProgress = false;
+}
+
+void EnemyMovement::SyncTwinThreatSharedHealth() {
+    if (twinThreatLinkSyncInProgress) return;
+    EnemyMovement* twin = nullptr;
+    if (!TryGetTwinThreatLinkedBoss(twin)) return;
+    if (!twinThreatSharedHealthInitialized || !twin->twinThreatSharedHealthInitialized) return;
+    BigDouble maximum = BigDouble::Max(BigDouble::One, BigDouble::Max(bossHealth, twin->bossHealth));
+    BigDouble current = BigDouble::Min(maximum, BigDouble::Max(BigDouble::Zero, currentHealth));
+    engine::Ref<EnemyMovement> other = twin;
+    ApplyTwinThreatSharedHealth(current, maximum, twin);
+    if (!(current > BigDouble::Zero) && other && !other->isDead) other->Die();
+}

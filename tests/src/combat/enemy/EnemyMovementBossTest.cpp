@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "app/save/SaveSlotManager.h"
+#include "eternal/EternalRunModifierService.h"
+#include "src/combat/CombatTestField.h"
+
+using engine::BigDouble;
+
+namespace {
+
+class BossMechanics : public vtest::CombatField {
+protected:
+    // A boss standing still at x = 2, its health set up (80 in world 1).
+    EnemyMovement* Boss(const std::function<void(EnemyMovement&)>& configure = {}, engine::Vector3 at = {2, 0, 0}) {
+        auto* t = MakeEnemyTemplate("Boss");
+        auto* e = t->GetComponent<EnemyMovement>();
+        e->isBoss = true;
+        e->bossSpeed = 0;
+        if (configure) configure(*e);
+        EnemyMovement* boss = SpawnAt(t, 1, at);
+        Frame();
+        return boss;
+    }
+    double Fraction(const EnemyMovement* e) const { return (e->currentHealth / e->bossHealth).ToDouble(); }
+    void SetFraction(EnemyMovement* e, double f) { e->currentHealth = e->bossHealth * BigDouble(f); }
+    // Game time, stepped in 0.05 s frames.
+    void Run(float seconds) { Frames(static_cast<int>(seconds / 0.05f + 0.5f), 0.05f); }
+
+    void EnterEternalTwinRun(bool twinModifier = true) {
+        SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+        EternalRunModifierDefinition twins{EternalRunModifierId::TwinThreat, 1.0f, 1.0f};
+        twins.forcesTwinBosses = twinModifier;
+        EternalRunModifierService::SetDefinition(twins);
+        EternalRunModifierService::SetRunActive(true);
+        EternalRunModifierService::TrySelectModifier(EternalRunModifierId::TwinThreat);
+    }
+};
+
+TEST_F(BossMechanics, InitialInvincibilityHidesTheBossForHalfASecond) {
+    EnemyMovement* boss = Boss();
+    EXPECT_TRUE(boss->isInvincible);
+    EXPECT_FALSE(boss->IsTargetable());
+    EXPECT_EQ(boss->gameObject()->tag(), "Untagged");
+    boss->TakeDamageNoText(10, "Arrow");
+    EXPECT_EQ(boss->currentHealth, boss->bossHealth);
+    Run(0.55f);
+    EXPECT_FALSE(boss->isInvincible);
+    EXPECT_TRUE(boss->IsTargetable());
+    EXPECT_EQ(boss->gameObject()->tag(), "Enemy");
+}
+
+TEST_F(BossMechanics, ThreeRandomWindowsRegenerateAboutTenPercentEachAndNeverPastTheMaximum) {
+    EnemyMovement* boss = Boss([](EnemyMovement& e) { e.enableInvincibilityBuff = true; });
+    Run(1);
+    SetFraction(boss, 0.5);
+    struct Window {
+        float start = -1, end = -1;
+        double before = 0, after = 0;
+    };
+    std::vector<Window> windows;
+    bool was = false;
+    for (float t = 1; t < 42; t += 0.05f) {
+        if (t > 34 && t < 34.1f) SetFraction(boss, 0.95);  // the last window would pass the top
+        double before = Fraction(boss);
+        Frame(0.05f);
+        if (boss->isInvincible && !was) windows.push_back({t, -1, before, 0});
+        if (!boss->isInvincible && was) {
+            windows.back().end = t;
+            windows.back().after = Fraction(boss);
+        }
+        was = boss->isInvincible;
+    }
+    ASSERT_EQ(windows.size(), 3u);
+    const float lo[] = {7, 13, 35}, hi[] = {9, 15, 40};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(windows[i].start, lo[i] - 0.1f);
+        EXPECT_LE(windows[i].start, hi[i] + 0.1f);
+        EXPECT_NEAR(windows[i].end - windows[i].start, 2.0f, 0.11f);
+    }
+    EXPECT_NEAR(windows[0].after - windows[0].before, 0.10, 0.006);
+    EXPECT_NEAR(windows[1].after - windows[1].before, 0.10, 0.006);
+    EXPECT_DOUBLE_EQ(windows[2].after, 1.0);
+}
+
+TEST_F(BossMechanics, DragonShieldsItselfThenReducesDamageAndHealsOncePerLife) {
+    EnemyMovement* dragon = Boss([](EnemyMovement& e) {
+        e.isDragonBoss = true;
+        e.enableInvincibilityBuff = true;
+    });
+    EXPECT_TRUE(dragon->isInvincible);
+    SetFraction(dragon, 0.7);
+    Run(1.9f);
+    EXPECT_TRUE(dragon->isInvincible);
+    EXPECT_DOUBLE_EQ(Fraction(dragon), 0.7);  // no regeneration under the start shield
+    Run(0.2f);
+    EXPECT_FALSE(dragon->isInvincible);
+
+    dragon->TakeDamageNoText(dragon->bossHealth * BigDouble(0.1), "Arrow");  // 70 % -> 60 %
+    EXPECT_TRUE(dragon->dragonDamageReductionActive);
+    EXPECT_FLOAT_EQ(dragon->dragonDamageTakenMultiplier, 0.75f);
+    dragon->TakeDamageNoText(8, "Arrow");
+    EXPECT_NEAR(Fraction(dragon), 0.6 - 6.0 / 80, 1e-6);
+    Run(5.05f);
+    EXPECT_FLOAT_EQ(dragon->dragonDamageTakenMultiplier, 1.0f);
+
+    SetFraction(dragon, 0.37);
+    dragon->TakeDamageNoText(dragon->bossHealth * BigDouble(0.05), "Arrow");  // 37 % -> 32 %
+    Run(1);
+    EXPECT_NEAR(Fraction(dragon), 0.34, 0.002);
+    Run(5);
+    EXPECT_NEAR(Fraction(dragon), 0.40, 1e-6);  // capped below the 42 % five seconds would give
+
+    // Neither event a second time in this life.
+    SetFraction(dragon, 0.9);
+    dragon->TakeDamageNoText(dragon->bossHealth * BigDouble(0.7), "Arrow");
+    EXPECT_FALSE(dragon->dragonDamageReductionActive);
+    Run(1);
+    EXPECT_NEAR(Fraction(dragon), 0.2, 1e-6);
+}
+
+TEST_F(BossMechanics, OneDeepHitStartsBothDragonEvents) {
+    EnemyMovement* dragon = Boss([](EnemyMovement& e) {
+        e.isDragonBoss = true;
+        e.enableInvincibilityBuff = true;
+    });
+    Run(2.1f);
+    SetFraction(dragon, 0.9);
+    dragon->TakeDamageNoText(dragon->bossHealth * BigDouble(0.7), "Arrow");
+    EXPECT_TRUE(dragon->dragonDamageReductionActive);
+    EXPECT_TRUE(dragon->dragonLowHealthHealTriggered);
+    Run(1);
+    EXPECT_NEAR(Fraction(dragon), 0.22, 0.002);
+}
+
+TEST_F(BossMechanics, TimerEnrageStacksFivePercentASecondOnlyInTheEternalSlot) {
+    EnemyMovement* normalRun = Boss();
+    normalRun->StartBossTimerEnrage();
+    EXPECT_FALSE(normalRun->IsBossTimerEnraged());
+
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    EnemyMovement* boss = Boss({}, {2, 1, 0});
+    boss->attackRate = boss->baseAttackRate = 2;
+    boss->ApplySnare(10);
+    boss->StartBossTimerEnrage();
+    EXPECT_TRUE(boss->IsBossTimerEnraged());
+    EXPECT_FALSE(boss->isSnaredOrStunned);
+    EXPECT_NEAR(boss->BossTimerEnrageAttackSpeedBonusPercent(), 5, 1e-4);
+    EXPECT_FLOAT_EQ(boss->attackRate, 2 / 1.05f);
+    Run(1);
+    EXPECT_NEAR(boss->BossTimerEnrageAttackSpeedBonusPercent(), 10, 1e-4);
+    Run(19);
+    EXPECT_NEAR(boss->BossTimerEnrageAttackSpeedBonusPercent(), 105, 1e-3);
+    EXPECT_FALSE(boss->TryApplyStun(1));  // enraged bosses refuse crowd control
+    boss->StartBossTimerEnrage();         // a second start changes nothing
+    EXPECT_NEAR(boss->BossTimerEnrageAttackSpeedBonusPercent(), 105, 1e-3);
+
+    boss->gameObject()->SetActive(false);
+    EXPECT_FALSE(boss->IsBossTimerEnraged());
+    EXPECT_FLOAT_EQ(boss->eternalEnrageMultiplier, 1);
+}
+
+TEST_F(BossMechanics, TwinsShareOneHealthPoolAndDieTogether) {
+    EnterEternalTwinRun();
+    auto* t = MakeEnemyTemplate("Twin");
+    t->GetComponent<EnemyMovement>()->isBoss = true;
+    t->GetComponent<EnemyMovement>()->bossInitialInvincibilityDuration = 0;
+    EnemyMovement* a = SpawnAt(t, 1, {2, 0, 0});
+    EnemyMovement* b = SpawnAt(t, 1, {2, 1, 0});
+    a->ConfigureTwinThreatLinkedBoss(b);
+    b->ConfigureTwinThreatLinkedBoss(a);
+    // Health as the run loop would have scaled it per kind: 1,000 and 3,000.
+    Frame();
+    ASSERT_TRUE(a->twinThreatSharedHealthInitialized);
+    a->bossHealth = a->currentHealth = 1000;
+    b->bossHealth = b->currentHealth = 3000;
+    a->twinThreatSharedHealthInitialized = b->twinThreatSharedHealthInitialized = false;
+    b->TryInitializeTwinThreatSharedHealth();
+    EXPECT_EQ(a->bossHealth, BigDouble(4000));
+    EXPECT_EQ(b->currentHealth, BigDouble(4000));
+
+    a->TakeDamageNoText(500, "Arrow");
+    EXPECT_EQ(a->currentHealth, BigDouble(3500));
+    EXPECT_EQ(b->currentHealth, BigDouble(3500));
+    b->TakeDamageNoText(500, "Arrow");
+    EXPECT_EQ(a->currentHealth, BigDouble(3000));
+
+    b->TakeDamageNoText(5000, "Arrow");
+    EXPECT_TRUE(b->isDead);
+    EXPECT_TRUE(a->isDead);
+}
+
+TEST_F(BossMechanics, TwinLinksAreIgnoredUnlessMutualInTheEternalSlotWithTheModifier) {
+    struct Case {
+        const char* name;
+        bool eternal, modifier, linkBack;
+    };
+    const Case cases[] = {
+        {"one-sided link", true, true, false},
+        {"normal slot", false, true, true},
+        {"no twin modifier", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+        EternalRunModifierService::Reset();
+        EnterEternalTwinRun(c.modifier);
+        if (!c.eternal) SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+        auto* t = MakeEnemyTemplate(std::string("Twin") + c.name);
+        t->GetComponent<EnemyMovement>()->isBoss = true;
+        t->GetComponent<EnemyMovement>()->bossInitialInvincibilityDuration = 0;
+        EnemyMovement* a = SpawnAt(t, 1, {2, 0, 0});
+        EnemyMovement* b = SpawnAt(t, 1, {2, 1, 0});
+        a->ConfigureTwinThreatLinkedBoss(b);
+        if (c.linkBack) b->ConfigureTwinThreatLinkedBoss(a);
+        Frame();
+        EnemyMovement* twin = nullptr;
+        EXPECT_FALSE(a->TryGetTwinThreatLinkedBoss(twin));
+        a->TakeDamageNoText(10, "Arrow");
+        EXPECT_EQ(b->currentHealth, b->bossHealth);
+        EXPECT_EQ(a->currentHealth, a->bossHealth - BigDouble(10));
+    }
+}
+
+TEST_F(BossMechanics, ALinkToItselfCountsAsNone) {
+    EnemyMovement* boss = Boss();
+    boss->ConfigureTwinThreatLinkedBoss(boss);
+    EXPECT_FALSE(boss->twinThreatLinkConfigured);
+}
+
+}  // namespace
