@@ -6,4 +6,9 @@ class LootBox : public engine::Behaviour<LootBox> {
 public:
     enum class LootBoxTier { Silver = 0, Gold = 1 };
     LootBoxTier tier = LootBoxTier::Silver;
+    bool opened = false;
+
+    // The tap on the field: tries to open the chest (once).
+    void CollectBox();
+    void OnEnable() override { opened = false; }
 };

@@ -154,6 +154,7 @@ public:
     bool facingLocked = false;
     bool facingLeft = false;
     int rangeCircleDraws = 0;  // how often the range line was rebuilt
+    int arrowsReleased = 0;    // every arrow that left the bow, split arrows too
 
     // --- pushes ---
     void IncreaseAttackDamage(const engine::BigDouble& amount);
@@ -232,7 +233,7 @@ public:
     int statTextRefreshes = 0;
 
     // --- attack loop (ArcherAttack.cpp) ---
-    // The attack animation's release event.
+    // The attack animation's release event, handed on by ArcherAnimationEventRelay.
     void FireArrow();
     bool TrySpawnArrowAtTarget(engine::GameObject* shotTarget, bool freezingBuffActive, bool suppressOnHitEffects);
     void ApplyFreezingArrowBuff(float durationSeconds);
@@ -254,7 +255,6 @@ public:
     void SetFacingLeft(bool left);
     void DrawRangeCircle();
     void UpdateRangeSpotlight();
-    bool OnAnimationEvent(std::string_view method, std::string_view argument) override;
     void OnCloned(const engine::CloneMap& map) override;
 
     void Awake() override;

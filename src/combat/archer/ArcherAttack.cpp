@@ -212,12 +212,6 @@ engine::Routine Archer::UnlockFacingAfterShot(float delay) {
 
 // --- the shot -------------------------------------------------------------------------
 
-bool Archer::OnAnimationEvent(std::string_view method, std::string_view) {
-    if (method != "FireArrow") return false;
-    FireArrow();
-    return true;
-}
-
 void Archer::FireArrow() {
     if (!PoolManager::Instance) return;
     if (!IsAttackTargetReady(target.get())) {
@@ -273,6 +267,7 @@ bool Archer::TrySpawnArrowAtTarget(GameObject* shotTarget, bool freezingBuffActi
     GameObject* shot = pools->SpawnFromPool(tag, from, rotation);
     if (!shot && prefab) shot = engine::Instantiate(prefab, from, rotation);
     if (!shot) return false;
+    ++arrowsReleased;
 
     if (auto* body = shot->GetComponent<engine::Rigidbody2D>()) {
         body->bodyType = engine::RigidbodyType2D::Kinematic;

@@ -20,6 +20,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/ParticleSystem.h"
 #include "eternal/EternalRunModifierService.h"
 #include "flask/FlaskManager.h"
 #include "pets/passives/PetPassiveRuntime.h"
@@ -261,6 +262,7 @@ void EnemyMovement::OnDestroy() {
 void EnemyMovement::OnCloned(const engine::CloneMap& map) {
     healthBar = map.Map(healthBar);
     indicatorManager = map.Map(indicatorManager);
+    burnEffect = map.Map(burnEffect);
 }
 
 // --- health set-up ---------------------------------------------------------------

@@ -1,0 +1,94 @@
+#include "app/ui/CollectorInput.h"
+
+#include <limits>
+
+#include "economy/GoldCoinScript.h"
+#include "economy/LootBox.h"
+#include "economy/SandglassPickup.h"
+#include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Startup.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/ui/EventSystem.h"
+#include "run/GoblinMovement.h"
+
+namespace {
+engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "CollectorInput.Reset",
+                              [] { CollectorInput::Instance = nullptr; });
+}
+
+void CollectorInput::Awake() {
+    Instance = this;
+    if (!cam) cam = engine::Camera::main();
+}
+
+void CollectorInput::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void CollectorInput::Update() {
+    if (engine::Input::touchCount() > 0) {
+        engine::Touch touch = engine::Input::GetTouch(0);
+        if (engine::EventSystem::IsPointerOverUI(touch.fingerId)) return;
+        switch (touch.phase) {
+            case engine::TouchPhase::Began:
+                isDragging = true;
+                CollectAtScreen(touch.position);
+                break;
+            case engine::TouchPhase::Moved:
+            case engine::TouchPhase::Stationary:
+                if (isDragging) CollectAtScreen(touch.position);
+                break;
+            case engine::TouchPhase::Ended:
+            case engine::TouchPhase::Canceled:
+                isDragging = false;
+                break;
+        }
+        return;
+    }
+    if (engine::EventSystem::IsPointerOverUI()) return;
+    if (engine::Input::GetMouseButtonDown(0)) {
+        isDragging = true;
+        CollectAtScreen(engine::Input::mousePosition());
+    } else if (engine::Input::GetMouseButtonUp(0)) {
+        isDragging = false;
+    } else if (isDragging && engine::Input::GetMouseButton(0)) {
+        CollectAtScreen(engine::Input::mousePosition());
+    }
+}
+
+void CollectorInput::CollectAtScreen(engine::Vector2 screen) {
+    if (!cam) cam = engine::Camera::main();
+    if (!cam) return;
+    engine::Vector3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+    TryCollect({world.x, world.y});
+}
+
+bool CollectorInput::TryCollect(engine::Vector2 point) {
+    engine::Collider2D* chosen = engine::Physics2D::OverlapPoint(point, collectableLayer);
+    if (!chosen) {
+        int count = engine::Physics2D::OverlapCircle(point, magnetRadius, hits_, collectableLayer);
+        float best = std::numeric_limits<float>::infinity();
+        for (int i = 0; i < count; ++i) {
+            engine::Collider2D* c = hits_[static_cast<size_t>(i)];
+            float d = engine::Vector2::Distance(c->transform().position(), point);
+            if (d < best) {
+                best = d;
+                chosen = c;
+            }
+        }
+    }
+    if (!chosen) return false;
+    CollectOne(chosen);
+    return true;
+}
+
+void CollectorInput::CollectOne(engine::Collider2D* collider) {
+    engine::GameObject* object = collider ? collider->gameObject() : nullptr;
+    if (!object) return;
+    if (auto* coin = object->GetComponent<GoldCoinScript>()) coin->CollectCoin();
+    else if (auto* chest = object->GetComponent<LootBox>()) chest->CollectBox();
+    else if (auto* sandglass = object->GetComponent<SandglassPickup>()) sandglass->Collect();
+    else if (auto* goblin = object->GetComponent<GoblinMovement>()) goblin->KillGoblin();
+}

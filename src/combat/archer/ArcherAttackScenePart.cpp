@@ -1,0 +1,281 @@
+// The archer's attack in the game scene: its animation with the release event,
+// fire point and range circle; the arrow, ice-arrow, trail, bolt and effect
+// templates with their pools; the burn looks of the enemy kinds and the
+// splitter's children; the target marker, tap selection, pickup collection
+// and a few gold coins on the field.
+#include <string>
+
+#include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "app/pools/PoolBootstrapper.h"
+#include "app/pools/PoolManager.h"
+#include "app/pools/PooledId.h"
+#include "app/ui/CollectorInput.h"
+#include "combat/archer/Archer.h"
+#include "combat/archer/ArcherAnimationEventRelay.h"
+#include "combat/archer/Arrow.h"
+#include "combat/archer/TargetManager.h"
+#include "combat/archer/TargetSelector.h"
+#include "combat/enemy/BurnStackIndicator.h"
+#include "combat/enemy/EnemyCatalog.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "combat/feedback/SelfDestruct.h"
+#include "combat/feedback/TrailFader.h"
+#include "economy/GoldCoinScript.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RunSummary.h"
+#include "engine/data/TextFormat.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRegistry.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "spells/SpellCL.h"
+
+using engine::Color;
+using engine::GameObject;
+
+namespace {
+
+constexpr int ArrowSortingOrder = 400;
+
+// The layer of that name, naming a free one (from 8 up) when none has it yet.
+int EnsureLayer(const std::string& name) {
+    int layer = engine::LayerMask::NameToLayer(name);
+    for (int i = 8; layer < 0 && i < engine::LayerMask::kLayerCount; ++i)
+        if (engine::LayerMask::LayerToName(i).empty() && engine::LayerMask::SetLayerName(i, name)) layer = i;
+    return layer;
+}
+
+void Prewarm(GameObject* prefab) {
+    if (auto* list = engine::FindObjectOfType<PoolBootstrapper>(true)) list->prefabs.push_back(prefab);
+}
+
+GameObject* PooledTemplate(const std::string& name, const std::string& tag, int prewarm) {
+    auto* t = GameObject::CreateTemplate(name);
+    auto* id = t->AddComponent<PooledId>();
+    id->tag = tag;
+    id->prewarm = prewarm;
+    id->expandable = true;
+    return t;
+}
+
+engine::ParticleSystem* Burst(GameObject* on, Color from, Color to, int count, float lifetime, float speed) {
+    auto* ps = on->AddComponent<engine::ParticleSystem>();
+    ps->main.loop = false;
+    ps->main.duration = 0.2f;
+    ps->main.startLifetime = engine::MinMaxFloat::Range(lifetime * 0.6f, lifetime);
+    ps->main.startSpeed = engine::MinMaxFloat::Range(speed * 0.5f, speed);
+    ps->main.startSize = 0.08f;
+    ps->main.startColor = engine::MinMaxColor::TwoColors(from, to);
+    ps->emission.rateOverTime = 0;
+    ps->emission.bursts = {{0.0f, count}};
+    ps->shape.radius = 0.05f;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.color = engine::Gradient::Between(Color::White(), Color::White().WithAlpha(0));
+    ps->sortingOrder = ArrowSortingOrder + 1;
+    return ps;
+}
+
+GameObject* MakeTrail(const MyGame::DataFile& data) {
+    auto* t = PooledTemplate("ArrowTrail", "ArrowTrail", data.Get("arrow.prewarm", 16));
+    auto* trail = t->AddComponent<engine::TrailRenderer>();
+    trail->time = data.Get("trail.time", 0.2f);
+    trail->startWidth = data.Get("trail.width", 0.05f);
+    trail->endWidth = 0;
+    trail->minVertexDistance = 0.03f;
+    trail->colorGradient = engine::Gradient::Between(Color{1, 1, 1, 0.7f}, Color{1, 1, 1, 0});
+    trail->sortingOrder = ArrowSortingOrder - 1;
+    t->AddComponent<TrailFader>()->extraDelay = data.Get("trail.extraDelay", 0.3f);
+    return t;
+}
+
+GameObject* MakeArrow(const MyGame::DataFile& data, const std::string& tag, Color tint, GameObject* trail,
+                      GameObject* bolt, GameObject* impact) {
+    auto* t = PooledTemplate(tag, tag, tag == Archer::ArrowPoolTag ? data.Get("arrow.prewarm", 16) : 3);
+    auto* body = t->AddComponent<engine::Rigidbody2D>();
+    body->bodyType = engine::RigidbodyType2D::Kinematic;
+    auto* tip = t->AddComponent<engine::CircleCollider2D>();
+    tip->isTrigger = true;
+    tip->radius = data.Get("arrow.radius", 0.06f);
+    // The arrow flies along its local +y; the drawn arrow points along +x.
+    auto* look = GameObject::CreateTemplate("Sprite");
+    look->transform().SetParent(&t->transform(), false);
+    look->transform().SetLocalRotationZ(90);
+    auto* sprite = look->AddComponent<engine::SpriteRenderer>();
+    sprite->SetSprite("arrow");
+    sprite->color = tint;
+    sprite->sortingOrder = ArrowSortingOrder;
+    auto* arrow = t->AddComponent<Arrow>();
+    arrow->trailPrefab = trail;
+    arrow->chainLightningEffect = bolt;
+    arrow->freezingImpactEffectPrefab = impact;
+    return t;
+}
+
+GameObject* MakeBolt() {
+    auto* t = PooledTemplate("ChainLightning", "ChainLightning", 4);
+    auto* line = t->AddComponent<engine::LineRenderer>();
+    line->startWidth = line->endWidth = 0.05f;
+    line->startColor = Color{0.6f, 0.85f, 1.0f, 1.0f};
+    line->endColor = Color{1, 1, 1, 0.9f};
+    line->sortingOrder = ArrowSortingOrder + 2;
+    t->AddComponent<SpellCL>();
+    return t;
+}
+
+MyGame::ScenePart attack("TD", 150, "ArcherAttack", [](engine::Scene&) {
+    MyGame::DataFile data("archer-attack.json");
+    auto* archer = engine::FindObjectOfType<Archer>(true);
+    PoolManager* pools = PoolManager::Instance;
+
+    GameObject* trail = MakeTrail(data);
+    GameObject* bolt = MakeBolt();
+    GameObject* impact = PooledTemplate("FreezingImpact", "FreezingImpact", 2);
+    Burst(impact, Color{0.7f, 0.9f, 1, 1}, Color::White(), 10, 0.5f, 1.2f);
+    GameObject* arrow = MakeArrow(data, Archer::ArrowPoolTag, Color::White(), trail, bolt, impact);
+    GameObject* iceArrow = MakeArrow(data, Archer::DefaultIceArrowPoolTag, Color{0.6f, 0.85f, 1, 1}, trail, bolt, impact);
+    if (pools) pools->EnsurePool(Archer::ArrowPoolTag, arrow, data.Get("arrow.prewarm", 16), true);
+    Prewarm(trail);
+    Prewarm(bolt);
+
+    engine::RunSummary::Add("arrows", [] { return engine::text::FormatInt(Archer::Instance ? Archer::Instance->arrowsReleased : 0); });
+    if (!archer) return;
+    GameObject* self = archer->gameObject();
+    archer->ArrowPrefab = arrow;
+    archer->freezingArrowPrefab = iceArrow;
+    archer->arrowSpeed = data.Get("attack.arrowSpeed", 7.0f);
+    archer->awarenessRadius = data.Get("attack.awarenessRadius", archer->awarenessRadius);
+    archer->enemyLayer = engine::LayerMask::Everything;  // enemies are told apart by their component
+
+    auto* firePoint = GameObject::Create("FirePoint", &self->transform());
+    firePoint->transform().SetLocalPosition({data.Get("attack.firePointX", 0.25f), data.Get("attack.firePointY", 0.8f), 0});
+    archer->firePoint = firePoint;
+
+    auto* circle = GameObject::Create("RangeCircle", &self->transform());
+    auto* line = circle->AddComponent<engine::LineRenderer>();
+    line->sortingOrder = -10;
+    archer->lineRenderer = line;
+
+    // One loop of the attack is one second at speed 1, so arrows leave at the fire rate.
+    auto idle = engine::AnimationClip::Create("Idle", 1.0f, true);
+    idle->AddCurve(engine::AnimatedProperty::ScaleY, engine::AnimationCurve::Constant(0, 1, 1));
+    auto shoot = engine::AnimationClip::Create("Attack", 1.0f, true);
+    shoot->AddEvent(data.Get("attack.releaseTime", 0.5f), "FireArrow");
+    // A small draw-and-release squash.
+    shoot->AddCurve(engine::AnimatedProperty::ScaleY,
+                    engine::AnimationCurve({{0, 1}, {0.45f, 0.94f}, {0.55f, 1.04f}, {1, 1}}));
+    auto controller = engine::AnimatorController::Create("Archer");
+    controller->AddBool("isAttacking");
+    controller->AddState("Idle", idle);
+    controller->AddState("Attack", shoot);
+    controller->AddTransition("Idle", "Attack").If("isAttacking");
+    controller->AddTransition("Attack", "Idle").IfNot("isAttacking");
+    auto* animator = self->AddComponent<engine::Animator>();
+    animator->SetController(controller);
+    archer->animator = animator;
+    self->AddComponent<ArcherAnimationEventRelay>()->archer = archer;
+});
+
+MyGame::ScenePart enemyEffects("TD", 151, "EnemyBurnAndSplit", [](engine::Scene&) {
+    MyGame::DataFile data("archer-attack.json");
+    engine::SpriteRegistry::RegisterGenerated(
+        "burn_icon", engine::ShapeSpec::Circle(Color{1.0f, 0.45f, 0.1f, 1}, 24).Outlined(Color::Black(), 2));
+    auto* icon = PooledTemplate("BurnIndicator", "BurnIndicator", 4);
+    icon->transform().SetLocalScale({0.35f, 0.35f, 1});
+    auto* iconSprite = icon->AddComponent<engine::SpriteRenderer>();
+    iconSprite->SetSprite("burn_icon");
+    iconSprite->sortingOrder = ArrowSortingOrder + 3;
+    icon->AddComponent<BurnStackIndicator>();
+    Prewarm(icon);
+
+    auto* explosion = PooledTemplate("SplitExplosion", "SplitExplosion", 2);
+    Burst(explosion, Color{0.85f, 0.45f, 0.75f, 1}, Color{1, 0.9f, 0.6f, 1}, 18, 0.6f, 2.0f);
+    explosion->AddComponent<SelfDestruct>()->destroyAfterSeconds = 0.8f;
+    Prewarm(explosion);
+
+    GameObject* child = EnemyCatalog::GetTemplate(data.Get<std::string>("split.childKind", "walker"));
+    for (const auto& kind : EnemyCatalog::Kinds()) {
+        GameObject* t = kind.prefab.get();
+        auto* enemy = t ? t->GetComponent<EnemyMovement>() : nullptr;
+        if (!enemy) continue;
+        auto* flame = GameObject::CreateTemplate("BurnEffect");
+        flame->transform().SetParent(&t->transform(), false);
+        flame->transform().SetLocalPosition({0, 0.4f, 0});
+        auto* ps = flame->AddComponent<engine::ParticleSystem>();
+        ps->main.playOnAwake = false;
+        ps->main.loop = true;
+        ps->main.startLifetime = engine::MinMaxFloat::Range(0.3f, 0.5f);
+        ps->main.startSpeed = engine::MinMaxFloat::Range(0.2f, 0.5f);
+        ps->main.startSize = 0.07f;
+        ps->main.simulationSpace = engine::SimulationSpace::World;
+        ps->shape.radius = 0.12f;
+        ps->colorOverLifetime.enabled = true;
+        ps->colorOverLifetime.color = engine::Gradient::Between(Color::White(), Color::White().WithAlpha(0));
+        ps->sortingOrder = ArrowSortingOrder - 2;
+        enemy->burnEffect = ps;
+        if (enemy->canSplit && child) {
+            enemy->smallerEnemyPrefab = child;
+            enemy->splitCount = data.Get("split.count", enemy->splitCount);
+        }
+    }
+});
+
+MyGame::ScenePart targeting("TD", 152, "Targeting", [](engine::Scene&) {
+    MyGame::DataFile data("archer-attack.json");
+    const int ground = EnsureLayer("Ground");
+    const int pickups = EnsureLayer("Pickup");
+
+    auto* ring = GameObject::CreateTemplate("TargetMarker");
+    auto* ringSprite = ring->AddComponent<engine::SpriteRenderer>();
+    ringSprite->SetSprite("ring");
+    ringSprite->sortingOrder = ArrowSortingOrder - 5;
+    auto* managerObject = GameObject::Create("TargetManager");
+    managerObject->SetActive(false);
+    auto* manager = managerObject->AddComponent<TargetManager>();
+    manager->markerPrefab = ring;
+    manager->padding = data.Get("target.padding", manager->padding);
+    manager->markerColor = Color{1.0f, 0.85f, 0.3f, 0.9f};
+    managerObject->SetActive(true);
+
+    // The field itself: taps that land on it and on nothing else clear the mark.
+    auto* field = GameObject::Create("FieldGround");
+    if (ground >= 0) field->SetLayer(ground);
+    auto* area = field->AddComponent<engine::BoxCollider2D>();
+    area->isTrigger = true;
+    area->size = {data.Get("field.width", 6.0f), data.Get("field.height", 10.0f)};
+
+    auto* selector = GameObject::Create("TargetSelector")->AddComponent<TargetSelector>();
+    selector->enemyMask = engine::LayerMask::Everything;
+    selector->groundMask = ground >= 0 ? (1 << ground) : 0;
+    selector->magnetRadius = data.Get("target.magnetRadius", selector->magnetRadius);
+
+    auto* collector = GameObject::Create("CollectorInput")->AddComponent<CollectorInput>();
+    collector->collectableLayer = pickups >= 0 ? (1 << pickups) : 0;
+    collector->magnetRadius = data.Get("collector.magnetRadius", collector->magnetRadius);
+
+    engine::SpriteRegistry::RegisterGenerated(
+        "gold_coin", engine::ShapeSpec::Circle(Color::FromBytes(250, 200, 40), 40).Outlined(Color::FromBytes(150, 100, 20), 3));
+    auto* coin = PooledTemplate("GoldCoin", "GoldCoin", 0);
+    if (pickups >= 0) coin->SetLayer(pickups);
+    auto* coinSprite = coin->AddComponent<engine::SpriteRenderer>();
+    coinSprite->SetSprite("gold_coin");
+    coinSprite->sortingOrder = ArrowSortingOrder - 3;
+    auto* coinCollider = coin->AddComponent<engine::CircleCollider2D>();
+    coinCollider->isTrigger = true;
+    coinCollider->radius = data.Get("coin.radius", 0.16f);
+    coin->AddComponent<GoldCoinScript>();
+    PoolManager* pools = PoolManager::Instance;
+    if (pools) pools->EnsurePool("GoldCoin", coin, 0, true);
+    for (const auto& spot : data.Array("coins")) {
+        engine::Vector3 at{spot.value("x", 0.0f), spot.value("y", 0.0f), 0};
+        if (!pools || !pools->SpawnFromPool("GoldCoin", at, 0.0f)) engine::Instantiate(coin, at, 0.0f);
+    }
+});
+
+}  // namespace

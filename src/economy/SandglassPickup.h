@@ -1,0 +1,13 @@
+#pragma once
+// A sandglass lying on the field, collected by a touch.
+#include "engine/core/Component.h"
+
+class SandglassPickup : public engine::Behaviour<SandglassPickup> {
+public:
+    bool collected = false;
+
+    // Once: consumed (the sandglass holder takes it over once there is one); later calls do nothing.
+    void Collect();
+
+    void OnEnable() override { collected = false; }
+};
