@@ -150,8 +150,8 @@ void LifeManager::IncreaseHealth(const BigDouble& amount) {
 
 void LifeManager::ApplyBossLifeRegenDebuffHit(EnemyMovement* attacker) {
     if (!attacker || !attacker->isBoss) return;
-    eternalBossRegenDebuffPercent = std::min(EternalBossRegenDebuffMaxPercent,
-                                             eternalBossRegenDebuffPercent + attacker->BossLifeRegenDebuffPerHitPercent());
+    const float perHit = attacker->BossLifeRegenDebuffPerHitPercent();
+    if (perHit > 0.0f) AddEternalBossLifeRegenDebuffPercent(perHit);
 }
 
 // --- game over -------------------------------------------------------------------
@@ -184,12 +184,16 @@ engine::Routine LifeManager::GameOverFeedback() {
 
 void LifeManager::ActivateInvulnerability(float seconds) {
     isInvulnerable = true;
-    if (isActiveAndEnabled()) StartRoutine(InvulnerabilityRoutine(seconds));
+    if (isActiveAndEnabled()) StartRoutine(InvulnerabilityRoutine(std::max(0.0f, seconds)));
 }
 
+// Windows do not extend each other: the first one to end clears the flag.
 engine::Routine LifeManager::InvulnerabilityRoutine(float seconds) {
+    isInvulnerable = true;
+    BeginThornedBulwarkWindow();
     co_await engine::WaitForSeconds(seconds);
     isInvulnerable = false;
+    EndThornedBulwarkWindow();
 }
 
 // --- shield ----------------------------------------------------------------------
@@ -339,6 +343,7 @@ void LifeManager::Start() {
         codexSub_ = LegendaryCodexManager::Instance->OnPrefixProgressChanged.Subscribe(
             [this](LegendaryPrefix) { RecalculateCodexFlatHpBonus(); });
     RecalculateCodexFlatHpBonus();
+    StartTimedRoutines();
 }
 
 void LifeManager::OnDestroy() { codexSub_.Reset(); }

@@ -13,6 +13,7 @@
 
 class EnemyMovement;
 class EnemySpawner;
+class ThornsStackVisuals;
 
 class LifeManager : public engine::Behaviour<LifeManager> {
 public:
@@ -112,13 +113,16 @@ public:
 
     // --- hooks of regeneration, thorns, timed buffs, game over and the displays ---
     // Regeneration rate after card and upgrade pushes.
-    void UpdateHealthRegenRate() {}
+    void UpdateHealthRegenRate() { RecalculateRegenRates(); }
     // Sends the Thorned Bulwark reflection at the attacker of a dropped hit.
-    void TryThornedBulwarkReflection(EnemyMovement* /*attacker*/) { ++bulwarkReflectionsTried; }
+    void TryThornedBulwarkReflection(EnemyMovement* attacker) {
+        ++bulwarkReflectionsTried;
+        HandleThornedBulwarkReflection(attacker);
+    }
     // Adds the boss's regeneration debuff for one hit that got through.
     void ApplyBossLifeRegenDebuffHit(EnemyMovement* attacker);
     // Thorns answer an attacker after a hit reached health.
-    void TryTriggerThorns(EnemyMovement* /*attacker*/) { ++thornsTriggersTried; }
+    void TryTriggerThorns(EnemyMovement* attacker);
     // The castle fell: game over on the normal run, the revive panel on the eternal one.
     void PlayerDied();
     void RestoreHealthAfterGameOver();
@@ -131,6 +135,49 @@ public:
     int deathsHandled = 0;
     int uiRefreshes = 0;
 
+    // --- regeneration (LifeManagerRegen.cpp) ---
+    static constexpr float RegenTickSeconds = 0.1f;
+    // Raised with the boss regeneration debuff as a fraction.
+    engine::Event<float> OnEternalBossLifeRegenDebuffChanged;
+    void UpdateHealthRegenRate(int totalUpgradeLevel);
+    void RecalculateRegenRates();
+    void RecalculateFinalRegenRate();
+    engine::BigDouble GetDisplayedHealthRegenPerSecond() const;
+    engine::BigDouble ApplyEternalBossRegenDebuffToRegen(const engine::BigDouble& regen) const;
+    void SetEternalBossLifeRegenDebuffPercent(float newPercent, bool forceNotify);
+    void AddEternalBossLifeRegenDebuffPercent(float percentToAdd);
+    void ResetEternalBossLifeRegenDebuff();
+    float GetEternalBossLifeRegenDebuffPercent() const;
+    float GetEternalBossLifeRegenDebuff01() const;
+
+    // --- thorns (LifeManagerThorns.cpp) ---
+    int bonusThornsStacksFromLegendary = 0;
+    int thornsCooldownReduction = 0;
+    bool thornsActive = false;
+    engine::RoutineHandle thornsRoutine;
+    engine::Ref<ThornsStackVisuals> thornsVisuals;
+    bool thornedBulwarkEquipped = false;
+    float thornedBulwarkBonusPercent = 0;
+    bool thornedBulwarkWindowActive = false;
+    int thornedBulwarkConsumedStacks = 0;
+    void SetThornsActive(bool active);
+    void SetThornsCooldownReduction(int seconds) { thornsCooldownReduction = seconds; }
+    float CurrentThornsCooldown() const;
+    void GainThornsStacks(int amount);
+    void SetThornGrowthBonus(int bonusStacks);
+    void SetThornedBulwarkBonus(float bonusPercent);
+    void ResetThorns();
+    void HandleThornedBulwarkReflection(EnemyMovement* attacker);
+    void BeginThornedBulwarkWindow();
+    void EndThornedBulwarkWindow();
+    void RecalculateMaxThornsStacks();
+    int GetCurrentThornsStacks() const { return currentThornsStacks; }
+    int GetMaxThornsStacks() const { return maxThornsStacks; }
+
+    // --- timed buffs (LifeManagerBuffs.cpp) ---
+    void ApplyDamageReduction(float reductionPercent, float duration);
+    void HealOverTime(const engine::BigDouble& totalAmount, float duration);
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
@@ -141,5 +188,15 @@ private:
     void RecalculateFlaskMultiplier();
     engine::Routine InvulnerabilityRoutine(float seconds);
     engine::Routine GameOverFeedback();
+    // Regeneration, thorns and timed buffs; all on game time.
+    void StartTimedRoutines();
+    engine::Routine RegenerateHealth();
+    engine::Routine GenerateThornsStacks();
+    engine::Routine PotionExpiry(int generation, float seconds);
+    engine::Routine HealOverTimeCoroutine(engine::BigDouble totalAmount, float duration);
+    void AddThornsStack();
+    void ConsumeAllThornsStacks();
+    void RedrawThornsSprites();
+    int potionGeneration_ = 0;
     engine::Subscription codexSub_;
 };

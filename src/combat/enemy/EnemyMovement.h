@@ -445,10 +445,28 @@ public:
     void ConfigurePassiveEventPatrol() {}
     void StepPassiveEventPatrol() {}
     void StepSpecialEnemyFlee() {}
-    // Attacks on the castle.
-    void PerformRangedAttack() { ++rangedAttacksLaunched; }
+    // Attacks on the castle (EnemyMovementAttack.cpp).
+    // Launches a pooled shot at the castle; its hit size is fixed now, not on arrival.
+    void PerformRangedAttack();
     void MeleeHitEvent();
-    void Explode() {}
+    // A suicide runner's blast: a share of the castle's unbuffed maximum, then gone.
+    void Explode();
+    // The size of one hit of this enemy against the castle now.
+    engine::BigDouble CalculateDamage() const;
+    // The hit event of an attack animation.
+    void DealDamage();
+    void TriggerScreenShake(const engine::BigDouble& rawDamage);
+    void TriggerScreenShake();
+    void PlayDragonStompSound();
+    void PlayDragonAttackSound();
+    void PlayDragonDeadSound();
+    void PlayBossDeathSound();
+    // A boss's hit before the percentage: 42 grown per world through five segments.
+    static engine::BigDouble BossHitForWorld(int world);
+    float bossDamagePercent = 100;
+    float projectileSpeed = 10;
+    float explosionDamagePercent = 5;
+    engine::Ref<engine::GameObject> bodenRissPrefab;
     int rangedAttacksLaunched = 0;
     int meleeHitsDealt = 0;
 

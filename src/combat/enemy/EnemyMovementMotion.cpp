@@ -346,7 +346,11 @@ bool EnemyMovement::OnAnimationEvent(std::string_view method, std::string_view a
     if (method == "StopMovementEvent") StopMovementEvent();
     else if (method == "ResumeMovementEvent") ResumeMovementEvent();
     else if (method == "SetSortingLayer") SetSortingLayer(argument);
-    else if (method == "Hit" || method == "HitEvent") MeleeHitEvent();
+    else if (method == "Hit" || method == "HitEvent" || method == "DealDamage") DealDamage();
+    else if (method == "stomp") PlayDragonStompSound();
+    else if (method == "DragonAttackSound") PlayDragonAttackSound();
+    else if (method == "DragonDead") PlayDragonDeadSound();
+    else if (method == "BossDead") PlayBossDeathSound();
     else return false;
     return true;
 }

@@ -112,7 +112,9 @@ TEST_F(CombatScene, AHeadlessFightFromSpawnToPool) {
     EXPECT_EQ(target->gameObject()->transform().parent(), &PoolManager::Instance->transform());
     EXPECT_EQ(target->lastDeathEffectTag, "NormalDeathParticle");
 
-    // The castle takes a hit and keeps its ratio when its maximum grows.
+    // The castle takes a hit and keeps its ratio when its maximum grows (refilled
+    // first: the walkers' own hits have landed on it by now).
+    life->currentHealth = life->maxHealth;
     life->DeductLife(life->maxHealth / 2, walkers[1]);
     life->IncreaseHealth(life->baseMaxHealth);
     EXPECT_NEAR((life->currentHealth / life->maxHealth).ToDouble(), 0.5, 1e-9);

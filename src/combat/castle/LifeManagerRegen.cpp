@@ -1,0 +1,82 @@
+// Health regeneration every tick of game time, and the boss debuff on it.
+#include <algorithm>
+#include <cmath>
+
+#include "combat/castle/LifeManager.h"
+#include "engine/math/Mathf.h"
+
+using engine::BigDouble;
+
+void LifeManager::UpdateHealthRegenRate(int totalUpgradeLevel) {
+    const double level = static_cast<double>(std::max(0, totalUpgradeLevel));
+    skillRegenPercentPerTick = static_cast<float>((0.2 - 0.19 * std::exp(-0.0005 * level)) / 10.0);
+    RecalculateFinalRegenRate();
+    UpdateUI();
+}
+
+void LifeManager::RecalculateRegenRates() {
+    armorRegenPercentPerTick = armorPercentRegen;
+    totalArmorFlatRegenPerSec = armorFlatRegen;
+    RecalculateFinalRegenRate();
+    UpdateUI();
+}
+
+void LifeManager::RecalculateFinalRegenRate() {
+    finalRegenPercentPerTick = std::max(0.0f, baseHealthRegenRate + skillRegenPercentPerTick + armorRegenPercentPerTick);
+}
+
+BigDouble LifeManager::GetDisplayedHealthRegenPerSecond() const {
+    BigDouble perSecond = CalculateMaxHealth(1) * BigDouble(finalRegenPercentPerTick) * 10 + totalArmorFlatRegenPerSec;
+    return ApplyEternalBossRegenDebuffToRegen(perSecond);
+}
+
+BigDouble LifeManager::ApplyEternalBossRegenDebuffToRegen(const BigDouble& regen) const {
+    const float factor = 1.0f - engine::Mathf::Clamp01(GetEternalBossLifeRegenDebuffPercent() / 100.0f);
+    if (factor <= 0.0f) return BigDouble::Zero;
+    return regen * BigDouble(factor);
+}
+
+void LifeManager::SetEternalBossLifeRegenDebuffPercent(float newPercent, bool forceNotify) {
+    newPercent = std::clamp(newPercent, 0.0f, EternalBossRegenDebuffMaxPercent);
+    if (!forceNotify && std::fabs(newPercent - eternalBossRegenDebuffPercent) <= 0.0001f) return;
+    eternalBossRegenDebuffPercent = newPercent;
+    OnEternalBossLifeRegenDebuffChanged.Raise(newPercent / 100.0f);
+    UpdateUI();
+}
+
+void LifeManager::AddEternalBossLifeRegenDebuffPercent(float percentToAdd) {
+    if (percentToAdd <= 0.0f) return;
+    SetEternalBossLifeRegenDebuffPercent(eternalBossRegenDebuffPercent + percentToAdd, false);
+}
+
+void LifeManager::ResetEternalBossLifeRegenDebuff() { SetEternalBossLifeRegenDebuffPercent(0, true); }
+
+float LifeManager::GetEternalBossLifeRegenDebuffPercent() const {
+    return std::clamp(eternalBossRegenDebuffPercent, 0.0f, EternalBossRegenDebuffMaxPercent);
+}
+
+float LifeManager::GetEternalBossLifeRegenDebuff01() const {
+    return engine::Mathf::Clamp01(GetEternalBossLifeRegenDebuffPercent() / 100.0f);
+}
+
+void LifeManager::StartTimedRoutines() {
+    RecalculateFinalRegenRate();
+    StartRoutine(RegenerateHealth());
+    // Ends at once while thorns are off; switching them on starts another.
+    StartRoutine(GenerateThornsStacks());
+}
+
+engine::Routine LifeManager::RegenerateHealth() {
+    while (true) {
+        co_await engine::WaitForSeconds(RegenTickSeconds);
+        if (!(currentHealth < maxHealth)) continue;
+        // Sized from the maximum without flask bonuses; capped by the buffed one.
+        BigDouble amount = CalculateMaxHealth(1) * BigDouble(finalRegenPercentPerTick) +
+                           totalArmorFlatRegenPerSec * BigDouble(RegenTickSeconds);
+        amount = ApplyEternalBossRegenDebuffToRegen(amount);
+        if (!(amount > BigDouble::Zero)) continue;
+        currentHealth = BigDouble::Min(currentHealth + amount, maxHealth);
+        LifeChanged.Raise(currentHealth);
+        UpdateUI();
+    }
+}

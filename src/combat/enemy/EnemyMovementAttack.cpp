@@ -1,0 +1,162 @@
+// Enemy hits on the castle: their size, the melee strike of the attack
+// animation, the ranged launch, the suicide runner's blast, and the feedback of
+// boss and elite hits.
+#include <algorithm>
+#include <cmath>
+
+#include "app/audio/DualVolumeControl.h"
+#include "app/perf/PerformanceRuntime.h"
+#include "app/pools/PoolManager.h"
+#include "app/pools/PooledId.h"
+#include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/Projectile.h"
+#include "combat/feedback/ScreenFlash.h"
+#include "combat/feedback/ScreenShake.h"
+#include "economy/CurrencyManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "eternal/EternalRunModifierService.h"
+#include "run/EnemySpawner.h"
+
+using engine::BigDouble;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+constexpr int kBossSegmentBounds[5] = {35, 70, 90, 150, 2147483647};
+constexpr double kBossSegmentFactors[5] = {1.15, 1.042, 1.03, 1.02, 1.0069};
+
+BigDouble AtLeastOne(const BigDouble& v) { return BigDouble::Max(BigDouble(1), v); }
+}  // namespace
+
+BigDouble EnemyMovement::BossHitForWorld(int world) {
+    BigDouble hit = 42;
+    int previous = 1;
+    for (int i = 0; i < 5; ++i) {
+        const int bound = kBossSegmentBounds[i];
+        const int steps = std::max(0, std::min(world, bound) - previous);
+        if (steps > 0) hit *= BigDouble::Pow(BigDouble(kBossSegmentFactors[i]), static_cast<int64_t>(steps));
+        if (world <= bound) break;
+        previous = bound;
+    }
+    return AtLeastOne(hit);
+}
+
+BigDouble EnemyMovement::CalculateDamage() const {
+    BigDouble unbuffed = lifeManager ? lifeManager->UnbuffedMaxHealth() : BigDouble::Zero;
+    BigDouble current = lifeManager ? lifeManager->currentHealth : BigDouble::Zero;
+    BigDouble hit;
+    if (isSpecialEnemy) {
+        hit = AtLeastOne(unbuffed * 0.05);
+    } else if (canSplit) {
+        hit = AtLeastOne(unbuffed * 0.042);
+    } else if (isBoss) {
+        EnemySpawner* run = enemySpawner ? enemySpawner.get() : EnemySpawner::Instance;
+        hit = BossHitForWorld(run ? run->worldNumber : 1);
+        if (bossDamagePercent != 100.0f) hit *= BigDouble(bossDamagePercent / 100.0);
+    } else if (isElite) {
+        hit = AtLeastOne(unbuffed * 0.142);
+    } else {
+        hit = AtLeastOne(current * 0.01) + AtLeastOne(unbuffed * 0.003);
+    }
+    return hit * BigDouble(std::max(0.01f, EternalRunModifierService::GetEnemyDamageMultiplier()));
+}
+
+void EnemyMovement::DealDamage() {
+    if (isDead || isSoaked || isSnaredOrStunned) return;
+    if (!isRanged) {
+        if (engine::Time::time() < nextMeleeDamageTime) return;
+        MeleeHitEvent();  // moves the interval on and counts the strike
+    }
+    if (!lifeManager) return;
+    const BigDouble damage = CalculateDamage();
+    lifeManager->DeductLife(damage, this);
+    if (!isBoss && !isElite) return;
+
+    TriggerScreenShake(damage);
+    if (ScreenFlash::Instance) ScreenFlash::Instance->Flash();
+    if (DualVolumeControl* sound = soundPlayer ? soundPlayer.get() : DualVolumeControl::Instance)
+        sound->PlayBossAttackSound();
+
+    engine::GameObject* crack = bodenRissPrefab.get();
+    if (!crack || !castleTransform) return;
+    const Vector3 at = castleTransform->transform().position() + Vector3{0, -0.4f, 0};
+    EnemySpawner* run = enemySpawner ? enemySpawner.get() : EnemySpawner::Instance;
+    engine::Transform* parent = run && run->world ? &run->world->transform() : nullptr;
+    engine::GameObject* placed = nullptr;
+    PoolManager* pools = PoolManager::Instance;
+    auto* id = crack->GetComponent<PooledId>();
+    if (pools && id && !PoolManager::IsBlankTag(id->tag)) {
+        pools->EnsurePool(id->tag, crack, id->prewarm, id->expandable);
+        placed = pools->SpawnFromPool(id->tag, at, 0.0f);
+    }
+    if (!placed && !PerformanceRuntime::ShouldSuppressCosmeticInstantiateFallback()) {
+        placed = engine::Instantiate(crack, at, 0.0f, parent);
+        return;
+    }
+    if (placed && parent) placed->transform().SetParent(parent, true);
+}
+
+void EnemyMovement::PerformRangedAttack() {
+    ++rangedAttacksLaunched;
+    if (isDead || isSoaked || isSnaredOrStunned) return;
+    PoolManager* pools = PoolManager::Instance;
+    if (!pools) return;
+    const Vector3 here = transform().position();
+    engine::GameObject* shot = pools->SpawnFromPool("Projectile", here, 0.0f);
+    if (!shot) return;
+    if (auto* projectile = shot->GetComponent<Projectile>()) projectile->Init(CalculateDamage(), this);
+    auto* body = shot->GetComponent<engine::Rigidbody2D>();
+    if (!body) return;
+    const Vector3 castle = CastlePosition();
+    const Vector2 direction = Vector2{castle.x - here.x, castle.y - here.y}.Normalized();
+    body->velocity = direction * projectileSpeed;
+    shot->transform().SetRotationZ(std::atan2(direction.y, direction.x) * engine::Mathf::Rad2Deg);
+}
+
+void EnemyMovement::Explode() {
+    if (isDead) return;
+    if (lifeManager)
+        lifeManager->DeductLife(lifeManager->UnbuffedMaxHealth() * BigDouble(explosionDamagePercent / 100.0), this);
+    SplitExplosionEffect(true);
+    if (canSplit && CanSpawnSplitChildren()) SpawnSmallerEnemiesImproved();
+    isDead = true;
+    if (!suppressRewardsAndProgress && CurrencyManager::Instance) CurrencyManager::Instance->EnemyDefeated();
+    RaiseEnemyDeathOnce();
+    Despawn();
+}
+
+void EnemyMovement::TriggerScreenShake(const BigDouble& rawDamage) {
+    if (!lifeManager) return;
+    ScreenShake* shaker = screenShake ? screenShake.get() : ScreenShake::Instance;
+    if (!shaker) return;
+    float t = 1.0f;
+    if (lifeManager->maxHealth > BigDouble::Zero)
+        t = static_cast<float>(std::clamp((rawDamage / lifeManager->maxHealth).ToDouble() * 5.0, 0.0, 1.0));
+    const float e = t >= 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * t);
+    shaker->Shake(0.08f + 0.10f * e, 0.02f + 0.08f * e, engine::Mathf::RoundToInt(6.0f + 12.0f * e), 90.0f);
+}
+
+void EnemyMovement::TriggerScreenShake() {
+    if (ScreenShake* shaker = screenShake ? screenShake.get() : ScreenShake::Instance) shaker->Shake(0.14f, 0.04f, 10, 42);
+}
+
+namespace {
+DualVolumeControl* Hub(const engine::Ref<DualVolumeControl>& own) { return own ? own.get() : DualVolumeControl::Instance; }
+}  // namespace
+
+void EnemyMovement::PlayDragonStompSound() {
+    if (auto* s = Hub(soundPlayer)) s->PlayDragonStompSound();
+}
+void EnemyMovement::PlayDragonAttackSound() {
+    if (auto* s = Hub(soundPlayer)) s->PlayDragonAttackSound();
+}
+void EnemyMovement::PlayDragonDeadSound() {
+    if (auto* s = Hub(soundPlayer)) s->PlayDragonDeadSound();
+}
+void EnemyMovement::PlayBossDeathSound() {
+    if (auto* s = Hub(soundPlayer)) s->PlayBossDeathSound();
+}

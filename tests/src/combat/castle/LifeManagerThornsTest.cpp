@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "src/combat/CombatTestField.h"
+
+using engine::BigDouble;
+
+namespace {
+
+class CastleThorns : public vtest::CombatField {
+protected:
+    void Castle(double maxHealth) {
+        life->baseMaxHealth = maxHealth;
+        life->maxHealth = 0;
+        life->RecalculateMaxHealth();
+        life->currentHealth = maxHealth;
+    }
+    // What the enemy's intake makes of a thorns hit of that size.
+    double Received(EnemyMovement* e, double amount) {
+        const BigDouble before = e->currentHealth;
+        e->TakeDamage(amount, "Thorns");
+        return (before - e->currentHealth).ToDouble();
+    }
+    void Run(float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.05f) Frame(0.05f);
+    }
+};
+
+TEST_F(CastleThorns, CooldownHasAFloorOfOneSecond) {
+    const std::pair<int, float> cases[] = {{0, 15}, {5, 10}, {14, 1}, {20, 1}};
+    for (auto [reduction, seconds] : cases) {
+        life->SetThornsCooldownReduction(reduction);
+        EXPECT_FLOAT_EQ(life->CurrentThornsCooldown(), seconds) << reduction;
+    }
+}
+
+TEST_F(CastleThorns, GenerationGivesAStackAtOnceThenOnePerCooldownAndOffSpendsAll) {
+    life->SetThornsCooldownReduction(5);
+    life->SetThornsActive(true);
+    EXPECT_EQ(life->GetCurrentThornsStacks(), 1);
+    Run(9.9f);
+    EXPECT_EQ(life->GetCurrentThornsStacks(), 1);
+    Run(0.2f);
+    EXPECT_EQ(life->GetCurrentThornsStacks(), 2);
+    life->SetThornsActive(false);
+    EXPECT_EQ(life->GetCurrentThornsStacks(), 0);
+    Run(11);
+    EXPECT_EQ(life->GetCurrentThornsStacks(), 0);
+}
+
+TEST_F(CastleThorns, GainAtTheCapStillRaisesAndGrowthBonusMovesTheCap) {
+    std::pair<int, int> last{-1, -1};
+    auto sub = life->OnThornsStacksChanged.Subscribe([&](int c, int m) { last = {c, m}; });
+    life->GainThornsStacks(30);
+    life->GainThornsStacks(5);
+    EXPECT_EQ(last, (std::pair{30, 30}));
+    life->SetThornGrowthBonus(10);
+    life->GainThornsStacks(10);
+    EXPECT_EQ(last, (std::pair{40, 40}));
+    life->SetThornGrowthBonus(0);
+    EXPECT_EQ(last, (std::pair{30, 30}));
+}
+
+TEST_F(CastleThorns, HitsThatReachHealthSpendOneStackOnTheAttacker) {
+    Castle(1000);
+    EnemyMovement* e = ReadyWalker();
+    e->currentHealth = 1e9;
+    life->GainThornsStacks(3);
+    life->armorThornsDamagePercent = 50;
+    life->ApplyShield(100, false);
+    life->DeductLife(50, e);  // all in the shield
+    EXPECT_EQ(life->GetCurrentThornsStacks(), 3);
+    const BigDouble before = e->currentHealth;
+    life->DeductLife(100, e);  // 50 through: health 950
+    EXPECT_EQ(life->GetCurrentThornsStacks(), 2);
+    const double thorns = (before - e->currentHealth).ToDouble();
+    EXPECT_GT(thorns, 0);
+    EXPECT_NEAR(thorns, Received(e, 950 * 1.5), 1e-6);
+}
+
+TEST_F(CastleThorns, BulwarkSpendsTheStacksOnInvulnerabilityAndReflectsOnce) {
+    Castle(1000);
+    EnemyMovement* e = ReadyWalker();
+    e->currentHealth = 1e9;
+    life->SetThornedBulwarkBonus(50);
+    life->GainThornsStacks(12);
+    life->ActivateInvulnerability(5);
+    EXPECT_EQ(life->GetCurrentThornsStacks(), 0);
+    EXPECT_TRUE(life->thornedBulwarkWindowActive);
+    BigDouble before = e->currentHealth;
+    life->DeductLife(10, e);
+    const double reflected = (before - e->currentHealth).ToDouble();
+    EXPECT_GT(reflected, 0);
+    EXPECT_NEAR(reflected, Received(e, 1000 * 12 * 0.5), 1e-6);
+    EXPECT_DOUBLE_EQ(life->currentHealth.ToDouble(), 1000);
+    before = e->currentHealth;
+    life->DeductLife(10, e);  // no stacks gained since: nothing
+    EXPECT_EQ(e->currentHealth, before);
+}
+
+}  // namespace
