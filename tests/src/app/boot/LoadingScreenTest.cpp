@@ -34,7 +34,11 @@ protected:
     // Loads a scene of that name with the screen (configured before it starts).
     void Load(const char* sceneName, bool withSpawner, std::function<void(LoadingScreen&)> configure = {}) {
         engine::SceneManager::RegisterScene(1, sceneName, [this, withSpawner, configure](engine::Scene&) {
-            if (withSpawner) spawner = engine::GameObject::Create("EnemySpawner")->AddComponent<EnemySpawner>();
+            if (withSpawner) {
+                spawner = engine::GameObject::Create("EnemySpawner")->AddComponent<EnemySpawner>();
+                // Only the loading screen may start the run here.
+                spawner->autoStartGameOnSceneStart = false;
+            }
             auto* canvas = MyGame::BootUi::CreateOverlayCanvas("LoadingScreen", 30000, true);
             slider = MyGame::BootUi::CreateLoadingBar(&canvas->gameObject()->transform(), "LoadingBar", {0, 0}, {700, 40});
             screen = canvas->gameObject()->AddComponent<LoadingScreen>();
@@ -88,6 +92,7 @@ TEST_F(LoadingScreenTest, ReloadFillsInRandomStepsThenHoldsBeforeStartingTheRun)
     // Each step: a wait of 0.1 + 0.2 v seconds, then a rise of 0.05 + 0.1 v.
     random->Values({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
                     0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f});
+    engine::Time::SetTimeScale(0.5f);  // the bar runs on real time
     Load("TD", true);
     double took = RunToHidden();
 
