@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
 
@@ -123,6 +124,12 @@ void EnemySpawner::ApplyFirstBossGuideOnWake() {
         firstBossTutorialActive = true;
 }
 
+void EnemySpawner::OnEnable() {
+    if (spawnBossButton) bossButtonClickSub_ = spawnBossButton->onClick.Subscribe([this] { OnButtonClick(); });
+    if (autoProgressToggle)
+        autoProgressToggleSub_ = autoProgressToggle->onValueChanged.Subscribe([this](bool on) { OnAutoContinueToggle(on); });
+}
+
 void EnemySpawner::Start() {
     if (Instance != this) return;
     if (autoProgressToggle) {
@@ -154,6 +161,8 @@ void EnemySpawner::Update() {
 }
 
 void EnemySpawner::OnDisable() {
+    bossButtonClickSub_.Reset();
+    autoProgressToggleSub_.Reset();
     StopWaveSkipBannerRoutine();
     StopEternalPracticeIntro(false);
     ClearAllElitePortalBurstEffects();

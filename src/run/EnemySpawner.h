@@ -73,6 +73,7 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
     void OnDisable() override;
@@ -598,4 +599,7 @@ private:
     // One death hook per registered enemy, by object id.
     std::unordered_map<int, engine::Subscription> deathHooks_;
     engine::Subscription worldCompletedSub_;
+    // The boss button's click and the auto-continue toggle's change.
+    engine::Subscription bossButtonClickSub_;
+    engine::Subscription autoProgressToggleSub_;
 };

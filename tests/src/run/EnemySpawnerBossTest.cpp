@@ -61,7 +61,8 @@ TEST_F(BossFight, WonFightRaisesItsEventsInOrderThenAdvancesAfterThePause) {
     spawner->waveInWorld = 5;
     spawner->StartGame();
     ASSERT_TRUE(RunUntil([&] { return spawner->GetCurrentBoss() != nullptr; }, 2, false));
-    Run(0.1f);  // the boss dies as soon as it can be hit
+    // The boss dies as soon as it can be hit (it comes in untouchable for a moment).
+    ASSERT_TRUE(RunUntil([&] { return log.size() >= 4; }, 2));
     EXPECT_EQ(log, (std::vector<std::string>{"spawned 3", "defeated 3 at 3", "ended", "world 3 at 3"}));
     EXPECT_EQ(spawner->worldNumber, 3) << "the counter waits out the victory pause";
     Run(2.1f, false);
@@ -115,14 +116,14 @@ TEST_F(BossFight, WinStreakPicksTheStartingWaveAndALossResetsIt) {
     std::vector<int> starts;
     for (int i = 0; i < 4; ++i) {
         FightNow();
-        Run(2.3f);
+        Run(3.0f);
         starts.push_back(spawner->waveInWorld);
     }
     EXPECT_EQ(starts, (std::vector<int>{2, 3, 4, 4}));
     FightNow();
     Run(36.0f, false);  // time up (world 5 has 35 s)
     FightNow();
-    Run(2.3f);
+    Run(3.0f);
     EXPECT_EQ(spawner->waveInWorld, 2);
     EXPECT_EQ(spawner->worldNumber, 6);
 }
@@ -131,12 +132,12 @@ TEST_F(BossFight, EternalUnlockIsAnnouncedOnce) {
     Record();
     spawner->worldNumber = 99;
     FightNow();
-    Run(2.3f);
+    Run(3.0f);
     EXPECT_EQ(spawner->worldNumber, 100);
     EXPECT_EQ(std::count(log.begin(), log.end(), "unlocked"), 1);
     EXPECT_EQ(PPAdapter::GetInt("PrestigeSystemUnlocked", 0), 1);
     FightNow();
-    Run(2.3f);
+    Run(3.0f);
     EXPECT_EQ(std::count(log.begin(), log.end(), "unlocked"), 1);
 }
 

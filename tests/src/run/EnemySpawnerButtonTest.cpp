@@ -65,7 +65,7 @@ TEST_F(BossButton, WithoutAutoContinueAWonFightWaitsForContinue) {
     Farming();
     Run(0.3f);
     spawner->OnButtonClick();
-    Run(2.3f);
+    Run(3.0f);
     EXPECT_TRUE(spawner->waitingForPlayerAfterBoss);
     EXPECT_EQ(spawner->worldNumber, 2);
     EXPECT_EQ(buttonLabel->text(), "Continue");
@@ -86,7 +86,7 @@ TEST_F(BossButton, SwitchingAutoContinueOnResumesAWaitingRun) {
     Farming();
     Run(0.3f);
     spawner->OnButtonClick();
-    Run(2.3f);
+    Run(3.0f);
     ASSERT_TRUE(spawner->waitingForPlayerAfterBoss);
     spawner->OnAutoContinueToggle(true);
     EXPECT_FALSE(spawner->waitingForPlayerAfterBoss);

@@ -1,0 +1,276 @@
+// The run in the game scene: the field root and spawn areas, the boss kinds, the
+// spawner with its tuning and template lists, and the run's interface (world and
+// wave texts, boss timer, boss button, auto-continue toggle, gold), plus the
+// figures a headless run prints at exit.
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "app/format/NumberFormatter.h"
+#include "app/pools/PoolBootstrapper.h"
+#include "app/pools/PooledId.h"
+#include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyCatalog.h"
+#include "economy/GoldManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RunSummary.h"
+#include "engine/data/TextFormat.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
+#include "run/EnemySpawner.h"
+
+namespace {
+
+using MyGame::DataFile;
+
+const engine::Color kText{0.95f, 0.93f, 0.86f, 1.0f};
+const engine::Color kPanel{0.08f, 0.09f, 0.13f, 0.85f};
+const engine::Color kButton{0.78f, 0.2f, 0.18f, 1.0f};
+const engine::Color kTimerFill{0.98f, 0.73f, 0.25f, 1.0f};
+
+engine::RectTransform* Box(engine::GameObject* go, engine::Vector2 position, engine::Vector2 size) {
+    auto* rect = go->AddComponent<engine::RectTransform>();
+    rect->anchoredPosition = position;
+    rect->sizeDelta = size;
+    return rect;
+}
+
+engine::Label* MakeLabel(engine::Transform* parent, const std::string& name, const std::string& text, float size,
+                         engine::Vector2 position, engine::Vector2 box) {
+    auto* go = engine::GameObject::Create(name, parent);
+    Box(go, position, box);
+    auto* label = go->AddComponent<engine::Label>();
+    label->fontSize = size;
+    label->bold = true;
+    label->color = kText;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->raycastTarget = false;
+    label->SetText(text);
+    return label;
+}
+
+engine::Image* MakeImage(engine::Transform* parent, const std::string& name, engine::Color color, engine::Vector2 position,
+                         engine::Vector2 size, bool catchesTaps = false) {
+    auto* go = engine::GameObject::Create(name, parent);
+    Box(go, position, size);
+    auto* image = go->AddComponent<engine::Image>();
+    image->color = color;
+    image->raycastTarget = catchesTaps;
+    return image;
+}
+
+engine::Collider2D* MakeArea(const DataFile& data, const std::string& key, engine::Vector2 centre, engine::Vector2 size) {
+    auto* go = engine::GameObject::Create(key == "spawnPanel" ? "SpawnPanel" : "PortalSpawnPanel");
+    go->transform().SetPosition({data.Get(key + ".x", centre.x), data.Get(key + ".y", centre.y), 0});
+    auto* box = go->AddComponent<engine::BoxCollider2D>();
+    box->size = {data.Get(key + ".width", size.x), data.Get(key + ".height", size.y)};
+    box->isTrigger = true;
+    box->SetEnabled(false);  // only an area to draw points in; it takes no part in physics
+    return box;
+}
+
+// The boss kinds join the field's enemy kinds, so the catalog builds them all alike.
+void AddBossKinds(const DataFile& bosses) {
+    DataFile enemies("enemies.json");
+    nlohmann::json merged = {{"kinds", nlohmann::json::array()}};
+    for (const auto& k : enemies.Array("kinds")) merged["kinds"].push_back(k);
+    bool added = false;
+    for (const auto& k : bosses.Array("kinds")) {
+        std::string id = k.value("id", std::string());
+        if (id.empty() || EnemyCatalog::GetTemplate(id)) continue;
+        merged["kinds"].push_back(k);
+        added = true;
+    }
+    if (!added) return;
+    EnemyCatalog::Build(DataFile::FromText("enemies.json + bosses.json", merged.dump()));
+    // Templates already handed to the pool list were rebuilt: hand over the new ones.
+    if (auto* prewarm = engine::FindObjectOfType<PoolBootstrapper>(true)) {
+        for (auto& entry : prewarm->prefabs) {
+            auto* id = entry ? entry->GetComponent<PooledId>() : nullptr;
+            if (!id) continue;
+            for (const auto& kind : EnemyCatalog::Kinds())
+                if (kind.poolTag == id->tag && kind.prefab) entry = kind.prefab;
+        }
+    }
+}
+
+EnemySpawner::TemplateList Templates(const DataFile& data, const std::string& key) {
+    EnemySpawner::TemplateList out;
+    for (const auto& id : data.Array(key)) {
+        std::string name = id.is_string() ? id.get<std::string>() : std::string();
+        engine::GameObject* t = EnemyCatalog::GetTemplate(name);
+        if (!t) data.Warn(key, "unknown enemy kind \"" + name + "\"; left empty");
+        out.emplace_back(t);
+    }
+    return out;
+}
+
+std::vector<int> Ints(const DataFile& data, const std::string& key) {
+    std::vector<int> out;
+    for (const auto& v : data.Array(key)) out.push_back(v.is_number_integer() ? v.get<int>() : 0);
+    return out;
+}
+
+void ApplyTuning(EnemySpawner& s, const DataFile& run, const DataFile& spawn) {
+    s.baseEnemies = run.Get("waves.baseEnemies", s.baseEnemies);
+    s.betweenEnemies = run.Get("waves.betweenEnemies", s.betweenEnemies);
+    s.waveInterval = run.Get("waves.waveInterval", s.waveInterval);
+    s.bossWaveInterval = run.Get("waves.bossWaveInterval", s.bossWaveInterval);
+    s.eternalWaveInterval = run.Get("waves.eternalWaveInterval", s.eternalWaveInterval);
+    s.normalEnemyVariety = run.Get("waves.normalEnemyVariety", s.normalEnemyVariety);
+    s.bigEnemyVariety = run.Get("waves.bigEnemyVariety", s.bigEnemyVariety);
+    s.enableWaveFourSpawnRamp = run.Get("waves.enableWaveFourSpawnRamp", s.enableWaveFourSpawnRamp);
+    s.waveFourSpawnRampPower = run.Get("waves.waveFourSpawnRampPower", s.waveFourSpawnRampPower);
+    s.waveFourSpawnRampEndDelayMultiplier =
+        run.Get("waves.waveFourSpawnRampEndDelayMultiplier", s.waveFourSpawnRampEndDelayMultiplier);
+    s.autoStartGameOnSceneStart = run.Get("startup.autoStartGameOnSceneStart", s.autoStartGameOnSceneStart);
+    s.waitForCloudPrefsSnapshotOnStartup =
+        run.Get("startup.waitForCloudPrefsSnapshotOnStartup", s.waitForCloudPrefsSnapshotOnStartup);
+    s.startupCloudPrefsWaitTimeout = run.Get("startup.startupCloudPrefsWaitTimeout", s.startupCloudPrefsWaitTimeout);
+    s.prewarmEnemyPoolsOnStartup = run.Get("startup.prewarmEnemyPoolsOnStartup", s.prewarmEnemyPoolsOnStartup);
+    s.startupPrewarmInstantiatesPerFrame =
+        run.Get("startup.startupPrewarmInstantiatesPerFrame", s.startupPrewarmInstantiatesPerFrame);
+    s.bossButtonTapGuardSeconds = run.Get("bossButton.bossButtonTapGuardSeconds", s.bossButtonTapGuardSeconds);
+    s.firstBossPointerRequiredAttackLevel =
+        run.Get("bossButton.firstBossPointerRequiredAttackLevel", s.firstBossPointerRequiredAttackLevel);
+    s.bossTimeoutTextDuration = run.Get("texts.bossTimeoutTextDuration", s.bossTimeoutTextDuration);
+    s.waveBannerFadeIn = run.Get("texts.waveBannerFadeIn", s.waveBannerFadeIn);
+    s.waveBannerHold = run.Get("texts.waveBannerHold", s.waveBannerHold);
+    s.waveBannerFadeOut = run.Get("texts.waveBannerFadeOut", s.waveBannerFadeOut);
+
+    s.gateEnemyPrefabsByWorldNumber = spawn.Get("gateEnemyPrefabsByWorldNumber", s.gateEnemyPrefabsByWorldNumber);
+    s.enemyPrewarmLookaheadWorlds = spawn.Get("enemyPrewarmLookaheadWorlds", s.enemyPrewarmLookaheadWorlds);
+    s.normalEnemyUnlockWorlds = Ints(spawn, "normalEnemyUnlockWorlds");
+    s.bigEnemyUnlockWorlds = Ints(spawn, "bigEnemyUnlockWorlds");
+    s.eliteEnemyUnlockWorlds = Ints(spawn, "eliteEnemyUnlockWorlds");
+    s.maxConcurrentNonBossEnemies = spawn.Get("maxConcurrentNonBossEnemies", s.maxConcurrentNonBossEnemies);
+    auto range = spawn.Array("nonBossSpawnSpeedMultiplierRange");
+    if (range.size() == 2 && range[0].is_number() && range[1].is_number())
+        s.nonBossSpawnSpeedMultiplierRange = {range[0].get<float>(), range[1].get<float>()};
+    const std::string p = "crowdPressure.";
+    s.enableCrowdPressureSpeedup = spawn.Get(p + "enableCrowdPressureSpeedup", s.enableCrowdPressureSpeedup);
+    s.crowdPressureStartCount = spawn.Get(p + "crowdPressureStartCount", s.crowdPressureStartCount);
+    s.crowdPressureEnemiesPerStage = spawn.Get(p + "crowdPressureEnemiesPerStage", s.crowdPressureEnemiesPerStage);
+    s.overflowStacksPerStage = spawn.Get(p + "overflowStacksPerStage", s.overflowStacksPerStage);
+    s.maxOverflowStages = spawn.Get(p + "maxOverflowStages", s.maxOverflowStages);
+    s.overflowStackIntervalSeconds = spawn.Get(p + "overflowStackIntervalSeconds", s.overflowStackIntervalSeconds);
+    s.overflowMoveSpeedPerStage = spawn.Get(p + "overflowMoveSpeedPerStage", s.overflowMoveSpeedPerStage);
+    s.overflowAnimationSpeedPerStage = spawn.Get(p + "overflowAnimationSpeedPerStage", s.overflowAnimationSpeedPerStage);
+    s.overflowSpawnDelayReductionPerStage =
+        spawn.Get(p + "overflowSpawnDelayReductionPerStage", s.overflowSpawnDelayReductionPerStage);
+    s.minOverflowSpawnDelayMultiplier = spawn.Get(p + "minOverflowSpawnDelayMultiplier", s.minOverflowSpawnDelayMultiplier);
+    s.overflowStackDecayPerSecond = spawn.Get(p + "overflowStackDecayPerSecond", s.overflowStackDecayPerSecond);
+    s.overflowStacksRecoveredPerSpawn = spawn.Get(p + "overflowStacksRecoveredPerSpawn", s.overflowStacksRecoveredPerSpawn);
+}
+
+// The run's interface under the main canvas (reference 1080 x 1920, centred).
+void BuildHud(EnemySpawner& s) {
+    engine::GameObject* canvas = engine::GameObject::FindWithTag("MainCanvas");
+    if (!canvas) return;
+    auto* root = &canvas->transform();
+
+    s.worldStageText = MakeLabel(root, "WorldStageText", "", 64, {0, 860}, {900, 150});
+    s.stageText = MakeLabel(root, "StageText", "", 40, {0, 790}, {600, 60});
+    s.stageText->gameObject()->SetActive(false);
+    s.waveText = MakeLabel(root, "WaveText", "", 80, {0, 420}, {800, 120});
+    s.waveText->gameObject()->SetActive(false);
+    s.victoryText = MakeLabel(root, "VictoryText", "", 96, {0, 240}, {900, 140});
+    s.victoryText->gameObject()->SetActive(false);
+
+    auto* timerBack = MakeImage(root, "BossTimerBackground", kPanel, {0, 700}, {420, 110});
+    s.bossTimerBackground = timerBack->gameObject();
+    s.bossTimerBackground->SetActive(false);
+    s.bossTimerText = MakeLabel(root, "BossTimerText", "", 60, {0, 712}, {400, 80});
+    s.bossTimerText->gameObject()->SetActive(false);
+    auto* fill = MakeImage(root, "BossTimerFill", kTimerFill, {0, 652}, {400, 18});
+    fill->type = engine::Image::Type::Filled;
+    fill->fillMethod = engine::Image::FillMethod::Horizontal;
+    s.bossTimerFillImage = fill;
+    fill->gameObject()->SetActive(false);
+
+    auto* screen = MakeImage(root, "BossFightScreen", engine::Color{0.0f, 0.0f, 0.0f, 0.35f}, {0, 380}, {1080, 220});
+    s.BossFightScreen = screen->gameObject();
+    s.bossFightScreenTitle = MakeLabel(&screen->gameObject()->transform(), "Title", "Boss Fight", 110, {0, 0}, {1000, 180});
+    s.BossFightScreen->SetActive(false);
+
+    auto* buttonImage = MakeImage(root, "SpawnBossButton", kButton, {330, -640}, {340, 120}, true);
+    auto* button = buttonImage->gameObject()->AddComponent<engine::Button>();
+    button->SetTargetGraphic(buttonImage);
+    MakeLabel(&buttonImage->gameObject()->transform(), "Label", EnemySpawner::BossButtonLabelFightBoss, 48, {0, 0},
+              {320, 100});
+    s.spawnBossButton = button;
+    buttonImage->gameObject()->SetActive(false);
+
+    auto* toggleImage = MakeImage(root, "AutoProgressToggle", kPanel, {330, -510}, {340, 90}, true);
+    auto* toggle = toggleImage->gameObject()->AddComponent<engine::Toggle>();
+    toggle->SetTargetGraphic(toggleImage);
+    auto* check = MakeImage(&toggleImage->gameObject()->transform(), "Checkmark", kTimerFill, {-130, 0}, {50, 50});
+    toggle->SetGraphic(check);
+    MakeLabel(&toggleImage->gameObject()->transform(), "Label", "Auto", 40, {30, 0}, {220, 80});
+    toggle->SetIsOnWithoutNotify(true);
+    s.autoProgressToggle = toggle;
+    toggleImage->gameObject()->SetActive(false);
+
+    if (GoldManager* gold = GoldManager::Instance) {
+        gold->goldText = MakeLabel(root, "GoldText", "", 56, {-330, 860}, {380, 90});
+        gold->goldText->color = engine::Color{1.0f, 0.84f, 0.3f, 1.0f};
+        gold->UpdateGoldText();
+    }
+}
+
+void RegisterSummary() {
+    engine::RunSummary::Add("world", [] {
+        return EnemySpawner::Instance ? engine::text::FormatInt(EnemySpawner::Instance->worldNumber) : std::string("-");
+    });
+    engine::RunSummary::Add("wave", [] {
+        return EnemySpawner::Instance ? engine::text::FormatInt(EnemySpawner::Instance->waveInWorld) : std::string("-");
+    });
+    engine::RunSummary::Add("gold", [] {
+        return GoldManager::Instance ? NumberFormatter::FormatCurrency(GoldManager::Instance->currentGold) : std::string("-");
+    });
+    engine::RunSummary::Add("kills", [] {
+        return EnemySpawner::Instance ? engine::text::FormatInt(EnemySpawner::Instance->killsThisRun) : std::string("-");
+    });
+}
+
+MyGame::ScenePart runField("TD", 200, "RunField", [](engine::Scene&) {
+    DataFile spawn("spawn.json");
+    DataFile bosses("bosses.json");
+    AddBossKinds(bosses);
+
+    auto* fieldRoot = engine::GameObject::Create("World");
+    engine::Collider2D* panel = MakeArea(spawn, "spawnPanel", {2.2f, 0.6f}, {1.0f, 4.4f});
+    engine::Collider2D* portalPanel = MakeArea(spawn, "portalSpawnPanel", {1.9f, 0.6f}, {0.8f, 3.6f});
+
+    auto* go = engine::GameObject::Create("EnemySpawner");
+    go->SetActive(false);  // set up before it wakes and loads the run
+    auto* spawner = go->AddComponent<EnemySpawner>();
+    ApplyTuning(*spawner, DataFile("run.json"), spawn);
+    spawner->world = fieldRoot;
+    spawner->spawnPanel = panel;
+    spawner->portalSpawnPanel = portalPanel;
+    spawner->enemyPrefabs = Templates(spawn, "enemyPrefabs");
+    spawner->bigEnemyPrefabs = Templates(spawn, "bigEnemyPrefabs");
+    spawner->elitePrefabs = Templates(spawn, "elitePrefabs");
+    spawner->bossPrefabs = Templates(bosses, "bossPrefabs");
+    spawner->specialBossPrefabs = Templates(bosses, "specialBossPrefabs");
+    spawner->midBossPrefabs = Templates(bosses, "midBossPrefabs");
+    spawner->prestigeBossPrefabs = Templates(bosses, "prestigeBossPrefabs");
+    if (auto* life = engine::FindObjectOfType<LifeManager>(true)) {
+        spawner->lifeManager = life;
+        life->enemySpawner = spawner;  // the castle woke before the run existed
+    }
+    BuildHud(*spawner);
+    go->SetActive(true);
+    if (GoldManager* gold = GoldManager::Instance) gold->enemySpawner = spawner;
+    RegisterSummary();
+});
+
+}  // namespace
