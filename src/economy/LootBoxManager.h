@@ -19,6 +19,14 @@ public:
 
     void SpawnLootBox(engine::Vector3 position, LootBox::LootBoxTier tier);
 
+    // The loot-box thief state: the open streak and today's thief appearances.
+    static constexpr const char* SpecialEnemyOpenStreakKey = "SpecialEnemy_OpenStreak";
+    int specialEnemyOpenStreak = 0;
+    int specialEnemySpawnsToday = 0;
+    int maxSpecialEnemySpawnsPerDay = 3;
+    // A thief that escaped without releasing anything gives its appearance back.
+    void RefundSpecialEnemySpawn(int previousOpenStreak);
+
     void Awake() override;
     void OnDestroy() override;
 };

@@ -187,6 +187,7 @@ void EnemyMovement::ResetForSpawn() {
     dragonDamageReductionActive = false;
     lastDamageSourceId.clear();
     ResetEternalPhaseState();
+    ResetSpecialRoleState();
 
     ClearStatusEffects();
 
@@ -229,6 +230,7 @@ void EnemyMovement::ClearStatusEffects() {
 
 void EnemyMovement::Start() {
     if (isPassiveEventEnemy) ConfigurePassiveEventPatrol();
+    if (isSpecialEnemy) BeginSpecialEnemyFlee();
     if (isElite) {
         engine::Vector3 s = transform().localScale();
         maxScale = {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};

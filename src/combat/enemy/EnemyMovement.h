@@ -441,10 +441,37 @@ public:
     bool TryStartEternalIntermission(const engine::BigDouble& /*previousHealth*/) { return false; }
     void KillTrackedAddsAndCleanupPhase() { eternalPhaseActive = false; }
     void ResetEternalPhaseState();
-    // Special roles.
-    void ConfigurePassiveEventPatrol() {}
-    void StepPassiveEventPatrol() {}
-    void StepSpecialEnemyFlee() {}
+    // Special roles (EnemyMovementSpecial.cpp): the overflow portal and its releases,
+    // event enemies, the intro dummy, patrols and the loot-box thief.
+    engine::Vector2 leftPosition{}, rightPosition{}, currentTarget{};
+    bool movingRight = true;
+    int specialEnemySpawnStreakSnapshot = 0;
+    bool isMovingAway = false;
+    float moveAwayTimer = 0;
+    float moveAwayDuration = 2.76f;
+    bool specialEnemyEscapeHandled = false;
+    engine::Ref<engine::GameObject> specialEnemyEscapeFallbackPrefab;
+    float specialEnemyEscapeRewardFraction = 0.5f;
+    float specialEnemyEscapeRewardFractionMax = 1.5f;
+    int specialEnemyEscapeImmediateFallbackCount = 2;
+    engine::Vector2 specialEnemyEscapeSpawnDelayRange{0.12f, 0.2f};
+    engine::Vector2 specialEnemyEscapeMoveSpeedMultiplierRange{0.9f, 1.15f};
+    int lastEscapeFallbackCount = 0;  // enemies the run loop placed or scheduled at the last escape
+    void ConfigureAsOverflowPortal(const engine::BigDouble& health);
+    void SetOverflowPortalMaxHealth(const engine::BigDouble& newMaxHealth, bool keepMissingHealth);
+    void ConfigureAsOverflowPortalSpawn(const engine::BigDouble& health);
+    void ConfigureAsOneShotEventEnemy();
+    void ConfigureAsEternalIntroDummy(const engine::BigDouble& health, bool suppressRewards);
+    void ConfigurePassiveEventPatrol();
+    void SetSpecialEnemySpawnSnapshot(int snapshot) { specialEnemySpawnStreakSnapshot = snapshot; }
+    engine::Routine EndCastleGracePeriod(float seconds);
+    // The thief's start: scale-in, fleeing and the castle grace period.
+    void BeginSpecialEnemyFlee();
+    void StepPassiveEventPatrol();
+    void StepSpecialEnemyFlee();
+    void HandleSpecialEnemyEscape();
+    // Clears the role state of the previous spawn.
+    void ResetSpecialRoleState();
     // Attacks on the castle (EnemyMovementAttack.cpp).
     // Launches a pooled shot at the castle; its hit size is fixed now, not on arrival.
     void PerformRangedAttack();
