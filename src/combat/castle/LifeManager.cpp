@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "combat/archer/TargetManager.h"
+#include "combat/castle/CastleHealthBar.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/Label.h"
 #include "eternal/EternalRunModifierService.h"
 #include "flask/LegendaryCodexManager.h"
 #include "run/EnemySpawner.h"
@@ -47,7 +50,10 @@ void LifeManager::RecalculateFlaskMultiplier() {
         BigDouble(1.0f + std::max(0.0f, flaskMaxHealthPermanentBonus) + std::max(0.0f, flaskMaxHealthTemporaryBonus));
 }
 
-void LifeManager::UpdateUI() { ++uiRefreshes; }
+void LifeManager::UpdateUI() {
+    ++uiRefreshes;
+    if (healthBar) healthBar->UpdateHealthBar();
+}
 
 // --- armour and reductions ---------------------------------------------------------
 
@@ -158,6 +164,7 @@ void LifeManager::ApplyBossLifeRegenDebuffHit(EnemyMovement* attacker) {
 
 void LifeManager::PlayerDied() {
     ++deathsHandled;
+    if (TargetManager::Instance) TargetManager::Instance->ClearTarget();
     EnemySpawner* run = enemySpawner.get();
     if (run && (run->isPrestigeBoost || run->prestigeSuspended)) {
         run->SuspendPrestigeAndShowRevivePanel(this);
@@ -167,18 +174,21 @@ void LifeManager::PlayerDied() {
         run->gameOver = true;
         run->GameOver();
     }
+    ShowGameOverFeedbackNow();
     RestoreHealthAfterGameOver();
-    if (isActiveAndEnabled()) StartRoutine(GameOverFeedback());
+    if (isActiveAndEnabled()) GameOverTextCoroutine = StartRoutine(GameOverFeedback());
 }
 
 void LifeManager::RestoreHealthAfterGameOver() {
     currentHealth = maxHealth;
     LifeChanged.Raise(currentHealth);
     UpdateUI();
+    if (healthBar) healthBar->SnapToCurrentHealth();
 }
 
 engine::Routine LifeManager::GameOverFeedback() {
     co_await engine::WaitForSeconds(0.5f);
+    if (suppressGameOverPanelThisRun && gameOverText) gameOverText->gameObject()->SetActive(false);
     if (enemySpawner) enemySpawner->CompleteGameOverRecovery();
 }
 
@@ -334,6 +344,7 @@ void LifeManager::Awake() {
     maxHealth = baseMaxHealth;
     currentHealth = baseMaxHealth;
     baseMaxThornsStacks = maxThornsStacks;
+    WakeGameOverPanel();
 }
 
 void LifeManager::Start() {
@@ -344,6 +355,7 @@ void LifeManager::Start() {
             [this](LegendaryPrefix) { RecalculateCodexFlatHpBonus(); });
     RecalculateCodexFlatHpBonus();
     StartTimedRoutines();
+    StartGameOverPanel();
 }
 
 void LifeManager::OnDestroy() { codexSub_.Reset(); }

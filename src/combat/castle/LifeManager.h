@@ -14,6 +14,13 @@
 class EnemyMovement;
 class EnemySpawner;
 class ThornsStackVisuals;
+class CastleHealthBar;
+namespace engine {
+class Button;
+class Label;
+class PanelGroup;
+class Toggle;
+}  // namespace engine
 
 class LifeManager : public engine::Behaviour<LifeManager> {
 public:
@@ -178,6 +185,28 @@ public:
     void ApplyDamageReduction(float reductionPercent, float duration);
     void HealOverTime(const engine::BigDouble& totalAmount, float duration);
 
+    // --- game-over panel and the castle bar (LifeManagerGameOver.cpp) ---
+    static constexpr const char* GameOverPanelPrefKey = "HideGameOverPanel";
+    static constexpr const char* GameOverTextValue = "Grow stronger!";
+    engine::Ref<engine::GameObject> gameOverPanel;
+    engine::Ref<engine::PanelGroup> gameOverPanelAlpha;
+    engine::Ref<engine::Button> gameOverOkButton;
+    engine::Ref<engine::Button> gameOverBackgroundCloseButton;
+    engine::Ref<engine::Toggle> dontShowAgainToggle;
+    engine::Ref<engine::Label> gameOverText;
+    bool suppressGameOverPanelThisRun = false;
+    bool dontShowAgainPendingChoice = false;
+    engine::RoutineHandle GameOverTextCoroutine;
+    engine::Ref<CastleHealthBar> healthBar;
+    void ShowGameOverPanel();
+    void HideGameOverPanel();
+    void OnGameOverOkClicked();
+    void OnDontShowAgainToggleChanged(bool isOn) { dontShowAgainPendingChoice = isOn; }
+    // The first part of the game-over feedback, inside the fatal hit: panel or text.
+    void ShowGameOverFeedbackNow();
+    void WakeGameOverPanel();
+    void StartGameOverPanel();
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
@@ -199,4 +228,5 @@ private:
     void RedrawThornsSprites();
     int potionGeneration_ = 0;
     engine::Subscription codexSub_;
+    engine::Subscription okSub_, backgroundSub_, toggleSub_;
 };

@@ -1,0 +1,149 @@
+// The castle's screen pieces in the game scene: its health bar, the fog flash,
+// the game-over panel and text, and the enemy shot with its burst effect.
+#include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "app/pools/PoolManager.h"
+#include "combat/castle/CastleHealthBar.h"
+#include "combat/castle/LifeManager.h"
+#include "combat/enemy/Projectile.h"
+#include "combat/feedback/ScreenFlash.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
+
+namespace {
+
+using engine::Color;
+using engine::UiFactory;
+
+engine::Slider* BarSlider(const char* name, engine::Transform* parent, Color fill, engine::Vector2 pos, engine::Vector2 size) {
+    engine::Slider* s = UiFactory::CreateSlider(name, parent);
+    s->interactable = false;
+    auto* rect = engine::RectTransform::Of(s->gameObject());
+    rect->anchorMin = rect->anchorMax = {0.5f, 1.0f};
+    rect->anchoredPosition = pos;
+    rect->sizeDelta = size;
+    if (auto* background = s->transform().Find("Background"))
+        if (auto* img = background->gameObject()->GetComponent<engine::Image>()) img->color = Color{0, 0, 0, 0};
+    if (s->fillRect())
+        if (auto* img = s->fillRect()->gameObject()->GetComponent<engine::Image>()) img->color = fill;
+    return s;
+}
+
+engine::Image* FillOf(engine::Slider* s) {
+    return s->fillRect() ? s->fillRect()->gameObject()->GetComponent<engine::Image>() : nullptr;
+}
+
+MyGame::ScenePart castleUi("TD", 60, "CastleUi", [](engine::Scene&) {
+    MyGame::DataFile data("castle.json");
+    LifeManager* life = engine::FindObjectOfType<LifeManager>(true);
+    engine::Canvas* canvas = UiFactory::CreateCanvas("CastleUI", 60);
+    engine::Transform* root = &canvas->transform();
+
+    // Health bar: a dark frame, then shield, trailing and health sliders in drawing order.
+    const engine::Vector2 pos{0, data.Get("healthBar.y", -150.0f)};
+    const engine::Vector2 size{data.Get("healthBar.width", 420.0f), data.Get("healthBar.height", 34.0f)};
+    auto* frame = UiFactory::CreateImage("CastleHealthFrame", root, Color{0.08f, 0.08f, 0.1f, 0.85f});
+    auto* frameRect = engine::RectTransform::Of(frame->gameObject());
+    frameRect->anchorMin = frameRect->anchorMax = {0.5f, 1.0f};
+    frameRect->anchoredPosition = pos;
+    frameRect->sizeDelta = size + engine::Vector2{8, 8};
+    engine::Slider* shield = BarSlider("CastleShieldSlider", root, Color{0.35f, 0.75f, 1.0f, 1}, pos, size);
+    engine::Slider* trailing = BarSlider("CastleTrailingSlider", root, CastleHealthBar::TrailingColor, pos, size);
+    engine::Slider* health = BarSlider("CastleHealthSlider", root, CastleHealthBar::HighColor, pos, size);
+    auto* barObject = engine::GameObject::Create("CastleHealthBar");
+    barObject->transform().SetParent(root, false);
+    barObject->SetActive(false);
+    auto* bar = barObject->AddComponent<CastleHealthBar>();
+    bar->healthSlider = health;
+    bar->trailingHealthSlider = trailing;
+    bar->shieldSlider = shield;
+    bar->fillImage = FillOf(health);
+    bar->trailingFillImage = FillOf(trailing);
+    bar->trailingSpeed = data.Get("healthBar.trailingSpeed", bar->trailingSpeed);
+    bar->lifeManager = life;
+    barObject->SetActive(true);
+    if (life) life->healthBar = bar;
+
+    // Fog flash over the whole screen, resting clear.
+    auto* fog = UiFactory::CreateImage("FogFlash", root, Color{1, 1, 1, 0});
+    auto* fogRect = engine::RectTransform::Of(fog->gameObject());
+    fogRect->StretchToParent();
+    fog->raycastTarget = false;
+    auto* flashObject = engine::GameObject::Create("ScreenFlash");
+    flashObject->SetActive(false);
+    flashObject->AddComponent<ScreenFlash>()->fogImage = fog;
+    flashObject->SetActive(true);
+
+    // "Grow stronger!" text, hidden until a death with the panel switched off.
+    engine::Label* text = UiFactory::CreateLabel("GameOverText", root, "", 54);
+    auto* textRect = engine::RectTransform::Of(text->gameObject());
+    textRect->sizeDelta = {600, 90};
+    text->gameObject()->SetActive(false);
+
+    // Game-over panel: a tappable dim background, a box with OK and the switch.
+    auto* panel = UiFactory::CreateNode("GameOverPanel", root);
+    panel->StretchToParent();
+    auto* group = panel->gameObject()->AddComponent<engine::PanelGroup>();
+    engine::Button* background = UiFactory::CreateButton("GameOverBackground", &panel->transform(), "");
+    engine::RectTransform::Of(background->gameObject())->StretchToParent();
+    if (auto* img = background->gameObject()->GetComponent<engine::Image>()) img->color = Color{0, 0, 0, 0.6f};
+    auto* box = UiFactory::CreateImage("GameOverBox", &panel->transform(), Color{0.16f, 0.12f, 0.1f, 0.95f});
+    engine::RectTransform::Of(box->gameObject())->sizeDelta = {520, 360};
+    engine::Label* title = UiFactory::CreateLabel("GameOverTitle", &box->transform(), "The castle fell", 44);
+    engine::RectTransform::Of(title->gameObject())->anchoredPosition = {0, 110};
+    engine::RectTransform::Of(title->gameObject())->sizeDelta = {480, 70};
+    engine::Toggle* toggle = UiFactory::CreateToggle("DontShowAgain", &box->transform(), false);
+    engine::RectTransform::Of(toggle->gameObject())->anchoredPosition = {-150, 0};
+    engine::RectTransform::Of(toggle->gameObject())->sizeDelta = {50, 50};
+    engine::Label* toggleText = UiFactory::CreateLabel("DontShowAgainLabel", &box->transform(), "Don't show again", 30);
+    engine::RectTransform::Of(toggleText->gameObject())->anchoredPosition = {40, 0};
+    engine::RectTransform::Of(toggleText->gameObject())->sizeDelta = {320, 50};
+    engine::Button* ok = UiFactory::CreateButton("GameOverOk", &box->transform(), "OK");
+    engine::RectTransform::Of(ok->gameObject())->anchoredPosition = {0, -110};
+    engine::RectTransform::Of(ok->gameObject())->sizeDelta = {200, 70};
+    group->alpha = 0;
+    panel->gameObject()->SetActive(false);
+    if (life) {
+        life->gameOverPanel = panel->gameObject();
+        life->gameOverPanelAlpha = group;
+        life->gameOverOkButton = ok;
+        life->gameOverBackgroundCloseButton = background;
+        life->dontShowAgainToggle = toggle;
+        life->gameOverText = text;  // wired before the castle's first Start
+    }
+});
+
+// The ranged enemies' shot and its burst, both pooled.
+MyGame::ScenePart enemyShots("TD", 61, "EnemyShots", [](engine::Scene&) {
+    PoolManager* pools = PoolManager::Instance;
+    if (!pools) return;
+    auto* shot = engine::GameObject::CreateTemplate("Projectile");
+    auto* body = shot->AddComponent<engine::Rigidbody2D>();
+    body->bodyType = engine::RigidbodyType2D::Kinematic;
+    auto* circle = shot->AddComponent<engine::CircleCollider2D>();
+    circle->radius = 0.08f;
+    circle->isTrigger = true;
+    auto* look = shot->AddComponent<engine::SpriteRenderer>();
+    look->SetSprite("diamond");
+    look->color = Color{0.85f, 0.3f, 0.9f, 1};
+    look->sortingLayerName = "layer1";
+    shot->transform().SetLocalScale({0.18f, 0.1f, 1});
+    shot->AddComponent<Projectile>();
+    pools->EnsurePool("Projectile", shot, 8, true);
+
+    auto* burst = engine::GameObject::CreateTemplate("DestructionEffect");
+    auto* ps = burst->AddComponent<engine::ParticleSystem>();
+    ps->main.duration = 0.2f;
+    ps->main.startLifetime = 0.3f;
+    ps->main.loop = false;
+    ps->main.playOnAwake = false;
+    pools->EnsurePool("DestructionEffect", burst, 6, true);
+});
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "app/save/PPAdapter.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/UiFactory.h"
+#include "src/combat/CombatTestField.h"
+
+namespace {
+
+class CastleGameOver : public vtest::CombatField {
+protected:
+    void SetUp() override {
+        CombatField::SetUp();
+        MyGame::PPAdapter::DeleteKey(LifeManager::GameOverPanelPrefKey);
+        Wire();
+    }
+    // The panel pieces, then the castle's start-up steps as a fresh scene takes them.
+    void Wire() {
+        auto* ui = engine::UiFactory::CreateCanvas("UI", 60);
+        auto* panel = engine::UiFactory::CreateNode("Panel", &ui->transform());
+        group = panel->gameObject()->AddComponent<engine::PanelGroup>();
+        life->gameOverPanel = panel->gameObject();
+        life->gameOverOkButton = engine::UiFactory::CreateButton("Ok", &panel->transform(), "OK");
+        life->gameOverBackgroundCloseButton = engine::UiFactory::CreateButton("Back", &panel->transform(), "");
+        toggle = engine::UiFactory::CreateToggle("Toggle", &panel->transform(), false);
+        life->dontShowAgainToggle = toggle;
+        text = engine::UiFactory::CreateLabel("Text", &ui->transform(), "");
+        text->gameObject()->SetActive(false);
+        life->gameOverText = text;
+        life->WakeGameOverPanel();
+        life->StartGameOverPanel();
+    }
+    void Fall() { life->DeductLife(life->maxHealth * 10, nullptr); }
+    engine::PanelGroup* group = nullptr;
+    engine::Toggle* toggle = nullptr;
+    engine::Label* text = nullptr;
+};
+
+TEST_F(CastleGameOver, PanelFirstThenTheSavedChoiceShowsOnlyTheText) {
+    EXPECT_FALSE(life->gameOverPanel->activeSelf());
+    Fall();
+    EXPECT_EQ(life->currentHealth, life->maxHealth);  // refilled in the same frame
+    EXPECT_TRUE(spawner->gameOver);
+    EXPECT_TRUE(life->gameOverPanel->activeSelf());
+    EXPECT_FLOAT_EQ(group->alpha, 1);
+    EXPECT_FALSE(text->gameObject()->activeSelf());
+
+    toggle->SetIsOn(true);
+    life->gameOverOkButton->onClick.Raise();
+    EXPECT_FALSE(life->gameOverPanel->activeSelf());
+    EXPECT_EQ(MyGame::PPAdapter::GetInt(LifeManager::GameOverPanelPrefKey, 0), 1);
+    Frames(40);
+    EXPECT_FALSE(spawner->gameOver);  // recovered after half a second
+    Frames(100);                      // past the game over's invulnerability
+
+    // A later death, also after a fresh start, shows only the text for half a second.
+    life->suppressGameOverPanelThisRun = false;
+    life->StartGameOverPanel();
+    EXPECT_TRUE(toggle->isOn());
+    Fall();
+    EXPECT_FALSE(life->gameOverPanel->activeSelf());
+    EXPECT_TRUE(text->gameObject()->activeSelf());
+    EXPECT_EQ(text->text(), "Grow stronger!");
+    EXPECT_EQ(text->color, (engine::Color{1, 0, 0, 1}));
+    Frames(40);
+    EXPECT_FALSE(text->gameObject()->activeSelf());
+}
+
+TEST_F(CastleGameOver, OkWithTheSwitchOffDeletesTheKeyAndTheBackgroundSavesNothing) {
+    MyGame::PPAdapter::SetInt(LifeManager::GameOverPanelPrefKey, 1);
+    life->StartGameOverPanel();
+    life->suppressGameOverPanelThisRun = false;
+    life->ShowGameOverPanel();
+    toggle->SetIsOn(false);
+    life->gameOverBackgroundCloseButton->onClick.Raise();
+    EXPECT_FALSE(life->gameOverPanel->activeSelf());
+    EXPECT_TRUE(MyGame::PPAdapter::HasKey(LifeManager::GameOverPanelPrefKey));
+    life->ShowGameOverPanel();
+    life->gameOverOkButton->onClick.Raise();
+    EXPECT_FALSE(MyGame::PPAdapter::HasKey(LifeManager::GameOverPanelPrefKey));
+    EXPECT_FALSE(life->suppressGameOverPanelThisRun);
+}
+
+}  // namespace
