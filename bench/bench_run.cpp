@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/save/PPAdapter.h"
+#include "combat/archer/Arrow.h"
 #include "combat/castle/LifeManager.h"
 #include "economy/GoldManager.h"
 #include "engine/core/Application.h"
@@ -60,6 +61,11 @@ void FreshWorld(const std::string& dataDir) {
 void BM_RunCrowdedField(benchmark::State& state) {
     ScratchFolder folder;
     FreshWorld(folder.path());
+    // A save deep into farming, so the walkers outlast a few arrows and the field fills.
+    MyGame::PPAdapter::SetInt("WorldNumber", 40);
+    MyGame::PPAdapter::SetInt("WaveInWorld", 4);
+    MyGame::PPAdapter::SetInt("BattleBoss", 0);
+    MyGame::PPAdapter::SetInt("FirstBossTutorialDone", 1);
     engine::SceneManager::LoadSceneImmediate("TD");
     EnemySpawner* spawner = EnemySpawner::Instance;
     auto* life = engine::FindObjectOfType<LifeManager>();
@@ -67,29 +73,33 @@ void BM_RunCrowdedField(benchmark::State& state) {
         state.SkipWithError("the game scene has no run or no castle");
         return;
     }
-    // A castle that cannot fall and a world whose walkers outlast a few arrows.
+    // A castle that cannot fall.
     life->baseMaxHealth = engine::BigDouble(1e30);
     life->RecalculateMaxHealth();
     life->currentHealth = life->maxHealth;
-    spawner->worldNumber = 40;
-    spawner->waveInWorld = 4;
-    spawner->battleBoss = false;
     for (int i = 0; i < 60 * 120 && spawner->CountAliveNonBossEnemies() < spawner->maxConcurrentNonBossEnemies; ++i)
         engine::Engine::Step(kFrame);
     if (spawner->CountAliveNonBossEnemies() < spawner->maxConcurrentNonBossEnemies) {
         state.SkipWithError("the field never filled up");
         return;
     }
-    long liveSum = 0;
+    long liveSum = 0, arrowSum = 0, samples = 0, frame = 0;
     for (auto _ : state) {
         engine::Engine::Step(kFrame);
         life->currentHealth = life->maxHealth;
         liveSum += spawner->CountAliveNonBossEnemies();
+        if (++frame % 30 == 0) {
+            state.PauseTiming();
+            arrowSum += static_cast<long>(engine::FindObjectsOfType<Arrow>().size());
+            ++samples;
+            state.ResumeTiming();
+        }
     }
     state.counters["sim_s_per_wall_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrame,
                                                             benchmark::Counter::kIsRate);
     state.counters["live_enemies"] = static_cast<double>(liveSum) / static_cast<double>(state.iterations());
     state.counters["kills"] = spawner->killsThisRun;
+    state.counters["arrows_in_flight"] = samples ? static_cast<double>(arrowSum) / static_cast<double>(samples) : 0.0;
     engine::Application::ResetForTests();
 }
 BENCHMARK(BM_RunCrowdedField)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
