@@ -67,7 +67,7 @@ void Archer::SetUpAttackBeforeStats() {
     if (!lifeManager) lifeManager = engine::FindObjectOfType<LifeManager>();
     if (engine::LineRenderer* line = lineRenderer.get()) {
         line->SetEnabled(true);
-        line->loop = true;
+        line->loop = false;  // the last point repeats the first: the ring closes itself
         line->useWorldSpace = true;
         line->startWidth = line->endWidth = lineWidth;
         line->startColor = line->endColor = rangeColor;

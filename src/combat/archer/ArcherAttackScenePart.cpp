@@ -149,7 +149,7 @@ MyGame::ScenePart attack("TD", 150, "ArcherAttack", [](engine::Scene&) {
     GameObject* self = archer->gameObject();
     archer->ArrowPrefab = arrow;
     archer->freezingArrowPrefab = iceArrow;
-    archer->arrowSpeed = data.Get("attack.arrowSpeed", 7.0f);
+    archer->arrowSpeed = data.Get("attack.arrowSpeed", 12.0f);
     archer->awarenessRadius = data.Get("attack.awarenessRadius", archer->awarenessRadius);
     archer->enemyLayer = engine::LayerMask::Everything;  // enemies are told apart by their component
 
@@ -262,13 +262,15 @@ MyGame::ScenePart targeting("TD", 152, "Targeting", [](engine::Scene&) {
     engine::SpriteRegistry::RegisterGenerated(
         "gold_coin", engine::ShapeSpec::Circle(Color::FromBytes(250, 200, 40), 40).Outlined(Color::FromBytes(150, 100, 20), 3));
     auto* coin = PooledTemplate("GoldCoin", "GoldCoin", 0);
+    const float coinSize = data.Get("coin.size", 0.3f);
+    coin->transform().SetLocalScale({coinSize, coinSize, 1});
     if (pickups >= 0) coin->SetLayer(pickups);
     auto* coinSprite = coin->AddComponent<engine::SpriteRenderer>();
     coinSprite->SetSprite("gold_coin");
     coinSprite->sortingOrder = ArrowSortingOrder - 3;
     auto* coinCollider = coin->AddComponent<engine::CircleCollider2D>();
     coinCollider->isTrigger = true;
-    coinCollider->radius = data.Get("coin.radius", 0.16f);
+    coinCollider->radius = data.Get("coin.radius", 0.16f) / coinSize;  // the radius scales with the coin
     coin->AddComponent<GoldCoinScript>();
     PoolManager* pools = PoolManager::Instance;
     if (pools) pools->EnsurePool("GoldCoin", coin, 0, true);
