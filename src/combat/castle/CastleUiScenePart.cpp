@@ -6,6 +6,7 @@
 #include "combat/castle/CastleHealthBar.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/Projectile.h"
+#include "combat/feedback/HitFlashEffect.h"
 #include "combat/feedback/ScreenFlash.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -69,6 +70,22 @@ MyGame::ScenePart castleUi("TD", 60, "CastleUi", [](engine::Scene&) {
     bar->lifeManager = life;
     barObject->SetActive(true);
     if (life) life->healthBar = bar;
+
+    // The castle's red hit overlay: a copy of its own sprite, drawn over it.
+    if (life) {
+        auto* overlay = engine::GameObject::Create("CastleHitOverlay");
+        overlay->transform().SetParent(&life->transform(), false);
+        auto* sprite = overlay->AddComponent<engine::SpriteRenderer>();
+        sprite->SetSprite("castle");
+        sprite->color = Color{1, 0.1f, 0.1f, 0};
+        sprite->sortingLayerName = "layer1";
+        sprite->sortingOrder = 5;
+        overlay->SetActive(false);
+        auto* flash = overlay->AddComponent<HitFlashEffect>();
+        flash->overlaySprites.emplace_back(sprite);
+        overlay->SetActive(true);
+        life->hitFlash = flash;
+    }
 
     // Fog flash over the whole screen, resting clear.
     auto* fog = UiFactory::CreateImage("FogFlash", root, Color{1, 1, 1, 0});

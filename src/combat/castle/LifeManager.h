@@ -15,6 +15,7 @@ class EnemyMovement;
 class EnemySpawner;
 class ThornsStackVisuals;
 class CastleHealthBar;
+class HitFlashEffect;
 namespace engine {
 class Button;
 class Label;
@@ -134,7 +135,8 @@ public:
     void PlayerDied();
     void RestoreHealthAfterGameOver();
     // Flash of the castle sprite on every hit that gets through.
-    void PlayHitFlash() { ++hitFlashesPlayed; }
+    void PlayHitFlash();
+    engine::Ref<HitFlashEffect> hitFlash;
     void ActivateInvulnerability(float seconds = DefaultInvulnerabilityDuration);
     int bulwarkReflectionsTried = 0;
     int thornsTriggersTried = 0;

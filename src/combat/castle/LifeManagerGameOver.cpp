@@ -3,6 +3,7 @@
 #include "app/audio/DualVolumeControl.h"
 #include "app/save/PPAdapter.h"
 #include "combat/castle/LifeManager.h"
+#include "combat/feedback/HitFlashEffect.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -68,4 +69,10 @@ void LifeManager::ShowGameOverFeedbackNow() {
         gameOverText->SetText(GameOverTextValue);
         gameOverText->color = engine::Color{1, 0, 0, 1};
     }
+}
+
+// Not part of the game over, but of the same screen feedback of the castle.
+void LifeManager::PlayHitFlash() {
+    ++hitFlashesPlayed;
+    if (hitFlash) hitFlash->PlayFlash();
 }
