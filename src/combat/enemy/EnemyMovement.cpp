@@ -20,6 +20,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "eternal/EternalRunModifierService.h"
 #include "flask/FlaskManager.h"
@@ -215,9 +216,18 @@ void EnemyMovement::ClearCrowdControl() {
 }
 
 void EnemyMovement::ResetEternalPhaseState() {
+    // An intermission hid the body; the next spawn needs it back.
+    if (eternalPhaseActive)
+        if (auto* collider = GetComponent<engine::Collider2D>()) collider->SetEnabled(true);
+    CleanupEternalPhaseSubscriptions();
     eternalPhaseActive = false;
     eternalAddShieldActive = false;
     eternalAddShield = 0;
+    eternalAddShieldPerAdd = 0;
+    eternalFirstPhaseTriggered = eternalSecondPhaseTriggered = false;
+    eternalSavedCanAttack = eternalSavedInvincible = false;
+    eternalSavedTag = _originalTag;
+    eternalSavedLayer = _originalLayer;
 }
 
 void EnemyMovement::ClearStatusEffects() {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -438,8 +439,46 @@ public:
     // Eternal boss intermission and add shields.
     // What is left of a hit after the add shield absorbed what it could.
     engine::BigDouble ApplyEternalAddShield(const engine::BigDouble& damage);
-    bool TryStartEternalIntermission(const engine::BigDouble& /*previousHealth*/) { return false; }
-    void KillTrackedAddsAndCleanupPhase() { eternalPhaseActive = false; }
+    // (EnemyMovementIntermission.cpp)
+    float eternalPhaseThreshold = 2.0f / 3.0f;
+    float eternalSecondPhaseThreshold = 1.0f / 3.0f;
+    bool eternalSecondPhaseReturnWithAdds = true;
+    int eternalAddCount = 2;
+    bool eternalAddCountScalesByWorld = false;
+    int eternalAddStartCount = 4;
+    int eternalAddCountPerWorldInterval = 4;
+    int eternalAddWorldInterval = 10;
+    int eternalAddMaxCount = 20;
+    std::vector<engine::Ref<engine::GameObject>> eternalAddPrefabs;
+    float eternalAddSpawnDelay = 2;
+    float eternalAddStaggerDelay = 0;
+    float eternalFirstPhaseReturnRemainingAddFraction = 1.0f / 3.0f;
+    float eternalAddShieldPercentPerAdd = 0.07f;
+    std::string eternalReturnStateName = "Entry";
+    bool eternalFirstPhaseTriggered = false;
+    bool eternalSecondPhaseTriggered = false;
+    bool eternalSavedCanAttack = false;
+    bool eternalSavedInvincible = false;
+    std::string eternalSavedTag;
+    int eternalSavedLayer = 0;
+    std::vector<engine::Ref<EnemyMovement>> eternalSpawnedAdds;
+    int eternalAddsRemaining = 0;
+    int eternalAddsToSpawnThisWave = 0;
+    int eternalAddsSpawnedThisWave = 0;
+    bool eternalAddsFullySpawned = false;
+    int eternalIntermissionReturnAddThreshold = 0;
+    engine::BigDouble eternalAddShieldPerAdd = 0;
+    std::string lastPlayedAnimatorState;  // the state the return played
+    int eternalAppearanceSoundsPlayed = 0;
+    bool TryStartEternalIntermission(const engine::BigDouble& previousHealth);
+    void KillTrackedAddsAndCleanupPhase() { KillTrackedEternalAddsForBossDeath(); }
+    void KillTrackedEternalAddsForBossDeath();
+    void CleanupEternalPhaseSubscriptions();
+    void DieFromBossCleanup();
+    // How many adds a wave brings, and how many may still live when the boss returns.
+    int EternalAddCountForWave() const;
+    int EternalReturnThresholdFor(int addCount) const;
+    engine::BigDouble EternalAddShieldCapacity(int livingAdds);
     void ResetEternalPhaseState();
     // Special roles (EnemyMovementSpecial.cpp): the overflow portal and its releases,
     // event enemies, the intro dummy, patrols and the loot-box thief.
@@ -591,4 +630,23 @@ private:
     void ApplyTwinThreatSharedHealth(const engine::BigDouble& current, const engine::BigDouble& maximum,
                                      EnemyMovement* twin);
     engine::RoutineHandle enrageRoutine_;
+    // Eternal intermission and add shields.
+    void StartEternalIntermission(engine::BigDouble health);
+    void StartEternalShieldWave(engine::BigDouble health);
+    void BeginEternalAddWave(bool intermission);
+    engine::Routine DelayedEternalAddWave(bool intermission, float delay);
+    engine::Routine SpawnEternalAddWave(bool intermission);
+    void PrepareEternalAddWave(bool intermission, int count);
+    void CompleteEternalAddWave(bool intermission);
+    void SpawnEternalAdd(int index, bool intermission);
+    void HandleEternalAddDeath(engine::GameObject* add);
+    void CheckEternalReturn();
+    void FinishEternalIntermission();
+    void GrantEternalAddShield(int livingAdds);
+    void ClampEternalAddShield(int livingAdds);
+    void ClearEternalAddShield();
+    void KillTrackedAdds(bool endIntermission);
+    engine::RoutineHandle eternalSpawnRoutine_;
+    std::vector<engine::Subscription> eternalAddDeathSubs_;  // one per tracked add, same order
+    bool eternalKeepTrackingAfterReturn_ = false;
 };

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/Collider2D.h"
+#include "src/combat/CombatTestField.h"
+
+using engine::BigDouble;
+
+namespace {
+
+class EternalIntermission : public vtest::CombatField {
+protected:
+    EnemyMovement* EternalBoss(int adds, float stagger = 0, int world = 1) {
+        auto* t = MakeEnemyTemplate("EternalBoss");
+        auto* e = t->GetComponent<EnemyMovement>();
+        e->isBoss = true;
+        e->isEternalBoss = true;
+        e->bossSpeed = 0;
+        e->eternalAddCount = adds;
+        e->eternalAddStaggerDelay = stagger;
+        e->eternalAddPrefabs = {walker};
+        EnemyMovement* boss = SpawnAt(t, world);
+        Frames(40, 0.02f);  // health set, initial invincibility over
+        return boss;
+    }
+    double Fraction(const EnemyMovement* e) const { return (e->currentHealth / e->bossHealth).ToDouble(); }
+    void HitTo(EnemyMovement* e, double from, double to) {
+        e->currentHealth = e->bossHealth * BigDouble(from);
+        e->TakeDamageNoText(e->bossHealth * BigDouble(from - to), "Arrow");
+    }
+    static void Kill(EnemyMovement* e) { e->TakeDamageNoText(BigDouble(1e9), "Arrow"); }
+    std::vector<EnemyMovement*> Adds(EnemyMovement* boss) {
+        std::vector<EnemyMovement*> out;
+        for (auto& a : boss->eternalSpawnedAdds)
+            if (a) out.push_back(a.get());
+        return out;
+    }
+};
+
+TEST_F(EternalIntermission, BossLeavesAtTheFirstThresholdAndReturnsWhenItsAddsThinOut) {
+    EnemyMovement* boss = EternalBoss(2);
+    ASSERT_FALSE(boss->isInvincible);
+    HitTo(boss, 0.8, 0.1);  // one deep hit starts only the first phase
+    EXPECT_TRUE(boss->IsInEternalIntermission());
+    EXPECT_NEAR(Fraction(boss), 2.0 / 3.0, 1e-6);
+    EXPECT_FALSE(boss->isDead);
+    EXPECT_FALSE(boss->IsTargetable());
+    EXPECT_FALSE(boss->GetComponent<engine::Collider2D>()->enabled());
+    EXPECT_FALSE(boss->eternalSecondPhaseTriggered);
+    boss->TakeDamageNoText(100, "Arrow");
+    EXPECT_NEAR(Fraction(boss), 2.0 / 3.0, 1e-6);
+
+    Frames(95, 0.02f);
+    EXPECT_TRUE(Adds(boss).empty());
+    Frames(10, 0.02f);
+    auto adds = Adds(boss);
+    ASSERT_EQ(adds.size(), 2u);
+    EXPECT_EQ(boss->eternalIntermissionReturnAddThreshold, 1);
+    Frame(0.02f);
+    Kill(adds[0]);
+    EXPECT_FALSE(boss->IsInEternalIntermission());
+    EXPECT_TRUE(boss->GetComponent<engine::Collider2D>()->enabled());
+    EXPECT_EQ(boss->lastPlayedAnimatorState, "Entry");
+    EXPECT_TRUE(boss->isInvincible);  // back with its half second of invincibility
+    Frames(30, 0.02f);
+    EXPECT_FALSE(boss->isInvincible);
+    EXPECT_EQ(boss->gameObject()->tag(), "Enemy");
+
+    // The boss's death takes the add it still tracks along.
+    ASSERT_EQ(Adds(boss).size(), 2u);
+    boss->eternalSecondPhaseTriggered = true;  // so the killing blow starts no phase
+    Kill(boss);
+    EXPECT_TRUE(boss->isDead);
+    EXPECT_TRUE(adds[1]->isDead);
+}
+
+TEST_F(EternalIntermission, AddCountScalesByWorldWithItsCap) {
+    struct Case {
+        int world, adds, returnThreshold;
+    };
+    const Case cases[] = {{1, 4, 1}, {19, 4, 1}, {20, 8, 2}, {29, 8, 2}, {30, 12, 4}, {45, 16, 5}, {50, 20, 6}, {90, 20, 6}};
+    EnemyMovement* boss = EternalBoss(2);
+    boss->eternalAddCountScalesByWorld = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.world);
+        spawner->worldNumber = c.world;
+        EXPECT_EQ(boss->EternalAddCountForWave(), c.adds);
+        EXPECT_EQ(boss->EternalReturnThresholdFor(c.adds), c.returnThreshold);
+    }
+}
+
+TEST_F(EternalIntermission, ShieldingWaveLendsSevenPercentPerLivingAdd) {
+    EnemyMovement* boss = EternalBoss(3, 0.5f);
+    const BigDouble max = boss->bossHealth;
+    HitTo(boss, 0.4, 0.3);
+    EXPECT_FALSE(boss->IsInEternalIntermission());
+    EXPECT_NEAR(Fraction(boss), 1.0 / 3.0, 1e-6);
+    EXPECT_TRUE(boss->IsTargetable());  // it stays on the field
+    Frames(101, 0.02f);
+    EXPECT_NEAR((boss->eternalAddShield / max).ToDouble(), 0.07, 1e-6);
+    Frames(26, 0.02f);
+    EXPECT_NEAR((boss->eternalAddShield / max).ToDouble(), 0.14, 1e-6);
+    Frames(26, 0.02f);
+    auto adds = Adds(boss);
+    ASSERT_EQ(adds.size(), 3u);
+    EXPECT_NEAR((boss->eternalAddShield / max).ToDouble(), 0.21, 1e-6);
+    EXPECT_NEAR((boss->GetHealthBarShieldAmount() / max).ToDouble(), 0.21, 1e-6);
+    Frame(0.02f);
+
+    Kill(adds[0]);
+    EXPECT_NEAR((boss->eternalAddShield / max).ToDouble(), 0.14, 1e-6);
+    // Worn down to 5 %.
+    boss->TakeDamageNoText(max * BigDouble(0.09), "Arrow");
+    EXPECT_NEAR((boss->eternalAddShield / max).ToDouble(), 0.05, 1e-6);
+    EXPECT_NEAR(Fraction(boss), 1.0 / 3.0, 1e-6);
+    Kill(adds[1]);
+    EXPECT_NEAR((boss->eternalAddShield / max).ToDouble(), 0.05, 1e-6);  // under the cap of one add
+    boss->TakeDamageNoText(max * BigDouble(0.08), "Arrow");
+    EXPECT_NEAR(Fraction(boss), 1.0 / 3.0 - 0.03, 1e-6);  // the rest gets through
+    Kill(adds[2]);
+    EXPECT_FALSE(boss->eternalAddShieldActive);
+    EXPECT_EQ(boss->eternalAddShield, BigDouble::Zero);
+}
+
+TEST_F(EternalIntermission, NoAddTemplatesEndsTheIntermissionAtOnce) {
+    EnemyMovement* boss = EternalBoss(2);
+    boss->eternalAddPrefabs.clear();
+    HitTo(boss, 0.7, 0.6);
+    EXPECT_FALSE(boss->IsInEternalIntermission());
+    EXPECT_TRUE(boss->eternalFirstPhaseTriggered);
+    EXPECT_TRUE(boss->GetComponent<engine::Collider2D>()->enabled());
+}
+
+}  // namespace
