@@ -2,6 +2,7 @@
 
 #include "combat/enemy/Projectile.h"
 #include "combat/feedback/ScreenShake.h"
+#include "eternal/EternalRunModifierService.h"
 #include "src/combat/CombatTestField.h"
 
 using engine::BigDouble;
@@ -144,6 +145,23 @@ TEST_F(EnemyAttack, SuicideRunnerExplodesForAShareOfTheUnbuffedMaximumAndLeaves)
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(currency->repeatableKillQuestProgress, kills + 1);
     EXPECT_FALSE(e->gameObject()->activeSelf());
+}
+
+TEST_F(EnemyAttack, RunModifierScalesEveryHitButTheBlast) {
+    EternalRunModifierDefinition harsh;
+    harsh.Id = EternalRunModifierId::GlassCannon;
+    harsh.enemyDamageMultiplier = 1.5f;
+    EternalRunModifierService::SetDefinition(harsh);
+    EternalRunModifierService::TrySelectModifier(EternalRunModifierId::GlassCannon);
+    EternalRunModifierService::SetRunActive(true);
+    Castle(100000, 50000);
+    EnemyMovement* e = ReadyWalker();
+    EXPECT_NEAR(e->CalculateDamage().ToDouble(), 800 * 1.5, 1e-3);
+    life->currentHealth = 100000;
+    e->isSuicideRunner = true;
+    e->Explode();
+    EXPECT_NEAR(Health(), 95000, 1e-3);
+    EternalRunModifierService::Reset();
 }
 
 }  // namespace
