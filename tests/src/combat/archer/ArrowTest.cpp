@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "combat/archer/TargetManager.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "spells/SpellCL.h"
+#include "spells/SpellManager.h"
+#include "src/combat/archer/AttackTestField.h"
+
+using engine::BigDouble;
+using engine::Vector3;
+
+namespace {
+
+class ArrowHit : public vtest::AttackField {
+protected:
+    void SetUp() override {
+        AttackField::SetUp();
+        archer->baseCriticalDamage = 0.5f;
+        archer->RecalculateCriticalDamage();
+    }
+
+    // A still enemy with health to spare.
+    EnemyMovement* Dummy(Vector3 at) {
+        EnemyMovement* e = Still(at);
+        e->maxHealth = e->currentHealth = 1000;
+        return e;
+    }
+
+    // Fires one arrow from the archer at the enemy and hands it back.
+    Arrow* ShootAt(EnemyMovement* e, bool split = false) {
+        std::set<Arrow*> before;
+        for (Arrow* a : LiveArrows()) before.insert(a);
+        EXPECT_TRUE(archer->TrySpawnArrowAtTarget(e->gameObject(), archer->IsFreezingArrowBuffActive(), split));
+        for (Arrow* a : LiveArrows())
+            if (!before.count(a)) return a;
+        return nullptr;
+    }
+
+    // An arrow aimed at nobody, flying from a point with a velocity.
+    Arrow* Loose(Vector3 from, engine::Vector2 velocity) {
+        engine::GameObject* g = poolManager->SpawnFromPool("Arrow", from, 0.0f);
+        g->GetComponent<engine::Rigidbody2D>()->velocity = velocity;
+        auto* a = g->GetComponent<Arrow>();
+        a->damage = 1;
+        return a;
+    }
+
+    bool HasHit(Arrow* a) const { return a->hasHit; }
+
+    double Lost(EnemyMovement* e) const { return 1000 - e->currentHealth.ToDouble(); }
+};
+
+TEST_F(ArrowHit, PassesThroughEveryEnemyButItsOwnAndHitsTheFirstWhenAimedAtNone) {
+    EnemyMovement* blocker = Dummy({-1.5f, 1, 0});
+    EnemyMovement* aimed = Dummy({0, 1, 0});
+    Arrow* a = ShootAt(aimed);
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return HasHit(a); }));
+    EXPECT_EQ(Lost(blocker), 0);
+    EXPECT_GT(Lost(aimed), 0);
+
+    Arrow* free = Loose({-2.5f, 1, 0}, {10, 0});
+    ASSERT_TRUE(RunUntil([&] { return HasHit(free); }));
+    EXPECT_GT(Lost(blocker), 0);
+
+    // An aimed-at enemy gone back to its pool still counts: the arrow flies on.
+    EnemyMovement* gone = Dummy({0, -1, 0});
+    EnemyMovement* inTheWay = Dummy({-1.5f, -0.4f, 0});
+    Arrow* late = ShootAt(gone);
+    gone->Despawn();
+    Frames(30);
+    EXPECT_FALSE(late->hasHit);
+    EXPECT_EQ(Lost(inTheWay), 0);
+}
+
+TEST_F(ArrowHit, CritsWhenTheDrawIsAtOrBelowTheChance) {
+    struct Case {
+        float chance, draw;
+        bool crit;
+    };
+    const Case cases[] = {{1, 1, true}, {0, 0, true}, {0.4f, 0.5f, false}, {0.4f, 0.4f, true}, {0, 0.01f, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << "chance " << k.chance << " draw " << k.draw);
+        EnemyMovement* e = Dummy({-1, 1, 0});
+        Arrow* a = ShootAt(e);
+        a->damage = 10;
+        a->criticalChance = k.chance;
+        Script({k.draw, 0.99f});  // the crit draw, then the enemy's dodge draw
+        ASSERT_TRUE(RunUntil([&] { return HasHit(a); }));
+        EXPECT_NEAR(Lost(e), k.crit ? 15 : 10, 1e-9);
+        EXPECT_EQ(e->lastDamageSourceId, "Arrow");
+        e->Despawn();
+        Frames(5);
+    }
+}
+
+TEST_F(ArrowHit, OnlyFullArrowsBringTheirOnHitEffects) {
+    auto* marks = engine::GameObject::Create("Targets")->AddComponent<TargetManager>();
+    auto* bolt = engine::GameObject::CreateTemplate("Bolt");
+    bolt->AddComponent<PooledId>()->tag = "ChainLightning";
+    bolt->AddComponent<SpellCL>()->jumpInterval = 0.02f;
+    archer->markedASCapFromSkillTree = 0.5f;
+    archer->shatteredGuardArmorPenOnHitPercent = 10;
+    archer->chainLightningChance = 1;
+    archer->totalBurnChance = 1;
+    life->armorLifeOnHit = 5;
+
+    for (bool split : {true, false}) {
+        SCOPED_TRACE(split ? "split arrow" : "full arrow");
+        EnemyMovement* e = Dummy({-1, 1, 0});
+        EnemyMovement* neighbour = Dummy({-0.5f, 1.5f, 0});
+        marks->SetTarget(e);
+        life->currentHealth = 10;
+        archer->markedASActive = 0;
+        meter->ResetMeter();
+        Arrow* a = ShootAt(e, split);
+        a->chainLightningEffect = bolt;
+        ASSERT_TRUE(RunUntil([&] { return HasHit(a); }));
+        Frames(10);  // the bolt's jump
+
+        // A full arrow's armour break already counts for its own hit.
+        EXPECT_NEAR(meter->TotalFor(split ? "Split Arrow" : "Arrow").ToDouble(), split ? 1 : 1.1, 1e-6);
+        EXPECT_EQ(archer->markedASActive > 0, !split);
+        EXPECT_FLOAT_EQ(e->armorPenDebuff, split ? 0.0f : 0.1f);
+        EXPECT_NEAR(life->currentHealth.ToDouble(), split ? 10 : 15, 0.5);  // the castle also regenerates a little
+        EXPECT_EQ(e->burnStacks, split ? 0 : 1);
+        EXPECT_EQ(meter->TotalFor("Chain Lightning"), split ? BigDouble::Zero : archer->CalculateFinalDamage());
+        EXPECT_EQ(Lost(neighbour) > 0, !split);
+        e->Despawn();
+        neighbour->Despawn();
+        Frames(5);
+    }
+}
+
+TEST_F(ArrowHit, AnIceArrowSlowsAndStrikesTheAreaOnceEach) {
+    EnemyMovement* struck = Dummy({-1, 1, 0});
+    EnemyMovement* near = Dummy({-0.7f, 1.3f, 0});
+    EnemyMovement* far = Dummy({0.5f, 1, 0});
+    archer->ApplyFreezingArrowBuff(10, 2, 0.25f, 0.5f);  // area radius 0.5
+
+    Arrow* a = ShootAt(struck);
+    ASSERT_TRUE(a->isFreezingArrow);
+    ASSERT_TRUE(RunUntil([&] { return HasHit(a); }));
+    const double area = archer->CalculateFinalDamage().ToDouble();
+    EXPECT_NEAR(meter->TotalFor("Freezing Arrow Buff").ToDouble(), 2 * area, 1e-9);  // the struck one and its neighbour
+    EXPECT_NEAR(Lost(struck), 1 + area, 1e-9);
+    EXPECT_NEAR(Lost(near), area, 1e-9);
+    EXPECT_EQ(Lost(far), 0);
+    EXPECT_TRUE(struck->freezingDebuffActive);
+    EXPECT_FLOAT_EQ(struck->freezingArrowSlowMultiplier, 0.5f);
+    EXPECT_TRUE(near->freezingDebuffActive);
+    EXPECT_FALSE(far->freezingDebuffActive);
+
+    // With the spell owned its own damage applies; a split ice arrow brings neither slow nor area.
+    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    SpellInstance owned;
+    owned.spell.spellName = "Freezing Arrow Buff";
+    owned.spell.baseDamagePercent = 300;
+    spells->playerSpellInventory.push_back(owned);
+    meter->ResetMeter();
+    Arrow* b = ShootAt(far);
+    ASSERT_TRUE(RunUntil([&] { return HasHit(b); }));
+    EXPECT_NEAR(meter->TotalFor("Freezing Arrow Buff").ToDouble(), 3 * area, 1e-9);
+
+    EnemyMovement* plain = Dummy({-1, 0.2f, 0});
+    Arrow* c = ShootAt(plain, true);
+    ASSERT_TRUE(RunUntil([&] { return HasHit(c); }));
+    EXPECT_FALSE(plain->freezingDebuffActive);
+    EXPECT_NEAR(Lost(plain), 1, 1e-9);
+}
+
+TEST_F(ArrowHit, LeavesTheFieldAtItsBoundsOrAfterTenSecondsInFlight) {
+    struct Case {
+        const char* what;
+        Vector3 from;
+        engine::Vector2 velocity;
+        float seconds;
+        bool returned;
+    };
+    const Case cases[] = {
+        {"below -6", {0, -6.01f, 0}, {0, 0}, 0.1f, true},
+        {"beyond x 10", {10.01f, 0, 0}, {0, 0}, 0.1f, true},
+        {"high up is still the field", {0, 10, 0}, {0, 0}, 1, false},
+        {"flying up the field for 9.5 s", {0, 0, 0}, {0, 0.3f}, 9.5f, false},
+        {"flying up the field for 10.1 s", {0, 0, 0}, {0, 0.3f}, 10.1f, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Arrow* a = Loose(k.from, k.velocity);
+        Frames(static_cast<int>(k.seconds * 50), 0.02f);
+        EXPECT_EQ(!a->gameObject()->activeSelf(), k.returned);
+        if (a->gameObject()->activeSelf()) a->Despawn();
+    }
+}
+
+TEST_F(ArrowHit, EmbedsForAMomentThenReturnsWhileItsTrailFadesWhereItWas) {
+    EnemyMovement* e = Dummy({-1, 1, 0});
+    Arrow* a = ShootAt(e);
+    engine::GameObject* trailObject = a->trailGO.get();
+    ASSERT_NE(trailObject, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return HasHit(a); }));
+    EXPECT_FALSE(a->GetComponent<engine::Collider2D>()->enabled());
+    EXPECT_EQ(a->GetComponent<engine::Rigidbody2D>()->velocity, engine::Vector2{});
+
+    // 0.042 s of sticking in: a few frames, ending at the enemy's centre.
+    int frames = 0;
+    float lastX = 0;
+    while (a->gameObject()->activeSelf() && frames < 10) {
+        lastX = a->transform().position().x;
+        Frame();
+        ++frames;
+    }
+    EXPECT_LE(frames, 4);
+    EXPECT_NEAR(lastX, e->transform().position().x, 1e-4);
+    EXPECT_FALSE(a->gameObject()->activeSelf());
+    EXPECT_EQ(a->gameObject()->transform().parent(), &poolManager->transform());
+
+    // The trail stays where it was, not emitting, for its lifetime plus 0.3 s.
+    EXPECT_TRUE(trailObject->activeSelf());
+    EXPECT_EQ(trailObject->transform().parent(), nullptr);
+    EXPECT_FALSE(trailObject->GetComponent<engine::TrailRenderer>()->emitting);
+    Frames(27);  // 0.45 s
+    EXPECT_TRUE(trailObject->activeSelf());
+    Frames(4);
+    EXPECT_FALSE(trailObject->activeSelf());
+    EXPECT_EQ(trailObject->transform().parent(), &poolManager->transform());
+}
+
+}  // namespace
