@@ -1,0 +1,63 @@
+#pragma once
+// The row of small icons for the castle's and archer's running buffs and
+// debuffs: held thorns stacks, the attack-speed spell with its draining timer,
+// and the boss regeneration debuff. A tap enlarges the icons.
+#include <map>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/EventHandlers.h"
+
+namespace engine {
+class GameObject;
+class PanelGroup;
+}  // namespace engine
+
+class BuffIconUI;
+class LifeManager;
+
+enum class BuffId { Thorns = 0, AttackSpeed = 1, LifeRegenDebuff = 2 };
+
+class BuffBarUI : public engine::Behaviour<BuffBarUI>, public engine::IPointerClickHandler {
+public:
+    static inline BuffBarUI* Instance = nullptr;
+
+    engine::Ref<engine::GameObject> content;
+    engine::Ref<engine::GameObject> iconPrefab;  // carries a BuffIconUI
+    std::string thornsSprite = "diamond", attackSpeedSprite = "arrow", lifeRegenDebuffSprite = "ring";
+    engine::Ref<LifeManager> lifeManager;
+    float expandedIconScaleMultiplier = 3;
+    float scaleTweenDuration = 0.16f;
+    std::map<BuffId, engine::Ref<BuffIconUI>> active;
+    engine::Ref<engine::PanelGroup> panelCanvasGroup;
+    bool expanded = false;
+    engine::RoutineHandle atkSpeedTimerRoutine;
+
+    void ShowAttackSpeed(float durationSeconds, float percentAs01);
+    void HandleThornsChanged(int cur, int max);
+    void HandleLifeRegenDebuffChanged(float debuffAs01);
+    void ShowLifeRegenDebuff(float debuffAs01);
+    void HideLifeRegenDebuff() { Hide(BuffId::LifeRegenDebuff); }
+    void SetExpanded(bool value, bool animate);
+    float CurrentIconScaleMultiplier() const;
+    BuffIconUI* IconOf(BuffId id) const;
+    // "+N%" with N the percentage rounded half to even.
+    static std::string AttackSpeedText(float percentAs01);
+
+    void OnPointerClick(engine::PointerEventData& e) override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnCloned(const engine::CloneMap& map) override;
+
+private:
+    BuffIconUI* GetOrCreate(BuffId id, const std::string& sprite);
+    void Hide(BuffId id);
+    void RefreshVisibility();
+    engine::Routine AttackSpeedTimer(float durationSeconds);
+    engine::Subscription thornsSub_, debuffSub_;
+};
