@@ -193,6 +193,8 @@ void EnemyMovement::ResetForSpawn() {
     ClearStatusEffects();
 
     gameObject()->SetTag(_originalTag);
+    // Death switched the body's collider off; a copy coming back from its pool is hittable again.
+    if (auto* collider = GetComponent<engine::Collider2D>()) collider->SetEnabled(true);
     SetVelocity({});
     sortingLayer_ = "layer1";
 
