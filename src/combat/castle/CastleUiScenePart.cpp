@@ -3,6 +3,8 @@
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
 #include "app/pools/PoolManager.h"
+#include "combat/castle/BuffBarUI.h"
+#include "combat/castle/BuffIconUI.h"
 #include "combat/castle/CastleHealthBar.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/Projectile.h"
@@ -13,6 +15,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
@@ -86,6 +89,31 @@ MyGame::ScenePart castleUi("TD", 60, "CastleUi", [](engine::Scene&) {
         overlay->SetActive(true);
         life->hitFlash = flash;
     }
+
+    // Buff bar under the health bar: a row of icons with a count badge.
+    auto* icon = engine::GameObject::CreateTemplate("BuffIcon");
+    auto* iconRect = icon->AddComponent<engine::RectTransform>();
+    iconRect->sizeDelta = {48, 48};
+    auto* iconImage = icon->AddComponent<engine::Image>();
+    iconImage->color = Color{0.85f, 0.85f, 0.9f, 1};
+    auto* iconUi = icon->AddComponent<BuffIconUI>();
+    iconUi->icon = iconImage;
+    engine::Label* count = UiFactory::CreateLabel("Count", &icon->transform(), "", 26);
+    engine::RectTransform::Of(count->gameObject())->anchoredPosition = {18, -18};
+    engine::RectTransform::Of(count->gameObject())->sizeDelta = {40, 30};
+    iconUi->stackText = count;
+    iconUi->stackBadge = count->gameObject();
+    auto* row = UiFactory::CreateNode("BuffBar", root);
+    row->anchorMin = row->anchorMax = {0.5f, 1.0f};
+    row->anchoredPosition = {pos.x, pos.y - size.y - 40};
+    row->sizeDelta = {size.x, 56};
+    row->gameObject()->AddComponent<engine::HorizontalLayoutGroup>()->spacing = 8;
+    row->gameObject()->AddComponent<engine::PanelGroup>();
+    row->gameObject()->SetActive(false);
+    auto* buffs = row->gameObject()->AddComponent<BuffBarUI>();
+    buffs->iconPrefab = icon;
+    buffs->lifeManager = life;
+    row->gameObject()->SetActive(true);
 
     // Fog flash over the whole screen, resting clear.
     auto* fog = UiFactory::CreateImage("FogFlash", root, Color{1, 1, 1, 0});
