@@ -16,6 +16,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UiFactory.h"
 #include "run/EnemySpawner.h"
 
 namespace {
@@ -53,6 +54,40 @@ std::shared_ptr<engine::AnimatorController> MakeController(const std::string& id
     ctrl->AddTransition("", "Death").If("isDead");
     ctrl->AddTransition("Death", "Walk").IfNot("isDead");
     return ctrl;
+}
+
+// The bar over the enemy: a small world-space canvas whose tree order is its
+// draw order: the dark back, the trailing fill, the shield segment behind the
+// health fill, and the health fill on top.
+FloatingHealthBar* MakeHealthBar(const MyGame::DataFile& data, engine::GameObject* enemy) {
+    engine::Vector2 size{Field(data, "healthBar.width", 100.0f), Field(data, "healthBar.height", 14.0f)};
+    engine::Canvas* canvas = engine::UiFactory::CreateWorldCanvas("HealthBar", &enemy->transform(), size, 0.01f);
+    canvas->transform().SetLocalPosition({0, Field(data, "healthBar.y", 0.7f), 0});
+    canvas->sortingLayerName = "layer1";
+    canvas->sortingOrder = 1000;  // over every enemy, whatever its height
+    engine::Transform* root = &canvas->transform();
+
+    auto* back = engine::UiFactory::CreateImage("Background", root, engine::Color{0.1f, 0.1f, 0.12f, 0.85f});
+    back->rectTransform()->StretchToParent();
+    back->raycastTarget = false;
+    auto fill = [root](const char* name) {
+        auto* image = engine::UiFactory::CreateImage(name, root);
+        image->rectTransform()->StretchToParent({2, 2}, {-2, -2});
+        image->type = engine::Image::Type::Filled;
+        image->fillMethod = engine::Image::FillMethod::Horizontal;
+        image->fillOrigin = 0;
+        image->raycastTarget = false;
+        return image;
+    };
+    engine::Image* trailing = fill("TrailingFill");
+    engine::Image* shield = fill("ShieldFill");
+    engine::Image* health = fill("Fill");
+
+    auto* bar = canvas->gameObject()->AddComponent<FloatingHealthBar>();
+    bar->fillImage = health;
+    bar->trailingFillImage = trailing;
+    bar->shieldFillImage = shield;
+    return bar;
 }
 
 engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kind& kind) {
@@ -110,10 +145,7 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
         MakeController(kind.id, sprite, std::max(0.05f, e->attackRate), Field(data, "hitTime", 0.3f)));
     t->AddComponent<EnemyPresentation>();
 
-    auto* bar = engine::GameObject::CreateTemplate("HealthBar");
-    bar->transform().SetParent(&t->transform(), false);
-    bar->transform().SetLocalPosition({0, 0.7f, 0});
-    e->healthBar = bar->AddComponent<FloatingHealthBar>();
+    e->healthBar = MakeHealthBar(data, t);
 
     auto* icons = engine::GameObject::CreateTemplate("StatusIcons");
     icons->transform().SetParent(&t->transform(), false);

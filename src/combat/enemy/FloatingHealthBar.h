@@ -6,9 +6,16 @@
 #include "engine/core/Routine.h"
 #include "engine/data/BigDouble.h"
 #include "engine/math/Color.h"
+#include "engine/ui/Image.h"
 
 class FloatingHealthBar : public engine::Behaviour<FloatingHealthBar> {
 public:
+    // The images the bar drives; any may be missing (the bar then only keeps its values).
+    engine::Ref<engine::Image> fillImage;
+    engine::Ref<engine::Image> trailingFillImage;
+    engine::Ref<engine::Image> shieldFillImage;
+    bool createShieldFillFromHealthFill = true;
+    bool shieldVisualConfigured = false;
     engine::Color shieldFillColor{0.87843144f, 0.87843144f, 0.87843144f, 1};
     float trailingSpeed = 3;
     bool flashOnHit = true;
@@ -38,8 +45,16 @@ public:
     void Awake() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnCloned(const engine::CloneMap& map) override;
 
 private:
+    static bool CanDriveValueWithFillImage(const engine::Image* image) {
+        return image && image->type == engine::Image::Type::Filled;
+    }
+    void SetFillColor(engine::Color c);
+    void SetTrailing(float value);
+    void MakeShieldVisual();
+    void ConfigureShieldVisual();
     void SetShieldValue(float h, float s, bool visible);
     void StartFlash();
     engine::Routine TrailingCatchUp();

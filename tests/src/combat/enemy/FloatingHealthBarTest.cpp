@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "app/data/DataFile.h"
 #include "combat/enemy/ArmorPenIndicator.h"
+#include "combat/enemy/EnemyCatalog.h"
 #include "combat/enemy/StatusIndicatorManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiDraw.h"
+#include "engine/ui/UiFactory.h"
 #include "src/combat/CombatTestField.h"
 
 using engine::BigDouble;
@@ -40,6 +47,86 @@ TEST_F(EnemyBars, TrailingFillCoversItsShareOfTheGapEachFrame) {
     EXPECT_NEAR(bar->trailingValue(), 0.6f + (before - 0.6f) * 0.7f, 1e-4);
     Frames(20, 0.5f);  // a long frame closes the gap at once
     EXPECT_FLOAT_EQ(bar->trailingValue(), 0.6f);
+}
+
+// Two copies of one catalog template: each bar must drive its own images, not the
+// template's or the other copy's.
+TEST_F(EnemyBars, CatalogEnemyDrawsItsOwnBarImagesAndTheFillFollowsDamage) {
+    EnemyCatalog::Build(MyGame::DataFile::FromText(
+        "enemies.json", R"({"kinds":[{"id":"grunt","poolTag":"Grunt","maxHealth":10}]})"));
+    engine::GameObject* templ = EnemyCatalog::GetTemplate("grunt");
+    ASSERT_NE(templ, nullptr);
+    poolManager->EnsurePool("Grunt", templ, 2, true);
+    EnemyMovement* other = SpawnAt(templ, 1, {2, 1, 0});
+    EnemyMovement* e = SpawnAt(templ, 1);
+    Frame();
+    ASSERT_TRUE(e && other && e->healthBar && other->healthBar);
+    FloatingHealthBar* bar = e->healthBar.get();
+
+    auto* canvas = bar->GetComponent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->renderMode, engine::RenderMode::WorldSpace);
+    EXPECT_TRUE(bar->transform().IsChildOf(&e->transform()));
+    for (engine::Image* image : {bar->fillImage.get(), bar->trailingFillImage.get(), bar->shieldFillImage.get()}) {
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->transform().IsChildOf(&bar->transform()));
+        EXPECT_EQ(image->type, engine::Image::Type::Filled);
+    }
+    EXPECT_NE(bar->fillImage.get(), other->healthBar->fillImage.get());
+    EXPECT_FALSE(bar->shieldFillImage->enabled());  // no shield yet
+    EXPECT_EQ(bar->fillImage->color, bar->baseFillColor);
+
+    std::vector<engine::UiDrawItem> drawn;
+    engine::UiDraw::CollectCanvas(*canvas, drawn);
+    bool fillDrawn = false;
+    for (const auto& item : drawn) fillDrawn = fillDrawn || item.graphic == bar->fillImage.get();
+    EXPECT_TRUE(fillDrawn);
+
+    e->TakeDamage(e->GetReferenceMaxHealthForRatio() * 0.4, "Arrow");
+    const float expected = (e->currentHealth / e->GetReferenceMaxHealthForRatio()).ToFloat();
+    EXPECT_LT(expected, 1.0f);
+    EXPECT_NEAR(bar->fillImage->fillAmount, expected, 1e-5);
+    EXPECT_EQ(bar->fillImage->color, bar->flashColor);
+    EXPECT_GT(bar->trailingFillImage->fillAmount, expected);
+    Frames(120);
+    EXPECT_NEAR(bar->trailingFillImage->fillAmount, expected, 1e-3);
+    EXPECT_NEAR(bar->fillImage->color.b, bar->baseFillColor.b, 1e-4);  // the flash has faded back
+    EXPECT_NEAR(bar->fillImage->color.g, bar->baseFillColor.g, 1e-4);
+    EXPECT_FLOAT_EQ(other->healthBar->fillImage->fillAmount, 1.0f);
+
+    bar->UpdateHealthBar(50, 100, 30, false);
+    EXPECT_TRUE(bar->shieldFillImage->enabled());
+    EXPECT_FLOAT_EQ(bar->shieldFillImage->fillAmount, 0.8f);
+    EXPECT_LT(bar->shieldFillImage->transform().GetSiblingIndex(), bar->fillImage->transform().GetSiblingIndex());
+    bar->UpdateHealthBar(50, 100, 0, false);
+    EXPECT_FALSE(bar->shieldFillImage->enabled());
+}
+
+TEST_F(EnemyBars, ShieldFillIsMadeBehindTheHealthFillWhenMissing) {
+    engine::Canvas* canvas = engine::UiFactory::CreateWorldCanvas("Bar", nullptr, {100, 10});
+    engine::Image* fill = engine::UiFactory::CreateImage("Fill", &canvas->transform());
+    fill->type = engine::Image::Type::Filled;
+    canvas->gameObject()->SetActive(false);
+    auto* bar = canvas->gameObject()->AddComponent<FloatingHealthBar>();
+    bar->fillImage = fill;
+    canvas->gameObject()->SetActive(true);
+
+    bar->UpdateHealthBar(50, 100, false);
+    EXPECT_FALSE(bar->shieldFillImage);  // nothing to show, nothing made
+
+    bar->UpdateHealthBar(50, 100, 70, false);
+    ASSERT_TRUE(bar->shieldFillImage);
+    engine::Image* shield = bar->shieldFillImage.get();
+    EXPECT_EQ(shield->gameObject()->name(), "ShieldFill");
+    EXPECT_EQ(shield->color, bar->shieldFillColor);
+    EXPECT_TRUE(shield->enabled());
+    EXPECT_FLOAT_EQ(shield->fillAmount, 1.0f);
+    EXPECT_EQ(shield->transform().GetSiblingIndex(), 0);
+    EXPECT_EQ(fill->transform().GetSiblingIndex(), 1);
+
+    bar->UpdateHealthBar(50, 100, 20, false);
+    EXPECT_EQ(bar->shieldFillImage.get(), shield);  // made once
+    EXPECT_FLOAT_EQ(shield->fillAmount, 0.7f);
 }
 
 TEST_F(EnemyBars, IconsComeFromTheirPoolAndHideWithBigEnemiesAndDeath) {
