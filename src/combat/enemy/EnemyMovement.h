@@ -28,6 +28,7 @@
 
 namespace engine {
 class GameObject;
+class LineRenderer;
 class Material;
 class ParticleSystem;
 class SpriteRenderer;
@@ -479,6 +480,28 @@ public:
     int EternalAddCountForWave() const;
     int EternalReturnThresholdFor(int addCount) const;
     engine::BigDouble EternalAddShieldCapacity(int livingAdds);
+    // Pulsing lines from the shielding adds to the boss.
+    static constexpr float EternalAddShieldLinkVisualUpdateInterval = 0.05f;
+    bool showEternalAddShieldLinks = true;
+    engine::Color eternalAddShieldLinkColor{0.36f, 0.88f, 1, 0.62f};
+    engine::Color eternalAddShieldLinkPulseColor{0.9f, 1, 1, 0.95f};
+    float eternalAddShieldLinkWidth = 0.045f;
+    float eternalAddShieldLinkPulseWidth = 0.025f;
+    float eternalAddShieldLinkPulseSpeed = 5;
+    engine::Vector3 eternalAddShieldLinkBossOffset{0, 0.35f, 0};
+    engine::Vector3 eternalAddShieldLinkAddOffset{0, 0.15f, 0};
+    std::string eternalAddShieldLinkSortingLayer = "layer1";
+    int eternalAddShieldLinkSortingOrderOffset = 8;
+    struct EternalAddShieldLinkVisual {
+        engine::Ref<EnemyMovement> Add;
+        engine::Ref<engine::LineRenderer> Renderer;
+    };
+    std::vector<EternalAddShieldLinkVisual> eternalAddShieldLinks;
+    void SyncEternalAddShieldLinks();
+    void RefreshEternalAddShieldLinks();
+    void RemoveEternalAddShieldLinks(const EnemyMovement* add);
+    void ClearEternalAddShieldLinks();
+    void LateUpdate() override;
     void ResetEternalPhaseState();
     // Special roles (EnemyMovementSpecial.cpp): the overflow portal and its releases,
     // event enemies, the intro dummy, patrols and the loot-box thief.
@@ -649,4 +672,7 @@ private:
     engine::RoutineHandle eternalSpawnRoutine_;
     std::vector<engine::Subscription> eternalAddDeathSubs_;  // one per tracked add, same order
     bool eternalKeepTrackingAfterReturn_ = false;
+    std::string eternalAddShieldLinkAppliedSortingLayer;
+    int eternalAddShieldLinkAppliedSortingOrder = -2147483647 - 1;
+    double nextEternalAddShieldLinkVisualUpdateTime = 0;
 };

@@ -9,6 +9,9 @@
 #include "combat/enemy/StatusIndicatorManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider2D.h"
 #include "run/EnemySpawner.h"
@@ -190,6 +193,7 @@ void EnemyMovement::HandleEternalAddDeath(engine::GameObject* object) {
     size_t i = static_cast<size_t>(it - eternalSpawnedAdds.begin());
     // Stop listening; the subscription goes when the raise is over (it is safe to drop now).
     if (i < eternalAddDeathSubs_.size()) eternalAddDeathSubs_[i].Reset();
+    RemoveEternalAddShieldLinks(it->get());
     eternalAddsRemaining = std::max(0, eternalAddsRemaining - 1);
     ClampEternalAddShield(eternalAddsRemaining);
     if (eternalAddsRemaining > 0) {
@@ -244,6 +248,7 @@ void EnemyMovement::GrantEternalAddShield(int livingAdds) {
     BigDouble capacity = EternalAddShieldCapacity(livingAdds);
     if (!(capacity > BigDouble::Zero)) return;
     eternalAddShield = capacity;
+    SyncEternalAddShieldLinks();
     RefreshHealthBar(true);
 }
 
@@ -258,6 +263,7 @@ void EnemyMovement::ClearEternalAddShield() {
     eternalAddShieldActive = false;
     eternalAddShield = 0;
     eternalAddShieldPerAdd = 0;
+    ClearEternalAddShieldLinks();
 }
 
 // --- clean-up ------------------------------------------------------------------------------
@@ -293,4 +299,114 @@ void EnemyMovement::KillTrackedEternalAddsForBossDeath() {
 void EnemyMovement::DieFromBossCleanup() {
     suppressSplitChildrenForCurrentDeath = true;
     if (!isDead) Die();
+}
+
+// --- link lines ------------------------------------------------------------------------------
+
+namespace {
+
+engine::Vector3 AnchorPoint(EnemyMovement* e) {
+    return e->shieldAnchor ? e->shieldAnchor->transform().position() : e->transform().position();
+}
+
+bool LinkableAdd(const EnemyMovement* add) { return add && !add->isDead && add->isActiveAndEnabled(); }
+
+}  // namespace
+
+void EnemyMovement::SyncEternalAddShieldLinks() {
+    if (!showEternalAddShieldLinks) return;
+    if (!eternalAddShieldActive || !(eternalAddShield > BigDouble::Zero)) {
+        ClearEternalAddShieldLinks();
+        return;
+    }
+    for (const auto& ref : eternalSpawnedAdds) {
+        EnemyMovement* add = ref.get();
+        if (!LinkableAdd(add)) continue;
+        bool has = std::any_of(eternalAddShieldLinks.begin(), eternalAddShieldLinks.end(),
+                               [add](const EternalAddShieldLinkVisual& l) { return l.Add.get() == add; });
+        if (has) continue;
+        engine::GameObject* object = engine::GameObject::Create("EternalAddShieldLink");
+        object->transform().SetParent(&transform(), false);
+        object->transform().SetLocalPosition({});
+        object->transform().SetLocalRotationZ(0);
+        object->transform().SetLocalScale({1, 1, 1});
+        auto* line = object->AddComponent<engine::LineRenderer>();
+        line->useWorldSpace = true;
+        line->SetPositionCount(2);
+        line->startWidth = line->endWidth = std::max(0.005f, eternalAddShieldLinkWidth);
+        line->startColor = eternalAddShieldLinkColor;
+        line->endColor = eternalAddShieldLinkPulseColor;
+        line->sortingLayerName = eternalAddShieldLinkSortingLayer.empty() ? SortingLayerName() : eternalAddShieldLinkSortingLayer;
+        line->sortingOrder = SortingOrder() + eternalAddShieldLinkSortingOrderOffset;
+        line->SetEnabled(false);
+        eternalAddShieldLinks.push_back({add, line});
+    }
+}
+
+void EnemyMovement::RemoveEternalAddShieldLinks(const EnemyMovement* add) {
+    for (size_t i = eternalAddShieldLinks.size(); i-- > 0;) {
+        if (eternalAddShieldLinks[i].Add.get() != add) continue;
+        if (auto* line = eternalAddShieldLinks[i].Renderer.get()) engine::Destroy(line->gameObject());
+        eternalAddShieldLinks.erase(eternalAddShieldLinks.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void EnemyMovement::ClearEternalAddShieldLinks() {
+    for (auto& link : eternalAddShieldLinks)
+        if (auto* line = link.Renderer.get()) engine::Destroy(line->gameObject());
+    eternalAddShieldLinks.clear();
+    eternalAddShieldLinkAppliedSortingLayer.clear();
+    eternalAddShieldLinkAppliedSortingOrder = -2147483647 - 1;
+    nextEternalAddShieldLinkVisualUpdateTime = 0;
+}
+
+void EnemyMovement::LateUpdate() {
+    if (isEternalBoss || !eternalAddShieldLinks.empty()) RefreshEternalAddShieldLinks();
+}
+
+void EnemyMovement::RefreshEternalAddShieldLinks() {
+    bool show = showEternalAddShieldLinks && isEternalBoss && !isDead && eternalAddShieldActive &&
+                eternalAddShield > BigDouble::Zero;
+    if (!show) {
+        for (auto& link : eternalAddShieldLinks)
+            if (link.Renderer) link.Renderer->SetEnabled(false);
+        return;
+    }
+    double now = engine::Time::unscaledTimeAsDouble();
+    if (eternalAddShieldLinks.empty() || now < nextEternalAddShieldLinkVisualUpdateTime) return;
+    nextEternalAddShieldLinkVisualUpdateTime = now + EternalAddShieldLinkVisualUpdateInterval;
+    std::string layer = eternalAddShieldLinkSortingLayer.empty() ? std::string(SortingLayerName()) : eternalAddShieldLinkSortingLayer;
+    int order = SortingOrder() + eternalAddShieldLinkSortingOrderOffset;
+    bool resort = layer != eternalAddShieldLinkAppliedSortingLayer || order != eternalAddShieldLinkAppliedSortingOrder;
+    eternalAddShieldLinkAppliedSortingLayer = layer;
+    eternalAddShieldLinkAppliedSortingOrder = order;
+    float p = eternalAddShieldLinkPulseSpeed > 0.0f
+                  ? (std::sin(engine::Time::time() * eternalAddShieldLinkPulseSpeed) + 1.0f) * 0.5f
+                  : 0.0f;
+    float width = std::max(0.005f, eternalAddShieldLinkWidth + p * eternalAddShieldLinkPulseWidth);
+    engine::Color start = engine::Color::Lerp(eternalAddShieldLinkColor, eternalAddShieldLinkPulseColor, 0.35f * p);
+    start.a *= 0.7f;
+    engine::Color end = engine::Color::Lerp(eternalAddShieldLinkColor, eternalAddShieldLinkPulseColor, 0.45f + 0.55f * p);
+    engine::Vector3 bossPoint = AnchorPoint(this) + eternalAddShieldLinkBossOffset;
+    for (size_t i = eternalAddShieldLinks.size(); i-- > 0;) {
+        auto& link = eternalAddShieldLinks[i];
+        engine::LineRenderer* line = link.Renderer.get();
+        EnemyMovement* add = link.Add.get();
+        if (!line || !LinkableAdd(add)) {
+            if (line) engine::Destroy(line->gameObject());
+            eternalAddShieldLinks.erase(eternalAddShieldLinks.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (resort) {
+            if (line->sortingLayerName != layer) line->sortingLayerName = layer;
+            if (line->sortingOrder != order) line->sortingOrder = order;
+        }
+        line->SetEnabled(true);
+        line->SetPositionCount(2);
+        line->startWidth = line->endWidth = width;
+        line->startColor = start;
+        line->endColor = end;
+        line->SetPosition(0, AnchorPoint(add) + eternalAddShieldLinkAddOffset);
+        line->SetPosition(1, bossPoint);
+    }
 }

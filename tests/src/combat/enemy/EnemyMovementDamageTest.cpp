@@ -64,6 +64,7 @@ TEST_F(DamageIntake, MultipliersApplyInTheirOrderAndTheMeterSeesTheDealtDamage) 
     tree->totalBossDamageBonusFromSkillTree = 0.5f;
     auto* t = MakeEnemyTemplate("Boss");
     t->GetComponent<EnemyMovement>()->isBoss = true;
+    t->GetComponent<EnemyMovement>()->bossInitialInvincibilityDuration = 0;  // hit before the spawn shield ends
     EnemyMovement* boss = SpawnAt(t, 0);
     Frame();
     boss->currentHealth = 10000;
@@ -101,6 +102,7 @@ TEST_F(DamageIntake, AddShieldTakesItsShareAfterTheShownDamageIsFixed) {
 TEST_F(DamageIntake, BossArrowHitsPayGoldAtMostTwicePerSecond) {
     auto* t = MakeEnemyTemplate("Boss");
     t->GetComponent<EnemyMovement>()->isBoss = true;
+    t->GetComponent<EnemyMovement>()->bossInitialInvincibilityDuration = 0;  // hit before the spawn shield ends
     EnemyMovement* boss = SpawnAt(t, 1);
     Frame();
     boss->currentHealth = 1e6;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/Collider2D.h"
+#include "engine/render/LineRenderer.h"
 #include "src/combat/CombatTestField.h"
 
 using engine::BigDouble;
@@ -104,10 +105,19 @@ TEST_F(EternalIntermission, ShieldingWaveLendsSevenPercentPerLivingAdd) {
     ASSERT_EQ(adds.size(), 3u);
     EXPECT_NEAR((boss->eternalAddShield / max).ToDouble(), 0.21, 1e-6);
     EXPECT_NEAR((boss->GetHealthBarShieldAmount() / max).ToDouble(), 0.21, 1e-6);
-    Frame(0.02f);
+    Frames(4, 0.02f);
+    ASSERT_EQ(boss->eternalAddShieldLinks.size(), 3u);
+    for (auto& link : boss->eternalAddShieldLinks) {
+        ASSERT_TRUE(link.Renderer);
+        EXPECT_TRUE(link.Renderer->enabled());
+        EXPECT_EQ(link.Renderer->gameObject()->name(), "EternalAddShieldLink");
+        engine::Vector3 end = link.Renderer->GetPosition(1);
+        EXPECT_NEAR(end.y, boss->transform().position().y + 0.35f, 1e-5);
+    }
 
     Kill(adds[0]);
     EXPECT_NEAR((boss->eternalAddShield / max).ToDouble(), 0.14, 1e-6);
+    EXPECT_EQ(boss->eternalAddShieldLinks.size(), 2u);
     // Worn down to 5 %.
     boss->TakeDamageNoText(max * BigDouble(0.09), "Arrow");
     EXPECT_NEAR((boss->eternalAddShield / max).ToDouble(), 0.05, 1e-6);
@@ -118,6 +128,7 @@ TEST_F(EternalIntermission, ShieldingWaveLendsSevenPercentPerLivingAdd) {
     EXPECT_NEAR(Fraction(boss), 1.0 / 3.0 - 0.03, 1e-6);  // the rest gets through
     Kill(adds[2]);
     EXPECT_FALSE(boss->eternalAddShieldActive);
+    EXPECT_TRUE(boss->eternalAddShieldLinks.empty());
     EXPECT_EQ(boss->eternalAddShield, BigDouble::Zero);
 }
 
