@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "engine/render/ParticleSystem.h"
+#include "src/combat/CombatTestField.h"
+
+using engine::BigDouble;
+using engine::Vector3;
+
+namespace {
+
+class Burn : public vtest::CombatField {
+protected:
+    void SetUp() override {
+        CombatField::SetUp();
+        archer->baseDamage = 100;  // expected hit 100: no crits
+        archer->RecalculateAttackDamage();
+    }
+
+    EnemyMovement* StillAt(Vector3 at) {
+        EnemyMovement* e = ReadyWalker(1, at);
+        e->canMove = false;
+        e->transform().SetPosition(at);  // undo the one step it walked
+        e->maxHealth = e->currentHealth = 1e6;
+        return e;
+    }
+
+    double Lost(EnemyMovement* e) const { return 1e6 - e->currentHealth.ToDouble(); }
+};
+
+TEST_F(Burn, AddsAtLeastOneStackAndTheEmpoweredExtraOne) {
+    struct Case {
+        int asked;
+        float extraChance;
+        int added;
+    };
+    for (Case k : {Case{0, 0, 1}, Case{3, 0, 3}, Case{3, 1, 4}, Case{-5, 0, 1}}) {
+        SCOPED_TRACE(::testing::Message() << k.asked << " stacks, extra chance " << k.extraChance);
+        archer->empoweredBurnExtraStackChance = k.extraChance;
+        EnemyMovement* e = StillAt({0, 0, 0});
+        EXPECT_TRUE(e->TryAddBurnStack(k.asked, false));
+        EXPECT_EQ(e->BurnStacks(), k.added);
+        EXPECT_TRUE(e->isBurning);
+        e->Despawn();
+    }
+    EnemyMovement* dead = StillAt({0, 0, 0});
+    dead->isDead = true;
+    EXPECT_FALSE(dead->TryAddBurnStack(2, true));
+    EXPECT_EQ(dead->BurnStacks(), 0);
+}
+
+TEST_F(Burn, TicksTenTimesASecondInProportionToStacksAndPausesWhileInvincible) {
+    EnemyMovement* e = StillAt({0, 0, 0});
+    e->TryAddBurnStack(10, false);
+    Frame(0.05f);  // the first tick comes one frame later
+    EXPECT_NEAR(Lost(e), 10, 1e-6);
+    Frames(20, 0.05f);  // one more second: ten more ticks
+    EXPECT_NEAR(Lost(e), 110, 1e-6);
+    EXPECT_EQ(meter->TotalFor("Burn"), BigDouble(110));
+
+    e->isInvincible = true;
+    Frames(20, 0.05f);
+    EXPECT_NEAR(Lost(e), 110, 1e-6);
+    EXPECT_TRUE(e->isBurning);
+    e->isInvincible = false;
+    archer->burnDamageMultiplier = 2;
+    Frames(2, 0.05f);
+    EXPECT_NEAR(Lost(e), 130, 1e-6);
+}
+
+TEST_F(Burn, MultipliedStacksSaturateAtTheLargestInt) {
+    struct Case {
+        int stacks, multiplier, expected;
+    };
+    const Case cases[] = {{3, 2, 6}, {3, 1, 3}, {1500000000, 2, std::numeric_limits<int>::max()}, {0, 3, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.stacks << " x " << k.multiplier);
+        EnemyMovement* e = StillAt({0, 0, 0});
+        if (k.stacks > 0) e->TryAddBurnStack(k.stacks, false);
+        e->MultiplyBurnStacksForModifier(k.multiplier);
+        EXPECT_EQ(e->BurnStacks(), k.expected);
+        e->Despawn();
+    }
+}
+
+TEST_F(Burn, TheEffectEmitsByStacksAndTurnsFromOrangeToRed) {
+    EnemyMovement* e = StillAt({0, 0, 0});
+    auto* flame = engine::GameObject::Create("Flame", &e->transform())->AddComponent<engine::ParticleSystem>();
+    e->burnEffect = flame;
+    struct Case {
+        int total;
+        float rate, green;
+    };
+    int stacks = 0;
+    for (Case k : {Case{1, 10, 0.49f}, Case{25, 250, 0.25f}, Case{60, 500, 0}}) {
+        e->TryAddBurnStack(k.total - stacks, false);
+        stacks = k.total;
+        EXPECT_FLOAT_EQ(flame->emission.rateOverTime, k.rate);
+        EXPECT_NEAR(flame->main.startColor.a.g, k.green, 1e-6);
+        EXPECT_FLOAT_EQ(flame->main.startColor.a.r, 1);
+    }
+    EXPECT_TRUE(flame->isPlaying());
+}
+
+TEST_F(Burn, SpreadsOnDeathToTheNearestWithinFourUnitsWhenTheStacksAllowIt) {
+    eternalStats->statValues["burn_spread_chance"] = 1;
+    eternalStats->statValues["burn_spread_damage"] = 0.5f;
+    struct Case {
+        const char* what;
+        float distance;
+        bool eligible;
+        bool spreads;
+    };
+    const Case cases[] = {
+        {"4.0 away", 4.0f, true, true},
+        {"4.01 away", 4.01f, true, false},
+        {"stacks that may not spread", 1.0f, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        EnemyMovement* burning = StillAt({-1, 2, 0});
+        EnemyMovement* next = StillAt({-1 + k.distance, 2, 0});
+        burning->TryAddBurnStack(5, k.eligible);
+        burning->TakeDamage(1e7, "Arrow");
+        ASSERT_TRUE(burning->isDead);
+        EXPECT_EQ(next->BurnStacks(), k.spreads ? 1 : 0);
+        EXPECT_NEAR(Lost(next), k.spreads ? 50 : 0, 1e-6);  // half the expected hit
+        EXPECT_EQ(next->hasSpreadEligibleBurn, false);
+        next->Despawn();
+        Frame();
+    }
+}
+
+class Split : public vtest::CombatField {
+protected:
+    EnemyMovement* Splitter(Vector3 at) {
+        auto* t = MakeEnemyTemplate("Splitter");
+        auto* e = t->GetComponent<EnemyMovement>();
+        e->canSplit = true;
+        e->smallerEnemyPrefab = walker;
+        e->splitEnemyHealth = 40;
+        EnemyMovement* s = SpawnAt(t, 1, at);
+        Frame();
+        s->canMove = false;
+        s->transform().SetPosition(at);
+        return s;
+    }
+
+    // Where each child lands (flights last at most 0.175 s); after that they walk.
+    std::map<EnemyMovement*, Vector3> Landings(const std::vector<EnemyMovement*>& kids) {
+        std::map<EnemyMovement*, Vector3> landed;
+        for (int f = 0; f < 15 && landed.size() < kids.size(); ++f) {
+            Frame();
+            for (auto* k : kids)
+                if (!k->isMovingToPosition && !landed.count(k)) landed[k] = k->transform().position();
+        }
+        return landed;
+    }
+
+    std::vector<EnemyMovement*> Children(const EnemyMovement* parent) const {
+        std::vector<EnemyMovement*> out;
+        for (auto* e : engine::FindObjectsOfType<EnemyMovement>())
+            if (e != parent && e->gameObject()->activeInHierarchy()) out.push_back(e);
+        return out;
+    }
+};
+
+TEST_F(Split, ChildrenFanOutAwayFromTheCastleAndThenWalk) {
+    EnemyMovement* s = Splitter({0, 0, 0});  // straight to the right of the castle
+    int deaths = 0;
+    auto sub = s->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++deaths; });
+    const int killsBefore = currency->repeatableKillQuestProgress;
+    s->TakeDamage(1000, "Arrow");
+    EXPECT_TRUE(Children(s).empty());  // the swell comes first
+    Frames(10);                         // 0.15 s swell, then the split
+
+    auto kids = Children(s);
+    ASSERT_EQ(kids.size(), 5u);
+    EXPECT_FALSE(s->gameObject()->activeSelf());
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(currency->repeatableKillQuestProgress, killsBefore + 1);
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 5);
+    for (auto* k : kids) {
+        EXPECT_FALSE(k->canSplit);
+        EXPECT_TRUE(k->isMovingToPosition);
+        // Twice the factor the run loop drew for it.
+        EXPECT_GE(k->spawnMoveSpeedMultiplier, 2 * spawner->nonBossSpawnSpeedMultiplierRange.x - 1e-5f);
+        EXPECT_LE(k->spawnMoveSpeedMultiplier, 2 * spawner->nonBossSpawnSpeedMultiplierRange.y + 1e-5f);
+    }
+
+    std::map<EnemyMovement*, Vector3> landed = Landings(kids);
+    ASSERT_EQ(landed.size(), kids.size());
+    for (auto* k : kids) {
+        Vector3 p = landed[k];
+        EXPECT_GT(p.x, 0.45f);
+        EXPECT_LT(p.x, 0.75f);
+        EXPECT_LT(std::fabs(std::atan2(p.y, p.x)) * 180 / 3.14159265f, 12.5f);  // the squash keeps them close to the line
+        EXPECT_FLOAT_EQ(k->transform().localRotationZ(), 0);
+    }
+}
+
+TEST_F(Split, ChildrenLandAtLeastAWallsBreadthFromTheCastle) {
+    Vector3 castle = castleObject->transform().position();
+    EnemyMovement* s = Splitter({castle.x + 0.05f, castle.y, 0});
+    s->TakeDamage(1000, "Arrow");
+    Frames(10);
+    auto kids = Children(s);
+    ASSERT_EQ(kids.size(), 5u);
+    for (auto& [k, p] : Landings(kids)) {
+        // Without the push they would land about 0.55 from the castle.
+        float away = std::sqrt((p.x - castle.x) * (p.x - castle.x) + (p.y - castle.y) * (p.y - castle.y));
+        EXPECT_GE(away, 0.62f);
+    }
+}
+
+TEST_F(Split, WithoutChildrenTheSplitterStillPaysAndReportsItsDeath) {
+    struct Case {
+        const char* what;
+        bool gameOver;
+        bool childTemplate;
+    };
+    for (Case k : {Case{"in game over", true, true}, Case{"without a child template", false, false}}) {
+        SCOPED_TRACE(k.what);
+        EnemyMovement* s = Splitter({0, 0, 0});
+        if (!k.childTemplate) s->smallerEnemyPrefab.reset();
+        spawner->gameOver = k.gameOver;
+        int deaths = 0;
+        auto sub = s->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++deaths; });
+        BigDouble gold0 = gold->currentGold;
+        s->TakeDamage(1000, "Arrow");
+        Frames(20);
+        EXPECT_TRUE(Children(s).empty());
+        EXPECT_EQ(deaths, 1);
+        EXPECT_GT(gold->currentGold, gold0);
+        spawner->gameOver = false;
+    }
+}
+
+}  // namespace
