@@ -72,6 +72,9 @@ TEST_F(CombatScene, TheGameSceneHoldsTheFieldObjects) {
 }
 
 TEST_F(CombatScene, AHeadlessFightFromSpawnToPool) {
+    // The hits below are scripted: the archer stays out of this fight.
+    ASSERT_NE(Archer::Instance, nullptr);
+    Archer::Instance->SetEnabled(false);
     spawner->worldNumber = 12;
     std::vector<EnemyMovement*> walkers;
     for (int i = 0; i < 3; ++i)
