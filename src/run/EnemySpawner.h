@@ -390,6 +390,7 @@ public:
     bool SpawnBigEnemyFromList(const TemplateList* list);
     bool SpawnNormalEnemyFromIndex(int index);
     bool SpawnBigEnemyFromIndex(int index);
+    bool SpawnGroupEnemyFromIndex(EnemyPrefabGroup group, const TemplateList& templates, int index);
     bool SpawnEliteEnemyFromIndex(int index);
     engine::GameObject* SpawnEnemyFromSpawnPanelInternal(engine::GameObject* prefab, float moveSpeedMultiplier,
                                                          bool blocksWaveProgress, bool ignoreNonBossCap);

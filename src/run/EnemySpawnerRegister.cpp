@@ -335,38 +335,31 @@ bool EnemySpawner::SpawnBigEnemyFromList(const TemplateList* list) {
 }
 
 bool EnemySpawner::SpawnNormalEnemyFromIndex(int index) {
-    if (gameOver) return false;
-    if (bossTimerActive && !IsEternalRun()) return false;
-    if (index < 0 || static_cast<size_t>(index) >= enemyPrefabs.size()) return false;
-    GameObject* prefab = enemyPrefabs[static_cast<size_t>(index)].get();
-    if (!prefab || !spawnPanel || !IsEnemyPrefabUnlockedForSpawn(EnemyPrefabGroup::Normal, index)) return false;
-    if (IsNonBossCapFull()) {
-        AddOverflowStacks(1);
-        return TryQueueOverflowPortalSpawn(prefab, EnemyPrefabGroup::Normal);
-    }
-    GameObject* enemy = PlaceEnemyFromPanel(prefab, spawnPanel.get());
-    if (!enemy) return false;
-    AddEnemy(enemy, true);
-    return true;
+    return SpawnGroupEnemyFromIndex(EnemyPrefabGroup::Normal, enemyPrefabs, index);
 }
 
 bool EnemySpawner::SpawnBigEnemyFromIndex(int index) {
+    return SpawnGroupEnemyFromIndex(EnemyPrefabGroup::Big, bigEnemyPrefabs, index);
+}
+
+bool EnemySpawner::SpawnGroupEnemyFromIndex(EnemyPrefabGroup group, const TemplateList& templates, int index) {
     if (gameOver) return false;
     if (bossTimerActive && !IsEternalRun()) return false;
-    if (index < 0 || static_cast<size_t>(index) >= bigEnemyPrefabs.size()) return false;
-    GameObject* prefab = bigEnemyPrefabs[static_cast<size_t>(index)].get();
-    if (!prefab || !spawnPanel || !IsEnemyPrefabUnlockedForSpawn(EnemyPrefabGroup::Big, index)) return false;
+    if (index < 0 || static_cast<size_t>(index) >= templates.size()) return false;
+    GameObject* prefab = templates[static_cast<size_t>(index)].get();
+    if (!prefab || !spawnPanel || !IsEnemyPrefabUnlockedForSpawn(group, index)) return false;
     if (IsNonBossCapFull()) {
         AddOverflowStacks(1);
-        return TryQueueOverflowPortalSpawn(prefab, EnemyPrefabGroup::Big);
+        return TryQueueOverflowPortalSpawn(prefab, group);
     }
     GameObject* enemy = PlaceEnemyFromPanel(prefab, spawnPanel.get());
     if (!enemy) return false;
     AddEnemy(enemy, true);
-    if (auto* movement = enemy->GetComponent<EnemyMovement>()) {
-        movement->isBigEnemy = true;
-        movement->RefreshStatusIndicatorVisibility();
-    }
+    if (group == EnemyPrefabGroup::Big)
+        if (auto* movement = enemy->GetComponent<EnemyMovement>()) {
+            movement->isBigEnemy = true;
+            movement->RefreshStatusIndicatorVisibility();
+        }
     return true;
 }
 
