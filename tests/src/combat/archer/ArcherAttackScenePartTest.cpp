@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "app/boot/LoadingScreen.h"
+#include "app/pools/PoolManager.h"
+#include "app/ui/CollectorInput.h"
+#include "combat/archer/Archer.h"
+#include "combat/archer/TargetManager.h"
+#include "combat/archer/TargetSelector.h"
+#include "combat/enemy/EnemyCatalog.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "combat/feedback/DamageMeterManager.h"
+#include "economy/GoldCoinScript.h"
+#include "economy/GoldManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Startup.h"
+#include "run/EnemySpawner.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+// The game scene as the game builds it; the test sends the enemies itself.
+class AttackScene : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        engine::SceneManager::LoadSceneImmediate("TD");
+        if (EnemySpawner* run = EnemySpawner::Instance) {
+            run->autoStartGameOnSceneStart = false;
+            run->waitForCloudPrefsSnapshotOnStartup = false;
+        }
+        if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) screen->autoRunOnStart = false;
+        Frame();
+    }
+};
+
+TEST_F(AttackScene, TheArcherShootsWalkingEnemiesDeadWithPooledArrows) {
+    Archer* archer = Archer::Instance;
+    ASSERT_NE(archer, nullptr);
+    ASSERT_TRUE(archer->firePoint);
+    ASSERT_TRUE(archer->animator);
+    EXPECT_GT(PoolManager::Instance->FreeCountOf("Arrow"), 0);
+
+    EnemyMovement* walker = EnemyCatalog::Spawn("walker", {2.2f, -1.0f, 0});
+    ASSERT_NE(walker, nullptr);
+    int deaths = 0;
+    auto sub = walker->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++deaths; });
+    const float rate = archer->totalFireRate;
+    for (int i = 0; i < 60 * 12 && deaths == 0; ++i) Frame();
+    EXPECT_EQ(deaths, 1);
+    // Arrows leave at the fire rate once the walker is in range (the castle's thorns help).
+    EXPECT_GE(archer->arrowsReleased, 2);
+    EXPECT_LE(archer->arrowsReleased, static_cast<int>(12 * rate) + 1);
+    EXPECT_GT(DamageMeterManager::Instance->TotalFor("Arrow"), engine::BigDouble::Zero);
+    EXPECT_GT(PoolManager::Instance->CountOf("ArrowTrail"), 0);
+}
+
+TEST_F(AttackScene, TapsMarkEnemiesAndCollectTheCoinsOnTheField) {
+    ASSERT_NE(TargetManager::Instance, nullptr);
+    ASSERT_TRUE(TargetManager::Instance->markerGO);
+    ASSERT_NE(CollectorInput::Instance, nullptr);
+    auto* selector = engine::FindObjectOfType<TargetSelector>();
+    ASSERT_NE(selector, nullptr);
+
+    EnemyMovement* walker = EnemyCatalog::Spawn("walker", {2.2f, 1.5f, 0});
+    Frame();
+    engine::Vector3 at = walker->transform().position();
+    selector->HandleTapAt({at.x, at.y});
+    EXPECT_EQ(TargetManager::Instance->CurrentTarget.get(), walker);
+
+    auto coins = engine::FindObjectsOfType<GoldCoinScript>();
+    ASSERT_FALSE(coins.empty());
+    engine::BigDouble before = GoldManager::Instance->currentGold;
+    engine::Vector3 coin = coins[0]->transform().position();
+    selector->HandleTapAt({coin.x, coin.y});
+    Frames(30);
+    EXPECT_GT(GoldManager::Instance->currentGold, before);
+    EXPECT_EQ(TargetManager::Instance->CurrentTarget.get(), walker);  // the coin took that tap
+}
+
+}  // namespace
