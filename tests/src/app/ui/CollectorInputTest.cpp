@@ -135,7 +135,7 @@ TEST_F(Collecting, ATapOrADragFromTheFieldCollectsButNotThroughTheInterface) {
 }
 
 TEST_F(Collecting, EachKindOfPickupIsHandedToItsOwnCollect) {
-    auto* coin = Pickup<GoldCoinScript>({-2, 0});
+    Pickup<GoldCoinScript>({-2, 0});
     auto* glass = Pickup<SandglassPickup>({0, 0});
     auto* goblin = Pickup<GoblinMovement>({2, 0});
     GameObject* plain = GameObject::Create("Decor");

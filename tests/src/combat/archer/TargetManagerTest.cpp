@@ -83,7 +83,9 @@ TEST_F(TargetMarks, AFallenMarkHopsAsDeepAsTheSkillTreeAllows) {
         Frames(13);  // every hop attempt and the fallback
         EXPECT_FALSE(marks->IsHopping());
         EXPECT_EQ(marks->CurrentTarget.get() != nullptr, k.marked);
-        if (k.marked) EXPECT_EQ(marks->CurrentTarget.get(), others.back());
+        if (k.marked) {
+            EXPECT_EQ(marks->CurrentTarget.get(), others.back());
+        }
         EXPECT_EQ(marks->markerGO->activeSelf(), k.marked);
         for (auto* o : others) o->Despawn();
         marks->ClearTarget();
