@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     auto& o = engine::LaunchOptions::Current();
     uint32_t seed = o.seed;
     cli.add_flag("--headless", o.headless, "Run without a window, as fast as possible");
-    cli.add_option("--seconds", o.seconds, "Headless: simulated seconds to run")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", o.seconds, "Headless: simulated seconds to run; with --screenshot: when to capture")->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", o.dataDir, "Folder for saves and logs (default: XDG data home/vellisk)");
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random source");
     cli.add_option("--start-utc", o.startUtc, "Headless: wall clock start, ISO 8601 UTC");

@@ -249,6 +249,8 @@ int RunWindowed(const LaunchOptions& options) {
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         const double startedAt = Time::realtimeSinceStartupAsDouble();
+        // --seconds with --screenshot picks a later moment of play to capture.
+        const double shotAfter = options.seconds > 0 ? options.seconds : kScreenshotAfterSeconds;
         int frames = 0;
         while (!Application::QuitRequested()) {
             if (!window.Pump()) {
@@ -261,7 +263,7 @@ int RunWindowed(const LaunchOptions& options) {
             Engine::Step(dt);
             ++frames;
             if (!options.screenshotPath.empty() &&
-                Time::realtimeSinceStartupAsDouble() - startedAt >= kScreenshotAfterSeconds && frames >= 10) {
+                Time::realtimeSinceStartupAsDouble() - startedAt >= shotAfter && frames >= 10) {
                 std::string err;
                 if (WritePng(window.renderer(), options.screenshotPath, &err)) {
                     Log::Info("Window: screenshot saved to " + options.screenshotPath);

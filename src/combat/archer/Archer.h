@@ -15,6 +15,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "flask/LegendaryPrefix.h"
+#include "progression/UpgradeType.h"
 
 namespace engine {
 class Animator;
@@ -22,6 +23,7 @@ class AudioClip;
 class AudioSource;
 class Collider2D;
 class GameObject;
+class Label;
 class Light2D;
 class LineRenderer;
 class SpriteRenderer;
@@ -228,9 +230,27 @@ public:
     void RecalculateFireRate();
     void RecalculateCodexMultiplier();
     void RecalculateFlaskMultiplier();
-    // The stat labels of the upgrade panel refresh here.
-    void UpdateStatTexts() { ++statTextRefreshes; }
-    int statTextRefreshes = 0;
+
+    // --- stat labels of the upgrade panel (ArcherStatTexts.cpp) ---
+    static constexpr float StatUpgradeDeltaVisibleSeconds = 0.85f;
+    static constexpr const char* StatUpgradeDeltaColor = "#77F58B";
+    engine::Ref<engine::Label> damageText, attackSpeedText, critChanceText, critDamageText, rangeText;
+    engine::BigDouble damageUpgradeDelta = engine::BigDouble::Zero;
+    float damageUpgradeDeltaUntil = -1;
+    float attackSpeedUpgradeDelta = 0, attackSpeedUpgradeDeltaUntil = -1;
+    float critChanceUpgradeDelta = 0, critChanceUpgradeDeltaUntil = -1;
+    float critDamageUpgradeDelta = 0, critDamageUpgradeDeltaUntil = -1;
+    float rangeUpgradeDelta = 0, rangeUpgradeDeltaUntil = -1;
+    void SetUpgradeStatTexts(engine::Label* attackDamageLabel, engine::Label* attackSpeedLabel,
+                             engine::Label* criticalChanceLabel, engine::Label* criticalDamageLabel,
+                             engine::Label* rangeLabel);
+    void ShowUpgradeDelta(UpgradeType type, const engine::BigDouble& delta);
+    void ShowUpgradeDelta(UpgradeType type, float delta);
+    // Rewrites every bound label; unbound ones are skipped.
+    void UpdateStatTexts();
+    void UpdateAttackSpeedText();
+    // Clears increases whose time is up; redraws while any was showing.
+    void RefreshExpiredUpgradeDeltas();
 
     // --- attack loop (ArcherAttack.cpp) ---
     // The attack animation's release event, handed on by ArcherAnimationEventRelay.

@@ -105,6 +105,8 @@ void Archer::UpdateAttackLoop() {
         DrawRangeCircle();
         if (grew) UpdateRangeSpotlight();
     }
+    UpdateAttackSpeedText();
+    RefreshExpiredUpgradeDeltas();
 }
 
 float Archer::EllipseDistanceSquared(Vector3 p) const {

@@ -52,6 +52,7 @@ void LifeManager::RecalculateFlaskMultiplier() {
 
 void LifeManager::UpdateUI() {
     ++uiRefreshes;
+    UpdateStatTexts();
     if (healthBar) healthBar->UpdateHealthBar();
 }
 

@@ -5,11 +5,16 @@
 // setters; each push recomputes at once and a new maximum keeps the health ratio.
 //
 // There is no static instance: users find the scene's one castle by type and keep it.
+#include <string>
+#include <string_view>
+
+#include "combat/castle/LifeStatSnapshot.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/data/BigDouble.h"
+#include "progression/UpgradeType.h"
 
 class EnemyMovement;
 class EnemySpawner;
@@ -209,11 +214,29 @@ public:
     void WakeGameOverPanel();
     void StartGameOverPanel();
 
+    // --- stat labels of the upgrade panel and the stat report (LifeManagerStatTexts.cpp) ---
+    static constexpr float StatUpgradeDeltaVisibleSeconds = 0.85f;
+    static constexpr const char* StatUpgradeDeltaColor = "#77F58B";
+    engine::Ref<engine::Label> maxHealthText, healthRegenText;
+    engine::BigDouble maxHealthUpgradeDelta = engine::BigDouble::Zero;
+    engine::BigDouble healthRegenUpgradeDelta = engine::BigDouble::Zero;
+    float maxHealthUpgradeDeltaUntil = -1, healthRegenUpgradeDeltaUntil = -1;  // unscaled seconds
+    void SetUpgradeStatTexts(engine::Label* maxHealthLabel, engine::Label* healthRegenLabel);
+    void ShowUpgradeDelta(UpgradeType type, const engine::BigDouble& delta);
+    LifeStatSnapshot GetStatSnapshot(bool includeTemporaryBuffs) const;
+    static std::string FormatUpgradeStatText(const engine::BigDouble& value, const engine::BigDouble& delta,
+                                             float visibleUntil, std::string_view unit);
+    static std::string GetUpgradeDeltaColor(float visibleUntil);
+    // Clears increases whose time is up; redraws while any was showing.
+    void RefreshExpiredUpgradeDeltas();
+
     void Awake() override;
     void Start() override;
+    void Update() override { RefreshExpiredUpgradeDeltas(); }
     void OnDestroy() override;
 
 private:
+    void UpdateStatTexts();
     void RecalculateFinalDamageMultiplier();
     void RecalculateArmor();
     void RecalculateFlaskMultiplier();
