@@ -95,7 +95,7 @@ MyGame::ScenePart castleUi("TD", 60, "CastleUi", [](engine::Scene&) {
     auto* iconRect = icon->AddComponent<engine::RectTransform>();
     iconRect->sizeDelta = {48, 48};
     auto* iconImage = icon->AddComponent<engine::Image>();
-    iconImage->color = Color{0.85f, 0.85f, 0.9f, 1};
+    iconImage->color = Color{1, 1, 1, 1};  // untinted, so the drawn debuff icon shows its own colours
     auto* iconUi = icon->AddComponent<BuffIconUI>();
     iconUi->icon = iconImage;
     engine::Label* count = UiFactory::CreateLabel("Count", &icon->transform(), "", 26);
@@ -107,11 +107,17 @@ MyGame::ScenePart castleUi("TD", 60, "CastleUi", [](engine::Scene&) {
     row->anchorMin = row->anchorMax = {0.5f, 1.0f};
     row->anchoredPosition = {pos.x, pos.y - size.y - 40};
     row->sizeDelta = {size.x, 56};
-    row->gameObject()->AddComponent<engine::HorizontalLayoutGroup>()->spacing = 8;
+    // Icons keep their own size: the bar widens the gaps itself when it enlarges them.
+    auto* rowLayout = row->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
+    rowLayout->spacing = 8;
+    rowLayout->childAlignment = engine::TextAnchor::MiddleCenter;
+    rowLayout->childControlWidth = rowLayout->childControlHeight = false;
+    rowLayout->childForceExpandWidth = rowLayout->childForceExpandHeight = false;
     row->gameObject()->AddComponent<engine::PanelGroup>();
     row->gameObject()->SetActive(false);
     auto* buffs = row->gameObject()->AddComponent<BuffBarUI>();
     buffs->iconPrefab = icon;
+    buffs->lifeRegenDebuffSprite.clear();  // the bar draws the debuff icon itself
     buffs->lifeManager = life;
     row->gameObject()->SetActive(true);
 
