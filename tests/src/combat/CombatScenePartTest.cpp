@@ -19,6 +19,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
+#include "app/save/PPAdapter.h"
+#include "engine/ui/Label.h"
 #include "run/EnemySpawner.h"
 #include "support/EngineFixture.h"
 
@@ -121,6 +123,70 @@ TEST_F(CombatScene, AHeadlessFightFromSpawnToPool) {
     life->DeductLife(life->maxHealth / 2, walkers[1]);
     life->IncreaseHealth(life->baseMaxHealth);
     EXPECT_NEAR((life->currentHealth / life->maxHealth).ToDouble(), 0.5, 1e-9);
+}
+
+// The castle's side of the fight in the built scene: shots, blasts and boss hits
+// take its life, and a fall goes through the game over and back.
+TEST_F(CombatScene, TheCastleTakesEveryKindOfHitThenFallsAndRecovers) {
+    ASSERT_NE(life, nullptr);
+    Archer::Instance->SetEnabled(false);
+    spawner->worldNumber = 3;
+    life->ActivateInvulnerability(0);  // no window left from the scene's start
+    auto runUntil = [&](auto done, int maxFrames) {
+        for (int i = 0; i < maxFrames && !done(); ++i) Frame();
+        return done();
+    };
+
+    // A ranged enemy: its shot deducts only after it touches the wall.
+    EnemyMovement* ranged = EnemyCatalog::Spawn("ranged", {3.0f, 0, 0});
+    ASSERT_NE(ranged, nullptr);
+    ASSERT_TRUE(runUntil([&] { return ranged->rangedAttacksLaunched > 0; }, 60 * 10));
+    const BigDouble beforeShot = life->currentHealth;
+    Frame();
+    EXPECT_EQ(life->currentHealth, beforeShot);  // still in flight
+    ASSERT_TRUE(runUntil([&] { return life->currentHealth < beforeShot; }, 60 * 2));
+    ranged->TakeDamage(ranged->currentHealth * 10, "Arrow");
+    Frames(30);
+
+    // A suicide runner leaves with its blast.
+    life->currentHealth = life->maxHealth;
+    EnemyMovement* runner = EnemyCatalog::Spawn("walker", {1.5f, 0, 0});
+    ASSERT_NE(runner, nullptr);
+    runner->isSuicideRunner = true;
+    ASSERT_TRUE(runUntil([&] { return !runner->gameObject()->activeSelf(); }, 60 * 10));
+    EXPECT_LT(life->currentHealth, life->maxHealth);
+
+    // A boss hits by its world.
+    life->currentHealth = life->maxHealth;
+    EnemyMovement* boss = EnemyCatalog::Spawn("boss", {2.0f, 0, 0});
+    ASSERT_NE(boss, nullptr);
+    int bossHits = 0;
+    auto hits = life->LifeChanged.Subscribe([&](BigDouble) { ++bossHits; });
+    ASSERT_TRUE(runUntil([&] { return life->currentHealth < life->maxHealth; }, 60 * 10));
+    hits.Reset();
+    EXPECT_GT(bossHits, 0);
+
+    // The fall: the panel shows (no saved choice), the castle refills, the run recovers.
+    MyGame::PPAdapter::DeleteKey(LifeManager::GameOverPanelPrefKey);
+    life->suppressGameOverPanelThisRun = false;
+    life->currentHealth = BigDouble(0.01);
+    ASSERT_TRUE(runUntil([&] { return life->deathsHandled > 0; }, 60 * 10));
+    EXPECT_TRUE(spawner->gameOver);
+    EXPECT_EQ(life->currentHealth, life->maxHealth);
+    ASSERT_TRUE(life->gameOverPanel);
+    EXPECT_TRUE(life->gameOverPanel->activeSelf());
+    ASSERT_TRUE(runUntil([&] { return !spawner->gameOver; }, 60 * 3));
+
+    // With the choice saved a later fall shows only the red text.
+    life->OnGameOverOkClicked();
+    life->suppressGameOverPanelThisRun = true;
+    Frames(60 * 3);  // past the invulnerability after the game over
+    life->DeductLife(life->maxHealth * 100, nullptr);
+    EXPECT_EQ(life->deathsHandled, 2);
+    EXPECT_FALSE(life->gameOverPanel->activeSelf());
+    ASSERT_TRUE(life->gameOverText);
+    EXPECT_TRUE(life->gameOverText->gameObject()->activeSelf());
+    EXPECT_EQ(life->gameOverText->text(), "Grow stronger!");
 }
 
 }  // namespace
