@@ -132,6 +132,10 @@ void ParticleSystem::Spawn() {
                 pos = {(u(rng_) - 0.5f) * shape.length, 0, 0};
                 dir = {0, 1, 0};
                 break;
+            case ParticleShape::SingleSidedEdge:
+                pos = {u(rng_) * shape.length, 0, 0};
+                dir = {0, 1, 0};
+                break;
             case ParticleShape::Box:
                 pos = {(u(rng_) - 0.5f) * shape.box.x, (u(rng_) - 0.5f) * shape.box.y, 0};
                 dir = {0, 1, 0};

@@ -56,7 +56,7 @@ struct MinMaxColor {
     }
 };
 
-enum class ParticleShape { Circle, Edge, Box };
+enum class ParticleShape { Circle, Edge, SingleSidedEdge, Box };
 enum class SimulationSpace { Local, World };
 enum class StopBehavior { StopEmitting, StopEmittingAndClear };
 
@@ -85,8 +85,10 @@ public:
         std::vector<Burst> bursts;
     };
     // Circle: from inside the radius, outwards. Edge: along a segment of
-    // `length` on x, upwards. Box: inside `box`, upwards. The shape is placed
-    // by position, rotation (degrees about z) and scale within the object.
+    // `length` on x centred on the origin, upwards. SingleSidedEdge: the same
+    // segment from the origin to +x only, so an object turned towards a point
+    // `length` away fills the gap to it. Box: inside `box`, upwards. The shape
+    // is placed by position, rotation (degrees about z) and scale within the object.
     struct ShapeModule {
         bool enabled = true;
         ParticleShape type = ParticleShape::Circle;

@@ -6,6 +6,7 @@
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/enemy/EnemyPresentation.h"
 #include "combat/enemy/FloatingHealthBar.h"
+#include "combat/enemy/LaserBeam.h"
 #include "combat/enemy/StatusIndicatorManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -14,6 +15,9 @@
 #include "engine/math/Color.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UiFactory.h"
@@ -90,6 +94,40 @@ FloatingHealthBar* MakeHealthBar(const MyGame::DataFile& data, engine::GameObjec
     return bar;
 }
 
+// A thin reddish-violet line to the castle with sparks along it, drawn under
+// every enemy. Its scale undoes the enemy's, so the sparks span the true distance.
+void MakeLaserBeam(engine::GameObject* enemy, float enemySize) {
+    auto* beam = engine::GameObject::CreateTemplate("LaserBeam");
+    beam->transform().SetParent(&enemy->transform(), false);
+    const float undo = enemySize > 0.0f ? 1.0f / enemySize : 1.0f;
+    beam->transform().SetLocalScale({undo, undo, 1});
+    const engine::Color tint{0.78f, 0.22f, 0.62f, 0.6f};
+    auto* line = beam->AddComponent<engine::LineRenderer>();
+    line->useWorldSpace = true;
+    line->startWidth = line->endWidth = 0.04f;
+    line->startColor = line->endColor = tint;
+    line->sortingLayerName = "layer1";
+    line->sortingOrder = -1000;
+    beam->AddComponent<LaserBeam>();
+
+    auto* sparks = engine::GameObject::CreateTemplate("LightningParticles");
+    sparks->transform().SetParent(&beam->transform(), false);
+    auto* ps = sparks->AddComponent<engine::ParticleSystem>();
+    ps->main.loop = true;
+    ps->main.duration = 1.0f;
+    ps->main.startLifetime = engine::MinMaxFloat::Range(0.2f, 0.45f);
+    ps->main.startSpeed = engine::MinMaxFloat::Range(0.05f, 0.3f);
+    ps->main.startSize = engine::MinMaxFloat::Range(0.04f, 0.09f);
+    ps->main.startColor = engine::MinMaxColor::TwoColors({1.0f, 0.75f, 0.95f, 0.9f}, {0.7f, 0.35f, 1.0f, 0.9f});
+    ps->main.maxParticles = 120;
+    ps->emission.rateOverTime = 45.0f;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.color = engine::Gradient::Between(engine::Color::White(), engine::Color::White().WithAlpha(0));
+    ps->material = engine::Material::Create("laser_spark", nullptr, engine::Color::White(), engine::BlendMode::Additive);
+    ps->sortingLayerName = "layer1";
+    ps->sortingOrder = -999;
+}
+
 engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kind& kind) {
     auto* t = engine::GameObject::CreateTemplate(kind.poolTag);
     t->SetTag("Enemy");
@@ -155,6 +193,9 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
     auto* manager = icons->AddComponent<StatusIndicatorManager>();
     manager->indicatorContainer = row;
     e->indicatorManager = manager;
+
+    kind.laserBeam = Field(data, "laserBeam", kind.laserBeam);
+    if (kind.laserBeam) MakeLaserBeam(t, size);
     return t;
 }
 

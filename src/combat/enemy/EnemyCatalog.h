@@ -24,6 +24,7 @@ public:
         std::string id;
         std::string poolTag;
         int prewarm = 4;
+        bool laserBeam = false;  // tethered to the castle by a beam
         engine::Ref<engine::GameObject> prefab;
     };
 

@@ -149,7 +149,7 @@ TEST_F(ParticleSystemTest, ShapesPlaceAndAimParticles) {
         const char* name;
     };
     for (Case c : {Case{ParticleShape::Circle, "circle"}, Case{ParticleShape::Edge, "edge"},
-                   Case{ParticleShape::Box, "box"}}) {
+                   Case{ParticleShape::SingleSidedEdge, "single-sided edge"}, Case{ParticleShape::Box, "box"}}) {
         SCOPED_TRACE(c.name);
         auto* ps = Burst(c.name);
         ps->emission.bursts = {{0.0f, 100}};
@@ -170,6 +170,12 @@ TEST_F(ParticleSystemTest, ShapesPlaceAndAimParticles) {
                 case ParticleShape::Edge:
                     EXPECT_NEAR(p.position.x, 1.0f, 1e-4f);
                     EXPECT_LE(std::fabs(p.position.y), 2.0f + 1e-4f);
+                    EXPECT_NEAR(d.x, -1.0f, 1e-4f);
+                    break;
+                case ParticleShape::SingleSidedEdge:  // turned by 90: runs from the origin up to y 4 only
+                    EXPECT_NEAR(p.position.x, 1.0f, 1e-4f);
+                    EXPECT_GE(p.position.y, -1e-4f);
+                    EXPECT_LE(p.position.y, 4.0f + 1e-4f);
                     EXPECT_NEAR(d.x, -1.0f, 1e-4f);
                     break;
                 case ParticleShape::Box:

@@ -1,0 +1,58 @@
+#include "combat/enemy/EnemyCatalog.h"
+
+#include <gtest/gtest.h>
+
+#include "app/data/DataFile.h"
+#include "combat/enemy/LaserBeam.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "src/combat/CombatTestField.h"
+
+namespace {
+
+class EnemyCatalogTest : public vtest::CombatField {};
+
+TEST_F(EnemyCatalogTest, FlaggedKindIsTetheredToTheCastleAcrossTheTrueDistance) {
+    EnemyCatalog::Build(MyGame::DataFile::FromText("enemies.json", R"({"kinds":[
+        {"id":"tethered","poolTag":"Tethered","size":1.1,"speed":0,"laserBeam":true},
+        {"id":"plain","poolTag":"Plain","size":1.1,"speed":0}]})"));
+    ASSERT_EQ(EnemyCatalog::Kinds().size(), 2u);
+    EXPECT_TRUE(EnemyCatalog::Kinds()[0].laserBeam);
+    EXPECT_FALSE(EnemyCatalog::Kinds()[1].laserBeam) << "off unless the data asks";
+    EXPECT_EQ(EnemyCatalog::GetTemplate("plain")->transform().Find("LaserBeam"), nullptr);
+    EXPECT_EQ(EnemyCatalog::GetTemplate("plain")->GetComponentInChildren<LaserBeam>(true), nullptr);
+
+    engine::GameObject* templ = EnemyCatalog::GetTemplate("tethered");
+    poolManager->EnsurePool("Tethered", templ, 1, true);
+    EnemyMovement* e = SpawnAt(templ, 1, {2, 1, 0});
+    ASSERT_NE(e, nullptr);
+    Frames(30);
+
+    engine::Transform* beamObject = e->transform().Find("LaserBeam");
+    ASSERT_NE(beamObject, nullptr);
+    auto* beam = beamObject->gameObject()->GetComponent<LaserBeam>();
+    ASSERT_NE(beam, nullptr);
+    ASSERT_TRUE(beam->lineRenderer && beam->lightningParticles);
+    const engine::Vector3 from = beamObject->position();
+    const engine::Vector3 to = castleObject->transform().position();
+    EXPECT_NEAR(beam->lineRenderer->GetPosition(0).x, from.x, 1e-4f);
+    EXPECT_NEAR(beam->lineRenderer->GetPosition(1).x, to.x, 1e-4f);
+    EXPECT_LT(beam->lineRenderer->sortingOrder, e->SortingOrder()) << "drawn under the enemy";
+
+    // The enemy's scale must not stretch the sparks past the castle.
+    engine::ParticleSystem* sparks = beam->lightningParticles.get();
+    ASSERT_GT(sparks->particleCount(), 5);
+    const float distance = engine::Vector3::Distance(from, to);
+    const engine::Vector3 toward = (to - from) * (1.0f / distance);
+    float farthest = 0;
+    for (const auto& p : sparks->particles()) {
+        engine::Vector3 offset = sparks->transform().TransformPoint(p.position) - from;
+        float along = offset.x * toward.x + offset.y * toward.y;
+        EXPECT_GE(along, -1e-3f);
+        EXPECT_LE(along, distance + 1e-3f);
+        farthest = std::max(farthest, along);
+    }
+    EXPECT_GT(farthest, distance * 0.7f);
+}
+
+}  // namespace
