@@ -23,4 +23,16 @@ std::string Append(std::string value, std::string_view deltaText, float visibleU
 // scientific form ("1.235E-4"). Empty for an increase of 0 or less.
 std::string FloatDelta(float delta, int decimals);
 
+// Clears a shown increase whose time is up (delta 0, until -1). True when an
+// increase was set at all, so the caller redraws while one shows and once after.
+template <class Delta>
+bool ExpireIfDue(Delta& delta, float& visibleUntil, float now) {
+    if (!(visibleUntil > 0.0f)) return false;
+    if (visibleUntil <= now) {
+        delta = Delta(0);
+        visibleUntil = -1;
+    }
+    return true;
+}
+
 }  // namespace UpgradeDeltaText

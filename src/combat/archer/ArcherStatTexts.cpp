@@ -23,17 +23,6 @@ std::string FloatDeltaWithUnit(float delta, int decimals, std::string_view unit)
     return text;
 }
 
-// Clears a shown increase whose time is up; true when it was set at all.
-template <class Delta>
-bool Expire(Delta& delta, float& until, float now) {
-    if (!(until > 0.0f)) return false;
-    if (until <= now) {
-        delta = Delta(0);
-        until = -1;
-    }
-    return true;
-}
-
 }  // namespace
 
 void Archer::SetUpgradeStatTexts(engine::Label* attackDamageLabel, engine::Label* attackSpeedLabel,
@@ -96,10 +85,10 @@ void Archer::UpdateStatTexts() {
 void Archer::RefreshExpiredUpgradeDeltas() {
     float now = engine::Time::unscaledTime();
     bool anySet = false;
-    anySet |= Expire(damageUpgradeDelta, damageUpgradeDeltaUntil, now);
-    anySet |= Expire(attackSpeedUpgradeDelta, attackSpeedUpgradeDeltaUntil, now);
-    anySet |= Expire(critChanceUpgradeDelta, critChanceUpgradeDeltaUntil, now);
-    anySet |= Expire(critDamageUpgradeDelta, critDamageUpgradeDeltaUntil, now);
-    anySet |= Expire(rangeUpgradeDelta, rangeUpgradeDeltaUntil, now);
+    anySet |= UpgradeDeltaText::ExpireIfDue(damageUpgradeDelta, damageUpgradeDeltaUntil, now);
+    anySet |= UpgradeDeltaText::ExpireIfDue(attackSpeedUpgradeDelta, attackSpeedUpgradeDeltaUntil, now);
+    anySet |= UpgradeDeltaText::ExpireIfDue(critChanceUpgradeDelta, critChanceUpgradeDeltaUntil, now);
+    anySet |= UpgradeDeltaText::ExpireIfDue(critDamageUpgradeDelta, critDamageUpgradeDeltaUntil, now);
+    anySet |= UpgradeDeltaText::ExpireIfDue(rangeUpgradeDelta, rangeUpgradeDeltaUntil, now);
     if (anySet) UpdateStatTexts();
 }

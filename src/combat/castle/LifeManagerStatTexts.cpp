@@ -53,16 +53,8 @@ void LifeManager::UpdateStatTexts() {
 
 void LifeManager::RefreshExpiredUpgradeDeltas() {
     float now = engine::Time::unscaledTime();
-    bool anySet = false;
-    for (auto [delta, until] : {std::pair{&maxHealthUpgradeDelta, &maxHealthUpgradeDeltaUntil},
-                                std::pair{&healthRegenUpgradeDelta, &healthRegenUpgradeDeltaUntil}}) {
-        if (!(*until > 0.0f)) continue;
-        anySet = true;
-        if (*until <= now) {
-            *delta = BigDouble::Zero;
-            *until = -1;
-        }
-    }
+    bool anySet = UpgradeDeltaText::ExpireIfDue(maxHealthUpgradeDelta, maxHealthUpgradeDeltaUntil, now);
+    anySet |= UpgradeDeltaText::ExpireIfDue(healthRegenUpgradeDelta, healthRegenUpgradeDeltaUntil, now);
     if (anySet) UpdateUI();
 }
 
