@@ -61,6 +61,7 @@ float LifeManager::GetEternalBossLifeRegenDebuff01() const {
 
 void LifeManager::StartTimedRoutines() {
     RecalculateFinalRegenRate();
+    UpdateUI();  // the regeneration label was written before the rate was known
     StartRoutine(RegenerateHealth());
     // Ends at once while thorns are off; switching them on starts another.
     StartRoutine(GenerateThornsStacks());

@@ -84,4 +84,13 @@ TEST_F(CastleStatTexts, SnapshotSeparatesTemporaryBuffs) {
     EXPECT_NEAR(with.TotalDamageReductionWithPotion, 1 - kept * (1 - life->potionDr), 1e-6);
 }
 
+TEST_F(CastleStatTexts, LabelsBoundBeforeTheCastleStartsShowItsRegeneration) {
+    // The game screen wires its rows while the scene is built, before the castle's Start.
+    auto* fresh = engine::GameObject::Create("Castle2")->AddComponent<LifeManager>();
+    fresh->SetUpgradeStatTexts(maxLabel, regenLabel);
+    EXPECT_EQ(regenLabel->text(), "0.00 HP/s");
+    Frame();
+    EXPECT_EQ(regenLabel->text(), "0.75 HP/s");
+}
+
 }  // namespace
