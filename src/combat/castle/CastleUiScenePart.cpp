@@ -194,6 +194,16 @@ MyGame::ScenePart enemyShots("TD", 61, "EnemyShots", [](engine::Scene&) {
     ps->main.startLifetime = 0.3f;
     ps->main.loop = false;
     ps->main.playOnAwake = false;
+    // A small puff of the shot's colour, all at once, rather than a trickle of big dots.
+    ps->main.startSpeed = engine::MinMaxFloat::Range(0.6f, 1.6f);
+    ps->main.startSize = engine::MinMaxFloat::Range(0.06f, 0.12f);
+    ps->main.startColor = engine::MinMaxColor::TwoColors({1.0f, 0.7f, 1.0f, 1}, {0.85f, 0.3f, 0.9f, 1});
+    ps->emission.rateOverTime = 0;
+    ps->emission.bursts = {{0.0f, 10}};
+    ps->shape.radius = 0.05f;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.color = engine::Gradient::Between(Color::White(), Color::White().WithAlpha(0));
+    ps->sortingLayerName = "New Layer 3";
     pools->EnsurePool("DestructionEffect", burst, 6, true);
 });
 

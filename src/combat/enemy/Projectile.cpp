@@ -19,11 +19,13 @@ void Projectile::Init(const engine::BigDouble& dmg, EnemyMovement* shooter) {
 void Projectile::Awake() {
     lifeManager = engine::FindObjectOfType<LifeManager>();
     projectileRenderer = GetComponent<engine::Renderer2D>();
+    if (projectileRenderer) templateLayer_ = projectileRenderer->sortingLayerName;
 }
 
 void Projectile::OnEnable() {
     hasCollided = false;
-    if (transform().position().y < 2.0f && projectileRenderer) projectileRenderer->sortingLayerName = LowLayerName;
+    if (projectileRenderer)
+        projectileRenderer->sortingLayerName = transform().position().y < 2.0f ? std::string(LowLayerName) : templateLayer_;
     StartRoutine(LifetimeRoutine(lifeTime));
 }
 

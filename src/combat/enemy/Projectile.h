@@ -2,6 +2,8 @@
 // A ranged enemy's shot at the castle, taken from the pool "Projectile". It
 // takes its life a short moment after touching the wall, or bursts unspent when
 // its lifetime runs out; either way it goes back to the pool, so it deducts once.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -37,6 +39,8 @@ public:
 
 private:
     engine::Routine LifetimeRoutine(float seconds);
+    // The layer the shot was made with; a reused shot that flew low must not keep the low layer.
+    std::string templateLayer_;
     engine::Routine HitRoutine(float delay);
     void PlayDestructionEffect();
     void Finish();

@@ -102,6 +102,38 @@ TEST_F(EnemyAttack, BossHitShakesByItsShareOfTheCastle) {
     EXPECT_NEAR(Health(), 1000 - 42, 1e-6);
 }
 
+TEST_F(EnemyAttack, EliteHitCracksTheGroundBelowTheCastleUnderTheWorldRoot) {
+    struct Case {
+        const char* name;
+        const char* poolTag;  // nullptr: the template has no pool id
+        bool pooled;
+    };
+    for (const Case& c : {Case{"pooled", "GroundCrack", true}, Case{"no pool id", nullptr, false},
+                          Case{"blank pool tag", "  ", false}}) {
+        SCOPED_TRACE(c.name);
+        auto* crack = engine::GameObject::CreateTemplate(std::string("Crack ") + c.name);
+        if (c.poolTag) {
+            auto* id = crack->AddComponent<PooledId>();
+            id->tag = c.poolTag;
+            id->prewarm = 2;
+        }
+        Castle(1000, 1000);
+        EnemyMovement* e = ReadyWalker();
+        e->isElite = true;
+        e->bodenRissPrefab = crack;
+        const int before = worldRoot->transform().childCount();
+        e->DealDamage();
+        EXPECT_NEAR(Health(), 1000 - 142, 1e-6);
+        ASSERT_EQ(worldRoot->transform().childCount(), before + 1);
+        engine::GameObject* placed = worldRoot->transform().GetChild(before)->gameObject();
+        EXPECT_NEAR(placed->transform().position().x, -3, 1e-5);
+        EXPECT_NEAR(placed->transform().position().y, -0.4f, 1e-5);
+        EXPECT_TRUE(placed->activeSelf());
+        if (c.poolTag) EXPECT_EQ(poolManager->HasPool(c.poolTag), c.pooled);
+        e->Despawn();
+    }
+}
+
 TEST_F(EnemyAttack, RangedShotFixesItsHitAtLaunchAndDeductsOnceOnArrival) {
     auto* shotTemplate = engine::GameObject::CreateTemplate("Shot");
     auto* body = shotTemplate->AddComponent<engine::Rigidbody2D>();
