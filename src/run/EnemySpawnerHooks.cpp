@@ -116,15 +116,12 @@ void EnemySpawner::SubmitCompletedWorldToLeaderboard(int) {}
 void EnemySpawner::ResetSpellCooldowns() {}
 void EnemySpawner::ClearSpellProjectilesAndTraps() {}
 void EnemySpawner::ClearLightningStrikes() {}
+// The castle's own resets clear the wall sprites, disarm the bulwark and tell the buff bar.
 void EnemySpawner::ResetCastleThorns() {
-    if (!lifeManager) return;
-    lifeManager->currentThornsStacks = 0;
-    lifeManager->OnThornsStacksChanged.Raise(0, lifeManager->maxThornsStacks);
+    if (lifeManager) lifeManager->ResetThorns();
 }
 void EnemySpawner::ResetCastleEternalRegenDebuff() {
-    if (!lifeManager || lifeManager->eternalBossRegenDebuffPercent == 0.0f) return;
-    lifeManager->eternalBossRegenDebuffPercent = 0;
-    lifeManager->UpdateUI();
+    if (lifeManager) lifeManager->ResetEternalBossLifeRegenDebuff();
 }
 void EnemySpawner::ShowBossButtonTooltip(std::string_view, float) {}
 void EnemySpawner::SetupAutoProgressTooltip() {}

@@ -17,16 +17,23 @@ void LifeManager::WakeGameOverPanel() {
 }
 
 void LifeManager::StartGameOverPanel() {
-    if (gameOverOkButton) okSub_ = gameOverOkButton->onClick.Subscribe([this] { OnGameOverOkClicked(); });
-    if (gameOverBackgroundCloseButton)
+    // The panel's buttons and switch answer to the castle alone.
+    if (gameOverOkButton) {
+        gameOverOkButton->onClick.Clear();
+        okSub_ = gameOverOkButton->onClick.Subscribe([this] { OnGameOverOkClicked(); });
+    }
+    if (gameOverBackgroundCloseButton) {
+        gameOverBackgroundCloseButton->onClick.Clear();
         backgroundSub_ = gameOverBackgroundCloseButton->onClick.Subscribe([this] {
             if (gameOverPanel && gameOverPanel->activeSelf()) HideGameOverPanel();
         });
+    }
     const bool hidden = MyGame::PPAdapter::GetInt(GameOverPanelPrefKey, 0) == 1;
     suppressGameOverPanelThisRun = hidden;
     dontShowAgainPendingChoice = hidden;
     if (dontShowAgainToggle) {
         toggleSub_.Reset();
+        dontShowAgainToggle->onValueChanged.Clear();
         dontShowAgainToggle->SetIsOnWithoutNotify(hidden);
         toggleSub_ = dontShowAgainToggle->onValueChanged.Subscribe([this](bool on) { OnDontShowAgainToggleChanged(on); });
     }

@@ -63,8 +63,9 @@ void LifeManager::StartTimedRoutines() {
     RecalculateFinalRegenRate();
     UpdateUI();  // the regeneration label was written before the rate was known
     StartRoutine(RegenerateHealth());
-    // Ends at once while thorns are off; switching them on starts another.
-    StartRoutine(GenerateThornsStacks());
+    // Ends at once while thorns are off. Thorns switched on before this start
+    // already run their own generation; a second one would double the rate.
+    if (!thornsRoutine.Running()) thornsRoutine = StartRoutine(GenerateThornsStacks());
 }
 
 engine::Routine LifeManager::RegenerateHealth() {

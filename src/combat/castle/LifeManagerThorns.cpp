@@ -11,6 +11,12 @@ using engine::BigDouble;
 
 namespace {
 constexpr const char* kThornsSource = "Thorns";
+
+// A pooled attacker the field has cleared, or one already dying, takes no
+// thorns: the strike would land on an enemy that is no longer in the fight.
+bool OnTheField(EnemyMovement* attacker) {
+    return attacker && attacker->gameObject() && attacker->isActiveAndEnabled() && !attacker->IsDead();
+}
 }  // namespace
 
 float LifeManager::CurrentThornsCooldown() const {
@@ -88,7 +94,7 @@ void LifeManager::ResetThorns() {
 
 void LifeManager::TryTriggerThorns(EnemyMovement* attacker) {
     ++thornsTriggersTried;
-    if (currentThornsStacks <= 0 || !attacker || !attacker->gameObject()) return;
+    if (currentThornsStacks <= 0 || !OnTheField(attacker)) return;
     --currentThornsStacks;
     if (thornsVisuals) thornsVisuals->RemoveSprite();
     OnThornsStacksChanged.Raise(currentThornsStacks, maxThornsStacks);
@@ -120,7 +126,7 @@ void LifeManager::EndThornedBulwarkWindow() {
 void LifeManager::HandleThornedBulwarkReflection(EnemyMovement* attacker) {
     if (!thornedBulwarkWindowActive || thornedBulwarkConsumedStacks < 1) BeginThornedBulwarkWindow();
     if (!thornedBulwarkWindowActive) return;
-    if (!attacker || !attacker->gameObject() || thornedBulwarkBonusPercent <= 0.0f) return;
+    if (!OnTheField(attacker) || thornedBulwarkBonusPercent <= 0.0f) return;
     const BigDouble damage = currentHealth * BigDouble(1.0 + armorThornsDamagePercent / 100.0) *
                              BigDouble(static_cast<double>(thornedBulwarkConsumedStacks)) *
                              BigDouble(thornedBulwarkBonusPercent / 100.0);

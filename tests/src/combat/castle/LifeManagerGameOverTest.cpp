@@ -40,6 +40,7 @@ TEST_F(CastleGameOver, PanelFirstThenTheSavedChoiceShowsOnlyTheText) {
     EXPECT_FALSE(life->gameOverPanel->activeSelf());
     Fall();
     EXPECT_EQ(life->currentHealth, life->maxHealth);  // refilled in the same frame
+    EXPECT_TRUE(life->isInvulnerable);                // the run loop's two seconds
     EXPECT_TRUE(spawner->gameOver);
     EXPECT_TRUE(life->gameOverPanel->activeSelf());
     EXPECT_FLOAT_EQ(group->alpha, 1);
@@ -52,6 +53,7 @@ TEST_F(CastleGameOver, PanelFirstThenTheSavedChoiceShowsOnlyTheText) {
     Frames(40);
     EXPECT_FALSE(spawner->gameOver);  // recovered after half a second
     Frames(100);                      // past the game over's invulnerability
+    EXPECT_FALSE(life->isInvulnerable);
 
     // A later death, also after a fresh start, shows only the text for half a second.
     life->suppressGameOverPanelThisRun = false;
@@ -79,6 +81,40 @@ TEST_F(CastleGameOver, OkWithTheSwitchOffDeletesTheKeyAndTheBackgroundSavesNothi
     life->gameOverOkButton->onClick.Raise();
     EXPECT_FALSE(MyGame::PPAdapter::HasKey(LifeManager::GameOverPanelPrefKey));
     EXPECT_FALSE(life->suppressGameOverPanelThisRun);
+}
+
+TEST_F(CastleGameOver, DeathInAnEternalRunGoesToTheReviveFlow) {
+    const std::pair<const char*, bool EnemySpawner::*> cases[] = {{"boost running", &EnemySpawner::isPrestigeBoost},
+                                                                   {"paused by a revive", &EnemySpawner::prestigeSuspended}};
+    for (auto [what, flag] : cases) {
+        SCOPED_TRACE(what);
+        spawner->isPrestigeBoost = spawner->prestigeSuspended = false;
+        spawner->*flag = true;
+        const int panels = spawner->revivePanelsShown;
+        life->currentHealth = life->maxHealth;
+        Fall();
+        EXPECT_EQ(spawner->revivePanelsShown, panels + 1);
+        EXPECT_TRUE(life->IsPlayerDead());  // the run loop revives, not the castle
+        EXPECT_FALSE(spawner->gameOver);
+        EXPECT_FALSE(life->gameOverPanel->activeSelf());
+        EXPECT_FALSE(text->gameObject()->activeSelf());
+    }
+}
+
+TEST_F(CastleGameOver, ThePanelsButtonsAndSwitchAnswerOnlyToTheCastle) {
+    int stray = 0;
+    auto a = life->gameOverOkButton->onClick.Subscribe([&] { ++stray; });
+    auto b = life->gameOverBackgroundCloseButton->onClick.Subscribe([&] { ++stray; });
+    auto c = toggle->onValueChanged.Subscribe([&](bool) { ++stray; });
+    life->StartGameOverPanel();
+    life->ShowGameOverPanel();
+    toggle->SetIsOn(true);
+    EXPECT_TRUE(life->dontShowAgainPendingChoice);
+    life->gameOverBackgroundCloseButton->onClick.Raise();
+    life->ShowGameOverPanel();
+    life->gameOverOkButton->onClick.Raise();
+    EXPECT_EQ(stray, 0);
+    EXPECT_TRUE(life->suppressGameOverPanelThisRun);
 }
 
 }  // namespace

@@ -67,4 +67,13 @@ TEST_F(CastleRegen, BossHitsBuildTheDebuff) {
     EXPECT_FLOAT_EQ(life->GetEternalBossLifeRegenDebuffPercent(), 6);
 }
 
+TEST_F(CastleRegen, TheRunLoopsClearTellsListenersTheDebuffIsGone) {
+    life->AddEternalBossLifeRegenDebuffPercent(10);
+    std::vector<float> raised;
+    auto sub = life->OnEternalBossLifeRegenDebuffChanged.Subscribe([&](float f) { raised.push_back(f); });
+    spawner->ClearAllEnemies();
+    EXPECT_FLOAT_EQ(life->GetEternalBossLifeRegenDebuffPercent(), 0);
+    EXPECT_EQ(raised, std::vector<float>{0.0f});
+}
+
 }  // namespace

@@ -97,4 +97,74 @@ TEST_F(CastleThorns, BulwarkSpendsTheStacksOnInvulnerabilityAndReflectsOnce) {
     EXPECT_EQ(e->currentHealth, before);
 }
 
+TEST_F(CastleThorns, ThornsSwitchedOnBeforeTheCastleStartsGrowAtOneRate) {
+    auto* other = engine::GameObject::Create("LaterCastle")->AddComponent<LifeManager>();
+    other->SetThornsActive(true);  // pushed before the castle's first frame
+    Frame();
+    EXPECT_EQ(other->GetCurrentThornsStacks(), 1);
+    Run(15.1f);
+    EXPECT_EQ(other->GetCurrentThornsStacks(), 2);
+    other->SetThornsActive(false);
+    other->SetThornsActive(true);
+    Run(15.1f);
+    EXPECT_EQ(other->GetCurrentThornsStacks(), 2);
+}
+
+TEST_F(CastleThorns, AttackersNoLongerOnTheFieldTakeNoThornsAndSpendNoStack) {
+    Castle(1000);
+    const std::pair<const char*, void (*)(EnemyMovement*)> cases[] = {
+        {"back in its pool", [](EnemyMovement* e) { e->Despawn(); }},
+        {"dying", [](EnemyMovement* e) { e->isDead = true; }},
+    };
+    for (auto [what, leave] : cases) {
+        SCOPED_TRACE(what);
+        EnemyMovement* e = ReadyWalker();
+        e->currentHealth = 1e9;
+        life->currentHealth = 1000;
+        life->ResetThorns();
+        life->GainThornsStacks(3);
+        leave(e);
+        const BigDouble before = e->currentHealth;
+        life->DeductLife(10, e);
+        EXPECT_EQ(life->GetCurrentThornsStacks(), 3);
+        EXPECT_EQ(e->currentHealth, before);
+
+        // A dropped hit keeps the bulwark armed for an attacker that is still there.
+        life->SetThornedBulwarkBonus(50);
+        life->ActivateInvulnerability(5);
+        life->DeductLife(10, e);
+        EXPECT_TRUE(life->thornedBulwarkWindowActive);
+        EXPECT_EQ(life->thornedBulwarkConsumedStacks, 3);
+        EXPECT_EQ(e->currentHealth, before);
+        life->SetThornedBulwarkBonus(0);
+        Run(5.1f);
+    }
+}
+
+TEST_F(CastleThorns, TheFatalHitsAttackerClearedByTheGameOverTakesNoThorns) {
+    Castle(100);
+    EnemyMovement* e = ReadyWalker();
+    e->currentHealth = 1e9;
+    life->GainThornsStacks(2);
+    life->DeductLife(1000, e);
+    EXPECT_FALSE(e->gameObject()->activeInHierarchy());  // the run loop cleared the field
+    EXPECT_EQ(life->GetCurrentThornsStacks(), 2);
+    EXPECT_DOUBLE_EQ(e->currentHealth.ToDouble(), 1e9);
+}
+
+TEST_F(CastleThorns, TheBossWaveResetOfTheRunLoopAlsoDisarmsTheBulwark) {
+    Castle(1000);
+    std::pair<int, int> last{-1, -1};
+    auto sub = life->OnThornsStacksChanged.Subscribe([&](int c, int m) { last = {c, m}; });
+    life->SetThornedBulwarkBonus(50);
+    life->GainThornsStacks(4);
+    life->ActivateInvulnerability(5);
+    ASSERT_TRUE(life->thornedBulwarkWindowActive);
+    life->GainThornsStacks(2);
+    spawner->ResetCastleThorns();
+    EXPECT_EQ(last, (std::pair{0, 30}));
+    EXPECT_FALSE(life->thornedBulwarkWindowActive);
+    EXPECT_EQ(life->thornedBulwarkConsumedStacks, 0);
+}
+
 }  // namespace
