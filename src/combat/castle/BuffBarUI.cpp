@@ -243,8 +243,8 @@ engine::Routine BuffBarUI::AttackSpeedTimer(float durationSeconds) {
     float t = durationSeconds;
     while (IconOf(BuffId::AttackSpeed) && t > 0) {
         IconOf(BuffId::AttackSpeed)->SetFill01(t / durationSeconds);
-        co_await engine::NextFrame();
         t -= engine::Time::deltaTime();
+        co_await engine::NextFrame();
     }
     Hide(BuffId::AttackSpeed);
     atkSpeedTimerRoutine = {};

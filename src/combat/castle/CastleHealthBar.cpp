@@ -104,6 +104,7 @@ void CastleHealthBar::UpdateShieldBar() { UpdateShieldBar(GetHealthRatio()); }
 
 void CastleHealthBar::UpdateShieldBar(float healthRatio) {
     if (!shieldSlider || !lifeManager) return;
+    ConfigureShieldSlider();
     const bool held = lifeManager->currentShield > BigDouble::Zero;
     shieldSlider->SetValueWithoutNotify(held ? GetShieldEndRatio(healthRatio) : 0.0f);
     if (shieldSlider->gameObject()->activeSelf() != held) shieldSlider->gameObject()->SetActive(held);
@@ -137,8 +138,6 @@ void CastleHealthBar::Start() {
         s->maxValue = 1;
         s->SetValueWithoutNotify(GetHealthRatio());
     }
-    ApplyFillColor(GetHealthRatio());
-    ConfigureShieldSlider();
     UpdateShieldBar();
     trailingFillImage->color = TrailingColor;
     lifeSub_ = lifeManager->LifeChanged.Subscribe([this](BigDouble) { UpdateHealthBar(); });

@@ -27,15 +27,15 @@ engine::Routine HitFlashEffect::Flash() {
     float elapsed = 0;
     while (elapsed < fadeInDuration) {
         SetAlpha(maxAlpha * engine::Mathf::Clamp01(elapsed / fadeInDuration));
-        co_await engine::NextFrame();
         elapsed += engine::Time::deltaTime();
+        co_await engine::NextFrame();
     }
     SetAlpha(maxAlpha);
     elapsed = 0;
     while (elapsed < fadeOutDuration) {
         SetAlpha(maxAlpha * (1.0f - engine::Mathf::Clamp01(elapsed / fadeOutDuration)));
-        co_await engine::NextFrame();
         elapsed += engine::Time::deltaTime();
+        co_await engine::NextFrame();
     }
     SetAlpha(0);
     flashCoroutine = {};

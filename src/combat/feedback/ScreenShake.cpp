@@ -18,9 +18,8 @@ void ScreenShake::Awake() {
         return;
     }
     Instance = this;
-    if (!backgroundTransform && backgroundShakeMultiplier > 0.0f) {
+    if (!backgroundTransform)
         if (engine::GameObject* g = FindBackground(backgroundObjectName)) backgroundTransform = g;
-    }
 }
 
 void ScreenShake::OnDestroy() {

@@ -89,6 +89,14 @@ TEST_F(BuffBar, DebuffCountIsThePercentRoundedUp) {
     EXPECT_EQ(TextOf(BuffId::LifeRegenDebuff), "13");
     life->ResetEternalBossLifeRegenDebuff();
     EXPECT_EQ(bar->IconOf(BuffId::LifeRegenDebuff), nullptr);
+
+    // Without a castle the fraction counts; a whole percent carrying float noise stays whole.
+    bar->lifeManager = nullptr;
+    const std::pair<float, const char*> cases[] = {{0.15f, "15"}, {0.122f, "13"}, {0.6f, "60"}, {1.5f, "100"}};
+    for (auto [v, text] : cases) {
+        bar->ShowLifeRegenDebuff(v);
+        EXPECT_EQ(TextOf(BuffId::LifeRegenDebuff), text) << v;
+    }
 }
 
 TEST_F(BuffBar, ASecondCastRestartsTheTimer) {

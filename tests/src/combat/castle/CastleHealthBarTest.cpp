@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "combat/castle/CastleHealthBar.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiFactory.h"
 #include "src/combat/CombatTestField.h"
 
@@ -75,6 +77,63 @@ TEST_F(CastleBar, TrailingSliderFollowsAndASnapSetsBoth) {
     bar->SnapToCurrentHealth();
     EXPECT_FLOAT_EQ(health->value(), 0.8f);
     EXPECT_FLOAT_EQ(trailing->value(), 0.8f);
+}
+
+TEST_F(CastleBar, AHealAfterAHitTrailsFromWhereTheTrailingSliderIs) {
+    life->DeductLife(500, nullptr);
+    Frames(10);
+    const float midway = trailing->value();
+    ASSERT_GT(midway, 0.55f);
+    life->Heal(400);
+    EXPECT_FLOAT_EQ(health->value(), 0.9f);
+    EXPECT_GT(trailing->value(), midway);  // no jump back to 1 or down to 0.5
+    EXPECT_LT(trailing->value(), 0.9f);
+    Frames(120);
+    EXPECT_FLOAT_EQ(trailing->value(), 0.9f);
+}
+
+TEST_F(CastleBar, EveryShieldUpdateLaysTheShieldSliderOverTheHealthSlider) {
+    // A second bar that never started (no fill images): only the castle's updates reach it.
+    auto* ui = engine::UiFactory::CreateCanvas("UI2", 62);
+    auto* health2 = engine::UiFactory::CreateSlider("Health2", &ui->transform());
+    auto* shield2 = engine::UiFactory::CreateSlider("Shield2", &ui->transform());
+    auto* healthRect = engine::RectTransform::Of(health2->gameObject());
+    healthRect->anchorMin = healthRect->anchorMax = {0.5f, 1.0f};
+    healthRect->anchoredPosition = {10, -150};
+    healthRect->sizeDelta = {420, 34};
+    shield2->direction = engine::Slider::Direction::RightToLeft;
+    shield2->maxValue = 5;
+    shield2->interactable = true;
+    auto* bar2 = engine::GameObject::Create("Bar2")->AddComponent<CastleHealthBar>();
+    bar2->healthSlider = health2;
+    bar2->trailingHealthSlider = engine::UiFactory::CreateSlider("Trailing2", &ui->transform());
+    bar2->shieldSlider = shield2;
+    bar2->lifeManager = life;
+    life->healthBar = bar2;
+    Frame();
+    life->ApplyShield(200, false);
+    auto* shieldRect = engine::RectTransform::Of(shield2->gameObject());
+    EXPECT_EQ(shield2->direction, engine::Slider::Direction::LeftToRight);
+    EXPECT_FLOAT_EQ(shield2->maxValue, 1);
+    EXPECT_FALSE(shield2->interactable);
+    EXPECT_EQ(shieldRect->anchoredPosition, healthRect->anchoredPosition);
+    EXPECT_EQ(shieldRect->sizeDelta, healthRect->sizeDelta);
+    EXPECT_EQ(shieldRect->anchorMin, healthRect->anchorMin);
+    EXPECT_LT(shield2->transform().GetSiblingIndex(), health2->transform().GetSiblingIndex());  // drawn behind
+    EXPECT_FLOAT_EQ(shield2->value(), 1.0f);
+
+    engine::Vector3 healthEdge, shieldEdge;
+    ASSERT_TRUE(bar2->TryGetHealthBarRightWorldPoint(healthEdge));
+    ASSERT_TRUE(bar2->TryGetShieldBarRightWorldPoint(shieldEdge));
+    engine::Vector3 c[4];
+    healthRect->GetWorldCorners(c);
+    EXPECT_FLOAT_EQ(healthEdge.x, c[2].x);
+    EXPECT_FLOAT_EQ(healthEdge.y, (c[2].y + c[3].y) / 2);
+    EXPECT_EQ(shieldEdge, healthEdge);
+    bar2->healthSlider = nullptr;
+    bar2->shieldSlider = nullptr;
+    EXPECT_FALSE(bar2->TryGetShieldBarRightWorldPoint(shieldEdge));
+    EXPECT_EQ(shieldEdge, engine::Vector3{});
 }
 
 }  // namespace

@@ -40,7 +40,9 @@ TEST_F(CastleFlash, APausedGameHoldsTheOverlay) {
     flash->PlayFlash();
     Frames(2, 0.0125f);
     engine::Time::SetTimeScale(0);
+    Frame(0.0125f);  // shows the time of the last running frame, then holds
     const float held = sprite->color.a;
+    EXPECT_GT(held, 0);
     Frames(20, 0.0125f);
     EXPECT_FLOAT_EQ(sprite->color.a, held);
     engine::Time::SetTimeScale(1);
