@@ -8,6 +8,7 @@
 #include "combat/enemy/FloatingHealthBar.h"
 #include "combat/enemy/LaserBeam.h"
 #include "combat/enemy/StatusIndicatorManager.h"
+#include "combat/feedback/SelfDestruct.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -39,13 +40,15 @@ T Field(const MyGame::DataFile& data, std::string_view path, T fallback) {
 }
 
 // Walk, attack (its hit event deals the melee blow) and death, switched by the
-// flags the enemy drives.
+// flags the enemy drives. A ranged kind's attack clip has no hit event: its
+// shots, launched on the attack timer, are its whole attack.
 std::shared_ptr<engine::AnimatorController> MakeController(const std::string& id, std::shared_ptr<engine::Sprite> sprite,
-                                                           float attackLength, float hitTime) {
+                                                           float attackLength, float hitTime, bool hitEvent) {
     auto walk = engine::AnimationClip::Create(id + "_Walk", 0.6f, true);
     walk->AddSprite(0, sprite);
     auto attack = engine::AnimationClip::Create(id + "_Attack", attackLength, true);
-    attack->AddSprite(0, sprite).AddEvent(hitTime, "Hit");
+    attack->AddSprite(0, sprite);
+    if (hitEvent) attack->AddEvent(hitTime, "Hit");
     auto death = engine::AnimationClip::Create(id + "_Death", 0.5f, false);
     death->AddSprite(0, sprite);
     auto ctrl = engine::AnimatorController::Create(id);
@@ -128,6 +131,37 @@ void MakeLaserBeam(engine::GameObject* enemy, float enemySize) {
     ps->sortingOrder = -999;
 }
 
+// The crack a boss or elite hit leaves in the ground below the castle: one
+// pooled template shared by every kind, gone again after a moment.
+engine::GameObject* GroundCrackTemplate() {
+    static engine::Ref<engine::GameObject> crack;
+    if (crack) return crack.get();
+    // A jagged dark line: thin convex segments joined end to end (fractions of the canvas).
+    const engine::Color dark{0.12f, 0.1f, 0.09f, 0.85f};
+    const engine::Vector2 joints[] = {{0.0f, 0.5f}, {0.2f, 0.6f}, {0.38f, 0.42f}, {0.55f, 0.62f}, {0.75f, 0.45f}, {1.0f, 0.55f}};
+    engine::ShapeSpec spec;
+    spec.width = 128;
+    spec.height = 32;
+    for (size_t i = 0; i + 1 < std::size(joints); ++i) {
+        engine::Vector2 a = joints[i], b = joints[i + 1];
+        const float w = 0.09f;
+        auto seg = engine::ShapeSpec::Polygon(dark, {{a.x, a.y - w}, {b.x, b.y - w}, {b.x, b.y + w}, {a.x, a.y + w}}, 128, 32);
+        spec.Add(seg.parts.front());
+    }
+    engine::SpriteRegistry::RegisterGenerated("ground_crack", spec);
+    auto* t = engine::GameObject::CreateTemplate("GroundCrack");
+    auto* id = t->AddComponent<PooledId>();
+    id->tag = "GroundCrack";
+    id->prewarm = 2;
+    id->expandable = true;
+    auto* look = t->AddComponent<engine::SpriteRenderer>();
+    look->SetSprite("ground_crack");
+    look->sortingLayerName = "-1";  // on the ground, under the castle and the enemies
+    t->AddComponent<SelfDestruct>()->destroyAfterSeconds = 1.2f;
+    crack = t;
+    return t;
+}
+
 engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kind& kind) {
     auto* t = engine::GameObject::CreateTemplate(kind.poolTag);
     t->SetTag("Enemy");
@@ -176,11 +210,16 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
     int drop = Field(data, "eliteDropType", static_cast<int>(e->eliteDropType));
     e->eliteDropType = static_cast<EnemyMovement::EliteDropType>(drop < 0 || drop > 2 ? 1 : drop);
     e->meleeExtraEngageRangeMax = Field(data, "meleeExtraEngageRangeMax", e->meleeExtraEngageRangeMax);
+    e->isSuicideRunner = Field(data, "isSuicideRunner", e->isSuicideRunner);
+    e->bossDamagePercent = Field(data, "bossDamagePercent", e->bossDamagePercent);
+    e->projectileSpeed = Field(data, "projectileSpeed", e->projectileSpeed);
+    e->explosionDamagePercent = Field(data, "explosionDamagePercent", e->explosionDamagePercent);
+    e->bodenRissPrefab = GroundCrackTemplate();
     e->initiallyFacingRight = false;  // they come from the right
 
     auto* animator = t->AddComponent<engine::Animator>();
     animator->SetController(
-        MakeController(kind.id, sprite, std::max(0.05f, e->attackRate), Field(data, "hitTime", 0.3f)));
+        MakeController(kind.id, sprite, std::max(0.05f, e->attackRate), Field(data, "hitTime", 0.3f), !e->isRanged));
     t->AddComponent<EnemyPresentation>();
 
     e->healthBar = MakeHealthBar(data, t);

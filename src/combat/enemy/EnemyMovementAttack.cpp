@@ -121,6 +121,9 @@ void EnemyMovement::Explode() {
     if (isDead) return;
     if (lifeManager)
         lifeManager->DeductLife(lifeManager->UnbuffedMaxHealth() * BigDouble(explosionDamagePercent / 100.0), this);
+    // The castle's thorns can answer the blast and kill the runner inside that
+    // call; its death has then run in full, rewards and despawn included.
+    if (isDead || !gameObject()->activeInHierarchy()) return;
     SplitExplosionEffect(true);
     if (canSplit && CanSpawnSplitChildren()) SpawnSmallerEnemiesImproved();
     isDead = true;

@@ -4,6 +4,7 @@
 
 #include "app/data/DataFile.h"
 #include "combat/enemy/LaserBeam.h"
+#include "engine/anim/Animator.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "src/combat/CombatTestField.h"
@@ -53,6 +54,36 @@ TEST_F(EnemyCatalogTest, FlaggedKindIsTetheredToTheCastleAcrossTheTrueDistance) 
         farthest = std::max(farthest, along);
     }
     EXPECT_GT(farthest, distance * 0.7f);
+}
+
+// The designer values of the attacks reach the enemies, and only melee kinds
+// strike through their attack clip: a ranged kind's shots are its whole attack.
+TEST_F(EnemyCatalogTest, AttackValuesAndHitEventsFollowTheKind) {
+    EnemyCatalog::Build(MyGame::DataFile::FromText("enemies.json", R"({"kinds":[
+        {"id":"melee","poolTag":"Melee"},
+        {"id":"archer","poolTag":"Archer","isRanged":true,"projectileSpeed":7},
+        {"id":"runner","poolTag":"Runner","isSuicideRunner":true,"explosionDamagePercent":8},
+        {"id":"boss","poolTag":"Boss","isBoss":true,"bossDamagePercent":150}]})"));
+    auto hitEvents = [](const char* id) {
+        auto* animator = EnemyCatalog::GetTemplate(id)->GetComponent<engine::Animator>();
+        const auto* attack = animator->controller()->FindState("Attack");
+        int n = 0;
+        for (const auto& ev : attack->clip->events) n += ev.functionName == "Hit";
+        return n;
+    };
+    EXPECT_EQ(hitEvents("melee"), 1);
+    EXPECT_EQ(hitEvents("archer"), 0);
+    auto* ranged = EnemyCatalog::GetTemplate("archer")->GetComponent<EnemyMovement>();
+    EXPECT_FLOAT_EQ(ranged->projectileSpeed, 7);
+    auto* runner = EnemyCatalog::GetTemplate("runner")->GetComponent<EnemyMovement>();
+    EXPECT_TRUE(runner->isSuicideRunner);
+    EXPECT_FLOAT_EQ(runner->explosionDamagePercent, 8);
+    auto* boss = EnemyCatalog::GetTemplate("boss")->GetComponent<EnemyMovement>();
+    EXPECT_FLOAT_EQ(boss->bossDamagePercent, 150);
+    // Every kind shares the one pooled ground-crack template.
+    ASSERT_TRUE(boss->bodenRissPrefab);
+    EXPECT_EQ(boss->bodenRissPrefab.get(), runner->bodenRissPrefab.get());
+    EXPECT_EQ(boss->bodenRissPrefab->GetComponent<PooledId>()->tag, "GroundCrack");
 }
 
 }  // namespace

@@ -179,6 +179,22 @@ TEST_F(EnemyAttack, SuicideRunnerExplodesForAShareOfTheUnbuffedMaximumAndLeaves)
     EXPECT_FALSE(e->gameObject()->activeSelf());
 }
 
+TEST_F(EnemyAttack, ARunnerKilledByThornsAnsweringItsBlastDiesOnce) {
+    Castle(1000, 1000);
+    EnemyMovement* e = ReadyWalker();
+    e->isSuicideRunner = true;
+    life->GainThornsStacks(1);
+    int deaths = 0;
+    auto sub = e->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++deaths; });
+    const int kills = currency->repeatableKillQuestProgress;
+    e->Explode();
+    EXPECT_NEAR(Health(), 950, 1e-6);
+    EXPECT_EQ(life->GetCurrentThornsStacks(), 0);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(currency->repeatableKillQuestProgress, kills + 1);
+    EXPECT_FALSE(e->gameObject()->activeSelf());
+}
+
 TEST_F(EnemyAttack, RunModifierScalesEveryHitButTheBlast) {
     EternalRunModifierDefinition harsh;
     harsh.Id = EternalRunModifierId::GlassCannon;
