@@ -98,6 +98,14 @@ MyGame::ScenePart castleUi("TD", 60, "CastleUi", [](engine::Scene&) {
     iconImage->color = Color{1, 1, 1, 1};  // untinted, so the drawn debuff icon shows its own colours
     auto* iconUi = icon->AddComponent<BuffIconUI>();
     iconUi->icon = iconImage;
+    // A dark clock face over the picture that drains with a timed buff.
+    auto* veil = UiFactory::CreateImage("Duration", &icon->transform(), Color{0, 0, 0, 0.45f});
+    engine::RectTransform::Of(veil->gameObject())->StretchToParent();
+    veil->type = engine::Image::Type::Filled;
+    veil->fillMethod = engine::Image::FillMethod::Radial360;
+    veil->fillAmount = 0;
+    veil->raycastTarget = false;
+    iconUi->durationFill = veil;
     engine::Label* count = UiFactory::CreateLabel("Count", &icon->transform(), "", 26);
     engine::RectTransform::Of(count->gameObject())->anchoredPosition = {18, -18};
     engine::RectTransform::Of(count->gameObject())->sizeDelta = {40, 30};

@@ -264,6 +264,17 @@ TEST_F(BuffBarScene, TheGameSceneShowsTheDrawnDebuffIcon) {
     bar->SetExpanded(true, false);
     ASSERT_TRUE(bar->contentLayout);
     EXPECT_FLOAT_EQ(bar->contentLayout->spacing, width * 2 + bar->collapsedSpacing);
+
+    // The attack-speed icon drains visibly there.
+    bar->ShowAttackSpeed(1.0f, 0.25f);
+    BuffIconUI* buff = bar->IconOf(BuffId::AttackSpeed);
+    ASSERT_NE(buff, nullptr);
+    ASSERT_TRUE(buff->durationFill);
+    EXPECT_NEAR(buff->durationFill->fillAmount, 1.0f, 0.02f);
+    EXPECT_EQ(buff->stackText->text(), "+25%");
+    Frames(30);
+    EXPECT_NEAR(buff->durationFill->fillAmount, 0.5f, 0.05f);
+    EXPECT_NEAR(icon->durationFill->fillAmount, 0.0f, 1e-6);  // untimed icons show no clock
 }
 
 }  // namespace
