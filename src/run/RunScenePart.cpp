@@ -12,6 +12,7 @@
 #include "app/format/NumberFormatter.h"
 #include "app/pools/PoolBootstrapper.h"
 #include "app/pools/PooledId.h"
+#include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyCatalog.h"
 #include "economy/GoldManager.h"
@@ -246,6 +247,11 @@ MyGame::ScenePart runField("TD", 200, "RunField", [](engine::Scene&) {
     AddBossKinds(bosses);
 
     auto* fieldRoot = engine::GameObject::Create("World");
+    // The castle and the archer stand in the field, so a screen shake moves them with the enemies.
+    if (auto* castle = engine::FindObjectOfType<LifeManager>(true))
+        castle->transform().SetParent(&fieldRoot->transform(), true);
+    if (Archer* archer = Archer::Instance ? Archer::Instance : engine::FindObjectOfType<Archer>(true))
+        archer->transform().SetParent(&fieldRoot->transform(), true);
     engine::Collider2D* panel = MakeArea(spawn, "spawnPanel", {2.2f, 0.6f}, {1.0f, 4.4f});
     engine::Collider2D* portalPanel = MakeArea(spawn, "portalSpawnPanel", {1.9f, 0.6f}, {0.8f, 3.6f});
 

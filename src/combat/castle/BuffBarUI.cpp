@@ -86,7 +86,10 @@ std::shared_ptr<engine::Texture> DrawLifeRegenDebuffTexture() {
 
 std::string BuffBarUI::AttackSpeedText(float percentAs01) {
     const auto n = static_cast<int64_t>(engine::Mathf::RoundHalfToEven(static_cast<double>(percentAs01) * 100.0));
-    return "+" + engine::text::FormatInt(n) + "%";
+    std::string text = "+";
+    text += engine::text::FormatInt(n);
+    text += '%';
+    return text;
 }
 
 void BuffBarUI::Awake() {

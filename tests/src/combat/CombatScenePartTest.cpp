@@ -59,6 +59,10 @@ TEST_F(CombatScene, TheGameSceneHoldsTheFieldObjects) {
     EXPECT_TRUE(life->gameObject()->CompareTag("castle"));
     ASSERT_NE(Archer::Instance, nullptr);
     EXPECT_EQ(Archer::Instance->lifeManager.get(), life);
+    // Both stand in the field root the screen shake moves.
+    ASSERT_TRUE(spawner->world);
+    EXPECT_EQ(life->transform().parent(), &spawner->world->transform());
+    EXPECT_EQ(Archer::Instance->transform().parent(), &spawner->world->transform());
     EXPECT_NE(DamageMeterManager::Instance, nullptr);
     ASSERT_NE(PoolManager::Instance, nullptr);
     EXPECT_GT(PoolManager::Instance->FreeCountOf("DamageText"), 0);
