@@ -5,6 +5,7 @@
 #include "combat/archer/TargetManager.h"
 #include "combat/castle/CastleHealthBar.h"
 #include "combat/enemy/EnemyMovement.h"
+#include "combat/feedback/ThornsStackVisuals.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Label.h"
@@ -341,22 +342,25 @@ void LifeManager::SetBossDamageReductionFromSkillTree(float value) { skillBossDr
 // --- lifecycle -------------------------------------------------------------------
 
 void LifeManager::Awake() {
+    if (!healthBar) healthBar = GetComponentInChildren<CastleHealthBar>(true);
+    if (healthBar) healthBar->SetLifeManager(this);
     enemySpawner = engine::FindObjectOfType<EnemySpawner>();
     maxHealth = baseMaxHealth;
     currentHealth = baseMaxHealth;
     baseMaxThornsStacks = maxThornsStacks;
+    if (!thornsVisuals) thornsVisuals = engine::FindObjectOfType<ThornsStackVisuals>();
     WakeGameOverPanel();
 }
 
 void LifeManager::Start() {
     OnThornsStacksChanged.Raise(currentThornsStacks, maxThornsStacks);
     UpdateUI();
+    StartTimedRoutines();
+    StartGameOverPanel();
     if (LegendaryCodexManager::Instance)
         codexSub_ = LegendaryCodexManager::Instance->OnPrefixProgressChanged.Subscribe(
             [this](LegendaryPrefix) { RecalculateCodexFlatHpBonus(); });
     RecalculateCodexFlatHpBonus();
-    StartTimedRoutines();
-    StartGameOverPanel();
 }
 
 void LifeManager::OnDestroy() { codexSub_.Reset(); }

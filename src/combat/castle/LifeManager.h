@@ -205,6 +205,7 @@ public:
     bool dontShowAgainPendingChoice = false;
     engine::RoutineHandle GameOverTextCoroutine;
     engine::Ref<CastleHealthBar> healthBar;
+    CastleHealthBar* HealthBar() const { return healthBar.get(); }
     void ShowGameOverPanel();
     void HideGameOverPanel();
     void OnGameOverOkClicked();

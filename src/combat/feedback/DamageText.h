@@ -14,6 +14,7 @@
 
 namespace engine {
 class Label;
+class RectTransform;
 }
 
 class DamageText : public engine::Behaviour<DamageText> {
@@ -38,6 +39,7 @@ public:
     engine::Vector3 randomMoveDirection{};
     bool countedActive = false;
     engine::Ref<engine::Label> damageText;  // the label on the number's object
+    engine::Ref<engine::RectTransform> rectTransformCache;  // own box when the number is a widget
 
     void SetDamage(const engine::BigDouble& amount, bool isCritical, bool isThorns);
     void ShowDodge();
@@ -51,6 +53,7 @@ public:
     Display display() const { return display_; }
 
     void Awake() override;
+    void OnCloned(const engine::CloneMap& map) override;
     void OnEnable() override;
     void Update() override;
     void OnDisable() override;
@@ -59,6 +62,12 @@ public:
 
 private:
     void Apply(std::string text, engine::Color color, Display display);
+    // Kills the tweens of the number, its object and its label.
+    void StopAnimations();
+    void PlayCritPop();
+    void PlayFloatIn();
+    void PlayDodge();
+    void PlayStatus();
     static inline int s_activeCount = 0;
     std::string text_;
     engine::Color color_{1, 1, 1, 1};

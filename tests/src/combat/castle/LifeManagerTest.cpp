@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "combat/castle/CastleHealthBar.h"
+#include "combat/feedback/ThornsStackVisuals.h"
 #include "eternal/EternalRunModifierService.h"
+#include "flask/LegendaryCodexManager.h"
 #include "spells/SpellManager.h"
 #include "src/combat/CombatTestField.h"
 
@@ -189,6 +192,39 @@ TEST_F(CastleLife, ShieldsStackOrRefreshAndConsume) {
     events.clear();
     life->ClearShield(true);
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(CastleLife, WakeFindsItsBarAndThornsAndStartAppliesTheCodex) {
+    auto* codex = engine::GameObject::Create("Codex")->AddComponent<LegendaryCodexManager>();
+    codex->SetCodexLevel(LegendaryPrefix::Chainlightning, 2);  // +50 flat
+    auto* wall = engine::GameObject::Create("ThornsWall");
+    wall->SetActive(false);
+    wall->AddComponent<engine::BoxCollider2D>();
+    auto* visuals = wall->AddComponent<ThornsStackVisuals>();
+    wall->SetActive(true);
+
+    auto* castle = engine::GameObject::Create("SecondCastle");
+    castle->SetActive(false);
+    auto* barObject = engine::GameObject::Create("Bar");
+    barObject->transform().SetParent(&castle->transform(), false);
+    auto* bar = barObject->AddComponent<CastleHealthBar>();
+    auto* second = castle->AddComponent<LifeManager>();
+    second->baseMaxHealth = 100;
+    castle->SetActive(true);
+    EXPECT_EQ(second->HealthBar(), bar);
+    EXPECT_EQ(bar->lifeManager.get(), second);
+    EXPECT_EQ(second->thornsVisuals.get(), visuals);
+    EXPECT_NEAR(second->currentHealth.ToDouble(), 100, 1e-9);
+
+    Frame();  // starts: the codex bonus lands, keeping the full castle full
+    EXPECT_NEAR(second->maxHealth.ToDouble(), 150, 1e-9);
+    EXPECT_NEAR(second->currentHealth.ToDouble(), 150, 1e-9);
+    codex->SetCodexLevel(LegendaryPrefix::Chainlightning, 4);
+    EXPECT_NEAR(second->maxHealth.ToDouble(), 200, 1e-9);
+
+    engine::Destroy(castle);
+    Frame();
+    codex->SetCodexLevel(LegendaryPrefix::Chainlightning, 1);  // no listener left behind
 }
 
 TEST_F(CastleLife, TrueSelfDamageIgnoresEverythingButTheCap) {
