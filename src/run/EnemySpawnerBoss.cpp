@@ -285,10 +285,12 @@ float EnemySpawner::GetCurrentBossEnrageAttackSpeedBonusPercent() const {
     float best = 0;
     for (auto& ref : currentEnemies) {
         auto* enemy = ref ? ref->GetComponent<EnemyMovement>() : nullptr;
-        if (enemy && enemy->isBoss) best = std::max(best, GetBossEnrageAttackSpeedBonusPercent(enemy));
+        if (enemy && enemy->isBoss && enemy->IsBossTimerEnraged())
+            best = std::max(best, GetBossEnrageAttackSpeedBonusPercent(enemy));
     }
     if (best <= 0) {
-        if (EnemyMovement* boss = GetCurrentBoss()) best = GetBossEnrageAttackSpeedBonusPercent(boss);
+        EnemyMovement* boss = GetCurrentBoss();
+        if (boss && boss->IsBossTimerEnraged()) best = GetBossEnrageAttackSpeedBonusPercent(boss);
     }
     return best;
 }

@@ -46,8 +46,12 @@ void EnemySpawner::PlayPrestigeBoostEffect() {
 void EnemySpawner::StopPrestigeBoostEffect() {
     if (prestigeBoostEffect) prestigeBoostEffect->SetActive(false);
 }
-void EnemySpawner::StartBossTimerEnrageOn(EnemyMovement*) {}
-float EnemySpawner::GetBossEnrageAttackSpeedBonusPercent(const EnemyMovement*) const { return 0.0f; }
+void EnemySpawner::StartBossTimerEnrageOn(EnemyMovement* boss) {
+    if (boss) boss->StartBossTimerEnrage();
+}
+float EnemySpawner::GetBossEnrageAttackSpeedBonusPercent(const EnemyMovement* boss) const {
+    return boss ? boss->BossTimerEnrageAttackSpeedBonusPercent() : 0.0f;
+}
 void EnemySpawner::ConsiderEternalBossRushAndAddCleanup(bool) {}
 void EnemySpawner::LinkTwinThreatBoss(EnemyMovement*, EnemyMovement*) {}
 void EnemySpawner::ResetEternalModifierRuntimeState() { EternalRunModifierService::NotifyWorldStarted(); }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/save/SaveSlotManager.h"
+#include "engine/ui/Image.h"
 #include "src/run/RunTestField.h"
 
 using MyGame::PPAdapter;
@@ -139,6 +141,36 @@ TEST_F(BossFight, EternalUnlockIsAnnouncedOnce) {
     FightNow();
     Run(3.0f);
     EXPECT_EQ(std::count(log.begin(), log.end(), "unlocked"), 1);
+}
+
+TEST_F(BossFight, EternalSlotTimerRunsOutIntoEnrageAndTheFightGoesOn) {
+    auto* timerLabel = engine::GameObject::Create("BossTimerText")->AddComponent<engine::Label>();
+    auto* bar = engine::GameObject::Create("BossTimerFill")->AddComponent<engine::Image>();
+    bar->color = engine::Color{0.2f, 0.6f, 1.0f, 1.0f};
+    spawner->bossTimerText = timerLabel;
+    spawner->bossTimerFillImage = bar;
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, true);
+    FightNow();
+    Run(28.5f, false);
+    EXPECT_EQ(timerLabel->text(), "2") << "seconds left, rounded up";
+    EXPECT_FALSE(spawner->GetCurrentBoss()->IsBossTimerEnraged());
+    EXPECT_FLOAT_EQ(spawner->GetCurrentBossEnrageAttackSpeedBonusPercent(), 0.0f);
+
+    Run(2.0f, false);
+    EnemyMovement* boss = spawner->GetCurrentBoss();
+    ASSERT_NE(boss, nullptr);
+    EXPECT_TRUE(spawner->spawnBossWaveCoroutine.Running()) << "no time up in the eternal slot";
+    EXPECT_TRUE(boss->IsBossTimerEnraged());
+    EXPECT_FLOAT_EQ(bar->color.r, 1.0f);
+    EXPECT_FLOAT_EQ(bar->color.g, 0.2f);
+    EXPECT_NEAR(spawner->GetCurrentBossEnrageAttackSpeedBonusPercent(), 5.0f, 1e-3f);
+    EXPECT_EQ(timerLabel->text(), "Enraged +5% ATS");
+
+    boss->Die();
+    Run(2.5f, false);
+    EXPECT_FALSE(spawner->bossTimerActive);
+    EXPECT_EQ(spawner->worldNumber, 2) << "the fight is won once the boss is down";
+    EXPECT_FLOAT_EQ(bar->color.b, 1.0f) << "the bar gets its own colour back";
 }
 
 TEST_F(BossFight, StoppingTheFightFromOutsideEndsItOnce) {
