@@ -51,6 +51,9 @@ void EnemySpawner::OnButtonClick() {
         ShowBossButtonTooltip("Finish the Event first!", 1.5f);
         return;
     }
+    // Input comes before the frame's update: a button shown since the last update
+    // must start its guard now, or the first tap on it slips through.
+    TrackBossButtonVisibility(false);
     if (!IsBossButtonVisible() || !spawnBossButton->IsInteractable() || IsBossButtonTapGuardActive()) return;
     if (waveInWorld != 4 || battleBoss || bossTimerActive || spawnBossWaveCoroutine.Running()) return;
     if (firstBossTutorialActive) {

@@ -27,6 +27,8 @@ TEST_F(BossButton, TapRightAfterTheButtonAppearsIsIgnored) {
     button->gameObject()->SetActive(false);
     Frame(kDt);
     Farming();
+    spawner->OnButtonClick();
+    EXPECT_FALSE(spawner->spawnBossWaveCoroutine.Running()) << "a tap before the frame's update has seen the button";
     Frame(0.1f);
     spawner->OnButtonClick();
     EXPECT_FALSE(spawner->spawnBossWaveCoroutine.Running());
