@@ -190,7 +190,8 @@ void BuildHud(EnemySpawner& s) {
     s.bossTimerBackground->SetActive(false);
     s.bossTimerText = MakeLabel(root, "BossTimerText", "", 60, {0, 712}, {400, 80});
     s.bossTimerText->gameObject()->SetActive(false);
-    auto* fill = MakeImage(root, "BossTimerFill", kTimerFill, {0, 652}, {400, 18});
+    // The bar sits in the background, so whatever hides the timer hides the bar with it.
+    auto* fill = MakeImage(&timerBack->gameObject()->transform(), "BossTimerFill", kTimerFill, {0, -48}, {400, 18});
     fill->type = engine::Image::Type::Filled;
     fill->fillMethod = engine::Image::FillMethod::Horizontal;
     s.bossTimerFillImage = fill;

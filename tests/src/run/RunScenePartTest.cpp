@@ -10,6 +10,7 @@
 #include "engine/core/Startup.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "run/EnemySpawner.h"
 #include "src/app/save/SaveTestSupport.h"
@@ -72,6 +73,21 @@ TEST_F(RunScene, TheRunStartsByItselfAndPutsWaveOneInTheSpawnArea) {
     std::string line = engine::RunSummary::Line();
     EXPECT_NE(line.find("world=1 wave=1"), std::string::npos) << line;
     EXPECT_NE(line.find("kills="), std::string::npos) << line;
+}
+
+TEST_F(RunScene, AFightStoppedFromOutsideLeavesNoTimerOnScreen) {
+    ASSERT_NE(spawner, nullptr);
+    Frame();
+    spawner->waveInWorld = 4;
+    spawner->battleBoss = false;
+    spawner->StartBossFightFromCurrentState();
+    for (int i = 0; i < 10; ++i) Frame();
+    ASSERT_TRUE(spawner->bossTimerFillImage->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(spawner->bossTimerText->gameObject()->activeInHierarchy());
+    spawner->StopCurrentBossFight();
+    EXPECT_FALSE(spawner->bossTimerFillImage->gameObject()->activeInHierarchy()) << "the bar goes with its background";
+    EXPECT_FALSE(spawner->bossTimerText->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(spawner->bossTimerBackground->activeInHierarchy());
 }
 
 }  // namespace
