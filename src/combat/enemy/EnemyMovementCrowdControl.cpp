@@ -80,7 +80,7 @@ engine::Routine EnemyMovement::ImmobilizeRoutine() {
     snareStoredAnimSpeed = animatorSpeed;
     hasStoredSnareValues = true;
     speed = 0;
-    if (!isSpecialEnemy) animatorSpeed = 0;  // a fleeing thief keeps running on the spot
+    if (!(isSpecialEnemy && isMovingAway)) animatorSpeed = 0;  // a fleeing thief keeps running on the spot
     SetVelocity({});
     while (generation == immobilizeGeneration_ && !isDead && engine::Time::time() < immobilizeEndTime)
         co_await engine::NextFrame{};

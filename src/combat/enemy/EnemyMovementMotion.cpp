@@ -4,16 +4,19 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "app/pools/PoolManager.h"
 #include "combat/archer/Archer.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/enemy/FloatingHealthBar.h"
 #include "engine/anim/Tween.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "eternal/EternalRunModifierService.h"
 #include "pets/passives/PetPassiveRuntime.h"
 #include "run/EnemySpawner.h"
@@ -35,6 +38,11 @@ std::string KindKey(const std::string& name) {
     std::string key = name;
     for (auto pos = key.find(clone); pos != std::string::npos; pos = key.find(clone)) key.erase(pos, clone.size());
     return key;
+}
+
+// The enrage sets its own playback speed; a snare froze the animation on purpose.
+bool AnimatorSpeedLocked(const EnemyMovement& e) {
+    return e.isSnaredOrStunned || (e.isBoss && e.eternalEnrageActive && EnemyMovement::IsEternalWaveActive());
 }
 
 }  // namespace
@@ -76,7 +84,9 @@ void EnemyMovement::RecalculateSpeed() {
 }
 
 float EnemyMovement::GetMovementSpeedMultiplier() const {
-    float freezing = freezingDebuffActive ? engine::Mathf::Clamp01(freezingArrowSlowMultiplier) : 1.0f;
+    // The debuff counts only until its end, also between the steps that clear it.
+    bool frozen = freezingDebuffActive && engine::Time::time() < freezingArrowSlowUntil;
+    float freezing = frozen ? engine::Mathf::Clamp01(freezingArrowSlowMultiplier) : 1.0f;
     return std::max(0.01f, EternalRunModifierService::GetEnemyMoveSpeedMultiplier()) * GlobalSpeedMul() *
            movementSlowMultiplier * freezing;
 }
@@ -251,7 +261,7 @@ void EnemyMovement::ExitAttackState() {
 }
 
 void EnemyMovement::SetWalkAnimatorSpeed(bool withCrowdPressure) {
-    if (isSnaredOrStunned) return;
+    if (AnimatorSpeedLocked(*this)) return;
     if (isBoss) {
         animatorSpeed = baseAnimSpeed;
         return;
@@ -261,7 +271,7 @@ void EnemyMovement::SetWalkAnimatorSpeed(bool withCrowdPressure) {
 }
 
 void EnemyMovement::SetStandingAnimatorSpeed() {
-    if (isSnaredOrStunned) return;
+    if (AnimatorSpeedLocked(*this)) return;
     float factor = canAttack ? engine::Mathf::Clamp(GetEnemyAttackSpeedMultiplier(), 0.01f, 1.0f) : 1.0f;
     animatorSpeed = factor * baseAnimSpeed;
 }
@@ -321,6 +331,7 @@ void EnemyMovement::Update() {
 
 void EnemyMovement::UpdateDrawOrder() {
     float bottom = transform().position().y - spriteHalfHeight;
+    if (auto* sprite = GetComponent<engine::SpriteRenderer>(); sprite && sprite->sprite) bottom = sprite->bounds().yMin();
     sortingOrder_ = -static_cast<int>(bottom * 100.0f);
 }
 
@@ -412,17 +423,19 @@ void EnemyMovement::OnTriggerExit2D(engine::Collider2D* other) {
 // --- spawn sound, pool return -----------------------------------------------------
 
 void EnemyMovement::PlaySpawnSoundThrottled() {
-    if (!useSpawnSoundCooldown) return;
+    spawnSoundPlayed = false;
+    auto* source = GetComponent<engine::AudioSource>();
+    if (!useSpawnSoundCooldown || !source || !source->enabled()) return;
     std::string key = KindKey(gameObject()->name());
     float now = engine::Time::time();
     auto& times = SpawnSoundTimes();
     auto it = times.find(key);
     bool recent = it != times.end() && it->second <= now && now - it->second < spawnSoundCooldownSeconds;
-    if (recent) {
-        spawnSoundPlayed = false;
-        return;
-    }
+    // The source may have started by itself on enable: silence it or restart it from the top.
+    source->Stop();
+    if (recent) return;
     times[key] = now;
+    source->Play();
     spawnSoundPlayed = true;
     ++spawnSoundsPlayed;
 }
@@ -430,6 +443,11 @@ void EnemyMovement::PlaySpawnSoundThrottled() {
 void EnemyMovement::ResetSpawnSoundThrottle() { SpawnSoundTimes().clear(); }
 
 void EnemyMovement::Despawn() {
+    if (PoolManager::IsShuttingDown) {
+        // Nothing to keep clean for a next spawn.
+        engine::Destroy(gameObject());
+        return;
+    }
     PetPassiveRuntime::ClearEnemy(this);
     ClearCrowdControl();
     StopAllRoutines();

@@ -77,7 +77,7 @@ void FloatingHealthBar::UpdateHealthBar(const BigDouble& current, const BigDoubl
     SetShieldValue(h, s, shield > BigDouble::Zero);
     fill_ = h;
     if (fillImage) fillImage->fillAmount = h;
-    bool trailingAllowed = hasTrailingFill && AllowTrailing();
+    bool trailingAllowed = trailingFillImage && AllowTrailing();
     if (trailingAllowed && gameObject()->activeInHierarchy()) {
         trailingTargetValue = h;
         if (!trailingRoutine_.Running()) trailingRoutine_ = StartRoutine(TrailingCatchUp());

@@ -23,7 +23,6 @@ public:
     float flashTime = 0.08f;
     float flashReturnSpeedFactor = 1.2f;
     engine::Color baseFillColor{1, 0, 0.0666667f, 1};
-    bool hasTrailingFill = true;
     float trailingTargetValue = 0;
     bool shieldWasVisible = false;
 

@@ -7,6 +7,7 @@
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
+#include "engine/ui/PanelGroup.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ bool StatusIndicatorManager::ShowIndicatorsOnBigEnemies() { return ShowOnBig(); 
 
 void StatusIndicatorManager::Awake() {
     if (!ownerEnemy) ownerEnemy = GetComponentInParent<EnemyMovement>(true);
+    if (!containerCanvasGroup && indicatorContainer) containerCanvasGroup = indicatorContainer->GetComponent<engine::PanelGroup>();
 }
 
 void StatusIndicatorManager::OnEnable() {
@@ -70,6 +72,7 @@ void StatusIndicatorManager::OnDestroy() {
 void StatusIndicatorManager::OnCloned(const engine::CloneMap& map) {
     indicatorContainer = map.Map(indicatorContainer);
     ownerEnemy = map.Map(ownerEnemy);
+    containerCanvasGroup = map.Map(containerCanvasGroup);
 }
 
 engine::GameObject* StatusIndicatorManager::AddIndicator(std::string_view key, std::string_view poolTag) {
@@ -111,6 +114,14 @@ bool StatusIndicatorManager::ContainerVisible() const {
 void StatusIndicatorManager::RefreshContainerVisibility() {
     if (!indicatorContainer) return;
     bool visible = ContainerVisible();
+    if (engine::PanelGroup* group = containerCanvasGroup.get()) {
+        // Faded, not switched off, so the icons keep their late-frame updates.
+        if (!indicatorContainer->activeSelf()) indicatorContainer->SetActive(true);
+        group->alpha = visible ? 1.0f : 0.0f;
+        group->interactable = visible;
+        group->blocksRaycasts = visible;
+        return;
+    }
     if (indicatorContainer->activeSelf() != visible) indicatorContainer->SetActive(visible);
 }
 

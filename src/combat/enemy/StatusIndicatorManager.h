@@ -9,6 +9,9 @@
 #include "engine/core/Object.h"
 
 class EnemyMovement;
+namespace engine {
+class PanelGroup;
+}
 
 class StatusIndicatorManager : public engine::Behaviour<StatusIndicatorManager> {
 public:
@@ -18,6 +21,8 @@ public:
     static void ResetStatics();
 
     engine::Ref<engine::GameObject> indicatorContainer;
+    // Found on the container when the row wakes; fades the row instead of switching it off.
+    engine::Ref<engine::PanelGroup> containerCanvasGroup;
     engine::Ref<EnemyMovement> ownerEnemy;
     bool temporarilyHidden = false;
 

@@ -157,9 +157,16 @@ TEST_F(CrowdControl, ASnaredThiefKeepsRunningOnTheSpot) {
     EnemyMovement* thief = SpawnAt(t, 1);
     Frame(Step);
     float anim = thief->animatorSpeed;
+    ASSERT_TRUE(thief->isMovingAway);
     ASSERT_TRUE(thief->TryApplySnare(0.5f));
     EXPECT_EQ(thief->speed, 0);
     EXPECT_EQ(thief->animatorSpeed, anim);
+
+    Seconds(0.6f);
+    ASSERT_FALSE(thief->isSnaredOrStunned);
+    thief->isMovingAway = false;  // no longer fleeing: a snare freezes it like any other
+    ASSERT_TRUE(thief->TryApplySnare(0.5f));
+    EXPECT_EQ(thief->animatorSpeed, 0);
 }
 
 TEST_F(CrowdControl, AStunnedAttackerHoldsItsAttackAndResumesAfter) {

@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
+#include "app/data/DataFile.h"
+#include "app/save/SaveSlotManager.h"
+#include "combat/enemy/EnemyCatalog.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/SpriteRenderer.h"
 #include "spells/SpellManager.h"
 #include "src/combat/CombatTestField.h"
 
@@ -107,13 +116,133 @@ TEST_F(EnemyMotion, MeleeHitsAreLimitedPerAttackInterval) {
 TEST_F(EnemyMotion, SpawnSoundIsThrottledPerKind) {
     auto* t = MakeEnemyTemplate("Loud");
     t->GetComponent<EnemyMovement>()->useSpawnSoundCooldown = true;
-    poolManager->EnsurePool("Loud", t, 2, true);  // filling a pool enables its copies once
+    auto* source = t->AddComponent<engine::AudioSource>();
+    source->playOnAwake = false;
+    source->clip = engine::AudioClip::Create("growl", std::vector<float>(44100, 0.1f));
+    poolManager->EnsurePool("Loud", t, 3, true);  // filling a pool enables its copies once
     Frames(60);
     EnemyMovement* a = SpawnAt(t, 1);
     Frames(18);  // 0.3 s
     EnemyMovement* b = SpawnAt(t, 1, {2, 1, 0});
     EXPECT_TRUE(a->spawnSoundPlayed);
+    EXPECT_TRUE(a->GetComponent<engine::AudioSource>()->isPlaying());
     EXPECT_FALSE(b->spawnSoundPlayed);
+    EXPECT_FALSE(b->GetComponent<engine::AudioSource>()->isPlaying());
+    Frames(18);  // 0.6 s after the first
+    EnemyMovement* c = SpawnAt(t, 1, {2, -1, 0});
+    EXPECT_TRUE(c->spawnSoundPlayed);
+
+    // Without an enabled sound source there is nothing to throttle.
+    auto* mute = MakeEnemyTemplate("Mute");
+    mute->GetComponent<EnemyMovement>()->useSpawnSoundCooldown = true;
+    mute->AddComponent<engine::AudioSource>()->SetEnabled(false);
+    poolManager->EnsurePool("Mute", mute, 1, true);
+    Frames(60);
+    EXPECT_FALSE(SpawnAt(mute, 1)->spawnSoundPlayed);
+}
+
+TEST_F(EnemyMotion, RangedEnemyStopsInsideTheArcherRangeAndKeepsFiringAfterAKnockback) {
+    auto* t = MakeEnemyTemplate("Shooter");
+    t->GetComponent<EnemyMovement>()->isRanged = true;
+    EnemyMovement* e = SpawnAt(t, 1, {3, 0.3f, 0});
+    Frame();
+    for (int i = 0; i < 600 && !e->canAttack; ++i) Frame();
+    ASSERT_TRUE(e->canAttack);
+    // Measured from the range centre with the height squashed by yScale.
+    engine::Vector3 d = e->transform().position() - (archer->transform().position() + archer->rangeOffset);
+    d.y /= archer->yScale;
+    const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    EXPECT_GE(distance, 0.75f * archer->archerRange - 0.05f);
+    EXPECT_LE(distance, 0.99f * archer->archerRange);
+    EXPECT_GT(e->transform().position().x, -2.0f);  // well short of the castle wall
+    EXPECT_FALSE(e->isMovingToAttackPosition);
+
+    e->ApplyKnockback({1, 0}, 10, 0.3f);  // carried out of the range
+    Frames(20);
+    ASSERT_FALSE(e->isKnockbackActive);
+    d = e->transform().position() - (archer->transform().position() + archer->rangeOffset);
+    d.y /= archer->yScale;
+    EXPECT_GT(std::sqrt(d.x * d.x + d.y * d.y), archer->archerRange);
+    const int fired = e->rangedAttacksLaunched;
+    const float x = e->transform().position().x;
+    Frames(120);
+    EXPECT_TRUE(e->canAttack);
+    EXPECT_GT(e->rangedAttacksLaunched, fired);
+    EXPECT_FLOAT_EQ(e->transform().position().x, x);
+}
+
+TEST_F(EnemyMotion, ExtraMeleeReachStrikesWithoutTouching) {
+    // The castle wall's right edge is at x = -2.5; a walker's radius is 0.2.
+    struct Case {
+        bool ranged;
+        float gap;
+        bool within;
+    };
+    const Case cases[] = {{false, 0.05f, true}, {false, 0.069f, true}, {false, 0.09f, false}, {true, 0.05f, false}};
+    auto* shooterTemplate = MakeEnemyTemplate("Shooter");
+    shooterTemplate->GetComponent<EnemyMovement>()->isRanged = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        EnemyMovement* e = SpawnAt(c.ranged ? shooterTemplate : walker, 1, {2, 2, 0});
+        Frame();
+        e->canMove = false;
+        e->meleeExtraEngageRange = 0.07f;
+        e->transform().SetPosition({-2.5f + 0.2f + c.gap, 0, 0});
+        Frame();
+        EXPECT_EQ(e->IsWithinMeleeDistance(), c.within);
+        e->Despawn();
+    }
+}
+
+TEST_F(EnemyMotion, EliteRageFollowsItsHealth) {
+    auto* t = MakeEnemyTemplate("Elite");
+    t->GetComponent<EnemyMovement>()->isElite = true;
+    EnemyMovement* e = SpawnAt(t, 1, {-2.25f, 0, 0});  // at the wall
+    Frame();
+    const float base = e->baseAttackRate;
+    Frames(5);
+    ASSERT_TRUE(e->canAttack);
+    EXPECT_FLOAT_EQ(e->attackRate, base / 2);  // unhurt: twice as often
+    EXPECT_FLOAT_EQ(e->animatorSpeed, 2 * e->baseAnimSpeed);
+
+    e->currentHealth = e->eliteHealth * 0.5;
+    Frames(30);  // the shrink pulse takes 0.3 s
+    EXPECT_FLOAT_EQ(e->attackRate, base / 1.5f);
+    EXPECT_FLOAT_EQ(e->animatorSpeed, 1.5f * e->baseAnimSpeed);
+    EXPECT_NEAR(e->transform().localScale().x, 0.75f, 1e-4);
+    EXPECT_NEAR(e->transform().localScale().y, 0.75f, 1e-4);
+}
+
+TEST_F(EnemyMotion, WalkingLeavesTheEnragedEternalBossAnimatorAlone) {
+    auto* t = MakeEnemyTemplate("Boss");
+    t->GetComponent<EnemyMovement>()->isBoss = true;
+    EnemyMovement* boss = SpawnAt(t, 1);
+    Frame();
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    boss->StartBossTimerEnrage();
+    ASSERT_TRUE(boss->eternalEnrageActive);
+    const float enraged = boss->animatorSpeed;
+    EXPECT_GT(enraged, boss->baseAnimSpeed);
+    Frames(10);
+    EXPECT_LT(boss->Velocity().x, 0.0f);  // still walking
+    EXPECT_FLOAT_EQ(boss->animatorSpeed, enraged);
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+}
+
+TEST_F(EnemyMotion, DrawOrderFollowsTheSpriteBottom) {
+    EnemyCatalog::Build(MyGame::DataFile::FromText("enemies.json", R"({"kinds":[{"id":"grunt","poolTag":"Grunt"}]})"));
+    engine::GameObject* templ = EnemyCatalog::GetTemplate("grunt");
+    ASSERT_NE(templ, nullptr);
+    poolManager->EnsurePool("Grunt", templ, 2, true);
+    EnemyMovement* high = SpawnAt(templ, 1, {2, 1.5f, 0});
+    EnemyMovement* low = SpawnAt(templ, 1, {2, -1.5f, 0});
+    Frame();
+    for (EnemyMovement* e : {high, low}) {
+        const float bottom = e->GetComponent<engine::SpriteRenderer>()->bounds().yMin();
+        EXPECT_LT(bottom, e->transform().position().y);
+        EXPECT_EQ(e->SortingOrder(), -static_cast<int>(bottom * 100.0f));
+    }
+    EXPECT_GT(low->SortingOrder(), high->SortingOrder());  // lower enemies draw in front
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "combat/enemy/EnemyCatalog.h"
 #include "combat/enemy/StatusIndicatorManager.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/PanelGroup.h"
 #include "engine/ui/UiDraw.h"
 #include "engine/ui/UiFactory.h"
 #include "src/combat/CombatTestField.h"
@@ -37,8 +38,24 @@ TEST_F(EnemyBars, ShieldSegmentRunsFromTheHealthFillUpToOne) {
     EXPECT_FLOAT_EQ(bar->fillAmount(), 0.0f);
 }
 
+// A bar on a world canvas with the filled images asked for.
+FloatingHealthBar* MakeBar(bool withFill, bool withTrail) {
+    engine::Canvas* canvas = engine::UiFactory::CreateWorldCanvas("Bar", nullptr, {100, 10});
+    canvas->gameObject()->SetActive(false);  // wire the images before the bar wakes
+    auto* bar = canvas->gameObject()->AddComponent<FloatingHealthBar>();
+    auto filled = [&](const char* name) {
+        engine::Image* image = engine::UiFactory::CreateImage(name, &canvas->transform());
+        image->type = engine::Image::Type::Filled;
+        return image;
+    };
+    if (withFill) bar->fillImage = filled("Fill");
+    if (withTrail) bar->trailingFillImage = filled("Trail");
+    canvas->gameObject()->SetActive(true);
+    return bar;
+}
+
 TEST_F(EnemyBars, TrailingFillCoversItsShareOfTheGapEachFrame) {
-    auto* bar = engine::GameObject::Create("Bar")->AddComponent<FloatingHealthBar>();
+    FloatingHealthBar* bar = MakeBar(false, true);
     bar->UpdateHealthBar(60, 100, false);
     EXPECT_FLOAT_EQ(bar->fillAmount(), 0.6f);
     const float before = bar->trailingValue();
@@ -47,6 +64,31 @@ TEST_F(EnemyBars, TrailingFillCoversItsShareOfTheGapEachFrame) {
     EXPECT_NEAR(bar->trailingValue(), 0.6f + (before - 0.6f) * 0.7f, 1e-4);
     Frames(20, 0.5f);  // a long frame closes the gap at once
     EXPECT_FLOAT_EQ(bar->trailingValue(), 0.6f);
+    EXPECT_FLOAT_EQ(bar->trailingFillImage->fillAmount, 0.6f);
+
+    // Without a trailing fill there is nothing to catch up: the value jumps.
+    FloatingHealthBar* plain = MakeBar(true, false);
+    plain->UpdateHealthBar(60, 100, false);
+    EXPECT_FLOAT_EQ(plain->trailingValue(), 0.6f);
+}
+
+TEST_F(EnemyBars, FlashesOnlyWhenAHitLowersAShownFill) {
+    struct Case {
+        const char* name;
+        double to;
+        bool allowFlash;
+        bool flashes;
+    };
+    const Case cases[] = {
+        {"hit", 30, true, true}, {"heal", 80, true, false}, {"same value", 50, true, false}, {"not asked", 30, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FloatingHealthBar* bar = MakeBar(true, false);
+        bar->UpdateHealthBar(50, 100, false);
+        bar->UpdateHealthBar(c.to, 100, c.allowFlash);
+        EXPECT_EQ(bar->IsFlashing(), c.flashes);
+        EXPECT_EQ(bar->fillImage->color == bar->flashColor, c.flashes);
+    }
 }
 
 // Two copies of one catalog template: each bar must drive its own images, not the
@@ -160,6 +202,27 @@ TEST_F(EnemyBars, IconsComeFromTheirPoolAndHideWithBigEnemiesAndDeath) {
 
     e->RemoveArmorPenetration(1);
     EXPECT_EQ(icons->IndicatorCount(), 0u);
+}
+
+TEST_F(EnemyBars, IconRowWithAPanelGroupFadesInsteadOfSwitchingOff) {
+    auto* row = engine::GameObject::Create("Row");
+    row->SetActive(false);
+    auto* container = engine::GameObject::Create("Container", &row->transform());
+    auto* group = container->AddComponent<engine::PanelGroup>();
+    auto* icons = row->AddComponent<StatusIndicatorManager>();
+    icons->indicatorContainer = container;
+    row->SetActive(true);
+    ASSERT_EQ(icons->containerCanvasGroup.get(), group);
+
+    icons->SetTemporarilyHidden(true);
+    EXPECT_TRUE(container->activeSelf());
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    EXPECT_FALSE(group->interactable);
+    EXPECT_FALSE(group->blocksRaycasts);
+    icons->SetTemporarilyHidden(false);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    EXPECT_TRUE(group->interactable);
+    EXPECT_TRUE(group->blocksRaycasts);
 }
 
 }  // namespace
