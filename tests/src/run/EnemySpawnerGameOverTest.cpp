@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/audio/DualVolumeControl.h"
+#include "engine/audio/AudioSource.h"
 #include "src/run/RunTestField.h"
 
 using MyGame::PPAdapter;
@@ -45,11 +47,13 @@ TEST_F(GameOverAndRecovery, CastleDeathMidWaveKeepsWorldAndWaveAndResetsTheStrea
 TEST_F(GameOverAndRecovery, CastleDeathInABossFightEndsItOnceAndFarmsWithTheButton) {
     int ended = 0;
     auto sub = EnemySpawner::OnBossFightEnded().Subscribe([&] { ++ended; });
+    DualVolumeControl* music = DualVolumeControl::Create();
     spawner->OnAutoContinueToggle(false);
     spawner->waveInWorld = 4;
     spawner->battleBoss = false;
     spawner->StartBossFightFromCurrentState();
     Run(0.3f, false);
+    ASSERT_TRUE(music->bossMusicSource->isPlaying());
     CastleFalls();
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(spawner->waveInWorld, 4);
@@ -62,6 +66,8 @@ TEST_F(GameOverAndRecovery, CastleDeathInABossFightEndsItOnceAndFarmsWithTheButt
     EXPECT_EQ(buttonLabel->text(), "FIGHT BOSS");
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(spawner->IsRunLoopRunning());
+    Run(3.5f, false);
+    EXPECT_FALSE(music->bossMusicSource->isPlaying()) << "the lost fight's music does not play on into farming";
 }
 
 TEST_F(GameOverAndRecovery, CastleDeathEndsARunningManualEvent) {
