@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/audio/DualVolumeControl.h"
 #include "app/perf/PerformanceRuntime.h"
 #include "app/pools/PoolManager.h"
 #include "app/pools/PooledId.h"
 #include "app/save/SaveSlotManager.h"
 #include "run/SpawnProfiler.h"
 #include "combat/archer/Archer.h"
+#include "combat/archer/TargetManager.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/FloatingHealthBar.h"
 #include "combat/enemy/StatusIndicatorManager.h"
@@ -38,6 +40,7 @@ struct Shared {
     engine::Ref<LifeManager> life;
     engine::Ref<Archer> archer;
     engine::Ref<GoldManager> gold;
+    engine::Ref<DualVolumeControl> audio;
     engine::Ref<ScreenShake> shake;
     engine::Ref<engine::GameObject> canvas;
     engine::Ref<engine::GameObject> castle;
@@ -77,6 +80,7 @@ void EnemyMovement::ResolveSharedReferences() {
     if (!s.life) s.life = engine::FindObjectOfType<LifeManager>();
     if (!s.archer) s.archer = Archer::Instance ? Archer::Instance : engine::FindObjectOfType<Archer>();
     if (!s.gold) s.gold = GoldManager::Instance ? GoldManager::Instance : engine::FindObjectOfType<GoldManager>();
+    if (!s.audio) s.audio = DualVolumeControl::Instance ? DualVolumeControl::Instance : engine::FindObjectOfType<DualVolumeControl>();
     if (!s.shake) s.shake = ScreenShake::Instance;
     if (!s.canvas) s.canvas = engine::GameObject::FindWithTag("MainCanvas");
     if (!s.castle) s.castle = engine::GameObject::FindWithTag("castle");
@@ -90,6 +94,7 @@ void EnemyMovement::TakeSharedReferences() {
     lifeManager = s.life;
     archer = s.archer;
     goldManager = s.gold;
+    soundPlayer = s.audio;
     screenShake = s.shake;
     mainCanvas = s.canvas;
     castleTransform = s.castle;
@@ -108,6 +113,8 @@ void EnemyMovement::Awake() {
     TakeSharedReferences();
     if (!flaskManager) flaskManager = FlaskManager::Instance ? FlaskManager::Instance : engine::FindObjectOfType<FlaskManager>();
     if (!skillTreeManager) skillTreeManager = SkillTreeManager::Instance;
+    if (!indicatorManager) indicatorManager = GetComponentInChildren<StatusIndicatorManager>(true);
+    RefreshStatusIndicatorVisibility();
     baseAttackRate = attackRate;
     baseAnimSpeed = animatorSpeed;
     _baseMaxHealth = maxHealth;
@@ -127,6 +134,10 @@ void EnemyMovement::OnEnable() {
     StopAllRoutines();
     StartRoutine(InitializeHealthBar());
     if (isBoss) StartBossLifeRoutines();
+    if (isEternalBoss) {
+        if (soundPlayer) soundPlayer->PlayEternalBossAppearanceSound();
+        ++eternalAppearanceSoundsPlayed;
+    }
     if (isPassiveEventEnemy) ConfigurePassiveEventPatrol();
     ResetEternalEnrage();
     PlaySpawnSoundThrottled();
@@ -236,7 +247,14 @@ void EnemyMovement::ClearStatusEffects() {
     freezingDebuffActive = false;
     armorPenDebuff = 0;
     burnStacks = 0;
-    StopBurnEffect();
+    isBurning = false;
+    hasSpreadEligibleBurn = false;
+    StopBurnEffect();  // with no stacks left it also takes the burn icon
+    if (indicatorManager) {
+        indicatorManager->RemoveIndicator("ArmorPen");
+        // The last death hid the row; a new life shows it again.
+        indicatorManager->SetTemporarilyHidden(false);
+    }
     RefreshStatusIndicatorVisibility();
 }
 
@@ -254,8 +272,11 @@ void EnemyMovement::Start() {
 }
 
 void EnemyMovement::OnDisable() {
+    if (TargetManager::Instance) TargetManager::Instance->HandleTargetUnavailable(this);
     PetPassiveRuntime::ClearEnemy(this);
     StopAllRoutines();
+    engine::Tween::Kill(this);
+    engine::Tween::Kill(gameObject());
     isSpawning = false;
     isMovingToPosition = false;
     SetVelocity({});

@@ -101,6 +101,7 @@ public:
     bool grantFullFlaskChargeOnDeath = false;  // survives respawns
     int deathSoulShardReward = 0;
     int specialEnemyCurrencyAmount = 25;
+    engine::Ref<engine::GameObject> floatingTextPrefab;  // UI text template of the "+n" shard gain
     float bossLifeRegenDebuffPerHitPercent = 1;
     int essenceCount = 10;
     engine::Ref<engine::GameObject> essenceDropAggregatorPrefab;
@@ -592,6 +593,8 @@ private:
     engine::Routine FadeOut(float spriteSeconds, float shadowSeconds);
     // Pooled effects of a death; each answers whether something was placed.
     std::string SpawnDeathEffect(const std::string& tag);
+    // An effect's "Spheres" child draws with the enemy's sorting.
+    void ApplyEnemySortingTo(engine::GameObject* effect) const;
     bool SpawnSoulParticle(engine::Vector3 at);
     engine::GameObject* SpawnEssenceDrop(engine::Vector3 at);
     static void DespawnOrDestroy(engine::GameObject* object);

@@ -2,8 +2,11 @@
 // event and the presentation before it goes back to its pool.
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "app/pools/PoolManager.h"
+#include "app/audio/DualVolumeControl.h"
+#include "app/boot/SafeRoutineRunner.h"
 #include "app/pools/PoolUtils.h"
 #include "app/save/PPAdapter.h"
 #include "combat/castle/LifeManager.h"
@@ -17,10 +20,15 @@
 #include "economy/GoldManager.h"
 #include "economy/LootBoxManager.h"
 #include "engine/anim/Tween.h"
+#include "engine/anim/UiTweens.h"
+#include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "eternal/EternalStatsManager.h"
 #include "flask/FlaskManager.h"
 #include "run/EnemySpawner.h"
@@ -34,6 +42,21 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
         return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
     });
     return it != text.end();
+}
+
+// Plays a pooled effect's particle system and answers how long it runs: its
+// duration plus its longest start lifetime; effects without one use the fallback.
+float PlayEffectFor(engine::GameObject* effect, float fallbackSeconds) {
+    auto* system = effect->GetComponent<engine::ParticleSystem>();
+    if (!system) return fallbackSeconds;
+    system->Play();
+    return system->main.duration + system->main.startLifetime.max;
+}
+
+// Back to the pool when the object and the pool still exist.
+void ReturnIfPooled(const engine::Ref<engine::GameObject>& object) {
+    if (!object || !PoolManager::Instance || PoolManager::IsShuttingDown) return;
+    PoolManager::Instance->ReturnToPool(object.get());
 }
 
 }  // namespace
@@ -240,8 +263,12 @@ std::string EnemyMovement::SpawnDeathEffect(const std::string& tag) {
     std::string used = pools->HasPool(tag) ? tag : std::string(NormalDeathTag);
     engine::GameObject* effect = pools->SpawnFromPool(used, transform().position(), 0.0f);
     if (!effect) return {};
-    // The effect frees itself for its pool on its own timer, whatever the enemy does next.
-    PoolUtils::DespawnOrDestroy(effect, deathEffectSeconds);
+    ApplyEnemySortingTo(effect);
+    // Back to its pool on its own timer, whatever the enemy does next.
+    engine::Ref<engine::GameObject> fx(effect);
+    SafeRoutineRunner::Delay(PlayEffectFor(effect, deathEffectSeconds), [fx] { ReturnIfPooled(fx); }, false);
+    if (DualVolumeControl* sound = soundPlayer ? soundPlayer.get() : DualVolumeControl::Instance)
+        sound->PlayDeathEffectSound();
     return used;
 }
 
@@ -250,8 +277,25 @@ bool EnemyMovement::SpawnSoulParticle(engine::Vector3 at) {
     if (!pools) return false;
     engine::GameObject* particle = pools->SpawnFromPool("DeathParticle", at, 0.0f);
     if (!particle) return false;
-    PoolUtils::DespawnOrDestroy(particle, soulParticleSeconds);
+    ApplyEnemySortingTo(particle);
+    engine::Ref<engine::GameObject> soul(particle);
+    // Real time: the particles finish their flight even while the game is paused.
+    SafeRoutineRunner::Delay(PlayEffectFor(particle, soulParticleSeconds), [soul] { ReturnIfPooled(soul); }, true);
     return true;
+}
+
+void EnemyMovement::ApplyEnemySortingTo(engine::GameObject* effect) const {
+    engine::Transform* spheres = effect->transform().Find("Spheres");
+    if (!spheres) return;
+    auto* target = spheres->gameObject()->GetComponent<engine::Renderer2D>();
+    if (!target) return;
+    if (const auto* own = GetComponent<engine::SpriteRenderer>()) {
+        target->sortingLayerName = own->sortingLayerName;
+        target->sortingOrder = own->sortingOrder;
+    } else {
+        target->sortingLayerName = sortingLayer_;
+        target->sortingOrder = sortingOrder_;
+    }
 }
 
 engine::GameObject* EnemyMovement::SpawnEssenceDrop(engine::Vector3 at) {
@@ -261,7 +305,35 @@ engine::GameObject* EnemyMovement::SpawnEssenceDrop(engine::Vector3 at) {
 
 void EnemyMovement::DespawnOrDestroy(engine::GameObject* object) { PoolUtils::DespawnOrDestroy(object); }
 
-void EnemyMovement::ShowFloatingText(int) {}
+void EnemyMovement::ShowFloatingText(int amount) {
+    if (!floatingTextPrefab) return;
+    if (!mainCanvas) mainCanvas = engine::GameObject::FindWithTag("MainCanvas");
+    if (!mainCanvas) return;
+    engine::GameObject* text = PoolUtils::SpawnUI(floatingTextPrefab.get(), &mainCanvas->transform(), false);
+    if (!text) return;
+    if (auto* label = text->GetComponent<engine::Label>()) {
+        label->SetText("+" + std::to_string(amount));
+        label->color = engine::Color{0, 0, 1, 1};
+    }
+    auto* rect = text->GetComponent<engine::RectTransform>();
+    if (!rect) {
+        DespawnOrDestroy(text);
+        return;
+    }
+    engine::Vector3 world = transform().position();
+    engine::Vector3 screen = world;
+    if (engine::Camera* camera = engine::Camera::main()) screen = camera->WorldToScreenPoint(world);
+    engine::Vector2 local;
+    if (auto* canvasRect = mainCanvas->GetComponent<engine::RectTransform>();
+        canvasRect && canvasRect->ScreenPointToLocalPoint({screen.x, screen.y}, local))
+        rect->anchoredPosition = local;
+    engine::Ref<engine::GameObject> done(text);
+    engine::Tweens::AnchorPosY(*rect, rect->anchoredPosition.y + 30, 1.0f)
+        .SetEase(engine::Ease::OutCubic)
+        .OnComplete([done] {
+            if (done) DespawnOrDestroy(done.get());
+        });
+}
 
 void EnemyMovement::ShowDragonEssenceText(int) {}
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/enemy/StatusIndicatorManager.h"
+#include "engine/ui/Image.h"
 #include "eternal/EternalRunModifierService.h"
 #include "pets/passives/PetPassiveRuntime.h"
 #include "progression/SkillTreeManager.h"
@@ -151,7 +152,18 @@ TEST_F(DamageIntake, NumbersShowTheirKind) {
 }
 
 TEST_F(DamageIntake, HitsRefreshTheBarAndDeathEndsAtZero) {
-    EnemyMovement* e = ReadyWalker();  // 5 health
+    // A bar with its fill and trailing images, as the game's bars have.
+    auto* t = MakeEnemyTemplate("Barred");
+    FloatingHealthBar* templateBar = t->GetComponent<EnemyMovement>()->healthBar.get();
+    for (const char* name : {"Fill", "Trail"}) {
+        auto* child = engine::GameObject::CreateTemplate(name);
+        child->transform().SetParent(&templateBar->transform(), false);
+        auto* image = child->AddComponent<engine::Image>();
+        image->type = engine::Image::Type::Filled;
+        (std::string(name) == "Fill" ? templateBar->fillImage : templateBar->trailingFillImage) = image;
+    }
+    EnemyMovement* e = SpawnAt(t, 1);  // 5 health
+    Frame();
     FloatingHealthBar* bar = e->healthBar.get();
     ASSERT_NE(bar, nullptr);
     EXPECT_FLOAT_EQ(bar->fillAmount(), 1.0f);

@@ -4,6 +4,11 @@
 #include "economy/EssenceDropAggregator.h"
 #include "economy/EssenceText.h"
 #include "economy/LootBoxManager.h"
+#include "engine/core/Time.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "src/combat/CombatTestField.h"
 
 using engine::BigDouble;
@@ -18,6 +23,13 @@ protected:
         EnemyMovement* e = SpawnAt(t, world);
         Frame();
         return e;
+    }
+    int InUse(const char* tag) const { return poolManager->CountOf(tag) - poolManager->FreeCountOf(tag); }
+    static std::vector<engine::Label*> GainTexts() {
+        std::vector<engine::Label*> found;
+        for (auto* label : engine::FindObjectsOfType<engine::Label>())
+            if (label->gameObject()->activeInHierarchy() && label->text().rfind('+', 0) == 0) found.push_back(label);
+        return found;
     }
 };
 
@@ -122,6 +134,71 @@ TEST_F(EnemyDeath, ThiefPaysSoulShardsAndFlaggedEnemiesAFullCharge) {
     flagged->SetFullFlaskChargeOnDeathReward(true);
     flagged->Die();
     EXPECT_EQ(flask->fullDrawChargesGranted, 1);
+}
+
+TEST_F(EnemyDeath, ShardGainShowsAsABlueRisingText) {
+    auto* text = engine::GameObject::CreateTemplate("ShardText");
+    text->AddComponent<engine::RectTransform>();
+    text->AddComponent<engine::Label>();
+    auto thief = [text](EnemyMovement& e) {
+        e.isSpecialEnemy = true;
+        e.floatingTextPrefab = text;
+    };
+    EnemyMovement* quiet = Kind("quietThief", thief);
+    quiet->suppressRewardsAndProgress = true;
+    quiet->Die();
+    EXPECT_TRUE(GainTexts().empty());
+
+    Kind("thief", thief)->Die();
+    auto shown = GainTexts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->text(), "+25");
+    EXPECT_FLOAT_EQ(shown[0]->color.b, 1);
+    EXPECT_FLOAT_EQ(shown[0]->color.r + shown[0]->color.g, 0);
+    auto* rect = shown[0]->GetComponent<engine::RectTransform>();
+    const float startY = rect->anchoredPosition.y;
+    Frames(30);
+    EXPECT_GT(rect->anchoredPosition.y, startY);
+    Frames(40);  // 30 units up in a second, then gone
+    EXPECT_TRUE(GainTexts().empty());
+}
+
+TEST_F(EnemyDeath, DeathEffectRunsForItsParticleLifetimeWithTheEnemysSorting) {
+    auto* fx = engine::GameObject::CreateTemplate("Lightning");
+    auto* system = fx->AddComponent<engine::ParticleSystem>();
+    system->main.loop = false;
+    system->main.duration = 0.3f;
+    system->main.startLifetime = engine::MinMaxFloat::Range(0.1f, 0.4f);
+    auto* spheres = engine::GameObject::CreateTemplate("Spheres");
+    spheres->transform().SetParent(&fx->transform(), false);
+    spheres->AddComponent<engine::SpriteRenderer>()->sortingOrder = -77;
+    poolManager->EnsurePool("LightningDeathParticle", fx, 1, true);
+
+    EnemyMovement* e = ReadyWalker();
+    e->TakeDamage(10, "Chain Lightning");
+    ASSERT_EQ(InUse("LightningDeathParticle"), 1);
+    engine::SpriteRenderer* shown = nullptr;
+    for (auto* r : engine::FindObjectsOfType<engine::SpriteRenderer>())
+        if (r->gameObject()->name().find("Spheres") != std::string::npos && r->gameObject()->activeInHierarchy()) shown = r;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->sortingLayerName, e->SortingLayerName());
+    EXPECT_EQ(shown->sortingOrder, e->SortingOrder());
+    Frames(36);  // 0.6 s: duration 0.3 plus the longest lifetime 0.4 not yet over
+    EXPECT_EQ(InUse("LightningDeathParticle"), 1);
+    Frames(12);
+    EXPECT_EQ(InUse("LightningDeathParticle"), 0);
+}
+
+TEST_F(EnemyDeath, SoulParticlesReturnOnRealTimeWhileTheGameIsPaused) {
+    spawner->isEventActive = true;  // every death drops
+    EnemyMovement* e = ReadyWalker();
+    engine::Time::SetTimeScale(0);
+    e->Die();
+    EXPECT_EQ(e->soulParticlesSpawned, 1);
+    EXPECT_EQ(InUse("DeathParticle"), 1);
+    Frames(100);  // 1.67 s of real time, none of game time
+    EXPECT_EQ(InUse("DeathParticle"), 0);
+    engine::Time::SetTimeScale(1);
 }
 
 TEST_F(EnemyDeath, SoulParticlesFollowTheEventAndTheChance) {

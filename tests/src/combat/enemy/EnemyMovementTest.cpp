@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "src/combat/CombatTestField.h"
+#include "combat/archer/TargetManager.h"
+#include "combat/enemy/StatusIndicatorManager.h"
 #include "eternal/EternalRunModifierService.h"
 
 using engine::BigDouble;
@@ -127,6 +129,59 @@ TEST_F(EnemySetUp, EverySpawnClearsThePerSpawnStateButKeepsTheFlaskFlag) {
     EXPECT_TRUE(again->lastDamageSourceId.empty());
     EXPECT_TRUE(again->grantFullFlaskChargeOnDeath);
     EXPECT_FALSE(again->healthInitializedThisSpawn);
+}
+
+TEST_F(EnemySetUp, ARespawnShowsTheIconRowAgainWithoutTheLastLifesIcons) {
+    poolManager->EnsurePool("ArmorPenIndicator", engine::GameObject::CreateTemplate("ArmorPenIcon"), 2, true);
+    auto* t = MakeEnemyTemplate("Marked");
+    auto* icons = engine::GameObject::CreateTemplate("StatusIcons");
+    icons->transform().SetParent(&t->transform(), false);
+    auto* row = engine::GameObject::CreateTemplate("Container");
+    row->transform().SetParent(&icons->transform(), false);
+    icons->AddComponent<StatusIndicatorManager>()->indicatorContainer = row;
+    // The enemy finds its icon manager among its children when it wakes.
+    EnemyMovement* e = SpawnAt(t, 1);
+    Frame();
+    ASSERT_NE(e->indicatorManager.get(), nullptr);
+    e->AddArmorPenetration(0.2f);
+    ASSERT_TRUE(e->indicatorManager->HasIndicator("ArmorPen"));
+    e->Die();  // hides the row, then straight back to the pool
+    ASSERT_FALSE(e->gameObject()->activeSelf());
+
+    EnemyMovement* again = nullptr;
+    for (int i = 0; i < 8 && again != e; ++i) again = SpawnAt(t, 1);
+    ASSERT_EQ(again, e);
+    StatusIndicatorManager* m = again->indicatorManager.get();
+    EXPECT_FALSE(m->HasIndicator("ArmorPen"));
+    EXPECT_FALSE(m->temporarilyHidden);
+    EXPECT_TRUE(m->indicatorContainer->activeSelf());
+}
+
+TEST_F(EnemySetUp, DisablingAMarkedEnemyDropsTheMark) {
+    auto* targets = engine::GameObject::Create("Targets")->AddComponent<TargetManager>();
+    targets->requireUnlock = false;
+    EnemyMovement* e = ReadyWalker();
+    targets->SetTarget(e);
+    ASSERT_EQ(targets->CurrentTarget.get(), e);
+    e->gameObject()->SetActive(false);  // switched off without dying
+    EXPECT_EQ(targets->CurrentTarget.get(), nullptr);
+}
+
+TEST_F(EnemySetUp, AnEternalBossAnnouncesItselfOnEverySpawn) {
+    auto* t = MakeEnemyTemplate("EternalBoss");
+    auto* boss = t->GetComponent<EnemyMovement>();
+    boss->isBoss = true;
+    boss->isEternalBoss = true;
+    EnemyMovement* e = SpawnAt(t, 1);
+    const int heard = e->eternalAppearanceSoundsPlayed;
+    EXPECT_GE(heard, 1);
+    e->Despawn();
+    EnemyMovement* again = nullptr;
+    for (int i = 0; i < 8 && again != e; ++i) again = SpawnAt(t, 1);
+    ASSERT_EQ(again, e);
+    EXPECT_EQ(again->eternalAppearanceSoundsPlayed, heard + 1);
+    EnemyMovement* plain = SpawnAt(walker, 1);
+    EXPECT_EQ(plain->eternalAppearanceSoundsPlayed, 0);
 }
 
 TEST_F(EnemySetUp, DeathEventReachesAListenerOnceAndListenersGoWithTheSpawn) {
