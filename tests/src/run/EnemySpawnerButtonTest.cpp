@@ -121,6 +121,23 @@ TEST_F(BossButton, PointerNeedsTheAttackLevelEvenWhileTheGuideIsActive) {
     EXPECT_EQ(direction, EnemySpawner::PointDirection::Down);
 }
 
+TEST_F(BossButton, WakeRearmsTheFirstBossGuideOnlyWhileFarmingInDisplayWorldOne) {
+    struct Case {
+        int world, wave, battle, done;
+        bool active;
+    } cases[] = {{3, 4, 0, 0, true}, {10, 4, 0, 0, true}, {11, 4, 0, 0, false}, {3, 4, 1, 0, false},
+                 {3, 4, 0, 1, false}, {3, 2, 0, 0, false}, {3, 5, 1, 0, true}};
+    for (auto c : cases) {
+        RestartGame();
+        PPAdapter::SetInt("WorldNumber", c.world);
+        PPAdapter::SetInt("WaveInWorld", c.wave);
+        PPAdapter::SetInt("BattleBoss", c.battle);
+        PPAdapter::SetInt("FirstBossTutorialDone", c.done);
+        MakeSpawner();
+        EXPECT_EQ(spawner->firstBossTutorialActive, c.active) << c.world << " " << c.wave << " " << c.battle << " " << c.done;
+    }
+}
+
 TEST_F(BossButton, ButtonStateFollowsTheRun) {
     Activate();
     struct Case {
