@@ -226,10 +226,18 @@ GameObject* PoolManager::SpawnUI(std::string_view tag, Transform* parent, bool w
     engine::RectTransform* rect = engine::RectTransform::Of(copy);
     if (!rect) rect = copy->AddComponent<engine::RectTransform>();
     Transform& t = copy->transform();
+    // Layout folds any move of a widget's transform away from where it last
+    // wrote it into anchoredPosition. Under a box, keep x and y as layout left
+    // them so the zero below is where the widget really ends up; outside one
+    // no layout places it, so it sits at the parent's origin.
+    const engine::Vector3 laidOut = t.localPosition();
     t.SetParent(parent, worldPositionStays);
     t.SetLocalScale({1, 1, 1});
     rect->anchoredPosition = {0, 0};
-    t.SetLocalPosition({0, 0, 0});
+    if (parent && engine::RectTransform::Of(parent->gameObject()))
+        t.SetLocalPosition({laidOut.x, laidOut.y, 0});
+    else
+        t.SetLocalPosition({0, 0, 0});
     t.SetLocalEulerAngles({0, 0, 0});
     copy->SetActive(true);
     NotifySpawned(copy);

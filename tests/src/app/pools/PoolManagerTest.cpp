@@ -8,6 +8,10 @@
 #include "app/pools/PooledId.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiFactory.h"
+#include "engine/ui/UiLayout.h"
 #include "support/EngineFixture.h"
 
 using engine::GameObject;
@@ -149,6 +153,42 @@ TEST_F(PoolManagerTest, OnlySpawnUiSpawnUnderParentAndDespawnCallIPoolable) {
     manager->Despawn(row2);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"row.spawned", "row.despawned"}));
     EXPECT_EQ(row2->transform().parent(), &managerObject->transform());
+}
+
+TEST_F(PoolManagerTest, ReusedUiCopyLandsOnItsAnchorsEveryTime) {
+    engine::Screen::SetSize(800, 600);
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Hud", 0, {0, 0});
+    engine::RectTransform* panel = engine::UiFactory::CreateNode("Panel", &canvas->transform());
+    panel->sizeDelta = {400, 300};
+    panel->anchoredPosition = {50, 20};
+    GameObject* rowPrefab = GameObject::CreateTemplate("Row");
+    auto* rowRect = rowPrefab->AddComponent<engine::RectTransform>();
+    rowRect->anchorMin = rowRect->anchorMax = rowRect->pivot = {0, 1};  // top-left corner
+    rowRect->sizeDelta = {100, 20};
+    manager->EnsurePool("row", rowPrefab, 1, false);
+    engine::UiLayout::Run();
+    const engine::Rect panelBox = panel->ScreenRect();
+
+    for (bool worldPositionStays : {false, true}) {
+        for (int use = 0; use < 3; ++use) {
+            GameObject* row = manager->SpawnUI("row", &panel->transform(), worldPositionStays);
+            ASSERT_NE(row, nullptr);
+            auto* rect = engine::RectTransform::Of(row);
+            rect->anchoredPosition = {10, -5};  // callers place the widget after spawning
+            engine::UiLayout::Run();
+            EXPECT_FLOAT_EQ(rect->anchoredPosition.x, 10) << worldPositionStays << " use " << use;
+            EXPECT_FLOAT_EQ(rect->anchoredPosition.y, -5) << worldPositionStays << " use " << use;
+            EXPECT_NEAR(rect->ScreenRect().x, panelBox.x + 10, 0.01f) << worldPositionStays << " use " << use;
+            manager->Despawn(row);
+        }
+    }
+
+    // Outside any box no layout places the copy: it sits at the parent's origin.
+    GameObject* loose = GameObject::Create("Loose");
+    GameObject* row = manager->SpawnUI("row", &loose->transform(), false);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FLOAT_EQ(row->transform().localPosition().x, 0);
+    EXPECT_FLOAT_EQ(row->transform().localPosition().y, 0);
 }
 
 TEST_F(PoolManagerTest, DespawnWhileShuttingDownLeavesTheObjectButReturnToPoolStillWorks) {
