@@ -142,14 +142,27 @@ void DualVolumeControl::ApplyMusicVolume() {
     RefreshMuteCrosses();
 }
 
+// The sliders are the truth while they exist. Without one the music falls
+// back to the kept setting, not the source's volume, which fades with the
+// boss music and would save a faded value.
+float DualVolumeControl::CurrentShotVolume() const {
+    const engine::Slider* s = shotVolumeSlider.get();
+    return s ? s->value() : shotVolume;
+}
+
+float DualVolumeControl::CurrentMusicVolume() const {
+    const engine::Slider* m = volumeSlider2.get();
+    return m ? m->value() : musicVolume_;
+}
+
 void DualVolumeControl::ApplyGlobalMute() {
-    const bool silent = shotVolume <= kMuteEpsilon && musicVolume_ <= kMuteEpsilon;
+    const bool silent = CurrentShotVolume() <= kMuteEpsilon && CurrentMusicVolume() <= kMuteEpsilon;
     engine::AudioListener::SetVolume(silent ? 0.0f : 1.0f);
 }
 
 void DualVolumeControl::SaveSettings() {
-    MyGame::PPAdapter::SetFloat(ShotVolumeKey, shotVolume);
-    MyGame::PPAdapter::SetFloat(MusicVolumeKey, musicVolume_);
+    MyGame::PPAdapter::SetFloat(ShotVolumeKey, CurrentShotVolume());
+    MyGame::PPAdapter::SetFloat(MusicVolumeKey, CurrentMusicVolume());
     MyGame::PPAdapter::Save();
 }
 
@@ -268,10 +281,13 @@ void DualVolumeControl::OneShot(std::string_view name, float volumeScale) {
     if (s && s->clip) s->PlayOneShot(s->clip, volumeScale);
 }
 
-void DualVolumeControl::PitchedOneShot(std::string_view name, float pitchMin, float pitchMax, float volumeScale) {
+void DualVolumeControl::PitchedOneShot(std::string_view name, float pitchMin, float pitchMax, float volumeMin,
+                                       float volumeMax) {
     AudioSource* s = FindEffectSourceByName(name);
     if (!s || !s->clip) return;
+    // Pitch first, then the volume: a missing sound draws nothing from the shared stream.
     s->pitch = engine::Random::Range(pitchMin, pitchMax);
+    const float volumeScale = volumeMin == volumeMax ? volumeMin : engine::Random::Range(volumeMin, volumeMax);
     s->PlayOneShot(s->clip, volumeScale);
 }
 
@@ -317,11 +333,11 @@ void DualVolumeControl::PlayDeathEffectSound() { PitchedOneShot("DeathEffectSoun
 void DualVolumeControl::PlayCardBarrageSound() { PitchedOneShot("CardBarrageSound", 0.8f, 1.2f); }
 
 void DualVolumeControl::PlayFireTrapHissSound() {
-    PitchedOneShot("FireTrapHissSound", 0.95f, 1.05f, engine::Random::Range(0.8f, 1.0f));
+    PitchedOneShot("FireTrapHissSound", 0.95f, 1.05f, 0.8f, 1.0f);
 }
 
 void DualVolumeControl::PlayChainlightningSound() {
-    PitchedOneShot("ChainlightningSound", 1.12f, 1.42f, engine::Random::Range(0.8f, 1.0f));
+    PitchedOneShot("ChainlightningSound", 1.12f, 1.42f, 0.8f, 1.0f);
 }
 
 void DualVolumeControl::PlayEternalBossAppearanceSound() {
@@ -469,8 +485,8 @@ void DualVolumeControl::StopInterruptibleLegendaryRevealSound() {
     if (legendary->isPlaying()) legendary->Stop();
     for (auto* ring : {&legendaryRevealLayerSources, &inventoryPitchedLayerSources})
         for (auto& ref : *ring)
-            if (AudioSource* v = ref.get(); v && v->isPlaying()) {
-                v->Stop();
+            if (AudioSource* v = ref.get()) {
+                if (v->isPlaying()) v->Stop();
                 v->pitch = 1.0f;
             }
     legendary->pitch = 1.0f;
@@ -541,13 +557,13 @@ void DualVolumeControl::StartBossMusic() {
     AudioSource* boss = bossMusicSource.get();
     if (EternalRunActive() && boss && boss->isPlaying()) return;
     StartRoutine(FadeOut(audioSource2, fadeOutDuration));
-    StartRoutine(FadeIn(bossMusicSource, musicVolume_, fadeInDuration));
+    StartRoutine(FadeIn(bossMusicSource, CurrentMusicVolume(), fadeInDuration));
 }
 
 void DualVolumeControl::StopBossMusic() {
     if (EternalRunActive()) return;
     StartRoutine(FadeOut(bossMusicSource, fadeOutDuration));
-    StartRoutine(FadeIn(audioSource2, musicVolume_, fadeInDuration));
+    StartRoutine(FadeIn(audioSource2, CurrentMusicVolume(), fadeInDuration));
 }
 
 engine::Routine DualVolumeControl::FadeOut(Ref<AudioSource> source, float duration) {

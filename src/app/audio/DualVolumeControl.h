@@ -188,7 +188,10 @@ public:
 private:
     void Play(std::string_view name);
     void OneShot(std::string_view name, float volumeScale = 1.0f);
-    void PitchedOneShot(std::string_view name, float pitchMin, float pitchMax, float volumeScale = 1.0f);
+    void PitchedOneShot(std::string_view name, float pitchMin, float pitchMax, float volumeMin = 1.0f,
+                        float volumeMax = 1.0f);
+    float CurrentShotVolume() const;
+    float CurrentMusicVolume() const;
     void LoadSettings();
     void ApplyShotVolume();
     void ApplyMusicVolume();

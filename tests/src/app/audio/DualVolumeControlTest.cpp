@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
 #include "engine/ui/Button.h"
@@ -129,6 +130,39 @@ TEST_F(DualVolumeControlTest, RandomPitchesStayInTheirRanges) {
     for (float p : PitchesOf("SpinWheelBounceSound")) EXPECT_FLOAT_EQ(p, 2.0f);
 }
 
+TEST_F(DualVolumeControlTest, RandomPitchIsDrawnBeforeTheVolumeAndNothingIsDrawnForAMissingSound) {
+    DualVolumeControl* hub = DualVolumeControl::Create();
+    auto scripted = std::make_shared<engine::ScriptedRandom>();
+    scripted->Values({0.0f, 1.0f});
+    engine::Random::SetSource(scripted);
+    Rec().Clear();
+    hub->PlayFireTrapHissSound();
+    const auto* play = Rec().Last(Kind::Play);
+    ASSERT_NE(play, nullptr);
+    EXPECT_NEAR(play->params.pitch, 0.95f, 1e-5f);  // first draw
+    EXPECT_NEAR(play->params.gain, 1.0f, 1e-5f);    // second draw: the top of 0.8..1
+
+    scripted->Values({0.5f, 0.5f});
+    hub->effectAudioSources.clear();
+    hub->PlayChainlightningSound();
+    hub->PlayDeathEffectSound();
+    EXPECT_EQ(scripted->PendingValues(), 2u);
+    engine::Random::SetSource(nullptr);
+}
+
+TEST_F(DualVolumeControlTest, SavingDuringABossFadeKeepsTheMusicSetting) {
+    Store().SetFloat("Volume2", 0.8f);
+    DualVolumeControl* hub = DualVolumeControl::Create();
+    Frame();
+    hub->StartBossMusic();
+    Frames(50, 0.02f);  // main music is fading out
+    ASSERT_LT(hub->audioSource2->volume, 0.8f);
+    hub->SaveSettings();
+    EXPECT_FLOAT_EQ(Store().GetFloat("Volume2", -1), 0.8f);
+    Frames(200, 0.02f);
+    EXPECT_FLOAT_EQ(hub->bossMusicSource->volume, 0.8f);
+}
+
 TEST_F(DualVolumeControlTest, LootboxLoopFollowsTheEffectsVolumeClamped) {
     DualVolumeControl* hub = DualVolumeControl::Create();
     hub->SetShotVolume(0.5f);
@@ -193,6 +227,17 @@ TEST_F(DualVolumeControlTest, RevealRingReusesItsFirstVoiceAfterFourAndStopCutsA
         EXPECT_FALSE(v->isPlaying());
         EXPECT_FLOAT_EQ(v->pitch, 1.0f);
     }
+
+    // Voices whose note already ended get their pitch back too.
+    hub->PlayInterruptibleLegendaryRevealSound(1.7f);
+    auto it = std::find_if(ring.begin(), ring.end(), [](const auto& v) { return v->isPlaying(); });
+    ASSERT_NE(it, ring.end());
+    AudioSource* voice = it->get();
+    EXPECT_NEAR(voice->pitch, 1.7f, 1e-5f);
+    for (int i = 0; i < 600 && voice->isPlaying(); ++i) Frame();
+    ASSERT_FALSE(voice->isPlaying());
+    hub->StopInterruptibleLegendaryRevealSound();
+    EXPECT_FLOAT_EQ(voice->pitch, 1.0f);
 }
 
 TEST_F(DualVolumeControlTest, BossMusicCrossFadesExceptDuringAnEternalRun) {
