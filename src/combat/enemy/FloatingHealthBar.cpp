@@ -1,6 +1,7 @@
 #include "combat/enemy/FloatingHealthBar.h"
 
 #include <cmath>
+#include <utility>
 
 #include "app/perf/PerformanceRuntime.h"
 #include "engine/core/GameObject.h"
@@ -22,9 +23,45 @@ void MakeHorizontalFill(engine::Image* image) {
     image->fillOrigin = 0;
     image->fillClockwise = true;
 }
+
+// A display-only slider from 0 to 1.
+void MakeValueSlider(engine::Slider* slider) {
+    slider->direction = engine::Slider::Direction::LeftToRight;
+    slider->minValue = 0;
+    slider->maxValue = 1;
+    slider->interactable = false;
+}
+
+engine::Image* FillImageOf(const engine::Slider* slider) {
+    engine::RectTransform* fill = slider ? slider->fillRect() : nullptr;
+    return fill ? fill->gameObject()->GetComponent<engine::Image>() : nullptr;
+}
+
+// The shield goes behind the health when both share a parent and the health comes first.
+void PutBehind(engine::Transform& shield, const engine::Transform& health) {
+    if (shield.parent() != health.parent()) return;
+    int healthIndex = health.GetSiblingIndex();
+    if (healthIndex < shield.GetSiblingIndex()) shield.SetSiblingIndex(healthIndex);
+}
 }  // namespace
 
 void FloatingHealthBar::Awake() {
+    // The fill images hold the values when they can; the sliders only stand in for them.
+    for (auto [slider, image] : {std::pair{healthSlider.get(), fillImage.get()},
+                                 std::pair{trailingHealthSlider.get(), trailingFillImage.get()}}) {
+        if (!slider) continue;
+        MakeValueSlider(slider);
+        slider->SetValueWithoutNotify(1);
+        slider->SetEnabled(!CanDriveValueWithFillImage(image));
+    }
+    const bool editorShieldImage = static_cast<bool>(shieldFillImage);
+    if (shieldSlider) {
+        MakeValueSlider(shieldSlider.get());
+        ResolveShieldImageFromSlider();
+        shieldSlider->SetValueWithoutNotify(0);
+        shieldSlider->SetEnabled(true);
+        shieldSlider->gameObject()->SetActive(false);
+    }
     if (fillImage) {
         fillImage->raycastTarget = false;
         baseFillColor = engine::Color::FromHex("#FF0011").value_or(engine::Color{1, 0, 0, 1});
@@ -38,7 +75,7 @@ void FloatingHealthBar::Awake() {
         trailingFillImage->color = engine::Color::FromHex("#A9A9A9").value_or(engine::Color{0.66f, 0.66f, 0.66f, 1});
         trailingFillImage->fillAmount = 1;
     }
-    if (shieldFillImage) {
+    if (editorShieldImage) {
         shieldFillImage->raycastTarget = false;
         MakeHorizontalFill(shieldFillImage.get());
         shieldFillImage->fillAmount = 0;
@@ -52,6 +89,15 @@ void FloatingHealthBar::OnCloned(const engine::CloneMap& map) {
     fillImage = map.Map(fillImage);
     trailingFillImage = map.Map(trailingFillImage);
     shieldFillImage = map.Map(shieldFillImage);
+    healthSlider = map.Map(healthSlider);
+    trailingHealthSlider = map.Map(trailingHealthSlider);
+    shieldSlider = map.Map(shieldSlider);
+}
+
+void FloatingHealthBar::ResolveShieldImageFromSlider() {
+    if (shieldFillImage || !shieldSlider) return;
+    if (auto* target = dynamic_cast<engine::Image*>(shieldSlider->targetGraphic())) shieldFillImage = target;
+    else shieldFillImage = FillImageOf(shieldSlider.get());
 }
 
 void FloatingHealthBar::SetFillColor(engine::Color c) {
@@ -62,6 +108,8 @@ void FloatingHealthBar::SetFillColor(engine::Color c) {
 void FloatingHealthBar::SetTrailing(float value) {
     trailing_ = value;
     if (trailingFillImage) trailingFillImage->fillAmount = value;
+    if (trailingHealthSlider && !CanDriveValueWithFillImage(trailingFillImage.get()))
+        trailingHealthSlider->SetValueWithoutNotify(value);
 }
 
 void FloatingHealthBar::UpdateHealthBar(const BigDouble& current, const BigDouble& maximum, const BigDouble& shield,
@@ -73,11 +121,12 @@ void FloatingHealthBar::UpdateHealthBar(const BigDouble& current, const BigDoubl
         if (shield > BigDouble::Zero) s = engine::Mathf::Clamp01((shield / maximum).ToFloat());
     }
     // Without a fill image the kept value stands in for what is shown.
-    float previous = fillImage ? fillImage->fillAmount : fill_;
+    float previous = fillImage ? fillImage->fillAmount : healthSlider ? healthSlider->value() : fill_;
     SetShieldValue(h, s, shield > BigDouble::Zero);
     fill_ = h;
     if (fillImage) fillImage->fillAmount = h;
-    bool trailingAllowed = trailingFillImage && AllowTrailing();
+    if (healthSlider && !CanDriveValueWithFillImage(fillImage.get())) healthSlider->SetValueWithoutNotify(h);
+    bool trailingAllowed = (trailingFillImage || trailingHealthSlider) && AllowTrailing();
     if (trailingAllowed && gameObject()->activeInHierarchy()) {
         trailingTargetValue = h;
         if (!trailingRoutine_.Running()) trailingRoutine_ = StartRoutine(TrailingCatchUp());
@@ -89,27 +138,66 @@ void FloatingHealthBar::UpdateHealthBar(const BigDouble& current, const BigDoubl
 }
 
 void FloatingHealthBar::SetShieldValue(float h, float s, bool visible) {
+    ResolveShieldImageFromSlider();
     visible = visible && s > 0.0f;
-    if (visible || shieldFillImage) {
-        if (!shieldFillImage) MakeShieldVisual();
+    if (visible || shieldFillImage || shieldSlider) {
+        MakeShieldVisual();
         if (!shieldVisualConfigured) ConfigureShieldVisual();
     }
     // The shield sits behind the health fill, so only the part from h to h + s shows.
     shield_ = visible ? engine::Mathf::Clamp01(h + s) : 0.0f;
     if (shieldFillImage) {
-        shieldFillImage->fillAmount = shield_;
+        if (shieldUsesDirectFillImage) shieldFillImage->fillAmount = shield_;
         if (shieldFillImage->enabled() != visible) shieldFillImage->SetEnabled(visible);
+    }
+    if (shieldSlider) {
+        if (!shieldUsesDirectFillImage) shieldSlider->SetValueWithoutNotify(shield_);
+        engine::GameObject* go = shieldSlider->gameObject();
+        if (visible != shieldWasVisible || go->activeSelf() != visible) go->SetActive(visible);
     }
     shieldWasVisible = visible;
 }
 
 void FloatingHealthBar::MakeShieldVisual() {
-    if (shieldFillImage || !createShieldFillFromHealthFill || !fillImage) return;
+    if (shieldFillImage || shieldSlider || !createShieldFillFromHealthFill) return;
+    if (!fillImage) {
+        // A copy of the health slider, tinted as the shield.
+        if (!healthSlider) return;
+        engine::Transform& from = healthSlider->transform();
+        engine::GameObject* copy = engine::Instantiate(healthSlider->gameObject(), from.parent(), false);
+        if (!copy) return;
+        auto* slider = copy->GetComponent<engine::Slider>();
+        if (!slider) {
+            engine::Destroy(copy);
+            return;
+        }
+        copy->SetName("shieldSlider");
+        copy->transform().SetSiblingIndex(from.GetSiblingIndex());
+        MakeValueSlider(slider);
+        if (engine::Image* image = FillImageOf(slider)) {
+            image->color = shieldFillColor;
+            image->raycastTarget = false;
+        }
+        slider->SetValueWithoutNotify(0);
+        copy->SetActive(false);
+        shieldSlider = slider;
+        shieldVisualConfigured = false;
+        return;
+    }
     engine::Transform* parent = fillImage->transform().parent();
     auto* go = engine::GameObject::Create("ShieldFill", parent);
     go->SetLayer(fillImage->gameObject()->layer());
     auto* rect = go->AddComponent<engine::RectTransform>();
-    if (const auto* from = engine::RectTransform::Of(fillImage->gameObject())) {
+    const engine::RectTransform* healthFill = healthSlider ? healthSlider->fillRect() : nullptr;
+    const bool fillsSlider = healthFill && healthFill->gameObject() == fillImage->gameObject() && parent &&
+                             engine::RectTransform::Of(parent->gameObject());
+    if (fillsSlider) {
+        rect->anchorMin = {0, 0};
+        rect->anchorMax = {1, 1};
+        rect->anchoredPosition = {0, 0};
+        rect->sizeDelta = {0, 0};
+        rect->pivot = {0.5f, 0.5f};
+    } else if (const auto* from = engine::RectTransform::Of(fillImage->gameObject())) {
         rect->anchorMin = from->anchorMin;
         rect->anchorMax = from->anchorMax;
         rect->anchoredPosition = from->anchoredPosition;
@@ -133,16 +221,19 @@ void FloatingHealthBar::MakeShieldVisual() {
 
 void FloatingHealthBar::ConfigureShieldVisual() {
     shieldVisualConfigured = true;
-    if (!shieldFillImage) return;
-    MakeHorizontalFill(shieldFillImage.get());
-    shieldFillImage->color = shieldFillColor;
-    shieldFillImage->raycastTarget = false;
-    // Behind the health fill when they share a parent.
-    if (fillImage && shieldFillImage->transform().parent() == fillImage->transform().parent()) {
-        int fillIndex = fillImage->transform().GetSiblingIndex();
-        if (fillIndex < shieldFillImage->transform().GetSiblingIndex())
-            shieldFillImage->transform().SetSiblingIndex(fillIndex);
+    ResolveShieldImageFromSlider();
+    // An image inside the shield slider's fill follows the slider's value instead.
+    const engine::RectTransform* sliderFill = shieldSlider ? shieldSlider->fillRect() : nullptr;
+    shieldUsesDirectFillImage =
+        !(sliderFill && shieldFillImage && shieldFillImage->transform().IsChildOf(&sliderFill->transform()));
+    if (shieldFillImage) {
+        if (shieldUsesDirectFillImage) MakeHorizontalFill(shieldFillImage.get());
+        shieldFillImage->color = shieldFillColor;
+        shieldFillImage->raycastTarget = false;
     }
+    if (shieldSlider) MakeValueSlider(shieldSlider.get());
+    if (shieldSlider && healthSlider) PutBehind(shieldSlider->transform(), healthSlider->transform());
+    if (shieldFillImage && fillImage) PutBehind(shieldFillImage->transform(), fillImage->transform());
 }
 
 engine::Routine FloatingHealthBar::TrailingCatchUp() {
@@ -178,6 +269,7 @@ void FloatingHealthBar::OnDisable() {
         shieldFillImage->fillAmount = 0;
         shieldFillImage->SetEnabled(false);
     }
+    if (shieldSlider && shieldSlider->gameObject()->activeSelf()) shieldSlider->gameObject()->SetActive(false);
     StopRoutine(trailingRoutine_);
 }
 

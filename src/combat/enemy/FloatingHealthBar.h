@@ -7,13 +7,19 @@
 #include "engine/data/BigDouble.h"
 #include "engine/math/Color.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 
 class FloatingHealthBar : public engine::Behaviour<FloatingHealthBar> {
 public:
-    // The images the bar drives; any may be missing (the bar then only keeps its values).
+    // The images and sliders the bar drives; any may be missing (the bar then only keeps its values).
+    // A slider shows a value only where its image is not a filled one.
     engine::Ref<engine::Image> fillImage;
     engine::Ref<engine::Image> trailingFillImage;
     engine::Ref<engine::Image> shieldFillImage;
+    engine::Ref<engine::Slider> healthSlider;
+    engine::Ref<engine::Slider> trailingHealthSlider;
+    engine::Ref<engine::Slider> shieldSlider;
+    bool shieldUsesDirectFillImage = true;
     bool createShieldFillFromHealthFill = true;
     bool shieldVisualConfigured = false;
     engine::Color shieldFillColor{0.87843144f, 0.87843144f, 0.87843144f, 1};
@@ -50,6 +56,7 @@ private:
     static bool CanDriveValueWithFillImage(const engine::Image* image) {
         return image && image->type == engine::Image::Type::Filled;
     }
+    void ResolveShieldImageFromSlider();
     void SetFillColor(engine::Color c);
     void SetTrailing(float value);
     void MakeShieldVisual();

@@ -8,6 +8,8 @@
 #include "combat/enemy/StatusIndicatorManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiDraw.h"
 #include "engine/ui/UiFactory.h"
 #include "src/combat/CombatTestField.h"
@@ -169,6 +171,102 @@ TEST_F(EnemyBars, ShieldFillIsMadeBehindTheHealthFillWhenMissing) {
     bar->UpdateHealthBar(50, 100, 20, false);
     EXPECT_EQ(bar->shieldFillImage.get(), shield);  // made once
     EXPECT_FLOAT_EQ(shield->fillAmount, 0.7f);
+}
+
+// Bars whose fills are plain images show their values through sliders.
+TEST_F(EnemyBars, SlidersStandInWhereTheImagesCannotHoldTheValue) {
+    engine::Canvas* canvas = engine::UiFactory::CreateWorldCanvas("Bar", nullptr, {100, 10});
+    engine::Slider* health = engine::UiFactory::CreateSlider("Health", &canvas->transform());
+    engine::Slider* trail = engine::UiFactory::CreateSlider("Trail", &canvas->transform());
+    trail->transform().SetSiblingIndex(0);
+    canvas->gameObject()->SetActive(false);
+    auto* bar = canvas->gameObject()->AddComponent<FloatingHealthBar>();
+    bar->healthSlider = health;
+    bar->trailingHealthSlider = trail;
+    canvas->gameObject()->SetActive(true);
+    EXPECT_TRUE(health->enabled());  // no fill image to hold the value
+    EXPECT_FALSE(health->interactable);
+    EXPECT_FLOAT_EQ(health->value(), 1.0f);
+
+    bar->UpdateHealthBar(60, 100, true);
+    EXPECT_FLOAT_EQ(health->value(), 0.6f);
+    EXPECT_GT(trail->value(), 0.6f);
+    Frames(20, 0.5f);
+    EXPECT_FLOAT_EQ(trail->value(), 0.6f);
+
+    // The shield is a grey copy of the health slider, drawn behind it.
+    bar->UpdateHealthBar(50, 100, 30, false);
+    ASSERT_TRUE(bar->shieldSlider);
+    engine::Slider* shield = bar->shieldSlider.get();
+    EXPECT_EQ(shield->gameObject()->name(), "shieldSlider");
+    EXPECT_TRUE(shield->gameObject()->activeSelf());
+    // The copy's own graphic becomes the grey segment and is filled directly.
+    ASSERT_TRUE(bar->shieldFillImage);
+    EXPECT_TRUE(bar->shieldFillImage->transform().IsChildOf(&shield->transform()));
+    EXPECT_TRUE(bar->shieldUsesDirectFillImage);
+    EXPECT_FLOAT_EQ(bar->shieldFillImage->fillAmount, 0.8f);
+    EXPECT_EQ(bar->shieldFillImage->color, bar->shieldFillColor);
+    EXPECT_FLOAT_EQ(health->value(), 0.5f);
+    EXPECT_LT(shield->transform().GetSiblingIndex(), health->transform().GetSiblingIndex());
+    ASSERT_NE(shield->fillRect(), nullptr);
+    EXPECT_EQ(shield->fillRect()->gameObject()->GetComponent<engine::Image>()->color, bar->shieldFillColor);
+    EXPECT_NE(shield->fillRect(), health->fillRect());
+
+    bar->UpdateHealthBar(50, 100, 0, false);
+    EXPECT_FALSE(shield->gameObject()->activeSelf());
+    bar->UpdateHealthBar(50, 100, 70, false);
+    EXPECT_EQ(bar->shieldSlider.get(), shield);  // made once
+    EXPECT_FLOAT_EQ(bar->shieldFillImage->fillAmount, 1.0f);
+    canvas->gameObject()->SetActive(false);  // a hidden bar hides its shield
+    EXPECT_FALSE(shield->gameObject()->activeSelf());
+}
+
+TEST_F(EnemyBars, AShieldSliderShowsTheShieldThroughItsOwnFill) {
+    engine::Canvas* canvas = engine::UiFactory::CreateWorldCanvas("Bar", nullptr, {100, 10});
+    engine::Slider* shield = engine::UiFactory::CreateSlider("Shield", &canvas->transform());
+    shield->SetTargetGraphic(nullptr);  // the fill's image is the shield
+    canvas->gameObject()->SetActive(false);
+    auto* bar = canvas->gameObject()->AddComponent<FloatingHealthBar>();
+    bar->shieldSlider = shield;
+    canvas->gameObject()->SetActive(true);
+    EXPECT_FALSE(shield->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(shield->value(), 0.0f);
+
+    bar->UpdateHealthBar(50, 100, 30, false);
+    EXPECT_TRUE(shield->gameObject()->activeSelf());
+    EXPECT_FALSE(bar->shieldUsesDirectFillImage);
+    EXPECT_FLOAT_EQ(shield->value(), 0.8f);
+    ASSERT_TRUE(bar->shieldFillImage);
+    EXPECT_EQ(bar->shieldFillImage->gameObject(), shield->fillRect()->gameObject());
+    EXPECT_EQ(bar->shieldFillImage->color, bar->shieldFillColor);
+    bar->UpdateHealthBar(50, 100, 0, false);
+    EXPECT_FALSE(shield->gameObject()->activeSelf());
+}
+
+TEST_F(EnemyBars, AFilledImageTakesTheValueFromItsSlider) {
+    engine::Canvas* canvas = engine::UiFactory::CreateWorldCanvas("Bar", nullptr, {100, 10});
+    engine::Slider* health = engine::UiFactory::CreateSlider("Health", &canvas->transform());
+    auto* fill = health->fillRect()->gameObject()->GetComponent<engine::Image>();
+    fill->type = engine::Image::Type::Filled;
+    canvas->gameObject()->SetActive(false);
+    auto* bar = canvas->gameObject()->AddComponent<FloatingHealthBar>();
+    bar->healthSlider = health;
+    bar->fillImage = fill;
+    canvas->gameObject()->SetActive(true);
+    EXPECT_FALSE(health->enabled());
+
+    bar->UpdateHealthBar(40, 100, 20, false);
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0.4f);
+    EXPECT_FLOAT_EQ(health->value(), 1.0f);  // untouched
+    // The made shield fill covers the slider's fill area behind the health fill.
+    ASSERT_TRUE(bar->shieldFillImage);
+    auto* rect = engine::RectTransform::Of(bar->shieldFillImage->gameObject());
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->anchorMin, (engine::Vector2{0, 0}));
+    EXPECT_EQ(rect->anchorMax, (engine::Vector2{1, 1}));
+    EXPECT_EQ(rect->sizeDelta, (engine::Vector2{0, 0}));
+    EXPECT_EQ(bar->shieldFillImage->transform().parent(), fill->transform().parent());
+    EXPECT_FLOAT_EQ(bar->shieldFillImage->fillAmount, 0.6f);
 }
 
 TEST_F(EnemyBars, IconsComeFromTheirPoolAndHideWithBigEnemiesAndDeath) {
