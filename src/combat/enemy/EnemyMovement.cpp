@@ -204,6 +204,7 @@ void EnemyMovement::ResetForSpawn() {
     ClearStatusEffects();
 
     gameObject()->SetTag(_originalTag);
+    gameObject()->SetLayer(_originalLayer);
     // Death switched the body's collider off; a copy coming back from its pool is hittable again.
     if (auto* collider = GetComponent<engine::Collider2D>()) collider->SetEnabled(true);
     SetVelocity({});

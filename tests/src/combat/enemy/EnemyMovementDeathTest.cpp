@@ -243,6 +243,38 @@ TEST_F(EnemyDeath, LightningKillsShowTheirOwnEffectWhenThePoolHasIt) {
     EXPECT_EQ(f->lastDeathEffectTag, "LightningDeathParticle");
 }
 
+TEST_F(EnemyDeath, DeathEffectFollowsTheKillAndTheBody) {
+    poolManager->EnsurePool("LightningDeathParticle", engine::GameObject::CreateTemplate("Lightning"), 1, true);
+    poolManager->EnsurePool("NormalDeathParticleFrozen", engine::GameObject::CreateTemplate("Frozen"), 1, true);
+    struct Case {
+        const char* name;
+        std::function<void(EnemyMovement&)> flags;  // on the template
+        std::function<void(EnemyMovement&)> before;  // on the spawned enemy
+        const char* source;
+        const char* effect;
+    };
+    const std::vector<Case> cases = {
+        {"plain arrow", [](EnemyMovement&) {}, [](EnemyMovement&) {}, "Arrow", "NormalDeathParticle"},
+        {"lightning", [](EnemyMovement&) {}, [](EnemyMovement&) {}, "Chain Lightning", "LightningDeathParticle"},
+        {"slowed", [](EnemyMovement&) {},
+         [](EnemyMovement& e) { e.TryApplyMovementSlow(5, 0.5f, engine::Color::White()); }, "Arrow",
+         "NormalDeathParticleFrozen"},
+        {"splitter without children", [](EnemyMovement& e) { e.canSplit = true; },
+         [](EnemyMovement& e) { e.suppressSplitChildrenForCurrentDeath = true; }, "Arrow", ""},
+        {"no particles", [](EnemyMovement& e) { e.playDeathParticles = false; }, [](EnemyMovement&) {}, "Arrow", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyMovement* e = Kind(c.name, c.flags);
+        c.before(*e);
+        e->lastDeathEffectTag = "none yet";
+        e->TakeDamage(1e6, c.source);
+        ASSERT_TRUE(e->isDead);
+        EXPECT_EQ(e->lastDeathEffectTag, c.effect == std::string() ? "none yet" : c.effect);
+        EXPECT_FALSE(e->gameObject()->activeSelf());  // the immediate death pools the body at once
+    }
+}
+
 TEST_F(EnemyDeath, TheEternalSlotPaysNoChestsNoSoulsAndNoFlask) {
     auto* chests = engine::GameObject::Create("Chests")->AddComponent<LootBoxManager>();
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);

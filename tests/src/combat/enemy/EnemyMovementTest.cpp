@@ -116,6 +116,9 @@ TEST_F(EnemySetUp, EverySpawnClearsThePerSpawnStateButKeepsTheFlaskFlag) {
     e->AddArmorPenetration(0.3f);
     e->lastDamageSourceId = "Arrow";
     engine::GameObject* object = e->gameObject();
+    const int layer = object->layer();
+    object->SetTag("Untagged");  // as a death or an intermission leaves it
+    object->SetLayer(layer + 3);
     e->Despawn();
     EXPECT_FALSE(object->activeSelf());
     EXPECT_EQ(object->transform().parent(), &poolManager->transform());
@@ -129,6 +132,8 @@ TEST_F(EnemySetUp, EverySpawnClearsThePerSpawnStateButKeepsTheFlaskFlag) {
     EXPECT_TRUE(again->lastDamageSourceId.empty());
     EXPECT_TRUE(again->grantFullFlaskChargeOnDeath);
     EXPECT_FALSE(again->healthInitializedThisSpawn);
+    EXPECT_EQ(object->tag(), "Enemy");
+    EXPECT_EQ(object->layer(), layer);
 }
 
 TEST_F(EnemySetUp, ARespawnShowsTheIconRowAgainWithoutTheLastLifesIcons) {
