@@ -233,6 +233,8 @@ void EnemySpawner::StopCurrentBossFight() {
     if (wasActive) NotifyBossFightEnded("stopped");
     battleBoss = false;
     waveInWorld = 4;
+    // The button may still read "Continue" from the win before this fight.
+    SetBossButtonStartLabel();
     SetBossButtonVisible(true);
     SaveData();
     HideEternalBossRewardText();

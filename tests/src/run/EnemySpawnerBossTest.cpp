@@ -175,8 +175,11 @@ TEST_F(BossFight, EternalSlotTimerRunsOutIntoEnrageAndTheFightGoesOn) {
 
 TEST_F(BossFight, StoppingTheFightFromOutsideEndsItOnce) {
     Record();
-    FightNow();
-    Run(0.2f, false);
+    // A fight the loop started after an earlier "Continue": the button still reads that.
+    buttonLabel->SetText("Continue");
+    spawner->waveInWorld = 5;
+    spawner->StartGame();
+    ASSERT_TRUE(RunUntil([&] { return spawner->bossTimerActive; }, 2, false));
     spawner->StopCurrentBossFight();
     spawner->StopCurrentBossFight();
     EXPECT_EQ(std::count(log.begin(), log.end(), "ended"), 1);
@@ -184,6 +187,8 @@ TEST_F(BossFight, StoppingTheFightFromOutsideEndsItOnce) {
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
     EXPECT_EQ(spawner->waveInWorld, 4);
     EXPECT_TRUE(spawner->spawnBossButton->gameObject()->activeSelf());
+    EXPECT_EQ(buttonLabel->text(), "FIGHT BOSS") << "a farming button offers the boss";
+    EXPECT_FALSE(spawner->IsRunLoopRunning());
 }
 
 }  // namespace
