@@ -35,6 +35,9 @@
 #include "engine/render/SpriteRegistry.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiFactory.h"
 #include "spells/SpellCL.h"
 
 using engine::Color;
@@ -191,7 +194,17 @@ MyGame::ScenePart enemyEffects("TD", 151, "EnemyBurnAndSplit", [](engine::Scene&
     auto* iconSprite = icon->AddComponent<engine::SpriteRenderer>();
     iconSprite->SetSprite("burn_icon");
     iconSprite->sortingOrder = ArrowSortingOrder + 3;
-    icon->AddComponent<BurnStackIndicator>();
+    // The stack count sits on the flame disc (0.375 units across at the icon's own scale).
+    engine::Canvas* number = engine::UiFactory::CreateWorldCanvas("Stacks", &icon->transform(), {40, 40}, 0.01f);
+    number->sortingLayerName = "layer1";
+    number->sortingOrder = 1001;
+    engine::Label* stackLabel = engine::UiFactory::CreateLabel("Count", &number->transform(), "", 26);
+    stackLabel->rectTransform()->StretchToParent();
+    stackLabel->alignment = engine::TextAnchor::MiddleCenter;
+    stackLabel->bold = true;
+    stackLabel->color = Color::White();
+    stackLabel->raycastTarget = false;
+    icon->AddComponent<BurnStackIndicator>()->stackText = stackLabel;
     Prewarm(icon);
 
     auto* explosion = PooledTemplate("SplitExplosion", "SplitExplosion", 2);

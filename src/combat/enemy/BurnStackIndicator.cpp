@@ -1,6 +1,9 @@
 #include "combat/enemy/BurnStackIndicator.h"
 
+#include <string>
+
 #include "combat/enemy/EnemyMovement.h"
+#include "engine/ui/Label.h"
 
 void BurnStackIndicator::Attach(EnemyMovement* enemy) {
     target = (enemy && !enemy->isDead) ? enemy : nullptr;
@@ -12,7 +15,13 @@ void BurnStackIndicator::LateUpdate() {
         target.reset();
         return;
     }
-    if (target->burnStacks == lastStacks) return;
+    engine::Label* label = stackText.get();
+    if (!label || target->burnStacks == lastStacks) return;
     lastStacks = target->burnStacks;
-    stackText = std::to_string(lastStacks);
+    label->SetText(std::to_string(lastStacks));
+}
+
+void BurnStackIndicator::OnCloned(const engine::CloneMap& map) {
+    stackText = map.Map(stackText);
+    target.reset();
 }

@@ -171,6 +171,53 @@ TEST_F(ArrowHit, AnIceArrowSlowsAndStrikesTheAreaOnceEach) {
     EXPECT_NEAR(Lost(plain), 1, 1e-9);
 }
 
+TEST_F(ArrowHit, TheIceAreaReachesAtLeastItsSmallestRadiusAndAtMostSixtyFourColliders) {
+    // Enemy circles have radius 0.2: one centred 0.24 from the hit point reaches
+    // into a 0.05 area, one at 0.26 does not.
+    struct Case {
+        float radius;
+        bool nearStruck;
+    };
+    for (Case k : {Case{0, true}, Case{0.01f, true}, Case{0.1f, true}}) {
+        SCOPED_TRACE(::testing::Message() << "radius " << k.radius);
+        EnemyMovement* struck = Dummy({-1, 1, 0});
+        EnemyMovement* near = Dummy({-1, 1.24f, 0});
+        EnemyMovement* out = Dummy({-1, 0.74f, 0});
+        Arrow* a = ShootAt(struck);
+        a->isFreezingArrow = true;
+        a->freezingAoeRadius = k.radius;
+        ASSERT_TRUE(RunUntil([&] { return HasHit(a); }));
+        EXPECT_EQ(Lost(near) > 0, k.nearStruck);
+        EXPECT_EQ(Lost(out) > 0, k.radius >= 0.06f);
+        for (EnemyMovement* e : {struck, near, out}) e->Despawn();
+        Frames(5);
+    }
+
+    // A crowd of 70 on the hit point: the shared buffer sees 64 colliders, and the
+    // struck enemy takes its area hit whether or not it was among them.
+    EnemyMovement* struck = Dummy({-1, 1, 0});
+    std::vector<EnemyMovement*> crowd;
+    for (int i = 0; i < 70; ++i) crowd.push_back(SpawnAt(walker, 1, {-1, 1.01f, 0}));
+    Frame();  // their health set-up
+    for (EnemyMovement* e : crowd) {
+        e->canMove = false;
+        e->maxHealth = e->currentHealth = 1000;
+    }
+    meter->ResetMeter();
+    Arrow* a = ShootAt(struck);
+    a->isFreezingArrow = true;
+    a->freezingAoeRadius = 0.3f;
+    ASSERT_TRUE(RunUntil([&] { return HasHit(a); }));
+    int hitInCrowd = 0;
+    for (EnemyMovement* e : crowd) hitInCrowd += Lost(e) > 0 ? 1 : 0;
+    // The arrow's own tip and the struck enemy may take slots of the 64.
+    EXPECT_GE(hitInCrowd, 62);
+    EXPECT_LE(hitInCrowd, 64);
+    const double area = archer->CalculateFinalDamage().ToDouble();
+    EXPECT_NEAR(meter->TotalFor("Freezing Arrow Buff").ToDouble(), (hitInCrowd + 1) * area, 1e-6);
+    EXPECT_NEAR(Lost(struck), 1 + area, 1e-9);
+}
+
 TEST_F(ArrowHit, LeavesTheFieldAtItsBoundsOrAfterTenSecondsInFlight) {
     struct Case {
         const char* what;

@@ -4,7 +4,10 @@
 #include <limits>
 #include <map>
 
+#include "combat/enemy/BurnStackIndicator.h"
+#include "combat/enemy/StatusIndicatorManager.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Label.h"
 #include "src/combat/CombatTestField.h"
 
 using engine::BigDouble;
@@ -132,6 +135,51 @@ TEST_F(Burn, SpreadsOnDeathToTheNearestWithinFourUnitsWhenTheStacksAllowIt) {
         next->Despawn();
         Frame();
     }
+}
+
+TEST_F(Burn, TheIconCountsTheStacksUntilTheSpawnEnds) {
+    // An enemy with an icon row, and the burn icon's pool.
+    auto* t = MakeEnemyTemplate("Burner");
+    auto* row = engine::GameObject::CreateTemplate("Icons");
+    row->transform().SetParent(&t->transform(), false);
+    auto* container = engine::GameObject::CreateTemplate("Container");
+    container->transform().SetParent(&row->transform(), false);
+    auto* manager = row->AddComponent<StatusIndicatorManager>();
+    manager->indicatorContainer = container;
+    t->GetComponent<EnemyMovement>()->indicatorManager = manager;
+    auto* icon = engine::GameObject::CreateTemplate("BurnIcon");
+    auto* number = engine::GameObject::CreateTemplate("Number");
+    number->transform().SetParent(&icon->transform(), false);
+    icon->AddComponent<BurnStackIndicator>()->stackText = number->AddComponent<engine::Label>();
+    poolManager->EnsurePool("BurnIndicator", icon, 1, true);
+
+    EnemyMovement* e = SpawnAt(t, 1, {0, 0, 0});
+    Frame();
+    e->canMove = false;
+    // The copy's own label, not the template's.
+    auto shown = [&]() -> std::string {
+        auto* copy = e->indicatorManager->indicatorContainer->GetComponentInChildren<BurnStackIndicator>();
+        if (!copy) return "(no icon)";
+        auto* label = copy->gameObject()->GetComponentInChildren<engine::Label>();
+        EXPECT_EQ(copy->stackText.get(), label);
+        return label ? label->text() : "(no label)";
+    };
+
+    e->TryAddBurnStack(3, false);
+    Frame();
+    EXPECT_EQ(shown(), "3");
+    e->TryAddBurnStack(2, false);
+    Frame();
+    EXPECT_EQ(shown(), "5");
+    EXPECT_EQ(e->indicatorManager->IndicatorCount(), 1u);
+
+    // The next spawn starts without burn and without the icon.
+    e->Despawn();
+    Frame();
+    EnemyMovement* again = SpawnAt(t, 1, {0, 0, 0});
+    Frame();
+    EXPECT_EQ(again->BurnStacks(), 0);
+    EXPECT_FALSE(again->indicatorManager->HasIndicator("Burn"));
 }
 
 class Split : public vtest::CombatField {
