@@ -7,6 +7,7 @@
 #include "combat/enemy/EnemyCatalog.h"
 #include "combat/enemy/StatusIndicatorManager.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -271,7 +272,9 @@ TEST_F(EnemyBars, AFilledImageTakesTheValueFromItsSlider) {
 
 TEST_F(EnemyBars, IconsComeFromTheirPoolAndHideWithBigEnemiesAndDeath) {
     auto* icon = engine::GameObject::CreateTemplate("ArmorPenIcon");
-    icon->AddComponent<ArmorPenIndicator>();
+    auto* number = engine::GameObject::CreateTemplate("Number");
+    number->transform().SetParent(&icon->transform(), false);
+    icon->AddComponent<ArmorPenIndicator>()->valueText = number->AddComponent<engine::Label>();
     poolManager->EnsurePool("ArmorPenIndicator", icon, 2, true);
     EnemyMovement* e = ReadyWalker();
     auto* row = engine::GameObject::Create("Row");
@@ -288,7 +291,13 @@ TEST_F(EnemyBars, IconsComeFromTheirPoolAndHideWithBigEnemiesAndDeath) {
     Frame();
     auto* shown = engine::FindObjectOfType<ArmorPenIndicator>();
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->valueText, "38");  // 37.5 rounds to the even 38
+    ASSERT_TRUE(shown->valueText);
+    EXPECT_TRUE(shown->valueText->transform().IsChildOf(&shown->transform()));  // the copy's own label
+    EXPECT_EQ(shown->valueText->text(), "38");  // 37.5 rounds to the even 38
+    e->RemoveArmorPenetration(0.25f);
+    Frame();
+    EXPECT_EQ(shown->valueText->text(), "12");  // 12.5 rounds to the even 12
+    e->AddArmorPenetration(0.25f);
 
     e->isBigEnemy = true;
     e->RefreshStatusIndicatorVisibility();
