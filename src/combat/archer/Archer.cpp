@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
@@ -64,6 +65,9 @@ void Archer::RecalculateFireRate() {
                 attackSpeedBuffMultiplier;
     totalFireRate = std::max(0.01f, raw * EternalRunModifierService::GetArcherAttackSpeedMultiplier(raw));
     animatorSpeed = totalFireRate;
+    // A push is seen by the animation at once, not only from the next frame.
+    if (animator) animator->speed = totalFireRate;
+    if (shadowAnimator) shadowAnimator->speed = totalFireRate;
 }
 
 void Archer::ResolveSkillTree() {
@@ -139,6 +143,7 @@ void Archer::IncreaseCriticalDamage(float amount) {
 void Archer::IncreaseRange(float amount) {
     archerRange += amount;
     UpdateStatTexts();
+    UpdateRangeSpotlight();  // the range circle follows on the next frame
 }
 
 void Archer::SetDamageMultiplierFromSkillTree(float multiplier) {

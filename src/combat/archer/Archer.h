@@ -200,6 +200,8 @@ public:
     engine::Routine RemoveFlaskAttackDamageBuffAfter(float duration, float buffPercentage);
     void ApplyAttackSpeedBuff(float buffPercentage, float duration);
     void OnMarkedTargetHit();
+    // Stacks like a marked hit when the current target is the mark; the game stacks on hits only.
+    void TryApplyMarkedASOnShot();
 
     // --- reads ---
     engine::BigDouble CalculateFinalDamage() const;

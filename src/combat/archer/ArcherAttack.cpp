@@ -100,11 +100,7 @@ void Archer::UpdateAttackLoop() {
     Vector3 origin = GetRangeOriginPosition();
     Vector3 moved = origin - previousRangeOriginPos;
     float range = GetEffectiveRange();
-    if (range != previousRange || yScale != previousYScale || moved.SqrMagnitude() >= 1e-10f) {
-        bool grew = range > previousRange;
-        DrawRangeCircle();
-        if (grew) UpdateRangeSpotlight();
-    }
+    if (range != previousRange || yScale != previousYScale || moved.SqrMagnitude() >= 1e-10f) DrawRangeCircle();
     UpdateAttackSpeedText();
     RefreshExpiredUpgradeDeltas();
 }
@@ -160,6 +156,12 @@ bool Archer::IsAttackTargetReady(const GameObject* candidate) {
 bool Archer::HasAttackReadyTarget() {
     if (!IsAttackTargetReady(target.get()) || !IsInRange(target.get())) FindTarget();
     return IsAttackTargetReady(target.get()) && IsInRange(target.get());
+}
+
+void Archer::TryApplyMarkedASOnShot() {
+    TargetManager* marks = TargetManager::Instance;
+    EnemyMovement* marked = marks ? marks->CurrentTarget.get() : nullptr;
+    if (marked && target && target.get() == marked->gameObject()) OnMarkedTargetHit();
 }
 
 // --- facing -----------------------------------------------------------------------

@@ -91,6 +91,25 @@ TEST_F(ArcherAttack, ShootsTheMarkWhenItIsInRangeAndElseTheNearestEnemy) {
     EXPECT_FALSE(archer->HasAttackReadyTarget());
 }
 
+TEST_F(ArcherAttack, AShotStacksTheMarkedBonusOnlyWhenItsTargetIsTheMark) {
+    TargetManager* marks = MakeTargetManager();
+    const Vector3 c = Centre();
+    EnemyMovement* marked = Still({c.x + 1.0f, c.y, 0});
+    EnemyMovement* other = Still({c.x + 0.5f, c.y, 0});
+    archer->SetMarkedTargetAttackSpeedBonusFromSkillTree(0.1f);
+
+    archer->target = other->gameObject();
+    archer->TryApplyMarkedASOnShot();  // nothing marked
+    marks->SetTarget(marked);
+    archer->TryApplyMarkedASOnShot();  // the target is not the mark
+    EXPECT_FLOAT_EQ(archer->markedASActive, 0);
+
+    archer->target = marked->gameObject();
+    archer->TryApplyMarkedASOnShot();
+    EXPECT_NEAR(archer->markedASActive, 0.01f, 1e-6);
+    EXPECT_FLOAT_EQ(archer->markedASTimer, archer->markedASDuration);
+}
+
 TEST_F(ArcherAttack, AReleasedArrowFliesAtTheTargetWithTheArchersNumbers) {
     archer->baseDamage = 4;
     archer->bowDamage = 1;

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "combat/archer/Archer.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
+#include "engine/render/Light2D.h"
 #include "eternal/EternalRunModifierService.h"
 #include "eternal/EternalStatsManager.h"
 #include "flask/LegendaryCodexManager.h"
@@ -133,6 +135,30 @@ TEST_F(ArcherTest, FireRateAndRangeHaveFloors) {
     Frame();
     EXPECT_EQ(Archer::Instance, a);
     EXPECT_FALSE(b);
+}
+
+TEST_F(ArcherTest, FireRateAndRangePushesReachTheAnimationsAndSpotlightAtOnce) {
+    Archer* a = MakeArcher();
+    auto* look = engine::GameObject::Create("Look", &a->transform());
+    a->animator = look->AddComponent<engine::Animator>();
+    a->shadowAnimator = engine::GameObject::Create("Shadow", &a->transform())->AddComponent<engine::Animator>();
+    auto* light = engine::GameObject::Create("Spotlight", &a->transform())->AddComponent<engine::Light2D>();
+    a->archerSpotlight = light;
+    Frame();
+
+    a->IncreaseFireRate(0.5f);  // no frame in between
+    EXPECT_FLOAT_EQ(a->animator->speed, 1.5f);
+    EXPECT_FLOAT_EQ(a->shadowAnimator->speed, 1.5f);
+    a->ApplyAttackSpeedBuff(1.0f, 10);
+    EXPECT_FLOAT_EQ(a->animator->speed, 3.0f);
+
+    a->IncreaseRange(1.5f);  // 4.5 = three times the base range
+    engine::Vector3 s = light->transform().localScale();
+    EXPECT_NEAR(s.x, 3.054634f * 3, 1e-4);
+    EXPECT_NEAR(s.y, 1.5445005f * 3, 1e-4);
+    EXPECT_NEAR(s.z, 2.0045547f * 3, 1e-4);
+    a->IncreaseRange(-5);  // the floor of 0.1 scales it too
+    EXPECT_NEAR(light->transform().localScale().x, 3.054634f * 0.1f / 1.5f, 1e-4);
 }
 
 TEST_F(ArcherTest, BurnAndChainChancesCombineTheirSources) {
