@@ -137,6 +137,21 @@ TEST_F(Burn, SpreadsOnDeathToTheNearestWithinFourUnitsWhenTheStacksAllowIt) {
     }
 }
 
+TEST_F(Burn, SpreadPicksTheNearestNonPortalAndOnATieTheLaterRegistered) {
+    eternalStats->statValues["burn_spread_chance"] = 1;
+    EnemyMovement* burning = StillAt({-1, 2, 0});
+    EnemyMovement* far = StillAt({-1, 0, 0});      // 2 away
+    EnemyMovement* earlier = StillAt({0, 2, 0});   // 1 away
+    EnemyMovement* later = StillAt({-2, 2, 0});    // 1 away, registered after
+    EnemyMovement* portal = StillAt({-1, 2.5f, 0});
+    portal->isPortal = true;
+    burning->TryAddBurnStack(2, true);
+    burning->TakeDamage(1e7, "Arrow");
+    ASSERT_TRUE(burning->isDead);
+    EXPECT_EQ(later->BurnStacks(), 1);
+    for (EnemyMovement* e : {far, earlier, portal}) EXPECT_EQ(e->BurnStacks(), 0);
+}
+
 TEST_F(Burn, TheIconCountsTheStacksUntilTheSpawnEnds) {
     // An enemy with an icon row, and the burn icon's pool.
     auto* t = MakeEnemyTemplate("Burner");
