@@ -45,7 +45,10 @@ void StatusIndicatorManager::ResetStatics() {
 void StatusIndicatorManager::SetShowIndicatorsOnBigEnemies(bool value) {
     if (ShowOnBig() == value) return;
     ShowOnBig() = value;
-    for (auto* m : ActiveManagers()) m->RefreshContainerVisibility();
+    // A refresh may switch objects off, and a manager that goes with them leaves the set.
+    const std::set<StatusIndicatorManager*> managers = ActiveManagers();
+    for (auto* m : managers)
+        if (ActiveManagers().count(m)) m->RefreshContainerVisibility();
 }
 
 bool StatusIndicatorManager::ShowIndicatorsOnBigEnemies() { return ShowOnBig(); }

@@ -311,6 +311,25 @@ TEST_F(EnemyBars, IconsComeFromTheirPoolAndHideWithBigEnemiesAndDeath) {
     EXPECT_EQ(icons->IndicatorCount(), 0u);
 }
 
+// Rows that switch themselves off while the switch walks every row.
+TEST_F(EnemyBars, TheBigEnemySwitchSurvivesRowsThatHideThemselves) {
+    EnemyMovement* e = ReadyWalker();
+    e->isBigEnemy = true;
+    StatusIndicatorManager::SetShowIndicatorsOnBigEnemies(true);
+    std::vector<engine::GameObject*> rows;
+    for (int i = 0; i < 3; ++i) {
+        auto* row = engine::GameObject::Create("Row", &e->transform());
+        row->SetActive(false);
+        auto* icons = row->AddComponent<StatusIndicatorManager>();
+        icons->indicatorContainer = row;  // the row is its own container
+        row->SetActive(true);
+        rows.push_back(row);
+    }
+    StatusIndicatorManager::SetShowIndicatorsOnBigEnemies(false);
+    for (auto* row : rows) EXPECT_FALSE(row->activeSelf());
+    EXPECT_TRUE(StatusIndicatorManager::ActiveManagers().empty());
+}
+
 TEST_F(EnemyBars, IconRowWithAPanelGroupFadesInsteadOfSwitchingOff) {
     auto* row = engine::GameObject::Create("Row");
     row->SetActive(false);
