@@ -21,6 +21,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "run/EnemySpawner.h"
 
@@ -162,6 +164,26 @@ engine::GameObject* GroundCrackTemplate() {
     return t;
 }
 
+// The "+n" soul-shard text a rewarding death raises on the main canvas.
+engine::GameObject* FloatingTextTemplate() {
+    static engine::Ref<engine::GameObject> text;
+    if (text) return text.get();
+    auto* t = engine::GameObject::CreateTemplate("FloatingShardText");
+    auto* id = t->AddComponent<PooledId>();
+    id->tag = "FloatingShardText";
+    id->prewarm = 2;
+    id->expandable = true;
+    t->AddComponent<engine::RectTransform>()->sizeDelta = {220, 60};
+    auto* label = t->AddComponent<engine::Label>();
+    label->fontSize = 40;
+    label->bold = true;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->wordWrap = false;
+    label->raycastTarget = false;
+    text = t;
+    return t;
+}
+
 engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kind& kind) {
     auto* t = engine::GameObject::CreateTemplate(kind.poolTag);
     t->SetTag("Enemy");
@@ -215,6 +237,7 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
     e->projectileSpeed = Field(data, "projectileSpeed", e->projectileSpeed);
     e->explosionDamagePercent = Field(data, "explosionDamagePercent", e->explosionDamagePercent);
     e->bodenRissPrefab = GroundCrackTemplate();
+    e->floatingTextPrefab = FloatingTextTemplate();
     e->initiallyFacingRight = false;  // they come from the right
 
     auto* animator = t->AddComponent<engine::Animator>();

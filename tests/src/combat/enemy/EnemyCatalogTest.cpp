@@ -5,6 +5,7 @@
 #include "app/data/DataFile.h"
 #include "combat/enemy/LaserBeam.h"
 #include "engine/anim/Animator.h"
+#include "engine/ui/Label.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "src/combat/CombatTestField.h"
@@ -84,6 +85,8 @@ TEST_F(EnemyCatalogTest, AttackValuesAndHitEventsFollowTheKind) {
     ASSERT_TRUE(boss->bodenRissPrefab);
     EXPECT_EQ(boss->bodenRissPrefab.get(), runner->bodenRissPrefab.get());
     EXPECT_EQ(boss->bodenRissPrefab->GetComponent<PooledId>()->tag, "GroundCrack");
+    ASSERT_TRUE(runner->floatingTextPrefab);
+    EXPECT_NE(runner->floatingTextPrefab->GetComponent<engine::Label>(), nullptr);
 }
 
 }  // namespace
