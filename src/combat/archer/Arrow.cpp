@@ -46,7 +46,6 @@ void Arrow::Awake() {
 void Arrow::OnEnable() {
     hasHit = false;
     priorityTarget.reset();
-    hasPriorityTarget_ = false;
     if (engine::Rigidbody2D* body = rb.get()) {
         body->bodyType = engine::RigidbodyType2D::Kinematic;
         body->velocity = {};
@@ -64,10 +63,7 @@ void Arrow::OnEnable() {
     embedT_ = 0;
 }
 
-void Arrow::SetPriorityTarget(GameObject* enemy) {
-    priorityTarget = enemy;
-    hasPriorityTarget_ = enemy != nullptr;
-}
+void Arrow::SetPriorityTarget(GameObject* enemy) { priorityTarget = enemy; }
 
 void Arrow::OnCloned(const engine::CloneMap& map) {
     rb = map.Map(rb);
@@ -87,8 +83,10 @@ void Arrow::FixedUpdate() {
 
 void Arrow::OnTriggerEnter2D(engine::Collider2D* other) {
     if (hasHit || !other || !other->gameObject() || !other->gameObject()->CompareTag("Enemy")) return;
-    // Aimed arrows fly through every enemy but their own, even once it is gone.
-    if (hasPriorityTarget_ && other->gameObject() != priorityTarget.get()) return;
+    // Aimed arrows fly through every enemy but their own, also while it waits in
+    // its pool; once it is destroyed the arrow takes the first enemy it meets.
+    GameObject* aimed = priorityTarget.get();
+    if (aimed && other->gameObject() != aimed) return;
     auto* enemy = other->gameObject()->GetComponent<EnemyMovement>();
     if (!enemy) return;
     ResolveHit(other, enemy);
@@ -102,7 +100,8 @@ void Arrow::ResolveHit(engine::Collider2D* other, EnemyMovement* enemy) {
     } else {
         TargetManager* marks = TargetManager::Instance;
         EnemyMovement* marked = marks ? marks->CurrentTarget.get() : nullptr;
-        bool aimedHere = !hasPriorityTarget_ || priorityTarget.get() == struckObject;
+        GameObject* aimed = priorityTarget.get();
+        bool aimedHere = !aimed || aimed == struckObject;
         if (marked && marked->gameObject() == struckObject && aimedHere && Archer::Instance)
             Archer::Instance->OnMarkedTargetHit();
         hasHit = true;

@@ -1,6 +1,6 @@
 #pragma once
 // The pooled projectile the archer fires. It flies straight, hits only the
-// enemy it was aimed at (any enemy when it was aimed at none), resolves its
+// enemy it was aimed at while that one exists (any enemy otherwise), resolves its
 // hit in a fixed order, sticks into the enemy for a moment and goes back to
 // its pool, leaving its trail to fade where it was.
 #include <optional>
@@ -68,7 +68,7 @@ public:
 
     // Aims the arrow: set once by the archer, right after taking it from the pool.
     void SetPriorityTarget(engine::GameObject* enemy);
-    bool HasPriorityTarget() const { return hasPriorityTarget_; }
+    bool HasPriorityTarget() const { return static_cast<bool>(priorityTarget); }
     void AttachTrail();
     void DetachTrail();
     void Despawn();
@@ -91,7 +91,6 @@ private:
     void TriggerChainLightning(EnemyMovement* struck);
     void BeginEmbed(engine::Vector3 into);
 
-    bool hasPriorityTarget_ = false;
     // Sticking into the struck enemy after the hit.
     bool embedding_ = false;
     float embedT_ = 0;

@@ -67,12 +67,20 @@ TEST_F(ArrowHit, PassesThroughEveryEnemyButItsOwnAndHitsTheFirstWhenAimedAtNone)
 
     // An aimed-at enemy gone back to its pool still counts: the arrow flies on.
     EnemyMovement* gone = Dummy({0, -1, 0});
-    EnemyMovement* inTheWay = Dummy({-1.5f, -0.4f, 0});
+    EnemyMovement* inTheWay = Dummy({-1.5f, 0.07f, 0});  // on the line from the fire point
     Arrow* late = ShootAt(gone);
     gone->Despawn();
     Frames(30);
     EXPECT_FALSE(late->hasHit);
     EXPECT_EQ(Lost(inTheWay), 0);
+    late->Despawn();
+
+    // One destroyed outright no longer holds the arrow back: it takes the next enemy it meets.
+    EnemyMovement* doomed = Dummy({0, -1, 0});
+    Arrow* orphan = ShootAt(doomed);
+    engine::Destroy(doomed->gameObject());
+    ASSERT_TRUE(RunUntil([&] { return HasHit(orphan); }, 60));
+    EXPECT_GT(Lost(inTheWay), 0);
 }
 
 TEST_F(ArrowHit, CritsWhenTheDrawIsAtOrBelowTheChance) {
