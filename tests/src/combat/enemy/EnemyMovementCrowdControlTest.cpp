@@ -103,6 +103,18 @@ TEST_F(CrowdControl, ANewSlowReplacesTheOldAndTheFreezingDebuffMultipliesIt) {
     EXPECT_NEAR(e->GetMovementSpeedMultiplier(), 0.4f, 1e-6);
 }
 
+TEST_F(CrowdControl, TheFreezingDebuffEndsOnTimeAlsoBetweenPhysicsSteps) {
+    EnemyMovement* e = ReadyWalker();
+    ASSERT_TRUE(e->TryApplyFreezingArrowDebuff(0.05f, 0.5f));
+    const float unfrozen = e->GetMovementSpeedMultiplier() / 0.5f;
+    for (int i = 0; i < 30; ++i) {
+        Frame(0.004f);  // a fifth of a physics step: most frames run none
+        const bool over = engine::Time::time() >= e->freezingArrowSlowUntil;
+        SCOPED_TRACE(engine::Time::time());
+        EXPECT_NEAR(e->GetMovementSpeedMultiplier(), over ? unfrozen : unfrozen * 0.5f, 1e-6);
+    }
+}
+
 TEST_F(CrowdControl, AnEnragedEternalBossRefusesEveryKindButKnockback) {
     auto* t = MakeEnemyTemplate("Boss");
     t->GetComponent<EnemyMovement>()->isBoss = true;
