@@ -312,7 +312,9 @@ void EnemyMovement::ShowFloatingText(int amount) {
     engine::GameObject* text = PoolUtils::SpawnUI(floatingTextPrefab.get(), &mainCanvas->transform(), false);
     if (!text) return;
     if (auto* label = text->GetComponent<engine::Label>()) {
-        label->SetText("+" + std::to_string(amount));
+        std::string text = "+";
+        text += std::to_string(amount);
+        label->SetText(std::move(text));
         label->color = engine::Color{0, 0, 1, 1};
     }
     auto* rect = text->GetComponent<engine::RectTransform>();

@@ -255,7 +255,7 @@ void EnemyMovement::GrantEternalAddShield(int livingAdds) {
 void EnemyMovement::ClampEternalAddShield(int livingAdds) {
     if (!eternalAddShieldActive || !(eternalAddShield > BigDouble::Zero)) return;
     BigDouble capacity = EternalAddShieldCapacity(livingAdds);
-    if (eternalAddShield > capacity) eternalAddShield = capacity;
+    eternalAddShield = BigDouble::Min(eternalAddShield, capacity);
     RefreshHealthBar(true);
 }
 
