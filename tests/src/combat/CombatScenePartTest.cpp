@@ -22,36 +22,21 @@
 #include "app/save/PPAdapter.h"
 #include "engine/ui/Label.h"
 #include "run/EnemySpawner.h"
-#include "support/EngineFixture.h"
+#include "src/combat/QuietGameScene.h"
 
 using engine::BigDouble;
 
 namespace {
 
 // The game scene as the game builds it, driven frame by frame without a window.
-class CombatScene : public vtest::EngineTest {
+class CombatScene : public vtest::QuietGameScene {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
-        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
-        engine::SceneManager::LoadSceneImmediate("TD");
-        // This test drives the fight itself: the run loop sends no waves.
-        spawner = EnemySpawner::Instance;
-        if (!spawner) {
-            auto* run = engine::GameObject::Create("EnemySpawner");
-            run->SetActive(false);
-            spawner = run->AddComponent<EnemySpawner>();
-            run->SetActive(true);
-        }
-        spawner->autoStartGameOnSceneStart = false;
-        spawner->waitForCloudPrefsSnapshotOnStartup = false;
-        if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) screen->autoRunOnStart = false;
-        Frame();
+        QuietGameScene::SetUp();
+        ASSERT_NE(spawner, nullptr);
         life = engine::FindObjectOfType<LifeManager>();
     }
     LifeManager* life = nullptr;
-    EnemySpawner* spawner = nullptr;
 };
 
 TEST_F(CombatScene, TheGameSceneHoldsTheFieldObjects) {

@@ -16,26 +16,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
 #include "run/EnemySpawner.h"
-#include "support/EngineFixture.h"
+#include "src/combat/QuietGameScene.h"
 
 namespace {
 
 // The game scene as the game builds it; the test sends the enemies itself.
-class AttackScene : public vtest::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
-        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
-        engine::SceneManager::LoadSceneImmediate("TD");
-        if (EnemySpawner* run = EnemySpawner::Instance) {
-            run->autoStartGameOnSceneStart = false;
-            run->waitForCloudPrefsSnapshotOnStartup = false;
-        }
-        if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) screen->autoRunOnStart = false;
-        Frame();
-    }
-};
+class AttackScene : public vtest::QuietGameScene {};
 
 TEST_F(AttackScene, TheArcherShootsWalkingEnemiesDeadWithPooledArrows) {
     Archer* archer = Archer::Instance;

@@ -10,25 +10,11 @@
 #include "engine/core/Startup.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "run/EnemySpawner.h"
-#include "support/EngineFixture.h"
+#include "src/combat/QuietGameScene.h"
 
 namespace {
 
-class FeedbackScene : public vtest::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
-        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
-        engine::SceneManager::LoadSceneImmediate("TD");
-        if (auto* spawner = EnemySpawner::Instance) {
-            spawner->autoStartGameOnSceneStart = false;
-            spawner->waitForCloudPrefsSnapshotOnStartup = false;
-        }
-        if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) screen->autoRunOnStart = false;
-        Frame();
-    }
-};
+class FeedbackScene : public vtest::QuietGameScene {};
 
 TEST_F(FeedbackScene, TheShakeMovesTheFieldAndTheSkyWithoutWarnings) {
     ScreenShake* shake = ScreenShake::Instance;
