@@ -157,6 +157,12 @@ void DamageMeterManager::Awake() {
     bossDefeatedSub_ = EnemySpawner::OnBossDefeated().Subscribe([this](int) { ResetMeter(); });
 }
 
+// The run loop is built after the meter wakes, so its world is only known now.
+void DamageMeterManager::Start() {
+    if (!_isUnlocked && EnemySpawner::Instance && EnemySpawner::Instance->worldNumber > WORLD_TO_UNLOCK - 1)
+        UnlockDamageMeter();
+}
+
 void DamageMeterManager::OnDestroy() {
     resetSub_.Reset();
     toggleSub_.Reset();

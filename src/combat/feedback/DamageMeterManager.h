@@ -59,6 +59,7 @@ public:
     void BindControls();
 
     void Awake() override;
+    void Start() override;
     void LateUpdate() override;
     void OnDestroy() override;
 

@@ -174,6 +174,18 @@ TEST_F(DamageMeter, BeatingWorldThirtyNineUnlocksForGoodInBothSlots) {
     EXPECT_TRUE(MakeMeter()->IsUnlocked());
 }
 
+TEST_F(DamageMeter, RunAlreadyPastWorldThirtyNineUnlocksOnceTheFieldIsBuilt) {
+    // The meter wakes before the run loop exists, as it does in the game scene.
+    DamageMeterManager* meter = MakeMeter();
+    EXPECT_FALSE(meter->IsUnlocked());
+    MyGame::PPAdapter::SetInt("WorldNumber", 45);
+    engine::GameObject::Create("Run")->AddComponent<EnemySpawner>();
+    Frame();
+    EXPECT_TRUE(meter->IsUnlocked());
+    EXPECT_TRUE(toggle->gameObject()->activeSelf());
+    EXPECT_EQ(MyGame::PPAdapter::GetInt("DamageMeterUnlocked"), 1);
+}
+
 TEST_F(DamageMeter, BossEventsResetTheMeter) {
     DamageMeterManager* meter = MakeMeter();
     meter->ReportDamage({"Arrow", 5, std::nullopt});
