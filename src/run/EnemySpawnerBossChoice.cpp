@@ -188,8 +188,8 @@ bool EnemySpawner::IsTwinThreatBossPairActive() const {
 
 void EnemySpawner::ConfigureTwinThreatLinkedBossPair(EnemyMovement* a, EnemyMovement* b) {
     if (!a || !b) return;
-    LinkTwinThreatBoss(a, b);
-    LinkTwinThreatBoss(b, a);
+    a->ConfigureTwinThreatLinkedBoss(b);
+    b->ConfigureTwinThreatLinkedBoss(a);
 }
 
 void EnemySpawner::ConfigurePrestigeBossRewardTicket(bool limitRewardToSingleBoss) {

@@ -129,6 +129,7 @@ void EnemySpawner::StartGame() {
         if (autoProgressToggle) autoProgressToggle->gameObject()->SetActive(false);
         PlayPrestigeBoostEffect();
         if (TryBeginEternalPracticeIntro()) return;
+        ClearEternalPracticeIntroPending();
         SetBossButtonVisible(false);
     }
     StartSpawnWavesSafe();

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "app/save/SaveSlotManager.h"
+#include "eternal/EternalRunModifierService.h"
 #include "run/SubtractiveRandom.h"
 #include "src/run/RunTestField.h"
 
@@ -89,6 +91,30 @@ TEST_F(BossChoice, EternalWorldHundredBringsAPairThatPaysOnce) {
     EXPECT_EQ(spawner->GetCurrentBoss(), bosses[0]);
     EXPECT_TRUE(spawner->TryConsumePrestigeBossRewardTicket());
     EXPECT_FALSE(spawner->TryConsumePrestigeBossRewardTicket()) << "only the first of a pair pays";
+}
+
+TEST_F(BossChoice, TwinThreatPairSharesOneHealthPoolAndBothPay) {
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    EternalRunModifierDefinition twins{EternalRunModifierId::TwinThreat, 1.0f, 1.0f};
+    twins.forcesTwinBosses = true;
+    EternalRunModifierService::SetDefinition(twins);
+    EternalRunModifierService::SetRunActive(true);
+    EternalRunModifierService::TrySelectModifier(EternalRunModifierId::TwinThreat);
+    spawner->isPrestigeBoost = true;
+    spawner->worldNumber = 42;  // twins come whatever the world
+    ASSERT_TRUE(spawner->IsTwinThreatBossPairActive());
+    spawner->SpawnBoss();
+    std::vector<EnemyMovement*> bosses = Live();
+    ASSERT_EQ(bosses.size(), 2u);
+    EnemyMovement* twin = nullptr;
+    ASSERT_TRUE(bosses[0]->TryGetTwinThreatLinkedBoss(twin));
+    EXPECT_EQ(twin, bosses[1]);
+    ASSERT_TRUE(bosses[1]->TryGetTwinThreatLinkedBoss(twin));
+    EXPECT_EQ(twin, bosses[0]);
+    EXPECT_TRUE(spawner->TryConsumePrestigeBossRewardTicket());
+    EXPECT_TRUE(spawner->TryConsumePrestigeBossRewardTicket()) << "each twin pays";
+    EternalRunModifierService::Reset();
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
 }
 
 TEST_F(BossChoice, DuplicatePrestigeTemplateCountsOnceAndThePairFallsBackToTheStagePool) {

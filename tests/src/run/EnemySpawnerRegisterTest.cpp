@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Log.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "src/run/RunTestField.h"
@@ -26,6 +28,29 @@ TEST_F(Register, FullCapRefusesANormalSpawnAndCountsPressure) {
     EXPECT_FALSE(spawner->SpawnEnemy());
     EXPECT_EQ(spawner->CurrentEnemyCount(), 21);
     EXPECT_EQ(spawner->overflowPressureStacks, 2);
+}
+
+TEST_F(Register, DuringABossFightOnlyTheCapFirstSpawnsCountPressure) {
+    FillCap();
+    spawner->bossTimerActive = true;
+    EnemySpawner::TemplateList bigs = {big};
+    struct Case {
+        const char* name;
+        std::function<bool()> spawn;
+        int stacksAdded;
+    } cases[] = {
+        {"SpawnEnemy", [&] { return spawner->SpawnEnemy(); }, 0},
+        {"SpawnNormalEnemyFromIndex", [&] { return spawner->SpawnNormalEnemyFromIndex(0); }, 0},
+        {"SpawnEnemyFromPrefab", [&] { return spawner->SpawnEnemyFromPrefab(normalA); }, 1},
+        {"SpawnBigEnemy", [&] { return spawner->SpawnBigEnemy(); }, 1},
+        {"SpawnBigEnemyFromList", [&] { return spawner->SpawnBigEnemyFromList(&bigs); }, 1},
+    };
+    for (auto& c : cases) {
+        int before = spawner->overflowPressureStacks;
+        EXPECT_FALSE(c.spawn()) << c.name;
+        EXPECT_EQ(spawner->overflowPressureStacks - before, c.stacksAdded) << c.name;
+    }
+    EXPECT_EQ(spawner->CurrentEnemyCount(), 20);
 }
 
 TEST_F(Register, PlacedEnemiesStandInsideTheAreaUnderTheWorldRoot) {

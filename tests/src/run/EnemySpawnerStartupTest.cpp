@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "services/CloudPrefsBridge.h"
 #include "src/run/RunTestField.h"
 
 namespace {
@@ -27,6 +28,25 @@ TEST_F(StartUp, RunStartsOnceAfterThePoolsAreFilledAFewPerFrame) {
     spawner->StartGame();
     Frame(kDt);
     EXPECT_TRUE(loop.Running()) << "a later start finds the loop and leaves it";
+}
+
+TEST_F(StartUp, PendingCloudSnapshotIsWaitedForAtMostTwoRealSeconds) {
+    // A bridge that never wakes keeps its snapshot signal pending for good.
+    auto* bridgeObject = engine::GameObject::Create("Bridge");
+    bridgeObject->SetActive(false);
+    CloudPrefsBridge::Instance = bridgeObject->AddComponent<CloudPrefsBridge>();
+    ASSERT_FALSE(CloudPrefsBridge::WhenSnapshotApplied().IsCompleted());
+    MakeSpawner(false);
+    spawnerObject->SetActive(true);
+    Frame(kDt);
+    MyGame::PPAdapter::SetInt("WaveInWorld", 5);  // as a late snapshot would leave it
+    Run(1.85f, false);
+    EXPECT_FALSE(spawner->startupWarmupComplete);
+    EXPECT_EQ(PoolManager::Instance->CountOf("WalkerA"), 0) << "the pools wait for the saved state";
+    ASSERT_TRUE(RunUntil([&] { return spawner->startupWarmupComplete; }, 1.5f, false));
+    EXPECT_EQ(spawner->waveInWorld, 4) << "a saved boss wave comes back as the farming wave";
+    EXPECT_FALSE(spawner->battleBoss);
+    CloudPrefsBridge::Instance = nullptr;
 }
 
 TEST_F(StartUp, NewWorldWarmsOnlyTheNewlyUnlockedTemplate) {
