@@ -18,7 +18,8 @@ engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Load
 
 void LoadingScreen::Start() {
     if (!autoRunOnStart) return;
-    if (!autoRunSceneName.empty()) {
+    // A name of only spaces is blank too: run in any scene.
+    if (autoRunSceneName.find_first_not_of(" \t\r\n") != std::string::npos) {
         auto* active = engine::SceneManager::GetActiveScene();
         if (!active || active->name() != autoRunSceneName) return;
     }

@@ -22,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "support/EngineFixture.h"
 
@@ -142,6 +143,72 @@ TEST_F(BootTest, WakingWiresTheBarFillLabelCanvasAndGroupOfTheScene) {
     EXPECT_EQ(b->loadingCanvasGroup->alpha, 1.0f);
     EXPECT_TRUE(b->loadingCanvasGroup->blocksRaycasts);
     EXPECT_TRUE(b->gameObject()->scene()->IsPersistent());
+}
+
+// The wiring only takes what the boot scene holds: a persistent canvas (the
+// connectivity overlay) must never become the boot overlay, or the boot would
+// fade and destroy it on its way out.
+TEST_F(BootTest, WiringFallsBackWithinTheBootSceneAndLeavesPersistentCanvasesAlone) {
+    enum class Layout { Nothing, CanvasWithPercentLabel, BarOnNestedCanvas };
+    for (Layout layout : {Layout::Nothing, Layout::CanvasWithPercentLabel, Layout::BarOnNestedCanvas}) {
+        SetUp();
+        auto* cover = MyGame::BootUi::CreateOverlayCanvas("PersistentCover", 32760, false);
+        engine::DontDestroyOnLoad(cover->gameObject());
+        engine::Ref<engine::GameObject> coverObject = cover->gameObject();
+        engine::SceneManager::RegisterScene(0, "Boot", [this, layout](engine::Scene&) {
+            if (layout == Layout::CanvasWithPercentLabel) {
+                auto* canvas = MyGame::BootUi::CreateOverlayCanvas("Overlay", 30000, true);
+                auto* root = &canvas->gameObject()->transform();
+                MyGame::BootUi::CreateLabel(root, "Title", "Loading", 40, true, {0, 80}, {300, 60});
+                auto* percent = MyGame::BootUi::CreateLabel(root, "LoadPercentText", "", 40, true, {0, -80}, {300, 60});
+                percent->gameObject()->SetActive(false);
+            } else if (layout == Layout::BarOnNestedCanvas) {
+                auto* canvas = MyGame::BootUi::CreateOverlayCanvas("Overlay", 30000, true);
+                auto* inner = engine::GameObject::Create("Inner", &canvas->gameObject()->transform());
+                inner->AddComponent<engine::RectTransform>();
+                inner->AddComponent<engine::Canvas>();
+                MyGame::BootUi::CreateLoadingBar(&inner->transform(), "LoadingBar", {0, 0}, {700, 40});
+            }
+            boot = engine::GameObject::Create("Bootstrapper")->AddComponent<Bootstrapper>();
+        });
+        auto* b = LoadBoot();
+        ASSERT_NE(b, nullptr);
+        switch (layout) {
+            case Layout::Nothing:
+                EXPECT_EQ(b->loadingSlider.get(), nullptr);
+                EXPECT_EQ(b->progressLabel.get(), nullptr);
+                EXPECT_EQ(b->loadingCanvas.get(), nullptr);
+                EXPECT_EQ(b->loadingCanvasGroup.get(), nullptr);
+                EXPECT_EQ(b->persistentOverlayRoot.get(), nullptr);
+                break;
+            case Layout::CanvasWithPercentLabel:
+                ASSERT_NE(b->loadingCanvas.get(), nullptr);
+                EXPECT_EQ(b->loadingCanvas->gameObject()->name(), "Overlay");
+                ASSERT_NE(b->progressLabel.get(), nullptr) << "found on the second pass, inactive included";
+                EXPECT_EQ(b->progressLabel->gameObject()->name(), "LoadPercentText");
+                EXPECT_EQ(b->loadingSlider.get(), nullptr);
+                break;
+            case Layout::BarOnNestedCanvas:
+                ASSERT_NE(b->loadingCanvas.get(), nullptr);
+                EXPECT_EQ(b->loadingCanvas->gameObject()->name(), "Inner") << "the nearest canvas above the bar";
+                ASSERT_NE(b->persistentOverlayRoot.get(), nullptr);
+                EXPECT_EQ(b->persistentOverlayRoot->name(), "Overlay") << "the root canvas is the overlay";
+                ASSERT_NE(b->loadingCanvasGroup.get(), nullptr);
+                EXPECT_EQ(b->loadingCanvasGroup->gameObject(), b->persistentOverlayRoot.get());
+                break;
+        }
+        // Whatever was missing, the boot runs through and removes itself.
+        Frame();
+        store->Answer(engine::AppUpdateInfo::NoUpdate());
+        for (int i = 0; i < 300 && boot; ++i) Frame();
+        EXPECT_FALSE(boot) << static_cast<int>(layout);
+        EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "TD");
+        ASSERT_TRUE(coverObject) << "a persistent canvas outside the boot scene is not the boot's";
+        if (auto* coverGroup = coverObject->GetComponent<engine::PanelGroup>()) {
+            EXPECT_EQ(coverGroup->alpha, 1.0f);
+        }
+        TearDown();
+    }
 }
 
 TEST_F(BootTest, ProgressLabelRoundsHalvesToEvenAndTheBarClamps) {

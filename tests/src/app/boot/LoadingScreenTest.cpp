@@ -141,6 +141,7 @@ TEST_F(LoadingScreenTest, StaysIdleWhenSwitchedOffOrInAnotherScene) {
         {"TD", false, "TD", false},
         {"Arena", true, "TD", false},
         {"Arena", true, "", true},  // blank: any scene
+        {"Arena", true, "  ", true},
     };
     for (const auto& c : cases) {
         SetUp();
