@@ -190,7 +190,10 @@ int RawIntOr(std::string_view key, int defaultValue) {
 float RawFloatOr(std::string_view key, float defaultValue) {
     switch (Store().TypeOf(key)) {
         case PrefType::String: return engine::text::ParseFloat(Store().GetString(key)).value_or(defaultValue);
-        case PrefType::Float: return Store().GetFloat(key, defaultValue);
+        case PrefType::Float: {
+            const float f = Store().GetFloat(key, defaultValue);
+            return std::isnan(f) ? defaultValue : f;
+        }
         default: return defaultValue;
     }
 }
@@ -204,6 +207,8 @@ void TryMigrateLegacyTo(std::string_view rawKey, const std::string& normalized) 
         Store().DeleteKey(rawKey);
         return;
     }
+    // A float entry holding NaN has no value to move.
+    if (Store().TypeOf(rawKey) == PrefType::Float && std::isnan(Store().GetFloat(rawKey))) return;
     auto text = RawAsText(rawKey);
     if (!text) return;
     PP::SetString(normalized, *text);

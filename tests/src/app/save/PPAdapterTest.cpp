@@ -131,6 +131,8 @@ TEST_F(PPAdapterTest, GlobalNumbersReadFromTextOrNativeEntries) {
 
     Store().SetString("Volume2", "0.5");
     EXPECT_EQ(PPAdapter::GetFloat("Volume2", -1.0f), 0.5f);
+    Store().SetFloat("Volume2", std::nanf(""));
+    EXPECT_EQ(PPAdapter::GetFloat("Volume2", -1.0f), -1.0f) << "a stored NaN is no value";
     Store().SetString("playerName", "Ada");
     EXPECT_EQ(PPAdapter::GetString("playerName"), "Ada");
     Store().SetInt("playerName", 4);
@@ -163,6 +165,11 @@ TEST_F(PPAdapterTest, LegacyValuesStayPutInTheEternalSlotAndBesideANewerValue) {
     EXPECT_FALSE(Store().HasKey("save_eternal_WorldNumber"));
 
     InSlot(SaveSlot::Normal);
+    Store().SetFloat("MusicBalance", std::nanf(""));
+    EXPECT_EQ(PPAdapter::GetFloat("MusicBalance", 0.5f), 0.5f);
+    EXPECT_TRUE(Store().HasKey("MusicBalance")) << "a NaN has nothing to move";
+    EXPECT_FALSE(Store().HasKey("save_MusicBalance"));
+
     PPAdapter::SetInt("WorldNumber", 3);
     PPAdapter::DeleteKey("WorldNumber");
     EXPECT_FALSE(Store().HasKey("WorldNumber")) << "deleting the slot key also removes the old raw copy";
