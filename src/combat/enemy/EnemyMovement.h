@@ -668,6 +668,7 @@ private:
     void HandleEternalAddDeath(engine::GameObject* add);
     void CheckEternalReturn();
     void FinishEternalIntermission();
+    void PlayEternalAppearanceSound();
     void GrantEternalAddShield(int livingAdds);
     void ClampEternalAddShield(int livingAdds);
     void ClearEternalAddShield();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/audio/DualVolumeControl.h"
 #include "combat/archer/TargetManager.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/enemy/FloatingHealthBar.h"
@@ -71,7 +72,7 @@ void EnemyMovement::StartEternalIntermission(BigDouble health) {
     gameObject()->SetTag("Untagged");
     if (healthBar) healthBar->gameObject()->SetActive(false);
     if (indicatorManager) indicatorManager->SetTemporarilyHidden(true);
-    ++eternalAppearanceSoundsPlayed;
+    PlayEternalAppearanceSound();
     BeginEternalAddWave(true);
 }
 
@@ -213,6 +214,11 @@ void EnemyMovement::CheckEternalReturn() {
     FinishEternalIntermission();
 }
 
+void EnemyMovement::PlayEternalAppearanceSound() {
+    if (soundPlayer) soundPlayer->PlayEternalBossAppearanceSound();
+    ++eternalAppearanceSoundsPlayed;
+}
+
 void EnemyMovement::FinishEternalIntermission() {
     if (!eternalPhaseActive) return;
     eternalPhaseActive = false;
@@ -229,7 +235,7 @@ void EnemyMovement::FinishEternalIntermission() {
     animatorIsDead = false;
     animatorCanAttack = canAttack;
     if (!eternalReturnStateName.empty()) lastPlayedAnimatorState = eternalReturnStateName;
-    ++eternalAppearanceSoundsPlayed;
+    PlayEternalAppearanceSound();
     if (bossInitialInvincibilityDuration > 0.0f) TryStart(BossInitialInvincibility(bossInitialInvincibilityDuration));
     SetVelocity({});
 }
@@ -255,7 +261,8 @@ void EnemyMovement::GrantEternalAddShield(int livingAdds) {
 void EnemyMovement::ClampEternalAddShield(int livingAdds) {
     if (!eternalAddShieldActive || !(eternalAddShield > BigDouble::Zero)) return;
     BigDouble capacity = EternalAddShieldCapacity(livingAdds);
-    eternalAddShield = BigDouble::Min(eternalAddShield, capacity);
+    if (!(eternalAddShield > capacity)) return;  // a worn-down shield keeps what it has
+    eternalAddShield = capacity;
     RefreshHealthBar(true);
 }
 

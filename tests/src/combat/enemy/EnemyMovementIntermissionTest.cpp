@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "app/audio/DualVolumeControl.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioBackend.h"
+
 #include "engine/physics/Collider2D.h"
 #include "engine/render/LineRenderer.h"
 #include "src/combat/CombatTestField.h"
@@ -139,6 +147,32 @@ TEST_F(EternalIntermission, NoAddTemplatesEndsTheIntermissionAtOnce) {
     EXPECT_FALSE(boss->IsInEternalIntermission());
     EXPECT_TRUE(boss->eternalFirstPhaseTriggered);
     EXPECT_TRUE(boss->GetComponent<engine::Collider2D>()->enabled());
+}
+
+TEST_F(EternalIntermission, AppearanceSoundPlaysOnSpawnOnLeavingAndOnReturn) {
+    DualVolumeControl::Create();
+    auto appearances = [] {
+        int n = 0;
+        for (const auto& e : engine::Audio::Recording()->entries()) {
+            std::string clip = e.clip;
+            std::transform(clip.begin(), clip.end(), clip.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (e.kind == engine::RecordingAudioBackend::Kind::Play && clip.find("eternalbossappearance") != std::string::npos) ++n;
+        }
+        return n;
+    };
+    EnemyMovement* boss = EternalBoss(2);
+    ASSERT_TRUE(boss->soundPlayer);
+    const int atSpawn = appearances();
+    ASSERT_GE(atSpawn, 1);
+    HitTo(boss, 0.7, 0.6);
+    ASSERT_TRUE(boss->IsInEternalIntermission());
+    EXPECT_EQ(appearances(), atSpawn + 1);
+    Frames(105, 0.02f);
+    auto adds = Adds(boss);
+    ASSERT_EQ(adds.size(), 2u);
+    Kill(adds[0]);
+    ASSERT_FALSE(boss->IsInEternalIntermission());
+    EXPECT_EQ(appearances(), atSpawn + 2);
 }
 
 }  // namespace
