@@ -30,7 +30,13 @@ void CollectorInput::OnDestroy() {
 void CollectorInput::Update() {
     if (engine::Input::touchCount() > 0) {
         engine::Touch touch = engine::Input::GetTouch(0);
-        if (engine::EventSystem::IsPointerOverUI(touch.fingerId)) return;
+        if (engine::EventSystem::IsPointerOverUI(touch.fingerId)) {
+            // A press that starts or ends on the interface is no drag of the field: a drag released
+            // over a button must not leave the next press (begun on the interface) collecting.
+            if (touch.phase != engine::TouchPhase::Moved && touch.phase != engine::TouchPhase::Stationary)
+                isDragging = false;
+            return;
+        }
         switch (touch.phase) {
             case engine::TouchPhase::Began:
                 isDragging = true;
@@ -47,7 +53,10 @@ void CollectorInput::Update() {
         }
         return;
     }
-    if (engine::EventSystem::IsPointerOverUI()) return;
+    if (engine::EventSystem::IsPointerOverUI()) {
+        if (engine::Input::GetMouseButtonDown(0) || engine::Input::GetMouseButtonUp(0)) isDragging = false;
+        return;
+    }
     if (engine::Input::GetMouseButtonDown(0)) {
         isDragging = true;
         CollectAtScreen(engine::Input::mousePosition());

@@ -69,7 +69,7 @@ void EnemyMovement::ConfigureAsOverflowPortal(const BigDouble& health) {
 }
 
 void EnemyMovement::SetOverflowPortalMaxHealth(const BigDouble& newMaxHealth, bool keepMissingHealth) {
-    BigDouble m = newMaxHealth;
+    BigDouble m = AtLeastOne(newMaxHealth);  // a maximum below 1 would leave a portal of 1 over 0
     BigDouble old = maxHealth > BigDouble::One ? maxHealth : m;
     BigDouble missing = keepMissingHealth ? BigDouble::Max(BigDouble::Zero, old - currentHealth) : BigDouble::Zero;
     maxHealth = m;
@@ -124,7 +124,7 @@ void EnemyMovement::ConfigureAsEternalIntroDummy(const BigDouble& health, bool s
     SetVelocity({});
     animatorIsDead = false;
     animatorCanAttack = false;
-    ApplyHealthOverrideToCurrentType(h);
+    maxHealth = h;
     currentHealth = h;
     RefreshHealthBar(true);
 }

@@ -132,6 +132,47 @@ TEST_F(Collecting, ATapOrADragFromTheFieldCollectsButNotThroughTheInterface) {
     engine::Input::QueueTouch(0, ScreenOf({0, -2}), engine::TouchPhase::Ended);
     Frame();
     EXPECT_FALSE(collector->isDragging);
+
+    // A drag from the field let go over the interface: the next press, begun on the
+    // interface, still collects nothing when it slides onto the field.
+    for (bool touch : {true, false}) {
+        SCOPED_TRACE(touch ? "finger" : "mouse");
+        const float y = touch ? -3.5f : 3.5f;
+        CoverWithInterface({0, y});
+        auto* start = Pickup<LootBox>({-1, y});
+        auto* later = Pickup<LootBox>({1, y});
+        if (touch) {
+            engine::Input::QueueTouch(0, ScreenOf({-1, y}), engine::TouchPhase::Began);
+            Frame();
+            engine::Input::QueueTouch(0, ScreenOf({0, y}), engine::TouchPhase::Moved);
+            Frame();
+            engine::Input::QueueTouch(0, ScreenOf({0, y}), engine::TouchPhase::Ended);
+            Frame();
+            Frame();
+            engine::Input::QueueTouch(0, ScreenOf({0, y}), engine::TouchPhase::Began);
+            Frame();
+            engine::Input::QueueTouch(0, ScreenOf({1, y}), engine::TouchPhase::Moved);
+            Frame();
+            engine::Input::QueueTouch(0, ScreenOf({1, y}), engine::TouchPhase::Ended);
+            Frame();
+            Frame();
+        } else {
+            engine::Input::QueueMouseButton(0, true, ScreenOf({-1, y}));
+            Frame();
+            engine::Input::QueueMouseMove(ScreenOf({0, y}));
+            Frame();
+            engine::Input::QueueMouseButton(0, false, ScreenOf({0, y}));
+            Frame();
+            engine::Input::QueueMouseButton(0, true, ScreenOf({0, y}));
+            Frame();
+            engine::Input::QueueMouseMove(ScreenOf({1, y}));
+            Frame();
+            engine::Input::QueueMouseButton(0, false, ScreenOf({1, y}));
+            Frame();
+        }
+        EXPECT_TRUE(start->opened);
+        EXPECT_FALSE(later->opened);
+    }
 }
 
 TEST_F(Collecting, EachKindOfPickupIsHandedToItsOwnCollect) {

@@ -46,6 +46,9 @@ TEST_F(SpecialRoles, PortalHealthHasAFloorAndResizesWithOrWithoutItsMissingHealt
     EXPECT_EQ(portal->currentHealth, BigDouble(1400));
     portal->SetOverflowPortalMaxHealth(2000, false);
     EXPECT_EQ(portal->currentHealth, BigDouble(2000));
+    portal->SetOverflowPortalMaxHealth(0, true);  // a new maximum has the same floor
+    EXPECT_EQ(portal->maxHealth, BigDouble::One);
+    EXPECT_EQ(portal->currentHealth, BigDouble::One);
 }
 
 TEST_F(SpecialRoles, PortalReleaseFightsAsAnEliteWithTheGivenHealth) {
