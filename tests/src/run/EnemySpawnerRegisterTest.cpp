@@ -99,6 +99,14 @@ TEST_F(Register, KillsAreCountedAndTheLastBlockingDeathCompletesTheWorld) {
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
 }
 
+TEST_F(Register, AnEnemyDestroyedOutrightNoLongerHoldsTheRun) {
+    ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalA));
+    ASSERT_TRUE(spawner->HasProgressBlockingEnemies());
+    engine::Destroy(spawner->currentEnemies.front().get());
+    Frame(kDt);
+    EXPECT_FALSE(spawner->HasProgressBlockingEnemies());
+}
+
 TEST_F(Register, ClearingTheFieldCountsNoKillsAndReturnsEnemiesToTheirPools) {
     int kills = 0;
     auto a = spawner->OnEnemyKilled.Subscribe([&] { ++kills; });
