@@ -175,4 +175,18 @@ TEST_F(EternalIntermission, AppearanceSoundPlaysOnSpawnOnLeavingAndOnReturn) {
     EXPECT_EQ(appearances(), atSpawn + 2);
 }
 
+TEST_F(EternalIntermission, BossStandsStillThroughTheIntermission) {
+    EnemyMovement* boss = EternalBoss(2);
+    boss->bossSpeed = boss->speed = 1;
+    boss->RecalculateSpeed();
+    const float start = boss->transform().position().x;
+    Frames(10, 0.02f);
+    ASSERT_LT(boss->transform().position().x, start);  // walking to the castle
+    HitTo(boss, 0.7, 0.6);
+    ASSERT_TRUE(boss->IsInEternalIntermission());
+    const float x = boss->transform().position().x;
+    Frames(50, 0.02f);
+    EXPECT_NEAR(boss->transform().position().x, x, 1e-4);
+}
+
 }  // namespace
