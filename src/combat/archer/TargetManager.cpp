@@ -149,12 +149,14 @@ void TargetManager::OnMarkLost(Vector3 lostAt) {
 
 engine::Routine TargetManager::HopRoutine(Vector3 lostAt) {
     for (int attempt = 0; attempt < HopAttempts; ++attempt) {
-        if (attempt > 0) co_await engine::NextFrame{};
         if (EnemyMovement* next = FindNthNearestTargetable(lostAt, targetHopDepth)) {
             hopRoutine.reset();
             Mark(next, false);
             co_return;
         }
+        // Also after the last attempt: in the same frame the archer's search would see the same
+        // empty field, so the fallback could never find anyone.
+        co_await engine::NextFrame{};
     }
     hopRoutine.reset();
     EnemyMovement* fallback =

@@ -33,6 +33,9 @@ protected:
         return e;
     }
 
+    // The attempts after the first one, one per frame.
+    static constexpr int HopAttemptFrames = TargetManager::HopAttempts - 1;
+
     engine::GameObject* ring = nullptr;
     TargetManager* marks = nullptr;
 };
@@ -104,6 +107,24 @@ TEST_F(TargetMarks, AHopWaitsUpToTwelveFramesForAnEnemyToAppear) {
     Frames(3);
     EXPECT_EQ(marks->CurrentTarget.get(), late);
     EXPECT_FALSE(marks->IsHopping());
+}
+
+TEST_F(TargetMarks, AHopThatFindsNobodyForTwelveFramesFallsBackToTheArchersNearest) {
+    EnemyMovement* marked = StillAt({2, 0, 0});
+    EnemyMovement* nearFall = StillAt({2.5f, 0, 0});
+    EnemyMovement* nearArcher = StillAt({-2, 1, 0});  // the archer stands at (-3, 1)
+    nearFall->isInvincible = nearArcher->isInvincible = true;
+    marks->SetTargetHopDepth(1);
+    marks->SetTarget(marked);
+    marked->TakeDamage(1000, "Arrow");
+    Frames(HopAttemptFrames);
+    ASSERT_TRUE(marks->IsHopping());
+    EXPECT_EQ(marks->CurrentTarget.get(), nullptr);
+    nearFall->isInvincible = nearArcher->isInvincible = false;
+    Frame();
+    EXPECT_FALSE(marks->IsHopping());
+    EXPECT_EQ(marks->CurrentTarget.get(), nearArcher);
+    EXPECT_FALSE(marks->HasManualTargetLock());
 }
 
 TEST_F(TargetMarks, TheRingSurroundsTheMarkAndAnUntargetableMarkIsLost) {
