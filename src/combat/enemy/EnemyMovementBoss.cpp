@@ -26,9 +26,23 @@ engine::Transform* AnchorOf(const EnemyMovement* enemy) {
     return &const_cast<EnemyMovement*>(enemy)->transform();
 }
 
-void ReturnEffect(engine::GameObject* effect) {
-    if (effect) PoolUtils::DespawnOrDestroy(effect);
-}
+// Holds a shield or heal effect for the phase that showed it and gives it back when the
+// phase ends, also when its routine is stopped with the enemy (a pool's warm-up enables and
+// disables every copy once) so no copy goes back to its pool wearing the effect.
+class EffectLease {
+public:
+    explicit EffectLease(engine::GameObject* effect) : effect_(effect) {}
+    EffectLease(const EffectLease&) = delete;
+    EffectLease& operator=(const EffectLease&) = delete;
+    ~EffectLease() { Return(); }
+    void Return() {
+        if (engine::GameObject* e = effect_.get()) PoolUtils::DespawnOrDestroy(e);
+        effect_.reset();
+    }
+
+private:
+    engine::Ref<engine::GameObject> effect_;
+};
 
 }  // namespace
 
@@ -70,11 +84,11 @@ engine::Routine EnemyMovement::BossInitialInvincibility(float seconds) {
 
 engine::Routine EnemyMovement::RandomInvincibilityWindow(float minDelay, float maxDelay) {
     co_await engine::WaitForSeconds(engine::Random::Range(minDelay, maxDelay));
-    engine::Ref<engine::GameObject> effect = SpawnShieldEffect();
+    EffectLease effect(SpawnShieldEffect());
     isInvincible = true;
     co_await engine::WaitForSeconds(RandomWindowSeconds);
     isInvincible = false;
-    ReturnEffect(effect.get());
+    effect.Return();
 }
 
 engine::GameObject* EnemyMovement::SpawnShieldEffect() {
@@ -109,7 +123,7 @@ bool EnemyMovement::CrossesHealthThreshold(const BigDouble& maximum, float fract
 // --- the dragon ----------------------------------------------------------------------
 
 engine::Routine EnemyMovement::DragonStartShield(float seconds) {
-    engine::Ref<engine::GameObject> effect = SpawnShieldEffect();
+    EffectLease effect(SpawnShieldEffect());
     isInvincible = true;
     float elapsed = 0;
     while (elapsed < seconds && !isDead) {
@@ -117,7 +131,7 @@ engine::Routine EnemyMovement::DragonStartShield(float seconds) {
         elapsed += engine::Time::deltaTime();
     }
     isInvincible = false;
-    ReturnEffect(effect.get());
+    effect.Return();
 }
 
 void EnemyMovement::TryStartDragonBossPhase(const BigDouble& previousHealth) {
@@ -139,7 +153,7 @@ void EnemyMovement::TryStartDragonBossPhase(const BigDouble& previousHealth) {
 engine::Routine EnemyMovement::DragonDamageReduction() {
     dragonDamageReductionActive = true;
     dragonDamageTakenMultiplier = 1.0f - engine::Mathf::Clamp01(dragonDamageReductionPercent);
-    engine::Ref<engine::GameObject> effect = SpawnShieldEffect();
+    EffectLease effect(SpawnShieldEffect());
     ShowStatusText("(Damage Reduction)", DragonDamageReductionTextColor, transform().position());
     float elapsed = 0;
     while (elapsed < dragonDamageReductionDuration && !isDead) {
@@ -148,13 +162,13 @@ engine::Routine EnemyMovement::DragonDamageReduction() {
     }
     dragonDamageReductionActive = false;
     dragonDamageTakenMultiplier = 1;
-    ReturnEffect(effect.get());
+    effect.Return();
 }
 
 engine::Routine EnemyMovement::DragonLowHealthHeal() {
     BigDouble cap = BigDouble::Min(bossHealth, bossHealth * BigDouble(engine::Mathf::Clamp01(dragonHealCapHealthPercent)));
     if (!(cap > BigDouble::Zero)) co_return;
-    engine::Ref<engine::GameObject> effect = SpawnDragonHealEffect();
+    EffectLease effect(SpawnDragonHealEffect());
     float elapsed = 0;
     while (elapsed < dragonHealDuration && !isDead && currentHealth > BigDouble::Zero && currentHealth < cap) {
         BigDouble gain = bossHealth * BigDouble(dragonHealPercentPerSecond / 100.0f * engine::Time::deltaTime());
@@ -164,7 +178,7 @@ engine::Routine EnemyMovement::DragonLowHealthHeal() {
         co_await engine::NextFrame{};
         elapsed += engine::Time::deltaTime();
     }
-    ReturnEffect(effect.get());
+    effect.Return();
 }
 
 engine::GameObject* EnemyMovement::SpawnDragonHealEffect() {

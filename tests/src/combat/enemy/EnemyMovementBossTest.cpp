@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "app/save/SaveSlotManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
 #include "eternal/EternalRunModifierService.h"
 #include "src/combat/CombatTestField.h"
 
@@ -120,6 +123,73 @@ TEST_F(BossMechanics, DragonShieldsItselfThenReducesDamageAndHealsOncePerLife) {
     EXPECT_FALSE(dragon->dragonDamageReductionActive);
     Run(1);
     EXPECT_NEAR(Fraction(dragon), 0.2, 1e-6);
+}
+
+// Active children of an object whose name holds the text.
+std::vector<engine::GameObject*> ActiveChildrenNamed(engine::GameObject* parent, const std::string& text) {
+    std::vector<engine::GameObject*> out;
+    for (int i = 0; i < parent->transform().childCount(); ++i) {
+        engine::GameObject* c = parent->transform().GetChild(i)->gameObject();
+        if (c->activeSelf() && c->name().find(text) != std::string::npos) out.push_back(c);
+    }
+    return out;
+}
+
+TEST_F(BossMechanics, DragonEffectsSitOnTheAnchorTintedAndLeaveWithTheirPhase) {
+    auto* shield = engine::GameObject::CreateTemplate("ShieldFx");
+    shield->transform().SetLocalScale({0.1f, 0.2f, 1});
+    auto* heal = engine::GameObject::CreateTemplate("HealFx");
+    heal->transform().SetLocalScale({2, 2, 1});
+    auto* outer = heal->AddComponent<engine::ParticleSystem>();
+    outer->colorOverLifetime.enabled = true;
+    outer->trails.enabled = true;
+    auto* sparks = engine::GameObject::Create("Sparks");
+    sparks->transform().SetParent(&heal->transform(), false);
+    sparks->AddComponent<engine::ParticleSystem>();
+    auto red = engine::Material::Create("HealRed");
+
+    EnemyMovement* dragon = Boss([&](EnemyMovement& e) {
+        e.isDragonBoss = true;
+        e.enableInvincibilityBuff = true;
+        e.invincibilityEffectPrefab = shield;
+        e.dragonHealEffectPrefab = heal;
+        e.dragonHealEffectMaterialOverride = red;
+        e.dragonHealEffectLocalOffset = {0, 0.5f, 0};
+    });
+    // One shield: the pool's warm-up of this copy must not have left one behind.
+    auto shields = ActiveChildrenNamed(dragon->gameObject(), "ShieldFx");
+    ASSERT_EQ(shields.size(), 1u);
+    engine::Vector3 scale = shields[0]->transform().localScale();
+    EXPECT_NEAR(scale.x, 1.0f, 1e-5);  // ten times the template's
+    EXPECT_NEAR(scale.y, 2.0f, 1e-5);
+    engine::Vector3 local = shields[0]->transform().localPosition();
+    EXPECT_NEAR(local.x, 0, 1e-5);
+    EXPECT_NEAR(local.y, 0, 1e-5);
+    Run(2.1f);
+    EXPECT_TRUE(ActiveChildrenNamed(dragon->gameObject(), "ShieldFx").empty());
+
+    SetFraction(dragon, 0.37);
+    dragon->TakeDamageNoText(dragon->bossHealth * BigDouble(0.05), "Arrow");  // heal starts
+    auto heals = ActiveChildrenNamed(dragon->gameObject(), "HealFx");
+    ASSERT_EQ(heals.size(), 1u);
+    EXPECT_NEAR(heals[0]->transform().localPosition().y, 0.5f, 1e-5);
+    EXPECT_NEAR(heals[0]->transform().localScale().x, 2 * 1.35f, 1e-5);
+    const engine::Color tint = dragon->dragonHealEffectTint;
+    auto systems = heals[0]->GetComponentsInChildren<engine::ParticleSystem>(true);
+    ASSERT_EQ(systems.size(), 2u);
+    for (engine::ParticleSystem* ps : systems) {
+        EXPECT_EQ(ps->main.startColor.a, tint);
+        EXPECT_EQ(ps->material, red);
+    }
+    for (const engine::Gradient* g : {&systems[0]->colorOverLifetime.color, &systems[0]->trails.colorOverTrail}) {
+        engine::Color head = g->Evaluate(0), tail = g->Evaluate(1);
+        EXPECT_NEAR(head.g, tint.g, 1e-5);
+        EXPECT_NEAR(tail.g, tint.g, 1e-5);
+        EXPECT_NEAR(head.a, tint.a, 1e-5);
+        EXPECT_NEAR(tail.a, 0, 1e-5);
+    }
+    Run(5.1f);
+    EXPECT_TRUE(ActiveChildrenNamed(dragon->gameObject(), "HealFx").empty());
 }
 
 TEST_F(BossMechanics, OneDeepHitStartsBothDragonEvents) {
