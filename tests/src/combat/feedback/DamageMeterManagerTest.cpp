@@ -209,8 +209,13 @@ TEST_F(DamageMeter, SmallShareChangesWithinTheIntervalKeepTheWidthButUpdateTheTe
     EXPECT_EQ(bar->statLabel->text(), Stat(502, "50.2%"));
     bar->Initialize("Arrow", 503, 1000, engine::Color::White());  // 0.3 points: at once
     EXPECT_FLOAT_EQ(bar->TargetWidth(), 201.2f);
-    Frames(30);
+    // The width moves linearly from where it stood over 0.2 s of frame time.
     auto* rect = bar->fill->gameObject()->GetComponent<engine::RectTransform>();
+    Frame(0.05f);
+    EXPECT_NEAR(rect->rect().width, 6 + 195.2f * 0.25f, 0.01f);
+    Frame(0.05f);
+    EXPECT_NEAR(rect->rect().width, 6 + 195.2f * 0.5f, 0.01f);
+    Frames(30);
     EXPECT_FLOAT_EQ(rect->rect().width, 201.2f);
     bar->Initialize("Arrow", 1, 1000, engine::Color::White());
     EXPECT_FLOAT_EQ(bar->TargetWidth(), 6);  // never thinner than the least width
