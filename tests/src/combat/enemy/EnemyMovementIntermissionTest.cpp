@@ -189,4 +189,36 @@ TEST_F(EternalIntermission, BossStandsStillThroughTheIntermission) {
     EXPECT_NEAR(boss->transform().position().x, x, 1e-4);
 }
 
+TEST_F(EternalIntermission, AwayTheBossRegeneratesAsAnyInvincibleBoss) {
+    EnemyMovement* boss = EternalBoss(2);
+    HitTo(boss, 0.7, 0.6);
+    ASSERT_TRUE(boss->IsInEternalIntermission());
+    Frames(50, 0.02f);  // 5 % of the maximum per second
+    EXPECT_NEAR(Fraction(boss), 2.0 / 3.0 + 0.05, 1e-3);
+}
+
+TEST_F(EternalIntermission, BossDeathTakesOnlyTheAddsItStillTracks) {
+    EnemyMovement* boss = EternalBoss(2);
+    HitTo(boss, 0.7, 0.6);
+    Frames(105, 0.02f);
+    auto first = Adds(boss);
+    ASSERT_EQ(first.size(), 2u);
+    Kill(first[0]);
+    ASSERT_FALSE(boss->IsInEternalIntermission());
+    Frames(30, 0.02f);
+    // The shielding wave forgets the survivor of the first wave, then brings its own.
+    HitTo(boss, 0.4, 0.3);
+    Frames(105, 0.02f);
+    auto second = Adds(boss);
+    ASSERT_EQ(second.size(), 2u);
+    for (EnemyMovement* add : second) ASSERT_NE(add, first[1]);
+    Kill(boss);
+    EXPECT_TRUE(boss->isDead);
+    for (EnemyMovement* add : second) {
+        EXPECT_TRUE(add->isDead);
+        EXPECT_TRUE(add->suppressSplitChildrenForCurrentDeath);
+    }
+    EXPECT_FALSE(first[1]->isDead);
+}
+
 }  // namespace
