@@ -83,6 +83,29 @@ TEST_F(SceneReloadTransitionTest, FailingActionCancelsTheReloadAndAllowsAnotherT
     EXPECT_EQ(gBuilds, 1);
 }
 
+// The active scene is one the build list does not hold, so no load can start.
+class SceneReloadWithoutBuiltScene : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        vtest::EngineTest::SetUp();
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+    }
+};
+
+TEST_F(SceneReloadWithoutBuiltScene, LoadThatCannotStartHidesTheOverlayAndAllowsAnotherTry) {
+    engine::LogCapture log;
+    int actions = 0;
+    EXPECT_TRUE(SceneReloadTransition::TryReloadCurrentScene([&] { ++actions; }));
+    Frames(3);
+    EXPECT_EQ(actions, 1);
+    EXPECT_FALSE(SceneReloadTransition::IsActive());
+    TransitionDriver* d = SceneReloadTransition::Driver();
+    ASSERT_TRUE(d && d->overlayGroup);
+    EXPECT_FALSE(d->overlayGroup->gameObject()->activeSelf());
+    EXPECT_FALSE(d->overlayGroup->blocksRaycasts);
+    EXPECT_TRUE(SceneReloadTransition::TryReloadCurrentScene(nullptr));
+}
+
 TEST_F(SceneReloadTransitionTest, DriverIsPersistentAndNamed) {
     EXPECT_FALSE(SceneReloadTransition::IsActive());
     SceneReloadTransition::TryReloadCurrentScene(nullptr);
