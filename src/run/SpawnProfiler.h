@@ -17,5 +17,7 @@ public:
     static void RecordSpawn(std::string_view key, bool pooled);
     static void RecordDespawn(std::string_view key, bool pooled);
     static Counts Get(std::string_view key);
+    // Logs the most spawned and the most created-new keys, at most count each.
+    static void DumpTopToLog(int count);
     static void Reset();
 };
