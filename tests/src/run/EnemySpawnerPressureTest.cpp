@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/save/SaveSlotManager.h"
 #include "src/run/RunTestField.h"
 
 namespace {
@@ -97,6 +98,18 @@ TEST_F(CrowdPressure, SlotWaitTurnsAFullFieldIntoStacksAndEndsAtGameOver) {
     spawner->gameOver = true;
     Frame(kDt);
     EXPECT_FALSE(handle.Running());
+}
+
+TEST_F(CrowdPressure, SlotWaitEndsOnceTheEternalBossOfThisWaveIsDown) {
+    Place(20);
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    auto handle = spawner->StartRoutine(spawner->WaitForNonBossSpawnSlotIfNeeded());
+    Run(0.5f, false);
+    EXPECT_TRUE(handle.Running()) << "a full eternal field still waits";
+    spawner->eternalBossDefeatedThisWave = true;
+    Frame(kDt);
+    EXPECT_FALSE(handle.Running());
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
 }
 
 }  // namespace
