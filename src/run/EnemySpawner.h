@@ -458,6 +458,7 @@ public:
     void SetBossButtonVisible(bool visible);
     bool IsBossButtonVisible() const;
     void TryEnterFirstBossTutorialHold();
+    void AdvanceWaveAfterSpawn();
     bool ShouldShowFirstBossPointer() const;
     void ShowFirstBossPointer();
     void HideFirstBossPointer();

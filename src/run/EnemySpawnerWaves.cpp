@@ -59,18 +59,12 @@ engine::Routine EnemySpawner::SpawnWaves() {
         if (waveInWorld <= 3) {
             co_await SpawnEnemyWave();
             if (!gameOver) {
-                ++waveInWorld;
-                SaveData();
-                ++wavesSinceLastEvent;
-                SaveData();
+                AdvanceWaveAfterSpawn();
             }
         } else if (waveInWorld == 4 && battleBoss) {
             co_await SpawnEnemyWave();
             if (!gameOver) {
-                ++waveInWorld;
-                SaveData();
-                ++wavesSinceLastEvent;
-                SaveData();
+                AdvanceWaveAfterSpawn();
                 TryEnterFirstBossTutorialHold();
             }
         } else if (waveInWorld == 4) {
@@ -168,4 +162,12 @@ engine::Routine EnemySpawner::SpawnEnemyWave() {
     }
     CompleteEliteBadLuckForWave();
     while (HasProgressBlockingEnemies() && !gameOver) co_await engine::NextFrame{};
+}
+
+// Each counter is saved as soon as it moves, so a quit between them loses nothing.
+void EnemySpawner::AdvanceWaveAfterSpawn() {
+    ++waveInWorld;
+    SaveData();
+    ++wavesSinceLastEvent;
+    SaveData();
 }

@@ -645,9 +645,11 @@ private:
     engine::SpriteRenderer* CrowdControlSprite() const;
     bool crowdControlTintApplied_ = false;
     int immobilizeGeneration_ = 0;  // bumped when an immobilisation is cleared or replaced
+    void EndSnareState();
     // Bosses.
     engine::Routine RandomInvincibilityWindow(float minDelay, float maxDelay);
     engine::Routine DragonStartShield(float seconds);
+    engine::Routine HoldInvincible(float seconds);
     engine::Routine DragonDamageReduction();
     engine::Routine DragonLowHealthHeal();
     engine::Routine EternalEnrageStacks();

@@ -65,10 +65,8 @@ void EnemyMovement::StartBossLifeRoutines() {
     }
 }
 
-engine::Routine EnemyMovement::BossInitialInvincibility(float seconds) {
-    gameObject()->SetTag("Untagged");
-    int defaultLayer = engine::LayerMask::NameToLayer("Default");
-    if (defaultLayer >= 0) gameObject()->SetLayer(defaultLayer);
+// Invincible for `seconds` of game time, or until death.
+engine::Routine EnemyMovement::HoldInvincible(float seconds) {
     isInvincible = true;
     float elapsed = 0;
     while (elapsed < seconds && !isDead) {
@@ -76,6 +74,13 @@ engine::Routine EnemyMovement::BossInitialInvincibility(float seconds) {
         elapsed += engine::Time::deltaTime();
     }
     isInvincible = false;
+}
+
+engine::Routine EnemyMovement::BossInitialInvincibility(float seconds) {
+    gameObject()->SetTag("Untagged");
+    int defaultLayer = engine::LayerMask::NameToLayer("Default");
+    if (defaultLayer >= 0) gameObject()->SetLayer(defaultLayer);
+    co_await HoldInvincible(seconds);
     if (gameObject()->activeInHierarchy()) {
         gameObject()->SetTag(_originalTag);
         gameObject()->SetLayer(_originalLayer);
@@ -124,13 +129,7 @@ bool EnemyMovement::CrossesHealthThreshold(const BigDouble& maximum, float fract
 
 engine::Routine EnemyMovement::DragonStartShield(float seconds) {
     EffectLease effect(SpawnShieldEffect());
-    isInvincible = true;
-    float elapsed = 0;
-    while (elapsed < seconds && !isDead) {
-        co_await engine::NextFrame{};
-        elapsed += engine::Time::deltaTime();
-    }
-    isInvincible = false;
+    co_await HoldInvincible(seconds);
     effect.Return();
 }
 

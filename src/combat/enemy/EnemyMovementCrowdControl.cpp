@@ -93,11 +93,7 @@ engine::Routine EnemyMovement::ImmobilizeRoutine() {
             animatorSpeed = snareStoredAnimSpeed;
         }
     }
-    hasStoredSnareValues = false;
-    isSnaredOrStunned = false;
-    immobilizeEndTime = 0;
-    activeImmobilizeType = CrowdControlType::Snare;
-    RefreshCrowdControlTint();
+    EndSnareState();
 }
 
 void EnemyMovement::ClearSnareImmediate() {
@@ -106,11 +102,15 @@ void EnemyMovement::ClearSnareImmediate() {
         speed = snareStoredSpeed;
         animatorSpeed = snareStoredAnimSpeed;
     }
+    ++immobilizeGeneration_;
+    EndSnareState();
+}
+
+void EnemyMovement::EndSnareState() {
     hasStoredSnareValues = false;
     isSnaredOrStunned = false;
     immobilizeEndTime = 0;
     activeImmobilizeType = CrowdControlType::Snare;
-    ++immobilizeGeneration_;
     RefreshCrowdControlTint();
 }
 

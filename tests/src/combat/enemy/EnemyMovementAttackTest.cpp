@@ -129,7 +129,9 @@ TEST_F(EnemyAttack, EliteHitCracksTheGroundBelowTheCastleUnderTheWorldRoot) {
         EXPECT_NEAR(placed->transform().position().x, -3, 1e-5);
         EXPECT_NEAR(placed->transform().position().y, -0.4f, 1e-5);
         EXPECT_TRUE(placed->activeSelf());
-        if (c.poolTag) EXPECT_EQ(poolManager->HasPool(c.poolTag), c.pooled);
+        if (c.poolTag) {
+            EXPECT_EQ(poolManager->HasPool(c.poolTag), c.pooled);
+        }
         e->Despawn();
     }
 }
