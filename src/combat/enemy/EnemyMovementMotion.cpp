@@ -9,6 +9,7 @@
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/enemy/FloatingHealthBar.h"
 #include "engine/anim/Tween.h"
+#include "engine/anim/Tweens.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -295,9 +296,7 @@ void EnemyMovement::StartEliteScalePulse(Vector3 target) {
     engine::Tween::Kill(this);
     auto* t = &transform();
     auto scaleTo = [this, t](Vector3 to, float seconds, engine::Ease ease) {
-        return engine::Tween::To([t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, to, seconds)
-            .SetEase(ease)
-            .SetTarget(this);
+        return engine::Tweens::Scale(*t, to, seconds).SetEase(ease).SetTarget(this);
     };
     auto seq = engine::Sequence::Create();
     seq.Append(scaleTo(target * 0.75f, 0.06f, engine::Ease::OutQuad))

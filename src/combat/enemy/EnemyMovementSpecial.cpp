@@ -7,6 +7,7 @@
 #include "combat/enemy/EnemyMovement.h"
 #include "economy/LootBoxManager.h"
 #include "engine/anim/Tween.h"
+#include "engine/anim/Tweens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -174,9 +175,7 @@ void EnemyMovement::BeginSpecialEnemyFlee() {
     transform().SetLocalScale(start);
     auto* t = &transform();
     auto scaleTo = [this, t](Vector3 to, float seconds, engine::Ease ease) {
-        return engine::Tween::To([t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, to, seconds)
-            .SetEase(ease)
-            .SetTarget(this);
+        return engine::Tweens::Scale(*t, to, seconds).SetEase(ease).SetTarget(this);
     };
     auto seq = engine::Sequence::Create();
     seq.Append(scaleTo(target * 1.2f, 0.18f, engine::Ease::OutBack)).Append(scaleTo(target, 0.08f, engine::Ease::InOutSine));
