@@ -156,6 +156,14 @@ private:
                     Color c = effectColor ? *effectColor : Mul(run.color, base);
                     Vector2 topLeft = map_(m.Apply(Vector2{run.box.xMin(), run.box.yMax()} + offset));
                     draw_.DrawText(run.text, TextStyle{px, run.bold, run.italic, c}, topLeft, degrees);
+                    if (run.strikethrough) {
+                        // A bar through the middle of the letters, drawn with the next batch.
+                        float thick = std::max(1.5f, run.fontSize * 0.07f);
+                        Rect b{run.box.xMin(), run.box.yMin() + run.box.height * 0.42f, run.box.width, thick};
+                        std::vector<Vector2> local = {b.min(), {b.xMax(), b.yMin()}, b.max(), {b.xMin(), b.yMax()}};
+                        std::vector<Vector2> uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                        AddPolygon(local, uv, m, nullptr, c, offset);
+                    }
                 }
         };
         for (auto* e : effects)

@@ -67,7 +67,7 @@ public:
 private:
     std::string text_;
     std::vector<Color> colors_;
-    int bold_ = 0, italic_ = 0;
+    int bold_ = 0, italic_ = 0, strike_ = 0;
     std::vector<std::pair<float, float>> sizes_;  // (scale, absolute)
     float alpha_ = 1;
 
@@ -80,6 +80,7 @@ private:
         st.alpha = alpha_;
         st.bold = bold_ > 0;
         st.italic = italic_ > 0;
+        st.strikethrough = strike_ > 0;
         if (!sizes_.empty()) {
             st.sizeScale = sizes_.back().first;
             st.absoluteSize = sizes_.back().second;
@@ -100,17 +101,18 @@ private:
     // Applies a recognised tag; false leaves it to be shown as text.
     bool Tag(std::string_view raw) {
         std::string tag = Lower(Trim(raw));
-        if (tag == "b" || tag == "i") {
+        if (tag == "b" || tag == "i" || tag == "s") {
             Flush();
-            (tag == "b" ? bold_ : italic_)++;
+            (tag == "b" ? bold_ : tag == "i" ? italic_ : strike_)++;
             return true;
         }
-        if (tag == "/b" || tag == "/i") {
+        if (tag == "/b" || tag == "/i" || tag == "/s") {
             Flush();
-            int& depth = tag == "/b" ? bold_ : italic_;
+            int& depth = tag == "/b" ? bold_ : tag == "/i" ? italic_ : strike_;
             if (depth > 0) --depth;
             return true;
         }
+        if (tag.rfind("sprite", 0) == 0) return SpriteTag(Trim(raw).substr(6));
         if (tag == "/color" || tag == "/size" || tag == "/alpha") {
             Flush();
             if (tag == "/color" && !colors_.empty()) colors_.pop_back();
@@ -146,18 +148,59 @@ private:
             sizes_.push_back(percent ? std::pair{*n / 100.0f, 0.0f} : std::pair{1.0f, *n});
             return true;
         }
-        if (name == "sprite") {
-            auto n = ParseNumber(value);
-            if (!n || *n < 0 || *n != static_cast<float>(static_cast<int>(*n))) return false;
-            Sprite({}, static_cast<int>(*n));
-            return true;
-        }
-        if (name == "sprite name") {
-            if (value.empty()) return false;
-            Sprite(std::string(value), -1);
-            return true;
-        }
         return false;
+    }
+
+    // What follows "sprite": "=3", " name=x", "=\"Asset\" name=\"x\"", each with an
+    // optional self-closing "/". A name wins over an index; an asset name alone is no tag.
+    bool SpriteTag(std::string_view rest) {
+        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.remove_suffix(1);
+        if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+        std::optional<std::string_view> first, spriteName;
+        auto readValue = [&rest]() -> std::optional<std::string_view> {
+            rest = Trim(rest);
+            if (rest.empty()) return std::nullopt;
+            size_t end;
+            std::string_view v;
+            if (rest.front() == '"' || rest.front() == '\'') {
+                end = rest.find(rest.front(), 1);
+                if (end == std::string_view::npos) return std::nullopt;
+                v = rest.substr(1, end - 1);
+                ++end;
+            } else {
+                end = 0;
+                while (end < rest.size() && !std::isspace(static_cast<unsigned char>(rest[end]))) ++end;
+                v = rest.substr(0, end);
+            }
+            rest.remove_prefix(end);
+            return v;
+        };
+        if (!rest.empty() && rest.front() == '=') {
+            rest.remove_prefix(1);
+            first = readValue();
+            if (!first) return false;
+        } else if (!rest.empty() && !std::isspace(static_cast<unsigned char>(rest.front()))) {
+            return false;  // "spritex": another word
+        }
+        for (rest = Trim(rest); !rest.empty(); rest = Trim(rest)) {
+            size_t eq = rest.find('=');
+            if (eq == std::string_view::npos) return false;
+            std::string key = Lower(Trim(rest.substr(0, eq)));
+            rest.remove_prefix(eq + 1);
+            auto value = readValue();
+            if (!value) return false;
+            if (key == "name") spriteName = value;
+        }
+        if (spriteName) {
+            if (spriteName->empty()) return false;
+            Sprite(std::string(*spriteName), -1);
+            return true;
+        }
+        if (!first) return false;
+        auto n = ParseNumber(*first);
+        if (!n || *n < 0 || *n != static_cast<float>(static_cast<int>(*n))) return false;
+        Sprite({}, static_cast<int>(*n));
+        return true;
     }
 
     void Sprite(std::string name, int index) {

@@ -2,10 +2,11 @@
 // Rich-text markup of labels.
 //
 //   <color=#RRGGBB> or <color=#RRGGBBAA> ... </color>
-//   <b> ... </b>, <i> ... </i>
+//   <b> ... </b>, <i> ... </i>, <s> ... </s> (struck through)
 //   <size=150%> (relative to the label) or <size=40> (absolute) ... </size>
 //   <alpha=#AA> ... (until the next alpha tag or </alpha>)
-//   <sprite name="coin"> or <sprite=3>   an inline sprite one em wide
+//   <sprite name="coin"> or <sprite=3>   an inline sprite one em wide; also
+//   <sprite name="coin"/> and <sprite="Atlas" name="coin"/> (the atlas is ignored)
 //   &lt; &gt; &amp;                     the characters < > &
 //
 // Tags nest; anything that is not a well-formed tag is shown as written.
@@ -25,6 +26,7 @@ struct RichStyle {
     float alpha = 1;
     bool bold = false;
     bool italic = false;
+    bool strikethrough = false;
     float sizeScale = 1;     // relative size; ignored when absoluteSize > 0
     float absoluteSize = 0;
     bool operator==(const RichStyle&) const = default;

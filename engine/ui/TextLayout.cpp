@@ -262,7 +262,8 @@ TextLayout TextLayout::Build(const std::vector<RichSpan>& spans, const TextSetti
             bool bold = s.bold || sp.style.bold;
             bool extend = !tl.runs.empty() && !g.sprite && !tl.runs.back().isSprite && tl.runs.back().fontSize == g.size &&
                           tl.runs.back().color == color && tl.runs.back().bold == bold &&
-                          tl.runs.back().italic == sp.style.italic;
+                          tl.runs.back().italic == sp.style.italic &&
+                          tl.runs.back().strikethrough == sp.style.strikethrough;
             if (!extend) {
                 TextRun r;
                 r.isSprite = g.sprite;
@@ -272,6 +273,7 @@ TextLayout TextLayout::Build(const std::vector<RichSpan>& spans, const TextSetti
                 }
                 r.bold = bold;
                 r.italic = sp.style.italic;
+                r.strikethrough = sp.style.strikethrough;
                 r.color = color;
                 r.fontSize = g.size;
                 r.box = {x, y, 0, tl.height};

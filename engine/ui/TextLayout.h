@@ -40,6 +40,7 @@ struct TextRun {
     float fontSize = 0;       // canvas units
     bool bold = false;
     bool italic = false;
+    bool strikethrough = false;
     Color color = Color::White();  // markup colour and alpha; multiply by the label's colour
 };
 
