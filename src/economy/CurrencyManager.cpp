@@ -1,41 +1,574 @@
 #include "economy/CurrencyManager.h"
 
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "app/time/NetworkTimeHelper.h"
+#include "app/time/TrustedTime.h"
+#include "economy/EconomySaveKeys.h"
+#include "economy/wheel/DailySpinWheel.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+
+using MyGame::PPAdapter;
 
 namespace {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "CurrencyManager.Reset", [] {
     CurrencyManager::Instance = nullptr;
     CurrencyManager::OnSoulShardsChanged().Clear();
+    CurrencyManager::RunWorldNumber = nullptr;
+    CurrencyManager::QuestPanelUnlocked = nullptr;
+    CurrencyManager::MilestoneEnemyKilled = nullptr;
 });
+
+bool SecureNow(engine::DateTime& now) { return TrustedTime::TryGetSecureUtc(now); }
+
+std::string Key(const char* family, const char* name, const char* field) {
+    std::string key(family);
+    key += name;
+    key += '_';
+    key += field;
+    return key;
 }
+}  // namespace
 
 engine::Event<int>& CurrencyManager::OnSoulShardsChanged() {
     static engine::Event<int> e;
     return e;
 }
 
+// --- quests ----------------------------------------------------------------------------
+
+bool CurrencyManager::Quest::ShouldTrackProgress() const {
+    CurrencyManager* book = Instance;
+    if (book && !book->ShouldTrackQuestProgressNow()) return false;
+    if ((!isDaily && !isStackable) || !book) return true;
+    return book->IsQuestProgressTrackingUnlocked();
+}
+
+void CurrencyManager::Quest::CheckProgress() {
+    if (ShouldTrackProgress()) CheckProgressInternal();
+}
+
+void CurrencyManager::Quest::SaveProgress() {
+    if (!Instance || Instance->ShouldTrackQuestProgressNow()) SaveProgressInternal();
+}
+
+void CurrencyManager::Quest::CompleteStackableQuest() {
+    hasReward = true;
+    ++completedStacks;
+    if (completedStacks >= GetMaxStacks()) isCompleted = true;
+    if (Instance) Instance->NotifyQuestProgressChanged();
+}
+
+void CurrencyManager::Quest::ResetForNewDay() {
+    if (!isDaily) return;
+    if (isCompleted && !isClaimed) return;  // an unclaimed reward outlives the boundary
+    isCompleted = hasReward = isClaimed = false;
+    engine::DateTime now;
+    lastCompletionOrResetDate = SecureNow(now) ? now : engine::DateTime::MinValue;
+}
+
+std::string CurrencyManager::Quest::GetDateString(engine::DateTime date) {
+    if (date == engine::DateTime::MinValue) return {};
+    return date.ToRoundTripString();
+}
+
+engine::DateTime CurrencyManager::Quest::ParseDateString(std::string_view text) {
+    if (text.empty()) return engine::DateTime::MinValue;
+    auto parsed = engine::DateTime::ParseRoundTrip(text);
+    return parsed ? parsed->SpecifyKind(engine::DateTimeKind::Utc) : engine::DateTime::MinValue;
+}
+
+void CurrencyManager::Quest::RepeatableStep(int& current, int required) {
+    if (isCompleted) return;
+    if (++current < required) return;
+    current = 0;
+    CompleteStackableQuest();
+}
+
+void CurrencyManager::Quest::DailyStep(int& current, int required) {
+    if (isCompleted) return;
+    if (++current < required) return;
+    isCompleted = hasReward = true;
+    engine::DateTime now;
+    if (SecureNow(now)) lastCompletionOrResetDate = now;
+    if (Instance) Instance->NotifyQuestProgressChanged();
+}
+
+void CurrencyManager::Quest::SaveRepeatable(const char* name, int current) {
+    PPAdapter::SetInt(Key("RQ_", name, "C"), current);
+    PPAdapter::SetInt(Key("RQ_", name, "CS"), completedStacks);
+    PPAdapter::SetInt(Key("RQ_", name, "IC"), isCompleted ? 1 : 0);
+}
+
+void CurrencyManager::Quest::LoadRepeatable(const char* name, int& current) {
+    current = PPAdapter::GetInt(Key("RQ_", name, "C"), 0);
+    completedStacks = PPAdapter::GetInt(Key("RQ_", name, "CS"), 0);
+    isCompleted = PPAdapter::GetInt(Key("RQ_", name, "IC"), 0) == 1;
+    hasReward = completedStacks > 0;
+}
+
+void CurrencyManager::Quest::SaveDaily(const char* name, const int* current) {
+    if (current) PPAdapter::SetInt(Key("DQ_", name, "C"), *current);
+    PPAdapter::SetInt(Key("DQ_", name, "IC"), isCompleted ? 1 : 0);
+    PPAdapter::SetInt(Key("DQ_", name, "HR"), hasReward ? 1 : 0);
+    PPAdapter::SetInt(Key("DQ_", name, "ICl"), isClaimed ? 1 : 0);
+    PPAdapter::SetString(Key("DQ_", name, "LD"), GetDateString(lastCompletionOrResetDate));
+}
+
+void CurrencyManager::Quest::LoadDaily(const char* name, int* current) {
+    if (current) *current = PPAdapter::GetInt(Key("DQ_", name, "C"), 0);
+    isCompleted = PPAdapter::GetInt(Key("DQ_", name, "IC"), 0) == 1;
+    hasReward = PPAdapter::GetInt(Key("DQ_", name, "HR"), 0) == 1;
+    isClaimed = PPAdapter::GetInt(Key("DQ_", name, "ICl"), 0) == 1;
+    lastCompletionOrResetDate = ParseDateString(PPAdapter::GetString(Key("DQ_", name, "LD"), ""));
+}
+
+CurrencyManager::KillEnemiesQuest::KillEnemiesQuest(int reward) : rewardValue(reward) {
+    isStackable = true;
+    RefreshName();
+}
+
+int CurrencyManager::KillEnemiesQuest::RequiredKills() const {
+    return std::max(20, 5 * CurrentWorldNumber() + completionCount);
+}
+
+void CurrencyManager::KillEnemiesQuest::RefreshName() { questName = fmt::format("Kill {} Enemies", RequiredKills()); }
+
+void CurrencyManager::KillEnemiesQuest::CheckProgressInternal() {
+    if (isCompleted) return;
+    if (++currentKills < RequiredKills()) return;
+    currentKills = 0;
+    ++completionCount;
+    RefreshName();
+    CompleteStackableQuest();
+}
+
+void CurrencyManager::KillEnemiesQuest::SaveProgressInternal() {
+    SaveRepeatable("Kills", currentKills);
+    PPAdapter::SetInt("RQ_Kills_CC", completionCount);
+}
+
+void CurrencyManager::KillEnemiesQuest::LoadProgress() {
+    LoadRepeatable("Kills", currentKills);
+    completionCount = PPAdapter::GetInt("RQ_Kills_CC", 0);
+    RefreshName();
+}
+
+void CurrencyManager::KillEnemiesQuest::ResetQuest() { isCompleted = false; }
+
+CurrencyManager::FindGoblinsQuest::FindGoblinsQuest(int required, int reward)
+    : requiredGoblins(required), rewardValue(reward) {
+    isStackable = true;
+    questName = fmt::format("Find {} Goblins", required);
+}
+
+CurrencyManager::ExtractCardsQuest::ExtractCardsQuest(int required, int reward)
+    : requiredExtractions(required), rewardValue(reward) {
+    isStackable = true;
+    questName = fmt::format("Extract {} Cards", required);
+}
+
+CurrencyManager::SpawnQuest::SpawnQuest(const char* keyName, const char* nameFormat, int required, int reward)
+    : requiredSpawns(required), rewardValue(reward), keyName_(keyName) {
+    isStackable = true;
+    questName = fmt::format(fmt::runtime(nameFormat), required);
+}
+
+CurrencyManager::DailyCountQuest::DailyCountQuest(const char* keyName, const char* nameFormat, int req, int reward)
+    : required(req), rewardValue(reward), keyName_(keyName) {
+    questName = fmt::format(fmt::runtime(nameFormat), req);
+}
+
+void CurrencyManager::DailyCountQuest::ResetForNewDay() {
+    DailyQuest::ResetForNewDay();
+    if (!(isCompleted && !isClaimed)) current = 0;
+}
+
+CurrencyManager::DailyCompleteAllQuest::DailyCompleteAllQuest(CurrencyManager* o, int tickets)
+    : owner(o), ticketReward(tickets) {
+    questName = "Daily: Complete All Quests";
+}
+
+void CurrencyManager::DailyCompleteAllQuest::CheckProgressInternal() {
+    static const std::vector<Quest*> none;
+    Evaluate(owner ? owner->dailyQuests : none);
+}
+
+bool CurrencyManager::DailyCompleteAllQuest::Evaluate(const std::vector<Quest*>& quests) {
+    if (quests.empty()) return false;
+    for (Quest* q : quests) {
+        if (!q || q == this || q->isCompleted) continue;
+        bool was = isCompleted;
+        isCompleted = false;
+        if (isClaimed || !hasReward) return was;
+        hasReward = false;  // an unclaimed reward is withdrawn
+        return true;
+    }
+    bool was = isCompleted;
+    isCompleted = true;
+    if (hasReward || isClaimed) return !was;
+    hasReward = true;
+    engine::DateTime now;
+    if (SecureNow(now)) lastCompletionOrResetDate = now;
+    return true;
+}
+
+// --- the book --------------------------------------------------------------------------
+
+void CurrencyManager::InitializeQuests() {
+    repeatableQuests.clear();
+    dailyQuests.clear();
+    killEnemiesQuest = std::make_unique<KillEnemiesQuest>(3);
+    reachWorldQuest.reset();
+    worldMilestoneQuest.reset();
+    spawnSigilsQuest.reset();
+    findGoblinsQuest = std::make_unique<FindGoblinsQuest>(5, 5);
+    extractCardsQuest = std::make_unique<ExtractCardsQuest>(5, 5);
+    spawnBowsQuest = std::make_unique<SpawnBowsQuest>(50, 5);
+    spawnCapesQuest = std::make_unique<SpawnCapesQuest>(50, 5);
+    spawnSpellsQuest = std::make_unique<SpawnSpellsQuest>(30, 5);
+    spawnPetsQuest = std::make_unique<SpawnPetsQuest>(30, 5);
+    repeatableQuests = {killEnemiesQuest.get(), findGoblinsQuest.get(), extractCardsQuest.get(), spawnBowsQuest.get(),
+                        spawnCapesQuest.get(),  spawnSpellsQuest.get(), spawnPetsQuest.get()};
+    dailyKillEnemiesQuest = std::make_unique<DailyKillEnemiesQuest>(50, 10);
+    dailySpawnBowsQuest = std::make_unique<DailySpawnBowsQuest>(1, 10);
+    dailySpawnCapesQuest = std::make_unique<DailySpawnCapesQuest>(1, 10);
+    dailySpawnSpellsQuest = std::make_unique<DailySpawnSpellsQuest>(1, 12);
+    dailySpawnSigilsQuest = std::make_unique<DailySpawnSigilsQuest>(1, 12);
+    dailyExtractCardsQuest = std::make_unique<DailyExtractCardsQuest>(1, 12);
+    dailyCompleteAllQuest = std::make_unique<DailyCompleteAllQuest>(this, std::max(1, dailyCompletionTicketReward));
+    dailyQuests = {dailyKillEnemiesQuest.get(),  dailySpawnBowsQuest.get(),    dailySpawnCapesQuest.get(),
+                   dailySpawnSpellsQuest.get(),  dailySpawnSigilsQuest.get(),  dailyExtractCardsQuest.get(),
+                   dailyCompleteAllQuest.get()};
+    ++questBookVersion;
+}
+
+int CurrencyManager::CurrentWorldNumber() {
+    int world = RunWorldNumber ? RunWorldNumber() : 1;
+    return std::max(1, world);
+}
+
+bool CurrencyManager::ShouldLoadQuestStateNow() const { return SaveSlotManager::CurrentSlot() == SaveSlot::Normal; }
+
+bool CurrencyManager::ShouldTrackQuestProgressNow() const {
+    return SaveSlotManager::CurrentSlot() == SaveSlot::Normal && !SaveSlotManager::IsSlotTransitioning() &&
+           !SaveSlotManager::AreWritesSuppressed();
+}
+
+bool CurrencyManager::IsQuestProgressTrackingUnlocked() const { return !QuestPanelUnlocked || QuestPanelUnlocked(); }
+
+// --- soul shards -----------------------------------------------------------------------
+
 void CurrencyManager::AddSoulShards(int amount) {
     soulShards += amount;
     OnSoulShardsChanged().Raise(soulShards);
+    SaveData();
+}
+
+void CurrencyManager::DeductSoulShards(int amount) {
+    soulShards = std::max(0, soulShards - amount);
+    OnSoulShardsChanged().Raise(soulShards);
+    SaveData();
+}
+
+void CurrencyManager::SetStartingSoulShards() {
+    soulShards = BASE_STARTING_SOUL_SHARDS;
+    SaveData();
+    OnSoulShardsChanged().Raise(soulShards);
+}
+
+void CurrencyManager::UpdateSoulShardsText(int balance) {
+    std::string text = std::to_string(balance);
+    for (auto* label : {soulShardsText.get(), soulShardsSummoningPanelText.get(), soulShardsShopPanelText.get(),
+                        soulShardsResetPanelText.get()})
+        if (label) label->SetText(text);
+}
+
+// --- hooks -----------------------------------------------------------------------------
+
+void CurrencyManager::Advance(Quest* quest) {
+    if (quest && !quest->isCompleted && quest->ShouldTrackProgress()) quest->CheckProgressInternal();
 }
 
 void CurrencyManager::EnemyDefeated() {
-    if (!isTrackingQuestProgress) return;
-    if (repeatableKillQuestProgress < repeatableKillQuestTarget) ++repeatableKillQuestProgress;
-    if (dailyKillQuestProgress < dailyKillQuestTarget) ++dailyKillQuestProgress;
-    ++enemiesReportedToMilestones;
+    if (!ShouldTrackQuestProgressNow()) return;
+    Advance(killEnemiesQuest.get());
+    Advance(dailyKillEnemiesQuest.get());
+    if (MilestoneEnemyKilled) MilestoneEnemyKilled(1);
+    NotifyQuestProgressChanged();
+}
+
+void CurrencyManager::GoblinFound() {
+    if (!ShouldTrackQuestProgressNow()) return;
+    Advance(findGoblinsQuest.get());
+    NotifyQuestProgressChanged();
+}
+
+void CurrencyManager::SpellSpawned() {
+    if (!ShouldTrackQuestProgressNow()) return;
+    Advance(spawnSpellsQuest.get());
+    Advance(dailySpawnSpellsQuest.get());
+    NotifyQuestProgressChanged();
+}
+
+void CurrencyManager::PetSpawned() {
+    if (!ShouldTrackQuestProgressNow()) return;
+    Advance(spawnPetsQuest.get());
+    NotifyQuestProgressChanged();
+}
+
+void CurrencyManager::CardExtracted() {
+    if (!ShouldTrackQuestProgressNow()) return;
+    Advance(extractCardsQuest.get());
+    Advance(dailyExtractCardsQuest.get());
+    NotifyQuestProgressChanged();
+}
+
+void CurrencyManager::BowSpawned() {
+    if (!ShouldTrackQuestProgressNow()) return;
+    Advance(spawnBowsQuest.get());
+    Advance(dailySpawnBowsQuest.get());
+    NotifyQuestProgressChanged();
+}
+
+void CurrencyManager::CapeSpawned() {
+    if (!ShouldTrackQuestProgressNow()) return;
+    Advance(spawnCapesQuest.get());
+    Advance(dailySpawnCapesQuest.get());
+    NotifyQuestProgressChanged();
+}
+
+void CurrencyManager::SigilSpawned() {
+    if (!ShouldTrackQuestProgressNow()) return;
+    Advance(dailySpawnSigilsQuest.get());
+    NotifyQuestProgressChanged();
+}
+
+void CurrencyManager::WorldReached(int) {
+    if (!ShouldTrackQuestProgressNow()) return;
+    NotifyQuestProgressChanged();
+}
+
+// --- claims and notices ----------------------------------------------------------------
+
+int CurrencyManager::ClaimQuestReward(Quest* quest) {
+    if (!quest || !ShouldTrackQuestProgressNow()) return 0;
+    int amount = 0;
+    if (quest->isStackable) {
+        quest->completedStacks = std::clamp(quest->completedStacks, 0, quest->GetMaxStacks());
+        quest->isCompleted = quest->completedStacks >= quest->GetMaxStacks();
+        if (quest->completedStacks == 0) {
+            quest->SaveProgress();
+            NotifyQuestProgressChanged();
+            return 0;
+        }
+        amount = quest->completedStacks * quest->Reward();
+        GrantQuestReward(quest, amount);
+        bool wasFull = quest->isCompleted;
+        quest->completedStacks = 0;
+        if (wasFull) quest->ResetQuest();
+        quest->hasReward = false;
+    } else {
+        if (!quest->hasReward || quest->isClaimed) {
+            quest->SaveProgress();
+            NotifyQuestProgressChanged();
+            return 0;
+        }
+        amount = quest->Reward();
+        GrantQuestReward(quest, amount);
+        quest->isClaimed = true;
+        engine::DateTime now;
+        if (quest->lastCompletionOrResetDate == engine::DateTime::MinValue && SecureNow(now))
+            quest->lastCompletionOrResetDate = now;
+    }
+    if (questRewardSound && audioSource) audioSource->PlayOneShot(questRewardSound);
+    quest->SaveProgress();
+    NotifyQuestProgressChanged();
+    return amount;
+}
+
+void CurrencyManager::GrantQuestReward(Quest* quest, int amount) {
+    if (!quest || amount <= 0) return;
+    if (quest->RewardType() == QuestRewardType::SpinTicket) {
+        DailySpinWheel::UnlockOpenPanelFromQuestStatic();
+        DailySpinWheel::AddTicketsStatic(amount);
+        return;
+    }
+    AddSoulShards(amount);
+}
+
+std::string CurrencyManager::BuildRewardSummary(const Quest* quest, int amount) {
+    if (!quest || amount < 1) return std::to_string(amount);
+    if (quest->RewardType() == QuestRewardType::SpinTicket)
+        return fmt::format("{} Daily Spin {}", amount, amount == 1 ? "Ticket" : "Tickets");
+    return fmt::format("{} Soul Shards", amount);
+}
+
+bool CurrencyManager::EvaluateAllDailyCompletionQuest() {
+    if (!dailyCompleteAllQuest || dailyQuests.empty()) return false;
+    return dailyCompleteAllQuest->Evaluate(dailyQuests);
+}
+
+void CurrencyManager::NotifyQuestProgressChanged() {
+    if (SaveSlotManager::CurrentSlot() == SaveSlot::Normal && EvaluateAllDailyCompletionQuest() &&
+        ShouldTrackQuestProgressNow())
+        dailyCompleteAllQuest->SaveProgress();
     OnQuestProgressChanged.Raise();
 }
 
+void CurrencyManager::UpdatePingSignal() {
+    bool repeatableReady = std::any_of(repeatableQuests.begin(), repeatableQuests.end(),
+                                       [](const Quest* q) { return q && q->hasReward; });
+    bool dailyReady = std::any_of(dailyQuests.begin(), dailyQuests.end(),
+                                  [](const Quest* q) { return q && q->hasReward && !q->isClaimed; });
+    if (pingSignalRepeatable) pingSignalRepeatable->SetActive(repeatableReady);
+    if (pingSignalDaily) pingSignalDaily->SetActive(dailyReady);
+    if (pingSignal) pingSignal->SetActive(repeatableReady || dailyReady);
+    if (panelButtonImage) panelButtonImage->color = repeatableReady || dailyReady ? colorQuestReady : colorNoQuest;
+}
+
+// --- daily boundary --------------------------------------------------------------------
+
+void CurrencyManager::CheckDailyQuestResets() {
+    if (!ShouldTrackQuestProgressNow()) return;
+    engine::DateTime now;
+    if (!TrustedTime::TryGetSecureUtc(now, warnedMissingSecureDailyResetTime, "CurrencyManager", true)) return;
+    engine::DateTime stored = Quest::ParseDateString(PPAdapter::GetString(LastDailyResetKey, ""));
+    engine::TimeSpan resetAt =
+        engine::TimeSpan::FromHours(resetHourUtc) + engine::TimeSpan::FromMinutes(resetMinuteUtc);
+    engine::DateTime boundary = now.Date() + resetAt;
+    if (now.TimeOfDay() < resetAt) boundary -= engine::TimeSpan::FromDays(1);
+    boundary = boundary.SpecifyKind(engine::DateTimeKind::Utc);
+    if (!(boundary > stored)) return;
+    for (Quest* q : dailyQuests) {
+        if (!q) continue;
+        q->ResetForNewDay();
+        q->SaveProgress();
+    }
+    PPAdapter::SetString(LastDailyResetKey, boundary.ToRoundTripString());
+    PPAdapter::Save();
+    NotifyQuestProgressChanged();
+}
+
+// --- load and save ---------------------------------------------------------------------
+
+void CurrencyManager::LoadData() {
+    soulShards = PPAdapter::GetInt(EconomySaveKeys::SoulShards, 0);
+    if (!ShouldLoadQuestStateNow()) {
+        OnSoulShardsChanged().Raise(soulShards);
+        return;
+    }
+    for (Quest* q : repeatableQuests) {
+        if (!q) continue;
+        q->LoadProgress();
+        if (!q->isStackable) continue;
+        q->completedStacks = std::clamp(q->completedStacks, 0, q->GetMaxStacks());
+        q->isCompleted = q->completedStacks >= q->GetMaxStacks();
+        q->hasReward = q->completedStacks > 0;
+    }
+    for (Quest* q : dailyQuests)
+        if (q) q->LoadProgress();
+    if (EvaluateAllDailyCompletionQuest() && ShouldTrackQuestProgressNow()) dailyCompleteAllQuest->SaveProgress();
+    OnSoulShardsChanged().Raise(soulShards);
+}
+
+void CurrencyManager::SaveQuestsIfAllowed() {
+    if (!ShouldTrackQuestProgressNow()) return;
+    for (Quest* q : repeatableQuests)
+        if (q) q->SaveProgress();
+    for (Quest* q : dailyQuests)
+        if (q) q->SaveProgress();
+}
+
+void CurrencyManager::SaveData() {
+    PPAdapter::SetInt(EconomySaveKeys::SoulShards, soulShards);
+    SaveQuestsIfAllowed();
+    PPAdapter::Save();
+}
+
+void CurrencyManager::ResetForPrestige() {
+    InitializeQuests();
+    SaveData();
+    OnSoulShardsChanged().Raise(soulShards);
+    NotifyQuestProgressChanged();
+}
+
+// --- life cycle ------------------------------------------------------------------------
+
+CurrencyManager::CurrencyManager(const CurrencyManager& o)
+    : Cloneable(o),
+      soulShards(o.soulShards),
+      soulShardsText(o.soulShardsText),
+      soulShardsSummoningPanelText(o.soulShardsSummoningPanelText),
+      soulShardsShopPanelText(o.soulShardsShopPanelText),
+      soulShardsResetPanelText(o.soulShardsResetPanelText),
+      resetHourUtc(o.resetHourUtc),
+      resetMinuteUtc(o.resetMinuteUtc),
+      dailyCompletionTicketReward(o.dailyCompletionTicketReward),
+      pingSignal(o.pingSignal),
+      pingSignalRepeatable(o.pingSignalRepeatable),
+      pingSignalDaily(o.pingSignalDaily),
+      questRewardSound(o.questRewardSound),
+      panelButtonImage(o.panelButtonImage),
+      colorQuestReady(o.colorQuestReady),
+      colorNoQuest(o.colorNoQuest) {}
+
 void CurrencyManager::Awake() {
     if (Instance && Instance != this && Instance->IsAlive()) {
+        duplicate_ = true;
         engine::Destroy(gameObject());
         return;
     }
     Instance = this;
+    engine::DontDestroyOnLoad(gameObject());
+    if (!audioSource) audioSource = GetComponent<engine::AudioSource>();
+    if (!audioSource) {
+        audioSource = gameObject()->AddComponent<engine::AudioSource>();
+        audioSource->playOnAwake = false;
+    }
+    InitializeQuests();
+    slotSub_.Reset();
+    slotSub_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot) {
+        InitializeQuests();
+        LoadData();
+        NotifyQuestProgressChanged();
+    });
+    shardsSub_ = OnSoulShardsChanged().Subscribe([this](int balance) { UpdateSoulShardsText(balance); });
+    progressSub_ = OnQuestProgressChanged.Subscribe([this] { UpdatePingSignal(); });
+    LoadData();
+}
+
+void CurrencyManager::Start() {
+    if (duplicate_) return;
+    StartRoutine(RunDailyCheckOnceTimeIsKnown());
+    UpdateSoulShardsText(soulShards);
+    UpdatePingSignal();
+}
+
+engine::Routine CurrencyManager::RunDailyCheckOnceTimeIsKnown() {
+    co_await engine::WaitUntil([] { return NetworkTimeHelper::Instance && NetworkTimeHelper::Instance->HasNetworkSync; });
+    CheckDailyQuestResets();
+}
+
+void CurrencyManager::Update() {
+    float now = engine::Time::unscaledTime();
+    if (now - lastCheckGameTime < NetworkCheckInterval || !NetworkTimeHelper::Instance) return;
+    lastCheckGameTime = now;
+    CheckDailyQuestResets();
 }
 
 void CurrencyManager::OnDestroy() {
+    if (duplicate_) return;
+    slotSub_.Reset();
+    shardsSub_.Reset();
+    progressSub_.Reset();
     if (Instance == this) Instance = nullptr;
 }

@@ -1,18 +1,330 @@
-// The holders of the run's currencies in the game scene.
+// The economy in the game scene: the currency holders, their labels and pools, the quest
+// button with its sliding panel, and the gold coins the field places.
+#include <string>
+
 #include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "app/pools/PoolManager.h"
+#include "app/pools/PooledId.h"
 #include "economy/CurrencyManager.h"
+#include "economy/DragonEssenceHUD.h"
 #include "economy/DragonEssenceManager.h"
 #include "economy/EssenceText.h"
+#include "economy/GoldCoinScript.h"
+#include "economy/GoldGainText.h"
 #include "economy/GoldManager.h"
 #include "economy/LootBoxManager.h"
+#include "economy/quests/CurrencyRewardPopup.h"
+#include "economy/quests/QuestLineUI.h"
+#include "economy/quests/QuestStackBlockManager.h"
+#include "economy/quests/QuestUI.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/SpriteRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiFactory.h"
 
 namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+
+constexpr Color kPanel{0.09f, 0.08f, 0.14f, 0.94f};
+constexpr Color kLine{0.2f, 0.18f, 0.3f, 1};
+constexpr Color kButton{0.36f, 0.22f, 0.62f, 1};
+constexpr Color kShardColor{0.78f, 0.6f, 1.0f, 1};
+constexpr Color kEssenceColor{0.55f, 0.95f, 0.75f, 1};
+constexpr Color kDragonColor{0.25f, 0.8f, 1.0f, 1};
+
+engine::RectTransform* Place(GameObject* go, Vector2 position, Vector2 size) {
+    auto* rect = go->GetComponent<engine::RectTransform>();
+    if (!rect) rect = go->AddComponent<engine::RectTransform>();
+    rect->anchoredPosition = position;
+    rect->sizeDelta = size;
+    return rect;
+}
+
+engine::Label* MakeLabel(engine::Transform* parent, const std::string& name, const std::string& text, float size,
+                         Vector2 position, Vector2 box, engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
+    auto* label = engine::UiFactory::CreateLabel(name, parent, text, size);
+    Place(label->gameObject(), position, box);
+    label->alignment = align;
+    label->raycastTarget = false;
+    return label;
+}
+
+void RegisterSprites() {
+    using engine::ShapeSpec;
+    engine::SpriteRegistry::RegisterGenerated(
+        "SoulShardCurrency",
+        ShapeSpec::Polygon(Color::FromBytes(176, 110, 255), {{0.5f, 0.0f}, {0.95f, 0.5f}, {0.5f, 1.0f}, {0.05f, 0.5f}})
+            .Outlined(Color::FromBytes(70, 30, 120), 3));
+    engine::SpriteRegistry::RegisterGenerated(
+        "TicketSymbol", ShapeSpec::RoundedBox(Color::FromBytes(255, 196, 60), 64, 44, 0.3f).Outlined(Color::FromBytes(150, 90, 20), 3));
+    engine::SpriteRegistry::RegisterGenerated(
+        "goldcoin_0", ShapeSpec::Circle(Color::FromBytes(250, 200, 40), 64).Outlined(Color::FromBytes(150, 100, 20), 4));
+    engine::SpriteRegistry::RegisterGenerated(
+        "essence_token", ShapeSpec::SoftCircle(Color::FromBytes(120, 255, 190), 48));
+}
+
+PooledId* Pooled(GameObject* t, const char* tag, int prewarm) {
+    auto* id = t->AddComponent<PooledId>();
+    id->tag = tag;
+    id->prewarm = prewarm;
+    id->expandable = true;
+    return id;
+}
+
+GameObject* GoldGainTextTemplate() {
+    auto* t = GameObject::CreateTemplate("GoldGainText");
+    Pooled(t, GoldGainText::PoolTag, 6);
+    Place(t, {}, {320, 70});
+    t->AddComponent<engine::PanelGroup>()->blocksRaycasts = false;
+    auto* label = t->AddComponent<engine::Label>();
+    label->fontSize = 46;
+    label->bold = true;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->wordWrap = false;
+    label->raycastTarget = false;
+    label->color = Color{1.0f, 0.86f, 0.3f, 1};
+    t->AddComponent<GoldGainText>();
+    return t;
+}
+
+GameObject* RewardPopupTemplate() {
+    auto* t = GameObject::CreateTemplate("RewardText");
+    Pooled(t, QuestLineUI::RewardTextPoolTag, 2);
+    Place(t, {}, {300, 70});
+    t->AddComponent<engine::PanelGroup>()->blocksRaycasts = false;
+    auto* popup = t->AddComponent<CurrencyRewardPopup>();
+    popup->amountLabel = MakeLabel(&t->transform(), "Amount", "", 50, {-20, 0}, {220, 70}, engine::TextAnchor::MiddleRight);
+    popup->amountLabel->bold = true;
+    auto* icon = engine::UiFactory::CreateImage("Icon", &t->transform());
+    Place(icon->gameObject(), {115, 0}, {56, 56});
+    icon->raycastTarget = false;
+    popup->icon = icon;
+    popup->soulShardSprite = "SoulShardCurrency";
+    popup->ticketSprite = "TicketSymbol";
+    return t;
+}
+
+GameObject* StackBlockTemplate() {
+    auto* t = GameObject::CreateTemplate("QuestStackBlock");
+    Pooled(t, QuestStackBlockManager::PoolTag, 35);
+    Place(t, {}, {44, 22});
+    auto* image = t->AddComponent<engine::Image>();
+    image->raycastTarget = false;
+    auto* layout = t->AddComponent<engine::LayoutElement>();
+    layout->preferredWidth = 44;
+    layout->preferredHeight = 22;
+    return t;
+}
+
+// One quest line: name and progress, reward, claim button, the stack row.
+GameObject* QuestLineTemplate() {
+    auto* t = GameObject::CreateTemplate("QuestLine");
+    Place(t, {}, {860, 170});
+    auto* back = t->AddComponent<engine::Image>();
+    back->color = Color::White();
+    auto* layout = t->AddComponent<engine::LayoutElement>();
+    layout->preferredHeight = 170;
+    auto* line = t->AddComponent<QuestLineUI>();
+    line->background = back;
+    line->normalColor = kLine;
+    line->completedColor = Color{0.3f, 0.3f, 0.32f, 1};
+    line->questText = MakeLabel(&t->transform(), "QuestText", "", 38, {-110, 38}, {600, 70}, engine::TextAnchor::MiddleLeft);
+    line->rewardAmountText =
+        MakeLabel(&t->transform(), "Reward", "", 32, {-110, -16}, {600, 50}, engine::TextAnchor::MiddleLeft);
+    line->rewardAmountText->color = Color{0.85f, 0.8f, 1.0f, 1};
+    auto* claim = engine::UiFactory::CreateButton("ClaimButton", &t->transform(), "Claim");
+    Place(claim->gameObject(), {320, 0}, {180, 100});
+    if (auto* image = claim->gameObject()->GetComponent<engine::Image>()) image->color = kButton;
+    if (auto* label = claim->gameObject()->GetComponentInChildren<engine::Label>()) label->fontSize = 40;
+    line->claimButton = claim;
+    auto* row = GameObject::Create("StackRow", &t->transform());
+    Place(row, {-250, -58}, {300, 26});
+    auto* rowLayout = row->AddComponent<engine::HorizontalLayoutGroup>();
+    rowLayout->spacing = 8;
+    rowLayout->childForceExpandWidth = false;
+    rowLayout->childControlWidth = false;
+    auto* blocks = row->AddComponent<QuestStackBlockManager>();
+    blocks->stackBlockContainer = row;
+    line->stackBlockManager = blocks;
+    return t;
+}
+
+engine::ScrollView* QuestList(engine::Transform* parent, const char* name, GameObject*& content) {
+    auto* scroll = engine::UiFactory::CreateScrollView(name, parent);
+    Place(scroll->gameObject(), {0, -70}, {880, 1060});
+    scroll->horizontal = false;
+    content = scroll->content()->gameObject();
+    auto* list = content->AddComponent<engine::VerticalLayoutGroup>();
+    list->spacing = 12;
+    list->childForceExpandHeight = false;
+    content->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    scroll->gameObject()->AddComponent<engine::PanelGroup>();
+    return scroll;
+}
+
+// A tab: its background takes the tab tint, its mark is an underline while chosen.
+engine::Toggle* Tab(engine::Transform* parent, const char* name, const char* text, float x, engine::Image*& back) {
+    auto* toggle = engine::UiFactory::CreateToggle(name, parent);
+    Place(toggle->gameObject(), {x, 510}, {400, 90});
+    back = dynamic_cast<engine::Image*>(toggle->targetGraphic());
+    if (auto* mark = toggle->graphic()) {
+        mark->color = kButton;
+        mark->rectTransform()->StretchToParent({8, 0}, {-8, -80});
+    }
+    MakeLabel(&toggle->transform(), "Label", text, 40, {}, {380, 80})->color = Color::Black();
+    return toggle;
+}
+
+void BuildQuestPanel(engine::Transform* root, const MyGame::DataFile& data) {
+    auto* holder = GameObject::Create("QuestUI", root);
+    Place(holder, {}, {0, 0});
+
+    auto* buttonImage = engine::UiFactory::CreateImage("QuestButton", root, kButton);
+    Place(buttonImage->gameObject(), {data.Get("questButton.x", 440.0f), data.Get("questButton.y", 380.0f)}, {170, 90});
+    auto* button = buttonImage->gameObject()->AddComponent<engine::Button>();
+    button->SetTargetGraphic(buttonImage);
+    MakeLabel(&buttonImage->transform(), "Label", "Quests", 40, {}, {160, 80})->bold = true;
+    auto* ping = engine::UiFactory::CreateImage("Ping", &buttonImage->transform(), Color{1, 0.25f, 0.2f, 1});
+    Place(ping->gameObject(), {72, 36}, {26, 26});
+    ping->raycastTarget = false;
+
+    auto* panelImage = engine::UiFactory::CreateImage("QuestsPanel", root, kPanel);
+    auto* panel = Place(panelImage->gameObject(), {0, -60}, {940, 1300});
+    auto* group = panelImage->gameObject()->AddComponent<engine::PanelGroup>();
+    MakeLabel(&panelImage->transform(), "Title", "Quests", 60, {0, 610}, {600, 80})->bold = true;
+    auto* close = engine::UiFactory::CreateButton("CloseButton", &panelImage->transform(), "X");
+    Place(close->gameObject(), {410, 610}, {80, 80});
+
+    engine::Image* repeatableBack = nullptr;
+    engine::Image* dailyBack = nullptr;
+    auto* repeatableTab = Tab(&panelImage->transform(), "RepeatableTab", "Repeatable", -215, repeatableBack);
+    auto* dailyTab = Tab(&panelImage->transform(), "DailyTab", "Daily", 215, dailyBack);
+
+    GameObject* repeatableContent = nullptr;
+    GameObject* dailyContent = nullptr;
+    auto* repeatableScroll = QuestList(&panelImage->transform(), "RepeatableQuests", repeatableContent);
+    auto* dailyScroll = QuestList(&panelImage->transform(), "DailyQuests", dailyContent);
+
+    auto* ui = holder->AddComponent<QuestUI>();
+    ui->questsPanelRectTransform = panel;
+    ui->questsPanelCanvasGroup = group;
+    ui->toggleQuestsPanelButton = button;
+    ui->animationDuration = data.Get("questPanel.animationDuration", ui->animationDuration);
+    ui->slideOffset = {data.Get("questPanel.slideOffsetX", ui->slideOffset.x), 0, 0};
+    ui->questLinePrefab = QuestLineTemplate();
+    ui->repeatableQuestListContainer = repeatableContent;
+    ui->dailyQuestListContainer = dailyContent;
+    ui->repeatableQuestScrollRect = repeatableScroll;
+    ui->dailyQuestScrollRect = dailyScroll;
+    ui->repeatableQuestsCanvasGroup = repeatableScroll->gameObject()->GetComponent<engine::PanelGroup>();
+    ui->dailyQuestsCanvasGroup = dailyScroll->gameObject()->GetComponent<engine::PanelGroup>();
+    ui->repeatableQuestToggle = repeatableTab;
+    ui->dailyQuestToggle = dailyTab;
+    ui->repeatableToggleBackground = repeatableBack;
+    ui->dailyToggleBackground = dailyBack;
+    ui->closeButton = close;
+
+    if (CurrencyManager* book = CurrencyManager::Instance) {
+        book->panelButtonImage = buttonImage;
+        book->colorQuestReady = Color{0.62f, 0.36f, 0.95f, 1};
+        book->colorNoQuest = kButton;
+        book->pingSignal = ping->gameObject();
+        book->UpdatePingSignal();
+    }
+}
+
+// Balances down the right edge, under the top strip.
+void BuildCurrencyLabels(engine::Transform* root, const MyGame::DataFile& data) {
+    const float x = data.Get("currencyLabels.x", 400.0f);
+    const float y = data.Get("currencyLabels.y", 720.0f);
+    const Vector2 box{260, 60};
+    if (CurrencyManager* book = CurrencyManager::Instance) {
+        auto* label = MakeLabel(root, "SoulShardsText", "", 44, {x, y}, box, engine::TextAnchor::MiddleRight);
+        label->color = kShardColor;
+        book->soulShardsText = label;
+        book->UpdateSoulShardsText(book->soulShards);
+    }
+    if (EssenceText* essence = EssenceText::Instance) {
+        auto* go = essence->gameObject();
+        go->transform().SetParent(root, false);
+        Place(go, {x, y - 62}, box);
+        auto* label = go->AddComponent<engine::Label>();
+        label->fontSize = 44;
+        label->alignment = engine::TextAnchor::MiddleRight;
+        label->raycastTarget = false;
+        label->color = kEssenceColor;
+        essence->textMesh = label;
+        auto* ping = engine::UiFactory::CreateImage("EssencePing", &go->transform(), Color{1, 0.25f, 0.2f, 1});
+        Place(ping->gameObject(), {box.x * 0.5f + 16, 18}, {22, 22});
+        essence->pingSignal = ping->gameObject();
+        essence->UpdateText();
+    }
+    auto* dragon = MakeLabel(root, "DragonEssenceText", "", 44, {x, y - 124}, box, engine::TextAnchor::MiddleRight);
+    dragon->color = kDragonColor;
+    dragon->gameObject()->AddComponent<DragonEssenceHUD>()->amountText = dragon;
+    // The labels read as currencies: an icon before each number.
+    auto icon = [&](const char* name, const char* sprite, float iy, Color tint) {
+        auto* image = engine::UiFactory::CreateImage(name, root, tint);
+        image->spriteName = sprite;
+        image->raycastTarget = false;
+        Place(image->gameObject(), {x - box.x * 0.5f - 26, iy}, {44, 44});
+    };
+    icon("SoulShardIcon", "SoulShardCurrency", y, Color::White());
+    icon("EssenceIcon", "essence_token", y - 62, Color::White());
+    icon("DragonEssenceIcon", "essence_token", y - 124, kDragonColor);
+}
+
 MyGame::ScenePart economy("TD", 20, "Economy", [](engine::Scene&) {
-    engine::GameObject::Create("GoldManager")->AddComponent<GoldManager>();
-    engine::GameObject::Create("CurrencyManager")->AddComponent<CurrencyManager>();
-    engine::GameObject::Create("EssenceText")->AddComponent<EssenceText>();
-    engine::GameObject::Create("DragonEssenceManager")->AddComponent<DragonEssenceManager>();
-    engine::GameObject::Create("LootBoxManager")->AddComponent<LootBoxManager>();
+    MyGame::DataFile data("economy.json");
+    RegisterSprites();
+    GameObject* canvas = GameObject::FindWithTag("MainCanvas");
+
+    auto* gold = GameObject::Create("GoldManager")->AddComponent<GoldManager>();
+    if (canvas && GoldManager::Instance == gold) gold->mainCanvas = canvas;
+    auto* book = GameObject::Create("CurrencyManager");
+    book->SetActive(false);
+    auto* currency = book->AddComponent<CurrencyManager>();
+    currency->dailyCompletionTicketReward = data.Get("quests.dailyCompletionTicketReward", 1);
+    currency->questRewardSound = engine::AudioClips::Get("CurrencyRewardSound");
+    book->SetActive(true);
+    GameObject::Create("EssenceText")->AddComponent<EssenceText>();
+    auto* dragon = GameObject::Create("DragonEssenceManager");
+    dragon->SetActive(false);
+    dragon->AddComponent<DragonEssenceManager>()->startEssences = data.Get("dragonEssence.startEssences", 0);
+    dragon->SetActive(true);
+    GameObject::Create("LootBoxManager")->AddComponent<LootBoxManager>();
+
+    if (PoolManager* pools = PoolManager::Instance) {
+        pools->EnsurePool(GoldGainText::PoolTag, GoldGainTextTemplate(), 6, true);
+        pools->EnsurePool(QuestLineUI::RewardTextPoolTag, RewardPopupTemplate(), 2, true);
+        pools->EnsurePool(QuestStackBlockManager::PoolTag, StackBlockTemplate(), 35, true);
+    }
 });
+
+// After the run's interface (200), so the labels and the panel draw over it and the coins
+// are priced at the loaded world.
+MyGame::ScenePart economyHud("TD", 205, "EconomyHud", [](engine::Scene&) {
+    MyGame::DataFile data("economy.json");
+    if (GameObject* canvas = GameObject::FindWithTag("MainCanvas")) {
+        BuildCurrencyLabels(&canvas->transform(), data);
+        BuildQuestPanel(&canvas->transform(), data);
+    }
+    if (GoldManager* gold = GoldManager::Instance) {
+        for (GoldCoinScript* coin : engine::FindObjectsOfType<GoldCoinScript>()) coin->SetValue(gold->GetPlainKillGold(), gold);
+    }
+});
+
 }  // namespace

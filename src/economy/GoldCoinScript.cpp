@@ -4,28 +4,64 @@
 #include "economy/GoldManager.h"
 #include "engine/anim/Tweens.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
 
-void GoldCoinScript::Awake() { baseScale_ = transform().localScale(); }
+void GoldCoinScript::CollectSprites() {
+    spriteRenderers.clear();
+    for (auto* sprite : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) spriteRenderers.emplace_back(sprite);
+}
+
+void GoldCoinScript::Awake() {
+    CollectSprites();
+    initialScale_ = transform().localScale();
+}
 
 void GoldCoinScript::OnEnable() {
-    collected = false;
-    transform().SetLocalScale(baseScale_);
+    goldManager = nullptr;
+    goldAdded = false;
+    coinValue = engine::BigDouble::Zero;
+    if (spriteRenderers.empty()) CollectSprites();
+    for (auto& sprite : spriteRenderers)
+        if (sprite) sprite->color.a = 1;
+    transform().SetLocalScale(initialScale_);
+    autoCollectRoutine_ = StartRoutine(AutoCollectAfterDelay(AutoCollectSeconds));
+}
+
+void GoldCoinScript::OnDisable() { StopRoutine(autoCollectRoutine_); }
+
+void GoldCoinScript::SetValue(const engine::BigDouble& value, GoldManager* manager) {
+    coinValue = value;
+    goldManager = manager;
+}
+
+engine::Routine GoldCoinScript::AutoCollectAfterDelay(float delay) {
+    co_await engine::WaitForSeconds(delay);
+    CollectCoin();
 }
 
 void GoldCoinScript::CollectCoin() {
-    if (collected || !GoldManager::Instance || !isActiveAndEnabled()) return;
-    collected = true;
-    StartRoutine(CollectAnimation());
+    if (goldAdded || !goldManager) return;
+    goldAdded = true;
+    AnimateAndCollect();
 }
 
-engine::Routine GoldCoinScript::CollectAnimation() {
+void GoldCoinScript::SetSortingLayer(const std::string& layerName) {
+    for (auto& sprite : spriteRenderers)
+        if (sprite) sprite->sortingLayerName = layerName;
+}
+
+void GoldCoinScript::AnimateAndCollect() {
+    SetSortingLayer(newSortingLayerName);
     engine::Transform& t = transform();
-    engine::Tweens::MoveY(t, t.position().y + 0.35f, collectSeconds).SetEase(engine::Ease::OutQuad);
-    engine::Tweens::Scale(t, t.localScale() * 1.4f, collectSeconds).SetEase(engine::Ease::OutBack);
-    co_await engine::WaitForSeconds(collectSeconds);
-    if (GoldManager* gold = GoldManager::Instance) {
-        engine::BigDouble paid = gold->AddGold(false, false, false, false, goldMultiplier);
-        gold->ShowGoldGain(paid, t.position());
-    }
-    PoolUtils::DespawnOrDestroy(gameObject());
+    engine::Tweens::MoveY(t, t.position().y + 0.1f, CollectSeconds).SetEase(engine::Ease::OutQuad);
+    for (auto& sprite : spriteRenderers)
+        if (sprite) engine::Tweens::Fade(*sprite, 0.0f, CollectSeconds);
+    engine::Ref<GoldCoinScript> self(this);
+    engine::Tweens::Scale(t, t.localScale() * 1.5f, CollectSeconds)
+        .SetEase(engine::Ease::OutQuad)
+        .OnComplete([self] {
+            if (!self) return;
+            if (self->goldManager) self->goldManager->AddCoinGold(self->coinValue);
+            PoolUtils::DespawnOrDestroy(self->gameObject());
+        });
 }

@@ -1,23 +1,45 @@
 #pragma once
-// A gold coin lying on the field. Collecting it plays a short pick-up
-// animation, whose end pays the coin's gold; it is then gone.
+// A gold coin on the field. Armed with a value and a gold holder, it pays that value when
+// tapped, swept by the collector or left alone for 7 s (game time), after a short pick-up
+// animation; then it goes back to its pool. Unarmed it ignores everything.
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/data/BigDouble.h"
 #include "engine/math/Vector.h"
+
+namespace engine {
+class SpriteRenderer;
+}
+class GoldManager;
 
 class GoldCoinScript : public engine::Behaviour<GoldCoinScript> {
 public:
-    float goldMultiplier = 1;       // paid as this many plain kills of the current world
-    float collectSeconds = 0.3f;    // the pick-up animation
-    bool collected = false;
+    static constexpr float AutoCollectSeconds = 7.0f;
+    static constexpr float CollectSeconds = 0.2f;
 
-    // Once, and only while a gold manager exists; later calls do nothing.
+    engine::BigDouble coinValue = engine::BigDouble::Zero;
+    engine::Ref<GoldManager> goldManager;
+    bool goldAdded = false;  // collection has begun
+    std::vector<engine::Ref<engine::SpriteRenderer>> spriteRenderers;
+    std::string newSortingLayerName = "layer1";  // drawn above the field while it flies
+
+    void SetValue(const engine::BigDouble& value, GoldManager* manager);
+    // Once, and only when armed; a second call does nothing.
     void CollectCoin();
+    void AnimateAndCollect();
+    void SetSortingLayer(const std::string& layerName);
+    engine::Routine AutoCollectAfterDelay(float delay);
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
-    engine::Vector3 baseScale_{1, 1, 1};
-    engine::Routine CollectAnimation();
+    engine::Vector3 initialScale_{1, 1, 1};
+    engine::RoutineHandle autoCollectRoutine_;
+    void CollectSprites();
 };

@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "app/format/NumberFormatter.h"
+#include "app/pools/PoolManager.h"
 #include "app/save/PPAdapter.h"
+#include "economy/GoldGainText.h"
+#include "engine/core/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/math/Mathf.h"
@@ -131,7 +135,25 @@ void GoldManager::SaveData() {
     MyGame::PPAdapter::Save();
 }
 
-void GoldManager::ShowGoldGain(const engine::BigDouble&, engine::Vector3) { ++goldGainTextsShown; }
+void GoldManager::ShowGoldGain(const engine::BigDouble& amount, engine::Vector3 worldPosition) {
+    if (!mainCanvas) return;
+    PoolManager* pools = PoolManager::Instance;
+    engine::GameObject* text = pools ? pools->SpawnUI(GoldGainText::PoolTag, &mainCanvas->transform(), false) : nullptr;
+    if (!text) return;
+    engine::Vector3 screen = worldPosition;
+    if (engine::Camera* camera = engine::Camera::main()) screen = camera->WorldToScreenPoint(worldPosition);
+    engine::Vector2 local;
+    if (auto* canvasRect = mainCanvas->GetComponent<engine::RectTransform>();
+        canvasRect && canvasRect->ScreenPointToLocalPoint({screen.x, screen.y}, local))
+        if (auto* rect = text->GetComponent<engine::RectTransform>()) rect->anchoredPosition = local;
+    if (auto* gain = text->GetComponent<GoldGainText>()) gain->Init(NumberFormatter::FormatCombatText(amount));
+}
+
+engine::BigDouble GoldManager::GetPlainKillGold() const {
+    int w = CurrentWorld();
+    return GetWorldGoldBase(w) * engine::BigDouble::Pow(engine::BigDouble(goldGrowthFactor), w - 1) *
+           static_cast<double>(goldBonusMultiplier);
+}
 
 int GoldManager::GetExpectedWaveEnemyCount(int world, int wave) const {
     int base = Run() ? Run()->baseEnemies : fallbackBaseEnemiesForGpm;

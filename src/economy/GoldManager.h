@@ -64,9 +64,11 @@ public:
 
     // Prices one kill, adds it and returns the amount paid.
     engine::BigDouble AddGold(bool isBoss, bool isGoblin, bool isEventEnemy, bool isEventGoblin, float enemyTypeMultiplier);
-    // A floating "+amount" over the field; counted here until the gain texts exist.
+    // A floating "+amount" from the "GoldGainText" pool over a field position; nothing
+    // without a main canvas or a free text.
     void ShowGoldGain(const engine::BigDouble& amount, engine::Vector3 worldPosition);
-    int goldGainTextsShown = 0;
+    // What one plain kill of the current world pays (the field's gold coins are worth one).
+    engine::BigDouble GetPlainKillGold() const;
 
     engine::BigDouble GetWorldGoldBase(int world) const;
     engine::BigDouble GetGoldPerMinute() const;

@@ -93,7 +93,7 @@ TEST_F(CombatScene, AHeadlessFightFromSpawnToPool) {
     int deaths = 0;
     auto sub = target->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++deaths; });
     BigDouble goldBefore = GoldManager::Instance->currentGold;
-    int questBefore = CurrencyManager::Instance->repeatableKillQuestProgress;
+    int questBefore = CurrencyManager::Instance->killEnemiesQuest->currentKills;
     target->TakeDamage(expected / 2, "Arrow");
     EXPECT_NEAR(target->healthBar->fillAmount(), 0.5f, 1e-4);
     EXPECT_GE(DamageText::ActiveCount(), 1);
@@ -101,7 +101,7 @@ TEST_F(CombatScene, AHeadlessFightFromSpawnToPool) {
     target->TakeDamage(expected, "Arrow");
     EXPECT_EQ(deaths, 1);
     EXPECT_GT(GoldManager::Instance->currentGold, goldBefore);
-    EXPECT_EQ(CurrencyManager::Instance->repeatableKillQuestProgress, questBefore + 1);
+    EXPECT_EQ(CurrencyManager::Instance->killEnemiesQuest->currentKills, questBefore + 1);
     EXPECT_FALSE(target->gameObject()->activeSelf());
     EXPECT_EQ(target->gameObject()->transform().parent(), &PoolManager::Instance->transform());
     EXPECT_EQ(target->lastDeathEffectTag, "NormalDeathParticle");

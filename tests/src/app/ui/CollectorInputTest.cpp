@@ -176,7 +176,7 @@ TEST_F(Collecting, ATapOrADragFromTheFieldCollectsButNotThroughTheInterface) {
 }
 
 TEST_F(Collecting, EachKindOfPickupIsHandedToItsOwnCollect) {
-    Pickup<GoldCoinScript>({-2, 0});
+    Pickup<GoldCoinScript>({-2, 0})->SetValue(engine::BigDouble(2), gold);
     auto* glass = Pickup<SandglassPickup>({0, 0});
     auto* goblin = Pickup<GoblinMovement>({2, 0});
     GameObject* plain = GameObject::Create("Decor");
@@ -200,7 +200,7 @@ TEST_F(Collecting, EachKindOfPickupIsHandedToItsOwnCollect) {
     EXPECT_GT(oneKill, engine::BigDouble::Zero);
     Frames(60);  // the goblin pays a second later
     EXPECT_GT(gold->currentGold, oneKill);
-    EXPECT_EQ(quests->repeatableKillQuestProgress, 1);
+    EXPECT_EQ(quests->killEnemiesQuest->currentKills, 1);
 }
 
 }  // namespace

@@ -172,12 +172,12 @@ TEST_F(EnemyAttack, SuicideRunnerExplodesForAShareOfTheUnbuffedMaximumAndLeaves)
     e->isSuicideRunner = true;
     int deaths = 0;
     auto sub = e->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++deaths; });
-    const int kills = currency->repeatableKillQuestProgress;
+    const int kills = currency->killEnemiesQuest->currentKills;
     e->Explode();
     e->Explode();
     EXPECT_NEAR(Health(), 950, 1e-6);
     EXPECT_EQ(deaths, 1);
-    EXPECT_EQ(currency->repeatableKillQuestProgress, kills + 1);
+    EXPECT_EQ(currency->killEnemiesQuest->currentKills, kills + 1);
     EXPECT_FALSE(e->gameObject()->activeSelf());
 }
 
@@ -188,12 +188,12 @@ TEST_F(EnemyAttack, ARunnerKilledByThornsAnsweringItsBlastDiesOnce) {
     life->GainThornsStacks(1);
     int deaths = 0;
     auto sub = e->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++deaths; });
-    const int kills = currency->repeatableKillQuestProgress;
+    const int kills = currency->killEnemiesQuest->currentKills;
     e->Explode();
     EXPECT_NEAR(Health(), 950, 1e-6);
     EXPECT_EQ(life->GetCurrentThornsStacks(), 0);
     EXPECT_EQ(deaths, 1);
-    EXPECT_EQ(currency->repeatableKillQuestProgress, kills + 1);
+    EXPECT_EQ(currency->killEnemiesQuest->currentKills, kills + 1);
     EXPECT_FALSE(e->gameObject()->activeSelf());
 }
 

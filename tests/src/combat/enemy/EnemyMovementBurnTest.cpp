@@ -235,7 +235,7 @@ TEST_F(Split, ChildrenFanOutAwayFromTheCastleAndThenWalk) {
     EnemyMovement* s = Splitter({0, 0, 0});  // straight to the right of the castle
     int deaths = 0;
     auto sub = s->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++deaths; });
-    const int killsBefore = currency->repeatableKillQuestProgress;
+    const int killsBefore = currency->killEnemiesQuest->currentKills;
     s->TakeDamage(1000, "Arrow");
     EXPECT_TRUE(Children(s).empty());  // the swell comes first
     Frames(10);                         // 0.15 s swell, then the split
@@ -244,7 +244,7 @@ TEST_F(Split, ChildrenFanOutAwayFromTheCastleAndThenWalk) {
     ASSERT_EQ(kids.size(), 5u);
     EXPECT_FALSE(s->gameObject()->activeSelf());
     EXPECT_EQ(deaths, 1);
-    EXPECT_EQ(currency->repeatableKillQuestProgress, killsBefore + 1);
+    EXPECT_EQ(currency->killEnemiesQuest->currentKills, killsBefore + 1);
     EXPECT_EQ(spawner->CurrentEnemyCount(), 5);
     for (auto* k : kids) {
         EXPECT_FALSE(k->canSplit);

@@ -39,13 +39,13 @@ TEST_F(EnemyDeath, KillPaysOnceRaisesTheEventOnceAndReturnsToThePool) {
     auto sub = e->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++heard; });
     EXPECT_EQ(spawner->CurrentEnemyCount(), 1);
     gold->currentGold = 0;
-    const int questsBefore = currency->repeatableKillQuestProgress;
+    const int questsBefore = currency->killEnemiesQuest->currentKills;
 
     e->TakeDamage(5, "Arrow");
     e->Die();  // a second death path changes nothing
     EXPECT_EQ(heard, 1);
     EXPECT_NEAR(gold->currentGold.ToDouble(), 2, 1e-9);  // world 1: 2 x 1.618^0
-    EXPECT_EQ(currency->repeatableKillQuestProgress, questsBefore + 1);
+    EXPECT_EQ(currency->killEnemiesQuest->currentKills, questsBefore + 1);
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
     EXPECT_EQ(spawner->killsThisRun, 1);
     // The immediate death is back in its pool at once, with nobody listening.
@@ -77,10 +77,10 @@ TEST_F(EnemyDeath, GoldFactorsByKind) {
     gold->currentGold = 0;
     EnemyMovement* quiet = ReadyWalker();
     quiet->suppressRewardsAndProgress = true;
-    const int killsBefore = currency->repeatableKillQuestProgress;
+    const int killsBefore = currency->killEnemiesQuest->currentKills;
     quiet->Die();
     EXPECT_TRUE(gold->currentGold.IsZero());
-    EXPECT_EQ(currency->repeatableKillQuestProgress, killsBefore);
+    EXPECT_EQ(currency->killEnemiesQuest->currentKills, killsBefore);
     // Big enemies are marked by the run loop after spawning.
     gold->currentGold = 0;
     EnemyMovement* big = ReadyWalker();
@@ -100,7 +100,7 @@ TEST_F(EnemyDeath, BossPaysFlaskSoulsAndEssenceFromWorldFive) {
     EnemyMovement* early = Kind("boss4", boss, 4);
     early->Die();
     Frames(70);
-    EXPECT_EQ(holder->essences, 0);
+    EXPECT_EQ(holder->GetEssenceCount(), 0);
 
     flask->bankedSouls = 0;
     EnemyMovement* b = Kind("boss5", boss, 5);
@@ -108,7 +108,7 @@ TEST_F(EnemyDeath, BossPaysFlaskSoulsAndEssenceFromWorldFive) {
     b->Die();
     EXPECT_EQ(flask->bankedSouls, 46);  // 100 x (50 % - 4 %)
     Frames(70);                          // the essence arrives a second later
-    EXPECT_EQ(holder->essences, 7);
+    EXPECT_EQ(holder->GetEssenceCount(), 7);
     // The boss death sequence keeps the body 3 s plus a 1 s fade, then it is pooled.
     EXPECT_TRUE(b->gameObject()->activeSelf());
     Frames(60 * 3);
