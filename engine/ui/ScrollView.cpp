@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/ui/Scrollbar.h"
 
 namespace engine {
 namespace {
@@ -47,11 +48,33 @@ ScrollView::ScrollView(const ScrollView& o)
       decelerationRate(o.decelerationRate),
       scrollSensitivity(o.scrollSensitivity),
       content_(o.content_),
-      viewport_(o.viewport_) {}
+      viewport_(o.viewport_),
+      verticalScrollbar_(o.verticalScrollbar_) {}
 
 void ScrollView::OnCloned(const CloneMap& map) {
     content_ = map.Map(content_);
     viewport_ = map.Map(viewport_);
+    SetVerticalScrollbar(map.Map(verticalScrollbar_).get());
+}
+
+void ScrollView::SetVerticalScrollbar(Scrollbar* bar) {
+    scrollbarSub_.Reset();
+    verticalScrollbar_ = bar;
+    if (bar)
+        scrollbarSub_ = bar->onValueChanged.Subscribe([this](float v) {
+            StopMovement();
+            SetVerticalNormalizedPosition(v);
+        });
+    UpdateScrollbar();
+}
+
+void ScrollView::UpdateScrollbar() {
+    Scrollbar* bar = verticalScrollbar_.get();
+    if (!bar || !content()) return;
+    Box cb = ContentBounds(), vb = ViewBounds();
+    float cs = cb.size().y, vs = vb.size().y;
+    bar->SetSize(cs > 0 ? std::clamp(vs / cs, 0.0f, 1.0f) : 1.0f);
+    bar->SetValueWithoutNotify(normalizedPosition().y);
 }
 
 RectTransform* ScrollView::viewport() const {
@@ -234,6 +257,7 @@ void ScrollView::LateUpdate() {
     }
     prevPosition_ = c->anchoredPosition;
     hasPrev_ = true;
+    UpdateScrollbar();
 }
 
 void ScrollView::OnDisable() {

@@ -6,11 +6,15 @@
 // seconds (Elastic), stops at the edge (Clamped) or goes anywhere
 // (Unrestricted). normalizedPosition is 0..1 per axis: (0, 0) shows the
 // bottom-left of the content, (0, 1) its top. Motion runs on real time.
+// A vertical scrollbar, when set, shows the visible share and position
+// after each frame's motion, and dragging it scrolls the content.
 #include "engine/core/Event.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
+
+class Scrollbar;
 
 class ScrollView final : public Cloneable<ScrollView>,
                          public IInitializePotentialDragHandler,
@@ -47,6 +51,9 @@ public:
     void StopMovement() { velocity = {}; }
     bool isDragging() const { return dragging_; }
 
+    Scrollbar* verticalScrollbar() const { return verticalScrollbar_.get(); }
+    void SetVerticalScrollbar(Scrollbar* bar);
+
     void OnInitializePotentialDrag(PointerEventData& e) override;
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
@@ -66,9 +73,12 @@ private:
     Vector2 CalculateOffset(Vector2 delta) const;
     void SetContentAnchoredPosition(Vector2 p);
     void SetNormalizedOnAxis(float v, int axis);
+    void UpdateScrollbar();
 
     Ref<RectTransform> content_;
     Ref<RectTransform> viewport_;
+    Ref<Scrollbar> verticalScrollbar_;
+    Subscription scrollbarSub_;
     bool dragging_ = false;
     Vector2 pointerStart_{};
     Vector2 contentStart_{};

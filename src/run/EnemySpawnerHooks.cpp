@@ -9,6 +9,7 @@
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/core/GameObject.h"
 #include "eternal/EternalRunModifierService.h"
+#include "progression/UpgradeManager.h"
 #include "run/EnemySpawner.h"
 
 // --- eternal run ------------------------------------------------------------------------
@@ -129,8 +130,10 @@ void EnemySpawner::ResetCastleEternalRegenDebuff() {
 }
 void EnemySpawner::ShowBossButtonTooltip(std::string_view, float) {}
 void EnemySpawner::SetupAutoProgressTooltip() {}
-// No stat-upgrade manager yet: the level is unknown.
-int EnemySpawner::GetAttackUpgradeLevel() const { return -1; }
+// -1 while the game scene has no stat-upgrade manager: the level is unknown.
+int EnemySpawner::GetAttackUpgradeLevel() const {
+    return UpgradeManager::Instance ? UpgradeManager::Instance->GetUpgradeLevel(UpgradeType::Attack) : -1;
+}
 bool EnemySpawner::RequestBossGuidePointer() { return true; }
 void EnemySpawner::ReleaseBossGuidePointer() {}
 bool EnemySpawner::OwnsBossGuidePointer() const { return true; }

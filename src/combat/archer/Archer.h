@@ -15,7 +15,8 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "flask/LegendaryPrefix.h"
-#include "progression/UpgradeType.h"
+#include "state/UpgradeStatsTarget.h"
+#include "state/UpgradeType.h"
 
 namespace engine {
 class Animator;
@@ -33,7 +34,7 @@ class EnemyMovement;
 class LifeManager;
 class SkillTreeManager;
 
-class Archer : public engine::Behaviour<Archer> {
+class Archer : public engine::Behaviour<Archer>, public ArcherUpgradeStats {
 public:
     static inline Archer* Instance = nullptr;
     // Raised when the total crit chance changes.
@@ -159,11 +160,11 @@ public:
     int arrowsReleased = 0;    // every arrow that left the bow, split arrows too
 
     // --- pushes ---
-    void IncreaseAttackDamage(const engine::BigDouble& amount);
-    void IncreaseFireRate(float amount);
-    void IncreaseCriticalChance(float amount);
-    void IncreaseCriticalDamage(float amount);
-    void IncreaseRange(float amount);
+    void IncreaseAttackDamage(const engine::BigDouble& amount) override;
+    void IncreaseFireRate(float amount) override;
+    void IncreaseCriticalChance(float amount) override;
+    void IncreaseCriticalDamage(float amount) override;
+    void IncreaseRange(float amount) override;
     void SetDamageMultiplierFromSkillTree(float multiplier);
     void SetCriticalChanceBonusFromSkillTree(float amount);
     void SetFireRateBonusFromSkillTree(float amount);
@@ -205,14 +206,15 @@ public:
 
     // --- reads ---
     engine::BigDouble CalculateFinalDamage() const;
-    engine::BigDouble GetDisplayedAttackDamage() const;
-    float GetDisplayedAttackSpeed() const { return totalFireRate; }
-    float GetDisplayedCriticalChancePercent() const { return totalCriticalChance * 100.0f; }
-    float GetDisplayedCriticalDamageMultiplier() const { return totalCriticalDamage + 1.0f; }
-    float GetDisplayedRange() const { return GetEffectiveRange(); }
+    engine::BigDouble GetDisplayedAttackDamage() const override;
+    float GetDisplayedAttackSpeed() const override { return totalFireRate; }
+    float GetDisplayedCriticalChancePercent() const override { return totalCriticalChance * 100.0f; }
+    float GetDisplayedCriticalDamageMultiplier() const override { return totalCriticalDamage + 1.0f; }
+    float GetDisplayedRange() const override { return GetEffectiveRange(); }
     float GetEffectiveRange() const;
     float GetTotalCriticalChance() const { return totalCriticalChance; }
-    bool IsCritChanceCapped() const;
+    bool IsCritChanceCapped() const override;
+    engine::Event<>& CritChanceChangedEvent() override { return CritChanceChanged(); }
     float GetArmorPenetrationBonus() const { return armorPenetrationBonus; }
     float GetShatteredGuardArmorPenOnHitDecimal() const;
     int TotalAccuracy() const;
@@ -245,9 +247,9 @@ public:
     float rangeUpgradeDelta = 0, rangeUpgradeDeltaUntil = -1;
     void SetUpgradeStatTexts(engine::Label* attackDamageLabel, engine::Label* attackSpeedLabel,
                              engine::Label* criticalChanceLabel, engine::Label* criticalDamageLabel,
-                             engine::Label* rangeLabel);
-    void ShowUpgradeDelta(UpgradeType type, const engine::BigDouble& delta);
-    void ShowUpgradeDelta(UpgradeType type, float delta);
+                             engine::Label* rangeLabel) override;
+    void ShowUpgradeDelta(UpgradeType type, const engine::BigDouble& delta) override;
+    void ShowUpgradeDelta(UpgradeType type, float delta) override;
     // Rewrites every bound label; unbound ones are skipped.
     void UpdateStatTexts();
     void UpdateAttackSpeedText();

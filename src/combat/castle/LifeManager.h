@@ -14,7 +14,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/data/BigDouble.h"
-#include "progression/UpgradeType.h"
+#include "state/UpgradeStatsTarget.h"
+#include "state/UpgradeType.h"
 
 class EnemyMovement;
 class EnemySpawner;
@@ -28,7 +29,7 @@ class PanelGroup;
 class Toggle;
 }  // namespace engine
 
-class LifeManager : public engine::Behaviour<LifeManager> {
+class LifeManager : public engine::Behaviour<LifeManager>, public CastleUpgradeStats {
 public:
     static constexpr float DefaultInvulnerabilityDuration = 2;
     static constexpr float EternalBossRegenDebuffMaxPercent = 80;
@@ -84,10 +85,10 @@ public:
     void DeductLife(const engine::BigDouble& amount, EnemyMovement* attacker);
     void Heal(const engine::BigDouble& amount);
     void ApplyTrueSelfDamagePercent(float percent);
-    void IncreaseHealth(const engine::BigDouble& amount);
+    void IncreaseHealth(const engine::BigDouble& amount) override;
     bool IsPlayerDead() const { return !(currentHealth > engine::BigDouble::Zero); }
     engine::BigDouble UnbuffedMaxHealth() const;
-    engine::BigDouble GetDisplayedMaxHealth() const { return maxHealth; }
+    engine::BigDouble GetDisplayedMaxHealth() const override { return maxHealth; }
     void UpdateUI();
 
     // --- shield ---
@@ -153,10 +154,10 @@ public:
     static constexpr float RegenTickSeconds = 0.1f;
     // Raised with the boss regeneration debuff as a fraction.
     engine::Event<float> OnEternalBossLifeRegenDebuffChanged;
-    void UpdateHealthRegenRate(int totalUpgradeLevel);
+    void UpdateHealthRegenRate(int totalUpgradeLevel) override;
     void RecalculateRegenRates();
     void RecalculateFinalRegenRate();
-    engine::BigDouble GetDisplayedHealthRegenPerSecond() const;
+    engine::BigDouble GetDisplayedHealthRegenPerSecond() const override;
     engine::BigDouble ApplyEternalBossRegenDebuffToRegen(const engine::BigDouble& regen) const;
     void SetEternalBossLifeRegenDebuffPercent(float newPercent, bool forceNotify);
     void AddEternalBossLifeRegenDebuffPercent(float percentToAdd);
@@ -222,8 +223,8 @@ public:
     engine::BigDouble maxHealthUpgradeDelta = engine::BigDouble::Zero;
     engine::BigDouble healthRegenUpgradeDelta = engine::BigDouble::Zero;
     float maxHealthUpgradeDeltaUntil = -1, healthRegenUpgradeDeltaUntil = -1;  // unscaled seconds
-    void SetUpgradeStatTexts(engine::Label* maxHealthLabel, engine::Label* healthRegenLabel);
-    void ShowUpgradeDelta(UpgradeType type, const engine::BigDouble& delta);
+    void SetUpgradeStatTexts(engine::Label* maxHealthLabel, engine::Label* healthRegenLabel) override;
+    void ShowUpgradeDelta(UpgradeType type, const engine::BigDouble& delta) override;
     LifeStatSnapshot GetStatSnapshot(bool includeTemporaryBuffs) const;
     static std::string FormatUpgradeStatText(const engine::BigDouble& value, const engine::BigDouble& delta,
                                              float visibleUntil, std::string_view unit);

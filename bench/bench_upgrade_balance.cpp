@@ -1,0 +1,104 @@
+// Balance check of the stat upgrades against the bosses: a scripted new
+// player runs the real game scene headless for one simulated hour, buying the
+// cheapest affordable upgrade level whenever it can and pressing the run's
+// boss / continue button whenever it shows. The counters say how far it got:
+// "world" is the linear world number reached, "display_world" and "stage"
+// the world-stage the game shows, and the bought levels per stat.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "combat/castle/LifeManager.h"
+#include "economy/GoldManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Startup.h"
+#include "engine/core/Time.h"
+#include "engine/data/Files.h"
+#include "engine/data/PrefStore.h"
+#include "engine/ui/Button.h"
+#include "progression/UpgradeManager.h"
+#include "run/EnemySpawner.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::string ContentFolder() { return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data").string(); }
+
+// The cheapest next level the gold covers, if any.
+bool BuyCheapest(UpgradeManager& manager, GoldManager& gold) {
+    const Upgrade* best = nullptr;
+    engine::BigDouble bestCost = engine::BigDouble::Zero;
+    for (const Upgrade& u : manager.upgrades) {
+        if (!u.CanUpgrade()) continue;
+        if (u.type == UpgradeType::CriticalChance && manager.archer && manager.archer->IsCritChanceCapped()) continue;
+        engine::BigDouble cost = u.GetCost();
+        if (!best || cost < bestCost) best = &u, bestCost = cost;
+    }
+    if (!best || gold.currentGold < bestCost) return false;
+    return manager.UpgradeAttribute(best->type, true, 1);
+}
+
+void BM_ScriptedBuyerOneHour(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vellisk-balance-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const double seconds = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        engine::Application::ResetForTests();
+        engine::PrefStore::SetDefault(nullptr);
+        engine::DataFolder::Set(pattern);
+        engine::Application::SetHeadless(true);
+        engine::Application::SetContentPath(ContentFolder());
+        engine::Random::InitState(1234);
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        engine::SceneManager::LoadSceneImmediate("TD");
+        long purchases = 0;
+        double nextAct = 0;
+        while (engine::Time::realtimeSinceStartupAsDouble() < seconds) {
+            engine::Engine::Step(kFrame);
+            if (engine::Time::realtimeSinceStartupAsDouble() < nextAct) continue;
+            nextAct = engine::Time::realtimeSinceStartupAsDouble() + 0.25;  // a player taps a few times a second
+            UpgradeManager* manager = UpgradeManager::Instance;
+            GoldManager* gold = GoldManager::Instance;
+            if (manager && gold)
+                while (BuyCheapest(*manager, *gold)) ++purchases;
+            if (EnemySpawner* run = EnemySpawner::Instance) {
+                engine::Button* b = run->spawnBossButton.get();
+                if (b && b->gameObject()->activeInHierarchy() && b->IsInteractable()) b->Press();
+            }
+        }
+        EnemySpawner* run = EnemySpawner::Instance;
+        UpgradeManager* manager = UpgradeManager::Instance;
+        if (!run || !manager) {
+            state.SkipWithError("the game scene lost its run");
+            break;
+        }
+        int world = 0, stage = 0;
+        EnemySpawner::GetWorldAndStage(run->worldNumber, world, stage);
+        state.counters["world"] = run->worldNumber;
+        state.counters["display_world"] = world;
+        state.counters["stage"] = stage;
+        state.counters["purchases"] = static_cast<double>(purchases);
+        state.counters["kills"] = run->killsThisRun;
+        for (const Upgrade& u : manager->upgrades)
+            state.counters["lv_" + std::string(UpgradeTypeName(u.type))] = u.level;
+        if (auto* life = engine::FindObjectOfType<LifeManager>()) state.counters["deaths"] = life->deathsHandled;
+    }
+    engine::Application::ResetForTests();
+    engine::PrefStore::SetDefault(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(pattern, ec);
+}
+BENCHMARK(BM_ScriptedBuyerOneHour)->Arg(3600)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

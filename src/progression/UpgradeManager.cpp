@@ -1,0 +1,170 @@
+#include "progression/UpgradeManager.h"
+
+#include "app/save/PPAdapter.h"
+#include "economy/GoldManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Startup.h"
+#include "progression/UpgradeSaveKeys.h"
+
+using engine::BigDouble;
+
+namespace {
+engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "UpgradeManager.Reset", [] {
+    UpgradeManager::Instance = nullptr;
+    UpgradeManager::UpgradeLevelChanged().Clear();
+});
+
+Upgrade Row(UpgradeType type, double baseCost, double scaling, int maxLevel, int flattenStart, float flattenStrength,
+            int reliefEnd, float reliefStrength) {
+    Upgrade u;
+    u.type = type;
+    u.baseCost = BigDouble(baseCost);
+    u.scalingFactor = scaling;
+    u.maxLevel = maxLevel;
+    u.flattenStartLevel = flattenStart;
+    u.flattenStrength = flattenStrength;
+    u.earlyReliefEndLevel = reliefEnd;
+    u.earlyReliefStrength = reliefStrength;
+    return u;
+}
+}  // namespace
+
+engine::Event<UpgradeType, int>& UpgradeManager::UpgradeLevelChanged() {
+    static engine::Event<UpgradeType, int> event;
+    return event;
+}
+
+std::vector<Upgrade> UpgradeManager::DefaultUpgrades() {
+    std::vector<Upgrade> rows;
+    rows.reserve(7);
+    rows.push_back(Row(UpgradeType::Attack, 1, 1.042, Upgrade::NoCap, 240, 0.15f, 60, 0.12f));
+    rows.back().attackDamageIncrease = 1;
+    rows.push_back(Row(UpgradeType::AttackSpeed, 1, 1.169, 100, 60, 0.1f, 20, 0.08f));
+    rows.back().attackSpeedIncrease = 0.01f;
+    rows.push_back(Row(UpgradeType::Health, 1, 1.042, Upgrade::NoCap, 240, 0.15f, 60, 0.12f));
+    rows.back().healthIncrease = 1;
+    rows.push_back(Row(UpgradeType::HealthRegen, 1, 1.042, Upgrade::NoCap, 240, 0.15f, 60, 0.12f));
+    rows.back().healthRegenIncrease = 0.1f;
+    rows.push_back(Row(UpgradeType::CriticalChance, 100, 1.065, Upgrade::NoCap, 320, 0.08f, 30, 0.05f));
+    rows.back().criticalChanceIncrease = 0.0001f;
+    rows.push_back(Row(UpgradeType::CriticalDamage, 30, 1.042, Upgrade::NoCap, 260, 0.12f, 50, 0.08f));
+    rows.back().criticalDamageIncrease = 0.001f;
+    rows.push_back(Row(UpgradeType::ArcherRange, 500, 1.42, 300, 200, 0.08f, 35, 0.15f));
+    rows.back().archerRangeIncrease = 0.002f;
+    return rows;
+}
+
+void UpgradeManager::Awake() {
+    if (Instance && Instance != this && Instance->IsAlive()) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    InitializeUpgrades();
+    LoadUpgrades();
+    ApplyAllUpgrades();
+}
+
+void UpgradeManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+Upgrade* UpgradeManager::GetUpgradeByType(UpgradeType type) {
+    for (Upgrade& u : upgrades)
+        if (u.type == type) return &u;
+    return nullptr;
+}
+
+const Upgrade* UpgradeManager::GetUpgradeByType(UpgradeType type) const {
+    for (const Upgrade& u : upgrades)
+        if (u.type == type) return &u;
+    return nullptr;
+}
+
+int UpgradeManager::GetUpgradeLevel(UpgradeType type) const {
+    const Upgrade* u = GetUpgradeByType(type);
+    return u ? u->level : 0;
+}
+
+BigDouble UpgradeManager::GetUpgradeCost(UpgradeType type) const {
+    const Upgrade* u = GetUpgradeByType(type);
+    return u ? u->GetCost() : BigDouble::Zero;
+}
+
+BigDouble UpgradeManager::GetTotalUpgradeCost(UpgradeType type, int upgradeLevels) const {
+    const Upgrade* u = GetUpgradeByType(type);
+    return u ? u->GetTotalCost(upgradeLevels) : BigDouble::Zero;
+}
+
+bool UpgradeManager::UpgradeAttribute(UpgradeType type, bool deductCost, int upgradeLevels) {
+    Upgrade* u = GetUpgradeByType(type);
+    if (!u) return false;
+    // Levels only go up: a negative request would take levels back for nothing.
+    if (upgradeLevels < 0) return false;
+    if (static_cast<long long>(u->level) + upgradeLevels > u->maxLevel) return false;
+    BigDouble total = u->GetTotalCost(upgradeLevels);
+    if (deductCost && (!goldManager || !goldManager->SpendGold(total))) return false;
+    u->UpgradeLevel(upgradeLevels);
+    ApplyUpgrade(*u, upgradeLevels);
+    SaveUpgrades();
+    UpgradeLevelChanged().Raise(type, u->level);
+    return true;
+}
+
+void UpgradeManager::ResetForPrestige() {
+    for (Upgrade& u : upgrades) u.level = 0;
+    SaveUpgrades();
+}
+
+void UpgradeManager::SaveUpgrades() {
+    for (const Upgrade& u : upgrades) {
+        std::string_view key = UpgradeSaveKeys::LevelKey(u.type);
+        if (!key.empty()) MyGame::PPAdapter::SetInt(key, u.level);
+    }
+    MyGame::PPAdapter::Save();
+}
+
+void UpgradeManager::LoadUpgrades() {
+    // Taken as stored, without clamping to the cap.
+    for (Upgrade& u : upgrades) {
+        std::string_view key = UpgradeSaveKeys::LevelKey(u.type);
+        if (!key.empty()) u.level = MyGame::PPAdapter::GetInt(key, 0);
+    }
+}
+
+void UpgradeManager::ApplyAllUpgrades() {
+    for (const Upgrade& u : upgrades) ApplyUpgrade(u, u.level);
+}
+
+void UpgradeManager::ApplyUpgrade(const Upgrade& row, int levels) {
+    ArcherUpgradeStats* a = archer.get();
+    CastleUpgradeStats* castle = lifeManager.get();
+    switch (row.type) {
+        case UpgradeType::Attack:
+            if (a) a->IncreaseAttackDamage(BigDouble(row.attackDamageIncrease * static_cast<float>(levels)));
+            break;
+        case UpgradeType::AttackSpeed:
+            if (a) a->IncreaseFireRate(row.attackSpeedIncrease * static_cast<float>(levels));
+            break;
+        case UpgradeType::Health:
+            if (castle) castle->IncreaseHealth(BigDouble(levels) * BigDouble(row.healthIncrease));
+            break;
+        case UpgradeType::HealthRegen:
+            if (castle) castle->UpdateHealthRegenRate(row.level);
+            break;
+        case UpgradeType::CriticalChance:
+            if (!a || levels < 1) break;
+            for (int k = row.level - levels + 1; k <= row.level; ++k)
+                a->IncreaseCriticalChance(row.criticalChanceIncrease *
+                                          DiminishingReturns::CritIncrementFactor(k, CritHalfPointLevels));
+            break;
+        case UpgradeType::CriticalDamage:
+            if (a) a->IncreaseCriticalDamage(row.criticalDamageIncrease * static_cast<float>(levels));
+            break;
+        case UpgradeType::ArcherRange:
+            if (a) a->IncreaseRange(row.archerRangeIncrease * static_cast<float>(levels));
+            break;
+        case UpgradeType::GoldReward:
+            break;
+    }
+}

@@ -1,0 +1,339 @@
+// The gold stat upgrades in the game scene: the manager, the panel already
+// laid out as the scrolling list (so every load of the scene has it), its
+// open/close tab, and the purchase-amount control other shops read.
+#include <string>
+#include <vector>
+
+#include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "economy/GoldManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/render/SpriteRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+#include "engine/ui/UiFactory.h"
+#include "progression/PurchaseAmountController.h"
+#include "progression/UpgradeArrowAnimation.h"
+#include "progression/UpgradeButton.h"
+#include "progression/UpgradeManager.h"
+#include "progression/UpgradeMultiplierSelector.h"
+#include "progression/UpgradePanelController.h"
+#include "progression/UpgradePanelList.h"
+#include "progression/UpgradePanelRuntimeInstaller.h"
+#include "progression/UpgradeRowView.h"
+#include "state/UpgradeStatsTarget.h"
+
+namespace {
+
+using engine::Color;
+using engine::ShapePart;
+using engine::ShapeSpec;
+using engine::Vector2;
+
+Color ColorOf(const nlohmann::json& j, Color fallback) {
+    if (!j.is_array() || j.size() < 3) return fallback;
+    try {
+        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+ShapePart Poly(Color c, std::vector<Vector2> points) {
+    ShapePart p;
+    p.kind = ShapePart::Kind::Polygon;
+    p.fill = c;
+    p.points = std::move(points);
+    return p;
+}
+ShapePart Ellipse(Color c, engine::Rect area) {
+    ShapePart p;
+    p.kind = ShapePart::Kind::Ellipse;
+    p.fill = c;
+    p.area = area;
+    return p;
+}
+ShapePart Box(Color c, engine::Rect area, float corner = 0) {
+    ShapePart p;
+    p.kind = ShapePart::Kind::Box;
+    p.fill = c;
+    p.area = area;
+    p.corner = corner;
+    return p;
+}
+
+// A placeholder icon per stat, in the row's colour.
+ShapeSpec IconShape(UpgradeType type, Color c) {
+    ShapeSpec s;
+    s.width = s.height = 64;
+    Color dark = Color{c.r * 0.45f, c.g * 0.45f, c.b * 0.45f, 1};
+    switch (type) {
+        case UpgradeType::Attack:  // an arrowhead
+            s.Add(Poly(c, {{0.5f, 0.95f}, {0.8f, 0.45f}, {0.5f, 0.6f}, {0.2f, 0.45f}}));
+            s.Add(Box(dark, {0.44f, 0.05f, 0.12f, 0.55f}));
+            break;
+        case UpgradeType::AttackSpeed:  // two chevrons
+            s.Add(Poly(c, {{0.15f, 0.2f}, {0.5f, 0.5f}, {0.15f, 0.8f}, {0.3f, 0.5f}}));
+            s.Add(Poly(c, {{0.5f, 0.2f}, {0.85f, 0.5f}, {0.5f, 0.8f}, {0.65f, 0.5f}}));
+            break;
+        case UpgradeType::Health:  // a heart
+            s.Add(Ellipse(c, {0.1f, 0.42f, 0.44f, 0.44f}));
+            s.Add(Ellipse(c, {0.46f, 0.42f, 0.44f, 0.44f}));
+            s.Add(Poly(c, {{0.12f, 0.6f}, {0.5f, 0.08f}, {0.88f, 0.6f}}));
+            break;
+        case UpgradeType::HealthRegen:  // a cross
+            s.Add(Box(c, {0.38f, 0.1f, 0.24f, 0.8f}, 0.3f));
+            s.Add(Box(c, {0.1f, 0.38f, 0.8f, 0.24f}, 0.3f));
+            break;
+        case UpgradeType::CriticalChance: {  // a target
+            ShapePart ring;
+            ring.kind = ShapePart::Kind::Ring;
+            ring.fill = c;
+            ring.thickness = 0.25f;
+            s.Add(ring);
+            s.Add(Ellipse(c, {0.38f, 0.38f, 0.24f, 0.24f}));
+            break;
+        }
+        case UpgradeType::CriticalDamage:  // a burst
+            s.Add(Poly(c, {{0.5f, 0.97f}, {0.62f, 0.62f}, {0.97f, 0.5f}, {0.62f, 0.38f}, {0.5f, 0.03f},
+                           {0.38f, 0.38f}, {0.03f, 0.5f}, {0.38f, 0.62f}}));
+            break;
+        case UpgradeType::ArcherRange: {  // a wide ring with an eye
+            ShapePart ring;
+            ring.kind = ShapePart::Kind::Ring;
+            ring.fill = c;
+            ring.thickness = 0.14f;
+            s.Add(ring);
+            s.Add(Ellipse(dark, {0.3f, 0.3f, 0.4f, 0.4f}));
+            s.Add(Ellipse(c, {0.42f, 0.42f, 0.16f, 0.16f}));
+            break;
+        }
+        case UpgradeType::GoldReward:
+            s.Add(Ellipse(c, {0, 0, 1, 1}));
+            break;
+    }
+    return s;
+}
+
+void RegisterCoin(const std::string& name) {
+    if (name.empty() || engine::SpriteRegistry::Has(name)) return;
+    ShapeSpec coin = ShapeSpec::Circle(Color::FromBytes(250, 200, 40), 48);
+    coin.Add(Ellipse(Color::FromBytes(214, 150, 20), {0.25f, 0.25f, 0.5f, 0.5f}));
+    engine::SpriteRegistry::RegisterGenerated(name, coin.Outlined(Color::FromBytes(120, 80, 10), 2));
+}
+
+bool TypeFromName(const std::string& name, UpgradeType& out) {
+    for (int i = 0; i <= static_cast<int>(UpgradeType::GoldReward); ++i)
+        if (UpgradeTypeName(static_cast<UpgradeType>(i)) == name) {
+            out = static_cast<UpgradeType>(i);
+            return true;
+        }
+    return false;
+}
+
+// The designer rows: the installer's seven in its order unless the data lists its own.
+std::vector<UpgradePanelList::UpgradeRowDefinition> RowsFrom(const MyGame::DataFile& data) {
+    std::vector<UpgradePanelList::UpgradeRowDefinition> rows;
+    for (const auto& spec : UpgradePanelRuntimeInstaller::Rows)
+        rows.push_back({spec.Type, std::string(spec.Title), ""});
+    std::vector<nlohmann::json> listed = data.Array("rows");
+    if (listed.empty()) return rows;
+    std::vector<UpgradePanelList::UpgradeRowDefinition> fromData;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const auto& j = listed[i];
+        UpgradeType type;
+        std::string typeName =
+            j.is_object() && j.contains("type") && j["type"].is_string() ? j["type"].get<std::string>() : "";
+        if (!TypeFromName(typeName, type) || type == UpgradeType::GoldReward) {
+            data.Warn("rows[" + std::to_string(i) + "].type", "not a stat upgrade: '" + typeName + "'");
+            continue;
+        }
+        UpgradePanelList::UpgradeRowDefinition def{type, rows[static_cast<size_t>(type)].title, ""};
+        if (j.contains("title") && j["title"].is_string()) def.title = j["title"].get<std::string>();
+        if (j.contains("icon") && j["icon"].is_string()) {
+            def.icon = j["icon"].get<std::string>();
+            if (!def.icon.empty() && !engine::SpriteRegistry::Has(def.icon))
+                engine::SpriteRegistry::RegisterGenerated(def.icon,
+                                                          IconShape(type, ColorOf(j.value("color", nlohmann::json()),
+                                                                                  Color::White())));
+        }
+        fromData.push_back(std::move(def));
+    }
+    return fromData.empty() ? rows : fromData;
+}
+
+engine::RectTransform* UiNode(const std::string& name, engine::Transform* parent) {
+    auto* go = engine::GameObject::Create(name, parent);
+    go->SetLayer(engine::LayerMask::NameToLayer("UI"));
+    return go->AddComponent<engine::RectTransform>();
+}
+
+engine::Label* SmallLabel(const std::string& name, engine::Transform* parent, const std::string& text, float size) {
+    auto* r = UiNode(name, parent);
+    r->StretchToParent();
+    auto* label = r->gameObject()->AddComponent<engine::Label>();
+    label->SetText(text);
+    label->fontSize = size;
+    label->bold = true;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->wordWrap = false;
+    label->raycastTarget = false;
+    label->color = {0.12f, 0.1f, 0.06f, 1};
+    return label;
+}
+
+// "MultiplierPanel": a title with a bobbing arrow, and the x1 / x10 / x50 toggles.
+UpgradeMultiplierSelector* BuildMultiplierPanel(engine::Transform* panel) {
+    auto* root = UiNode(UpgradePanelRuntimeInstaller::MultiplierPanelName, panel);
+    root->sizeDelta = {134, 15};
+    auto* selector = root->gameObject()->AddComponent<UpgradeMultiplierSelector>();
+
+    auto* title = UiNode("Title", &root->gameObject()->transform());
+    title->anchorMin = {0, 0};
+    title->anchorMax = {0.45f, 1};
+    title->sizeDelta = {0, 0};
+    title->anchoredPosition = {4, 0};
+    auto* titleLabel = title->gameObject()->AddComponent<engine::Label>();
+    titleLabel->SetText("UPGRADES");
+    titleLabel->fontSize = 6;
+    titleLabel->bold = true;
+    titleLabel->wordWrap = false;
+    titleLabel->alignment = engine::TextAnchor::MiddleLeft;
+    titleLabel->raycastTarget = false;
+    titleLabel->color = {1, 0.86f, 0.35f, 1};
+
+    engine::SpriteRegistry::RegisterGenerated("upgrade_arrow",
+                                              ShapeSpec::Polygon(Color::White(), {{0.5f, 0.95f}, {0.9f, 0.45f},
+                                                                                  {0.62f, 0.45f}, {0.62f, 0.05f},
+                                                                                  {0.38f, 0.05f}, {0.38f, 0.45f},
+                                                                                  {0.1f, 0.45f}}));
+    auto* arrow = UiNode("UpgradeArrow", &root->gameObject()->transform());
+    arrow->anchorMin = arrow->anchorMax = {0, 0.5f};
+    arrow->anchoredPosition = {44, -1.5f};
+    arrow->sizeDelta = {5, 7};
+    auto* arrowImage = arrow->gameObject()->AddComponent<engine::Image>();
+    arrowImage->spriteName = "upgrade_arrow";
+    arrowImage->color = {0.45f, 0.95f, 0.5f, 1};
+    arrowImage->raycastTarget = false;
+    auto* bob = arrow->gameObject()->AddComponent<UpgradeArrowAnimation>();
+    bob->moveOffset = 2;
+
+    auto* row = UiNode("Choices", &root->gameObject()->transform());
+    row->anchorMin = {0.5f, 0};
+    row->anchorMax = {1, 1};
+    row->sizeDelta = {0, 0};
+    auto* layout = row->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
+    layout->spacing = 2;
+    layout->padding = {0, 0, 1.5f, 1.5f};
+    auto* group = row->gameObject()->AddComponent<engine::ToggleGroup>();
+
+    const char* names[] = {"x1", "x10", "x50"};
+    engine::Toggle* toggles[3] = {};
+    engine::Image* backgrounds[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        auto* node = UiNode(std::string(names[i]) + "Toggle", &row->gameObject()->transform());
+        auto* bg = node->gameObject()->AddComponent<engine::Image>();
+        bg->spriteName = "rounded_box";
+        bg->raycastTarget = true;
+        auto* toggle = node->gameObject()->AddComponent<engine::Toggle>();
+        toggle->SetTargetGraphic(bg);
+        toggle->SetGroup(group);
+        toggle->SetIsOnWithoutNotify(i == 0);
+        SmallLabel("Label", &node->gameObject()->transform(), names[i], 5);
+        toggles[i] = toggle;
+        backgrounds[i] = bg;
+    }
+    selector->x1Toggle = toggles[0];
+    selector->x10Toggle = toggles[1];
+    selector->x50Toggle = toggles[2];
+    selector->x1Background = backgrounds[0];
+    selector->x10Background = backgrounds[1];
+    selector->x50Background = backgrounds[2];
+    return selector;
+}
+
+// After the gold, the archer and the castle: waking pushes the saved levels into them.
+MyGame::ScenePart upgradeManager("TD", 50, "UpgradeManager", [](engine::Scene&) {
+    auto* go = engine::GameObject::Create("UpgradeManager");
+    go->SetActive(false);
+    auto* manager = go->AddComponent<UpgradeManager>();
+    manager->goldManager = engine::FindObjectOfType<GoldManager>(true);
+    manager->archer = engine::FindObjectOfType<ArcherUpgradeStats>(true);
+    manager->lifeManager = engine::FindObjectOfType<CastleUpgradeStats>(true);
+    go->SetActive(true);
+});
+
+MyGame::ScenePart upgradePanel("TD", 70, "UpgradePanel", [](engine::Scene&) {
+    engine::GameObject* canvas = engine::GameObject::FindWithTag("MainCanvas");
+    if (!canvas) return;
+    MyGame::DataFile data("upgrades.json");
+    std::string coin = data.Get<std::string>("coinSprite", "upgrade_coin");
+    RegisterCoin(coin);
+    std::vector<UpgradePanelList::UpgradeRowDefinition> rows = RowsFrom(data);
+
+    auto* background = engine::UiFactory::CreateImage(UpgradePanelRuntimeInstaller::PanelName, &canvas->transform(),
+                                                      ColorOf(data.Root().value("panel", nlohmann::json::object())
+                                                                  .value("background", nlohmann::json()),
+                                                              {0.05f, 0.06f, 0.08f, 0.86f}));
+    background->spriteName = "rounded_box";
+    background->raycastTarget = true;  // taps on the panel do not reach the field
+    engine::GameObject* panel = background->gameObject();
+    auto* rect = engine::RectTransform::Of(panel);
+    rect->anchorMin = rect->anchorMax = {0.5f, 0};
+    rect->pivot = {0.5f, 0};
+    rect->sizeDelta = {144, 117};
+    float scale = data.Get("panel.scale", 6.6f);
+    panel->transform().SetLocalScale({scale, scale, 1});
+
+    BuildMultiplierPanel(&panel->transform());
+    UpgradePanelRuntimeInstaller::LayOutPanel(panel);
+    auto parts = UpgradePanelRuntimeInstaller::CreateScrollView(panel);
+
+    // The row template waits outside the panel, inactive, for the list to copy.
+    auto* holder = engine::GameObject::Create("UpgradeRowTemplate");
+    holder->SetActive(false);
+    UpgradeRowView* templateRow = UpgradePanelRuntimeInstaller::CreateRow(&holder->transform(), coin);
+    if (UpgradeButton* b = templateRow->Button()) {
+        b->initialDelay = data.Get("button.initialDelay", b->initialDelay);
+        b->startInterval = data.Get("button.startInterval", b->startInterval);
+        b->endInterval = data.Get("button.endInterval", b->endInterval);
+        b->fadeInTime = data.Get("button.fadeInTime", b->fadeInTime);
+    }
+
+    auto* list = panel->AddComponent<UpgradePanelList>();
+    list->rowPrefab = templateRow->gameObject();
+    list->content = parts.content;
+    list->scrollRect = parts.scrollView;
+    list->rows = std::move(rows);
+    list->moveMaxedRowsToBottom = data.Get("list.moveMaxedRowsToBottom", list->moveMaxedRowsToBottom);
+    list->maxedSortInterval = data.Get("list.maxedSortInterval", list->maxedSortInterval);
+
+    // The tab under the panel opens and closes it.
+    float bottom = data.Get("panel.bottomOffset", 20.0f);
+    auto* tab = engine::UiFactory::CreateButton("UpgradePanelTab", &canvas->transform(), "UPGRADES");
+    auto* tabRect = engine::RectTransform::Of(tab->gameObject());
+    tabRect->anchorMin = tabRect->anchorMax = {0.5f, 0};
+    tabRect->pivot = {0.5f, 0};
+    tabRect->sizeDelta = {320, 64};
+    tabRect->anchoredPosition = {0, bottom};
+    rect->anchoredPosition = {0, bottom + 64 + 8};
+    auto* controller = tab->gameObject()->AddComponent<UpgradePanelController>();
+    controller->panel = panel;
+    controller->SetOpen(data.Get("panel.startOpen", false));
+});
+
+// One per scene; its button lives with the shop that uses it.
+MyGame::ScenePart purchaseAmount("TD", 71, "PurchaseAmount", [](engine::Scene&) {
+    auto* go = engine::GameObject::Create("PurchaseAmountController");
+    go->SetActive(false);
+    go->AddComponent<PurchaseAmountController>();
+    go->SetActive(true);
+});
+
+}  // namespace
