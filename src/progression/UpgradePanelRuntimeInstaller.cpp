@@ -362,7 +362,8 @@ UpgradeRowView* UpgradePanelRuntimeInstaller::CreateRow(engine::Transform* paren
     LeftAnchored(engine::RectTransform::Of(title->gameObject()), {24, 3.3f}, {54, 7}, {0, 0.5f});
     engine::Label* value = Text("ValueText", t, "", 4.2f, true);
     LeftAnchored(engine::RectTransform::Of(value->gameObject()), {24, -4.1f}, {54, 6}, {0, 0.5f});
-    engine::Label* level = Text("LevelText", t, "Level: 0\nMax: 10000", 3.85f, true);
+    // A little smaller than the title font: our font runs wider, and "Level: 1234" must clear the button.
+    engine::Label* level = Text("LevelText", t, "Level: 0\nMax: 10000", 3.5f, true);
     level->lineSpacing = 0.9f;
     auto* levelRect = engine::RectTransform::Of(level->gameObject());
     levelRect->anchorMin = levelRect->anchorMax = {0.52f, 0.5f};
@@ -378,7 +379,7 @@ UpgradeRowView* UpgradePanelRuntimeInstaller::CreateRow(engine::Transform* paren
     buttonRect->anchorMin = buttonRect->anchorMax = {1, 0.5f};
     buttonRect->pivot = {1, 0.5f};
     buttonRect->anchoredPosition = {-4.2f, 0};
-    buttonRect->sizeDelta = {34, 12};
+    buttonRect->sizeDelta = {30, 12};
     auto* outline = buttonObject->AddComponent<engine::Outline>();
     outline->effectColor = {1, 0.79f, 0.26f, 0.55f};
     outline->effectDistance = {0.35f, -0.35f};

@@ -281,7 +281,6 @@ MyGame::ScenePart upgradePanel("TD", 70, "UpgradePanel", [](engine::Scene&) {
                                                       ColorOf(data.Root().value("panel", nlohmann::json::object())
                                                                   .value("background", nlohmann::json()),
                                                               {0.05f, 0.06f, 0.08f, 0.86f}));
-    background->spriteName = "rounded_box";
     background->raycastTarget = true;  // taps on the panel do not reach the field
     engine::GameObject* panel = background->gameObject();
     auto* rect = engine::RectTransform::Of(panel);
