@@ -9,6 +9,7 @@
 #include "economy/CurrencyManager.h"
 #include "economy/DragonEssenceHUD.h"
 #include "economy/DragonEssenceManager.h"
+#include "economy/EssenceDropAggregator.h"
 #include "economy/EssenceText.h"
 #include "economy/GoldCoinScript.h"
 #include "economy/GoldGainText.h"
@@ -73,7 +74,7 @@ void RegisterSprites() {
     engine::SpriteRegistry::RegisterGenerated(
         "goldcoin_0", ShapeSpec::Circle(Color::FromBytes(250, 200, 40), 64).Outlined(Color::FromBytes(150, 100, 20), 4));
     engine::SpriteRegistry::RegisterGenerated(
-        "essence_token", ShapeSpec::SoftCircle(Color::FromBytes(120, 255, 190), 48));
+        "essence_token", ShapeSpec::Circle(Color::FromBytes(120, 255, 190), 48).Outlined(Color::FromBytes(30, 110, 80), 3));
 }
 
 PooledId* Pooled(GameObject* t, const char* tag, int prewarm) {
@@ -148,7 +149,11 @@ GameObject* QuestLineTemplate() {
     auto* claim = engine::UiFactory::CreateButton("ClaimButton", &t->transform(), "Claim");
     Place(claim->gameObject(), {320, 0}, {180, 100});
     if (auto* image = claim->gameObject()->GetComponent<engine::Image>()) image->color = kButton;
-    if (auto* label = claim->gameObject()->GetComponentInChildren<engine::Label>()) label->fontSize = 40;
+    if (auto* label = claim->gameObject()->GetComponentInChildren<engine::Label>()) {
+        label->fontSize = 40;
+        label->bold = true;
+        label->color = Color::White();
+    }
     line->claimButton = claim;
     auto* row = GameObject::Create("StackRow", &t->transform());
     Place(row, {-250, -58}, {300, 26});
@@ -164,7 +169,7 @@ GameObject* QuestLineTemplate() {
 
 engine::ScrollView* QuestList(engine::Transform* parent, const char* name, GameObject*& content) {
     auto* scroll = engine::UiFactory::CreateScrollView(name, parent);
-    Place(scroll->gameObject(), {0, -70}, {880, 1060});
+    Place(scroll->gameObject(), {0, -100}, {880, 940});
     scroll->horizontal = false;
     content = scroll->content()->gameObject();
     auto* list = content->AddComponent<engine::VerticalLayoutGroup>();
@@ -178,7 +183,7 @@ engine::ScrollView* QuestList(engine::Transform* parent, const char* name, GameO
 // A tab: its background takes the tab tint, its mark is an underline while chosen.
 engine::Toggle* Tab(engine::Transform* parent, const char* name, const char* text, float x, engine::Image*& back) {
     auto* toggle = engine::UiFactory::CreateToggle(name, parent);
-    Place(toggle->gameObject(), {x, 510}, {400, 90});
+    Place(toggle->gameObject(), {x, 420}, {400, 90});
     back = dynamic_cast<engine::Image*>(toggle->targetGraphic());
     if (auto* mark = toggle->graphic()) {
         mark->color = kButton;
@@ -193,20 +198,20 @@ void BuildQuestPanel(engine::Transform* root, const MyGame::DataFile& data) {
     Place(holder, {}, {0, 0});
 
     auto* buttonImage = engine::UiFactory::CreateImage("QuestButton", root, kButton);
-    Place(buttonImage->gameObject(), {data.Get("questButton.x", 440.0f), data.Get("questButton.y", 380.0f)}, {170, 90});
+    Place(buttonImage->gameObject(), {data.Get("questButton.x", 430.0f), data.Get("questButton.y", 600.0f)}, {190, 90});
     auto* button = buttonImage->gameObject()->AddComponent<engine::Button>();
     button->SetTargetGraphic(buttonImage);
-    MakeLabel(&buttonImage->transform(), "Label", "Quests", 40, {}, {160, 80})->bold = true;
+    MakeLabel(&buttonImage->transform(), "Label", "Quests", 36, {}, {180, 80})->bold = true;
     auto* ping = engine::UiFactory::CreateImage("Ping", &buttonImage->transform(), Color{1, 0.25f, 0.2f, 1});
-    Place(ping->gameObject(), {72, 36}, {26, 26});
+    Place(ping->gameObject(), {84, 34}, {24, 24});
     ping->raycastTarget = false;
 
     auto* panelImage = engine::UiFactory::CreateImage("QuestsPanel", root, kPanel);
-    auto* panel = Place(panelImage->gameObject(), {0, -60}, {940, 1300});
+    auto* panel = Place(panelImage->gameObject(), {0, -100}, {940, 1160});
     auto* group = panelImage->gameObject()->AddComponent<engine::PanelGroup>();
-    MakeLabel(&panelImage->transform(), "Title", "Quests", 60, {0, 610}, {600, 80})->bold = true;
+    MakeLabel(&panelImage->transform(), "Title", "Quests", 60, {0, 520}, {600, 80})->bold = true;
     auto* close = engine::UiFactory::CreateButton("CloseButton", &panelImage->transform(), "X");
-    Place(close->gameObject(), {410, 610}, {80, 80});
+    Place(close->gameObject(), {410, 520}, {80, 80});
 
     engine::Image* repeatableBack = nullptr;
     engine::Image* dailyBack = nullptr;
@@ -246,45 +251,49 @@ void BuildQuestPanel(engine::Transform* root, const MyGame::DataFile& data) {
     }
 }
 
-// Balances down the right edge, under the top strip.
+// Balances in a column at the top right, beside the world title: an icon, then the number.
 void BuildCurrencyLabels(engine::Transform* root, const MyGame::DataFile& data) {
-    const float x = data.Get("currencyLabels.x", 400.0f);
-    const float y = data.Get("currencyLabels.y", 720.0f);
-    const Vector2 box{260, 60};
+    const float x = data.Get("currencyLabels.x", 360.0f);  // the icons' centre
+    const float y = data.Get("currencyLabels.y", 880.0f);  // the first row
+    const float step = data.Get("currencyLabels.rowStep", 64.0f);
+    const Vector2 box{150, 60};
+    const float labelX = x + 34 + box.x * 0.5f;
+    auto row = [&](const char* iconName, const char* sprite, int index, Color tint) {
+        auto* image = engine::UiFactory::CreateImage(iconName, root, tint);
+        image->spriteName = sprite;
+        image->raycastTarget = false;
+        Place(image->gameObject(), {x, y - step * index}, {48, 48});
+    };
     if (CurrencyManager* book = CurrencyManager::Instance) {
-        auto* label = MakeLabel(root, "SoulShardsText", "", 44, {x, y}, box, engine::TextAnchor::MiddleRight);
+        row("SoulShardIcon", "SoulShardCurrency", 0, Color::White());
+        auto* label = MakeLabel(root, "SoulShardsText", "", 44, {labelX, y}, box, engine::TextAnchor::MiddleLeft);
         label->color = kShardColor;
         book->soulShardsText = label;
         book->UpdateSoulShardsText(book->soulShards);
     }
     if (EssenceText* essence = EssenceText::Instance) {
+        row("EssenceIcon", "essence_token", 1, Color::White());
         auto* go = essence->gameObject();
         go->transform().SetParent(root, false);
-        Place(go, {x, y - 62}, box);
+        Place(go, {labelX, y - step}, box);
         auto* label = go->AddComponent<engine::Label>();
         label->fontSize = 44;
-        label->alignment = engine::TextAnchor::MiddleRight;
+        label->alignment = engine::TextAnchor::MiddleLeft;
         label->raycastTarget = false;
         label->color = kEssenceColor;
         essence->textMesh = label;
-        auto* ping = engine::UiFactory::CreateImage("EssencePing", &go->transform(), Color{1, 0.25f, 0.2f, 1});
-        Place(ping->gameObject(), {box.x * 0.5f + 16, 18}, {22, 22});
+        auto* ping = engine::UiFactory::CreateImage("EssencePing", root, Color{1, 0.25f, 0.2f, 1});
+        Place(ping->gameObject(), {x + 22, y - step + 20}, {18, 18});
+        ping->raycastTarget = false;
         essence->pingSignal = ping->gameObject();
         essence->UpdateText();
     }
-    auto* dragon = MakeLabel(root, "DragonEssenceText", "", 44, {x, y - 124}, box, engine::TextAnchor::MiddleRight);
+    row("DragonEssenceIcon", "essence_token", 2, kDragonColor);
+    auto* dragon = MakeLabel(root, "DragonEssenceText", "", 44, {labelX, y - 2 * step}, box, engine::TextAnchor::MiddleLeft);
     dragon->color = kDragonColor;
+    dragon->gameObject()->SetActive(false);  // bound before it shows the balance
     dragon->gameObject()->AddComponent<DragonEssenceHUD>()->amountText = dragon;
-    // The labels read as currencies: an icon before each number.
-    auto icon = [&](const char* name, const char* sprite, float iy, Color tint) {
-        auto* image = engine::UiFactory::CreateImage(name, root, tint);
-        image->spriteName = sprite;
-        image->raycastTarget = false;
-        Place(image->gameObject(), {x - box.x * 0.5f - 26, iy}, {44, 44});
-    };
-    icon("SoulShardIcon", "SoulShardCurrency", y, Color::White());
-    icon("EssenceIcon", "essence_token", y - 62, Color::White());
-    icon("DragonEssenceIcon", "essence_token", y - 124, kDragonColor);
+    dragon->gameObject()->SetActive(true);
 }
 
 MyGame::ScenePart economy("TD", 20, "Economy", [](engine::Scene&) {
@@ -306,6 +315,8 @@ MyGame::ScenePart economy("TD", 20, "Economy", [](engine::Scene&) {
     dragon->AddComponent<DragonEssenceManager>()->startEssences = data.Get("dragonEssence.startEssences", 0);
     dragon->SetActive(true);
     GameObject::Create("LootBoxManager")->AddComponent<LootBoxManager>();
+    if (auto* drop = EssenceDropAggregator::Template()->GetComponent<EssenceDropAggregator>())
+        drop->addDelay = data.Get("essenceDrop.addDelay", drop->addDelay);
 
     if (PoolManager* pools = PoolManager::Instance) {
         pools->EnsurePool(GoldGainText::PoolTag, GoldGainTextTemplate(), 6, true);

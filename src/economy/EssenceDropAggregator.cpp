@@ -7,11 +7,13 @@
 #include "app/audio/DualVolumeControl.h"
 #include "app/pools/PoolManager.h"
 #include "app/pools/PoolUtils.h"
+#include "app/pools/PooledId.h"
 #include "economy/EssenceText.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -30,6 +32,43 @@ void ReturnToPool(const engine::Ref<engine::GameObject>& object) {
 }
 
 }  // namespace
+
+engine::GameObject* EssenceDropAggregator::Template() {
+    static engine::Ref<engine::GameObject> drop;
+    if (drop) return drop.get();
+    auto pooled = [](engine::GameObject* t, const char* tag, int prewarm) {
+        auto* id = t->AddComponent<PooledId>();
+        id->tag = tag;
+        id->prewarm = prewarm;
+        id->expandable = true;
+    };
+    auto* token = engine::GameObject::CreateTemplate("EssenceToken");
+    pooled(token, "EssenceToken", MaxTokens);
+    token->AddComponent<engine::RectTransform>()->sizeDelta = {34, 34};
+    token->AddComponent<engine::PanelGroup>()->blocksRaycasts = false;
+    auto* look = token->AddComponent<engine::Image>();
+    look->spriteName = "essence_token";
+    look->raycastTarget = false;
+
+    auto* text = engine::GameObject::CreateTemplate("EssenceText");
+    pooled(text, "EssenceFloatingText", 1);
+    text->AddComponent<engine::RectTransform>()->sizeDelta = {240, 70};
+    auto* label = text->AddComponent<engine::Label>();
+    label->fontSize = 52;
+    label->bold = true;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->wordWrap = false;
+    label->raycastTarget = false;
+    label->color = engine::Color{0.55f, 0.95f, 0.75f, 1};
+
+    auto* t = engine::GameObject::CreateTemplate("EssenceDrop");
+    pooled(t, "EssenceDrop", 1);
+    auto* aggregator = t->AddComponent<EssenceDropAggregator>();
+    aggregator->essenceVisualPrefab = token;
+    aggregator->floatingTextPrefab = text;
+    drop = t;
+    return t;
+}
 
 void EssenceDropAggregator::Awake() {
     if (!mainCanvas) mainCanvas = engine::GameObject::FindWithTag("MainCanvas");

@@ -22,6 +22,10 @@ public:
     engine::Ref<EssenceText> essenceText;
     engine::Ref<engine::GameObject> mainCanvas;
 
+    // The game's drop template (pool "EssenceDrop") with its token and text templates,
+    // made once per world.
+    static engine::GameObject* Template();
+
     // Fires the drop once per activation.
     void Activate();
     bool activated() const { return activated_; }

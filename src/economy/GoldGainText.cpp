@@ -50,3 +50,9 @@ void GoldGainText::PartDone() {
     if (PoolManager* pools = PoolManager::Instance) pools->ReturnToPool(gameObject());
     else PoolUtils::DespawnOrDestroy(gameObject());
 }
+
+void GoldGainText::OnCloned(const engine::CloneMap& map) {
+    txt = map.Map(txt);
+    cg = map.Map(cg);
+    rt = map.Map(rt);
+}

@@ -30,6 +30,7 @@ public:
     // One rise and fade; a text still moving starts over.
     void Init(const std::string& formattedGold, std::optional<engine::Color> color = std::nullopt,
               bool prefixPlus = true);
+    void OnCloned(const engine::CloneMap& map) override;
 
     void Awake() override;
 

@@ -9,6 +9,7 @@
 #include "combat/enemy/LaserBeam.h"
 #include "combat/enemy/StatusIndicatorManager.h"
 #include "combat/feedback/SelfDestruct.h"
+#include "economy/EssenceDropAggregator.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -238,6 +239,7 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
     e->explosionDamagePercent = Field(data, "explosionDamagePercent", e->explosionDamagePercent);
     e->bodenRissPrefab = GroundCrackTemplate();
     e->floatingTextPrefab = FloatingTextTemplate();
+    e->essenceDropAggregatorPrefab = EssenceDropAggregator::Template();
     e->initiallyFacingRight = false;  // they come from the right
 
     auto* animator = t->AddComponent<engine::Animator>();

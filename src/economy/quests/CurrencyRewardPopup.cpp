@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 
@@ -23,4 +24,9 @@ void CurrencyRewardPopup::Configure(QuestRewardType type, int amount) {
 
 void CurrencyRewardPopup::OnDespawnedToPool() {
     if (amountLabel) amountLabel->SetText({});
+}
+
+void CurrencyRewardPopup::OnCloned(const engine::CloneMap& map) {
+    amountLabel = map.Map(amountLabel);
+    icon = map.Map(icon);
 }

@@ -24,6 +24,7 @@ public:
 
     void Configure(QuestRewardType type, int amount);
     static std::string BuildAmountText(int amount, QuestRewardType type);
+    void OnCloned(const engine::CloneMap& map) override;
 
     void OnSpawnedFromPool() override {}
     void OnDespawnedToPool() override;

@@ -166,3 +166,12 @@ void QuestLineUI::AnimateRewardText(int totalReward, QuestRewardType type) {
         engine::Tweens::AnchorPosY(*rect, rect->anchoredPosition.y + kPopupRise, kPopupSeconds)
             .SetEase(engine::Ease::OutQuad);
 }
+
+void QuestLineUI::OnCloned(const engine::CloneMap& map) {
+    questText = map.Map(questText);
+    claimButton = map.Map(claimButton);
+    rewardAmountText = map.Map(rewardAmountText);
+    background = map.Map(background);
+    stackBlockManager = map.Map(stackBlockManager);
+    quest_ = nullptr;
+}

@@ -40,6 +40,7 @@ public:
     static std::string BuildRewardLabel(const Quest* quest);
     void AnimateRewardText(int totalReward, QuestRewardType type);
     static std::string FormatRewardPopupText(int amount, QuestRewardType type);
+    void OnCloned(const engine::CloneMap& map) override;
 
 private:
     void Claim();

@@ -27,3 +27,8 @@ void QuestStackBlockManager::UpdateStackBlocks(int completedStacks) {
     for (size_t i = 0; i < stackBlocks.size(); ++i)
         if (stackBlocks[i]) stackBlocks[i]->color = static_cast<int>(i) < completedStacks ? fullColor : emptyColor;
 }
+
+void QuestStackBlockManager::OnCloned(const engine::CloneMap& map) {
+    stackBlockContainer = map.Map(stackBlockContainer);
+    stackBlocks.clear();
+}

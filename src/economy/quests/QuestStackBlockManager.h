@@ -25,4 +25,5 @@ public:
 
     void InitializeStackBlocks(int totalBlocks);
     void UpdateStackBlocks(int completedStacks);
+    void OnCloned(const engine::CloneMap& map) override;
 };

@@ -21,3 +21,8 @@ void XPBlockManager::UpdateXpBlocks(int completedDraws) {
     for (size_t i = 0; i < xpBlocks.size(); ++i)
         if (xpBlocks[i]) xpBlocks[i]->color = static_cast<int>(i) < completedDraws ? full : empty;
 }
+
+void XPBlockManager::OnCloned(const engine::CloneMap& map) {
+    xpBlockContainer = map.Map(xpBlockContainer);
+    xpBlocks.clear();
+}

@@ -18,4 +18,5 @@ public:
 
     void InitializeXpBlocks(int totalBlocks);
     void UpdateXpBlocks(int completedDraws);
+    void OnCloned(const engine::CloneMap& map) override;
 };

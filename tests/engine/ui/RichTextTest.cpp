@@ -35,6 +35,42 @@ TEST(RichText, InlineSpritesByNameOrIndexSitBetweenText) {
     EXPECT_EQ(RichText::StripTags("Cost 100<sprite name=\"coin\"> or <sprite=3>!"), "Cost 100 or !");
 }
 
+TEST(RichText, SelfClosingAndAtlasSpriteTagsNameTheSprite) {
+    struct Case {
+        const char* markup;
+        const char* name;
+        int index;
+    } cases[] = {
+        {"<sprite name=\"x\"/>", "x", -1},
+        {"<sprite name=\"x\" />", "x", -1},
+        {"<sprite name=x/>", "x", -1},
+        {"<sprite=\"Atlas\" name=\"x\"/>", "x", -1},
+        {"<sprite=\"Atlas\" name=\"x\">", "x", -1},
+        {"<sprite=2/>", "", 2},
+    };
+    for (const auto& c : cases) {
+        auto spans = RichText::Parse(std::string("+5 ") + c.markup);
+        ASSERT_EQ(spans.size(), 2u) << c.markup;
+        EXPECT_TRUE(spans[1].isSprite) << c.markup;
+        EXPECT_EQ(spans[1].spriteName, c.name) << c.markup;
+        EXPECT_EQ(spans[1].spriteIndex, c.index) << c.markup;
+    }
+    // An atlas without a sprite name, an empty name or another word are no sprite tags.
+    for (const char* shown : {"<sprite=\"Atlas\"/>", "<sprite name=\"\"/>", "<spritely>"})
+        EXPECT_EQ(RichText::StripTags(shown), shown);
+}
+
+TEST(RichText, StruckThroughTextNestsLikeTheOtherStyles) {
+    auto spans = RichText::Parse("<i>a <s>b</s></i> c");
+    ASSERT_EQ(spans.size(), 3u);
+    EXPECT_TRUE(spans[0].style.italic);
+    EXPECT_FALSE(spans[0].style.strikethrough);
+    EXPECT_TRUE(spans[1].style.strikethrough);
+    EXPECT_TRUE(spans[1].style.italic);
+    EXPECT_FALSE(spans[2].style.strikethrough);
+    EXPECT_EQ(RichText::StripTags("<s>Spawn Spells (Claimed)</s>"), "Spawn Spells (Claimed)");
+}
+
 TEST(RichText, MalformedOrUnknownTagsShowAsWritten) {
     const std::pair<const char*, const char*> cases[] = {
         {"a < b", "a < b"},
