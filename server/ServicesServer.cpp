@@ -3,10 +3,11 @@
 #include <httplib.h>
 
 #include <filesystem>
-#include <thread>
+#include <algorithm>
 
 #include <fmt/format.h>
 
+#include "server/ConnectionLoop.h"
 #include "server/Database.h"
 #include "server/HttpDate.h"
 #include "server/ServerLog.h"
@@ -14,10 +15,23 @@
 
 namespace services {
 
+namespace {
+
+// httplib's router and response writer, fed whole requests by the loop.
+class Router : public httplib::Server {
+public:
+    bool Serve(httplib::Stream& stream, bool closeAfter, bool& closed) {
+        return process_request(stream, closeAfter, closed, nullptr);
+    }
+};
+
+}  // namespace
+
 struct ServicesServer::Impl {
-    httplib::Server http;
+    explicit Impl(LoopSettings settings) : loop(std::move(settings)) {}
+    Router http;
+    ConnectionLoop loop;
     std::unique_ptr<Database> db;
-    std::thread listener;
     int port = 0;
 };
 
@@ -32,6 +46,8 @@ std::string_view Reason(int status) {
         case 405: return "method not allowed";
         case 413: return "request too large";
         case 414: return "request line too long";
+        case 431: return "request headers too large";
+        case 501: return "not implemented";
         default: return status >= 500 ? "server error" : "error";
     }
 }
@@ -59,19 +75,26 @@ bool ServicesServer::Start() {
         error_ = "cannot create data folder " + config_.dataDir + ": " + ec.message();
         return false;
     }
-    auto impl = std::make_unique<Impl>();
+    LoopSettings settings;
+    settings.limits.maxBodyBytes = config_.maxBodyBytes;
+    settings.limits.maxHeaderBytes = config_.maxHeaderBytes;
+    settings.limits.maxHeaderCount = config_.maxHeaderCount;
+    settings.readDeadlineMs = std::max(1, config_.readDeadlineMs);
+    settings.writeTimeoutMs = std::max(1, config_.readDeadlineMs);
+    settings.idleMs = std::max(1, config_.keepAliveMs);
+    settings.maxRequestsPerConnection = std::max(1, config_.maxRequestsPerConnection);
+    settings.maxConnections = std::max<size_t>(1, config_.maxConnections);
+    settings.workers = std::max(1, config_.threads);
+    auto impl = std::make_unique<Impl>(settings);
     impl->db = Database::Open((std::filesystem::path(config_.dataDir) / kDatabaseFile).string(), error_);
     if (!impl->db) return false;
     if (!impl->db->Info("created_utc")) impl->db->SetInfo("created_utc", FormatHttpDate(std::chrono::system_clock::now()));
 
     auto& http = impl->http;
-    int threads = config_.threads > 0 ? config_.threads : 1;
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     http.set_payload_max_length(config_.maxBodyBytes);
-    http.set_read_timeout(config_.readTimeoutSeconds, 0);
-    http.set_write_timeout(config_.readTimeoutSeconds, 0);
-    http.set_keep_alive_timeout(config_.keepAliveSeconds);
-    http.set_keep_alive_max_count(100);
+    // Only the "Keep-Alive" answer header; the loop enforces both.
+    http.set_keep_alive_timeout(std::max(1, config_.keepAliveMs / 1000));
+    http.set_keep_alive_max_count(static_cast<size_t>(settings.maxRequestsPerConnection));
 
     auto clock = config_.clock ? config_.clock : [] { return std::chrono::system_clock::now(); };
     // Every answer, routed or not, carries the standard "Date".
@@ -98,30 +121,19 @@ bool ServicesServer::Start() {
         ServerLog::Info(fmt::format("{} {} {} {}B from {}", ServerLog::Clean(req.method, 16), ServerLog::Clean(req.path),
                                     res.status, res.body.size(), req.remote_addr));
     });
-    // SO_REUSEADDR for quick restarts, but not httplib's default SO_REUSEPORT:
-    // a second server on a taken port must fail, not share it.
-    http.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
     StatusRoutes::Register(http);
 
-    if (config_.port == 0) {
-        impl->port = http.bind_to_any_port(kHost);
-        if (impl->port <= 0) {
-            error_ = std::string("cannot bind ") + kHost + " to a free port";
-            return false;
-        }
-    } else {
-        if (!http.bind_to_port(kHost, config_.port)) {
-            error_ = fmt::format("cannot bind {}:{} (in use?)", kHost, config_.port);
-            return false;
-        }
-        impl->port = config_.port;
-    }
-    impl->listener = std::thread([h = &impl->http] { h->listen_after_bind(); });
-    // stop() before the accept loop has begun would be lost; wait for it.
-    for (int i = 0; i < 5000 && !http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!impl->loop.Bind(kHost, config_.port, error_)) return false;
+    impl->port = impl->loop.Port();
+    impl->loop.Start([h = &impl->http](httplib::Stream& stream, bool closeAfter,
+                                       bool& closed) { return h->Serve(stream, closeAfter, closed); },
+                     [clock](int status, const char*) {
+                         std::string body = ErrorBody(Reason(status));
+                         return fmt::format(
+                             "HTTP/1.1 {} {}\r\nDate: {}\r\nContent-Type: application/json\r\n"
+                             "Content-Length: {}\r\nConnection: close\r\n\r\n{}",
+                             status, Reason(status), FormatHttpDate(clock()), body.size(), body);
+                     });
     impl_ = std::move(impl);
     ServerLog::Info(fmt::format("listening on http://{}:{}/ (data {}, schema {})", kHost, impl_->port, config_.dataDir,
                                 impl_->db->SchemaVersion()));
@@ -130,14 +142,13 @@ bool ServicesServer::Start() {
 
 void ServicesServer::Stop() {
     if (!impl_) return;
-    impl_->http.stop();
-    if (impl_->listener.joinable()) impl_->listener.join();
+    impl_->loop.Stop();
     impl_->db.reset();
     impl_.reset();
     ServerLog::Info("stopped");
 }
 
-bool ServicesServer::Running() const { return impl_ && impl_->http.is_running(); }
+bool ServicesServer::Running() const { return impl_ && impl_->loop.Running(); }
 
 int ServicesServer::Port() const { return impl_ ? impl_->port : 0; }
 

@@ -13,6 +13,9 @@
 // Routes now: HEAD/GET "/" (200 with "Date"), HEAD/GET "/generate_204" (204,
 // no content). Every response carries "Date"; errors carry a small JSON body
 // {"error": "..."}. One log line per request.
+//
+// Requests are read whole by a ConnectionLoop before a worker routes them, so
+// slow, idle or oversized clients cannot hold the workers (see its header).
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -26,11 +29,16 @@ struct ServicesConfig {
     static constexpr int kDefaultPort = 28765;
     int port = kDefaultPort;  // 0: the OS picks a free port
     std::string dataDir;      // required; created when missing
-    // Bounds on what a client may send.
+    // Bounds on what a client may send (larger: 413, 414, 431).
     size_t maxBodyBytes = 64 * 1024;
-    int readTimeoutSeconds = 5;
-    // An idle keep-alive connection holds a worker this long.
-    int keepAliveSeconds = 2;
+    size_t maxHeaderBytes = 16 * 1024;
+    size_t maxHeaderCount = 100;
+    // A request (headers and body) not whole this long after it began is dropped.
+    int readDeadlineMs = 5000;
+    // An idle keep-alive connection is closed after this long.
+    int keepAliveMs = 2000;
+    int maxRequestsPerConnection = 100;
+    size_t maxConnections = 768;
     int threads = 8;
     // The clock behind "Date" (tests); empty: the system clock.
     std::function<std::chrono::system_clock::time_point()> clock;

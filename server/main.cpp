@@ -29,6 +29,13 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
     cli.add_option("--data-dir", config.dataDir, "Folder for the server's storage (default: XDG data home/vellisk-services)");
+    cli.add_option("--read-deadline-ms", config.readDeadlineMs,
+                   "A request not whole this long after it began is dropped")
+        ->check(CLI::Range(1, 600000))
+        ->capture_default_str();
+    cli.add_option("--keep-alive-ms", config.keepAliveMs, "An idle keep-alive connection is closed after this long")
+        ->check(CLI::Range(1, 600000))
+        ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
     if (config.dataDir.empty()) config.dataDir = DefaultDataDir();
 

@@ -1,0 +1,457 @@
+#include "server/ConnectionLoop.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "server/ServerLog.h"
+
+namespace services {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::milliseconds;
+
+// What a refused client may still send is read and thrown away for a moment,
+// so it sees the answer instead of a reset.
+constexpr size_t kDrainBytes = 1 << 20;
+constexpr Ms kDrainTime{1000};
+constexpr Ms kStopGrace{1000};
+constexpr size_t kReadChunk = 16 * 1024;
+constexpr const char* kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+
+std::string PeerName(int fd) {
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return "?";
+    char ip[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &addr.sin_addr, ip, sizeof ip);
+    return fmt::format("{}:{}", ip, ntohs(addr.sin_port));
+}
+
+void AddressOf(int fd, bool peer, std::string& ip, int& port) {
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    int rc = peer ? getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len)
+                  : getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    if (rc != 0) return;
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text);
+    ip = text;
+    port = ntohs(addr.sin_port);
+}
+
+// Best effort on a non-blocking socket; what does not fit now is dropped.
+void SendNow(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+        if (n > 0) {
+            text.remove_prefix(static_cast<size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;
+        }
+    }
+}
+
+// One whole request for the router to read, and the socket for its answer.
+class RequestStream final : public httplib::Stream {
+public:
+    RequestStream(int fd, std::string_view request, bool continueSent, int writeTimeoutMs,
+                  const std::atomic<bool>& abort)
+        : fd_(fd), request_(request), skipContinue_(continueSent), writeTimeout_(writeTimeoutMs), abort_(abort) {}
+
+    bool is_readable() const override { return pos_ < request_.size(); }
+    bool is_writable() const override { return !failed_; }
+    ssize_t read(char* ptr, size_t size) override {
+        size_t n = std::min(size, request_.size() - pos_);
+        std::memcpy(ptr, request_.data() + pos_, n);
+        pos_ += n;
+        return static_cast<ssize_t>(n);
+    }
+    ssize_t write(const char* ptr, size_t size) override {
+        // The loop already told this client to go on; a second "100 Continue" would confuse it.
+        if (skipContinue_ && std::string_view(ptr, size).starts_with("HTTP/1.1 100 ")) {
+            skipContinue_ = false;
+            return static_cast<ssize_t>(size);
+        }
+        auto deadline = Clock::now() + Ms(writeTimeout_);
+        size_t done = 0;
+        while (done < size && !failed_) {
+            ssize_t n = send(fd_, ptr + done, size - done, MSG_NOSIGNAL);
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (Clock::now() >= deadline || abort_) break;
+                pollfd p{fd_, POLLOUT, 0};
+                poll(&p, 1, 50);
+                continue;
+            }
+            break;
+        }
+        if (done < size) failed_ = true;
+        return failed_ ? -1 : static_cast<ssize_t>(size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { AddressOf(fd_, true, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { AddressOf(fd_, false, ip, port); }
+    socket_t socket() const override { return fd_; }
+    bool Failed() const { return failed_; }
+
+private:
+    int fd_;
+    std::string_view request_;
+    size_t pos_ = 0;
+    bool skipContinue_;
+    bool failed_ = false;
+    int writeTimeout_;
+    const std::atomic<bool>& abort_;
+};
+
+}  // namespace
+
+struct ConnectionLoop::Connection {
+    enum class State { Reading, Draining };
+    explicit Connection(int f) : fd(f) {}
+    ~Connection() {
+        if (fd >= 0) close(fd);
+    }
+    int fd;
+    State state = State::Reading;
+    std::string buffer;
+    Clock::time_point since;     // opened, or last answered
+    Clock::time_point deadline;  // dropped at this time
+    bool idle = false;           // between requests on a kept-alive connection
+    bool continueSent = false;
+    int served = 0;
+    size_t drained = 0;
+};
+
+struct ConnectionLoop::Job {
+    std::unique_ptr<Connection> connection;
+    std::string request;
+    bool closeAfter = false;
+    bool keep = false;
+};
+
+ConnectionLoop::ConnectionLoop(LoopSettings settings) : settings_(std::move(settings)) {}
+
+ConnectionLoop::~ConnectionLoop() {
+    Stop();
+    if (listenFd_ >= 0) close(listenFd_);
+}
+
+bool ConnectionLoop::Bind(const std::string& host, int port, std::string& error) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (inet_pton(AF_INET, host.c_str(), &addr.sin_addr) != 1) {
+        error = "not an IPv4 address: " + host;
+        return false;
+    }
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = std::string("cannot open a socket: ") + std::strerror(errno);
+        return false;
+    }
+    // Quick restarts, but no SO_REUSEPORT: a second server on a taken port must fail, not share it.
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 1024) != 0) {
+        error = port == 0 ? fmt::format("cannot bind {} to a free port: {}", host, std::strerror(errno))
+                          : fmt::format("cannot bind {}:{} (in use?): {}", host, port, std::strerror(errno));
+        close(fd);
+        return false;
+    }
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    listenFd_ = fd;
+    port_ = ntohs(addr.sin_port);
+    return true;
+}
+
+void ConnectionLoop::Start(Handler handler, RejectText rejectText) {
+    if (running_ || listenFd_ < 0) return;
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) return;
+    wakeRead_ = pipeFds[0];
+    wakeWrite_ = pipeFds[1];
+    handler_ = std::move(handler);
+    rejectText_ = std::move(rejectText);
+    stopping_ = false;
+    abortWrites_ = false;
+    loopGone_ = false;
+    running_ = true;
+    int workers = std::max(1, settings_.workers);
+    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
+    loop_ = std::thread([this] { Loop(); });
+}
+
+void ConnectionLoop::Stop() {
+    if (!running_) return;
+    stopping_ = true;
+    char byte = 1;
+    (void)!write(wakeWrite_, &byte, 1);
+    loop_.join();
+    {
+        std::unique_lock lock(mutex_);
+        jobs_.clear();
+        jobReady_.notify_all();
+        // Requests in hand finish; a client too slow to take its answer is cut off.
+        workerIdle_.wait_for(lock, kStopGrace, [this] { return activeJobs_ == 0; });
+    }
+    abortWrites_ = true;
+    for (auto& w : workers_) w.join();
+    workers_.clear();
+    close(wakeRead_);
+    close(wakeWrite_);
+    wakeRead_ = wakeWrite_ = -1;
+    running_ = false;
+}
+
+void ConnectionLoop::Loop() {
+    std::unordered_map<int, std::unique_ptr<Connection>> table;
+    std::vector<pollfd> polled;
+    int dispatched = 0;
+    Clock::time_point acceptPausedUntil{};
+    auto dispatch = [&](std::unique_ptr<Connection> c, RequestFrame frame) {
+        auto job = std::make_unique<Job>();
+        job->request = c->buffer.substr(0, frame.length);
+        c->buffer.erase(0, frame.length);
+        job->closeAfter = frame.closeAfter || c->served + 1 >= settings_.maxRequestsPerConnection;
+        job->connection = std::move(c);
+        ++dispatched;
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        jobReady_.notify_one();
+    };
+    auto reject = [&](Connection& c, int status, const char* reason) {
+        ServerLog::Warning(fmt::format("refused {}: {} {}", PeerName(c.fd), status, reason));
+        SendNow(c.fd, rejectText_(status, reason));
+        shutdown(c.fd, SHUT_WR);
+        c.state = Connection::State::Draining;
+        std::string().swap(c.buffer);
+        c.deadline = Clock::now() + kDrainTime;
+    };
+    // Frames what is buffered; true when the connection left the table for a worker.
+    auto frame = [&](int fd) -> bool {
+        auto it = table.find(fd);
+        Connection& c = *it->second;
+        if (c.state != Connection::State::Reading || c.buffer.empty()) return false;
+        RequestFrame f = FrameRequest(c.buffer, settings_.limits);
+        switch (f.state) {
+            case RequestFrame::State::NeedMore:
+                if (f.expectsContinue && !c.continueSent) {
+                    SendNow(c.fd, kContinue);
+                    c.continueSent = true;
+                }
+                return false;
+            case RequestFrame::State::Reject:
+                reject(c, f.status, f.reason);
+                return false;
+            case RequestFrame::State::Complete: {
+                auto owned = std::move(it->second);
+                table.erase(it);
+                dispatch(std::move(owned), f);
+                return true;
+            }
+        }
+        return false;
+    };
+    // Room for one more: the longest-idle kept-alive connection goes first, else the oldest.
+    auto makeRoom = [&]() -> bool {
+        auto victim = table.end();
+        for (auto it = table.begin(); it != table.end(); ++it) {
+            if (victim == table.end()) {
+                victim = it;
+                continue;
+            }
+            const Connection& a = *it->second;
+            const Connection& b = *victim->second;
+            if (a.idle != b.idle ? a.idle : a.since < b.since) victim = it;
+        }
+        if (victim == table.end()) return false;
+        if (!victim->second->idle) ServerLog::Warning("too many connections: dropped " + PeerName(victim->first));
+        table.erase(victim);
+        return true;
+    };
+
+    while (!stopping_) {
+        auto now = Clock::now();
+        polled.clear();
+        polled.push_back({wakeRead_, POLLIN, 0});
+        bool acceptOn = now >= acceptPausedUntil;
+        if (acceptOn) polled.push_back({listenFd_, POLLIN, 0});
+        Clock::time_point next = now + Ms(1000);
+        for (auto& [fd, c] : table) {
+            polled.push_back({fd, POLLIN, 0});
+            next = std::min(next, c->deadline);
+        }
+        if (!acceptOn) next = std::min(next, acceptPausedUntil);
+        int timeout = static_cast<int>(std::max<int64_t>(
+            0, std::chrono::duration_cast<Ms>(next - now).count() + 1));
+        int ready = poll(polled.data(), polled.size(), timeout);
+        if (ready < 0 && errno != EINTR) break;
+        now = Clock::now();
+
+        // Answers done by the workers: the connection comes back for its next request.
+        if (polled[0].revents) {
+            char sink[256];
+            while (read(wakeRead_, sink, sizeof sink) > 0) {
+            }
+        }
+        std::vector<std::unique_ptr<Job>> finished;
+        {
+            std::lock_guard lock(mutex_);
+            finished.swap(finished_);
+        }
+        for (auto& job : finished) {
+            --dispatched;
+            if (!job->keep) continue;
+            auto c = std::move(job->connection);
+            c->served += 1;
+            c->since = now;
+            c->continueSent = false;
+            c->idle = c->buffer.empty();
+            c->deadline = now + Ms(c->idle ? settings_.idleMs : settings_.readDeadlineMs);
+            int fd = c->fd;
+            table.emplace(fd, std::move(c));
+            frame(fd);  // a pipelined request may be waiting already
+        }
+
+        size_t first = acceptOn ? 2 : 1;
+        for (size_t i = first; i < polled.size(); ++i) {
+            if (!polled[i].revents) continue;
+            int fd = polled[i].fd;
+            auto it = table.find(fd);
+            if (it == table.end()) continue;
+            Connection& c = *it->second;
+            bool closed = false;
+            size_t readNow = 0;
+            while (readNow < 4 * kReadChunk) {
+                char buf[kReadChunk];
+                ssize_t n = recv(fd, buf, sizeof buf, 0);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+                if (n <= 0) {
+                    closed = true;
+                    break;
+                }
+                readNow += static_cast<size_t>(n);
+                if (c.state == Connection::State::Draining) {
+                    c.drained += static_cast<size_t>(n);
+                    if (c.drained > kDrainBytes) closed = true;
+                    if (closed) break;
+                    continue;
+                }
+                if (c.idle) {
+                    // The next request's own deadline starts with its first byte.
+                    c.idle = false;
+                    c.deadline = now + Ms(settings_.readDeadlineMs);
+                }
+                c.buffer.append(buf, static_cast<size_t>(n));
+            }
+            if (closed) {
+                table.erase(it);
+                continue;
+            }
+            frame(fd);
+        }
+
+        // Deadlines: slow requests, idle keep-alives, finished drains.
+        for (auto it = table.begin(); it != table.end();) {
+            Connection& c = *it->second;
+            if (now < c.deadline) {
+                ++it;
+                continue;
+            }
+            if (c.state == Connection::State::Reading && !c.idle)
+                ServerLog::Warning(fmt::format("dropped {}: no whole request within {} ms", PeerName(c.fd),
+                                               settings_.readDeadlineMs));
+            it = table.erase(it);
+        }
+
+        if (acceptOn && polled[1].revents) {
+            for (int i = 0; i < 64; ++i) {
+                int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                if (fd < 0) {
+                    if (errno == EINTR || errno == ECONNABORTED) continue;
+                    if ((errno == EMFILE || errno == ENFILE) && makeRoom()) continue;
+                    // Out of descriptors with nothing to close: try again shortly rather than spin.
+                    if (errno != EAGAIN && errno != EWOULDBLOCK) acceptPausedUntil = now + Ms(100);
+                    break;
+                }
+                if (table.size() + static_cast<size_t>(dispatched) >= settings_.maxConnections && !makeRoom()) {
+                    close(fd);
+                    continue;
+                }
+                int yes = 1;
+                setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+                auto c = std::make_unique<Connection>(fd);
+                c->since = now;
+                c->deadline = now + Ms(settings_.readDeadlineMs);
+                table.emplace(fd, std::move(c));
+            }
+        }
+    }
+
+    close(listenFd_);
+    listenFd_ = -1;
+    table.clear();
+    std::lock_guard lock(mutex_);
+    loopGone_ = true;
+    finished_.clear();
+}
+
+void ConnectionLoop::Work() {
+    for (;;) {
+        std::unique_ptr<Job> job;
+        {
+            std::unique_lock lock(mutex_);
+            jobReady_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
+            if (jobs_.empty()) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+            ++activeJobs_;
+        }
+        Connection& c = *job->connection;
+        RequestStream stream(c.fd, job->request, c.continueSent, settings_.writeTimeoutMs, abortWrites_);
+        bool closed = false;
+        bool ok = false;
+        try {
+            ok = handler_(stream, job->closeAfter, closed);
+        } catch (const std::exception& e) {
+            ServerLog::Warning(std::string("request failed: ") + ServerLog::Clean(e.what()));
+        } catch (...) {
+            ServerLog::Warning("request failed");
+        }
+        job->keep = ok && !closed && !job->closeAfter && !stream.Failed();
+        job->request.clear();
+        {
+            std::lock_guard lock(mutex_);
+            --activeJobs_;
+            if (!loopGone_) finished_.push_back(std::move(job));
+            workerIdle_.notify_all();
+        }
+        char byte = 1;
+        (void)!write(wakeWrite_, &byte, 1);
+    }
+}
+
+}  // namespace services
