@@ -28,7 +28,7 @@ struct Fade {
 };
 
 struct State {
-    std::unique_ptr<IAudioBackend> backend = std::make_unique<RecordingAudioBackend>();
+    std::unique_ptr<IAudioBackend> backend = std::make_unique<SilentAudioBackend>();
     std::vector<Voice> voices;
     int nextId = 1;
     float listenerVolume = 1;
@@ -130,7 +130,7 @@ bool AudioChannels::IsFading(AudioChannel c) { return S().fades[Index(c)].active
 
 void Audio::SetBackend(std::unique_ptr<IAudioBackend> backend) {
     auto& st = S();
-    auto next = backend ? std::move(backend) : std::make_unique<RecordingAudioBackend>();
+    std::unique_ptr<IAudioBackend> next = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
     // Sounds already playing (music started while booting) carry on where they are.
     for (auto& v : st.voices) {
         st.backend->Stop(v.id);
@@ -140,6 +140,14 @@ void Audio::SetBackend(std::unique_ptr<IAudioBackend> backend) {
 }
 
 IAudioBackend& Audio::Backend() { return *S().backend; }
+
+RecordingAudioBackend* Audio::Record() {
+    if (auto* rec = Recording()) return rec;
+    auto rec = std::make_unique<RecordingAudioBackend>();
+    auto* raw = rec.get();
+    SetBackend(std::move(rec));
+    return raw;
+}
 
 RecordingAudioBackend* Audio::Recording() { return dynamic_cast<RecordingAudioBackend*>(S().backend.get()); }
 
@@ -186,7 +194,7 @@ void Audio::Reset() {
     auto& st = S();
     for (auto& v : st.voices) st.backend->Stop(v.id);
     st.voices.clear();
-    st.backend = std::make_unique<RecordingAudioBackend>();
+    st.backend = std::make_unique<SilentAudioBackend>();
     st.nextId = 1;
     st.listenerVolume = 1;
     st.listenerPause = false;

@@ -43,16 +43,18 @@ public:
     static constexpr int kMaxVoices = 32;
 
     // Takes over the backend (playing voices move to it at their current
-    // positions); nullptr puts a fresh recording one back.
+    // positions); nullptr puts a fresh silent one back.
     static void SetBackend(std::unique_ptr<IAudioBackend> backend);
     static IAudioBackend& Backend();
-    // The backend when it is the recording one (tests), else nullptr.
+    // Installs a recording backend unless one is in use, and returns it (tests).
+    static RecordingAudioBackend* Record();
+    // The backend when it is the recording one, else nullptr.
     static RecordingAudioBackend* Recording();
     static int PlayingVoices();
 
     // Advances voices and fades by real seconds (the frame hook calls it).
     static void Update(float unscaledDelta);
-    // Stops everything and restores defaults, with a fresh recording backend.
+    // Stops everything and restores defaults, with a fresh silent backend.
     static void Reset();
 };
 

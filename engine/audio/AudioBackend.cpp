@@ -7,7 +7,7 @@ namespace engine {
 void RecordingAudioBackend::Start(int voice, std::shared_ptr<const AudioClip> clip, const VoiceParams& params,
                                   float startSeconds) {
     std::string name = clip ? clip->name() : std::string();
-    entries_.push_back({Kind::Play, voice, name, params, startSeconds});
+    Add({Kind::Play, voice, name, params, startSeconds});
     live_.push_back({voice, name, params});
 }
 
@@ -19,15 +19,20 @@ void RecordingAudioBackend::Update(int voice, const VoiceParams& params) {
         kind = params.paused ? Kind::Pause : Kind::Resume;
     else if (params.gain != it->params.gain)
         kind = Kind::Volume;
-    entries_.push_back({kind, voice, it->clip, params, 0});
+    Add({kind, voice, it->clip, params, 0});
     it->params = params;
 }
 
 void RecordingAudioBackend::Stop(int voice) {
     auto it = std::find_if(live_.begin(), live_.end(), [voice](const Live& l) { return l.voice == voice; });
     if (it == live_.end()) return;
-    entries_.push_back({Kind::Stop, voice, it->clip, it->params, 0});
+    Add({Kind::Stop, voice, it->clip, it->params, 0});
     live_.erase(it);
+}
+
+void RecordingAudioBackend::Add(Entry entry) {
+    if (entries_.size() >= kMaxEntries) entries_.erase(entries_.begin(), entries_.begin() + kMaxEntries / 2);
+    entries_.push_back(std::move(entry));
 }
 
 int RecordingAudioBackend::Count(Kind kind) const {

@@ -1,7 +1,9 @@
 #pragma once
 // Where voices go. The audio system decides what plays and how loud; a
-// backend only makes (or records) the sound. Tests and headless runs use the
-// silent recording backend; the window installs the SDL2 one.
+// backend only makes (or records) the sound. Headless runs and machines with
+// no sound device use the silent one, which keeps nothing, so a long run stays
+// flat; tests that read what was played install the recording one; the window
+// installs the SDL2 one.
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +32,19 @@ public:
     virtual void Stop(int voice) = 0;
 };
 
-// Plays nothing and writes down everything it was asked to do.
+// Plays nothing and keeps nothing.
+class SilentAudioBackend final : public IAudioBackend {
+public:
+    void Start(int, std::shared_ptr<const AudioClip>, const VoiceParams&, float) override {}
+    void Update(int, const VoiceParams&) override {}
+    void Stop(int) override {}
+};
+
+// Plays nothing and writes down what it was asked to do (tests). The log keeps
+// the latest kMaxEntries; older entries are dropped in blocks.
 class RecordingAudioBackend final : public IAudioBackend {
 public:
+    static constexpr size_t kMaxEntries = 8192;
     enum class Kind { Play, Stop, Pause, Resume, Volume, Params };
     struct Entry {
         Kind kind;
@@ -58,6 +70,7 @@ public:
     const Entry* Last(Kind kind) const;
 
 private:
+    void Add(Entry entry);
     struct Live {
         int voice;
         std::string clip;

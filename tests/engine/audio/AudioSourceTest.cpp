@@ -15,7 +15,7 @@ class AudioSourceTest : public vtest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        rec = Audio::Recording();
+        rec = Audio::Record();
         ASSERT_NE(rec, nullptr) << "tests run on the recording backend";
         tone = AudioClip::Synthesize("beep", {{Waveform::Sine, 440, 440, 0, 0.5f, 0.5f}});
     }

@@ -31,6 +31,7 @@ protected:
         vtest::EngineTest::SetUp();
         engine::PrefStore::SetDefault(nullptr);
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        engine::Audio::Record();
     }
     void TearDown() override {
         engine::PrefStore::SetDefault(nullptr);

@@ -150,6 +150,7 @@ TEST_F(EternalIntermission, NoAddTemplatesEndsTheIntermissionAtOnce) {
 }
 
 TEST_F(EternalIntermission, AppearanceSoundPlaysOnSpawnOnLeavingAndOnReturn) {
+    engine::Audio::Record();
     DualVolumeControl::Create();
     auto appearances = [] {
         int n = 0;
