@@ -16,6 +16,7 @@
 #include "engine/core/RunSummary.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/data/DataFolderLock.h"
 #include "engine/data/DateTime.h"
 #include "engine/data/Files.h"
 #include "engine/data/PrefStore.h"
@@ -90,6 +91,14 @@ int main(int argc, char** argv) {
     if (ec) {
         std::fprintf(stderr, "vellisk: cannot create data folder %s: %s\n", o.dataDir.c_str(), ec.message().c_str());
         return 1;
+    }
+    // Two games on one folder would overwrite each other's saves: the second one stops here.
+    std::string lockWhy;
+    auto folderLock = engine::DataFolderLock::Acquire(o.dataDir, &lockWhy);
+    if (!folderLock) {
+        std::fprintf(stderr, "vellisk: %s\n", lockWhy.c_str());
+        if (!o.headless && o.screenshotPath.empty()) engine::ShowStartupError(lockWhy);
+        return 3;
     }
     engine::Log::SetFile(o.dataDir + "/vellisk.log");
     engine::Application::SetHeadless(o.headless);

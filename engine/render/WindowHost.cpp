@@ -221,6 +221,10 @@ void StartAudio() {
 
 }  // namespace
 
+void ShowStartupError(const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Vellisk", text.c_str(), nullptr);
+}
+
 int RunWindowed(const LaunchOptions& options) {
     // Touches come to us as touches; the input layer simulates the mouse itself.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -27,6 +27,9 @@ int RunWindowed(const LaunchOptions& options);
 // surface of the given size and writes it as a PNG, with no window and no
 // display. The UI is laid out for Screen's size, so set that to the same
 // size first. False, with the reason in *error, when it cannot.
+// A message box for a failure before any window exists (a no-op without a display).
+void ShowStartupError(const std::string& text);
+
 bool SaveScreenshotHeadless(const std::string& path, int width, int height, std::string* error = nullptr);
 
 }  // namespace engine
