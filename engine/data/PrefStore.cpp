@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -58,6 +60,7 @@ PrefStore::~PrefStore() { Close(); }
 
 bool PrefStore::Open(const std::string& path) {
     Close();
+    recovery_.reset();
     bool corrupt = false;
     if (OpenFile(path, corrupt)) return true;
     if (!corrupt) return false;
@@ -70,9 +73,15 @@ bool PrefStore::OpenFile(const std::string& path, bool& corrupt) {
     const bool existed = FileExists(path);
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::string step = "open";
+    std::string detail;
     const auto fail = [&](int code) {
-        const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        // The connection's message only when it belongs to this code; after a finalize
+        // or a check that merely answered "not ok" it would read "not an error".
+        std::string message = !detail.empty()                                  ? detail
+                              : db_ && sqlite3_extended_errcode(db_) == code ? sqlite3_errmsg(db_)
+                                                                              : sqlite3_errstr(code);
         Log::Error("PrefStore: cannot " + step + " '" + path + "': " + message);
+        lastFailure_ = step + ": " + message;
         corrupt = existed && !IsTransient(code);
         Close();
         return false;
@@ -88,12 +97,15 @@ bool PrefStore::OpenFile(const std::string& path, bool& corrupt) {
     sqlite3_stmt* check = nullptr;
     if ((rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK) return fail(rc);
     rc = sqlite3_step(check);
-    const bool healthy = rc == SQLITE_ROW && std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-    sqlite3_finalize(check);
+    const char* verdict = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : nullptr;
+    const bool healthy = verdict && std::string_view(verdict) == "ok";
     if (!healthy) {
-        if (rc == SQLITE_ROW) rc = SQLITE_CORRUPT;
-        return fail(rc);
+        if (verdict) detail = std::string("integrity check: ") + verdict;
+        else if (db_ && rc != SQLITE_DONE) detail = sqlite3_errmsg(db_);
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_CORRUPT;
     }
+    sqlite3_finalize(check);
+    if (!healthy) return fail(rc);
 
     if ((rc = Exec(db_, kSchema)) != SQLITE_OK) return fail(rc);
     if ((rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1,
@@ -134,6 +146,7 @@ bool PrefStore::OpenFile(const std::string& path, bool& corrupt) {
         }
         Log::Warning("PrefStore: skipped key '" + key + "' with an unexpected stored value");
     }
+    if (rc != SQLITE_DONE) detail = sqlite3_errmsg(db_);
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) {
         values_.clear();
@@ -144,16 +157,31 @@ bool PrefStore::OpenFile(const std::string& path, bool& corrupt) {
 }
 
 void PrefStore::MoveAside(const std::string& path) {
-    const std::string aside = path + ".corrupt";
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    // Numbered, newest first: "<path>.corrupt.1" .. ".corrupt.<kKeptBackups>"; a second
+    // corruption shifts the first one up instead of overwriting it.
+    const auto numbered = [&path](int n) { return path + ".corrupt." + std::to_string(n); };
+    const char* const suffixes[] = {"", "-wal", "-shm"};
+    for (const char* suffix : suffixes) std::remove((numbered(kKeptBackups) + suffix).c_str());
+    for (int n = kKeptBackups - 1; n >= 1; --n) {
+        for (const char* suffix : suffixes) {
+            const std::string from = numbered(n) + suffix;
+            if (FileExists(from)) std::rename(from.c_str(), (numbered(n + 1) + suffix).c_str());
+        }
+    }
+    const std::string aside = numbered(1);
+    bool moved = true;
+    for (const char* suffix : suffixes) {
         const std::string from = path + suffix;
         if (!FileExists(from)) continue;
         const std::string to = aside + suffix;
         if (std::rename(from.c_str(), to.c_str()) != 0) {
-            Log::Error("PrefStore: cannot move '" + from + "' aside");
+            Log::Error("PrefStore: cannot move '" + from + "' aside: " + std::strerror(errno));
+            moved = moved && *suffix != '\0';
         }
     }
-    Log::Error("PrefStore: moved unreadable '" + path + "' to '" + aside + "'; starting with an empty store");
+    recovery_ = Recovery{moved ? aside : std::string(), lastFailure_};
+    Log::Error("PrefStore: moved unreadable '" + path + "' to '" + aside + "' (" + lastFailure_ +
+               "); starting with an empty store");
 }
 
 void PrefStore::Close() {

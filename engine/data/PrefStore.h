@@ -5,11 +5,14 @@
 // loses at most the unflushed changes and never corrupts the file. The database runs in
 // WAL mode with synchronous=NORMAL: flushing a single changed key costs one small append.
 //
-// A corrupt or unreadable file is moved aside ("<path>.corrupt", with its -wal/-shm) with
-// a logged error and the store starts empty. Closing does not flush.
+// A corrupt or unreadable file is moved aside with its -wal/-shm, as numbered backups
+// newest first ("<path>.corrupt.1" .. ".corrupt.5"), with the real reason logged and
+// kept in LastRecovery() for the game to tell the player; the store starts empty.
+// Closing does not flush.
 // Not thread-safe: use it from the main thread.
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -37,6 +40,15 @@ public:
     // Closes the file without flushing; the store continues in memory, empty.
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
+
+    static constexpr int kKeptBackups = 5;
+    // What the last Open did with an unreadable file; cleared by ClearRecovery.
+    struct Recovery {
+        std::string backupPath;  // empty when it could not be moved
+        std::string reason;
+    };
+    const std::optional<Recovery>& LastRecovery() const { return recovery_; }
+    void ClearRecovery() { recovery_.reset(); }
     const std::string& FilePath() const { return path_; }
 
     int GetInt(std::string_view key, int defaultValue = 0) const;
@@ -76,6 +88,8 @@ private:
     bool clearAll_ = false;
 
     std::string path_;
+    std::string lastFailure_;
+    std::optional<Recovery> recovery_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;

@@ -162,8 +162,8 @@ TEST_F(PrefStoreFileTest, GarbageFileIsMovedAsideAndStoreStartsEmpty) {
     PrefStore store;
     ASSERT_TRUE(store.Open(Path()));
     EXPECT_TRUE(store.Keys().empty());
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "prefs.db.corrupt"));
-    EXPECT_EQ(ReadFile(Path() + ".corrupt"), garbage);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "prefs.db.corrupt.1"));
+    EXPECT_EQ(ReadFile(Path() + ".corrupt.1"), garbage);
 
     store.SetInt("after", 5);  // the fresh file works
     ASSERT_TRUE(store.Flush());
@@ -191,7 +191,34 @@ TEST_F(PrefStoreFileTest, DamagedPagesAreDetected) {
     ASSERT_TRUE(store.Open(Path()));
     EXPECT_TRUE(store.Keys().empty());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "moved unreadable"));
-    EXPECT_TRUE(fs::exists(Path() + ".corrupt"));
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "not an error"));
+    EXPECT_TRUE(fs::exists(Path() + ".corrupt.1"));
+    ASSERT_TRUE(store.LastRecovery());
+    EXPECT_NE(store.LastRecovery()->reason, "");
+    EXPECT_EQ(store.LastRecovery()->reason.find("not an error"), std::string::npos) << store.LastRecovery()->reason;
+}
+
+// A second corruption once overwrote the first one's backup; and the log read "not an error".
+TEST_F(PrefStoreFileTest, RepeatedCorruptionKeepsNumberedBackupsNewestFirst) {
+    for (int i = 1; i <= PrefStore::kKeptBackups + 2; ++i) {
+        std::ofstream(Path(), std::ios::binary) << std::string(4096, static_cast<char>('A' + i));
+        LogCapture log;
+        PrefStore store;
+        ASSERT_TRUE(store.Open(Path()));
+        ASSERT_TRUE(store.LastRecovery());
+        EXPECT_EQ(store.LastRecovery()->backupPath, Path() + ".corrupt.1");
+        EXPECT_FALSE(log.Contains(LogLevel::Error, "not an error"));
+        store.ClearRecovery();
+        EXPECT_FALSE(store.LastRecovery());
+    }
+    for (int n = 1; n <= PrefStore::kKeptBackups; ++n)
+        EXPECT_EQ(ReadFile(Path() + ".corrupt." + std::to_string(n)),
+                  std::string(4096, static_cast<char>('A' + PrefStore::kKeptBackups + 3 - n)))
+            << n;
+    EXPECT_FALSE(fs::exists(Path() + ".corrupt." + std::to_string(PrefStore::kKeptBackups + 1)));
+    PrefStore healthy;
+    ASSERT_TRUE(healthy.Open(Path()));
+    EXPECT_FALSE(healthy.LastRecovery()) << "a readable store is no recovery";
 }
 
 TEST_F(PrefStoreFileTest, LockedFileIsLeftAlone) {
@@ -211,7 +238,7 @@ TEST_F(PrefStoreFileTest, LockedFileIsLeftAlone) {
         EXPECT_FALSE(store.Open(Path()));  // busy: works on in memory
         EXPECT_FALSE(store.IsOpen());
         EXPECT_TRUE(log.Contains(LogLevel::Error, "PrefStore"));
-        EXPECT_FALSE(fs::exists(Path() + ".corrupt"));
+        EXPECT_FALSE(fs::exists(Path() + ".corrupt.1"));
         store.SetInt("x", 1);
         EXPECT_TRUE(store.Flush());
     }
@@ -330,7 +357,7 @@ TEST_F(PrefStoreFileTest, SigkillNeverCorruptsAndLosesOnlyUnflushedWrites) {
         if (counter > lastCounter + 1) {
             EXPECT_EQ(store.GetInt("pending"), counter - 1);
         }
-        EXPECT_FALSE(fs::exists(Path() + ".corrupt"));
+        EXPECT_FALSE(fs::exists(Path() + ".corrupt.1"));
         lastCounter = counter;
     }
 }
