@@ -6,6 +6,7 @@
 namespace engine {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
+    std::erase_if(keys_, [](const Keyframe& k) { return !std::isfinite(k.time); });
     std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
@@ -23,6 +24,7 @@ AnimationCurve AnimationCurve::Constant(float t0, float t1, float value) {
 }
 
 void AnimationCurve::AddKey(Keyframe key) {
+    if (!std::isfinite(key.time)) return;
     auto it = std::upper_bound(keys_.begin(), keys_.end(), key.time,
                                [](float t, const Keyframe& k) { return t < k.time; });
     keys_.insert(it, key);
@@ -49,10 +51,17 @@ float AnimationCurve::Evaluate(float t) const {
     if (keys_.empty()) return 0;
     if (keys_.size() == 1) return keys_[0].value;
     float start = keys_.front().time, end = keys_.back().time;
+    if (std::isnan(t)) return keys_.front().value;
+    if (std::isinf(t)) {
+        CurveWrap mode = t < 0 ? preWrapMode : postWrapMode;
+        if (mode != CurveWrap::Clamp) return keys_.front().value;
+        return t < 0 ? keys_.front().value : keys_.back().value;
+    }
     if (t < start) t = Wrap(t, start, end, preWrapMode);
     if (t > end) t = Wrap(t, start, end, postWrapMode);
-    if (t <= start) return keys_.front().value;
-    if (t >= end) return keys_.back().value;
+    // Written so that a wrap that lost all precision (NaN) stops here too.
+    if (!(t > start)) return keys_.front().value;
+    if (!(t < end)) return keys_.back().value;
     auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
     const Keyframe& k1 = *it;
     const Keyframe& k0 = *(it - 1);

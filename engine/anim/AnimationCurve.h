@@ -18,7 +18,7 @@ enum class CurveWrap { Clamp, Loop, PingPong };
 class AnimationCurve {
 public:
     AnimationCurve() = default;
-    // Keys are sorted by time.
+    // Keys are sorted by time; keys whose time is not finite are left out.
     explicit AnimationCurve(std::vector<Keyframe> keys);
 
     static AnimationCurve Linear(float t0, float v0, float t1, float v1);
@@ -26,8 +26,12 @@ public:
     static AnimationCurve Constant(float t0, float t1, float value);
 
     // 0 without keys; the key's value with one. An infinite tangent holds
-    // the earlier key's value up to the next key (a step).
+    // the earlier key's value up to the next key (a step). A time that is not
+    // finite never reads outside the keys: NaN gives the first key's value,
+    // an infinity the value of the end it runs to under Clamp and the first
+    // key's value under Loop and PingPong (it has no phase).
     float Evaluate(float time) const;
+    // Keys whose time is not finite are left out.
     void AddKey(Keyframe key);
     const std::vector<Keyframe>& keys() const { return keys_; }
     int length() const { return static_cast<int>(keys_.size()); }

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {
@@ -205,7 +206,7 @@ float Animator::normalizedTime() const { return static_cast<float>(stateTime_ / 
 int Animator::loopCount() const {
     auto* s = Current();
     if (!s || !s->clip || !s->clip->loop) return 0;
-    return static_cast<int>(std::floor(stateTime_ / ClipLength()));
+    return Mathf::SaturatingCast<int>(std::floor(stateTime_ / ClipLength()));
 }
 
 void Animator::Enter(const std::string& state, float normalizedTime) {

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 
 namespace engine {
 namespace detail {
@@ -203,7 +204,8 @@ public:
 
 protected:
     void Startup() override {
-        int segments = std::max(2, static_cast<int>(std::lround(vibrato * duration)));
+        // Bounded: a huge vibrato or duration must not become a huge table.
+        int segments = std::clamp(Mathf::SaturatingCast<int>(std::round(vibrato * duration)), 2, 4096);
         points_.assign(static_cast<size_t>(segments) + 1, Vector3{});
         auto& rng = ShakeRandom();
         float spread = std::clamp(randomness, 0.0f, 180.0f);

@@ -155,4 +155,39 @@ bool DataFolder::WriteAtomic(std::string_view fileName, std::string_view content
     return true;
 }
 
+std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes, std::string* why) {
+    auto fail = [why](std::string text) -> std::optional<std::string> {
+        if (why) *why = std::move(text);
+        return std::nullopt;
+    };
+    if (why) why->clear();
+    // Non-blocking, so opening a pipe with no writer cannot hang before the check below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        return fail("cannot open: " + ErrnoText());
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail("not a regular file");
+    }
+    std::string contents;
+    char buffer[16384];
+    while (contents.size() <= maxBytes) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            std::string reason = "cannot read: " + ErrnoText();
+            ::close(fd);
+            return fail(reason);
+        }
+        if (n == 0) break;
+        contents.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (contents.size() > maxBytes) return fail("larger than " + std::to_string(maxBytes / 1024) + " KiB");
+    return contents;
+}
+
 }  // namespace engine

@@ -33,4 +33,9 @@ public:
     static bool IsValidFileName(std::string_view fileName);
 };
 
+// Reads a file of at most maxBytes that must be a regular file (not a device,
+// a pipe or a folder, which could be read for ever). nullopt when it does not
+// exist (why left empty) or cannot be used (why says so).
+std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes, std::string* why = nullptr);
+
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace engine::Mathf {
 
@@ -34,11 +36,32 @@ inline bool Approximately(float a, float b) {
 }
 
 // Banker's rounding: the game says "rounded" and means half to even.
+// Float to integer without undefined behaviour: NaN gives 0, values past the
+// type's ends give its minimum or maximum, the rest truncate toward zero.
+template <class I>
+constexpr I SaturatingCast(double v) {
+    if (!(v == v)) return 0;
+    // The maximum as a double may round up past the type (int64), so compare with >=.
+    if (v >= static_cast<double>(std::numeric_limits<I>::max())) return std::numeric_limits<I>::max();
+    if (v <= static_cast<double>(std::numeric_limits<I>::min())) return std::numeric_limits<I>::min();
+    return static_cast<I>(v);
+}
+// The integer when v is finite, whole and inside the type; nullopt otherwise.
+template <class I>
+std::optional<I> ExactCast(double v) {
+    if (!std::isfinite(v) || v != std::trunc(v)) return std::nullopt;
+    if (v >= static_cast<double>(std::numeric_limits<I>::max()) || v < static_cast<double>(std::numeric_limits<I>::min()))
+        return v == static_cast<double>(std::numeric_limits<I>::max()) && std::numeric_limits<I>::digits < 53
+                   ? std::optional<I>(std::numeric_limits<I>::max())
+                   : std::nullopt;
+    return static_cast<I>(v);
+}
+
 inline double RoundHalfToEven(double v) { return std::nearbyint(v); }  // default FE_TONEAREST
 inline float RoundHalfToEven(float v) { return std::nearbyint(v); }
-inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+inline int RoundToInt(float v) { return SaturatingCast<int>(std::nearbyint(v)); }
+inline int FloorToInt(float v) { return SaturatingCast<int>(std::floor(v)); }
+inline int CeilToInt(float v) { return SaturatingCast<int>(std::ceil(v)); }
 
 inline float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 inline float PingPong(float t, float length) {

@@ -7,13 +7,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/Files.h"
 #include "engine/net/Url.h"
 
 namespace engine {
 namespace {
 
 // Far larger than any real settings file; a bigger one is not ours.
-constexpr std::streamoff kMaxSettingsBytes = 64 * 1024;
+constexpr size_t kMaxSettingsBytes = 64 * 1024;
 
 std::optional<nlohmann::json>& CachedFile() {
     static std::optional<nlohmann::json> file;
@@ -52,17 +53,13 @@ std::string SettingsFile::DefaultPath() {
 nlohmann::json SettingsFile::Read(const std::string& path) {
     auto empty = nlohmann::json::object();
     if (path.empty()) return empty;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return empty;  // no file: all defaults
-    std::streamoff size = in.tellg();
-    if (size > kMaxSettingsBytes) {
-        Log::Warning("[settings] " + path + ": larger than 64 KiB; using defaults");
-        return empty;
+    std::string why;
+    auto text = ReadRegularFile(path, kMaxSettingsBytes, &why);
+    if (!text) {
+        if (!why.empty()) Log::Warning("[settings] " + path + ": " + why + "; using defaults");
+        return empty;  // no file: all defaults
     }
-    in.seekg(0);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
+    auto parsed = nlohmann::json::parse(*text, nullptr, false);
     if (parsed.is_discarded()) {
         Log::Warning("[settings] " + path + ": not valid JSON; using defaults");
         return empty;

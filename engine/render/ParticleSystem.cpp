@@ -171,8 +171,10 @@ void ParticleSystem::Tick(float dt) {
                 for (auto& b : emission.bursts)
                     if (b.time > prev && b.time <= end) Emit(b.count);
                 emitCarry_ += emission.rateOverTime * (end - std::max(0.0f, prev));
-                int n = static_cast<int>(std::floor(emitCarry_ + 1e-4f));  // float steps fall just short
+                int n = Mathf::SaturatingCast<int>(std::floor(emitCarry_ + 1e-4f));  // float steps fall just short
                 emitCarry_ -= static_cast<float>(n);
+                // A rate past what the system can hold carries nothing over (and never an infinity).
+                if (n >= main.maxParticles || !std::isfinite(emitCarry_)) emitCarry_ = 0;
                 Emit(n);
             }
             if (now < duration) {

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <optional>
 
+#include "engine/math/Mathf.h"
+
 namespace engine {
 namespace {
 
@@ -198,8 +200,9 @@ private:
         }
         if (!first) return false;
         auto n = ParseNumber(*first);
-        if (!n || *n < 0 || *n != static_cast<float>(static_cast<int>(*n))) return false;
-        Sprite({}, static_cast<int>(*n));
+        auto index = n ? Mathf::ExactCast<int>(*n) : std::nullopt;
+        if (!index || *index < 0) return false;
+        Sprite({}, *index);
         return true;
     }
 

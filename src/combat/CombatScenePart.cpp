@@ -43,7 +43,7 @@ MyGame::ScenePart castle("TD", 40, "Castle", [](engine::Scene&) {
     auto* life = go->AddComponent<LifeManager>();
     life->baseMaxHealth = data.Get("castle.baseMaxHealth", life->baseMaxHealth.ToDouble());
     life->baseHealthRegenRate = data.Get("castle.baseHealthRegenRate", life->baseHealthRegenRate);
-    life->maxThornsStacks = data.Get("castle.maxThornsStacks", life->maxThornsStacks);
+    life->maxThornsStacks = data.Get("castle.maxThornsStacks", life->maxThornsStacks, 0, 1000);
     go->SetActive(true);
 });
 
@@ -59,7 +59,7 @@ MyGame::ScenePart archer("TD", 41, "Archer", [](engine::Scene&) {
     a->baseDamage = data.Get("archer.baseDamage", a->baseDamage.ToDouble());
     a->baseCriticalChance = data.Get("archer.baseCriticalChance", a->baseCriticalChance);
     a->baseCriticalDamage = data.Get("archer.baseCriticalDamage", a->baseCriticalDamage);
-    a->baseFireRate = data.Get("archer.baseFireRate", a->baseFireRate);
+    a->baseFireRate = data.Get("archer.baseFireRate", a->baseFireRate, 0.01f, 30.0f);
     a->archerRange = data.Get("archer.archerRange", a->archerRange);
     a->lifeManager = engine::FindObjectOfType<LifeManager>();
     go->SetActive(true);
@@ -73,12 +73,12 @@ MyGame::ScenePart feedback("TD", 42, "CombatFeedback", [](engine::Scene&) {
     auto* number = engine::GameObject::CreateTemplate("DamageText");
     auto* id = number->AddComponent<PooledId>();
     id->tag = "DamageText";
-    id->prewarm = data.Get("damageText.poolSize", 40);
+    id->prewarm = data.Get("damageText.poolSize", 40, 0, 512);
     id->expandable = false;
     auto* rect = number->AddComponent<engine::RectTransform>();
     rect->sizeDelta = {360, 80};
     auto* label = number->AddComponent<engine::Label>();
-    label->fontSize = data.Get("damageText.fontSize", 40.0f);
+    label->fontSize = data.Get("damageText.fontSize", 40.0f, 1.0f, 400.0f);
     label->bold = true;
     label->alignment = engine::TextAnchor::MiddleCenter;
     label->raycastTarget = false;

@@ -9,6 +9,7 @@
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/feedback/DamageMeterManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
@@ -206,8 +207,18 @@ void EnemySpawner::SetAutoContinueAfterBoss(bool value) {
 
 void EnemySpawner::LoadData() {
     using MyGame::PPAdapter;
+    // Saved numbers come from outside the run: the wave maths holds only for worlds and waves in range.
     worldNumber = PPAdapter::GetInt("WorldNumber", 1);
+    if (worldNumber < 1 || worldNumber > kMaxWorldNumber) {
+        engine::Log::Warning("[save] WorldNumber " + std::to_string(worldNumber) + " out of range [1, " +
+                             std::to_string(kMaxWorldNumber) + "]; clamped");
+        worldNumber = std::clamp(worldNumber, 1, kMaxWorldNumber);
+    }
     waveInWorld = PPAdapter::GetInt("WaveInWorld", 1);
+    if (waveInWorld < 1 || waveInWorld > 5) {
+        engine::Log::Warning("[save] WaveInWorld " + std::to_string(waveInWorld) + " out of range [1, 5]; clamped");
+        waveInWorld = std::clamp(waveInWorld, 1, 5);
+    }
     additionalBossTimer = PPAdapter::GetFloat("AdditionalBossTimer", 0.0f);
     wavesSinceLastEvent = PPAdapter::GetInt("WavesSinceLastEvent", 0);
     battleBoss = PPAdapter::GetInt("BattleBoss", 1) == 1;

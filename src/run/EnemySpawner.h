@@ -57,6 +57,8 @@ public:
     bool isPrestigeBoost = false;
     bool prestigeSuspended = false;
 
+    // The highest world a save may hold; past it the wave maths would overflow.
+    static constexpr int kMaxWorldNumber = 10'000'000;
     int baseEnemies = 3;
     float betweenEnemies = 0.5f;
     float waveInterval = 3.0f;

@@ -79,18 +79,17 @@ engine::Collider2D* MakeArea(const DataFile& data, const std::string& key, engin
 
 // The boss kinds join the field's enemy kinds, so the catalog builds them all alike.
 void AddBossKinds(const DataFile& bosses) {
-    DataFile enemies("enemies.json");
-    nlohmann::json merged = {{"kinds", nlohmann::json::array()}};
-    for (const auto& k : enemies.Array("kinds")) merged["kinds"].push_back(k);
+    // Records keep their own file and index, so a bad field's warning points at it.
+    std::vector<DataFile> kinds = DataFile("enemies.json").Records("kinds");
     bool added = false;
-    for (const auto& k : bosses.Array("kinds")) {
-        std::string id = k.value("id", std::string());
+    for (auto& k : bosses.Records("kinds")) {
+        std::string id = k.Get<std::string>("id", "");
         if (id.empty() || EnemyCatalog::GetTemplate(id)) continue;
-        merged["kinds"].push_back(k);
+        kinds.push_back(std::move(k));
         added = true;
     }
     if (!added) return;
-    EnemyCatalog::Build(DataFile::FromText("enemies.json + bosses.json", merged.dump()));
+    EnemyCatalog::Build(kinds);
     // Templates already handed to the pool list were rebuilt: hand over the new ones.
     if (auto* prewarm = engine::FindObjectOfType<PoolBootstrapper>(true)) {
         for (auto& entry : prewarm->prefabs) {
@@ -120,13 +119,13 @@ std::vector<int> Ints(const DataFile& data, const std::string& key) {
 }
 
 void ApplyTuning(EnemySpawner& s, const DataFile& run, const DataFile& spawn) {
-    s.baseEnemies = run.Get("waves.baseEnemies", s.baseEnemies);
-    s.betweenEnemies = run.Get("waves.betweenEnemies", s.betweenEnemies);
-    s.waveInterval = run.Get("waves.waveInterval", s.waveInterval);
-    s.bossWaveInterval = run.Get("waves.bossWaveInterval", s.bossWaveInterval);
-    s.eternalWaveInterval = run.Get("waves.eternalWaveInterval", s.eternalWaveInterval);
-    s.normalEnemyVariety = run.Get("waves.normalEnemyVariety", s.normalEnemyVariety);
-    s.bigEnemyVariety = run.Get("waves.bigEnemyVariety", s.bigEnemyVariety);
+    s.baseEnemies = run.Get("waves.baseEnemies", s.baseEnemies, 0, 1000);
+    s.betweenEnemies = run.Get("waves.betweenEnemies", s.betweenEnemies, 0.01f, 3600.0f);
+    s.waveInterval = run.Get("waves.waveInterval", s.waveInterval, 0.01f, 3600.0f);
+    s.bossWaveInterval = run.Get("waves.bossWaveInterval", s.bossWaveInterval, 0.01f, 3600.0f);
+    s.eternalWaveInterval = run.Get("waves.eternalWaveInterval", s.eternalWaveInterval, 0.01f, 3600.0f);
+    s.normalEnemyVariety = run.Get("waves.normalEnemyVariety", s.normalEnemyVariety, 1, 64);
+    s.bigEnemyVariety = run.Get("waves.bigEnemyVariety", s.bigEnemyVariety, 1, 64);
     s.enableWaveFourSpawnRamp = run.Get("waves.enableWaveFourSpawnRamp", s.enableWaveFourSpawnRamp);
     s.waveFourSpawnRampPower = run.Get("waves.waveFourSpawnRampPower", s.waveFourSpawnRampPower);
     s.waveFourSpawnRampEndDelayMultiplier =
@@ -137,7 +136,7 @@ void ApplyTuning(EnemySpawner& s, const DataFile& run, const DataFile& spawn) {
     s.startupCloudPrefsWaitTimeout = run.Get("startup.startupCloudPrefsWaitTimeout", s.startupCloudPrefsWaitTimeout);
     s.prewarmEnemyPoolsOnStartup = run.Get("startup.prewarmEnemyPoolsOnStartup", s.prewarmEnemyPoolsOnStartup);
     s.startupPrewarmInstantiatesPerFrame =
-        run.Get("startup.startupPrewarmInstantiatesPerFrame", s.startupPrewarmInstantiatesPerFrame);
+        run.Get("startup.startupPrewarmInstantiatesPerFrame", s.startupPrewarmInstantiatesPerFrame, 1, 256);
     s.bossButtonTapGuardSeconds = run.Get("bossButton.bossButtonTapGuardSeconds", s.bossButtonTapGuardSeconds);
     s.firstBossPointerRequiredAttackLevel =
         run.Get("bossButton.firstBossPointerRequiredAttackLevel", s.firstBossPointerRequiredAttackLevel);
@@ -147,20 +146,20 @@ void ApplyTuning(EnemySpawner& s, const DataFile& run, const DataFile& spawn) {
     s.waveBannerFadeOut = run.Get("texts.waveBannerFadeOut", s.waveBannerFadeOut);
 
     s.gateEnemyPrefabsByWorldNumber = spawn.Get("gateEnemyPrefabsByWorldNumber", s.gateEnemyPrefabsByWorldNumber);
-    s.enemyPrewarmLookaheadWorlds = spawn.Get("enemyPrewarmLookaheadWorlds", s.enemyPrewarmLookaheadWorlds);
+    s.enemyPrewarmLookaheadWorlds = spawn.Get("enemyPrewarmLookaheadWorlds", s.enemyPrewarmLookaheadWorlds, 0, 100);
     s.normalEnemyUnlockWorlds = Ints(spawn, "normalEnemyUnlockWorlds");
     s.bigEnemyUnlockWorlds = Ints(spawn, "bigEnemyUnlockWorlds");
     s.eliteEnemyUnlockWorlds = Ints(spawn, "eliteEnemyUnlockWorlds");
-    s.maxConcurrentNonBossEnemies = spawn.Get("maxConcurrentNonBossEnemies", s.maxConcurrentNonBossEnemies);
+    s.maxConcurrentNonBossEnemies = spawn.Get("maxConcurrentNonBossEnemies", s.maxConcurrentNonBossEnemies, 1, 500);
     auto range = spawn.Array("nonBossSpawnSpeedMultiplierRange");
     if (range.size() == 2 && range[0].is_number() && range[1].is_number())
         s.nonBossSpawnSpeedMultiplierRange = {range[0].get<float>(), range[1].get<float>()};
     const std::string p = "crowdPressure.";
     s.enableCrowdPressureSpeedup = spawn.Get(p + "enableCrowdPressureSpeedup", s.enableCrowdPressureSpeedup);
-    s.crowdPressureStartCount = spawn.Get(p + "crowdPressureStartCount", s.crowdPressureStartCount);
-    s.crowdPressureEnemiesPerStage = spawn.Get(p + "crowdPressureEnemiesPerStage", s.crowdPressureEnemiesPerStage);
+    s.crowdPressureStartCount = spawn.Get(p + "crowdPressureStartCount", s.crowdPressureStartCount, 0, 500);
+    s.crowdPressureEnemiesPerStage = spawn.Get(p + "crowdPressureEnemiesPerStage", s.crowdPressureEnemiesPerStage, 1, 500);
     s.overflowStacksPerStage = spawn.Get(p + "overflowStacksPerStage", s.overflowStacksPerStage);
-    s.maxOverflowStages = spawn.Get(p + "maxOverflowStages", s.maxOverflowStages);
+    s.maxOverflowStages = spawn.Get(p + "maxOverflowStages", s.maxOverflowStages, 0, 100);
     s.overflowStackIntervalSeconds = spawn.Get(p + "overflowStackIntervalSeconds", s.overflowStackIntervalSeconds);
     s.overflowMoveSpeedPerStage = spawn.Get(p + "overflowMoveSpeedPerStage", s.overflowMoveSpeedPerStage);
     s.overflowAnimationSpeedPerStage = spawn.Get(p + "overflowAnimationSpeedPerStage", s.overflowAnimationSpeedPerStage);

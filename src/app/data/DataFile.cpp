@@ -1,12 +1,14 @@
 #include "app/data/DataFile.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/data/Files.h"
 
 namespace MyGame {
+
+namespace {
+constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
+}  // namespace
 
 std::string DataFile::ContentFolder() {
     const std::string& p = engine::Application::contentPath();
@@ -18,11 +20,14 @@ DataFile::DataFile(std::string name) : name_(std::move(name)) {
         engine::Log::Error("[data] refusing data file name '" + name_ + "'");
         return;
     }
-    std::ifstream in(ContentFolder() + "/" + name_, std::ios::binary);
-    if (!in) return;  // no file: the code's defaults stand
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Parse(ss.str());
+    std::string why;
+    auto text = engine::ReadRegularFile(ContentFolder() + "/" + name_, kMaxFileBytes, &why);
+    if (!text) {
+        // No file: the code's defaults stand.
+        if (!why.empty()) engine::Log::Warning("[data] " + name_ + ": " + why + "; using defaults");
+        return;
+    }
+    Parse(*text);
 }
 
 DataFile DataFile::FromText(std::string name, std::string_view text) {
@@ -33,9 +38,11 @@ DataFile DataFile::FromText(std::string name, std::string_view text) {
 }
 
 void DataFile::Parse(std::string_view text) {
-    auto parsed = nlohmann::json::parse(text, nullptr, false, true);
-    if (parsed.is_discarded()) {
-        engine::Log::Warning("[data] " + name_ + ": not valid JSON; using defaults");
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(text, nullptr, true, true);
+    } catch (const nlohmann::json::parse_error& e) {
+        engine::Log::Warning("[data] " + name_ + ": not valid JSON (" + e.what() + "); using defaults");
         return;
     }
     if (!parsed.is_object()) {
@@ -72,9 +79,43 @@ std::vector<nlohmann::json> DataFile::Array(std::string_view path) const {
     return std::vector<nlohmann::json>(node->begin(), node->end());
 }
 
+std::vector<DataFile> DataFile::Records(std::string_view path) const {
+    std::vector<DataFile> out;
+    const nlohmann::json* node = Find(path);
+    if (!node) return out;
+    if (!node->is_array()) {
+        Warn(path, "expected an array, found " + Kind(*node));
+        return out;
+    }
+    for (size_t i = 0; i < node->size(); ++i) {
+        std::string at = std::string(path) + "." + std::to_string(i);
+        const auto& entry = (*node)[i];
+        if (!entry.is_object()) {
+            Note(at, "expected an object, found " + Kind(entry) + "; entry skipped");
+            continue;
+        }
+        DataFile record;
+        record.name_ = name_;
+        record.prefix_ = prefix_ + at + ".";
+        record.root_ = entry;
+        record.loaded_ = true;
+        out.push_back(std::move(record));
+    }
+    return out;
+}
+
+std::string DataFile::Kind(const nlohmann::json& node) {
+    std::string text = node.dump();
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return std::string(node.type_name()) + " " + text;
+}
+
+void DataFile::Note(std::string_view field, std::string_view text) const {
+    engine::Log::Warning("[data] " + name_ + ": field '" + prefix_ + std::string(field) + "': " + std::string(text));
+}
+
 void DataFile::Warn(std::string_view field, std::string_view reason) const {
-    engine::Log::Warning("[data] " + name_ + ": field '" + std::string(field) + "': " + std::string(reason) +
-                         "; using the default");
+    Note(field, std::string(reason) + "; using the default");
 }
 
 }  // namespace MyGame

@@ -3,17 +3,32 @@
 //
 // The code carries every default; a data file only overrides. A missing file
 // is fine (defaults stand); a bad file or field logs a warning naming the
-// file, the field and the reason, and the default stays.
+// file, the field's full path and the reason, and that field's default stays
+// while the rest of the file is used. Reading never throws.
 //
 //   DataFile f("enemies.json");
-//   float speed = f.Get("walker.speed", 1.2f);      // dotted path
-//   for (auto& e : f.Array("kinds")) { ... }         // raw json for records
+//   float speed = f.Get("walker.speed", 1.2f);              // dotted path
+//   int prewarm = f.Get("walker.prewarm", 12, 0, 256);      // clamped into [0, 256], with a warning
+//   for (const DataFile& kind : f.Records("kinds")) {       // each object of an array,
+//       kind.Get("speed", 1.0f);                            // warnings say "kinds.3.speed"
+//   }
+//
+// Numbers: a whole-number field takes only a whole number inside its type (no
+// 2.5, no 1e12 for an int); a float field only a finite number inside its
+// type; text and true/false only their own JSON kinds.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+#include "engine/math/Mathf.h"
 
 namespace MyGame {
 
@@ -28,22 +43,35 @@ public:
     const std::string& name() const { return name_; }
     const nlohmann::json& Root() const { return root_; }
 
-    // Value at a dotted path ("castle.maxHealth"); default when absent or of the wrong type.
+    // Value at a dotted path ("castle.maxHealth"); the default when absent or unusable (warned).
     template <class T>
     T Get(std::string_view path, T fallback) const {
         const nlohmann::json* node = Find(path);
         if (!node) return fallback;
-        try {
-            return node->get<T>();
-        } catch (const std::exception& e) {
-            Warn(path, std::string("wrong type (") + e.what() + ")");
-            return fallback;
-        }
+        T out{};
+        std::string why;
+        if (Convert(*node, out, why)) return out;
+        Warn(path, why);
+        return fallback;
+    }
+    // As Get, then clamped into [lo, hi] with a warning when outside.
+    template <class T>
+    T Get(std::string_view path, T fallback, std::type_identity_t<T> lo, std::type_identity_t<T> hi) const {
+        T v = Get(path, fallback);
+        if (!(v < lo) && !(v > hi)) return v;
+        T clamped = v < lo ? lo : hi;
+        Note(path, "out of range [" + nlohmann::json(lo).dump() + ", " + nlohmann::json(hi).dump() + "]: " +
+                       nlohmann::json(v).dump() + "; clamped to " + nlohmann::json(clamped).dump());
+        return clamped;
     }
     bool Has(std::string_view path) const { return Find(path) != nullptr; }
     // Array at a path (empty when absent or not an array).
     std::vector<nlohmann::json> Array(std::string_view path) const;
+    // Each object in the array at path as a file of its own, whose warnings carry
+    // "path.index."; entries that are not objects are skipped with a warning.
+    std::vector<DataFile> Records(std::string_view path) const;
     const nlohmann::json* Find(std::string_view path) const;
+    // "<file>: field '<path>': <reason>; using the default".
     void Warn(std::string_view field, std::string_view reason) const;
 
     // Folder the files are read from (Application::contentPath by default).
@@ -52,7 +80,65 @@ public:
 private:
     DataFile() = default;
     void Parse(std::string_view text);
+    void Note(std::string_view field, std::string_view text) const;
+    static std::string Kind(const nlohmann::json& node);
+
+    template <class T>
+    static bool Convert(const nlohmann::json& node, T& out, std::string& why) {
+        if constexpr (std::is_same_v<T, bool>) {
+            if (!node.is_boolean()) return Wrong("true or false", node, why);
+            out = node.get<bool>();
+            return true;
+        } else if constexpr (std::is_integral_v<T>) {
+            if (!node.is_number()) return Wrong("a number", node, why);
+            std::optional<T> v;
+            using L = std::numeric_limits<T>;
+            if (node.is_number_unsigned()) {
+                auto u = node.get<uint64_t>();
+                if (u <= static_cast<uint64_t>(L::max())) v = static_cast<T>(u);
+            } else if (node.is_number_integer()) {
+                auto i = node.get<int64_t>();
+                if (std::cmp_greater_equal(i, L::min()) && std::cmp_less_equal(i, L::max())) v = static_cast<T>(i);
+            } else {
+                v = engine::Mathf::ExactCast<T>(node.get<double>());
+            }
+            if (!v) {
+                why = "expected a whole number from " + std::to_string(L::min()) + " to " + std::to_string(L::max()) +
+                      ", found " + node.dump();
+                return false;
+            }
+            out = *v;
+            return true;
+        } else if constexpr (std::is_floating_point_v<T>) {
+            if (!node.is_number()) return Wrong("a number", node, why);
+            double d = node.get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+                why = "number out of range: " + node.dump();
+                return false;
+            }
+            out = static_cast<T>(d);
+            return true;
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            if (!node.is_string()) return Wrong("text", node, why);
+            out = node.get<std::string>();
+            return true;
+        } else {
+            try {
+                out = node.get<T>();
+                return true;
+            } catch (const std::exception& e) {
+                why = std::string("wrong type (") + e.what() + ")";
+                return false;
+            }
+        }
+    }
+    static bool Wrong(const char* expected, const nlohmann::json& node, std::string& why) {
+        why = std::string("expected ") + expected + ", found " + Kind(node);
+        return false;
+    }
+
     std::string name_;
+    std::string prefix_;  // "kinds.3." for a record
     nlohmann::json root_;
     bool loaded_ = false;
 };

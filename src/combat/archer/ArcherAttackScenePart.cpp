@@ -87,7 +87,7 @@ engine::ParticleSystem* Burst(GameObject* on, Color from, Color to, int count, f
 }
 
 GameObject* MakeTrail(const MyGame::DataFile& data) {
-    auto* t = PooledTemplate("ArrowTrail", "ArrowTrail", data.Get("arrow.prewarm", 16));
+    auto* t = PooledTemplate("ArrowTrail", "ArrowTrail", data.Get("arrow.prewarm", 16, 0, 512));
     auto* trail = t->AddComponent<engine::TrailRenderer>();
     trail->time = data.Get("trail.time", 0.2f);
     trail->startWidth = data.Get("trail.width", 0.05f);
@@ -101,7 +101,7 @@ GameObject* MakeTrail(const MyGame::DataFile& data) {
 
 GameObject* MakeArrow(const MyGame::DataFile& data, const std::string& tag, Color tint, GameObject* trail,
                       GameObject* bolt, GameObject* impact) {
-    auto* t = PooledTemplate(tag, tag, tag == Archer::ArrowPoolTag ? data.Get("arrow.prewarm", 16) : 3);
+    auto* t = PooledTemplate(tag, tag, tag == Archer::ArrowPoolTag ? data.Get("arrow.prewarm", 16, 0, 512) : 3);
     auto* body = t->AddComponent<engine::Rigidbody2D>();
     body->bodyType = engine::RigidbodyType2D::Kinematic;
     auto* tip = t->AddComponent<engine::CircleCollider2D>();
@@ -144,7 +144,7 @@ MyGame::ScenePart attack("TD", 150, "ArcherAttack", [](engine::Scene&) {
     Burst(impact, Color{0.7f, 0.9f, 1, 1}, Color::White(), 10, 0.5f, 1.2f);
     GameObject* arrow = MakeArrow(data, Archer::ArrowPoolTag, Color::White(), trail, bolt, impact);
     GameObject* iceArrow = MakeArrow(data, Archer::DefaultIceArrowPoolTag, Color{0.6f, 0.85f, 1, 1}, trail, bolt, impact);
-    if (pools) pools->EnsurePool(Archer::ArrowPoolTag, arrow, data.Get("arrow.prewarm", 16), true);
+    if (pools) pools->EnsurePool(Archer::ArrowPoolTag, arrow, data.Get("arrow.prewarm", 16, 0, 512), true);
     Prewarm(trail);
     Prewarm(bolt);
 
@@ -171,7 +171,7 @@ MyGame::ScenePart attack("TD", 150, "ArcherAttack", [](engine::Scene&) {
     auto idle = engine::AnimationClip::Create("Idle", 1.0f, true);
     idle->AddCurve(engine::AnimatedProperty::ScaleY, engine::AnimationCurve::Constant(0, 1, 1));
     auto shoot = engine::AnimationClip::Create("Attack", 1.0f, true);
-    shoot->AddEvent(data.Get("attack.releaseTime", 0.5f), "FireArrow");
+    shoot->AddEvent(data.Get("attack.releaseTime", 0.5f, 0.0f, 60.0f), "FireArrow");
     // A small draw-and-release squash.
     shoot->AddCurve(engine::AnimatedProperty::ScaleY,
                     engine::AnimationCurve({{0, 1}, {0.45f, 0.94f}, {0.55f, 1.04f}, {1, 1}}));
@@ -236,7 +236,7 @@ MyGame::ScenePart enemyEffects("TD", 151, "EnemyBurnAndSplit", [](engine::Scene&
         enemy->burnEffect = ps;
         if (enemy->canSplit && child) {
             enemy->smallerEnemyPrefab = child;
-            enemy->splitCount = data.Get("split.count", enemy->splitCount);
+            enemy->splitCount = data.Get("split.count", enemy->splitCount, 0, 16);
         }
     }
 });

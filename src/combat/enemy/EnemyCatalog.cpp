@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
 #include "engine/math/Color.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/LineRenderer.h"
@@ -37,8 +38,51 @@ std::vector<EnemyCatalog::Kind>& Table() {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EnemyCatalog.Reset",
                               [] { EnemyCatalog::Reset(); });
 
+// What a designer may set for a kind's numbers; outside is clamped with a warning.
+// Counts are capped where memory or a frame's work grows with them.
+struct FieldRange {
+    std::string_view field;
+    double lo, hi;
+};
+constexpr double kHuge = 1e300;
+constexpr FieldRange kRanges[] = {
+    {"prewarm", 0, 256},
+    {"maxHealth", 0, kHuge},
+    {"bossHealth", 0, kHuge},
+    {"eliteHealth", 0, kHuge},
+    {"eventHealth", 0, kHuge},
+    {"splitEnemyHealth", 0, kHuge},
+    {"specialEnemyHealth", 0, kHuge},
+    {"speed", 0, 100},
+    {"bossSpeed", 0, 100},
+    {"attackRate", 0.05, 60},
+    {"essenceCount", 0, 100000},
+    {"deathSoulShardReward", 0, 1e9},
+    {"meleeExtraEngageRangeMax", 0, 20},
+    {"bossDamagePercent", 0, 1e6},
+    {"projectileSpeed", 0.1, 500},
+    {"explosionDamagePercent", 0, 1e6},
+    {"radius", 0.01, 10},
+    {"size", 0.01, 20},
+    {"hitTime", 0, 60},
+    {"healthBar.width", 1, 2000},
+    {"healthBar.height", 1, 500},
+    {"healthBar.y", -20, 20},
+};
+
+template <class T>
+T Bound(double v) {
+    if constexpr (std::is_integral_v<T>) return engine::Mathf::SaturatingCast<T>(v);
+    return static_cast<T>(std::clamp(v, -static_cast<double>(std::numeric_limits<T>::max()),
+                                     static_cast<double>(std::numeric_limits<T>::max())));
+}
+
 template <class T>
 T Field(const MyGame::DataFile& data, std::string_view path, T fallback) {
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+        for (const auto& r : kRanges)
+            if (r.field == path) return data.Get<T>(path, fallback, Bound<T>(r.lo), Bound<T>(r.hi));
+    }
     return data.Get<T>(path, fallback);
 }
 
@@ -271,25 +315,27 @@ const std::vector<EnemyCatalog::Kind>& EnemyCatalog::Kinds() {
 }
 
 void EnemyCatalog::Build(const MyGame::DataFile& data) {
-    Reset();
-    auto kinds = data.Array("kinds");
+    auto kinds = data.Records("kinds");
     if (kinds.empty()) {
         // Without the data file the field still has its walker.
-        kinds.push_back(nlohmann::json{{"id", "walker"}, {"poolTag", "Walker"}});
+        kinds.push_back(MyGame::DataFile::FromText(data.name(), R"({"id": "walker", "poolTag": "Walker"})"));
     }
-    for (size_t i = 0; i < kinds.size(); ++i) {
-        std::string at = "kinds." + std::to_string(i);
-        const auto& entry = kinds[i];
+    Build(kinds);
+}
+
+void EnemyCatalog::Build(const std::vector<MyGame::DataFile>& kinds) {
+    Reset();
+    // Each kind reads on its own: a bad field falls back to its default, the rest of the kind stands.
+    for (const auto& entry : kinds) {
         Kind kind;
-        kind.id = entry.value("id", std::string());
+        kind.id = entry.Get<std::string>("id", "");
         if (kind.id.empty()) {
-            data.Warn("id", "missing; kind skipped");
+            entry.Warn("id", "missing; kind skipped");
             continue;
         }
-        kind.poolTag = entry.value("poolTag", kind.id);
-        kind.prewarm = entry.value("prewarm", kind.prewarm);
-        auto scoped = MyGame::DataFile::FromText(data.name(), entry.dump());
-        kind.prefab = MakeTemplate(scoped, kind);
+        kind.poolTag = entry.Get("poolTag", kind.id);
+        kind.prewarm = Field(entry, "prewarm", kind.prewarm);
+        kind.prefab = MakeTemplate(entry, kind);
         Table().push_back(std::move(kind));
     }
 }

@@ -31,6 +31,8 @@ public:
     // Builds (once per world) the templates of every kind in the data file.
     static const std::vector<Kind>& Kinds();
     static void Build(const MyGame::DataFile& data);
+    // From kind records read elsewhere (Records("kinds") of one or more files).
+    static void Build(const std::vector<MyGame::DataFile>& kinds);
     static engine::GameObject* GetTemplate(std::string_view kindId);
     // One enemy of the kind from its pool at the position, registered with the run
     // loop when there is one; none for an unknown kind.

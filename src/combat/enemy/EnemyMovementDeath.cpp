@@ -339,4 +339,7 @@ void EnemyMovement::ShowFloatingText(int amount) {
 
 void EnemyMovement::ShowDragonEssenceText(int) {}
 
-int EnemyMovement::SavedWorldNumber() { return MyGame::PPAdapter::GetInt("WorldNumber", 1); }
+int EnemyMovement::SavedWorldNumber() {
+    // The run clamps what it loads the same way; a bad save must not overflow the reward maths.
+    return std::clamp(MyGame::PPAdapter::GetInt("WorldNumber", 1), 1, 10'000'000);
+}

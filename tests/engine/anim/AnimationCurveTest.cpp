@@ -51,4 +51,28 @@ TEST(AnimationCurve, HandlesFewKeysStepsAndUnsortedInput) {
     EXPECT_NEAR(AnimationCurve::EaseInOut(0, 0, 1, 1).Evaluate(0.25f), 0.15625f, 1e-6f);
 }
 
+// A NaN time once made the key search run past the last key.
+TEST(AnimationCurve, NonFiniteTimesAndKeysStayInsideTheKeys) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const CurveWrap modes[] = {CurveWrap::Clamp, CurveWrap::Loop, CurveWrap::PingPong};
+    for (CurveWrap mode : modes) {
+        AnimationCurve c = AnimationCurve::Linear(1, 0, 3, 10);
+        c.preWrapMode = c.postWrapMode = mode;
+        SCOPED_TRACE(static_cast<int>(mode));
+        EXPECT_EQ(c.Evaluate(nan), 0);
+        EXPECT_EQ(c.Evaluate(inf), mode == CurveWrap::Clamp ? 10 : 0);
+        EXPECT_EQ(c.Evaluate(-inf), 0);
+        // Huge but finite: the wrap loses all precision, the answer stays a key's value or between.
+        for (float t : {3.4e38f, -3.4e38f, 1e30f}) {
+            float v = c.Evaluate(t);
+            EXPECT_TRUE(v >= 0 && v <= 10) << t << " -> " << v;
+        }
+    }
+    AnimationCurve c({{nan, 5, 0, 0}, {0, 1, 0, 0}, {inf, 7, 0, 0}, {1, 2, 0, 0}});
+    EXPECT_EQ(c.length(), 2);
+    c.AddKey({nan, 9, 0, 0});
+    EXPECT_EQ(c.length(), 2);
+}
+
 }  // namespace

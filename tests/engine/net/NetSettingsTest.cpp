@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "../data/TempDir.h"
@@ -94,6 +95,18 @@ TEST(SettingsFile, ReadsAnObjectAndFallsBackOnAnythingElse) {
     EXPECT_TRUE(logs.Contains(LogLevel::Warning, "array.json: not a JSON object"));
     EXPECT_EQ(SettingsFile::Read(write("huge.json", "{\"x\": \"" + std::string(70000, 'a') + "\"}")), json::object());
     EXPECT_TRUE(logs.Contains(LogLevel::Warning, "huge.json: larger than 64 KiB"));
+}
+
+// A link to a device once read it without end.
+TEST(SettingsFile, OnlyRegularFilesAreRead) {
+    engine::testing::TempDir dir;
+    std::filesystem::create_symlink("/dev/zero", dir.File("zero.json"));
+    std::filesystem::create_directories(dir.File("folder.json"));
+    LogCapture logs;
+    EXPECT_EQ(SettingsFile::Read(dir.File("zero.json")), json::object());
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "zero.json: not a regular file"));
+    EXPECT_EQ(SettingsFile::Read(dir.File("folder.json")), json::object());
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "folder.json: not a regular file"));
 }
 
 TEST(SettingsFile, DefaultPathFollowsXdgConfigHome) {

@@ -31,3 +31,69 @@ TEST(DataFile, RefusesPathsInNames) {
     EXPECT_FALSE(f.Loaded());
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "refusing"));
 }
+
+// One bad field costs only that field: each unusable value falls back with a
+// warning that names the file, the field's path and why.
+TEST(DataFile, UnusableNumbersFallBackToTheirDefaultWithTheReason) {
+    auto f = DataFile::FromText("enemies.json", R"({"a": {
+        "text": "12", "half": 2.5, "big": 1e12, "huge": 3.5e38, "negative": -3e9, "flag": 1,
+        "ok": 12, "whole": 7.0, "wide": 1e39, "floaty": 0.25, "word": 5}})");
+    struct Case {
+        const char* path;
+        const char* reason;  // empty: read as is
+    };
+    const Case ints[] = {
+        {"a.text", "expected a number, found string \"12\""},
+        {"a.half", "expected a whole number from -2147483648 to 2147483647, found 2.5"},
+        {"a.big", "found 1000000000000"},
+        {"a.huge", "found 3.5e+38"},
+        {"a.negative", "found -3000000000"},
+        {"a.ok", ""},
+        {"a.whole", ""},
+    };
+    for (const auto& c : ints) {
+        SCOPED_TRACE(c.path);
+        engine::LogCapture logs;
+        int v = f.Get(c.path, -1);
+        if (*c.reason) {
+            EXPECT_EQ(v, -1);
+            EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning,
+                                      std::string("enemies.json: field '") + c.path + "': "));
+            EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, c.reason));
+        } else {
+            EXPECT_NE(v, -1);
+            EXPECT_FALSE(logs.Contains(engine::LogLevel::Warning, "enemies.json"));
+        }
+    }
+    EXPECT_EQ(f.Get("a.wide", 1.5f), 1.5f) << "past a float's range";
+    EXPECT_EQ(f.Get("a.floaty", 1.5f), 0.25f);
+    EXPECT_EQ(f.Get("a.flag", false), false) << "a number is not true or false";
+    EXPECT_EQ(f.Get<std::string>("a.word", "x"), "x");
+    EXPECT_EQ(f.Get<int64_t>("a.big", 0), 1000000000000);
+}
+
+TEST(DataFile, RangedReadsClampWithAWarning) {
+    auto f = DataFile::FromText("run.json", R"({"prewarm": 4000000, "rate": 500000.0, "low": -2, "fine": 8})");
+    engine::LogCapture logs;
+    EXPECT_EQ(f.Get("prewarm", 12, 0, 256), 256);
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning,
+                              "run.json: field 'prewarm': out of range [0, 256]: 4000000; clamped to 256"));
+    EXPECT_EQ(f.Get("rate", 1.0f, 0.01f, 30.0f), 30.0f);
+    EXPECT_EQ(f.Get("low", 3, 0, 10), 0);
+    EXPECT_EQ(f.Get("fine", 3, 0, 10), 8);
+    EXPECT_EQ(f.Get("missing", 3, 0, 10), 3);
+}
+
+TEST(DataFile, RecordsCarryTheirPathIntoWarningsAndSkipNonObjects) {
+    auto f = DataFile::FromText("bosses.json", R"({"kinds": [{"id": "a", "hp": "x"}, 7, {"id": "b"}], "one": 3})");
+    engine::LogCapture logs;
+    auto records = f.Records("kinds");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "bosses.json: field 'kinds.1': expected an object"));
+    EXPECT_EQ(records[0].Get<std::string>("id", ""), "a");
+    EXPECT_EQ(records[0].Get("hp", 5), 5);
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "bosses.json: field 'kinds.0.hp': expected a number"));
+    EXPECT_EQ(records[1].Get<std::string>("id", ""), "b");
+    EXPECT_TRUE(f.Records("one").empty());
+    EXPECT_TRUE(f.Records("absent").empty());
+}

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/data/DataFile.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "combat/enemy/LaserBeam.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Label.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -87,6 +89,26 @@ TEST_F(EnemyCatalogTest, AttackValuesAndHitEventsFollowTheKind) {
     EXPECT_EQ(boss->bodenRissPrefab->GetComponent<PooledId>()->tag, "GroundCrack");
     ASSERT_TRUE(runner->floatingTextPrefab);
     EXPECT_NE(runner->floatingTextPrefab->GetComponent<engine::Label>(), nullptr);
+}
+
+// A wrong-typed or outsized field once left the game with no enemies at all.
+TEST_F(EnemyCatalogTest, ABadFieldCostsOnlyThatFieldAndOversizedCountsAreClamped) {
+    engine::LogCapture logs;
+    EnemyCatalog::Build(MyGame::DataFile::FromText("enemies.json", R"({"kinds":[
+        {"id":"walker","poolTag":"Walker","prewarm":"12","speed":3},
+        {"id":"big","poolTag":"Big","prewarm":4000000,"attackRate":500000,"speed":"fast"},
+        {"id":7},
+        {"id":"ranged","poolTag":"Ranged","prewarm":2}]})"));
+    ASSERT_EQ(EnemyCatalog::Kinds().size(), 3u);
+    EXPECT_EQ(EnemyCatalog::Kinds()[0].prewarm, 4) << "the default";
+    EXPECT_EQ(EnemyCatalog::GetTemplate("walker")->GetComponent<EnemyMovement>()->speed, 3) << "the rest of the kind stands";
+    EXPECT_EQ(EnemyCatalog::Kinds()[1].prewarm, 256);
+    EXPECT_EQ(EnemyCatalog::GetTemplate("big")->GetComponent<EnemyMovement>()->attackRate, 60);
+    EXPECT_EQ(EnemyCatalog::Kinds()[2].prewarm, 2);
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "enemies.json: field 'kinds.0.prewarm': expected a number"));
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "enemies.json: field 'kinds.1.prewarm': out of range"));
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "enemies.json: field 'kinds.1.speed': expected a number"));
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "enemies.json: field 'kinds.2.id'"));
 }
 
 }  // namespace
