@@ -78,6 +78,9 @@ TEST(RichText, MalformedOrUnknownTagsShowAsWritten) {
         {"<color=#12>x", "<color=#12>x"},
         {"<size=-4>x", "<size=-4>x"},
         {"<sprite=1.5>", "<sprite=1.5>"},
+        // Past an int: once an undefined float-to-int conversion.
+        {"<sprite=3e9>", "<sprite=3e9>"},
+        {"<sprite=1e39>", "<sprite=1e39>"},
         {"<blink>x", "<blink>x"},
         {"5 &lt; 6 &amp;&amp; R&D", "5 < 6 && R&D"},
         {"<b>unclosed", "unclosed"},
