@@ -197,13 +197,25 @@ void BuildQuestPanel(engine::Transform* root, const MyGame::DataFile& data) {
     auto* holder = GameObject::Create("QuestUI", root);
     Place(holder, {}, {0, 0});
 
-    auto* buttonImage = engine::UiFactory::CreateImage("QuestButton", root, kButton);
-    Place(buttonImage->gameObject(), {data.Get("questButton.x", 430.0f), data.Get("questButton.y", 600.0f)}, {190, 90});
+    // The shell keeps a place for the button in its column of HUD buttons; without one it
+    // stands where the data puts it.
+    engine::Transform* place = root->FindDeep("HudPlace_Quests");
+    auto* buttonImage = engine::UiFactory::CreateImage("QuestButton", place ? place : root, kButton);
+    if (place) {
+        buttonImage->rectTransform()->StretchToParent();
+    } else {
+        Place(buttonImage->gameObject(), {data.Get("questButton.x", 430.0f), data.Get("questButton.y", 600.0f)}, {190, 90});
+    }
     auto* button = buttonImage->gameObject()->AddComponent<engine::Button>();
     button->SetTargetGraphic(buttonImage);
-    MakeLabel(&buttonImage->transform(), "Label", "Quests", 36, {}, {180, 80})->bold = true;
+    auto* caption = MakeLabel(&buttonImage->transform(), "Label", "Quests", place ? 22 : 36, {}, {0, 0});
+    caption->rectTransform()->StretchToParent();
+    caption->bold = true;
     auto* ping = engine::UiFactory::CreateImage("Ping", &buttonImage->transform(), Color{1, 0.25f, 0.2f, 1});
-    Place(ping->gameObject(), {84, 34}, {24, 24});
+    auto* pingRect = ping->rectTransform();
+    pingRect->anchorMin = pingRect->anchorMax = pingRect->pivot = {1, 1};
+    pingRect->anchoredPosition = {4, 4};
+    pingRect->sizeDelta = {24, 24};
     ping->raycastTarget = false;
 
     auto* panelImage = engine::UiFactory::CreateImage("QuestsPanel", root, kPanel);
