@@ -4,7 +4,7 @@
 // The camera looks down -z at the plane of its transform's x/y; it shows
 // orthographicSize world units above and below its centre, and as much
 // either side as the screen's aspect allows. Screen points are pixels with
-// the origin at the bottom-left (see engine/ui/Screen.h); z is dropped.
+// the origin at the bottom-left (see engine/core/Screen.h); z is dropped.
 #include "engine/core/GameObject.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"

@@ -21,7 +21,7 @@
 #include "engine/render/SdlDraw.h"
 #include "engine/render/TtfFontMetrics.h"
 #include "engine/ui/FontMetrics.h"
-#include "engine/ui/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace engine {
 namespace {

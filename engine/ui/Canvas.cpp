@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/UiLayout.h"
 
 namespace engine {

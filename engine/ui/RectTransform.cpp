@@ -13,7 +13,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectMask.h"
-#include "engine/ui/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace engine {
 namespace {

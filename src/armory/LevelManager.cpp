@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/save/GameResetter.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/GameObject.h"
@@ -25,10 +26,15 @@ constexpr Pair kPairs[] = {
      &LevelManager::currentPetParagonPoints, 0},
 };
 
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "LevelManager.Reset",
-                              [] { LevelManager::Instance = nullptr; });
 
 }  // namespace
+
+LevelManager::LevelManager() { ListenForProgressReset(); }
+LevelManager::LevelManager(const LevelManager& other) : SingletonBehaviour(other) { ListenForProgressReset(); }
+
+void LevelManager::ListenForProgressReset() {
+    progressResetSub_ = GameResetter::OnProgressReset().Subscribe([this] { ResetLevels(); });
+}
 
 void LevelManager::ResetLevels() {
     currentPetParagonLevel = currentPetParagonPoints = 0;
@@ -70,13 +76,9 @@ void LevelManager::SaveLevelData(bool allowBeforeInitialLoad, bool allowRegressi
 void LevelManager::UpdateUI() {}
 
 void LevelManager::Awake() {
-    if (Instance && Instance != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
 }
 
 void LevelManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }

@@ -3,12 +3,13 @@
 // pair (level, points) is a slot key of the save store, so the two save slots keep
 // separate levels. So far this holds the levels and their reset; the draws, the loading
 // and the level displays come with the collections.
+#include "app/boot/SingletonBehaviour.h"
 #include "app/save/SaveSlot.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
-class LevelManager : public engine::Behaviour<LevelManager> {
+class LevelManager : public SingletonBehaviour<LevelManager> {
 public:
-    static inline LevelManager* Instance = nullptr;
 
     int currentBowLevel = 1, currentBowPoints = 0;
     int currentArmorLevel = 1, currentArmorPoints = 0;
@@ -30,4 +31,12 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+
+    LevelManager();
+    LevelManager(const LevelManager& other);
+
+private:
+    // A game reset reaches every level manager, woken or not.
+    void ListenForProgressReset();
+    engine::Subscription progressResetSub_;
 };

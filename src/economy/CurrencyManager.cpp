@@ -20,7 +20,6 @@ using MyGame::PPAdapter;
 
 namespace {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "CurrencyManager.Reset", [] {
-    CurrencyManager::Instance = nullptr;
     CurrencyManager::OnSoulShardsChanged().Clear();
     CurrencyManager::RunWorldNumber = nullptr;
     CurrencyManager::QuestPanelUnlocked = nullptr;
@@ -504,7 +503,7 @@ void CurrencyManager::ResetForPrestige() {
 // --- life cycle ------------------------------------------------------------------------
 
 CurrencyManager::CurrencyManager(const CurrencyManager& o)
-    : Cloneable(o),
+    : SingletonBehaviour(o),
       soulShards(o.soulShards),
       soulShardsText(o.soulShardsText),
       soulShardsSummoningPanelText(o.soulShardsSummoningPanelText),
@@ -522,12 +521,10 @@ CurrencyManager::CurrencyManager(const CurrencyManager& o)
       colorNoQuest(o.colorNoQuest) {}
 
 void CurrencyManager::Awake() {
-    if (Instance && Instance != this && Instance->IsAlive()) {
+    if (!ClaimInstance()) {
         duplicate_ = true;
-        engine::Destroy(gameObject());
         return;
     }
-    Instance = this;
     engine::DontDestroyOnLoad(gameObject());
     if (!audioSource) audioSource = GetComponent<engine::AudioSource>();
     if (!audioSource) {
@@ -570,5 +567,5 @@ void CurrencyManager::OnDestroy() {
     slotSub_.Reset();
     shardsSub_.Reset();
     progressSub_.Reset();
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }

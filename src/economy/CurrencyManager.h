@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "app/save/SaveSlot.h"
 #include "economy/EconomySaveKeys.h"
 #include "engine/core/Component.h"
@@ -37,7 +38,7 @@ class Image;
 class Label;
 }  // namespace engine
 
-class CurrencyManager : public engine::Behaviour<CurrencyManager> {
+class CurrencyManager : public SingletonBehaviour<CurrencyManager> {
 public:
     enum class QuestRewardType { SoulShard = 0, SpinTicket = 1 };
 
@@ -219,7 +220,6 @@ public:
         bool Evaluate(const std::vector<Quest*>& quests);
     };
 
-    static inline CurrencyManager* Instance = nullptr;
     static engine::Event<int>& OnSoulShardsChanged();
     static constexpr int BASE_STARTING_SOUL_SHARDS = 0;
     static constexpr std::string_view LastDailyResetKey = EconomySaveKeys::LastDailyResetTimeUTC;

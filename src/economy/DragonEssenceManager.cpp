@@ -9,8 +9,6 @@
 #include "engine/core/Startup.h"
 
 namespace {
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "DragonEssenceManager.Reset",
-                              [] { DragonEssenceManager::Instance = nullptr; });
 
 bool SwitchRunning() { return SaveSlotManager::AreWritesSuppressed() || SaveSlotManager::IsSlotTransitioning(); }
 }  // namespace
@@ -76,12 +74,10 @@ void DragonEssenceManager::ResetForPrestige() {
 }
 
 void DragonEssenceManager::Awake() {
-    if (Instance && Instance != this && Instance->IsAlive()) {
+    if (!ClaimInstance()) {
         duplicate_ = true;
-        engine::Destroy(gameObject());
         return;
     }
-    Instance = this;
     engine::DontDestroyOnLoad(gameObject());
     slotSub_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot) { ReloadFromActiveSaveSlot(); });
     ReloadFromActiveSaveSlot();
@@ -90,5 +86,5 @@ void DragonEssenceManager::Awake() {
 void DragonEssenceManager::OnDestroy() {
     if (duplicate_) return;
     slotSub_.Reset();
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }

@@ -4,14 +4,14 @@
 // on every slot change. It never writes one slot's balance into the other: while a slot
 // switch runs every write is refused, and a balance loaded for another slot is reloaded
 // before a write and never saved.
+#include "app/boot/SingletonBehaviour.h"
 #include "app/save/SaveSlot.h"
 #include "economy/EconomySaveKeys.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
-class DragonEssenceManager : public engine::Behaviour<DragonEssenceManager> {
+class DragonEssenceManager : public SingletonBehaviour<DragonEssenceManager> {
 public:
-    static inline DragonEssenceManager* Instance = nullptr;
     static constexpr std::string_view DragonEssencesPrefKey = EconomySaveKeys::DragonEssences;
 
     int startEssences = 0;  // the balance of a slot with nothing stored

@@ -9,8 +9,6 @@
 #include "engine/ui/Label.h"
 
 namespace {
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EssenceText.Reset",
-                              [] { EssenceText::Instance = nullptr; });
 }
 
 void EssenceText::IncreaseValue(int amount) {
@@ -49,11 +47,7 @@ void EssenceText::SaveEssenceCount() {
 }
 
 void EssenceText::Awake() {
-    if (Instance && Instance != this && Instance->IsAlive()) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
     if (!textMesh) textMesh = GetComponent<engine::Label>();
 }
 
@@ -63,5 +57,5 @@ void EssenceText::Start() {
 }
 
 void EssenceText::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }

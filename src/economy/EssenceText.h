@@ -4,6 +4,7 @@
 //
 //   if (EssenceText* e = EssenceText::Instance; e && e->DeductEssences(cost)) { ...unlock... }
 //   auto sub = EssenceText::Instance->OnEssenceChanged.Subscribe([] { ...read GetEssenceCount()... });
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -13,9 +14,8 @@ class GameObject;
 class Label;
 }  // namespace engine
 
-class EssenceText : public engine::Behaviour<EssenceText> {
+class EssenceText : public SingletonBehaviour<EssenceText> {
 public:
-    static inline EssenceText* Instance = nullptr;
     static constexpr int BASE_STARTING_ESSENCES = 0;
 
     int essenceCount = BASE_STARTING_ESSENCES;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/ICollectable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -16,8 +17,9 @@ class SpriteRenderer;
 }
 class GoldManager;
 
-class GoldCoinScript : public engine::Behaviour<GoldCoinScript> {
+class GoldCoinScript : public engine::Behaviour<GoldCoinScript>, public ICollectable {
 public:
+    void OnCollectedByTouch() override { CollectCoin(); }
     static constexpr float AutoCollectSeconds = 7.0f;
     static constexpr float CollectSeconds = 0.2f;
 

@@ -15,11 +15,9 @@
 #include "engine/ui/Label.h"
 #include "eternal/EternalRunModifierService.h"
 #include "progression/SkillTreeManager.h"
-#include "run/EnemySpawner.h"
+#include "state/RunView.h"
 
 namespace {
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "GoldManager.Reset",
-                              [] { GoldManager::Instance = nullptr; });
 
 engine::BigDouble Times(const engine::BigDouble& amount, float factor) {
     float f = std::max(0.0f, factor);
@@ -27,12 +25,12 @@ engine::BigDouble Times(const engine::BigDouble& amount, float factor) {
 }
 }  // namespace
 
-const EnemySpawner* GoldManager::Run() const {
+const RunView* GoldManager::Run() const {
     if (enemySpawner) return enemySpawner.get();
-    return EnemySpawner::Instance;
+    return RunView::Current();
 }
 
-int GoldManager::CurrentWorld() const { return Run() ? std::max(1, Run()->worldNumber) : 1; }
+int GoldManager::CurrentWorld() const { return Run() ? std::max(1, Run()->WorldNumber()) : 1; }
 
 engine::BigDouble GoldManager::GetWorldGoldBase(int world) const {
     return world <= turboWorlds ? engine::BigDouble(turboFactor) : engine::BigDouble::One;
@@ -156,7 +154,7 @@ engine::BigDouble GoldManager::GetPlainKillGold() const {
 }
 
 int GoldManager::GetExpectedWaveEnemyCount(int world, int wave) const {
-    int base = Run() ? Run()->baseEnemies : fallbackBaseEnemiesForGpm;
+    int base = Run() ? Run()->BaseEnemies() : fallbackBaseEnemiesForGpm;
     int n = std::max(1, base + std::max(world, 1));
     double factor = wave == 1 ? 0.25 : wave == 2 ? 0.5 : wave == 3 ? 0.75 : 1.0;
     int c = static_cast<int>(std::ceil(n * factor));
@@ -166,9 +164,9 @@ int GoldManager::GetExpectedWaveEnemyCount(int world, int wave) const {
 }
 
 float GoldManager::GetExpectedWorldDurationSeconds(int killsPerWorld) const {
-    const EnemySpawner* run = Run();
-    float spacing = run ? std::max(0.01f, run->betweenEnemies) : 0.5f;
-    float gaps = run ? 4.0f * std::max(0.0f, run->waveInterval) : 12.0f;
+    const RunView* run = Run();
+    float spacing = run ? std::max(0.01f, run->BetweenEnemies()) : 0.5f;
+    float gaps = run ? 4.0f * std::max(0.0f, run->WaveInterval()) : 12.0f;
     return std::max(1.0f, spacing * static_cast<float>(killsPerWorld) + gaps + estimatedBossFightSecondsForGpm);
 }
 
@@ -176,7 +174,7 @@ engine::BigDouble GoldManager::GetGoldPerMinute() const {
     if (!Run())
         return baseGoldReward * static_cast<double>(goldBonusMultiplier) *
                static_cast<double>(fallbackWavesPerMinute * static_cast<float>(fallbackBaseEnemiesForGpm + 1));
-    int w = std::max(1, Run()->worldNumber);
+    int w = std::max(1, Run()->WorldNumber());
     int kills = GetExpectedEnemyKillsPerWorld(w);
     double t = GetExpectedWorldDurationSeconds(kills);
     engine::BigDouble perKill = GetWorldGoldBase(w) * engine::BigDouble::Pow(engine::BigDouble(goldGrowthFactor), w - 1) *
@@ -186,12 +184,7 @@ engine::BigDouble GoldManager::GetGoldPerMinute() const {
 }
 
 void GoldManager::Awake() {
-    if (Instance && Instance != this && Instance->IsAlive()) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    if (!enemySpawner) enemySpawner = engine::FindObjectOfType<EnemySpawner>();
+    if (!ClaimInstance()) return;
     UpdateGoblinGoldMultiplier();
     if (!skillTreeManager) skillTreeManager = SkillTreeManager::Instance;
     LoadData();
@@ -203,5 +196,5 @@ void GoldManager::Awake() {
 
 void GoldManager::OnDestroy() {
     skillTreeSub_.Reset();
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }

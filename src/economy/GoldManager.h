@@ -1,5 +1,6 @@
 #pragma once
 // The run's gold and the prices of everything that pays gold.
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/data/BigDouble.h"
@@ -9,12 +10,11 @@ namespace engine {
 class GameObject;
 class Label;
 }  // namespace engine
-class EnemySpawner;
+class RunView;
 class SkillTreeManager;
 
-class GoldManager : public engine::Behaviour<GoldManager> {
+class GoldManager : public SingletonBehaviour<GoldManager> {
 public:
-    static inline GoldManager* Instance = nullptr;
 
     engine::BigDouble currentGold = engine::BigDouble::Zero;
     engine::BigDouble baseGoldReward = engine::BigDouble::One;
@@ -32,7 +32,7 @@ public:
     // Balance after a prestige reset.
     static constexpr int BASE_STARTING_GOLD = 50;
     engine::Ref<engine::Label> goldText;
-    engine::Ref<EnemySpawner> enemySpawner;
+    engine::Ref<RunView> enemySpawner;
     engine::Ref<SkillTreeManager> skillTreeManager;
     engine::Ref<engine::GameObject> mainCanvas;
 
@@ -81,7 +81,7 @@ public:
 private:
     int CurrentWorld() const;
     // The run state: the one found on waking, else the live spawner, else none.
-    const EnemySpawner* Run() const;
+    const RunView* Run() const;
     // Label, event and save after every change of the balance.
     void BalanceChanged(bool raiseEvent);
     engine::Subscription skillTreeSub_;

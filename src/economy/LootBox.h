@@ -1,9 +1,11 @@
 #pragma once
 // A loot chest on the field.
+#include "app/ui/ICollectable.h"
 #include "engine/core/Component.h"
 
-class LootBox : public engine::Behaviour<LootBox> {
+class LootBox : public engine::Behaviour<LootBox>, public ICollectable {
 public:
+    void OnCollectedByTouch() override { CollectBox(); }
     enum class LootBoxTier { Silver = 0, Gold = 1 };
     LootBoxTier tier = LootBoxTier::Silver;
     bool opened = false;

@@ -2,13 +2,13 @@
 // Places loot chests dropped by elites; at most five are live, the oldest goes first.
 #include <vector>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "economy/LootBox.h"
 #include "engine/core/Component.h"
 #include "engine/math/Vector.h"
 
-class LootBoxManager : public engine::Behaviour<LootBoxManager> {
+class LootBoxManager : public SingletonBehaviour<LootBoxManager> {
 public:
-    static inline LootBoxManager* Instance = nullptr;
     static constexpr int MaxLiveChests = 5;
 
     struct PlacedChest {

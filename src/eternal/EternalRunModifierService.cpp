@@ -4,8 +4,6 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "combat/archer/Archer.h"
-#include "combat/enemy/EnemyMovement.h"
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
@@ -118,19 +116,18 @@ float EternalRunModifierService::GetArcherCriticalChanceCap() {
 float EternalRunModifierService::GetArcherRangeMultiplier() { return 1.0f; }
 
 engine::BigDouble EternalRunModifierService::ApplySpellCrit(std::string_view sourceId, const engine::BigDouble& damage,
-                                                            bool& isCritical) {
+                                                            float archerCriticalChance, bool& isCritical) {
     isCritical = false;
     if (!(damage > engine::BigDouble::Zero) || !Active(EternalRunModifierId::SpellCritOverload)) return damage;
     SpellManager* spells = SpellManager::Instance;
     if (!spells || !spells->GetSpellByName(sourceId)) return damage;
-    float crit = Archer::Instance ? Archer::Instance->totalCriticalChance : 0.0f;
-    float chance = std::min(crit, 0.25f);
+    float chance = std::min(archerCriticalChance, 0.25f);
     if (chance <= 0.0f || engine::Random::value() > chance) return damage;
     isCritical = true;
     return damage * 4.0;
 }
 
-float EternalRunModifierService::GetOutgoingDamageMultiplier(const EnemyMovement* enemy, std::string_view) {
+float EternalRunModifierService::GetOutgoingDamageMultiplier(std::optional<float> enemyHealthRatio01, std::string_view) {
     if (!IsModifierRunActive()) return 1.0f;
     switch (S().selected) {
         case EternalRunModifierId::QuickStart:
@@ -139,8 +136,8 @@ float EternalRunModifierService::GetOutgoingDamageMultiplier(const EnemyMovement
         case EternalRunModifierId::Slayer:
             return 1.0f + 0.01f * static_cast<float>(S().killStacks);
         case EternalRunModifierId::ExecutionProtocol: {
-            if (!enemy) return 1.0f;
-            float ratio = enemy->GetCurrentHealthRatio01();
+            if (!enemyHealthRatio01) return 1.0f;
+            float ratio = *enemyHealthRatio01;
             if (ratio > 0.8f) return 2.0f;
             if (ratio < 0.3f) return 0.65f;
             return 1.0f;

@@ -2,14 +2,13 @@
 // The eternal run's modifiers as the combat field asks them. Every query answers
 // a neutral value unless a modifier run is active (an eternal session with a
 // chosen modifier).
+#include <optional>
 #include <string_view>
 
 #include "engine/core/Event.h"
 #include "engine/data/BigDouble.h"
 #include "eternal/EternalRunModifierDefinition.h"
 #include "eternal/EternalRunModifierId.h"
-
-class EnemyMovement;
 
 class EternalRunModifierService {
 public:
@@ -33,10 +32,12 @@ public:
     static float GetArcherAttackSpeedMultiplier(float rawFireRate);
     static float GetArcherCriticalChanceCap();
     static float GetArcherRangeMultiplier();
-    static engine::BigDouble ApplySpellCrit(std::string_view sourceId, const engine::BigDouble& damage, bool& isCritical);
+    static engine::BigDouble ApplySpellCrit(std::string_view sourceId, const engine::BigDouble& damage,
+                                            float archerCriticalChance, bool& isCritical);
 
     // Enemy side.
-    static float GetOutgoingDamageMultiplier(const EnemyMovement* enemy, std::string_view sourceId);
+    // The enemy is known by its health ratio (none: no enemy).
+    static float GetOutgoingDamageMultiplier(std::optional<float> enemyHealthRatio01, std::string_view sourceId);
     static float GetEnemyHealthMultiplier(bool isBoss);
     static float GetEnemyMoveSpeedMultiplier();
     static float GetEnemyDamageMultiplier();

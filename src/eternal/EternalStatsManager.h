@@ -4,12 +4,12 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
-class EternalStatsManager : public engine::Behaviour<EternalStatsManager> {
+class EternalStatsManager : public SingletonBehaviour<EternalStatsManager> {
 public:
-    static inline EternalStatsManager* Instance = nullptr;
 
     // Value of a stat at its bought level; 0 in the eternal slot and for unknown ids.
     float GetStatValue(std::string_view statId) const;

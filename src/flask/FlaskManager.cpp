@@ -3,28 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
-#include "combat/enemy/EnemyMovement.h"
+#include "state/RunView.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/math/Mathf.h"
 #include "eternal/EternalStatsManager.h"
-#include "run/EnemySpawner.h"
-
-namespace {
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "FlaskManager.Reset",
-                              [] { FlaskManager::Instance = nullptr; });
-}
+#include "state/RunView.h"
 
 engine::Routine FlaskManager::AnimateAddSouls(int amount) {
-    if (EnemyMovement::IsEternalWaveActive() || amount <= 0) co_return;
+    if (RunView::IsEternalWaveActive() || amount <= 0) co_return;
     int room = std::max(0, soulBankCapacity - bankedSouls);
     bankedSouls += std::min(amount, room);
     co_await engine::WaitForSeconds(1.42f);
 }
 
 int FlaskManager::GetBossSoulRewardForCurrentWorld() const {
-    if (EnemyMovement::IsEternalWaveActive() || !hasSoulBank) return 0;
-    int world = EnemySpawner::Instance ? std::max(1, EnemySpawner::Instance->worldNumber) : 1;
+    if (RunView::IsEternalWaveActive() || !hasSoulBank) return 0;
+    int world = RunView::Current() ? std::max(1, RunView::Current()->WorldNumber()) : 1;
     double percent = std::max(0.01, 0.5 - 0.01 * (world - 1));
     double souls = engine::Mathf::RoundHalfToEven(static_cast<double>(chargeCapacity) * percent);
     return std::max(1, static_cast<int>(souls));
@@ -32,7 +27,7 @@ int FlaskManager::GetBossSoulRewardForCurrentWorld() const {
 
 void FlaskManager::GrantFullDrawChargeReward() {
     ++fullDrawChargesGranted;
-    if (EnemyMovement::IsEternalWaveActive()) return;
+    if (RunView::IsEternalWaveActive()) return;
     if (bankedSouls < soulBankCapacity) bankedSouls = std::min(soulBankCapacity, bankedSouls + chargeCapacity);
 }
 
@@ -46,13 +41,9 @@ float FlaskManager::CalculateEffectiveSoulParticleChance(float baseChance, const
 }
 
 void FlaskManager::Awake() {
-    if (Instance && Instance != this && Instance->IsAlive()) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
 }
 
 void FlaskManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }

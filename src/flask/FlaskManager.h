@@ -3,14 +3,14 @@
 // the soul-particle chance of a kill. The flask's draws and display are its own.
 #include <optional>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
 class LifeManager;
 
-class FlaskManager : public engine::Behaviour<FlaskManager> {
+class FlaskManager : public SingletonBehaviour<FlaskManager> {
 public:
-    static inline FlaskManager* Instance = nullptr;
 
     int chargeCapacity = 100;     // souls in one draw charge
     int soulBankCapacity = 300;   // souls the bank holds

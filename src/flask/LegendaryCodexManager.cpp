@@ -3,11 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 
-namespace {
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "LegendaryCodexManager.Reset",
-                              [] { LegendaryCodexManager::Instance = nullptr; });
-}
-
 int LegendaryCodexManager::GetTotalCodexLevels() const {
     int total = 0;
     for (const auto& [prefix, level] : codexLevels)
@@ -25,13 +20,9 @@ void LegendaryCodexManager::SetCodexLevel(LegendaryPrefix prefix, int level) {
 }
 
 void LegendaryCodexManager::Awake() {
-    if (Instance && Instance != this && Instance->IsAlive()) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
 }
 
 void LegendaryCodexManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }

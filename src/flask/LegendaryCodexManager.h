@@ -2,14 +2,14 @@
 // The legendary codex: a level per prefix, and the bonuses its total gives.
 #include <map>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/data/BigDouble.h"
 #include "flask/LegendaryPrefix.h"
 
-class LegendaryCodexManager : public engine::Behaviour<LegendaryCodexManager> {
+class LegendaryCodexManager : public SingletonBehaviour<LegendaryCodexManager> {
 public:
-    static inline LegendaryCodexManager* Instance = nullptr;
 
     std::map<LegendaryPrefix, int> codexLevels;
     engine::Event<LegendaryPrefix> OnPrefixProgressChanged;

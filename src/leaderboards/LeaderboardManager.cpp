@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/save/GameResetter.h"
 #include "app/save/PPAdapter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -13,8 +14,13 @@
 
 namespace {
 
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "LeaderboardManager.Reset",
-                              [] { LeaderboardManager::Instance = nullptr; });
+
+// The reset panel's calls, for the life of the program.
+const engine::Subscription progressResetSub = GameResetter::OnProgressReset().Subscribe(
+    [] { LeaderboardManager::ClearPermanentSubmissionBlockForTesting("GameResetter.ResetGameProgress"); });
+const engine::Subscription testBoostSub = GameResetter::OnTestBoostBlockChanged().Subscribe([](bool enabled) {
+    if (LeaderboardManager::Instance) LeaderboardManager::Instance->SetSubmissionBlockedForTesting(enabled);
+});
 
 }  // namespace
 
@@ -90,14 +96,10 @@ bool LeaderboardManager::ShouldBlockScoreSubmission() {
 }
 
 void LeaderboardManager::Awake() {
-    if (Instance && Instance != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
     engine::DontDestroyOnLoad(gameObject());
 }
 
 void LeaderboardManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }

@@ -5,11 +5,11 @@
 #include <array>
 #include <string_view>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 
-class LeaderboardManager : public engine::Behaviour<LeaderboardManager> {
+class LeaderboardManager : public SingletonBehaviour<LeaderboardManager> {
 public:
-    static inline LeaderboardManager* Instance = nullptr;
 
     static constexpr std::string_view PermanentSubmissionBlockKey = "lb.permanentSubmissionBlock";
     static constexpr std::string_view PermanentSubmissionBlockSourceKey = "lb.permanentSubmissionBlockSource";

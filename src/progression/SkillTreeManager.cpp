@@ -3,19 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 
-namespace {
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "SkillTreeManager.Reset",
-                              [] { SkillTreeManager::Instance = nullptr; });
-}
-
 void SkillTreeManager::Awake() {
-    if (Instance && Instance != this && Instance->IsAlive()) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
 }
 
 void SkillTreeManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }

@@ -1,11 +1,11 @@
 #pragma once
 // The essence skill tree, as far as the combat field reads its effects.
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
-class SkillTreeManager : public engine::Behaviour<SkillTreeManager> {
+class SkillTreeManager : public SingletonBehaviour<SkillTreeManager> {
 public:
-    static inline SkillTreeManager* Instance = nullptr;
 
     // Raised after every recalculation of the skill effects and after each unlock or upgrade.
     engine::Event<> OnSkillTreeUpdated;

@@ -19,7 +19,7 @@
 
 namespace {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EnemySpawner.Reset", [] {
-    EnemySpawner::Instance = nullptr;
+    EnemySpawner::ForgetCurrentRun();
     EnemySpawner::OnWorldNumberChanged().Clear();
     EnemySpawner::OnBossSpawned().Clear();
     EnemySpawner::OnBossDefeated().Clear();
@@ -40,22 +40,6 @@ engine::Event<>& EnemySpawner::OnPrestigeSystemUnlocked() {
     return e;
 }
 
-engine::Event<int>& EnemySpawner::OnWorldNumberChanged() {
-    static engine::Event<int> e;
-    return e;
-}
-engine::Event<int>& EnemySpawner::OnBossSpawned() {
-    static engine::Event<int> e;
-    return e;
-}
-engine::Event<int>& EnemySpawner::OnBossDefeated() {
-    static engine::Event<int> e;
-    return e;
-}
-engine::Event<>& EnemySpawner::OnGameOverTriggered() {
-    static engine::Event<> e;
-    return e;
-}
 
 // --- waking, starting, the frame ----------------------------------------------------
 
@@ -63,11 +47,8 @@ void EnemySpawner::Awake() {
     using MyGame::PPAdapter;
     LoadData();
     LoadEliteDailyAndBadLuckState();
-    if (Instance && Instance != this && Instance->IsAlive()) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
+    RunRequests::SetCurrent(this);
 
     // An eternal flag left in the normal slot belongs to an eternal run that ended badly.
     bool boostKey = IsOne("IsPrestigeBoostActive", 0);
@@ -140,7 +121,7 @@ void EnemySpawner::Start() {
     }
     CacheBossTimerFillDefaultColor();
     StartBonusGoblinRoutine();
-    if (!lifeManager) lifeManager = engine::FindObjectOfType<LifeManager>();
+    if (!lifeManager) lifeManager = LifeManager::Instance;
     worldCompletedSub_ = OnWorldCompleted.Subscribe([this](int) {
         if (waveInWorld == 5) CheckEternalFeatureUnlocks();
     });
@@ -177,7 +158,10 @@ void EnemySpawner::OnDestroy() {
     HideFirstBossPointer();
     worldCompletedSub_.Reset();
     deathHooks_.clear();
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this) {
+        Instance = nullptr;
+        RunRequests::SetCurrent(nullptr);
+    }
 }
 
 // --- run state: queries and saving --------------------------------------------------
@@ -188,7 +172,6 @@ void EnemySpawner::GetWorldAndStage(int linearWorldNumber, int& world, int& stag
     stage = (n - 1) % 10 + 1;
 }
 
-bool EnemySpawner::IsEternalWaveActive() { return SaveSlotManager::CurrentSlot() == SaveSlot::Eternal; }
 bool EnemySpawner::IsNormalSlotActive() { return SaveSlotManager::CurrentSlot() == SaveSlot::Normal; }
 
 bool EnemySpawner::IsBossFightActive() const {
@@ -254,6 +237,16 @@ EnemyMovement* EnemySpawner::SpawnEnemy(engine::GameObject* enemyTemplate, engin
 // --- rewards -------------------------------------------------------------------------
 
 void EnemySpawner::RegisterYellowEliteRewardDrop() { ++yellowEliteDropsToday; }
+
+RunRequests::CastleFall EnemySpawner::CastleFell() {
+    if (isPrestigeBoost || prestigeSuspended) {
+        SuspendPrestigeAndShowRevivePanel(lifeManager.get());
+        return CastleFall::RevivePanel;
+    }
+    gameOver = true;
+    GameOver();
+    return CastleFall::GameOver;
+}
 
 void EnemySpawner::SuspendPrestigeAndShowRevivePanel(LifeManager*) {
     gameOver = false;

@@ -1,12 +1,14 @@
 #pragma once
 // The run loop of the game scene: worlds, waves and the enemies on the field.
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Event.h"
-#include "engine/math/Vector.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+#include "state/RunRequests.h"
 
 #include <deque>
 #include <limits>
@@ -43,10 +45,9 @@ class SubtractiveRandom;
 //   EnemySpawnerButton.cpp      the boss button, auto-continue and the first-boss guide
 //   EnemySpawnerHooks.cpp       calls into features that later work fills in
 
-class EnemySpawner : public engine::Behaviour<EnemySpawner> {
+class EnemySpawner : public SingletonBehaviour<EnemySpawner>, public RunRequests {
 public:
     // The live run loop, or none outside the game scene.
-    static inline EnemySpawner* Instance = nullptr;
 
     int worldNumber = 1;
     int waveInWorld = 1;
@@ -63,11 +64,7 @@ public:
     float betweenEnemies = 0.5f;
     float waveInterval = 3.0f;
 
-    // Static events with the world number.
-    static engine::Event<int>& OnWorldNumberChanged();
-    static engine::Event<int>& OnBossSpawned();
-    static engine::Event<int>& OnBossDefeated();
-    static engine::Event<>& OnGameOverTriggered();
+    // OnWorldNumberChanged, OnBossSpawned, OnBossDefeated, OnGameOverTriggered: see RunView.
     // Once per started boss fight, however it ends.
     static engine::Event<>& OnBossFightEnded();
     // Once, when a won fight first reaches the eternal-wave unlock world.
@@ -288,10 +285,8 @@ public:
     static void GetWorldAndStage(int linearWorldNumber, int& world, int& stage);
     void LoadData();
     void SaveData();
-    static bool IsEternalWaveActive();
     static bool IsNormalSlotActive();
-    // An eternal run is being played in the eternal slot.
-    bool IsEternalRun() const { return isPrestigeBoost && IsEternalWaveActive(); }
+    bool IsEternalRun() const override { return isPrestigeBoost && IsEternalWaveActive(); }
     bool IsBossFightActive() const;
     bool IsBossWavePending() const { return waveInWorld > 4; }
     float GetWaveStartDelay() const;
@@ -400,7 +395,7 @@ public:
     int SpawnEnemyBatchFromSpawnPanelStaggered(engine::GameObject* prefab, int count, int immediateCount,
                                                float minDelaySeconds, float maxDelaySeconds,
                                                float minMoveSpeedMultiplier, float maxMoveSpeedMultiplier,
-                                               bool blocksWaveProgress, bool ignoreNonBossCap);
+                                               bool blocksWaveProgress, bool ignoreNonBossCap) override;
 
     // ===================== unlock gating =====================
     int GetEnemyUnlockWorldNumber(EnemyPrefabGroup group, int prefabIndex) const;
@@ -478,10 +473,11 @@ public:
     // --- the enemies on the field ---
     // Spawns one enemy from the template's pool (or a copy when it has none) under
     // the world root and registers it; none when nothing could be placed.
-    EnemyMovement* SpawnEnemy(engine::GameObject* enemyTemplate, engine::Vector3 position, bool blocksWaveProgress);
+    EnemyMovement* SpawnEnemy(engine::GameObject* enemyTemplate, engine::Vector3 position,
+                              bool blocksWaveProgress) override;
     // Takes an enemy into the run's bookkeeping and listens for its death.
-    void AddEnemy(engine::GameObject* enemy, bool blocksWaveProgress);
-    void RemoveEnemyWithoutKill(engine::GameObject* enemy);
+    void AddEnemy(engine::GameObject* enemy, bool blocksWaveProgress) override;
+    void RemoveEnemyWithoutKill(engine::GameObject* enemy) override;
     int CurrentEnemyCount() const { return static_cast<int>(currentEnemies.size()); }
     int BlockingEnemyCount() const { return static_cast<int>(progressBlockingEnemies.size()); }
     // Counted kills since this spawner woke.
@@ -493,15 +489,35 @@ public:
     // --- rewards ---
     // One boss reward per eternal boss pair while a ticket is in force.
     bool prestigeBossRewardTicketClaimed = false;
-    bool TryConsumePrestigeBossRewardTicket();
+    bool TryConsumePrestigeBossRewardTicket() override;
     int yellowEliteDropsToday = 0;
-    void RegisterYellowEliteRewardDrop();
+    void RegisterYellowEliteRewardDrop() override;
 
     // --- game over ---
     void GameOver();
     void CompleteGameOverRecovery();
     void SuspendPrestigeAndShowRevivePanel(LifeManager* life);
     int revivePanelsShown = 0;
+    // The castle's calls: an eternal run is held for the revive panel, any other run ends.
+    CastleFall CastleFell() override;
+    void CastleRecovered() override { CompleteGameOverRecovery(); }
+
+    // ===================== what the other rooms read (RunView) =====================
+    const std::shared_ptr<engine::LifeToken>& LifeTokenPtr() const override { return Component::LifeTokenPtr(); }
+    int WorldNumber() const override { return worldNumber; }
+    int WaveInWorld() const override { return waveInWorld; }
+    engine::GameObject* WorldRoot() const override { return world.get(); }
+    bool IsGameOver() const override { return gameOver; }
+    bool IsEventActive() const override { return isEventActive; }
+    bool IsPrestigeBoost() const override { return isPrestigeBoost; }
+    bool IsPrestigeSuspended() const override { return prestigeSuspended; }
+    engine::Collider2D* SpawnArea() const override { return spawnPanel.get(); }
+    engine::Collider2D* PortalSpawnArea() const override { return portalSpawnPanel.get(); }
+    int BaseEnemies() const override { return baseEnemies; }
+    float BetweenEnemies() const override { return betweenEnemies; }
+    float WaveInterval() const override { return waveInterval; }
+    // The start-up reset forgets the current run.
+    static void ForgetCurrentRun() { RunRequests::SetCurrent(nullptr); }
 
     // Starts the run; a second call while the loop runs does nothing.
     void StartGame();

@@ -1,10 +1,12 @@
 #pragma once
 // The bonus goblin on the field: a tap kills it once, and it pays its gold.
+#include "app/ui/ICollectable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
-class GoblinMovement : public engine::Behaviour<GoblinMovement> {
+class GoblinMovement : public engine::Behaviour<GoblinMovement>, public ICollectable {
 public:
+    void OnCollectedByTouch() override { KillGoblin(); }
     static constexpr float RewardDelaySeconds = 1.0f;
     static constexpr float RemovalDelaySeconds = 1.2f;
 

@@ -7,14 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "app/audio/DualVolumeControl.h"
+#include "app/boot/LoadingScreen.h"
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
 #include "app/format/NumberFormatter.h"
 #include "app/pools/PoolBootstrapper.h"
 #include "app/pools/PooledId.h"
+#include "app/pools/TrailGroupPoolHelper.h"
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyCatalog.h"
+#include "combat/feedback/ScreenShake.h"
 #include "economy/GoldManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RunSummary.h"
@@ -240,6 +244,22 @@ void RegisterSummary() {
         return EnemySpawner::Instance ? engine::text::FormatInt(EnemySpawner::Instance->killsThisRun) : std::string("-");
     });
 }
+
+// What the shell asks of the run, answered for the life of the program.
+const engine::Subscription startGameSub = LoadingScreen::OnStartGame().Subscribe([] {
+    if (EnemySpawner::Instance) EnemySpawner::Instance->StartGame();
+});
+const bool shellHooks = [] {
+    DualVolumeControl::isEternalRun = [] { return EnemySpawner::Instance && EnemySpawner::Instance->isPrestigeBoost; };
+    TrailGroupPoolHelper::detachParent = []() -> engine::Transform* {
+        if (EnemySpawner::Instance)
+            if (engine::GameObject* world = EnemySpawner::Instance->world.get()) return &world->transform();
+        if (ScreenShake::Instance)
+            if (engine::GameObject* world = ScreenShake::Instance->worldTransform.get()) return &world->transform();
+        return nullptr;
+    };
+    return true;
+}();
 
 MyGame::ScenePart runField("TD", 200, "RunField", [](engine::Scene&) {
     DataFile spawn("spawn.json");

@@ -4,6 +4,7 @@
 
 #include "app/save/PP.h"
 #include "app/save/PPAdapter.h"
+#include "app/save/SaveHooks.h"
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -89,8 +90,6 @@ void Complete(const engine::Task<bool>& signal) {
     state->Finish();
 }
 
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "CloudPrefsBridge.Reset",
-                              [] { CloudPrefsBridge::Instance = nullptr; });
 
 }  // namespace
 
@@ -98,7 +97,7 @@ CloudPrefsBridge::CloudPrefsBridge() : tcsReady_(PendingSignal()), tcsSnapshot_(
 
 // A copy carries the settings; its signals and queues start fresh.
 CloudPrefsBridge::CloudPrefsBridge(const CloudPrefsBridge& other)
-    : engine::Behaviour<CloudPrefsBridge>(other),
+    : SingletonBehaviour(other),
       verboseLogs(other.verboseLogs),
       allowedPrefixes(other.allowedPrefixes),
       tcsReady_(PendingSignal()),
@@ -112,6 +111,26 @@ CloudPrefsBridge* CloudPrefsBridge::EnsureInstance() {
     go->AddComponent<CloudPrefsBridge>();
     return Instance;
 }
+
+namespace {
+// The save layer's calls into the bridge, filled in for the life of the program.
+const bool saveHooksFilled = [] {
+    SaveHooks::localWriteHappened = [] { CloudPrefsBridge::MarkLocalCloudSaveWrite(); };
+    SaveHooks::isKeyCloudManaged = [](std::string_view key) {
+        return CloudPrefsBridge::Instance && CloudPrefsBridge::Instance->IsKeyCloudManaged(key);
+    };
+    SaveHooks::beforeSlotSwitch = [] {
+        CloudPrefsBridge* bridge = CloudPrefsBridge::Instance;
+        if (bridge && CloudPrefsBridge::IsCloudSaveOptedIn()) bridge->QueueCurrentSlotSnapshotFlush("slot-switch");
+    };
+    SaveHooks::applyReleasePause = [] {
+        if (!CloudPrefsBridge::CloudSavePausedForRelease) return false;
+        CloudPrefsBridge::ApplyReleaseCloudSavePauseForLocalPlay();
+        return true;
+    };
+    return true;
+}();
+}  // namespace
 
 bool CloudPrefsBridge::IsCloudSaveOptedIn() { return !CloudSavePausedForRelease && GetCloudSaveOptIn(); }
 
@@ -337,12 +356,10 @@ void CloudPrefsBridge::Log(const std::string& text) const {
 // --- lifecycle ---------------------------------------------------------------------
 
 void CloudPrefsBridge::Awake() {
-    if (Instance && Instance != this) {
+    if (!ClaimInstance()) {
         duplicate_ = true;
-        engine::Destroy(gameObject());
         return;
     }
-    Instance = this;
     engine::DontDestroyOnLoad(gameObject());
     Log("[cloudsave] CloudPrefsBridge singleton ready.");
     // Only the paused path exists in this build: local play from the first frame.
@@ -361,5 +378,5 @@ void CloudPrefsBridge::OnApplicationPause(bool) { PP::Save(); }
 void CloudPrefsBridge::OnApplicationQuit() { PP::Save(); }
 
 void CloudPrefsBridge::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }

@@ -12,12 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "app/save/SaveSlot.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Task.h"
 
-class CloudPrefsBridge : public engine::Behaviour<CloudPrefsBridge> {
+class CloudPrefsBridge : public SingletonBehaviour<CloudPrefsBridge> {
 public:
     // The build switch; on in this build and never changed at run time.
     static const bool CloudSavePausedForRelease;
@@ -69,7 +70,6 @@ public:
         std::vector<std::string> PendingDeletedKeys;
     };
 
-    static inline CloudPrefsBridge* Instance = nullptr;
 
     // Settings of the scene object.
     bool verboseLogs = true;

@@ -4,11 +4,6 @@
 #include "engine/core/Startup.h"
 #include "engine/math/Mathf.h"
 
-namespace {
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "SpellManager.Reset",
-                              [] { SpellManager::Instance = nullptr; });
-}
-
 const Spell* SpellManager::GetSpellByName(std::string_view name) const {
     if (name.empty()) return nullptr;
     for (const auto& s : spells)
@@ -28,13 +23,9 @@ bool SpellManager::TryActivateReactiveDefense() {
 }
 
 void SpellManager::Awake() {
-    if (Instance && Instance != this && Instance->IsAlive()) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
 }
 
 void SpellManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }

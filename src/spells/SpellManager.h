@@ -4,14 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/data/BigDouble.h"
 #include "spells/Spell.h"
 #include "spells/SpellInstance.h"
 
-class SpellManager : public engine::Behaviour<SpellManager> {
+class SpellManager : public SingletonBehaviour<SpellManager> {
 public:
-    static inline SpellManager* Instance = nullptr;
 
     std::vector<Spell> spells;
     float enemyAttackSpeedSlowAffixPercent = 0.0f;  // whole percent
@@ -22,7 +22,7 @@ public:
 
     const Spell* GetSpellByName(std::string_view name) const;
     // The archer's expected hit scaled by the spell's percents at the instance's level.
-    engine::BigDouble CalculateFinalSpellDamage(const SpellInstance& instance) const;
+    engine::BigDouble CalculateFinalSpellDamage(const SpellInstance& instance, const engine::BigDouble& archerHit) const;
     // procChance in whole percent: a hit cuts 20 % off the remaining cooldown
     // of one damage spell still cooling down.
     void TryReduceRandomSpellCooldown(float procChance);

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "combat/archer/Archer.h"
 #include "engine/core/Random.h"
 #include "spells/SpellManager.h"
 
-engine::BigDouble SpellManager::CalculateFinalSpellDamage(const SpellInstance& instance) const {
+engine::BigDouble SpellManager::CalculateFinalSpellDamage(const SpellInstance& instance,
+                                                          const engine::BigDouble& archerHit) const {
     const Spell& s = instance.spell;
-    engine::BigDouble hit = Archer::Instance ? Archer::Instance->CalculateFinalDamage() : engine::BigDouble::Zero;
+    const engine::BigDouble& hit = archerHit;
     float percent = s.baseDamagePercent + s.damagePercentPerLevel * static_cast<float>(instance.level - 1);
     engine::BigDouble d = hit * engine::BigDouble(percent / 100.0f);
     d *= engine::BigDouble(1.0f + s.finalDamagePercent / 100.0f);

@@ -4,22 +4,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 
-namespace {
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "AudioManager.Reset",
-                              [] { AudioManager::Instance = nullptr; });
-}  // namespace
-
 void AudioManager::OnCloned(const engine::CloneMap& map) {
     effectsSource = map.Map(effectsSource);
     musicSource = map.Map(musicSource);
 }
 
 void AudioManager::Awake() {
-    if (Instance && Instance != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
     engine::DontDestroyOnLoad(gameObject());
     for (auto* source : {&effectsSource, &musicSource}) {
         if (*source) continue;
@@ -31,7 +22,7 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }
 
 void AudioManager::PlayEffect(std::shared_ptr<engine::AudioClip> clip) {

@@ -4,6 +4,7 @@
 // the sound hub.
 #include <memory>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -12,9 +13,8 @@ class AudioClip;
 class AudioSource;
 }  // namespace engine
 
-class AudioManager : public engine::Behaviour<AudioManager> {
+class AudioManager : public SingletonBehaviour<AudioManager> {
 public:
-    static inline AudioManager* Instance = nullptr;
 
     engine::Ref<engine::AudioSource> effectsSource;
     engine::Ref<engine::AudioSource> musicSource;

@@ -17,7 +17,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "run/EnemySpawner.h"
 
 using engine::AudioClip;
 using engine::AudioSource;
@@ -25,7 +24,6 @@ using engine::Ref;
 
 namespace {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "DualVolumeControl.Reset", [] {
-    DualVolumeControl::Instance = nullptr;
     DualVolumeControl::shotVolume = 1.0f;
 });
 
@@ -63,11 +61,7 @@ void DualVolumeControl::OnCloned(const engine::CloneMap& map) {
 }
 
 void DualVolumeControl::Awake() {
-    if (Instance && Instance != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
     engine::DontDestroyOnLoad(gameObject());
     LoadSettings();
 }
@@ -75,7 +69,7 @@ void DualVolumeControl::Awake() {
 void DualVolumeControl::Start() { WireControls(); }
 
 void DualVolumeControl::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }
 
 void DualVolumeControl::OnApplicationPause(bool paused) {
@@ -551,7 +545,7 @@ void DualVolumeControl::StopLootboxRollingSound() {
 
 // --- boss music --------------------------------------------------------------------------------
 
-bool DualVolumeControl::EternalRunActive() const { return EnemySpawner::Instance && EnemySpawner::Instance->isPrestigeBoost; }
+bool DualVolumeControl::EternalRunActive() const { return isEternalRun && isEternalRun(); }
 
 void DualVolumeControl::StartBossMusic() {
     AudioSource* boss = bossMusicSource.get();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -26,16 +27,18 @@ class Image;
 class Slider;
 }  // namespace engine
 
-class DualVolumeControl : public engine::Behaviour<DualVolumeControl> {
+class DualVolumeControl : public SingletonBehaviour<DualVolumeControl> {
 public:
     static constexpr std::string_view ShotVolumeKey = "ShotVolume";
     static constexpr std::string_view MusicVolumeKey = "Volume2";
     // The packaged rolling loop; a generated clip answers for it by its last part.
     static constexpr std::string_view LootboxRollingResource = "Sounds/lootboxRollingSound";
 
-    static inline DualVolumeControl* Instance = nullptr;
     // The effects volume, shared by all code.
     static inline float shotVolume = 1.0f;
+    // The run tells the hub whether an eternal run is on (boss music then never
+    // fades); filled by the run's scene part.
+    static inline bool (*isEternalRun)() = nullptr;
 
     bool autoFindSoundBoxByName = true;
     std::string soundBoxChildName = "SoundBox";

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/boot/LoadingScreen.h"
+#include "app/save/SaveHooks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/Slider.h"
-#include "services/CloudPrefsBridge.h"
 
 namespace {
 
@@ -237,8 +237,7 @@ engine::Routine Bootstrapper::RunStoreUpdateCheck() {
 
 engine::Routine Bootstrapper::RunCloudSaveGate(std::shared_ptr<engine::AsyncOperation> loadOp) {
     (void)loadOp;
-    if (CloudPrefsBridge::CloudSavePausedForRelease) {
-        CloudPrefsBridge::ApplyReleaseCloudSavePauseForLocalPlay();
+    if (SaveHooks::applyReleasePause && SaveHooks::applyReleasePause()) {
         engine::Log::Info("[Bootstrapper] Cloud Save paused for release; continuing local boot.");
         co_return;
     }

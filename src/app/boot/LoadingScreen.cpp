@@ -7,7 +7,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
 #include "engine/ui/Slider.h"
-#include "run/EnemySpawner.h"
 
 namespace {
 
@@ -31,6 +30,11 @@ void LoadingScreen::Start() {
     StartRoutine(RunLoadingScreen());
 }
 
+engine::Event<>& LoadingScreen::OnStartGame() {
+    static engine::Event<> e;
+    return e;
+}
+
 engine::Routine LoadingScreen::RunLoadingScreen() {
     float elapsed = 0;
     float progress = 0;
@@ -44,7 +48,7 @@ engine::Routine LoadingScreen::RunLoadingScreen() {
     }
     Show(1.0f);
     if (delayAfterLoading > 0) co_await engine::WaitForSecondsRealtime(delayAfterLoading);
-    if (EnemySpawner::Instance) EnemySpawner::Instance->StartGame();
+    OnStartGame().Raise();
     gameObject()->SetActive(false);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -16,6 +17,9 @@ public:
     // Set by the boot just before it activates the game scene; the first
     // loading screen that starts afterwards consumes it.
     static inline bool SkipSimulatedBootLoading = false;
+    // Raised when the screen is done and the run should start; the run's scene part
+    // connects it to the spawner. Never cleared by a start-up reset.
+    static engine::Event<>& OnStartGame();
 
     engine::Ref<engine::Slider> loadingSlider;
     bool autoRunOnStart = true;

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
+#include "app/ui/BusySpinner.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Startup.h"
+#include "engine/core/Time.h"
+#include "engine/net/NetSettings.h"
+#include "engine/net/Reachability.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "services/CloudSaveConflictVisuals.h"
-#include "engine/core/Time.h"
-#include "engine/net/NetSettings.h"
-#include "engine/net/Reachability.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ engine::Label* MakeLabel(engine::Transform* parent, const char* name, float size
                          const char* text, engine::Vector2 offsetMin, engine::Vector2 offsetMax) {
     auto* go = engine::GameObject::Create(name, parent);
     auto* rect = go->AddComponent<engine::RectTransform>();
-    CloudSaveConflictVisuals::SetRect(rect, {0, 0}, {1, 0}, offsetMin, offsetMax);
+    BusySpinner::SetRect(rect, {0, 0}, {1, 0}, offsetMin, offsetMax);
     auto* label = go->AddComponent<engine::Label>();
     label->fontSize = size;
     label->autoSize = true;
@@ -177,8 +177,8 @@ void InternetConnectionGuard::CreateOverlay() {
     box->anchoredPosition = {0, 0};
     box->sizeDelta = {420, 360};
 
-    auto* spinner = CloudSaveConflictVisuals::CreateBusySpinner(&content->transform(), "ReconnectSpinner", 82);
-    CloudSaveConflictVisuals::PositionBusySpinner(spinner, 0, 52, 82);
+    auto* spinner = BusySpinner::CreateBusySpinner(&content->transform(), "ReconnectSpinner", 82);
+    BusySpinner::PositionBusySpinner(spinner, 0, 52, 82);
     spinner->SetActive(true);
     spinnerRect = engine::RectTransform::Of(spinner);
 
@@ -192,7 +192,7 @@ void InternetConnectionGuard::CreateOverlay() {
 }
 
 void InternetConnectionGuard::RotateSpinner(float deltaTime) {
-    CloudSaveConflictVisuals::RotateBusySpinner(spinnerRect.get(), deltaTime);
+    BusySpinner::RotateBusySpinner(spinnerRect.get(), deltaTime);
 }
 
 void InternetConnectionGuard::SetReconnectText(const std::string& text) {

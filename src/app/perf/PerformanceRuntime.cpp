@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "app/save/PPAdapter.h"
-#include "combat/enemy/EnemyMovement.h"
-#include "combat/feedback/DamageText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 
@@ -20,9 +18,6 @@ void PerformanceRuntime::ResetStatics() {
     currentSelectionMode = QualitySelectionMode::High;
     activeProfile = EffectivePerformanceProfile{};
     profileChanged.Clear();
-    activeEnemies.clear();
-    activeEnemies.reserve(256);
-    activeEnemyIds.clear();
 }
 
 // --- rules -------------------------------------------------------------------------
@@ -167,44 +162,6 @@ void PerformanceRuntime::RefreshDeviceTier() {
 
 void PerformanceRuntime::RecomputeProfile(bool notify) {
     activeProfile = BuildProfile(currentSelectionMode, currentTier, IsCoreEnabled() && IsLowEndSafetyEnabled());
-    if (DamageText::MaxVisible != activeProfile.damageTextMaxVisible)
-        DamageText::MaxVisible = activeProfile.damageTextMaxVisible;
+    if (profileApplied) profileApplied(activeProfile);
     if (notify && profileChanged.ListenerCount() > 0) profileChanged.Raise(activeProfile);
-}
-
-// --- enemy registry ----------------------------------------------------------------
-
-void PerformanceRuntime::RegisterEnemy(EnemyMovement* enemy) {
-    if (!enemy) return;
-    if (activeEnemyIds.insert(enemy->GetInstanceID()).second)
-        activeEnemies.push_back(Entry{engine::Ref<EnemyMovement>(enemy), enemy->GetInstanceID()});
-}
-
-void PerformanceRuntime::UnregisterEnemy(EnemyMovement* enemy) {
-    if (!enemy) return;
-    const int id = enemy->GetInstanceID();
-    if (activeEnemyIds.erase(id) == 0) return;
-    auto it = std::find_if(activeEnemies.begin(), activeEnemies.end(), [id](const Entry& e) { return e.id == id; });
-    if (it != activeEnemies.end()) activeEnemies.erase(it);
-}
-
-void PerformanceRuntime::PruneEnemies() {
-    for (size_t i = activeEnemies.size(); i-- > 0;) {
-        EnemyMovement* e = activeEnemies[i].enemy.get();
-        if (e && e->isActiveAndEnabled()) continue;
-        activeEnemyIds.erase(activeEnemies[i].id);
-        activeEnemies.erase(activeEnemies.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-}
-
-int PerformanceRuntime::GetActiveEnemies(std::vector<EnemyMovement*>* buffer, bool requireTargetable) {
-    if (!buffer) return 0;
-    PruneEnemies();
-    buffer->clear();
-    for (const Entry& entry : activeEnemies) {
-        EnemyMovement* e = entry.enemy.get();
-        if (!e) continue;
-        if (requireTargetable ? e->IsTargetable() : (e->isActiveAndEnabled() && !e->isDead)) buffer->push_back(e);
-    }
-    return static_cast<int>(buffer->size());
 }

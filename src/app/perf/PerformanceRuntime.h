@@ -1,16 +1,12 @@
 #pragma once
 // Sorts the device into a tier once, combines it with the player's quality
-// selection into the profile in force, and keeps the registry of enabled
-// enemies so targeting and area effects list them without a scene search.
+// selection into the profile in force. (The enabled enemies are listed by
+// EnemyRegistry, on the field.)
 #include <string_view>
-#include <unordered_set>
-#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/platform/DeviceInfo.h"
-
-class EnemyMovement;
 
 enum class DeviceTier { Low = 0, Mid = 1, High = 2 };
 enum class QualitySelectionMode { Auto = 0, Low = 1, Medium = 2, High = 3 };
@@ -74,30 +70,18 @@ public:
     static EffectivePerformanceProfile BuildProfile(QualitySelectionMode mode, DeviceTier tier, bool lowEndSafety);
 
     static engine::Event<EffectivePerformanceProfile>& ProfileChanged() { return profileChanged; }
-
-    static void RegisterEnemy(EnemyMovement* enemy);
-    static void UnregisterEnemy(EnemyMovement* enemy);
-    // Fills the caller's buffer (kept and reused by the caller) and returns its count;
-    // the pointers hold for the current frame.
-    static int GetActiveEnemies(std::vector<EnemyMovement*>* buffer, bool requireTargetable);
-    static int RegisteredEnemyCount() { return static_cast<int>(activeEnemies.size()); }
+    // Called with every recomputed profile, notified or not; the field fills it in
+    // (the damage numbers take their cap from it).
+    static inline void (*profileApplied)(const EffectivePerformanceProfile&) = nullptr;
 
     static void ResetStatics();
 
 private:
-    struct Entry {
-        engine::Ref<EnemyMovement> enemy;
-        int id = 0;
-    };
     static void RecomputeProfile(bool notify);
-    static void PruneEnemies();
 
     static inline bool isInitialized = false;
     static inline DeviceTier currentTier = DeviceTier::High;
     static inline QualitySelectionMode currentSelectionMode = QualitySelectionMode::High;
     static inline EffectivePerformanceProfile activeProfile{};
     static inline engine::Event<EffectivePerformanceProfile> profileChanged;
-    static inline std::vector<Entry> activeEnemies;
-    // By instance id, not address: a freed enemy's address may come back.
-    static inline std::unordered_set<int> activeEnemyIds;
 };

@@ -4,7 +4,6 @@
 
 #include "app/pools/PoolManager.h"
 #include "app/pools/PooledId.h"
-#include "combat/enemy/EnemyMovement.h"
 #include "engine/core/GameObject.h"
 
 void PoolBootstrapper::Awake() {
@@ -13,10 +12,8 @@ void PoolBootstrapper::Awake() {
     for (const auto& ref : prefabs) {
         engine::GameObject* prefab = ref.get();
         if (!prefab) continue;
-        // Eternal bosses are few and heavy: they are made when they appear.
-        if (const auto* enemy = prefab->GetComponent<EnemyMovement>(); enemy && enemy->isEternalBoss) continue;
         const auto* id = prefab->GetComponent<PooledId>();
-        if (!id || PoolManager::IsBlankTag(id->tag)) continue;
+        if (!id || id->noPrewarm || PoolManager::IsBlankTag(id->tag)) continue;
         manager->EnsurePool(id->tag, prefab, std::max(id->prewarm, 0), id->expandable);
     }
 }

@@ -14,7 +14,6 @@ using engine::Transform;
 
 namespace {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "PoolManager.Reset", [] {
-    PoolManager::Instance = nullptr;
     PoolManager::IsShuttingDown = false;
 });
 
@@ -55,11 +54,7 @@ void PoolManager::Queue::PushBack(Ref<GameObject> item) {
 
 void PoolManager::Awake() {
     IsShuttingDown = false;
-    if (Instance && Instance != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
     _isPrimaryInstance = true;
     InitialisePools();
 }

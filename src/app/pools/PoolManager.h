@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -22,7 +23,7 @@ class GameObject;
 class Transform;
 }  // namespace engine
 
-class PoolManager : public engine::Behaviour<PoolManager> {
+class PoolManager : public SingletonBehaviour<PoolManager> {
 public:
     // Reset hooks of pooled components, called in this order over a copy's life.
     class IPoolable {
@@ -39,7 +40,6 @@ public:
         bool expandable = false;
     };
 
-    static inline PoolManager* Instance = nullptr;
     // Set while the manager is torn down: despawns leave objects alone then.
     static inline bool IsShuttingDown = false;
 
@@ -82,7 +82,7 @@ public:
 
     PoolManager() = default;
     // A copy takes the configurations only; its pools are made when it wakes.
-    PoolManager(const PoolManager& other) : Cloneable(other), pools(other.pools) {}
+    PoolManager(const PoolManager& other) : SingletonBehaviour(other), pools(other.pools) {}
 
     void Awake() override;
     void OnDestroy() override;

@@ -5,9 +5,9 @@
 #include "app/boot/SafeRoutineRunner.h"
 #include "app/pools/PoolManager.h"
 #include "app/pools/PooledId.h"
+#include "app/pools/SpawnProfiler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
-#include "run/SpawnProfiler.h"
 
 using engine::GameObject;
 using engine::Transform;

@@ -9,4 +9,6 @@ public:
     std::string tag;
     int prewarm = 0;
     bool expandable = true;
+    // Made when it appears, never warmed up front (set by the template's maker).
+    bool noPrewarm = false;
 };

@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "app/boot/SafeRoutineRunner.h"
-#include "combat/feedback/ScreenShake.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
-#include "run/EnemySpawner.h"
 
 void TrailGroupPoolHelper::OnCloned(const engine::CloneMap& map) {
     for (auto& t : _trails) t = map.Map(t);
@@ -53,14 +51,6 @@ void TrailGroupPoolHelper::ClearAll() {
         if (auto* t = ref.get()) t->Clear();
     for (auto& ref : _particles)
         if (auto* p = ref.get()) p->Clear(true);
-}
-
-engine::Transform* TrailGroupPoolHelper::DetachParent() {
-    if (EnemySpawner::Instance)
-        if (engine::GameObject* world = EnemySpawner::Instance->world.get()) return &world->transform();
-    if (ScreenShake::Instance)
-        if (engine::GameObject* world = ScreenShake::Instance->worldTransform.get()) return &world->transform();
-    return nullptr;
 }
 
 void TrailGroupPoolHelper::DetachAndRelease(float extraDelay, std::function<void()> onReleased, bool unscaledTime) {

@@ -29,7 +29,9 @@ public:
     }
     int ReleaseVersion() const { return _releaseVersion; }
     // Where a released object waits: the field's world root, else the shaken world, else the scene top.
-    static engine::Transform* DetachParent();
+    static engine::Transform* DetachParent() { return detachParent ? detachParent() : nullptr; }
+    // Filled by the run's scene part, which knows the field.
+    static inline engine::Transform* (*detachParent)() = nullptr;
 
     void Awake() override;
     void OnCloned(const engine::CloneMap& map) override;

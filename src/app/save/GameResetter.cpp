@@ -5,16 +5,23 @@
 
 #include "app/save/PPAdapter.h"
 #include "app/save/PatchResetBootstrap.h"
-#include "armory/LevelManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Files.h"
-#include "leaderboards/LeaderboardManager.h"
+
+engine::Event<>& GameResetter::OnProgressReset() {
+    static engine::Event<> e;
+    return e;
+}
+
+engine::Event<bool>& GameResetter::OnTestBoostBlockChanged() {
+    static engine::Event<bool> e;
+    return e;
+}
 
 void GameResetter::ResetGameProgress() {
     MyGame::PPAdapter::DeleteAll();
     MyGame::PPAdapter::Save();
-    LeaderboardManager::ClearPermanentSubmissionBlockForTesting("GameResetter.ResetGameProgress");
 
     // File errors are all input/output errors here: each is skipped and the next file tried.
     for (std::string_view name : PatchResetBootstrap::LegacyFilesToDelete) {
@@ -24,7 +31,7 @@ void GameResetter::ResetGameProgress() {
         }
     }
 
-    if (auto* levels = engine::FindObjectOfType<LevelManager>(true)) levels->ResetLevels();
+    OnProgressReset().Raise();
 
     if (engine::Scene* active = engine::SceneManager::GetActiveScene(); active && active->buildIndex() >= 0)
         engine::SceneManager::LoadScene(active->buildIndex());
@@ -36,7 +43,7 @@ void GameResetter::RefreshSpellSlotVisibility() {}
 
 void GameResetter::UI_SetBlockLeaderboardSubmitOnTestBoost(bool enabled) {
     blockLeaderboardSubmitOnTestBoost = enabled;
-    if (LeaderboardManager::Instance) LeaderboardManager::Instance->SetSubmissionBlockedForTesting(enabled);
+    OnTestBoostBlockChanged().Raise(enabled);
 }
 
 bool GameResetter::CanRunDebugProgressAction(std::string_view) { return DebugProgressActionsAllowed; }

@@ -4,12 +4,20 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 class GameResetter : public engine::Behaviour<GameResetter> {
 public:
     static constexpr bool DebugProgressActionsAllowed = false;
 
     bool blockLeaderboardSubmitOnTestBoost = true;
+
+    // Raised by ResetGameProgress once the slot is empty, before the scene reloads;
+    // the rooms that keep progress outside the slot keys (levels, the leaderboard
+    // block) listen. Never cleared by a start-up reset: its listeners are static.
+    static engine::Event<>& OnProgressReset();
+    // The leaderboard test flag changed; the leaderboard applies it.
+    static engine::Event<bool>& OnTestBoostBlockChanged();
 
     // Empties the current slot (global keys stay), clears the permanent leaderboard block,
     // deletes the legacy files, resets the draw levels and loads the active scene again.

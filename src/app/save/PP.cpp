@@ -7,11 +7,11 @@
 #include <set>
 
 #include "app/save/PPAdapter.h"
+#include "app/save/SaveHooks.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/TextFormat.h"
-#include "services/CloudPrefsBridge.h"
 
 namespace {
 
@@ -495,10 +495,10 @@ void PP::ApplySnapshot(const Snapshot& data) {
     for (const auto& [key, value] : data)
         if (!IsGlobalSafe(key) && IsKeyOwnedBySlot(key, slot)) kept.emplace(key, value);
 
-    if (CloudPrefsBridge* bridge = CloudPrefsBridge::Instance) {
+    if (SaveHooks::isKeyCloudManaged) {
         const auto keys = S().index;
         for (const auto& key : keys) {
-            if (kept.count(key) || !bridge->IsKeyCloudManaged(key)) continue;
+            if (kept.count(key) || !SaveHooks::isKeyCloudManaged(key)) continue;
             if (auto it = S().cache.find(key); it != S().cache.end()) S().cache.erase(it);
             Store().DeleteKey(key);
             S().index.erase(key);

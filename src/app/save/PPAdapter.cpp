@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/save/PP.h"
+#include "app/save/SaveHooks.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/save/UnicodeText.h"
 #include "engine/core/Engine.h"
@@ -15,7 +16,6 @@
 #include "engine/data/Hash.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/TextFormat.h"
-#include "services/CloudPrefsBridge.h"
 
 namespace MyGame {
 
@@ -422,7 +422,7 @@ void PPAdapter::DeleteAll() {
 void PPAdapter::Save() {
     EnsureSetUp();
     if (WritesSuppressed()) return;
-    if (PP::IsDirty() || PP::HasPendingDeletedKeys()) CloudPrefsBridge::MarkLocalCloudSaveWrite();
+    if ((PP::IsDirty() || PP::HasPendingDeletedKeys()) && SaveHooks::localWriteHappened) SaveHooks::localWriteHappened();
     PP::Save();
     EnsureGlobalIndexLoaded();
     WriteGlobalIndex();

@@ -1,11 +1,11 @@
 #include "app/save/SaveSlotManager.h"
 
 #include "app/save/PP.h"
+#include "app/save/SaveHooks.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
-#include "services/CloudPrefsBridge.h"
 
 namespace {
 
@@ -49,8 +49,7 @@ void EnsureSceneHooks() {
 }
 
 void QueueCurrentSlotCloudFlushBeforeSwitch() {
-    CloudPrefsBridge* bridge = CloudPrefsBridge::Instance;
-    if (bridge && CloudPrefsBridge::IsCloudSaveOptedIn()) bridge->QueueCurrentSlotSnapshotFlush("slot-switch");
+    if (SaveHooks::beforeSlotSwitch) SaveHooks::beforeSlotSwitch();
 }
 
 void ResetState() {

@@ -11,8 +11,6 @@
 
 namespace {
 
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "NetworkTimeHelper.Reset",
-                              [] { NetworkTimeHelper::Instance = nullptr; });
 
 }  // namespace
 
@@ -23,12 +21,10 @@ engine::DateTime NetworkTimeHelper::UtcNow() const {
 }
 
 void NetworkTimeHelper::Awake() {
-    if (Instance && Instance != this) {
+    if (!ClaimInstance()) {
         duplicate_ = true;
-        engine::Destroy(gameObject());
         return;
     }
-    Instance = this;
     engine::DontDestroyOnLoad(gameObject());
 }
 
@@ -42,7 +38,7 @@ void NetworkTimeHelper::Start() {
 }
 
 void NetworkTimeHelper::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }
 
 engine::Routine NetworkTimeHelper::FetchNetworkTime() {

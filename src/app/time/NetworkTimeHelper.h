@@ -6,14 +6,14 @@
 // that keeps counting through suspend has measured since then, so moving the device clock
 // (either way) after the sync moves nothing. Before a sync it is the device clock.
 // One per process: a second one destroys itself; the first survives scene loads.
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/data/DateTime.h"
 
-class NetworkTimeHelper : public engine::Behaviour<NetworkTimeHelper> {
+class NetworkTimeHelper : public SingletonBehaviour<NetworkTimeHelper> {
 public:
-    static inline NetworkTimeHelper* Instance = nullptr;
 
     bool fetchTimeAtStart = true;
     // The fetch has ended (with or without success), or none was asked for.

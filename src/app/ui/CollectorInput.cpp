@@ -2,29 +2,21 @@
 
 #include <limits>
 
-#include "economy/GoldCoinScript.h"
-#include "economy/LootBox.h"
-#include "economy/SandglassPickup.h"
+#include "app/ui/ICollectable.h"
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/ui/EventSystem.h"
-#include "run/GoblinMovement.h"
-
-namespace {
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "CollectorInput.Reset",
-                              [] { CollectorInput::Instance = nullptr; });
-}
 
 void CollectorInput::Awake() {
-    Instance = this;
+    if (!ClaimInstance()) return;
     if (!cam) cam = engine::Camera::main();
 }
 
 void CollectorInput::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }
 
 void CollectorInput::Update() {
@@ -96,8 +88,5 @@ bool CollectorInput::TryCollect(engine::Vector2 point) {
 void CollectorInput::CollectOne(engine::Collider2D* collider) {
     engine::GameObject* object = collider ? collider->gameObject() : nullptr;
     if (!object) return;
-    if (auto* coin = object->GetComponent<GoldCoinScript>()) coin->CollectCoin();
-    else if (auto* chest = object->GetComponent<LootBox>()) chest->CollectBox();
-    else if (auto* sandglass = object->GetComponent<SandglassPickup>()) sandglass->Collect();
-    else if (auto* goblin = object->GetComponent<GoblinMovement>()) goblin->KillGoblin();
+    if (auto* pickup = object->GetComponent<ICollectable>()) pickup->OnCollectedByTouch();
 }

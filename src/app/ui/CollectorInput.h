@@ -4,6 +4,7 @@
 // within a small magnet radius. The same lookup is offered as TryCollect.
 #include <vector>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/math/Vector.h"
 
@@ -12,9 +13,8 @@ class Camera;
 class Collider2D;
 }  // namespace engine
 
-class CollectorInput : public engine::Behaviour<CollectorInput> {
+class CollectorInput : public SingletonBehaviour<CollectorInput> {
 public:
-    static inline CollectorInput* Instance = nullptr;
 
     float magnetRadius = 0.2f;  // world units
     int collectableLayer = 0;   // layer mask of collectable colliders
@@ -23,7 +23,7 @@ public:
 
     // Collects at a world point; false when nothing collectable was found there.
     bool TryCollect(engine::Vector2 point);
-    // Hands one collider's object to its collectable (coin, chest, sandglass, goblin).
+    // Hands one collider's object to its collectable (coin, chest, sandglass, goblin: ICollectable).
     static void CollectOne(engine::Collider2D* collider);
 
     void Awake() override;

@@ -20,7 +20,6 @@ using engine::Mathf::Clamp01;
 namespace {
 
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Archer.Reset", [] {
-    Archer::Instance = nullptr;
     Archer::CritChanceChanged().Clear();
 });
 
@@ -506,11 +505,7 @@ ArcherStatSnapshot Archer::GetStatSnapshot(bool includeTemporaryBuffs) const {
 // --- lifecycle -------------------------------------------------------------------
 
 void Archer::Awake() {
-    if (Instance && Instance != this && Instance->IsAlive()) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
 }
 
 void Archer::Start() {
@@ -568,5 +563,5 @@ void Archer::UnsubscribeAll() {
 
 void Archer::OnDestroy() {
     UnsubscribeAll();
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "combat/archer/ArcherStatSnapshot.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -34,9 +35,8 @@ class EnemyMovement;
 class LifeManager;
 class SkillTreeManager;
 
-class Archer : public engine::Behaviour<Archer>, public ArcherUpgradeStats {
+class Archer : public SingletonBehaviour<Archer>, public ArcherUpgradeStats {
 public:
-    static inline Archer* Instance = nullptr;
     // Raised when the total crit chance changes.
     static engine::Event<>& CritChanceChanged();
 

@@ -14,6 +14,7 @@
 #include "combat/archer/TargetManager.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyRegistry.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -64,7 +65,7 @@ void Archer::SetUpAttackBeforeStats() {
     if (!spriteRenderer) spriteRenderer = GetComponentInChildren<engine::SpriteRenderer>(true);
     if (!animator) animator = GetComponentInChildren<engine::Animator>(true);
     if (!lineRenderer) lineRenderer = GetComponentInChildren<engine::LineRenderer>(true);
-    if (!lifeManager) lifeManager = engine::FindObjectOfType<LifeManager>();
+    if (!lifeManager) lifeManager = LifeManager::Instance;
     if (engine::LineRenderer* line = lineRenderer.get()) {
         line->SetEnabled(true);
         line->loop = false;  // the last point repeats the first: the ring closes itself
@@ -131,7 +132,7 @@ void Archer::FindTarget() {
             return;
         }
     }
-    PerformanceRuntime::GetActiveEnemies(&targetBuffer, true);
+    EnemyRegistry::GetActiveEnemies(&targetBuffer, true);
     EnemyMovement* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
     const float reach = GetEffectiveRange() + attackRangeOffset;
@@ -351,7 +352,7 @@ bool Archer::IsFreezingArrowBuffActive() const { return engine::Time::time() < f
 // --- life on hit ----------------------------------------------------------------------------
 
 void Archer::TriggerLifeOnHitOnSuccessfulHit() {
-    if (!lifeManager) lifeManager = engine::FindObjectOfType<LifeManager>();
+    if (!lifeManager) lifeManager = LifeManager::Instance;
     LifeManager* life = lifeManager.get();
     if (!life) return;
     engine::BigDouble amount = life->GetLifeOnHit();

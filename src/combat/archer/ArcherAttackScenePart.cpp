@@ -14,6 +14,7 @@
 #include "combat/archer/Archer.h"
 #include "combat/archer/ArcherAnimationEventRelay.h"
 #include "combat/archer/Arrow.h"
+#include "combat/archer/SpellCL.h"
 #include "combat/archer/TargetManager.h"
 #include "combat/archer/TargetSelector.h"
 #include "combat/enemy/BurnStackIndicator.h"
@@ -39,7 +40,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiFactory.h"
-#include "spells/SpellCL.h"
 
 using engine::Color;
 using engine::GameObject;

@@ -7,6 +7,7 @@
 #include "app/pools/PoolUtils.h"
 #include "app/pools/PooledId.h"
 #include "combat/archer/Archer.h"
+#include "combat/archer/SpellCL.h"
 #include "combat/archer/TargetManager.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/feedback/TrailFader.h"
@@ -17,7 +18,6 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "spells/SpellCL.h"
 #include "spells/SpellManager.h"
 
 using engine::BigDouble;
@@ -143,7 +143,8 @@ void Arrow::FreezingArea(Vector3 hitPoint, EnemyMovement* struck) {
                                   [](const SpellInstance& s) { return s.spell.spellName == FreezingArrowSpellName; });
         if (owned != spells->playerSpellInventory.end()) {
             rarity = owned->spell.rarity;
-            areaDamage = spells->CalculateFinalSpellDamage(*owned);
+            areaDamage = spells->CalculateFinalSpellDamage(
+                *owned, Archer::Instance ? Archer::Instance->CalculateFinalDamage() : engine::BigDouble::Zero);
         } else if (const Spell* listed = spells->GetSpellByName(FreezingArrowSpellName)) {
             rarity = listed->rarity;
         }

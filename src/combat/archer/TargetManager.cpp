@@ -17,8 +17,6 @@ using engine::Vector3;
 
 namespace {
 
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "TargetManager.Reset",
-                              [] { TargetManager::Instance = nullptr; });
 
 constexpr float AppearScale = 2.5f;
 constexpr float AppearScaleSeconds = 0.5f;
@@ -27,11 +25,7 @@ constexpr float AppearAlphaSeconds = 0.4f;
 }  // namespace
 
 void TargetManager::Awake() {
-    if (Instance && Instance != this && Instance->IsAlive()) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
     GameObject* prefab = markerPrefab.get();
     auto* prefabSprite = prefab ? prefab->GetComponent<engine::SpriteRenderer>() : nullptr;
     if (prefabSprite && prefabSprite->sprite) {
@@ -48,7 +42,7 @@ void TargetManager::Awake() {
 
 void TargetManager::OnDestroy() {
     deathSub_.Reset();
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }
 
 void TargetManager::OnCloned(const engine::CloneMap&) {

@@ -2,6 +2,7 @@
 // The enemy marked as the archer's target: set by a tap (locked) or by a pet
 // (not locked), shown by a ring around it, and hopped on to another enemy when
 // it dies as often as the skill tree allows.
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -18,9 +19,8 @@ class Transform;
 
 class EnemyMovement;
 
-class TargetManager : public engine::Behaviour<TargetManager> {
+class TargetManager : public SingletonBehaviour<TargetManager> {
 public:
-    static inline TargetManager* Instance = nullptr;
     static constexpr int HopAttempts = 12;
 
     engine::Ref<engine::GameObject> markerPrefab;  // carries the ring's sprite

@@ -19,8 +19,6 @@
 #include "engine/ui/UiLayout.h"
 
 namespace {
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "BuffBarUI.Reset",
-                              [] { BuffBarUI::Instance = nullptr; });
 
 // Hard-edged pixel shapes for the drawn debuff icon; writes outside the texture are dropped.
 void FillDisc(engine::Texture& t, int cx, int cy, int radius, engine::Color c) {
@@ -93,11 +91,7 @@ std::string BuffBarUI::AttackSpeedText(float percentAs01) {
 }
 
 void BuffBarUI::Awake() {
-    if (Instance && Instance != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
     if (!content) content = gameObject();
     if (!panelCanvasGroup) panelCanvasGroup = GetComponent<engine::PanelGroup>();
     EnsureLayout();
@@ -124,7 +118,7 @@ void BuffBarUI::OnDisable() {
 }
 
 void BuffBarUI::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
     ReleaseGeneratedSprite();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -26,9 +27,8 @@ class LifeManager;
 
 enum class BuffId { Thorns = 0, AttackSpeed = 1, LifeRegenDebuff = 2 };
 
-class BuffBarUI : public engine::Behaviour<BuffBarUI>, public engine::IPointerClickHandler {
+class BuffBarUI : public SingletonBehaviour<BuffBarUI>, public engine::IPointerClickHandler {
 public:
-    static inline BuffBarUI* Instance = nullptr;
 
     engine::Ref<engine::GameObject> content;
     engine::Ref<engine::GameObject> iconPrefab;  // carries a BuffIconUI

@@ -11,7 +11,7 @@
 #include "engine/ui/Label.h"
 #include "eternal/EternalRunModifierService.h"
 #include "flask/LegendaryCodexManager.h"
-#include "run/EnemySpawner.h"
+#include "state/RunRequests.h"
 #include "spells/SpellManager.h"
 
 using engine::BigDouble;
@@ -167,15 +167,8 @@ void LifeManager::ApplyBossLifeRegenDebuffHit(EnemyMovement* attacker) {
 void LifeManager::PlayerDied() {
     ++deathsHandled;
     if (TargetManager::Instance) TargetManager::Instance->ClearTarget();
-    EnemySpawner* run = enemySpawner.get();
-    if (run && (run->isPrestigeBoost || run->prestigeSuspended)) {
-        run->SuspendPrestigeAndShowRevivePanel(this);
-        return;
-    }
-    if (run) {
-        run->gameOver = true;
-        run->GameOver();
-    }
+    if (RunRequests* run = enemySpawner.get())
+        if (run->CastleFell() == RunRequests::CastleFall::RevivePanel) return;
     ShowGameOverFeedbackNow();
     RestoreHealthAfterGameOver();
     if (isActiveAndEnabled()) GameOverTextCoroutine = StartRoutine(GameOverFeedback());
@@ -191,7 +184,7 @@ void LifeManager::RestoreHealthAfterGameOver() {
 engine::Routine LifeManager::GameOverFeedback() {
     co_await engine::WaitForSeconds(0.5f);
     if (suppressGameOverPanelThisRun && gameOverText) gameOverText->gameObject()->SetActive(false);
-    if (enemySpawner) enemySpawner->CompleteGameOverRecovery();
+    if (enemySpawner) enemySpawner->CastleRecovered();
 }
 
 void LifeManager::ActivateInvulnerability(float seconds) {
@@ -342,13 +335,14 @@ void LifeManager::SetBossDamageReductionFromSkillTree(float value) { skillBossDr
 // --- lifecycle -------------------------------------------------------------------
 
 void LifeManager::Awake() {
+    ClaimInstanceIfFree();
     if (!healthBar) healthBar = GetComponentInChildren<CastleHealthBar>(true);
     if (healthBar) healthBar->SetLifeManager(this);
-    enemySpawner = engine::FindObjectOfType<EnemySpawner>();
+    enemySpawner = RunRequests::Current();
     maxHealth = baseMaxHealth;
     currentHealth = baseMaxHealth;
     baseMaxThornsStacks = maxThornsStacks;
-    if (!thornsVisuals) thornsVisuals = engine::FindObjectOfType<ThornsStackVisuals>();
+    if (!thornsVisuals) thornsVisuals = ThornsStackVisuals::Instance;
     WakeGameOverPanel();
 }
 
@@ -363,4 +357,7 @@ void LifeManager::Start() {
     RecalculateCodexFlatHpBonus();
 }
 
-void LifeManager::OnDestroy() { codexSub_.Reset(); }
+void LifeManager::OnDestroy() {
+    codexSub_.Reset();
+    ReleaseInstance();
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "combat/castle/LifeStatSnapshot.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -18,7 +19,7 @@
 #include "state/UpgradeType.h"
 
 class EnemyMovement;
-class EnemySpawner;
+class RunRequests;
 class ThornsStackVisuals;
 class CastleHealthBar;
 class HitFlashEffect;
@@ -29,7 +30,7 @@ class PanelGroup;
 class Toggle;
 }  // namespace engine
 
-class LifeManager : public engine::Behaviour<LifeManager>, public CastleUpgradeStats {
+class LifeManager : public SingletonBehaviour<LifeManager>, public CastleUpgradeStats {
 public:
     static constexpr float DefaultInvulnerabilityDuration = 2;
     static constexpr float EternalBossRegenDebuffMaxPercent = 80;
@@ -65,7 +66,7 @@ public:
     engine::Event<engine::BigDouble> LifeChanged;
     // Raised with the shield and its capacity on every shield change.
     engine::Event<engine::BigDouble, engine::BigDouble> ShieldChanged;
-    engine::Ref<EnemySpawner> enemySpawner;
+    engine::Ref<RunRequests> enemySpawner;
 
     float armorDr = 0;
     float skillDr = 0;

@@ -26,7 +26,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
-#include "run/EnemySpawner.h"
+#include "state/RunRequests.h"
 
 namespace {
 
@@ -285,6 +285,8 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
     e->floatingTextPrefab = FloatingTextTemplate();
     e->essenceDropAggregatorPrefab = EssenceDropAggregator::Template();
     e->initiallyFacingRight = false;  // they come from the right
+    // Eternal bosses are few and heavy: they are made when they appear.
+    id->noPrewarm = e->isEternalBoss;
 
     auto* animator = t->AddComponent<engine::Animator>();
     animator->SetController(
@@ -349,8 +351,8 @@ engine::GameObject* EnemyCatalog::GetTemplate(std::string_view kindId) {
 EnemyMovement* EnemyCatalog::Spawn(std::string_view kindId, engine::Vector3 position, bool blocksWaveProgress) {
     engine::GameObject* prefab = GetTemplate(kindId);
     if (!prefab) return nullptr;
-    EnemySpawner* run = EnemySpawner::Instance;
-    engine::Transform* parent = run && run->world ? &run->world->transform() : nullptr;
+    RunRequests* run = RunRequests::Current();
+    engine::Transform* parent = run && run->WorldRoot() ? &run->WorldRoot()->transform() : nullptr;
     engine::GameObject* object = PoolUtils::Spawn(prefab, position, 0.0f, parent);
     if (!object) return nullptr;
     if (run) run->AddEnemy(object, blocksWaveProgress);

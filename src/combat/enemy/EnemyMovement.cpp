@@ -7,11 +7,12 @@
 #include "app/perf/PerformanceRuntime.h"
 #include "app/pools/PoolManager.h"
 #include "app/pools/PooledId.h"
+#include "app/pools/SpawnProfiler.h"
 #include "app/save/SaveSlotManager.h"
-#include "run/SpawnProfiler.h"
 #include "combat/archer/Archer.h"
 #include "combat/archer/TargetManager.h"
 #include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyRegistry.h"
 #include "combat/enemy/FloatingHealthBar.h"
 #include "combat/enemy/StatusIndicatorManager.h"
 #include "combat/feedback/ScreenShake.h"
@@ -28,7 +29,7 @@
 #include "flask/FlaskManager.h"
 #include "pets/passives/PetPassiveRuntime.h"
 #include "progression/SkillTreeManager.h"
-#include "run/EnemySpawner.h"
+#include "state/RunRequests.h"
 
 using engine::BigDouble;
 
@@ -36,7 +37,7 @@ namespace {
 
 // References shared by every enemy, found once and again when their object is gone.
 struct Shared {
-    engine::Ref<EnemySpawner> spawner;
+    engine::Ref<RunRequests> spawner;
     engine::Ref<LifeManager> life;
     engine::Ref<Archer> archer;
     engine::Ref<GoldManager> gold;
@@ -76,15 +77,15 @@ void EnemyMovement::ResetStatics() {
 
 void EnemyMovement::ResolveSharedReferences() {
     Shared& s = S();
-    if (!s.spawner) s.spawner = engine::FindObjectOfType<EnemySpawner>();
-    if (!s.life) s.life = engine::FindObjectOfType<LifeManager>();
-    if (!s.archer) s.archer = Archer::Instance ? Archer::Instance : engine::FindObjectOfType<Archer>();
-    if (!s.gold) s.gold = GoldManager::Instance ? GoldManager::Instance : engine::FindObjectOfType<GoldManager>();
-    if (!s.audio) s.audio = DualVolumeControl::Instance ? DualVolumeControl::Instance : engine::FindObjectOfType<DualVolumeControl>();
+    if (!s.spawner) s.spawner = RunRequests::Current();
+    if (!s.life) s.life = LifeManager::Instance;
+    if (!s.archer) s.archer = Archer::Instance;
+    if (!s.gold) s.gold = GoldManager::Instance;
+    if (!s.audio) s.audio = DualVolumeControl::Instance;
     if (!s.shake) s.shake = ScreenShake::Instance;
     if (!s.canvas) s.canvas = engine::GameObject::FindWithTag("MainCanvas");
     if (!s.castle) s.castle = engine::GameObject::FindWithTag("castle");
-    if (!s.essenceText) s.essenceText = engine::FindObjectOfType<EssenceText>();
+    if (!s.essenceText) s.essenceText = EssenceText::Instance;
 }
 
 void EnemyMovement::TakeSharedReferences() {
@@ -111,7 +112,7 @@ void EnemyMovement::Awake() {
     baseIsEventEnemy = isEventEnemy;
     baseIsPassiveEventEnemy = isPassiveEventEnemy;
     TakeSharedReferences();
-    if (!flaskManager) flaskManager = FlaskManager::Instance ? FlaskManager::Instance : engine::FindObjectOfType<FlaskManager>();
+    if (!flaskManager) flaskManager = FlaskManager::Instance;
     if (!skillTreeManager) skillTreeManager = SkillTreeManager::Instance;
     if (!indicatorManager) indicatorManager = GetComponentInChildren<StatusIndicatorManager>(true);
     RefreshStatusIndicatorVisibility();
@@ -147,7 +148,7 @@ void EnemyMovement::ResetForSpawn() {
     engine::Tween::Kill(this);
     engine::Tween::Kill(gameObject());
     PerformanceRuntime::EnsureInitializedFromPrefs();
-    PerformanceRuntime::RegisterEnemy(this);
+    EnemyRegistry::RegisterEnemy(this);
     profileSub_.Reset();
     profileSub_ = PerformanceRuntime::ProfileChanged().Subscribe([this](const EffectivePerformanceProfile&) {
         ApplyHealthBarVisibilityForProfile();
@@ -282,7 +283,7 @@ void EnemyMovement::OnDisable() {
     isMovingToPosition = false;
     SetVelocity({});
     profileSub_.Reset();
-    PerformanceRuntime::UnregisterEnemy(this);
+    EnemyRegistry::UnregisterEnemy(this);
     ResetEternalPhaseState();
     ResetEternalEnrage();
     ClearTwinLink();
@@ -292,7 +293,7 @@ void EnemyMovement::OnDisable() {
 
 void EnemyMovement::OnDestroy() {
     profileSub_.Reset();
-    PerformanceRuntime::UnregisterEnemy(this);
+    EnemyRegistry::UnregisterEnemy(this);
 }
 
 void EnemyMovement::OnCloned(const engine::CloneMap& map) {
@@ -323,7 +324,7 @@ engine::Routine EnemyMovement::InitializeHealthBar() {
         splitEnemyHealth = ScaleHealth(_baseSplitHealth);
         h = splitEnemyHealth;
     } else {
-        int w = enemySpawner ? enemySpawner->worldNumber : 1;
+        int w = enemySpawner ? enemySpawner->WorldNumber() : 1;
         maxHealth = _baseMaxHealth * BigDouble::Pow(BigDouble(1.01), w - 1);
         h = maxHealth;
     }
@@ -353,7 +354,7 @@ BigDouble EnemyMovement::ScaleHealthForWorld(const BigDouble& baseHealth, int wo
 }
 
 BigDouble EnemyMovement::ScaleHealth(const BigDouble& baseHealth) const {
-    int w = enemySpawner ? enemySpawner->worldNumber : 1;
+    int w = enemySpawner ? enemySpawner->WorldNumber() : 1;
     BigDouble h = ScaleHealthForWorld(baseHealth, w);
     return h * BigDouble(std::max(0.01f, EternalRunModifierService::GetEnemyHealthMultiplier(isBoss)));
 }
@@ -422,7 +423,7 @@ bool EnemyMovement::TryStart(engine::Routine routine, Component* host) {
 }
 
 bool EnemyMovement::CanSpawnSplitChildren() const {
-    return enemySpawner && !enemySpawner->gameOver;
+    return enemySpawner && !enemySpawner->IsGameOver();
 }
 
 EssenceText* EnemyMovement::SharedEssenceText() {

@@ -37,7 +37,7 @@ class Transform;
 
 class Archer;
 class DualVolumeControl;
-class EnemySpawner;
+class RunRequests;
 class EssenceText;
 class FlaskManager;
 class FloatingHealthBar;
@@ -226,7 +226,7 @@ public:
     static inline const engine::Color DragonDamageReductionTextColor{0.45f, 0.84f, 1.0f, 1.0f};
 
     // Instance links to the shared objects, taken when the enemy wakes.
-    engine::Ref<EnemySpawner> enemySpawner;
+    engine::Ref<RunRequests> enemySpawner;
     engine::Ref<LifeManager> lifeManager;
     engine::Ref<Archer> archer;
     engine::Ref<GoldManager> goldManager;

@@ -19,7 +19,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "eternal/EternalRunModifierService.h"
-#include "run/EnemySpawner.h"
+#include "state/RunRequests.h"
 
 using engine::BigDouble;
 using engine::Vector2;
@@ -54,8 +54,8 @@ BigDouble EnemyMovement::CalculateDamage() const {
     } else if (canSplit) {
         hit = AtLeastOne(unbuffed * 0.042);
     } else if (isBoss) {
-        EnemySpawner* run = enemySpawner ? enemySpawner.get() : EnemySpawner::Instance;
-        hit = BossHitForWorld(run ? run->worldNumber : 1);
+        RunRequests* run = enemySpawner ? enemySpawner.get() : RunRequests::Current();
+        hit = BossHitForWorld(run ? run->WorldNumber() : 1);
         if (bossDamagePercent != 100.0f) hit *= BigDouble(bossDamagePercent / 100.0);
     } else if (isElite) {
         hit = AtLeastOne(unbuffed * 0.142);
@@ -84,8 +84,8 @@ void EnemyMovement::DealDamage() {
     engine::GameObject* crack = bodenRissPrefab.get();
     if (!crack || !castleTransform) return;
     const Vector3 at = castleTransform->transform().position() + Vector3{0, -0.4f, 0};
-    EnemySpawner* run = enemySpawner ? enemySpawner.get() : EnemySpawner::Instance;
-    engine::Transform* parent = run && run->world ? &run->world->transform() : nullptr;
+    RunRequests* run = enemySpawner ? enemySpawner.get() : RunRequests::Current();
+    engine::Transform* parent = run && run->WorldRoot() ? &run->WorldRoot()->transform() : nullptr;
     engine::GameObject* placed = nullptr;
     PoolManager* pools = PoolManager::Instance;
     auto* id = crack->GetComponent<PooledId>();

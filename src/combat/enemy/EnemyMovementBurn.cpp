@@ -13,6 +13,7 @@
 #include "combat/archer/Archer.h"
 #include "combat/enemy/BurnStackIndicator.h"
 #include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyRegistry.h"
 #include "combat/enemy/StatusIndicatorManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/GoldManager.h"
@@ -22,7 +23,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/ParticleSystem.h"
 #include "eternal/EternalStatsManager.h"
-#include "run/EnemySpawner.h"
+#include "state/RunRequests.h"
 
 using engine::BigDouble;
 using engine::Vector2;
@@ -140,7 +141,7 @@ void EnemyMovement::TrySpreadBurnOnDeath() {
 
 EnemyMovement* EnemyMovement::FindBurnSpreadTarget() {
     auto& buffer = BurnSpreadBuffer();
-    PerformanceRuntime::GetActiveEnemies(&buffer, true);
+    EnemyRegistry::GetActiveEnemies(&buffer, true);
     const Vector3 here = transform().position();
     EnemyMovement* best = nullptr;
     float bestDistance = BurnSpreadRadius * BurnSpreadRadius;
@@ -205,16 +206,16 @@ void EnemyMovement::FinishSplitDeath() {
 }
 
 void EnemyMovement::SpawnSmallerEnemiesImproved() {
-    EnemySpawner* spawner = enemySpawner ? enemySpawner.get() : EnemySpawner::Instance;
+    RunRequests* spawner = enemySpawner ? enemySpawner.get() : RunRequests::Current();
     engine::GameObject* prefab = smallerEnemyPrefab.get();
-    if (!spawner || spawner->gameOver || !prefab || splitCount < 1) return;
+    if (!spawner || spawner->IsGameOver() || !prefab || splitCount < 1) return;
 
     const Vector3 here = transform().position();
     const Vector2 castle = CastlePosition();
     const Vector2 away = Vector2{here.x - castle.x, here.y - castle.y}.Normalized();
     const float step = engine::Mathf::PI / static_cast<float>(splitCount);
     const float start = std::atan2(away.y, away.x) - engine::Mathf::PI / 2.0f;
-    engine::GameObject* root = spawner->world.get();
+    engine::GameObject* root = spawner->WorldRoot();
     PoolManager* pools = PoolManager::Instance;
     auto* id = prefab->GetComponent<PooledId>();
 

@@ -20,7 +20,7 @@
 #include "eternal/EternalStatsManager.h"
 #include "pets/passives/PetPassiveRuntime.h"
 #include "progression/SkillTreeManager.h"
-#include "run/EnemySpawner.h"
+#include "state/RunRequests.h"
 
 using engine::BigDouble;
 
@@ -42,7 +42,7 @@ void EnemyMovement::TakeDamageNoText(const BigDouble& damage, std::string_view s
 float EnemyMovement::CurrentDodgeChance() const {
     if (!enemySpawner || !EternalStatsManager::Instance || !archer) return 0.0f;
     float cap = (isBoss || isElite) ? BOSS_ELITE_DODGE_CAP : NORMAL_DODGE_CAP;
-    float w = static_cast<float>(enemySpawner->worldNumber);
+    float w = static_cast<float>(enemySpawner->WorldNumber());
     float accuracy = archer->AccuracyFromSkillTree +
                      (EternalStatsManager::Instance->GetStatValue("accuracy") + static_cast<float>(archer->AccuracyFromCards) +
                       static_cast<float>(archer->AccuracyFromPets));
@@ -75,11 +75,12 @@ void EnemyMovement::ApplyDamageInternal(BigDouble damage, std::string_view sourc
     // 5. Spell crits of the run modifier.
     if (!isCritical) {
         bool crit = false;
-        damage = EternalRunModifierService::ApplySpellCrit(sourceId, damage, crit);
+        damage = EternalRunModifierService::ApplySpellCrit(
+            sourceId, damage, Archer::Instance ? Archer::Instance->totalCriticalChance : 0.0f, crit);
         isCritical = crit;
     }
     // 6. Run modifiers on outgoing damage.
-    float runMultiplier = EternalRunModifierService::GetOutgoingDamageMultiplier(this, sourceId);
+    float runMultiplier = EternalRunModifierService::GetOutgoingDamageMultiplier(GetCurrentHealthRatio01(), sourceId);
     if (!NearlyOne(runMultiplier)) damage *= BigDouble(std::max(0.0f, runMultiplier));
     // 7. Skill-tree boss bonus.
     if (isBoss && skillTreeManager && skillTreeManager->totalBossDamageBonusFromSkillTree > 0.0f)

@@ -31,7 +31,7 @@
 #include "engine/ui/RectTransform.h"
 #include "eternal/EternalStatsManager.h"
 #include "flask/FlaskManager.h"
-#include "run/EnemySpawner.h"
+#include "state/RunRequests.h"
 
 using engine::BigDouble;
 
@@ -141,7 +141,7 @@ void EnemyMovement::HandleDeathEffectsAndCleanup() {
     // 3-4. Soul particles.
     bool drop = false;
     if (!eternal && playDeathParticles) {
-        if (enemySpawner && enemySpawner->isEventActive) drop = true;
+        if (enemySpawner && enemySpawner->IsEventActive()) drop = true;
         else
             drop = FlaskManager::CalculateEffectiveSoulParticleChance(baseDeathParticleChance, lifeManager.get(),
                                                                       maxDeathParticleChance, std::nullopt) >=
@@ -175,7 +175,7 @@ int EnemyMovement::GetDeathParticleCount(bool drop) const {
 }
 
 bool EnemyMovement::CanDropBossEssenceAtCurrentWorld() const {
-    int world = enemySpawner ? enemySpawner->worldNumber : SavedWorldNumber();
+    int world = enemySpawner ? enemySpawner->WorldNumber() : SavedWorldNumber();
     return std::max(1, world) >= FirstBossEssenceDropWorldNumber;
 }
 

@@ -15,15 +15,15 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider2D.h"
-#include "run/EnemySpawner.h"
+#include "state/RunRequests.h"
 
 using engine::BigDouble;
 
 namespace {
 
 // A random point of the portal spawn area, else the normal one, else the origin.
-engine::Vector3 AddSpawnPoint(const EnemySpawner* spawner) {
-    engine::Collider2D* area = spawner->portalSpawnPanel ? spawner->portalSpawnPanel.get() : spawner->spawnPanel.get();
+engine::Vector3 AddSpawnPoint(const RunView* spawner) {
+    engine::Collider2D* area = spawner->PortalSpawnArea() ? spawner->PortalSpawnArea() : spawner->SpawnArea();
     if (!area) return {};
     engine::Bounds b = area->bounds();
     return {engine::Random::Range(b.min().x, b.max().x), engine::Random::Range(b.min().y, b.max().y), 0};
@@ -98,7 +98,7 @@ void EnemyMovement::StartEternalShieldWave(BigDouble health) {
 int EnemyMovement::EternalAddCountForWave() const {
     if (!eternalAddCountScalesByWorld) return std::max(0, eternalAddCount);
     int interval = std::max(1, eternalAddWorldInterval);
-    int world = std::max(1, enemySpawner ? enemySpawner->worldNumber : 1);
+    int world = std::max(1, enemySpawner ? enemySpawner->WorldNumber() : 1);
     int steps = enemySpawner ? std::max(1, world / interval) : 1;
     int n = std::max(0, eternalAddStartCount) + std::max(0, eternalAddCountPerWorldInterval) * (steps - 1);
     if (eternalAddMaxCount >= 1) n = std::min(n, eternalAddMaxCount);
@@ -142,7 +142,7 @@ void EnemyMovement::PrepareEternalAddWave(bool intermission, int count) {
 
 engine::Routine EnemyMovement::SpawnEternalAddWave(bool intermission) {
     PrepareEternalAddWave(intermission, EternalAddCountForWave());
-    EnemySpawner* spawner = enemySpawner ? enemySpawner.get() : EnemySpawner::Instance;
+    RunRequests* spawner = enemySpawner ? enemySpawner.get() : RunRequests::Current();
     if (!spawner || eternalAddsToSpawnThisWave <= 0 || eternalAddPrefabs.empty()) {
         if (intermission) FinishEternalIntermission();
         else ClearEternalAddShield();
@@ -175,7 +175,7 @@ void EnemyMovement::CompleteEternalAddWave(bool intermission) {
 void EnemyMovement::SpawnEternalAdd(int index, bool intermission) {
     const auto& templ = eternalAddPrefabs[static_cast<size_t>(index) % eternalAddPrefabs.size()];
     if (!templ) return;
-    EnemySpawner* spawner = enemySpawner ? enemySpawner.get() : EnemySpawner::Instance;
+    RunRequests* spawner = enemySpawner ? enemySpawner.get() : RunRequests::Current();
     if (!spawner) return;
     EnemyMovement* add = spawner->SpawnEnemy(templ.get(), AddSpawnPoint(spawner), true);
     if (!add) return;

@@ -20,7 +20,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "eternal/EternalRunModifierService.h"
 #include "pets/passives/PetPassiveRuntime.h"
-#include "run/EnemySpawner.h"
+#include "state/RunRequests.h"
 #include "spells/SpellManager.h"
 
 using engine::Vector2;
@@ -77,8 +77,8 @@ void EnemyMovement::RecalculateSpeed() {
     float base = isBoss ? bossSpeed : _baseSpeed;
     bool plain = !isBoss && !isElite && !isSpecialEnemy && !isEventEnemy && !canSplit;
     if (plain && enemySpawner) {
-        int wave = enemySpawner->waveInWorld;
-        if (wave < 4 || (wave == 4 && enemySpawner->worldNumber <= 10)) base *= 1.5f;
+        int wave = enemySpawner->WaveInWorld();
+        if (wave < 4 || (wave == 4 && enemySpawner->WorldNumber() <= 10)) base *= 1.5f;
     }
     speed = base * (isBoss ? 1.0f : spawnMoveSpeedMultiplier);
     visualSpawnMoveSpeedMultiplier = isBoss ? 1.0f : spawnMoveSpeedMultiplier * crowdPressureAnimationSpeedMultiplier;

@@ -12,7 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
-#include "run/EnemySpawner.h"
+#include "state/RunRequests.h"
 
 using engine::BigDouble;
 using engine::Vector2;
@@ -217,7 +217,7 @@ void EnemyMovement::HandleSpecialEnemyEscape() {
     if (auto* collider = GetComponent<engine::Collider2D>()) collider->SetEnabled(false);
     ExitAttackState();
 
-    EnemySpawner* spawner = enemySpawner ? enemySpawner.get() : EnemySpawner::Instance;
+    RunRequests* spawner = enemySpawner ? enemySpawner.get() : RunRequests::Current();
     lastEscapeFallbackCount = 0;
     engine::GameObject* fallback = specialEnemyEscapeFallbackPrefab.get();
     if (fallback && spawner) {

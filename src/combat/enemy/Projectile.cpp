@@ -17,7 +17,7 @@ void Projectile::Init(const engine::BigDouble& dmg, EnemyMovement* shooter) {
 }
 
 void Projectile::Awake() {
-    lifeManager = engine::FindObjectOfType<LifeManager>();
+    lifeManager = LifeManager::Instance;
     projectileRenderer = GetComponent<engine::Renderer2D>();
     if (projectileRenderer) templateLayer_ = projectileRenderer->sortingLayerName;
 }
@@ -44,7 +44,7 @@ engine::Routine Projectile::LifetimeRoutine(float seconds) {
 
 engine::Routine Projectile::HitRoutine(float delay) {
     co_await engine::WaitForSeconds(delay);
-    if (!lifeManager) lifeManager = engine::FindObjectOfType<LifeManager>();
+    if (!lifeManager) lifeManager = LifeManager::Instance;
     if (lifeManager) lifeManager->DeductLife(damage, owner.get());
     Finish();
 }

@@ -9,13 +9,8 @@
 #include "engine/core/Startup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
-#include "run/EnemySpawner.h"
 #include "spells/SpellManager.h"
-
-namespace {
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "DamageMeterManager.Reset",
-                              [] { DamageMeterManager::Instance = nullptr; });
-}
+#include "state/RunView.h"
 
 void DamageMeterManager::ReportDamage(const DamageEvent& event) {
     auto [it, added] = totals_.try_emplace(event.SourceId, engine::BigDouble::Zero);
@@ -48,7 +43,7 @@ void DamageMeterManager::TogglePanelVisibility() {
 
 void DamageMeterManager::UpdateUnlockState() {
     bool saved = MyGame::PPAdapter::GetInt(DM_UNLOCKED_KEY, 0) == 1;
-    bool reached = EnemySpawner::Instance && EnemySpawner::Instance->worldNumber > WORLD_TO_UNLOCK - 1;
+    bool reached = RunView::Current() && RunView::Current()->WorldNumber() > WORLD_TO_UNLOCK - 1;
     if (saved || reached) UnlockDamageMeter();
     else LockDamageMeter();
 }
@@ -145,21 +140,17 @@ engine::BigDouble DamageMeterManager::TotalFor(const std::string& sourceId) cons
 }
 
 void DamageMeterManager::Awake() {
-    if (Instance && Instance != this && Instance->IsAlive()) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
     BindControls();
     UpdateUnlockState();
-    worldSub_ = EnemySpawner::OnWorldNumberChanged().Subscribe([this](int world) { HandleWorldNumberChanged(world); });
-    bossSpawnedSub_ = EnemySpawner::OnBossSpawned().Subscribe([this](int) { ResetMeter(); });
-    bossDefeatedSub_ = EnemySpawner::OnBossDefeated().Subscribe([this](int) { ResetMeter(); });
+    worldSub_ = RunView::OnWorldNumberChanged().Subscribe([this](int world) { HandleWorldNumberChanged(world); });
+    bossSpawnedSub_ = RunView::OnBossSpawned().Subscribe([this](int) { ResetMeter(); });
+    bossDefeatedSub_ = RunView::OnBossDefeated().Subscribe([this](int) { ResetMeter(); });
 }
 
 // The run loop is built after the meter wakes, so its world is only known now.
 void DamageMeterManager::Start() {
-    if (!_isUnlocked && EnemySpawner::Instance && EnemySpawner::Instance->worldNumber > WORLD_TO_UNLOCK - 1)
+    if (!_isUnlocked && RunView::Current() && RunView::Current()->WorldNumber() > WORLD_TO_UNLOCK - 1)
         UnlockDamageMeter();
 }
 
@@ -170,5 +161,5 @@ void DamageMeterManager::OnDestroy() {
     worldSub_.Reset();
     bossSpawnedSub_.Reset();
     bossDefeatedSub_.Reset();
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "combat/feedback/DamageEvent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -21,9 +22,8 @@ class DamageBar;
 
 // A panel of bars, one per source, largest first. Reports always count; the
 // bars are redrawn late in a frame while the panel shows. Locked until world 40.
-class DamageMeterManager : public engine::Behaviour<DamageMeterManager> {
+class DamageMeterManager : public SingletonBehaviour<DamageMeterManager> {
 public:
-    static inline DamageMeterManager* Instance = nullptr;
     static constexpr int WORLD_TO_UNLOCK = 40;
     static constexpr const char* DM_UNLOCKED_KEY = "DamageMeterUnlocked";
 

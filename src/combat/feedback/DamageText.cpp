@@ -21,6 +21,13 @@
 namespace {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "DamageText.Reset",
                               [] { DamageText::ResetStatics(); });
+
+const bool capFollowsProfile = [] {
+    PerformanceRuntime::profileApplied = [](const EffectivePerformanceProfile& p) {
+        DamageText::MaxVisible = p.damageTextMaxVisible;
+    };
+    return true;
+}();
 }
 
 void DamageText::ResetStatics() {

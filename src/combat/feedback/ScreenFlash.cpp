@@ -5,22 +5,13 @@
 #include "engine/core/Startup.h"
 #include "engine/ui/Image.h"
 
-namespace {
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "ScreenFlash.Reset",
-                              [] { ScreenFlash::Instance = nullptr; });
-}  // namespace
-
 void ScreenFlash::Awake() {
-    if (Instance && Instance != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
     if (fogImage) baseAlpha = fogImage->color.a;
 }
 
 void ScreenFlash::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }
 
 void ScreenFlash::Flash() {

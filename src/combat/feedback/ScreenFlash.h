@@ -1,6 +1,7 @@
 #pragma once
 // A full-screen fog flash for heavy hits, on real time so it also plays while
 // the game is paused.
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -8,9 +9,8 @@ namespace engine {
 class Image;
 }
 
-class ScreenFlash : public engine::Behaviour<ScreenFlash> {
+class ScreenFlash : public SingletonBehaviour<ScreenFlash> {
 public:
-    static inline ScreenFlash* Instance = nullptr;
 
     engine::Ref<engine::Image> fogImage;
     float maxAlpha = 0.55f;

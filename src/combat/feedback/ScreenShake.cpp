@@ -6,24 +6,18 @@
 #include "engine/core/Startup.h"
 
 namespace {
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "ScreenShake.Reset",
-                              [] { ScreenShake::Instance = nullptr; });
 
 engine::GameObject* FindBackground(const std::string& name) { return engine::GameObject::Find(name); }
 }  // namespace
 
 void ScreenShake::Awake() {
-    if (Instance && Instance != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
     if (!backgroundTransform)
         if (engine::GameObject* g = FindBackground(backgroundObjectName)) backgroundTransform = g;
 }
 
 void ScreenShake::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }
 
 void ScreenShake::Shake(float duration, float strength, int vibrato, float randomness) {

@@ -1,5 +1,6 @@
 #pragma once
 // Shakes the world (and the background) for hits on the castle.
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -9,9 +10,8 @@ namespace engine {
 class GameObject;
 }
 
-class ScreenShake : public engine::Behaviour<ScreenShake> {
+class ScreenShake : public SingletonBehaviour<ScreenShake> {
 public:
-    static inline ScreenShake* Instance = nullptr;
 
     // The shaken field; pooled trails detach under it when there is no world root.
     engine::Ref<engine::GameObject> worldTransform;

@@ -12,10 +12,13 @@
 using engine::Vector3;
 
 void ThornsStackVisuals::Awake() {
+    ClaimInstanceIfFree();
     if (!spawnArea) spawnArea = GetComponentInChildren<engine::BoxCollider2D>(true);
     if (!parent) parent = gameObject();
     if (!spawnArea) engine::Log::Error("ThornsStackVisuals: no spawn area found among the children.");
 }
+
+void ThornsStackVisuals::OnDestroy() { ReleaseInstance(); }
 
 void ThornsStackVisuals::OnCloned(const engine::CloneMap& map) {
     spawnArea = map.Map(spawnArea);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
@@ -15,7 +16,7 @@ class BoxCollider2D;
 class GameObject;
 }  // namespace engine
 
-class ThornsStackVisuals : public engine::Behaviour<ThornsStackVisuals> {
+class ThornsStackVisuals : public SingletonBehaviour<ThornsStackVisuals> {
 public:
     std::string poolTag = "ThornsSprite";
     engine::Ref<engine::BoxCollider2D> spawnArea;
@@ -34,5 +35,6 @@ public:
     int PositionToCell(engine::Vector3 position) const;
 
     void Awake() override;
+    void OnDestroy() override;
     void OnCloned(const engine::CloneMap& map) override;
 };

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ui/Screen.h"
+#include "engine/core/Screen.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -12,7 +12,7 @@
 #include "engine/render/ImageFile.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/Screen.h"
+#include "engine/core/Screen.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include "engine/core/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
-#include "engine/ui/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiLayout.h"
 #include "support/EngineFixture.h"

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "combat/enemy/EnemyMovement.h"
 #include "combat/feedback/DamageText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
@@ -171,42 +170,6 @@ TEST_F(PerformanceRuntimeTest, SelectionChangeSavesNotifiesAndSetsTheDamageTextC
     P::RefreshDeviceTier();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen.back().deviceTier, DeviceTier::Low);
-}
-
-TEST_F(PerformanceRuntimeTest, EnemyRegistryKeepsOrderRejectsDuplicatesAndPrunes) {
-    auto make = [](const char* name) {
-        auto* e = GameObject::Create(name)->AddComponent<EnemyMovement>();
-        e->healthInitializedThisSpawn = true;
-        return e;
-    };
-    EnemyMovement* a = make("a");
-    EnemyMovement* b = make("b");
-    EnemyMovement* c = make("c");
-    for (auto* e : {a, b, a, c, b}) P::RegisterEnemy(e);
-    P::RegisterEnemy(nullptr);
-    std::vector<EnemyMovement*> buffer;
-    EXPECT_EQ(P::GetActiveEnemies(&buffer, true), 3);
-    EXPECT_EQ(buffer, (std::vector<EnemyMovement*>{a, b, c}));
-    EXPECT_EQ(P::GetActiveEnemies(nullptr, true), 0);
-
-    b->isInvincible = true;
-    c->isDead = true;
-    EXPECT_EQ(P::GetActiveEnemies(&buffer, true), 1);
-    EXPECT_EQ(P::GetActiveEnemies(&buffer, false), 2);  // invincible still counts as present
-
-    a->gameObject()->SetActive(false);  // disabled without unregistering
-    EXPECT_EQ(P::GetActiveEnemies(&buffer, false), 1);
-    EXPECT_EQ(P::RegisteredEnemyCount(), 2);
-    a->gameObject()->SetActive(true);
-    P::RegisterEnemy(a);  // pruned, so it comes back at the end
-    P::GetActiveEnemies(&buffer, false);
-    EXPECT_EQ(buffer, (std::vector<EnemyMovement*>{b, a}));
-
-    P::UnregisterEnemy(b);
-    P::UnregisterEnemy(b);
-    engine::DestroyImmediate(a->gameObject());
-    EXPECT_EQ(P::GetActiveEnemies(&buffer, false), 0);
-    EXPECT_EQ(P::RegisteredEnemyCount(), 1);  // the dead one stays until it is disabled
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiLayout.h"
 #include "support/EngineFixture.h"

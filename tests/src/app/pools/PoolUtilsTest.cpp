@@ -5,11 +5,10 @@
 #include "app/pools/PoolBootstrapper.h"
 #include "app/pools/PoolManager.h"
 #include "app/pools/PooledId.h"
-#include "combat/enemy/EnemyMovement.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
-#include "run/SpawnProfiler.h"
+#include "app/pools/SpawnProfiler.h"
 #include "support/EngineFixture.h"
 
 using engine::GameObject;
@@ -149,10 +148,11 @@ TEST_F(PoolUtilsTest, SpawnUiFallsBackToACopyUnderTheParent) {
     EXPECT_EQ(manager->CountOf("shot"), 4);
 }
 
-TEST_F(PoolUtilsTest, BootstrapperPrewarmsListedTemplatesExceptEternalBosses) {
-    GameObject* boss = GameObject::CreateTemplate("Boss");
-    boss->AddComponent<EnemyMovement>()->isEternalBoss = true;
-    boss->AddComponent<PooledId>()->tag = "boss";
+TEST_F(PoolUtilsTest, BootstrapperPrewarmsListedTemplatesExceptNoPrewarmOnes) {
+    GameObject* boss = GameObject::CreateTemplate("Boss");  // an eternal boss, as the catalogue marks it
+    auto* bossId = boss->AddComponent<PooledId>();
+    bossId->tag = "boss";
+    bossId->noPrewarm = true;
     GameObject* negative = GameObject::CreateTemplate("Neg");
     auto* negId = negative->AddComponent<PooledId>();
     negId->tag = "neg";

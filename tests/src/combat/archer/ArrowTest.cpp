@@ -2,9 +2,9 @@
 
 #include <set>
 
+#include "combat/archer/SpellCL.h"
 #include "combat/archer/TargetManager.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "spells/SpellCL.h"
 #include "spells/SpellManager.h"
 #include "src/combat/archer/AttackTestField.h"
 

@@ -8,7 +8,7 @@
 #include "engine/core/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/physics/LayerMask.h"
-#include "engine/ui/Screen.h"
+#include "engine/core/Screen.h"
 #include "src/combat/CombatTestField.h"
 
 using engine::Vector2;

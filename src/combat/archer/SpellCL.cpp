@@ -1,10 +1,11 @@
-#include "spells/SpellCL.h"
+#include "combat/archer/SpellCL.h"
 
 #include <limits>
 
 #include "app/perf/PerformanceRuntime.h"
 #include "app/pools/PoolUtils.h"
 #include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/LineRenderer.h"
 
@@ -40,7 +41,7 @@ void SpellCL::Arm(engine::GameObject* start, std::optional<int> overrideJumps, c
 
 EnemyMovement* SpellCL::NextTarget(engine::Vector3 from) const {
     static std::vector<EnemyMovement*> buffer;
-    PerformanceRuntime::GetActiveEnemies(&buffer, true);
+    EnemyRegistry::GetActiveEnemies(&buffer, true);
     EnemyMovement* best = nullptr;
     float bestDistance = jumpRadius * jumpRadius;
     for (EnemyMovement* e : buffer) {

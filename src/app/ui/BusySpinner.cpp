@@ -1,4 +1,4 @@
-#include "services/CloudSaveConflictVisuals.h"
+#include "app/ui/BusySpinner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,14 +36,14 @@ std::shared_ptr<engine::Texture> DrawSpinnerTexture(int size) {
             tex->SetPixel(x, y, engine::Color(1, 1, 1, coverage * along));
         }
     }
-    tex->name = CloudSaveConflictVisuals::BusySpinnerSpriteName;
+    tex->name = BusySpinner::BusySpinnerSpriteName;
     tex->Apply();
     return tex;
 }
 
 }  // namespace
 
-void CloudSaveConflictVisuals::EnsureSpinnerSprite() {
+void BusySpinner::EnsureSpinnerSprite() {
     if (engine::SpriteRegistry::Has(BusySpinnerSpriteName)) return;
     constexpr int kPixels = 128;
     engine::SpriteRegistry::Register(BusySpinnerSpriteName,
@@ -51,7 +51,7 @@ void CloudSaveConflictVisuals::EnsureSpinnerSprite() {
                                                             BusySpinnerSpriteName));
 }
 
-engine::GameObject* CloudSaveConflictVisuals::CreateBusySpinner(engine::Transform* parent, const std::string& name,
+engine::GameObject* BusySpinner::CreateBusySpinner(engine::Transform* parent, const std::string& name,
                                                                 float size) {
     EnsureSpinnerSprite();
     auto* go = engine::GameObject::Create(name, parent);
@@ -69,7 +69,7 @@ engine::GameObject* CloudSaveConflictVisuals::CreateBusySpinner(engine::Transfor
     return go;
 }
 
-void CloudSaveConflictVisuals::PositionBusySpinner(engine::GameObject* spinner, float x, float y, float size) {
+void BusySpinner::PositionBusySpinner(engine::GameObject* spinner, float x, float y, float size) {
     if (!spinner) return;
     auto* rect = engine::RectTransform::Of(spinner);
     if (!rect) return;
@@ -80,14 +80,14 @@ void CloudSaveConflictVisuals::PositionBusySpinner(engine::GameObject* spinner, 
     rect->sizeDelta = {size, size};
 }
 
-void CloudSaveConflictVisuals::RotateBusySpinner(engine::RectTransform* spinnerRect, float deltaTime) {
+void BusySpinner::RotateBusySpinner(engine::RectTransform* spinnerRect, float deltaTime) {
     if (!spinnerRect || !spinnerRect->IsAlive() || !spinnerRect->gameObject()->activeInHierarchy()) return;
     auto& t = spinnerRect->gameObject()->transform();
     // Wrapped so a spinner left turning for hours keeps its precision.
     t.SetLocalRotationZ(std::fmod(t.localRotationZ() + BusySpinnerDegreesPerSecond * deltaTime, 360.0f));
 }
 
-void CloudSaveConflictVisuals::SetRect(engine::RectTransform* rect, engine::Vector2 anchorMin,
+void BusySpinner::SetRect(engine::RectTransform* rect, engine::Vector2 anchorMin,
                                        engine::Vector2 anchorMax, engine::Vector2 offsetMin,
                                        engine::Vector2 offsetMax) {
     if (!rect) return;

@@ -1,4 +1,4 @@
-#include "spells/SpellCL.h"
+#include "combat/archer/SpellCL.h"
 
 #include <gtest/gtest.h>
 

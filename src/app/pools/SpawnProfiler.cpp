@@ -1,4 +1,4 @@
-#include "run/SpawnProfiler.h"
+#include "app/pools/SpawnProfiler.h"
 
 #include <algorithm>
 #include <cctype>

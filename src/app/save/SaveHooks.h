@@ -1,0 +1,17 @@
+#pragma once
+// Calls the save layer makes into the cloud bridge. The bridge sits above the save
+// layer and fills these in when the program starts; an empty hook does nothing, so
+// a build without the bridge saves locally.
+#include <string_view>
+
+struct SaveHooks {
+    // Local changes are about to be committed (PPAdapter::Save with changes pending).
+    static inline void (*localWriteHappened)() = nullptr;
+    // Whether a save key is synchronised, so a downloaded snapshot may remove it.
+    static inline bool (*isKeyCloudManaged)(std::string_view key) = nullptr;
+    // The save slot is about to switch: the outgoing slot can still be captured.
+    static inline void (*beforeSlotSwitch)() = nullptr;
+    // At boot, before the game scene activates: true when cloud save is paused for
+    // this release and the game plays locally (the pause is recorded by then).
+    static inline bool (*applyReleasePause)() = nullptr;
+};

@@ -1,0 +1,52 @@
+#include "combat/enemy/EnemyRegistry.h"
+
+#include <algorithm>
+
+#include "combat/enemy/EnemyMovement.h"
+#include "engine/core/Startup.h"
+
+namespace {
+engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EnemyRegistry.Reset",
+                              [] { EnemyRegistry::ResetStatics(); });
+}
+
+void EnemyRegistry::ResetStatics() {
+    activeEnemies.clear();
+    activeEnemies.reserve(256);
+    activeEnemyIds.clear();
+}
+
+void EnemyRegistry::RegisterEnemy(EnemyMovement* enemy) {
+    if (!enemy) return;
+    if (activeEnemyIds.insert(enemy->GetInstanceID()).second)
+        activeEnemies.push_back(Entry{engine::Ref<EnemyMovement>(enemy), enemy->GetInstanceID()});
+}
+
+void EnemyRegistry::UnregisterEnemy(EnemyMovement* enemy) {
+    if (!enemy) return;
+    const int id = enemy->GetInstanceID();
+    if (activeEnemyIds.erase(id) == 0) return;
+    auto it = std::find_if(activeEnemies.begin(), activeEnemies.end(), [id](const Entry& e) { return e.id == id; });
+    if (it != activeEnemies.end()) activeEnemies.erase(it);
+}
+
+void EnemyRegistry::PruneEnemies() {
+    for (size_t i = activeEnemies.size(); i-- > 0;) {
+        EnemyMovement* e = activeEnemies[i].enemy.get();
+        if (e && e->isActiveAndEnabled()) continue;
+        activeEnemyIds.erase(activeEnemies[i].id);
+        activeEnemies.erase(activeEnemies.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+int EnemyRegistry::GetActiveEnemies(std::vector<EnemyMovement*>* buffer, bool requireTargetable) {
+    if (!buffer) return 0;
+    PruneEnemies();
+    buffer->clear();
+    for (const Entry& entry : activeEnemies) {
+        EnemyMovement* e = entry.enemy.get();
+        if (!e) continue;
+        if (requireTargetable ? e->IsTargetable() : (e->isActiveAndEnabled() && !e->isDead)) buffer->push_back(e);
+    }
+    return static_cast<int>(buffer->size());
+}
