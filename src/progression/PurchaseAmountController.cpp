@@ -6,22 +6,16 @@
 #include "engine/ui/Label.h"
 
 namespace {
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "PurchaseAmountController.Reset",
-                              [] { PurchaseAmountController::Instance = nullptr; });
 }
 
 void PurchaseAmountController::Awake() {
-    if (Instance && Instance != this && Instance->IsAlive()) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
     if (cycleButton) clickSub_ = cycleButton->onClick.Subscribe([this] { Cycle(); });
     ShowLabel();
 }
 
 void PurchaseAmountController::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }
 
 void PurchaseAmountController::Cycle() {

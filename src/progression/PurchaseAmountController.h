@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
@@ -13,9 +14,8 @@ class Button;
 class Label;
 }  // namespace engine
 
-class PurchaseAmountController : public engine::Behaviour<PurchaseAmountController> {
+class PurchaseAmountController : public SingletonBehaviour<PurchaseAmountController> {
 public:
-    static inline PurchaseAmountController* Instance = nullptr;
     static constexpr std::array<int, 4> steps = {1, 10, 100, 1000};
 
     engine::Ref<engine::Button> cycleButton;

@@ -10,7 +10,6 @@ using engine::BigDouble;
 
 namespace {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "UpgradeManager.Reset", [] {
-    UpgradeManager::Instance = nullptr;
     UpgradeManager::UpgradeLevelChanged().Clear();
 });
 
@@ -55,18 +54,14 @@ std::vector<Upgrade> UpgradeManager::DefaultUpgrades() {
 }
 
 void UpgradeManager::Awake() {
-    if (Instance && Instance != this && Instance->IsAlive()) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;
     InitializeUpgrades();
     LoadUpgrades();
     ApplyAllUpgrades();
 }
 
 void UpgradeManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }
 
 Upgrade* UpgradeManager::GetUpgradeByType(UpgradeType type) {

@@ -9,6 +9,7 @@
 // wakes, since waking already pushes the saved levels.
 #include <vector>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/data/BigDouble.h"
@@ -18,11 +19,10 @@
 
 class GoldManager;
 
-class UpgradeManager : public engine::Behaviour<UpgradeManager> {
+class UpgradeManager : public SingletonBehaviour<UpgradeManager> {
 public:
     static constexpr int CritHalfPointLevels = 2500;
 
-    static inline UpgradeManager* Instance = nullptr;
     // Raised after every purchase with the row and its new level; the milestones listen.
     static engine::Event<UpgradeType, int>& UpgradeLevelChanged();
 

@@ -5,17 +5,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
 
-namespace {
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "UpgradeMultiplierSelector.Reset",
-                              [] { UpgradeMultiplierSelector::Instance = nullptr; });
-}
-
 void UpgradeMultiplierSelector::Awake() {
-    if (!Instance || !Instance->IsAlive()) Instance = this;
+    ClaimInstanceIfFree();
 }
 
 void UpgradeMultiplierSelector::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ReleaseInstance();
 }
 
 void UpgradeMultiplierSelector::Start() {

@@ -1,6 +1,7 @@
 #pragma once
 // The x1 / x10 / x50 choice of how many levels one press of an upgrade button
 // buys. Not saved: every scene load starts from the toggles as built.
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/math/Color.h"
@@ -10,9 +11,8 @@ class Image;
 class Toggle;
 }  // namespace engine
 
-class UpgradeMultiplierSelector : public engine::Behaviour<UpgradeMultiplierSelector> {
+class UpgradeMultiplierSelector : public SingletonBehaviour<UpgradeMultiplierSelector> {
 public:
-    static inline UpgradeMultiplierSelector* Instance = nullptr;
 
     engine::Ref<engine::Toggle> x1Toggle, x10Toggle, x50Toggle;
     engine::Ref<engine::Image> x1Background, x10Background, x50Background;
