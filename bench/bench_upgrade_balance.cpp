@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,7 +31,11 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-std::string ContentFolder() { return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data").string(); }
+// Next to this source when the build names it absolutely, else "data" under the working folder.
+std::string ContentFolder() {
+    auto beside = std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+    return std::filesystem::exists(beside / "upgrades.json") ? beside.string() : std::string("data");
+}
 
 // The cheapest next level the gold covers, if any.
 bool BuyCheapest(UpgradeManager& manager, GoldManager& gold) {
@@ -64,6 +69,7 @@ void BM_ScriptedBuyerOneHour(benchmark::State& state) {
         engine::SceneManager::LoadSceneImmediate("TD");
         long purchases = 0;
         double nextAct = 0;
+        int lastWorld = 0;
         while (engine::Time::realtimeSinceStartupAsDouble() < seconds) {
             engine::Engine::Step(kFrame);
             if (engine::Time::realtimeSinceStartupAsDouble() < nextAct) continue;
@@ -73,6 +79,13 @@ void BM_ScriptedBuyerOneHour(benchmark::State& state) {
             if (manager && gold)
                 while (BuyCheapest(*manager, *gold)) ++purchases;
             if (EnemySpawner* run = EnemySpawner::Instance) {
+                if (run->worldNumber != lastWorld) {
+                    lastWorld = run->worldNumber;
+                    auto* life = engine::FindObjectOfType<LifeManager>();
+                    std::fprintf(stderr, "[balance] world %d at %.1f min, %ld purchases, castle deaths %d\n", lastWorld,
+                                 engine::Time::realtimeSinceStartupAsDouble() / 60, purchases,
+                                 life ? life->deathsHandled : -1);
+                }
                 engine::Button* b = run->spawnBossButton.get();
                 if (b && b->gameObject()->activeInHierarchy() && b->IsInteractable()) b->Press();
             }

@@ -3,7 +3,9 @@
 // BM_UpgradeGoldChangeAtX50 is one gold change reaching the seven buy buttons
 // of the real game scene with the x50 multiplier chosen: every button prices
 // its next 50 levels (or what is left under its cap) and sets its
-// interactability. BM_UpgradeHeldPurchase is one repeat of a held buy button:
+// interactability; the step prices are summed when the level or the step
+// changes (BM_UpgradeRepriceAtX50), a gold change only compares against them.
+// BM_UpgradeHeldPurchase is one repeat of a held buy button:
 // the level bought, pushed into the archer, saved and flushed to the SQLite
 // store, the value delta shown, the labels rewritten, feedback and tick.
 #include <benchmark/benchmark.h>
@@ -30,7 +32,11 @@
 
 namespace {
 
-std::string ContentFolder() { return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data").string(); }
+// Next to this source when the build names it absolutely, else "data" under the working folder.
+std::string ContentFolder() {
+    auto beside = std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+    return std::filesystem::exists(beside / "upgrades.json") ? beside.string() : std::string("data");
+}
 
 class ScratchFolder {
 public:
@@ -86,6 +92,22 @@ void BM_UpgradeGoldChangeAtX50(benchmark::State& state) {
     TearDownWorld();
 }
 BENCHMARK(BM_UpgradeGoldChangeAtX50)->Unit(benchmark::kMicrosecond);
+
+// A change of the multiplier (49 and 50 in turn): each of the seven buttons sums its step afresh.
+void BM_UpgradeRepriceAtX50(benchmark::State& state) {
+    ScratchFolder folder;
+    if (!BootGameScene(folder.path())) {
+        state.SkipWithError("the game scene has no upgrade panel");
+        return;
+    }
+    UpgradeMultiplierSelector* selector = UpgradeMultiplierSelector::Instance;
+    for (auto _ : state) {
+        selector->multiplier = selector->multiplier == 50 ? 49 : 50;
+        selector->OnMultiplierChanged.Raise(selector->multiplier);
+    }
+    TearDownWorld();
+}
+BENCHMARK(BM_UpgradeRepriceAtX50)->Unit(benchmark::kMicrosecond);
 
 void BM_UpgradeHeldPurchase(benchmark::State& state) {
     ScratchFolder folder;

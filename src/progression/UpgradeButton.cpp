@@ -76,6 +76,15 @@ int UpgradeButton::StepLevels(const Upgrade& row) const {
     return static_cast<int>(std::max<long long>(0, std::min<long long>(multiplier, left)));
 }
 
+const BigDouble& UpgradeButton::StepCost(const Upgrade& row, int levels) {
+    if (row.level != costLevel_ || levels != costSteps_) {
+        cost_ = row.GetTotalCost(levels);
+        costLevel_ = row.level;
+        costSteps_ = levels;
+    }
+    return cost_;
+}
+
 bool UpgradeButton::CanBuyStep(const Upgrade&, int levels, const BigDouble& total, const BigDouble& gold) const {
     return levels > 0 && gold >= total && total > BigDouble::Zero;
 }
@@ -89,7 +98,7 @@ void UpgradeButton::UpdateUI() {
     const Upgrade* row = upgradeManager->GetUpgradeByType(upgradeType);
     if (!row) return;
     int n = StepLevels(*row);
-    BigDouble total = row->GetTotalCost(n);
+    BigDouble total = StepCost(*row, n);
     SetTextIfChanged(costText.get(), n > 0 ? NumberFormatter::FormatCurrency(total) : "MAX");
     SetTextIfChanged(levelText.get(), n > 0 ? "Level: " + std::to_string(row->level)
                                             : "Level: " + std::to_string(row->level) + "\nMAX");
@@ -104,7 +113,7 @@ void UpgradeButton::UpdateButtonInteractable(const BigDouble& currentGold) {
     const Upgrade* row = upgradeManager->GetUpgradeByType(upgradeType);
     if (!row) return;
     int n = StepLevels(*row);
-    button->interactable = CanBuyStep(*row, n, row->GetTotalCost(n), currentGold);
+    button->interactable = CanBuyStep(*row, n, StepCost(*row, n), currentGold);
 }
 
 UpgradeButton::UpgradeDisplayValue UpgradeButton::CaptureDisplayedValue() const {
@@ -170,7 +179,7 @@ void UpgradeButton::PerformUpgrade() {
     if (!row || IsCritCapped()) return;
     int n = StepLevels(*row);
     if (n < 1) return;
-    if (goldManager->currentGold < row->GetTotalCost(n)) return;
+    if (goldManager->currentGold < StepCost(*row, n)) return;
 
     UpgradeDisplayValue before = CaptureDisplayedValue();
     if (!upgradeManager->UpgradeAttribute(upgradeType, true, n)) {

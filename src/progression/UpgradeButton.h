@@ -94,6 +94,9 @@ public:
     void OnDestroy() override;
 
 private:
+    // The step's price; kept while the row's level and the step stay the same, since a
+    // gold change (every kill) only compares against it.
+    const engine::BigDouble& StepCost(const Upgrade& row, int levels);
     bool CanBuyStep(const Upgrade& row, int levels, const engine::BigDouble& total,
                     const engine::BigDouble& gold) const;
     bool IsCritCapped() const;
@@ -107,4 +110,6 @@ private:
     static void SetTextIfChanged(engine::Label* label, const std::string& text);
 
     engine::Subscription goldSub_, critSub_, multiplierSub_;
+    int costLevel_ = -1, costSteps_ = -1;
+    engine::BigDouble cost_ = engine::BigDouble::Zero;
 };

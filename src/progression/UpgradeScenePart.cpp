@@ -45,6 +45,13 @@ Color ColorOf(const nlohmann::json& j, Color fallback) {
     }
 }
 
+// The panel's backdrop: a colour array in the data, else the built-in one.
+Color BackgroundColour(const MyGame::DataFile& data) {
+    constexpr Color fallback{0.05f, 0.06f, 0.08f, 0.86f};
+    const nlohmann::json* node = data.Find("panel.background");
+    return node ? ColorOf(*node, fallback) : fallback;
+}
+
 ShapePart Poly(Color c, std::vector<Vector2> points) {
     ShapePart p;
     p.kind = ShapePart::Kind::Polygon;
@@ -147,9 +154,13 @@ std::vector<UpgradePanelList::UpgradeRowDefinition> RowsFrom(const MyGame::DataF
     std::vector<UpgradePanelList::UpgradeRowDefinition> fromData;
     for (size_t i = 0; i < listed.size(); ++i) {
         const auto& j = listed[i];
+        if (!j.is_object()) {
+            data.Warn("rows[" + std::to_string(i) + "]", "not a record");
+            continue;
+        }
         UpgradeType type;
         std::string typeName =
-            j.is_object() && j.contains("type") && j["type"].is_string() ? j["type"].get<std::string>() : "";
+            j.contains("type") && j["type"].is_string() ? j["type"].get<std::string>() : "";
         if (!TypeFromName(typeName, type) || type == UpgradeType::GoldReward) {
             data.Warn("rows[" + std::to_string(i) + "].type", "not a stat upgrade: '" + typeName + "'");
             continue;
@@ -278,9 +289,7 @@ MyGame::ScenePart upgradePanel("TD", 70, "UpgradePanel", [](engine::Scene&) {
     std::vector<UpgradePanelList::UpgradeRowDefinition> rows = RowsFrom(data);
 
     auto* background = engine::UiFactory::CreateImage(UpgradePanelRuntimeInstaller::PanelName, &canvas->transform(),
-                                                      ColorOf(data.Root().value("panel", nlohmann::json::object())
-                                                                  .value("background", nlohmann::json()),
-                                                              {0.05f, 0.06f, 0.08f, 0.86f}));
+                                                      BackgroundColour(data));
     background->raycastTarget = true;  // taps on the panel do not reach the field
     engine::GameObject* panel = background->gameObject();
     auto* rect = engine::RectTransform::Of(panel);

@@ -9,6 +9,7 @@
 #include "combat/archer/Archer.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Toggle.h"
@@ -65,6 +66,28 @@ TEST_F(UpgradeButtons, TheGameScenePanelShowsSevenRowsWithPricesLevelsAndValues)
     EXPECT_EQ(TextOf(attack->levelText), "Level: 0");
     EXPECT_FALSE(TextOf(attack->valueText).empty());
     EXPECT_EQ(Archer::Instance->damageText.get(), attack->ValueText());
+}
+
+TEST_F(UpgradeButtons, WithoutDesignerDataThePanelKeepsItsSevenRows) {
+    engine::Application::SetContentPath(VELLISK_BINARY_DIR "/no-such-data");
+    Load();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->gameObject()->activeSelf()) << "the panel starts closed";
+    ASSERT_TRUE(engine::UiTestDriver::Click("UpgradePanelTab"));
+    Frame();
+    ASSERT_EQ(list->spawnedRows.size(), 7u);
+    EXPECT_EQ(TextOf(Row(UpgradeType::HealthRegen)->titleText), "HEALTH REGEN");
+    EXPECT_FALSE(Row(UpgradeType::Attack)->iconImage->gameObject()->activeSelf()) << "no icon named";
+}
+
+TEST_F(UpgradeButtons, TheTabClosesAndOpensThePanel) {
+    Load();
+    ASSERT_TRUE(list->gameObject()->activeSelf()) << "the designer data opens it at start";
+    ASSERT_TRUE(engine::UiTestDriver::Click("UpgradePanelTab"));
+    EXPECT_FALSE(list->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(engine::UiTestDriver::Click("UpgradePanelTab"));
+    EXPECT_TRUE(list->gameObject()->activeInHierarchy());
+    EXPECT_EQ(list->spawnedRows.size(), 7u);
 }
 
 TEST_F(UpgradeButtons, ATapBuysALevelAndTheArcherHitsHarder) {
