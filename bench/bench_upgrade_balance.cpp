@@ -69,7 +69,13 @@ void BM_ScriptedBuyerOneHour(benchmark::State& state) {
         engine::SceneManager::LoadSceneImmediate("TD");
         long purchases = 0;
         double nextAct = 0;
-        int lastWorld = 0;
+        int lastWorld = 0, lastDeaths = 0, bossDeaths = 0, fights = 0, won = 0;
+        // Waits this long after a lost boss fight before trying again (0: at once, as the button shows).
+        const double retryAfter = static_cast<double>(state.range(1));
+        double retryAt = 0;
+        int lostSeen = 0;
+        auto ended = EnemySpawner::OnBossFightEnded().Subscribe([&] { ++fights; });
+        auto defeated = EnemySpawner::OnBossDefeated().Subscribe([&](int) { ++won; });
         while (engine::Time::realtimeSinceStartupAsDouble() < seconds) {
             engine::Engine::Step(kFrame);
             if (engine::Time::realtimeSinceStartupAsDouble() < nextAct) continue;
@@ -86,8 +92,18 @@ void BM_ScriptedBuyerOneHour(benchmark::State& state) {
                                  engine::Time::realtimeSinceStartupAsDouble() / 60, purchases,
                                  life ? life->deathsHandled : -1);
                 }
+                auto* life = engine::FindObjectOfType<LifeManager>();
+                if (life && life->deathsHandled != lastDeaths) {
+                    if (run->IsBossFightActive() || fights > won) bossDeaths += life->deathsHandled - lastDeaths;
+                    lastDeaths = life->deathsHandled;
+                }
+                double now = engine::Time::realtimeSinceStartupAsDouble();
+                if (fights - won > lostSeen) {  // a fight was lost: farm a while first
+                    lostSeen = fights - won;
+                    retryAt = now + retryAfter;
+                }
                 engine::Button* b = run->spawnBossButton.get();
-                if (b && b->gameObject()->activeInHierarchy() && b->IsInteractable()) b->Press();
+                if (now >= retryAt && b && b->gameObject()->activeInHierarchy() && b->IsInteractable()) b->Press();
             }
         }
         EnemySpawner* run = EnemySpawner::Instance;
@@ -103,8 +119,14 @@ void BM_ScriptedBuyerOneHour(benchmark::State& state) {
         state.counters["stage"] = stage;
         state.counters["purchases"] = static_cast<double>(purchases);
         state.counters["kills"] = run->killsThisRun;
-        for (const Upgrade& u : manager->upgrades)
-            state.counters["lv_" + std::string(UpgradeTypeName(u.type))] = u.level;
+        state.counters["boss_fights"] = fights;
+        state.counters["bosses_won"] = won;
+        state.counters["deaths_in_boss_fights"] = bossDeaths;
+        for (const Upgrade& u : manager->upgrades) {
+            std::string key("lv_");
+            key.append(UpgradeTypeName(u.type));
+            state.counters[key] = u.level;
+        }
         if (auto* life = engine::FindObjectOfType<LifeManager>()) state.counters["deaths"] = life->deathsHandled;
     }
     engine::Application::ResetForTests();
@@ -112,6 +134,7 @@ void BM_ScriptedBuyerOneHour(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(pattern, ec);
 }
-BENCHMARK(BM_ScriptedBuyerOneHour)->Arg(3600)->Iterations(1)->Unit(benchmark::kSecond);
+// {seconds, retry wait after a lost boss fight}
+BENCHMARK(BM_ScriptedBuyerOneHour)->Args({3600, 0})->Args({3600, 120})->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

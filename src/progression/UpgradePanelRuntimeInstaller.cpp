@@ -358,15 +358,16 @@ UpgradeRowView* UpgradePanelRuntimeInstaller::CreateRow(engine::Transform* paren
     icon->preserveAspect = true;
     LeftAnchored(engine::RectTransform::Of(icon->gameObject()), {12, 0}, {15.75f, 15.75f}, {0.5f, 0.5f});
 
-    engine::Label* title = Text("TitleText", t, "", 5.1f, true);
+    engine::Label* title = Text("TitleText", t, "", 4.6f, true);
     LeftAnchored(engine::RectTransform::Of(title->gameObject()), {24, 3.3f}, {54, 7}, {0, 0.5f});
     engine::Label* value = Text("ValueText", t, "", 4.2f, true);
     LeftAnchored(engine::RectTransform::Of(value->gameObject()), {24, -4.1f}, {54, 6}, {0, 0.5f});
-    // A little smaller than the title font: our font runs wider, and "Level: 1234" must clear the button.
+    // Title and level a little smaller and the level a little further right than a narrower font
+    // would need: "CRITICAL DAMAGE" and "Level: 100" must clear each other and the button.
     engine::Label* level = Text("LevelText", t, "Level: 0\nMax: 10000", 3.5f, true);
     level->lineSpacing = 0.9f;
     auto* levelRect = engine::RectTransform::Of(level->gameObject());
-    levelRect->anchorMin = levelRect->anchorMax = {0.52f, 0.5f};
+    levelRect->anchorMin = levelRect->anchorMax = {0.56f, 0.5f};
     levelRect->pivot = {0, 0.5f};
     levelRect->anchoredPosition = {0, 0};
     levelRect->sizeDelta = {38, 12};
