@@ -362,15 +362,15 @@ UpgradeRowView* UpgradePanelRuntimeInstaller::CreateRow(engine::Transform* paren
     LeftAnchored(engine::RectTransform::Of(title->gameObject()), {24, 3.3f}, {54, 7}, {0, 0.5f});
     engine::Label* value = Text("ValueText", t, "", 4.2f, true);
     LeftAnchored(engine::RectTransform::Of(value->gameObject()), {24, -4.1f}, {54, 6}, {0, 0.5f});
-    // Title and level a little smaller and the level a little further right than a narrower font
-    // would need: "CRITICAL DAMAGE" and "Level: 100" must clear each other and the button.
-    engine::Label* level = Text("LevelText", t, "Level: 0\nMax: 10000", 3.5f, true);
+    // The level shares the value's line, right of it: in our font a centred level would run into
+    // long titles ("CRITICAL DAMAGE") and "Level: 12\nMAX" into the buy button.
+    engine::Label* level = Text("LevelText", t, "Level: 0\nMax: 10000", 3.2f, true);
     level->lineSpacing = 0.9f;
     auto* levelRect = engine::RectTransform::Of(level->gameObject());
     levelRect->anchorMin = levelRect->anchorMax = {0.56f, 0.5f};
     levelRect->pivot = {0, 0.5f};
-    levelRect->anchoredPosition = {0, 0};
-    levelRect->sizeDelta = {38, 12};
+    levelRect->anchoredPosition = {0, -3.5f};
+    levelRect->sizeDelta = {22, 12};
 
     engine::Image* buttonImage = NodeImage("UpgradeButton", t, LegacyButtonNormalColor);
     buttonImage->spriteName = kDefaultUiSprite;

@@ -1,6 +1,7 @@
 // The gold stat upgrades in the game scene: the manager, the panel already
 // laid out as the scrolling list (so every load of the scene has it), its
 // open/close tab, and the purchase-amount control other shops read.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
@@ -295,13 +297,22 @@ MyGame::ScenePart upgradePanel("TD", 70, "UpgradePanel", [](engine::Scene&) {
     auto* rect = engine::RectTransform::Of(panel);
     rect->anchorMin = rect->anchorMax = {0.5f, 0};
     rect->pivot = {0.5f, 0};
-    rect->sizeDelta = {144, 117};
     float scale = data.Get("panel.scale", 6.6f);
     panel->transform().SetLocalScale({scale, scale, 1});
 
     BuildMultiplierPanel(&panel->transform());
     UpgradePanelRuntimeInstaller::LayOutPanel(panel);
     auto parts = UpgradePanelRuntimeInstaller::CreateScrollView(panel);
+    // Shorter than the converted panel's list, so the panel stays clear of the castle.
+    float listHeight = data.Get("panel.listHeight", 90.0f);
+    if (auto* element = parts.scrollView->GetComponent<engine::LayoutElement>()) {
+        element->minHeight = std::min(element->minHeight, listHeight);
+        element->preferredHeight = listHeight;
+    }
+    // The panel's layout leaves heights to the children.
+    if (auto* viewRect = engine::RectTransform::Of(parts.scrollView->gameObject())) viewRect->sizeDelta.y = listHeight;
+    const float panelHeight = 5 + 15 + 3 + listHeight + 4;  // margins, multiplier row, spacing, list
+    rect->sizeDelta = {144, panelHeight};
 
     // The row template waits outside the panel, inactive, for the list to copy.
     auto* holder = engine::GameObject::Create("UpgradeRowTemplate");
