@@ -295,6 +295,8 @@ void Animator::Advance(float dt) {
     const auto* state = Current();
     double from = stateTime_;
     stateTime_ += static_cast<double>(dt) * std::max(0.0f, state->speed);
+    // A speed past any sense (an infinite product) holds the state still instead of poisoning its time.
+    if (!std::isfinite(stateTime_)) stateTime_ = from;
     uint64_t serial = serial_;
     if (dt > 0 || freshState_) FireEvents(from, stateTime_);
     if (!IsAlive() || !controller_ || !Current()) return;
@@ -337,8 +339,10 @@ void Animator::FireEvents(double from, double to) {
         }
         return;
     }
-    int64_t first = static_cast<int64_t>(std::floor(from / len));
-    int64_t last = static_cast<int64_t>(std::floor(to / len));
+    // Loop numbers stay well inside int64, so the walk below cannot overflow.
+    constexpr int64_t kLoopLimit = int64_t{1} << 60;
+    int64_t first = std::clamp(Mathf::SaturatingCast<int64_t>(std::floor(from / len)), -kLoopLimit, kLoopLimit);
+    int64_t last = std::clamp(Mathf::SaturatingCast<int64_t>(std::floor(to / len)), -kLoopLimit, kLoopLimit);
     if (last - first > kMaxLoopsPerStep) first = last - kMaxLoopsPerStep;
     for (int64_t k = first; k <= last; ++k) {
         for (auto& e : clip->events) {

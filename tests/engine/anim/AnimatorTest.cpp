@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,21 @@ TEST_F(AnimatorTest, LargeStepsStillFireOncePerLoopInOrder) {
     a->Evaluate(1.6f);
     EXPECT_EQ(fired.size(), 3u) << "0.3, 0.8 and 1.3 passed";
     EXPECT_EQ(a->loopCount(), 3);
+}
+
+// A fire rate of 3.5e38 once made the attack's time infinite and its loop count an
+// undefined conversion; now the step is bounded and the counts stay defined.
+TEST_F(AnimatorTest, HugeSpeedsAndStepsStayDefined) {
+    Animator* a = Make(ArcherController());
+    a->SetBool("isAttacking", true);
+    a->Evaluate(0);
+    a->speed = 3.4e38f;
+    Frames(3, 0.02f);  // speed x step overflows a float
+    EXPECT_EQ(a->currentStateName(), "Attack");
+    a->speed = 1;
+    a->Evaluate(1e30f);  // finite, far past an int's worth of loops
+    EXPECT_EQ(a->loopCount(), std::numeric_limits<int>::max());
+    EXPECT_LE(fired.size(), 1100u) << "a bounded number of events per step";
 }
 
 TEST_F(AnimatorTest, TriggerFromAnyStateIsUsedUpAndTheDeathEventFiresOnce) {
