@@ -222,17 +222,16 @@ void UpgradePanelRuntimeInstaller::WireStatTexts(const std::map<UpgradeType, eng
         auto it = labels.find(t);
         return it == labels.end() ? nullptr : it->second;
     };
-    // The manager holds the scene's archer and castle; a scene without one is searched.
+    // The scene part hands the manager the scene's archer and castle; without a manager there is
+    // nothing to wire to.
     UpgradeManager* manager = UpgradeManager::Instance;
-    ArcherUpgradeStats* archer = manager && manager->archer ? manager->archer.get()
-                                                             : engine::FindObjectOfType<ArcherUpgradeStats>();
-    if (archer)
+    if (!manager) return;
+    if (ArcherUpgradeStats* archer = manager->archer.get())
         archer->SetUpgradeStatTexts(get(UpgradeType::Attack), get(UpgradeType::AttackSpeed),
                                     get(UpgradeType::CriticalChance), get(UpgradeType::CriticalDamage),
                                     get(UpgradeType::ArcherRange));
-    CastleUpgradeStats* life = manager && manager->lifeManager ? manager->lifeManager.get()
-                                                                : engine::FindObjectOfType<CastleUpgradeStats>();
-    if (life) life->SetUpgradeStatTexts(get(UpgradeType::Health), get(UpgradeType::HealthRegen));
+    if (CastleUpgradeStats* life = manager->lifeManager.get())
+        life->SetUpgradeStatTexts(get(UpgradeType::Health), get(UpgradeType::HealthRegen));
 }
 
 // --- builders -------------------------------------------------------------------------------

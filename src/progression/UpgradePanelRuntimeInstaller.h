@@ -61,8 +61,8 @@ public:
     static engine::GameObject* FindUpgradePanel();
     static engine::Transform* FindDeepChild(engine::Transform* root, std::string_view name);
     static void RefreshUpgradeButtons(engine::GameObject* panel);
-    // The archer gets the five archer labels, the castle the two castle ones; a
-    // missing type passes no label, a missing archer or castle is skipped.
+    // The manager's archer gets the five archer labels, its castle the two castle
+    // ones; a missing type passes no label, a missing archer or castle is skipped.
     static void WireStatTexts(const std::map<UpgradeType, engine::Label*>& labels);
 
     // --- builders ---
