@@ -6,6 +6,8 @@
 
 #include "app/format/NumberFormatter.h"
 #include "app/perf/PerformanceRuntime.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioBackend.h"
 #include "combat/archer/Archer.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -102,6 +104,23 @@ TEST_F(UpgradeButtons, ATapBuysALevelAndTheArcherHitsHarder) {
     EXPECT_EQ(EnemySpawner::Instance->GetAttackUpgradeLevel(), 1);
     UpgradeRowFeedback* feedback = Row(UpgradeType::Attack)->Feedback();
     EXPECT_TRUE(feedback->borderRoutine) << "the row lights up";
+}
+
+TEST_F(UpgradeButtons, PurchasesTickButTheTickAndFeedbackAreThrottled) {
+    engine::RecordingAudioBackend* audio = engine::Audio::Record();
+    Load();
+    gold->SetGold(BigDouble(1e9));
+    UpgradeButton* b = ButtonOf(UpgradeType::Health);
+    int ticks = audio->Count(engine::RecordingAudioBackend::Kind::Play, "UpgradeTick");
+    b->PerformUpgrade();
+    b->PerformUpgrade();  // the same moment: bought, but no second tick or feedback
+    EXPECT_EQ(manager->GetUpgradeLevel(UpgradeType::Health), 2);
+    EXPECT_EQ(audio->Count(engine::RecordingAudioBackend::Kind::Play, "UpgradeTick"), ticks + 1);
+    float nextFeedback = b->nextFeedbackTime;
+    Frames(6, 0.016f);  // past both cooldowns
+    b->PerformUpgrade();
+    EXPECT_EQ(audio->Count(engine::RecordingAudioBackend::Kind::Play, "UpgradeTick"), ticks + 2);
+    EXPECT_GT(b->nextFeedbackTime, nextFeedback);
 }
 
 TEST_F(UpgradeButtons, FiftyAtATimeShortensOnlyAtTheCap) {
