@@ -9,6 +9,7 @@
 #include "app/time/TrustedTime.h"
 #include "economy/EconomySaveKeys.h"
 #include "economy/wheel/DailySpinWheel.h"
+#include "state/RunView.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
@@ -21,7 +22,6 @@ using MyGame::PPAdapter;
 namespace {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "CurrencyManager.Reset", [] {
     CurrencyManager::OnSoulShardsChanged().Clear();
-    CurrencyManager::RunWorldNumber = nullptr;
     CurrencyManager::QuestPanelUnlocked = nullptr;
     CurrencyManager::MilestoneEnemyKilled = nullptr;
 });
@@ -251,8 +251,8 @@ void CurrencyManager::InitializeQuests() {
 }
 
 int CurrencyManager::CurrentWorldNumber() {
-    int world = RunWorldNumber ? RunWorldNumber() : 1;
-    return std::max(1, world);
+    RunView* run = RunView::Current();
+    return run ? std::max(1, run->WorldNumber()) : 1;
 }
 
 bool CurrencyManager::ShouldLoadQuestStateNow() const { return SaveSlotManager::CurrentSlot() == SaveSlot::Normal; }

@@ -225,9 +225,7 @@ public:
     static constexpr std::string_view LastDailyResetKey = EconomySaveKeys::LastDailyResetTimeUTC;
     static constexpr float NetworkCheckInterval = 60.0f;
 
-    // Hooks the higher floors fill. Empty: the run's world is 1, and the quests are open
-    // (no milestone track).
-    static inline std::function<int()> RunWorldNumber;
+    // Hooks the milestone track fills. Empty: the quests are open and nobody is told.
     static inline std::function<bool()> QuestPanelUnlocked;
     // Told of every kill the quests count (the milestone track's kill count).
     static inline std::function<void(int)> MilestoneEnemyKilled;
@@ -299,7 +297,7 @@ public:
     bool ShouldLoadQuestStateNow() const;
     bool ShouldWriteQuestStateNow() const { return ShouldTrackQuestProgressNow(); }
     bool IsQuestProgressTrackingUnlocked() const;
-    // The linear world the kill quest scales with.
+    // The run's linear world, which the kill quest scales with; 1 without a run.
     static int CurrentWorldNumber();
 
     void CheckNetworkTimeAndResetDailies() { CheckDailyQuestResets(); }

@@ -5,6 +5,7 @@
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "economy/wheel/DailySpinWheel.h"
+#include "run/EnemySpawner.h"
 #include "src/economy/EconomyTestSupport.h"
 
 using MyGame::PPAdapter;
@@ -18,10 +19,17 @@ protected:
         EconomyTest::SetUp();
         book = MakeBook();
     }
-    int world = 1;
+    EnemySpawner* run = nullptr;
+    // A run that never starts its loop, at a world.
     void AtWorld(int w) {
-        world = w;
-        CurrencyManager::RunWorldNumber = [this] { return world; };
+        if (!run) {
+            auto* go = engine::GameObject::Create("Run");
+            go->SetActive(false);
+            run = go->AddComponent<EnemySpawner>();
+            run->autoStartGameOnSceneStart = false;
+            go->SetActive(true);
+        }
+        run->worldNumber = w;
     }
     void CompleteEveryCountingDaily() {
         Repeat(50, &CurrencyManager::EnemyDefeated);
@@ -41,7 +49,8 @@ TEST_F(QuestBook, KillQuestNeedsMoreKillsInLaterWorldsAndAfterEachCompletion) {
         book->killEnemiesQuest->completionCount = c.completions;
         EXPECT_EQ(book->killEnemiesQuest->RequiredKills(), c.required) << c.world << "/" << c.completions;
     }
-    CurrencyManager::RunWorldNumber = nullptr;
+    engine::DestroyImmediate(run->gameObject());
+    run = nullptr;
     EXPECT_EQ(CurrencyManager::CurrentWorldNumber(), 1) << "no run: world 1";
 
     // Kills complete a stack, start the counter over and raise the requirement by one.
