@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,7 +22,9 @@
 #include "engine/data/Files.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/WallClock.h"
+#include "engine/net/NetSettings.h"
 #include "engine/render/WindowHost.h"
+#include "server/LocalServices.h"
 
 #ifndef VELLISK_CONTENT_DIR
 #define VELLISK_CONTENT_DIR "data"
@@ -53,6 +56,26 @@ int RunHeadless(const engine::LaunchOptions& options) {
     return 0;
 }
 
+// A game started on its own (no services URL on the command line or in the settings
+// file) serves the local services itself when none answers at the default address,
+// so the program alone is the whole game. A given URL is never replaced.
+void StartOwnServicesIfNeeded(engine::LaunchOptions& o, services::LocalServices& local) {
+    if (o.headless || !o.servicesUrl.empty()) return;  // headless runs answer in process already
+    if (!engine::SettingsFile::Text(engine::SettingsFile::Current(), "services_url", "").empty()) return;
+    if (!local.StartIfNoneAnswers(engine::NetSettings::kDefaultPort, o.dataDir + "/services")) {
+        if (!local.LastError().empty())
+            engine::Log::Warning("[services] could not start the local services: " + local.LastError());
+        return;
+    }
+    engine::Log::Info("[services] serving the local services at " + local.BaseUrl());
+    o.servicesUrl = local.BaseUrl();
+    if (o.timeUrl.empty() && engine::SettingsFile::Text(engine::SettingsFile::Current(), "time_url", "").empty())
+        o.timeUrl = local.BaseUrl();
+    if (o.probeUrl.empty() && engine::SettingsFile::Text(engine::SettingsFile::Current(), "probe_url", "").empty())
+        o.probeUrl = local.BaseUrl() + "generate_204";
+    engine::NetSettings::Reload();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,9 +95,10 @@ int main(int argc, char** argv) {
     cli.add_option("--content-dir", o.contentDir, "Designer data folder");
     cli.add_option("--width", o.width, "Window width")->check(CLI::Range(200, 8000));
     cli.add_option("--height", o.height, "Window height")->check(CLI::Range(200, 8000));
+    cli.set_version_flag("--version", "vellisk " + engine::Application::version(), "Print the version and exit");
     try {
         cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
+    } catch (const CLI::Success& e) {  // --help, --version
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         cli.exit(e);
@@ -125,6 +149,10 @@ int main(int argc, char** argv) {
         });
         engine::Time::SetBootClock([] { return 1000.0 + engine::Time::realtimeSinceStartupAsDouble(); });
     }
+
+    std::signal(SIGPIPE, SIG_IGN);  // a dropped connection is an error result, not the end of the game
+    services::LocalServices localServices;
+    StartOwnServicesIfNeeded(o, localServices);
 
     engine::Application::Boot();
     int code = o.headless ? RunHeadless(o) : engine::RunWindowed(o);

@@ -308,8 +308,6 @@ std::optional<BigDouble> BigDouble::Parse(std::string_view text) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    if (text == "Infinity") return Raw(negative ? -kInf : kInf, 0);
-    if (text == "NaN" && !negative) return Raw(std::numeric_limits<double>::quiet_NaN(), 0);
 
     // Significant digits and the scale of the first: value = 0.sig x 10^scale.
     std::string sig;
@@ -497,9 +495,7 @@ void ReadJson(const Json& j, BigDouble& value) {
     if (!j.is_object()) throw Json::type_error::create(302, "a big number must be an object", &j);
     double mantissa = 0;
     if (auto it = j.find("mantissa"); it != j.end()) {
-        if (it->is_null()) {
-            mantissa = std::numeric_limits<double>::quiet_NaN();
-        } else if (it->is_number()) {
+        if (it->is_number()) {
             mantissa = it->template get<double>();
         } else {
             throw Json::type_error::create(302, "mantissa must be a number", &j);

@@ -4,6 +4,11 @@
 // infinities keep exponent 0. Arithmetic is only as precise as the mantissa (~16 digits),
 // which is what idle-game numbers need: a boss at world 20,000 has about 10^357 health.
 //
+// Within the exact range (both values below 10^15 in size and above 10^-15) +, -, * and /
+// are plain double arithmetic on ToDouble(), so whole numbers add, subtract, multiply
+// and compare exactly: eleven kills of 2 gold make exactly 22, and a balance of 22 can
+// spend 22. Beyond that range the mantissas are combined and normalised.
+//
 // A big number means what it prints: its mantissa's shortest round-trip digits times
 // 10^exponent. Built from a double it takes that double's shortest digits, so
 // BigDouble(997).ToString() == "997" and BigDouble(d).ToDouble() == d for every double
@@ -57,8 +62,9 @@ public:
     float ToFloat() const;
 
     std::string ToString() const;
-    // Strict: the whole text must be a number: [sign]digits[.digits][(e|E)[sign]digits],
-    // or "NaN", "Infinity", "-Infinity". No white space.
+    // Strict: the whole text must be a finite number: [sign]digits[.digits][(e|E)[sign]digits].
+    // No white space. "NaN" and "Infinity" (what ToString writes for them) are not numbers
+    // here, so a saved value can never load as one.
     static std::optional<BigDouble> Parse(std::string_view text);
     // Forgiving: bad text gives 0.
     static BigDouble ParseOrZero(std::string_view text);
@@ -88,6 +94,7 @@ public:
         if (a.mantissa_ == 0) return b;
         if (b.mantissa_ == 0) return a;
         if (!std::isfinite(a.mantissa_) || !std::isfinite(b.mantissa_)) return Raw(a.mantissa_ + b.mantissa_, 0);
+        if (InExactRange(a) && InExactRange(b)) return FromDouble(a.ToDouble() + b.ToDouble());
         const bool aHigher = a.exponent_ >= b.exponent_;
         const BigDouble& hi = aHigher ? a : b;
         const BigDouble& lo = aHigher ? b : a;
@@ -108,6 +115,7 @@ public:
             __builtin_add_overflow(a.exponent_, b.exponent_, &e)) {
             return MultiplySpecial(a, b);
         }
+        if (InExactRange(a) && InExactRange(b)) return FromDouble(a.ToDouble() * b.ToDouble());
         const double m = a.mantissa_ * b.mantissa_;  // |m| in [1, 100)
         const bool carry = std::fabs(m) >= 10;
         if (carry && e == INT64_MAX) return Normalized(m, e);
@@ -119,6 +127,7 @@ public:
             __builtin_sub_overflow(a.exponent_, b.exponent_, &e)) {
             return DivideSpecial(a, b);
         }
+        if (InExactRange(a) && InExactRange(b)) return FromDouble(a.ToDouble() / b.ToDouble());
         const double m = a.mantissa_ / b.mantissa_;  // |m| in (0.1, 10)
         const bool borrow = std::fabs(m) < 1;
         if (borrow && e == INT64_MIN) return Normalized(m, e);
@@ -153,6 +162,12 @@ private:
     static constexpr uint64_t kMaxDigits = 17;
     static constexpr double kSmallPow10[kMaxDigits + 1] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
                                                            1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    // Values whose ToDouble is exact for every whole number (below 10^15) and not tiny.
+    static constexpr int64_t kExactMaxExponent = 14;
+    static constexpr int64_t kExactMinExponent = -15;
+    static constexpr bool InExactRange(const BigDouble& x) {
+        return x.exponent_ <= kExactMaxExponent && x.exponent_ >= kExactMinExponent;
+    }
     static BigDouble Normalized(double mantissa, int64_t exponent);
     static BigDouble MultiplySpecial(const BigDouble& a, const BigDouble& b);
     static BigDouble DivideSpecial(const BigDouble& a, const BigDouble& b);
@@ -180,7 +195,7 @@ inline constexpr BigDouble BigDouble::One = BigDouble::Raw(1, 0);
 
 // JSON form for both nlohmann::json and the order-keeping nlohmann::ordered_json.
 // Reading accepts an unnormalised mantissa; a missing field counts as 0; a null mantissa
-// (what a non-finite value is written as) reads as NaN.
+// (what a non-finite value is written as) is refused like any other bad field.
 void to_json(nlohmann::json& j, const BigDouble& value);
 void from_json(const nlohmann::json& j, BigDouble& value);
 void to_json(nlohmann::ordered_json& j, const BigDouble& value);

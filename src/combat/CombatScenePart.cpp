@@ -111,7 +111,9 @@ MyGame::ScenePart deathEffects("TD", 44, "DeathEffects", [](engine::Scene&) {
 });
 
 MyGame::ScenePart enemies("TD", 43, "EnemyTemplates", [](engine::Scene&) {
-    EnemyCatalog::Build(MyGame::DataFile("enemies.json"));
+    // Field and boss kinds in one catalogue, built before later parts decorate it
+    // (burn flames, split children), and never rebuilt in this scene.
+    EnemyCatalog::BuildFromData();
     for (const auto& kind : EnemyCatalog::Kinds()) AddToPrewarm(kind.prefab.get());
 });
 

@@ -4,6 +4,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/pools/PoolBootstrapper.h"
 #include "app/pools/PoolManager.h"
 #include "app/pools/PooledId.h"
 #include "economy/CurrencyManager.h"
@@ -11,6 +12,7 @@
 #include "economy/DragonEssenceManager.h"
 #include "economy/EssenceDropAggregator.h"
 #include "economy/EssenceText.h"
+#include "economy/FloatingDragonEssenceText.h"
 #include "economy/GoldCoinScript.h"
 #include "economy/GoldGainText.h"
 #include "economy/GoldManager.h"
@@ -29,6 +31,7 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiFactory.h"
@@ -350,4 +353,25 @@ MyGame::ScenePart economyHud("TD", 205, "EconomyHud", [](engine::Scene&) {
     }
 });
 
+}  // namespace
+
+namespace {
+// The pool of the "+n" a dragon's essence raises on the main canvas.
+MyGame::ScenePart dragonEssenceText("TD", 26, "DragonEssenceText", [](engine::Scene&) {
+    auto* t = engine::GameObject::CreateTemplate("DragonEssenceText");
+    auto* id = t->AddComponent<PooledId>();
+    id->tag = FloatingDragonEssenceText::PoolTag;
+    id->prewarm = 2;
+    id->expandable = true;
+    t->AddComponent<engine::RectTransform>()->sizeDelta = {240, 70};
+    auto* label = t->AddComponent<engine::Label>();
+    label->fontSize = 48;
+    label->bold = true;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->wordWrap = false;
+    label->raycastTarget = false;
+    label->color = FloatingDragonEssenceText::TextColor;
+    t->AddComponent<FloatingDragonEssenceText>()->text = label;
+    if (auto* list = engine::FindObjectOfType<PoolBootstrapper>(true)) list->prefabs.push_back(t);
+});
 }  // namespace

@@ -594,7 +594,6 @@ public:
     float GetBossEnrageAttackSpeedBonusPercent(const EnemyMovement* boss) const;
     void ConsiderEternalBossRushAndAddCleanup(bool wasEternalBoss);
     static bool IsPortalTemplate(const engine::GameObject* prefab);
-    static void LinkTwinThreatBoss(EnemyMovement* boss, EnemyMovement* twin);
     void ResetEternalModifierRuntimeState();
     void NotifyEternalBossWaveCompleted();
     void NotifyEternalModifierKill(bool isBoss);

@@ -54,7 +54,6 @@ float EnemySpawner::GetBossEnrageAttackSpeedBonusPercent(const EnemyMovement* bo
     return boss ? boss->BossTimerEnrageAttackSpeedBonusPercent() : 0.0f;
 }
 void EnemySpawner::ConsiderEternalBossRushAndAddCleanup(bool) {}
-void EnemySpawner::LinkTwinThreatBoss(EnemyMovement*, EnemyMovement*) {}
 void EnemySpawner::ResetEternalModifierRuntimeState() { EternalRunModifierService::NotifyWorldStarted(); }
 void EnemySpawner::NotifyEternalBossWaveCompleted() { EternalRunModifierService::NotifyWorldStarted(); }
 void EnemySpawner::NotifyEternalModifierKill(bool) {}

@@ -1,4 +1,4 @@
-// The run in the game scene: the field root and spawn areas, the boss kinds, the
+// The run in the game scene: the field root and spawn areas, the boss pools, the
 // spawner with its tuning and template lists, and the run's interface (world and
 // wave texts, boss timer, boss button, auto-continue toggle, gold), plus the
 // figures a headless run prints at exit.
@@ -12,8 +12,6 @@
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
 #include "app/format/NumberFormatter.h"
-#include "app/pools/PoolBootstrapper.h"
-#include "app/pools/PooledId.h"
 #include "app/pools/TrailGroupPoolHelper.h"
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
@@ -79,30 +77,6 @@ engine::Collider2D* MakeArea(const DataFile& data, const std::string& key, engin
     box->isTrigger = true;
     box->SetEnabled(false);  // only an area to draw points in; it takes no part in physics
     return box;
-}
-
-// The boss kinds join the field's enemy kinds, so the catalog builds them all alike.
-void AddBossKinds(const DataFile& bosses) {
-    // Records keep their own file and index, so a bad field's warning points at it.
-    std::vector<DataFile> kinds = DataFile("enemies.json").Records("kinds");
-    bool added = false;
-    for (auto& k : bosses.Records("kinds")) {
-        std::string id = k.Get<std::string>("id", "");
-        if (id.empty() || EnemyCatalog::GetTemplate(id)) continue;
-        kinds.push_back(std::move(k));
-        added = true;
-    }
-    if (!added) return;
-    EnemyCatalog::Build(kinds);
-    // Templates already handed to the pool list were rebuilt: hand over the new ones.
-    if (auto* prewarm = engine::FindObjectOfType<PoolBootstrapper>(true)) {
-        for (auto& entry : prewarm->prefabs) {
-            auto* id = entry ? entry->GetComponent<PooledId>() : nullptr;
-            if (!id) continue;
-            for (const auto& kind : EnemyCatalog::Kinds())
-                if (kind.poolTag == id->tag && kind.prefab) entry = kind.prefab;
-        }
-    }
 }
 
 EnemySpawner::TemplateList Templates(const DataFile& data, const std::string& key) {
@@ -263,8 +237,7 @@ const bool shellHooks = [] {
 
 MyGame::ScenePart runField("TD", 200, "RunField", [](engine::Scene&) {
     DataFile spawn("spawn.json");
-    DataFile bosses("bosses.json");
-    AddBossKinds(bosses);
+    DataFile bosses("bosses.json");  // its kinds are in the enemy catalogue already
 
     auto* fieldRoot = engine::GameObject::Create("World");
     // The castle and the archer stand in the field, so a screen shake moves them with the enemies.

@@ -1,11 +1,13 @@
 #include "app/save/GameResetter.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "app/save/PPAdapter.h"
 #include "app/save/PatchResetBootstrap.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Files.h"
 
@@ -19,16 +21,43 @@ engine::Event<bool>& GameResetter::OnTestBoostBlockChanged() {
     return e;
 }
 
+bool GameResetter::IsInputOutputError(const std::error_code& error) {
+    if (error.category() != std::generic_category() && error.category() != std::system_category()) return true;
+    switch (static_cast<std::errc>(error.value())) {
+        case std::errc::permission_denied:
+        case std::errc::operation_not_permitted:
+        case std::errc::read_only_file_system:
+        case std::errc::is_a_directory:
+        case std::errc::directory_not_empty:
+        case std::errc::invalid_argument:
+        case std::errc::filename_too_long:
+            return false;
+        default:
+            return true;
+    }
+}
+
 void GameResetter::ResetGameProgress() {
     MyGame::PPAdapter::DeleteAll();
     MyGame::PPAdapter::Save();
 
-    // File errors are all input/output errors here: each is skipped and the next file tried.
+    // An input/output error skips that file; any other error (no permission, a folder
+    // in the file's place) ends the reset here, before the levels and the reload.
     for (std::string_view name : PatchResetBootstrap::LegacyFilesToDelete) {
-        if (auto path = engine::DataFolder::Path(name)) {
-            std::error_code ec;
+        auto path = engine::DataFolder::Path(name);
+        if (!path) continue;
+        std::error_code ec;
+        const auto status = std::filesystem::symlink_status(*path, ec);
+        if (ec || !std::filesystem::exists(status)) continue;
+        if (std::filesystem::is_directory(status)) {
+            ec = std::make_error_code(std::errc::is_a_directory);
+        } else {
             std::filesystem::remove(*path, ec);
         }
+        if (!ec || IsInputOutputError(ec)) continue;
+        engine::Log::Warning("[GameResetter] Reset stopped: could not delete legacy file '" + std::string(name) +
+                             "': " + ec.message());
+        return;
     }
 
     OnProgressReset().Raise();

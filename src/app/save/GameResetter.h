@@ -2,6 +2,7 @@
 // Button actions of the reset panel: the full progress reset of the current save slot,
 // and the leaderboard test flag. The developer progress actions are disabled in the game.
 #include <string_view>
+#include <system_error>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -22,6 +23,8 @@ public:
     // Empties the current slot (global keys stay), clears the permanent leaderboard block,
     // deletes the legacy files, resets the draw levels and loads the active scene again.
     void ResetGameProgress();
+    // Errors that only skip a legacy file (busy, device errors); the rest stop the reset.
+    static bool IsInputOutputError(const std::error_code& error);
     void RefreshSpellSlotVisibility();
     void UI_SetBlockLeaderboardSubmitOnTestBoost(bool enabled);
     void UI_EnableBlockLeaderboardSubmitOnTestBoost() { UI_SetBlockLeaderboardSubmitOnTestBoost(true); }

@@ -17,6 +17,7 @@
 #include "combat/archer/SpellCL.h"
 #include "combat/archer/TargetManager.h"
 #include "combat/archer/TargetSelector.h"
+#include "combat/enemy/ArmorPenIndicator.h"
 #include "combat/enemy/BurnStackIndicator.h"
 #include "combat/enemy/EnemyCatalog.h"
 #include "combat/enemy/EnemyMovement.h"
@@ -208,6 +209,26 @@ MyGame::ScenePart enemyEffects("TD", 151, "EnemyBurnAndSplit", [](engine::Scene&
     stackLabel->raycastTarget = false;
     icon->AddComponent<BurnStackIndicator>()->stackText = stackLabel;
     Prewarm(icon);
+
+    // The armour-penetration icon beside it: a steel disc with the debuff in whole percent.
+    engine::SpriteRegistry::RegisterGenerated(
+        "armor_pen_icon", engine::ShapeSpec::Circle(Color{0.62f, 0.68f, 0.78f, 1}, 24).Outlined(Color::Black(), 2));
+    auto* penIcon = PooledTemplate("ArmorPenIndicator", "ArmorPenIndicator", 4);
+    penIcon->transform().SetLocalScale({0.35f, 0.35f, 1});
+    auto* penSprite = penIcon->AddComponent<engine::SpriteRenderer>();
+    penSprite->SetSprite("armor_pen_icon");
+    penSprite->sortingOrder = ArrowSortingOrder + 3;
+    engine::Canvas* penCanvas = engine::UiFactory::CreateWorldCanvas("Percent", &penIcon->transform(), {40, 40}, 0.01f);
+    penCanvas->sortingLayerName = "layer1";
+    penCanvas->sortingOrder = 1001;
+    engine::Label* penLabel = engine::UiFactory::CreateLabel("Value", &penCanvas->transform(), "", 22);
+    penLabel->rectTransform()->StretchToParent();
+    penLabel->alignment = engine::TextAnchor::MiddleCenter;
+    penLabel->bold = true;
+    penLabel->color = Color::White();
+    penLabel->raycastTarget = false;
+    penIcon->AddComponent<ArmorPenIndicator>()->valueText = penLabel;
+    Prewarm(penIcon);
 
     auto* explosion = PooledTemplate("SplitExplosion", "SplitExplosion", 2);
     Burst(explosion, Color{0.85f, 0.45f, 0.75f, 1}, Color{1, 0.9f, 0.6f, 1}, 18, 0.6f, 2.0f);

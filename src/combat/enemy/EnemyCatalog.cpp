@@ -1,5 +1,7 @@
 #include "combat/enemy/EnemyCatalog.h"
 
+#include <algorithm>
+
 #include "app/data/DataFile.h"
 #include "app/pools/PoolUtils.h"
 #include "app/pools/PooledId.h"
@@ -68,6 +70,15 @@ constexpr FieldRange kRanges[] = {
     {"healthBar.width", 1, 2000},
     {"healthBar.height", 1, 500},
     {"healthBar.y", -20, 20},
+    {"meleeHitsPerAttackCycle", 1, 100},
+    {"spawnSoundCooldownSeconds", 0, 60},
+    {"dragonEssenceReward", 0, 1e9},
+    {"specialEnemyCurrencyAmount", 0, 1e9},
+    {"eternalAddCount", 0, 200},
+    {"eternalAddStartCount", 0, 200},
+    {"eternalAddCountPerWorldInterval", 0, 200},
+    {"eternalAddWorldInterval", 1, 1e6},
+    {"eternalAddMaxCount", 0, 200},
 };
 
 template <class T>
@@ -85,6 +96,124 @@ T Field(const MyGame::DataFile& data, std::string_view path, T fallback) {
     }
     return data.Get<T>(path, fallback);
 }
+
+// Designer fields are read under their own names, so a data file says exactly what the
+// component holds: READ(e, data, bossInitialInvincibilityDuration).
+void Read(const MyGame::DataFile& data, std::string_view key, bool& field) { field = data.Get(key, field); }
+void Read(const MyGame::DataFile& data, std::string_view key, int& field) { field = Field(data, key, field); }
+void Read(const MyGame::DataFile& data, std::string_view key, float& field) { field = Field(data, key, field); }
+void Read(const MyGame::DataFile& data, std::string_view key, std::string& field) { field = data.Get(key, field); }
+void Read(const MyGame::DataFile& data, std::string_view key, engine::BigDouble& field) {
+    if (data.Has(key)) field = Field(data, key, field.ToDouble());
+}
+// Colours as "#RRGGBB" or "#RRGGBBAA".
+void Read(const MyGame::DataFile& data, std::string_view key, engine::Color& field) {
+    if (!data.Has(key)) return;
+    if (auto c = engine::Color::FromHex(data.Get<std::string>(key, std::string()))) {
+        field = *c;
+    } else {
+        data.Warn(key, "not a colour (\"#RRGGBB\" or \"#RRGGBBAA\"); default kept");
+    }
+}
+// Vectors as [x, y] or [x, y, z].
+void Read(const MyGame::DataFile& data, std::string_view key, engine::Vector3& field) {
+    const nlohmann::json* node = data.Find(key);
+    if (!node) return;
+    if (!node->is_array() || node->size() < 2 || node->size() > 3 ||
+        !std::all_of(node->begin(), node->end(), [](const nlohmann::json& v) { return v.is_number(); })) {
+        data.Warn(key, "not a vector ([x, y] or [x, y, z]); default kept");
+        return;
+    }
+    field = {(*node)[0].get<float>(), (*node)[1].get<float>(), node->size() == 3 ? (*node)[2].get<float>() : 0.0f};
+}
+#define READ(enemy, data, name) Read(data, #name, (enemy)->name)
+
+// Every per-kind designer field of an enemy that data may set.
+void ReadDesignerFields(const MyGame::DataFile& data, EnemyMovement* e) {
+    // kind and role
+    READ(e, data, isBoss);
+    READ(e, data, isElite);
+    READ(e, data, isEventEnemy);
+    READ(e, data, isPassiveEventEnemy);
+    READ(e, data, isSpecialEnemy);
+    READ(e, data, canSplit);
+    READ(e, data, isRanged);
+    READ(e, data, isSuicideRunner);
+    READ(e, data, isDragonBoss);
+    READ(e, data, enableInvincibilityBuff);
+    READ(e, data, isEternalBoss);
+    // life and rewards
+    READ(e, data, maxHealth);
+    READ(e, data, bossHealth);
+    READ(e, data, eliteHealth);
+    READ(e, data, eventHealth);
+    READ(e, data, splitEnemyHealth);
+    READ(e, data, specialEnemyHealth);
+    READ(e, data, essenceCount);
+    READ(e, data, dragonEssenceReward);
+    READ(e, data, deathSoulShardReward);
+    READ(e, data, specialEnemyCurrencyAmount);
+    READ(e, data, playDeathParticles);
+    READ(e, data, useDeathAnimationSequence);
+    READ(e, data, useBossDeathSequence);
+    READ(e, data, baseDeathParticleChance);
+    READ(e, data, maxDeathParticleChance);
+    READ(e, data, bossLifeRegenDebuffPerHitPercent);
+    int drop = Field(data, "eliteDropType", static_cast<int>(e->eliteDropType));
+    e->eliteDropType = static_cast<EnemyMovement::EliteDropType>(drop < 0 || drop > 2 ? 1 : drop);
+    // movement and attacks
+    READ(e, data, speed);
+    READ(e, data, bossSpeed);
+    READ(e, data, attackRate);
+    READ(e, data, meleeHitsPerAttackCycle);
+    READ(e, data, meleeExtraEngageRangeMax);
+    READ(e, data, bossDamagePercent);
+    READ(e, data, projectileSpeed);
+    READ(e, data, explosionDamagePercent);
+    READ(e, data, useSpawnSoundCooldown);
+    READ(e, data, spawnSoundCooldownSeconds);
+    // invincibility windows and the dragon
+    READ(e, data, bossInitialInvincibilityDuration);
+    READ(e, data, unverwundbarkeitsRegenProzent);
+    READ(e, data, dragonStartShieldDuration);
+    READ(e, data, dragonDamageReductionThreshold);
+    READ(e, data, dragonDamageReductionPercent);
+    READ(e, data, dragonDamageReductionDuration);
+    READ(e, data, dragonHealThreshold);
+    READ(e, data, dragonHealPercentPerSecond);
+    READ(e, data, dragonHealDuration);
+    READ(e, data, dragonHealCapHealthPercent);
+    READ(e, data, dragonHealEffectTint);
+    READ(e, data, dragonHealEffectLocalOffset);
+    READ(e, data, dragonHealEffectScaleMultiplier);
+    READ(e, data, bossTimerEnrageTint);
+    // the eternal boss's phases, adds and shield links
+    READ(e, data, eternalPhaseThreshold);
+    READ(e, data, eternalSecondPhaseThreshold);
+    READ(e, data, eternalSecondPhaseReturnWithAdds);
+    READ(e, data, eternalAddCount);
+    READ(e, data, eternalAddCountScalesByWorld);
+    READ(e, data, eternalAddStartCount);
+    READ(e, data, eternalAddCountPerWorldInterval);
+    READ(e, data, eternalAddWorldInterval);
+    READ(e, data, eternalAddMaxCount);
+    READ(e, data, eternalAddSpawnDelay);
+    READ(e, data, eternalAddStaggerDelay);
+    READ(e, data, eternalFirstPhaseReturnRemainingAddFraction);
+    READ(e, data, eternalAddShieldPercentPerAdd);
+    READ(e, data, eternalReturnStateName);
+    READ(e, data, showEternalAddShieldLinks);
+    READ(e, data, eternalAddShieldLinkColor);
+    READ(e, data, eternalAddShieldLinkPulseColor);
+    READ(e, data, eternalAddShieldLinkWidth);
+    READ(e, data, eternalAddShieldLinkPulseWidth);
+    READ(e, data, eternalAddShieldLinkPulseSpeed);
+    READ(e, data, eternalAddShieldLinkBossOffset);
+    READ(e, data, eternalAddShieldLinkAddOffset);
+    READ(e, data, eternalAddShieldLinkSortingLayer);
+    READ(e, data, eternalAddShieldLinkSortingOrderOffset);
+}
+#undef READ
 
 // Walk, attack (its hit event deals the melee blow) and death, switched by the
 // flags the enemy drives. A ranged kind's attack clip has no hit event: its
@@ -229,6 +358,51 @@ engine::GameObject* FloatingTextTemplate() {
     return t;
 }
 
+// The bubble a boss wears while invincible. The boss shows it at ten times this scale.
+engine::GameObject* ShieldEffectTemplate() {
+    static engine::Ref<engine::GameObject> shield;
+    if (shield) return shield.get();
+    auto* t = engine::GameObject::CreateTemplate("BossShieldEffect");
+    auto* id = t->AddComponent<PooledId>();
+    id->tag = "BossShieldEffect";
+    id->prewarm = 1;
+    id->expandable = true;
+    t->transform().SetLocalScale({0.14f, 0.14f, 1});
+    auto* look = t->AddComponent<engine::SpriteRenderer>();
+    look->SetSprite("ring");
+    look->color = engine::Color{0.55f, 0.9f, 1.0f, 0.85f};
+    look->sortingLayerName = "layer1";
+    look->sortingOrder = 900;  // over the boss
+    shield = t;
+    return t;
+}
+
+// Rising embers around a healing dragon; the dragon tints them.
+engine::GameObject* DragonHealEffectTemplate() {
+    static engine::Ref<engine::GameObject> heal;
+    if (heal) return heal.get();
+    auto* t = engine::GameObject::CreateTemplate("DragonHealEffect");
+    auto* id = t->AddComponent<PooledId>();
+    id->tag = "DragonHealEffect";
+    id->prewarm = 1;
+    id->expandable = true;
+    auto* ps = t->AddComponent<engine::ParticleSystem>();
+    ps->main.loop = true;
+    ps->main.duration = 1.0f;
+    ps->main.startLifetime = engine::MinMaxFloat::Range(0.5f, 0.9f);
+    ps->main.startSpeed = engine::MinMaxFloat::Range(0.3f, 0.7f);
+    ps->main.startSize = engine::MinMaxFloat::Range(0.06f, 0.12f);
+    ps->main.maxParticles = 80;
+    ps->emission.rateOverTime = 40.0f;
+    ps->shape.radius = 0.4f;
+    ps->colorOverLifetime.enabled = true;
+    ps->material = engine::Material::Create("dragon_heal", nullptr, engine::Color::White(), engine::BlendMode::Additive);
+    ps->sortingLayerName = "layer1";
+    ps->sortingOrder = 901;
+    heal = t;
+    return t;
+}
+
 engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kind& kind) {
     auto* t = engine::GameObject::CreateTemplate(kind.poolTag);
     t->SetTag("Enemy");
@@ -256,34 +430,14 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
     renderer->sortingLayerName = "layer1";
 
     auto* e = t->AddComponent<EnemyMovement>();
-    e->isBoss = Field(data, "isBoss", e->isBoss);
-    e->isElite = Field(data, "isElite", e->isElite);
-    e->isEventEnemy = Field(data, "isEventEnemy", e->isEventEnemy);
-    e->isPassiveEventEnemy = Field(data, "isPassiveEventEnemy", e->isPassiveEventEnemy);
-    e->isSpecialEnemy = Field(data, "isSpecialEnemy", e->isSpecialEnemy);
-    e->canSplit = Field(data, "canSplit", e->canSplit);
-    e->isRanged = Field(data, "isRanged", e->isRanged);
-    e->maxHealth = Field(data, "maxHealth", e->maxHealth.ToDouble());
-    e->bossHealth = Field(data, "bossHealth", e->bossHealth.ToDouble());
-    e->eliteHealth = Field(data, "eliteHealth", e->eliteHealth.ToDouble());
-    e->eventHealth = Field(data, "eventHealth", e->eventHealth.ToDouble());
-    e->splitEnemyHealth = Field(data, "splitEnemyHealth", e->splitEnemyHealth.ToDouble());
-    e->specialEnemyHealth = Field(data, "specialEnemyHealth", e->specialEnemyHealth.ToDouble());
-    e->speed = Field(data, "speed", e->speed);
-    e->bossSpeed = Field(data, "bossSpeed", e->bossSpeed);
-    e->attackRate = Field(data, "attackRate", e->attackRate);
-    e->essenceCount = Field(data, "essenceCount", e->essenceCount);
-    e->deathSoulShardReward = Field(data, "deathSoulShardReward", e->deathSoulShardReward);
-    int drop = Field(data, "eliteDropType", static_cast<int>(e->eliteDropType));
-    e->eliteDropType = static_cast<EnemyMovement::EliteDropType>(drop < 0 || drop > 2 ? 1 : drop);
-    e->meleeExtraEngageRangeMax = Field(data, "meleeExtraEngageRangeMax", e->meleeExtraEngageRangeMax);
-    e->isSuicideRunner = Field(data, "isSuicideRunner", e->isSuicideRunner);
-    e->bossDamagePercent = Field(data, "bossDamagePercent", e->bossDamagePercent);
-    e->projectileSpeed = Field(data, "projectileSpeed", e->projectileSpeed);
-    e->explosionDamagePercent = Field(data, "explosionDamagePercent", e->explosionDamagePercent);
+    ReadDesignerFields(data, e);
     e->bodenRissPrefab = GroundCrackTemplate();
     e->floatingTextPrefab = FloatingTextTemplate();
     e->essenceDropAggregatorPrefab = EssenceDropAggregator::Template();
+    if (e->isBoss) {
+        e->invincibilityEffectPrefab = ShieldEffectTemplate();
+        if (e->isDragonBoss) e->dragonHealEffectPrefab = DragonHealEffectTemplate();
+    }
     e->initiallyFacingRight = false;  // they come from the right
     // Eternal bosses are few and heavy: they are made when they appear.
     id->noPrewarm = e->isEternalBoss;
@@ -312,8 +466,19 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
 }  // namespace
 
 const std::vector<EnemyCatalog::Kind>& EnemyCatalog::Kinds() {
-    if (Table().empty()) Build(MyGame::DataFile("enemies.json"));
+    if (Table().empty()) BuildFromData();
     return Table();
+}
+
+void EnemyCatalog::BuildFromData() {
+    // Records keep their own file and index, so a bad field's warning points at it.
+    std::vector<MyGame::DataFile> kinds = MyGame::DataFile("enemies.json").Records("kinds");
+    for (auto& k : MyGame::DataFile("bosses.json").Records("kinds")) kinds.push_back(std::move(k));
+    if (kinds.empty()) {
+        // Without the data files the field still has its walker.
+        kinds.push_back(MyGame::DataFile::FromText("enemies.json", R"({"id": "walker", "poolTag": "Walker"})"));
+    }
+    Build(kinds);
 }
 
 void EnemyCatalog::Build(const MyGame::DataFile& data) {
@@ -327,6 +492,7 @@ void EnemyCatalog::Build(const MyGame::DataFile& data) {
 
 void EnemyCatalog::Build(const std::vector<MyGame::DataFile>& kinds) {
     Reset();
+    std::vector<const MyGame::DataFile*> records;  // the record of each built kind, by table index
     // Each kind reads on its own: a bad field falls back to its default, the rest of the kind stands.
     for (const auto& entry : kinds) {
         Kind kind;
@@ -335,18 +501,38 @@ void EnemyCatalog::Build(const std::vector<MyGame::DataFile>& kinds) {
             entry.Warn("id", "missing; kind skipped");
             continue;
         }
+        if (GetTemplateIn(Table(), kind.id)) {
+            entry.Warn("id", "kind \"" + kind.id + "\" is defined twice; the later one skipped");
+            continue;
+        }
         kind.poolTag = entry.Get("poolTag", kind.id);
         kind.prewarm = Field(entry, "prewarm", kind.prewarm);
         kind.prefab = MakeTemplate(entry, kind);
+        records.push_back(&entry);
         Table().push_back(std::move(kind));
+    }
+    // Kinds that name other kinds (an eternal boss's adds), once every kind exists.
+    for (size_t i = 0; i < records.size(); ++i) {
+        const MyGame::DataFile& entry = *records[i];
+        auto* e = Table()[i].prefab ? Table()[i].prefab->GetComponent<EnemyMovement>() : nullptr;
+        if (!e || !entry.Has("eternalAddPrefabs")) continue;
+        e->eternalAddPrefabs.clear();
+        for (const auto& id : entry.Array("eternalAddPrefabs")) {
+            std::string name = id.is_string() ? id.get<std::string>() : std::string();
+            engine::GameObject* add = GetTemplateIn(Table(), name);
+            if (!add) entry.Warn("eternalAddPrefabs", "unknown enemy kind \"" + name + "\"; left out");
+            else e->eternalAddPrefabs.emplace_back(add);
+        }
     }
 }
 
-engine::GameObject* EnemyCatalog::GetTemplate(std::string_view kindId) {
-    for (const auto& k : Kinds())
+engine::GameObject* EnemyCatalog::GetTemplateIn(const std::vector<Kind>& kinds, std::string_view kindId) {
+    for (const auto& k : kinds)
         if (k.id == kindId) return k.prefab.get();
     return nullptr;
 }
+
+engine::GameObject* EnemyCatalog::GetTemplate(std::string_view kindId) { return GetTemplateIn(Kinds(), kindId); }
 
 EnemyMovement* EnemyCatalog::Spawn(std::string_view kindId, engine::Vector3 position, bool blocksWaveProgress) {
     engine::GameObject* prefab = GetTemplate(kindId);

@@ -28,8 +28,11 @@ public:
         engine::Ref<engine::GameObject> prefab;
     };
 
-    // Builds (once per world) the templates of every kind in the data file.
+    // The kinds of data/enemies.json and then data/bosses.json, built on first use.
     static const std::vector<Kind>& Kinds();
+    // Builds (once per scene, before anything decorates the templates) every kind of
+    // enemies.json and bosses.json; a kind is built once, the first definition wins.
+    static void BuildFromData();
     static void Build(const MyGame::DataFile& data);
     // From kind records read elsewhere (Records("kinds") of one or more files).
     static void Build(const std::vector<MyGame::DataFile>& kinds);
@@ -38,4 +41,7 @@ public:
     // loop when there is one; none for an unknown kind.
     static EnemyMovement* Spawn(std::string_view kindId, engine::Vector3 position, bool blocksWaveProgress = true);
     static void Reset();
+
+private:
+    static engine::GameObject* GetTemplateIn(const std::vector<Kind>& kinds, std::string_view kindId);
 };

@@ -27,7 +27,8 @@ using engine::Vector3;
 
 namespace {
 constexpr int kBossSegmentBounds[5] = {35, 70, 90, 150, 2147483647};
-constexpr double kBossSegmentFactors[5] = {1.15, 1.042, 1.03, 1.02, 1.0069};
+// Single-precision factors: the hit sizes are tuned on them (world 200 hits for 171,560).
+constexpr float kBossSegmentFactors[5] = {1.15f, 1.042f, 1.03f, 1.02f, 1.0069f};
 
 BigDouble AtLeastOne(const BigDouble& v) { return BigDouble::Max(BigDouble(1), v); }
 }  // namespace

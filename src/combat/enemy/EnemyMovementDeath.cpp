@@ -17,6 +17,7 @@
 #include "economy/DragonEssenceManager.h"
 #include "economy/EssenceDropAggregator.h"
 #include "economy/EssenceText.h"
+#include "economy/FloatingDragonEssenceText.h"
 #include "economy/GoldManager.h"
 #include "economy/LootBoxManager.h"
 #include "engine/anim/Tween.h"
@@ -337,7 +338,23 @@ void EnemyMovement::ShowFloatingText(int amount) {
         });
 }
 
-void EnemyMovement::ShowDragonEssenceText(int) {}
+void EnemyMovement::ShowDragonEssenceText(int amount) {
+    PoolManager* pools = PoolManager::Instance;
+    if (!pools || !pools->HasPool(FloatingDragonEssenceText::PoolTag)) return;
+    if (!mainCanvas) mainCanvas = engine::GameObject::FindWithTag("MainCanvas");
+    if (!mainCanvas) return;
+    auto* text = pools->SpawnUI<FloatingDragonEssenceText>(FloatingDragonEssenceText::PoolTag, &mainCanvas->transform(), false);
+    if (!text) return;
+    engine::Vector3 world = transform().position() + engine::Vector3{0, 0.6f, 0};
+    engine::Vector3 screen = world;
+    if (engine::Camera* camera = engine::Camera::main()) screen = camera->WorldToScreenPoint(world);
+    engine::Vector2 local;
+    auto* rect = text->rectTransform();
+    if (auto* canvasRect = mainCanvas->GetComponent<engine::RectTransform>();
+        rect && canvasRect && canvasRect->ScreenPointToLocalPoint({screen.x, screen.y}, local))
+        rect->anchoredPosition = local;
+    text->Init(amount);
+}
 
 int EnemyMovement::SavedWorldNumber() {
     // The run clamps what it loads the same way; a bad save must not overflow the reward maths.

@@ -259,10 +259,12 @@ TEST(BigDouble, TextFormSwitchesToExponentOutsideMinusSixToTwenty) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(c.value.ToString(), c.text);
         const auto parsed = BigDouble::Parse(c.text);
-        ASSERT_TRUE(parsed.has_value());
-        if (!c.value.IsNaN()) {
-            EXPECT_EQ(*parsed, c.value);
+        if (!c.value.IsFinite()) {
+            EXPECT_FALSE(parsed.has_value());  // written, but never read back as a number
+            continue;
         }
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_EQ(*parsed, c.value);
     }
 }
 
@@ -283,7 +285,6 @@ TEST(BigDouble, StrictParserAcceptsOnlyNumbers) {
         {"5.", 5},
         {"1e-400", BigDouble(1, -400)},
         {"99999999999999999999", BigDouble(1, 20)},  // rounds up into the next power
-        {"-Infinity", -kInf},
     };
     for (const auto& c : accepted) {
         SCOPED_TRACE(c.text);
@@ -292,7 +293,8 @@ TEST(BigDouble, StrictParserAcceptsOnlyNumbers) {
         EXPECT_EQ(*parsed, c.value);
     }
     for (const char* bad : {"", " 1", "1 ", "abc", "1e", "1e+", "1.2.3", "1e5.5", "--1", "1,5", "e5", ".", "-",
-                            "0x10", "inf", "1e99999999999999999999", "10e9223372036854775807"}) {
+                            "0x10", "inf", "1e99999999999999999999", "10e9223372036854775807", "NaN",
+                            "-NaN", "Infinity", "-Infinity", "+Infinity"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(BigDouble::Parse(bad).has_value());
         EXPECT_EQ(BigDouble::ParseOrZero(bad), BigDouble::Zero);
@@ -335,8 +337,7 @@ TEST(BigDouble, JsonFormIsMantissaAndExponent) {
         SCOPED_TRACE(c.json);
         EXPECT_EQ(nlohmann::ordered_json::parse(c.json).get<BigDouble>(), c.value);
     }
-    EXPECT_TRUE(nlohmann::json::parse(R"({"mantissa":null,"exponent":0})").get<BigDouble>().IsNaN());
-    for (const char* bad : {R"(5)", R"({"mantissa":"1"})", R"({"mantissa":1,"exponent":2.5})",
+    for (const char* bad : {R"(5)", R"({"mantissa":null,"exponent":0})", R"({"mantissa":"1"})", R"({"mantissa":1,"exponent":2.5})",
                             R"({"mantissa":1,"exponent":"3"})", R"({"mantissa":1,"exponent":1e300})",
                             R"({"mantissa":1,"exponent":18446744073709551615})"}) {
         SCOPED_TRACE(bad);
@@ -351,6 +352,52 @@ TEST(BigDouble, TextIgnoresTheLocale) {
     EXPECT_EQ(BigDouble(1.5, 357).ToString(), "1.5E+357");
     EXPECT_EQ(BigDouble::Parse("2.5E+400"), BigDouble(2.5, 400));
     EXPECT_EQ(nlohmann::ordered_json(BigDouble(2.5)).dump(), R"({"mantissa":2.5,"exponent":0})");
+}
+
+
+// Whole amounts within double's exact range add, take away, multiply and compare as
+// the integers they are; nothing drifts to 21.999999999999996.
+TEST(BigDouble, WholeNumbersStayExactInTheExactRange) {
+    BigDouble gold = 0;
+    for (int i = 0; i < 11; ++i) gold += 2;
+    EXPECT_EQ(gold.ToString(), "22");
+    EXPECT_EQ(gold, BigDouble(22));
+    EXPECT_TRUE(gold >= BigDouble(22));
+    EXPECT_EQ(gold - 22, BigDouble::Zero);
+
+    const struct {
+        int64_t step;
+        int count;
+    } sums[] = {{1, 1000}, {3, 777}, {7, 10'000}, {13, 12'345}, {999'999, 1000}};
+    for (const auto& c : sums) {
+        SCOPED_TRACE(c.step);
+        BigDouble sum = 0, down = c.step * c.count;
+        for (int i = 0; i < c.count; ++i) {
+            sum += c.step;
+            down -= c.step;
+        }
+        EXPECT_EQ(sum, BigDouble(c.step * c.count));
+        EXPECT_EQ(sum.ToString(), std::to_string(c.step * c.count));
+        EXPECT_TRUE(down.IsZero());
+    }
+    EXPECT_EQ((BigDouble(3) * 11).ToString(), "33");
+    EXPECT_EQ((BigDouble(33) / 3).ToString(), "11");
+    EXPECT_EQ(BigDouble(0.1) + BigDouble(0.2), BigDouble(0.1 + 0.2));  // as double does it
+
+    // Random whole numbers below 10^15 agree with integer arithmetic.
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<int64_t> n(0, 499'999'999'999'999);
+    for (int i = 0; i < 20000; ++i) {
+        const int64_t x = n(rng), y = n(rng);
+        ASSERT_EQ(BigDouble(x) + BigDouble(y), BigDouble(x + y)) << x << " + " << y;
+        ASSERT_EQ(BigDouble(x) - BigDouble(y), BigDouble(x - y)) << x << " - " << y;
+        ASSERT_EQ(BigDouble(x) < BigDouble(y), x < y);
+        const int64_t s = x % 30'000'000, t = y % 30'000'000;
+        ASSERT_EQ(BigDouble(s) * BigDouble(t), BigDouble(s * t)) << s << " * " << t;
+    }
+    // Beyond the exact range the mantissa path still carries the magnitude.
+    EXPECT_EQ(BigDouble(1, 30) + BigDouble(1, 30), BigDouble(2, 30));
+    EXPECT_EQ(BigDouble(5, 14) + BigDouble(5, 14), BigDouble(1, 15));
 }
 
 }  // namespace

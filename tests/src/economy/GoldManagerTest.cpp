@@ -94,6 +94,24 @@ TEST_F(Gold, BadOrMissingSavedGold) {
     engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
     PPAdapter::SetString("CurrentGold", "lots");
     EXPECT_EQ(MakeGold()->currentGold, BigDouble(100));
+    // Non-finite texts are not numbers either.
+    for (const char* text : {"NaN", "Infinity", "-Infinity"}) {
+        SCOPED_TRACE(text);
+        Restart();
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        PPAdapter::SetString("CurrentGold", text);
+        EXPECT_EQ(MakeGold()->currentGold, BigDouble(100));
+    }
+}
+
+TEST_F(Gold, ElevenKillsOfTwoGoldSaveAndSpendExactly22) {
+    MakeRun(1);
+    GoldManager* gold = MakeGold();
+    for (int i = 0; i < 11; ++i) gold->AddGold(false, false, false, false, 1);
+    EXPECT_EQ(PPAdapter::GetString("CurrentGold"), "22");
+    EXPECT_EQ(gold->goldText->text(), "22");
+    EXPECT_TRUE(gold->SpendGold(22)) << "a balance shown as 22 can spend 22";
+    EXPECT_EQ(PPAdapter::GetString("CurrentGold"), "0");
 }
 
 TEST_F(Gold, SpendingNeedsTheWholeAmount) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "app/save/PPAdapter.h"
+#include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyCatalog.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "economy/GoldManager.h"
 #include "engine/core/Application.h"
@@ -9,9 +12,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "combat/enemy/LaserBeam.h"
 #include "run/EnemySpawner.h"
 #include "src/app/save/SaveTestSupport.h"
 
@@ -33,9 +39,9 @@ protected:
 TEST_F(RunScene, SpawnerComesWiredWithTheDesignersLists) {
     ASSERT_NE(spawner, nullptr);
     EXPECT_EQ(spawner->bossPrefabs.size(), 7u);
-    EXPECT_EQ(spawner->specialBossPrefabs.size(), 2u);
+    EXPECT_EQ(spawner->specialBossPrefabs.size(), 1u);
     EXPECT_EQ(spawner->midBossPrefabs.size(), 2u);
-    EXPECT_EQ(spawner->prestigeBossPrefabs.size(), 3u);
+    EXPECT_EQ(spawner->prestigeBossPrefabs.size(), 4u);
     for (const auto* pool : {&spawner->bossPrefabs, &spawner->specialBossPrefabs, &spawner->midBossPrefabs,
                              &spawner->prestigeBossPrefabs, &spawner->enemyPrefabs, &spawner->bigEnemyPrefabs,
                              &spawner->elitePrefabs})
@@ -88,6 +94,168 @@ TEST_F(RunScene, AFightStoppedFromOutsideLeavesNoTimerOnScreen) {
     EXPECT_FALSE(spawner->bossTimerFillImage->gameObject()->activeInHierarchy()) << "the bar goes with its background";
     EXPECT_FALSE(spawner->bossTimerText->gameObject()->activeInHierarchy());
     EXPECT_FALSE(spawner->bossTimerBackground->activeInHierarchy());
+}
+
+// Every kind, bosses too, is built once and then decorated: none loses its flame,
+// and the splitter keeps its children.
+TEST_F(RunScene, EveryKindKeepsItsBurnFlameAndTheSplitterItsChildren) {
+    ASSERT_NE(spawner, nullptr);
+    ASSERT_FALSE(EnemyCatalog::Kinds().empty());
+    for (const auto& kind : EnemyCatalog::Kinds()) {
+        SCOPED_TRACE(kind.id);
+        ASSERT_TRUE(kind.prefab);
+        EXPECT_TRUE(kind.prefab->GetComponent<EnemyMovement>()->burnEffect) << "its flame";
+    }
+    EXPECT_TRUE(EnemyCatalog::GetTemplate("bossWyrm")) << "boss kinds are in the same catalogue";
+    EXPECT_EQ(EnemyCatalog::GetTemplate("splitter")->GetComponent<EnemyMovement>()->smallerEnemyPrefab.get(),
+              EnemyCatalog::GetTemplate("walker"));
+
+    Archer::Instance->gameObject()->SetActive(false);  // the test does the damage
+    EnemyMovement* burning = EnemyCatalog::Spawn("walker", {1.5f, 1.0f, 0});
+    EnemyMovement* splitter = EnemyCatalog::Spawn("splitter", {1.5f, 0.0f, 0});
+    ASSERT_TRUE(burning && splitter);
+    Frames(2);
+    ASSERT_TRUE(burning->TryAddBurnStack(3, false));
+    Frame();
+    ASSERT_TRUE(burning->burnEffect);
+    EXPECT_TRUE(burning->burnEffect->isPlaying()) << "a burning enemy shows its flame";
+
+    const int before = spawner->CurrentEnemyCount();
+    splitter->TakeDamage(splitter->currentHealth * 2, "Arrow");
+    EXPECT_TRUE(splitter->isDead);
+    Frames(120);
+    int children = 0;
+    for (const auto& e : spawner->currentEnemies)
+        if (e && e->name().rfind("Walker", 0) == 0 && e.get() != burning->gameObject()) ++children;
+    EXPECT_EQ(children, splitter->splitCount) << "the splitter released its children";
+    EXPECT_GE(spawner->CurrentEnemyCount(), before - 1 + splitter->splitCount);
+}
+
+// The game scene with a save at a given world, its archer held so the test deals the damage.
+class RunSceneAtWorld : public savetest::SaveTest {
+protected:
+    void Load(int world) {
+        MyGame::PPAdapter::SetInt("WorldNumber", world);
+        MyGame::PPAdapter::Save();
+        engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        engine::SceneManager::LoadSceneImmediate("TD");
+        spawner = EnemySpawner::Instance;
+        ASSERT_NE(spawner, nullptr);
+        ASSERT_EQ(spawner->worldNumber, world);
+        Archer::Instance->gameObject()->SetActive(false);
+    }
+    // Starts the world's boss fight and gives its boss once its health is set.
+    EnemyMovement* FightBoss() {
+        Frame();
+        spawner->waveInWorld = 4;
+        spawner->battleBoss = false;
+        spawner->StartBossFightFromCurrentState();
+        for (int i = 0; i < 120 && !spawner->currentBoss; ++i) Frame();
+        if (!spawner->currentBoss) return nullptr;
+        // The castle holds, so the fight runs as long as the test needs.
+        LifeManager* castle = spawner->lifeManager.get();
+        castle->maxHealth = castle->currentHealth = engine::BigDouble(1, 12);
+        auto* boss = spawner->currentBoss->GetComponent<EnemyMovement>();
+        for (int i = 0; i < 10 && !boss->healthInitializedThisSpawn; ++i) Frame();
+        return boss;
+    }
+    static double Ratio(const EnemyMovement* boss) { return (boss->currentHealth / boss->bossHealth).ToDouble(); }
+    static bool Wears(const EnemyMovement* boss, const char* effect) {
+        for (int i = 0; i < boss->transform().childCount(); ++i) {
+            engine::GameObject* child = boss->transform().GetChild(i)->gameObject();
+            if (child->activeSelf() && child->name().rfind(effect, 0) == 0) return true;
+        }
+        return false;
+    }
+    EnemySpawner* spawner = nullptr;
+};
+
+TEST_F(RunSceneAtWorld, TheDragonOfWorldTenGoesThroughItsPhases) {
+    Load(10);
+    EnemyMovement* dragon = FightBoss();
+    ASSERT_NE(dragon, nullptr);
+    ASSERT_TRUE(dragon->UsesDragonPhaseMechanics()) << dragon->gameObject()->name();
+    EXPECT_TRUE(dragon->isInvincible) << "the start shield";
+    EXPECT_TRUE(Wears(dragon, "BossShieldEffect"));
+    dragon->TakeDamage(dragon->bossHealth * 0.5, "Arrow");
+    EXPECT_DOUBLE_EQ(Ratio(dragon), 1.0) << "no damage through the shield";
+    Frames(130);  // 2 s of shield
+    EXPECT_FALSE(dragon->isInvincible);
+    EXPECT_FALSE(Wears(dragon, "BossShieldEffect"));
+    EXPECT_DOUBLE_EQ(Ratio(dragon), 1.0) << "no regeneration under the start shield";
+
+    dragon->TakeDamage(dragon->bossHealth * 0.4, "Arrow");  // 100 % -> 60 %
+    EXPECT_NEAR(Ratio(dragon), 0.6, 1e-6);
+    EXPECT_TRUE(dragon->dragonDamageReductionActive);
+    EXPECT_FLOAT_EQ(dragon->dragonDamageTakenMultiplier, 0.75f);
+    Frame();
+    EXPECT_TRUE(Wears(dragon, "BossShieldEffect"));
+    dragon->TakeDamage(dragon->bossHealth * 0.1, "Arrow");
+    EXPECT_NEAR(Ratio(dragon), 0.525, 1e-6) << "a quarter taken off while reduced";
+    Frames(310);  // the reduction ends after 5 s
+    EXPECT_FALSE(dragon->dragonDamageReductionActive);
+
+    dragon->TakeDamage(dragon->bossHealth * 0.225, "Arrow");  // 52.5 % -> 30 %
+    EXPECT_TRUE(dragon->dragonLowHealthHealTriggered);
+    Frame();
+    EXPECT_TRUE(Wears(dragon, "DragonHealEffect"));
+    Frames(300);
+    EXPECT_GT(Ratio(dragon), 0.35) << "healed 2 % a second";
+    EXPECT_LE(Ratio(dragon), 0.4 + 1e-6) << "up to 40 %";
+    Frames(60);
+    EXPECT_FALSE(Wears(dragon, "DragonHealEffect")) << "the heal ends after 5 s";
+
+    dragon->TakeDamage(dragon->bossHealth, "Arrow");
+    EXPECT_TRUE(dragon->isDead);
+    EXPECT_FALSE(dragon->dragonDamageReductionActive) << "each phase once a life";
+}
+
+TEST_F(RunSceneAtWorld, TheBossOfWorldFiveHasInvincibilityWindowsWithRegeneration) {
+    Load(5);
+    EnemyMovement* boss = FightBoss();
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(boss->enableInvincibilityBuff) << boss->gameObject()->name();
+    ASSERT_FALSE(boss->isDragonBoss);
+    EXPECT_TRUE(boss->isInvincible) << "half a second on arrival";
+    Frames(40);
+    EXPECT_FALSE(boss->isInvincible);
+    boss->TakeDamage(boss->bossHealth * 0.5, "Arrow");
+    ASSERT_NEAR(Ratio(boss), 0.5, 1e-6);
+
+    // The first window opens 7 to 9 s after the spawn and lasts 2 s.
+    int windowFrames = 0;
+    bool shieldShown = false;
+    double before = 0;
+    for (int i = 0; i < 60 * 12; ++i) {
+        if (!boss->isInvincible) before = Ratio(boss);
+        Frame();
+        if (boss->isInvincible) {
+            ++windowFrames;
+            shieldShown = shieldShown || Wears(boss, "BossShieldEffect");
+        } else if (windowFrames > 0) {
+            break;
+        }
+    }
+    EXPECT_NEAR(windowFrames, 120, 3) << "a 2 s window";
+    EXPECT_TRUE(shieldShown);
+    EXPECT_NEAR(Ratio(boss) - before, 0.10, 0.01) << "5 % of its maximum a second while invincible";
+    boss->TakeDamage(boss->bossHealth, "Arrow");
+    EXPECT_TRUE(boss->isDead);
+}
+
+// The beam is drawn on the bosses that carry it, from the boss to the castle.
+TEST_F(RunSceneAtWorld, TheWarlordOfWorldThreeIsTetheredByItsBeam) {
+    Load(3);
+    EnemyMovement* boss = FightBoss();
+    ASSERT_NE(boss, nullptr);
+    auto* beam = boss->GetComponentInChildren<LaserBeam>();
+    ASSERT_NE(beam, nullptr) << boss->gameObject()->name();
+    Frames(2);
+    auto* line = beam->gameObject()->GetComponent<engine::LineRenderer>();
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->positionCount(), 2);
+    EXPECT_NEAR(line->GetPosition(1).x, spawner->lifeManager->transform().position().x, 1e-4);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "armory/LevelManager.h"
@@ -95,6 +98,27 @@ TEST_F(GameResetterTest, TheTestBoostToggleCannotBlockSubmissionsWithoutTheRelea
     resetter_->UI_SetBlockLeaderboardSubmitOnTestBoost(true);
     EXPECT_TRUE(lb->blockLeaderboardSubmissions);
     EXPECT_FALSE(GameResetter::CanRunDebugProgressAction("BoostGameProgressForTesting"));
+}
+
+TEST_F(GameResetterTest, AnErrorThatIsNotInputOutputStopsTheReset) {
+    PPAdapter::SetInt("currentBowLevel", 9);
+    PPAdapter::Save();
+    // A folder where a legacy file should be: not an input/output error.
+    std::filesystem::create_directories(DataDir() / "playerSave.json");
+    std::ofstream(DataDir() / "playerSave.json" / "keep.txt") << "x";
+    WriteFile("inventorySave.json");
+    engine::LogCapture log;
+    resetter_->ResetGameProgress();
+    EXPECT_FALSE(PPAdapter::HasKey("currentBowLevel")) << "the slot was emptied before the files";
+    EXPECT_TRUE(FileExists("inventorySave.json")) << "the files after it are left";
+    EXPECT_TRUE(log.Contains("[GameResetter] Reset stopped: could not delete legacy file 'playerSave.json'"));
+    Frame();
+    EXPECT_EQ(builds, 1) << "no reload";
+    EXPECT_FALSE(PPAdapter::HasKey("currentBowLevel")) << "and no level reset";
+
+    EXPECT_TRUE(GameResetter::IsInputOutputError(std::make_error_code(std::errc::device_or_resource_busy)));
+    EXPECT_TRUE(GameResetter::IsInputOutputError(std::make_error_code(std::errc::io_error)));
+    EXPECT_FALSE(GameResetter::IsInputOutputError(std::make_error_code(std::errc::permission_denied)));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "combat/enemy/Projectile.h"
 #include "combat/feedback/ScreenShake.h"
 #include "eternal/EternalRunModifierService.h"
@@ -53,6 +55,9 @@ TEST_F(EnemyAttack, BossHitGrowsThroughTheWorldSegments) {
         SCOPED_TRACE(world);
         EXPECT_NEAR(EnemyMovement::BossHitForWorld(world).ToDouble() / hit, 1.0, 2e-4);
     }
+    // The growth factors are single precision: the whole-number examples round right only so.
+    EXPECT_EQ(std::lround(EnemyMovement::BossHitForWorld(150).ToDouble()), 121647);
+    EXPECT_EQ(std::lround(EnemyMovement::BossHitForWorld(200).ToDouble()), 171560);
     EnemyMovement* e = ReadyWalker();
     e->isBoss = true;
     spawner->worldNumber = 36;
