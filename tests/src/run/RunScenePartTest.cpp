@@ -5,6 +5,8 @@
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyCatalog.h"
 #include "combat/enemy/EnemyMovement.h"
+#include "economy/DragonEssenceManager.h"
+#include "economy/FloatingDragonEssenceText.h"
 #include "economy/GoldManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -129,6 +131,36 @@ TEST_F(RunScene, EveryKindKeepsItsBurnFlameAndTheSplitterItsChildren) {
         if (e && e->name().rfind("Walker", 0) == 0 && e.get() != burning->gameObject()) ++children;
     EXPECT_EQ(children, splitter->splitCount) << "the splitter released its children";
     EXPECT_GE(spawner->CurrentEnemyCount(), before - 1 + splitter->splitCount);
+}
+
+// A dragon of an event pays its essence and raises "+3" on the main canvas, which
+// rises and goes back to its pool.
+TEST_F(RunScene, AnEventDragonRaisesItsEssenceText) {
+    ASSERT_NE(spawner, nullptr);
+    ASSERT_NE(DragonEssenceManager::Instance, nullptr);
+    Archer::Instance->gameObject()->SetActive(false);
+    EnemyMovement* dragon = EnemyCatalog::Spawn("bossWyrm", {1.0f, 1.0f, 0});
+    ASSERT_NE(dragon, nullptr);
+    Frames(2);
+    dragon->isEventEnemy = true;
+    const int before = DragonEssenceManager::Instance->Essences;
+    dragon->Die();
+    EXPECT_EQ(DragonEssenceManager::Instance->Essences, before + dragon->dragonEssenceReward);
+
+    FloatingDragonEssenceText* text = nullptr;
+    for (auto* t : engine::FindObjectsOfType<FloatingDragonEssenceText>())
+        if (t->gameObject()->activeInHierarchy()) text = t;
+    ASSERT_NE(text, nullptr) << "taken from the \"DragonEssenceText\" pool";
+    EXPECT_EQ(text->transform().parent()->gameObject()->tag(), "MainCanvas");
+    ASSERT_TRUE(text->text);
+    EXPECT_EQ(text->text->plainText(), "+3");
+    EXPECT_EQ(text->text->color, FloatingDragonEssenceText::TextColor);
+    const float rise = text->RiseInCanvasUnits();
+    EXPECT_GT(rise, 10.0f) << "0.6 world units are a visible distance on the canvas";
+    const float start = text->rectTransform()->anchoredPosition.y;
+    Frames(66);
+    EXPECT_FALSE(text->gameObject()->activeInHierarchy()) << "back in its pool after 1 s";
+    EXPECT_NEAR(text->rectTransform()->anchoredPosition.y - start, rise, 0.5f);
 }
 
 // The game scene with a save at a given world, its archer held so the test deals the damage.
