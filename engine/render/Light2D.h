@@ -1,6 +1,6 @@
 #pragma once
 // Cosmetic 2D light: an additive glow of a colour, an intensity and a radius
-// around its position. A global light draws nothing.
+// around its position, stretched by the object's scale. A global light draws nothing.
 #include "engine/core/GameObject.h"
 #include "engine/render/Renderer2D.h"
 
@@ -10,7 +10,7 @@ class Light2D : public Cloneable<Light2D, Renderer2D> {
 public:
     Color color = Color::White();
     float intensity = 1.0f;
-    float radius = 1.0f;  // world units
+    float radius = 1.0f;  // world units at scale 1
     bool global = false;
 
     Rect bounds() const override;

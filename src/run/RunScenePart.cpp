@@ -69,6 +69,12 @@ engine::Image* MakeImage(engine::Transform* parent, const std::string& name, eng
     return image;
 }
 
+// Hangs from the top edge instead of the centre, like the castle's health bar.
+void TopAnchored(engine::GameObject* go) {
+    auto* rect = go->GetComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.5f, 1.0f};
+}
+
 engine::Collider2D* MakeArea(const DataFile& data, const std::string& key, engine::Vector2 centre, engine::Vector2 size) {
     auto* go = engine::GameObject::Create(key == "spawnPanel" ? "SpawnPanel" : "PortalSpawnPanel");
     go->transform().SetPosition({data.Get(key + ".x", centre.x), data.Get(key + ".y", centre.y), 0});
@@ -162,10 +168,14 @@ void BuildHud(EnemySpawner& s) {
     s.victoryText = MakeLabel(root, "VictoryText", "", 96, {0, 240}, {900, 140});
     s.victoryText->gameObject()->SetActive(false);
 
-    auto* timerBack = MakeImage(root, "BossTimerBackground", kPanel, {0, 700}, {420, 110});
+    // The boss timer hangs from the top of the screen below the castle's health bar and
+    // its buff row (which end 365 units down), so neither covers its text.
+    auto* timerBack = MakeImage(root, "BossTimerBackground", kPanel, {0, -420}, {420, 110});
+    TopAnchored(timerBack->gameObject());
     s.bossTimerBackground = timerBack->gameObject();
     s.bossTimerBackground->SetActive(false);
-    s.bossTimerText = MakeLabel(root, "BossTimerText", "", 60, {0, 712}, {400, 80});
+    s.bossTimerText = MakeLabel(root, "BossTimerText", "", 60, {0, -408}, {400, 80});
+    TopAnchored(s.bossTimerText->gameObject());
     s.bossTimerText->gameObject()->SetActive(false);
     // The bar sits in the background, so whatever hides the timer hides the bar with it.
     auto* fill = MakeImage(&timerBack->gameObject()->transform(), "BossTimerFill", kTimerFill, {0, -48}, {400, 18});

@@ -1,7 +1,8 @@
 #pragma once
 // A small frame-rate readout: the smoothed current rate and the mean over
-// the last bufferTime seconds.
-#include <deque>
+// the last bufferTime seconds. Its samples live in a ring that grows to the
+// window once, and its labels are written only when a reading changes.
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -25,9 +26,16 @@ public:
     int AverageFps() const { return average_; }
 
 private:
+    void PushSample(float rate);
+    void PopOldest();
+
     float smoothed_ = 0;
     float bufferedTime_ = 0;
-    std::deque<float> samples_;
+    std::vector<float> ring_;  // samples_ entries from head_, wrapping
+    size_t head_ = 0;
+    size_t count_ = 0;
     int current_ = 0;
     int average_ = 0;
+    int shownCurrent_ = -1;
+    int shownAverage_ = -1;
 };

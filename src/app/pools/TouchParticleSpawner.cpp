@@ -31,6 +31,9 @@ void TouchParticleSpawner::Awake() {
 void TouchParticleSpawner::Update() {
     for (const engine::Touch& touch : engine::Input::touches())
         if (touch.phase == engine::TouchPhase::Began) SpawnParticleAtScreenPosition(touch.position);
+    // On a desktop the primary mouse button is the tap (touches no longer drive the mouse here).
+    if (engine::Input::touchCount() == 0 && engine::Input::GetMouseButtonDown(0))
+        SpawnParticleAtScreenPosition(engine::Input::mousePosition());
 }
 
 void TouchParticleSpawner::SpawnParticleAtScreenPosition(engine::Vector2 screenPos) {

@@ -33,6 +33,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Light2D.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRegistry.h"
@@ -186,6 +187,36 @@ MyGame::ScenePart attack("TD", 150, "ArcherAttack", [](engine::Scene&) {
     animator->SetController(controller);
     archer->animator = animator;
     self->AddComponent<ArcherAnimationEventRelay>()->archer = archer;
+
+    // Its shadow on the wall: the archer's own sprite, dark and squashed below its feet,
+    // flipped and animated with it.
+    auto* shadowRoot = GameObject::Create("Shadow", &self->transform());
+    shadowRoot->transform().SetLocalPosition({data.Get("shadow.x", 0.08f), data.Get("shadow.y", -0.42f), 0});
+    shadowRoot->transform().SetLocalScale({1, data.Get("shadow.squash", 0.3f), 1});
+    auto* shadowSprite = GameObject::Create("ShadowSprite", &shadowRoot->transform());
+    auto* shadow = shadowSprite->AddComponent<engine::SpriteRenderer>();
+    if (auto* own = self->GetComponent<engine::SpriteRenderer>()) {
+        shadow->sprite = own->sprite;
+        shadow->sortingLayerName = own->sortingLayerName;
+        shadow->sortingOrder = own->sortingOrder - 1;
+    }
+    shadow->color = Color{0, 0, 0, data.Get("shadow.alpha", 0.25f)};
+    archer->shadowSpriteRenderer = shadow;
+    auto* shadowAnimator = shadowSprite->AddComponent<engine::Animator>();
+    shadowAnimator->SetController(controller);
+    archer->shadowAnimator = shadowAnimator;
+
+    // The warm light under the archer, spread over its range (its scale follows the range).
+    auto* spot = GameObject::Create("ArcherSpotlight", &self->transform());
+    spot->transform().SetLocalPosition(archer->rangeOffset);
+    spot->transform().SetLocalScale(archer->baseSpotlightScale * (archer->archerRange / Archer::baseArcherRange));
+    auto* light = spot->AddComponent<engine::Light2D>();
+    light->color = Color{1.0f, 0.85f, 0.55f, 1};
+    light->intensity = data.Get("spotlight.intensity", 0.2f);
+    light->radius = 0.5f;  // at the base scale the glow spans the range ellipse at range 1.5
+    light->sortingLayerName = "-1";
+    light->sortingOrder = -20;
+    archer->archerSpotlight = light;
 });
 
 MyGame::ScenePart enemyEffects("TD", 151, "EnemyBurnAndSplit", [](engine::Scene&) {

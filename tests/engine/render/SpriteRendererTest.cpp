@@ -131,6 +131,8 @@ TEST_F(SpriteRendererTest, LightsGlowAdditivelyOverTheirRadiusUnlessGlobal) {
     ASSERT_EQ(list.batches.size(), 1u);
     EXPECT_EQ(list.batches[0].blend, BlendMode::Additive);
     EXPECT_EQ(light->bounds(), Rect(-1, -1, 4, 4));
+    light->transform().SetLocalScale({2, 0.5f, 1});  // squashed flat on the ground
+    EXPECT_EQ(light->bounds(), Rect(-3, 0, 8, 2));
     light->global = true;
     list.Clear();
     light->Emit(list);

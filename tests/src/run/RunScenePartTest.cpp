@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "app/perf/FPSDisplay.h"
+#include "app/pools/PoolManager.h"
+#include "app/pools/TouchParticleSpawner.h"
 #include "app/save/PPAdapter.h"
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
+#include "combat/enemy/ArmorPenIndicator.h"
 #include "combat/enemy/EnemyCatalog.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "economy/DragonEssenceManager.h"
@@ -13,7 +17,10 @@
 #include "engine/core/RunSummary.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Light2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
@@ -161,6 +168,55 @@ TEST_F(RunScene, AnEventDragonRaisesItsEssenceText) {
     Frames(66);
     EXPECT_FALSE(text->gameObject()->activeInHierarchy()) << "back in its pool after 1 s";
     EXPECT_NEAR(text->rectTransform()->anchoredPosition.y - start, rise, 0.5f);
+}
+
+// The pieces of presentation every screen has: the tap effect, the frame-rate readout,
+// the archer's light and shadow, and the armour-penetration icon's pool.
+TEST_F(RunScene, TapsRippleAndTheArcherHasItsLightAndShadow) {
+    ASSERT_NE(spawner, nullptr);
+    PoolManager* pools = PoolManager::Instance;
+    ASSERT_NE(pools, nullptr);
+    ASSERT_NE(engine::FindObjectOfType<TouchParticleSpawner>(), nullptr);
+    ASSERT_TRUE(pools->HasPool("TapVFX"));
+    Frame();
+    const int free = pools->FreeCountOf("TapVFX");
+    engine::Input::QueueMouseButton(0, true, {300, 500});
+    Frame();
+    engine::Input::QueueMouseButton(0, false, {300, 500});
+    EXPECT_EQ(pools->FreeCountOf("TapVFX"), free - 1) << "a click is the desktop's tap";
+    engine::Input::QueueTouch(3, {200, 200}, engine::TouchPhase::Began);
+    Frame();
+    EXPECT_EQ(pools->FreeCountOf("TapVFX"), free - 2);
+    engine::Input::QueueTouch(3, {200, 200}, engine::TouchPhase::Ended);
+    Frames(40);
+    EXPECT_EQ(pools->FreeCountOf("TapVFX"), free) << "each ripple goes back by itself";
+
+    auto* fps = engine::FindObjectOfType<FPSDisplay>();
+    ASSERT_NE(fps, nullptr);
+    ASSERT_TRUE(fps->fpsText && fps->averageFpsText);
+    EXPECT_NE(fps->fpsText->plainText().find(" FPS"), std::string::npos);
+
+    Archer* archer = Archer::Instance;
+    ASSERT_TRUE(archer->archerSpotlight);
+    ASSERT_TRUE(archer->shadowSpriteRenderer);
+    ASSERT_TRUE(archer->shadowAnimator);
+    const float before = archer->archerSpotlight->transform().localScale().x;
+    EXPECT_NEAR(before, archer->baseSpotlightScale.x * archer->GetEffectiveRange() / Archer::baseArcherRange, 1e-3);
+    archer->IncreaseRange(1.5f);
+    EXPECT_NEAR(archer->archerSpotlight->transform().localScale().x,
+                archer->baseSpotlightScale.x * archer->GetEffectiveRange() / Archer::baseArcherRange, 1e-3);
+    EXPECT_GT(archer->archerSpotlight->transform().localScale().x, before) << "the light spreads with the range";
+
+    ASSERT_TRUE(pools->HasPool("ArmorPenIndicator"));
+    EnemyMovement* walker = EnemyCatalog::Spawn("walker", {1.5f, 0.5f, 0});
+    ASSERT_NE(walker, nullptr);
+    Frames(2);
+    walker->AddArmorPenetration(0.125f);
+    Frame();
+    auto* icon = walker->GetComponentInChildren<ArmorPenIndicator>();
+    ASSERT_NE(icon, nullptr) << "the icon comes from its pool";
+    ASSERT_TRUE(icon->valueText);
+    EXPECT_EQ(icon->valueText->plainText(), "12");
 }
 
 // The game scene with a save at a given world, its archer held so the test deals the damage.
