@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/save/SaveSlotManager.h"
 #include "src/run/RunTestField.h"
 
@@ -77,6 +79,28 @@ TEST_F(RunState, EternalSlotStreakIsAlwaysOneAndNeverWritten) {
     spawner->SaveData();
     EXPECT_FALSE(PPAdapter::HasKey("NormalBossWinStreak"));
     EXPECT_TRUE(PPAdapter::HasKey("WorldNumber"));
+}
+
+// The int's ends as a saved world once overflowed the wave maths.
+TEST_F(RunState, SavedWorldAndWaveOutsideTheirRangeAreClampedOnLoad) {
+    const struct {
+        int world, wave, wantWorld, wantWave;
+    } cases[] = {
+        {std::numeric_limits<int>::max(), 3, EnemySpawner::kMaxWorldNumber, 3},
+        // Clamped to 5, the boss wave, which the start turns back to wave 4 as for any save.
+        {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 1, 4},
+        {-4, -9, 1, 1},
+        {12, 4, 12, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.world);
+        PPAdapter::SetInt("WorldNumber", c.world);
+        PPAdapter::SetInt("WaveInWorld", c.wave);
+        EnemySpawner* s = MakeSpawner(true, false);
+        EXPECT_EQ(s->worldNumber, c.wantWorld);
+        EXPECT_EQ(s->waveInWorld, c.wantWave);
+        engine::DestroyImmediate(s->gameObject());
+    }
 }
 
 TEST_F(RunState, SuppressedSaveWritesAndFlushesNothing) {
