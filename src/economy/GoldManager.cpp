@@ -112,9 +112,20 @@ engine::BigDouble GoldManager::GetEventGoblinGoldRewardEstimate() const {
 }
 
 void GoldManager::UpdateGoblinGoldMultiplier() {
-    // The "Goblins Greed" node raises goblin gold by its effect value per point,
-    // up to double; without the skill tree's node data the factor stays 1.
+    // The "Goblins Greed" node raises goblin gold by its effect value per point, up to double.
+    if (!skillTreeManager) skillTreeManager = SkillTreeManager::Instance;
     float factor = 1.0f;
+    if (SkillTreeManager* tree = skillTreeManager.get()) {
+        const PassiveSkill* node = nullptr;
+        for (const PassiveSkill* s : tree->allSkills)
+            if (s && s->skillName == "Goblins Greed") {
+                node = s;
+                break;
+            }
+        const SkillEffect* effect = node ? node->FindEffect(EffectType::IncreaseGoblinGoldReward) : nullptr;
+        if (effect && effect->value > 0)
+            factor = 1.0f + effect->value * static_cast<float>(tree->GetSkillPoints("Goblins Greed"));
+    }
     goblinGoldMultiplier = std::clamp(factor, 1.0f, 2.0f);
 }
 

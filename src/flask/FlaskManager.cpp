@@ -8,6 +8,7 @@
 #include "engine/core/Startup.h"
 #include "engine/math/Mathf.h"
 #include "eternal/EternalStatsManager.h"
+#include "progression/SkillTreeManager.h"
 #include "state/RunView.h"
 
 engine::Routine FlaskManager::AnimateAddSouls(int amount) {
@@ -34,6 +35,9 @@ void FlaskManager::GrantFullDrawChargeReward() {
 float FlaskManager::CalculateEffectiveSoulParticleChance(float baseChance, const LifeManager*, float maxBeforeFlask,
                                                          std::optional<float> flaskMultiplierOverride) {
     float chance = engine::Mathf::Clamp(baseChance, 0.0f, std::max(0.0f, maxBeforeFlask));
+    // One percent more per level of the "Haunting Vellisk" node.
+    if (SkillTreeManager* tree = SkillTreeManager::Instance)
+        chance += 0.01f * static_cast<float>(tree->GetSkillPoints("Haunting Vellisk"));
     float buff = flaskMultiplierOverride.value_or(1.0f);
     chance = engine::Mathf::Clamp01(chance * buff);
     if (EternalStatsManager::Instance) chance += EternalStatsManager::Instance->GetStatValue("soul_particle_chance");

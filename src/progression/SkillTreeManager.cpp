@@ -1,12 +1,225 @@
 #include "progression/SkillTreeManager.h"
 
+#include <algorithm>
+#include <cctype>
+
+#include "app/audio/DualVolumeControl.h"
+#include "app/save/SaveSlotManager.h"
+#include "economy/EssenceText.h"
+#include "economy/GoldManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
+#include "engine/data/Files.h"
+#include "progression/SkillTreeCatalog.h"
+#include "services/CloudPrefsBridge.h"
+
+namespace {
+engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "SkillTreeManager.Reset", [] {
+    SkillTreeManager::Hooks = {};
+    SkillTreeManager::Pointer = {};
+});
+
+bool IsBlank(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+}
+
+bool InEternalSlot() { return SaveSlotManager::CurrentSlot() == SaveSlot::Eternal; }
+}  // namespace
+
+// --- lifecycle -------------------------------------------------------------------------
 
 void SkillTreeManager::Awake() {
     if (!ClaimInstance()) return;
+    if (!goldManager) goldManager = GoldManager::Instance;
+    if (std::optional<std::string> path = engine::DataFolder::Path(SaveFileName)) saveFilePath = *path;
+    EnsureSkillRegistry();
+    isManualTargetingUnlocked = true;
+}
+
+void SkillTreeManager::OnEnable() {
+    cloudSub_.Reset();
+    if (CloudPrefsBridge* bridge = CloudPrefsBridge::Instance)
+        cloudSub_ = bridge->CloudSnapshotApplied.Subscribe([this] { StartRoutine(ReloadAfterCloudSnapshot()); });
+}
+
+void SkillTreeManager::Start() {
+    if (Instance != this) return;
+    StartRoutine(StartupRoutine());
+}
+
+engine::Routine SkillTreeManager::StartupRoutine() {
+    if (EssenceText* essence = Essence())
+        essenceSub_ = essence->OnEssenceChanged.Subscribe([this] { RefreshAllSkillButtons(); });
+    InitializeUnlockTargetingPointerState();
+    engine::Task<bool> snapshot = CloudPrefsBridge::WhenSnapshotApplied();
+    if (!snapshot.IsCompleted()) co_await snapshot;
+    LoadSkillTree();
+    UpdateUnlockTargetingGuidePointer();
+}
+
+engine::Routine SkillTreeManager::ReloadAfterCloudSnapshot() {
+    co_await engine::NextFrame{};
+    LoadSkillTree();
+    RefreshAllSkillButtons();
+    UpdateUnlockTargetingGuidePointer();
+}
+
+void SkillTreeManager::Update() { UpdateUnlockTargetingGuidePointer(); }
+
+void SkillTreeManager::OnDisable() {
+    cloudSub_.Reset();
+    HideUnlockTargetingGuidePointer();
 }
 
 void SkillTreeManager::OnDestroy() {
+    essenceSub_.Reset();
+    cloudSub_.Reset();
+    HideUnlockTargetingGuidePointer();
     ReleaseInstance();
+}
+
+EssenceText* SkillTreeManager::Essence() const {
+    if (essenceText) return essenceText.get();
+    return EssenceText::Instance;
+}
+
+// --- catalogue and look-ups -------------------------------------------------------------
+
+void SkillTreeManager::EnsureSkillRegistry() {
+    for (PassiveSkill* node : SkillTreeCatalog::All())
+        if (node && std::find(allSkills.begin(), allSkills.end(), node) == allSkills.end()) allSkills.push_back(node);
+}
+
+UnlockedSkill* SkillTreeManager::FindEntry(const PassiveSkill* skill) {
+    for (UnlockedSkill& u : unlockedSkills)
+        if (u.skill == skill) return &u;
+    return nullptr;
+}
+
+const UnlockedSkill* SkillTreeManager::FindEntry(const PassiveSkill* skill) const {
+    for (const UnlockedSkill& u : unlockedSkills)
+        if (u.skill == skill) return &u;
+    return nullptr;
+}
+
+int SkillTreeManager::GetSkillLevel(const PassiveSkill* skill) const {
+    const UnlockedSkill* u = skill ? FindEntry(skill) : nullptr;
+    return u ? u->level : 0;
+}
+
+bool SkillTreeManager::IsSkillUnlocked(const PassiveSkill* skill) const { return GetSkillLevel(skill) > 0; }
+
+int SkillTreeManager::GetSkillPoints(std::string_view skillName) const {
+    if (IsBlank(skillName)) return 0;
+    for (const UnlockedSkill& u : unlockedSkills)
+        if (u.skill && u.skill->skillName == skillName) return u.level;
+    return 0;
+}
+
+PassiveSkill* SkillTreeManager::FindSkillByName(std::string_view targetName) const {
+    if (IsBlank(targetName)) return nullptr;
+    for (PassiveSkill* s : allSkills)
+        if (s && (s->skillName == targetName || s->assetName == targetName)) return s;
+    return nullptr;
+}
+
+float SkillTreeManager::GetTotalMaxOfflineTimeBonusHours() const {
+    float total = 0;
+    for (const UnlockedSkill& u : unlockedSkills) {
+        if (!u.skill) continue;
+        for (const SkillEffect& e : u.skill->effects)
+            if (e.effectType == EffectType::IncreaseMaxOfflineTime) total += e.value * static_cast<float>(u.level);
+    }
+    return std::max(0.0f, total);
+}
+
+// --- purchase ---------------------------------------------------------------------------
+
+bool SkillTreeManager::CanUnlockOrUpgrade(const PassiveSkill* skill) const {
+    if (!skill) return false;
+    // Without an essence holder nothing can be paid for.
+    EssenceText* essence = Essence();
+    if (!essence || essence->essenceCount < skill->essenceCost) return false;
+    if (!skill->prerequisites.empty()) {
+        bool any = false;
+        for (const PassiveSkill* p : skill->prerequisites) {
+            const UnlockedSkill* u = p ? FindEntry(p) : nullptr;
+            if (u && u->level >= p->maxLevel) {
+                any = true;
+                break;
+            }
+        }
+        if (!any) return false;
+    }
+    if (const UnlockedSkill* own = FindEntry(skill); own && own->level >= skill->maxLevel) return false;
+    return availablePoints >= skill->requiredPoints;
+}
+
+bool SkillTreeManager::UnlockOrUpgradeSkill(PassiveSkill* skill) {
+    if (!CanUnlockOrUpgrade(skill)) return false;
+    if (UnlockedSkill* u = FindEntry(skill)) ++u->level;
+    else unlockedSkills.push_back({skill, 1});
+    Essence()->DeductEssences(skill->essenceCost);
+    availablePoints -= skill->requiredPoints;
+    RecalculateAllSkillEffects();
+    SaveSkillTree();
+    RefreshAllSkillButtons();
+    OnSkillTreeUpdated.Raise();
+    if (DualVolumeControl* sound = DualVolumeControl::Instance) sound->PlaySkillTreeUpgradeSound();
+    return true;
+}
+
+void SkillTreeManager::EnsureSkillUnlockedAtLevel(PassiveSkill* skill, int level) {
+    if (!skill) return;
+    int target = std::max(level, 1);
+    if (UnlockedSkill* u = FindEntry(skill)) u->level = std::max(u->level, target);
+    else unlockedSkills.push_back({skill, target});
+}
+
+void SkillTreeManager::ApplyEternalSkillOverrides() {
+    if (!InEternalSlot()) return;
+    EnsureSkillRegistry();
+    if (PassiveSkill* targeting = FindSkillByName("Unlock Targeting")) EnsureSkillUnlockedAtLevel(targeting, 1);
+    if (PassiveSkill* flow = FindSkillByName("Eternal Flow")) EnsureSkillUnlockedAtLevel(flow, std::max(flow->maxLevel, 1));
+}
+
+// --- resets -----------------------------------------------------------------------------
+
+int SkillTreeManager::CalculateResetRefundEssences() const {
+    // The eternal slot's free nodes come back with the next load, so their granted levels
+    // are not paid out; only levels bought on top are.
+    const PassiveSkill* freeTargeting = nullptr;
+    const PassiveSkill* freeFlow = nullptr;
+    if (InEternalSlot()) {
+        freeTargeting = FindSkillByName("Unlock Targeting");
+        freeFlow = FindSkillByName("Eternal Flow");
+    }
+    long long refund = 0;
+    for (const UnlockedSkill& u : unlockedSkills) {
+        if (!u.skill) continue;
+        int paid = u.level;
+        if (u.skill == freeTargeting) paid -= 1;
+        else if (u.skill == freeFlow) paid -= std::max(u.skill->maxLevel, 1);
+        if (paid > 0) refund += static_cast<long long>(u.skill->essenceCost) * paid;
+    }
+    return static_cast<int>(std::clamp<long long>(refund, 0, INT32_MAX));
+}
+
+void SkillTreeManager::ResetSkillTree() {
+    int refund = CalculateResetRefundEssences();
+    if (EssenceText* essence = Essence()) essence->IncreaseValue(refund);
+    if (Hooks.resetBossTimer) Hooks.resetBossTimer();
+    unlockedSkills.clear();
+    availablePoints = StartingPoints;
+    RecalculateAllSkillEffects();
+    SaveSkillTree();
+    RefreshAllSkillButtons();
+}
+
+void SkillTreeManager::ResetForPrestige() {
+    unlockedSkills.clear();
+    availablePoints = StartingPoints;
+    RecalculateAllSkillEffects();
+    SaveSkillTree();
+    RefreshAllSkillButtons();
 }

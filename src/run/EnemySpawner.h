@@ -10,6 +10,7 @@
 #include "engine/math/Vector.h"
 #include "state/RunRequests.h"
 
+#include <algorithm>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -321,6 +322,13 @@ public:
     void ResetBossFightStateForManualRetry(std::string_view reason, bool notifyAttempt);
     void IncreaseBossTimer(float additionalTime) { additionalBossTimer += additionalTime; }
     void ResetBossTimerVariables() { additionalBossTimer = 0; }
+    // The bonus goblin's spawn chance; the skill tree raises it from its base.
+    static constexpr float BaseGoblinSpawnChance = 0.0069f;
+    float goblinSpawnChance = BaseGoblinSpawnChance;
+    void IncreaseGoblinSpawnChance(float amount) {
+        goblinSpawnChance = std::clamp(goblinSpawnChance + amount, 0.0f, 1.0f);
+    }
+    void ResetGoblinSpawnChance() { goblinSpawnChance = BaseGoblinSpawnChance; }
     float GetBossTimerBase() const;
     EnemyMovement* GetCurrentBoss() const;
     engine::Vector3 GetBossSpawnPosition() const;

@@ -16,6 +16,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "flask/LegendaryPrefix.h"
+#include "state/SkillEffectTarget.h"
 #include "state/UpgradeStatsTarget.h"
 #include "state/UpgradeType.h"
 
@@ -35,7 +36,7 @@ class EnemyMovement;
 class LifeManager;
 class SkillTreeManager;
 
-class Archer : public SingletonBehaviour<Archer>, public ArcherUpgradeStats {
+class Archer : public SingletonBehaviour<Archer>, public ArcherUpgradeStats, public SkillArcherStats {
 public:
     // Raised when the total crit chance changes.
     static engine::Event<>& CritChanceChanged();
@@ -165,14 +166,14 @@ public:
     void IncreaseCriticalChance(float amount) override;
     void IncreaseCriticalDamage(float amount) override;
     void IncreaseRange(float amount) override;
-    void SetDamageMultiplierFromSkillTree(float multiplier);
-    void SetCriticalChanceBonusFromSkillTree(float amount);
-    void SetFireRateBonusFromSkillTree(float amount);
-    void SetAccuracyFromSkillTree(float amount);
-    void SetArmorPenetrationBonusFromSkillTree(float bonus);
-    void SetMarkedTargetAttackSpeedBonusFromSkillTree(float cap);
-    void RecalculateTotalBurnChance();
-    void RecalcChainLightningChance();
+    void SetDamageMultiplierFromSkillTree(float multiplier) override;
+    void SetCriticalChanceBonusFromSkillTree(float amount) override;
+    void SetFireRateBonusFromSkillTree(float amount) override;
+    void SetAccuracyFromSkillTree(float amount) override;
+    void SetArmorPenetrationBonusFromSkillTree(float bonus) override;
+    void SetMarkedTargetAttackSpeedBonusFromSkillTree(float cap) override;
+    void RecalculateTotalBurnChance() override;
+    void RecalcChainLightningChance() override;
     void SetBowDamageMultiplier(float multiplier);
     void bowDamageChange(float newBowDamage) { SetBowDamageMultiplier(newBowDamage); }
     void SetGlobalBowFinalDamageMult(float mult);

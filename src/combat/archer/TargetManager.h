@@ -9,6 +9,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "state/SkillEffectTarget.h"
 
 namespace engine {
 class Collider2D;
@@ -19,7 +20,7 @@ class Transform;
 
 class EnemyMovement;
 
-class TargetManager : public SingletonBehaviour<TargetManager> {
+class TargetManager : public SingletonBehaviour<TargetManager>, public SkillTargetingStats {
 public:
     static constexpr int HopAttempts = 12;
 
@@ -42,8 +43,8 @@ public:
     void SetTargetFromPassive(EnemyMovement* enemy);
     void ClearTarget();
     bool HasManualTargetLock() const;
-    void SetManualTargetingUnlocked(bool unlocked);
-    void SetTargetHopDepth(int depth);
+    void SetManualTargetingUnlocked(bool unlocked) override;
+    void SetTargetHopDepth(int depth) override;
     void HandleTargetUnavailable(EnemyMovement* enemy);
     bool IsHopping() const { return hopRoutine.Running(); }
     // The n-th nearest targetable enemy to a point (the farthest when there are fewer).

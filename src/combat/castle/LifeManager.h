@@ -15,6 +15,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/data/BigDouble.h"
+#include "state/SkillEffectTarget.h"
 #include "state/UpgradeStatsTarget.h"
 #include "state/UpgradeType.h"
 
@@ -30,7 +31,7 @@ class PanelGroup;
 class Toggle;
 }  // namespace engine
 
-class LifeManager : public SingletonBehaviour<LifeManager>, public CastleUpgradeStats {
+class LifeManager : public SingletonBehaviour<LifeManager>, public CastleUpgradeStats, public SkillCastleStats {
 public:
     static constexpr float DefaultInvulnerabilityDuration = 2;
     static constexpr float EternalBossRegenDebuffMaxPercent = 80;
@@ -101,7 +102,7 @@ public:
 
     // --- pushes ---
     void SetArmorMultiplier(const engine::BigDouble& value);
-    void SetHealthMultiplierFromSkillTree(const engine::BigDouble& value);
+    void SetHealthMultiplierFromSkillTree(const engine::BigDouble& value) override;
     void SetExternalMythicMaxHealthPercent(float value);
     void SetFlaskMaxHealthPermanentBonus(float value);
     void SetFlaskMaxHealthTemporaryBonus(float value);
@@ -114,10 +115,10 @@ public:
                               float percentRegen, const engine::BigDouble& lifeOnHit, float thornsDamagePercent,
                               float soulPowerChance);
     void SetArmorFromLevels(int value);
-    void SetArmorFromSkillTree(int value);
-    void SetArmorReductionFromSkillTree(float value);
-    void SetEnemyDamageOutputReductionFromSkillTree(float value);
-    void SetBossDamageReductionFromSkillTree(float value);
+    void SetArmorFromSkillTree(int value) override;
+    void SetArmorReductionFromSkillTree(float value) override;
+    void SetEnemyDamageOutputReductionFromSkillTree(float value) override;
+    void SetBossDamageReductionFromSkillTree(float value) override;
 
     // --- reads ---
     static float CalculateDamageReduction(int flatArmor);
@@ -176,8 +177,8 @@ public:
     float thornedBulwarkBonusPercent = 0;
     bool thornedBulwarkWindowActive = false;
     int thornedBulwarkConsumedStacks = 0;
-    void SetThornsActive(bool active);
-    void SetThornsCooldownReduction(int seconds) { thornsCooldownReduction = seconds; }
+    void SetThornsActive(bool active) override;
+    void SetThornsCooldownReduction(int seconds) override { thornsCooldownReduction = seconds; }
     float CurrentThornsCooldown() const;
     void GainThornsStacks(int amount);
     void SetThornGrowthBonus(int bonusStacks);

@@ -163,9 +163,10 @@ TEST_F(ArcherTest, FireRateAndRangePushesReachTheAnimationsAndSpotlightAtOnce) {
 
 TEST_F(ArcherTest, BurnAndChainChancesCombineTheirSources) {
     auto* tree = engine::GameObject::Create("Tree")->AddComponent<SkillTreeManager>();
-    tree->burnChance = 0.1f;
     Archer* a = MakeArcher();
-    Frame();  // Start: looks the tree up
+    Frame();  // Start: looks the tree up; the tree loads and recalculates
+    tree->burnChance = 0.1f;
+    tree->chainLightningTriggerProbability = 0;
     EternalRunModifierService::SetRunActive(true);
     EternalRunModifierService::TrySelectModifier(EternalRunModifierId::FlameOfHades);
     a->UpdateItemBurnChanceContribution(10, true);

@@ -62,12 +62,12 @@ TEST_F(DamageIntake, DodgeSucceedsOnlyStrictlyBelowItsChance) {
 
 TEST_F(DamageIntake, MultipliersApplyInTheirOrderAndTheMeterSeesTheDealtDamage) {
     auto* tree = engine::GameObject::Create("Tree")->AddComponent<SkillTreeManager>();
-    tree->totalBossDamageBonusFromSkillTree = 0.5f;
     auto* t = MakeEnemyTemplate("Boss");
     t->GetComponent<EnemyMovement>()->isBoss = true;
     t->GetComponent<EnemyMovement>()->bossInitialInvincibilityDuration = 0;  // hit before the spawn shield ends
     EnemyMovement* boss = SpawnAt(t, 0);
     Frame();
+    tree->totalBossDamageBonusFromSkillTree = 0.5f;  // after its first load, which recalculates
     boss->currentHealth = 10000;
     archer->armorPenetrationBonus = 0.1f;
     boss->AddArmorPenetration(0.2f);

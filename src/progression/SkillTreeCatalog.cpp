@@ -1,0 +1,196 @@
+#include "progression/SkillTreeCatalog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <string>
+
+#include "app/data/DataFile.h"
+#include "engine/core/Log.h"
+#include "engine/core/Startup.h"
+#include "engine/math/Color.h"
+#include "engine/render/SpriteRegistry.h"
+
+namespace {
+
+struct Store {
+    bool loaded = false;
+    std::vector<std::unique_ptr<PassiveSkill>> owned;
+    std::vector<PassiveSkill*> nodes;
+};
+
+Store& S() {
+    static Store s;
+    return s;
+}
+
+engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "SkillTreeCatalog.Reset",
+                              [] { SkillTreeCatalog::Reset(); });
+
+constexpr std::array<std::string_view, EffectTypeCount> Names = {
+    "IncreaseDamage", "IncreaseCrit", "IncreaseAttackSpeed", "IncreaseHealth", "Regeneration",
+    "IncreaseChainLightningProbability", "IncreaseChainLightningTriggerProbability", "IncreaseGoblinSpawnChance",
+    "IncreaseGoblinGoldReward", "IncreaseMaxOfflineTime", "IncreaseBossTimer", "UnlockAutoCast",
+    "IncreaseDeathParticleChance", "IncreaseBurnChance", "IncreaseArmor", "IncreaseArmorPenetration",
+    "IncreaseHealingEffectiveness", "IncreaseAbilityHaste", "IncreaseAccuracy", "IncreaseGoldReward",
+    "IncreaseFlatArmor", "IncreaseBossDamage", "ReduceThornsCooldown", "ReduceBossDamageTaken", "IncreaseEnemySpeed",
+    "ReduceEnemyDamageDealt", "UnlockTargeting", "IncreaseFlaskBuffDuration", "IncreaseTargetHopDepth",
+    "IncreaseMarkedTargetAttackSpeed", "IncreaseFireTrapCharges", "IncreaseBoomerangBounces",
+    "IncreaseChainLightningChains",
+};
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A dark tile with the node's symbol in its colour.
+engine::ShapeSpec IconSpec(std::string_view shape, engine::Color color) {
+    engine::ShapeSpec spec = engine::ShapeSpec::RoundedBox(engine::Color::FromBytes(34, 36, 52), 96, 96, 0.22f);
+    engine::ShapePart part;
+    part.fill = color;
+    part.area = {0.22f, 0.22f, 0.56f, 0.56f};
+    if (shape == "diamond") {
+        part.kind = engine::ShapePart::Kind::Polygon;
+        part.points = {{0.5f, 0.18f}, {0.82f, 0.5f}, {0.5f, 0.82f}, {0.18f, 0.5f}};
+    } else if (shape == "triangle") {
+        part.kind = engine::ShapePart::Kind::Polygon;
+        part.points = {{0.2f, 0.24f}, {0.8f, 0.24f}, {0.5f, 0.8f}};
+    } else if (shape == "ring") {
+        part.kind = engine::ShapePart::Kind::Ring;
+        part.thickness = 0.35f;
+    } else if (shape == "square") {
+        part.kind = engine::ShapePart::Kind::Box;
+        part.corner = 0.15f;
+    } else {
+        part.kind = engine::ShapePart::Kind::Ellipse;
+    }
+    spec.Add(part);
+    return spec;
+}
+
+// Polygons must be convex, so the arrow is a head and a shaft.
+void RegisterIcon(const std::string& sprite, std::string_view shape, engine::Color color) {
+    if (shape == "arrow") {
+        engine::ShapeSpec spec = engine::ShapeSpec::RoundedBox(engine::Color::FromBytes(34, 36, 52), 96, 96, 0.22f);
+        engine::ShapePart head;
+        head.kind = engine::ShapePart::Kind::Polygon;
+        head.fill = color;
+        head.points = {{0.5f, 0.84f}, {0.8f, 0.52f}, {0.2f, 0.52f}};
+        engine::ShapePart shaft;
+        shaft.kind = engine::ShapePart::Kind::Box;
+        shaft.fill = color;
+        shaft.area = {0.42f, 0.18f, 0.16f, 0.36f};
+        spec.Add(head).Add(shaft);
+        engine::SpriteRegistry::RegisterGenerated(sprite, std::move(spec));
+        return;
+    }
+    engine::SpriteRegistry::RegisterGenerated(sprite, IconSpec(shape, color));
+}
+
+void Load() {
+    Store& s = S();
+    s.loaded = true;
+    MyGame::DataFile file{std::string(SkillTreeCatalog::FileName)};
+    std::map<std::string, PassiveSkill*> byAsset;
+    std::vector<std::vector<std::string>> prerequisiteNames;
+    for (const nlohmann::json& n : file.Array("nodes")) {
+        if (!n.is_object()) continue;
+        auto node = std::make_unique<PassiveSkill>();
+        node->assetName = n.value("asset", std::string());
+        if (node->assetName.empty() || byAsset.count(node->assetName)) {
+            file.Warn("nodes", "a node without an asset name or with a repeated one is left out");
+            continue;
+        }
+        try {
+            node->skillName = n.value("skillName", node->assetName);
+            node->description = n.value("description", std::string());
+            node->requiredPoints = n.value("requiredPoints", 0);
+            node->essenceCost = n.value("essenceCost", 0);
+            node->maxLevel = n.value("maxLevel", 1);
+            node->enlargeInTree = n.value("enlargeInTree", false);
+            node->isPlaceholder = n.value("isPlaceholder", false);
+            node->editorRow = n.value("row", -1);
+            node->editorCol = n.value("col", -1);
+            if (const auto it = n.find("effects"); it != n.end() && it->is_array()) {
+                for (const nlohmann::json& e : *it) {
+                    std::optional<EffectType> type = EffectTypeFromName(e.value("type", std::string()));
+                    if (!type) {
+                        file.Warn("nodes." + node->assetName + ".effects", "unknown effect type");
+                        continue;
+                    }
+                    node->effects.push_back({*type, e.value("value", 0.0f)});
+                }
+            }
+            std::vector<std::string> pre;
+            if (const auto it = n.find("prerequisites"); it != n.end() && it->is_array())
+                for (const nlohmann::json& p : *it)
+                    if (p.is_string()) pre.push_back(p.get<std::string>());
+            prerequisiteNames.push_back(std::move(pre));
+            std::string shape = "circle";
+            engine::Color color = engine::Color::White();
+            if (const auto it = n.find("icon"); it != n.end() && it->is_object()) {
+                shape = it->value("shape", shape);
+                color = engine::Color::FromHex(it->value("color", std::string("#FFFFFF"))).value_or(color);
+            }
+            node->icon = "skill_" + node->assetName;
+            RegisterIcon(node->icon, shape, color);
+        } catch (const std::exception& e) {
+            file.Warn("nodes." + node->assetName, e.what());
+            continue;
+        }
+        byAsset[node->assetName] = node.get();
+        s.nodes.push_back(node.get());
+        s.owned.push_back(std::move(node));
+    }
+    for (size_t i = 0; i < s.nodes.size(); ++i) {
+        for (const std::string& name : prerequisiteNames[i]) {
+            auto it = byAsset.find(name);
+            if (it == byAsset.end()) {
+                file.Warn("nodes." + s.nodes[i]->assetName + ".prerequisites", "no node named " + name);
+                continue;
+            }
+            s.nodes[i]->prerequisites.push_back(it->second);
+        }
+    }
+}
+
+}  // namespace
+
+std::string_view EffectTypeName(EffectType type) {
+    int i = static_cast<int>(type);
+    return i >= 0 && i < EffectTypeCount ? Names[static_cast<size_t>(i)] : std::string_view();
+}
+
+std::optional<EffectType> EffectTypeFromName(std::string_view name) {
+    for (int i = 0; i < EffectTypeCount; ++i)
+        if (EqualsIgnoreCase(Names[static_cast<size_t>(i)], name)) return static_cast<EffectType>(i);
+    return std::nullopt;
+}
+
+const SkillEffect* PassiveSkill::FindEffect(EffectType type) const {
+    for (const SkillEffect& e : effects)
+        if (e.effectType == type) return &e;
+    return nullptr;
+}
+
+const std::vector<PassiveSkill*>& SkillTreeCatalog::All() {
+    if (!S().loaded) Load();
+    return S().nodes;
+}
+
+void SkillTreeCatalog::Use(std::vector<std::unique_ptr<PassiveSkill>> nodes) {
+    Store& s = S();
+    s.loaded = true;
+    s.owned = std::move(nodes);
+    s.nodes.clear();
+    for (auto& n : s.owned) s.nodes.push_back(n.get());
+}
+
+void SkillTreeCatalog::Reset() {
+    Store& s = S();
+    s.loaded = false;
+    s.nodes.clear();
+    s.owned.clear();
+}

@@ -1,0 +1,345 @@
+// The skill tree in the game scene: its manager, and the mastery screen with the grid, the
+// lines, the info panel and the guide pointer's template.
+#include <string>
+
+#include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "economy/EssenceText.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/UiFactory.h"
+#include "progression/SkillButton.h"
+#include "progression/SkillDependencyLine.h"
+#include "progression/SkillInfoPanel.h"
+#include "progression/SkillSlot.h"
+#include "progression/SkillTreeCatalog.h"
+#include "progression/SkillTreeManager.h"
+#include "progression/SkillTreeUI.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::UiFactory;
+
+namespace {
+
+constexpr Color kPanel{0.06f, 0.07f, 0.11f, 0.97f};
+constexpr Color kSheet{0.11f, 0.12f, 0.18f, 1};
+constexpr Color kText{0.92f, 0.92f, 0.95f, 1};
+constexpr Color kMuted{0.62f, 0.64f, 0.72f, 1};
+constexpr Color kEssence{0.55f, 0.85f, 1.0f, 1};
+
+RectTransform* Place(GameObject* g, engine::Vector2 anchorMin, engine::Vector2 anchorMax, engine::Vector2 offsetMin,
+                     engine::Vector2 offsetMax) {
+    RectTransform* r = RectTransform::Of(g);
+    if (!r) r = g->AddComponent<RectTransform>();
+    r->anchorMin = anchorMin;
+    r->anchorMax = anchorMax;
+    r->SetOffsetMin(offsetMin);
+    r->SetOffsetMax(offsetMax);
+    return r;
+}
+
+engine::Label* Text(const char* name, engine::Transform* parent, const std::string& text, float size,
+                    engine::TextAnchor alignment, Color color = kText) {
+    engine::Label* l = UiFactory::CreateLabel(name, parent, text, size);
+    l->alignment = alignment;
+    l->color = color;
+    l->raycastTarget = false;
+    return l;
+}
+
+engine::Button* SheetButton(const char* name, engine::Transform* parent, const char* text, Color color) {
+    engine::Button* b = UiFactory::CreateButton(name, parent, text);
+    if (auto* image = b->GetComponent<engine::Image>()) {
+        image->spriteName = "rounded_box";
+        image->color = color;
+    }
+    if (auto* label = b->gameObject()->GetComponentInChildren<engine::Label>()) {
+        label->fontSize = 34;
+        label->bold = true;
+        label->color = Color::White();
+    }
+    return b;
+}
+
+// The tile of one node; SkillButton::Setup fills it.
+GameObject* BuildButtonTemplate(const MyGame::DataFile& data, float cell) {
+    GameObject* root = GameObject::CreateTemplate("SkillButton");
+    auto* rect = root->AddComponent<RectTransform>();
+    rect->sizeDelta = {cell, cell};
+    GameObject* scale = GameObject::Create("ScaleRoot", &root->transform());
+    Place(scale, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* frame = UiFactory::CreateImage("Frame", &scale->transform(), Color::White());
+    frame->spriteName = "rounded_box";
+    frame->raycastTarget = false;
+    Place(frame->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* icon = UiFactory::CreateImage("Icon", &scale->transform(), Color::White());
+    Place(icon->gameObject(), {0, 0}, {1, 1}, {7, 7}, {-7, -7});
+    auto* select = icon->gameObject()->AddComponent<engine::Button>();
+    select->transition = engine::SelectableTransition::None;
+    auto* overlay = UiFactory::CreateImage("Overlay", &scale->transform(), Color{0, 0, 0, 0.55f});
+    overlay->spriteName = "rounded_box";
+    overlay->raycastTarget = false;
+    Place(overlay->gameObject(), {0, 0}, {1, 1}, {7, 7}, {-7, -7});
+    auto* backing = UiFactory::CreateImage("TextPanel", &scale->transform(), Color{0, 0, 0, 0.7f});
+    backing->spriteName = "rounded_box";
+    backing->raycastTarget = false;
+    Place(backing->gameObject(), {0.15f, 0}, {0.85f, 0}, {0, -14}, {0, 18});
+    auto* level = Text("LevelText", &backing->gameObject()->transform(), "0/1", 24, engine::TextAnchor::MiddleCenter);
+    level->bold = true;
+    Place(level->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+
+    auto* button = root->AddComponent<SkillButton>();
+    button->iconImage = icon;
+    button->overlayImage = overlay;
+    button->frameImage = frame;
+    button->textPanel = backing;
+    button->skillLevelText = level;
+    button->selectButton = select;
+    button->scaleRoot = RectTransform::Of(scale);
+    button->pulseScale = data.Get("button.pulseScale", button->pulseScale);
+    button->pulseMaxAlpha = data.Get("button.pulseMaxAlpha", button->pulseMaxAlpha);
+    button->pulsesPerBurst = data.Get("button.pulsesPerBurst", button->pulsesPerBurst);
+    button->pulseDuration = data.Get("button.pulseDuration", button->pulseDuration);
+    button->pulseGap = data.Get("button.pulseGap", button->pulseGap);
+    button->quickSkillDoubleClickWindow = data.Get("button.doubleTapWindow", button->quickSkillDoubleClickWindow);
+    return root;
+}
+
+GameObject* BuildSlotTemplate() {
+    GameObject* slot = GameObject::CreateTemplate("SkillSlot");
+    slot->AddComponent<RectTransform>();
+    auto* image = slot->AddComponent<engine::Image>();
+    image->spriteName = "rounded_box";
+    image->color = Color{1, 1, 1, 0.06f};
+    slot->AddComponent<engine::PanelGroup>();
+    slot->AddComponent<SkillSlot>();
+    slot->AddComponent<SkillSlotIndex>();
+    return slot;
+}
+
+GameObject* BuildLineTemplate() {
+    GameObject* line = GameObject::CreateTemplate("SkillLine");
+    line->AddComponent<RectTransform>();
+    auto* image = line->AddComponent<engine::Image>();
+    image->raycastTarget = false;
+    auto* dependency = line->AddComponent<SkillDependencyLine>();
+    dependency->lineImage = image;
+    return line;
+}
+
+// A hand pointing down at the node until the shell's own pointer is plugged in.
+GameObject* BuildPointerTemplate() {
+    GameObject* pointer = GameObject::CreateTemplate("SkillTreeGuidePointer");
+    pointer->AddComponent<RectTransform>()->sizeDelta = {56, 56};
+    auto* image = pointer->AddComponent<engine::Image>();
+    image->spriteName = "triangle";
+    image->color = Color::FromBytes(255, 214, 64);
+    image->raycastTarget = false;
+    pointer->transform().SetLocalRotationZ(180);
+    return pointer;
+}
+
+SkillInfoPanel* BuildInfoPanel(engine::Transform* parent, GameObject* hint) {
+    auto* sheet = UiFactory::CreateImage("SkillInfoPanel", parent, kSheet);
+    sheet->spriteName = "rounded_box";
+    Place(sheet->gameObject(), {0, 0}, {1, 0}, {16, 16}, {-16, 476});
+    GameObject* g = sheet->gameObject();
+    g->SetActive(false);
+    engine::Transform* t = &g->transform();
+
+    auto* icon = UiFactory::CreateImage("Icon", t);
+    icon->raycastTarget = false;
+    Place(icon->gameObject(), {0, 1}, {0, 1}, {28, -148}, {148, -28});
+    auto* name = Text("Name", t, "", 42, engine::TextAnchor::UpperLeft);
+    name->bold = true;
+    name->wordWrap = false;
+    Place(name->gameObject(), {0, 1}, {1, 1}, {170, -84}, {-110, -28});
+    auto* level = Text("Level", t, "", 30, engine::TextAnchor::UpperLeft, kMuted);
+    Place(level->gameObject(), {0, 1}, {0.5f, 1}, {170, -130}, {0, -90});
+    auto* cost = Text("Cost", t, "", 30, engine::TextAnchor::UpperLeft, kEssence);
+    Place(cost->gameObject(), {0.5f, 1}, {1, 1}, {0, -130}, {-28, -90});
+    auto* requirement = Text("Requirement", t, "", 28, engine::TextAnchor::UpperLeft);
+    Place(requirement->gameObject(), {0, 1}, {1, 1}, {28, -200}, {-28, -156});
+    auto* description = Text("Description", t, "", 32, engine::TextAnchor::UpperLeft);
+    Place(description->gameObject(), {0, 1}, {1, 1}, {28, -340}, {-28, -204});
+    auto* close = SheetButton("Close", t, "X", Color::FromBytes(70, 72, 90));
+    Place(close->gameObject(), {1, 1}, {1, 1}, {-96, -96}, {-24, -24});
+    auto* unlock = SheetButton("Unlock", t, "Unlock", Color::FromBytes(56, 150, 100));
+    Place(unlock->gameObject(), {0, 0}, {0.5f, 0}, {28, 24}, {-12, 112});
+    auto* max = SheetButton("Max", t, "Max", Color::FromBytes(120, 84, 190));
+    Place(max->gameObject(), {0.5f, 0}, {1, 0}, {12, 24}, {-28, 112});
+
+    auto* panel = g->AddComponent<SkillInfoPanel>();
+    panel->iconImage = icon;
+    panel->nameText = name;
+    panel->descriptionText = description;
+    panel->essenceCostText = cost;
+    panel->skillLevelText = level;
+    panel->requirementText = requirement;
+    panel->unlockButton = unlock;
+    panel->closeButton = close;
+    panel->maxSkillButton = max;
+    panel->backgroundTextPanel = hint;
+    return panel;
+}
+
+// The header's two numbers, rewritten only when they change.
+class SkillTreeHeader : public engine::Behaviour<SkillTreeHeader> {
+public:
+    engine::Ref<engine::Label> essenceLabel, pointsLabel;
+    void Start() override {
+        if (SkillTreeManager* tree = SkillTreeManager::Instance)
+            treeSub_ = tree->OnSkillTreeUpdated.Subscribe([this] { Refresh(); });
+        if (EssenceText* essence = EssenceText::Instance)
+            essenceSub_ = essence->OnEssenceChanged.Subscribe([this] { Refresh(); });
+        Refresh();
+    }
+    void OnEnable() override { Refresh(); }
+    void OnDestroy() override {
+        treeSub_.Reset();
+        essenceSub_.Reset();
+    }
+    void Refresh() {
+        int essence = EssenceText::Instance ? EssenceText::Instance->essenceCount : 0;
+        int points = SkillTreeManager::Instance ? SkillTreeManager::Instance->availablePoints : 0;
+        if (essence != shownEssence_ && essenceLabel) essenceLabel->SetText("Essence " + std::to_string(essence));
+        if (points != shownPoints_ && pointsLabel) pointsLabel->SetText("Points " + std::to_string(points));
+        shownEssence_ = essence;
+        shownPoints_ = points;
+    }
+
+private:
+    int shownEssence_ = -1, shownPoints_ = -1;
+    engine::Subscription treeSub_, essenceSub_;
+};
+
+// Shows or hides the screen when its button is pressed.
+class SkillTreeScreenButton : public engine::Behaviour<SkillTreeScreenButton> {
+public:
+    engine::Ref<GameObject> screen;
+    bool show = true;
+    void Awake() override {
+        if (auto* b = GetComponent<engine::Button>())
+            sub_ = b->onClick.Subscribe([this] {
+                if (screen) screen->SetActive(show);
+            });
+    }
+    void OnDestroy() override { sub_.Reset(); }
+
+private:
+    engine::Subscription sub_;
+};
+
+MyGame::ScenePart skillTree("TD", 22, "SkillTree", [](engine::Scene&) {
+    MyGame::DataFile data{std::string(SkillTreeCatalog::FileName)};
+    auto* manager = GameObject::Create("SkillTreeManager")->AddComponent<SkillTreeManager>();
+    manager->columnCount = std::max(1, data.Get("tree.columnCount", manager->columnCount));
+    manager->enemySpeedPerPoint = data.Get("hastePacify.enemySpeedPerPoint", manager->enemySpeedPerPoint);
+    manager->enemyDamageDownPerPoint = data.Get("hastePacify.enemyDamageDownPerPoint", manager->enemyDamageDownPerPoint);
+    manager->resetUnlockTargetingPointerSeenOnStart = data.Get("developer.resetGuidePointer", false);
+    manager->isEditMode = data.Get("developer.layoutMode", false);
+});
+
+// After the economy exists, so the essence label can be handed over.
+MyGame::ScenePart skillTreeScreen("TD", 30, "SkillTreeScreen", [](engine::Scene&) {
+    SkillTreeManager* manager = SkillTreeManager::Instance;
+    if (!manager) return;
+    MyGame::DataFile data{std::string(SkillTreeCatalog::FileName)};
+    const float cell = data.Get("tree.cellSize", 118.0f);
+    const engine::Vector2 spacing{data.Get("tree.spacingX", 60.0f), data.Get("tree.spacingY", 64.0f)};
+
+    engine::Canvas* canvas = UiFactory::CreateCanvas("SkillTreeCanvas", 40, {1080, 1920}, 0.5f);
+    auto* root = UiFactory::CreateImage("SkillTreePanel", &canvas->gameObject()->transform(), kPanel);
+    Place(root->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    engine::Transform* rt = &root->gameObject()->transform();
+
+    auto* title = Text("Title", rt, "Mastery", 56, engine::TextAnchor::MiddleLeft);
+    title->bold = true;
+    Place(title->gameObject(), {0, 1}, {0.5f, 1}, {40, -150}, {0, -40});
+    auto* essence = Text("Essence", rt, "Essence 0", 38, engine::TextAnchor::MiddleRight, kEssence);
+    Place(essence->gameObject(), {0.45f, 1}, {1, 1}, {0, -100}, {-140, -40});
+    auto* points = Text("Points", rt, "Points 10", 30, engine::TextAnchor::MiddleRight, kMuted);
+    Place(points->gameObject(), {0.45f, 1}, {1, 1}, {0, -150}, {-140, -100});
+    auto* header = root->gameObject()->AddComponent<SkillTreeHeader>();
+    header->essenceLabel = essence;
+    header->pointsLabel = points;
+    if (EssenceText* holder = EssenceText::Instance) holder->skillTreeEssence = essence;
+
+    engine::ScrollView* scroll = UiFactory::CreateScrollView("SkillScroll", rt);
+    scroll->horizontal = false;
+    Place(scroll->gameObject(), {0, 0}, {1, 1}, {0, 130}, {0, -170});
+    RectTransform* content = scroll->content();
+    content->anchorMin = {0, 1};
+    content->anchorMax = {1, 1};
+    content->pivot = {0.5f, 1};
+    content->sizeDelta = {0, 0};
+    content->anchoredPosition = {0, 0};
+    auto* column = content->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    column->childControlHeight = true;
+    column->childControlWidth = true;
+    column->childForceExpandHeight = false;
+    column->padding = {0, 0, 40, 60};
+    auto* fit = content->gameObject()->AddComponent<engine::ContentSizeFitter>();
+    fit->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+
+    GameObject* lines = GameObject::Create("LinesContainer", &content->gameObject()->transform());
+    Place(lines, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    lines->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
+    GameObject* grid = GameObject::Create("SkillGrid", &content->gameObject()->transform());
+    grid->AddComponent<RectTransform>();
+    auto* layout = grid->AddComponent<engine::GridLayoutGroup>();
+    layout->cellSize = {cell, cell};
+    layout->spacing = spacing;
+    layout->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    layout->constraintCount = manager->columnCount;
+    layout->childAlignment = engine::TextAnchor::UpperCenter;
+
+    auto* hint = Text("HintPanel", rt, "Tap a node to read it - double-tap to buy", 32, engine::TextAnchor::MiddleCenter,
+                      kMuted);
+    Place(hint->gameObject(), {0, 0}, {1, 0}, {24, 24}, {-24, 110});
+    SkillInfoPanel* info = BuildInfoPanel(rt, hint->gameObject());
+
+    GameObject* view = GameObject::Create("SkillTreeView", rt);
+    view->AddComponent<RectTransform>();
+    view->SetActive(false);
+    auto* ui = view->AddComponent<SkillTreeUI>();
+    ui->skillTreeManager = manager;
+    ui->skillInfoPanel = info;
+    ui->skillButtonPrefab = BuildButtonTemplate(data, cell);
+    ui->skillSlotPrefab = BuildSlotTemplate();
+    ui->linePrefab = BuildLineTemplate();
+    ui->skillGrid = RectTransform::Of(grid);
+    ui->linesContainer = RectTransform::Of(lines);
+    ui->skillScrollRect = scroll;
+    ui->maxCoords = std::max(1, data.Get("tree.maxCoords", ui->maxCoords));
+    view->SetActive(true);
+    manager->skillTreeUI = ui;
+    if (!manager->unlockTargetingPointerPrefab) manager->unlockTargetingPointerPrefab = BuildPointerTemplate();
+
+    // Until the bottom bar carries the screen: a button that opens it and one that closes it.
+    canvas->gameObject()->SetActive(false);
+    if (GameObject* main = GameObject::FindWithTag("MainCanvas")) {
+        engine::Button* open = SheetButton("MasteryButton", &main->transform(), "Mastery", Color::FromBytes(92, 70, 150));
+        Place(open->gameObject(), {0, 0}, {0, 0}, {24, 640}, {224, 720});
+        open->gameObject()->AddComponent<SkillTreeScreenButton>()->screen = canvas->gameObject();
+    }
+    engine::Button* close = SheetButton("CloseScreen", rt, "X", Color::FromBytes(70, 72, 90));
+    Place(close->gameObject(), {1, 1}, {1, 1}, {-116, -140}, {-36, -60});
+    auto* hide = close->gameObject()->AddComponent<SkillTreeScreenButton>();
+    hide->screen = canvas->gameObject();
+    hide->show = false;
+});
+
+}  // namespace

@@ -1,0 +1,131 @@
+#pragma once
+// A small skill tree with an essence holder and recording receivers for the push.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/save/SaveSlotManager.h"
+#include "economy/EssenceText.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Startup.h"
+#include "progression/SkillTreeCatalog.h"
+#include "progression/SkillTreeManager.h"
+#include "src/app/save/SaveTestSupport.h"
+#include "state/SkillEffectTarget.h"
+
+namespace skilltest {
+
+struct FakeArcher : SkillArcherStats {
+    float damage = -1, crit = -1, fireRate = -1, accuracy = -1, armorPen = -1, markedCap = -1;
+    int chanceRecalcs = 0;
+    void SetDamageMultiplierFromSkillTree(float v) override { damage = v; }
+    void SetCriticalChanceBonusFromSkillTree(float v) override { crit = v; }
+    void SetFireRateBonusFromSkillTree(float v) override { fireRate = v; }
+    void SetAccuracyFromSkillTree(float v) override { accuracy = v; }
+    void SetArmorPenetrationBonusFromSkillTree(float v) override { armorPen = v; }
+    void SetMarkedTargetAttackSpeedBonusFromSkillTree(float v) override { markedCap = v; }
+    void RecalcChainLightningChance() override { ++chanceRecalcs; }
+    void RecalculateTotalBurnChance() override {}
+};
+
+struct FakeCastle : SkillCastleStats {
+    double health = -1;
+    float armorReduction = -1, bossReduction = -1, enemyDamageDown = -1;
+    int flatArmor = -1, thornsReduction = -1;
+    bool thorns = true;
+    void SetHealthMultiplierFromSkillTree(const engine::BigDouble& v) override { health = v.ToDouble(); }
+    void SetArmorReductionFromSkillTree(float v) override { armorReduction = v; }
+    void SetArmorFromSkillTree(int v) override { flatArmor = v; }
+    void SetThornsCooldownReduction(int v) override { thornsReduction = v; }
+    void SetThornsActive(bool v) override { thorns = v; }
+    void SetBossDamageReductionFromSkillTree(float v) override { bossReduction = v; }
+    void SetEnemyDamageOutputReductionFromSkillTree(float v) override { enemyDamageDown = v; }
+};
+
+struct FakeTargeting : SkillTargetingStats {
+    int manual = -1, hops = -1;
+    void SetManualTargetingUnlocked(bool v) override { manual = v ? 1 : 0; }
+    void SetTargetHopDepth(int v) override { hops = v; }
+};
+
+// What the run and the offline cap would hold.
+struct FakeRun {
+    float goblinChance = -1, bossTimer = -1, offlineCapHours = -1;
+    int fireTraps = -1, bounces = -1, chains = -1;
+    float flaskBonus = -1;
+};
+
+class SkillTreeTest : public savetest::SaveTest {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        SkillEffectTarget::archer = [this] { return &archer; };
+        SkillEffectTarget::castle = [this] { return &castle; };
+        SkillEffectTarget::targeting = [this] { return &targeting; };
+        SkillEffectTarget::setEnemySpeedBonus = [this](float v) { enemySpeed = v; };
+        auto& h = SkillTreeManager::Hooks;
+        h.resetGoblinSpawnChance = [this] { run.goblinChance = 0.0069f; };
+        h.increaseGoblinSpawnChance = [this](float a) { run.goblinChance = std::clamp(run.goblinChance + a, 0.0f, 1.0f); };
+        h.resetBossTimer = [this] { run.bossTimer = 0; };
+        h.increaseBossTimer = [this](float s) { run.bossTimer += s; };
+        h.additionalBossTimer = [this] { return run.bossTimer; };
+        h.resetMaxOfflineTime = [this] { run.offlineCapHours = 6; };
+        h.increaseMaxOfflineTime = [this](float a) { run.offlineCapHours = std::clamp(run.offlineCapHours + a, 6.0f, 24.0f); };
+        h.applySpellBonuses = [this](int f, int b, int c) {
+            run.fireTraps = f;
+            run.bounces = b;
+            run.chains = c;
+        };
+        h.setFlaskBuffDurationBonus = [this](float v) { run.flaskBonus = v; };
+    }
+    void TearDown() override {
+        SkillEffectTarget::Clear();
+        SkillTreeManager::Hooks = {};
+        SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+        SaveTest::TearDown();
+    }
+
+    PassiveSkill* Node(const std::string& asset, int cost, int maxLevel, std::vector<SkillEffect> effects = {},
+                       std::vector<PassiveSkill*> pre = {}) {
+        auto n = std::make_unique<PassiveSkill>();
+        n->assetName = asset;
+        n->skillName = asset;
+        n->essenceCost = cost;
+        n->maxLevel = maxLevel;
+        n->effects = std::move(effects);
+        n->prerequisites = std::move(pre);
+        n->icon = "circle";
+        PassiveSkill* raw = n.get();
+        nodes_.push_back(std::move(n));
+        return raw;
+    }
+    // Hands the nodes made so far to the catalogue; call before MakeTree.
+    void UseNodes() { SkillTreeCatalog::Use(std::move(nodes_)); }
+
+    EssenceText* MakeEssence(int amount) {
+        auto* e = engine::GameObject::Create("Essence")->AddComponent<EssenceText>();
+        e->essenceCount = amount;
+        return e;
+    }
+    // A manager as the scene makes it, loaded (its start routine has run).
+    SkillTreeManager* MakeTree(bool load = true) {
+        if (!nodes_.empty()) UseNodes();
+        auto* tree = engine::GameObject::Create("SkillTreeManager")->AddComponent<SkillTreeManager>();
+        if (load) Frames(3);
+        return tree;
+    }
+
+    FakeArcher archer;
+    FakeCastle castle;
+    FakeTargeting targeting;
+    FakeRun run;
+    float enemySpeed = -1;
+
+private:
+    std::vector<std::unique_ptr<PassiveSkill>> nodes_;
+};
+
+}  // namespace skilltest
