@@ -195,34 +195,26 @@ SkillInfoPanel* BuildInfoPanel(engine::Transform* parent, GameObject* hint) {
     return panel;
 }
 
-// The header's two numbers, rewritten only when they change.
+// The header's points, rewritten only when they change (the essence holder writes its own).
 class SkillTreeHeader : public engine::Behaviour<SkillTreeHeader> {
 public:
-    engine::Ref<engine::Label> essenceLabel, pointsLabel;
+    engine::Ref<engine::Label> pointsLabel;
     void Start() override {
         if (SkillTreeManager* tree = SkillTreeManager::Instance)
             treeSub_ = tree->OnSkillTreeUpdated.Subscribe([this] { Refresh(); });
-        if (EssenceText* essence = EssenceText::Instance)
-            essenceSub_ = essence->OnEssenceChanged.Subscribe([this] { Refresh(); });
         Refresh();
     }
     void OnEnable() override { Refresh(); }
-    void OnDestroy() override {
-        treeSub_.Reset();
-        essenceSub_.Reset();
-    }
+    void OnDestroy() override { treeSub_.Reset(); }
     void Refresh() {
-        int essence = EssenceText::Instance ? EssenceText::Instance->essenceCount : 0;
         int points = SkillTreeManager::Instance ? SkillTreeManager::Instance->availablePoints : 0;
-        if (essence != shownEssence_ && essenceLabel) essenceLabel->SetText("Essence " + std::to_string(essence));
         if (points != shownPoints_ && pointsLabel) pointsLabel->SetText("Points " + std::to_string(points));
-        shownEssence_ = essence;
         shownPoints_ = points;
     }
 
 private:
-    int shownEssence_ = -1, shownPoints_ = -1;
-    engine::Subscription treeSub_, essenceSub_;
+    int shownPoints_ = -1;
+    engine::Subscription treeSub_;
 };
 
 // Shows or hides the screen when its button is pressed.
@@ -268,14 +260,18 @@ MyGame::ScenePart skillTreeScreen("TD", 30, "SkillTreeScreen", [](engine::Scene&
     auto* title = Text("Title", rt, "Mastery", 56, engine::TextAnchor::MiddleLeft);
     title->bold = true;
     Place(title->gameObject(), {0, 1}, {0.5f, 1}, {40, -150}, {0, -40});
-    auto* essence = Text("Essence", rt, "Essence 0", 38, engine::TextAnchor::MiddleRight, kEssence);
-    Place(essence->gameObject(), {0.45f, 1}, {1, 1}, {0, -100}, {-140, -40});
+    auto* caption = Text("EssenceCaption", rt, "Essence", 30, engine::TextAnchor::MiddleRight, kMuted);
+    Place(caption->gameObject(), {0.3f, 1}, {0.7f, 1}, {0, -100}, {0, -40});
+    auto* essence = Text("Essence", rt, "0", 44, engine::TextAnchor::MiddleLeft, kEssence);
+    essence->bold = true;
+    Place(essence->gameObject(), {0.7f, 1}, {1, 1}, {16, -100}, {-140, -40});
     auto* points = Text("Points", rt, "Points 10", 30, engine::TextAnchor::MiddleRight, kMuted);
     Place(points->gameObject(), {0.45f, 1}, {1, 1}, {0, -150}, {-140, -100});
-    auto* header = root->gameObject()->AddComponent<SkillTreeHeader>();
-    header->essenceLabel = essence;
-    header->pointsLabel = points;
-    if (EssenceText* holder = EssenceText::Instance) holder->skillTreeEssence = essence;
+    root->gameObject()->AddComponent<SkillTreeHeader>()->pointsLabel = points;
+    if (EssenceText* holder = EssenceText::Instance) {
+        holder->skillTreeEssence = essence;
+        essence->SetText(std::to_string(holder->GetEssenceCount()));
+    }
 
     engine::ScrollView* scroll = UiFactory::CreateScrollView("SkillScroll", rt);
     scroll->horizontal = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "economy/EssenceText.h"
 #include "engine/core/GameObject.h"
@@ -106,6 +107,8 @@ protected:
     void UseNodes() { SkillTreeCatalog::Use(std::move(nodes_)); }
 
     EssenceText* MakeEssence(int amount) {
+        // The holder reads its saved balance when it starts.
+        MyGame::PPAdapter::SetInt("EssenceCount", amount);
         auto* e = engine::GameObject::Create("Essence")->AddComponent<EssenceText>();
         e->essenceCount = amount;
         return e;
