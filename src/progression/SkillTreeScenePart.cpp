@@ -328,7 +328,7 @@ MyGame::ScenePart skillTreeScreen("TD", 30, "SkillTreeScreen", [](engine::Scene&
     canvas->gameObject()->SetActive(false);
     if (GameObject* main = GameObject::FindWithTag("MainCanvas")) {
         engine::Button* open = SheetButton("MasteryButton", &main->transform(), "Mastery", Color::FromBytes(92, 70, 150));
-        Place(open->gameObject(), {0, 0}, {0, 0}, {24, 640}, {224, 720});
+        Place(open->gameObject(), {1, 1}, {1, 1}, {-210, -660}, {-16, -570});
         open->gameObject()->AddComponent<SkillTreeScreenButton>()->screen = canvas->gameObject();
     }
     engine::Button* close = SheetButton("CloseScreen", rt, "X", Color::FromBytes(70, 72, 90));
