@@ -1,4 +1,5 @@
 #include "progression/SkillTreeManager.h"
+#include "state/RunRequests.h"
 
 #include <algorithm>
 #include <cctype>
@@ -208,7 +209,7 @@ int SkillTreeManager::CalculateResetRefundEssences() const {
 void SkillTreeManager::ResetSkillTree() {
     int refund = CalculateResetRefundEssences();
     if (EssenceText* essence = Essence()) essence->IncreaseValue(refund);
-    if (Hooks.resetBossTimer) Hooks.resetBossTimer();
+    if (RunRequests* run = RunRequests::Current()) run->ResetBossTimerVariables();
     unlockedSkills.clear();
     availablePoints = StartingPoints;
     RecalculateAllSkillEffects();

@@ -4,8 +4,8 @@
 // the resets, the effect push and the save.
 //
 // The tree is rebuilt from zero after every change (RecalculateAllSkillEffects) and pushed
-// into the field through SkillEffectTarget, into the run and the not-yet-built rooms
-// through Hooks. Only the normal slot is stored ("save_skilltree_v2", mirrored in the
+// into the field through SkillEffectTarget, into the run through RunRequests and into the
+// not-yet-built rooms through Hooks. Only the normal slot is stored ("save_skilltree_v2", mirrored in the
 // file "skillTreeSave.json"); the eternal slot starts empty with two free nodes each load.
 #include <functional>
 #include <string>
@@ -38,12 +38,6 @@ public:
     // Receivers that live in rooms not built yet, or above this floor. Each is filled by its
     // owner's scene part; an empty one is skipped.
     struct ReceiverHooks {
-        // run loop
-        std::function<void()> resetGoblinSpawnChance;
-        std::function<void(float)> increaseGoblinSpawnChance;
-        std::function<void()> resetBossTimer;
-        std::function<void(float)> increaseBossTimer;
-        std::function<float()> additionalBossTimer;
         // offline earnings
         std::function<void()> resetMaxOfflineTime;
         std::function<void(float)> increaseMaxOfflineTime;

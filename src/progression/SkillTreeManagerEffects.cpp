@@ -6,6 +6,7 @@
 #include "economy/GoldManager.h"
 #include "engine/math/Mathf.h"
 #include "progression/SkillTreeManager.h"
+#include "state/RunRequests.h"
 #include "state/SkillEffectTarget.h"
 
 namespace {
@@ -49,8 +50,8 @@ void SkillTreeManager::RecalculateAllSkillEffects() {
     float crit = 0, fireRate = 0, armorReduction = 0, armorPenetration = 0, abilityHaste = 0, accuracy = 0;
     int flatArmor = 0;
 
-    if (Hooks.resetGoblinSpawnChance) Hooks.resetGoblinSpawnChance();
-    if (Hooks.resetBossTimer) Hooks.resetBossTimer();
+    if (RunRequests* run = RunRequests::Current()) run->ResetGoblinSpawnChance();
+    if (RunRequests* run = RunRequests::Current()) run->ResetBossTimerVariables();
     if (Hooks.resetMaxOfflineTime) Hooks.resetMaxOfflineTime();
 
     for (size_t i = 0; i < unlockedSkills.size(); ++i)
@@ -125,13 +126,13 @@ double SkillTreeManager::ApplySkillEffects(const PassiveSkill* skill, float& cri
                 break;
             case EffectType::IncreaseBurnChance: burnChance = engine::Mathf::Clamp01(burnChance + amount); break;
             case EffectType::IncreaseGoblinSpawnChance:
-                if (Hooks.increaseGoblinSpawnChance) Hooks.increaseGoblinSpawnChance(amount);
+                if (RunRequests* run = RunRequests::Current()) run->IncreaseGoblinSpawnChance(amount);
                 break;
             case EffectType::IncreaseMaxOfflineTime:
                 if (Hooks.increaseMaxOfflineTime) Hooks.increaseMaxOfflineTime(amount);
                 break;
             case EffectType::IncreaseBossTimer:
-                if (Hooks.increaseBossTimer) Hooks.increaseBossTimer(amount);
+                if (RunRequests* run = RunRequests::Current()) run->IncreaseBossTimer(amount);
                 break;
             case EffectType::UnlockAutoCast:
                 isAutoCastUnlocked = true;

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Files.h"
 #include "progression/SkillTreeManager.h"
+#include "state/RunRequests.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void SkillTreeManager::SaveSkillTree() {
     j["unlockedSkillNames"] = std::move(unlocked);
     j["availablePoints"] = availablePoints;
     j["chainLightningTriggerProbability"] = chainLightningTriggerProbability;
-    j["bossTimerAdditional"] = Hooks.additionalBossTimer ? Hooks.additionalBossTimer() : 0.0f;
+    j["bossTimerAdditional"] = RunRequests::Current() ? RunRequests::Current()->AdditionalBossTimer() : 0.0f;
     j["isAutoCastUnlocked"] = isAutoCastUnlocked;
     j["autoCastCooldown"] = autoCastCooldown;
     const std::string text = j.dump(4);

@@ -33,7 +33,7 @@ using engine::UiFactory;
 
 namespace {
 
-constexpr Color kPanel{0.06f, 0.07f, 0.11f, 0.97f};
+constexpr Color kPanel{0.06f, 0.07f, 0.11f, 1};
 constexpr Color kSheet{0.11f, 0.12f, 0.18f, 1};
 constexpr Color kText{0.92f, 0.92f, 0.95f, 1};
 constexpr Color kMuted{0.62f, 0.64f, 0.72f, 1};
@@ -252,7 +252,7 @@ MyGame::ScenePart skillTreeScreen("TD", 30, "SkillTreeScreen", [](engine::Scene&
     const float cell = data.Get("tree.cellSize", 118.0f);
     const engine::Vector2 spacing{data.Get("tree.spacingX", 60.0f), data.Get("tree.spacingY", 64.0f)};
 
-    engine::Canvas* canvas = UiFactory::CreateCanvas("SkillTreeCanvas", 40, {1080, 1920}, 0.5f);
+    engine::Canvas* canvas = UiFactory::CreateCanvas("SkillTreeCanvas", 100, {1080, 1920}, 0.5f);  // above the castle bar
     auto* root = UiFactory::CreateImage("SkillTreePanel", &canvas->gameObject()->transform(), kPanel);
     Place(root->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
     engine::Transform* rt = &root->gameObject()->transform();
@@ -261,10 +261,10 @@ MyGame::ScenePart skillTreeScreen("TD", 30, "SkillTreeScreen", [](engine::Scene&
     title->bold = true;
     Place(title->gameObject(), {0, 1}, {0.5f, 1}, {40, -150}, {0, -40});
     auto* caption = Text("EssenceCaption", rt, "Essence", 30, engine::TextAnchor::MiddleRight, kMuted);
-    Place(caption->gameObject(), {0.3f, 1}, {0.7f, 1}, {0, -100}, {0, -40});
+    Place(caption->gameObject(), {0.3f, 1}, {1, 1}, {0, -100}, {-300, -40});
     auto* essence = Text("Essence", rt, "0", 44, engine::TextAnchor::MiddleLeft, kEssence);
     essence->bold = true;
-    Place(essence->gameObject(), {0.7f, 1}, {1, 1}, {16, -100}, {-140, -40});
+    Place(essence->gameObject(), {1, 1}, {1, 1}, {-284, -100}, {-140, -40});
     auto* points = Text("Points", rt, "Points 10", 30, engine::TextAnchor::MiddleRight, kMuted);
     Place(points->gameObject(), {0.45f, 1}, {1, 1}, {0, -150}, {-140, -100});
     root->gameObject()->AddComponent<SkillTreeHeader>()->pointsLabel = points;

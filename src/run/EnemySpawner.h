@@ -320,15 +320,16 @@ public:
     void NotifyBossFightEnded(std::string_view reason);
     void StopCurrentBossFight();
     void ResetBossFightStateForManualRetry(std::string_view reason, bool notifyAttempt);
-    void IncreaseBossTimer(float additionalTime) { additionalBossTimer += additionalTime; }
-    void ResetBossTimerVariables() { additionalBossTimer = 0; }
+    void IncreaseBossTimer(float additionalTime) override { additionalBossTimer += additionalTime; }
+    void ResetBossTimerVariables() override { additionalBossTimer = 0; }
+    float AdditionalBossTimer() const override { return additionalBossTimer; }
     // The bonus goblin's spawn chance; the skill tree raises it from its base.
     static constexpr float BaseGoblinSpawnChance = 0.0069f;
     float goblinSpawnChance = BaseGoblinSpawnChance;
-    void IncreaseGoblinSpawnChance(float amount) {
+    void IncreaseGoblinSpawnChance(float amount) override {
         goblinSpawnChance = std::clamp(goblinSpawnChance + amount, 0.0f, 1.0f);
     }
-    void ResetGoblinSpawnChance() { goblinSpawnChance = BaseGoblinSpawnChance; }
+    void ResetGoblinSpawnChance() override { goblinSpawnChance = BaseGoblinSpawnChance; }
     float GetBossTimerBase() const;
     EnemyMovement* GetCurrentBoss() const;
     engine::Vector3 GetBossSpawnPosition() const;

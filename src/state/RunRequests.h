@@ -38,6 +38,14 @@ public:
     // The game-over feedback is done; the run picks up again.
     virtual void CastleRecovered() = 0;
 
+    // The skill tree's bonuses: the bonus goblin's spawn chance (clamped to 0..1) and extra
+    // seconds on every boss timer, each set back to its base before the tree adds again.
+    virtual void ResetGoblinSpawnChance() = 0;
+    virtual void IncreaseGoblinSpawnChance(float amount) = 0;
+    virtual void ResetBossTimerVariables() = 0;
+    virtual void IncreaseBossTimer(float seconds) = 0;
+    virtual float AdditionalBossTimer() const = 0;
+
 protected:
     static void SetCurrent(RunRequests* run) {
         RunView::SetCurrent(run);

@@ -14,6 +14,7 @@
 #include "progression/SkillTreeCatalog.h"
 #include "progression/SkillTreeManager.h"
 #include "src/app/save/SaveTestSupport.h"
+#include "state/RunRequests.h"
 #include "state/SkillEffectTarget.h"
 
 namespace skilltest {
@@ -51,11 +52,48 @@ struct FakeTargeting : SkillTargetingStats {
     void SetTargetHopDepth(int v) override { hops = v; }
 };
 
-// What the run and the offline cap would hold.
-struct FakeRun {
+// The run's two skill-tree requests, the offline cap and the spell and flask hooks.
+struct FakeRun : RunRequests {
     float goblinChance = -1, bossTimer = -1, offlineCapHours = -1;
     int fireTraps = -1, bounces = -1, chains = -1;
     float flaskBonus = -1;
+
+    void Claim() { SetCurrent(this); }
+    ~FakeRun() override { SetCurrent(nullptr); }
+    void ResetGoblinSpawnChance() override { goblinChance = 0.0069f; }
+    void IncreaseGoblinSpawnChance(float a) override { goblinChance = std::clamp(goblinChance + a, 0.0f, 1.0f); }
+    void ResetBossTimerVariables() override { bossTimer = 0; }
+    void IncreaseBossTimer(float s) override { bossTimer += s; }
+    float AdditionalBossTimer() const override { return bossTimer; }
+
+    const std::shared_ptr<engine::LifeToken>& LifeTokenPtr() const override { return token_; }
+    int WorldNumber() const override { return 1; }
+    int WaveInWorld() const override { return 1; }
+    engine::GameObject* WorldRoot() const override { return nullptr; }
+    bool IsGameOver() const override { return false; }
+    bool IsEventActive() const override { return false; }
+    bool IsPrestigeBoost() const override { return false; }
+    bool IsPrestigeSuspended() const override { return false; }
+    bool IsEternalRun() const override { return false; }
+    engine::Collider2D* SpawnArea() const override { return nullptr; }
+    engine::Collider2D* PortalSpawnArea() const override { return nullptr; }
+    int BaseEnemies() const override { return 5; }
+    float BetweenEnemies() const override { return 0.5f; }
+    float WaveInterval() const override { return 3; }
+    void AddEnemy(engine::GameObject*, bool) override {}
+    void RemoveEnemyWithoutKill(engine::GameObject*) override {}
+    EnemyMovement* SpawnEnemy(engine::GameObject*, engine::Vector3, bool) override { return nullptr; }
+    int SpawnEnemyBatchFromSpawnPanelStaggered(engine::GameObject*, int, int, float, float, float, float, bool,
+                                               bool) override {
+        return 0;
+    }
+    bool TryConsumePrestigeBossRewardTicket() override { return false; }
+    void RegisterYellowEliteRewardDrop() override {}
+    CastleFall CastleFell() override { return CastleFall::GameOver; }
+    void CastleRecovered() override {}
+
+private:
+    std::shared_ptr<engine::LifeToken> token_ = std::make_shared<engine::LifeToken>();
 };
 
 class SkillTreeTest : public savetest::SaveTest {
@@ -63,16 +101,12 @@ protected:
     void SetUp() override {
         SaveTest::SetUp();
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        run.Claim();  // after the start-up reset, which forgets the current run
         SkillEffectTarget::archer = [this] { return &archer; };
         SkillEffectTarget::castle = [this] { return &castle; };
         SkillEffectTarget::targeting = [this] { return &targeting; };
         SkillEffectTarget::setEnemySpeedBonus = [this](float v) { enemySpeed = v; };
         auto& h = SkillTreeManager::Hooks;
-        h.resetGoblinSpawnChance = [this] { run.goblinChance = 0.0069f; };
-        h.increaseGoblinSpawnChance = [this](float a) { run.goblinChance = std::clamp(run.goblinChance + a, 0.0f, 1.0f); };
-        h.resetBossTimer = [this] { run.bossTimer = 0; };
-        h.increaseBossTimer = [this](float s) { run.bossTimer += s; };
-        h.additionalBossTimer = [this] { return run.bossTimer; };
         h.resetMaxOfflineTime = [this] { run.offlineCapHours = 6; };
         h.increaseMaxOfflineTime = [this](float a) { run.offlineCapHours = std::clamp(run.offlineCapHours + a, 6.0f, 24.0f); };
         h.applySpellBonuses = [this](int f, int b, int c) {
