@@ -20,6 +20,15 @@
 using MyGame::PPAdapter;
 
 namespace {
+const MyGame::SaveTable<> saves(
+    "economy",
+    {EconomySaveKeys::SoulShards, EconomySaveKeys::EssenceCount, EconomySaveKeys::DragonEssences,
+     EconomySaveKeys::LastDailyResetTimeUTC, EconomySaveKeys::QuestUIShowDaily, EconomySaveKeys::SpinTicketBalance,
+     EconomySaveKeys::SpinOpenPanelUnlocked,
+     // A quest's fields: counters and flags as numbers, its date as text.
+     MyGame::SaveKeyFamily{EconomySaveKeys::RepeatableQuestPrefix, MyGame::SaveType::Record},
+     MyGame::SaveKeyFamily{EconomySaveKeys::DailyQuestPrefix, MyGame::SaveType::Record}});
+
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "CurrencyManager.Reset", [] {
     CurrencyManager::OnSoulShardsChanged().Clear();
     CurrencyManager::QuestPanelUnlocked = nullptr;

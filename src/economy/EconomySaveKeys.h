@@ -1,19 +1,21 @@
 #pragma once
-// Every save-store key the economy writes, in one place. "SoulShards" is global (shared by
-// both save slots, see PPAdapter::NoSlotKeys); every other key here belongs to the current
-// slot. The quests write only in the normal slot.
+// Every save-store key the economy writes, in one place (its table is in CurrencyManager.cpp).
+// "SoulShards" is global (shared by both save slots); every other key here belongs to the
+// current slot. The quests write only in the normal slot.
 #include <string_view>
+
+#include "app/save/SaveTable.h"
 
 namespace EconomySaveKeys {
 
 // Currencies.
-inline constexpr std::string_view SoulShards = "SoulShards";                    // int, global
-inline constexpr std::string_view EssenceCount = "EssenceCount";                // int
-inline constexpr std::string_view DragonEssences = "DragonEssences";            // int
+inline constexpr MyGame::SaveKey<int> SoulShards{"SoulShards", 0, MyGame::SaveScope::Global};
+inline constexpr MyGame::SaveKey<int> EssenceCount{"EssenceCount", 0};
+inline constexpr MyGame::SaveKey<int> DragonEssences{"DragonEssences", 0};
 
 // Quest book: the last daily boundary applied ("o" date text, UTC), and the panel's tab.
-inline constexpr std::string_view LastDailyResetTimeUTC = "LastDailyResetTimeUTC";
-inline constexpr std::string_view QuestUIShowDaily = "QuestUIShowDaily";        // int, 1 daily / 0 repeatable
+inline constexpr MyGame::SaveKey<std::string_view> LastDailyResetTimeUTC{"LastDailyResetTimeUTC", ""};
+inline constexpr MyGame::SaveKey<int> QuestUIShowDaily{"QuestUIShowDaily", 0};  // 1 daily / 0 repeatable
 // Each quest keeps its keys under "RQ_<name>_<field>" (repeatable) or "DQ_<name>_<field>"
 // (daily); fields: C counter, CC completions, CS stacks, IC completed, HR has reward,
 // ICl claimed, LD date text.
@@ -21,7 +23,7 @@ inline constexpr std::string_view RepeatableQuestPrefix = "RQ_";
 inline constexpr std::string_view DailyQuestPrefix = "DQ_";
 
 // Spin tickets and the wheel's open button, written even while no wheel exists.
-inline constexpr std::string_view SpinTicketBalance = "DailySpin.TicketBalance";  // int
-inline constexpr std::string_view SpinOpenPanelUnlocked = "DailySpin.OpenPanelUnlocked";  // int, 1 unlocked
+inline constexpr MyGame::SaveKey<int> SpinTicketBalance{"DailySpin.TicketBalance", 0};
+inline constexpr MyGame::SaveKey<bool> SpinOpenPanelUnlocked{"DailySpin.OpenPanelUnlocked", false};
 
 }  // namespace EconomySaveKeys

@@ -6,6 +6,7 @@
 #include "app/format/NumberFormatter.h"
 #include "app/pools/PoolManager.h"
 #include "app/save/PPAdapter.h"
+#include "app/save/SaveTable.h"
 #include "economy/GoldGainText.h"
 #include "engine/core/Camera.h"
 #include "engine/ui/RectTransform.h"
@@ -18,6 +19,9 @@
 #include "state/RunView.h"
 
 namespace {
+// The balance as the big number's text; a missing key keeps the balance in hand.
+constexpr MyGame::SaveKey<std::string_view> CurrentGoldKey{"CurrentGold", ""};
+const MyGame::SaveTable<> saves("GoldManager", {CurrentGoldKey});
 
 engine::BigDouble Times(const engine::BigDouble& amount, float factor) {
     float f = std::max(0.0f, factor);
@@ -134,13 +138,13 @@ void GoldManager::UpdateGoldText() {
 }
 
 void GoldManager::LoadData() {
-    std::string text = MyGame::PPAdapter::GetString("CurrentGold", currentGold.ToString());
+    std::string text = MyGame::PPAdapter::GetString(CurrentGoldKey, currentGold.ToString());
     std::optional<engine::BigDouble> parsed = engine::BigDouble::Parse(text);
     currentGold = parsed ? *parsed : engine::BigDouble(100);
 }
 
 void GoldManager::SaveData() {
-    MyGame::PPAdapter::SetString("CurrentGold", currentGold.ToString());
+    CurrentGoldKey.Set(currentGold.ToString());
     MyGame::PPAdapter::Save();
 }
 

@@ -7,6 +7,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 
+namespace {
+const MyGame::SaveTable<> saves("LootBoxManager", {LootBoxManager::SpecialEnemyOpenStreakKey});
+}  // namespace
+
 void LootBoxManager::SpawnLootBox(engine::Vector3 position, LootBox::LootBoxTier tier) {
     if (static_cast<int>(chests.size()) >= MaxLiveChests) chests.erase(chests.begin());
     chests.push_back({position, tier});

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
+#include "app/save/SaveTable.h"
 #include "economy/LootBox.h"
 #include "engine/core/Component.h"
 #include "engine/math/Vector.h"
@@ -20,7 +21,8 @@ public:
     void SpawnLootBox(engine::Vector3 position, LootBox::LootBoxTier tier);
 
     // The loot-box thief state: the open streak and today's thief appearances.
-    static constexpr const char* SpecialEnemyOpenStreakKey = "SpecialEnemy_OpenStreak";
+    static constexpr MyGame::SaveKey<int> SpecialEnemyOpenStreakKey{"SpecialEnemy_OpenStreak", 0,
+                                                                   MyGame::SaveScope::Global};
     int specialEnemyOpenStreak = 0;
     int specialEnemySpawnsToday = 0;
     int maxSpecialEnemySpawnsPerDay = 3;

@@ -5,6 +5,7 @@
 #include "app/pools/PoolUtils.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "app/save/SaveTable.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/feedback/DamageMeterManager.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
+#include "state/RunSaves.h"
 
 namespace {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EnemySpawner.Reset", [] {
@@ -28,7 +30,16 @@ engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Enem
     EnemySpawner::OnPrestigeSystemUnlocked().Clear();
 });
 
-bool IsOne(std::string_view key, int fallback) { return MyGame::PPAdapter::GetInt(key, fallback) == 1; }
+const MyGame::SaveTable<EnemySpawner> saves(
+    "EnemySpawner",
+    {MyGame::Field(RunSaves::WorldNumber, &EnemySpawner::worldNumber),
+     MyGame::Field(RunSaves::WaveInWorld, &EnemySpawner::waveInWorld),
+     MyGame::Field(RunSaves::AdditionalBossTimer, &EnemySpawner::additionalBossTimer),
+     MyGame::Field(RunSaves::WavesSinceLastEvent, &EnemySpawner::wavesSinceLastEvent),
+     MyGame::Field(RunSaves::BattleBoss, &EnemySpawner::battleBoss),
+     MyGame::Field(RunSaves::FirstBossTutorialDone, &EnemySpawner::firstBossTutorialDone)},
+    {RunSaves::NormalBossWinStreak, RunSaves::AutoContinueAfterBoss, RunSaves::IsPrestigeBoostActive,
+     RunSaves::PrestigePausedByRevive, RunSaves::EternalWaveRevivePromptUsed, RunSaves::PrestigeSystemUnlocked});
 }  // namespace
 
 engine::Event<>& EnemySpawner::OnBossFightEnded() {
@@ -51,26 +62,26 @@ void EnemySpawner::Awake() {
     RunRequests::SetCurrent(this);
 
     // An eternal flag left in the normal slot belongs to an eternal run that ended badly.
-    bool boostKey = IsOne("IsPrestigeBoostActive", 0);
+    bool boostKey = RunSaves::IsPrestigeBoostActive.Get();
     if (boostKey && IsNormalSlotActive()) {
-        PPAdapter::SetInt("IsPrestigeBoostActive", 0);
-        PPAdapter::SetInt("PrestigePausedByRevive", 0);
+        RunSaves::IsPrestigeBoostActive.Set(false);
+        RunSaves::PrestigePausedByRevive.Set(false);
         PPAdapter::Save();
         isPrestigeBoost = false;
     } else if (boostKey) {
         isPrestigeBoost = IsEternalWaveActive();
     } else if (IsEternalWaveActive() && HasLiveEternalWaveSession()) {
         isPrestigeBoost = true;
-        PPAdapter::SetInt("IsPrestigeBoostActive", 1);
+        RunSaves::IsPrestigeBoostActive.Set(true);
         PPAdapter::Save();
     }
 
-    bool pausedByRevive = IsOne("PrestigePausedByRevive", 0);
-    prestigeRevivePromptUsed = IsOne("EternalWave_RevivePromptUsed", 0);
-    autoContinueAfterBoss = IsOne("AutoContinueAfterBoss", 1);
+    bool pausedByRevive = RunSaves::PrestigePausedByRevive.Get();
+    prestigeRevivePromptUsed = RunSaves::EternalWaveRevivePromptUsed.Get();
+    autoContinueAfterBoss = RunSaves::AutoContinueAfterBoss.Get();
     if (IsEternalWaveActive() || (!isPrestigeBoost && !autoContinueAfterBoss)) {
         autoContinueAfterBoss = true;
-        PPAdapter::SetInt("AutoContinueAfterBoss", 1);
+        RunSaves::AutoContinueAfterBoss.Set(true);
         PPAdapter::Save();
     }
 
@@ -84,8 +95,8 @@ void EnemySpawner::Awake() {
     if (pausedByRevive && isPrestigeBoost) {
         flowPausedByRevivePanel = false;
         waitingForPlayerAfterBoss = false;
-        PPAdapter::SetInt("PrestigePausedByRevive", 0);
-        PPAdapter::SetInt("AutoContinueAfterBoss", 1);
+        RunSaves::PrestigePausedByRevive.Set(false);
+        RunSaves::AutoContinueAfterBoss.Set(true);
         PPAdapter::Save();
         SetBossButtonVisible(false);
         if (autoProgressToggle) autoProgressToggle->gameObject()->SetActive(false);
@@ -191,33 +202,23 @@ void EnemySpawner::SetAutoContinueAfterBoss(bool value) {
 void EnemySpawner::LoadData() {
     using MyGame::PPAdapter;
     // Saved numbers come from outside the run: the wave maths holds only for worlds and waves in range.
-    worldNumber = PPAdapter::GetInt("WorldNumber", 1);
+    saves.Load(*this);
     if (worldNumber < 1 || worldNumber > kMaxWorldNumber) {
         engine::Log::Warning("[save] WorldNumber " + std::to_string(worldNumber) + " out of range [1, " +
                              std::to_string(kMaxWorldNumber) + "]; clamped");
         worldNumber = std::clamp(worldNumber, 1, kMaxWorldNumber);
     }
-    waveInWorld = PPAdapter::GetInt("WaveInWorld", 1);
     if (waveInWorld < 1 || waveInWorld > 5) {
         engine::Log::Warning("[save] WaveInWorld " + std::to_string(waveInWorld) + " out of range [1, 5]; clamped");
         waveInWorld = std::clamp(waveInWorld, 1, 5);
     }
-    additionalBossTimer = PPAdapter::GetFloat("AdditionalBossTimer", 0.0f);
-    wavesSinceLastEvent = PPAdapter::GetInt("WavesSinceLastEvent", 0);
-    battleBoss = PPAdapter::GetInt("BattleBoss", 1) == 1;
-    firstBossTutorialDone = PPAdapter::GetInt("FirstBossTutorialDone", 0) == 1;
     LoadNormalBossWinStreak();
 }
 
 void EnemySpawner::SaveData() {
     using MyGame::PPAdapter;
     if (suppressSaveData) return;
-    PPAdapter::SetInt("WorldNumber", worldNumber);
-    PPAdapter::SetInt("WaveInWorld", waveInWorld);
-    PPAdapter::SetFloat("AdditionalBossTimer", additionalBossTimer);
-    PPAdapter::SetInt("WavesSinceLastEvent", wavesSinceLastEvent);
-    PPAdapter::SetInt("BattleBoss", battleBoss ? 1 : 0);
-    PPAdapter::SetInt("FirstBossTutorialDone", firstBossTutorialDone ? 1 : 0);
+    saves.Save(*this);
     SaveNormalBossWinStreak();
     PPAdapter::Save();
 }

@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "run/EnemySpawner.h"
+#include "state/RunSaves.h"
 
 namespace {
 void StopBossMusic() {
@@ -181,8 +182,8 @@ engine::Routine EnemySpawner::SpawnBossWave() {
         ++worldNumber;
         BeginEnemyPoolWarmupForCurrentWorld();
         IncrementNormalBossWinStreak();
-        if (worldNumber >= GetEternalUnlockWorldNumber() && MyGame::PPAdapter::GetInt("PrestigeSystemUnlocked", 0) == 0) {
-            MyGame::PPAdapter::SetInt("PrestigeSystemUnlocked", 1);
+        if (worldNumber >= GetEternalUnlockWorldNumber() && !RunSaves::PrestigeSystemUnlocked.Get()) {
+            RunSaves::PrestigeSystemUnlocked.Set(true);
             MyGame::PPAdapter::Save();
             OnPrestigeSystemUnlocked().Raise();
         }
@@ -325,13 +326,13 @@ void EnemySpawner::playHearts() {
 
 void EnemySpawner::LoadNormalBossWinStreak() {
     normalBossWinStreak = IsNormalSlotActive()
-                              ? std::max(DEFAULT_NORMAL_BOSS_WIN_STREAK, MyGame::PPAdapter::GetInt("NormalBossWinStreak", 1))
+                              ? std::max(DEFAULT_NORMAL_BOSS_WIN_STREAK, RunSaves::NormalBossWinStreak.Get())
                               : DEFAULT_NORMAL_BOSS_WIN_STREAK;
 }
 
 void EnemySpawner::SaveNormalBossWinStreak() {
     if (!IsNormalSlotActive()) return;
-    MyGame::PPAdapter::SetInt("NormalBossWinStreak", std::max(DEFAULT_NORMAL_BOSS_WIN_STREAK, normalBossWinStreak));
+    RunSaves::NormalBossWinStreak.Set(std::max(DEFAULT_NORMAL_BOSS_WIN_STREAK, normalBossWinStreak));
 }
 
 void EnemySpawner::IncrementNormalBossWinStreak() {

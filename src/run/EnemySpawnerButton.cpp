@@ -11,6 +11,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "run/EnemySpawner.h"
+#include "state/RunSaves.h"
 
 using MyGame::PPAdapter;
 
@@ -39,7 +40,7 @@ void EnemySpawner::OnButtonClick() {
         return;
     }
     if (IsEternalPracticeIntroRunning()) StopEternalPracticeIntro(true);
-    PPAdapter::SetInt("PrestigePausedByRevive", 0);
+    RunSaves::PrestigePausedByRevive.Set(false);
     PPAdapter::Save();
     flowPausedByRevivePanel = false;
     if (waitingForPlayerAfterBoss) {
@@ -60,7 +61,7 @@ void EnemySpawner::OnButtonClick() {
         firstBossTutorialActive = false;
         HideFirstBossPointer();
         firstBossTutorialDone = true;
-        PPAdapter::SetInt("FirstBossTutorialDone", 1);
+        RunSaves::FirstBossTutorialDone.Set(true);
         PPAdapter::Save();
     }
     if (isPrestigeBoost) StartEternalSpeedrunClockIfNeeded();
@@ -102,12 +103,12 @@ void EnemySpawner::ResumeAfterBossPause() {
 void EnemySpawner::OnAutoContinueToggle(bool value) {
     if (IsEternalWaveActive()) {
         autoContinueAfterBoss = true;
-        PPAdapter::SetInt("AutoContinueAfterBoss", 1);
+        RunSaves::AutoContinueAfterBoss.Set(true);
         PPAdapter::Save();
         return;
     }
     autoContinueAfterBoss = value;
-    PPAdapter::SetInt("AutoContinueAfterBoss", value ? 1 : 0);
+    RunSaves::AutoContinueAfterBoss.Set(value);
     PPAdapter::Save();
     if (autoContinueAfterBoss && waitingForPlayerAfterBoss) ResumeAfterBossPause();
     SetupAutoProgressTooltip();

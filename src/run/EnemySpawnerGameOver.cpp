@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Toggle.h"
 #include "run/EnemySpawner.h"
+#include "state/RunSaves.h"
 
 void EnemySpawner::GameOver() {
     const bool bossFightWasActive = IsBossFightActive();
@@ -45,7 +46,7 @@ void EnemySpawner::GameOver() {
     EndEternalBoostAtGameOver();
 
     autoContinueAfterBoss = true;
-    MyGame::PPAdapter::SetInt("AutoContinueAfterBoss", 1);
+    RunSaves::AutoContinueAfterBoss.Set(true);
     MyGame::PPAdapter::Save();
     if (autoProgressToggle) {
         autoProgressToggle->SetIsOnWithoutNotify(true);

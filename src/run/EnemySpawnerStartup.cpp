@@ -11,6 +11,7 @@
 #include "engine/ui/Toggle.h"
 #include "run/EnemySpawner.h"
 #include "services/CloudPrefsBridge.h"
+#include "state/RunSaves.h"
 
 void EnemySpawner::BeginStartupWarmup() {
     if (startupWarmupCoroutine.Running()) return;
@@ -123,8 +124,8 @@ void EnemySpawner::StartGame() {
     if (IsEternalRun()) {
         flowPausedByRevivePanel = false;
         waitingForPlayerAfterBoss = false;
-        PPAdapter::SetInt("PrestigePausedByRevive", 0);
-        PPAdapter::SetInt("AutoContinueAfterBoss", 1);
+        RunSaves::PrestigePausedByRevive.Set(false);
+        RunSaves::AutoContinueAfterBoss.Set(true);
         PPAdapter::Save();
         if (autoProgressToggle) autoProgressToggle->gameObject()->SetActive(false);
         PlayPrestigeBoostEffect();

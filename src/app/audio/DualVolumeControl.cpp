@@ -23,6 +23,10 @@ using engine::AudioSource;
 using engine::Ref;
 
 namespace {
+// Both volumes are shared by the two save slots.
+const MyGame::SaveTable<> saves("DualVolumeControl",
+                                {DualVolumeControl::ShotVolumeKey, DualVolumeControl::MusicVolumeKey});
+
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "DualVolumeControl.Reset", [] {
     DualVolumeControl::shotVolume = 1.0f;
 });
@@ -81,9 +85,9 @@ void DualVolumeControl::OnApplicationQuit() { SaveSettings(); }
 // --- volumes -------------------------------------------------------------------------
 
 void DualVolumeControl::LoadSettings() {
-    if (MyGame::PPAdapter::HasKey(ShotVolumeKey)) shotVolume = MyGame::PPAdapter::GetFloat(ShotVolumeKey, 1.0f);
-    if (MyGame::PPAdapter::HasKey(MusicVolumeKey)) {
-        musicVolume_ = MyGame::PPAdapter::GetFloat(MusicVolumeKey, 1.0f);
+    if (ShotVolumeKey.Has()) shotVolume = ShotVolumeKey.Get();
+    if (MusicVolumeKey.Has()) {
+        musicVolume_ = MusicVolumeKey.Get();
     } else {
         // First run: the music keeps the volume the scene gave its source.
         musicVolume_ = audioSource2 ? audioSource2->volume : 1.0f;
@@ -155,8 +159,8 @@ void DualVolumeControl::ApplyGlobalMute() {
 }
 
 void DualVolumeControl::SaveSettings() {
-    MyGame::PPAdapter::SetFloat(ShotVolumeKey, CurrentShotVolume());
-    MyGame::PPAdapter::SetFloat(MusicVolumeKey, CurrentMusicVolume());
+    ShotVolumeKey.Set(CurrentShotVolume());
+    MusicVolumeKey.Set(CurrentMusicVolume());
     MyGame::PPAdapter::Save();
 }
 

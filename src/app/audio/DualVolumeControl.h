@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
+#include "app/save/SaveTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -29,8 +30,8 @@ class Slider;
 
 class DualVolumeControl : public SingletonBehaviour<DualVolumeControl> {
 public:
-    static constexpr std::string_view ShotVolumeKey = "ShotVolume";
-    static constexpr std::string_view MusicVolumeKey = "Volume2";
+    static constexpr MyGame::SaveKey<float> ShotVolumeKey{"ShotVolume", 1.0f, MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<float> MusicVolumeKey{"Volume2", 1.0f, MyGame::SaveScope::Global};
     // The packaged rolling loop; a generated clip answers for it by its last part.
     static constexpr std::string_view LootboxRollingResource = "Sounds/lootboxRollingSound";
 

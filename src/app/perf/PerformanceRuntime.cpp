@@ -94,12 +94,19 @@ EffectivePerformanceProfile PerformanceRuntime::BuildProfile(QualitySelectionMod
 
 // --- flags -------------------------------------------------------------------------
 
+namespace {
+const MyGame::SaveTable<> saves("PerformanceRuntime",
+                                {PerformanceRuntime::SelectionKey, PerformanceRuntime::LegacyQualityKey,
+                                 PerformanceRuntime::CoreFlagKey, PerformanceRuntime::QualityAutoFlagKey,
+                                 PerformanceRuntime::LowEndSafetyFlagKey});
+}  // namespace
+
 bool PerformanceRuntime::ReadFeatureFlag(std::string_view key, int defaultValue) {
     return MyGame::PPAdapter::GetInt(key, defaultValue) == 1;
 }
-bool PerformanceRuntime::IsCoreEnabled() { return ReadFeatureFlag(CoreFlagKey, 1); }
-bool PerformanceRuntime::IsQualityAutoEnabled() { return ReadFeatureFlag(QualityAutoFlagKey, 1); }
-bool PerformanceRuntime::IsLowEndSafetyEnabled() { return ReadFeatureFlag(LowEndSafetyFlagKey, 1); }
+bool PerformanceRuntime::IsCoreEnabled() { return CoreFlagKey.Get(); }
+bool PerformanceRuntime::IsQualityAutoEnabled() { return QualityAutoFlagKey.Get(); }
+bool PerformanceRuntime::IsLowEndSafetyEnabled() { return LowEndSafetyFlagKey.Get(); }
 bool PerformanceRuntime::IsLowEndDevice() { return CurrentTier() == DeviceTier::Low; }
 bool PerformanceRuntime::ShouldSuppressCosmeticInstantiateFallback() {
     return IsCoreEnabled() && IsLowEndSafetyEnabled() && IsLowEndDevice();
@@ -109,12 +116,12 @@ bool PerformanceRuntime::ShouldSuppressCosmeticInstantiateFallback() {
 
 void PerformanceRuntime::EnsureInitializedFromPrefs() {
     if (isInitialized) return;
-    if (MyGame::PPAdapter::HasKey(SelectionKey)) {
-        Initialize(ClampSelectionMode(MyGame::PPAdapter::GetInt(SelectionKey, 3)), false);
-    } else if (!MyGame::PPAdapter::HasKey(LegacyQualityKey)) {
+    if (SelectionKey.Has()) {
+        Initialize(ClampSelectionMode(SelectionKey.Get()), false);
+    } else if (!LegacyQualityKey.Has()) {
         Initialize(QualitySelectionMode::High, false);
     } else {
-        Initialize(LegacyQualityToManualSelection(MyGame::PPAdapter::GetInt(LegacyQualityKey, 2)), true);
+        Initialize(LegacyQualityToManualSelection(LegacyQualityKey.Get()), true);
     }
 }
 
@@ -138,7 +145,7 @@ void PerformanceRuntime::Initialize(QualitySelectionMode initialSelectionMode, b
     currentSelectionMode = ClampSelectionMode(static_cast<int>(initialSelectionMode));
     isInitialized = true;
     if (persistSelection) {
-        MyGame::PPAdapter::SetInt(SelectionKey, static_cast<int>(currentSelectionMode));
+        SelectionKey.Set(static_cast<int>(currentSelectionMode));
         MyGame::PPAdapter::Save();
     }
     RecomputeProfile(false);
@@ -148,7 +155,7 @@ void PerformanceRuntime::SetSelectionMode(QualitySelectionMode selectionMode, bo
     EnsureInitializedFromPrefs();
     currentSelectionMode = ClampSelectionMode(static_cast<int>(selectionMode));
     if (persist) {
-        MyGame::PPAdapter::SetInt(SelectionKey, static_cast<int>(currentSelectionMode));
+        SelectionKey.Set(static_cast<int>(currentSelectionMode));
         MyGame::PPAdapter::Save();
     }
     RecomputeProfile(true);

@@ -4,6 +4,7 @@
 // EnemyRegistry, on the field.)
 #include <string_view>
 
+#include "app/save/SaveTable.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/platform/DeviceInfo.h"
@@ -37,11 +38,14 @@ struct EffectivePerformanceProfile {
 
 class PerformanceRuntime {
 public:
-    static constexpr std::string_view SelectionKey = "QualitySelectionMode";
-    static constexpr std::string_view LegacyQualityKey = "QualityLevel";
-    static constexpr std::string_view CoreFlagKey = "perf_v2_core";
-    static constexpr std::string_view QualityAutoFlagKey = "perf_v2_quality_auto";
-    static constexpr std::string_view LowEndSafetyFlagKey = "perf_v2_low_end_safety";
+    // Device settings, shared by both save slots. The old quality level is read once, when
+    // no selection was saved yet, and turned into a selection.
+    static constexpr MyGame::SaveKey<int> SelectionKey{"QualitySelectionMode", 3, MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<int> LegacyQualityKey{"QualityLevel", 2, MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<bool> CoreFlagKey{"perf_v2_core", true, MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<bool> QualityAutoFlagKey{"perf_v2_quality_auto", true, MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<bool> LowEndSafetyFlagKey{"perf_v2_low_end_safety", true,
+                                                               MyGame::SaveScope::Global};
 
     static void EnsureInitializedFromPrefs();
     static bool IsInitialized() { return isInitialized; }

@@ -1,7 +1,5 @@
 #include "app/save/PPAdapter.h"
 
-#include <strings.h>
-
 #include <cmath>
 #include <optional>
 #include <set>
@@ -10,6 +8,7 @@
 #include "app/save/PP.h"
 #include "app/save/SaveHooks.h"
 #include "app/save/SaveSlotManager.h"
+#include "app/save/SaveTable.h"
 #include "app/save/UnicodeText.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Startup.h"
@@ -19,29 +18,43 @@
 
 namespace MyGame {
 
-const std::array<std::string_view, 65> PPAdapter::NoSlotKeys = {
-    "TotalEternalSouls", "PendingEternalSouls", "MaxPrestigeWorld", "EternalBossPityBonus",
-    "PrestigeSystemUnlocked", "FirstEternalBossBoostClaimed", "PrestigeRevivesLeft", "EternalStatsLevels_v1",
-    "LegendaryCodexProgress", "LegendaryOrbSaveData", "Orbs_Reset_Version", "petInventory",
-    "petBondingStones", "petAwakeningStones", "petSummoningScrolls", "pet_progression_v2_migrated",
-    "pet_roll_warning_threshold", "LoadoutLinkEnabled", "DamageMeterUnlocked", "DiscordPromoDone",
-    "RedeemedPromoCodes", "playerName", "lb.initialScore", "ShowDamageText", "QualityLevel",
-    "QualitySelectionMode", "perf_v2_core", "perf_v2_quality_auto", "perf_v2_low_end_safety",
-    "OfflineNotificationsEnabled", "PostProcessingEnabled", "SkilltreeQuickSkillEnabled", "BossHudEnabled",
-    "AppLaunchCount", "NotificationPromptDecisionMade", "DailyRewardClaimedToday_v2",
-    "LastDailyRewardClaimDate_v2", "CurrentDailyDay_v2", "LastDailySyncDate_v2", "SoulShards",
-    "SpecialEnemy_OpenStreak", "SpecialEnemy_DailyCount", "SpecialEnemy_LastReset", "HasAscendedOnce",
-    "EternalWave_LastAttemptDate", "EternalWave_AttemptsUsed", "EternalWave_InProgress",
-    "EternalWave_SessionStartUtc", "EternalWave_SessionSouls", "EternalWave_FirstBossClaimed",
-    "EternalWave_WindowId", "EternalWave_FirstBossWindowId", "EternalAutoActivateCards",
-    "HideEternalWaveHint", "HideGameOverPanel", "UIUnlock.PrestigeButton_Visible",
-    "SoulArmorySharedArtifacts", "SoulArmoryFreeArtifactClamp_v1", "UpdateSnoozeUntilUtc", "LastLogoutTime",
-    "LastOfflineProcessedTime", "LastLogoutSecure", "LastOfflineProcessedSecure", "ShotVolume", "Volume2",
-};
+namespace {
 
-const std::array<std::string_view, 10> PPAdapter::NoSlotKeyPrefixes = {
-    "pet", "LegendaryCodex", "LegendaryOrb", "Orbs_", "MilestoneManager", "Milestone",
-    "ew.reward.", "ew_reward_", "ew_score_", "StoreReviewPrompt_"};
+// Global keys of subsystems still to come: each moves into its subsystem's own table
+// when the subsystem arrives (the type is declared there).
+constexpr SaveKey<int> G(std::string_view name) { return {name, 0, SaveScope::Global}; }
+constexpr SaveKeyFamily F(std::string_view prefix) { return {prefix, SaveType::Int, SaveScope::Global}; }
+const SaveTable<> keysToCome("(subsystems still to come)", {
+    G("TotalEternalSouls"), G("PendingEternalSouls"), G("MaxPrestigeWorld"), G("EternalBossPityBonus"),
+    G("FirstEternalBossBoostClaimed"), G("PrestigeRevivesLeft"), G("EternalStatsLevels_v1"),
+    G("LegendaryCodexProgress"), G("LegendaryOrbSaveData"), G("Orbs_Reset_Version"), G("petInventory"),
+    G("petBondingStones"), G("petAwakeningStones"), G("petSummoningScrolls"),
+    G("pet_progression_v2_migrated"), G("pet_roll_warning_threshold"), G("LoadoutLinkEnabled"),
+    G("DiscordPromoDone"), G("RedeemedPromoCodes"), G("playerName"), G("lb.initialScore"),
+    G("ShowDamageText"), G("OfflineNotificationsEnabled"), G("PostProcessingEnabled"),
+    G("SkilltreeQuickSkillEnabled"), G("BossHudEnabled"), G("AppLaunchCount"),
+    G("NotificationPromptDecisionMade"), G("DailyRewardClaimedToday_v2"), G("LastDailyRewardClaimDate_v2"),
+    G("CurrentDailyDay_v2"), G("LastDailySyncDate_v2"), G("SpecialEnemy_DailyCount"),
+    G("SpecialEnemy_LastReset"), G("HasAscendedOnce"), G("EternalWave_LastAttemptDate"),
+    G("EternalWave_AttemptsUsed"), G("EternalWave_InProgress"), G("EternalWave_SessionStartUtc"),
+    G("EternalWave_SessionSouls"), G("EternalWave_FirstBossClaimed"), G("EternalWave_WindowId"),
+    G("EternalWave_FirstBossWindowId"), G("EternalAutoActivateCards"), G("HideEternalWaveHint"),
+    G("UIUnlock.PrestigeButton_Visible"), G("SoulArmorySharedArtifacts"), G("SoulArmoryFreeArtifactClamp_v1"),
+    G("UpdateSnoozeUntilUtc"), G("LastLogoutTime"), G("LastOfflineProcessedTime"), G("LastLogoutSecure"),
+    G("LastOfflineProcessedSecure"),
+    F("pet"),
+    F("LegendaryCodex"),
+    F("LegendaryOrb"),
+    F("Orbs_"),
+    F("MilestoneManager"),
+    F("Milestone"),
+    F("ew.reward."),
+    F("ew_reward_"),
+    F("ew_score_"),
+    F("StoreReviewPrompt_"),
+});
+
+}  // namespace
 
 namespace {
 
@@ -96,10 +109,6 @@ const LegacyCopies* FindLegacy(const auto& table, std::string_view key) {
     for (const auto& entry : table)
         if (entry.key == key) return &entry;
     return nullptr;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
 // The adapter's one-time set-up ends by initialising the cache for the current slot,
@@ -274,10 +283,7 @@ engine::ResetHook engineReset("PPAdapter", [] { ResetState(); });
 
 bool PPAdapter::IsGlobalKey(std::string_view rawKey) {
     if (rawKey.empty()) return false;
-    if (Contains(NoSlotKeys, rawKey)) return true;
-    for (std::string_view prefix : NoSlotKeyPrefixes)
-        if (StartsWithIgnoringCase(rawKey, prefix)) return true;
-    return false;
+    return SaveTables::IsDeclaredGlobal(rawKey);
 }
 
 std::string PPAdapter::NormalizeKey(std::string_view key) {
@@ -433,8 +439,11 @@ void PPAdapter::Save() {
 
 void PPAdapter::AppendGlobalKeysToSnapshot(Snapshot& snapshot) {
     EnsureSetUp();
-    for (std::string_view key : NoSlotKeys)
-        if (auto text = RawAsText(key)) snapshot.insert_or_assign(std::string(key), std::move(*text));
+    for (const auto& table : SaveTables::All())
+        for (const SaveRow& row : *table.rows) {
+            if (row.family || row.scope != SaveScope::Global) continue;
+            if (auto text = RawAsText(row.name)) snapshot.insert_or_assign(std::string(row.name), std::move(*text));
+        }
     EnsureGlobalIndexLoaded();
     for (const auto& key : S().globalIndex) {
         if (!IsGlobalKey(key)) continue;

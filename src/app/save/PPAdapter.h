@@ -7,8 +7,8 @@
 //   MyGame::PPAdapter::Save();                          // flush to disk
 //
 // A key is global (one value shared by both save slots, stored raw under its own name, in
-// the store's native type) when it is one of NoSlotKeys or starts with one of
-// NoSlotKeyPrefixes (ignoring case). Every other key belongs to the current save slot and
+// the store's native type) when a save table declares it global (app/save/SaveTable.h: by
+// name, or by a global family's prefix, ignoring case). Every other key belongs to the current save slot and
 // is stored as text through PP under a normalised name that carries the slot. Values left
 // by older versions under their raw names are moved forward when first read.
 //
@@ -54,8 +54,6 @@ public:
     // Back to the state of a fresh process (start-up hook and engine reset).
     static void ResetStatics();
 
-    static const std::array<std::string_view, 65> NoSlotKeys;
-    static const std::array<std::string_view, 10> NoSlotKeyPrefixes;
 };
 
 }  // namespace MyGame

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/boot/SingletonBehaviour.h"
+#include "app/save/SaveTable.h"
 #include "combat/castle/LifeStatSnapshot.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -196,7 +197,7 @@ public:
     void HealOverTime(const engine::BigDouble& totalAmount, float duration);
 
     // --- game-over panel and the castle bar (LifeManagerGameOver.cpp) ---
-    static constexpr const char* GameOverPanelPrefKey = "HideGameOverPanel";
+    static constexpr MyGame::SaveKey<bool> GameOverPanelPrefKey{"HideGameOverPanel", false, MyGame::SaveScope::Global};
     static constexpr const char* GameOverTextValue = "Grow stronger!";
     engine::Ref<engine::GameObject> gameOverPanel;
     engine::Ref<engine::PanelGroup> gameOverPanelAlpha;

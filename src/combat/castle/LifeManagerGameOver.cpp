@@ -10,6 +10,10 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/Toggle.h"
 
+namespace {
+const MyGame::SaveTable<> saves("LifeManager", {LifeManager::GameOverPanelPrefKey});
+}  // namespace
+
 void LifeManager::WakeGameOverPanel() {
     if (!gameOverPanelAlpha && gameOverPanel) gameOverPanelAlpha = gameOverPanel->GetComponent<engine::PanelGroup>();
     if (gameOverPanelAlpha) gameOverPanelAlpha->alpha = 0;

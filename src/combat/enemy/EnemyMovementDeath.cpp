@@ -4,9 +4,9 @@
 #include <cctype>
 #include <string>
 
-#include "app/pools/PoolManager.h"
 #include "app/audio/DualVolumeControl.h"
 #include "app/boot/SafeRoutineRunner.h"
+#include "app/pools/PoolManager.h"
 #include "app/pools/PoolUtils.h"
 #include "app/save/PPAdapter.h"
 #include "combat/castle/LifeManager.h"
@@ -33,6 +33,7 @@
 #include "eternal/EternalStatsManager.h"
 #include "flask/FlaskManager.h"
 #include "state/RunRequests.h"
+#include "state/RunSaves.h"
 
 using engine::BigDouble;
 
@@ -358,5 +359,5 @@ void EnemyMovement::ShowDragonEssenceText(int amount) {
 
 int EnemyMovement::SavedWorldNumber() {
     // The run clamps what it loads the same way; a bad save must not overflow the reward maths.
-    return std::clamp(MyGame::PPAdapter::GetInt("WorldNumber", 1), 1, 10'000'000);
+    return std::clamp(RunSaves::WorldNumber.Get(), 1, 10'000'000);
 }

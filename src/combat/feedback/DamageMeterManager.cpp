@@ -12,6 +12,10 @@
 #include "spells/SpellManager.h"
 #include "state/RunView.h"
 
+namespace {
+const MyGame::SaveTable<> saves("DamageMeterManager", {DamageMeterManager::DM_UNLOCKED_KEY});
+}  // namespace
+
 void DamageMeterManager::ReportDamage(const DamageEvent& event) {
     auto [it, added] = totals_.try_emplace(event.SourceId, engine::BigDouble::Zero);
     if (added) sourceOrder_.push_back(event.SourceId);
@@ -42,7 +46,7 @@ void DamageMeterManager::TogglePanelVisibility() {
 }
 
 void DamageMeterManager::UpdateUnlockState() {
-    bool saved = MyGame::PPAdapter::GetInt(DM_UNLOCKED_KEY, 0) == 1;
+    bool saved = DM_UNLOCKED_KEY.Get();
     bool reached = RunView::Current() && RunView::Current()->WorldNumber() > WORLD_TO_UNLOCK - 1;
     if (saved || reached) UnlockDamageMeter();
     else LockDamageMeter();
@@ -55,7 +59,7 @@ void DamageMeterManager::UnlockDamageMeter() {
     if (secondButton) secondButton->gameObject()->SetActive(true);
     // Hidden with the toggle in step, so its first tap opens the panel.
     SetPanelVisibility(false);
-    MyGame::PPAdapter::SetInt(DM_UNLOCKED_KEY, 1);
+    DM_UNLOCKED_KEY.Set(true);
     MyGame::PPAdapter::Save();
 }
 

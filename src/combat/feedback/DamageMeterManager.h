@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
+#include "app/save/SaveTable.h"
 #include "combat/feedback/DamageEvent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -25,7 +26,7 @@ class DamageBar;
 class DamageMeterManager : public SingletonBehaviour<DamageMeterManager> {
 public:
     static constexpr int WORLD_TO_UNLOCK = 40;
-    static constexpr const char* DM_UNLOCKED_KEY = "DamageMeterUnlocked";
+    static constexpr MyGame::SaveKey<bool> DM_UNLOCKED_KEY{"DamageMeterUnlocked", false, MyGame::SaveScope::Global};
 
     engine::Ref<engine::GameObject> barsParent;
     engine::Ref<DamageBar> barPrefab;

@@ -1,0 +1,158 @@
+#include "app/save/SaveTable.h"
+
+#include <strings.h>
+
+#include <unordered_map>
+
+#include "app/save/PPAdapter.h"
+
+namespace MyGame {
+
+namespace {
+
+struct Registry {
+    std::vector<SaveTables::Declared> tables;
+    // Built on first use and again after a later registration.
+    std::unordered_map<std::string_view, const SaveRow*> byName;
+    std::vector<const SaveRow*> families;
+    bool stale = true;
+};
+
+Registry& R() {
+    static Registry r;
+    return r;
+}
+
+const SaveRow* Find(std::string_view key) {
+    Registry& r = R();
+    if (r.stale) {
+        r.byName.clear();
+        r.families.clear();
+        for (const auto& t : r.tables)
+            for (const SaveRow& row : *t.rows) {
+                if (row.family) r.families.push_back(&row);
+                else r.byName.emplace(row.name, &row);
+            }
+        r.stale = false;
+    }
+    auto it = r.byName.find(key);
+    return it == r.byName.end() ? nullptr : it->second;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// The key's value, moved forward from its former name when only that one holds it.
+template <class V, class Read, class Write>
+V ReadMigrating(std::string_view name, std::string_view former, Read read, Write write) {
+    if (!former.empty() && !PPAdapter::HasKey(name) && PPAdapter::HasKey(former)) {
+        V value = read(former);
+        write(name, value);
+        PPAdapter::DeleteKey(former);
+        return value;
+    }
+    return read(name);
+}
+
+int ReadInt(std::string_view name, std::string_view former, int fallback) {
+    return ReadMigrating<int>(
+        name, former, [fallback](std::string_view k) { return PPAdapter::GetInt(k, fallback); },
+        [](std::string_view k, int v) { PPAdapter::SetInt(k, v); });
+}
+
+}  // namespace
+
+void SaveTables::Register(std::string_view subsystem, const std::vector<SaveRow>* rows) {
+    R().tables.push_back({subsystem, rows});
+    R().stale = true;
+}
+
+const std::vector<SaveTables::Declared>& SaveTables::All() { return R().tables; }
+
+bool SaveTables::IsDeclaredGlobal(std::string_view key) {
+    if (const SaveRow* row = Find(key)) return row->scope == SaveScope::Global;
+    for (const SaveRow* family : R().families)
+        if (family->scope == SaveScope::Global && StartsWithIgnoringCase(key, family->name)) return true;
+    return false;
+}
+
+std::string_view SaveTables::OwnerOf(std::string_view key) {
+    for (const auto& t : R().tables)
+        for (const SaveRow& row : *t.rows)
+            if (row.family ? StartsWithIgnoringCase(key, row.name) : row.name == key) return t.subsystem;
+    return {};
+}
+
+// --- the four kinds of key ----------------------------------------------------------
+
+template <class T>
+typename SaveKey<T>::Value SaveKey<T>::Get() const {
+    if constexpr (std::is_same_v<T, int>) {
+        return ReadInt(name, formerName, fallback);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return ReadInt(name, formerName, fallback ? 1 : 0) == 1;
+    } else if constexpr (std::is_same_v<T, float>) {
+        return ReadMigrating<float>(
+            name, formerName, [this](std::string_view k) { return PPAdapter::GetFloat(k, fallback); },
+            [](std::string_view k, float v) { PPAdapter::SetFloat(k, v); });
+    } else {
+        return ReadMigrating<std::string>(
+            name, formerName, [this](std::string_view k) { return PPAdapter::GetString(k, fallback); },
+            [](std::string_view k, const std::string& v) { PPAdapter::SetString(k, v); });
+    }
+}
+
+template <class T>
+void SaveKey<T>::Set(const Value& value) const {
+    if constexpr (std::is_same_v<T, int>) PPAdapter::SetInt(name, value);
+    else if constexpr (std::is_same_v<T, bool>) PPAdapter::SetInt(name, value ? 1 : 0);
+    else if constexpr (std::is_same_v<T, float>) PPAdapter::SetFloat(name, value);
+    else PPAdapter::SetString(name, value);
+}
+
+template <class T>
+bool SaveKey<T>::Has() const {
+    return PPAdapter::HasKey(name) || (!formerName.empty() && PPAdapter::HasKey(formerName));
+}
+
+template <class T>
+void SaveKey<T>::Delete() const {
+    PPAdapter::DeleteKey(name);
+    if (!formerName.empty()) PPAdapter::DeleteKey(formerName);
+}
+
+template struct SaveKey<int>;
+template struct SaveKey<bool>;
+template struct SaveKey<float>;
+template struct SaveKey<std::string_view>;
+
+// --- rows -------------------------------------------------------------------------
+
+namespace {
+template <class T>
+constexpr SaveType TypeOf() {
+    if constexpr (std::is_same_v<T, int>) return SaveType::Int;
+    else if constexpr (std::is_same_v<T, bool>) return SaveType::Bool;
+    else if constexpr (std::is_same_v<T, float>) return SaveType::Float;
+    else return SaveType::Text;
+}
+template <class T>
+std::string FallbackText(const T& v) {
+    if constexpr (std::is_same_v<T, bool>) return v ? "1" : "0";
+    else if constexpr (std::is_same_v<T, std::string_view>) return std::string(v);
+    else return std::to_string(v);
+}
+}  // namespace
+
+template <class T>
+SaveRow::SaveRow(const SaveKey<T>& key)
+    : name(key.name), type(TypeOf<T>()), scope(key.scope), fallbackText(FallbackText(key.fallback)),
+      formerName(key.formerName) {}
+
+template SaveRow::SaveRow(const SaveKey<int>&);
+template SaveRow::SaveRow(const SaveKey<bool>&);
+template SaveRow::SaveRow(const SaveKey<float>&);
+template SaveRow::SaveRow(const SaveKey<std::string_view>&);
+
+}  // namespace MyGame

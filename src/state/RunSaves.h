@@ -1,0 +1,26 @@
+#pragma once
+// The run's saved keys. The run loop's table (EnemySpawner.cpp) declares them; they
+// sit here because the field reads the saved world when no run is up.
+#include "app/save/SaveTable.h"
+
+namespace RunSaves {
+
+using MyGame::SaveKey;
+using MyGame::SaveScope;
+
+inline constexpr SaveKey<int> WorldNumber{"WorldNumber", 1};
+inline constexpr SaveKey<int> WaveInWorld{"WaveInWorld", 1};
+inline constexpr SaveKey<float> AdditionalBossTimer{"AdditionalBossTimer", 0.0f};
+inline constexpr SaveKey<int> WavesSinceLastEvent{"WavesSinceLastEvent", 0};
+inline constexpr SaveKey<bool> BattleBoss{"BattleBoss", true};
+inline constexpr SaveKey<bool> FirstBossTutorialDone{"FirstBossTutorialDone", false};
+// Normal slot only.
+inline constexpr SaveKey<int> NormalBossWinStreak{"NormalBossWinStreak", 1};
+inline constexpr SaveKey<bool> AutoContinueAfterBoss{"AutoContinueAfterBoss", true};
+// An eternal run in progress, and held for the revive panel.
+inline constexpr SaveKey<bool> IsPrestigeBoostActive{"IsPrestigeBoostActive", false};
+inline constexpr SaveKey<bool> PrestigePausedByRevive{"PrestigePausedByRevive", false};
+inline constexpr SaveKey<bool> EternalWaveRevivePromptUsed{"EternalWave_RevivePromptUsed", false};
+inline constexpr SaveKey<bool> PrestigeSystemUnlocked{"PrestigeSystemUnlocked", false, SaveScope::Global};
+
+}  // namespace RunSaves
