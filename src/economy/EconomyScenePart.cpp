@@ -269,7 +269,7 @@ void BuildQuestPanel(engine::Transform* root, const MyGame::DataFile& data) {
 // Balances in a column at the top right, beside the world title: an icon, then the number.
 void BuildCurrencyLabels(engine::Transform* root, const MyGame::DataFile& data) {
     const float x = data.Get("currencyLabels.x", 360.0f);  // the icons' centre
-    const float y = data.Get("currencyLabels.y", 880.0f);  // the first row
+    const float y = data.Get("currencyLabels.y", 850.0f);  // the first row, under the frame-rate readout
     const float step = data.Get("currencyLabels.rowStep", 64.0f);
     const Vector2 box{150, 60};
     const float labelX = x + 34 + box.x * 0.5f;
