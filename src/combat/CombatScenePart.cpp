@@ -36,6 +36,8 @@ MyGame::ScenePart castle("TD", 40, "Castle", [](engine::Scene&) {
     auto* wall = go->AddComponent<engine::BoxCollider2D>();
     wall->isTrigger = true;
     wall->size = {data.Get("castle.width", 0.8f), data.Get("castle.height", 5.0f)};
+    // The wall the enemies meet may sit above the castle's foot, where its sprite stands.
+    wall->offset = {0, data.Get("castle.colliderOffsetY", 0.0f)};
     auto* look = go->AddComponent<engine::SpriteRenderer>();
     look->SetSprite("castle");
     look->sortingLayerName = "layer1";

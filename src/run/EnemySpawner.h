@@ -1,6 +1,7 @@
 #pragma once
 // The run loop of the game scene: worlds, waves and the enemies on the field.
 #include "app/boot/SingletonBehaviour.h"
+#include "app/ui/GuidePointer.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
@@ -250,7 +251,7 @@ public:
     engine::Color autoProgressTooltipBackground{0.1f, 0.1f, 0.1f, 0.85f};
     engine::Color autoProgressTooltipTextColor = engine::Color::White();
     engine::Vector2 firstBossPointerOffset{0, -60};
-    enum class PointDirection { Up, Down, Left, Right };
+    using PointDirection = GuidePointer::PointDirection;
     PointDirection firstBossPointerDirection = PointDirection::Down;
     int firstBossPointerRequiredAttackLevel = 30;
     bool useLegacyFirstBossPointer = false;

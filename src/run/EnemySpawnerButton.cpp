@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/save/PPAdapter.h"
+#include "app/ui/GuidePointer.h"
 #include "combat/castle/LifeManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -197,6 +198,7 @@ void EnemySpawner::ShowFirstBossPointer() {
     if (!pointer) return;
     if (auto* rect = engine::RectTransform::Of(pointer)) rect->anchoredPosition = offset;
     else pointer->transform().SetLocalPosition({offset.x, offset.y, 0.0f});
+    if (auto* hand = pointer->GetComponent<GuidePointer>()) hand->SetDirection(direction);
     firstBossPointerInstance = pointer;
 }
 

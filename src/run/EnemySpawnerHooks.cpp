@@ -1,14 +1,18 @@
 // The run's seams into features that are not in the game yet (the eternal flow,
 // the overflow portal, elites, events, the bonus goblin, milestones, spell
-// clean-up, tooltips and the guide-pointer gate). Each does the least that keeps
-// the run correct without its feature: a "nothing pending" answer, no effect, or
-// the neutral value. The feature that arrives replaces the body here.
+// clean-up). Each does the least that keeps the run correct without its feature:
+// a "nothing pending" answer, no effect, or the neutral value. The feature that
+// arrives replaces the body here.
 #include <algorithm>
 
+#include "app/ui/GuidePointerPriorityGate.h"
+#include "app/ui/TooltipSystem.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/core/GameObject.h"
 #include "eternal/EternalRunModifierService.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
 #include "progression/UpgradeManager.h"
 #include "run/EnemySpawner.h"
 
@@ -127,12 +131,31 @@ void EnemySpawner::ResetCastleThorns() {
 void EnemySpawner::ResetCastleEternalRegenDebuff() {
     if (lifeManager) lifeManager->ResetEternalBossLifeRegenDebuff();
 }
-void EnemySpawner::ShowBossButtonTooltip(std::string_view, float) {}
-void EnemySpawner::SetupAutoProgressTooltip() {}
+void EnemySpawner::ShowBossButtonTooltip(std::string_view text, float seconds) {
+    TooltipSystem* tooltip = TooltipSystem::Instance;
+    if (!tooltip || !spawnBossButton) return;
+    tooltip->Show(std::string(text), &spawnBossButton->transform(), seconds, true);
+}
+void EnemySpawner::SetupAutoProgressTooltip() {
+    engine::Toggle* toggle = autoProgressToggle.get();
+    if (!toggle) return;
+    auto* trigger = toggle->GetComponent<TooltipTrigger>();
+    if (!trigger) trigger = toggle->gameObject()->AddComponent<TooltipTrigger>();
+    trigger->tooltipText = autoContinueAfterBoss ? autoProgressTooltipTextOn : autoProgressTooltipTextOff;
+    trigger->duration = std::max(0.25f, autoProgressTooltipDuration);
+    trigger->backgroundColor = autoProgressTooltipBackground;
+    trigger->textColor = autoProgressTooltipTextColor;
+}
 // -1 while the game scene has no stat-upgrade manager: the level is unknown.
 int EnemySpawner::GetAttackUpgradeLevel() const {
     return UpgradeManager::Instance ? UpgradeManager::Instance->GetUpgradeLevel(UpgradeType::Attack) : -1;
 }
-bool EnemySpawner::RequestBossGuidePointer() { return true; }
-void EnemySpawner::ReleaseBossGuidePointer() {}
-bool EnemySpawner::OwnsBossGuidePointer() const { return true; }
+bool EnemySpawner::RequestBossGuidePointer() {
+    return GuidePointerPriorityGate::Request(GuidePointerPriorityGate::PointerOwner::Boss);
+}
+void EnemySpawner::ReleaseBossGuidePointer() {
+    GuidePointerPriorityGate::Release(GuidePointerPriorityGate::PointerOwner::Boss);
+}
+bool EnemySpawner::OwnsBossGuidePointer() const {
+    return GuidePointerPriorityGate::IsOwner(GuidePointerPriorityGate::PointerOwner::Boss);
+}

@@ -189,7 +189,10 @@ void BuildHud(EnemySpawner& s) {
     s.bossFightScreenTitle = MakeLabel(&screen->gameObject()->transform(), "Title", "Boss Fight", 110, {0, 0}, {1000, 180});
     s.BossFightScreen->SetActive(false);
 
-    auto* buttonImage = MakeImage(root, "SpawnBossButton", kButton, {330, -640}, {340, 120}, true);
+    // FIGHT BOSS and auto-continue sit in a row just above the open panels, measured from the
+    // bottom edge, where the castle's game-over panel never reaches.
+    auto* buttonImage = MakeImage(root, "SpawnBossButton", kButton, {330, 880}, {340, 100}, true);
+    buttonImage->rectTransform()->anchorMin = buttonImage->rectTransform()->anchorMax = {0.5f, 0.0f};
     auto* button = buttonImage->gameObject()->AddComponent<engine::Button>();
     button->SetTargetGraphic(buttonImage);
     MakeLabel(&buttonImage->gameObject()->transform(), "Label", EnemySpawner::BossButtonLabelFightBoss, 48, {0, 0},
@@ -197,7 +200,8 @@ void BuildHud(EnemySpawner& s) {
     s.spawnBossButton = button;
     buttonImage->gameObject()->SetActive(false);
 
-    auto* toggleImage = MakeImage(root, "AutoProgressToggle", kPanel, {330, -510}, {340, 90}, true);
+    auto* toggleImage = MakeImage(root, "AutoProgressToggle", kPanel, {-330, 880}, {300, 90}, true);
+    toggleImage->rectTransform()->anchorMin = toggleImage->rectTransform()->anchorMax = {0.5f, 0.0f};
     auto* toggle = toggleImage->gameObject()->AddComponent<engine::Toggle>();
     toggle->SetTargetGraphic(toggleImage);
     auto* check = MakeImage(&toggleImage->gameObject()->transform(), "Checkmark", kTimerFill, {-130, 0}, {50, 50});

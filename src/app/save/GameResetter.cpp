@@ -6,6 +6,7 @@
 
 #include "app/save/PPAdapter.h"
 #include "app/save/PatchResetBootstrap.h"
+#include "app/ui/ButtonHighlightManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -66,9 +67,10 @@ void GameResetter::ResetGameProgress() {
         engine::SceneManager::LoadScene(active->buildIndex());
 }
 
-// The locked spell slots are shown by the bottom bar, which is not in the game yet;
-// until it is, there is nothing to refresh.
-void GameResetter::RefreshSpellSlotVisibility() {}
+// The bottom bar decides which spell slots show; after a reset it applies that again.
+void GameResetter::RefreshSpellSlotVisibility() {
+    if (ButtonHighlightManager* bar = ButtonHighlightManager::Instance) bar->RefreshLockedSlotsVisibility();
+}
 
 void GameResetter::UI_SetBlockLeaderboardSubmitOnTestBoost(bool enabled) {
     blockLeaderboardSubmitOnTestBoost = enabled;

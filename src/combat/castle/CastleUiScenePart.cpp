@@ -145,9 +145,12 @@ MyGame::ScenePart castleUi("TD", 60, "CastleUi", [](engine::Scene&) {
     textRect->sizeDelta = {600, 90};
     text->gameObject()->SetActive(false);
 
-    // Game-over panel: a tappable dim background, a box with OK and the switch.
+    // Game-over panel: a tappable dim background, a box with OK and the switch. It lies
+    // over the field only, between the top strip and the boss-button row, so the bar and
+    // FIGHT BOSS stay tappable while it shows.
     auto* panel = UiFactory::CreateNode("GameOverPanel", root);
-    panel->StretchToParent();
+    panel->StretchToParent({0, data.Get("gameOverPanel.bottomInset", 627.0f)},
+                           {0, -data.Get("gameOverPanel.topInset", 213.0f)});
     auto* group = panel->gameObject()->AddComponent<engine::PanelGroup>();
     engine::Button* background = UiFactory::CreateButton("GameOverBackground", &panel->transform(), "");
     engine::RectTransform::Of(background->gameObject())->StretchToParent();

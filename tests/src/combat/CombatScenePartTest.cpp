@@ -69,7 +69,7 @@ TEST_F(CombatScene, AHeadlessFightFromSpawnToPool) {
     spawner->worldNumber = 12;
     std::vector<EnemyMovement*> walkers;
     for (int i = 0; i < 3; ++i)
-        walkers.push_back(EnemyCatalog::Spawn("walker", {2.5f, -1.5f + 0.8f * static_cast<float>(i), 0}));
+        walkers.push_back(EnemyCatalog::Spawn("walker", {-0.8f + 0.8f * static_cast<float>(i), 1.5f, 0}));
     for (auto* w : walkers) {
         ASSERT_NE(w, nullptr);
         EXPECT_FALSE(w->IsTargetable());

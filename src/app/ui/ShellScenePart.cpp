@@ -1,0 +1,333 @@
+// The game screen's shell: the bottom bar with its panel frames and highlight,
+// the combat spell row, the camera toggle, the tooltip, the shared dialog, the
+// guide-pointer template, the pickup collector tab, the safe-area fitting and
+// the HUD places of the buttons that come later. Screens plug their panels
+// into the frames from their own scene parts (see ButtonHighlightManager.h).
+#include <string>
+#include <vector>
+
+#include "app/boot/BootUi.h"
+#include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "app/ui/ButtonHighlightManager.h"
+#include "app/ui/CameraToggle.h"
+#include "app/ui/CollectablesToggle.h"
+#include "app/ui/ConfirmationPanel.h"
+#include "app/ui/GuidePointer.h"
+#include "app/ui/ScreenFitting.h"
+#include "app/ui/TooltipSystem.h"
+#include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+using MyGame::DataFile;
+
+const Color kBar{0.1f, 0.09f, 0.08f, 0.96f};
+const Color kButton{0.24f, 0.2f, 0.16f, 1};
+const Color kPanel{0.14f, 0.12f, 0.1f, 0.97f};
+const Color kRow{0.06f, 0.06f, 0.08f, 0.75f};
+const Color kGold{0.98f, 0.78f, 0.3f, 1};
+const Color kText{0.95f, 0.93f, 0.86f, 1};
+
+engine::RectTransform* Node(const std::string& name, engine::Transform* parent) {
+    auto* go = engine::GameObject::Create(name, parent);
+    return go->AddComponent<engine::RectTransform>();
+}
+
+// Anchored along the bottom edge, full width, `height` tall with its centre at y.
+engine::RectTransform* BottomStrip(const std::string& name, engine::Transform* parent, float y, float height) {
+    auto* rt = Node(name, parent);
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 0};
+    rt->pivot = {0.5f, 0.5f};
+    rt->sizeDelta = {0, height};
+    rt->anchoredPosition = {0, y};
+    return rt;
+}
+
+engine::Image* Fill(engine::RectTransform* rt, Color c, bool catchesTaps) {
+    auto* image = rt->gameObject()->AddComponent<engine::Image>();
+    image->color = c;
+    image->raycastTarget = catchesTaps;
+    return image;
+}
+
+engine::Label* Text(engine::Transform* parent, const std::string& name, const std::string& text, float size,
+                    Vector2 position, Vector2 box, Color color = kText) {
+    auto* rt = Node(name, parent);
+    rt->anchoredPosition = position;
+    rt->sizeDelta = box;
+    auto* label = rt->gameObject()->AddComponent<engine::Label>();
+    label->fontSize = size;
+    label->bold = true;
+    label->color = color;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->raycastTarget = false;
+    label->SetText(text);
+    return label;
+}
+
+engine::Button* MakeButton(engine::Transform* parent, const std::string& name, const std::string& text, Vector2 position,
+                           Vector2 size, Color color) {
+    auto* rt = Node(name, parent);
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    auto* image = Fill(rt, color, true);
+    auto* button = rt->gameObject()->AddComponent<engine::Button>();
+    button->SetTargetGraphic(image);
+    Text(&rt->transform(), "Label", text, 34, {0, 0}, size);
+    return button;
+}
+
+CameraToggle* BuildCameraToggle(const DataFile& data) {
+    engine::Camera* camera = engine::Camera::main();
+    auto* go = engine::GameObject::Create("CameraToggle");
+    go->SetActive(false);
+    auto* toggle = go->AddComponent<CameraToggle>();
+    toggle->cam = camera;
+    toggle->zoomDuration = data.Get("camera.zoomDuration", toggle->zoomDuration);
+    toggle->upgradePanelDefaultY = data.Get("camera.upgradePanelDefaultY", toggle->upgradePanelDefaultY);
+    toggle->upgradePanelZoomedY = data.Get("camera.upgradePanelZoomedY", toggle->upgradePanelZoomedY);
+    toggle->adaptUpgradePanelForWideScreens =
+        data.Get("camera.adaptUpgradePanelForWideScreens", toggle->adaptUpgradePanelForWideScreens);
+    toggle->wideScreenAspectStart = data.Get("camera.wideScreenAspectStart", toggle->wideScreenAspectStart);
+    toggle->wideScreenAspectFull = data.Get("camera.wideScreenAspectFull", toggle->wideScreenAspectFull);
+    toggle->upgradePanelBottomPadding = data.Get("camera.upgradePanelBottomPadding", toggle->upgradePanelBottomPadding);
+    auto vec3 = [&](const char* key, engine::Vector3 fallback) {
+        auto a = data.Array(key);
+        if (a.size() != 3 || !a[0].is_number() || !a[1].is_number() || !a[2].is_number()) return fallback;
+        return engine::Vector3{a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
+    };
+    toggle->defaultCamPos = vec3("camera.defaultCamPos", toggle->defaultCamPos);
+    toggle->zoomedCamPos = vec3("camera.zoomedCamPos", toggle->zoomedCamPos);
+    return toggle;
+}
+
+void BuildTooltip(const DataFile& data) {
+    engine::Canvas* canvas = MyGame::BootUi::CreateOverlayCanvas("TooltipLayer", 32760, false);
+    engine::GameObject* root = canvas->gameObject();
+    root->SetActive(false);
+    auto* group = root->AddComponent<engine::PanelGroup>();
+    auto* box = Node("Background", &root->transform());
+    auto* boxImage = Fill(box, Color{0.08f, 0.08f, 0.08f, 0.9f}, false);
+    engine::Label* label = Text(&box->transform(), "Text", "", 30, {0, 0}, {320, 40});
+    label->bold = false;
+    auto* tooltip = root->AddComponent<TooltipSystem>();
+    tooltip->canvasGroup = group;
+    tooltip->background = boxImage;
+    tooltip->tooltipText = label;
+    tooltip->defaultDuration = data.Get("tooltip.defaultDuration", tooltip->defaultDuration);
+    tooltip->maxTooltipTextWidth = data.Get("tooltip.maxTooltipTextWidth", tooltip->maxTooltipTextWidth);
+    tooltip->screenPadding = data.Get("tooltip.screenPadding", tooltip->screenPadding);
+    root->SetActive(true);
+}
+
+void BuildConfirmationPanel() {
+    engine::Canvas* canvas = MyGame::BootUi::CreateOverlayCanvas("DialogLayer", 32000, false);
+    auto* panel = Node("ConfirmationPanel", &canvas->transform());
+    panel->StretchToParent();
+    panel->gameObject()->SetActive(false);
+    auto* group = panel->gameObject()->AddComponent<engine::PanelGroup>();
+    Fill(panel, Color{0, 0, 0, 0.55f}, true);  // the game behind cannot be tapped
+    auto* box = Node("Box", &panel->transform());
+    box->sizeDelta = {760, 440};
+    Fill(box, kPanel, true);
+    engine::Label* title = Text(&box->transform(), "Title", "", 46, {0, 150}, {700, 70}, kGold);
+    engine::Label* message = Text(&box->transform(), "Message", "", 34, {0, 30}, {680, 170});
+    message->bold = false;
+    engine::Button* yes = MakeButton(&box->transform(), "YesButton", "Yes", {-170, -150}, {280, 90},
+                                     Color{0.3f, 0.62f, 0.32f, 1});
+    engine::Button* no = MakeButton(&box->transform(), "NoButton", "No", {170, -150}, {280, 90},
+                                    Color{0.7f, 0.25f, 0.22f, 1});
+    auto* dialog = panel->gameObject()->AddComponent<ConfirmationPanel>();
+    dialog->titleText = title;
+    dialog->messageText = message;
+    dialog->yesButton = yes;
+    dialog->noButton = no;
+    dialog->canvasGroup = group;
+    panel->gameObject()->SetActive(true);  // wakes, remembers the looks and hides itself
+}
+
+engine::GameObject* BuildGuidePointerTemplate(const DataFile& data) {
+    engine::GameObject* pointer = engine::GameObject::CreateTemplate("GuidePointer");
+    pointer->AddComponent<engine::RectTransform>();
+    auto* hand = engine::GameObject::Create("Hand", &pointer->transform());
+    auto* handRect = hand->AddComponent<engine::RectTransform>();
+    handRect->StretchToParent();
+    hand->transform().SetLocalRotationZ(-90);  // the drawn triangle points up; the pointer's 0 degrees is right
+    auto* image = hand->AddComponent<engine::Image>();
+    image->spriteName = "triangle";
+    image->color = Color{1, 0.9f, 0.55f, 1};
+    image->raycastTarget = false;
+    auto* guide = pointer->AddComponent<GuidePointer>();
+    guide->bobDistance = data.Get("guidePointer.bobDistance", guide->bobDistance);
+    guide->bobHalfDuration = data.Get("guidePointer.bobHalfDuration", guide->bobHalfDuration);
+    const float size = data.Get("guidePointer.size", guide->fixedSize.x);
+    guide->fixedSize = {size, size};
+    return pointer;
+}
+
+void BuildCollector(engine::Transform* parent, const DataFile& data, float barHeight, float rowHeight) {
+    // A small pickups tab at the left above the spell row; tapping it raises it.
+    auto* tab = Node("CollectorPanel", parent);
+    tab->anchorMin = tab->anchorMax = {0, 0};
+    tab->pivot = {0, 0};
+    tab->sizeDelta = {200, 70};
+    tab->anchoredPosition = {16, barHeight + rowHeight + 8};
+    auto* image = Fill(tab, kRow, true);
+    auto* raise = tab->gameObject()->AddComponent<engine::Button>();
+    raise->SetTargetGraphic(image);
+    Text(&tab->transform(), "Label", "Pickups", 28, {0, 0}, {190, 60});
+    engine::Button* fold = MakeButton(&tab->transform(), "FoldButton", "v", {120, 0}, {50, 50}, kButton);
+    tab->gameObject()->SetActive(false);
+    auto* toggle = tab->gameObject()->AddComponent<CollectablesToggle>();
+    toggle->collectorRect = tab;
+    toggle->standardAnchoredPos = tab->anchoredPosition;
+    toggle->toggledAnchoredPos = tab->anchoredPosition + Vector2{0, data.Get("collector.raise", 68.0f)};
+    toggle->toggleButton = fold;
+    toggle->transitionDuration = data.Get("collector.transitionDuration", toggle->transitionDuration);
+    toggle->fadeDuration = data.Get("collector.fadeDuration", toggle->fadeDuration);
+    toggle->startFolded = data.Get("collector.startFolded", toggle->startFolded);
+    tab->gameObject()->SetActive(true);
+    toggle->sceneBindings += raise->onClick.Subscribe([toggle] {
+        if (!toggle->isToggled()) toggle->ToggleCollector();
+    });
+    toggle->sceneBindings += fold->onClick.Subscribe([toggle] { toggle->OnToggleButtonClicked(); });
+}
+
+MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
+    DataFile data("shell.json");
+    const float barHeight = data.Get("bar.height", 150.0f);
+    const float panelHeight = data.Get("bar.panelHeight", 420.0f);
+    const float rowHeight = data.Get("bar.spellRowHeight", 100.0f);
+    std::vector<std::string> titles = {"Upgrades", "Spells", "Armory", "Cards", "Mastery", "Summon", "Shop"};
+    auto titleData = data.Array("bar.titles");
+    for (size_t i = 0; i < titles.size() && i < titleData.size(); ++i)
+        if (titleData[i].is_string()) titles[i] = titleData[i].get<std::string>();
+
+    CameraToggle* camera = BuildCameraToggle(data);
+    BuildTooltip(data);
+    BuildConfirmationPanel();
+    engine::GameObject* pointerTemplate = BuildGuidePointerTemplate(data);
+
+    engine::Canvas* canvas = MyGame::BootUi::CreateOverlayCanvas("ShellUI", 40, false);
+    auto* safe = Node("SafeArea", &canvas->transform());
+    safe->StretchToParent();
+    safe->gameObject()->AddComponent<SafeAreaFitter>();
+    for (auto [name, edge] : {std::pair{"NotchTop", NotchFill::Edge::Top}, std::pair{"NotchBottom", NotchFill::Edge::Bottom}}) {
+        auto* fill = Node(name, &canvas->transform());
+        Fill(fill, Color{0, 0, 0, 1}, false);
+        fill->gameObject()->AddComponent<NotchFill>()->edge = edge;
+    }
+    engine::Transform* root = &safe->transform();
+
+    auto* barObject = engine::GameObject::Create("BottomBarManager");
+    barObject->SetActive(false);
+    auto* bar = barObject->AddComponent<ButtonHighlightManager>();
+
+    // Panel frames, by index. The frame at the upgrade index is the panel the camera moves.
+    for (size_t i = 0; i < titles.size(); ++i) {
+        auto* frame = BottomStrip("MainPanel" + std::to_string(i), root, camera->upgradePanelDefaultY, panelHeight);
+        Fill(frame, kPanel, true);
+        // The panel reaches down behind the bar whatever its resting height.
+        auto* skirt = Node("Skirt", &frame->transform());
+        skirt->anchorMin = {0, 0};
+        skirt->anchorMax = {1, 0};
+        skirt->pivot = {0.5f, 1};
+        skirt->sizeDelta = {0, 1000};
+        Fill(skirt, kPanel, true);
+        auto* group = frame->gameObject()->AddComponent<engine::PanelGroup>();
+        auto* content = Node("Content", &frame->transform());
+        content->StretchToParent();
+        engine::Label* title = Text(&content->transform(), "Title", titles[i], 54, {0, 0}, {900, 90}, kGold);
+        bar->mainPanelCanvasGroups.emplace_back(group);
+        bar->mainPanelContents.emplace_back(content);
+        bar->mainPanelPlaceholders.emplace_back(title->gameObject());
+        if (static_cast<int>(i) == bar->upgradePanelIndex) camera->upgradePanel = frame;
+        if (static_cast<int>(i) == bar->spellArmoryPanelIndex) bar->spellArmoryContainer = content;
+    }
+
+    // The combat spell row: shown with the upgrade panel and in tower focus. Empty until spells arrive.
+    auto* row = BottomStrip("SpellRowContainer", root, barHeight + rowHeight * 0.5f, rowHeight);
+    Fill(row, kRow, false);
+    auto* spellPanel = Node("SpellPanel", &row->transform());
+    spellPanel->StretchToParent();
+    auto* slots = spellPanel->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
+    slots->spacing = 16;
+    slots->childAlignment = engine::TextAnchor::MiddleCenter;
+    slots->childControlWidth = slots->childControlHeight = false;
+    slots->childForceExpandWidth = slots->childForceExpandHeight = false;
+    bar->upgradeContainer = row;
+    bar->spellPanel = spellPanel->gameObject();
+
+    // The bar: seven toggles side by side, the highlight frame behind the selected one.
+    auto* strip = BottomStrip("BottomBar", root, barHeight * 0.5f, barHeight);
+    Fill(strip, kBar, true);
+    auto* highlight = Node("HighlightFrame", &strip->transform());
+    Fill(highlight, kGold.WithAlpha(0.85f), false);
+    highlight->sizeDelta = {150, barHeight - 8};
+    const float slot = 1080.0f / static_cast<float>(titles.size());
+    for (size_t i = 0; i < titles.size(); ++i) {
+        auto* rt = Node("MainToggle" + std::to_string(i), &strip->transform());
+        rt->anchoredPosition = {(static_cast<float>(i) - (static_cast<float>(titles.size()) - 1) * 0.5f) * slot, 0};
+        rt->sizeDelta = {slot - 10, barHeight - 20};
+        auto* image = Fill(rt, kButton, true);
+        auto* toggle = rt->gameObject()->AddComponent<engine::Toggle>();
+        toggle->SetTargetGraphic(image);
+        auto* mark = Node("Checkmark", &rt->transform());
+        mark->anchorMin = {0, 0};
+        mark->anchorMax = {1, 0};
+        mark->pivot = {0.5f, 0};
+        mark->sizeDelta = {-24, 8};
+        mark->anchoredPosition = {0, 6};
+        toggle->SetGraphic(Fill(mark, kGold, false));
+        engine::Label* label = Text(&rt->transform(), "Label", titles[i], 26, {0, 4}, {slot - 14, 60});
+        label->autoSize = true;
+        label->fontSizeMin = 16;
+        label->fontSizeMax = 26;
+        bar->mainToggles.emplace_back(toggle);
+    }
+    bar->highlightFrame = highlight;
+    bar->fadePanel = strip->gameObject();
+    bar->cameraToggle = camera;
+    bar->upgradePointerPrefab = pointerTemplate;
+    bar->upgradePointerAnchor = engine::RectTransform::Of(bar->mainToggles[0]->gameObject());
+    bar->enableMilestoneDrivenToggleLocks =
+        data.Get("bar.enableMilestoneDrivenToggleLocks", bar->enableMilestoneDrivenToggleLocks);
+    bar->lockedTogglePrefixText = data.Get("bar.lockedTogglePrefixText", bar->lockedTogglePrefixText);
+    bar->lockedToggleTooltipDuration = data.Get("bar.lockedToggleTooltipDuration", bar->lockedToggleTooltipDuration);
+    bar->mainToggleLockRefreshInterval = data.Get("bar.mainToggleLockRefreshInterval", bar->mainToggleLockRefreshInterval);
+    bar->fadeDuration = data.Get("bar.fadeDuration", bar->fadeDuration);
+    if (data.Has("bar.stageOneAdditionalHardDisablePanelIndices")) {
+        bar->stageOneAdditionalHardDisablePanelIndices.clear();
+        for (const auto& v : data.Array("bar.stageOneAdditionalHardDisablePanelIndices"))
+            if (v.is_number_integer()) bar->stageOneAdditionalHardDisablePanelIndices.push_back(v.get<int>());
+    }
+
+    BuildCollector(root, data, barHeight, rowHeight);
+
+    // Places of the buttons that come later, down the right edge under the top strip.
+    const char* places[] = {"Options", "Quests", "Ranks", "Wheel", "Speed"};
+    for (int i = 0; i < 5; ++i) {
+        auto* place = Node(std::string("HudPlace_") + places[i], root);
+        place->anchorMin = place->anchorMax = {1, 1};
+        place->sizeDelta = {88, 88};
+        place->anchoredPosition = {-60, -380.0f - 100.0f * static_cast<float>(i)};
+    }
+
+    camera->gameObject()->SetActive(true);
+    barObject->SetActive(true);
+});
+
+}  // namespace
