@@ -35,6 +35,7 @@ using MyGame::DataFile;
 
 const Color kBar{0.1f, 0.09f, 0.08f, 0.96f};
 const Color kButton{0.24f, 0.2f, 0.16f, 1};
+const Color kToggle{0.24f, 0.2f, 0.16f, 0.6f};  // lets the highlight frame behind show through
 const Color kPanel{0.14f, 0.12f, 0.1f, 0.97f};
 const Color kRow{0.06f, 0.06f, 0.08f, 0.75f};
 const Color kGold{0.98f, 0.78f, 0.3f, 1};
@@ -282,7 +283,7 @@ MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
         auto* rt = Node("MainToggle" + std::to_string(i), &strip->transform());
         rt->anchoredPosition = {(static_cast<float>(i) - (static_cast<float>(titles.size()) - 1) * 0.5f) * slot, 0};
         rt->sizeDelta = {slot - 10, barHeight - 20};
-        auto* image = Fill(rt, kButton, true);
+        auto* image = Fill(rt, kToggle, true);
         auto* toggle = rt->gameObject()->AddComponent<engine::Toggle>();
         toggle->SetTargetGraphic(image);
         auto* mark = Node("Checkmark", &rt->transform());
