@@ -7,6 +7,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/ui/ButtonHighlightManager.h"
 #include "economy/GoldManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/LayerMask.h"
@@ -333,6 +334,17 @@ MyGame::ScenePart upgradePanel("TD", 70, "UpgradePanel", [](engine::Scene&) {
     list->moveMaxedRowsToBottom = data.Get("list.moveMaxedRowsToBottom", list->moveMaxedRowsToBottom);
     list->maxedSortInterval = data.Get("list.maxedSortInterval", list->maxedSortInterval);
 
+    // In the game scene the bottom bar shows the panel as its upgrade screen (the camera moves
+    // it with the framing); it is scaled to fit the bar's frame. The tab is for a scene without it.
+    auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
+    if (engine::RectTransform* frame = bar ? bar->MainPanelContent(bar->upgradePanelIndex) : nullptr) {
+        const float fit = frame->rect().height / rect->sizeDelta.y;
+        if (fit > 0 && fit < scale) panel->transform().SetLocalScale({fit, fit, 1});
+        bar->SetMainPanel(bar->upgradePanelIndex, panel);
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
+        rect->anchoredPosition = {};
+        return;
+    }
     // The tab under the panel opens and closes it.
     float bottom = data.Get("panel.bottomOffset", 20.0f);
     auto* tab = engine::UiFactory::CreateButton("UpgradePanelTab", &canvas->transform(), "UPGRADES");

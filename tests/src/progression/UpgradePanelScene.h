@@ -6,6 +6,7 @@
 
 #include "app/boot/LoadingScreen.h"
 #include "app/save/PPAdapter.h"
+#include "app/ui/ButtonHighlightManager.h"
 #include "economy/GoldManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -48,6 +49,13 @@ protected:
             screen->gameObject()->SetActive(false);
         }
         Frame();
+        // The bar opens in tower focus with the upgrade screen lowered out of reach: open it
+        // in the default framing, as a player does by choosing another screen and then it.
+        if (auto* bar = ButtonHighlightManager::Instance) {
+            bar->OnMainToggleClicked(1);
+            bar->OnMainToggleClicked(bar->upgradePanelIndex);
+            Frame();
+        }
         manager = UpgradeManager::Instance;
         gold = GoldManager::Instance;
         list = engine::FindObjectOfType<UpgradePanelList>(true);

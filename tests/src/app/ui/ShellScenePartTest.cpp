@@ -33,6 +33,7 @@ protected:
     void SetUp() override {
         engine::Screen::SetSize(720, 1280);
         QuietGameScene::SetUp();
+        engine::Audio::Record();
         if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
         bar = ButtonHighlightManager::Instance;
         ASSERT_NE(bar, nullptr);
@@ -50,6 +51,7 @@ protected:
     }
     static int Clicks() {
         auto* rec = engine::Audio::Recording();
+        EXPECT_NE(rec, nullptr);
         return rec ? rec->Count(engine::RecordingAudioBackend::Kind::Play, "ButtonClickSound") : 0;
     }
     void Tap(int i) { ASSERT_TRUE(UiTestDriver::Click(Toggle(i)->gameObject())) << i; }
