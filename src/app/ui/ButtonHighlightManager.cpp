@@ -54,7 +54,7 @@ void Hide(engine::PanelGroup* g) {
 // --- lifecycle -----------------------------------------------------------------------------
 
 void ButtonHighlightManager::Awake() {
-    Instance = this;
+    if (!ClaimInstance()) return;
     for (size_t i = 0; i < mainToggles.size(); ++i) {
         engine::Toggle* toggle = mainToggles[i].get();
         if (!toggle) continue;
@@ -72,9 +72,7 @@ void ButtonHighlightManager::OnEnable() {
 
 void ButtonHighlightManager::OnDisable() { worldSub_.Reset(); }
 
-void ButtonHighlightManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void ButtonHighlightManager::OnDestroy() { ReleaseInstance(); }
 
 void ButtonHighlightManager::SetWorldNumberChangedSource(EventSource source) {
     worldSource_ = std::move(source);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "app/ui/GuidePointer.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -39,9 +40,8 @@ class Toggle;
 
 class CameraToggle;
 
-class ButtonHighlightManager : public engine::Behaviour<ButtonHighlightManager> {
+class ButtonHighlightManager : public SingletonBehaviour<ButtonHighlightManager> {
 public:
-    static inline ButtonHighlightManager* Instance = nullptr;
 
     // Filled by the scene parts of the features the bar hands over to.
     struct Hooks {

@@ -26,11 +26,7 @@ bool IsBlank(const std::string& s) {
 }  // namespace
 
 void TooltipSystem::Awake() {
-    if (Instance && Instance != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimInstance()) return;  // a second tooltip destroyed itself
     SetUpTopLayer();
     if (!canvasGroup) canvasGroup = gameObject()->GetComponent<engine::PanelGroup>();
     if (auto* group = canvasGroup.get()) {
@@ -40,9 +36,7 @@ void TooltipSystem::Awake() {
     }
 }
 
-void TooltipSystem::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void TooltipSystem::OnDestroy() { ReleaseInstance(); }
 
 void TooltipSystem::SetUpTopLayer() {
     auto* canvas = gameObject()->GetComponent<engine::Canvas>();

@@ -7,6 +7,7 @@
 // until a tap dismisses it (when the call allowed that).
 #include <string>
 
+#include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
@@ -21,9 +22,8 @@ class PanelGroup;
 class Transform;
 }  // namespace engine
 
-class TooltipSystem : public engine::Behaviour<TooltipSystem> {
+class TooltipSystem : public SingletonBehaviour<TooltipSystem> {
 public:
-    static inline TooltipSystem* Instance = nullptr;
 
     engine::Ref<engine::PanelGroup> canvasGroup;
     engine::Ref<engine::Image> background;  // the box; the node that gets positioned

@@ -6,9 +6,10 @@
 
 #include "app/format/NumberFormatter.h"
 #include "app/perf/PerformanceRuntime.h"
+#include "app/ui/ButtonHighlightManager.h"
+#include "combat/archer/Archer.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
-#include "combat/archer/Archer.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -74,21 +75,22 @@ TEST_F(UpgradeButtons, WithoutDesignerDataThePanelKeepsItsSevenRows) {
     engine::Application::SetContentPath(VELLISK_BINARY_DIR "/no-such-data");
     Load();
     ASSERT_NE(list, nullptr);
-    EXPECT_FALSE(list->gameObject()->activeSelf()) << "the panel starts closed";
-    ASSERT_TRUE(engine::UiTestDriver::Click("UpgradePanelTab"));
     Frame();
     ASSERT_EQ(list->spawnedRows.size(), 7u);
     EXPECT_EQ(TextOf(Row(UpgradeType::HealthRegen)->titleText), "HEALTH REGEN");
     EXPECT_FALSE(Row(UpgradeType::Attack)->iconImage->gameObject()->activeSelf()) << "no icon named";
 }
 
-TEST_F(UpgradeButtons, TheTabClosesAndOpensThePanel) {
+TEST_F(UpgradeButtons, TheBottomBarHidesAndShowsThePanel) {
     Load();
-    ASSERT_TRUE(list->gameObject()->activeSelf()) << "the designer data opens it at start";
-    ASSERT_TRUE(engine::UiTestDriver::Click("UpgradePanelTab"));
-    EXPECT_FALSE(list->gameObject()->activeInHierarchy());
-    ASSERT_TRUE(engine::UiTestDriver::Click("UpgradePanelTab"));
-    EXPECT_TRUE(list->gameObject()->activeInHierarchy());
+    ButtonHighlightManager* bar = ButtonHighlightManager::Instance;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsMainPanelOpen(bar->upgradePanelIndex));
+    EXPECT_TRUE(list->transform().IsChildOf(&bar->MainPanelContent(bar->upgradePanelIndex)->transform()));
+    ASSERT_TRUE(engine::UiTestDriver::Click(bar->mainToggles[2]->gameObject()));
+    EXPECT_FALSE(bar->IsMainPanelOpen(bar->upgradePanelIndex));
+    ASSERT_TRUE(engine::UiTestDriver::Click(bar->mainToggles[0]->gameObject()));
+    EXPECT_TRUE(bar->IsMainPanelOpen(bar->upgradePanelIndex));
     EXPECT_EQ(list->spawnedRows.size(), 7u);
 }
 
