@@ -6,8 +6,22 @@
 #include "app/data/DataFile.h"
 #include "engine/core/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Slider.h"
 
 namespace {
+
+template <class T>
+T* FindFirstInActiveScene() {
+    engine::Scene* active = engine::SceneManager::GetActiveScene();
+    return active ? engine::FindObjectOfType<T>(true, active) : nullptr;
+}
+
+// Filled at start-up so a Bootstrapper made anywhere (tests too) finds its overlay.
+const bool bootFindersFilled = [] {
+    Bootstrapper::findSceneSlider = &FindFirstInActiveScene<engine::Slider>;
+    Bootstrapper::findSceneCanvas = &FindFirstInActiveScene<engine::Canvas>;
+    return true;
+}();
 
 void CreateCamera() {
     auto* go = engine::GameObject::Create("Main Camera");

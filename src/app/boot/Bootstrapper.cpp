@@ -52,6 +52,9 @@ bool Bootstrapper::TryGetStoreUpdateAvailability(bool& updateAvailable) {
     return storeUpdateCheckCompleted && storeUpdateCheckSucceeded;
 }
 
+engine::Slider* (*Bootstrapper::findSceneSlider)() = nullptr;
+engine::Canvas* (*Bootstrapper::findSceneCanvas)() = nullptr;
+
 void Bootstrapper::ResetStatics() { SetStoreUpdateStatus(false, false, false); }
 
 // --- wiring ------------------------------------------------------------------------------
@@ -65,7 +68,7 @@ void Bootstrapper::Awake() {
 }
 
 void Bootstrapper::WireUiReferences() {
-    if (!loadingSlider) loadingSlider = FindFirstInActiveScene<engine::Slider>();
+    if (!loadingSlider && findSceneSlider) loadingSlider = findSceneSlider();
     if (!loadingFillImage && loadingSlider) {
         if (auto* fill = loadingSlider->fillRect()) loadingFillImage = fill->gameObject()->GetComponent<engine::Image>();
     }
@@ -86,7 +89,7 @@ void Bootstrapper::WireOverlayReferences() {
         if (loadingSlider) found = loadingSlider->gameObject()->GetComponentInParent<engine::Canvas>(true);
         if (!found && loadingFillImage) found = loadingFillImage->gameObject()->GetComponentInParent<engine::Canvas>(true);
         if (!found && progressLabel) found = progressLabel->gameObject()->GetComponentInParent<engine::Canvas>(true);
-        if (!found) found = FindFirstInActiveScene<engine::Canvas>();
+        if (!found && findSceneCanvas) found = findSceneCanvas();
         loadingCanvas = found;
     }
     if (!loadingCanvas) return;

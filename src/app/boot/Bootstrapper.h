@@ -52,12 +52,11 @@ public:
     void SetProgress(float progress01);
     float AdvanceShownProgress(const std::shared_ptr<engine::AsyncOperation>& loadOp, float shownProgress);
 
-    // First object of the kind in the active scene, inactive ones included.
-    template <class T>
-    static T* FindFirstInActiveScene() {
-        engine::Scene* active = engine::SceneManager::GetActiveScene();
-        return active ? engine::FindObjectOfType<T>(true, active) : nullptr;
-    }
+    // Wake-time fallbacks for a boot scene that did not hand over its bar or canvas:
+    // the first of the kind in the active scene, inactive ones included. The boot's
+    // scene part fills them, since scene searches belong to scene parts.
+    static engine::Slider* (*findSceneSlider)();
+    static engine::Canvas* (*findSceneCanvas)();
 
     void Awake() override;
     void Start() override;
