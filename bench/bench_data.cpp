@@ -140,4 +140,18 @@ void BM_DataPrefFlush2000ChangedKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_DataPrefFlush2000ChangedKeys)->Unit(benchmark::kMicrosecond);
 
+// The same 2,000 changes, each committed on its own (what one commit per save costs).
+void BM_DataPref2000SeparateCommits(benchmark::State& state) {
+    FlushFixture fixture;
+    int value = 1;
+    for (auto _ : state) {
+        for (const auto& key : fixture.Keys()) {
+            fixture.Store().SetInt(key, value);
+            if (!fixture.Store().Flush()) state.SkipWithError("flush failed");
+        }
+        ++value;
+    }
+}
+BENCHMARK(BM_DataPref2000SeparateCommits)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -4,10 +4,7 @@
 // the timed loop; the pool paths must stay at 0 once warm.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounter.h"
 #include "app/format/NumberFormatter.h"
 #include "app/pools/PoolManager.h"
 #include "app/pools/PoolUtils.h"
@@ -16,25 +13,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counting replacement of the global allocator, for this program only.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -75,39 +53,39 @@ void Report(benchmark::State& state, long allocations) {
 void BM_PoolSpawnDespawn(benchmark::State& state) {
     World w(64);
     for (int i = 0; i < 32; ++i) w.manager->SpawnFromPool("shot", {}, 0);
-    long before = gAllocations.load();
+    long before = static_cast<long>(vbench::AllocationCount());
     for (auto _ : state) {
         engine::GameObject* g = w.manager->SpawnUnderParent("shot", &w.field->transform(), {1, 2, 0});
         benchmark::DoNotOptimize(g);
         w.manager->Despawn(g);
     }
-    Report(state, gAllocations.load() - before);
+    Report(state, static_cast<long>(vbench::AllocationCount()) - before);
 }
 BENCHMARK(BM_PoolSpawnDespawn);
 
 void BM_PoolUtilsSpawnDespawnOrDestroy(benchmark::State& state) {
     World w(16);
     PoolUtils::DespawnOrDestroy(PoolUtils::Spawn(w.prefab, {}, 0));  // the front-end's first use
-    long before = gAllocations.load();
+    long before = static_cast<long>(vbench::AllocationCount());
     for (auto _ : state) {
         engine::GameObject* g = PoolUtils::Spawn(w.prefab, {3, 4, 0}, 0, &w.field->transform());
         benchmark::DoNotOptimize(g);
         PoolUtils::DespawnOrDestroy(g);
     }
-    Report(state, gAllocations.load() - before);
+    Report(state, static_cast<long>(vbench::AllocationCount()) - before);
 }
 BENCHMARK(BM_PoolUtilsSpawnDespawnOrDestroy);
 
 void BM_FormatCurrency(benchmark::State& state) {
     const engine::BigDouble values[] = {512, 1234.5, 9.87e6, engine::BigDouble(4.56, 45), engine::BigDouble(1.0, 130)};
     size_t i = 0;
-    long before = gAllocations.load();
+    long before = static_cast<long>(vbench::AllocationCount());
     for (auto _ : state) {
         std::string s = NumberFormatter::FormatCurrency(values[i]);
         benchmark::DoNotOptimize(s);
         i = (i + 1) % std::size(values);
     }
-    Report(state, gAllocations.load() - before);
+    Report(state, static_cast<long>(vbench::AllocationCount()) - before);
 }
 BENCHMARK(BM_FormatCurrency);
 

@@ -2,19 +2,31 @@
 //
 // BM_RunCrowdedField boots the real game scene from data/, holds the castle up
 // and lets the wave loop fill the field to the cap of live non-boss enemies,
-// with the archer shooting into it; "sim_s_per_wall_s" is simulated seconds per
-// wall second at that crowd. BM_RunKillGoldFlush is one paid kill: the gold is
-// priced, added, written and the preference store flushed to its SQLite file.
+// then keeps it there (each kill is replaced at once) with the archer shooting
+// into it; "sim_s_per_wall_s" is simulated seconds per wall second at that
+// crowd, and the counters say how full the field really was.
+// BM_RunStressField holds 300 live enemies (the non-boss cap raised to allow
+// them) and 200 arrows in flight, both topped up between steps, with a castle
+// that cannot fall; each step is timed on its own and the counters give the
+// mean and 99th-percentile step and the heap allocations a step makes.
+// BM_RunKillGold is one paid kill under the program's save policy: the gold is
+// priced, added and saved; "commits_per_kill" counts database transactions.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "AllocationCounter.h"
+#include "HeadlessRun.h"
 #include "app/save/PPAdapter.h"
+#include "combat/archer/Archer.h"
 #include "combat/archer/Arrow.h"
 #include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "economy/GoldManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -24,42 +36,21 @@
 #include "engine/core/Startup.h"
 #include "engine/data/Files.h"
 #include "engine/data/PrefStore.h"
+#include "engine/physics/Physics2D.h"
 #include "run/EnemySpawner.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-std::string ContentFolder() { return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data").string(); }
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellisk-bench-run-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
+// The program's headless set-up (simulated clocks, the in-process network), then the
+// start-up hooks that run before any scene.
 void FreshWorld(const std::string& dataDir) {
-    engine::Application::ResetForTests();
-    engine::PrefStore::SetDefault(nullptr);
-    engine::DataFolder::Set(dataDir);
-    engine::Application::SetHeadless(true);
-    engine::Application::SetContentPath(ContentFolder());
-    engine::Random::InitState(1234);
+    vbench::PrepareHeadlessRun(dataDir, 1234);
     engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
 }
-
 void BM_RunCrowdedField(benchmark::State& state) {
-    ScratchFolder folder;
+    vbench::ScratchFolder folder;
     FreshWorld(folder.path());
     // A save deep into farming, so the walkers outlast a few arrows and the field fills.
     MyGame::PPAdapter::SetInt("WorldNumber", 40);
@@ -67,6 +58,7 @@ void BM_RunCrowdedField(benchmark::State& state) {
     MyGame::PPAdapter::SetInt("BattleBoss", 0);
     MyGame::PPAdapter::SetInt("FirstBossTutorialDone", 1);
     engine::SceneManager::LoadSceneImmediate("TD");
+    engine::Engine::SetHeadlessStep(true);
     EnemySpawner* spawner = EnemySpawner::Instance;
     auto* life = engine::FindObjectOfType<LifeManager>();
     if (!spawner || !life) {
@@ -84,10 +76,15 @@ void BM_RunCrowdedField(benchmark::State& state) {
         return;
     }
     long liveSum = 0, arrowSum = 0, samples = 0, frame = 0;
+    int liveMin = spawner->maxConcurrentNonBossEnemies;
     for (auto _ : state) {
         engine::Engine::Step(kFrame);
         life->currentHealth = life->maxHealth;
-        liveSum += spawner->CountAliveNonBossEnemies();
+        while (spawner->CountAliveNonBossEnemies() < spawner->maxConcurrentNonBossEnemies && spawner->SpawnEnemy()) {
+        }
+        const int live = spawner->CountAliveNonBossEnemies();
+        liveSum += live;
+        liveMin = std::min(liveMin, live);
         if (++frame % 30 == 0) {
             state.PauseTiming();
             arrowSum += static_cast<long>(engine::FindObjectsOfType<Arrow>().size());
@@ -98,14 +95,79 @@ void BM_RunCrowdedField(benchmark::State& state) {
     state.counters["sim_s_per_wall_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrame,
                                                             benchmark::Counter::kIsRate);
     state.counters["live_enemies"] = static_cast<double>(liveSum) / static_cast<double>(state.iterations());
+    state.counters["live_enemies_min"] = liveMin;
     state.counters["kills"] = spawner->killsThisRun;
     state.counters["arrows_in_flight"] = samples ? static_cast<double>(arrowSum) / static_cast<double>(samples) : 0.0;
     engine::Application::ResetForTests();
 }
 BENCHMARK(BM_RunCrowdedField)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
-void BM_RunKillGoldFlush(benchmark::State& state) {
-    ScratchFolder folder;
+void BM_RunStressField(benchmark::State& state) {
+    constexpr int kEnemies = 300, kArrows = 200;
+    vbench::ScratchFolder folder;
+    FreshWorld(folder.path());
+    MyGame::PPAdapter::SetInt("WorldNumber", 40);
+    MyGame::PPAdapter::SetInt("WaveInWorld", 4);
+    MyGame::PPAdapter::SetInt("BattleBoss", 0);
+    MyGame::PPAdapter::SetInt("FirstBossTutorialDone", 1);
+    engine::SceneManager::LoadSceneImmediate("TD");
+    engine::Engine::SetHeadlessStep(true);
+    EnemySpawner* spawner = EnemySpawner::Instance;
+    auto* life = engine::FindObjectOfType<LifeManager>();
+    Archer* archer = Archer::Instance;
+    if (!spawner || !life || !archer) {
+        state.SkipWithError("the game scene has no run, castle or archer");
+        return;
+    }
+    life->baseMaxHealth = engine::BigDouble(1e30);
+    life->RecalculateMaxHealth();
+    life->currentHealth = life->maxHealth;
+    spawner->maxConcurrentNonBossEnemies = kEnemies;
+    std::vector<EnemyMovement*> live;
+    size_t pick = 0;
+    auto topUp = [&] {
+        life->currentHealth = life->maxHealth;
+        for (int guard = 0; spawner->CountAliveNonBossEnemies() < kEnemies && guard < kEnemies; ++guard)
+            if (!spawner->SpawnEnemy()) break;
+        int arrows = static_cast<int>(engine::FindObjectsOfType<Arrow>().size());
+        if (spawner->GetActiveEnemies(&live) == 0) return arrows;
+        for (int guard = 0; arrows < kArrows && guard < kArrows; ++guard)
+            if (archer->TrySpawnArrowAtTarget(live[pick++ % live.size()]->gameObject(), false, false)) ++arrows;
+        return arrows;
+    };
+    for (int i = 0; i < 120; ++i) {  // two seconds to settle
+        topUp();
+        engine::Engine::Step(kFrame);
+    }
+    std::vector<double> steps;
+    double allocs = 0, enemies = 0, arrows = 0;
+    for (auto _ : state) {
+        arrows += topUp();
+        enemies += spawner->CountAliveNonBossEnemies();
+        const uint64_t before = vbench::AllocationCount();
+        const auto t0 = std::chrono::steady_clock::now();
+        engine::Engine::Step(kFrame);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        allocs += static_cast<double>(vbench::AllocationCount() - before);
+        state.SetIterationTime(seconds);
+        steps.push_back(seconds);
+    }
+    std::sort(steps.begin(), steps.end());
+    const double n = static_cast<double>(steps.size());
+    double sum = 0;
+    for (double v : steps) sum += v;
+    state.counters["mean_us"] = n > 0 ? sum / n * 1e6 : 0;
+    state.counters["p99_us"] = n > 0 ? steps[static_cast<size_t>(0.99 * (n - 1))] * 1e6 : 0;
+    state.counters["allocs_per_step"] = n > 0 ? allocs / n : 0;
+    state.counters["live_enemies"] = n > 0 ? enemies / n : 0;
+    state.counters["arrows_in_flight"] = n > 0 ? arrows / n : 0;
+    state.counters["contacts"] = engine::Physics2D::ContactCount();
+    engine::Application::ResetForTests();
+}
+BENCHMARK(BM_RunStressField)->UseManualTime()->Iterations(1500)->Unit(benchmark::kMicrosecond);
+
+void BM_RunKillGold(benchmark::State& state) {
+    vbench::ScratchFolder folder;
     FreshWorld(folder.path());
     auto store = std::make_unique<engine::PrefStore>();
     if (!store->Open(folder.path() + "/prefs.db")) {
@@ -113,6 +175,7 @@ void BM_RunKillGoldFlush(benchmark::State& state) {
         return;
     }
     engine::PrefStore::SetDefault(std::move(store));
+    engine::PrefStore::SetCommitInterval(1.0);  // as the program runs
     auto* runObject = engine::GameObject::Create("Run");
     runObject->SetActive(false);
     auto* run = runObject->AddComponent<EnemySpawner>();
@@ -120,14 +183,19 @@ void BM_RunKillGoldFlush(benchmark::State& state) {
     runObject->SetActive(true);
     run->worldNumber = 25;
     auto* gold = engine::GameObject::Create("Gold")->AddComponent<GoldManager>();
+    gold->AddGold(false, false, false, false, 1.0f);
+    engine::Engine::Step(kFrame);  // the first save commits at the frame's end
+    const uint64_t commitsBefore = engine::PrefStore::Default().commitCount();
     for (auto _ : state) {
         engine::BigDouble paid = gold->AddGold(false, false, false, false, 1.0f);
         benchmark::DoNotOptimize(paid);
     }
-    if (engine::PrefStore::Default().HasPendingChanges()) state.SkipWithError("a kill left its gold unflushed");
+    const uint64_t commits = engine::PrefStore::Default().commitCount() - commitsBefore;
+    state.counters["commits_per_kill"] = static_cast<double>(commits) / static_cast<double>(state.iterations());
+    if (!engine::PrefStore::Default().FlushWanted()) state.SkipWithError("a kill asked for no save");
     engine::Application::ResetForTests();
     engine::PrefStore::SetDefault(nullptr);
 }
-BENCHMARK(BM_RunKillGoldFlush)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunKillGold)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -40,6 +40,7 @@ std::string DefaultDataDir() {
 
 int RunHeadless(const engine::LaunchOptions& options) {
     auto wallStart = std::chrono::steady_clock::now();
+    engine::Engine::SetHeadlessStep(true);
     double target = options.seconds;
     while (!engine::Application::QuitRequested()) {
         if (target > 0 && engine::Time::realtimeSinceStartupAsDouble() + 1e-9 >= target) break;
@@ -131,6 +132,9 @@ int main(int argc, char** argv) {
     engine::DataFolder::Set(o.dataDir);
     if (!engine::PrefStore::Default().Open(o.dataDir + "/prefs.db"))
         engine::Log::Error("Could not open the preference store; playing without saves");
+    // Saves commit at most once a second of real time; pause, focus loss, quit and
+    // scene swaps commit at once.
+    engine::PrefStore::SetCommitInterval(1.0);
 
     if (o.headless) {
         // The simulated wall clock starts at a fixed instant (or --start-utc) and

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/SpriteRenderer.h"
@@ -404,11 +405,19 @@ void Animator::ApplyPose() {
     }
 }
 
+void Animator::SetRegistered(bool joined) {
+    if (joined)
+        Registry<Animator>::Join(this);
+    else
+        Registry<Animator>::Leave(this);
+}
+
 void Animator::UpdateAll(float dt) {
     if (dt <= 0) return;
-    std::vector<Ref<Animator>> all;
-    for (auto* a : FindObjectsOfType<Animator>())
-        if (a->enabled() && a->HasController()) all.emplace_back(a);
+    static std::vector<Ref<Animator>> all;  // kept: its capacity serves every frame
+    all.clear();
+    for (auto* a : Registry<Animator>::Items())
+        if (a->HasController()) all.emplace_back(a);
     for (auto& ref : all) {
         Animator* a = ref.get();
         if (!a || !a->isActiveAndEnabled()) continue;
@@ -416,6 +425,7 @@ void Animator::UpdateAll(float dt) {
         if (step <= 0) continue;
         a->Advance(step);
     }
+    all.clear();
 }
 
 }  // namespace engine

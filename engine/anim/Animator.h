@@ -179,6 +179,7 @@ public:
     static void UpdateAll(float deltaSeconds);
 
 private:
+    void SetRegistered(bool joined) override;
     void Rebind();
     void Advance(float dt);
     bool TakeTransition(bool exitTimeOnly);

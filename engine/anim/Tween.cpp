@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <limits>
 
 #include "engine/core/Engine.h"
@@ -404,7 +405,8 @@ private:
     void Move(double from, double to, bool fire) {
         if (to >= from) {
             bounds_.clear();
-            std::vector<double> all;
+            std::vector<double>& all = all_;
+            all.clear();
             for (auto& it : items) {
                 all.push_back(it.start);
                 if (!it.tween) continue;
@@ -416,7 +418,16 @@ private:
             bounds_.push_back(to);
             std::sort(bounds_.begin(), bounds_.end());
             bounds_.erase(std::unique(bounds_.begin(), bounds_.end()), bounds_.end());
-            auto bounds = bounds_;  // a callback may start another update of this sequence
+            // A callback may start another update of this sequence: each depth
+            // walks its own copy, kept between frames.
+            struct Depth {
+                int& d;
+                explicit Depth(int& v) : d(v) { ++d; }
+                ~Depth() { --d; }
+            } depth(depth_);
+            if (copies_.size() < static_cast<size_t>(depth_)) copies_.emplace_back();
+            std::vector<double>& bounds = copies_[static_cast<size_t>(depth_) - 1];
+            bounds.assign(bounds_.begin(), bounds_.end());
             double segFrom = from;
             for (double b : bounds) {
                 for (size_t i = 0; i < items.size(); ++i) {
@@ -454,6 +465,9 @@ private:
     int64_t lastLoop_ = -1;
     double lastPos_ = 0;
     std::vector<double> bounds_;
+    std::vector<double> all_;
+    std::deque<std::vector<double>> copies_;  // a deque: growing keeps the outer depths' references
+    int depth_ = 0;
 };
 
 }  // namespace detail

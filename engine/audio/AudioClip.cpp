@@ -79,15 +79,20 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float
     c->channels_ = std::clamp(channels, 1, 2);
     c->samples_ = std::move(samples);
     c->samples_.resize(c->samples_.size() - c->samples_.size() % static_cast<size_t>(c->channels_));
+    c->frames_ = static_cast<int>(c->samples_.size()) / c->channels_;
     return c;
 }
 
-std::shared_ptr<AudioClip> AudioClip::Synthesize(std::string name, const std::vector<ToneLayer>& layers,
-                                                 int frequency) {
-    frequency = std::max(1000, frequency);
+namespace {
+
+size_t ToneFrames(const std::vector<ToneLayer>& layers, int frequency) {
     float total = 0;
     for (auto& l : layers) total = std::max(total, l.start + std::max(0.0f, l.duration));
-    size_t n = static_cast<size_t>(std::ceil(total * frequency));
+    return static_cast<size_t>(std::ceil(total * frequency));
+}
+
+std::vector<float> RenderTones(const std::vector<ToneLayer>& layers, int frequency) {
+    size_t n = ToneFrames(layers, frequency);
     std::vector<float> out(n, 0.0f);
     uint32_t noise = 0x12345678u;
     for (auto& l : layers) {
@@ -120,7 +125,29 @@ std::shared_ptr<AudioClip> AudioClip::Synthesize(std::string name, const std::ve
         }
     }
     for (auto& s : out) s = std::clamp(s, -1.0f, 1.0f);
-    return Create(std::move(name), std::move(out), frequency, 1);
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Synthesize(std::string name, const std::vector<ToneLayer>& layers,
+                                                 int frequency) {
+    auto c = std::make_shared<AudioClip>();
+    c->name_ = std::move(name);
+    c->frequency_ = std::max(1000, frequency);
+    c->channels_ = 1;
+    c->frames_ = static_cast<int>(ToneFrames(layers, c->frequency_));
+    c->recipe_ = layers;
+    return c;
+}
+
+const std::vector<float>& AudioClip::samples() const {
+    std::call_once(made_, [this] {
+        if (recipe_.empty()) return;
+        samples_ = RenderTones(recipe_, frequency_);
+        recipe_.clear();
+    });
+    return samples_;
 }
 
 void AudioClips::RegisterGenerated(std::string name, std::vector<ToneLayer> layers) {

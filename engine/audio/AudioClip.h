@@ -11,6 +11,7 @@
 // "levelup", "error", "music" (a gentle loop). They are synthesised the
 // first time they are asked for.
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,8 @@ public:
     // Interleaved samples in [-1, 1].
     static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples, int frequency = 44100,
                                              int channels = 1);
+    // The samples are made the first time something reads them (a device that
+    // plays the clip); its length is known at once.
     static std::shared_ptr<AudioClip> Synthesize(std::string name, const std::vector<ToneLayer>& layers,
                                                  int frequency = 22050);
 
@@ -42,15 +45,20 @@ public:
     int frequency() const { return frequency_; }
     int channels() const { return channels_; }
     // Sample frames (one value per channel each).
-    int frames() const { return channels_ > 0 ? static_cast<int>(samples_.size()) / channels_ : 0; }
+    int frames() const { return frames_; }
     float length() const { return frequency_ > 0 ? static_cast<float>(frames()) / frequency_ : 0.0f; }
-    const std::vector<float>& samples() const { return samples_; }
+    // Safe to call from the audio thread.
+    const std::vector<float>& samples() const;
+    bool synthesised() const { return recipe_.empty(); }
 
 private:
     std::string name_;
     int frequency_ = 44100;
     int channels_ = 1;
-    std::vector<float> samples_;
+    int frames_ = 0;
+    mutable std::vector<float> samples_;
+    mutable std::vector<ToneLayer> recipe_;
+    mutable std::once_flag made_;
 };
 
 class AudioClips {

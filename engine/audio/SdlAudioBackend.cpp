@@ -91,6 +91,7 @@ int SdlAudioBackend::sampleRate() const { return impl_->rate; }
 void SdlAudioBackend::Start(int voice, std::shared_ptr<const AudioClip> clip, const VoiceParams& params,
                             float startSeconds) {
     if (!clip) return;
+    clip->samples();  // a generated clip is made here, not in the mixing callback
     std::lock_guard<std::mutex> lock(impl_->mutex);
     Impl::Voice v{voice, clip, params, std::max(0.0f, startSeconds) * static_cast<double>(clip->frequency())};
     impl_->voices.push_back(std::move(v));

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
 #include "engine/core/World.h"
+#include "engine/data/PrefStore.h"
 
 namespace engine {
 
@@ -21,6 +22,7 @@ void Application::Boot(const std::string& firstScene) {
 
 void Application::Shutdown() {
     World::Get().BroadcastApplicationQuit();
+    PrefStore::Default().FlushIfWanted();
     Engine::ResetAll();
 }
 
@@ -30,11 +32,16 @@ void Application::ResetForTests() {
     focused_ = true;
 }
 
-void Application::SetPaused(bool paused) { World::Get().BroadcastApplicationPause(paused); }
+// Going to the background may be the last chance to commit: do it now.
+void Application::SetPaused(bool paused) {
+    World::Get().BroadcastApplicationPause(paused);
+    if (paused) PrefStore::Default().FlushIfWanted();
+}
 
 void Application::SetFocused(bool focused) {
     focused_ = focused;
     World::Get().BroadcastApplicationFocus(focused);
+    if (!focused) PrefStore::Default().FlushIfWanted();
 }
 
 std::string Application::version() { return VELLISK_VERSION; }

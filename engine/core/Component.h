@@ -8,11 +8,14 @@
 //
 // Concrete components derive from Behaviour<Self> (or Cloneable<Self, Base>)
 // so templates can be copied by Instantiate.
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -80,6 +83,11 @@ public:
     virtual void OnCloned(const CloneMap&) {}
     // Readable class name for logs.
     std::string TypeName() const;
+    // A small number naming the concrete class (for per-type caches).
+    int TypeSlot() const {
+        if (typeSlot_ < 0) typeSlot_ = SlotOfType(typeid(*this));
+        return typeSlot_;
+    }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -99,9 +107,27 @@ public:
     // Animation events call named methods; return true when the name was handled.
     virtual bool OnAnimationEvent(std::string_view /*method*/, std::string_view /*argument*/) { return false; }
 
+    // Which of FixedUpdate / Update / LateUpdate / the trigger calls the class
+    // overrides: only those components join the per-phase lists or hear contacts.
+    static constexpr unsigned kFixedUpdatePhase = 1, kUpdatePhase = 2, kLateUpdatePhase = 4, kTriggerPhase = 8;
+    static constexpr unsigned kAllPhases = 15;
+    unsigned Phases() const {
+        if (!phasesKnown_) {
+            phases_ = static_cast<unsigned char>(UpdatePhases());
+            phasesKnown_ = true;
+        }
+        return phases_;
+    }
+
 private:
     friend class GameObject;
     friend class World;
+    static int SlotOfType(const std::type_info& type);
+    // Phases this class takes part in; conservative (all) unless the class says.
+    virtual unsigned UpdatePhases() const { return kAllPhases; }
+    // Kinds that keep a registry of their enabled members join or leave it here.
+    virtual void SetRegistered(bool /*joined*/) {}
+
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -109,10 +135,74 @@ private:
     bool onEnableCalled_ = false;
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
-    int updateSlot_ = -1;
+    mutable bool phasesKnown_ = false;
+    mutable unsigned char phases_ = kAllPhases;
+    mutable int typeSlot_ = -1;
     int order_ = 0;
     uint64_t enableSeq_ = 0;
 };
+
+namespace detail {
+
+template <class F>
+using MemberOf = F Component::*;
+
+// True when Self (or a base between it and Component) declares its own Method.
+// A declaration the check cannot see (not public) counts as an override.
+#define VELLISK_OVERRIDES(Method, Signature)                                                         \
+    template <class Self>                                                                            \
+    constexpr bool Overrides##Method() {                                                             \
+        if constexpr (requires { &Self::Method; })                                                   \
+            return !std::is_same_v<decltype(&Self::Method), MemberOf<Signature>>;                  \
+        else                                                                                         \
+            return true;                                                                             \
+    }
+VELLISK_OVERRIDES(FixedUpdate, void())
+VELLISK_OVERRIDES(Update, void())
+VELLISK_OVERRIDES(LateUpdate, void())
+VELLISK_OVERRIDES(OnTriggerEnter2D, void(Collider2D*))
+VELLISK_OVERRIDES(OnTriggerStay2D, void(Collider2D*))
+VELLISK_OVERRIDES(OnTriggerExit2D, void(Collider2D*))
+#undef VELLISK_OVERRIDES
+
+template <class Self>
+constexpr unsigned PhasesOf() {
+    const bool triggers =
+        OverridesOnTriggerEnter2D<Self>() || OverridesOnTriggerStay2D<Self>() || OverridesOnTriggerExit2D<Self>();
+    return (OverridesFixedUpdate<Self>() ? Component::kFixedUpdatePhase : 0u) |
+           (OverridesUpdate<Self>() ? Component::kUpdatePhase : 0u) |
+           (OverridesLateUpdate<Self>() ? Component::kLateUpdatePhase : 0u) |
+           (triggers ? Component::kTriggerPhase : 0u);
+}
+
+// Per target type: for each concrete class slot, the offset from its Component
+// base to its T part, found once with dynamic_cast.
+inline constexpr int kCastUnknown = INT32_MIN, kCastNone = INT32_MIN + 1;
+template <class T>
+inline std::vector<int> castOffsets;
+
+}  // namespace detail
+
+// dynamic_cast<T*>(c) for a component, answered from a per-type table after the
+// first time a class is asked about T.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        auto& table = detail::castOffsets<T>;
+        const size_t slot = static_cast<size_t>(c->TypeSlot());
+        if (slot >= table.size()) table.resize(slot + 16, detail::kCastUnknown);
+        int off = table[slot];
+        if (off == detail::kCastUnknown) {
+            T* t = dynamic_cast<T*>(c);
+            off = t ? static_cast<int>(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c)) : detail::kCastNone;
+            table[slot] = off;
+        }
+        return off == detail::kCastNone ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + off);
+    }
+}
 
 // Copyable behaviour: gives Instantiate a copy of the concrete class.
 template <class Self, class Base = Component>
@@ -121,6 +211,12 @@ public:
     using Base::Base;
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Self>(static_cast<const Self&>(*this));
+    }
+
+private:
+    // A class derived from Self without its own Cloneable may add phases Self lacks.
+    unsigned UpdatePhases() const override {
+        return typeid(*this) == typeid(Self) ? detail::PhasesOf<Self>() : Component::kAllPhases;
     }
 };
 

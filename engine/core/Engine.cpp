@@ -28,6 +28,7 @@ struct EngineState {
     int nextId = 1;
     double accumulator = 0;
     int fixedStepsLastFrame = 0;
+    bool headlessStep = false;
 };
 
 EngineState& E() {
@@ -65,6 +66,9 @@ void Engine::AddResetHook(std::string name, std::function<void()> fn) {
 }
 
 int Engine::FixedStepsLastFrame() { return E().fixedStepsLastFrame; }
+
+void Engine::SetHeadlessStep(bool on) { E().headlessStep = on; }
+bool Engine::headlessStep() { return E().headlessStep; }
 
 void Engine::Step(float realDelta) {
     if (realDelta < 0) realDelta = 0;
@@ -104,8 +108,10 @@ void Engine::Step(float realDelta) {
     RunHooks(FramePhase::Tweens);
     RunHooks(FramePhase::Animators);
     w.RunLateUpdate();
-    RunHooks(FramePhase::UILayout);
-    RunHooks(FramePhase::Render);
+    if (!E().headlessStep) {
+        RunHooks(FramePhase::UILayout);
+        RunHooks(FramePhase::Render);
+    }
     Routines::RunEndOfFrame();
     w.ProcessDestroys();
     SceneManager::ProcessPending();
@@ -135,6 +141,7 @@ void Engine::ResetAll() {
     Random::InitState(0x5eedu);
     E().accumulator = 0;
     E().fixedStepsLastFrame = 0;
+    E().headlessStep = false;
 }
 
 }  // namespace engine

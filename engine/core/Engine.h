@@ -39,6 +39,13 @@ public:
     static void AddResetHook(std::string name, std::function<void()> fn);
     static void ResetAll();
 
+    // The headless step skips what only the eye uses: the UI layout and render
+    // phases (layout, particles and trails, draw order). Rules, routines, tweens
+    // and animators with their events run as ever. Off by default: tests and
+    // screenshots read laid-out widgets.
+    static void SetHeadlessStep(bool on);
+    static bool headlessStep();
+
     static int MaxFixedStepsPerFrame() { return 8; }
     static int FixedStepsLastFrame();
 };

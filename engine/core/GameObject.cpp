@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cxxabi.h>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
@@ -38,6 +40,12 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 Component::~Component() = default;
 
 Transform& Component::transform() const { return gameObject_->transform(); }
+
+int Component::SlotOfType(const std::type_info& type) {
+    static std::unordered_map<std::type_index, int> slots;
+    auto [it, added] = slots.try_emplace(std::type_index(type), static_cast<int>(slots.size()));
+    return it->second;
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;

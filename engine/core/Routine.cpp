@@ -13,8 +13,58 @@ namespace {
 
 struct Scheduler {
     std::vector<std::shared_ptr<RoutineState>> all;
+    // An owner's entry stays when its last routine ends, so a pooled component
+    // starting routines again reuses it; empty entries are swept past a bound.
     std::unordered_map<const Component*, std::vector<std::shared_ptr<RoutineState>>> byOwner;
+    // Routines being stopped by owner; stops nest through coroutine destructors.
+    std::vector<std::shared_ptr<RoutineState>> stopping;
     bool dirty = false;
+};
+
+constexpr size_t kOwnerSweepAt = 4096;
+
+// Routine records come from a free list: a warm game starts and ends routines
+// without touching the heap for their bookkeeping.
+struct FreeBlocks {
+    std::vector<void*> blocks;
+    size_t size = 0;
+};
+
+// Never destroyed: records held by other statics are freed after it would be.
+FreeBlocks& Free() {
+    static FreeBlocks* f = new FreeBlocks;
+    return *f;
+}
+
+template <class T>
+struct RecordAllocator {
+    using value_type = T;
+    RecordAllocator() = default;
+    template <class U>
+    RecordAllocator(const RecordAllocator<U>&) {}  // NOLINT
+    T* allocate(size_t n) {
+        auto& f = Free();
+        if (n == 1 && f.size == sizeof(T) && !f.blocks.empty()) {
+            void* p = f.blocks.back();
+            f.blocks.pop_back();
+            return static_cast<T*>(p);
+        }
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) {
+        auto& f = Free();
+        if (f.size == 0) f.size = sizeof(T);
+        if (n == 1 && f.size == sizeof(T) && f.blocks.size() < 1024) {
+            if (f.blocks.capacity() == 0) f.blocks.reserve(1024);
+            f.blocks.push_back(p);
+            return;
+        }
+        ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const RecordAllocator<U>&) const {
+        return true;
+    }
 };
 
 Scheduler& S() {
@@ -34,7 +84,6 @@ void Forget(RoutineState* s) {
     auto it = S().byOwner.find(s->owner);
     if (it != S().byOwner.end()) {
         std::erase_if(it->second, [s](const std::shared_ptr<RoutineState>& p) { return p.get() == s; });
-        if (it->second.empty()) S().byOwner.erase(it);
     }
     S().dirty = true;
 }
@@ -116,12 +165,15 @@ bool Ready(RoutineState& s) {
 }
 
 std::shared_ptr<RoutineState> Register(Component* owner) {
-    auto s = std::make_shared<RoutineState>();
+    auto s = std::allocate_shared<RoutineState>(RecordAllocator<RoutineState>{});
     s->owner = owner;
     s->ownerToken = owner->LifeTokenPtr();
     s->startFrame = Time::frameCount();
     S().all.push_back(s);
-    S().byOwner[owner].push_back(s);
+    auto& byOwner = S().byOwner;
+    if (byOwner.size() >= kOwnerSweepAt && !byOwner.count(owner))
+        std::erase_if(byOwner, [](const auto& entry) { return entry.second.empty(); });
+    byOwner[owner].push_back(s);
     return s;
 }
 
@@ -180,17 +232,28 @@ void Routines::Stop(const RoutineHandle& handle) {
 
 void Routines::StopAll(Component* owner) {
     auto it = S().byOwner.find(owner);
-    if (it == S().byOwner.end()) return;
-    auto list = it->second;
-    for (auto& s : list) StopState(s);
+    if (it == S().byOwner.end() || it->second.empty()) return;
+    auto& stopping = S().stopping;
+    const size_t base = stopping.size();
+    stopping.insert(stopping.end(), it->second.begin(), it->second.end());
+    for (size_t i = base; i < stopping.size(); ++i) {
+        auto s = stopping[i];  // nested stops may grow the list
+        StopState(s);
+    }
+    stopping.resize(base);
 }
 
 void Routines::CancelInvoke(Component* owner, std::string_view name) {
     auto it = S().byOwner.find(owner);
-    if (it == S().byOwner.end()) return;
-    auto list = it->second;
-    for (auto& s : list)
+    if (it == S().byOwner.end() || it->second.empty()) return;
+    auto& stopping = S().stopping;
+    const size_t base = stopping.size();
+    stopping.insert(stopping.end(), it->second.begin(), it->second.end());
+    for (size_t i = base; i < stopping.size(); ++i) {
+        auto s = stopping[i];
         if (s->wait == WaitKind::Invoke && (name.empty() || s->invokeName == name)) StopState(s);
+    }
+    stopping.resize(base);
 }
 
 bool Routines::IsInvoking(const Component* owner, std::string_view name) {

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/PrefStore.h"
 
 namespace engine {
 namespace {
@@ -199,6 +200,8 @@ void SceneManager::ProcessPending() {
     }
     for (auto& p : pending) keep.push_back(std::move(p));  // queued during activation
     pending = std::move(keep);
+    // What the old scene saved on its way out is committed with the swap.
+    if (swapped) PrefStore::Default().FlushIfWanted();
 }
 
 void SceneManager::Reset() {

@@ -158,9 +158,12 @@ void World::EnableComponent(Component* c) {
     c->onEnableCalled_ = true;
     c->order_ = c->ExecutionOrder();
     c->enableSeq_ = ++enableSeq_;
-    c->updateSlot_ = static_cast<int>(updatables_.size());
-    updatables_.push_back(c);
-    updatablesDirty_ = true;
+    const unsigned phases = c->Phases();
+    Join(lists_[kAllList], c);
+    if (phases & Component::kFixedUpdatePhase) Join(lists_[kFixedList], c);
+    if (phases & Component::kUpdatePhase) Join(lists_[kUpdateList], c);
+    if (phases & Component::kLateUpdatePhase) Join(lists_[kLateList], c);
+    c->SetRegistered(true);
     if (!c->started_) pendingStart_.push_back(c);
     Call(c, &Component::OnEnable, "OnEnable");
 }
@@ -168,13 +171,42 @@ void World::EnableComponent(Component* c) {
 void World::DisableComponent(Component* c) {
     if (!c->onEnableCalled_) return;
     c->onEnableCalled_ = false;
-    if (c->updateSlot_ >= 0) {
-        updatables_[c->updateSlot_] = nullptr;
-        c->updateSlot_ = -1;
-        updatablesDirty_ = true;
-    }
+    for (auto& list : lists_) Leave(list, c);
+    c->SetRegistered(false);
     Routines::StopAll(c);
     Call(c, &Component::OnDisable, "OnDisable");
+}
+
+void World::InsertInOrder(UpdateList& list, const UpdateEntry& e) {
+    // The newest of its order: after every entry of the same order.
+    auto at = std::upper_bound(list.items.begin(), list.items.end(), e.order,
+                               [](int order, const UpdateEntry& x) { return order < x.order; });
+    list.items.insert(at, e);
+}
+
+void World::Join(UpdateList& list, Component* c) {
+    UpdateEntry e{c->order_, c->enableSeq_, c};
+    if (list.walking > 0) {
+        list.waiting.push_back(e);
+        return;
+    }
+    InsertInOrder(list, e);
+}
+
+void World::Leave(UpdateList& list, Component* c) {
+    auto at = std::lower_bound(list.items.begin(), list.items.end(), c, [](const UpdateEntry& e, const Component* k) {
+        return e.order != k->order_ ? e.order < k->order_ : e.seq < k->enableSeq_;
+    });
+    if (at != list.items.end() && at->c == c) {
+        if (list.walking > 0) {
+            at->c = nullptr;
+            list.holes = true;
+        } else {
+            list.items.erase(at);
+        }
+        return;
+    }
+    std::erase_if(list.waiting, [c](const UpdateEntry& e) { return e.c == c; });
 }
 
 void World::QueueDestroy(GameObject* g) {
@@ -274,33 +306,33 @@ void World::RunPendingStarts() {
 }
 
 template <class Fn>
-void World::ForEachUpdatable(Fn&& fn) {
-    if (updatablesDirty_) {
-        std::erase(updatables_, nullptr);
-        std::stable_sort(updatables_.begin(), updatables_.end(), [](const Component* a, const Component* b) {
-            return a->order_ != b->order_ ? a->order_ < b->order_ : a->enableSeq_ < b->enableSeq_;
-        });
-        for (size_t i = 0; i < updatables_.size(); ++i) updatables_[i]->updateSlot_ = static_cast<int>(i);
-        updatablesDirty_ = false;
-    }
-    size_t n = updatables_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = updatables_[i];
+void World::Walk(UpdateList& list, Fn&& fn) {
+    ++list.walking;
+    const size_t n = list.items.size();
+    for (size_t i = 0; i < n && i < list.items.size(); ++i) {
+        Component* c = list.items[i].c;
         if (!c || !c->started_ || c->destroyed_) continue;
         fn(c);
     }
+    if (--list.walking > 0) return;
+    if (list.holes) {
+        std::erase_if(list.items, [](const UpdateEntry& e) { return e.c == nullptr; });
+        list.holes = false;
+    }
+    for (auto& e : list.waiting) InsertInOrder(list, e);
+    list.waiting.clear();
 }
 
 void World::RunFixedUpdate() {
-    ForEachUpdatable([this](Component* c) { Call(c, &Component::FixedUpdate, "FixedUpdate"); });
+    Walk(lists_[kFixedList], [this](Component* c) { Call(c, &Component::FixedUpdate, "FixedUpdate"); });
 }
 
 void World::RunUpdate() {
-    ForEachUpdatable([this](Component* c) { Call(c, &Component::Update, "Update"); });
+    Walk(lists_[kUpdateList], [this](Component* c) { Call(c, &Component::Update, "Update"); });
 }
 
 void World::RunLateUpdate() {
-    ForEachUpdatable([this](Component* c) { Call(c, &Component::LateUpdate, "LateUpdate"); });
+    Walk(lists_[kLateList], [this](Component* c) { Call(c, &Component::LateUpdate, "LateUpdate"); });
 }
 
 void World::ProcessDestroys() {
@@ -335,15 +367,15 @@ void World::ProcessDestroys() {
 }
 
 void World::BroadcastApplicationPause(bool paused) {
-    ForEachUpdatable([paused](Component* c) { c->OnApplicationPause(paused); });
+    Walk(lists_[kAllList], [paused](Component* c) { c->OnApplicationPause(paused); });
 }
 
 void World::BroadcastApplicationFocus(bool focused) {
-    ForEachUpdatable([focused](Component* c) { c->OnApplicationFocus(focused); });
+    Walk(lists_[kAllList], [focused](Component* c) { c->OnApplicationFocus(focused); });
 }
 
 void World::BroadcastApplicationQuit() {
-    ForEachUpdatable([this](Component* c) { Call(c, &Component::OnApplicationQuit, "OnApplicationQuit"); });
+    Walk(lists_[kAllList], [this](Component* c) { Call(c, &Component::OnApplicationQuit, "OnApplicationQuit"); });
 }
 
 void World::Clear() {
@@ -365,8 +397,7 @@ void World::Clear() {
     persistent_.roots_.clear();
     templates_.roots_.clear();
     active_ = building_ = nullptr;
-    updatables_.clear();
-    updatablesDirty_ = false;
+    for (auto& list : lists_) list = UpdateList{};
     pendingStart_.clear();
     destroyObjects_.clear();
     destroyComponents_.clear();

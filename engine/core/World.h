@@ -66,8 +66,26 @@ public:
 
 private:
     World();
+    // Enabled components in call order: by ExecutionOrder, then by when they were
+    // enabled. New members go in at their place; while a list is being walked
+    // they wait beside it and leavers leave a hole, so a walk never shifts.
+    struct UpdateEntry {
+        int order;
+        uint64_t seq;
+        Component* c;
+    };
+    struct UpdateList {
+        std::vector<UpdateEntry> items;
+        std::vector<UpdateEntry> waiting;
+        int walking = 0;
+        bool holes = false;
+    };
+    enum ListId { kAllList, kFixedList, kUpdateList, kLateList, kListCount };
+    static void InsertInOrder(UpdateList& list, const UpdateEntry& e);
+    void Join(UpdateList& list, Component* c);
+    void Leave(UpdateList& list, Component* c);
     template <class Fn>
-    void ForEachUpdatable(Fn&& fn);
+    void Walk(UpdateList& list, Fn&& fn);
     void Call(Component* c, void (Component::*method)(), const char* what);
     void DestroyTree(GameObject* g);
     void FreeObject(GameObject* g);
@@ -81,10 +99,10 @@ private:
     Scene* building_ = nullptr;
     int nextSceneHandle_ = 3;
 
-    std::vector<Component*> updatables_;
-    bool updatablesDirty_ = false;
+    UpdateList lists_[kListCount];
     uint64_t enableSeq_ = 0;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_;
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     struct DelayedDestroy {
@@ -105,7 +123,7 @@ std::vector<T*> FindObjectsOfType(bool includeInactive, const Scene* onlyScene) 
         if (!includeInactive && !g->activeInHierarchy()) continue;
         for (auto& c : g->components()) {
             if (!c->IsAlive()) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         }
     }
     return out;
@@ -119,7 +137,7 @@ T* FindObjectOfType(bool includeInactive, const Scene* onlyScene) {
         if (!includeInactive && !g->activeInHierarchy()) continue;
         for (auto& c : g->components()) {
             if (!c->IsAlive()) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         }
     }
     return nullptr;

@@ -5,11 +5,13 @@
 
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <utility>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -26,6 +28,21 @@ constexpr const char* kSchema =
     " type INTEGER NOT NULL,"
     " value"
     ") WITHOUT ROWID";
+
+struct CommitPolicy {
+    double interval = 0;
+    std::function<double()> clock;
+};
+
+CommitPolicy& Policy() {
+    static CommitPolicy p;
+    return p;
+}
+
+double CommitNow() {
+    if (Policy().clock) return Policy().clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
@@ -274,6 +291,7 @@ std::vector<std::string> PrefStore::Keys() const {
 }
 
 bool PrefStore::Flush() {
+    flushWanted_ = false;
     if (!HasPendingChanges()) return true;
     if (!db_) {
         changed_.clear();
@@ -317,8 +335,41 @@ bool PrefStore::Flush() {
     changed_.clear();
     deleted_.clear();
     clearAll_ = false;
+    ++commits_;
+    lastCommit_ = CommitNow();
     return true;
 }
+
+void PrefStore::FlushSoon() {
+    if (Policy().interval <= 0) {
+        Flush();
+        return;
+    }
+    flushWanted_ = true;
+}
+
+void PrefStore::FlushIfWanted() {
+    if (flushWanted_) Flush();
+}
+
+void PrefStore::FlushIfDue() {
+    if (!flushWanted_) return;
+    if (CommitNow() - lastCommit_ < Policy().interval) return;
+    // A failed commit keeps its changes pending; wait out another interval before retrying.
+    if (!Flush()) {
+        flushWanted_ = true;
+        lastCommit_ = CommitNow();
+    }
+}
+
+void PrefStore::SetCommitInterval(double seconds) { Policy().interval = seconds > 0 ? seconds : 0; }
+double PrefStore::commitInterval() { return Policy().interval; }
+void PrefStore::SetCommitClock(std::function<double()> clock) { Policy().clock = std::move(clock); }
+
+namespace {
+FrameHook commitHook(FramePhase::FrameEnd, "PrefStore.Commit", [] { PrefStore::Default().FlushIfDue(); }, 1000);
+ResetHook policyReset("PrefStore.CommitPolicy", [] { Policy() = CommitPolicy{}; });
+}  // namespace
 
 PrefStore& PrefStore::Default() {
     auto& store = DefaultHolder();

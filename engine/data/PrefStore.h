@@ -5,11 +5,19 @@
 // loses at most the unflushed changes and never corrupts the file. The database runs in
 // WAL mode with synchronous=NORMAL: flushing a single changed key costs one small append.
 //
+// Game saves ask for FlushSoon: with a commit interval set (the program sets 1 s) the
+// commit waits for the end of the frame and comes at most once per interval of real
+// time, so a kill that changes the gold costs no transaction and a hard kill loses at
+// most the last interval. Pause, focus loss, quit and scene swaps commit at once.
+// With no interval (the default, and in tests) FlushSoon is Flush.
+//
 // A corrupt or unreadable file is moved aside with its -wal/-shm, as numbered backups
 // newest first ("<path>.corrupt.1" .. ".corrupt.5"), with the real reason logged and
 // kept in LastRecovery() for the game to tell the player; the store starts empty.
 // Closing does not flush.
 // Not thread-safe: use it from the main thread.
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -69,6 +77,21 @@ public:
     // changes stay pending (a later flush retries) and the error is logged.
     bool Flush();
     bool HasPendingChanges() const { return clearAll_ || !changed_.empty() || !deleted_.empty(); }
+    // Flush now, or (with a commit interval) at the first frame end that is due.
+    void FlushSoon();
+    bool FlushWanted() const { return flushWanted_; }
+    // Commits a wanted flush at once (pause, focus loss, quit, scene swap).
+    void FlushIfWanted();
+    // The frame end's turn: commits a wanted flush once the interval has passed.
+    void FlushIfDue();
+    // Transactions committed since the store was made.
+    uint64_t commitCount() const { return commits_; }
+
+    // Seconds of real time between coalesced commits; 0 commits every FlushSoon.
+    static void SetCommitInterval(double seconds);
+    static double commitInterval();
+    // The real-time clock the interval is measured on (tests replace it; null restores).
+    static void SetCommitClock(std::function<double()> clock);
 
     // The process-wide store. Starts in memory; the application opens it on the data
     // folder's "prefs.db" at start. Tests swap it; null puts back a fresh in-memory store.
@@ -86,6 +109,9 @@ private:
     std::set<std::string, std::less<>> changed_;
     std::set<std::string, std::less<>> deleted_;
     bool clearAll_ = false;
+    bool flushWanted_ = false;
+    double lastCommit_ = -1e300;
+    uint64_t commits_ = 0;
 
     std::string path_;
     std::string lastFailure_;

@@ -35,8 +35,12 @@ struct PhysicsWorld {
         int proxy;
         int cx, cy;
         unsigned flags;  // kTrigger | kBody
+        int layer;       // 0..31, or kNoLayer
         Aabb box;
     };
+    // Layers outside 0..31 pair with everything.
+    static constexpr int kNoLayer = 32;
+    static int MatrixLayer(int layer) { return layer >= 0 && layer < 32 ? layer : kNoLayer; }
     static constexpr unsigned kTrigger = 1, kBody = 2;
     struct Contact {
         uint64_t key;
@@ -47,6 +51,9 @@ struct PhysicsWorld {
         // object sees balanced enter/exit pairs even when a handler cuts a
         // contact short in the middle of its enter delivery.
         bool toldA = false, toldB = false;
+        // Ended by an unregister since the step: kept in place (erasing from the
+        // middle would move every later contact) and dropped by the next step.
+        bool ended = false;
     };
     enum class Kind { Enter, Stay, Exit };
 
@@ -56,6 +63,22 @@ struct PhysicsWorld {
     std::vector<Proxy> proxies;
     std::vector<Rigidbody2D*> bodies;
     std::vector<Contact> contacts;  // sorted by key
+    int endedContacts = 0;
+    // The contacts' keys with their halves swapped, sorted: a collider's contacts
+    // as the higher id, so unregistering it finds them without a walk.
+    std::vector<uint64_t> byHigh;
+    // Bit b of ignored[a]: layers a and b never pair.
+    uint64_t ignored[kNoLayer + 1] = {};
+
+    // Step scratch, kept between steps so a step allocates nothing once warm.
+    std::vector<Contact> nowBuf, oldBuf, exitBuf;
+    std::vector<uint64_t> enterKeys, stayKeys;
+    std::vector<Rigidbody2D*> bodyScratch;
+    // Handler targets of the deliveries in progress (they nest through Unregister),
+    // and the contacts an unregister is ending.
+    std::vector<Component*> targetStack;
+    std::vector<uint64_t> keyStack;
+    std::vector<Contact> endedStack;
 
     bool synced = false;
     bool autoSimulation = true;
@@ -91,6 +114,20 @@ struct PhysicsWorld {
         for (auto* b : bodies) b->registered_ = false;
         *this = PhysicsWorld{};
     }
+
+    static uint64_t Swapped(uint64_t key) { return (key << 32) | (key >> 32); }
+    void RebuildByHigh() {
+        byHigh.clear();
+        for (const Contact& c : contacts) byHigh.push_back(Swapped(c.key));
+        std::sort(byHigh.begin(), byHigh.end());
+    }
+    void EndContact(uint64_t key) {
+        if (Contact* c = FindContact(key)) {
+            c->ended = true;
+            ++endedContacts;
+        }
+    }
+    bool LayersPair(int a, int b) const { return !((ignored[MatrixLayer(a)] >> MatrixLayer(b)) & 1u); }
 
     int CellOf(float v) const {
         float f = v * invCell;
@@ -169,7 +206,7 @@ struct PhysicsWorld {
                 for (int x = p.x0; x <= p.x1; ++x) {
                     uint32_t b = Bucket(x, y);
                     int slot = p.trigger ? cursor[b]++ : fillRest[b]++;
-                    entries[slot] = {static_cast<int>(i), x, y, flags, p.box};
+                    entries[slot] = {static_cast<int>(i), x, y, flags, MatrixLayer(p.layer), p.box};
                 }
         }
         stamps.resize(proxies.size());
@@ -180,8 +217,9 @@ struct PhysicsWorld {
         if (autoSync || !synced) Sync();
     }
 
-    static bool PairQualifies(const Proxy& a, const Proxy& b) {
+    bool PairQualifies(const Proxy& a, const Proxy& b) const {
         if (a.c == b.c) return false;
+        if (!LayersPair(a.layer, b.layer)) return false;
         if (!a.trigger && !b.trigger) return false;
         if (!a.body && !b.body) return false;
         return !(a.body && a.body == b.body);
@@ -212,6 +250,7 @@ struct PhysicsWorld {
                     const Entry& ej = entries[j];
                     unsigned f = ei.flags | ej.flags;
                     if ((f & (kTrigger | kBody)) != (kTrigger | kBody)) continue;
+                    if ((ignored[ei.layer] >> ej.layer) & 1u) continue;
                     if (ej.cx != ei.cx || ej.cy != ei.cy || !ei.box.Overlaps(ej.box)) continue;
                     int cx = CellOf(std::max(ei.box.min.x, ej.box.min.x));
                     int cy = CellOf(std::max(ei.box.min.y, ej.box.min.y));
@@ -237,7 +276,7 @@ struct PhysicsWorld {
     Contact* FindContact(uint64_t key) {
         auto it = std::lower_bound(contacts.begin(), contacts.end(), key,
                                    [](const Contact& c, uint64_t k) { return c.key < k; });
-        return it != contacts.end() && it->key == key ? &*it : nullptr;
+        return it != contacts.end() && it->key == key && !it->ended ? &*it : nullptr;
     }
 
     static void Call(Kind kind, Component* comp, Collider2D* other) {
@@ -274,29 +313,27 @@ struct PhysicsWorld {
             if (kind == Kind::Stay && !told) return;
             told = true;
         }
-        // Raw pointers are enough: before each call the component must still
-        // be in the object's list (so not freed) and alive (not destroyed).
-        Component* fixed[8];
-        std::vector<Component*> more;
+        // Only components whose class handles contacts are called. Raw pointers
+        // are enough: before each call the component must still be in the
+        // object's list (so not freed) and alive (not destroyed). The targets sit
+        // on a shared stack, as a handler's Unregister delivers inside this one.
+        const size_t base = targetStack.size();
         const auto& comps = g->components();
-        size_t n = comps.size();
-        Component** targets = fixed;
-        if (n > 8) {
-            more.resize(n);
-            targets = more.data();
-        }
-        for (size_t i = 0; i < n; ++i) targets[i] = comps[i].get();
+        for (size_t i = 0; i < comps.size(); ++i)
+            if (comps[i]->Phases() & Component::kTriggerPhase) targetStack.push_back(comps[i].get());
+        const size_t n = targetStack.size() - base;
         const uint64_t unregisters = unregisterCount;
         for (size_t i = 0; i < n; ++i) {
-            if (!selfTok->alive || !otherTok->alive) return;
-            if (kind != Kind::Exit && unregisters != unregisterCount && !FindContact(ct.key)) return;
-            Component* c = targets[i];
+            if (!selfTok->alive || !otherTok->alive) break;
+            if (kind != Kind::Exit && unregisters != unregisterCount && !FindContact(ct.key)) break;
+            Component* c = targetStack[base + i];
             const auto& now = g->components();
-            bool present = i < now.size() && now[i].get() == c;
+            bool present = false;
             for (size_t k = 0; !present && k < now.size(); ++k) present = now[k].get() == c;
             if (!present || !c->IsAlive() || !c->enabled()) continue;
             Call(kind, c, other);
         }
+        targetStack.resize(base);
     }
 
     void Deliver(Kind kind, const Contact& ct) {
@@ -305,8 +342,8 @@ struct PhysicsWorld {
     }
 
     void Integrate(float dt) {
-        auto list = bodies;
-        for (auto* b : list) {
+        bodyScratch.assign(bodies.begin(), bodies.end());
+        for (auto* b : bodyScratch) {
             if (!b->registered_) continue;
             Transform& t = b->transform();
             if (b->hasMoveTarget_) {
@@ -328,13 +365,24 @@ struct PhysicsWorld {
     void Step(float dt) {
         Integrate(dt);
         Sync();
-        std::vector<Contact> now;
+        std::vector<Contact>& now = nowBuf;
+        now.clear();
         FindPairs(now);
-        std::vector<Contact> old = std::move(contacts);
-        std::vector<Contact> exits;
-        std::vector<uint64_t> enters, stays;
+        std::vector<Contact>& old = oldBuf;
+        old.clear();
+        old.swap(contacts);
+        std::vector<Contact>& exits = exitBuf;
+        exits.clear();
+        std::vector<uint64_t>& enters = enterKeys;
+        std::vector<uint64_t>& stays = stayKeys;
+        enters.clear();
+        stays.clear();
         size_t i = 0, j = 0;
         while (i < old.size() || j < now.size()) {
+            if (i < old.size() && old[i].ended) {
+                ++i;
+                continue;
+            }
             if (j == now.size() || (i < old.size() && old[i].key < now[j].key)) {
                 exits.push_back(std::move(old[i++]));
             } else if (i == old.size() || now[j].key < old[i].key) {
@@ -351,8 +399,12 @@ struct PhysicsWorld {
                 ++j;
             }
         }
-        contacts = std::move(now);
+        contacts.swap(now);
+        endedContacts = 0;
+        old.clear();
+        RebuildByHigh();
         for (auto& c : exits) Deliver(Kind::Exit, c);
+        exits.clear();
         DeliverLive(Kind::Enter, enters);
         DeliverLive(Kind::Stay, stays);
     }
@@ -454,14 +506,32 @@ void Physics2D::Unregister(Collider2D* c) {
     c->slot_ = -1;
     w.synced = false;
     ++w.unregisterCount;
-    // Its contacts end now, while both colliders still exist.
-    std::vector<PhysicsWorld::Contact> ended;
-    std::erase_if(w.contacts, [&](const PhysicsWorld::Contact& ct) {
-        if (ct.a != c && ct.b != c) return false;
-        ended.push_back(ct);
-        return true;
-    });
-    for (auto& ct : ended) w.Deliver(PhysicsWorld::Kind::Exit, ct);
+    // Its contacts end now, while both colliders still exist: those where it is
+    // the lower id sit together in the key order, the others in byHigh.
+    // Exit handlers may unregister others, so the scratch works as a stack.
+    const uint64_t id = static_cast<uint32_t>(c->GetInstanceID());
+    auto& keys = w.keyStack;
+    const size_t kb = keys.size();
+    for (auto it = std::lower_bound(w.contacts.begin(), w.contacts.end(), id << 32,
+                                    [](const PhysicsWorld::Contact& ct, uint64_t k) { return ct.key < k; });
+         it != w.contacts.end() && (it->key >> 32) == id; ++it)
+        if (!it->ended) keys.push_back(it->key);
+    for (auto it = std::lower_bound(w.byHigh.begin(), w.byHigh.end(), id << 32); it != w.byHigh.end() && (*it >> 32) == id;
+         ++it)
+        keys.push_back(PhysicsWorld::Swapped(*it));
+    if (keys.size() == kb) return;
+    std::sort(keys.begin() + static_cast<std::ptrdiff_t>(kb), keys.end());
+    auto& ended = w.endedStack;
+    const size_t eb = ended.size();
+    for (size_t k = kb; k < keys.size(); ++k)
+        if (const auto* ct = w.FindContact(keys[k])) ended.push_back(*ct);
+    for (size_t k = kb; k < keys.size(); ++k) w.EndContact(keys[k]);
+    keys.resize(kb);
+    for (size_t k = eb; k < ended.size(); ++k) {
+        PhysicsWorld::Contact ct = ended[k];  // nested unregisters may move the stack
+        w.Deliver(PhysicsWorld::Kind::Exit, ct);
+    }
+    ended.resize(eb);
 }
 
 void Physics2D::RegisterBody(Rigidbody2D* b) {
@@ -505,7 +575,22 @@ void Physics2D::SetCellSize(float size) {
     W().invCell = 1.0f / size;
     W().synced = false;
 }
-int Physics2D::ContactCount() { return static_cast<int>(W().contacts.size()); }
+int Physics2D::ContactCount() { return static_cast<int>(W().contacts.size()) - W().endedContacts; }
+
+void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) return;
+    auto& w = W();
+    const uint64_t a = uint64_t{1} << layerA, b = uint64_t{1} << layerB;
+    if (ignore) {
+        w.ignored[layerA] |= b;
+        w.ignored[layerB] |= a;
+    } else {
+        w.ignored[layerA] &= ~b;
+        w.ignored[layerB] &= ~a;
+    }
+}
+
+bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) { return !W().LayersPair(layerA, layerB); }
 void Physics2D::Reset() { W().Clear(); }
 
 // --- queries --------------------------------------------------------------------------

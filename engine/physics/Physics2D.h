@@ -72,6 +72,13 @@ public:
     // Trigger contacts alive after the last step (diagnostics and tests).
     static int ContactCount();
 
+    // --- layer collision matrix ---
+    // Whether objects on the two layers may pair in the simulation at all (both
+    // orders; a layer with itself too). Every pair may by default. Queries keep
+    // using their own masks.
+    static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int layerA, int layerB);
+
     // Forgets colliders, contacts and settings (the engine's reset calls it).
     static void Reset();
 

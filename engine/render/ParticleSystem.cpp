@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/SpriteRegistry.h"
@@ -22,18 +23,21 @@ uint32_t NextSeed() { return 0x9e3779b9u * ++SeedCounter() + 0x7f4a7c15u; }
 // Cosmetics move after everything else has moved this frame, just before drawing.
 void SimulateCosmetics() {
     float scaled = Time::deltaTime(), unscaled = Time::unscaledDeltaTime();
-    std::vector<Ref<ParticleSystem>> systems;
-    for (auto* p : FindObjectsOfType<ParticleSystem>())
-        if (p->enabled()) systems.emplace_back(p);
+    static std::vector<Ref<ParticleSystem>> systems;  // kept: its capacity serves every frame
+    Registry<ParticleSystem>::Snapshot(systems);
     for (auto& ref : systems) {
         ParticleSystem* p = ref.get();
         if (!p || !p->isActiveAndEnabled()) continue;
         float dt = (p->main.useUnscaledTime ? unscaled : scaled) * std::max(0.0f, p->main.simulationSpeed);
         p->Tick(dt);
     }
+    systems.clear();
     double now = Time::timeAsDouble();
-    for (auto* t : FindObjectsOfType<TrailRenderer>())
-        if (t->enabled()) t->Tick(now);
+    static std::vector<Ref<TrailRenderer>> trails;
+    Registry<TrailRenderer>::Snapshot(trails);
+    for (auto& ref : trails)
+        if (TrailRenderer* t = ref.get(); t && t->isActiveAndEnabled()) t->Tick(now);
+    trails.clear();
 }
 
 FrameHook cosmeticsHook(FramePhase::Render, "Cosmetics", [] { SimulateCosmetics(); }, -100);
@@ -95,6 +99,14 @@ bool ParticleSystem::HasLiveParticles(bool withChildren) const {
     for (auto* p : self->Family(withChildren))
         if (!p->particles_.empty() || p->isEmitting()) return true;
     return false;
+}
+
+void ParticleSystem::SetRegistered(bool joined) {
+    Renderer2D::SetRegistered(joined);
+    if (joined)
+        Registry<ParticleSystem>::Join(this);
+    else
+        Registry<ParticleSystem>::Leave(this);
 }
 
 void ParticleSystem::OnEnable() {

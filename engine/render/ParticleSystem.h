@@ -161,6 +161,9 @@ public:
     };
     const std::vector<Particle>& particles() const { return particles_; }
 
+protected:
+    void SetRegistered(bool joined) override;
+
 private:
     std::vector<ParticleSystem*> Family(bool withChildren);
     void Spawn();

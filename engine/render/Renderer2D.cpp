@@ -3,11 +3,19 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
 #include "engine/render/SortingLayers.h"
 
 namespace engine {
 
 int Renderer2D::sortingLayerValue() const { return SortingLayers::Value(sortingLayerName); }
+
+void Renderer2D::SetRegistered(bool joined) {
+    if (joined)
+        Registry<Renderer2D>::Join(this);
+    else
+        Registry<Renderer2D>::Leave(this);
+}
 
 std::vector<Renderer2D*> Renderer2D::Sorted() {
     struct Key {
@@ -15,8 +23,8 @@ std::vector<Renderer2D*> Renderer2D::Sorted() {
         Renderer2D* r;
     };
     std::vector<Key> keys;
-    for (auto* r : FindObjectsOfType<Renderer2D>())
-        if (r->enabled()) keys.push_back({r->sortingLayerValue(), r->sortingOrder, r->GetInstanceID(), r});
+    keys.reserve(Registry<Renderer2D>::Count());
+    for (auto* r : Registry<Renderer2D>::Items()) keys.push_back({r->sortingLayerValue(), r->sortingOrder, r->GetInstanceID(), r});
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.order != b.order) return a.order < b.order;

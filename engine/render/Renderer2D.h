@@ -25,6 +25,9 @@ public:
     static std::vector<Renderer2D*> Sorted();
     // The whole world in draw order.
     static void BuildDrawList(DrawList& out);
+
+protected:
+    void SetRegistered(bool joined) override;
 };
 
 }  // namespace engine

@@ -286,17 +286,25 @@ ShapeSpec ShapeSpec::Polygon(Color fill, std::vector<Vector2> points, int width,
     return s;
 }
 
-std::shared_ptr<Texture> SpriteRegistry::Draw(const ShapeSpec& spec) {
-    int W = std::clamp(spec.width, 1, 4096), H = std::clamp(spec.height, 1, 4096);
+namespace {
+
+void Rasterise(const ShapeSpec& spec, Texture& tex) {
+    const int W = tex.width(), H = tex.height();
     std::vector<Px> img(static_cast<size_t>(W) * H);
     for (const auto& part : spec.parts) Paint(img, W, H, part);
-    auto tex = Texture::Create(W, H);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             const Px& p = img[static_cast<size_t>(y) * W + x];
-            tex->SetPixel(x, y, Color(p.r, p.g, p.b, p.a));
+            tex.SetPixel(x, y, Color(p.r, p.g, p.b, p.a));
         }
-    tex->Apply();
+    tex.Apply();
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> SpriteRegistry::Draw(const ShapeSpec& spec) {
+    auto tex = Texture::Create(std::clamp(spec.width, 1, 4096), std::clamp(spec.height, 1, 4096));
+    Rasterise(spec, *tex);
     return tex;
 }
 
@@ -323,7 +331,9 @@ std::shared_ptr<Sprite> SpriteRegistry::Get(std::string_view name) {
     if (it == Table().end()) return nullptr;
     Entry& e = it->second;
     if (!e.sprite && e.generated) {
-        auto tex = Draw(e.spec);
+        // Rasterised on first draw: a headless run never pays for the art.
+        auto tex = Texture::CreateDeferred(std::clamp(e.spec.width, 1, 4096), std::clamp(e.spec.height, 1, 4096),
+                                           [spec = e.spec](Texture& t) { Rasterise(spec, t); });
         tex->name = it->first;
         e.sprite = Sprite::Create(tex, e.spec.pivot, e.spec.pixelsPerUnit, it->first);
     }

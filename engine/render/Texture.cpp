@@ -11,7 +11,25 @@ Texture::Texture(int width, int height, Color fill)
     Fill(fill);
 }
 
+std::shared_ptr<Texture> Texture::CreateDeferred(int width, int height, std::function<void(Texture&)> paint) {
+    auto tex = std::make_shared<Texture>(1, 1);
+    tex->width_ = std::max(1, width);
+    tex->height_ = std::max(1, height);
+    std::vector<uint8_t>().swap(tex->pixels_);
+    tex->paint_ = std::move(paint);
+    return tex;
+}
+
+void Texture::Paint() const {
+    auto paint = std::move(paint_);
+    paint_ = nullptr;
+    auto* self = const_cast<Texture*>(this);
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+    if (paint) paint(*self);
+}
+
 Color Texture::GetPixel(int x, int y) const {
+    EnsurePainted();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
@@ -19,6 +37,7 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, Color c) {
+    EnsurePainted();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
     p[0] = c.R8();
@@ -45,6 +64,7 @@ Color Texture::GetPixelBilinear(float u, float v) const {
 }
 
 void Texture::Fill(Color c) {
+    EnsurePainted();
     uint8_t r = c.R8(), g = c.G8(), b = c.B8(), a = c.A8();
     for (size_t i = 0; i < pixels_.size(); i += 4) {
         pixels_[i] = r;

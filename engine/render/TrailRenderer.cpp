@@ -2,7 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/core/Registry.h"
+
 namespace engine {
+
+void TrailRenderer::SetRegistered(bool joined) {
+    Renderer2D::SetRegistered(joined);
+    if (joined)
+        Registry<TrailRenderer>::Join(this);
+    else
+        Registry<TrailRenderer>::Leave(this);
+}
 
 void TrailRenderer::Tick(double now) {
     now_ = now;

@@ -28,6 +28,9 @@ public:
     Rect bounds() const override;
     void Emit(DrawList& out) const override;
 
+protected:
+    void SetRegistered(bool joined) override;
+
 private:
     struct Point {
         Vector2 position;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Scrollbar.h"
 
@@ -227,6 +228,7 @@ void ScrollView::OnScroll(PointerEventData& e) {
 }
 
 void ScrollView::LateUpdate() {
+    if (Engine::headlessStep()) return;  // inertia and scrollbars nobody sees; layout is off too
     auto* c = content();
     if (!c) return;
     float dt = Time::unscaledDeltaTime();

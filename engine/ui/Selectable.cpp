@@ -1,5 +1,6 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PanelGroup.h"
@@ -46,6 +47,7 @@ void Selectable::SnapTint() {
 }
 
 void Selectable::Update() {
+    if (Engine::headlessStep()) return;  // a tint fade nobody sees
     Color target = TargetTint();
     Graphic* g = targetGraphic();
     if (!tintStarted_) {

@@ -352,10 +352,11 @@ void PP::DeleteAll() {
     S().dirty = true;
 }
 
+// The store holds the values at once; the commit is coalesced to the frame's end.
 void PP::Save() {
     InitializeIfNeeded();
     SaveIndexToPrefs();
-    Store().Flush();
+    Store().FlushSoon();
 }
 
 // --- slot ------------------------------------------------------------------------

@@ -432,7 +432,7 @@ void PPAdapter::Save() {
     PP::Save();
     EnsureGlobalIndexLoaded();
     WriteGlobalIndex();
-    Store().Flush();
+    Store().FlushSoon();
 }
 
 // --- snapshots ----------------------------------------------------------------

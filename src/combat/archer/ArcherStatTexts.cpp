@@ -59,9 +59,23 @@ void Archer::ShowUpgradeDelta(UpgradeType type, float delta) {
     UpdateStatTexts();
 }
 
+// The attack-speed line is asked for every frame: it is formatted again only when
+// what it shows can have changed (the rate, its label, or a fading increase).
 void Archer::UpdateAttackSpeedText() {
+    struct Shown {
+        int archer = 0, label = 0;
+        float rate = 0;
+        bool plain = false;
+    };
+    static Shown shown;
+    const float now = engine::Time::unscaledTime();
+    const bool plain = !(attackSpeedUpgradeDeltaUntil > now) || !(attackSpeedUpgradeDelta > 0.0f);
+    const int label = attackSpeedText ? attackSpeedText->GetInstanceID() : 0;
+    if (plain && shown.plain && shown.archer == GetInstanceID() && shown.label == label && shown.rate == totalFireRate)
+        return;
     Write(attackSpeedText, engine::text::FormatFixed(totalFireRate, 2),
           FloatDeltaWithUnit(attackSpeedUpgradeDelta, 2, ""), attackSpeedUpgradeDeltaUntil);
+    shown = {GetInstanceID(), label, totalFireRate, plain};
 }
 
 void Archer::UpdateStatTexts() {

@@ -19,6 +19,8 @@
 #include "engine/math/Color.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -403,9 +405,20 @@ engine::GameObject* DragonHealEffectTemplate() {
     return t;
 }
 
+// Enemies ignore each other's touch, so they share a layer the trigger world never
+// pairs with itself.
+int EnemyLayer() {
+    int layer = engine::LayerMask::NameToLayer("Enemy");
+    for (int i = 8; layer < 0 && i < engine::LayerMask::kLayerCount; ++i)
+        if (engine::LayerMask::LayerToName(i).empty() && engine::LayerMask::SetLayerName(i, "Enemy")) layer = i;
+    if (layer >= 0) engine::Physics2D::IgnoreLayerCollision(layer, layer);
+    return layer;
+}
+
 engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kind& kind) {
     auto* t = engine::GameObject::CreateTemplate(kind.poolTag);
     t->SetTag("Enemy");
+    if (const int layer = EnemyLayer(); layer >= 0) t->SetLayer(layer);
     auto* id = t->AddComponent<PooledId>();
     id->tag = kind.poolTag;
     id->prewarm = kind.prewarm;

@@ -236,3 +236,132 @@ TEST_F(LifecycleTest, QueriesSkipTemplatesAndInactiveUnlessAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+struct OnlyUpdates : Behaviour<OnlyUpdates> {
+    void Update() override { gLog.push_back("update"); }
+};
+struct OnlyFixed : Behaviour<OnlyFixed> {
+    void FixedUpdate() override {}
+};
+struct OnlyLate : Behaviour<OnlyLate> {
+    void LateUpdate() override {}
+};
+struct Quiet : Behaviour<Quiet> {};
+// Derives from a copyable class without naming itself: its own Update must still run.
+struct LateAddition : OnlyFixed {
+    void Update() override { gLog.push_back("late addition"); }
+};
+// Keeps its Update out of sight of the check: counted as overriding.
+class Hidden : public Behaviour<Hidden> {
+    void Update() override { gLog.push_back("hidden"); }
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, EachPhaseCallsOnlyTheClassesThatOverrideIt) {
+    struct Case {
+        const char* what;
+        unsigned phases;
+        unsigned expected;
+    };
+    const unsigned F = Component::kFixedUpdatePhase, U = Component::kUpdatePhase, L = Component::kLateUpdatePhase;
+    const Case cases[] = {
+        {"update", OnlyUpdates{}.Phases(), U},
+        {"fixed", OnlyFixed{}.Phases(), F},
+        {"late", OnlyLate{}.Phases(), L},
+        {"none", Quiet{}.Phases(), 0},
+        {"derived without its own copy", LateAddition{}.Phases() & (F | U | L), F | U | L},
+        {"hidden", Hidden{}.Phases() & U, U},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.phases, c.expected) << c.what;
+
+    auto* g = GameObject::Create("g");
+    g->AddComponent<Quiet>();
+    g->AddComponent<LateAddition>();
+    g->AddComponent<Hidden>();
+    g->AddComponent<OnlyUpdates>();
+    Frame();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"late addition", "hidden", "update"}));
+}
+
+TEST_F(LifecycleTest, ComponentEnabledDuringAPhaseJoinsFromTheNextInItsOrder) {
+    struct Marker : Behaviour<Marker> {
+        std::string id;
+        int order = 0;
+        int ExecutionOrder() const override { return order; }
+        void Update() override { gLog.push_back(id + ".Update"); }
+        void LateUpdate() override { gLog.push_back(id + ".Late"); }
+    };
+    struct Switcher : Behaviour<Switcher> {
+        Ref<Marker> target;
+        bool on = false;
+        void Update() override {
+            gLog.push_back("switch");
+            if (target) target->SetEnabled(on);
+        }
+    };
+    auto* first = GameObject::Create("first")->AddComponent<Marker>();
+    first->id = "first";
+    first->order = -10;
+    auto* sw = GameObject::Create("sw")->AddComponent<Switcher>();
+    sw->target = first;
+    auto* last = GameObject::Create("last")->AddComponent<Marker>();
+    last->id = "last";
+    Frame();  // all start
+    gLog.clear();
+
+    first->SetEnabled(false);
+    sw->on = true;  // re-enabled from inside the Update walk
+    Frame();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"switch", "last.Update", "first.Late", "last.Late"}))
+        << "not updated in the walk that enabled it, back in its place for LateUpdate";
+    gLog.clear();
+    Frame();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"first.Update", "switch", "last.Update", "first.Late", "last.Late"}));
+    gLog.clear();
+
+    sw->on = false;  // disabled mid-walk: leaves without disturbing the others
+    Frame();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"first.Update", "switch", "last.Update", "last.Late"}));
+}
+
+namespace {
+
+struct Tagged {
+    virtual ~Tagged() = default;
+    virtual std::string Tag() const = 0;
+};
+struct Plain : Behaviour<Plain> {
+    int value = 1;
+};
+struct WithTag : Behaviour<WithTag>, Tagged {
+    std::string Tag() const override { return "with-tag"; }
+};
+struct OtherTag : Behaviour<OtherTag>, Tagged {
+    int padding[7] = {};
+    std::string Tag() const override { return "other-tag"; }
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, GetComponentFindsClassesBasesAndSideInterfaces) {
+    auto* a = GameObject::Create("a");
+    auto* b = GameObject::Create("b");
+    a->AddComponent<Plain>();
+    auto* withTag = a->AddComponent<WithTag>();
+    auto* otherTag = b->AddComponent<OtherTag>();
+    for (int round = 0; round < 2; ++round) {  // the second round answers from the per-type table
+        SCOPED_TRACE(round);
+        ASSERT_EQ(a->GetComponent<Tagged>(), static_cast<Tagged*>(withTag));
+        EXPECT_EQ(a->GetComponent<Tagged>()->Tag(), "with-tag");
+        ASSERT_EQ(b->GetComponent<Tagged>(), static_cast<Tagged*>(otherTag));
+        EXPECT_EQ(b->GetComponent<Tagged>()->Tag(), "other-tag");
+        EXPECT_EQ(b->GetComponent<Plain>(), nullptr);
+        EXPECT_EQ(a->GetComponent<Component>(), a->components().front().get());
+        EXPECT_EQ(a->GetComponents<Tagged>().size(), 1u);
+    }
+    DestroyImmediate(withTag);
+    EXPECT_EQ(a->GetComponent<Tagged>(), nullptr);
+}

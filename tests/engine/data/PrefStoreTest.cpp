@@ -15,7 +15,10 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/data/TempDir.h"
 
 namespace engine {
@@ -359,6 +362,156 @@ TEST_F(PrefStoreFileTest, SigkillNeverCorruptsAndLosesOnlyUnflushedWrites) {
         }
         EXPECT_FALSE(fs::exists(Path() + ".corrupt.1"));
         lastCounter = counter;
+    }
+}
+
+
+// Saves asked for with FlushSoon, under the program's one-second commit interval.
+class CoalescedCommitTest : public PrefStoreFileTest {
+protected:
+    void SetUp() override {
+        Application::ResetForTests();
+        auto store = std::make_unique<PrefStore>();
+        ASSERT_TRUE(store->Open(Path()));
+        PrefStore::SetDefault(std::move(store));
+        PrefStore::SetCommitInterval(1.0);
+        PrefStore::SetCommitClock([this] { return now_; });
+    }
+    void TearDown() override {
+        Application::ResetForTests();
+        PrefStore::SetDefault(nullptr);
+    }
+    static PrefStore& Store() { return PrefStore::Default(); }
+    int OnDisk(const char* key) {
+        PrefStore reader;
+        return reader.Open(Path()) ? reader.GetInt(key, -1) : -2;
+    }
+    double now_ = 100.0;
+};
+
+TEST_F(CoalescedCommitTest, SavesCommitAtAFrameEndAtMostOncePerSecond) {
+    Store().SetInt("gold", 1);
+    Store().FlushSoon();
+    EXPECT_EQ(Store().GetInt("gold"), 1) << "the store holds the value at once";
+    EXPECT_EQ(Store().commitCount(), 0u) << "nothing commits before the frame ends";
+    Engine::Step(1.0f / 60);
+    EXPECT_EQ(Store().commitCount(), 1u);
+    EXPECT_EQ(OnDisk("gold"), 1);
+
+    for (int kill = 2; kill <= 30; ++kill) {  // a kill a frame for half a second
+        Store().SetInt("gold", kill);
+        Store().FlushSoon();
+        now_ += 1.0 / 60;
+        Engine::Step(1.0f / 60);
+    }
+    EXPECT_EQ(Store().commitCount(), 1u) << "within the second: no commit";
+    EXPECT_EQ(OnDisk("gold"), 1);
+    now_ += 0.6;
+    Engine::Step(1.0f / 60);
+    EXPECT_EQ(Store().commitCount(), 2u);
+    EXPECT_EQ(OnDisk("gold"), 30);
+    now_ += 5;
+    Engine::Step(1.0f / 60);
+    EXPECT_EQ(Store().commitCount(), 2u) << "nothing wanted, nothing committed";
+}
+
+TEST_F(CoalescedCommitTest, PauseFocusLossQuitAndSceneSwapCommitAtOnce) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    };
+    SceneManager::RegisterScene(917, "CommitTestScene", [](Scene&) {});
+    const Case cases[] = {
+        {"pause", [] { Application::SetPaused(true); }},
+        {"focus loss", [] { Application::SetFocused(false); }},
+        {"scene swap",
+         [] {
+             SceneManager::LoadScene("CommitTestScene");
+             Engine::Step(1.0f / 60);
+         }},
+    };
+    int value = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        now_ += 10;
+        Store().SetInt("gold", ++value);
+        Store().FlushSoon();
+        Engine::Step(1.0f / 60);  // due: commits, and the next must wait a second
+        Store().SetInt("gold", ++value);
+        Store().FlushSoon();
+        Engine::Step(1.0f / 60);
+        ASSERT_EQ(OnDisk("gold"), value - 1) << "not due yet";
+        c.act();
+        EXPECT_EQ(OnDisk("gold"), value);
+        Application::SetPaused(false);
+        Application::SetFocused(true);
+    }
+    Store().SetInt("gold", ++value);
+    Store().FlushSoon();
+    Application::Shutdown();
+    EXPECT_EQ(OnDisk("gold"), value) << "quit";
+}
+
+TEST(PrefStore, WithoutACommitIntervalFlushSoonCommitsAtOnce) {
+    testing::TempDir temp;
+    PrefStore store;
+    ASSERT_TRUE(store.Open(temp.File("prefs.db")));
+    store.SetInt("gold", 5);
+    store.FlushSoon();
+    EXPECT_FALSE(store.HasPendingChanges());
+    EXPECT_EQ(store.commitCount(), 1u);
+}
+
+// A child plays frames that each change the gold and ask for a save, its commit clock
+// moving 0.1 s a frame, and is killed at a random moment. The file must hold every
+// change made a second (ten frames) or more before the last frame the child finished.
+TEST_F(PrefStoreFileTest, SigkillLosesAtMostTheLastSecondOfCoalescedSaves) {
+    std::mt19937 rng(77);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            Application::ResetForTests();
+            auto store = std::make_unique<PrefStore>();
+            if (!store->Open(Path())) _exit(2);
+            PrefStore::SetDefault(std::move(store));
+            PrefStore::SetCommitInterval(1.0);
+            double clock = 0;
+            PrefStore::SetCommitClock([&clock] { return clock; });
+            for (int frame = PrefStore::Default().GetInt("gold") + 1;; ++frame) {
+                PrefStore::Default().SetInt("gold", frame);
+                PrefStore::Default().SetString("echo", std::to_string(frame));
+                PrefStore::Default().FlushSoon();
+                Engine::Step(1.0f / 60);
+                if (write(pipeFds[1], &frame, sizeof frame) != sizeof frame) _exit(4);
+                clock += 0.1;
+            }
+        }
+        close(pipeFds[1]);
+        const int wanted = 40 + static_cast<int>(rng() % 60);
+        int reported = 0;
+        for (int n = 0; n < wanted; ++n) {
+            if (read(pipeFds[0], &reported, sizeof reported) != sizeof reported) break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 2000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        int more;
+        while (read(pipeFds[0], &more, sizeof more) == sizeof more) reported = more;
+        close(pipeFds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+
+        PrefStore store;
+        ASSERT_TRUE(store.Open(Path()));
+        const int gold = store.GetInt("gold");
+        EXPECT_GE(gold, reported - 10) << "lost more than the last second";
+        EXPECT_LE(gold, reported + 1);
+        EXPECT_EQ(store.GetString("echo"), std::to_string(gold)) << "a commit is whole";
     }
 }
 

@@ -172,6 +172,54 @@ TEST_F(TriggerTest, CollidersOnOneBodyNeverTriggerEachOther) {
     EXPECT_EQ(Physics2D::ContactCount(), 2) << "enemy-wall and hitbox-wall, not enemy-hitbox";
 }
 
+TEST_F(TriggerTest, LayerMatrixKeepsIgnoredLayersFromPairing) {
+    struct Case {
+        int layerA, layerB;
+        std::vector<std::pair<int, int>> ignored;
+        bool fires;
+    };
+    const Case cases[] = {
+        {8, 8, {}, true},                // every pair may by default
+        {8, 8, {{8, 8}}, false},         // a layer with itself
+        {8, 9, {{9, 8}}, false},         // either order
+        {8, 9, {{8, 8}}, true},          // another pair's rule
+        {8, 40, {{8, 8}}, true},         // a layer outside 0..31 pairs with all
+    };
+    for (const auto& c : cases) {
+        Application::ResetForTests();
+        Log().clear();
+        for (auto [x, y] : c.ignored) Physics2D::IgnoreLayerCollision(x, y);
+        Circle("a", {0, 0}, 1, true, true, c.layerA);
+        Circle("b", {0.5f, 0}, 1, true, true, c.layerB);
+        Box("zone", {0, 0}, {4, 4}, true, false);
+        Step();
+        const bool paired = std::find(Log().begin(), Log().end(), "a>enter:b") != Log().end();
+        EXPECT_EQ(paired, c.fires) << c.layerA << "/" << c.layerB;
+        EXPECT_NE(std::find(Log().begin(), Log().end(), "a>enter:zone"), Log().end()) << "other pairs still fire";
+        EXPECT_EQ(Physics2D::GetIgnoreLayerCollision(c.layerA, c.layerB), !c.fires);
+    }
+    Physics2D::IgnoreLayerCollision(3, 4);
+    Physics2D::IgnoreLayerCollision(4, 3, false);
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(3, 4)) << "undone from either side";
+}
+
+// Counts calls of one kind; a class that handles no contact is never called.
+struct SilentNeighbour : Behaviour<SilentNeighbour> {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+TEST_F(TriggerTest, OnlyComponentsThatHandleContactsAreCalled) {
+    EXPECT_EQ(TriggerLog{}.Phases() & Component::kTriggerPhase, Component::kTriggerPhase);
+    EXPECT_EQ(SilentNeighbour{}.Phases() & Component::kTriggerPhase, 0u);
+    // Many components on one object: the handler still hears every contact once.
+    auto* a = Circle("a", {0, 0}, 1, true, true);
+    for (int i = 0; i < 12; ++i) a->gameObject()->AddComponent<SilentNeighbour>();
+    Circle("b", {0.5f, 0}, 1, true, true);
+    Step();
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "a>enter:b"), 1);
+}
+
 TEST_F(TriggerTest, InstantiatedTemplateCollidersTakePart) {
     auto* tmpl = GameObject::CreateTemplate("Pickup");
     tmpl->AddComponent<TriggerLog>();

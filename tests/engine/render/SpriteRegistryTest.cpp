@@ -79,3 +79,17 @@ TEST_F(SpriteRegistryTest, GameRegisteredShapesAndSpritesReplaceByName) {
 }
 
 }  // namespace
+
+TEST_F(SpriteRegistryTest, GeneratedArtIsRasterisedOnFirstUseWithTheSamePixels) {
+    auto spec = ShapeSpec::RoundedBox(Color::FromBytes(200, 40, 40), 48, 32).Outlined(Color::Black(), 3);
+    SpriteRegistry::RegisterGenerated("lazy", spec);
+    auto sprite = SpriteRegistry::Get("lazy");
+    ASSERT_TRUE(sprite);
+    EXPECT_FALSE(sprite->texture()->painted()) << "asking for the sprite draws nothing yet";
+    EXPECT_EQ(sprite->texture()->width(), 48);
+    EXPECT_FLOAT_EQ(sprite->size().x, 48 / spec.pixelsPerUnit);
+    const auto eager = SpriteRegistry::Draw(spec);
+    EXPECT_EQ(sprite->texture()->GetPixel(24, 16), eager->GetPixel(24, 16));
+    EXPECT_TRUE(sprite->texture()->painted());
+    EXPECT_EQ(sprite->texture()->data(), eager->data());
+}

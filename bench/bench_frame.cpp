@@ -1,0 +1,76 @@
+// The whole game headless, as `vellisk --headless` runs it.
+//
+// BM_HeadlessMinute: a fresh save boots through the Boot scene into "TD" (not
+// timed), then one simulated minute of frames is timed. "sim_s_per_wall_s" is
+// simulated seconds per wall second; "allocs_per_frame" counts heap allocations
+// over the second half of the minute, when the field is in its steady state,
+// and "alloc_free_frames" is the share of those frames that made none.
+// BM_HeadlessBootToFirstFrame: from Application::Boot to the end of the first
+// frame simulated in "TD" (what main does before and after is not counted).
+#include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
+#include "HeadlessRun.h"
+#include "engine/core/Engine.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kMinute = 60 * 60;
+
+void BM_HeadlessMinute(benchmark::State& state) {
+    double steadyFrames = 0, steadyAllocs = 0, cleanFrames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vbench::ScratchFolder folder;
+        vbench::BootHeadlessRun(folder.path(), 42);
+        while (!vbench::InGameScene() && engine::Time::frameCount() < 600) engine::Engine::Step(kFrame);
+        state.ResumeTiming();
+        for (int i = 0; i < kMinute; ++i) {
+            const uint64_t before = vbench::AllocationCount();
+            engine::Engine::Step(kFrame);
+            if (i >= kMinute / 2) {
+                const uint64_t made = vbench::AllocationCount() - before;
+                steadyAllocs += static_cast<double>(made);
+                cleanFrames += made == 0;
+                ++steadyFrames;
+            }
+        }
+        state.PauseTiming();
+        if (!vbench::InGameScene()) state.SkipWithError("the game scene never started");
+        vbench::EndHeadlessRun();
+        state.ResumeTiming();
+    }
+    state.counters["sim_s_per_wall_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kMinute * kFrame, benchmark::Counter::kIsRate);
+    state.counters["allocs_per_frame"] = steadyFrames > 0 ? steadyAllocs / steadyFrames : 0;
+    state.counters["alloc_free_frames"] = steadyFrames > 0 ? cleanFrames / steadyFrames : 0;
+}
+BENCHMARK(BM_HeadlessMinute)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void BM_HeadlessBootToFirstFrame(benchmark::State& state) {
+    double frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vbench::ScratchFolder folder;
+        vbench::PrepareHeadlessRun(folder.path(), 42);
+        state.ResumeTiming();
+        engine::Application::Boot();
+        engine::Engine::SetHeadlessStep(true);
+        int n = 0;
+        while (!vbench::InGameScene() && n < 600) {
+            engine::Engine::Step(kFrame);
+            ++n;
+        }
+        engine::Engine::Step(kFrame);  // the first frame of the game scene
+        frames += n + 1;
+        state.PauseTiming();
+        if (!vbench::InGameScene()) state.SkipWithError("the game scene never started");
+        vbench::EndHeadlessRun();
+        state.ResumeTiming();
+    }
+    state.counters["frames_to_game"] = frames / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_HeadlessBootToFirstFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+}  // namespace

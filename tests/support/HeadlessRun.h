@@ -1,0 +1,58 @@
+#pragma once
+// The program's headless run inside a test: the same set-up as `vellisk --headless`
+// (fresh save in a data folder, seeded random source, simulated clocks, the Boot scene
+// handing over to "TD"), stepped in frames of 1/60 s.
+#include <string>
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/LaunchOptions.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/data/DateTime.h"
+#include "engine/data/Files.h"
+#include "engine/data/PrefStore.h"
+#include "engine/data/WallClock.h"
+
+namespace vtest {
+
+inline void BootHeadlessRun(const std::string& dataDir, uint32_t seed) {
+    engine::Application::ResetForTests();
+    engine::PrefStore::SetDefault(nullptr);
+    auto& o = engine::LaunchOptions::Current();
+    o = engine::LaunchOptions{};
+    o.headless = true;
+    o.seed = seed;
+    o.seedGiven = true;
+    o.dataDir = dataDir;
+    o.contentDir = VELLISK_SOURCE_DIR "/data";
+    engine::Application::SetHeadless(true);
+    engine::Application::SetContentPath(o.contentDir);
+    engine::Random::InitState(seed);
+    engine::DataFolder::Set(dataDir);
+    engine::PrefStore::Default().Open(dataDir + "/prefs.db");
+    engine::PrefStore::SetCommitInterval(1.0);
+    const engine::DateTime start = *engine::DateTime::FromParts(2026, 1, 6, 9, 0, 0, 0, engine::DateTimeKind::Utc);
+    engine::WallClock::SetSource(
+        [start] { return start + engine::TimeSpan::FromSeconds(engine::Time::realtimeSinceStartupAsDouble()); });
+    engine::Time::SetBootClock([] { return 1000.0 + engine::Time::realtimeSinceStartupAsDouble(); });
+    engine::Application::Boot();
+    engine::Engine::SetHeadlessStep(true);
+}
+
+inline void StepHeadless(double seconds) {
+    const double end = engine::Time::realtimeSinceStartupAsDouble() + seconds;
+    while (engine::Time::realtimeSinceStartupAsDouble() + 1e-9 < end) engine::Engine::Step(1.0f / 60.0f);
+}
+
+// Back to an ordinary test world.
+inline void EndHeadlessRun() {
+    engine::Application::ResetForTests();
+    engine::PrefStore::SetDefault(nullptr);
+    engine::Application::SetHeadless(false);
+    engine::LaunchOptions::Current() = engine::LaunchOptions{};
+    engine::WallClock::ResetSource();
+    engine::Time::SetBootClock(nullptr);
+}
+
+}  // namespace vtest
