@@ -32,19 +32,19 @@ MyGame::ScenePart castle("TD", 40, "Castle", [](engine::Scene&) {
     MyGame::DataFile data("castle.json");
     auto* go = engine::GameObject::Create("Castle");
     go->SetTag("castle");
-    go->transform().SetPosition({data.Get("castle.x", -2.1f), data.Get("castle.y", -1.0f), 0});
+    go->transform().SetPosition({data.Get("castle.x", -2.1f, -50.0f, 50.0f), data.Get("castle.y", -1.0f, -50.0f, 50.0f), 0});
     auto* wall = go->AddComponent<engine::BoxCollider2D>();
     wall->isTrigger = true;
-    wall->size = {data.Get("castle.width", 0.8f), data.Get("castle.height", 5.0f)};
+    wall->size = {data.Get("castle.width", 0.8f, 0.01f, 50.0f), data.Get("castle.height", 5.0f, 0.01f, 50.0f)};
     // The wall the enemies meet may sit above the castle's foot, where its sprite stands.
-    wall->offset = {0, data.Get("castle.colliderOffsetY", 0.0f)};
+    wall->offset = {0, data.Get("castle.colliderOffsetY", 0.0f, -50.0f, 50.0f)};
     auto* look = go->AddComponent<engine::SpriteRenderer>();
     look->SetSprite("castle");
     look->sortingLayerName = "layer1";
     go->SetActive(false);  // tuning before the castle wakes
     auto* life = go->AddComponent<LifeManager>();
-    life->baseMaxHealth = data.Get("castle.baseMaxHealth", life->baseMaxHealth.ToDouble());
-    life->baseHealthRegenRate = data.Get("castle.baseHealthRegenRate", life->baseHealthRegenRate);
+    life->baseMaxHealth = data.Get("castle.baseMaxHealth", life->baseMaxHealth.ToDouble(), 1.0, 1e300);
+    life->baseHealthRegenRate = data.Get("castle.baseHealthRegenRate", life->baseHealthRegenRate, 0.0f, 1000.0f);
     life->maxThornsStacks = data.Get("castle.maxThornsStacks", life->maxThornsStacks, 0, 1000);
     go->SetActive(true);
 });
@@ -52,17 +52,17 @@ MyGame::ScenePart castle("TD", 40, "Castle", [](engine::Scene&) {
 MyGame::ScenePart archer("TD", 41, "Archer", [](engine::Scene&) {
     MyGame::DataFile data("archer.json");
     auto* go = engine::GameObject::Create("Archer");
-    go->transform().SetPosition({data.Get("archer.x", -2.1f), data.Get("archer.y", 1.2f), 0});
+    go->transform().SetPosition({data.Get("archer.x", -2.1f, -50.0f, 50.0f), data.Get("archer.y", 1.2f, -50.0f, 50.0f), 0});
     auto* look = go->AddComponent<engine::SpriteRenderer>();
     look->SetSprite("archer");
     look->sortingLayerName = "layer1";
     go->SetActive(false);
     auto* a = go->AddComponent<Archer>();
-    a->baseDamage = data.Get("archer.baseDamage", a->baseDamage.ToDouble());
-    a->baseCriticalChance = data.Get("archer.baseCriticalChance", a->baseCriticalChance);
-    a->baseCriticalDamage = data.Get("archer.baseCriticalDamage", a->baseCriticalDamage);
+    a->baseDamage = data.Get("archer.baseDamage", a->baseDamage.ToDouble(), 0.0, 1e300);
+    a->baseCriticalChance = data.Get("archer.baseCriticalChance", a->baseCriticalChance, 0.0f, 100.0f);
+    a->baseCriticalDamage = data.Get("archer.baseCriticalDamage", a->baseCriticalDamage, 0.0f, 1e6f);
     a->baseFireRate = data.Get("archer.baseFireRate", a->baseFireRate, 0.01f, 30.0f);
-    a->archerRange = data.Get("archer.archerRange", a->archerRange);
+    a->archerRange = data.Get("archer.archerRange", a->archerRange, 0.0f, 100.0f);
     a->lifeManager = engine::FindObjectOfType<LifeManager>();
     go->SetActive(true);
 });
@@ -85,8 +85,8 @@ MyGame::ScenePart feedback("TD", 42, "CombatFeedback", [](engine::Scene&) {
     label->alignment = engine::TextAnchor::MiddleCenter;
     label->raycastTarget = false;
     auto* text = number->AddComponent<DamageText>();
-    text->lifetime = data.Get("damageText.lifetime", text->lifetime);
-    text->floatSpeed = data.Get("damageText.floatSpeed", text->floatSpeed);
+    text->lifetime = data.Get("damageText.lifetime", text->lifetime, 0.01f, 60.0f);
+    text->floatSpeed = data.Get("damageText.floatSpeed", text->floatSpeed, -10000.0f, 10000.0f);
     AddToPrewarm(number);
 });
 

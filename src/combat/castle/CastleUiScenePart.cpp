@@ -50,8 +50,8 @@ MyGame::ScenePart castleUi("TD", 60, "CastleUi", [](engine::Scene&) {
     engine::Transform* root = &canvas->transform();
 
     // Health bar: a dark frame, then shield, trailing and health sliders in drawing order.
-    const engine::Vector2 pos{0, data.Get("healthBar.y", -150.0f)};
-    const engine::Vector2 size{data.Get("healthBar.width", 420.0f), data.Get("healthBar.height", 34.0f)};
+    const engine::Vector2 pos{0, data.Get("healthBar.y", -150.0f, -2000.0f, 2000.0f)};
+    const engine::Vector2 size{data.Get("healthBar.width", 420.0f, 1.0f, 2000.0f), data.Get("healthBar.height", 34.0f, 1.0f, 500.0f)};
     auto* frame = UiFactory::CreateImage("CastleHealthFrame", root, Color{0.08f, 0.08f, 0.1f, 0.85f});
     auto* frameRect = engine::RectTransform::Of(frame->gameObject());
     frameRect->anchorMin = frameRect->anchorMax = {0.5f, 1.0f};
@@ -69,7 +69,7 @@ MyGame::ScenePart castleUi("TD", 60, "CastleUi", [](engine::Scene&) {
     bar->shieldSlider = shield;
     bar->fillImage = FillOf(health);
     bar->trailingFillImage = FillOf(trailing);
-    bar->trailingSpeed = data.Get("healthBar.trailingSpeed", bar->trailingSpeed);
+    bar->trailingSpeed = data.Get("healthBar.trailingSpeed", bar->trailingSpeed, 0.0f, 1000.0f);
     bar->lifeManager = life;
     barObject->SetActive(true);
     if (life) life->healthBar = bar;

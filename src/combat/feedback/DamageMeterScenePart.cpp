@@ -23,8 +23,8 @@ engine::RectTransform* Place(engine::Component* widget, engine::Vector2 anchor, 
 }
 
 engine::Color ColorFrom(const MyGame::DataFile& data, const std::string& key, engine::Color fallback) {
-    return {data.Get(key + ".r", fallback.r), data.Get(key + ".g", fallback.g), data.Get(key + ".b", fallback.b),
-            data.Get(key + ".a", fallback.a)};
+    return {data.Get(key + ".r", fallback.r, 0.0f, 1.0f), data.Get(key + ".g", fallback.g, 0.0f, 1.0f), data.Get(key + ".b", fallback.b, 0.0f, 1.0f),
+            data.Get(key + ".a", fallback.a, 0.0f, 1.0f)};
 }
 
 // A bar: the fill grows from the left; the labels sit over it.
@@ -66,7 +66,7 @@ MyGame::ScenePart damageMeter("TD", 120, "DamageMeter", [](engine::Scene&) {
     engine::GameObject* canvas = engine::GameObject::FindWithTag("MainCanvas");
     if (!meter || !canvas) return;
     MyGame::DataFile data("damageMeter.json");
-    meter->barAlpha = data.Get("barAlpha", meter->barAlpha);
+    meter->barAlpha = data.Get("barAlpha", meter->barAlpha, 0.0f, 1.0f);
     meter->physicalColor = ColorFrom(data, "physicalColor", meter->physicalColor);
     meter->burnColor = ColorFrom(data, "burnColor", meter->burnColor);
     meter->chainLightningColor = ColorFrom(data, "chainLightningColor", meter->chainLightningColor);
@@ -92,10 +92,10 @@ MyGame::ScenePart damageMeter("TD", 120, "DamageMeter", [](engine::Scene&) {
     column->childForceExpandHeight = false;
 
     DamageBar* templ = MakeBarTemplate();
-    templ->minBarWidth = data.Get("minBarWidth", templ->minBarWidth);
-    templ->minRefreshInterval = data.Get("minRefreshInterval", templ->minRefreshInterval);
-    templ->percentThreshold = data.Get("percentThreshold", templ->percentThreshold);
-    templ->animationDuration = data.Get("animationDuration", templ->animationDuration);
+    templ->minBarWidth = data.Get("minBarWidth", templ->minBarWidth, 0.0f, 2000.0f);
+    templ->minRefreshInterval = data.Get("minRefreshInterval", templ->minRefreshInterval, 0.0f, 60.0f);
+    templ->percentThreshold = data.Get("percentThreshold", templ->percentThreshold, 0.0f, 100.0f);
+    templ->animationDuration = data.Get("animationDuration", templ->animationDuration, 0.0f, 60.0f);
 
     meter->barsParent = bars->gameObject();
     meter->barPrefab = templ;

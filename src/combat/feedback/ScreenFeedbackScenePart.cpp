@@ -36,7 +36,7 @@ MyGame::ScenePart thorns("TD", 45, "ThornsVisuals", [](engine::Scene&) {
     auto* thorn = engine::GameObject::CreateTemplate("ThornsSprite");
     auto* spike = engine::GameObject::CreateTemplate("Spike");
     spike->transform().SetParent(&thorn->transform(), false);
-    const float size = data.Get("thorns.spriteSize", 0.22f);
+    const float size = data.Get("thorns.spriteSize", 0.22f, 0.01f, 10.0f);
     spike->transform().SetLocalScale({size, size, 1});
     auto* look = spike->AddComponent<engine::SpriteRenderer>();
     look->SetSprite("triangle");
@@ -50,13 +50,13 @@ MyGame::ScenePart thorns("TD", 45, "ThornsVisuals", [](engine::Scene&) {
     wall->SetActive(false);  // the area must be there when the visuals wake
     auto* area = engine::GameObject::Create("ThornsArea");
     area->transform().SetParent(&wall->transform(), false);
-    area->transform().SetLocalPosition({data.Get("thorns.areaX", 0.0f), data.Get("thorns.areaY", 0.75f), 0});
+    area->transform().SetLocalPosition({data.Get("thorns.areaX", 0.0f, -50.0f, 50.0f), data.Get("thorns.areaY", 0.75f, -50.0f, 50.0f), 0});
     auto* box = area->AddComponent<engine::BoxCollider2D>();
-    box->size = {data.Get("thorns.areaWidth", 1.5f), data.Get("thorns.areaHeight", 1.1f)};
+    box->size = {data.Get("thorns.areaWidth", 1.5f, 0.01f, 50.0f), data.Get("thorns.areaHeight", 1.1f, 0.01f, 50.0f)};
     box->isTrigger = true;
     box->SetEnabled(false);  // only an area to place sprites in; it takes no part in physics
     auto* visuals = wall->AddComponent<ThornsStackVisuals>();
-    visuals->baseSpacing = data.Get("thorns.baseSpacing", visuals->baseSpacing);
+    visuals->baseSpacing = data.Get("thorns.baseSpacing", visuals->baseSpacing, 0.0f, 10.0f);
     wall->SetActive(true);
     life->thornsVisuals = visuals;
 });
