@@ -207,7 +207,7 @@ void BuildQuestPanel(engine::Transform* root, const MyGame::DataFile& data) {
     if (place) {
         buttonImage->rectTransform()->StretchToParent();
     } else {
-        Place(buttonImage->gameObject(), {data.Get("questButton.x", 430.0f), data.Get("questButton.y", 600.0f)}, {190, 90});
+        Place(buttonImage->gameObject(), {data.Get("questButton.x", 430.0f, -5000.0f, 5000.0f), data.Get("questButton.y", 600.0f, -5000.0f, 5000.0f)}, {190, 90});
     }
     auto* button = buttonImage->gameObject()->AddComponent<engine::Button>();
     button->SetTargetGraphic(buttonImage);
@@ -242,8 +242,8 @@ void BuildQuestPanel(engine::Transform* root, const MyGame::DataFile& data) {
     ui->questsPanelRectTransform = panel;
     ui->questsPanelCanvasGroup = group;
     ui->toggleQuestsPanelButton = button;
-    ui->animationDuration = data.Get("questPanel.animationDuration", ui->animationDuration);
-    ui->slideOffset = {data.Get("questPanel.slideOffsetX", ui->slideOffset.x), 0, 0};
+    ui->animationDuration = data.Get("questPanel.animationDuration", ui->animationDuration, 0.0f, 60.0f);
+    ui->slideOffset = {data.Get("questPanel.slideOffsetX", ui->slideOffset.x, -5000.0f, 5000.0f), 0, 0};
     ui->questLinePrefab = QuestLineTemplate();
     ui->repeatableQuestListContainer = repeatableContent;
     ui->dailyQuestListContainer = dailyContent;
@@ -268,9 +268,9 @@ void BuildQuestPanel(engine::Transform* root, const MyGame::DataFile& data) {
 
 // Balances in a column at the top right, beside the world title: an icon, then the number.
 void BuildCurrencyLabels(engine::Transform* root, const MyGame::DataFile& data) {
-    const float x = data.Get("currencyLabels.x", 360.0f);  // the icons' centre
-    const float y = data.Get("currencyLabels.y", 850.0f);  // the first row, under the frame-rate readout
-    const float step = data.Get("currencyLabels.rowStep", 64.0f);
+    const float x = data.Get("currencyLabels.x", 360.0f, -5000.0f, 5000.0f);  // the icons' centre
+    const float y = data.Get("currencyLabels.y", 850.0f, -5000.0f, 5000.0f);  // the first row, under the frame-rate readout
+    const float step = data.Get("currencyLabels.rowStep", 64.0f, -1000.0f, 1000.0f);
     const Vector2 box{150, 60};
     const float labelX = x + 34 + box.x * 0.5f;
     auto row = [&](const char* iconName, const char* sprite, int index, Color tint) {
@@ -321,17 +321,17 @@ MyGame::ScenePart economy("TD", 20, "Economy", [](engine::Scene&) {
     auto* book = GameObject::Create("CurrencyManager");
     book->SetActive(false);
     auto* currency = book->AddComponent<CurrencyManager>();
-    currency->dailyCompletionTicketReward = data.Get("quests.dailyCompletionTicketReward", 1);
+    currency->dailyCompletionTicketReward = data.Get("quests.dailyCompletionTicketReward", 1, 0, 1000000);
     currency->questRewardSound = engine::AudioClips::Get("CurrencyRewardSound");
     book->SetActive(true);
     GameObject::Create("EssenceText")->AddComponent<EssenceText>();
     auto* dragon = GameObject::Create("DragonEssenceManager");
     dragon->SetActive(false);
-    dragon->AddComponent<DragonEssenceManager>()->startEssences = data.Get("dragonEssence.startEssences", 0);
+    dragon->AddComponent<DragonEssenceManager>()->startEssences = data.Get("dragonEssence.startEssences", 0, 0, 1000000000);
     dragon->SetActive(true);
     GameObject::Create("LootBoxManager")->AddComponent<LootBoxManager>();
     if (auto* drop = EssenceDropAggregator::Template()->GetComponent<EssenceDropAggregator>())
-        drop->addDelay = data.Get("essenceDrop.addDelay", drop->addDelay);
+        drop->addDelay = data.Get("essenceDrop.addDelay", drop->addDelay, 0.0f, 60.0f);
 
     if (PoolManager* pools = PoolManager::Instance) {
         pools->EnsurePool(GoldGainText::PoolTag, GoldGainTextTemplate(), 6, true);

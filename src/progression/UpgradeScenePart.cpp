@@ -298,14 +298,14 @@ MyGame::ScenePart upgradePanel("TD", 70, "UpgradePanel", [](engine::Scene&) {
     auto* rect = engine::RectTransform::Of(panel);
     rect->anchorMin = rect->anchorMax = {0.5f, 0};
     rect->pivot = {0.5f, 0};
-    float scale = data.Get("panel.scale", 6.6f);
+    float scale = data.Get("panel.scale", 6.6f, 0.01f, 100.0f);
     panel->transform().SetLocalScale({scale, scale, 1});
 
     BuildMultiplierPanel(&panel->transform());
     UpgradePanelRuntimeInstaller::LayOutPanel(panel);
     auto parts = UpgradePanelRuntimeInstaller::CreateScrollView(panel);
     // Shorter than the converted panel's list, so the panel stays clear of the castle.
-    float listHeight = data.Get("panel.listHeight", 90.0f);
+    float listHeight = data.Get("panel.listHeight", 90.0f, 0.0f, 1000.0f);
     if (auto* element = parts.scrollView->GetComponent<engine::LayoutElement>()) {
         element->minHeight = std::min(element->minHeight, listHeight);
         element->preferredHeight = listHeight;
@@ -320,10 +320,10 @@ MyGame::ScenePart upgradePanel("TD", 70, "UpgradePanel", [](engine::Scene&) {
     holder->SetActive(false);
     UpgradeRowView* templateRow = UpgradePanelRuntimeInstaller::CreateRow(&holder->transform(), coin);
     if (UpgradeButton* b = templateRow->Button()) {
-        b->initialDelay = data.Get("button.initialDelay", b->initialDelay);
-        b->startInterval = data.Get("button.startInterval", b->startInterval);
-        b->endInterval = data.Get("button.endInterval", b->endInterval);
-        b->fadeInTime = data.Get("button.fadeInTime", b->fadeInTime);
+        b->initialDelay = data.Get("button.initialDelay", b->initialDelay, 0.0f, 60.0f);
+        b->startInterval = data.Get("button.startInterval", b->startInterval, 0.01f, 60.0f);
+        b->endInterval = data.Get("button.endInterval", b->endInterval, 0.01f, 60.0f);
+        b->fadeInTime = data.Get("button.fadeInTime", b->fadeInTime, 0.0f, 60.0f);
     }
 
     auto* list = panel->AddComponent<UpgradePanelList>();
@@ -332,7 +332,7 @@ MyGame::ScenePart upgradePanel("TD", 70, "UpgradePanel", [](engine::Scene&) {
     list->scrollRect = parts.scrollView;
     list->rows = std::move(rows);
     list->moveMaxedRowsToBottom = data.Get("list.moveMaxedRowsToBottom", list->moveMaxedRowsToBottom);
-    list->maxedSortInterval = data.Get("list.maxedSortInterval", list->maxedSortInterval);
+    list->maxedSortInterval = data.Get("list.maxedSortInterval", list->maxedSortInterval, 0.0f, 60.0f);
 
     // In the game scene the bottom bar shows the panel as its upgrade screen (the camera moves
     // it with the framing); it is scaled to fit the bar's frame. The tab is for a scene without it.
@@ -346,7 +346,7 @@ MyGame::ScenePart upgradePanel("TD", 70, "UpgradePanel", [](engine::Scene&) {
         return;
     }
     // The tab under the panel opens and closes it.
-    float bottom = data.Get("panel.bottomOffset", 20.0f);
+    float bottom = data.Get("panel.bottomOffset", 20.0f, -5000.0f, 5000.0f);
     auto* tab = engine::UiFactory::CreateButton("UpgradePanelTab", &canvas->transform(), "UPGRADES");
     auto* tabRect = engine::RectTransform::Of(tab->gameObject());
     tabRect->anchorMin = tabRect->anchorMax = {0.5f, 0};

@@ -77,9 +77,9 @@ void TopAnchored(engine::GameObject* go) {
 
 engine::Collider2D* MakeArea(const DataFile& data, const std::string& key, engine::Vector2 centre, engine::Vector2 size) {
     auto* go = engine::GameObject::Create(key == "spawnPanel" ? "SpawnPanel" : "PortalSpawnPanel");
-    go->transform().SetPosition({data.Get(key + ".x", centre.x), data.Get(key + ".y", centre.y), 0});
+    go->transform().SetPosition({data.Get(key + ".x", centre.x, -50.0f, 50.0f), data.Get(key + ".y", centre.y, -50.0f, 50.0f), 0});
     auto* box = go->AddComponent<engine::BoxCollider2D>();
-    box->size = {data.Get(key + ".width", size.x), data.Get(key + ".height", size.y)};
+    box->size = {data.Get(key + ".width", size.x, 0.01f, 50.0f), data.Get(key + ".height", size.y, 0.01f, 50.0f)};
     box->isTrigger = true;
     box->SetEnabled(false);  // only an area to draw points in; it takes no part in physics
     return box;
@@ -111,23 +111,23 @@ void ApplyTuning(EnemySpawner& s, const DataFile& run, const DataFile& spawn) {
     s.normalEnemyVariety = run.Get("waves.normalEnemyVariety", s.normalEnemyVariety, 1, 64);
     s.bigEnemyVariety = run.Get("waves.bigEnemyVariety", s.bigEnemyVariety, 1, 64);
     s.enableWaveFourSpawnRamp = run.Get("waves.enableWaveFourSpawnRamp", s.enableWaveFourSpawnRamp);
-    s.waveFourSpawnRampPower = run.Get("waves.waveFourSpawnRampPower", s.waveFourSpawnRampPower);
+    s.waveFourSpawnRampPower = run.Get("waves.waveFourSpawnRampPower", s.waveFourSpawnRampPower, 0.01f, 100.0f);
     s.waveFourSpawnRampEndDelayMultiplier =
-        run.Get("waves.waveFourSpawnRampEndDelayMultiplier", s.waveFourSpawnRampEndDelayMultiplier);
+        run.Get("waves.waveFourSpawnRampEndDelayMultiplier", s.waveFourSpawnRampEndDelayMultiplier, 0.0f, 10.0f);
     s.autoStartGameOnSceneStart = run.Get("startup.autoStartGameOnSceneStart", s.autoStartGameOnSceneStart);
     s.waitForCloudPrefsSnapshotOnStartup =
         run.Get("startup.waitForCloudPrefsSnapshotOnStartup", s.waitForCloudPrefsSnapshotOnStartup);
-    s.startupCloudPrefsWaitTimeout = run.Get("startup.startupCloudPrefsWaitTimeout", s.startupCloudPrefsWaitTimeout);
+    s.startupCloudPrefsWaitTimeout = run.Get("startup.startupCloudPrefsWaitTimeout", s.startupCloudPrefsWaitTimeout, 0.0f, 600.0f);
     s.prewarmEnemyPoolsOnStartup = run.Get("startup.prewarmEnemyPoolsOnStartup", s.prewarmEnemyPoolsOnStartup);
     s.startupPrewarmInstantiatesPerFrame =
         run.Get("startup.startupPrewarmInstantiatesPerFrame", s.startupPrewarmInstantiatesPerFrame, 1, 256);
-    s.bossButtonTapGuardSeconds = run.Get("bossButton.bossButtonTapGuardSeconds", s.bossButtonTapGuardSeconds);
+    s.bossButtonTapGuardSeconds = run.Get("bossButton.bossButtonTapGuardSeconds", s.bossButtonTapGuardSeconds, 0.0f, 60.0f);
     s.firstBossPointerRequiredAttackLevel =
-        run.Get("bossButton.firstBossPointerRequiredAttackLevel", s.firstBossPointerRequiredAttackLevel);
-    s.bossTimeoutTextDuration = run.Get("texts.bossTimeoutTextDuration", s.bossTimeoutTextDuration);
-    s.waveBannerFadeIn = run.Get("texts.waveBannerFadeIn", s.waveBannerFadeIn);
-    s.waveBannerHold = run.Get("texts.waveBannerHold", s.waveBannerHold);
-    s.waveBannerFadeOut = run.Get("texts.waveBannerFadeOut", s.waveBannerFadeOut);
+        run.Get("bossButton.firstBossPointerRequiredAttackLevel", s.firstBossPointerRequiredAttackLevel, 0, 1000000);
+    s.bossTimeoutTextDuration = run.Get("texts.bossTimeoutTextDuration", s.bossTimeoutTextDuration, 0.0f, 60.0f);
+    s.waveBannerFadeIn = run.Get("texts.waveBannerFadeIn", s.waveBannerFadeIn, 0.0f, 60.0f);
+    s.waveBannerHold = run.Get("texts.waveBannerHold", s.waveBannerHold, 0.0f, 60.0f);
+    s.waveBannerFadeOut = run.Get("texts.waveBannerFadeOut", s.waveBannerFadeOut, 0.0f, 60.0f);
 
     s.gateEnemyPrefabsByWorldNumber = spawn.Get("gateEnemyPrefabsByWorldNumber", s.gateEnemyPrefabsByWorldNumber);
     s.enemyPrewarmLookaheadWorlds = spawn.Get("enemyPrewarmLookaheadWorlds", s.enemyPrewarmLookaheadWorlds, 0, 100);
@@ -142,16 +142,16 @@ void ApplyTuning(EnemySpawner& s, const DataFile& run, const DataFile& spawn) {
     s.enableCrowdPressureSpeedup = spawn.Get(p + "enableCrowdPressureSpeedup", s.enableCrowdPressureSpeedup);
     s.crowdPressureStartCount = spawn.Get(p + "crowdPressureStartCount", s.crowdPressureStartCount, 0, 500);
     s.crowdPressureEnemiesPerStage = spawn.Get(p + "crowdPressureEnemiesPerStage", s.crowdPressureEnemiesPerStage, 1, 500);
-    s.overflowStacksPerStage = spawn.Get(p + "overflowStacksPerStage", s.overflowStacksPerStage);
+    s.overflowStacksPerStage = spawn.Get(p + "overflowStacksPerStage", s.overflowStacksPerStage, 0, 10000);
     s.maxOverflowStages = spawn.Get(p + "maxOverflowStages", s.maxOverflowStages, 0, 100);
-    s.overflowStackIntervalSeconds = spawn.Get(p + "overflowStackIntervalSeconds", s.overflowStackIntervalSeconds);
-    s.overflowMoveSpeedPerStage = spawn.Get(p + "overflowMoveSpeedPerStage", s.overflowMoveSpeedPerStage);
-    s.overflowAnimationSpeedPerStage = spawn.Get(p + "overflowAnimationSpeedPerStage", s.overflowAnimationSpeedPerStage);
+    s.overflowStackIntervalSeconds = spawn.Get(p + "overflowStackIntervalSeconds", s.overflowStackIntervalSeconds, 0.01f, 3600.0f);
+    s.overflowMoveSpeedPerStage = spawn.Get(p + "overflowMoveSpeedPerStage", s.overflowMoveSpeedPerStage, 0.0f, 10.0f);
+    s.overflowAnimationSpeedPerStage = spawn.Get(p + "overflowAnimationSpeedPerStage", s.overflowAnimationSpeedPerStage, 0.0f, 10.0f);
     s.overflowSpawnDelayReductionPerStage =
-        spawn.Get(p + "overflowSpawnDelayReductionPerStage", s.overflowSpawnDelayReductionPerStage);
-    s.minOverflowSpawnDelayMultiplier = spawn.Get(p + "minOverflowSpawnDelayMultiplier", s.minOverflowSpawnDelayMultiplier);
-    s.overflowStackDecayPerSecond = spawn.Get(p + "overflowStackDecayPerSecond", s.overflowStackDecayPerSecond);
-    s.overflowStacksRecoveredPerSpawn = spawn.Get(p + "overflowStacksRecoveredPerSpawn", s.overflowStacksRecoveredPerSpawn);
+        spawn.Get(p + "overflowSpawnDelayReductionPerStage", s.overflowSpawnDelayReductionPerStage, 0.0f, 1.0f);
+    s.minOverflowSpawnDelayMultiplier = spawn.Get(p + "minOverflowSpawnDelayMultiplier", s.minOverflowSpawnDelayMultiplier, 0.01f, 1.0f);
+    s.overflowStackDecayPerSecond = spawn.Get(p + "overflowStackDecayPerSecond", s.overflowStackDecayPerSecond, 0.0f, 10000.0f);
+    s.overflowStacksRecoveredPerSpawn = spawn.Get(p + "overflowStacksRecoveredPerSpawn", s.overflowStacksRecoveredPerSpawn, 0, 10000);
 }
 
 // The run's interface under the main canvas (reference 1080 x 1920, centred).

@@ -49,12 +49,12 @@ MyGame::ScenePart bootstrapper("Boot", 31, "Bootstrapper", [](engine::Scene&) {
     MyGame::DataFile data("boot.json");
     boot->nextSceneName = data.Get("bootstrapper.nextSceneName", boot->nextSceneName);
     boot->enableCloudSaveGate = data.Get("bootstrapper.enableCloudSaveGate", boot->enableCloudSaveGate);
-    boot->cloudConnectTimeoutSeconds = data.Get("bootstrapper.cloudConnectTimeoutSeconds", boot->cloudConnectTimeoutSeconds);
-    boot->minimumVisibleSeconds = data.Get("bootstrapper.minimumVisibleSeconds", boot->minimumVisibleSeconds);
-    boot->progressLerpSpeed = data.Get("bootstrapper.progressLerpSpeed", boot->progressLerpSpeed);
-    boot->settleFramesBeforeFade = data.Get("bootstrapper.settleFramesBeforeFade", boot->settleFramesBeforeFade);
-    boot->holdAtFullProgressSeconds = data.Get("bootstrapper.holdAtFullProgressSeconds", boot->holdAtFullProgressSeconds);
-    boot->fadeOutDuration = data.Get("bootstrapper.fadeOutDuration", boot->fadeOutDuration);
+    boot->cloudConnectTimeoutSeconds = data.Get("bootstrapper.cloudConnectTimeoutSeconds", boot->cloudConnectTimeoutSeconds, 0.0f, 600.0f);
+    boot->minimumVisibleSeconds = data.Get("bootstrapper.minimumVisibleSeconds", boot->minimumVisibleSeconds, 0.0f, 60.0f);
+    boot->progressLerpSpeed = data.Get("bootstrapper.progressLerpSpeed", boot->progressLerpSpeed, 0.0f, 1000.0f);
+    boot->settleFramesBeforeFade = data.Get("bootstrapper.settleFramesBeforeFade", boot->settleFramesBeforeFade, 0, 600);
+    boot->holdAtFullProgressSeconds = data.Get("bootstrapper.holdAtFullProgressSeconds", boot->holdAtFullProgressSeconds, 0.0f, 60.0f);
+    boot->fadeOutDuration = data.Get("bootstrapper.fadeOutDuration", boot->fadeOutDuration, 0.0f, 60.0f);
     boot->checkForStoreUpdateOnBoot = data.Get("bootstrapper.checkForStoreUpdateOnBoot", boot->checkForStoreUpdateOnBoot);
 });
 

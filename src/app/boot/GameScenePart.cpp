@@ -32,8 +32,8 @@ MyGame::ScenePart loadingScreen("TD", 95, "LoadingScreen", [](engine::Scene&) {
     MyGame::DataFile data("boot.json");
     screen->autoRunOnStart = data.Get("loadingScreen.autoRunOnStart", screen->autoRunOnStart);
     screen->autoRunSceneName = data.Get("loadingScreen.autoRunSceneName", screen->autoRunSceneName);
-    screen->loadingDuration = data.Get("loadingScreen.loadingDuration", screen->loadingDuration);
-    screen->delayAfterLoading = data.Get("loadingScreen.delayAfterLoading", screen->delayAfterLoading);
+    screen->loadingDuration = data.Get("loadingScreen.loadingDuration", screen->loadingDuration, 0.0f, 600.0f);
+    screen->delayAfterLoading = data.Get("loadingScreen.delayAfterLoading", screen->delayAfterLoading, 0.0f, 60.0f);
 });
 
 }  // namespace

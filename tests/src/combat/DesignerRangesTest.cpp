@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/boot/LoadingScreen.h"
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/feedback/DamageMeterManager.h"
@@ -16,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
+#include "run/EnemySpawner.h"
 #include "src/app/save/SaveTestSupport.h"
 
 namespace {
@@ -54,6 +56,10 @@ TEST_F(DesignerRanges, OutOfRangeNumbersAreClampedWithAWarningNamingTheField) {
          [] { return Archer::Instance->arrowSpeed; }, 500.0f},
         {"damageMeter.json", "/barAlpha", 9, "damageMeter.json: field 'barAlpha': out of range",
          [] { return DamageMeterManager::Instance->barAlpha; }, 1.0f},
+        {"run.json", "/texts/waveBannerHold", -1, "run.json: field 'texts.waveBannerHold': out of range",
+         [] { return EnemySpawner::Instance->waveBannerHold; }, 0.0f},
+        {"boot.json", "/loadingScreen/loadingDuration", 1e9, "boot.json: field 'loadingScreen.loadingDuration': out of range",
+         [] { return engine::FindObjectOfType<LoadingScreen>(true)->loadingDuration; }, 600.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
