@@ -225,13 +225,13 @@ void SdlDraw::DrawScreen(const DrawList& list) {
     impl_->Draw(list, [&](Vector2 p) { return Vector2{p.x, H - p.y}; });
 }
 
-void SdlDraw::DrawText(std::string_view utf8, const TextStyle& style, Vector2 topLeft, float degrees) {
+void SdlDraw::DrawText(std::string_view utf8, const TextStyle& style, Vector2 topLeft, float degrees, float width) {
     if (style.color.a <= 0) return;
     auto* e = impl_->Text(utf8, style);
     if (!e) return;
     SDL_SetTextureColorMod(e->texture, Byte(style.color.r), Byte(style.color.g), Byte(style.color.b));
     SDL_SetTextureAlphaMod(e->texture, Byte(style.color.a));
-    SDL_FRect dst{topLeft.x, static_cast<float>(height()) - topLeft.y, static_cast<float>(e->w),
+    SDL_FRect dst{topLeft.x, static_cast<float>(height()) - topLeft.y, width > 0 ? width : static_cast<float>(e->w),
                   static_cast<float>(e->h)};
     if (std::fabs(degrees) < 0.01f) {
         SDL_RenderCopyF(impl_->renderer, e->texture, nullptr, &dst);

@@ -44,7 +44,9 @@ public:
     void DrawScreen(const DrawList& list);
     // Text in screen pixels with its top-left corner at a point (bottom-left
     // origin coordinates), turned counter-clockwise about that corner.
-    void DrawText(std::string_view utf8, const TextStyle& style, Vector2 topLeft, float degrees = 0);
+    // width > 0 fits the text to that many pixels, so a run drawn in a font whose
+    // hinted advances differ from the layout's never runs over its neighbour.
+    void DrawText(std::string_view utf8, const TextStyle& style, Vector2 topLeft, float degrees = 0, float width = 0);
     // Pixel size a text would take.
     Vector2 MeasureText(std::string_view utf8, const TextStyle& style);
     // Restricts drawing to a screen rect (bottom-left origin); an empty rect clears it.

@@ -155,7 +155,9 @@ private:
                     Flush();  // text draws at once, so the quads before it go first
                     Color c = effectColor ? *effectColor : Mul(run.color, base);
                     Vector2 topLeft = map_(m.Apply(Vector2{run.box.xMin(), run.box.yMax()} + offset));
-                    draw_.DrawText(run.text, TextStyle{px, run.bold, run.italic, c}, topLeft, degrees);
+                    // The run fills its laid-out box: spaces beside it stay visible.
+                    draw_.DrawText(run.text, TextStyle{px, run.bold, run.italic, c}, topLeft, degrees,
+                                   run.box.width * scale);
                     if (run.strikethrough) {
                         // A bar through the middle of the letters, drawn with the next batch.
                         float thick = std::max(1.5f, run.fontSize * 0.07f);

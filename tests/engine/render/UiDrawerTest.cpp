@@ -152,3 +152,34 @@ TEST_F(UiDrawerTest, WorldSpaceCanvasSortsAmongSprites) {
 }
 
 }  // namespace
+
+// Each coloured run stays inside its box, so the space between two runs shows
+// as a gap whichever side of a tag it sits on.
+TEST_F(UiDrawerTest, SpacesBesideColourTagsStayVisible) {
+    const char* cases[] = {
+        "<color=#FF0000>WWWW</color> <color=#00FF00>WWWW</color>",
+        "<color=#FF0000>WWWW </color><color=#00FF00>WWWW</color>",
+        "<color=#FF0000>WWWW</color><color=#00FF00> WWWW</color>",
+    };
+    for (const char* markup : cases) {
+        Canvas* c = MakeCanvas("hud", 0);
+        auto* label = Widget<Label>(c->gameObject(), {0, 0}, {190, 60});
+        label->SetText(markup);
+        label->fontSize = 20;
+        label->alignment = TextAnchor::MiddleCenter;
+        auto shot = Shot();
+        ASSERT_TRUE(shot);
+        int redRight = -1, greenLeft = 1000;
+        for (int y = 80; y < 120; ++y)
+            for (int x = 0; x < 200; ++x) {
+                Color p = shot->GetPixel(x, y);
+                if (p.r > 0.5f && p.g < 0.3f) redRight = std::max(redRight, x);
+                if (p.g > 0.5f && p.r < 0.3f) greenLeft = std::min(greenLeft, x);
+            }
+        ASSERT_GE(redRight, 0) << markup;
+        ASSERT_LT(greenLeft, 1000) << markup;
+        EXPECT_GE(greenLeft - redRight, 4) << markup << ": the space between the runs is gone";
+        Destroy(c->gameObject());
+        Frames(1);
+    }
+}

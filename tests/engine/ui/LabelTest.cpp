@@ -150,3 +150,31 @@ TEST_F(LabelTest, InstalledMetricsAreUsedAndCachedLayoutsNotice) {
 }
 
 }  // namespace
+
+// Spaces beside colour and style tags belong to the text: each run keeps its own
+// and the runs sit edge to edge, so nothing is lost or doubled when drawn.
+TEST_F(LabelTest, SpacesBesideTagsAreKeptAndPlaced) {
+    struct Case {
+        const char* markup;
+        const char* shown;
+    } cases[] = {
+        {"deal <color=#00FF00>5%</color><color=#999999> (+5%)</color> more damage", "deal 5% (+5%) more damage"},
+        {"a <color=#FF0000>b</color> c", "a b c"},
+        {"a<color=#FF0000> b </color>c", "a b c"},
+        {"<color=#FF0000>a </color> <b>b</b>", "a  b"},
+        {"x <b> y</b> <i>z </i>w", "x  y z w"},
+        {"<size=150%>big</size> small", "big small"},
+        {"<color=#FF0000> </color>", " "},
+    };
+    for (const auto& c : cases) {
+        auto* l = Make(c.markup, {2000, 200});
+        const TextLayout& t = l->layout();
+        ASSERT_EQ(t.lines.size(), 1u) << c.markup;
+        EXPECT_EQ(LineTexts(t)[0], c.shown) << c.markup;
+        float x = t.lines[0].runs.front().box.xMin();
+        for (const auto& r : t.lines[0].runs) {
+            EXPECT_FLOAT_EQ(r.box.xMin(), x) << c.markup << " run '" << r.text << "'";
+            x = r.box.xMax();
+        }
+    }
+}
