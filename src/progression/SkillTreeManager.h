@@ -5,7 +5,7 @@
 //
 // The tree is rebuilt from zero after every change (RecalculateAllSkillEffects) and pushed
 // into the field through SkillEffectTarget, into the run through RunRequests and into the
-// not-yet-built rooms through Hooks. Only the normal slot is stored ("save_skilltree_v2", mirrored in the
+// not-yet-built rooms through Hooks. Only the normal slot is stored ("save_save_skilltree_v2", mirrored in the
 // file "skillTreeSave.json"); the eternal slot starts empty with two free nodes each load.
 #include <functional>
 #include <string>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
+#include "app/save/SaveTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
@@ -30,7 +31,11 @@ class SkillTreeUI;
 
 class SkillTreeManager : public SingletonBehaviour<SkillTreeManager> {
 public:
-    static constexpr std::string_view SaveKey = "save_skilltree_v2";
+    // The store keeps names that already start with "save_", so the record's name
+    // "save_skilltree_v2" goes in behind the store's own prefix. Earlier builds stored it
+    // under the bare name; the first read moves it.
+    static constexpr MyGame::SaveKey<std::string_view> SaveKey{"save_save_skilltree_v2", "", MyGame::SaveScope::Slot,
+                                                               "save_skilltree_v2"};
     static constexpr std::string_view SaveFileName = "skillTreeSave.json";
     static constexpr int StartingPoints = 10;
     static constexpr float AutoCastBaseCooldown = 5.0f;

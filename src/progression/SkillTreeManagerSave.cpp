@@ -1,4 +1,4 @@
-// The stored tree: one record under "save_skilltree_v2", mirrored in "skillTreeSave.json".
+// The stored tree: one record under "save_save_skilltree_v2", mirrored in "skillTreeSave.json".
 #include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -12,6 +12,8 @@
 #include "state/RunRequests.h"
 
 namespace {
+
+const MyGame::SaveTable<> saves("SkillTreeManager", {SkillTreeManager::SaveKey});
 
 bool InEternalSlot() { return SaveSlotManager::CurrentSlot() == SaveSlot::Eternal; }
 
@@ -100,7 +102,7 @@ void SkillTreeManager::LoadSkillTree() {
         return;
     }
 
-    std::string text = MyGame::PPAdapter::GetString(SaveKey, "");
+    std::string text = SaveKey.Get();
     if (text.empty() && engine::DataFolder::Exists(SaveFileName)) {
         text = engine::DataFolder::ReadAll(SaveFileName).value_or(std::string());
         if (!text.empty()) {

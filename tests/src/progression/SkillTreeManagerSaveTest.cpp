@@ -50,7 +50,30 @@ TEST_F(SkillTreeSave, AnEmptyKeyTakesTheFileAndCopiesItIntoTheStore) {
     SkillTreeManager* tree = MakeTree();
     EXPECT_EQ(tree->GetSkillLevel(b), 4);
     EXPECT_EQ(PPAdapter::GetString(SkillTreeManager::SaveKey, ""), text);
-    EXPECT_EQ(Store().GetString(PPAdapter::NormalizeKey(SkillTreeManager::SaveKey)), text);
+    EXPECT_EQ(Store().GetString("save_save_skilltree_v2"), text) << "the stored name";
+    EXPECT_FALSE(Store().HasKey("save_skilltree_v2"));
+}
+
+// Builds before this one stored the record as "save_skilltree_v2": it moves once to the new
+// name, wins over the file, and the old name is gone; other keys keep their stored names.
+TEST_F(SkillTreeSave, ARecordUnderTheEarlierNameMovesOnceToTheNewName) {
+    const std::string earlier = Record("v1.0", {{"A", 2}}, 7);
+    Store().SetString("save_skilltree_v2", earlier);
+    WriteFile("skillTreeSave.json", Record("v1.0", {{"B", 4}}, 3));
+    MakeEssence(0);
+    SkillTreeManager* tree = MakeTree();
+    EXPECT_EQ(tree->GetSkillLevel(a), 2);
+    EXPECT_EQ(tree->GetSkillLevel(b), 0);
+    EXPECT_EQ(Store().GetString("save_save_skilltree_v2"), earlier);
+    EXPECT_FALSE(Store().HasKey("save_skilltree_v2"));
+    for (auto [key, stored] : {std::pair{"UpgradeLevel_Attack", "save_UpgradeLevel_Attack"},
+                               std::pair{"save_skilltree_v2", "save_skilltree_v2"}})
+        EXPECT_EQ(PPAdapter::NormalizeKey(key), stored) << "the store's names stay as they were";
+
+    // A later save lands under the new name only.
+    tree->SaveSkillTree();
+    EXPECT_TRUE(Store().HasKey("save_save_skilltree_v2"));
+    EXPECT_FALSE(Store().HasKey("save_skilltree_v2"));
 }
 
 TEST_F(SkillTreeSave, ARecordOfAnotherVersionIsPaidBackOnceAndReplaced) {
