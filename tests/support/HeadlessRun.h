@@ -1,5 +1,5 @@
 #pragma once
-// The program's headless run inside a test: the same set-up as `vellisk --headless`
+// The program's headless run inside a test or a benchmark: the same set-up as `vellisk --headless`
 // (fresh save in a data folder, seeded random source, simulated clocks, the Boot scene
 // handing over to "TD"), stepped in frames of 1/60 s.
 #include <string>
@@ -16,7 +16,8 @@
 
 namespace vtest {
 
-inline void BootHeadlessRun(const std::string& dataDir, uint32_t seed) {
+// Everything main does before Application::Boot.
+inline void PrepareHeadlessRun(const std::string& dataDir, uint32_t seed) {
     engine::Application::ResetForTests();
     engine::PrefStore::SetDefault(nullptr);
     auto& o = engine::LaunchOptions::Current();
@@ -36,6 +37,10 @@ inline void BootHeadlessRun(const std::string& dataDir, uint32_t seed) {
     engine::WallClock::SetSource(
         [start] { return start + engine::TimeSpan::FromSeconds(engine::Time::realtimeSinceStartupAsDouble()); });
     engine::Time::SetBootClock([] { return 1000.0 + engine::Time::realtimeSinceStartupAsDouble(); });
+}
+
+inline void BootHeadlessRun(const std::string& dataDir, uint32_t seed) {
+    PrepareHeadlessRun(dataDir, seed);
     engine::Application::Boot();
     engine::Engine::SetHeadlessStep(true);
 }
