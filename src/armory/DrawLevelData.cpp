@@ -1,0 +1,78 @@
+#include "armory/DrawLevelData.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/data/DataFile.h"
+#include "armory/LevelManager.h"
+
+namespace {
+
+using MyGame::DataFile;
+
+template <class R>
+std::optional<R> ParseRarity(const std::string& name);
+template <>
+std::optional<BowRarity> ParseRarity(const std::string& name) { return ItemRarity::Parse<BowRarity>(name); }
+template <>
+std::optional<ArmorRarity> ParseRarity(const std::string& name) { return ItemRarity::Parse<ArmorRarity>(name); }
+template <>
+std::optional<SpellRarity> ParseRarity(const std::string& name) {
+    static const char* names[] = {"Common", "Rare", "Epic", "Legendary", "Mythic"};
+    for (int i = 0; i < 5; ++i)
+        if (name == names[i]) return static_cast<SpellRarity>(i);
+    return std::nullopt;
+}
+template <>
+std::optional<PetRarity> ParseRarity(const std::string& name) {
+    static const char* names[] = {"Common", "Uncommon", "Rare", "Epic", "Legendary", "Mythic"};
+    for (int i = 0; i < 6; ++i)
+        if (name == names[i]) return static_cast<PetRarity>(i);
+    return std::nullopt;
+}
+
+template <class Row, class R>
+std::vector<Row> ReadRows(const DataFile& data, const char* table, const char* listField,
+                          std::vector<R> Row::*list) {
+    std::vector<Row> rows;
+    int index = 0;
+    for (const DataFile& entry : data.Records(table)) {
+        ++index;
+        Row row;
+        row.level = entry.Get("level", index, 1, 1000);
+        // Pets repair a requirement below 1 from their curve; the others need a real one.
+        row.requiredPoints = entry.Get("requiredPoints", 100, 0, 1000000000);
+        for (const nlohmann::json& n : entry.Array(listField)) {
+            std::optional<R> r = n.is_string() ? ParseRarity<R>(n.get<std::string>()) : std::nullopt;
+            if (r)
+                (row.*list).push_back(*r);
+            else
+                entry.Warn(listField, "unknown rarity " + n.dump() + " left out");
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace
+
+void DrawLevelData::Apply(LevelManager& levels, const DataFile& data) {
+    if (data.Has("bowLevels"))
+        levels.bowLevels = ReadRows(data, "bowLevels", "unlockedBowRarities", &BowLevelData::unlockedBowRarities);
+    if (data.Has("armorLevels"))
+        levels.armorLevels =
+            ReadRows(data, "armorLevels", "unlockedArmorRarities", &ArmorLevelData::unlockedArmorRarities);
+    if (data.Has("spellLevels"))
+        levels.spellLevels =
+            ReadRows(data, "spellLevels", "unlockedSpellRarities", &SpellLevelData::unlockedSpellRarities);
+    if (data.Has("petLevels"))
+        levels.petLevels = ReadRows(data, "petLevels", "unlockedPetRarities", &PetLevelData::unlockedPetRarities);
+    levels.petParagonBasePoints = data.Get("petParagonBasePoints", levels.petParagonBasePoints, 1, 1000000000);
+    levels.petParagonPointsGrowth = data.Get("petParagonPointsGrowth", levels.petParagonPointsGrowth, 0, 1000000000);
+    levels.petParagonStoneBonusPerLevel =
+        data.Get("petParagonStoneBonusPerLevel", levels.petParagonStoneBonusPerLevel, 0.0f, 10.0f);
+    levels.petParagonStoneBonusCap = data.Get("petParagonStoneBonusCap", levels.petParagonStoneBonusCap, 0.0f, 100.0f);
+    levels.awakeningMythicUnlockPetLevel =
+        data.Get("awakeningMythicUnlockPetLevel", levels.awakeningMythicUnlockPetLevel, 1, 1000);
+}
