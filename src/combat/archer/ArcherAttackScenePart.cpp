@@ -214,8 +214,8 @@ MyGame::ScenePart attack("TD", 150, "ArcherAttack", [](engine::Scene&) {
     light->color = Color{1.0f, 0.85f, 0.55f, 1};
     light->intensity = data.Get("spotlight.intensity", 0.2f, 0.0f, 10.0f);
     light->radius = 0.5f;  // at the base scale the glow spans the range ellipse at range 1.5
-    light->sortingLayerName = "-1";
-    light->sortingOrder = -20;
+    light->sortingLayerName = "Default";  // on the ground, under the castle, the archer and the range circle
+    light->sortingOrder = -1000;
     archer->archerSpotlight = light;
 });
 
