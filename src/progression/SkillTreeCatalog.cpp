@@ -95,51 +95,39 @@ void Load() {
     MyGame::DataFile file{std::string(SkillTreeCatalog::FileName)};
     std::map<std::string, PassiveSkill*> byAsset;
     std::vector<std::vector<std::string>> prerequisiteNames;
-    for (const nlohmann::json& n : file.Array("nodes")) {
-        if (!n.is_object()) continue;
+    for (const MyGame::DataFile& n : file.Records("nodes")) {
         auto node = std::make_unique<PassiveSkill>();
-        node->assetName = n.value("asset", std::string());
+        node->assetName = n.Get("asset", std::string());
         if (node->assetName.empty() || byAsset.count(node->assetName)) {
-            file.Warn("nodes", "a node without an asset name or with a repeated one is left out");
+            n.Warn("asset", "missing or repeated; node left out");
             continue;
         }
-        try {
-            node->skillName = n.value("skillName", node->assetName);
-            node->description = n.value("description", std::string());
-            node->requiredPoints = n.value("requiredPoints", 0);
-            node->essenceCost = n.value("essenceCost", 0);
-            node->maxLevel = n.value("maxLevel", 1);
-            node->enlargeInTree = n.value("enlargeInTree", false);
-            node->isPlaceholder = n.value("isPlaceholder", false);
-            node->editorRow = n.value("row", -1);
-            node->editorCol = n.value("col", -1);
-            if (const auto it = n.find("effects"); it != n.end() && it->is_array()) {
-                for (const nlohmann::json& e : *it) {
-                    std::optional<EffectType> type = EffectTypeFromName(e.value("type", std::string()));
-                    if (!type) {
-                        file.Warn("nodes." + node->assetName + ".effects", "unknown effect type");
-                        continue;
-                    }
-                    node->effects.push_back({*type, e.value("value", 0.0f)});
-                }
+        node->skillName = n.Get("skillName", node->assetName);
+        node->description = n.Get("description", std::string());
+        node->requiredPoints = n.Get("requiredPoints", 0, 0, 100000);
+        node->essenceCost = n.Get("essenceCost", 0, 0, 1000000000);
+        node->maxLevel = n.Get("maxLevel", 1, 0, 10000);
+        node->enlargeInTree = n.Get("enlargeInTree", false);
+        node->isPlaceholder = n.Get("isPlaceholder", false);
+        node->editorRow = n.Get("row", -1, -1, 1000);
+        node->editorCol = n.Get("col", -1, -1, 1000);
+        for (const MyGame::DataFile& e : n.Records("effects")) {
+            std::optional<EffectType> type = EffectTypeFromName(e.Get("type", std::string()));
+            if (!type) {
+                e.Warn("type", "unknown effect type; effect left out");
+                continue;
             }
-            std::vector<std::string> pre;
-            if (const auto it = n.find("prerequisites"); it != n.end() && it->is_array())
-                for (const nlohmann::json& p : *it)
-                    if (p.is_string()) pre.push_back(p.get<std::string>());
-            prerequisiteNames.push_back(std::move(pre));
-            std::string shape = "circle";
-            engine::Color color = engine::Color::White();
-            if (const auto it = n.find("icon"); it != n.end() && it->is_object()) {
-                shape = it->value("shape", shape);
-                color = engine::Color::FromHex(it->value("color", std::string("#FFFFFF"))).value_or(color);
-            }
-            node->icon = "skill_" + node->assetName;
-            RegisterIcon(node->icon, shape, color);
-        } catch (const std::exception& e) {
-            file.Warn("nodes." + node->assetName, e.what());
-            continue;
+            node->effects.push_back({*type, e.Get("value", 0.0f, -1e6f, 1e6f)});
         }
+        std::vector<std::string> pre;
+        for (const nlohmann::json& p : n.Array("prerequisites"))
+            if (p.is_string()) pre.push_back(p.get<std::string>());
+        prerequisiteNames.push_back(std::move(pre));
+        std::string shape = n.Get("icon.shape", std::string("circle"));
+        engine::Color color =
+            engine::Color::FromHex(n.Get("icon.color", std::string("#FFFFFF"))).value_or(engine::Color::White());
+        node->icon = "skill_" + node->assetName;
+        RegisterIcon(node->icon, shape, color);
         byAsset[node->assetName] = node.get();
         s.nodes.push_back(node.get());
         s.owned.push_back(std::move(node));

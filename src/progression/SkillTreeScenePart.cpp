@@ -108,12 +108,12 @@ GameObject* BuildButtonTemplate(const MyGame::DataFile& data, float cell) {
     button->skillLevelText = level;
     button->selectButton = select;
     button->scaleRoot = RectTransform::Of(scale);
-    button->pulseScale = data.Get("button.pulseScale", button->pulseScale);
-    button->pulseMaxAlpha = data.Get("button.pulseMaxAlpha", button->pulseMaxAlpha);
-    button->pulsesPerBurst = data.Get("button.pulsesPerBurst", button->pulsesPerBurst);
-    button->pulseDuration = data.Get("button.pulseDuration", button->pulseDuration);
-    button->pulseGap = data.Get("button.pulseGap", button->pulseGap);
-    button->quickSkillDoubleClickWindow = data.Get("button.doubleTapWindow", button->quickSkillDoubleClickWindow);
+    button->pulseScale = data.Get("button.pulseScale", button->pulseScale, 0.0f, 10.0f);
+    button->pulseMaxAlpha = data.Get("button.pulseMaxAlpha", button->pulseMaxAlpha, 0.0f, 1.0f);
+    button->pulsesPerBurst = data.Get("button.pulsesPerBurst", button->pulsesPerBurst, 0, 100);
+    button->pulseDuration = data.Get("button.pulseDuration", button->pulseDuration, 0.01f, 60.0f);
+    button->pulseGap = data.Get("button.pulseGap", button->pulseGap, 0.0f, 60.0f);
+    button->quickSkillDoubleClickWindow = data.Get("button.doubleTapWindow", button->quickSkillDoubleClickWindow, 0.0f, 10.0f);
     return root;
 }
 
@@ -237,9 +237,9 @@ private:
 MyGame::ScenePart skillTree("TD", 22, "SkillTree", [](engine::Scene&) {
     MyGame::DataFile data{std::string(SkillTreeCatalog::FileName)};
     auto* manager = GameObject::Create("SkillTreeManager")->AddComponent<SkillTreeManager>();
-    manager->columnCount = std::max(1, data.Get("tree.columnCount", manager->columnCount));
-    manager->enemySpeedPerPoint = data.Get("hastePacify.enemySpeedPerPoint", manager->enemySpeedPerPoint);
-    manager->enemyDamageDownPerPoint = data.Get("hastePacify.enemyDamageDownPerPoint", manager->enemyDamageDownPerPoint);
+    manager->columnCount = data.Get("tree.columnCount", manager->columnCount, 1, 64);
+    manager->enemySpeedPerPoint = data.Get("hastePacify.enemySpeedPerPoint", manager->enemySpeedPerPoint, 0.0f, 10.0f);
+    manager->enemyDamageDownPerPoint = data.Get("hastePacify.enemyDamageDownPerPoint", manager->enemyDamageDownPerPoint, 0.0f, 1.0f);
     manager->resetUnlockTargetingPointerSeenOnStart = data.Get("developer.resetGuidePointer", false);
     manager->isEditMode = data.Get("developer.layoutMode", false);
 });
@@ -249,8 +249,8 @@ MyGame::ScenePart skillTreeScreen("TD", 30, "SkillTreeScreen", [](engine::Scene&
     SkillTreeManager* manager = SkillTreeManager::Instance;
     if (!manager) return;
     MyGame::DataFile data{std::string(SkillTreeCatalog::FileName)};
-    const float cell = data.Get("tree.cellSize", 118.0f);
-    const engine::Vector2 spacing{data.Get("tree.spacingX", 60.0f), data.Get("tree.spacingY", 64.0f)};
+    const float cell = data.Get("tree.cellSize", 118.0f, 1.0f, 2000.0f);
+    const engine::Vector2 spacing{data.Get("tree.spacingX", 60.0f, 0.0f, 2000.0f), data.Get("tree.spacingY", 64.0f, 0.0f, 2000.0f)};
 
     engine::Canvas* canvas = UiFactory::CreateCanvas("SkillTreeCanvas", 100, {1080, 1920}, 0.5f);  // above the castle bar
     auto* root = UiFactory::CreateImage("SkillTreePanel", &canvas->gameObject()->transform(), kPanel);
@@ -319,7 +319,7 @@ MyGame::ScenePart skillTreeScreen("TD", 30, "SkillTreeScreen", [](engine::Scene&
     ui->skillGrid = RectTransform::Of(grid);
     ui->linesContainer = RectTransform::Of(lines);
     ui->skillScrollRect = scroll;
-    ui->maxCoords = std::max(1, data.Get("tree.maxCoords", ui->maxCoords));
+    ui->maxCoords = data.Get("tree.maxCoords", ui->maxCoords, 1, 1000);
     view->SetActive(true);
     manager->skillTreeUI = ui;
     if (!manager->unlockTargetingPointerPrefab) manager->unlockTargetingPointerPrefab = BuildPointerTemplate();

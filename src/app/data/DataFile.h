@@ -7,11 +7,15 @@
 // while the rest of the file is used. Reading never throws.
 //
 //   DataFile f("enemies.json");
-//   float speed = f.Get("walker.speed", 1.2f);              // dotted path
+//   std::string name = f.Get("walker.name", std::string("Walker"));  // dotted path
 //   int prewarm = f.Get("walker.prewarm", 12, 0, 256);      // clamped into [0, 256], with a warning
+//   auto worlds = f.Numbers<int>("bossUnlockWorlds", 1, 1000);  // each entry clamped
 //   for (const DataFile& kind : f.Records("kinds")) {       // each object of an array,
-//       kind.Get("speed", 1.0f);                            // warnings say "kinds.3.speed"
+//       kind.Get("speed", 1.0f, 0.0f, 100.0f);              // warnings say "kinds.3.speed"
 //   }
+//
+// A number is always read with its range (a designer number without one does
+// not build); the ranges are listed in docs/game/app-shell.md.
 //
 // Numbers: a whole-number field takes only a whole number inside its type (no
 // 2.5, no 1e12 for an int); a float field only a finite number inside its
@@ -34,6 +38,9 @@ namespace MyGame {
 
 class DataFile {
 public:
+    template <class T>
+    static constexpr bool IsNumber = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+
     // Loads content/<name>; name is one of the game's own fixed file names.
     explicit DataFile(std::string name);
     // From text (tests).
@@ -44,25 +51,45 @@ public:
     const nlohmann::json& Root() const { return root_; }
 
     // Value at a dotted path ("castle.maxHealth"); the default when absent or unusable (warned).
+    // Numbers take the ranged form below: a designer number always has a range.
     template <class T>
+        requires(!IsNumber<T>)
     T Get(std::string_view path, T fallback) const {
-        const nlohmann::json* node = Find(path);
-        if (!node) return fallback;
-        T out{};
-        std::string why;
-        if (Convert(*node, out, why)) return out;
-        Warn(path, why);
-        return fallback;
+        return Read(path, fallback);
     }
+    // A designer number without its range does not build: use Get(path, fallback, lo, hi).
+    template <class T>
+        requires IsNumber<T>
+    T Get(std::string_view path, T fallback) const = delete;
     // As Get, then clamped into [lo, hi] with a warning when outside.
     template <class T>
     T Get(std::string_view path, T fallback, std::type_identity_t<T> lo, std::type_identity_t<T> hi) const {
-        T v = Get(path, fallback);
-        if (!(v < lo) && !(v > hi)) return v;
-        T clamped = v < lo ? lo : hi;
-        Note(path, "out of range [" + nlohmann::json(lo).dump() + ", " + nlohmann::json(hi).dump() + "]: " +
-                       nlohmann::json(v).dump() + "; clamped to " + nlohmann::json(clamped).dump());
-        return clamped;
+        return Clamp(path, Read(path, fallback), lo, hi);
+    }
+    // The numbers of the array at path, each clamped into [lo, hi] with a warning; entries
+    // that are not usable numbers are skipped with a warning. Empty when absent.
+    template <class T>
+    std::vector<T> Numbers(std::string_view path, std::type_identity_t<T> lo, std::type_identity_t<T> hi) const {
+        static_assert(IsNumber<T>);
+        std::vector<T> out;
+        const nlohmann::json* node = Find(path);
+        if (!node) return out;
+        if (!node->is_array()) {
+            Warn(path, "expected an array of numbers, found " + Kind(*node));
+            return out;
+        }
+        out.reserve(node->size());
+        for (size_t i = 0; i < node->size(); ++i) {
+            std::string at = std::string(path) + "." + std::to_string(i);
+            T v{};
+            std::string why;
+            if (!Convert((*node)[i], v, why)) {
+                Note(at, why + "; entry skipped");
+                continue;
+            }
+            out.push_back(Clamp(at, v, lo, hi));
+        }
+        return out;
     }
     bool Has(std::string_view path) const { return Find(path) != nullptr; }
     // Array at a path (empty when absent or not an array).
@@ -79,6 +106,24 @@ public:
 
 private:
     DataFile() = default;
+    template <class T>
+    T Read(std::string_view path, T fallback) const {
+        const nlohmann::json* node = Find(path);
+        if (!node) return fallback;
+        T out{};
+        std::string why;
+        if (Convert(*node, out, why)) return out;
+        Warn(path, why);
+        return fallback;
+    }
+    template <class T>
+    T Clamp(std::string_view path, T v, T lo, T hi) const {
+        if (!(v < lo) && !(v > hi)) return v;
+        T clamped = v < lo ? lo : hi;
+        Note(path, "out of range [" + nlohmann::json(lo).dump() + ", " + nlohmann::json(hi).dump() + "]: " +
+                       nlohmann::json(v).dump() + "; clamped to " + nlohmann::json(clamped).dump());
+        return clamped;
+    }
     void Parse(std::string_view text);
     void Note(std::string_view field, std::string_view text) const;
     static std::string Kind(const nlohmann::json& node);

@@ -97,18 +97,18 @@ CameraToggle* BuildCameraToggle(const DataFile& data) {
     go->SetActive(false);
     auto* toggle = go->AddComponent<CameraToggle>();
     toggle->cam = camera;
-    toggle->zoomDuration = data.Get("camera.zoomDuration", toggle->zoomDuration);
-    toggle->upgradePanelDefaultY = data.Get("camera.upgradePanelDefaultY", toggle->upgradePanelDefaultY);
-    toggle->upgradePanelZoomedY = data.Get("camera.upgradePanelZoomedY", toggle->upgradePanelZoomedY);
+    toggle->zoomDuration = data.Get("camera.zoomDuration", toggle->zoomDuration, 0.0f, 60.0f);
+    toggle->upgradePanelDefaultY = data.Get("camera.upgradePanelDefaultY", toggle->upgradePanelDefaultY, -5000.0f, 5000.0f);
+    toggle->upgradePanelZoomedY = data.Get("camera.upgradePanelZoomedY", toggle->upgradePanelZoomedY, -5000.0f, 5000.0f);
     toggle->adaptUpgradePanelForWideScreens =
         data.Get("camera.adaptUpgradePanelForWideScreens", toggle->adaptUpgradePanelForWideScreens);
-    toggle->wideScreenAspectStart = data.Get("camera.wideScreenAspectStart", toggle->wideScreenAspectStart);
-    toggle->wideScreenAspectFull = data.Get("camera.wideScreenAspectFull", toggle->wideScreenAspectFull);
-    toggle->upgradePanelBottomPadding = data.Get("camera.upgradePanelBottomPadding", toggle->upgradePanelBottomPadding);
+    toggle->wideScreenAspectStart = data.Get("camera.wideScreenAspectStart", toggle->wideScreenAspectStart, 0.1f, 10.0f);
+    toggle->wideScreenAspectFull = data.Get("camera.wideScreenAspectFull", toggle->wideScreenAspectFull, 0.1f, 10.0f);
+    toggle->upgradePanelBottomPadding = data.Get("camera.upgradePanelBottomPadding", toggle->upgradePanelBottomPadding, -5000.0f, 5000.0f);
     auto vec3 = [&](const char* key, engine::Vector3 fallback) {
-        auto a = data.Array(key);
-        if (a.size() != 3 || !a[0].is_number() || !a[1].is_number() || !a[2].is_number()) return fallback;
-        return engine::Vector3{a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
+        auto a = data.Numbers<float>(key, -1000.0f, 1000.0f);
+        if (a.size() != 3) return fallback;
+        return engine::Vector3{a[0], a[1], a[2]};
     };
     toggle->defaultCamPos = vec3("camera.defaultCamPos", toggle->defaultCamPos);
     toggle->zoomedCamPos = vec3("camera.zoomedCamPos", toggle->zoomedCamPos);
@@ -128,9 +128,9 @@ void BuildTooltip(const DataFile& data) {
     tooltip->canvasGroup = group;
     tooltip->background = boxImage;
     tooltip->tooltipText = label;
-    tooltip->defaultDuration = data.Get("tooltip.defaultDuration", tooltip->defaultDuration);
-    tooltip->maxTooltipTextWidth = data.Get("tooltip.maxTooltipTextWidth", tooltip->maxTooltipTextWidth);
-    tooltip->screenPadding = data.Get("tooltip.screenPadding", tooltip->screenPadding);
+    tooltip->defaultDuration = data.Get("tooltip.defaultDuration", tooltip->defaultDuration, 0.0f, 600.0f);
+    tooltip->maxTooltipTextWidth = data.Get("tooltip.maxTooltipTextWidth", tooltip->maxTooltipTextWidth, 0.0f, 5000.0f);
+    tooltip->screenPadding = data.Get("tooltip.screenPadding", tooltip->screenPadding, 0.0f, 1000.0f);
     root->SetActive(true);
 }
 
@@ -172,9 +172,9 @@ engine::GameObject* BuildGuidePointerTemplate(const DataFile& data) {
     image->color = Color{1, 0.9f, 0.55f, 1};
     image->raycastTarget = false;
     auto* guide = pointer->AddComponent<GuidePointer>();
-    guide->bobDistance = data.Get("guidePointer.bobDistance", guide->bobDistance);
-    guide->bobHalfDuration = data.Get("guidePointer.bobHalfDuration", guide->bobHalfDuration);
-    const float size = data.Get("guidePointer.size", guide->fixedSize.x);
+    guide->bobDistance = data.Get("guidePointer.bobDistance", guide->bobDistance, -1000.0f, 1000.0f);
+    guide->bobHalfDuration = data.Get("guidePointer.bobHalfDuration", guide->bobHalfDuration, 0.01f, 60.0f);
+    const float size = data.Get("guidePointer.size", guide->fixedSize.x, 1.0f, 2000.0f);
     guide->fixedSize = {size, size};
     return pointer;
 }
@@ -195,10 +195,10 @@ void BuildCollector(engine::Transform* parent, const DataFile& data, float barHe
     auto* toggle = tab->gameObject()->AddComponent<CollectablesToggle>();
     toggle->collectorRect = tab;
     toggle->standardAnchoredPos = tab->anchoredPosition;
-    toggle->toggledAnchoredPos = tab->anchoredPosition + Vector2{0, data.Get("collector.raise", 68.0f)};
+    toggle->toggledAnchoredPos = tab->anchoredPosition + Vector2{0, data.Get("collector.raise", 68.0f, -2000.0f, 2000.0f)};
     toggle->toggleButton = fold;
-    toggle->transitionDuration = data.Get("collector.transitionDuration", toggle->transitionDuration);
-    toggle->fadeDuration = data.Get("collector.fadeDuration", toggle->fadeDuration);
+    toggle->transitionDuration = data.Get("collector.transitionDuration", toggle->transitionDuration, 0.0f, 60.0f);
+    toggle->fadeDuration = data.Get("collector.fadeDuration", toggle->fadeDuration, 0.0f, 60.0f);
     toggle->startFolded = data.Get("collector.startFolded", toggle->startFolded);
     tab->gameObject()->SetActive(true);
     toggle->sceneBindings += raise->onClick.Subscribe([toggle] {
@@ -209,9 +209,9 @@ void BuildCollector(engine::Transform* parent, const DataFile& data, float barHe
 
 MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
     DataFile data("shell.json");
-    const float barHeight = data.Get("bar.height", 150.0f);
-    const float panelHeight = data.Get("bar.panelHeight", 420.0f);
-    const float rowHeight = data.Get("bar.spellRowHeight", 100.0f);
+    const float barHeight = data.Get("bar.height", 150.0f, 10.0f, 1000.0f);
+    const float panelHeight = data.Get("bar.panelHeight", 420.0f, 10.0f, 5000.0f);
+    const float rowHeight = data.Get("bar.spellRowHeight", 100.0f, 0.0f, 1000.0f);
     std::vector<std::string> titles = {"Upgrades", "Spells", "Armory", "Cards", "Mastery", "Summon", "Shop"};
     auto titleData = data.Array("bar.titles");
     for (size_t i = 0; i < titles.size() && i < titleData.size(); ++i)
@@ -307,13 +307,13 @@ MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
     bar->enableMilestoneDrivenToggleLocks =
         data.Get("bar.enableMilestoneDrivenToggleLocks", bar->enableMilestoneDrivenToggleLocks);
     bar->lockedTogglePrefixText = data.Get("bar.lockedTogglePrefixText", bar->lockedTogglePrefixText);
-    bar->lockedToggleTooltipDuration = data.Get("bar.lockedToggleTooltipDuration", bar->lockedToggleTooltipDuration);
-    bar->mainToggleLockRefreshInterval = data.Get("bar.mainToggleLockRefreshInterval", bar->mainToggleLockRefreshInterval);
-    bar->fadeDuration = data.Get("bar.fadeDuration", bar->fadeDuration);
+    bar->lockedToggleTooltipDuration = data.Get("bar.lockedToggleTooltipDuration", bar->lockedToggleTooltipDuration, 0.0f, 600.0f);
+    bar->mainToggleLockRefreshInterval = data.Get("bar.mainToggleLockRefreshInterval", bar->mainToggleLockRefreshInterval, 0.01f, 60.0f);
+    bar->fadeDuration = data.Get("bar.fadeDuration", bar->fadeDuration, 0.0f, 60.0f);
     if (data.Has("bar.stageOneAdditionalHardDisablePanelIndices")) {
         bar->stageOneAdditionalHardDisablePanelIndices.clear();
-        for (const auto& v : data.Array("bar.stageOneAdditionalHardDisablePanelIndices"))
-            if (v.is_number_integer()) bar->stageOneAdditionalHardDisablePanelIndices.push_back(v.get<int>());
+        bar->stageOneAdditionalHardDisablePanelIndices =
+            data.Numbers<int>("bar.stageOneAdditionalHardDisablePanelIndices", 0, 6);
     }
 
     BuildCollector(root, data, barHeight, rowHeight);

@@ -149,8 +149,8 @@ MyGame::ScenePart castleUi("TD", 60, "CastleUi", [](engine::Scene&) {
     // over the field only, between the top strip and the boss-button row, so the bar and
     // FIGHT BOSS stay tappable while it shows.
     auto* panel = UiFactory::CreateNode("GameOverPanel", root);
-    panel->StretchToParent({0, data.Get("gameOverPanel.bottomInset", 627.0f)},
-                           {0, -data.Get("gameOverPanel.topInset", 213.0f)});
+    panel->StretchToParent({0, data.Get("gameOverPanel.bottomInset", 627.0f, 0.0f, 1900.0f)},
+                           {0, -data.Get("gameOverPanel.topInset", 213.0f, 0.0f, 1900.0f)});
     auto* group = panel->gameObject()->AddComponent<engine::PanelGroup>();
     engine::Button* background = UiFactory::CreateButton("GameOverBackground", &panel->transform(), "");
     engine::RectTransform::Of(background->gameObject())->StretchToParent();

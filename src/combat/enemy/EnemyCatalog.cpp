@@ -81,6 +81,48 @@ constexpr FieldRange kRanges[] = {
     {"eternalAddCountPerWorldInterval", 0, 200},
     {"eternalAddWorldInterval", 1, 1e6},
     {"eternalAddMaxCount", 0, 200},
+    {"eliteDropType", 0, 2},
+    {"baseDeathParticleChance", 0, 1},
+    {"maxDeathParticleChance", 0, 1},
+    {"bossLifeRegenDebuffPerHitPercent", 0, 100},
+    {"bossInitialInvincibilityDuration", 0, 60},
+    {"unverwundbarkeitsRegenProzent", 0, 100},
+    {"dragonStartShieldDuration", 0, 600},
+    {"dragonDamageReductionThreshold", 0, 1},
+    {"dragonDamageReductionPercent", 0, 1},
+    {"dragonDamageReductionDuration", 0, 600},
+    {"dragonHealThreshold", 0, 1},
+    {"dragonHealPercentPerSecond", 0, 100},
+    {"dragonHealDuration", 0, 600},
+    {"dragonHealCapHealthPercent", 0, 1},
+    {"dragonHealEffectLocalOffset", -20, 20},
+    {"dragonHealEffectScaleMultiplier", 0, 20},
+    {"eternalPhaseThreshold", 0, 1},
+    {"eternalSecondPhaseThreshold", 0, 1},
+    {"eternalAddSpawnDelay", 0, 60},
+    {"eternalAddStaggerDelay", 0, 60},
+    {"eternalFirstPhaseReturnRemainingAddFraction", 0, 1},
+    {"eternalAddShieldPercentPerAdd", 0, 1},
+    {"eternalAddShieldLinkWidth", 0, 5},
+    {"eternalAddShieldLinkPulseWidth", 0, 5},
+    {"eternalAddShieldLinkPulseSpeed", 0, 100},
+    {"eternalAddShieldLinkBossOffset", -20, 20},
+    {"eternalAddShieldLinkAddOffset", -20, 20},
+    {"eternalAddShieldLinkSortingOrderOffset", -32768, 32767},
+};
+
+constexpr const FieldRange* RangeOf(std::string_view field) {
+    for (const FieldRange& r : kRanges)
+        if (r.field == field) return &r;
+    return nullptr;
+}
+
+// A field name as a template argument, so a number without its row in kRanges does not build.
+template <size_t N>
+struct Key {
+    char text[N];
+    constexpr Key(const char (&s)[N]) { std::copy_n(s, N, text); }
+    constexpr std::string_view view() const { return {text, N - 1}; }
 };
 
 template <class T>
@@ -90,45 +132,51 @@ T Bound(double v) {
                                      static_cast<double>(std::numeric_limits<T>::max())));
 }
 
-template <class T>
-T Field(const MyGame::DataFile& data, std::string_view path, T fallback) {
-    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
-        for (const auto& r : kRanges)
-            if (r.field == path) return data.Get<T>(path, fallback, Bound<T>(r.lo), Bound<T>(r.hi));
+template <Key K, class T>
+T Field(const MyGame::DataFile& data, T fallback) {
+    if constexpr (MyGame::DataFile::IsNumber<T>) {
+        constexpr const FieldRange* range = RangeOf(K.view());
+        static_assert(range != nullptr, "an enemy kind's number needs its row in kRanges");
+        return data.Get<T>(K.view(), fallback, Bound<T>(range->lo), Bound<T>(range->hi));
+    } else {
+        return data.Get<T>(K.view(), fallback);
     }
-    return data.Get<T>(path, fallback);
 }
 
 // Designer fields are read under their own names, so a data file says exactly what the
 // component holds: READ(e, data, bossInitialInvincibilityDuration).
-void Read(const MyGame::DataFile& data, std::string_view key, bool& field) { field = data.Get(key, field); }
-void Read(const MyGame::DataFile& data, std::string_view key, int& field) { field = Field(data, key, field); }
-void Read(const MyGame::DataFile& data, std::string_view key, float& field) { field = Field(data, key, field); }
-void Read(const MyGame::DataFile& data, std::string_view key, std::string& field) { field = data.Get(key, field); }
-void Read(const MyGame::DataFile& data, std::string_view key, engine::BigDouble& field) {
-    if (data.Has(key)) field = Field(data, key, field.ToDouble());
+template <Key K, class T>
+void Read(const MyGame::DataFile& data, T& field) {
+    field = Field<K>(data, field);
+}
+template <Key K>
+void Read(const MyGame::DataFile& data, engine::BigDouble& field) {
+    if (data.Has(K.view())) field = Field<K>(data, field.ToDouble());
 }
 // Colours as "#RRGGBB" or "#RRGGBBAA".
-void Read(const MyGame::DataFile& data, std::string_view key, engine::Color& field) {
-    if (!data.Has(key)) return;
-    if (auto c = engine::Color::FromHex(data.Get<std::string>(key, std::string()))) {
+template <Key K>
+void Read(const MyGame::DataFile& data, engine::Color& field) {
+    if (!data.Has(K.view())) return;
+    if (auto c = engine::Color::FromHex(data.Get<std::string>(K.view(), std::string()))) {
         field = *c;
     } else {
-        data.Warn(key, "not a colour (\"#RRGGBB\" or \"#RRGGBBAA\"); default kept");
+        data.Warn(K.view(), "not a colour (\"#RRGGBB\" or \"#RRGGBBAA\"); default kept");
     }
 }
 // Vectors as [x, y] or [x, y, z].
-void Read(const MyGame::DataFile& data, std::string_view key, engine::Vector3& field) {
-    const nlohmann::json* node = data.Find(key);
-    if (!node) return;
-    if (!node->is_array() || node->size() < 2 || node->size() > 3 ||
-        !std::all_of(node->begin(), node->end(), [](const nlohmann::json& v) { return v.is_number(); })) {
-        data.Warn(key, "not a vector ([x, y] or [x, y, z]); default kept");
+template <Key K>
+void Read(const MyGame::DataFile& data, engine::Vector3& field) {
+    if (!data.Has(K.view())) return;
+    constexpr const FieldRange* range = RangeOf(K.view());
+    static_assert(range != nullptr, "an enemy kind's vector needs its row in kRanges");
+    std::vector<float> v = data.Numbers<float>(K.view(), Bound<float>(range->lo), Bound<float>(range->hi));
+    if (v.size() < 2 || v.size() > 3) {
+        data.Warn(K.view(), "not a vector ([x, y] or [x, y, z]); default kept");
         return;
     }
-    field = {(*node)[0].get<float>(), (*node)[1].get<float>(), node->size() == 3 ? (*node)[2].get<float>() : 0.0f};
+    field = {v[0], v[1], v.size() == 3 ? v[2] : 0.0f};
 }
-#define READ(enemy, data, name) Read(data, #name, (enemy)->name)
+#define READ(enemy, data, name) Read<#name>(data, (enemy)->name)
 
 // Every per-kind designer field of an enemy that data may set.
 void ReadDesignerFields(const MyGame::DataFile& data, EnemyMovement* e) {
@@ -161,8 +209,8 @@ void ReadDesignerFields(const MyGame::DataFile& data, EnemyMovement* e) {
     READ(e, data, baseDeathParticleChance);
     READ(e, data, maxDeathParticleChance);
     READ(e, data, bossLifeRegenDebuffPerHitPercent);
-    int drop = Field(data, "eliteDropType", static_cast<int>(e->eliteDropType));
-    e->eliteDropType = static_cast<EnemyMovement::EliteDropType>(drop < 0 || drop > 2 ? 1 : drop);
+    e->eliteDropType =
+        static_cast<EnemyMovement::EliteDropType>(Field<"eliteDropType">(data, static_cast<int>(e->eliteDropType)));
     // movement and attacks
     READ(e, data, speed);
     READ(e, data, bossSpeed);
@@ -245,9 +293,9 @@ std::shared_ptr<engine::AnimatorController> MakeController(const std::string& id
 // draw order: the dark back, the trailing fill, the shield segment behind the
 // health fill, and the health fill on top.
 FloatingHealthBar* MakeHealthBar(const MyGame::DataFile& data, engine::GameObject* enemy) {
-    engine::Vector2 size{Field(data, "healthBar.width", 100.0f), Field(data, "healthBar.height", 14.0f)};
+    engine::Vector2 size{Field<"healthBar.width">(data, 100.0f), Field<"healthBar.height">(data, 14.0f)};
     engine::Canvas* canvas = engine::UiFactory::CreateWorldCanvas("HealthBar", &enemy->transform(), size, 0.01f);
-    canvas->transform().SetLocalPosition({0, Field(data, "healthBar.y", 0.7f), 0});
+    canvas->transform().SetLocalPosition({0, Field<"healthBar.y">(data, 0.7f), 0});
     canvas->sortingLayerName = "layer1";
     canvas->sortingOrder = 1000;  // over every enemy, whatever its height
     engine::Transform* root = &canvas->transform();
@@ -424,16 +472,16 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
     id->prewarm = kind.prewarm;
     id->expandable = true;
 
-    float size = Field(data, "size", 0.45f);
+    float size = Field<"size">(data, 0.45f);
     t->transform().SetLocalScale({size, size, 1});
     auto* body = t->AddComponent<engine::Rigidbody2D>();
     body->bodyType = engine::RigidbodyType2D::Kinematic;
     auto* circle = t->AddComponent<engine::CircleCollider2D>();
     circle->isTrigger = true;
-    circle->radius = Field(data, "radius", 0.18f) / size;  // the radius scales with the object
+    circle->radius = Field<"radius">(data, 0.18f) / size;  // the radius scales with the object
 
     std::string spriteName = "enemy_" + kind.id;
-    engine::Color tint = engine::Color::FromHex(Field<std::string>(data, "color", std::string("#6FAF4E")))
+    engine::Color tint = engine::Color::FromHex(data.Get<std::string>("color", std::string("#6FAF4E")))
                              .value_or(engine::Color{0.44f, 0.69f, 0.31f, 1});
     engine::SpriteRegistry::RegisterGenerated(
         spriteName, engine::ShapeSpec::RoundedBox(tint, 64, 64, 0.35f).Outlined(engine::Color::Black(), 3));
@@ -457,7 +505,7 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
 
     auto* animator = t->AddComponent<engine::Animator>();
     animator->SetController(
-        MakeController(kind.id, sprite, std::max(0.05f, e->attackRate), Field(data, "hitTime", 0.3f), !e->isRanged));
+        MakeController(kind.id, sprite, std::max(0.05f, e->attackRate), Field<"hitTime">(data, 0.3f), !e->isRanged));
     t->AddComponent<EnemyPresentation>();
 
     e->healthBar = MakeHealthBar(data, t);
@@ -471,7 +519,7 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
     manager->indicatorContainer = row;
     e->indicatorManager = manager;
 
-    kind.laserBeam = Field(data, "laserBeam", kind.laserBeam);
+    kind.laserBeam = Field<"laserBeam">(data, kind.laserBeam);
     if (kind.laserBeam) MakeLaserBeam(t, size);
     return t;
 }
@@ -519,7 +567,7 @@ void EnemyCatalog::Build(const std::vector<MyGame::DataFile>& kinds) {
             continue;
         }
         kind.poolTag = entry.Get("poolTag", kind.id);
-        kind.prewarm = Field(entry, "prewarm", kind.prewarm);
+        kind.prewarm = Field<"prewarm">(entry, kind.prewarm);
         kind.prefab = MakeTemplate(entry, kind);
         records.push_back(&entry);
         Table().push_back(std::move(kind));

@@ -10,13 +10,17 @@
 
 #include "app/boot/LoadingScreen.h"
 #include "combat/archer/Archer.h"
+#include "app/ui/ButtonHighlightManager.h"
 #include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyCatalog.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "combat/feedback/DamageMeterManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
+#include "progression/SkillTreeManager.h"
 #include "run/EnemySpawner.h"
 #include "src/app/save/SaveTestSupport.h"
 
@@ -60,6 +64,12 @@ TEST_F(DesignerRanges, OutOfRangeNumbersAreClampedWithAWarningNamingTheField) {
          [] { return EnemySpawner::Instance->waveBannerHold; }, 0.0f},
         {"boot.json", "/loadingScreen/loadingDuration", 1e9, "boot.json: field 'loadingScreen.loadingDuration': out of range",
          [] { return engine::FindObjectOfType<LoadingScreen>(true)->loadingDuration; }, 600.0f},
+        {"shell.json", "/bar/mainToggleLockRefreshInterval", 0, "shell.json: field 'bar.mainToggleLockRefreshInterval': out of range",
+         [] { return ButtonHighlightManager::Instance->mainToggleLockRefreshInterval; }, 0.01f},
+        {"skillTreePassiveSkills.json", "/tree/columnCount", 1e6, "skillTreePassiveSkills.json: field 'tree.columnCount': out of range",
+         [] { return static_cast<float>(SkillTreeManager::Instance->ColumnCount()); }, 64.0f},
+        {"bosses.json", "/kinds/5/dragonHealThreshold", 7, "bosses.json: field 'kinds.5.dragonHealThreshold': out of range",
+         [] { return EnemyCatalog::GetTemplate("bossWyrm")->GetComponent<EnemyMovement>()->dragonHealThreshold; }, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);

@@ -1,16 +1,39 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "app/data/DataFile.h"
 #include "engine/core/Log.h"
 
 using MyGame::DataFile;
 
+namespace {
+
+// The whole of the type as the range, to see conversion on its own.
+template <class T>
+T Any(const DataFile& f, std::string_view path, T fallback) {
+    return f.Get(path, fallback, std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max());
+}
+
+// A designer number read without its range does not build; other kinds need none.
+template <class T>
+concept ReadableWithoutRange = requires(const DataFile& f, T v) { f.Get("x", v); };
+static_assert(!ReadableWithoutRange<int> && !ReadableWithoutRange<float> && !ReadableWithoutRange<double> &&
+              !ReadableWithoutRange<int64_t>);
+static_assert(ReadableWithoutRange<bool> && ReadableWithoutRange<std::string>);
+
+}  // namespace
+
 TEST(DataFile, ReadsDottedPathsAndKeepsDefaultsOnBadFields) {
     engine::LogCapture logs;
     auto f = DataFile::FromText("castle.json", R"({"castle": {"maxHealth": 250, "name": 3}, "kinds": [1, 2]})");
     EXPECT_TRUE(f.Loaded());
-    EXPECT_EQ(f.Get("castle.maxHealth", 100), 250);
-    EXPECT_EQ(f.Get("castle.missing", 7), 7);
+    EXPECT_EQ(Any(f, "castle.maxHealth", 100), 250);
+    EXPECT_EQ(Any(f, "castle.missing", 7), 7);
     EXPECT_EQ(f.Get<std::string>("castle.name", "keep"), "keep");
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "castle.json: field 'castle.name'"));
     EXPECT_EQ(f.Array("kinds").size(), 2u);
@@ -21,7 +44,7 @@ TEST(DataFile, InvalidJsonFallsBackToDefaultsWithAWarning) {
     engine::LogCapture logs;
     auto f = DataFile::FromText("bad.json", "{ not json");
     EXPECT_FALSE(f.Loaded());
-    EXPECT_EQ(f.Get("x", 3.5f), 3.5f);
+    EXPECT_EQ(Any(f, "x", 3.5f), 3.5f);
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "bad.json: not valid JSON"));
 }
 
@@ -54,7 +77,7 @@ TEST(DataFile, UnusableNumbersFallBackToTheirDefaultWithTheReason) {
     for (const auto& c : ints) {
         SCOPED_TRACE(c.path);
         engine::LogCapture logs;
-        int v = f.Get(c.path, -1);
+        int v = Any(f, c.path, -1);
         if (*c.reason) {
             EXPECT_EQ(v, -1);
             EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning,
@@ -65,11 +88,11 @@ TEST(DataFile, UnusableNumbersFallBackToTheirDefaultWithTheReason) {
             EXPECT_FALSE(logs.Contains(engine::LogLevel::Warning, "enemies.json"));
         }
     }
-    EXPECT_EQ(f.Get("a.wide", 1.5f), 1.5f) << "past a float's range";
-    EXPECT_EQ(f.Get("a.floaty", 1.5f), 0.25f);
+    EXPECT_EQ(Any(f, "a.wide", 1.5f), 1.5f) << "past a float's range";
+    EXPECT_EQ(Any(f, "a.floaty", 1.5f), 0.25f);
     EXPECT_EQ(f.Get("a.flag", false), false) << "a number is not true or false";
     EXPECT_EQ(f.Get<std::string>("a.word", "x"), "x");
-    EXPECT_EQ(f.Get<int64_t>("a.big", 0), 1000000000000);
+    EXPECT_EQ(Any<int64_t>(f, "a.big", 0), 1000000000000);
 }
 
 TEST(DataFile, RangedReadsClampWithAWarning) {
@@ -84,6 +107,19 @@ TEST(DataFile, RangedReadsClampWithAWarning) {
     EXPECT_EQ(f.Get("missing", 3, 0, 10), 3);
 }
 
+TEST(DataFile, NumberListsClampEachEntryAndSkipTheUnusable) {
+    auto f = DataFile::FromText("spawn.json", R"({"worlds": [3, 0, "7", 2.5, 9000, 12], "notList": 4})");
+    engine::LogCapture logs;
+    EXPECT_EQ(f.Numbers<int>("worlds", 1, 1000), (std::vector<int>{3, 1, 1000, 12}));
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "spawn.json: field 'worlds.1': out of range [1, 1000]: 0"));
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "field 'worlds.2': expected a number"));
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "field 'worlds.3': expected a whole number"));
+    EXPECT_EQ(f.Numbers<float>("worlds", 0.0f, 10.0f), (std::vector<float>{3, 0, 2.5f, 10, 10}));
+    EXPECT_TRUE(f.Numbers<int>("notList", 0, 9).empty());
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "field 'notList': expected an array of numbers"));
+    EXPECT_TRUE(f.Numbers<int>("absent", 0, 9).empty());
+}
+
 TEST(DataFile, RecordsCarryTheirPathIntoWarningsAndSkipNonObjects) {
     auto f = DataFile::FromText("bosses.json", R"({"kinds": [{"id": "a", "hp": "x"}, 7, {"id": "b"}], "one": 3})");
     engine::LogCapture logs;
@@ -91,7 +127,7 @@ TEST(DataFile, RecordsCarryTheirPathIntoWarningsAndSkipNonObjects) {
     ASSERT_EQ(records.size(), 2u);
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "bosses.json: field 'kinds.1': expected an object"));
     EXPECT_EQ(records[0].Get<std::string>("id", ""), "a");
-    EXPECT_EQ(records[0].Get("hp", 5), 5);
+    EXPECT_EQ(Any(records[0], "hp", 5), 5);
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "bosses.json: field 'kinds.0.hp': expected a number"));
     EXPECT_EQ(records[1].Get<std::string>("id", ""), "b");
     EXPECT_TRUE(f.Records("one").empty());
