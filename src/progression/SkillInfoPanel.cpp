@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/ui/ButtonVisualStateUpdater.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -16,6 +17,11 @@ void SetLabel(const engine::Ref<engine::Label>& label, std::string text) {
 }
 void SetShown(engine::Component* c, bool shown) {
     if (c && c->gameObject()) c->gameObject()->SetActive(shown);
+}
+// A refused purchase greys the button's label too, not only its face.
+void RefreshLook(engine::Button* button) {
+    if (!button) return;
+    if (auto* look = button->GetComponent<ButtonVisualStateUpdater>()) look->UpdateVisuals();
 }
 }  // namespace
 
@@ -92,6 +98,8 @@ void SkillInfoPanel::Initialize(PassiveSkill* skill, SkillTreeManager* manager) 
         SetShown(maxSkillButton.get(), true);
         if (maxSkillButton) maxSkillButton->interactable = affordable;
     }
+    RefreshLook(unlockButton.get());
+    RefreshLook(maxSkillButton.get());
     SetLabel(descriptionText, SkillDescriptionFormatter::Format(skill, level));
 }
 

@@ -17,7 +17,6 @@
 namespace {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "SkillTreeManager.Reset", [] {
     SkillTreeManager::Hooks = {};
-    SkillTreeManager::Pointer = {};
 });
 
 bool IsBlank(std::string_view s) {

@@ -101,18 +101,9 @@ public:
     std::string unlockTargetingPointerSeenKey = "HasSeenUnlockTargetingSkillPointer";
     engine::Vector2 unlockTargetingPointerOffset{0, 90};
     int unlockTargetingPointerDirection = 1;  // GuidePointer direction: Down
+    // Without a template of its own the tree borrows the bottom bar's hand.
     engine::Ref<engine::GameObject> unlockTargetingPointerInstance;
     bool resetUnlockTargetingPointerSeenOnStart = false;  // developer switch
-    // The shell's single guide pointer: who holds it, and the hand's direction. Filled by the
-    // shell; without it the tree's pointer counts as holding it.
-    struct PointerGate {
-        std::function<bool()> request;
-        std::function<bool()> isOwner;
-        std::function<void()> release;
-        std::function<void(engine::GameObject* pointer, int direction)> setDirection;
-        std::function<engine::GameObject*()> defaultPrefab;  // the bottom bar's pointer template
-    };
-    static inline PointerGate Pointer;
 
     // --- purchase and look-ups ---
     bool CanUnlockOrUpgrade(const PassiveSkill* skill) const;

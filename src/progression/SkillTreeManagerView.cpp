@@ -4,6 +4,9 @@
 
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "app/ui/ButtonHighlightManager.h"
+#include "app/ui/GuidePointer.h"
+#include "app/ui/GuidePointerPriorityGate.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -60,6 +63,10 @@ void SkillTreeManager::NotifySkillPreviewOpened(const PassiveSkill* skill) {
 
 // --- guide pointer ---------------------------------------------------------------------
 
+namespace {
+using Owner = GuidePointerPriorityGate::PointerOwner;
+}
+
 void SkillTreeManager::InitializeUnlockTargetingPointerState() {
     if (unlockTargetingPointerStateInitialized) return;
     unlockTargetingPointerStateInitialized = true;
@@ -112,14 +119,15 @@ bool SkillTreeManager::TryGetUnlockTargetingPointerAnchor(engine::RectTransform*
 
 engine::GameObject* SkillTreeManager::ResolveUnlockTargetingPointerPrefab() const {
     if (unlockTargetingPointerPrefab) return unlockTargetingPointerPrefab.get();
-    return Pointer.defaultPrefab ? Pointer.defaultPrefab() : nullptr;
+    ButtonHighlightManager* bar = ButtonHighlightManager::Instance;
+    return bar ? bar->upgradePointerPrefab.get() : nullptr;
 }
 
 void SkillTreeManager::UpdateUnlockTargetingGuidePointer() {
     // Cheap once the pointer was seen: the common case every frame.
     if (unlockTargetingPointerSeen && !unlockTargetingPointerInstance) return;
     InitializeUnlockTargetingPointerState();
-    const bool ownerLost = unlockTargetingPointerInstance && Pointer.isOwner && !Pointer.isOwner();
+    const bool ownerLost = unlockTargetingPointerInstance && !GuidePointerPriorityGate::IsOwner(Owner::SkillTree);
     if (!ShouldShowUnlockTargetingGuidePointer() || ownerLost) {
         HideUnlockTargetingGuidePointer();
         return;
@@ -141,15 +149,17 @@ void SkillTreeManager::TryShowUnlockTargetingGuidePointer() {
     if (!TryGetUnlockTargetingPointerAnchor(anchor, node)) return;
     engine::GameObject* prefab = ResolveUnlockTargetingPointerPrefab();
     if (!prefab) return;
-    if (Pointer.request && !Pointer.request()) return;
-    if (Pointer.isOwner && !Pointer.isOwner()) return;
+    // The tree's pointer is the least urgent: any other guide keeps the hand.
+    if (!GuidePointerPriorityGate::Request(Owner::SkillTree) || !GuidePointerPriorityGate::IsOwner(Owner::SkillTree))
+        return;
     engine::GameObject* pointer = engine::Instantiate(prefab, &anchor->gameObject()->transform());
     if (auto* r = engine::RectTransform::Of(pointer)) {
         r->pivot = r->anchorMin = r->anchorMax = {0.5f, 0.5f};
         r->anchoredPosition = unlockTargetingPointerOffset;
     }
     pointer->transform().SetAsLastSibling();
-    if (Pointer.setDirection) Pointer.setDirection(pointer, unlockTargetingPointerDirection);
+    if (auto* guide = pointer->GetComponent<GuidePointer>())
+        guide->SetDirection(static_cast<GuidePointer::PointDirection>(std::clamp(unlockTargetingPointerDirection, 0, 3)));
     unlockTargetingPointerInstance = pointer;
 }
 
@@ -157,5 +167,5 @@ void SkillTreeManager::HideUnlockTargetingGuidePointer() {
     if (!unlockTargetingPointerInstance) return;
     engine::Destroy(unlockTargetingPointerInstance.get());
     unlockTargetingPointerInstance.reset();
-    if (Pointer.release) Pointer.release();
+    GuidePointerPriorityGate::Release(Owner::SkillTree);
 }

@@ -1,13 +1,17 @@
-// The skill tree in the game scene: its manager, and the mastery screen with the grid, the
-// lines, the info panel and the guide pointer's template.
+// The skill tree in the game scene: its manager, and the mastery screen on the bottom bar
+// with the grid, the lines, the info panel and the reset dialog. The guide pointer to the
+// first node is the bar's hand.
 #include <string>
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/ui/ButtonHighlightManager.h"
+#include "app/ui/ButtonTweenScaler.h"
+#include "app/ui/ButtonVisualStateUpdater.h"
 #include "economy/EssenceText.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -18,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiFactory.h"
+#include "progression/ResetConfirmationPanel.h"
 #include "progression/SkillButton.h"
 #include "progression/SkillDependencyLine.h"
 #include "progression/SkillInfoPanel.h"
@@ -61,6 +66,7 @@ engine::Label* Text(const char* name, engine::Transform* parent, const std::stri
 
 engine::Button* SheetButton(const char* name, engine::Transform* parent, const char* text, Color color) {
     engine::Button* b = UiFactory::CreateButton(name, parent, text);
+    b->gameObject()->AddComponent<ButtonTweenScaler>();
     if (auto* image = b->GetComponent<engine::Image>()) {
         image->spriteName = "rounded_box";
         image->color = color;
@@ -139,18 +145,6 @@ GameObject* BuildLineTemplate() {
     return line;
 }
 
-// A hand pointing down at the node until the shell's own pointer is plugged in.
-GameObject* BuildPointerTemplate() {
-    GameObject* pointer = GameObject::CreateTemplate("SkillTreeGuidePointer");
-    pointer->AddComponent<RectTransform>()->sizeDelta = {56, 56};
-    auto* image = pointer->AddComponent<engine::Image>();
-    image->spriteName = "triangle";
-    image->color = Color::FromBytes(255, 214, 64);
-    image->raycastTarget = false;
-    pointer->transform().SetLocalRotationZ(180);
-    return pointer;
-}
-
 SkillInfoPanel* BuildInfoPanel(engine::Transform* parent, GameObject* hint) {
     auto* sheet = UiFactory::CreateImage("SkillInfoPanel", parent, kSheet);
     sheet->spriteName = "rounded_box";
@@ -180,6 +174,7 @@ SkillInfoPanel* BuildInfoPanel(engine::Transform* parent, GameObject* hint) {
     Place(unlock->gameObject(), {0, 0}, {0.5f, 0}, {28, 24}, {-12, 112});
     auto* max = SheetButton("Max", t, "Max", Color::FromBytes(120, 84, 190));
     Place(max->gameObject(), {0.5f, 0}, {1, 0}, {12, 24}, {-28, 112});
+    for (engine::Button* b : {unlock, max}) b->gameObject()->AddComponent<ButtonVisualStateUpdater>();
 
     auto* panel = g->AddComponent<SkillInfoPanel>();
     panel->iconImage = icon;
@@ -217,23 +212,6 @@ private:
     engine::Subscription treeSub_;
 };
 
-// Shows or hides the screen when its button is pressed.
-class SkillTreeScreenButton : public engine::Behaviour<SkillTreeScreenButton> {
-public:
-    engine::Ref<GameObject> screen;
-    bool show = true;
-    void Awake() override {
-        if (auto* b = GetComponent<engine::Button>())
-            sub_ = b->onClick.Subscribe([this] {
-                if (screen) screen->SetActive(show);
-            });
-    }
-    void OnDestroy() override { sub_.Reset(); }
-
-private:
-    engine::Subscription sub_;
-};
-
 MyGame::ScenePart skillTree("TD", 22, "SkillTree", [](engine::Scene&) {
     MyGame::DataFile data{std::string(SkillTreeCatalog::FileName)};
     auto* manager = GameObject::Create("SkillTreeManager")->AddComponent<SkillTreeManager>();
@@ -244,38 +222,80 @@ MyGame::ScenePart skillTree("TD", 22, "SkillTree", [](engine::Scene&) {
     manager->isEditMode = data.Get("developer.layoutMode", false);
 });
 
-// After the economy exists, so the essence label can be handed over.
+// The reset dialog over the tree: dims the screen and asks before giving the essence back.
+ResetConfirmationPanel* BuildResetConfirmation(engine::Transform* parent, engine::Button* resetButton) {
+    auto* dim = UiFactory::CreateImage("ResetConfirmationPanel", parent, Color{0, 0, 0, 0.6f});
+    Place(dim->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject* g = dim->gameObject();
+    auto* group = g->AddComponent<engine::PanelGroup>();
+    auto* box = UiFactory::CreateImage("Box", &g->transform(), kSheet);
+    box->spriteName = "rounded_box";
+    box->rectTransform()->sizeDelta = {860, 500};
+    engine::Transform* t = &box->gameObject()->transform();
+    auto* title = Text("Title", t, "Reset Mastery?", 48, engine::TextAnchor::MiddleCenter);
+    title->bold = true;
+    Place(title->gameObject(), {0, 1}, {1, 1}, {30, -120}, {-30, -30});
+    auto* message = Text("Message", t,
+                         "Every mastery skill goes back to level 0. All the essence you spent comes back and your "
+                         "points return to 10.",
+                         34, engine::TextAnchor::MiddleCenter, kMuted);
+    Place(message->gameObject(), {0, 0}, {1, 1}, {40, 150}, {-40, -130});
+    auto* confirm = SheetButton("ConfirmReset", t, "Reset", Color::FromBytes(176, 64, 56));
+    Place(confirm->gameObject(), {0, 0}, {0.5f, 0}, {40, 36}, {-16, 126});
+    auto* cancel = SheetButton("CancelReset", t, "Cancel", Color::FromBytes(70, 72, 90));
+    Place(cancel->gameObject(), {0.5f, 0}, {1, 0}, {16, 36}, {-40, 126});
+
+    g->SetActive(false);
+    auto* panel = g->AddComponent<ResetConfirmationPanel>();
+    panel->canvasGroup = group;
+    panel->skillTreeManager = SkillTreeManager::Instance;
+    panel->resetButton = resetButton;
+    panel->confirmButton = confirm;
+    panel->cancelButton = cancel;
+    g->SetActive(true);  // wakes hidden; it listens to the tree while the mastery screen is up
+    return panel;
+}
+
+// After the economy exists, so the essence label can be handed over; after the bar, whose
+// mastery frame carries the screen.
 MyGame::ScenePart skillTreeScreen("TD", 30, "SkillTreeScreen", [](engine::Scene&) {
     SkillTreeManager* manager = SkillTreeManager::Instance;
     if (!manager) return;
+    ButtonHighlightManager* bar = ButtonHighlightManager::Instance;
+    const int index = bar ? bar->masteryToggleIndex : -1;
+    if (!bar || !bar->MainPanelContent(index)) {
+        engine::Log::Warning("SkillTreeScreen: no bottom bar with a mastery frame; the tree has no screen");
+        return;
+    }
     MyGame::DataFile data{std::string(SkillTreeCatalog::FileName)};
     const float cell = data.Get("tree.cellSize", 118.0f, 1.0f, 2000.0f);
     const engine::Vector2 spacing{data.Get("tree.spacingX", 60.0f, 0.0f, 2000.0f), data.Get("tree.spacingY", 64.0f, 0.0f, 2000.0f)};
 
-    engine::Canvas* canvas = UiFactory::CreateCanvas("SkillTreeCanvas", 100, {1080, 1920}, 0.5f);  // above the castle bar
-    auto* root = UiFactory::CreateImage("SkillTreePanel", &canvas->gameObject()->transform(), kPanel);
+    auto* root = UiFactory::CreateImage("SkillTreePanel", &bar->MainPanelContent(index)->transform(), kPanel);
     Place(root->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
     engine::Transform* rt = &root->gameObject()->transform();
 
     auto* title = Text("Title", rt, "Mastery", 56, engine::TextAnchor::MiddleLeft);
     title->bold = true;
-    Place(title->gameObject(), {0, 1}, {0.5f, 1}, {40, -150}, {0, -40});
+    Place(title->gameObject(), {0, 1}, {0.4f, 1}, {40, -130}, {0, -20});
     auto* caption = Text("EssenceCaption", rt, "Essence", 30, engine::TextAnchor::MiddleRight, kMuted);
-    Place(caption->gameObject(), {0.3f, 1}, {1, 1}, {0, -100}, {-300, -40});
+    Place(caption->gameObject(), {0.35f, 1}, {1, 1}, {0, -80}, {-400, -20});
     auto* essence = Text("Essence", rt, "0", 44, engine::TextAnchor::MiddleLeft, kEssence);
     essence->bold = true;
-    Place(essence->gameObject(), {1, 1}, {1, 1}, {-284, -100}, {-140, -40});
+    Place(essence->gameObject(), {1, 1}, {1, 1}, {-384, -80}, {-250, -20});
     auto* points = Text("Points", rt, "Points 10", 30, engine::TextAnchor::MiddleRight, kMuted);
-    Place(points->gameObject(), {0.45f, 1}, {1, 1}, {0, -150}, {-140, -100});
+    Place(points->gameObject(), {0.35f, 1}, {1, 1}, {0, -130}, {-250, -80});
     root->gameObject()->AddComponent<SkillTreeHeader>()->pointsLabel = points;
     if (EssenceText* holder = EssenceText::Instance) {
         holder->skillTreeEssence = essence;
         essence->SetText(std::to_string(holder->GetEssenceCount()));
     }
+    engine::Button* reset = SheetButton("ResetButton", rt, "Reset", Color::FromBytes(150, 60, 54));
+    Place(reset->gameObject(), {1, 1}, {1, 1}, {-226, -120}, {-30, -36});
 
     engine::ScrollView* scroll = UiFactory::CreateScrollView("SkillScroll", rt);
     scroll->horizontal = false;
-    Place(scroll->gameObject(), {0, 0}, {1, 1}, {0, 130}, {0, -170});
+    Place(scroll->gameObject(), {0, 0}, {1, 1}, {0, 130}, {0, -150});
     RectTransform* content = scroll->content();
     content->anchorMin = {0, 1};
     content->anchorMax = {1, 1};
@@ -286,7 +306,7 @@ MyGame::ScenePart skillTreeScreen("TD", 30, "SkillTreeScreen", [](engine::Scene&
     column->childControlHeight = true;
     column->childControlWidth = true;
     column->childForceExpandHeight = false;
-    column->padding = {0, 0, 40, 60};
+    column->padding = {0, 0, 130, 60};  // room above the first row for the guide hand
     auto* fit = content->gameObject()->AddComponent<engine::ContentSizeFitter>();
     fit->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
 
@@ -322,20 +342,13 @@ MyGame::ScenePart skillTreeScreen("TD", 30, "SkillTreeScreen", [](engine::Scene&
     ui->maxCoords = data.Get("tree.maxCoords", ui->maxCoords, 1, 1000);
     view->SetActive(true);
     manager->skillTreeUI = ui;
-    if (!manager->unlockTargetingPointerPrefab) manager->unlockTargetingPointerPrefab = BuildPointerTemplate();
 
-    // Until the bottom bar carries the screen: a button that opens it and one that closes it.
-    canvas->gameObject()->SetActive(false);
-    if (GameObject* main = GameObject::FindWithTag("MainCanvas")) {
-        engine::Button* open = SheetButton("MasteryButton", &main->transform(), "Mastery", Color::FromBytes(92, 70, 150));
-        Place(open->gameObject(), {1, 1}, {1, 1}, {-210, -660}, {-16, -570});
-        open->gameObject()->AddComponent<SkillTreeScreenButton>()->screen = canvas->gameObject();
-    }
-    engine::Button* close = SheetButton("CloseScreen", rt, "X", Color::FromBytes(70, 72, 90));
-    Place(close->gameObject(), {1, 1}, {1, 1}, {-116, -140}, {-36, -60});
-    auto* hide = close->gameObject()->AddComponent<SkillTreeScreenButton>();
-    hide->screen = canvas->gameObject();
-    hide->show = false;
+    ResetConfirmationPanel* confirmation = BuildResetConfirmation(rt, reset);
+    bar->SetMainPanel(index, root->gameObject());
+    engine::Ref<ResetConfirmationPanel> panel = confirmation;
+    bar->hooks.hideResetConfirmation = [panel] {
+        if (panel) panel->HidePanel();
+    };
 });
 
 }  // namespace

@@ -123,6 +123,7 @@ void ButtonHighlightManager::Start() {
         for (auto& t : mainToggles)
             if (t) t->SetIsOnWithoutNotify(false);
         restoreMainPanel_ = restoreUpgradeViewWhenZoomed_ = false;
+        openingFocus_ = cameraToggle && cameraToggle->IsZoomed();
     }
     StartRoutine(RefreshSpellContainer(0.1f));
 }
@@ -166,7 +167,11 @@ void ButtonHighlightManager::OnMainToggleClicked(int index) {
     restoreMainPanel_ = restoreUpgradeViewWhenZoomed_ = false;
     const int previous = selected_;
     CameraToggle* camera = cameraToggle.get();
-    if (camera && camera->IsZoomed() && index != selected_) camera->ToggleCameraView();
+    // The opening tower focus has every panel folded away; a first tap on the upgrade toggle
+    // opens its panel like any other toggle instead of leaving it folded under the bar.
+    const bool fromOpeningFocus = openingFocus_;
+    openingFocus_ = false;
+    if (camera && camera->IsZoomed() && (index != selected_ || fromOpeningFocus)) camera->ToggleCameraView();
     if (previous == soulArmoryPanelIndex && index != soulArmoryPanelIndex) LeaveCardArmory();
     selected_ = index;
     if (ValidToggle(index)) {

@@ -170,6 +170,7 @@ private:
     bool restoreUpgradeViewWhenZoomed_ = false;
     engine::Ref<engine::GameObject> originalParent_;
     bool spellPanelsSetUp_ = false;
+    bool openingFocus_ = false;  // the game's first tower focus, nothing chosen yet
     EventSource worldSource_;
     engine::Subscription worldSub_;
     std::vector<engine::Subscription> toggleSubs_;

@@ -237,9 +237,20 @@ MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
     barObject->SetActive(false);
     auto* bar = barObject->AddComponent<ButtonHighlightManager>();
 
+    // Screens too big for the strip (the mastery tree) reach from the bar up to under the top strip.
+    std::vector<bool> tall(titles.size(), false);
+    for (const auto& v : data.Array("bar.tallPanels"))
+        if (v.is_number_integer() && v.get<int>() >= 0 && v.get<size_t>() < tall.size()) tall[v.get<size_t>()] = true;
+    const float tallTopInset = data.Get("bar.tallPanelTopInset", 480.0f, 0.0f, 1500.0f);
+
     // Panel frames, by index. The frame at the upgrade index is the panel the camera moves.
     for (size_t i = 0; i < titles.size(); ++i) {
         auto* frame = BottomStrip("MainPanel" + std::to_string(i), root, camera->upgradePanelDefaultY, panelHeight);
+        if (tall[i] && static_cast<int>(i) != bar->upgradePanelIndex) {
+            frame->anchorMax = {1, 1};
+            frame->SetOffsetMin({0, barHeight});
+            frame->SetOffsetMax({0, -tallTopInset});
+        }
         Fill(frame, kPanel, true);
         // The panel reaches down behind the bar whatever its resting height.
         auto* skirt = Node("Skirt", &frame->transform());
@@ -317,6 +328,10 @@ MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
     }
 
     BuildCollector(root, data, barHeight, rowHeight);
+    // A tall screen covers the pickups tab; the bar stays on top of everything.
+    for (size_t i = 0; i < tall.size(); ++i)
+        if (tall[i]) bar->mainPanelCanvasGroups[i]->transform().SetAsLastSibling();
+    strip->transform().SetAsLastSibling();
 
     // Places of the buttons that come later, down the right edge under the top strip.
     const char* places[] = {"Options", "Quests", "Ranks", "Wheel", "Speed"};

@@ -5,6 +5,10 @@
 #include <filesystem>
 
 #include "app/save/PPAdapter.h"
+#include "app/ui/ButtonHighlightManager.h"
+#include "app/ui/GuidePointer.h"
+#include "app/ui/GuidePointerPriorityGate.h"
+#include "engine/ui/Toggle.h"
 #include "economy/EssenceText.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/Files.h"
@@ -13,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiTestDriver.h"
+#include "progression/ResetConfirmationPanel.h"
 #include "progression/SkillButton.h"
 #include "progression/SkillDependencyLine.h"
 #include "progression/SkillInfoPanel.h"
@@ -47,7 +52,9 @@ protected:
         std::filesystem::remove_all(dataDir_, ec);
     }
     void Open() {
-        ASSERT_TRUE(UiTestDriver::Click("MasteryButton"));
+        auto* bar = ButtonHighlightManager::Instance;
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(UiTestDriver::Click(bar->mainToggles[static_cast<size_t>(bar->masteryToggleIndex)]->gameObject()));
         Frames(3);
     }
     SkillButton* ButtonOf(const char* skillName) {
@@ -141,6 +148,75 @@ TEST_F(SkillTreeScreen, ADoubleTapBuysAsFarAsEssenceGoesAndTheLinesFollow) {
     EXPECT_EQ(EssenceText::Instance->essenceCount, 0);
     EXPECT_EQ(link->lineImage->color, link->baseColor) << "nothing left to pay with";
     EXPECT_EQ(arrows->skillLevelText->text(), "3/10");
+}
+
+TEST_F(SkillTreeScreen, TheScreenIsTheBarsMasteryPanelAndReachesFromTheBarToUnderTheTopStrip) {
+    auto* bar = ButtonHighlightManager::Instance;
+    EXPECT_EQ(engine::UiTestDriver::FindAny("MasteryButton"), nullptr);
+    engine::Transform* found = bar->MainPanelContent(bar->masteryToggleIndex)->transform().Find("SkillTreePanel");
+    ASSERT_NE(found, nullptr);
+    engine::GameObject* screen = found->gameObject();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->activeInHierarchy()) << "hidden until its toggle is tapped";
+    Open();
+    EXPECT_TRUE(screen->activeInHierarchy());
+    EXPECT_TRUE(bar->IsMainPanelOpen(bar->masteryToggleIndex));
+    engine::Rect area = engine::RectTransform::Of(screen)->ScreenRect();
+    engine::Rect strip = engine::RectTransform::Of(bar->mainToggles[0]->transform().parent()->gameObject())->ScreenRect();
+    // Side by side in height, touching: the screen starts where the bar ends.
+    EXPECT_NEAR(std::max(area.y, strip.y), std::min(area.y + area.height, strip.y + strip.height), 1.0f);
+    EXPECT_GT(area.height, strip.height * 6) << "room for the grid above the bar";
+}
+
+TEST_F(SkillTreeScreen, ThePointerIsTheBarsHandAndGivesWayToAnyOtherGuide) {
+    using Gate = GuidePointerPriorityGate;
+    using Owner = Gate::PointerOwner;
+    ASSERT_TRUE(Gate::Request(Owner::Flask));
+    Open();
+    EXPECT_EQ(tree->unlockTargetingPointerInstance, nullptr) << "the flask guide holds the hand";
+    Gate::Release(Owner::Flask);
+    Frames(2);
+    ASSERT_NE(tree->unlockTargetingPointerInstance, nullptr);
+    EXPECT_TRUE(Gate::IsOwner(Owner::SkillTree));
+    auto* hand = tree->unlockTargetingPointerInstance->GetComponent<GuidePointer>();
+    ASSERT_NE(hand, nullptr) << "the bar's pointer template";
+    EXPECT_FLOAT_EQ(tree->unlockTargetingPointerInstance->transform().localRotationZ(),
+                    GuidePointer::AngleFor(GuidePointer::PointDirection::Down));
+    ASSERT_TRUE(Gate::Request(Owner::Milestone));
+    Frames(2);
+    EXPECT_EQ(tree->unlockTargetingPointerInstance, nullptr) << "taken over: the tree hides its hand";
+    Gate::Release(Owner::Milestone);
+    Frames(2);
+    EXPECT_NE(tree->unlockTargetingPointerInstance, nullptr) << "and shows it again once the hand is free";
+}
+
+TEST_F(SkillTreeScreen, TheResetButtonAsksFirstPaysBackAndAnotherPanelClosesTheQuestion) {
+    Open();
+    auto* panel = engine::FindObjectOfType<ResetConfirmationPanel>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->resetButton, nullptr);
+    EXPECT_FALSE(panel->resetButton->gameObject()->activeInHierarchy()) << "nothing bought, nothing to reset";
+    Give(5);
+    SkillButton* first = ButtonOf("Unlock Targeting");
+    ASSERT_TRUE(UiTestDriver::Click(first->selectButton->gameObject()));
+    ASSERT_TRUE(UiTestDriver::Click(first->selectButton->gameObject()));
+    Frames(2);
+    ASSERT_EQ(tree->GetSkillLevel(first->skill()), 1);
+    ASSERT_TRUE(UiTestDriver::Click(panel->resetButton->gameObject()));
+    EXPECT_TRUE(panel->IsShown());
+
+    auto* bar = ButtonHighlightManager::Instance;
+    ASSERT_TRUE(UiTestDriver::Click(bar->mainToggles[2]->gameObject()));
+    Open();
+    EXPECT_FALSE(panel->IsShown()) << "the bar hid the question when the armory opened";
+
+    ASSERT_TRUE(UiTestDriver::Click(panel->resetButton->gameObject()));
+    ASSERT_TRUE(UiTestDriver::Click(panel->confirmButton->gameObject()));
+    EXPECT_FALSE(panel->IsShown());
+    EXPECT_EQ(tree->GetSkillLevel(first->skill()), 0);
+    EXPECT_EQ(EssenceText::Instance->essenceCount, 5);
+    Frames(2);
+    EXPECT_FALSE(panel->resetButton->gameObject()->activeInHierarchy());
 }
 
 }  // namespace

@@ -96,6 +96,25 @@ TEST_F(ShellScene, EachToggleOpensItsPanelWithTheSlideAndThePunch) {
     EXPECT_FALSE(bar->upgradeContainer->gameObject()->activeInHierarchy());
 }
 
+TEST_F(ShellScene, TheFirstTapOnUpgradesOpensItsPanelAboveTheBar) {
+    ASSERT_TRUE(camera->IsZoomed());
+    Tap(0);
+    EXPECT_FALSE(camera->IsZoomed());
+    EXPECT_TRUE(bar->IsMainPanelOpen(0));
+    Frames(40, 1.0f / 60);  // the framing tween is over
+    engine::Rect panel = camera->upgradePanel->ScreenRect();
+    engine::Rect strip = engine::RectTransform::Of(Toggle(0)->transform().parent()->gameObject())->ScreenRect();
+    EXPECT_TRUE(panel.y + panel.height <= strip.y + 1 || panel.y >= strip.y + strip.height - 1)
+        << "the panel's rows lie clear of the bar, not under it";
+    // From here the bar behaves as before: a re-tap folds into tower focus, another opens again.
+    Tap(0);
+    EXPECT_TRUE(camera->IsZoomed());
+    EXPECT_TRUE(Toggle(0)->isOn());
+    Tap(0);
+    EXPECT_FALSE(camera->IsZoomed());
+    EXPECT_TRUE(bar->IsMainPanelOpen(0));
+}
+
 TEST_F(ShellScene, ReTappingTheOpenToggleEntersTowerFocusWithTheUpgradePanelAndAgainLeavesIt) {
     Tap(2);
     ASSERT_FALSE(camera->IsZoomed());
@@ -212,12 +231,18 @@ TEST_F(ShellScene, BothFramingsShowTheCastleTheArcherTheSpawnAreasAndTheBossPlac
     add("boss left", {-3.7f, 2, 0});
     add("boss right", {3.7f, 2, 0});
     add("patrol", {3, 1.42f, 0});
-    add("goblin lane", {0, 0.69f, 0});
+    add("goblin lane middle", {0, 0.69f, 0});
+    add("goblin lane left", {-3.7f, 0.69f, 0});
+    add("goblin lane right", {3.7f, 0.69f, 0});
     for (bool zoomed : {true, false}) {
         camera->SetInitialZoomState(zoomed);
         engine::Rect view = engine::Camera::main()->WorldRect();
         for (auto& [what, p] : points) EXPECT_TRUE(Inside(view, p)) << what << (zoomed ? " in tower focus" : " in default");
     }
+    // The lane's ends (x 4.5) are inside the wide framing; in tower focus (3.88 either side
+    // on this screen) goblins walk in from beyond the edge and out again.
+    camera->SetInitialZoomState(false);
+    for (float x : {-4.5f, 4.5f}) EXPECT_TRUE(Inside(engine::Camera::main()->WorldRect(), {x, 0.69f})) << x;
 }
 
 TEST_F(ShellScene, AfterTheCastleFallsOneTapOnFightBossStartsTheFight) {
