@@ -71,7 +71,7 @@ engine::Button* SheetButton(const char* name, engine::Transform* parent, const c
         image->spriteName = "rounded_box";
         image->color = color;
     }
-    if (auto* label = b->gameObject()->GetComponentInChildren<engine::Label>()) {
+    if (auto* label = b->gameObject()->GetComponentInChildren<engine::Label>(true)) {  // also under a hidden sheet
         label->fontSize = 34;
         label->bold = true;
         label->color = Color::White();

@@ -10,6 +10,7 @@
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
 #include "app/ui/ButtonHighlightManager.h"
+#include "app/ui/ButtonTweenScaler.h"
 #include "app/ui/CameraToggle.h"
 #include "app/ui/CollectablesToggle.h"
 #include "app/ui/ConfirmationPanel.h"
@@ -87,6 +88,7 @@ engine::Button* MakeButton(engine::Transform* parent, const std::string& name, c
     auto* image = Fill(rt, color, true);
     auto* button = rt->gameObject()->AddComponent<engine::Button>();
     button->SetTargetGraphic(image);
+    rt->gameObject()->AddComponent<ButtonTweenScaler>();
     Text(&rt->transform(), "Label", text, 34, {0, 0}, size);
     return button;
 }
@@ -239,8 +241,7 @@ MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
 
     // Screens too big for the strip (the mastery tree) reach from the bar up to under the top strip.
     std::vector<bool> tall(titles.size(), false);
-    for (const auto& v : data.Array("bar.tallPanels"))
-        if (v.is_number_integer() && v.get<int>() >= 0 && v.get<size_t>() < tall.size()) tall[v.get<size_t>()] = true;
+    for (int i : data.Numbers<int>("bar.tallPanels", 0, static_cast<int>(titles.size()) - 1)) tall[static_cast<size_t>(i)] = true;
     const float tallTopInset = data.Get("bar.tallPanelTopInset", 480.0f, 0.0f, 1500.0f);
 
     // Panel frames, by index. The frame at the upgrade index is the panel the camera moves.
