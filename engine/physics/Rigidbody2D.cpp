@@ -5,7 +5,8 @@
 namespace engine {
 
 Rigidbody2D::Rigidbody2D(const Rigidbody2D& other)
-    : Cloneable(other), bodyType(other.bodyType), velocity(other.velocity), angularVelocity(other.angularVelocity) {}
+    : Cloneable(other), bodyType(other.bodyType), velocity(other.velocity), angularVelocity(other.angularVelocity),
+      collisionDetectionMode(other.collisionDetectionMode) {}
 
 Vector2 Rigidbody2D::position() const { return transform().position(); }
 float Rigidbody2D::rotation() const { return transform().rotationZ(); }

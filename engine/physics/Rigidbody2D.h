@@ -10,6 +10,10 @@ namespace engine {
 
 enum class RigidbodyType2D { Dynamic, Kinematic };
 
+// Recorded for the game (fast play asks for continuous checks); the trigger step
+// here treats both modes alike.
+enum class CollisionDetectionMode2D { Discrete, Continuous };
+
 class Rigidbody2D final : public Cloneable<Rigidbody2D> {
 public:
     Rigidbody2D() = default;
@@ -18,6 +22,7 @@ public:
     RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
     Vector2 velocity{};           // world units per second
     float angularVelocity = 0;    // degrees per second
+    CollisionDetectionMode2D collisionDetectionMode = CollisionDetectionMode2D::Discrete;
 
     Vector2 position() const;
     float rotation() const;

@@ -7,8 +7,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/data/BigDouble.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "run/WaveSkipFeedback.h"
 #include "state/RunRequests.h"
 
 #include <algorithm>
@@ -145,6 +147,7 @@ public:
     int pendingSkipWorld = -1;
     int pendingSkipTargetWave = 1;
     engine::RoutineHandle waveSkipBannerRoutine;
+    WaveSkipFeedback waveSkip;  // its texts, labels, burst and timings
 
     // ===================== scene references =====================
     engine::Ref<LifeManager> lifeManager;
@@ -369,6 +372,8 @@ public:
     bool TrySelectPrestigeBossPair(engine::GameObject*& a, engine::GameObject*& b);
     bool TryGetPrestigeBossPreviewPrefab(engine::GameObject*& prefab);
     bool IsTwinThreatBossPairActive() const;
+    // The boss of the current world as the boss display predicts it, without a random draw.
+    bool TryGetUpcomingBossPreview(engine::BigDouble& nextHp, engine::BigDouble& nextDmg, bool& isSpecial, int& nextWorld);
     static void ConfigureTwinThreatLinkedBossPair(EnemyMovement* a, EnemyMovement* b);
     void ConfigurePrestigeBossRewardTicket(bool limitRewardToSingleBoss);
     static SubtractiveRandom CreateLumeonSeededRandom();

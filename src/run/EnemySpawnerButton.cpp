@@ -236,4 +236,5 @@ void EnemySpawner::ClearPendingWaveSkipFeedback() {
 void EnemySpawner::StopWaveSkipBannerRoutine() {
     StopRoutine(waveSkipBannerRoutine);
     waveSkipBannerRoutine = {};
+    waveSkip.HideWaveSkipLabels();
 }

@@ -115,7 +115,10 @@ void EnemySpawner::FinalizeActiveManualEvent() { activeManualEventId.reset(); }
 void EnemySpawner::StartBonusGoblinRoutine() {}
 void EnemySpawner::SpawnBonusGoblin() {}
 
-engine::Routine EnemySpawner::ShowWaveSkipFloatingFeedback() { co_return; }
+engine::Routine EnemySpawner::ShowWaveSkipFloatingFeedback() {
+    if (!enableNormalWaveSkipFeedback || !IsNormalSlotActive()) co_return;
+    co_await waveSkip.Play(waveText, transform().position());
+}
 
 // --- neighbours -------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/time/TimeScaleArbiter.h"
 #include "app/ui/BusySpinner.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Startup.h"
@@ -57,6 +58,7 @@ void InternetConnectionGuard::Awake() {
 }
 
 void InternetConnectionGuard::OnDestroy() {
+    if (blocked) TimeScaleArbiter::Release(HoldName);
     if (instance.get() == this) instance.reset();
 }
 
@@ -103,16 +105,15 @@ void InternetConnectionGuard::SetBlocked(bool value) {
     if (value == blocked) return;
     blocked = value;
     if (value) {
-        previousTimeScale = engine::Time::timeScale();
         previousAudioPause = engine::AudioListener::pause();
-        engine::Time::SetTimeScale(0);
+        TimeScaleArbiter::Hold(HoldName);
         engine::AudioListener::SetPause(true);
         dotFrame = 0;
         nextDotTick = 0;
         if (overlayRoot) overlayRoot->SetActive(true);
     } else {
         if (overlayRoot) overlayRoot->SetActive(false);
-        engine::Time::SetTimeScale(previousTimeScale);
+        TimeScaleArbiter::Release(HoldName);  // back to the game speed, or to another pause
         engine::AudioListener::SetPause(previousAudioPause);
     }
 }
@@ -120,7 +121,7 @@ void InternetConnectionGuard::SetBlocked(bool value) {
 void InternetConnectionGuard::Update() {
     if (!blocked) return;
     // Nothing may restart game time under the overlay.
-    engine::Time::SetTimeScale(0);
+    TimeScaleArbiter::Apply();
     RotateSpinner(engine::Time::unscaledDeltaTime());
     if (Now() >= nextDotTick) {
         dotFrame = (dotFrame + 1) % 4;

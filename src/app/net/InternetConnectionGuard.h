@@ -4,9 +4,9 @@
 // A persistent object made before the first scene loads. It watches the
 // platform's reachability every 1.5 s of real time and probes two endpoints
 // (the services root, then the 204 probe). Losing reachability blocks at
-// once; failed probes block once they have lasted 1.5 s. Blocking stops game
-// time and audio and shows the overlay; the first good probe undoes it,
-// restoring the time scale and audio pause from before the block.
+// once; failed probes block once they have lasted 1.5 s. Blocking holds game
+// time at 0 (through TimeScaleArbiter) and pauses audio under the overlay; the
+// first good probe undoes it: the game speed and the audio pause come back.
 #include <string>
 #include <vector>
 
@@ -24,6 +24,7 @@ public:
     static constexpr float OfflineGraceSeconds = 1.5f;
     static constexpr int ProbeTimeoutSeconds = 3;
     static constexpr float DotStepSeconds = 0.38f;
+    static constexpr const char* HoldName = "InternetConnectionGuard";
 
     // Start-up hook before the first scene: makes the guard when there is none.
     static void Bootstrap();
@@ -67,7 +68,6 @@ private:
     bool lastProbeOnline = true;
     double nextProbeTime = 0;
     double offlineSince = -1;
-    float previousTimeScale = 1;
     bool previousAudioPause = false;
     int dotFrame = 0;
     double nextDotTick = 0;

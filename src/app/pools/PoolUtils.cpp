@@ -46,13 +46,14 @@ GameObject* PoolUtils::Spawn(GameObject* prefab, engine::Vector3 position, float
         EnsurePoolExists(manager, id->tag, prefab, std::max(minPrewarm, id->prewarm), expandable.value_or(id->expandable));
         if (GameObject* copy = manager->SpawnFromPool(id->tag, position, rotationZ)) {
             if (parent) copy->transform().SetParent(parent, true);
-            SpawnProfiler::RecordSpawn(id->tag, true);
+            SpawnProfiler::RecordSpawn(prefab->name(), true);
             return copy;
         }
     }
     if (!allowInstantiateFallback) return nullptr;
     GameObject* copy = engine::Instantiate(prefab, position, rotationZ, parent);
-    SpawnProfiler::RecordSpawn(id ? std::string_view(id->tag) : std::string_view(), false);
+    // By the template's name: a template without a pool is exactly the creation to count.
+    SpawnProfiler::RecordSpawn(prefab->name(), false);
     return copy;
 }
 
@@ -64,12 +65,12 @@ GameObject* PoolUtils::SpawnUI(GameObject* prefab, Transform* parent, bool world
     if (manager && id) {
         EnsurePoolExists(manager, id->tag, prefab, std::max(minPrewarm, id->prewarm), expandable.value_or(id->expandable));
         if (GameObject* copy = manager->SpawnUI(id->tag, parent, worldPositionStays)) {
-            SpawnProfiler::RecordSpawn(id->tag, true);
+            SpawnProfiler::RecordSpawn(prefab->name(), true);
             return copy;
         }
     }
     GameObject* copy = engine::Instantiate(prefab, parent, worldPositionStays);
-    SpawnProfiler::RecordSpawn(id ? std::string_view(id->tag) : std::string_view(), false);
+    SpawnProfiler::RecordSpawn(prefab->name(), false);
     return copy;
 }
 
@@ -78,8 +79,8 @@ bool PoolUtils::TryDespawn(GameObject* object) {
     if (!object || !manager || PoolManager::IsShuttingDown) return false;
     const PooledId* id = UsableId(object);
     if (!id || !manager->HasPool(id->tag)) return false;
+    SpawnProfiler::RecordDespawn(object->name(), true);
     manager->Despawn(object);
-    SpawnProfiler::RecordDespawn(id->tag, true);
     return true;
 }
 

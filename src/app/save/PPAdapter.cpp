@@ -32,7 +32,7 @@ const SaveTable<> keysToCome("(subsystems still to come)", {
     G("pet_progression_v2_migrated"), G("pet_roll_warning_threshold"), G("LoadoutLinkEnabled"),
     G("DiscordPromoDone"), G("RedeemedPromoCodes"), G("playerName"), G("lb.initialScore"),
     G("ShowDamageText"), G("OfflineNotificationsEnabled"), G("PostProcessingEnabled"),
-    G("SkilltreeQuickSkillEnabled"), G("BossHudEnabled"), G("AppLaunchCount"),
+    G("SkilltreeQuickSkillEnabled"), G("AppLaunchCount"),
     G("NotificationPromptDecisionMade"), G("DailyRewardClaimedToday_v2"), G("LastDailyRewardClaimDate_v2"),
     G("CurrentDailyDay_v2"), G("LastDailySyncDate_v2"), G("SpecialEnemy_DailyCount"),
     G("SpecialEnemy_LastReset"), G("HasAscendedOnce"), G("EternalWave_LastAttemptDate"),

@@ -12,6 +12,7 @@
 #include "combat/archer/Archer.h"
 #include "combat/archer/TargetManager.h"
 #include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyMath.h"
 #include "combat/enemy/EnemyRegistry.h"
 #include "combat/enemy/FloatingHealthBar.h"
 #include "combat/enemy/StatusIndicatorManager.h"
@@ -55,15 +56,6 @@ Shared& S() {
 
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EnemyMovement.Reset",
                               [] { EnemyMovement::ResetStatics(); });
-
-// The world bands of health growth: last world of the band and its factor per world.
-struct HealthBand {
-    int lastWorld;
-    float factor;  // single precision, widened where it is used
-};
-constexpr HealthBand kHealthBands[] = {
-    {8, 1.6f}, {20, 1.25f}, {35, 1.15f}, {50, 1.1f}, {80, 1.07f}, {2147483647, 1.042f},
-};
 
 }  // namespace
 
@@ -340,17 +332,7 @@ engine::Routine EnemyMovement::InitializeHealthBar() {
 }
 
 BigDouble EnemyMovement::ScaleHealthForWorld(const BigDouble& baseHealth, int world) {
-    BigDouble h = baseHealth;
-    int previous = 0;
-    for (const HealthBand& band : kHealthBands) {
-        int n = std::min(world, band.lastWorld) - previous;
-        if (n > 0) {
-            h *= BigDouble::Pow(BigDouble(static_cast<double>(band.factor)), n);
-            previous = band.lastWorld;
-        }
-        if (band.lastWorld >= world) break;
-    }
-    return h;
+    return EnemyMath::PredictBossHp(world, baseHealth);
 }
 
 BigDouble EnemyMovement::ScaleHealth(const BigDouble& baseHealth) const {
@@ -439,6 +421,6 @@ void EnemyMovement::ReturnToPool() {
         engine::Destroy(self);
         return;
     }
-    if (auto* id = GetComponent<PooledId>()) SpawnProfiler::RecordDespawn(id->tag, true);
+    if (GetComponent<PooledId>()) SpawnProfiler::RecordDespawn(self->name(), true);
     pools->ReturnToPool(self);
 }

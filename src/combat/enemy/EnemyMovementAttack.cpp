@@ -9,6 +9,7 @@
 #include "app/pools/PoolManager.h"
 #include "app/pools/PooledId.h"
 #include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyMath.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/enemy/Projectile.h"
 #include "combat/feedback/ScreenFlash.h"
@@ -26,25 +27,10 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-constexpr int kBossSegmentBounds[5] = {35, 70, 90, 150, 2147483647};
-// Single-precision factors: the hit sizes are tuned on them (world 200 hits for 171,560).
-constexpr float kBossSegmentFactors[5] = {1.15f, 1.042f, 1.03f, 1.02f, 1.0069f};
-
 BigDouble AtLeastOne(const BigDouble& v) { return BigDouble::Max(BigDouble(1), v); }
 }  // namespace
 
-BigDouble EnemyMovement::BossHitForWorld(int world) {
-    BigDouble hit = 42;
-    int previous = 1;
-    for (int i = 0; i < 5; ++i) {
-        const int bound = kBossSegmentBounds[i];
-        const int steps = std::max(0, std::min(world, bound) - previous);
-        if (steps > 0) hit *= BigDouble::Pow(BigDouble(kBossSegmentFactors[i]), static_cast<int64_t>(steps));
-        if (world <= bound) break;
-        previous = bound;
-    }
-    return AtLeastOne(hit);
-}
+BigDouble EnemyMovement::BossHitForWorld(int world) { return EnemyMath::PredictBossDamage(world); }
 
 BigDouble EnemyMovement::CalculateDamage() const {
     BigDouble unbuffed = lifeManager ? lifeManager->UnbuffedMaxHealth() : BigDouble::Zero;

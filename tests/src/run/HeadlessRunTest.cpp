@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/TempDir.h"
+#include "engine/ui/UiTestDriver.h"
 #include "support/HeadlessRun.h"
 
 namespace {
@@ -86,6 +89,51 @@ TEST(HeadlessRun, SameSeedGivesTheSameGameStateTwiceInOneProcess) {
     EXPECT_EQ(first.summary, second.summary);
     EXPECT_EQ(first.objects, second.objects);
     EXPECT_EQ(first.hash, second.hash);
+}
+
+}  // namespace
+
+namespace {
+
+// Kills and game seconds over a stretch of real time, with the speed button pressed or not.
+struct Pace {
+    double gameSeconds = 0;
+    int kills = 0;
+};
+
+int Kills() {
+    const std::string line = engine::RunSummary::Line();
+    const size_t at = line.find("kills=");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 6);
+}
+
+Pace PlayFor(bool fast, double seconds) {
+    engine::testing::TempDir folder;
+    vtest::BootHeadlessRun(folder.Path(), 7);
+    vtest::StepHeadless(6.0);  // the boot hands over and the first wave is under way
+    if (fast) {
+        engine::GameObject* button = engine::GameObject::Find("SpeedToggle");
+        EXPECT_NE(button, nullptr);
+        if (button) engine::UiTestDriver::Click(button);
+    }
+    const double start = engine::Time::timeAsDouble();
+    const int killsBefore = Kills();
+    vtest::StepHeadless(seconds);
+    Pace p{engine::Time::timeAsDouble() - start, Kills() - killsBefore};
+    vtest::EndHeadlessRun();
+    return p;
+}
+
+TEST(HeadlessRun, TheSpeedButtonDoublesThePaceOfTheField) {
+    const Pace normal = PlayFor(false, 60.0);
+    const Pace fast = PlayFor(true, 60.0);
+    EXPECT_NEAR(normal.gameSeconds, 60.0, 0.1);
+    EXPECT_NEAR(fast.gameSeconds, 120.0, 0.1);
+    EXPECT_GT(normal.kills, 0);
+    // The field runs twice as fast; the archer keeps up, so the kills come about twice as often.
+    EXPECT_GT(fast.kills, normal.kills * 3 / 2) << "x1 " << normal.kills << " kills, x2 " << fast.kills;
+    std::printf("speed: x1 %d kills / %.1f game s, x2 %d kills / %.1f game s in 60 s\n", normal.kills,
+                normal.gameSeconds, fast.kills, fast.gameSeconds);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/time/TimeScaleArbiter.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Startup.h"
 #include "engine/ui/Canvas.h"
@@ -189,7 +190,7 @@ TEST_F(GuardTest, BlockingKeepsTimeStoppedAndRestoresTheEarlierScale) {
     Answer(204, 204);
     auto* guard = Boot();
     Run(0.5);
-    engine::Time::SetTimeScale(2.0f);
+    TimeScaleArbiter::SetGameSpeed(2.0f);
 
     reachable = false;
     ASSERT_GT(RunUntil([&] { return guard->IsBlocked(); }, 2.0), 0);

@@ -6,6 +6,7 @@
 #include "app/pools/PoolManager.h"
 #include "app/pools/PooledId.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
 #include "app/pools/SpawnProfiler.h"
@@ -76,6 +77,18 @@ TEST_F(PoolUtilsTest, ExplicitExpandableOverridesThePooledId) {
     EXPECT_FALSE(manager->pools.at(0).expandable);
 }
 
+TEST_F(PoolUtilsTest, ProfilerCountsPooledSpawnsAndCreationsOfOneTemplate) {
+    SpawnProfiler::SetEnabled(true);
+    auto* id = pooled->GetComponent<PooledId>();
+    id->prewarm = 5;
+    id->expandable = false;  // the sixth and seventh find the pool empty and are made new
+    for (int i = 0; i < 7; ++i) ASSERT_NE(PoolUtils::Spawn(pooled, {}, 0), nullptr);
+    engine::LogCapture log;
+    SpawnProfiler::DumpTopToLog(3);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "  1. Shot -> 7 (fallback Instantiate: 2)"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "  1. Shot -> 2"));
+}
+
 TEST_F(PoolUtilsTest, DespawnOrDestroyPicksThePoolOnlyWhenOneIsLive) {
     SpawnProfiler::SetEnabled(true);
     Ref<GameObject> fromPool = PoolUtils::Spawn(pooled, {}, 0);
@@ -87,9 +100,11 @@ TEST_F(PoolUtilsTest, DespawnOrDestroyPicksThePoolOnlyWhenOneIsLive) {
     EXPECT_FALSE(fromPool->activeSelf());
     EXPECT_EQ(fromPool->transform().parent(), &managerObject->transform());
     EXPECT_FALSE(fallback);
-    EXPECT_EQ(SpawnProfiler::Get("shot").spawns, 1);
-    EXPECT_EQ(SpawnProfiler::Get("shot").despawns, 1);
-    EXPECT_EQ(SpawnProfiler::Get("shot").fallbackCreations, 0);
+    // Spawns count under the template's name, returns under the object's.
+    EXPECT_EQ(SpawnProfiler::Get("Shot").spawns, 1);
+    EXPECT_EQ(SpawnProfiler::Get("Shot").fallbackCreations, 0);
+    EXPECT_EQ(SpawnProfiler::Get(fromPool->name()).despawns, 1);
+    EXPECT_EQ(SpawnProfiler::Get("Plain").fallbackCreations, 1);
 
     Ref<GameObject> again = PoolUtils::Spawn(pooled, {}, 0);
     PoolManager::IsShuttingDown = true;

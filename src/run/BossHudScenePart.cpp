@@ -1,0 +1,66 @@
+// The eternal run's boss display: a small panel of two lines at the top left,
+// below the castle's health bar, refreshed by BossHUD.
+#include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "run/BossHUD.h"
+#include "run/EnemySpawner.h"
+
+namespace {
+
+engine::Label* Line(engine::Transform* parent, const char* name, float y) {
+    auto* go = engine::GameObject::Create(name, parent);
+    auto* rect = go->AddComponent<engine::RectTransform>();
+    rect->anchorMin = {0, 0.5f};
+    rect->anchorMax = {1, 0.5f};
+    rect->pivot = {0.5f, 0.5f};
+    rect->sizeDelta = {-28, 44};
+    rect->anchoredPosition = {0, y};
+    auto* label = go->AddComponent<engine::Label>();
+    label->fontSize = 32;
+    label->autoSize = true;
+    label->fontSizeMin = 18;
+    label->fontSizeMax = 32;
+    label->bold = true;
+    label->wordWrap = false;
+    label->alignment = engine::TextAnchor::MiddleLeft;
+    label->raycastTarget = false;
+    label->color = engine::Color{1.0f, 0.86f, 0.8f, 1};
+    return label;
+}
+
+// After the run's interface (200).
+MyGame::ScenePart bossHud("TD", 212, "BossHUD", [](engine::Scene&) {
+    engine::GameObject* canvas = engine::GameObject::FindWithTag("MainCanvas");
+    if (!canvas) return;
+    MyGame::DataFile data("bossHud.json");
+
+    auto* panel = engine::GameObject::Create("BossHudPanel", &canvas->transform());
+    auto* rect = panel->AddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
+    rect->anchoredPosition = {data.Get("panel.x", 16.0f, -2000.0f, 2000.0f), data.Get("panel.y", -250.0f, -2000.0f, 2000.0f)};
+    rect->sizeDelta = {data.Get("panel.width", 500.0f, 100.0f, 1080.0f), 104};
+    auto* back = panel->AddComponent<engine::Image>();
+    back->color = engine::Color{0.12f, 0.04f, 0.06f, 0.78f};
+    back->raycastTarget = false;
+    engine::Label* dmg = Line(&panel->transform(), "BossDmgText", 24);
+    engine::Label* hp = Line(&panel->transform(), "BossHpText", -24);
+
+    auto* go = engine::GameObject::Create("BossHUD");
+    go->SetActive(false);
+    auto* hud = go->AddComponent<BossHUD>();
+    hud->panel = panel;
+    hud->bossDmgText = dmg;
+    hud->bossHpText = hp;
+    hud->dmgLabel = data.Get("dmgLabel", hud->dmgLabel);
+    hud->hpLabel = data.Get("hpLabel", hud->hpLabel);
+    hud->placeholder = data.Get("placeholder", hud->placeholder);
+    hud->updateInterval = data.Get("updateInterval", hud->updateInterval, 0.05f, 60.0f);
+    hud->spawner = EnemySpawner::Instance;
+    go->SetActive(true);  // hides the panel until the eternal run and the option show it
+});
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The wave-skip celebration's tuning and its two pools: the streak burst
+// ("WinningStreakEffect") and the floating texts of the fallback
+// ("SoulPowerFloatingText", the gain text the soul-power notices share).
+#include <string>
+
+#include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "app/pools/PoolManager.h"
+#include "app/pools/PooledId.h"
+#include "app/pools/PooledVfxAutoReturn.h"
+#include "economy/GoldGainText.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "run/EnemySpawner.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using MyGame::DataFile;
+
+Color ReadColor(const DataFile& data, const char* key, Color fallback) {
+    auto a = data.Array(key);
+    if (a.size() != 4) return fallback;
+    float c[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!a[static_cast<size_t>(i)].is_number()) return fallback;
+        c[i] = std::clamp(a[static_cast<size_t>(i)].get<float>(), 0.0f, 1.0f);
+    }
+    return Color{c[0], c[1], c[2], c[3]};
+}
+
+void ApplyTuning(WaveSkipFeedback& f, const DataFile& d) {
+    f.waveSkipWinStreakText = d.Get("winStreakText", f.waveSkipWinStreakText);
+    f.waveSkipToWaveFormat = d.Get("toWaveFormat", f.waveSkipToWaveFormat);
+    f.waveSkipLabelAnimDuration = d.Get("labelAnimDuration", f.waveSkipLabelAnimDuration, 0.0f, 10.0f);
+    f.waveSkipLabelPopDuration = d.Get("labelPopDuration", f.waveSkipLabelPopDuration, 0.0f, 10.0f);
+    f.waveSkipLabelHoldDuration = d.Get("labelHoldDuration", f.waveSkipLabelHoldDuration, 0.0f, 10.0f);
+    f.waveSkipLabelFadeOutDuration = d.Get("labelFadeOutDuration", f.waveSkipLabelFadeOutDuration, 0.0f, 10.0f);
+    f.waveSkipLabelSequenceGap = d.Get("labelSequenceGap", f.waveSkipLabelSequenceGap, 0.0f, 10.0f);
+    f.waveSkipLabelPlaybackSpeed = d.Get("labelPlaybackSpeed", f.waveSkipLabelPlaybackSpeed, 0.1f, 10.0f);
+    f.waveSkipLabelStartScale = d.Get("labelStartScale", f.waveSkipLabelStartScale, 0.05f, 1.0f);
+    f.waveSkipLabelPopScale = d.Get("labelPopScale", f.waveSkipLabelPopScale, 1.0f, 3.0f);
+    f.waveSkipLabelFontSizeMultiplier = d.Get("labelFontSizeMultiplier", f.waveSkipLabelFontSizeMultiplier, 0.1f, 3.0f);
+    f.waveSkipLabelMinWidth = d.Get("labelMinWidth", f.waveSkipLabelMinWidth, 0.0f, 2000.0f);
+    f.waveSkipLabelMinHeight = d.Get("labelMinHeight", f.waveSkipLabelMinHeight, 0.0f, 2000.0f);
+    f.waveSkipWinStreakLabelColor = ReadColor(d, "winStreakLabelColor", f.waveSkipWinStreakLabelColor);
+    f.waveSkipSkippingWaveLabelColor = ReadColor(d, "skippingWaveLabelColor", f.waveSkipSkippingWaveLabelColor);
+    f.waveSkipFloatingStepDelay = d.Get("floatingStepDelay", f.waveSkipFloatingStepDelay, 0.0f, 10.0f);
+    f.waveSkipFloatingAnchorOffset = {d.Get("floatingAnchorOffset.x", 0.0f, -2000.0f, 2000.0f),
+                                      d.Get("floatingAnchorOffset.y", 0.0f, -2000.0f, 2000.0f)};
+}
+
+GameObject* StreakBurstTemplate(const std::string& key) {
+    auto* t = GameObject::CreateTemplate("WinningStreakEffect");
+    auto* id = t->AddComponent<PooledId>();
+    id->tag = key;
+    id->prewarm = 1;
+    id->expandable = true;
+    // A short golden burst: the streak in one flash.
+    auto* ps = t->AddComponent<engine::ParticleSystem>();
+    ps->main.loop = false;
+    ps->main.duration = 0.3f;
+    ps->main.playOnAwake = false;
+    ps->main.startLifetime = engine::MinMaxFloat::Range(0.45f, 0.8f);
+    ps->main.startSpeed = engine::MinMaxFloat::Range(1.4f, 3.2f);
+    ps->main.startSize = engine::MinMaxFloat::Range(0.08f, 0.18f);
+    ps->main.startColor = engine::MinMaxColor::TwoColors({1.0f, 0.92f, 0.35f, 1}, {1.0f, 0.62f, 0.18f, 1});
+    ps->emission.rateOverTime = 0;
+    ps->emission.bursts = {{0.0f, 28}};
+    ps->shape.radius = 0.15f;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.color = engine::Gradient::Between(Color::White(), Color::White().WithAlpha(0));
+    ps->sortingLayerName = "New Layer 3";
+    t->AddComponent<PooledVfxAutoReturn>();
+    return t;
+}
+
+GameObject* FloatingTextTemplate(const std::string& key) {
+    auto* t = GameObject::CreateTemplate("SoulPowerFloatingText");
+    auto* id = t->AddComponent<PooledId>();
+    id->tag = key;
+    id->prewarm = 2;
+    id->expandable = true;
+    auto* rect = t->AddComponent<engine::RectTransform>();
+    rect->sizeDelta = {640, 80};
+    t->AddComponent<engine::PanelGroup>()->blocksRaycasts = false;
+    auto* label = t->AddComponent<engine::Label>();
+    label->fontSize = 56;
+    label->bold = true;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->wordWrap = false;
+    label->raycastTarget = false;
+    label->color = Color{0.75f, 0.9f, 1.0f, 1};
+    t->AddComponent<GoldGainText>();
+    return t;
+}
+
+// After the run's field and interface (200).
+MyGame::ScenePart waveSkip("TD", 210, "WaveSkipFeedback", [](engine::Scene&) {
+    EnemySpawner* spawner = EnemySpawner::Instance;
+    if (!spawner) return;
+    DataFile data("waveSkip.json");
+    spawner->enableNormalWaveSkipFeedback = data.Get("enabled", spawner->enableNormalWaveSkipFeedback);
+    WaveSkipFeedback& feedback = spawner->waveSkip;
+    ApplyTuning(feedback, data);
+    if (PoolManager* pools = PoolManager::Instance) {
+        if (!pools->HasPool(feedback.winningStreakEffectPoolKey))
+            pools->EnsurePool(feedback.winningStreakEffectPoolKey, StreakBurstTemplate(feedback.winningStreakEffectPoolKey), 1, true);
+        if (!pools->HasPool(feedback.waveSkipFloatingPoolKey))
+            pools->EnsurePool(feedback.waveSkipFloatingPoolKey, FloatingTextTemplate(feedback.waveSkipFloatingPoolKey), 2, true);
+    }
+});
+
+}  // namespace

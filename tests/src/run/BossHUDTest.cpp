@@ -1,0 +1,116 @@
+#include "run/BossHUD.h"
+
+#include <gtest/gtest.h>
+
+#include "app/format/NumberFormatter.h"
+#include "app/ui/OptionsManager.h"
+#include "combat/enemy/EnemyMath.h"
+#include "src/run/RunTestField.h"
+
+namespace {
+
+class BossDisplay : public runtest::RunField {
+protected:
+    void SetUp() override {
+        RunField::SetUp();
+        MakeSpawner();
+        panel = engine::GameObject::Create("Panel");
+        auto* go = engine::GameObject::Create("BossHUD");
+        go->SetActive(false);
+        hud = go->AddComponent<BossHUD>();
+        hud->panel = panel;
+        hud->bossDmgText = engine::GameObject::Create("Dmg")->AddComponent<engine::Label>();
+        hud->bossHpText = engine::GameObject::Create("Hp")->AddComponent<engine::Label>();
+        go->SetActive(true);
+        OptionsManager::isBossHudEnabled = true;
+    }
+    std::string HpLine() const { return hud->bossHpText->text(); }
+    std::string DmgLine() const { return hud->bossDmgText->text(); }
+    static bool EndsWith(const std::string& s, const std::string& tail) {
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    }
+
+    engine::GameObject* panel = nullptr;
+    BossHUD* hud = nullptr;
+};
+
+TEST_F(BossDisplay, ShownOnlyWithTheOptionOnInTheEternalRun) {
+    struct Case {
+        bool option, eternal, shown;
+    } cases[] = {{true, false, false}, {true, true, true}, {false, true, false}, {false, false, false}};
+    for (const Case& c : cases) {
+        OptionsManager::isBossHudEnabled = c.option;
+        spawner->isPrestigeBoost = c.eternal;
+        Run(1.1f, false);
+        EXPECT_EQ(panel->activeSelf(), c.shown) << c.option << c.eternal;
+    }
+    hud->gameObject()->SetActive(false);
+    EXPECT_FALSE(panel->activeSelf());
+}
+
+TEST_F(BossDisplay, PreviewNamesTheWorldAndMarksTheSpecialOnes) {
+    spawner->isPrestigeBoost = true;
+    spawner->worldNumber = 20;
+    hud->Refresh();
+    EXPECT_TRUE(EndsWith(HpLine(), "  W20 (Special)")) << HpLine();
+    EXPECT_EQ(HpLine().rfind("Boss HP: ", 0), 0u);
+    spawner->worldNumber = 21;
+    hud->Refresh();
+    EXPECT_TRUE(EndsWith(HpLine(), "  W21")) << HpLine();
+    EXPECT_EQ(DmgLine(), "Boss DMG: " + NumberFormatter::FormatStat(EnemyMath::PredictBossDamage(21), 1));
+}
+
+TEST_F(BossDisplay, PreviewTakesTheHealthOfTheTemplateTheWorldWouldFight) {
+    bossA->GetComponent<EnemyMovement>()->bossHealth = 100;
+    bossB->GetComponent<EnemyMovement>()->bossHealth = 70;
+    bossSpecial->GetComponent<EnemyMovement>()->bossHealth = 400;
+    struct Case {
+        int world;
+        double base;
+    } cases[] = {{3, 100}, {4, 70}, {10, 400}};
+    for (const Case& c : cases) {
+        engine::BigDouble hp, dmg;
+        bool special = false;
+        int world = 0;
+        spawner->worldNumber = c.world;
+        EXPECT_TRUE(spawner->TryGetUpcomingBossPreview(hp, dmg, special, world));
+        EXPECT_EQ(world, c.world);
+        EXPECT_EQ(special, c.world == 10);
+        EXPECT_NEAR(hp.ToDouble(), EnemyMath::PredictBossHp(c.world, c.base).ToDouble(), 1e-6) << c.world;
+        EXPECT_EQ(dmg, EnemyMath::PredictBossDamage(c.world));
+    }
+    // Eternal from world 100 with too few distinct eternal bosses: no template, base 50.
+    spawner->isPrestigeBoost = true;
+    spawner->prestigeBossPrefabs = {bossA, bossA};
+    spawner->worldNumber = 100;
+    engine::BigDouble hp, dmg;
+    bool special = false;
+    int world = 0;
+    spawner->TryGetUpcomingBossPreview(hp, dmg, special, world);
+    EXPECT_NEAR(hp.ToDouble() / EnemyMath::PredictBossHp(100, 50).ToDouble(), 1.0, 1e-9);
+}
+
+TEST_F(BossDisplay, ABossOnTheFieldShowsItsOwnValues) {
+    spawner->isPrestigeBoost = true;
+    spawner->worldNumber = 6;
+    spawner->battleBoss = false;
+    spawner->waveInWorld = 4;
+    spawner->StartBossFightFromCurrentState();
+    ASSERT_TRUE(RunUntil([&] { return spawner->GetCurrentBoss() != nullptr; }, 2, false));
+    EnemyMovement* boss = spawner->GetCurrentBoss();
+    Run(1.1f, false);
+    EXPECT_EQ(HpLine(), "Boss HP: " + NumberFormatter::FormatStat(boss->bossHealth, 1));
+    EXPECT_EQ(DmgLine(), "Boss DMG: " + NumberFormatter::FormatStat(boss->CalculateDamage(), 1));
+    boss->Die();
+    Run(1.1f, false);
+    EXPECT_TRUE(EndsWith(HpLine(), "W6") || EndsWith(HpLine(), "W7")) << HpLine();
+}
+
+TEST_F(BossDisplay, WithoutARunItShowsPlaceholders) {
+    hud->spawner = nullptr;
+    hud->ShowPreviewOrPlaceholders();
+    EXPECT_EQ(HpLine(), "Boss HP: \u2014");
+    EXPECT_EQ(DmgLine(), "Boss DMG: \u2014");
+}
+
+}  // namespace
