@@ -39,20 +39,20 @@ using engine::ShapePart;
 using engine::ShapeSpec;
 using engine::Vector2;
 
-Color ColorOf(const nlohmann::json& j, Color fallback) {
-    if (!j.is_array() || j.size() < 3) return fallback;
-    try {
-        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
-    } catch (const std::exception&) {
+// Colours as [r, g, b] or [r, g, b, a], each 0 .. 1.
+Color ColorOf(const MyGame::DataFile& data, std::string_view path, Color fallback) {
+    if (!data.Has(path)) return fallback;
+    std::vector<float> c = data.Numbers<float>(path, 0.0f, 1.0f);
+    if (c.size() < 3 || c.size() > 4) {
+        data.Warn(path, "not a colour ([r, g, b] or [r, g, b, a])");
         return fallback;
     }
+    return {c[0], c[1], c[2], c.size() > 3 ? c[3] : 1.0f};
 }
 
 // The panel's backdrop: a colour array in the data, else the built-in one.
 Color BackgroundColour(const MyGame::DataFile& data) {
-    constexpr Color fallback{0.05f, 0.06f, 0.08f, 0.86f};
-    const nlohmann::json* node = data.Find("panel.background");
-    return node ? ColorOf(*node, fallback) : fallback;
+    return ColorOf(data, "panel.background", Color{0.05f, 0.06f, 0.08f, 0.86f});
 }
 
 ShapePart Poly(Color c, std::vector<Vector2> points) {
@@ -152,31 +152,21 @@ std::vector<UpgradePanelList::UpgradeRowDefinition> RowsFrom(const MyGame::DataF
     std::vector<UpgradePanelList::UpgradeRowDefinition> rows;
     for (const auto& spec : UpgradePanelRuntimeInstaller::Rows)
         rows.push_back({spec.Type, std::string(spec.Title), ""});
-    std::vector<nlohmann::json> listed = data.Array("rows");
+    std::vector<MyGame::DataFile> listed = data.Records("rows");
     if (listed.empty()) return rows;
     std::vector<UpgradePanelList::UpgradeRowDefinition> fromData;
-    for (size_t i = 0; i < listed.size(); ++i) {
-        const auto& j = listed[i];
-        if (!j.is_object()) {
-            data.Warn("rows[" + std::to_string(i) + "]", "not a record");
-            continue;
-        }
+    for (const MyGame::DataFile& row : listed) {
         UpgradeType type;
-        std::string typeName =
-            j.contains("type") && j["type"].is_string() ? j["type"].get<std::string>() : "";
+        std::string typeName = row.Get("type", std::string());
         if (!TypeFromName(typeName, type) || type == UpgradeType::GoldReward) {
-            data.Warn("rows[" + std::to_string(i) + "].type", "not a stat upgrade: '" + typeName + "'");
+            row.Warn("type", "not a stat upgrade: '" + typeName + "'");
             continue;
         }
         UpgradePanelList::UpgradeRowDefinition def{type, rows[static_cast<size_t>(type)].title, ""};
-        if (j.contains("title") && j["title"].is_string()) def.title = j["title"].get<std::string>();
-        if (j.contains("icon") && j["icon"].is_string()) {
-            def.icon = j["icon"].get<std::string>();
-            if (!def.icon.empty() && !engine::SpriteRegistry::Has(def.icon))
-                engine::SpriteRegistry::RegisterGenerated(def.icon,
-                                                          IconShape(type, ColorOf(j.value("color", nlohmann::json()),
-                                                                                  Color::White())));
-        }
+        def.title = row.Get("title", def.title);
+        def.icon = row.Get("icon", std::string());
+        if (!def.icon.empty() && !engine::SpriteRegistry::Has(def.icon))
+            engine::SpriteRegistry::RegisterGenerated(def.icon, IconShape(type, ColorOf(row, "color", Color::White())));
         fromData.push_back(std::move(def));
     }
     return fromData.empty() ? rows : fromData;

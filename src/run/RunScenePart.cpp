@@ -96,10 +96,9 @@ EnemySpawner::TemplateList Templates(const DataFile& data, const std::string& ke
     return out;
 }
 
-std::vector<int> Ints(const DataFile& data, const std::string& key) {
-    std::vector<int> out;
-    for (const auto& v : data.Array(key)) out.push_back(v.is_number_integer() ? v.get<int>() : 0);
-    return out;
+// One world per enemy kind, by position; 0 lets the kind open by the spawner's interval.
+std::vector<int> UnlockWorlds(const DataFile& data, const std::string& key) {
+    return data.Numbers<int>(key, 0, EnemySpawner::kMaxWorldNumber, 0);
 }
 
 void ApplyTuning(EnemySpawner& s, const DataFile& run, const DataFile& spawn) {
@@ -131,13 +130,12 @@ void ApplyTuning(EnemySpawner& s, const DataFile& run, const DataFile& spawn) {
 
     s.gateEnemyPrefabsByWorldNumber = spawn.Get("gateEnemyPrefabsByWorldNumber", s.gateEnemyPrefabsByWorldNumber);
     s.enemyPrewarmLookaheadWorlds = spawn.Get("enemyPrewarmLookaheadWorlds", s.enemyPrewarmLookaheadWorlds, 0, 100);
-    s.normalEnemyUnlockWorlds = Ints(spawn, "normalEnemyUnlockWorlds");
-    s.bigEnemyUnlockWorlds = Ints(spawn, "bigEnemyUnlockWorlds");
-    s.eliteEnemyUnlockWorlds = Ints(spawn, "eliteEnemyUnlockWorlds");
+    s.normalEnemyUnlockWorlds = UnlockWorlds(spawn, "normalEnemyUnlockWorlds");
+    s.bigEnemyUnlockWorlds = UnlockWorlds(spawn, "bigEnemyUnlockWorlds");
+    s.eliteEnemyUnlockWorlds = UnlockWorlds(spawn, "eliteEnemyUnlockWorlds");
     s.maxConcurrentNonBossEnemies = spawn.Get("maxConcurrentNonBossEnemies", s.maxConcurrentNonBossEnemies, 1, 500);
-    auto range = spawn.Array("nonBossSpawnSpeedMultiplierRange");
-    if (range.size() == 2 && range[0].is_number() && range[1].is_number())
-        s.nonBossSpawnSpeedMultiplierRange = {range[0].get<float>(), range[1].get<float>()};
+    auto range = spawn.Numbers<float>("nonBossSpawnSpeedMultiplierRange", 0.01f, 100.0f);
+    if (range.size() == 2) s.nonBossSpawnSpeedMultiplierRange = {range[0], range[1]};
     const std::string p = "crowdPressure.";
     s.enableCrowdPressureSpeedup = spawn.Get(p + "enableCrowdPressureSpeedup", s.enableCrowdPressureSpeedup);
     s.crowdPressureStartCount = spawn.Get(p + "crowdPressureStartCount", s.crowdPressureStartCount, 0, 500);

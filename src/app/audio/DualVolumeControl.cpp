@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "app/save/PPAdapter.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
@@ -23,6 +26,17 @@ using engine::AudioSource;
 using engine::Ref;
 
 namespace {
+// A volume from the store is 0 .. 1; anything else (an edited or damaged store) is
+// clamped, and a value that is no number at all reads as full volume.
+float SavedVolume(const MyGame::SaveKey<float>& key) {
+    const float v = key.Get();
+    const float clamped = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : key.fallback;
+    if (clamped != v)
+        engine::Log::Warning("[save] " + std::string(key.name) + " " + std::to_string(v) +
+                             " out of range [0, 1]; read as " + std::to_string(clamped));
+    return clamped;
+}
+
 // Both volumes are shared by the two save slots.
 const MyGame::SaveTable<> saves("DualVolumeControl",
                                 {DualVolumeControl::ShotVolumeKey, DualVolumeControl::MusicVolumeKey});
@@ -85,9 +99,9 @@ void DualVolumeControl::OnApplicationQuit() { SaveSettings(); }
 // --- volumes -------------------------------------------------------------------------
 
 void DualVolumeControl::LoadSettings() {
-    if (ShotVolumeKey.Has()) shotVolume = ShotVolumeKey.Get();
+    if (ShotVolumeKey.Has()) shotVolume = SavedVolume(ShotVolumeKey);
     if (MusicVolumeKey.Has()) {
-        musicVolume_ = MusicVolumeKey.Get();
+        musicVolume_ = SavedVolume(MusicVolumeKey);
     } else {
         // First run: the music keeps the volume the scene gave its source.
         musicVolume_ = audioSource2 ? audioSource2->volume : 1.0f;

@@ -48,7 +48,6 @@ public:
 
     bool Loaded() const { return loaded_; }
     const std::string& name() const { return name_; }
-    const nlohmann::json& Root() const { return root_; }
 
     // Value at a dotted path ("castle.maxHealth"); the default when absent or unusable (warned).
     // Numbers take the ranged form below: a designer number always has a range.
@@ -70,6 +69,33 @@ public:
     // that are not usable numbers are skipped with a warning. Empty when absent.
     template <class T>
     std::vector<T> Numbers(std::string_view path, std::type_identity_t<T> lo, std::type_identity_t<T> hi) const {
+        return NumberList<T>(path, lo, hi, std::nullopt);
+    }
+    // As Numbers, for lists read by position: an unusable entry keeps its place as `unusable`.
+    template <class T>
+    std::vector<T> Numbers(std::string_view path, std::type_identity_t<T> lo, std::type_identity_t<T> hi,
+                           std::type_identity_t<T> unusable) const {
+        return NumberList<T>(path, lo, hi, unusable);
+    }
+
+    bool Has(std::string_view path) const { return Find(path) != nullptr; }
+    // Array at a path (empty when absent or not an array), for lists of names; numbers
+    // come through Numbers, records through Records.
+    std::vector<nlohmann::json> Array(std::string_view path) const;
+    // Each object in the array at path as a file of its own, whose warnings carry
+    // "path.index."; entries that are not objects are skipped with a warning.
+    std::vector<DataFile> Records(std::string_view path) const;
+    // "<file>: field '<path>': <reason>; using the default".
+    void Warn(std::string_view field, std::string_view reason) const;
+
+    // Folder the files are read from (Application::contentPath by default).
+    static std::string ContentFolder();
+
+private:
+    DataFile() = default;
+    const nlohmann::json* Find(std::string_view path) const;
+    template <class T>
+    std::vector<T> NumberList(std::string_view path, T lo, T hi, std::optional<T> unusable) const {
         static_assert(IsNumber<T>);
         std::vector<T> out;
         const nlohmann::json* node = Find(path);
@@ -84,28 +110,18 @@ public:
             T v{};
             std::string why;
             if (!Convert((*node)[i], v, why)) {
-                Note(at, why + "; entry skipped");
-                continue;
+                if (!unusable) {
+                    Note(at, why + "; entry skipped");
+                    continue;
+                }
+                Note(at, why + "; read as " + nlohmann::json(*unusable).dump());
+                v = *unusable;
             }
             out.push_back(Clamp(at, v, lo, hi));
         }
         return out;
     }
-    bool Has(std::string_view path) const { return Find(path) != nullptr; }
-    // Array at a path (empty when absent or not an array).
-    std::vector<nlohmann::json> Array(std::string_view path) const;
-    // Each object in the array at path as a file of its own, whose warnings carry
-    // "path.index."; entries that are not objects are skipped with a warning.
-    std::vector<DataFile> Records(std::string_view path) const;
-    const nlohmann::json* Find(std::string_view path) const;
-    // "<file>: field '<path>': <reason>; using the default".
-    void Warn(std::string_view field, std::string_view reason) const;
 
-    // Folder the files are read from (Application::contentPath by default).
-    static std::string ContentFolder();
-
-private:
-    DataFile() = default;
     template <class T>
     T Read(std::string_view path, T fallback) const {
         const nlohmann::json* node = Find(path);

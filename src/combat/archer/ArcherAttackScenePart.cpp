@@ -341,8 +341,8 @@ MyGame::ScenePart targeting("TD", 152, "Targeting", [](engine::Scene&) {
     coin->AddComponent<GoldCoinScript>();
     PoolManager* pools = PoolManager::Instance;
     if (pools) pools->EnsurePool("GoldCoin", coin, 0, true);
-    for (const auto& spot : data.Array("coins")) {
-        engine::Vector3 at{spot.value("x", 0.0f), spot.value("y", 0.0f), 0};
+    for (const MyGame::DataFile& spot : data.Records("coins")) {
+        engine::Vector3 at{spot.Get("x", 0.0f, -50.0f, 50.0f), spot.Get("y", 0.0f, -50.0f, 50.0f), 0};
         if (!pools || !pools->SpawnFromPool("GoldCoin", at, 0.0f)) engine::Instantiate(coin, at, 0.0f);
     }
 });

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
@@ -74,6 +76,30 @@ TEST_F(DualVolumeControlTest, SavedVolumesAreAppliedAndEveryChangeIsSaved) {
     EXPECT_FLOAT_EQ(Store().GetFloat("Volume2", -1), 0.3f);
     EXPECT_FALSE(Store().HasPendingChanges());
     EXPECT_FLOAT_EQ(hub->bossMusicSource->volume, 0.3f);
+}
+
+TEST_F(DualVolumeControlTest, SavedVolumesOutsideZeroToOneAreClampedWhenRead) {
+    struct Case {
+        float saved, shot;
+        bool warned;
+    };
+    // The store itself gives a NaN back as the key's default.
+    const Case cases[] = {
+        {7.5f, 1.0f, true}, {-2.0f, 0.0f, true}, {INFINITY, 1.0f, true}, {std::nanf(""), 1.0f, false}, {0.4f, 0.4f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        engine::PrefStore::SetDefault(nullptr);
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        Store().SetFloat("ShotVolume", c.saved);
+        Store().SetFloat("Volume2", c.saved);
+        engine::LogCapture logs;
+        DualVolumeControl* hub = DualVolumeControl::Create();
+        EXPECT_FLOAT_EQ(DualVolumeControl::shotVolume, c.shot);
+        EXPECT_FLOAT_EQ(hub->MusicVolume(), c.shot);
+        EXPECT_FLOAT_EQ(hub->audioSource2->volume, c.shot);
+        EXPECT_EQ(logs.Contains(engine::LogLevel::Warning, "[save] ShotVolume"), c.warned);
+        engine::DestroyImmediate(hub->gameObject());
+    }
 }
 
 TEST_F(DualVolumeControlTest, ListenerGoesSilentOnlyWhenBothVolumesAreOff) {
