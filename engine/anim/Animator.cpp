@@ -299,7 +299,7 @@ void Animator::Advance(float dt) {
     // A speed past any sense (an infinite product) holds the state still instead of poisoning its time.
     if (!std::isfinite(stateTime_)) stateTime_ = from;
     uint64_t serial = serial_;
-    if (dt > 0 || freshState_) FireEvents(from, stateTime_);
+    if (fireEvents && (dt > 0 || freshState_)) FireEvents(from, stateTime_);
     if (!IsAlive() || !controller_ || !Current()) return;
     if (serial_ != serial) {
         ApplyPose();  // an event played another state

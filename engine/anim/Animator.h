@@ -148,6 +148,9 @@ private:
 class Animator : public Behaviour<Animator> {
 public:
     float speed = 1.0f;
+    // Off for an animator that only mirrors another's poses on the same controller (a
+    // shadow, a reflection): the clips' events belong to the original and fire once, there.
+    bool fireEvents = true;
 
     void SetController(std::shared_ptr<const AnimatorController> controller);
     const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }

@@ -204,6 +204,7 @@ MyGame::ScenePart attack("TD", 150, "ArcherAttack", [](engine::Scene&) {
     archer->shadowSpriteRenderer = shadow;
     auto* shadowAnimator = shadowSprite->AddComponent<engine::Animator>();
     shadowAnimator->SetController(controller);
+    shadowAnimator->fireEvents = false;  // the archer's own animator shoots the arrows
     archer->shadowAnimator = shadowAnimator;
 
     // The warm light under the archer, spread over its range (its scale follows the range).

@@ -123,6 +123,26 @@ TEST_F(AnimatorTest, LoopingAttackFiresItsEventOncePerLoopWhileAttacking) {
     EXPECT_EQ(fired.size(), 4u);
 }
 
+// A mirror on the same controller (the archer's shadow) follows the states and poses
+// but leaves the events to the original: one arrow per loop, and no "no receiver" warning.
+TEST_F(AnimatorTest, AMirrorWithoutEventsFollowsTheStatesButFiresNothing) {
+    LogCapture logs;
+    auto controller = ArcherController();
+    Animator* original = Make(controller);
+    GameObject* shadow = GameObject::Create("ShadowSprite");
+    shadow->AddComponent<SpriteRenderer>();
+    auto* mirror = shadow->AddComponent<Animator>();
+    mirror->SetController(controller);
+    mirror->fireEvents = false;
+    original->SetBool("isAttacking", true);
+    mirror->SetBool("isAttacking", true);
+    Frames(100, 0.02f);
+    EXPECT_EQ(mirror->currentStateName(), "Attack");
+    EXPECT_NEAR(mirror->normalizedTime(), original->normalizedTime(), 1e-4f);
+    EXPECT_EQ(fired.size(), 4u) << "the original's four, none from the mirror";
+    EXPECT_EQ(logs.Count("no receiver"), 0);
+}
+
 TEST_F(AnimatorTest, LargeStepsStillFireOncePerLoopInOrder) {
     Animator* a = Make(ArcherController());
     a->SetBool("isAttacking", true);

@@ -14,6 +14,8 @@
 #include "economy/GoldManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/RunSummary.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
@@ -217,6 +219,18 @@ TEST_F(RunScene, TapsRippleAndTheArcherHasItsLightAndShadow) {
     ASSERT_NE(icon, nullptr) << "the icon comes from its pool";
     ASSERT_TRUE(icon->valueText);
     EXPECT_EQ(icon->valueText->plainText(), "12");
+
+    // The shadow mirrors the archer's shots without firing their events a second time.
+    engine::LogCapture logs;
+    bool attacked = false;
+    for (int i = 0; i < 180 && !attacked; ++i) {
+        Frame();
+        attacked = archer->animator->IsInState("Attack");
+    }
+    ASSERT_TRUE(attacked);
+    Frames(30);
+    EXPECT_EQ(archer->shadowAnimator->currentStateName(), archer->animator->currentStateName());
+    EXPECT_EQ(logs.Count("no receiver"), 0);
 }
 
 // The game scene with a save at a given world, its archer held so the test deals the damage.
