@@ -23,13 +23,8 @@ using engine::GameObject;
 using MyGame::DataFile;
 
 Color ReadColor(const DataFile& data, const char* key, Color fallback) {
-    auto a = data.Array(key);
-    if (a.size() != 4) return fallback;
-    float c[4];
-    for (int i = 0; i < 4; ++i) {
-        if (!a[static_cast<size_t>(i)].is_number()) return fallback;
-        c[i] = std::clamp(a[static_cast<size_t>(i)].get<float>(), 0.0f, 1.0f);
-    }
+    auto c = data.Numbers<float>(key, 0.0f, 1.0f);
+    if (c.size() != 4) return fallback;
     return Color{c[0], c[1], c[2], c[3]};
 }
 
