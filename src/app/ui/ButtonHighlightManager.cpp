@@ -138,6 +138,20 @@ void ButtonHighlightManager::Update() {
         engine::GameObject* want = mainToggles[static_cast<size_t>(selected_)]->gameObject();
         if (engine::EventSystem::currentSelectedGameObject() != want) engine::EventSystem::SetSelectedGameObject(want);
     }
+    KeepHighlightOnSelection();
+}
+
+// The toggles share the bar's width, so a resized window moves them; a resting frame follows.
+void ButtonHighlightManager::KeepHighlightOnSelection() {
+    engine::RectTransform* frame = highlightFrame.get();
+    if (!frame || !ValidToggle(selected_) || !frame->gameObject()->activeSelf()) return;
+    engine::Toggle* toggle = mainToggles[static_cast<size_t>(selected_)].get();
+    auto* target = engine::RectTransform::Of(toggle->gameObject());
+    if (!target || frame->transform().parent() != toggle->transform().parent()) return;
+    if (frame->anchoredPosition == target->anchoredPosition && frame->sizeDelta == target->sizeDelta) return;
+    if (engine::Tween::IsTweening(frame)) return;
+    frame->anchoredPosition = target->anchoredPosition;
+    frame->sizeDelta = target->sizeDelta;
 }
 
 // --- selection -------------------------------------------------------------------------------

@@ -157,6 +157,7 @@ private:
     void ToggleLockedSlots(bool showLocked);
     void LeaveCardArmory();
     void MoveHighlightTo(int index);
+    void KeepHighlightOnSelection();
     void ApplyToggleVisual(int index, bool unlocked);
     void SetOnlyToggleOn(int index);
     engine::Routine RefreshSpellContainer(float delay);

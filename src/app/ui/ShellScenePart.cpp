@@ -23,6 +23,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -285,15 +286,21 @@ MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
     bar->spellPanel = spellPanel->gameObject();
 
     // The bar: seven toggles side by side, the highlight frame behind the selected one.
+    // The toggles share the bar's width, whatever the screen's shape; the highlight frame
+    // takes the toggles' anchoring so it can slide to their places.
     auto* strip = BottomStrip("BottomBar", root, barHeight * 0.5f, barHeight);
     Fill(strip, kBar, true);
+    auto* toggleRow = strip->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
+    toggleRow->padding = {5, 5, 10, 10};
+    toggleRow->spacing = 10;
     auto* highlight = Node("HighlightFrame", &strip->transform());
     Fill(highlight, kGold.WithAlpha(0.85f), false);
-    highlight->sizeDelta = {150, barHeight - 8};
+    highlight->gameObject()->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
+    highlight->anchorMin = highlight->anchorMax = {0, 1};
+    highlight->sizeDelta = {150, barHeight - 20};
     const float slot = 1080.0f / static_cast<float>(titles.size());
     for (size_t i = 0; i < titles.size(); ++i) {
         auto* rt = Node("MainToggle" + std::to_string(i), &strip->transform());
-        rt->anchoredPosition = {(static_cast<float>(i) - (static_cast<float>(titles.size()) - 1) * 0.5f) * slot, 0};
         rt->sizeDelta = {slot - 10, barHeight - 20};
         auto* image = Fill(rt, kToggle, true);
         auto* toggle = rt->gameObject()->AddComponent<engine::Toggle>();

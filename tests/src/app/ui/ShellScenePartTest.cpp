@@ -1,6 +1,7 @@
 // The shell as the game scene builds it: the bar, its frames and the camera.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "app/ui/ButtonHighlightManager.h"
@@ -113,6 +114,33 @@ TEST_F(ShellScene, TheFirstTapOnUpgradesOpensItsPanelAboveTheBar) {
     Tap(0);
     EXPECT_FALSE(camera->IsZoomed());
     EXPECT_TRUE(bar->IsMainPanelOpen(0));
+}
+
+TEST_F(ShellScene, TheTogglesShareTheBarOnEveryScreenShapeAndTheFrameFollowsAResize) {
+    auto near = [](engine::Rect a, engine::Rect b) {
+        return std::abs(a.x - b.x) < 1 && std::abs(a.y - b.y) < 1 && std::abs(a.width - b.width) < 1 &&
+               std::abs(a.height - b.height) < 1;
+    };
+    for (auto [w, h] : {std::pair{1080, 2400}, std::pair{1200, 1600}, std::pair{720, 1280}}) {
+        engine::Screen::SetSize(w, h);
+        Frames(2);
+        float right = 0;
+        for (int i = 0; i < 7; ++i) {
+            engine::Rect r = engine::RectTransform::Of(Toggle(i)->gameObject())->ScreenRect();
+            EXPECT_GE(r.x, 0) << w << "x" << h << " toggle " << i;
+            EXPECT_LE(r.x + r.width, static_cast<float>(w) + 0.5f) << w << "x" << h << " toggle " << i;
+            EXPECT_GE(r.x, right - 0.5f) << "side by side, in order";
+            right = r.x + r.width;
+        }
+    }
+    Tap(3);
+    Frames(20, 1.0f / 60);
+    engine::RectTransform* frame = bar->highlightFrame.get();
+    auto* target = engine::RectTransform::Of(Toggle(3)->gameObject());
+    EXPECT_TRUE(near(frame->ScreenRect(), target->ScreenRect()));
+    engine::Screen::SetSize(1080, 2400);
+    Frames(3);
+    EXPECT_TRUE(near(frame->ScreenRect(), target->ScreenRect())) << "the resting frame follows its toggle";
 }
 
 TEST_F(ShellScene, ReTappingTheOpenToggleEntersTowerFocusWithTheUpgradePanelAndAgainLeavesIt) {
