@@ -5,7 +5,7 @@
 #include "app/data/DataFile.h"
 #include "app/pools/PoolUtils.h"
 #include "app/pools/PooledId.h"
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 #include "combat/enemy/EnemyPresentation.h"
 #include "combat/enemy/FloatingHealthBar.h"
 #include "combat/enemy/LaserBeam.h"
@@ -144,7 +144,7 @@ T Field(const MyGame::DataFile& data, T fallback) {
 }
 
 // Designer fields are read under their own names, so a data file says exactly what the
-// component holds: READ(e, data, bossInitialInvincibilityDuration).
+// record holds: READ(tuning, data, bossInitialInvincibilityDuration).
 template <Key K, class T>
 void Read(const MyGame::DataFile& data, T& field) {
     field = Field<K>(data, field);
@@ -176,92 +176,92 @@ void Read(const MyGame::DataFile& data, engine::Vector3& field) {
     }
     field = {v[0], v[1], v.size() == 3 ? v[2] : 0.0f};
 }
-#define READ(enemy, data, name) Read<#name>(data, (enemy)->name)
+#define READ(record, data, name) Read<#name>(data, (record).name)
 
 // Every per-kind designer field of an enemy that data may set.
-void ReadDesignerFields(const MyGame::DataFile& data, EnemyMovement* e) {
+void ReadDesignerFields(const MyGame::DataFile& data, EnemyKind& role, EnemyTuning& tuning) {
     // kind and role
-    READ(e, data, isBoss);
-    READ(e, data, isElite);
-    READ(e, data, isEventEnemy);
-    READ(e, data, isPassiveEventEnemy);
-    READ(e, data, isSpecialEnemy);
-    READ(e, data, canSplit);
-    READ(e, data, isRanged);
-    READ(e, data, isSuicideRunner);
-    READ(e, data, isDragonBoss);
-    READ(e, data, enableInvincibilityBuff);
-    READ(e, data, isEternalBoss);
+    READ(role, data, isBoss);
+    READ(role, data, isElite);
+    READ(role, data, isEventEnemy);
+    READ(role, data, isPassiveEventEnemy);
+    READ(role, data, isSpecialEnemy);
+    READ(role, data, canSplit);
+    READ(role, data, isRanged);
+    READ(role, data, isSuicideRunner);
+    READ(role, data, isDragonBoss);
+    READ(role, data, enableInvincibilityBuff);
+    READ(role, data, isEternalBoss);
     // life and rewards
-    READ(e, data, maxHealth);
-    READ(e, data, bossHealth);
-    READ(e, data, eliteHealth);
-    READ(e, data, eventHealth);
-    READ(e, data, splitEnemyHealth);
-    READ(e, data, specialEnemyHealth);
-    READ(e, data, essenceCount);
-    READ(e, data, dragonEssenceReward);
-    READ(e, data, deathSoulShardReward);
-    READ(e, data, specialEnemyCurrencyAmount);
-    READ(e, data, playDeathParticles);
-    READ(e, data, useDeathAnimationSequence);
-    READ(e, data, useBossDeathSequence);
-    READ(e, data, baseDeathParticleChance);
-    READ(e, data, maxDeathParticleChance);
-    READ(e, data, bossLifeRegenDebuffPerHitPercent);
-    e->eliteDropType =
-        static_cast<EnemyMovement::EliteDropType>(Field<"eliteDropType">(data, static_cast<int>(e->eliteDropType)));
+    READ(tuning, data, maxHealth);
+    READ(tuning, data, bossHealth);
+    READ(tuning, data, eliteHealth);
+    READ(tuning, data, eventHealth);
+    READ(tuning, data, splitEnemyHealth);
+    READ(tuning, data, specialEnemyHealth);
+    READ(tuning, data, essenceCount);
+    READ(tuning, data, dragonEssenceReward);
+    READ(tuning, data, deathSoulShardReward);
+    READ(tuning, data, specialEnemyCurrencyAmount);
+    READ(tuning, data, playDeathParticles);
+    READ(tuning, data, useDeathAnimationSequence);
+    READ(tuning, data, useBossDeathSequence);
+    READ(tuning, data, baseDeathParticleChance);
+    READ(tuning, data, maxDeathParticleChance);
+    READ(tuning, data, bossLifeRegenDebuffPerHitPercent);
+    role.eliteDropType =
+        static_cast<EnemyKind::EliteDropType>(Field<"eliteDropType">(data, static_cast<int>(role.eliteDropType)));
     // movement and attacks
-    READ(e, data, speed);
-    READ(e, data, bossSpeed);
-    READ(e, data, attackRate);
-    READ(e, data, meleeHitsPerAttackCycle);
-    READ(e, data, meleeExtraEngageRangeMax);
-    READ(e, data, bossDamagePercent);
-    READ(e, data, projectileSpeed);
-    READ(e, data, explosionDamagePercent);
-    READ(e, data, useSpawnSoundCooldown);
-    READ(e, data, spawnSoundCooldownSeconds);
+    READ(tuning, data, speed);
+    READ(tuning, data, bossSpeed);
+    READ(tuning, data, attackRate);
+    READ(tuning, data, meleeHitsPerAttackCycle);
+    READ(tuning, data, meleeExtraEngageRangeMax);
+    READ(tuning, data, bossDamagePercent);
+    READ(tuning, data, projectileSpeed);
+    READ(tuning, data, explosionDamagePercent);
+    READ(tuning, data, useSpawnSoundCooldown);
+    READ(tuning, data, spawnSoundCooldownSeconds);
     // invincibility windows and the dragon
-    READ(e, data, bossInitialInvincibilityDuration);
-    READ(e, data, unverwundbarkeitsRegenProzent);
-    READ(e, data, dragonStartShieldDuration);
-    READ(e, data, dragonDamageReductionThreshold);
-    READ(e, data, dragonDamageReductionPercent);
-    READ(e, data, dragonDamageReductionDuration);
-    READ(e, data, dragonHealThreshold);
-    READ(e, data, dragonHealPercentPerSecond);
-    READ(e, data, dragonHealDuration);
-    READ(e, data, dragonHealCapHealthPercent);
-    READ(e, data, dragonHealEffectTint);
-    READ(e, data, dragonHealEffectLocalOffset);
-    READ(e, data, dragonHealEffectScaleMultiplier);
-    READ(e, data, bossTimerEnrageTint);
+    READ(tuning, data, bossInitialInvincibilityDuration);
+    READ(tuning, data, unverwundbarkeitsRegenProzent);
+    READ(tuning, data, dragonStartShieldDuration);
+    READ(tuning, data, dragonDamageReductionThreshold);
+    READ(tuning, data, dragonDamageReductionPercent);
+    READ(tuning, data, dragonDamageReductionDuration);
+    READ(tuning, data, dragonHealThreshold);
+    READ(tuning, data, dragonHealPercentPerSecond);
+    READ(tuning, data, dragonHealDuration);
+    READ(tuning, data, dragonHealCapHealthPercent);
+    READ(tuning, data, dragonHealEffectTint);
+    READ(tuning, data, dragonHealEffectLocalOffset);
+    READ(tuning, data, dragonHealEffectScaleMultiplier);
+    READ(tuning, data, bossTimerEnrageTint);
     // the eternal boss's phases, adds and shield links
-    READ(e, data, eternalPhaseThreshold);
-    READ(e, data, eternalSecondPhaseThreshold);
-    READ(e, data, eternalSecondPhaseReturnWithAdds);
-    READ(e, data, eternalAddCount);
-    READ(e, data, eternalAddCountScalesByWorld);
-    READ(e, data, eternalAddStartCount);
-    READ(e, data, eternalAddCountPerWorldInterval);
-    READ(e, data, eternalAddWorldInterval);
-    READ(e, data, eternalAddMaxCount);
-    READ(e, data, eternalAddSpawnDelay);
-    READ(e, data, eternalAddStaggerDelay);
-    READ(e, data, eternalFirstPhaseReturnRemainingAddFraction);
-    READ(e, data, eternalAddShieldPercentPerAdd);
-    READ(e, data, eternalReturnStateName);
-    READ(e, data, showEternalAddShieldLinks);
-    READ(e, data, eternalAddShieldLinkColor);
-    READ(e, data, eternalAddShieldLinkPulseColor);
-    READ(e, data, eternalAddShieldLinkWidth);
-    READ(e, data, eternalAddShieldLinkPulseWidth);
-    READ(e, data, eternalAddShieldLinkPulseSpeed);
-    READ(e, data, eternalAddShieldLinkBossOffset);
-    READ(e, data, eternalAddShieldLinkAddOffset);
-    READ(e, data, eternalAddShieldLinkSortingLayer);
-    READ(e, data, eternalAddShieldLinkSortingOrderOffset);
+    READ(tuning, data, eternalPhaseThreshold);
+    READ(tuning, data, eternalSecondPhaseThreshold);
+    READ(tuning, data, eternalSecondPhaseReturnWithAdds);
+    READ(tuning, data, eternalAddCount);
+    READ(tuning, data, eternalAddCountScalesByWorld);
+    READ(tuning, data, eternalAddStartCount);
+    READ(tuning, data, eternalAddCountPerWorldInterval);
+    READ(tuning, data, eternalAddWorldInterval);
+    READ(tuning, data, eternalAddMaxCount);
+    READ(tuning, data, eternalAddSpawnDelay);
+    READ(tuning, data, eternalAddStaggerDelay);
+    READ(tuning, data, eternalFirstPhaseReturnRemainingAddFraction);
+    READ(tuning, data, eternalAddShieldPercentPerAdd);
+    READ(tuning, data, eternalReturnStateName);
+    READ(tuning, data, showEternalAddShieldLinks);
+    READ(tuning, data, eternalAddShieldLinkColor);
+    READ(tuning, data, eternalAddShieldLinkPulseColor);
+    READ(tuning, data, eternalAddShieldLinkWidth);
+    READ(tuning, data, eternalAddShieldLinkPulseWidth);
+    READ(tuning, data, eternalAddShieldLinkPulseSpeed);
+    READ(tuning, data, eternalAddShieldLinkBossOffset);
+    READ(tuning, data, eternalAddShieldLinkAddOffset);
+    READ(tuning, data, eternalAddShieldLinkSortingLayer);
+    READ(tuning, data, eternalAddShieldLinkSortingOrderOffset);
 }
 #undef READ
 
@@ -490,16 +490,20 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
     renderer->sprite = sprite;
     renderer->sortingLayerName = "layer1";
 
-    auto* e = t->AddComponent<EnemyMovement>();
-    ReadDesignerFields(data, e);
-    e->bodenRissPrefab = GroundCrackTemplate();
-    e->floatingTextPrefab = FloatingTextTemplate();
-    e->essenceDropAggregatorPrefab = EssenceDropAggregator::Template();
-    if (e->isBoss) {
-        e->invincibilityEffectPrefab = ShieldEffectTemplate();
-        if (e->isDragonBoss) e->dragonHealEffectPrefab = DragonHealEffectTemplate();
+    auto* e = t->AddComponent<EnemyBody>();
+    EnemyKind role;
+    EnemyTuning tuning;
+    ReadDesignerFields(data, role, tuning);
+    tuning.bodenRissPrefab = GroundCrackTemplate();
+    tuning.floatingTextPrefab = FloatingTextTemplate();
+    tuning.essenceDropAggregatorPrefab = EssenceDropAggregator::Template();
+    if (role.isBoss) {
+        tuning.invincibilityEffectPrefab = ShieldEffectTemplate();
+        if (role.isDragonBoss) tuning.dragonHealEffectPrefab = DragonHealEffectTemplate();
     }
-    e->initiallyFacingRight = false;  // they come from the right
+    tuning.initiallyFacingRight = false;  // they come from the right
+    e->SetKind(role);
+    e->SetTuning(tuning);
     // Eternal bosses are few and heavy: they are made when they appear.
     id->noPrewarm = e->isEternalBoss;
 
@@ -577,13 +581,15 @@ void EnemyCatalog::Build(const std::vector<MyGame::DataFile>& kinds) {
         const MyGame::DataFile& entry = *records[i];
         auto* e = Table()[i].prefab ? Table()[i].prefab->GetComponent<EnemyMovement>() : nullptr;
         if (!e || !entry.Has("eternalAddPrefabs")) continue;
-        e->eternalAddPrefabs.clear();
+        EnemyTuning tuning = e->Tuning();
+        tuning.eternalAddPrefabs.clear();
         for (const auto& id : entry.Array("eternalAddPrefabs")) {
             std::string name = id.is_string() ? id.get<std::string>() : std::string();
             engine::GameObject* add = GetTemplateIn(Table(), name);
             if (!add) entry.Warn("eternalAddPrefabs", "unknown enemy kind \"" + name + "\"; left out");
-            else e->eternalAddPrefabs.emplace_back(add);
+            else tuning.eternalAddPrefabs.emplace_back(add);
         }
+        e->SetTuning(tuning);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,12 +54,12 @@ Shared& S() {
     return s;
 }
 
-engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EnemyMovement.Reset",
-                              [] { EnemyMovement::ResetStatics(); });
+engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EnemyBody.Reset",
+                              [] { EnemyBody::ResetStatics(); });
 
 }  // namespace
 
-void EnemyMovement::ResetStatics() {
+void EnemyBody::ResetStatics() {
     S() = Shared{};
     showDamageText = true;
     s_damageTextParent.reset();
@@ -67,7 +67,7 @@ void EnemyMovement::ResetStatics() {
     ResetSpawnSoundThrottle();
 }
 
-void EnemyMovement::ResolveSharedReferences() {
+void EnemyBody::ResolveSharedReferences() {
     Shared& s = S();
     if (!s.spawner) s.spawner = RunRequests::Current();
     if (!s.life) s.life = LifeManager::Instance;
@@ -80,7 +80,7 @@ void EnemyMovement::ResolveSharedReferences() {
     if (!s.essenceText) s.essenceText = EssenceText::Instance;
 }
 
-void EnemyMovement::TakeSharedReferences() {
+void EnemyBody::TakeSharedReferences() {
     ResolveSharedReferences();
     const Shared& s = S();
     enemySpawner = s.spawner;
@@ -93,11 +93,11 @@ void EnemyMovement::TakeSharedReferences() {
     castleTransform = s.castle;
 }
 
-bool EnemyMovement::IsEternalWaveActive() { return SaveSlotManager::CurrentSlot() == SaveSlot::Eternal; }
+bool EnemyBody::IsEternalWaveActive() { return SaveSlotManager::CurrentSlot() == SaveSlot::Eternal; }
 
 // --- lifecycle -------------------------------------------------------------------
 
-void EnemyMovement::Awake() {
+void EnemyBody::Awake() {
     woken_ = true;
     _originalTag = gameObject()->tag();
     _originalLayer = gameObject()->layer();
@@ -122,7 +122,7 @@ void EnemyMovement::Awake() {
     spawnMoveSpeedMultiplier = crowdPressureMoveSpeedMultiplier = crowdPressureAnimationSpeedMultiplier = 1;
 }
 
-void EnemyMovement::OnEnable() {
+void EnemyBody::OnEnable() {
     ResetForSpawn();
     StopAllRoutines();
     StartRoutine(InitializeHealthBar());
@@ -136,7 +136,7 @@ void EnemyMovement::OnEnable() {
     PlaySpawnSoundThrottled();
 }
 
-void EnemyMovement::ResetForSpawn() {
+void EnemyBody::ResetForSpawn() {
     engine::Tween::Kill(this);
     engine::Tween::Kill(gameObject());
     PerformanceRuntime::EnsureInitializedFromPrefs();
@@ -211,7 +211,7 @@ void EnemyMovement::ResetForSpawn() {
     ApplyHealthBarVisibilityForProfile();
 }
 
-void EnemyMovement::ClearCrowdControl() {
+void EnemyBody::ClearCrowdControl() {
     movementSlowMultiplier = 1;
     isSnaredOrStunned = false;
     isSoaked = false;
@@ -222,7 +222,7 @@ void EnemyMovement::ClearCrowdControl() {
     ClearCrowdControlState();
 }
 
-void EnemyMovement::ResetEternalPhaseState() {
+void EnemyBody::ResetEternalPhaseState() {
     // An intermission hid the body; the next spawn needs it back.
     if (eternalPhaseActive)
         if (auto* collider = GetComponent<engine::Collider2D>()) collider->SetEnabled(true);
@@ -237,7 +237,7 @@ void EnemyMovement::ResetEternalPhaseState() {
     eternalSavedLayer = _originalLayer;
 }
 
-void EnemyMovement::ClearStatusEffects() {
+void EnemyBody::ClearStatusEffects() {
     freezingDebuffActive = false;
     armorPenDebuff = 0;
     burnStacks = 0;
@@ -252,7 +252,7 @@ void EnemyMovement::ClearStatusEffects() {
     RefreshStatusIndicatorVisibility();
 }
 
-void EnemyMovement::Start() {
+void EnemyBody::Start() {
     if (isPassiveEventEnemy) ConfigurePassiveEventPatrol();
     if (isSpecialEnemy) BeginSpecialEnemyFlee();
     if (isElite) {
@@ -265,7 +265,7 @@ void EnemyMovement::Start() {
     }
 }
 
-void EnemyMovement::OnDisable() {
+void EnemyBody::OnDisable() {
     if (TargetManager::Instance) TargetManager::Instance->HandleTargetUnavailable(this);
     PetPassiveRuntime::ClearEnemy(this);
     StopAllRoutines();
@@ -283,12 +283,12 @@ void EnemyMovement::OnDisable() {
     deathEventSent = false;
 }
 
-void EnemyMovement::OnDestroy() {
+void EnemyBody::OnDestroy() {
     profileSub_.Reset();
     EnemyRegistry::UnregisterEnemy(this);
 }
 
-void EnemyMovement::OnCloned(const engine::CloneMap& map) {
+void EnemyBody::OnCloned(const engine::CloneMap& map) {
     healthBar = map.Map(healthBar);
     indicatorManager = map.Map(indicatorManager);
     burnEffect = map.Map(burnEffect);
@@ -296,7 +296,7 @@ void EnemyMovement::OnCloned(const engine::CloneMap& map) {
 
 // --- health set-up ---------------------------------------------------------------
 
-engine::Routine EnemyMovement::InitializeHealthBar() {
+engine::Routine EnemyBody::InitializeHealthBar() {
     co_await engine::NextFrame{};
     BigDouble h;
     if (isBoss) {
@@ -331,17 +331,17 @@ engine::Routine EnemyMovement::InitializeHealthBar() {
     RefreshHealthBar(true);
 }
 
-BigDouble EnemyMovement::ScaleHealthForWorld(const BigDouble& baseHealth, int world) {
+BigDouble EnemyBody::ScaleHealthForWorld(const BigDouble& baseHealth, int world) {
     return EnemyMath::PredictBossHp(world, baseHealth);
 }
 
-BigDouble EnemyMovement::ScaleHealth(const BigDouble& baseHealth) const {
+BigDouble EnemyBody::ScaleHealth(const BigDouble& baseHealth) const {
     int w = enemySpawner ? enemySpawner->WorldNumber() : 1;
     BigDouble h = ScaleHealthForWorld(baseHealth, w);
     return h * BigDouble(std::max(0.01f, EternalRunModifierService::GetEnemyHealthMultiplier(isBoss)));
 }
 
-void EnemyMovement::ApplyHealthOverrideToCurrentType(const BigDouble& health) {
+void EnemyBody::ApplyHealthOverrideToCurrentType(const BigDouble& health) {
     if (isBoss) bossHealth = health;
     else if (isElite) eliteHealth = health;
     else if (isSpecialEnemy) specialEnemyHealth = health;
@@ -350,28 +350,28 @@ void EnemyMovement::ApplyHealthOverrideToCurrentType(const BigDouble& health) {
     maxHealth = health;
 }
 
-void EnemyMovement::SetHealthOverrideForCurrentSpawn(const BigDouble& health) {
+void EnemyBody::SetHealthOverrideForCurrentSpawn(const BigDouble& health) {
     introDummyHealthOverrideActive = true;
     introDummyHealthOverride = health;
 }
 
 // --- queries ---------------------------------------------------------------------
 
-bool EnemyMovement::IsTargetable() const {
+bool EnemyBody::IsTargetable() const {
     return !isDead && healthInitializedThisSpawn && !isInvincible && !IsInEternalIntermission() && isActiveAndEnabled();
 }
 
-bool EnemyMovement::CanReceiveDoT() const { return !isDead && isActiveAndEnabled(); }
+bool EnemyBody::CanReceiveDoT() const { return !isDead && isActiveAndEnabled(); }
 
-bool EnemyMovement::CanRunCoroutines() const { return isActiveAndEnabled(); }
+bool EnemyBody::CanRunCoroutines() const { return isActiveAndEnabled(); }
 
-void EnemyMovement::RaiseEnemyDeathOnce() {
+void EnemyBody::RaiseEnemyDeathOnce() {
     if (deathEventSent) return;
     deathEventSent = true;
     OnEnemyDeath.Raise(gameObject());
 }
 
-BigDouble EnemyMovement::GetReferenceMaxHealthForRatio() const {
+BigDouble EnemyBody::GetReferenceMaxHealthForRatio() const {
     if (isBoss) return bossHealth;
     if (isElite) return eliteHealth;
     if (isEventEnemy) return eventHealth;
@@ -380,40 +380,40 @@ BigDouble EnemyMovement::GetReferenceMaxHealthForRatio() const {
     return maxHealth;
 }
 
-float EnemyMovement::GetCurrentHealthRatio01() const {
+float EnemyBody::GetCurrentHealthRatio01() const {
     BigDouble reference = GetReferenceMaxHealthForRatio();
     if (!(reference > BigDouble::Zero)) return 0.0f;
     return engine::Mathf::Clamp01((currentHealth / reference).ToFloat());
 }
 
-float EnemyMovement::BossLifeRegenDebuffPerHitPercent() const {
+float EnemyBody::BossLifeRegenDebuffPerHitPercent() const {
     return engine::Mathf::Clamp(bossLifeRegenDebuffPerHitPercent, 0.0f, 80.0f);
 }
 
-void EnemyMovement::StartSpawnAnimation() {
+void EnemyBody::StartSpawnAnimation() {
     isSpawning = true;
     spawnTimer = 0;
     float r = engine::Random::Range(0.0f, 360.0f);  // used as radians, as the tuning was made
     spawnVelocity = engine::Vector2{std::cos(r), std::sin(r)} * (0.1f / spawnDuration);
 }
 
-bool EnemyMovement::TryStart(engine::Routine routine, Component* host) {
+bool EnemyBody::TryStart(engine::Routine routine, Component* host) {
     Component* target = host ? host : this;
     if (!target->isActiveAndEnabled()) return false;
     target->StartRoutine(std::move(routine));
     return true;
 }
 
-bool EnemyMovement::CanSpawnSplitChildren() const {
+bool EnemyBody::CanSpawnSplitChildren() const {
     return enemySpawner && !enemySpawner->IsGameOver();
 }
 
-EssenceText* EnemyMovement::SharedEssenceText() {
+EssenceText* EnemyBody::SharedEssenceText() {
     ResolveSharedReferences();
     return S().essenceText.get();
 }
 
-void EnemyMovement::ReturnToPool() {
+void EnemyBody::ReturnToPool() {
     engine::GameObject* self = gameObject();
     if (!self) return;
     PoolManager* pools = PoolManager::Instance;

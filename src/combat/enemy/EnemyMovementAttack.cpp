@@ -9,8 +9,8 @@
 #include "app/pools/PoolManager.h"
 #include "app/pools/PooledId.h"
 #include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyBody.h"
 #include "combat/enemy/EnemyMath.h"
-#include "combat/enemy/EnemyMovement.h"
 #include "combat/enemy/Projectile.h"
 #include "combat/feedback/ScreenFlash.h"
 #include "combat/feedback/ScreenShake.h"
@@ -30,9 +30,9 @@ namespace {
 BigDouble AtLeastOne(const BigDouble& v) { return BigDouble::Max(BigDouble(1), v); }
 }  // namespace
 
-BigDouble EnemyMovement::BossHitForWorld(int world) { return EnemyMath::PredictBossDamage(world); }
+BigDouble EnemyBody::BossHitForWorld(int world) { return EnemyMath::PredictBossDamage(world); }
 
-BigDouble EnemyMovement::CalculateDamage() const {
+BigDouble EnemyBody::CalculateDamage() const {
     BigDouble unbuffed = lifeManager ? lifeManager->UnbuffedMaxHealth() : BigDouble::Zero;
     BigDouble current = lifeManager ? lifeManager->currentHealth : BigDouble::Zero;
     BigDouble hit;
@@ -52,7 +52,7 @@ BigDouble EnemyMovement::CalculateDamage() const {
     return hit * BigDouble(std::max(0.01f, EternalRunModifierService::GetEnemyDamageMultiplier()));
 }
 
-void EnemyMovement::DealDamage() {
+void EnemyBody::DealDamage() {
     if (isDead || isSoaked || isSnaredOrStunned) return;
     if (!isRanged) {
         if (engine::Time::time() < nextMeleeDamageTime) return;
@@ -87,7 +87,7 @@ void EnemyMovement::DealDamage() {
     if (placed && parent) placed->transform().SetParent(parent, true);
 }
 
-void EnemyMovement::PerformRangedAttack() {
+void EnemyBody::PerformRangedAttack() {
     ++rangedAttacksLaunched;
     if (isDead || isSoaked || isSnaredOrStunned) return;
     PoolManager* pools = PoolManager::Instance;
@@ -104,7 +104,7 @@ void EnemyMovement::PerformRangedAttack() {
     shot->transform().SetRotationZ(std::atan2(direction.y, direction.x) * engine::Mathf::Rad2Deg);
 }
 
-void EnemyMovement::Explode() {
+void EnemyBody::Explode() {
     if (isDead) return;
     if (lifeManager)
         lifeManager->DeductLife(lifeManager->UnbuffedMaxHealth() * BigDouble(explosionDamagePercent / 100.0), this);
@@ -119,7 +119,7 @@ void EnemyMovement::Explode() {
     Despawn();
 }
 
-void EnemyMovement::TriggerScreenShake(const BigDouble& rawDamage) {
+void EnemyBody::TriggerScreenShake(const BigDouble& rawDamage) {
     if (!lifeManager) return;
     ScreenShake* shaker = screenShake ? screenShake.get() : ScreenShake::Instance;
     if (!shaker) return;
@@ -130,7 +130,7 @@ void EnemyMovement::TriggerScreenShake(const BigDouble& rawDamage) {
     shaker->Shake(0.08f + 0.10f * e, 0.02f + 0.08f * e, engine::Mathf::RoundToInt(6.0f + 12.0f * e), 90.0f);
 }
 
-void EnemyMovement::TriggerScreenShake() {
+void EnemyBody::TriggerScreenShake() {
     if (ScreenShake* shaker = screenShake ? screenShake.get() : ScreenShake::Instance) shaker->Shake(0.14f, 0.04f, 10, 42);
 }
 
@@ -138,15 +138,15 @@ namespace {
 DualVolumeControl* Hub(const engine::Ref<DualVolumeControl>& own) { return own ? own.get() : DualVolumeControl::Instance; }
 }  // namespace
 
-void EnemyMovement::PlayDragonStompSound() {
+void EnemyBody::PlayDragonStompSound() {
     if (auto* s = Hub(soundPlayer)) s->PlayDragonStompSound();
 }
-void EnemyMovement::PlayDragonAttackSound() {
+void EnemyBody::PlayDragonAttackSound() {
     if (auto* s = Hub(soundPlayer)) s->PlayDragonAttackSound();
 }
-void EnemyMovement::PlayDragonDeadSound() {
+void EnemyBody::PlayDragonDeadSound() {
     if (auto* s = Hub(soundPlayer)) s->PlayDragonDeadSound();
 }
-void EnemyMovement::PlayBossDeathSound() {
+void EnemyBody::PlayBossDeathSound() {
     if (auto* s = Hub(soundPlayer)) s->PlayBossDeathSound();
 }

@@ -1,5 +1,5 @@
 // What an enemy pushes to its health bar and icon row, and when.
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 #include "combat/enemy/FloatingHealthBar.h"
 #include "combat/enemy/StatusIndicatorManager.h"
 #include "app/perf/PerformanceRuntime.h"
@@ -16,23 +16,23 @@ bool BarsOnlyOnEliteAndBoss() {
 bool ProfileAllowsFlash() { return PerformanceRuntime::ActiveProfile().allowHealthBarFlash; }
 }  // namespace
 
-bool EnemyMovement::ShouldDisplayHealthBar() const {
+bool EnemyBody::ShouldDisplayHealthBar() const {
     if (!healthBar) return false;
     if (BarsOnlyOnEliteAndBoss()) return isBoss || isElite || isEventEnemy || isSpecialEnemy;
     return true;
 }
 
-void EnemyMovement::ApplyHealthBarVisibilityForProfile() {
+void EnemyBody::ApplyHealthBarVisibilityForProfile() {
     if (!healthBar) return;
     bool show = ShouldDisplayHealthBar();
     if (healthBar->gameObject()->activeSelf() != show) healthBar->gameObject()->SetActive(show);
 }
 
-BigDouble EnemyMovement::GetHealthBarShieldAmount() const {
+BigDouble EnemyBody::GetHealthBarShieldAmount() const {
     return eternalAddShieldActive && eternalAddShield > BigDouble::Zero ? eternalAddShield : BigDouble::Zero;
 }
 
-void EnemyMovement::RefreshHealthBar(bool allowFlash) {
+void EnemyBody::RefreshHealthBar(bool allowFlash) {
     if (!healthBar) return;
     ApplyHealthBarVisibilityForProfile();
     BigDouble shield = GetHealthBarShieldAmount();
@@ -45,6 +45,6 @@ void EnemyMovement::RefreshHealthBar(bool allowFlash) {
     _lastShieldSent = shield;
 }
 
-void EnemyMovement::RefreshStatusIndicatorVisibility() {
+void EnemyBody::RefreshStatusIndicatorVisibility() {
     if (indicatorManager) indicatorManager->RefreshContainerVisibility();
 }

@@ -5,7 +5,7 @@
 
 #include "app/pools/PoolUtils.h"
 #include "app/pools/PrimarySpriteRendererUtility.h"
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 #include "combat/enemy/FloatingHealthBar.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -21,9 +21,9 @@ namespace {
 
 constexpr float RandomWindowSeconds = 2;
 
-engine::Transform* AnchorOf(const EnemyMovement* enemy) {
+engine::Transform* AnchorOf(const EnemyBody* enemy) {
     if (enemy->shieldAnchor) return &enemy->shieldAnchor->transform();
-    return &const_cast<EnemyMovement*>(enemy)->transform();
+    return &const_cast<EnemyBody*>(enemy)->transform();
 }
 
 // Holds a shield or heal effect for the phase that showed it and gives it back when the
@@ -48,7 +48,7 @@ private:
 
 // --- beginning of a life -----------------------------------------------------------
 
-void EnemyMovement::StartBossLifeRoutines() {
+void EnemyBody::StartBossLifeRoutines() {
     if (!isBoss) return;
     if (UsesDragonPhaseMechanics()) {
         if (!dragonStartShieldTriggered && dragonStartShieldDuration > 0.0f) {
@@ -66,7 +66,7 @@ void EnemyMovement::StartBossLifeRoutines() {
 }
 
 // Invincible for `seconds` of game time, or until death.
-engine::Routine EnemyMovement::HoldInvincible(float seconds) {
+engine::Routine EnemyBody::HoldInvincible(float seconds) {
     isInvincible = true;
     float elapsed = 0;
     while (elapsed < seconds && !isDead) {
@@ -76,7 +76,7 @@ engine::Routine EnemyMovement::HoldInvincible(float seconds) {
     isInvincible = false;
 }
 
-engine::Routine EnemyMovement::BossInitialInvincibility(float seconds) {
+engine::Routine EnemyBody::BossInitialInvincibility(float seconds) {
     gameObject()->SetTag("Untagged");
     int defaultLayer = engine::LayerMask::NameToLayer("Default");
     if (defaultLayer >= 0) gameObject()->SetLayer(defaultLayer);
@@ -87,7 +87,7 @@ engine::Routine EnemyMovement::BossInitialInvincibility(float seconds) {
     }
 }
 
-engine::Routine EnemyMovement::RandomInvincibilityWindow(float minDelay, float maxDelay) {
+engine::Routine EnemyBody::RandomInvincibilityWindow(float minDelay, float maxDelay) {
     co_await engine::WaitForSeconds(engine::Random::Range(minDelay, maxDelay));
     EffectLease effect(SpawnShieldEffect());
     isInvincible = true;
@@ -96,7 +96,7 @@ engine::Routine EnemyMovement::RandomInvincibilityWindow(float minDelay, float m
     effect.Return();
 }
 
-engine::GameObject* EnemyMovement::SpawnShieldEffect() {
+engine::GameObject* EnemyBody::SpawnShieldEffect() {
     engine::GameObject* prefab = invincibilityEffectPrefab.get();
     if (!prefab) return nullptr;
     engine::Transform* anchor = AnchorOf(this);
@@ -110,7 +110,7 @@ engine::GameObject* EnemyMovement::SpawnShieldEffect() {
 
 // --- regeneration ------------------------------------------------------------------
 
-void EnemyMovement::UpdateBossRegeneration() {
+void EnemyBody::UpdateBossRegeneration() {
     if (!isBoss || !isInvincible || isDead || UsesDragonPhaseMechanics()) return;
     if (!(currentHealth < bossHealth)) return;
     BigDouble gain = bossHealth * BigDouble(unverwundbarkeitsRegenProzent / 100.0f * engine::Time::deltaTime());
@@ -119,7 +119,7 @@ void EnemyMovement::UpdateBossRegeneration() {
     RefreshHealthBar(false);
 }
 
-bool EnemyMovement::CrossesHealthThreshold(const BigDouble& maximum, float fraction, const BigDouble& before,
+bool EnemyBody::CrossesHealthThreshold(const BigDouble& maximum, float fraction, const BigDouble& before,
                                            const BigDouble& after) {
     BigDouble threshold = maximum * BigDouble(engine::Mathf::Clamp01(fraction));
     return threshold > BigDouble::Zero && before > threshold && !(after > threshold);
@@ -127,13 +127,13 @@ bool EnemyMovement::CrossesHealthThreshold(const BigDouble& maximum, float fract
 
 // --- the dragon ----------------------------------------------------------------------
 
-engine::Routine EnemyMovement::DragonStartShield(float seconds) {
+engine::Routine EnemyBody::DragonStartShield(float seconds) {
     EffectLease effect(SpawnShieldEffect());
     co_await HoldInvincible(seconds);
     effect.Return();
 }
 
-void EnemyMovement::TryStartDragonBossPhase(const BigDouble& previousHealth) {
+void EnemyBody::TryStartDragonBossPhase(const BigDouble& previousHealth) {
     if (!isBoss || !UsesDragonPhaseMechanics() || isDead) return;
     if (!(bossHealth > BigDouble::Zero) || !(currentHealth > BigDouble::Zero)) return;
     if (!dragonDamageReductionTriggered &&
@@ -149,7 +149,7 @@ void EnemyMovement::TryStartDragonBossPhase(const BigDouble& previousHealth) {
     }
 }
 
-engine::Routine EnemyMovement::DragonDamageReduction() {
+engine::Routine EnemyBody::DragonDamageReduction() {
     dragonDamageReductionActive = true;
     dragonDamageTakenMultiplier = 1.0f - engine::Mathf::Clamp01(dragonDamageReductionPercent);
     EffectLease effect(SpawnShieldEffect());
@@ -164,7 +164,7 @@ engine::Routine EnemyMovement::DragonDamageReduction() {
     effect.Return();
 }
 
-engine::Routine EnemyMovement::DragonLowHealthHeal() {
+engine::Routine EnemyBody::DragonLowHealthHeal() {
     BigDouble cap = BigDouble::Min(bossHealth, bossHealth * BigDouble(engine::Mathf::Clamp01(dragonHealCapHealthPercent)));
     if (!(cap > BigDouble::Zero)) co_return;
     EffectLease effect(SpawnDragonHealEffect());
@@ -180,7 +180,7 @@ engine::Routine EnemyMovement::DragonLowHealthHeal() {
     effect.Return();
 }
 
-engine::GameObject* EnemyMovement::SpawnDragonHealEffect() {
+engine::GameObject* EnemyBody::SpawnDragonHealEffect() {
     engine::GameObject* prefab = dragonHealEffectPrefab.get();
     if (!prefab) return nullptr;
     engine::Transform* anchor = AnchorOf(this);
@@ -210,7 +210,7 @@ engine::GameObject* EnemyMovement::SpawnDragonHealEffect() {
 
 // --- timer enrage --------------------------------------------------------------------
 
-void EnemyMovement::StartBossTimerEnrage() {
+void EnemyBody::StartBossTimerEnrage() {
     if (eternalEnrageActive || isDead || !isActiveAndEnabled() || !isBoss || !IsEternalWaveActive()) return;
     ResetEternalEnrage();
     eternalEnrageActive = true;
@@ -224,7 +224,7 @@ void EnemyMovement::StartBossTimerEnrage() {
     enrageRoutine_ = StartRoutine(EternalEnrageStacks());
 }
 
-engine::Routine EnemyMovement::EternalEnrageStacks() {
+engine::Routine EnemyBody::EternalEnrageStacks() {
     while (!isDead && gameObject()->activeInHierarchy()) {
         ++eternalEnrageStacks;
         eternalEnrageMultiplier = 1.0f + EternalEnrageStackRatePerSecond * static_cast<float>(eternalEnrageStacks);
@@ -233,7 +233,7 @@ engine::Routine EnemyMovement::EternalEnrageStacks() {
     }
 }
 
-void EnemyMovement::ApplyEternalEnrageSpeed() {
+void EnemyBody::ApplyEternalEnrageSpeed() {
     if (!eternalEnrageActive) return;
     if (!(baseAttackRate > 0.0f)) baseAttackRate = attackRate > 0.0f ? attackRate : 1.0f;
     attackRate = baseAttackRate / std::max(1.0f, eternalEnrageMultiplier);
@@ -242,11 +242,11 @@ void EnemyMovement::ApplyEternalEnrageSpeed() {
     animatorSpeed = attack * eternalEnrageMultiplier * baseAnimSpeed;
 }
 
-float EnemyMovement::BossTimerEnrageAttackSpeedBonusPercent() const {
+float EnemyBody::BossTimerEnrageAttackSpeedBonusPercent() const {
     return std::max(0.0f, (eternalEnrageMultiplier - 1.0f) * 100.0f);
 }
 
-void EnemyMovement::ResetEternalEnrage() {
+void EnemyBody::ResetEternalEnrage() {
     StopRoutine(enrageRoutine_);
     eternalEnrageActive = false;
     eternalEnrageStacks = 0;
@@ -257,25 +257,25 @@ void EnemyMovement::ResetEternalEnrage() {
 
 // --- twins ---------------------------------------------------------------------------
 
-void EnemyMovement::ConfigureTwinThreatLinkedBoss(EnemyMovement* other) {
-    twinThreatLinkedBoss = other == this ? nullptr : other;
+void EnemyBody::ConfigureTwinThreatLinkedBoss(EnemyMovement* other) {
+    twinThreatLinkedBoss = other == this ? nullptr : EnemyBody::Of(other);
     twinThreatLinkConfigured = static_cast<bool>(twinThreatLinkedBoss);
     twinThreatLinkSyncInProgress = false;
     twinThreatSharedHealthInitialized = false;
 }
 
-void EnemyMovement::ClearTwinLink() {
+void EnemyBody::ClearTwinLink() {
     twinThreatLinkedBoss.reset();
     twinThreatLinkConfigured = false;
     twinThreatLinkSyncInProgress = false;
     twinThreatSharedHealthInitialized = false;
 }
 
-bool EnemyMovement::TryGetTwinThreatLinkedBoss(EnemyMovement*& twin) const {
+bool EnemyBody::TryGetTwinThreatLinkedBoss(EnemyBody*& twin) const {
     twin = nullptr;
     if (!isBoss || !IsEternalWaveActive() || !EternalRunModifierService::IsTwinThreatActive()) return false;
     if (!twinThreatLinkConfigured) return false;
-    EnemyMovement* other = twinThreatLinkedBoss.get();
+    EnemyBody* other = twinThreatLinkedBoss.get();
     if (!other || other == this) return false;
     if (!other->isBoss || other->isDead || !other->isActiveAndEnabled()) return false;
     if (!other->twinThreatLinkConfigured || other->twinThreatLinkedBoss.get() != this) return false;
@@ -283,11 +283,11 @@ bool EnemyMovement::TryGetTwinThreatLinkedBoss(EnemyMovement*& twin) const {
     return true;
 }
 
-void EnemyMovement::TryInitializeTwinThreatSharedHealth() {
+void EnemyBody::TryInitializeTwinThreatSharedHealth() {
     if (twinThreatSharedHealthInitialized) return;
-    EnemyMovement* twin = nullptr;
+    EnemyBody* twin = nullptr;
     if (!TryGetTwinThreatLinkedBoss(twin) || !twin->healthInitializedThisSpawn) return;
-    auto contribution = [](const EnemyMovement* e) {
+    auto contribution = [](const EnemyBody* e) {
         if (e->bossHealth > BigDouble::Zero) return e->bossHealth;
         return BigDouble::Max(BigDouble::One, e->currentHealth);
     };
@@ -295,13 +295,13 @@ void EnemyMovement::TryInitializeTwinThreatSharedHealth() {
     ApplyTwinThreatSharedHealth(pool, pool, twin);
 }
 
-void EnemyMovement::ApplyTwinThreatSharedHealth(const BigDouble& current, const BigDouble& maximum, EnemyMovement* twin) {
+void EnemyBody::ApplyTwinThreatSharedHealth(const BigDouble& current, const BigDouble& maximum, EnemyBody* twin) {
     BigDouble top = BigDouble::Max(BigDouble::One, maximum);
     BigDouble now = BigDouble::Min(top, BigDouble::Max(BigDouble::Zero, current));
-    engine::Ref<EnemyMovement> other = twin;
+    engine::Ref<EnemyBody> other = twin;
     twinThreatLinkSyncInProgress = true;
     twin->twinThreatLinkSyncInProgress = true;
-    for (EnemyMovement* e : {this, twin}) {
+    for (EnemyBody* e : {this, twin}) {
         e->bossHealth = top;
         e->currentHealth = now;
         e->twinThreatSharedHealthInitialized = true;
@@ -312,14 +312,14 @@ void EnemyMovement::ApplyTwinThreatSharedHealth(const BigDouble& current, const 
     if (other) other->twinThreatLinkSyncInProgress = false;
 }
 
-void EnemyMovement::SyncTwinThreatSharedHealth() {
+void EnemyBody::SyncTwinThreatSharedHealth() {
     if (twinThreatLinkSyncInProgress) return;
-    EnemyMovement* twin = nullptr;
+    EnemyBody* twin = nullptr;
     if (!TryGetTwinThreatLinkedBoss(twin)) return;
     if (!twinThreatSharedHealthInitialized || !twin->twinThreatSharedHealthInitialized) return;
     BigDouble maximum = BigDouble::Max(BigDouble::One, BigDouble::Max(bossHealth, twin->bossHealth));
     BigDouble current = BigDouble::Min(maximum, BigDouble::Max(BigDouble::Zero, currentHealth));
-    engine::Ref<EnemyMovement> other = twin;
+    engine::Ref<EnemyBody> other = twin;
     ApplyTwinThreatSharedHealth(current, maximum, twin);
     if (!(current > BigDouble::Zero) && other && !other->isDead) other->Die();
 }

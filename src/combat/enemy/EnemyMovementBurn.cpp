@@ -12,7 +12,7 @@
 #include "app/pools/PooledId.h"
 #include "combat/archer/Archer.h"
 #include "combat/enemy/BurnStackIndicator.h"
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 #include "combat/enemy/EnemyRegistry.h"
 #include "combat/enemy/StatusIndicatorManager.h"
 #include "economy/CurrencyManager.h"
@@ -50,7 +50,7 @@ std::vector<EnemyMovement*>& BurnSpreadBuffer() {
 
 // --- burn ------------------------------------------------------------------------
 
-bool EnemyMovement::TryAddBurnStack(int stacks, bool allowSpreadOnDeath) {
+bool EnemyBody::TryAddBurnStack(int stacks, bool allowSpreadOnDeath) {
     if (!CanReceiveDoT()) return false;
     if (burnStacks <= 0 && indicatorManager) {
         if (engine::GameObject* icon = indicatorManager->AddIndicator(BurnIconKey, burnIndicatorPrefabName))
@@ -70,7 +70,7 @@ bool EnemyMovement::TryAddBurnStack(int stacks, bool allowSpreadOnDeath) {
     return true;
 }
 
-engine::Routine EnemyMovement::BurnRoutine() {
+engine::Routine EnemyBody::BurnRoutine() {
     co_await engine::NextFrame{};
     if (!CanReceiveDoT()) {
         isBurning = false;
@@ -94,7 +94,7 @@ engine::Routine EnemyMovement::BurnRoutine() {
     }
 }
 
-void EnemyMovement::StopBurnEffect() {
+void EnemyBody::StopBurnEffect() {
     isBurning = false;
     if (burnEffect) burnEffect->Stop();
     // Stacks only end with the spawn: then the icon and the spread mark go too.
@@ -104,7 +104,7 @@ void EnemyMovement::StopBurnEffect() {
     }
 }
 
-void EnemyMovement::UpdateBurnEffectVisual() {
+void EnemyBody::UpdateBurnEffectVisual() {
     engine::ParticleSystem* effect = burnEffect.get();
     if (!effect) return;
     float stacks = static_cast<float>(burnStacks);
@@ -113,21 +113,21 @@ void EnemyMovement::UpdateBurnEffectVisual() {
     effect->main.startColor = engine::Color{1.0f, 0.5f - 0.5f * t, 0.0f, 1.0f};
 }
 
-void EnemyMovement::MultiplyBurnStacksForModifier(int multiplier) {
+void EnemyBody::MultiplyBurnStacksForModifier(int multiplier) {
     if (multiplier < 2 || burnStacks <= 0 || isDead) return;
     long long product = static_cast<long long>(multiplier) * burnStacks;
     burnStacks = static_cast<int>(std::min<long long>(product, std::numeric_limits<int>::max()));
     UpdateBurnEffectVisual();
 }
 
-void EnemyMovement::TrySpreadBurnOnDeath() {
+void EnemyBody::TrySpreadBurnOnDeath() {
     EternalStatsManager* stats = EternalStatsManager::Instance;
     if (!hasSpreadEligibleBurn || burnStacks <= 0 || !stats) return;
     float chance = stats->GetStatValue(BurnSpreadChanceStatId);
     if (chance < 0.0f) return;
     chance = std::min(chance, 1.0f);
     if (chance == 0.0f || engine::Random::value() > chance) return;
-    EnemyMovement* next = FindBurnSpreadTarget();
+    EnemyBody* next = FindBurnSpreadTarget();
     if (!next || !next->TryAddBurnStack(1, false)) return;
     float share = stats->GetStatValue(BurnSpreadDamageStatId);
     if (share < 0.0f) return;
@@ -139,13 +139,14 @@ void EnemyMovement::TrySpreadBurnOnDeath() {
                      next->transform().position());
 }
 
-EnemyMovement* EnemyMovement::FindBurnSpreadTarget() {
+EnemyBody* EnemyBody::FindBurnSpreadTarget() {
     auto& buffer = BurnSpreadBuffer();
     EnemyRegistry::GetActiveEnemies(&buffer, true);
     const Vector3 here = transform().position();
-    EnemyMovement* best = nullptr;
+    EnemyBody* best = nullptr;
     float bestDistance = BurnSpreadRadius * BurnSpreadRadius;
-    for (EnemyMovement* other : buffer) {
+    for (EnemyMovement* found : buffer) {
+        EnemyBody* other = EnemyBody::Of(found);
         if (!other || other == this || other->isPortal || !other->IsTargetable()) continue;
         float d = (other->transform().position() - here).SqrMagnitude();
         if (d <= bestDistance) {  // on a tie the later one wins
@@ -158,9 +159,9 @@ EnemyMovement* EnemyMovement::FindBurnSpreadTarget() {
 
 // --- splitting -------------------------------------------------------------------
 
-bool EnemyMovement::TryStartSplitSequence() { return TryStart(SplitWithInflateAnimation()); }
+bool EnemyBody::TryStartSplitSequence() { return TryStart(SplitWithInflateAnimation()); }
 
-engine::Routine EnemyMovement::SplitWithInflateAnimation() {
+engine::Routine EnemyBody::SplitWithInflateAnimation() {
     engine::Tweens::Scale(transform(), transform().localScale() * 1.5f, SplitSwellSeconds).SetEase(engine::Ease::InOutBack);
     co_await engine::WaitForSeconds(SplitSwellSeconds);
     SplitExplosionEffect(true);
@@ -169,13 +170,13 @@ engine::Routine EnemyMovement::SplitWithInflateAnimation() {
     FinishSplitDeath();
 }
 
-void EnemyMovement::SplitImmediateFallback() {
+void EnemyBody::SplitImmediateFallback() {
     SplitExplosionEffect(false);
     if (!suppressSplitChildrenForCurrentDeath) SpawnSmallerEnemiesImproved();
     FinishSplitDeath();
 }
 
-void EnemyMovement::SplitExplosionEffect(bool playParticles) {
+void EnemyBody::SplitExplosionEffect(bool playParticles) {
     const Vector3 at = transform().position();
     PoolManager* pools = PoolManager::Instance;
     if (pools && pools->HasPool(splitExplosionPoolTag)) {
@@ -194,7 +195,7 @@ void EnemyMovement::SplitExplosionEffect(bool playParticles) {
     PoolUtils::DespawnOrDestroy(effect, seconds);
 }
 
-void EnemyMovement::FinishSplitDeath() {
+void EnemyBody::FinishSplitDeath() {
     // A split pays one plain kill, whatever the splitter's rank.
     if (!goldDropped && !suppressRewardsAndProgress && !suppressGoldRewardOnDeath) {
         if (goldManager) goldManager->AddGold(false, false, false, false, 1.0f);
@@ -205,7 +206,7 @@ void EnemyMovement::FinishSplitDeath() {
     Despawn();
 }
 
-void EnemyMovement::SpawnSmallerEnemiesImproved() {
+void EnemyBody::SpawnSmallerEnemiesImproved() {
     RunRequests* spawner = enemySpawner ? enemySpawner.get() : RunRequests::Current();
     engine::GameObject* prefab = smallerEnemyPrefab.get();
     if (!spawner || spawner->IsGameOver() || !prefab || splitCount < 1) return;
@@ -237,7 +238,7 @@ void EnemyMovement::SpawnSmallerEnemiesImproved() {
         }
         if (!child) continue;
         spawner->AddEnemy(child, true);
-        auto* small = child->GetComponent<EnemyMovement>();
+        auto* small = child->GetComponent<EnemyBody>();
         if (small) {
             small->canSplit = false;
             small->maxHealth = maxHealth / BigDouble(2);
@@ -256,12 +257,12 @@ void EnemyMovement::SpawnSmallerEnemiesImproved() {
         float tilt = engine::Random::Range(-15.0f, 15.0f);
         // The tilt goes first so the landing's reset is the last word on the rotation.
         engine::Tweens::RotateZ(child->transform(), tilt, seconds);
-        engine::Ref<EnemyMovement> landing = small;
+        engine::Ref<EnemyBody> landing = small;
         engine::Ref<engine::GameObject> flyer = child;
         engine::Tweens::Path(child->transform(), {here, mid, end}, seconds, 10)
             .SetEase(engine::Ease::OutExpo)
             .OnComplete([landing, flyer] {
-                if (EnemyMovement* e = landing.get()) e->isMovingToPosition = false;
+                if (EnemyBody* e = landing.get()) e->isMovingToPosition = false;
                 if (engine::GameObject* g = flyer.get()) g->transform().SetLocalRotationZ(0);
             });
     }

@@ -4,7 +4,7 @@
 // reads the flags and factors set here.
 #include <algorithm>
 
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 #include "combat/feedback/DamageText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -16,22 +16,22 @@ using engine::Vector3;
 
 // --- exemption ------------------------------------------------------------------
 
-bool EnemyMovement::IsCrowdControlBlocked(CrowdControlType) const {
+bool EnemyBody::IsCrowdControlBlocked(CrowdControlType) const {
     return isBoss && eternalEnrageActive && IsEternalWaveActive();
 }
 
-bool EnemyMovement::CanApplyCrowdControl(CrowdControlType type, Vector3 hitPosition, bool showImmuneText) {
+bool EnemyBody::CanApplyCrowdControl(CrowdControlType type, Vector3 hitPosition, bool showImmuneText) {
     if (isDead) return false;
     if (!IsCrowdControlBlocked(type)) return true;
     if (showImmuneText) ShowCrowdControlImmuneText(hitPosition);
     return false;
 }
 
-bool EnemyMovement::CanApplyCrowdControl(CrowdControlType type, bool showImmuneText) {
+bool EnemyBody::CanApplyCrowdControl(CrowdControlType type, bool showImmuneText) {
     return CanApplyCrowdControl(type, transform().position(), showImmuneText);
 }
 
-void EnemyMovement::ShowCrowdControlImmuneText(Vector3 hitPosition) {
+void EnemyBody::ShowCrowdControlImmuneText(Vector3 hitPosition) {
     if (!showDamageText) return;
     if (!mainCanvas) mainCanvas = engine::GameObject::FindWithTag("MainCanvas");
     if (!mainCanvas) return;
@@ -44,21 +44,21 @@ void EnemyMovement::ShowCrowdControlImmuneText(Vector3 hitPosition) {
 
 // --- snare and stun ------------------------------------------------------------------
 
-bool EnemyMovement::TryApplyStun(float seconds) { return TryImmobilize(seconds, transform().position(), CrowdControlType::Stun); }
+bool EnemyBody::TryApplyStun(float seconds) { return TryImmobilize(seconds, transform().position(), CrowdControlType::Stun); }
 
-bool EnemyMovement::TryApplyStun(float seconds, Vector3 hitPosition) {
+bool EnemyBody::TryApplyStun(float seconds, Vector3 hitPosition) {
     return TryImmobilize(seconds, hitPosition, CrowdControlType::Stun);
 }
 
-bool EnemyMovement::TryApplySnare(float seconds) {
+bool EnemyBody::TryApplySnare(float seconds) {
     return TryImmobilize(seconds, transform().position(), CrowdControlType::Snare);
 }
 
-bool EnemyMovement::TryApplySnare(float seconds, Vector3 hitPosition) {
+bool EnemyBody::TryApplySnare(float seconds, Vector3 hitPosition) {
     return TryImmobilize(seconds, hitPosition, CrowdControlType::Snare);
 }
 
-bool EnemyMovement::TryImmobilize(float seconds, Vector3 hitPosition, CrowdControlType type) {
+bool EnemyBody::TryImmobilize(float seconds, Vector3 hitPosition, CrowdControlType type) {
     if (!(seconds > 0.0f) || isDead || !CanApplyCrowdControl(type, hitPosition, true)) return false;
     if (isSnaredOrStunned) {
         // Only stuns stack, and only on a stun.
@@ -72,7 +72,7 @@ bool EnemyMovement::TryImmobilize(float seconds, Vector3 hitPosition, CrowdContr
     return true;
 }
 
-engine::Routine EnemyMovement::ImmobilizeRoutine() {
+engine::Routine EnemyBody::ImmobilizeRoutine() {
     const int generation = ++immobilizeGeneration_;
     isSnaredOrStunned = true;
     RefreshCrowdControlTint();
@@ -96,7 +96,7 @@ engine::Routine EnemyMovement::ImmobilizeRoutine() {
     EndSnareState();
 }
 
-void EnemyMovement::ClearSnareImmediate() {
+void EnemyBody::ClearSnareImmediate() {
     if (!isSnaredOrStunned) return;
     if (hasStoredSnareValues) {
         speed = snareStoredSpeed;
@@ -106,7 +106,7 @@ void EnemyMovement::ClearSnareImmediate() {
     EndSnareState();
 }
 
-void EnemyMovement::EndSnareState() {
+void EnemyBody::EndSnareState() {
     hasStoredSnareValues = false;
     isSnaredOrStunned = false;
     immobilizeEndTime = 0;
@@ -116,7 +116,7 @@ void EnemyMovement::EndSnareState() {
 
 // --- soak and knockback -----------------------------------------------------------------
 
-void EnemyMovement::SetSoakedState(bool soaked) {
+void EnemyBody::SetSoakedState(bool soaked) {
     if (soaked && CanApplyCrowdControl(CrowdControlType::Soak, true)) {
         isSoaked = true;
         canMove = false;
@@ -128,7 +128,7 @@ void EnemyMovement::SetSoakedState(bool soaked) {
     canMove = true;
 }
 
-void EnemyMovement::ApplyKnockback(engine::Vector2 direction, float knockbackSpeed, float seconds) {
+void EnemyBody::ApplyKnockback(engine::Vector2 direction, float knockbackSpeed, float seconds) {
     if (isDead || !GetComponent<engine::Rigidbody2D>()) return;
     if (!(knockbackSpeed > 0.0f) || !(seconds > 0.0f) || direction.SqrMagnitude() <= 0.0001f) return;
     knockbackVelocity = direction.Normalized() * knockbackSpeed;
@@ -138,11 +138,11 @@ void EnemyMovement::ApplyKnockback(engine::Vector2 direction, float knockbackSpe
 
 // --- slows ----------------------------------------------------------------------------
 
-bool EnemyMovement::TryApplyFreezingArrowDebuff(float seconds, float multiplier) {
+bool EnemyBody::TryApplyFreezingArrowDebuff(float seconds, float multiplier) {
     return TryApplyFreezingArrowDebuff(seconds, multiplier, transform().position());
 }
 
-bool EnemyMovement::TryApplyFreezingArrowDebuff(float seconds, float multiplier, Vector3 hitPosition) {
+bool EnemyBody::TryApplyFreezingArrowDebuff(float seconds, float multiplier, Vector3 hitPosition) {
     if (!(seconds > 0.0f) || isDead || !CanApplyCrowdControl(CrowdControlType::Slow, hitPosition, true)) return false;
     freezingArrowSlowMultiplier = engine::Mathf::Clamp01(multiplier);
     freezingArrowSlowUntil = engine::Time::time() + seconds;
@@ -150,11 +150,11 @@ bool EnemyMovement::TryApplyFreezingArrowDebuff(float seconds, float multiplier,
     return true;
 }
 
-bool EnemyMovement::TryApplyMovementSlow(float seconds, float speedMultiplier, engine::Color tint) {
+bool EnemyBody::TryApplyMovementSlow(float seconds, float speedMultiplier, engine::Color tint) {
     return TryApplyMovementSlow(seconds, speedMultiplier, tint, transform().position());
 }
 
-bool EnemyMovement::TryApplyMovementSlow(float seconds, float speedMultiplier, engine::Color tint, Vector3 hitPosition) {
+bool EnemyBody::TryApplyMovementSlow(float seconds, float speedMultiplier, engine::Color tint, Vector3 hitPosition) {
     if (!(seconds > 0.0f) || isDead || !CanApplyCrowdControl(CrowdControlType::Slow, hitPosition, true)) return false;
     float m = engine::Mathf::Clamp01(speedMultiplier);
     float now = engine::Time::time();
@@ -170,7 +170,7 @@ bool EnemyMovement::TryApplyMovementSlow(float seconds, float speedMultiplier, e
     return true;
 }
 
-void EnemyMovement::ClearMovementSlow() {
+void EnemyBody::ClearMovementSlow() {
     bool wasSlowed = isMovementSlowed;
     isMovementSlowed = false;
     movementSlowMultiplier = 1;
@@ -180,7 +180,7 @@ void EnemyMovement::ClearMovementSlow() {
     if (wasSlowed) RefreshCrowdControlTint();
 }
 
-void EnemyMovement::AdvanceMovementSlow() {
+void EnemyBody::AdvanceMovementSlow() {
     const float now = engine::Time::time();
     if (isMovementSlowed) {
         if (isDead || now >= movementSlowEndTime) {
@@ -208,23 +208,23 @@ void EnemyMovement::AdvanceMovementSlow() {
     }
 }
 
-bool EnemyMovement::HasFrozenDeathCrowdControl() const {
+bool EnemyBody::HasFrozenDeathCrowdControl() const {
     bool freezing = freezingDebuffActive && engine::Time::time() < freezingArrowSlowUntil;
     return isSnaredOrStunned || isMovementSlowed || isSoaked || freezing;
 }
 
 // --- tint and the spawn's clean state ------------------------------------------------------
 
-engine::SpriteRenderer* EnemyMovement::CrowdControlSprite() const { return GetComponent<engine::SpriteRenderer>(); }
+engine::SpriteRenderer* EnemyBody::CrowdControlSprite() const { return GetComponent<engine::SpriteRenderer>(); }
 
-void EnemyMovement::RefreshCrowdControlTint() {
+void EnemyBody::RefreshCrowdControlTint() {
     engine::SpriteRenderer* sprite = CrowdControlSprite();
     if (!sprite) return;
     sprite->color = isSnaredOrStunned ? snareTint : isMovementSlowed ? movementSlowTint : baseSpriteColor;
     crowdControlTintApplied_ = true;
 }
 
-void EnemyMovement::ClearCrowdControlState() {
+void EnemyBody::ClearCrowdControlState() {
     isMovementSlowed = false;
     movementSlowStartMultiplier = 1;
     movementSlowStartTime = movementSlowDuration = movementSlowHoldDuration = movementSlowEndTime = 0;

@@ -5,7 +5,7 @@
 
 #include "app/pools/PoolManager.h"
 #include "combat/archer/Archer.h"
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 #include "combat/enemy/StatusIndicatorManager.h"
 #include "combat/feedback/DamageMeterManager.h"
 #include "combat/feedback/DamageText.h"
@@ -30,16 +30,16 @@ bool NearlyOne(float m) { return std::fabs(m - 1.0f) <= 1e-6f * std::max(1.0f, s
 
 }  // namespace
 
-void EnemyMovement::TakeDamage(const BigDouble& damage, std::string_view sourceId, std::optional<SpellRarity> rarity,
+void EnemyBody::TakeDamage(const BigDouble& damage, std::string_view sourceId, std::optional<SpellRarity> rarity,
                                bool isCritical, std::optional<engine::Vector3> hitPosition) {
     ApplyDamageInternal(damage, sourceId, rarity, true, true, isCritical, hitPosition);
 }
 
-void EnemyMovement::TakeDamageNoText(const BigDouble& damage, std::string_view sourceId, std::optional<SpellRarity> rarity) {
+void EnemyBody::TakeDamageNoText(const BigDouble& damage, std::string_view sourceId, std::optional<SpellRarity> rarity) {
     ApplyDamageInternal(damage, sourceId, rarity, false, false, false, std::nullopt);
 }
 
-float EnemyMovement::CurrentDodgeChance() const {
+float EnemyBody::CurrentDodgeChance() const {
     if (!enemySpawner || !EternalStatsManager::Instance || !archer) return 0.0f;
     float cap = (isBoss || isElite) ? BOSS_ELITE_DODGE_CAP : NORMAL_DODGE_CAP;
     float w = static_cast<float>(enemySpawner->WorldNumber());
@@ -50,7 +50,7 @@ float EnemyMovement::CurrentDodgeChance() const {
     return std::max(0.0f, chance);
 }
 
-void EnemyMovement::ApplyDamageInternal(BigDouble damage, std::string_view sourceId, std::optional<SpellRarity> rarity,
+void EnemyBody::ApplyDamageInternal(BigDouble damage, std::string_view sourceId, std::optional<SpellRarity> rarity,
                                         bool showText, bool canBeDodged, bool isCritical,
                                         std::optional<engine::Vector3> hitPosition) {
     // 1. Nothing lands before this spawn's health is set or after death.
@@ -119,14 +119,14 @@ void EnemyMovement::ApplyDamageInternal(BigDouble damage, std::string_view sourc
     if (!(currentHealth > BigDouble::Zero)) Die();
 }
 
-BigDouble EnemyMovement::ApplyEternalAddShield(const BigDouble& damage) {
+BigDouble EnemyBody::ApplyEternalAddShield(const BigDouble& damage) {
     if (!eternalAddShieldActive || !(eternalAddShield > BigDouble::Zero) || !(damage > BigDouble::Zero)) return damage;
     BigDouble absorbed = BigDouble::Min(eternalAddShield, damage);
     eternalAddShield -= absorbed;
     return damage - absorbed;
 }
 
-void EnemyMovement::TryProcBossHitGold() {
+void EnemyBody::TryProcBossHitGold() {
     if (!goldManager || suppressRewardsAndProgress) return;
     float t = engine::Time::time();
     if (t - bossHitGoldProcWindowStart >= BossHitGoldProcWindowSeconds) {
@@ -139,7 +139,7 @@ void EnemyMovement::TryProcBossHitGold() {
     goldManager->AddGold(false, false, false, false, 1.0f);
 }
 
-void EnemyMovement::AddArmorPenetration(float value) {
+void EnemyBody::AddArmorPenetration(float value) {
     if (armorPenDebuff <= 0.0f && indicatorManager) {
         if (auto* icon = indicatorManager->AddIndicator("ArmorPen", armorPenIndicatorPrefabName))
             StatusIndicatorManager::AttachArmorPenIcon(icon, this);
@@ -147,7 +147,7 @@ void EnemyMovement::AddArmorPenetration(float value) {
     armorPenDebuff += value;
 }
 
-void EnemyMovement::RemoveArmorPenetration(float value) {
+void EnemyBody::RemoveArmorPenetration(float value) {
     armorPenDebuff -= value;
     if (armorPenDebuff <= 0.0f) {
         armorPenDebuff = 0.0f;
@@ -155,7 +155,7 @@ void EnemyMovement::RemoveArmorPenetration(float value) {
     }
 }
 
-void EnemyMovement::SetGlobalArmorPenContribution(float total) {
+void EnemyBody::SetGlobalArmorPenContribution(float total) {
     total = std::max(0.0f, total);
     if (std::fabs(total - globalArmorPenContribution) <=
         1e-6f * std::max({1.0f, std::fabs(total), std::fabs(globalArmorPenContribution)}))
@@ -168,7 +168,7 @@ void EnemyMovement::SetGlobalArmorPenContribution(float total) {
 
 // --- numbers -------------------------------------------------------------------
 
-engine::GameObject* EnemyMovement::TrySpawnDamageTextObject(engine::Vector3 hitPosition) {
+engine::GameObject* EnemyBody::TrySpawnDamageTextObject(engine::Vector3 hitPosition) {
     if (!showDamageText) return nullptr;
     if (DamageText::ActiveCount() >= DamageText::MaxVisible) return nullptr;
     if (!mainCanvas) mainCanvas = engine::GameObject::FindWithTag("MainCanvas");
@@ -179,26 +179,26 @@ engine::GameObject* EnemyMovement::TrySpawnDamageTextObject(engine::Vector3 hitP
     return SpawnDamageTextUnder(layer, world);
 }
 
-void EnemyMovement::ShowDamageText(const BigDouble& amount, engine::Vector3 hitPosition, bool isCritical, bool isThorns) {
+void EnemyBody::ShowDamageText(const BigDouble& amount, engine::Vector3 hitPosition, bool isCritical, bool isThorns) {
     if (!DamageText::AllowNormalNumbers() && !isCritical && !isThorns) return;
     engine::GameObject* object = TrySpawnDamageTextObject(hitPosition);
     if (!object) return;
     if (auto* text = object->GetComponent<DamageText>()) text->SetDamage(amount, isCritical, isThorns);
 }
 
-void EnemyMovement::ShowDodgeText(engine::Vector3 hitPosition) {
+void EnemyBody::ShowDodgeText(engine::Vector3 hitPosition) {
     engine::GameObject* object = TrySpawnDamageTextObject(hitPosition);
     if (!object) return;
     if (auto* text = object->GetComponent<DamageText>()) text->ShowDodge();
 }
 
-void EnemyMovement::ShowStatusText(std::string_view text, engine::Color color, engine::Vector3 hitPosition) {
+void EnemyBody::ShowStatusText(std::string_view text, engine::Color color, engine::Vector3 hitPosition) {
     engine::GameObject* object = TrySpawnDamageTextObject(hitPosition);
     if (!object) return;
     if (auto* number = object->GetComponent<DamageText>()) number->ShowStatus(text, color);
 }
 
-engine::GameObject* EnemyMovement::ResolveDamageTextParent() {
+engine::GameObject* EnemyBody::ResolveDamageTextParent() {
     engine::GameObject* layer = s_damageTextParent.get();
     if (layer) {
         if (layer->transform().GetSiblingIndex() != 0) layer->transform().SetAsFirstSibling();
@@ -227,7 +227,7 @@ engine::GameObject* EnemyMovement::ResolveDamageTextParent() {
     return found->gameObject();
 }
 
-engine::GameObject* EnemyMovement::SpawnDamageTextUnder(engine::GameObject* layer, engine::Vector3 worldPoint) {
+engine::GameObject* EnemyBody::SpawnDamageTextUnder(engine::GameObject* layer, engine::Vector3 worldPoint) {
     PoolManager* pools = PoolManager::Instance;
     if (!pools) return nullptr;
     engine::GameObject* number = pools->SpawnFromPool("DamageText", {}, 0.0f);

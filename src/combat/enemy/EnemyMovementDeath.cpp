@@ -10,7 +10,7 @@
 #include "app/pools/PoolUtils.h"
 #include "app/save/PPAdapter.h"
 #include "combat/castle/LifeManager.h"
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 #include "combat/enemy/FloatingHealthBar.h"
 #include "combat/enemy/StatusIndicatorManager.h"
 #include "economy/CurrencyManager.h"
@@ -63,7 +63,7 @@ void ReturnIfPooled(const engine::Ref<engine::GameObject>& object) {
 
 }  // namespace
 
-void EnemyMovement::Die() {
+void EnemyBody::Die() {
     // 1-2. Once, and only for a live enemy on the field.
     if (!isActiveAndEnabled() || isDead) return;
     isDead = true;
@@ -114,7 +114,7 @@ void EnemyMovement::Die() {
     HandleDeathEffectsAndCleanup();
 }
 
-void EnemyMovement::HandleDeathEffectsAndCleanup() {
+void EnemyBody::HandleDeathEffectsAndCleanup() {
     const bool eternal = IsEternalWaveActive();
     // 1. Kill gold, once per spawn.
     if (!suppressRewardsAndProgress && !goldDropped && !suppressGoldRewardOnDeath) {
@@ -168,7 +168,7 @@ void EnemyMovement::HandleDeathEffectsAndCleanup() {
     }
 }
 
-int EnemyMovement::GetDeathParticleCount(bool drop) const {
+int EnemyBody::GetDeathParticleCount(bool drop) const {
     if (!drop) return 0;
     float bloom = EternalStatsManager::Instance
                       ? std::clamp(EternalStatsManager::Instance->GetStatValue(SoulBloomStatId), 0.0f, 1.0f)
@@ -176,39 +176,39 @@ int EnemyMovement::GetDeathParticleCount(bool drop) const {
     return bloom > 0.0f && bloom >= engine::Random::value() ? 2 : 1;
 }
 
-bool EnemyMovement::CanDropBossEssenceAtCurrentWorld() const {
+bool EnemyBody::CanDropBossEssenceAtCurrentWorld() const {
     int world = enemySpawner ? enemySpawner->WorldNumber() : SavedWorldNumber();
     return std::max(1, world) >= FirstBossEssenceDropWorldNumber;
 }
 
-engine::Routine EnemyMovement::BossDeathSequence() {
+engine::Routine EnemyBody::BossDeathSequence() {
     co_await engine::WaitForSeconds(3.0f);
     SpawnDeathParticles(pendingDeathParticles_);
     co_await FadeOut(1.0f, 1.0f);
     Despawn();
 }
 
-engine::Routine EnemyMovement::AnimatedDeathSequence() {
+engine::Routine EnemyBody::AnimatedDeathSequence() {
     co_await engine::WaitForSeconds(1.0f);
     SpawnDeathParticles(pendingDeathParticles_);
     co_await FadeOut(0.6f, 0.3f);
     Despawn();
 }
 
-void EnemyMovement::ImmediateDeath(int particleCount) {
+void EnemyBody::ImmediateDeath(int particleCount) {
     SpawnDeathParticles(particleCount);
     if (playDeathParticles && !canSplit) PlayDeathEffect();
     Despawn();
 }
 
-void EnemyMovement::PlayDeathEffect() {
+void EnemyBody::PlayDeathEffect() {
     std::string tag = NormalDeathTag;
     if (ContainsIgnoringCase(lastDamageSourceId, "lightning")) tag = LightningDeathTag;
     else if (HasFrozenDeathCrowdControl()) tag = FrozenDeathTag;
     lastDeathEffectTag = SpawnDeathEffect(tag);
 }
 
-void EnemyMovement::SpawnDeathParticles(int count) {
+void EnemyBody::SpawnDeathParticles(int count) {
     if (count < 1) return;
     for (int i = 0; i < count; ++i) {
         engine::Vector3 at = transform().position();
@@ -220,7 +220,7 @@ void EnemyMovement::SpawnDeathParticles(int count) {
     }
 }
 
-void EnemyMovement::TrySpawnBossEssences() {
+void EnemyBody::TrySpawnBossEssences() {
     if (IsEternalWaveActive() || !essenceDropAggregatorPrefab) return;
     engine::GameObject* drop = SpawnEssenceDrop(transform().position());
     if (!drop) return;
@@ -229,21 +229,21 @@ void EnemyMovement::TrySpawnBossEssences() {
         DespawnOrDestroy(drop);
         return;
     }
-    EnemyMovement::ResolveSharedReferences();
+    EnemyBody::ResolveSharedReferences();
     aggregator->totalEssences = essenceCount;
     aggregator->essenceText = SharedEssenceText();
     aggregator->mainCanvas = mainCanvas;
     aggregator->Activate();
 }
 
-void EnemyMovement::DropDragonEssence() {
+void EnemyBody::DropDragonEssence() {
     if (DragonEssenceManager::Instance) DragonEssenceManager::Instance->Add(dragonEssenceReward);
     ShowDragonEssenceText(dragonEssenceReward);
 }
 
 // --- pooled death effects ------------------------------------------------------------
 
-engine::Routine EnemyMovement::FadeOut(float spriteSeconds, float /*shadowSeconds*/) {
+engine::Routine EnemyBody::FadeOut(float spriteSeconds, float /*shadowSeconds*/) {
     if (auto* sprite = GetComponent<engine::SpriteRenderer>()) {
         engine::Ref<engine::SpriteRenderer> target(sprite);
         engine::Tween::To([target] { return target ? target->color.a : 0.0f; },
@@ -259,7 +259,7 @@ engine::Routine EnemyMovement::FadeOut(float spriteSeconds, float /*shadowSecond
     if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->color.a = 1.0f;
 }
 
-std::string EnemyMovement::SpawnDeathEffect(const std::string& tag) {
+std::string EnemyBody::SpawnDeathEffect(const std::string& tag) {
     PoolManager* pools = PoolManager::Instance;
     if (!pools) return {};
     std::string used = pools->HasPool(tag) ? tag : std::string(NormalDeathTag);
@@ -274,7 +274,7 @@ std::string EnemyMovement::SpawnDeathEffect(const std::string& tag) {
     return used;
 }
 
-bool EnemyMovement::SpawnSoulParticle(engine::Vector3 at) {
+bool EnemyBody::SpawnSoulParticle(engine::Vector3 at) {
     PoolManager* pools = PoolManager::Instance;
     if (!pools) return false;
     engine::GameObject* particle = pools->SpawnFromPool("DeathParticle", at, 0.0f);
@@ -286,7 +286,7 @@ bool EnemyMovement::SpawnSoulParticle(engine::Vector3 at) {
     return true;
 }
 
-void EnemyMovement::ApplyEnemySortingTo(engine::GameObject* effect) const {
+void EnemyBody::ApplyEnemySortingTo(engine::GameObject* effect) const {
     engine::Transform* spheres = effect->transform().Find("Spheres");
     if (!spheres) return;
     auto* target = spheres->gameObject()->GetComponent<engine::Renderer2D>();
@@ -300,14 +300,14 @@ void EnemyMovement::ApplyEnemySortingTo(engine::GameObject* effect) const {
     }
 }
 
-engine::GameObject* EnemyMovement::SpawnEssenceDrop(engine::Vector3 at) {
+engine::GameObject* EnemyBody::SpawnEssenceDrop(engine::Vector3 at) {
     if (!essenceDropAggregatorPrefab) return nullptr;
     return PoolUtils::Spawn(essenceDropAggregatorPrefab.get(), at, 0.0f);
 }
 
-void EnemyMovement::DespawnOrDestroy(engine::GameObject* object) { PoolUtils::DespawnOrDestroy(object); }
+void EnemyBody::DespawnOrDestroy(engine::GameObject* object) { PoolUtils::DespawnOrDestroy(object); }
 
-void EnemyMovement::ShowFloatingText(int amount) {
+void EnemyBody::ShowFloatingText(int amount) {
     if (!floatingTextPrefab) return;
     if (!mainCanvas) mainCanvas = engine::GameObject::FindWithTag("MainCanvas");
     if (!mainCanvas) return;
@@ -339,7 +339,7 @@ void EnemyMovement::ShowFloatingText(int amount) {
         });
 }
 
-void EnemyMovement::ShowDragonEssenceText(int amount) {
+void EnemyBody::ShowDragonEssenceText(int amount) {
     PoolManager* pools = PoolManager::Instance;
     if (!pools || !pools->HasPool(FloatingDragonEssenceText::PoolTag)) return;
     if (!mainCanvas) mainCanvas = engine::GameObject::FindWithTag("MainCanvas");
@@ -357,7 +357,7 @@ void EnemyMovement::ShowDragonEssenceText(int amount) {
     text->Init(amount);
 }
 
-int EnemyMovement::SavedWorldNumber() {
+int EnemyBody::SavedWorldNumber() {
     // The run clamps what it loads the same way; a bad save must not overflow the reward maths.
     return std::clamp(RunSaves::WorldNumber.Get(), 1, 10'000'000);
 }

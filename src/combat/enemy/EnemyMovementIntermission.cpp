@@ -5,7 +5,7 @@
 
 #include "app/audio/DualVolumeControl.h"
 #include "combat/archer/TargetManager.h"
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 #include "combat/enemy/FloatingHealthBar.h"
 #include "combat/enemy/StatusIndicatorManager.h"
 #include "engine/core/GameObject.h"
@@ -33,7 +33,7 @@ engine::Vector3 AddSpawnPoint(const RunView* spawner) {
 
 // --- thresholds ------------------------------------------------------------------------
 
-bool EnemyMovement::TryStartEternalIntermission(const BigDouble& previousHealth) {
+bool EnemyBody::TryStartEternalIntermission(const BigDouble& previousHealth) {
     if (!isEternalBoss || eternalPhaseActive || !(bossHealth > BigDouble::Zero)) return false;
     if (!eternalFirstPhaseTriggered &&
         CrossesHealthThreshold(bossHealth, eternalPhaseThreshold, previousHealth, currentHealth)) {
@@ -52,7 +52,7 @@ bool EnemyMovement::TryStartEternalIntermission(const BigDouble& previousHealth)
     return false;
 }
 
-void EnemyMovement::StartEternalIntermission(BigDouble health) {
+void EnemyBody::StartEternalIntermission(BigDouble health) {
     CleanupEternalPhaseSubscriptions();
     eternalPhaseActive = true;
     if (TargetManager::Instance) TargetManager::Instance->HandleTargetUnavailable(this);
@@ -76,7 +76,7 @@ void EnemyMovement::StartEternalIntermission(BigDouble health) {
     BeginEternalAddWave(true);
 }
 
-void EnemyMovement::StartEternalShieldWave(BigDouble health) {
+void EnemyBody::StartEternalShieldWave(BigDouble health) {
     CleanupEternalPhaseSubscriptions();
     currentHealth = health;
     SyncTwinThreatSharedHealth();
@@ -95,7 +95,7 @@ void EnemyMovement::StartEternalShieldWave(BigDouble health) {
 
 // --- waves -----------------------------------------------------------------------------
 
-int EnemyMovement::EternalAddCountForWave() const {
+int EnemyBody::EternalAddCountForWave() const {
     if (!eternalAddCountScalesByWorld) return std::max(0, eternalAddCount);
     int interval = std::max(1, eternalAddWorldInterval);
     int world = std::max(1, enemySpawner ? enemySpawner->WorldNumber() : 1);
@@ -105,13 +105,13 @@ int EnemyMovement::EternalAddCountForWave() const {
     return n;
 }
 
-int EnemyMovement::EternalReturnThresholdFor(int addCount) const {
+int EnemyBody::EternalReturnThresholdFor(int addCount) const {
     if (!(eternalFirstPhaseReturnRemainingAddFraction > 0.0f) || addCount <= 0) return 0;
     float f = std::min(1.0f, eternalFirstPhaseReturnRemainingAddFraction);
     return std::max(1, static_cast<int>(std::floor(f * static_cast<float>(addCount))));
 }
 
-void EnemyMovement::BeginEternalAddWave(bool intermission) {
+void EnemyBody::BeginEternalAddWave(bool intermission) {
     bool hasTemplates = std::any_of(eternalAddPrefabs.begin(), eternalAddPrefabs.end(),
                                     [](const engine::Ref<engine::GameObject>& t) { return static_cast<bool>(t); });
     if (!hasTemplates || EternalAddCountForWave() <= 0) {
@@ -124,13 +124,13 @@ void EnemyMovement::BeginEternalAddWave(bool intermission) {
         eternalSpawnRoutine_ = StartRoutine(SpawnEternalAddWave(intermission));
 }
 
-engine::Routine EnemyMovement::DelayedEternalAddWave(bool intermission, float delay) {
+engine::Routine EnemyBody::DelayedEternalAddWave(bool intermission, float delay) {
     co_await engine::WaitForSeconds(std::max(0.0f, delay));
     if (isDead || (intermission && !eternalPhaseActive)) co_return;
     co_await SpawnEternalAddWave(intermission);
 }
 
-void EnemyMovement::PrepareEternalAddWave(bool intermission, int count) {
+void EnemyBody::PrepareEternalAddWave(bool intermission, int count) {
     eternalSpawnedAdds.clear();
     eternalAddDeathSubs_.clear();
     eternalAddsRemaining = 0;
@@ -140,7 +140,7 @@ void EnemyMovement::PrepareEternalAddWave(bool intermission, int count) {
     eternalIntermissionReturnAddThreshold = intermission ? EternalReturnThresholdFor(count) : 0;
 }
 
-engine::Routine EnemyMovement::SpawnEternalAddWave(bool intermission) {
+engine::Routine EnemyBody::SpawnEternalAddWave(bool intermission) {
     PrepareEternalAddWave(intermission, EternalAddCountForWave());
     RunRequests* spawner = enemySpawner ? enemySpawner.get() : RunRequests::Current();
     if (!spawner || eternalAddsToSpawnThisWave <= 0 || eternalAddPrefabs.empty()) {
@@ -157,7 +157,7 @@ engine::Routine EnemyMovement::SpawnEternalAddWave(bool intermission) {
     CompleteEternalAddWave(intermission);
 }
 
-void EnemyMovement::CompleteEternalAddWave(bool intermission) {
+void EnemyBody::CompleteEternalAddWave(bool intermission) {
     eternalAddsFullySpawned = true;
     if (intermission) {
         if (eternalAddsSpawnedThisWave > 0)
@@ -172,12 +172,12 @@ void EnemyMovement::CompleteEternalAddWave(bool intermission) {
     CheckEternalReturn();
 }
 
-void EnemyMovement::SpawnEternalAdd(int index, bool intermission) {
+void EnemyBody::SpawnEternalAdd(int index, bool intermission) {
     const auto& templ = eternalAddPrefabs[static_cast<size_t>(index) % eternalAddPrefabs.size()];
     if (!templ) return;
     RunRequests* spawner = enemySpawner ? enemySpawner.get() : RunRequests::Current();
     if (!spawner) return;
-    EnemyMovement* add = spawner->SpawnEnemy(templ.get(), AddSpawnPoint(spawner), true);
+    EnemyBody* add = EnemyBody::Of(spawner->SpawnEnemy(templ.get(), AddSpawnPoint(spawner), true));
     if (!add) return;
     ++eternalAddsRemaining;
     ++eternalAddsSpawnedThisWave;
@@ -187,9 +187,9 @@ void EnemyMovement::SpawnEternalAdd(int index, bool intermission) {
     if (!intermission) GrantEternalAddShield(eternalAddsRemaining);
 }
 
-void EnemyMovement::HandleEternalAddDeath(engine::GameObject* object) {
+void EnemyBody::HandleEternalAddDeath(engine::GameObject* object) {
     auto it = std::find_if(eternalSpawnedAdds.begin(), eternalSpawnedAdds.end(),
-                           [object](const engine::Ref<EnemyMovement>& a) { return a && a->gameObject() == object; });
+                           [object](const engine::Ref<EnemyBody>& a) { return a && a->gameObject() == object; });
     if (it == eternalSpawnedAdds.end()) return;
     size_t i = static_cast<size_t>(it - eternalSpawnedAdds.begin());
     // Stop listening; the subscription goes when the raise is over (it is safe to drop now).
@@ -207,19 +207,19 @@ void EnemyMovement::HandleEternalAddDeath(engine::GameObject* object) {
     else if (eternalPhaseActive) FinishEternalIntermission();
 }
 
-void EnemyMovement::CheckEternalReturn() {
+void EnemyBody::CheckEternalReturn() {
     if (!eternalPhaseActive || !eternalAddsFullySpawned || eternalIntermissionReturnAddThreshold <= 0) return;
     if (eternalAddsRemaining > eternalIntermissionReturnAddThreshold) return;
     eternalKeepTrackingAfterReturn_ = eternalAddsRemaining > 0;
     FinishEternalIntermission();
 }
 
-void EnemyMovement::PlayEternalAppearanceSound() {
+void EnemyBody::PlayEternalAppearanceSound() {
     if (soundPlayer) soundPlayer->PlayEternalBossAppearanceSound();
     ++eternalAppearanceSoundsPlayed;
 }
 
-void EnemyMovement::FinishEternalIntermission() {
+void EnemyBody::FinishEternalIntermission() {
     if (!eternalPhaseActive) return;
     eternalPhaseActive = false;
     if (!eternalKeepTrackingAfterReturn_) CleanupEternalPhaseSubscriptions();
@@ -242,14 +242,14 @@ void EnemyMovement::FinishEternalIntermission() {
 
 // --- shield ------------------------------------------------------------------------------
 
-BigDouble EnemyMovement::EternalAddShieldCapacity(int livingAdds) {
+BigDouble EnemyBody::EternalAddShieldCapacity(int livingAdds) {
     if (livingAdds <= 0) return BigDouble::Zero;
     if (!(eternalAddShieldPerAdd > BigDouble::Zero))
         eternalAddShieldPerAdd = bossHealth * BigDouble(engine::Mathf::Clamp01(eternalAddShieldPercentPerAdd));
     return eternalAddShieldPerAdd * BigDouble(livingAdds);
 }
 
-void EnemyMovement::GrantEternalAddShield(int livingAdds) {
+void EnemyBody::GrantEternalAddShield(int livingAdds) {
     if (livingAdds <= 0 || !eternalAddShieldActive) return;
     BigDouble capacity = EternalAddShieldCapacity(livingAdds);
     if (!(capacity > BigDouble::Zero)) return;
@@ -258,7 +258,7 @@ void EnemyMovement::GrantEternalAddShield(int livingAdds) {
     RefreshHealthBar(true);
 }
 
-void EnemyMovement::ClampEternalAddShield(int livingAdds) {
+void EnemyBody::ClampEternalAddShield(int livingAdds) {
     if (!eternalAddShieldActive || !(eternalAddShield > BigDouble::Zero)) return;
     BigDouble capacity = EternalAddShieldCapacity(livingAdds);
     if (!(eternalAddShield > capacity)) return;  // a worn-down shield keeps what it has
@@ -266,7 +266,7 @@ void EnemyMovement::ClampEternalAddShield(int livingAdds) {
     RefreshHealthBar(true);
 }
 
-void EnemyMovement::ClearEternalAddShield() {
+void EnemyBody::ClearEternalAddShield() {
     eternalAddShieldActive = false;
     eternalAddShield = 0;
     eternalAddShieldPerAdd = 0;
@@ -275,7 +275,7 @@ void EnemyMovement::ClearEternalAddShield() {
 
 // --- clean-up ------------------------------------------------------------------------------
 
-void EnemyMovement::CleanupEternalPhaseSubscriptions() {
+void EnemyBody::CleanupEternalPhaseSubscriptions() {
     StopRoutine(eternalSpawnRoutine_);
     eternalAddDeathSubs_.clear();
     eternalSpawnedAdds.clear();
@@ -285,11 +285,11 @@ void EnemyMovement::CleanupEternalPhaseSubscriptions() {
     eternalAddsFullySpawned = false;
 }
 
-void EnemyMovement::KillTrackedAdds(bool endIntermission) {
+void EnemyBody::KillTrackedAdds(bool endIntermission) {
     eternalAddDeathSubs_.clear();
-    std::vector<engine::Ref<EnemyMovement>> adds = eternalSpawnedAdds;
+    std::vector<engine::Ref<EnemyBody>> adds = eternalSpawnedAdds;
     for (size_t i = adds.size(); i-- > 0;) {
-        EnemyMovement* add = adds[i].get();
+        EnemyBody* add = adds[i].get();
         if (!add || add == this) continue;
         add->suppressSplitChildrenForCurrentDeath = true;
         if (!add->isDead) add->Die();
@@ -298,12 +298,12 @@ void EnemyMovement::KillTrackedAdds(bool endIntermission) {
     if (endIntermission) eternalPhaseActive = false;
 }
 
-void EnemyMovement::KillTrackedEternalAddsForBossDeath() {
+void EnemyBody::KillTrackedEternalAddsForBossDeath() {
     if (!isEternalBoss) return;
     KillTrackedAdds(true);
 }
 
-void EnemyMovement::DieFromBossCleanup() {
+void EnemyBody::DieFromBossCleanup() {
     suppressSplitChildrenForCurrentDeath = true;
     if (!isDead) Die();
 }
@@ -312,22 +312,22 @@ void EnemyMovement::DieFromBossCleanup() {
 
 namespace {
 
-engine::Vector3 AnchorPoint(EnemyMovement* e) {
+engine::Vector3 AnchorPoint(EnemyBody* e) {
     return e->shieldAnchor ? e->shieldAnchor->transform().position() : e->transform().position();
 }
 
-bool LinkableAdd(const EnemyMovement* add) { return add && !add->isDead && add->isActiveAndEnabled(); }
+bool LinkableAdd(const EnemyBody* add) { return add && !add->isDead && add->isActiveAndEnabled(); }
 
 }  // namespace
 
-void EnemyMovement::SyncEternalAddShieldLinks() {
+void EnemyBody::SyncEternalAddShieldLinks() {
     if (!showEternalAddShieldLinks) return;
     if (!eternalAddShieldActive || !(eternalAddShield > BigDouble::Zero)) {
         ClearEternalAddShieldLinks();
         return;
     }
     for (const auto& ref : eternalSpawnedAdds) {
-        EnemyMovement* add = ref.get();
+        EnemyBody* add = ref.get();
         if (!LinkableAdd(add)) continue;
         bool has = std::any_of(eternalAddShieldLinks.begin(), eternalAddShieldLinks.end(),
                                [add](const EternalAddShieldLinkVisual& l) { return l.Add.get() == add; });
@@ -350,7 +350,7 @@ void EnemyMovement::SyncEternalAddShieldLinks() {
     }
 }
 
-void EnemyMovement::RemoveEternalAddShieldLinks(const EnemyMovement* add) {
+void EnemyBody::RemoveEternalAddShieldLinks(const EnemyBody* add) {
     for (size_t i = eternalAddShieldLinks.size(); i-- > 0;) {
         if (eternalAddShieldLinks[i].Add.get() != add) continue;
         if (auto* line = eternalAddShieldLinks[i].Renderer.get()) engine::Destroy(line->gameObject());
@@ -358,7 +358,7 @@ void EnemyMovement::RemoveEternalAddShieldLinks(const EnemyMovement* add) {
     }
 }
 
-void EnemyMovement::ClearEternalAddShieldLinks() {
+void EnemyBody::ClearEternalAddShieldLinks() {
     for (auto& link : eternalAddShieldLinks)
         if (auto* line = link.Renderer.get()) engine::Destroy(line->gameObject());
     eternalAddShieldLinks.clear();
@@ -367,11 +367,11 @@ void EnemyMovement::ClearEternalAddShieldLinks() {
     nextEternalAddShieldLinkVisualUpdateTime = 0;
 }
 
-void EnemyMovement::LateUpdate() {
+void EnemyBody::LateUpdate() {
     if (isEternalBoss || !eternalAddShieldLinks.empty()) RefreshEternalAddShieldLinks();
 }
 
-void EnemyMovement::RefreshEternalAddShieldLinks() {
+void EnemyBody::RefreshEternalAddShieldLinks() {
     bool show = showEternalAddShieldLinks && isEternalBoss && !isDead && eternalAddShieldActive &&
                 eternalAddShield > BigDouble::Zero;
     if (!show) {
@@ -398,7 +398,7 @@ void EnemyMovement::RefreshEternalAddShieldLinks() {
     for (size_t i = eternalAddShieldLinks.size(); i-- > 0;) {
         auto& link = eternalAddShieldLinks[i];
         engine::LineRenderer* line = link.Renderer.get();
-        EnemyMovement* add = link.Add.get();
+        EnemyBody* add = link.Add.get();
         if (!line || !LinkableAdd(add)) {
             if (line) engine::Destroy(line->gameObject());
             eternalAddShieldLinks.erase(eternalAddShieldLinks.begin() + static_cast<std::ptrdiff_t>(i));

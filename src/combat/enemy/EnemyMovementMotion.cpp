@@ -6,7 +6,7 @@
 
 #include "app/pools/PoolManager.h"
 #include "combat/archer/Archer.h"
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 #include "combat/enemy/FloatingHealthBar.h"
 #include "engine/anim/Tween.h"
 #include "engine/anim/Tweens.h"
@@ -42,28 +42,28 @@ std::string KindKey(const std::string& name) {
 }
 
 // The enrage sets its own playback speed; a snare froze the animation on purpose.
-bool AnimatorSpeedLocked(const EnemyMovement& e) {
-    return e.isSnaredOrStunned || (e.isBoss && e.eternalEnrageActive && EnemyMovement::IsEternalWaveActive());
+bool AnimatorSpeedLocked(const EnemyBody& e) {
+    return e.isSnaredOrStunned || (e.isBoss && e.eternalEnrageActive && EnemyBody::IsEternalWaveActive());
 }
 
 }  // namespace
 
 // --- speed -------------------------------------------------------------------------
 
-float EnemyMovement::GlobalSpeedMul() { return std::max(0.0f, 1.0f + GlobalSpeedBonusFromSkill); }
+float EnemyBody::GlobalSpeedMul() { return std::max(0.0f, 1.0f + GlobalSpeedBonusFromSkill); }
 
-void EnemyMovement::SetSpawnMoveSpeedMultiplier(float value) {
+void EnemyBody::SetSpawnMoveSpeedMultiplier(float value) {
     spawnMoveSpeedMultiplier = isBoss ? 1.0f : std::max(0.01f, value);
     RecalculateSpeed();
 }
 
-void EnemyMovement::MultiplySpawnMoveSpeedMultiplier(float value) {
+void EnemyBody::MultiplySpawnMoveSpeedMultiplier(float value) {
     if (isBoss) return;
     spawnMoveSpeedMultiplier = std::max(0.01f, std::max(0.01f, value) * spawnMoveSpeedMultiplier);
     RecalculateSpeed();
 }
 
-void EnemyMovement::SetCrowdPressureSpeedMultipliers(float move, float animation) {
+void EnemyBody::SetCrowdPressureSpeedMultipliers(float move, float animation) {
     if (isBoss) {
         crowdPressureMoveSpeedMultiplier = crowdPressureAnimationSpeedMultiplier = 1.0f;
     } else {
@@ -73,7 +73,7 @@ void EnemyMovement::SetCrowdPressureSpeedMultipliers(float move, float animation
     RecalculateSpeed();
 }
 
-void EnemyMovement::RecalculateSpeed() {
+void EnemyBody::RecalculateSpeed() {
     float base = isBoss ? bossSpeed : _baseSpeed;
     bool plain = !isBoss && !isElite && !isSpecialEnemy && !isEventEnemy && !canSplit;
     if (plain && enemySpawner) {
@@ -84,7 +84,7 @@ void EnemyMovement::RecalculateSpeed() {
     visualSpawnMoveSpeedMultiplier = isBoss ? 1.0f : spawnMoveSpeedMultiplier * crowdPressureAnimationSpeedMultiplier;
 }
 
-float EnemyMovement::GetMovementSpeedMultiplier() const {
+float EnemyBody::GetMovementSpeedMultiplier() const {
     // The debuff counts only until its end, also between the steps that clear it.
     bool frozen = freezingDebuffActive && engine::Time::time() < freezingArrowSlowUntil;
     float freezing = frozen ? engine::Mathf::Clamp01(freezingArrowSlowMultiplier) : 1.0f;
@@ -92,18 +92,18 @@ float EnemyMovement::GetMovementSpeedMultiplier() const {
            movementSlowMultiplier * freezing;
 }
 
-float EnemyMovement::GetEnemyAttackSpeedMultiplier() const {
+float EnemyBody::GetEnemyAttackSpeedMultiplier() const {
     return SpellManager::Instance ? SpellManager::Instance->GetEnemyAttackSpeedMultiplier() : 1.0f;
 }
 
 // --- body ------------------------------------------------------------------------------
 
-Vector2 EnemyMovement::Velocity() const {
+Vector2 EnemyBody::Velocity() const {
     if (auto* body = GetComponent<engine::Rigidbody2D>()) return body->velocity;
     return velocity_;
 }
 
-void EnemyMovement::SetVelocity(Vector2 v) {
+void EnemyBody::SetVelocity(Vector2 v) {
     velocity_ = v;
     if (auto* body = GetComponent<engine::Rigidbody2D>()) {
         body->velocity = v;
@@ -111,15 +111,15 @@ void EnemyMovement::SetVelocity(Vector2 v) {
     }
 }
 
-Vector3 EnemyMovement::CastlePosition() const {
+Vector3 EnemyBody::CastlePosition() const {
     return castleTransform ? castleTransform->transform().position() : Vector3{};
 }
 
 // --- per step ---------------------------------------------------------------------
 
-void EnemyMovement::FixedUpdate() { PhysicsStep(engine::Time::fixedDeltaTime()); }
+void EnemyBody::FixedUpdate() { PhysicsStep(engine::Time::fixedDeltaTime()); }
 
-void EnemyMovement::PhysicsStep(float dt) {
+void EnemyBody::PhysicsStep(float dt) {
     AdvanceMovementSlow();
     if (isSnaredOrStunned) {
         SetVelocity({});
@@ -182,7 +182,7 @@ void EnemyMovement::PhysicsStep(float dt) {
     if (isElite) UpdateEliteRage();
 }
 
-void EnemyMovement::AttackIfDue() {
+void EnemyBody::AttackIfDue() {
     float now = engine::Time::time();
     if (now < nextAttackTime) return;
     if (isRanged) PerformRangedAttack();
@@ -190,7 +190,7 @@ void EnemyMovement::AttackIfDue() {
     nextAttackTime = now + std::max(0.01f, attackRate) / multiplier;
 }
 
-void EnemyMovement::MoveTowardsCastle() {
+void EnemyBody::MoveTowardsCastle() {
     if (!castleTransform || !GetComponent<engine::Rigidbody2D>()) return;
     Vector3 target = CastlePosition();
     if (isBoss) target.y += 0.42f;
@@ -203,7 +203,7 @@ void EnemyMovement::MoveTowardsCastle() {
     else if (direction.x < 0) SetFacing(false);
 }
 
-bool EnemyMovement::IsWithinMeleeDistance() const {
+bool EnemyBody::IsWithinMeleeDistance() const {
     if (isRanged || isDead) return false;
     if (isSpecialEnemy && ignoreCastleForGraceTime) return false;
     auto* own = GetComponent<engine::Collider2D>();
@@ -215,12 +215,12 @@ bool EnemyMovement::IsWithinMeleeDistance() const {
     return d.isValid && d.distance <= meleeExtraEngageRange;
 }
 
-void EnemyMovement::MeleeRule() {
+void EnemyBody::MeleeRule() {
     if (IsWithinMeleeDistance()) EnterAttackState();
     else MoveTowardsCastle();
 }
 
-void EnemyMovement::RangedApproach() {
+void EnemyBody::RangedApproach() {
     Archer* a = archer.get();
     if (!a) {
         MoveTowardsCastle();
@@ -250,18 +250,18 @@ void EnemyMovement::RangedApproach() {
     isMovingToAttackPosition = false;
 }
 
-void EnemyMovement::EnterAttackState() {
+void EnemyBody::EnterAttackState() {
     canAttack = true;
     SetVelocity({});
     animatorCanAttack = true;
 }
 
-void EnemyMovement::ExitAttackState() {
+void EnemyBody::ExitAttackState() {
     canAttack = false;
     animatorCanAttack = false;
 }
 
-void EnemyMovement::SetWalkAnimatorSpeed(bool withCrowdPressure) {
+void EnemyBody::SetWalkAnimatorSpeed(bool withCrowdPressure) {
     if (AnimatorSpeedLocked(*this)) return;
     if (isBoss) {
         animatorSpeed = baseAnimSpeed;
@@ -271,13 +271,13 @@ void EnemyMovement::SetWalkAnimatorSpeed(bool withCrowdPressure) {
     animatorSpeed = std::max(0.01f, factor) * baseAnimSpeed;
 }
 
-void EnemyMovement::SetStandingAnimatorSpeed() {
+void EnemyBody::SetStandingAnimatorSpeed() {
     if (AnimatorSpeedLocked(*this)) return;
     float factor = canAttack ? engine::Mathf::Clamp(GetEnemyAttackSpeedMultiplier(), 0.01f, 1.0f) : 1.0f;
     animatorSpeed = factor * baseAnimSpeed;
 }
 
-void EnemyMovement::UpdateEliteRage() {
+void EnemyBody::UpdateEliteRage() {
     float r = 0;
     if (eliteHealth > engine::BigDouble::Zero) r = engine::Mathf::Clamp01((currentHealth / eliteHealth).ToFloat());
     if (canAttack) animatorSpeed = engine::Mathf::Clamp(GetEnemyAttackSpeedMultiplier(), 0.01f, 1.0f) * (1.0f + r) * baseAnimSpeed;
@@ -292,7 +292,7 @@ void EnemyMovement::UpdateEliteRage() {
     }
 }
 
-void EnemyMovement::StartEliteScalePulse(Vector3 target) {
+void EnemyBody::StartEliteScalePulse(Vector3 target) {
     engine::Tween::Kill(this);
     auto* t = &transform();
     auto scaleTo = [this, t](Vector3 to, float seconds, engine::Ease ease) {
@@ -307,7 +307,7 @@ void EnemyMovement::StartEliteScalePulse(Vector3 target) {
 
 // --- facing, draw order, sorting zones -----------------------------------------------
 
-void EnemyMovement::SetFacing(bool right) {
+void EnemyBody::SetFacing(bool right) {
     facingRight = right;
     flipX = spriteFacesRightWhenFlipXFalse ? !right : right;
     Vector3 s = transform().localScale();
@@ -315,35 +315,35 @@ void EnemyMovement::SetFacing(bool right) {
     transform().SetLocalScale(s);
 }
 
-void EnemyMovement::FaceTowardsCastleOnSpawn() {
+void EnemyBody::FaceTowardsCastleOnSpawn() {
     SetFacing(initiallyFacingRight);
     if (!castleTransform) return;
     float dx = CastlePosition().x - transform().position().x;
     if (std::fabs(dx) > 0.0001f) SetFacing(dx > 0);
 }
 
-void EnemyMovement::Update() {
+void EnemyBody::Update() {
     UpdateDrawOrder();
     UpdateBossRegeneration();
     if (isSpawning) transform().SetLocalRotationZ(transform().localRotationZ() + 360.0f * engine::Time::deltaTime());
 }
 
-void EnemyMovement::UpdateDrawOrder() {
+void EnemyBody::UpdateDrawOrder() {
     float bottom = transform().position().y - spriteHalfHeight;
     if (auto* sprite = GetComponent<engine::SpriteRenderer>(); sprite && sprite->sprite) bottom = sprite->bounds().yMin();
     sortingOrder_ = -static_cast<int>(bottom * 100.0f);
 }
 
-void EnemyMovement::SetSortingLayer(std::string_view layerName) { sortingLayer_ = std::string(layerName); }
+void EnemyBody::SetSortingLayer(std::string_view layerName) { sortingLayer_ = std::string(layerName); }
 
-void EnemyMovement::StopMovementEvent() {
+void EnemyBody::StopMovementEvent() {
     canMove = false;
     SetVelocity({});
 }
 
-void EnemyMovement::ResumeMovementEvent() { canMove = true; }
+void EnemyBody::ResumeMovementEvent() { canMove = true; }
 
-void EnemyMovement::MeleeHitEvent() {
+void EnemyBody::MeleeHitEvent() {
     float now = engine::Time::time();
     if (now < nextMeleeDamageTime) return;
     float multiplier = engine::Mathf::Clamp(GetEnemyAttackSpeedMultiplier(), 0.01f, 1.0f);
@@ -352,7 +352,7 @@ void EnemyMovement::MeleeHitEvent() {
     ++meleeHitsDealt;
 }
 
-bool EnemyMovement::OnAnimationEvent(std::string_view method, std::string_view argument) {
+bool EnemyBody::OnAnimationEvent(std::string_view method, std::string_view argument) {
     if (method == "StopMovementEvent") StopMovementEvent();
     else if (method == "ResumeMovementEvent") ResumeMovementEvent();
     else if (method == "SetSortingLayer") SetSortingLayer(argument);
@@ -367,11 +367,11 @@ bool EnemyMovement::OnAnimationEvent(std::string_view method, std::string_view a
 
 // --- contacts ----------------------------------------------------------------------
 
-bool EnemyMovement::IsCastleCollider(engine::Collider2D* other) const {
+bool EnemyBody::IsCastleCollider(engine::Collider2D* other) const {
     return other && other->gameObject() && other->gameObject()->CompareTag("castle");
 }
 
-void EnemyMovement::OnTriggerEnter2D(engine::Collider2D* other) {
+void EnemyBody::OnTriggerEnter2D(engine::Collider2D* other) {
     if (!other || !other->gameObject()) return;
     const std::string& tag = other->gameObject()->tag();
     if (tag == "FrontCollider") {
@@ -395,14 +395,14 @@ void EnemyMovement::OnTriggerEnter2D(engine::Collider2D* other) {
     if (isSpecialEnemy) StopMovementEvent();
 }
 
-void EnemyMovement::OnTriggerStay2D(engine::Collider2D* other) {
+void EnemyBody::OnTriggerStay2D(engine::Collider2D* other) {
     if (!IsCastleCollider(other) || isPassiveEventEnemy) return;
     if (isDead || (isSpecialEnemy && ignoreCastleForGraceTime) || isSoaked || isSnaredOrStunned) return;
     if (isSuicideRunner) Explode();
     else if (!canAttack) EnterAttackState();
 }
 
-void EnemyMovement::OnTriggerExit2D(engine::Collider2D* other) {
+void EnemyBody::OnTriggerExit2D(engine::Collider2D* other) {
     if (!other || !other->gameObject()) return;
     const std::string& tag = other->gameObject()->tag();
     if (tag == "FrontCollider") {
@@ -421,7 +421,7 @@ void EnemyMovement::OnTriggerExit2D(engine::Collider2D* other) {
 
 // --- spawn sound, pool return -----------------------------------------------------
 
-void EnemyMovement::PlaySpawnSoundThrottled() {
+void EnemyBody::PlaySpawnSoundThrottled() {
     spawnSoundPlayed = false;
     auto* source = GetComponent<engine::AudioSource>();
     if (!useSpawnSoundCooldown || !source || !source->enabled()) return;
@@ -439,9 +439,9 @@ void EnemyMovement::PlaySpawnSoundThrottled() {
     ++spawnSoundsPlayed;
 }
 
-void EnemyMovement::ResetSpawnSoundThrottle() { SpawnSoundTimes().clear(); }
+void EnemyBody::ResetSpawnSoundThrottle() { SpawnSoundTimes().clear(); }
 
-void EnemyMovement::Despawn() {
+void EnemyBody::Despawn() {
     if (PoolManager::IsShuttingDown) {
         // Nothing to keep clean for a next spawn.
         engine::Destroy(gameObject());

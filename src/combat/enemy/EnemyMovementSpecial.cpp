@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 #include "economy/LootBoxManager.h"
 #include "engine/anim/Tween.h"
 #include "engine/anim/Tweens.h"
@@ -29,7 +29,7 @@ constexpr float CastleGraceSeconds = 3;
 
 }  // namespace
 
-void EnemyMovement::ResetSpecialRoleState() {
+void EnemyBody::ResetSpecialRoleState() {
     isMovingAway = false;
     moveAwayTimer = 0;
     ignoreCastleForGraceTime = false;
@@ -44,7 +44,7 @@ void EnemyMovement::ResetSpecialRoleState() {
 
 // --- portal ----------------------------------------------------------------------------
 
-void EnemyMovement::ConfigureAsOverflowPortal(const BigDouble& health) {
+void EnemyBody::ConfigureAsOverflowPortal(const BigDouble& health) {
     BigDouble h = AtLeastOne(health);
     SetHealthOverrideForCurrentSpawn(h);
     isElite = false;
@@ -69,7 +69,7 @@ void EnemyMovement::ConfigureAsOverflowPortal(const BigDouble& health) {
     RefreshHealthBar(true);
 }
 
-void EnemyMovement::SetOverflowPortalMaxHealth(const BigDouble& newMaxHealth, bool keepMissingHealth) {
+void EnemyBody::SetOverflowPortalMaxHealth(const BigDouble& newMaxHealth, bool keepMissingHealth) {
     BigDouble m = AtLeastOne(newMaxHealth);  // a maximum below 1 would leave a portal of 1 over 0
     BigDouble old = maxHealth > BigDouble::One ? maxHealth : m;
     BigDouble missing = keepMissingHealth ? BigDouble::Max(BigDouble::Zero, old - currentHealth) : BigDouble::Zero;
@@ -80,7 +80,7 @@ void EnemyMovement::SetOverflowPortalMaxHealth(const BigDouble& newMaxHealth, bo
     RefreshHealthBar(false);
 }
 
-void EnemyMovement::ConfigureAsOverflowPortalSpawn(const BigDouble& health) {
+void EnemyBody::ConfigureAsOverflowPortalSpawn(const BigDouble& health) {
     BigDouble h = AtLeastOne(health);
     isBoss = false;
     isElite = true;
@@ -105,7 +105,7 @@ void EnemyMovement::ConfigureAsOverflowPortalSpawn(const BigDouble& health) {
 
 // --- event enemies and the dummy -----------------------------------------------------
 
-void EnemyMovement::ConfigureAsOneShotEventEnemy() {
+void EnemyBody::ConfigureAsOneShotEventEnemy() {
     SetHealthOverrideForCurrentSpawn(BigDouble::One);
     isEventEnemy = true;
     ApplyHealthOverrideToCurrentType(BigDouble::One);
@@ -113,7 +113,7 @@ void EnemyMovement::ConfigureAsOneShotEventEnemy() {
     if (healthInitializedThisSpawn) RefreshHealthBar(true);
 }
 
-void EnemyMovement::ConfigureAsEternalIntroDummy(const BigDouble& health, bool suppressRewards) {
+void EnemyBody::ConfigureAsEternalIntroDummy(const BigDouble& health, bool suppressRewards) {
     BigDouble h = AtLeastOne(health);
     SetHealthOverrideForCurrentSpawn(h);
     isDead = false;
@@ -132,7 +132,7 @@ void EnemyMovement::ConfigureAsEternalIntroDummy(const BigDouble& health, bool s
 
 // --- patrol ------------------------------------------------------------------------------
 
-void EnemyMovement::ConfigurePassiveEventPatrol() {
+void EnemyBody::ConfigurePassiveEventPatrol() {
     isEventEnemy = true;
     isPassiveEventEnemy = true;
     leftPosition = {-PatrolHalfWidth, PatrolY};
@@ -143,7 +143,7 @@ void EnemyMovement::ConfigurePassiveEventPatrol() {
     ExitAttackState();
 }
 
-void EnemyMovement::StepPassiveEventPatrol() {
+void EnemyBody::StepPassiveEventPatrol() {
     if (isDead || isSpawning) return;
     SetWalkAnimatorSpeed(false);
     SetVelocity({});
@@ -165,7 +165,7 @@ void EnemyMovement::StepPassiveEventPatrol() {
 
 // --- the thief -----------------------------------------------------------------------------
 
-void EnemyMovement::BeginSpecialEnemyFlee() {
+void EnemyBody::BeginSpecialEnemyFlee() {
     isMovingAway = true;
     moveAwayTimer = 0;
     Vector3 start = specialEnemyStartScale;
@@ -183,12 +183,12 @@ void EnemyMovement::BeginSpecialEnemyFlee() {
     TryStart(EndCastleGracePeriod(CastleGraceSeconds));
 }
 
-engine::Routine EnemyMovement::EndCastleGracePeriod(float seconds) {
+engine::Routine EnemyBody::EndCastleGracePeriod(float seconds) {
     co_await engine::WaitForSeconds(seconds);
     ignoreCastleForGraceTime = false;
 }
 
-void EnemyMovement::StepSpecialEnemyFlee() {
+void EnemyBody::StepSpecialEnemyFlee() {
     if (!isMovingAway) {
         if (!specialEnemyEscapeHandled) MoveTowardsCastle();
         return;
@@ -207,7 +207,7 @@ void EnemyMovement::StepSpecialEnemyFlee() {
     else if (away.x < 0) SetFacing(false);
 }
 
-void EnemyMovement::HandleSpecialEnemyEscape() {
+void EnemyBody::HandleSpecialEnemyEscape() {
     if (specialEnemyEscapeHandled) return;
     specialEnemyEscapeHandled = true;
     isDead = true;  // no more hits and no death rewards

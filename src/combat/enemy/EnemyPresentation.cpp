@@ -1,12 +1,12 @@
 #include "combat/enemy/EnemyPresentation.h"
 
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 
 void EnemyPresentation::Awake() {
-    enemy_ = GetComponent<EnemyMovement>();
+    enemy_ = GetComponent<EnemyBody>();
     sprite_ = GetComponent<engine::SpriteRenderer>();
     animator_ = GetComponent<engine::Animator>();
 }
@@ -16,7 +16,7 @@ void EnemyPresentation::OnEnable() {
 }
 
 void EnemyPresentation::LateUpdate() {
-    EnemyMovement* e = enemy_.get();
+    EnemyBody* e = enemy_.get();
     if (!e) return;
     if (engine::SpriteRenderer* s = sprite_.get()) {
         s->flipX = e->flipX;

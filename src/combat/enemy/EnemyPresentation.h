@@ -9,7 +9,7 @@ namespace engine {
 class Animator;
 class SpriteRenderer;
 }  // namespace engine
-class EnemyMovement;
+class EnemyBody;
 
 class EnemyPresentation : public engine::Behaviour<EnemyPresentation> {
 public:
@@ -19,7 +19,7 @@ public:
     void LateUpdate() override;
 
 private:
-    engine::Ref<EnemyMovement> enemy_;
+    engine::Ref<EnemyBody> enemy_;
     engine::Ref<engine::SpriteRenderer> sprite_;
     engine::Ref<engine::Animator> animator_;
 };

@@ -7,7 +7,7 @@
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyCatalog.h"
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 #include "combat/enemy/FloatingHealthBar.h"
 #include "combat/feedback/DamageMeterManager.h"
 #include "combat/feedback/DamageText.h"
@@ -67,9 +67,9 @@ TEST_F(CombatScene, AHeadlessFightFromSpawnToPool) {
     ASSERT_NE(Archer::Instance, nullptr);
     Archer::Instance->SetEnabled(false);
     spawner->worldNumber = 12;
-    std::vector<EnemyMovement*> walkers;
+    std::vector<EnemyBody*> walkers;
     for (int i = 0; i < 3; ++i)
-        walkers.push_back(EnemyCatalog::Spawn("walker", {-0.8f + 0.8f * static_cast<float>(i), 1.5f, 0}));
+        walkers.push_back(EnemyBody::Of(EnemyCatalog::Spawn("walker", {-0.8f + 0.8f * static_cast<float>(i), 1.5f, 0})));
     for (auto* w : walkers) {
         ASSERT_NE(w, nullptr);
         EXPECT_FALSE(w->IsTargetable());
@@ -89,7 +89,7 @@ TEST_F(CombatScene, AHeadlessFightFromSpawnToPool) {
     }
 
     // Scripted hits kill the first walker: numbers show, its bar follows, it pays and goes back.
-    EnemyMovement* target = walkers[0];
+    EnemyBody* target = walkers[0];
     int deaths = 0;
     auto sub = target->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++deaths; });
     BigDouble goldBefore = GoldManager::Instance->currentGold;
@@ -127,7 +127,7 @@ TEST_F(CombatScene, TheCastleTakesEveryKindOfHitThenFallsAndRecovers) {
     };
 
     // A ranged enemy: its shot deducts only after it touches the wall.
-    EnemyMovement* ranged = EnemyCatalog::Spawn("ranged", {3.0f, 0, 0});
+    EnemyBody* ranged = EnemyBody::Of(EnemyCatalog::Spawn("ranged", {3.0f, 0, 0}));
     ASSERT_NE(ranged, nullptr);
     ASSERT_TRUE(runUntil([&] { return ranged->rangedAttacksLaunched > 0; }, 60 * 10));
     const BigDouble beforeShot = life->currentHealth;
@@ -139,7 +139,7 @@ TEST_F(CombatScene, TheCastleTakesEveryKindOfHitThenFallsAndRecovers) {
 
     // A suicide runner leaves with its blast.
     life->currentHealth = life->maxHealth;
-    EnemyMovement* runner = EnemyCatalog::Spawn("walker", {1.5f, 0, 0});
+    EnemyBody* runner = EnemyBody::Of(EnemyCatalog::Spawn("walker", {1.5f, 0, 0}));
     ASSERT_NE(runner, nullptr);
     runner->isSuicideRunner = true;
     ASSERT_TRUE(runUntil([&] { return !runner->gameObject()->activeSelf(); }, 60 * 10));
@@ -147,7 +147,7 @@ TEST_F(CombatScene, TheCastleTakesEveryKindOfHitThenFallsAndRecovers) {
 
     // A boss hits by its world.
     life->currentHealth = life->maxHealth;
-    EnemyMovement* boss = EnemyCatalog::Spawn("boss", {2.0f, 0, 0});
+    EnemyBody* boss = EnemyBody::Of(EnemyCatalog::Spawn("boss", {2.0f, 0, 0}));
     ASSERT_NE(boss, nullptr);
     int bossHits = 0;
     auto hits = life->LifeChanged.Subscribe([&](BigDouble) { ++bossHits; });

@@ -9,7 +9,7 @@
 #include "app/pools/PooledId.h"
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 #include "combat/enemy/FloatingHealthBar.h"
 #include "combat/feedback/DamageMeterManager.h"
 #include "combat/feedback/DamageText.h"
@@ -96,7 +96,7 @@ protected:
         circle->radius = 0.2f;
         circle->isTrigger = true;
         t->SetTag("Enemy");
-        auto* enemy = t->AddComponent<EnemyMovement>();
+        auto* enemy = t->AddComponent<EnemyBody>();
         enemy->meleeExtraEngageRangeMax = 0;
         auto* bar = engine::GameObject::CreateTemplate("HealthBar");
         bar->transform().SetParent(&t->transform(), false);
@@ -104,14 +104,14 @@ protected:
         return t;
     }
 
-    EnemyMovement* SpawnAt(engine::GameObject* templ, int world, engine::Vector3 at = {2, 0, 0}) {
+    EnemyBody* SpawnAt(engine::GameObject* templ, int world, engine::Vector3 at = {2, 0, 0}) {
         spawner->worldNumber = world;
-        return spawner->SpawnEnemy(templ, at, true);
+        return EnemyBody::Of(spawner->SpawnEnemy(templ, at, true));
     }
 
     // A spawned walker whose set-up frame has run.
-    EnemyMovement* ReadyWalker(int world = 1, engine::Vector3 at = {2, 0, 0}) {
-        EnemyMovement* e = SpawnAt(walker, world, at);
+    EnemyBody* ReadyWalker(int world = 1, engine::Vector3 at = {2, 0, 0}) {
+        EnemyBody* e = SpawnAt(walker, world, at);
         Frame();
         return e;
     }

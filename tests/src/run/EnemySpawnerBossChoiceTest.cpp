@@ -39,7 +39,7 @@ TEST_F(BossChoice, SpecialWorldsUseTheirPoolFurtherOut) {
     auto sub = EnemySpawner::OnBossSpawned().Subscribe([&](int w) { spawnedFor = w; });
     spawner->worldNumber = 20;
     spawner->SpawnBoss();
-    EnemyMovement* boss = spawner->GetCurrentBoss();
+    EnemyBody* boss = EnemyBody::Of(spawner->GetCurrentBoss());
     ASSERT_NE(boss, nullptr);
     EXPECT_EQ(BossTemplateOf(boss), bossSpecial);
     EXPECT_FLOAT_EQ(std::fabs(boss->transform().position().x), 4.69f);
@@ -84,7 +84,7 @@ TEST_F(BossChoice, EternalWorldHundredBringsAPairThatPaysOnce) {
     spawner->worldNumber = 100;
     spawner->SpawnBoss();
     ASSERT_EQ(spawner->CurrentEnemyCount(), 2);
-    std::vector<EnemyMovement*> bosses = Live();
+    std::vector<EnemyBody*> bosses = Live();
     EXPECT_FLOAT_EQ(bosses[0]->transform().position().x, -4.69f) << "world 100 is a tenth stage";
     EXPECT_FLOAT_EQ(bosses[1]->transform().position().x, 4.69f);
     EXPECT_NE(BossTemplateOf(bosses[0]), BossTemplateOf(bosses[1]));
@@ -104,9 +104,9 @@ TEST_F(BossChoice, TwinThreatPairSharesOneHealthPoolAndBothPay) {
     spawner->worldNumber = 42;  // twins come whatever the world
     ASSERT_TRUE(spawner->IsTwinThreatBossPairActive());
     spawner->SpawnBoss();
-    std::vector<EnemyMovement*> bosses = Live();
+    std::vector<EnemyBody*> bosses = Live();
     ASSERT_EQ(bosses.size(), 2u);
-    EnemyMovement* twin = nullptr;
+    EnemyBody* twin = nullptr;
     ASSERT_TRUE(bosses[0]->TryGetTwinThreatLinkedBoss(twin));
     EXPECT_EQ(twin, bosses[1]);
     ASSERT_TRUE(bosses[1]->TryGetTwinThreatLinkedBoss(twin));
@@ -125,7 +125,7 @@ TEST_F(BossChoice, DuplicatePrestigeTemplateCountsOnceAndThePairFallsBackToTheSt
     spawner->worldNumber = 101;
     spawner->SpawnBoss();
     ASSERT_EQ(spawner->CurrentEnemyCount(), 2);
-    std::vector<EnemyMovement*> bosses = Live();
+    std::vector<EnemyBody*> bosses = Live();
     EXPECT_NE(BossTemplateOf(bosses[0]), bossSpecial);
     EXPECT_NE(BossTemplateOf(bosses[1]), bossSpecial);
 }

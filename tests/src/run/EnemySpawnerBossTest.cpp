@@ -107,7 +107,7 @@ TEST_F(BossFight, LastMomentKillWinsButALivingAddMeansTimeUp) {
     spawner->SpawnEnemyFromSpawnPanelInternal(normalA, 1.0f, true, true);
     Run(0.2f, false);
     ASSERT_NE(spawner->GetCurrentBoss(), nullptr);
-    spawner->GetCurrentBoss()->Die();
+    EnemyBody::Of(spawner->GetCurrentBoss())->Die();
     Run(30.5f, false);
     EXPECT_EQ(spawner->worldNumber, 3);
     EXPECT_EQ(spawner->waveInWorld, 4);
@@ -157,7 +157,7 @@ TEST_F(BossFight, EternalSlotTimerRunsOutIntoEnrageAndTheFightGoesOn) {
     EXPECT_FLOAT_EQ(spawner->GetCurrentBossEnrageAttackSpeedBonusPercent(), 0.0f);
 
     Run(2.0f, false);
-    EnemyMovement* boss = spawner->GetCurrentBoss();
+    EnemyBody* boss = EnemyBody::Of(spawner->GetCurrentBoss());
     ASSERT_NE(boss, nullptr);
     EXPECT_TRUE(spawner->spawnBossWaveCoroutine.Running()) << "no time up in the eternal slot";
     EXPECT_TRUE(boss->IsBossTimerEnraged());

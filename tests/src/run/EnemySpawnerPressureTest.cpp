@@ -24,7 +24,7 @@ TEST_F(CrowdPressure, PressureStageSpeedsEveryNonBossAndShortensSpawnGaps) {
     EXPECT_EQ(spawner->GetOverflowStageFromStacks(), 8);
     EXPECT_FLOAT_EQ(spawner->crowdMoveSpeedMultiplier, 1.96f);
     EXPECT_FLOAT_EQ(spawner->crowdSpawnDelayMultiplier, 0.35f);
-    for (EnemyMovement* e : Live()) {
+    for (EnemyBody* e : Live()) {
         float expected = e->isBoss ? 1.0f : 1.96f;
         EXPECT_FLOAT_EQ(e->crowdPressureMoveSpeedMultiplier, expected);
     }
@@ -41,7 +41,7 @@ TEST_F(CrowdPressure, CrowdingAloneRaisesSpeedButNotThePace) {
 
 TEST_F(CrowdPressure, PressureChangeUnderAHigherCrowdStageOnlyMovesThePace) {
     Place(30);  // crowd stage 2
-    EnemyMovement* e = Live().front();
+    EnemyBody* e = Live().front();
     e->crowdPressureMoveSpeedMultiplier = 5;  // a marker: untouched unless the enemies are refreshed
     spawner->AddOverflowStacks(1);  // pressure stage 1
     EXPECT_FLOAT_EQ(spawner->crowdSpawnDelayMultiplier, 0.9f);

@@ -55,7 +55,7 @@ TEST_F(Register, DuringABossFightOnlyTheCapFirstSpawnsCountPressure) {
 
 TEST_F(Register, PlacedEnemiesStandInsideTheAreaUnderTheWorldRoot) {
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalA));
-    for (EnemyMovement* e : Live()) {
+    for (EnemyBody* e : Live()) {
         engine::Vector3 p = e->transform().position();
         EXPECT_TRUE(panel->OverlapPoint({p.x, p.y}));
         EXPECT_EQ(e->transform().parent(), &worldRoot->transform());
@@ -90,7 +90,7 @@ TEST_F(Register, KillsAreCountedAndTheLastBlockingDeathCompletesTheWorld) {
     auto* extra = spawner->SpawnEnemyFromSpawnPanelInternal(normalA, 1.0f, false, false);
     ASSERT_NE(extra, nullptr);
     Frame(kDt);
-    extra->GetComponent<EnemyMovement>()->Die();
+    extra->GetComponent<EnemyBody>()->Die();
     EXPECT_EQ(completed, 0) << "a non-blocking death moves nothing";
     KillTargetable();
     EXPECT_EQ(kills, 3);
@@ -167,10 +167,10 @@ TEST_F(Register, AllowedPoolKeepsTheFirstTemplateWhenEverythingIsLocked) {
 
 TEST_F(Register, SandglassElitesOpenWithTheFirstElite) {
     auto* silver = MakeTemplate("Silver");
-    silver->GetComponent<EnemyMovement>()->isElite = true;
+    silver->GetComponent<EnemyBody>()->isElite = true;
     auto* gold = MakeTemplate("Gold");
-    gold->GetComponent<EnemyMovement>()->isElite = true;
-    gold->GetComponent<EnemyMovement>()->eliteDropType = EnemyMovement::EliteDropType::Sandglass;
+    gold->GetComponent<EnemyBody>()->isElite = true;
+    gold->GetComponent<EnemyBody>()->eliteDropType = EnemyBody::EliteDropType::Sandglass;
     spawner->elitePrefabs = {silver, silver, gold};
     spawner->worldNumber = 4;
     EXPECT_FALSE(spawner->IsElitePrefabUnlockedForSpawn(2));

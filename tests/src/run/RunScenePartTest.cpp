@@ -8,7 +8,7 @@
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/ArmorPenIndicator.h"
 #include "combat/enemy/EnemyCatalog.h"
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 #include "economy/DragonEssenceManager.h"
 #include "economy/FloatingDragonEssenceText.h"
 #include "economy/GoldManager.h"
@@ -58,7 +58,7 @@ TEST_F(RunScene, SpawnerComesWiredWithTheDesignersLists) {
                              &spawner->elitePrefabs})
         for (const auto& t : *pool) {
             ASSERT_TRUE(t) << "every listed kind exists";
-            EXPECT_EQ(t->GetComponent<EnemyMovement>()->isBoss,
+            EXPECT_EQ(t->GetComponent<EnemyBody>()->isBoss,
                       pool == &spawner->bossPrefabs || pool == &spawner->specialBossPrefabs ||
                           pool == &spawner->midBossPrefabs || pool == &spawner->prestigeBossPrefabs);
         }
@@ -115,15 +115,15 @@ TEST_F(RunScene, EveryKindKeepsItsBurnFlameAndTheSplitterItsChildren) {
     for (const auto& kind : EnemyCatalog::Kinds()) {
         SCOPED_TRACE(kind.id);
         ASSERT_TRUE(kind.prefab);
-        EXPECT_TRUE(kind.prefab->GetComponent<EnemyMovement>()->burnEffect) << "its flame";
+        EXPECT_TRUE(kind.prefab->GetComponent<EnemyBody>()->burnEffect) << "its flame";
     }
     EXPECT_TRUE(EnemyCatalog::GetTemplate("bossWyrm")) << "boss kinds are in the same catalogue";
-    EXPECT_EQ(EnemyCatalog::GetTemplate("splitter")->GetComponent<EnemyMovement>()->smallerEnemyPrefab.get(),
+    EXPECT_EQ(EnemyCatalog::GetTemplate("splitter")->GetComponent<EnemyBody>()->smallerEnemyPrefab.get(),
               EnemyCatalog::GetTemplate("walker"));
 
     Archer::Instance->gameObject()->SetActive(false);  // the test does the damage
-    EnemyMovement* burning = EnemyCatalog::Spawn("walker", {1.5f, 1.0f, 0});
-    EnemyMovement* splitter = EnemyCatalog::Spawn("splitter", {1.5f, 0.0f, 0});
+    EnemyBody* burning = EnemyBody::Of(EnemyCatalog::Spawn("walker", {1.5f, 1.0f, 0}));
+    EnemyBody* splitter = EnemyBody::Of(EnemyCatalog::Spawn("splitter", {1.5f, 0.0f, 0}));
     ASSERT_TRUE(burning && splitter);
     Frames(2);
     ASSERT_TRUE(burning->TryAddBurnStack(3, false));
@@ -148,7 +148,7 @@ TEST_F(RunScene, AnEventDragonRaisesItsEssenceText) {
     ASSERT_NE(spawner, nullptr);
     ASSERT_NE(DragonEssenceManager::Instance, nullptr);
     Archer::Instance->gameObject()->SetActive(false);
-    EnemyMovement* dragon = EnemyCatalog::Spawn("bossWyrm", {1.0f, 1.0f, 0});
+    EnemyBody* dragon = EnemyBody::Of(EnemyCatalog::Spawn("bossWyrm", {1.0f, 1.0f, 0}));
     ASSERT_NE(dragon, nullptr);
     Frames(2);
     dragon->isEventEnemy = true;
@@ -210,7 +210,7 @@ TEST_F(RunScene, TapsRippleAndTheArcherHasItsLightAndShadow) {
     EXPECT_GT(archer->archerSpotlight->transform().localScale().x, before) << "the light spreads with the range";
 
     ASSERT_TRUE(pools->HasPool("ArmorPenIndicator"));
-    EnemyMovement* walker = EnemyCatalog::Spawn("walker", {1.5f, 0.5f, 0});
+    EnemyBody* walker = EnemyBody::Of(EnemyCatalog::Spawn("walker", {1.5f, 0.5f, 0}));
     ASSERT_NE(walker, nullptr);
     Frames(2);
     walker->AddArmorPenetration(0.125f);
@@ -248,7 +248,7 @@ protected:
         Archer::Instance->gameObject()->SetActive(false);
     }
     // Starts the world's boss fight and gives its boss once its health is set.
-    EnemyMovement* FightBoss() {
+    EnemyBody* FightBoss() {
         Frame();
         spawner->waveInWorld = 4;
         spawner->battleBoss = false;
@@ -258,12 +258,12 @@ protected:
         // The castle holds, so the fight runs as long as the test needs.
         LifeManager* castle = spawner->lifeManager.get();
         castle->maxHealth = castle->currentHealth = engine::BigDouble(1, 12);
-        auto* boss = spawner->currentBoss->GetComponent<EnemyMovement>();
+        auto* boss = spawner->currentBoss->GetComponent<EnemyBody>();
         for (int i = 0; i < 10 && !boss->healthInitializedThisSpawn; ++i) Frame();
         return boss;
     }
-    static double Ratio(const EnemyMovement* boss) { return (boss->currentHealth / boss->bossHealth).ToDouble(); }
-    static bool Wears(const EnemyMovement* boss, const char* effect) {
+    static double Ratio(const EnemyBody* boss) { return (boss->currentHealth / boss->bossHealth).ToDouble(); }
+    static bool Wears(const EnemyBody* boss, const char* effect) {
         for (int i = 0; i < boss->transform().childCount(); ++i) {
             engine::GameObject* child = boss->transform().GetChild(i)->gameObject();
             if (child->activeSelf() && child->name().rfind(effect, 0) == 0) return true;
@@ -275,7 +275,7 @@ protected:
 
 TEST_F(RunSceneAtWorld, TheDragonOfWorldTenGoesThroughItsPhases) {
     Load(10);
-    EnemyMovement* dragon = FightBoss();
+    EnemyBody* dragon = FightBoss();
     ASSERT_NE(dragon, nullptr);
     ASSERT_TRUE(dragon->UsesDragonPhaseMechanics()) << dragon->gameObject()->name();
     EXPECT_TRUE(dragon->isInvincible) << "the start shield";
@@ -315,7 +315,7 @@ TEST_F(RunSceneAtWorld, TheDragonOfWorldTenGoesThroughItsPhases) {
 
 TEST_F(RunSceneAtWorld, TheBossOfWorldFiveHasInvincibilityWindowsWithRegeneration) {
     Load(5);
-    EnemyMovement* boss = FightBoss();
+    EnemyBody* boss = FightBoss();
     ASSERT_NE(boss, nullptr);
     ASSERT_TRUE(boss->enableInvincibilityBuff) << boss->gameObject()->name();
     ASSERT_FALSE(boss->isDragonBoss);
@@ -349,7 +349,7 @@ TEST_F(RunSceneAtWorld, TheBossOfWorldFiveHasInvincibilityWindowsWithRegeneratio
 // The beam is drawn on the bosses that carry it, from the boss to the castle.
 TEST_F(RunSceneAtWorld, TheWarlordOfWorldThreeIsTetheredByItsBeam) {
     Load(3);
-    EnemyMovement* boss = FightBoss();
+    EnemyBody* boss = FightBoss();
     ASSERT_NE(boss, nullptr);
     auto* beam = boss->GetComponentInChildren<LaserBeam>();
     ASSERT_NE(beam, nullptr) << boss->gameObject()->name();

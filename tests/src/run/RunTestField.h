@@ -13,7 +13,7 @@
 #include "app/pools/PooledId.h"
 #include "app/save/PPAdapter.h"
 #include "combat/castle/LifeManager.h"
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 #include "economy/GoldManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -78,7 +78,7 @@ protected:
         auto* t = engine::GameObject::CreateTemplate(name);
         t->AddComponent<PooledId>()->tag = name;
         t->SetTag("Enemy");
-        auto* e = t->AddComponent<EnemyMovement>();
+        auto* e = t->AddComponent<EnemyBody>();
         e->isBoss = boss;
         e->speed = 0;
         e->bossSpeed = 0;
@@ -121,16 +121,18 @@ protected:
         return button;
     }
 
-    std::vector<EnemyMovement*> Live() const {
-        std::vector<EnemyMovement*> out;
-        spawner->GetActiveEnemies(&out);
+    std::vector<EnemyBody*> Live() const {
+        std::vector<EnemyMovement*> live;
+        spawner->GetActiveEnemies(&live);
+        std::vector<EnemyBody*> out;
+        for (EnemyMovement* e : live) out.push_back(EnemyBody::Of(e));
         return out;
     }
 
     // Kills every enemy that can be hit now, counting each under the current wave.
     int KillTargetable(bool bossesToo = true) {
         int n = 0;
-        for (EnemyMovement* e : Live())
+        for (EnemyBody* e : Live())
             if (e->IsTargetable() && (bossesToo || !e->isBoss)) {
                 ++killsByWave[spawner->waveInWorld];
                 if (e->isBigEnemy) ++bigKills;

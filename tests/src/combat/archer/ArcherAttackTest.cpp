@@ -68,9 +68,9 @@ TEST_F(ArcherAttack, RangeIsAnEllipseWhoseEdgeCountsAsInside) {
 TEST_F(ArcherAttack, ShootsTheMarkWhenItIsInRangeAndElseTheNearestEnemy) {
     TargetManager* marks = MakeTargetManager();
     const Vector3 c = Centre();
-    EnemyMovement* near = Still({c.x + 1.0f, c.y, 0});
-    EnemyMovement* far = Still({c.x + 2.5f, c.y, 0});
-    EnemyMovement* outside = Still({c.x + 5.0f, c.y, 0});
+    EnemyBody* near = Still({c.x + 1.0f, c.y, 0});
+    EnemyBody* far = Still({c.x + 2.5f, c.y, 0});
+    EnemyBody* outside = Still({c.x + 5.0f, c.y, 0});
 
     archer->FindTarget();
     EXPECT_EQ(archer->target.get(), near->gameObject());
@@ -94,8 +94,8 @@ TEST_F(ArcherAttack, ShootsTheMarkWhenItIsInRangeAndElseTheNearestEnemy) {
 TEST_F(ArcherAttack, AShotStacksTheMarkedBonusOnlyWhenItsTargetIsTheMark) {
     TargetManager* marks = MakeTargetManager();
     const Vector3 c = Centre();
-    EnemyMovement* marked = Still({c.x + 1.0f, c.y, 0});
-    EnemyMovement* other = Still({c.x + 0.5f, c.y, 0});
+    EnemyBody* marked = Still({c.x + 1.0f, c.y, 0});
+    EnemyBody* other = Still({c.x + 0.5f, c.y, 0});
     archer->SetMarkedTargetAttackSpeedBonusFromSkillTree(0.1f);
 
     archer->target = other->gameObject();
@@ -118,7 +118,7 @@ TEST_F(ArcherAttack, AReleasedArrowFliesAtTheTargetWithTheArchersNumbers) {
     archer->shatteredGuardArmorPenOnHitPercent = 12;
     archer->RecalculateAttackDamage();
     archer->RecalculateCriticalChance();
-    EnemyMovement* e = Still({Centre().x + 2.0f, Centre().y, 0});
+    EnemyBody* e = Still({Centre().x + 2.0f, Centre().y, 0});
     archer->FindTarget();
     archer->FireArrow();
 
@@ -146,7 +146,7 @@ TEST_F(ArcherAttack, AReleasedArrowFliesAtTheTargetWithTheArchersNumbers) {
 
 TEST_F(ArcherAttack, AReleaseWithTheTargetGoneOrNoPoolsShootsNothing) {
     GiveAttackAnimation();
-    EnemyMovement* e = Still({Centre().x + 2.0f, Centre().y, 0});
+    EnemyBody* e = Still({Centre().x + 2.0f, Centre().y, 0});
     Frame();  // the loop finds the target and starts the attack
     ASSERT_EQ(archer->target.get(), e->gameObject());
     EXPECT_TRUE(archer->animator->GetBool("isAttacking"));
@@ -171,7 +171,7 @@ TEST_F(ArcherAttack, AReleaseWithTheTargetGoneOrNoPoolsShootsNothing) {
 TEST_F(ArcherAttack, TheAttackAnimationReleasesArrowsAtTheFireRate) {
     GiveAttackAnimation();
     archer->baseFireRate = 2;
-    EnemyMovement* e = Still({Centre().x + 1.0f, Centre().y, 0});
+    EnemyBody* e = Still({Centre().x + 1.0f, Centre().y, 0});
     e->maxHealth = e->currentHealth = 1e9;
     Frames(300);  // 5 s
     EXPECT_NEAR(archer->arrowsReleased, 10, 1);
@@ -188,8 +188,8 @@ TEST_F(ArcherAttack, SplitArrowsAreCappedAndGoToTheNearestOtherEnemiesInRange) {
     eternalStats->statValues["split_arrow_chance"] = 0.3f;  // acts as 0.25
     eternalStats->statValues["split_volley"] = 0.5f;        // acts as 0.2
     const Vector3 c = Centre();
-    EnemyMovement* main = Still({c.x + 0.5f, c.y, 0});
-    std::vector<EnemyMovement*> others = {Still({c.x + 1.0f, c.y + 0.2f, 0}), Still({c.x + 1.5f, c.y, 0}),
+    EnemyBody* main = Still({c.x + 0.5f, c.y, 0});
+    std::vector<EnemyBody*> others = {Still({c.x + 1.0f, c.y + 0.2f, 0}), Still({c.x + 1.5f, c.y, 0}),
                                           Still({c.x + 2.0f, c.y, 0})};
     Still({c.x + 6.0f, c.y, 0});  // out of range: never a split target
 
@@ -253,7 +253,7 @@ TEST_F(ArcherAttack, FreezingBuffExtendsButNeverShortensAndTakesTheNewValues) {
 }
 
 TEST_F(ArcherAttack, IceArrowsComeFromTheirOwnPoolOrAsNormalArrowsCarryingTheIce) {
-    EnemyMovement* e = Still({Centre().x + 1.0f, Centre().y, 0});
+    EnemyBody* e = Still({Centre().x + 1.0f, Centre().y, 0});
     archer->ApplyFreezingArrowBuff(10, 2, 0, 0.5f);
 
     archer->target = e->gameObject();
@@ -279,7 +279,7 @@ TEST_F(ArcherAttack, ArrowHasteIsRolledOncePerShotOnlyWhenTheMainArrowLeft) {
     cooling.remainingCooldown = 10;
     spells->playerSpellInventory.push_back(cooling);
     archer->arrowHasteProcChance = 100;
-    EnemyMovement* e = Still({Centre().x + 1.0f, Centre().y, 0});
+    EnemyBody* e = Still({Centre().x + 1.0f, Centre().y, 0});
 
     archer->target = e->gameObject();
     archer->FireArrow();
@@ -319,7 +319,7 @@ TEST_F(ArcherAttack, RangeCircleIsTheSquashedEllipseAndFollowsTheOrigin) {
 }
 
 TEST_F(ArcherAttack, TheRelayForwardsReleasesAndWarnsWithoutAnArcher) {
-    EnemyMovement* e = Still({Centre().x + 1.0f, Centre().y, 0});
+    EnemyBody* e = Still({Centre().x + 1.0f, Centre().y, 0});
     archer->target = e->gameObject();
     auto* relay = archer->gameObject()->AddComponent<ArcherAnimationEventRelay>();
     relay->forwardEvents = false;

@@ -22,14 +22,14 @@ protected:
     }
 
     // A still enemy with health to spare.
-    EnemyMovement* Dummy(Vector3 at) {
-        EnemyMovement* e = Still(at);
+    EnemyBody* Dummy(Vector3 at) {
+        EnemyBody* e = Still(at);
         e->maxHealth = e->currentHealth = 1000;
         return e;
     }
 
     // Fires one arrow from the archer at the enemy and hands it back.
-    Arrow* ShootAt(EnemyMovement* e, bool split = false) {
+    Arrow* ShootAt(EnemyBody* e, bool split = false) {
         std::set<Arrow*> before;
         for (Arrow* a : LiveArrows()) before.insert(a);
         EXPECT_TRUE(archer->TrySpawnArrowAtTarget(e->gameObject(), archer->IsFreezingArrowBuffActive(), split));
@@ -49,12 +49,12 @@ protected:
 
     bool HasHit(Arrow* a) const { return a->hasHit; }
 
-    double Lost(EnemyMovement* e) const { return 1000 - e->currentHealth.ToDouble(); }
+    double Lost(EnemyBody* e) const { return 1000 - e->currentHealth.ToDouble(); }
 };
 
 TEST_F(ArrowHit, PassesThroughEveryEnemyButItsOwnAndHitsTheFirstWhenAimedAtNone) {
-    EnemyMovement* blocker = Dummy({-1.5f, 1, 0});
-    EnemyMovement* aimed = Dummy({0, 1, 0});
+    EnemyBody* blocker = Dummy({-1.5f, 1, 0});
+    EnemyBody* aimed = Dummy({0, 1, 0});
     Arrow* a = ShootAt(aimed);
     ASSERT_NE(a, nullptr);
     ASSERT_TRUE(RunUntil([&] { return HasHit(a); }));
@@ -66,8 +66,8 @@ TEST_F(ArrowHit, PassesThroughEveryEnemyButItsOwnAndHitsTheFirstWhenAimedAtNone)
     EXPECT_GT(Lost(blocker), 0);
 
     // An aimed-at enemy gone back to its pool still counts: the arrow flies on.
-    EnemyMovement* gone = Dummy({0, -1, 0});
-    EnemyMovement* inTheWay = Dummy({-1.5f, 0.07f, 0});  // on the line from the fire point
+    EnemyBody* gone = Dummy({0, -1, 0});
+    EnemyBody* inTheWay = Dummy({-1.5f, 0.07f, 0});  // on the line from the fire point
     Arrow* late = ShootAt(gone);
     gone->Despawn();
     Frames(30);
@@ -76,7 +76,7 @@ TEST_F(ArrowHit, PassesThroughEveryEnemyButItsOwnAndHitsTheFirstWhenAimedAtNone)
     late->Despawn();
 
     // One destroyed outright no longer holds the arrow back: it takes the next enemy it meets.
-    EnemyMovement* doomed = Dummy({0, -1, 0});
+    EnemyBody* doomed = Dummy({0, -1, 0});
     Arrow* orphan = ShootAt(doomed);
     engine::Destroy(doomed->gameObject());
     ASSERT_TRUE(RunUntil([&] { return HasHit(orphan); }, 60));
@@ -91,7 +91,7 @@ TEST_F(ArrowHit, CritsWhenTheDrawIsAtOrBelowTheChance) {
     const Case cases[] = {{1, 1, true}, {0, 0, true}, {0.4f, 0.5f, false}, {0.4f, 0.4f, true}, {0, 0.01f, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::Message() << "chance " << k.chance << " draw " << k.draw);
-        EnemyMovement* e = Dummy({-1, 1, 0});
+        EnemyBody* e = Dummy({-1, 1, 0});
         Arrow* a = ShootAt(e);
         a->damage = 10;
         a->criticalChance = k.chance;
@@ -117,8 +117,8 @@ TEST_F(ArrowHit, OnlyFullArrowsBringTheirOnHitEffects) {
 
     for (bool split : {true, false}) {
         SCOPED_TRACE(split ? "split arrow" : "full arrow");
-        EnemyMovement* e = Dummy({-1, 1, 0});
-        EnemyMovement* neighbour = Dummy({-0.5f, 1.5f, 0});
+        EnemyBody* e = Dummy({-1, 1, 0});
+        EnemyBody* neighbour = Dummy({-0.5f, 1.5f, 0});
         marks->SetTarget(e);
         life->currentHealth = 10;
         archer->markedASActive = 0;
@@ -143,9 +143,9 @@ TEST_F(ArrowHit, OnlyFullArrowsBringTheirOnHitEffects) {
 }
 
 TEST_F(ArrowHit, AnIceArrowSlowsAndStrikesTheAreaOnceEach) {
-    EnemyMovement* struck = Dummy({-1, 1, 0});
-    EnemyMovement* near = Dummy({-0.7f, 1.3f, 0});
-    EnemyMovement* far = Dummy({0.5f, 1, 0});
+    EnemyBody* struck = Dummy({-1, 1, 0});
+    EnemyBody* near = Dummy({-0.7f, 1.3f, 0});
+    EnemyBody* far = Dummy({0.5f, 1, 0});
     archer->ApplyFreezingArrowBuff(10, 2, 0.25f, 0.5f);  // area radius 0.5
 
     Arrow* a = ShootAt(struck);
@@ -172,7 +172,7 @@ TEST_F(ArrowHit, AnIceArrowSlowsAndStrikesTheAreaOnceEach) {
     ASSERT_TRUE(RunUntil([&] { return HasHit(b); }));
     EXPECT_NEAR(meter->TotalFor("Freezing Arrow Buff").ToDouble(), 3 * area, 1e-9);
 
-    EnemyMovement* plain = Dummy({-1, 0.2f, 0});
+    EnemyBody* plain = Dummy({-1, 0.2f, 0});
     Arrow* c = ShootAt(plain, true);
     ASSERT_TRUE(RunUntil([&] { return HasHit(c); }));
     EXPECT_FALSE(plain->freezingDebuffActive);
@@ -188,26 +188,26 @@ TEST_F(ArrowHit, TheIceAreaReachesAtLeastItsSmallestRadiusAndAtMostSixtyFourColl
     };
     for (Case k : {Case{0, true}, Case{0.01f, true}, Case{0.1f, true}}) {
         SCOPED_TRACE(::testing::Message() << "radius " << k.radius);
-        EnemyMovement* struck = Dummy({-1, 1, 0});
-        EnemyMovement* near = Dummy({-1, 1.24f, 0});
-        EnemyMovement* out = Dummy({-1, 0.74f, 0});
+        EnemyBody* struck = Dummy({-1, 1, 0});
+        EnemyBody* near = Dummy({-1, 1.24f, 0});
+        EnemyBody* out = Dummy({-1, 0.74f, 0});
         Arrow* a = ShootAt(struck);
         a->isFreezingArrow = true;
         a->freezingAoeRadius = k.radius;
         ASSERT_TRUE(RunUntil([&] { return HasHit(a); }));
         EXPECT_EQ(Lost(near) > 0, k.nearStruck);
         EXPECT_EQ(Lost(out) > 0, k.radius >= 0.06f);
-        for (EnemyMovement* e : {struck, near, out}) e->Despawn();
+        for (EnemyBody* e : {struck, near, out}) e->Despawn();
         Frames(5);
     }
 
     // A crowd of 70 on the hit point: the shared buffer sees 64 colliders, and the
     // struck enemy takes its area hit whether or not it was among them.
-    EnemyMovement* struck = Dummy({-1, 1, 0});
-    std::vector<EnemyMovement*> crowd;
+    EnemyBody* struck = Dummy({-1, 1, 0});
+    std::vector<EnemyBody*> crowd;
     for (int i = 0; i < 70; ++i) crowd.push_back(SpawnAt(walker, 1, {-1, 1.01f, 0}));
     Frame();  // their health set-up
-    for (EnemyMovement* e : crowd) {
+    for (EnemyBody* e : crowd) {
         e->canMove = false;
         e->maxHealth = e->currentHealth = 1000;
     }
@@ -217,7 +217,7 @@ TEST_F(ArrowHit, TheIceAreaReachesAtLeastItsSmallestRadiusAndAtMostSixtyFourColl
     a->freezingAoeRadius = 0.3f;
     ASSERT_TRUE(RunUntil([&] { return HasHit(a); }));
     int hitInCrowd = 0;
-    for (EnemyMovement* e : crowd) hitInCrowd += Lost(e) > 0 ? 1 : 0;
+    for (EnemyBody* e : crowd) hitInCrowd += Lost(e) > 0 ? 1 : 0;
     // The arrow's own tip and the struck enemy may take slots of the 64.
     EXPECT_GE(hitInCrowd, 62);
     EXPECT_LE(hitInCrowd, 64);
@@ -251,7 +251,7 @@ TEST_F(ArrowHit, LeavesTheFieldAtItsBoundsOrAfterTenSecondsInFlight) {
 }
 
 TEST_F(ArrowHit, EmbedsForAMomentThenReturnsWhileItsTrailFadesWhereItWas) {
-    EnemyMovement* e = Dummy({-1, 1, 0});
+    EnemyBody* e = Dummy({-1, 1, 0});
     Arrow* a = ShootAt(e);
     engine::GameObject* trailObject = a->trailGO.get();
     ASSERT_NE(trailObject, nullptr);

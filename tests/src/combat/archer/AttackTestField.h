@@ -42,8 +42,8 @@ protected:
     }
 
     // A walker whose health is set and that does not walk.
-    EnemyMovement* Still(engine::Vector3 at, int world = 1) {
-        EnemyMovement* e = ReadyWalker(world, at);
+    EnemyBody* Still(engine::Vector3 at, int world = 1) {
+        EnemyBody* e = ReadyWalker(world, at);
         e->canMove = false;
         return e;
     }

@@ -8,8 +8,8 @@ namespace {
 
 class ChainBolt : public vtest::CombatField {
 protected:
-    EnemyMovement* StillAt(engine::Vector3 at) {
-        EnemyMovement* e = ReadyWalker(1, at);
+    EnemyBody* StillAt(engine::Vector3 at) {
+        EnemyBody* e = ReadyWalker(1, at);
         e->canMove = false;
         e->transform().SetPosition(at);
         e->maxHealth = e->currentHealth = 100;
@@ -25,10 +25,10 @@ protected:
 };
 
 TEST_F(ChainBolt, JumpsToNearbyEnemiesOnceEachAndGoesBackToItsPool) {
-    EnemyMovement* start = StillAt({0, 0, 0});
-    EnemyMovement* second = StillAt({1, 0, 0});
-    EnemyMovement* third = StillAt({2.5f, 0, 0});
-    EnemyMovement* tooFar = StillAt({6, 0, 0});
+    EnemyBody* start = StillAt({0, 0, 0});
+    EnemyBody* second = StillAt({1, 0, 0});
+    EnemyBody* third = StillAt({2.5f, 0, 0});
+    EnemyBody* tooFar = StillAt({6, 0, 0});
     SpellCL* bolt = Bolt();
     bolt->Arm(start->gameObject(), std::nullopt, 7, "Chain Lightning", std::nullopt);
     Frames(30);

@@ -26,8 +26,8 @@ protected:
         g->SetActive(true);
     }
 
-    EnemyMovement* StillAt(Vector3 at) {
-        EnemyMovement* e = ReadyWalker(1, at);
+    EnemyBody* StillAt(Vector3 at) {
+        EnemyBody* e = ReadyWalker(1, at);
         e->canMove = false;
         e->transform().SetPosition(at);
         return e;
@@ -41,8 +41,8 @@ protected:
 };
 
 TEST_F(TargetMarks, ATappedMarkIsLockedAgainstPetsWhileItLives) {
-    EnemyMovement* a = StillAt({0, 0, 0});
-    EnemyMovement* b = StillAt({1, 0, 0});
+    EnemyBody* a = StillAt({0, 0, 0});
+    EnemyBody* b = StillAt({1, 0, 0});
     marks->SetTarget(a);
     EXPECT_EQ(marks->CurrentTarget.get(), a);
     EXPECT_TRUE(marks->HasManualTargetLock());
@@ -52,7 +52,7 @@ TEST_F(TargetMarks, ATappedMarkIsLockedAgainstPetsWhileItLives) {
     EXPECT_EQ(marks->CurrentTarget.get(), a);
 
     // The lock ends with the enemy: the hopped mark is the pet's to move.
-    EnemyMovement* c = StillAt({-2, 0, 0});
+    EnemyBody* c = StillAt({-2, 0, 0});
     marks->SetTargetHopDepth(1);
     marks->SetTarget(a);
     a->TakeDamage(1000, "Arrow");
@@ -77,8 +77,8 @@ TEST_F(TargetMarks, AFallenMarkHopsAsDeepAsTheSkillTreeAllows) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        EnemyMovement* marked = StillAt({0, 0, 0});
-        std::vector<EnemyMovement*> others;
+        EnemyBody* marked = StillAt({0, 0, 0});
+        std::vector<EnemyBody*> others;
         for (int i = 0; i < k.others; ++i) others.push_back(StillAt({0.5f + i, 1, 0}));
         marks->SetTargetHopDepth(k.depth);
         marks->SetTarget(marked);
@@ -97,22 +97,22 @@ TEST_F(TargetMarks, AFallenMarkHopsAsDeepAsTheSkillTreeAllows) {
 }
 
 TEST_F(TargetMarks, AHopWaitsUpToTwelveFramesForAnEnemyToAppear) {
-    EnemyMovement* marked = StillAt({0, 0, 0});
+    EnemyBody* marked = StillAt({0, 0, 0});
     marks->SetTargetHopDepth(1);
     marks->SetTarget(marked);
     marked->TakeDamage(1000, "Arrow");
     EXPECT_TRUE(marks->IsHopping());
     Frames(3);
-    EnemyMovement* late = SpawnAt(walker, 1, {1, 0, 0});  // targetable one frame after it appears
+    EnemyBody* late = SpawnAt(walker, 1, {1, 0, 0});  // targetable one frame after it appears
     Frames(3);
     EXPECT_EQ(marks->CurrentTarget.get(), late);
     EXPECT_FALSE(marks->IsHopping());
 }
 
 TEST_F(TargetMarks, AHopThatFindsNobodyForTwelveFramesFallsBackToTheArchersNearest) {
-    EnemyMovement* marked = StillAt({2, 0, 0});
-    EnemyMovement* nearFall = StillAt({2.5f, 0, 0});
-    EnemyMovement* nearArcher = StillAt({-2, 1, 0});  // the archer stands at (-3, 1)
+    EnemyBody* marked = StillAt({2, 0, 0});
+    EnemyBody* nearFall = StillAt({2.5f, 0, 0});
+    EnemyBody* nearArcher = StillAt({-2, 1, 0});  // the archer stands at (-3, 1)
     nearFall->isInvincible = nearArcher->isInvincible = true;
     marks->SetTargetHopDepth(1);
     marks->SetTarget(marked);
@@ -128,7 +128,7 @@ TEST_F(TargetMarks, AHopThatFindsNobodyForTwelveFramesFallsBackToTheArchersNeare
 }
 
 TEST_F(TargetMarks, TheRingSurroundsTheMarkAndAnUntargetableMarkIsLost) {
-    EnemyMovement* e = StillAt({1, 1, 0});
+    EnemyBody* e = StillAt({1, 1, 0});
     marks->SetTarget(e);
     ASSERT_TRUE(marks->markerGO);
     engine::Transform& ring = marks->markerGO->transform();
@@ -153,7 +153,7 @@ TEST_F(TargetMarks, TheRingSurroundsTheMarkAndAnUntargetableMarkIsLost) {
 }
 
 TEST_F(TargetMarks, LockedTapMarkingIgnoresTapsAndClearsTheMark) {
-    EnemyMovement* e = StillAt({0, 0, 0});
+    EnemyBody* e = StillAt({0, 0, 0});
     marks->SetTarget(e);
     marks->SetManualTargetingUnlocked(false);
     EXPECT_EQ(marks->CurrentTarget.get(), nullptr);
@@ -165,7 +165,7 @@ TEST_F(TargetMarks, LockedTapMarkingIgnoresTapsAndClearsTheMark) {
 }
 
 TEST_F(TargetMarks, TheMarkedEnemyForSpellsHonoursTheDistanceUnlessItIsInfinite) {
-    EnemyMovement* e = StillAt({3, 0, 0});
+    EnemyBody* e = StillAt({3, 0, 0});
     EXPECT_EQ(TargetHelper::GetMarkedEnemy(100), nullptr);
     marks->SetTarget(e);
     struct Case {

@@ -32,12 +32,12 @@ protected:
         ground->AddComponent<engine::BoxCollider2D>()->size = {6, 6};
     }
 
-    EnemyMovement* Enemy(const char* kind, Vector3 at, float radius = 0.2f, bool boss = false) {
+    EnemyBody* Enemy(const char* kind, Vector3 at, float radius = 0.2f, bool boss = false) {
         auto* t = MakeEnemyTemplate(kind);
         t->GetComponent<engine::CircleCollider2D>()->radius = radius;
-        t->GetComponent<EnemyMovement>()->isBoss = boss;
-        t->GetComponent<EnemyMovement>()->bossInitialInvincibilityDuration = 0;  // targetable at once
-        EnemyMovement* e = SpawnAt(t, 1, at);
+        t->GetComponent<EnemyBody>()->isBoss = boss;
+        t->GetComponent<EnemyBody>()->bossInitialInvincibilityDuration = 0;  // targetable at once
+        EnemyBody* e = SpawnAt(t, 1, at);
         Frame();
         e->canMove = false;
         e->transform().SetPosition(at);
@@ -55,8 +55,8 @@ TEST_F(TapSelection, PriorityWinsADirectHitOnlyWithinItsBias) {
     };
     for (Case k : {Case{0.13f, true}, Case{0.15f, false}}) {
         SCOPED_TRACE(k.bossCentreOffset);
-        EnemyMovement* common = Enemy("Common", {0, 0, 0});
-        EnemyMovement* boss = Enemy("Boss", {k.bossCentreOffset, 0, 0}, 0.5f, true);
+        EnemyBody* common = Enemy("Common", {0, 0, 0});
+        EnemyBody* boss = Enemy("Boss", {k.bossCentreOffset, 0, 0}, 0.5f, true);
         selector->HandleTapAt({0, 0});  // on the common one's centre, inside the boss too
         EXPECT_EQ(marks->CurrentTarget.get(), k.bossWins ? boss : common);
         common->Despawn();
@@ -67,7 +67,7 @@ TEST_F(TapSelection, PriorityWinsADirectHitOnlyWithinItsBias) {
 }
 
 TEST_F(TapSelection, NearTapsUseTheMagnetAndTapsOnTheGroundClear) {
-    EnemyMovement* e = Enemy("Walker", {0, 0, 0});
+    EnemyBody* e = Enemy("Walker", {0, 0, 0});
     selector->HandleTapAt({0.6f, 0});  // 0.4 from its edge
     EXPECT_EQ(marks->CurrentTarget.get(), e);
     selector->HandleTapAt({10, 10});  // on nothing at all: the mark stays
@@ -84,7 +84,7 @@ TEST_F(TapSelection, PickupsTakeTheTapAndLockedMarkingStillClearsOnTheGround) {
     chestObject->transform().SetPosition({0, 0});
     chestObject->AddComponent<engine::CircleCollider2D>()->radius = 0.1f;
     auto* chest = chestObject->AddComponent<LootBox>();
-    EnemyMovement* e = Enemy("Walker", {1, 0, 0});
+    EnemyBody* e = Enemy("Walker", {1, 0, 0});
 
     selector->HandleTapAt({0, 0});
     EXPECT_TRUE(chest->opened);
@@ -103,7 +103,7 @@ TEST_F(TapSelection, AClickOnTheScreenReachesTheFieldThroughTheCamera) {
     auto* camObject = engine::GameObject::Create("Main Camera");
     camObject->SetTag("MainCamera");
     auto* cam = camObject->AddComponent<engine::Camera>();
-    EnemyMovement* e = Enemy("Walker", {1, -1, 0});
+    EnemyBody* e = Enemy("Walker", {1, -1, 0});
     Vector3 screen = cam->WorldToScreenPoint({1, -1, 0});
     engine::Input::QueueMouseButton(0, true, {screen.x, screen.y});
     Frame();

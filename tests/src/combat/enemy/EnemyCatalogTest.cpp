@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/data/DataFile.h"
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 #include "combat/enemy/LaserBeam.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -28,7 +28,7 @@ TEST_F(EnemyCatalogTest, FlaggedKindIsTetheredToTheCastleAcrossTheTrueDistance) 
 
     engine::GameObject* templ = EnemyCatalog::GetTemplate("tethered");
     poolManager->EnsurePool("Tethered", templ, 1, true);
-    EnemyMovement* e = SpawnAt(templ, 1, {2, 1, 0});
+    EnemyBody* e = SpawnAt(templ, 1, {2, 1, 0});
     ASSERT_NE(e, nullptr);
     Frames(30);
 
@@ -76,12 +76,12 @@ TEST_F(EnemyCatalogTest, AttackValuesAndHitEventsFollowTheKind) {
     };
     EXPECT_EQ(hitEvents("melee"), 1);
     EXPECT_EQ(hitEvents("archer"), 0);
-    auto* ranged = EnemyCatalog::GetTemplate("archer")->GetComponent<EnemyMovement>();
+    auto* ranged = EnemyCatalog::GetTemplate("archer")->GetComponent<EnemyBody>();
     EXPECT_FLOAT_EQ(ranged->projectileSpeed, 7);
-    auto* runner = EnemyCatalog::GetTemplate("runner")->GetComponent<EnemyMovement>();
+    auto* runner = EnemyCatalog::GetTemplate("runner")->GetComponent<EnemyBody>();
     EXPECT_TRUE(runner->isSuicideRunner);
     EXPECT_FLOAT_EQ(runner->explosionDamagePercent, 8);
-    auto* boss = EnemyCatalog::GetTemplate("boss")->GetComponent<EnemyMovement>();
+    auto* boss = EnemyCatalog::GetTemplate("boss")->GetComponent<EnemyBody>();
     EXPECT_FLOAT_EQ(boss->bossDamagePercent, 150);
     // Every kind shares the one pooled ground-crack template.
     ASSERT_TRUE(boss->bodenRissPrefab);
@@ -101,9 +101,9 @@ TEST_F(EnemyCatalogTest, ABadFieldCostsOnlyThatFieldAndOversizedCountsAreClamped
         {"id":"ranged","poolTag":"Ranged","prewarm":2}]})"));
     ASSERT_EQ(EnemyCatalog::Kinds().size(), 3u);
     EXPECT_EQ(EnemyCatalog::Kinds()[0].prewarm, 4) << "the default";
-    EXPECT_EQ(EnemyCatalog::GetTemplate("walker")->GetComponent<EnemyMovement>()->speed, 3) << "the rest of the kind stands";
+    EXPECT_EQ(EnemyCatalog::GetTemplate("walker")->GetComponent<EnemyBody>()->speed, 3) << "the rest of the kind stands";
     EXPECT_EQ(EnemyCatalog::Kinds()[1].prewarm, 256);
-    EXPECT_EQ(EnemyCatalog::GetTemplate("big")->GetComponent<EnemyMovement>()->attackRate, 60);
+    EXPECT_EQ(EnemyCatalog::GetTemplate("big")->GetComponent<EnemyBody>()->attackRate, 60);
     EXPECT_EQ(EnemyCatalog::Kinds()[2].prewarm, 2);
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "enemies.json: field 'kinds.0.prewarm': expected a number"));
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "enemies.json: field 'kinds.1.prewarm': out of range"));

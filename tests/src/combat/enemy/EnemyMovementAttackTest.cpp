@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(EnemyAttack, HitSizeFollowsTheEnemyKind) {
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     struct Case {
         const char* kind;
         double maxHealth, current, expected;
@@ -53,12 +53,12 @@ TEST_F(EnemyAttack, BossHitGrowsThroughTheWorldSegments) {
                                             {70, 20528},  {90, 37076},   {150, 121647},  {200, 171560}};
     for (auto [world, hit] : cases) {
         SCOPED_TRACE(world);
-        EXPECT_NEAR(EnemyMovement::BossHitForWorld(world).ToDouble() / hit, 1.0, 2e-4);
+        EXPECT_NEAR(EnemyBody::BossHitForWorld(world).ToDouble() / hit, 1.0, 2e-4);
     }
     // The growth factors are single precision: the whole-number examples round right only so.
-    EXPECT_EQ(std::lround(EnemyMovement::BossHitForWorld(150).ToDouble()), 121647);
-    EXPECT_EQ(std::lround(EnemyMovement::BossHitForWorld(200).ToDouble()), 171560);
-    EnemyMovement* e = ReadyWalker();
+    EXPECT_EQ(std::lround(EnemyBody::BossHitForWorld(150).ToDouble()), 121647);
+    EXPECT_EQ(std::lround(EnemyBody::BossHitForWorld(200).ToDouble()), 171560);
+    EnemyBody* e = ReadyWalker();
     e->isBoss = true;
     spawner->worldNumber = 36;
     e->bossDamagePercent = 50;
@@ -67,7 +67,7 @@ TEST_F(EnemyAttack, BossHitGrowsThroughTheWorldSegments) {
 
 TEST_F(EnemyAttack, MeleeHitEventDeductsOncePerIntervalAndNotWhileHeld) {
     Castle(100000, 100000);
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     life->currentHealth = 50000;
     e->OnAnimationEvent("Hit", "");
     EXPECT_NEAR(Health(), 50000 - 800, 1e-6);
@@ -84,7 +84,7 @@ TEST_F(EnemyAttack, BossHitShakesByItsShareOfTheCastle) {
     auto* shaker = engine::GameObject::Create("Shaker")->AddComponent<ScreenShake>();
     shaker->worldTransform = worldRoot;
     Castle(1000, 1000);
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     struct Case {
         double damage;
         float duration, strength;
@@ -123,7 +123,7 @@ TEST_F(EnemyAttack, EliteHitCracksTheGroundBelowTheCastleUnderTheWorldRoot) {
             id->prewarm = 2;
         }
         Castle(1000, 1000);
-        EnemyMovement* e = ReadyWalker();
+        EnemyBody* e = ReadyWalker();
         e->isElite = true;
         e->bodenRissPrefab = crack;
         const int before = worldRoot->transform().childCount();
@@ -149,7 +149,7 @@ TEST_F(EnemyAttack, RangedShotFixesItsHitAtLaunchAndDeductsOnceOnArrival) {
     poolManager->EnsurePool("Projectile", shotTemplate, 2, true);
 
     Castle(100000, 50000);
-    EnemyMovement* e = ReadyWalker(1, {2, 0, 0});
+    EnemyBody* e = ReadyWalker(1, {2, 0, 0});
     e->isRanged = true;
     e->PerformRangedAttack();
     Projectile* shot = nullptr;
@@ -173,7 +173,7 @@ TEST_F(EnemyAttack, RangedShotFixesItsHitAtLaunchAndDeductsOnceOnArrival) {
 
 TEST_F(EnemyAttack, SuicideRunnerExplodesForAShareOfTheUnbuffedMaximumAndLeaves) {
     Castle(1000, 1000);
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     e->isSuicideRunner = true;
     int deaths = 0;
     auto sub = e->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++deaths; });
@@ -188,7 +188,7 @@ TEST_F(EnemyAttack, SuicideRunnerExplodesForAShareOfTheUnbuffedMaximumAndLeaves)
 
 TEST_F(EnemyAttack, ARunnerKilledByThornsAnsweringItsBlastDiesOnce) {
     Castle(1000, 1000);
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     e->isSuicideRunner = true;
     life->GainThornsStacks(1);
     int deaths = 0;
@@ -210,7 +210,7 @@ TEST_F(EnemyAttack, RunModifierScalesEveryHitButTheBlast) {
     EternalRunModifierService::TrySelectModifier(EternalRunModifierId::GlassCannon);
     EternalRunModifierService::SetRunActive(true);
     Castle(100000, 50000);
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     EXPECT_NEAR(e->CalculateDamage().ToDouble(), 800 * 1.5, 1e-3);
     life->currentHealth = 100000;
     e->isSuicideRunner = true;

@@ -17,18 +17,18 @@ namespace {
 class BossMechanics : public vtest::CombatField {
 protected:
     // A boss standing still at x = 2, its health set up (80 in world 1).
-    EnemyMovement* Boss(const std::function<void(EnemyMovement&)>& configure = {}, engine::Vector3 at = {2, 0, 0}) {
+    EnemyBody* Boss(const std::function<void(EnemyBody&)>& configure = {}, engine::Vector3 at = {2, 0, 0}) {
         auto* t = MakeEnemyTemplate("Boss");
-        auto* e = t->GetComponent<EnemyMovement>();
+        auto* e = t->GetComponent<EnemyBody>();
         e->isBoss = true;
         e->bossSpeed = 0;
         if (configure) configure(*e);
-        EnemyMovement* boss = SpawnAt(t, 1, at);
+        EnemyBody* boss = SpawnAt(t, 1, at);
         Frame();
         return boss;
     }
-    double Fraction(const EnemyMovement* e) const { return (e->currentHealth / e->bossHealth).ToDouble(); }
-    void SetFraction(EnemyMovement* e, double f) { e->currentHealth = e->bossHealth * BigDouble(f); }
+    double Fraction(const EnemyBody* e) const { return (e->currentHealth / e->bossHealth).ToDouble(); }
+    void SetFraction(EnemyBody* e, double f) { e->currentHealth = e->bossHealth * BigDouble(f); }
     // Game time, stepped in 0.05 s frames.
     void Run(float seconds) { Frames(static_cast<int>(seconds / 0.05f + 0.5f), 0.05f); }
 
@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(BossMechanics, InitialInvincibilityHidesTheBossForHalfASecond) {
-    EnemyMovement* boss = Boss();
+    EnemyBody* boss = Boss();
     EXPECT_TRUE(boss->isInvincible);
     EXPECT_FALSE(boss->IsTargetable());
     EXPECT_EQ(boss->gameObject()->tag(), "Untagged");
@@ -56,7 +56,7 @@ TEST_F(BossMechanics, InitialInvincibilityHidesTheBossForHalfASecond) {
 }
 
 TEST_F(BossMechanics, ThreeRandomWindowsRegenerateAboutTenPercentEachAndNeverPastTheMaximum) {
-    EnemyMovement* boss = Boss([](EnemyMovement& e) { e.enableInvincibilityBuff = true; });
+    EnemyBody* boss = Boss([](EnemyBody& e) { e.enableInvincibilityBuff = true; });
     Run(1);
     SetFraction(boss, 0.5);
     struct Window {
@@ -90,7 +90,7 @@ TEST_F(BossMechanics, ThreeRandomWindowsRegenerateAboutTenPercentEachAndNeverPas
 }
 
 TEST_F(BossMechanics, DragonShieldsItselfThenReducesDamageAndHealsOncePerLife) {
-    EnemyMovement* dragon = Boss([](EnemyMovement& e) {
+    EnemyBody* dragon = Boss([](EnemyBody& e) {
         e.isDragonBoss = true;
         e.enableInvincibilityBuff = true;
     });
@@ -148,7 +148,7 @@ TEST_F(BossMechanics, DragonEffectsSitOnTheAnchorTintedAndLeaveWithTheirPhase) {
     sparks->AddComponent<engine::ParticleSystem>();
     auto red = engine::Material::Create("HealRed");
 
-    EnemyMovement* dragon = Boss([&](EnemyMovement& e) {
+    EnemyBody* dragon = Boss([&](EnemyBody& e) {
         e.isDragonBoss = true;
         e.enableInvincibilityBuff = true;
         e.invincibilityEffectPrefab = shield;
@@ -193,7 +193,7 @@ TEST_F(BossMechanics, DragonEffectsSitOnTheAnchorTintedAndLeaveWithTheirPhase) {
 }
 
 TEST_F(BossMechanics, OneDeepHitStartsBothDragonEvents) {
-    EnemyMovement* dragon = Boss([](EnemyMovement& e) {
+    EnemyBody* dragon = Boss([](EnemyBody& e) {
         e.isDragonBoss = true;
         e.enableInvincibilityBuff = true;
     });
@@ -207,12 +207,12 @@ TEST_F(BossMechanics, OneDeepHitStartsBothDragonEvents) {
 }
 
 TEST_F(BossMechanics, TimerEnrageStacksFivePercentASecondOnlyInTheEternalSlot) {
-    EnemyMovement* normalRun = Boss();
+    EnemyBody* normalRun = Boss();
     normalRun->StartBossTimerEnrage();
     EXPECT_FALSE(normalRun->IsBossTimerEnraged());
 
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
-    EnemyMovement* boss = Boss({}, {2, 1, 0});
+    EnemyBody* boss = Boss({}, {2, 1, 0});
     boss->attackRate = boss->baseAttackRate = 2;
     boss->ApplySnare(10);
     boss->StartBossTimerEnrage();
@@ -236,10 +236,10 @@ TEST_F(BossMechanics, TimerEnrageStacksFivePercentASecondOnlyInTheEternalSlot) {
 TEST_F(BossMechanics, TwinsShareOneHealthPoolAndDieTogether) {
     EnterEternalTwinRun();
     auto* t = MakeEnemyTemplate("Twin");
-    t->GetComponent<EnemyMovement>()->isBoss = true;
-    t->GetComponent<EnemyMovement>()->bossInitialInvincibilityDuration = 0;
-    EnemyMovement* a = SpawnAt(t, 1, {2, 0, 0});
-    EnemyMovement* b = SpawnAt(t, 1, {2, 1, 0});
+    t->GetComponent<EnemyBody>()->isBoss = true;
+    t->GetComponent<EnemyBody>()->bossInitialInvincibilityDuration = 0;
+    EnemyBody* a = SpawnAt(t, 1, {2, 0, 0});
+    EnemyBody* b = SpawnAt(t, 1, {2, 1, 0});
     a->ConfigureTwinThreatLinkedBoss(b);
     b->ConfigureTwinThreatLinkedBoss(a);
     // Health as the run loop would have scaled it per kind: 1,000 and 3,000.
@@ -280,14 +280,14 @@ TEST_F(BossMechanics, TwinLinksAreIgnoredUnlessMutualInTheEternalSlotWithTheModi
         EnterEternalTwinRun(c.modifier);
         if (!c.eternal) SaveSlotManager::UseSlot(SaveSlot::Normal, false);
         auto* t = MakeEnemyTemplate(std::string("Twin") + c.name);
-        t->GetComponent<EnemyMovement>()->isBoss = true;
-        t->GetComponent<EnemyMovement>()->bossInitialInvincibilityDuration = 0;
-        EnemyMovement* a = SpawnAt(t, 1, {2, 0, 0});
-        EnemyMovement* b = SpawnAt(t, 1, {2, 1, 0});
+        t->GetComponent<EnemyBody>()->isBoss = true;
+        t->GetComponent<EnemyBody>()->bossInitialInvincibilityDuration = 0;
+        EnemyBody* a = SpawnAt(t, 1, {2, 0, 0});
+        EnemyBody* b = SpawnAt(t, 1, {2, 1, 0});
         a->ConfigureTwinThreatLinkedBoss(b);
         if (c.linkBack) b->ConfigureTwinThreatLinkedBoss(a);
         Frame();
-        EnemyMovement* twin = nullptr;
+        EnemyBody* twin = nullptr;
         EXPECT_FALSE(a->TryGetTwinThreatLinkedBoss(twin));
         a->TakeDamageNoText(10, "Arrow");
         EXPECT_EQ(b->currentHealth, b->bossHealth);
@@ -296,7 +296,7 @@ TEST_F(BossMechanics, TwinLinksAreIgnoredUnlessMutualInTheEternalSlotWithTheModi
 }
 
 TEST_F(BossMechanics, ALinkToItselfCountsAsNone) {
-    EnemyMovement* boss = Boss();
+    EnemyBody* boss = Boss();
     boss->ConfigureTwinThreatLinkedBoss(boss);
     EXPECT_FALSE(boss->twinThreatLinkConfigured);
 }

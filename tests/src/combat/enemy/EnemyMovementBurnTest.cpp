@@ -23,15 +23,15 @@ protected:
         archer->RecalculateAttackDamage();
     }
 
-    EnemyMovement* StillAt(Vector3 at) {
-        EnemyMovement* e = ReadyWalker(1, at);
+    EnemyBody* StillAt(Vector3 at) {
+        EnemyBody* e = ReadyWalker(1, at);
         e->canMove = false;
         e->transform().SetPosition(at);  // undo the one step it walked
         e->maxHealth = e->currentHealth = 1e6;
         return e;
     }
 
-    double Lost(EnemyMovement* e) const { return 1e6 - e->currentHealth.ToDouble(); }
+    double Lost(EnemyBody* e) const { return 1e6 - e->currentHealth.ToDouble(); }
 };
 
 TEST_F(Burn, AddsAtLeastOneStackAndTheEmpoweredExtraOne) {
@@ -43,20 +43,20 @@ TEST_F(Burn, AddsAtLeastOneStackAndTheEmpoweredExtraOne) {
     for (Case k : {Case{0, 0, 1}, Case{3, 0, 3}, Case{3, 1, 4}, Case{-5, 0, 1}}) {
         SCOPED_TRACE(::testing::Message() << k.asked << " stacks, extra chance " << k.extraChance);
         archer->empoweredBurnExtraStackChance = k.extraChance;
-        EnemyMovement* e = StillAt({0, 0, 0});
+        EnemyBody* e = StillAt({0, 0, 0});
         EXPECT_TRUE(e->TryAddBurnStack(k.asked, false));
         EXPECT_EQ(e->BurnStacks(), k.added);
         EXPECT_TRUE(e->isBurning);
         e->Despawn();
     }
-    EnemyMovement* dead = StillAt({0, 0, 0});
+    EnemyBody* dead = StillAt({0, 0, 0});
     dead->isDead = true;
     EXPECT_FALSE(dead->TryAddBurnStack(2, true));
     EXPECT_EQ(dead->BurnStacks(), 0);
 }
 
 TEST_F(Burn, TicksTenTimesASecondInProportionToStacksAndPausesWhileInvincible) {
-    EnemyMovement* e = StillAt({0, 0, 0});
+    EnemyBody* e = StillAt({0, 0, 0});
     e->TryAddBurnStack(10, false);
     Frame(0.05f);  // the first tick comes one frame later
     EXPECT_NEAR(Lost(e), 10, 1e-6);
@@ -81,7 +81,7 @@ TEST_F(Burn, MultipliedStacksSaturateAtTheLargestInt) {
     const Case cases[] = {{3, 2, 6}, {3, 1, 3}, {1500000000, 2, std::numeric_limits<int>::max()}, {0, 3, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::Message() << k.stacks << " x " << k.multiplier);
-        EnemyMovement* e = StillAt({0, 0, 0});
+        EnemyBody* e = StillAt({0, 0, 0});
         if (k.stacks > 0) e->TryAddBurnStack(k.stacks, false);
         e->MultiplyBurnStacksForModifier(k.multiplier);
         EXPECT_EQ(e->BurnStacks(), k.expected);
@@ -90,7 +90,7 @@ TEST_F(Burn, MultipliedStacksSaturateAtTheLargestInt) {
 }
 
 TEST_F(Burn, TheEffectEmitsByStacksAndTurnsFromOrangeToRed) {
-    EnemyMovement* e = StillAt({0, 0, 0});
+    EnemyBody* e = StillAt({0, 0, 0});
     auto* flame = engine::GameObject::Create("Flame", &e->transform())->AddComponent<engine::ParticleSystem>();
     e->burnEffect = flame;
     struct Case {
@@ -124,8 +124,8 @@ TEST_F(Burn, SpreadsOnDeathToTheNearestWithinFourUnitsWhenTheStacksAllowIt) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        EnemyMovement* burning = StillAt({-1, 2, 0});
-        EnemyMovement* next = StillAt({-1 + k.distance, 2, 0});
+        EnemyBody* burning = StillAt({-1, 2, 0});
+        EnemyBody* next = StillAt({-1 + k.distance, 2, 0});
         burning->TryAddBurnStack(5, k.eligible);
         burning->TakeDamage(1e7, "Arrow");
         ASSERT_TRUE(burning->isDead);
@@ -139,17 +139,17 @@ TEST_F(Burn, SpreadsOnDeathToTheNearestWithinFourUnitsWhenTheStacksAllowIt) {
 
 TEST_F(Burn, SpreadPicksTheNearestNonPortalAndOnATieTheLaterRegistered) {
     eternalStats->statValues["burn_spread_chance"] = 1;
-    EnemyMovement* burning = StillAt({-1, 2, 0});
-    EnemyMovement* far = StillAt({-1, 0, 0});      // 2 away
-    EnemyMovement* earlier = StillAt({0, 2, 0});   // 1 away
-    EnemyMovement* later = StillAt({-2, 2, 0});    // 1 away, registered after
-    EnemyMovement* portal = StillAt({-1, 2.5f, 0});
+    EnemyBody* burning = StillAt({-1, 2, 0});
+    EnemyBody* far = StillAt({-1, 0, 0});      // 2 away
+    EnemyBody* earlier = StillAt({0, 2, 0});   // 1 away
+    EnemyBody* later = StillAt({-2, 2, 0});    // 1 away, registered after
+    EnemyBody* portal = StillAt({-1, 2.5f, 0});
     portal->isPortal = true;
     burning->TryAddBurnStack(2, true);
     burning->TakeDamage(1e7, "Arrow");
     ASSERT_TRUE(burning->isDead);
     EXPECT_EQ(later->BurnStacks(), 1);
-    for (EnemyMovement* e : {far, earlier, portal}) EXPECT_EQ(e->BurnStacks(), 0);
+    for (EnemyBody* e : {far, earlier, portal}) EXPECT_EQ(e->BurnStacks(), 0);
 }
 
 TEST_F(Burn, TheIconCountsTheStacksUntilTheSpawnEnds) {
@@ -161,14 +161,14 @@ TEST_F(Burn, TheIconCountsTheStacksUntilTheSpawnEnds) {
     container->transform().SetParent(&row->transform(), false);
     auto* manager = row->AddComponent<StatusIndicatorManager>();
     manager->indicatorContainer = container;
-    t->GetComponent<EnemyMovement>()->indicatorManager = manager;
+    t->GetComponent<EnemyBody>()->indicatorManager = manager;
     auto* icon = engine::GameObject::CreateTemplate("BurnIcon");
     auto* number = engine::GameObject::CreateTemplate("Number");
     number->transform().SetParent(&icon->transform(), false);
     icon->AddComponent<BurnStackIndicator>()->stackText = number->AddComponent<engine::Label>();
     poolManager->EnsurePool("BurnIndicator", icon, 1, true);
 
-    EnemyMovement* e = SpawnAt(t, 1, {0, 0, 0});
+    EnemyBody* e = SpawnAt(t, 1, {0, 0, 0});
     Frame();
     e->canMove = false;
     // The copy's own label, not the template's.
@@ -191,7 +191,7 @@ TEST_F(Burn, TheIconCountsTheStacksUntilTheSpawnEnds) {
     // The next spawn starts without burn and without the icon.
     e->Despawn();
     Frame();
-    EnemyMovement* again = SpawnAt(t, 1, {0, 0, 0});
+    EnemyBody* again = SpawnAt(t, 1, {0, 0, 0});
     Frame();
     EXPECT_EQ(again->BurnStacks(), 0);
     EXPECT_FALSE(again->indicatorManager->HasIndicator("Burn"));
@@ -199,13 +199,13 @@ TEST_F(Burn, TheIconCountsTheStacksUntilTheSpawnEnds) {
 
 class Split : public vtest::CombatField {
 protected:
-    EnemyMovement* Splitter(Vector3 at) {
+    EnemyBody* Splitter(Vector3 at) {
         auto* t = MakeEnemyTemplate("Splitter");
-        auto* e = t->GetComponent<EnemyMovement>();
+        auto* e = t->GetComponent<EnemyBody>();
         e->canSplit = true;
         e->smallerEnemyPrefab = walker;
         e->splitEnemyHealth = 40;
-        EnemyMovement* s = SpawnAt(t, 1, at);
+        EnemyBody* s = SpawnAt(t, 1, at);
         Frame();
         s->canMove = false;
         s->transform().SetPosition(at);
@@ -213,8 +213,8 @@ protected:
     }
 
     // Where each child lands (flights last at most 0.175 s); after that they walk.
-    std::map<EnemyMovement*, Vector3> Landings(const std::vector<EnemyMovement*>& kids) {
-        std::map<EnemyMovement*, Vector3> landed;
+    std::map<EnemyBody*, Vector3> Landings(const std::vector<EnemyBody*>& kids) {
+        std::map<EnemyBody*, Vector3> landed;
         for (int f = 0; f < 15 && landed.size() < kids.size(); ++f) {
             Frame();
             for (auto* k : kids)
@@ -223,16 +223,16 @@ protected:
         return landed;
     }
 
-    std::vector<EnemyMovement*> Children(const EnemyMovement* parent) const {
-        std::vector<EnemyMovement*> out;
-        for (auto* e : engine::FindObjectsOfType<EnemyMovement>())
+    std::vector<EnemyBody*> Children(const EnemyBody* parent) const {
+        std::vector<EnemyBody*> out;
+        for (auto* e : engine::FindObjectsOfType<EnemyBody>())
             if (e != parent && e->gameObject()->activeInHierarchy()) out.push_back(e);
         return out;
     }
 };
 
 TEST_F(Split, ChildrenFanOutAwayFromTheCastleAndThenWalk) {
-    EnemyMovement* s = Splitter({0, 0, 0});  // straight to the right of the castle
+    EnemyBody* s = Splitter({0, 0, 0});  // straight to the right of the castle
     int deaths = 0;
     auto sub = s->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++deaths; });
     const int killsBefore = currency->killEnemiesQuest->currentKills;
@@ -254,7 +254,7 @@ TEST_F(Split, ChildrenFanOutAwayFromTheCastleAndThenWalk) {
         EXPECT_LE(k->spawnMoveSpeedMultiplier, 2 * spawner->nonBossSpawnSpeedMultiplierRange.y + 1e-5f);
     }
 
-    std::map<EnemyMovement*, Vector3> landed = Landings(kids);
+    std::map<EnemyBody*, Vector3> landed = Landings(kids);
     ASSERT_EQ(landed.size(), kids.size());
     for (auto* k : kids) {
         Vector3 p = landed[k];
@@ -267,7 +267,7 @@ TEST_F(Split, ChildrenFanOutAwayFromTheCastleAndThenWalk) {
 
 TEST_F(Split, ChildrenLandAtLeastAWallsBreadthFromTheCastle) {
     Vector3 castle = castleObject->transform().position();
-    EnemyMovement* s = Splitter({castle.x + 0.05f, castle.y, 0});
+    EnemyBody* s = Splitter({castle.x + 0.05f, castle.y, 0});
     s->TakeDamage(1000, "Arrow");
     Frames(10);
     auto kids = Children(s);
@@ -287,7 +287,7 @@ TEST_F(Split, WithoutChildrenTheSplitterStillPaysAndReportsItsDeath) {
     };
     for (Case k : {Case{"in game over", true, true}, Case{"without a child template", false, false}}) {
         SCOPED_TRACE(k.what);
-        EnemyMovement* s = Splitter({0, 0, 0});
+        EnemyBody* s = Splitter({0, 0, 0});
         if (!k.childTemplate) s->smallerEnemyPrefab.reset();
         spawner->gameOver = k.gameOver;
         int deaths = 0;

@@ -7,7 +7,7 @@
 
 using engine::Color;
 using engine::Vector2;
-using Cc = EnemyMovement::CrowdControlType;
+using Cc = EnemyBody::CrowdControlType;
 
 namespace {
 
@@ -17,10 +17,10 @@ protected:
 
     void Seconds(float s) { Frames(static_cast<int>(s / Step + 0.5f), Step); }
 
-    EnemyMovement* Tinted(engine::Vector3 at = {2, 0, 0}) {
+    EnemyBody* Tinted(engine::Vector3 at = {2, 0, 0}) {
         auto* t = MakeEnemyTemplate("Tinted");
         t->AddComponent<engine::SpriteRenderer>()->color = Color{0.9f, 0.5f, 0.4f, 0.5f};
-        EnemyMovement* e = SpawnAt(t, 1, at);
+        EnemyBody* e = SpawnAt(t, 1, at);
         Frame(Step);
         return e;
     }
@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(CrowdControl, StunsStackOnlyOnStunsAndHoldTheEnemyStill) {
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     const float walkSpeed = e->speed;
     EXPECT_TRUE(e->TryApplyStun(0.5f));
     EXPECT_TRUE(e->isSnaredOrStunned);
@@ -57,14 +57,14 @@ TEST_F(CrowdControl, StunsStackOnlyOnStunsAndHoldTheEnemyStill) {
     Seconds(0.1f);
     EXPECT_LT(e->transform().position().x, held.x);  // walking again
 
-    EnemyMovement* snared = ReadyWalker(1, {2, 1, 0});
+    EnemyBody* snared = ReadyWalker(1, {2, 1, 0});
     EXPECT_TRUE(snared->TryApplySnare(1));
     EXPECT_FALSE(snared->TryApplyStun(1));
     EXPECT_FALSE(snared->TryApplySnare(1));
 }
 
 TEST_F(CrowdControl, ASlowHoldsForAQuarterThenEasesBackAndShowsItsTint) {
-    EnemyMovement* e = Tinted();
+    EnemyBody* e = Tinted();
     auto* sprite = e->GetComponent<engine::SpriteRenderer>();
     EXPECT_EQ(e->baseSpriteColor, (Color{0.9f, 0.5f, 0.4f, 1}));  // the sprite's own colour, opaque
     const Color frost{0.5f, 0.7f, 1, 1};
@@ -87,7 +87,7 @@ TEST_F(CrowdControl, ASlowHoldsForAQuarterThenEasesBackAndShowsItsTint) {
 }
 
 TEST_F(CrowdControl, ANewSlowReplacesTheOldAndTheFreezingDebuffMultipliesIt) {
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     e->TryApplyMovementSlow(3, 0.3f, Color::White());
     e->TryApplyMovementSlow(3, 0.8f, Color::White());  // weaker, still replaces
     Frame(Step);
@@ -104,7 +104,7 @@ TEST_F(CrowdControl, ANewSlowReplacesTheOldAndTheFreezingDebuffMultipliesIt) {
 }
 
 TEST_F(CrowdControl, TheFreezingDebuffEndsOnTimeAlsoBetweenPhysicsSteps) {
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     ASSERT_TRUE(e->TryApplyFreezingArrowDebuff(0.05f, 0.5f));
     const float unfrozen = e->GetMovementSpeedMultiplier() / 0.5f;
     for (int i = 0; i < 30; ++i) {
@@ -117,8 +117,8 @@ TEST_F(CrowdControl, TheFreezingDebuffEndsOnTimeAlsoBetweenPhysicsSteps) {
 
 TEST_F(CrowdControl, AnEnragedEternalBossRefusesEveryKindButKnockback) {
     auto* t = MakeEnemyTemplate("Boss");
-    t->GetComponent<EnemyMovement>()->isBoss = true;
-    EnemyMovement* boss = SpawnAt(t, 1);
+    t->GetComponent<EnemyBody>()->isBoss = true;
+    EnemyBody* boss = SpawnAt(t, 1);
     Frame(Step);
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     boss->StartBossTimerEnrage();
@@ -146,7 +146,7 @@ TEST_F(CrowdControl, AnEnragedEternalBossRefusesEveryKindButKnockback) {
 }
 
 TEST_F(CrowdControl, KnockbackPushesUntilItsEndAndYieldsToAStun) {
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     e->ApplyKnockback({0, 0}, 2, 1);
     e->ApplyKnockback({1, 0}, 0, 1);
     e->ApplyKnockback({1, 0}, 2, 0);
@@ -165,8 +165,8 @@ TEST_F(CrowdControl, KnockbackPushesUntilItsEndAndYieldsToAStun) {
 
 TEST_F(CrowdControl, ASnaredThiefKeepsRunningOnTheSpot) {
     auto* t = MakeEnemyTemplate("Thief");
-    t->GetComponent<EnemyMovement>()->isSpecialEnemy = true;
-    EnemyMovement* thief = SpawnAt(t, 1);
+    t->GetComponent<EnemyBody>()->isSpecialEnemy = true;
+    EnemyBody* thief = SpawnAt(t, 1);
     Frame(Step);
     float anim = thief->animatorSpeed;
     ASSERT_TRUE(thief->isMovingAway);
@@ -182,7 +182,7 @@ TEST_F(CrowdControl, ASnaredThiefKeepsRunningOnTheSpot) {
 }
 
 TEST_F(CrowdControl, AStunnedAttackerHoldsItsAttackAndResumesAfter) {
-    EnemyMovement* e = ReadyWalker(1, {-2.2f, 0, 0});  // at the wall
+    EnemyBody* e = ReadyWalker(1, {-2.2f, 0, 0});  // at the wall
     Seconds(0.1f);
     ASSERT_TRUE(e->canAttack);
     const float animBefore = e->animatorSpeed;
@@ -198,7 +198,7 @@ TEST_F(CrowdControl, AStunnedAttackerHoldsItsAttackAndResumesAfter) {
 }
 
 TEST_F(CrowdControl, ASpawnStartsClearOfEverything) {
-    EnemyMovement* e = Tinted();
+    EnemyBody* e = Tinted();
     e->TryApplySnare(5);
     e->TryApplyMovementSlow(5, 0.2f, Color{0, 0, 1, 1});
     e->TryApplyFreezingArrowDebuff(5, 0.3f);

@@ -14,8 +14,8 @@ namespace {
 
 class DamageIntake : public vtest::CombatField {
 protected:
-    EnemyMovement* Tough(int world = 1) {
-        EnemyMovement* e = ReadyWalker(world);
+    EnemyBody* Tough(int world = 1) {
+        EnemyBody* e = ReadyWalker(world);
         e->currentHealth = 1000;
         e->maxHealth = 1000;
         return e;
@@ -33,7 +33,7 @@ TEST_F(DamageIntake, DodgeChanceFollowsWorldCapsAndAccuracy) {
         {200, false, 0, 0.056f}, {1000, false, 0, 0.12f}, {1000, true, 0, 0.18f},
         {200, false, 1000, 0.026f}, {200, false, 3000, 0.0f},
     };
-    EnemyMovement* e = Tough();
+    EnemyBody* e = Tough();
     for (const auto& c : cases) {
         spawner->worldNumber = c.world;
         e->isElite = c.bossOrElite;
@@ -43,8 +43,8 @@ TEST_F(DamageIntake, DodgeChanceFollowsWorldCapsAndAccuracy) {
 }
 
 TEST_F(DamageIntake, DodgeSucceedsOnlyStrictlyBelowItsChance) {
-    EnemyMovement* e = Tough();
-    EnemyMovement::showDamageText = false;  // numbers draw random jitter of their own
+    EnemyBody* e = Tough();
+    EnemyBody::showDamageText = false;  // numbers draw random jitter of their own
     spawner->worldNumber = 200;  // chance 0.056
     const float chance = e->CurrentDodgeChance();
     Script({chance, std::nextafter(chance, 0.0f)});
@@ -63,9 +63,9 @@ TEST_F(DamageIntake, DodgeSucceedsOnlyStrictlyBelowItsChance) {
 TEST_F(DamageIntake, MultipliersApplyInTheirOrderAndTheMeterSeesTheDealtDamage) {
     auto* tree = engine::GameObject::Create("Tree")->AddComponent<SkillTreeManager>();
     auto* t = MakeEnemyTemplate("Boss");
-    t->GetComponent<EnemyMovement>()->isBoss = true;
-    t->GetComponent<EnemyMovement>()->bossInitialInvincibilityDuration = 0;  // hit before the spawn shield ends
-    EnemyMovement* boss = SpawnAt(t, 0);
+    t->GetComponent<EnemyBody>()->isBoss = true;
+    t->GetComponent<EnemyBody>()->bossInitialInvincibilityDuration = 0;  // hit before the spawn shield ends
+    EnemyBody* boss = SpawnAt(t, 0);
     Frame();
     tree->totalBossDamageBonusFromSkillTree = 0.5f;  // after its first load, which recalculates
     boss->currentHealth = 10000;
@@ -87,7 +87,7 @@ TEST_F(DamageIntake, MultipliersApplyInTheirOrderAndTheMeterSeesTheDealtDamage) 
 }
 
 TEST_F(DamageIntake, AddShieldTakesItsShareAfterTheShownDamageIsFixed) {
-    EnemyMovement* e = Tough();
+    EnemyBody* e = Tough();
     e->eternalAddShieldActive = true;
     e->eternalAddShield = 40;
     e->TakeDamage(25, "Arrow");
@@ -102,9 +102,9 @@ TEST_F(DamageIntake, AddShieldTakesItsShareAfterTheShownDamageIsFixed) {
 
 TEST_F(DamageIntake, BossArrowHitsPayGoldAtMostTwicePerSecond) {
     auto* t = MakeEnemyTemplate("Boss");
-    t->GetComponent<EnemyMovement>()->isBoss = true;
-    t->GetComponent<EnemyMovement>()->bossInitialInvincibilityDuration = 0;  // hit before the spawn shield ends
-    EnemyMovement* boss = SpawnAt(t, 1);
+    t->GetComponent<EnemyBody>()->isBoss = true;
+    t->GetComponent<EnemyBody>()->bossInitialInvincibilityDuration = 0;  // hit before the spawn shield ends
+    EnemyBody* boss = SpawnAt(t, 1);
     Frame();
     boss->currentHealth = 1e6;
     gold->currentGold = 0;
@@ -119,7 +119,7 @@ TEST_F(DamageIntake, BossArrowHitsPayGoldAtMostTwicePerSecond) {
 }
 
 TEST_F(DamageIntake, NumbersRespectTheVisibleCapAndTheOption) {
-    EnemyMovement* e = Tough();
+    EnemyBody* e = Tough();
     DamageText::MaxVisible = 3;
     for (int i = 0; i < 6; ++i) e->TakeDamage(1, "Arrow");
     EXPECT_EQ(DamageText::ActiveCount(), 3);
@@ -127,7 +127,7 @@ TEST_F(DamageIntake, NumbersRespectTheVisibleCapAndTheOption) {
     Frames(70);                                            // the numbers return after their lifetime
     EXPECT_EQ(DamageText::ActiveCount(), 0);
 
-    EnemyMovement::showDamageText = false;
+    EnemyBody::showDamageText = false;
     spawner->worldNumber = 200;
     Script({0.0f});
     e->TakeDamage(1, "Arrow");  // dodged, and no dodge text either
@@ -135,7 +135,7 @@ TEST_F(DamageIntake, NumbersRespectTheVisibleCapAndTheOption) {
 }
 
 TEST_F(DamageIntake, NumbersShowTheirKind) {
-    EnemyMovement* e = Tough();
+    EnemyBody* e = Tough();
     e->currentHealth = 1e6;
     e->TakeDamage(1234, "Arrow", std::nullopt, true);
     e->TakeDamage(5, "Thorns");
@@ -154,7 +154,7 @@ TEST_F(DamageIntake, NumbersShowTheirKind) {
 TEST_F(DamageIntake, HitsRefreshTheBarAndDeathEndsAtZero) {
     // A bar with its fill and trailing images, as the game's bars have.
     auto* t = MakeEnemyTemplate("Barred");
-    FloatingHealthBar* templateBar = t->GetComponent<EnemyMovement>()->healthBar.get();
+    FloatingHealthBar* templateBar = t->GetComponent<EnemyBody>()->healthBar.get();
     for (const char* name : {"Fill", "Trail"}) {
         auto* child = engine::GameObject::CreateTemplate(name);
         child->transform().SetParent(&templateBar->transform(), false);
@@ -162,7 +162,7 @@ TEST_F(DamageIntake, HitsRefreshTheBarAndDeathEndsAtZero) {
         image->type = engine::Image::Type::Filled;
         (std::string(name) == "Fill" ? templateBar->fillImage : templateBar->trailingFillImage) = image;
     }
-    EnemyMovement* e = SpawnAt(t, 1);  // 5 health
+    EnemyBody* e = SpawnAt(t, 1);  // 5 health
     Frame();
     FloatingHealthBar* bar = e->healthBar.get();
     ASSERT_NE(bar, nullptr);
@@ -187,7 +187,7 @@ TEST_F(DamageIntake, HitsRefreshTheBarAndDeathEndsAtZero) {
 }
 
 TEST_F(DamageIntake, ArmorPenetrationKeepsOneIconAndClampsAtZero) {
-    EnemyMovement* e = Tough();
+    EnemyBody* e = Tough();
     e->AddArmorPenetration(0.2f);
     e->AddArmorPenetration(0.2f);
     EXPECT_NEAR(e->armorPenDebuff, 0.4f, 1e-6);
@@ -204,7 +204,7 @@ TEST_F(DamageIntake, SpellCritOfTheRunModifierAlsoReachesHitsWithoutText) {
     archer->IncreaseCriticalChance(1.0f);
     EternalRunModifierService::SetRunActive(true);
     EternalRunModifierService::TrySelectModifier(EternalRunModifierId::SpellCritOverload);
-    EnemyMovement* e = Tough();
+    EnemyBody* e = Tough();
     Script({0.1f});
     e->TakeDamageNoText(10, "Fireball");
     EXPECT_NEAR(e->currentHealth.ToDouble(), 960, 1e-9);  // x4

@@ -17,10 +17,10 @@ namespace {
 
 class EnemyDeath : public vtest::CombatField {
 protected:
-    EnemyMovement* Kind(const char* tag, const std::function<void(EnemyMovement&)>& flags, int world = 1) {
+    EnemyBody* Kind(const char* tag, const std::function<void(EnemyBody&)>& flags, int world = 1) {
         auto* t = MakeEnemyTemplate(tag);
-        flags(*t->GetComponent<EnemyMovement>());
-        EnemyMovement* e = SpawnAt(t, world);
+        flags(*t->GetComponent<EnemyBody>());
+        EnemyBody* e = SpawnAt(t, world);
         Frame();
         return e;
     }
@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(EnemyDeath, KillPaysOnceRaisesTheEventOnceAndReturnsToThePool) {
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     int heard = 0;
     auto sub = e->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++heard; });
     EXPECT_EQ(spawner->CurrentEnemyCount(), 1);
@@ -58,24 +58,24 @@ TEST_F(EnemyDeath, KillPaysOnceRaisesTheEventOnceAndReturnsToThePool) {
 TEST_F(EnemyDeath, GoldFactorsByKind) {
     struct Case {
         const char* name;
-        std::function<void(EnemyMovement&)> flags;
+        std::function<void(EnemyBody&)> flags;
         double gold;
     };
     const std::vector<Case> cases = {
-        {"elite", [](EnemyMovement& e) { e.isElite = true; e.eliteDropType = EnemyMovement::EliteDropType::None; }, 10},
-        {"event", [](EnemyMovement& e) { e.isEventEnemy = true; }, 100 + 2},
-        {"boss", [](EnemyMovement& e) { e.isBoss = true; e.useBossDeathSequence = false; }, 4},
+        {"elite", [](EnemyBody& e) { e.isElite = true; e.eliteDropType = EnemyBody::EliteDropType::None; }, 10},
+        {"event", [](EnemyBody& e) { e.isEventEnemy = true; }, 100 + 2},
+        {"boss", [](EnemyBody& e) { e.isBoss = true; e.useBossDeathSequence = false; }, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         gold->currentGold = 0;
-        EnemyMovement* e = Kind(c.name, c.flags);
+        EnemyBody* e = Kind(c.name, c.flags);
         e->Die();
         EXPECT_NEAR(gold->currentGold.ToDouble(), c.gold, 1e-9);
     }
     // Suppression is per spawn, set after spawning.
     gold->currentGold = 0;
-    EnemyMovement* quiet = ReadyWalker();
+    EnemyBody* quiet = ReadyWalker();
     quiet->suppressRewardsAndProgress = true;
     const int killsBefore = currency->killEnemiesQuest->currentKills;
     quiet->Die();
@@ -83,7 +83,7 @@ TEST_F(EnemyDeath, GoldFactorsByKind) {
     EXPECT_EQ(currency->killEnemiesQuest->currentKills, killsBefore);
     // Big enemies are marked by the run loop after spawning.
     gold->currentGold = 0;
-    EnemyMovement* big = ReadyWalker();
+    EnemyBody* big = ReadyWalker();
     big->isBigEnemy = true;
     big->Die();
     EXPECT_NEAR(gold->currentGold.ToDouble(), 10, 1e-9);
@@ -93,17 +93,17 @@ TEST_F(EnemyDeath, BossPaysFlaskSoulsAndEssenceFromWorldFive) {
     auto* holder = engine::GameObject::Create("Essence")->AddComponent<EssenceText>();
     auto* drop = engine::GameObject::CreateTemplate("EssenceDrop");
     drop->AddComponent<EssenceDropAggregator>();
-    auto boss = [&](EnemyMovement& e) {
+    auto boss = [&](EnemyBody& e) {
         e.isBoss = true;
         e.essenceDropAggregatorPrefab = drop;
     };
-    EnemyMovement* early = Kind("boss4", boss, 4);
+    EnemyBody* early = Kind("boss4", boss, 4);
     early->Die();
     Frames(70);
     EXPECT_EQ(holder->GetEssenceCount(), 0);
 
     flask->bankedSouls = 0;
-    EnemyMovement* b = Kind("boss5", boss, 5);
+    EnemyBody* b = Kind("boss5", boss, 5);
     b->essenceCount = 7;
     b->Die();
     EXPECT_EQ(flask->bankedSouls, 46);  // 100 x (50 % - 4 %)
@@ -117,9 +117,9 @@ TEST_F(EnemyDeath, BossPaysFlaskSoulsAndEssenceFromWorldFive) {
 
 TEST_F(EnemyDeath, EliteChestsFollowTheDropType) {
     auto* chests = engine::GameObject::Create("Chests")->AddComponent<LootBoxManager>();
-    Kind("gold", [](EnemyMovement& e) { e.isElite = true; e.eliteDropType = EnemyMovement::EliteDropType::Sandglass; })->Die();
-    Kind("silver", [](EnemyMovement& e) { e.isElite = true; })->Die();
-    Kind("portal", [](EnemyMovement& e) { e.isElite = true; e.isPortal = true; })->Die();
+    Kind("gold", [](EnemyBody& e) { e.isElite = true; e.eliteDropType = EnemyBody::EliteDropType::Sandglass; })->Die();
+    Kind("silver", [](EnemyBody& e) { e.isElite = true; })->Die();
+    Kind("portal", [](EnemyBody& e) { e.isElite = true; e.isPortal = true; })->Die();
     ASSERT_EQ(chests->chests.size(), 2u);
     EXPECT_EQ(chests->chests[0].tier, LootBox::LootBoxTier::Gold);
     EXPECT_EQ(chests->chests[1].tier, LootBox::LootBoxTier::Silver);
@@ -127,10 +127,10 @@ TEST_F(EnemyDeath, EliteChestsFollowTheDropType) {
 }
 
 TEST_F(EnemyDeath, ThiefPaysSoulShardsAndFlaggedEnemiesAFullCharge) {
-    EnemyMovement* thief = Kind("thief", [](EnemyMovement& e) { e.isSpecialEnemy = true; e.deathSoulShardReward = 3; });
+    EnemyBody* thief = Kind("thief", [](EnemyBody& e) { e.isSpecialEnemy = true; e.deathSoulShardReward = 3; });
     thief->Die();
     EXPECT_EQ(currency->soulShards, 25);
-    EnemyMovement* flagged = ReadyWalker();
+    EnemyBody* flagged = ReadyWalker();
     flagged->SetFullFlaskChargeOnDeathReward(true);
     flagged->Die();
     EXPECT_EQ(flask->fullDrawChargesGranted, 1);
@@ -140,11 +140,11 @@ TEST_F(EnemyDeath, ShardGainShowsAsABlueRisingText) {
     auto* text = engine::GameObject::CreateTemplate("ShardText");
     text->AddComponent<engine::RectTransform>();
     text->AddComponent<engine::Label>();
-    auto thief = [text](EnemyMovement& e) {
+    auto thief = [text](EnemyBody& e) {
         e.isSpecialEnemy = true;
         e.floatingTextPrefab = text;
     };
-    EnemyMovement* quiet = Kind("quietThief", thief);
+    EnemyBody* quiet = Kind("quietThief", thief);
     quiet->suppressRewardsAndProgress = true;
     quiet->Die();
     EXPECT_TRUE(GainTexts().empty());
@@ -174,7 +174,7 @@ TEST_F(EnemyDeath, DeathEffectRunsForItsParticleLifetimeWithTheEnemysSorting) {
     spheres->AddComponent<engine::SpriteRenderer>()->sortingOrder = -77;
     poolManager->EnsurePool("LightningDeathParticle", fx, 1, true);
 
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     e->TakeDamage(10, "Chain Lightning");
     ASSERT_EQ(InUse("LightningDeathParticle"), 1);
     engine::SpriteRenderer* shown = nullptr;
@@ -191,7 +191,7 @@ TEST_F(EnemyDeath, DeathEffectRunsForItsParticleLifetimeWithTheEnemysSorting) {
 
 TEST_F(EnemyDeath, SoulParticlesReturnOnRealTimeWhileTheGameIsPaused) {
     spawner->isEventActive = true;  // every death drops
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     engine::Time::SetTimeScale(0);
     e->Die();
     EXPECT_EQ(e->soulParticlesSpawned, 1);
@@ -216,7 +216,7 @@ TEST_F(EnemyDeath, SoulParticlesFollowTheEventAndTheChance) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         spawner->isEventActive = c.event;
-        EnemyMovement* e = ReadyWalker();
+        EnemyBody* e = ReadyWalker();
         e->soulParticlesSpawned = 0;
         Script({c.draw});
         e->Die();
@@ -226,19 +226,19 @@ TEST_F(EnemyDeath, SoulParticlesFollowTheEventAndTheChance) {
     // Soul bloom doubles a drop.
     eternalStats->statValues["soul_bloom"] = 1.0f;
     spawner->isEventActive = true;
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     e->soulParticlesSpawned = 0;
     e->Die();
     EXPECT_EQ(e->soulParticlesSpawned, 2);
 }
 
 TEST_F(EnemyDeath, LightningKillsShowTheirOwnEffectWhenThePoolHasIt) {
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     e->TakeDamage(10, "Chain Lightning");
     // No lightning pool in this field: the normal effect stands in.
     EXPECT_EQ(e->lastDeathEffectTag, "NormalDeathParticle");
     poolManager->EnsurePool("LightningDeathParticle", engine::GameObject::CreateTemplate("Lightning"), 1, true);
-    EnemyMovement* f = ReadyWalker();
+    EnemyBody* f = ReadyWalker();
     f->TakeDamage(10, "chain LIGHTNING");
     EXPECT_EQ(f->lastDeathEffectTag, "LightningDeathParticle");
 }
@@ -248,24 +248,24 @@ TEST_F(EnemyDeath, DeathEffectFollowsTheKillAndTheBody) {
     poolManager->EnsurePool("NormalDeathParticleFrozen", engine::GameObject::CreateTemplate("Frozen"), 1, true);
     struct Case {
         const char* name;
-        std::function<void(EnemyMovement&)> flags;  // on the template
-        std::function<void(EnemyMovement&)> before;  // on the spawned enemy
+        std::function<void(EnemyBody&)> flags;  // on the template
+        std::function<void(EnemyBody&)> before;  // on the spawned enemy
         const char* source;
         const char* effect;
     };
     const std::vector<Case> cases = {
-        {"plain arrow", [](EnemyMovement&) {}, [](EnemyMovement&) {}, "Arrow", "NormalDeathParticle"},
-        {"lightning", [](EnemyMovement&) {}, [](EnemyMovement&) {}, "Chain Lightning", "LightningDeathParticle"},
-        {"slowed", [](EnemyMovement&) {},
-         [](EnemyMovement& e) { e.TryApplyMovementSlow(5, 0.5f, engine::Color::White()); }, "Arrow",
+        {"plain arrow", [](EnemyBody&) {}, [](EnemyBody&) {}, "Arrow", "NormalDeathParticle"},
+        {"lightning", [](EnemyBody&) {}, [](EnemyBody&) {}, "Chain Lightning", "LightningDeathParticle"},
+        {"slowed", [](EnemyBody&) {},
+         [](EnemyBody& e) { e.TryApplyMovementSlow(5, 0.5f, engine::Color::White()); }, "Arrow",
          "NormalDeathParticleFrozen"},
-        {"splitter without children", [](EnemyMovement& e) { e.canSplit = true; },
-         [](EnemyMovement& e) { e.suppressSplitChildrenForCurrentDeath = true; }, "Arrow", ""},
-        {"no particles", [](EnemyMovement& e) { e.playDeathParticles = false; }, [](EnemyMovement&) {}, "Arrow", ""},
+        {"splitter without children", [](EnemyBody& e) { e.canSplit = true; },
+         [](EnemyBody& e) { e.suppressSplitChildrenForCurrentDeath = true; }, "Arrow", ""},
+        {"no particles", [](EnemyBody& e) { e.playDeathParticles = false; }, [](EnemyBody&) {}, "Arrow", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EnemyMovement* e = Kind(c.name, c.flags);
+        EnemyBody* e = Kind(c.name, c.flags);
         c.before(*e);
         e->lastDeathEffectTag = "none yet";
         e->TakeDamage(1e6, c.source);
@@ -280,9 +280,9 @@ TEST_F(EnemyDeath, TheEternalSlotPaysNoChestsNoSoulsAndNoFlask) {
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     spawner->isEventActive = true;
     auto* t = MakeEnemyTemplate("boss");
-    t->GetComponent<EnemyMovement>()->isBoss = true;
-    EnemyMovement* boss = SpawnAt(t, 9);
-    EnemyMovement* elite = Kind("elite", [](EnemyMovement& e) { e.isElite = true; });
+    t->GetComponent<EnemyBody>()->isBoss = true;
+    EnemyBody* boss = SpawnAt(t, 9);
+    EnemyBody* elite = Kind("elite", [](EnemyBody& e) { e.isElite = true; });
     boss->Die();
     elite->Die();
     EXPECT_TRUE(chests->chests.empty());

@@ -18,27 +18,27 @@ namespace {
 
 class EternalIntermission : public vtest::CombatField {
 protected:
-    EnemyMovement* EternalBoss(int adds, float stagger = 0, int world = 1) {
+    EnemyBody* EternalBoss(int adds, float stagger = 0, int world = 1) {
         auto* t = MakeEnemyTemplate("EternalBoss");
-        auto* e = t->GetComponent<EnemyMovement>();
+        auto* e = t->GetComponent<EnemyBody>();
         e->isBoss = true;
         e->isEternalBoss = true;
         e->bossSpeed = 0;
         e->eternalAddCount = adds;
         e->eternalAddStaggerDelay = stagger;
         e->eternalAddPrefabs = {walker};
-        EnemyMovement* boss = SpawnAt(t, world);
+        EnemyBody* boss = SpawnAt(t, world);
         Frames(40, 0.02f);  // health set, initial invincibility over
         return boss;
     }
-    double Fraction(const EnemyMovement* e) const { return (e->currentHealth / e->bossHealth).ToDouble(); }
-    void HitTo(EnemyMovement* e, double from, double to) {
+    double Fraction(const EnemyBody* e) const { return (e->currentHealth / e->bossHealth).ToDouble(); }
+    void HitTo(EnemyBody* e, double from, double to) {
         e->currentHealth = e->bossHealth * BigDouble(from);
         e->TakeDamageNoText(e->bossHealth * BigDouble(from - to), "Arrow");
     }
-    static void Kill(EnemyMovement* e) { e->TakeDamageNoText(BigDouble(1e9), "Arrow"); }
-    std::vector<EnemyMovement*> Adds(EnemyMovement* boss) {
-        std::vector<EnemyMovement*> out;
+    static void Kill(EnemyBody* e) { e->TakeDamageNoText(BigDouble(1e9), "Arrow"); }
+    std::vector<EnemyBody*> Adds(EnemyBody* boss) {
+        std::vector<EnemyBody*> out;
         for (auto& a : boss->eternalSpawnedAdds)
             if (a) out.push_back(a.get());
         return out;
@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(EternalIntermission, BossLeavesAtTheFirstThresholdAndReturnsWhenItsAddsThinOut) {
-    EnemyMovement* boss = EternalBoss(2);
+    EnemyBody* boss = EternalBoss(2);
     ASSERT_FALSE(boss->isInvincible);
     HitTo(boss, 0.8, 0.1);  // one deep hit starts only the first phase
     EXPECT_TRUE(boss->IsInEternalIntermission());
@@ -87,7 +87,7 @@ TEST_F(EternalIntermission, AddCountScalesByWorldWithItsCap) {
         int world, adds, returnThreshold;
     };
     const Case cases[] = {{1, 4, 1}, {19, 4, 1}, {20, 8, 2}, {29, 8, 2}, {30, 12, 4}, {45, 16, 5}, {50, 20, 6}, {90, 20, 6}};
-    EnemyMovement* boss = EternalBoss(2);
+    EnemyBody* boss = EternalBoss(2);
     boss->eternalAddCountScalesByWorld = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.world);
@@ -98,7 +98,7 @@ TEST_F(EternalIntermission, AddCountScalesByWorldWithItsCap) {
 }
 
 TEST_F(EternalIntermission, ShieldingWaveLendsSevenPercentPerLivingAdd) {
-    EnemyMovement* boss = EternalBoss(3, 0.5f);
+    EnemyBody* boss = EternalBoss(3, 0.5f);
     const BigDouble max = boss->bossHealth;
     HitTo(boss, 0.4, 0.3);
     EXPECT_FALSE(boss->IsInEternalIntermission());
@@ -141,7 +141,7 @@ TEST_F(EternalIntermission, ShieldingWaveLendsSevenPercentPerLivingAdd) {
 }
 
 TEST_F(EternalIntermission, NoAddTemplatesEndsTheIntermissionAtOnce) {
-    EnemyMovement* boss = EternalBoss(2);
+    EnemyBody* boss = EternalBoss(2);
     boss->eternalAddPrefabs.clear();
     HitTo(boss, 0.7, 0.6);
     EXPECT_FALSE(boss->IsInEternalIntermission());
@@ -161,7 +161,7 @@ TEST_F(EternalIntermission, AppearanceSoundPlaysOnSpawnOnLeavingAndOnReturn) {
         }
         return n;
     };
-    EnemyMovement* boss = EternalBoss(2);
+    EnemyBody* boss = EternalBoss(2);
     ASSERT_TRUE(boss->soundPlayer);
     const int atSpawn = appearances();
     ASSERT_GE(atSpawn, 1);
@@ -177,7 +177,7 @@ TEST_F(EternalIntermission, AppearanceSoundPlaysOnSpawnOnLeavingAndOnReturn) {
 }
 
 TEST_F(EternalIntermission, BossStandsStillThroughTheIntermission) {
-    EnemyMovement* boss = EternalBoss(2);
+    EnemyBody* boss = EternalBoss(2);
     boss->bossSpeed = boss->speed = 1;
     boss->RecalculateSpeed();
     const float start = boss->transform().position().x;
@@ -191,7 +191,7 @@ TEST_F(EternalIntermission, BossStandsStillThroughTheIntermission) {
 }
 
 TEST_F(EternalIntermission, AwayTheBossRegeneratesAsAnyInvincibleBoss) {
-    EnemyMovement* boss = EternalBoss(2);
+    EnemyBody* boss = EternalBoss(2);
     HitTo(boss, 0.7, 0.6);
     ASSERT_TRUE(boss->IsInEternalIntermission());
     Frames(50, 0.02f);  // 5 % of the maximum per second
@@ -199,7 +199,7 @@ TEST_F(EternalIntermission, AwayTheBossRegeneratesAsAnyInvincibleBoss) {
 }
 
 TEST_F(EternalIntermission, BossDeathTakesOnlyTheAddsItStillTracks) {
-    EnemyMovement* boss = EternalBoss(2);
+    EnemyBody* boss = EternalBoss(2);
     HitTo(boss, 0.7, 0.6);
     Frames(105, 0.02f);
     auto first = Adds(boss);
@@ -212,10 +212,10 @@ TEST_F(EternalIntermission, BossDeathTakesOnlyTheAddsItStillTracks) {
     Frames(105, 0.02f);
     auto second = Adds(boss);
     ASSERT_EQ(second.size(), 2u);
-    for (EnemyMovement* add : second) ASSERT_NE(add, first[1]);
+    for (EnemyBody* add : second) ASSERT_NE(add, first[1]);
     Kill(boss);
     EXPECT_TRUE(boss->isDead);
-    for (EnemyMovement* add : second) {
+    for (EnemyBody* add : second) {
         EXPECT_TRUE(add->isDead);
         EXPECT_TRUE(add->suppressSplitChildrenForCurrentDeath);
     }

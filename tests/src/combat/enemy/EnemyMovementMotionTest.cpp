@@ -17,7 +17,7 @@ namespace {
 class EnemyMotion : public vtest::CombatField {};
 
 TEST_F(EnemyMotion, WalkerWalksToTheCastleColliderAndEngages) {
-    EnemyMovement* e = ReadyWalker(1, {3, 0, 0});
+    EnemyBody* e = ReadyWalker(1, {3, 0, 0});
     const float startX = e->transform().position().x;
     Frames(10);
     EXPECT_LT(e->transform().position().x, startX);  // towards the castle on its left
@@ -38,7 +38,7 @@ TEST_F(EnemyMotion, WalkerWalksToTheCastleColliderAndEngages) {
 }
 
 TEST_F(EnemyMotion, SpeedFactorsAndTheirFloors) {
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     spawner->waveInWorld = 5;
     e->SetSpawnMoveSpeedMultiplier(0.005f);
     EXPECT_FLOAT_EQ(e->spawnMoveSpeedMultiplier, 0.01f);
@@ -56,8 +56,8 @@ TEST_F(EnemyMotion, SpeedFactorsAndTheirFloors) {
     EXPECT_FLOAT_EQ(e->speed, 2.0f);
 
     auto* t = MakeEnemyTemplate("Boss");
-    t->GetComponent<EnemyMovement>()->isBoss = true;
-    EnemyMovement* boss = SpawnAt(t, 1);
+    t->GetComponent<EnemyBody>()->isBoss = true;
+    EnemyBody* boss = SpawnAt(t, 1);
     Frame();
     boss->SetSpawnMoveSpeedMultiplier(3);
     boss->SetCrowdPressureSpeedMultipliers(0.1f, 0.1f);
@@ -69,8 +69,8 @@ TEST_F(EnemyMotion, AttackTimerFollowsTheSpellSlow) {
     auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
     spells->enemyAttackSpeedSlowAffixPercent = 50;  // multiplier 0.5: every 2 s
     auto* t = MakeEnemyTemplate("Archer");
-    t->GetComponent<EnemyMovement>()->isRanged = true;
-    EnemyMovement* ranged = SpawnAt(t, 1, {-2, -0.7f, 0});  // inside the archer's range
+    t->GetComponent<EnemyBody>()->isRanged = true;
+    EnemyBody* ranged = SpawnAt(t, 1, {-2, -0.7f, 0});  // inside the archer's range
     Frame();
     for (int i = 0; i < 60 && !ranged->canAttack; ++i) Frame();
     ASSERT_TRUE(ranged->canAttack);
@@ -82,7 +82,7 @@ TEST_F(EnemyMotion, AttackTimerFollowsTheSpellSlow) {
 }
 
 TEST_F(EnemyMotion, SortingZonesPickTheLayer) {
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     auto* front = engine::GameObject::Create("Front");
     front->SetTag("FrontCollider");
     auto* frontBox = front->AddComponent<engine::BoxCollider2D>();
@@ -101,7 +101,7 @@ TEST_F(EnemyMotion, SortingZonesPickTheLayer) {
 }
 
 TEST_F(EnemyMotion, MeleeHitsAreLimitedPerAttackInterval) {
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     e->attackRate = 1.5f;
     e->meleeHitsPerAttackCycle = 3;  // at most one hit per 0.5 s
     e->OnAnimationEvent("Hit", "");
@@ -115,26 +115,26 @@ TEST_F(EnemyMotion, MeleeHitsAreLimitedPerAttackInterval) {
 
 TEST_F(EnemyMotion, SpawnSoundIsThrottledPerKind) {
     auto* t = MakeEnemyTemplate("Loud");
-    t->GetComponent<EnemyMovement>()->useSpawnSoundCooldown = true;
+    t->GetComponent<EnemyBody>()->useSpawnSoundCooldown = true;
     auto* source = t->AddComponent<engine::AudioSource>();
     source->playOnAwake = false;
     source->clip = engine::AudioClip::Create("growl", std::vector<float>(44100, 0.1f));
     poolManager->EnsurePool("Loud", t, 3, true);  // filling a pool enables its copies once
     Frames(60);
-    EnemyMovement* a = SpawnAt(t, 1);
+    EnemyBody* a = SpawnAt(t, 1);
     Frames(18);  // 0.3 s
-    EnemyMovement* b = SpawnAt(t, 1, {2, 1, 0});
+    EnemyBody* b = SpawnAt(t, 1, {2, 1, 0});
     EXPECT_TRUE(a->spawnSoundPlayed);
     EXPECT_TRUE(a->GetComponent<engine::AudioSource>()->isPlaying());
     EXPECT_FALSE(b->spawnSoundPlayed);
     EXPECT_FALSE(b->GetComponent<engine::AudioSource>()->isPlaying());
     Frames(18);  // 0.6 s after the first
-    EnemyMovement* c = SpawnAt(t, 1, {2, -1, 0});
+    EnemyBody* c = SpawnAt(t, 1, {2, -1, 0});
     EXPECT_TRUE(c->spawnSoundPlayed);
 
     // Without an enabled sound source there is nothing to throttle.
     auto* mute = MakeEnemyTemplate("Mute");
-    mute->GetComponent<EnemyMovement>()->useSpawnSoundCooldown = true;
+    mute->GetComponent<EnemyBody>()->useSpawnSoundCooldown = true;
     mute->AddComponent<engine::AudioSource>()->SetEnabled(false);
     poolManager->EnsurePool("Mute", mute, 1, true);
     Frames(60);
@@ -143,8 +143,8 @@ TEST_F(EnemyMotion, SpawnSoundIsThrottledPerKind) {
 
 TEST_F(EnemyMotion, RangedEnemyStopsInsideTheArcherRangeAndKeepsFiringAfterAKnockback) {
     auto* t = MakeEnemyTemplate("Shooter");
-    t->GetComponent<EnemyMovement>()->isRanged = true;
-    EnemyMovement* e = SpawnAt(t, 1, {3, 0.3f, 0});
+    t->GetComponent<EnemyBody>()->isRanged = true;
+    EnemyBody* e = SpawnAt(t, 1, {3, 0.3f, 0});
     Frame();
     for (int i = 0; i < 600 && !e->canAttack; ++i) Frame();
     ASSERT_TRUE(e->canAttack);
@@ -180,10 +180,10 @@ TEST_F(EnemyMotion, ExtraMeleeReachStrikesWithoutTouching) {
     };
     const Case cases[] = {{false, 0.05f, true}, {false, 0.069f, true}, {false, 0.09f, false}, {true, 0.05f, false}};
     auto* shooterTemplate = MakeEnemyTemplate("Shooter");
-    shooterTemplate->GetComponent<EnemyMovement>()->isRanged = true;
+    shooterTemplate->GetComponent<EnemyBody>()->isRanged = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gap);
-        EnemyMovement* e = SpawnAt(c.ranged ? shooterTemplate : walker, 1, {2, 2, 0});
+        EnemyBody* e = SpawnAt(c.ranged ? shooterTemplate : walker, 1, {2, 2, 0});
         Frame();
         e->canMove = false;
         e->meleeExtraEngageRange = 0.07f;
@@ -196,8 +196,8 @@ TEST_F(EnemyMotion, ExtraMeleeReachStrikesWithoutTouching) {
 
 TEST_F(EnemyMotion, EliteRageFollowsItsHealth) {
     auto* t = MakeEnemyTemplate("Elite");
-    t->GetComponent<EnemyMovement>()->isElite = true;
-    EnemyMovement* e = SpawnAt(t, 1, {-2.25f, 0, 0});  // at the wall
+    t->GetComponent<EnemyBody>()->isElite = true;
+    EnemyBody* e = SpawnAt(t, 1, {-2.25f, 0, 0});  // at the wall
     Frame();
     const float base = e->baseAttackRate;
     Frames(5);
@@ -215,8 +215,8 @@ TEST_F(EnemyMotion, EliteRageFollowsItsHealth) {
 
 TEST_F(EnemyMotion, WalkingLeavesTheEnragedEternalBossAnimatorAlone) {
     auto* t = MakeEnemyTemplate("Boss");
-    t->GetComponent<EnemyMovement>()->isBoss = true;
-    EnemyMovement* boss = SpawnAt(t, 1);
+    t->GetComponent<EnemyBody>()->isBoss = true;
+    EnemyBody* boss = SpawnAt(t, 1);
     Frame();
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     boss->StartBossTimerEnrage();
@@ -234,10 +234,10 @@ TEST_F(EnemyMotion, DrawOrderFollowsTheSpriteBottom) {
     engine::GameObject* templ = EnemyCatalog::GetTemplate("grunt");
     ASSERT_NE(templ, nullptr);
     poolManager->EnsurePool("Grunt", templ, 2, true);
-    EnemyMovement* high = SpawnAt(templ, 1, {2, 1.5f, 0});
-    EnemyMovement* low = SpawnAt(templ, 1, {2, -1.5f, 0});
+    EnemyBody* high = SpawnAt(templ, 1, {2, 1.5f, 0});
+    EnemyBody* low = SpawnAt(templ, 1, {2, -1.5f, 0});
     Frame();
-    for (EnemyMovement* e : {high, low}) {
+    for (EnemyBody* e : {high, low}) {
         const float bottom = e->GetComponent<engine::SpriteRenderer>()->bounds().yMin();
         EXPECT_LT(bottom, e->transform().position().y);
         EXPECT_EQ(e->SortingOrder(), -static_cast<int>(bottom * 100.0f));

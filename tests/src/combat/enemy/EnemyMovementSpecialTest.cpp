@@ -11,10 +11,10 @@ namespace {
 
 class SpecialRoles : public vtest::CombatField {
 protected:
-    EnemyMovement* Thief(engine::Vector3 at = {0, 0, 0}) {
+    EnemyBody* Thief(engine::Vector3 at = {0, 0, 0}) {
         auto* t = MakeEnemyTemplate("Thief");
-        t->GetComponent<EnemyMovement>()->isSpecialEnemy = true;
-        EnemyMovement* thief = SpawnAt(t, 1, at);
+        t->GetComponent<EnemyBody>()->isSpecialEnemy = true;
+        EnemyBody* thief = SpawnAt(t, 1, at);
         thief->SetSpecialEnemySpawnSnapshot(4);
         return thief;
     }
@@ -30,11 +30,11 @@ protected:
 };
 
 TEST_F(SpecialRoles, PortalHealthHasAFloorAndResizesWithOrWithoutItsMissingHealth) {
-    EnemyMovement* zero = SpawnAt(walker, 7);
+    EnemyBody* zero = SpawnAt(walker, 7);
     zero->ConfigureAsOverflowPortal(0);
     EXPECT_EQ(zero->currentHealth, BigDouble::One);
 
-    EnemyMovement* portal = SpawnAt(walker, 7, {2, 1, 0});
+    EnemyBody* portal = SpawnAt(walker, 7, {2, 1, 0});
     portal->ConfigureAsOverflowPortal(1000);
     Frames(30, 0.02f);  // the set-up frame keeps the role's health; the portal stands still
     EXPECT_EQ(portal->currentHealth, BigDouble(1000));
@@ -52,7 +52,7 @@ TEST_F(SpecialRoles, PortalHealthHasAFloorAndResizesWithOrWithoutItsMissingHealt
 }
 
 TEST_F(SpecialRoles, PortalReleaseFightsAsAnEliteWithTheGivenHealth) {
-    EnemyMovement* e = SpawnAt(walker, 9);
+    EnemyBody* e = SpawnAt(walker, 9);
     e->ConfigureAsOverflowPortalSpawn(50);
     Frame();
     EXPECT_TRUE(e->isElite);
@@ -62,14 +62,14 @@ TEST_F(SpecialRoles, PortalReleaseFightsAsAnEliteWithTheGivenHealth) {
 }
 
 TEST_F(SpecialRoles, OneShotEventEnemyDiesToAnyHitAndTheDummyStandsStill) {
-    EnemyMovement* event = SpawnAt(walker, 30);
+    EnemyBody* event = SpawnAt(walker, 30);
     event->ConfigureAsOneShotEventEnemy();
     Frame();
     EXPECT_EQ(event->currentHealth, BigDouble::One);
     event->TakeDamageNoText(1, "Arrow");  // its world's scaling does not apply
     EXPECT_TRUE(event->isDead);
 
-    EnemyMovement* dummy = SpawnAt(walker, 30, {1, 0, 0});
+    EnemyBody* dummy = SpawnAt(walker, 30, {1, 0, 0});
     dummy->ConfigureAsEternalIntroDummy(0, true);
     Frames(50, 0.02f);
     EXPECT_EQ(dummy->currentHealth, BigDouble::One);
@@ -78,7 +78,7 @@ TEST_F(SpecialRoles, OneShotEventEnemyDiesToAnyHitAndTheDummyStandsStill) {
 }
 
 TEST_F(SpecialRoles, PassivePatrollerWalksBetweenItsEndsAndNeverAttacks) {
-    EnemyMovement* e = SpawnAt(walker, 1, {1, 1.42f, 0});
+    EnemyBody* e = SpawnAt(walker, 1, {1, 1.42f, 0});
     e->ConfigurePassiveEventPatrol();
     EXPECT_FALSE(e->movingRight);
     EXPECT_FALSE(e->facingRight);
@@ -103,7 +103,7 @@ TEST_F(SpecialRoles, PassivePatrollerWalksBetweenItsEndsAndNeverAttacks) {
 TEST_F(SpecialRoles, ThiefEscapesAfterFleeingAndGivesTheSpawnBackWithoutAFallback) {
     auto* chests = engine::GameObject::Create("Chests")->AddComponent<LootBoxManager>();
     chests->specialEnemySpawnsToday = 2;
-    EnemyMovement* thief = Thief();
+    EnemyBody* thief = Thief();
     int before = spawner->CurrentEnemyCount();
     Frames(5, 0.02f);
     EXPECT_TRUE(thief->isMovingAway);
@@ -129,7 +129,7 @@ TEST_F(SpecialRoles, ThiefEscapesAfterFleeingAndGivesTheSpawnBackWithoutAFallbac
 TEST_F(SpecialRoles, EscapedThiefReleasesItsFallbackTwoAtOnceTheRestStaggered) {
     GiveSpawnArea();
     auto* chests = engine::GameObject::Create("Chests")->AddComponent<LootBoxManager>();
-    EnemyMovement* thief = Thief();
+    EnemyBody* thief = Thief();
     thief->specialEnemyEscapeFallbackPrefab = walker;
     thief->moveAwayDuration = 0.1f;
     int before = spawner->CurrentEnemyCount();

@@ -14,7 +14,7 @@ namespace {
 class EnemySetUp : public vtest::CombatField {};
 
 TEST_F(EnemySetUp, WalkerGetsItsHealthOneFrameAfterSpawningAndIsUntargetableUntilThen) {
-    EnemyMovement* e = SpawnAt(walker, 10);
+    EnemyBody* e = SpawnAt(walker, 10);
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->gameObject()->activeInHierarchy());
     EXPECT_EQ(e->gameObject()->transform().parent(), &worldRoot->transform());
@@ -44,9 +44,9 @@ TEST_F(EnemySetUp, KindHealthScalesByWorldBands) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " world " + std::to_string(c.world));
         auto* t = MakeEnemyTemplate(c.kind);
-        t->GetComponent<EnemyMovement>()->isBoss = std::string(c.kind) == "boss";
-        t->GetComponent<EnemyMovement>()->isElite = std::string(c.kind) == "elite";
-        EnemyMovement* e = SpawnAt(t, c.world);
+        t->GetComponent<EnemyBody>()->isBoss = std::string(c.kind) == "boss";
+        t->GetComponent<EnemyBody>()->isElite = std::string(c.kind) == "elite";
+        EnemyBody* e = SpawnAt(t, c.world);
         Frame();
         // The per-world factors are single precision, as the tuning was made.
         EXPECT_NEAR(e->currentHealth.ToDouble(), c.expected, c.expected * 1e-6);
@@ -55,12 +55,12 @@ TEST_F(EnemySetUp, KindHealthScalesByWorldBands) {
 }
 
 TEST_F(EnemySetUp, HealthScalingStaysFiniteAtWorldTwentyThousand) {
-    BigDouble boss = EnemyMovement::ScaleHealthForWorld(50, 20000);
+    BigDouble boss = EnemyBody::ScaleHealthForWorld(50, 20000);
     EXPECT_TRUE(boss.IsFinite());
     EXPECT_GT(boss.Exponent(), 300);  // far past double's range, still a number
-    EXPECT_GT(boss, EnemyMovement::ScaleHealthForWorld(50, 19999));
+    EXPECT_GT(boss, EnemyBody::ScaleHealthForWorld(50, 19999));
 
-    EnemyMovement* walkerAtTop = ReadyWalker(20000);
+    EnemyBody* walkerAtTop = ReadyWalker(20000);
     EXPECT_TRUE(walkerAtTop->currentHealth.IsFinite());
     EXPECT_GT(walkerAtTop->currentHealth, BigDouble(1e80));
     EXPECT_FLOAT_EQ(walkerAtTop->GetCurrentHealthRatio01(), 1.0f);
@@ -71,9 +71,9 @@ TEST_F(EnemySetUp, RunModifierHealthFactorHasAFloorAndSkipsNormalEnemies) {
     EternalRunModifierService::SetRunActive(true);
     EternalRunModifierService::TrySelectModifier(EternalRunModifierId::GoldRush);
     auto* t = MakeEnemyTemplate("boss");
-    t->GetComponent<EnemyMovement>()->isBoss = true;
-    EnemyMovement* boss = SpawnAt(t, 1);
-    EnemyMovement* normal = SpawnAt(walker, 1, {2, 1, 0});
+    t->GetComponent<EnemyBody>()->isBoss = true;
+    EnemyBody* boss = SpawnAt(t, 1);
+    EnemyBody* normal = SpawnAt(walker, 1, {2, 1, 0});
     Frame();
     EXPECT_NEAR(boss->currentHealth.ToDouble(), 80 * 0.01, 1e-6);
     EXPECT_NEAR(normal->currentHealth.ToDouble(), 5, 1e-9);
@@ -81,12 +81,12 @@ TEST_F(EnemySetUp, RunModifierHealthFactorHasAFloorAndSkipsNormalEnemies) {
 
 TEST_F(EnemySetUp, KindOrderDiffersBetweenSetUpAndRatio) {
     auto* t = MakeEnemyTemplate("thief");
-    auto* e0 = t->GetComponent<EnemyMovement>();
+    auto* e0 = t->GetComponent<EnemyBody>();
     e0->isSpecialEnemy = true;
     e0->isEventEnemy = true;
     e0->specialEnemyHealth = 30;
     e0->eventHealth = 60;
-    EnemyMovement* e = SpawnAt(t, 0);
+    EnemyBody* e = SpawnAt(t, 0);
     Frame();
     EXPECT_NEAR(e->currentHealth.ToDouble(), 30, 1e-9);       // set-up: special before event
     EXPECT_NEAR(e->GetCurrentHealthRatio01(), 0.5f, 1e-6);    // ratio: event before special
@@ -97,19 +97,19 @@ TEST_F(EnemySetUp, HealthOverrideIsKeptAndARespawnStartsFromTheWokenValues) {
         double given, expected;
     };
     for (Case c : {Case{0.5, 1}, Case{250, 250}}) {
-        EnemyMovement* e = SpawnAt(walker, 3);
+        EnemyBody* e = SpawnAt(walker, 3);
         e->SetHealthOverrideForCurrentSpawn(c.given);
         Frame();
         EXPECT_NEAR(e->currentHealth.ToDouble(), c.expected, 1e-9);
         EXPECT_NEAR(e->maxHealth.ToDouble(), c.expected, 1e-9);
         e->Despawn();
     }
-    EnemyMovement* again = ReadyWalker(1);
+    EnemyBody* again = ReadyWalker(1);
     EXPECT_NEAR(again->currentHealth.ToDouble(), 5, 1e-9);
 }
 
 TEST_F(EnemySetUp, EverySpawnClearsThePerSpawnStateButKeepsTheFlaskFlag) {
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     e->isBigEnemy = true;
     e->SetFullFlaskChargeOnDeathReward(true);
     e->SuppressGoldRewardForCurrentSpawn();
@@ -123,7 +123,7 @@ TEST_F(EnemySetUp, EverySpawnClearsThePerSpawnStateButKeepsTheFlaskFlag) {
     EXPECT_FALSE(object->activeSelf());
     EXPECT_EQ(object->transform().parent(), &poolManager->transform());
 
-    EnemyMovement* again = nullptr;
+    EnemyBody* again = nullptr;
     for (int i = 0; i < 8 && again != e; ++i) again = SpawnAt(walker, 1);
     ASSERT_EQ(again, e);  // the same pooled copy, respawned
     EXPECT_FALSE(again->isBigEnemy);
@@ -145,7 +145,7 @@ TEST_F(EnemySetUp, ARespawnShowsTheIconRowAgainWithoutTheLastLifesIcons) {
     row->transform().SetParent(&icons->transform(), false);
     icons->AddComponent<StatusIndicatorManager>()->indicatorContainer = row;
     // The enemy finds its icon manager among its children when it wakes.
-    EnemyMovement* e = SpawnAt(t, 1);
+    EnemyBody* e = SpawnAt(t, 1);
     Frame();
     ASSERT_NE(e->indicatorManager.get(), nullptr);
     e->AddArmorPenetration(0.2f);
@@ -153,7 +153,7 @@ TEST_F(EnemySetUp, ARespawnShowsTheIconRowAgainWithoutTheLastLifesIcons) {
     e->Die();  // hides the row, then straight back to the pool
     ASSERT_FALSE(e->gameObject()->activeSelf());
 
-    EnemyMovement* again = nullptr;
+    EnemyBody* again = nullptr;
     for (int i = 0; i < 8 && again != e; ++i) again = SpawnAt(t, 1);
     ASSERT_EQ(again, e);
     StatusIndicatorManager* m = again->indicatorManager.get();
@@ -165,7 +165,7 @@ TEST_F(EnemySetUp, ARespawnShowsTheIconRowAgainWithoutTheLastLifesIcons) {
 TEST_F(EnemySetUp, DisablingAMarkedEnemyDropsTheMark) {
     auto* targets = engine::GameObject::Create("Targets")->AddComponent<TargetManager>();
     targets->requireUnlock = false;
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     targets->SetTarget(e);
     ASSERT_EQ(targets->CurrentTarget.get(), e);
     e->gameObject()->SetActive(false);  // switched off without dying
@@ -174,23 +174,23 @@ TEST_F(EnemySetUp, DisablingAMarkedEnemyDropsTheMark) {
 
 TEST_F(EnemySetUp, AnEternalBossAnnouncesItselfOnEverySpawn) {
     auto* t = MakeEnemyTemplate("EternalBoss");
-    auto* boss = t->GetComponent<EnemyMovement>();
+    auto* boss = t->GetComponent<EnemyBody>();
     boss->isBoss = true;
     boss->isEternalBoss = true;
-    EnemyMovement* e = SpawnAt(t, 1);
+    EnemyBody* e = SpawnAt(t, 1);
     const int heard = e->eternalAppearanceSoundsPlayed;
     EXPECT_GE(heard, 1);
     e->Despawn();
-    EnemyMovement* again = nullptr;
+    EnemyBody* again = nullptr;
     for (int i = 0; i < 8 && again != e; ++i) again = SpawnAt(t, 1);
     ASSERT_EQ(again, e);
     EXPECT_EQ(again->eternalAppearanceSoundsPlayed, heard + 1);
-    EnemyMovement* plain = SpawnAt(walker, 1);
+    EnemyBody* plain = SpawnAt(walker, 1);
     EXPECT_EQ(plain->eternalAppearanceSoundsPlayed, 0);
 }
 
 TEST_F(EnemySetUp, DeathEventReachesAListenerOnceAndListenersGoWithTheSpawn) {
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     int heard = 0;
     auto sub = e->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++heard; });
     e->RaiseEnemyDeathOnce();
@@ -202,7 +202,7 @@ TEST_F(EnemySetUp, DeathEventReachesAListenerOnceAndListenersGoWithTheSpawn) {
 }
 
 TEST_F(EnemySetUp, BossRegenDebuffPerHitIsClamped) {
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     e->bossLifeRegenDebuffPerHitPercent = 120;
     EXPECT_FLOAT_EQ(e->BossLifeRegenDebuffPerHitPercent(), 80);
     e->bossLifeRegenDebuffPerHitPercent = -5;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
@@ -31,13 +31,13 @@ protected:
 
 TEST_F(EnemyRegistryTest, KeepsOrderRejectsDuplicatesAndPrunes) {
     auto make = [](const char* name) {
-        auto* e = GameObject::Create(name)->AddComponent<EnemyMovement>();
+        auto* e = GameObject::Create(name)->AddComponent<EnemyBody>();
         e->healthInitializedThisSpawn = true;
         return e;
     };
-    EnemyMovement* a = make("a");
-    EnemyMovement* b = make("b");
-    EnemyMovement* c = make("c");
+    EnemyBody* a = make("a");
+    EnemyBody* b = make("b");
+    EnemyBody* c = make("c");
     for (auto* e : {a, b, a, c, b}) R::RegisterEnemy(e);
     R::RegisterEnemy(nullptr);
     std::vector<EnemyMovement*> buffer;

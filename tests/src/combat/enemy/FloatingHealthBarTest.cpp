@@ -102,8 +102,8 @@ TEST_F(EnemyBars, CatalogEnemyDrawsItsOwnBarImagesAndTheFillFollowsDamage) {
     engine::GameObject* templ = EnemyCatalog::GetTemplate("grunt");
     ASSERT_NE(templ, nullptr);
     poolManager->EnsurePool("Grunt", templ, 2, true);
-    EnemyMovement* other = SpawnAt(templ, 1, {2, 1, 0});
-    EnemyMovement* e = SpawnAt(templ, 1);
+    EnemyBody* other = SpawnAt(templ, 1, {2, 1, 0});
+    EnemyBody* e = SpawnAt(templ, 1);
     Frame();
     ASSERT_TRUE(e && other && e->healthBar && other->healthBar);
     FloatingHealthBar* bar = e->healthBar.get();
@@ -276,7 +276,7 @@ TEST_F(EnemyBars, IconsComeFromTheirPoolAndHideWithBigEnemiesAndDeath) {
     number->transform().SetParent(&icon->transform(), false);
     icon->AddComponent<ArmorPenIndicator>()->valueText = number->AddComponent<engine::Label>();
     poolManager->EnsurePool("ArmorPenIndicator", icon, 2, true);
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     auto* row = engine::GameObject::Create("Row");
     auto* container = engine::GameObject::Create("Container", &row->transform());
     row->transform().SetParent(&e->transform(), false);
@@ -313,7 +313,7 @@ TEST_F(EnemyBars, IconsComeFromTheirPoolAndHideWithBigEnemiesAndDeath) {
 
 // Rows that switch themselves off while the switch walks every row.
 TEST_F(EnemyBars, TheBigEnemySwitchSurvivesRowsThatHideThemselves) {
-    EnemyMovement* e = ReadyWalker();
+    EnemyBody* e = ReadyWalker();
     e->isBigEnemy = true;
     StatusIndicatorManager::SetShowIndicatorsOnBigEnemies(true);
     std::vector<engine::GameObject*> rows;

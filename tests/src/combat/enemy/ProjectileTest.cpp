@@ -91,7 +91,7 @@ TEST_F(ProjectileField, LaunchedShotFliesIntoTheWallAndTakesLifeOnce) {
     life->maxHealth = 0;
     life->RecalculateMaxHealth();
     life->currentHealth = 50000;
-    EnemyMovement* e = ReadyWalker(1, {2, 0, 0});
+    EnemyBody* e = ReadyWalker(1, {2, 0, 0});
     e->isRanged = true;
     e->PerformRangedAttack();
     e->isSnaredOrStunned = true;  // held in place: this one shot is all it fires

@@ -10,7 +10,7 @@
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "combat/enemy/EnemyCatalog.h"
-#include "combat/enemy/EnemyMovement.h"
+#include "combat/enemy/EnemyBody.h"
 #include "economy/CurrencyManager.h"
 #include "economy/quests/CurrencyRewardPopup.h"
 #include "economy/quests/QuestLineUI.h"
@@ -169,7 +169,7 @@ TEST_F(QuestPanel, TheKillLineCountsWalkersAndItsClaimRaisesTheSoulShardLabel) {
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->questText->text(), "Kill Enemies (0/20)");
     for (int i = 0; i < 21; ++i) {
-        EnemyMovement* walker = EnemyCatalog::Spawn("walker", {2.0f, 1.5f, 0});
+        EnemyBody* walker = EnemyBody::Of(EnemyCatalog::Spawn("walker", {2.0f, 1.5f, 0}));
         ASSERT_NE(walker, nullptr);
         Frame();
         walker->Die();
@@ -209,7 +209,7 @@ TEST_F(QuestPanel, ThePanelDrawsItsLinesAtPhoneSizes) {
         }
         QuestLineUI* line = LineOf(book->killEnemiesQuest.get());
         for (int i = 0; i < 20; ++i) {
-            EnemyMovement* walker = EnemyCatalog::Spawn("walker", {2.0f, 1.5f, 0});
+            EnemyBody* walker = EnemyBody::Of(EnemyCatalog::Spawn("walker", {2.0f, 1.5f, 0}));
             Frame();
             walker->Die();
         }
