@@ -449,7 +449,7 @@ public:
     // A suicide runner's blast: a share of the castle's unbuffed maximum, then gone.
     void Explode();
     // The size of one hit of this enemy against the castle now.
-    engine::BigDouble CalculateDamage() const;
+    engine::BigDouble CalculateDamage() const override;
     // The hit event of an attack animation.
     void DealDamage();
     void TriggerScreenShake(const engine::BigDouble& rawDamage);

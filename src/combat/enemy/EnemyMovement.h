@@ -50,6 +50,8 @@ public:
     virtual void RefreshStatusIndicatorVisibility() = 0;
 
     // --- bosses ---
+    // The size of one hit of this enemy against the castle now.
+    virtual engine::BigDouble CalculateDamage() const = 0;
     virtual float BossLifeRegenDebuffPerHitPercent() const = 0;
     virtual void ConfigureTwinThreatLinkedBoss(EnemyMovement* other) = 0;
     virtual void StartBossTimerEnrage() = 0;

@@ -97,7 +97,7 @@ TEST_F(BossDisplay, ABossOnTheFieldShowsItsOwnValues) {
     spawner->waveInWorld = 4;
     spawner->StartBossFightFromCurrentState();
     ASSERT_TRUE(RunUntil([&] { return spawner->GetCurrentBoss() != nullptr; }, 2, false));
-    EnemyMovement* boss = spawner->GetCurrentBoss();
+    EnemyBody* boss = EnemyBody::Of(spawner->GetCurrentBoss());
     Run(1.1f, false);
     EXPECT_EQ(HpLine(), "Boss HP: " + NumberFormatter::FormatStat(boss->bossHealth, 1));
     EXPECT_EQ(DmgLine(), "Boss DMG: " + NumberFormatter::FormatStat(boss->CalculateDamage(), 1));
