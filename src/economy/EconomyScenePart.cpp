@@ -203,6 +203,8 @@ void BuildQuestPanel(engine::Transform* root, const MyGame::DataFile& data) {
     // The shell keeps a place for the button in its column of HUD buttons; without one it
     // stands where the data puts it.
     engine::Transform* place = root->FindDeep("HudPlace_Quests");
+    if (!place)  // the places live on the shell's own canvas
+        if (GameObject* shellPlace = GameObject::Find("HudPlace_Quests")) place = &shellPlace->transform();
     auto* buttonImage = engine::UiFactory::CreateImage("QuestButton", place ? place : root, kButton);
     if (place) {
         buttonImage->rectTransform()->StretchToParent();

@@ -41,7 +41,7 @@ MyGame::ScenePart bossHud("TD", 212, "BossHUD", [](engine::Scene&) {
     auto* panel = engine::GameObject::Create("BossHudPanel", &canvas->transform());
     auto* rect = panel->AddComponent<engine::RectTransform>();
     rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
-    rect->anchoredPosition = {data.Get("panel.x", 16.0f, -2000.0f, 2000.0f), data.Get("panel.y", -250.0f, -2000.0f, 2000.0f)};
+    rect->anchoredPosition = {data.Get("panel.x", 16.0f, -2000.0f, 2000.0f), data.Get("panel.y", -275.0f, -2000.0f, 2000.0f)};
     rect->sizeDelta = {data.Get("panel.width", 500.0f, 100.0f, 1080.0f), 104};
     auto* back = panel->AddComponent<engine::Image>();
     back->color = engine::Color{0.12f, 0.04f, 0.06f, 0.78f};

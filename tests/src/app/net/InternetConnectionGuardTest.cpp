@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/time/TimeScaleArbiter.h"
+#include "app/time/FastForward.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Startup.h"
 #include "engine/ui/Canvas.h"
@@ -190,7 +190,9 @@ TEST_F(GuardTest, BlockingKeepsTimeStoppedAndRestoresTheEarlierScale) {
     Answer(204, 204);
     auto* guard = Boot();
     Run(0.5);
-    TimeScaleArbiter::SetGameSpeed(2.0f);
+    auto* fast = engine::GameObject::Create("FastForward")->AddComponent<FastForward>();
+    fast->Toggle();  // the player's x2
+    ASSERT_EQ(engine::Time::timeScale(), 2.0f);
 
     reachable = false;
     ASSERT_GT(RunUntil([&] { return guard->IsBlocked(); }, 2.0), 0);
