@@ -347,6 +347,23 @@ TEST_F(RunSceneAtWorld, TheBossOfWorldFiveHasInvincibilityWindowsWithRegeneratio
 }
 
 // The beam is drawn on the bosses that carry it, from the boss to the castle.
+// Every boss walks from its side of the field until it strikes the castle; where it stands
+// then must lie inside the archer's reach, or no fight can be won.
+class BossReach : public RunSceneAtWorld, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BossReach, TheBossStrikesFromWithinTheArchersReach) {
+    Load(GetParam());
+    EnemyMovement* boss = FightBoss();
+    ASSERT_NE(boss, nullptr);
+    for (int i = 0; i < 60 * 60 && !boss->canAttack; ++i) Frame();
+    ASSERT_TRUE(boss->canAttack) << "the boss never reached the castle";
+    Archer::Instance->gameObject()->SetActive(true);
+    const engine::Vector3 at = boss->transform().position();
+    EXPECT_TRUE(Archer::Instance->IsInRange(at)) << boss->gameObject()->name() << " strikes from (" << at.x << ", " << at.y << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(RunSceneAtWorld, BossReach, ::testing::Values(2, 5, 10));
+
 TEST_F(RunSceneAtWorld, TheWarlordOfWorldThreeIsTetheredByItsBeam) {
     Load(3);
     EnemyBody* boss = FightBoss();
