@@ -337,6 +337,9 @@ public:
     float GetBossTimerBase() const;
     EnemyMovement* GetCurrentBoss() const;
     engine::Vector3 GetBossSpawnPosition() const;
+    // A boss's place across the field (±3.7, ±4.69 for the special boss), brought in where
+    // the closer framing (tower focus) of this screen would cut off part of its body.
+    static float FitBossPlaceX(float x, float bodyWidth);
     void TriggerBossTimerEnrage();
     float GetCurrentBossEnrageAttackSpeedBonusPercent() const;
     void CacheBossTimerFillDefaultColor();

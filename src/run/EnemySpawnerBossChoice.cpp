@@ -2,10 +2,13 @@
 // mid pools for worlds ending in 0 and 5, and pairs for the eternal run.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
+#include "app/ui/CameraToggle.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "eternal/EternalRunModifierService.h"
 #include "run/EnemySpawner.h"
 #include "run/SubtractiveRandom.h"
@@ -210,7 +213,17 @@ SubtractiveRandom EnemySpawner::CreateLumeonSeededRandom() {
     return SubtractiveRandom(engine::Random::Range(1, INT_MAX));
 }
 
+float EnemySpawner::FitBossPlaceX(float x, float bodyWidth) {
+    constexpr float margin = 0.1f;
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    if (w <= 0 || h <= 0) return x;
+    const float halfView = CameraToggle::ZoomedViewSize * static_cast<float>(w) / static_cast<float>(h);
+    const float inside = std::max(0.0f, halfView - std::fabs(bodyWidth) * 0.5f - margin);
+    return std::copysign(std::min(std::fabs(x), inside), x);
+}
+
 GameObject* EnemySpawner::PlaceBoss(GameObject* prefab, engine::Vector3 position) {
+    if (prefab) position.x = FitBossPlaceX(position.x, prefab->transform().localScale().x);
     GameObject* boss = SpawnViaPool(prefab, position, world.get());
     if (boss) AddEnemy(boss, true);
     return boss;

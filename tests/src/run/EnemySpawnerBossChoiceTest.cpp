@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "app/save/SaveSlotManager.h"
+#include "engine/core/Screen.h"
 #include "eternal/EternalRunModifierService.h"
 #include "run/SubtractiveRandom.h"
 #include "src/run/RunTestField.h"
@@ -42,17 +44,47 @@ TEST_F(BossChoice, SpecialWorldsUseTheirPoolFurtherOut) {
     EnemyBody* boss = EnemyBody::Of(spawner->GetCurrentBoss());
     ASSERT_NE(boss, nullptr);
     EXPECT_EQ(BossTemplateOf(boss), bossSpecial);
-    EXPECT_FLOAT_EQ(std::fabs(boss->transform().position().x), 4.69f);
+    EXPECT_FLOAT_EQ(std::fabs(boss->transform().position().x), EnemySpawner::FitBossPlaceX(4.69f, 1.0f));
     EXPECT_FLOAT_EQ(boss->transform().position().y, 2.0f);
     EXPECT_EQ(spawnedFor, 20);
     EXPECT_TRUE(spawner->HasProgressBlockingEnemies());
+}
+
+// The special boss stands further out (4.69) than the others (3.7) where the screen is wide
+// enough; on a tall phone screen each is brought in until tower focus shows all of its body.
+TEST_F(BossChoice, BossesStandWhereTowerFocusShowsAllOfThem) {
+    struct Case {
+        int w, h;
+        float x, body, expected;
+    };
+    const Case cases[] = {
+        {720, 1280, 4.69f, 1.4f, 6.9f * 0.5625f - 0.7f - 0.1f},   // the dragon on a phone
+        {1080, 1920, -4.69f, 1.4f, -(6.9f * 0.5625f - 0.7f - 0.1f)},
+        {720, 1280, 3.7f, 1.1f, 6.9f * 0.5625f - 0.55f - 0.1f},
+        {1440, 1280, 4.69f, 1.4f, 4.69f},                           // wide: where it always stood
+        {1440, 1280, -3.7f, 1.1f, -3.7f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.x));
+        engine::Screen::SetSize(c.w, c.h);
+        EXPECT_NEAR(EnemySpawner::FitBossPlaceX(c.x, c.body), c.expected, 1e-4f);
+    }
+    // A spawned dragon on a phone screen: all of its body inside tower focus.
+    engine::Screen::SetSize(720, 1280);
+    bossSpecial->transform().SetLocalScale({1.4f, 1.4f, 1});
+    spawner->worldNumber = 10;
+    spawner->SpawnBoss();
+    ASSERT_NE(spawner->GetCurrentBoss(), nullptr);
+    const float x = std::fabs(spawner->GetCurrentBoss()->transform().position().x);
+    EXPECT_LE(x + 0.7f, 6.9f * 0.5625f);
+    EXPECT_GT(x, 2.5f) << "still well to the side of the castle";
 }
 
 TEST_F(BossChoice, MidWorldsUseTheMidPoolWhenItHasBosses) {
     spawner->worldNumber = 15;
     spawner->SpawnBoss();
     EXPECT_EQ(BossTemplateOf(spawner->GetCurrentBoss()), bossA) << "empty mid pool: standard boss of index 14 mod 2";
-    EXPECT_FLOAT_EQ(std::fabs(spawner->GetCurrentBoss()->transform().position().x), 3.7f);
+    EXPECT_FLOAT_EQ(std::fabs(spawner->GetCurrentBoss()->transform().position().x), EnemySpawner::FitBossPlaceX(3.7f, 1.0f));
     spawner->ClearAllEnemies();
     mid = MakeTemplate("Mid", true);
     spawner->midBossPrefabs = {mid};
@@ -85,8 +117,9 @@ TEST_F(BossChoice, EternalWorldHundredBringsAPairThatPaysOnce) {
     spawner->SpawnBoss();
     ASSERT_EQ(spawner->CurrentEnemyCount(), 2);
     std::vector<EnemyBody*> bosses = Live();
-    EXPECT_FLOAT_EQ(bosses[0]->transform().position().x, -4.69f) << "world 100 is a tenth stage";
-    EXPECT_FLOAT_EQ(bosses[1]->transform().position().x, 4.69f);
+    const float special = EnemySpawner::FitBossPlaceX(4.69f, 1.0f);
+    EXPECT_FLOAT_EQ(bosses[0]->transform().position().x, -special) << "world 100 is a tenth stage";
+    EXPECT_FLOAT_EQ(bosses[1]->transform().position().x, special);
     EXPECT_NE(BossTemplateOf(bosses[0]), BossTemplateOf(bosses[1]));
     EXPECT_EQ(spawner->GetCurrentBoss(), bosses[0]);
     EXPECT_TRUE(spawner->TryConsumePrestigeBossRewardTicket());
