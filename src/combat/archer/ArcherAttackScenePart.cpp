@@ -280,7 +280,10 @@ MyGame::ScenePart enemyEffects("TD", 151, "EnemyBurnAndSplit", [](engine::Scene&
         ps->main.loop = true;
         ps->main.startLifetime = engine::MinMaxFloat::Range(0.3f, 0.5f);
         ps->main.startSpeed = engine::MinMaxFloat::Range(0.2f, 0.5f);
-        ps->main.startSize = 0.07f;
+        // Flame-coloured and large enough to read on a small phone screen.
+        ps->main.startSize = engine::MinMaxFloat::Range(0.1f, 0.16f);
+        ps->main.startColor = engine::MinMaxColor::TwoColors(Color{1.0f, 0.85f, 0.25f, 1}, Color{1.0f, 0.4f, 0.08f, 1});
+        ps->emission.rateOverTime = 30.0f;
         ps->main.simulationSpace = engine::SimulationSpace::World;
         ps->shape.radius = 0.12f;
         ps->colorOverLifetime.enabled = true;
