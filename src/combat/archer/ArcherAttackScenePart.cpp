@@ -288,7 +288,8 @@ MyGame::ScenePart enemyEffects("TD", 151, "EnemyBurnAndSplit", [](engine::Scene&
         ps->shape.radius = 0.12f;
         ps->colorOverLifetime.enabled = true;
         ps->colorOverLifetime.color = engine::Gradient::Between(Color::White(), Color::White().WithAlpha(0));
-        ps->sortingOrder = ArrowSortingOrder - 2;
+        ps->sortingLayerName = "layer1";  // the enemies' own layer: over the body, not hidden behind it
+        ps->sortingOrder = 850;
         enemy->burnEffect = ps;
         if (enemy->canSplit && child) {
             enemy->smallerEnemyPrefab = child;
