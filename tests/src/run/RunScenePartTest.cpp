@@ -353,7 +353,7 @@ class BossReach : public RunSceneAtWorld, public ::testing::WithParamInterface<i
 
 TEST_P(BossReach, TheBossStrikesFromWithinTheArchersReach) {
     Load(GetParam());
-    EnemyMovement* boss = FightBoss();
+    EnemyBody* boss = FightBoss();
     ASSERT_NE(boss, nullptr);
     for (int i = 0; i < 60 * 60 && !boss->canAttack; ++i) Frame();
     ASSERT_TRUE(boss->canAttack) << "the boss never reached the castle";
