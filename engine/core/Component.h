@@ -55,6 +55,8 @@ public:
     bool isActiveAndEnabled() const;
     bool HasAwoken() const { return awoken_; }
     bool HasStarted() const { return started_; }
+    // True from the moment the destroy runs (when the life token flips).
+    bool IsDestroyed() const { return destroyed_; }
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
 
@@ -109,8 +111,10 @@ public:
 
     // Which of FixedUpdate / Update / LateUpdate / the trigger calls the class
     // overrides: only those components join the per-phase lists or hear contacts.
+    // kTriggerPhase is any of the three trigger calls; the finer bits say which.
     static constexpr unsigned kFixedUpdatePhase = 1, kUpdatePhase = 2, kLateUpdatePhase = 4, kTriggerPhase = 8;
-    static constexpr unsigned kAllPhases = 15;
+    static constexpr unsigned kTriggerEnterPhase = 16, kTriggerStayPhase = 32, kTriggerExitPhase = 64;
+    static constexpr unsigned kAllPhases = 127;
     unsigned Phases() const {
         if (!phasesKnown_) {
             phases_ = static_cast<unsigned char>(UpdatePhases());
@@ -167,12 +171,13 @@ VELLISK_OVERRIDES(OnTriggerExit2D, void(Collider2D*))
 
 template <class Self>
 constexpr unsigned PhasesOf() {
-    const bool triggers =
-        OverridesOnTriggerEnter2D<Self>() || OverridesOnTriggerStay2D<Self>() || OverridesOnTriggerExit2D<Self>();
+    const unsigned triggers = (OverridesOnTriggerEnter2D<Self>() ? Component::kTriggerEnterPhase : 0u) |
+                              (OverridesOnTriggerStay2D<Self>() ? Component::kTriggerStayPhase : 0u) |
+                              (OverridesOnTriggerExit2D<Self>() ? Component::kTriggerExitPhase : 0u);
     return (OverridesFixedUpdate<Self>() ? Component::kFixedUpdatePhase : 0u) |
            (OverridesUpdate<Self>() ? Component::kUpdatePhase : 0u) |
            (OverridesLateUpdate<Self>() ? Component::kLateUpdatePhase : 0u) |
-           (triggers ? Component::kTriggerPhase : 0u);
+           (triggers ? triggers | Component::kTriggerPhase : 0u);
 }
 
 // Per target type: for each concrete class slot, the offset from its Component

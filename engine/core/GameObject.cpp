@@ -291,7 +291,23 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    Attached(raw);
     if (activeInHierarchy()) World::Get().ComponentAdded(raw);
+}
+
+void GameObject::Attached(Component* c) {
+    const unsigned phases = c->Phases();
+    if (!(phases & Component::kTriggerPhase)) return;
+    triggerHandlers_.push_back({c, phases});
+    triggerPhases_ |= phases;
+}
+
+void GameObject::Removing(Component* c) {
+    ++componentRemovals_;
+    if (!(c->Phases() & Component::kTriggerPhase)) return;
+    std::erase_if(triggerHandlers_, [c](const TriggerHandler& h) { return h.component == c; });
+    triggerPhases_ = 0;
+    for (const TriggerHandler& h : triggerHandlers_) triggerPhases_ |= h.phases;
 }
 
 void GameObject::ForEachInSubtree(const std::function<void(GameObject*)>& fn) {

@@ -145,6 +145,16 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The components whose class handles trigger calls, in component order, and
+    // the union of their trigger phases (the physics step reads these).
+    struct TriggerHandler {
+        Component* component;
+        unsigned phases;
+    };
+    const std::vector<TriggerHandler>& triggerHandlers() const { return triggerHandlers_; }
+    unsigned triggerPhases() const { return triggerPhases_; }
+    // Bumped whenever a component leaves the list (its memory may be gone).
+    uint32_t componentRemovals() const { return componentRemovals_; }
 
     // Queries over loaded scenes (templates never match).
     static GameObject* Find(std::string_view name);  // active objects only
@@ -159,6 +169,8 @@ private:
     friend class Component;
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> c);
+    void Attached(Component* c);
+    void Removing(Component* c);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy() && !IsTemplate()) return;
@@ -176,6 +188,9 @@ private:
     Scene* scene_ = nullptr;
     size_t storeIndex_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<TriggerHandler> triggerHandlers_;
+    unsigned triggerPhases_ = 0;
+    uint32_t componentRemovals_ = 0;
 };
 
 template <class T>

@@ -72,7 +72,9 @@ void World::CopyActiveSelf(const GameObject* from, GameObject* to) { to->activeS
 void World::AttachDetached(GameObject* g, std::unique_ptr<Component> c) {
     c->gameObject_ = g;
     c->awoken_ = c->started_ = c->onEnableCalled_ = false;
+    Component* raw = c.get();
     g->components_.push_back(std::move(c));
+    g->Attached(raw);
 }
 
 void World::LinkDetachedChild(GameObject* parent, GameObject* child) {
@@ -124,13 +126,19 @@ void World::OnHierarchyActivated(GameObject* g) {
         if (c->enabled_ && !c->onEnableCalled_ && !c->destroyed_ && g->activeInHierarchy()) EnableComponent(c);
     }
     // Awake may destroy children at once: hold their tokens, not bare pointers.
-    auto children = g->transform_.children_;
-    std::vector<std::shared_ptr<LifeToken>> tokens;
-    for (auto* child : children) tokens.push_back(child->LifeTokenPtr());
-    for (size_t i = 0; i < children.size(); ++i) {
-        if (!tokens[i]->alive || children[i]->transform_.parent_ != g) continue;
-        if (children[i]->activeSelf_) OnHierarchyActivated(children[i]);
+    const size_t base = HoldChildren(g), end = heldObjects_.size();
+    for (size_t i = base; i < end; ++i) {
+        GameObject* child = heldObjects_[i].object;
+        if (!heldObjects_[i].token->alive || child->transform_.parent_ != g) continue;
+        if (child->activeSelf_) OnHierarchyActivated(child);
     }
+    heldObjects_.resize(base);
+}
+
+size_t World::HoldChildren(GameObject* g) {
+    const size_t base = heldObjects_.size();
+    for (GameObject* child : g->transform_.children_) heldObjects_.push_back({child, child->LifeTokenPtr()});
+    return base;
 }
 
 void World::OnHierarchyDeactivated(GameObject* g) {
@@ -138,11 +146,12 @@ void World::OnHierarchyDeactivated(GameObject* g) {
         Component* c = g->components_[i].get();
         if (c->onEnableCalled_) DisableComponent(c);
     }
-    auto children = g->transform_.children_;
-    std::vector<std::shared_ptr<LifeToken>> tokens;
-    for (auto* child : children) tokens.push_back(child->LifeTokenPtr());
-    for (size_t i = 0; i < children.size(); ++i)
-        if (tokens[i]->alive && children[i]->transform_.parent_ == g) OnHierarchyDeactivated(children[i]);
+    const size_t base = HoldChildren(g), end = heldObjects_.size();
+    for (size_t i = base; i < end; ++i) {
+        GameObject* child = heldObjects_[i].object;
+        if (heldObjects_[i].token->alive && child->transform_.parent_ == g) OnHierarchyDeactivated(child);
+    }
+    heldObjects_.resize(base);
 }
 
 void World::ComponentAdded(Component* c) {
@@ -194,19 +203,26 @@ void World::Join(UpdateList& list, Component* c) {
 }
 
 void World::Leave(UpdateList& list, Component* c) {
+    // A leaver leaves a hole that keeps its place in the order (erasing from the
+    // middle of a long list moved every later entry); holes are swept once they
+    // are a good share of the list, or after a walk.
     auto at = std::lower_bound(list.items.begin(), list.items.end(), c, [](const UpdateEntry& e, const Component* k) {
         return e.order != k->order_ ? e.order < k->order_ : e.seq < k->enableSeq_;
     });
     if (at != list.items.end() && at->c == c) {
-        if (list.walking > 0) {
-            at->c = nullptr;
-            list.holes = true;
-        } else {
-            list.items.erase(at);
-        }
+        at->c = nullptr;
+        list.holes = true;
+        ++list.holeCount;
+        if (list.walking == 0 && list.holeCount > 64 && list.holeCount * 4 > list.items.size()) Compact(list);
         return;
     }
-    std::erase_if(list.waiting, [c](const UpdateEntry& e) { return e.c == c; });
+    if (!list.waiting.empty()) std::erase_if(list.waiting, [c](const UpdateEntry& e) { return e.c == c; });
+}
+
+void World::Compact(UpdateList& list) {
+    std::erase_if(list.items, [](const UpdateEntry& e) { return e.c == nullptr; });
+    list.holes = false;
+    list.holeCount = 0;
 }
 
 void World::QueueDestroy(GameObject* g) {
@@ -236,7 +252,10 @@ void World::DestroyNow(Component* c) {
     GameObject* g = c->gameObject_;
     auto it = std::find_if(g->components_.begin(), g->components_.end(),
                            [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
-    if (it != g->components_.end()) g->components_.erase(it);
+    if (it != g->components_.end()) {
+        g->Removing(c);
+        g->components_.erase(it);
+    }
 }
 
 void World::DestroyTree(GameObject* g) {
@@ -288,12 +307,19 @@ void World::CompactObjects() {
 // --- frame phases ---------------------------------------------------------------------
 
 void World::RunPendingStarts() {
+    // The batch buffers are kept between frames; a Start that runs the starts
+    // again (a scene load inside it) gets buffers of its own.
+    std::vector<Component*> ownBatch;
+    std::vector<std::shared_ptr<LifeToken>> ownTokens;
+    const bool nested = startDepth_ > 0;
+    std::vector<Component*>& batch = nested ? ownBatch : startBatch_;
+    std::vector<std::shared_ptr<LifeToken>>& tokens = nested ? ownTokens : startTokens_;
+    ++startDepth_;
     for (int pass = 0; pass < 16 && !pendingStart_.empty(); ++pass) {
-        std::vector<Component*> batch;
+        batch.clear();
         batch.swap(pendingStart_);
         // Later in the batch, a component may have been destroyed by an earlier Start.
-        std::vector<std::shared_ptr<LifeToken>> tokens;
-        tokens.reserve(batch.size());
+        tokens.clear();
         for (auto* c : batch) tokens.push_back(c->LifeTokenPtr());
         for (size_t i = 0; i < batch.size(); ++i) {
             if (!tokens[i]->alive) continue;
@@ -303,6 +329,9 @@ void World::RunPendingStarts() {
             Call(c, &Component::Start, "Start");
         }
     }
+    batch.clear();
+    tokens.clear();
+    --startDepth_;
 }
 
 template <class Fn>
@@ -315,10 +344,7 @@ void World::Walk(UpdateList& list, Fn&& fn) {
         fn(c);
     }
     if (--list.walking > 0) return;
-    if (list.holes) {
-        std::erase_if(list.items, [](const UpdateEntry& e) { return e.c == nullptr; });
-        list.holes = false;
-    }
+    if (list.holes) Compact(list);
     for (auto& e : list.waiting) InsertInOrder(list, e);
     list.waiting.clear();
 }
@@ -338,30 +364,36 @@ void World::RunLateUpdate() {
 void World::ProcessDestroys() {
     if (!delayedDestroys_.empty()) {
         double now = Time::timeAsDouble();
-        std::vector<DelayedDestroy> keep;
-        for (auto& d : delayedDestroys_) {
+        // QueueDestroy only appends to the destroy queue, so the list can be filtered in place.
+        size_t kept = 0;
+        for (size_t i = 0; i < delayedDestroys_.size(); ++i) {
+            DelayedDestroy& d = delayedDestroys_[i];
             if (!d.token->alive) continue;
             if (d.at <= now)
                 QueueDestroy(d.object);
+            else if (kept != i)
+                delayedDestroys_[kept++] = std::move(d);
             else
-                keep.push_back(d);
+                ++kept;
         }
-        delayedDestroys_.swap(keep);
+        delayedDestroys_.resize(kept);
     }
+    // OnDestroy handlers may queue more: each pass takes the queues as they stand,
+    // holding tokens above the base of the shared stacks (a nested run works above it).
     for (int pass = 0; pass < 16 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++pass) {
-        std::vector<Component*> comps;
-        comps.swap(destroyComponents_);
-        std::vector<std::shared_ptr<LifeToken>> ctokens;
-        for (auto* c : comps) ctokens.push_back(c->LifeTokenPtr());
-        for (size_t i = 0; i < comps.size(); ++i)
-            if (ctokens[i]->alive) DestroyNow(comps[i]);
+        const size_t cbase = heldComponents_.size();
+        for (auto* c : destroyComponents_) heldComponents_.push_back({c, c->LifeTokenPtr()});
+        destroyComponents_.clear();
+        for (size_t i = cbase, cend = heldComponents_.size(); i < cend; ++i)
+            if (heldComponents_[i].token->alive) DestroyNow(heldComponents_[i].component);
+        heldComponents_.resize(cbase);
 
-        std::vector<GameObject*> objs;
-        objs.swap(destroyObjects_);
-        std::vector<std::shared_ptr<LifeToken>> otokens;
-        for (auto* g : objs) otokens.push_back(g->LifeTokenPtr());
-        for (size_t i = 0; i < objs.size(); ++i)
-            if (otokens[i]->alive) DestroyNow(objs[i]);
+        const size_t obase = heldObjects_.size();
+        for (auto* g : destroyObjects_) heldObjects_.push_back({g, g->LifeTokenPtr()});
+        destroyObjects_.clear();
+        for (size_t i = obase, oend = heldObjects_.size(); i < oend; ++i)
+            if (heldObjects_[i].token->alive) DestroyNow(heldObjects_[i].object);
+        heldObjects_.resize(obase);
     }
     CompactObjects();
 }

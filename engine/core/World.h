@@ -79,11 +79,19 @@ private:
         std::vector<UpdateEntry> waiting;
         int walking = 0;
         bool holes = false;
+        size_t holeCount = 0;
     };
     enum ListId { kAllList, kFixedList, kUpdateList, kLateList, kListCount };
     static void InsertInOrder(UpdateList& list, const UpdateEntry& e);
     void Join(UpdateList& list, Component* c);
     void Leave(UpdateList& list, Component* c);
+    static void Compact(UpdateList& list);
+    // Kept scratch for the walks below (they nest, so each works above its base).
+    struct HeldObject {
+        GameObject* object;
+        std::shared_ptr<LifeToken> token;
+    };
+    size_t HoldChildren(GameObject* g);
     template <class Fn>
     void Walk(UpdateList& list, Fn&& fn);
     void Call(Component* c, void (Component::*method)(), const char* what);
@@ -103,6 +111,14 @@ private:
     uint64_t enableSeq_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
+    std::vector<std::shared_ptr<LifeToken>> startTokens_;
+    int startDepth_ = 0;
+    std::vector<HeldObject> heldObjects_;
+    struct HeldComponent {
+        Component* component;
+        std::shared_ptr<LifeToken> token;
+    };
+    std::vector<HeldComponent> heldComponents_;
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     struct DelayedDestroy {

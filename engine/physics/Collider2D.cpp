@@ -24,7 +24,12 @@ Collider2D::~Collider2D() = default;
 
 void Collider2D::OnEnable() { Physics2D::Register(this); }
 void Collider2D::OnDisable() { Physics2D::Unregister(this); }
-void Collider2D::OnDestroy() { Physics2D::Unregister(this); }
+// Twice: a collider still in takes its exits first; the call on a collider out
+// drops exits still waiting to name it, as it is about to be freed.
+void Collider2D::OnDestroy() {
+    Physics2D::Unregister(this);
+    Physics2D::Unregister(this);
+}
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
     for (GameObject* g = gameObject(); g; g = g->transform().parent() ? g->transform().parent()->gameObject() : nullptr)

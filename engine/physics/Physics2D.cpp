@@ -1,6 +1,7 @@
 #include "engine/physics/Physics2D.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -46,7 +47,6 @@ struct PhysicsWorld {
         uint64_t key;
         Collider2D* a;  // the lower instance id
         Collider2D* b;
-        std::shared_ptr<LifeToken> ta, tb;
         // Which sides heard the enter: an exit goes only to those, so every
         // object sees balanced enter/exit pairs even when a handler cuts a
         // contact short in the middle of its enter delivery.
@@ -54,8 +54,25 @@ struct PhysicsWorld {
         // Ended by an unregister since the step: kept in place (erasing from the
         // middle would move every later contact) and dropped by the next step.
         bool ended = false;
+        // On an exit waiting for delivery: one of its colliders has unregistered
+        // since (and may be gone), so the rest of its delivery is dropped.
+        bool gone = false;
     };
     enum class Kind { Enter, Stay, Exit };
+    static unsigned PhaseOf(Kind kind) {
+        switch (kind) {
+            case Kind::Enter: return Component::kTriggerEnterPhase;
+            case Kind::Stay: return Component::kTriggerStayPhase;
+            case Kind::Exit: break;
+        }
+        return Component::kTriggerExitPhase;
+    }
+    // A pair found by the broad phase, before it becomes a contact.
+    struct Pair {
+        uint64_t key;
+        Collider2D* a;
+        Collider2D* b;
+    };
 
     static constexpr int kLargeCells = 64;
 
@@ -64,20 +81,25 @@ struct PhysicsWorld {
     std::vector<Rigidbody2D*> bodies;
     std::vector<Contact> contacts;  // sorted by key
     int endedContacts = 0;
-    // The contacts' keys with their halves swapped, sorted: a collider's contacts
-    // as the higher id, so unregistering it finds them without a walk.
+    // A collider's contacts as the higher id (id << 32 | contact index), so
+    // unregistering it finds them without a walk. Rebuilt by each step.
     std::vector<uint64_t> byHigh;
     // Bit b of ignored[a]: layers a and b never pair.
     uint64_t ignored[kNoLayer + 1] = {};
 
     // Step scratch, kept between steps so a step allocates nothing once warm.
     std::vector<Contact> nowBuf, oldBuf, exitBuf;
-    std::vector<uint64_t> enterKeys, stayKeys;
+    std::vector<Pair> pairs, pairScratch;
+    std::vector<uint64_t> highScratch;
+    // Indices into contacts: it neither grows nor shrinks while a step delivers.
+    std::vector<uint32_t> enterIndices, stayIndices;
+    // Bumped by a reset: a delivery in progress stops touching anything.
+    static inline uint64_t generation = 0;
     std::vector<Rigidbody2D*> bodyScratch;
     // Handler targets of the deliveries in progress (they nest through Unregister),
     // and the contacts an unregister is ending.
     std::vector<Component*> targetStack;
-    std::vector<uint64_t> keyStack;
+    std::vector<uint32_t> indexStack;
     std::vector<Contact> endedStack;
 
     bool synced = false;
@@ -85,7 +107,6 @@ struct PhysicsWorld {
     bool autoSync = true;
     float cell = 2.0f;  // a few enemy widths: most shapes land in one to four cells
     float invCell = 0.5f;
-    uint64_t unregisterCount = 0;  // contacts can only end mid-delivery through Unregister
     uint64_t bodyVersion = 0;
     uint64_t seenBodyVersion = ~0ull;
     uint64_t seenHierarchyVersion = ~0ull;
@@ -110,21 +131,52 @@ struct PhysicsWorld {
     std::vector<std::pair<int, Collider2D*>> found;
 
     void Clear() {
+        ++generation;
         for (auto* c : colliders) c->slot_ = -1;
         for (auto* b : bodies) b->registered_ = false;
         *this = PhysicsWorld{};
     }
 
-    static uint64_t Swapped(uint64_t key) { return (key << 32) | (key >> 32); }
+    // The higher id of each contact over the contact's index, grouped by that id.
     void RebuildByHigh() {
         byHigh.clear();
-        for (const Contact& c : contacts) byHigh.push_back(Swapped(c.key));
-        std::sort(byHigh.begin(), byHigh.end());
+        for (size_t i = 0; i < contacts.size(); ++i) byHigh.push_back((contacts[i].key << 32) | i);
+        RadixSort(byHigh, highScratch, [](uint64_t k) { return k >> 32; });
     }
-    void EndContact(uint64_t key) {
-        if (Contact* c = FindContact(key)) {
-            c->ended = true;
-            ++endedContacts;
+
+    // Stable least-significant-digit sort on an unsigned key: a step sorts thousands
+    // of pairs, and this is several times quicker than comparison sorting them.
+    template <class T, class KeyOf>
+    static void RadixSort(std::vector<T>& v, std::vector<T>& scratch, KeyOf keyOf) {
+        const size_t n = v.size();
+        if (n < 128) {  // insertion sort: stable, and std::stable_sort would allocate
+            for (size_t i = 1; i < n; ++i) {
+                T x = std::move(v[i]);
+                const uint64_t k = keyOf(x);
+                size_t j = i;
+                for (; j > 0 && keyOf(v[j - 1]) > k; --j) v[j] = std::move(v[j - 1]);
+                v[j] = std::move(x);
+            }
+            return;
+        }
+        constexpr int kBits = 11;
+        constexpr uint64_t kMask = (uint64_t{1} << kBits) - 1;
+        uint64_t any = 0;
+        for (const T& x : v) any |= keyOf(x);
+        scratch.resize(n);
+        uint32_t count[size_t{1} << kBits];
+        for (int shift = 0; shift < 64 && (any >> shift) != 0; shift += kBits) {
+            std::fill(std::begin(count), std::end(count), 0u);
+            for (const T& x : v) ++count[(keyOf(x) >> shift) & kMask];
+            if (count[(keyOf(v[0]) >> shift) & kMask] == n) continue;  // one digit everywhere
+            uint32_t sum = 0;
+            for (uint32_t& c : count) {
+                const uint32_t here = c;
+                c = sum;
+                sum += here;
+            }
+            for (T& x : v) scratch[count[(keyOf(x) >> shift) & kMask]++] = std::move(x);
+            v.swap(scratch);
         }
     }
     bool LayersPair(int a, int b) const { return !((ignored[MatrixLayer(a)] >> MatrixLayer(b)) & 1u); }
@@ -230,14 +282,14 @@ struct PhysicsWorld {
         return (static_cast<uint64_t>(static_cast<uint32_t>(idA)) << 32) | static_cast<uint32_t>(idB);
     }
 
-    void AddPair(const Proxy& a, const Proxy& b, std::vector<Contact>& out) {
+    void AddPair(const Proxy& a, const Proxy& b, std::vector<Pair>& out) {
         if (!shape2d::Overlaps(a.shape, b.shape)) return;
         const Proxy& lo = a.id < b.id ? a : b;
         const Proxy& hi = a.id < b.id ? b : a;
-        out.push_back({Key(a.id, b.id), lo.c, hi.c, nullptr, nullptr});
+        out.push_back({Key(a.id, b.id), lo.c, hi.c});
     }
 
-    void FindPairs(std::vector<Contact>& out) {
+    void FindPairs(std::vector<Pair>& out) {
         // Pairs in a shared cell count once: in the cell holding the low
         // corner of the two boxes' intersection. A pair needs a trigger, and
         // triggers lead each bucket, so the outer loop stops at the last one.
@@ -270,13 +322,11 @@ struct PhysicsWorld {
                 AddPair(pl, po, out);
             }
         }
-        std::sort(out.begin(), out.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
-    }
-
-    Contact* FindContact(uint64_t key) {
-        auto it = std::lower_bound(contacts.begin(), contacts.end(), key,
-                                   [](const Contact& c, uint64_t k) { return c.key < k; });
-        return it != contacts.end() && it->key == key && !it->ended ? &*it : nullptr;
+        // Sorted on the two ids packed as tightly as the largest id allows.
+        uint32_t top = 0;
+        for (const Pair& p : out) top |= static_cast<uint32_t>(p.key) | static_cast<uint32_t>(p.key >> 32);
+        const int bits = std::bit_width(top);
+        RadixSort(out, pairScratch, [bits](const Pair& p) { return ((p.key >> 32) << bits) | (p.key & 0xffffffffu); });
     }
 
     static void Call(Kind kind, Component* comp, Collider2D* other) {
@@ -294,51 +344,69 @@ struct PhysicsWorld {
     }
 
     // Calls the enabled components of one side's object about the other side.
-    // Handlers may destroy or disable anything, so each call re-checks that
-    // both colliders live and (for enter/stay) that the contact still stands.
-    void SendTo(Kind kind, const Contact& ct, bool sideA) {
-        Collider2D* self = sideA ? ct.a : ct.b;
-        Collider2D* other = sideA ? ct.b : ct.a;
-        const auto& selfTok = sideA ? ct.ta : ct.tb;
-        const auto& otherTok = sideA ? ct.tb : ct.ta;
-        if (!selfTok->alive || !otherTok->alive) return;
-        GameObject* g = self->gameObject();
-        if (!g || !g->IsAlive()) return;
+    // The contact is (*list)[index]: a live one in contacts for enter and stay,
+    // an exit waiting in exitBuf or endedStack. It is read again after every
+    // call, as handlers may destroy or disable anything: a live contact still
+    // standing has both colliders registered, so both alive (whatever kills one
+    // ends its contacts first, and marks its waiting exits gone).
+    // Returns false when a handler reset the world (nothing may be touched then).
+    bool SendTo(Kind kind, std::vector<Contact>& list, size_t index, bool sideA) {
+        const auto stopped = [&] {
+            const Contact& now = list[index];
+            return kind == Kind::Exit ? now.gone : now.ended;
+        };
+        Contact& ct = list[index];
         if (kind == Kind::Exit) {
-            if (!(sideA ? ct.toldA : ct.toldB)) return;
+            if (ct.gone || !(sideA ? ct.toldA : ct.toldB)) return true;
         } else {
-            Contact* live = FindContact(ct.key);
-            if (!live) return;
-            bool& told = sideA ? live->toldA : live->toldB;
-            if (kind == Kind::Stay && !told) return;
+            if (ct.ended) return true;
+            bool& told = sideA ? ct.toldA : ct.toldB;
+            if (kind == Kind::Stay && !told) return true;
             told = true;
         }
-        // Only components whose class handles contacts are called. Raw pointers
-        // are enough: before each call the component must still be in the
-        // object's list (so not freed) and alive (not destroyed). The targets sit
-        // on a shared stack, as a handler's Unregister delivers inside this one.
+        Collider2D* self = sideA ? ct.a : ct.b;
+        Collider2D* other = sideA ? ct.b : ct.a;
+        GameObject* g = self->gameObject();
+        if (!g) return true;
+        // Only components whose class overrides this call are called (the object
+        // keeps them listed). Raw pointers are enough: before each call the
+        // component must still be on its object (so not freed) and not
+        // destroyed. The targets sit on a shared stack, as a handler's
+        // Unregister delivers inside this one.
+        const unsigned phase = PhaseOf(kind);
+        if (!(g->triggerPhases() & phase)) return true;
         const size_t base = targetStack.size();
-        const auto& comps = g->components();
-        for (size_t i = 0; i < comps.size(); ++i)
-            if (comps[i]->Phases() & Component::kTriggerPhase) targetStack.push_back(comps[i].get());
+        for (const auto& h : g->triggerHandlers())
+            if (h.phases & phase) targetStack.push_back(h.component);
         const size_t n = targetStack.size() - base;
-        const uint64_t unregisters = unregisterCount;
+        const uint32_t removals = g->componentRemovals();
+        const uint64_t gen = generation;
         for (size_t i = 0; i < n; ++i) {
-            if (!selfTok->alive || !otherTok->alive) break;
-            if (kind != Kind::Exit && unregisters != unregisterCount && !FindContact(ct.key)) break;
+            if (stopped()) break;
             Component* c = targetStack[base + i];
-            const auto& now = g->components();
-            bool present = false;
-            for (size_t k = 0; !present && k < now.size(); ++k) present = now[k].get() == c;
-            if (!present || !c->IsAlive() || !c->enabled()) continue;
+            if (g->componentRemovals() != removals) {
+                const auto& now = g->components();
+                bool present = false;
+                for (size_t k = 0; !present && k < now.size(); ++k) present = now[k].get() == c;
+                if (!present) continue;
+            }
+            if (c->IsDestroyed() || !c->enabled()) continue;
             Call(kind, c, other);
+            if (generation != gen) return false;
         }
         targetStack.resize(base);
+        return true;
     }
 
-    void Deliver(Kind kind, const Contact& ct) {
-        SendTo(kind, ct, true);
-        SendTo(kind, ct, false);
+    bool Deliver(Kind kind, std::vector<Contact>& list, size_t index) {
+        return SendTo(kind, list, index, true) && SendTo(kind, list, index, false);
+    }
+
+    // A collider being destroyed may be on exits waiting for delivery.
+    void MarkWaitingExitsGone(const Collider2D* c) {
+        for (auto* list : {&exitBuf, &endedStack})
+            for (Contact& ct : *list)
+                if (ct.a == c || ct.b == c) ct.gone = true;
     }
 
     void Integrate(float dt) {
@@ -365,58 +433,47 @@ struct PhysicsWorld {
     void Step(float dt) {
         Integrate(dt);
         Sync();
+        pairs.clear();
+        FindPairs(pairs);
         std::vector<Contact>& now = nowBuf;
         now.clear();
-        FindPairs(now);
         std::vector<Contact>& old = oldBuf;
         old.clear();
         old.swap(contacts);
         std::vector<Contact>& exits = exitBuf;
         exits.clear();
-        std::vector<uint64_t>& enters = enterKeys;
-        std::vector<uint64_t>& stays = stayKeys;
-        enters.clear();
-        stays.clear();
+        enterIndices.clear();
+        stayIndices.clear();
         size_t i = 0, j = 0;
-        while (i < old.size() || j < now.size()) {
+        while (i < old.size() || j < pairs.size()) {
             if (i < old.size() && old[i].ended) {
                 ++i;
                 continue;
             }
-            if (j == now.size() || (i < old.size() && old[i].key < now[j].key)) {
+            if (j == pairs.size() || (i < old.size() && old[i].key < pairs[j].key)) {
                 exits.push_back(std::move(old[i++]));
-            } else if (i == old.size() || now[j].key < old[i].key) {
-                now[j].ta = now[j].a->LifeTokenPtr();
-                now[j].tb = now[j].b->LifeTokenPtr();
-                enters.push_back(now[j++].key);
+            } else if (i == old.size() || pairs[j].key < old[i].key) {
+                const Pair& p = pairs[j++];
+                enterIndices.push_back(static_cast<uint32_t>(now.size()));
+                now.push_back({p.key, p.a, p.b});
             } else {
-                now[j].ta = std::move(old[i].ta);
-                now[j].tb = std::move(old[i].tb);
-                now[j].toldA = old[i].toldA;
-                now[j].toldB = old[i].toldB;
-                stays.push_back(now[j].key);
-                ++i;
+                Contact& kept = old[i++];
                 ++j;
+                stayIndices.push_back(static_cast<uint32_t>(now.size()));
+                now.push_back(std::move(kept));
             }
         }
         contacts.swap(now);
         endedContacts = 0;
         old.clear();
         RebuildByHigh();
-        for (auto& c : exits) Deliver(Kind::Exit, c);
+        for (size_t k = 0; k < exits.size(); ++k)
+            if (!Deliver(Kind::Exit, exits, k)) return;
         exits.clear();
-        DeliverLive(Kind::Enter, enters);
-        DeliverLive(Kind::Stay, stays);
-    }
-
-    // Enter and stay go to contacts still standing when their turn comes.
-    void DeliverLive(Kind kind, const std::vector<uint64_t>& keys) {
-        for (uint64_t key : keys) {
-            const Contact* live = FindContact(key);
-            if (!live) continue;
-            Contact copy = *live;  // the record may move while handlers run
-            Deliver(kind, copy);
-        }
+        for (uint32_t index : enterIndices)
+            if (!contacts[index].ended && !Deliver(Kind::Enter, contacts, index)) return;
+        for (uint32_t index : stayIndices)
+            if (!contacts[index].ended && !Deliver(Kind::Stay, contacts, index)) return;
     }
 
     // Candidates from the grid cells under box (or all proxies when that is cheaper).
@@ -497,7 +554,12 @@ void Physics2D::Register(Collider2D* c) {
 
 void Physics2D::Unregister(Collider2D* c) {
     auto& w = W();
-    if (c->slot_ < 0) return;
+    if (c->slot_ < 0) {
+        // Out already: the call from OnDestroy, after OnDisable took it out. Its
+        // memory goes soon, so exits still waiting to name it are dropped.
+        w.MarkWaitingExitsGone(c);
+        return;
+    }
     int slot = c->slot_;
     Collider2D* last = w.colliders.back();
     w.colliders[slot] = last;
@@ -505,32 +567,37 @@ void Physics2D::Unregister(Collider2D* c) {
     w.colliders.pop_back();
     c->slot_ = -1;
     w.synced = false;
-    ++w.unregisterCount;
     // Its contacts end now, while both colliders still exist: those where it is
-    // the lower id sit together in the key order, the others in byHigh.
-    // Exit handlers may unregister others, so the scratch works as a stack.
+    // the lower id sit together in the key order, the others are listed by
+    // index in byHigh. Exit handlers may unregister others, so the scratch
+    // works as a stack.
     const uint64_t id = static_cast<uint32_t>(c->GetInstanceID());
-    auto& keys = w.keyStack;
-    const size_t kb = keys.size();
-    for (auto it = std::lower_bound(w.contacts.begin(), w.contacts.end(), id << 32,
-                                    [](const PhysicsWorld::Contact& ct, uint64_t k) { return ct.key < k; });
-         it != w.contacts.end() && (it->key >> 32) == id; ++it)
-        if (!it->ended) keys.push_back(it->key);
+    auto& found = w.indexStack;
+    const size_t kb = found.size();
+    const auto first = std::lower_bound(w.contacts.begin(), w.contacts.end(), id << 32,
+                                        [](const PhysicsWorld::Contact& ct, uint64_t k) { return ct.key < k; });
+    for (auto it = first; it != w.contacts.end() && (it->key >> 32) == id; ++it)
+        if (!it->ended) found.push_back(static_cast<uint32_t>(it - w.contacts.begin()));
     for (auto it = std::lower_bound(w.byHigh.begin(), w.byHigh.end(), id << 32); it != w.byHigh.end() && (*it >> 32) == id;
-         ++it)
-        keys.push_back(PhysicsWorld::Swapped(*it));
-    if (keys.size() == kb) return;
-    std::sort(keys.begin() + static_cast<std::ptrdiff_t>(kb), keys.end());
+         ++it) {
+        const uint32_t index = static_cast<uint32_t>(*it);
+        if (!w.contacts[index].ended) found.push_back(index);
+    }
+    if (found.size() == kb) return;
+    // Index order is key order: the exits go out in pair order.
+    std::sort(found.begin() + static_cast<std::ptrdiff_t>(kb), found.end());
     auto& ended = w.endedStack;
     const size_t eb = ended.size();
-    for (size_t k = kb; k < keys.size(); ++k)
-        if (const auto* ct = w.FindContact(keys[k])) ended.push_back(*ct);
-    for (size_t k = kb; k < keys.size(); ++k) w.EndContact(keys[k]);
-    keys.resize(kb);
-    for (size_t k = eb; k < ended.size(); ++k) {
-        PhysicsWorld::Contact ct = ended[k];  // nested unregisters may move the stack
-        w.Deliver(PhysicsWorld::Kind::Exit, ct);
+    for (size_t k = kb; k < found.size(); ++k) {
+        PhysicsWorld::Contact& ct = w.contacts[found[k]];
+        ended.push_back(ct);
+        ct.ended = true;
+        ++w.endedContacts;
     }
+    found.resize(kb);
+    const size_t ee = ended.size();
+    for (size_t k = eb; k < ee; ++k)
+        if (!w.Deliver(PhysicsWorld::Kind::Exit, ended, k)) return;  // a handler reset the world
     ended.resize(eb);
 }
 

@@ -220,6 +220,78 @@ TEST_F(TriggerTest, OnlyComponentsThatHandleContactsAreCalled) {
     EXPECT_EQ(std::count(Log().begin(), Log().end(), "a>enter:b"), 1);
 }
 
+// Hears stays only (and counts them where a freed one can still be read).
+struct StayCounter : Behaviour<StayCounter> {
+    static inline int total = 0;
+    int stays = 0;
+    void OnTriggerStay2D(Collider2D*) override {
+        ++stays;
+        ++total;
+    }
+};
+// Frees the object's StayCounter in its own stay, before the counter's turn.
+struct RemovesStayCounter : Behaviour<RemovesStayCounter> {
+    void OnTriggerStay2D(Collider2D*) override {
+        if (auto* c = GetComponent<StayCounter>()) DestroyImmediate(c);
+    }
+};
+
+TEST_F(TriggerTest, HandlersAddedOrRemovedDuringAContactAreHeardFromThenOn) {
+    EXPECT_EQ(StayCounter{}.Phases() & (Component::kTriggerEnterPhase | Component::kTriggerStayPhase),
+              Component::kTriggerStayPhase);
+    auto* zone = Box("zone", {0, 0}, {2, 2}, true, false);
+    Circle("a", {0, 0}, 0.5f, false, true);
+    Step();
+    auto* late = zone->gameObject()->AddComponent<StayCounter>();
+    Step();
+    Step();
+    EXPECT_EQ(late->stays, 2) << "a handler added during a contact hears its stays";
+    DestroyImmediate(late);
+    Log().clear();
+    Step();
+    EXPECT_EQ(Log(), (Lines{"zone>stay:a", "a>stay:zone"})) << "the others still hear theirs";
+
+    // Freed by a neighbour earlier in the same delivery: never called.
+    auto* b = Circle("b", {0, 0}, 0.5f, true, true);
+    b->gameObject()->AddComponent<RemovesStayCounter>();
+    b->gameObject()->AddComponent<StayCounter>();
+    Step();
+    StayCounter::total = 0;
+    Step();
+    EXPECT_EQ(StayCounter::total, 0);
+    EXPECT_EQ(b->gameObject()->GetComponent<StayCounter>(), nullptr);
+}
+
+TEST_F(TriggerTest, UnregisteringACrowdedColliderEndsExactlyItsContactsInPairOrder) {
+    // Enough pairs for the step's bulk sorting; the middle one pairs as the lower
+    // id with later circles and as the higher id with earlier ones.
+    std::vector<CircleCollider2D*> crowd;
+    for (int i = 0; i < 40; ++i) crowd.push_back(Circle("c" + std::to_string(i), {0.01f * i, 0}, 1, true, true));
+    Step();
+    const int all = 40 * 39 / 2;
+    EXPECT_EQ(Physics2D::ContactCount(), all);
+    Log().clear();
+    crowd[20]->SetEnabled(false);
+    Lines expected;
+    for (int i = 0; i < 40; ++i) {
+        if (i == 20) continue;
+        const std::string other = "c" + std::to_string(i);
+        if (i < 20) {
+            expected.push_back(other + ">exit:c20");
+            expected.push_back("c20>exit:" + other);
+        } else {
+            expected.push_back("c20>exit:" + other);
+            expected.push_back(other + ">exit:c20");
+        }
+    }
+    EXPECT_EQ(Log(), expected);
+    EXPECT_EQ(Physics2D::ContactCount(), all - 39);
+    Log().clear();
+    Step();
+    EXPECT_EQ(std::count_if(Log().begin(), Log().end(), [](const std::string& l) { return l.find("c20") != std::string::npos; }), 0);
+    EXPECT_EQ(static_cast<int>(Log().size()), 2 * (all - 39)) << "every other pair stays";
+}
+
 TEST_F(TriggerTest, InstantiatedTemplateCollidersTakePart) {
     auto* tmpl = GameObject::CreateTemplate("Pickup");
     tmpl->AddComponent<TriggerLog>();
