@@ -324,10 +324,17 @@ void Animator::FireEvents(double from, double to) {
     auto due = [&](double at) { return (at > from || (includeStart && at >= from)) && at <= to; };
     auto fire = [&](const AnimationEvent& e) {
         bool handled = false;
-        std::vector<Ref<Component>> targets;
+        // The receivers go on a stack kept between events (an event may fire
+        // another animator's events inside it, above this one's base).
+        static std::vector<Ref<Component>> targets;
+        struct Held {
+            size_t base = targets.size();
+            ~Held() { targets.resize(base); }
+        } held;
         for (auto& c : gameObject()->components()) targets.emplace_back(c.get());
-        for (auto& ref : targets)
-            if (Component* c = ref.get()) handled |= c->OnAnimationEvent(e.functionName, e.stringParameter);
+        const size_t end = targets.size();
+        for (size_t i = held.base; i < end; ++i)
+            if (Component* c = targets[i].get()) handled |= c->OnAnimationEvent(e.functionName, e.stringParameter);
         if (!handled) WarnOnce("Animator: no receiver for animation event '" + e.functionName + "' on " +
                                gameObject()->name());
         // Stop when the event changed the state, or disabled or destroyed us.

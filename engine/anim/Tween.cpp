@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <limits>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -13,6 +13,17 @@
 #include "engine/math/Mathf.h"
 
 namespace engine {
+namespace {
+// Tween records come from the block pool: effects make several per hit.
+template <class Core>
+std::shared_ptr<Core> MakeCore() {
+    return std::allocate_shared<Core>(blockpool::Allocator<Core>{});
+}
+std::shared_ptr<std::function<void()>> Share(std::function<void()> fn) {
+    return std::allocate_shared<std::function<void()>>(blockpool::Allocator<std::function<void()>>{}, std::move(fn));
+}
+}  // namespace
+
 namespace detail {
 
 class TweenCore {
@@ -30,7 +41,9 @@ public:
     int targetId = 0;
     std::shared_ptr<LifeToken> targetToken;
     std::string id;
-    std::function<void()> onStart, onUpdate, onComplete;
+    // Shared so a call can hold its own share while it runs (it may replace or
+    // clear itself) without copying the closure.
+    std::shared_ptr<std::function<void()>> onStart, onUpdate, onComplete;
 
     double elapsed = 0;     // delay included
     bool started = false;   // the delay has passed and start values were read
@@ -68,10 +81,10 @@ protected:
     virtual void OnRewound() {}
     virtual void Apply(float eased, int64_t loop, bool forward, bool fire) = 0;
 
-    static void Fire(const std::function<void()>& fn) {
-        if (!fn) return;
-        auto copy = fn;  // the callback may replace or clear itself
-        copy();
+    static void Fire(const std::shared_ptr<std::function<void()>>& fn) {
+        if (!fn || !*fn) return;
+        auto held = fn;
+        (*held)();
     }
 };
 
@@ -330,12 +343,12 @@ public:
         double start = 0;
         double span = 0;
         std::shared_ptr<TweenCore> tween;  // null for a callback
-        std::function<void()> callback;
+        std::shared_ptr<std::function<void()>> callback;
     };
 
     SequenceCore() { ease = Ease::Linear; }
 
-    std::vector<Item> items;
+    std::vector<Item, blockpool::Allocator<Item>> items;
     double lastStart = 0;
 
     void Add(double start, std::shared_ptr<TweenCore> child) {
@@ -352,7 +365,7 @@ public:
     void AddCallback(double at, std::function<void()> fn) {
         Item it;
         it.start = std::max(0.0, at);
-        it.callback = std::move(fn);
+        it.callback = Share(std::move(fn));
         Extend(it.start);
         lastStart = it.start;
         items.push_back(std::move(it));
@@ -404,38 +417,39 @@ private:
     // the same order as in small steps; backwards it only restores values.
     void Move(double from, double to, bool fire) {
         if (to >= from) {
-            bounds_.clear();
-            std::vector<double>& all = all_;
-            all.clear();
+            // The boundaries go on a stack shared by every sequence and kept between
+            // frames; a callback may start another update (of this or another
+            // sequence), which works above this one's part.
+            static std::vector<double> stack;
+            struct Held {
+                size_t base = stack.size();
+                ~Held() { stack.resize(base); }
+            } held;
+            const size_t base = held.base;
             for (auto& it : items) {
-                all.push_back(it.start);
+                stack.push_back(it.start);
                 if (!it.tween) continue;
-                it.tween->CollectBoundaries(it.start, all);
-                all.push_back(it.start + it.span);
+                it.tween->CollectBoundaries(it.start, stack);
+                stack.push_back(it.start + it.span);
             }
-            for (double b : all)
-                if (b > from && b < to) bounds_.push_back(b);
-            bounds_.push_back(to);
-            std::sort(bounds_.begin(), bounds_.end());
-            bounds_.erase(std::unique(bounds_.begin(), bounds_.end()), bounds_.end());
-            // A callback may start another update of this sequence: each depth
-            // walks its own copy, kept between frames.
-            struct Depth {
-                int& d;
-                explicit Depth(int& v) : d(v) { ++d; }
-                ~Depth() { --d; }
-            } depth(depth_);
-            if (copies_.size() < static_cast<size_t>(depth_)) copies_.emplace_back();
-            std::vector<double>& bounds = copies_[static_cast<size_t>(depth_) - 1];
-            bounds.assign(bounds_.begin(), bounds_.end());
+            size_t kept = base;
+            for (size_t k = base; k < stack.size(); ++k)
+                if (stack[k] > from && stack[k] < to) stack[kept++] = stack[k];
+            stack.resize(kept);
+            stack.push_back(to);
+            std::sort(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
+            stack.erase(std::unique(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end()), stack.end());
+            const size_t end = stack.size();
             double segFrom = from;
-            for (double b : bounds) {
+            for (size_t k = base; k < end; ++k) {
+                const double b = stack[k];
                 for (size_t i = 0; i < items.size(); ++i) {
                     Item& it = items[i];
                     if (!it.tween) {
                         if (fire && it.start > segFrom && it.start <= b) {
+                            // Held by a share: the callback may grow the sequence or drop it.
                             auto fn = it.callback;
-                            if (fn) fn();
+                            if (fn && *fn) (*fn)();
                             if (killed) return;
                         }
                         continue;
@@ -464,10 +478,6 @@ private:
 
     int64_t lastLoop_ = -1;
     double lastPos_ = 0;
-    std::vector<double> bounds_;
-    std::vector<double> all_;
-    std::deque<std::vector<double>> copies_;  // a deque: growing keeps the outer depths' references
-    int depth_ = 0;
 };
 
 }  // namespace detail
@@ -496,13 +506,21 @@ void Compact() {
 // Kills (optionally completing) every top-level tween that matches.
 template <class Pred>
 int KillWhere(Pred pred, bool complete) {
-    auto snapshot = S().active;
+    // The matches are held on a stack kept between calls: a completing kill runs
+    // callbacks that may kill again, above this call's part.
+    static std::vector<std::shared_ptr<TweenCore>> held;
+    const size_t base = held.size();
+    for (auto& c : S().active)
+        if (!c->killed && !c->nested && pred(*c)) held.push_back(c);
+    const size_t end = held.size();
     int n = 0;
-    for (auto& c : snapshot) {
-        if (c->killed || c->nested || !pred(*c)) continue;
+    for (size_t i = base; i < end; ++i) {
+        std::shared_ptr<TweenCore> c = std::move(held[i]);
+        if (c->killed || c->nested || !pred(*c)) continue;  // an earlier kill's callback changed it
         TweenHandle(c).Kill(complete);
         ++n;
     }
+    held.resize(base);
     if (!S().updating) Compact();
     return n;
 }
@@ -600,20 +618,20 @@ void TweenHandle::SetIdImpl(std::string id) const {
 }
 // Callbacks may be set at any time.
 void TweenHandle::OnStartImpl(std::function<void()> fn) const {
-    if (auto c = core_.lock()) c->onStart = std::move(fn);
+    if (auto c = core_.lock()) c->onStart = fn ? Share(std::move(fn)) : nullptr;
 }
 void TweenHandle::OnUpdateImpl(std::function<void()> fn) const {
-    if (auto c = core_.lock()) c->onUpdate = std::move(fn);
+    if (auto c = core_.lock()) c->onUpdate = fn ? Share(std::move(fn)) : nullptr;
 }
 void TweenHandle::OnCompleteImpl(std::function<void()> fn) const {
-    if (auto c = core_.lock()) c->onComplete = std::move(fn);
+    if (auto c = core_.lock()) c->onComplete = fn ? Share(std::move(fn)) : nullptr;
 }
 
 // --- factories ------------------------------------------------------------------
 
 template <class T>
 Tween Tween::Make(std::function<T()> getter, std::function<void(T)> setter, T end, float duration) {
-    auto core = std::make_shared<detail::ValueCore<T>>();
+    auto core = MakeCore<detail::ValueCore<T>>();
     core->get = std::move(getter);
     core->set = std::move(setter);
     core->end = end;
@@ -629,7 +647,7 @@ template Tween Tween::Make<Color>(std::function<Color()>, std::function<void(Col
 
 Tween Tween::Punch(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 punch,
                    float duration, int vibrato, float elasticity) {
-    auto core = std::make_shared<detail::PunchCore>();
+    auto core = MakeCore<detail::PunchCore>();
     core->get = std::move(getter);
     core->set = std::move(setter);
     core->punch = punch;
@@ -642,7 +660,7 @@ Tween Tween::Punch(std::function<Vector3()> getter, std::function<void(Vector3)>
 
 Tween Tween::Shake(std::function<Vector3()> getter, std::function<void(Vector3)> setter, float duration,
                    Vector3 strength, int vibrato, float randomness, bool fadeOut, bool fullyRandom) {
-    auto core = std::make_shared<detail::ShakeCore>();
+    auto core = MakeCore<detail::ShakeCore>();
     core->get = std::move(getter);
     core->set = std::move(setter);
     core->strength = strength;
@@ -656,7 +674,7 @@ Tween Tween::Shake(std::function<Vector3()> getter, std::function<void(Vector3)>
 }
 
 Tween Tween::Path(std::function<void(Vector3)> setter, std::vector<Vector3> points, float duration, int resolution) {
-    auto core = std::make_shared<detail::PathCore>();
+    auto core = MakeCore<detail::PathCore>();
     core->set = std::move(setter);
     core->points = std::move(points);
     core->resolution = resolution;
@@ -733,7 +751,7 @@ void Tween::Reset() {
 // --- sequence -------------------------------------------------------------------
 
 Sequence Sequence::Create() {
-    auto core = std::make_shared<detail::SequenceCore>();
+    auto core = MakeCore<detail::SequenceCore>();
     Register(core);
     return Sequence(std::weak_ptr<TweenCore>(core));
 }

@@ -1,13 +1,26 @@
 #include "engine/core/Camera.h"
 
+#include "engine/core/Registry.h"
 #include "engine/core/Screen.h"
 
 namespace engine {
 
+// Asked on every hit (damage texts): enabled cameras keep a list, so the answer
+// comes without a scan of every object. Same answer as a scan: the first object
+// in world order tagged "MainCamera" whose first camera is enabled.
 Camera* Camera::main() {
-    for (auto* g : GameObject::FindGameObjectsWithTag("MainCamera"))
-        if (auto* c = g->GetComponent<Camera>(); c && c->enabled()) return c;
+    for (Camera* c : Registry<Camera>::Items()) {
+        GameObject* g = c->gameObject();
+        if (g->CompareTag("MainCamera") && g->GetComponent<Camera>() == c) return c;
+    }
     return nullptr;
+}
+
+void Camera::SetRegistered(bool joined) {
+    if (joined)
+        Registry<Camera>::Join(this);
+    else
+        Registry<Camera>::Leave(this);
 }
 
 float Camera::pixelWidth() const { return static_cast<float>(Screen::width()); }

@@ -30,6 +30,9 @@ public:
     Vector3 WorldToScreenPoint(Vector3 world) const;
     // The visible part of the world plane.
     Rect WorldRect() const;
+
+private:
+    void SetRegistered(bool joined) override;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <exception>
 #include <unordered_map>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -178,6 +179,12 @@ std::shared_ptr<RoutineState> Register(Component* owner) {
 }
 
 }  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return blockpool::Allocate(size); }
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    blockpool::Free(frame, size);
+}
 
 void Routine::promise_type::unhandled_exception() {
     try {

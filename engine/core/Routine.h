@@ -51,6 +51,11 @@ struct RoutineState {
 class Routine {
 public:
     struct promise_type {
+        // Frames come from size-class free lists: a hit that starts a routine
+        // touches the heap only until the lists are warm.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
+
         RoutineState* state = nullptr;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -89,6 +89,8 @@ struct State {
     bool setUp = false;
     bool globalIndexLoaded = false;
     std::set<std::string, std::less<>> globalIndex;
+    // The store holds the list exactly as globalIndex has it (cleared by every change).
+    bool globalIndexStored = false;
 };
 
 State& S() {
@@ -130,6 +132,7 @@ void EnsureGlobalIndexLoaded() {
     if (S().globalIndexLoaded) return;
     S().globalIndexLoaded = true;
     S().globalIndex.clear();
+    S().globalIndexStored = false;
     const std::string text = Store().GetString(PPAdapter::GlobalIndexKey);
     size_t start = 0;
     while (start <= text.size()) {
@@ -146,6 +149,10 @@ void EnsureGlobalIndexLoaded() {
 }
 
 void WriteGlobalIndex() {
+    // Saves and reads of global keys come here often: an unchanged list that is
+    // still stored is left alone (no string building, no store write).
+    if (S().globalIndexStored && Store().HasKey(PPAdapter::GlobalIndexKey) != S().globalIndex.empty()) return;
+    S().globalIndexStored = true;
     if (S().globalIndex.empty()) {
         Store().DeleteKey(PPAdapter::GlobalIndexKey);
         return;
@@ -161,13 +168,20 @@ void WriteGlobalIndex() {
 void TrackGlobalKey(std::string_view key) {
     if (!PPAdapter::IsGlobalKey(key)) return;
     EnsureGlobalIndexLoaded();
-    S().globalIndex.emplace(key);
+    auto& index = S().globalIndex;
+    if (index.find(key) == index.end()) {
+        index.emplace(key);
+        S().globalIndexStored = false;
+    }
     WriteGlobalIndex();
 }
 
 void UntrackGlobalKey(std::string_view key) {
     EnsureGlobalIndexLoaded();
-    if (auto it = S().globalIndex.find(key); it != S().globalIndex.end()) S().globalIndex.erase(it);
+    if (auto it = S().globalIndex.find(key); it != S().globalIndex.end()) {
+        S().globalIndex.erase(it);
+        S().globalIndexStored = false;
+    }
     WriteGlobalIndex();
 }
 
@@ -272,6 +286,7 @@ void ResetState() {
     S().setUp = false;
     S().globalIndexLoaded = false;
     S().globalIndex.clear();
+    S().globalIndexStored = false;
 }
 
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "PPAdapter.Reset", [] { ResetState(); });
@@ -468,7 +483,7 @@ void PPAdapter::ApplyGlobalKeysFromSnapshot(const Snapshot& snapshot) {
             Store().SetFloat(key, *asFloat);
         else
             Store().SetString(key, text);
-        S().globalIndex.insert(key);
+        if (S().globalIndex.insert(key).second) S().globalIndexStored = false;
         wrote = true;
     }
     if (!wrote) return;

@@ -226,6 +226,10 @@ public:
     engine::BigDouble maxHealthUpgradeDelta = engine::BigDouble::Zero;
     engine::BigDouble healthRegenUpgradeDelta = engine::BigDouble::Zero;
     float maxHealthUpgradeDeltaUntil = -1, healthRegenUpgradeDeltaUntil = -1;  // unscaled seconds
+    // What the labels were last formatted from while no increase was showing:
+    // a regeneration tick changes neither, so it formats nothing.
+    bool statTextsSteady_ = false;
+    engine::BigDouble shownMaxHealth_, shownHealthRegen_;
     void SetUpgradeStatTexts(engine::Label* maxHealthLabel, engine::Label* healthRegenLabel) override;
     void ShowUpgradeDelta(UpgradeType type, const engine::BigDouble& delta) override;
     LifeStatSnapshot GetStatSnapshot(bool includeTemporaryBuffs) const;

@@ -25,6 +25,7 @@ std::string LifeManager::FormatUpgradeStatText(const BigDouble& value, const Big
 void LifeManager::SetUpgradeStatTexts(engine::Label* maxHealthLabel, engine::Label* healthRegenLabel) {
     maxHealthText = maxHealthLabel;
     healthRegenText = healthRegenLabel;
+    statTextsSteady_ = false;  // new labels show nothing yet
     UpdateUI();
 }
 
@@ -44,11 +45,17 @@ void LifeManager::ShowUpgradeDelta(UpgradeType type, const BigDouble& delta) {
 }
 
 void LifeManager::UpdateStatTexts() {
+    const BigDouble regen = GetDisplayedHealthRegenPerSecond();
+    const bool steady = !(maxHealthUpgradeDelta > BigDouble::Zero) && !(healthRegenUpgradeDelta > BigDouble::Zero);
+    if (steady && statTextsSteady_ && shownMaxHealth_ == maxHealth && shownHealthRegen_ == regen) return;
     if (maxHealthText)
         maxHealthText->SetText(FormatUpgradeStatText(maxHealth, maxHealthUpgradeDelta, maxHealthUpgradeDeltaUntil, ""));
     if (healthRegenText)
-        healthRegenText->SetText(FormatUpgradeStatText(GetDisplayedHealthRegenPerSecond(), healthRegenUpgradeDelta,
-                                                       healthRegenUpgradeDeltaUntil, " HP/s"));
+        healthRegenText->SetText(
+            FormatUpgradeStatText(regen, healthRegenUpgradeDelta, healthRegenUpgradeDeltaUntil, " HP/s"));
+    statTextsSteady_ = steady;
+    shownMaxHealth_ = maxHealth;
+    shownHealthRegen_ = regen;
 }
 
 void LifeManager::RefreshExpiredUpgradeDeltas() {

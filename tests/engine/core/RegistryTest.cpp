@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Camera.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -80,6 +81,24 @@ TEST_F(RegistryTest, AnimatorsJoinTheirRegistryWhileEnabled) {
     EXPECT_EQ(Registry<Animator>::Items(), (std::vector<Animator*>{anim}));
     anim->SetEnabled(false);
     EXPECT_TRUE(Registry<Animator>::Items().empty());
+}
+
+TEST_F(RegistryTest, MainCameraIsTheFirstTaggedObjectWhoseFirstCameraIsOn) {
+    auto* untagged = GameObject::Create("untagged")->AddComponent<Camera>();
+    auto* first = GameObject::Create("first");
+    auto* off = first->AddComponent<Camera>();
+    auto* second = first->AddComponent<Camera>();
+    first->SetTag("MainCamera");
+    auto* other = GameObject::Create("other")->AddComponent<Camera>();
+    other->gameObject()->SetTag("MainCamera");
+    EXPECT_EQ(Camera::main(), off);
+    off->SetEnabled(false);
+    EXPECT_EQ(Camera::main(), other) << "an object whose first camera is off is passed over";
+    other->gameObject()->SetActive(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    untagged->gameObject()->SetTag("MainCamera");
+    EXPECT_EQ(Camera::main(), untagged) << "the tag is read when asked";
+    (void)second;
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#include "engine/core/BlockPool.h"
+
+#include <thread>
+#include <vector>
+
+namespace engine::blockpool {
+namespace {
+
+constexpr std::size_t kGrain = 64, kClasses = 64, kKeptPerClass = 512;
+
+struct Pool {
+    std::thread::id owner = std::this_thread::get_id();
+    std::vector<void*> free[kClasses];
+};
+
+Pool& P() {
+    static Pool* pool = new Pool;  // never destroyed: blocks may be freed by later statics
+    return *pool;
+}
+
+std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+
+}  // namespace
+
+void* Allocate(std::size_t size) {
+    const std::size_t k = ClassOf(size);
+    if (k >= kClasses) return ::operator new(size);
+    Pool& pool = P();
+    if (std::this_thread::get_id() == pool.owner && !pool.free[k].empty()) {
+        void* block = pool.free[k].back();
+        pool.free[k].pop_back();
+        return block;
+    }
+    // Always the whole class: the block may reach a list whichever thread frees it.
+    return ::operator new(k * kGrain);
+}
+
+void Free(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    const std::size_t k = ClassOf(size);
+    if (k < kClasses) {
+        Pool& pool = P();
+        auto& list = pool.free[k];
+        if (std::this_thread::get_id() == pool.owner && list.size() < kKeptPerClass) {
+            if (list.capacity() == 0) list.reserve(kKeptPerClass);
+            list.push_back(block);
+            return;
+        }
+    }
+    ::operator delete(block);
+}
+
+}  // namespace engine::blockpool
