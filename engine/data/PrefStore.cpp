@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <chrono>
@@ -42,6 +43,13 @@ CommitPolicy& Policy() {
 double CommitNow() {
     if (Policy().clock) return Policy().clock();
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// "INSERT OR REPLACE ... VALUES (?,?,?), (?,?,?), ..." for the given number of rows.
+std::string UpsertSql(int rows) {
+    std::string sql = "INSERT OR REPLACE INTO prefs (key, type, value) VALUES ";
+    for (int r = 0; r < rows; ++r) sql += r == 0 ? "(?,?,?)" : ",(?,?,?)";
+    return sql;
 }
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
@@ -125,10 +133,12 @@ bool PrefStore::OpenFile(const std::string& path, bool& corrupt) {
     if (!healthy) return fail(rc);
 
     if ((rc = Exec(db_, kSchema)) != SQLITE_OK) return fail(rc);
-    if ((rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1,
-                                 &upsert_, nullptr)) != SQLITE_OK) {
+    if ((rc = sqlite3_prepare_v2(db_, UpsertSql(1).c_str(), -1, &upsert_, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_prepare_v2(db_, UpsertSql(kBatchRows).c_str(), -1, &upsertBatch_, nullptr)) != SQLITE_OK)
         return fail(rc);
-    }
+    if ((rc = sqlite3_prepare_v2(db_, UpsertSql(kSmallBatchRows).c_str(), -1, &upsertSmallBatch_, nullptr)) !=
+        SQLITE_OK)
+        return fail(rc);
     if ((rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &remove_, nullptr)) != SQLITE_OK) {
         return fail(rc);
     }
@@ -145,20 +155,20 @@ bool PrefStore::OpenFile(const std::string& path, bool& corrupt) {
         if (type == kStoredInt && storage == SQLITE_INTEGER) {
             const sqlite3_int64 v = sqlite3_column_int64(select, 2);
             if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
-                values_.emplace(std::move(key), Value(std::in_place_type<int>, static_cast<int>(v)));
+                values_.emplace(std::move(key), Slot{Value(std::in_place_type<int>, static_cast<int>(v))});
                 continue;
             }
         } else if (type == kStoredFloat && (storage == SQLITE_FLOAT || storage == SQLITE_NULL)) {
             // SQLite stores a NaN as NULL.
             const float v = storage == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
                                                    : static_cast<float>(sqlite3_column_double(select, 2));
-            values_.emplace(std::move(key), Value(std::in_place_type<float>, v));
+            values_.emplace(std::move(key), Slot{Value(std::in_place_type<float>, v)});
             continue;
         } else if (type == kStoredString && storage == SQLITE_TEXT) {
             values_.emplace(std::move(key),
-                            Value(std::in_place_type<std::string>,
-                                  std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)),
-                                              static_cast<size_t>(sqlite3_column_bytes(select, 2)))));
+                            Slot{Value(std::in_place_type<std::string>,
+                                       std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)),
+                                                   static_cast<size_t>(sqlite3_column_bytes(select, 2))))});
             continue;
         }
         Log::Warning("PrefStore: skipped key '" + key + "' with an unexpected stored value");
@@ -203,13 +213,15 @@ void PrefStore::MoveAside(const std::string& path) {
 
 void PrefStore::Close() {
     sqlite3_finalize(upsert_);
+    sqlite3_finalize(upsertBatch_);
+    sqlite3_finalize(upsertSmallBatch_);
     sqlite3_finalize(remove_);
-    upsert_ = remove_ = nullptr;
+    upsert_ = upsertBatch_ = upsertSmallBatch_ = remove_ = nullptr;
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
     values_.clear();
-    changed_.clear();
+    dirty_.clear();
     deleted_.clear();
     clearAll_ = false;
 }
@@ -217,21 +229,21 @@ void PrefStore::Close() {
 int PrefStore::GetInt(std::string_view key, int defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    const int* v = std::get_if<int>(&it->second);
+    const int* v = std::get_if<int>(&it->second.value);
     return v ? *v : defaultValue;
 }
 
 float PrefStore::GetFloat(std::string_view key, float defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    const float* v = std::get_if<float>(&it->second);
+    const float* v = std::get_if<float>(&it->second.value);
     return v ? *v : defaultValue;
 }
 
 std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const {
     auto it = values_.find(key);
     if (it != values_.end()) {
-        if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+        if (const std::string* v = std::get_if<std::string>(&it->second.value)) return *v;
     }
     return std::string(defaultValue);
 }
@@ -247,13 +259,17 @@ void PrefStore::SetString(std::string_view key, std::string_view value) {
 void PrefStore::Set(std::string_view key, Value value) {
     auto it = values_.find(key);
     if (it != values_.end()) {
-        if (SameValue(it->second, value)) return;  // nothing to write
-        it->second = std::move(value);
+        if (SameValue(it->second.value, value)) return;  // nothing to write
+        it->second.value = std::move(value);
     } else {
-        it = values_.emplace(std::string(key), std::move(value)).first;
+        it = values_.emplace(std::string(key), Slot{std::move(value)}).first;
     }
-    changed_.insert(it->first);
-    if (auto d = deleted_.find(key); d != deleted_.end()) deleted_.erase(d);
+    if (!it->second.dirty) {
+        it->second.dirty = true;
+        dirty_.push_back(it);
+    }
+    if (!deleted_.empty())
+        if (auto d = deleted_.find(key); d != deleted_.end()) deleted_.erase(d);
 }
 
 bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -261,7 +277,7 @@ bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) !=
 PrefType PrefStore::TypeOf(std::string_view key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return PrefType::None;
-    switch (it->second.index()) {
+    switch (it->second.value.index()) {
         case 0: return PrefType::Int;
         case 1: return PrefType::Float;
         default: return PrefType::String;
@@ -271,14 +287,14 @@ PrefType PrefStore::TypeOf(std::string_view key) const {
 void PrefStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
-    if (auto c = changed_.find(key); c != changed_.end()) changed_.erase(c);
+    if (it->second.dirty) std::erase(dirty_, it);
     deleted_.insert(it->first);
     values_.erase(it);
 }
 
 void PrefStore::DeleteAll() {
     values_.clear();
-    changed_.clear();
+    dirty_.clear();
     deleted_.clear();
     clearAll_ = true;
 }
@@ -290,13 +306,40 @@ std::vector<std::string> PrefStore::Keys() const {
     return keys;
 }
 
+bool PrefStore::WriteRows(sqlite3_stmt* statement, const Map::iterator* rows, size_t count) {
+    for (size_t r = 0; r < count; ++r) {
+        const std::string& key = rows[r]->first;
+        const Value& value = rows[r]->second.value;
+        const int at = static_cast<int>(r) * 3;
+        sqlite3_bind_text(statement, at + 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (const int* i = std::get_if<int>(&value)) {
+            sqlite3_bind_int(statement, at + 2, kStoredInt);
+            sqlite3_bind_int64(statement, at + 3, *i);
+        } else if (const float* f = std::get_if<float>(&value)) {
+            sqlite3_bind_int(statement, at + 2, kStoredFloat);
+            sqlite3_bind_double(statement, at + 3, static_cast<double>(*f));
+        } else {
+            const std::string& text = std::get<std::string>(value);
+            sqlite3_bind_int(statement, at + 2, kStoredString);
+            sqlite3_bind_text(statement, at + 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        }
+    }
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
+}
+
 bool PrefStore::Flush() {
     flushWanted_ = false;
     if (!HasPendingChanges()) return true;
-    if (!db_) {
-        changed_.clear();
+    const auto settle = [this] {
+        for (auto it : dirty_) it->second.dirty = false;
+        dirty_.clear();
         deleted_.clear();
         clearAll_ = false;
+    };
+    if (!db_) {
+        settle();
         return true;
     }
     int rc = Exec(db_, "BEGIN IMMEDIATE");
@@ -313,28 +356,27 @@ bool PrefStore::Flush() {
         sqlite3_reset(remove_);
         if (rc != SQLITE_DONE) return fail("delete");
     }
-    for (const std::string& key : changed_) {
-        const Value& value = values_.find(key)->second;
-        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (const int* i = std::get_if<int>(&value)) {
-            sqlite3_bind_int(upsert_, 2, kStoredInt);
-            sqlite3_bind_int64(upsert_, 3, *i);
-        } else if (const float* f = std::get_if<float>(&value)) {
-            sqlite3_bind_int(upsert_, 2, kStoredFloat);
-            sqlite3_bind_double(upsert_, 3, static_cast<double>(*f));
-        } else {
-            const std::string& s = std::get<std::string>(value);
-            sqlite3_bind_int(upsert_, 2, kStoredString);
-            sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-        }
-        rc = sqlite3_step(upsert_);
-        sqlite3_reset(upsert_);
-        if (rc != SQLITE_DONE) return fail("write");
+    // Rows go in key order (the table's order): many changes come from one walk
+    // of the map, a few are sorted.
+    flushOrder_.clear();
+    if (dirty_.size() * 4 >= values_.size()) {
+        for (auto it = values_.begin(); it != values_.end(); ++it)
+            if (it->second.dirty) flushOrder_.push_back(it);
+    } else {
+        flushOrder_.assign(dirty_.begin(), dirty_.end());
+        std::sort(flushOrder_.begin(), flushOrder_.end(), [](Map::iterator a, Map::iterator b) { return a->first < b->first; });
     }
+    const Map::iterator* rows = flushOrder_.data();
+    size_t left = flushOrder_.size();
+    const auto write = [&](sqlite3_stmt* statement, size_t batch) {
+        for (; left >= batch; left -= batch, rows += batch)
+            if (!WriteRows(statement, rows, batch)) return false;
+        return true;
+    };
+    if (!write(upsertBatch_, kBatchRows) || !write(upsertSmallBatch_, kSmallBatchRows) || !write(upsert_, 1))
+        return fail("write");
     if (Exec(db_, "COMMIT") != SQLITE_OK) return fail("commit");
-    changed_.clear();
-    deleted_.clear();
-    clearAll_ = false;
+    settle();
     ++commits_;
     lastCommit_ = CommitNow();
     return true;

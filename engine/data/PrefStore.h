@@ -76,7 +76,7 @@ public:
     // Commits every change since the last flush in one transaction. On failure the
     // changes stay pending (a later flush retries) and the error is logged.
     bool Flush();
-    bool HasPendingChanges() const { return clearAll_ || !changed_.empty() || !deleted_.empty(); }
+    bool HasPendingChanges() const { return clearAll_ || !dirty_.empty() || !deleted_.empty(); }
     // Flush now, or (with a commit interval) at the first frame end that is due.
     void FlushSoon();
     bool FlushWanted() const { return flushWanted_; }
@@ -100,13 +100,21 @@ public:
 
 private:
     using Value = std::variant<int, float, std::string>;
+    struct Slot {
+        Value value;
+        bool dirty = false;  // changed since the last flush (and listed in dirty_)
+    };
+    using Map = std::map<std::string, Slot, std::less<>>;
 
     void Set(std::string_view key, Value value);
+    bool WriteRows(sqlite3_stmt* statement, const Map::iterator* rows, size_t count);
     bool OpenFile(const std::string& path, bool& corrupt);
     void MoveAside(const std::string& path);
 
-    std::map<std::string, Value, std::less<>> values_;
-    std::set<std::string, std::less<>> changed_;
+    Map values_;
+    // Changed entries in the order they first changed; a flush writes them in key order.
+    std::vector<Map::iterator> dirty_;
+    std::vector<Map::iterator> flushOrder_;
     std::set<std::string, std::less<>> deleted_;
     bool clearAll_ = false;
     bool flushWanted_ = false;
@@ -118,6 +126,10 @@ private:
     std::optional<Recovery> recovery_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    // The same upsert for many rows at once: SQLite's cost is mostly per statement.
+    static constexpr int kBatchRows = 64, kSmallBatchRows = 8;
+    sqlite3_stmt* upsertBatch_ = nullptr;
+    sqlite3_stmt* upsertSmallBatch_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
 };
 

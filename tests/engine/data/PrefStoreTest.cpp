@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -156,6 +157,44 @@ TEST_F(PrefStoreFileTest, DeletesReachTheFile) {
     store.SetInt("unsaved", 1);
     ASSERT_TRUE(store.Open(Path()));
     EXPECT_FALSE(store.HasKey("unsaved"));
+}
+
+TEST_F(PrefStoreFileTest, LargeFlushesWriteEveryChangeWithItsTypeWhateverTheirNumber) {
+    // Counts around the store's row batches (64 and 8 at a time), each key of
+    // the three types, some changed twice or deleted again before the flush.
+    for (const int count : {1, 7, 8, 9, 63, 64, 65, 137, 2000}) {
+        SCOPED_TRACE(count);
+        const std::string path = temp_.File("many" + std::to_string(count) + ".db");
+        std::map<std::string, std::string> expected;
+        {
+            PrefStore store;
+            ASSERT_TRUE(store.Open(path));
+            store.SetInt("kept", 5);
+            ASSERT_TRUE(store.Flush());
+            for (int i = 0; i < count; ++i) {
+                const std::string key = "k" + std::to_string(i * 7919 % 10007);
+                switch (i % 3) {
+                    case 0: store.SetInt(key, i); break;
+                    case 1: store.SetFloat(key, static_cast<float>(i) + 0.5f); break;
+                    default: store.SetString(key, "s" + std::to_string(i)); break;
+                }
+                if (i % 5 == 0) store.SetInt(key, -i);
+                if (i % 11 == 0) store.DeleteKey(key);
+            }
+            ASSERT_TRUE(store.Flush());
+            for (const auto& key : store.Keys()) expected[key] = std::to_string(static_cast<int>(store.TypeOf(key))) + ":" +
+                                                               std::to_string(store.GetInt(key)) + ":" +
+                                                               std::to_string(store.GetFloat(key)) + ":" + store.GetString(key);
+        }
+        PrefStore store;
+        ASSERT_TRUE(store.Open(path));
+        std::map<std::string, std::string> read;
+        for (const auto& key : store.Keys()) read[key] = std::to_string(static_cast<int>(store.TypeOf(key))) + ":" +
+                                                     std::to_string(store.GetInt(key)) + ":" +
+                                                     std::to_string(store.GetFloat(key)) + ":" + store.GetString(key);
+        EXPECT_EQ(read, expected);
+        EXPECT_EQ(store.GetInt("kept"), 5);
+    }
 }
 
 TEST_F(PrefStoreFileTest, GarbageFileIsMovedAsideAndStoreStartsEmpty) {
