@@ -148,13 +148,23 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 }
 
 void Animator::Rebind() {
-    params_.clear();
-    state_.clear();
     stateTime_ = 0;
     freshState_ = true;
     ++serial_;
-    if (!controller_) return;
-    for (auto& p : controller_->parameters()) params_[p.name] = p.defaultValue;
+    if (!controller_) {
+        params_.clear();
+        state_.clear();
+        return;
+    }
+    // A pooled animator enabled again already holds every parameter: it takes the
+    // defaults in place instead of building its table anew.
+    const auto& parameters = controller_->parameters();
+    bool same = params_.size() <= parameters.size();
+    for (size_t i = 0; same && i < parameters.size(); ++i) same = params_.find(parameters[i].name) != params_.end();
+    for (auto it = params_.begin(); same && it != params_.end(); ++it)
+        same = std::any_of(parameters.begin(), parameters.end(), [&](const auto& p) { return p.name == it->first; });
+    if (!same) params_.clear();
+    for (auto& p : parameters) params_[p.name] = p.defaultValue;
     state_ = controller_->defaultState();
 }
 

@@ -312,8 +312,9 @@ void GameObject::Removing(Component* c) {
 
 void GameObject::ForEachInSubtree(const std::function<void(GameObject*)>& fn) {
     fn(this);
-    auto children = transform_.children_;
-    for (auto* c : children) c->ForEachInSubtree(fn);
+    // Walked in place (reparenting moves objects between scenes often): fn must
+    // not change the hierarchy.
+    for (size_t i = 0; i < transform_.children_.size(); ++i) transform_.children_[i]->ForEachInSubtree(fn);
 }
 
 GameObject* GameObject::Find(std::string_view name) {

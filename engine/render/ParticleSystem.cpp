@@ -64,11 +64,22 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       trailMaterial(o.trailMaterial),
       rng_(NextSeed()) {}
 
-std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
-    if (!withChildren || !gameObject()) return {this};
-    auto all = gameObject()->GetComponentsInChildren<ParticleSystem>(true);
-    if (std::find(all.begin(), all.end(), this) == all.end()) all.insert(all.begin(), this);
-    return all;
+namespace {
+// Like GetComponentsInChildren(true), into a kept list: effects stop their bursts on every kill.
+void CollectSystems(GameObject* g, std::vector<ParticleSystem*>& out) {
+    for (auto& c : g->components())
+        if (auto* p = ComponentCast<ParticleSystem>(c.get()); p && !p->IsDestroyed()) out.push_back(p);
+    const Transform& t = g->transform();
+    for (int i = 0; i < t.childCount(); ++i) CollectSystems(t.GetChild(i)->gameObject(), out);
+}
+}  // namespace
+
+const std::vector<ParticleSystem*>& ParticleSystem::Family(bool withChildren) {
+    static std::vector<ParticleSystem*> family;
+    family.clear();
+    if (withChildren && gameObject()) CollectSystems(gameObject(), family);
+    if (std::find(family.begin(), family.end(), this) == family.end()) family.insert(family.begin(), this);
+    return family;
 }
 
 void ParticleSystem::Play(bool withChildren) {

@@ -165,7 +165,9 @@ protected:
     void SetRegistered(bool joined) override;
 
 private:
-    std::vector<ParticleSystem*> Family(bool withChildren);
+    // This system, or it and every system below its object; a shared list,
+    // good until the next call.
+    const std::vector<ParticleSystem*>& Family(bool withChildren);
     void Spawn();
     float Pick(const MinMaxFloat& m);
     Vector3 ToWorld(Vector3 p) const;
