@@ -17,6 +17,7 @@
 #include "engine/math/Vector.h"
 #include "flask/LegendaryPrefix.h"
 #include "state/SkillEffectTarget.h"
+#include "state/EquipmentStatsTarget.h"
 #include "state/UpgradeStatsTarget.h"
 #include "state/UpgradeType.h"
 
@@ -36,7 +37,10 @@ class EnemyMovement;
 class LifeManager;
 class SkillTreeManager;
 
-class Archer : public SingletonBehaviour<Archer>, public ArcherUpgradeStats, public SkillArcherStats {
+class Archer : public SingletonBehaviour<Archer>,
+               public ArcherUpgradeStats,
+               public SkillArcherStats,
+               public ArcherEquipmentStats {
 public:
     // Raised when the total crit chance changes.
     static engine::Event<>& CritChanceChanged();
@@ -174,9 +178,9 @@ public:
     void SetMarkedTargetAttackSpeedBonusFromSkillTree(float cap) override;
     void RecalculateTotalBurnChance() override;
     void RecalcChainLightningChance() override;
-    void SetBowDamageMultiplier(float multiplier);
+    void SetBowDamageMultiplier(float multiplier) override;
     void bowDamageChange(float newBowDamage) { SetBowDamageMultiplier(newBowDamage); }
-    void SetGlobalBowFinalDamageMult(float mult);
+    void SetGlobalBowFinalDamageMult(float mult) override;
     void ApplyBowCardStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed, int accuracy,
                            float attackDamagePercent);
     void RemoveBowCardStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed, int accuracy,

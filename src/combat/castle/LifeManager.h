@@ -17,6 +17,7 @@
 #include "engine/core/Routine.h"
 #include "engine/data/BigDouble.h"
 #include "state/SkillEffectTarget.h"
+#include "state/EquipmentStatsTarget.h"
 #include "state/UpgradeStatsTarget.h"
 #include "state/UpgradeType.h"
 
@@ -32,7 +33,10 @@ class PanelGroup;
 class Toggle;
 }  // namespace engine
 
-class LifeManager : public SingletonBehaviour<LifeManager>, public CastleUpgradeStats, public SkillCastleStats {
+class LifeManager : public SingletonBehaviour<LifeManager>,
+                    public CastleUpgradeStats,
+                    public SkillCastleStats,
+                    public CastleEquipmentStats {
 public:
     static constexpr float DefaultInvulnerabilityDuration = 2;
     static constexpr float EternalBossRegenDebuffMaxPercent = 80;
@@ -102,7 +106,7 @@ public:
     engine::BigDouble MaxShield() const { return maxShield; }
 
     // --- pushes ---
-    void SetArmorMultiplier(const engine::BigDouble& value);
+    void SetArmorMultiplier(const engine::BigDouble& value) override;
     void SetHealthMultiplierFromSkillTree(const engine::BigDouble& value) override;
     void SetExternalMythicMaxHealthPercent(float value);
     void SetFlaskMaxHealthPermanentBonus(float value);
@@ -115,7 +119,7 @@ public:
     void RemoveArmorCardStats(const engine::BigDouble& flatHP, float percentHP, const engine::BigDouble& flatRegen,
                               float percentRegen, const engine::BigDouble& lifeOnHit, float thornsDamagePercent,
                               float soulPowerChance);
-    void SetArmorFromLevels(int value);
+    void SetArmorFromLevels(int value) override;
     void SetArmorFromSkillTree(int value) override;
     void SetArmorReductionFromSkillTree(float value) override;
     void SetEnemyDamageOutputReductionFromSkillTree(float value) override;
@@ -123,6 +127,7 @@ public:
 
     // --- reads ---
     static float CalculateDamageReduction(int flatArmor);
+    float DamageReductionForArmor(int flatArmor) const override { return CalculateDamageReduction(flatArmor); }
     engine::BigDouble GetLifeOnHit() const { return armorLifeOnHit; }
     float ArmorSoulPowerChance() const { return armorSoulPowerChance; }
     engine::BigDouble CalculateMaxHealth(const engine::BigDouble& flaskMultiplier) const;

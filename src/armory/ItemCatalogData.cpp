@@ -1,0 +1,150 @@
+#include "armory/ItemCatalogData.h"
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "app/data/DataFile.h"
+#include "armory/ArmorManager.h"
+#include "armory/BowManager.h"
+#include "engine/render/SpriteRegistry.h"
+
+namespace {
+
+using MyGame::DataFile;
+
+template <class R>
+std::optional<R> ReadRarity(const DataFile& entry, const char* field) {
+    const std::string name = entry.Get<std::string>(field, "");
+    std::optional<R> r = ItemRarity::Parse<R>(name);
+    if (!r) entry.Warn(field, "unknown rarity \"" + name + "\"");
+    return r;
+}
+
+engine::Color ReadColor(const DataFile& entry, engine::Color fallback) {
+    const std::vector<nlohmann::json> c = entry.Array("rarityColor");
+    if (c.size() < 3) return fallback;
+    auto channel = [&](size_t i, float d) { return i < c.size() && c[i].is_number() ? c[i].get<float>() : d; };
+    return {channel(0, 1), channel(1, 1), channel(2, 1), channel(3, 1)};
+}
+
+// Placeholder art: a bow's limb and string, or a cape's drape with its clasp.
+void RegisterIcon(const std::string& name, bool bow, engine::Color color) {
+    if (engine::SpriteRegistry::Has(name)) return;
+    engine::ShapeSpec spec;
+    spec.width = spec.height = 96;
+    const engine::Color dark{color.r * 0.45f, color.g * 0.45f, color.b * 0.45f, 1};
+    if (bow) {
+        auto limb = [&](std::vector<engine::Vector2> pts) {
+            engine::ShapePart p;
+            p.kind = engine::ShapePart::Kind::Polygon;
+            p.points = std::move(pts);
+            p.fill = color;
+            p.outline = dark;
+            p.outlineWidth = 2;
+            spec.Add(p);
+        };
+        limb({{0.26f, 0.90f}, {0.34f, 0.96f}, {0.70f, 0.54f}, {0.62f, 0.48f}});
+        limb({{0.62f, 0.52f}, {0.70f, 0.46f}, {0.34f, 0.04f}, {0.26f, 0.10f}});
+        engine::ShapePart string;
+        string.kind = engine::ShapePart::Kind::Box;
+        string.area = {0.28f, 0.08f, 0.03f, 0.84f};
+        string.fill = engine::Color{0.95f, 0.95f, 0.9f, 1};
+        spec.Add(string);
+        engine::ShapePart arrow;
+        arrow.kind = engine::ShapePart::Kind::Box;
+        arrow.area = {0.20f, 0.475f, 0.64f, 0.05f};
+        arrow.fill = engine::Color{0.9f, 0.85f, 0.7f, 1};
+        spec.Add(arrow);
+        engine::ShapePart tip;
+        tip.kind = engine::ShapePart::Kind::Polygon;
+        tip.points = {{0.82f, 0.42f}, {0.96f, 0.50f}, {0.82f, 0.58f}};
+        tip.fill = color;
+        tip.outline = dark;
+        tip.outlineWidth = 1;
+        spec.Add(tip);
+    } else {
+        engine::ShapePart drape;
+        drape.kind = engine::ShapePart::Kind::Polygon;
+        drape.points = {{0.14f, 0.06f}, {0.86f, 0.06f}, {0.66f, 0.84f}, {0.34f, 0.84f}};
+        drape.fill = color;
+        drape.outline = dark;
+        drape.outlineWidth = 2;
+        spec.Add(drape);
+        engine::ShapePart fold;
+        fold.kind = engine::ShapePart::Kind::Polygon;
+        fold.points = {{0.47f, 0.10f}, {0.53f, 0.10f}, {0.52f, 0.78f}, {0.48f, 0.78f}};
+        fold.fill = dark;
+        spec.Add(fold);
+        engine::ShapePart clasp;
+        clasp.kind = engine::ShapePart::Kind::Ellipse;
+        clasp.area = {0.40f, 0.76f, 0.20f, 0.16f};
+        clasp.fill = engine::Color{0.95f, 0.82f, 0.3f, 1};
+        clasp.outline = dark;
+        clasp.outlineWidth = 2;
+        spec.Add(clasp);
+    }
+    engine::SpriteRegistry::RegisterGenerated(name, spec);
+}
+
+}  // namespace
+
+template <class Manager>
+std::vector<DrawButtonSpec> ItemCatalogData::Apply(Manager& manager, const DataFile& data) {
+    using Traits = typename Manager::TraitsType;
+    using Item = typename Traits::Item;
+    using Rarity = typename Traits::Rarity;
+    constexpr bool isBow = std::is_same_v<Item, Bow>;
+
+    if (data.Has("items")) {
+        manager.allItems.clear();
+        std::set<std::string> names;
+        for (const DataFile& entry : data.Records("items")) {
+            const std::string name = entry.Get<std::string>(std::string(Traits::NameField), "");
+            if (name.empty() || !names.insert(name).second) {
+                entry.Warn(Traits::NameField, name.empty() ? "missing; entry left out" : "repeated; entry left out");
+                continue;
+            }
+            std::optional<Rarity> rarity = ReadRarity<Rarity>(entry, "rarity");
+            if (!rarity) continue;
+            auto item = std::make_shared<Item>();
+            Traits::SetName(*item, name);
+            Traits::SetBonus(*item, entry.Get(std::string(Traits::BonusField), 100, 1, 1000000));
+            item->rarity = *rarity;
+            item->rarityColor = ReadColor(entry, engine::Color::White());
+            item->spawnSound = entry.Get<std::string>("spawnSound", "");
+            item->icon = entry.Get<std::string>("icon", std::string(Traits::KindName) + "_icon_" + name);
+            RegisterIcon(item->icon, isBow, item->rarityColor);
+            manager.allItems.push_back(std::move(item));
+        }
+    }
+    if (data.Has("spawnConfigurations")) {
+        manager.spawnConfigurations.clear();
+        for (const DataFile& row : data.Records("spawnConfigurations")) {
+            SpawnConfiguration<Rarity> config;
+            if (std::optional<Rarity> label = ItemRarity::Parse<Rarity>(row.Get<std::string>("rarity", "Common")))
+                config.rarity = *label;
+            for (const DataFile& chance : row.Records("spawnChances")) {
+                std::optional<Rarity> r = ReadRarity<Rarity>(chance, "rarity");
+                if (!r) continue;
+                config.spawnChances.push_back({*r, chance.Get("chance", 0.0f, 0.0f, 1000000.0f)});
+            }
+            manager.spawnConfigurations.push_back(std::move(config));
+        }
+    }
+    manager.baseMaxProgress = data.Get("baseMaxProgress", manager.baseMaxProgress, 1, 1000);
+    manager.pityEnabled = data.Get("pityEnabled", manager.pityEnabled);
+    manager.pityPersistBetweenSessions = data.Get("pityPersistBetweenSessions", manager.pityPersistBetweenSessions);
+    if (data.Has("pityFromRarity"))
+        if (std::optional<Rarity> r = ReadRarity<Rarity>(data, "pityFromRarity")) manager.pityFromRarity = *r;
+
+    std::vector<DrawButtonSpec> buttons;
+    for (const DataFile& b : data.Records("drawButtons"))
+        buttons.push_back({b.Get("count", 1, 1, 100), b.Get("cost", 0, 0, 1000000000)});
+    if (buttons.empty()) buttons = {{1, 0}, {10, 0}};
+    return buttons;
+}
+
+template std::vector<DrawButtonSpec> ItemCatalogData::Apply(BowManager&, const DataFile&);
+template std::vector<DrawButtonSpec> ItemCatalogData::Apply(ArmorManager&, const DataFile&);
