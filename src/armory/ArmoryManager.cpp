@@ -309,8 +309,8 @@ bool ArmoryManager::IsArmoryOpen() {
 }
 
 void ArmoryManager::ResolveScrollViews() {
-    bowScrollRect = bowManager && bowManager->listContent ? ScrollAbove(bowManager->listContent.get()) : nullptr;
-    armorScrollRect = armorManager && armorManager->listContent ? ScrollAbove(armorManager->listContent.get()) : nullptr;
+    bowScrollRect = bowManager && bowManager->listContent ? ScrollAbove(&bowManager->listContent->transform()) : nullptr;
+    armorScrollRect = armorManager && armorManager->listContent ? ScrollAbove(&armorManager->listContent->transform()) : nullptr;
     if (bowScrollRect.get() != bowScrollListened_) {
         bowScrollListened_ = bowScrollRect.get();
         bowScrollSub_ = bowScrollListened_ ? bowScrollListened_->onValueChanged.Subscribe([this](engine::Vector2 v) {

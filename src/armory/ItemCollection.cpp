@@ -21,6 +21,7 @@
 #include "engine/core/Startup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "fmt/format.h"
 
@@ -548,7 +549,8 @@ bool ItemCollection<T, S>::UpgradeAll() {
 
 template <class T, class S>
 void ItemCollection<T, S>::PopulateList() {
-    if (engine::Transform* content = listContent.get()) {
+    if (listContent) {
+        engine::Transform* content = &listContent->transform();
         for (int i = content->childCount() - 1; i >= 0; --i) {
             engine::GameObject* child = content->GetChild(i)->gameObject();
             child->SetActive(false);
@@ -578,7 +580,7 @@ void ItemCollection<T, S>::PopulateList() {
     }
     if (inventoryButtonPrefab && listContent) {
         for (const Instance_& r : playerInventory) {
-            engine::GameObject* go = engine::Instantiate(inventoryButtonPrefab.get(), listContent.get());
+            engine::GameObject* go = engine::Instantiate(inventoryButtonPrefab.get(), &listContent->transform());
             Button* tile = go->GetComponent<Button>();
             if (!tile) {
                 engine::Destroy(go);
@@ -641,7 +643,7 @@ typename ItemCollection<T, S>::Button* ItemCollection<T, S>::AcquireDrawTile() {
             tile->gameObject()->SetActive(true);
             return tile.get();
         }
-    engine::GameObject* go = engine::Instantiate(drawButtonPrefab.get(), drawListContent.get());
+    engine::GameObject* go = engine::Instantiate(drawButtonPrefab.get(), &drawListContent->transform());
     Button* tile = go->GetComponent<Button>();
     if (!tile) {
         engine::Destroy(go);

@@ -32,6 +32,7 @@ namespace engine {
 class Button;
 class GameObject;
 class Label;
+class RectTransform;
 class Slider;
 class Transform;
 }  // namespace engine
@@ -91,7 +92,7 @@ public:
     std::vector<std::shared_ptr<const Item>> allItems;  // the catalogue; its order matters
     std::vector<Instance_> playerInventory;
     engine::Ref<engine::GameObject> inventoryButtonPrefab, drawButtonPrefab;
-    engine::Ref<engine::Transform> listContent, drawListContent;
+    engine::Ref<engine::RectTransform> listContent, drawListContent;
     engine::Ref<ArmoryManager> armoryManager;
     engine::Ref<engine::GameObject> drawPanel;
     engine::Ref<engine::Button> closeDrawPanelButton, upgradeButton;

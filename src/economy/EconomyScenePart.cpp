@@ -5,6 +5,7 @@
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
 #include "app/pools/PoolBootstrapper.h"
+#include "app/ui/ButtonHighlightManager.h"
 #include "app/pools/PoolManager.h"
 #include "app/pools/PooledId.h"
 #include "economy/CurrencyManager.h"
@@ -359,6 +360,34 @@ MyGame::ScenePart economyHud("TD", 205, "EconomyHud", [](engine::Scene&) {
 
 namespace {
 // The pool of the "+n" a dragon's essence raises on the main canvas.
+// The summon and shop screens show the soul-shard balance in their top-right corner; the book
+// keeps both labels current with every change.
+engine::Label* PanelShardLabel(engine::RectTransform* content, const char* name) {
+    auto* holder = engine::UiFactory::CreateNode(name, &content->transform());
+    holder->anchorMin = holder->anchorMax = holder->pivot = {1, 1};
+    holder->anchoredPosition = {-24, -14};
+    holder->sizeDelta = {220, 56};
+    auto* icon = engine::UiFactory::CreateImage("SoulShardIcon", &holder->transform(), Color::White());
+    icon->spriteName = "SoulShardCurrency";
+    icon->raycastTarget = false;
+    Place(icon->gameObject(), {-82, 0}, {46, 46});
+    auto* label = MakeLabel(&holder->transform(), "SoulShardsText", "", 40, {28, 0}, {160, 56}, engine::TextAnchor::MiddleLeft);
+    label->color = kShardColor;
+    return label;
+}
+
+MyGame::ScenePart panelShards("TD", 25, "PanelSoulShards", [](engine::Scene&) {
+    CurrencyManager* book = CurrencyManager::Instance;
+    auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
+    if (!book || !bar) return;
+    constexpr int kSummonIndex = 5, kShopIndex = 6;
+    if (engine::RectTransform* summon = bar->MainPanelContent(kSummonIndex))
+        book->soulShardsSummoningPanelText = PanelShardLabel(summon, "SummonSoulShards");
+    if (engine::RectTransform* shop = bar->MainPanelContent(kShopIndex))
+        book->soulShardsShopPanelText = PanelShardLabel(shop, "ShopSoulShards");
+    book->UpdateSoulShardsText(book->soulShards);
+});
+
 MyGame::ScenePart dragonEssenceText("TD", 26, "DragonEssenceText", [](engine::Scene&) {
     auto* t = engine::GameObject::CreateTemplate("DragonEssenceText");
     auto* id = t->AddComponent<PooledId>();

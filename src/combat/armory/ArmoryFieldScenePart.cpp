@@ -1,0 +1,23 @@
+// The equipped bow and armour push into this field's archer and castle.
+#include "app/boot/SceneParts.h"
+#include "armory/ArmoryManager.h"
+#include "armory/PlayerStats.h"
+#include "combat/archer/Archer.h"
+#include "combat/castle/LifeManager.h"
+
+namespace {
+
+MyGame::ScenePart armoryField("TD", 48, "ArmoryField", [](engine::Scene&) {
+    Archer* archer = Archer::Instance;
+    LifeManager* castle = LifeManager::Instance;
+    if (PlayerStats* stats = PlayerStats::Instance) {
+        stats->archer = archer;
+        stats->lifeManager = castle;
+    }
+    if (ArmoryManager* armory = ArmoryManager::Instance) {
+        armory->archer = archer;
+        armory->lifeManager = castle;
+    }
+});
+
+}  // namespace
