@@ -23,10 +23,9 @@ std::optional<R> ReadRarity(const DataFile& entry, const char* field) {
 }
 
 engine::Color ReadColor(const DataFile& entry, engine::Color fallback) {
-    const std::vector<nlohmann::json> c = entry.Array("rarityColor");
+    const std::vector<float> c = entry.Numbers<float>("rarityColor", 0.0f, 1.0f, 1.0f);
     if (c.size() < 3) return fallback;
-    auto channel = [&](size_t i, float d) { return i < c.size() && c[i].is_number() ? c[i].get<float>() : d; };
-    return {channel(0, 1), channel(1, 1), channel(2, 1), channel(3, 1)};
+    return {c[0], c[1], c[2], c.size() > 3 ? c[3] : 1.0f};
 }
 
 // Placeholder art: a bow's limb and string, or a cape's drape with its clasp.
