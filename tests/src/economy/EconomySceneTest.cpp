@@ -6,6 +6,8 @@
 #include "app/pools/PoolManager.h"
 #include "app/pools/PoolUtils.h"
 #include "app/save/PPAdapter.h"
+#include "app/ui/ButtonHighlightManager.h"
+#include "economy/CurrencyManager.h"
 #include "economy/EssenceDropAggregator.h"
 #include "economy/EssenceText.h"
 #include "economy/GoldCoinScript.h"
@@ -145,6 +147,33 @@ TEST_F(EconomyScene, TheEssenceMarkerShowsAboveNineAndAShortSpendIsRefused) {
     EXPECT_EQ(essence->GetEssenceCount(), 0);
     EXPECT_EQ(MyGame::PPAdapter::GetInt("EssenceCount", -1), 0);
     EXPECT_EQ(changes, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The summon and shop screens carry the soul-shard balance and follow every change.
+TEST_F(EconomyScene, TheSummonAndShopScreensShowTheSoulShardBalance) {
+    CurrencyManager* book = CurrencyManager::Instance;
+    auto* bar = ButtonHighlightManager::Instance;
+    ASSERT_TRUE(book && bar);
+    ASSERT_TRUE(book->soulShardsSummoningPanelText && book->soulShardsShopPanelText);
+    for (int index : {5, 6}) {
+        engine::Transform* frame = &bar->MainPanelContent(index)->transform();
+        engine::Label* label = index == 5 ? book->soulShardsSummoningPanelText.get() : book->soulShardsShopPanelText.get();
+        bool inFrame = false;
+        for (engine::Transform* t = &label->transform(); t; t = t->parent()) inFrame |= t == frame;
+        EXPECT_TRUE(inFrame) << index;
+    }
+    book->AddSoulShards(37);
+    EXPECT_EQ(book->soulShardsSummoningPanelText->text(), std::to_string(book->soulShards));
+    EXPECT_EQ(book->soulShardsShopPanelText->text(), std::to_string(book->soulShards));
+    book->DeductSoulShards(5);
+    EXPECT_EQ(book->soulShardsShopPanelText->text(), std::to_string(book->soulShards));
+    bar->OnMainToggleClicked(5);
+    Frames(70);
+    EXPECT_TRUE(book->soulShardsSummoningPanelText->gameObject()->activeInHierarchy());
 }
 
 }  // namespace
