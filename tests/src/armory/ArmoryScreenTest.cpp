@@ -1,6 +1,7 @@
 // The armory screen in the game scene as the game builds it from data/.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -126,6 +127,25 @@ TEST_F(ArmoryScreen, ADrawSpendsShardsShowsNewTilesAndRaisesTheArchersDamage) {
     EXPECT_FALSE(bows->drawPanel->activeSelf());
 }
 
+// While the onboarding guide offers the first draw it reads "FREE" and costs nothing.
+TEST_F(ArmoryScreen, TheGuidedFirstDrawIsFree) {
+    Open();
+    DrawBowButton* one = BowDraw(1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_FALSE(one->button->interactable);
+    engine::Transform* guided = &one->transform();
+    BowManager::hooks.isIntroGuidedDrawFree = [guided](engine::Transform* t) { return t == guided; };
+    Frames(1);
+    EXPECT_EQ(one->costText->text(), "FREE");
+    EXPECT_TRUE(one->button->interactable);
+    ASSERT_TRUE(UiTestDriver::Click(one->button->gameObject()));
+    EXPECT_EQ(bows->GetTotalBowLevels(), 1);
+    EXPECT_EQ(book->soulShards, 0);
+    BowManager::hooks.isIntroGuidedDrawFree = nullptr;
+    Frames(1);
+    EXPECT_EQ(one->costText->text(), std::to_string(one->cost));
+}
+
 TEST_F(ArmoryScreen, ADoubleTapEquipsAndTheCardShowsTheGainAgainstTheEquippedBow) {
     Open();
     // Own a stronger bow than the standard one.
@@ -179,6 +199,30 @@ TEST_F(ArmoryScreen, TheCapeTotalsTooltipShowsTheDamageReduction) {
     EXPECT_EQ(TooltipSystem::Instance->tooltipText->text(), "Damage Reduction: 2.7%");
 }
 
+// What the fight shows: the upgrade screen's attack value grows with the bows drawn.
+TEST_F(ArmoryScreen, ADrawRaisesTheAttackTheUpgradeScreenShows) {
+    Archer* archer = Archer::Instance;
+    ASSERT_TRUE(archer && archer->damageText);
+    bar->OnMainToggleClicked(0);
+    Frames(70);
+    const std::string before = archer->damageText->text();
+    Shot("fight-before-draw-720x1280", 720, 1280);
+    book->AddSoulShards(900);
+    Open();
+    for (int i = 0; i < 10; ++i) {  // the draw panel covers the screen until it is closed
+        ASSERT_TRUE(UiTestDriver::Click(BowDraw(10)->button->gameObject()));
+        ASSERT_TRUE(UiTestDriver::Click(bows->closeDrawPanelButton->gameObject()));
+    }
+    ASSERT_TRUE(UiTestDriver::Click(armory->bowUpgradeAllButton->gameObject()));
+    if (bows->drawPanel->activeSelf()) ASSERT_TRUE(UiTestDriver::Click(bows->closeDrawPanelButton->gameObject()));
+    bar->OnMainToggleClicked(0);
+    Frames(70);
+    EXPECT_NE(archer->damageText->text(), before);
+    std::printf("attack shown before the draws %s, after %s\n", before.c_str(), archer->damageText->text().c_str());
+    EXPECT_GT(PlayerStats::Instance->globalFinalDamageMult, 1.1f) << "100 bows and their upgrades";
+    Shot("fight-after-draw-720x1280", 720, 1280);
+}
+
 // Through the drawing code at two phone sizes; VELLISK_SHOT_DIR keeps the PNGs.
 TEST_F(ArmoryScreen, TheScreenDrawsAtPhoneSizes) {
     book->AddSoulShards(500);
@@ -194,13 +238,24 @@ TEST_F(ArmoryScreen, TheScreenDrawsAtPhoneSizes) {
         Shot("armory-bow-draw-" + tag, w, h);
         ASSERT_TRUE(UiTestDriver::Click(bows->closeDrawPanelButton->gameObject()));
         Frames(5);
+        // The strongest owned bow that is not the equipped one: the card shows its gain.
+        engine::Ref<engine::GameObject> best;
+        float strength = 0;
         for (const auto& b : bows->Buttons())
-            if (b && b->IsUnlocked()) {
-                ASSERT_TRUE(UiTestDriver::Click(b->gameObject()));
-                break;
+            if (b && b->IsUnlocked() && b->item != PlayerStats::Instance->equippedBow &&
+                bows->GetBowDamage(b->item.get()) > strength) {
+                strength = bows->GetBowDamage(b->item.get());
+                best = b->gameObject();
             }
-        Frames(5);
+        ASSERT_TRUE(best) << tag;
+        ASSERT_TRUE(UiTestDriver::Click(best.get()));
+        Frames(30);
         Shot("armory-bows-selected-" + tag, w, h);
+        ASSERT_TRUE(UiTestDriver::Click(best.get()));
+        if (best) ASSERT_TRUE(UiTestDriver::Click(best.get()));  // a double tap equips
+        Frames(5);
+        EXPECT_EQ(armory->bowCard.deltaValue->text(), "+0.0%") << tag;
+        Shot("armory-bows-equipped-" + tag, w, h);
         ASSERT_TRUE(UiTestDriver::Click(armory->showArmorsButton->gameObject()));
         Frames(30);
         Shot("armory-capes-" + tag, w, h);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
 #include "armory/ArmoryManager.h"
 #include "armory/ItemButton.h"
 #include "engine/ui/Button.h"
@@ -95,6 +96,35 @@ TEST_F(EquippedItems, AFreshSlotEquipsAndSavesTheStandardItems) {
     PlayerStats* again = MakeStats();
     again->StartUp();
     EXPECT_EQ(again->equippedBow, standardBow);
+}
+
+TEST_F(EquippedItems, EquippedNamesRoundTripARestartApartPerSlot) {
+    PlayerStats* stats = MakeStats();
+    stats->StartUp();
+    stats->EquipBow(strongBow);
+    stats->EquipArmor(strongCape);
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    EXPECT_FALSE(PPAdapter::HasKey("equippedBowName")) << "the eternal slot has its own";
+
+    Restart();
+    bows = engine::GameObject::Create("Bows")->AddComponent<BowManager>();
+    capes = engine::GameObject::Create("Capes")->AddComponent<ArmorManager>();
+    bows->allItems = {standardBow, strongBow, otherBow};
+    capes->allItems = {standardCape, strongCape};
+    auto* field = engine::GameObject::Create("Field");
+    archer = field->AddComponent<FakeArcher>();
+    castle = field->AddComponent<FakeCastle>();
+    PlayerStats* normal = MakeStats();
+    normal->StartUp();
+    EXPECT_EQ(normal->equippedBow, strongBow);
+    EXPECT_EQ(normal->equippedArmor, strongCape);
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    engine::Destroy(normal->gameObject());
+    Frames(1);
+    PlayerStats* eternal = MakeStats();
+    eternal->StartUp();
+    EXPECT_EQ(eternal->equippedBow, standardBow);
+    EXPECT_EQ(PPAdapter::GetString("equippedArmorName"), "Standard Armor");
 }
 
 TEST_F(EquippedItems, ASavedNameOfNoItemLeavesTheSlotEmptyAndTheKeyInPlace) {
