@@ -214,7 +214,9 @@ TEST_F(ArmoryScreen, ADrawRaisesTheAttackTheUpgradeScreenShows) {
         ASSERT_TRUE(UiTestDriver::Click(bows->closeDrawPanelButton->gameObject()));
     }
     ASSERT_TRUE(UiTestDriver::Click(armory->bowUpgradeAllButton->gameObject()));
-    if (bows->drawPanel->activeSelf()) ASSERT_TRUE(UiTestDriver::Click(bows->closeDrawPanelButton->gameObject()));
+    if (bows->drawPanel->activeSelf()) {
+        ASSERT_TRUE(UiTestDriver::Click(bows->closeDrawPanelButton->gameObject()));
+    }
     bar->OnMainToggleClicked(0);
     Frames(70);
     EXPECT_NE(archer->damageText->text(), before);
@@ -252,7 +254,8 @@ TEST_F(ArmoryScreen, TheScreenDrawsAtPhoneSizes) {
         Frames(30);
         Shot("armory-bows-selected-" + tag, w, h);
         ASSERT_TRUE(UiTestDriver::Click(best.get()));
-        if (best) ASSERT_TRUE(UiTestDriver::Click(best.get()));  // a double tap equips
+        ASSERT_TRUE(best);
+        ASSERT_TRUE(UiTestDriver::Click(best.get()));  // a double tap equips
         Frames(5);
         EXPECT_EQ(armory->bowCard.deltaValue->text(), "+0.0%") << tag;
         Shot("armory-bows-equipped-" + tag, w, h);
