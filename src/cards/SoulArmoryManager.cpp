@@ -1,0 +1,468 @@
+#include "cards/SoulArmoryManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/data/Hash.h"
+#include "state/RunView.h"
+
+using engine::BigDouble;
+
+namespace {
+
+bool Positive(const BigDouble& v) { return v > BigDouble(0.0); }
+
+bool IsBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+// Price growth of one level: 2.0 at the first level, down by 0.02 a level to 1.04.
+float PriceFactor(int upgradeCount) { return std::max(2.0f - 0.02f * static_cast<float>(upgradeCount), 1.04f); }
+
+const BigDouble kMinimumLevelCost(5.0);
+
+}  // namespace
+
+void SoulArmoryManager::Awake() {
+    if (!ClaimInstance()) return;
+}
+
+void SoulArmoryManager::OnDestroy() { ReleaseInstance(); }
+
+// ---- equipped cards ----
+
+EquippedCardStatTotals SoulArmoryManager::GetEquippedCardTotals() const {
+    EquippedCardStatTotals t;
+    for (const ItemRef& card : equippedItems) {
+        if (!card) continue;
+        switch (card->cardType) {
+            case CardType::Bow:
+                t.BowAttack += card->attack;
+                t.BowAttackSpeed += card->attackSpeed;
+                t.BowCritChance += card->critChance;
+                t.BowCritDamage += card->critDamage;
+                t.BowFinalDamagePercent += card->finalDamage;
+                t.BowAccuracy += card->accuracy;
+                t.BowAttackDamagePercent += card->attackDamagePercent;
+                break;
+            case CardType::Armor:
+                t.ArmorFlatHP = t.ArmorFlatHP + card->flatHP;
+                t.ArmorMaxHPPercent += card->maxHPPercent;
+                t.ArmorLifeRegenFlat = t.ArmorLifeRegenFlat + card->lifeRegenFlat;
+                t.ArmorLifeRegenPercent += card->lifeRegenPercent;
+                t.ArmorLifeOnHit = t.ArmorLifeOnHit + card->lifeOnHit;
+                t.ArmorThornsDamagePercent += card->thornsDamagePercent;
+                t.ArmorAccuracy += card->accuracy;
+                break;
+            case CardType::Spell:
+                t.SpellDamageGlobal += card->spellDamageGlobal;
+                t.SpellDamageGlobalPrimary += card->spellDamageGlobalPrimary;
+                t.SpellDamageGlobalSecondary += card->spellDamageGlobalSecondary;
+                t.AbilityHaste += card->abilityHaste;
+                t.SpellPenetration += card->spellPenetration;
+                t.SpellAccuracy += card->accuracy;
+                break;
+            default: break;  // None and Artifact only add to the shared fields
+        }
+        t.SoulPowerChancePercent += card->soulPowerChance;
+        t.MythicBoomerangExtraBounces += card->mythicBoomerangExtraBounces;
+        t.MythicPiercingExtraArrows += card->mythicPiercingExtraArrows;
+        t.MythicGrenadeSizePercent += card->mythicGrenadeSizePercent;
+        for (const AppliedLegendaryAffix& a : GetAppliedLegendaryAffixes(card.get()))
+            t.LegendaryPrefixValues[a.prefix] += a.value;
+    }
+    return t;
+}
+
+float SoulArmoryManager::GetEquippedSoulPowerChanceSum() const {
+    float sum = 0.0f;
+    for (const ItemRef& card : equippedItems)
+        if (card) sum += card->soulPowerChance;
+    return sum;
+}
+
+float SoulArmoryManager::GetEquippedArmorSoulPowerChanceSum() const {
+    float sum = 0.0f;
+    for (const ItemRef& card : equippedItems)
+        if (card && card->cardType == CardType::Armor) sum += card->soulPowerChance;
+    return sum;
+}
+
+float SoulArmoryManager::GetFutureEternalSoulsMultiplier() const {
+    if (!RunView::IsEternalWaveActive()) return 1.0f;
+    return 1.0f + std::max(0.0f, eternalMythicFutureSoulsPercentBonus) / 100.0f;
+}
+
+void SoulArmoryManager::AddSoulPower(const BigDouble& amount) { UpdateSoulPowerText(totalSoulPower + amount); }
+
+void SoulArmoryManager::UpdateSoulPowerText(const BigDouble& total) {
+    totalSoulPower = total;
+    OnSoulPowerChanged.Raise(totalSoulPower);
+}
+
+// ---- card records ----
+
+BigDouble SoulArmoryManager::EstimateBaseSoulPowerFromCurrent(const BigDouble& current, int upgradeCount) {
+    BigDouble value = current;
+    for (int k = upgradeCount - 1; k >= 0; --k) {
+        const double f = PriceFactor(k);
+        const BigDouble prev = value / BigDouble(1.0 + 0.1 * f);
+        if (prev * BigDouble(0.1) * BigDouble(f) >= kMinimumLevelCost) {
+            value = prev;
+        } else {
+            value = value - kMinimumLevelCost;  // that level cost the minimum
+            if (value < BigDouble(0.0)) return BigDouble(0.0);
+        }
+    }
+    return value;
+}
+
+BigDouble SoulArmoryManager::CalculateUpgradeCost(const Item* item) {
+    if (!item) return kMinimumLevelCost;
+    const double factor = PriceFactor(item->upgradeCount());
+    const BigDouble raw = item->soulPower * BigDouble(0.1) * BigDouble(factor);
+    return raw < kMinimumLevelCost ? kMinimumLevelCost : raw;
+}
+
+void SoulArmoryManager::EnsureBaseSoulPowerInitialized(Item& item) {
+    if (Positive(item.baseSoulPower)) return;
+    if (!Positive(item.soulPower)) {
+        item.baseSoulPower = BigDouble(0.0);
+    } else if (item.cLvl >= 2) {
+        const BigDouble estimate = EstimateBaseSoulPowerFromCurrent(item.soulPower, item.cLvl - 1);
+        item.baseSoulPower = Positive(estimate) ? estimate : item.soulPower;
+    } else {
+        item.baseSoulPower = item.soulPower;
+    }
+}
+
+void SoulArmoryManager::EnsureItemIdAssigned(Item& item) {
+    if (IsBlank(item.itemId)) item.itemId = engine::NewGuidHex();
+}
+
+BigDouble SoulArmoryManager::ResolveStoredBaseSoulPower(const ItemData& data, const BigDouble& current,
+                                                       int startLevel) {
+    BigDouble stored(0.0);
+    if (!IsBlank(data.baseSoulPowerStr))
+        stored = ParseBigDoubleOrZero(data.baseSoulPowerStr);
+    else if (data.baseSoulPower > 0)
+        stored = BigDouble(static_cast<double>(data.baseSoulPower));
+    BigDouble result;
+    if (Positive(stored)) {
+        result = stored;
+    } else if (startLevel - 1 < 1) {
+        result = current;
+    } else {
+        const BigDouble estimate = EstimateBaseSoulPowerFromCurrent(current, startLevel - 1);
+        result = Positive(estimate) ? estimate : current;
+    }
+    return result < BigDouble(0.0) ? BigDouble(0.0) : result;
+}
+
+bool SoulArmoryManager::IsArtifactItemData(const ItemData& data) {
+    return data.cardType == CardType::Artifact || data.isArtifactCard;
+}
+
+bool SoulArmoryManager::LooksLikeLegacyPremiumArtifactData(const ItemData& data) {
+    if (!IsArtifactItemData(data) || data.isPremiumArtifact || data.name != "Artifact Card") return false;
+    if (data.artifactEffectType != ArtifactEffectType::None &&
+        data.artifactEffectType != ArtifactEffectType::SoulRefillCurrentSlider)
+        return false;
+    const float v = data.artifactEffectValue > 0.0f ? data.artifactEffectValue : 100.0f;
+    return std::fabs(100.0f - v) < 0.000001f * std::max(100.0f, std::fabs(v));
+}
+
+BigDouble SoulArmoryManager::ParseBigDoubleOrZero(const std::string& text) {
+    if (IsBlank(text)) return BigDouble(0.0);
+    return BigDouble::ParseOrZero(text);
+}
+
+void SoulArmoryManager::SanitizeLegacyEternalMythicData(Item& item) {
+    if (item.IsLegacyMythicTemplateCard()) {
+        switch (item.mythicEffect) {
+            case EternalMythicEffect::BoomerangExtraBounces: item.mythicEffect = EternalMythicEffect::DoubleDamage; break;
+            case EternalMythicEffect::PiercingExtraArrows: item.mythicEffect = EternalMythicEffect::DoubleHealth; break;
+            default: item.mythicEffect = EternalMythicEffect::FutureEternalSouls; break;
+        }
+        item.mythicEffectValue = 100.0f;
+        item.mythicGoldMinutes = 0;
+    }
+    item.mythicBoomerangExtraBounces = 0;
+    item.mythicPiercingExtraArrows = 0;
+    item.mythicGrenadeSizePercent = 0.0f;
+    std::erase_if(item.appliedMythicEffects, [](const AppliedMythicEffect& e) {
+        const int v = static_cast<int>(e.effect);
+        return v >= 1 && v <= 3;
+    });
+}
+
+ItemData SoulArmoryManager::CreateItemData(Item& item, int slotIndex) {
+    EnsureBaseSoulPowerInitialized(item);
+    EnsureItemIdAssigned(item);
+    const std::vector<SingleSpellExtraChargeEntry> charges = CreateSingleSpellExtraChargeEntryList(&item);
+
+    ItemData d;
+    d.itemId = item.itemId;
+    d.cLvl = item.cLvl;
+    d.dropWorldClvl = item.dropWorldClvl;
+    d.statToUpgradeNext = item.statToUpgradeNext;
+    d.statToUpgradeNextVariant = item.statToUpgradeNextVariant;
+    d.isLocked = item.isLocked;
+    d.isNewlyAcquired = item.isNewlyAcquired;
+    d.newlyAcquiredOrder = item.newlyAcquiredOrder;
+    d.restoredFromDeletedHistory = item.restoredFromDeletedHistory;
+    d.attack = item.attack;
+    d.attackSpeed = item.attackSpeed;
+    d.critChance = item.critChance;
+    d.critDamage = item.critDamage;
+    d.finalDamage = item.finalDamage;
+    d.accuracy = item.accuracy;
+    d.attackDamagePercent = item.attackDamagePercent;
+    d.rarity = item.rarity;
+    d.soulPowerStr = item.soulPower.ToString();
+    d.baseSoulPowerStr = (Positive(item.baseSoulPower) ? item.baseSoulPower : item.soulPower).ToString();
+    d.name = item.name;
+    d.cardType = item.cardType;
+    d.isArtifactCard = item.IsArtifact();
+    d.isPremiumArtifact = item.isPremiumArtifact;
+    d.artifactEffectType = item.artifactEffectType;
+    d.artifactEffectValue = item.artifactEffectValue;
+    d.stackCount = std::max(1, item.stackCount);
+    d.upgradeCount = item.upgradeCount();
+    d.ratingAttack = item.ratingAttack;
+    d.ratingAttackSpeed = item.ratingAttackSpeed;
+    d.ratingCritChance = item.ratingCritChance;
+    d.ratingCritDamage = item.ratingCritDamage;
+    d.ratingFinalDamage = item.ratingFinalDamage;
+    d.ratingAccuracy = item.ratingAccuracy;
+    d.ratingAttackDamagePercent = item.ratingAttackDamagePercent;
+    d.flatHP = item.flatHP;
+    d.maxHPPercent = item.maxHPPercent;
+    d.lifeRegenFlat = item.lifeRegenFlat;
+    d.lifeRegenPercent = item.lifeRegenPercent;
+    d.lifeOnHit = item.lifeOnHit;
+    d.thornsDamagePercent = item.thornsDamagePercent;
+    d.soulPowerChance = item.soulPowerChance;
+    d.ratingFlatHP = item.ratingFlatHP;
+    d.ratingMaxHPPercent = item.ratingMaxHPPercent;
+    d.ratingLifeRegenFlat = item.ratingLifeRegenFlat;
+    d.ratingLifeRegenPercent = item.ratingLifeRegenPercent;
+    d.ratingLifeOnHit = item.ratingLifeOnHit;
+    d.ratingThornsDamage = item.ratingThornsDamage;
+    d.ratingSoulPowerChance = item.ratingSoulPowerChance;
+    d.legendaryPrefix = item.legendaryPrefix;
+    d.legendaryPrefixValue = item.legendaryPrefixValue;
+    d.ratingLegendaryPrefix = item.ratingLegendaryPrefix;
+    d.spellDamageGlobal = item.spellDamageGlobal;
+    d.spellDamageGlobalPrimary = item.spellDamageGlobalPrimary;
+    d.spellDamageGlobalSecondary = item.spellDamageGlobalSecondary;
+    d.ratingSpellDamageGlobal = item.ratingSpellDamageGlobal;
+    d.ratingSpellDamageGlobalSecondary = item.ratingSpellDamageGlobalSecondary;
+    d.abilityHaste = item.abilityHaste;
+    d.ratingAbilityHaste = item.ratingAbilityHaste;
+    d.spellPenetration = item.spellPenetration;
+    d.ratingSpellPenetration = item.ratingSpellPenetration;
+    d.singleSpellDamageValue = item.singleSpellDamageValue;
+    d.singleSpellName = item.singleSpellName;
+    d.ratingSingleSpellDamage = item.ratingSingleSpellDamage;
+    d.singleSpellExtraCharges = charges;
+    if (!charges.empty()) {
+        d.singleSpellExtraCharge = true;
+        d.singleSpellExtraChargeName = charges.front().spellName;
+        d.singleSpellExtraChargeCount = charges.front().count;
+    }
+    d.isSpellUnlockCard = item.isSpellUnlockCard;
+    d.spellUnlockName = item.spellUnlockName;
+    d.isSpellUpgradeStone = item.isSpellUpgradeStone;
+    d.spellUpgradeName = item.spellUpgradeName;
+    d.isMythicEffectCard = item.isMythicEffectCard;
+    d.mythicEffect = item.mythicEffect;
+    d.mythicEffectValue = item.mythicEffectValue;
+    d.mythicGoldMinutes = item.mythicGoldMinutes;
+    d.mythicBoomerangExtraBounces = item.mythicBoomerangExtraBounces;
+    d.mythicPiercingExtraArrows = item.mythicPiercingExtraArrows;
+    d.mythicGrenadeSizePercent = item.mythicGrenadeSizePercent;
+    d.legendaryAffixes = item.legendaryAffixes;
+    d.appliedMythicEffects = item.appliedMythicEffects;
+    d.slotIndex = slotIndex;
+    return d;
+}
+
+Item SoulArmoryManager::CreateItemFromData(const ItemData& data) {
+    const int startLevel = data.cLvl > 0 ? data.cLvl : data.upgradeCount + 1;
+    const BigDouble current = !IsBlank(data.soulPowerStr) ? BigDouble::ParseOrZero(data.soulPowerStr)
+                                                          : BigDouble(static_cast<double>(data.soulPower));
+    Item item(data.attack, data.attackSpeed, data.critChance, data.critDamage, data.finalDamage, data.rarity, current,
+              data.cardType, startLevel);
+    item.baseSoulPower = ResolveStoredBaseSoulPower(data, current, startLevel);
+    if (!IsBlank(data.name)) item.name = data.name;
+    item.accuracy = data.accuracy;
+    item.attackDamagePercent = data.attackDamagePercent;
+    item.dropWorldClvl = std::max(0, data.dropWorldClvl);
+
+    item.flatHP = data.flatHP;
+    item.maxHPPercent = data.maxHPPercent;
+    item.lifeRegenFlat = data.lifeRegenFlat;
+    item.lifeRegenPercent = data.lifeRegenPercent;
+    item.lifeOnHit = data.lifeOnHit;
+    item.thornsDamagePercent = data.thornsDamagePercent;
+    item.soulPowerChance = data.soulPowerChance;
+    item.legendaryPrefix = data.legendaryPrefix;
+    item.legendaryPrefixValue = data.legendaryPrefixValue;
+    item.spellDamageGlobal = data.spellDamageGlobal;
+    item.spellDamageGlobalPrimary = data.spellDamageGlobalPrimary;
+    item.spellDamageGlobalSecondary = data.spellDamageGlobalSecondary;
+    if (item.spellDamageGlobal > 0.0f && !(item.spellDamageGlobalPrimary > 0.0f))
+        item.spellDamageGlobalPrimary = item.spellDamageGlobal;
+    item.abilityHaste = data.abilityHaste;
+    item.spellPenetration = data.spellPenetration;
+    item.singleSpellDamageValue = data.singleSpellDamageValue;
+    item.singleSpellName = data.singleSpellName;
+
+    item.singleSpellExtraCharges = CreateSingleSpellExtraChargeEntryList(&data);
+    if (!item.singleSpellExtraCharges.empty()) {
+        item.singleSpellExtraCharge = true;
+        item.singleSpellExtraChargeName = item.singleSpellExtraCharges.front().spellName;
+        item.singleSpellExtraChargeCount = item.singleSpellExtraCharges.front().count;
+    }
+
+    item.isSpellUnlockCard = data.isSpellUnlockCard;
+    item.spellUnlockName = data.spellUnlockName;
+    item.isSpellUpgradeStone = data.isSpellUpgradeStone;
+    item.spellUpgradeName = data.spellUpgradeName;
+
+    item.isArtifactCard = IsArtifactItemData(data);
+    if (item.isArtifactCard) item.cardType = CardType::Artifact;
+    item.isPremiumArtifact = data.isPremiumArtifact || LooksLikeLegacyPremiumArtifactData(data);
+    item.artifactEffectType = data.artifactEffectType;
+    item.artifactEffectValue = data.artifactEffectValue;
+    item.stackCount = std::max(1, data.stackCount);
+    if (item.isArtifactCard && item.artifactEffectType == ArtifactEffectType::None) {
+        item.artifactEffectType = ArtifactEffectType::SoulRefillCurrentSlider;
+        if (!(item.artifactEffectValue > 0.0f)) item.artifactEffectValue = 100.0f;
+    }
+
+    item.isMythicEffectCard = data.isMythicEffectCard;
+    item.mythicEffect = data.mythicEffect;
+    item.mythicEffectValue = data.mythicEffectValue;
+    item.mythicGoldMinutes = data.mythicGoldMinutes;
+    item.mythicBoomerangExtraBounces = data.mythicBoomerangExtraBounces;
+    item.mythicPiercingExtraArrows = data.mythicPiercingExtraArrows;
+    item.mythicGrenadeSizePercent = data.mythicGrenadeSizePercent;
+    item.legendaryAffixes = data.legendaryAffixes;
+    item.appliedMythicEffects = data.appliedMythicEffects;
+
+    item.ratingAttack = data.ratingAttack;
+    item.ratingAttackSpeed = data.ratingAttackSpeed;
+    item.ratingCritChance = data.ratingCritChance;
+    item.ratingCritDamage = data.ratingCritDamage;
+    item.ratingFinalDamage = data.ratingFinalDamage;
+    item.ratingAccuracy = data.ratingAccuracy;
+    item.ratingAttackDamagePercent = data.ratingAttackDamagePercent;
+    item.ratingFlatHP = data.ratingFlatHP;
+    item.ratingMaxHPPercent = data.ratingMaxHPPercent;
+    item.ratingLifeRegenFlat = data.ratingLifeRegenFlat;
+    item.ratingLifeRegenPercent = data.ratingLifeRegenPercent;
+    item.ratingLifeOnHit = data.ratingLifeOnHit;
+    item.ratingThornsDamage = data.ratingThornsDamage;
+    item.ratingSoulPowerChance = data.ratingSoulPowerChance;
+    item.ratingLegendaryPrefix = data.ratingLegendaryPrefix;
+    item.ratingSpellDamageGlobal = data.ratingSpellDamageGlobal;
+    item.ratingSpellDamageGlobalSecondary = data.ratingSpellDamageGlobalSecondary;
+    item.ratingAbilityHaste = data.ratingAbilityHaste;
+    item.ratingSpellPenetration = data.ratingSpellPenetration;
+    item.ratingSingleSpellDamage = data.ratingSingleSpellDamage;
+
+    item.statToUpgradeNext = data.statToUpgradeNext;
+    item.statToUpgradeNextVariant = data.statToUpgradeNextVariant;
+    if (item.statToUpgradeNext == StatType::None) {
+        item.SelectNextStatToUpgrade();
+    } else {
+        const std::vector<StatType> available = item.GetAvailableStats();
+        if (std::find(available.begin(), available.end(), item.statToUpgradeNext) == available.end())
+            item.SelectNextStatToUpgrade();
+    }
+
+    item.isLocked = data.isLocked;
+    item.isNewlyAcquired = data.isNewlyAcquired;
+    item.newlyAcquiredOrder = data.newlyAcquiredOrder;
+    item.restoredFromDeletedHistory = data.restoredFromDeletedHistory;
+    if (!IsBlank(data.itemId)) item.itemId = data.itemId;
+    SanitizeLegacyEternalMythicData(item);
+    return item;
+}
+
+// ---- legendary prefixes ----
+
+void SoulArmoryManager::EnsureLegendaryAffixListFromLegacy(Item& item) {
+    if (item.legendaryPrefix == LegendaryPrefix::None) return;
+    for (const AppliedLegendaryAffix& a : item.legendaryAffixes)
+        if (a.prefix == item.legendaryPrefix) return;
+    item.legendaryAffixes.push_back({item.legendaryPrefix, item.legendaryPrefixValue,
+                                     item.ratingLegendaryPrefix.empty() ? "SS" : item.ratingLegendaryPrefix});
+}
+
+std::vector<AppliedLegendaryAffix> SoulArmoryManager::GetAppliedLegendaryAffixes(Item* item) {
+    std::vector<AppliedLegendaryAffix> kept;
+    if (!item) return kept;
+    EnsureLegendaryAffixListFromLegacy(*item);
+    for (const AppliedLegendaryAffix& a : item->legendaryAffixes) {
+        if (a.prefix == LegendaryPrefix::None) continue;
+        auto it = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k.prefix == a.prefix; });
+        if (it == kept.end())
+            kept.push_back(a);
+        else if (a.value > it->value)
+            *it = a;  // keeps the place where the prefix first appeared
+    }
+    return kept;
+}
+
+// ---- extra charges ----
+
+void SoulArmoryManager::AddSingleSpellExtraChargeEntry(ExtraChargeMap* map, const std::string& spellName, int count) {
+    if (!map || spellName.empty() || count <= 0) return;
+    for (SingleSpellExtraChargeEntry& e : *map)
+        if (e.spellName == spellName) {
+            e.count += count;
+            return;
+        }
+    map->push_back({spellName, count});
+}
+
+namespace {
+template <class Card>
+std::vector<SingleSpellExtraChargeEntry> MergedExtraCharges(const Card& card) {
+    SoulArmoryManager::ExtraChargeMap map;
+    for (const SingleSpellExtraChargeEntry& e : card.singleSpellExtraCharges)
+        SoulArmoryManager::AddSingleSpellExtraChargeEntry(&map, e.spellName, e.count);
+    if (map.empty()) {
+        int count = card.singleSpellExtraChargeCount;
+        if (count < 1) count = card.singleSpellExtraCharge ? 1 : 0;
+        SoulArmoryManager::AddSingleSpellExtraChargeEntry(&map, card.singleSpellExtraChargeName, count);
+    }
+    return map;
+}
+}  // namespace
+
+std::vector<SingleSpellExtraChargeEntry> SoulArmoryManager::CreateSingleSpellExtraChargeEntryList(const Item* item) {
+    return item ? MergedExtraCharges(*item) : std::vector<SingleSpellExtraChargeEntry>{};
+}
+
+std::vector<SingleSpellExtraChargeEntry> SoulArmoryManager::CreateSingleSpellExtraChargeEntryList(
+    const ItemData* data) {
+    return data ? MergedExtraCharges(*data) : std::vector<SingleSpellExtraChargeEntry>{};
+}
+
+void SoulArmoryManager::SyncLegacySingleSpellExtraChargeFields(Item& item) {
+    item.singleSpellExtraCharges = CreateSingleSpellExtraChargeEntryList(&item);
+    if (item.singleSpellExtraCharges.empty()) {
+        item.singleSpellExtraCharge = false;
+        item.singleSpellExtraChargeName.clear();
+        item.singleSpellExtraChargeCount = 0;
+    } else {
+        item.singleSpellExtraCharge = true;
+        item.singleSpellExtraChargeName = item.singleSpellExtraCharges.front().spellName;
+        item.singleSpellExtraChargeCount = item.singleSpellExtraCharges.front().count;
+    }
+}
