@@ -27,7 +27,7 @@ constexpr SaveKeyFamily F(std::string_view prefix) { return {prefix, SaveType::I
 const SaveTable<> keysToCome("(subsystems still to come)", {
     G("TotalEternalSouls"), G("PendingEternalSouls"), G("MaxPrestigeWorld"), G("EternalBossPityBonus"),
     G("FirstEternalBossBoostClaimed"), G("PrestigeRevivesLeft"), G("EternalStatsLevels_v1"),
-    G("LegendaryCodexProgress"), G("LegendaryOrbSaveData"), G("Orbs_Reset_Version"), G("petInventory"),
+    G("LegendaryOrbSaveData"), G("Orbs_Reset_Version"), G("petInventory"),
     G("petBondingStones"), G("petAwakeningStones"), G("petSummoningScrolls"),
     G("pet_progression_v2_migrated"), G("pet_roll_warning_threshold"), G("LoadoutLinkEnabled"),
     G("DiscordPromoDone"), G("RedeemedPromoCodes"), G("playerName"), G("lb.initialScore"),

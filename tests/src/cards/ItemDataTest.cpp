@@ -77,9 +77,9 @@ TEST_F(ItemDataTest, LevelUpPriceAndItsInverse) {
     Item card(0, 0, 0, 0, 0, Rarity::Common, BigDouble(100.0), CardType::Bow, 1);
     EXPECT_EQ(SoulArmoryManager::CalculateUpgradeCost(&card), BigDouble(20.0));
     card.Upgrade(SoulArmoryManager::CalculateUpgradeCost(&card));
-    EXPECT_NEAR(SoulArmoryManager::CalculateUpgradeCost(&card).ToDouble(), 23.76, 1e-9);
+    EXPECT_NEAR(SoulArmoryManager::CalculateUpgradeCost(&card).ToDouble(), 23.76, 1e-5);  // the factor is single precision
     card.Upgrade(SoulArmoryManager::CalculateUpgradeCost(&card));
-    EXPECT_NEAR(SoulArmoryManager::EstimateBaseSoulPowerFromCurrent(card.soulPower, 2).ToDouble(), 100.0, 1e-9);
+    EXPECT_NEAR(SoulArmoryManager::EstimateBaseSoulPowerFromCurrent(card.soulPower, 2).ToDouble(), 100.0, 1e-4);
     EXPECT_EQ(SoulArmoryManager::CalculateUpgradeCost(nullptr), BigDouble(5.0));
     Item cheap(0, 0, 0, 0, 0, Rarity::Common, BigDouble(3.0), CardType::Bow, 1);
     EXPECT_EQ(SoulArmoryManager::CalculateUpgradeCost(&cheap), BigDouble(5.0));

@@ -195,12 +195,13 @@ TEST_F(ArcherTest, BurnAndChainChancesCombineTheirSources) {
 
 TEST_F(ArcherTest, CodexLevelsRaiseTheFinalDamageAsTheyChange) {
     auto* codex = engine::GameObject::Create("Codex")->AddComponent<LegendaryCodexManager>();
-    codex->codexLevels[LegendaryPrefix::ArrowHaste] = 2;
-    codex->codexLevels[LegendaryPrefix::ThornGrowth] = -3;  // skipped
+    codex->progressData[LegendaryPrefix::ArrowHaste] = {LegendaryPrefix::ArrowHaste, 2, 0};
+    codex->progressData[LegendaryPrefix::ThornGrowth] = {LegendaryPrefix::ThornGrowth, -3, 0};  // skipped
     Archer* a = MakeArcher();
     Frame();
     EXPECT_FLOAT_EQ(a->codexFinalDamage, 1.1f);
-    codex->SetCodexLevel(LegendaryPrefix::Chainlightning, 4);
+    codex->progressData[LegendaryPrefix::Chainlightning] = {LegendaryPrefix::Chainlightning, 4, 0};
+    codex->OnPrefixProgressChanged.Raise(LegendaryPrefix::Chainlightning);
     EXPECT_FLOAT_EQ(a->codexFinalDamage, 1.3f);
     Near(a->GetDisplayedAttackDamage(), 1.3);
 }

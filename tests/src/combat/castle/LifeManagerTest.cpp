@@ -196,7 +196,8 @@ TEST_F(CastleLife, ShieldsStackOrRefreshAndConsume) {
 
 TEST_F(CastleLife, WakeFindsItsBarAndThornsAndStartAppliesTheCodex) {
     auto* codex = engine::GameObject::Create("Codex")->AddComponent<LegendaryCodexManager>();
-    codex->SetCodexLevel(LegendaryPrefix::Chainlightning, 2);  // +50 flat
+    codex->progressData[LegendaryPrefix::Chainlightning] = {LegendaryPrefix::Chainlightning, 2, 0};
+    codex->OnPrefixProgressChanged.Raise(LegendaryPrefix::Chainlightning);  // +50 flat
     auto* wall = engine::GameObject::Create("ThornsWall");
     wall->SetActive(false);
     wall->AddComponent<engine::BoxCollider2D>();
@@ -219,12 +220,14 @@ TEST_F(CastleLife, WakeFindsItsBarAndThornsAndStartAppliesTheCodex) {
     Frame();  // starts: the codex bonus lands, keeping the full castle full
     EXPECT_NEAR(second->maxHealth.ToDouble(), 150, 1e-9);
     EXPECT_NEAR(second->currentHealth.ToDouble(), 150, 1e-9);
-    codex->SetCodexLevel(LegendaryPrefix::Chainlightning, 4);
+    codex->progressData[LegendaryPrefix::Chainlightning] = {LegendaryPrefix::Chainlightning, 4, 0};
+    codex->OnPrefixProgressChanged.Raise(LegendaryPrefix::Chainlightning);
     EXPECT_NEAR(second->maxHealth.ToDouble(), 200, 1e-9);
 
     engine::Destroy(castle);
     Frame();
-    codex->SetCodexLevel(LegendaryPrefix::Chainlightning, 1);  // no listener left behind
+    codex->progressData[LegendaryPrefix::Chainlightning] = {LegendaryPrefix::Chainlightning, 1, 0};
+    codex->OnPrefixProgressChanged.Raise(LegendaryPrefix::Chainlightning);  // no listener left behind
 }
 
 TEST_F(CastleLife, TrueSelfDamageIgnoresEverythingButTheCap) {

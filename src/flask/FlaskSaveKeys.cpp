@@ -1,0 +1,5 @@
+#include "flask/FlaskSaveKeys.h"
+
+namespace {
+const MyGame::SaveTable<> saves("Flask", {FlaskSaveKeys::LegendaryCodexProgress});
+}  // namespace
