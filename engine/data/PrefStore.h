@@ -127,7 +127,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     // The same upsert for many rows at once: SQLite's cost is mostly per statement.
-    static constexpr int kBatchRows = 64, kSmallBatchRows = 8;
+    static constexpr int kBatchRows = 256, kSmallBatchRows = 16;
     sqlite3_stmt* upsertBatch_ = nullptr;
     sqlite3_stmt* upsertSmallBatch_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;

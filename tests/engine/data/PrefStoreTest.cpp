@@ -160,9 +160,9 @@ TEST_F(PrefStoreFileTest, DeletesReachTheFile) {
 }
 
 TEST_F(PrefStoreFileTest, LargeFlushesWriteEveryChangeWithItsTypeWhateverTheirNumber) {
-    // Counts around the store's row batches (64 and 8 at a time), each key of
+    // Counts around the store's row batches (256 and 16 at a time), each key of
     // the three types, some changed twice or deleted again before the flush.
-    for (const int count : {1, 7, 8, 9, 63, 64, 65, 137, 2000}) {
+    for (const int count : {1, 15, 16, 17, 255, 256, 257, 300, 2000}) {
         SCOPED_TRACE(count);
         const std::string path = temp_.File("many" + std::to_string(count) + ".db");
         std::map<std::string, std::string> expected;
