@@ -29,6 +29,7 @@
 
 namespace engine {
 class GameObject;
+class Animator;
 class LineRenderer;
 class Material;
 class ParticleSystem;
@@ -262,19 +263,23 @@ public:
     // The rigid body's velocity (zero when the enemy has none).
     engine::Vector2 Velocity() const;
     void SetVelocity(engine::Vector2 v);
-    std::string_view SortingLayerName() const { return sortingLayer_; }
-    int SortingOrder() const { return sortingOrder_; }
+    // The sprite renderer and the animator are the enemy's look; it sets them directly.
+    std::string_view SortingLayerName() const;
+    int SortingOrder() const;
+    engine::SpriteRenderer* Sprite() const;
+    engine::Animator* Anim() const;
+    float AnimatorSpeed() const;  // 1 without an animator
+    void SetAnimatorSpeed(float speed);
+    // Without an animator an enemy does not count as dead, nor as attacking.
+    bool AnimatorIsDead() const;
+    bool AnimatorCanAttack() const;
+    void SetAnimatorIsDead(bool value);
+    void SetAnimatorCanAttack(bool value);
+    void SetFlipX(bool value);
 
-    // Sprite state as the enemy drives it (the renderer follows these).
-    bool flipX = false;
-    float spriteHalfHeight = 0.25f;  // half the sprite's height: its bottom sets the draw order
     bool spawnSoundPlayed = false;
     int spawnSoundsPlayed = 0;
     static void ResetSpawnSoundThrottle();
-    // Animator flags and speed as the enemy drives them.
-    bool animatorIsDead = false;
-    bool animatorCanAttack = false;
-    float animatorSpeed = 1;
 
     // ===================== lifecycle =====================
     void Awake() override;
@@ -529,8 +534,8 @@ private:
     bool baseIsPassiveEventEnemy = false;
     bool woken_ = false;
     engine::Vector2 velocity_{};
-    std::string sortingLayer_ = "layer1";
-    int sortingOrder_ = 0;
+    mutable engine::Ref<engine::SpriteRenderer> sprite_;
+    mutable engine::Ref<engine::Animator> animator_;
     engine::Subscription profileSub_;
 
     // Burn and splitting.

@@ -109,7 +109,7 @@ void EnemyBody::Awake() {
     if (!indicatorManager) indicatorManager = GetComponentInChildren<StatusIndicatorManager>(true);
     RefreshStatusIndicatorVisibility();
     baseAttackRate = attackRate;
-    baseAnimSpeed = animatorSpeed;
+    baseAnimSpeed = AnimatorSpeed();
     _baseMaxHealth = maxHealth;
     _baseBossHealth = bossHealth;
     _baseEliteHealth = eliteHealth;
@@ -201,11 +201,11 @@ void EnemyBody::ResetForSpawn() {
     // Death switched the body's collider off; a copy coming back from its pool is hittable again.
     if (auto* collider = GetComponent<engine::Collider2D>()) collider->SetEnabled(true);
     SetVelocity({});
-    sortingLayer_ = "layer1";
+    SetSortingLayer("layer1");
 
-    animatorSpeed = baseAnimSpeed;
-    animatorIsDead = false;
-    animatorCanAttack = false;
+    SetAnimatorSpeed(baseAnimSpeed);
+    SetAnimatorIsDead(false);
+    SetAnimatorCanAttack(false);
     attackRate = baseAttackRate;
     FaceTowardsCastleOnSpawn();
     ApplyHealthBarVisibilityForProfile();
@@ -261,7 +261,7 @@ void EnemyBody::Start() {
         minScale = maxScale * 0.5f;
         currentTargetScale = s;
         baseAttackRate = attackRate;
-        baseAnimSpeed = animatorSpeed;
+        baseAnimSpeed = AnimatorSpeed();
     }
 }
 
@@ -292,6 +292,9 @@ void EnemyBody::OnCloned(const engine::CloneMap& map) {
     healthBar = map.Map(healthBar);
     indicatorManager = map.Map(indicatorManager);
     burnEffect = map.Map(burnEffect);
+    // Found again on the copy: a template's own renderer and animator are not the copy's.
+    sprite_.reset();
+    animator_.reset();
 }
 
 // --- health set-up ---------------------------------------------------------------

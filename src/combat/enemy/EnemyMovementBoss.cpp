@@ -239,7 +239,7 @@ void EnemyBody::ApplyEternalEnrageSpeed() {
     attackRate = baseAttackRate / std::max(1.0f, eternalEnrageMultiplier);
     if (isSoaked || isSnaredOrStunned) return;
     float attack = canAttack ? engine::Mathf::Clamp(GetEnemyAttackSpeedMultiplier(), 0.01f, 1.0f) : 1.0f;
-    animatorSpeed = attack * eternalEnrageMultiplier * baseAnimSpeed;
+    SetAnimatorSpeed(attack * eternalEnrageMultiplier * baseAnimSpeed);
 }
 
 float EnemyBody::BossTimerEnrageAttackSpeedBonusPercent() const {

@@ -77,10 +77,10 @@ engine::Routine EnemyBody::ImmobilizeRoutine() {
     isSnaredOrStunned = true;
     RefreshCrowdControlTint();
     snareStoredSpeed = speed;
-    snareStoredAnimSpeed = animatorSpeed;
+    snareStoredAnimSpeed = AnimatorSpeed();
     hasStoredSnareValues = true;
     speed = 0;
-    if (!(isSpecialEnemy && isMovingAway)) animatorSpeed = 0;  // a fleeing thief keeps running on the spot
+    if (!(isSpecialEnemy && isMovingAway)) SetAnimatorSpeed(0);  // a fleeing thief keeps running on the spot
     SetVelocity({});
     while (generation == immobilizeGeneration_ && !isDead && engine::Time::time() < immobilizeEndTime)
         co_await engine::NextFrame{};
@@ -90,7 +90,7 @@ engine::Routine EnemyBody::ImmobilizeRoutine() {
             ApplyEternalEnrageSpeed();
         } else {
             speed = snareStoredSpeed;
-            animatorSpeed = snareStoredAnimSpeed;
+            SetAnimatorSpeed(snareStoredAnimSpeed);
         }
     }
     EndSnareState();
@@ -100,7 +100,7 @@ void EnemyBody::ClearSnareImmediate() {
     if (!isSnaredOrStunned) return;
     if (hasStoredSnareValues) {
         speed = snareStoredSpeed;
-        animatorSpeed = snareStoredAnimSpeed;
+        SetAnimatorSpeed(snareStoredAnimSpeed);
     }
     ++immobilizeGeneration_;
     EndSnareState();

@@ -74,7 +74,7 @@ void EnemyBody::Die() {
     eternalPhaseActive = false;
     // 5. Icons away, animation at rest speed.
     if (indicatorManager) indicatorManager->SetTemporarilyHidden(true);
-    animatorSpeed = baseAnimSpeed;
+    SetAnimatorSpeed(baseAnimSpeed);
     const bool eternal = IsEternalWaveActive();
     // 6. Boss souls into the flask.
     if (isBoss && flaskManager && !eternal) {
@@ -105,7 +105,7 @@ void EnemyBody::Die() {
     SetVelocity({});
     if (auto* own = GetComponent<engine::Collider2D>()) own->SetEnabled(false);
     gameObject()->SetTag("Untagged");
-    animatorIsDead = true;
+    SetAnimatorIsDead(true);
     // 11. Splitters leave through the split.
     if (canSplit && !suppressSplitChildrenForCurrentDeath && CanSpawnSplitChildren()) {
         if (!TryStartSplitSequence()) SplitNow();
@@ -295,8 +295,8 @@ void EnemyBody::ApplyEnemySortingTo(engine::GameObject* effect) const {
         target->sortingLayerName = own->sortingLayerName;
         target->sortingOrder = own->sortingOrder;
     } else {
-        target->sortingLayerName = sortingLayer_;
-        target->sortingOrder = sortingOrder_;
+        target->sortingLayerName = std::string(SortingLayerName());
+        target->sortingOrder = SortingOrder();
     }
 }
 

@@ -65,8 +65,8 @@ void EnemyBody::StartEternalIntermission(BigDouble health) {
     RefreshHealthBar(true);
     SetVelocity({});
     canAttack = false;
-    animatorCanAttack = false;
-    animatorIsDead = true;
+    SetAnimatorCanAttack(false);
+    SetAnimatorIsDead(true);
     if (auto* collider = GetComponent<engine::Collider2D>()) collider->SetEnabled(false);
     isInvincible = true;
     gameObject()->SetTag("Untagged");
@@ -232,8 +232,8 @@ void EnemyBody::FinishEternalIntermission() {
     ApplyHealthBarVisibilityForProfile();
     if (healthBar && healthBar->gameObject()->activeSelf()) RefreshHealthBar(true);
     if (indicatorManager) indicatorManager->SetTemporarilyHidden(false);
-    animatorIsDead = false;
-    animatorCanAttack = canAttack;
+    SetAnimatorIsDead(false);
+    SetAnimatorCanAttack(canAttack);
     if (!eternalReturnStateName.empty()) lastPlayedAnimatorState = eternalReturnStateName;
     PlayEternalAppearanceSound();
     if (bossInitialInvincibilityDuration > 0.0f) TryStart(BossInitialInvincibility(bossInitialInvincibilityDuration));

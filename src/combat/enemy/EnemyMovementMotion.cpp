@@ -8,6 +8,7 @@
 #include "combat/archer/Archer.h"
 #include "combat/enemy/EnemyBody.h"
 #include "combat/enemy/FloatingHealthBar.h"
+#include "engine/anim/Animator.h"
 #include "engine/anim/Tween.h"
 #include "engine/anim/Tweens.h"
 #include "engine/audio/AudioSource.h"
@@ -157,7 +158,7 @@ void EnemyBody::PhysicsStep(float dt) {
         }
         return;
     }
-    if (animatorIsDead) {
+    if (AnimatorIsDead()) {
         SetVelocity({});
         return;
     }
@@ -253,35 +254,35 @@ void EnemyBody::RangedApproach() {
 void EnemyBody::EnterAttackState() {
     canAttack = true;
     SetVelocity({});
-    animatorCanAttack = true;
+    SetAnimatorCanAttack(true);
 }
 
 void EnemyBody::ExitAttackState() {
     canAttack = false;
-    animatorCanAttack = false;
+    SetAnimatorCanAttack(false);
 }
 
 void EnemyBody::SetWalkAnimatorSpeed(bool withCrowdPressure) {
     if (AnimatorSpeedLocked(*this)) return;
     if (isBoss) {
-        animatorSpeed = baseAnimSpeed;
+        SetAnimatorSpeed(baseAnimSpeed);
         return;
     }
     float factor = withCrowdPressure ? visualSpawnMoveSpeedMultiplier : spawnMoveSpeedMultiplier;
-    animatorSpeed = std::max(0.01f, factor) * baseAnimSpeed;
+    SetAnimatorSpeed(std::max(0.01f, factor) * baseAnimSpeed);
 }
 
 void EnemyBody::SetStandingAnimatorSpeed() {
     if (AnimatorSpeedLocked(*this)) return;
     float factor = canAttack ? engine::Mathf::Clamp(GetEnemyAttackSpeedMultiplier(), 0.01f, 1.0f) : 1.0f;
-    animatorSpeed = factor * baseAnimSpeed;
+    SetAnimatorSpeed(factor * baseAnimSpeed);
 }
 
 void EnemyBody::UpdateEliteRage() {
     float r = 0;
     if (eliteHealth > engine::BigDouble::Zero) r = engine::Mathf::Clamp01((currentHealth / eliteHealth).ToFloat());
-    if (canAttack) animatorSpeed = engine::Mathf::Clamp(GetEnemyAttackSpeedMultiplier(), 0.01f, 1.0f) * (1.0f + r) * baseAnimSpeed;
-    else animatorSpeed = std::max(0.01f, visualSpawnMoveSpeedMultiplier) * baseAnimSpeed;
+    if (canAttack) SetAnimatorSpeed(engine::Mathf::Clamp(GetEnemyAttackSpeedMultiplier(), 0.01f, 1.0f) * (1.0f + r) * baseAnimSpeed);
+    else SetAnimatorSpeed(std::max(0.01f, visualSpawnMoveSpeedMultiplier) * baseAnimSpeed);
     attackRate = baseAttackRate / (1.0f + r);
     Vector3 target = minScale + (maxScale - minScale) * r;
     if (transform().localScale().x < 0) target.x = -target.x;
@@ -309,7 +310,7 @@ void EnemyBody::StartEliteScalePulse(Vector3 target) {
 
 void EnemyBody::SetFacing(bool right) {
     facingRight = right;
-    flipX = spriteFacesRightWhenFlipXFalse ? !right : right;
+    SetFlipX(spriteFacesRightWhenFlipXFalse ? !right : right);
     Vector3 s = transform().localScale();
     s.x = std::fabs(s.x);
     transform().SetLocalScale(s);
@@ -328,13 +329,68 @@ void EnemyBody::Update() {
     if (isSpawning) transform().SetLocalRotationZ(transform().localRotationZ() + 360.0f * engine::Time::deltaTime());
 }
 
+// The sprite's bottom edge this frame sets the order: lower on screen draws in front.
 void EnemyBody::UpdateDrawOrder() {
-    float bottom = transform().position().y - spriteHalfHeight;
-    if (auto* sprite = GetComponent<engine::SpriteRenderer>(); sprite && sprite->sprite) bottom = sprite->bounds().yMin();
-    sortingOrder_ = -static_cast<int>(bottom * 100.0f);
+    engine::SpriteRenderer* sprite = Sprite();
+    if (!sprite) return;
+    const float bottom = sprite->sprite ? sprite->bounds().yMin() : transform().position().y;
+    sprite->sortingOrder = -static_cast<int>(bottom * 100.0f);
 }
 
-void EnemyBody::SetSortingLayer(std::string_view layerName) { sortingLayer_ = std::string(layerName); }
+void EnemyBody::SetSortingLayer(std::string_view layerName) {
+    if (engine::SpriteRenderer* sprite = Sprite()) sprite->sortingLayerName = std::string(layerName);
+}
+
+std::string_view EnemyBody::SortingLayerName() const {
+    engine::SpriteRenderer* sprite = Sprite();
+    return sprite ? std::string_view(sprite->sortingLayerName) : std::string_view("layer1");
+}
+
+int EnemyBody::SortingOrder() const {
+    engine::SpriteRenderer* sprite = Sprite();
+    return sprite ? sprite->sortingOrder : 0;
+}
+
+engine::SpriteRenderer* EnemyBody::Sprite() const {
+    if (!sprite_) sprite_ = GetComponent<engine::SpriteRenderer>();
+    return sprite_.get();
+}
+
+engine::Animator* EnemyBody::Anim() const {
+    if (!animator_) animator_ = GetComponent<engine::Animator>();
+    return animator_.get();
+}
+
+float EnemyBody::AnimatorSpeed() const {
+    engine::Animator* a = Anim();
+    return a ? a->speed : 1.0f;
+}
+
+void EnemyBody::SetAnimatorSpeed(float speed) {
+    if (engine::Animator* a = Anim()) a->speed = speed;
+}
+
+bool EnemyBody::AnimatorIsDead() const {
+    engine::Animator* a = Anim();
+    return a && a->GetBool("isDead");
+}
+
+bool EnemyBody::AnimatorCanAttack() const {
+    engine::Animator* a = Anim();
+    return a && a->GetBool("canAttack");
+}
+
+void EnemyBody::SetAnimatorIsDead(bool value) {
+    if (engine::Animator* a = Anim()) a->SetBool("isDead", value);
+}
+
+void EnemyBody::SetAnimatorCanAttack(bool value) {
+    if (engine::Animator* a = Anim()) a->SetBool("canAttack", value);
+}
+
+void EnemyBody::SetFlipX(bool value) {
+    if (engine::SpriteRenderer* sprite = Sprite()) sprite->flipX = value;
+}
 
 void EnemyBody::StopMovementEvent() {
     canMove = false;
@@ -376,12 +432,12 @@ void EnemyBody::OnTriggerEnter2D(engine::Collider2D* other) {
     const std::string& tag = other->gameObject()->tag();
     if (tag == "FrontCollider") {
         ++frontColliderCount;
-        sortingLayer_ = "LayerFrontCollider";
+        SetSortingLayer("LayerFrontCollider");
         return;
     }
     if (tag == "BackCollider") {
         ++backColliderCount;
-        if (frontColliderCount == 0) sortingLayer_ = "LayerBackCollider";
+        if (frontColliderCount == 0) SetSortingLayer("LayerBackCollider");
         return;
     }
     if (!IsCastleCollider(other) || isPassiveEventEnemy) return;
@@ -407,12 +463,12 @@ void EnemyBody::OnTriggerExit2D(engine::Collider2D* other) {
     const std::string& tag = other->gameObject()->tag();
     if (tag == "FrontCollider") {
         frontColliderCount = std::max(0, frontColliderCount - 1);
-        if (frontColliderCount == 0) sortingLayer_ = backColliderCount > 0 ? "LayerBackCollider" : "layer1";
+        if (frontColliderCount == 0) SetSortingLayer(backColliderCount > 0 ? "LayerBackCollider" : "layer1");
         return;
     }
     if (tag == "BackCollider") {
         backColliderCount = std::max(0, backColliderCount - 1);
-        if (backColliderCount == 0 && frontColliderCount == 0) sortingLayer_ = "layer1";
+        if (backColliderCount == 0 && frontColliderCount == 0) SetSortingLayer("layer1");
         return;
     }
     if (!IsCastleCollider(other) || isPassiveEventEnemy) return;

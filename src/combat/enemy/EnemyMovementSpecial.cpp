@@ -60,9 +60,9 @@ void EnemyBody::ConfigureAsOverflowPortal(const BigDouble& health) {
     isInvincible = false;
     speed = 0;
     SetVelocity({});
-    animatorSpeed = baseAnimSpeed;
-    animatorIsDead = false;
-    animatorCanAttack = false;
+    SetAnimatorSpeed(baseAnimSpeed);
+    SetAnimatorIsDead(false);
+    SetAnimatorCanAttack(false);
     maxHealth = h;
     currentHealth = h;
     healthInitializedThisSpawn = true;
@@ -123,8 +123,8 @@ void EnemyBody::ConfigureAsEternalIntroDummy(const BigDouble& health, bool suppr
     canMove = false;
     isInvincible = false;
     SetVelocity({});
-    animatorIsDead = false;
-    animatorCanAttack = false;
+    SetAnimatorIsDead(false);
+    SetAnimatorCanAttack(false);
     maxHealth = h;
     currentHealth = h;
     RefreshHealthBar(true);

@@ -15,12 +15,14 @@
 #include "combat/feedback/DamageText.h"
 #include "economy/CurrencyManager.h"
 #include "economy/GoldManager.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "eternal/EternalStatsManager.h"
 #include "flask/FlaskManager.h"
 #include "run/EnemySpawner.h"
@@ -96,6 +98,12 @@ protected:
         circle->radius = 0.2f;
         circle->isTrigger = true;
         t->SetTag("Enemy");
+        // The enemy keeps its look on these two: facing and sorting on the renderer, flags on the animator.
+        t->AddComponent<engine::SpriteRenderer>()->sortingLayerName = "layer1";
+        auto controller = engine::AnimatorController::Create(tag);
+        controller->AddBool("isDead").AddBool("canAttack");
+        controller->AddState("Walk", engine::AnimationClip::Create(tag + "_Walk", 0.6f, true));
+        t->AddComponent<engine::Animator>()->SetController(controller);
         auto* enemy = t->AddComponent<EnemyBody>();
         enemy->meleeExtraEngageRangeMax = 0;
         auto* bar = engine::GameObject::CreateTemplate("HealthBar");

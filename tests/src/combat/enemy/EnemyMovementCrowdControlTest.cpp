@@ -19,7 +19,7 @@ protected:
 
     EnemyBody* Tinted(engine::Vector3 at = {2, 0, 0}) {
         auto* t = MakeEnemyTemplate("Tinted");
-        t->AddComponent<engine::SpriteRenderer>()->color = Color{0.9f, 0.5f, 0.4f, 0.5f};
+        t->GetComponent<engine::SpriteRenderer>()->color = Color{0.9f, 0.5f, 0.4f, 0.5f};
         EnemyBody* e = SpawnAt(t, 1, at);
         Frame(Step);
         return e;
@@ -39,7 +39,7 @@ TEST_F(CrowdControl, StunsStackOnlyOnStunsAndHoldTheEnemyStill) {
     EXPECT_TRUE(e->TryApplyStun(0.5f));
     EXPECT_TRUE(e->isSnaredOrStunned);
     EXPECT_EQ(e->speed, 0);
-    EXPECT_EQ(e->animatorSpeed, 0);
+    EXPECT_EQ(e->AnimatorSpeed(), 0);
     const float stunStart = engine::Time::time();
     EXPECT_FALSE(e->TryApplySnare(1));  // a snare on a stun
     EXPECT_FALSE(e->TryApplyStun(0));
@@ -168,31 +168,31 @@ TEST_F(CrowdControl, ASnaredThiefKeepsRunningOnTheSpot) {
     t->GetComponent<EnemyBody>()->isSpecialEnemy = true;
     EnemyBody* thief = SpawnAt(t, 1);
     Frame(Step);
-    float anim = thief->animatorSpeed;
+    float anim = thief->AnimatorSpeed();
     ASSERT_TRUE(thief->isMovingAway);
     ASSERT_TRUE(thief->TryApplySnare(0.5f));
     EXPECT_EQ(thief->speed, 0);
-    EXPECT_EQ(thief->animatorSpeed, anim);
+    EXPECT_EQ(thief->AnimatorSpeed(), anim);
 
     Seconds(0.6f);
     ASSERT_FALSE(thief->isSnaredOrStunned);
     thief->isMovingAway = false;  // no longer fleeing: a snare freezes it like any other
     ASSERT_TRUE(thief->TryApplySnare(0.5f));
-    EXPECT_EQ(thief->animatorSpeed, 0);
+    EXPECT_EQ(thief->AnimatorSpeed(), 0);
 }
 
 TEST_F(CrowdControl, AStunnedAttackerHoldsItsAttackAndResumesAfter) {
     EnemyBody* e = ReadyWalker(1, {-2.2f, 0, 0});  // at the wall
     Seconds(0.1f);
     ASSERT_TRUE(e->canAttack);
-    const float animBefore = e->animatorSpeed;
+    const float animBefore = e->AnimatorSpeed();
     ASSERT_TRUE(e->TryApplyStun(2));
     const float due = e->nextAttackTime;
     Seconds(1.5f);
     EXPECT_EQ(e->nextAttackTime, due);  // the attack timer does not run
     Seconds(0.7f);
     EXPECT_FALSE(e->isSnaredOrStunned);
-    EXPECT_EQ(e->animatorSpeed, animBefore);
+    EXPECT_EQ(e->AnimatorSpeed(), animBefore);
     Seconds(1.1f);
     EXPECT_GT(e->nextAttackTime, due);
 }

@@ -6,6 +6,7 @@
 #include "app/data/DataFile.h"
 #include "app/save/SaveSlotManager.h"
 #include "combat/enemy/EnemyCatalog.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/SpriteRenderer.h"
@@ -28,7 +29,7 @@ TEST_F(EnemyMotion, WalkerWalksToTheCastleColliderAndEngages) {
 
     for (int i = 0; i < 600 && !e->canAttack; ++i) Frame();
     ASSERT_TRUE(e->canAttack);
-    EXPECT_TRUE(e->animatorCanAttack);
+    EXPECT_TRUE(e->AnimatorCanAttack());
     EXPECT_FLOAT_EQ(e->Velocity().x, 0.0f);
     // It stopped at the wall: the castle box reaches to x = -2.5, the walker's radius is 0.2.
     EXPECT_NEAR(e->transform().position().x, -2.3f, 0.15f);
@@ -203,12 +204,12 @@ TEST_F(EnemyMotion, EliteRageFollowsItsHealth) {
     Frames(5);
     ASSERT_TRUE(e->canAttack);
     EXPECT_FLOAT_EQ(e->attackRate, base / 2);  // unhurt: twice as often
-    EXPECT_FLOAT_EQ(e->animatorSpeed, 2 * e->baseAnimSpeed);
+    EXPECT_FLOAT_EQ(e->AnimatorSpeed(), 2 * e->baseAnimSpeed);
 
     e->currentHealth = e->eliteHealth * 0.5;
     Frames(30);  // the shrink pulse takes 0.3 s
     EXPECT_FLOAT_EQ(e->attackRate, base / 1.5f);
-    EXPECT_FLOAT_EQ(e->animatorSpeed, 1.5f * e->baseAnimSpeed);
+    EXPECT_FLOAT_EQ(e->AnimatorSpeed(), 1.5f * e->baseAnimSpeed);
     EXPECT_NEAR(e->transform().localScale().x, 0.75f, 1e-4);
     EXPECT_NEAR(e->transform().localScale().y, 0.75f, 1e-4);
 }
@@ -221,11 +222,11 @@ TEST_F(EnemyMotion, WalkingLeavesTheEnragedEternalBossAnimatorAlone) {
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     boss->StartBossTimerEnrage();
     ASSERT_TRUE(boss->eternalEnrageActive);
-    const float enraged = boss->animatorSpeed;
+    const float enraged = boss->AnimatorSpeed();
     EXPECT_GT(enraged, boss->baseAnimSpeed);
     Frames(10);
     EXPECT_LT(boss->Velocity().x, 0.0f);  // still walking
-    EXPECT_FLOAT_EQ(boss->animatorSpeed, enraged);
+    EXPECT_FLOAT_EQ(boss->AnimatorSpeed(), enraged);
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
 }
 
@@ -243,6 +244,33 @@ TEST_F(EnemyMotion, DrawOrderFollowsTheSpriteBottom) {
         EXPECT_EQ(e->SortingOrder(), -static_cast<int>(bottom * 100.0f));
     }
     EXPECT_GT(low->SortingOrder(), high->SortingOrder());  // lower enemies draw in front
+
+    // The renderer itself holds the order, set in the frame the enemy moved, with this frame's size.
+    engine::SpriteRenderer* look = low->GetComponent<engine::SpriteRenderer>();
+    low->transform().SetLocalScale(low->transform().localScale() * 2.0f);
+    low->transform().SetPosition({2, -0.5f, 0});
+    Frame();
+    EXPECT_EQ(look->sortingOrder, -static_cast<int>(look->bounds().yMin() * 100.0f));
+    EXPECT_EQ(look->sortingOrder, low->SortingOrder());
+}
+
+TEST_F(EnemyMotion, TheAnimatorIsTheOnlyRecordOfTheAnimationState) {
+    EnemyBody* e = ReadyWalker(1, {3, 0, 0});
+    auto* animator = e->GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    e->SetAnimatorSpeed(0.5f);
+    e->SetAnimatorCanAttack(true);
+    EXPECT_FLOAT_EQ(animator->speed, 0.5f);  // at once, not at the end of the frame
+    EXPECT_TRUE(animator->GetBool("canAttack"));
+
+    // An enemy without an animator is not dead: it keeps walking.
+    engine::DestroyImmediate(animator);
+    e->SetAnimatorIsDead(true);
+    EXPECT_FALSE(e->AnimatorIsDead());
+    EXPECT_FLOAT_EQ(e->AnimatorSpeed(), 1.0f);
+    const float x = e->transform().position().x;
+    Frames(5);
+    EXPECT_LT(e->transform().position().x, x);
 }
 
 }  // namespace
