@@ -37,7 +37,7 @@ engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Curr
 
 bool SecureNow(engine::DateTime& now) { return TrustedTime::TryGetSecureUtc(now); }
 
-std::string Key(const char* family, const char* name, const char* field) {
+std::string Key(std::string_view family, const char* name, const char* field) {
     std::string key(family);
     key += name;
     key += '_';
@@ -111,32 +111,32 @@ void CurrencyManager::Quest::DailyStep(int& current, int required) {
 }
 
 void CurrencyManager::Quest::SaveRepeatable(const char* name, int current) {
-    PPAdapter::SetInt(Key("RQ_", name, "C"), current);
-    PPAdapter::SetInt(Key("RQ_", name, "CS"), completedStacks);
-    PPAdapter::SetInt(Key("RQ_", name, "IC"), isCompleted ? 1 : 0);
+    PPAdapter::SetInt(Key(EconomySaveKeys::RepeatableQuestPrefix, name, "C"), current);
+    PPAdapter::SetInt(Key(EconomySaveKeys::RepeatableQuestPrefix, name, "CS"), completedStacks);
+    PPAdapter::SetInt(Key(EconomySaveKeys::RepeatableQuestPrefix, name, "IC"), isCompleted ? 1 : 0);
 }
 
 void CurrencyManager::Quest::LoadRepeatable(const char* name, int& current) {
-    current = PPAdapter::GetInt(Key("RQ_", name, "C"), 0);
-    completedStacks = PPAdapter::GetInt(Key("RQ_", name, "CS"), 0);
-    isCompleted = PPAdapter::GetInt(Key("RQ_", name, "IC"), 0) == 1;
+    current = PPAdapter::GetInt(Key(EconomySaveKeys::RepeatableQuestPrefix, name, "C"), 0);
+    completedStacks = PPAdapter::GetInt(Key(EconomySaveKeys::RepeatableQuestPrefix, name, "CS"), 0);
+    isCompleted = PPAdapter::GetInt(Key(EconomySaveKeys::RepeatableQuestPrefix, name, "IC"), 0) == 1;
     hasReward = completedStacks > 0;
 }
 
 void CurrencyManager::Quest::SaveDaily(const char* name, const int* current) {
-    if (current) PPAdapter::SetInt(Key("DQ_", name, "C"), *current);
-    PPAdapter::SetInt(Key("DQ_", name, "IC"), isCompleted ? 1 : 0);
-    PPAdapter::SetInt(Key("DQ_", name, "HR"), hasReward ? 1 : 0);
-    PPAdapter::SetInt(Key("DQ_", name, "ICl"), isClaimed ? 1 : 0);
-    PPAdapter::SetString(Key("DQ_", name, "LD"), GetDateString(lastCompletionOrResetDate));
+    if (current) PPAdapter::SetInt(Key(EconomySaveKeys::DailyQuestPrefix, name, "C"), *current);
+    PPAdapter::SetInt(Key(EconomySaveKeys::DailyQuestPrefix, name, "IC"), isCompleted ? 1 : 0);
+    PPAdapter::SetInt(Key(EconomySaveKeys::DailyQuestPrefix, name, "HR"), hasReward ? 1 : 0);
+    PPAdapter::SetInt(Key(EconomySaveKeys::DailyQuestPrefix, name, "ICl"), isClaimed ? 1 : 0);
+    PPAdapter::SetString(Key(EconomySaveKeys::DailyQuestPrefix, name, "LD"), GetDateString(lastCompletionOrResetDate));
 }
 
 void CurrencyManager::Quest::LoadDaily(const char* name, int* current) {
-    if (current) *current = PPAdapter::GetInt(Key("DQ_", name, "C"), 0);
-    isCompleted = PPAdapter::GetInt(Key("DQ_", name, "IC"), 0) == 1;
-    hasReward = PPAdapter::GetInt(Key("DQ_", name, "HR"), 0) == 1;
-    isClaimed = PPAdapter::GetInt(Key("DQ_", name, "ICl"), 0) == 1;
-    lastCompletionOrResetDate = ParseDateString(PPAdapter::GetString(Key("DQ_", name, "LD"), ""));
+    if (current) *current = PPAdapter::GetInt(Key(EconomySaveKeys::DailyQuestPrefix, name, "C"), 0);
+    isCompleted = PPAdapter::GetInt(Key(EconomySaveKeys::DailyQuestPrefix, name, "IC"), 0) == 1;
+    hasReward = PPAdapter::GetInt(Key(EconomySaveKeys::DailyQuestPrefix, name, "HR"), 0) == 1;
+    isClaimed = PPAdapter::GetInt(Key(EconomySaveKeys::DailyQuestPrefix, name, "ICl"), 0) == 1;
+    lastCompletionOrResetDate = ParseDateString(PPAdapter::GetString(Key(EconomySaveKeys::DailyQuestPrefix, name, "LD"), ""));
 }
 
 CurrencyManager::KillEnemiesQuest::KillEnemiesQuest(int reward) : rewardValue(reward) {
@@ -161,12 +161,12 @@ void CurrencyManager::KillEnemiesQuest::CheckProgressInternal() {
 
 void CurrencyManager::KillEnemiesQuest::SaveProgressInternal() {
     SaveRepeatable("Kills", currentKills);
-    PPAdapter::SetInt("RQ_Kills_CC", completionCount);
+    PPAdapter::SetInt(Key(EconomySaveKeys::RepeatableQuestPrefix, "Kills", "CC"), completionCount);
 }
 
 void CurrencyManager::KillEnemiesQuest::LoadProgress() {
     LoadRepeatable("Kills", currentKills);
-    completionCount = PPAdapter::GetInt("RQ_Kills_CC", 0);
+    completionCount = PPAdapter::GetInt(Key(EconomySaveKeys::RepeatableQuestPrefix, "Kills", "CC"), 0);
     RefreshName();
 }
 

@@ -15,7 +15,7 @@ inline constexpr MyGame::SaveKey<int> DragonEssences{"DragonEssences", 0};
 
 // Quest book: the last daily boundary applied ("o" date text, UTC), and the panel's tab.
 inline constexpr MyGame::SaveKey<std::string_view> LastDailyResetTimeUTC{"LastDailyResetTimeUTC", ""};
-inline constexpr MyGame::SaveKey<int> QuestUIShowDaily{"QuestUIShowDaily", 0};  // 1 daily / 0 repeatable
+inline constexpr MyGame::SaveKey<int> QuestUIShowDaily{"QuestUIShowDaily", 1};  // 1 daily / 0 repeatable
 // Each quest keeps its keys under "RQ_<name>_<field>" (repeatable) or "DQ_<name>_<field>"
 // (daily); fields: C counter, CC completions, CS stacks, IC completed, HR has reward,
 // ICl claimed, LD date text.

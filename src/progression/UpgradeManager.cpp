@@ -13,6 +13,11 @@ engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Upgr
     UpgradeManager::UpgradeLevelChanged().Clear();
 });
 
+using UpgradeSaveKeys::Levels;
+const MyGame::SaveTable<> saves("Upgrades", {Levels[0].level, Levels[1].level, Levels[2].level, Levels[3].level,
+                                             Levels[4].level, Levels[5].level, Levels[6].level});
+static_assert(Levels.size() == 7, "every row's level is in the table above");
+
 Upgrade Row(UpgradeType type, double baseCost, double scaling, int maxLevel, int flattenStart, float flattenStrength,
             int reliefEnd, float reliefStrength) {
     Upgrade u;
@@ -113,8 +118,7 @@ void UpgradeManager::ResetForPrestige() {
 
 void UpgradeManager::SaveUpgrades() {
     for (const Upgrade& u : upgrades) {
-        std::string_view key = UpgradeSaveKeys::LevelKey(u.type);
-        if (!key.empty()) MyGame::PPAdapter::SetInt(key, u.level);
+        if (const auto* key = UpgradeSaveKeys::LevelKey(u.type)) key->Set(u.level);
     }
     MyGame::PPAdapter::Save();
 }
@@ -122,8 +126,7 @@ void UpgradeManager::SaveUpgrades() {
 void UpgradeManager::LoadUpgrades() {
     // Taken as stored, without clamping to the cap.
     for (Upgrade& u : upgrades) {
-        std::string_view key = UpgradeSaveKeys::LevelKey(u.type);
-        if (!key.empty()) u.level = MyGame::PPAdapter::GetInt(key, 0);
+        if (const auto* key = UpgradeSaveKeys::LevelKey(u.type)) u.level = key->Get();
     }
 }
 

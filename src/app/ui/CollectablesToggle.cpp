@@ -10,6 +10,10 @@
 
 using MyGame::PPAdapter;
 
+namespace {
+const MyGame::SaveTable<> saves("Shell", {ShellSaveKeys::CollectorFolded});
+}  // namespace
+
 engine::PanelGroup* CollectablesToggle::ButtonFader() const {
     engine::Button* button = toggleButton.get();
     if (!button) return nullptr;
@@ -34,8 +38,8 @@ void CollectablesToggle::Start() {
         }
         secondaryConfigured_ = true;
     }
-    const auto& key = ShellSaveKeys::CollectorFolded.name;
-    isToggled_ = PPAdapter::HasKey(key) ? PPAdapter::GetInt(key, 1) == 0 : !startFolded;
+    const auto& folded = ShellSaveKeys::CollectorFolded;
+    isToggled_ = folded.Has() ? folded.Get() == 0 : !startFolded;
     if (auto* panel = collectorRect.get()) panel->anchoredPosition = isToggled_ ? toggledAnchoredPos : standardAnchoredPos;
     if (secondaryConfigured_ && secondaryRect)
         secondaryRect->anchoredPosition = isToggled_ ? secondaryToggledAnchoredPos : secondaryStandardAnchoredPos;
@@ -69,7 +73,7 @@ void CollectablesToggle::ToggleCollector() {
                                   transitionDuration);
     }
     isToggled_ = raise;
-    PPAdapter::SetInt(ShellSaveKeys::CollectorFolded.name, raise ? 0 : 1);
+    ShellSaveKeys::CollectorFolded.Set(raise ? 0 : 1);
     PPAdapter::Save();
 }
 

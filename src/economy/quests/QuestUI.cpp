@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/save/PPAdapter.h"
+#include "economy/EconomySaveKeys.h"
 #include "economy/quests/QuestLineUI.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/core/GameObject.h"
@@ -86,7 +87,7 @@ void QuestUI::OnDestroy() {
 }
 
 void QuestUI::LoadAndSetInitialToggleStates() {
-    SetActiveTab(MyGame::PPAdapter::GetInt(ShowDailyQuestsKey, 1) == 1 ? QuestTab::Daily : QuestTab::Repeatable);
+    SetActiveTab(EconomySaveKeys::QuestUIShowDaily.Get() == 1 ? QuestTab::Daily : QuestTab::Repeatable);
 }
 
 void QuestUI::SetActiveTab(QuestTab tab) {
@@ -98,7 +99,7 @@ void QuestUI::SetActiveTab(QuestTab tab) {
     ToggleRepeatableQuestsVisibility(!daily);
     if (dailyToggleBackground) dailyToggleBackground->color = daily ? activeToggleColor : inactiveToggleColor;
     if (repeatableToggleBackground) repeatableToggleBackground->color = daily ? inactiveToggleColor : activeToggleColor;
-    MyGame::PPAdapter::SetInt(ShowDailyQuestsKey, daily ? 1 : 0);
+    EconomySaveKeys::QuestUIShowDaily.Set(daily ? 1 : 0);
 }
 
 void QuestUI::ToggleRepeatableQuestsVisibility(bool visible) { ShowGroup(repeatableQuestsCanvasGroup.get(), visible); }

@@ -26,7 +26,6 @@ class QuestLineUI;
 class QuestUI : public engine::Behaviour<QuestUI> {
 public:
     enum class QuestTab { Repeatable = 0, Daily = 1 };
-    static constexpr std::string_view ShowDailyQuestsKey = EconomySaveKeys::QuestUIShowDaily;
 
     engine::Ref<engine::RectTransform> questsPanelRectTransform;
     engine::Ref<engine::PanelGroup> questsPanelCanvasGroup;

@@ -75,7 +75,7 @@ TEST_F(CollectorTab, ARaisedTabSurvivesARestartAndTheEternalSlotStartsFolded) {
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     CollectablesToggle* eternal = Build();
     EXPECT_FALSE(eternal->isToggled());
-    EXPECT_TRUE(ShellSaveKeys::CollectorFolded.perSlot);
+    EXPECT_EQ(ShellSaveKeys::CollectorFolded.scope, MyGame::SaveScope::Slot);
 }
 
 }  // namespace

@@ -9,9 +9,10 @@
 #include "app/pools/PoolManager.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
-#include "combat/enemy/EnemyCatalog.h"
 #include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyCatalog.h"
 #include "economy/CurrencyManager.h"
+#include "economy/EconomySaveKeys.h"
 #include "economy/quests/CurrencyRewardPopup.h"
 #include "economy/quests/QuestLineUI.h"
 #include "economy/quests/QuestStackBlockManager.h"
@@ -146,8 +147,9 @@ TEST_F(QuestPanel, DailyLinesReadTheirStateAndFinishedOnesSortLast) {
 
 TEST_F(QuestPanel, OpeningShowsTheTabWithAWaitingRewardElseTheStoredOne) {
     EXPECT_EQ(ui->activeTab(), QuestUI::QuestTab::Daily) << "a fresh save shows the dailies";
+    EXPECT_EQ(EconomySaveKeys::QuestUIShowDaily.Get(), 1) << "the declared default says the same";
     ui->SetActiveTab(QuestUI::QuestTab::Repeatable);
-    EXPECT_EQ(MyGame::PPAdapter::GetInt("QuestUIShowDaily", -1), 0);
+    EXPECT_EQ(MyGame::PPAdapter::GetInt(EconomySaveKeys::QuestUIShowDaily, -1), 0);
     Open();
     EXPECT_EQ(ui->activeTab(), QuestUI::QuestTab::Repeatable) << "nothing waits: the stored tab";
     EXPECT_FLOAT_EQ(ui->repeatableQuestsCanvasGroup->alpha, 1);
