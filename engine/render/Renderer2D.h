@@ -15,6 +15,8 @@ class Renderer2D : public Component {
 public:
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
+    // Keeps the renderer enabled (its state stays readable) but draws nothing.
+    bool forceRenderingOff = false;
 
     int sortingLayerValue() const;
     // World-space bounds of what it draws (empty at its position when nothing).

@@ -39,7 +39,9 @@ const MyGame::SaveTable<EnemySpawner> saves(
      MyGame::Field(RunSaves::BattleBoss, &EnemySpawner::battleBoss),
      MyGame::Field(RunSaves::FirstBossTutorialDone, &EnemySpawner::firstBossTutorialDone)},
     {RunSaves::NormalBossWinStreak, RunSaves::AutoContinueAfterBoss, RunSaves::IsPrestigeBoostActive,
-     RunSaves::PrestigePausedByRevive, RunSaves::EternalWaveRevivePromptUsed, RunSaves::PrestigeSystemUnlocked});
+     RunSaves::PrestigePausedByRevive, RunSaves::EternalWaveRevivePromptUsed, RunSaves::PrestigeSystemUnlocked,
+     RunSaves::BlueEliteMissedWavesNormal, RunSaves::BlueEliteMissedWavesEternal, RunSaves::YellowEliteMissedWavesNormal,
+     RunSaves::YellowEliteMissedWavesEternal, RunSaves::YellowEliteDailyRewardCount, RunSaves::YellowEliteLastResetUtc});
 }  // namespace
 
 engine::Event<>& EnemySpawner::OnBossFightEnded() {
@@ -236,8 +238,6 @@ EnemyMovement* EnemySpawner::SpawnEnemy(engine::GameObject* enemyTemplate, engin
 }
 
 // --- rewards -------------------------------------------------------------------------
-
-void EnemySpawner::RegisterYellowEliteRewardDrop() { ++yellowEliteDropsToday; }
 
 RunRequests::CastleFall EnemySpawner::CastleFell() {
     if (isPrestigeBoost || prestigeSuspended) {

@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/data/BigDouble.h"
+#include "engine/data/DateTime.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "run/WaveSkipFeedback.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,11 +31,15 @@ class Button;
 class Toggle;
 class Label;
 class Image;
+class Slider;
+class Transform;
 class Animator;
 }
 
 class EnemyMovement;
+class ElitePortalBurstFx;
 class LifeManager;
+class PortalEnemy;
 class SubtractiveRandom;
 
 // The class is split by concern over several sources:
@@ -44,6 +50,8 @@ class SubtractiveRandom;
 //   EnemySpawnerBossChoice.cpp  which boss (or pair) a world gets
 //   EnemySpawnerRegister.cpp    the register of live enemies, placement, spawning, unlocks
 //   EnemySpawnerPressure.cpp    the non-boss cap and crowd pressure
+//   EnemySpawnerOverflowPortal.cpp  the overflow portal that takes in refused spawns
+//   EnemySpawnerElites.cpp      mid-wave elites, portal chains and their flights, bad luck, portal placement
 //   EnemySpawnerGameOver.cpp    castle death and recovery
 //   EnemySpawnerTexts.cpp       world, wave and status texts
 //   EnemySpawnerButton.cpp      the boss button, auto-continue and the first-boss guide
@@ -128,7 +136,6 @@ public:
     engine::RoutineHandle spawnBossWaveCoroutine;
     int delayedSpawnGeneration = 0;
     int pendingProgressBlockingStaggeredSpawnSequences = 0;
-    float eliteSpawnChanceBonus = 0;
     // Eternal boss wave flags, set by the eternal flow.
     bool eternalBossDefeatedThisWave = false;
     bool eternalBossCleanupTriggeredThisWave = false;
@@ -192,7 +199,6 @@ public:
     float startupCloudPrefsWaitTimeout = 2.0f;
     bool prewarmEnemyPoolsOnStartup = true;
     int startupPrewarmInstantiatesPerFrame = 6;
-    int overflowPortalBaseEnemiesPerPulse = 3;
     // waves
     float bossWaveInterval = 0.5f;
     float eternalWaveInterval = 0.5f;
@@ -268,6 +274,231 @@ public:
     float crowdAnimationSpeedMultiplier = 1;
     float crowdSpawnDelayMultiplier = 1;
 
+    // ===================== overflow portal =====================
+    // The one portal that takes in spawns the full field refuses and releases its
+    // own enemy on a timer (EnemySpawnerOverflowPortal.cpp).
+    bool enableOverflowPortals = true;
+    engine::Ref<engine::GameObject> overflowPortalPrefab;
+    engine::Ref<engine::Collider2D> overflowPortalSpawnPanel;
+    int overflowPortalPressureStacksToOpen = 6;
+    float overflowPortalOpenChance = 0.33f;
+    float overflowPortalCooldownSeconds = 12;
+    float overflowPortalPulseIntervalSeconds = 12;
+    int overflowPortalBaseEnemiesPerPulse = 1;
+    float overflowPortalBurstDurationSeconds = 1.5f;
+    float overflowPortalEnemyEliteHealthFraction = 0.5f;
+    float overflowPortalHealthSpawnEnemyFraction = 0.5f;
+    float overflowPortalSpawnFadeSeconds = 0.18f;
+    bool overflowPortalUseSpawnParticles = true;
+    float overflowPortalSpawnRadius = 0.45f;
+    float overflowPortalSpawnMinCastleDistance = 0.85f;
+    engine::Vector3 overflowPortalTimerLocalOffset{0, 1.05f, 0};
+    float overflowPortalTimerScale = 0.08f;
+    float overflowPortalTimerFontSize = 3;
+    engine::Color overflowPortalTimerColor{1.0f, 0.86f, 0.24f, 1.0f};
+    std::string overflowPortalTimerSortingLayer = "layer1";
+    int overflowPortalTimerSortingOrder = 35;
+
+    struct OverflowPortalState {
+        engine::Ref<engine::GameObject> Portal;
+        engine::Ref<EnemyMovement> Movement;
+        engine::Ref<PortalEnemy> PortalEnemyComponent;
+        engine::RoutineHandle PulseCoroutine;
+        engine::Ref<engine::GameObject> TimerObject;
+        engine::Ref<engine::Label> TimerText;
+        bool TimerObjectCreated = false;
+        engine::Ref<engine::GameObject> TimerSliderObject;
+        engine::Ref<engine::Slider> TimerSlider;
+        bool OriginalIsElite = false, OriginalIsPortal = false, OriginalCanSplit = false, OriginalIsBigEnemy = false,
+             OriginalUseDeathAnimationSequence = false;
+        // The last text shown, so the label is only rewritten when its tenths change.
+        std::string LastTimerText;
+    };
+    using OverflowPortalStatePtr = std::shared_ptr<OverflowPortalState>;
+    OverflowPortalStatePtr activeOverflowPortal;
+    float nextOverflowPortalAllowedTime = 0;
+    bool triedResolveOverflowPortalSpawnPanel = false;
+    bool warnedMissingOverflowPortalPrefab = false;
+    bool warnedMissingOverflowPortalSpawnEnemyPrefab = false;
+
+    bool CanUseOverflowPortalSystem();
+    engine::GameObject* ResolveOverflowPortalPrefab();
+    engine::GameObject* ResolveOverflowPortalSpawnEnemyPrefab();
+    engine::Collider2D* ResolveOverflowPortalSpawnPanel();
+    engine::Collider2D* FindOverflowPortalSpawnPanelByName() const;
+    static bool CanQueueOverflowPortalGroup(EnemyPrefabGroup group) {
+        return group == EnemyPrefabGroup::Normal || group == EnemyPrefabGroup::Big;
+    }
+    // A spawn refused by the full field: true when an open portal took it in (nothing is placed).
+    bool TryQueueOverflowPortalSpawn(engine::GameObject* prefab, EnemyPrefabGroup group);
+    bool TryOpenOverflowPortalForPressure();
+    bool TryEnsureOverflowPortalActive();
+    bool RollOverflowPortalOpenChance();
+    bool HasActiveOverflowPortal();
+    static bool IsOverflowPortalStateAlive(const OverflowPortalState* state);
+    bool IsActiveOverflowPortal(const engine::GameObject* enemy) const;
+    engine::BigDouble GetOverflowPortalHealth();
+    engine::BigDouble GetOverflowPortalSpawnEnemyHealth();
+    engine::BigDouble EstimateOverflowPortalEliteHealth();
+    engine::BigDouble EstimateStrongestEliteHealth(const TemplateList* templates) const;
+    engine::BigDouble EstimateOverflowPortalEnemyHealth(const engine::GameObject* prefab) const;
+    engine::BigDouble EstimateScaledEnemyHealth(const engine::BigDouble& baseHealth, bool isBoss) const;
+    engine::Routine OverflowPortalPulseRoutine(OverflowPortalStatePtr state);
+    engine::Routine OverflowPortalPulseCountdown(OverflowPortalStatePtr state, float duration);
+    engine::Routine ReleaseOverflowPortalPulse(OverflowPortalStatePtr state);
+    engine::Routine WaitForOverflowPortalReleaseSlot(OverflowPortalStatePtr state);
+    int GetOverflowPortalChaosTrollsPerPulse() const { return std::max(1, overflowPortalBaseEnemiesPerPulse); }
+    bool SpawnOverflowPortalChaosTroll(engine::Vector2 position);
+    engine::Vector2 GetOverflowPortalReleasePosition(const OverflowPortalState* state) const;
+    engine::Vector2 GetOverflowPortalReleasePosition(engine::Vector2 center) const;
+    void PlayOverflowPortalSpawnEffect(engine::Vector2 position);
+    engine::Routine FadeInOverflowPortalSpawn(engine::Ref<engine::GameObject> enemy, float duration);
+    void AttachOverflowPortalTimer(OverflowPortalState* state);
+    void SetOverflowPortalTimer(OverflowPortalState* state, float seconds);
+    void DestroyOverflowPortalTimer(OverflowPortalState* state);
+    static engine::Slider* FindOverflowPortalPrefabTimerSlider(engine::Transform* root);
+    static engine::Label* FindOverflowPortalPrefabTimerText(engine::Transform* root);
+    static void ConfigureOverflowPortalTimerSlider(engine::Slider* slider);
+    void ConfigureOverflowPortalTimerText(engine::Label* label, bool preservePrefabLayout) const;
+    void PositionOverflowPortalTimer(OverflowPortalState* state) const;
+    // "12.0s": tenths of a second, always with a point.
+    static std::string FormatOverflowPortalTimer(float seconds, int storedEnemyCount = 0);
+    static engine::Transform* FindChildRecursive(engine::Transform* root, std::string_view childName);
+    static void ConfigurePortalEnemyAsDormant(PortalEnemy* portalEnemy);
+    void ReleaseOverflowPortalState(const OverflowPortalStatePtr& state, bool restoreOriginals, bool stopPulse);
+    // The active portal's state, released with its flags restored and its pulse stopped.
+    void ReleaseOverflowPortalState();
+    static void RestoreOverflowPortalOriginals(OverflowPortalState* state);
+    void RemoveActiveOverflowPortalWithoutKill(std::string_view reason, bool stopPulse = true);
+    static void DespawnOrDestroyOverflowPortalObject(engine::GameObject* object);
+
+    // ===================== elites and elite portal chains =====================
+    // (EnemySpawnerElites.cpp, with the bad-luck protection, the chain flights and portal placement.)
+    enum class EliteRewardKind { Other = 0, BlueLootBox = 1, YellowGold = 2 };
+    static constexpr int ElitePortalMaxPerChain = 3;
+    static constexpr float DefaultEliteCheckChance = 0.03f;
+    // Where an enemy comes in through SpawnWithPortal; none: no effect.
+    engine::Ref<engine::GameObject> portalPrefab;
+    float elitePortalSpawnIntervalSeconds = 12;
+    // Read through RunRequests by the legendary elite-chance effect.
+    float eliteSpawnChanceBonus = 0;
+    float GetEliteSpawnBonus() const { return eliteSpawnChanceBonus; }
+    float EliteSpawnChanceBonus() const override { return eliteSpawnChanceBonus; }
+    void AddEliteSpawnChanceBonus(float amount) override {
+        eliteSpawnChanceBonus = std::max(0.0f, eliteSpawnChanceBonus + amount);
+    }
+    int eliteNoSpawnCounter = 0;
+    // Templates with a tracked live instance, and which template each tracked elite came from.
+    TemplateList activeElitePrefabs;
+    struct TrackedElite {
+        engine::Ref<engine::GameObject> instance;
+        engine::Ref<engine::GameObject> source;
+    };
+    std::unordered_map<int, TrackedElite> eliteInstanceSources;
+    // A running chain per first portal, by the portal's object id.
+    std::unordered_map<int, engine::RoutineHandle> elitePortalChainCoroutines;
+
+    static EliteRewardKind GetEliteRewardKind(const engine::GameObject* prefab);
+    int CountConfiguredEliteTypes() const;
+    int GetMidWaveEliteCap() const { return std::min(3, CountConfiguredEliteTypes()); }
+    float GetEliteSpawnChanceForPrefab(const engine::GameObject* prefab, float defaultChance) const;
+    // One checkpoint of a wave: rolls every unlocked kind not on the field; may place several.
+    bool TrySpawnMidWaveElite(int& elitesSpawned, int maxElites);
+    engine::GameObject* SpawnWithPortal(engine::GameObject* prefab, engine::Vector2 position, engine::GameObject* parent);
+    bool IsEliteTemplateEligible(const engine::GameObject* prefab) const;
+    static bool IsPortalTemplate(const engine::GameObject* prefab);
+    void TrackEliteInstance(engine::GameObject* prefab, engine::GameObject* instance);
+    void UntrackEliteInstance(engine::GameObject* instance);
+    void ClearEliteTracking();
+    bool IsEliteTemplateActive(const engine::GameObject* prefab) const;
+    void StartElitePortalChain(engine::GameObject* anchor, engine::GameObject* prefab);
+    void StopElitePortalChain(engine::GameObject* anchor);
+    void StopAllElitePortalChains();
+    engine::Routine ElitePortalChainCoroutine(engine::Ref<engine::GameObject> anchor, engine::Ref<engine::GameObject> prefab);
+    static bool IsElitePortalChainAnchorAlive(const engine::GameObject* portal);
+
+    // ===================== elite bad luck and the yellow-elite day =====================
+    bool enableEliteBadLuckProtection = true;
+    float blueEliteBaseWaveChance = 0.03f;
+    float blueEliteWaveChanceIncrease = 0.015f;
+    float blueEliteMaxWaveChance = 0.12f;
+    float yellowEliteBaseWaveChance = 0.05f;
+    float yellowEliteWaveChanceIncrease = 0.03f;
+    float yellowEliteMaxWaveChance = 0.2f;
+    float yellowEliteFloorWaveChance = 0.01f;
+    float yellowEliteFloorWaveChanceIncrease = 0.005f;
+    float yellowEliteFloorMaxWaveChance = 0.05f;
+    int yellowEliteDailyDecayRewardDrops = 5;
+    int sandglassEliteResetHourUtc = 8;
+    int sandglassEliteResetMinuteUtc = 0;
+    // Saved per slot.
+    int blueEliteMissedWaves = 0;
+    int yellowEliteMissedWaves = 0;
+    int yellowEliteRewardDropsToday = 0;
+    std::optional<engine::DateTime> yellowEliteLastResetUtc;
+    // This wave's checks.
+    int eliteBadLuckChecksThisWave = 0;
+    float blueEliteCheckChanceThisWave = 0;
+    float yellowEliteCheckChanceThisWave = 0;
+    bool trackEliteBadLuckThisWave = false;
+    bool blueEliteRollableThisWave = false;
+    bool yellowEliteRollableThisWave = false;
+    bool blueEliteSpawnedThisWave = false;
+    bool yellowEliteSpawnedThisWave = false;
+    bool warnedMissingYellowEliteTime = false;
+
+    static float GetBadLuckWaveChance(float baseChance, float increasePerMiss, float maxChance, int missedWaves);
+    static float ConvertWaveChanceToCheckChance(float waveChance, int checks);
+    bool HasRollableEliteKind(EliteRewardKind kind) const;
+    void PrepareEliteBadLuckForWave(int checkCount);
+    void CompleteEliteBadLuckForWave();
+    void ClearEliteBadLuckWaveState();
+    void MarkEliteBadLuckSpawn(const engine::GameObject* prefab);
+    void LoadEliteBadLuckState();
+    void SaveEliteBadLuckState();
+    engine::DateTime GetYellowEliteUtcNow();
+    engine::DateTime NextYellowEliteReset(engine::DateTime utc) const;
+    void RefreshYellowEliteDailyState();
+    void LoadYellowEliteDailyState();
+    void SaveYellowEliteDailyState();
+    float GetYellowEliteDailyDecayProgress() const;
+    void GetYellowEliteWaveChanceConfig(float& baseChance, float& increasePerMiss, float& maxChance);
+    // On waking: the day's yellow drops (reset at the boundary) and the missed-wave counts.
+    void LoadEliteDailyAndBadLuckState();
+
+    // ===================== elite portal flights =====================
+    bool enableElitePortalBurstFx = true;
+    float elitePortalBurstTravelDuration = 0.26f;
+    float elitePortalBurstArcHeight = 0.18f;
+    float elitePortalBurstJitter = 0.03f;
+    float elitePortalBurstScale = 1;
+    engine::Color elitePortalBurstStartColor{1.0f, 0.95f, 0.8f, 1.0f};
+    engine::Color elitePortalBurstEndColor{1.0f, 0.55f, 0.12f, 1.0f};
+    int elitePortalBurstSortingOrderOffset = 4;
+    engine::Ref<engine::GameObject> elitePortalBurstProjectilePrefab;
+    engine::Ref<engine::GameObject> elitePortalBurstStartPrefab;
+    engine::Ref<engine::GameObject> elitePortalBurstImpactPrefab;
+    std::vector<engine::Ref<ElitePortalBurstFx>> activeElitePortalBursts;
+
+    void PlayElitePortalBurstFx(engine::GameObject* fromPortal, engine::GameObject* toPortal);
+    void ResolveElitePortalBurstSorting(const engine::GameObject* from, const engine::GameObject* to, std::string& layer,
+                                        int& order) const;
+    void PruneElitePortalBurstList();
+    void RemoveElitePortalBurstEffects(engine::GameObject* portal);
+    void ClearAllElitePortalBurstEffects();
+
+    // ===================== portal placement =====================
+    float elitePortalMinEdgeGap = 0.02f;
+    float elitePortalFallbackRadius = 0.3f;
+    int elitePortalSpawnSearchAttempts = 24;
+    static float EstimatePortalRadius(const engine::GameObject* object, float fallbackRadius);
+    float GetLargestActivePortalRadius() const;
+    float GetMinPortalEdgeClearance(engine::Vector2 candidate, float candidateRadius) const;
+    engine::Vector2 GetElitePortalSpawnPosition(const engine::Collider2D* area, const engine::GameObject* prefab,
+                                                engine::Vector2 fallbackPosition) const;
+    engine::Vector2 GetPortalSpawnPosition() const;
+
+
     // ===================== boss choice (not saved) =====================
     TemplateList prestigeBossSelectionBuffer;
     bool prestigeBossRewardTicketMode = false;
@@ -297,7 +528,6 @@ public:
     float GetWaveStartDelay() const;
     bool GetAutoContinueAfterBoss() const { return autoContinueAfterBoss; }
     void SetAutoContinueAfterBoss(bool value);
-    float GetEliteSpawnBonus() const { return eliteSpawnChanceBonus; }
     bool IsManualEventRunning() const { return activeManualEventId.has_value(); }
 
     // ===================== start-up =====================
@@ -334,6 +564,9 @@ public:
         goblinSpawnChance = std::clamp(goblinSpawnChance + amount, 0.0f, 1.0f);
     }
     void ResetGoblinSpawnChance() override { goblinSpawnChance = BaseGoblinSpawnChance; }
+    // The next roll's chance and the time since it last grew; a goblin through a portal starts them over.
+    float currentGoblinSpawnChance = BaseGoblinSpawnChance;
+    float goblinTimeSinceLastChanceIncrease = 0;
     float GetBossTimerBase() const;
     EnemyMovement* GetCurrentBoss() const;
     engine::Vector3 GetBossSpawnPosition() const;
@@ -508,7 +741,6 @@ public:
     // One boss reward per eternal boss pair while a ticket is in force.
     bool prestigeBossRewardTicketClaimed = false;
     bool TryConsumePrestigeBossRewardTicket() override;
-    int yellowEliteDropsToday = 0;
     void RegisterYellowEliteRewardDrop() override;
 
     // --- game over ---
@@ -565,27 +797,6 @@ public:
     int GetEternalUnlockWorldNumber() const;
     void PlayPrestigeBoostEffect();
     void StopPrestigeBoostEffect();
-    // overflow portal
-    bool TryQueueOverflowPortalSpawn(engine::GameObject* prefab, EnemyPrefabGroup group);
-    bool TryOpenOverflowPortalForPressure();
-    bool IsActiveOverflowPortal(const engine::GameObject* enemy) const;
-    void ReleaseOverflowPortalState();
-    void RemoveActiveOverflowPortalWithoutKill(std::string_view reason);
-    // elites
-    int GetMidWaveEliteCap() const;
-    bool TrySpawnMidWaveElite();
-    void PrepareEliteBadLuckForWave(int checkpoints);
-    void CompleteEliteBadLuckForWave();
-    void ClearEliteBadLuckWaveState();
-    void StopElitePortalChain(engine::GameObject* enemy);
-    void StopAllElitePortalChains();
-    void RemoveElitePortalBurstEffects(engine::GameObject* enemy);
-    void ClearAllElitePortalBurstEffects();
-    void TrackEliteInstance(engine::GameObject* enemy, int prefabIndex);
-    void UntrackEliteInstance(engine::GameObject* enemy);
-    void ClearEliteTracking();
-    bool IsEliteTemplateEligible(const engine::GameObject* prefab) const;
-    void LoadEliteDailyAndBadLuckState();
     // events and the goblin
     void RememberEventColours();
     void EndManualEventsAtGameOver();
@@ -611,7 +822,6 @@ public:
     void StartBossTimerEnrageOn(EnemyMovement* boss);
     float GetBossEnrageAttackSpeedBonusPercent(const EnemyMovement* boss) const;
     void ConsiderEternalBossRushAndAddCleanup(bool wasEternalBoss);
-    static bool IsPortalTemplate(const engine::GameObject* prefab);
     void ResetEternalModifierRuntimeState();
     void NotifyEternalBossWaveCompleted();
     void NotifyEternalModifierKill(bool isBoss);

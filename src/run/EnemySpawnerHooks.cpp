@@ -1,6 +1,5 @@
 // The run's seams into features that are not in the game yet (the eternal flow,
-// the overflow portal, elites, events, the bonus goblin, milestones, spell
-// clean-up). Each does the least that keeps the run correct without its feature:
+// events, the bonus goblin, milestones, spell clean-up). Each does the least that keeps the run correct without its feature:
 // a "nothing pending" answer, no effect, or the neutral value. The feature that
 // arrives replaces the body here.
 #include <algorithm>
@@ -61,39 +60,6 @@ void EnemySpawner::ConsiderEternalBossRushAndAddCleanup(bool) {}
 void EnemySpawner::ResetEternalModifierRuntimeState() { EternalRunModifierService::NotifyWorldStarted(); }
 void EnemySpawner::NotifyEternalBossWaveCompleted() { EternalRunModifierService::NotifyWorldStarted(); }
 void EnemySpawner::NotifyEternalModifierKill(bool) {}
-
-// --- overflow portal ----------------------------------------------------------------------
-
-// No portal can be open: a refused spawn is simply lost (it still counts as pressure).
-bool EnemySpawner::TryQueueOverflowPortalSpawn(engine::GameObject*, EnemyPrefabGroup) { return false; }
-bool EnemySpawner::TryOpenOverflowPortalForPressure() { return false; }
-bool EnemySpawner::IsActiveOverflowPortal(const engine::GameObject*) const { return false; }
-void EnemySpawner::ReleaseOverflowPortalState() {}
-void EnemySpawner::RemoveActiveOverflowPortalWithoutKill(std::string_view) {}
-
-// --- elites ---------------------------------------------------------------------------------
-
-int EnemySpawner::GetMidWaveEliteCap() const {
-    int kinds = static_cast<int>(std::count_if(elitePrefabs.begin(), elitePrefabs.end(),
-                                               [](const engine::Ref<engine::GameObject>& t) { return static_cast<bool>(t); }));
-    return std::min(3, kinds);
-}
-bool EnemySpawner::TrySpawnMidWaveElite() { return false; }
-void EnemySpawner::PrepareEliteBadLuckForWave(int) {}
-void EnemySpawner::CompleteEliteBadLuckForWave() {}
-void EnemySpawner::ClearEliteBadLuckWaveState() {}
-void EnemySpawner::StopElitePortalChain(engine::GameObject*) {}
-void EnemySpawner::StopAllElitePortalChains() {}
-void EnemySpawner::RemoveElitePortalBurstEffects(engine::GameObject*) {}
-void EnemySpawner::ClearAllElitePortalBurstEffects() {}
-void EnemySpawner::TrackEliteInstance(engine::GameObject*, int) {}
-void EnemySpawner::UntrackEliteInstance(engine::GameObject*) {}
-void EnemySpawner::ClearEliteTracking() {}
-bool EnemySpawner::IsEliteTemplateEligible(const engine::GameObject* prefab) const {
-    return prefab && prefab->GetComponent<EnemyMovement>();
-}
-bool EnemySpawner::IsPortalTemplate(const engine::GameObject*) { return false; }
-void EnemySpawner::LoadEliteDailyAndBadLuckState() {}
 
 // --- events and the goblin -------------------------------------------------------------------
 

@@ -372,11 +372,17 @@ bool EnemySpawner::SpawnEliteEnemyFromIndex(int index) {
         AddOverflowStacks(1);
         return false;
     }
-    const engine::Collider2D* area = IsPortalTemplate(prefab) && portalSpawnPanel ? portalSpawnPanel.get() : spawnPanel.get();
-    GameObject* enemy = PlaceEnemyFromPanel(prefab, area);
+    const bool portal = IsPortalTemplate(prefab);
+    const engine::Collider2D* area = portal && portalSpawnPanel ? portalSpawnPanel.get() : spawnPanel.get();
+    if (!area) return false;
+    const engine::Vector3 drawn = GetRandomPointInCollider(area);
+    engine::Vector2 position{drawn.x, drawn.y};
+    if (portal) position = GetElitePortalSpawnPosition(area, prefab, position);
+    GameObject* enemy = SpawnWithPortal(prefab, position, nullptr);
     if (!enemy) return false;
     AddEnemy(enemy, true);
-    TrackEliteInstance(enemy, index);
+    TrackEliteInstance(prefab, enemy);
+    if (portal) StartElitePortalChain(enemy, prefab);
     return true;
 }
 

@@ -122,7 +122,7 @@ engine::Routine EnemySpawner::SpawnEnemyWave() {
             if (gameOver) co_return;
             if (elitesOn && elitesPlaced < eliteCap && !checkpoints.empty() && step + 1 >= checkpoints.front()) {
                 checkpoints.pop_front();
-                if (TrySpawnMidWaveElite()) ++elitesPlaced;
+                TrySpawnMidWaveElite(elitesPlaced, eliteCap);
             }
             co_await engine::WaitForSeconds(GetScaledBetweenEnemiesDelay());
             if (gameOver) co_return;
@@ -154,7 +154,7 @@ engine::Routine EnemySpawner::SpawnEnemyWave() {
             if (gameOver) co_return;
             if (elitesOn && elitesPlaced < eliteCap && !checkpoints.empty() && progress >= checkpoints.front()) {
                 checkpoints.pop_front();
-                if (TrySpawnMidWaveElite()) ++elitesPlaced;
+                TrySpawnMidWaveElite(elitesPlaced, eliteCap);
             }
             co_await engine::WaitForSeconds(GetWaveFourRampSpawnDelay(progress, planned));
             if (gameOver) co_return;

@@ -22,5 +22,14 @@ inline constexpr SaveKey<bool> IsPrestigeBoostActive{"IsPrestigeBoostActive", fa
 inline constexpr SaveKey<bool> PrestigePausedByRevive{"PrestigePausedByRevive", false};
 inline constexpr SaveKey<bool> EternalWaveRevivePromptUsed{"EternalWave_RevivePromptUsed", false};
 inline constexpr SaveKey<bool> PrestigeSystemUnlocked{"PrestigeSystemUnlocked", false, SaveScope::Global};
+// Elite bad luck: waves in a row without a blue or a yellow elite. The slot's name is part
+// of the key as well, so each slot's counts stand apart even in a flat store.
+inline constexpr SaveKey<int> BlueEliteMissedWavesNormal{"EliteBadLuck_BlueMissedWaves_Normal", 0};
+inline constexpr SaveKey<int> BlueEliteMissedWavesEternal{"EliteBadLuck_BlueMissedWaves_Eternal", 0};
+inline constexpr SaveKey<int> YellowEliteMissedWavesNormal{"EliteBadLuck_YellowMissedWaves_Normal", 0};
+inline constexpr SaveKey<int> YellowEliteMissedWavesEternal{"EliteBadLuck_YellowMissedWaves_Eternal", 0};
+// Yellow-elite rewards since the last daily reset, and that reset's moment (round-trip UTC text).
+inline constexpr SaveKey<int> YellowEliteDailyRewardCount{"YellowElite_DailyRewardCount", 0};
+inline constexpr SaveKey<std::string_view> YellowEliteLastResetUtc{"YellowElite_LastResetUtc", ""};
 
 }  // namespace RunSaves

@@ -123,7 +123,7 @@ TEST_F(EnemyDeath, EliteChestsFollowTheDropType) {
     ASSERT_EQ(chests->chests.size(), 2u);
     EXPECT_EQ(chests->chests[0].tier, LootBox::LootBoxTier::Gold);
     EXPECT_EQ(chests->chests[1].tier, LootBox::LootBoxTier::Silver);
-    EXPECT_EQ(spawner->yellowEliteDropsToday, 1);
+    EXPECT_EQ(spawner->yellowEliteRewardDropsToday, 1);
 }
 
 TEST_F(EnemyDeath, ThiefPaysSoulShardsAndFlaggedEnemiesAFullCharge) {

@@ -1,0 +1,509 @@
+// Elites: the mid-wave rolls at a wave's checkpoints, the tracking by kind, the
+// portal elites' chains and the flights that announce them, the bad-luck
+// protection with the yellow elite's daily decay, and where portals may stand.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "app/time/TrustedTime.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/data/WallClock.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Renderer2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "run/ElitePortalBurstFx.h"
+#include "run/EnemySpawner.h"
+#include "run/PortalEnemy.h"
+#include "state/RunSaves.h"
+
+using engine::GameObject;
+
+namespace {
+
+int IdOf(const GameObject* g) { return g ? g->GetInstanceID() : 0; }
+
+}  // namespace
+
+// --- kinds ----------------------------------------------------------------------------------
+
+EnemySpawner::EliteRewardKind EnemySpawner::GetEliteRewardKind(const GameObject* prefab) {
+    auto* e = prefab ? prefab->GetComponent<EnemyMovement>() : nullptr;
+    if (!e) return EliteRewardKind::Other;
+    switch (e->eliteDropType) {
+        case EnemyMovement::EliteDropType::LootBox: return EliteRewardKind::BlueLootBox;
+        case EnemyMovement::EliteDropType::Sandglass: return EliteRewardKind::YellowGold;
+        default: return EliteRewardKind::Other;
+    }
+}
+
+bool EnemySpawner::IsEliteTemplateEligible(const GameObject* prefab) const {
+    return prefab && prefab->GetComponent<EnemyMovement>();
+}
+
+bool EnemySpawner::IsPortalTemplate(const GameObject* prefab) { return prefab && prefab->GetComponent<PortalEnemy>(); }
+
+int EnemySpawner::CountConfiguredEliteTypes() const {
+    int n = 0;
+    for (size_t i = 0; i < elitePrefabs.size(); ++i)
+        if (elitePrefabs[i] && IsElitePrefabUnlockedForSpawn(static_cast<int>(i))) ++n;
+    return n;
+}
+
+float EnemySpawner::GetEliteSpawnChanceForPrefab(const GameObject* prefab, float defaultChance) const {
+    float chance = std::clamp(defaultChance, 0.0f, 1.0f);
+    if (enableEliteBadLuckProtection && eliteBadLuckChecksThisWave > 0) {
+        switch (GetEliteRewardKind(prefab)) {
+            case EliteRewardKind::YellowGold: chance = yellowEliteCheckChanceThisWave; break;
+            case EliteRewardKind::BlueLootBox: chance = blueEliteCheckChanceThisWave; break;
+            default: break;
+        }
+    }
+    if (eliteSpawnChanceBonus > 0) chance *= 1.0f + eliteSpawnChanceBonus;
+    return std::clamp(chance, 0.0f, 1.0f);
+}
+
+// --- tracking -------------------------------------------------------------------------------
+
+bool EnemySpawner::IsEliteTemplateActive(const GameObject* prefab) const {
+    return prefab && std::any_of(activeElitePrefabs.begin(), activeElitePrefabs.end(),
+                                 [prefab](const engine::Ref<GameObject>& r) { return r.get() == prefab; });
+}
+
+void EnemySpawner::TrackEliteInstance(GameObject* prefab, GameObject* instance) {
+    if (!prefab || !instance) return;
+    eliteInstanceSources[IdOf(instance)] = {instance, prefab};
+    if (!IsEliteTemplateActive(prefab)) activeElitePrefabs.emplace_back(prefab);
+}
+
+void EnemySpawner::UntrackEliteInstance(GameObject* instance) {
+    auto it = eliteInstanceSources.find(IdOf(instance));
+    if (!instance || it == eliteInstanceSources.end()) return;
+    GameObject* source = it->second.source.get();
+    eliteInstanceSources.erase(it);
+    // The kind leaves even while a chain's other portals of it still stand: it may be rolled again.
+    std::erase_if(activeElitePrefabs, [source](const engine::Ref<GameObject>& r) { return !r || r.get() == source; });
+}
+
+void EnemySpawner::ClearEliteTracking() {
+    eliteInstanceSources.clear();
+    activeElitePrefabs.clear();
+}
+
+// --- mid-wave elites ----------------------------------------------------------------------------
+
+bool EnemySpawner::TrySpawnMidWaveElite(int& elitesSpawned, int maxElites) {
+    if (elitePrefabs.empty() || elitesSpawned >= maxElites) return false;
+    if (bossTimerActive && !isPrestigeBoost) return false;
+    const int active = static_cast<int>(activeElitePrefabs.size());
+    int room = std::max(0, std::min(CountConfiguredEliteTypes(), 3) - active);
+    room = std::min(room, maxElites - elitesSpawned);
+    if (room <= 0) return false;
+    bool guaranteed = !enableEliteBadLuckProtection && eliteNoSpawnCounter >= 40;
+    int placed = 0;
+    for (size_t i = 0; i < elitePrefabs.size(); ++i) {
+        GameObject* prefab = elitePrefabs[i].get();
+        if (!prefab || !IsElitePrefabUnlockedForSpawn(static_cast<int>(i)) || IsEliteTemplateActive(prefab)) continue;
+        const bool portal = IsPortalTemplate(prefab);
+        const float chance = GetEliteSpawnChanceForPrefab(prefab, DefaultEliteCheckChance);
+        if (!guaranteed && engine::Random::value() > chance) continue;
+        engine::Vector2 position{};
+        if (portal) {
+            const engine::Collider2D* area = portalSpawnPanel ? portalSpawnPanel.get() : spawnPanel.get();
+            engine::Vector2 fallback{};
+            if (area) {
+                const engine::Vector3 p = GetRandomPointInCollider(area);
+                fallback = {p.x, p.y};
+            }
+            position = GetElitePortalSpawnPosition(area, prefab, fallback);
+        } else if (spawnPanel) {
+            const engine::Vector3 p = GetRandomPointInCollider(spawnPanel.get());
+            position = {p.x, p.y};
+        }
+        GameObject* object = SpawnWithPortal(prefab, position, nullptr);
+        if (!object) continue;  // a guarantee carries on to the next kind
+        AddEnemy(object, true);
+        TrackEliteInstance(prefab, object);
+        MarkEliteBadLuckSpawn(prefab);
+        if (portal) StartElitePortalChain(object, prefab);
+        ++elitesSpawned;
+        ++placed;
+        guaranteed = false;
+        if (placed >= room || elitesSpawned >= maxElites) {
+            eliteNoSpawnCounter = 0;
+            return true;
+        }
+    }
+    if (placed > 0) {
+        eliteNoSpawnCounter = 0;
+        return true;
+    }
+    ++eliteNoSpawnCounter;
+    return false;
+}
+
+GameObject* EnemySpawner::SpawnWithPortal(GameObject* prefab, engine::Vector2 position, GameObject* parent) {
+    if (!parent && world) parent = world.get();
+    GameObject* object = SpawnViaPool(prefab, {position.x, position.y, 0}, parent);
+    if (!object) return nullptr;
+    if (portalPrefab) SpawnViaPool(portalPrefab.get(), object->transform().position(), parent);
+    if (prefab == goblinPrefab.get() || prefab == eventBigGoblinEnemyPrefab.get()) {
+        currentGoblinSpawnChance = goblinSpawnChance;
+        goblinTimeSinceLastChanceIncrease = 0;
+    }
+    return object;
+}
+
+// --- portal chains ------------------------------------------------------------------------------------
+
+bool EnemySpawner::IsElitePortalChainAnchorAlive(const GameObject* portal) {
+    if (!portal || !portal->activeInHierarchy()) return false;
+    auto* e = portal->GetComponent<EnemyMovement>();
+    return e && e->isActiveAndEnabled() && !e->isDead;
+}
+
+void EnemySpawner::StartElitePortalChain(GameObject* anchor, GameObject* prefab) {
+    if (!anchor || !prefab || !isActiveAndEnabled()) return;
+    StopElitePortalChain(anchor);
+    elitePortalChainCoroutines[IdOf(anchor)] =
+        StartRoutine(ElitePortalChainCoroutine(engine::Ref<GameObject>(anchor), engine::Ref<GameObject>(prefab)));
+}
+
+void EnemySpawner::StopElitePortalChain(GameObject* anchor) {
+    if (!anchor) return;
+    auto it = elitePortalChainCoroutines.find(IdOf(anchor));
+    if (it == elitePortalChainCoroutines.end()) return;
+    engine::RoutineHandle handle = it->second;
+    elitePortalChainCoroutines.erase(it);
+    StopRoutine(handle);
+}
+
+void EnemySpawner::StopAllElitePortalChains() {
+    auto chains = std::move(elitePortalChainCoroutines);
+    elitePortalChainCoroutines.clear();
+    for (auto& [id, handle] : chains) StopRoutine(handle);
+    ClearAllElitePortalBurstEffects();
+}
+
+engine::Routine EnemySpawner::ElitePortalChainCoroutine(engine::Ref<GameObject> anchor, engine::Ref<GameObject> prefab) {
+    const int anchorId = IdOf(anchor.get());
+    engine::Ref<GameObject> previous = anchor;
+    int count = 1;
+    const float interval = std::max(0.1f, elitePortalSpawnIntervalSeconds);
+    for (;;) {
+        co_await engine::WaitForSeconds(interval);
+        if (!IsElitePortalChainAnchorAlive(anchor.get()) || !prefab) {
+            elitePortalChainCoroutines.erase(anchorId);
+            co_return;
+        }
+        const engine::Collider2D* area = portalSpawnPanel ? portalSpawnPanel.get() : spawnPanel.get();
+        const engine::Vector3 a = anchor->transform().position();
+        const engine::Vector2 position = GetElitePortalSpawnPosition(area, prefab.get(), {a.x, a.y});
+        GameObject* object = SpawnWithPortal(prefab.get(), position, nullptr);
+        if (!object) {
+            elitePortalChainCoroutines.erase(anchorId);
+            co_return;
+        }
+        AddEnemy(object, true);
+        TrackEliteInstance(prefab.get(), object);
+        if (enableElitePortalBurstFx)
+            PlayElitePortalBurstFx(IsElitePortalChainAnchorAlive(previous.get()) ? previous.get() : anchor.get(), object);
+        previous = object;
+        if (++count >= ElitePortalMaxPerChain) {
+            elitePortalChainCoroutines.erase(anchorId);
+            co_return;
+        }
+    }
+}
+
+// --- the flights between chain portals ----------------------------------------------------------------
+
+void EnemySpawner::ResolveElitePortalBurstSorting(const GameObject* from, const GameObject* to, std::string& layer,
+                                                  int& order) const {
+    layer = "Default";
+    order = elitePortalBurstSortingOrderOffset;
+    for (const GameObject* g : {from, to}) {
+        if (!g) continue;
+        for (auto* r : g->GetComponentsInChildren<engine::SpriteRenderer>(false))
+            if (r->isActiveAndEnabled()) {
+                layer = r->sortingLayerName;
+                order = r->sortingOrder + elitePortalBurstSortingOrderOffset;
+                return;
+            }
+    }
+}
+
+void EnemySpawner::PlayElitePortalBurstFx(GameObject* fromPortal, GameObject* toPortal) {
+    if (!enableElitePortalBurstFx || !fromPortal || !toPortal || fromPortal == toPortal) return;
+    PruneElitePortalBurstList();
+    engine::Transform* parent = world ? &world->transform() : &transform();
+    auto* go = GameObject::Create("ElitePortalBurstFx", parent);
+    std::string layer;
+    int order = 0;
+    ResolveElitePortalBurstSorting(fromPortal, toPortal, layer, order);
+    auto* fx = go->AddComponent<ElitePortalBurstFx>();
+    fx->Configure(fromPortal, toPortal, parent, elitePortalBurstProjectilePrefab.get(), elitePortalBurstStartPrefab.get(),
+                  elitePortalBurstImpactPrefab.get(), layer, elitePortalBurstTravelDuration, elitePortalBurstArcHeight,
+                  elitePortalBurstJitter, elitePortalBurstScale, elitePortalBurstStartColor, elitePortalBurstEndColor,
+                  order);
+    activeElitePortalBursts.emplace_back(fx);
+}
+
+void EnemySpawner::PruneElitePortalBurstList() {
+    std::erase_if(activeElitePortalBursts, [](const engine::Ref<ElitePortalBurstFx>& r) { return !r || r->IsFinished(); });
+}
+
+void EnemySpawner::RemoveElitePortalBurstEffects(GameObject* portal) {
+    if (!portal) return;
+    for (size_t i = activeElitePortalBursts.size(); i-- > 0;) {
+        ElitePortalBurstFx* fx = activeElitePortalBursts[i].get();
+        if (fx && !fx->IsFinished() && !fx->HasEndpoint(portal)) continue;
+        if (fx) fx->StopAndDespawn();
+        activeElitePortalBursts.erase(activeElitePortalBursts.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void EnemySpawner::ClearAllElitePortalBurstEffects() {
+    for (size_t i = activeElitePortalBursts.size(); i-- > 0;)
+        if (ElitePortalBurstFx* fx = activeElitePortalBursts[i].get()) fx->StopAndDespawn();
+    activeElitePortalBursts.clear();
+}
+
+// --- bad luck ----------------------------------------------------------------------------------------
+
+float EnemySpawner::GetBadLuckWaveChance(float baseChance, float increasePerMiss, float maxChance, int missedWaves) {
+    const float b = std::clamp(baseChance, 0.0f, 1.0f);
+    const float chance = b + std::max(0.0f, increasePerMiss) * static_cast<float>(std::max(0, missedWaves));
+    const float cap = std::clamp(std::max(maxChance, b), 0.0f, 1.0f);
+    return std::clamp(std::min(chance, cap), 0.0f, 1.0f);
+}
+
+float EnemySpawner::ConvertWaveChanceToCheckChance(float waveChance, int checks) {
+    const double w = std::clamp(static_cast<double>(waveChance), 0.0, 1.0);
+    const double c = 1.0 - std::pow(1.0 - w, 1.0 / static_cast<double>(std::max(1, checks)));
+    return static_cast<float>(std::clamp(c, 0.0, 1.0));
+}
+
+bool EnemySpawner::HasRollableEliteKind(EliteRewardKind kind) const {
+    for (size_t i = 0; i < elitePrefabs.size(); ++i) {
+        const GameObject* t = elitePrefabs[i].get();
+        if (t && GetEliteRewardKind(t) == kind && IsElitePrefabUnlockedForSpawn(static_cast<int>(i)) &&
+            !IsEliteTemplateActive(t))
+            return true;
+    }
+    return false;
+}
+
+void EnemySpawner::PrepareEliteBadLuckForWave(int checkCount) {
+    eliteBadLuckChecksThisWave = std::max(0, checkCount);
+    trackEliteBadLuckThisWave = checkCount > 0 && enableEliteBadLuckProtection;
+    blueEliteSpawnedThisWave = yellowEliteSpawnedThisWave = false;
+    if (!trackEliteBadLuckThisWave) {
+        blueEliteRollableThisWave = yellowEliteRollableThisWave = false;
+        blueEliteCheckChanceThisWave = yellowEliteCheckChanceThisWave = 0;
+        return;
+    }
+    blueEliteRollableThisWave = HasRollableEliteKind(EliteRewardKind::BlueLootBox);
+    yellowEliteRollableThisWave = HasRollableEliteKind(EliteRewardKind::YellowGold);
+    blueEliteCheckChanceThisWave = ConvertWaveChanceToCheckChance(
+        GetBadLuckWaveChance(blueEliteBaseWaveChance, blueEliteWaveChanceIncrease, blueEliteMaxWaveChance, blueEliteMissedWaves),
+        checkCount);
+    float base = 0, increase = 0, max = 0;
+    GetYellowEliteWaveChanceConfig(base, increase, max);
+    yellowEliteCheckChanceThisWave =
+        ConvertWaveChanceToCheckChance(GetBadLuckWaveChance(base, increase, max, yellowEliteMissedWaves), checkCount);
+}
+
+void EnemySpawner::MarkEliteBadLuckSpawn(const GameObject* prefab) {
+    switch (GetEliteRewardKind(prefab)) {
+        case EliteRewardKind::YellowGold: yellowEliteSpawnedThisWave = true; break;
+        case EliteRewardKind::BlueLootBox: blueEliteSpawnedThisWave = true; break;
+        default: break;
+    }
+}
+
+void EnemySpawner::CompleteEliteBadLuckForWave() {
+    if (trackEliteBadLuckThisWave) {
+        if (blueEliteRollableThisWave) blueEliteMissedWaves = blueEliteSpawnedThisWave ? 0 : blueEliteMissedWaves + 1;
+        if (yellowEliteRollableThisWave) yellowEliteMissedWaves = yellowEliteSpawnedThisWave ? 0 : yellowEliteMissedWaves + 1;
+        SaveEliteBadLuckState();
+    }
+    ClearEliteBadLuckWaveState();
+}
+
+void EnemySpawner::ClearEliteBadLuckWaveState() {
+    eliteBadLuckChecksThisWave = 0;
+    blueEliteCheckChanceThisWave = yellowEliteCheckChanceThisWave = 0;
+    trackEliteBadLuckThisWave = blueEliteRollableThisWave = yellowEliteRollableThisWave = false;
+    blueEliteSpawnedThisWave = yellowEliteSpawnedThisWave = false;
+}
+
+void EnemySpawner::LoadEliteBadLuckState() {
+    const bool eternal = SaveSlotManager::CurrentSlot() == SaveSlot::Eternal;
+    blueEliteMissedWaves =
+        std::max(0, (eternal ? RunSaves::BlueEliteMissedWavesEternal : RunSaves::BlueEliteMissedWavesNormal).Get());
+    yellowEliteMissedWaves =
+        std::max(0, (eternal ? RunSaves::YellowEliteMissedWavesEternal : RunSaves::YellowEliteMissedWavesNormal).Get());
+    ClearEliteBadLuckWaveState();
+}
+
+void EnemySpawner::SaveEliteBadLuckState() {
+    const bool eternal = SaveSlotManager::CurrentSlot() == SaveSlot::Eternal;
+    (eternal ? RunSaves::BlueEliteMissedWavesEternal : RunSaves::BlueEliteMissedWavesNormal).Set(std::max(0, blueEliteMissedWaves));
+    (eternal ? RunSaves::YellowEliteMissedWavesEternal : RunSaves::YellowEliteMissedWavesNormal)
+        .Set(std::max(0, yellowEliteMissedWaves));
+    MyGame::PPAdapter::Save();
+}
+
+// --- the yellow elite's day ---------------------------------------------------------------------------
+
+engine::DateTime EnemySpawner::GetYellowEliteUtcNow() {
+    engine::DateTime now;
+    if (TrustedTime::TryGetSecureUtc(now, warnedMissingYellowEliteTime, "EnemySpawner", true)) return now;
+    if (TrustedTime::TryGetUtcNow(now, false)) return now;
+    return engine::WallClock::UtcNow();
+}
+
+engine::DateTime EnemySpawner::NextYellowEliteReset(engine::DateTime utc) const {
+    const engine::DateTime boundary = utc.Date() + engine::TimeSpan::FromHours(std::clamp(sandglassEliteResetHourUtc, 0, 23)) +
+                                      engine::TimeSpan::FromMinutes(std::clamp(sandglassEliteResetMinuteUtc, 0, 59));
+    return utc >= boundary ? boundary + engine::TimeSpan::FromDays(1) : boundary;
+}
+
+void EnemySpawner::RefreshYellowEliteDailyState() {
+    const engine::DateTime now = GetYellowEliteUtcNow();
+    if (!yellowEliteLastResetUtc || now >= NextYellowEliteReset(*yellowEliteLastResetUtc)) {
+        yellowEliteRewardDropsToday = 0;
+        yellowEliteLastResetUtc = now;
+        SaveYellowEliteDailyState();
+    }
+}
+
+void EnemySpawner::LoadYellowEliteDailyState() {
+    yellowEliteRewardDropsToday = std::max(0, RunSaves::YellowEliteDailyRewardCount.Get());
+    yellowEliteLastResetUtc.reset();
+    const std::string text = RunSaves::YellowEliteLastResetUtc.Get();
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return;
+    if (auto parsed = engine::DateTime::ParseRoundTrip(text))
+        yellowEliteLastResetUtc = parsed->Kind() == engine::DateTimeKind::Local ? parsed->ToUniversalTime() : *parsed;
+}
+
+void EnemySpawner::SaveYellowEliteDailyState() {
+    RunSaves::YellowEliteDailyRewardCount.Set(std::max(0, yellowEliteRewardDropsToday));
+    if (yellowEliteLastResetUtc)
+        RunSaves::YellowEliteLastResetUtc.Set(yellowEliteLastResetUtc->SpecifyKind(engine::DateTimeKind::Utc).ToRoundTripString());
+    MyGame::PPAdapter::Save();
+}
+
+void EnemySpawner::RegisterYellowEliteRewardDrop() {
+    RefreshYellowEliteDailyState();
+    ++yellowEliteRewardDropsToday;
+    SaveYellowEliteDailyState();
+}
+
+float EnemySpawner::GetYellowEliteDailyDecayProgress() const {
+    return std::clamp(static_cast<float>(std::max(0, yellowEliteRewardDropsToday)) /
+                          static_cast<float>(std::max(1, yellowEliteDailyDecayRewardDrops)),
+                      0.0f, 1.0f);
+}
+
+void EnemySpawner::GetYellowEliteWaveChanceConfig(float& baseChance, float& increasePerMiss, float& maxChance) {
+    RefreshYellowEliteDailyState();
+    const float t = GetYellowEliteDailyDecayProgress();
+    auto lerp = [t](float a, float b) {
+        a = std::clamp(a, 0.0f, 1.0f);
+        b = std::clamp(b, 0.0f, 1.0f);
+        return a + (b - a) * t;
+    };
+    baseChance = lerp(yellowEliteBaseWaveChance, yellowEliteFloorWaveChance);
+    increasePerMiss = lerp(yellowEliteWaveChanceIncrease, yellowEliteFloorWaveChanceIncrease);
+    maxChance = std::max(lerp(yellowEliteMaxWaveChance, yellowEliteFloorMaxWaveChance), baseChance);
+}
+
+void EnemySpawner::LoadEliteDailyAndBadLuckState() {
+    LoadYellowEliteDailyState();
+    RefreshYellowEliteDailyState();
+    LoadEliteBadLuckState();
+}
+
+// --- where portals may stand --------------------------------------------------------------------------
+
+float EnemySpawner::EstimatePortalRadius(const GameObject* object, float fallbackRadius) {
+    const float fallback = std::max(0.01f, fallbackRadius);
+    if (!object) return fallback;
+    float best = 0;
+    for (auto* c : object->GetComponentsInChildren<engine::Collider2D>(true)) {
+        if (!c->enabled()) continue;
+        const engine::Bounds b = c->bounds();
+        if (b.extents.x <= 0 && b.extents.y <= 0) continue;
+        best = std::max(best, std::max(b.extents.x, b.extents.y));
+    }
+    if (best > 0) return best;
+    for (auto* r : object->GetComponentsInChildren<engine::Renderer2D>(true)) {
+        if (!r->enabled()) continue;
+        const engine::Rect b = r->bounds();
+        if (b.width <= 0 && b.height <= 0) continue;
+        best = std::max(best, std::max(b.width, b.height) * 0.5f);
+    }
+    return best > 0 ? best : fallback;
+}
+
+float EnemySpawner::GetLargestActivePortalRadius() const {
+    float best = 0;
+    for (const auto& ref : currentEnemies) {
+        const GameObject* g = ref.get();
+        if (!g || !g->activeInHierarchy()) continue;
+        auto* e = g->GetComponent<EnemyMovement>();
+        if (!e || !e->isPortal || e->isDead) continue;
+        best = std::max(best, EstimatePortalRadius(g, elitePortalFallbackRadius));
+    }
+    return best;
+}
+
+float EnemySpawner::GetMinPortalEdgeClearance(engine::Vector2 candidate, float candidateRadius) const {
+    float best = std::numeric_limits<float>::infinity();
+    for (const auto& ref : currentEnemies) {
+        const GameObject* g = ref.get();
+        if (!g || !g->activeInHierarchy()) continue;
+        auto* e = g->GetComponent<EnemyMovement>();
+        if (!e || !e->isPortal || e->isDead) continue;
+        const engine::Vector3 p = g->transform().position();
+        const float d = std::hypot(candidate.x - p.x, candidate.y - p.y);
+        best = std::min(best, d - (EstimatePortalRadius(g, elitePortalFallbackRadius) + candidateRadius));
+    }
+    return best;
+}
+
+engine::Vector2 EnemySpawner::GetElitePortalSpawnPosition(const engine::Collider2D* area, const GameObject* prefab,
+                                                          engine::Vector2 fallbackPosition) const {
+    if (!area) return fallbackPosition;
+    const int tries = std::max(1, elitePortalSpawnSearchAttempts);
+    const float own = EstimatePortalRadius(prefab, elitePortalFallbackRadius);
+    const float largest = GetLargestActivePortalRadius();
+    const float r = largest > 0 ? largest : own;
+    const float gap = std::max(0.0f, elitePortalMinEdgeGap);
+    engine::Vector2 best = fallbackPosition;
+    float bestClearance = -std::numeric_limits<float>::infinity();
+    for (int i = 0; i < tries; ++i) {
+        const engine::Vector3 p = GetRandomPointInCollider(area);
+        const engine::Vector2 candidate{p.x, p.y};
+        if (i == 0) best = candidate;
+        const float clearance = GetMinPortalEdgeClearance(candidate, r);
+        if (clearance >= gap) return candidate;
+        if (clearance > bestClearance) {
+            bestClearance = clearance;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+engine::Vector2 EnemySpawner::GetPortalSpawnPosition() const {
+    const engine::Collider2D* area = portalSpawnPanel ? portalSpawnPanel.get() : spawnPanel.get();
+    if (!area) return {};
+    const engine::Vector3 p = GetRandomPointInCollider(area);
+    return {p.x, p.y};
+}

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/save/SaveSlotManager.h"
+#include "engine/core/Time.h"
+#include "engine/data/WallClock.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "run/ElitePortalBurstFx.h"
+#include "run/PortalEnemy.h"
+#include "src/run/RunTestField.h"
+#include "state/RunSaves.h"
+
+namespace {
+
+class Elites : public runtest::RunField {
+protected:
+    void SetUp() override {
+        RunField::SetUp();
+        Build();
+    }
+    void TearDown() override {
+        engine::WallClock::ResetSource();
+        RunField::TearDown();
+    }
+    // The elite templates and the spawner, on the store as it is.
+    void Build() {
+        engine::WallClock::SetSource([this] { return now; });
+        blue = Elite("BlueElite", EnemyMovement::EliteDropType::LootBox);
+        yellow = Elite("YellowElite", EnemyMovement::EliteDropType::Sandglass);
+        portal = Elite("PortalElite", EnemyMovement::EliteDropType::None);
+        portal->GetComponent<EnemyMovement>()->isPortal = true;
+        portal->AddComponent<PortalEnemy>()->numberOfPacks = 0;
+        MakeSpawner(false);
+        spawner->elitePrefabs = {blue, yellow, portal};
+        spawner->eliteEnemyUnlockWorlds = {5, 5, 5};
+        spawner->worldNumber = 5;
+        spawner->SaveData();
+        Activate();
+    }
+    static engine::GameObject* Elite(const std::string& name, EnemyMovement::EliteDropType drop) {
+        auto* t = MakeTemplate(name);
+        auto* e = t->GetComponent<EnemyMovement>();
+        e->isElite = true;
+        e->eliteDropType = drop;
+        return t;
+    }
+    int CountOf(engine::GameObject* prefab) const {
+        int n = 0;
+        for (auto& r : spawner->currentEnemies)
+            if (r && r->name().rfind(prefab->name(), 0) == 0) ++n;
+        return n;
+    }
+    engine::GameObject* FirstOf(engine::GameObject* prefab) const {
+        for (auto& r : spawner->currentEnemies)
+            if (r && r->name().rfind(prefab->name(), 0) == 0) return r.get();
+        return nullptr;
+    }
+    engine::DateTime now = *engine::DateTime::FromParts(2026, 12, 28, 12, 0, 0, 0, engine::DateTimeKind::Utc);
+    engine::GameObject* blue = nullptr;
+    engine::GameObject* yellow = nullptr;
+    engine::GameObject* portal = nullptr;
+};
+
+TEST_F(Elites, CheckpointChancesFollowMissedWavesAndTheDaysYellowDrops) {
+    struct Case {
+        int blueMissed, yellowMissed, yellowDropsToday;
+        float blue, yellow;
+    } cases[] = {
+        {0, 0, 0, 0.0101f, 0.0170f},
+        {6, 5, 0, 0.0417f, 0.0717f},
+        {9, 9, 0, 0.0417f, 0.0717f},  // capped
+        {0, 0, 2, 0.0101f, 0.0115f},
+        {0, 8, 5, 0.0101f, 0.0170f},  // the day's floor, capped
+    };
+    for (const Case& c : cases) {
+        spawner->blueEliteMissedWaves = c.blueMissed;
+        spawner->yellowEliteMissedWaves = c.yellowMissed;
+        spawner->yellowEliteRewardDropsToday = c.yellowDropsToday;
+        spawner->PrepareEliteBadLuckForWave(3);
+        EXPECT_NEAR(spawner->GetEliteSpawnChanceForPrefab(blue, 0.03f), c.blue, 5e-5f) << c.blueMissed;
+        EXPECT_NEAR(spawner->GetEliteSpawnChanceForPrefab(yellow, 0.03f), c.yellow, 5e-5f) << c.yellowMissed;
+        EXPECT_FLOAT_EQ(spawner->GetEliteSpawnChanceForPrefab(portal, 0.03f), 0.03f) << "other kinds keep the default";
+    }
+}
+
+TEST_F(Elites, TheLegendaryBonusMultipliesTheChance) {
+    spawner->ClearEliteBadLuckWaveState();
+    spawner->AddEliteSpawnChanceBonus(0.5f);
+    EXPECT_NEAR(spawner->GetEliteSpawnChanceForPrefab(blue, 0.03f), 0.045f, 1e-6f);
+    spawner->AddEliteSpawnChanceBonus(39.5f);
+    EXPECT_FLOAT_EQ(spawner->GetEliteSpawnChanceForPrefab(blue, 0.03f), 1.0f);
+    spawner->AddEliteSpawnChanceBonus(-100);
+    EXPECT_FLOAT_EQ(spawner->EliteSpawnChanceBonus(), 0.0f) << "taken off, never below 0";
+}
+
+TEST_F(Elites, ACheckpointRollsEachKindInListOrderAndTracksWhatItPlaced) {
+    spawner->elitePrefabs = {blue, yellow};
+    spawner->PrepareEliteBadLuckForWave(3);
+    Script({0.0f, 0.5f, 0.5f, 0.99f});  // blue rolls in and is placed mid-area; yellow misses
+    int placed = 0;
+    EXPECT_TRUE(spawner->TrySpawnMidWaveElite(placed, 3));
+    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(CountOf(blue), 1);
+    EXPECT_EQ(CountOf(yellow), 0);
+    EXPECT_TRUE(spawner->IsEliteTemplateActive(blue));
+    EXPECT_TRUE(spawner->blueEliteSpawnedThisWave);
+    EXPECT_EQ(spawner->eliteNoSpawnCounter, 0);
+}
+
+TEST_F(Elites, ThreeKindsAliveLeaveTheCheckpointAndItsCounterAlone) {
+    for (auto* t : {blue, yellow, portal}) spawner->TrackEliteInstance(t, spawner->SpawnViaPool(t, {3, 0, 0}, worldRoot));
+    spawner->eliteNoSpawnCounter = 7;
+    int placed = 0;
+    spawner->eliteSpawnChanceBonus = 40;
+    EXPECT_FALSE(spawner->TrySpawnMidWaveElite(placed, 3));
+    EXPECT_EQ(placed, 0);
+    EXPECT_EQ(spawner->eliteNoSpawnCounter, 7);
+}
+
+TEST_F(Elites, WithoutProtectionFortyEmptyTriesGuaranteeTheFirstEligibleKind) {
+    spawner->enableEliteBadLuckProtection = false;
+    spawner->eliteNoSpawnCounter = 40;
+    Script({1.0f, 1.0f, 1.0f});  // every roll would miss
+    int placed = 0;
+    EXPECT_TRUE(spawner->TrySpawnMidWaveElite(placed, 1));
+    EXPECT_EQ(CountOf(blue), 1);
+    EXPECT_EQ(spawner->eliteNoSpawnCounter, 0);
+}
+
+TEST_F(Elites, MissedWaveCountsAndTheYellowDaySurviveARestartPerSlot) {
+    spawner->PrepareEliteBadLuckForWave(3);
+    spawner->CompleteEliteBadLuckForWave();
+    spawner->PrepareEliteBadLuckForWave(3);
+    spawner->CompleteEliteBadLuckForWave();
+    spawner->RegisterYellowEliteRewardDrop();
+    EXPECT_EQ(RunSaves::BlueEliteMissedWavesNormal.Get(), 2);
+    EXPECT_EQ(RunSaves::YellowEliteMissedWavesNormal.Get(), 2);
+    EXPECT_EQ(RunSaves::YellowEliteDailyRewardCount.Get(), 1);
+    EXPECT_EQ(RunSaves::YellowEliteLastResetUtc.Get(), "2026-12-28T12:00:00.0000000Z");
+
+    RestartGame();
+    Build();
+    EXPECT_EQ(spawner->blueEliteMissedWaves, 2);
+    EXPECT_EQ(spawner->yellowEliteMissedWaves, 2);
+    EXPECT_EQ(spawner->yellowEliteRewardDropsToday, 1);
+
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    spawner->LoadEliteDailyAndBadLuckState();
+    EXPECT_EQ(spawner->blueEliteMissedWaves, 0) << "the eternal slot keeps its own counts";
+    spawner->PrepareEliteBadLuckForWave(3);
+    spawner->CompleteEliteBadLuckForWave();
+    EXPECT_EQ(RunSaves::BlueEliteMissedWavesEternal.Get(), 1);
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    EXPECT_EQ(RunSaves::BlueEliteMissedWavesNormal.Get(), 2);
+}
+
+TEST_F(Elites, AKindAlreadyOnTheFieldNeitherGrowsNorResetsItsCount) {
+    spawner->blueEliteMissedWaves = 3;
+    spawner->TrackEliteInstance(blue, spawner->SpawnViaPool(blue, {3, 0, 0}, worldRoot));
+    spawner->PrepareEliteBadLuckForWave(3);
+    spawner->CompleteEliteBadLuckForWave();
+    EXPECT_EQ(spawner->blueEliteMissedWaves, 3);
+    EXPECT_EQ(spawner->yellowEliteMissedWaves, 1);
+    spawner->PrepareEliteBadLuckForWave(0);  // no checkpoints: nothing tracked
+    spawner->CompleteEliteBadLuckForWave();
+    EXPECT_EQ(spawner->yellowEliteMissedWaves, 1);
+}
+
+TEST_F(Elites, TheYellowDayTurnsAtTheFirstEightOClockAfterTheLastReset) {
+    auto at = [](int day, int h, int m) { return *engine::DateTime::FromParts(2026, 12, day, h, m, 0, 0, engine::DateTimeKind::Utc); };
+    EXPECT_EQ(spawner->NextYellowEliteReset(at(28, 7, 59)), at(28, 8, 0));
+    EXPECT_EQ(spawner->NextYellowEliteReset(at(28, 8, 0)), at(29, 8, 0));
+
+    // The trusted clock never runs backwards, so the day is played forward from the 29th.
+    spawner->yellowEliteLastResetUtc = at(29, 7, 59);
+    spawner->yellowEliteRewardDropsToday = 4;
+    now = at(29, 7, 59) + engine::TimeSpan::FromSeconds(59);
+    spawner->RefreshYellowEliteDailyState();
+    EXPECT_EQ(spawner->yellowEliteRewardDropsToday, 4);
+    now = at(29, 8, 0);
+    spawner->RefreshYellowEliteDailyState();
+    EXPECT_EQ(spawner->yellowEliteRewardDropsToday, 0);
+    EXPECT_EQ(*spawner->yellowEliteLastResetUtc, at(29, 8, 0)) << "the moment of the reset, not the boundary";
+
+    spawner->yellowEliteRewardDropsToday = 2;
+    now = at(30, 7, 59);
+    spawner->RefreshYellowEliteDailyState();
+    EXPECT_EQ(spawner->yellowEliteRewardDropsToday, 2);
+    now = at(30, 8, 0);
+    spawner->RefreshYellowEliteDailyState();
+    EXPECT_EQ(spawner->yellowEliteRewardDropsToday, 0);
+}
+
+TEST_F(Elites, BadSavedStateLoadsAsNothing) {
+    RunSaves::BlueEliteMissedWavesNormal.Set(-3);
+    RunSaves::YellowEliteLastResetUtc.Set("yesterday-ish");
+    RunSaves::YellowEliteDailyRewardCount.Set(3);
+    spawner->LoadYellowEliteDailyState();
+    EXPECT_FALSE(spawner->yellowEliteLastResetUtc);
+    spawner->LoadEliteBadLuckState();
+    EXPECT_EQ(spawner->blueEliteMissedWaves, 0);
+    spawner->RefreshYellowEliteDailyState();
+    EXPECT_EQ(spawner->yellowEliteRewardDropsToday, 0) << "an unreadable stamp resets at the next refresh";
+}
+
+TEST_F(Elites, APortalEliteOpensTwoMorePortalsTwelveSecondsApartWhileTheFirstStands) {
+    spawner->elitePrefabs = {portal};
+    spawner->eliteSpawnChanceBonus = 40;
+    int placed = 0;
+    ASSERT_TRUE(spawner->TrySpawnMidWaveElite(placed, 1));
+    const float t0 = engine::Time::time();
+    while (engine::Time::time() < t0 + 11.9f) Frame(kDt);
+    EXPECT_EQ(CountOf(portal), 1);
+    while (engine::Time::time() < t0 + 12.1f) Frame(kDt);
+    EXPECT_EQ(CountOf(portal), 2);
+    EXPECT_EQ(spawner->activeElitePortalBursts.size(), 1u) << "announced by a flight from the first";
+    while (engine::Time::time() < t0 + 24.1f) Frame(kDt);
+    EXPECT_EQ(CountOf(portal), 3);
+    while (engine::Time::time() < t0 + 40.0f) Frame(kDt);
+    EXPECT_EQ(CountOf(portal), 3) << "three portals a chain";
+}
+
+TEST_F(Elites, KillingTheFirstPortalEndsItsChain) {
+    spawner->elitePrefabs = {portal};
+    spawner->eliteSpawnChanceBonus = 40;
+    int placed = 0;
+    ASSERT_TRUE(spawner->TrySpawnMidWaveElite(placed, 1));
+    Run(5.0f, false);
+    FirstOf(portal)->GetComponent<EnemyMovement>()->Die();
+    Run(20.0f, false);
+    EXPECT_EQ(CountOf(portal), 0);
+    EXPECT_FALSE(spawner->IsEliteTemplateActive(portal)) << "its kind may be rolled again";
+}
+
+// --- placement ---------------------------------------------------------------------------------
+
+TEST_F(Elites, APortalSpotClearOfStandingPortalsIsTakenAtOnceElseTheLeastOverlapping) {
+    auto* standing = spawner->SpawnViaPool(portal, {0, 0, 0}, worldRoot);
+    standing->AddComponent<engine::CircleCollider2D>()->radius = 0.5f;
+    spawner->AddEnemy(standing, false);
+    ASSERT_NEAR(EnemySpawner::EstimatePortalRadius(standing, 0.3f), 0.5f, 1e-5f);
+
+    // A 2 x 2 area around the origin: the draws map 0..1 onto its bounds.
+    auto* areaObject = engine::GameObject::Create("Area");
+    auto* area = areaObject->AddComponent<engine::BoxCollider2D>();
+    area->size = {4, 4};
+    area->SetEnabled(false);
+    // x = -2 + 4u, y = -2 + 4v: (1.03, 0) first, then a spot inside.
+    Script({(1.03f + 2) / 4, 0.5f});
+    engine::Vector2 p = spawner->GetElitePortalSpawnPosition(area, portal, {9, 9});
+    EXPECT_NEAR(p.x, 1.03f, 1e-4f);
+    EXPECT_NEAR(p.y, 0.0f, 1e-4f);
+
+    spawner->elitePortalSpawnSearchAttempts = 3;
+    Script({0.5f, 0.5f, 0.65f, 0.5f, 0.5f, 0.65f});  // (0, 0), then (0.6, 0) and (0, 0.6): equally close
+    p = spawner->GetElitePortalSpawnPosition(area, portal, {9, 9});
+    EXPECT_NEAR(p.x, 0.6f, 1e-4f) << "the least overlapping, the earlier of equals";
+    EXPECT_NEAR(p.y, 0.0f, 1e-4f);
+
+    EXPECT_EQ(spawner->GetElitePortalSpawnPosition(nullptr, portal, {9, 9}).x, 9) << "no area: the caller's place";
+}
+
+}  // namespace
