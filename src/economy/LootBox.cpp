@@ -1,4 +1,12 @@
 #include "economy/LootBox.h"
 
-// Opening only marks the chest here; what a chest pays comes with the chest rewards.
-void LootBox::CollectBox() { opened = true; }
+#include "app/pools/PoolUtils.h"
+#include "engine/core/GameObject.h"
+
+// Opening only marks the chest and takes it off the field; what a chest pays comes with
+// the chest rewards.
+void LootBox::CollectBox() {
+    if (opened) return;
+    opened = true;
+    if (removeWhenOpened) PoolUtils::DespawnOrDestroy(gameObject());
+}

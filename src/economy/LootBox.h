@@ -9,6 +9,8 @@ public:
     enum class LootBoxTier { Silver = 0, Gold = 1 };
     LootBoxTier tier = LootBoxTier::Silver;
     bool opened = false;
+    // A chest placed on the field leaves it when opened.
+    bool removeWhenOpened = false;
 
     // The tap on the field: tries to open the chest (once).
     void CollectBox();

@@ -6,6 +6,8 @@
 #include "app/save/SaveTable.h"
 #include "economy/LootBox.h"
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 
 class LootBoxManager : public SingletonBehaviour<LootBoxManager> {
@@ -15,8 +17,14 @@ public:
     struct PlacedChest {
         engine::Vector3 position;
         LootBox::LootBoxTier tier;
+        engine::Ref<engine::GameObject> object;  // the chest on the field, when a template is set
+        bool onField = false;
     };
     std::vector<PlacedChest> chests;
+    // What a chest looks like on the field (tinted by tier); none: chests are only counted.
+    engine::Ref<engine::GameObject> chestPrefab;
+    engine::Color silverTint{0.78f, 0.82f, 0.9f, 1.0f};
+    engine::Color goldTint{1.0f, 0.8f, 0.2f, 1.0f};
 
     void SpawnLootBox(engine::Vector3 position, LootBox::LootBoxTier tier);
 

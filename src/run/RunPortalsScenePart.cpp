@@ -10,6 +10,8 @@
 #include "combat/enemy/EnemyCatalog.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/feedback/SelfDestruct.h"
+#include "economy/LootBox.h"
+#include "economy/LootBoxManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -50,7 +52,7 @@ GameObject* GoblinTemplate(const DataFile& spawn) {
     auto* id = t->AddComponent<PooledId>();
     id->tag = "BonusGoblin";
     id->prewarm = 1;
-    const float size = spawn.Get("goblin.size", 0.36f, 0.05f, 5.0f);
+    const float size = spawn.Get("goblin.size", 0.36f, 0.05f, 10.0f);
     t->transform().SetLocalScale({size, size, 1});
     const Color tint = ColorOr(spawn, "goblin.color", Color{0.45f, 0.8f, 0.25f, 1});
     engine::SpriteRegistry::RegisterGenerated(
@@ -100,6 +102,35 @@ GameObject* SpawnPortalEffectTemplate(const DataFile& spawn) {
     ps->sortingLayerName = "layer1";
     ps->sortingOrder = 30;
     t->AddComponent<SelfDestruct>()->destroyAfterSeconds = spawn.Get("spawnPortalEffect.lifetime", 0.7f, 0.05f, 10.0f);
+    return t;
+}
+
+// An elite's chest on the field: a small box a tap opens (and takes away).
+GameObject* ChestTemplate() {
+    auto* t = GameObject::CreateTemplate("LootBoxChest");
+    auto* id = t->AddComponent<PooledId>();
+    id->tag = "LootBoxChest";
+    id->prewarm = 2;
+    t->transform().SetLocalScale({0.42f, 0.42f, 1});
+    engine::ShapeSpec chest = engine::ShapeSpec::RoundedBox(Color::White(), 64, 52, 0.15f).Outlined(Color{0.25f, 0.17f, 0.08f, 1}, 4);
+    engine::SpriteRegistry::RegisterGenerated("loot_chest", chest);
+    auto* look = t->AddComponent<engine::SpriteRenderer>();
+    look->SetSprite("loot_chest");
+    look->sortingLayerName = "layer1";
+    look->sortingOrder = 15;
+    auto* band = GameObject::CreateTemplate("Band");
+    band->transform().SetParent(&t->transform(), false);
+    band->transform().SetLocalScale({1.0f, 0.18f, 1});
+    engine::SpriteRegistry::RegisterGenerated("loot_chest_band", engine::ShapeSpec::Box(Color{0.3f, 0.2f, 0.1f, 1}, 64, 12));
+    auto* bandLook = band->AddComponent<engine::SpriteRenderer>();
+    bandLook->SetSprite("loot_chest_band");
+    bandLook->sortingLayerName = "layer1";
+    bandLook->sortingOrder = 16;
+    if (const int pickups = engine::LayerMask::NameToLayer("Pickup"); pickups >= 0) t->SetLayer(pickups);
+    auto* touch = t->AddComponent<engine::CircleCollider2D>();
+    touch->isTrigger = true;
+    touch->radius = 0.6f;
+    t->AddComponent<LootBox>()->removeWhenOpened = true;
     return t;
 }
 
@@ -236,6 +267,7 @@ MyGame::ScenePart runPortals("TD", 201, "RunPortals", [](engine::Scene&) {
     spawner->overflowPortalSpawnPanel = MakeOverflowArea(spawn, spawner->portalSpawnPanel.get());
     ApplyOverflowTuning(*spawner, spawn);
     ApplyEliteTuning(*spawner, spawn);
+    if (LootBoxManager* chests = LootBoxManager::Instance) chests->chestPrefab = ChestTemplate();
 });
 
 }  // namespace
