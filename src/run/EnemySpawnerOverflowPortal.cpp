@@ -138,6 +138,8 @@ bool EnemySpawner::TryEnsureOverflowPortalActive() {
     AttachOverflowPortalTimer(state.get());
     if (isActiveAndEnabled()) state->PulseCoroutine = StartRoutine(OverflowPortalPulseRoutine(state));
     nextOverflowPortalAllowedTime = now + std::max(0.0f, overflowPortalCooldownSeconds);
+    engine::Log::Info("[EnemySpawner] Overflow portal opened at " + engine::text::FormatFixed(now, 1) + " s, health " +
+                      health.ToString());
     return true;
 }
 

@@ -239,7 +239,7 @@ public:
 
     // ===================== movement =====================
     void SetSpawnMoveSpeedMultiplier(float value) override;
-    void MultiplySpawnMoveSpeedMultiplier(float value);
+    void MultiplySpawnMoveSpeedMultiplier(float value) override;
     void SetCrowdPressureSpeedMultipliers(float move, float animation) override;
     static float GlobalSpeedMul();
     void RecalculateSpeed();
@@ -432,9 +432,9 @@ public:
     engine::Vector2 specialEnemyEscapeSpawnDelayRange{0.12f, 0.2f};
     engine::Vector2 specialEnemyEscapeMoveSpeedMultiplierRange{0.9f, 1.15f};
     int lastEscapeFallbackCount = 0;  // enemies the run loop placed or scheduled at the last escape
-    void ConfigureAsOverflowPortal(const engine::BigDouble& health);
+    void ConfigureAsOverflowPortal(const engine::BigDouble& health) override;
     void SetOverflowPortalMaxHealth(const engine::BigDouble& newMaxHealth, bool keepMissingHealth);
-    void ConfigureAsOverflowPortalSpawn(const engine::BigDouble& health);
+    void ConfigureAsOverflowPortalSpawn(const engine::BigDouble& health) override;
     void ConfigureAsOneShotEventEnemy();
     void ConfigureAsEternalIntroDummy(const engine::BigDouble& health, bool suppressRewards);
     void ConfigurePassiveEventPatrol();

@@ -60,8 +60,14 @@ public:
 
     // --- the run loop's handling ---
     virtual void SetSpawnMoveSpeedMultiplier(float value) = 0;
+    // On top of the spawn factor the run gave it (a portal's push on what it releases).
+    virtual void MultiplySpawnMoveSpeedMultiplier(float value) = 0;
     virtual void SetCrowdPressureSpeedMultipliers(float move, float animation) = 0;
     virtual void Despawn() = 0;
+    // The overflow portal: a standing portal with this health (at least 1), not elite, boss,
+    // big or splitting; and what it releases: an elite-flagged walker with this health.
+    virtual void ConfigureAsOverflowPortal(const engine::BigDouble& health) = 0;
+    virtual void ConfigureAsOverflowPortalSpawn(const engine::BigDouble& health) = 0;
     // Back to the pool it came from, or only switched off when there is none.
     virtual void ReturnToPool() = 0;
     // The skill tree's bonus to every enemy's speed.

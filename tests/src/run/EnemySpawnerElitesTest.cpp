@@ -227,7 +227,7 @@ TEST_F(Elites, KillingTheFirstPortalEndsItsChain) {
     int placed = 0;
     ASSERT_TRUE(spawner->TrySpawnMidWaveElite(placed, 1));
     Run(5.0f, false);
-    FirstOf(portal)->GetComponent<EnemyMovement>()->Die();
+    EnemyBody::Of(FirstOf(portal)->GetComponent<EnemyMovement>())->Die();
     Run(20.0f, false);
     EXPECT_EQ(CountOf(portal), 0);
     EXPECT_FALSE(spawner->IsEliteTemplateActive(portal)) << "its kind may be rolled again";

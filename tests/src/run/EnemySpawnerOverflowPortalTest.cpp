@@ -62,7 +62,7 @@ TEST_F(OverflowPortal, SlotWaitOnAFullFieldBuildsSixStacksThenRollsTheChance) {
     EXPECT_FALSE(wait.Running()) << "an open portal ends the wait: the next spawn goes to it";
     EnemyMovement* e = Portal()->GetComponent<EnemyMovement>();
     EXPECT_TRUE(e->isPortal);
-    EXPECT_FALSE(e->canMove);
+    EXPECT_FALSE(EnemyBody::Of(e)->canMove);
     EXPECT_EQ(spawner->BlockingEnemyCount(), 20) << "the portal never holds a wave back";
 }
 
@@ -171,7 +171,7 @@ TEST_F(OverflowPortal, ABossTimerAtTheEndOfACountdownRemovesIt) {
 
 TEST_F(OverflowPortal, KilledItCountsAsAKillAndLetsANewOneOpenAfterTheCooldown) {
     Open();
-    Portal()->GetComponent<EnemyMovement>()->Die();
+    EnemyBody::Of(Portal()->GetComponent<EnemyMovement>())->Die();
     EXPECT_FALSE(spawner->activeOverflowPortal);
     EXPECT_EQ(spawner->killsThisRun, 1);
 }

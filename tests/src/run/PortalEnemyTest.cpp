@@ -68,7 +68,7 @@ TEST_F(Portals, PacksDoubleWhileTheWaitsShrink) {
     EXPECT_EQ(packs, (std::vector<int>{1, 2, 4, 8, 16}));
     for (auto& r : spawner->currentEnemies)
         if (r->name().rfind("PackWalker", 0) == 0) {
-            const float k = r->GetComponent<EnemyMovement>()->spawnMoveSpeedMultiplier;
+            const float k = EnemyBody::Of(r->GetComponent<EnemyMovement>())->spawnMoveSpeedMultiplier;
             EXPECT_TRUE(k >= 2 * 0.92f && k <= 2 * 1.08f) << k;
             break;
         }
@@ -79,7 +79,7 @@ TEST_F(Portals, ADyingPortalStopsItsPacksAndLeavesAFasterGoblin) {
     Run(6.0f, false);  // the first pack is out
     const int released = Released();
     EXPECT_EQ(released, 1);
-    portal->GetComponent<EnemyMovement>()->Die();
+    EnemyBody::Of(portal->GetComponent<EnemyMovement>())->Die();
     Run(0.5f, false);
     auto goblins = Goblins();
     ASSERT_EQ(goblins.size(), 1u);
@@ -97,7 +97,7 @@ TEST_F(Portals, ADormantPortalReleasesNothingAndLeavesNothingUntilItIsUsedAgain)
     Run(20.0f, false);
     EXPECT_EQ(Released(), 0);
     engine::Ref<engine::GameObject> object = portal->gameObject();
-    portal->GetComponent<EnemyMovement>()->Die();
+    EnemyBody::Of(portal->GetComponent<EnemyMovement>())->Die();
     Run(3.0f, false);
     EXPECT_TRUE(Goblins().empty());
     ASSERT_TRUE(object);
@@ -153,7 +153,7 @@ TEST_F(PortalFlight, LastsAQuarterSecondAndLandsWhereADeadEndPortalStood) {
     for (const char* part : {"Core", "Sparks", "Glow"}) EXPECT_TRUE(projectile->transform().Find(part)) << part;
     Frame(0.1f);
     to->transform().SetPosition({5, 5, 0});
-    to->GetComponent<EnemyMovement>()->Die();  // dead: the flight keeps its last place
+    EnemyBody::Of(to->GetComponent<EnemyMovement>())->Die();  // dead: the flight keeps its last place
     float elapsed = 0.1f;
     while (fx && elapsed < 1.0f) {
         Frame(0.01f);
