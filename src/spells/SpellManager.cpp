@@ -1,15 +1,364 @@
+// The spell inventory: its record, the write gate, the reload on a slot switch, the grid
+// and the selection; the manager's life.
 #include "spells/SpellManager.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Startup.h"
-#include "engine/math/Mathf.h"
+#include <algorithm>
+#include <string>
 
-const Spell* SpellManager::GetSpellByName(std::string_view name) const {
+#include "app/audio/DualVolumeControl.h"
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "app/save/SaveTable.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Startup.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "spells/SpellArmoryManager.h"
+#include "spells/SpellButton.h"
+#include "spells/SpellSaveKeys.h"
+#include "state/RunView.h"
+
+using MyGame::PPAdapter;
+
+namespace {
+
+const MyGame::SaveTable<> saves("Spells", {SpellSaveKeys::PlayerSpellInventory, SpellSaveKeys::AllSpellLoadouts,
+                                           SpellSaveKeys::SpellBossLoadoutIndex,
+                                           SpellSaveKeys::FirstSpellForcedBoomerangDone, SpellSaveKeys::SpellPity});
+
+engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "SpellManager.Reset", [] {
+    SpellManager::OnLoadoutChanged().Clear();
+    SpellManager::OnBossLoadoutChanged().Clear();
+    SpellManager::hooks = {};
+});
+
+}  // namespace
+
+engine::Event<>& SpellManager::OnLoadoutChanged() {
+    static engine::Event<> e;
+    return e;
+}
+
+engine::Event<>& SpellManager::OnBossLoadoutChanged() {
+    static engine::Event<> e;
+    return e;
+}
+
+// --- lookups ---------------------------------------------------------------------------------
+
+bool SpellManager::SpellsMatch(const Spell* a, const Spell* b) {
+    if (a == b) return true;
+    return a && b && a->spellName == b->spellName;
+}
+
+bool SpellManager::IsSpellInInventory(const Spell* spell) const {
+    return std::any_of(playerSpellInventory.begin(), playerSpellInventory.end(),
+                       [spell](const SpellInstanceRef& s) { return s && SpellsMatch(s->spell.get(), spell); });
+}
+
+int SpellManager::GetSpellDefinitionOrder(const Spell* spell) const {
+    if (!spell) return NoOrder;
+    for (size_t i = 0; i < spells.size(); ++i)
+        if (spells[i].get() == spell) return static_cast<int>(i);
+    return NoOrder;
+}
+
+SpellRef SpellManager::GetSpellByName(std::string_view name) const {
     if (name.empty()) return nullptr;
-    for (const auto& s : spells)
-        if (s.spellName == name) return &s;
+    for (const SpellRef& s : spells)
+        if (s && s->spellName == name) return s;
     return nullptr;
 }
+
+SpellInstanceRef SpellManager::FindInstance(const Spell* spell) const {
+    if (!spell) return nullptr;
+    for (const SpellInstanceRef& s : playerSpellInventory)
+        if (s && s->spell.get() == spell) return s;
+    return nullptr;
+}
+
+SpellInstanceRef SpellManager::FindInstanceByName(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    for (const SpellInstanceRef& s : playerSpellInventory)
+        if (s && s->spell && s->spell->spellName == name) return s;
+    return nullptr;
+}
+
+// --- inventory record ------------------------------------------------------------------------
+
+void SpellManager::LoadSpellInventory() {
+    if (!SpellSaveKeys::PlayerSpellInventory.Has()) {
+        InitializeInventory();
+        return;
+    }
+    const std::string text = SpellSaveKeys::PlayerSpellInventory.Get();
+    engine::json::Json root;
+    try {
+        root = engine::json::Json::parse(text);
+    } catch (const std::exception&) {
+        root = nullptr;
+    }
+    const bool hasList = root.is_object() && root.contains("spellInstances") && root["spellInstances"].is_array();
+    auto read = hasList ? engine::json::FromJson<SpellInventoryWrapper>(root)
+                        : engine::json::ReadResult<SpellInventoryWrapper>{};
+    if (!read) {
+        // Text the reader cannot use counts as no record at all.
+        if (!root.is_null() || !text.empty())
+            engine::Log::Warning("[SpellManager] unreadable playerSpellInventory; keeping the spells in memory");
+        InitializeInventory();
+        return;
+    }
+    playerSpellInventory.clear();
+    for (const SpellInstanceData& entry : read.value->spellInstances) {
+        SpellRef spell = GetSpellByName(entry.spellName);
+        if (!spell) continue;
+        auto instance = std::make_shared<SpellInstance>(spell, entry.progress, entry.level, entry.maxProgress);
+        instance->isNewlyAcquired = entry.isNewlyAcquired;
+        playerSpellInventory.push_back(std::move(instance));
+    }
+    InitializeInventory();
+}
+
+void SpellManager::InitializeInventory() {
+    for (const SpellRef& spell : spells) {
+        if (!spell || FindInstance(spell.get())) continue;
+        playerSpellInventory.push_back(std::make_shared<SpellInstance>(spell));
+    }
+}
+
+void SpellManager::SaveSpellInventory() {
+    if (!EnsureActiveSaveSlotLoadedForWrite("inventory")) return;
+    SpellInventoryWrapper wrapper;
+    for (const SpellInstanceRef& s : playerSpellInventory) {
+        if (!s) continue;
+        SpellInstanceData d;
+        d.spellName = s->Name();
+        d.progress = s->progress;
+        d.level = s->level;
+        d.maxProgress = s->maxProgress;
+        d.isNewlyAcquired = s->isNewlyAcquired;
+        wrapper.spellInstances.push_back(std::move(d));
+    }
+    SpellSaveKeys::PlayerSpellInventory.Set(engine::json::ToText(wrapper, engine::json::Layout::Indented));
+    PPAdapter::Save();
+}
+
+bool SpellManager::EnsureActiveSaveSlotLoadedForWrite(std::string_view) {
+    if (SaveSlotManager::AreWritesSuppressed() || SaveSlotManager::IsSlotTransitioning()) return false;
+    if (SaveSlotManager::CurrentSlot() == loadedSaveSlot) return true;
+    ReloadFromActiveSaveSlot();
+    return loadedSaveSlot == SaveSlotManager::CurrentSlot();
+}
+
+void SpellManager::ReloadFromActiveSaveSlot() {
+    // A slot without its own record starts from fresh level-0 copies: the last slot's
+    // levels must not leak into it (and be saved there by the next write).
+    if (!SpellSaveKeys::PlayerSpellInventory.Has()) {
+        StopAllRecharges();
+        playerSpellInventory.clear();
+    }
+    LoadSpellInventory();
+    LoadAllLoadouts();
+    LoadBossLoadoutPreference();
+    loadedSaveSlot = SaveSlotManager::CurrentSlot();
+    PopulateSpellList();
+    OnBossLoadoutChanged().Raise();
+}
+
+// --- grid --------------------------------------------------------------------------------------
+
+void SpellManager::PopulateSpellList() {
+    engine::RectTransform* container = spellListContainer.get();
+    if (container) {
+        engine::Transform& t = container->transform();
+        for (int i = t.childCount() - 1; i >= 0; --i) engine::Destroy(t.GetChild(i)->gameObject());
+    }
+    spellButtons.clear();
+
+    std::stable_sort(playerSpellInventory.begin(), playerSpellInventory.end(),
+                     [this](const SpellInstanceRef& a, const SpellInstanceRef& b) {
+                         const Spell* sa = a ? a->spell.get() : nullptr;
+                         const Spell* sb = b ? b->spell.get() : nullptr;
+                         if (!sa || !sb) return sa && !sb;
+                         if (sa->rarity != sb->rarity) return RarityValue(sa->rarity) < RarityValue(sb->rarity);
+                         const int oa = GetSpellDefinitionOrder(sa), ob = GetSpellDefinitionOrder(sb);
+                         if (oa != ob) return oa < ob;
+                         return sa->spellName < sb->spellName;
+                     });
+
+    bool clearedNew = false;
+    for (const SpellInstanceRef& s : playerSpellInventory) {
+        if (!s) continue;
+        if (s->level < 1 && s->progress > 0) s->level = 1;
+        if (!container || !spellButtonTemplate) continue;
+        engine::GameObject* go = engine::Instantiate(spellButtonTemplate.get(), &container->transform(), false);
+        go->SetActive(true);
+        auto* button = go->GetComponent<SpellButton>();
+        if (!button) {
+            engine::Destroy(go);
+            continue;
+        }
+        button->spellArmoryManager = spellArmoryManager;
+        button->spellManager = this;
+        button->Initialize(s->spell, s->progress, s->level, s->maxProgress, s->isNewlyAcquired);
+        if (s->isNewlyAcquired) {
+            s->isNewlyAcquired = false;
+            clearedNew = true;
+        }
+        button->SetUpgradeFxActive(s->progress >= s->maxProgress && s->level > 0);
+        spellButtons.emplace_back(button);
+    }
+
+    RefreshSpellArmoryActionPings();
+    if (selectedInventorySpell && !IsSpellInInventory(selectedInventorySpell.get())) selectedInventorySpell.reset();
+    for (auto& b : spellButtons)
+        if (b) b->SetSelected(IsSpellSelected(b->spell.get()));
+    CheckUpgradeAllButtonInteractable();
+    if (clearedNew) SaveSpellInventory();
+}
+
+// --- selection -----------------------------------------------------------------------------
+
+bool SpellManager::IsSpellSelected(const Spell* spell) const {
+    return spell && selectedInventorySpell && SpellsMatch(selectedInventorySpell.get(), spell);
+}
+
+void SpellManager::SetSelectedSpell(const SpellRef& spell) {
+    const bool same = (!spell && !selectedInventorySpell) ||
+                      (spell && selectedInventorySpell && SpellsMatch(spell.get(), selectedInventorySpell.get()));
+    if (!same) selectedInventorySpell = spell;
+    for (auto& b : spellButtons)
+        if (b) b->SetSelected(IsSpellSelected(b->spell.get()));
+    if (!same) OnSpellSelectionChanged.Raise();
+}
+
+void SpellManager::ClearSelectedSpell() { SetSelectedSpell(nullptr); }
+void SpellManager::DeselectAllSpellButtons() { SetSelectedSpell(nullptr); }
+
+void SpellManager::OnSpellButtonClicked(SpellButton* button) {
+    if (!button || !button->spell) return;
+    if (!IsSpellSelected(button->spell.get())) {
+        SetSelectedSpell(button->spell);
+        return;
+    }
+    ClearSelectedSpell();
+    if (auto* armory = spellArmoryManager.get()) armory->CloseSpellViewPanel();
+}
+
+// --- prestige --------------------------------------------------------------------------------
+
+void SpellManager::ResetForPrestige() {
+    for (Slots& loadout : spellLoadouts) loadout.fill(nullptr);
+    equippedSpells.fill(nullptr);
+    StopAllRecharges();
+    for (const SpellInstanceRef& s : playerSpellInventory) {
+        if (!s) continue;
+        s->level = 0;
+        s->progress = 0;
+        s->maxProgress = 4;
+        s->isNewlyAcquired = false;
+        s->currentCooldown = 0;
+        s->isPendingCast = false;
+        s->maxCharges = s->currentCharges = s->Name() == "Fire Trap" ? 2 : 1;
+    }
+    SaveAllLoadouts();
+    SaveSpellInventory();
+    if (spellListContainer) PopulateSpellList();
+    NotifyLoadoutChanged();
+    ResetPityCounters();
+}
+
+// --- life --------------------------------------------------------------------------------------
+
+void SpellManager::Awake() {
+    LoadSpellInventory();
+    LoadAllLoadouts();
+    LoadBossLoadoutPreference();
+    loadedSaveSlot = SaveSlotManager::CurrentSlot();
+    PopulateSpellList();
+    if (!drawCardSound) {
+        drawCardSound = gameObject()->GetComponent<engine::AudioSource>();
+        if (!drawCardSound) drawCardSound = gameObject()->AddComponent<engine::AudioSource>();
+    }
+    if (!ClaimInstance()) return;
+    if (!gameObject()->transform().parent()) engine::DontDestroyOnLoad(gameObject());
+}
+
+void SpellManager::OnEnable() {
+    bossSpawnedSub_ = RunView::OnBossSpawned().Subscribe([this](int world) { HandleBossSpawned(world); });
+    if (bossFightEndedEvent) bossEndedSub_ = bossFightEndedEvent().Subscribe([this] { HandleBossFightEnded(); });
+    worldSub_ = RunView::OnWorldNumberChanged().Subscribe([this](int) {
+        StopRoutine(pingRefreshRoutine_);
+        pingRefreshRoutine_ = StartRoutine(RefreshSpellArmoryActionPingsNextFrame());
+    });
+    slotSub_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot) { ReloadFromActiveSaveSlot(); });
+}
+
+void SpellManager::OnDisable() {
+    bossSpawnedSub_.Reset();
+    bossEndedSub_.Reset();
+    worldSub_.Reset();
+    slotSub_.Reset();
+}
+
+void SpellManager::Start() {
+    started_ = true;
+    WireSceneButtons();
+    for (const SpellInstanceRef& s : playerSpellInventory) {
+        if (!s) continue;
+        s->currentCooldown = 0;
+        s->isPendingCast = false;
+    }
+    SetupDrawButtonPool();
+    NotifyLoadoutChanged();
+    InitPityCounters();
+    if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) AutoEquipUnlockedEternalSpells();
+    CheckUpgradeAllButtonInteractable();
+}
+
+void SpellManager::BindScene() {
+    WireSceneButtons();
+    if (started_) SetupDrawButtonPool();
+    PopulateSpellList();
+    NotifyLoadoutChanged();
+}
+
+void SpellManager::WireSceneButtons() {
+    sceneWiring_.Clear();
+    if (auto* close = closeDrawPanelButton.get()) sceneWiring_ += close->onClick.Subscribe([this] { HandlePanelClose(); });
+    if (engine::GameObject* panel = drawPanel.get()) {
+        if (auto* own = panel->GetComponent<engine::Button>())
+            sceneWiring_ += own->onClick.Subscribe([this] { HandlePanelClose(); });
+    }
+    if (auto* upgrade = upgradeButton.get()) sceneWiring_ += upgrade->onClick.Subscribe([this] { UpgradeSpells(); });
+}
+
+void SpellManager::Update() {
+    // Cooldowns and cast locks run on game time for every copy, equipped or not.
+    const float dt = engine::Time::deltaTime();
+    if (dt <= 0) return;
+    for (const SpellInstanceRef& s : playerSpellInventory) {
+        if (!s) continue;
+        if (s->castLockTimer > 0) s->castLockTimer = std::max(0.0f, s->castLockTimer - dt);
+        if (s->currentCooldown > 0) s->currentCooldown = std::max(0.0f, s->currentCooldown - dt);
+    }
+}
+
+void SpellManager::OnApplicationQuit() {
+    SaveSpellInventory();
+    SaveAllLoadouts();
+}
+
+void SpellManager::OnDestroy() {
+    sceneWiring_.Clear();
+    ReleaseInstance();
+}
+
+// --- casting state kept until the casting arrives -------------------------------------------
 
 float SpellManager::GetEnemyAttackSpeedMultiplier() const {
     return engine::Mathf::Clamp(1.0f - enemyAttackSpeedSlowAffixPercent / 100.0f, 0.1f, 1.0f);
@@ -20,12 +369,4 @@ bool SpellManager::TryActivateReactiveDefense() {
     reactiveDefenseArmed = false;  // one charge spent; the recharge re-arms it
     ++reactiveDefenseCasts;
     return true;
-}
-
-void SpellManager::Awake() {
-    if (!ClaimInstance()) return;
-}
-
-void SpellManager::OnDestroy() {
-    ReleaseInstance();
 }

@@ -1,26 +1,288 @@
 #pragma once
-// The spell collection as the combat field asks it: spell lookup by name, the
-// enemy attack-speed slow and the reactive defence that can swallow a castle hit.
+// The one manager of the spells: the catalogue, the player's inventory of spell copies,
+// the six active slots with their three stored loadouts and the boss loadout, the draws
+// with their pity counters, the upgrades, and the draw panel's presentation. It lives
+// across scene loads; each game scene hands it that scene's views (BindScene).
+//
+// Everything it saves belongs to the save slot it loaded; every write goes through
+// EnsureActiveSaveSlotLoadedForWrite, which reloads first when another slot became current.
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
+#include "app/save/SaveSlot.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
 #include "engine/data/BigDouble.h"
 #include "spells/Spell.h"
 #include "spells/SpellInstance.h"
+#include "spells/SpellRecords.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+class Button;
+class GameObject;
+class RectTransform;
+class Transform;
+}  // namespace engine
+class SpellArmoryManager;
+class SpellButton;
+class SpellUIManager;
 
 class SpellManager : public SingletonBehaviour<SpellManager> {
 public:
+    static constexpr int ExpectedSlots = 6;
+    static constexpr int StoredLoadoutCount = 3;
+    static constexpr int AvailableLoadoutCount = 3;
+    static constexpr std::string_view BossLoadoutPrefKey = "SpellBossLoadoutIndex";
+    static constexpr std::string_view FirstSpellForcedBoomerangDonePrefKey = "FirstSpellForcedBoomerangDone";
+    static constexpr std::array<int, 6> DefaultSpellSlotRequiredWorldNumbers{1, 2, 21, 61, 141, 221};
+    static constexpr int NoOrder = 2147483647;
 
-    std::vector<Spell> spells;
+    using Slots = std::array<SpellInstanceRef, ExpectedSlots>;
+
+    struct SpellDrawResult {
+        SpellRef spell;
+        std::optional<std::vector<SpellRaritySpawnChance>> dropPool;  // none for the forced first spell
+        bool forceUpgradeReward = false;
+    };
+    struct HighRarityRevealDecision {
+        bool playIntroShakes = false;
+        bool playFakeout = false;
+        SpellRarity fakeoutRarity = SpellRarity::Legendary;
+    };
+    struct HighRarityRevealProfile {
+        float focusScale, dimmedAlpha, introDelay, stepAfterShakePause, legendarySecondShakePause,
+            legendaryPostShakeDelay, startStepDelay, endStepDelay, fakeoutDelay, fakeoutHold, revealDuration,
+            postRevealHold, iconPunchScale, pitchStart, pitchEnd, fakeoutPitch;
+    };
+
+    // --- catalogue and inventory ---
+    std::vector<SpellRef> spells;
+    std::vector<SpellInstanceRef> playerSpellInventory;
+    SaveSlot loadedSaveSlot = SaveSlot::Normal;
+    SpellRef selectedInventorySpell;
+    std::vector<engine::Ref<SpellButton>> spellButtons;
+
+    // --- slots and loadouts ---
+    Slots equippedSpells{};
+    std::vector<Slots> spellLoadouts;
+    int currentLoadoutIndex = 0;
+    int bossLoadoutIndex = -1;
+    int loadoutBeforeBossFight = -1;
+    bool bossLoadoutOverrideActive = false;
+    bool isSelectingSlot = false;
+    SpellRef selectedSpellForEquipping;
+    bool isSelectingSpellForSlot = false;
+    int selectedSlotForEquipping = -1;
+    int focusedArmorySlotIndex = -1;
+    // Slots held by pet passives (never open while held); the pets fill it.
+    std::vector<int> externallyReservedSlots;
+
+    // --- draws ---
+    std::vector<SpellSpawnConfiguration> spawnConfigurations;
+    bool pityEnabled = true;
+    SpellRarity pityFromRarity = SpellRarity::Legendary;
+    bool pityPersistBetweenSessions = true;
+    bool skipAnimation = false;
+    engine::RoutineHandle drawRoutine;
+
+    // --- views of the current game scene (BindScene) ---
+    engine::Ref<engine::RectTransform> spellListContainer;
+    engine::Ref<engine::GameObject> spellButtonTemplate;
+    engine::Ref<engine::GameObject> drawPanel;
+    engine::Ref<engine::RectTransform> drawListContent;
+    engine::Ref<engine::Button> closeDrawPanelButton;
+    engine::Ref<engine::GameObject> spellDrawButtonTemplate;
+    engine::Ref<engine::Button> upgradeButton;
+    engine::Ref<engine::GameObject> spellUpgradeFx;
+    engine::Ref<SpellArmoryManager> spellArmoryManager;
+    std::vector<engine::Ref<SpellUIManager>> slotViews;
+    std::shared_ptr<engine::AudioClip> drawSound;
+    engine::Ref<engine::AudioSource> drawCardSound;
+    std::string drawButtonPoolTag = "SpellDrawButton";
+    int drawButtonPoolPrewarm = 16;
+    bool drawButtonPoolExpandable = true;
+    SpellRarity minRarityForDrawSpawnEffect = SpellRarity::Legendary;
+
+    // --- casting state kept here until the casting arrives ---
     float enemyAttackSpeedSlowAffixPercent = 0.0f;  // whole percent
     bool reactiveDefenseArmed = false;              // an equipped reactive-defence spell waits to be cast
     int reactiveDefenseCasts = 0;
 
-    std::vector<SpellInstance> playerSpellInventory;
+    // --- events ---
+    static engine::Event<>& OnLoadoutChanged();
+    static engine::Event<>& OnBossLoadoutChanged();
+    engine::Event<> OnEquipSelectionStateChanged;
+    engine::Event<> OnSpellSelectionChanged;
+    engine::Event<> OnResetCooldowns;
+    // Filled by the milestone track; empty: nobody is told and no draw is free.
+    struct Hooks {
+        std::function<void(int)> notifySpellSpawned;
+        // The intro guide offers this draw button's draw for free.
+        std::function<bool(const engine::Transform*)> isIntroGuidedSummonFree;
+    };
+    static inline Hooks hooks;
+    // The run's end of a boss fight; filled by the run floor.
+    static inline engine::Event<>& (*bossFightEndedEvent)() = nullptr;
 
-    const Spell* GetSpellByName(std::string_view name) const;
+    // --- inventory (records, write gate, grid, selection) ---
+    void LoadSpellInventory();
+    void InitializeInventory();
+    void SaveSpellInventory();
+    bool EnsureActiveSaveSlotLoadedForWrite(std::string_view reason = {});
+    void ReloadFromActiveSaveSlot();
+    void PopulateSpellList();
+    void ResetForPrestige();
+    void SetSelectedSpell(const SpellRef& spell);
+    void ClearSelectedSpell();
+    void DeselectAllSpellButtons();
+    SpellRef GetSelectedSpell() const { return selectedInventorySpell; }
+    bool IsSpellSelected(const Spell* spell) const;
+    void OnSpellButtonClicked(SpellButton* button);
+    static bool SpellsMatch(const Spell* a, const Spell* b);
+    bool IsSpellInInventory(const Spell* spell) const;
+    int GetSpellDefinitionOrder(const Spell* spell) const;
+    SpellRef GetSpellByName(std::string_view name) const;
+    // The inventory copy of that very asset; null when none.
+    SpellInstanceRef FindInstance(const Spell* spell) const;
+    SpellInstanceRef FindInstanceByName(std::string_view name) const;
+
+    // --- slots and loadouts ---
+    void LoadAllLoadouts();
+    void SaveAllLoadouts();
+    void EnsureStoredLoadoutCapacity();
+    void ValidateAndClampLoadoutStateToAvailability(bool syncEquippedArray);
+    void SwitchLoadout(int newIndex);
+    void RestartCooldownsAfterLoadoutSwitch();
+    void LoadBossLoadoutPreference();
+    void SetBossLoadoutIndex(int newIndex);
+    int BossLoadoutIndex() const { return bossLoadoutIndex; }
+    bool IsCurrentLoadoutMarkedForBoss() const;
+    void HandleBossSpawned(int);
+    void HandleBossFightEnded();
+    void EquipSpell(const SpellInstanceRef& instance, int slot);
+    void UnequipSpell(int slot);
+    bool TryEquipSpellToFirstAvailableSlot(const Spell* spell);
+    int GetFirstEmptyUnlockedSlotIndex() const;
+    bool HasEmptyUnlockedSpellSlotForCurrentLoadout() const { return GetFirstEmptyUnlockedSlotIndex() >= 0; }
+    int GetEquippedSlotIndex(const Spell* spell) const;
+    int FindSpellInEquippedSpells(const SpellInstance* instance) const;
+    int GetTotalSlotCount() const { return ExpectedSlots; }
+    int GetSpellSlotCountForDisplay() const { return ExpectedSlots; }
+    bool IsSpellSlotUnlockedForDisplay(int slot) const { return IsSlotOpen(slot); }
+    int GetCurrentWorldNumber() const;
+    bool IsBaseSlotUnlocked(int slot) const;
+    // Open: the base unlock holds and no pet passive holds the slot.
+    bool IsSlotOpen(int slot) const;
+    int GetRequiredWorldNumberForSpellSlot(int slot) const;
+    void EnsureSpellSlotRequiredWorldNumbersCached() const;
+    void StartSlotSelectionMode(const SpellRef& spell);
+    void EquipSpellToSlot(int slot);
+    void EndSlotSelectionMode();
+    bool IsSelectingSlot() const { return isSelectingSlot; }
+    void BeginSpellSelectionForSlot(int slot);
+    bool TryEquipSpellToSelectedSlot(const Spell* spell);
+    void CancelSpellSelectionForSlot();
+    bool IsSelectingSpellForSlot() const { return isSelectingSpellForSlot; }
+    int GetSelectingSpellForSlotIndex() const { return selectedSlotForEquipping; }
+    void SetFocusedArmorySlotIndex(int slot);
+    void ClearFocusedArmorySlotIndex();
+    int GetFocusedArmorySlotIndex() const { return focusedArmorySlotIndex; }
+    void NotifyEquipSelectionStateChanged() { OnEquipSelectionStateChanged.Raise(); }
+    bool ClearSlotsAcrossAllLoadouts(const std::vector<int>& slots);
+    void NotifyLoadoutChanged();
+    // The instance's cooldown after every bonus (for now its own, at least 0.05 s).
+    float GetFinalCooldown(const SpellInstance& instance) const;
+
+    // --- draws ---
+    // Pays and starts a draw; true when it drew (false: no shard holder or too few shards).
+    bool TryDrawSpells(int count, int cost);
+    void ShowDrawPanel();
+    void DrawSpells(int count);
+    std::optional<SpellDrawResult> GetRandomSpellResult(const std::vector<SpellRarity>& unlockedRarities);
+    SpellRef GetRandomSpell(const std::vector<SpellRarity>& unlockedRarities);
+    void AddSpellToInventory(const SpellRef& spell);
+    void InitPityCounters();
+    void SavePityCounters();
+    void ResetPityCounters();
+    int GetPityCounter(SpellRarity rarity) const;
+    void SetPityCounter(SpellRarity rarity, int value);
+    static int GetPityCapForRarity(SpellRarity rarity, const std::vector<SpellRaritySpawnChance>& pool);
+    std::optional<SpellRarity> GetForcedRarityByPity(const std::vector<SpellRaritySpawnChance>& pool) const;
+    void UpdatePityAfterDrop(SpellRarity dropped, const std::vector<SpellRaritySpawnChance>& pool);
+    bool IsFirstSpellForcedBoomerangDone() const;
+    void SetFirstSpellForcedBoomerangDone();
+    void SaveSpellSummonQuestProgress();
+    bool IsDrawing() const { return drawRoutine.Running(); }
+
+    // --- upgrades ---
+    static bool IsUpgradable(const SpellInstance* instance);
+    void UpgradeSpells();
+    static int GetLevelChargeBonus(const SpellInstance* instance, int level);
+    static void ApplyLevelChargeBonusDelta(SpellInstance* instance, int oldBonus, int newBonus);
+    void PlayUpgradeAllRewardReveal(const std::vector<SpellRef>& raised);
+    void CheckUpgradeAllButtonInteractable();
+    void ResolveSpellUpgradeFx();
+    bool UnlockSpellFromCard(std::string_view name);
+    bool UnlockSpellFromCard(const SpellRef& spell);
+    bool UpgradeSpellFromStone(std::string_view name, bool toNextBreakpoint = false);
+    bool UpgradeSpellFromStoneToNextBreakpoint(std::string_view name) { return UpgradeSpellFromStone(name, true); }
+    bool IsSpellUnlocked(const Spell* spell) const;
+    bool IsSpellUnlocked(std::string_view name) const;
+    int GetSpellLevel(std::string_view name) const;
+    bool AreAllSpellsUnlocked() const;
+    std::vector<SpellRef> GetEternalOfferSpells() const;
+    std::vector<SpellRef> GetLegendarySpellsForEternal() const { return GetEternalOfferSpells(); }
+    std::vector<SpellRef> GetEternalActiveSpells() const;
+    int GetEternalActiveSpellCount() const { return static_cast<int>(GetEternalActiveSpells().size()); }
+    int GetEternalActiveSlotCount() const;
+    SpellRef GetRandomEternalUnlockCandidate(const std::vector<SpellRef>* preferred = nullptr) const;
+    SpellRef GetRandomEternalUpgradeCandidate(const std::vector<SpellRef>* preferred = nullptr) const;
+    SpellRef GetRandomSpellForEternalCard() const;
+    bool TryAutoEquipUnlockedSpell(const Spell* spell);
+    void AutoEquipUnlockedEternalSpells();
+    void RefreshSpellArmoryActionPings();
+    bool HasUpgradableSpell() const;
+    bool HasUnequippedEquippableSpellForCurrentLoadout() const;
+    bool ShouldPingArmorySpellSlot(int slot) const;
+
+    // --- draw panel and reveal ---
+    void SetupDrawButtonPool();
+    engine::GameObject* AcquireDrawButtonGO();
+    void ClearDrawList();
+    void DisplaySpellInstantly(const SpellRef& spell);
+    static bool IsHighRarity(SpellRarity r) { return RarityValue(r) > RarityValue(SpellRarity::Epic); }
+    static float GetHigherRarityChance(SpellRarity rarity, const std::vector<SpellRaritySpawnChance>& pool);
+    static float GetRevealTeaseTargetChance(SpellRarity rarity, float higherChance);
+    static std::optional<SpellRarity> TryPickWeightedHigherRarity(SpellRarity rarity,
+                                                                  const std::vector<SpellRaritySpawnChance>& pool);
+    static HighRarityRevealDecision BuildHighRarityRevealDecision(const Spell* spell,
+                                                                  const std::vector<SpellRaritySpawnChance>* pool);
+    static std::vector<SpellRarity> BuildRarityCountUpLadder(SpellRarity target);
+    static HighRarityRevealProfile GetHighRarityRevealProfile(SpellRarity rarity);
+    static float EaseOutQuadratic(float t);
+    void ApplyDrawItemFocus(SpellButton* focused, float dimmedAlpha, float focusScale);
+    void ResetDrawItemFocus();
+    bool TryForceCompleteHighRarityReveal(SpellButton* card, const Spell* spell);
+    void HandlePanelClose();
+    void CloseDrawPanel();
+    void ForceCurrentDrawPresentationToFinalState();
+    void DisplayRemainingUpgradeRewardSpellsInstantly(const std::vector<SpellRef>& spells, int start);
+    // The cards of the draw panel, in list order.
+    std::vector<SpellButton*> DrawListCards() const;
+
+    // A game scene's views (and its slot views) join the manager that survives the load.
+    void BindScene();
+
+    // --- field queries kept from before the casting ---
     // The archer's expected hit scaled by the spell's percents at the instance's level.
     engine::BigDouble CalculateFinalSpellDamage(const SpellInstance& instance, const engine::BigDouble& archerHit) const;
     // procChance in whole percent: a hit cuts 20 % off the remaining cooldown
@@ -32,5 +294,42 @@ public:
     bool TryActivateReactiveDefense();
 
     void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
     void OnDestroy() override;
+    void OnApplicationQuit() override;
+
+private:
+    struct ShownFlags {
+        bool legendary = false, upgradable = false, isNew = false;
+    };
+    engine::Routine DrawSpellsRoutine(int count, int costShare);
+    void NoteShown(const SpellRef& spell, ShownFlags& flags) const;
+    engine::Routine DisplayDrawnSpell(SpellDrawResult result);
+    engine::Routine PlayRarityCountUpReveal(engine::Ref<SpellButton> card, SpellRef spell,
+                                            HighRarityRevealDecision decision);
+    engine::Routine WaitForSecondsSkippable(float duration, engine::Ref<SpellButton> card, SpellRef spell);
+    engine::Routine DisplayUpgradeAllRewardSpellsRoutine(std::vector<SpellRef> spells);
+    engine::Routine RechargeSpellRoutine(SpellInstanceRef instance);
+    engine::Routine RefreshSpellArmoryActionPingsNextFrame();
+    void StartRecharge(const SpellInstanceRef& instance);
+    void StopAllRecharges();
+    void PlayDrawSound();
+    void PlayOneSoundFor(bool legendary, bool upgradable, bool isNew);
+    SpellButton* FillCard(engine::GameObject* card, const SpellRef& spell, std::optional<bool> forceUpgradeFx);
+    void WireSceneButtons();
+    void ReleaseCard(engine::GameObject* card);
+
+    std::map<SpellRarity, int> pityCounters_;
+    int drawCostShare_ = 0;
+    std::string drawTag_;
+    mutable std::vector<int> slotRequiredWorlds_;  // cached once
+    std::map<const SpellInstance*, std::pair<SpellInstanceRef, engine::RoutineHandle>> activeRecharges_;
+    engine::RoutineHandle pingRefreshRoutine_;
+    bool started_ = false;
+    engine::Ref<engine::GameObject> wiredScene_;
+    engine::SubscriptionSet sceneWiring_;
+    engine::Subscription bossSpawnedSub_, bossEndedSub_, worldSub_, slotSub_;
 };

@@ -8,10 +8,11 @@
 
 engine::BigDouble SpellManager::CalculateFinalSpellDamage(const SpellInstance& instance,
                                                           const engine::BigDouble& archerHit) const {
-    const Spell& s = instance.spell;
-    const engine::BigDouble& hit = archerHit;
-    float percent = s.baseDamagePercent + s.damagePercentPerLevel * static_cast<float>(instance.level - 1);
-    engine::BigDouble d = hit * engine::BigDouble(percent / 100.0f);
+    if (!instance.spell) return engine::BigDouble::Zero;
+    const Spell& s = *instance.spell;
+    const int level = std::max(1, instance.level);
+    float percent = s.baseDamagePercent + s.levelDamageBonusPercent * static_cast<float>(level - 1);
+    engine::BigDouble d = archerHit * engine::BigDouble(percent / 100.0f);
     d *= engine::BigDouble(1.0f + s.finalDamagePercent / 100.0f);
     d *= engine::BigDouble(1.0f + std::max(0.0f, s.armorPenetrationPercent) / 100.0f);
     return d;
@@ -20,9 +21,9 @@ engine::BigDouble SpellManager::CalculateFinalSpellDamage(const SpellInstance& i
 void SpellManager::TryReduceRandomSpellCooldown(float procChance) {
     if (!(engine::Random::value() * 100.0f <= procChance)) return;
     std::vector<SpellInstance*> cooling;
-    for (SpellInstance& s : playerSpellInventory)
-        if (s.spell.isDamageSpell && s.remainingCooldown > 0.01f) cooling.push_back(&s);
+    for (const SpellInstanceRef& s : playerSpellInventory)
+        if (s && s->spell && s->spell->isDamageSpell && s->currentCooldown > 0.01f) cooling.push_back(s.get());
     if (cooling.empty()) return;
     SpellInstance* chosen = cooling[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(cooling.size())))];
-    chosen->remainingCooldown = std::max(0.0f, chosen->remainingCooldown * 0.8f);
+    chosen->currentCooldown = std::max(0.0f, chosen->currentCooldown * 0.8f);
 }

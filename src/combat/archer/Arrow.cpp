@@ -139,13 +139,12 @@ void Arrow::FreezingArea(Vector3 hitPoint, EnemyMovement* struck) {
     std::optional<SpellRarity> rarity;
     BigDouble areaDamage = Archer::Instance ? Archer::Instance->CalculateFinalDamage() : damage;
     if (SpellManager* spells = SpellManager::Instance) {
-        auto owned = std::find_if(spells->playerSpellInventory.begin(), spells->playerSpellInventory.end(),
-                                  [](const SpellInstance& s) { return s.spell.spellName == FreezingArrowSpellName; });
-        if (owned != spells->playerSpellInventory.end()) {
-            rarity = owned->spell.rarity;
+        SpellInstanceRef owned = spells->FindInstanceByName(FreezingArrowSpellName);
+        if (owned && owned->level > 0) {
+            rarity = owned->spell->rarity;
             areaDamage = spells->CalculateFinalSpellDamage(
                 *owned, Archer::Instance ? Archer::Instance->CalculateFinalDamage() : engine::BigDouble::Zero);
-        } else if (const Spell* listed = spells->GetSpellByName(FreezingArrowSpellName)) {
+        } else if (SpellRef listed = spells->GetSpellByName(FreezingArrowSpellName)) {
             rarity = listed->rarity;
         }
     }

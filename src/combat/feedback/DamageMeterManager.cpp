@@ -80,7 +80,7 @@ engine::Color DamageMeterManager::ColorForSource(const std::string& sourceId) co
     engine::Color color = physicalColor;
     auto rarity = _sourceRarities.find(sourceId);
     if (rarity != _sourceRarities.end() && rarity->second.has_value()) {
-        const Spell* spell = SpellManager::Instance ? SpellManager::Instance->GetSpellByName(sourceId) : nullptr;
+        const Spell* spell = SpellManager::Instance ? SpellManager::Instance->GetSpellByName(sourceId).get() : nullptr;
         color = spell ? spell->rarityColor : engine::Color{1, 0, 1, 1};
     } else {
         std::string lower = sourceId;

@@ -163,10 +163,10 @@ TEST_F(ArrowHit, AnIceArrowSlowsAndStrikesTheAreaOnceEach) {
 
     // With the spell owned its own damage applies; a split ice arrow brings neither slow nor area.
     auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
-    SpellInstance owned;
-    owned.spell.spellName = "Freezing Arrow Buff";
-    owned.spell.baseDamagePercent = 300;
-    spells->playerSpellInventory.push_back(owned);
+    auto freezing = std::make_shared<Spell>();
+    freezing->spellName = "Freezing Arrow Buff";
+    freezing->baseDamagePercent = 300;
+    spells->playerSpellInventory.push_back(std::make_shared<SpellInstance>(freezing, 0, 1, 4));
     meter->ResetMeter();
     Arrow* b = ShootAt(far);
     ASSERT_TRUE(RunUntil([&] { return HasHit(b); }));

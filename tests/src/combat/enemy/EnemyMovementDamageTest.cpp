@@ -200,7 +200,9 @@ TEST_F(DamageIntake, ArmorPenetrationKeepsOneIconAndClampsAtZero) {
 
 TEST_F(DamageIntake, SpellCritOfTheRunModifierAlsoReachesHitsWithoutText) {
     auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
-    spells->spells.push_back({"Fireball"});
+    auto fireball = std::make_shared<Spell>();
+    fireball->spellName = "Fireball";
+    spells->spells.push_back(fireball);
     archer->IncreaseCriticalChance(1.0f);
     EternalRunModifierService::SetRunActive(true);
     EternalRunModifierService::TrySelectModifier(EternalRunModifierId::SpellCritOverload);

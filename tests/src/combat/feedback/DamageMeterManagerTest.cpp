@@ -108,9 +108,9 @@ TEST_F(DamageMeter, BarsFollowTheTotalsLargestFirstWithTheirShares) {
 TEST_F(DamageMeter, SourceColoursByRarityThenByName) {
     DamageMeterManager* meter = MakeMeter();
     auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
-    Spell fireball;
-    fireball.spellName = "Fireball";
-    fireball.rarityColor = {0.9f, 0.2f, 0.9f, 1};
+    auto fireball = std::make_shared<Spell>();
+    fireball->spellName = "Fireball";
+    fireball->rarityColor = {0.9f, 0.2f, 0.9f, 1};
     spells->spells.push_back(fireball);
     meter->ReportDamage({"Fireball", 1, SpellRarity::Legendary});
     meter->ReportDamage({"Lost Spell", 1, SpellRarity::Rare});

@@ -1,0 +1,297 @@
+// Spell draws: paying with soul shards, the draw routine, the rarity roll with its pity
+// counters, the forced first Boomerang, and adding a drawn copy.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/audio/DualVolumeControl.h"
+#include "app/save/PPAdapter.h"
+#include "economy/CurrencyManager.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "spells/SpellDrawLevel.h"
+#include "spells/SpellManager.h"
+#include "spells/SpellSaveKeys.h"
+
+using MyGame::PPAdapter;
+
+namespace {
+
+std::string PityKey(SpellRarity r) {
+    return std::string(SpellSaveKeys::SpellPity.prefix) + std::string(SpellRarityName(r));
+}
+
+}  // namespace
+
+// --- paying ------------------------------------------------------------------------------------
+
+bool SpellManager::TryDrawSpells(int count, int cost) {
+    CurrencyManager* shards = CurrencyManager::Instance;
+    if (!shards) return false;
+    cost = std::max(0, cost);  // a negative price must not pay the player
+    if (shards->soulShards < cost) return false;
+    shards->DeductSoulShards(cost);
+    drawCostShare_ = count > 0 ? cost / count : 0;
+    ShowDrawPanel();
+    DrawSpells(count);
+    return true;
+}
+
+void SpellManager::ShowDrawPanel() {
+    if (engine::GameObject* panel = drawPanel.get()) {
+        panel->SetActive(true);
+        panel->transform().SetAsLastSibling();
+    }
+}
+
+void SpellManager::DrawSpells(int count) {
+    skipAnimation = false;
+    drawRoutine = StartRoutine(DrawSpellsRoutine(count, drawCostShare_));
+    drawCostShare_ = 0;
+}
+
+// --- the draw routine ----------------------------------------------------------------------
+
+void SpellManager::NoteShown(const SpellRef& spell, ShownFlags& flags) const {
+    if (!spell) return;
+    if (RarityValue(spell->rarity) >= RarityValue(SpellRarity::Legendary)) flags.legendary = true;
+    SpellInstanceRef s = FindInstance(spell.get());
+    if (!s) return;
+    if (IsUpgradable(s.get())) flags.upgradable = true;
+    else if (s->isNewlyAcquired) flags.isNew = true;
+}
+
+engine::Routine SpellManager::DrawSpellsRoutine(int count, int costShare) {
+    ClearDrawList();
+    // The draw level's rarities are only known once the level keeper has read its save.
+    while (!SpellDrawLevel::Loaded()) co_await engine::NextFrame{};
+    const std::vector<SpellRarity> unlocked = SpellDrawLevel::GetUnlockedSpellRarities();
+
+    SpellRef forced;
+    if (count > 0 && !IsFirstSpellForcedBoomerangDone()) {
+        SpellRef boomerang = GetSpellByName("Boomerang");
+        SpellInstanceRef owned = boomerang ? FindInstance(boomerang.get()) : nullptr;
+        if (boomerang && (!owned || owned->level < 1)) forced = boomerang;
+    }
+    if (count > 0) SetFirstSpellForcedBoomerangDone();
+
+    int empty = 0;
+    for (int i = 0; i < count; ++i) {
+        std::optional<SpellDrawResult> result;
+        if (i == 0 && forced) result = SpellDrawResult{forced, std::nullopt, false};
+        else result = GetRandomSpellResult(unlocked);
+        if (!result || !result->spell) {
+            ++empty;
+            continue;
+        }
+        AddSpellToInventory(result->spell);
+        if (!skipAnimation) {
+            const SpellRarity rarity = result->spell->rarity;
+            co_await DisplayDrawnSpell(*result);
+            if (RarityValue(rarity) >= RarityValue(SpellRarity::Legendary)) co_await engine::WaitForSeconds(0.0142f);
+            continue;
+        }
+        // Skipped: this and every later spell show at once, with one sound for all of them.
+        ShownFlags flags;
+        DisplaySpellInstantly(result->spell);
+        NoteShown(result->spell, flags);
+        for (int j = i + 1; j < count; ++j) {
+            SpellRef next = GetRandomSpell(unlocked);
+            if (!next) {
+                ++empty;
+                continue;
+            }
+            AddSpellToInventory(next);
+            DisplaySpellInstantly(next);
+            NoteShown(next, flags);
+        }
+        PlayOneSoundFor(flags.legendary, flags.upgradable, flags.isNew);
+        break;
+    }
+
+    // A draw that yielded nothing gives its share of the price back.
+    if (empty > 0 && costShare > 0)
+        if (CurrencyManager* shards = CurrencyManager::Instance) shards->AddSoulShards(empty * costShare);
+    SaveSpellSummonQuestProgress();
+    PopulateSpellList();
+    SaveSpellInventory();
+    drawRoutine.reset();
+    skipAnimation = false;
+}
+
+void SpellManager::PlayOneSoundFor(bool legendary, bool upgradable, bool isNew) {
+    DualVolumeControl* hub = DualVolumeControl::Instance;
+    if (legendary) {
+        if (hub) hub->PlayCardLegendarySound();
+    } else if (upgradable) {
+        if (hub) hub->PlayUpgradeRewardSound();
+    } else if (isNew) {
+        if (hub) hub->PlayNewRewardSound();
+    } else {
+        PlayDrawSound();
+    }
+}
+
+void SpellManager::PlayDrawSound() {
+    if (auto* source = drawCardSound.get(); source && drawSound) source->PlayOneShot(drawSound);
+}
+
+void SpellManager::SaveSpellSummonQuestProgress() {
+    CurrencyManager* book = CurrencyManager::Instance;
+    if (!book) return;
+    if (book->spawnSpellsQuest) book->spawnSpellsQuest->SaveProgress();
+    if (book->dailySpawnSpellsQuest) book->dailySpawnSpellsQuest->SaveProgress();
+}
+
+// --- the roll ----------------------------------------------------------------------------------
+
+std::optional<SpellManager::SpellDrawResult> SpellManager::GetRandomSpellResult(
+    const std::vector<SpellRarity>& unlockedRarities) {
+    if (unlockedRarities.empty() || spawnConfigurations.empty() || !SpellDrawLevel::Available()) return std::nullopt;
+    const int last = static_cast<int>(spawnConfigurations.size()) - 1;
+    const int index = std::max(0, std::min(SpellDrawLevel::CurrentLevel() - 1, last));
+    const SpellSpawnConfiguration& config = spawnConfigurations[static_cast<size_t>(index)];
+
+    std::vector<SpellRaritySpawnChance> pool;
+    for (const SpellRaritySpawnChance& c : config.spawnChances)
+        if (c.chance > 0 &&
+            std::find(unlockedRarities.begin(), unlockedRarities.end(), c.rarity) != unlockedRarities.end())
+            pool.push_back(c);
+    if (pool.empty()) return std::nullopt;
+
+    std::optional<SpellRarity> rarity = pityEnabled ? GetForcedRarityByPity(pool) : std::nullopt;
+    if (!rarity) {
+        float sum = 0;
+        for (const auto& c : pool) sum += c.chance;
+        const float r = engine::Random::Range(0.0f, sum);
+        float running = 0;
+        rarity = pool.front().rarity;
+        for (const auto& c : pool) {
+            running += c.chance;
+            if (running >= r) {
+                rarity = c.rarity;
+                break;
+            }
+        }
+    }
+
+    std::vector<SpellRef> candidates;
+    for (int v = RarityValue(*rarity); v >= 0 && candidates.empty(); --v) {
+        for (const SpellRef& s : spells)
+            if (s && RarityValue(s->rarity) == v) candidates.push_back(s);
+        if (!candidates.empty()) rarity = static_cast<SpellRarity>(v);
+    }
+    if (candidates.empty()) return std::nullopt;
+    if (pityEnabled) UpdatePityAfterDrop(*rarity, pool);
+    SpellRef picked = candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+    return SpellDrawResult{std::move(picked), std::move(pool), false};
+}
+
+SpellRef SpellManager::GetRandomSpell(const std::vector<SpellRarity>& unlockedRarities) {
+    auto result = GetRandomSpellResult(unlockedRarities);
+    return result ? result->spell : nullptr;
+}
+
+// --- pity ----------------------------------------------------------------------------------------
+
+int SpellManager::GetPityCapForRarity(SpellRarity rarity, const std::vector<SpellRaritySpawnChance>& pool) {
+    float sum = 0, chance = 0;
+    for (const auto& c : pool) {
+        if (c.chance > 0) sum += c.chance;
+        if (c.rarity == rarity) chance = c.chance;
+    }
+    if (!(sum > 0) || !(chance > 0)) return 2147483647;
+    const double share = std::max(static_cast<double>(chance) / sum, 0.000001);
+    return static_cast<int>(std::clamp(std::ceil(1.0 / share), 1.0, 1000000.0));
+}
+
+std::optional<SpellRarity> SpellManager::GetForcedRarityByPity(const std::vector<SpellRaritySpawnChance>& pool) const {
+    std::optional<SpellRarity> forced;
+    for (int v = RarityValue(pityFromRarity); v <= RarityValue(SpellRarity::Mythic); ++v) {
+        const auto r = static_cast<SpellRarity>(v);
+        const bool inPool = std::any_of(pool.begin(), pool.end(),
+                                        [r](const SpellRaritySpawnChance& c) { return c.rarity == r && c.chance > 0; });
+        const bool inCatalogue =
+            std::any_of(spells.begin(), spells.end(), [r](const SpellRef& s) { return s && s->rarity == r; });
+        if (!inPool || !inCatalogue) continue;
+        if (GetPityCounter(r) >= GetPityCapForRarity(r, pool) - 1) forced = r;
+    }
+    return forced;
+}
+
+void SpellManager::UpdatePityAfterDrop(SpellRarity dropped, const std::vector<SpellRaritySpawnChance>& pool) {
+    for (int v = RarityValue(pityFromRarity); v <= RarityValue(SpellRarity::Mythic); ++v) {
+        const auto r = static_cast<SpellRarity>(v);
+        const bool inPool = std::any_of(pool.begin(), pool.end(),
+                                        [r](const SpellRaritySpawnChance& c) { return c.rarity == r && c.chance > 0; });
+        if (!inPool) continue;
+        SetPityCounter(r, r == dropped ? 0 : GetPityCounter(r) + 1);
+    }
+    SavePityCounters();
+}
+
+int SpellManager::GetPityCounter(SpellRarity rarity) const {
+    auto at = pityCounters_.find(rarity);
+    return at == pityCounters_.end() ? 0 : at->second;
+}
+
+void SpellManager::SetPityCounter(SpellRarity rarity, int value) { pityCounters_[rarity] = std::max(0, value); }
+
+void SpellManager::SavePityCounters() {
+    if (!pityPersistBetweenSessions || !EnsureActiveSaveSlotLoadedForWrite("pity")) return;
+    for (const auto& [rarity, count] : pityCounters_) PPAdapter::SetInt(PityKey(rarity), count);
+    PPAdapter::Save();
+}
+
+void SpellManager::InitPityCounters() {
+    pityCounters_.clear();
+    for (int v = RarityValue(pityFromRarity); v <= RarityValue(SpellRarity::Mythic); ++v) {
+        const auto r = static_cast<SpellRarity>(v);
+        const int stored = pityPersistBetweenSessions ? PPAdapter::GetInt(PityKey(r), 0) : 0;
+        pityCounters_[r] = std::max(0, stored);
+    }
+}
+
+void SpellManager::ResetPityCounters() {
+    for (int v = RarityValue(pityFromRarity); v <= RarityValue(SpellRarity::Mythic); ++v) {
+        const auto r = static_cast<SpellRarity>(v);
+        pityCounters_[r] = 0;
+        if (pityPersistBetweenSessions) PPAdapter::DeleteKey(PityKey(r));
+    }
+    if (pityPersistBetweenSessions) PPAdapter::Save();
+}
+
+// --- first draw ----------------------------------------------------------------------------
+
+bool SpellManager::IsFirstSpellForcedBoomerangDone() const {
+    return SpellSaveKeys::FirstSpellForcedBoomerangDone.Get() == 1;
+}
+
+void SpellManager::SetFirstSpellForcedBoomerangDone() {
+    if (IsFirstSpellForcedBoomerangDone() || !EnsureActiveSaveSlotLoadedForWrite("first draw")) return;
+    SpellSaveKeys::FirstSpellForcedBoomerangDone.Set(1);
+    PPAdapter::Save();
+}
+
+// --- adding a copy -------------------------------------------------------------------------
+
+void SpellManager::AddSpellToInventory(const SpellRef& spell) {
+    if (!spell) return;
+    int points = 1;
+    if (SpellInstanceRef s = FindInstance(spell.get())) {
+        ++s->progress;
+        if (s->level < 1) {
+            s->level = 1;
+            s->isNewlyAcquired = true;
+        }
+    } else {
+        auto added = std::make_shared<SpellInstance>(spell, 1, 1, 4);
+        added->isNewlyAcquired = true;
+        playerSpellInventory.push_back(std::move(added));
+        points = 5;
+    }
+    SpellDrawLevel::AddSpellPoints(points);
+    if (CurrencyManager* book = CurrencyManager::Instance) book->SpellSpawned();
+    if (hooks.notifySpellSpawned) hooks.notifySpellSpawned(1);
+}

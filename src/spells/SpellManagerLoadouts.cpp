@@ -1,0 +1,376 @@
+// The six active slots, the three stored loadouts, the boss loadout and the equip flows.
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "app/audio/DualVolumeControl.h"
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "spells/SpellArmoryManager.h"
+#include "spells/SpellManager.h"
+#include "spells/SpellSaveKeys.h"
+#include "spells/SpellUIManager.h"
+#include "state/RunSaves.h"
+#include "state/RunView.h"
+
+using MyGame::PPAdapter;
+
+// --- record ------------------------------------------------------------------------------------
+
+void SpellManager::EnsureStoredLoadoutCapacity() {
+    while (static_cast<int>(spellLoadouts.size()) < StoredLoadoutCount) spellLoadouts.push_back(Slots{});
+}
+
+void SpellManager::LoadAllLoadouts() {
+    spellLoadouts.assign(StoredLoadoutCount, Slots{});
+    if (SpellSaveKeys::AllSpellLoadouts.Has()) {
+        auto read = engine::json::FromText<AllLoadoutsDataWrapper>(SpellSaveKeys::AllSpellLoadouts.Get());
+        if (read) {
+            const auto& saved = read.value->allLoadouts;
+            for (int l = 0; l < StoredLoadoutCount && l < static_cast<int>(saved.size()); ++l) {
+                const auto& entries = saved[static_cast<size_t>(l)].equippedSpellsInLoadout;
+                for (int i = 0; i < ExpectedSlots && i < static_cast<int>(entries.size()); ++i) {
+                    const std::string& name = entries[static_cast<size_t>(i)].spellName;
+                    if (!name.empty()) spellLoadouts[static_cast<size_t>(l)][static_cast<size_t>(i)] = FindInstanceByName(name);
+                }
+            }
+            currentLoadoutIndex = read.value->lastActiveLoadoutIndex;
+        }
+    }
+    ValidateAndClampLoadoutStateToAvailability(true);
+    NotifyLoadoutChanged();
+}
+
+void SpellManager::SaveAllLoadouts() {
+    if (!EnsureActiveSaveSlotLoadedForWrite("loadouts")) return;
+    EnsureStoredLoadoutCapacity();
+    ValidateAndClampLoadoutStateToAvailability(false);
+    AllLoadoutsDataWrapper wrapper;
+    wrapper.lastActiveLoadoutIndex = currentLoadoutIndex;
+    for (int l = 0; l < StoredLoadoutCount; ++l) {
+        LoadoutData data;
+        for (int i = 0; i < ExpectedSlots; ++i) {
+            EquippedSpellData entry;
+            if (l < static_cast<int>(spellLoadouts.size())) {
+                const SpellInstanceRef& s = spellLoadouts[static_cast<size_t>(l)][static_cast<size_t>(i)];
+                if (s && s->spell) entry.spellName = s->spell->spellName;
+            }
+            data.equippedSpellsInLoadout.push_back(std::move(entry));
+        }
+        wrapper.allLoadouts.push_back(std::move(data));
+    }
+    SpellSaveKeys::AllSpellLoadouts.Set(engine::json::ToText(wrapper, engine::json::Layout::Indented));
+    PPAdapter::Save();
+}
+
+void SpellManager::ValidateAndClampLoadoutStateToAvailability(bool syncEquippedArray) {
+    EnsureStoredLoadoutCapacity();
+    if (currentLoadoutIndex < 0 || currentLoadoutIndex >= AvailableLoadoutCount) currentLoadoutIndex = 0;
+    if (bossLoadoutIndex < -1 || bossLoadoutIndex > 2) bossLoadoutIndex = -1;
+    if (loadoutBeforeBossFight >= AvailableLoadoutCount) loadoutBeforeBossFight = -1;
+    if (syncEquippedArray && currentLoadoutIndex < static_cast<int>(spellLoadouts.size()))
+        equippedSpells = spellLoadouts[static_cast<size_t>(currentLoadoutIndex)];
+}
+
+void SpellManager::NotifyLoadoutChanged() {
+    RefreshSpellArmoryActionPings();
+    OnLoadoutChanged().Raise();
+}
+
+// --- switching -----------------------------------------------------------------------------
+
+void SpellManager::SwitchLoadout(int newIndex) {
+    if (newIndex < 0 || newIndex >= AvailableLoadoutCount || newIndex >= static_cast<int>(spellLoadouts.size()) ||
+        newIndex == currentLoadoutIndex)
+        return;
+    currentLoadoutIndex = newIndex;
+    equippedSpells = spellLoadouts[static_cast<size_t>(newIndex)];
+    RestartCooldownsAfterLoadoutSwitch();
+    SaveAllLoadouts();
+    NotifyLoadoutChanged();
+}
+
+void SpellManager::RestartCooldownsAfterLoadoutSwitch() {
+    StopAllRecharges();
+    for (const SpellInstanceRef& s : playerSpellInventory) {
+        if (!s || !s->spell) continue;
+        s->currentCharges = 0;
+        s->currentCooldown = GetFinalCooldown(*s);
+        s->isPendingCast = false;
+        s->castLockTimer = 0;
+        StartRecharge(s);
+    }
+    OnResetCooldowns.Raise();
+}
+
+float SpellManager::GetFinalCooldown(const SpellInstance& instance) const {
+    const float base = instance.spell ? instance.spell->cooldownTime : 0.0f;
+    return std::max(0.05f, base);
+}
+
+// --- recharge ------------------------------------------------------------------------------
+
+void SpellManager::StartRecharge(const SpellInstanceRef& instance) {
+    if (!instance || activeRecharges_.count(instance.get())) return;
+    // The entry goes in first: a recharge with nothing to do ends at once and takes it out.
+    activeRecharges_[instance.get()].first = instance;
+    engine::RoutineHandle handle = StartRoutine(RechargeSpellRoutine(instance));
+    auto at = activeRecharges_.find(instance.get());
+    if (at != activeRecharges_.end()) at->second.second = handle;
+}
+
+void SpellManager::StopAllRecharges() {
+    for (auto& [key, entry] : activeRecharges_) StopRoutine(entry.second);
+    activeRecharges_.clear();
+}
+
+engine::Routine SpellManager::RechargeSpellRoutine(SpellInstanceRef instance) {
+    while (true) {
+        if (instance->currentCharges >= instance->maxCharges) {
+            activeRecharges_.erase(instance.get());
+            co_return;
+        }
+        if (instance->currentCooldown <= 0) instance->currentCooldown = GetFinalCooldown(*instance);
+        while (instance->currentCooldown > 0) co_await engine::NextFrame{};
+        ++instance->currentCharges;
+    }
+}
+
+// --- boss loadout ----------------------------------------------------------------------------
+
+void SpellManager::LoadBossLoadoutPreference() {
+    const int stored = SpellSaveKeys::SpellBossLoadoutIndex.Get();
+    bossLoadoutIndex = stored < -1 || stored > 2 ? -1 : stored;
+}
+
+void SpellManager::SetBossLoadoutIndex(int newIndex) {
+    if (newIndex < -1 || newIndex >= AvailableLoadoutCount) return;
+    if (!EnsureActiveSaveSlotLoadedForWrite("boss loadout")) return;
+    bossLoadoutIndex = newIndex;
+    SpellSaveKeys::SpellBossLoadoutIndex.Set(newIndex);
+    PPAdapter::Save();
+    OnBossLoadoutChanged().Raise();
+}
+
+bool SpellManager::IsCurrentLoadoutMarkedForBoss() const {
+    return bossLoadoutIndex >= 0 && bossLoadoutIndex == currentLoadoutIndex;
+}
+
+void SpellManager::HandleBossSpawned(int) {
+    if (bossLoadoutIndex < 0 || bossLoadoutIndex >= AvailableLoadoutCount ||
+        bossLoadoutIndex >= static_cast<int>(spellLoadouts.size()))
+        return;
+    if (bossLoadoutIndex == currentLoadoutIndex) {
+        loadoutBeforeBossFight = -1;
+        bossLoadoutOverrideActive = false;
+        return;
+    }
+    loadoutBeforeBossFight = currentLoadoutIndex;
+    bossLoadoutOverrideActive = true;
+    SwitchLoadout(bossLoadoutIndex);
+}
+
+void SpellManager::HandleBossFightEnded() {
+    if (bossLoadoutOverrideActive) {
+        bossLoadoutOverrideActive = false;
+        const int back = loadoutBeforeBossFight;
+        if (back >= 0 && back < AvailableLoadoutCount && back < static_cast<int>(spellLoadouts.size())) {
+            loadoutBeforeBossFight = -1;
+            if (back != currentLoadoutIndex) SwitchLoadout(back);
+            return;
+        }
+    }
+    loadoutBeforeBossFight = -1;
+}
+
+// --- equipping -----------------------------------------------------------------------------
+
+void SpellManager::EquipSpell(const SpellInstanceRef& instance, int slot) {
+    if (slot < 0 || slot >= ExpectedSlots || !IsSlotOpen(slot) || !instance || !instance->spell) return;
+    EnsureStoredLoadoutCapacity();
+    Slots& loadout = spellLoadouts[static_cast<size_t>(currentLoadoutIndex)];
+    for (int i = 0; i < ExpectedSlots; ++i) {
+        const SpellInstanceRef& held = loadout[static_cast<size_t>(i)];
+        if (i != slot && held && held->spell == instance->spell) {
+            loadout[static_cast<size_t>(i)] = loadout[static_cast<size_t>(slot)];  // the two swap
+            break;
+        }
+    }
+    loadout[static_cast<size_t>(slot)] = instance;
+    equippedSpells = loadout;
+    instance->currentCooldown = GetFinalCooldown(*instance);
+    instance->currentCharges = 0;
+    StartRecharge(instance);
+    SaveAllLoadouts();
+    if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayequipClickSound();
+    NotifyLoadoutChanged();
+}
+
+void SpellManager::UnequipSpell(int slot) {
+    if (slot < 0 || slot >= ExpectedSlots) return;
+    EnsureStoredLoadoutCapacity();
+    spellLoadouts[static_cast<size_t>(currentLoadoutIndex)][static_cast<size_t>(slot)] = nullptr;
+    equippedSpells[static_cast<size_t>(slot)] = nullptr;
+    SaveAllLoadouts();
+    NotifyLoadoutChanged();
+}
+
+bool SpellManager::TryEquipSpellToFirstAvailableSlot(const Spell* spell) {
+    if (!spell || GetEquippedSlotIndex(spell) >= 0) return false;
+    const int slot = GetFirstEmptyUnlockedSlotIndex();
+    if (slot < 0) return false;
+    SpellInstanceRef instance = FindInstance(spell);
+    if (!instance) return false;
+    EquipSpell(instance, slot);
+    return true;
+}
+
+int SpellManager::GetFirstEmptyUnlockedSlotIndex() const {
+    if (currentLoadoutIndex < 0 || currentLoadoutIndex >= static_cast<int>(spellLoadouts.size())) return -1;
+    const Slots& loadout = spellLoadouts[static_cast<size_t>(currentLoadoutIndex)];
+    for (int i = 0; i < ExpectedSlots; ++i)
+        if (!loadout[static_cast<size_t>(i)] && IsSlotOpen(i)) return i;
+    return -1;
+}
+
+int SpellManager::GetEquippedSlotIndex(const Spell* spell) const {
+    if (!spell) return -1;
+    for (int i = 0; i < ExpectedSlots; ++i) {
+        const SpellInstanceRef& s = equippedSpells[static_cast<size_t>(i)];
+        if (s && s->spell && s->spell->spellName == spell->spellName) return i;
+    }
+    return -1;
+}
+
+int SpellManager::FindSpellInEquippedSpells(const SpellInstance* instance) const {
+    if (!instance || !instance->spell) return -1;
+    for (int i = 0; i < ExpectedSlots; ++i) {
+        const SpellInstanceRef& s = equippedSpells[static_cast<size_t>(i)];
+        if (s && s->spell == instance->spell) return i;
+    }
+    return -1;
+}
+
+// --- slot unlocks --------------------------------------------------------------------------
+
+int SpellManager::GetCurrentWorldNumber() const {
+    if (RunView* run = RunView::Current()) return run->WorldNumber();
+    return RunSaves::WorldNumber.Get();
+}
+
+bool SpellManager::IsBaseSlotUnlocked(int slot) const {
+    if (slot < 0 || slot >= ExpectedSlots) return false;
+    if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) return slot < 4;
+    return GetCurrentWorldNumber() >= GetRequiredWorldNumberForSpellSlot(slot);
+}
+
+bool SpellManager::IsSlotOpen(int slot) const {
+    if (!IsBaseSlotUnlocked(slot)) return false;
+    return std::find(externallyReservedSlots.begin(), externallyReservedSlots.end(), slot) ==
+           externallyReservedSlots.end();
+}
+
+int SpellManager::GetRequiredWorldNumberForSpellSlot(int slot) const {
+    if (slot < 0 || slot >= ExpectedSlots) return std::numeric_limits<int>::max();
+    EnsureSpellSlotRequiredWorldNumbersCached();
+    if (slot >= static_cast<int>(slotRequiredWorlds_.size())) return 1;
+    return slotRequiredWorlds_[static_cast<size_t>(slot)];
+}
+
+void SpellManager::EnsureSpellSlotRequiredWorldNumbersCached() const {
+    if (!slotRequiredWorlds_.empty()) return;
+    slotRequiredWorlds_.assign(DefaultSpellSlotRequiredWorldNumbers.begin(), DefaultSpellSlotRequiredWorldNumbers.end());
+    for (const auto& view : slotViews) {
+        const SpellUIManager* v = view.get();
+        if (!v || v->spellSlotIndex < 0 || v->spellSlotIndex >= ExpectedSlots) continue;
+        slotRequiredWorlds_[static_cast<size_t>(v->spellSlotIndex)] = std::max(1, v->requiredWorldNumber);
+    }
+}
+
+// --- selection modes -----------------------------------------------------------------------
+
+void SpellManager::StartSlotSelectionMode(const SpellRef& spell) {
+    if (!spell) return;
+    CancelSpellSelectionForSlot();
+    ClearFocusedArmorySlotIndex();
+    selectedSpellForEquipping = spell;
+    isSelectingSlot = true;
+    NotifyEquipSelectionStateChanged();
+}
+
+void SpellManager::EquipSpellToSlot(int slot) {
+    if (!isSelectingSlot || !selectedSpellForEquipping) return;
+    SpellInstanceRef instance = FindInstance(selectedSpellForEquipping.get());
+    if (!instance) return;
+    EquipSpell(instance, slot);
+    EndSlotSelectionMode();
+    if (auto* armory = spellArmoryManager.get()) armory->CloseSpellViewPanel();
+}
+
+void SpellManager::EndSlotSelectionMode() {
+    const bool wasOn = isSelectingSlot || selectedSpellForEquipping;
+    selectedSpellForEquipping.reset();
+    isSelectingSlot = false;
+    ClearFocusedArmorySlotIndex();
+    if (wasOn) NotifyEquipSelectionStateChanged();
+}
+
+void SpellManager::BeginSpellSelectionForSlot(int slot) {
+    if (!IsSlotOpen(slot)) return;
+    EndSlotSelectionMode();
+    isSelectingSpellForSlot = true;
+    selectedSlotForEquipping = slot;
+    SetFocusedArmorySlotIndex(slot);
+    NotifyEquipSelectionStateChanged();
+}
+
+bool SpellManager::TryEquipSpellToSelectedSlot(const Spell* spell) {
+    if (!isSelectingSpellForSlot || selectedSlotForEquipping < 0 || !spell || GetEquippedSlotIndex(spell) >= 0)
+        return false;
+    SpellInstanceRef instance = FindInstance(spell);
+    if (!instance) return false;
+    EquipSpell(instance, selectedSlotForEquipping);
+    CancelSpellSelectionForSlot();
+    if (auto* armory = spellArmoryManager.get()) armory->CloseSpellViewPanel();
+    return true;
+}
+
+void SpellManager::CancelSpellSelectionForSlot() {
+    const bool wasOn = isSelectingSpellForSlot || selectedSlotForEquipping >= 0;
+    isSelectingSpellForSlot = false;
+    selectedSlotForEquipping = -1;
+    ClearFocusedArmorySlotIndex();
+    if (wasOn) NotifyEquipSelectionStateChanged();
+}
+
+void SpellManager::SetFocusedArmorySlotIndex(int slot) {
+    if (slot < 0 || slot >= ExpectedSlots) slot = -1;
+    if (slot == focusedArmorySlotIndex) return;
+    focusedArmorySlotIndex = slot;
+    NotifyEquipSelectionStateChanged();
+}
+
+void SpellManager::ClearFocusedArmorySlotIndex() {
+    if (focusedArmorySlotIndex < 0) return;
+    focusedArmorySlotIndex = -1;
+    NotifyEquipSelectionStateChanged();
+}
+
+bool SpellManager::ClearSlotsAcrossAllLoadouts(const std::vector<int>& slots) {
+    if (slots.empty()) return false;
+    bool cleared = false;
+    for (Slots& loadout : spellLoadouts)
+        for (int i : slots)
+            if (i >= 0 && i < ExpectedSlots && loadout[static_cast<size_t>(i)]) {
+                loadout[static_cast<size_t>(i)] = nullptr;
+                cleared = true;
+            }
+    for (int i : slots)
+        if (i >= 0 && i < ExpectedSlots && equippedSpells[static_cast<size_t>(i)]) {
+            equippedSpells[static_cast<size_t>(i)] = nullptr;
+            cleared = true;
+        }
+    if (currentLoadoutIndex >= 0 && currentLoadoutIndex < static_cast<int>(spellLoadouts.size()))
+        equippedSpells = spellLoadouts[static_cast<size_t>(currentLoadoutIndex)];
+    return cleared;
+}

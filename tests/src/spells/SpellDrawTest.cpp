@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "spells/SpellSaveKeys.h"
+#include "src/spells/SpellsTestSupport.h"
+
+using MyGame::PPAdapter;
+
+namespace {
+
+class SpellDraws : public spelltest::SpellsTest {
+protected:
+    SpellManager* m = nullptr;
+    CurrencyManager* shards = nullptr;
+    std::shared_ptr<engine::ScriptedRandom> random = std::make_shared<engine::ScriptedRandom>();
+    void SetUp() override {
+        SpellsTest::SetUp();
+        configs = {{SpellRarity::Common, {{SpellRarity::Common, 90}, {SpellRarity::Legendary, 10}}}};
+        engine::Random::SetSource(random);
+        shards = MakeShards(1000);
+        MakeLevels({SpellRarity::Common, SpellRarity::Rare, SpellRarity::Legendary});
+        m = MakeManager();
+        Frame();
+    }
+    void OwnBoomerang() { m->AddSpellToInventory(m->GetSpellByName("Boomerang")); }
+};
+
+TEST_F(SpellDraws, TheTenthDrawWithoutALegendaryIsForcedAndTheCounterIsSavedByName) {
+    OwnBoomerang();
+    struct Step {
+        float roll;
+        SpellRarity expected;
+        int counterAfter;
+    };
+    for (int i = 0; i < 9; ++i) {
+        random->Values({0.0f});  // the bottom of the roll: Common
+        auto r = m->GetRandomSpellResult({SpellRarity::Common, SpellRarity::Legendary});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->spell->rarity, SpellRarity::Common) << i;
+        EXPECT_EQ(PPAdapter::GetInt("spell_pity_Legendary", -1), i + 1);
+    }
+    EXPECT_EQ(SpellManager::GetPityCapForRarity(SpellRarity::Legendary, configs[0].spawnChances), 10);
+    random->Values({0.0f});
+    auto forced = m->GetRandomSpellResult({SpellRarity::Common, SpellRarity::Legendary});
+    ASSERT_TRUE(forced);
+    EXPECT_EQ(forced->spell->spellName, "Meteor");
+    EXPECT_EQ(PPAdapter::GetInt("spell_pity_Legendary", -1), 0);
+    EXPECT_EQ(m->GetPityCounter(SpellRarity::Mythic), 0) << "a rarity outside the pool neither grows nor resets";
+}
+
+TEST_F(SpellDraws, ARarityWithoutSpellsStepsDownAndResetsTheRarityThatDropped) {
+    configs = {{SpellRarity::Common, {{SpellRarity::Rare, 1}, {SpellRarity::Legendary, 1}}}};
+    m->spawnConfigurations = configs;
+    catalogue.erase(catalogue.begin() + 4);  // no Legendary spell any more
+    m->spells = catalogue;
+    m->SetPityCounter(SpellRarity::Legendary, 0);
+    random->Values({1.0f});  // the top of the roll: Legendary, stepping down to Epic
+    auto r = m->GetRandomSpellResult({SpellRarity::Rare, SpellRarity::Legendary});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->spell->spellName, "Lightning");
+    EXPECT_EQ(m->GetPityCounter(SpellRarity::Legendary), 1) << "the drop was an Epic";
+}
+
+TEST_F(SpellDraws, DrawLevelsBeyondTheTablesUseTheLastConfigurationAndLevelZeroTheFirst) {
+    configs = {{SpellRarity::Common, {{SpellRarity::Common, 1}}}, {SpellRarity::Rare, {{SpellRarity::Rare, 1}}}};
+    m->spawnConfigurations = configs;
+    struct Case {
+        int level;
+        const char* spell;
+    } cases[] = {{0, "Boomerang"}, {1, "Boomerang"}, {2, "Fire Trap"}, {9, "Fire Trap"}};
+    for (auto c : cases) {
+        LevelManager::Instance->currentSpellLevel = c.level;
+        random->Ints({0});
+        auto r = m->GetRandomSpellResult({SpellRarity::Common, SpellRarity::Rare});
+        ASSERT_TRUE(r) << c.level;
+        EXPECT_EQ(r->spell->spellName, c.spell) << c.level;
+    }
+}
+
+TEST_F(SpellDraws, AFreshSlotsFirstDrawGivesBoomerangFirstOutsideThePity) {
+    ASSERT_TRUE(m->TryDrawSpells(3, 30));
+    RunUntilDrawEnds(m);
+    EXPECT_EQ(shards->soulShards, 970);
+    EXPECT_EQ(Of(m, "Boomerang")->level, 1);
+    EXPECT_EQ(PPAdapter::GetInt("FirstSpellForcedBoomerangDone"), 1);
+    EXPECT_EQ(m->GetPityCounter(SpellRarity::Legendary) + Of(m, "Meteor")->progress, 2)
+        << "only the two rolled spells count toward the pity";
+    EXPECT_EQ(LevelManager::Instance->currentSpellPoints, 3);
+
+    // With the marker set, no draw forces it again.
+    const int boomerangs = Of(m, "Boomerang")->progress;
+    random->Values({1.0f});
+    m->TryDrawSpells(1, 0);
+    RunUntilDrawEnds(m);
+    EXPECT_EQ(Of(m, "Boomerang")->progress, boomerangs);
+}
+
+TEST_F(SpellDraws, AnOwnedBoomerangIsNotForcedButTheMarkerIsStillSet) {
+    OwnBoomerang();
+    random->Values({1.0f});  // Legendary
+    m->TryDrawSpells(1, 0);
+    RunUntilDrawEnds(m);
+    EXPECT_EQ(Of(m, "Meteor")->level, 1);
+    EXPECT_EQ(PPAdapter::GetInt("FirstSpellForcedBoomerangDone"), 1);
+}
+
+TEST_F(SpellDraws, TooFewShardsDrawNothingAndAFreeDrawNeedsNone) {
+    shards->soulShards = 9;
+    EXPECT_FALSE(m->TryDrawSpells(1, 10));
+    EXPECT_FALSE(m->IsDrawing());
+    EXPECT_EQ(shards->soulShards, 9);
+    shards->soulShards = 0;
+    EXPECT_TRUE(m->TryDrawSpells(1, 0));
+    RunUntilDrawEnds(m);
+    EXPECT_EQ(Of(m, "Boomerang")->level, 1);
+}
+
+// Draws that yielded nothing once kept the whole price.
+TEST_F(SpellDraws, DrawsThatYieldNothingGiveTheirShareOfThePriceBack) {
+    OwnBoomerang();
+    m->spawnConfigurations.clear();
+    ASSERT_TRUE(m->TryDrawSpells(10, 95));
+    RunUntilDrawEnds(m);
+    EXPECT_EQ(shards->soulShards, 1000 - 95 + 10 * 9);
+}
+
+// --- upgrades -------------------------------------------------------------------------
+
+TEST_F(SpellDraws, UpgradeAllTurnsEveryFullBarIntoLevelsAndShowsEachRaisedSpellOnce) {
+    struct Case {
+        int progress, level, maxProgress;
+        int endLevel, endProgress, endMax;
+    } cases[] = {{10, 1, 4, 3, 1, 6}, {9, 1, 4, 3, 0, 6}, {3, 1, 4, 1, 3, 4}};
+    for (auto c : cases) {
+        auto s = Of(m, "Grenade");
+        s->level = c.level;
+        s->progress = c.progress;
+        s->maxProgress = c.maxProgress;
+        m->UpgradeSpells();
+        EXPECT_EQ(s->level, c.endLevel) << c.progress;
+        EXPECT_EQ(s->progress, c.endProgress) << c.progress;
+        EXPECT_EQ(s->maxProgress, c.endMax) << c.progress;
+        RunUntilDrawEnds(m);
+    }
+}
+
+TEST_F(SpellDraws, AFireTrapLevelThatCrossesAChargeBreakpointHandsTheChargeOutAtOnce) {
+    auto s = Of(m, "Fire Trap");
+    *s = SpellInstance(s->spell, 9, 5, 9);
+    s->currentCharges = 1;
+    m->UpgradeSpells();
+    EXPECT_EQ(s->level, 6);
+    EXPECT_EQ(s->maxCharges, 3);
+    EXPECT_EQ(s->currentCharges, 2);
+}
+
+TEST_F(SpellDraws, StonesAndCardsRaiseOrUnlockByName) {
+    auto s = Of(m, "Grenade");
+    s->level = 2;
+    s->progress = 3;
+    s->maxProgress = 5;
+    EXPECT_TRUE(m->UpgradeSpellFromStone("Grenade"));
+    EXPECT_EQ(s->level, 3);
+    EXPECT_EQ(s->progress, 0);
+    EXPECT_EQ(s->maxProgress, 6);
+    EXPECT_TRUE(m->UpgradeSpellFromStoneToNextBreakpoint("Boomerang") == false) << "not owned";
+    OwnBoomerang();
+    EXPECT_TRUE(m->UpgradeSpellFromStoneToNextBreakpoint("Boomerang"));
+    EXPECT_EQ(Of(m, "Boomerang")->level, 3) << "level 1 to its next breakpoint, 3";
+
+    const int points = LevelManager::Instance->currentSpellPoints;
+    EXPECT_TRUE(m->UnlockSpellFromCard("Lightning"));
+    EXPECT_EQ(LevelManager::Instance->currentSpellPoints, points + 5);
+    EXPECT_FALSE(m->UnlockSpellFromCard("Lightning"));
+    EXPECT_EQ(LevelManager::Instance->currentSpellPoints, points + 5) << "an owned spell grants nothing";
+    EXPECT_FALSE(m->UnlockSpellFromCard("Nothing"));
+}
+
+TEST_F(SpellDraws, TheEternalPoolOffersNoUnlockWhileFourEquippedSpellsFillTheSlots) {
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, true);
+    for (const char* n : {"Boomerang", "Grenade", "Fire Trap", "Lightning"}) {
+        ASSERT_TRUE(m->UnlockSpellFromCard(n));
+    }
+    EXPECT_EQ(m->GetEternalActiveSpellCount(), 4) << "unlocked spells equip themselves in the eternal slot";
+    EXPECT_EQ(m->GetRandomEternalUnlockCandidate(), nullptr);
+    SpellRef up = m->GetRandomEternalUpgradeCandidate();
+    ASSERT_TRUE(up);
+    EXPECT_GE(m->GetEquippedSlotIndex(up.get()), 0);
+}
+
+}  // namespace

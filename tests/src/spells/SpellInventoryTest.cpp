@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/data/DataFile.h"
+#include "progression/SkillTreeManager.h"
+#include "spells/SpellCatalog.h"
+#include "spells/SpellSaveKeys.h"
+#include "src/spells/SpellsTestSupport.h"
+#include "state/RunSaves.h"
+#include "state/RunView.h"
+
+using MyGame::PPAdapter;
+
+namespace {
+
+class SpellInventory : public spelltest::SpellsTest {};
+
+TEST_F(SpellInventory, AFirstStartHoldsOneUnownedCopyPerSpellAndSavesNothing) {
+    SpellManager* m = MakeManager();
+    ASSERT_EQ(m->playerSpellInventory.size(), catalogue.size());
+    for (const SpellInstanceRef& s : m->playerSpellInventory) {
+        EXPECT_EQ(s->level, 0) << s->Name();
+        EXPECT_EQ(s->progress, 0);
+        EXPECT_EQ(s->maxProgress, 4);
+    }
+    EXPECT_FALSE(PPAdapter::HasKey("playerSpellInventory"));
+    EXPECT_FALSE(PPAdapter::HasKey("allSpellLoadouts"));
+}
+
+TEST_F(SpellInventory, InventoryLoadoutsAndTheBossMarkSurviveARestart) {
+    SpellManager* m = MakeManager();
+    RunSaves::WorldNumber.Set(30);  // three slots open
+    m->AddSpellToInventory(catalogue[0]);
+    m->AddSpellToInventory(catalogue[0]);
+    m->AddSpellToInventory(catalogue[3]);
+    m->SaveSpellInventory();
+    m->EquipSpell(Of(m, "Boomerang"), 0);
+    m->SwitchLoadout(2);
+    m->EquipSpell(Of(m, "Lightning"), 2);
+    m->SetBossLoadoutIndex(1);
+    const std::string text = PPAdapter::GetString("playerSpellInventory");
+    EXPECT_NE(text.find("\n    \"spellInstances\": [\n"), std::string::npos) << "indented:\n" << text;
+
+    m = Restart();
+    EXPECT_EQ(Of(m, "Boomerang")->level, 1);
+    EXPECT_EQ(Of(m, "Boomerang")->progress, 2);
+    EXPECT_EQ(Of(m, "Lightning")->level, 1);
+    EXPECT_EQ(m->currentLoadoutIndex, 2);
+    EXPECT_EQ(m->BossLoadoutIndex(), 1);
+    EXPECT_EQ(m->spellLoadouts[0][0], Of(m, "Boomerang")) << "the loadout holds the inventory's own copy";
+    EXPECT_EQ(m->equippedSpells[2], Of(m, "Lightning"));
+    EXPECT_EQ(m->equippedSpells[0], nullptr);
+}
+
+TEST_F(SpellInventory, SavedIndicesOutsideTheirRangeReadAsTheirDefaults) {
+    PPAdapter::SetString("allSpellLoadouts", R"({"allLoadouts":[],"lastActiveLoadoutIndex":7})");
+    PPAdapter::SetInt("SpellBossLoadoutIndex", 5);
+    SpellManager* m = MakeManager();
+    EXPECT_EQ(m->currentLoadoutIndex, 0);
+    EXPECT_EQ(m->BossLoadoutIndex(), -1);
+    EXPECT_EQ(m->spellLoadouts.size(), 3u);
+}
+
+TEST_F(SpellInventory, RecordsNamingNoSpellAreDroppedAndAnUnreadableRecordCountsAsMissing) {
+    PPAdapter::SetString("playerSpellInventory",
+                         R"({"spellInstances":[{"spellName":"boomerang","level":3,"progress":1,"maxProgress":6},)"
+                         R"({"spellName":"Grenade","level":0,"progress":2,"maxProgress":4,"isPendingCast":true}]})");
+    SpellManager* m = MakeManager();
+    EXPECT_EQ(Of(m, "Boomerang")->level, 0) << "names match by exact case";
+    EXPECT_EQ(Of(m, "Grenade")->level, 1) << "progress without a level shows as level 1 after the grid rebuild";
+    EXPECT_FALSE(Of(m, "Grenade")->isPendingCast);
+    EXPECT_EQ(m->playerSpellInventory.size(), catalogue.size());
+
+    PPAdapter::SetString("playerSpellInventory", "{not json");
+    m = Restart();
+    EXPECT_EQ(m->playerSpellInventory.size(), catalogue.size());
+    EXPECT_EQ(Of(m, "Grenade")->level, 0);
+}
+
+// Loading a slot without its own record once kept the other slot's levels (and the next
+// save wrote them into the new slot).
+TEST_F(SpellInventory, ASlotWithoutARecordStartsFromUnownedCopies) {
+    SpellManager* m = MakeManager();
+    m->AddSpellToInventory(catalogue[0]);
+    m->SaveSpellInventory();
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, true);
+    EXPECT_EQ(m->loadedSaveSlot, SaveSlot::Eternal);
+    EXPECT_EQ(Of(m, "Boomerang")->level, 0);
+    m->SaveSpellInventory();
+    SaveSlotManager::UseSlot(SaveSlot::Normal, true);
+    EXPECT_EQ(Of(m, "Boomerang")->level, 1) << "the normal slot kept its own";
+}
+
+TEST_F(SpellInventory, AWriteAfterASlotSwitchTheManagerMissedReloadsFirst) {
+    SpellManager* m = MakeManager();
+    m->AddSpellToInventory(catalogue[0]);
+    m->SaveSpellInventory();
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);  // nobody is told
+    m->AddSpellToInventory(catalogue[1]);
+    m->SaveSpellInventory();
+    EXPECT_EQ(m->loadedSaveSlot, SaveSlot::Eternal);
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    m = Restart();
+    EXPECT_EQ(Of(m, "Boomerang")->level, 1);
+    EXPECT_EQ(Of(m, "Grenade")->level, 0) << "the eternal slot's draw stayed out of the normal slot";
+}
+
+TEST_F(SpellInventory, GridOrderIsRarityThenCatalogueOrderAndNewFlagsAreShownOnce) {
+    catalogue = MakeCatalogue({{"Meteor", SpellRarity::Legendary}, {"Grenade", SpellRarity::Common},
+                               {"Boomerang", SpellRarity::Common}, {"Lightning", SpellRarity::Epic}});
+    SpellManager* m = MakeManager();
+    std::vector<std::string> order;
+    for (auto& s : m->playerSpellInventory) order.push_back(s->Name());
+    EXPECT_EQ(order, (std::vector<std::string>{"Grenade", "Boomerang", "Lightning", "Meteor"}));
+
+    m->AddSpellToInventory(m->GetSpellByName("Meteor"));
+    EXPECT_TRUE(Of(m, "Meteor")->isNewlyAcquired);
+    MakeGrid(m);
+    m->PopulateSpellList();
+    ASSERT_EQ(m->spellButtons.size(), 4u);
+    EXPECT_FALSE(Of(m, "Meteor")->isNewlyAcquired);
+    EXPECT_NE(PPAdapter::GetString("playerSpellInventory").find("\"isNewlyAcquired\": false"), std::string::npos);
+}
+
+TEST_F(SpellInventory, ThePrestigeResetLeavesEverySpellUnownedAndFireTrapWithTwoCharges) {
+    SpellManager* m = MakeManager();
+    m->AddSpellToInventory(catalogue[2]);
+    m->EquipSpell(Of(m, "Fire Trap"), 0);
+    m->SetPityCounter(SpellRarity::Legendary, 7);
+    m->ResetForPrestige();
+    for (auto& s : m->playerSpellInventory) {
+        EXPECT_EQ(s->level, 0);
+        EXPECT_EQ(s->maxProgress, 4);
+        EXPECT_EQ(s->maxCharges, s->Name() == "Fire Trap" ? 2 : 1) << s->Name();
+    }
+    EXPECT_EQ(m->equippedSpells[0], nullptr);
+    EXPECT_EQ(m->GetPityCounter(SpellRarity::Legendary), 0);
+}
+
+TEST_F(SpellInventory, ChargesFollowTheLevelAndTheSkillTree) {
+    auto* tree = engine::GameObject::Create("Tree")->AddComponent<SkillTreeManager>();
+    tree->fireTrapAdditionalCharges = 2;
+    struct Case {
+        const char* name;
+        int level, charges;
+    } cases[] = {{"Fire Trap", 0, 4}, {"Fire Trap", 6, 5}, {"Froststrike", 5, 1}, {"Froststrike", 6, 2},
+                 {"Bola Shot", 9, 2}, {"Grenade", 20, 1}};
+    for (auto c : cases) {
+        auto spell = std::make_shared<Spell>();
+        spell->spellName = c.name;
+        SpellInstance s(spell, 0, c.level, 4);
+        EXPECT_EQ(s.maxCharges, c.charges) << c.name << " " << c.level;
+        EXPECT_EQ(s.currentCharges, c.charges);
+    }
+}
+
+TEST(SpellCatalogue, TheShippedCatalogueHoldsTheSixteenKindsAndThePotion) {
+    engine::Application::ResetForTests();
+    engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
+    SpellCatalog::Catalogue c = SpellCatalog::Read(MyGame::DataFile("spells.json"));
+    std::vector<std::string> names;
+    for (auto& s : c.spells) names.push_back(s->spellName);
+    const std::vector<std::string> expected = {
+        "Boomerang", "Grenade", "Thorns", "Attack Speed Buff", "Potion", "Piercing Arrow", "Freezing Arrow Buff",
+        "Bola Shot", "Fire Trap", "Lightning", "Froststrike", "Tornado", "Song of Sirens", "Meteor", "Card Barrage",
+        "Invulnerability", "Black Hole"};
+    EXPECT_EQ(names, expected);
+    int healing = 0;
+    for (auto& s : c.spells) {
+        healing += s->isHealingSpell;
+        EXPECT_FALSE(s->icon.empty());
+        EXPECT_TRUE(s->spellTemplate) << s->spellName;
+    }
+    EXPECT_EQ(healing, 1);
+    EXPECT_GE(c.spawnConfigurations.size(), 2u);
+    EXPECT_EQ(c.slotRequiredWorlds, (std::vector<int>{1, 2, 21, 61, 141, 221}));
+    engine::Application::ResetForTests();
+}
+
+// --- slots and loadouts ---------------------------------------------------------------
+
+class SpellSlots : public spelltest::SpellsTest {
+protected:
+    SpellManager* m = nullptr;
+    void SetUp() override {
+        SpellsTest::SetUp();
+        RunSaves::WorldNumber.Set(221);
+        m = MakeManager();
+        for (auto& s : catalogue) m->AddSpellToInventory(s);
+    }
+};
+
+TEST_F(SpellSlots, SlotsOpenByWorldInTheNormalSlotAndFourAlwaysInTheEternal) {
+    struct Case {
+        int world;
+        std::vector<bool> open;
+    } cases[] = {{1, {true, false, false, false, false, false}},
+                 {20, {true, true, false, false, false, false}},
+                 {21, {true, true, true, false, false, false}},
+                 {221, {true, true, true, true, true, true}}};
+    for (const auto& c : cases) {
+        RunSaves::WorldNumber.Set(c.world);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(m->IsSlotOpen(i), c.open[static_cast<size_t>(i)]) << c.world << "/" << i;
+    }
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    RunSaves::WorldNumber.Set(500);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(m->IsSlotOpen(i), i < 4) << i;
+    m->externallyReservedSlots = {3};
+    EXPECT_FALSE(m->IsSlotOpen(3)) << "a pet holds it";
+    EXPECT_EQ(m->GetRequiredWorldNumberForSpellSlot(6), 2147483647);
+}
+
+TEST_F(SpellSlots, EquippingOntoAHeldSlotSwapsAndEmptiesOnlyTheEquippedSpell) {
+    m->EquipSpell(Of(m, "Boomerang"), 2);
+    m->EquipSpell(Of(m, "Grenade"), 4);
+    Frames(2000);  // both recharge fully
+    ASSERT_EQ(Of(m, "Grenade")->currentCharges, 1);
+    m->EquipSpell(Of(m, "Boomerang"), 4);
+    EXPECT_EQ(m->equippedSpells[4], Of(m, "Boomerang"));
+    EXPECT_EQ(m->equippedSpells[2], Of(m, "Grenade"));
+    EXPECT_EQ(Of(m, "Boomerang")->currentCharges, 0);
+    EXPECT_FLOAT_EQ(Of(m, "Boomerang")->currentCooldown, 8);
+    EXPECT_EQ(Of(m, "Grenade")->currentCharges, 1) << "the swapped spell keeps its charges";
+}
+
+TEST_F(SpellSlots, ASwitchEmptiesEverySpellAndSwitchingToTheActiveLoadoutDoesNothing) {
+    m->EquipSpell(Of(m, "Boomerang"), 0);
+    Frames(1000);
+    for (auto& s : m->playerSpellInventory) s->currentCharges = s->maxCharges;
+    int resets = 0;
+    auto sub = m->OnResetCooldowns.Subscribe([&] { ++resets; });
+    m->SwitchLoadout(0);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(Of(m, "Grenade")->currentCharges, 1);
+
+    m->SwitchLoadout(1);
+    EXPECT_EQ(resets, 1);
+    for (auto& s : m->playerSpellInventory) {
+        EXPECT_EQ(s->currentCharges, 0) << s->Name();
+        EXPECT_GT(s->currentCooldown, 0);
+    }
+    EXPECT_EQ(m->equippedSpells[0], nullptr) << "loadout 1 is empty";
+    Frames(11 * 60 + 2);
+    EXPECT_EQ(Of(m, "Boomerang")->currentCharges, 1) << "the recharge started by the switch refills it";
+}
+
+TEST_F(SpellSlots, ABossSpawnSwitchesToTheMarkedLoadoutAndTheFightsEndSwitchesBack) {
+    m->SetBossLoadoutIndex(1);
+    RunView::OnBossSpawned().Raise(5);
+    EXPECT_EQ(m->currentLoadoutIndex, 1);
+    m->SwitchLoadout(2);  // by hand during the fight
+    m->HandleBossFightEnded();
+    EXPECT_EQ(m->currentLoadoutIndex, 0);
+
+    m->SwitchLoadout(1);  // the mark is on the active loadout: nothing moves
+    RunView::OnBossSpawned().Raise(6);
+    m->HandleBossFightEnded();
+    EXPECT_EQ(m->currentLoadoutIndex, 1);
+
+    int raised = 0;
+    auto sub = SpellManager::OnBossLoadoutChanged().Subscribe([&] { ++raised; });
+    m->SetBossLoadoutIndex(-1);
+    m->SetBossLoadoutIndex(3);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(m->BossLoadoutIndex(), -1);
+    EXPECT_EQ(PPAdapter::GetInt("SpellBossLoadoutIndex", 9), -1);
+}
+
+TEST_F(SpellSlots, SelectionModesFillSlotsAndRefuseASpellAlreadyInAnActiveSlot) {
+    m->EquipSpell(Of(m, "Boomerang"), 0);
+    m->BeginSpellSelectionForSlot(1);
+    EXPECT_EQ(m->GetFocusedArmorySlotIndex(), 1);
+    EXPECT_FALSE(m->TryEquipSpellToSelectedSlot(m->GetSpellByName("Boomerang").get()));
+    EXPECT_TRUE(m->TryEquipSpellToSelectedSlot(m->GetSpellByName("Grenade").get()));
+    EXPECT_EQ(m->equippedSpells[1], Of(m, "Grenade"));
+    EXPECT_FALSE(m->IsSelectingSpellForSlot());
+    EXPECT_EQ(m->GetFocusedArmorySlotIndex(), -1);
+
+    Frames(1000);
+    m->StartSlotSelectionMode(m->GetSpellByName("Grenade"));
+    m->EquipSpellToSlot(1);  // the slot that already holds it
+    EXPECT_EQ(m->equippedSpells[1], Of(m, "Grenade"));
+    EXPECT_EQ(Of(m, "Grenade")->currentCharges, 0) << "still restarts its cooldown";
+    EXPECT_FALSE(m->IsSelectingSlot());
+
+    RunSaves::WorldNumber.Set(2);
+    m->BeginSpellSelectionForSlot(3);
+    EXPECT_FALSE(m->IsSelectingSpellForSlot()) << "a closed slot takes no spell";
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#pragma once
+// A fresh world with an empty store in the normal save slot, and a spell manager over a
+// small catalogue (or the shipped one).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "armory/LevelManager.h"
+#include "economy/CurrencyManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Startup.h"
+#include "engine/data/PrefStore.h"
+#include "engine/ui/RectTransform.h"
+#include "spells/SpellButton.h"
+#include "spells/SpellDrawLevel.h"
+#include "spells/SpellManager.h"
+#include "support/EngineFixture.h"
+
+namespace spelltest {
+
+struct SpellSpec {
+    const char* name;
+    SpellRarity rarity;
+    float cooldown = 10;
+};
+
+class SpellsTest : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::PrefStore::SetDefault(nullptr);
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+        catalogue = MakeCatalogue({{"Boomerang", SpellRarity::Common, 8},
+                                   {"Grenade", SpellRarity::Common},
+                                   {"Fire Trap", SpellRarity::Rare, 11},
+                                   {"Lightning", SpellRarity::Epic},
+                                   {"Meteor", SpellRarity::Legendary, 20},
+                                   {"Black Hole", SpellRarity::Mythic, 25}});
+    }
+    void TearDown() override {
+        engine::Random::SetSource(nullptr);
+        EngineTest::TearDown();
+        engine::PrefStore::SetDefault(nullptr);
+    }
+
+    static std::vector<SpellRef> MakeCatalogue(std::initializer_list<SpellSpec> specs) {
+        std::vector<SpellRef> out;
+        for (const SpellSpec& s : specs) {
+            auto spell = std::make_shared<Spell>();
+            spell->spellName = s.name;
+            spell->rarity = s.rarity;
+            spell->cooldownTime = s.cooldown;
+            out.push_back(spell);
+        }
+        return out;
+    }
+
+    // A manager woken over the catalogue (as the scene part makes it).
+    SpellManager* MakeManager() {
+        auto* go = engine::GameObject::Create("SpellManager");
+        go->SetActive(false);
+        auto* m = go->AddComponent<SpellManager>();
+        m->spells = catalogue;
+        m->spawnConfigurations = configs;
+        go->SetActive(true);
+        return m;
+    }
+    // A new process on the same store: the same catalogue, a new manager.
+    SpellManager* Restart() {
+        engine::Application::ResetForTests();
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+        return MakeManager();
+    }
+    SpellInstanceRef Of(SpellManager* m, const char* name) { return m->FindInstanceByName(name); }
+
+    // Shards and a draw level 1 keeper whose rows unlock the given rarities.
+    CurrencyManager* MakeShards(int balance) {
+        auto* book = engine::GameObject::Create("CurrencyManager")->AddComponent<CurrencyManager>();
+        book->soulShards = balance;
+        return book;
+    }
+    LevelManager* MakeLevels(std::vector<SpellRarity> unlocked) {
+        auto* levels = engine::GameObject::Create("LevelManager")->AddComponent<LevelManager>();
+        levels->spellLevels = {{1, 1000000, std::move(unlocked)}};
+        levels->CompleteLoad();
+        return levels;
+    }
+    // A grid container and a bare card template for the inventory grid.
+    void MakeGrid(SpellManager* m) {
+        auto* grid = engine::GameObject::Create("Grid");
+        m->spellListContainer = grid->AddComponent<engine::RectTransform>();
+        engine::GameObject* card = engine::GameObject::CreateTemplate("Card");
+        card->AddComponent<engine::RectTransform>();
+        card->AddComponent<SpellButton>();
+        m->spellButtonTemplate = card;
+    }
+    void RunUntilDrawEnds(SpellManager* m, int maxFrames = 2000) {
+        for (int i = 0; i < maxFrames && m->IsDrawing(); ++i) Frame();
+    }
+
+    std::vector<SpellRef> catalogue;
+    std::vector<SpellSpawnConfiguration> configs;
+};
+
+}  // namespace spelltest
