@@ -88,6 +88,7 @@ void LoadoutUIManager::ApplyToggleLabel(engine::Toggle* toggle, const std::strin
 }
 
 void LoadoutUIManager::UpdateToggleVisuals() {
+    CacheDefaultToggleLabels();  // before a label is first overwritten
     SpellManager* m = spellManager.get();
     const int n = GetAvailableLoadoutCount();
     const int active = m ? m->currentLoadoutIndex : 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "economy/CurrencyManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -21,6 +22,14 @@ void SpellArmoryManager::OnEnable() {
     loadoutSub_ = SpellManager::OnLoadoutChanged().Subscribe([this] { Refresh(); });
     if (auto* b = equipButton.get()) equipSub_ = b->onClick.Subscribe([this] { OnEquipButtonClicked(); });
     if (auto* b = closeButton.get()) closeSub_ = b->onClick.Subscribe([this] { CloseSpellViewPanel(); });
+    shardsSub_ = CurrencyManager::OnSoulShardsChanged().Subscribe([this](int balance) { ShowShards(balance); });
+    if (CurrencyManager::Instance) ShowShards(CurrencyManager::Instance->soulShards);
+}
+
+void SpellArmoryManager::ShowShards(int balance) {
+    if (balance == shownShards_) return;
+    shownShards_ = balance;
+    if (auto* l = shardsLabel.get()) l->SetText(std::to_string(balance));
 }
 
 void SpellArmoryManager::OnDisable() {
@@ -29,10 +38,13 @@ void SpellArmoryManager::OnDisable() {
     modeSub_.Reset();
     equipSub_.Reset();
     closeSub_.Reset();
+    shardsSub_.Reset();
 }
 
 void SpellArmoryManager::Start() {
     if (SpellManager* m = spellManager.get()) m->RefreshSpellArmoryActionPings();
+    // The holder may wake after this screen.
+    if (CurrencyManager::Instance) ShowShards(CurrencyManager::Instance->soulShards);
 }
 
 void SpellArmoryManager::SetArmoryPing(bool visible) {

@@ -20,6 +20,9 @@ public:
     engine::Ref<engine::Label> nameLabel, rarityLabel, levelLabel, descriptionLabel, cooldownLabel, equipLabel;
     engine::Ref<engine::Image> icon, frame;
     engine::Ref<engine::Button> equipButton, closeButton;
+    engine::Ref<engine::Label> shardsLabel;
+    // The scene's hook-ups that live as long as this screen.
+    engine::SubscriptionSet sceneBindings;
 
     void SetArmoryPing(bool visible);
     // Closes the detail panel and clears the focused slot and the selection.
@@ -34,6 +37,8 @@ public:
 
 private:
     void Refresh();
-    engine::Subscription selectionSub_, loadoutSub_, modeSub_, equipSub_, closeSub_;
+    engine::Subscription selectionSub_, loadoutSub_, modeSub_, equipSub_, closeSub_, shardsSub_;
+    int shownShards_ = -1;
+    void ShowShards(int balance);
     SpellRef shown_;
 };

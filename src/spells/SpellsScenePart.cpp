@@ -1,22 +1,117 @@
 // The spells in the game scene: the manager (kept across scene loads) with the catalogue
-// and the draw tables of spells.json.
+// and the draw tables of spells.json, and the spell screen on the bottom bar's spells tab
+// with the combat row's slots.
+#include <optional>
+
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/ui/ButtonHighlightManager.h"
+#include "armory/LevelManager.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Startup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
+#include "spells/SpellArmoryManager.h"
 #include "spells/SpellCatalog.h"
 #include "spells/SpellManager.h"
+#include "spells/SpellScreen.h"
+#include "spells/SpellUIManager.h"
 
 namespace {
 
+// Read once per process: the catalogue's assets outlive every scene load with the manager.
+std::optional<SpellCatalog::Catalogue> loaded;
+engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "SpellsScenePart.Reset",
+                              [] { loaded.reset(); });
+
+const SpellCatalog::Catalogue& Catalogue() {
+    if (!loaded) loaded = SpellCatalog::Read(MyGame::DataFile("spells.json"));
+    return *loaded;
+}
+
+void RegisterDrawSound() {
+    if (engine::AudioClips::Has("SpellDrawSound")) return;
+    engine::AudioClips::RegisterGenerated("SpellDrawSound", {{engine::Waveform::Triangle, 520, 880, 0, 0.12f, 0.35f},
+                                                             {engine::Waveform::Sine, 1040, 1320, 0.05f, 0.12f, 0.2f}});
+}
+
 MyGame::ScenePart spells("TD", 23, "Spells", [](engine::Scene&) {
     if (SpellManager::Instance) return;  // the one from an earlier load lives on
-    SpellCatalog::Catalogue catalogue = SpellCatalog::Read(MyGame::DataFile("spells.json"));
+    const SpellCatalog::Catalogue& catalogue = Catalogue();
     auto* go = engine::GameObject::Create("SpellManager");
     go->SetActive(false);
     auto* manager = go->AddComponent<SpellManager>();
     manager->spells = catalogue.spells;
     manager->spawnConfigurations = catalogue.spawnConfigurations;
+    RegisterDrawSound();
+    manager->drawSound = engine::AudioClips::Get("SpellDrawSound");
     go->SetActive(true);
+});
+
+MyGame::ScenePart spellScreen("TD", 72, "SpellScreen", [](engine::Scene&) {
+    SpellManager* manager = SpellManager::Instance;
+    if (!manager) return;
+    const SpellCatalog::Catalogue& catalogue = Catalogue();
+    auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
+    engine::RectTransform* frame = bar ? bar->MainPanelContent(bar->spellArmoryPanelIndex) : nullptr;
+    if (!frame) return;
+    SpellScreen::Views views = SpellScreen::Build(&frame->transform(), manager, catalogue);
+    bar->SetMainPanel(bar->spellArmoryPanelIndex, views.root);
+    bar->armorySpellPanel = views.armorySlotRow;
+
+    // The combat row under the field shows the same slots.
+    if (engine::GameObject* row = bar->spellPanel.get()) {
+        views.combatSlots =
+            SpellScreen::BuildSlotRow(&row->transform(), manager, 84, false, catalogue.slotRequiredWorlds, &views.combatSlotHolders);
+        for (SpellUIManager* slot : views.combatSlots) {
+            const int i = slot->spellSlotIndex;
+            bar->slotUIs.push_back({slot->gameObject(), [i] { return SpellManager::Instance && SpellManager::Instance->IsSlotOpen(i); }});
+        }
+    }
+    bar->hooks.isSelectingSpellForSlot = [] { return SpellManager::Instance && SpellManager::Instance->IsSelectingSpellForSlot(); };
+    bar->hooks.isSelectingSlot = [] { return SpellManager::Instance && SpellManager::Instance->IsSelectingSlot(); };
+    bar->hooks.setSlotInteractionMode = [](engine::GameObject* row, bool armoryEquip) {
+        if (!row) return;
+        for (SpellUIManager* s : row->GetComponentsInChildren<SpellUIManager>(true)) {
+            s->armoryMode = armoryEquip;
+            s->Refresh();
+        }
+    };
+    engine::Ref<ButtonHighlightManager> barRef = bar;
+    views.armory->sceneBindings += manager->OnEquipSelectionStateChanged.Subscribe([barRef] {
+        if (auto* b = barRef.get()) b->RefreshArmorySelectionHint();
+    });
+    views.armory->shardsLabel = views.shardsText;
+
+    // The spells tab's ping: something to upgrade or equip.
+    if (bar->spellArmoryPanelIndex < static_cast<int>(bar->mainToggles.size()))
+        if (engine::Toggle* tab = bar->mainToggles[static_cast<size_t>(bar->spellArmoryPanelIndex)].get()) {
+            auto* dot = engine::GameObject::Create("SpellPing", &tab->transform())->AddComponent<engine::RectTransform>();
+            dot->anchorMin = dot->anchorMax = dot->pivot = {1, 1};
+            dot->anchoredPosition = {-6, -6};
+            dot->sizeDelta = {26, 26};
+            auto* image = dot->gameObject()->AddComponent<engine::Image>();
+            image->color = engine::Color{0.95f, 0.25f, 0.25f, 1};
+            image->raycastTarget = false;
+            dot->gameObject()->SetActive(false);
+            views.armory->armoryPing = dot->gameObject();
+        }
+
+    if (LevelManager* levels = LevelManager::Instance) {
+        levels->spellLevelText = views.levelText;
+        levels->spellProgressText = views.levelProgressText;
+        levels->spellLevelSlider = views.levelSlider;
+        levels->UpdateUI();
+    }
+
+    manager->slotViews.clear();
+    for (SpellUIManager* s : views.armorySlots) manager->slotViews.emplace_back(s);
+    for (SpellUIManager* s : views.combatSlots) manager->slotViews.emplace_back(s);
+    manager->BindScene();
 });
 
 }  // namespace

@@ -1,0 +1,441 @@
+#include "spells/SpellScreen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/boot/BootUi.h"
+#include "app/pools/PooledId.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+#include "engine/ui/UiFactory.h"
+#include "spells/DrawSpellButton.h"
+#include "spells/LoadoutUIManager.h"
+#include "spells/SpellArmoryManager.h"
+#include "spells/SpellButton.h"
+#include "spells/SpellManager.h"
+#include "spells/SpellUIManager.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Vector2;
+
+namespace {
+
+const Color kSheet{0.1f, 0.1f, 0.15f, 1};
+const Color kCard{0.16f, 0.16f, 0.22f, 1};
+const Color kText{0.95f, 0.93f, 0.88f, 1};
+const Color kMuted{0.66f, 0.68f, 0.76f, 1};
+const Color kGold{0.98f, 0.78f, 0.3f, 1};
+const Color kButton{0.28f, 0.24f, 0.42f, 1};
+const Color kGreen{0.3f, 0.62f, 0.34f, 1};
+
+RectTransform* Node(const std::string& name, engine::Transform* parent) {
+    return GameObject::Create(name, parent)->AddComponent<RectTransform>();
+}
+
+// Anchored at a point of the parent (fractions), offset and sized in canvas units.
+RectTransform* Place(RectTransform* rt, Vector2 anchor, Vector2 pos, Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->pivot = pivot;
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    return rt;
+}
+
+engine::Image* Fill(RectTransform* rt, Color c, bool taps = false) {
+    auto* image = rt->gameObject()->AddComponent<engine::Image>();
+    image->color = c;
+    image->raycastTarget = taps;
+    return image;
+}
+
+engine::Label* Text(engine::Transform* parent, const std::string& name, const std::string& text, float size,
+                    Color color = kText, engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
+    auto* rt = Node(name, parent);
+    auto* label = rt->gameObject()->AddComponent<engine::Label>();
+    label->fontSize = size;
+    label->bold = true;
+    label->color = color;
+    label->alignment = align;
+    label->raycastTarget = false;
+    label->wordWrap = false;
+    label->SetText(text);
+    return label;
+}
+
+engine::Button* MakeButton(engine::Transform* parent, const std::string& name, const std::string& text, Color color,
+                           float fontSize) {
+    engine::Button* b = engine::UiFactory::CreateButton(name, parent, text);
+    if (auto* img = b->GetComponent<engine::Image>()) img->color = color;
+    if (auto* label = b->GetComponentInChildren<engine::Label>(true)) {
+        label->fontSize = fontSize;
+        label->bold = true;
+        label->color = kText;
+        label->wordWrap = false;
+    }
+    return b;
+}
+
+}  // namespace
+
+namespace SpellScreen {
+
+GameObject* BuildCardTemplate(const std::string& name, float width, float height) {
+    GameObject* t = GameObject::CreateTemplate(name);
+    auto* rootRect = t->AddComponent<RectTransform>();
+    rootRect->sizeDelta = {width, height};
+    auto* card = t->AddComponent<SpellButton>();
+    card->group = t->AddComponent<engine::PanelGroup>();
+    auto* hit = Fill(rootRect, Color{0, 0, 0, 0.001f}, true);
+    auto* button = t->AddComponent<engine::Button>();
+    button->SetTargetGraphic(hit);
+    card->button = button;
+
+    auto* content = Node("Content", &t->transform());
+    content->StretchToParent();
+    card->content = content->gameObject();
+    auto* frame = Node("Frame", &content->transform());
+    frame->StretchToParent();
+    card->frame = Fill(frame, SpellButton::RarityColor(SpellRarity::Common));
+    auto* sheet = Node("Sheet", &content->transform());
+    sheet->StretchToParent({5, 5}, {-5, -5});
+    Fill(sheet, kCard);
+
+    const float iconSize = std::min(width - 40, height * 0.5f);
+    auto* icon = Place(Node("Icon", &content->transform()), {0.5f, 1}, {0, -12}, {iconSize, iconSize}, {0.5f, 1});
+    card->icon = Fill(icon, Color::White());
+    card->icon->preserveAspect = true;
+
+    engine::Label* rarity = Text(&content->transform(), "Rarity", "", height * 0.075f);
+    Place(engine::RectTransform::Of(rarity->gameObject()), {0.5f, 1}, {0, -16 - iconSize}, {width - 12, height * 0.1f},
+          {0.5f, 1});
+    card->rarityLabel = rarity;
+    engine::Label* nameLabel = Text(&content->transform(), "Name", "", height * 0.082f);
+    Place(engine::RectTransform::Of(nameLabel->gameObject()), {0.5f, 0}, {0, height * 0.25f}, {width - 12, height * 0.12f},
+          {0.5f, 0});
+    nameLabel->autoSize = true;
+    nameLabel->fontSizeMin = 12;
+    nameLabel->fontSizeMax = height * 0.082f;
+    card->nameLabel = nameLabel;
+    engine::Label* level = Text(&content->transform(), "Level", "", height * 0.075f, kGold, engine::TextAnchor::MiddleLeft);
+    Place(engine::RectTransform::Of(level->gameObject()), {0, 0}, {10, height * 0.13f}, {width * 0.55f, height * 0.11f},
+          {0, 0});
+    card->levelLabel = level;
+    engine::Label* progress = Text(&content->transform(), "Progress", "", height * 0.07f, kMuted,
+                                   engine::TextAnchor::MiddleRight);
+    Place(engine::RectTransform::Of(progress->gameObject()), {1, 0}, {-10, height * 0.13f},
+          {width * 0.45f, height * 0.11f}, {1, 0});
+    card->progressLabel = progress;
+
+    auto* barBack = Place(Node("ProgressBack", &content->transform()), {0.5f, 0}, {0, 12}, {width - 24, 14}, {0.5f, 0});
+    Fill(barBack, Color{0.05f, 0.05f, 0.08f, 1});
+    auto* bar = Node("ProgressFill", &barBack->transform());
+    bar->StretchToParent();
+    card->progressFill = Fill(bar, Color{0.45f, 0.8f, 0.45f, 1});
+    card->progressFill->type = engine::Image::Type::Filled;
+    card->progressFill->fillMethod = engine::Image::FillMethod::Horizontal;
+
+    auto* badge = Place(Node("NewBadge", &content->transform()), {0, 1}, {4, -4}, {width * 0.42f, height * 0.11f}, {0, 1});
+    Fill(badge, Color{0.9f, 0.22f, 0.25f, 1});
+    Text(&badge->transform(), "Text", "NEW", height * 0.07f)->rectTransform()->StretchToParent();
+    card->newBadge = badge->gameObject();
+    auto* upgrade = Place(Node("UpgradeFx", &content->transform()), {1, 1}, {-4, -4}, {height * 0.14f, height * 0.14f},
+                          {1, 1});
+    Fill(upgrade, kGreen);
+    Text(&upgrade->transform(), "Text", "^", height * 0.1f)->rectTransform()->StretchToParent();
+    card->upgradeFx = upgrade->gameObject();
+
+    auto* silhouette = Node("Silhouette", &content->transform());
+    silhouette->StretchToParent({5, 5}, {-5, -5});
+    card->silhouette = Fill(silhouette, Color{0.03f, 0.03f, 0.05f, 0.96f});
+    Text(&silhouette->transform(), "Mark", "?", height * 0.3f, kMuted)->rectTransform()->StretchToParent();
+    silhouette->gameObject()->SetActive(false);
+    auto* accent = Node("Accent", &content->transform());
+    accent->StretchToParent();
+    card->accent = Fill(accent, Color{1, 1, 1, 0});
+    accent->gameObject()->SetActive(false);
+    auto* selected = Node("Selected", &t->transform());
+    selected->StretchToParent({-6, -6}, {6, 6});
+    Fill(selected, Color{1, 1, 1, 0.22f});
+    selected->transform().SetAsFirstSibling();
+    card->selectedFrame = selected->gameObject();
+    selected->gameObject()->SetActive(false);
+
+    auto* fx = GameObject::Create("SpawnFx", &content->transform())->AddComponent<engine::ParticleSystem>();
+    card->spawnEffect = fx;
+    return t;
+}
+
+std::vector<SpellUIManager*> BuildSlotRow(engine::Transform* row, SpellManager* manager, float size, bool armoryMode,
+                                          const std::vector<int>& requiredWorlds, std::vector<GameObject*>* holders) {
+    std::vector<SpellUIManager*> slots;
+    for (int i = 0; i < SpellManager::ExpectedSlots; ++i) {
+        auto* holder = Node("SlotHolder" + std::to_string(i), row);
+        holder->sizeDelta = {size, size};
+        if (holders) holders->push_back(holder->gameObject());
+        auto* slotRect = Node("SpellSlot" + std::to_string(i), &holder->transform());
+        slotRect->StretchToParent();
+        GameObject* go = slotRect->gameObject();
+        go->SetActive(false);
+        auto* view = go->AddComponent<SpellUIManager>();
+        view->spellSlotIndex = i;
+        view->requiredWorldNumber =
+            i < static_cast<int>(requiredWorlds.size()) ? requiredWorlds[static_cast<size_t>(i)] : 1;
+        view->armoryMode = armoryMode;
+        view->spellManager = manager;
+        view->frame = Fill(slotRect, Color{0.3f, 0.32f, 0.4f, 1}, true);
+        auto* button = go->AddComponent<engine::Button>();
+        button->SetTargetGraphic(view->frame.get());
+        view->button = button;
+        auto* inner = Node("Inner", &slotRect->transform());
+        inner->StretchToParent({5, 5}, {-5, -5});
+        Fill(inner, Color{0.08f, 0.08f, 0.12f, 1});
+        auto* icon = Node("Icon", &slotRect->transform());
+        icon->StretchToParent({9, 9}, {-9, -9});
+        view->icon = Fill(icon, Color::White());
+        view->icon->preserveAspect = true;
+        auto* cd = Node("Cooldown", &slotRect->transform());
+        cd->StretchToParent({5, 5}, {-5, -5});
+        view->cooldownFill = Fill(cd, Color{0, 0, 0, 0.6f});
+        view->cooldownFill->type = engine::Image::Type::Filled;
+        view->cooldownFill->fillMethod = engine::Image::FillMethod::Radial360;
+        view->cooldownFill->fillOrigin = 2;
+        view->cooldownFill->fillAmount = 0;
+        engine::Label* charges = Text(&slotRect->transform(), "Charges", "", size * 0.26f, kText,
+                                      engine::TextAnchor::LowerRight);
+        charges->rectTransform()->StretchToParent({6, 4}, {-8, -4});
+        view->chargesLabel = charges;
+        auto* lock = Node("Lock", &slotRect->transform());
+        lock->StretchToParent({5, 5}, {-5, -5});
+        Fill(lock, Color{0.02f, 0.02f, 0.04f, 0.85f});
+        engine::Label* lockLabel = Text(&lock->transform(), "World", "", size * 0.24f, kMuted);
+        lockLabel->rectTransform()->StretchToParent();
+        view->lockLabel = lockLabel;
+        view->lockOverlay = lock->gameObject();
+        auto* focus = Node("Focus", &slotRect->transform());
+        focus->StretchToParent({-5, -5}, {5, 5});
+        Fill(focus, Color{1, 0.9f, 0.3f, 0.3f});
+        focus->transform().SetAsFirstSibling();
+        view->focusFrame = focus->gameObject();
+        auto* ping = Place(Node("Ping", &slotRect->transform()), {1, 1}, {6, 6}, {size * 0.22f, size * 0.22f}, {1, 1});
+        Fill(ping, Color{0.95f, 0.25f, 0.25f, 1});
+        view->ping = ping->gameObject();
+        go->SetActive(true);
+        slots.push_back(view);
+    }
+    return slots;
+}
+
+Views Build(engine::Transform* parent, SpellManager* manager, const SpellCatalog::Catalogue& catalogue) {
+    Views v;
+    auto* root = Node("SpellScreen", parent);
+    root->StretchToParent();
+    v.root = root->gameObject();
+    engine::Transform* r = &root->transform();
+
+    // Header: title, spell draw level with its bar, the soul shards.
+    engine::Label* title = Text(r, "Title", "Spells", 52, kGold, engine::TextAnchor::MiddleLeft);
+    Place(title->rectTransform(), {0, 1}, {40, -20}, {300, 70}, {0, 1});
+    v.levelText = Text(r, "SpellLevelText", "Spell Level 1", 34, kText, engine::TextAnchor::MiddleLeft);
+    Place(v.levelText->rectTransform(), {0, 1}, {330, -14}, {330, 44}, {0, 1});
+    v.levelSlider = engine::UiFactory::CreateSlider("SpellLevelSlider", r);
+    Place(engine::RectTransform::Of(v.levelSlider->gameObject()), {0, 1}, {330, -64}, {330, 22}, {0, 1});
+    v.levelSlider->interactable = false;
+    v.levelProgressText = Text(r, "SpellProgressText", "0 / 0", 26, kMuted, engine::TextAnchor::MiddleLeft);
+    Place(v.levelProgressText->rectTransform(), {0, 1}, {680, -52}, {200, 40}, {0, 1});
+    v.shardsText = Text(r, "SpellShardsText", "0", 40, Color{0.75f, 0.55f, 1.0f, 1}, engine::TextAnchor::MiddleRight);
+    Place(v.shardsText->rectTransform(), {1, 1}, {-40, -20}, {200, 60}, {1, 1});
+    auto* shardIcon = Place(Node("ShardIcon", r), {1, 1}, {-250, -28}, {44, 44}, {1, 1});
+    Fill(shardIcon, Color::White())->spriteName = "SoulShardCurrency";
+
+    // Loadout tabs.
+    auto* tabsRow = Place(Node("LoadoutTabs", r), {0.5f, 1}, {0, -100}, {1000, 70}, {0.5f, 1});
+    auto* tabs = tabsRow->gameObject()->AddComponent<LoadoutUIManager>();
+    tabs->spellManager = manager;
+    auto* group = tabsRow->gameObject()->AddComponent<engine::ToggleGroup>();
+    tabs->toggleGroup = group;
+    for (int i = 0; i < SpellManager::StoredLoadoutCount; ++i) {
+        auto* tab = Place(Node("LoadoutTab" + std::to_string(i), &tabsRow->transform()), {0.5f, 0.5f},
+                          {(static_cast<float>(i) - 1) * 330.0f, 0}, {310, 64});
+        auto* bg = Fill(tab, Color::White(), true);
+        auto* toggle = tab->gameObject()->AddComponent<engine::Toggle>();
+        toggle->SetTargetGraphic(bg);
+        toggle->SetGroup(group);
+        engine::Label* label = Text(&tab->transform(), "Label", "Loadout " + std::to_string(i + 1), 32,
+                                    Color{0.15f, 0.15f, 0.2f, 1});
+        label->rectTransform()->StretchToParent();
+        tabs->loadoutToggles.emplace_back(toggle);
+    }
+    tabs->inactiveColor = Color{0.32f, 0.33f, 0.42f, 1};
+    tabs->activeTextColor = Color{0.12f, 0.1f, 0.05f, 1};
+    v.tabs = tabs;
+
+    // The slot row of the armory, with the hint the bar writes into.
+    auto* slotRow = Place(Node("SpellPanel (Armory)", r), {0.5f, 1}, {0, -190}, {1040, 150}, {0.5f, 1});
+    auto* rowLayout = slotRow->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
+    rowLayout->spacing = 22;
+    rowLayout->childAlignment = engine::TextAnchor::MiddleCenter;
+    rowLayout->childControlWidth = rowLayout->childControlHeight = false;
+    rowLayout->childForceExpandWidth = rowLayout->childForceExpandHeight = false;
+    v.armorySlots = BuildSlotRow(&slotRow->transform(), manager, 140, true, catalogue.slotRequiredWorlds);
+    v.armorySlotRow = slotRow->gameObject();
+    engine::Label* hint = Text(parent, "ArmorySelectionHintText", "", 30, kGold);
+    Place(hint->rectTransform(), {0.5f, 1}, {0, -345}, {700, 40}, {0.5f, 1});
+    hint->gameObject()->SetActive(false);
+
+    // The inventory grid.
+    engine::ScrollView* scroll = engine::UiFactory::CreateScrollView("SpellGrid", r);
+    auto* scrollRect = engine::RectTransform::Of(scroll->gameObject());
+    scrollRect->anchorMin = {0, 0};
+    scrollRect->anchorMax = {1, 1};
+    scrollRect->SetOffsetMin({20, 200});
+    scrollRect->SetOffsetMax({-20, -390});
+    scroll->horizontal = false;
+    if (auto* bg = scroll->GetComponent<engine::Image>()) bg->color = kSheet;
+    RectTransform* content = scroll->content();
+    auto* grid = content->gameObject()->AddComponent<engine::GridLayoutGroup>();
+    grid->cellSize = {158, 210};
+    grid->spacing = {10, 12};
+    grid->padding = {12, 12, 12, 12};
+    grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 6;
+    grid->childAlignment = engine::TextAnchor::UpperCenter;
+    content->gameObject()->AddComponent<engine::ContentSizeFitter>()->verticalFit =
+        engine::ContentSizeFitter::FitMode::PreferredSize;
+
+    // Draw buttons and upgrade-all along the bottom.
+    const float buttonWidth = 300;
+    float x = -350;
+    for (const SpellCatalog::DrawButtonData& data : catalogue.drawButtons) {
+        engine::Button* b = MakeButton(r, "DrawSpells" + std::to_string(data.spells), "", kButton, 34);
+        Place(engine::RectTransform::Of(b->gameObject()), {0.5f, 0}, {x, 30}, {buttonWidth, 150}, {0.5f, 0});
+        if (auto* label = b->GetComponentInChildren<engine::Label>(true)) {
+            label->SetText("Draw " + std::to_string(data.spells));
+            label->rectTransform()->StretchToParent({0, 70}, {0, -10});
+        }
+        auto* costPanel = Place(Node("CostPanel", &b->transform()), {0.5f, 0}, {0, 12}, {240, 56}, {0.5f, 0});
+        Fill(costPanel, Color{0.1f, 0.08f, 0.18f, 1});
+        auto* icon = Place(Node("ShardIcon", &costPanel->transform()), {0, 0.5f}, {12, 0}, {40, 40}, {0, 0.5f});
+        Fill(icon, Color::White())->spriteName = "SoulShardCurrency";
+        engine::Label* cost = Text(&costPanel->transform(), "Cost", "0", 34, kText);
+        cost->rectTransform()->StretchToParent({50, 0}, {0, 0});
+        GameObject* go = b->gameObject();
+        go->SetActive(false);
+        auto* draw = go->AddComponent<DrawSpellButton>();
+        draw->numberOfSpells = data.spells;
+        draw->cost = data.cost;
+        draw->spellManager = manager;
+        draw->button = b;
+        go->SetActive(true);
+        v.drawButtons.push_back(draw);
+        x += buttonWidth + 30;
+        if (v.drawButtons.size() == 2) break;
+    }
+    engine::Button* upgrade = MakeButton(r, "UpgradeAllSpells", "Upgrade All", kGreen, 34);
+    Place(engine::RectTransform::Of(upgrade->gameObject()), {0.5f, 0}, {350, 30}, {buttonWidth, 150}, {0.5f, 0});
+    auto* signal = Place(Node("UpgradeSignal", &upgrade->transform()), {1, 1}, {-8, -8}, {30, 30}, {1, 1});
+    Fill(signal, Color{0.95f, 0.25f, 0.25f, 1});
+
+    // The detail panel over the grid.
+    auto* detail = Node("SpellViewPanel", r);
+    detail->anchorMin = {0, 0};
+    detail->anchorMax = {1, 1};
+    detail->SetOffsetMin({40, 210});
+    detail->SetOffsetMax({-40, -400});
+    Fill(detail, Color{0.05f, 0.05f, 0.09f, 0.97f}, true);
+    auto* armory = root->gameObject()->AddComponent<SpellArmoryManager>();
+    armory->spellManager = manager;
+    armory->spellViewPanel = detail->gameObject();
+    auto* detailFrame = Place(Node("IconFrame", &detail->transform()), {0, 1}, {30, -30}, {220, 220}, {0, 1});
+    armory->frame = Fill(detailFrame, Color::White());
+    auto* detailIcon = Node("Icon", &detailFrame->transform());
+    detailIcon->StretchToParent({8, 8}, {-8, -8});
+    armory->icon = Fill(detailIcon, Color::White());
+    armory->icon->preserveAspect = true;
+    armory->nameLabel = Text(&detail->transform(), "Name", "", 46, kText, engine::TextAnchor::MiddleLeft);
+    Place(armory->nameLabel->rectTransform(), {0, 1}, {280, -30}, {600, 60}, {0, 1});
+    armory->rarityLabel = Text(&detail->transform(), "Rarity", "", 34, kText, engine::TextAnchor::MiddleLeft);
+    Place(armory->rarityLabel->rectTransform(), {0, 1}, {280, -95}, {400, 44}, {0, 1});
+    armory->levelLabel = Text(&detail->transform(), "Level", "", 32, kGold, engine::TextAnchor::MiddleLeft);
+    Place(armory->levelLabel->rectTransform(), {0, 1}, {280, -145}, {560, 44}, {0, 1});
+    armory->cooldownLabel = Text(&detail->transform(), "Cooldown", "", 30, kMuted, engine::TextAnchor::MiddleLeft);
+    Place(armory->cooldownLabel->rectTransform(), {0, 1}, {280, -195}, {560, 44}, {0, 1});
+    engine::Label* description = Text(&detail->transform(), "Description", "", 32, kText, engine::TextAnchor::UpperLeft);
+    description->wordWrap = true;
+    description->bold = false;
+    auto* descRect = description->rectTransform();
+    descRect->anchorMin = {0, 0};
+    descRect->anchorMax = {1, 1};
+    descRect->SetOffsetMin({30, 120});
+    descRect->SetOffsetMax({-30, -280});
+    armory->descriptionLabel = description;
+    engine::Button* equip = MakeButton(&detail->transform(), "EquipSpell", "Equip", kGreen, 36);
+    Place(engine::RectTransform::Of(equip->gameObject()), {0.5f, 0}, {0, 24}, {320, 84}, {0.5f, 0});
+    armory->equipButton = equip;
+    armory->equipLabel = equip->GetComponentInChildren<engine::Label>(true);
+    engine::Button* close = MakeButton(&detail->transform(), "CloseSpellView", "X", Color{0.4f, 0.2f, 0.22f, 1}, 36);
+    Place(engine::RectTransform::Of(close->gameObject()), {1, 1}, {-16, -16}, {70, 70}, {1, 1});
+    armory->closeButton = close;
+    detail->gameObject()->SetActive(false);
+    v.armory = armory;
+
+    // The draw panel: a full-screen layer above the bar; a tap anywhere skips or closes.
+    engine::Canvas* canvas = MyGame::BootUi::CreateOverlayCanvas("SpellDrawCanvas", 60, false);
+    auto* panel = Node("SpellDrawPanel", &canvas->transform());
+    panel->StretchToParent();
+    auto* dim = Fill(panel, Color{0.02f, 0.02f, 0.05f, 0.9f}, true);
+    auto* panelButton = panel->gameObject()->AddComponent<engine::Button>();
+    panelButton->SetTargetGraphic(dim);
+    panelButton->transition = engine::SelectableTransition::None;
+    engine::Label* drawTitle = Text(&panel->transform(), "Title", "Spells drawn", 60, kGold);
+    Place(drawTitle->rectTransform(), {0.5f, 1}, {0, -260}, {900, 90}, {0.5f, 1});
+    auto* list = Node("DrawList", &panel->transform());
+    list->anchorMin = {0, 0};
+    list->anchorMax = {1, 1};
+    list->SetOffsetMin({30, 320});
+    list->SetOffsetMax({-30, -380});
+    auto* listGrid = list->gameObject()->AddComponent<engine::GridLayoutGroup>();
+    listGrid->cellSize = {190, 250};
+    listGrid->spacing = {14, 16};
+    listGrid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    listGrid->constraintCount = 5;
+    listGrid->childAlignment = engine::TextAnchor::MiddleCenter;
+    engine::Label* tapHint = Text(&panel->transform(), "TapHint", "Tap to continue", 34, kMuted);
+    Place(tapHint->rectTransform(), {0.5f, 0}, {0, 250}, {800, 50}, {0.5f, 0});
+    engine::Button* closeDraw = MakeButton(&panel->transform(), "CloseDrawPanel", "OK", kButton, 40);
+    Place(engine::RectTransform::Of(closeDraw->gameObject()), {0.5f, 0}, {0, 130}, {320, 100}, {0.5f, 0});
+    panel->gameObject()->SetActive(false);
+    v.drawPanel = panel->gameObject();
+
+    GameObject* gridCard = BuildCardTemplate("SpellCard", 158, 210);
+    GameObject* drawCard = BuildCardTemplate("SpellDrawCard", 190, 250);
+    auto* pooled = drawCard->AddComponent<PooledId>();
+    pooled->tag = "SpellDrawButton";
+    pooled->prewarm = 16;
+
+    manager->spellListContainer = content;
+    manager->spellButtonTemplate = gridCard;
+    manager->drawPanel = panel->gameObject();
+    manager->drawListContent = list;
+    manager->closeDrawPanelButton = closeDraw;
+    manager->spellDrawButtonTemplate = drawCard;
+    manager->upgradeButton = upgrade;
+    manager->spellUpgradeFx.reset();
+    manager->spellArmoryManager = armory;
+    return v;
+}
+
+}  // namespace SpellScreen

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/save/PPAdapter.h"
+#include "app/ui/ButtonHighlightManager.h"
+#include "armory/LevelManager.h"
+#include "economy/CurrencyManager.h"
+#include "engine/core/Random.h"
+#include "engine/data/PrefStore.h"
+#include "engine/render/WindowHost.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiTestDriver.h"
+#include "engine/ui/Toggle.h"
+#include "spells/DrawSpellButton.h"
+#include "spells/SpellArmoryManager.h"
+#include "spells/LoadoutUIManager.h"
+#include "spells/SpellButton.h"
+#include "spells/SpellManager.h"
+#include "spells/SpellUIManager.h"
+#include "src/combat/QuietGameScene.h"
+#include "state/RunSaves.h"
+
+using engine::UiTestDriver;
+
+namespace {
+
+class SpellScreen : public vtest::QuietGameScene {
+protected:
+    void SetUp() override {
+        engine::PrefStore::SetDefault(nullptr);
+        QuietGameScene::SetUp();
+        if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
+        m = SpellManager::Instance;
+        ASSERT_NE(m, nullptr);
+        ASSERT_NE(CurrencyManager::Instance, nullptr);
+        ASSERT_NE(LevelManager::Instance, nullptr);
+        Frames(3);
+    }
+    void TearDown() override {
+        engine::Random::SetSource(nullptr);
+        QuietGameScene::TearDown();
+    }
+    // Every rarity open at the current draw level, with this chance list.
+    void DrawTable(std::vector<SpellRaritySpawnChance> chances) {
+        m->spawnConfigurations = {{SpellRarity::Common, std::move(chances)}};
+        LevelManager::Instance->spellLevels = {
+            {1, 1000000,
+             {SpellRarity::Common, SpellRarity::Rare, SpellRarity::Epic, SpellRarity::Legendary, SpellRarity::Mythic}}};
+        LevelManager::Instance->currentSpellLevel = 1;
+    }
+    void RunUntilDrawEnds(int maxFrames = 3000) {
+        for (int i = 0; i < maxFrames && m->IsDrawing(); ++i) Frame();
+    }
+    void Shot(const char* keep, const std::string& name, int w, int h) {
+        if (!keep) return;
+        std::string err;
+        ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(keep) + "/spells-" + name + ".png", w, h, &err)) << err;
+    }
+    SpellManager* m = nullptr;
+};
+
+// The screen opens from the bar, a draw spends shards and reveals its spells, a spell goes
+// into a slot and the tabs switch loadouts; with VELLISK_SHOT_DIR set the frames are kept.
+TEST_F(SpellScreen, OpensFromTheBarDrawsWithShardsEquipsAndSwitchesTabs) {
+    const char* keep = std::getenv("VELLISK_SHOT_DIR");
+    RunSaves::WorldNumber.Set(25);  // three slots open
+    CurrencyManager::Instance->AddSoulShards(300);
+    bool first = true;
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+        const std::string tag = std::to_string(w) + "x" + std::to_string(h);
+        engine::Screen::SetSize(w, h);
+        Frame();
+        if (first) {
+            ASSERT_TRUE(UiTestDriver::Click("MainToggle1"));
+            Frames(30);
+        }
+        engine::GameObject* screen = UiTestDriver::FindAny("SpellScreen");
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(screen->activeInHierarchy()) << tag;
+        Shot(keep, tag + "-screen", w, h);
+
+        const int before = CurrencyManager::Instance->soulShards;
+        ASSERT_TRUE(UiTestDriver::Click("DrawSpells10")) << tag;
+        EXPECT_EQ(CurrencyManager::Instance->soulShards, before - 90) << tag;
+        ASSERT_TRUE(m->drawPanel->activeInHierarchy());
+        Frames(70);
+        Shot(keep, tag + "-reveal", w, h);
+        RunUntilDrawEnds();
+        Frames(10);
+        EXPECT_EQ(m->DrawListCards().size(), 10u) << tag;
+        Shot(keep, tag + "-drawn", w, h);
+        ASSERT_TRUE(UiTestDriver::Click("CloseDrawPanel"));
+        EXPECT_FALSE(m->drawPanel->activeInHierarchy());
+        Frames(5);
+
+        if (first) {
+            // Boomerang came first; pick it in the grid and equip it.
+            SpellButton* boomerang = nullptr;
+            for (auto& b : m->spellButtons)
+                if (b && b->spell && b->spell->spellName == "Boomerang") boomerang = b.get();
+            ASSERT_NE(boomerang, nullptr);
+            ASSERT_TRUE(UiTestDriver::Click(boomerang->gameObject()));
+            Frames(2);
+            EXPECT_EQ(m->spellArmoryManager->nameLabel->text(), "Boomerang");
+            Shot(keep, tag + "-detail", w, h);
+            ASSERT_TRUE(UiTestDriver::Click("EquipSpell"));
+            EXPECT_EQ(m->equippedSpells[0], m->FindInstanceByName("Boomerang"));
+            Frames(5);
+            Shot(keep, tag + "-equipped", w, h);
+
+            ASSERT_TRUE(UiTestDriver::Click("LoadoutTab1"));
+            EXPECT_EQ(m->currentLoadoutIndex, 1);
+            EXPECT_EQ(m->equippedSpells[0], nullptr);
+            ASSERT_TRUE(UiTestDriver::Click("LoadoutTab0"));
+            EXPECT_EQ(m->currentLoadoutIndex, 0);
+            EXPECT_EQ(m->equippedSpells[0], m->FindInstanceByName("Boomerang"));
+        }
+        first = false;
+    }
+}
+
+TEST_F(SpellScreen, AMythicAlwaysCountsUpWithTwoIntroShakes) {
+    DrawTable({{SpellRarity::Mythic, 1}});
+    MyGame::PPAdapter::SetInt("FirstSpellForcedBoomerangDone", 1);
+    ASSERT_TRUE(m->TryDrawSpells(1, 0));
+    Frames(8);
+    std::vector<SpellButton*> cards = m->DrawListCards();
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_TRUE(cards[0]->hiddenSilhouette) << "the count-up starts from a hidden card";
+    RunUntilDrawEnds();
+    EXPECT_EQ(cards[0]->spell->spellName, "Black Hole");
+    EXPECT_EQ(cards[0]->shakesPlayed, 3) << "two intro shakes and the Legendary-to-Mythic step";
+    EXPECT_EQ(cards[0]->shownRarity, SpellRarity::Mythic);
+    EXPECT_FALSE(cards[0]->hiddenSilhouette);
+
+    // A Legendary drawn from a list without anything above it comes in plainly.
+    DrawTable({{SpellRarity::Common, 1}, {SpellRarity::Legendary, 1}});
+    auto random = std::make_shared<engine::ScriptedRandom>();
+    random->Values({1.0f});  // the top of the roll
+    engine::Random::SetSource(random);
+    ASSERT_TRUE(m->TryDrawSpells(1, 0));
+    RunUntilDrawEnds();
+    cards = m->DrawListCards();
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0]->spell->rarity, SpellRarity::Legendary);
+    EXPECT_EQ(cards[0]->shakesPlayed, 0);
+}
+
+TEST_F(SpellScreen, CloseDuringARevealShowsTheRestAndASecondPressCloses) {
+    DrawTable({{SpellRarity::Common, 1}});
+    ASSERT_TRUE(m->TryDrawSpells(5, 0));
+    Frame();
+    ASSERT_TRUE(m->IsDrawing());
+    ASSERT_LT(m->DrawListCards().size(), 5u) << "the cards come one after another";
+    m->HandlePanelClose();
+    Frames(3);
+    EXPECT_FALSE(m->IsDrawing());
+    EXPECT_EQ(m->DrawListCards().size(), 5u);
+    EXPECT_TRUE(m->drawPanel->activeInHierarchy()) << "the first press only skips";
+    m->HandlePanelClose();
+    EXPECT_FALSE(m->drawPanel->activeInHierarchy());
+}
+
+TEST_F(SpellScreen, TheDrawButtonReadsFreeWhileTheGuideOffersItAndNeverANegativePrice) {
+    ASSERT_TRUE(UiTestDriver::Click("MainToggle1"));
+    Frames(5);
+    auto* button = engine::FindObjectOfType<DrawSpellButton>();
+    ASSERT_NE(button, nullptr);
+    CurrencyManager::Instance->soulShards = 0;
+    bool guided = true;
+    SpellManager::hooks.isIntroGuidedSummonFree = [&](const engine::Transform* t) { return guided && t == &button->transform(); };
+    Frame();
+    EXPECT_EQ(button->costText->text(), "FREE");
+    EXPECT_TRUE(button->button->interactable) << "free with 0 shards";
+    EXPECT_EQ(button->GetEffectiveCost(), 0);
+    guided = false;
+    Frame();
+    EXPECT_EQ(button->costText->text(), std::to_string(button->cost)) << "back within one frame";
+    EXPECT_FALSE(button->button->interactable);
+
+    button->SetCost(-5);
+    EXPECT_EQ(button->costText->text(), "0");
+    EXPECT_TRUE(button->button->interactable);
+    button->OnButtonClicked();
+    EXPECT_TRUE(m->IsDrawing() || m->drawPanel->activeInHierarchy());
+    SpellManager::hooks.isIntroGuidedSummonFree = nullptr;
+}
+
+TEST_F(SpellScreen, TheBossTabIsLabelledAndTheActiveTabLit) {
+    m->SetBossLoadoutIndex(2);  // while the screen is hidden: the tabs catch up when it opens
+    ASSERT_TRUE(UiTestDriver::Click("MainToggle1"));
+    Frame();
+    auto* tabs = engine::FindObjectOfType<LoadoutUIManager>(true);
+    ASSERT_NE(tabs, nullptr);
+    auto label = [&](int i) { return tabs->loadoutToggles[static_cast<size_t>(i)]->GetComponentInChildren<engine::Label>(true); };
+    EXPECT_EQ(label(2)->text(), "Boss Tab");
+    EXPECT_EQ(label(2)->color, tabs->bossTabTextColor);
+    EXPECT_EQ(label(0)->text(), "Loadout 1");
+    EXPECT_EQ(label(0)->color, tabs->activeTextColor);
+    EXPECT_EQ(label(1)->color, tabs->inactiveTextColor);
+}
+
+}  // namespace
