@@ -212,10 +212,8 @@ Catalogue Read(const MyGame::DataFile& data) {
             s->baseBounces = rec->Get("baseBounces", s->baseBounces, 0, 1000);
             s->baseCardCount = rec->Get("baseCardCount", s->baseCardCount, 0, 1000);
             glyph = rec->Get("glyph", glyph);
-            auto rgb = rec->Array("color");
-            if (rgb.size() >= 3 && rgb[0].is_number() && rgb[1].is_number() && rgb[2].is_number())
-                tint = {std::clamp(rgb[0].get<float>(), 0.0f, 1.0f), std::clamp(rgb[1].get<float>(), 0.0f, 1.0f),
-                        std::clamp(rgb[2].get<float>(), 0.0f, 1.0f), 1};
+            const std::vector<float> rgb = rec->Numbers<float>("color", 0.0f, 1.0f);
+            if (rgb.size() >= 3) tint = {rgb[0], rgb[1], rgb[2], 1};
         }
         s->rarityColor = tint;
         s->icon = IconName(s->spellName);
