@@ -111,9 +111,14 @@ TEST_F(DamageNumbers, EachDisplayAnimatesScaleAndAlpha) {
         for (const Sample& s : c.samples) {
             Frames(s.frame - at);
             at = s.frame;
-            if (s.scale >= 0) EXPECT_NEAR(Scale(n), s.scale, 0.02f) << static_cast<int>(c.show) << " @" << s.frame;
-            if (s.alpha >= 0) EXPECT_NEAR(Alpha(n), s.alpha, 0.02f) << static_cast<int>(c.show) << " @" << s.frame;
-            else EXPECT_LT(Alpha(n), lastAlpha) << static_cast<int>(c.show) << " fading @" << s.frame;
+            if (s.scale >= 0) {
+                EXPECT_NEAR(Scale(n), s.scale, 0.02f) << static_cast<int>(c.show) << " @" << s.frame;
+            }
+            if (s.alpha >= 0) {
+                EXPECT_NEAR(Alpha(n), s.alpha, 0.02f) << static_cast<int>(c.show) << " @" << s.frame;
+            } else {
+                EXPECT_LT(Alpha(n), lastAlpha) << static_cast<int>(c.show) << " fading @" << s.frame;
+            }
             lastAlpha = Alpha(n);
         }
         engine::Destroy(n->gameObject());
