@@ -247,7 +247,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     bool nowActive = owner_->activeInHierarchy();
     if (!wasActive && nowActive) World::Get().OnHierarchyActivated(owner_);
-    if (wasActive && !nowActive) World::Get().OnHierarchyDeactivated(owner_);
+    // Same as SetActive: moved out of a parent that is going off, the subtree may still be live.
+    if (!nowActive) World::Get().OnHierarchyDeactivated(owner_);
 }
 
 // --- GameObject ------------------------------------------------------------------
@@ -284,7 +285,9 @@ void GameObject::SetActive(bool value) {
     activeSelf_ = value;
     bool now = activeInHierarchy();
     if (!was && now) World::Get().OnHierarchyActivated(this);
-    if (was && !now) World::Get().OnHierarchyDeactivated(this);
+    // Switched off while a parent is itself going off (from its OnDisable, say), `was` already reads
+    // false but this subtree may still be live: deliver the switch-off anyway; it is idempotent.
+    if (!value) World::Get().OnHierarchyDeactivated(this);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {

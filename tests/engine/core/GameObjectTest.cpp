@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,48 @@ TEST_F(LifecycleTest, InactiveParentHoldsBackChildrenUntilActivated) {
     EXPECT_EQ(gLog, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
     parent->SetActive(false);
     EXPECT_EQ(gLog.back(), "r.OnDisable");
+}
+
+// A parent that hands a child back from its own OnDisable (a pooled effect returned when its
+// wearer is switched off): the child must really go off, or its renderer keeps drawing.
+class ReleasesChild : public Behaviour<ReleasesChild> {
+public:
+    Ref<GameObject> child;
+    Ref<GameObject> home;
+    bool viaParentOnly = false;
+    void OnDisable() override {
+        if (!child) return;
+        if (!viaParentOnly) child->SetActive(false);
+        child->transform().SetParent(home ? &home->transform() : nullptr, false);
+    }
+};
+
+TEST_F(LifecycleTest, AChildSwitchedOffOrMovedOutFromItsParentsOnDisableGoesOff) {
+    for (bool viaParentOnly : {false, true}) {
+        SCOPED_TRACE(viaParentOnly ? "moved under an inactive home" : "switched off, then moved home");
+        gLog.clear();
+        auto* home = GameObject::Create("home");
+        if (viaParentOnly) home->SetActive(false);
+        auto* parent = GameObject::Create("parent");
+        auto* child = GameObject::Create("child", &parent->transform());
+        child->AddComponent<Recorder>();
+        auto* releaser = parent->AddComponent<ReleasesChild>();
+        releaser->child = child;
+        releaser->home = home;
+        releaser->viaParentOnly = viaParentOnly;
+        ASSERT_EQ(gLog, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+
+        parent->SetActive(false);
+        EXPECT_EQ(child->transform().parent(), &home->transform());
+        EXPECT_FALSE(child->activeInHierarchy());
+        EXPECT_EQ(gLog.back(), "r.OnDisable");
+
+        // Taken out again it wakes once, as a fresh copy would.
+        if (viaParentOnly) home->SetActive(true);
+        child->SetActive(true);
+        EXPECT_EQ(gLog.back(), "r.OnEnable");
+        EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "r.OnEnable"), 2);
+    }
 }
 
 TEST_F(LifecycleTest, ExecutionOrderSortsUpdates) {
