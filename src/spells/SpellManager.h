@@ -282,6 +282,17 @@ public:
     // A game scene's views (and its slot views) join the manager that survives the load.
     void BindScene();
 
+    // --- casting ---
+    // Where a slot press and auto-cast send their cast; empty: CastEquippedSpell.
+    std::function<void(int)> castSlotHook;
+    void RequestSlotCast(int slot);
+    void CastEquippedSpell(int slotIndex);
+    void CastSpellByInstance(const SpellInstanceRef& instance);
+    void StartCasting(const SpellInstanceRef& instance);
+    void PerformSpellCast(const SpellInstanceRef& instance);
+    // A pet passive holds the slot.
+    bool IsSlotExternallyLocked(int slot) const;
+
     // --- field queries kept from before the casting ---
     // The archer's expected hit scaled by the spell's percents at the instance's level.
     engine::BigDouble CalculateFinalSpellDamage(const SpellInstance& instance, const engine::BigDouble& archerHit) const;

@@ -265,9 +265,7 @@ bool SpellManager::IsBaseSlotUnlocked(int slot) const {
 }
 
 bool SpellManager::IsSlotOpen(int slot) const {
-    if (!IsBaseSlotUnlocked(slot)) return false;
-    return std::find(externallyReservedSlots.begin(), externallyReservedSlots.end(), slot) ==
-           externallyReservedSlots.end();
+    return IsBaseSlotUnlocked(slot) && !IsSlotExternallyLocked(slot);
 }
 
 int SpellManager::GetRequiredWorldNumberForSpellSlot(int slot) const {

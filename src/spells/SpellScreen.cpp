@@ -5,8 +5,10 @@
 
 #include "app/boot/BootUi.h"
 #include "app/pools/PooledId.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -20,6 +22,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiFactory.h"
+#include "spells/AutoCastManager.h"
 #include "spells/DrawSpellButton.h"
 #include "spells/LoadoutUIManager.h"
 #include "spells/SpellArmoryManager.h"
@@ -179,6 +182,32 @@ GameObject* BuildCardTemplate(const std::string& name, float width, float height
     return t;
 }
 
+const std::string& LockedSlotSprite() {
+    static const std::string name = "SpellSlotLocked";
+    if (!engine::SpriteRegistry::Has(name)) {
+        engine::ShapeSpec spec;
+        spec.width = spec.height = 64;
+        const Color metal{0.85f, 0.86f, 0.92f, 1};
+        engine::ShapePart shackle;
+        shackle.kind = engine::ShapePart::Kind::Ring;
+        shackle.area = {0.27f, 0.08f, 0.46f, 0.5f};
+        shackle.fill = metal;
+        shackle.thickness = 0.28f;
+        engine::ShapePart body;
+        body.kind = engine::ShapePart::Kind::Box;
+        body.area = {0.16f, 0.4f, 0.68f, 0.52f};
+        body.fill = metal;
+        body.corner = 0.18f;
+        engine::ShapePart hole;
+        hole.kind = engine::ShapePart::Kind::Ellipse;
+        hole.area = {0.43f, 0.56f, 0.14f, 0.16f};
+        hole.fill = Color{0.15f, 0.15f, 0.2f, 1};
+        spec.parts = {shackle, body, hole};
+        engine::SpriteRegistry::RegisterGenerated(name, spec);
+    }
+    return name;
+}
+
 std::vector<SpellUIManager*> BuildSlotRow(engine::Transform* row, SpellManager* manager, float size, bool armoryMode,
                                           const std::vector<int>& requiredWorlds, std::vector<GameObject*>* holders) {
     std::vector<SpellUIManager*> slots;
@@ -194,49 +223,92 @@ std::vector<SpellUIManager*> BuildSlotRow(engine::Transform* row, SpellManager* 
         view->spellSlotIndex = i;
         view->requiredWorldNumber =
             i < static_cast<int>(requiredWorlds.size()) ? requiredWorlds[static_cast<size_t>(i)] : 1;
-        view->armoryMode = armoryMode;
+        view->slotInteractionMode =
+            armoryMode ? SpellUIManager::SlotInteractionMode::ArmoryEquip : SpellUIManager::SlotInteractionMode::CombatCast;
         view->spellManager = manager;
+        view->lockedSlotSprite = SpellScreen::LockedSlotSprite();
         view->frame = Fill(slotRect, Color{0.3f, 0.32f, 0.4f, 1}, true);
         auto* button = go->AddComponent<engine::Button>();
         button->SetTargetGraphic(view->frame.get());
-        view->button = button;
+        view->spellButton = button;
         auto* inner = Node("Inner", &slotRect->transform());
         inner->StretchToParent({5, 5}, {-5, -5});
         Fill(inner, Color{0.08f, 0.08f, 0.12f, 1});
         auto* icon = Node("Icon", &slotRect->transform());
         icon->StretchToParent({9, 9}, {-9, -9});
-        view->icon = Fill(icon, Color::White());
-        view->icon->preserveAspect = true;
+        view->iconImage = Fill(icon, Color::White());
+        view->iconImage->preserveAspect = true;
         auto* cd = Node("Cooldown", &slotRect->transform());
         cd->StretchToParent({5, 5}, {-5, -5});
-        view->cooldownFill = Fill(cd, Color{0, 0, 0, 0.6f});
-        view->cooldownFill->type = engine::Image::Type::Filled;
-        view->cooldownFill->fillMethod = engine::Image::FillMethod::Radial360;
-        view->cooldownFill->fillOrigin = 2;
-        view->cooldownFill->fillAmount = 0;
-        engine::Label* charges = Text(&slotRect->transform(), "Charges", "", size * 0.26f, kText,
+        view->cooldownFillImage = Fill(cd, Color{0, 0, 0, 0.6f});
+        view->cooldownFillImage->type = engine::Image::Type::Filled;
+        view->cooldownFillImage->fillMethod = engine::Image::FillMethod::Radial360;
+        view->cooldownFillImage->fillOrigin = 2;
+        view->cooldownFillImage->fillAmount = 0;
+        engine::Label* charges = Text(&slotRect->transform(), "Charges", "", size * 0.24f, kText,
                                       engine::TextAnchor::LowerRight);
-        charges->rectTransform()->StretchToParent({6, 4}, {-8, -4});
+        charges->rectTransform()->StretchToParent({4, 3}, {-6, -3});
         view->chargesLabel = charges;
-        auto* lock = Node("Lock", &slotRect->transform());
-        lock->StretchToParent({5, 5}, {-5, -5});
-        Fill(lock, Color{0.02f, 0.02f, 0.04f, 0.85f});
-        engine::Label* lockLabel = Text(&lock->transform(), "World", "", size * 0.24f, kMuted);
-        lockLabel->rectTransform()->StretchToParent();
-        view->lockLabel = lockLabel;
-        view->lockOverlay = lock->gameObject();
         auto* focus = Node("Focus", &slotRect->transform());
         focus->StretchToParent({-5, -5}, {5, 5});
-        Fill(focus, Color{1, 0.9f, 0.3f, 0.3f});
+        view->selectionFeedbackImage = Fill(focus, Color{1, 0.9f, 0.3f, 0.3f});
         focus->transform().SetAsFirstSibling();
-        view->focusFrame = focus->gameObject();
-        auto* ping = Place(Node("Ping", &slotRect->transform()), {1, 1}, {6, 6}, {size * 0.22f, size * 0.22f}, {1, 1});
+        focus->gameObject()->SetActive(false);
+        auto* ping = Place(Node("ArmorySlotPingSignal", &slotRect->transform()), {1, 1}, {6, 6},
+                           {size * 0.22f, size * 0.22f}, {1, 1});
         Fill(ping, Color{0.95f, 0.25f, 0.25f, 1});
-        view->ping = ping->gameObject();
+        ping->gameObject()->SetActive(false);
+        view->armorySlotPingSignal = ping->gameObject();
         go->SetActive(true);
         slots.push_back(view);
     }
     return slots;
+}
+
+AutoCastManager* BuildAutoCast(engine::Transform* row, SpellManager* manager, const std::vector<SpellUIManager*>& slots) {
+    if (!engine::SpriteRegistry::Has("AutoCastMark")) {
+        engine::ShapeSpec spec = engine::ShapeSpec::Ring(Color::White(), 64, 0.32f);
+        engine::ShapePart notch;
+        notch.kind = engine::ShapePart::Kind::Polygon;
+        notch.points = {{0.5f, 0.0f}, {0.78f, 0.22f}, {0.5f, 0.3f}};
+        notch.fill = Color::White();
+        spec.parts.push_back(notch);
+        engine::SpriteRegistry::RegisterGenerated("AutoCastMark", spec);
+    }
+    auto* rt = Place(Node("AutoCastToggle", row), {1, 0.5f}, {-14, 0}, {186, 84}, {1, 0.5f});
+    engine::Image* bg = Fill(rt, kButton, true);
+    auto* toggle = rt->gameObject()->AddComponent<engine::Toggle>();
+    toggle->SetTargetGraphic(bg);
+    auto* markRect = Place(Node("AutoCastMark", &rt->transform()), {0, 0.5f}, {38, 0}, {52, 52});
+    engine::Image* mark = Fill(markRect, kGold);
+    mark->spriteName = "AutoCastMark";
+    mark->preserveAspect = true;
+    toggle->SetGraphic(mark);
+    // Spins while auto-cast runs; stands still when off.
+    static const std::shared_ptr<engine::AnimatorController> controller = [] {
+        auto idle = engine::AnimationClip::Create("Idle", 1, false);
+        idle->AddCurve(engine::AnimatedProperty::RotationZ, engine::AnimationCurve::Constant(0, 1, 0));
+        auto spin = engine::AnimationClip::Create("Spin", 2, true);
+        spin->AddCurve(engine::AnimatedProperty::RotationZ, engine::AnimationCurve::Linear(0, 0, 2, -360));
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->AddBool(AutoCastManager::AutoCastAnimatorParameter);
+        c->AddState("Idle", idle);
+        c->AddState("Spin", spin);
+        c->AddTransition("Idle", "Spin").If(AutoCastManager::AutoCastAnimatorParameter);
+        c->AddTransition("Spin", "Idle").IfNot(AutoCastManager::AutoCastAnimatorParameter);
+        return c;
+    }();
+    markRect->gameObject()->AddComponent<engine::Animator>()->SetController(controller);
+    engine::Label* label = Text(&rt->transform(), "AutoCastLabel", "", 24, kText);
+    Place(label->rectTransform(), {0, 0.5f}, {70, 0}, {110, 76}, {0, 0.5f});
+    toggle->SetIsOnWithoutNotify(true);
+
+    // Its own object: the row hides with its panels, auto-cast goes on.
+    auto* autoCast = GameObject::Create("AutoCastManager")->AddComponent<AutoCastManager>();
+    autoCast->spellManager = manager;
+    autoCast->autoCastToggle = toggle;
+    for (SpellUIManager* s : slots) autoCast->slotUIs.emplace_back(s);
+    return autoCast;
 }
 
 Views Build(engine::Transform* parent, SpellManager* manager, const SpellCatalog::Catalogue& catalogue) {

@@ -17,6 +17,7 @@ class Transform;
 class DrawSpellButton;
 class LoadoutUIManager;
 class SpellArmoryManager;
+class AutoCastManager;
 class SpellManager;
 class SpellUIManager;
 
@@ -41,10 +42,17 @@ struct Views {
 // upgrade marker, selection frame, reveal silhouette and accent.
 engine::GameObject* BuildCardTemplate(const std::string& name, float width, float height);
 
+// The padlock a locked slot shows (generated on first use).
+const std::string& LockedSlotSprite();
+
 // Six slot views under a row (each inside a holder the bar may hide while locked).
 std::vector<SpellUIManager*> BuildSlotRow(engine::Transform* row, SpellManager* manager, float size, bool armoryMode,
                                           const std::vector<int>& requiredWorlds,
                                           std::vector<engine::GameObject*>* holders = nullptr);
+
+// The auto-cast toggle at the right end of the combat row (its spinning mark carries
+// "IsAutoCasting", its label the countdown) and the manager that drives the slots.
+AutoCastManager* BuildAutoCast(engine::Transform* row, SpellManager* manager, const std::vector<SpellUIManager*>& slots);
 
 // The screen under `parent` (stretched into it) and the draw panel on an overlay canvas
 // above the bar; every view is handed to the manager.

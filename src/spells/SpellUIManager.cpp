@@ -1,112 +1,340 @@
 #include "spells/SpellUIManager.h"
 
+#include <algorithm>
+
+#include "app/save/SaveSlotManager.h"
+#include "app/ui/TooltipSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "spells/SpellArmoryManager.h"
 #include "spells/SpellButton.h"
 #include "spells/SpellManager.h"
-
-namespace {
-std::string WorldLabel(int world) {
-    // Linear worlds read as world-stage: 21 is 3-1.
-    return std::to_string((world - 1) / 10 + 1) + "-" + std::to_string((world - 1) % 10 + 1);
-}
-}  // namespace
+#include "state/RunView.h"
 
 void SpellUIManager::OnCloned(const engine::CloneMap& map) {
-    button = map.Map(button);
-    frame = map.Map(frame);
-    icon = map.Map(icon);
-    cooldownFill = map.Map(cooldownFill);
-    lockLabel = map.Map(lockLabel);
+    spellButton = map.Map(spellButton);
+    cooldownFillImage = map.Map(cooldownFillImage);
+    selectionFeedbackImage = map.Map(selectionFeedbackImage);
+    armorySlotPingSignal = map.Map(armorySlotPingSignal);
+    iconImage = map.Map(iconImage);
     chargesLabel = map.Map(chargesLabel);
-    lockOverlay = map.Map(lockOverlay);
-    ping = map.Map(ping);
-    focusFrame = map.Map(focusFrame);
+    frame = map.Map(frame);
 }
+
+void SpellUIManager::Awake() { CacheCooldownFillColor(); }
 
 void SpellUIManager::OnEnable() {
-    loadoutSub_ = SpellManager::OnLoadoutChanged().Subscribe([this] { Refresh(); });
-    if (SpellManager* m = spellManager.get()) {
-        modeSub_ = m->OnEquipSelectionStateChanged.Subscribe([this] { Refresh(); });
-        resetSub_ = m->OnResetCooldowns.Subscribe([this] { Refresh(); });
-    }
-    if (auto* b = button.get()) clickSub_ = b->onClick.Subscribe([this] { OnClicked(); });
-    Refresh();
+    worldSub_ = RunView::OnWorldNumberChanged().Subscribe([this](int w) { OnWorldChanged(w); });
+    SubscribeToSpellManagerEvents();
 }
 
-void SpellUIManager::OnDisable() {
-    loadoutSub_.Reset();
-    modeSub_.Reset();
-    resetSub_.Reset();
-    clickSub_.Reset();
-}
-
-void SpellUIManager::Refresh() {
-    SpellManager* m = spellManager.get();
-    if (!m) return;
-    const int i = spellSlotIndex;
-    const SpellInstanceRef s = i >= 0 && i < SpellManager::ExpectedSlots ? m->equippedSpells[static_cast<size_t>(i)] : nullptr;
-    locked_ = !m->IsSlotOpen(i);
-    showsSpell_ = s && s->spell && !locked_;
-    if (engine::GameObject* lock = lockOverlay.get()) lock->SetActive(locked_);
-    if (auto* l = lockLabel.get(); l && locked_) {
-        const int world = m->GetRequiredWorldNumberForSpellSlot(i);
-        l->SetText(m->IsBaseSlotUnlocked(i) ? std::string("Held") : WorldLabel(world));
-    }
-    if (auto* img = icon.get()) {
-        img->gameObject()->SetActive(showsSpell_);
-        if (showsSpell_) img->spriteName = s->spell->icon;
-    }
-    if (auto* f = frame.get())
-        f->color = showsSpell_ ? SpellButton::RarityColor(s->spell->rarity) : engine::Color{0.3f, 0.32f, 0.4f, 1};
-    if (engine::GameObject* p = ping.get()) p->SetActive(armoryMode && !locked_ && m->ShouldPingArmorySpellSlot(i));
-    const bool focused = armoryMode && (m->GetFocusedArmorySlotIndex() == i ||
-                                        (m->IsSelectingSlot() && !locked_));
-    if (engine::GameObject* f = focusFrame.get()) f->SetActive(focused);
-    shownCharges_ = -1;
-    Update();
+void SpellUIManager::Start() {
+    if (slotInteractionMode == SlotInteractionMode::ArmoryEquip) EnsureArmorySlotPingSignal();
+    if (engine::Button* b = spellButton.get()) clickSub_ = b->onClick.Subscribe([this] { OnSpellButtonClicked(); });
+    if (!hasCachedCooldownFillColor_) CacheCooldownFillColor();
+    SubscribeToSpellManagerEvents();
+    UpdateSpellButton();
+    UpdateCooldownFill();
 }
 
 void SpellUIManager::Update() {
+    UpdateSpellButton();
+    UpdateCooldownFill();
+}
+
+void SpellUIManager::OnDisable() {
+    SetArmorySlotPingVisible(false);
+    worldSub_.Reset();
+    UnsubscribeFromSpellManagerEvents();
+}
+
+void SpellUIManager::OnDestroy() {
+    SetArmorySlotPingVisible(false);
+    UnsubscribeFromSpellManagerEvents();
+    clickSub_.Reset();
+}
+
+void SpellUIManager::SubscribeToSpellManagerEvents() {
+    if (subscribedSpellManager_) return;
+    SpellManager* m = SpellManager::Instance;
+    if (!m) return;
+    subscribedSpellManager_ = m;
+    resetSub_ = m->OnResetCooldowns.Subscribe([this] { RefreshUI(); });
+    modeSub_ = m->OnEquipSelectionStateChanged.Subscribe([this] { RefreshUI(); });
+    loadoutSub_ = SpellManager::OnLoadoutChanged().Subscribe([this] { RefreshUI(); });
+}
+
+void SpellUIManager::UnsubscribeFromSpellManagerEvents() {
+    resetSub_.Reset();
+    modeSub_.Reset();
+    loadoutSub_.Reset();
+    subscribedSpellManager_ = nullptr;
+}
+
+void SpellUIManager::SetInteractionMode(SlotInteractionMode mode) {
+    slotInteractionMode = mode;
+    if (mode == SlotInteractionMode::ArmoryEquip) EnsureArmorySlotPingSignal();
+    else SetArmorySlotPingVisible(false);
+    UpdateSpellButton();
+}
+
+bool SpellUIManager::IsSlotLockedByProgression() const {
+    if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) return spellSlotIndex > 3;
+    const RunView* run = RunView::Current();
+    return !run || run->WorldNumber() < requiredWorldNumber;
+}
+
+bool SpellUIManager::IsSlotUnlocked() const {
+    if (IsSlotLockedByProgression()) return false;
+    const SpellManager* m = spellManager.get();
+    return !m || !m->IsSlotExternallyLocked(spellSlotIndex);
+}
+
+// --- redraw --------------------------------------------------------------------------------
+
+void SpellUIManager::SetPressable(bool pressable) {
+    if (engine::Button* b = spellButton.get(); b && b->interactable != pressable) b->interactable = pressable;
+}
+
+void SpellUIManager::SetIcon(engine::Image* image, const std::string& sprite, engine::Color tint) {
+    if (!image) return;
+    if (image->spriteName != sprite) image->spriteName = sprite;
+    image->color = tint;
+    // An image without a sprite would draw a plain box over the slot.
+    if (image->enabled() == sprite.empty()) image->SetEnabled(!sprite.empty());
+}
+
+void SpellUIManager::SetLabel(engine::Label* label, int charges, int maxCharges) {
+    if (!label) return;
+    if (maxCharges <= 1) charges = maxCharges = 0;
+    if (charges == shownCharges_ && maxCharges == shownMaxCharges_) return;
+    shownCharges_ = charges;
+    shownMaxCharges_ = maxCharges;
+    label->SetText(maxCharges > 1 ? "(" + std::to_string(charges) + "/" + std::to_string(maxCharges) + ")" : std::string());
+}
+
+void SpellUIManager::UpdateSpellButton() {
     SpellManager* m = spellManager.get();
-    if (!m || !showsSpell_) {
-        if (auto* fill = cooldownFill.get(); fill && fill->fillAmount != 0) fill->fillAmount = 0;
-        if (auto* l = chargesLabel.get(); l && shownCharges_ != -2) {
-            l->SetText("");
-            shownCharges_ = -2;
+    if (!spellButton || !m || spellSlotIndex < 0 || spellSlotIndex >= SpellManager::ExpectedSlots) {
+        SetArmorySlotPingVisible(false);
+        return;
+    }
+    const SpellInstance* entry = m->equippedSpells[static_cast<size_t>(spellSlotIndex)].get();
+    engine::Image* image = iconImage.get();
+    engine::Label* label = chargesLabel.get();
+    const bool hasSpell = entry && entry->spell;
+    if (engine::Image* f = frame.get())
+        f->color = hasSpell ? SpellButton::RarityColor(entry->spell->rarity) : engine::Color{0.3f, 0.32f, 0.4f, 1};
+
+    if (!IsSlotUnlocked()) {
+        SetArmorySlotPingVisible(false);
+        if (image && !lockedSlotSprite.empty()) SetIcon(image, lockedSlotSprite, lockedSlotColor);
+        SetLabel(label, 0, 0);
+        SetPressable(false);
+        HideCooldownFill();
+        SetSelectionFeedbackVisual(false, {});
+        if (engine::Image* f = frame.get()) f->color = engine::Color{0.22f, 0.23f, 0.28f, 1};
+        return;
+    }
+    if (slotInteractionMode == SlotInteractionMode::ArmoryEquip) {
+        if (m->isSelectingSlot) {
+            SetArmorySlotPingVisible(false);
+            if (image) image->color = armoryReplaceSelectionColor;
+            SetSelectionFeedbackVisual(true, armoryReplaceSelectionColor);
+            SetPressable(true);
+        } else {
+            UpdateArmorySlotButton(image, label, entry);
         }
         return;
     }
-    const SpellInstanceRef& s = m->equippedSpells[static_cast<size_t>(spellSlotIndex)];
-    if (!s) return;
-    if (auto* fill = cooldownFill.get()) {
-        const float cd = m->GetFinalCooldown(*s);
-        const float amount = s->currentCharges >= s->maxCharges || cd <= 0 ? 0.0f : s->currentCooldown / cd;
-        if (fill->fillAmount != amount) fill->fillAmount = amount;
-    }
-    if (auto* l = chargesLabel.get(); l && shownCharges_ != s->currentCharges) {
-        shownCharges_ = s->currentCharges;
-        l->SetText(s->maxCharges > 1 ? std::to_string(s->currentCharges) : std::string());
+    SetArmorySlotPingVisible(false);
+    if (hasSpell) {
+        SetIcon(image, entry->spell->icon, equippedSlotColor);
+        if (entry->isPendingCast) {
+            if (image) image->color = pendingCastColor;
+            SetPressable(false);
+            return;
+        }
+        SetSelectionFeedbackVisual(false, {});
+        SetLabel(label, entry->currentCharges, entry->maxCharges);
+        SetPressable(entry->currentCharges >= 1 && (entry->maxCharges < 2 || entry->castLockTimer <= 0));
+    } else {
+        SetPressable(false);
+        SetIcon(image, {}, emptySlotColor);
+        SetLabel(label, 0, 0);
+        SetSelectionFeedbackVisual(false, {});
     }
 }
 
-void SpellUIManager::OnClicked() {
+void SpellUIManager::UpdateArmorySlotButton(engine::Image* image, engine::Label* label, const SpellInstance* entry) {
     SpellManager* m = spellManager.get();
-    if (!m || !armoryMode) return;  // the fight's taps cast, which the field's casting handles
+    const bool waitsForSpell = m->isSelectingSpellForSlot && m->selectedSlotForEquipping == spellSlotIndex;
+    const bool hasSpell = entry && entry->spell;
+    const bool isSelected = hasSpell && m->IsSpellSelected(entry->spell.get());
+    const bool focused = !waitsForSpell && (m->focusedArmorySlotIndex == spellSlotIndex || isSelected);
+    if (hasSpell) SetIcon(image, entry->spell->icon, focused ? armoryEquippedSelectionColor : equippedSlotColor);
+    else SetIcon(image, {}, waitsForSpell ? armoryEquippedSelectionColor : emptySlotColor);
+    SetLabel(label, 0, 0);
+    SetPressable(true);
+    SetSelectionFeedbackVisual(waitsForSpell || focused, armoryEquippedSelectionColor);
+    RefreshArmorySlotPing(hasSpell);
+}
+
+void SpellUIManager::CacheCooldownFillColor() {
+    if (engine::Image* fill = cooldownFillImage.get()) {
+        cachedCooldownFillColor_ = fill->color;
+        hasCachedCooldownFillColor_ = true;
+    }
+}
+
+void SpellUIManager::RestoreCooldownFillBaseColor() {
+    if (engine::Image* fill = cooldownFillImage.get(); fill && hasCachedCooldownFillColor_)
+        fill->color = cachedCooldownFillColor_;
+}
+
+void SpellUIManager::HideCooldownFill() {
+    engine::Image* fill = cooldownFillImage.get();
+    if (!fill) return;
+    fill->fillAmount = 0;
+    if (fill->enabled()) fill->SetEnabled(false);
+    RestoreCooldownFillBaseColor();
+}
+
+void SpellUIManager::UpdateCooldownFill() {
+    engine::Image* fill = cooldownFillImage.get();
+    if (!fill) return;
+    SpellManager* m = spellManager.get();
+    const SpellInstance* entry =
+        m && spellSlotIndex >= 0 && spellSlotIndex < SpellManager::ExpectedSlots
+            ? m->equippedSpells[static_cast<size_t>(spellSlotIndex)].get()
+            : nullptr;
+    if (slotInteractionMode != SlotInteractionMode::CombatCast || !entry || !entry->spell || !IsSlotUnlocked()) {
+        HideCooldownFill();
+        return;
+    }
+    const float f = std::max(m->GetFinalCooldown(*entry), 0.0001f);
+    float fraction;
+    if (entry->maxCharges > 1 && entry->castLockTimer > 0) {
+        fill->color = innerCooldownColor;
+        fraction = entry->castLockTimer / std::max(entry->castLockDuration, 0.0001f);
+    } else if (entry->isPendingCast) {
+        fill->color = pendingCastColor;
+        fraction = entry->currentCooldown <= 0 ? 1.0f : entry->currentCooldown / f;
+    } else {
+        RestoreCooldownFillBaseColor();
+        if (entry->currentCooldown <= 0) {
+            HideCooldownFill();
+            return;
+        }
+        fraction = entry->currentCooldown / f;
+    }
+    fill->fillAmount = std::clamp(fraction, 0.0f, 1.0f);
+    if (!fill->enabled()) fill->SetEnabled(true);
+}
+
+void SpellUIManager::SetSelectionFeedbackVisual(bool visible, engine::Color color) {
+    engine::Image* img = selectionFeedbackImage.get();
+    if (!img) return;
+    engine::GameObject* go = img->gameObject();
+    if (go->activeSelf() != visible) go->SetActive(visible);
+    if (visible) img->color = color;
+}
+
+// --- taps ----------------------------------------------------------------------------------
+
+void SpellUIManager::OnSpellButtonClicked() {
+    if (!spellManager) return;
+    if (slotInteractionMode == SlotInteractionMode::ArmoryEquip) HandleArmorySlotClick();
+    else HandleCombatSlotClick();
+}
+
+void SpellUIManager::HandleCombatSlotClick() {
+    SpellManager* m = spellManager.get();
+    if (!m || spellSlotIndex < 0 || spellSlotIndex >= SpellManager::ExpectedSlots) return;
+    const SpellInstance* e = m->equippedSpells[static_cast<size_t>(spellSlotIndex)].get();
+    if (!e || !e->spell || e->isPendingCast || e->currentCharges <= 0) return;
+    if (e->maxCharges >= 2 && e->castLockTimer > 0) return;
+    m->RequestSlotCast(spellSlotIndex);
+}
+
+void SpellUIManager::HandleArmorySlotClick() {
+    SpellManager* m = spellManager.get();
+    if (!m) return;
     const int i = spellSlotIndex;
-    if (m->IsSelectingSlot()) {
+    if (m->isSelectingSlot) {
         m->EquipSpellToSlot(i);
         return;
     }
-    if (!m->IsSlotOpen(i)) return;
-    const SpellInstanceRef s = m->equippedSpells[static_cast<size_t>(i)];
-    if (s && s->spell) {
+    if (i < 0 || i >= SpellManager::ExpectedSlots) return;
+    const SpellInstanceRef entry = m->equippedSpells[static_cast<size_t>(i)];
+    SpellArmoryManager* panel = m->spellArmoryManager.get();
+    if (entry && entry->spell) {
+        if (!m->isSelectingSpellForSlot && m->focusedArmorySlotIndex == i && m->IsSpellSelected(entry->spell.get()) &&
+            panel && panel->spellViewPanel && panel->spellViewPanel->activeInHierarchy()) {
+            panel->CloseSpellViewPanel();
+            return;
+        }
+        m->CancelSpellSelectionForSlot();
         m->SetFocusedArmorySlotIndex(i);
-        m->SetSelectedSpell(s->spell);
+        m->SetSelectedSpell(entry->spell);
+        if (panel) panel->ShowSpell(entry->spell);
         return;
     }
-    if (m->IsSelectingSpellForSlot() && m->GetSelectingSpellForSlotIndex() == i) m->CancelSpellSelectionForSlot();
-    else m->BeginSpellSelectionForSlot(i);
+    m->SetFocusedArmorySlotIndex(i);
+    m->ClearSelectedSpell();
+    if (panel) panel->CloseSpellViewPanel();
+    m->BeginSpellSelectionForSlot(i);
+}
+
+std::string SpellUIManager::LockedSlotTooltipText() const {
+    if (IsSlotUnlocked()) return {};
+    if (const SpellManager* m = spellManager.get(); m && m->IsSlotExternallyLocked(spellSlotIndex))
+        return "Reserved by pet passive";
+    if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) return "Eternal: max 4 slots";
+    return "Unlocks at\nWorld " + std::to_string((requiredWorldNumber - 1) / 10 + 1);
+}
+
+void SpellUIManager::OnPointerClick(engine::PointerEventData&) {
+    if (IsSlotUnlocked()) return;
+    TooltipSystem* tip = TooltipSystem::Instance;
+    if (!tip) return;
+    tip->Show(LockedSlotTooltipText(), &transform(), tip->defaultDuration, true);
+}
+
+// --- ping ----------------------------------------------------------------------------------
+
+void SpellUIManager::RefreshArmorySlotPing(bool hasSpell) {
+    const SpellManager* m = spellManager.get();
+    SetArmorySlotPingVisible(slotInteractionMode == SlotInteractionMode::ArmoryEquip && m && !m->isSelectingSlot &&
+                             !m->isSelectingSpellForSlot && !hasSpell && m->ShouldPingArmorySpellSlot(spellSlotIndex));
+}
+
+void SpellUIManager::SetArmorySlotPingVisible(bool visible) {
+    if (slotInteractionMode != SlotInteractionMode::ArmoryEquip) visible = false;
+    if (visible) EnsureArmorySlotPingSignal();
+    engine::GameObject* ping = armorySlotPingSignal.get();
+    if (ping && ping->activeSelf() != visible) ping->SetActive(visible);
+}
+
+void SpellUIManager::EnsureArmorySlotPingSignal() {
+    if (armorySlotPingSignal || armorySlotPingChildSearchDone_) return;
+    armorySlotPingChildSearchDone_ = true;
+    for (const char* name : {"ArmorySlotPingSignal", "PingSignal", "PingSignalSpell"})
+        if (engine::GameObject* found = FindChildByName(&transform(), name)) {
+            armorySlotPingSignal = found;
+            found->SetActive(false);
+            return;
+        }
+}
+
+engine::GameObject* SpellUIManager::FindChildByName(engine::Transform* root, std::string_view childName) {
+    if (!root || childName.empty()) return nullptr;
+    for (int i = 0; i < root->childCount(); ++i) {
+        engine::Transform* c = root->GetChild(i);
+        if (c->gameObject()->name() == childName) return c->gameObject();
+        if (engine::GameObject* deeper = FindChildByName(c, childName)) return deeper;
+    }
+    return nullptr;
 }

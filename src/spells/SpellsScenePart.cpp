@@ -15,6 +15,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
+#include "progression/SkillTreeManager.h"
+#include "spells/AutoCastManager.h"
 #include "spells/SpellArmoryManager.h"
 #include "spells/SpellCatalog.h"
 #include "spells/SpellManager.h"
@@ -68,8 +70,11 @@ MyGame::ScenePart spellScreen("TD", 72, "SpellScreen", [](engine::Scene&) {
         views.combatSlots =
             SpellScreen::BuildSlotRow(&row->transform(), manager, 84, false, catalogue.slotRequiredWorlds, &views.combatSlotHolders);
         for (SpellUIManager* slot : views.combatSlots) {
-            const int i = slot->spellSlotIndex;
-            bar->slotUIs.push_back({slot->gameObject(), [i] { return SpellManager::Instance && SpellManager::Instance->IsSlotOpen(i); }});
+            engine::Ref<SpellUIManager> ref = slot;
+            bar->slotUIs.push_back({slot->gameObject(), [ref] {
+                                        const SpellUIManager* s = ref.get();
+                                        return s && s->IsSlotUnlocked();
+                                    }});
         }
     }
     bar->hooks.isSelectingSpellForSlot = [] { return SpellManager::Instance && SpellManager::Instance->IsSelectingSpellForSlot(); };
@@ -77,8 +82,8 @@ MyGame::ScenePart spellScreen("TD", 72, "SpellScreen", [](engine::Scene&) {
     bar->hooks.setSlotInteractionMode = [](engine::GameObject* row, bool armoryEquip) {
         if (!row) return;
         for (SpellUIManager* s : row->GetComponentsInChildren<SpellUIManager>(true)) {
-            s->armoryMode = armoryEquip;
-            s->Refresh();
+            s->SetInteractionMode(armoryEquip ? SpellUIManager::SlotInteractionMode::ArmoryEquip
+                                              : SpellUIManager::SlotInteractionMode::CombatCast);
         }
     };
     engine::Ref<ButtonHighlightManager> barRef = bar;
@@ -112,6 +117,16 @@ MyGame::ScenePart spellScreen("TD", 72, "SpellScreen", [](engine::Scene&) {
     for (SpellUIManager* s : views.armorySlots) manager->slotViews.emplace_back(s);
     for (SpellUIManager* s : views.combatSlots) manager->slotViews.emplace_back(s);
     manager->BindScene();
+    if (engine::GameObject* row = bar->spellPanel.get(); row && row->transform().parent()) {
+        AutoCastManager* autoCast = SpellScreen::BuildAutoCast(row->transform().parent(), manager, views.combatSlots);
+        autoCast->skillTreeManager = SkillTreeManager::Instance;
+        autoCast->findSceneToggles = [] { return engine::FindObjectsOfType<engine::Toggle>(true); };
+        engine::Ref<AutoCastManager> ref = autoCast;
+        SkillTreeManager::Hooks.updateAutoCastStatus = [ref] {
+            if (AutoCastManager* a = ref.get()) a->UpdateAutoCastStatus();
+        };
+        autoCast->UpdateAutoCastStatus();
+    }
 });
 
 }  // namespace

@@ -20,9 +20,35 @@
 #include "spells/SpellButton.h"
 #include "spells/SpellDrawLevel.h"
 #include "spells/SpellManager.h"
+#include "state/RunView.h"
 #include "support/EngineFixture.h"
 
 namespace spelltest {
+
+// A run at a chosen world, claimed as the current one while it lives.
+class FakeRunView : public RunView {
+public:
+    explicit FakeRunView(int world = 1) : world(world) { SetCurrent(this); }
+    ~FakeRunView() override { SetCurrent(nullptr); }
+    int world;
+    const std::shared_ptr<engine::LifeToken>& LifeTokenPtr() const override { return token_; }
+    int WorldNumber() const override { return world; }
+    int WaveInWorld() const override { return 1; }
+    engine::GameObject* WorldRoot() const override { return nullptr; }
+    bool IsGameOver() const override { return false; }
+    bool IsEventActive() const override { return false; }
+    bool IsPrestigeBoost() const override { return false; }
+    bool IsPrestigeSuspended() const override { return false; }
+    bool IsEternalRun() const override { return false; }
+    engine::Collider2D* SpawnArea() const override { return nullptr; }
+    engine::Collider2D* PortalSpawnArea() const override { return nullptr; }
+    int BaseEnemies() const override { return 5; }
+    float BetweenEnemies() const override { return 0.5f; }
+    float WaveInterval() const override { return 3; }
+
+private:
+    std::shared_ptr<engine::LifeToken> token_ = std::make_shared<engine::LifeToken>();
+};
 
 struct SpellSpec {
     const char* name;
