@@ -23,19 +23,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-bool OpenPortalNow(EnemySpawner* spawner) {
+bool OpenPortalNow(EnemySpawnerBody* spawner) {
     spawner->nextOverflowPortalAllowedTime = 0;
     spawner->AddOverflowStacks(spawner->overflowPortalPressureStacksToOpen);
     return spawner->TryOpenOverflowPortalForPressure();
 }
 
-int CountTrolls(EnemySpawner* spawner) {
+int CountTrolls(EnemySpawnerBody* spawner) {
     int n = 0;
     engine::GameObject* troll = spawner->overflowPortalSpawnEnemyPrefab.get();
     for (auto& r : spawner->currentEnemies)
@@ -53,7 +53,7 @@ void BM_RunOverflowPortalField(benchmark::State& state) {
     MyGame::PPAdapter::SetInt("FirstBossTutorialDone", 1);
     engine::SceneManager::LoadSceneImmediate("TD");
     engine::Engine::SetHeadlessStep(true);
-    EnemySpawner* spawner = EnemySpawner::Instance;
+    EnemySpawnerBody* spawner = EnemySpawnerBody::Running();
     auto* life = engine::FindObjectOfType<LifeManager>();
     if (!spawner || !life || !spawner->overflowPortalPrefab) {
         state.SkipWithError("the game scene has no run, castle or overflow portal");

@@ -37,7 +37,7 @@
 #include "engine/data/Files.h"
 #include "engine/data/PrefStore.h"
 #include "engine/physics/Physics2D.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void BM_RunCrowdedField(benchmark::State& state) {
     MyGame::PPAdapter::SetInt("FirstBossTutorialDone", 1);
     engine::SceneManager::LoadSceneImmediate("TD");
     engine::Engine::SetHeadlessStep(true);
-    EnemySpawner* spawner = EnemySpawner::Instance;
+    EnemySpawnerBody* spawner = EnemySpawnerBody::Running();
     auto* life = engine::FindObjectOfType<LifeManager>();
     if (!spawner || !life) {
         state.SkipWithError("the game scene has no run or no castle");
@@ -112,7 +112,7 @@ void BM_RunStressField(benchmark::State& state) {
     MyGame::PPAdapter::SetInt("FirstBossTutorialDone", 1);
     engine::SceneManager::LoadSceneImmediate("TD");
     engine::Engine::SetHeadlessStep(true);
-    EnemySpawner* spawner = EnemySpawner::Instance;
+    EnemySpawnerBody* spawner = EnemySpawnerBody::Running();
     auto* life = engine::FindObjectOfType<LifeManager>();
     Archer* archer = Archer::Instance;
     if (!spawner || !life || !archer) {
@@ -178,7 +178,7 @@ void BM_RunKillGold(benchmark::State& state) {
     engine::PrefStore::SetCommitInterval(1.0);  // as the program runs
     auto* runObject = engine::GameObject::Create("Run");
     runObject->SetActive(false);
-    auto* run = runObject->AddComponent<EnemySpawner>();
+    EnemySpawner* run = runObject->AddComponent<EnemySpawnerBody>();
     run->autoStartGameOnSceneStart = false;
     runObject->SetActive(true);
     run->worldNumber = 25;

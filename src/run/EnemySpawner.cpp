@@ -1,4 +1,4 @@
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 
 #include <algorithm>
 
@@ -21,23 +21,23 @@
 
 namespace {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EnemySpawner.Reset", [] {
-    EnemySpawner::ForgetCurrentRun();
-    EnemySpawner::OnWorldNumberChanged().Clear();
-    EnemySpawner::OnBossSpawned().Clear();
-    EnemySpawner::OnBossDefeated().Clear();
-    EnemySpawner::OnGameOverTriggered().Clear();
+    EnemySpawnerBody::ForgetCurrentRun();
+    EnemySpawnerBody::OnWorldNumberChanged().Clear();
+    EnemySpawnerBody::OnBossSpawned().Clear();
+    EnemySpawnerBody::OnBossDefeated().Clear();
+    EnemySpawnerBody::OnGameOverTriggered().Clear();
     EnemySpawner::OnBossFightEnded().Clear();
     EnemySpawner::OnPrestigeSystemUnlocked().Clear();
 });
 
-const MyGame::SaveTable<EnemySpawner> saves(
+const MyGame::SaveTable<EnemySpawnerBody> saves(
     "EnemySpawner",
-    {MyGame::Field(RunSaves::WorldNumber, &EnemySpawner::worldNumber),
-     MyGame::Field(RunSaves::WaveInWorld, &EnemySpawner::waveInWorld),
-     MyGame::Field(RunSaves::AdditionalBossTimer, &EnemySpawner::additionalBossTimer),
-     MyGame::Field(RunSaves::WavesSinceLastEvent, &EnemySpawner::wavesSinceLastEvent),
-     MyGame::Field(RunSaves::BattleBoss, &EnemySpawner::battleBoss),
-     MyGame::Field(RunSaves::FirstBossTutorialDone, &EnemySpawner::firstBossTutorialDone)},
+    {MyGame::Field<EnemySpawnerBody>(RunSaves::WorldNumber, &EnemySpawnerBody::worldNumber),
+     MyGame::Field<EnemySpawnerBody>(RunSaves::WaveInWorld, &EnemySpawnerBody::waveInWorld),
+     MyGame::Field<EnemySpawnerBody>(RunSaves::AdditionalBossTimer, &EnemySpawnerBody::additionalBossTimer),
+     MyGame::Field<EnemySpawnerBody>(RunSaves::WavesSinceLastEvent, &EnemySpawnerBody::wavesSinceLastEvent),
+     MyGame::Field<EnemySpawnerBody>(RunSaves::BattleBoss, &EnemySpawnerBody::battleBoss),
+     MyGame::Field<EnemySpawnerBody>(RunSaves::FirstBossTutorialDone, &EnemySpawnerBody::firstBossTutorialDone)},
     {RunSaves::NormalBossWinStreak, RunSaves::AutoContinueAfterBoss, RunSaves::IsPrestigeBoostActive,
      RunSaves::PrestigePausedByRevive, RunSaves::EternalWaveRevivePromptUsed, RunSaves::PrestigeSystemUnlocked,
      RunSaves::BlueEliteMissedWavesNormal, RunSaves::BlueEliteMissedWavesEternal, RunSaves::YellowEliteMissedWavesNormal,
@@ -56,7 +56,7 @@ engine::Event<>& EnemySpawner::OnPrestigeSystemUnlocked() {
 
 // --- waking, starting, the frame ----------------------------------------------------
 
-void EnemySpawner::Awake() {
+void EnemySpawnerBody::Awake() {
     using MyGame::PPAdapter;
     LoadData();
     LoadEliteDailyAndBadLuckState();
@@ -114,18 +114,18 @@ void EnemySpawner::Awake() {
     SetupAutoProgressTooltip();
 }
 
-void EnemySpawner::ApplyFirstBossGuideOnWake() {
+void EnemySpawnerBody::ApplyFirstBossGuideOnWake() {
     if (!firstBossTutorialDone && waveInWorld == 4 && !battleBoss && !isPrestigeBoost && std::max(1, worldNumber) <= 10)
         firstBossTutorialActive = true;
 }
 
-void EnemySpawner::OnEnable() {
+void EnemySpawnerBody::OnEnable() {
     if (spawnBossButton) bossButtonClickSub_ = spawnBossButton->onClick.Subscribe([this] { OnButtonClick(); });
     if (autoProgressToggle)
         autoProgressToggleSub_ = autoProgressToggle->onValueChanged.Subscribe([this](bool on) { OnAutoContinueToggle(on); });
 }
 
-void EnemySpawner::Start() {
+void EnemySpawnerBody::Start() {
     if (Instance != this) return;
     if (autoProgressToggle) {
         bool show = isPrestigeBoost && !IsEternalWaveActive();
@@ -145,7 +145,7 @@ void EnemySpawner::Start() {
     }
 }
 
-void EnemySpawner::Update() {
+void EnemySpawnerBody::Update() {
     if (Instance != this) return;
     TrackBossButtonVisibility(false);
     UpdateCrowdPressureScaling(engine::Time::deltaTime());
@@ -155,7 +155,7 @@ void EnemySpawner::Update() {
     else HideFirstBossPointer();
 }
 
-void EnemySpawner::OnDisable() {
+void EnemySpawnerBody::OnDisable() {
     bossButtonClickSub_.Reset();
     autoProgressToggleSub_.Reset();
     StopWaveSkipBannerRoutine();
@@ -164,7 +164,7 @@ void EnemySpawner::OnDisable() {
     HideFirstBossPointer();
 }
 
-void EnemySpawner::OnDestroy() {
+void EnemySpawnerBody::OnDestroy() {
     StopWaveSkipBannerRoutine();
     StopEternalPracticeIntro(false);
     ClearAllElitePortalBurstEffects();
@@ -185,23 +185,23 @@ void EnemySpawner::GetWorldAndStage(int linearWorldNumber, int& world, int& stag
     stage = (n - 1) % 10 + 1;
 }
 
-bool EnemySpawner::IsNormalSlotActive() { return SaveSlotManager::CurrentSlot() == SaveSlot::Normal; }
+bool EnemySpawnerBody::IsNormalSlotActive() { return SaveSlotManager::CurrentSlot() == SaveSlot::Normal; }
 
-bool EnemySpawner::IsBossFightActive() const {
+bool EnemySpawnerBody::IsBossFightActive() const {
     return bossTimerActive || spawnBossWaveCoroutine.Running() || currentBoss || (battleBoss && waveInWorld > 4);
 }
 
-float EnemySpawner::GetWaveStartDelay() const {
+float EnemySpawnerBody::GetWaveStartDelay() const {
     float delay = IsEternalWaveActive() ? eternalWaveInterval : waveInWorld < 5 ? waveInterval : bossWaveInterval;
     return std::max(0.0f, delay);
 }
 
-void EnemySpawner::SetAutoContinueAfterBoss(bool value) {
+void EnemySpawnerBody::SetAutoContinueAfterBoss(bool value) {
     autoContinueAfterBoss = value;
     if (autoProgressToggle) autoProgressToggle->SetIsOnWithoutNotify(value);
 }
 
-void EnemySpawner::LoadData() {
+void EnemySpawnerBody::LoadData() {
     using MyGame::PPAdapter;
     // Saved numbers come from outside the run: the wave maths holds only for worlds and waves in range.
     saves.Load(*this);
@@ -217,7 +217,7 @@ void EnemySpawner::LoadData() {
     LoadNormalBossWinStreak();
 }
 
-void EnemySpawner::SaveData() {
+void EnemySpawnerBody::SaveData() {
     using MyGame::PPAdapter;
     if (suppressSaveData) return;
     saves.Save(*this);
@@ -227,7 +227,7 @@ void EnemySpawner::SaveData() {
 
 // --- the enemies on the field ------------------------------------------------------
 
-EnemyMovement* EnemySpawner::SpawnEnemy(engine::GameObject* enemyTemplate, engine::Vector3 position,
+EnemyMovement* EnemySpawnerBody::SpawnEnemy(engine::GameObject* enemyTemplate, engine::Vector3 position,
                                         bool blocksWaveProgress) {
     if (!enemyTemplate) return nullptr;
     engine::Transform* parent = world ? &world->transform() : nullptr;
@@ -239,7 +239,7 @@ EnemyMovement* EnemySpawner::SpawnEnemy(engine::GameObject* enemyTemplate, engin
 
 // --- rewards -------------------------------------------------------------------------
 
-RunRequests::CastleFall EnemySpawner::CastleFell() {
+RunRequests::CastleFall EnemySpawnerBody::CastleFell() {
     if (isPrestigeBoost || prestigeSuspended) {
         SuspendPrestigeAndShowRevivePanel(lifeManager.get());
         return CastleFall::RevivePanel;
@@ -249,7 +249,7 @@ RunRequests::CastleFall EnemySpawner::CastleFell() {
     return CastleFall::GameOver;
 }
 
-void EnemySpawner::SuspendPrestigeAndShowRevivePanel(LifeManager*) {
+void EnemySpawnerBody::SuspendPrestigeAndShowRevivePanel(LifeManager*) {
     gameOver = false;
     prestigeSuspended = true;
     isPrestigeBoost = false;

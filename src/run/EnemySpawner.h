@@ -1,28 +1,21 @@
 #pragma once
-// The run loop of the game scene: worlds, waves and the enemies on the field.
+// The run loop of the game scene, as the run's scene parts and tools see it:
+// where the run stands, its designer numbers (SpawnerTuning), the scene objects
+// it drives, and the few calls made on it from outside. The floors below reach
+// the run through RunView/RunRequests only.
+//
+// The component itself is EnemySpawnerBody (run/EnemySpawnerBody.h): its state
+// and helpers are private to the spawner's own sources. Add a call here only
+// when another room needs it.
+#include <vector>
+
 #include "app/boot/SingletonBehaviour.h"
-#include "app/ui/GuidePointer.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "engine/core/Routine.h"
 #include "engine/data/BigDouble.h"
-#include "engine/data/DateTime.h"
-#include "engine/math/Color.h"
-#include "engine/math/Vector.h"
-#include "run/WaveSkipFeedback.h"
+#include "run/SpawnerTuning.h"
 #include "state/RunRequests.h"
-
-#include <algorithm>
-#include <deque>
-#include <limits>
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
 
 namespace engine {
 class GameObject;
@@ -31,36 +24,18 @@ class Button;
 class Toggle;
 class Label;
 class Image;
-class Slider;
-class Transform;
 class Animator;
-}
+}  // namespace engine
 
 class EnemyMovement;
-class ElitePortalBurstFx;
 class LifeManager;
-class PortalEnemy;
-class SubtractiveRandom;
 
-// The class is split by concern over several sources:
-//   EnemySpawner.cpp            statics, waking, starting, the frame, saving
-//   EnemySpawnerStartup.cpp     warm-up of pools and the run start
-//   EnemySpawnerWaves.cpp       the wave loop and one normal wave
-//   EnemySpawnerBoss.cpp        the timed boss fight and the win streak
-//   EnemySpawnerBossChoice.cpp  which boss (or pair) a world gets
-//   EnemySpawnerRegister.cpp    the register of live enemies, placement, spawning, unlocks
-//   EnemySpawnerPressure.cpp    the non-boss cap and crowd pressure
-//   EnemySpawnerOverflowPortal.cpp  the overflow portal that takes in refused spawns
-//   EnemySpawnerElites.cpp      mid-wave elites, portal chains and their flights, bad luck, portal placement
-//   EnemySpawnerGameOver.cpp    castle death and recovery
-//   EnemySpawnerTexts.cpp       world, wave and status texts
-//   EnemySpawnerButton.cpp      the boss button, auto-continue and the first-boss guide
-//   EnemySpawnerHooks.cpp       calls into features that later work fills in
-
-class EnemySpawner : public SingletonBehaviour<EnemySpawner>, public RunRequests {
+class EnemySpawner : public engine::Component,
+                     public SingletonSlot<EnemySpawner>,
+                     public RunRequests,
+                     public SpawnerTuning {
 public:
-    // The live run loop, or none outside the game scene.
-
+    // --- where the run stands ---
     int worldNumber = 1;
     int waveInWorld = 1;
     // Root under which spawned enemies and field objects live; may be absent.
@@ -69,12 +44,13 @@ public:
     bool isEventActive = false;
     bool isPrestigeBoost = false;
     bool prestigeSuspended = false;
-
+    // Counted kills since this spawner woke.
+    int killsThisRun = 0;
     // The highest world a save may hold; past it the wave maths would overflow.
     static constexpr int kMaxWorldNumber = 10'000'000;
-    int baseEnemies = 3;
-    float betweenEnemies = 0.5f;
-    float waveInterval = 3.0f;
+    static constexpr const char* BossButtonLabelFightBoss = "FIGHT BOSS";
+    // world = (n - 1) / 10 + 1, stage = (n - 1) mod 10 + 1, n taken as at least 1.
+    static void GetWorldAndStage(int linearWorldNumber, int& world, int& stage);
 
     // OnWorldNumberChanged, OnBossSpawned, OnBossDefeated, OnGameOverTriggered: see RunView.
     // Once per started boss fight, however it ends.
@@ -82,84 +58,27 @@ public:
     // Once, when a won fight first reaches the eternal-wave unlock world.
     static engine::Event<>& OnPrestigeSystemUnlocked();
 
-    void Awake() override;
-    void OnDestroy() override;
-    void OnEnable() override;
-    void Start() override;
-    void Update() override;
-    void OnDisable() override;
+    // Starts the run; a second call while the loop runs does nothing.
+    virtual void StartGame() = 0;
+    virtual bool IsBossFightActive() const = 0;
+    virtual int CountAliveNonBossEnemies() const = 0;
+    virtual int GetActiveEnemies(std::vector<EnemyMovement*>* buffer) const = 0;
+    // The boss on the field (the current one, else the first live one in the register).
+    virtual EnemyMovement* GetCurrentBoss() const = 0;
+    virtual EnemyMovement* FindFirstActiveBossFromList() const = 0;
+    // The boss of the current world as the boss display predicts it, without a random draw.
+    virtual bool TryGetUpcomingBossPreview(engine::BigDouble& nextHp, engine::BigDouble& nextDmg, bool& isSpecial,
+                                           int& nextWorld) = 0;
 
-    // ===================== kinds and records =====================
-    enum class EnemyPrefabGroup { Normal = 0, Big = 1, Elite = 2 };
-    enum class BossSpawnPoolType { Standard = 0, Special = 1, Mid = 2, Prestige = 3 };
-    enum class ManualEventId { GoblinDungeon = 0, ChaosEvent = 1, EliteSkullbreaker = 2, Eldrynox = 3, TreasureChest = 4 };
-    using TemplateList = std::vector<engine::Ref<engine::GameObject>>;
-    // One entry of a boss pool.
-    struct BossPrefabCandidate {
-        BossPrefabCandidate() = default;
-        BossPrefabCandidate(BossSpawnPoolType poolType, int index, engine::GameObject* prefab)
-            : PoolType(poolType), Index(index), Prefab(prefab) {}
-        BossSpawnPoolType PoolType = BossSpawnPoolType::Standard;
-        int Index = -1;
-        engine::Ref<engine::GameObject> Prefab;
-    };
+    // --- the designer record as a whole ---
+    const SpawnerTuning& Tuning() const { return *this; }
+    void SetTuning(const SpawnerTuning& tuning) { static_cast<SpawnerTuning&>(*this) = tuning; }
 
-    static constexpr int DEFAULT_NORMAL_BOSS_WIN_STREAK = 1;
-    static constexpr int MAX_NORMAL_BOSS_START_WAVE = 4;
-    static constexpr const char* BossButtonLabelFightBoss = "FIGHT BOSS";
-    static constexpr const char* BossButtonLabelStartWave = "Start Wave";
-    static constexpr const char* BossButtonLabelContinue = "Continue";
-
-    // ===================== run state (saved) =====================
-    bool battleBoss = true;
-    int wavesSinceLastEvent = 0;
-    float additionalBossTimer = 0;
-    int normalBossWinStreak = DEFAULT_NORMAL_BOSS_WIN_STREAK;
-    bool firstBossTutorialDone = false;
-    bool firstBossTutorialActive = false;
-
-    // ===================== run state (this scene) =====================
-    float bossTimer = 30;
-    float bossTimerMax = 1;
-    bool bossTimerActive = false;
-    bool bossTimerEnrageTriggered = false;
-    bool autoContinueAfterBoss = true;
-    bool waitingForPlayerAfterBoss = false;
-    bool flowPausedByRevivePanel = false;
-    bool prestigeRevivePromptUsed = false;
-    bool bossFightEndNotified = true;
-    bool suppressSaveData = false;
-    engine::Ref<engine::GameObject> currentBoss;
-    std::vector<engine::Ref<engine::GameObject>> currentEnemies;
-    std::vector<engine::Ref<engine::GameObject>> progressBlockingEnemies;
-    engine::RoutineHandle spawnWavesCoroutine;
-    engine::RoutineHandle spawnBossWaveCoroutine;
-    int delayedSpawnGeneration = 0;
-    int pendingProgressBlockingStaggeredSpawnSequences = 0;
-    // Eternal boss wave flags, set by the eternal flow.
-    bool eternalBossDefeatedThisWave = false;
-    bool eternalBossCleanupTriggeredThisWave = false;
-    float eternalBossCleanupVisualDelay = 0.3f;
-
-    // Manual events: what the run loop must respect while one runs.
-    std::optional<ManualEventId> activeManualEventId;
-    int manualEventEnemiesAlive = 0;
-    int manualEventEnemiesPendingSpawn = 0;
-    bool milestoneCreditedForActiveEvent = false;
-    engine::RoutineHandle eventCoroutine;
-
-    // Wave-skip feedback waiting for the next world's first wave.
-    bool enableNormalWaveSkipFeedback = true;
-    bool pendingSkipFeedback = false;
-    int pendingSkipWorld = -1;
-    int pendingSkipTargetWave = 1;
-    engine::RoutineHandle waveSkipBannerRoutine;
-    WaveSkipFeedback waveSkip;  // its texts, labels, burst and timings
-
-    // ===================== scene references =====================
+    // --- scene objects, wired by the run's scene parts ---
     engine::Ref<LifeManager> lifeManager;
     engine::Ref<engine::Collider2D> spawnPanel;
     engine::Ref<engine::Collider2D> portalSpawnPanel;
+    engine::Ref<engine::Collider2D> overflowPortalSpawnPanel;
     engine::Ref<engine::Button> spawnBossButton;
     engine::Ref<engine::Toggle> autoProgressToggle;
     engine::Ref<engine::Label> bossTimerText;
@@ -175,584 +94,8 @@ public:
     engine::Ref<engine::GameObject> prestigeBoostEffect;
     engine::Ref<engine::GameObject> firstBossPointerPrefab;
     engine::Ref<engine::GameObject> firstBossPointerAnchor;
-    engine::Ref<engine::GameObject> firstBossPointerInstance;
 
-    TemplateList enemyPrefabs;
-    TemplateList bigEnemyPrefabs;
-    TemplateList elitePrefabs;
-    TemplateList bossPrefabs;
-    TemplateList specialBossPrefabs;
-    TemplateList midBossPrefabs;
-    TemplateList prestigeBossPrefabs;
-    engine::Ref<engine::GameObject> eventBigGoblinEnemyPrefab;
-    engine::Ref<engine::GameObject> eventChaosTrollPrefab;
-    engine::Ref<engine::GameObject> overflowPortalSpawnEnemyPrefab;
-    engine::Ref<engine::GameObject> eventEliteSkullbreakerPrefab;
-    engine::Ref<engine::GameObject> eventEldrynoxPrefab;
-    engine::Ref<engine::GameObject> eventSmallEvilLootboxPrefab;
-    engine::Ref<engine::GameObject> goblinPrefab;
-
-    // ===================== tuning =====================
-    // start-up
-    bool autoStartGameOnSceneStart = true;
-    bool waitForCloudPrefsSnapshotOnStartup = true;
-    float startupCloudPrefsWaitTimeout = 2.0f;
-    bool prewarmEnemyPoolsOnStartup = true;
-    int startupPrewarmInstantiatesPerFrame = 6;
-    // waves
-    float bossWaveInterval = 0.5f;
-    float eternalWaveInterval = 0.5f;
-    int normalEnemyVariety = 2;
-    int bigEnemyVariety = 2;
-    bool enableWaveFourSpawnRamp = true;
-    float waveFourSpawnRampPower = 2.0f;
-    float waveFourSpawnRampEndDelayMultiplier = 0.35f;
-    // boss timer display
-    engine::Color bossTimerFillDefaultColor = engine::Color::White();
-    bool bossTimerFillDefaultColorCached = false;
-    engine::Color bossTimerEnrageFillColor{1.0f, 0.2f, 0.2f, 1.0f};
-    // register and unlocks
-    int maxConcurrentNonBossEnemies = 20;
-    engine::Vector2 nonBossSpawnSpeedMultiplierRange{0.92f, 1.08f};
-    bool gateEnemyPrefabsByWorldNumber = true;
-    std::vector<int> normalEnemyUnlockWorlds;
-    std::vector<int> bigEnemyUnlockWorlds;
-    std::vector<int> eliteEnemyUnlockWorlds;
-    int normalEnemyUnlockIntervalWorlds = 10;
-    int firstBigEnemyUnlockWorldNumber = 10;
-    int bigEnemyUnlockIntervalWorlds = 20;
-    int firstEliteEnemyUnlockWorldNumber = 5;
-    int eliteEnemyUnlockIntervalWorlds = 25;
-    int enemyPrewarmLookaheadWorlds = 0;
-    // crowd pressure
-    bool enableCrowdPressureSpeedup = true;
-    int crowdPressureStartCount = 20;
-    int crowdPressureEnemiesPerStage = 10;
-    int overflowStacksPerStage = 6;
-    int maxOverflowStages = 8;
-    float overflowStackIntervalSeconds = 0.2f;
-    float overflowMoveSpeedPerStage = 0.12f;
-    float overflowAnimationSpeedPerStage = 0.12f;
-    float overflowSpawnDelayReductionPerStage = 0.1f;
-    float minOverflowSpawnDelayMultiplier = 0.35f;
-    float overflowStackDecayPerSecond = 3.0f;
-    int overflowStacksRecoveredPerSpawn = 1;
-    // texts
-    std::string worldStageFormat = "<b>World {0} \u2013 {1}</b>";
-    std::string eternalWorldStageFormat = "<b>Eternal Wave</b>\n<size=\"12%\">{0} \u2013 {1}</size>";
-    std::string bossTimeoutText = "Time's Up!";
-    engine::Color bossTimeoutTextColor{0.86f, 0.34f, 0.34f, 1.0f};
-    float bossTimeoutTextDuration = 3.0f;
-    std::string eternalDeathFailText = "Try Again";
-    std::string eternalTimerFailText = "Get Stronger";
-    engine::Color eternalFailTextColor{0.93f, 0.43f, 0.43f, 1.0f};
-    float eternalFailTextDuration = 2.5f;
-    float waveBannerFadeIn = 1.69f;
-    float waveBannerHold = 4.2f;
-    float waveBannerFadeOut = 1.69f;
-    // boss button, auto-continue, first-boss guide
-    float bossButtonTapGuardSeconds = 0.2f;
-    bool bossButtonVisibleLastFrame = false;
-    float bossButtonVisibleSinceTime = -std::numeric_limits<float>::infinity();
-    std::string autoProgressTooltipTextOn = "Auto Continue: ON";
-    std::string autoProgressTooltipTextOff = "Auto Continue: OFF";
-    float autoProgressTooltipDuration = 2.5f;
-    engine::Color autoProgressTooltipBackground{0.1f, 0.1f, 0.1f, 0.85f};
-    engine::Color autoProgressTooltipTextColor = engine::Color::White();
-    engine::Vector2 firstBossPointerOffset{0, -60};
-    using PointDirection = GuidePointer::PointDirection;
-    PointDirection firstBossPointerDirection = PointDirection::Down;
-    int firstBossPointerRequiredAttackLevel = 30;
-    bool useLegacyFirstBossPointer = false;
-
-    // ===================== crowd pressure (not saved) =====================
-    int overflowPressureStacks = 0;
-    float overflowDecayAccumulator = 0;
-    int appliedOverflowStage = -1;
-    int appliedOverflowSpawnDelayStage = -1;
-    float crowdMoveSpeedMultiplier = 1;
-    float crowdAnimationSpeedMultiplier = 1;
-    float crowdSpawnDelayMultiplier = 1;
-
-    // ===================== overflow portal =====================
-    // The one portal that takes in spawns the full field refuses and releases its
-    // own enemy on a timer (EnemySpawnerOverflowPortal.cpp).
-    bool enableOverflowPortals = true;
-    engine::Ref<engine::GameObject> overflowPortalPrefab;
-    engine::Ref<engine::Collider2D> overflowPortalSpawnPanel;
-    int overflowPortalPressureStacksToOpen = 6;
-    float overflowPortalOpenChance = 0.33f;
-    float overflowPortalCooldownSeconds = 12;
-    float overflowPortalPulseIntervalSeconds = 12;
-    int overflowPortalBaseEnemiesPerPulse = 1;
-    float overflowPortalBurstDurationSeconds = 1.5f;
-    float overflowPortalEnemyEliteHealthFraction = 0.5f;
-    float overflowPortalHealthSpawnEnemyFraction = 0.5f;
-    float overflowPortalSpawnFadeSeconds = 0.18f;
-    bool overflowPortalUseSpawnParticles = true;
-    float overflowPortalSpawnRadius = 0.45f;
-    float overflowPortalSpawnMinCastleDistance = 0.85f;
-    engine::Vector3 overflowPortalTimerLocalOffset{0, 1.05f, 0};
-    float overflowPortalTimerScale = 0.08f;
-    float overflowPortalTimerFontSize = 3;
-    engine::Color overflowPortalTimerColor{1.0f, 0.86f, 0.24f, 1.0f};
-    std::string overflowPortalTimerSortingLayer = "layer1";
-    int overflowPortalTimerSortingOrder = 35;
-
-    struct OverflowPortalState {
-        engine::Ref<engine::GameObject> Portal;
-        engine::Ref<EnemyMovement> Movement;
-        engine::Ref<PortalEnemy> PortalEnemyComponent;
-        engine::RoutineHandle PulseCoroutine;
-        engine::Ref<engine::GameObject> TimerObject;
-        engine::Ref<engine::Label> TimerText;
-        bool TimerObjectCreated = false;
-        engine::Ref<engine::GameObject> TimerSliderObject;
-        engine::Ref<engine::Slider> TimerSlider;
-        bool OriginalIsElite = false, OriginalIsPortal = false, OriginalCanSplit = false, OriginalIsBigEnemy = false,
-             OriginalUseDeathAnimationSequence = false;
-        // The last text shown, so the label is only rewritten when its tenths change.
-        std::string LastTimerText;
-    };
-    using OverflowPortalStatePtr = std::shared_ptr<OverflowPortalState>;
-    OverflowPortalStatePtr activeOverflowPortal;
-    float nextOverflowPortalAllowedTime = 0;
-    bool triedResolveOverflowPortalSpawnPanel = false;
-    bool warnedMissingOverflowPortalPrefab = false;
-    bool warnedMissingOverflowPortalSpawnEnemyPrefab = false;
-
-    bool CanUseOverflowPortalSystem();
-    engine::GameObject* ResolveOverflowPortalPrefab();
-    engine::GameObject* ResolveOverflowPortalSpawnEnemyPrefab();
-    engine::Collider2D* ResolveOverflowPortalSpawnPanel();
-    engine::Collider2D* FindOverflowPortalSpawnPanelByName() const;
-    static bool CanQueueOverflowPortalGroup(EnemyPrefabGroup group) {
-        return group == EnemyPrefabGroup::Normal || group == EnemyPrefabGroup::Big;
-    }
-    // A spawn refused by the full field: true when an open portal took it in (nothing is placed).
-    bool TryQueueOverflowPortalSpawn(engine::GameObject* prefab, EnemyPrefabGroup group);
-    bool TryOpenOverflowPortalForPressure();
-    bool TryEnsureOverflowPortalActive();
-    bool RollOverflowPortalOpenChance();
-    bool HasActiveOverflowPortal();
-    static bool IsOverflowPortalStateAlive(const OverflowPortalState* state);
-    bool IsActiveOverflowPortal(const engine::GameObject* enemy) const;
-    engine::BigDouble GetOverflowPortalHealth();
-    engine::BigDouble GetOverflowPortalSpawnEnemyHealth();
-    engine::BigDouble EstimateOverflowPortalEliteHealth();
-    engine::BigDouble EstimateStrongestEliteHealth(const TemplateList* templates) const;
-    engine::BigDouble EstimateOverflowPortalEnemyHealth(const engine::GameObject* prefab) const;
-    engine::BigDouble EstimateScaledEnemyHealth(const engine::BigDouble& baseHealth, bool isBoss) const;
-    engine::Routine OverflowPortalPulseRoutine(OverflowPortalStatePtr state);
-    engine::Routine OverflowPortalPulseCountdown(OverflowPortalStatePtr state, float duration);
-    engine::Routine ReleaseOverflowPortalPulse(OverflowPortalStatePtr state);
-    engine::Routine WaitForOverflowPortalReleaseSlot(OverflowPortalStatePtr state);
-    int GetOverflowPortalChaosTrollsPerPulse() const { return std::max(1, overflowPortalBaseEnemiesPerPulse); }
-    bool SpawnOverflowPortalChaosTroll(engine::Vector2 position);
-    engine::Vector2 GetOverflowPortalReleasePosition(const OverflowPortalState* state) const;
-    engine::Vector2 GetOverflowPortalReleasePosition(engine::Vector2 center) const;
-    void PlayOverflowPortalSpawnEffect(engine::Vector2 position);
-    engine::Routine FadeInOverflowPortalSpawn(engine::Ref<engine::GameObject> enemy, float duration);
-    void AttachOverflowPortalTimer(OverflowPortalState* state);
-    void SetOverflowPortalTimer(OverflowPortalState* state, float seconds);
-    void DestroyOverflowPortalTimer(OverflowPortalState* state);
-    static engine::Slider* FindOverflowPortalPrefabTimerSlider(engine::Transform* root);
-    static engine::Label* FindOverflowPortalPrefabTimerText(engine::Transform* root);
-    static void ConfigureOverflowPortalTimerSlider(engine::Slider* slider);
-    void ConfigureOverflowPortalTimerText(engine::Label* label, bool preservePrefabLayout) const;
-    void PositionOverflowPortalTimer(OverflowPortalState* state) const;
-    // "12.0s": tenths of a second, always with a point.
-    static std::string FormatOverflowPortalTimer(float seconds, int storedEnemyCount = 0);
-    static engine::Transform* FindChildRecursive(engine::Transform* root, std::string_view childName);
-    static void ConfigurePortalEnemyAsDormant(PortalEnemy* portalEnemy);
-    void ReleaseOverflowPortalState(const OverflowPortalStatePtr& state, bool restoreOriginals, bool stopPulse);
-    // The active portal's state, released with its flags restored and its pulse stopped.
-    void ReleaseOverflowPortalState();
-    static void RestoreOverflowPortalOriginals(OverflowPortalState* state);
-    void RemoveActiveOverflowPortalWithoutKill(std::string_view reason, bool stopPulse = true);
-    static void DespawnOrDestroyOverflowPortalObject(engine::GameObject* object);
-
-    // ===================== elites and elite portal chains =====================
-    // (EnemySpawnerElites.cpp, with the bad-luck protection, the chain flights and portal placement.)
-    enum class EliteRewardKind { Other = 0, BlueLootBox = 1, YellowGold = 2 };
-    static constexpr int ElitePortalMaxPerChain = 3;
-    static constexpr float DefaultEliteCheckChance = 0.03f;
-    // Where an enemy comes in through SpawnWithPortal; none: no effect.
-    engine::Ref<engine::GameObject> portalPrefab;
-    float elitePortalSpawnIntervalSeconds = 12;
-    // Read through RunRequests by the legendary elite-chance effect.
-    float eliteSpawnChanceBonus = 0;
-    float GetEliteSpawnBonus() const { return eliteSpawnChanceBonus; }
-    float EliteSpawnChanceBonus() const override { return eliteSpawnChanceBonus; }
-    void AddEliteSpawnChanceBonus(float amount) override {
-        eliteSpawnChanceBonus = std::max(0.0f, eliteSpawnChanceBonus + amount);
-    }
-    int eliteNoSpawnCounter = 0;
-    // Templates with a tracked live instance, and which template each tracked elite came from.
-    TemplateList activeElitePrefabs;
-    struct TrackedElite {
-        engine::Ref<engine::GameObject> instance;
-        engine::Ref<engine::GameObject> source;
-    };
-    std::unordered_map<int, TrackedElite> eliteInstanceSources;
-    // A running chain per first portal, by the portal's object id.
-    std::unordered_map<int, engine::RoutineHandle> elitePortalChainCoroutines;
-
-    static EliteRewardKind GetEliteRewardKind(const engine::GameObject* prefab);
-    int CountConfiguredEliteTypes() const;
-    int GetMidWaveEliteCap() const { return std::min(3, CountConfiguredEliteTypes()); }
-    float GetEliteSpawnChanceForPrefab(const engine::GameObject* prefab, float defaultChance) const;
-    // One checkpoint of a wave: rolls every unlocked kind not on the field; may place several.
-    bool TrySpawnMidWaveElite(int& elitesSpawned, int maxElites);
-    engine::GameObject* SpawnWithPortal(engine::GameObject* prefab, engine::Vector2 position, engine::GameObject* parent);
-    bool IsEliteTemplateEligible(const engine::GameObject* prefab) const;
-    static bool IsPortalTemplate(const engine::GameObject* prefab);
-    void TrackEliteInstance(engine::GameObject* prefab, engine::GameObject* instance);
-    void UntrackEliteInstance(engine::GameObject* instance);
-    void ClearEliteTracking();
-    bool IsEliteTemplateActive(const engine::GameObject* prefab) const;
-    void StartElitePortalChain(engine::GameObject* anchor, engine::GameObject* prefab);
-    void StopElitePortalChain(engine::GameObject* anchor);
-    void StopAllElitePortalChains();
-    engine::Routine ElitePortalChainCoroutine(engine::Ref<engine::GameObject> anchor, engine::Ref<engine::GameObject> prefab);
-    static bool IsElitePortalChainAnchorAlive(const engine::GameObject* portal);
-
-    // ===================== elite bad luck and the yellow-elite day =====================
-    bool enableEliteBadLuckProtection = true;
-    float blueEliteBaseWaveChance = 0.03f;
-    float blueEliteWaveChanceIncrease = 0.015f;
-    float blueEliteMaxWaveChance = 0.12f;
-    float yellowEliteBaseWaveChance = 0.05f;
-    float yellowEliteWaveChanceIncrease = 0.03f;
-    float yellowEliteMaxWaveChance = 0.2f;
-    float yellowEliteFloorWaveChance = 0.01f;
-    float yellowEliteFloorWaveChanceIncrease = 0.005f;
-    float yellowEliteFloorMaxWaveChance = 0.05f;
-    int yellowEliteDailyDecayRewardDrops = 5;
-    int sandglassEliteResetHourUtc = 8;
-    int sandglassEliteResetMinuteUtc = 0;
-    // Saved per slot.
-    int blueEliteMissedWaves = 0;
-    int yellowEliteMissedWaves = 0;
-    int yellowEliteRewardDropsToday = 0;
-    std::optional<engine::DateTime> yellowEliteLastResetUtc;
-    // This wave's checks.
-    int eliteBadLuckChecksThisWave = 0;
-    float blueEliteCheckChanceThisWave = 0;
-    float yellowEliteCheckChanceThisWave = 0;
-    bool trackEliteBadLuckThisWave = false;
-    bool blueEliteRollableThisWave = false;
-    bool yellowEliteRollableThisWave = false;
-    bool blueEliteSpawnedThisWave = false;
-    bool yellowEliteSpawnedThisWave = false;
-    bool warnedMissingYellowEliteTime = false;
-
-    static float GetBadLuckWaveChance(float baseChance, float increasePerMiss, float maxChance, int missedWaves);
-    static float ConvertWaveChanceToCheckChance(float waveChance, int checks);
-    bool HasRollableEliteKind(EliteRewardKind kind) const;
-    void PrepareEliteBadLuckForWave(int checkCount);
-    void CompleteEliteBadLuckForWave();
-    void ClearEliteBadLuckWaveState();
-    void MarkEliteBadLuckSpawn(const engine::GameObject* prefab);
-    void LoadEliteBadLuckState();
-    void SaveEliteBadLuckState();
-    engine::DateTime GetYellowEliteUtcNow();
-    engine::DateTime NextYellowEliteReset(engine::DateTime utc) const;
-    void RefreshYellowEliteDailyState();
-    void LoadYellowEliteDailyState();
-    void SaveYellowEliteDailyState();
-    float GetYellowEliteDailyDecayProgress() const;
-    void GetYellowEliteWaveChanceConfig(float& baseChance, float& increasePerMiss, float& maxChance);
-    // On waking: the day's yellow drops (reset at the boundary) and the missed-wave counts.
-    void LoadEliteDailyAndBadLuckState();
-
-    // ===================== elite portal flights =====================
-    bool enableElitePortalBurstFx = true;
-    float elitePortalBurstTravelDuration = 0.26f;
-    float elitePortalBurstArcHeight = 0.18f;
-    float elitePortalBurstJitter = 0.03f;
-    float elitePortalBurstScale = 1;
-    engine::Color elitePortalBurstStartColor{1.0f, 0.95f, 0.8f, 1.0f};
-    engine::Color elitePortalBurstEndColor{1.0f, 0.55f, 0.12f, 1.0f};
-    int elitePortalBurstSortingOrderOffset = 4;
-    engine::Ref<engine::GameObject> elitePortalBurstProjectilePrefab;
-    engine::Ref<engine::GameObject> elitePortalBurstStartPrefab;
-    engine::Ref<engine::GameObject> elitePortalBurstImpactPrefab;
-    std::vector<engine::Ref<ElitePortalBurstFx>> activeElitePortalBursts;
-
-    void PlayElitePortalBurstFx(engine::GameObject* fromPortal, engine::GameObject* toPortal);
-    void ResolveElitePortalBurstSorting(const engine::GameObject* from, const engine::GameObject* to, std::string& layer,
-                                        int& order) const;
-    void PruneElitePortalBurstList();
-    void RemoveElitePortalBurstEffects(engine::GameObject* portal);
-    void ClearAllElitePortalBurstEffects();
-
-    // ===================== portal placement =====================
-    float elitePortalMinEdgeGap = 0.02f;
-    float elitePortalFallbackRadius = 0.3f;
-    int elitePortalSpawnSearchAttempts = 24;
-    static float EstimatePortalRadius(const engine::GameObject* object, float fallbackRadius);
-    float GetLargestActivePortalRadius() const;
-    float GetMinPortalEdgeClearance(engine::Vector2 candidate, float candidateRadius) const;
-    engine::Vector2 GetElitePortalSpawnPosition(const engine::Collider2D* area, const engine::GameObject* prefab,
-                                                engine::Vector2 fallbackPosition) const;
-    engine::Vector2 GetPortalSpawnPosition() const;
-
-
-    // ===================== boss choice (not saved) =====================
-    TemplateList prestigeBossSelectionBuffer;
-    bool prestigeBossRewardTicketMode = false;
-    bool prestigeBossRewardTicketBypass = false;
-
-    // ===================== start-up (not saved) =====================
-    engine::RoutineHandle startupWarmupCoroutine;
-    engine::RoutineHandle enemyPoolWarmupCoroutine;
-    bool startupWarmupComplete = false;
-    bool startGameQueuedForStartupWarmup = false;
-    bool startupGameStartQueued = false;
-
-    // ===================== text routines =====================
-    engine::RoutineHandle worldStageRoutine;
-    engine::RoutineHandle waveRoutine;
-    engine::RoutineHandle victoryTextCoroutine;
-
-    // ===================== run state: queries and saving =====================
-    // world = (n - 1) / 10 + 1, stage = (n - 1) mod 10 + 1, n taken as at least 1.
-    static void GetWorldAndStage(int linearWorldNumber, int& world, int& stage);
-    void LoadData();
-    void SaveData();
-    static bool IsNormalSlotActive();
-    bool IsEternalRun() const override { return isPrestigeBoost && IsEternalWaveActive(); }
-    bool IsBossFightActive() const;
-    bool IsBossWavePending() const { return waveInWorld > 4; }
-    float GetWaveStartDelay() const;
-    bool GetAutoContinueAfterBoss() const { return autoContinueAfterBoss; }
-    void SetAutoContinueAfterBoss(bool value);
-    bool IsManualEventRunning() const { return activeManualEventId.has_value(); }
-
-    // ===================== start-up =====================
-    void BeginStartupWarmup();
-    engine::Routine StartupWarmupRoutine();
-    engine::Routine WaitForCloudPrefsSnapshotOrTimeout();
-    engine::Routine PrewarmEnemyPoolsRoutine();
-    void BeginEnemyPoolWarmupForCurrentWorld();
-    engine::Routine EnemyPoolWarmupForCurrentWorldRoutine();
-    engine::Routine AutoStartGameRoutine();
-    bool QueueStartUntilStartupWarmupComplete();
-    void StartSpawnWavesSafe();
-
-    // ===================== wave loop =====================
-    engine::Routine SpawnWaves();
-    engine::Routine SpawnEnemyWave();
-    float GetScaledBetweenEnemiesDelay() const;
-    float GetWaveFourRampSpawnDelay(int spawnedCount, int totalSpawnEventsPlanned) const;
-    static float WaveSizeFactor(int wave);
-
-    // ===================== boss fight =====================
-    engine::RoutineHandle StartBossWaveLifecycle();
-    engine::Routine SpawnBossWave();
-    void NotifyBossFightEnded(std::string_view reason);
-    void StopCurrentBossFight();
-    void ResetBossFightStateForManualRetry(std::string_view reason, bool notifyAttempt);
-    void IncreaseBossTimer(float additionalTime) override { additionalBossTimer += additionalTime; }
-    void ResetBossTimerVariables() override { additionalBossTimer = 0; }
-    float AdditionalBossTimer() const override { return additionalBossTimer; }
-    // The bonus goblin's spawn chance; the skill tree raises it from its base.
-    static constexpr float BaseGoblinSpawnChance = 0.0069f;
-    float goblinSpawnChance = BaseGoblinSpawnChance;
-    void IncreaseGoblinSpawnChance(float amount) override {
-        goblinSpawnChance = std::clamp(goblinSpawnChance + amount, 0.0f, 1.0f);
-    }
-    void ResetGoblinSpawnChance() override { goblinSpawnChance = BaseGoblinSpawnChance; }
-    // The next roll's chance and the time since it last grew; a goblin through a portal starts them over.
-    float currentGoblinSpawnChance = BaseGoblinSpawnChance;
-    float goblinTimeSinceLastChanceIncrease = 0;
-    float GetBossTimerBase() const;
-    EnemyMovement* GetCurrentBoss() const;
-    engine::Vector3 GetBossSpawnPosition() const;
-    // A boss's place across the field (±3.7, ±4.69 for the special boss), brought in where
-    // the closer framing (tower focus) of this screen would cut off part of its body.
-    static float FitBossPlaceX(float x, float bodyWidth);
-    void TriggerBossTimerEnrage();
-    float GetCurrentBossEnrageAttackSpeedBonusPercent() const;
-    void CacheBossTimerFillDefaultColor();
-    void ResetBossTimerFillVisuals(bool hide);
-    engine::Routine DeactivatePanelAfterDelay(float delay);
-    void playHearts();
-    void LoadNormalBossWinStreak();
-    void SaveNormalBossWinStreak();
-    void IncrementNormalBossWinStreak();
-    void ResetNormalBossWinStreak();
-    int ResolveStartingWaveAfterBoss() const;
-
-    // ===================== boss choice =====================
-    void SpawnBoss();
-    TemplateList& GetBossPoolByType(BossSpawnPoolType type);
-    static BossSpawnPoolType ResolveStageBossPoolType(bool isSpecial, bool isMidBoss);
-    static int PickFirstValidIndex(const TemplateList* pool);
-    static std::vector<int> GetValidPrefabIndices(const TemplateList* pool);
-    static std::vector<int> GetUniqueValidPrefabIndices(const TemplateList* pool);
-    static bool ContainsPrefabIndex(const TemplateList& pool, const std::vector<int>& indices, const engine::GameObject* prefab);
-    engine::GameObject* GetStandardBossPrefabForWorld(int world) const;
-    static int GetStandardBossIndexForWorld(int world, const TemplateList* pool);
-    engine::GameObject* ResolveBossPrefabFromPlan(BossSpawnPoolType type, int index);
-    void AddUniqueBossCandidates(std::vector<BossPrefabCandidate>& list, BossSpawnPoolType type, const engine::GameObject* excluded);
-    static bool ContainsBossPrefabCandidate(const std::vector<BossPrefabCandidate>& list, const engine::GameObject* prefab);
-    std::vector<BossPrefabCandidate> GetAllUniqueBossCandidates(const engine::GameObject* excluded);
-    static bool TryPickBossPairFromArray(const TemplateList* pool, SubtractiveRandom* generator, int& firstIndex, int& secondIndex);
-    bool TryPickBossPairAcrossPools(BossSpawnPoolType preferredPoolType, SubtractiveRandom* generator,
-                                    BossSpawnPoolType& firstPoolType, int& firstIndex, BossSpawnPoolType& secondPoolType,
-                                    int& secondIndex);
-    bool TryPickBossExcluding(const engine::GameObject* excluded, SubtractiveRandom* generator, BossPrefabCandidate& candidate);
-    bool TryBuildPrestigeBossPool();
-    bool TrySelectPrestigeBossPair(engine::GameObject*& a, engine::GameObject*& b);
-    bool TryGetPrestigeBossPreviewPrefab(engine::GameObject*& prefab);
-    bool IsTwinThreatBossPairActive() const;
-    // The boss of the current world as the boss display predicts it, without a random draw.
-    bool TryGetUpcomingBossPreview(engine::BigDouble& nextHp, engine::BigDouble& nextDmg, bool& isSpecial, int& nextWorld);
-    static void ConfigureTwinThreatLinkedBossPair(EnemyMovement* a, EnemyMovement* b);
-    void ConfigurePrestigeBossRewardTicket(bool limitRewardToSingleBoss);
-    static SubtractiveRandom CreateLumeonSeededRandom();
-
-    // ===================== enemy register =====================
-    void EnemyDefeated(engine::GameObject* enemy);
-    void RemoveEnemyInternal(engine::GameObject* enemy, bool countKill);
-    bool HasProgressBlockingEnemies();
-    void HandleProgressBlockingEnemiesCleared();
-    int GetActiveEnemies(std::vector<EnemyMovement*>* buffer) const;
-    EnemyMovement* FindFirstActiveBossFromList() const;
-    bool HasRemainingAliveBosses() const;
-    int CountAliveNonBossEnemies() const;
-    bool TryGetClosestEnemyToCastle(const engine::GameObject* castle, engine::Vector3& position, bool ignoreBossElitePortal) const;
-    void ClearAllEnemies();
-    void ClearCombatProjectilesAndEffects(bool resetCooldowns);
-    bool IsRegistered(const engine::GameObject* enemy) const;
-
-    // ===================== placement and the spawn family =====================
-    engine::Vector3 GetRandomPointInCollider(const engine::Collider2D* area) const;
-    engine::GameObject* SpawnViaPool(engine::GameObject* prefab, engine::Vector3 position, engine::GameObject* parent);
-    void EnsurePoolForRuntimeSpawn(engine::GameObject* prefab, int defaultSize);
-    bool SpawnEnemy();
-    bool SpawnEnemyFromPrefab(engine::GameObject* prefab);
-    bool SpawnBigEnemy();
-    bool SpawnBigEnemyFromList(const TemplateList* list);
-    bool SpawnNormalEnemyFromIndex(int index);
-    bool SpawnBigEnemyFromIndex(int index);
-    bool SpawnGroupEnemyFromIndex(EnemyPrefabGroup group, const TemplateList& templates, int index);
-    bool SpawnEliteEnemyFromIndex(int index);
-    engine::GameObject* SpawnEnemyFromSpawnPanelInternal(engine::GameObject* prefab, float moveSpeedMultiplier,
-                                                         bool blocksWaveProgress, bool ignoreNonBossCap);
-    int SpawnEnemyBatchFromSpawnPanel(engine::GameObject* prefab, int count, bool blocksWaveProgress);
-    int SpawnEnemyBatchFromSpawnPanelStaggered(engine::GameObject* prefab, int count, int immediateCount,
-                                               float minDelaySeconds, float maxDelaySeconds,
-                                               float minMoveSpeedMultiplier, float maxMoveSpeedMultiplier,
-                                               bool blocksWaveProgress, bool ignoreNonBossCap) override;
-
-    // ===================== unlock gating =====================
-    int GetEnemyUnlockWorldNumber(EnemyPrefabGroup group, int prefabIndex) const;
-    bool IsEnemyPrefabUnlocked(EnemyPrefabGroup group, int prefabIndex, int forWorldNumber) const;
-    bool IsEnemyPrefabUnlockedForSpawn(EnemyPrefabGroup group, int prefabIndex) const;
-    bool IsEnemyPrefabUnlockedForPrewarm(EnemyPrefabGroup group, int prefabIndex) const;
-    bool IsElitePrefabUnlockedForSpawn(int prefabIndex) const;
-    static bool IsSandglassElitePrefab(const engine::GameObject* prefab);
-    void BuildAllowedEnemyPrefabPool(const TemplateList* prefabs, int requestedVariety, EnemyPrefabGroup group,
-                                     TemplateList& output) const;
-    static void AddFirstValidPrefab(const TemplateList* prefabs, TemplateList& output);
-
-    // ===================== crowd pressure and the non-boss cap =====================
-    bool IsNonBossCapFull() const;
-    void AddOverflowStacks(int amount);
-    void RecoverOverflowStacksOnSuccessfulSpawn();
-    void UpdateOverflowPressureDecay(float deltaTime);
-    void UpdateCrowdPressureScaling(float deltaTime);
-    int GetOverflowStackCap() const;
-    int GetOverflowStageFromStacks() const;
-    int GetCrowdPressureStartCount() const;
-    int GetCrowdPressureStageFromActiveCount() const;
-    void RefreshOverflowScaling(bool force);
-    void ApplyOverflowScalingToActiveEnemies();
-    void ResetOverflowScalingState();
-    float GetRandomNonBossSpawnSpeedMultiplier() const;
-    engine::Routine WaitForNonBossSpawnSlotIfNeeded();
-
-    // ===================== game over =====================
-    // (GameOver and CompleteGameOverRecovery are declared with the combat calls below.)
-
-    // ===================== texts =====================
-    engine::Routine ShowWorldStageText(int linearWorldNumber);
-    engine::Routine _ShowWorldStageText(int linearWorldNumber);
-    engine::Routine ShowWaveText(int wave);
-    engine::Routine ShowWaveEntryText(int wave);
-    engine::Routine _ShowWaveEntryText(int wave);
-    engine::Routine ShowWaveBanner(std::string message, float fadeIn, float hold, float fadeOut);
-    engine::Routine ShowStatusText(std::string message, engine::Color color, float duration);
-    engine::Routine ShowVictoryText();
-    engine::Routine ShowTimeIsUpText();
-    std::string BuildWorldStageText(int linearWorldNumber) const;
-    static std::string BuildStageWaveBannerText(int wave);
-
-    // ===================== boss button, auto-continue, first-boss guide =====================
-    void OnButtonClick();
-    void StartBossFightFromCurrentState();
-    void ResumeAfterBossPause();
-    void OnAutoContinueToggle(bool value);
-    void SetupAutoProgressTooltip();
-    void RestoreBossButtonState();
-    void TrackBossButtonVisibility(bool force);
-    bool IsBossButtonTapGuardActive() const;
-    std::string GetBossButtonStartLabel() const;
-    void SetBossButtonStartLabel();
-    void SetBossButtonLabel(std::string_view label);
-    void SetBossButtonVisible(bool visible);
-    bool IsBossButtonVisible() const;
-    void TryEnterFirstBossTutorialHold();
-    void AdvanceWaveAfterSpawn();
-    bool ShouldShowFirstBossPointer() const;
-    void ShowFirstBossPointer();
-    void HideFirstBossPointer();
-    bool HasRequiredAttackLevelForFirstBossPointer() const;
-    bool TryGetFirstBossPointerPlacement(engine::GameObject*& anchor, engine::Vector2& offset, PointDirection& direction) const;
-    bool ShouldRunFirstBossTutorial() const;
-    bool IsInDisplayWorldOne() const;
-
-    // ===================== wave-skip feedback (queue only) =====================
-    void QueueNormalWaveSkipFeedback(int targetWave);
-    bool TryConsumePendingWaveSkipFeedback(int currentWave, int& targetWave);
-    void ClearPendingWaveSkipFeedback();
-    void StopWaveSkipBannerRoutine();
-
-    // --- the enemies on the field ---
-    // Spawns one enemy from the template's pool (or a copy when it has none) under
-    // the world root and registers it; none when nothing could be placed.
-    EnemyMovement* SpawnEnemy(engine::GameObject* enemyTemplate, engine::Vector3 position,
-                              bool blocksWaveProgress) override;
-    // Takes an enemy into the run's bookkeeping and listens for its death.
-    void AddEnemy(engine::GameObject* enemy, bool blocksWaveProgress) override;
-    void RemoveEnemyWithoutKill(engine::GameObject* enemy) override;
-    int CurrentEnemyCount() const { return static_cast<int>(currentEnemies.size()); }
-    int BlockingEnemyCount() const { return static_cast<int>(progressBlockingEnemies.size()); }
-    // Counted kills since this spawner woke.
-    int killsThisRun = 0;
-    // Per-instance events: every counted kill, and the field emptied of blocking enemies.
-    engine::Event<> OnEnemyKilled;
-    engine::Event<int> OnWorldCompleted;
-
-    // --- rewards ---
-    // One boss reward per eternal boss pair while a ticket is in force.
-    bool prestigeBossRewardTicketClaimed = false;
-    bool TryConsumePrestigeBossRewardTicket() override;
-    void RegisterYellowEliteRewardDrop() override;
-
-    // --- game over ---
-    void GameOver();
-    void CompleteGameOverRecovery();
-    void SuspendPrestigeAndShowRevivePanel(LifeManager* life);
-    int revivePanelsShown = 0;
-    // The castle's calls: an eternal run is held for the revive panel, any other run ends.
-    CastleFall CastleFell() override;
-    void CastleRecovered() override { CompleteGameOverRecovery(); }
-
-    // ===================== what the other rooms read (RunView) =====================
+    // --- what the other rooms read (RunView) ---
     const std::shared_ptr<engine::LifeToken>& LifeTokenPtr() const override { return Component::LifeTokenPtr(); }
     int WorldNumber() const override { return worldNumber; }
     int WaveInWorld() const override { return waveInWorld; }
@@ -769,84 +112,7 @@ public:
     // The start-up reset forgets the current run.
     static void ForgetCurrentRun() { RunRequests::SetCurrent(nullptr); }
 
-    // Starts the run; a second call while the loop runs does nothing.
-    void StartGame();
-    bool IsRunLoopRunning() const { return spawnWavesCoroutine.Running(); }
-
-    // ===================== calls into later features =====================
-    // Each is the seam where a later feature plugs in; until then it does the
-    // least that keeps the run correct (documented in EnemySpawnerHooks.cpp).
-    // eternal run
-    bool HasLiveEternalWaveSession() const;
-    bool IsEternalPathChoicePending() const;
-    void ShowEternalPathChoice();
-    bool IsEternalPracticeIntroRunning() const;
-    bool TryBeginEternalPracticeIntro();
-    void ClearEternalPracticeIntroPending();
-    void StopEternalPracticeIntro(bool finish);
-    engine::Routine RunEternalBossWaveAdds();
-    void StopEternalBossCleanup();
-    void ReturnToNormalRunAfterEternalTimeout();
-    bool TrySpawnBossFromEternalPlan(bool isSpecial, bool spawnPair);
-    bool TrySpawnEternalWavePlanEntries();
-    void RecordEternalWorldBeaten(int world);
-    void EndEternalBoostAtGameOver();
-    void StartEternalSpeedrunClockIfNeeded();
-    void HideEternalBossRewardText();
-    void CheckEternalFeatureUnlocks();
-    int GetEternalUnlockWorldNumber() const;
-    void PlayPrestigeBoostEffect();
-    void StopPrestigeBoostEffect();
-    // events and the goblin
-    void RememberEventColours();
-    void EndManualEventsAtGameOver();
-    void StopManualEventForBossFight();
-    void FinalizeActiveManualEvent();
-    void StartBonusGoblinRoutine();
-    void SpawnBonusGoblin();
-    // wave-skip presentation
-    engine::Routine ShowWaveSkipFloatingFeedback();
-    // neighbours that do not offer the call yet
-    void NotifyMilestoneBossAttempted(int world);
-    void SubmitCompletedWorldToLeaderboard(int world);
-    void ResetSpellCooldowns();
-    void ClearSpellProjectilesAndTraps();
-    void ClearLightningStrikes();
-    void ResetCastleThorns();
-    void ResetCastleEternalRegenDebuff();
-    void ShowBossButtonTooltip(std::string_view text, float seconds);
-    int GetAttackUpgradeLevel() const;
-    bool RequestBossGuidePointer();
-    void ReleaseBossGuidePointer();
-    bool OwnsBossGuidePointer() const;
-    void StartBossTimerEnrageOn(EnemyMovement* boss);
-    float GetBossEnrageAttackSpeedBonusPercent(const EnemyMovement* boss) const;
-    void ConsiderEternalBossRushAndAddCleanup(bool wasEternalBoss);
-    void ResetEternalModifierRuntimeState();
-    void NotifyEternalBossWaveCompleted();
-    void NotifyEternalModifierKill(bool isBoss);
-
-private:
-    // Refills the castle and shows it.
-    void RefillCastle();
-    void ShowBossTimerDisplay(bool visible);
-    void SetBossTimerText(const std::string& text);
-    void SetStatusTextVisible(bool visible);
-    void ApplyFirstBossGuideOnWake();
-    engine::Routine RunStaggeredBatch(engine::Ref<engine::GameObject> prefab, int remaining, float minDelay,
-                                      float maxDelay, float minSpeed, float maxSpeed, bool blocksWaveProgress,
-                                      bool ignoreNonBossCap, int generation);
-    engine::Routine RunPrewarmRow(TemplateList templates, int defaultSize, bool filter, EnemyPrefabGroup group);
-    engine::Routine RunPrewarmSingle(engine::Ref<engine::GameObject> prefab, int defaultSize);
-    engine::GameObject* PlaceEnemyFromPanel(engine::GameObject* prefab, const engine::Collider2D* area);
-    static std::deque<int> MakeEliteCheckpoints(bool elitesOn, int planned);
-    static engine::GameObject* PickUniform(const TemplateList& list);
-    engine::GameObject* PlaceBoss(engine::GameObject* prefab, engine::Vector3 position);
-    static bool IsLiveNonBoss(const engine::GameObject* object);
-    // One death hook per registered enemy, by object id.
-    std::unordered_map<int, engine::Subscription> deathHooks_;
-    engine::Subscription worldCompletedSub_;
-    // The boss button's click and the auto-continue toggle's change.
-    engine::Subscription bossButtonClickSub_;
-    engine::Subscription autoProgressToggleSub_;
+protected:
+    EnemySpawner() = default;
+    EnemySpawner(const EnemySpawner&) = default;
 };

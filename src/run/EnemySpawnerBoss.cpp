@@ -17,7 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 #include "state/RunSaves.h"
 
 namespace {
@@ -26,40 +26,40 @@ void StopBossMusic() {
 }
 }  // namespace
 
-float EnemySpawner::GetBossTimerBase() const {
+float EnemySpawnerBody::GetBossTimerBase() const {
     if (worldNumber % 10 == 0) return 40.0f;
     if (worldNumber % 10 == 5) return 35.0f;
     return 30.0f;
 }
 
-engine::RoutineHandle EnemySpawner::StartBossWaveLifecycle() {
+engine::RoutineHandle EnemySpawnerBody::StartBossWaveLifecycle() {
     ResetEternalModifierRuntimeState();
     bossFightEndNotified = false;
     return StartRoutine(SpawnBossWave());
 }
 
-void EnemySpawner::NotifyBossFightEnded(std::string_view) {
+void EnemySpawnerBody::NotifyBossFightEnded(std::string_view) {
     if (bossFightEndNotified) return;
     bossFightEndNotified = true;
     OnBossFightEnded().Raise();
 }
 
-void EnemySpawner::RefillCastle() {
+void EnemySpawnerBody::RefillCastle() {
     if (!lifeManager) return;
     lifeManager->currentHealth = lifeManager->maxHealth;
     lifeManager->UpdateUI();
 }
 
-void EnemySpawner::ShowBossTimerDisplay(bool visible) {
+void EnemySpawnerBody::ShowBossTimerDisplay(bool visible) {
     if (bossTimerText) bossTimerText->gameObject()->SetActive(visible);
     if (bossTimerBackground) bossTimerBackground->SetActive(visible);
 }
 
-void EnemySpawner::SetBossTimerText(const std::string& text) {
+void EnemySpawnerBody::SetBossTimerText(const std::string& text) {
     if (bossTimerText) bossTimerText->SetText(text);
 }
 
-engine::Routine EnemySpawner::SpawnBossWave() {
+engine::Routine EnemySpawnerBody::SpawnBossWave() {
     // 1. Set-up.
     const bool eternalSlot = IsEternalWaveActive();
     eternalBossDefeatedThisWave = false;
@@ -218,7 +218,7 @@ engine::Routine EnemySpawner::SpawnBossWave() {
         StartSpawnWavesSafe();
 }
 
-void EnemySpawner::StopCurrentBossFight() {
+void EnemySpawnerBody::StopCurrentBossFight() {
     const bool wasActive = IsBossFightActive();
     StopRoutine(spawnBossWaveCoroutine);
     spawnBossWaveCoroutine = {};
@@ -241,7 +241,7 @@ void EnemySpawner::StopCurrentBossFight() {
     HideEternalBossRewardText();
 }
 
-void EnemySpawner::ResetBossFightStateForManualRetry(std::string_view reason, bool notifyAttempt) {
+void EnemySpawnerBody::ResetBossFightStateForManualRetry(std::string_view reason, bool notifyAttempt) {
     NotifyBossFightEnded(reason);
     if (notifyAttempt) NotifyMilestoneBossAttempted(worldNumber);
     battleBoss = false;
@@ -264,17 +264,17 @@ void EnemySpawner::ResetBossFightStateForManualRetry(std::string_view reason, bo
     }
 }
 
-EnemyMovement* EnemySpawner::GetCurrentBoss() const {
+EnemyMovement* EnemySpawnerBody::GetCurrentBoss() const {
     return currentBoss ? currentBoss->GetComponent<EnemyMovement>() : nullptr;
 }
 
-engine::Vector3 EnemySpawner::GetBossSpawnPosition() const {
+engine::Vector3 EnemySpawnerBody::GetBossSpawnPosition() const {
     float x = worldNumber % 10 == 0 ? 4.69f : 3.7f;
     if (engine::Random::value() < 0.5f) x = -x;
     return {x, 2.0f, 0.0f};
 }
 
-void EnemySpawner::TriggerBossTimerEnrage() {
+void EnemySpawnerBody::TriggerBossTimerEnrage() {
     if (bossTimerEnrageTriggered) return;
     bossTimerEnrageTriggered = true;
     if (bossTimerFillImage) bossTimerFillImage->color = bossTimerEnrageFillColor;
@@ -284,7 +284,7 @@ void EnemySpawner::TriggerBossTimerEnrage() {
     }
 }
 
-float EnemySpawner::GetCurrentBossEnrageAttackSpeedBonusPercent() const {
+float EnemySpawnerBody::GetCurrentBossEnrageAttackSpeedBonusPercent() const {
     float best = 0;
     for (auto& ref : currentEnemies) {
         auto* enemy = ref ? ref->GetComponent<EnemyMovement>() : nullptr;
@@ -298,24 +298,24 @@ float EnemySpawner::GetCurrentBossEnrageAttackSpeedBonusPercent() const {
     return best;
 }
 
-void EnemySpawner::CacheBossTimerFillDefaultColor() {
+void EnemySpawnerBody::CacheBossTimerFillDefaultColor() {
     if (bossTimerFillDefaultColorCached || !bossTimerFillImage) return;
     bossTimerFillDefaultColor = bossTimerFillImage->color;
     bossTimerFillDefaultColorCached = true;
 }
 
-void EnemySpawner::ResetBossTimerFillVisuals(bool hide) {
+void EnemySpawnerBody::ResetBossTimerFillVisuals(bool hide) {
     if (!bossTimerFillImage) return;
     if (bossTimerFillDefaultColorCached) bossTimerFillImage->color = bossTimerFillDefaultColor;
     if (hide) bossTimerFillImage->gameObject()->SetActive(false);
 }
 
-engine::Routine EnemySpawner::DeactivatePanelAfterDelay(float delay) {
+engine::Routine EnemySpawnerBody::DeactivatePanelAfterDelay(float delay) {
     co_await engine::WaitForSeconds(delay);
     if (BossFightScreen) BossFightScreen->SetActive(false);
 }
 
-void EnemySpawner::playHearts() {
+void EnemySpawnerBody::playHearts() {
     if (prestigeSuspended) return;
     if (animator) animator->SetTrigger("ifWin");
     StopRoutine(victoryTextCoroutine);
@@ -324,29 +324,29 @@ void EnemySpawner::playHearts() {
 
 // --- win streak (normal slot only) ----------------------------------------------------
 
-void EnemySpawner::LoadNormalBossWinStreak() {
+void EnemySpawnerBody::LoadNormalBossWinStreak() {
     normalBossWinStreak = IsNormalSlotActive()
                               ? std::max(DEFAULT_NORMAL_BOSS_WIN_STREAK, RunSaves::NormalBossWinStreak.Get())
                               : DEFAULT_NORMAL_BOSS_WIN_STREAK;
 }
 
-void EnemySpawner::SaveNormalBossWinStreak() {
+void EnemySpawnerBody::SaveNormalBossWinStreak() {
     if (!IsNormalSlotActive()) return;
     RunSaves::NormalBossWinStreak.Set(std::max(DEFAULT_NORMAL_BOSS_WIN_STREAK, normalBossWinStreak));
 }
 
-void EnemySpawner::IncrementNormalBossWinStreak() {
+void EnemySpawnerBody::IncrementNormalBossWinStreak() {
     if (!IsNormalSlotActive()) return;
     normalBossWinStreak = std::max(DEFAULT_NORMAL_BOSS_WIN_STREAK, std::min(normalBossWinStreak + 1, MAX_NORMAL_BOSS_START_WAVE));
 }
 
-void EnemySpawner::ResetNormalBossWinStreak() {
+void EnemySpawnerBody::ResetNormalBossWinStreak() {
     if (!IsNormalSlotActive()) return;
     normalBossWinStreak = DEFAULT_NORMAL_BOSS_WIN_STREAK;
     ClearPendingWaveSkipFeedback();
 }
 
-int EnemySpawner::ResolveStartingWaveAfterBoss() const {
+int EnemySpawnerBody::ResolveStartingWaveAfterBoss() const {
     if (!IsNormalSlotActive()) return 1;
     return std::clamp(normalBossWinStreak, DEFAULT_NORMAL_BOSS_WIN_STREAK, MAX_NORMAL_BOSS_START_WAVE);
 }

@@ -10,12 +10,12 @@
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "eternal/EternalRunModifierService.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 #include "run/SubtractiveRandom.h"
 
 using engine::GameObject;
 
-EnemySpawner::TemplateList& EnemySpawner::GetBossPoolByType(BossSpawnPoolType type) {
+EnemySpawnerBody::TemplateList& EnemySpawnerBody::GetBossPoolByType(BossSpawnPoolType type) {
     switch (type) {
         case BossSpawnPoolType::Prestige: return prestigeBossPrefabs;
         case BossSpawnPoolType::Mid: return midBossPrefabs;
@@ -24,20 +24,20 @@ EnemySpawner::TemplateList& EnemySpawner::GetBossPoolByType(BossSpawnPoolType ty
     }
 }
 
-EnemySpawner::BossSpawnPoolType EnemySpawner::ResolveStageBossPoolType(bool isSpecial, bool isMidBoss) {
+EnemySpawnerBody::BossSpawnPoolType EnemySpawnerBody::ResolveStageBossPoolType(bool isSpecial, bool isMidBoss) {
     if (isSpecial) return BossSpawnPoolType::Special;
     if (isMidBoss) return BossSpawnPoolType::Mid;
     return BossSpawnPoolType::Standard;
 }
 
-int EnemySpawner::PickFirstValidIndex(const TemplateList* pool) {
+int EnemySpawnerBody::PickFirstValidIndex(const TemplateList* pool) {
     if (!pool) return -1;
     for (size_t i = 0; i < pool->size(); ++i)
         if ((*pool)[i]) return static_cast<int>(i);
     return -1;
 }
 
-std::vector<int> EnemySpawner::GetValidPrefabIndices(const TemplateList* pool) {
+std::vector<int> EnemySpawnerBody::GetValidPrefabIndices(const TemplateList* pool) {
     std::vector<int> out;
     if (!pool) return out;
     for (size_t i = 0; i < pool->size(); ++i)
@@ -45,13 +45,13 @@ std::vector<int> EnemySpawner::GetValidPrefabIndices(const TemplateList* pool) {
     return out;
 }
 
-bool EnemySpawner::ContainsPrefabIndex(const TemplateList& pool, const std::vector<int>& indices, const GameObject* prefab) {
+bool EnemySpawnerBody::ContainsPrefabIndex(const TemplateList& pool, const std::vector<int>& indices, const GameObject* prefab) {
     for (int i : indices)
         if (i >= 0 && static_cast<size_t>(i) < pool.size() && pool[static_cast<size_t>(i)].get() == prefab) return true;
     return false;
 }
 
-std::vector<int> EnemySpawner::GetUniqueValidPrefabIndices(const TemplateList* pool) {
+std::vector<int> EnemySpawnerBody::GetUniqueValidPrefabIndices(const TemplateList* pool) {
     std::vector<int> out;
     if (!pool) return out;
     for (size_t i = 0; i < pool->size(); ++i) {
@@ -61,14 +61,14 @@ std::vector<int> EnemySpawner::GetUniqueValidPrefabIndices(const TemplateList* p
     return out;
 }
 
-GameObject* EnemySpawner::GetStandardBossPrefabForWorld(int world) const {
+GameObject* EnemySpawnerBody::GetStandardBossPrefabForWorld(int world) const {
     if (bossPrefabs.empty()) return nullptr;
     int n = static_cast<int>(bossPrefabs.size());
     int index = ((world - 1) % n + n) % n;
     return bossPrefabs[static_cast<size_t>(index)].get();
 }
 
-int EnemySpawner::GetStandardBossIndexForWorld(int world, const TemplateList* pool) {
+int EnemySpawnerBody::GetStandardBossIndexForWorld(int world, const TemplateList* pool) {
     if (!pool || pool->empty()) return -1;
     int n = static_cast<int>(pool->size());
     int index = ((world - 1) % n + n) % n;
@@ -76,7 +76,7 @@ int EnemySpawner::GetStandardBossIndexForWorld(int world, const TemplateList* po
     return index;
 }
 
-GameObject* EnemySpawner::ResolveBossPrefabFromPlan(BossSpawnPoolType type, int index) {
+GameObject* EnemySpawnerBody::ResolveBossPrefabFromPlan(BossSpawnPoolType type, int index) {
     const TemplateList& pool = GetBossPoolByType(type);
     if (index >= 0 && static_cast<size_t>(index) < pool.size() && pool[static_cast<size_t>(index)])
         return pool[static_cast<size_t>(index)].get();
@@ -84,11 +84,11 @@ GameObject* EnemySpawner::ResolveBossPrefabFromPlan(BossSpawnPoolType type, int 
     return first >= 0 ? pool[static_cast<size_t>(first)].get() : nullptr;
 }
 
-bool EnemySpawner::ContainsBossPrefabCandidate(const std::vector<BossPrefabCandidate>& list, const GameObject* prefab) {
+bool EnemySpawnerBody::ContainsBossPrefabCandidate(const std::vector<BossPrefabCandidate>& list, const GameObject* prefab) {
     return std::any_of(list.begin(), list.end(), [prefab](const BossPrefabCandidate& c) { return c.Prefab.get() == prefab; });
 }
 
-void EnemySpawner::AddUniqueBossCandidates(std::vector<BossPrefabCandidate>& list, BossSpawnPoolType type,
+void EnemySpawnerBody::AddUniqueBossCandidates(std::vector<BossPrefabCandidate>& list, BossSpawnPoolType type,
                                            const GameObject* excluded) {
     const TemplateList& pool = GetBossPoolByType(type);
     for (size_t i = 0; i < pool.size(); ++i) {
@@ -98,7 +98,7 @@ void EnemySpawner::AddUniqueBossCandidates(std::vector<BossPrefabCandidate>& lis
     }
 }
 
-std::vector<EnemySpawner::BossPrefabCandidate> EnemySpawner::GetAllUniqueBossCandidates(const GameObject* excluded) {
+std::vector<EnemySpawnerBody::BossPrefabCandidate> EnemySpawnerBody::GetAllUniqueBossCandidates(const GameObject* excluded) {
     std::vector<BossPrefabCandidate> list;
     for (BossSpawnPoolType type : {BossSpawnPoolType::Prestige, BossSpawnPoolType::Standard, BossSpawnPoolType::Special,
                                    BossSpawnPoolType::Mid})
@@ -106,7 +106,7 @@ std::vector<EnemySpawner::BossPrefabCandidate> EnemySpawner::GetAllUniqueBossCan
     return list;
 }
 
-bool EnemySpawner::TryPickBossPairFromArray(const TemplateList* pool, SubtractiveRandom* generator, int& firstIndex,
+bool EnemySpawnerBody::TryPickBossPairFromArray(const TemplateList* pool, SubtractiveRandom* generator, int& firstIndex,
                                             int& secondIndex) {
     firstIndex = secondIndex = -1;
     if (!pool || pool->empty() || !generator) return false;
@@ -120,7 +120,7 @@ bool EnemySpawner::TryPickBossPairFromArray(const TemplateList* pool, Subtractiv
     return true;
 }
 
-bool EnemySpawner::TryPickBossExcluding(const GameObject* excluded, SubtractiveRandom* generator,
+bool EnemySpawnerBody::TryPickBossExcluding(const GameObject* excluded, SubtractiveRandom* generator,
                                         BossPrefabCandidate& candidate) {
     candidate = {};
     if (!generator) return false;
@@ -130,7 +130,7 @@ bool EnemySpawner::TryPickBossExcluding(const GameObject* excluded, SubtractiveR
     return candidate.Prefab && candidate.Prefab.get() != excluded;
 }
 
-bool EnemySpawner::TryPickBossPairAcrossPools(BossSpawnPoolType preferredPoolType, SubtractiveRandom* generator,
+bool EnemySpawnerBody::TryPickBossPairAcrossPools(BossSpawnPoolType preferredPoolType, SubtractiveRandom* generator,
                                               BossSpawnPoolType& firstPoolType, int& firstIndex,
                                               BossSpawnPoolType& secondPoolType, int& secondIndex) {
     firstPoolType = secondPoolType = BossSpawnPoolType::Standard;
@@ -152,7 +152,7 @@ bool EnemySpawner::TryPickBossPairAcrossPools(BossSpawnPoolType preferredPoolTyp
     return first.Prefab && second.Prefab && first.Prefab.get() != second.Prefab.get();
 }
 
-bool EnemySpawner::TryBuildPrestigeBossPool() {
+bool EnemySpawnerBody::TryBuildPrestigeBossPool() {
     prestigeBossSelectionBuffer.clear();
     for (auto& entry : prestigeBossPrefabs) {
         if (!entry) continue;
@@ -165,7 +165,7 @@ bool EnemySpawner::TryBuildPrestigeBossPool() {
     return false;
 }
 
-bool EnemySpawner::TrySelectPrestigeBossPair(GameObject*& a, GameObject*& b) {
+bool EnemySpawnerBody::TrySelectPrestigeBossPair(GameObject*& a, GameObject*& b) {
     a = b = nullptr;
     if (!TryBuildPrestigeBossPool()) return false;
     int count = static_cast<int>(prestigeBossSelectionBuffer.size());
@@ -177,7 +177,7 @@ bool EnemySpawner::TrySelectPrestigeBossPair(GameObject*& a, GameObject*& b) {
     return a && b;
 }
 
-bool EnemySpawner::TryGetPrestigeBossPreviewPrefab(GameObject*& prefab) {
+bool EnemySpawnerBody::TryGetPrestigeBossPreviewPrefab(GameObject*& prefab) {
     prefab = nullptr;
     if (!TryBuildPrestigeBossPool()) return false;
     prefab = prestigeBossSelectionBuffer.front().get();
@@ -185,23 +185,23 @@ bool EnemySpawner::TryGetPrestigeBossPreviewPrefab(GameObject*& prefab) {
     return prefab != nullptr;
 }
 
-bool EnemySpawner::IsTwinThreatBossPairActive() const {
+bool EnemySpawnerBody::IsTwinThreatBossPairActive() const {
     return isPrestigeBoost && IsEternalWaveActive() && EternalRunModifierService::IsTwinThreatActive();
 }
 
-void EnemySpawner::ConfigureTwinThreatLinkedBossPair(EnemyMovement* a, EnemyMovement* b) {
+void EnemySpawnerBody::ConfigureTwinThreatLinkedBossPair(EnemyMovement* a, EnemyMovement* b) {
     if (!a || !b) return;
     a->ConfigureTwinThreatLinkedBoss(b);
     b->ConfigureTwinThreatLinkedBoss(a);
 }
 
-void EnemySpawner::ConfigurePrestigeBossRewardTicket(bool limitRewardToSingleBoss) {
+void EnemySpawnerBody::ConfigurePrestigeBossRewardTicket(bool limitRewardToSingleBoss) {
     prestigeBossRewardTicketMode = limitRewardToSingleBoss;
     prestigeBossRewardTicketClaimed = false;
     prestigeBossRewardTicketBypass = IsTwinThreatBossPairActive();
 }
 
-bool EnemySpawner::TryConsumePrestigeBossRewardTicket() {
+bool EnemySpawnerBody::TryConsumePrestigeBossRewardTicket() {
     if (!prestigeBossRewardTicketBypass && prestigeBossRewardTicketMode) {
         if (prestigeBossRewardTicketClaimed) return false;
         prestigeBossRewardTicketClaimed = true;
@@ -209,11 +209,11 @@ bool EnemySpawner::TryConsumePrestigeBossRewardTicket() {
     return true;
 }
 
-SubtractiveRandom EnemySpawner::CreateLumeonSeededRandom() {
+SubtractiveRandom EnemySpawnerBody::CreateLumeonSeededRandom() {
     return SubtractiveRandom(engine::Random::Range(1, INT_MAX));
 }
 
-float EnemySpawner::FitBossPlaceX(float x, float bodyWidth) {
+float EnemySpawnerBody::FitBossPlaceX(float x, float bodyWidth) {
     constexpr float margin = 0.1f;
     const int w = engine::Screen::width(), h = engine::Screen::height();
     if (w <= 0 || h <= 0) return x;
@@ -222,14 +222,14 @@ float EnemySpawner::FitBossPlaceX(float x, float bodyWidth) {
     return std::copysign(std::min(std::fabs(x), inside), x);
 }
 
-GameObject* EnemySpawner::PlaceBoss(GameObject* prefab, engine::Vector3 position) {
+GameObject* EnemySpawnerBody::PlaceBoss(GameObject* prefab, engine::Vector3 position) {
     if (prefab) position.x = FitBossPlaceX(position.x, prefab->transform().localScale().x);
     GameObject* boss = SpawnViaPool(prefab, position, world.get());
     if (boss) AddEnemy(boss, true);
     return boss;
 }
 
-void EnemySpawner::SpawnBoss() {
+void EnemySpawnerBody::SpawnBoss() {
     const bool isSpecial = worldNumber % 10 == 0;
     const bool isMidBoss = worldNumber % 10 == 5;
     const bool twin = IsTwinThreatBossPairActive();

@@ -4,7 +4,7 @@
 #include "combat/enemy/EnemyMath.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "eternal/EternalRunModifierService.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ const EnemyMovement* EnemyOf(const engine::GameObject* t) { return t ? t->GetCom
 
 }  // namespace
 
-bool EnemySpawner::TryGetUpcomingBossPreview(engine::BigDouble& nextHp, engine::BigDouble& nextDmg, bool& isSpecial,
+bool EnemySpawnerBody::TryGetUpcomingBossPreview(engine::BigDouble& nextHp, engine::BigDouble& nextDmg, bool& isSpecial,
                                              int& nextWorld) {
     nextWorld = worldNumber;
     isSpecial = nextWorld % 10 == 0;

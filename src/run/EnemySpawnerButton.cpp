@@ -11,31 +11,31 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 #include "state/RunSaves.h"
 
 using MyGame::PPAdapter;
 
-void EnemySpawner::SetBossButtonVisible(bool visible) {
+void EnemySpawnerBody::SetBossButtonVisible(bool visible) {
     if (spawnBossButton) spawnBossButton->gameObject()->SetActive(visible);
 }
 
-bool EnemySpawner::IsBossButtonVisible() const {
+bool EnemySpawnerBody::IsBossButtonVisible() const {
     return spawnBossButton && spawnBossButton->gameObject()->activeInHierarchy();
 }
 
-void EnemySpawner::SetBossButtonLabel(std::string_view label) {
+void EnemySpawnerBody::SetBossButtonLabel(std::string_view label) {
     if (!spawnBossButton) return;
     if (auto* text = spawnBossButton->GetComponentInChildren<engine::Label>(true)) text->SetText(std::string(label));
 }
 
-std::string EnemySpawner::GetBossButtonStartLabel() const {
+std::string EnemySpawnerBody::GetBossButtonStartLabel() const {
     return IsEternalWaveActive() ? BossButtonLabelStartWave : BossButtonLabelFightBoss;
 }
 
-void EnemySpawner::SetBossButtonStartLabel() { SetBossButtonLabel(GetBossButtonStartLabel()); }
+void EnemySpawnerBody::SetBossButtonStartLabel() { SetBossButtonLabel(GetBossButtonStartLabel()); }
 
-void EnemySpawner::OnButtonClick() {
+void EnemySpawnerBody::OnButtonClick() {
     if (IsEternalPathChoicePending()) {
         ShowEternalPathChoice();
         return;
@@ -69,7 +69,7 @@ void EnemySpawner::OnButtonClick() {
     StartBossFightFromCurrentState();
 }
 
-void EnemySpawner::StartBossFightFromCurrentState() {
+void EnemySpawnerBody::StartBossFightFromCurrentState() {
     if (IsEternalPathChoicePending()) {
         ShowEternalPathChoice();
         return;
@@ -91,7 +91,7 @@ void EnemySpawner::StartBossFightFromCurrentState() {
     StartRoutine(ShowWorldStageText(worldNumber));
 }
 
-void EnemySpawner::ResumeAfterBossPause() {
+void EnemySpawnerBody::ResumeAfterBossPause() {
     if (!waitingForPlayerAfterBoss) return;
     waitingForPlayerAfterBoss = false;
     battleBoss = true;
@@ -101,7 +101,7 @@ void EnemySpawner::ResumeAfterBossPause() {
     if (!spawnWavesCoroutine.Running()) StartSpawnWavesSafe();
 }
 
-void EnemySpawner::OnAutoContinueToggle(bool value) {
+void EnemySpawnerBody::OnAutoContinueToggle(bool value) {
     if (IsEternalWaveActive()) {
         autoContinueAfterBoss = true;
         RunSaves::AutoContinueAfterBoss.Set(true);
@@ -115,7 +115,7 @@ void EnemySpawner::OnAutoContinueToggle(bool value) {
     SetupAutoProgressTooltip();
 }
 
-void EnemySpawner::RestoreBossButtonState() {
+void EnemySpawnerBody::RestoreBossButtonState() {
     if (spawnBossButton) {
         const bool hidden = IsEternalWaveActive() || IsManualEventRunning() || waveInWorld != 4 || battleBoss;
         if (hidden) {
@@ -131,27 +131,27 @@ void EnemySpawner::RestoreBossButtonState() {
     HideFirstBossPointer();
 }
 
-void EnemySpawner::TrackBossButtonVisibility(bool force) {
+void EnemySpawnerBody::TrackBossButtonVisibility(bool force) {
     const bool visible = IsBossButtonVisible();
     if (visible && (!bossButtonVisibleLastFrame || force)) bossButtonVisibleSinceTime = engine::Time::unscaledTime();
     else if (!visible && force) bossButtonVisibleSinceTime = -std::numeric_limits<float>::infinity();
     bossButtonVisibleLastFrame = visible;
 }
 
-bool EnemySpawner::IsBossButtonTapGuardActive() const {
+bool EnemySpawnerBody::IsBossButtonTapGuardActive() const {
     if (bossButtonTapGuardSeconds <= 0 || !std::isfinite(bossButtonVisibleSinceTime)) return false;
     return engine::Time::unscaledTime() - bossButtonVisibleSinceTime < bossButtonTapGuardSeconds;
 }
 
 // --- first-boss guide ---------------------------------------------------------------
 
-bool EnemySpawner::IsInDisplayWorldOne() const { return worldNumber < 11; }
+bool EnemySpawnerBody::IsInDisplayWorldOne() const { return worldNumber < 11; }
 
-bool EnemySpawner::ShouldRunFirstBossTutorial() const {
+bool EnemySpawnerBody::ShouldRunFirstBossTutorial() const {
     return !firstBossTutorialDone && !isPrestigeBoost && worldNumber < 11;
 }
 
-void EnemySpawner::TryEnterFirstBossTutorialHold() {
+void EnemySpawnerBody::TryEnterFirstBossTutorialHold() {
     if (firstBossTutorialActive || firstBossTutorialDone || isPrestigeBoost || std::max(1, worldNumber) > 10) return;
     firstBossTutorialActive = true;
     battleBoss = false;
@@ -163,17 +163,17 @@ void EnemySpawner::TryEnterFirstBossTutorialHold() {
     SaveData();
 }
 
-bool EnemySpawner::HasRequiredAttackLevelForFirstBossPointer() const {
+bool EnemySpawnerBody::HasRequiredAttackLevelForFirstBossPointer() const {
     int level = GetAttackUpgradeLevel();
     return level >= 0 && level >= std::max(1, firstBossPointerRequiredAttackLevel);
 }
 
-bool EnemySpawner::ShouldShowFirstBossPointer() const {
+bool EnemySpawnerBody::ShouldShowFirstBossPointer() const {
     return firstBossTutorialActive && !firstBossTutorialDone && !isPrestigeBoost && std::max(1, worldNumber) <= 10 &&
            IsBossButtonVisible() && HasRequiredAttackLevelForFirstBossPointer();
 }
 
-bool EnemySpawner::TryGetFirstBossPointerPlacement(engine::GameObject*& anchor, engine::Vector2& offset,
+bool EnemySpawnerBody::TryGetFirstBossPointerPlacement(engine::GameObject*& anchor, engine::Vector2& offset,
                                                    PointDirection& direction) const {
     anchor = firstBossPointerAnchor ? firstBossPointerAnchor.get()
                                     : (spawnBossButton ? spawnBossButton->gameObject() : nullptr);
@@ -182,7 +182,7 @@ bool EnemySpawner::TryGetFirstBossPointerPlacement(engine::GameObject*& anchor, 
     return IsBossButtonVisible() && anchor && anchor->activeInHierarchy();
 }
 
-void EnemySpawner::ShowFirstBossPointer() {
+void EnemySpawnerBody::ShowFirstBossPointer() {
     if (!useLegacyFirstBossPointer) {
         // The milestone guide points at the button through the placement query.
         HideFirstBossPointer();
@@ -202,7 +202,7 @@ void EnemySpawner::ShowFirstBossPointer() {
     firstBossPointerInstance = pointer;
 }
 
-void EnemySpawner::HideFirstBossPointer() {
+void EnemySpawnerBody::HideFirstBossPointer() {
     if (firstBossPointerInstance) engine::Destroy(firstBossPointerInstance.get());
     firstBossPointerInstance = nullptr;
     ReleaseBossGuidePointer();
@@ -210,14 +210,14 @@ void EnemySpawner::HideFirstBossPointer() {
 
 // --- wave-skip feedback queue -----------------------------------------------------------
 
-void EnemySpawner::QueueNormalWaveSkipFeedback(int targetWave) {
+void EnemySpawnerBody::QueueNormalWaveSkipFeedback(int targetWave) {
     if (!enableNormalWaveSkipFeedback || !IsNormalSlotActive() || targetWave <= 1) return;
     pendingSkipFeedback = true;
     pendingSkipWorld = worldNumber;
     pendingSkipTargetWave = targetWave;
 }
 
-bool EnemySpawner::TryConsumePendingWaveSkipFeedback(int currentWave, int& targetWave) {
+bool EnemySpawnerBody::TryConsumePendingWaveSkipFeedback(int currentWave, int& targetWave) {
     targetWave = 1;
     if (!pendingSkipFeedback) return false;
     const bool match = enableNormalWaveSkipFeedback && IsNormalSlotActive() && pendingSkipWorld == worldNumber &&
@@ -227,13 +227,13 @@ bool EnemySpawner::TryConsumePendingWaveSkipFeedback(int currentWave, int& targe
     return match;
 }
 
-void EnemySpawner::ClearPendingWaveSkipFeedback() {
+void EnemySpawnerBody::ClearPendingWaveSkipFeedback() {
     pendingSkipFeedback = false;
     pendingSkipWorld = -1;
     pendingSkipTargetWave = 1;
 }
 
-void EnemySpawner::StopWaveSkipBannerRoutine() {
+void EnemySpawnerBody::StopWaveSkipBannerRoutine() {
     StopRoutine(waveSkipBannerRoutine);
     waveSkipBannerRoutine = {};
     waveSkip.HideWaveSkipLabels();

@@ -16,7 +16,7 @@
 #include "engine/render/Renderer2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "run/ElitePortalBurstFx.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 #include "run/PortalEnemy.h"
 #include "state/RunSaves.h"
 
@@ -30,7 +30,7 @@ int IdOf(const GameObject* g) { return g ? g->GetInstanceID() : 0; }
 
 // --- kinds ----------------------------------------------------------------------------------
 
-EnemySpawner::EliteRewardKind EnemySpawner::GetEliteRewardKind(const GameObject* prefab) {
+EnemySpawnerBody::EliteRewardKind EnemySpawnerBody::GetEliteRewardKind(const GameObject* prefab) {
     auto* e = prefab ? prefab->GetComponent<EnemyMovement>() : nullptr;
     if (!e) return EliteRewardKind::Other;
     switch (e->eliteDropType) {
@@ -40,20 +40,20 @@ EnemySpawner::EliteRewardKind EnemySpawner::GetEliteRewardKind(const GameObject*
     }
 }
 
-bool EnemySpawner::IsEliteTemplateEligible(const GameObject* prefab) const {
+bool EnemySpawnerBody::IsEliteTemplateEligible(const GameObject* prefab) const {
     return prefab && prefab->GetComponent<EnemyMovement>();
 }
 
-bool EnemySpawner::IsPortalTemplate(const GameObject* prefab) { return prefab && prefab->GetComponent<PortalEnemy>(); }
+bool EnemySpawnerBody::IsPortalTemplate(const GameObject* prefab) { return prefab && prefab->GetComponent<PortalEnemy>(); }
 
-int EnemySpawner::CountConfiguredEliteTypes() const {
+int EnemySpawnerBody::CountConfiguredEliteTypes() const {
     int n = 0;
     for (size_t i = 0; i < elitePrefabs.size(); ++i)
         if (elitePrefabs[i] && IsElitePrefabUnlockedForSpawn(static_cast<int>(i))) ++n;
     return n;
 }
 
-float EnemySpawner::GetEliteSpawnChanceForPrefab(const GameObject* prefab, float defaultChance) const {
+float EnemySpawnerBody::GetEliteSpawnChanceForPrefab(const GameObject* prefab, float defaultChance) const {
     float chance = std::clamp(defaultChance, 0.0f, 1.0f);
     if (enableEliteBadLuckProtection && eliteBadLuckChecksThisWave > 0) {
         switch (GetEliteRewardKind(prefab)) {
@@ -68,18 +68,18 @@ float EnemySpawner::GetEliteSpawnChanceForPrefab(const GameObject* prefab, float
 
 // --- tracking -------------------------------------------------------------------------------
 
-bool EnemySpawner::IsEliteTemplateActive(const GameObject* prefab) const {
+bool EnemySpawnerBody::IsEliteTemplateActive(const GameObject* prefab) const {
     return prefab && std::any_of(activeElitePrefabs.begin(), activeElitePrefabs.end(),
                                  [prefab](const engine::Ref<GameObject>& r) { return r.get() == prefab; });
 }
 
-void EnemySpawner::TrackEliteInstance(GameObject* prefab, GameObject* instance) {
+void EnemySpawnerBody::TrackEliteInstance(GameObject* prefab, GameObject* instance) {
     if (!prefab || !instance) return;
     eliteInstanceSources[IdOf(instance)] = {instance, prefab};
     if (!IsEliteTemplateActive(prefab)) activeElitePrefabs.emplace_back(prefab);
 }
 
-void EnemySpawner::UntrackEliteInstance(GameObject* instance) {
+void EnemySpawnerBody::UntrackEliteInstance(GameObject* instance) {
     auto it = eliteInstanceSources.find(IdOf(instance));
     if (!instance || it == eliteInstanceSources.end()) return;
     GameObject* source = it->second.source.get();
@@ -88,14 +88,14 @@ void EnemySpawner::UntrackEliteInstance(GameObject* instance) {
     std::erase_if(activeElitePrefabs, [source](const engine::Ref<GameObject>& r) { return !r || r.get() == source; });
 }
 
-void EnemySpawner::ClearEliteTracking() {
+void EnemySpawnerBody::ClearEliteTracking() {
     eliteInstanceSources.clear();
     activeElitePrefabs.clear();
 }
 
 // --- mid-wave elites ----------------------------------------------------------------------------
 
-bool EnemySpawner::TrySpawnMidWaveElite(int& elitesSpawned, int maxElites) {
+bool EnemySpawnerBody::TrySpawnMidWaveElite(int& elitesSpawned, int maxElites) {
     if (elitePrefabs.empty() || elitesSpawned >= maxElites) return false;
     if (bossTimerActive && !isPrestigeBoost) return false;
     const int active = static_cast<int>(activeElitePrefabs.size());
@@ -145,7 +145,7 @@ bool EnemySpawner::TrySpawnMidWaveElite(int& elitesSpawned, int maxElites) {
     return false;
 }
 
-GameObject* EnemySpawner::SpawnWithPortal(GameObject* prefab, engine::Vector2 position, GameObject* parent) {
+GameObject* EnemySpawnerBody::SpawnWithPortal(GameObject* prefab, engine::Vector2 position, GameObject* parent) {
     if (!parent && world) parent = world.get();
     GameObject* object = SpawnViaPool(prefab, {position.x, position.y, 0}, parent);
     if (!object) return nullptr;
@@ -159,20 +159,20 @@ GameObject* EnemySpawner::SpawnWithPortal(GameObject* prefab, engine::Vector2 po
 
 // --- portal chains ------------------------------------------------------------------------------------
 
-bool EnemySpawner::IsElitePortalChainAnchorAlive(const GameObject* portal) {
+bool EnemySpawnerBody::IsElitePortalChainAnchorAlive(const GameObject* portal) {
     if (!portal || !portal->activeInHierarchy()) return false;
     auto* e = portal->GetComponent<EnemyMovement>();
     return e && e->isActiveAndEnabled() && !e->isDead;
 }
 
-void EnemySpawner::StartElitePortalChain(GameObject* anchor, GameObject* prefab) {
+void EnemySpawnerBody::StartElitePortalChain(GameObject* anchor, GameObject* prefab) {
     if (!anchor || !prefab || !isActiveAndEnabled()) return;
     StopElitePortalChain(anchor);
     elitePortalChainCoroutines[IdOf(anchor)] =
         StartRoutine(ElitePortalChainCoroutine(engine::Ref<GameObject>(anchor), engine::Ref<GameObject>(prefab)));
 }
 
-void EnemySpawner::StopElitePortalChain(GameObject* anchor) {
+void EnemySpawnerBody::StopElitePortalChain(GameObject* anchor) {
     if (!anchor) return;
     auto it = elitePortalChainCoroutines.find(IdOf(anchor));
     if (it == elitePortalChainCoroutines.end()) return;
@@ -181,14 +181,14 @@ void EnemySpawner::StopElitePortalChain(GameObject* anchor) {
     StopRoutine(handle);
 }
 
-void EnemySpawner::StopAllElitePortalChains() {
+void EnemySpawnerBody::StopAllElitePortalChains() {
     auto chains = std::move(elitePortalChainCoroutines);
     elitePortalChainCoroutines.clear();
     for (auto& [id, handle] : chains) StopRoutine(handle);
     ClearAllElitePortalBurstEffects();
 }
 
-engine::Routine EnemySpawner::ElitePortalChainCoroutine(engine::Ref<GameObject> anchor, engine::Ref<GameObject> prefab) {
+engine::Routine EnemySpawnerBody::ElitePortalChainCoroutine(engine::Ref<GameObject> anchor, engine::Ref<GameObject> prefab) {
     const int anchorId = IdOf(anchor.get());
     engine::Ref<GameObject> previous = anchor;
     int count = 1;
@@ -221,7 +221,7 @@ engine::Routine EnemySpawner::ElitePortalChainCoroutine(engine::Ref<GameObject> 
 
 // --- the flights between chain portals ----------------------------------------------------------------
 
-void EnemySpawner::ResolveElitePortalBurstSorting(const GameObject* from, const GameObject* to, std::string& layer,
+void EnemySpawnerBody::ResolveElitePortalBurstSorting(const GameObject* from, const GameObject* to, std::string& layer,
                                                   int& order) const {
     layer = "Default";
     order = elitePortalBurstSortingOrderOffset;
@@ -236,7 +236,7 @@ void EnemySpawner::ResolveElitePortalBurstSorting(const GameObject* from, const 
     }
 }
 
-void EnemySpawner::PlayElitePortalBurstFx(GameObject* fromPortal, GameObject* toPortal) {
+void EnemySpawnerBody::PlayElitePortalBurstFx(GameObject* fromPortal, GameObject* toPortal) {
     if (!enableElitePortalBurstFx || !fromPortal || !toPortal || fromPortal == toPortal) return;
     PruneElitePortalBurstList();
     engine::Transform* parent = world ? &world->transform() : &transform();
@@ -252,11 +252,11 @@ void EnemySpawner::PlayElitePortalBurstFx(GameObject* fromPortal, GameObject* to
     activeElitePortalBursts.emplace_back(fx);
 }
 
-void EnemySpawner::PruneElitePortalBurstList() {
+void EnemySpawnerBody::PruneElitePortalBurstList() {
     std::erase_if(activeElitePortalBursts, [](const engine::Ref<ElitePortalBurstFx>& r) { return !r || r->IsFinished(); });
 }
 
-void EnemySpawner::RemoveElitePortalBurstEffects(GameObject* portal) {
+void EnemySpawnerBody::RemoveElitePortalBurstEffects(GameObject* portal) {
     if (!portal) return;
     for (size_t i = activeElitePortalBursts.size(); i-- > 0;) {
         ElitePortalBurstFx* fx = activeElitePortalBursts[i].get();
@@ -266,7 +266,7 @@ void EnemySpawner::RemoveElitePortalBurstEffects(GameObject* portal) {
     }
 }
 
-void EnemySpawner::ClearAllElitePortalBurstEffects() {
+void EnemySpawnerBody::ClearAllElitePortalBurstEffects() {
     for (size_t i = activeElitePortalBursts.size(); i-- > 0;)
         if (ElitePortalBurstFx* fx = activeElitePortalBursts[i].get()) fx->StopAndDespawn();
     activeElitePortalBursts.clear();
@@ -274,20 +274,20 @@ void EnemySpawner::ClearAllElitePortalBurstEffects() {
 
 // --- bad luck ----------------------------------------------------------------------------------------
 
-float EnemySpawner::GetBadLuckWaveChance(float baseChance, float increasePerMiss, float maxChance, int missedWaves) {
+float EnemySpawnerBody::GetBadLuckWaveChance(float baseChance, float increasePerMiss, float maxChance, int missedWaves) {
     const float b = std::clamp(baseChance, 0.0f, 1.0f);
     const float chance = b + std::max(0.0f, increasePerMiss) * static_cast<float>(std::max(0, missedWaves));
     const float cap = std::clamp(std::max(maxChance, b), 0.0f, 1.0f);
     return std::clamp(std::min(chance, cap), 0.0f, 1.0f);
 }
 
-float EnemySpawner::ConvertWaveChanceToCheckChance(float waveChance, int checks) {
+float EnemySpawnerBody::ConvertWaveChanceToCheckChance(float waveChance, int checks) {
     const double w = std::clamp(static_cast<double>(waveChance), 0.0, 1.0);
     const double c = 1.0 - std::pow(1.0 - w, 1.0 / static_cast<double>(std::max(1, checks)));
     return static_cast<float>(std::clamp(c, 0.0, 1.0));
 }
 
-bool EnemySpawner::HasRollableEliteKind(EliteRewardKind kind) const {
+bool EnemySpawnerBody::HasRollableEliteKind(EliteRewardKind kind) const {
     for (size_t i = 0; i < elitePrefabs.size(); ++i) {
         const GameObject* t = elitePrefabs[i].get();
         if (t && GetEliteRewardKind(t) == kind && IsElitePrefabUnlockedForSpawn(static_cast<int>(i)) &&
@@ -297,7 +297,7 @@ bool EnemySpawner::HasRollableEliteKind(EliteRewardKind kind) const {
     return false;
 }
 
-void EnemySpawner::PrepareEliteBadLuckForWave(int checkCount) {
+void EnemySpawnerBody::PrepareEliteBadLuckForWave(int checkCount) {
     eliteBadLuckChecksThisWave = std::max(0, checkCount);
     trackEliteBadLuckThisWave = checkCount > 0 && enableEliteBadLuckProtection;
     blueEliteSpawnedThisWave = yellowEliteSpawnedThisWave = false;
@@ -317,7 +317,7 @@ void EnemySpawner::PrepareEliteBadLuckForWave(int checkCount) {
         ConvertWaveChanceToCheckChance(GetBadLuckWaveChance(base, increase, max, yellowEliteMissedWaves), checkCount);
 }
 
-void EnemySpawner::MarkEliteBadLuckSpawn(const GameObject* prefab) {
+void EnemySpawnerBody::MarkEliteBadLuckSpawn(const GameObject* prefab) {
     switch (GetEliteRewardKind(prefab)) {
         case EliteRewardKind::YellowGold: yellowEliteSpawnedThisWave = true; break;
         case EliteRewardKind::BlueLootBox: blueEliteSpawnedThisWave = true; break;
@@ -325,7 +325,7 @@ void EnemySpawner::MarkEliteBadLuckSpawn(const GameObject* prefab) {
     }
 }
 
-void EnemySpawner::CompleteEliteBadLuckForWave() {
+void EnemySpawnerBody::CompleteEliteBadLuckForWave() {
     if (trackEliteBadLuckThisWave) {
         if (blueEliteRollableThisWave) blueEliteMissedWaves = blueEliteSpawnedThisWave ? 0 : blueEliteMissedWaves + 1;
         if (yellowEliteRollableThisWave) yellowEliteMissedWaves = yellowEliteSpawnedThisWave ? 0 : yellowEliteMissedWaves + 1;
@@ -334,14 +334,14 @@ void EnemySpawner::CompleteEliteBadLuckForWave() {
     ClearEliteBadLuckWaveState();
 }
 
-void EnemySpawner::ClearEliteBadLuckWaveState() {
+void EnemySpawnerBody::ClearEliteBadLuckWaveState() {
     eliteBadLuckChecksThisWave = 0;
     blueEliteCheckChanceThisWave = yellowEliteCheckChanceThisWave = 0;
     trackEliteBadLuckThisWave = blueEliteRollableThisWave = yellowEliteRollableThisWave = false;
     blueEliteSpawnedThisWave = yellowEliteSpawnedThisWave = false;
 }
 
-void EnemySpawner::LoadEliteBadLuckState() {
+void EnemySpawnerBody::LoadEliteBadLuckState() {
     const bool eternal = SaveSlotManager::CurrentSlot() == SaveSlot::Eternal;
     blueEliteMissedWaves =
         std::max(0, (eternal ? RunSaves::BlueEliteMissedWavesEternal : RunSaves::BlueEliteMissedWavesNormal).Get());
@@ -350,7 +350,7 @@ void EnemySpawner::LoadEliteBadLuckState() {
     ClearEliteBadLuckWaveState();
 }
 
-void EnemySpawner::SaveEliteBadLuckState() {
+void EnemySpawnerBody::SaveEliteBadLuckState() {
     const bool eternal = SaveSlotManager::CurrentSlot() == SaveSlot::Eternal;
     (eternal ? RunSaves::BlueEliteMissedWavesEternal : RunSaves::BlueEliteMissedWavesNormal).Set(std::max(0, blueEliteMissedWaves));
     (eternal ? RunSaves::YellowEliteMissedWavesEternal : RunSaves::YellowEliteMissedWavesNormal)
@@ -360,20 +360,20 @@ void EnemySpawner::SaveEliteBadLuckState() {
 
 // --- the yellow elite's day ---------------------------------------------------------------------------
 
-engine::DateTime EnemySpawner::GetYellowEliteUtcNow() {
+engine::DateTime EnemySpawnerBody::GetYellowEliteUtcNow() {
     engine::DateTime now;
     if (TrustedTime::TryGetSecureUtc(now, warnedMissingYellowEliteTime, "EnemySpawner", true)) return now;
     if (TrustedTime::TryGetUtcNow(now, false)) return now;
     return engine::WallClock::UtcNow();
 }
 
-engine::DateTime EnemySpawner::NextYellowEliteReset(engine::DateTime utc) const {
+engine::DateTime EnemySpawnerBody::NextYellowEliteReset(engine::DateTime utc) const {
     const engine::DateTime boundary = utc.Date() + engine::TimeSpan::FromHours(std::clamp(sandglassEliteResetHourUtc, 0, 23)) +
                                       engine::TimeSpan::FromMinutes(std::clamp(sandglassEliteResetMinuteUtc, 0, 59));
     return utc >= boundary ? boundary + engine::TimeSpan::FromDays(1) : boundary;
 }
 
-void EnemySpawner::RefreshYellowEliteDailyState() {
+void EnemySpawnerBody::RefreshYellowEliteDailyState() {
     const engine::DateTime now = GetYellowEliteUtcNow();
     if (!yellowEliteLastResetUtc || now >= NextYellowEliteReset(*yellowEliteLastResetUtc)) {
         yellowEliteRewardDropsToday = 0;
@@ -382,7 +382,7 @@ void EnemySpawner::RefreshYellowEliteDailyState() {
     }
 }
 
-void EnemySpawner::LoadYellowEliteDailyState() {
+void EnemySpawnerBody::LoadYellowEliteDailyState() {
     yellowEliteRewardDropsToday = std::max(0, RunSaves::YellowEliteDailyRewardCount.Get());
     yellowEliteLastResetUtc.reset();
     const std::string text = RunSaves::YellowEliteLastResetUtc.Get();
@@ -391,26 +391,26 @@ void EnemySpawner::LoadYellowEliteDailyState() {
         yellowEliteLastResetUtc = parsed->Kind() == engine::DateTimeKind::Local ? parsed->ToUniversalTime() : *parsed;
 }
 
-void EnemySpawner::SaveYellowEliteDailyState() {
+void EnemySpawnerBody::SaveYellowEliteDailyState() {
     RunSaves::YellowEliteDailyRewardCount.Set(std::max(0, yellowEliteRewardDropsToday));
     if (yellowEliteLastResetUtc)
         RunSaves::YellowEliteLastResetUtc.Set(yellowEliteLastResetUtc->SpecifyKind(engine::DateTimeKind::Utc).ToRoundTripString());
     MyGame::PPAdapter::Save();
 }
 
-void EnemySpawner::RegisterYellowEliteRewardDrop() {
+void EnemySpawnerBody::RegisterYellowEliteRewardDrop() {
     RefreshYellowEliteDailyState();
     ++yellowEliteRewardDropsToday;
     SaveYellowEliteDailyState();
 }
 
-float EnemySpawner::GetYellowEliteDailyDecayProgress() const {
+float EnemySpawnerBody::GetYellowEliteDailyDecayProgress() const {
     return std::clamp(static_cast<float>(std::max(0, yellowEliteRewardDropsToday)) /
                           static_cast<float>(std::max(1, yellowEliteDailyDecayRewardDrops)),
                       0.0f, 1.0f);
 }
 
-void EnemySpawner::GetYellowEliteWaveChanceConfig(float& baseChance, float& increasePerMiss, float& maxChance) {
+void EnemySpawnerBody::GetYellowEliteWaveChanceConfig(float& baseChance, float& increasePerMiss, float& maxChance) {
     RefreshYellowEliteDailyState();
     const float t = GetYellowEliteDailyDecayProgress();
     auto lerp = [t](float a, float b) {
@@ -423,7 +423,7 @@ void EnemySpawner::GetYellowEliteWaveChanceConfig(float& baseChance, float& incr
     maxChance = std::max(lerp(yellowEliteMaxWaveChance, yellowEliteFloorMaxWaveChance), baseChance);
 }
 
-void EnemySpawner::LoadEliteDailyAndBadLuckState() {
+void EnemySpawnerBody::LoadEliteDailyAndBadLuckState() {
     LoadYellowEliteDailyState();
     RefreshYellowEliteDailyState();
     LoadEliteBadLuckState();
@@ -431,7 +431,7 @@ void EnemySpawner::LoadEliteDailyAndBadLuckState() {
 
 // --- where portals may stand --------------------------------------------------------------------------
 
-float EnemySpawner::EstimatePortalRadius(const GameObject* object, float fallbackRadius) {
+float EnemySpawnerBody::EstimatePortalRadius(const GameObject* object, float fallbackRadius) {
     const float fallback = std::max(0.01f, fallbackRadius);
     if (!object) return fallback;
     float best = 0;
@@ -451,7 +451,7 @@ float EnemySpawner::EstimatePortalRadius(const GameObject* object, float fallbac
     return best > 0 ? best : fallback;
 }
 
-float EnemySpawner::GetLargestActivePortalRadius() const {
+float EnemySpawnerBody::GetLargestActivePortalRadius() const {
     float best = 0;
     for (const auto& ref : currentEnemies) {
         const GameObject* g = ref.get();
@@ -463,7 +463,7 @@ float EnemySpawner::GetLargestActivePortalRadius() const {
     return best;
 }
 
-float EnemySpawner::GetMinPortalEdgeClearance(engine::Vector2 candidate, float candidateRadius) const {
+float EnemySpawnerBody::GetMinPortalEdgeClearance(engine::Vector2 candidate, float candidateRadius) const {
     float best = std::numeric_limits<float>::infinity();
     for (const auto& ref : currentEnemies) {
         const GameObject* g = ref.get();
@@ -477,7 +477,7 @@ float EnemySpawner::GetMinPortalEdgeClearance(engine::Vector2 candidate, float c
     return best;
 }
 
-engine::Vector2 EnemySpawner::GetElitePortalSpawnPosition(const engine::Collider2D* area, const GameObject* prefab,
+engine::Vector2 EnemySpawnerBody::GetElitePortalSpawnPosition(const engine::Collider2D* area, const GameObject* prefab,
                                                           engine::Vector2 fallbackPosition) const {
     if (!area) return fallbackPosition;
     const int tries = std::max(1, elitePortalSpawnSearchAttempts);
@@ -501,7 +501,7 @@ engine::Vector2 EnemySpawner::GetElitePortalSpawnPosition(const engine::Collider
     return best;
 }
 
-engine::Vector2 EnemySpawner::GetPortalSpawnPosition() const {
+engine::Vector2 EnemySpawnerBody::GetPortalSpawnPosition() const {
     const engine::Collider2D* area = portalSpawnPanel ? portalSpawnPanel.get() : spawnPanel.get();
     if (!area) return {};
     const engine::Vector3 p = GetRandomPointInCollider(area);

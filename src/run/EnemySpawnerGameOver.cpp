@@ -8,10 +8,10 @@
 #include "combat/feedback/DamageMeterManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Toggle.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 #include "state/RunSaves.h"
 
-void EnemySpawner::GameOver() {
+void EnemySpawnerBody::GameOver() {
     const bool bossFightWasActive = IsBossFightActive();
     OnGameOverTriggered().Raise();
     if (DamageMeterManager::Instance) DamageMeterManager::Instance->ResetMeter();
@@ -59,7 +59,7 @@ void EnemySpawner::GameOver() {
     RestoreBossButtonState();
 }
 
-void EnemySpawner::CompleteGameOverRecovery() {
+void EnemySpawnerBody::CompleteGameOverRecovery() {
     gameOver = false;
     RestoreBossButtonState();
     if (!spawnWavesCoroutine.Running() && !spawnBossWaveCoroutine.Running() && autoContinueAfterBoss &&

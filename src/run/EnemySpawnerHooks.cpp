@@ -13,99 +13,99 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "progression/UpgradeManager.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 
 // --- eternal run ------------------------------------------------------------------------
 
-bool EnemySpawner::HasLiveEternalWaveSession() const { return false; }
-bool EnemySpawner::IsEternalPathChoicePending() const { return false; }
-void EnemySpawner::ShowEternalPathChoice() {}
-bool EnemySpawner::IsEternalPracticeIntroRunning() const { return false; }
+bool EnemySpawnerBody::HasLiveEternalWaveSession() const { return false; }
+bool EnemySpawnerBody::IsEternalPathChoicePending() const { return false; }
+void EnemySpawnerBody::ShowEternalPathChoice() {}
+bool EnemySpawnerBody::IsEternalPracticeIntroRunning() const { return false; }
 // Nothing to begin, so the pending flag (none yet) is as good as cleared.
-bool EnemySpawner::TryBeginEternalPracticeIntro() { return false; }
-void EnemySpawner::ClearEternalPracticeIntroPending() {}
-void EnemySpawner::StopEternalPracticeIntro(bool) {}
-engine::Routine EnemySpawner::RunEternalBossWaveAdds() { co_return; }
-void EnemySpawner::StopEternalBossCleanup() {}
+bool EnemySpawnerBody::TryBeginEternalPracticeIntro() { return false; }
+void EnemySpawnerBody::ClearEternalPracticeIntroPending() {}
+void EnemySpawnerBody::StopEternalPracticeIntro(bool) {}
+engine::Routine EnemySpawnerBody::RunEternalBossWaveAdds() { co_return; }
+void EnemySpawnerBody::StopEternalBossCleanup() {}
 // Without the eternal flow there is no normal run to return to: farm as after a loss.
-void EnemySpawner::ReturnToNormalRunAfterEternalTimeout() {
+void EnemySpawnerBody::ReturnToNormalRunAfterEternalTimeout() {
     NotifyBossFightEnded("time_up");
     ClearAllEnemies();
     battleBoss = false;
     waveInWorld = 4;
     SaveData();
 }
-bool EnemySpawner::TrySpawnBossFromEternalPlan(bool, bool) { return false; }
-bool EnemySpawner::TrySpawnEternalWavePlanEntries() { return false; }
-void EnemySpawner::RecordEternalWorldBeaten(int) {}
-void EnemySpawner::EndEternalBoostAtGameOver() {}
-void EnemySpawner::StartEternalSpeedrunClockIfNeeded() {}
-void EnemySpawner::HideEternalBossRewardText() {}
-void EnemySpawner::CheckEternalFeatureUnlocks() {}
+bool EnemySpawnerBody::TrySpawnBossFromEternalPlan(bool, bool) { return false; }
+bool EnemySpawnerBody::TrySpawnEternalWavePlanEntries() { return false; }
+void EnemySpawnerBody::RecordEternalWorldBeaten(int) {}
+void EnemySpawnerBody::EndEternalBoostAtGameOver() {}
+void EnemySpawnerBody::StartEternalSpeedrunClockIfNeeded() {}
+void EnemySpawnerBody::HideEternalBossRewardText() {}
+void EnemySpawnerBody::CheckEternalFeatureUnlocks() {}
 // The eternal-wave manager's unlock world; 100 while there is none.
-int EnemySpawner::GetEternalUnlockWorldNumber() const { return 100; }
-void EnemySpawner::PlayPrestigeBoostEffect() {
+int EnemySpawnerBody::GetEternalUnlockWorldNumber() const { return 100; }
+void EnemySpawnerBody::PlayPrestigeBoostEffect() {
     if (prestigeBoostEffect) prestigeBoostEffect->SetActive(true);
 }
-void EnemySpawner::StopPrestigeBoostEffect() {
+void EnemySpawnerBody::StopPrestigeBoostEffect() {
     if (prestigeBoostEffect) prestigeBoostEffect->SetActive(false);
 }
-void EnemySpawner::StartBossTimerEnrageOn(EnemyMovement* boss) {
+void EnemySpawnerBody::StartBossTimerEnrageOn(EnemyMovement* boss) {
     if (boss) boss->StartBossTimerEnrage();
 }
-float EnemySpawner::GetBossEnrageAttackSpeedBonusPercent(const EnemyMovement* boss) const {
+float EnemySpawnerBody::GetBossEnrageAttackSpeedBonusPercent(const EnemyMovement* boss) const {
     return boss ? boss->BossTimerEnrageAttackSpeedBonusPercent() : 0.0f;
 }
-void EnemySpawner::ConsiderEternalBossRushAndAddCleanup(bool) {}
-void EnemySpawner::ResetEternalModifierRuntimeState() { EternalRunModifierService::NotifyWorldStarted(); }
-void EnemySpawner::NotifyEternalBossWaveCompleted() { EternalRunModifierService::NotifyWorldStarted(); }
-void EnemySpawner::NotifyEternalModifierKill(bool) {}
+void EnemySpawnerBody::ConsiderEternalBossRushAndAddCleanup(bool) {}
+void EnemySpawnerBody::ResetEternalModifierRuntimeState() { EternalRunModifierService::NotifyWorldStarted(); }
+void EnemySpawnerBody::NotifyEternalBossWaveCompleted() { EternalRunModifierService::NotifyWorldStarted(); }
+void EnemySpawnerBody::NotifyEternalModifierKill(bool) {}
 
 // --- events and the goblin -------------------------------------------------------------------
 
-void EnemySpawner::RememberEventColours() {}
+void EnemySpawnerBody::RememberEventColours() {}
 // Every manual event ends with the castle; none can run yet, so only the tracking resets.
-void EnemySpawner::EndManualEventsAtGameOver() {
+void EnemySpawnerBody::EndManualEventsAtGameOver() {
     milestoneCreditedForActiveEvent = false;
     activeManualEventId.reset();
     manualEventEnemiesAlive = 0;
     manualEventEnemiesPendingSpawn = 0;
 }
-void EnemySpawner::StopManualEventForBossFight() {
+void EnemySpawnerBody::StopManualEventForBossFight() {
     StopRoutine(eventCoroutine);
     eventCoroutine = {};
     ClearAllEnemies();
     isEventActive = false;
 }
-void EnemySpawner::FinalizeActiveManualEvent() { activeManualEventId.reset(); }
-void EnemySpawner::StartBonusGoblinRoutine() {}
-void EnemySpawner::SpawnBonusGoblin() {}
+void EnemySpawnerBody::FinalizeActiveManualEvent() { activeManualEventId.reset(); }
+void EnemySpawnerBody::StartBonusGoblinRoutine() {}
+void EnemySpawnerBody::SpawnBonusGoblin() {}
 
-engine::Routine EnemySpawner::ShowWaveSkipFloatingFeedback() {
+engine::Routine EnemySpawnerBody::ShowWaveSkipFloatingFeedback() {
     if (!enableNormalWaveSkipFeedback || !IsNormalSlotActive()) co_return;
     co_await waveSkip.Play(waveText, transform().position());
 }
 
 // --- neighbours -------------------------------------------------------------------------------
 
-void EnemySpawner::NotifyMilestoneBossAttempted(int) {}
-void EnemySpawner::SubmitCompletedWorldToLeaderboard(int) {}
-void EnemySpawner::ResetSpellCooldowns() {}
-void EnemySpawner::ClearSpellProjectilesAndTraps() {}
-void EnemySpawner::ClearLightningStrikes() {}
+void EnemySpawnerBody::NotifyMilestoneBossAttempted(int) {}
+void EnemySpawnerBody::SubmitCompletedWorldToLeaderboard(int) {}
+void EnemySpawnerBody::ResetSpellCooldowns() {}
+void EnemySpawnerBody::ClearSpellProjectilesAndTraps() {}
+void EnemySpawnerBody::ClearLightningStrikes() {}
 // The castle's own resets clear the wall sprites, disarm the bulwark and tell the buff bar.
-void EnemySpawner::ResetCastleThorns() {
+void EnemySpawnerBody::ResetCastleThorns() {
     if (lifeManager) lifeManager->ResetThorns();
 }
-void EnemySpawner::ResetCastleEternalRegenDebuff() {
+void EnemySpawnerBody::ResetCastleEternalRegenDebuff() {
     if (lifeManager) lifeManager->ResetEternalBossLifeRegenDebuff();
 }
-void EnemySpawner::ShowBossButtonTooltip(std::string_view text, float seconds) {
+void EnemySpawnerBody::ShowBossButtonTooltip(std::string_view text, float seconds) {
     TooltipSystem* tooltip = TooltipSystem::Instance;
     if (!tooltip || !spawnBossButton) return;
     tooltip->Show(std::string(text), &spawnBossButton->transform(), seconds, true);
 }
-void EnemySpawner::SetupAutoProgressTooltip() {
+void EnemySpawnerBody::SetupAutoProgressTooltip() {
     engine::Toggle* toggle = autoProgressToggle.get();
     if (!toggle) return;
     auto* trigger = toggle->GetComponent<TooltipTrigger>();
@@ -116,15 +116,15 @@ void EnemySpawner::SetupAutoProgressTooltip() {
     trigger->textColor = autoProgressTooltipTextColor;
 }
 // -1 while the game scene has no stat-upgrade manager: the level is unknown.
-int EnemySpawner::GetAttackUpgradeLevel() const {
+int EnemySpawnerBody::GetAttackUpgradeLevel() const {
     return UpgradeManager::Instance ? UpgradeManager::Instance->GetUpgradeLevel(UpgradeType::Attack) : -1;
 }
-bool EnemySpawner::RequestBossGuidePointer() {
+bool EnemySpawnerBody::RequestBossGuidePointer() {
     return GuidePointerPriorityGate::Request(GuidePointerPriorityGate::PointerOwner::Boss);
 }
-void EnemySpawner::ReleaseBossGuidePointer() {
+void EnemySpawnerBody::ReleaseBossGuidePointer() {
     GuidePointerPriorityGate::Release(GuidePointerPriorityGate::PointerOwner::Boss);
 }
-bool EnemySpawner::OwnsBossGuidePointer() const {
+bool EnemySpawnerBody::OwnsBossGuidePointer() const {
     return GuidePointerPriorityGate::IsOwner(GuidePointerPriorityGate::PointerOwner::Boss);
 }

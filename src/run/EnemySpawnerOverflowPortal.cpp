@@ -22,7 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "eternal/EternalRunModifierService.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 #include "run/PortalEnemy.h"
 
 using engine::BigDouble;
@@ -48,13 +48,13 @@ engine::Vector2 RandomInUnitDisc() {
 
 // --- availability and resolution ---------------------------------------------------------
 
-bool EnemySpawner::CanUseOverflowPortalSystem() {
+bool EnemySpawnerBody::CanUseOverflowPortalSystem() {
     if (!enableOverflowPortals || gameOver || bossTimerActive || isPrestigeBoost || isEventActive) return false;
     if (maxConcurrentNonBossEnemies < 1) return false;
     return ResolveOverflowPortalPrefab() && ResolveOverflowPortalSpawnEnemyPrefab();
 }
 
-GameObject* EnemySpawner::ResolveOverflowPortalPrefab() {
+GameObject* EnemySpawnerBody::ResolveOverflowPortalPrefab() {
     if (overflowPortalPrefab) return overflowPortalPrefab.get();
     if (!warnedMissingOverflowPortalPrefab) {
         warnedMissingOverflowPortalPrefab = true;
@@ -63,7 +63,7 @@ GameObject* EnemySpawner::ResolveOverflowPortalPrefab() {
     return nullptr;
 }
 
-GameObject* EnemySpawner::ResolveOverflowPortalSpawnEnemyPrefab() {
+GameObject* EnemySpawnerBody::ResolveOverflowPortalSpawnEnemyPrefab() {
     if (overflowPortalSpawnEnemyPrefab) return overflowPortalSpawnEnemyPrefab.get();
     if (eventChaosTrollPrefab) return eventChaosTrollPrefab.get();
     if (!warnedMissingOverflowPortalSpawnEnemyPrefab) {
@@ -73,14 +73,14 @@ GameObject* EnemySpawner::ResolveOverflowPortalSpawnEnemyPrefab() {
     return nullptr;
 }
 
-engine::Collider2D* EnemySpawner::FindOverflowPortalSpawnPanelByName() const {
+engine::Collider2D* EnemySpawnerBody::FindOverflowPortalSpawnPanelByName() const {
     for (const char* name : {"OverFlowPortalSpawnPanel", "OverflowPortalSpawnPanel"})
         if (GameObject* g = GameObject::Find(name))
             if (auto* c = g->GetComponent<engine::Collider2D>()) return c;
     return nullptr;
 }
 
-engine::Collider2D* EnemySpawner::ResolveOverflowPortalSpawnPanel() {
+engine::Collider2D* EnemySpawnerBody::ResolveOverflowPortalSpawnPanel() {
     if (overflowPortalSpawnPanel) return overflowPortalSpawnPanel.get();
     if (!triedResolveOverflowPortalSpawnPanel) {
         triedResolveOverflowPortalSpawnPanel = true;
@@ -92,12 +92,12 @@ engine::Collider2D* EnemySpawner::ResolveOverflowPortalSpawnPanel() {
 
 // --- opening and absorbing ------------------------------------------------------------------
 
-bool EnemySpawner::RollOverflowPortalOpenChance() {
+bool EnemySpawnerBody::RollOverflowPortalOpenChance() {
     const float c = std::clamp(overflowPortalOpenChance, 0.0f, 1.0f);
     return c >= 1.0f || engine::Random::value() < c;
 }
 
-bool EnemySpawner::TryEnsureOverflowPortalActive() {
+bool EnemySpawnerBody::TryEnsureOverflowPortalActive() {
     if (HasActiveOverflowPortal()) return true;
     if (!CanUseOverflowPortalSystem()) return false;
     const float now = engine::Time::time();
@@ -143,7 +143,7 @@ bool EnemySpawner::TryEnsureOverflowPortalActive() {
     return true;
 }
 
-bool EnemySpawner::TryOpenOverflowPortalForPressure() {
+bool EnemySpawnerBody::TryOpenOverflowPortalForPressure() {
     if (!CanUseOverflowPortalSystem()) return false;
     if (HasActiveOverflowPortal()) return true;
     if (engine::Time::time() < nextOverflowPortalAllowedTime) return false;
@@ -151,19 +151,19 @@ bool EnemySpawner::TryOpenOverflowPortalForPressure() {
     return TryEnsureOverflowPortalActive();
 }
 
-bool EnemySpawner::TryQueueOverflowPortalSpawn(GameObject* prefab, EnemyPrefabGroup group) {
+bool EnemySpawnerBody::TryQueueOverflowPortalSpawn(GameObject* prefab, EnemyPrefabGroup group) {
     if (!CanQueueOverflowPortalGroup(group) || !prefab || !CanUseOverflowPortalSystem()) return false;
     if (!HasActiveOverflowPortal() && overflowPressureStacks < std::max(1, overflowPortalPressureStacksToOpen)) return false;
     return TryEnsureOverflowPortalActive() && HasActiveOverflowPortal();
 }
 
-void EnemySpawner::ConfigurePortalEnemyAsDormant(PortalEnemy* portalEnemy) {
+void EnemySpawnerBody::ConfigurePortalEnemyAsDormant(PortalEnemy* portalEnemy) {
     if (portalEnemy) portalEnemy->SetExternalSpawnSuppressed(true);
 }
 
 // --- health ---------------------------------------------------------------------------------
 
-BigDouble EnemySpawner::EstimateScaledEnemyHealth(const BigDouble& baseHealth, bool isBoss) const {
+BigDouble EnemySpawnerBody::EstimateScaledEnemyHealth(const BigDouble& baseHealth, bool isBoss) const {
     BigDouble b = baseHealth > BigDouble::Zero ? baseHealth : BigDouble::One;
     const int w = std::max(1, worldNumber);
     struct Step {
@@ -184,7 +184,7 @@ BigDouble EnemySpawner::EstimateScaledEnemyHealth(const BigDouble& baseHealth, b
     return b * BigDouble(std::max(0.01f, EternalRunModifierService::GetEnemyHealthMultiplier(isBoss)));
 }
 
-BigDouble EnemySpawner::EstimateOverflowPortalEnemyHealth(const GameObject* prefab) const {
+BigDouble EnemySpawnerBody::EstimateOverflowPortalEnemyHealth(const GameObject* prefab) const {
     auto* e = prefab ? prefab->GetComponent<EnemyMovement>() : nullptr;
     if (!e) return BigDouble::One;
     auto scaled = [this](const BigDouble& h, bool boss) { return BigDouble::Max(BigDouble::One, EstimateScaledEnemyHealth(h, boss)); };
@@ -197,7 +197,7 @@ BigDouble EnemySpawner::EstimateOverflowPortalEnemyHealth(const GameObject* pref
     return BigDouble::Max(BigDouble::One, m * BigDouble::Pow(BigDouble(1.01), std::max(0, worldNumber - 1)));
 }
 
-BigDouble EnemySpawner::EstimateStrongestEliteHealth(const TemplateList* templates) const {
+BigDouble EnemySpawnerBody::EstimateStrongestEliteHealth(const TemplateList* templates) const {
     BigDouble best = BigDouble::Zero;
     if (!templates) return best;
     for (const auto& t : *templates)
@@ -205,25 +205,25 @@ BigDouble EnemySpawner::EstimateStrongestEliteHealth(const TemplateList* templat
     return best;
 }
 
-BigDouble EnemySpawner::EstimateOverflowPortalEliteHealth() {
+BigDouble EnemySpawnerBody::EstimateOverflowPortalEliteHealth() {
     BigDouble e = EstimateStrongestEliteHealth(&elitePrefabs);
     if (e > BigDouble::Zero) return e;
     return BigDouble::Max(BigDouble::One, EstimateOverflowPortalEnemyHealth(ResolveOverflowPortalSpawnEnemyPrefab()));
 }
 
-BigDouble EnemySpawner::GetOverflowPortalSpawnEnemyHealth() {
+BigDouble EnemySpawnerBody::GetOverflowPortalSpawnEnemyHealth() {
     const float f = std::clamp(overflowPortalEnemyEliteHealthFraction, 0.05f, 1.0f);
     return BigDouble::Max(BigDouble::One, EstimateOverflowPortalEliteHealth() * BigDouble(f));
 }
 
-BigDouble EnemySpawner::GetOverflowPortalHealth() {
+BigDouble EnemySpawnerBody::GetOverflowPortalHealth() {
     const float f = std::clamp(overflowPortalHealthSpawnEnemyFraction, 0.05f, 1.0f);
     return BigDouble::Max(BigDouble::One, GetOverflowPortalSpawnEnemyHealth() * BigDouble(f));
 }
 
 // --- the pulse cycle ----------------------------------------------------------------------------
 
-engine::Routine EnemySpawner::OverflowPortalPulseRoutine(OverflowPortalStatePtr state) {
+engine::Routine EnemySpawnerBody::OverflowPortalPulseRoutine(OverflowPortalStatePtr state) {
     for (;;) {
         if (activeOverflowPortal != state) co_return;
         co_await OverflowPortalPulseCountdown(state, std::max(0.25f, overflowPortalPulseIntervalSeconds));
@@ -236,7 +236,7 @@ engine::Routine EnemySpawner::OverflowPortalPulseRoutine(OverflowPortalStatePtr 
     }
 }
 
-engine::Routine EnemySpawner::OverflowPortalPulseCountdown(OverflowPortalStatePtr state, float duration) {
+engine::Routine EnemySpawnerBody::OverflowPortalPulseCountdown(OverflowPortalStatePtr state, float duration) {
     float remaining = std::max(0.0f, duration);
     while (remaining > 0) {
         if (activeOverflowPortal != state || !IsOverflowPortalStateAlive(state.get())) co_return;
@@ -247,7 +247,7 @@ engine::Routine EnemySpawner::OverflowPortalPulseCountdown(OverflowPortalStatePt
     SetOverflowPortalTimer(state.get(), 0);
 }
 
-engine::Routine EnemySpawner::ReleaseOverflowPortalPulse(OverflowPortalStatePtr state) {
+engine::Routine EnemySpawnerBody::ReleaseOverflowPortalPulse(OverflowPortalStatePtr state) {
     if (!state) co_return;
     const int n = GetOverflowPortalChaosTrollsPerPulse();
     const float gap = n >= 2 ? std::max(0.1f, overflowPortalBurstDurationSeconds) / static_cast<float>(n - 1) : 0.0f;
@@ -263,7 +263,7 @@ engine::Routine EnemySpawner::ReleaseOverflowPortalPulse(OverflowPortalStatePtr 
     }
 }
 
-engine::Routine EnemySpawner::WaitForOverflowPortalReleaseSlot(OverflowPortalStatePtr state) {
+engine::Routine EnemySpawnerBody::WaitForOverflowPortalReleaseSlot(OverflowPortalStatePtr state) {
     for (;;) {
         if (gameOver || !IsNonBossCapFull() || bossTimerActive) co_return;
         if (activeOverflowPortal != state || !IsOverflowPortalStateAlive(state.get())) co_return;
@@ -275,7 +275,7 @@ engine::Routine EnemySpawner::WaitForOverflowPortalReleaseSlot(OverflowPortalSta
 
 // --- releases ---------------------------------------------------------------------------------------
 
-bool EnemySpawner::SpawnOverflowPortalChaosTroll(engine::Vector2 position) {
+bool EnemySpawnerBody::SpawnOverflowPortalChaosTroll(engine::Vector2 position) {
     if (gameOver || bossTimerActive || isPrestigeBoost) return false;
     if (IsNonBossCapFull()) return false;
     GameObject* prefab = ResolveOverflowPortalSpawnEnemyPrefab();
@@ -294,7 +294,7 @@ bool EnemySpawner::SpawnOverflowPortalChaosTroll(engine::Vector2 position) {
     return true;
 }
 
-engine::Vector2 EnemySpawner::GetOverflowPortalReleasePosition(const OverflowPortalState* state) const {
+engine::Vector2 EnemySpawnerBody::GetOverflowPortalReleasePosition(const OverflowPortalState* state) const {
     engine::Vector2 center{};
     if (state && state->Portal) {
         const engine::Vector3 p = state->Portal->transform().position();
@@ -303,7 +303,7 @@ engine::Vector2 EnemySpawner::GetOverflowPortalReleasePosition(const OverflowPor
     return GetOverflowPortalReleasePosition(center);
 }
 
-engine::Vector2 EnemySpawner::GetOverflowPortalReleasePosition(engine::Vector2 center) const {
+engine::Vector2 EnemySpawnerBody::GetOverflowPortalReleasePosition(engine::Vector2 center) const {
     const engine::Vector2 d = RandomInUnitDisc();
     const float r = std::max(0.0f, overflowPortalSpawnRadius);
     engine::Vector2 p{center.x + d.x * r, center.y + d.y * r};
@@ -321,7 +321,7 @@ engine::Vector2 EnemySpawner::GetOverflowPortalReleasePosition(engine::Vector2 c
     return p;
 }
 
-void EnemySpawner::PlayOverflowPortalSpawnEffect(engine::Vector2 position) {
+void EnemySpawnerBody::PlayOverflowPortalSpawnEffect(engine::Vector2 position) {
     if (!overflowPortalUseSpawnParticles) return;
     auto* go = GameObject::Create("OverflowPortalSpawnEffect", world ? &world->transform() : nullptr);
     go->transform().SetPosition({position.x, position.y, 0});
@@ -345,7 +345,7 @@ void EnemySpawner::PlayOverflowPortalSpawnEffect(engine::Vector2 position) {
     engine::Destroy(go, 0.8f);
 }
 
-engine::Routine EnemySpawner::FadeInOverflowPortalSpawn(engine::Ref<GameObject> enemy, float duration) {
+engine::Routine EnemySpawnerBody::FadeInOverflowPortalSpawn(engine::Ref<GameObject> enemy, float duration) {
     if (!enemy || duration <= 0) co_return;
     struct Faded {
         engine::Ref<engine::SpriteRenderer> renderer;
@@ -370,7 +370,7 @@ engine::Routine EnemySpawner::FadeInOverflowPortalSpawn(engine::Ref<GameObject> 
 
 // --- life and end ---------------------------------------------------------------------------------------
 
-bool EnemySpawner::IsOverflowPortalStateAlive(const OverflowPortalState* state) {
+bool EnemySpawnerBody::IsOverflowPortalStateAlive(const OverflowPortalState* state) {
     if (!state || !state->Portal || !state->Portal->activeInHierarchy()) return false;
     const EnemyMovement* e = state->Movement ? state->Movement.get() : state->Portal->GetComponent<EnemyMovement>();
     if (!e) return true;
@@ -378,7 +378,7 @@ bool EnemySpawner::IsOverflowPortalStateAlive(const OverflowPortalState* state) 
     return e->isActiveAndEnabled();
 }
 
-bool EnemySpawner::HasActiveOverflowPortal() {
+bool EnemySpawnerBody::HasActiveOverflowPortal() {
     if (!activeOverflowPortal) return false;
     if (IsOverflowPortalStateAlive(activeOverflowPortal.get())) return true;
     OverflowPortalStatePtr dead = activeOverflowPortal;
@@ -386,11 +386,11 @@ bool EnemySpawner::HasActiveOverflowPortal() {
     return false;
 }
 
-bool EnemySpawner::IsActiveOverflowPortal(const GameObject* enemy) const {
+bool EnemySpawnerBody::IsActiveOverflowPortal(const GameObject* enemy) const {
     return enemy && activeOverflowPortal && activeOverflowPortal->Portal.get() == enemy;
 }
 
-void EnemySpawner::RestoreOverflowPortalOriginals(OverflowPortalState* state) {
+void EnemySpawnerBody::RestoreOverflowPortalOriginals(OverflowPortalState* state) {
     if (!state || !state->Movement) return;
     EnemyMovement* e = state->Movement.get();
     e->isElite = state->OriginalIsElite;
@@ -400,7 +400,7 @@ void EnemySpawner::RestoreOverflowPortalOriginals(OverflowPortalState* state) {
     e->useDeathAnimationSequence = state->OriginalUseDeathAnimationSequence;
 }
 
-void EnemySpawner::ReleaseOverflowPortalState(const OverflowPortalStatePtr& state, bool restoreOriginals, bool stopPulse) {
+void EnemySpawnerBody::ReleaseOverflowPortalState(const OverflowPortalStatePtr& state, bool restoreOriginals, bool stopPulse) {
     if (!state) return;
     OverflowPortalStatePtr keep = state;  // the caller's pointer may be the member cleared below
     if (stopPulse) StopRoutine(keep->PulseCoroutine);
@@ -410,11 +410,11 @@ void EnemySpawner::ReleaseOverflowPortalState(const OverflowPortalStatePtr& stat
     if (activeOverflowPortal == keep) activeOverflowPortal.reset();
 }
 
-void EnemySpawner::ReleaseOverflowPortalState() {
+void EnemySpawnerBody::ReleaseOverflowPortalState() {
     if (activeOverflowPortal) ReleaseOverflowPortalState(activeOverflowPortal, true, true);
 }
 
-void EnemySpawner::RemoveActiveOverflowPortalWithoutKill(std::string_view reason, bool stopPulse) {
+void EnemySpawnerBody::RemoveActiveOverflowPortalWithoutKill(std::string_view reason, bool stopPulse) {
     if (!activeOverflowPortal) return;
     OverflowPortalStatePtr state = activeOverflowPortal;
     engine::Ref<GameObject> portal = state->Portal;
@@ -430,7 +430,7 @@ void EnemySpawner::RemoveActiveOverflowPortalWithoutKill(std::string_view reason
     RefreshOverflowScaling(false);
 }
 
-void EnemySpawner::DespawnOrDestroyOverflowPortalObject(GameObject* object) {
+void EnemySpawnerBody::DespawnOrDestroyOverflowPortalObject(GameObject* object) {
     if (!object) return;
     auto* id = object->GetComponent<PooledId>();
     if (id && !PoolManager::IsBlankTag(id->tag) && PoolManager::Instance) {
@@ -443,7 +443,7 @@ void EnemySpawner::DespawnOrDestroyOverflowPortalObject(GameObject* object) {
 
 // --- the timer over the portal ------------------------------------------------------------------------------
 
-engine::Transform* EnemySpawner::FindChildRecursive(engine::Transform* root, std::string_view childName) {
+engine::Transform* EnemySpawnerBody::FindChildRecursive(engine::Transform* root, std::string_view childName) {
     if (!root) return nullptr;
     if (root->gameObject()->name() == childName) return root;
     for (int i = 0; i < root->childCount(); ++i)
@@ -451,7 +451,7 @@ engine::Transform* EnemySpawner::FindChildRecursive(engine::Transform* root, std
     return nullptr;
 }
 
-engine::Slider* EnemySpawner::FindOverflowPortalPrefabTimerSlider(engine::Transform* root) {
+engine::Slider* EnemySpawnerBody::FindOverflowPortalPrefabTimerSlider(engine::Transform* root) {
     engine::Transform* t = FindChildRecursive(root, "overflowslider");
     if (!t) t = FindChildRecursive(root, "OverflowSlider");
     if (!t) return nullptr;
@@ -459,14 +459,14 @@ engine::Slider* EnemySpawner::FindOverflowPortalPrefabTimerSlider(engine::Transf
     return t->gameObject()->GetComponentInChildren<engine::Slider>(true);
 }
 
-engine::Label* EnemySpawner::FindOverflowPortalPrefabTimerText(engine::Transform* root) {
+engine::Label* EnemySpawnerBody::FindOverflowPortalPrefabTimerText(engine::Transform* root) {
     engine::Transform* t = FindChildRecursive(root, "TimerText");
     if (!t) return nullptr;
     if (auto* l = t->gameObject()->GetComponent<engine::Label>()) return l;
     return t->gameObject()->GetComponentInChildren<engine::Label>(true);
 }
 
-void EnemySpawner::ConfigureOverflowPortalTimerSlider(engine::Slider* slider) {
+void EnemySpawnerBody::ConfigureOverflowPortalTimerSlider(engine::Slider* slider) {
     if (!slider) return;
     slider->gameObject()->SetActive(true);
     slider->SetEnabled(true);
@@ -481,7 +481,7 @@ void EnemySpawner::ConfigureOverflowPortalTimerSlider(engine::Slider* slider) {
         if (auto* g = fill->gameObject()->GetComponent<engine::Graphic>()) g->raycastTarget = false;
 }
 
-void EnemySpawner::ConfigureOverflowPortalTimerText(engine::Label* label, bool preservePrefabLayout) const {
+void EnemySpawnerBody::ConfigureOverflowPortalTimerText(engine::Label* label, bool preservePrefabLayout) const {
     if (!label) return;
     label->gameObject()->SetActive(true);
     label->SetEnabled(true);
@@ -494,7 +494,7 @@ void EnemySpawner::ConfigureOverflowPortalTimerText(engine::Label* label, bool p
     label->color = overflowPortalTimerColor;
 }
 
-void EnemySpawner::AttachOverflowPortalTimer(OverflowPortalState* state) {
+void EnemySpawnerBody::AttachOverflowPortalTimer(OverflowPortalState* state) {
     if (!state || !state->Portal) return;
     DestroyOverflowPortalTimer(state);
     engine::Transform* root = &state->Portal->transform();
@@ -534,17 +534,17 @@ void EnemySpawner::AttachOverflowPortalTimer(OverflowPortalState* state) {
     SetOverflowPortalTimer(state, std::max(0.25f, overflowPortalPulseIntervalSeconds));
 }
 
-std::string EnemySpawner::FormatOverflowPortalTimer(float seconds, int) {
+std::string EnemySpawnerBody::FormatOverflowPortalTimer(float seconds, int) {
     // Tenths with a point whatever the machine's locale: the game's numbers read the same everywhere.
     return engine::text::FormatPattern(static_cast<double>(std::max(0.0f, seconds)), "0.0") + "s";
 }
 
-void EnemySpawner::PositionOverflowPortalTimer(OverflowPortalState* state) const {
+void EnemySpawnerBody::PositionOverflowPortalTimer(OverflowPortalState* state) const {
     if (!state || !state->TimerObjectCreated || !state->TimerObject || !state->Portal) return;
     state->TimerObject->transform().SetPosition(state->Portal->transform().position() + overflowPortalTimerLocalOffset);
 }
 
-void EnemySpawner::SetOverflowPortalTimer(OverflowPortalState* state, float seconds) {
+void EnemySpawnerBody::SetOverflowPortalTimer(OverflowPortalState* state, float seconds) {
     if (!state) return;
     if (state->TimerSlider)
         state->TimerSlider->SetValueWithoutNotify(
@@ -559,7 +559,7 @@ void EnemySpawner::SetOverflowPortalTimer(OverflowPortalState* state, float seco
     }
 }
 
-void EnemySpawner::DestroyOverflowPortalTimer(OverflowPortalState* state) {
+void EnemySpawnerBody::DestroyOverflowPortalTimer(OverflowPortalState* state) {
     if (!state) return;
     if (state->TimerObjectCreated && state->TimerObject) engine::Destroy(state->TimerObject.get());
     else if (state->TimerText) state->TimerText->SetText("");

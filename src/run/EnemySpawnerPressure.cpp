@@ -7,31 +7,31 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 
-bool EnemySpawner::IsNonBossCapFull() const {
+bool EnemySpawnerBody::IsNonBossCapFull() const {
     if (maxConcurrentNonBossEnemies < 1) return false;
     return CountAliveNonBossEnemies() >= maxConcurrentNonBossEnemies;
 }
 
-int EnemySpawner::GetOverflowStackCap() const {
+int EnemySpawnerBody::GetOverflowStackCap() const {
     return std::max(1, overflowStacksPerStage) * std::max(1, maxOverflowStages) * 4;
 }
 
-void EnemySpawner::AddOverflowStacks(int amount) {
+void EnemySpawnerBody::AddOverflowStacks(int amount) {
     if (amount <= 0) return;
     long long next = static_cast<long long>(overflowPressureStacks) + amount;
     overflowPressureStacks = static_cast<int>(std::clamp<long long>(next, 0, GetOverflowStackCap()));
     RefreshOverflowScaling(false);
 }
 
-void EnemySpawner::RecoverOverflowStacksOnSuccessfulSpawn() {
+void EnemySpawnerBody::RecoverOverflowStacksOnSuccessfulSpawn() {
     if (overflowStacksRecoveredPerSpawn < 1 || overflowPressureStacks <= 0) return;
     overflowPressureStacks = std::max(0, overflowPressureStacks - overflowStacksRecoveredPerSpawn);
     RefreshOverflowScaling(false);
 }
 
-void EnemySpawner::UpdateOverflowPressureDecay(float deltaTime) {
+void EnemySpawnerBody::UpdateOverflowPressureDecay(float deltaTime) {
     if (overflowPressureStacks < 1) return;
     if (IsNonBossCapFull()) return;
     float rate = std::max(0.0f, overflowStackDecayPerSecond);
@@ -45,24 +45,24 @@ void EnemySpawner::UpdateOverflowPressureDecay(float deltaTime) {
     }
 }
 
-void EnemySpawner::UpdateCrowdPressureScaling(float deltaTime) {
+void EnemySpawnerBody::UpdateCrowdPressureScaling(float deltaTime) {
     UpdateOverflowPressureDecay(deltaTime);
     RefreshOverflowScaling(false);
 }
 
-int EnemySpawner::GetOverflowStageFromStacks() const {
+int EnemySpawnerBody::GetOverflowStageFromStacks() const {
     if (overflowPressureStacks < 1) return 0;
     int perStage = std::max(1, overflowStacksPerStage);
     int stage = (overflowPressureStacks + perStage - 1) / perStage;
     return std::clamp(stage, 0, std::max(1, maxOverflowStages));
 }
 
-int EnemySpawner::GetCrowdPressureStartCount() const {
+int EnemySpawnerBody::GetCrowdPressureStartCount() const {
     int start = crowdPressureStartCount < 1 ? maxConcurrentNonBossEnemies : crowdPressureStartCount;
     return std::max(1, start);
 }
 
-int EnemySpawner::GetCrowdPressureStageFromActiveCount() const {
+int EnemySpawnerBody::GetCrowdPressureStageFromActiveCount() const {
     if (!enableCrowdPressureSpeedup) return 0;
     int n = CountAliveNonBossEnemies();
     int s = GetCrowdPressureStartCount();
@@ -70,7 +70,7 @@ int EnemySpawner::GetCrowdPressureStageFromActiveCount() const {
     return std::min(std::max(1, maxOverflowStages), 1 + (n - s) / std::max(1, crowdPressureEnemiesPerStage));
 }
 
-void EnemySpawner::RefreshOverflowScaling(bool force) {
+void EnemySpawnerBody::RefreshOverflowScaling(bool force) {
     const int pressure = GetOverflowStageFromStacks();
     const int stage = std::max(pressure, GetCrowdPressureStageFromActiveCount());
     bool applyToEnemies = true;
@@ -87,7 +87,7 @@ void EnemySpawner::RefreshOverflowScaling(bool force) {
     if (applyToEnemies) ApplyOverflowScalingToActiveEnemies();
 }
 
-void EnemySpawner::ApplyOverflowScalingToActiveEnemies() {
+void EnemySpawnerBody::ApplyOverflowScalingToActiveEnemies() {
     for (auto& ref : currentEnemies) {
         engine::GameObject* g = ref.get();
         if (!g || !g->activeInHierarchy()) continue;
@@ -97,7 +97,7 @@ void EnemySpawner::ApplyOverflowScalingToActiveEnemies() {
     }
 }
 
-void EnemySpawner::ResetOverflowScalingState() {
+void EnemySpawnerBody::ResetOverflowScalingState() {
     crowdMoveSpeedMultiplier = crowdAnimationSpeedMultiplier = crowdSpawnDelayMultiplier = 1.0f;
     overflowDecayAccumulator = 0;
     overflowPressureStacks = 0;
@@ -105,14 +105,14 @@ void EnemySpawner::ResetOverflowScalingState() {
     RefreshOverflowScaling(true);
 }
 
-float EnemySpawner::GetRandomNonBossSpawnSpeedMultiplier() const {
+float EnemySpawnerBody::GetRandomNonBossSpawnSpeedMultiplier() const {
     float x = nonBossSpawnSpeedMultiplierRange.x, y = nonBossSpawnSpeedMultiplierRange.y;
     float lo = std::max(0.01f, std::min(x, y));
     float hi = std::max(lo, std::max(x, y));
     return engine::Random::Range(lo, hi);
 }
 
-engine::Routine EnemySpawner::WaitForNonBossSpawnSlotIfNeeded() {
+engine::Routine EnemySpawnerBody::WaitForNonBossSpawnSlotIfNeeded() {
     if (maxConcurrentNonBossEnemies < 1) co_return;
     float blocked = 0;
     for (;;) {

@@ -11,7 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/Button.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 
 using engine::GameObject;
 
@@ -35,9 +35,9 @@ bool ContainsRef(const std::vector<engine::Ref<GameObject>>& list, const GameObj
 
 // --- register ---------------------------------------------------------------------
 
-bool EnemySpawner::IsRegistered(const GameObject* enemy) const { return enemy && ContainsRef(currentEnemies, enemy); }
+bool EnemySpawnerBody::IsRegistered(const GameObject* enemy) const { return enemy && ContainsRef(currentEnemies, enemy); }
 
-void EnemySpawner::AddEnemy(GameObject* enemy, bool blocksWaveProgress) {
+void EnemySpawnerBody::AddEnemy(GameObject* enemy, bool blocksWaveProgress) {
     if (!enemy) return;
     if (world && enemy->transform().parent() != &world->transform()) enemy->transform().SetParent(&world->transform(), true);
     if (!IsRegistered(enemy)) currentEnemies.emplace_back(enemy);
@@ -56,11 +56,11 @@ void EnemySpawner::AddEnemy(GameObject* enemy, bool blocksWaveProgress) {
     movement->SetSpawnMoveSpeedMultiplier(movement->isBoss ? 1.0f : GetRandomNonBossSpawnSpeedMultiplier());
 }
 
-void EnemySpawner::EnemyDefeated(GameObject* enemy) { RemoveEnemyInternal(enemy, true); }
+void EnemySpawnerBody::EnemyDefeated(GameObject* enemy) { RemoveEnemyInternal(enemy, true); }
 
-void EnemySpawner::RemoveEnemyWithoutKill(GameObject* enemy) { RemoveEnemyInternal(enemy, false); }
+void EnemySpawnerBody::RemoveEnemyWithoutKill(GameObject* enemy) { RemoveEnemyInternal(enemy, false); }
 
-void EnemySpawner::RemoveEnemyInternal(GameObject* enemy, bool countKill) {
+void EnemySpawnerBody::RemoveEnemyInternal(GameObject* enemy, bool countKill) {
     if (!enemy) return;
     deathHooks_.erase(enemy->GetInstanceID());
     auto* movement = enemy->GetComponent<EnemyMovement>();
@@ -98,20 +98,20 @@ void EnemySpawner::RemoveEnemyInternal(GameObject* enemy, bool countKill) {
     }
 }
 
-bool EnemySpawner::HasProgressBlockingEnemies() {
+bool EnemySpawnerBody::HasProgressBlockingEnemies() {
     // An enemy destroyed outright (never back to a pool, no death event) must not
     // hold the run forever.
     std::erase_if(progressBlockingEnemies, [](const engine::Ref<GameObject>& r) { return !r; });
     return !progressBlockingEnemies.empty();
 }
 
-void EnemySpawner::HandleProgressBlockingEnemiesCleared() {
+void EnemySpawnerBody::HandleProgressBlockingEnemiesCleared() {
     if (HasProgressBlockingEnemies()) return;
     if (pendingProgressBlockingStaggeredSpawnSequences <= 0) OnWorldCompleted.Raise(worldNumber);
     SaveData();
 }
 
-int EnemySpawner::GetActiveEnemies(std::vector<EnemyMovement*>* buffer) const {
+int EnemySpawnerBody::GetActiveEnemies(std::vector<EnemyMovement*>* buffer) const {
     if (!buffer) return 0;
     buffer->clear();
     for (auto& ref : currentEnemies) {
@@ -122,7 +122,7 @@ int EnemySpawner::GetActiveEnemies(std::vector<EnemyMovement*>* buffer) const {
     return static_cast<int>(buffer->size());
 }
 
-EnemyMovement* EnemySpawner::FindFirstActiveBossFromList() const {
+EnemyMovement* EnemySpawnerBody::FindFirstActiveBossFromList() const {
     for (auto& ref : currentEnemies) {
         GameObject* g = ref.get();
         auto* e = g ? g->GetComponent<EnemyMovement>() : nullptr;
@@ -131,7 +131,7 @@ EnemyMovement* EnemySpawner::FindFirstActiveBossFromList() const {
     return nullptr;
 }
 
-bool EnemySpawner::HasRemainingAliveBosses() const {
+bool EnemySpawnerBody::HasRemainingAliveBosses() const {
     for (auto& ref : currentEnemies) {
         GameObject* g = ref.get();
         auto* e = g ? g->GetComponent<EnemyMovement>() : nullptr;
@@ -140,20 +140,20 @@ bool EnemySpawner::HasRemainingAliveBosses() const {
     return false;
 }
 
-bool EnemySpawner::IsLiveNonBoss(const GameObject* g) {
+bool EnemySpawnerBody::IsLiveNonBoss(const GameObject* g) {
     if (!g || !g->activeInHierarchy()) return false;
     auto* e = g->GetComponent<EnemyMovement>();
     return e && !e->isBoss && !e->isPortal && !e->isDead && e->isActiveAndEnabled();
 }
 
-int EnemySpawner::CountAliveNonBossEnemies() const {
+int EnemySpawnerBody::CountAliveNonBossEnemies() const {
     int n = 0;
     for (auto& ref : currentEnemies)
         if (IsLiveNonBoss(ref.get())) ++n;
     return n;
 }
 
-bool EnemySpawner::TryGetClosestEnemyToCastle(const GameObject* castle, engine::Vector3& position,
+bool EnemySpawnerBody::TryGetClosestEnemyToCastle(const GameObject* castle, engine::Vector3& position,
                                               bool ignoreBossElitePortal) const {
     position = {};
     if (!castle || currentEnemies.empty()) return false;
@@ -177,7 +177,7 @@ bool EnemySpawner::TryGetClosestEnemyToCastle(const GameObject* castle, engine::
     return found;
 }
 
-void EnemySpawner::ClearAllEnemies() {
+void EnemySpawnerBody::ClearAllEnemies() {
     ++delayedSpawnGeneration;
     StopEternalBossCleanup();
     eternalBossCleanupTriggeredThisWave = false;
@@ -208,7 +208,7 @@ void EnemySpawner::ClearAllEnemies() {
     ResetOverflowScalingState();
 }
 
-void EnemySpawner::ClearCombatProjectilesAndEffects(bool resetCooldowns) {
+void EnemySpawnerBody::ClearCombatProjectilesAndEffects(bool resetCooldowns) {
     ClearSpellProjectilesAndTraps();
     ClearLightningStrikes();
     if (resetCooldowns) ResetSpellCooldowns();
@@ -216,7 +216,7 @@ void EnemySpawner::ClearCombatProjectilesAndEffects(bool resetCooldowns) {
 
 // --- placement and creation -------------------------------------------------------
 
-engine::Vector3 EnemySpawner::GetRandomPointInCollider(const engine::Collider2D* area) const {
+engine::Vector3 EnemySpawnerBody::GetRandomPointInCollider(const engine::Collider2D* area) const {
     if (!area) return {};
     engine::Bounds b = area->bounds();
     for (int i = 0; i < kMaxPointDraws; ++i) {
@@ -228,7 +228,7 @@ engine::Vector3 EnemySpawner::GetRandomPointInCollider(const engine::Collider2D*
     return {b.center.x, b.center.y, 0.0f};
 }
 
-GameObject* EnemySpawner::SpawnViaPool(GameObject* prefab, engine::Vector3 position, GameObject* parent) {
+GameObject* EnemySpawnerBody::SpawnViaPool(GameObject* prefab, engine::Vector3 position, GameObject* parent) {
     if (!prefab) return nullptr;
     const engine::Vector3 at{position.x, position.y, 0.0f};
     GameObject* object = nullptr;
@@ -244,7 +244,7 @@ GameObject* EnemySpawner::SpawnViaPool(GameObject* prefab, engine::Vector3 posit
     return object;
 }
 
-void EnemySpawner::EnsurePoolForRuntimeSpawn(GameObject* prefab, int defaultSize) {
+void EnemySpawnerBody::EnsurePoolForRuntimeSpawn(GameObject* prefab, int defaultSize) {
     PoolManager* pools = PoolManager::Instance;
     if (!prefab || !pools) return;
     auto* id = prefab->GetComponent<PooledId>();
@@ -252,14 +252,14 @@ void EnemySpawner::EnsurePoolForRuntimeSpawn(GameObject* prefab, int defaultSize
     pools->EnsurePool(id->tag, prefab, id->prewarm >= 1 ? id->prewarm : std::max(1, defaultSize), id->expandable);
 }
 
-GameObject* EnemySpawner::PlaceEnemyFromPanel(GameObject* prefab, const engine::Collider2D* area) {
+GameObject* EnemySpawnerBody::PlaceEnemyFromPanel(GameObject* prefab, const engine::Collider2D* area) {
     if (!prefab || !area) return nullptr;
     return SpawnViaPool(prefab, GetRandomPointInCollider(area), world.get());
 }
 
 // --- the spawn family -----------------------------------------------------------------
 
-bool EnemySpawner::SpawnEnemy() {
+bool EnemySpawnerBody::SpawnEnemy() {
     if (gameOver) return false;
     if (bossTimerActive && !IsEternalRun()) return false;
     TemplateList allowed;
@@ -277,7 +277,7 @@ bool EnemySpawner::SpawnEnemy() {
     return true;
 }
 
-bool EnemySpawner::SpawnEnemyFromPrefab(GameObject* prefab) {
+bool EnemySpawnerBody::SpawnEnemyFromPrefab(GameObject* prefab) {
     if (gameOver || !prefab) return false;
     if (IsNonBossCapFull()) {
         AddOverflowStacks(1);
@@ -291,7 +291,7 @@ bool EnemySpawner::SpawnEnemyFromPrefab(GameObject* prefab) {
     return true;
 }
 
-bool EnemySpawner::SpawnBigEnemy() {
+bool EnemySpawnerBody::SpawnBigEnemy() {
     if (gameOver) return false;
     TemplateList allowed;
     BuildAllowedEnemyPrefabPool(&bigEnemyPrefabs, bigEnemyVariety, EnemyPrefabGroup::Big, allowed);
@@ -314,7 +314,7 @@ bool EnemySpawner::SpawnBigEnemy() {
     return true;
 }
 
-bool EnemySpawner::SpawnBigEnemyFromList(const TemplateList* list) {
+bool EnemySpawnerBody::SpawnBigEnemyFromList(const TemplateList* list) {
     if (gameOver || !list || list->empty()) return false;
     GameObject* prefab = PickUniform(*list);
     if (IsNonBossCapFull()) {
@@ -334,15 +334,15 @@ bool EnemySpawner::SpawnBigEnemyFromList(const TemplateList* list) {
     return true;
 }
 
-bool EnemySpawner::SpawnNormalEnemyFromIndex(int index) {
+bool EnemySpawnerBody::SpawnNormalEnemyFromIndex(int index) {
     return SpawnGroupEnemyFromIndex(EnemyPrefabGroup::Normal, enemyPrefabs, index);
 }
 
-bool EnemySpawner::SpawnBigEnemyFromIndex(int index) {
+bool EnemySpawnerBody::SpawnBigEnemyFromIndex(int index) {
     return SpawnGroupEnemyFromIndex(EnemyPrefabGroup::Big, bigEnemyPrefabs, index);
 }
 
-bool EnemySpawner::SpawnGroupEnemyFromIndex(EnemyPrefabGroup group, const TemplateList& templates, int index) {
+bool EnemySpawnerBody::SpawnGroupEnemyFromIndex(EnemyPrefabGroup group, const TemplateList& templates, int index) {
     if (gameOver) return false;
     if (bossTimerActive && !IsEternalRun()) return false;
     if (index < 0 || static_cast<size_t>(index) >= templates.size()) return false;
@@ -363,7 +363,7 @@ bool EnemySpawner::SpawnGroupEnemyFromIndex(EnemyPrefabGroup group, const Templa
     return true;
 }
 
-bool EnemySpawner::SpawnEliteEnemyFromIndex(int index) {
+bool EnemySpawnerBody::SpawnEliteEnemyFromIndex(int index) {
     if (gameOver) return false;
     if (index < 0 || static_cast<size_t>(index) >= elitePrefabs.size()) return false;
     GameObject* prefab = elitePrefabs[static_cast<size_t>(index)].get();
@@ -386,7 +386,7 @@ bool EnemySpawner::SpawnEliteEnemyFromIndex(int index) {
     return true;
 }
 
-GameObject* EnemySpawner::SpawnEnemyFromSpawnPanelInternal(GameObject* prefab, float moveSpeedMultiplier,
+GameObject* EnemySpawnerBody::SpawnEnemyFromSpawnPanelInternal(GameObject* prefab, float moveSpeedMultiplier,
                                                            bool blocksWaveProgress, bool ignoreNonBossCap) {
     if (gameOver || !prefab || !spawnPanel) return nullptr;
     if (!ignoreNonBossCap && IsNonBossCapFull()) {
@@ -401,7 +401,7 @@ GameObject* EnemySpawner::SpawnEnemyFromSpawnPanelInternal(GameObject* prefab, f
     return enemy;
 }
 
-int EnemySpawner::SpawnEnemyBatchFromSpawnPanel(GameObject* prefab, int count, bool blocksWaveProgress) {
+int EnemySpawnerBody::SpawnEnemyBatchFromSpawnPanel(GameObject* prefab, int count, bool blocksWaveProgress) {
     if (count < 1 || !prefab || !spawnPanel) return 0;
     EnsurePoolForRuntimeSpawn(prefab, count);
     int placed = 0;
@@ -410,7 +410,7 @@ int EnemySpawner::SpawnEnemyBatchFromSpawnPanel(GameObject* prefab, int count, b
     return placed;
 }
 
-int EnemySpawner::SpawnEnemyBatchFromSpawnPanelStaggered(GameObject* prefab, int count, int immediateCount,
+int EnemySpawnerBody::SpawnEnemyBatchFromSpawnPanelStaggered(GameObject* prefab, int count, int immediateCount,
                                                          float minDelaySeconds, float maxDelaySeconds,
                                                          float minMoveSpeedMultiplier, float maxMoveSpeedMultiplier,
                                                          bool blocksWaveProgress, bool ignoreNonBossCap) {
@@ -436,7 +436,7 @@ int EnemySpawner::SpawnEnemyBatchFromSpawnPanelStaggered(GameObject* prefab, int
     return placed + rest;
 }
 
-engine::Routine EnemySpawner::RunStaggeredBatch(engine::Ref<GameObject> prefab, int remaining, float minDelay,
+engine::Routine EnemySpawnerBody::RunStaggeredBatch(engine::Ref<GameObject> prefab, int remaining, float minDelay,
                                                 float maxDelay, float minSpeed, float maxSpeed,
                                                 bool blocksWaveProgress, bool ignoreNonBossCap, int generation) {
     if (blocksWaveProgress) ++pendingProgressBlockingStaggeredSpawnSequences;
@@ -455,7 +455,7 @@ engine::Routine EnemySpawner::RunStaggeredBatch(engine::Ref<GameObject> prefab, 
 
 // --- unlock gating ----------------------------------------------------------------------
 
-int EnemySpawner::GetEnemyUnlockWorldNumber(EnemyPrefabGroup group, int prefabIndex) const {
+int EnemySpawnerBody::GetEnemyUnlockWorldNumber(EnemyPrefabGroup group, int prefabIndex) const {
     const int i = std::max(0, prefabIndex);
     const std::vector<int>& list = group == EnemyPrefabGroup::Normal ? normalEnemyUnlockWorlds
                                    : group == EnemyPrefabGroup::Big  ? bigEnemyUnlockWorlds
@@ -468,25 +468,25 @@ int EnemySpawner::GetEnemyUnlockWorldNumber(EnemyPrefabGroup group, int prefabIn
     }
 }
 
-bool EnemySpawner::IsEnemyPrefabUnlocked(EnemyPrefabGroup group, int prefabIndex, int forWorldNumber) const {
+bool EnemySpawnerBody::IsEnemyPrefabUnlocked(EnemyPrefabGroup group, int prefabIndex, int forWorldNumber) const {
     if (!gateEnemyPrefabsByWorldNumber) return true;
     return std::max(1, forWorldNumber) >= GetEnemyUnlockWorldNumber(group, prefabIndex);
 }
 
-bool EnemySpawner::IsEnemyPrefabUnlockedForSpawn(EnemyPrefabGroup group, int prefabIndex) const {
+bool EnemySpawnerBody::IsEnemyPrefabUnlockedForSpawn(EnemyPrefabGroup group, int prefabIndex) const {
     return IsEnemyPrefabUnlocked(group, prefabIndex, std::max(1, worldNumber));
 }
 
-bool EnemySpawner::IsEnemyPrefabUnlockedForPrewarm(EnemyPrefabGroup group, int prefabIndex) const {
+bool EnemySpawnerBody::IsEnemyPrefabUnlockedForPrewarm(EnemyPrefabGroup group, int prefabIndex) const {
     return IsEnemyPrefabUnlocked(group, prefabIndex, std::max(1, worldNumber) + std::max(0, enemyPrewarmLookaheadWorlds));
 }
 
-bool EnemySpawner::IsSandglassElitePrefab(const GameObject* prefab) {
+bool EnemySpawnerBody::IsSandglassElitePrefab(const GameObject* prefab) {
     auto* e = prefab ? prefab->GetComponent<EnemyMovement>() : nullptr;
     return e && e->eliteDropType == EnemyMovement::EliteDropType::Sandglass;
 }
 
-bool EnemySpawner::IsElitePrefabUnlockedForSpawn(int prefabIndex) const {
+bool EnemySpawnerBody::IsElitePrefabUnlockedForSpawn(int prefabIndex) const {
     const int w = std::max(1, worldNumber);
     if (!gateEnemyPrefabsByWorldNumber || w >= GetEnemyUnlockWorldNumber(EnemyPrefabGroup::Elite, prefabIndex)) return true;
     // Every sandglass elite opens with the first elite.
@@ -497,7 +497,7 @@ bool EnemySpawner::IsElitePrefabUnlockedForSpawn(int prefabIndex) const {
     return w >= first;
 }
 
-void EnemySpawner::AddFirstValidPrefab(const TemplateList* prefabs, TemplateList& output) {
+void EnemySpawnerBody::AddFirstValidPrefab(const TemplateList* prefabs, TemplateList& output) {
     if (!prefabs) return;
     for (auto& t : *prefabs)
         if (t) {
@@ -506,7 +506,7 @@ void EnemySpawner::AddFirstValidPrefab(const TemplateList* prefabs, TemplateList
         }
 }
 
-void EnemySpawner::BuildAllowedEnemyPrefabPool(const TemplateList* prefabs, int requestedVariety, EnemyPrefabGroup group,
+void EnemySpawnerBody::BuildAllowedEnemyPrefabPool(const TemplateList* prefabs, int requestedVariety, EnemyPrefabGroup group,
                                                TemplateList& output) const {
     output.clear();
     if (!prefabs || prefabs->empty()) return;

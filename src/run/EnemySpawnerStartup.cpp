@@ -9,18 +9,18 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Toggle.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 #include "services/CloudPrefsBridge.h"
 #include "state/RunSaves.h"
 
-void EnemySpawner::BeginStartupWarmup() {
+void EnemySpawnerBody::BeginStartupWarmup() {
     if (startupWarmupCoroutine.Running()) return;
     startupWarmupComplete = false;
     if (!isActiveAndEnabled()) return;
     startupWarmupCoroutine = StartRoutine(StartupWarmupRoutine());
 }
 
-engine::Routine EnemySpawner::StartupWarmupRoutine() {
+engine::Routine EnemySpawnerBody::StartupWarmupRoutine() {
     if (waitForCloudPrefsSnapshotOnStartup) {
         co_await WaitForCloudPrefsSnapshotOrTimeout();
         // The snapshot may have replaced the saved run.
@@ -42,7 +42,7 @@ engine::Routine EnemySpawner::StartupWarmupRoutine() {
     }
 }
 
-engine::Routine EnemySpawner::WaitForCloudPrefsSnapshotOrTimeout() {
+engine::Routine EnemySpawnerBody::WaitForCloudPrefsSnapshotOrTimeout() {
     engine::Task<bool> snapshot = CloudPrefsBridge::WhenSnapshotApplied();
     if (snapshot.IsCompleted()) co_return;
     double deadline = engine::Time::realtimeSinceStartupAsDouble() + startupCloudPrefsWaitTimeout;
@@ -50,7 +50,7 @@ engine::Routine EnemySpawner::WaitForCloudPrefsSnapshotOrTimeout() {
         co_await engine::NextFrame{};
 }
 
-engine::Routine EnemySpawner::RunPrewarmSingle(engine::Ref<engine::GameObject> prefab, int defaultSize) {
+engine::Routine EnemySpawnerBody::RunPrewarmSingle(engine::Ref<engine::GameObject> prefab, int defaultSize) {
     PoolManager* pools = PoolManager::Instance;
     engine::GameObject* t = prefab.get();
     if (!pools || !t) co_return;
@@ -62,7 +62,7 @@ engine::Routine EnemySpawner::RunPrewarmSingle(engine::Ref<engine::GameObject> p
     co_await pools->EnsurePoolRoutine(id->tag, t, size, id->expandable, startupPrewarmInstantiatesPerFrame);
 }
 
-engine::Routine EnemySpawner::RunPrewarmRow(TemplateList templates, int defaultSize, bool filter, EnemyPrefabGroup group) {
+engine::Routine EnemySpawnerBody::RunPrewarmRow(TemplateList templates, int defaultSize, bool filter, EnemyPrefabGroup group) {
     for (size_t i = 0; i < templates.size(); ++i) {
         if (!templates[i]) continue;
         if (filter && !IsEnemyPrefabUnlockedForPrewarm(group, static_cast<int>(i))) continue;
@@ -70,7 +70,7 @@ engine::Routine EnemySpawner::RunPrewarmRow(TemplateList templates, int defaultS
     }
 }
 
-engine::Routine EnemySpawner::PrewarmEnemyPoolsRoutine() {
+engine::Routine EnemySpawnerBody::PrewarmEnemyPoolsRoutine() {
     if (!PoolManager::Instance) co_return;
     int packSize = std::max(1, overflowPortalBaseEnemiesPerPulse);
     co_await RunPrewarmRow(enemyPrefabs, 20, true, EnemyPrefabGroup::Normal);
@@ -90,31 +90,31 @@ engine::Routine EnemySpawner::PrewarmEnemyPoolsRoutine() {
     if (goblinPrefab) co_await RunPrewarmSingle(goblinPrefab, 1);
 }
 
-void EnemySpawner::BeginEnemyPoolWarmupForCurrentWorld() {
+void EnemySpawnerBody::BeginEnemyPoolWarmupForCurrentWorld() {
     if (!prewarmEnemyPoolsOnStartup || !isActiveAndEnabled() || !PoolManager::Instance) return;
     if (enemyPoolWarmupCoroutine.Running()) return;
     enemyPoolWarmupCoroutine = StartRoutine(EnemyPoolWarmupForCurrentWorldRoutine());
 }
 
-engine::Routine EnemySpawner::EnemyPoolWarmupForCurrentWorldRoutine() {
+engine::Routine EnemySpawnerBody::EnemyPoolWarmupForCurrentWorldRoutine() {
     co_await PrewarmEnemyPoolsRoutine();
     enemyPoolWarmupCoroutine = {};
 }
 
-engine::Routine EnemySpawner::AutoStartGameRoutine() {
+engine::Routine EnemySpawnerBody::AutoStartGameRoutine() {
     co_await engine::NextFrame{};
     while (!startupWarmupComplete) co_await engine::NextFrame{};
     if (isActiveAndEnabled() && !gameOver) StartGame();
 }
 
-bool EnemySpawner::QueueStartUntilStartupWarmupComplete() {
+bool EnemySpawnerBody::QueueStartUntilStartupWarmupComplete() {
     if (startupWarmupComplete) return false;
     startGameQueuedForStartupWarmup = true;
     if (!startupWarmupCoroutine.Running() && isActiveAndEnabled()) BeginStartupWarmup();
     return true;
 }
 
-void EnemySpawner::StartGame() {
+void EnemySpawnerBody::StartGame() {
     using MyGame::PPAdapter;
     if (QueueStartUntilStartupWarmupComplete()) return;
     if (IsEternalPathChoicePending()) {
@@ -136,7 +136,7 @@ void EnemySpawner::StartGame() {
     StartSpawnWavesSafe();
 }
 
-void EnemySpawner::StartSpawnWavesSafe() {
+void EnemySpawnerBody::StartSpawnWavesSafe() {
     if (IsEternalPathChoicePending()) {
         ShowEternalPathChoice();
         return;

@@ -8,7 +8,7 @@
 #include "engine/data/TextFormat.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Label.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 
 namespace {
 
@@ -30,22 +30,22 @@ void SetAlpha(engine::Label* label, float alpha) {
 
 }  // namespace
 
-std::string EnemySpawner::BuildWorldStageText(int linearWorldNumber) const {
+std::string EnemySpawnerBody::BuildWorldStageText(int linearWorldNumber) const {
     int world = 1, stage = 1;
     GetWorldAndStage(linearWorldNumber, world, stage);
     const std::string& format = isPrestigeBoost || prestigeSuspended ? eternalWorldStageFormat : worldStageFormat;
     return ReplaceAll(ReplaceAll(format, "{0}", engine::text::FormatInt(world)), "{1}", engine::text::FormatInt(stage));
 }
 
-std::string EnemySpawner::BuildStageWaveBannerText(int wave) { return "Wave " + engine::text::FormatInt(wave); }
+std::string EnemySpawnerBody::BuildStageWaveBannerText(int wave) { return "Wave " + engine::text::FormatInt(wave); }
 
-engine::Routine EnemySpawner::ShowWorldStageText(int linearWorldNumber) {
+engine::Routine EnemySpawnerBody::ShowWorldStageText(int linearWorldNumber) {
     StopRoutine(worldStageRoutine);
     worldStageRoutine = StartRoutine(_ShowWorldStageText(linearWorldNumber));
     while (worldStageRoutine.Running()) co_await engine::NextFrame{};
 }
 
-engine::Routine EnemySpawner::_ShowWorldStageText(int linearWorldNumber) {
+engine::Routine EnemySpawnerBody::_ShowWorldStageText(int linearWorldNumber) {
     if (worldStageText) {
         worldStageText->SetText(BuildWorldStageText(linearWorldNumber));
         worldStageText->gameObject()->SetActive(true);
@@ -54,9 +54,9 @@ engine::Routine EnemySpawner::_ShowWorldStageText(int linearWorldNumber) {
     co_return;
 }
 
-engine::Routine EnemySpawner::ShowWaveText(int wave) { co_await ShowWaveEntryText(wave); }
+engine::Routine EnemySpawnerBody::ShowWaveText(int wave) { co_await ShowWaveEntryText(wave); }
 
-engine::Routine EnemySpawner::ShowWaveEntryText(int wave) {
+engine::Routine EnemySpawnerBody::ShowWaveEntryText(int wave) {
     StopWaveSkipBannerRoutine();
     if (wave == 5) {
         if (waveText) waveText->gameObject()->SetActive(false);
@@ -67,7 +67,7 @@ engine::Routine EnemySpawner::ShowWaveEntryText(int wave) {
     while (waveRoutine.Running()) co_await engine::NextFrame{};
 }
 
-engine::Routine EnemySpawner::_ShowWaveEntryText(int wave) {
+engine::Routine EnemySpawnerBody::_ShowWaveEntryText(int wave) {
     bool skipPlayed = false;
     int target = 1;
     if (TryConsumePendingWaveSkipFeedback(wave, target)) {
@@ -83,7 +83,7 @@ engine::Routine EnemySpawner::_ShowWaveEntryText(int wave) {
     }
 }
 
-engine::Routine EnemySpawner::ShowWaveBanner(std::string message, float fadeIn, float hold, float fadeOut) {
+engine::Routine EnemySpawnerBody::ShowWaveBanner(std::string message, float fadeIn, float hold, float fadeOut) {
     if (!waveText || IsBlank(message)) co_return;
     waveText->SetText(message);
     SetAlpha(waveText.get(), 0.0f);
@@ -116,11 +116,11 @@ engine::Routine EnemySpawner::ShowWaveBanner(std::string message, float fadeIn, 
     if (waveText) waveText->gameObject()->SetActive(false);
 }
 
-void EnemySpawner::SetStatusTextVisible(bool visible) {
+void EnemySpawnerBody::SetStatusTextVisible(bool visible) {
     if (victoryText) victoryText->gameObject()->SetActive(visible);
 }
 
-engine::Routine EnemySpawner::ShowStatusText(std::string message, engine::Color color, float duration) {
+engine::Routine EnemySpawnerBody::ShowStatusText(std::string message, engine::Color color, float duration) {
     if (DualVolumeControl::Instance) DualVolumeControl::Instance->StopBossMusic();
     if (victoryText) {
         victoryText->SetText(message);
@@ -131,10 +131,10 @@ engine::Routine EnemySpawner::ShowStatusText(std::string message, engine::Color 
     SetStatusTextVisible(false);
 }
 
-engine::Routine EnemySpawner::ShowVictoryText() {
+engine::Routine EnemySpawnerBody::ShowVictoryText() {
     co_await ShowStatusText("Victory!", engine::Color{0.0f, 1.0f, 0.0f, 1.0f}, 3.0f);
 }
 
-engine::Routine EnemySpawner::ShowTimeIsUpText() {
+engine::Routine EnemySpawnerBody::ShowTimeIsUpText() {
     co_await ShowStatusText(bossTimeoutText, bossTimeoutTextColor, bossTimeoutTextDuration);
 }

@@ -6,9 +6,9 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 
-float EnemySpawner::WaveSizeFactor(int wave) {
+float EnemySpawnerBody::WaveSizeFactor(int wave) {
     switch (wave) {
         case 1: return 0.25f;
         case 2: return 0.5f;
@@ -17,11 +17,11 @@ float EnemySpawner::WaveSizeFactor(int wave) {
     }
 }
 
-float EnemySpawner::GetScaledBetweenEnemiesDelay() const {
+float EnemySpawnerBody::GetScaledBetweenEnemiesDelay() const {
     return std::max(0.01f, betweenEnemies * std::max(minOverflowSpawnDelayMultiplier, crowdSpawnDelayMultiplier));
 }
 
-float EnemySpawner::GetWaveFourRampSpawnDelay(int spawnedCount, int totalSpawnEventsPlanned) const {
+float EnemySpawnerBody::GetWaveFourRampSpawnDelay(int spawnedCount, int totalSpawnEventsPlanned) const {
     float d = GetScaledBetweenEnemiesDelay();
     if (totalSpawnEventsPlanned < 2 || !enableWaveFourSpawnRamp) return d;
     float p = std::clamp(static_cast<float>(std::max(0, spawnedCount)) / static_cast<float>(totalSpawnEventsPlanned), 0.0f, 1.0f);
@@ -30,19 +30,19 @@ float EnemySpawner::GetWaveFourRampSpawnDelay(int spawnedCount, int totalSpawnEv
     return std::max(0.01f, d * (1.0f + (e - 1.0f) * r));
 }
 
-std::deque<int> EnemySpawner::MakeEliteCheckpoints(bool elitesOn, int planned) {
+std::deque<int> EnemySpawnerBody::MakeEliteCheckpoints(bool elitesOn, int planned) {
     std::deque<int> out;
     if (elitesOn && planned > 3)
         for (float f : {0.25f, 0.5f, 0.75f}) out.push_back(static_cast<int>(std::ceil(static_cast<float>(planned) * f)));
     return out;
 }
 
-engine::GameObject* EnemySpawner::PickUniform(const TemplateList& list) {
+engine::GameObject* EnemySpawnerBody::PickUniform(const TemplateList& list) {
     if (list.empty()) return nullptr;
     return list[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list.size())))].get();
 }
 
-engine::Routine EnemySpawner::SpawnWaves() {
+engine::Routine EnemySpawnerBody::SpawnWaves() {
     for (;;) {
         if (gameOver) co_return;
         if (IsEternalRun()) waveInWorld = 5;
@@ -93,7 +93,7 @@ engine::Routine EnemySpawner::SpawnWaves() {
     }
 }
 
-engine::Routine EnemySpawner::SpawnEnemyWave() {
+engine::Routine EnemySpawnerBody::SpawnEnemyWave() {
     if (gameOver) co_return;
     if (IsEternalRun() && TrySpawnEternalWavePlanEntries()) co_return;
 
@@ -165,7 +165,7 @@ engine::Routine EnemySpawner::SpawnEnemyWave() {
 }
 
 // Each counter is saved as soon as it moves, so a quit between them loses nothing.
-void EnemySpawner::AdvanceWaveAfterSpawn() {
+void EnemySpawnerBody::AdvanceWaveAfterSpawn() {
     ++waveInWorld;
     SaveData();
     ++wavesSinceLastEvent;

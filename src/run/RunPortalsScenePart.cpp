@@ -189,7 +189,7 @@ engine::Collider2D* MakeOverflowArea(const DataFile& spawn, engine::Collider2D* 
     return box;
 }
 
-void ApplyOverflowTuning(EnemySpawner& s, const DataFile& d) {
+void ApplyOverflowTuning(SpawnerTuning& s, const DataFile& d) {
     const std::string p = "overflowPortal.";
     s.enableOverflowPortals = d.Get(p + "enableOverflowPortals", s.enableOverflowPortals);
     s.overflowPortalPressureStacksToOpen = d.Get(p + "overflowPortalPressureStacksToOpen", s.overflowPortalPressureStacksToOpen, 1, 10000);
@@ -217,7 +217,7 @@ void ApplyOverflowTuning(EnemySpawner& s, const DataFile& d) {
     s.overflowPortalTimerSortingOrder = d.Get(p + "overflowPortalTimerSortingOrder", s.overflowPortalTimerSortingOrder, -30000, 30000);
 }
 
-void ApplyEliteTuning(EnemySpawner& s, const DataFile& d) {
+void ApplyEliteTuning(SpawnerTuning& s, const DataFile& d) {
     const std::string e = "elites.";
     s.elitePortalSpawnIntervalSeconds = d.Get(e + "elitePortalSpawnIntervalSeconds", s.elitePortalSpawnIntervalSeconds, 0.1f, 3600.0f);
     s.enableEliteBadLuckProtection = d.Get(e + "enableEliteBadLuckProtection", s.enableEliteBadLuckProtection);
@@ -259,14 +259,16 @@ MyGame::ScenePart runPortals("TD", 201, "RunPortals", [](engine::Scene&) {
     DataFile spawn("spawn.json");
     GameObject* goblin = GoblinTemplate(spawn);
     AddPortalBehaviour(goblin);
-    spawner->goblinPrefab = goblin;
-    spawner->portalPrefab = SpawnPortalEffectTemplate(spawn);
-    spawner->overflowPortalPrefab = Kind(spawn, "overflowPortal.prefab");
-    spawner->overflowPortalSpawnEnemyPrefab = Kind(spawn, "overflowPortal.spawnEnemyPrefab");
-    if (GameObject* troll = Kind(spawn, "eventChaosTrollPrefab")) spawner->eventChaosTrollPrefab = troll;
+    SpawnerTuning tuning = spawner->Tuning();
+    tuning.goblinPrefab = goblin;
+    tuning.portalPrefab = SpawnPortalEffectTemplate(spawn);
+    tuning.overflowPortalPrefab = Kind(spawn, "overflowPortal.prefab");
+    tuning.overflowPortalSpawnEnemyPrefab = Kind(spawn, "overflowPortal.spawnEnemyPrefab");
+    if (GameObject* troll = Kind(spawn, "eventChaosTrollPrefab")) tuning.eventChaosTrollPrefab = troll;
+    ApplyOverflowTuning(tuning, spawn);
+    ApplyEliteTuning(tuning, spawn);
+    spawner->SetTuning(tuning);
     spawner->overflowPortalSpawnPanel = MakeOverflowArea(spawn, spawner->portalSpawnPanel.get());
-    ApplyOverflowTuning(*spawner, spawn);
-    ApplyEliteTuning(*spawner, spawn);
     if (LootBoxManager* chests = LootBoxManager::Instance) chests->chestPrefab = ChestTemplate();
 });
 

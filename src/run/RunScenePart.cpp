@@ -27,7 +27,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ std::vector<int> UnlockWorlds(const DataFile& data, const std::string& key) {
     return data.Numbers<int>(key, 0, EnemySpawner::kMaxWorldNumber, 0);
 }
 
-void ApplyTuning(EnemySpawner& s, const DataFile& run, const DataFile& spawn) {
+void ApplyTuning(SpawnerTuning& s, const DataFile& run, const DataFile& spawn) {
     s.baseEnemies = run.Get("waves.baseEnemies", s.baseEnemies, 0, 1000);
     s.betweenEnemies = run.Get("waves.betweenEnemies", s.betweenEnemies, 0.01f, 3600.0f);
     s.waveInterval = run.Get("waves.waveInterval", s.waveInterval, 0.01f, 3600.0f);
@@ -262,18 +262,20 @@ MyGame::ScenePart runField("TD", 200, "RunField", [](engine::Scene&) {
 
     auto* go = engine::GameObject::Create("EnemySpawner");
     go->SetActive(false);  // set up before it wakes and loads the run
-    auto* spawner = go->AddComponent<EnemySpawner>();
-    ApplyTuning(*spawner, DataFile("run.json"), spawn);
+    EnemySpawner* spawner = go->AddComponent<EnemySpawnerBody>();
+    SpawnerTuning tuning = spawner->Tuning();
+    ApplyTuning(tuning, DataFile("run.json"), spawn);
+    tuning.enemyPrefabs = Templates(spawn, "enemyPrefabs");
+    tuning.bigEnemyPrefabs = Templates(spawn, "bigEnemyPrefabs");
+    tuning.elitePrefabs = Templates(spawn, "elitePrefabs");
+    tuning.bossPrefabs = Templates(bosses, "bossPrefabs");
+    tuning.specialBossPrefabs = Templates(bosses, "specialBossPrefabs");
+    tuning.midBossPrefabs = Templates(bosses, "midBossPrefabs");
+    tuning.prestigeBossPrefabs = Templates(bosses, "prestigeBossPrefabs");
+    spawner->SetTuning(tuning);
     spawner->world = fieldRoot;
     spawner->spawnPanel = panel;
     spawner->portalSpawnPanel = portalPanel;
-    spawner->enemyPrefabs = Templates(spawn, "enemyPrefabs");
-    spawner->bigEnemyPrefabs = Templates(spawn, "bigEnemyPrefabs");
-    spawner->elitePrefabs = Templates(spawn, "elitePrefabs");
-    spawner->bossPrefabs = Templates(bosses, "bossPrefabs");
-    spawner->specialBossPrefabs = Templates(bosses, "specialBossPrefabs");
-    spawner->midBossPrefabs = Templates(bosses, "midBossPrefabs");
-    spawner->prestigeBossPrefabs = Templates(bosses, "prestigeBossPrefabs");
     if (auto* life = engine::FindObjectOfType<LifeManager>(true)) {
         spawner->lifeManager = life;
         life->enemySpawner = spawner;  // the castle woke before the run existed

@@ -14,7 +14,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ GameObject* FloatingTextTemplate(const std::string& key) {
 
 // After the run's field and interface (200).
 MyGame::ScenePart waveSkip("TD", 210, "WaveSkipFeedback", [](engine::Scene&) {
-    EnemySpawner* spawner = EnemySpawner::Instance;
+    EnemySpawnerBody* spawner = EnemySpawnerBody::Running();
     if (!spawner) return;
     DataFile data("waveSkip.json");
     spawner->enableNormalWaveSkipFeedback = data.Get("enabled", spawner->enableNormalWaveSkipFeedback);

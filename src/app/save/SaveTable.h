@@ -139,6 +139,12 @@ typename SaveTable<Owner>::FieldRow Field(const SaveKey<T>& key, M Owner::*membe
     return {SaveRow(key), [k, member](Owner& o) { o.*member = static_cast<M>(k.Get()); },
             [k, member](const Owner& o) { k.Set(static_cast<typename SaveKey<T>::Value>(o.*member)); }};
 }
+// A field Owner inherits from a base class: Field<Owner>(key, &Owner::member).
+template <class Owner, class T, class M, class Base>
+    requires(std::is_base_of_v<Base, Owner> && !std::is_same_v<Base, Owner>)
+typename SaveTable<Owner>::FieldRow Field(const SaveKey<T>& key, M Base::*member) {
+    return Field<Owner, T, M>(key, static_cast<M Owner::*>(member));
+}
 
 // A table of keys only (a subsystem without fields to walk).
 template <>

@@ -5,7 +5,7 @@
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "economy/wheel/DailySpinWheel.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 #include "src/economy/EconomyTestSupport.h"
 
 using MyGame::PPAdapter;
@@ -19,13 +19,13 @@ protected:
         EconomyTest::SetUp();
         book = MakeBook();
     }
-    EnemySpawner* run = nullptr;
+    EnemySpawnerBody* run = nullptr;
     // A run that never starts its loop, at a world.
     void AtWorld(int w) {
         if (!run) {
             auto* go = engine::GameObject::Create("Run");
             go->SetActive(false);
-            run = go->AddComponent<EnemySpawner>();
+            run = go->AddComponent<EnemySpawnerBody>();
             run->autoStartGameOnSceneStart = false;
             go->SetActive(true);
         }

@@ -7,7 +7,7 @@
 #include "engine/core/Startup.h"
 #include "engine/ui/Label.h"
 #include "eternal/EternalRunModifierService.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 #include "src/app/save/SaveTestSupport.h"
 
 using engine::BigDouble;
@@ -26,10 +26,10 @@ protected:
         SaveTest::TearDown();
     }
     // The run state the prices read; it never starts its loop here.
-    EnemySpawner* MakeRun(int world) {
+    EnemySpawnerBody* MakeRun(int world) {
         auto* go = engine::GameObject::Create("Run");
         go->SetActive(false);
-        auto* run = go->AddComponent<EnemySpawner>();
+        auto* run = go->AddComponent<EnemySpawnerBody>();
         run->autoStartGameOnSceneStart = false;
         go->SetActive(true);
         run->worldNumber = world;
@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(Gold, KillGoldByKindAndWorld) {
-    EnemySpawner* run = MakeRun(1);
+    EnemySpawnerBody* run = MakeRun(1);
     GoldManager* gold = MakeGold();
     struct Case {
         int world;
@@ -149,7 +149,7 @@ TEST_F(Gold, GoldPerMinutePricesTimeRewards) {
     EXPECT_NEAR(gold->GetGoldPerMinute().ToDouble(), 42.0, 1e-9);
     gold->SetGoldBonusMultiplier(1);
 
-    EnemySpawner* run = MakeRun(1);
+    EnemySpawnerBody* run = MakeRun(1);
     EXPECT_EQ(gold->GetExpectedEnemyKillsPerWorld(1), 19);
     EXPECT_FLOAT_EQ(gold->GetExpectedWorldDurationSeconds(19), 39.5f);
     EXPECT_NEAR(gold->GetGoldPerMinute().ToDouble(), 63.797, 1e-2);

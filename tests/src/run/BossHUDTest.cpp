@@ -1,3 +1,4 @@
+#include "combat/enemy/EnemyBody.h"
 #include "run/BossHUD.h"
 
 #include <gtest/gtest.h>

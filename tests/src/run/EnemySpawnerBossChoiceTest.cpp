@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/save/SaveSlotManager.h"
+#include "combat/enemy/EnemyBody.h"
 #include "engine/core/Screen.h"
 #include "eternal/EternalRunModifierService.h"
 #include "run/SubtractiveRandom.h"
@@ -26,25 +27,25 @@ protected:
 };
 
 TEST_F(BossChoice, StandardBossCyclesThroughThePoolByWorld) {
-    EnemySpawner::TemplateList seven;
+    EnemySpawnerBody::TemplateList seven;
     for (int i = 0; i < 7; ++i) seven.emplace_back(MakeTemplate("B" + std::to_string(i), true));
     spawner->bossPrefabs = seven;
     EXPECT_EQ(spawner->GetStandardBossPrefabForWorld(1), seven[0].get());
     EXPECT_EQ(spawner->GetStandardBossPrefabForWorld(7), seven[6].get());
     EXPECT_EQ(spawner->GetStandardBossPrefabForWorld(8), seven[0].get());
     seven[1] = nullptr;
-    EXPECT_EQ(EnemySpawner::GetStandardBossIndexForWorld(2, &seven), 0) << "an empty entry falls back to the first";
+    EXPECT_EQ(EnemySpawnerBody::GetStandardBossIndexForWorld(2, &seven), 0) << "an empty entry falls back to the first";
 }
 
 TEST_F(BossChoice, SpecialWorldsUseTheirPoolFurtherOut) {
     int spawnedFor = 0;
-    auto sub = EnemySpawner::OnBossSpawned().Subscribe([&](int w) { spawnedFor = w; });
+    auto sub = EnemySpawnerBody::OnBossSpawned().Subscribe([&](int w) { spawnedFor = w; });
     spawner->worldNumber = 20;
     spawner->SpawnBoss();
     EnemyBody* boss = EnemyBody::Of(spawner->GetCurrentBoss());
     ASSERT_NE(boss, nullptr);
     EXPECT_EQ(BossTemplateOf(boss), bossSpecial);
-    EXPECT_FLOAT_EQ(std::fabs(boss->transform().position().x), EnemySpawner::FitBossPlaceX(4.69f, 1.0f));
+    EXPECT_FLOAT_EQ(std::fabs(boss->transform().position().x), EnemySpawnerBody::FitBossPlaceX(4.69f, 1.0f));
     EXPECT_FLOAT_EQ(boss->transform().position().y, 2.0f);
     EXPECT_EQ(spawnedFor, 20);
     EXPECT_TRUE(spawner->HasProgressBlockingEnemies());
@@ -67,7 +68,7 @@ TEST_F(BossChoice, BossesStandWhereTowerFocusShowsAllOfThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.x));
         engine::Screen::SetSize(c.w, c.h);
-        EXPECT_NEAR(EnemySpawner::FitBossPlaceX(c.x, c.body), c.expected, 1e-4f);
+        EXPECT_NEAR(EnemySpawnerBody::FitBossPlaceX(c.x, c.body), c.expected, 1e-4f);
     }
     // A spawned dragon on a phone screen: all of its body inside tower focus.
     engine::Screen::SetSize(720, 1280);
@@ -84,7 +85,7 @@ TEST_F(BossChoice, MidWorldsUseTheMidPoolWhenItHasBosses) {
     spawner->worldNumber = 15;
     spawner->SpawnBoss();
     EXPECT_EQ(BossTemplateOf(spawner->GetCurrentBoss()), bossA) << "empty mid pool: standard boss of index 14 mod 2";
-    EXPECT_FLOAT_EQ(std::fabs(spawner->GetCurrentBoss()->transform().position().x), EnemySpawner::FitBossPlaceX(3.7f, 1.0f));
+    EXPECT_FLOAT_EQ(std::fabs(spawner->GetCurrentBoss()->transform().position().x), EnemySpawnerBody::FitBossPlaceX(3.7f, 1.0f));
     spawner->ClearAllEnemies();
     mid = MakeTemplate("Mid", true);
     spawner->midBossPrefabs = {mid};
@@ -94,7 +95,7 @@ TEST_F(BossChoice, MidWorldsUseTheMidPoolWhenItHasBosses) {
 
 TEST_F(BossChoice, EmptyStandardEntryLeavesTheWaveWithoutABoss) {
     bool raised = false;
-    auto sub = EnemySpawner::OnBossSpawned().Subscribe([&](int) { raised = true; });
+    auto sub = EnemySpawnerBody::OnBossSpawned().Subscribe([&](int) { raised = true; });
     spawner->bossPrefabs = {bossA, nullptr};
     spawner->worldNumber = 2;
     spawner->SpawnBoss();
@@ -117,7 +118,7 @@ TEST_F(BossChoice, EternalWorldHundredBringsAPairThatPaysOnce) {
     spawner->SpawnBoss();
     ASSERT_EQ(spawner->CurrentEnemyCount(), 2);
     std::vector<EnemyBody*> bosses = Live();
-    const float special = EnemySpawner::FitBossPlaceX(4.69f, 1.0f);
+    const float special = EnemySpawnerBody::FitBossPlaceX(4.69f, 1.0f);
     EXPECT_FLOAT_EQ(bosses[0]->transform().position().x, -special) << "world 100 is a tenth stage";
     EXPECT_FLOAT_EQ(bosses[1]->transform().position().x, special);
     EXPECT_NE(BossTemplateOf(bosses[0]), BossTemplateOf(bosses[1]));
@@ -166,24 +167,24 @@ TEST_F(BossChoice, DuplicatePrestigeTemplateCountsOnceAndThePairFallsBackToTheSt
 TEST_F(BossChoice, PairPickersUseTheSeededGenerator) {
     SubtractiveRandom g(7);
     int a = -1, b = -1;
-    EnemySpawner::TemplateList one = {bossSpecial, bossSpecial};
-    EXPECT_FALSE(EnemySpawner::TryPickBossPairFromArray(&one, &g, a, b));
+    EnemySpawnerBody::TemplateList one = {bossSpecial, bossSpecial};
+    EXPECT_FALSE(EnemySpawnerBody::TryPickBossPairFromArray(&one, &g, a, b));
     EXPECT_EQ(a, -1);
-    EXPECT_FALSE(EnemySpawner::TryPickBossPairFromArray(&one, nullptr, a, b));
+    EXPECT_FALSE(EnemySpawnerBody::TryPickBossPairFromArray(&one, nullptr, a, b));
 
     spawner->specialBossPrefabs = one;
-    EnemySpawner::BossSpawnPoolType ta, tb;
-    ASSERT_TRUE(spawner->TryPickBossPairAcrossPools(EnemySpawner::BossSpawnPoolType::Special, &g, ta, a, tb, b));
-    EXPECT_EQ(ta, EnemySpawner::BossSpawnPoolType::Special);
+    EnemySpawnerBody::BossSpawnPoolType ta, tb;
+    ASSERT_TRUE(spawner->TryPickBossPairAcrossPools(EnemySpawnerBody::BossSpawnPoolType::Special, &g, ta, a, tb, b));
+    EXPECT_EQ(ta, EnemySpawnerBody::BossSpawnPoolType::Special);
     EXPECT_EQ(a, 0);
-    EXPECT_EQ(tb, EnemySpawner::BossSpawnPoolType::Standard) << "the second comes from the other pools";
+    EXPECT_EQ(tb, EnemySpawnerBody::BossSpawnPoolType::Standard) << "the second comes from the other pools";
 
     // Same seed, same pick.
     SubtractiveRandom g1(99), g2(99);
-    EnemySpawner::TemplateList pool = {bossA, bossB, bossSpecial};
+    EnemySpawnerBody::TemplateList pool = {bossA, bossB, bossSpecial};
     int a1, b1, a2, b2;
-    ASSERT_TRUE(EnemySpawner::TryPickBossPairFromArray(&pool, &g1, a1, b1));
-    ASSERT_TRUE(EnemySpawner::TryPickBossPairFromArray(&pool, &g2, a2, b2));
+    ASSERT_TRUE(EnemySpawnerBody::TryPickBossPairFromArray(&pool, &g1, a1, b1));
+    ASSERT_TRUE(EnemySpawnerBody::TryPickBossPairFromArray(&pool, &g2, a2, b2));
     EXPECT_EQ(std::make_pair(a1, b1), std::make_pair(a2, b2));
     EXPECT_NE(a1, b1);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/save/SaveSlotManager.h"
+#include "combat/enemy/EnemyBody.h"
 #include "engine/ui/Image.h"
 #include "src/run/RunTestField.h"
 
@@ -31,13 +32,13 @@ protected:
     std::vector<std::string> log;
     engine::SubscriptionSet subs;
     void Record() {
-        subs += EnemySpawner::OnBossSpawned().Subscribe([this](int w) { log.push_back("spawned " + std::to_string(w)); });
-        subs += EnemySpawner::OnBossDefeated().Subscribe(
+        subs += EnemySpawnerBody::OnBossSpawned().Subscribe([this](int w) { log.push_back("spawned " + std::to_string(w)); });
+        subs += EnemySpawnerBody::OnBossDefeated().Subscribe(
             [this](int w) { log.push_back("defeated " + std::to_string(w) + " at " + std::to_string(spawner->worldNumber)); });
-        subs += EnemySpawner::OnBossFightEnded().Subscribe([this] { log.push_back("ended"); });
-        subs += EnemySpawner::OnWorldNumberChanged().Subscribe(
+        subs += EnemySpawnerBody::OnBossFightEnded().Subscribe([this] { log.push_back("ended"); });
+        subs += EnemySpawnerBody::OnWorldNumberChanged().Subscribe(
             [this](int w) { log.push_back("world " + std::to_string(w) + " at " + std::to_string(spawner->worldNumber)); });
-        subs += EnemySpawner::OnPrestigeSystemUnlocked().Subscribe([this] { log.push_back("unlocked"); });
+        subs += EnemySpawnerBody::OnPrestigeSystemUnlocked().Subscribe([this] { log.push_back("unlocked"); });
     }
 };
 

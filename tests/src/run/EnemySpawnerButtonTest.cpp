@@ -100,7 +100,7 @@ TEST_F(BossButton, PressDuringAManualEventStartsNothing) {
     Activate();
     Farming();
     Run(0.3f);
-    spawner->activeManualEventId = EnemySpawner::ManualEventId::GoblinDungeon;
+    spawner->activeManualEventId = EnemySpawnerBody::ManualEventId::GoblinDungeon;
     spawner->OnButtonClick();
     EXPECT_FALSE(spawner->spawnBossWaveCoroutine.Running());
     EXPECT_EQ(spawner->waveInWorld, 4);
@@ -114,11 +114,11 @@ TEST_F(BossButton, PointerNeedsTheAttackLevelEvenWhileTheGuideIsActive) {
     EXPECT_FALSE(spawner->ShouldShowFirstBossPointer()) << "no stat upgrades to read yet";
     engine::GameObject* anchor = nullptr;
     engine::Vector2 offset;
-    EnemySpawner::PointDirection direction;
+    EnemySpawnerBody::PointDirection direction;
     ASSERT_TRUE(spawner->TryGetFirstBossPointerPlacement(anchor, offset, direction));
     EXPECT_EQ(anchor, button->gameObject());
     EXPECT_FLOAT_EQ(offset.y, -60);
-    EXPECT_EQ(direction, EnemySpawner::PointDirection::Down);
+    EXPECT_EQ(direction, EnemySpawnerBody::PointDirection::Down);
 }
 
 TEST_F(BossButton, WakeRearmsTheFirstBossGuideOnlyWhileFarmingInDisplayWorldOne) {

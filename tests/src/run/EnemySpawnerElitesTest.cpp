@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/save/SaveSlotManager.h"
+#include "combat/enemy/EnemyBody.h"
 #include "engine/core/Time.h"
 #include "engine/data/WallClock.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -239,7 +240,7 @@ TEST_F(Elites, APortalSpotClearOfStandingPortalsIsTakenAtOnceElseTheLeastOverlap
     auto* standing = spawner->SpawnViaPool(portal, {0, 0, 0}, worldRoot);
     standing->AddComponent<engine::CircleCollider2D>()->radius = 0.5f;
     spawner->AddEnemy(standing, false);
-    ASSERT_NEAR(EnemySpawner::EstimatePortalRadius(standing, 0.3f), 0.5f, 1e-5f);
+    ASSERT_NEAR(EnemySpawnerBody::EstimatePortalRadius(standing, 0.3f), 0.5f, 1e-5f);
 
     // A 2 x 2 area around the origin: the draws map 0..1 onto its bounds.
     auto* areaObject = engine::GameObject::Create("Area");

@@ -46,7 +46,7 @@ TEST_F(GameOverAndRecovery, CastleDeathMidWaveKeepsWorldAndWaveAndResetsTheStrea
 
 TEST_F(GameOverAndRecovery, CastleDeathInABossFightEndsItOnceAndFarmsWithTheButton) {
     int ended = 0;
-    auto sub = EnemySpawner::OnBossFightEnded().Subscribe([&] { ++ended; });
+    auto sub = EnemySpawnerBody::OnBossFightEnded().Subscribe([&] { ++ended; });
     DualVolumeControl* music = DualVolumeControl::Create();
     spawner->OnAutoContinueToggle(false);
     spawner->waveInWorld = 4;
@@ -71,7 +71,7 @@ TEST_F(GameOverAndRecovery, CastleDeathInABossFightEndsItOnceAndFarmsWithTheButt
 }
 
 TEST_F(GameOverAndRecovery, CastleDeathEndsARunningManualEvent) {
-    spawner->activeManualEventId = EnemySpawner::ManualEventId::ChaosEvent;
+    spawner->activeManualEventId = EnemySpawnerBody::ManualEventId::ChaosEvent;
     spawner->manualEventEnemiesAlive = 4;
     CastleFalls();
     EXPECT_FALSE(spawner->IsManualEventRunning());

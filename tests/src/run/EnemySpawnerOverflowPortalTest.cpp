@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "combat/enemy/EnemyBody.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Label.h"
 #include "src/run/RunTestField.h"
@@ -210,10 +211,10 @@ TEST_F(OverflowPortal, HealthFollowsTheStrongestEliteOrTheReleaseTemplate) {
 }
 
 TEST_F(OverflowPortal, TimerTextUsesAPointAndTenths) {
-    EXPECT_EQ(EnemySpawner::FormatOverflowPortalTimer(12.0f), "12.0s");
-    EXPECT_EQ(EnemySpawner::FormatOverflowPortalTimer(0.04f), "0.0s");
-    EXPECT_EQ(EnemySpawner::FormatOverflowPortalTimer(-3.0f), "0.0s");
-    EXPECT_EQ(EnemySpawner::FormatOverflowPortalTimer(3.46f), "3.5s");
+    EXPECT_EQ(EnemySpawnerBody::FormatOverflowPortalTimer(12.0f), "12.0s");
+    EXPECT_EQ(EnemySpawnerBody::FormatOverflowPortalTimer(0.04f), "0.0s");
+    EXPECT_EQ(EnemySpawnerBody::FormatOverflowPortalTimer(-3.0f), "0.0s");
+    EXPECT_EQ(EnemySpawnerBody::FormatOverflowPortalTimer(3.46f), "3.5s");
 }
 
 TEST_F(OverflowPortal, ALabelNamedTimerTextInTheTemplateIsUsedInsteadOfACreatedOne) {

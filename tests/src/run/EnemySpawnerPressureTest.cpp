@@ -2,6 +2,7 @@
 
 #include "app/save/SaveSlotManager.h"
 #include "src/run/RunTestField.h"
+#include "combat/enemy/EnemyBody.h"
 
 namespace {
 

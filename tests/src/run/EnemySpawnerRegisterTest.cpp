@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "combat/enemy/EnemyBody.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "src/run/RunTestField.h"
@@ -33,7 +34,7 @@ TEST_F(Register, FullCapRefusesANormalSpawnAndCountsPressure) {
 TEST_F(Register, DuringABossFightOnlyTheCapFirstSpawnsCountPressure) {
     FillCap();
     spawner->bossTimerActive = true;
-    EnemySpawner::TemplateList bigs = {big};
+    EnemySpawnerBody::TemplateList bigs = {big};
     struct Case {
         const char* name;
         std::function<bool()> spawn;
@@ -142,7 +143,7 @@ TEST_F(Register, StaggeredBatches) {
 }
 
 TEST_F(Register, UnlockWorldsFollowTheDefaultsAndTheDesignerLists) {
-    using G = EnemySpawner::EnemyPrefabGroup;
+    using G = EnemySpawnerBody::EnemyPrefabGroup;
     struct Case {
         G group;
         int index, world;
@@ -155,13 +156,13 @@ TEST_F(Register, UnlockWorldsFollowTheDefaultsAndTheDesignerLists) {
 }
 
 TEST_F(Register, AllowedPoolKeepsTheFirstTemplateWhenEverythingIsLocked) {
-    EnemySpawner::TemplateList allowed;
+    EnemySpawnerBody::TemplateList allowed;
     spawner->worldNumber = 3;
-    spawner->BuildAllowedEnemyPrefabPool(&spawner->bigEnemyPrefabs, 2, EnemySpawner::EnemyPrefabGroup::Big, allowed);
+    spawner->BuildAllowedEnemyPrefabPool(&spawner->bigEnemyPrefabs, 2, EnemySpawnerBody::EnemyPrefabGroup::Big, allowed);
     ASSERT_EQ(allowed.size(), 1u);
     EXPECT_EQ(allowed[0].get(), big);
     spawner->worldNumber = 11;
-    spawner->BuildAllowedEnemyPrefabPool(&spawner->enemyPrefabs, 5, EnemySpawner::EnemyPrefabGroup::Normal, allowed);
+    spawner->BuildAllowedEnemyPrefabPool(&spawner->enemyPrefabs, 5, EnemySpawnerBody::EnemyPrefabGroup::Normal, allowed);
     EXPECT_EQ(allowed.size(), 2u) << "variety is capped by the unlocked templates";
 }
 

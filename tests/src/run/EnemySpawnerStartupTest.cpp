@@ -69,7 +69,7 @@ TEST_F(StartUp, SafeStartRefusesWhileSomethingHoldsTheField) {
     spawner->StartSpawnWavesSafe();
     EXPECT_FALSE(spawner->IsRunLoopRunning());
     spawner->bossTimerActive = false;
-    spawner->activeManualEventId = EnemySpawner::ManualEventId::Eldrynox;
+    spawner->activeManualEventId = EnemySpawnerBody::ManualEventId::Eldrynox;
     spawner->StartSpawnWavesSafe();
     EXPECT_FALSE(spawner->IsRunLoopRunning());
     spawner->activeManualEventId.reset();

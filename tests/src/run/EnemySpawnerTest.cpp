@@ -1,4 +1,4 @@
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ TEST(EnemySpawnerWorldAndStage, LinearWorldsMapToWorldAndStage) {
     } cases[] = {{-5, 1, 1}, {0, 1, 1}, {1, 1, 1}, {10, 1, 10}, {11, 2, 1}, {20, 2, 10}, {21, 3, 1}, {100, 10, 10}};
     for (auto c : cases) {
         int w = 0, s = 0;
-        EnemySpawner::GetWorldAndStage(c.linear, w, s);
+        EnemySpawnerBody::GetWorldAndStage(c.linear, w, s);
         EXPECT_EQ(w, c.world) << c.linear;
         EXPECT_EQ(s, c.stage) << c.linear;
     }
@@ -86,7 +86,7 @@ TEST_F(RunState, SavedWorldAndWaveOutsideTheirRangeAreClampedOnLoad) {
     const struct {
         int world, wave, wantWorld, wantWave;
     } cases[] = {
-        {std::numeric_limits<int>::max(), 3, EnemySpawner::kMaxWorldNumber, 3},
+        {std::numeric_limits<int>::max(), 3, EnemySpawnerBody::kMaxWorldNumber, 3},
         // Clamped to 5, the boss wave, which the start turns back to wave 4 as for any save.
         {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 1, 4},
         {-4, -9, 1, 1},
@@ -96,7 +96,7 @@ TEST_F(RunState, SavedWorldAndWaveOutsideTheirRangeAreClampedOnLoad) {
         SCOPED_TRACE(c.world);
         PPAdapter::SetInt("WorldNumber", c.world);
         PPAdapter::SetInt("WaveInWorld", c.wave);
-        EnemySpawner* s = MakeSpawner(true, false);
+        EnemySpawnerBody* s = MakeSpawner(true, false);
         EXPECT_EQ(s->worldNumber, c.wantWorld);
         EXPECT_EQ(s->waveInWorld, c.wantWave);
         engine::DestroyImmediate(s->gameObject());
@@ -115,10 +115,10 @@ TEST_F(RunState, SuppressedSaveWritesAndFlushesNothing) {
 
 TEST_F(RunState, SecondSpawnerRemovesItself) {
     MakeSpawner();
-    EnemySpawner* first = spawner;
-    engine::Ref<EnemySpawner> other = engine::GameObject::Create("Other")->AddComponent<EnemySpawner>();
+    EnemySpawnerBody* first = spawner;
+    engine::Ref<EnemySpawnerBody> other = engine::GameObject::Create("Other")->AddComponent<EnemySpawnerBody>();
     Frame(kDt);
-    EXPECT_EQ(EnemySpawner::Instance, first);
+    EXPECT_EQ(EnemySpawnerBody::Running(), first);
     EXPECT_FALSE(other) << "the copy destroyed its object";
 }
 

@@ -29,7 +29,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "combat/enemy/LaserBeam.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 #include "src/app/save/SaveTestSupport.h"
 
 namespace {
@@ -42,9 +42,9 @@ protected:
         engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
         engine::SceneManager::LoadSceneImmediate("TD");
-        spawner = EnemySpawner::Instance;
+        spawner = EnemySpawnerBody::Running();
     }
-    EnemySpawner* spawner = nullptr;
+    EnemySpawnerBody* spawner = nullptr;
 };
 
 TEST_F(RunScene, SpawnerComesWiredWithTheDesignersLists) {
@@ -63,7 +63,7 @@ TEST_F(RunScene, SpawnerComesWiredWithTheDesignersLists) {
                           pool == &spawner->midBossPrefabs || pool == &spawner->prestigeBossPrefabs);
         }
     EXPECT_TRUE(spawner->TryBuildPrestigeBossPool()) << "the eternal pairs have two distinct bosses";
-    EXPECT_EQ(spawner->GetEnemyUnlockWorldNumber(EnemySpawner::EnemyPrefabGroup::Normal, 1), 11);
+    EXPECT_EQ(spawner->GetEnemyUnlockWorldNumber(EnemySpawnerBody::EnemyPrefabGroup::Normal, 1), 11);
 
     ASSERT_TRUE(spawner->spawnPanel);
     ASSERT_TRUE(spawner->lifeManager);
@@ -242,7 +242,7 @@ protected:
         engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
         engine::SceneManager::LoadSceneImmediate("TD");
-        spawner = EnemySpawner::Instance;
+        spawner = EnemySpawnerBody::Running();
         ASSERT_NE(spawner, nullptr);
         ASSERT_EQ(spawner->worldNumber, world);
         Archer::Instance->gameObject()->SetActive(false);
@@ -270,7 +270,7 @@ protected:
         }
         return false;
     }
-    EnemySpawner* spawner = nullptr;
+    EnemySpawnerBody* spawner = nullptr;
 };
 
 TEST_F(RunSceneAtWorld, TheDragonOfWorldTenGoesThroughItsPhases) {

@@ -13,7 +13,7 @@
 #include "app/pools/PooledId.h"
 #include "app/save/PPAdapter.h"
 #include "combat/castle/LifeManager.h"
-#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "economy/GoldManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -21,8 +21,10 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 #include "src/app/save/SaveTestSupport.h"
+
+class EnemyBody;
 
 namespace runtest {
 
@@ -74,24 +76,13 @@ protected:
     }
 
     // A pooled enemy that stands still (no body), so only the test kills it.
-    static engine::GameObject* MakeTemplate(const std::string& name, bool boss = false) {
-        auto* t = engine::GameObject::CreateTemplate(name);
-        t->AddComponent<PooledId>()->tag = name;
-        t->SetTag("Enemy");
-        auto* e = t->AddComponent<EnemyBody>();
-        e->isBoss = boss;
-        e->speed = 0;
-        e->bossSpeed = 0;
-        e->useBossDeathSequence = false;
-        e->playDeathParticles = false;
-        return t;
-    }
+    static engine::GameObject* MakeTemplate(const std::string& name, bool boss = false);
 
     // Builds the spawner inactive so the test can set it up before it wakes.
-    EnemySpawner* MakeSpawner(bool activate = true, bool autoStart = false) {
+    EnemySpawnerBody* MakeSpawner(bool activate = true, bool autoStart = false) {
         spawnerObject = engine::GameObject::Create("Spawner");
         spawnerObject->SetActive(false);
-        spawner = spawnerObject->AddComponent<EnemySpawner>();
+        spawner = spawnerObject->AddComponent<EnemySpawnerBody>();
         spawner->autoStartGameOnSceneStart = autoStart;
         spawner->world = worldRoot;
         spawner->spawnPanel = panel;
@@ -121,26 +112,10 @@ protected:
         return button;
     }
 
-    std::vector<EnemyBody*> Live() const {
-        std::vector<EnemyMovement*> live;
-        spawner->GetActiveEnemies(&live);
-        std::vector<EnemyBody*> out;
-        for (EnemyMovement* e : live) out.push_back(EnemyBody::Of(e));
-        return out;
-    }
+    std::vector<EnemyBody*> Live() const;
 
     // Kills every enemy that can be hit now, counting each under the current wave.
-    int KillTargetable(bool bossesToo = true) {
-        int n = 0;
-        for (EnemyBody* e : Live())
-            if (e->IsTargetable() && (bossesToo || !e->isBoss)) {
-                ++killsByWave[spawner->waveInWorld];
-                if (e->isBigEnemy) ++bigKills;
-                e->Die();
-                ++n;
-            }
-        return n;
-    }
+    int KillTargetable(bool bossesToo = true);
 
     // Advances the game; with killing on, every enemy dies as soon as it can be hit.
     void Run(float seconds, bool kill = true, bool bossesToo = true) {
@@ -179,7 +154,7 @@ protected:
     engine::GameObject* spawnerObject = nullptr;
     engine::BoxCollider2D* panel = nullptr;
     LifeManager* life = nullptr;
-    EnemySpawner* spawner = nullptr;
+    EnemySpawnerBody* spawner = nullptr;
     engine::Label* buttonLabel = nullptr;
     std::map<int, int> killsByWave;
     int bigKills = 0;

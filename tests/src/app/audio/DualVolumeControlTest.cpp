@@ -18,7 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 #include "support/EngineFixture.h"
 
 using engine::AudioSource;
@@ -281,7 +281,7 @@ TEST_F(DualVolumeControlTest, BossMusicCrossFadesExceptDuringAnEternalRun) {
     EXPECT_FALSE(main->isPlaying());
     EXPECT_FLOAT_EQ(boss->volume, 0.5f);
 
-    auto* run = engine::GameObject::Create("Run")->AddComponent<EnemySpawner>();
+    auto* run = engine::GameObject::Create("Run")->AddComponent<EnemySpawnerBody>();
     run->isPrestigeBoost = true;
     hub->StartBossMusic();  // already playing in the eternal run: nothing
     hub->StopBossMusic();   // never fades in the eternal run

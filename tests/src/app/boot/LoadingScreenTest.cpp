@@ -11,7 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -35,7 +35,7 @@ protected:
     void Load(const char* sceneName, bool withSpawner, std::function<void(LoadingScreen&)> configure = {}) {
         engine::SceneManager::RegisterScene(1, sceneName, [this, withSpawner, configure](engine::Scene&) {
             if (withSpawner) {
-                spawner = engine::GameObject::Create("EnemySpawner")->AddComponent<EnemySpawner>();
+                spawner = engine::GameObject::Create("EnemySpawner")->AddComponent<EnemySpawnerBody>();
                 // Only the loading screen may start the run here.
                 spawner->autoStartGameOnSceneStart = false;
             }
@@ -63,7 +63,7 @@ protected:
     }
 
     std::shared_ptr<engine::ScriptedRandom> random;
-    engine::Ref<EnemySpawner> spawner;
+    engine::Ref<EnemySpawnerBody> spawner;
     engine::Ref<engine::Slider> slider;
     engine::Ref<LoadingScreen> screen;
     engine::Subscription shown;

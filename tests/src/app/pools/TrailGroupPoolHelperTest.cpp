@@ -9,7 +9,7 @@
 #include "engine/core/Startup.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 #include "support/EngineFixture.h"
 
 using engine::GameObject;
@@ -44,7 +44,7 @@ TEST_F(TrailHelpersTest, FadeWaitIsTheLongestTrailOrParticleLife) {
 
 TEST_F(TrailHelpersTest, ReleaseDetachesNextFrameStopsEmittingThenClearsAfterTheFade) {
     GameObject* field = GameObject::Create("Field");
-    GameObject::Create("Run")->AddComponent<EnemySpawner>()->world = field;
+    GameObject::Create("Run")->AddComponent<EnemySpawnerBody>()->world = field;
     int released = 0;
     helper->DetachAndRelease(0.1f, [&] { ++released; }, false);
     EXPECT_EQ(arrow->transform().parent(), &holder->transform());
@@ -63,7 +63,7 @@ TEST_F(TrailHelpersTest, DetachParentFallsBackToTheShakenWorldThenTheSceneTop) {
     GameObject::Create("Shake")->AddComponent<ScreenShake>()->worldTransform = shaken;
     EXPECT_EQ(TrailGroupPoolHelper::DetachParent(), &shaken->transform());
     GameObject* field = GameObject::Create("Field");
-    auto* run = GameObject::Create("Run")->AddComponent<EnemySpawner>();
+    auto* run = GameObject::Create("Run")->AddComponent<EnemySpawnerBody>();
     EXPECT_EQ(TrailGroupPoolHelper::DetachParent(), &shaken->transform());  // a run without a world root
     run->world = field;
     EXPECT_EQ(TrailGroupPoolHelper::DetachParent(), &field->transform());

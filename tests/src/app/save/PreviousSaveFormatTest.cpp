@@ -7,7 +7,7 @@
 #include "combat/feedback/DamageMeterManager.h"
 #include "economy/EconomySaveKeys.h"
 #include "engine/core/GameObject.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 #include "src/app/save/SaveTestSupport.h"
 #include "state/RunSaves.h"
 
@@ -61,7 +61,7 @@ TEST_F(PreviousSaveFormatTest, EveryTableReadsTheOldEntries) {
     // The run loop walks its table when it wakes.
     auto* go = engine::GameObject::Create("Run");
     go->SetActive(false);
-    auto* run = go->AddComponent<EnemySpawner>();
+    auto* run = go->AddComponent<EnemySpawnerBody>();
     run->autoStartGameOnSceneStart = false;
     go->SetActive(true);
     EXPECT_EQ(run->worldNumber, 37);

@@ -23,6 +23,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiTestDriver.h"
 #include "src/combat/QuietGameScene.h"
+#include "run/EnemySpawnerBody.h"
 
 namespace {
 
@@ -276,32 +277,32 @@ TEST_F(ShellScene, BothFramingsShowTheCastleTheArcherTheSpawnAreasAndTheBossPlac
 TEST_F(ShellScene, AfterTheCastleFallsOneTapOnFightBossStartsTheFight) {
     LifeManager* castle = engine::FindObjectOfType<LifeManager>();
     ASSERT_TRUE(castle && spawner && spawner->spawnBossButton);
-    spawner->battleBoss = false;
+    EnemySpawnerBody::Of(spawner)->battleBoss = false;
     spawner->waveInWorld = 4;
-    spawner->firstBossTutorialDone = true;
-    spawner->RestoreBossButtonState();
+    EnemySpawnerBody::Of(spawner)->firstBossTutorialDone = true;
+    EnemySpawnerBody::Of(spawner)->RestoreBossButtonState();
     Frames(30);
-    ASSERT_TRUE(spawner->IsBossButtonVisible());
+    ASSERT_TRUE(EnemySpawnerBody::Of(spawner)->IsBossButtonVisible());
     castle->DeductLife(castle->currentHealth * 2, nullptr);
     Frame();
     ASSERT_TRUE(castle->gameOverPanel->activeSelf());
     Frames(45);  // the run picks up again after half a second; the panel stays open
     ASSERT_TRUE(castle->gameOverPanel->activeSelf());
-    ASSERT_TRUE(spawner->IsBossButtonVisible());
+    ASSERT_TRUE(EnemySpawnerBody::Of(spawner)->IsBossButtonVisible());
     ASSERT_TRUE(UiTestDriver::Click(spawner->spawnBossButton->gameObject()));
-    EXPECT_TRUE(spawner->battleBoss);
+    EXPECT_TRUE(EnemySpawnerBody::Of(spawner)->battleBoss);
 }
 
 TEST_F(ShellScene, TheAutoContinueToggleExplainsItselfForTwoAndAHalfSeconds) {
     ASSERT_TRUE(spawner && spawner->autoProgressToggle);
     spawner->autoProgressToggle->gameObject()->SetActive(true);
-    spawner->autoContinueAfterBoss = false;
+    EnemySpawnerBody::Of(spawner)->autoContinueAfterBoss = false;
     spawner->autoProgressToggle->SetIsOnWithoutNotify(false);
-    spawner->SetupAutoProgressTooltip();
+    EnemySpawnerBody::Of(spawner)->SetupAutoProgressTooltip();
     Frame();
     ASSERT_TRUE(UiTestDriver::Click(spawner->autoProgressToggle->gameObject()));
     TooltipSystem* tip = TooltipSystem::Instance;
-    EXPECT_TRUE(spawner->autoContinueAfterBoss);
+    EXPECT_TRUE(EnemySpawnerBody::Of(spawner)->autoContinueAfterBoss);
     EXPECT_TRUE(tip->IsVisible());
     EXPECT_EQ(tip->tooltipText->text(), "Auto Continue: ON");
     Frames(140, 1.0f / 60);  // 2.33 s

@@ -5,6 +5,7 @@
 
 #include "combat/archer/ArcherAnimationEventRelay.h"
 #include "combat/archer/TargetManager.h"
+#include "combat/enemy/EnemyBody.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody2D.h"

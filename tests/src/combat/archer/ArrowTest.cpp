@@ -4,6 +4,8 @@
 
 #include "combat/archer/SpellCL.h"
 #include "combat/archer/TargetManager.h"
+#include "combat/enemy/EnemyBody.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "spells/SpellManager.h"
 #include "src/combat/archer/AttackTestField.h"

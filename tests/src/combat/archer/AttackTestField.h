@@ -3,6 +3,7 @@
 // (kinematic body, trigger tip, trail), a fire point, and helpers for enemies
 // that stand still where they are put.
 #include "combat/archer/Arrow.h"
+#include "combat/enemy/EnemyBody.h"
 #include "combat/feedback/TrailFader.h"
 #include "engine/core/Time.h"
 #include "engine/physics/LayerMask.h"

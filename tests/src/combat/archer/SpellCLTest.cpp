@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "src/combat/CombatTestField.h"
+#include "combat/enemy/EnemyBody.h"
 
 namespace {
 

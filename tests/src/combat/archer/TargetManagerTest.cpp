@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "combat/archer/TargetHelper.h"
+#include "combat/enemy/EnemyBody.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/render/SpriteRenderer.h"
 #include "src/combat/CombatTestField.h"

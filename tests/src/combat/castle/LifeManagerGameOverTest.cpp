@@ -4,6 +4,7 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/UiFactory.h"
 #include "src/combat/CombatTestField.h"
+#include "run/EnemySpawnerBody.h"
 
 namespace {
 
@@ -90,10 +91,10 @@ TEST_F(CastleGameOver, DeathInAnEternalRunGoesToTheReviveFlow) {
         SCOPED_TRACE(what);
         spawner->isPrestigeBoost = spawner->prestigeSuspended = false;
         spawner->*flag = true;
-        const int panels = spawner->revivePanelsShown;
+        const int panels = EnemySpawnerBody::Of(spawner)->revivePanelsShown;
         life->currentHealth = life->maxHealth;
         Fall();
-        EXPECT_EQ(spawner->revivePanelsShown, panels + 1);
+        EXPECT_EQ(EnemySpawnerBody::Of(spawner)->revivePanelsShown, panels + 1);
         EXPECT_TRUE(life->IsPlayerDead());  // the run loop revives, not the castle
         EXPECT_FALSE(spawner->gameOver);
         EXPECT_FALSE(life->gameOverPanel->activeSelf());

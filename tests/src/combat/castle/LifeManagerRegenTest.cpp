@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "src/combat/CombatTestField.h"
+#include "combat/enemy/EnemyBody.h"
+#include "run/EnemySpawnerBody.h"
 
 using engine::BigDouble;
 
@@ -71,7 +73,7 @@ TEST_F(CastleRegen, TheRunLoopsClearTellsListenersTheDebuffIsGone) {
     life->AddEternalBossLifeRegenDebuffPercent(10);
     std::vector<float> raised;
     auto sub = life->OnEternalBossLifeRegenDebuffChanged.Subscribe([&](float f) { raised.push_back(f); });
-    spawner->ClearAllEnemies();
+    EnemySpawnerBody::Of(spawner)->ClearAllEnemies();
     EXPECT_FLOAT_EQ(life->GetEternalBossLifeRegenDebuffPercent(), 0);
     EXPECT_EQ(raised, std::vector<float>{0.0f});
 }

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "combat/castle/CastleHealthBar.h"
+#include "combat/enemy/EnemyBody.h"
 #include "combat/feedback/ThornsStackVisuals.h"
 #include "eternal/EternalRunModifierService.h"
 #include "flask/LegendaryCodexManager.h"
+#include "run/EnemySpawnerBody.h"
 #include "spells/SpellManager.h"
 #include "src/combat/CombatTestField.h"
 
@@ -143,13 +145,13 @@ TEST_F(CastleLife, ArmourReductionFormulaAndCap) {
 TEST_F(CastleLife, FallingToZeroEndsTheFightAndRefillsTheCastle) {
     EnemyMovement* walkerOnField = ReadyWalker();
     int gameOvers = 0;
-    auto sub = EnemySpawner::OnGameOverTriggered().Subscribe([&] { ++gameOvers; });
+    auto sub = EnemySpawnerBody::OnGameOverTriggered().Subscribe([&] { ++gameOvers; });
     life->DeductLife(1000, walkerOnField);
     EXPECT_EQ(gameOvers, 1);
     EXPECT_EQ(life->deathsHandled, 1);
     EXPECT_EQ(life->currentHealth, life->maxHealth);  // refilled at once on the normal run
     EXPECT_TRUE(life->isInvulnerable);
-    EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
+    EXPECT_EQ(EnemySpawnerBody::Of(spawner)->CurrentEnemyCount(), 0);
     EXPECT_FALSE(walkerOnField->gameObject()->activeSelf());
     EXPECT_EQ(life->thornsTriggersTried, 1);  // the thorns answer still comes after the refill
     Frames(40);
@@ -160,7 +162,7 @@ TEST_F(CastleLife, FallingToZeroEndsTheFightAndRefillsTheCastle) {
     // The eternal run hands the fall to the revive flow instead.
     spawner->isPrestigeBoost = true;
     life->ApplyTrueSelfDamagePercent(1);
-    EXPECT_EQ(spawner->revivePanelsShown, 1);
+    EXPECT_EQ(EnemySpawnerBody::Of(spawner)->revivePanelsShown, 1);
     EXPECT_TRUE(life->currentHealth.IsZero());
 }
 

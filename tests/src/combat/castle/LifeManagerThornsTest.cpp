@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "src/combat/CombatTestField.h"
+#include "combat/enemy/EnemyBody.h"
+#include "run/EnemySpawnerBody.h"
 
 using engine::BigDouble;
 
@@ -161,7 +163,7 @@ TEST_F(CastleThorns, TheBossWaveResetOfTheRunLoopAlsoDisarmsTheBulwark) {
     life->ActivateInvulnerability(5);
     ASSERT_TRUE(life->thornedBulwarkWindowActive);
     life->GainThornsStacks(2);
-    spawner->ResetCastleThorns();
+    EnemySpawnerBody::Of(spawner)->ResetCastleThorns();
     EXPECT_EQ(last, (std::pair{0, 30}));
     EXPECT_FALSE(life->thornedBulwarkWindowActive);
     EXPECT_EQ(life->thornedBulwarkConsumedStacks, 0);

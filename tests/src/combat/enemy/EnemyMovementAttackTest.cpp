@@ -5,6 +5,7 @@
 #include "combat/enemy/Projectile.h"
 #include "combat/feedback/ScreenShake.h"
 #include "eternal/EternalRunModifierService.h"
+#include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
 
 using engine::BigDouble;

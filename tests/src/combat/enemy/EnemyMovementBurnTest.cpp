@@ -8,7 +8,9 @@
 #include "combat/enemy/StatusIndicatorManager.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Label.h"
+#include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
+#include "run/EnemySpawnerBody.h"
 
 using engine::BigDouble;
 using engine::Vector3;
@@ -245,7 +247,7 @@ TEST_F(Split, ChildrenFanOutAwayFromTheCastleAndThenWalk) {
     EXPECT_FALSE(s->gameObject()->activeSelf());
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(currency->killEnemiesQuest->currentKills, killsBefore + 1);
-    EXPECT_EQ(spawner->CurrentEnemyCount(), 5);
+    EXPECT_EQ(EnemySpawnerBody::Of(spawner)->CurrentEnemyCount(), 5);
     for (auto* k : kids) {
         EXPECT_FALSE(k->canSplit);
         EXPECT_TRUE(k->isMovingToPosition);

@@ -3,6 +3,7 @@
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
+#include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
 
 using engine::Color;

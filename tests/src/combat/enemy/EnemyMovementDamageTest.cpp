@@ -6,6 +6,7 @@
 #include "pets/passives/PetPassiveRuntime.h"
 #include "progression/SkillTreeManager.h"
 #include "spells/SpellManager.h"
+#include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
 
 using engine::BigDouble;

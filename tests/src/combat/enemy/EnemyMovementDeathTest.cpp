@@ -9,7 +9,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
+#include "run/EnemySpawnerBody.h"
 
 using engine::BigDouble;
 
@@ -37,7 +39,7 @@ TEST_F(EnemyDeath, KillPaysOnceRaisesTheEventOnceAndReturnsToThePool) {
     EnemyBody* e = ReadyWalker();
     int heard = 0;
     auto sub = e->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++heard; });
-    EXPECT_EQ(spawner->CurrentEnemyCount(), 1);
+    EXPECT_EQ(EnemySpawnerBody::Of(spawner)->CurrentEnemyCount(), 1);
     gold->currentGold = 0;
     const int questsBefore = currency->killEnemiesQuest->currentKills;
 
@@ -46,7 +48,7 @@ TEST_F(EnemyDeath, KillPaysOnceRaisesTheEventOnceAndReturnsToThePool) {
     EXPECT_EQ(heard, 1);
     EXPECT_NEAR(gold->currentGold.ToDouble(), 2, 1e-9);  // world 1: 2 x 1.618^0
     EXPECT_EQ(currency->killEnemiesQuest->currentKills, questsBefore + 1);
-    EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
+    EXPECT_EQ(EnemySpawnerBody::Of(spawner)->CurrentEnemyCount(), 0);
     EXPECT_EQ(spawner->killsThisRun, 1);
     // The immediate death is back in its pool at once, with nobody listening.
     EXPECT_FALSE(e->gameObject()->activeSelf());
@@ -123,7 +125,7 @@ TEST_F(EnemyDeath, EliteChestsFollowTheDropType) {
     ASSERT_EQ(chests->chests.size(), 2u);
     EXPECT_EQ(chests->chests[0].tier, LootBox::LootBoxTier::Gold);
     EXPECT_EQ(chests->chests[1].tier, LootBox::LootBoxTier::Silver);
-    EXPECT_EQ(spawner->yellowEliteRewardDropsToday, 1);
+    EXPECT_EQ(EnemySpawnerBody::Of(spawner)->yellowEliteRewardDropsToday, 1);
 }
 
 TEST_F(EnemyDeath, ThiefPaysSoulShardsAndFlaggedEnemiesAFullCharge) {

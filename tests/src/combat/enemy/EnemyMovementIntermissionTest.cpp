@@ -10,6 +10,7 @@
 
 #include "engine/physics/Collider2D.h"
 #include "engine/render/LineRenderer.h"
+#include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
 
 using engine::BigDouble;

@@ -3,7 +3,9 @@
 #include "app/save/PPAdapter.h"
 #include "economy/LootBoxManager.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
+#include "run/EnemySpawnerBody.h"
 
 using engine::BigDouble;
 
@@ -104,7 +106,7 @@ TEST_F(SpecialRoles, ThiefEscapesAfterFleeingAndGivesTheSpawnBackWithoutAFallbac
     auto* chests = engine::GameObject::Create("Chests")->AddComponent<LootBoxManager>();
     chests->specialEnemySpawnsToday = 2;
     EnemyBody* thief = Thief();
-    int before = spawner->CurrentEnemyCount();
+    int before = EnemySpawnerBody::Of(spawner)->CurrentEnemyCount();
     Frames(5, 0.02f);
     EXPECT_TRUE(thief->isMovingAway);
     EXPECT_TRUE(thief->ignoreCastleForGraceTime);
@@ -119,7 +121,7 @@ TEST_F(SpecialRoles, ThiefEscapesAfterFleeingAndGivesTheSpawnBackWithoutAFallbac
     EXPECT_NEAR(thief->moveAwayTimer, held + 2.0f, 0.03f);
     Frames(40, 0.02f);
     EXPECT_FALSE(thief->gameObject()->activeInHierarchy());
-    EXPECT_EQ(spawner->CurrentEnemyCount(), before - 1);
+    EXPECT_EQ(EnemySpawnerBody::Of(spawner)->CurrentEnemyCount(), before - 1);
     EXPECT_EQ(currency->soulShards, 0);
     EXPECT_EQ(chests->specialEnemyOpenStreak, 4);
     EXPECT_EQ(chests->specialEnemySpawnsToday, 1);
@@ -132,14 +134,14 @@ TEST_F(SpecialRoles, EscapedThiefReleasesItsFallbackTwoAtOnceTheRestStaggered) {
     EnemyBody* thief = Thief();
     thief->specialEnemyEscapeFallbackPrefab = walker;
     thief->moveAwayDuration = 0.1f;
-    int before = spawner->CurrentEnemyCount();
+    int before = EnemySpawnerBody::Of(spawner)->CurrentEnemyCount();
     Frames(10, 0.02f);
     ASSERT_FALSE(thief->gameObject()->activeInHierarchy());
     EXPECT_GE(thief->lastEscapeFallbackCount, 12);
     EXPECT_LE(thief->lastEscapeFallbackCount, 37);
-    EXPECT_EQ(spawner->CurrentEnemyCount(), before - 1 + 2);
+    EXPECT_EQ(EnemySpawnerBody::Of(spawner)->CurrentEnemyCount(), before - 1 + 2);
     Frames(12, 0.02f);  // the next one comes 0.12 to 0.2 s later
-    EXPECT_GE(spawner->CurrentEnemyCount(), before - 1 + 3);
+    EXPECT_GE(EnemySpawnerBody::Of(spawner)->CurrentEnemyCount(), before - 1 + 3);
     EXPECT_EQ(chests->specialEnemyOpenStreak, 0);  // released something: no refund
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
 #include "combat/archer/TargetManager.h"
 #include "combat/enemy/StatusIndicatorManager.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/enemy/EnemyStruck.h"
+#include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
 
 namespace {

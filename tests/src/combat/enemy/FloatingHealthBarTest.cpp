@@ -13,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiDraw.h"
 #include "engine/ui/UiFactory.h"
+#include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
 
 using engine::BigDouble;

@@ -12,7 +12,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
-#include "run/EnemySpawner.h"
+#include "run/EnemySpawnerBody.h"
 #include "spells/SpellManager.h"
 #include "src/app/save/SaveTestSupport.h"
 
@@ -159,10 +159,10 @@ TEST_F(DamageMeter, BeatingWorldThirtyNineUnlocksForGoodInBothSlots) {
     EXPECT_FALSE(toggle->gameObject()->activeSelf());
     EXPECT_FALSE(panel->activeSelf());
     meter->ReportDamage({"Arrow", 5, std::nullopt});
-    EnemySpawner::OnWorldNumberChanged().Raise(38);
+    EnemySpawnerBody::OnWorldNumberChanged().Raise(38);
     EXPECT_FALSE(meter->IsUnlocked());
     EXPECT_EQ(meter->EventCount(), 0);  // every world change starts a new fight
-    EnemySpawner::OnWorldNumberChanged().Raise(39);
+    EnemySpawnerBody::OnWorldNumberChanged().Raise(39);
     EXPECT_TRUE(meter->IsUnlocked());
     EXPECT_TRUE(toggle->gameObject()->activeSelf());
     EXPECT_FALSE(panel->activeSelf());
@@ -179,7 +179,7 @@ TEST_F(DamageMeter, RunAlreadyPastWorldThirtyNineUnlocksOnceTheFieldIsBuilt) {
     DamageMeterManager* meter = MakeMeter();
     EXPECT_FALSE(meter->IsUnlocked());
     MyGame::PPAdapter::SetInt("WorldNumber", 45);
-    engine::GameObject::Create("Run")->AddComponent<EnemySpawner>();
+    engine::GameObject::Create("Run")->AddComponent<EnemySpawnerBody>();
     Frame();
     EXPECT_TRUE(meter->IsUnlocked());
     EXPECT_TRUE(toggle->gameObject()->activeSelf());
@@ -189,10 +189,10 @@ TEST_F(DamageMeter, RunAlreadyPastWorldThirtyNineUnlocksOnceTheFieldIsBuilt) {
 TEST_F(DamageMeter, BossEventsResetTheMeter) {
     DamageMeterManager* meter = MakeMeter();
     meter->ReportDamage({"Arrow", 5, std::nullopt});
-    EnemySpawner::OnBossSpawned().Raise(3);
+    EnemySpawnerBody::OnBossSpawned().Raise(3);
     EXPECT_EQ(meter->TotalFor("Arrow"), BigDouble::Zero);
     meter->ReportDamage({"Arrow", 5, std::nullopt});
-    EnemySpawner::OnBossDefeated().Raise(3);
+    EnemySpawnerBody::OnBossDefeated().Raise(3);
     EXPECT_EQ(meter->TotalFor("Arrow"), BigDouble::Zero);
 }
 
