@@ -224,6 +224,8 @@ bool PortalEnemy::ShouldCloneForPulse(const engine::SpriteRenderer* source) cons
     if (!object) return false;
     if (pulseVisualRoot && object->transform().IsChildOf(&pulseVisualRoot->transform())) return false;
     if (!object->activeInHierarchy() || !source->enabled()) return false;
+    // A renderer its owner keeps hidden (a portal's body under its ring) stays hidden.
+    if (source->forceRenderingOff) return false;
     if (object->name() == "HitFlashSprite") return false;
     return source->color.a > 0.001f;
 }

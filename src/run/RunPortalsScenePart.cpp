@@ -24,6 +24,7 @@
 #include "run/EnemySpawner.h"
 #include "run/GoblinMovement.h"
 #include "run/PortalEnemy.h"
+#include "run/PortalRingLook.h"
 
 namespace {
 
@@ -136,12 +137,10 @@ GameObject* ChestTemplate() {
 
 // A portal looks like a ring of its colour rather than a body.
 void RingLook(GameObject* t, const std::string& kindId, Color tint) {
-    auto* look = t->GetComponent<engine::SpriteRenderer>();
-    if (!look) return;
     const std::string name = "portal_ring_" + kindId;
     engine::SpriteRegistry::RegisterGenerated(
         name, engine::ShapeSpec::Ring(tint, 64, 0.3f).Outlined(Color{0.1f, 0.05f, 0.15f, 1}, 2));
-    look->SetSprite(name);
+    PortalRingLook::Attach(t, name);
 }
 
 // Every kind whose record has a "portal" block becomes a portal with that behaviour.

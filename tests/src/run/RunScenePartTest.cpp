@@ -25,6 +25,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -140,6 +141,38 @@ TEST_F(RunScene, EveryKindKeepsItsBurnFlameAndTheSplitterItsChildren) {
         if (e && e->name().rfind("Walker", 0) == 0 && e.get() != burning->gameObject()) ++children;
     EXPECT_EQ(children, splitter->splitCount) << "the splitter released its children";
     EXPECT_GE(spawner->CurrentEnemyCount(), before - 1 + splitter->splitCount);
+}
+
+// A portal is drawn as its ring: the body sprite its animator keeps setting stays
+// hidden, and the ring in its place fades with the body.
+TEST_F(RunScene, PortalKindsDrawTheirRingInsteadOfTheirBody) {
+    ASSERT_NE(spawner, nullptr);
+    Archer::Instance->gameObject()->SetActive(false);
+    for (const char* id : {"elitePortal", "overflowPortal"}) {
+        SCOPED_TRACE(id);
+        EnemyMovement* portal = EnemyCatalog::Spawn(id, {1.0f, 1.5f, 0});
+        ASSERT_TRUE(portal);
+        Frames(30);  // the animator has set the body's frames many times over
+        auto drawn = [&] {
+            std::vector<engine::SpriteRenderer*> out;
+            for (engine::Renderer2D* r : engine::Renderer2D::Sorted()) {
+                auto* s = dynamic_cast<engine::SpriteRenderer*>(r);
+                if (s && s->sprite && s->enabled() && s->gameObject()->activeInHierarchy() &&
+                    s->transform().IsChildOf(&portal->transform()) && s->gameObject()->name() != "HitFlashSprite")
+                    out.push_back(s);
+            }
+            return out;
+        };
+        const auto shown = drawn();
+        ASSERT_FALSE(shown.empty()) << "something draws the portal";
+        for (engine::SpriteRenderer* s : shown)
+            EXPECT_EQ(s->sprite->name(), std::string("portal_ring_") + id) << s->gameObject()->name();
+
+        portal->GetComponent<engine::SpriteRenderer>()->color.a = 0.25f;  // as a death fade leaves it
+        Frames(2);
+        for (engine::SpriteRenderer* s : drawn()) EXPECT_FLOAT_EQ(s->color.a, 0.25f) << s->gameObject()->name();
+        portal->Despawn();
+    }
 }
 
 // A dragon of an event pays its essence and raises "+3" on the main canvas, which
