@@ -16,6 +16,8 @@ public:
     float orthographicSize = 5.0f;  // half the visible height in world units
     Color backgroundColor{0.1f, 0.12f, 0.16f, 1};
     int depth = 0;
+    // Screen effects (post-processing volumes) drawn through this camera.
+    bool renderPostProcessing = true;
 
     static Camera* main();
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Camera.h"
+#include "engine/render/PostProcessVolume.h"
 #include "engine/render/Renderer2D.h"
 #include "engine/render/SdlDraw.h"
 #include "engine/render/SortingLayers.h"
@@ -50,6 +51,11 @@ void DrawFrame(SdlDraw& draw) {
         }
         draw.DrawWorld(list, *camera);
         list.Clear();
+        if (camera->renderPostProcessing && !PostProcessVolume::Enabled().empty()) {
+            PostProcessVolume::EmitScreenEffects(list, static_cast<float>(draw.width()), static_cast<float>(draw.height()));
+            draw.DrawScreen(list);
+            list.Clear();
+        }
     }
     DrawOverlayCanvases(draw, camera);
     draw.EndFrame();

@@ -20,6 +20,9 @@ public:
         "save_lb_permanentSubmissionBlock",     "save_lb_permanentSubmissionBlockSource",
         "save_eternal_lb_permanentSubmissionBlock", "save_eternal_lb_permanentSubmissionBlockSource"};
 
+    // Which board the rank screen's board panel shows.
+    enum class BoardView { Progression, EternalWave };
+
     bool blockLeaderboardSubmissions = false;
     bool allowReleaseLeaderboardSubmissionBlock = false;
 
@@ -33,10 +36,16 @@ public:
     // Asked before every score submission.
     bool ShouldBlockScoreSubmission();
 
+    // The board panel switches view (the boards themselves are still to come).
+    void ShowProgressionLeaderboard() { boardView_ = BoardView::Progression; }
+    void ShowEternalWaveLeaderboard() { boardView_ = BoardView::EternalWave; }
+    BoardView boardView() const { return boardView_; }
+
     void Awake() override;
     void OnDestroy() override;
 
 private:
+    BoardView boardView_ = BoardView::Progression;
     bool releaseSubmissionBlockWarningLogged_ = false;
     bool permanentSubmissionBlockWarningLogged_ = false;
 };

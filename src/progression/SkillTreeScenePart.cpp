@@ -8,6 +8,7 @@
 #include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/ButtonTweenScaler.h"
 #include "app/ui/ButtonVisualStateUpdater.h"
+#include "app/ui/ScrollRectPinchZoom.h"
 #include "economy/EssenceText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -342,6 +343,27 @@ MyGame::ScenePart skillTreeScreen("TD", 30, "SkillTreeScreen", [](engine::Scene&
     ui->maxCoords = data.Get("tree.maxCoords", ui->maxCoords, 1, 1000);
     view->SetActive(true);
     manager->skillTreeUI = ui;
+
+    // Zoom: pinch, wheel and two buttons; the content is centred so it scales about its middle.
+    scroll->horizontal = true;
+    fit->horizontalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    engine::Button* zoomIn = SheetButton("ZoomInButton", rt, "+", Color::FromBytes(70, 72, 90));
+    Place(zoomIn->gameObject(), {1, 0}, {1, 0}, {-100, 28}, {-24, 104});  // beside the hint, clear of the tree
+    engine::Button* zoomOut = SheetButton("ZoomOutButton", rt, "-", Color::FromBytes(70, 72, 90));
+    Place(zoomOut->gameObject(), {1, 0}, {1, 0}, {-184, 28}, {-108, 104});
+    scroll->gameObject()->SetActive(false);
+    auto* zoom = scroll->gameObject()->AddComponent<ScrollRectPinchZoom>();
+    zoom->minScale = data.Get("zoom.minScale", zoom->minScale, 0.1f, 10.0f);
+    zoom->maxScale = data.Get("zoom.maxScale", zoom->maxScale, zoom->minScale, 10.0f);
+    zoom->initialContentOffset = {data.Get("zoom.initialOffsetX", zoom->initialContentOffset.x, -5000.0f, 5000.0f),
+                                  data.Get("zoom.initialOffsetY", zoom->initialContentOffset.y, -5000.0f, 5000.0f)};
+    zoom->zoomInButton = zoomIn;
+    zoom->zoomOutButton = zoomOut;
+    engine::Ref<SkillTreeUI> treeUi = ui;
+    zoom->redrawContentLines = [treeUi] {
+        if (treeUi) treeUi->UpdateAllDependencyLines();
+    };
+    scroll->gameObject()->SetActive(true);
 
     ResetConfirmationPanel* confirmation = BuildResetConfirmation(rt, reset);
     bar->SetMainPanel(index, root->gameObject());

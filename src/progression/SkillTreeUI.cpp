@@ -34,6 +34,11 @@ void SkillTreeUI::Start() {
     else
         engine::Log::Warning("SkillTreeUI: ScrollRect ist nicht zugewiesen. Linien werden beim Scrollen nicht aktualisiert.");
     PopulateSkillTree();
+    if (auto* scroll = skillScrollRect.get()) {
+        // The zoom centres the content; the tree still opens at its first row.
+        engine::Canvas::ForceUpdateCanvases();
+        scroll->SetVerticalNormalizedPosition(1);
+    }
     if (skillTreeManager)
         treeSub_ = skillTreeManager->OnSkillTreeUpdated.Subscribe([this] { RefreshAllDependencyLineColors(); });
 }

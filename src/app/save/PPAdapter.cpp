@@ -31,7 +31,6 @@ const SaveTable<> keysToCome("(subsystems still to come)", {
     G("petBondingStones"), G("petAwakeningStones"), G("petSummoningScrolls"),
     G("pet_progression_v2_migrated"), G("pet_roll_warning_threshold"), G("LoadoutLinkEnabled"),
     G("DiscordPromoDone"), G("RedeemedPromoCodes"), G("playerName"), G("lb.initialScore"),
-    G("ShowDamageText"), G("OfflineNotificationsEnabled"), G("PostProcessingEnabled"),
     G("SkilltreeQuickSkillEnabled"), G("AppLaunchCount"),
     G("NotificationPromptDecisionMade"), G("DailyRewardClaimedToday_v2"), G("LastDailyRewardClaimDate_v2"),
     G("CurrentDailyDay_v2"), G("LastDailySyncDate_v2"), G("SpecialEnemy_DailyCount"),

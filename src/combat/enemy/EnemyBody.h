@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ui/OptionsManager.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -175,7 +176,8 @@ public:
     engine::BigDouble _lastShieldSent = -1;
 
     // --- shared references (found once for all enemies) ---
-    static inline bool showDamageText = true;
+    // The options' damage-number switch.
+    static inline bool& showDamageText = OptionsManager::showDamageText;
     static inline engine::Ref<engine::GameObject> s_damageTextParent;
     static inline const engine::Color DragonDamageReductionTextColor{0.45f, 0.84f, 1.0f, 1.0f};
 

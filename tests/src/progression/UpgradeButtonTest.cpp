@@ -195,7 +195,8 @@ TEST_F(UpgradeButtons, HoldingRepeatsFasterAndFaster) {
 }
 
 TEST_F(UpgradeButtons, ALowProfileHoldsNoFasterThanEightyMilliseconds) {
-    PerformanceRuntime::SetSelectionMode(QualitySelectionMode::Low, false);
+    // Saved, as the options button would: the options apply the saved quality when the scene starts.
+    PerformanceRuntime::SetSelectionMode(QualitySelectionMode::Low, true);
     ASSERT_TRUE(PerformanceRuntime::ActiveProfile().IsLowPerformance());
     Load();
     gold->SetGold(BigDouble(1e300));

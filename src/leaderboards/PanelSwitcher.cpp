@@ -1,0 +1,67 @@
+#include "leaderboards/PanelSwitcher.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Toggle.h"
+#include "leaderboards/LeaderboardManager.h"
+
+void PanelSwitcher::Awake() {
+    engine::Toggle* toggles[3] = {dailyToggle.get(), leaderboardToggle.get(), extraToggle.get()};
+    engine::Button* buttons[3] = {dailyButton.get(), leaderboardButton.get(), extraButton.get()};
+    for (int i = 0; i < 3; ++i) {
+        if (toggles[i])
+            bindings_ += toggles[i]->onValueChanged.Subscribe([this, i](bool on) {
+                if (on) Activate(i);
+            });
+        if (buttons[i]) bindings_ += buttons[i]->onClick.Subscribe([this, i] { Activate(i); });
+    }
+}
+
+void PanelSwitcher::OnEnable() { ActivateDaily(); }
+
+void PanelSwitcher::Start() {
+    if (!dailyToggle && !leaderboardToggle && !extraToggle && !dailyButton && !leaderboardButton && !extraButton)
+        engine::Log::Warning("[PanelSwitcher] Keine Buttons oder Toggles gesetzt \xE2\x80\x93 es bleibt immer "
+                             "DailyRewardPanel sichtbar.");
+    if (auto* t = leaderboardToggle.get(); t && t->isOn())
+        ActivateLeaderboard();
+    else if (auto* x = extraToggle.get(); x && x->isOn())
+        ActivateExtra();
+    else
+        ActivateDaily();
+}
+
+void PanelSwitcher::OnDestroy() { bindings_.Clear(); }
+
+void PanelSwitcher::Activate(int entry) {
+    engine::GameObject* panels[3] = {dailyRewardPanel.get(), leaderboardPanel.get(), extraPanel.get()};
+    engine::Toggle* toggles[3] = {dailyToggle.get(), leaderboardToggle.get(), extraToggle.get()};
+    for (int i = 0; i < 3; ++i)
+        if (panels[i] && panels[i]->activeSelf() != (i == entry)) panels[i]->SetActive(i == entry);
+    // A toggle notifies only when it changes; the nested activation repeats this same state.
+    for (int i = 0; i < 3; ++i)
+        if (toggles[i]) toggles[i]->SetIsOn(i == entry);
+    Recolour();
+    if (LeaderboardManager* boards = LeaderboardManager::Instance) {
+        if (entry == 2)
+            boards->ShowEternalWaveLeaderboard();
+        else
+            boards->ShowProgressionLeaderboard();
+    }
+}
+
+void PanelSwitcher::Recolour() {
+    engine::GameObject* panels[3] = {dailyRewardPanel.get(), leaderboardPanel.get(), extraPanel.get()};
+    engine::Toggle* toggles[3] = {dailyToggle.get(), leaderboardToggle.get(), extraToggle.get()};
+    engine::Button* buttons[3] = {dailyButton.get(), leaderboardButton.get(), extraButton.get()};
+    for (int i = 0; i < 3; ++i) {
+        const bool active = panels[i] ? panels[i]->activeSelf() : (toggles[i] && toggles[i]->isOn());
+        engine::Selectable* control = toggles[i] ? static_cast<engine::Selectable*>(toggles[i]) : buttons[i];
+        if (!control) continue;
+        auto* image = dynamic_cast<engine::Image*>(control->targetGraphic());
+        if (!image) image = control->gameObject()->GetComponent<engine::Image>();
+        if (image) image->color = active ? activeColor : inactiveColor;
+    }
+}
