@@ -1,13 +1,20 @@
 // Soul card records: the armory writes and reads its whole inventory as card records
-// on every save and load, so 500 cards must stay far below a frame.
+// on every save and load, so 500 cards must stay far below a frame (the whole save and
+// load of 500 cards with three loadouts too).
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/save/SaveSlotManager.h"
 #include "cards/ItemData.h"
 #include "cards/SoulArmoryManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Startup.h"
 #include "engine/data/JsonRecord.h"
+#include "engine/data/PrefStore.h"
 
 namespace {
 
@@ -61,3 +68,27 @@ void BM_Read500CardRecords(benchmark::State& state) {
 BENCHMARK(BM_Read500CardRecords)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The whole armory save and load: 500 cards, three loadouts naming nine of them by id.
+void BM_SaveAndLoad500CardsInThreeLoadouts(benchmark::State& state) {
+    engine::Application::ResetForTests();
+    engine::PrefStore::SetDefault(nullptr);
+    engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    auto* armory = engine::GameObject::Create("SoulArmoryManager")->AddComponent<SoulArmoryManager>();
+    for (Item& card : Inventory()) armory->inventoryItems.push_back(std::make_shared<Item>(std::move(card)));
+    for (int l = 0; l < 3; ++l)
+        for (int s = 0; s < 3; ++s)
+            armory->cardLoadouts[static_cast<size_t>(l)][static_cast<size_t>(s)] =
+                armory->inventoryItems[static_cast<size_t>(s + 3 * ((l + s) % 5))];
+    armory->SaveAllCardLoadouts();
+    for (auto _ : state) {
+        armory->SaveAllCardLoadouts();
+        armory->LoadAllCardLoadouts();
+        benchmark::DoNotOptimize(armory->inventoryItems.data());
+    }
+    if (armory->inventoryItems.size() != kCards) state.SkipWithError("the load lost cards");
+    state.SetItemsProcessed(state.iterations() * kCards);
+    engine::Application::ResetForTests();
+}
+BENCHMARK(BM_SaveAndLoad500CardsInThreeLoadouts)->Unit(benchmark::kMillisecond);

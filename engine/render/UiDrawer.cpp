@@ -123,6 +123,20 @@ private:
             uv[i] = {uvr.x + unit[i].x * uvr.width, uvr.y + unit[i].y * uvr.height};
         }
         std::shared_ptr<Texture> tex = sprite ? sprite->texture() : nullptr;
+        if (img.material) {
+            const Color glow = img.material->GetColor(UiMaterial::GlowColor);
+            if (glow.a > 0) {
+                // A halo: the shape a little larger around its centre, behind the image.
+                const Vector2 c = box.center();
+                const float grow = 0.035f * std::max(box.width, box.height);
+                std::vector<Vector2> halo(local.size());
+                for (size_t i = 0; i < local.size(); ++i) {
+                    Vector2 d = local[i] - c;
+                    halo[i] = {c.x + d.x + (d.x >= 0 ? grow : -grow), c.y + d.y + (d.y >= 0 ? grow : -grow)};
+                }
+                AddPolygon(halo, uv, item.toCanvas, tex, Color(glow.r, glow.g, glow.b, glow.a * 0.55f * item.color.a), {});
+            }
+        }
         for (auto* e : effects)
             for (Vector2 off : e->Offsets()) AddPolygon(local, uv, item.toCanvas, tex, EffectColor(*e, item.color), off);
         AddPolygon(local, uv, item.toCanvas, tex, item.color, {});

@@ -5,10 +5,12 @@
 // (an empty name draws a plain box of color). Filled images show fillAmount
 // of the box along fillMethod, starting at fillOrigin; FillPolygon gives that
 // shape for drawing.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiMaterial.h"
 
 namespace engine {
 
@@ -29,6 +31,8 @@ public:
     int fillOrigin = 0;
     float fillAmount = 1;
     bool fillClockwise = true;
+    // Shared by pointer; none draws the plain image.
+    std::shared_ptr<UiMaterial> material;
 
     // The box to draw in, local units: the whole rect, or with preserveAspect
     // the largest centred box of the sprite's aspect (width / height).

@@ -1,21 +1,181 @@
-// The soul armory in the game scene, and the card texts' inline soul power icon.
+// The soul armory in the game scene: the card art, the card template, the manager and
+// the soul armory screen on the bottom bar with the three equipped card slots.
+#include <array>
+
 #include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "app/ui/ButtonHighlightManager.h"
+#include "cards/Card.h"
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRegistry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
 
 namespace {
-MyGame::ScenePart soulArmory("TD", 25, "SoulArmory", [](engine::Scene&) {
-    using engine::Color;
-    using engine::ShapeSpec;
-    // Placeholder art: a violet soul with a pale core.
+
+using engine::Color;
+using engine::ShapePart;
+using engine::ShapeSpec;
+
+ShapePart Part(ShapePart::Kind kind, engine::Rect area, Color fill, float corner = 0) {
+    ShapePart p;
+    p.kind = kind;
+    p.area = area;
+    p.fill = fill;
+    p.corner = corner;
+    return p;
+}
+
+// Placeholder art: a violet back with a soul sigil, a pale front, two frames and the
+// four type icons, all drawn white where the card tints them.
+void RegisterCardArt() {
+    using K = ShapePart::Kind;
     ShapeSpec soul = ShapeSpec::SoftCircle(Color::FromBytes(150, 90, 230), 64);
-    engine::ShapePart core;
-    core.kind = engine::ShapePart::Kind::Ellipse;
-    core.area = {0.32f, 0.32f, 0.36f, 0.36f};
-    core.fill = Color::FromBytes(235, 215, 255);
-    soul.Add(core);
+    soul.Add(Part(K::Ellipse, {0.32f, 0.32f, 0.36f, 0.36f}, Color::FromBytes(235, 215, 255)));
     engine::SpriteRegistry::RegisterGenerated("SoulPowerIcon", soul);
-    engine::GameObject::Create("SoulArmoryManager")->AddComponent<SoulArmoryManager>();
+
+    ShapeSpec eternal = ShapeSpec::Circle(Color::FromBytes(255, 196, 92), 64);
+    eternal.Add(Part(K::Ring, {0.12f, 0.12f, 0.76f, 0.76f}, Color::FromBytes(255, 244, 214)));
+    eternal.Add(Part(K::Ellipse, {0.4f, 0.4f, 0.2f, 0.2f}, Color::FromBytes(255, 250, 235)));
+    engine::SpriteRegistry::RegisterGenerated("EternalSoulSymbol_0", eternal);
+
+    ShapeSpec back = ShapeSpec::RoundedBox(Color::FromBytes(46, 30, 74), 150, 210, 0.08f);
+    back.Add(Part(K::Box, {0.06f, 0.045f, 0.88f, 0.91f}, Color::FromBytes(70, 44, 112), 0.06f));
+    back.Add(Part(K::Ring, {0.25f, 0.32f, 0.5f, 0.36f}, Color::FromBytes(170, 120, 240)));
+    back.Add(Part(K::SoftEllipse, {0.36f, 0.42f, 0.28f, 0.16f}, Color::FromBytes(220, 190, 255)));
+    engine::SpriteRegistry::RegisterGenerated("SoulCardBack", back);
+
+    ShapeSpec front = ShapeSpec::RoundedBox(Color::FromBytes(120, 120, 120), 150, 210, 0.08f);
+    front.Add(Part(K::Box, {0.06f, 0.06f, 0.88f, 0.68f}, Color::FromBytes(40, 38, 48), 0.05f));
+    engine::SpriteRegistry::RegisterGenerated("SoulCardFront", front);
+
+    auto frameSpec = [&](float width) {
+        ShapeSpec f;
+        f.width = 150;
+        f.height = 210;
+        ShapePart ring = Part(K::Box, {0.01f, 0.01f, 0.98f, 0.98f}, Color::Clear(), 0.08f);
+        ring.outline = Color::White();
+        ring.outlineWidth = width;
+        f.Add(ring);
+        return f;
+    };
+    engine::SpriteRegistry::RegisterGenerated("SoulCardFrame", frameSpec(4));
+    ShapeSpec legendary = frameSpec(7);
+    legendary.Add(Part(K::Polygon, {}, Color::White()));
+    legendary.parts.back().points = {{0.42f, 0.985f}, {0.5f, 0.94f}, {0.58f, 0.985f}};
+    engine::SpriteRegistry::RegisterGenerated("SoulCardFrameLegendary", legendary);
+    engine::SpriteRegistry::RegisterGenerated("SoulCardBadge", ShapeSpec::RoundedBox(Color::White(), 96, 12, 0.5f));
+    engine::SpriteRegistry::RegisterGenerated("SoulCardGlow", ShapeSpec::SoftCircle(Color::White(), 64));
+    engine::SpriteRegistry::RegisterGenerated("SoulCardLock", ShapeSpec::RoundedBox(Color::White(), 32, 32, 0.3f));
+    engine::SpriteRegistry::RegisterGenerated("SoulCardLockCircle", ShapeSpec::Ring(Color::White(), 32, 0.2f));
+
+    // Bow: an arc and a string; armour: a shield; spell: a star; artifact: a gem.
+    ShapeSpec bow = ShapeSpec::Ring(Color::White(), 64, 0.18f);
+    bow.Add(Part(K::Box, {0.47f, 0.05f, 0.06f, 0.9f}, Color::White()));
+    engine::SpriteRegistry::RegisterGenerated("SoulCardIconBow", bow);
+    engine::SpriteRegistry::RegisterGenerated(
+        "SoulCardIconArmor",
+        ShapeSpec::Polygon(Color::White(), {{0.15f, 0.9f}, {0.85f, 0.9f}, {0.85f, 0.45f}, {0.5f, 0.05f}, {0.15f, 0.45f}}));
+    ShapeSpec star = ShapeSpec::Polygon(Color::White(), {{0.5f, 0.95f}, {0.62f, 0.6f}, {0.38f, 0.6f}});
+    star.Add(Part(K::Polygon, {}, Color::White()));
+    star.parts.back().points = {{0.05f, 0.6f}, {0.95f, 0.6f}, {0.5f, 0.3f}};
+    star.Add(Part(K::Polygon, {}, Color::White()));
+    star.parts.back().points = {{0.5f, 0.3f}, {0.8f, 0.05f}, {0.62f, 0.45f}};
+    star.Add(Part(K::Polygon, {}, Color::White()));
+    star.parts.back().points = {{0.5f, 0.3f}, {0.38f, 0.45f}, {0.2f, 0.05f}};
+    engine::SpriteRegistry::RegisterGenerated("SoulCardIconSpell", star);
+    engine::SpriteRegistry::RegisterGenerated(
+        "SoulCardIconArtifact",
+        ShapeSpec::Polygon(Color::White(), {{0.5f, 0.95f}, {0.9f, 0.55f}, {0.5f, 0.05f}, {0.1f, 0.55f}}));
+    engine::SpriteRegistry::RegisterGenerated("SoulCardSlot",
+                                              ShapeSpec::RoundedBox(Color(1, 1, 1, 0.12f), 150, 210, 0.08f));
+}
+
+// The three equipped slots in the bar's soul armory frame.
+void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
+    auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
+    const int index = bar ? bar->soulArmoryPanelIndex : -1;
+    engine::RectTransform* frame = bar ? bar->MainPanelContent(index) : nullptr;
+    if (!frame) return;
+    using engine::UiFactory;
+    engine::RectTransform* root = UiFactory::CreateNode("SoulArmoryPanel", &frame->transform());
+    root->StretchToParent();
+    bar->SetMainPanel(index, root->gameObject());
+
+    // One row on top: the title at the left, the soul power total at the right.
+    auto* title = UiFactory::CreateLabel("Title", &root->transform(), "Soul Armory", 38);
+    {
+        auto* r = engine::RectTransform::Of(title->gameObject());
+        r->anchorMin = {0, 1};
+        r->anchorMax = {0.6f, 1};
+        r->pivot = {0, 1};
+        r->anchoredPosition = {28, -14};
+        r->sizeDelta = {0, 50};
+        title->alignment = engine::TextAnchor::MiddleLeft;
+        title->bold = true;
+    }
+    auto* soul = UiFactory::CreateLabel("SoulPower", &root->transform(), "0", 32);
+    {
+        auto* r = engine::RectTransform::Of(soul->gameObject());
+        r->anchorMin = {0.5f, 1};
+        r->anchorMax = {1, 1};
+        r->pivot = {1, 1};
+        r->anchoredPosition = {-28, -14};
+        r->sizeDelta = {0, 50};
+        soul->alignment = engine::TextAnchor::MiddleRight;
+        soul->color = Color::FromBytes(220, 200, 255);
+    }
+    armory.soulPowerText = soul;
+
+    const float scale = data.Get("slots.scale", 0.62f, 0.2f, 2.0f);
+    const float spacing = data.Get("slots.spacing", 215.0f, 100.0f, 400.0f);
+    const float y = data.Get("slots.y", -215.0f, -1200.0f, 0.0f);
+    static const std::array<const char*, 3> kNames = {"Bow", "Armor", "Spell"};
+    armory.equippedCardSlots.clear();
+    for (int i = 0; i < 3; ++i) {
+        engine::RectTransform* holder = UiFactory::CreateNode(std::string("EquippedSlot") + kNames[i], &root->transform());
+        holder->anchorMin = holder->anchorMax = {0.5f, 1};
+        holder->anchoredPosition = {spacing * static_cast<float>(i - 1), y};
+        holder->sizeDelta = {300, 420};
+        holder->transform().SetLocalScale({scale, scale, 1});
+        auto* empty = UiFactory::CreateImage("Empty", &holder->transform(), Color::White());
+        engine::RectTransform::Of(empty->gameObject())->StretchToParent();
+        empty->spriteName = "SoulCardSlot";
+        empty->raycastTarget = false;
+        auto* label = UiFactory::CreateLabel("Kind", &holder->transform(), kNames[i], 40);
+        auto* r = engine::RectTransform::Of(label->gameObject());
+        r->anchorMin = {0, 0};
+        r->anchorMax = {1, 0};
+        r->pivot = {0.5f, 1};
+        r->anchoredPosition = {0, -6};
+        r->sizeDelta = {0, 52};
+        label->alignment = engine::TextAnchor::UpperCenter;
+        label->color = Color(0.85f, 0.82f, 0.75f, 1);
+        armory.equippedCardSlots.push_back(holder);
+    }
+    armory.UpdateSoulPowerText(armory.totalSoulPower);
+    // Leaving the screen clears the new-card marks the player has now seen.
+    bar->hooks.leaveCardArmory = [] {
+        if (SoulArmoryManager* live = SoulArmoryManager::Instance) live->DismissAllNewCardIndicators();
+    };
+}
+
+MyGame::ScenePart soulArmory("TD", 25, "SoulArmory", [](engine::Scene&) {
+    RegisterCardArt();
+    const MyGame::DataFile data("soulArmory.json");
+    engine::GameObject* cardTemplate = Card::CreateTemplate("SoulCard", nullptr);
+    auto* object = engine::GameObject::Create("SoulArmoryManager");
+    object->SetActive(false);
+    auto* armory = object->AddComponent<SoulArmoryManager>();
+    armory->cardStatsPrefab = cardTemplate;
+    armory->eternalStarterBowAttack = data.Get("eternalStarter.bowAttack", 100, 1, 1000000);
+    armory->eternalStarterArmorFlatHp = data.Get("eternalStarter.armorFlatHp", 100, 1, 1000000);
+    armory->eternalStarterSpellDamagePercent = data.Get("eternalStarter.spellDamagePercent", 100.0f, 1.0f, 100000.0f);
+    BuildScreen(*armory, data);
+    object->SetActive(true);
 });
+
 }  // namespace

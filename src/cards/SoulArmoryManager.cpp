@@ -1,10 +1,16 @@
 #include "cards/SoulArmoryManager.h"
 
+#include "cards/CardHooks.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
+#include "app/format/NumberFormatter.h"
+#include "app/save/SaveSlotManager.h"
+#include "engine/core/Log.h"
 #include "engine/data/Hash.h"
+#include "engine/ui/Label.h"
 #include "state/RunView.h"
 
 using engine::BigDouble;
@@ -24,11 +30,176 @@ const BigDouble kMinimumLevelCost(5.0);
 
 }  // namespace
 
+engine::Event<>& SoulArmoryManager::OnCardLoadoutChanged() {
+    static engine::Event<> e;
+    return e;
+}
+
+engine::Event<>& SoulArmoryManager::OnBossCardLoadoutChanged() {
+    static engine::Event<> e;
+    return e;
+}
+
 void SoulArmoryManager::Awake() {
     if (!ClaimInstance()) return;
+    LoadAllCardLoadouts();
+    LoadBossCardLoadoutPreference();
+    UpdateSoulPowerText(totalSoulPower);
+    LoadEternalAutoActivatePreference();
+}
+
+void SoulArmoryManager::Start() {
+    if (CardHooks::resetCardDerivedSpellStats) CardHooks::resetCardDerivedSpellStats();
+    if (statsAppliedAfterLoad) {
+        ReapplyCardDerivedSpellStatsForCurrentLoadout();
+    } else {
+        statsAppliedAfterLoad = false;
+        ApplyStatsForCurrentLoadoutOnce();
+    }
+    RefreshEternalMythicDerivedBonuses();
+    if (static_cast<int>(cardLoadouts.size()) < NumberOfCardLoadouts() && !IsLoadoutMutationBlockedBySlotTransition()) {
+        EnsureLoadoutCapacity(NumberOfCardLoadouts());
+        RebuildEquippedSlots(false);
+        UpdateInventoryDisplay(true);
+        OnCardLoadoutChanged().Raise();
+        SaveAllCardLoadouts();
+    }
+    RebuildEquippedSlots(false);
+    StartRoutine(EnsureEternalStarterStatsAppliedNextFrame());
+}
+
+void SoulArmoryManager::OnEnable() {
+    bossSpawned_ = RunView::OnBossSpawned().Subscribe([this](int world) { HandleBossSpawned(world); });
+    if (bossFightEndedEvent) bossEnded_ = bossFightEndedEvent().Subscribe([this] { HandleBossFightEnded(); });
+    slotChanged_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot slot) { HandleSaveSlotChanged(slot); });
+    if (Instance == this && loadedSaveSlot != SaveSlotManager::CurrentSlot()) ReloadFromActiveSaveSlot();
+}
+
+void SoulArmoryManager::OnDisable() {
+    if (hooks.endSelectionModes) hooks.endSelectionModes();
+    bossSpawned_.Reset();
+    bossEnded_.Reset();
+    slotChanged_.Reset();
 }
 
 void SoulArmoryManager::OnDestroy() { ReleaseInstance(); }
+
+// ---- state and identity ----
+
+bool SoulArmoryManager::IsEternalWaveActive() { return RunView::IsEternalWaveActive(); }
+
+bool SoulArmoryManager::AreSameCard(const Item* a, const Item* b) {
+    if (!a || !b) return false;
+    if (IsBlank(a->itemId) || IsBlank(b->itemId)) return a == b;
+    return a->itemId == b->itemId;
+}
+
+int SoulArmoryManager::GetCurrentEquippedSlotIndex(const ItemRef& card) const {
+    if (!card) return -1;
+    for (size_t i = 0; i < equippedItems.size(); ++i)
+        if (AreSameCard(equippedItems[i], card)) return static_cast<int>(i);
+    return -1;
+}
+
+bool SoulArmoryManager::InventoryContainsItemByIdentity(const ItemRef& card) const {
+    if (!card) return false;
+    for (const ItemRef& entry : inventoryItems)
+        if (AreSameCard(entry, card)) return true;
+    return false;
+}
+
+bool SoulArmoryManager::RemoveItemFromInventoryByIdentity(const ItemRef& card) {
+    if (!card) return false;
+    const ItemRef keep = card;  // the card may be one of the entries removed
+    bool removed = false;
+    for (size_t i = inventoryItems.size(); i-- > 0;)
+        if (AreSameCard(inventoryItems[i], keep)) {
+            inventoryItems.erase(inventoryItems.begin() + static_cast<std::ptrdiff_t>(i));
+            removed = true;
+        }
+    return removed;
+}
+
+std::vector<SoulArmoryManager::ItemRef> SoulArmoryManager::EnumerateOwnedItemsUnique() const {
+    std::vector<ItemRef> result;
+    auto add = [&](const ItemRef& card) {
+        if (card && std::find(result.begin(), result.end(), card) == result.end()) result.push_back(card);
+    };
+    for (const ItemRef& card : inventoryItems) add(card);
+    for (const Loadout& loadout : cardLoadouts)
+        for (const ItemRef& card : loadout) add(card);
+    return result;
+}
+
+void SoulArmoryManager::RebuildNewlyAcquiredOrderCounter() {
+    int m = 0;
+    for (const ItemRef& card : EnumerateOwnedItemsUnique()) {
+        if (!card->isNewlyAcquired)
+            card->newlyAcquiredOrder = 0;
+        else if (card->newlyAcquiredOrder <= 0)
+            card->newlyAcquiredOrder = m + 1;
+        m = std::max(m, card->newlyAcquiredOrder);
+    }
+    activeNewCardGlowOrder = m;
+    nextNewlyAcquiredOrder = m > 2147483645 ? 2147483647 : m + 1;
+}
+
+int SoulArmoryManager::AllocateNewlyAcquiredOrder() {
+    if (nextNewlyAcquiredOrder < 1 || nextNewlyAcquiredOrder > 2147483646) RebuildNewlyAcquiredOrderCounter();
+    const int r = std::max(1, nextNewlyAcquiredOrder);
+    nextNewlyAcquiredOrder = r >= 2147483646 ? 2147483647 : r + 1;
+    return r;
+}
+
+void SoulArmoryManager::MarkItemAsNewlyAcquired(const ItemRef& card) {
+    if (!card) return;
+    card->isNewlyAcquired = true;
+    card->newlyAcquiredOrder = AllocateNewlyAcquiredOrder();
+    activeNewCardGlowOrder = card->newlyAcquiredOrder;
+}
+
+int SoulArmoryManager::GetLatestNewlyAcquiredOrder() const {
+    int latest = 0;
+    for (const ItemRef& card : EnumerateOwnedItemsUnique())
+        if (card->isNewlyAcquired) latest = std::max(latest, card->newlyAcquiredOrder);
+    return latest;
+}
+
+bool SoulArmoryManager::IsLoadoutMutationBlockedBySlotTransition() {
+    return SaveSlotManager::IsSlotTransitioning() || SaveSlotManager::AreWritesSuppressed();
+}
+
+bool SoulArmoryManager::EnsureActiveSaveSlotLoadedForWrite(const std::string&) {
+    if (IsLoadoutMutationBlockedBySlotTransition()) return false;
+    if (loadedSaveSlot == SaveSlotManager::CurrentSlot()) return true;
+    ReloadFromActiveSaveSlot();
+    return loadedSaveSlot == SaveSlotManager::CurrentSlot();
+}
+
+void SoulArmoryManager::ReloadFromActiveSaveSlot() {
+    RemoveCurrentLoadoutStatsIfApplied();
+    if (CardHooks::resetCardDerivedSpellStats) CardHooks::resetCardDerivedSpellStats();
+    LoadEternalAutoActivatePreference();
+    LoadAllCardLoadouts();
+    LoadBossCardLoadoutPreference();
+    ApplyStatsForCurrentLoadoutOnce();
+    RefreshEternalMythicDerivedBonuses();
+    if (!SaveSlotManager::IsSlotTransitioning() && IsEternalWaveActive() && eternalAutoActivateEnabled)
+        TryAutoActivateAllEligibleInventoryItems();
+    OnBossCardLoadoutChanged().Raise();
+}
+
+void SoulArmoryManager::HandleSaveSlotChanged(SaveSlot) { ReloadFromActiveSaveSlot(); }
+
+int SoulArmoryManager::GetSlotIndexFromItem(const Item* card) {
+    if (!card) return -1;
+    switch (card->cardType) {
+        case CardType::Bow: return 0;
+        case CardType::Armor: return 1;
+        case CardType::Spell: return 2;
+        default: return -1;
+    }
+}
 
 // ---- equipped cards ----
 
@@ -98,6 +269,11 @@ void SoulArmoryManager::AddSoulPower(const BigDouble& amount) { UpdateSoulPowerT
 
 void SoulArmoryManager::UpdateSoulPowerText(const BigDouble& total) {
     totalSoulPower = total;
+    if (soulPowerText || currencyText) {
+        const std::string text = NumberFormatter::FormatCurrency(total);
+        if (soulPowerText) soulPowerText->SetText(text);
+        if (currencyText) currencyText->SetText(text);
+    }
     OnSoulPowerChanged.Raise(totalSoulPower);
 }
 
@@ -137,8 +313,14 @@ void SoulArmoryManager::EnsureBaseSoulPowerInitialized(Item& item) {
     }
 }
 
-void SoulArmoryManager::EnsureItemIdAssigned(Item& item) {
-    if (IsBlank(item.itemId)) item.itemId = engine::NewGuidHex();
+bool SoulArmoryManager::EnsureItemIdAssigned(Item& item) {
+    if (!IsBlank(item.itemId)) return false;
+    item.itemId = engine::NewGuidHex();
+    return true;
+}
+
+void SoulArmoryManager::EnsureItemEffectListsInitialized(Item&) {
+    // The affix and mythic lists are plain members here: always present.
 }
 
 BigDouble SoulArmoryManager::ResolveStoredBaseSoulPower(const ItemData& data, const BigDouble& current,

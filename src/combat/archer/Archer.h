@@ -16,6 +16,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "flask/LegendaryPrefix.h"
+#include "state/CardStatsTarget.h"
 #include "state/SkillEffectTarget.h"
 #include "state/EquipmentStatsTarget.h"
 #include "state/UpgradeStatsTarget.h"
@@ -40,7 +41,8 @@ class SkillTreeManager;
 class Archer : public SingletonBehaviour<Archer>,
                public ArcherUpgradeStats,
                public SkillArcherStats,
-               public ArcherEquipmentStats {
+               public ArcherEquipmentStats,
+               public ArcherCardStats {
 public:
     // Raised when the total crit chance changes.
     static engine::Event<>& CritChanceChanged();
@@ -182,12 +184,13 @@ public:
     void bowDamageChange(float newBowDamage) { SetBowDamageMultiplier(newBowDamage); }
     void SetGlobalBowFinalDamageMult(float mult) override;
     void ApplyBowCardStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed, int accuracy,
-                           float attackDamagePercent);
+                           float attackDamagePercent) override;
     void RemoveBowCardStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed, int accuracy,
-                            float attackDamagePercent);
-    void AddCardAccuracy(int amount);
-    void RemoveCardAccuracy(int amount);
-    void SetExternalMythicDamagePercent(float bonusPercent);
+                            float attackDamagePercent) override;
+    void AddCardAccuracy(int amount) override;
+    void RemoveCardAccuracy(int amount) override;
+    void SetExternalMythicDamagePercent(float bonusPercent) override;
+    engine::BigDouble BaseDamage() const override { return baseDamage; }
     void ApplyPetBowStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed, int accuracy,
                           float attackDamagePercent);
     void RemovePetBowStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed, int accuracy,
@@ -210,7 +213,7 @@ public:
     void TryApplyMarkedASOnShot();
 
     // --- reads ---
-    engine::BigDouble CalculateFinalDamage() const;
+    engine::BigDouble CalculateFinalDamage() const override;
     engine::BigDouble GetDisplayedAttackDamage() const override;
     float GetDisplayedAttackSpeed() const override { return totalFireRate; }
     float GetDisplayedCriticalChancePercent() const override { return totalCriticalChance * 100.0f; }

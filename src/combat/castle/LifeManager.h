@@ -16,6 +16,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/data/BigDouble.h"
+#include "state/CardStatsTarget.h"
 #include "state/SkillEffectTarget.h"
 #include "state/EquipmentStatsTarget.h"
 #include "state/UpgradeStatsTarget.h"
@@ -36,7 +37,8 @@ class Toggle;
 class LifeManager : public SingletonBehaviour<LifeManager>,
                     public CastleUpgradeStats,
                     public SkillCastleStats,
-                    public CastleEquipmentStats {
+                    public CastleEquipmentStats,
+                    public CastleCardStats {
 public:
     static constexpr float DefaultInvulnerabilityDuration = 2;
     static constexpr float EternalBossRegenDebuffMaxPercent = 80;
@@ -108,17 +110,17 @@ public:
     // --- pushes ---
     void SetArmorMultiplier(const engine::BigDouble& value) override;
     void SetHealthMultiplierFromSkillTree(const engine::BigDouble& value) override;
-    void SetExternalMythicMaxHealthPercent(float value);
+    void SetExternalMythicMaxHealthPercent(float value) override;
     void SetFlaskMaxHealthPermanentBonus(float value);
     void SetFlaskMaxHealthTemporaryBonus(float value);
     void SetLegendaryCodexFlatHpBonus(const engine::BigDouble& value);
     void RecalculateCodexFlatHpBonus();
     void ApplyArmorCardStats(const engine::BigDouble& flatHP, float percentHP, const engine::BigDouble& flatRegen,
                              float percentRegen, const engine::BigDouble& lifeOnHit, float thornsDamagePercent,
-                             float soulPowerChance);
+                             float soulPowerChance) override;
     void RemoveArmorCardStats(const engine::BigDouble& flatHP, float percentHP, const engine::BigDouble& flatRegen,
                               float percentRegen, const engine::BigDouble& lifeOnHit, float thornsDamagePercent,
-                              float soulPowerChance);
+                              float soulPowerChance) override;
     void SetArmorFromLevels(int value) override;
     void SetArmorFromSkillTree(int value) override;
     void SetArmorReductionFromSkillTree(float value) override;

@@ -1,0 +1,23 @@
+#pragma once
+// What the cards ask of rooms that fill the answer in later (the flask and the spells
+// set these from their scene parts); an empty hook is skipped.
+#include <functional>
+#include <string>
+
+#include "flask/LegendaryPrefix.h"
+
+class Item;
+
+struct CardHooks {
+    // The world eternal cards roll their values in (a fixed world in the eternal slot).
+    static inline std::function<int(int fallbackWorld)> eternalStatWorldNumber;
+    // The spells take a card's spell values in and out.
+    static inline std::function<void(const Item&)> applySpellCardStats;
+    static inline std::function<void(const Item&)> removeSpellCardStats;
+    static inline std::function<void()> resetCardDerivedSpellStats;
+    // A legendary affix switched on and off (the field fills these).
+    static inline std::function<void(LegendaryPrefix, float)> applyAffix;
+    static inline std::function<void(LegendaryPrefix, float)> removeAffix;
+    // "24h" style text of a gold duration in minutes.
+    static inline std::function<std::string(int minutes)> formatGoldDuration;
+};

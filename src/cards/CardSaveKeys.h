@@ -1,0 +1,29 @@
+#pragma once
+// Every save-store key the soul armory writes (the table is in SoulArmoryLoadouts.cpp).
+#include <string_view>
+
+#include "app/save/SaveTable.h"
+
+namespace CardSaveKeys {
+
+using MyGame::SaveKey;
+using MyGame::SaveScope;
+
+// Per slot: the cards with the soul power total, and the loadouts naming them by id.
+inline constexpr SaveKey<std::string_view> SoulArmoryInventory{"SoulArmoryInventory", ""};
+inline constexpr SaveKey<std::string_view> AllCardLoadouts{"allCardLoadouts", ""};
+// The loadout bosses switch to; -1 none.
+inline constexpr SaveKey<int> CardBossLoadoutIndex{"CardBossLoadoutIndex", -1};
+// Shared by both slots: the eternal auto-use switch (1 on), the artifact pool and the
+// marker of its one-time cap.
+inline constexpr SaveKey<int> EternalAutoActivateCards{"EternalAutoActivateCards", 0, SaveScope::Global};
+inline constexpr SaveKey<std::string_view> SoulArmorySharedArtifacts{"SoulArmorySharedArtifacts", "",
+                                                                      SaveScope::Global};
+inline constexpr SaveKey<int> SoulArmoryFreeArtifactClamp{"SoulArmoryFreeArtifactClamp_v1", 0, SaveScope::Global};
+
+// Older per-slot armory saves, read raw (past the slot scoping) to move their artifacts out.
+inline constexpr std::string_view NormalSlotStoredInventory = "save_SoulArmoryInventory";
+inline constexpr std::string_view EternalSlotStoredInventory = "save_eternal_SoulArmoryInventory";
+inline constexpr std::string_view UnscopedStoredInventory = "SoulArmoryInventory";
+
+}  // namespace CardSaveKeys

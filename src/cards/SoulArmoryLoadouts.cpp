@@ -1,0 +1,535 @@
+// Card loadouts, the boss loadout and the armory save. A card is written once, in the
+// inventory record; loadouts name it by id, and the load rebuilds one object per card
+// that every slot naming it shares.
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "cards/ArmorySaveRecords.h"
+#include "cards/CardSaveKeys.h"
+#include "cards/SoulArmoryManager.h"
+#include "engine/core/Log.h"
+#include "engine/data/JsonRecord.h"
+
+using engine::BigDouble;
+using ItemRef = SoulArmoryManager::ItemRef;
+
+namespace {
+
+const MyGame::SaveTable<> saves("SoulArmory",
+                                {CardSaveKeys::SoulArmoryInventory, CardSaveKeys::AllCardLoadouts,
+                                 CardSaveKeys::CardBossLoadoutIndex, CardSaveKeys::EternalAutoActivateCards,
+                                 CardSaveKeys::SoulArmorySharedArtifacts, CardSaveKeys::SoulArmoryFreeArtifactClamp});
+
+bool IsBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+// Saved text that is not JSON reads as absent (the program never writes such text).
+template <class T>
+std::optional<T> ReadRecord(const std::string& text, std::string_view key) {
+    if (IsBlank(text)) return std::nullopt;
+    auto read = engine::json::FromText<T>(text);
+    if (!read) {
+        engine::Log::Warning("SoulArmory: '" + std::string(key) + "' is unreadable, read as absent: " + read.error);
+        return std::nullopt;
+    }
+    return std::move(read.value);
+}
+
+bool CarriesSoulPower(const ItemData& d) { return !IsBlank(d.soulPowerStr) || d.soulPower != 0; }
+
+}  // namespace
+
+struct SoulArmoryManager::LoadFlags {
+    bool converted = false, capped = false, idsGenerated = false, moved = false, eternalRepair = false,
+         needsSave = false;
+    bool Any() const { return converted || capped || idsGenerated || moved || eternalRepair || needsSave; }
+};
+
+// ---- loadouts ----
+
+int SoulArmoryManager::GetAvailableCardLoadoutCountForAccess() const {
+    if (cardLoadouts.empty()) return 1;
+    return std::min(NumberOfCardLoadouts(), static_cast<int>(cardLoadouts.size()));
+}
+
+void SoulArmoryManager::EnsureLoadoutCapacity(int count) {
+    while (static_cast<int>(cardLoadouts.size()) < count) cardLoadouts.push_back(Loadout{});
+}
+
+void SoulArmoryManager::SwitchCardLoadout(int index) {
+    if (IsLoadoutMutationBlockedBySlotTransition()) return;
+    if (hooks.endSelectionModes) hooks.endSelectionModes();
+    EnsureLoadoutCapacity(NumberOfCardLoadouts());
+    if (index < 0 || index >= GetAvailableCardLoadoutCountForAccess() || index == currentCardLoadoutIndex) return;
+    if (statsAppliedAfterLoad)
+        for (const ItemRef& card : equippedItems) RemoveStatsFromSystems(card);
+    currentCardLoadoutIndex = index;
+    equippedItems = cardLoadouts[static_cast<size_t>(index)];
+    for (const ItemRef& card : equippedItems) ApplyStatsToSystems(card);
+    statsAppliedAfterLoad = true;
+    RefreshEternalMythicDerivedBonuses();
+    RebuildEquippedSlots(false);
+    UpdateInventoryDisplay(true);
+    SaveAllCardLoadouts();
+    OnCardLoadoutChanged().Raise();
+}
+
+bool SoulArmoryManager::IsCurrentCardLoadoutMarkedForBoss() const {
+    if (IsEternalWaveActive()) return false;
+    return bossCardLoadoutIndex >= 0 && bossCardLoadoutIndex == currentCardLoadoutIndex;
+}
+
+void SoulArmoryManager::SetBossCardLoadoutIndex(int index) {
+    if (IsLoadoutMutationBlockedBySlotTransition()) return;
+    if (IsEternalWaveActive()) index = -1;
+    if (index < -1 || index >= GetAvailableCardLoadoutCountForAccess()) return;
+    bossCardLoadoutIndex = index;
+    CardSaveKeys::CardBossLoadoutIndex.Set(index);
+    MyGame::PPAdapter::Save();
+    OnBossCardLoadoutChanged().Raise();
+}
+
+void SoulArmoryManager::LoadBossCardLoadoutPreference() {
+    const int stored = CardSaveKeys::CardBossLoadoutIndex.Get();
+    if (IsEternalWaveActive()) {
+        bossCardLoadoutIndex = -1;
+        if (stored != -1 && !IsLoadoutMutationBlockedBySlotTransition()) {
+            CardSaveKeys::CardBossLoadoutIndex.Set(-1);
+            MyGame::PPAdapter::Save();
+        }
+        return;
+    }
+    bossCardLoadoutIndex = stored < -1 || stored >= StoredCardLoadoutCount ? -1 : stored;
+}
+
+void SoulArmoryManager::HandleBossSpawned(int) {
+    if (IsEternalWaveActive() || cardLoadouts.empty()) return;
+    const int b = bossCardLoadoutIndex;
+    if (b < 0 || b >= GetAvailableCardLoadoutCountForAccess()) return;
+    if (b == currentCardLoadoutIndex) {
+        cardLoadoutBeforeBossFight = -1;
+        bossCardLoadoutOverrideActive = false;
+        return;
+    }
+    cardLoadoutBeforeBossFight = currentCardLoadoutIndex;
+    bossCardLoadoutOverrideActive = true;
+    SwitchCardLoadout(b);
+}
+
+void SoulArmoryManager::HandleBossFightEnded() { RestoreCardLoadoutAfterBoss(); }
+
+void SoulArmoryManager::RestoreCardLoadoutAfterBoss() {
+    if (!bossCardLoadoutOverrideActive) {
+        cardLoadoutBeforeBossFight = -1;
+        return;
+    }
+    bossCardLoadoutOverrideActive = false;
+    const int r = cardLoadoutBeforeBossFight;
+    cardLoadoutBeforeBossFight = -1;
+    if (r >= 0 && r < GetAvailableCardLoadoutCountForAccess() && r != currentCardLoadoutIndex) SwitchCardLoadout(r);
+}
+
+std::vector<int> SoulArmoryManager::GetLoadoutIndicesContainingItem(const ItemRef& card) const {
+    std::vector<int> result;
+    if (!card) return result;
+    for (size_t i = 0; i < cardLoadouts.size(); ++i)
+        for (const ItemRef& slot : cardLoadouts[i])
+            if (AreSameCard(slot, card)) {
+                result.push_back(static_cast<int>(i));
+                break;
+            }
+    return result;
+}
+
+int SoulArmoryManager::GetInventoryLoadoutUsageRank(const ItemRef& card) const {
+    if (!card) return 0;
+    if (GetCurrentEquippedSlotIndex(card) >= 0) return 2;
+    return IsItemEquippedInAnyLoadout(card) ? 1 : 0;
+}
+
+namespace {
+std::string JoinTabs(const std::vector<int>& indices, const char* separator) {
+    std::set<int> distinct;
+    for (int i : indices)
+        if (i >= 0) distinct.insert(i);
+    std::string out;
+    for (int i : distinct) {
+        if (!out.empty()) out += separator;
+        out += "T" + std::to_string(i + 1);
+    }
+    return out;
+}
+}  // namespace
+
+std::string SoulArmoryManager::FormatLoadoutTabList(const std::vector<int>& indices) { return JoinTabs(indices, ", "); }
+
+std::string SoulArmoryManager::FormatLoadoutTabBadgeList(const std::vector<int>& indices) {
+    return JoinTabs(indices, "/");
+}
+
+std::string SoulArmoryManager::GetInventoryLoadoutUsageLabel(const ItemRef& card) const {
+    const std::vector<int> held = GetLoadoutIndicesContainingItem(card);
+    if (held.empty()) return "";
+    if (std::find(held.begin(), held.end(), currentCardLoadoutIndex) != held.end())
+        return held.size() == 1 ? "Equipped" : "Equipped (" + FormatLoadoutTabList(held) + ")";
+    return "Used in " + FormatLoadoutTabList(held);
+}
+
+std::string SoulArmoryManager::GetInventoryLoadoutUsageBadgeLabel(const ItemRef& card) const {
+    const std::vector<int> held = GetLoadoutIndicesContainingItem(card);
+    if (held.empty()) return "";
+    if (std::find(held.begin(), held.end(), currentCardLoadoutIndex) != held.end())
+        return held.size() == 1 ? "EQUIPPED" : "EQUIP " + FormatLoadoutTabBadgeList(held);
+    return "USED " + FormatLoadoutTabBadgeList(held);
+}
+
+std::string SoulArmoryManager::BuildLoadoutImpactMessageForItem(const ItemRef& card) const {
+    const std::vector<int> held = GetLoadoutIndicesContainingItem(card);
+    if (held.empty()) return "";
+    return "\n\n<color=yellow>Also removes this card from " + FormatLoadoutTabList(held) + ".</color>";
+}
+
+std::string SoulArmoryManager::BuildLoadoutImpactMessageForItems(const std::vector<ItemRef>& cards) const {
+    int n = 0;
+    std::vector<int> tabs;
+    for (const ItemRef& card : cards) {
+        const std::vector<int> held = GetLoadoutIndicesContainingItem(card);
+        if (held.empty()) continue;
+        ++n;
+        tabs.insert(tabs.end(), held.begin(), held.end());
+    }
+    if (tabs.empty()) return "";
+    const std::string who = n > 1 ? std::to_string(n) + " cards are" : "One card is";
+    return "\n\n<color=yellow>" + who + " equipped in " + FormatLoadoutTabList(tabs) +
+           " and will be removed from those tabs.</color>";
+}
+
+void SoulArmoryManager::RemoveItemFromAllLoadouts(const ItemRef& card, bool removeActiveStats) {
+    if (!card) return;
+    const ItemRef keep = card;
+    bool statsRemoved = false, equippedEmptied = false;
+    for (size_t l = 0; l < cardLoadouts.size(); ++l)
+        for (size_t s = 0; s < cardLoadouts[l].size(); ++s) {
+            if (!AreSameCard(cardLoadouts[l][s], keep)) continue;
+            cardLoadouts[l][s].reset();
+            if (static_cast<int>(l) != currentCardLoadoutIndex) continue;
+            if (removeActiveStats && statsAppliedAfterLoad && equippedItems[s]) {
+                RemoveStatsFromSystems(equippedItems[s]);
+                statsRemoved = true;
+            }
+            equippedItems[s].reset();
+            equippedEmptied = true;
+        }
+    if (statsRemoved) RefreshEternalMythicDerivedBonuses();
+    if (equippedEmptied) RebuildEquippedSlots(false);
+}
+
+// ---- the save ----
+
+void SoulArmoryManager::SaveAllCardLoadouts() {
+    if (IsLoadoutMutationBlockedBySlotTransition() || !EnsureActiveSaveSlotLoadedForWrite("save")) return;
+    EnsureLoadoutCapacity(std::max(NumberOfCardLoadouts(), currentCardLoadoutIndex + 1));
+
+    std::vector<std::pair<std::string, ItemRef>> byId;  // insertion order
+    std::set<std::string> seen;
+    std::vector<ItemRef> artifacts;
+    auto reg = [&](const ItemRef& card) {
+        if (!card) return;
+        if (card->IsArtifact()) {
+            TryNormalizeArtifactForSharedStorage(card.get());
+            AddOrMergeArtifactItem(&artifacts, std::make_shared<Item>(*card));
+            return;
+        }
+        EnsureItemIdAssigned(*card);
+        if (IsBlank(card->itemId) || !seen.insert(card->itemId).second) return;
+        byId.emplace_back(card->itemId, card);
+    };
+    for (const ItemRef& card : inventoryItems) reg(card);
+    for (const Loadout& loadout : cardLoadouts)
+        for (const ItemRef& card : loadout) reg(card);
+
+    ArmorySaveData inventory;
+    inventory.totalSoulPower = totalSoulPower.ToString();
+    inventory.inventoryItems.reserve(byId.size());
+    for (auto& [id, card] : byId) inventory.inventoryItems.push_back(CreateItemData(*card, -1));
+    CardSaveKeys::SoulArmoryInventory.Set(engine::json::ToText(inventory));
+
+    AllCardLoadoutsWrapper wrapper;
+    wrapper.schemaVersion = CardLoadoutSchemaVersion;
+    wrapper.lastActiveLoadoutIndex = currentCardLoadoutIndex;
+    for (const Loadout& loadout : cardLoadouts) {
+        CardLoadoutData data;
+        for (const ItemRef& card : loadout) {
+            std::string id;
+            if (card && !card->IsArtifact()) {
+                EnsureItemIdAssigned(*card);
+                id = card->itemId;
+            }
+            data.equippedCardIds.push_back(std::move(id));
+        }
+        wrapper.allLoadouts.push_back(std::move(data));
+    }
+    SaveSharedArtifactInventory(artifacts);
+    CardSaveKeys::AllCardLoadouts.Set(engine::json::ToText(wrapper));
+    MyGame::PPAdapter::Save();
+}
+
+void SoulArmoryManager::RegisterOwnedItem(ItemRef card, std::map<std::string, ItemRef>& byId,
+                                          std::vector<ItemRef>& pool, LoadFlags& flags) {
+    if (!card) return;
+    if (TryNormalizeArtifactForSharedStorage(card.get())) {
+        AddOrMergeArtifactItem(&pool, card);
+        flags.moved = true;
+        return;
+    }
+    if (EnsureItemIdAssigned(*card)) flags.idsGenerated = true;
+    if (IsBlank(card->itemId)) return;
+    auto it = byId.find(card->itemId);
+    if (it == byId.end()) {
+        byId.emplace(card->itemId, card);
+        inventoryItems.push_back(card);
+        return;
+    }
+    Item& kept = *it->second;
+    if (&kept == card.get()) return;
+    kept.isLocked = kept.isLocked || card->isLocked;
+    const bool eitherNew = kept.isNewlyAcquired || card->isNewlyAcquired;
+    kept.newlyAcquiredOrder = eitherNew ? std::max(kept.newlyAcquiredOrder, card->newlyAcquiredOrder) : 0;
+    kept.isNewlyAcquired = eitherNew;
+}
+
+ItemRef SoulArmoryManager::TakeFromMap(const ItemRef& card, const std::map<std::string, ItemRef>& byId) const {
+    if (!card || IsBlank(card->itemId)) return card;
+    auto it = byId.find(card->itemId);
+    return it == byId.end() ? card : it->second;
+}
+
+void SoulArmoryManager::LoadAllCardLoadouts() {
+    loadedSaveSlot = SaveSlotManager::CurrentSlot();
+    const bool eternal = IsEternalWaveActive();
+    const int loadoutCount = eternal ? 1 : StoredCardLoadoutCount;
+    LoadFlags flags;
+
+    std::vector<ItemRef> pool = LoadSharedArtifactInventory();
+    MigrateArtifactsFromKnownSlotKeys(pool, flags.moved);
+
+    std::optional<ArmorySaveData> inventoryRecord;
+    std::vector<ItemRef> savedCards;
+    if (CardSaveKeys::SoulArmoryInventory.Has()) {
+        inventoryRecord = ReadRecord<ArmorySaveData>(CardSaveKeys::SoulArmoryInventory.Get(), "SoulArmoryInventory");
+        if (!inventoryRecord) inventoryRecord = ArmorySaveData{};
+        const std::string& total = inventoryRecord->totalSoulPower;
+        BigDouble parsed(0.0);
+        if (!IsBlank(total)) {
+            auto value = BigDouble::Parse(total);
+            if (value) {
+                parsed = *value;
+            } else {
+                engine::Log::Warning("SoulArmory: soul power '" + total + "' is not a number, read as 0");
+            }
+        }
+        UpdateSoulPowerText(parsed);
+        for (const ItemData& d : inventoryRecord->inventoryItems)
+            savedCards.push_back(std::make_shared<Item>(CreateItemFromData(d)));
+    } else {
+        UpdateSoulPowerText(BigDouble(0.0));
+    }
+
+    inventoryItems.clear();
+    std::map<std::string, ItemRef> byId;
+    for (const ItemRef& card : savedCards) RegisterOwnedItem(card, byId, pool, flags);
+
+    cardLoadouts.assign(static_cast<size_t>(loadoutCount), Loadout{});
+    auto slotTake = [&](const ItemRef& card) -> ItemRef {
+        if (!card) return nullptr;
+        RegisterOwnedItem(card, byId, pool, flags);
+        if (card->IsArtifact()) return nullptr;
+        return TakeFromMap(card, byId);
+    };
+
+    std::optional<AllCardLoadoutsWrapper> wrapper;
+    const bool hadLoadouts = CardSaveKeys::AllCardLoadouts.Has();
+    if (hadLoadouts) wrapper = ReadRecord<AllCardLoadoutsWrapper>(CardSaveKeys::AllCardLoadouts.Get(), "allCardLoadouts");
+    if (wrapper) {
+        const auto& stored = wrapper->allLoadouts;
+        if (eternal && (wrapper->lastActiveLoadoutIndex != 0 || static_cast<int>(stored.size()) > loadoutCount))
+            flags.eternalRepair = true;
+        if (wrapper->schemaVersion < 2) flags.needsSave = true;
+        const size_t n = std::min(stored.size(), static_cast<size_t>(loadoutCount));
+        for (size_t l = 0; l < n; ++l) {
+            const CardLoadoutData& entry = stored[l];
+            Loadout& loadout = cardLoadouts[l];
+            if (!entry.equippedCardIds.empty()) {
+                for (size_t s = 0; s < loadout.size(); ++s) {
+                    const std::string id = s < entry.equippedCardIds.size() ? entry.equippedCardIds[s] : "";
+                    if (IsBlank(id)) continue;
+                    auto it = byId.find(id);
+                    if (it != byId.end()) {
+                        loadout[s] = it->second;
+                        continue;
+                    }
+                    flags.needsSave = true;
+                    if (s >= entry.equippedCardsInLoadout.size()) continue;
+                    const ItemData& d = entry.equippedCardsInLoadout[s];
+                    if (d.cardType == CardType::Artifact || d.cardType == CardType::None || d.isArtifactCard ||
+                        !CarriesSoulPower(d))
+                        continue;
+                    auto card = std::make_shared<Item>(CreateItemFromData(d));
+                    if (card->itemId != id) {
+                        card->itemId = id;
+                        flags.idsGenerated = true;
+                    }
+                    loadout[s] = slotTake(card);
+                }
+            } else if (!entry.equippedCardsInLoadout.empty()) {
+                flags.needsSave = true;
+                for (size_t s = 0; s < loadout.size() && s < entry.equippedCardsInLoadout.size(); ++s) {
+                    const ItemData& d = entry.equippedCardsInLoadout[s];
+                    if (IsArtifactItemData(d)) {
+                        AddOrMergeArtifactItem(&pool, std::make_shared<Item>(CreateItemFromData(d)));
+                        flags.moved = true;
+                        continue;
+                    }
+                    if (d.cardType == CardType::None || !CarriesSoulPower(d)) continue;
+                    loadout[s] = slotTake(std::make_shared<Item>(CreateItemFromData(d)));
+                }
+            }
+        }
+        currentCardLoadoutIndex = wrapper->lastActiveLoadoutIndex;
+    } else {
+        if (hadLoadouts) flags.needsSave = true;
+        if (inventoryRecord && !inventoryRecord->equippedItems.empty()) {
+            flags.converted = true;
+            for (const ItemData& d : inventoryRecord->equippedItems) {
+                auto card = std::make_shared<Item>(CreateItemFromData(d));
+                if (card->IsArtifact()) {
+                    RegisterOwnedItem(card, byId, pool, flags);
+                    continue;
+                }
+                int slot = d.slotIndex >= 0 && d.slotIndex < 3 ? d.slotIndex : GetSlotIndexFromItem(card.get());
+                if (slot < 0) {
+                    RegisterOwnedItem(card, byId, pool, flags);
+                    continue;
+                }
+                cardLoadouts[0][static_cast<size_t>(slot)] = slotTake(card);
+            }
+            currentCardLoadoutIndex = 0;
+        }
+    }
+
+    // Every slot card is the inventory's object, with an id.
+    for (Loadout& loadout : cardLoadouts)
+        for (ItemRef& slot : loadout) {
+            if (!slot) continue;
+            if (EnsureItemIdAssigned(*slot)) flags.idsGenerated = true;
+            if (IsBlank(slot->itemId)) {
+                slot.reset();
+                flags.needsSave = true;
+                continue;
+            }
+            slot = slotTake(slot);
+        }
+
+    if (ApplyOneTimeFreeArtifactClamp(pool)) flags.capped = true;
+    inventoryItems.insert(inventoryItems.end(), pool.begin(), pool.end());
+    ConsolidateStackableInventory();
+    RebuildNewlyAcquiredOrderCounter();
+
+    if (currentCardLoadoutIndex < 0 || currentCardLoadoutIndex >= loadoutCount) {
+        currentCardLoadoutIndex = 0;
+        if (eternal) flags.eternalRepair = true;
+    }
+    if (eternal && currentCardLoadoutIndex != 0) {
+        currentCardLoadoutIndex = 0;
+        flags.eternalRepair = true;
+    }
+    equippedItems = cardLoadouts[static_cast<size_t>(currentCardLoadoutIndex)];
+    EnsureEternalStarterLoadout();
+
+    statsAppliedAfterLoad = false;
+    RebuildEquippedSlots(false);
+    UpdateInventoryDisplay(false);
+    OnCardLoadoutChanged().Raise();
+    if (flags.Any()) SaveAllCardLoadouts();
+}
+
+void SoulArmoryManager::EnsureEternalStarterLoadout() {
+    if (!IsEternalWaveActive()) return;
+    EnsureLoadoutCapacity(std::max(currentCardLoadoutIndex + 1, 1));
+    if (currentCardLoadoutIndex < 0 || currentCardLoadoutIndex >= static_cast<int>(cardLoadouts.size()))
+        currentCardLoadoutIndex = 0;
+    Loadout& loadout = cardLoadouts[static_cast<size_t>(currentCardLoadoutIndex)];
+    static constexpr CardType kTypes[] = {CardType::Bow, CardType::Armor, CardType::Spell};
+    std::vector<ItemRef> created;
+    for (size_t s = 0; s < loadout.size(); ++s)
+        if (!loadout[s]) {
+            loadout[s] = CreateEternalStarterItem(kTypes[s]);
+            created.push_back(loadout[s]);
+        }
+    equippedItems = loadout;
+    for (const ItemRef& card : equippedItems)
+        if (card) {
+            EnsureItemEffectListsInitialized(*card);
+            SanitizeLegacyEternalMythicData(*card);
+        }
+    if (created.empty()) return;
+    if (statsAppliedAfterLoad)
+        for (const ItemRef& card : created) ApplyStatsToSystems(card);
+    SaveAllCardLoadouts();
+}
+
+SoulArmoryManager::ItemRef SoulArmoryManager::CreateEternalStarterItem(CardType type) const {
+    auto card = std::make_shared<Item>(0, 0, 0, 0, 0, Rarity::Common, BigDouble(0.0), type, 1);
+    card->name = "Eternal " + std::string(type == CardType::Bow     ? "Bow"
+                                          : type == CardType::Armor ? "Armor"
+                                                                    : "Spell");
+    switch (type) {
+        case CardType::Bow: card->attack = eternalStarterBowAttack; break;
+        case CardType::Armor: card->flatHP = BigDouble(static_cast<double>(eternalStarterArmorFlatHp)); break;
+        case CardType::Spell:
+            card->spellDamageGlobal = card->spellDamageGlobalPrimary = eternalStarterSpellDamagePercent;
+            break;
+        default: break;
+    }
+    return card;
+}
+
+void SoulArmoryManager::LoadEternalAutoActivatePreference() {
+    if (CardSaveKeys::EternalAutoActivateCards.Has())
+        eternalAutoActivateEnabled = CardSaveKeys::EternalAutoActivateCards.Get() == 1;
+}
+
+void SoulArmoryManager::OnEternalAutoActivateChanged(bool enabled) {
+    eternalAutoActivateEnabled = enabled;
+    CardSaveKeys::EternalAutoActivateCards.Set(enabled ? 1 : 0);
+    MyGame::PPAdapter::Save();
+    if (enabled && IsEternalWaveActive()) TryAutoActivateAllEligibleInventoryItems();
+}
+
+void SoulArmoryManager::TryAutoActivateAllEligibleInventoryItems() {
+    if (!IsEternalWaveActive() || !eternalAutoActivateEnabled) return;
+    if (!hooks.canApplyEternalInventoryItem || !hooks.tryApplyEternalInventoryItem) return;
+    int used = 0;
+    bool usedInPass = true;
+    while (usedInPass && used < 4096) {
+        usedInPass = false;
+        const std::vector<ItemRef> pass = inventoryItems;
+        for (const ItemRef& card : pass) {
+            if (!InventoryContainsItemByIdentity(card) || !hooks.canApplyEternalInventoryItem(card, false)) continue;
+            if (hooks.tryApplyEternalInventoryItem(card, false)) {
+                ++used;
+                usedInPass = true;
+                break;
+            }
+        }
+    }
+    if (used > 0) UpdateInventoryDisplay(false);
+}
+
+void SoulArmoryManager::UpdateInventoryDisplay(bool keepSelection) {
+    if (hooks.updateInventoryDisplay) hooks.updateInventoryDisplay(keepSelection);
+}

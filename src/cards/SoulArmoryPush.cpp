@@ -1,0 +1,169 @@
+// The equipped cards' stats in the field: paired apply and remove calls, guarded by one
+// flag so no loadout goes in twice or comes out when it is not in; and the three
+// equipped slot views.
+#include <algorithm>
+
+#include "cards/Card.h"
+#include "cards/CardHooks.h"
+#include "cards/SoulArmoryManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+
+using ItemRef = SoulArmoryManager::ItemRef;
+
+void SoulArmoryManager::ApplyStatsToSystems(const ItemRef& card) {
+    if (!card || card->isSpellUnlockCard) return;
+    const Item& c = *card;
+    switch (c.cardType) {
+        case CardType::Bow:
+            if (archer)
+                archer->ApplyBowCardStats(c.attack, c.critChance, c.critDamage, c.finalDamage, c.attackSpeed,
+                                          c.accuracy, c.attackDamagePercent);
+            break;
+        case CardType::Armor:
+            if (lifeManager)
+                lifeManager->ApplyArmorCardStats(c.flatHP, c.maxHPPercent, c.lifeRegenFlat, c.lifeRegenPercent,
+                                                 c.lifeOnHit, c.thornsDamagePercent, c.soulPowerChance);
+            if (c.accuracy >= 1 && archer) archer->AddCardAccuracy(c.accuracy);
+            break;
+        case CardType::Spell:
+            if (CardHooks::applySpellCardStats) CardHooks::applySpellCardStats(c);
+            if (c.accuracy >= 1 && archer) archer->AddCardAccuracy(c.accuracy);
+            break;
+        default: break;
+    }
+    if (CardHooks::applyAffix)
+        for (const AppliedLegendaryAffix& a : GetAppliedLegendaryAffixes(card.get()))
+            CardHooks::applyAffix(a.prefix, a.value);
+    RefreshEternalMythicDerivedBonuses();
+}
+
+void SoulArmoryManager::RemoveStatsFromSystems(const ItemRef& card) {
+    if (!card || card->isSpellUnlockCard) return;
+    const Item& c = *card;
+    switch (c.cardType) {
+        case CardType::Bow:
+            if (archer)
+                archer->RemoveBowCardStats(c.attack, c.critChance, c.critDamage, c.finalDamage, c.attackSpeed,
+                                           c.accuracy, c.attackDamagePercent);
+            break;
+        case CardType::Armor:
+            if (lifeManager)
+                lifeManager->RemoveArmorCardStats(c.flatHP, c.maxHPPercent, c.lifeRegenFlat, c.lifeRegenPercent,
+                                                  c.lifeOnHit, c.thornsDamagePercent, c.soulPowerChance);
+            if (c.accuracy >= 1 && archer) archer->RemoveCardAccuracy(c.accuracy);
+            break;
+        case CardType::Spell:
+            if (CardHooks::removeSpellCardStats) CardHooks::removeSpellCardStats(c);
+            if (c.accuracy >= 1 && archer) archer->RemoveCardAccuracy(c.accuracy);
+            break;
+        default: break;
+    }
+    if (CardHooks::removeAffix)
+        for (const AppliedLegendaryAffix& a : GetAppliedLegendaryAffixes(card.get()))
+            CardHooks::removeAffix(a.prefix, a.value);
+    RefreshEternalMythicDerivedBonuses();
+}
+
+void SoulArmoryManager::PushLoadout(bool apply) {
+    for (const ItemRef& card : equippedItems) {
+        if (!card) continue;
+        if (apply)
+            ApplyStatsToSystems(card);
+        else
+            RemoveStatsFromSystems(card);
+    }
+}
+
+void SoulArmoryManager::ApplyStatsForCurrentLoadoutOnce() {
+    if (statsAppliedAfterLoad) return;
+    statsAppliedAfterLoad = true;
+    PushLoadout(true);
+}
+
+void SoulArmoryManager::RemoveCurrentLoadoutStatsIfApplied() {
+    if (!statsAppliedAfterLoad) return;
+    PushLoadout(false);
+    statsAppliedAfterLoad = false;
+}
+
+void SoulArmoryManager::ReapplyCardDerivedSpellStatsForCurrentLoadout() {
+    if (!CardHooks::applySpellCardStats) return;
+    for (const ItemRef& card : equippedItems)
+        if (card && !card->isSpellUnlockCard) CardHooks::applySpellCardStats(*card);
+    statsAppliedAfterLoad = true;
+}
+
+void SoulArmoryManager::RefreshEternalMythicDerivedBonuses() {
+    float souls = 0, damage = 0, health = 0;
+    if (IsEternalWaveActive()) {
+        auto add = [&](EternalMythicEffect effect, float value) {
+            value = std::max(0.0f, value);
+            switch (effect) {
+                case EternalMythicEffect::DoubleHealth: health += value; break;
+                case EternalMythicEffect::DoubleDamage: damage += value; break;
+                case EternalMythicEffect::FutureEternalSouls: souls += value; break;
+                default: break;
+            }
+        };
+        for (const ItemRef& card : equippedItems) {
+            if (!card) continue;
+            SanitizeLegacyEternalMythicData(*card);
+            if (card->isMythicEffectCard) add(card->mythicEffect, card->mythicEffectValue);
+            for (const AppliedMythicEffect& e : card->appliedMythicEffects) add(e.effect, e.value);
+        }
+    }
+    eternalMythicFutureSoulsPercentBonus = souls;
+    eternalMythicDamagePercentBonus = damage;
+    eternalMythicHealthPercentBonus = health;
+    if (archer) archer->SetExternalMythicDamagePercent(damage);
+    if (lifeManager) lifeManager->SetExternalMythicMaxHealthPercent(health);
+}
+
+engine::GameObject* SoulArmoryManager::ResolveCardStatsPrefab() const {
+    if (IsEternalWaveActive() && eternalCardStatsPrefab) return eternalCardStatsPrefab.get();
+    return cardStatsPrefab.get();
+}
+
+void SoulArmoryManager::RebuildEquippedSlots(bool applyStats) {
+    for (engine::Ref<engine::GameObject>& view : equippedCardInstances) {
+        if (view) engine::Destroy(view.get());
+        view = nullptr;
+    }
+    engine::GameObject* prefab = ResolveCardStatsPrefab();
+    for (size_t i = 0; i < equippedItems.size(); ++i) {
+        const ItemRef& card = equippedItems[i];
+        if (!card) continue;
+        // A screen with fewer holders skips the missing views.
+        if (prefab && i < equippedCardSlots.size() && equippedCardSlots[i]) {
+            engine::GameObject* copy = engine::Instantiate(prefab, &equippedCardSlots[i]->transform(), false);
+            copy->transform().SetLocalPosition({0, 0, 0});
+            copy->SetActive(true);
+            if (Card* view = copy->GetComponent<Card>()) {
+                view->SetStatsFromItem(card);
+                view->suppressSoulPowerDisplay = IsEternalWaveActive();
+                view->ShowCardImmediately();
+            }
+            equippedCardInstances[i] = copy;
+        }
+        if (applyStats) ApplyStatsToSystems(card);
+    }
+    if (hooks.refreshCompareButton) hooks.refreshCompareButton();
+}
+
+engine::Routine SoulArmoryManager::EnsureEternalStarterStatsAppliedNextFrame() {
+    co_await engine::NextFrame{};
+    if (!IsEternalWaveActive() || !archer) co_return;
+    ItemRef bow;
+    for (const ItemRef& card : equippedItems)
+        if (card && card->cardType == CardType::Bow) {
+            bow = card;
+            break;
+        }
+    if (!bow || bow->attack <= 0) co_return;
+    if (archer->CalculateFinalDamage() > archer->BaseDamage()) co_return;
+    RemoveCurrentLoadoutStatsIfApplied();
+    if (CardHooks::resetCardDerivedSpellStats) CardHooks::resetCardDerivedSpellStats();
+    ApplyStatsForCurrentLoadoutOnce();
+    RefreshEternalMythicDerivedBonuses();
+}

@@ -1,0 +1,316 @@
+// Adding cards, artifact stacks, new-card marks and the artifact pool both save slots
+// share. Only artifact cards stack; every other card is one inventory entry.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "cards/ArmorySaveRecords.h"
+#include "cards/CardSaveKeys.h"
+#include "cards/SoulArmoryManager.h"
+#include "engine/core/Log.h"
+#include "engine/data/JsonRecord.h"
+#include "engine/data/PrefStore.h"
+#include "flask/LegendaryCodexManager.h"
+
+using ItemRef = SoulArmoryManager::ItemRef;
+
+namespace {
+
+bool IsBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+bool Approximately(float a, float b) {
+    return std::fabs(a - b) <
+           std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 8 * std::numeric_limits<float>::denorm_min());
+}
+
+}  // namespace
+
+// ---- adding ----
+
+void SoulArmoryManager::AddItemToInventory(const ItemRef& card, bool allowAutoActivate) {
+    if (!card) return;
+    EnsureBaseSoulPowerInitialized(*card);
+    NormalizeItemStackCount(card.get());
+    EnsureItemEffectListsInitialized(*card);
+    EnsureItemIdAssigned(*card);
+    if (card->IsArtifact()) {
+        card->cardType = CardType::Artifact;
+        card->isArtifactCard = true;
+        card->isLocked = true;
+    }
+    if (!IsEternalWaveActive() && card->rarity == Rarity::Legendary) {
+        LegendaryPrefix prefix = card->legendaryPrefix;
+        if (prefix == LegendaryPrefix::None)
+            for (const AppliedLegendaryAffix& a : card->legendaryAffixes)
+                if (a.prefix != LegendaryPrefix::None) {
+                    prefix = a.prefix;
+                    break;
+                }
+        if (prefix != LegendaryPrefix::None) {
+            if (hooks.discoverPrefix)
+                hooks.discoverPrefix(prefix);
+            else if (LegendaryCodexManager* codex = LegendaryCodexManager::Instance)
+                codex->DiscoverPrefix(prefix);
+        }
+    }
+    ItemRef entry;
+    if (!TryMergeIntoExistingStack(card, &entry)) {
+        inventoryItems.push_back(card);
+        entry = card;
+    }
+    if (allowAutoActivate && TryAutoActivateEternalInventoryItem(entry)) return;
+    MarkItemAsNewlyAcquired(entry);
+    UpdateInventoryDisplay(false);
+}
+
+bool SoulArmoryManager::TryMergeIntoExistingStack(const ItemRef& incoming, ItemRef* absorbedBy) {
+    if (!incoming || !incoming->IsArtifact()) return false;
+    for (const ItemRef& entry : inventoryItems)
+        if (entry != incoming && CanStackTogether(entry.get(), incoming.get())) {
+            MergeStack(*entry, *incoming);
+            if (absorbedBy) *absorbedBy = entry;
+            return true;
+        }
+    return false;
+}
+
+void SoulArmoryManager::MergeStack(Item& target, const Item& source) {
+    target.stackCount = std::max(1, target.stackCount) + std::max(1, source.stackCount);
+    target.isLocked = target.isLocked || source.isLocked;
+    if (target.isNewlyAcquired) {
+        target.newlyAcquiredOrder = std::max(target.newlyAcquiredOrder, source.newlyAcquiredOrder);
+    } else {
+        target.isNewlyAcquired = source.isNewlyAcquired;
+        target.newlyAcquiredOrder =
+            source.isNewlyAcquired ? std::max(target.newlyAcquiredOrder, source.newlyAcquiredOrder) : 0;
+    }
+    PreferSpecificStackableItemName(target, source);
+}
+
+bool SoulArmoryManager::IsLegacyGeneratedItemName(const Item* card) {
+    if (!card) return true;
+    return IsBlank(card->name) || card->name == GetDefaultGeneratedItemName(card->rarity);
+}
+
+void SoulArmoryManager::PreferSpecificStackableItemName(Item& target, const Item& source) {
+    if (IsLegacyGeneratedItemName(&target) && !IsLegacyGeneratedItemName(&source) && !IsBlank(source.name))
+        target.name = source.name;
+}
+
+bool SoulArmoryManager::AreStackableItemNamesCompatible(const Item& a, const Item& b) {
+    return IsLegacyGeneratedItemName(&a) || IsLegacyGeneratedItemName(&b) || a.name == b.name;
+}
+
+bool SoulArmoryManager::CanStackTogether(const Item* a, const Item* b) {
+    if (!a || !b || !a->IsArtifact() || !b->IsArtifact()) return false;
+    return a->cardType == b->cardType && a->rarity == b->rarity && a->isPremiumArtifact == b->isPremiumArtifact &&
+           a->artifactEffectType == b->artifactEffectType && AreStackableItemNamesCompatible(*a, *b) &&
+           Approximately(a->artifactEffectValue, b->artifactEffectValue);
+}
+
+void SoulArmoryManager::ConsolidateStackableInventory() {
+    for (size_t i = inventoryItems.size(); i-- > 0;) {
+        ItemRef& entry = inventoryItems[i];
+        if (!entry) {
+            inventoryItems.erase(inventoryItems.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        NormalizeItemStackCount(entry.get());
+        if (!entry->IsArtifact() || i == 0) continue;
+        for (size_t j = 0; j < i; ++j)
+            if (CanStackTogether(inventoryItems[j].get(), entry.get())) {
+                MergeStack(*inventoryItems[j], *entry);
+                inventoryItems.erase(inventoryItems.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+    }
+}
+
+bool SoulArmoryManager::ConsumeSingleStackUnit(const ItemRef& card) {
+    if (!card) return false;
+    if (card->stackCount > 1) {
+        --card->stackCount;
+        return false;
+    }
+    const ItemRef keep = card;
+    RemoveItemFromAllLoadouts(keep, true);
+    RemoveItemFromInventoryByIdentity(keep);
+    return !InventoryContainsItemByIdentity(keep);
+}
+
+bool SoulArmoryManager::TryAutoActivateEternalInventoryItem(const ItemRef& card) {
+    if (!IsEternalWaveActive() || !card || !eternalAutoActivateEnabled || !InventoryContainsItemByIdentity(card))
+        return false;
+    if (!hooks.canApplyEternalInventoryItem || !hooks.tryApplyEternalInventoryItem) return false;
+    if (!hooks.canApplyEternalInventoryItem(card, false)) return false;
+    int uses = 0;
+    while (InventoryContainsItemByIdentity(card) && hooks.canApplyEternalInventoryItem(card, false)) {
+        if (!hooks.tryApplyEternalInventoryItem(card, false)) break;
+        ++uses;
+    }
+    if (uses == 0) return false;
+    UpdateInventoryDisplay(false);
+    return true;
+}
+
+void SoulArmoryManager::ClearNewCardState(const ItemRef& card) {
+    if (!card || !card->isNewlyAcquired) return;
+    if (card->newlyAcquiredOrder == activeNewCardGlowOrder) activeNewCardGlowOrder = 0;
+    card->isNewlyAcquired = false;
+    card->newlyAcquiredOrder = 0;
+    UpdateInventoryDisplay(true);
+    SaveAllCardLoadouts();
+}
+
+void SoulArmoryManager::DismissAllNewCardIndicators() {
+    bool changed = false;
+    for (const ItemRef& card : EnumerateOwnedItemsUnique())
+        if (card->isNewlyAcquired || card->newlyAcquiredOrder != 0) {
+            card->isNewlyAcquired = false;
+            card->newlyAcquiredOrder = 0;
+            changed = true;
+        }
+    activeNewCardGlowOrder = 0;
+    if (!changed) return;
+    RebuildNewlyAcquiredOrderCounter();
+    UpdateInventoryDisplay(true);
+    SaveAllCardLoadouts();
+}
+
+// ---- the shared artifact pool ----
+
+bool SoulArmoryManager::TryNormalizeArtifactForSharedStorage(Item* card) {
+    if (!card || !card->IsArtifact()) return false;
+    card->cardType = CardType::Artifact;
+    card->isArtifactCard = true;
+    if (card->artifactEffectType == ArtifactEffectType::None) {
+        card->artifactEffectType = ArtifactEffectType::SoulRefillCurrentSlider;
+        if (card->artifactEffectValue <= 0) card->artifactEffectValue = 100;
+    } else {
+        card->artifactEffectValue = std::clamp(card->artifactEffectValue, 0.0f, 100.0f);
+    }
+    NormalizeItemStackCount(card);
+    return true;
+}
+
+void SoulArmoryManager::AddOrMergeArtifactItem(std::vector<ItemRef>* list, const ItemRef& card) {
+    if (!list || !TryNormalizeArtifactForSharedStorage(card.get())) return;
+    for (const ItemRef& entry : *list)
+        if (entry != card && CanStackTogether(entry.get(), card.get())) {
+            MergeStack(*entry, *card);
+            return;
+        }
+    list->push_back(card);
+}
+
+std::vector<ItemRef> SoulArmoryManager::LoadSharedArtifactInventory() {
+    std::vector<ItemRef> pool;
+    if (!CardSaveKeys::SoulArmorySharedArtifacts.Has()) return pool;
+    const std::string text = CardSaveKeys::SoulArmorySharedArtifacts.Get();
+    if (IsBlank(text)) return pool;
+    auto read = engine::json::FromText<SharedArtifactInventoryData>(text);
+    if (!read) {
+        engine::Log::Warning("SoulArmory: the shared artifact pool is unreadable, read as empty: " + read.error);
+        return pool;
+    }
+    for (const ItemData& d : read.value->inventoryItems)
+        if (IsArtifactItemData(d)) AddOrMergeArtifactItem(&pool, std::make_shared<Item>(CreateItemFromData(d)));
+    return pool;
+}
+
+void SoulArmoryManager::SaveSharedArtifactInventory(const std::vector<ItemRef>& cards) {
+    std::vector<ItemRef> merged;
+    for (const ItemRef& card : cards) AddOrMergeArtifactItem(&merged, card);
+    SharedArtifactInventoryData data;
+    for (size_t i = 0; i < merged.size(); ++i) data.inventoryItems.push_back(CreateItemData(*merged[i], static_cast<int>(i)));
+    CardSaveKeys::SoulArmorySharedArtifacts.Set(engine::json::ToText(data));
+}
+
+bool SoulArmoryManager::ClampFreeArtifactCards(std::vector<ItemRef>& list, int maximum, int* countBefore,
+                                               int* countAfter) {
+    int before = 0, after = 0;
+    bool changed = false;
+    int budget = std::max(0, maximum);
+    for (size_t i = 0; i < list.size();) {
+        Item* card = list[i].get();
+        if (!TryNormalizeArtifactForSharedStorage(card) || card->isPremiumArtifact) {
+            ++i;
+            continue;
+        }
+        const int n = std::max(1, card->stackCount);
+        before += n;
+        if (budget <= 0) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            changed = true;
+            continue;
+        }
+        int kept = n;
+        if (n > budget) {
+            kept = budget;
+            card->stackCount = kept;
+            changed = true;
+        }
+        after += kept;
+        budget -= kept;
+        ++i;
+    }
+    if (countBefore) *countBefore = before;
+    if (countAfter) *countAfter = after;
+    return changed;
+}
+
+bool SoulArmoryManager::ApplyOneTimeFreeArtifactClamp(std::vector<ItemRef>& pool) {
+    if (CardSaveKeys::SoulArmoryFreeArtifactClamp.Get() == 1) return false;
+    int before = 0, after = 0;
+    const bool changed = ClampFreeArtifactCards(pool, FreeArtifactClampMaxCards, &before, &after);
+    if (before == 0) return false;
+    if (changed) SaveSharedArtifactInventory(pool);
+    CardSaveKeys::SoulArmoryFreeArtifactClamp.Set(1);
+    MyGame::PPAdapter::Save();
+    return changed;
+}
+
+void SoulArmoryManager::MigrateArtifactsFromKnownSlotKeys(std::vector<ItemRef>& pool, bool& moved) {
+    // The move rewrites the other save at once but the pool only with the next armory
+    // save, which a slot switch refuses: moving then would lose the artifacts.
+    if (IsLoadoutMutationBlockedBySlotTransition()) return;
+    bool any = false;
+    if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) {
+        if (!engine::PrefStore::Default().HasKey(CardSaveKeys::NormalSlotStoredInventory))
+            MigrateArtifactsFromRawSlotSave(std::string(CardSaveKeys::UnscopedStoredInventory), pool, any);
+        MigrateArtifactsFromRawSlotSave(std::string(CardSaveKeys::NormalSlotStoredInventory), pool, any);
+    } else {
+        MigrateArtifactsFromRawSlotSave(std::string(CardSaveKeys::EternalSlotStoredInventory), pool, any);
+    }
+    if (any) {
+        moved = true;
+        engine::PrefStore::Default().FlushSoon();
+    }
+}
+
+void SoulArmoryManager::MigrateArtifactsFromRawSlotSave(const std::string& storedName, std::vector<ItemRef>& pool,
+                                                        bool& moved) {
+    engine::PrefStore& store = engine::PrefStore::Default();
+    if (IsBlank(storedName) || !store.HasKey(storedName)) return;
+    const std::string text = store.GetString(storedName);
+    if (IsBlank(text)) return;
+    auto read = engine::json::FromText<ArmorySaveData>(text);
+    if (!read) return;  // left untouched
+    ArmorySaveData& record = *read.value;
+    bool removed = false;
+    for (std::vector<ItemData>* list : {&record.inventoryItems, &record.equippedItems})
+        for (size_t i = list->size(); i-- > 0;)
+            if (IsArtifactItemData((*list)[i])) {
+                AddOrMergeArtifactItem(&pool, std::make_shared<Item>(CreateItemFromData((*list)[i])));
+                list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+                removed = true;
+            }
+    if (!removed) return;
+    store.SetString(storedName, engine::json::ToText(record));
+    moved = true;
+}

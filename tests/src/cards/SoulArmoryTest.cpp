@@ -1,0 +1,513 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "cards/ArmorySaveRecords.h"
+#include "cards/SoulArmoryManager.h"
+#include "combat/archer/Archer.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Startup.h"
+#include "engine/data/JsonRecord.h"
+#include "engine/data/PrefStore.h"
+#include "state/RunView.h"
+#include "support/EngineFixture.h"
+
+using engine::BigDouble;
+using MyGame::PPAdapter;
+using ItemRef = SoulArmoryManager::ItemRef;
+
+namespace {
+
+engine::Event<>& BossFightEnded() {
+    static engine::Event<> e;
+    return e;
+}
+
+// Counts what the armory pushes into the castle.
+class FakeCastle : public engine::Behaviour<FakeCastle>, public CastleCardStats {
+public:
+    int applied = 0, removed = 0;
+    float mythicHealth = -1;
+    void ApplyArmorCardStats(const BigDouble&, float, const BigDouble&, float, const BigDouble&, float,
+                             float) override {
+        ++applied;
+    }
+    void RemoveArmorCardStats(const BigDouble&, float, const BigDouble&, float, const BigDouble&, float,
+                              float) override {
+        ++removed;
+    }
+    void SetExternalMythicMaxHealthPercent(float value) override { mythicHealth = value; }
+};
+
+class SoulArmory : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::PrefStore::SetDefault(nullptr);
+        Boot(SaveSlot::Normal);
+    }
+    void TearDown() override {
+        SoulArmoryManager::bossFightEndedEvent = nullptr;
+        EngineTest::TearDown();
+        engine::PrefStore::SetDefault(nullptr);
+    }
+    static void Boot(SaveSlot slot) {
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        SaveSlotManager::UseSlot(slot, false);
+        SoulArmoryManager::bossFightEndedEvent = &BossFightEnded;
+    }
+    static SoulArmoryManager* MakeManager() {
+        return engine::GameObject::Create("SoulArmoryManager")->AddComponent<SoulArmoryManager>();
+    }
+    // A new process on the same store.
+    static SoulArmoryManager* Restart(SaveSlot slot = SaveSlot::Normal) {
+        engine::Application::ResetForTests();
+        Boot(slot);
+        return MakeManager();
+    }
+    static ItemRef Bow(int attack = 10) {
+        return std::make_shared<Item>(attack, 0, 0, 0, 0, Rarity::Rare, BigDouble(50.0), CardType::Bow, 1);
+    }
+    static ItemRef Artifact(int stack, float value = 100) {
+        auto a = std::make_shared<Item>(0, 0, 0, 0, 0, Rarity::Epic, BigDouble(0.0), CardType::Artifact, 1);
+        a->artifactEffectType = ArtifactEffectType::SoulRefillCurrentSlider;
+        a->artifactEffectValue = value;
+        a->stackCount = stack;
+        return a;
+    }
+    static std::vector<int> Stacks(const SoulArmoryManager& m, bool premium = false) {
+        std::vector<int> out;
+        for (const ItemRef& c : m.inventoryItems)
+            if (c->IsArtifact() && c->isPremiumArtifact == premium) out.push_back(c->stackCount);
+        return out;
+    }
+    static AllCardLoadoutsWrapper SavedLoadouts() {
+        return *engine::json::FromText<AllCardLoadoutsWrapper>(PPAdapter::GetString("allCardLoadouts")).value;
+    }
+    static size_t Count(const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+};
+
+// ---- adding and stacks ----
+
+TEST_F(SoulArmory, AddingAppendsMarksNewAndLeavesTheSaveToTheCaller) {
+    SoulArmoryManager* m = MakeManager();
+    const ItemRef bow = Bow();
+    bow->itemId = "   ";
+    m->AddItemToInventory(bow, true);
+    ASSERT_EQ(m->inventoryItems.size(), 1u);
+    EXPECT_EQ(bow->itemId.size(), 32u) << "a blank id is replaced";
+    EXPECT_TRUE(bow->isNewlyAcquired);
+    EXPECT_EQ(bow->newlyAcquiredOrder, 1);
+    EXPECT_EQ(m->activeNewCardGlowOrder, 1);
+    EXPECT_FALSE(PPAdapter::HasKey("SoulArmoryInventory"));
+
+    // Artifacts arrive locked and pile up on one entry.
+    const ItemRef first = Artifact(1);
+    first->isLocked = false;
+    m->AddItemToInventory(first, true);
+    m->AddItemToInventory(Artifact(1), true);
+    EXPECT_TRUE(first->isLocked);
+    EXPECT_EQ(Stacks(*m), std::vector<int>{2});
+    EXPECT_EQ(first->newlyAcquiredOrder, 3) << "the stack takes the newer mark";
+}
+
+TEST_F(SoulArmory, StackingRules) {
+    struct Case {
+        const char* what;
+        std::function<void(Item&, Item&)> make;
+        bool stacks;
+    };
+    const Case cases[] = {
+        {"alike", [](Item&, Item&) {}, true},
+        {"values 50 and 50.5", [](Item& a, Item& b) { a.artifactEffectValue = 50, b.artifactEffectValue = 50.5f; },
+         false},
+        {"premium and ordinary", [](Item& a, Item&) { a.isPremiumArtifact = true; }, false},
+        {"rarities differ", [](Item& a, Item&) { a.rarity = Rarity::Rare; }, false},
+        {"custom and generated name", [](Item& a, Item&) { a.name = "Artifact Card"; }, true},
+        {"two custom names", [](Item& a, Item& b) { a.name = "Artifact Card", b.name = "Relic"; }, false},
+        {"lock and level do not matter", [](Item& a, Item&) { a.isLocked = true, a.cLvl = 7; }, true},
+    };
+    for (const Case& c : cases) {
+        ItemRef a = Artifact(1), b = Artifact(1);
+        c.make(*a, *b);
+        EXPECT_EQ(SoulArmoryManager::CanStackTogether(a.get(), b.get()), c.stacks) << c.what;
+    }
+    EXPECT_FALSE(SoulArmoryManager::CanStackTogether(Bow().get(), Bow().get())) << "only artifacts stack";
+
+    // The merged stack keeps the specific name and joins the locks.
+    ItemRef named = Artifact(1), generated = Artifact(2);
+    named->name = "Artifact Card";
+    named->isLocked = true;
+    SoulArmoryManager::MergeStack(*generated, *named);
+    EXPECT_EQ(generated->stackCount, 3);
+    EXPECT_EQ(generated->name, "Artifact Card");
+    EXPECT_TRUE(generated->isLocked);
+}
+
+TEST_F(SoulArmory, ConsolidationCollapsesEachStackIntoItsEarliestEntry) {
+    SoulArmoryManager* m = MakeManager();
+    const ItemRef a2 = Artifact(2), bow = Bow();
+    m->inventoryItems = {a2, bow, Artifact(1), Artifact(3)};
+    m->ConsolidateStackableInventory();
+    ASSERT_EQ(m->inventoryItems.size(), 2u);
+    EXPECT_EQ(m->inventoryItems[0], a2);
+    EXPECT_EQ(a2->stackCount, 6);
+    EXPECT_EQ(m->inventoryItems[1], bow);
+
+    // Using units: the stack shrinks, the last unit leaves the inventory and every loadout.
+    EXPECT_FALSE(m->ConsumeSingleStackUnit(a2));
+    EXPECT_EQ(a2->stackCount, 5);
+    m->cardLoadouts[1][0] = bow;
+    EXPECT_TRUE(m->ConsumeSingleStackUnit(bow));
+    EXPECT_FALSE(m->InventoryContainsItemByIdentity(bow));
+    EXPECT_EQ(m->cardLoadouts[1][0], nullptr);
+}
+
+// ---- the shared artifact pool ----
+
+TEST_F(SoulArmory, TheOneTimeCapKeepsThirtyFreeArtifactsAndWritesItsMarker) {
+    {
+        std::vector<ItemRef> pool = {Artifact(20), Artifact(15, 50), Artifact(10, 25), Artifact(4, 75)};
+        pool[3]->isPremiumArtifact = true;
+        SoulArmoryManager::SaveSharedArtifactInventory(pool);
+    }
+    SoulArmoryManager* m = MakeManager();
+    EXPECT_EQ(Stacks(*m), (std::vector<int>{20, 10}));
+    EXPECT_EQ(Stacks(*m, true), std::vector<int>{4}) << "premium artifacts are neither counted nor cut";
+    EXPECT_EQ(PPAdapter::GetInt("SoulArmoryFreeArtifactClamp_v1"), 1);
+    auto pool = engine::json::FromText<SharedArtifactInventoryData>(PPAdapter::GetString("SoulArmorySharedArtifacts"));
+    ASSERT_TRUE(pool);
+    ASSERT_EQ(pool.value->inventoryItems.size(), 3u);
+    EXPECT_EQ(pool.value->inventoryItems[1].stackCount, 10);
+    EXPECT_EQ(pool.value->inventoryItems[2].slotIndex, 2);
+
+    // Once is once: a later pool of 50 stays whole.
+    SoulArmoryManager::SaveSharedArtifactInventory({Artifact(50)});
+    m = Restart();
+    EXPECT_EQ(Stacks(*m), std::vector<int>{50});
+}
+
+TEST_F(SoulArmory, OnlyPremiumArtifactsLeaveTheCapForLater) {
+    ItemRef premium = Artifact(40);
+    premium->isPremiumArtifact = true;
+    SoulArmoryManager::SaveSharedArtifactInventory({premium});
+    MakeManager();
+    EXPECT_FALSE(PPAdapter::HasKey("SoulArmoryFreeArtifactClamp_v1"));
+}
+
+TEST_F(SoulArmory, ArtifactsLeftInEitherSlotsOlderSaveMoveIntoTheSharedPool) {
+    struct Case {
+        SaveSlot current;
+        const char* otherSave;
+    };
+    const Case cases[] = {{SaveSlot::Normal, "save_eternal_SoulArmoryInventory"},
+                          {SaveSlot::Eternal, "save_SoulArmoryInventory"}};
+    for (const Case& c : cases) {
+        engine::Application::ResetForTests();
+        engine::PrefStore::SetDefault(nullptr);
+        Boot(c.current);
+        ArmorySaveData old;
+        ItemRef bow = Bow(7);
+        old.inventoryItems = {SoulArmoryManager::CreateItemData(*Artifact(2), -1),
+                              SoulArmoryManager::CreateItemData(*bow, -1)};
+        old.equippedItems = {SoulArmoryManager::CreateItemData(*Artifact(1), 0)};
+        engine::PrefStore::Default().SetString(c.otherSave, engine::json::ToText(old));
+
+        SoulArmoryManager* m = MakeManager();
+        EXPECT_EQ(Stacks(*m), std::vector<int>{3}) << c.otherSave;
+        auto left = engine::json::FromText<ArmorySaveData>(engine::PrefStore::Default().GetString(c.otherSave));
+        ASSERT_TRUE(left);
+        ASSERT_EQ(left.value->inventoryItems.size(), 1u) << "the other cards stay";
+        EXPECT_EQ(left.value->inventoryItems[0].itemId, bow->itemId);
+        EXPECT_TRUE(left.value->equippedItems.empty());
+        EXPECT_NE(PPAdapter::GetString("SoulArmorySharedArtifacts").find("\"stackCount\":3"), std::string::npos);
+    }
+}
+
+TEST_F(SoulArmory, NoArtifactMovesWhileWritesAreRefused) {
+    // The move rewrites the other save at once, the pool only later: never during a switch.
+    ArmorySaveData old;
+    old.inventoryItems = {SoulArmoryManager::CreateItemData(*Artifact(2), -1)};
+    const std::string text = engine::json::ToText(old);
+    engine::PrefStore::Default().SetString("save_eternal_SoulArmoryInventory", text);
+    SaveSlotManager::SuppressWritesUntilNextSceneLoad();
+    SoulArmoryManager* m = MakeManager();
+    EXPECT_TRUE(Stacks(*m).empty());
+    EXPECT_EQ(engine::PrefStore::Default().GetString("save_eternal_SoulArmoryInventory"), text);
+}
+
+// ---- loadouts and the save ----
+
+TEST_F(SoulArmory, LoadoutUsageTextsAndEachCardWrittenOnce) {
+    SoulArmoryManager* m = MakeManager();
+    const ItemRef bow = Bow();
+    m->AddItemToInventory(bow, false);
+    m->cardLoadouts[0][0] = bow;
+    m->cardLoadouts[2][0] = bow;
+    m->SwitchCardLoadout(2);
+    EXPECT_EQ(m->GetInventoryLoadoutUsageLabel(bow), "Equipped (T1, T3)");
+    EXPECT_EQ(m->GetInventoryLoadoutUsageBadgeLabel(bow), "EQUIP T1/T3");
+    EXPECT_EQ(m->GetInventoryLoadoutUsageRank(bow), 2);
+    m->SwitchCardLoadout(1);
+    EXPECT_EQ(m->GetInventoryLoadoutUsageLabel(bow), "Used in T1, T3");
+    EXPECT_EQ(m->GetInventoryLoadoutUsageBadgeLabel(bow), "USED T1/T3");
+    EXPECT_EQ(m->GetInventoryLoadoutUsageRank(bow), 1);
+
+    const std::string inventory = PPAdapter::GetString("SoulArmoryInventory");
+    EXPECT_EQ(Count(inventory, bow->itemId), 1u) << inventory;
+    const AllCardLoadoutsWrapper saved = SavedLoadouts();
+    EXPECT_EQ(saved.schemaVersion, 2);
+    EXPECT_EQ(saved.lastActiveLoadoutIndex, 1);
+    ASSERT_EQ(saved.allLoadouts.size(), 3u);
+    EXPECT_EQ(saved.allLoadouts[0].equippedCardIds, (std::vector<std::string>{bow->itemId, "", ""}));
+    EXPECT_EQ(saved.allLoadouts[1].equippedCardIds, (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(saved.allLoadouts[2].equippedCardIds[0], bow->itemId);
+
+    const ItemRef loose = Bow(), inT2 = Bow();
+    m->cardLoadouts[1][0] = inT2;
+    EXPECT_EQ(m->BuildLoadoutImpactMessageForItems({loose, inT2, Bow()}),
+              "\n\n<color=yellow>One card is equipped in T2 and will be removed from those tabs.</color>");
+    EXPECT_EQ(m->BuildLoadoutImpactMessageForItems({bow, inT2}),
+              "\n\n<color=yellow>2 cards are equipped in T1, T2, T3 and will be removed from those tabs.</color>");
+}
+
+TEST_F(SoulArmory, AFirstSchemaTextWithTwoCopiesOfOneCardLoadsOneLockedCard) {
+    ItemRef bow = Bow();
+    ItemData unlocked = SoulArmoryManager::CreateItemData(*bow, 0);
+    ItemData locked = unlocked;
+    locked.isLocked = true;
+    AllCardLoadoutsWrapper old;  // schemaVersion 1: the cards sit in the loadouts
+    old.allLoadouts.resize(2);
+    old.allLoadouts[0].equippedCardsInLoadout = {unlocked};
+    old.allLoadouts[1].equippedCardsInLoadout = {locked};
+    PPAdapter::SetString("SoulArmoryInventory", R"({"totalSoulPower":"12","inventoryItems":[]})");
+    PPAdapter::SetString("allCardLoadouts", engine::json::ToText(old));
+
+    SoulArmoryManager* m = MakeManager();
+    ASSERT_EQ(m->inventoryItems.size(), 1u);
+    const ItemRef card = m->inventoryItems[0];
+    EXPECT_TRUE(card->isLocked);
+    EXPECT_EQ(m->cardLoadouts[0][0], card);
+    EXPECT_EQ(m->cardLoadouts[1][0], card) << "one object in both loadouts";
+    EXPECT_EQ(m->equippedItems[0], card);
+    EXPECT_EQ(m->totalSoulPower, BigDouble(12.0));
+    EXPECT_EQ(SavedLoadouts().schemaVersion, 2) << "rewritten at once";
+    EXPECT_TRUE(SavedLoadouts().allLoadouts[1].equippedCardsInLoadout.empty());
+}
+
+TEST_F(SoulArmory, DamagedSavesReadAsAbsent) {
+    struct Case {
+        const char* inventory;
+        const char* loadouts;
+    };
+    const Case cases[] = {{"not json", "{"}, {R"({"totalSoulPower":"lots"})", R"({"allLoadouts":"x"})"}};
+    for (const Case& c : cases) {
+        engine::Application::ResetForTests();
+        engine::PrefStore::SetDefault(nullptr);
+        Boot(SaveSlot::Normal);
+        PPAdapter::SetString("SoulArmoryInventory", c.inventory);
+        PPAdapter::SetString("allCardLoadouts", c.loadouts);
+        SoulArmoryManager* m = MakeManager();
+        EXPECT_EQ(m->totalSoulPower, BigDouble(0.0)) << c.inventory;
+        EXPECT_TRUE(m->inventoryItems.empty());
+        EXPECT_EQ(SavedLoadouts().schemaVersion, 2) << "rewritten in the current form";
+    }
+}
+
+TEST_F(SoulArmory, TheBossLoadoutSwitchesInAtTheBossAndBackAtTheFightsEnd) {
+    SoulArmoryManager* m = MakeManager();
+    const ItemRef a = Bow(1), b = Bow(2);
+    m->inventoryItems = {a, b};
+    m->cardLoadouts[0][0] = a;
+    m->cardLoadouts[2][0] = b;
+    m->SwitchCardLoadout(0);
+    m->SetBossCardLoadoutIndex(2);
+    EXPECT_EQ(PPAdapter::GetInt("CardBossLoadoutIndex"), 2);
+
+    RunView::OnBossSpawned().Raise(3);
+    EXPECT_EQ(m->currentCardLoadoutIndex, 2);
+    EXPECT_EQ(m->equippedItems[0], b);
+    EXPECT_EQ(SavedLoadouts().lastActiveLoadoutIndex, 2) << "saved as the active loadout";
+    m->SwitchCardLoadout(1);  // the player changes tabs during the fight
+    BossFightEnded().Raise();
+    EXPECT_EQ(m->currentCardLoadoutIndex, 0);
+
+    // With the boss loadout already active neither event switches.
+    m->SwitchCardLoadout(2);
+    RunView::OnBossSpawned().Raise(3);
+    BossFightEnded().Raise();
+    EXPECT_EQ(m->currentCardLoadoutIndex, 2);
+
+    // A stored mark outside the loadouts reads as none and stays in the store.
+    PPAdapter::SetInt("CardBossLoadoutIndex", 5);
+    m = Restart();
+    EXPECT_EQ(m->BossCardLoadoutIndex(), -1);
+    EXPECT_EQ(PPAdapter::GetInt("CardBossLoadoutIndex"), 5);
+}
+
+TEST_F(SoulArmory, TheEternalSlotGetsItsStarterLoadoutOnceAndNoBossMark) {
+    SoulArmoryManager* m = Restart(SaveSlot::Eternal);
+    ASSERT_EQ(m->cardLoadouts.size(), 1u);
+    ASSERT_TRUE(m->equippedItems[0] && m->equippedItems[1] && m->equippedItems[2]);
+    EXPECT_EQ(m->equippedItems[0]->name, "Eternal Bow");
+    EXPECT_EQ(m->equippedItems[0]->attack, 100);
+    EXPECT_EQ(m->equippedItems[1]->flatHP, BigDouble(100.0));
+    EXPECT_FLOAT_EQ(m->equippedItems[2]->spellDamageGlobalPrimary, 100);
+    const std::string bowId = m->equippedItems[0]->itemId;
+
+    int raised = 0;
+    engine::Subscription s = SoulArmoryManager::OnBossCardLoadoutChanged().Subscribe([&] { ++raised; });
+    m->SetBossCardLoadoutIndex(1);
+    EXPECT_EQ(m->BossCardLoadoutIndex(), -1);
+    EXPECT_EQ(raised, 1);
+    s.Reset();
+
+    m = Restart(SaveSlot::Eternal);
+    EXPECT_EQ(m->equippedItems[0]->itemId, bowId) << "a second load creates no starters";
+    EXPECT_EQ(m->inventoryItems.size(), 3u);
+    EXPECT_EQ(m->equippedItems[0], m->inventoryItems[0]);
+}
+
+// ---- the push and the write guard ----
+
+TEST_F(SoulArmory, EquippedCardsArePushedOnceOverLoadSwitchAndReload) {
+    SoulArmoryManager* m = MakeManager();
+    const ItemRef bow = std::make_shared<Item>(0, 0, 0, 0, 10, Rarity::Epic, BigDouble(9.0), CardType::Bow, 1);
+    bow->attackDamagePercent = 5;
+    bow->accuracy = 2;
+    const ItemRef armour = std::make_shared<Item>(0, 0, 0, 0, 0, Rarity::Epic, BigDouble(9.0), CardType::Armor, 1);
+    armour->accuracy = 3;
+    m->inventoryItems = {bow, armour};
+    m->cardLoadouts[0] = {bow, armour, nullptr};
+    m->SwitchCardLoadout(1);
+    m->SwitchCardLoadout(0);  // saved with loadout 0 active
+
+    m = Restart();
+    auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
+    auto* castle = engine::GameObject::Create("Castle")->AddComponent<FakeCastle>();
+    m->archer = archer;
+    m->lifeManager = castle;
+    Frame();  // start pushes the loadout
+    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.10f);
+    EXPECT_FLOAT_EQ(archer->equippedBowAttackPercentMultiplier, 1.05f);
+    EXPECT_EQ(archer->AccuracyFromCards, 5) << "the bow's accuracy once, the armour's through AddCardAccuracy";
+    EXPECT_EQ(castle->applied, 1);
+
+    m->ApplyStatsForCurrentLoadoutOnce();
+    m->ReloadFromActiveSaveSlot();
+    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.10f) << "never twice";
+    EXPECT_EQ(castle->applied - castle->removed, 1);
+
+    m->SwitchCardLoadout(2);  // an empty loadout takes the card out
+    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.0f);
+    EXPECT_FLOAT_EQ(archer->equippedBowAttackPercentMultiplier, 1.0f);
+    EXPECT_EQ(archer->AccuracyFromCards, 0);
+    EXPECT_EQ(castle->applied - castle->removed, 0);
+    EXPECT_FLOAT_EQ(castle->mythicHealth, 0) << "outside the eternal slot the mythic sums are 0";
+}
+
+TEST_F(SoulArmory, NothingIsWrittenDuringASlotSwitch) {
+    SoulArmoryManager* m = MakeManager();
+    m->AddItemToInventory(Bow(), false);
+    m->SaveAllCardLoadouts();
+    const std::string before = PPAdapter::GetString("allCardLoadouts");
+    m->cardLoadouts[1][0] = m->inventoryItems[0];
+    SaveSlotManager::SuppressWritesUntilNextSceneLoad();
+    m->SwitchCardLoadout(1);
+    m->SetBossCardLoadoutIndex(1);
+    m->SaveAllCardLoadouts();
+    EXPECT_EQ(m->currentCardLoadoutIndex, 0);
+    EXPECT_EQ(m->BossCardLoadoutIndex(), -1);
+    EXPECT_EQ(PPAdapter::GetString("allCardLoadouts"), before);
+}
+
+TEST_F(SoulArmory, ASaveHoldingTheOtherSlotsCardsReloadsFirst) {
+    SoulArmoryManager* m = MakeManager();
+    const ItemRef bow = Bow();
+    m->AddItemToInventory(bow, false);
+    m->SaveAllCardLoadouts();
+    const std::string normal = engine::PrefStore::Default().GetString("save_SoulArmoryInventory");
+    ASSERT_NE(normal.find(bow->itemId), std::string::npos);
+
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);  // nobody is told
+    m->SaveAllCardLoadouts();
+    EXPECT_EQ(m->loadedSaveSlot, SaveSlot::Eternal);
+    EXPECT_FALSE(m->InventoryContainsItemByIdentity(bow));
+    const std::string eternal = engine::PrefStore::Default().GetString("save_eternal_SoulArmoryInventory");
+    EXPECT_EQ(eternal.find(bow->itemId), std::string::npos) << "the normal slot's card is not written across";
+    EXPECT_NE(eternal.find("Eternal Bow"), std::string::npos);
+    EXPECT_EQ(engine::PrefStore::Default().GetString("save_SoulArmoryInventory"), normal);
+}
+
+TEST_F(SoulArmory, TheArmorySurvivesARestartAndASlotSwitch) {
+    SoulArmoryManager* m = MakeManager();
+    const ItemRef bow = Bow(7), artifact = Artifact(2);
+    m->AddItemToInventory(bow, true);
+    m->AddItemToInventory(artifact, true);
+    m->AddSoulPower(BigDouble(250.0));
+    m->cardLoadouts[1][0] = bow;
+    m->SwitchCardLoadout(1);
+
+    m = Restart();
+    ASSERT_EQ(m->inventoryItems.size(), 2u);
+    EXPECT_EQ(m->totalSoulPower, BigDouble(250.0));
+    EXPECT_EQ(m->currentCardLoadoutIndex, 1);
+    ASSERT_TRUE(m->equippedItems[0]);
+    EXPECT_EQ(m->equippedItems[0]->itemId, bow->itemId);
+    EXPECT_EQ(m->equippedItems[0], m->inventoryItems[0]) << "the slot holds the inventory's object";
+    EXPECT_EQ(Stacks(*m), std::vector<int>{2});
+
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, true);
+    EXPECT_EQ(m->loadedSaveSlot, SaveSlot::Eternal);
+    EXPECT_EQ(m->totalSoulPower, BigDouble(0.0));
+    EXPECT_EQ(Stacks(*m), std::vector<int>{2}) << "artifacts are shared by both slots";
+    EXPECT_EQ(m->equippedItems[0]->name, "Eternal Bow");
+
+    SaveSlotManager::UseSlot(SaveSlot::Normal, true);
+    EXPECT_EQ(m->totalSoulPower, BigDouble(250.0));
+    EXPECT_EQ(m->equippedItems[0]->itemId, bow->itemId);
+    EXPECT_EQ(Stacks(*m), std::vector<int>{2});
+}
+
+// ---- identity and new marks ----
+
+TEST_F(SoulArmory, CardIdentityAndTheNewCardCounter) {
+    Item a1, A1, blank;
+    a1.itemId = "a1";
+    A1.itemId = "A1";
+    Item twin = a1;
+    EXPECT_FALSE(SoulArmoryManager::AreSameCard(&a1, &A1));
+    EXPECT_TRUE(SoulArmoryManager::AreSameCard(&a1, &twin));
+    EXPECT_TRUE(SoulArmoryManager::AreSameCard(&blank, &blank));
+    EXPECT_FALSE(SoulArmoryManager::AreSameCard(&blank, &a1));
+
+    SoulArmoryManager* m = MakeManager();
+    ItemRef first = Bow(), second = Bow();
+    first->isNewlyAcquired = second->isNewlyAcquired = true;
+    second->newlyAcquiredOrder = 7;
+    m->inventoryItems = {first, second};
+    m->cardLoadouts[0][0] = second;
+    m->RebuildNewlyAcquiredOrderCounter();
+    EXPECT_EQ(first->newlyAcquiredOrder, 1);
+    EXPECT_EQ(m->activeNewCardGlowOrder, 7);
+    EXPECT_EQ(m->AllocateNewlyAcquiredOrder(), 8);
+    EXPECT_EQ(m->EnumerateOwnedItemsUnique().size(), 2u);
+    m->nextNewlyAcquiredOrder = 2147483647;
+    EXPECT_EQ(m->AllocateNewlyAcquiredOrder(), 8) << "the counter is rebuilt first";
+
+    m->DismissAllNewCardIndicators();
+    EXPECT_FALSE(first->isNewlyAcquired);
+    EXPECT_EQ(m->AllocateNewlyAcquiredOrder(), 1);
+}
+
+}  // namespace
