@@ -21,6 +21,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "run/EnemySpawner.h"
 #include "run/GoblinMovement.h"
 #include "run/PortalEnemy.h"
@@ -107,6 +110,29 @@ GameObject* SpawnPortalEffectTemplate(const DataFile& spawn) {
 }
 
 // An elite's chest on the field: a small box a tap opens (and takes away).
+// "+n" with the reward's icon, rising over an opened chest.
+GameObject* ChestRewardTextTemplate() {
+    auto* t = GameObject::CreateTemplate("ChestRewardText");
+    t->AddComponent<engine::RectTransform>()->sizeDelta = {260, 64};
+    auto* text = GameObject::CreateTemplate("Text");
+    text->transform().SetParent(&t->transform(), false);
+    auto* textRect = text->AddComponent<engine::RectTransform>();
+    textRect->sizeDelta = {200, 64};
+    textRect->anchoredPosition = {30, 0};
+    auto* label = text->AddComponent<engine::Label>();
+    label->fontSize = 44;
+    label->bold = true;
+    label->alignment = engine::TextAnchor::MiddleLeft;
+    label->raycastTarget = false;
+    auto* icon = GameObject::CreateTemplate("Icon");
+    icon->transform().SetParent(&t->transform(), false);
+    auto* iconRect = icon->AddComponent<engine::RectTransform>();
+    iconRect->sizeDelta = {48, 48};
+    iconRect->anchoredPosition = {-96, 0};
+    icon->AddComponent<engine::Image>()->raycastTarget = false;
+    return t;
+}
+
 GameObject* ChestTemplate() {
     auto* t = GameObject::CreateTemplate("LootBoxChest");
     auto* id = t->AddComponent<PooledId>();
@@ -131,7 +157,9 @@ GameObject* ChestTemplate() {
     auto* touch = t->AddComponent<engine::CircleCollider2D>();
     touch->isTrigger = true;
     touch->radius = 0.6f;
-    t->AddComponent<LootBox>()->removeWhenOpened = true;
+    auto* box = t->AddComponent<LootBox>();
+    box->chestSpriteRenderer = look;
+    box->floatingTextPrefab = ChestRewardTextTemplate();
     return t;
 }
 
@@ -268,7 +296,7 @@ MyGame::ScenePart runPortals("TD", 201, "RunPortals", [](engine::Scene&) {
     ApplyEliteTuning(tuning, spawn);
     spawner->SetTuning(tuning);
     spawner->overflowPortalSpawnPanel = MakeOverflowArea(spawn, spawner->portalSpawnPanel.get());
-    if (LootBoxManager* chests = LootBoxManager::Instance) chests->chestPrefab = ChestTemplate();
+    if (LootBoxManager* chests = LootBoxManager::Instance) chests->lootBoxPrefab = ChestTemplate();
 });
 
 }  // namespace

@@ -41,6 +41,10 @@ protected:
     // A new process on the same store.
     void Restart() {
         engine::Application::ResetForTests();
+        engine::NetSettings settings;  // the new process has the same network
+        settings.timeUrl = timetest::kTimeUrl;
+        engine::NetSettings::SetCurrent(settings);
+        engine::Http::SetClient(fake_);
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
         SaveSlotManager::UseSlot(SaveSlot::Normal, false);
     }

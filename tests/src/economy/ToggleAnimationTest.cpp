@@ -55,12 +55,6 @@ TEST_F(ShopRaven, IsThereOnTheFirstVisitPaysForATapAndComesBackAfterItsWaitAcros
     EXPECT_EQ(Shards(), before + 5);  // hidden: no answer
 
     Restart();
-    {  // the new process has the same network
-        engine::NetSettings settings;
-        settings.timeUrl = timetest::kTimeUrl;
-        engine::NetSettings::SetCurrent(settings);
-        engine::Http::SetClient(fake_);
-    }
     SyncAt("Tue, 10 Mar 2026 08:30:00 GMT");
     MakeBook();
     Build();

@@ -80,16 +80,16 @@ TEST_F(Collecting, TakesThePickupUnderThePointElseTheNearestWithinTheMagnet) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        coin->opened = false;
+        coin->alreadyOpened = false;
         EXPECT_EQ(collector->TryCollect(k.at), k.found);
-        EXPECT_EQ(coin->opened, k.found);
+        EXPECT_EQ(coin->alreadyOpened, k.found);
     }
 
     auto* nearer = Pickup<LootBox>({1.0f, 1.0f});
     auto* farther = Pickup<LootBox>({1.3f, 1.0f});
     EXPECT_TRUE(collector->TryCollect({1.14f, 1.0f}));  // outside both, nearer the first
-    EXPECT_TRUE(nearer->opened);
-    EXPECT_FALSE(farther->opened);
+    EXPECT_TRUE(nearer->alreadyOpened);
+    EXPECT_FALSE(farther->alreadyOpened);
 }
 
 TEST_F(Collecting, ATapOrADragFromTheFieldCollectsButNotThroughTheInterface) {
@@ -98,14 +98,14 @@ TEST_F(Collecting, ATapOrADragFromTheFieldCollectsButNotThroughTheInterface) {
     auto* afterRelease = Pickup<LootBox>({1, 0});
     engine::Input::QueueMouseButton(0, true, ScreenOf({-1, 0}));
     Frame();
-    EXPECT_TRUE(first->opened);
+    EXPECT_TRUE(first->alreadyOpened);
     engine::Input::QueueMouseMove(ScreenOf({0, 0}));
     Frame();
-    EXPECT_TRUE(passed->opened);
+    EXPECT_TRUE(passed->alreadyOpened);
     engine::Input::QueueMouseButton(0, false, ScreenOf({0.5f, 0}));
     engine::Input::QueueMouseMove(ScreenOf({1, 0}));
     Frame();
-    EXPECT_FALSE(afterRelease->opened);
+    EXPECT_FALSE(afterRelease->alreadyOpened);
 
     // A press on the interface that slides onto the field collects nothing.
     auto* behindButton = Pickup<LootBox>({0, 2});
@@ -115,8 +115,8 @@ TEST_F(Collecting, ATapOrADragFromTheFieldCollectsButNotThroughTheInterface) {
     Frame();
     engine::Input::QueueMouseMove(ScreenOf({1, 2}));
     Frame();
-    EXPECT_FALSE(behindButton->opened);
-    EXPECT_FALSE(slidTo->opened);
+    EXPECT_FALSE(behindButton->alreadyOpened);
+    EXPECT_FALSE(slidTo->alreadyOpened);
     engine::Input::QueueMouseButton(0, false, ScreenOf({1, 2}));
     Frame();
 
@@ -127,8 +127,8 @@ TEST_F(Collecting, ATapOrADragFromTheFieldCollectsButNotThroughTheInterface) {
     Frame();
     engine::Input::QueueTouch(0, ScreenOf({0, -2}), engine::TouchPhase::Moved);
     Frame();
-    EXPECT_TRUE(touched->opened);
-    EXPECT_TRUE(swiped->opened);
+    EXPECT_TRUE(touched->alreadyOpened);
+    EXPECT_TRUE(swiped->alreadyOpened);
     engine::Input::QueueTouch(0, ScreenOf({0, -2}), engine::TouchPhase::Ended);
     Frame();
     EXPECT_FALSE(collector->isDragging);
@@ -170,8 +170,8 @@ TEST_F(Collecting, ATapOrADragFromTheFieldCollectsButNotThroughTheInterface) {
             engine::Input::QueueMouseButton(0, false, ScreenOf({1, y}));
             Frame();
         }
-        EXPECT_TRUE(start->opened);
-        EXPECT_FALSE(later->opened);
+        EXPECT_TRUE(start->alreadyOpened);
+        EXPECT_FALSE(later->alreadyOpened);
     }
 }
 

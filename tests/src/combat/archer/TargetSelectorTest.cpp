@@ -88,7 +88,7 @@ TEST_F(TapSelection, PickupsTakeTheTapAndLockedMarkingStillClearsOnTheGround) {
     EnemyBody* e = Enemy("Walker", {1, 0, 0});
 
     selector->HandleTapAt({0, 0});
-    EXPECT_TRUE(chest->opened);
+    EXPECT_TRUE(chest->alreadyOpened);
     EXPECT_EQ(marks->CurrentTarget.get(), nullptr);
 
     marks->SetManualTargetingUnlocked(false);

@@ -119,12 +119,14 @@ TEST_F(EnemyDeath, BossPaysFlaskSoulsAndEssenceFromWorldFive) {
 
 TEST_F(EnemyDeath, EliteChestsFollowTheDropType) {
     auto* chests = engine::GameObject::Create("Chests")->AddComponent<LootBoxManager>();
+    chests->lootBoxPrefab = engine::GameObject::CreateTemplate("Chest");
+    chests->lootBoxPrefab->AddComponent<LootBox>();
     Kind("gold", [](EnemyBody& e) { e.isElite = true; e.eliteDropType = EnemyBody::EliteDropType::Sandglass; })->Die();
     Kind("silver", [](EnemyBody& e) { e.isElite = true; })->Die();
     Kind("portal", [](EnemyBody& e) { e.isElite = true; e.isPortal = true; })->Die();
-    ASSERT_EQ(chests->chests.size(), 2u);
-    EXPECT_EQ(chests->chests[0].tier, LootBox::LootBoxTier::Gold);
-    EXPECT_EQ(chests->chests[1].tier, LootBox::LootBoxTier::Silver);
+    ASSERT_EQ(chests->lootBoxDataList.size(), 2u);
+    EXPECT_EQ(chests->lootBoxDataList[0].tier, 1);
+    EXPECT_EQ(chests->lootBoxDataList[1].tier, 0);
     EXPECT_EQ(EnemySpawnerBody::Of(spawner)->yellowEliteRewardDropsToday, 1);
 }
 
@@ -279,6 +281,9 @@ TEST_F(EnemyDeath, DeathEffectFollowsTheKillAndTheBody) {
 
 TEST_F(EnemyDeath, TheEternalSlotPaysNoChestsNoSoulsAndNoFlask) {
     auto* chests = engine::GameObject::Create("Chests")->AddComponent<LootBoxManager>();
+    chests->lootBoxPrefab = engine::GameObject::CreateTemplate("Chest");
+    chests->lootBoxPrefab->AddComponent<LootBox>();
+    const size_t saved = chests->lootBoxDataList.size();
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     spawner->isEventActive = true;
     auto* t = MakeEnemyTemplate("boss");
@@ -287,7 +292,7 @@ TEST_F(EnemyDeath, TheEternalSlotPaysNoChestsNoSoulsAndNoFlask) {
     EnemyBody* elite = Kind("elite", [](EnemyBody& e) { e.isElite = true; });
     boss->Die();
     elite->Die();
-    EXPECT_TRUE(chests->chests.empty());
+    EXPECT_EQ(chests->lootBoxDataList.size(), saved);
     EXPECT_EQ(flask->bankedSouls, 0);
     EXPECT_EQ(elite->soulParticlesSpawned, 0);
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);

@@ -104,7 +104,7 @@ TEST_F(SpecialRoles, PassivePatrollerWalksBetweenItsEndsAndNeverAttacks) {
 
 TEST_F(SpecialRoles, ThiefEscapesAfterFleeingAndGivesTheSpawnBackWithoutAFallback) {
     auto* chests = engine::GameObject::Create("Chests")->AddComponent<LootBoxManager>();
-    chests->specialEnemySpawnsToday = 2;
+    chests->specialsLeftToday = 1;
     EnemyBody* thief = Thief();
     int before = EnemySpawnerBody::Of(spawner)->CurrentEnemyCount();
     Frames(5, 0.02f);
@@ -123,14 +123,15 @@ TEST_F(SpecialRoles, ThiefEscapesAfterFleeingAndGivesTheSpawnBackWithoutAFallbac
     EXPECT_FALSE(thief->gameObject()->activeInHierarchy());
     EXPECT_EQ(EnemySpawnerBody::Of(spawner)->CurrentEnemyCount(), before - 1);
     EXPECT_EQ(currency->soulShards, 0);
-    EXPECT_EQ(chests->specialEnemyOpenStreak, 4);
-    EXPECT_EQ(chests->specialEnemySpawnsToday, 1);
+    EXPECT_EQ(chests->opensSinceLastSpecial, 4);
+    EXPECT_EQ(chests->specialsLeftToday, 2);
     EXPECT_EQ(MyGame::PPAdapter::GetInt("SpecialEnemy_OpenStreak"), 4);
 }
 
 TEST_F(SpecialRoles, EscapedThiefReleasesItsFallbackTwoAtOnceTheRestStaggered) {
     GiveSpawnArea();
     auto* chests = engine::GameObject::Create("Chests")->AddComponent<LootBoxManager>();
+    const int streak = chests->opensSinceLastSpecial;
     EnemyBody* thief = Thief();
     thief->specialEnemyEscapeFallbackPrefab = walker;
     thief->moveAwayDuration = 0.1f;
@@ -142,7 +143,7 @@ TEST_F(SpecialRoles, EscapedThiefReleasesItsFallbackTwoAtOnceTheRestStaggered) {
     EXPECT_EQ(EnemySpawnerBody::Of(spawner)->CurrentEnemyCount(), before - 1 + 2);
     Frames(12, 0.02f);  // the next one comes 0.12 to 0.2 s later
     EXPECT_GE(EnemySpawnerBody::Of(spawner)->CurrentEnemyCount(), before - 1 + 3);
-    EXPECT_EQ(chests->specialEnemyOpenStreak, 0);  // released something: no refund
+    EXPECT_EQ(chests->opensSinceLastSpecial, streak);  // released something: no refund
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+#include "economy/LootBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/save/PPAdapter.h"
+#include "cards/SoulArmoryManager.h"
+#include "economy/LootBoxManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/WindowHost.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiTestDriver.h"
+#include "src/combat/QuietGameScene.h"
+#include "src/economy/EconomyTestSupport.h"
+
+namespace {
+
+using engine::BigDouble;
+using Tier = LootBox::LootBoxTier;
+using Kind = LootBox::LootBoxRewardType;
+
+class ChestRewards : public economytest::EconomyTest {
+protected:
+    void SetUp() override {
+        EconomyTest::SetUp();
+        SyncAt("Tue, 10 Mar 2026 09:00:00 GMT");
+        book = MakeBook();
+        armory = engine::GameObject::Create("SoulArmory")->AddComponent<SoulArmoryManager>();
+        manager = engine::GameObject::Create("LootBoxManager")->AddComponent<LootBoxManager>();
+        auto* t = engine::GameObject::CreateTemplate("Chest");
+        t->AddComponent<engine::SpriteRenderer>();
+        t->AddComponent<LootBox>();
+        manager->lootBoxPrefab = t;
+        Frame();
+    }
+    LootBox* Place(Tier tier) {
+        manager->SpawnLootBox({0, 0, 0}, tier);
+        Frame();
+        return manager->activeLootBoxInstances.back()->GetComponent<LootBox>();
+    }
+    static const LootBox::SlotRewardEntry& Row(LootBox* box, Kind kind) {
+        for (const auto& r : box->slotRewards)
+            if (r.rewardType == kind) return r;
+        return box->slotRewards.front();
+    }
+    CurrencyManager* book = nullptr;
+    SoulArmoryManager* armory = nullptr;
+    LootBoxManager* manager = nullptr;
+};
+
+TEST_F(ChestRewards, GoldAndSilverWeighTheDefaultTableTheirOwnWay) {
+    LootBox* gold = Place(Tier::Gold);
+    LootBox* silver = Place(Tier::Silver);
+    const int goldWeights[] = {35, 22, 23, 14, 14};
+    const int silverWeights[] = {40, 25, 25, 10, 10};
+    for (size_t i = 0; i < gold->slotRewards.size(); ++i) {
+        EXPECT_EQ(gold->GetEffectiveRewardWeight(gold->slotRewards[i]), goldWeights[i]) << i;
+        EXPECT_EQ(silver->GetEffectiveRewardWeight(silver->slotRewards[i]), silverWeights[i]) << i;
+    }
+    // Until pets and artifact grants exist, a silver chest can give only soul power, a gold
+    // one soul power or soul shards.
+    const auto silverList = silver->BuildEligibleRewardList();
+    ASSERT_EQ(silverList.size(), 1u);
+    EXPECT_EQ(silverList[0]->rewardType, Kind::SoulPower);
+    EXPECT_EQ(gold->BuildEligibleRewardList().size(), 2u);
+}
+
+TEST_F(ChestRewards, TheDaysFirstGoldSoulShardRewardPaysExactlySixtyThenLeavesTheTable) {
+    LootBox* gold = Place(Tier::Gold);
+    const int before = book->soulShards;
+    EXPECT_TRUE(gold->GrantSlotReward(Row(gold, Kind::SoulShards), 10));  // 200, cut to the day's 60
+    EXPECT_EQ(book->soulShards, before + 60);
+    const auto list = gold->BuildEligibleRewardList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->rewardType, Kind::SoulPower);
+    // After the next 08:00 UTC the cap is free again.
+    Pass(23 * 3600);
+    EXPECT_EQ(gold->BuildEligibleRewardList().size(), 2u);
+}
+
+TEST_F(ChestRewards, GoldMultipliersAreTenFiveOrThreeByTheirChances) {
+    LootBox* gold = Place(Tier::Gold);
+    auto random = std::make_shared<engine::ScriptedRandom>();
+    engine::Random::SetSource(random);
+    random->Values({0.05f, 0.1f, 0.54f, 0.56f, 1.0f});
+    for (int expected : {10, 5, 5, 3, 3}) EXPECT_EQ(gold->RollGoldRewardMultiplier(), expected);
+    engine::Random::SetSource(nullptr);
+}
+
+TEST_F(ChestRewards, ASilverChestOpensOnceOnATapAndPaysSoulPower) {
+    LootBox* silver = Place(Tier::Silver);
+    engine::Ref<LootBox> ref = silver;
+    silver->CollectBox();
+    silver->CollectBox();
+    EXPECT_TRUE(manager->lootBoxDataList.empty() == false);  // still saved during the bounce
+    Frames(60);
+    EXPECT_FALSE(ref);  // gone once paid
+    EXPECT_TRUE(manager->lootBoxDataList.empty());
+    EXPECT_GT(armory->totalSoulPower, BigDouble(0));
+    EXPECT_EQ(MyGame::PPAdapter::GetInt("LootBoxSlotReward_DailyCount_SoulPower", 0), 1);
+}
+
+TEST_F(ChestRewards, ASoulShardRewardWithoutItsHolderPaysSoulPowerInstead) {
+    LootBox* gold = Place(Tier::Gold);
+    engine::Destroy(book->gameObject());
+    Frame();
+    EXPECT_FALSE(gold->GrantSelectedRewardOrFallback(Row(gold, Kind::SoulShards), 3));
+    EXPECT_GT(armory->totalSoulPower, BigDouble(0));
+}
+
+TEST(ChestText, BigNumbersReadInThousands) {
+    EXPECT_EQ(LootBox::FormatBigNumber(BigDouble(999)), "999");
+    EXPECT_EQ(LootBox::FormatBigNumber(BigDouble(1234)), "1.23K");
+    EXPECT_EQ(LootBox::FormatBigNumber(BigDouble(2.5e6)), "2.50M");
+    // Past the last suffix the leading number grows instead.
+    EXPECT_EQ(LootBox::FormatBigNumber(BigDouble::ParseOrZero("1e123")), "1000.00Nontg");
+    EXPECT_EQ(LootBox::FormatBigNumber(BigDouble::ParseOrZero("1e126")), "1000000.00Nontg");
+}
+
+}  // namespace
+
+// The chest as the game scene places it: tapped on the field, it bounces, pays and goes.
+class FieldChests : public vtest::QuietGameScene {
+protected:
+    void SetUp() override {
+        engine::Screen::SetSize(720, 1280);
+        QuietGameScene::SetUp();
+    }
+};
+
+TEST_F(FieldChests, ATapOnAnEliteChestOpensItAndPaysSoulPowerWithItsText) {
+    if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
+    ASSERT_NE(LootBoxManager::Instance, nullptr);
+    ASSERT_NE(SoulArmoryManager::Instance, nullptr);
+    const BigDouble before = SoulArmoryManager::Instance->totalSoulPower;
+    LootBoxManager::Instance->SpawnLootBox({0.8f, 2.2f, 0}, Tier::Silver);
+    Frames(2);
+    ASSERT_EQ(LootBoxManager::Instance->activeLootBoxInstances.size(), 1u);
+    engine::Ref<engine::GameObject> chest = LootBoxManager::Instance->activeLootBoxInstances[0];
+    engine::UiTestDriver::ClickWorld({0.8f, 2.2f});
+    Frames(50);
+    EXPECT_FALSE(chest);
+    EXPECT_GT(SoulArmoryManager::Instance->totalSoulPower, before);
+    EXPECT_NE(engine::GameObject::Find("ChestRewardText(Clone)"), nullptr);
+    if (const char* keep = std::getenv("VELLISK_SHOT_DIR"))
+        engine::SaveScreenshotHeadless(std::string(keep) + "/i32-chest-text-720.png", 720, 1280);
+}
