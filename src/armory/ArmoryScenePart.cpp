@@ -17,7 +17,10 @@
 #include "armory/ItemCatalogData.h"
 #include "armory/LevelManager.h"
 #include "armory/PlayerStats.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
@@ -105,17 +108,22 @@ engine::Slider* Bar(const std::string& name, Transform* parent, float x, float y
     return slider;
 }
 
-// A list or draw tile: background, rarity strip, glow, icon, level, progress, badges.
+// A list or draw tile: background, rarity strip, glow, icon, level, progress, badges. The
+// root is the list's cell; everything drawn sits on "Body", which the draw reveal shakes and
+// lifts while the list's layout keeps the cell in place.
 template <class Traits>
 GameObject* TileTemplate(const std::string& name) {
     GameObject* go = GameObject::CreateTemplate(name);
     auto* rt = go->AddComponent<engine::RectTransform>();
     rt->sizeDelta = {112, 128};
-    engine::Image* background = Fill(rt, Color{0.1f, 0.13f, 0.12f, 0.8f}, true, "rounded_box");
+    auto* tile = go->AddComponent<ItemButton<Traits>>();
+    tile->group = go->AddComponent<engine::PanelGroup>();
+    engine::RectTransform* body = Box("Body", &go->transform(), 0, 0, 112, 128);
+    tile->rootRect = body;
+    Transform* t = &body->transform();
+    engine::Image* background = Fill(body, Color{0.1f, 0.13f, 0.12f, 0.8f}, true, "rounded_box");
     auto* button = go->AddComponent<engine::Button>();
     button->SetTargetGraphic(background);
-    auto* tile = go->AddComponent<ItemButton<Traits>>();
-    Transform* t = &go->transform();
     tile->button = button;
     tile->selectionBackground = background;
     tile->rarityColorImage = Fill(Box("Rarity", t, 10, 4, 92, 6), Color::White(), false);
@@ -137,6 +145,13 @@ GameObject* TileTemplate(const std::string& name) {
     tile->equippedIndicator->gameObject()->SetActive(false);
     tile->pingFx = Dot("Ping", t, 90, 64, 18, kPing);
     tile->upgradeFx = Dot("Upgrade", t, 4, 62, 22, Color{0.35f, 1, 0.45f, 1}, "triangle");
+    // A burst of sparks in the item's colour when a high rarity lands.
+    auto* fx = Box("SpawnFx", t, 56, 50, 1, 1)->gameObject()->AddComponent<engine::ParticleSystem>();
+    fx->main.loop = false;
+    fx->main.playOnAwake = false;
+    fx->emission.rateOverTime = 0;
+    fx->emission.bursts = {{0.0f, 18}};
+    tile->spawnEffect = fx;
     return go;
 }
 
@@ -177,6 +192,12 @@ void BuildDrawPanel(Transform* root, Manager* manager, const std::string& kind) 
     manager->drawListContent = list;
     manager->closeDrawPanelButton = close;
     manager->drawButtonPrefab = TileTemplate<Traits>(kind + "DrawButton");
+    // The draw tick whose pitch climbs through a count-up.
+    if (!engine::AudioClips::Has("ArmoryDrawSound"))
+        engine::AudioClips::RegisterGenerated("ArmoryDrawSound", {{engine::Waveform::Triangle, 440, 760, 0, 0.1f, 0.3f},
+                                                                  {engine::Waveform::Sine, 880, 1180, 0.04f, 0.1f, 0.18f}});
+    manager->drawSound = engine::AudioClips::Get("ArmoryDrawSound");
+    manager->drawCardSound = manager->gameObject()->template AddComponent<engine::AudioSource>();
     panel->gameObject()->SetActive(false);
 }
 

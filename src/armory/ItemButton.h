@@ -9,18 +9,46 @@
 #include "armory/ItemTraits.h"
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vector.h"
 #include "engine/ui/EventHandlers.h"
 
 namespace engine {
+class PanelGroup;
 class Button;
 class GameObject;
 class Image;
 class Label;
+class ParticleSystem;
+class RectTransform;
 class Slider;
 }  // namespace engine
 
+// The draw tile's reveal tuning (designer values; these are the defaults).
+struct ItemRevealTuning {
+    engine::Color revealSilhouetteColor{0.05f, 0.05f, 0.05f, 0.96f};
+    float revealRarityAlpha = 0.34f;
+    float revealGlowScale = 1.16f;
+    float revealGlowAlpha = 0.95f;
+    float revealIconBrightenAmount = 0.18f;
+    float stepGlowBlend = 0.85f;
+    float anticipationSquashScale = 0.91f;
+    float anticipationStretchScale = 1.06f;
+    float anticipationLift = 14;
+    float stepFlashToWhite = 0.42f;
+    float stepGlowScaleBoost = 0.12f;
+    float strongStepGlowScaleBoost = 0.2f;
+    float finalFlashToWhite = 0.6f;
+    float finalGlowOvershootScale = 1.34f;
+    float finalRootPunchScale = 0.14f;
+    float finalLift = 18;
+    float normalStepShakeDuration = 0.12f, strongStepShakeDuration = 0.17f;
+    float normalStepShakeAngle = 5.5f, strongStepShakeAngle = 9;
+    float normalStepShakeScale = 0.05f, strongStepShakeScale = 0.09f;
+    float normalStepShakeOffset = 12, strongStepShakeOffset = 18;
+};
+
 template <class Traits>
-class ItemButton : public engine::Cloneable<ItemButton<Traits>>, public engine::IPointerClickHandler {
+class ItemButton : public engine::Cloneable<ItemButton<Traits>>, public engine::IPointerClickHandler, public ItemRevealTuning {
 public:
     using Item = typename Traits::Item;
     using Rarity = typename Traits::Rarity;
@@ -35,6 +63,8 @@ public:
     engine::Ref<engine::Label> progressText, levelText, newIndicatorText;
     engine::Ref<engine::GameObject> pingFx, upgradeFx, newIndicatorObject;
     engine::Ref<ArmoryManager> armoryManager;
+    engine::Ref<engine::ParticleSystem> spawnEffect;
+    engine::Ref<engine::PanelGroup> group;  // the draw panel fades and dims tiles through it
 
     engine::Color normalColor = engine::Color::FromBytes(23, 33, 29, 204);
     engine::Color selectedColor = engine::Color::FromBytes(46, 166, 118, 204);
@@ -70,6 +100,32 @@ public:
     void SelectAndPreview(bool playSelectionSound);
     void OnPointerClick(engine::PointerEventData& e) override;
 
+    // --- the draw reveal's steps (every step stops the tweens it replaces) ---
+    // Resting colours and place, cached after every Initialize.
+    engine::Color baseIconColor = engine::Color::White(), baseGlowColor = engine::Color::White(),
+                  baseRarityColor = engine::Color::White();
+    engine::Ref<engine::RectTransform> rootRect;
+    engine::Vector2 baseAnchoredPosition{};
+    bool hasBaseAnchoredPosition = false;
+    bool shakeStartsPositive = true;
+
+    engine::Color ResolveStepColor(Rarity r) const;
+    bool ShouldShowGlow() const { return ShowsGlow(); }
+    void CacheBaseVisualState();
+    void ResetRevealTweens();
+    void ResetRevealPresentation();
+    void ApplyRarityStepVisual(Rarity stepRarity, bool hiddenSilhouette);
+    void BeginHiddenReveal();
+    void PlayRevealAnticipation(float duration);
+    void PlayStepAccent(Rarity stepRarity, bool strong);
+    float PlayStepShake(bool strong);
+    void FinishReveal(float revealDuration, float iconPunchScale);
+    void PulseHiddenReveal(float scaleMultiplier, float pulseDuration);
+    static engine::Color WithAlpha(engine::Color c, float alpha) {
+        c.a = alpha;
+        return c;
+    }
+
     void OnCloned(const engine::CloneMap& map) override;
     void Awake() override;
     void OnDestroy() override;
@@ -79,6 +135,7 @@ public:
 
 private:
     bool ShowsGlow() const;
+    void CacheRestingPosition();
     engine::Subscription clickSub_;
 };
 

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "app/audio/DualVolumeControl.h"
+#include "app/pools/PoolManager.h"
+#include "app/pools/PooledId.h"
 #include "app/save/PPAdapter.h"
+#include "app/ui/TweenSafe.h"
 #include "armory/ArmorManager.h"
 #include "armory/ArmoryManager.h"
 #include "armory/BowManager.h"
@@ -15,12 +19,19 @@
 #include "armory/LevelManager.h"
 #include "armory/PlayerStats.h"
 #include "economy/CurrencyManager.h"
+#include "engine/anim/Tweens.h"
+#include "engine/anim/UiTweens.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
+#include "engine/core/Time.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "fmt/format.h"
@@ -352,64 +363,91 @@ bool ItemCollection<T, S>::TryDraw(int count, int cost) {
     if (!book || book->soulShards < cost) return false;
     book->DeductSoulShards(cost);
     ShowDrawPanel();
-    if (drawing_) {
+    if (IsDrawing()) {
         queued_.emplace_back(count, cost);
         return true;
     }
-    RunDraw(count, cost);
-    while (!queued_.empty()) {
-        auto [n, c] = queued_.front();
-        queued_.pop_front();
-        RunDraw(n, c);
-    }
+    skipAnimation = false;
+    drawCoroutine = this->StartRoutine(DrawRoutine(count, cost));
     return true;
 }
 
 template <class T, class S>
-void ItemCollection<T, S>::RunDraw(int count, int cost) {
-    drawing_ = true;
-    ClearDrawList();
-    int drawn = 0;
-    bool high = false, upgradable = false, fresh = false;
-    for (int i = 0; i < count && levelManager; ++i) {
-        std::optional<Result> result = GetRandomResult();
-        if (!result || !result->item) continue;
-        AddToInventory(result->item);
-        ++drawn;
-        T::AddPoints(*levelManager, 1);
-        DisplayInstantly(result->item);
-        const Instance_* r = FindRecord(result->item.get());
-        if (Index(result->item->rarity) >= Index(Rarity::Legendary)) high = true;
-        if (IsUpgradable(r))
-            upgradable = true;
-        else if (r && r->isNewlyAcquired)
-            fresh = true;
+void ItemCollection<T, S>::PlayOneSoundFor(bool high, bool upgradable, bool fresh) {
+    DualVolumeControl* sound = DualVolumeControl::Instance;
+    if (!sound) return;
+    if (high) {
+        sound->StopInterruptibleLegendaryRevealSound();
+        sound->PlayCardLegendarySound();
+    } else if (upgradable) {
+        sound->PlayUpgradeRewardSound();
+    } else if (fresh) {
+        sound->PlayNewRewardSound();
+    } else if (drawCardSound && drawSound) {
+        drawCardSound->PlayOneShot(drawSound);
+    } else {
+        sound->PlayInventorySelectionSound();
     }
-    if (drawn > 0) {
-        if (DualVolumeControl* sound = DualVolumeControl::Instance) {
-            if (high) {
-                sound->StopInterruptibleLegendaryRevealSound();
-                sound->PlayCardLegendarySound();
-            } else if (upgradable) {
-                sound->PlayUpgradeRewardSound();
-            } else if (fresh) {
-                sound->PlayNewRewardSound();
-            } else {
-                sound->PlayInventorySelectionSound();
+}
+
+template <class T, class S>
+void ItemCollection<T, S>::ShowInstantlyAndNote(const std::shared_ptr<const Item>& item, ShownFlags& flags) {
+    DisplayInstantly(item);
+    const Instance_* r = FindRecord(item.get());
+    if (Index(item->rarity) >= Index(Rarity::Legendary)) flags.high = true;
+    if (IsUpgradable(r)) flags.upgradable = true;
+    else if (r && r->isNewlyAcquired) flags.fresh = true;
+}
+
+// One step per item: each drawn item is revealed in turn; once the player skips, this and
+// every later item show at once with one sound for all of them. Draws asked for meanwhile
+// run after it.
+template <class T, class S>
+engine::Routine ItemCollection<T, S>::DrawRoutine(int count, int cost) {
+    for (;;) {
+        ClearDrawList();
+        int drawn = 0;
+        for (int i = 0; i < count && levelManager; ++i) {
+            std::optional<Result> result = GetRandomResult();
+            if (!result || !result->item) continue;
+            AddToInventory(result->item);
+            ++drawn;
+            T::AddPoints(*levelManager, 1);
+            if (!skipAnimation) {
+                const bool high = Index(result->item->rarity) >= Index(Rarity::Legendary);
+                co_await DisplayDrawn(*result);
+                if (high) co_await engine::WaitForSeconds(0.0142f);
+                continue;
             }
+            ShownFlags flags;
+            ShowInstantlyAndNote(result->item, flags);
+            for (int j = i + 1; j < count && levelManager; ++j) {
+                std::optional<Result> next = GetRandomResult();
+                if (!next || !next->item) continue;
+                AddToInventory(next->item);
+                ++drawn;
+                T::AddPoints(*levelManager, 1);
+                ShowInstantlyAndNote(next->item, flags);
+            }
+            PlayOneSoundFor(flags.high, flags.upgradable, flags.fresh);
+            break;
         }
+        CurrencyManager* book = CurrencyManager::Instance;
+        // What a roll could not give is paid back: the cost shared over the items asked for.
+        if (drawn < count && cost > 0 && count > 0 && book) {
+            const int64_t refund = static_cast<int64_t>(cost) * (count - drawn) / count;
+            if (refund > 0) book->AddSoulShards(static_cast<int>(refund));
+        }
+        if (book && drawn > 0) T::AdvanceSpawnQuests(*book, drawn);
+        if (drawn > 0 && hooks.notifySpawned) hooks.notifySpawned(drawn);
+        PopulateList();
+        SaveInventory();
+        skipAnimation = false;
+        if (queued_.empty()) break;
+        std::tie(count, cost) = queued_.front();
+        queued_.pop_front();
     }
-    CurrencyManager* book = CurrencyManager::Instance;
-    // What a roll could not give is paid back: the cost shared over the items asked for.
-    if (drawn < count && cost > 0 && count > 0 && book) {
-        const int64_t refund = static_cast<int64_t>(cost) * (count - drawn) / count;
-        if (refund > 0) book->AddSoulShards(static_cast<int>(refund));
-    }
-    if (book && drawn > 0) T::AdvanceSpawnQuests(*book, drawn);
-    if (drawn > 0 && hooks.notifySpawned) hooks.notifySpawned(drawn);
-    PopulateList();
-    SaveInventory();
-    drawing_ = false;
+    drawCoroutine.reset();
 }
 
 template <class T, class S>
@@ -536,12 +574,7 @@ bool ItemCollection<T, S>::UpgradeAll() {
     UpdateUI();
     if (armoryManager) armoryManager->RefreshArmoryUI();
     LevelsChanged.Raise();
-    if (!unlocked.empty() && !drawing_) {
-        ShowDrawPanel();
-        ClearDrawList();
-        for (const auto& item : unlocked) DisplayInstantly(item);
-        if (DualVolumeControl* sound = DualVolumeControl::Instance) sound->PlayNewRewardSound();
-    }
+    PlayUpgradeAllRewardReveal(unlocked);
     return true;
 }
 
@@ -612,7 +645,10 @@ void ItemCollection<T, S>::OnButtonClicked(Button* button) {
 
 template <class T, class S>
 void ItemCollection<T, S>::ShowDrawPanel() {
-    if (drawPanel) drawPanel->SetActive(true);
+    if (drawPanel) {
+        drawPanel->SetActive(true);
+        drawPanel->transform().SetAsLastSibling();
+    }
 }
 
 template <class T, class S>
@@ -621,49 +657,296 @@ void ItemCollection<T, S>::CloseDrawPanel() {
     if (drawPanel) drawPanel->SetActive(false);
 }
 
-// Every tile shows its final state at once, so there is never a reveal to skip.
+// The first press during a reveal skips it to the end; a press after the draw closes the panel.
 template <class T, class S>
 void ItemCollection<T, S>::HandlePanelClose() {
-    CloseDrawPanel();
+    if (DualVolumeControl* sound = DualVolumeControl::Instance) sound->StopInterruptibleLegendaryRevealSound();
+    if (!IsDrawing()) {
+        CloseDrawPanel();
+        return;
+    }
+    skipAnimation = true;
+    ForceCurrentDrawPresentationToFinalState();
+}
+
+template <class T, class S>
+void ItemCollection<T, S>::SetupDrawButtonPool() {
+    PoolManager* pools = PoolManager::Instance;
+    engine::GameObject* tpl = drawButtonPrefab.get();
+    if (!pools || !tpl) return;
+    auto* id = tpl->GetComponent<PooledId>();
+    drawTag_ = id && !PoolManager::IsBlankTag(id->tag) ? id->tag : drawButtonPoolTag;
+    const int size = id ? std::max(id->prewarm, drawButtonPoolPrewarm) : drawButtonPoolPrewarm;
+    pools->EnsurePool(drawTag_, tpl, size, id ? id->expandable : drawButtonPoolExpandable);
+}
+
+template <class T, class S>
+engine::GameObject* ItemCollection<T, S>::AcquireDrawButtonGO() {
+    engine::RectTransform* content = drawListContent.get();
+    engine::GameObject* tpl = drawButtonPrefab.get();
+    if (!content) return nullptr;
+    PoolManager* pools = PoolManager::Instance;
+    engine::GameObject* go = nullptr;
+    if (pools && !drawTag_.empty() && pools->HasPool(drawTag_)) go = pools->BorrowFromPool(drawTag_);
+    if (!go) return tpl ? engine::Instantiate(tpl, &content->transform(), false) : nullptr;
+    go->transform().SetParent(&content->transform(), false);
+    go->transform().SetAsLastSibling();
+    TweenSafe::Kill(go, true);
+    if (auto* rect = engine::RectTransform::Of(go)) rect->anchoredPosition = {0, 0};
+    go->transform().SetLocalRotationZ(0);
+    go->transform().SetLocalScale({1, 1, 1});
+    Button* tile = go->GetComponent<Button>();
+    if (tile) {
+        if (auto* g = tile->group.get()) {
+            g->alpha = 1;
+            g->interactable = g->blocksRaycasts = true;
+        }
+        tile->ResetRevealPresentation();
+        if (auto* fx = tile->spawnEffect.get()) {
+            fx->Stop();
+            fx->Clear();
+        }
+    }
+    go->SetActive(true);
+    if (tile)
+        if (auto* fx = tile->spawnEffect.get()) fx->Stop();
+    return go;
+}
+
+template <class T, class S>
+void ItemCollection<T, S>::ReleaseTile(engine::GameObject* go) {
+    if (!go) return;
+    TweenSafe::Kill(go, true);
+    if (Button* tile = go->GetComponent<Button>()) {
+        tile->ResetRevealPresentation();
+        if (auto* fx = tile->spawnEffect.get()) fx->Stop();
+    }
+    PoolManager* pools = PoolManager::Instance;
+    auto* id = go->GetComponent<PooledId>();
+    if (pools && id && pools->HasPool(id->tag)) {
+        pools->ReturnToPool(go);
+    } else {
+        go->SetActive(false);  // off the list at once, though destroyed at the frame's end
+        engine::Destroy(go);
+    }
 }
 
 template <class T, class S>
 void ItemCollection<T, S>::ClearDrawList() {
-    for (const auto& tile : drawTiles_)
-        if (tile) tile->gameObject()->SetActive(false);
+    engine::RectTransform* content = drawListContent.get();
+    if (!content) return;
+    if (DualVolumeControl* sound = DualVolumeControl::Instance) sound->StopInterruptibleLegendaryRevealSound();
+    ResetDrawItemFocus();
+    engine::Transform& t = content->transform();
+    for (int i = t.childCount() - 1; i >= 0; --i) ReleaseTile(t.GetChild(i)->gameObject());
 }
 
 template <class T, class S>
-typename ItemCollection<T, S>::Button* ItemCollection<T, S>::AcquireDrawTile() {
-    if (!drawListContent || !drawButtonPrefab) return nullptr;
-    // Tiles are kept and reused from draw to draw.
-    for (const auto& tile : drawTiles_)
-        if (tile && !tile->gameObject()->activeSelf()) {
-            tile->transform().SetAsLastSibling();
-            tile->gameObject()->SetActive(true);
-            return tile.get();
-        }
-    engine::GameObject* go = engine::Instantiate(drawButtonPrefab.get(), &drawListContent->transform());
-    Button* tile = go->GetComponent<Button>();
-    if (!tile) {
-        engine::Destroy(go);
-        return nullptr;
+std::vector<engine::Ref<typename ItemCollection<T, S>::Button>> ItemCollection<T, S>::DrawTiles() const {
+    std::vector<engine::Ref<Button>> tiles;
+    engine::RectTransform* content = drawListContent.get();
+    if (!content) return tiles;
+    engine::Transform& t = content->transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+        engine::GameObject* go = t.GetChild(i)->gameObject();
+        if (go->IsAlive() && go->activeSelf())
+            if (Button* tile = go->GetComponent<Button>()) tiles.emplace_back(tile);
     }
-    drawTiles_.emplace_back(tile);
-    return tile;
+    return tiles;
 }
 
 template <class T, class S>
 typename ItemCollection<T, S>::Button* ItemCollection<T, S>::DisplayInstantly(const std::shared_ptr<const Item>& item) {
-    Button* tile = AcquireDrawTile();
-    if (!tile) return nullptr;
+    if (!drawListContent) return nullptr;
+    engine::GameObject* go = AcquireDrawButtonGO();
+    Button* tile = go ? go->GetComponent<Button>() : nullptr;
+    if (!tile) {
+        ReleaseTile(go);
+        return nullptr;
+    }
+    TweenSafe::Kill(go, true);
+    go->transform().SetLocalScale({1, 1, 1});
+    if (auto* g = tile->group.get()) g->alpha = 1;
+    tile->manager = static_cast<S*>(this);
     const Instance_* r = FindRecord(item.get());
     if (r)
         tile->Initialize(item, r->progress, r->level, r->maxProgress, r->isNewlyAcquired);
     else
         tile->Initialize(item, 0, 0, baseMaxProgress, false);
+    if (auto* fx = tile->spawnEffect.get()) fx->Stop();
     tile->SetUpgradeFxActive(IsUpgradable(r));
+    tile->ResetRevealPresentation();
     return tile;
+}
+
+// --- the reveal of one drawn item ------------------------------------------------------
+
+template <class T, class S>
+engine::Routine ItemCollection<T, S>::DisplayDrawn(Result result) {
+    if (!drawListContent || !result.item) co_return;
+    engine::GameObject* go = AcquireDrawButtonGO();
+    Button* raw = go ? go->GetComponent<Button>() : nullptr;
+    if (!raw) {
+        ReleaseTile(go);
+        co_return;
+    }
+    engine::Ref<Button> tile = raw;
+    const std::shared_ptr<const Item> item = result.item;
+    const Instance_* r = FindRecord(item.get());
+    const bool fresh = r && r->isNewlyAcquired;
+    const bool upgradable = IsUpgradable(r);
+    const bool high = Index(item->rarity) >= Index(Rarity::Legendary);
+    const DrawReveal::Decision<Rarity> decision =
+        high ? BuildHighRarityRevealDecision(item.get(), &result.dropPool) : DrawReveal::Decision<Rarity>{false, false, item->rarity};
+    raw->manager = static_cast<S*>(this);
+    if (r)
+        raw->Initialize(item, r->progress, r->level, r->maxProgress, fresh);
+    else
+        raw->Initialize(item, 0, 0, baseMaxProgress, false);
+    if (auto* fx = raw->spawnEffect.get()) fx->Stop();
+    raw->SetUpgradeFxActive(upgradable);
+
+    const bool countUp = Index(item->rarity) > Index(Rarity::Legendary) || (high && decision.playFakeout);
+    // Entrance: grow in with a slight overshoot and fade in.
+    TweenSafe::Kill(go);
+    go->transform().SetLocalScale({0, 0, 1});
+    engine::Tweens::Scale(go->transform(), 1.0f, countUp ? 0.24f : 0.30f).SetEase(engine::Ease::OutBack);
+    if (auto* g = raw->group.get()) {
+        TweenSafe::Kill(static_cast<const engine::Object*>(g));
+        g->alpha = 0;
+        engine::Tweens::Fade(*g, 1.0f, countUp ? 0.22f : 0.30f).SetEase(engine::Ease::Linear);
+    }
+
+    if (countUp) {
+        co_await WaitForSecondsSkippable(0.06f, tile, item);
+        co_await DrawReveal::CountUp(engine::Ref<S>(static_cast<S*>(this)), tile, item, decision,
+                                     GetHighRarityRevealProfile(item->rarity));
+    } else {
+        if (tile && PlaysSpawnEffect(tile.get(), item.get()))
+            if (auto* fx = tile->spawnEffect.get()) fx->Play();
+        if (high) {
+            if (DualVolumeControl* sound = DualVolumeControl::Instance) {
+                sound->StopInterruptibleLegendaryRevealSound();
+                sound->PlayCardLegendarySound();
+            }
+            co_await WaitForSecondsSkippable(GetHighRarityRevealProfile(item->rarity).postRevealHold, tile, item);
+        } else {
+            PlayOneSoundFor(false, !fresh && upgradable, fresh);
+        }
+    }
+    co_await engine::WaitForSeconds(0.035f);
+}
+
+template <class T, class S>
+DrawReveal::Decision<typename ItemCollection<T, S>::Rarity> ItemCollection<T, S>::BuildHighRarityRevealDecision(
+    const Item* item, const std::vector<Chance>* pool) const {
+    if (!item) return {};
+    // The game's random source, so tests can script the tease.
+    return DrawReveal::BuildDecision(item->rarity, pool, std::function<float()>([] { return engine::Random::value(); }));
+}
+
+template <class T, class S>
+engine::Routine ItemCollection<T, S>::WaitForSecondsSkippable(float duration, engine::Ref<Button> tile,
+                                                              std::shared_ptr<const Item> item) {
+    float elapsed = 0;
+    while (elapsed < duration && !TryForceCompleteHighRarityReveal(tile.get(), item.get())) {
+        co_await engine::NextFrame{};
+        elapsed += engine::Time::deltaTime();
+    }
+}
+
+template <class T, class S>
+bool ItemCollection<T, S>::TryForceCompleteHighRarityReveal(Button* tile, const Item* item) {
+    if (!skipAnimation || !tile || !item) return false;
+    if (DualVolumeControl* sound = DualVolumeControl::Instance) sound->StopInterruptibleLegendaryRevealSound();
+    if (auto* fx = tile->spawnEffect.get(); fx && fx->isPlaying()) {
+        fx->Stop();
+        fx->Clear();
+    }
+    tile->ApplyRarityStepVisual(item->rarity, false);
+    tile->ResetRevealPresentation();
+    ResetDrawItemFocus();
+    return true;
+}
+
+template <class T, class S>
+void ItemCollection<T, S>::ApplyDrawItemFocus(Button* focused, float dimmedAlpha, float focusScale) {
+    for (const engine::Ref<Button>& tile : DrawTiles()) {
+        const bool on = tile.get() == focused;
+        TweenSafe::Kill(tile->gameObject());
+        engine::Tweens::Scale(tile->transform(), on ? focusScale : 0.94f, 0.12f).SetEase(engine::Ease::OutQuad);
+        if (auto* g = tile->group.get()) {
+            TweenSafe::Kill(static_cast<const engine::Object*>(g));
+            engine::Tweens::Fade(*g, on ? 1.0f : dimmedAlpha, 0.12f).SetEase(engine::Ease::OutQuad);
+        }
+    }
+}
+
+template <class T, class S>
+void ItemCollection<T, S>::ResetDrawItemFocus() {
+    for (const engine::Ref<Button>& tile : DrawTiles()) {
+        TweenSafe::Kill(tile->gameObject());
+        tile->transform().SetLocalScale({1, 1, 1});
+        if (auto* g = tile->group.get()) {
+            TweenSafe::Kill(static_cast<const engine::Object*>(g));
+            g->alpha = 1;
+        }
+    }
+}
+
+template <class T, class S>
+void ItemCollection<T, S>::ForceCurrentDrawPresentationToFinalState() {
+    ResetDrawItemFocus();
+    for (const engine::Ref<Button>& tile : DrawTiles()) {
+        TweenSafe::Kill(tile->gameObject());
+        tile->transform().SetLocalRotationZ(0);
+        tile->transform().SetLocalScale({1, 1, 1});
+        if (auto* g = tile->group.get()) g->alpha = 1;
+        tile->ResetRevealPresentation();
+    }
+}
+
+template <class T, class S>
+std::shared_ptr<engine::AudioClip> ItemCollection<T, S>::RevealClip(const Item* item) const {
+    if (drawSound) return drawSound;
+    return item && !item->spawnSound.empty() ? engine::AudioClips::Get(item->spawnSound) : nullptr;
+}
+
+template <class T, class S>
+bool ItemCollection<T, S>::PlaysSpawnEffect(const Button* tile, const Item* item) const {
+    return tile && tile->spawnEffect && item && Index(item->rarity) >= Index(minRarityForDrawSpawnEffect);
+}
+
+// --- the items upgrade-all unlocked, revealed like a draw --------------------------------
+
+template <class T, class S>
+void ItemCollection<T, S>::PlayUpgradeAllRewardReveal(std::vector<std::shared_ptr<const Item>> unlocked) {
+    if (unlocked.empty() || IsDrawing()) return;
+    std::erase(unlocked, nullptr);
+    if (unlocked.empty()) return;
+    ShowDrawPanel();
+    skipAnimation = false;
+    drawCoroutine = this->StartRoutine(UpgradeAllRewardRoutine(std::move(unlocked)));
+}
+
+template <class T, class S>
+engine::Routine ItemCollection<T, S>::UpgradeAllRewardRoutine(std::vector<std::shared_ptr<const Item>> unlocked) {
+    ClearDrawList();
+    for (size_t i = 0; i < unlocked.size(); ++i) {
+        if (skipAnimation) {
+            for (size_t j = i; j < unlocked.size(); ++j) DisplayInstantly(unlocked[j]);
+            break;
+        }
+        // A named result: g++ 12 destroys a temporary inside a co_await expression twice.
+        Result shown{unlocked[i], {}};
+        co_await DisplayDrawn(shown);
+        if (skipAnimation) {
+            for (size_t j = i + 1; j < unlocked.size(); ++j) DisplayInstantly(unlocked[j]);
+            break;
+        }
+    }
+    skipAnimation = false;
+    drawCoroutine.reset();
 }
 
 template <class T, class S>
@@ -689,6 +972,7 @@ void ItemCollection<T, S>::Awake() {
 template <class T, class S>
 void ItemCollection<T, S>::Start() {
     if (S::Instance != this) return;
+    SetupDrawButtonPool();
     this->StartRoutine(StartupRoutine());
 }
 

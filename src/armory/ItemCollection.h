@@ -12,9 +12,11 @@
 //   int total = BowManager::Instance->GetTotalBowLevels();
 //   sub = BowManager::Instance->LevelsChanged.Subscribe([] { ... });
 //
-// Draws show every tile in its final state at once with one sound; a draw asked for
-// while another runs waits behind it. Items a roll cannot give are refunded (the cost
-// shared over the items asked for) and only drawn items count for quests.
+// A draw reveals its tiles one by one in the draw panel: ordinary items pop in with a
+// sound, Legendary and up count up from Legendary with shakes and now and then a fake-out
+// (armory/DrawReveal.h); closing the panel skips to the end. A draw asked for while another
+// runs waits behind it. Items a roll cannot give are refunded (the cost shared over the
+// items asked for) and only drawn items count for quests.
 #include <deque>
 #include <functional>
 #include <map>
@@ -24,11 +26,14 @@
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
+#include "armory/DrawReveal.h"
 #include "armory/ItemTraits.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
 namespace engine {
+class AudioClip;
+class AudioSource;
 class Button;
 class GameObject;
 class Label;
@@ -105,6 +110,16 @@ public:
     Rarity pityFromRarity = Rarity::Legendary;
     bool pityPersistBetweenSessions = true;
 
+    // The draw panel's reveal.
+    Rarity minRarityForDrawSpawnEffect = Rarity::Legendary;
+    std::shared_ptr<engine::AudioClip> drawSound;
+    engine::Ref<engine::AudioSource> drawCardSound;
+    std::string drawButtonPoolTag = std::string(Traits::DrawTilePoolTag);
+    int drawButtonPoolPrewarm = 16;
+    bool drawButtonPoolExpandable = true;
+    engine::RoutineHandle drawCoroutine;
+    bool skipAnimation = false;
+
     // Raised when records change (a draw, upgrade-all, the first load, the prestige reset).
     engine::Event<> LevelsChanged;
 
@@ -157,8 +172,27 @@ public:
     void CloseDrawPanel();
     void HandlePanelClose();
     void ClearDrawList();
+    bool IsDrawing() const { return drawCoroutine.Running(); }
     Button* DisplayInstantly(const std::shared_ptr<const Item>& item);
-    const std::vector<engine::Ref<Button>>& DrawTiles() const { return drawTiles_; }
+    // The tiles of the draw panel, in list order.
+    std::vector<engine::Ref<Button>> DrawTiles() const;
+    void SetupDrawButtonPool();
+    engine::GameObject* AcquireDrawButtonGO();
+    engine::Routine DisplayDrawn(Result result);
+    DrawReveal::Decision<Rarity> BuildHighRarityRevealDecision(const Item* item, const std::vector<Chance>* pool) const;
+    static DrawReveal::Profile GetHighRarityRevealProfile(Rarity r) {
+        return DrawReveal::ForTier(
+            DrawReveal::TierOfStepsAboveLegendary(static_cast<int>(r) - static_cast<int>(Rarity::Legendary)));
+    }
+    engine::Routine WaitForSecondsSkippable(float duration, engine::Ref<Button> tile, std::shared_ptr<const Item> item);
+    bool TryForceCompleteHighRarityReveal(Button* tile, const Item* item);
+    void ApplyDrawItemFocus(Button* focused, float dimmedAlpha, float focusScale);
+    void ResetDrawItemFocus();
+    void ForceCurrentDrawPresentationToFinalState();
+    void PlayUpgradeAllRewardReveal(std::vector<std::shared_ptr<const Item>> unlocked);
+    // For the shared count-up.
+    std::shared_ptr<engine::AudioClip> RevealClip(const Item* item) const;
+    bool PlaysSpawnEffect(const Button* tile, const Item* item) const;
     void UpdateUI();
     void OnLevelUp(int) { UpdateUI(); }
 
@@ -173,15 +207,20 @@ protected:
 private:
     engine::Routine StartupRoutine();
     void FinishStart();
-    void RunDraw(int count, int cost);
+    engine::Routine DrawRoutine(int count, int cost);
+    engine::Routine UpgradeAllRewardRoutine(std::vector<std::shared_ptr<const Item>> unlocked);
+    void ReleaseTile(engine::GameObject* go);
+    void PlayOneSoundFor(bool high, bool upgradable, bool fresh);
+    struct ShownFlags {
+        bool high = false, upgradable = false, fresh = false;
+    };
+    void ShowInstantlyAndNote(const std::shared_ptr<const Item>& item, ShownFlags& flags);
     std::optional<Result> PickFrom(Rarity rarity, const std::vector<Chance>& pool);
     void AppendMissingCatalogueItems(bool saveWhenAppended);
-    Button* AcquireDrawTile();
 
     std::map<Rarity, int> pity_;
     std::vector<engine::Ref<Button>> buttons_;
-    std::vector<engine::Ref<Button>> drawTiles_;
-    bool drawing_ = false;
+    std::string drawTag_;
     std::deque<std::pair<int, int>> queued_;  // (count, cost) asked for during a draw
     engine::Subscription levelUpSub_;
     std::vector<engine::Subscription> buttonSubs_;

@@ -11,6 +11,7 @@
 #include "armory/Bow.h"
 #include "armory/ItemRarity.h"
 #include "engine/core/Event.h"
+#include "engine/math/Color.h"
 
 class ArmoryManager;
 class ArmorManager;
@@ -45,6 +46,11 @@ struct BowTraits {
     // A draw level whose chances hold no unlocked rarity still gives an item of the
     // highest unlocked rarity.
     static constexpr bool EmptyPoolTakesHighestUnlocked = false;
+    // The draw tile's reveal: capes keep alternating shake sides across reveals and stop
+    // the tile's own motion whenever a step is shown.
+    static constexpr bool RevealResetKeepsShakeSide = false;
+    // A count-up step's colour; false: none in the table (the tile's base rarity colour).
+    static bool StepColor(Rarity step, Rarity own, engine::Color& out);
 
     static int DrawLevel(const LevelManager& levels);
     static int DrawPoints(const LevelManager& levels);
@@ -87,6 +93,8 @@ struct ArmorTraits {
     static constexpr std::string_view KindName = "armor";
     static constexpr bool CompletesInventoryOnLoad = true;
     static constexpr bool EmptyPoolTakesHighestUnlocked = true;
+    static constexpr bool RevealResetKeepsShakeSide = true;
+    static bool StepColor(Rarity step, Rarity own, engine::Color& out);
 
     static int DrawLevel(const LevelManager& levels);
     static int DrawPoints(const LevelManager& levels);

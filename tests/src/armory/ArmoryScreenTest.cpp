@@ -19,6 +19,8 @@
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
 #include "economy/CurrencyManager.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/data/PrefStore.h"
 #include "engine/render/WindowHost.h"
 #include "engine/ui/Button.h"
@@ -57,6 +59,17 @@ protected:
         int n = 0;
         for (const auto& t : tiles) n += t && t->IsUnlocked();
         return n;
+    }
+    // The first press of the panel's button skips the reveal, the second closes the panel.
+    void SkipTheReveal() {
+        ASSERT_TRUE(UiTestDriver::Click(bows->closeDrawPanelButton->gameObject()));
+        Frames(6);  // the skipped tile's last short waits
+        ASSERT_FALSE(bows->IsDrawing());
+    }
+    void SkipAndClose() {
+        SkipTheReveal();
+        ASSERT_TRUE(UiTestDriver::Click(bows->closeDrawPanelButton->gameObject()));
+        ASSERT_FALSE(bows->drawPanel->activeSelf());
     }
     DrawBowButton* BowDraw(int count) {
         for (DrawBowButton* b : engine::FindObjectsOfType<DrawBowButton>())
@@ -108,6 +121,10 @@ TEST_F(ArmoryScreen, ADrawSpendsShardsShowsNewTilesAndRaisesTheArchersDamage) {
     ASSERT_TRUE(UiTestDriver::Click(ten->button->gameObject()));
     EXPECT_EQ(book->soulShards, 5);
     EXPECT_TRUE(bows->drawPanel->activeInHierarchy());
+    EXPECT_TRUE(bows->IsDrawing()) << "the tiles come one after another";
+    EXPECT_LT(bows->DrawTiles().size(), 10u);
+    SkipTheReveal();
+    EXPECT_TRUE(bows->drawPanel->activeInHierarchy()) << "the first press only skips";
     int shown = 0, fresh = 0;
     for (const auto& tile : bows->DrawTiles())
         if (tile && tile->gameObject()->activeSelf()) {
@@ -125,6 +142,117 @@ TEST_F(ArmoryScreen, ADrawSpendsShardsShowsNewTilesAndRaisesTheArchersDamage) {
 
     ASSERT_TRUE(UiTestDriver::Click(bows->closeDrawPanelButton->gameObject()));
     EXPECT_FALSE(bows->drawPanel->activeSelf());
+}
+
+// Every draw lands on Mythic: a count-up for each tile.
+void DrawOnlyMythics(BowManager* bows) {
+    for (auto& row : LevelManager::Instance->bowLevels) row.unlockedBowRarities.push_back(BowRarity::Mythic);
+    bows->spawnConfigurations = {{BowRarity::Common, {{BowRarity::Mythic, 100}}}};
+}
+
+TEST_F(ArmoryScreen, ClosingDuringACountUpShowsTheRestAtOnceWithOneSound) {
+    DrawOnlyMythics(bows);
+    book->AddSoulShards(1000);
+    Open();
+    engine::RecordingAudioBackend* audio = engine::Audio::Record();
+    ASSERT_TRUE(UiTestDriver::Click(BowDraw(10)->button->gameObject()));
+    Frames(30);
+    ASSERT_TRUE(bows->IsDrawing());
+    std::vector<engine::Ref<BowButton>> tiles = bows->DrawTiles();
+    ASSERT_EQ(tiles.size(), 1u) << "the first Mythic is still counting up";
+    EXPECT_GT(audio->Count(engine::RecordingAudioBackend::Kind::Play), 0) << "the count-up ticks";
+
+    audio->Clear();
+    SkipTheReveal();
+    tiles = bows->DrawTiles();
+    ASSERT_EQ(tiles.size(), 10u) << "the rest appear at once";
+    for (const auto& tile : tiles) {
+        EXPECT_FLOAT_EQ(tile->transform().localScale().x, 1) << "focus reset";
+        EXPECT_FLOAT_EQ(tile->group->alpha, 1);
+        EXPECT_EQ(tile->rarityColorImage->color, tile->baseRarityColor) << "on its real rarity";
+        EXPECT_EQ(tile->iconImage->color, tile->baseIconColor);
+    }
+    int plays = 0;
+    for (const auto& e : audio->entries()) plays += e.kind == engine::RecordingAudioBackend::Kind::Play;
+    EXPECT_EQ(plays, 1) << "one sound for the whole rest of the draw";
+    const auto* last = audio->Last(engine::RecordingAudioBackend::Kind::Play);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->clip, "CardLegendarySound") << "a high rarity wins the sound";
+    ASSERT_TRUE(UiTestDriver::Click(bows->closeDrawPanelButton->gameObject()));
+    EXPECT_FALSE(bows->drawPanel->activeSelf());
+}
+
+TEST_F(ArmoryScreen, UpgradeAllRevealsTheItemsItUnlocked) {
+    Open();
+    bows->InitializeInventory();
+    auto& first = bows->playerInventory[0];
+    const std::shared_ptr<const Bow> firstItem = first.item;
+    first.level = 1;
+    first.progress = 4;
+    first.maxProgress = 4;
+    const int index = bows->CatalogueIndex(firstItem.get());
+    ASSERT_GE(index, 0);
+    ASSERT_LT(index + 1, static_cast<int>(bows->allItems.size()));
+    const std::shared_ptr<const Bow> next = bows->allItems[static_cast<size_t>(index + 1)];
+    ASSERT_TRUE(bows->UpgradeAll());
+    EXPECT_TRUE(bows->drawPanel->activeSelf());
+    SkipTheReveal();
+    std::vector<engine::Ref<BowButton>> tiles = bows->DrawTiles();
+    ASSERT_EQ(tiles.size(), 1u);
+    EXPECT_EQ(tiles[0]->item, next);
+    EXPECT_EQ(tiles[0]->newIndicatorText->text(), "NEW");
+}
+
+TEST_F(ArmoryScreen, TileStepsShowTheHiddenRarityAndCapesKeepTheirShakeSide) {
+    Open();
+    std::shared_ptr<const Bow> ultimate;
+    for (const auto& b : bows->allItems)
+        if (b->rarity == BowRarity::Ultimate) ultimate = b;
+    ASSERT_TRUE(ultimate);
+    auto* bowTile = engine::Instantiate(bows->drawButtonPrefab.get(), &bows->drawListContent->transform(), false)
+                        ->GetComponent<BowButton>();
+    ASSERT_NE(bowTile, nullptr);
+    bowTile->Initialize(ultimate, 0, 1, 4, false);  // owned: the glow shows
+    bowTile->ApplyRarityStepVisual(BowRarity::Ultimate, true);
+    EXPECT_EQ(bowTile->iconImage->color, (engine::Color{0.05f, 0.05f, 0.05f, 0.96f}));
+    EXPECT_FLOAT_EQ(bowTile->rarityColorImage->color.a, 0.34f);
+    EXPECT_FLOAT_EQ(bowTile->rarityColorImage->color.r, 1);
+    EXPECT_TRUE(bowTile->glowImage->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(bowTile->glowImage->transform().localScale().x, 0.94f);
+
+    // Two shakes swing to opposite sides; a bow tile's reset starts on the positive side again.
+    EXPECT_FLOAT_EQ(bowTile->PlayStepShake(false), 0.12f);
+    EXPECT_FALSE(bowTile->shakeStartsPositive);
+    EXPECT_FLOAT_EQ(bowTile->PlayStepShake(true), 0.17f);
+    EXPECT_TRUE(bowTile->shakeStartsPositive);
+    bowTile->PlayStepShake(false);
+    bowTile->ResetRevealPresentation();
+    EXPECT_TRUE(bowTile->shakeStartsPositive);
+
+    // Capes: their own step colours (their own rarity and the ones without an entry take the
+    // cape's colour) and the side carries over a reset.
+    std::shared_ptr<const Armor> cape;
+    for (const auto& a : capes->allItems)
+        if (a->rarity == ArmorRarity::Divine) cape = a;
+    ASSERT_TRUE(cape);
+    auto* capeTile = engine::Instantiate(capes->drawButtonPrefab.get(), &capes->drawListContent->transform(), false)
+                         ->GetComponent<ArmorButton>();
+    ASSERT_NE(capeTile, nullptr);
+    capeTile->Initialize(cape, 0, 1, 4, false);
+    EXPECT_EQ(capeTile->ResolveStepColor(ArmorRarity::Mythic), engine::Color::FromBytes(255, 82, 82, 255));
+    EXPECT_EQ(capeTile->ResolveStepColor(ArmorRarity::Exotic), cape->rarityColor);
+    EXPECT_EQ(capeTile->ResolveStepColor(ArmorRarity::Divine), cape->rarityColor);
+    EXPECT_EQ(bowTile->ResolveStepColor(BowRarity::Mythic), engine::Color::FromBytes(255, 0, 0, 255));
+    capeTile->PlayStepShake(false);
+    capeTile->ResetRevealPresentation();
+    EXPECT_FALSE(capeTile->shakeStartsPositive) << "the next reveal's first shake follows the last one";
+
+    // A tile whose glow is off (not owned) keeps it off through an accent.
+    bowTile->Initialize(ultimate, 0, 0, 4, false);
+    bowTile->PlayStepAccent(BowRarity::Mythic, true);
+    Frames(3);
+    EXPECT_FALSE(bowTile->glowImage->gameObject()->activeSelf());
+    EXPECT_NE(bowTile->rarityColorImage->color, bowTile->baseRarityColor) << "the rarity image flashes";
 }
 
 // While the onboarding guide offers the first draw it reads "FREE" and costs nothing.
@@ -211,12 +339,10 @@ TEST_F(ArmoryScreen, ADrawRaisesTheAttackTheUpgradeScreenShows) {
     Open();
     for (int i = 0; i < 10; ++i) {  // the draw panel covers the screen until it is closed
         ASSERT_TRUE(UiTestDriver::Click(BowDraw(10)->button->gameObject()));
-        ASSERT_TRUE(UiTestDriver::Click(bows->closeDrawPanelButton->gameObject()));
+        SkipAndClose();
     }
     ASSERT_TRUE(UiTestDriver::Click(armory->bowUpgradeAllButton->gameObject()));
-    if (bows->drawPanel->activeSelf()) {
-        ASSERT_TRUE(UiTestDriver::Click(bows->closeDrawPanelButton->gameObject()));
-    }
+    if (bows->drawPanel->activeSelf()) SkipAndClose();
     bar->OnMainToggleClicked(0);
     Frames(70);
     EXPECT_NE(archer->damageText->text(), before);
@@ -237,6 +363,8 @@ TEST_F(ArmoryScreen, TheScreenDrawsAtPhoneSizes) {
         Shot("armory-bows-" + tag, w, h);
         ASSERT_TRUE(UiTestDriver::Click(BowDraw(10)->button->gameObject()));
         Frames(5);
+        Shot("armory-bow-draw-reveal-" + tag, w, h);
+        SkipTheReveal();
         Shot("armory-bow-draw-" + tag, w, h);
         ASSERT_TRUE(UiTestDriver::Click(bows->closeDrawPanelButton->gameObject()));
         Frames(5);
