@@ -71,6 +71,7 @@ private:
     std::vector<Color> colors_;
     int bold_ = 0, italic_ = 0, strike_ = 0;
     std::vector<std::pair<float, float>> sizes_;  // (scale, absolute)
+    std::vector<int8_t> aligns_;
     float alpha_ = 1;
 
     RichStyle Style() const {
@@ -80,6 +81,7 @@ private:
             st.hasColor = true;
         }
         st.alpha = alpha_;
+        if (!aligns_.empty()) st.align = aligns_.back();
         st.bold = bold_ > 0;
         st.italic = italic_ > 0;
         st.strikethrough = strike_ > 0;
@@ -100,6 +102,19 @@ private:
         text_.clear();
     }
 
+    // The few colour names designer texts use.
+    static std::optional<Color> NamedColor(const std::string& n) {
+        if (n == "white") return Color{1, 1, 1, 1};
+        if (n == "black") return Color{0, 0, 0, 1};
+        if (n == "red") return Color{1, 0, 0, 1};
+        if (n == "green") return Color{0, 1, 0, 1};
+        if (n == "blue") return Color{0, 0, 1, 1};
+        if (n == "yellow") return Color{1, 0.92f, 0.016f, 1};
+        if (n == "orange") return Color{1, 0.5f, 0, 1};
+        if (n == "purple") return Color{0.63f, 0.13f, 0.94f, 1};
+        return std::nullopt;
+    }
+
     // Applies a recognised tag; false leaves it to be shown as text.
     bool Tag(std::string_view raw) {
         std::string tag = Lower(Trim(raw));
@@ -115,8 +130,9 @@ private:
             return true;
         }
         if (tag.rfind("sprite", 0) == 0) return SpriteTag(Trim(raw).substr(6));
-        if (tag == "/color" || tag == "/size" || tag == "/alpha") {
+        if (tag == "/color" || tag == "/size" || tag == "/alpha" || tag == "/align") {
             Flush();
+            if (tag == "/align" && !aligns_.empty()) aligns_.pop_back();
             if (tag == "/color" && !colors_.empty()) colors_.pop_back();
             if (tag == "/size" && !sizes_.empty()) sizes_.pop_back();
             if (tag == "/alpha") alpha_ = 1;
@@ -126,7 +142,20 @@ private:
         if (eq == std::string_view::npos) return false;
         std::string name = Lower(Trim(raw.substr(0, eq)));
         std::string_view value = Unquote(raw.substr(eq + 1));
+        if (name == "align") {
+            const std::string a = Lower(std::string(value));
+            const int8_t v = a == "left" ? 0 : a == "center" ? 1 : a == "right" ? 2 : -1;
+            if (v < 0) return false;
+            Flush();
+            aligns_.push_back(v);
+            return true;
+        }
         if (name == "color") {
+            if (auto named = NamedColor(Lower(std::string(value)))) {
+                Flush();
+                colors_.push_back(*named);
+                return true;
+            }
             if (value.empty() || value.front() != '#') return false;
             auto c = Color::FromHex(value);
             if (!c) return false;

@@ -1,7 +1,8 @@
 #pragma once
 // Rich-text markup of labels.
 //
-//   <color=#RRGGBB> or <color=#RRGGBBAA> ... </color>
+//   <color=#RRGGBB>, <color=#RRGGBBAA> or <color=white> (a few names) ... </color>
+//   <align=left|center|right> ... </align>   a line starting inside is placed so
 //   <b> ... </b>, <i> ... </i>, <s> ... </s> (struck through)
 //   <size=150%> (relative to the label) or <size=40> (absolute) ... </size>
 //   <alpha=#AA> ... (until the next alpha tag or </alpha>)
@@ -12,6 +13,7 @@
 // Tags nest; anything that is not a well-formed tag is shown as written.
 // Text from outside the game goes through Escape first, so its '<' can never
 // open a tag.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,8 @@ struct RichStyle {
     bool strikethrough = false;
     float sizeScale = 1;     // relative size; ignored when absoluteSize > 0
     float absoluteSize = 0;
+    // <align=left|center|right>: the line that starts in this span is placed so; -1: the label's.
+    int8_t align = -1;
     bool operator==(const RichStyle&) const = default;
 
     float ResolveSize(float baseSize) const { return absoluteSize > 0 ? absoluteSize : baseSize * sizeScale; }

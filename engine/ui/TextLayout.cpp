@@ -253,7 +253,14 @@ TextLayout TextLayout::Build(const std::vector<RichSpan>& spans, const TextSetti
         tl.bottom = y;
         tl.width = Width(m.glyphs, line.glyphs, true);
         out.width = std::max(out.width, tl.width);
-        float x = box.xMin() + (alignWidth - tl.width) * fracX;
+        // A line that starts inside an <align> span takes that alignment.
+        float lineFracX = fracX;
+        if (!line.glyphs.empty()) {
+            const int span = m.glyphs[line.glyphs.front()].span;
+            if (span >= 0 && span < static_cast<int>(spans.size()) && spans[span].style.align >= 0)
+                lineFracX = 0.5f * spans[span].style.align;
+        }
+        float x = box.xMin() + (alignWidth - tl.width) * lineFracX;
         for (int gi : line.glyphs) {
             const Glyph& g = m.glyphs[gi];
             static const RichSpan kPlain;

@@ -17,6 +17,7 @@
 #include "armory/ItemCatalogData.h"
 #include "armory/LevelManager.h"
 #include "armory/PlayerStats.h"
+#include "armory/SpawnInfoDisplay.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -203,6 +204,7 @@ void BuildDrawPanel(Transform* root, Manager* manager, const std::string& kind) 
 
 struct TabParts {
     engine::PanelGroup* group = nullptr;
+    engine::Button* info = nullptr;  // opens the draw-chance panel
     ArmoryManager::Card card;
     engine::Button* upgradeAll = nullptr;
     engine::Label* total = nullptr;
@@ -224,6 +226,7 @@ TabParts BuildTab(Transform* root, Manager* manager, LevelManager* levels, const
     engine::Label* level = Text("DrawLevel", t, "", 26, 404, 4, 220, 38, engine::TextAnchor::MiddleLeft, kGold);
     engine::Slider* progress = Bar("DrawLevelBar", t, 404, 44, 220, 16, kGold);
     engine::Label* points = Text("DrawLevelPoints", t, "", 20, 630, 36, 110, 30, engine::TextAnchor::MiddleLeft);
+    parts.info = MakeButton("SpawnInfoButton", t, "i", 24, 588, 6, 36, 36);
     // The draw levels keep this display; the collection's own level label stays unbound.
     if constexpr (std::is_same_v<Manager, BowManager>) {
         levels->bowLevelText = level;
@@ -301,6 +304,34 @@ TabParts BuildTab(Transform* root, Manager* manager, LevelManager* levels, const
     return parts;
 }
 
+// The draw-chance panel over the armory: title, the chances of one draw level, arrows to page
+// through the levels and OK; a tap beside the box closes it too.
+SpawnInfoDisplay* BuildSpawnInfoPanel(Transform* root) {
+    engine::RectTransform* panel = engine::UiFactory::CreateNode("SpawnInfoPanel", root);
+    panel->StretchToParent();
+    auto* group = panel->gameObject()->AddComponent<engine::PanelGroup>();
+    engine::Image* shade = Fill(panel, Color{0, 0, 0, 0.7f}, true);
+    auto* background = panel->gameObject()->AddComponent<engine::Button>();
+    background->SetTargetGraphic(shade);
+    engine::RectTransform* box = engine::UiFactory::CreateNode("Box", &panel->transform());
+    box->anchorMin = box->anchorMax = box->pivot = {0.5f, 0.5f};
+    box->sizeDelta = {640, 620};
+    Fill(box, kCard, true, "rounded_box");
+    Transform* b = &box->transform();
+    auto* display = panel->gameObject()->AddComponent<SpawnInfoDisplay>();
+    display->spawnInfoPanel = panel->gameObject();
+    display->spawnInfoPanelCanvasGroup = group;
+    display->backgroundPanelButton = background;
+    display->categoryTitleText = Text("Title", b, "Spawn Chances", 34, 20, 18, 600, 48, engine::TextAnchor::MiddleCenter, kGold);
+    display->categoryTitleText->bold = true;
+    display->infoText = Text("Info", b, "", 28, 40, 84, 560, 420, engine::TextAnchor::UpperLeft);
+    display->infoText->richText = true;
+    display->leftButton = MakeButton("Previous", b, "<", 34, 40, 532, 90, 64);
+    display->rightButton = MakeButton("Next", b, ">", 34, 510, 532, 90, 64);
+    display->okButton = MakeButton("OK", b, "OK", 30, 240, 532, 160, 64, kEquip);
+    return display;
+}
+
 void StyleTabButton(engine::Button* button) {
     if (auto* label = button->gameObject()->GetComponentInChildren<engine::Label>(true)) label->bold = true;
 }
@@ -375,6 +406,12 @@ MyGame::ScenePart armory("TD", 47, "Armory", [](engine::Scene&) {
 
     BuildDrawPanel(r, bows, "Bow");
     BuildDrawPanel(r, capes, "Armor");
+    SpawnInfoDisplay* chances = BuildSpawnInfoPanel(r);
+    chances->bowManager = bows;
+    chances->armorManager = capes;
+    chances->levelManager = levels;
+    chances->bowInfoButton = bowTab.info;
+    chances->armorInfoButton = capeTab.info;
     manager->ListenToCollections();
 });
 

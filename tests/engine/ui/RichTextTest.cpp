@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/TextLayout.h"
+
 using namespace engine;
 
 namespace {
@@ -71,10 +73,38 @@ TEST(RichText, StruckThroughTextNestsLikeTheOtherStyles) {
     EXPECT_EQ(RichText::StripTags("<s>Spawn Spells (Claimed)</s>"), "Spawn Spells (Claimed)");
 }
 
+// A chance panel's header closes its tags out of order; a line starting inside <align> is
+// placed by it, the rest by the label.
+TEST(RichText, AlignAndNamedColoursPlaceAndColourTheirLines) {
+    auto spans = RichText::Parse(
+        "<align=center><b><color=white><size=110%>Level 5</size></b></align></color>\n"
+        "<color=#CCCCCC>Common</color> 40%\n<align=right>end</align>");
+    EXPECT_EQ(RichText::StripTags(
+                  "<align=center><b><color=white><size=110%>Level 5</size></b></align></color>\n"),
+              "Level 5\n");
+    ASSERT_FALSE(spans.empty());
+    EXPECT_EQ(spans[0].text, "Level 5");
+    EXPECT_EQ(spans[0].style.align, 1);
+    EXPECT_TRUE(spans[0].style.bold && spans[0].style.hasColor);
+    EXPECT_EQ(spans[0].style.color, Color::White());
+    EXPECT_FLOAT_EQ(spans[0].style.ResolveSize(40), 44);
+
+    TextSettings settings;
+    settings.fontSize = 20;
+    const Rect box{0, 0, 400, 200};
+    TextLayout layout = TextLayout::Build(spans, settings, box);
+    ASSERT_EQ(layout.lines.size(), 3u);
+    const auto left = [](const TextLine& l) { return l.runs.front().box.x; };
+    EXPECT_NEAR(left(layout.lines[0]), (400 - layout.lines[0].width) / 2, 0.01f) << "centred";
+    EXPECT_NEAR(left(layout.lines[1]), 0, 0.01f) << "the label's own alignment";
+    EXPECT_NEAR(left(layout.lines[2]), 400 - layout.lines[2].width, 0.01f) << "right";
+}
+
 TEST(RichText, MalformedOrUnknownTagsShowAsWritten) {
     const std::pair<const char*, const char*> cases[] = {
         {"a < b", "a < b"},
-        {"<color=red>x</color>", "<color=red>x"},  // names are not colours here; the close still parses
+        {"<color=reddish>x</color>", "<color=reddish>x"},  // an unknown name; the close still parses
+        {"<align=middle>x</align>", "<align=middle>x"},
         {"<color=#12>x", "<color=#12>x"},
         {"<size=-4>x", "<size=-4>x"},
         {"<sprite=1.5>", "<sprite=1.5>"},

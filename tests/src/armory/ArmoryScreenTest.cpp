@@ -16,6 +16,7 @@
 #include "armory/ItemButton.h"
 #include "armory/LevelManager.h"
 #include "armory/PlayerStats.h"
+#include "armory/SpawnInfoDisplay.h"
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
 #include "economy/CurrencyManager.h"
@@ -142,6 +143,49 @@ TEST_F(ArmoryScreen, ADrawSpendsShardsShowsNewTilesAndRaisesTheArchersDamage) {
 
     ASSERT_TRUE(UiTestDriver::Click(bows->closeDrawPanelButton->gameObject()));
     EXPECT_FALSE(bows->drawPanel->activeSelf());
+}
+
+TEST_F(ArmoryScreen, TheChancePanelOpensAtTheDrawLevelAndListsRaritiesInOrder) {
+    Open();
+    auto* chances = engine::FindObjectOfType<SpawnInfoDisplay>(true);
+    ASSERT_NE(chances, nullptr);
+    EXPECT_FALSE(chances->IsPanelVisible());
+    bows->spawnConfigurations.resize(5);
+    bows->spawnConfigurations[4].spawnChances = {{BowRarity::Legendary, 10}, {BowRarity::Common, 40},
+                                                 {BowRarity::Rare, 50}, {BowRarity::Divine, 0.5f}};
+    bows->spawnConfigurations[3].spawnChances.clear();
+    LevelManager::Instance->currentBowLevel = 7;
+    ASSERT_TRUE(UiTestDriver::Click(chances->bowInfoButton->gameObject()));
+    EXPECT_TRUE(chances->IsPanelVisible());
+    EXPECT_EQ(chances->categoryTitleText->text(), "Bows Spawn Chances");
+    EXPECT_EQ(chances->infoText->text(),
+              "<align=center><b><color=white><size=110%>Level 5</size></b></align></color>\n\n"
+              "<color=#CCCCCC>Common</color> 40%\n<color=#99CCFF>Rare</color> 50%\n"
+              "<color=#FF8000>Legendary</color> 10%\n<color=#FFFFFF>Divine</color> 0.5%\n");
+    EXPECT_TRUE(chances->leftButton->interactable);
+    EXPECT_FALSE(chances->rightButton->interactable);
+
+    ASSERT_TRUE(UiTestDriver::Click(chances->leftButton->gameObject()));
+    EXPECT_EQ(chances->infoText->text(),
+              "<align=center><b><color=white><size=110%>Level 4</size></b></align></color>\n\n"
+              "<align=center>No specific chances defined.</align>\n");
+    EXPECT_TRUE(chances->rightButton->interactable);
+    ASSERT_TRUE(UiTestDriver::Click(chances->okButton->gameObject()));
+    EXPECT_FALSE(chances->IsPanelVisible());
+
+    // Capes at level 0 open on the first row; a kind without a table shows the error.
+    LevelManager::Instance->currentArmorLevel = 0;
+    chances->ShowSpawnInfo("Armor");
+    EXPECT_EQ(chances->CurrentLevelIndex(), 0);
+    EXPECT_EQ(chances->categoryTitleText->text(), "Capes Spawn Chances");
+    EXPECT_EQ(chances->infoText->text().rfind("<align=center><b>Level 1</b></align>\n\n", 0), 0u);
+    chances->petChances = {};
+    chances->ShowSpawnInfo("Pet");
+    EXPECT_EQ(chances->categoryTitleText->text(), "Spawn Chances");
+    EXPECT_EQ(chances->infoText->text(), "<align=center>Error loading data.</align>");
+    EXPECT_FALSE(chances->leftButton->interactable);
+    EXPECT_FALSE(chances->rightButton->interactable);
+    chances->HidePanel();
 }
 
 // Every draw lands on Mythic: a count-up for each tile.
@@ -361,6 +405,13 @@ TEST_F(ArmoryScreen, TheScreenDrawsAtPhoneSizes) {
         ASSERT_TRUE(UiTestDriver::Click(armory->showBowsButton->gameObject()));
         Frames(30);
         Shot("armory-bows-" + tag, w, h);
+        auto* chances = engine::FindObjectOfType<SpawnInfoDisplay>(true);
+        ASSERT_NE(chances, nullptr);
+        ASSERT_TRUE(UiTestDriver::Click(chances->bowInfoButton->gameObject()));
+        Frames(2);
+        Shot("armory-bow-chances-" + tag, w, h);
+        EXPECT_FALSE(chances->infoText->isOverflowing()) << tag;
+        ASSERT_TRUE(UiTestDriver::Click(chances->okButton->gameObject()));
         ASSERT_TRUE(UiTestDriver::Click(BowDraw(10)->button->gameObject()));
         Frames(5);
         Shot("armory-bow-draw-reveal-" + tag, w, h);
