@@ -304,7 +304,7 @@ TabParts BuildTab(Transform* root, Manager* manager, LevelManager* levels, const
     return parts;
 }
 
-// The draw-chance panel over the armory: title, the chances of one draw level, arrows to page
+// The draw-chance panel over the shell: title, the chances of one draw level, arrows to page
 // through the levels and OK; a tap beside the box closes it too.
 SpawnInfoDisplay* BuildSpawnInfoPanel(Transform* root) {
     engine::RectTransform* panel = engine::UiFactory::CreateNode("SpawnInfoPanel", root);
@@ -406,7 +406,8 @@ MyGame::ScenePart armory("TD", 47, "Armory", [](engine::Scene&) {
 
     BuildDrawPanel(r, bows, "Bow");
     BuildDrawPanel(r, capes, "Armor");
-    SpawnInfoDisplay* chances = BuildSpawnInfoPanel(r);
+    // Over the whole shell: the spell and pet screens open it from other frames.
+    SpawnInfoDisplay* chances = BuildSpawnInfoPanel(frame->transform().root());
     chances->bowManager = bows;
     chances->armorManager = capes;
     chances->levelManager = levels;

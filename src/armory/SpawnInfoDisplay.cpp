@@ -106,6 +106,7 @@ void SpawnInfoDisplay::ShowSpawnInfo(const std::string& category) {
     currentCategory_ = category;
     maxLevelIndex_ = rows > 0 ? rows - 1 : -1;
     currentLevelIndex_ = maxLevelIndex_ < 0 ? -1 : std::clamp(start - 1, 0, maxLevelIndex_);
+    if (engine::GameObject* panel = spawnInfoPanel.get()) panel->transform().SetAsLastSibling();  // over every frame
     SetPanelShown(true);
     UpdateDisplay();
 }

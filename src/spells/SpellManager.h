@@ -16,6 +16,7 @@
 
 #include "app/boot/SingletonBehaviour.h"
 #include "app/save/SaveSlot.h"
+#include "armory/DrawReveal.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
@@ -53,16 +54,9 @@ public:
         std::optional<std::vector<SpellRaritySpawnChance>> dropPool;  // none for the forced first spell
         bool forceUpgradeReward = false;
     };
-    struct HighRarityRevealDecision {
-        bool playIntroShakes = false;
-        bool playFakeout = false;
-        SpellRarity fakeoutRarity = SpellRarity::Legendary;
-    };
-    struct HighRarityRevealProfile {
-        float focusScale, dimmedAlpha, introDelay, stepAfterShakePause, legendarySecondShakePause,
-            legendaryPostShakeDelay, startStepDelay, endStepDelay, fakeoutDelay, fakeoutHold, revealDuration,
-            postRevealHold, iconPunchScale, pitchStart, pitchEnd, fakeoutPitch;
-    };
+    // The staged reveal every draw panel shares (armory/DrawReveal.h).
+    using HighRarityRevealDecision = DrawReveal::Decision<SpellRarity>;
+    using HighRarityRevealProfile = DrawReveal::Profile;
 
     // --- catalogue and inventory ---
     std::vector<SpellRef> spells;
@@ -260,18 +254,16 @@ public:
     void ClearDrawList();
     void DisplaySpellInstantly(const SpellRef& spell);
     static bool IsHighRarity(SpellRarity r) { return RarityValue(r) > RarityValue(SpellRarity::Epic); }
-    static float GetHigherRarityChance(SpellRarity rarity, const std::vector<SpellRaritySpawnChance>& pool);
-    static float GetRevealTeaseTargetChance(SpellRarity rarity, float higherChance);
-    static std::optional<SpellRarity> TryPickWeightedHigherRarity(SpellRarity rarity,
-                                                                  const std::vector<SpellRaritySpawnChance>& pool);
     static HighRarityRevealDecision BuildHighRarityRevealDecision(const Spell* spell,
                                                                   const std::vector<SpellRaritySpawnChance>* pool);
-    static std::vector<SpellRarity> BuildRarityCountUpLadder(SpellRarity target);
     static HighRarityRevealProfile GetHighRarityRevealProfile(SpellRarity rarity);
-    static float EaseOutQuadratic(float t);
+    // For the shared count-up.
+    std::shared_ptr<engine::AudioClip> RevealClip(const Spell*) const { return drawSound; }
+    bool PlaysSpawnEffect(const SpellButton* card, const Spell* spell) const;
     void ApplyDrawItemFocus(SpellButton* focused, float dimmedAlpha, float focusScale);
     void ResetDrawItemFocus();
     bool TryForceCompleteHighRarityReveal(SpellButton* card, const Spell* spell);
+    engine::Routine WaitForSecondsSkippable(float duration, engine::Ref<SpellButton> card, SpellRef spell);
     void HandlePanelClose();
     void CloseDrawPanel();
     void ForceCurrentDrawPresentationToFinalState();
@@ -321,7 +313,6 @@ private:
     engine::Routine DisplayDrawnSpell(SpellDrawResult result);
     engine::Routine PlayRarityCountUpReveal(engine::Ref<SpellButton> card, SpellRef spell,
                                             HighRarityRevealDecision decision);
-    engine::Routine WaitForSecondsSkippable(float duration, engine::Ref<SpellButton> card, SpellRef spell);
     engine::Routine DisplayUpgradeAllRewardSpellsRoutine(std::vector<SpellRef> spells);
     engine::Routine RechargeSpellRoutine(SpellInstanceRef instance);
     engine::Routine RefreshSpellArmoryActionPingsNextFrame();

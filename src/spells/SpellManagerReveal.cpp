@@ -20,12 +20,6 @@
 
 namespace {
 
-void PlayTick(const std::shared_ptr<engine::AudioClip>& clip, float pitch) {
-    if (DualVolumeControl::Instance && clip) DualVolumeControl::Instance->PlayPitchedInventorySound(clip, pitch);
-}
-void PlayRevealSound(const std::shared_ptr<engine::AudioClip>& clip, float pitch) {
-    if (DualVolumeControl::Instance && clip) DualVolumeControl::Instance->PlayInterruptibleLegendaryRevealSound(clip, pitch);
-}
 void StopRevealSound() {
     if (DualVolumeControl::Instance) DualVolumeControl::Instance->StopInterruptibleLegendaryRevealSound();
 }
@@ -199,162 +193,27 @@ engine::Routine SpellManager::DisplayDrawnSpell(SpellDrawResult result) {
     co_await engine::WaitForSeconds(0.035f);
 }
 
-// --- the high-rarity decision ----------------------------------------------------------------
-
-float SpellManager::GetHigherRarityChance(SpellRarity rarity, const std::vector<SpellRaritySpawnChance>& pool) {
-    float sum = 0, higher = 0;
-    for (const auto& c : pool) {
-        if (!(c.chance > 0)) continue;
-        sum += c.chance;
-        if (RarityValue(c.rarity) > RarityValue(rarity)) higher += c.chance;
-    }
-    if (!(sum > 0)) return 0;
-    return std::clamp(higher / sum, 0.0f, 1.0f);
-}
-
-float SpellManager::GetRevealTeaseTargetChance(SpellRarity rarity, float higherChance) {
-    const bool mythic = rarity == SpellRarity::Mythic;
-    return std::min(mythic ? 0.22f : 0.16f, higherChance * (mythic ? 1.30f : 1.18f));
-}
-
-std::optional<SpellRarity> SpellManager::TryPickWeightedHigherRarity(SpellRarity rarity,
-                                                                     const std::vector<SpellRaritySpawnChance>& pool) {
-    float sum = 0;
-    for (const auto& c : pool)
-        if (c.chance > 0 && RarityValue(c.rarity) > RarityValue(rarity)) sum += c.chance;
-    if (!(sum > 0)) return std::nullopt;
-    const float r = engine::Random::Range(0.0f, sum);
-    float running = 0;
-    for (const auto& c : pool) {
-        if (!(c.chance > 0) || RarityValue(c.rarity) <= RarityValue(rarity)) continue;
-        running += c.chance;
-        if (running >= r) return c.rarity;
-    }
-    return std::nullopt;
-}
+// --- the high-rarity decision and the count-up (shared with the armory's draws) ------------
 
 SpellManager::HighRarityRevealDecision SpellManager::BuildHighRarityRevealDecision(
     const Spell* spell, const std::vector<SpellRaritySpawnChance>* pool) {
-    HighRarityRevealDecision d;
-    d.playIntroShakes = spell && spell->rarity == SpellRarity::Mythic;
-    d.fakeoutRarity = spell ? spell->rarity : SpellRarity::Legendary;
-    if (!spell || !pool || pool->empty() || !IsHighRarity(spell->rarity)) return d;
-    const float h = GetHigherRarityChance(spell->rarity, *pool);
-    if (h <= 0) return d;
-    const float target = GetRevealTeaseTargetChance(spell->rarity, h);
-    if (h >= target) return d;
-    const float p = std::clamp((target - h) / std::max(1.0f - h, 0.0001f), 0.0f, 1.0f);
-    if (engine::Random::value() > p) return d;
-    const auto picked = TryPickWeightedHigherRarity(spell->rarity, *pool);
-    if (!picked) return d;
-    d.playIntroShakes = true;
-    if (RarityValue(*picked) > RarityValue(spell->rarity)) {
-        d.playFakeout = true;
-        d.fakeoutRarity = *picked;
-    }
-    return d;
-}
-
-std::vector<SpellRarity> SpellManager::BuildRarityCountUpLadder(SpellRarity target) {
-    if (RarityValue(target) < RarityValue(SpellRarity::Legendary)) return {target};
-    std::vector<SpellRarity> ladder;
-    for (int v = RarityValue(SpellRarity::Legendary); v <= RarityValue(target); ++v)
-        ladder.push_back(static_cast<SpellRarity>(v));
-    return ladder;
+    if (!spell) return {false, false, SpellRarity::Legendary};
+    return DrawReveal::BuildDecision(spell->rarity, pool, std::function<float()>([] { return engine::Random::value(); }));
 }
 
 SpellManager::HighRarityRevealProfile SpellManager::GetHighRarityRevealProfile(SpellRarity rarity) {
-    if (rarity == SpellRarity::Mythic)
-        return {1.08f, 0.20f, 0.20f, 0.04f, 0.095f, 0.07f, 0.28f, 0.11f, 0.095f, 0.18f, 0.30f, 0.28f, 0.14f, 0.60f, 0.90f, 1.02f};
-    return {1.06f, 0.24f, 0.19f, 0.035f, 0.09f, 0.065f, 0.26f, 0.11f, 0.09f, 0.16f, 0.28f, 0.26f, 0.12f, 0.58f, 0.84f, 0.98f};
+    return DrawReveal::ForTier(rarity == SpellRarity::Mythic ? 1 : 0);
 }
 
-float SpellManager::EaseOutQuadratic(float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return 1 - (1 - t) * (1 - t);
+bool SpellManager::PlaysSpawnEffect(const SpellButton* card, const Spell* spell) const {
+    return card && card->spawnEffect && spell && RarityValue(spell->rarity) >= RarityValue(minRarityForDrawSpawnEffect);
 }
-
-// --- the count-up --------------------------------------------------------------------------
 
 engine::Routine SpellManager::PlayRarityCountUpReveal(engine::Ref<SpellButton> card, SpellRef spell,
                                                       HighRarityRevealDecision decision) {
-    if (!card || !spell || TryForceCompleteHighRarityReveal(card.get(), spell.get())) co_return;
-    StopRevealSound();
-    const HighRarityRevealProfile p = GetHighRarityRevealProfile(spell->rarity);
-    const std::shared_ptr<engine::AudioClip> clip = drawSound;
-    ApplyDrawItemFocus(card.get(), p.dimmedAlpha, p.focusScale);
-    const bool spawnFx = card->spawnEffect && RarityValue(spell->rarity) >= RarityValue(minRarityForDrawSpawnEffect);
-    StopSpawnEffect(card.get(), true);
-
-    std::vector<SpellRarity> ladder = BuildRarityCountUpLadder(spell->rarity);
-    if (ladder.empty()) ladder.push_back(spell->rarity);
-    card->ApplyRarityStepVisual(ladder[0], true);
-    card->PlayRevealAnticipation(p.introDelay);
-    co_await WaitForSecondsSkippable(p.introDelay, card, spell);
-    if (TryForceCompleteHighRarityReveal(card.get(), spell.get())) co_return;
-
-    PlayTick(clip, p.pitchStart);
-    card->ApplyRarityStepVisual(ladder[0], false);
-    card->PlayStepAccent(ladder[0], false);
-    PlayRevealSound(clip, 0.95f);
-
-    if (decision.playIntroShakes) {
-        float shake = card->PlayStepShake(false);
-        if (shake > 0) co_await WaitForSecondsSkippable(shake, card, spell);
-        if (TryForceCompleteHighRarityReveal(card.get(), spell.get())) co_return;
-        if (p.legendarySecondShakePause > 0) co_await WaitForSecondsSkippable(p.legendarySecondShakePause, card, spell);
-        if (TryForceCompleteHighRarityReveal(card.get(), spell.get())) co_return;
-        PlayTick(clip, p.pitchStart + (p.pitchEnd - p.pitchStart) * 0.2f);
-        shake = card ? card->PlayStepShake(true) : 0;
-        if (shake > 0) co_await WaitForSecondsSkippable(shake, card, spell);
-        if (TryForceCompleteHighRarityReveal(card.get(), spell.get())) co_return;
-        if (p.legendaryPostShakeDelay > 0) co_await WaitForSecondsSkippable(p.legendaryPostShakeDelay, card, spell);
-        if (TryForceCompleteHighRarityReveal(card.get(), spell.get())) co_return;
-    }
-
-    const int steps = std::max(0, static_cast<int>(ladder.size()) - 1);
-    for (int j = 0; j < steps; ++j) {
-        const float x = steps >= 2 ? static_cast<float>(j) / static_cast<float>(steps - 1) : 0.0f;
-        co_await WaitForSecondsSkippable(p.startStepDelay + (p.endStepDelay - p.startStepDelay) * EaseOutQuadratic(x),
-                                         card, spell);
-        if (!card || TryForceCompleteHighRarityReveal(card.get(), spell.get())) co_return;
-        const float shake = card->PlayStepShake(false);
-        if (shake > 0) co_await WaitForSecondsSkippable(shake, card, spell);
-        if (!card || TryForceCompleteHighRarityReveal(card.get(), spell.get())) co_return;
-        if (p.stepAfterShakePause > 0) co_await WaitForSecondsSkippable(p.stepAfterShakePause, card, spell);
-        if (!card || TryForceCompleteHighRarityReveal(card.get(), spell.get())) co_return;
-        const float d = std::clamp(static_cast<float>(j + 1) / static_cast<float>(std::max(1, steps)), 0.0f, 1.0f);
-        PlayRevealSound(clip, 1.08f + (1.42f - 1.08f) * d);
-        PlayTick(clip, p.pitchStart + (p.pitchEnd - p.pitchStart) * d);
-        card->ApplyRarityStepVisual(ladder[static_cast<size_t>(j + 1)], false);
-        card->PlayStepAccent(ladder[static_cast<size_t>(j + 1)], j == steps - 1);
-    }
-
-    if (decision.playFakeout) {
-        co_await WaitForSecondsSkippable(p.fakeoutDelay, card, spell);
-        if (!card || TryForceCompleteHighRarityReveal(card.get(), spell.get())) co_return;
-        float shake = card->PlayStepShake(true);
-        if (shake > 0) co_await WaitForSecondsSkippable(0.65f * shake, card, spell);
-        if (!card || TryForceCompleteHighRarityReveal(card.get(), spell.get())) co_return;
-        PlayTick(clip, p.fakeoutPitch);
-        card->ApplyRarityStepVisual(decision.fakeoutRarity, false);
-        card->PlayStepAccent(decision.fakeoutRarity, true);
-        co_await WaitForSecondsSkippable(p.fakeoutHold, card, spell);
-        if (!card || TryForceCompleteHighRarityReveal(card.get(), spell.get())) co_return;
-        shake = card->PlayStepShake(true);
-        if (shake > 0) co_await WaitForSecondsSkippable(shake, card, spell);
-        if (!card || TryForceCompleteHighRarityReveal(card.get(), spell.get())) co_return;
-        card->ApplyRarityStepVisual(spell->rarity, false);
-        card->PlayStepAccent(spell->rarity, true);
-    }
-
-    if (spawnFx)
-        if (auto* fx = card->spawnEffect.get()) fx->Play();
-    StopRevealSound();
-    if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayCardLegendarySound();
-    card->FinishReveal(p.revealDuration, p.iconPunchScale);
-    co_await WaitForSecondsSkippable(p.postRevealHold, card, spell);
-    if (!TryForceCompleteHighRarityReveal(card.get(), spell.get())) ResetDrawItemFocus();
+    if (card) StopSpawnEffect(card.get(), true);
+    co_await DrawReveal::CountUp(engine::Ref<SpellManager>(this), card, spell, decision,
+                                 GetHighRarityRevealProfile(spell ? spell->rarity : SpellRarity::Legendary));
 }
 
 engine::Routine SpellManager::WaitForSecondsSkippable(float duration, engine::Ref<SpellButton> card, SpellRef spell) {

@@ -179,6 +179,12 @@ TEST_F(ArmoryScreen, TheChancePanelOpensAtTheDrawLevelAndListsRaritiesInOrder) {
     EXPECT_EQ(chances->CurrentLevelIndex(), 0);
     EXPECT_EQ(chances->categoryTitleText->text(), "Capes Spawn Chances");
     EXPECT_EQ(chances->infoText->text().rfind("<align=center><b>Level 1</b></align>\n\n", 0), 0u);
+    // The spell screen's info button reads the spell draw's table.
+    ASSERT_TRUE(chances->spellInfoButton) << "wired by the spell screen";
+    chances->ShowSpawnInfo("Spell");
+    EXPECT_EQ(chances->categoryTitleText->text(), "Spells Spawn Chances");
+    EXPECT_EQ(chances->infoText->text().rfind("<align=center><b>Level 1</b></align>\n\n<color=#CCCCCC>Common</color> ", 0), 0u)
+        << chances->infoText->text();
     chances->petChances = {};
     chances->ShowSpawnInfo("Pet");
     EXPECT_EQ(chances->categoryTitleText->text(), "Spawn Chances");

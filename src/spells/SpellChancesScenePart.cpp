@@ -1,0 +1,54 @@
+// The spell draw's chances in the draw-chance panel, opened by an info button beside the
+// spell draw level on the spell screen.
+#include <string>
+
+#include "app/boot/SceneParts.h"
+#include "app/ui/ButtonHighlightManager.h"
+#include "armory/SpawnInfoDisplay.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
+#include "spells/SpellManager.h"
+#include "spells/SpellRarity.h"
+
+namespace {
+
+SpawnInfoDisplay::Table SpellTable(const SpellManager* spells) {
+    SpawnInfoDisplay::Table table;
+    if (!spells) return table;
+    for (const SpellSpawnConfiguration& row : spells->spawnConfigurations) {
+        auto& entries = table.emplace_back();
+        for (const SpellRaritySpawnChance& c : row.spawnChances)
+            entries.push_back({RarityValue(c.rarity), std::string(SpellRarityName(c.rarity)), c.chance});
+    }
+    return table;
+}
+
+MyGame::ScenePart spellChances("TD", 73, "SpellChances", [](engine::Scene&) {
+    auto* chances = engine::FindObjectOfType<SpawnInfoDisplay>(true);
+    if (!chances || !SpellManager::Instance) return;
+    chances->spellChances.table = [] { return SpellTable(SpellManager::Instance); };
+    auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
+    engine::RectTransform* frame = bar ? bar->MainPanelContent(bar->spellArmoryPanelIndex) : nullptr;
+    engine::Transform* level = frame ? frame->transform().FindDeep("SpellLevelText") : nullptr;
+    if (!level || !level->parent()) return;
+    engine::Button* info = engine::UiFactory::CreateButton("SpellSpawnInfoButton", level->parent(), "i");
+    auto* rt = engine::RectTransform::Of(info->gameObject());
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
+    rt->anchoredPosition = {620, -18};
+    rt->sizeDelta = {40, 40};
+    if (auto* face = info->gameObject()->GetComponent<engine::Image>()) {
+        face->color = engine::Color{0.36f, 0.22f, 0.62f, 1};
+        face->spriteName = "rounded_box";
+    }
+    if (auto* label = info->gameObject()->GetComponentInChildren<engine::Label>(true)) {
+        label->fontSize = 26;
+        label->bold = true;
+    }
+    chances->spellInfoButton = info;
+});
+
+}  // namespace
