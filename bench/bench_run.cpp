@@ -2,17 +2,21 @@
 //
 // BM_RunCrowdedField boots the real game scene from data/, holds the castle up
 // and lets the wave loop fill the field to the cap of live non-boss enemies,
-// then keeps it there (each kill is replaced at once) with the archer shooting
-// into it; "sim_s_per_wall_s" is simulated seconds per wall second at that
-// crowd, and the counters say how full the field really was.
+// then keeps it there (each kill is replaced at once, and an enemy that reaches
+// the wall leaves for a fresh one, so the crowd walks in through the archer's
+// reach) with the archer shooting into it; "sim_s_per_wall_s" is simulated
+// seconds per wall second at that crowd, and the counters (sampled every frame)
+// say how full the field really was and how many arrows were in flight.
 // BM_RunStressField holds 300 live enemies (the non-boss cap raised to allow
 // them) and 200 arrows in flight, both topped up between steps, with a castle
 // that cannot fall; each step is timed on its own and the counters give the
-// mean and 99th-percentile step and the heap allocations a step makes.
+// mean and 99th-percentile step (wall time, and the thread's processor time) and
+// the heap allocations a step makes.
 // BM_RunKillGold is one paid kill under the program's save policy: the gold is
 // priced, added and saved; "commits_per_kill" counts database transactions.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +30,7 @@
 #include "combat/archer/Archer.h"
 #include "combat/archer/Arrow.h"
 #include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyBody.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "economy/GoldManager.h"
 #include "engine/core/Application.h"
@@ -42,6 +47,15 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+// This thread's processor time: on a shared machine the wall time of a step also
+// counts the time other programs held the core.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 
 // The program's headless set-up (simulated clocks, the in-process network), then the
 // start-up hooks that run before any scene.
@@ -75,29 +89,40 @@ void BM_RunCrowdedField(benchmark::State& state) {
         state.SkipWithError("the field never filled up");
         return;
     }
-    long liveSum = 0, arrowSum = 0, samples = 0, frame = 0;
+    // Enemies that reach the wall stand there (the castle cannot fall) and arrows to
+    // them land at once; those are taken off the field, so the crowd keeps walking in
+    // through the archer's reach and arrows stay in flight. Counted every frame.
+    std::vector<EnemyMovement*> live;
+    long liveSum = 0, arrowSum = 0, walkerSum = 0;
     int liveMin = spawner->maxConcurrentNonBossEnemies;
     for (auto _ : state) {
         engine::Engine::Step(kFrame);
+        state.PauseTiming();
         life->currentHealth = life->maxHealth;
+        spawner->GetActiveEnemies(&live);
+        for (EnemyMovement* enemy : live)
+            if (EnemyBody::Of(enemy)->canAttack && !enemy->isBoss) {
+                spawner->RemoveEnemyWithoutKill(enemy->gameObject());
+                enemy->Despawn();
+            }
         while (spawner->CountAliveNonBossEnemies() < spawner->maxConcurrentNonBossEnemies && spawner->SpawnEnemy()) {
         }
-        const int live = spawner->CountAliveNonBossEnemies();
-        liveSum += live;
-        liveMin = std::min(liveMin, live);
-        if (++frame % 30 == 0) {
-            state.PauseTiming();
-            arrowSum += static_cast<long>(engine::FindObjectsOfType<Arrow>().size());
-            ++samples;
-            state.ResumeTiming();
-        }
+        const int count = spawner->CountAliveNonBossEnemies();
+        liveSum += count;
+        liveMin = std::min(liveMin, count);
+        spawner->GetActiveEnemies(&live);
+        for (EnemyMovement* enemy : live) walkerSum += !EnemyBody::Of(enemy)->canAttack;
+        arrowSum += static_cast<long>(engine::FindObjectsOfType<Arrow>().size());
+        state.ResumeTiming();
     }
     state.counters["sim_s_per_wall_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrame,
                                                             benchmark::Counter::kIsRate);
     state.counters["live_enemies"] = static_cast<double>(liveSum) / static_cast<double>(state.iterations());
     state.counters["live_enemies_min"] = liveMin;
     state.counters["kills"] = spawner->killsThisRun;
-    state.counters["arrows_in_flight"] = samples ? static_cast<double>(arrowSum) / static_cast<double>(samples) : 0.0;
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["walking_enemies"] = static_cast<double>(walkerSum) / frames;
+    state.counters["arrows_in_flight"] = static_cast<double>(arrowSum) / frames;
     engine::Application::ResetForTests();
 }
 BENCHMARK(BM_RunCrowdedField)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
@@ -139,25 +164,31 @@ void BM_RunStressField(benchmark::State& state) {
         topUp();
         engine::Engine::Step(kFrame);
     }
-    std::vector<double> steps;
+    std::vector<double> steps, cpuSteps;
     double allocs = 0, enemies = 0, arrows = 0;
     for (auto _ : state) {
         arrows += topUp();
         enemies += spawner->CountAliveNonBossEnemies();
         const uint64_t before = vbench::AllocationCount();
+        const double cpu0 = ThreadCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         engine::Engine::Step(kFrame);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpuSteps.push_back(ThreadCpuSeconds() - cpu0);
         allocs += static_cast<double>(vbench::AllocationCount() - before);
         state.SetIterationTime(seconds);
         steps.push_back(seconds);
     }
-    std::sort(steps.begin(), steps.end());
     const double n = static_cast<double>(steps.size());
-    double sum = 0;
-    for (double v : steps) sum += v;
-    state.counters["mean_us"] = n > 0 ? sum / n * 1e6 : 0;
-    state.counters["p99_us"] = n > 0 ? steps[static_cast<size_t>(0.99 * (n - 1))] * 1e6 : 0;
+    const auto meanAndP99 = [n](std::vector<double>& v, const char* mean, const char* p99, benchmark::State& st) {
+        std::sort(v.begin(), v.end());
+        double sum = 0;
+        for (double x : v) sum += x;
+        st.counters[mean] = n > 0 ? sum / n * 1e6 : 0;
+        st.counters[p99] = n > 0 ? v[static_cast<size_t>(0.99 * (n - 1))] * 1e6 : 0;
+    };
+    meanAndP99(steps, "mean_us", "p99_us", state);
+    meanAndP99(cpuSteps, "cpu_mean_us", "cpu_p99_us", state);
     state.counters["allocs_per_step"] = n > 0 ? allocs / n : 0;
     state.counters["live_enemies"] = n > 0 ? enemies / n : 0;
     state.counters["arrows_in_flight"] = n > 0 ? arrows / n : 0;

@@ -22,11 +22,11 @@ public:
         if (this != &other) Reset();
         return *this;
     }
-    Subscription(Subscription&& other) noexcept : unsubscribe_(std::exchange(other.unsubscribe_, nullptr)) {}
+    Subscription(Subscription&& other) noexcept { Take(other); }
     Subscription& operator=(Subscription&& other) noexcept {
         if (this != &other) {
             Reset();
-            unsubscribe_ = std::exchange(other.unsubscribe_, nullptr);
+            Take(other);
         }
         return *this;
     }
@@ -34,11 +34,33 @@ public:
 
     void Reset() {
         if (unsubscribe_) std::exchange(unsubscribe_, nullptr)();
+        if (remove_) {
+            auto remove = std::exchange(remove_, nullptr);
+            if (auto owner = owner_.lock()) remove(owner.get(), id_);
+            owner_.reset();
+        }
     }
-    bool Active() const { return static_cast<bool>(unsubscribe_); }
+    bool Active() const { return static_cast<bool>(unsubscribe_) || remove_ != nullptr; }
 
 private:
+    template <class...>
+    friend class Event;
+    // An event's own subscription: its listener list and the listener's id, with
+    // no closure to allocate (enemies subscribe on every spawn).
+    Subscription(std::weak_ptr<void> owner, uint64_t id, void (*remove)(void*, uint64_t))
+        : owner_(std::move(owner)), id_(id), remove_(remove) {}
+    void Take(Subscription& other) noexcept {
+        unsubscribe_ = std::exchange(other.unsubscribe_, nullptr);
+        owner_ = std::move(other.owner_);
+        other.owner_.reset();
+        id_ = other.id_;
+        remove_ = std::exchange(other.remove_, nullptr);
+    }
+
     std::function<void()> unsubscribe_;
+    std::weak_ptr<void> owner_;
+    uint64_t id_ = 0;
+    void (*remove_)(void*, uint64_t) = nullptr;
 };
 
 // Several subscriptions dropped together (OnDisable).
@@ -68,10 +90,8 @@ public:
     [[nodiscard]] Subscription Subscribe(Handler handler) {
         auto id = impl_->nextId++;
         impl_->slots.push_back({id, std::move(handler), true});
-        std::weak_ptr<Impl> weak = impl_;
-        return Subscription([weak, id] {
-            if (auto impl = weak.lock()) impl->Remove(id);
-        });
+        return Subscription(std::weak_ptr<void>(impl_), id,
+                            [](void* impl, uint64_t which) { static_cast<Impl*>(impl)->Remove(which); });
     }
 
     void Raise(Args... args) const {

@@ -253,6 +253,18 @@ void PrefStore::SetInt(std::string_view key, int value) { Set(key, Value(std::in
 void PrefStore::SetFloat(std::string_view key, float value) { Set(key, Value(std::in_place_type<float>, value)); }
 
 void PrefStore::SetString(std::string_view key, std::string_view value) {
+    // Texts saved again and again (gold, indexes) are compared and overwritten in
+    // place, so a save of a long text allocates only when it outgrows its slot.
+    if (auto it = values_.find(key); it != values_.end())
+        if (auto* text = std::get_if<std::string>(&it->second.value)) {
+            if (*text == value) return;
+            text->assign(value);
+            if (!it->second.dirty) {
+                it->second.dirty = true;
+                dirty_.push_back(it);
+            }
+            return;
+        }
     Set(key, Value(std::in_place_type<std::string>, value));
 }
 

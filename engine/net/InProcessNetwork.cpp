@@ -21,26 +21,42 @@ bool InProcessNetwork::Selected() {
     return o.headless && o.servicesUrl.empty();
 }
 
-HttpResponse InProcessNetwork::Answer(const HttpRequest& request) const {
-    if (auto why = UrlRefusal(request.url)) return HttpResponse::Failure(HttpResult::ConnectionError, *why);
-    auto url = Url::Parse(request.url);
-    bool knownHost = false;
-    bool dated = url->path == "/";
-    for (const auto& endpoint : settings_.Endpoints()) {
-        auto e = Url::Parse(endpoint);
-        if (!e || e->Origin() != url->Origin()) continue;
-        knownHost = true;
-        if (e->path == url->path && endpoint != settings_.probeUrl) dated = true;
+const InProcessNetwork::Route& InProcessNetwork::RouteFor(const std::string& url) const {
+    for (const Route& r : routes_)
+        if (r.url == url) return r;
+    constexpr size_t kMaxRoutes = 64;  // the game asks a handful of URLs
+    if (routes_.size() >= kMaxRoutes) routes_.erase(routes_.begin());
+    Route r;
+    r.url = url;
+    r.refusal = UrlRefusal(url);
+    if (!r.refusal) {
+        auto parsed = Url::Parse(url);
+        r.host = parsed->host;
+        r.dated = parsed->path == "/";
+        for (const auto& endpoint : settings_.Endpoints()) {
+            auto e = Url::Parse(endpoint);
+            if (!e || e->Origin() != parsed->Origin()) continue;
+            r.knownHost = true;
+            if (e->path == parsed->path && endpoint != settings_.probeUrl) r.dated = true;
+        }
+        r.probe = parsed->path == "/generate_204";
+        if (auto p = Url::Parse(settings_.probeUrl); p && p->Origin() == parsed->Origin() && p->path == parsed->path)
+            r.probe = true;
     }
-    bool probe = url->path == "/generate_204";
-    if (auto p = Url::Parse(settings_.probeUrl); p && p->Origin() == url->Origin() && p->path == url->path) probe = true;
-    if (!knownHost)
-        return HttpResponse::Failure(HttpResult::ConnectionError, "no host " + url->host + " in the in-process network");
+    routes_.push_back(std::move(r));
+    return routes_.back();
+}
+
+HttpResponse InProcessNetwork::Answer(const HttpRequest& request) const {
+    const Route& route = RouteFor(request.url);
+    if (route.refusal) return HttpResponse::Failure(HttpResult::ConnectionError, *route.refusal);
+    if (!route.knownHost)
+        return HttpResponse::Failure(HttpResult::ConnectionError, "no host " + route.host + " in the in-process network");
     HttpHeaders headers{{"Date", FormatHttpDate(WallClock::UtcNow())}, {"Content-Length", "0"}};
-    if (probe) return HttpResponse::FromStatus(204, std::move(headers));
-    if (dated && (request.method == HttpMethod::Head || request.method == HttpMethod::Get))
+    if (route.probe) return HttpResponse::FromStatus(204, std::move(headers));
+    if (route.dated && (request.method == HttpMethod::Head || request.method == HttpMethod::Get))
         return HttpResponse::FromStatus(200, std::move(headers));
-    return HttpResponse::FromStatus(dated ? 405 : 404, std::move(headers));
+    return HttpResponse::FromStatus(route.dated ? 405 : 404, std::move(headers));
 }
 
 Task<HttpResponse> InProcessNetwork::Send(HttpRequest request) {

@@ -7,6 +7,10 @@
 // "Date" header from the (simulated) wall clock; any other path 404. Other
 // hosts get a ConnectionError. Every answer
 // arrives in the next frame's main-thread drain, so a seeded run repeats.
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "engine/data/DateTime.h"
 #include "engine/net/Http.h"
 #include "engine/net/NetSettings.h"
@@ -27,7 +31,21 @@ public:
     static bool Selected();
 
 private:
+    // What routing decided for one URL: it depends only on the URL and the
+    // settings, so each URL is parsed once (the connection probe asks every few
+    // seconds).
+    struct Route {
+        std::string url;
+        std::optional<std::string> refusal;
+        std::string host;
+        bool knownHost = false;
+        bool probe = false;
+        bool dated = false;
+    };
+    const Route& RouteFor(const std::string& url) const;
+
     NetSettings settings_;
+    mutable std::vector<Route> routes_;
 };
 
 // "Sun, 27 Dec 2026 08:00:00 GMT".

@@ -38,6 +38,14 @@ void SafeRoutineRunner::Delay(float seconds, Action action, bool unscaledTime) {
     runner->StartRoutine(runner->DelayThen(seconds, std::move(action), unscaledTime));
 }
 
+void SafeRoutineRunner::Delay(float seconds, ObjectAction action, engine::Ref<engine::GameObject> target,
+                              bool unscaledTime) {
+    if (!action) return;
+    SafeRoutineRunner* runner = Inst();
+    if (!runner) return;
+    runner->StartRoutine(runner->DelayThenOn(seconds, action, std::move(target), unscaledTime));
+}
+
 engine::Routine SafeRoutineRunner::NextFrameThen(Action action) {
     co_await engine::NextFrame{};
     action();
@@ -55,4 +63,13 @@ void SafeRoutineRunner::OnApplicationQuit() { _quitting = true; }
 
 void SafeRoutineRunner::OnDestroy() {
     if (_inst.get() == this) _inst.reset();
+}
+
+engine::Routine SafeRoutineRunner::DelayThenOn(float seconds, ObjectAction action, engine::Ref<engine::GameObject> target,
+                                               bool unscaledTime) {
+    if (unscaledTime)
+        co_await engine::WaitForSecondsRealtime(seconds);
+    else
+        co_await engine::WaitForSeconds(seconds);
+    action(target);
 }

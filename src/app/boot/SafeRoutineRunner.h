@@ -18,6 +18,10 @@ public:
     static void CallNextFrame(Action action);
     // Game seconds (stopped by a time scale of 0), or real seconds when unscaledTime.
     static void Delay(float seconds, Action action, bool unscaledTime);
+    // The same for an action on one object, with no closure to allocate (effects
+    // sent back to their pools on every kill).
+    using ObjectAction = void (*)(const engine::Ref<engine::GameObject>&);
+    static void Delay(float seconds, ObjectAction action, engine::Ref<engine::GameObject> target, bool unscaledTime);
     static void ResetStatics();
 
     void OnApplicationQuit() override;
@@ -26,6 +30,8 @@ public:
 private:
     engine::Routine NextFrameThen(Action action);
     engine::Routine DelayThen(float seconds, Action action, bool unscaledTime);
+    engine::Routine DelayThenOn(float seconds, ObjectAction action, engine::Ref<engine::GameObject> target,
+                                bool unscaledTime);
 
     static inline engine::Ref<SafeRoutineRunner> _inst;
     static inline bool _quitting = false;

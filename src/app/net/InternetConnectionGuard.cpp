@@ -88,10 +88,10 @@ engine::Routine InternetConnectionGuard::MonitorConnection() {
 engine::Routine InternetConnectionGuard::ProbeInternet() {
     probeRunning = true;
     lastProbeOnline = false;
-    auto urls = probeUrls;
-    for (const auto& url : urls) {
+    // By index, without a copy of the list: the list is set once, at the start.
+    for (size_t i = 0; i < probeUrls.size(); ++i) {
         engine::HttpResponse response =
-            co_await engine::Http::Client().Send(engine::HttpRequest::Head(url, ProbeTimeoutSeconds));
+            co_await engine::Http::Client().Send(engine::HttpRequest::Head(probeUrls[i], ProbeTimeoutSeconds));
         if (IsUsableNetworkResponse(&response)) {
             lastProbeOnline = true;
             break;

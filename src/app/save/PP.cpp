@@ -87,7 +87,10 @@ std::string DeleteIndexKeyFor(SaveSlot slot) {
 
 void TrackKey(std::string_view key) {
     if (key.empty() || !PP::IsKeyOwnedBySlot(key, S().currentSlot)) return;
-    if (S().index.emplace(key).second) S().dirty = true;
+    // Looked up first: emplace builds a node even for a key already listed.
+    if (S().index.find(key) != S().index.end()) return;
+    S().index.emplace(key);
+    S().dirty = true;
 }
 
 void UntrackKey(std::string_view key) {
@@ -101,7 +104,9 @@ void UntrackKey(std::string_view key) {
 void TrackDeletedKey(std::string_view key) {
     if (key.empty()) return;
     if (!PP::IsKeyOwnedBySlot(key, S().currentSlot) && !IsGlobalSafe(key)) return;
-    if (S().deletedIndex.emplace(key).second) S().dirty = true;
+    if (S().deletedIndex.find(key) != S().deletedIndex.end()) return;
+    S().deletedIndex.emplace(key);
+    S().dirty = true;
 }
 
 void UntrackDeletedKey(std::string_view key) {
@@ -111,16 +116,44 @@ void UntrackDeletedKey(std::string_view key) {
     }
 }
 
+// Joins into a kept buffer: every save writes the index, and the store skips a
+// text that did not change, so a save with no new key allocates nothing.
+void JoinInto(const std::set<std::string, std::less<>>& keys, std::string& out) {
+    out.clear();
+    for (const auto& k : keys) {
+        if (!out.empty()) out += '\n';
+        out += k;
+    }
+}
+
+// The slot's two index key names, built once.
+struct IndexKeys {
+    std::string index, deleted;
+};
+const IndexKeys& IndexKeysFor(SaveSlot slot) {
+    static const IndexKeys keys[] = {{IndexKeyFor(SaveSlot::Normal), DeleteIndexKeyFor(SaveSlot::Normal)},
+                                     {IndexKeyFor(SaveSlot::Eternal), DeleteIndexKeyFor(SaveSlot::Eternal)}};
+    return keys[slot == SaveSlot::Eternal ? 1 : 0];
+}
+
 void SaveIndexToPrefs() {
-    Store().SetString(IndexKeyFor(S().currentSlot), Join(S().index));
-    if (S().deletedIndex.empty())
-        Store().DeleteKey(DeleteIndexKeyFor(S().currentSlot));
-    else
-        Store().SetString(DeleteIndexKeyFor(S().currentSlot), Join(S().deletedIndex));
+    static std::string joined;
+    const IndexKeys& keys = IndexKeysFor(S().currentSlot);
+    JoinInto(S().index, joined);
+    Store().SetString(keys.index, joined);
+    if (S().deletedIndex.empty()) {
+        Store().DeleteKey(keys.deleted);
+    } else {
+        JoinInto(S().deletedIndex, joined);
+        Store().SetString(keys.deleted, joined);
+    }
 }
 
 void SetStringInternal_NoFreeze(std::string_view key, std::string_view text) {
-    S().cache.insert_or_assign(std::string(key), std::string(text));
+    if (auto it = S().cache.find(key); it != S().cache.end())
+        it->second.assign(text);  // in place: a value saved often keeps its buffer
+    else
+        S().cache.emplace(std::string(key), std::string(text));
     Store().SetString(key, text);
     TrackKey(key);
     UntrackDeletedKey(key);
@@ -218,10 +251,10 @@ void StageDelete(std::string_view key) {
     S().stagedDeletes.emplace(key);
 }
 
-void Write(std::string_view key, std::string text) {
+void Write(std::string_view key, std::string_view text) {
     InitializeIfNeeded();
     if (S().writeFreezeCount.load() > 0) {
-        StageWrite(key, std::move(text));
+        StageWrite(key, std::string(text));
         return;
     }
     if (auto it = S().cache.find(key); it != S().cache.end() && it->second == text) return;
@@ -315,7 +348,7 @@ bool PP::GetBool(std::string_view key, bool defaultValue) { return GetInt(key, d
 
 void PP::SetInt(std::string_view key, int value) { Write(key, engine::text::FormatInt(value)); }
 void PP::SetFloat(std::string_view key, float value) { Write(key, engine::text::FormatFloatDefault(value)); }
-void PP::SetString(std::string_view key, std::string_view value) { Write(key, std::string(value)); }
+void PP::SetString(std::string_view key, std::string_view value) { Write(key, value); }
 void PP::SetLong(std::string_view key, int64_t value) { SetString(key, engine::text::FormatInt(value)); }
 void PP::SetBool(std::string_view key, bool value) { SetInt(key, value ? 1 : 0); }
 

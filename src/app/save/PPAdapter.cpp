@@ -1,6 +1,7 @@
 #include "app/save/PPAdapter.h"
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -341,6 +342,28 @@ std::string PPAdapter::NormalizeKey(std::string_view key) {
     return std::string("save_") + (eternal ? "eternal_" : "") + "hash_" + engine::Sha1Hex(seed);
 }
 
+namespace {
+
+// The normalized form of a key, kept per slot: the same keys are read and saved
+// on every kill and wave, and normalizing builds a new text each time. The form
+// depends only on the key and the slot, so entries never go stale.
+const std::string& NormalizedKey(std::string_view key) {
+    static std::map<std::string, std::string, std::less<>> bySlot[2];
+    auto& kept = bySlot[IsEternal() ? 1 : 0];
+    if (auto it = kept.find(key); it != kept.end()) return it->second;
+    constexpr size_t kMaxKept = 8192;
+    if (kept.size() < kMaxKept) return kept.emplace(std::string(key), PPAdapter::NormalizeKey(key)).first->second;
+    // Past the bound (keys made from outside input): fresh copies, a few deep
+    // for calls that nest.
+    static std::string spare[8];
+    static size_t next = 0;
+    std::string& out = spare[next++ % 8];
+    out = PPAdapter::NormalizeKey(key);
+    return out;
+}
+
+}  // namespace
+
 // --- values -------------------------------------------------------------------
 
 int PPAdapter::GetInt(std::string_view key, int defaultValue) {
@@ -350,7 +373,7 @@ int PPAdapter::GetInt(std::string_view key, int defaultValue) {
         if (!Store().HasKey(key)) return TryMigrateLegacyGlobalInt(key, defaultValue).value_or(defaultValue);
         return RawIntOr(key, defaultValue);
     }
-    const std::string nk = NormalizeKey(key);
+    const std::string& nk = NormalizedKey(key);
     if (!PP::HasKey(nk)) TryMigrateLegacyTo(key, nk);
     return PP::GetInt(nk, defaultValue);
 }
@@ -362,7 +385,7 @@ float PPAdapter::GetFloat(std::string_view key, float defaultValue) {
         if (!Store().HasKey(key)) return TryMigrateLegacyGlobalFloat(key, defaultValue).value_or(defaultValue);
         return RawFloatOr(key, defaultValue);
     }
-    const std::string nk = NormalizeKey(key);
+    const std::string& nk = NormalizedKey(key);
     if (!PP::HasKey(nk)) TryMigrateLegacyTo(key, nk);
     return PP::GetFloat(nk, defaultValue);
 }
@@ -374,7 +397,7 @@ std::string PPAdapter::GetString(std::string_view key, std::string_view defaultV
         if (Store().TypeOf(key) != PrefType::String) return std::string(defaultValue);
         return Store().GetString(key);
     }
-    const std::string nk = NormalizeKey(key);
+    const std::string& nk = NormalizedKey(key);
     if (!PP::HasKey(nk)) TryMigrateLegacyTo(key, nk);
     return PP::GetString(nk, defaultValue);
 }
@@ -387,7 +410,7 @@ void PPAdapter::SetInt(std::string_view key, int value) {
         AfterGlobalWrite(key);
         return;
     }
-    PP::SetInt(NormalizeKey(key), value);
+    PP::SetInt(NormalizedKey(key), value);
 }
 
 void PPAdapter::SetFloat(std::string_view key, float value) {
@@ -398,7 +421,7 @@ void PPAdapter::SetFloat(std::string_view key, float value) {
         AfterGlobalWrite(key);
         return;
     }
-    PP::SetFloat(NormalizeKey(key), value);
+    PP::SetFloat(NormalizedKey(key), value);
 }
 
 void PPAdapter::SetString(std::string_view key, std::string_view value) {
@@ -409,13 +432,13 @@ void PPAdapter::SetString(std::string_view key, std::string_view value) {
         AfterGlobalWrite(key);
         return;
     }
-    PP::SetString(NormalizeKey(key), value);
+    PP::SetString(NormalizedKey(key), value);
 }
 
 bool PPAdapter::HasKey(std::string_view key) {
     EnsureSetUp();
     if (IsGlobalKey(key)) return Store().HasKey(key) || HasLegacyGlobalCopy(key);
-    if (PP::HasKey(NormalizeKey(key))) return true;
+    if (PP::HasKey(NormalizedKey(key))) return true;
     return !IsEternal() && Store().HasKey(key);
 }
 
@@ -428,7 +451,7 @@ void PPAdapter::DeleteKey(std::string_view key) {
         PP::TrackExternalDeleteForCloud(key);
         return;
     }
-    const std::string nk = NormalizeKey(key);
+    const std::string& nk = NormalizedKey(key);
     PP::DeleteKey(nk);
     if (!IsEternal() && key != nk && Store().HasKey(key)) Store().DeleteKey(key);
 }

@@ -32,6 +32,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Light2D.h"
 #include "engine/render/LineRenderer.h"
@@ -55,6 +56,19 @@ int EnsureLayer(const std::string& name) {
     int layer = engine::LayerMask::NameToLayer(name);
     for (int i = 8; layer < 0 && i < engine::LayerMask::kLayerCount; ++i)
         if (engine::LayerMask::LayerToName(i).empty() && engine::LayerMask::SetLayerName(i, name)) layer = i;
+    return layer;
+}
+
+// A layer only queries look at: the trigger world pairs it with nothing.
+void PairWithNothing(int layer) {
+    if (layer < 0) return;
+    for (int i = 0; i < engine::LayerMask::kLayerCount; ++i) engine::Physics2D::IgnoreLayerCollision(layer, i);
+}
+
+// Arrows act only on what they strike, so they never pair with each other.
+int ArrowLayer() {
+    const int layer = EnsureLayer("Arrow");
+    if (layer >= 0) engine::Physics2D::IgnoreLayerCollision(layer, layer);
     return layer;
 }
 
@@ -104,6 +118,7 @@ GameObject* MakeTrail(const MyGame::DataFile& data) {
 GameObject* MakeArrow(const MyGame::DataFile& data, const std::string& tag, Color tint, GameObject* trail,
                       GameObject* bolt, GameObject* impact) {
     auto* t = PooledTemplate(tag, tag, tag == Archer::ArrowPoolTag ? data.Get("arrow.prewarm", 16, 0, 512) : 3);
+    if (const int layer = ArrowLayer(); layer >= 0) t->SetLayer(layer);
     auto* body = t->AddComponent<engine::Rigidbody2D>();
     body->bodyType = engine::RigidbodyType2D::Kinematic;
     auto* tip = t->AddComponent<engine::CircleCollider2D>();
@@ -302,6 +317,10 @@ MyGame::ScenePart targeting("TD", 152, "Targeting", [](engine::Scene&) {
     MyGame::DataFile data("archer-attack.json");
     const int ground = EnsureLayer("Ground");
     const int pickups = EnsureLayer("Pickup");
+    // The field and the coins are found by taps, never by touch: a field that spans
+    // the screen would otherwise pair with every enemy and arrow on every step.
+    PairWithNothing(ground);
+    PairWithNothing(pickups);
 
     auto* ring = GameObject::CreateTemplate("TargetMarker");
     auto* ringSprite = ring->AddComponent<engine::SpriteRenderer>();

@@ -502,7 +502,7 @@ private:
     // Fades the sprite and its shadow; the routine ends when the sprite's fade ends.
     engine::Routine FadeOut(float spriteSeconds, float shadowSeconds);
     // Pooled effects of a death; each answers whether something was placed.
-    std::string SpawnDeathEffect(const std::string& tag);
+    std::string_view SpawnDeathEffect(std::string_view tag);
     // An effect's "Spheres" child draws with the enemy's sorting.
     void ApplyEnemySortingTo(engine::GameObject* effect) const;
     bool SpawnSoulParticle(engine::Vector3 at);

@@ -202,10 +202,10 @@ void EnemyBody::ImmediateDeath(int particleCount) {
 }
 
 void EnemyBody::PlayDeathEffect() {
-    std::string tag = NormalDeathTag;
+    std::string_view tag = NormalDeathTag;
     if (ContainsIgnoringCase(lastDamageSourceId, "lightning")) tag = LightningDeathTag;
     else if (HasFrozenDeathCrowdControl()) tag = FrozenDeathTag;
-    lastDeathEffectTag = SpawnDeathEffect(tag);
+    lastDeathEffectTag.assign(SpawnDeathEffect(tag));  // in place: no new text per kill
 }
 
 void EnemyBody::SpawnDeathParticles(int count) {
@@ -259,16 +259,16 @@ engine::Routine EnemyBody::FadeOut(float spriteSeconds, float /*shadowSeconds*/)
     if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->color.a = 1.0f;
 }
 
-std::string EnemyBody::SpawnDeathEffect(const std::string& tag) {
+std::string_view EnemyBody::SpawnDeathEffect(std::string_view tag) {
     PoolManager* pools = PoolManager::Instance;
     if (!pools) return {};
-    std::string used = pools->HasPool(tag) ? tag : std::string(NormalDeathTag);
+    const std::string_view used = pools->HasPool(tag) ? tag : std::string_view(NormalDeathTag);
     engine::GameObject* effect = pools->SpawnFromPool(used, transform().position(), 0.0f);
     if (!effect) return {};
     ApplyEnemySortingTo(effect);
     // Back to its pool on its own timer, whatever the enemy does next.
-    engine::Ref<engine::GameObject> fx(effect);
-    SafeRoutineRunner::Delay(PlayEffectFor(effect, deathEffectSeconds), [fx] { ReturnIfPooled(fx); }, false);
+    SafeRoutineRunner::Delay(PlayEffectFor(effect, deathEffectSeconds), &ReturnIfPooled, engine::Ref<engine::GameObject>(effect),
+                             false);
     if (DualVolumeControl* sound = soundPlayer ? soundPlayer.get() : DualVolumeControl::Instance)
         sound->PlayDeathEffectSound();
     return used;
@@ -280,9 +280,9 @@ bool EnemyBody::SpawnSoulParticle(engine::Vector3 at) {
     engine::GameObject* particle = pools->SpawnFromPool("DeathParticle", at, 0.0f);
     if (!particle) return false;
     ApplyEnemySortingTo(particle);
-    engine::Ref<engine::GameObject> soul(particle);
     // Real time: the particles finish their flight even while the game is paused.
-    SafeRoutineRunner::Delay(PlayEffectFor(particle, soulParticleSeconds), [soul] { ReturnIfPooled(soul); }, true);
+    SafeRoutineRunner::Delay(PlayEffectFor(particle, soulParticleSeconds), &ReturnIfPooled,
+                             engine::Ref<engine::GameObject>(particle), true);
     return true;
 }
 

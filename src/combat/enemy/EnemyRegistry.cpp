@@ -8,24 +8,39 @@
 namespace {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EnemyRegistry.Reset",
                               [] { EnemyRegistry::ResetStatics(); });
+
+// Sorted-id set operations: true when the set changed.
+bool InsertId(std::vector<int>& ids, int id) {
+    auto at = std::lower_bound(ids.begin(), ids.end(), id);
+    if (at != ids.end() && *at == id) return false;
+    ids.insert(at, id);
+    return true;
 }
+bool EraseId(std::vector<int>& ids, int id) {
+    auto at = std::lower_bound(ids.begin(), ids.end(), id);
+    if (at == ids.end() || *at != id) return false;
+    ids.erase(at);
+    return true;
+}
+}  // namespace
 
 void EnemyRegistry::ResetStatics() {
     activeEnemies.clear();
     activeEnemies.reserve(256);
     activeEnemyIds.clear();
+    activeEnemyIds.reserve(256);
 }
 
 void EnemyRegistry::RegisterEnemy(EnemyMovement* enemy) {
     if (!enemy) return;
-    if (activeEnemyIds.insert(enemy->GetInstanceID()).second)
+    if (InsertId(activeEnemyIds, enemy->GetInstanceID()))
         activeEnemies.push_back(Entry{engine::Ref<EnemyMovement>(enemy), enemy->GetInstanceID()});
 }
 
 void EnemyRegistry::UnregisterEnemy(EnemyMovement* enemy) {
     if (!enemy) return;
     const int id = enemy->GetInstanceID();
-    if (activeEnemyIds.erase(id) == 0) return;
+    if (!EraseId(activeEnemyIds, id)) return;
     auto it = std::find_if(activeEnemies.begin(), activeEnemies.end(), [id](const Entry& e) { return e.id == id; });
     if (it != activeEnemies.end()) activeEnemies.erase(it);
 }
@@ -34,7 +49,7 @@ void EnemyRegistry::PruneEnemies() {
     for (size_t i = activeEnemies.size(); i-- > 0;) {
         EnemyMovement* e = activeEnemies[i].enemy.get();
         if (e && e->isActiveAndEnabled()) continue;
-        activeEnemyIds.erase(activeEnemies[i].id);
+        EraseId(activeEnemyIds, activeEnemies[i].id);
         activeEnemies.erase(activeEnemies.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }

@@ -2,7 +2,6 @@
 // The enabled enemies on the field, in the order they registered, so targeting
 // and area effects list them without a scene search. Enemies register when they
 // are enabled and leave when they are disabled or die.
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -28,6 +27,7 @@ private:
         int id = 0;
     };
     static inline std::vector<Entry> activeEnemies;
-    // By instance id, not address: a freed enemy's address may come back.
-    static inline std::unordered_set<int> activeEnemyIds;
+    // By instance id, not address: a freed enemy's address may come back. Sorted,
+    // so a spawn on a warm field allocates nothing.
+    static inline std::vector<int> activeEnemyIds;
 };

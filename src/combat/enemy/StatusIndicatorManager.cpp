@@ -1,5 +1,6 @@
 #include "combat/enemy/StatusIndicatorManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/pools/PoolManager.h"
@@ -32,10 +33,24 @@ void ReturnIcon(engine::GameObject* icon) {
 
 }  // namespace
 
-std::set<StatusIndicatorManager*>& StatusIndicatorManager::ActiveManagers() {
-    static std::set<StatusIndicatorManager*> s;
+std::vector<StatusIndicatorManager*>& StatusIndicatorManager::ActiveManagers() {
+    static std::vector<StatusIndicatorManager*> s;
     return s;
 }
+
+namespace {
+
+bool IsActiveManager(StatusIndicatorManager* m) {
+    const auto& all = StatusIndicatorManager::ActiveManagers();
+    return std::binary_search(all.begin(), all.end(), m);
+}
+
+void LeaveActiveManagers(StatusIndicatorManager* m) {
+    auto& all = StatusIndicatorManager::ActiveManagers();
+    if (auto at = std::lower_bound(all.begin(), all.end(), m); at != all.end() && *at == m) all.erase(at);
+}
+
+}  // namespace
 
 void StatusIndicatorManager::ResetStatics() {
     ActiveManagers().clear();
@@ -46,9 +61,9 @@ void StatusIndicatorManager::SetShowIndicatorsOnBigEnemies(bool value) {
     if (ShowOnBig() == value) return;
     ShowOnBig() = value;
     // A refresh may switch objects off, and a manager that goes with them leaves the set.
-    const std::set<StatusIndicatorManager*> managers = ActiveManagers();
+    const std::vector<StatusIndicatorManager*> managers = ActiveManagers();
     for (auto* m : managers)
-        if (ActiveManagers().count(m)) m->RefreshContainerVisibility();
+        if (IsActiveManager(m)) m->RefreshContainerVisibility();
 }
 
 bool StatusIndicatorManager::ShowIndicatorsOnBigEnemies() { return ShowOnBig(); }
@@ -59,14 +74,15 @@ void StatusIndicatorManager::Awake() {
 }
 
 void StatusIndicatorManager::OnEnable() {
-    ActiveManagers().insert(this);
+    auto& all = ActiveManagers();
+    if (auto at = std::lower_bound(all.begin(), all.end(), this); at == all.end() || *at != this) all.insert(at, this);
     RefreshContainerVisibility();
 }
 
-void StatusIndicatorManager::OnDisable() { ActiveManagers().erase(this); }
+void StatusIndicatorManager::OnDisable() { LeaveActiveManagers(this); }
 
 void StatusIndicatorManager::OnDestroy() {
-    ActiveManagers().erase(this);
+    LeaveActiveManagers(this);
     for (auto& [key, icon] : activeIndicators)
         if (icon) ReturnIcon(icon.get());
     activeIndicators.clear();

@@ -2,6 +2,7 @@
 // The row of status icons over an enemy (burn stacks, armour penetration).
 #include <map>
 #include <set>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,8 @@ class PanelGroup;
 
 class StatusIndicatorManager : public engine::Behaviour<StatusIndicatorManager> {
 public:
-    static std::set<StatusIndicatorManager*>& ActiveManagers();
+    // Sorted by address (a set kept in a vector, so enabling one allocates nothing).
+    static std::vector<StatusIndicatorManager*>& ActiveManagers();
     static void SetShowIndicatorsOnBigEnemies(bool value);
     static bool ShowIndicatorsOnBigEnemies();
     static void ResetStatics();

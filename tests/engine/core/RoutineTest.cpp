@@ -247,6 +247,26 @@ TEST(Event, SubscribeAndUnsubscribeDuringDispatchAreSafe) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "self3"), 0);
 }
 
+TEST(Event, MovedSubscriptionsUnsubscribeOnceFromWhereTheyEnd) {
+    Event<> ev;
+    int heard = 0;
+    Subscription first = ev.Subscribe([&] { ++heard; });
+    Subscription moved = std::move(first);
+    EXPECT_FALSE(first.Active());
+    first.Reset();  // a moved-from subscription unsubscribes nothing
+    ev.Raise();
+    EXPECT_EQ(heard, 1);
+
+    Subscription other = ev.Subscribe([&] { heard += 10; });
+    other = std::move(moved);  // the listener it held goes; the moved one stays
+    ev.Raise();
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(ev.ListenerCount(), 1u);
+    other.Reset();
+    EXPECT_EQ(ev.ListenerCount(), 0u);
+    EXPECT_FALSE(other.Active());
+}
+
 TEST(Event, SubscriptionOutlivingItsEventIsHarmless) {
     Subscription s;
     {

@@ -116,6 +116,25 @@ TEST_F(PrefStoreFileTest, FlushedValuesSurviveReopening) {
     EXPECT_EQ(store.Keys().size(), 7u);
 }
 
+TEST_F(PrefStoreFileTest, ATextSavedAgainIsWrittenOnlyWhenItChanges) {
+    {
+        PrefStore store;
+        ASSERT_TRUE(store.Open(Path()));
+        store.SetString("gold", "1.20K");
+        ASSERT_TRUE(store.Flush());
+        store.SetString("gold", "1.20K");
+        EXPECT_FALSE(store.HasPendingChanges()) << "the same text again is no change";
+        store.SetString("gold", "a much longer text than the first one");
+        store.SetString("gold", "3.4M");  // shorter again, in the same entry
+        EXPECT_TRUE(store.HasPendingChanges());
+        ASSERT_TRUE(store.Flush());
+    }
+    PrefStore store;
+    ASSERT_TRUE(store.Open(Path()));
+    EXPECT_EQ(store.GetString("gold"), "3.4M");
+    EXPECT_EQ(store.TypeOf("gold"), PrefType::String);
+}
+
 TEST_F(PrefStoreFileTest, UnflushedChangesAreLostOnClose) {
     {
         PrefStore store;

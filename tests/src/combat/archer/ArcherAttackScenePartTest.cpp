@@ -15,6 +15,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics2D.h"
 #include "run/EnemySpawner.h"
 #include "src/combat/QuietGameScene.h"
 
@@ -65,6 +67,35 @@ TEST_F(AttackScene, TapsMarkEnemiesAndCollectTheCoinsOnTheField) {
     Frames(30);
     EXPECT_GT(GoldManager::Instance->currentGold, before);
     EXPECT_EQ(TargetManager::Instance->CurrentTarget.get(), walker);  // the coin took that tap
+}
+
+// Only pairs some handler acts on are tested by the trigger world: arrows strike
+// enemies (bosses fight on the default layer), the field and the coins are found
+// by taps alone.
+TEST_F(AttackScene, ArrowsPairOnlyWithWhatTheyCanStrike) {
+    using engine::LayerMask;
+    using engine::Physics2D;
+    const int arrow = LayerMask::NameToLayer("Arrow");
+    const int enemy = LayerMask::NameToLayer("Enemy");
+    const int ground = LayerMask::NameToLayer("Ground");
+    const int pickup = LayerMask::NameToLayer("Pickup");
+    const int standard = LayerMask::NameToLayer("Default");
+    ASSERT_GE(arrow, 0);
+    ASSERT_GE(enemy, 0);
+    ASSERT_GE(ground, 0);
+    ASSERT_GE(pickup, 0);
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(arrow, arrow));
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(arrow, enemy));
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(arrow, standard));
+    for (int other = 0; other < LayerMask::kLayerCount; ++other) {
+        EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(ground, other)) << "ground with layer " << other;
+        EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(pickup, other)) << "pickups with layer " << other;
+    }
+
+    Archer* archer = Archer::Instance;
+    ASSERT_NE(archer, nullptr);
+    ASSERT_TRUE(archer->ArrowPrefab);
+    EXPECT_EQ(archer->ArrowPrefab->layer(), arrow);
 }
 
 }  // namespace
