@@ -14,6 +14,8 @@
 
 namespace {
 
+const MyGame::SaveTable<> saves("Leaderboard", {LeaderboardManager::PermanentSubmissionBlockKey,
+                                                LeaderboardManager::PermanentSubmissionBlockSourceKey});
 
 // The reset panel's calls, for the life of the program.
 const engine::Subscription progressResetSub = GameResetter::OnProgressReset().Subscribe(

@@ -6,17 +6,19 @@
 #include <string_view>
 
 #include "app/boot/SingletonBehaviour.h"
+#include "app/save/SaveTable.h"
 #include "engine/core/Component.h"
 
 class LeaderboardManager : public SingletonBehaviour<LeaderboardManager> {
 public:
 
-    static constexpr std::string_view PermanentSubmissionBlockKey = "lb.permanentSubmissionBlock";
-    static constexpr std::string_view PermanentSubmissionBlockSourceKey = "lb.permanentSubmissionBlockSource";
+    static constexpr MyGame::SaveKey<int> PermanentSubmissionBlockKey{"lb.permanentSubmissionBlock", 0};
+    static constexpr MyGame::SaveKey<std::string_view> PermanentSubmissionBlockSourceKey{
+        "lb.permanentSubmissionBlockSource", "unknown"};
     static constexpr std::string_view PermanentSubmissionBlockFileName = "leaderboard_submit_blocked.flag";
     // The raw names under which the block has been kept: unscoped, normal slot, eternal slot.
     static constexpr std::array<std::string_view, 6> PermanentSubmissionBlockPreferenceKeys = {
-        "lb.permanentSubmissionBlock",          "lb.permanentSubmissionBlockSource",
+        PermanentSubmissionBlockKey,            PermanentSubmissionBlockSourceKey,
         "save_lb_permanentSubmissionBlock",     "save_lb_permanentSubmissionBlockSource",
         "save_eternal_lb_permanentSubmissionBlock", "save_eternal_lb_permanentSubmissionBlockSource"};
 

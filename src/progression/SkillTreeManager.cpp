@@ -1,4 +1,5 @@
 #include "progression/SkillTreeManager.h"
+#include "app/data/TextTrim.h"
 #include "state/RunRequests.h"
 
 #include <algorithm>
@@ -19,9 +20,7 @@ engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Skil
     SkillTreeManager::Hooks = {};
 });
 
-bool IsBlank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
-}
+using MyGame::text::IsBlank;
 
 bool InEternalSlot() { return SaveSlotManager::CurrentSlot() == SaveSlot::Eternal; }
 }  // namespace

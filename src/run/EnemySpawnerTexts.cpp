@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/audio/DualVolumeControl.h"
+#include "app/data/TextTrim.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/data/TextFormat.h"
@@ -18,9 +19,7 @@ std::string ReplaceAll(std::string text, std::string_view token, std::string_vie
     return text;
 }
 
-bool IsBlank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-}
+using MyGame::text::IsBlank;
 
 void SetAlpha(engine::Label* label, float alpha) {
     engine::Color c = label->color;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "app/data/TextTrim.h"
 #include "app/pools/PoolManager.h"
 #include "economy/GoldGainText.h"
 #include "engine/core/Camera.h"
@@ -12,15 +13,8 @@
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-bool IsBlank(std::string_view s) { return Trim(s).empty(); }
+using MyGame::text::IsBlank;
+using MyGame::text::Trim;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -118,7 +112,7 @@ std::string WaveSkipFeedback::StripWaveSkipTargetNumber(std::string_view message
     if (!isDigit(trimmed.back())) return std::string(trimmed);
     std::string_view rest = trimmed;
     while (!rest.empty() && isDigit(rest.back())) rest.remove_suffix(1);
-    while (!rest.empty() && IsSpace(rest.back())) rest.remove_suffix(1);
+    while (!rest.empty() && MyGame::text::IsBlankChar(rest.back())) rest.remove_suffix(1);
     return EndsWithIgnoringCase(rest, "WAVE") ? std::string(rest) : std::string(trimmed);
 }
 

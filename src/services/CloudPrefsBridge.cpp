@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/data/TextTrim.h"
 #include "app/save/PP.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveHooks.h"
@@ -18,9 +19,14 @@ namespace {
 
 engine::PrefStore& Store() { return engine::PrefStore::Default(); }
 
-constexpr std::string_view kLocalMetadataKeys[] = {"cloud_save_enabled", "cloud_save_prompt_dismissed",
-                                                   "save_cloud_save_enabled", "settings_playtime_seconds",
-                                                   "settings_cloudsave_manifest_v2"};
+const MyGame::SaveTable<> saves("CloudSave",
+                                 {CloudSaveKeys::OptIn, CloudSaveKeys::PromptDismissed, CloudSaveKeys::LastWriteTicks,
+                                  CloudSaveKeys::LegacyOptInSnapshot, CloudSaveKeys::DeprecatedPlaytimeSeconds,
+                                  CloudSaveKeys::Manifest, CloudSaveKeys::KeyMap, CloudSaveKeys::DeviceId});
+
+constexpr std::string_view kLocalMetadataKeys[] = {CloudSaveKeys::OptIn, CloudSaveKeys::PromptDismissed,
+                                                   CloudSaveKeys::LegacyOptInSnapshot,
+                                                   CloudSaveKeys::DeprecatedPlaytimeSeconds, CloudSaveKeys::Manifest};
 constexpr std::string_view kAlwaysSyncedExactKeys[] = {"petBondingStones", "petAwakeningStones", "petInventory"};
 constexpr std::string_view kAlwaysSyncedPrefixes[] = {"ew_reward_"};
 
@@ -242,7 +248,7 @@ bool CloudPrefsBridge::IsCloudSaveReady() const {
 
 void CloudPrefsBridge::QueueCurrentSlotSnapshotFlush(std::string reason) {
     if (!IsCloudSaveOptedIn()) return;
-    if (reason.find_first_not_of(" \t\r\n") == std::string::npos) reason = "captured-snapshot";
+    if (MyGame::text::IsBlank(reason)) reason = "captured-snapshot";
     if (PP::IsReadFrozen() || PP::IsWriteFrozen()) {
         Log("[cloudsave] Deferred snapshot flush skipped (" + reason + ") - freeze active.");
         return;

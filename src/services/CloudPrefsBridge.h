@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
+#include "app/save/CloudSaveKeys.h"
 #include "app/save/SaveSlot.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -23,14 +24,15 @@ public:
     // The build switch; on in this build and never changed at run time.
     static const bool CloudSavePausedForRelease;
 
-    static constexpr std::string_view CloudSaveOptInPrefKey = "cloud_save_enabled";
-    static constexpr std::string_view CloudSavePromptDismissedPrefKey = "cloud_save_prompt_dismissed";
-    static constexpr std::string_view CloudSaveLastWriteTicksKey = "settings_cloudsave_last_write_ticks";
-    static constexpr std::string_view LegacyCloudSaveOptInSnapshotKey = "save_cloud_save_enabled";
-    static constexpr std::string_view DeprecatedCloudSavePlaytimeSecondsKey = "settings_playtime_seconds";
-    static constexpr std::string_view CloudSaveManifestKey = "settings_cloudsave_manifest_v2";
-    static constexpr std::string_view CloudSaveKeyMapKey = "save__keymap";
-    static constexpr std::string_view CloudSaveDeviceIdPrefKey = "cloud_save_device_id";
+    // The bridge's keys (app/save/CloudSaveKeys.h).
+    static constexpr auto& CloudSaveOptInPrefKey = CloudSaveKeys::OptIn;
+    static constexpr auto& CloudSavePromptDismissedPrefKey = CloudSaveKeys::PromptDismissed;
+    static constexpr auto& CloudSaveLastWriteTicksKey = CloudSaveKeys::LastWriteTicks;
+    static constexpr auto& LegacyCloudSaveOptInSnapshotKey = CloudSaveKeys::LegacyOptInSnapshot;
+    static constexpr auto& DeprecatedCloudSavePlaytimeSecondsKey = CloudSaveKeys::DeprecatedPlaytimeSeconds;
+    static constexpr auto& CloudSaveManifestKey = CloudSaveKeys::Manifest;
+    static constexpr auto& CloudSaveKeyMapKey = CloudSaveKeys::KeyMap;
+    static constexpr auto& CloudSaveDeviceIdPrefKey = CloudSaveKeys::DeviceId;
     static constexpr std::string_view PausedMessage = "Cloud Save is paused for this release.";
 
     enum class CloudSaveAccountFlowStatus { Failed = 0, Ready = 1, NeedsResolution = 2, AccountAlreadyLinked = 3 };

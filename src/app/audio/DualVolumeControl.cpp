@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
@@ -190,7 +191,7 @@ engine::GameObject* FindOrCreateChild(engine::GameObject* parent, std::string_vi
 engine::Image* DualVolumeControl::IconFor(const Ref<engine::Image>& configured, const Ref<engine::Slider>& slider) const {
     if (engine::Image* icon = configured.get()) return icon;
     const engine::Slider* s = slider.get();
-    bool blank = std::all_of(soundBoxChildName.begin(), soundBoxChildName.end(), [](unsigned char c) { return std::isspace(c); });
+    const bool blank = MyGame::text::IsBlank(soundBoxChildName);
     if (!s || !autoFindSoundBoxByName || blank) return nullptr;
     engine::Transform* child = s->transform().FindDeep(soundBoxChildName);
     return child ? child->gameObject()->GetComponent<engine::Image>() : nullptr;

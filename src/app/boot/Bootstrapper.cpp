@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/boot/LoadingScreen.h"
+#include "app/data/TextTrim.h"
 #include "app/save/SaveHooks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
@@ -23,14 +24,8 @@ engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Boot
 
 const char* BoolText(bool v) { return v ? "True" : "False"; }
 
-std::string Trim(const std::string& s) {
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
-bool IsBlank(const std::string& s) { return Trim(s).empty(); }
+std::string Trim(const std::string& s) { return std::string(MyGame::text::Trim(s)); }
+using MyGame::text::IsBlank;
 
 std::string LowerCase(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

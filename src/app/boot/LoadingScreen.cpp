@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/data/TextTrim.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -18,7 +19,7 @@ engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Load
 void LoadingScreen::Start() {
     if (!autoRunOnStart) return;
     // A name of only spaces is blank too: run in any scene.
-    if (autoRunSceneName.find_first_not_of(" \t\r\n") != std::string::npos) {
+    if (!MyGame::text::IsBlank(autoRunSceneName)) {
         auto* active = engine::SceneManager::GetActiveScene();
         if (!active || active->name() != autoRunSceneName) return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/data/TextTrim.h"
 #include "app/pools/PooledId.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
@@ -34,7 +35,7 @@ void NotifyTree(GameObject* object) {
 }  // namespace
 
 bool PoolManager::IsBlankTag(std::string_view tag) {
-    return std::all_of(tag.begin(), tag.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+    return MyGame::text::IsBlank(tag);
 }
 
 // --- queue ---------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "app/data/TextTrim.h"
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
 
@@ -25,7 +26,7 @@ std::vector<std::string>& FallbackOrder() {
 }
 
 bool Blank(std::string_view key) {
-    return std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+    return MyGame::text::IsBlank(key);
 }
 
 SpawnProfiler::Counts& Entry(std::string_view key) {

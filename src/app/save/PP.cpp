@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveHooks.h"
 #include "engine/core/Engine.h"
@@ -51,23 +52,6 @@ std::string Join(const std::set<std::string, std::less<>>& keys) {
     for (const auto& k : keys) {
         if (!out.empty()) out += '\n';
         out += k;
-    }
-    return out;
-}
-
-std::vector<std::string> SplitList(std::string_view text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view piece = text.substr(start, end - start);
-        const auto first = piece.find_first_not_of(" \t\r\v\f");
-        if (first != std::string_view::npos) {
-            const auto last = piece.find_last_not_of(" \t\r\v\f");
-            out.emplace_back(piece.substr(first, last - first + 1));
-        }
-        start = end + 1;
     }
     return out;
 }
@@ -175,7 +159,7 @@ void LoadIndexFromPrefs() {
     bool dropped = false;
     const std::string indexKey = IndexKeyFor(s.currentSlot);
     if (Store().HasKey(indexKey)) {
-        for (auto& key : SplitList(Store().GetString(indexKey))) {
+        for (auto& key : MyGame::text::SplitLines(Store().GetString(indexKey))) {
             if (PP::IsKeyOwnedBySlot(key, s.currentSlot))
                 s.index.insert(std::move(key));
             else
@@ -184,7 +168,7 @@ void LoadIndexFromPrefs() {
     }
     const std::string deleteKey = DeleteIndexKeyFor(s.currentSlot);
     if (Store().HasKey(deleteKey)) {
-        for (auto& key : SplitList(Store().GetString(deleteKey))) {
+        for (auto& key : MyGame::text::SplitLines(Store().GetString(deleteKey))) {
             if (PP::IsKeyOwnedBySlot(key, s.currentSlot) || IsGlobalSafe(key))
                 s.deletedIndex.insert(std::move(key));
             else
@@ -482,7 +466,7 @@ void PP::ClearPendingDeletedKeysForSlot(SaveSlot slot, const std::vector<std::st
     const std::string entry = DeleteIndexKeyFor(slot);
     if (!Store().HasKey(entry)) return;
     std::set<std::string, std::less<>> remaining;
-    for (auto& k : SplitList(Store().GetString(entry))) remaining.insert(std::move(k));
+    for (auto& k : MyGame::text::SplitLines(Store().GetString(entry))) remaining.insert(std::move(k));
     bool any = false;
     for (const auto& k : keys) any |= remaining.erase(k) > 0;
     if (!any) return;

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "app/data/TextTrim.h"
 #include "app/save/PP.h"
 #include "app/save/SaveHooks.h"
 #include "app/save/SaveSlotManager.h"
@@ -133,19 +134,8 @@ void EnsureGlobalIndexLoaded() {
     S().globalIndexLoaded = true;
     S().globalIndex.clear();
     S().globalIndexStored = false;
-    const std::string text = Store().GetString(PPAdapter::GlobalIndexKey);
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string_view piece = std::string_view(text).substr(start, end - start);
-        const auto first = piece.find_first_not_of(" \t\r\v\f");
-        if (first != std::string_view::npos) {
-            piece = piece.substr(first, piece.find_last_not_of(" \t\r\v\f") - first + 1);
-            if (PPAdapter::IsGlobalKey(piece)) S().globalIndex.emplace(piece);
-        }
-        start = end + 1;
-    }
+    for (std::string& key : MyGame::text::SplitLines(Store().GetString(PPAdapter::GlobalIndexKey)))
+        if (PPAdapter::IsGlobalKey(key)) S().globalIndex.emplace(std::move(key));
 }
 
 void WriteGlobalIndex() {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/data/TextTrim.h"
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
 #include "engine/data/Files.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos; }
+using MyGame::text::IsBlank;
 
 void DeleteLegacyFiles() {
     for (std::string_view name : PatchResetBootstrap::LegacyFilesToDelete) {
@@ -26,6 +27,13 @@ void DeleteLegacyFiles() {
             engine::Log::Warning("[PatchReset] Could not delete legacy file '" + std::string(name) + "': " + ec.message());
     }
 }
+
+const MyGame::SaveTable<> saves("PatchReset",
+                                 {PatchResetBootstrap::AppliedReleaseTokenKey, PatchResetBootstrap::LegacyAppliedTokenKey,
+                                  PatchResetBootstrap::PendingCloudReleaseResetTokenKey,
+                                  PatchResetBootstrap::PendingCloudInternalResetTokenKey,
+                                  PatchResetBootstrap::CloudResetReleaseTokenKey,
+                                  PatchResetBootstrap::CloudResetInternalTokenKey});
 
 engine::StartupHook applyHook(engine::StartupPhase::BeforeSceneLoad, "PatchResetBootstrap.ApplyIfNeeded",
                               [] { PatchResetBootstrap::ApplyIfNeeded(); });

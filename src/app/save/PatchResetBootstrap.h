@@ -6,26 +6,35 @@
 #include <array>
 #include <string_view>
 
+#include "app/save/CloudSaveKeys.h"
+#include "app/save/SaveSlotManager.h"
+#include "app/save/SaveTable.h"
+
 class PatchResetBootstrap {
 public:
     static constexpr std::string_view ReleaseResetToken = "Final reset & 2026-05-20";
-    static constexpr std::string_view AppliedReleaseTokenKey = "__patch_reset_applied_release_token__";
-    static constexpr std::string_view LegacyAppliedTokenKey = "__patch_reset_applied_token__";
-    static constexpr std::string_view PendingCloudReleaseResetTokenKey = "__patch_reset_cloud_pending_release_token__";
-    static constexpr std::string_view CloudResetReleaseTokenKey = "settings_patch_reset_release_token";
-    static constexpr std::string_view SlotMetaKey = "__pp_slot__";
+    using TextKey = MyGame::SaveKey<std::string_view>;
+    static constexpr TextKey AppliedReleaseTokenKey{"__patch_reset_applied_release_token__", "", MyGame::SaveScope::Store};
+    static constexpr TextKey LegacyAppliedTokenKey{"__patch_reset_applied_token__", "", MyGame::SaveScope::Store};
+    static constexpr TextKey PendingCloudReleaseResetTokenKey{"__patch_reset_cloud_pending_release_token__", "",
+                                                              MyGame::SaveScope::Store};
+    static constexpr TextKey PendingCloudInternalResetTokenKey{"__patch_reset_cloud_pending_internal_token__", "",
+                                                               MyGame::SaveScope::Store};
+    static constexpr TextKey CloudResetReleaseTokenKey{"settings_patch_reset_release_token", "", MyGame::SaveScope::Store};
+    static constexpr TextKey CloudResetInternalTokenKey{"settings_patch_reset_internal_token", "", MyGame::SaveScope::Store};
+    static constexpr auto& SlotMetaKey = SaveSlotManager::SlotMetaKey;
 
     static constexpr std::array<std::string_view, 5> PreservedIntKeys = {
-        "cloud_save_enabled", "cloud_save_prompt_dismissed", "StoreReviewPrompt_AskedAfterOrbEquip",
+        CloudSaveKeys::OptIn, CloudSaveKeys::PromptDismissed, "StoreReviewPrompt_AskedAfterOrbEquip",
         "StoreReviewPrompt_RateClicked", "StoreReviewPrompt_Dismissed"};
     static constexpr std::array<std::string_view, 7> PreservedStringKeys = {
-        "save_cloud_save_enabled",
-        "cloud_save_device_id",
-        "settings_cloudsave_last_write_ticks",
-        "__patch_reset_cloud_pending_release_token__",
-        "__patch_reset_cloud_pending_internal_token__",
-        "settings_patch_reset_release_token",
-        "settings_patch_reset_internal_token"};
+        CloudSaveKeys::LegacyOptInSnapshot,
+        CloudSaveKeys::DeviceId,
+        CloudSaveKeys::LastWriteTicks,
+        PendingCloudReleaseResetTokenKey,
+        PendingCloudInternalResetTokenKey,
+        CloudResetReleaseTokenKey,
+        CloudResetInternalTokenKey};
     static constexpr std::array<std::string_view, 3> LegacyFilesToDelete = {"skillTreeSave.json", "playerSave.json",
                                                                             "inventorySave.json"};
 

@@ -64,6 +64,7 @@ void ResetState() {
     s.slotTransitionDepth = 0;
 }
 
+const MyGame::SaveTable<> saves("SaveSlots", {SaveSlotManager::SlotMetaKey});
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "SaveSlotManager.Reset", [] { ResetState(); });
 engine::ResetHook engineReset("SaveSlotManager", [] { ResetState(); });
 engine::StartupHook syncHook(engine::StartupPhase::BeforeSceneLoad, "SaveSlotManager.SyncSlotOnSceneLoad",

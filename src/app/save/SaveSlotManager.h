@@ -10,12 +10,13 @@
 #include <string_view>
 
 #include "app/save/SaveSlot.h"
+#include "app/save/SaveTable.h"
 #include "engine/core/Event.h"
 
 class SaveSlotManager {
 public:
     // Raw store entry (native int): 1 = eternal, anything else normal.
-    static constexpr std::string_view SlotMetaKey = "__pp_slot__";
+    static constexpr MyGame::SaveKey<int> SlotMetaKey{"__pp_slot__", 0, MyGame::SaveScope::Store};
 
     static SaveSlot CurrentSlot();
     // True while a slot load or switch runs, SlotChanged listeners included.

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "app/save/PPAdapter.h"
+#include "engine/data/PrefStore.h"
 
 namespace MyGame {
 
@@ -88,6 +89,13 @@ std::string_view SaveTables::OwnerOf(std::string_view key) {
 
 template <class T>
 typename SaveKey<T>::Value SaveKey<T>::Get() const {
+    if (scope == SaveScope::Store) {
+        const engine::PrefStore& store = engine::PrefStore::Default();
+        if constexpr (std::is_same_v<T, int>) return store.GetInt(name, fallback);
+        else if constexpr (std::is_same_v<T, bool>) return store.GetInt(name, fallback ? 1 : 0) == 1;
+        else if constexpr (std::is_same_v<T, float>) return store.GetFloat(name, fallback);
+        else return store.GetString(name, fallback);
+    }
     if constexpr (std::is_same_v<T, int>) {
         return ReadInt(name, formerName, fallback);
     } else if constexpr (std::is_same_v<T, bool>) {
@@ -105,6 +113,14 @@ typename SaveKey<T>::Value SaveKey<T>::Get() const {
 
 template <class T>
 void SaveKey<T>::Set(const Value& value) const {
+    if (scope == SaveScope::Store) {
+        engine::PrefStore& store = engine::PrefStore::Default();
+        if constexpr (std::is_same_v<T, int>) store.SetInt(name, value);
+        else if constexpr (std::is_same_v<T, bool>) store.SetInt(name, value ? 1 : 0);
+        else if constexpr (std::is_same_v<T, float>) store.SetFloat(name, value);
+        else store.SetString(name, value);
+        return;
+    }
     if constexpr (std::is_same_v<T, int>) PPAdapter::SetInt(name, value);
     else if constexpr (std::is_same_v<T, bool>) PPAdapter::SetInt(name, value ? 1 : 0);
     else if constexpr (std::is_same_v<T, float>) PPAdapter::SetFloat(name, value);
@@ -113,11 +129,16 @@ void SaveKey<T>::Set(const Value& value) const {
 
 template <class T>
 bool SaveKey<T>::Has() const {
+    if (scope == SaveScope::Store) return engine::PrefStore::Default().HasKey(name);
     return PPAdapter::HasKey(name) || (!formerName.empty() && PPAdapter::HasKey(formerName));
 }
 
 template <class T>
 void SaveKey<T>::Delete() const {
+    if (scope == SaveScope::Store) {
+        engine::PrefStore::Default().DeleteKey(name);
+        return;
+    }
     PPAdapter::DeleteKey(name);
     if (!formerName.empty()) PPAdapter::DeleteKey(formerName);
 }

@@ -34,7 +34,9 @@
 
 namespace MyGame {
 
-enum class SaveScope { Slot, Global };
+// Store: kept under its exact name by the raw preference store, outside the save
+// adapter's slots (the slot marker, the reset markers, the cloud bridge's own settings).
+enum class SaveScope { Slot, Global, Store };
 // Record: a family whose keys hold several fields of different types.
 enum class SaveType { Int, Bool, Float, Text, Record };
 

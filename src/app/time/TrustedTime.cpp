@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/data/TextTrim.h"
 #include "app/time/NetworkTimeHelper.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -25,7 +26,7 @@ State& S() {
 
 bool IsSet(DateTime t) { return t != DateTime::MinValue; }
 
-bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos; }
+using MyGame::text::IsBlank;
 
 void ResetState() { S() = State{}; }
 

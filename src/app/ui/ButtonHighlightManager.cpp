@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/audio/DualVolumeControl.h"
+#include "app/data/TextTrim.h"
 #include "app/ui/CameraToggle.h"
 #include "app/ui/TooltipSystem.h"
 #include "app/ui/TweenSafe.h"
@@ -28,12 +29,7 @@ constexpr float HighlightSlideSeconds = 0.2f;
 constexpr float PunchScale = 0.95f;
 constexpr float PunchSeconds = 0.25f;
 
-std::string Trimmed(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
+std::string Trimmed(const std::string& s) { return std::string(MyGame::text::Trim(s)); }
 
 void Show(engine::PanelGroup* g) {
     if (!g) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/data/TextTrim.h"
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -20,9 +21,7 @@ namespace {
 constexpr float MinTextWidth = 80;
 constexpr float ShortFormFade = 0.5f;
 
-bool IsBlank(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-}
+using MyGame::text::IsBlank;
 }  // namespace
 
 void TooltipSystem::Awake() {

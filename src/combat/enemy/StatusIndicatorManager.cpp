@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/data/TextTrim.h"
 #include "app/pools/PoolManager.h"
 #include "combat/enemy/ArmorPenIndicator.h"
 #include "combat/enemy/EnemyMovement.h"
@@ -20,7 +21,7 @@ bool& ShowOnBig() {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "StatusIndicatorManager.Reset",
                               [] { StatusIndicatorManager::ResetStatics(); });
 
-bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+using MyGame::text::IsBlank;
 
 // Icons come from pools only while the pools run.
 bool PoolsAvailable() { return PoolManager::Instance && !PoolManager::IsShuttingDown; }

@@ -103,8 +103,6 @@ EnemyBody* CombatField::ReadyWalker(int world, engine::Vector3 at) {
     return e;
 }
 
-EnemyMovement* CombatField::ReadyWalkerFace(int world, engine::Vector3 at) { return ReadyWalker(world, at); }
-
 void CombatField::Script(std::initializer_list<float> values) {
     auto r = std::make_shared<engine::ScriptedRandom>();
     r->Values(values);

@@ -46,8 +46,6 @@ protected:
     EnemyBody* SpawnAt(engine::GameObject* templ, int world, engine::Vector3 at = {2, 0, 0});
     // A spawned walker whose set-up frame has run.
     EnemyBody* ReadyWalker(int world = 1, engine::Vector3 at = {2, 0, 0});
-    // The same, seen through the face.
-    EnemyMovement* ReadyWalkerFace(int world = 1, engine::Vector3 at = {2, 0, 0});
     void Script(std::initializer_list<float> values);
 
     engine::GameObject* walker = nullptr;

@@ -3,11 +3,15 @@
 
 #include "app/audio/DualVolumeControl.h"
 #include "app/perf/PerformanceRuntime.h"
+#include "app/save/CloudSaveKeys.h"
 #include "app/save/PPAdapter.h"
+#include "app/save/PatchResetBootstrap.h"
+#include "app/save/SaveSlotManager.h"
 #include "combat/feedback/DamageMeterManager.h"
 #include "economy/EconomySaveKeys.h"
 #include "engine/core/GameObject.h"
 #include "run/EnemySpawnerBody.h"
+#include "services/CloudPrefsBridge.h"
 #include "src/app/save/SaveTestSupport.h"
 #include "state/RunSaves.h"
 
@@ -76,6 +80,33 @@ TEST_F(PreviousSaveFormatTest, EveryTableReadsTheOldEntries) {
     EXPECT_EQ(Store().GetString("save_WorldNumber"), "37");
     EXPECT_EQ(Store().GetString("save_BattleBoss"), "0");
     EXPECT_EQ(Store().TypeOf("ShotVolume"), engine::PrefType::Float);
+}
+
+// The entries the store holds under their own names (the slot marker, the reset's and the
+// cloud bridge's markers) read and write the same through their declared keys.
+TEST_F(PreviousSaveFormatTest, StoreEntriesKeepTheirNamesAndTypes) {
+    auto& s = Store();
+    s.SetInt("__pp_slot__", 1);
+    s.SetInt("cloud_save_prompt_dismissed", 1);
+    s.SetString("__patch_reset_applied_release_token__", std::string(PatchResetBootstrap::ReleaseResetToken));
+    s.SetString("cloud_save_device_id", "device-7");
+    s.Flush();
+    Restart();
+    EXPECT_EQ(SaveSlotManager::SlotMetaKey.Get(), 1);
+    EXPECT_EQ(CloudSaveKeys::PromptDismissed.Get(), 1);
+    EXPECT_TRUE(CloudPrefsBridge::IsCloudSavePromptDismissed());
+    EXPECT_EQ(PatchResetBootstrap::AppliedReleaseTokenKey.Get(), PatchResetBootstrap::ReleaseResetToken);
+    EXPECT_FALSE(PatchResetBootstrap::ShouldApplyToken(PatchResetBootstrap::ReleaseResetToken,
+                                                       PatchResetBootstrap::AppliedReleaseTokenKey, true))
+        << "a store that had the reset keeps it applied";
+    EXPECT_EQ(CloudSaveKeys::DeviceId.Get(), "device-7");
+    EXPECT_FALSE(CloudSaveKeys::OptIn.Has());
+
+    CloudSaveKeys::OptIn.Set(1);
+    EXPECT_EQ(Store().TypeOf("cloud_save_enabled"), engine::PrefType::Int) << "native, under its own name";
+    EXPECT_EQ(Store().GetInt("cloud_save_enabled"), 1);
+    CloudSaveKeys::OptIn.Delete();
+    EXPECT_FALSE(Store().HasKey("cloud_save_enabled"));
 }
 
 }  // namespace

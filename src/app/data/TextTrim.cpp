@@ -1,0 +1,23 @@
+#include "app/data/TextTrim.h"
+
+namespace MyGame::text {
+
+std::string_view Trim(std::string_view s) {
+    const size_t first = s.find_first_not_of(kBlankChars);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(kBlankChars) - first + 1);
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        if (std::string_view piece = Trim(text.substr(start, end - start)); !piece.empty()) out.emplace_back(piece);
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace MyGame::text

@@ -1,0 +1,58 @@
+#include "app/data/TextTrim.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using MyGame::text::IsBlank;
+using MyGame::text::SplitLines;
+using MyGame::text::Trim;
+
+// Blank is C's isspace in the "C" locale: \v and \f count, other control characters do not.
+TEST(TextTrim, BlankAndTrimFollowOneSetOfSpaceCharacters) {
+    struct Case {
+        std::string text;
+        bool blank;
+        std::string trimmed;
+    };
+    const Case cases[] = {
+        {"", true, ""},
+        {" \t\n\v\f\r", true, ""},
+        {"\v", true, ""},
+        {"\f x \f", false, "x"},
+        {"  a b  ", false, "a b"},
+        {"\r\nkey\r\n", false, "key"},
+        {std::string("\0", 1), false, std::string("\0", 1)},
+        {"\x1f", false, "\x1f"},
+        {"\xc2\xa0", false, "\xc2\xa0"},  // a UTF-8 no-break space is text, not blank
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(IsBlank(c.text), c.blank);
+        EXPECT_EQ(std::string(Trim(c.text)), c.trimmed);
+    }
+}
+
+TEST(TextTrim, ListsSplitOnNewlinesAndDropBlankLines) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"\n\n \v\n", {}},
+        {"a", {"a"}},
+        {"a\nb\n", {"a", "b"}},
+        {"\n a \r\n\tb c\v\n", {"a", "b c"}},
+        {"save_Gold\r\nsave_World", {"save_Gold", "save_World"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(SplitLines(c.text), c.lines);
+    }
+}
+
+}  // namespace
