@@ -152,6 +152,9 @@ MyGame::ScenePart eventPortals("TD", 205, "EventPortals", [](engine::Scene&) {
         GameObject* content = scroll->content()->gameObject();
         auto* column = content->AddComponent<engine::VerticalLayoutGroup>();
         column->spacing = 10;
+        // Room below the last entry, so a guide hand can see it whole with some to spare.
+        column->padding.top = 20;
+        column->padding.bottom = 20;
         column->childForceExpandHeight = false;
         content->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
         const float rowWidth = width - 32;
