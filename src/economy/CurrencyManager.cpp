@@ -25,9 +25,15 @@ const MyGame::SaveTable<> saves(
     {EconomySaveKeys::SoulShards, EconomySaveKeys::EssenceCount, EconomySaveKeys::DragonEssences,
      EconomySaveKeys::LastDailyResetTimeUTC, EconomySaveKeys::QuestUIShowDaily, EconomySaveKeys::SpinTicketBalance,
      EconomySaveKeys::SpinOpenPanelUnlocked,
+     EconomySaveKeys::GoblinChargesKey, EconomySaveKeys::GoblinLastResetKey, EconomySaveKeys::ChaosChargesKey,
+     EconomySaveKeys::ChaosLastResetKey, EconomySaveKeys::SkullChargesKey, EconomySaveKeys::SkullLastResetKey,
+     EconomySaveKeys::EldChargesKey, EconomySaveKeys::EldLastResetKey, EconomySaveKeys::TreasureChestChargesKey,
+     EconomySaveKeys::TreasureChestLastResetKey, EconomySaveKeys::GoblinForcedUnlockByMilestoneKey,
+     EconomySaveKeys::GoblinMilestoneFreeEntryGrantedKey, EconomySaveKeys::GoblinMilestoneFreeEntryAvailableKey,
      // A quest's fields: counters and flags as numbers, its date as text.
      MyGame::SaveKeyFamily{EconomySaveKeys::RepeatableQuestPrefix, MyGame::SaveType::Record},
-     MyGame::SaveKeyFamily{EconomySaveKeys::DailyQuestPrefix, MyGame::SaveType::Record}});
+     MyGame::SaveKeyFamily{EconomySaveKeys::DailyQuestPrefix, MyGame::SaveType::Record},
+     MyGame::SaveKeyFamily{EconomySaveKeys::MilestonePrefix, MyGame::SaveType::Record, MyGame::SaveScope::Global}});
 
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "CurrencyManager.Reset", [] {
     CurrencyManager::OnSoulShardsChanged().Clear();

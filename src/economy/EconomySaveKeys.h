@@ -26,4 +26,25 @@ inline constexpr std::string_view DailyQuestPrefix = "DQ_";
 inline constexpr MyGame::SaveKey<int> SpinTicketBalance{"DailySpin.TicketBalance", 0};
 inline constexpr MyGame::SaveKey<bool> SpinOpenPanelUnlocked{"DailySpin.OpenPanelUnlocked", false};
 
+// Event portals: entries left and the last save's time ("o" text, UTC) per portal, and
+// the goblin portal's milestone unlock and free entry (1 set, anything else unset).
+inline constexpr MyGame::SaveKey<int> GoblinChargesKey{"GoblinDungeonCharges", 2};
+inline constexpr MyGame::SaveKey<std::string_view> GoblinLastResetKey{"GoblinDungeonLastReset", ""};
+inline constexpr MyGame::SaveKey<int> ChaosChargesKey{"ChaosEventCharges", 2};
+inline constexpr MyGame::SaveKey<std::string_view> ChaosLastResetKey{"ChaosEventLastReset", ""};
+inline constexpr MyGame::SaveKey<int> SkullChargesKey{"SkullbreakerCharges", 2};
+inline constexpr MyGame::SaveKey<std::string_view> SkullLastResetKey{"SkullbreakerLastReset", ""};
+inline constexpr MyGame::SaveKey<int> EldChargesKey{"EldrynoxCharges", 1};
+inline constexpr MyGame::SaveKey<std::string_view> EldLastResetKey{"EldrynoxLastReset", ""};
+inline constexpr MyGame::SaveKey<int> TreasureChestChargesKey{"TreasureChestEventCharges", 2};
+inline constexpr MyGame::SaveKey<std::string_view> TreasureChestLastResetKey{"TreasureChestEventLastReset", ""};
+inline constexpr MyGame::SaveKey<int> GoblinForcedUnlockByMilestoneKey{"GoblinEventForcedUnlockByMilestone", 0};
+inline constexpr MyGame::SaveKey<int> GoblinMilestoneFreeEntryGrantedKey{"GoblinEventMilestoneFreeEntryGranted", 0};
+inline constexpr MyGame::SaveKey<int> GoblinMilestoneFreeEntryAvailableKey{"GoblinEventMilestoneFreeEntryAvailable", 0};
+
+// The milestone track: "MilestoneManager_v3_<index>_<field>" per milestone (Progress, Completed,
+// Claimed, TimesClaimed, ActivatedForTimesClaimed) and "MilestoneManager_v3_<name>" for the
+// track (LoopNumber, LoopOrder, IntroCompleted, first-equip and screen-unlock flags). All global.
+inline constexpr std::string_view MilestonePrefix = "MilestoneManager_v3_";
+
 }  // namespace EconomySaveKeys

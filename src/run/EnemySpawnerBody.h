@@ -36,8 +36,11 @@ class Image;
 class Slider;
 class Transform;
 class Animator;
+class SpriteRenderer;
+class Light2D;
 }
 
+class ButtonHighlightManager;
 class EnemyMovement;
 class ElitePortalBurstFx;
 class LifeManager;
@@ -57,6 +60,8 @@ class SubtractiveRandom;
 //   EnemySpawnerGameOver.cpp    castle death and recovery
 //   EnemySpawnerTexts.cpp       world, wave and status texts
 //   EnemySpawnerButton.cpp      the boss button, auto-continue and the first-boss guide
+//   EnemySpawnerEvents.cpp      manual events from the event portals
+//   EnemySpawnerGoblin.cpp      the bonus goblin's rolls and placing
 //   EnemySpawnerHooks.cpp       calls into features that later work fills in
 
 class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemySpawner> {
@@ -128,6 +133,64 @@ public:
     int manualEventEnemiesPendingSpawn = 0;
     bool milestoneCreditedForActiveEvent = false;
     engine::RoutineHandle eventCoroutine;
+
+    // ===================== manual events (EnemySpawnerEvents.cpp) =====================
+    static constexpr int SkullbreakerEliteCount = 3;
+    static constexpr int TreasureChestEventLootboxCount = 30;
+    static constexpr int TreasureChestEventSoulShardReward = 30;
+    engine::RoutineHandle ShowEventIntroTextCoroutine;
+    // Where the interrupted run stood.
+    int preEventWave = -1;
+    bool preEventBossButtonActive = false;
+    bool preEventBattleBossFlag = false;
+    // The bottom bar's toggle switched on when an event begins.
+    engine::Ref<ButtonHighlightManager> buttonHighlightManager;
+    // The scene tint of the chaos event; the originals are remembered when the run wakes.
+    std::vector<engine::Ref<engine::SpriteRenderer>> eventSprites = std::vector<engine::Ref<engine::SpriteRenderer>>(5);
+    std::vector<engine::Ref<engine::Light2D>> eventLights = std::vector<engine::Ref<engine::Light2D>>(4);
+    engine::Ref<engine::Light2D> globalLight;
+    std::vector<engine::Color> originalSpriteColors, originalLightColors;
+    engine::Color originalGlobalLightColor = engine::Color::White();
+
+    void StartManualEvent(int eventId) override;
+    void StartGoblinDungeon();
+    void StartChaosEvent();
+    void StartEliteSkullbreakerEvent();
+    void StartEldrynoxEvent();
+    void StartTreasureChestEvent();
+    using EventSpawnLogic = void (EnemySpawnerBody::*)();
+    void BeginManualEvent(ManualEventId id, std::string_view screenTitle, EventSpawnLogic spawnEventLogic);
+    void RegisterManualEventEnemy(EnemyMovement* enemyMovement, bool markPassive);
+    void EndManualEvent(ManualEventId id);
+    void TryCreditActiveEventPortalMilestone(std::string_view reason);
+    static bool ShouldCountManualEventForPortalMilestone(ManualEventId) { return true; }
+    void ResetManualEventTracking() {
+        manualEventEnemiesAlive = 0;
+        manualEventEnemiesPendingSpawn = 0;
+    }
+    engine::Routine SpawnSkullbreakerElitesSequential();
+    engine::Routine SpawnTreasureChestLootboxHorde();
+    engine::Routine SpawnChaosWave();
+    engine::Routine FadeToEventColor(float duration);
+    engine::Routine FadeBackToOriginal(float duration);
+    engine::Routine ShowEventIntroText();
+    EnemyMovement* SpawnChaosEventEnemy(engine::GameObject* prefab);
+    void GetChaosEventEnemyCounts(int& normalEnemies, int& bigEnemies) const;
+    int GetExpectedChaosEventSoulDropCount() const override;
+    bool HasChaosEventFlaskChargeReward() const { return static_cast<bool>(eventChaosTrollPrefab); }
+    int GetEliteSkullbreakerChestRewardCount() const override { return SkullbreakerEliteCount; }
+    int GetEldrynoxDragonEssenceReward() const override;
+    bool IsSoulEventSoulScalingActive() const;
+    int GetExpectedSoulEventParticleDropCount() const;
+    engine::Event<int>& WorldCompleted() override { return OnWorldCompleted; }
+    // An event whose enemy could not be placed ends at once and gives its entry back.
+    void AbandonManualEvent(ManualEventId id);
+    void StartEventColorFade(bool toEvent, float duration);
+    void SpawnGoblinDungeonEnemy();
+    void SpawnEldrynoxEnemy();
+    void BeginSkullbreakerSequence();
+    void BeginTreasureChestHorde();
+    void BeginChaosWave();
 
     // Wave-skip feedback waiting for the next world's first wave.
     bool enableNormalWaveSkipFeedback = true;
@@ -382,16 +445,29 @@ public:
     void IncreaseBossTimer(float additionalTime) override { additionalBossTimer += additionalTime; }
     void ResetBossTimerVariables() override { additionalBossTimer = 0; }
     float AdditionalBossTimer() const override { return additionalBossTimer; }
-    // The bonus goblin's spawn chance; the skill tree raises it from its base.
+    // The bonus goblin (EnemySpawnerGoblin.cpp): a roll every goblinCheckInterval of game
+    // time whose chance grows by the base while no goblin comes. The base is 0.01 until the
+    // skill tree first recalculates; from then on 0.0069 plus the tree's goblin effects.
+    static constexpr float InitialGoblinSpawnChance = 0.01f;
     static constexpr float BaseGoblinSpawnChance = 0.0069f;
-    float goblinSpawnChance = BaseGoblinSpawnChance;
+    float goblinSpawnChance = InitialGoblinSpawnChance;
     void IncreaseGoblinSpawnChance(float amount) override {
         goblinSpawnChance = std::clamp(goblinSpawnChance + amount, 0.0f, 1.0f);
     }
     void ResetGoblinSpawnChance() override { goblinSpawnChance = BaseGoblinSpawnChance; }
     // The next roll's chance and the time since it last grew; a goblin through a portal starts them over.
-    float currentGoblinSpawnChance = BaseGoblinSpawnChance;
+    float currentGoblinSpawnChance = InitialGoblinSpawnChance;
     float goblinTimeSinceLastChanceIncrease = 0;
+    engine::RoutineHandle goblinSpawnCoroutine;
+    void SpawnGoblin();
+    engine::Routine GoblinSpawnRoutine();
+    // One roll of the routine; false once the routine has to stop.
+    bool RollGoblin();
+    void ResetGoblinSpawnProgress() {
+        currentGoblinSpawnChance = goblinSpawnChance;
+        goblinTimeSinceLastChanceIncrease = 0;
+    }
+    void Dev_SpawnGoblinNow() { SpawnGoblin(); }
     float GetBossTimerBase() const;
     EnemyMovement* GetCurrentBoss() const;
     engine::Vector3 GetBossSpawnPosition() const;
@@ -613,6 +689,7 @@ public:
     engine::Routine ShowWaveSkipFloatingFeedback();
     // neighbours that do not offer the call yet
     void NotifyMilestoneBossAttempted(int world);
+    void NotifyMilestoneEventPortalCompleted();
     void SubmitCompletedWorldToLeaderboard(int world);
     void ResetSpellCooldowns();
     void ClearSpellProjectilesAndTraps();

@@ -31,6 +31,7 @@ void EnemySpawnerBody::GameOver() {
     if (IsManualEventRunning() && eventCoroutine.Running()) {
         StopRoutine(eventCoroutine);
         eventCoroutine = {};
+        StartEventColorFade(false, 1.0f);
         isEventActive = false;
     }
 

@@ -1,5 +1,5 @@
 // The run's seams into features that are not in the game yet (the eternal flow,
-// events, the bonus goblin, milestones, spell clean-up). Each does the least that keeps the run correct without its feature:
+// milestones, spell clean-up). Each does the least that keeps the run correct without its feature:
 // a "nothing pending" answer, no effect, or the neutral value. The feature that
 // arrives replaces the body here.
 #include <algorithm>
@@ -61,25 +61,7 @@ void EnemySpawnerBody::ResetEternalModifierRuntimeState() { EternalRunModifierSe
 void EnemySpawnerBody::NotifyEternalBossWaveCompleted() { EternalRunModifierService::NotifyWorldStarted(); }
 void EnemySpawnerBody::NotifyEternalModifierKill(bool) {}
 
-// --- events and the goblin -------------------------------------------------------------------
-
-void EnemySpawnerBody::RememberEventColours() {}
-// Every manual event ends with the castle; none can run yet, so only the tracking resets.
-void EnemySpawnerBody::EndManualEventsAtGameOver() {
-    milestoneCreditedForActiveEvent = false;
-    activeManualEventId.reset();
-    manualEventEnemiesAlive = 0;
-    manualEventEnemiesPendingSpawn = 0;
-}
-void EnemySpawnerBody::StopManualEventForBossFight() {
-    StopRoutine(eventCoroutine);
-    eventCoroutine = {};
-    ClearAllEnemies();
-    isEventActive = false;
-}
-void EnemySpawnerBody::FinalizeActiveManualEvent() { activeManualEventId.reset(); }
-void EnemySpawnerBody::StartBonusGoblinRoutine() {}
-void EnemySpawnerBody::SpawnBonusGoblin() {}
+// --- wave-skip presentation -------------------------------------------------------------------
 
 engine::Routine EnemySpawnerBody::ShowWaveSkipFloatingFeedback() {
     if (!enableNormalWaveSkipFeedback || !IsNormalSlotActive()) co_return;
@@ -89,6 +71,7 @@ engine::Routine EnemySpawnerBody::ShowWaveSkipFloatingFeedback() {
 // --- neighbours -------------------------------------------------------------------------------
 
 void EnemySpawnerBody::NotifyMilestoneBossAttempted(int) {}
+void EnemySpawnerBody::NotifyMilestoneEventPortalCompleted() {}
 void EnemySpawnerBody::SubmitCompletedWorldToLeaderboard(int) {}
 void EnemySpawnerBody::ResetSpellCooldowns() {}
 void EnemySpawnerBody::ClearSpellProjectilesAndTraps() {}

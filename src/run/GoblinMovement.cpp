@@ -11,12 +11,18 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace {
 bool HasDieTrigger(engine::Animator* animator) {
     return animator && animator->HasController() && animator->controller()->FindParameter("die");
 }
 }  // namespace
+
+engine::Event<>& GoblinMovement::OnGoblinFound() {
+    static engine::Event<> event;
+    return event;
+}
 
 void GoblinMovement::Awake() {
     baseSpeed = speed;
@@ -91,10 +97,23 @@ engine::Routine GoblinMovement::DeathSequence() {
     co_await engine::WaitForSeconds(RewardDelaySeconds);
     if (GoldManager* gold = GoldManager::Instance; gold && SaveSlotManager::CurrentSlot() != SaveSlot::Eternal) {
         engine::BigDouble paid = gold->AddGold(false, true, false, false, 1.0f);
-        gold->ShowGoldGain(paid, transform().position());
+        if (paid > engine::BigDouble(0)) gold->ShowGoldGain(paid, transform().position());
     }
-    if (CurrencyManager* quests = CurrencyManager::Instance) quests->EnemyDefeated();
+    if (CurrencyManager* quests = CurrencyManager::Instance) quests->GoblinFound();
+    PlayClickParticles();
     co_await engine::WaitForSeconds(RemovalDelaySeconds);
     deathRoutine_ = {};
     PoolUtils::DespawnOrDestroy(gameObject());
+}
+
+void GoblinMovement::PlayClickParticles() {
+    engine::GameObject* prefab = clickParticleSystem.get();
+    if (!prefab) return;
+    engine::Vector3 at = transform().position();
+    at.y += ClickParticleRise;
+    engine::GameObject* fx = PoolUtils::Spawn(prefab, at, 0);
+    if (!fx) return;
+    fx->transform().SetLocalScale({1, 1, 1});
+    auto* ps = fx->GetComponent<engine::ParticleSystem>();
+    PoolUtils::DespawnOrDestroy(fx, ps ? ps->main.duration + ps->main.startLifetime.max : 0.0f);
 }

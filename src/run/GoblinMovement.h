@@ -5,6 +5,7 @@
 
 #include "app/ui/ICollectable.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Vector.h"
@@ -23,8 +24,14 @@ public:
     static constexpr float LaneY = 0.69f;
     static constexpr float ArrivalDistance = 0.1f;
 
+    static constexpr float ClickParticleRise = 1.042f;
+
     float speed = 2;
     bool isDead = false;
+    // Shown where the goblin is caught; optional.
+    engine::Ref<engine::GameObject> clickParticleSystem;
+    // Declared for listeners; nothing raises it yet.
+    static engine::Event<>& OnGoblinFound();
     bool movingLeftToRight = true;
     engine::Vector2 targetPosition{XEdge, LaneY};
 
@@ -45,6 +52,7 @@ public:
 
 private:
     engine::Routine DeathSequence();
+    void PlayClickParticles();
     void CacheHierarchyIfNeeded();
 
     float baseSpeed = 2;

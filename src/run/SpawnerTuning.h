@@ -32,6 +32,19 @@ struct SpawnerTuning {
     engine::Ref<engine::GameObject> eventEldrynoxPrefab;
     engine::Ref<engine::GameObject> eventSmallEvilLootboxPrefab;
     engine::Ref<engine::GameObject> goblinPrefab;
+    engine::Ref<engine::GameObject> eventNormalEnemyPrefab;
+    engine::Ref<engine::GameObject> eventBigEnemyPrefab;
+
+    // --- manual events and the bonus goblin ---
+    int treasureChestImmediateLootboxCount = 6;
+    engine::Vector2 treasureChestLootboxSpawnDelayRange{0.08f, 0.18f};
+    engine::Vector2 treasureChestLootboxMoveSpeedMultiplierRange{0.92f, 1.12f};
+    float eventMultiplier = 1;
+    float eventDuration = 30;
+    engine::Color eventColor{0.85f, 0.35f, 1.0f, 1.0f};
+    int eventToggleIndex = 0;  // the bottom bar's toggle switched on when an event begins
+    float goblinCheckInterval = 10;
+    float goblinChanceIncreaseInterval = 10;
 
     // --- start-up ---
     bool autoStartGameOnSceneStart = true;

@@ -35,6 +35,10 @@ public:
     virtual float EliteSpawnChanceBonus() const = 0;
     virtual void AddEliteSpawnChanceBonus(float amount) = 0;
 
+    // Begins a manual event, in the event portals' order: 0 goblin dungeon, 1 chaos,
+    // 2 elite skullbreakers, 3 Eldrynox, 4 treasure chest.
+    virtual void StartManualEvent(int) {}
+
     enum class CastleFall { GameOver, RevivePanel };
     // The castle's health reached zero: the run decides between game over and
     // holding an eternal run for the revive panel.

@@ -48,6 +48,15 @@ public:
     // Where enemies enter the field; the portal area may be absent.
     virtual engine::Collider2D* SpawnArea() const = 0;
     virtual engine::Collider2D* PortalSpawnArea() const = 0;
+    // A boss fight runs; a manual event holds the same flag for its whole run.
+    virtual bool IsBossFightActive() const { return false; }
+    // What the event portals show as their rewards: the chaos event's expected souls, the
+    // skullbreakers' chests and Eldrynox's dragon essence.
+    virtual int GetExpectedChaosEventSoulDropCount() const { return 1; }
+    virtual int GetEliteSkullbreakerChestRewardCount() const { return 3; }
+    virtual int GetEldrynoxDragonEssenceReward() const { return 0; }
+    // Raised when the field has no progress-blocking enemy left, with the world.
+    virtual engine::Event<int>& WorldCompleted() { return noWorldCompleted_; }
     // The wave timings an estimate of gold per minute is built from.
     virtual int BaseEnemies() const = 0;
     virtual float BetweenEnemies() const = 0;
@@ -59,4 +68,5 @@ protected:
 
 private:
     static inline RunView* current_ = nullptr;
+    engine::Event<int> noWorldCompleted_;
 };

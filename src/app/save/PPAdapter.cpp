@@ -47,7 +47,6 @@ const SaveTable<> keysToCome("(subsystems still to come)", {
     F("LegendaryCodex"),
     F("LegendaryOrb"),
     F("Orbs_"),
-    F("MilestoneManager"),
     F("Milestone"),
     F("ew.reward."),
     F("ew_reward_"),

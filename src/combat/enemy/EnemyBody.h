@@ -200,8 +200,8 @@ public:
     float GetCurrentHealthRatio01() const override;
     engine::BigDouble GetReferenceMaxHealthForRatio() const;
     float BossLifeRegenDebuffPerHitPercent() const override;
-    void SetFullFlaskChargeOnDeathReward(bool value) { grantFullFlaskChargeOnDeath = value; }
-    void SuppressGoldRewardForCurrentSpawn() { suppressGoldRewardOnDeath = true; }
+    void SetFullFlaskChargeOnDeathReward(bool value) override { grantFullFlaskChargeOnDeath = value; }
+    void SuppressGoldRewardForCurrentSpawn() override { suppressGoldRewardOnDeath = true; }
     void StartSpawnAnimation();
     engine::BigDouble ScaleHealth(const engine::BigDouble& baseHealth) const;
     // World growth of every non-normal kind, before the run-modifier factor.
@@ -437,9 +437,9 @@ public:
     void ConfigureAsOverflowPortal(const engine::BigDouble& health) override;
     void SetOverflowPortalMaxHealth(const engine::BigDouble& newMaxHealth, bool keepMissingHealth);
     void ConfigureAsOverflowPortalSpawn(const engine::BigDouble& health) override;
-    void ConfigureAsOneShotEventEnemy();
+    void ConfigureAsOneShotEventEnemy() override;
     void ConfigureAsEternalIntroDummy(const engine::BigDouble& health, bool suppressRewards);
-    void ConfigurePassiveEventPatrol();
+    void ConfigurePassiveEventPatrol() override;
     void SetSpecialEnemySpawnSnapshot(int snapshot) { specialEnemySpawnStreakSnapshot = snapshot; }
     engine::Routine EndCastleGracePeriod(float seconds);
     // The thief's start: scale-in, fleeing and the castle grace period.

@@ -68,6 +68,12 @@ public:
     // big or splitting; and what it releases: an elite-flagged walker with this health.
     virtual void ConfigureAsOverflowPortal(const engine::BigDouble& health) = 0;
     virtual void ConfigureAsOverflowPortalSpawn(const engine::BigDouble& health) = 0;
+    // Manual events: a passive patroller (no attacks, walks its beat), a one-hit enemy,
+    // no gold for this spawn, a full flask charge on death (kept across respawns).
+    virtual void ConfigurePassiveEventPatrol() = 0;
+    virtual void ConfigureAsOneShotEventEnemy() = 0;
+    virtual void SuppressGoldRewardForCurrentSpawn() = 0;
+    virtual void SetFullFlaskChargeOnDeathReward(bool value) = 0;
     // Back to the pool it came from, or only switched off when there is none.
     virtual void ReturnToPool() = 0;
     // The skill tree's bonus to every enemy's speed.

@@ -200,7 +200,7 @@ TEST_F(Collecting, EachKindOfPickupIsHandedToItsOwnCollect) {
     EXPECT_GT(oneKill, engine::BigDouble::Zero);
     Frames(60);  // the goblin pays a second later
     EXPECT_GT(gold->currentGold, oneKill);
-    EXPECT_EQ(quests->killEnemiesQuest->currentKills, 1);
+    EXPECT_EQ(quests->findGoblinsQuest->currentGoblins, 1);  // a found goblin, not a kill
 }
 
 }  // namespace

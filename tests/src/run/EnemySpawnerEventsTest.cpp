@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/ui/TooltipSystem.h"
+#include "economy/EventManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "combat/enemy/EnemyBody.h"
+#include "src/run/RunTestField.h"
+
+namespace {
+
+using engine::GameObject;
+using Id = EventManager::EventPortalId;
+
+class RunEvents : public runtest::RunField {
+protected:
+    void SetUp() override {
+        RunField::SetUp();
+        MakeSpawner(false);
+        AddBossButton();
+        spawner->eventBigGoblinEnemyPrefab = EventTemplate("BigGoblin");
+        spawner->eventEliteSkullbreakerPrefab = EventTemplate("Skullbreaker");
+        spawner->eventEldrynoxPrefab = EventTemplate("Eldrynox");
+        spawner->eventSmallEvilLootboxPrefab = EventTemplate("Lootbox");
+        spawner->eventNormalEnemyPrefab = EventTemplate("EventWalker");
+        spawner->eventBigEnemyPrefab = EventTemplate("EventBrute");
+        spawner->eventChaosTrollPrefab = EventTemplate("Troll");
+        Activate();
+        spawner->StartGame();
+        Run(0.2f, false);
+    }
+
+    static GameObject* EventTemplate(const std::string& name) {
+        GameObject* t = MakeTemplate(name);
+        t->GetComponent<EnemyBody>()->isEventEnemy = true;
+        return t;
+    }
+
+    // A manager whose five portals are open with their full entries (no network clock here).
+    EventManager* Portals() {
+        auto* manager = GameObject::Create("EventManager")->AddComponent<EventManager>();
+        EventManager::LockableEventUI records[EventManager::PortalCount];
+        for (auto& r : records) r.button = GameObject::Create("Portal")->AddComponent<engine::Button>();
+        manager->BindScene(records);
+        for (int i = 0; i < EventManager::PortalCount; ++i) *ChargesOf(manager, static_cast<Id>(i)) = 1;
+        return manager;
+    }
+    static int* ChargesOf(EventManager* m, Id id) {
+        switch (id) {
+        case Id::GoblinDungeon: return &m->chargesLeft;
+        case Id::ChaosEvent: return &m->chaosChargesLeft;
+        case Id::EliteSkullbreaker: return &m->skullChargesLeft;
+        case Id::Eldrynox: return &m->eldChargesLeft;
+        case Id::TreasureChest: break;
+        }
+        return &m->treasureChestChargesLeft;
+    }
+
+    void FarmAtWave(int wave, bool battleBoss, bool button) {
+        spawner->StopRoutine(spawner->spawnWavesCoroutine);
+        spawner->spawnWavesCoroutine = {};
+        spawner->ClearAllEnemies();
+        spawner->waveInWorld = wave;
+        spawner->battleBoss = battleBoss;
+        spawner->SetBossButtonVisible(button);
+    }
+
+    // Kills what stands, then lets the deaths land.
+    void KillAll() {
+        Run(0.1f, false);  // a new enemy's health is set a frame after it comes
+        KillTargetable();
+        Run(0.5f, false);
+    }
+};
+
+TEST_F(RunEvents, ChaosCountsFollowTheWorld) {
+    const struct {
+        int world, normal, big;
+    } cases[] = {{1, 2, 0}, {2, 2, 0}, {11, 5, 1}, {25, 10, 1}, {100, 31, 5}};
+    for (const auto& c : cases) {
+        spawner->worldNumber = c.world;
+        int normal = -1, big = -1;
+        spawner->GetChaosEventEnemyCounts(normal, big);
+        EXPECT_EQ(normal, c.normal) << "world " << c.world;
+        EXPECT_EQ(big, c.big) << "world " << c.world;
+    }
+    spawner->worldNumber = 1;
+    EXPECT_EQ(spawner->GetExpectedChaosEventSoulDropCount(), 3);  // two walkers and the troll
+    spawner->eventMultiplier = 0;
+    int normal = -1, big = -1;
+    spawner->GetChaosEventEnemyCounts(normal, big);
+    EXPECT_EQ(normal + big, 0);
+    EXPECT_EQ(spawner->GetExpectedChaosEventSoulDropCount(), 1);
+}
+
+TEST_F(RunEvents, ChaosWithoutMultiplierPlacesOnlyTheTrollAndReturns) {
+    FarmAtWave(3, true, false);
+    spawner->eventMultiplier = 0;
+    spawner->eventDuration = 0;
+    spawner->StartManualEvent(static_cast<int>(Id::ChaosEvent));
+    EXPECT_TRUE(spawner->bossTimerActive);
+    Run(1.3f, false);
+    ASSERT_EQ(Live().size(), 1u);
+    EXPECT_EQ(Live()[0]->gameObject()->name().rfind("Troll", 0), 0u);
+    EXPECT_TRUE(spawner->isEventActive);
+    EXPECT_EQ(spawner->GetExpectedSoulEventParticleDropCount(), 1);
+    KillAll();
+    EXPECT_FALSE(spawner->IsManualEventRunning());
+    EXPECT_FALSE(spawner->isEventActive);
+    EXPECT_EQ(spawner->waveInWorld, 3);
+    EXPECT_TRUE(spawner->battleBoss);
+}
+
+TEST_F(RunEvents, TheChaosIntroLineShowsInTheEventColour) {
+    spawner->victoryText = GameObject::Create("Victory")->AddComponent<engine::Label>();
+    spawner->StartManualEvent(static_cast<int>(Id::ChaosEvent));
+    Run(1.5f, false);
+    EXPECT_EQ(spawner->victoryText->text(), "<size=42%>A legion of foes, a feast of souls!</size>");
+    EXPECT_TRUE(spawner->victoryText->gameObject()->activeSelf());
+    EXPECT_GT(spawner->victoryText->color.a, 0.1f);
+    EXPECT_NEAR(spawner->victoryText->color.r, spawner->eventColor.r, 1e-4);
+}
+
+TEST_F(RunEvents, AnEventReturnsToTheWaveItInterrupted) {
+    // From farming wave 4 with the button shown: back there with the button.
+    FarmAtWave(4, false, true);
+    spawner->StartManualEvent(static_cast<int>(Id::GoblinDungeon));
+    EXPECT_TRUE(spawner->IsManualEventRunning());
+    EXPECT_FALSE(spawner->IsBossButtonVisible());
+    ASSERT_EQ(Live().size(), 1u);
+    EXPECT_TRUE(Live()[0]->isPassiveEventEnemy);
+    KillAll();
+    EXPECT_FALSE(spawner->IsManualEventRunning());
+    EXPECT_FALSE(spawner->bossTimerActive);
+    EXPECT_EQ(spawner->waveInWorld, 4);
+    EXPECT_TRUE(spawner->IsBossButtonVisible());
+
+    // From wave 2 with the boss flag on: back to wave 2 with the flag, no button.
+    FarmAtWave(2, true, false);
+    spawner->StartManualEvent(static_cast<int>(Id::Eldrynox));
+    ASSERT_EQ(Live().size(), 1u);
+    KillAll();
+    EXPECT_EQ(spawner->waveInWorld, 2);
+    EXPECT_TRUE(spawner->battleBoss);
+    EXPECT_FALSE(spawner->IsBossButtonVisible());
+}
+
+TEST_F(RunEvents, AnEarlySkullbreakerKillDoesNotEndTheEvent) {
+    spawner->StartManualEvent(static_cast<int>(Id::EliteSkullbreaker));
+    Run(2.1f, false);
+    ASSERT_EQ(Live().size(), 1u);
+    KillAll();
+    EXPECT_TRUE(spawner->IsManualEventRunning());  // two more to come
+    Run(2.0f, false);
+    EXPECT_EQ(Live().size(), 1u);
+    Run(2.0f, false);
+    EXPECT_EQ(Live().size(), 2u);
+    KillAll();
+    EXPECT_FALSE(spawner->IsManualEventRunning());
+}
+
+TEST_F(RunEvents, TheLootboxHordeStopsAtTheFieldsCap) {
+    spawner->StartManualEvent(static_cast<int>(Id::TreasureChest));
+    Run(8.0f, false);
+    EXPECT_EQ(static_cast<int>(Live().size()), spawner->maxConcurrentNonBossEnemies);
+    EXPECT_EQ(spawner->manualEventEnemiesPendingSpawn, 0);
+    for (EnemyBody* box : Live()) EXPECT_EQ(box->currentHealth, engine::BigDouble(1));
+    EXPECT_TRUE(spawner->IsManualEventRunning());
+    KillAll();
+    EXPECT_FALSE(spawner->IsManualEventRunning());
+}
+
+TEST_F(RunEvents, AnEventWithoutItsEnemyEndsAndGivesTheEntryBack) {
+    EventManager* portals = Portals();
+    const struct {
+        Id id;
+        engine::Ref<GameObject>* prefab;
+        float wait;
+    } cases[] = {{Id::GoblinDungeon, &spawner->eventBigGoblinEnemyPrefab, 0.1f},
+                 {Id::EliteSkullbreaker, &spawner->eventEliteSkullbreakerPrefab, 0.1f},
+                 {Id::Eldrynox, &spawner->eventEldrynoxPrefab, 0.1f}};
+    for (const auto& c : cases) {
+        *c.prefab = nullptr;
+        FarmAtWave(3, true, false);
+        portals->StartConfirmedEvent(c.id);
+        Run(c.wait, false);
+        EXPECT_FALSE(spawner->IsManualEventRunning()) << static_cast<int>(c.id);
+        EXPECT_FALSE(spawner->bossTimerActive) << static_cast<int>(c.id);
+        EXPECT_FALSE(portals->IsEventActive(c.id)) << static_cast<int>(c.id);
+        EXPECT_EQ(portals->GetChargesLeft(c.id), 1) << static_cast<int>(c.id);
+        EXPECT_EQ(spawner->waveInWorld, 3);
+    }
+}
+
+TEST_F(RunEvents, ThePortalsRefuseDuringAnEventAndInTheEternalRun) {
+    auto* tooltipObject = GameObject::Create("Tooltip");
+    auto* tooltip = tooltipObject->AddComponent<TooltipSystem>();
+    tooltip->background = GameObject::Create("Box", &tooltipObject->transform())->AddComponent<engine::Image>();
+    tooltip->tooltipText = GameObject::Create("Text", &tooltipObject->transform())->AddComponent<engine::Label>();
+    EventManager* portals = Portals();
+
+    portals->TryConfirmStartEvent(Id::ChaosEvent);
+    EXPECT_TRUE(spawner->IsManualEventRunning());
+    portals->MarkEventCompleted("ChaosEvent");  // its button usable again, the event still running
+    portals->TryConfirmStartEvent(Id::TreasureChest);
+    EXPECT_EQ(tooltip->tooltipText->text(), "Finish the Boss first!");
+    EXPECT_EQ(portals->GetChargesLeft(Id::TreasureChest), 1);
+
+    spawner->isPrestigeBoost = true;
+    portals->TryConfirmStartEvent(Id::TreasureChest);
+    EXPECT_EQ(tooltip->tooltipText->text(), "Not available \n in Eternal Wave");
+}
+
+TEST_F(RunEvents, CastleDeathEndsTheEventAndMarksItCompleted) {
+    EventManager* portals = Portals();
+    portals->StartConfirmedEvent(Id::GoblinDungeon);
+    EXPECT_TRUE(portals->IsEventActive(Id::GoblinDungeon));
+    spawner->GameOver();
+    EXPECT_FALSE(spawner->IsManualEventRunning());
+    EXPECT_FALSE(spawner->isEventActive);
+    EXPECT_FALSE(portals->IsEventActive(Id::GoblinDungeon));
+    EXPECT_EQ(spawner->manualEventEnemiesAlive, 0);
+}
+
+// --- the bonus goblin -----------------------------------------------------------------------
+
+TEST_F(RunEvents, TheGoblinChanceGrowsByItsBaseWithEveryMissedRoll) {
+    spawner->goblinPrefab = nullptr;
+    EXPECT_FLOAT_EQ(spawner->currentGoblinSpawnChance, 0.01f);
+    Script({0.99f, 0.99f, 0.99f});
+    for (int k = 2; k <= 4; ++k) {
+        spawner->RollGoblin();
+        EXPECT_NEAR(spawner->currentGoblinSpawnChance, k * 0.01f, 1e-6) << k;
+    }
+    // Once the skill tree recalculates, the base is 0.0069.
+    spawner->ResetGoblinSpawnChance();
+    spawner->ResetGoblinSpawnProgress();
+    Script({0.99f});
+    spawner->RollGoblin();
+    EXPECT_NEAR(spawner->currentGoblinSpawnChance, 2 * 0.0069f, 1e-6);
+}
+
+TEST_F(RunEvents, OneRollEveryTenSecondsAndNoneWhileTheGameIsOver) {
+    spawner->goblinPrefab = nullptr;
+    spawner->StartBonusGoblinRoutine();
+    Script({0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f, 0.99f});
+    Run(25.0f, false, false);
+    EXPECT_NEAR(spawner->currentGoblinSpawnChance, 0.03f, 1e-6);  // two rolls
+    spawner->gameOver = true;
+    Run(20.0f, false, false);
+    EXPECT_NEAR(spawner->currentGoblinSpawnChance, 0.03f, 1e-6);  // skipped, not ended
+    spawner->gameOver = false;
+    Run(10.0f, false, false);
+    EXPECT_NEAR(spawner->currentGoblinSpawnChance, 0.04f, 1e-6);
+}
+
+TEST_F(RunEvents, ASuccessfulRollDuringAnEventPlacesNothingAndKeepsGrowing) {
+    spawner->goblinPrefab = MakeTemplate("Goblin");
+    spawner->bossTimerActive = true;
+    Script({0.0f});
+    spawner->RollGoblin();
+    EXPECT_NEAR(spawner->currentGoblinSpawnChance, 0.02f, 1e-6);
+}
+
+}  // namespace
