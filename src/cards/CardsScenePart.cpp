@@ -58,14 +58,16 @@ void RegisterCardArt() {
     front.Add(Part(K::Box, {0.06f, 0.06f, 0.88f, 0.68f}, Color::FromBytes(40, 38, 48), 0.05f));
     engine::SpriteRegistry::RegisterGenerated("SoulCardFront", front);
 
+    // A frame is its four edges, so the face shows through.
     auto frameSpec = [&](float width) {
         ShapeSpec f;
         f.width = 150;
         f.height = 210;
-        ShapePart ring = Part(K::Box, {0.01f, 0.01f, 0.98f, 0.98f}, Color::Clear(), 0.08f);
-        ring.outline = Color::White();
-        ring.outlineWidth = width;
-        f.Add(ring);
+        const float x = width / 150.0f, y = width / 210.0f;
+        f.Add(Part(K::Box, {0, 0, 1, y}, Color::White()));
+        f.Add(Part(K::Box, {0, 1 - y, 1, y}, Color::White()));
+        f.Add(Part(K::Box, {0, 0, x, 1}, Color::White()));
+        f.Add(Part(K::Box, {1 - x, 0, x, 1}, Color::White()));
         return f;
     };
     engine::SpriteRegistry::RegisterGenerated("SoulCardFrame", frameSpec(4));
@@ -142,9 +144,10 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     Place(engine::RectTransform::Of(title->gameObject()), {0, 1}, {0, 1}, {24, -8}, {360, 44});
     title->alignment = engine::TextAnchor::MiddleLeft;
     title->bold = true;
+    // Beside the title: the right edge belongs to the HUD's buttons.
     auto* soul = UiFactory::CreateLabel("SoulPower", &root->transform(), "0", 30);
-    Place(engine::RectTransform::Of(soul->gameObject()), {1, 1}, {1, 1}, {-24, -8}, {300, 44});
-    soul->alignment = engine::TextAnchor::MiddleRight;
+    Place(engine::RectTransform::Of(soul->gameObject()), {0, 1}, {0, 1}, {280, -8}, {300, 44});
+    soul->alignment = engine::TextAnchor::MiddleLeft;
     soul->color = Color::FromBytes(220, 200, 255);
     armory.soulPowerText = soul;
 
@@ -205,12 +208,12 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     const engine::Vector2 buttonSize{200, 42};
     armory.equipButton = MakeButton("EquipButton", &view->transform(), "Equip", gold, {150, 96}, buttonSize);
     armory.unequipButton = MakeButton("UnequipButton", &view->transform(), "Unequip", pale, {150, 96}, buttonSize);
-    armory.upgradeButton = MakeButton("UpgradeButton", &view->transform(), "Upgrade", gold, {150, 48}, buttonSize);
-    armory.lvlUpButton = MakeButton("LvlUpButton", &view->transform(), "Lvl Up", gold, {150, 48}, buttonSize);
+    armory.upgradeButton = MakeButton("CardUpgradeButton", &view->transform(), "Upgrade", gold, {150, 48}, buttonSize);
+    armory.lvlUpButton = MakeButton("CardLvlUpButton", &view->transform(), "Lvl Up", gold, {150, 48}, buttonSize);
     armory.extractButton = MakeButton("ExtractButton", &view->transform(), "Extract", red, {150, 0}, buttonSize);
     armory.closePreviewButton =
         MakeButton("ClosePreviewButton", &view->transform(), "Close", pale, {150, -48}, buttonSize);
-    armory.abortButton = MakeButton("AbortButton", &view->transform(), "Back", pale, {150, -48}, buttonSize);
+    armory.abortButton = MakeButton("CardLvlUpBackButton", &view->transform(), "Back", pale, {150, -48}, buttonSize);
     auto* cost = UiFactory::CreateLabel("UpgradeCost", &view->transform(), "", 26);
     Place(engine::RectTransform::Of(cost->gameObject()), {0.5f, 0.5f}, {0.5f, 0.5f}, {150, -96}, {220, 36});
     cost->alignment = engine::TextAnchor::MiddleCenter;
@@ -227,7 +230,7 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
           {220, 50});
     armory.deletedCardsButton =
         MakeButton("DeletedCardsFilterButton", &root->transform(), "Deleted", pale, {0, 0}, {200, 50});
-    Place(engine::RectTransform::Of(armory.deletedCardsButton->gameObject()), {1, 1}, {1, 1}, {-24, -gridTop},
+    Place(engine::RectTransform::Of(armory.deletedCardsButton->gameObject()), {0, 1}, {0, 1}, {264, -gridTop},
           {200, 50});
 
     engine::ScrollView* scroll = UiFactory::CreateScrollView("InventoryScroll", &root->transform());

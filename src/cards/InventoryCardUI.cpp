@@ -150,11 +150,11 @@ engine::GameObject* InventoryCardUI::CreateTemplate(const std::string& name) {
         return img->gameObject();
     };
     engine::GameObject* outline = overlay("Selected", "SoulCardFrame", Color(1, 0.95f, 0.6f, 1), {}, {}, {0, 0});
-    engine::GameObject* fresh = overlay("New", "SoulCardLockCircle", Color(1, 0.86f, 0.3f, 1), {0, 1}, {18, -18}, {22, 22});
+    engine::GameObject* fresh = overlay("New", "SoulCardGlow", Color(1, 0.86f, 0.3f, 1), {1, 1}, {-12, -12}, {18, 18});
     engine::GameObject* multi = overlay("MultiSelect", "SoulCardLockCircle", Color::White(), {1, 0}, {-18, 18}, {26, 26});
     engine::GameObject* lockCircle = overlay("LockSelect", "SoulCardLockCircle", Color::White(), {1, 0}, {-18, 18}, {26, 26});
     engine::GameObject* lockIndicator = overlay("LockPending", "SoulCardLock", Color(1, 0.85f, 0.3f, 1), {1, 0}, {-18, 18}, {16, 16});
-    engine::GameObject* lockIcon = overlay("Lock", "SoulCardLock", Color(0.95f, 0.95f, 0.95f, 1), {1, 1}, {-18, -18}, {20, 20});
+    engine::GameObject* lockIcon = overlay("Lock", "SoulCardLock", Color(0.95f, 0.95f, 0.95f, 1), {0, 1}, {14, -14}, {16, 16});
 
     auto* cell = root->AddComponent<InventoryCardUI>();
     cell->background = bg;

@@ -154,8 +154,10 @@ void SoulArmoryManager::CreateInventorySectionHeaders(int loadoutCount, int othe
 
 void SoulArmoryManager::RestoreSelectionAfterInventoryRefresh(const ItemRef& card) {
     if (!card) return;
-    const bool gone = (!InventoryContainsItemByIdentity(card) && GetCurrentEquippedSlotIndex(card) < 0) ||
-                      ShouldHideItemFromInventoryDisplay(card);
+    const bool gone = isShowingDeletedCards
+                          ? FindDeletedCardEntry(card) == nullptr
+                          : (!InventoryContainsItemByIdentity(card) && GetCurrentEquippedSlotIndex(card) < 0) ||
+                                ShouldHideItemFromInventoryDisplay(card);
     if (gone) {
         CloseCardPreview();
         SetShown(equipButton, false);
@@ -200,13 +202,27 @@ void SoulArmoryManager::UpdateInventoryDisplay(bool keepSelection) {
     SortInventoryItems();
     ClearInventoryContent();
 
+    PurgeExpiredDeletedCards(true);
+
     std::vector<ItemRef> listed;
-    for (const ItemRef& card : inventoryItems)
-        if (card && !ShouldHideItemFromInventoryDisplay(card) &&
-            (currentFilter == CardType::None || card->cardType == currentFilter))
-            listed.push_back(card);
+    if (isShowingDeletedCards) {
+        // The history, longest remaining time first.
+        std::vector<const DeletedCardEntry*> entries;
+        for (const DeletedCardEntry& e : deletedCardEntries) entries.push_back(&e);
+        std::stable_sort(entries.begin(), entries.end(), [this](const DeletedCardEntry* a, const DeletedCardEntry* b) {
+            return GetDeletedCardRemainingTimeSortValue(*a) > GetDeletedCardRemainingTimeSortValue(*b);
+        });
+        for (const DeletedCardEntry* e : entries)
+            if (ItemRef card = GetRuntimeDeletedItem(*e))
+                if (currentFilter == CardType::None || card->cardType == currentFilter) listed.push_back(card);
+    } else {
+        for (const ItemRef& card : inventoryItems)
+            if (card && !ShouldHideItemFromInventoryDisplay(card) &&
+                (currentFilter == CardType::None || card->cardType == currentFilter))
+                listed.push_back(card);
+    }
     std::vector<ItemRef> loadout, others;
-    if (IsEternalWaveActive()) {
+    if (IsEternalWaveActive() || isShowingDeletedCards) {
         others = listed;
     } else {
         for (const ItemRef& card : listed) (IsItemEquippedInAnyLoadout(card) ? loadout : others).push_back(card);
@@ -220,9 +236,9 @@ void SoulArmoryManager::UpdateInventoryDisplay(bool keepSelection) {
         startRow = (static_cast<int>(loadout.size()) + c - 1) / c;
     }
     for (const ItemRef& card : others) SpawnInventoryCard(card);
-    if (!IsEternalWaveActive())
+    if (!IsEternalWaveActive() && !isShowingDeletedCards)
         CreateInventorySectionHeaders(static_cast<int>(loadout.size()), static_cast<int>(others.size()), startRow,
                                       columns);
     if (keepSelection) RestoreSelectionAfterInventoryRefresh(remembered);
-    if (extractAllButton) extractAllButton->interactable = !inventoryItems.empty();
+    if (extractAllButton) extractAllButton->interactable = !isShowingDeletedCards && !ExtractableCards().empty();
 }
