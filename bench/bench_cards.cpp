@@ -8,13 +8,19 @@
 #include <vector>
 
 #include "app/save/SaveSlotManager.h"
+#include "cards/InventoryCardUI.h"
 #include "cards/ItemData.h"
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/data/JsonRecord.h"
 #include "engine/data/PrefStore.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
 
 namespace {
 
@@ -92,3 +98,39 @@ void BM_SaveAndLoad500CardsInThreeLoadouts(benchmark::State& state) {
     engine::Application::ResetForTests();
 }
 BENCHMARK(BM_SaveAndLoad500CardsInThreeLoadouts)->Unit(benchmark::kMillisecond);
+
+// One grid rebuild of the armory screen over 500 cards, 9 of them in loadouts.
+void BM_RebuildGridFor500Cards(benchmark::State& state) {
+    engine::Application::ResetForTests();
+    engine::PrefStore::SetDefault(nullptr);
+    engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
+    engine::RectTransform* content = engine::UiFactory::CreateNode("Content", &canvas->transform());
+    content->sizeDelta = {680, 800};
+    auto* grid = content->gameObject()->AddComponent<engine::GridLayoutGroup>();
+    grid->cellSize = {120, 160};
+    grid->spacing = {12, 48};
+    grid->padding.top = 40;
+    auto* go = engine::GameObject::Create("SoulArmoryManager");
+    go->SetActive(false);
+    auto* armory = go->AddComponent<SoulArmoryManager>();
+    armory->inventoryContentParent = content;
+    armory->inventoryCardUIPrefab = InventoryCardUI::CreateTemplate("Cell");
+    armory->disableInventoryCardsWhenPanelInactive = false;
+    go->SetActive(true);
+    for (Item& card : Inventory()) armory->inventoryItems.push_back(std::make_shared<Item>(std::move(card)));
+    for (int l = 0; l < 3; ++l)
+        for (int s = 0; s < 3; ++s)
+            armory->cardLoadouts[static_cast<size_t>(l)][static_cast<size_t>(s)] =
+                armory->inventoryItems[static_cast<size_t>(s + 3 * ((l + s) % 5))];
+    for (auto _ : state) {
+        armory->UpdateInventoryDisplay(false);
+        engine::Engine::Step(1.0f / 60.0f);  // the old cells go at the frame's end
+        benchmark::DoNotOptimize(armory->allInventoryCards.data());
+    }
+    if (armory->allInventoryCards.size() != kCards) state.SkipWithError("the grid lost cells");
+    state.SetItemsProcessed(state.iterations() * kCards);
+    engine::Application::ResetForTests();
+}
+BENCHMARK(BM_RebuildGridFor500Cards)->Unit(benchmark::kMillisecond);

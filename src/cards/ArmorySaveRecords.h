@@ -1,6 +1,8 @@
 #pragma once
 // The armory's saved records. Fields, in this order, are the JSON keys: never reorder or
 // rename. Cards are written once, in the inventory; loadouts name them by id.
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,3 +39,22 @@ struct SharedArtifactInventoryData {
     std::vector<ItemData> inventoryItems;
 };
 VELLISK_RECORD(SharedArtifactInventoryData, inventoryItems)
+
+// One extracted card kept for its restore window, with what its extraction paid.
+struct DeletedCardEntry {
+    std::string deletedAtUtc;  // round-trip UTC text ("o")
+    std::optional<ItemData> item;
+    std::string soulPowerRefund;  // big-number text; 0 when it paid gold
+    std::string goldRefund;       // big-number text; 0 when it paid soul power
+    bool eternalReward = false;
+    // Not saved: the card rebuilt from item on first use, then kept.
+    mutable std::shared_ptr<Item> runtimeItem;
+};
+void to_json(engine::json::Json& j, const DeletedCardEntry& entry);
+void from_json(const engine::json::Json& j, DeletedCardEntry& entry);
+
+// "SoulArmoryDeletedCards", per slot: the history in extraction order.
+struct DeletedCardHistoryData {
+    std::vector<DeletedCardEntry> deletedCards;
+};
+VELLISK_RECORD(DeletedCardHistoryData, deletedCards)

@@ -12,6 +12,8 @@ using MyGame::SaveScope;
 // Per slot: the cards with the soul power total, and the loadouts naming them by id.
 inline constexpr SaveKey<std::string_view> SoulArmoryInventory{"SoulArmoryInventory", ""};
 inline constexpr SaveKey<std::string_view> AllCardLoadouts{"allCardLoadouts", ""};
+// Extracted cards kept for their restore window.
+inline constexpr SaveKey<std::string_view> SoulArmoryDeletedCards{"SoulArmoryDeletedCards", ""};
 // The loadout bosses switch to; -1 none.
 inline constexpr SaveKey<int> CardBossLoadoutIndex{"CardBossLoadoutIndex", -1};
 // Shared by both slots: the eternal auto-use switch (1 on), the artifact pool and the

@@ -1,17 +1,23 @@
 // The soul armory in the game scene: the card art, the card template, the manager and
-// the soul armory screen on the bottom bar with the three equipped card slots.
+// the soul armory screen on the bottom bar (equipped slots, detail view, card grid).
 #include <array>
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
 #include "app/ui/ButtonHighlightManager.h"
+#include "app/ui/ConfirmationPanel.h"
 #include "cards/Card.h"
+#include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/UiFactory.h"
 
 namespace {
@@ -52,14 +58,16 @@ void RegisterCardArt() {
     front.Add(Part(K::Box, {0.06f, 0.06f, 0.88f, 0.68f}, Color::FromBytes(40, 38, 48), 0.05f));
     engine::SpriteRegistry::RegisterGenerated("SoulCardFront", front);
 
+    // A frame is its four edges, so the face shows through.
     auto frameSpec = [&](float width) {
         ShapeSpec f;
         f.width = 150;
         f.height = 210;
-        ShapePart ring = Part(K::Box, {0.01f, 0.01f, 0.98f, 0.98f}, Color::Clear(), 0.08f);
-        ring.outline = Color::White();
-        ring.outlineWidth = width;
-        f.Add(ring);
+        const float x = width / 150.0f, y = width / 210.0f;
+        f.Add(Part(K::Box, {0, 0, 1, y}, Color::White()));
+        f.Add(Part(K::Box, {0, 1 - y, 1, y}, Color::White()));
+        f.Add(Part(K::Box, {0, 0, x, 1}, Color::White()));
+        f.Add(Part(K::Box, {1 - x, 0, x, 1}, Color::White()));
         return f;
     };
     engine::SpriteRegistry::RegisterGenerated("SoulCardFrame", frameSpec(4));
@@ -94,7 +102,33 @@ void RegisterCardArt() {
                                               ShapeSpec::RoundedBox(Color(1, 1, 1, 0.12f), 150, 210, 0.08f));
 }
 
-// The three equipped slots in the bar's soul armory frame.
+engine::RectTransform* Place(engine::RectTransform* r, engine::Vector2 anchor, engine::Vector2 pivot, engine::Vector2 pos,
+                             engine::Vector2 size) {
+    r->anchorMin = r->anchorMax = anchor;
+    r->pivot = pivot;
+    r->anchoredPosition = pos;
+    r->sizeDelta = size;
+    return r;
+}
+
+engine::Button* MakeButton(const char* name, engine::Transform* parent, const char* text, Color color,
+                           engine::Vector2 pos, engine::Vector2 size) {
+    engine::Button* b = engine::UiFactory::CreateButton(name, parent, text);
+    Place(engine::RectTransform::Of(b->gameObject()), {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+    if (auto* img = b->gameObject()->GetComponent<engine::Image>()) {
+        img->spriteName = "SoulCardBadge";
+        img->color = color;
+    }
+    if (auto* label = b->gameObject()->GetComponentInChildren<engine::Label>(true)) {
+        label->fontSize = 28;
+        label->bold = true;
+        label->color = Color::FromBytes(30, 24, 40);
+    }
+    return b;
+}
+
+// The soul armory frame: the equipped slots (or the detail view of a tapped card) over
+// the grid of owned cards.
 void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
     const int index = bar ? bar->soulArmoryPanelIndex : -1;
@@ -106,60 +140,136 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     bar->SetMainPanel(index, root->gameObject());
 
     // One row on top: the title at the left, the soul power total at the right.
-    auto* title = UiFactory::CreateLabel("Title", &root->transform(), "Soul Armory", 38);
-    {
-        auto* r = engine::RectTransform::Of(title->gameObject());
-        r->anchorMin = {0, 1};
-        r->anchorMax = {0.6f, 1};
-        r->pivot = {0, 1};
-        r->anchoredPosition = {28, -14};
-        r->sizeDelta = {0, 50};
-        title->alignment = engine::TextAnchor::MiddleLeft;
-        title->bold = true;
-    }
-    auto* soul = UiFactory::CreateLabel("SoulPower", &root->transform(), "0", 32);
-    {
-        auto* r = engine::RectTransform::Of(soul->gameObject());
-        r->anchorMin = {0.5f, 1};
-        r->anchorMax = {1, 1};
-        r->pivot = {1, 1};
-        r->anchoredPosition = {-28, -14};
-        r->sizeDelta = {0, 50};
-        soul->alignment = engine::TextAnchor::MiddleRight;
-        soul->color = Color::FromBytes(220, 200, 255);
-    }
+    auto* title = UiFactory::CreateLabel("Title", &root->transform(), "Soul Armory", 34);
+    Place(engine::RectTransform::Of(title->gameObject()), {0, 1}, {0, 1}, {24, -8}, {360, 44});
+    title->alignment = engine::TextAnchor::MiddleLeft;
+    title->bold = true;
+    // Beside the title: the right edge belongs to the HUD's buttons.
+    auto* soul = UiFactory::CreateLabel("SoulPower", &root->transform(), "0", 30);
+    Place(engine::RectTransform::Of(soul->gameObject()), {0, 1}, {0, 1}, {280, -8}, {300, 44});
+    soul->alignment = engine::TextAnchor::MiddleLeft;
+    soul->color = Color::FromBytes(220, 200, 255);
     armory.soulPowerText = soul;
 
-    const float scale = data.Get("slots.scale", 0.62f, 0.2f, 2.0f);
-    const float spacing = data.Get("slots.spacing", 215.0f, 100.0f, 400.0f);
-    const float y = data.Get("slots.y", -215.0f, -1200.0f, 0.0f);
+    const float areaHeight = data.Get("slots.areaHeight", 250.0f, 120.0f, 600.0f);
+    const float scale = data.Get("slots.scale", 0.46f, 0.2f, 2.0f);
+    const float spacing = data.Get("slots.spacing", 190.0f, 100.0f, 400.0f);
+    auto* equipped = UiFactory::CreateNode("EquippedView", &root->transform());
+    equipped->anchorMin = {0, 1};
+    equipped->anchorMax = {1, 1};
+    equipped->pivot = {0.5f, 1};
+    equipped->anchoredPosition = {0, -56};
+    equipped->sizeDelta = {0, areaHeight};
+    armory.equippedViewRoot = equipped->gameObject();
     static const std::array<const char*, 3> kNames = {"Bow", "Armor", "Spell"};
     armory.equippedCardSlots.clear();
     for (int i = 0; i < 3; ++i) {
-        engine::RectTransform* holder = UiFactory::CreateNode(std::string("EquippedSlot") + kNames[i], &root->transform());
-        holder->anchorMin = holder->anchorMax = {0.5f, 1};
-        holder->anchoredPosition = {spacing * static_cast<float>(i - 1), y};
-        holder->sizeDelta = {300, 420};
+        engine::RectTransform* holder =
+            Place(UiFactory::CreateNode(std::string("EquippedSlot") + kNames[i], &equipped->transform()),
+                  {0.5f, 0.5f}, {0.5f, 0.5f}, {spacing * static_cast<float>(i - 1), 18}, {300, 420});
         holder->transform().SetLocalScale({scale, scale, 1});
         auto* empty = UiFactory::CreateImage("Empty", &holder->transform(), Color::White());
         engine::RectTransform::Of(empty->gameObject())->StretchToParent();
         empty->spriteName = "SoulCardSlot";
-        empty->raycastTarget = false;
-        auto* label = UiFactory::CreateLabel("Kind", &holder->transform(), kNames[i], 40);
+        // A tap on a slot previews its card.
+        auto* tap = holder->gameObject()->AddComponent<engine::Button>();
+        armory.screenSubscriptions += tap->onClick.Subscribe([i] {
+            if (SoulArmoryManager* live = SoulArmoryManager::Instance) live->OnSlotClicked(i);
+        });
+        auto* label = UiFactory::CreateLabel("Kind", &holder->transform(), kNames[i], 44);
         auto* r = engine::RectTransform::Of(label->gameObject());
         r->anchorMin = {0, 0};
         r->anchorMax = {1, 0};
         r->pivot = {0.5f, 1};
-        r->anchoredPosition = {0, -6};
-        r->sizeDelta = {0, 52};
+        r->anchoredPosition = {0, -4};
+        r->sizeDelta = {0, 56};
         label->alignment = engine::TextAnchor::UpperCenter;
         label->color = Color(0.85f, 0.82f, 0.75f, 1);
+        label->raycastTarget = false;
         armory.equippedCardSlots.push_back(holder);
     }
-    armory.UpdateSoulPowerText(armory.totalSoulPower);
+
+    // The detail view takes the slots' place while a card is shown.
+    auto* view = UiFactory::CreateNode("CardView", &root->transform());
+    view->anchorMin = {0, 1};
+    view->anchorMax = {1, 1};
+    view->pivot = {0.5f, 1};
+    view->anchoredPosition = {0, -56};
+    view->sizeDelta = {0, areaHeight};
+    armory.cardView = view->gameObject();
+    engine::RectTransform* preview =
+        Place(UiFactory::CreateNode("PreviewContainer", &view->transform()), {0.5f, 0.5f}, {0.5f, 0.5f},
+              {-120, 0}, {300, 420});
+    const float previewScale = data.Get("detail.scale", 0.56f, 0.2f, 2.0f);
+    preview->transform().SetLocalScale({previewScale, previewScale, 1});
+    armory.previewContainer = preview;
+    const Color gold = Color::FromBytes(236, 204, 120), pale = Color::FromBytes(200, 196, 210),
+                red = Color::FromBytes(226, 120, 110);
+    const engine::Vector2 buttonSize{200, 42};
+    armory.equipButton = MakeButton("EquipButton", &view->transform(), "Equip", gold, {150, 96}, buttonSize);
+    armory.unequipButton = MakeButton("UnequipButton", &view->transform(), "Unequip", pale, {150, 96}, buttonSize);
+    armory.upgradeButton = MakeButton("CardUpgradeButton", &view->transform(), "Upgrade", gold, {150, 48}, buttonSize);
+    armory.lvlUpButton = MakeButton("CardLvlUpButton", &view->transform(), "Lvl Up", gold, {150, 48}, buttonSize);
+    armory.extractButton = MakeButton("ExtractButton", &view->transform(), "Extract", red, {150, 0}, buttonSize);
+    armory.closePreviewButton =
+        MakeButton("ClosePreviewButton", &view->transform(), "Close", pale, {150, -48}, buttonSize);
+    armory.abortButton = MakeButton("CardLvlUpBackButton", &view->transform(), "Back", pale, {150, -48}, buttonSize);
+    auto* cost = UiFactory::CreateLabel("UpgradeCost", &view->transform(), "", 26);
+    Place(engine::RectTransform::Of(cost->gameObject()), {0.5f, 0.5f}, {0.5f, 0.5f}, {150, -96}, {220, 36});
+    cost->alignment = engine::TextAnchor::MiddleCenter;
+    cost->color = Color::FromBytes(220, 200, 255);
+    armory.upgradeCostText = cost;
+    armory.equipButtonOriginalText = "Equip";
+    view->gameObject()->SetActive(false);
+
+    // Under them: the bulk actions and the grid of owned cards.
+    const float gridTop = 56 + areaHeight + 8;
+    armory.extractAllButton =
+        MakeButton("ExtractAllButton", &root->transform(), "Extract All", red, {0, 0}, {220, 50});
+    Place(engine::RectTransform::Of(armory.extractAllButton->gameObject()), {0, 1}, {0, 1}, {24, -gridTop},
+          {220, 50});
+    armory.deletedCardsButton =
+        MakeButton("DeletedCardsFilterButton", &root->transform(), "Deleted", pale, {0, 0}, {200, 50});
+    Place(engine::RectTransform::Of(armory.deletedCardsButton->gameObject()), {0, 1}, {0, 1}, {264, -gridTop},
+          {200, 50});
+
+    engine::ScrollView* scroll = UiFactory::CreateScrollView("InventoryScroll", &root->transform());
+    auto* scrollRect = engine::RectTransform::Of(scroll->gameObject());
+    scrollRect->anchorMin = {0, 0};
+    scrollRect->anchorMax = {1, 1};
+    scrollRect->SetOffsetMin({12, 8});
+    scrollRect->SetOffsetMax({-12, -(gridTop + 58)});
+    scroll->horizontal = false;
+    engine::RectTransform* content = scroll->content();
+    auto* grid = content->gameObject()->AddComponent<engine::GridLayoutGroup>();
+    grid->cellSize = {data.Get("grid.cellWidth", 120.0f, 40.0f, 400.0f), data.Get("grid.cellHeight", 160.0f, 40.0f, 500.0f)};
+    grid->spacing = {12, 48};
+    grid->padding.left = grid->padding.right = 10;
+    grid->padding.top = 40;
+    grid->padding.bottom = 16;
+    auto* fitter = content->gameObject()->AddComponent<engine::ContentSizeFitter>();
+    fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    armory.inventoryContentParent = content;
+    armory.inventoryCardUIPrefab = InventoryCardUI::CreateTemplate("InventoryCard");
+
+    if (auto* panel = engine::FindObjectOfType<ConfirmationPanel>(true)) armory.confirmationPanel = panel;
+
+    // The bar opens and closes the screen: the grid shows only while it is open.
+    bar->hooks.setInventoryCardsActive = [](bool active) {
+        if (SoulArmoryManager* live = SoulArmoryManager::Instance) live->SetInventoryCardsRuntimeActive(active, false);
+    };
+    bar->hooks.enterCardArmory = [] {
+        if (SoulArmoryManager* live = SoulArmoryManager::Instance) {
+            live->CloseCardPreview();
+            live->SetInventoryCardsRuntimeActive(true, true);
+        }
+    };
     // Leaving the screen clears the new-card marks the player has now seen.
     bar->hooks.leaveCardArmory = [] {
-        if (SoulArmoryManager* live = SoulArmoryManager::Instance) live->DismissAllNewCardIndicators();
+        if (SoulArmoryManager* live = SoulArmoryManager::Instance) {
+            live->CloseCardPreview();
+            live->DismissAllNewCardIndicators();
+        }
     };
 }
 

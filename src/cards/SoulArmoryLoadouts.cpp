@@ -21,7 +21,8 @@ namespace {
 const MyGame::SaveTable<> saves("SoulArmory",
                                 {CardSaveKeys::SoulArmoryInventory, CardSaveKeys::AllCardLoadouts,
                                  CardSaveKeys::CardBossLoadoutIndex, CardSaveKeys::EternalAutoActivateCards,
-                                 CardSaveKeys::SoulArmorySharedArtifacts, CardSaveKeys::SoulArmoryFreeArtifactClamp});
+                                 CardSaveKeys::SoulArmorySharedArtifacts, CardSaveKeys::SoulArmoryFreeArtifactClamp,
+                                 CardSaveKeys::SoulArmoryDeletedCards});
 
 bool IsBlank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
@@ -339,6 +340,7 @@ void SoulArmoryManager::LoadAllCardLoadouts() {
         UpdateSoulPowerText(BigDouble(0.0));
     }
 
+    LoadDeletedCardHistory();
     inventoryItems.clear();
     std::map<std::string, ItemRef> byId;
     for (const ItemRef& card : savedCards) RegisterOwnedItem(card, byId, pool, flags);
@@ -530,6 +532,3 @@ void SoulArmoryManager::TryAutoActivateAllEligibleInventoryItems() {
     if (used > 0) UpdateInventoryDisplay(false);
 }
 
-void SoulArmoryManager::UpdateInventoryDisplay(bool keepSelection) {
-    if (hooks.updateInventoryDisplay) hooks.updateInventoryDisplay(keepSelection);
-}

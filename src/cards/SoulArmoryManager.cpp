@@ -10,6 +10,7 @@
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/Log.h"
 #include "engine/data/Hash.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "state/RunView.h"
 
@@ -44,7 +45,31 @@ void SoulArmoryManager::Awake() {
     if (!ClaimInstance()) return;
     LoadAllCardLoadouts();
     LoadBossCardLoadoutPreference();
+    if (disableInventoryCardsWhenPanelInactive) SetInventoryCardsRuntimeActive(false, false);
+    UpdateInventoryDisplay(false);
+    auto wire = [this](const engine::Ref<engine::Button>& button, void (SoulArmoryManager::*action)()) {
+        if (button) buttonSubs_ += button->onClick.Subscribe([this, action] { (this->*action)(); });
+    };
+    wire(equipButton, &SoulArmoryManager::OnEquipButtonClicked);
+    wire(unequipButton, &SoulArmoryManager::OnUnequipButtonClicked);
+    wire(extractButton, &SoulArmoryManager::OnExtractButtonClicked);
+    wire(extractAllButton, &SoulArmoryManager::OnExtractAllButtonClicked);
+    wire(closePreviewButton, &SoulArmoryManager::OnClosePreviewButtonClicked);
+    wire(deletedCardsButton, &SoulArmoryManager::OnDeletedCardsButtonClicked);
+    wire(upgradeButton, &SoulArmoryManager::OnUpgradeButtonClicked);
+    wire(lvlUpButton, &SoulArmoryManager::OnLvlUpButtonClicked);
+    wire(abortButton, &SoulArmoryManager::OnAbortUpgradeClicked);
+    if (equipButton && equipButtonOriginalText.empty()) equipButtonOriginalText = GetButtonLabel(equipButton.get());
     UpdateSoulPowerText(totalSoulPower);
+    SetShown(equipButton, false);
+    SetShown(unequipButton, false);
+    SetShown(extractButton, false);
+    SetShown(closePreviewButton, false);
+    SetShown(upgradeButton, false);
+    SetShown(lvlUpButton, false);
+    SetShown(abortButton, false);
+    if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
+    SetCardViewVisible(false);
     LoadEternalAutoActivatePreference();
 }
 

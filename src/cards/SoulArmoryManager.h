@@ -15,18 +15,25 @@
 
 #include "app/boot/SingletonBehaviour.h"
 #include "app/save/SaveSlot.h"
+#include "cards/ArmorySaveRecords.h"
 #include "cards/Item.h"
 #include "cards/ItemData.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/data/BigDouble.h"
+#include "engine/data/DateTime.h"
+#include "engine/math/Color.h"
 #include "state/CardStatsTarget.h"
 #include "state/UpgradeStatsTarget.h"
 
 namespace engine {
+class Button;
+class GridLayoutGroup;
 class Label;
 class RectTransform;
 }  // namespace engine
+class ConfirmationPanel;
+class InventoryCardUI;
 
 struct EquippedCardStatTotals {
     int BowAttack = 0;
@@ -103,6 +110,62 @@ public:
     TargetRef<ArcherCardStats> archer;
     TargetRef<CastleCardStats> lifeManager;
 
+    // ---- the screen: grid, detail view, buttons (all optional) ----
+    engine::Ref<engine::RectTransform> inventoryContentParent;
+    engine::Ref<engine::GameObject> inventoryCardUIPrefab;
+    bool disableInventoryCardsWhenPanelInactive = true;
+    bool inventoryCardsRuntimeActive = true;
+    bool inventoryRefreshPending = false;
+    bool showInventoryLoadoutSectionHeaders = true;
+    engine::Color inventoryLoadoutHeaderColor{0.88f, 0.83f, 0.68f, 0.96f};
+    engine::Color inventoryNormalHeaderColor{0.7f, 0.72f, 0.72f, 0.88f};
+    std::vector<InventoryCardUI*> allInventoryCards;
+    InventoryCardUI* singleSelectedCard = nullptr;
+    ItemRef currentlySelectedItemInInventory;
+    CardType currentFilter = CardType::None;
+    bool isShowingDeletedCards = false;
+    engine::Ref<engine::GameObject> cardView;
+    engine::Ref<engine::RectTransform> previewContainer;
+    engine::Ref<engine::GameObject> previewCardInstance;
+    engine::Ref<engine::GameObject> equippedViewRoot;
+    bool hasStoredEquippedViewVisibility = false;
+    bool equippedViewWasVisibleBeforePreview = false;
+    float cardViewFadeInDuration = 0.18f;
+    engine::Ref<engine::Button> equipButton, unequipButton, extractButton, extractAllButton, closePreviewButton,
+        deletedCardsButton;
+    std::string equipButtonOriginalText;
+    std::string lockedExtractTooltipText = "Card is locked";
+    engine::Ref<ConfirmationPanel> confirmationPanel;
+    // Taps the screen binds to the armory (the slot holders).
+    engine::SubscriptionSet screenSubscriptions;
+
+    // ---- Lvl Up ----
+    static constexpr int MaxLowRarityUpgrades = 50;
+    engine::Ref<engine::Button> upgradeButton, lvlUpButton, abortButton;
+    engine::Ref<engine::Label> upgradeCostText;
+    bool isInUpgradeMode = false;
+    ItemRef upgradeCandidateItem;
+    engine::RoutineHandle upgradeCardViewCoroutine;
+    bool suppressCardViewUpgradeFx = false;
+    bool hasPendingSuppressedFxPlayback = false;
+    ItemRef pendingSuppressedFxItem;
+    float upgradeAnimationDelay = 0.52f;
+    float rapidUpgradeFxWindow = 0.2f;
+    float rapidUpgradeFxDelay = 0.08f;
+    bool playPendingSuppressedUpgradeFxOnRelease = true;
+    float releaseReplayFxDelay = 0.045f;
+    float lastUpgradeFxTimestamp = -1e30f;
+    float lastUpgradeFxWait = 0;  // the wait the last effect used before its refresh
+    bool useContinuousUpgradeSoundScale = false;
+    float continuousUpgradeSoundScale = 1;
+
+    // ---- the deleted-card history ----
+    std::vector<DeletedCardEntry> deletedCardEntries;
+    bool deletedCardHistoryDirty = false;
+    int deletedCardRestoreDays = 2;
+    std::string deletedCardRestoreInsufficientSoulPowerText = "Not enough Soul Power to restore this card.";
+    std::string deletedCardRestoreInsufficientGoldText = "Not enough gold to restore this card.";
+
     engine::Event<const engine::BigDouble&> OnSoulPowerChanged;
     // Raised after the active loadout or the boss loadout changed.
     static engine::Event<>& OnCardLoadoutChanged();
@@ -112,12 +175,17 @@ public:
 
     // Later screens and the eternal wave fill these; empty ones answer false or do nothing.
     struct Hooks {
-        std::function<void(bool keepSelection)> updateInventoryDisplay;
         std::function<void()> endSelectionModes;
         std::function<bool(ItemRef, bool updateUi)> canApplyEternalInventoryItem;
         std::function<bool(ItemRef, bool updateUi)> tryApplyEternalInventoryItem;
         std::function<void(LegendaryPrefix)> discoverPrefix;
         std::function<void()> refreshCompareButton;
+        // The eternal soul power income factor unlevelled extractions pay with (1 when unset).
+        std::function<double()> soulPowerMultiplier;
+        // The first Lvl Up is free while the onboarding step runs.
+        std::function<bool()> isSoulEquipUpgradeIntroActive;
+        // The milestones hear of every card equipped, with its slot.
+        std::function<void(int slot)> notifySoulCardEquipped;
     };
     Hooks hooks;
 
@@ -229,6 +297,87 @@ public:
     static void MigrateArtifactsFromRawSlotSave(const std::string& storedName, std::vector<ItemRef>& pool,
                                                 bool& moved);
 
+    // ---- the grid ----
+    bool ShouldDeferInventoryCardRefresh() const;
+    void SetInventoryCardsRuntimeActive(bool isActive, bool flushPendingRefresh);
+    bool ShouldHideItemFromInventoryDisplay(const ItemRef& card) const;
+    void SortInventoryItems();
+    void ClearInventoryContent();
+    int GetInventoryGridColumnCount() const;
+    void SpawnInventoryCard(const ItemRef& card);
+    void AddInventoryGridSpacersToNextRow(int occupied, int columns);
+    void CreateInventorySectionHeaders(int loadoutCount, int otherCount, int startRow, int columns);
+    void CreateInventorySectionHeader(const std::string& label, int row, bool primary, int columns);
+    float GetInventoryHeaderWidth(const engine::GridLayoutGroup* grid, int columns) const;
+    void RestoreSelectionAfterInventoryRefresh(const ItemRef& card);
+    bool ShouldPlayNewCardGlow(const ItemRef& card) const;
+    void RefreshVisibleNewCardIndicators();
+    bool IsShowingDeletedCards() const { return isShowingDeletedCards; }
+
+    // ---- selection, preview, equip ----
+    void HandleCardClick(InventoryCardUI* cell);
+    void HandleSingleSelect(InventoryCardUI* cell);
+    void OnSlotClicked(int slot);
+    ItemRef GetDisplayedEquippedItem(int slot) const;
+    void PreviewItem(const ItemRef& item, bool useEternalInventoryCardPrefab);
+    void ClearPreview();
+    void CloseCardPreview();
+    void ClearSingleSelectionAndPreview();
+    void OnClosePreviewButtonClicked();
+    void SetCardViewVisible(bool visible);
+    bool IsCardViewVisible() const;
+    void RestoreEquipButtonDefaultLabel();
+    static std::string GetButtonLabel(const engine::Button* button);
+    static void SetButtonLabel(engine::Button* button, const std::string& text);
+    void OnEquipButtonClicked();
+    void OnUnequipButtonClicked();
+    void EquipCard(const ItemRef& card, int slot);
+    void UnequipCard(int slot);
+
+    // ---- Lvl Up ----
+    void OnUpgradeButtonClicked();
+    void OnAbortUpgradeClicked();
+    void UpdateUpgradeCostText();
+    void OnLvlUpButtonClicked();
+    void PerformLvlUp();
+    void RefreshMainCardView(const ItemRef& card);
+    float MinimumContinuousUpgradeInterval() const { return std::max(rapidUpgradeFxDelay, 0.01f); }
+    void SetContinuousUpgradeSoundScale(float scale);
+    void ClearContinuousUpgradeSoundScale();
+    void SetPreviewUpgradeFlashVisible(bool visible);
+    void SetCardViewUpgradeFxSuppressed(bool suppressed);
+    engine::Routine PlayCardViewUpgradeAnimationThenRefresh(ItemRef card, float waitOverride);
+
+    // ---- extraction and the deleted-card history ----
+    bool IsItemProtectedFromExtraction(const ItemRef& card) const;
+    engine::BigDouble GetFinalSoulPowerFromExtraction(const ItemRef& card) const;
+    static int GetGoldMinutesForRarity(Rarity rarity);
+    static std::string FormatGoldMinutes(int minutes);
+    engine::BigDouble GetGoldRewardForRarity(Rarity rarity) const;
+    void ExtractInventoryCard(const ItemRef& card, bool deferUI);
+    std::vector<ItemRef> ExtractableCards() const;
+    void OnExtractButtonClicked();
+    void OnExtractAllButtonClicked();
+    void ExtractAllCards();
+    void LoadDeletedCardHistory();
+    void SaveDeletedCardHistory();
+    bool PurgeExpiredDeletedCards(bool saveIfChanged);
+    void RecordDeletedCard(const ItemRef& item, const engine::BigDouble& soulPowerRefund,
+                           const engine::BigDouble& goldRefund, bool eternalReward, bool saveImmediately);
+    engine::TimeSpan GetDeletedCardRestoreWindow() const;
+    static bool TryGetDeletedCardDeletedAtUtc(const DeletedCardEntry& entry, engine::DateTime& at);
+    bool TryGetDeletedCardRemainingTime(const DeletedCardEntry& entry, engine::TimeSpan& left) const;
+    bool IsDeletedCardExpired(const DeletedCardEntry& entry) const;
+    double GetDeletedCardRemainingTimeSortValue(const DeletedCardEntry& entry) const;
+    static std::string FormatDeletedCardRemainingTime(engine::TimeSpan left);
+    std::string GetDeletedCardRemainingTimeLabel(const ItemRef& card) const;
+    const DeletedCardEntry* FindDeletedCardEntry(const ItemRef& card) const;
+    ItemRef GetRuntimeDeletedItem(const DeletedCardEntry& entry) const;
+    bool TryRefundDeletedCardReward(const DeletedCardEntry& entry);
+    void ShowRestoreBlockedTooltip(const std::string& message);
+    bool RestoreDeletedCard(const ItemRef& card);
+    void OnDeletedCardsButtonClicked();
+
     // ---- equipped cards ----
     EquippedCardStatTotals GetEquippedCardTotals() const;
     float GetEquippedSoulPowerChanceSum() const;
@@ -269,6 +418,8 @@ private:
                            LoadFlags& flags);
     ItemRef TakeFromMap(const ItemRef& card, const std::map<std::string, ItemRef>& byId) const;
     void PushLoadout(bool apply);
+    static void SetShown(const engine::Ref<engine::Button>& button, bool shown);
+    engine::SubscriptionSet buttonSubs_;
 
     engine::Subscription bossSpawned_, bossEnded_, slotChanged_;
 };

@@ -163,7 +163,7 @@ void SoulArmoryManager::ClearNewCardState(const ItemRef& card) {
     if (card->newlyAcquiredOrder == activeNewCardGlowOrder) activeNewCardGlowOrder = 0;
     card->isNewlyAcquired = false;
     card->newlyAcquiredOrder = 0;
-    UpdateInventoryDisplay(true);
+    RefreshVisibleNewCardIndicators();
     SaveAllCardLoadouts();
 }
 
@@ -178,7 +178,7 @@ void SoulArmoryManager::DismissAllNewCardIndicators() {
     activeNewCardGlowOrder = 0;
     if (!changed) return;
     RebuildNewlyAcquiredOrderCounter();
-    UpdateInventoryDisplay(true);
+    RefreshVisibleNewCardIndicators();
     SaveAllCardLoadouts();
 }
 

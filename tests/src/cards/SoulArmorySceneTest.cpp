@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/ui/ButtonHighlightManager.h"
 #include "cards/Card.h"
+#include "cards/InventoryCardUI.h"
 #include "cards/CardColorConfig.h"
 #include "cards/SoulArmoryManager.h"
 #include "combat/archer/Archer.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/PrefStore.h"
+#include "engine/render/WindowHost.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiTestDriver.h"
 #include "src/combat/QuietGameScene.h"
 
 using engine::BigDouble;
@@ -22,6 +29,8 @@ protected:
     void SetUp() override {
         engine::PrefStore::SetDefault(nullptr);
         QuietGameScene::SetUp();
+        if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
+        Frames(3);
     }
     void TearDown() override {
         QuietGameScene::TearDown();
@@ -62,6 +71,111 @@ TEST_F(SoulArmoryScene, TheArmoryScreenHoldsTheThreeEquippedSlotsAndTheCardsPush
     m->SwitchCardLoadout(0);
     EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.0f);
     EXPECT_FALSE(m->equippedCardInstances[0]);
+}
+
+}  // namespace
+
+namespace {
+
+void Shot(const char* keep, const std::string& name, int w, int h) {
+    if (!keep) return;
+    std::string err;
+    ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(keep) + "/cards-" + name + ".png", w, h, &err)) << err;
+}
+
+InventoryCardUI* CellOf(SoulArmoryManager* m, const std::shared_ptr<Item>& card) {
+    for (InventoryCardUI* cell : m->allInventoryCards)
+        if (cell && cell->itemData == card) return cell;
+    return nullptr;
+}
+
+// The screen from the bar: the grid lists the cards, a tap opens the detail view with its
+// fade, the card equips, levels, goes through the yes/no panel and comes back from the
+// deleted-card view. With VELLISK_SHOT_DIR set the frames are kept.
+TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
+    const char* keep = std::getenv("VELLISK_SHOT_DIR");
+    SoulArmoryManager* m = SoulArmoryManager::Instance;
+    ASSERT_NE(m, nullptr);
+    std::vector<std::shared_ptr<Item>> cards;
+    const Rarity rarities[] = {Rarity::Legendary, Rarity::Epic, Rarity::Rare, Rarity::Uncommon, Rarity::Common};
+    for (int i = 0; i < 7; ++i) {
+        auto card = std::make_shared<Item>(12 + i, 0, 0, 150, 0, rarities[i % 5], BigDouble(40.0 + i),
+                                           static_cast<CardType>(i % 3), 1);
+        card->ratingAttack = "A";
+        m->AddItemToInventory(card, true);
+        cards.push_back(card);
+    }
+    m->UpdateSoulPowerText(BigDouble(500.0));
+    m->SaveAllCardLoadouts();
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+        const std::string tag = std::to_string(w) + "x" + std::to_string(h);
+        engine::Screen::SetSize(w, h);
+        Frame();
+        if (!m->inventoryCardsRuntimeActive) {
+            ASSERT_TRUE(engine::UiTestDriver::Click("MainToggle3"));
+            Frames(30);
+        }
+        ASSERT_EQ(m->allInventoryCards.size(), 7u) << tag;
+        Shot(keep, tag + "-grid", w, h);
+
+        InventoryCardUI* cell = CellOf(m, cards[1]);
+        ASSERT_NE(cell, nullptr);
+        ASSERT_TRUE(engine::UiTestDriver::Click(cell->gameObject())) << tag;
+        Frame();
+        ASSERT_TRUE(m->IsCardViewVisible()) << tag;
+        Frames(20);  // the fade
+        Shot(keep, tag + "-detail", w, h);
+        ASSERT_TRUE(engine::UiTestDriver::Click("ClosePreviewButton"));
+        Frame();
+        EXPECT_FALSE(m->IsCardViewVisible()) << tag;
+    }
+
+    // Equip the Legendary bow (slot 0 of the active loadout).
+    auto bow = cards[0];  // Legendary bow
+    ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, bow)->gameObject()));
+    Frames(15);
+    ASSERT_TRUE(engine::UiTestDriver::Click("EquipButton"));
+    Frames(5);
+    EXPECT_EQ(m->equippedItems[0], bow);
+    ASSERT_TRUE(m->equippedCardInstances[0]);
+    Shot(keep, "1080x1920-equipped", 1080, 1920);
+
+    // Level it up through the detail view.
+    ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, bow)->gameObject()));
+    Frames(15);
+    ASSERT_TRUE(engine::UiTestDriver::Click("CardUpgradeButton"));
+    Frame();
+    ASSERT_TRUE(engine::UiTestDriver::Click("CardLvlUpButton"));
+    Frames(40);
+    EXPECT_EQ(bow->cLvl, 2);
+    EXPECT_LT(m->totalSoulPower, BigDouble(500.0));
+    Shot(keep, "1080x1920-levelled", 1080, 1920);
+    ASSERT_TRUE(engine::UiTestDriver::Click("CardLvlUpBackButton"));
+    ASSERT_TRUE(engine::UiTestDriver::Click("ClosePreviewButton"));
+    Frame();
+
+    // Extract an unequipped card through the yes/no panel, then restore it.
+    auto spare = cards[4];  // Common armour
+    const BigDouble before = m->totalSoulPower;
+    ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, spare)->gameObject()));
+    Frames(15);
+    ASSERT_TRUE(engine::UiTestDriver::Click("ExtractButton"));
+    Frames(10);
+    Shot(keep, "1080x1920-extract", 1080, 1920);
+    ASSERT_TRUE(engine::UiTestDriver::Click("YesButton"));
+    Frames(10);
+    EXPECT_FALSE(m->InventoryContainsItemByIdentity(spare));
+    EXPECT_EQ(m->totalSoulPower, before + BigDouble(44.0));
+    ASSERT_TRUE(engine::UiTestDriver::Click("DeletedCardsFilterButton"));
+    Frames(5);
+    ASSERT_EQ(m->allInventoryCards.size(), 1u);
+    Shot(keep, "1080x1920-deleted", 1080, 1920);
+    ASSERT_TRUE(engine::UiTestDriver::Click(m->allInventoryCards[0]->gameObject()));
+    Frames(15);
+    ASSERT_TRUE(engine::UiTestDriver::Click("EquipButton"));  // reads "Restore" here
+    Frames(5);
+    EXPECT_TRUE(m->InventoryContainsItemByIdentity(spare));
+    EXPECT_EQ(m->totalSoulPower, before);
 }
 
 }  // namespace

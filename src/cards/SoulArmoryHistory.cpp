@@ -1,0 +1,343 @@
+// Extraction and the deleted-card history: extracted cards pay soul power (gold in the
+// eternal slot), are remembered for the restore window, and come back for exactly what
+// they paid.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "app/audio/DualVolumeControl.h"
+#include "app/format/NumberFormatter.h"
+#include "app/save/PPAdapter.h"
+#include "app/ui/ConfirmationPanel.h"
+#include "app/ui/TooltipSystem.h"
+#include "cards/ArmorySaveRecords.h"
+#include "cards/CardHooks.h"
+#include "cards/CardSaveKeys.h"
+#include "cards/InventoryCardUI.h"
+#include "cards/SoulArmoryManager.h"
+#include "economy/CurrencyManager.h"
+#include "economy/GoldManager.h"
+#include "engine/data/JsonRecord.h"
+#include "engine/data/WallClock.h"
+#include "engine/ui/Button.h"
+#include "flask/LegendaryCodexManager.h"
+
+using engine::BigDouble;
+using ItemRef = SoulArmoryManager::ItemRef;
+
+namespace {
+
+bool IsBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+}  // namespace
+
+// ---- the history ----
+
+engine::TimeSpan SoulArmoryManager::GetDeletedCardRestoreWindow() const {
+    return engine::TimeSpan::FromDays(std::max(1, deletedCardRestoreDays));
+}
+
+bool SoulArmoryManager::TryGetDeletedCardDeletedAtUtc(const DeletedCardEntry& entry, engine::DateTime& at) {
+    if (IsBlank(entry.deletedAtUtc)) return false;
+    auto parsed = engine::DateTime::ParseRoundTrip(entry.deletedAtUtc);
+    if (!parsed) return false;
+    if (parsed->Kind() == engine::DateTimeKind::Local)
+        at = parsed->ToUniversalTime();
+    else
+        at = parsed->SpecifyKind(engine::DateTimeKind::Utc);
+    return true;
+}
+
+bool SoulArmoryManager::TryGetDeletedCardRemainingTime(const DeletedCardEntry& entry, engine::TimeSpan& left) const {
+    engine::DateTime at;
+    if (!TryGetDeletedCardDeletedAtUtc(entry, at)) {
+        left = engine::TimeSpan::Zero;
+        return false;
+    }
+    left = GetDeletedCardRestoreWindow() - (engine::WallClock::UtcNow() - at);
+    return true;
+}
+
+bool SoulArmoryManager::IsDeletedCardExpired(const DeletedCardEntry& entry) const {
+    engine::TimeSpan left;
+    return !TryGetDeletedCardRemainingTime(entry, left) || left <= engine::TimeSpan::Zero;
+}
+
+double SoulArmoryManager::GetDeletedCardRemainingTimeSortValue(const DeletedCardEntry& entry) const {
+    engine::TimeSpan left;
+    if (!TryGetDeletedCardRemainingTime(entry, left)) return 0;
+    return std::max(0.0, left.TotalSeconds());
+}
+
+std::string SoulArmoryManager::FormatDeletedCardRemainingTime(engine::TimeSpan left) {
+    if (left.TotalDays() >= 1)
+        return std::to_string(left.Days()) + "d " + std::to_string(left.Hours()) + "h";
+    if (left.TotalHours() >= 1) return std::to_string(static_cast<long long>(std::ceil(left.TotalHours()))) + "h";
+    if (left.TotalMinutes() >= 1)
+        return std::to_string(static_cast<long long>(std::ceil(left.TotalMinutes()))) + "m";
+    return "<1m";
+}
+
+std::string SoulArmoryManager::GetDeletedCardRemainingTimeLabel(const ItemRef& card) const {
+    if (!isShowingDeletedCards) return "";
+    const DeletedCardEntry* entry = FindDeletedCardEntry(card);
+    engine::TimeSpan left;
+    if (!entry || !TryGetDeletedCardRemainingTime(*entry, left)) return "";
+    if (left <= engine::TimeSpan::Zero) return "Expired";
+    return FormatDeletedCardRemainingTime(left) + " left";
+}
+
+ItemRef SoulArmoryManager::GetRuntimeDeletedItem(const DeletedCardEntry& entry) const {
+    if (!entry.item) return nullptr;
+    if (!entry.runtimeItem) {
+        entry.runtimeItem = std::make_shared<Item>(CreateItemFromData(*entry.item));
+        entry.runtimeItem->isNewlyAcquired = false;
+        entry.runtimeItem->newlyAcquiredOrder = 0;
+    }
+    return entry.runtimeItem;
+}
+
+const DeletedCardEntry* SoulArmoryManager::FindDeletedCardEntry(const ItemRef& card) const {
+    if (!card) return nullptr;
+    for (const DeletedCardEntry& entry : deletedCardEntries)
+        if (AreSameCard(GetRuntimeDeletedItem(entry), card)) return &entry;
+    return nullptr;
+}
+
+void SoulArmoryManager::LoadDeletedCardHistory() {
+    deletedCardEntries.clear();
+    deletedCardHistoryDirty = false;
+    if (CardSaveKeys::SoulArmoryDeletedCards.Has()) {
+        const std::string text = CardSaveKeys::SoulArmoryDeletedCards.Get();
+        if (!IsBlank(text))
+            if (auto read = engine::json::FromText<DeletedCardHistoryData>(text))
+                for (DeletedCardEntry& e : read.value->deletedCards)
+                    if (e.item) deletedCardEntries.push_back(std::move(e));
+    }
+    PurgeExpiredDeletedCards(true);
+}
+
+void SoulArmoryManager::SaveDeletedCardHistory() {
+    if (IsLoadoutMutationBlockedBySlotTransition()) return;
+    DeletedCardHistoryData data;
+    for (const DeletedCardEntry& e : deletedCardEntries)
+        if (e.item) data.deletedCards.push_back(e);
+    CardSaveKeys::SoulArmoryDeletedCards.Set(engine::json::ToText(data));
+    MyGame::PPAdapter::Save();
+    deletedCardHistoryDirty = false;
+}
+
+bool SoulArmoryManager::PurgeExpiredDeletedCards(bool saveIfChanged) {
+    if (deletedCardEntries.empty()) return false;
+    const size_t before = deletedCardEntries.size();
+    std::erase_if(deletedCardEntries, [this](const DeletedCardEntry& e) { return !e.item || IsDeletedCardExpired(e); });
+    const bool removed = deletedCardEntries.size() != before;
+    if (removed) deletedCardHistoryDirty = true;
+    if (removed && saveIfChanged) SaveDeletedCardHistory();
+    return removed;
+}
+
+void SoulArmoryManager::RecordDeletedCard(const ItemRef& item, const BigDouble& soulPowerRefund,
+                                          const BigDouble& goldRefund, bool eternalReward, bool saveImmediately) {
+    if (!item) return;
+    PurgeExpiredDeletedCards(false);
+    DeletedCardEntry entry;
+    entry.deletedAtUtc = engine::WallClock::UtcNow().ToRoundTripString();
+    entry.item = CreateItemData(*item, -1);
+    entry.soulPowerRefund = soulPowerRefund.ToString();
+    entry.goldRefund = goldRefund.ToString();
+    entry.eternalReward = eternalReward;
+    deletedCardEntries.push_back(std::move(entry));
+    deletedCardHistoryDirty = true;
+    if (saveImmediately) SaveDeletedCardHistory();
+}
+
+bool SoulArmoryManager::TryRefundDeletedCardReward(const DeletedCardEntry& entry) {
+    if (entry.eternalReward) {
+        const BigDouble amount = ParseBigDoubleOrZero(entry.goldRefund);
+        if (amount <= BigDouble(0.0)) return true;
+        if (GoldManager* gold = GoldManager::Instance)
+            if (gold->SpendGold(amount)) return true;
+        ShowRestoreBlockedTooltip(deletedCardRestoreInsufficientGoldText);
+        return false;
+    }
+    const BigDouble amount = ParseBigDoubleOrZero(entry.soulPowerRefund);
+    if (amount <= BigDouble(0.0)) return true;
+    if (totalSoulPower >= amount) {
+        UpdateSoulPowerText(totalSoulPower - amount);
+        return true;
+    }
+    ShowRestoreBlockedTooltip(deletedCardRestoreInsufficientSoulPowerText);
+    return false;
+}
+
+void SoulArmoryManager::ShowRestoreBlockedTooltip(const std::string& message) {
+    if (TooltipSystem* tips = TooltipSystem::Instance)
+        if (equipButton) tips->Show(message, &equipButton->transform());
+}
+
+bool SoulArmoryManager::RestoreDeletedCard(const ItemRef& card) {
+    const DeletedCardEntry* found = FindDeletedCardEntry(card);
+    if (!found) return false;
+    const size_t index = static_cast<size_t>(found - deletedCardEntries.data());
+    const ItemRef runtime = GetRuntimeDeletedItem(*found);
+    const bool usable = !IsDeletedCardExpired(*found) && runtime && !InventoryContainsItemByIdentity(runtime) &&
+                        !IsItemEquippedInAnyLoadout(runtime);
+    if (usable) {
+        if (!TryRefundDeletedCardReward(*found)) return false;
+        runtime->isNewlyAcquired = false;
+        runtime->newlyAcquiredOrder = 0;
+        runtime->restoredFromDeletedHistory = true;
+        EnsureItemIdAssigned(*runtime);
+        inventoryItems.push_back(runtime);
+    }
+    deletedCardEntries.erase(deletedCardEntries.begin() + static_cast<std::ptrdiff_t>(index));
+    SaveDeletedCardHistory();
+    if (usable) {
+        SaveAllCardLoadouts();
+        ClearSingleSelectionAndPreview();
+    }
+    UpdateInventoryDisplay(false);
+    return usable;
+}
+
+void SoulArmoryManager::OnDeletedCardsButtonClicked() {
+    isShowingDeletedCards = !isShowingDeletedCards;
+    if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayInventorySelectionSound();
+    UpdateInventoryDisplay(false);
+}
+
+// ---- extraction ----
+
+bool SoulArmoryManager::IsItemProtectedFromExtraction(const ItemRef& card) const {
+    if (!card) return false;
+    return GetCurrentEquippedSlotIndex(card) >= 0 || IsItemEquippedInAnyLoadout(card);
+}
+
+BigDouble SoulArmoryManager::GetFinalSoulPowerFromExtraction(const ItemRef& card) const {
+    if (!card) return BigDouble(0.0);
+    EnsureBaseSoulPowerInitialized(*card);
+    if (card->cLvl > 1) return card->soulPower;
+    const BigDouble base = card->baseSoulPower > BigDouble(0.0) ? card->baseSoulPower : card->soulPower;
+    const double multiplier = hooks.soulPowerMultiplier ? hooks.soulPowerMultiplier() : 1.0;
+    return base * BigDouble(multiplier);
+}
+
+int SoulArmoryManager::GetGoldMinutesForRarity(Rarity rarity) {
+    switch (rarity) {
+        case Rarity::Common: return 30;
+        case Rarity::Uncommon: return 60;
+        case Rarity::Rare: return 120;
+        case Rarity::Epic: return 240;
+        case Rarity::Legendary: return 480;
+    }
+    return 30;
+}
+
+BigDouble SoulArmoryManager::GetGoldRewardForRarity(Rarity rarity) const {
+    GoldManager* gold = GoldManager::Instance;
+    if (!gold) return BigDouble(0.0);
+    return gold->GetGoldPerMinute() * BigDouble(static_cast<double>(GetGoldMinutesForRarity(rarity)));
+}
+
+void SoulArmoryManager::ExtractInventoryCard(const ItemRef& card, bool deferUI) {
+    if (!card || IsItemProtectedFromExtraction(card)) return;
+    const ItemRef keep = card;
+    const bool eternal = IsEternalWaveActive();
+    if (keep->rarity == Rarity::Legendary && !eternal && !keep->restoredFromDeletedHistory &&
+        keep->legendaryPrefix != LegendaryPrefix::None)
+        if (LegendaryCodexManager* codex = LegendaryCodexManager::Instance) codex->AddXp(keep->legendaryPrefix, 1);
+    BigDouble soul(0.0), gold(0.0);
+    if (eternal) {
+        gold = GetGoldRewardForRarity(keep->rarity);
+        if (GoldManager* g = GoldManager::Instance) g->AddImmediateGold(gold);
+    } else {
+        soul = GetFinalSoulPowerFromExtraction(keep);
+        UpdateSoulPowerText(totalSoulPower + soul);
+    }
+    RecordDeletedCard(keep, soul, gold, eternal, !deferUI);
+    RemoveItemFromAllLoadouts(keep, true);
+    RemoveItemFromInventoryByIdentity(keep);
+    if (!keep->restoredFromDeletedHistory)
+        if (CurrencyManager* currency = CurrencyManager::Instance) currency->CardExtracted();
+    if (!deferUI) UpdateInventoryDisplay(true);
+    if (AreSameCard(keep, currentlySelectedItemInInventory)) {
+        CloseCardPreview();
+        SetShown(equipButton, false);
+        SetShown(unequipButton, false);
+        SetShown(extractButton, false);
+    }
+}
+
+std::vector<ItemRef> SoulArmoryManager::ExtractableCards() const {
+    std::vector<ItemRef> out;
+    for (const ItemRef& card : inventoryItems)
+        if (card && !card->isLocked && !IsItemProtectedFromExtraction(card)) out.push_back(card);
+    return out;
+}
+
+void SoulArmoryManager::OnExtractButtonClicked() {
+    const ItemRef card = currentlySelectedItemInInventory;
+    if (!card) return;
+    if (card->isLocked) {
+        if (TooltipSystem* tips = TooltipSystem::Instance)
+            if (extractButton) tips->Show(lockedExtractTooltipText, &extractButton->transform());
+        return;
+    }
+    if (IsItemProtectedFromExtraction(card) || !confirmationPanel) return;
+    std::string message = "Extract '" + card->name + "'?\n\nYou will receive ";
+    if (IsEternalWaveActive()) {
+        message += "<b>" + std::string(GOLD_SPRITE) + " " + FormatGoldMinutes(GetGoldMinutesForRarity(card->rarity)) +
+                   "</b>";
+    } else {
+        message += "<b>" + NumberFormatter::FormatCurrency(GetFinalSoulPowerFromExtraction(card)) + " " +
+                   SOUL_POWER_SPRITE + "</b>";
+        if (card->cLvl > 1) message += "\n\n";
+        message += BuildLoadoutImpactMessageForItem(card);
+    }
+    confirmationPanel->Show("Extraction", message, [this, card] {
+        SetCardViewVisible(false);
+        ExtractInventoryCard(card, false);
+        SaveAllCardLoadouts();
+        if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayExtractionSound();
+    }, nullptr);
+}
+
+void SoulArmoryManager::OnExtractAllButtonClicked() {
+    const std::vector<ItemRef> cards = ExtractableCards();
+    if (cards.empty() || !confirmationPanel) return;
+    std::string gain;
+    if (IsEternalWaveActive()) {
+        int minutes = 0;
+        for (const ItemRef& c : cards) minutes += GetGoldMinutesForRarity(c->rarity);
+        gain = "<b>" + std::string(GOLD_SPRITE) + " " + FormatGoldMinutes(minutes) + "</b>";
+    } else {
+        BigDouble total(0.0);
+        for (const ItemRef& c : cards) total = total + GetFinalSoulPowerFromExtraction(c);
+        gain = "<b>Gain " + NumberFormatter::FormatCurrency(total) + " " + SOUL_POWER_SPRITE + "</b>";
+    }
+    std::string message = "Extract " + std::to_string(cards.size()) + " cards?\n\n" + gain +
+                          "\n\n(Locked and equipped cards stay)";
+    if (!IsEternalWaveActive()) message += BuildLoadoutImpactMessageForItems(cards);
+    confirmationPanel->Show("Extract All", message, [this] {
+        ExtractAllCards();
+        if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayExtractionSound();
+    }, nullptr);
+}
+
+void SoulArmoryManager::ExtractAllCards() {
+    for (const ItemRef& card : ExtractableCards()) ExtractInventoryCard(card, true);
+    if (deletedCardHistoryDirty) SaveDeletedCardHistory();
+    SaveAllCardLoadouts();
+    UpdateInventoryDisplay(true);
+}
+
+std::string SoulArmoryManager::FormatGoldMinutes(int minutes) {
+    if (CardHooks::formatGoldDuration) return CardHooks::formatGoldDuration(minutes);
+    if (minutes < 1) return "0min";
+    if (minutes < 60) return std::to_string(minutes) + "min";
+    if (minutes % 60 == 0) return std::to_string(minutes / 60) + "h";
+    return std::to_string(minutes / 60) + "h " + std::to_string(minutes % 60) + "min";
+}

@@ -1,0 +1,279 @@
+// Taps on the armory screen: selecting a card opens the detail view with a large copy
+// and the buttons that fit it; the equip and unequip buttons change the active loadout.
+#include <algorithm>
+
+#include "app/audio/DualVolumeControl.h"
+#include "cards/Card.h"
+#include "cards/InventoryCardUI.h"
+#include "cards/SoulArmoryManager.h"
+#include "engine/anim/UiTweens.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
+
+using ItemRef = SoulArmoryManager::ItemRef;
+
+void SoulArmoryManager::SetShown(const engine::Ref<engine::Button>& button, bool shown) {
+    if (button) button->gameObject()->SetActive(shown);
+}
+
+std::string SoulArmoryManager::GetButtonLabel(const engine::Button* button) {
+    if (!button) return "";
+    auto* label = button->gameObject()->GetComponentInChildren<engine::Label>(true);
+    return label ? label->text() : "";
+}
+
+void SoulArmoryManager::SetButtonLabel(engine::Button* button, const std::string& text) {
+    if (!button) return;
+    if (auto* label = button->gameObject()->GetComponentInChildren<engine::Label>(true)) label->SetText(text);
+}
+
+void SoulArmoryManager::RestoreEquipButtonDefaultLabel() {
+    if (!equipButton) return;
+    if (IsEternalWaveActive())
+        SetButtonLabel(equipButton.get(), "Apply");
+    else
+        SetButtonLabel(equipButton.get(), equipButtonOriginalText.empty() ? "Equip" : equipButtonOriginalText);
+}
+
+// ---- taps ----
+
+void SoulArmoryManager::HandleCardClick(InventoryCardUI* cell) {
+    if (!cell) return;
+    HandleSingleSelect(cell);
+}
+
+void SoulArmoryManager::HandleSingleSelect(InventoryCardUI* cell) {
+    if (cell == singleSelectedCard) {
+        ClearSingleSelectionAndPreview();
+        return;
+    }
+    if (singleSelectedCard) singleSelectedCard->SetSingleSelected(false);
+    singleSelectedCard = cell;
+    cell->SetSingleSelected(true);
+    PreviewItem(cell->itemData, true);
+}
+
+ItemRef SoulArmoryManager::GetDisplayedEquippedItem(int slot) const {
+    if (slot < 0 || slot >= 3) return nullptr;
+    if (const auto& view = equippedCardInstances[static_cast<size_t>(slot)])
+        if (Card* card = view->GetComponent<Card>())
+            if (card->boundItem) return card->boundItem;
+    return equippedItems[static_cast<size_t>(slot)];
+}
+
+void SoulArmoryManager::OnSlotClicked(int slot) {
+    if (slot < 0 || slot > 2) return;
+    const ItemRef card = GetDisplayedEquippedItem(slot);
+    if (IsCardViewVisible() && card) {
+        if (AreSameCard(card, currentlySelectedItemInInventory)) {
+            ClearSingleSelectionAndPreview();
+            return;
+        }
+        ClearSingleSelectionAndPreview();
+        PreviewItem(card, false);
+        return;
+    }
+    ClearSingleSelectionAndPreview();
+    if (card) PreviewItem(card, false);
+}
+
+// ---- the detail view ----
+
+bool SoulArmoryManager::IsCardViewVisible() const { return cardView && cardView->activeInHierarchy(); }
+
+void SoulArmoryManager::ClearPreview() {
+    if (previewCardInstance) engine::Destroy(previewCardInstance.get());
+    previewCardInstance = nullptr;
+}
+
+void SoulArmoryManager::PreviewItem(const ItemRef& item, bool) {
+    if (!item) return;
+    if (isInUpgradeMode) OnAbortUpgradeClicked();
+    SetCardViewVisible(true);
+    ClearPreview();
+    engine::GameObject* prefab = ResolveCardStatsPrefab();
+    if (!prefab || !previewContainer) {
+        SetCardViewVisible(false);
+        return;
+    }
+    engine::GameObject* copy = engine::Instantiate(prefab, &previewContainer->transform(), false);
+    copy->SetActive(true);
+    Card* view = copy->GetComponent<Card>();
+    if (!view) {
+        engine::Destroy(copy);
+        SetCardViewVisible(false);
+        return;
+    }
+    previewCardInstance = copy;
+    view->SetStatsFromItem(item);
+    view->suppressSoulPowerDisplay = IsEternalWaveActive();
+    view->ShowCardImmediately();
+    ClearNewCardState(item);
+    currentlySelectedItemInInventory = item;
+
+    const bool eternal = IsEternalWaveActive();
+    if (isShowingDeletedCards && FindDeletedCardEntry(item)) {
+        SetShown(equipButton, true);
+        if (equipButton) equipButton->interactable = true;
+        SetButtonLabel(equipButton.get(), "Restore");
+        SetShown(unequipButton, false);
+        SetShown(extractButton, false);
+        SetShown(closePreviewButton, true);
+        SetShown(extractAllButton, true);
+        if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayInventorySelectionSound();
+        return;
+    }
+    RestoreEquipButtonDefaultLabel();
+    const bool inLoadout = IsItemEquippedInAnyLoadout(item);
+    const bool equippedHere = GetCurrentEquippedSlotIndex(item) >= 0;
+    bool equip = false, unequip = false, extract = false, extractEnabled = false, upgrade = false;
+    if (eternal) {
+        if (!inLoadout) {
+            equip = hooks.canApplyEternalInventoryItem && hooks.canApplyEternalInventoryItem(item, true);
+            extract = true;
+            extractEnabled = !item->isLocked;
+        }
+    } else if (item->IsArtifact()) {
+    } else if (equippedHere) {
+        unequip = true;
+        upgrade = true;
+    } else {
+        equip = true;
+        upgrade = true;
+        extract = true;
+        extractEnabled = !item->isLocked;
+    }
+    SetShown(upgradeButton, upgrade);
+    SetShown(lvlUpButton, false);
+    SetShown(abortButton, false);
+    if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
+    SetShown(equipButton, equip);
+    SetShown(unequipButton, unequip);
+    SetShown(extractButton, extract);
+    if (extractButton) extractButton->interactable = extractEnabled;
+    SetShown(closePreviewButton, true);
+    SetShown(extractAllButton, true);
+    if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayInventorySelectionSound();
+}
+
+void SoulArmoryManager::SetCardViewVisible(bool visible) {
+    if (!cardView) return;
+    engine::GameObject* view = cardView.get();
+    if (visible) {
+        if (equippedViewRoot && !hasStoredEquippedViewVisibility) {
+            equippedViewWasVisibleBeforePreview = equippedViewRoot->activeSelf();
+            hasStoredEquippedViewVisibility = true;
+        }
+        if (equippedViewRoot) equippedViewRoot->SetActive(false);
+        if (view->activeSelf()) return;
+        view->SetActive(true);
+        auto* group = view->GetComponent<engine::PanelGroup>();
+        if (!group) group = view->AddComponent<engine::PanelGroup>();
+        engine::Tween::Kill(group);
+        group->alpha = 0;
+        group->interactable = false;
+        group->blocksRaycasts = false;
+        engine::Tweens::Fade(*group, 1.0f, std::max(0.0f, cardViewFadeInDuration))
+            .SetEase(engine::Ease::OutQuad)
+            .OnComplete([group] {
+                group->interactable = true;
+                group->blocksRaycasts = true;
+            });
+        return;
+    }
+    if (auto* group = view->GetComponent<engine::PanelGroup>()) {
+        engine::Tween::Kill(group);
+        group->alpha = 1;
+        group->interactable = true;
+        group->blocksRaycasts = true;
+    }
+    view->SetActive(false);
+    SetShown(closePreviewButton, false);
+    if (equippedViewRoot && hasStoredEquippedViewVisibility) equippedViewRoot->SetActive(equippedViewWasVisibleBeforePreview);
+    hasStoredEquippedViewVisibility = false;
+}
+
+void SoulArmoryManager::CloseCardPreview() {
+    SetCardViewVisible(false);
+    SetShown(closePreviewButton, false);
+    if (singleSelectedCard) singleSelectedCard->SetSingleSelected(false);
+    singleSelectedCard = nullptr;
+    currentlySelectedItemInInventory = nullptr;
+    ClearPreview();
+}
+
+void SoulArmoryManager::ClearSingleSelectionAndPreview() {
+    if (singleSelectedCard) singleSelectedCard->SetSingleSelected(false);
+    singleSelectedCard = nullptr;
+    CloseCardPreview();
+}
+
+void SoulArmoryManager::OnClosePreviewButtonClicked() {
+    if (isInUpgradeMode) return;
+    CloseCardPreview();
+    SetShown(upgradeButton, false);
+    SetShown(equipButton, false);
+    SetShown(unequipButton, false);
+    SetShown(extractButton, false);
+}
+
+// ---- equip and unequip ----
+
+void SoulArmoryManager::OnEquipButtonClicked() {
+    const ItemRef card = currentlySelectedItemInInventory;
+    if (!card) return;
+    if (isShowingDeletedCards) {
+        RestoreDeletedCard(card);
+        return;
+    }
+    if (IsEternalWaveActive()) {
+        if (!card->IsArtifact() && hooks.tryApplyEternalInventoryItem) hooks.tryApplyEternalInventoryItem(card, true);
+        return;
+    }
+    const int slot = GetSlotIndexFromItem(card.get());
+    if (slot < 0 || card->IsArtifact()) return;
+    EnsureLoadoutCapacity(currentCardLoadoutIndex + 1);
+    if (cardLoadouts[static_cast<size_t>(currentCardLoadoutIndex)][static_cast<size_t>(slot)]) UnequipCard(slot);
+    EquipCard(card, slot);
+    ClearSingleSelectionAndPreview();
+    SetShown(equipButton, false);
+    SetShown(unequipButton, false);
+    SaveAllCardLoadouts();
+}
+
+void SoulArmoryManager::OnUnequipButtonClicked() {
+    if (IsEternalWaveActive() || !currentlySelectedItemInInventory) return;
+    const int slot = GetCurrentEquippedSlotIndex(currentlySelectedItemInInventory);
+    if (slot < 0) return;
+    UnequipCard(slot);
+    ClearSingleSelectionAndPreview();
+    SetShown(equipButton, false);
+    SetShown(unequipButton, false);
+    SaveAllCardLoadouts();
+}
+
+void SoulArmoryManager::EquipCard(const ItemRef& card, int slot) {
+    if (!card || slot < 0 || slot > 2) return;
+    EnsureLoadoutCapacity(currentCardLoadoutIndex + 1);
+    cardLoadouts[static_cast<size_t>(currentCardLoadoutIndex)][static_cast<size_t>(slot)] = card;
+    equippedItems[static_cast<size_t>(slot)] = card;
+    UpdateInventoryDisplay(false);
+    RebuildEquippedSlots(false);
+    ApplyStatsToSystems(card);
+    if (hooks.notifySoulCardEquipped) hooks.notifySoulCardEquipped(slot);
+}
+
+void SoulArmoryManager::UnequipCard(int slot) {
+    if (slot < 0 || slot > 2 || currentCardLoadoutIndex >= static_cast<int>(cardLoadouts.size())) return;
+    ItemRef& held = cardLoadouts[static_cast<size_t>(currentCardLoadoutIndex)][static_cast<size_t>(slot)];
+    if (!held) return;
+    const ItemRef card = held;
+    RemoveStatsFromSystems(card);
+    held.reset();
+    equippedItems[static_cast<size_t>(slot)].reset();
+    UpdateInventoryDisplay(false);
+    RebuildEquippedSlots(false);
+}

@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "cards/ArmorySaveRecords.h"
+#include "cards/Card.h"
+#include "cards/InventoryCardUI.h"
+#include "cards/SoulArmoryManager.h"
+#include "combat/archer/Archer.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Startup.h"
+#include "engine/data/JsonRecord.h"
+#include "engine/data/PrefStore.h"
+#include "engine/data/WallClock.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
+#include "support/EngineFixture.h"
+
+using engine::BigDouble;
+using MyGame::PPAdapter;
+using ItemRef = SoulArmoryManager::ItemRef;
+
+namespace {
+
+// The armory with a four-column grid, a detail view and its buttons.
+class SoulArmoryScreen : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::PrefStore::SetDefault(nullptr);
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+        m = Make();
+    }
+    void TearDown() override {
+        engine::WallClock::ResetSource();
+        EngineTest::TearDown();
+        engine::PrefStore::SetDefault(nullptr);
+    }
+    static SoulArmoryManager* Make() {
+        using engine::UiFactory;
+        auto* canvas = UiFactory::CreateCanvas("Canvas");
+        engine::RectTransform* content = UiFactory::CreateNode("Content", &canvas->transform());
+        content->sizeDelta = {600, 800};
+        auto* grid = content->gameObject()->AddComponent<engine::GridLayoutGroup>();
+        grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+        grid->constraintCount = 4;
+        grid->cellSize = {120, 160};
+        grid->spacing = {12, 48};
+        grid->padding.top = 40;
+        auto* go = engine::GameObject::Create("SoulArmoryManager");
+        go->SetActive(false);
+        auto* armory = go->AddComponent<SoulArmoryManager>();
+        armory->inventoryContentParent = content;
+        armory->inventoryCardUIPrefab = InventoryCardUI::CreateTemplate("Cell");
+        armory->cardStatsPrefab = Card::CreateTemplate("SoulCard", nullptr);
+        armory->disableInventoryCardsWhenPanelInactive = false;
+        armory->cardView = UiFactory::CreateNode("CardView", &canvas->transform())->gameObject();
+        armory->previewContainer = UiFactory::CreateNode("Preview", &armory->cardView->transform());
+        auto button = [&](const char* name) { return UiFactory::CreateButton(name, &canvas->transform(), name); };
+        armory->equipButton = button("Equip");
+        armory->unequipButton = button("Unequip");
+        armory->extractButton = button("Extract");
+        armory->extractAllButton = button("ExtractAll");
+        armory->closePreviewButton = button("Close");
+        go->SetActive(true);
+        return armory;
+    }
+    static ItemRef Card(Rarity rarity, CardType type = CardType::Bow, double soul = 40) {
+        return std::make_shared<Item>(5, 0, 0, 0, 0, rarity, BigDouble(soul), type, 1);
+    }
+    std::vector<std::string> ContentNames() const {
+        std::vector<std::string> out;
+        engine::Transform& t = m->inventoryContentParent->transform();
+        for (int i = 0; i < t.childCount(); ++i) {
+            engine::GameObject* g = t.GetChild(i)->gameObject();
+            out.push_back(g->GetComponent<InventoryCardUI>() ? "cell" : g->name());
+        }
+        return out;
+    }
+    SoulArmoryManager* m = nullptr;
+};
+
+TEST_F(SoulArmoryScreen, TheGridListsLoadoutCardsFirstUnderHeaders) {
+    for (int i = 0; i < 12; ++i) m->inventoryItems.push_back(Card(Rarity::Rare));
+    for (int i = 0; i < 5; ++i) m->cardLoadouts[static_cast<size_t>(i % 3)][static_cast<size_t>(i / 3)] =
+        m->inventoryItems[static_cast<size_t>(i)];
+    m->UpdateInventoryDisplay(false);
+    std::vector<std::string> expected(5, "cell");
+    expected.insert(expected.end(), 3, "InventoryRuntimeSpacer");
+    expected.insert(expected.end(), 7, "cell");
+    expected.push_back("InventoryRuntimeHeader");
+    expected.push_back("InventoryRuntimeHeader");
+    EXPECT_EQ(ContentNames(), expected);
+    engine::Transform& t = m->inventoryContentParent->transform();
+    auto header = [&](int i) { return t.GetChild(i)->gameObject()->GetComponent<engine::Label>(); };
+    EXPECT_EQ(header(15)->text(), "Loadout Cards (5)");
+    EXPECT_EQ(header(16)->text(), "Inventory");
+    // Row 2: below the top padding and two rows of cells, lifted by the header's own room.
+    EXPECT_FLOAT_EQ(engine::RectTransform::Of(header(16)->gameObject())->anchoredPosition.y, -40 - 208 * 2 + 38);
+
+    // The eternal slot lists no loadout cards and no headers.
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    m->UpdateInventoryDisplay(false);
+    EXPECT_EQ(ContentNames(), std::vector<std::string>(7, "cell"));
+}
+
+TEST_F(SoulArmoryScreen, TheSortRanksUsageThenKindRaritySoulPowerAndOrder) {
+    const ItemRef activeCommon = Card(Rarity::Common), otherLegendary = Card(Rarity::Legendary),
+                  looseLegendary = Card(Rarity::Legendary), epicA = Card(Rarity::Epic, CardType::Bow, 9),
+                  epicB = Card(Rarity::Epic, CardType::Bow, 9), artifact = Card(Rarity::Legendary, CardType::Artifact, 0);
+    m->inventoryItems = {artifact, epicA, looseLegendary, epicB, otherLegendary, activeCommon};
+    m->cardLoadouts[0][0] = activeCommon;  // the active loadout
+    m->equippedItems[0] = activeCommon;
+    m->cardLoadouts[2][1] = otherLegendary;
+    m->SortInventoryItems();
+    EXPECT_EQ(m->inventoryItems,
+              (std::vector<ItemRef>{activeCommon, otherLegendary, looseLegendary, epicA, epicB, artifact}));
+}
+
+TEST_F(SoulArmoryScreen, ARebuildWaitsWhileTheScreenIsClosed) {
+    m->disableInventoryCardsWhenPanelInactive = true;
+    m->SetInventoryCardsRuntimeActive(false, false);
+    m->inventoryItems.push_back(Card(Rarity::Rare));
+    m->UpdateInventoryDisplay(false);
+    EXPECT_TRUE(ContentNames().empty());
+    EXPECT_TRUE(m->inventoryRefreshPending);
+    m->SetInventoryCardsRuntimeActive(true, true);
+    EXPECT_EQ(ContentNames().size(), 1u);
+}
+
+TEST_F(SoulArmoryScreen, EquippingIntoAFullSlotSwapsTheStatsAndSaves) {
+    auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
+    m->archer = archer;
+    const ItemRef old = std::make_shared<Item>(0, 0, 0, 0, 10, Rarity::Rare, BigDouble(9.0), CardType::Bow, 1);
+    const ItemRef fresh = std::make_shared<Item>(0, 0, 0, 0, 20, Rarity::Epic, BigDouble(9.0), CardType::Bow, 1);
+    m->inventoryItems = {old, fresh};
+    m->SwitchCardLoadout(1);
+    m->EquipCard(old, 0);
+    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.1f);
+
+    m->UpdateInventoryDisplay(false);
+    InventoryCardUI* cell = nullptr;
+    for (InventoryCardUI* c : m->allInventoryCards)
+        if (c->itemData == fresh) cell = c;
+    ASSERT_NE(cell, nullptr);
+    m->HandleCardClick(cell);
+    EXPECT_TRUE(m->IsCardViewVisible());
+    EXPECT_TRUE(m->equipButton->gameObject()->activeSelf());
+    EXPECT_FALSE(m->unequipButton->gameObject()->activeSelf());
+    m->OnEquipButtonClicked();
+    EXPECT_EQ(m->cardLoadouts[1][0], fresh);
+    EXPECT_EQ(m->equippedItems[0], fresh);
+    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.2f) << "the old card's stats came out";
+    EXPECT_FALSE(m->IsCardViewVisible());
+    const auto saved = engine::json::FromText<AllCardLoadoutsWrapper>(PPAdapter::GetString("allCardLoadouts"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved.value->allLoadouts[1].equippedCardIds[0], fresh->itemId);
+
+    // The equipped card's preview offers unequip only; unequipping takes its stats out.
+    m->PreviewItem(fresh, true);
+    EXPECT_FALSE(m->equipButton->gameObject()->activeSelf());
+    EXPECT_TRUE(m->unequipButton->gameObject()->activeSelf());
+    EXPECT_FALSE(m->extractButton->gameObject()->activeSelf());
+    m->OnUnequipButtonClicked();
+    EXPECT_EQ(m->equippedItems[0], nullptr);
+    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.0f);
+}
+
+TEST_F(SoulArmoryScreen, ExtractionPaysSoulPowerAndKeepsLockedAndLoadoutCards) {
+    m->hooks.soulPowerMultiplier = [] { return 1.25; };
+    const ItemRef plain = Card(Rarity::Rare, CardType::Bow, 40), levelled = Card(Rarity::Rare, CardType::Bow, 40),
+                  locked = Card(Rarity::Rare), inLoadout = Card(Rarity::Rare);
+    levelled->Upgrade(BigDouble(20.0));  // soul power 60, level 2
+    locked->isLocked = true;
+    m->inventoryItems = {plain, levelled, locked, inLoadout};
+    m->cardLoadouts[2][0] = inLoadout;
+    EXPECT_EQ(m->GetFinalSoulPowerFromExtraction(plain), BigDouble(50.0));
+    EXPECT_EQ(m->GetFinalSoulPowerFromExtraction(levelled), BigDouble(60.0)) << "levelled cards pay unmultiplied";
+    EXPECT_EQ(m->ExtractableCards(), (std::vector<ItemRef>{plain, levelled}));
+    m->ExtractAllCards();
+    EXPECT_EQ(m->totalSoulPower, BigDouble(110.0));
+    EXPECT_EQ(m->inventoryItems, (std::vector<ItemRef>{inLoadout, locked})) << "the grid sorts loadout cards first";
+    ASSERT_EQ(m->deletedCardEntries.size(), 2u);
+    EXPECT_EQ(m->deletedCardEntries[0].soulPowerRefund, "50");
+    EXPECT_FALSE(m->deletedCardHistoryDirty) << "saved once at the end";
+    EXPECT_NE(PPAdapter::GetString("SoulArmoryDeletedCards").find(plain->itemId), std::string::npos);
+}
+
+TEST_F(SoulArmoryScreen, TheHistoryCountsDownItsWindowAndARestorePaysBack) {
+    auto now = engine::DateTime::FromParts(2026, 5, 20, 12, 0, 0, 0, engine::DateTimeKind::Utc).value();
+    engine::WallClock::SetSource([&now] { return now; });
+    struct Case {
+        double minutesAgo;
+        const char* label;
+    };
+    const Case cases[] = {{47 * 60 + 30, "30m left"},
+                          {10, "1d 23h left"},
+                          {48 * 60 - 60 - 1.0 / 60, "2h left"},
+                          {48 * 60 - 59.0 / 60, "<1m left"}};
+    m->isShowingDeletedCards = true;
+    for (const Case& c : cases) {
+        const ItemRef card = Card(Rarity::Rare);
+        const auto then = engine::DateTime(now.Ticks() - static_cast<int64_t>(c.minutesAgo * 60 * 1e7),
+                                           engine::DateTimeKind::Utc);
+        engine::WallClock::SetSource([then] { return then; });
+        m->RecordDeletedCard(card, BigDouble(30.0), BigDouble(0.0), false, false);
+        engine::WallClock::SetSource([&now] { return now; });
+        EXPECT_EQ(m->GetDeletedCardRemainingTimeLabel(card), c.label) << c.minutesAgo;
+    }
+
+    // A restore pays back exactly what the extraction paid, and the history survives a restart.
+    m->isShowingDeletedCards = false;
+    const ItemRef card = Card(Rarity::Epic);
+    m->inventoryItems = {card};
+    m->UpdateSoulPowerText(BigDouble(5.0));
+    m->ExtractInventoryCard(card, false);
+    EXPECT_EQ(m->totalSoulPower, BigDouble(45.0));
+    m->SaveAllCardLoadouts();
+    engine::Application::ResetForTests();
+    engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    engine::WallClock::SetSource([&now] { return now; });
+    m = Make();
+    EXPECT_EQ(m->deletedCardEntries.size(), 5u);
+    m->UpdateSoulPowerText(BigDouble(39.0));
+    EXPECT_FALSE(m->RestoreDeletedCard(card)) << "39 is short of 40";
+    m->UpdateSoulPowerText(BigDouble(45.0));
+    EXPECT_TRUE(m->RestoreDeletedCard(card));
+    EXPECT_EQ(m->totalSoulPower, BigDouble(5.0));
+    ASSERT_EQ(m->inventoryItems.size(), 1u);
+    EXPECT_TRUE(m->inventoryItems[0]->restoredFromDeletedHistory);
+    EXPECT_EQ(m->deletedCardEntries.size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SoulArmoryScreen, ThePreviewsButtonsFollowTheCard) {
+    auto shown = [](const engine::Ref<engine::Button>& b) { return b->gameObject()->activeSelf(); };
+    auto label = [](const engine::Ref<engine::Button>& b) { return SoulArmoryManager::GetButtonLabel(b.get()); };
+    const ItemRef bow = Card(Rarity::Rare), artifact = Card(Rarity::Epic, CardType::Artifact, 0),
+                  locked = Card(Rarity::Rare);
+    locked->isLocked = true;
+    m->inventoryItems = {bow, artifact, locked};
+
+    m->PreviewItem(bow, true);
+    EXPECT_TRUE(shown(m->equipButton));
+    EXPECT_EQ(label(m->equipButton), "Equip");
+    EXPECT_TRUE(shown(m->extractButton));
+    EXPECT_TRUE(m->extractButton->interactable);
+    m->PreviewItem(locked, true);
+    EXPECT_TRUE(shown(m->extractButton));
+    EXPECT_FALSE(m->extractButton->interactable) << "a locked card cannot be extracted";
+    m->PreviewItem(artifact, true);
+    EXPECT_FALSE(shown(m->equipButton));
+    EXPECT_FALSE(shown(m->extractButton));
+
+    // The deleted-card view restores instead.
+    m->ExtractInventoryCard(bow, false);
+    m->isShowingDeletedCards = true;
+    m->PreviewItem(bow, true);
+    EXPECT_TRUE(shown(m->equipButton));
+    EXPECT_EQ(label(m->equipButton), "Restore");
+    EXPECT_FALSE(shown(m->extractButton));
+    m->isShowingDeletedCards = false;
+
+    // The eternal slot applies cards.
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    m->hooks.canApplyEternalInventoryItem = [](const ItemRef&, bool) { return true; };
+    m->PreviewItem(locked, true);
+    EXPECT_EQ(label(m->equipButton), "Apply");
+    EXPECT_TRUE(shown(m->equipButton));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SoulArmoryScreen, LvlUpPaysItsPriceAndChangesAnEquippedCardByTheDifference) {
+    auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
+    m->archer = archer;
+    const ItemRef bow = std::make_shared<Item>(10, 0, 0, 0, 0, Rarity::Epic, BigDouble(100.0), CardType::Bow, 1);
+    bow->statToUpgradeNext = StatType::Attack;
+    m->inventoryItems = {bow};
+    m->EquipCard(bow, 0);
+    const float attackBefore = archer->equippedBowAttackBonus;
+    m->PreviewItem(bow, true);
+    m->OnUpgradeButtonClicked();
+    ASSERT_TRUE(m->isInUpgradeMode);
+    const BigDouble price = SoulArmoryManager::CalculateUpgradeCost(bow.get());
+    m->UpdateSoulPowerText(price);  // exactly the price
+    m->PerformLvlUp();
+    EXPECT_EQ(bow->cLvl, 2);
+    EXPECT_EQ(m->totalSoulPower, BigDouble(0.0));
+    EXPECT_FLOAT_EQ(archer->equippedBowAttackBonus - attackBefore, static_cast<float>(bow->attack - 10))
+        << "only the difference reaches the archer";
+    m->PerformLvlUp();
+    EXPECT_EQ(bow->cLvl, 2) << "no soul power left";
+
+    // A low rarity stops at 50 Lvl Ups, an Epic does not.
+    struct Case {
+        Rarity rarity;
+        int level;
+    };
+    const Case cases[] = {{Rarity::Rare, 51}, {Rarity::Epic, 52}};
+    for (const Case& c : cases) {
+        const ItemRef card = std::make_shared<Item>(10, 0, 0, 0, 0, c.rarity, BigDouble(100.0), CardType::Bow, 51);
+        m->upgradeCandidateItem = card;
+        m->UpdateSoulPowerText(BigDouble(1e9));
+        m->PerformLvlUp();
+        EXPECT_EQ(card->cLvl, c.level) << RarityName(c.rarity);
+    }
+}
+
+TEST_F(SoulArmoryScreen, QuickTapsRefreshSoonerAndAHoldReplaysTheEffectOnce) {
+    const ItemRef bow = std::make_shared<Item>(10, 0, 0, 0, 0, Rarity::Epic, BigDouble(100.0), CardType::Bow, 1);
+    m->inventoryItems = {bow};
+    m->PreviewItem(bow, true);
+    m->OnUpgradeButtonClicked();
+    m->UpdateSoulPowerText(BigDouble(1e6));
+    m->PerformLvlUp();
+    EXPECT_FLOAT_EQ(m->lastUpgradeFxWait, 0.52f);
+    Frames(6);  // 0.1 s later
+    m->PerformLvlUp();
+    EXPECT_FLOAT_EQ(m->lastUpgradeFxWait, 0.08f) << "two taps 0.1 s apart";
+
+    m->SetCardViewUpgradeFxSuppressed(true);
+    for (int i = 0; i < 3; ++i) m->PerformLvlUp();
+    EXPECT_TRUE(m->hasPendingSuppressedFxPlayback);
+    m->SetCardViewUpgradeFxSuppressed(false);
+    EXPECT_FALSE(m->hasPendingSuppressedFxPlayback);
+    EXPECT_FLOAT_EQ(m->lastUpgradeFxWait, 0.045f) << "the held-back effect plays once after the release";
+    m->SetContinuousUpgradeSoundScale(1.4f);
+    EXPECT_FLOAT_EQ(m->continuousUpgradeSoundScale, 1);
+    m->SetContinuousUpgradeSoundScale(-0.2f);
+    EXPECT_FLOAT_EQ(m->continuousUpgradeSoundScale, 0);
+}
+
+}  // namespace
