@@ -15,6 +15,7 @@
 #include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "pets/PetCatalog.h"
 #include "pets/PetManager.h"
 #include "pets/PetSaveKeys.h"
