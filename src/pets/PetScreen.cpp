@@ -72,11 +72,7 @@ void SetText(engine::Label* label, const std::string& text) {
     if (label && label->text() != text) label->SetText(text);
 }
 
-std::string Stars(int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += "*";
-    return out;
-}
+std::string Stars(int count) { return std::to_string(count) + (count == 1 ? " star" : " stars"); }
 
 }  // namespace
 
@@ -160,15 +156,15 @@ PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* ove
         auto* b = cell->gameObject()->AddComponent<engine::Button>();
         b->SetTargetGraphic(bg);
         tile.button = b;
-        tile.icon = Fill(Box("Icon", &cell->transform(), 18, 8, 120, 120), Color::White(), false, pet->icon);
-        tile.caption = Text("Caption", &cell->transform(), "", 20, 2, 128, 152, 46);
+        tile.icon = Fill(Box("Icon", &cell->transform(), 28, 6, 100, 100), Color::White(), false, pet->icon);
+        tile.caption = Text("Caption", &cell->transform(), "", 19, 2, 108, 152, 64);
         tile.caption->wordWrap = true;
         screen->subs_.Add(b->onClick.Subscribe([screen, pet] { screen->Select(pet); }));
         screen->tiles.push_back(tile);
     }
 
     engine::RectTransform* detail = Box("Detail", p, 40, 710, 1000, 900);
-    Fill(detail, kCard, false, "rounded_box");
+    Fill(detail, kCard, false);
     Transform* d = &detail->transform();
     screen->detailIcon = Fill(Box("Icon", d, 24, 24, 180, 180), Color::White(), false);
     screen->detailTitle = Text("Name", d, "Choose a pet", 36, 230, 24, 740, 56, engine::TextAnchor::MiddleLeft, kGold);

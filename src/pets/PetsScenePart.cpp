@@ -40,14 +40,15 @@ MyGame::ScenePart pets("TD", 28, "Pets", [](engine::Scene&) {
         prestige->ApplyPetSlotUnlocks(MyGame::PPAdapter::GetInt("MaxPrestigeWorld", 0));
 });
 
-// After the bar (12) and the frame's shard label (25).
+// After the bar (12) and the frame's shard label (25); the collection panel draws over the
+// field's own canvases.
 MyGame::ScenePart petScreen("TD", 73, "PetScreen", [](engine::Scene&) {
     PetManager* manager = PetManager::Instance;
     auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
     constexpr int kSummonIndex = 5;
     engine::RectTransform* frame = bar ? bar->MainPanelContent(kSummonIndex) : nullptr;
     if (!manager || !frame || !loaded) return;
-    engine::Canvas* overlay = MyGame::BootUi::CreateOverlayCanvas("PetCollection", 45, false);
+    engine::Canvas* overlay = MyGame::BootUi::CreateOverlayCanvas("PetCollection", 1000, false);
     std::vector<std::pair<int, int>> buttons;
     for (const PetCatalog::DrawButtonData& b : loaded->drawButtons) buttons.emplace_back(b.pets, b.cost);
     PetScreen* screen = PetScreen::Build(frame, &overlay->transform(), manager, buttons);
