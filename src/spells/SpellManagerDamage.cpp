@@ -1,6 +1,7 @@
 // What the archer's arrows ask of the spells: a spell's damage and the
 // cooldown cut of the Arrow Haste legendary.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -15,7 +16,28 @@ engine::BigDouble SpellManager::CalculateFinalSpellDamage(const SpellInstance& i
     engine::BigDouble d = archerHit * engine::BigDouble(percent / 100.0f);
     d *= engine::BigDouble(1.0f + s.finalDamagePercent / 100.0f);
     d *= engine::BigDouble(1.0f + std::max(0.0f, s.armorPenetrationPercent) / 100.0f);
+    d *= engine::BigDouble(1.0f + std::max(0.0f, globalSpellDamagePercentFromPets) / 100.0f);
     return d;
+}
+
+namespace {
+void AddUnlessTiny(float& total, float value, bool remove) {
+    if (std::fabs(value) <= 1e-6f) return;
+    total += remove ? -value : value;
+    if (remove && total > -0.0001f && total < 0.0f) total = 0.0f;
+}
+}  // namespace
+
+void SpellManager::ApplyPetSpellStats(float spellDamageGlobalBonus, float abilityHasteBonus, float cooldownReductionFlatBonus) {
+    AddUnlessTiny(globalSpellDamagePercentFromPets, spellDamageGlobalBonus, false);
+    AddUnlessTiny(abilityHasteFromCardsAndPets, abilityHasteBonus, false);
+    AddUnlessTiny(cooldownReductionFlatFromPets, cooldownReductionFlatBonus, false);
+}
+
+void SpellManager::RemovePetSpellStats(float spellDamageGlobalBonus, float abilityHasteBonus, float cooldownReductionFlatBonus) {
+    AddUnlessTiny(globalSpellDamagePercentFromPets, spellDamageGlobalBonus, true);
+    AddUnlessTiny(abilityHasteFromCardsAndPets, abilityHasteBonus, true);
+    AddUnlessTiny(cooldownReductionFlatFromPets, cooldownReductionFlatBonus, true);
 }
 
 void SpellManager::TryReduceRandomSpellCooldown(float procChance) {

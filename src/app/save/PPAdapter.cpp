@@ -29,9 +29,7 @@ constexpr SaveKeyFamily F(std::string_view prefix) { return {prefix, SaveType::I
 const SaveTable<> keysToCome("(subsystems still to come)", {
     G("TotalEternalSouls"), G("PendingEternalSouls"), G("MaxPrestigeWorld"), G("EternalBossPityBonus"),
     G("FirstEternalBossBoostClaimed"), G("PrestigeRevivesLeft"), G("EternalStatsLevels_v1"),
-    G("LegendaryOrbSaveData"), G("Orbs_Reset_Version"), G("petInventory"),
-    G("petBondingStones"), G("petAwakeningStones"), G("petSummoningScrolls"),
-    G("pet_progression_v2_migrated"), G("pet_roll_warning_threshold"), G("LoadoutLinkEnabled"),
+    G("LegendaryOrbSaveData"), G("Orbs_Reset_Version"), G("LoadoutLinkEnabled"),
     G("DiscordPromoDone"), G("RedeemedPromoCodes"), G("playerName"), G("lb.initialScore"),
     G("SkilltreeQuickSkillEnabled"), G("AppLaunchCount"),
     G("NotificationPromptDecisionMade"), G("DailyRewardClaimedToday_v2"), G("LastDailyRewardClaimDate_v2"),
@@ -43,7 +41,6 @@ const SaveTable<> keysToCome("(subsystems still to come)", {
     G("UIUnlock.PrestigeButton_Visible"),
     G("UpdateSnoozeUntilUtc"), G("LastLogoutTime"), G("LastOfflineProcessedTime"), G("LastLogoutSecure"),
     G("LastOfflineProcessedSecure"),
-    F("pet"),
     F("LegendaryCodex"),
     F("LegendaryOrb"),
     F("Orbs_"),

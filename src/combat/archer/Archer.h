@@ -19,6 +19,7 @@
 #include "state/CardStatsTarget.h"
 #include "state/SkillEffectTarget.h"
 #include "state/EquipmentStatsTarget.h"
+#include "state/PetStatsTarget.h"
 #include "state/UpgradeStatsTarget.h"
 #include "state/UpgradeType.h"
 
@@ -42,7 +43,8 @@ class Archer : public SingletonBehaviour<Archer>,
                public ArcherUpgradeStats,
                public SkillArcherStats,
                public ArcherEquipmentStats,
-               public ArcherCardStats {
+               public ArcherCardStats,
+               public ArcherPetStats {
 public:
     // Raised when the total crit chance changes.
     static engine::Event<>& CritChanceChanged();
@@ -192,9 +194,9 @@ public:
     void SetExternalMythicDamagePercent(float bonusPercent) override;
     engine::BigDouble BaseDamage() const override { return baseDamage; }
     void ApplyPetBowStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed, int accuracy,
-                          float attackDamagePercent);
+                          float attackDamagePercent) override;
     void RemovePetBowStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed, int accuracy,
-                           float attackDamagePercent);
+                           float attackDamagePercent) override;
     void AddPetAccuracy(int amount);
     void RemovePetAccuracy(int amount);
     void ApplyLegendaryPrefix(LegendaryPrefix prefix, float prefixValue);

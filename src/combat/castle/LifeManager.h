@@ -19,6 +19,7 @@
 #include "state/CardStatsTarget.h"
 #include "state/SkillEffectTarget.h"
 #include "state/EquipmentStatsTarget.h"
+#include "state/PetStatsTarget.h"
 #include "state/UpgradeStatsTarget.h"
 #include "state/UpgradeType.h"
 
@@ -38,7 +39,8 @@ class LifeManager : public SingletonBehaviour<LifeManager>,
                     public CastleUpgradeStats,
                     public SkillCastleStats,
                     public CastleEquipmentStats,
-                    public CastleCardStats {
+                    public CastleCardStats,
+                    public CastlePetStats {
 public:
     static constexpr float DefaultInvulnerabilityDuration = 2;
     static constexpr float EternalBossRegenDebuffMaxPercent = 80;

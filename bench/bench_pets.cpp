@@ -1,0 +1,121 @@
+// Pets: every scene load reads the whole collection, and every equip and bond step
+// writes it back and flushes; a held Upgrade repeats the bond step every 0.08 s.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/save/SaveSlotManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Startup.h"
+#include "engine/data/PrefStore.h"
+#include "pets/PetManager.h"
+#include "state/PetStatsTarget.h"
+
+namespace {
+
+constexpr int kCopies = 100;
+
+class NullArcher : public engine::Component, public ArcherPetStats {
+public:
+    int total = 0;
+    void ApplyPetBowStats(int a, float, float, float, int, int, float) override { total += a; }
+    void RemovePetBowStats(int a, float, float, float, int, int, float) override { total -= a; }
+};
+class NullCastle : public engine::Component, public CastlePetStats {
+public:
+    double total = 0;
+    void ApplyArmorCardStats(const engine::BigDouble& hp, float, const engine::BigDouble&, float,
+                             const engine::BigDouble&, float, float) override {
+        total += hp.ToDouble();
+    }
+    void RemoveArmorCardStats(const engine::BigDouble& hp, float, const engine::BigDouble&, float,
+                              const engine::BigDouble&, float, float) override {
+        total -= hp.ToDouble();
+    }
+};
+
+// A store on disk, a manager over twelve pets holding 100 copies, four pets equipped.
+class PetFixture {
+public:
+    PetFixture() {
+        engine::Application::ResetForTests();
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        std::string pattern = (std::filesystem::temp_directory_path() / "vellisk-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) dir_ = pattern;
+        auto store = std::make_unique<engine::PrefStore>();
+        store->Open(dir_ + "/prefs.db");
+        engine::PrefStore::SetDefault(std::move(store));
+        SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+
+        auto* go = engine::GameObject::Create("PetManager");
+        go->SetActive(false);
+        manager = go->AddComponent<PetManager>();
+        for (int i = 0; i < 12; ++i) {
+            auto pet = std::make_shared<PetDefinition>();
+            pet->petName = "Pet " + std::to_string(i);
+            pet->rarity = static_cast<PetRarity>(i % 5);
+            pet->petType = static_cast<PetType>(i % 3);
+            manager->allPets.push_back(pet);
+        }
+        go->SetActive(true);
+        auto* field = engine::GameObject::Create("Field");
+        manager->SetStatReceivers(field->AddComponent<NullArcher>(), field->AddComponent<NullCastle>(), nullptr);
+        for (int i = 0; i < 4; ++i) manager->slots[static_cast<size_t>(i)].isUnlocked = true;
+        for (int i = 0; i < kCopies; ++i) {
+            bool isNew = false, upgradable = false;
+            manager->AddPetToInventoryInternal(manager->allPets[static_cast<size_t>(i % 12)], isNew, upgradable, false);
+        }
+        for (int i = 0; i < 4; ++i) manager->TryEquipPet(i, manager->allPets[static_cast<size_t>(i)]);
+        manager->SaveInventory();
+    }
+    ~PetFixture() {
+        engine::Application::ResetForTests();
+        engine::PrefStore::SetDefault(nullptr);
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
+    PetManager* manager = nullptr;
+
+private:
+    std::string dir_;
+};
+
+void BM_PetsLoad100Copies(benchmark::State& state) {
+    PetFixture f;
+    for (auto _ : state) {
+        f.manager->LoadInventory();
+        benchmark::DoNotOptimize(f.manager->ownedPets.size());
+    }
+    if (f.manager->ownedPets.size() != static_cast<size_t>(kCopies)) state.SkipWithError("copies lost");
+    state.SetItemsProcessed(state.iterations() * kCopies);
+}
+BENCHMARK(BM_PetsLoad100Copies)->Unit(benchmark::kMicrosecond);
+
+void BM_PetsSave100CopiesWithFlush(benchmark::State& state) {
+    PetFixture f;
+    for (auto _ : state) {
+        f.manager->SaveInventory();
+        engine::PrefStore::Default().Flush();
+    }
+    state.SetItemsProcessed(state.iterations() * kCopies);
+}
+BENCHMARK(BM_PetsSave100CopiesWithFlush)->Unit(benchmark::kMicrosecond);
+
+// Cost, spend, recompute the shared slots, save with flush, take back and push again.
+void BM_PetsBondStepOfEquippedPet(benchmark::State& state) {
+    PetFixture f;
+    PetInstanceRef pet = f.manager->GetEquippedInstance(1);
+    for (auto _ : state) {
+        f.manager->bondingStones = 1 << 30;
+        if (!f.manager->TryUpgradePet(pet)) state.SkipWithError("bond step refused");
+        engine::PrefStore::Default().Flush();
+    }
+}
+BENCHMARK(BM_PetsBondStepOfEquippedPet)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

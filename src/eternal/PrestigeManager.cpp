@@ -1,0 +1,37 @@
+#include "eternal/PrestigeManager.h"
+
+#include <algorithm>
+
+#include "pets/PetManager.h"
+#include "state/RunSaves.h"
+#include "state/RunView.h"
+
+int PrestigeManager::GetPrestigeButtonUnlockWorldNumberStatic() {
+    PrestigeManager* live = Instance && Instance->IsAlive() ? Instance : nullptr;
+    if (!live) return DefaultUnlockWorldNumber;
+    return std::max(1, live->prestigeButtonUnlockWorldNumber);
+}
+
+bool PrestigeManager::IsPrestigeUnlockedStatic() {
+    if (RunSaves::PrestigeSystemUnlocked.Get()) return true;
+    int world = RunView::Current() ? RunView::Current()->WorldNumber() : RunSaves::WorldNumber.Get();
+    world = std::max(1, world);
+    return world >= GetPrestigeButtonUnlockWorldNumberStatic();
+}
+
+std::string PrestigeManager::BuildEternalWaveRequirementLabel(int requiredWorld, bool multiline) {
+    if (requiredWorld < 2) return "Unlocked automatically";
+    const int stage = (requiredWorld - 2) / 10 + 1;
+    const int wave = (requiredWorld - 2) % 10 + 1;
+    return std::string(multiline ? "Complete Eternal\nWave " : "Complete Eternal Wave ") + std::to_string(stage) + "-" +
+           std::to_string(wave);
+}
+
+void PrestigeManager::ApplyPetSlotUnlocks(int reachedWorld) {
+    PetManager* pets = PetManager::Instance;
+    if (!pets) return;
+    bool any = false;
+    for (const UnlockablePetSlot& entry : unlockablePetSlots)
+        if (entry.requiredMaxWorld <= reachedWorld && pets->UnlockSlot(entry.slotIndex)) any = true;
+    if (any) pets->SaveInventory();
+}

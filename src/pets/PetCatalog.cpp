@@ -1,0 +1,359 @@
+#include "pets/PetCatalog.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/data/DataFile.h"
+#include "engine/render/SpriteRegistry.h"
+#include "pets/PetManager.h"
+
+namespace {
+
+using R = PetRarity;
+using T = PetType;
+using S = StatType;
+
+struct DefaultPet {
+    const char* name;
+    R rarity;
+    T type;
+    const char* look;  // "cat", "bird", "wisp", "deer", "slime", "drake"
+    engine::Color tint;
+    const char* description;
+};
+
+const std::vector<DefaultPet>& DefaultPets() {
+    static const std::vector<DefaultPet> list = {
+        {"Ember Kit", R::Common, T::Offensive, "cat", {0.95f, 0.55f, 0.25f, 1}, "A fox kit that yips at every arrow the archer looses."},
+        {"Moss Turtle", R::Common, T::Defensive, "slime", {0.4f, 0.65f, 0.35f, 1}, "Slow and stubborn; the wall feels sturdier with it near."},
+        {"Glimmer Moth", R::Common, T::Utility, "bird", {0.85f, 0.85f, 0.55f, 1}, "Its dusty wings leave a faint glow on every spell."},
+        {"Thorn Hedgehog", R::Uncommon, T::Offensive, "slime", {0.55f, 0.4f, 0.3f, 1}, "Rolls into a ball of needles when enemies come close."},
+        {"Stone Hound", R::Uncommon, T::Defensive, "cat", {0.6f, 0.6f, 0.65f, 1}, "A granite pup that never leaves the gate."},
+        {"Rune Owl", R::Rare, T::Utility, "bird", {0.45f, 0.55f, 0.9f, 1}, "Reads the runes of the field and whispers them to the caster."},
+        {"Storm Hawk", R::Rare, T::Offensive, "bird", {0.55f, 0.75f, 0.95f, 1}, "Dives with the wind behind every volley."},
+        {"Frost Wisp", R::Rare, T::Defensive, "wisp", {0.6f, 0.9f, 1.0f, 1}, "A cold light that mends cracks in the stone."},
+        {"Shadow Lynx", R::Epic, T::Offensive, "cat", {0.45f, 0.3f, 0.6f, 1}, "Unseen until its quarry falls."},
+        {"Ancient Stag", R::Epic, T::Defensive, "deer", {0.75f, 0.6f, 0.4f, 1}, "The forest's oldest guardian lends the castle its patience."},
+        {"Sun Drake", R::Legendary, T::Offensive, "drake", {1.0f, 0.7f, 0.2f, 1}, "A young dragon of the dawn; its roar sharpens every shot."},
+        {"Star Wisp", R::Legendary, T::Utility, "wisp", {0.95f, 0.85f, 1.0f, 1}, "A fallen star that hums with spellfire."},
+    };
+    return list;
+}
+
+PetStatTemplate Template(const char* label, S stat, float min, float max, float growth, int decimals, const char* suffix) {
+    PetStatTemplate t;
+    t.label = label;
+    t.statType = stat;
+    t.minValue = min;
+    t.maxValue = max;
+    t.baseGrowthPerBond = growth;
+    t.decimalPlaces = decimals;
+    t.displaySuffix = suffix;
+    return t;
+}
+
+// The nine slot stats the repair does not insert, in slot-table order.
+std::vector<PetStatTemplate> DefaultTemplates() {
+    return {
+        Template("Attack Speed", S::AttackSpeed, 2, 12, 0.15f, 1, "%"),
+        Template("Crit DMG", S::CritDamage, 5, 40, 0.5f, 1, "%"),
+        Template("Castle HP", S::FlatHP, 15, 250, 3, 0, ""),
+        Template("HP Regen", S::LifeRegenFlat, 0.5f, 8, 0.06f, 2, "/s"),
+        Template("Max HP", S::MaxHPPercent, 2, 15, 0.2f, 1, "%"),
+        Template("Spell DMG", S::SpellDamageGlobal, 3, 30, 0.35f, 1, "%"),
+        Template("Ability Haste", S::AbilityHaste, 2, 20, 0.2f, 1, ""),
+        Template("Crit Chance", S::CritChance, 1, 8, 0.08f, 2, "%"),
+        Template("Soul Power", S::SoulPowerChance, 1, 6, 0.05f, 2, "%"),
+    };
+}
+
+std::vector<PetSpawnConfiguration> DefaultSpawnTables() {
+    using C = PetRaritySpawnChance;
+    auto row = [](std::vector<C> chances) { return PetSpawnConfiguration{R::Common, std::move(chances)}; };
+    return {
+        row({{R::Common, 80}, {R::Uncommon, 20}}),
+        row({{R::Common, 70}, {R::Uncommon, 25}, {R::Rare, 5}}),
+        row({{R::Common, 60}, {R::Uncommon, 28}, {R::Rare, 10}, {R::Epic, 2}}),
+        row({{R::Common, 50}, {R::Uncommon, 30}, {R::Rare, 15}, {R::Epic, 4.5f}, {R::Legendary, 0.5f}}),
+        row({{R::Common, 45}, {R::Uncommon, 30}, {R::Rare, 18}, {R::Epic, 6}, {R::Legendary, 1}}),
+        row({{R::Common, 40}, {R::Uncommon, 30}, {R::Rare, 20}, {R::Epic, 8.5f}, {R::Legendary, 1.5f}}),
+        row({{R::Common, 35}, {R::Uncommon, 30}, {R::Rare, 22}, {R::Epic, 11}, {R::Legendary, 2}}),
+        row({{R::Common, 30}, {R::Uncommon, 30}, {R::Rare, 24}, {R::Epic, 12}, {R::Legendary, 4}}),
+    };
+}
+
+engine::ShapePart Part(engine::ShapePart::Kind kind, engine::Rect area, engine::Color fill) {
+    engine::ShapePart p;
+    p.kind = kind;
+    p.area = area;
+    p.fill = fill;
+    return p;
+}
+
+engine::ShapePart Poly(std::vector<engine::Vector2> points, engine::Color fill) {
+    engine::ShapePart p;
+    p.kind = engine::ShapePart::Kind::Polygon;
+    p.points = std::move(points);
+    p.fill = fill;
+    return p;
+}
+
+// A rounded tile in the rarity's colour with a simple creature of the pet's look.
+engine::ShapeSpec IconShape(const std::string& look, engine::Color tint, engine::Color frame) {
+    using K = engine::ShapePart::Kind;
+    engine::ShapeSpec spec;
+    spec.width = spec.height = 96;
+    engine::ShapePart tile = Part(K::Box, {0.04f, 0.04f, 0.92f, 0.92f}, {0.12f, 0.11f, 0.16f, 1});
+    tile.corner = 0.22f;
+    tile.outline = frame;
+    tile.outlineWidth = 5;
+    spec.Add(tile);
+    const engine::Color eye{0.08f, 0.06f, 0.1f, 1};
+    if (look == "bird") {
+        spec.Add(Part(K::Ellipse, {0.26f, 0.22f, 0.48f, 0.46f}, tint))
+            .Add(Poly({{0.28f, 0.5f}, {0.08f, 0.68f}, {0.34f, 0.62f}}, tint))
+            .Add(Poly({{0.72f, 0.5f}, {0.92f, 0.68f}, {0.66f, 0.62f}}, tint))
+            .Add(Poly({{0.46f, 0.5f}, {0.54f, 0.5f}, {0.5f, 0.4f}}, {1, 0.75f, 0.2f, 1}))
+            .Add(Part(K::Ellipse, {0.38f, 0.54f, 0.08f, 0.08f}, eye))
+            .Add(Part(K::Ellipse, {0.54f, 0.54f, 0.08f, 0.08f}, eye));
+    } else if (look == "wisp") {
+        spec.Add(Part(K::SoftEllipse, {0.16f, 0.16f, 0.68f, 0.68f}, {tint.r, tint.g, tint.b, 0.55f}))
+            .Add(Part(K::Ellipse, {0.32f, 0.32f, 0.36f, 0.36f}, tint))
+            .Add(Part(K::Ellipse, {0.42f, 0.46f, 0.06f, 0.08f}, eye))
+            .Add(Part(K::Ellipse, {0.52f, 0.46f, 0.06f, 0.08f}, eye));
+    } else if (look == "deer") {
+        spec.Add(Part(K::Ellipse, {0.3f, 0.18f, 0.4f, 0.46f}, tint))
+            .Add(Poly({{0.36f, 0.6f}, {0.22f, 0.88f}, {0.3f, 0.62f}}, {0.9f, 0.85f, 0.7f, 1}))
+            .Add(Poly({{0.64f, 0.6f}, {0.78f, 0.88f}, {0.7f, 0.62f}}, {0.9f, 0.85f, 0.7f, 1}))
+            .Add(Part(K::Ellipse, {0.38f, 0.42f, 0.07f, 0.08f}, eye))
+            .Add(Part(K::Ellipse, {0.55f, 0.42f, 0.07f, 0.08f}, eye));
+    } else if (look == "slime") {
+        spec.Add(Part(K::Ellipse, {0.18f, 0.16f, 0.64f, 0.5f}, tint))
+            .Add(Part(K::Ellipse, {0.36f, 0.38f, 0.08f, 0.1f}, eye))
+            .Add(Part(K::Ellipse, {0.56f, 0.38f, 0.08f, 0.1f}, eye));
+    } else if (look == "drake") {
+        spec.Add(Poly({{0.2f, 0.3f}, {0.5f, 0.84f}, {0.8f, 0.3f}, {0.5f, 0.16f}}, tint))
+            .Add(Poly({{0.3f, 0.6f}, {0.22f, 0.86f}, {0.42f, 0.68f}}, tint))
+            .Add(Poly({{0.7f, 0.6f}, {0.78f, 0.86f}, {0.58f, 0.68f}}, tint))
+            .Add(Part(K::Ellipse, {0.38f, 0.46f, 0.08f, 0.08f}, eye))
+            .Add(Part(K::Ellipse, {0.54f, 0.46f, 0.08f, 0.08f}, eye));
+    } else {  // cat
+        spec.Add(Part(K::Ellipse, {0.24f, 0.18f, 0.52f, 0.5f}, tint))
+            .Add(Poly({{0.26f, 0.56f}, {0.3f, 0.86f}, {0.46f, 0.64f}}, tint))
+            .Add(Poly({{0.74f, 0.56f}, {0.7f, 0.86f}, {0.54f, 0.64f}}, tint))
+            .Add(Part(K::Ellipse, {0.36f, 0.42f, 0.08f, 0.1f}, eye))
+            .Add(Part(K::Ellipse, {0.56f, 0.42f, 0.08f, 0.1f}, eye));
+    }
+    return spec;
+}
+
+template <class E>
+E ReadEnum(const MyGame::DataFile& rec, std::string_view path, E fallback, bool (*parse)(std::string_view, E&),
+           std::string_view fallbackName) {
+    const std::string name = rec.Get(path, std::string(fallbackName));
+    E out = fallback;
+    if (!parse(name, out)) {
+        rec.Warn(path, "not a known name: " + name);
+        return fallback;
+    }
+    return out;
+}
+
+bool ParseType(std::string_view name, PetType& out) {
+    for (T t : {T::Offensive, T::Defensive, T::Utility})
+        if (PetCatalog::PetTypeName(t) == name) {
+            out = t;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+namespace PetCatalog {
+
+bool ParseRarity(std::string_view name, PetRarity& out) {
+    for (int v = 0; v <= 5; ++v)
+        if (RarityName(static_cast<R>(v)) == name) {
+            out = static_cast<R>(v);
+            return true;
+        }
+    return false;
+}
+
+std::string_view RarityName(PetRarity rarity) {
+    static constexpr std::array<std::string_view, 6> names{"Common", "Uncommon", "Rare", "Epic", "Legendary", "Mythic"};
+    const int i = static_cast<int>(rarity);
+    return i >= 0 && i < 6 ? names[static_cast<size_t>(i)] : std::string_view("Common");
+}
+
+bool ParseStatType(std::string_view name, StatType& out) {
+    for (int v = 0; v <= 22; ++v)
+        if (StatTypeName(static_cast<S>(v)) == name) {
+            out = static_cast<S>(v);
+            return true;
+        }
+    return false;
+}
+
+std::string_view PetTypeName(PetType type) {
+    switch (type) {
+        case T::Offensive: return "Offensive";
+        case T::Defensive: return "Defensive";
+        case T::Utility: return "Utility";
+    }
+    return "Offensive";
+}
+
+std::string IconName(std::string_view petName) {
+    std::string out = "PetIcon_";
+    for (char c : petName)
+        if (c != ' ') out += c;
+    return out;
+}
+
+engine::Color RarityColor(PetRarity rarity) {
+    switch (rarity) {
+        case R::Common: return {130 / 255.0f, 130 / 255.0f, 130 / 255.0f, 1};
+        case R::Uncommon: return {80 / 255.0f, 170 / 255.0f, 90 / 255.0f, 1};
+        case R::Rare: return {70 / 255.0f, 120 / 255.0f, 200 / 255.0f, 1};
+        case R::Epic: return {160 / 255.0f, 75 / 255.0f, 200 / 255.0f, 1};
+        case R::Legendary: return {230 / 255.0f, 160 / 255.0f, 40 / 255.0f, 1};
+        case R::Mythic: return {1, 70 / 255.0f, 70 / 255.0f, 1};
+    }
+    return {1, 1, 1, 1};
+}
+
+Catalogue Read(const MyGame::DataFile& data) {
+    Catalogue c;
+    std::vector<MyGame::DataFile> records = data.Records("pets");
+    std::vector<bool> used(records.size(), false);
+    auto build = [&](const DefaultPet* d, const MyGame::DataFile* rec) {
+        auto p = std::make_shared<PetDefinition>();
+        p->petName = d ? d->name : rec->Get("petName", std::string());
+        p->rarity = d ? d->rarity : R::Common;
+        p->petType = d ? d->type : T::Offensive;
+        p->description = d ? d->description : "";
+        std::string look = d ? d->look : "cat";
+        engine::Color tint = d ? d->tint : engine::Color{0.7f, 0.7f, 0.7f, 1};
+        if (rec) {
+            p->rarity = ReadEnum(*rec, "rarity", p->rarity, &PetCatalog::ParseRarity, RarityName(p->rarity));
+            if (p->rarity == R::Mythic) {
+                rec->Warn("rarity", "pets are never Mythic");
+                p->rarity = R::Legendary;
+            }
+            p->petType = ReadEnum(*rec, "petType", p->petType, &ParseType, PetTypeName(p->petType));
+            p->description = rec->Get("description", p->description);
+            look = rec->Get("look", look);
+            const std::vector<float> rgb = rec->Numbers<float>("color", 0.0f, 1.0f);
+            if (rgb.size() >= 3) tint = {rgb[0], rgb[1], rgb[2], 1};
+        }
+        p->icon = IconName(p->petName);
+        p->iconPlaceholder = p->icon;
+        p->worldSpawn = std::make_shared<PetWorldSpawnSettings>();
+        p->worldSpawn->tint = tint;
+        p->worldSpawn->isWisp = look == "wisp";
+        engine::SpriteRegistry::RegisterGenerated(p->icon, IconShape(look, tint, RarityColor(p->rarity)));
+        c.pets.push_back(std::move(p));
+    };
+    for (const DefaultPet& d : DefaultPets()) {
+        const MyGame::DataFile* rec = nullptr;
+        for (size_t i = 0; i < records.size(); ++i)
+            if (!used[i] && records[i].Get("petName", std::string()) == d.name) {
+                rec = &records[i];
+                used[i] = true;
+                break;
+            }
+        build(&d, rec);
+    }
+    for (size_t i = 0; i < records.size(); ++i)
+        if (!used[i] && !records[i].Get("petName", std::string()).empty()) build(nullptr, &records[i]);
+
+    c.statTemplates = DefaultTemplates();
+    for (const MyGame::DataFile& rec : data.Records("statTemplates")) {
+        StatType stat = S::None;
+        if (!ParseStatType(rec.Get("statType", std::string()), stat) || stat == S::None) {
+            rec.Warn("statType", "not a stat");
+            continue;
+        }
+        auto it = std::find_if(c.statTemplates.begin(), c.statTemplates.end(),
+                               [stat](const PetStatTemplate& t) { return t.statType == stat; });
+        PetStatTemplate t = it != c.statTemplates.end() ? *it : PetStatTemplate{};
+        t.statType = stat;
+        t.label = rec.Get("label", t.label);
+        t.minValue = rec.Get("minValue", t.minValue, -1.0e6f, 1.0e6f);
+        t.maxValue = rec.Get("maxValue", t.maxValue, -1.0e6f, 1.0e6f);
+        t.baseGrowthPerBond = rec.Get("baseGrowthPerBond", t.baseGrowthPerBond, -1.0e6f, 1.0e6f);
+        t.roundToInt = rec.Get("roundToInt", t.roundToInt);
+        t.valueMultiplier = rec.Get("valueMultiplier", t.valueMultiplier, -1.0e6f, 1.0e6f);
+        t.decimalPlaces = rec.Get("decimalPlaces", t.decimalPlaces, 0, 4);
+        t.displayFormat = rec.Get("displayFormat", t.displayFormat);
+        t.displaySuffix = rec.Get("displaySuffix", t.displaySuffix);
+        t.prefixPlusSign = rec.Get("prefixPlusSign", t.prefixPlusSign);
+        t.useThousandsSeparator = rec.Get("useThousandsSeparator", t.useThousandsSeparator);
+        t.weight = rec.Get("weight", t.weight, 0, 1000000);
+        if (it != c.statTemplates.end())
+            *it = t;
+        else
+            c.statTemplates.push_back(t);
+    }
+
+    c.slotRequirements = {"Open from the start", "Opens in the Eternal Wave", "Opens in the Eternal Wave",
+                          "Opens in the Eternal Wave"};
+    if (data.Has("slotRequirements")) {
+        c.slotRequirements.clear();
+        for (const nlohmann::json& j : data.Array("slotRequirements"))
+            c.slotRequirements.push_back(j.is_string() ? j.get<std::string>() : std::string());
+    }
+
+    c.spawnConfigurations = DefaultSpawnTables();
+    if (data.Has("spawnConfigurations")) {
+        c.spawnConfigurations.clear();
+        for (const MyGame::DataFile& row : data.Records("spawnConfigurations")) {
+            PetSpawnConfiguration config;
+            for (const MyGame::DataFile& e : row.Records("spawnChances")) {
+                PetRaritySpawnChance chance;
+                chance.rarity = ReadEnum(e, "rarity", R::Common, &PetCatalog::ParseRarity, "Common");
+                chance.chance = e.Get("chance", 0.0f, 0.0f, 1.0e6f);
+                config.spawnChances.push_back(chance);
+            }
+            c.spawnConfigurations.push_back(std::move(config));
+        }
+    }
+
+    c.bondingStoneAmountByRarity = {{R::Common, 3}, {R::Uncommon, 5}, {R::Rare, 8}, {R::Epic, 14}, {R::Legendary, 25}};
+    if (data.Has("bondingStoneAmountByRarity")) {
+        c.bondingStoneAmountByRarity.clear();
+        for (const MyGame::DataFile& e : data.Records("bondingStoneAmountByRarity"))
+            c.bondingStoneAmountByRarity.push_back({ReadEnum(e, "rarity", R::Common, &PetCatalog::ParseRarity, "Common"),
+                                                    e.Get("baseAmount", 5, 0, 1000000)});
+    }
+
+    c.drawButtons = {{1, 10}, {10, 90}};
+    if (data.Has("drawButtons")) {
+        c.drawButtons.clear();
+        for (const MyGame::DataFile& e : data.Records("drawButtons"))
+            c.drawButtons.push_back({e.Get("pets", 1, 1, 100), e.Get("cost", 10, 0, 1000000)});
+    }
+
+    c.slotUnlocks = {{"Eternal Wave 2-1", 1, 12, ""}, {"Eternal Wave 3-1", 2, 22, ""}, {"Eternal Wave 5-1", 3, 42, ""}};
+    if (data.Has("eternalSlotUnlocks")) {
+        c.slotUnlocks.clear();
+        for (const MyGame::DataFile& e : data.Records("eternalSlotUnlocks"))
+            c.slotUnlocks.push_back({e.Get("description", std::string()), e.Get("slotIndex", 1, 0, 16),
+                                     e.Get("requiredMaxWorld", 2, 0, 100000), ""});
+    }
+    return c;
+}
+
+void Apply(PetManager& manager, const Catalogue& catalogue) {
+    manager.allPets = catalogue.pets;
+    manager.statTemplates.clear();
+    for (const PetStatTemplate& t : catalogue.statTemplates) manager.statTemplates.push_back(std::make_shared<PetStatTemplate>(t));
+    manager.slotRequirements.clear();
+    for (const std::string& text : catalogue.slotRequirements) manager.slotRequirements.push_back({text});
+    manager.spawnConfigurations = catalogue.spawnConfigurations;
+    manager.bondingStoneAmountByRarity = catalogue.bondingStoneAmountByRarity;
+}
+
+}  // namespace PetCatalog

@@ -1,0 +1,47 @@
+#pragma once
+// The pets of pets.json: the catalogue with generated icons, the stat templates, the
+// requirement text per equipment slot, the summon tables per pet draw level, the stone
+// amounts per rarity, the summon buttons and the eternal-wave slot unlocks. The code
+// carries the defaults; the file overrides them.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pets/PetRecords.h"
+
+namespace MyGame {
+class DataFile;
+}
+class PetManager;
+
+namespace PetCatalog {
+
+inline constexpr std::string_view FileName = "pets.json";
+
+struct DrawButtonData {
+    int pets = 1;
+    int cost = 10;
+};
+
+struct Catalogue {
+    std::vector<PetRef> pets;
+    std::vector<PetStatTemplate> statTemplates;
+    std::vector<std::string> slotRequirements;
+    std::vector<PetSpawnConfiguration> spawnConfigurations;
+    std::vector<PetRarityBondingStoneReward> bondingStoneAmountByRarity;
+    std::vector<DrawButtonData> drawButtons;
+    std::vector<UnlockablePetSlot> slotUnlocks;
+};
+
+bool ParseRarity(std::string_view name, PetRarity& out);
+std::string_view RarityName(PetRarity rarity);
+bool ParseStatType(std::string_view name, StatType& out);
+std::string_view PetTypeName(PetType type);
+std::string IconName(std::string_view petName);
+engine::Color RarityColor(PetRarity rarity);
+
+Catalogue Read(const MyGame::DataFile& data);
+// Hands the catalogue to a manager that has not woken yet.
+void Apply(PetManager& manager, const Catalogue& catalogue);
+
+}  // namespace PetCatalog

@@ -1,0 +1,314 @@
+#include "pets/PetManager.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "armory/LevelManager.h"
+#include "economy/CurrencyManager.h"
+#include "economy/EconomySaveKeys.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
+#include "eternal/PrestigeManager.h"
+#include "pets/PetSaveKeys.h"
+#include "spells/SpellManager.h"
+#include "state/RunView.h"
+
+namespace {
+
+const MyGame::SaveTable<> petSaves(
+    "Pets", {PetSaves::Inventory, PetSaves::SlotStatesNormal, PetSaves::SlotStatesEternal, PetSaves::BondingStones,
+             PetSaves::AwakeningStones, PetSaves::AwakeningMythicPity, PetSaves::ProgressionV2Migrated,
+             PetSaves::ButtonContainerUnlocked, PetSaves::LegacySummoningScrolls, PetSaves::RollWarningThreshold,
+             PetSaves::Pity, PetSaves::AnyPetKey, PetSaves::LegacyOwnedPets, PetSaves::LegacyOwnedPetsCapital,
+             PetSaves::LegacyInventoryNames, PetSaves::LegacyPetInventory, PetSaves::LegacyPetInventorySnake});
+
+std::string Trimmed(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+// --- lifecycle ---------------------------------------------------------------------------
+
+void PetManager::Awake() {
+    if (!ClaimInstance()) return;
+    claimed_ = true;
+    slotChangedSub_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot) { ReloadFromActiveSaveSlot(); });
+    if (!spellManager) spellManager = SpellManager::Instance;
+    if (!levelManager) levelManager = LevelManager::Instance;
+    if (petButtonPingSlotCount < 1) petButtonPingSlotCount = 3;
+
+    EnsureBondGrowthTierIntegrity();
+    EnsureStatConfigIntegrity();
+    EnsureGradeWeightsIntegrity();
+    EnsureBondingStoneAmountConfigIntegrity();
+
+    InitializeSlots();
+    EnsureSlotRuntimeCapacity();
+    BuildPassiveLookup();
+    RemoveNullObjectReferences();
+
+    MigrateLegacySummoningScrolls();
+    SubscribeToSoulShardChanges();
+    LoadBondingStones();
+    LoadAwakeningStones();
+    LoadInventory();
+    loadedSaveSlot = SaveSlotManager::CurrentSlot();
+
+    UpdatePetButtonContainerUnlockState();
+    UpdatePetButtonPingSignal();
+    ReapplyAllEquippedPetStats();
+}
+
+void PetManager::Start() {
+    if (!claimed_) return;
+    buttonSubs_.clear();
+    if (engine::Button* close = closeDrawPanelButton.get())
+        buttonSubs_.push_back(close->onClick.Subscribe([this] {
+            if (drawPanel) drawPanel->SetActive(false);
+        }));
+    if (engine::Button* upgrade = upgradeButton.get()) buttonSubs_.push_back(upgrade->onClick.Subscribe([this] { UpgradePets(); }));
+    InitPityCounters();
+    InitAwakeningMythicPityCounter();
+    worldChangedSub_.Reset();
+    worldChangedSub_ = RunView::OnWorldNumberChanged().Subscribe([this](int) { UpdatePetSummoningPanelState(); });
+    UpdatePetSummoningPanelState();
+    UpdatePetButtonContainerUnlockState();
+    UpdatePetButtonPingSignal();
+    PetsChanged.Raise();
+}
+
+void PetManager::OnDestroy() {
+    if (!claimed_) return;
+    slotChangedSub_.Reset();
+    ReleaseInstance();
+    buttonSubs_.clear();
+    UnsubscribeFromSoulShardChanges();
+    worldChangedSub_.Reset();
+    // Paid summons are granted even when the scene goes mid-draw.
+    if (IsDrawRunning()) CompleteRunningDraw();
+    // The spell manager outlives the scene: take back what this manager pushed.
+    for (const auto& [pet, stats] : appliedPetStats) ApplyAggregatedStatsToSystems(stats, true);
+    appliedPetStats.clear();
+    for (int i = 0; i < static_cast<int>(slotRuntimeStates.size()); ++i) DeactivateSlotRuntime(i);
+    SaveInventory();
+    SavePityCounters();
+    SaveAwakeningMythicPityCounter();
+}
+
+void PetManager::ReloadFromActiveSaveSlot() {
+    LoadInventory();
+    loadedSaveSlot = SaveSlotManager::CurrentSlot();
+    UpdatePetButtonContainerUnlockState();
+    UpdatePetButtonPingSignal();
+    ReapplyAllEquippedPetStats();
+}
+
+// --- properties and lookups --------------------------------------------------------------
+
+int PetManager::ResolvePetSummoningUnlockWorldNumber() const {
+    const int eternal = PrestigeManager::GetPrestigeButtonUnlockWorldNumberStatic();
+    return std::max(1, eternal >= 1 ? eternal : petSummoningUnlockWorldNumber);
+}
+
+int PetManager::GetUnlockDisplayWorldForWorldNumber(int worldNumber) {
+    const int w = std::max(1, worldNumber);
+    return w / 10 + 1;
+}
+
+bool PetManager::IsPetOwned(const PetRef& pet) const {
+    if (!pet) return false;
+    return std::any_of(ownedPets.begin(), ownedPets.end(), [&](const PetInstanceRef& c) { return c && c->pet == pet; });
+}
+
+PetRef PetManager::GetPetDefinitionByName(std::string_view petName) const {
+    const std::string name = Trimmed(petName);
+    if (name.empty()) return nullptr;
+    for (const PetRef& p : allPets)
+        if (p && EqualsIgnoreCase(p->petName, name)) return p;
+    for (const PetInstanceRef& c : ownedPets)
+        if (c && c->pet && EqualsIgnoreCase(c->pet->petName, name)) return c->pet;
+    return nullptr;
+}
+
+bool PetManager::HasAnyEquippedPet() const {
+    return std::any_of(slots.begin(), slots.end(), [](const PetEquipmentSlot& s) { return s.IsOccupied(); });
+}
+
+bool PetManager::HasUnlockedEmptySlot(int maxSlotCountToCheck) const {
+    const int count = static_cast<int>(slots.size());
+    const int n = maxSlotCountToCheck < 1 || maxSlotCountToCheck > count ? count : maxSlotCountToCheck;
+    for (int i = 0; i < n; ++i)
+        if (slots[static_cast<size_t>(i)].isUnlocked && !slots[static_cast<size_t>(i)].equippedPet) return true;
+    return false;
+}
+
+int PetManager::GetSlotIndex(const PetRef& pet) const {
+    if (!pet) return -1;
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].equippedPet == pet) return static_cast<int>(i);
+    return -1;
+}
+
+int PetManager::AddSlot(const PetSlotUnlockRequirement* requirement) {
+    slots.push_back(PetEquipmentSlot{});
+    slotRequirements.push_back(requirement ? *requirement : PetSlotUnlockRequirement{});
+    maxSlotCount = static_cast<int>(slots.size());
+    EnsureSlotRuntimeCapacity();
+    return static_cast<int>(slots.size()) - 1;
+}
+
+int PetManager::GetCurrentSoulShards() const {
+    if (CurrencyManager* currency = CurrencyManager::Instance) return currency->soulShards;
+    return std::max(0, EconomySaveKeys::SoulShards.Get());
+}
+
+void PetManager::NotifyPetsChanged() {
+    UpdatePetButtonPingSignal();
+    PetsChanged.Raise();
+}
+
+void PetManager::UpdatePetButtonContainerUnlockState() {
+    const int stored = PetSaves::ButtonContainerUnlocked.Get();
+    const bool owned = !ownedPets.empty();
+    const bool visible = stored == 1 || owned;
+    if (owned && stored != 1) {
+        PetSaves::ButtonContainerUnlocked.Set(1);
+        MyGame::PPAdapter::Save();
+    }
+    if (engine::GameObject* button = petButtonContainer.get())
+        if (button->activeSelf() != visible) button->SetActive(visible);
+    UpdatePetButtonPingSignal();
+}
+
+void PetManager::UpdatePetButtonPingSignal() {
+    engine::GameObject* ping = petButtonPingSignal.get();
+    if (!ping) return;
+    const bool show = HasUnlockedEmptySlot(petButtonPingSlotCount) || HasAutoFuseCandidates();
+    if (ping->activeSelf() != show) ping->SetActive(show);
+}
+
+void PetManager::UpdatePetSummoningPanelState() {
+    engine::PanelGroup* group = summoningPetPanelCanvasGroup.get();
+    if (!group) return;
+    group->interactable = IsPetSummoningUnlocked();
+    group->blocksRaycasts = true;
+}
+
+void PetManager::ReapplyAllEquippedPetStats() {
+    for (const auto& [pet, stats] : appliedPetStats) ApplyAggregatedStatsToSystems(stats, true);
+    appliedPetStats.clear();
+    for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
+        const PetRef pet = slots[static_cast<size_t>(i)].equippedPet;
+        if (!pet) continue;
+        PetInstanceRef copy = GetOwnedPetInstance(pet);
+        if (!copy) continue;
+        ApplyCurrentStatsForPet(copy);
+        EnsurePetInstancePassivesInitialized(copy);
+        SyncSlotRuntimeState(i, copy);
+    }
+}
+
+void PetManager::SetStatReceivers(TargetRef<ArcherPetStats> archerTarget, TargetRef<CastlePetStats> castleTarget,
+                                  SpellManager* spells) {
+    for (const auto& [pet, stats] : appliedPetStats) ApplyAggregatedStatsToSystems(stats, true);
+    appliedPetStats.clear();
+    archer = archerTarget;
+    lifeManager = castleTarget;
+    spellManager = spells;
+    ReapplyAllEquippedPetStats();
+}
+
+void PetManager::DeactivateSlotRuntime(int slotIndex) {
+    if (slotIndex < 0 || slotIndex >= static_cast<int>(slotRuntimeStates.size())) return;
+    PetSlotRuntimeState& state = slotRuntimeStates[static_cast<size_t>(slotIndex)];
+    if (hooks.deactivatePassives) hooks.deactivatePassives(*this, state);
+    state.activePassives.clear();
+    if (hooks.destroyWorldInstance) hooks.destroyWorldInstance(*this, state);
+    state.EquippedPet = nullptr;
+    state.EquippedInstance = nullptr;
+}
+
+void PetManager::EnsureSlotListSize(int desiredCount) {
+    while (static_cast<int>(slots.size()) < desiredCount) slots.push_back(PetEquipmentSlot{});
+}
+
+void PetManager::EnsureRequirementListSize(int desiredCount) {
+    while (static_cast<int>(slotRequirements.size()) < desiredCount) slotRequirements.push_back(PetSlotUnlockRequirement{});
+}
+
+void PetManager::InitializeSlots() {
+    EnsureSlotListSize(maxSlotCount);
+    EnsureRequirementListSize(maxSlotCount);
+    EnsureSlotRuntimeCapacity();
+    if (!slots.empty()) slots[0].isUnlocked = true;
+}
+
+void PetManager::EnsureSlotRuntimeCapacity() {
+    const int count = static_cast<int>(slots.size());
+    for (int i = static_cast<int>(slotRuntimeStates.size()) - 1; i >= count; --i) {
+        DeactivateSlotRuntime(i);
+        slotRuntimeStates.pop_back();
+    }
+    while (static_cast<int>(slotRuntimeStates.size()) < count)
+        slotRuntimeStates.emplace_back(static_cast<int>(slotRuntimeStates.size()));
+    for (int i = 0; i < count; ++i) slotRuntimeStates[static_cast<size_t>(i)].SetSlotIndex(i);
+}
+
+void PetManager::BuildPassiveLookup() {
+    passiveLookup.clear();
+    RegisterPassiveList(globalThreeStarPassives);
+    RegisterPassiveList(globalFiveStarPassives);
+    for (const PetRef& pet : allPets) {
+        if (!pet) continue;
+        RegisterPassiveList(pet->threeStarPassives);
+        RegisterPassiveList(pet->fiveStarPassives);
+    }
+}
+
+void PetManager::RegisterPassiveList(const std::vector<PetPassiveRef>& list) {
+    for (const PetPassiveRef& passive : list)
+        if (passive && !passive->name.empty()) passiveLookup[Lower(passive->name)] = passive;
+}
+
+void PetManager::RemoveNullObjectReferences() {
+    RemoveNullEntries(allPets);
+    RemoveNullEntries(globalThreeStarPassives);
+    RemoveNullEntries(globalFiveStarPassives);
+}
+
+void PetManager::SubscribeToSoulShardChanges() {
+    soulShardSub_.Reset();
+    if (CurrencyManager* currency = CurrencyManager::Instance) {
+        soulShardSub_ = CurrencyManager::OnSoulShardsChanged().Subscribe([this](int amount) { UpdateSummoningScrollLabel(amount); });
+        UpdateSummoningScrollLabel(currency->soulShards);
+    } else {
+        UpdateSummoningScrollLabel(GetCurrentSoulShards());
+    }
+}
+
+void PetManager::UnsubscribeFromSoulShardChanges() { soulShardSub_.Reset(); }
+
+void PetManager::UpdateSummoningScrollLabel(int amount) {
+    if (engine::Label* label = summoningScrollsLabel.get()) label->SetText(std::to_string(std::max(0, amount)));
+}

@@ -1,0 +1,643 @@
+// Owned copies: summons add copies, three copies of one star fuse into one more star,
+// a pet at five stars keeps a single copy, and four equipment slots hold pets. All
+// copies of a pet share progress, bond, awakening and one stat slot list.
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+#include "armory/LevelManager.h"
+#include "economy/CurrencyManager.h"
+#include "eternal/PrestigeManager.h"
+#include "pets/PetManager.h"
+
+namespace {
+
+bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+int EffectiveStar(const PetInstance& c) { return std::max(1, c.starLevel); }
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+PetInstanceRef PetManager::GetOwnedPetInstance(const PetRef& pet) const {
+    if (!pet) return nullptr;
+    for (const PetInstanceRef& c : ownedPets)
+        if (c && c->pet == pet) return c;
+    return nullptr;
+}
+
+PetInstanceRef PetManager::GetProgressAnchorForPet(const PetRef& pet) const {
+    if (!pet) return nullptr;
+    PetInstanceRef kept;
+    auto key = [](const PetInstance& c) {
+        return std::tuple(c.level, c.maxProgress, c.progress, c.bondLevel, c.awakenedUnlockedSlotCount);
+    };
+    for (const PetInstanceRef& c : ownedPets)
+        if (c && c->pet == pet && (!kept || key(*c) > key(*kept))) kept = c;
+    return kept;
+}
+
+void PetManager::SyncSharedProgressForPet(const PetRef& pet, const PetInstance* source) {
+    if (!pet || !source) return;
+    int bond = std::max(0, source->bondLevel);
+    int awakened = std::min(source->awakenedUnlockedSlotCount, 3);
+    for (const PetInstanceRef& c : ownedPets)
+        if (c && c->pet == pet) {
+            bond = std::max(bond, c->bondLevel);
+            awakened = std::max(awakened, std::min(c->awakenedUnlockedSlotCount, 3));
+        }
+    awakened = std::max(0, awakened);
+    const int maxProgress = std::max(1, std::max(source->maxProgress, baseMaxProgress));
+    const int progress = std::max(0, source->progress);
+    const int level = std::max(1, source->level);
+    for (const PetInstanceRef& c : ownedPets)
+        if (c && c->pet == pet) {
+            c->maxProgress = maxProgress;
+            c->progress = progress;
+            c->level = level;
+            c->bondLevel = bond;
+            c->awakenedUnlockedSlotCount = awakened;
+        }
+}
+
+bool PetManager::IsBetterPetInstance(const PetInstance* candidate, const PetInstance* currentBest) {
+    if (!candidate) return false;
+    if (!currentBest) return true;
+    auto key = [](const PetInstance& c) {
+        return std::tuple(EffectiveStar(c), c.bondLevel, c.awakenedUnlockedSlotCount, c.level, c.maxProgress, c.progress);
+    };
+    return key(*candidate) > key(*currentBest);
+}
+
+PetInstanceRef PetManager::GetBestOwnedInstanceForPet(const PetRef& pet) const {
+    PetInstanceRef best;
+    for (const PetInstanceRef& c : ownedPets)
+        if (c && c->pet == pet && IsBetterPetInstance(c.get(), best.get())) best = c;
+    return best;
+}
+
+int PetManager::GetHighestStarLevel(const PetRef& pet) const {
+    if (!pet) return 1;
+    int highest = 1;
+    for (const PetInstanceRef& c : ownedPets)
+        if (c && c->pet == pet) highest = std::max(highest, EffectiveStar(*c));
+    return highest;
+}
+
+// --- adding and removing ----------------------------------------------------------------------
+
+PetInstanceRef PetManager::AddPetToInventoryInternal(const PetRef& pet, bool& isNew, bool& becameUpgradable,
+                                                     bool stackDuplicates) {
+    isNew = false;
+    becameUpgradable = false;
+    PetInstanceRef anchor = GetProgressAnchorForPet(pet);
+    PetInstanceRef result;
+    bool wasFull = false;
+    if (anchor) {
+        if (anchor->level < 1) {
+            anchor->progress += 1;
+            anchor->isNewlyAcquired = true;
+            anchor->level = 1;
+            anchor->maxProgress = std::max(anchor->maxProgress, baseMaxProgress);
+            isNew = true;
+        } else {
+            wasFull = anchor->progress >= anchor->maxProgress;
+            anchor->progress += 1;
+        }
+        if (levelManager) levelManager->AddPetPoints(PetProgressPointsPerSummon);
+        if (stackDuplicates) {
+            result = anchor;
+        } else {
+            result = std::make_shared<PetInstance>(pet, anchor->progress, anchor->level, anchor->maxProgress, 1, 0, 0);
+            result->isNewlyAcquired = false;
+            ownedPets.push_back(result);
+            InitializePetStats(result, nullptr);
+            InitializePetPassives(result, nullptr, nullptr);
+        }
+    } else {
+        result = std::make_shared<PetInstance>(pet, 1, 1, baseMaxProgress, 1, 0, 0);
+        result->isNewlyAcquired = true;
+        isNew = true;
+        ownedPets.push_back(result);
+        InitializePetStats(result, nullptr);
+        InitializePetPassives(result, nullptr, nullptr);
+        if (levelManager) levelManager->AddPetPoints(PetProgressPointsPerSummon);
+    }
+    PetInstanceRef source = GetProgressAnchorForPet(pet);
+    if (!source) source = result;
+    if (pet) SyncSharedProgressForPet(pet, source.get());
+    becameUpgradable = source->level >= 1 && source->progress >= source->maxProgress && !wasFull;
+
+    if (CurrencyManager* currency = CurrencyManager::Instance) currency->PetSpawned();
+    if (hooks.notifyPetSpawned) hooks.notifyPetSpawned(1);
+    UpdatePetButtonContainerUnlockState();
+
+    result->starLevel = std::max(1, result->starLevel);
+    EnsurePetInstanceStatsInitialized(result);
+    EnsurePetInstancePassivesInitialized(result);
+    if (pet) {
+        BindAllOwnedInstancesToSharedSlots(pet);
+        ApplySharedStarUnlocks(pet);
+    }
+    return result;
+}
+
+void PetManager::AddOwnedPet(const PetRef& pet) {
+    if (!pet) return;
+    bool isNew = false, upgradable = false;
+    PetInstanceRef copy = AddPetToInventoryInternal(pet, isNew, upgradable, true);
+    SaveInventory();
+    if (isNew) PetAdded.Raise(copy);
+    UpdatePetButtonPingSignal();
+    PetsChanged.Raise();
+}
+
+void PetManager::RemovePetInstance(const PetInstanceRef& instance) {
+    if (!instance) return;
+    auto it = std::find(ownedPets.begin(), ownedPets.end(), instance);
+    if (it == ownedPets.end()) return;
+    ownedPets.erase(it);
+    const PetRef pet = instance->pet;
+    const bool others = pet && GetOwnedPetInstance(pet) != nullptr;
+    for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
+        if (!pet || slots[static_cast<size_t>(i)].equippedPet != pet) continue;
+        if (others) {
+            PetInstanceRef shown = GetEquippedInstance(i);
+            if (shown && shown != instance) continue;
+            PetInstanceRef best = GetBestOwnedInstanceForPet(pet);
+            EnsurePetInstanceStatsInitialized(best);
+            EnsurePetInstancePassivesInitialized(best);
+            SyncSlotRuntimeState(i, best);
+        } else {
+            HandleUnequip(i);
+        }
+    }
+    PetRemoved.Raise(instance);
+    if (others) {
+        BindAllOwnedInstancesToSharedSlots(pet);
+        ApplySharedStarUnlocks(pet);
+    }
+    CleanupSharedSlotsIfUnused(pet);
+}
+
+void PetManager::RemoveOwnedPet(const PetRef& pet) {
+    PetInstanceRef copy = GetOwnedPetInstance(pet);
+    if (!copy) return;
+    ownedPets.erase(std::find(ownedPets.begin(), ownedPets.end(), copy));
+    for (int i = 0; i < static_cast<int>(slots.size()); ++i)
+        if (slots[static_cast<size_t>(i)].equippedPet == pet) HandleUnequip(i);
+    RemoveAppliedStatsForPet(pet);
+    if (GetOwnedPetInstance(pet)) {
+        BindAllOwnedInstancesToSharedSlots(pet);
+        ApplySharedStarUnlocks(pet);
+    }
+    CleanupSharedSlotsIfUnused(pet);
+    PetRemoved.Raise(copy);
+    UpdatePetButtonPingSignal();
+    PetsChanged.Raise();
+    SaveInventory();
+}
+
+// --- fusion -------------------------------------------------------------------------------------
+
+int PetManager::GetFusionAwakeningReward(int resultingStarLevel) {
+    switch (resultingStarLevel) {
+        case 2: return 1;
+        case 3: return 2;
+        case 4: return 3;
+        case 5:
+        case 6: return 5;
+        default: return 0;
+    }
+}
+
+bool PetManager::TryFusePets(const std::vector<PetInstanceRef>& instances, PetInstanceRef& upgradedInstance) {
+    upgradedInstance = nullptr;
+    std::vector<PetInstanceRef> candidates;
+    for (const PetInstanceRef& given : instances) {
+        if (!given) continue;
+        PetInstanceRef owned;
+        if (std::find(ownedPets.begin(), ownedPets.end(), given) != ownedPets.end()) {
+            owned = given;
+        } else {
+            for (const PetInstanceRef& c : ownedPets)
+                if (c && (c == given || (given->pet && c->pet == given->pet))) {
+                    owned = c;
+                    break;
+                }
+            if (!owned) return false;
+        }
+        if (std::find(candidates.begin(), candidates.end(), owned) == candidates.end()) candidates.push_back(owned);
+    }
+    if (candidates.size() < 3) return false;
+    PetInstanceRef keeper = candidates[0];
+    if (!keeper->pet || EffectiveStar(*keeper) >= maxStarLevel) return false;
+    for (const PetInstanceRef& c : candidates)
+        if (!c->pet || c->pet != keeper->pet || EffectiveStar(*c) != EffectiveStar(*keeper)) return false;
+
+    RemovePetInstance(candidates[1]);
+    RemovePetInstance(candidates[2]);
+    keeper->starLevel = std::clamp(keeper->starLevel + 1, 1, maxStarLevel);
+    keeper->isNewlyAcquired = true;
+    AddAwakeningStones(GetFusionAwakeningReward(EffectiveStar(*keeper)));
+    ApplyStarUnlocks(keeper);
+    if (EffectiveStar(*keeper) >= 5) CollapseDuplicateInstancesForPet(keeper->pet, keeper, false, true);
+    RefreshEquippedPetStats(keeper);
+    PetStatsChanged.Raise(keeper);
+    SaveInventory();
+    NotifyPetsChanged();
+    upgradedInstance = keeper;
+    return true;
+}
+
+namespace {
+
+// Eligible copies grouped by (pet, star), groups in order of their first member.
+std::vector<std::vector<PetInstanceRef>> FuseGroups(const std::vector<PetInstanceRef>& owned, int maxStar) {
+    std::vector<std::vector<PetInstanceRef>> groups;
+    for (const PetInstanceRef& c : owned) {
+        if (!c || !c->pet || EffectiveStar(*c) >= maxStar) continue;
+        auto g = std::find_if(groups.begin(), groups.end(), [&](const std::vector<PetInstanceRef>& grp) {
+            return grp[0]->pet == c->pet && EffectiveStar(*grp[0]) == EffectiveStar(*c);
+        });
+        if (g == groups.end())
+            groups.push_back({c});
+        else
+            g->push_back(c);
+    }
+    return groups;
+}
+
+}  // namespace
+
+bool PetManager::HasAutoFuseCandidates() const {
+    for (const auto& g : FuseGroups(ownedPets, maxStarLevel))
+        if (g.size() > 2) return true;
+    return false;
+}
+
+int PetManager::AutoFuseAll(PetInstanceRef& lastUpgradedInstance) {
+    lastUpgradedInstance = nullptr;
+    if (ownedPets.empty()) return 0;
+    std::vector<PetInstanceRef> upgraded;
+    int fusions = 0;
+    bool fused = true;
+    while (fused && fusions < 512) {
+        fused = false;
+        for (const auto& group : FuseGroups(ownedPets, maxStarLevel)) {
+            for (size_t t = 0; t + 3 <= group.size() && !fused; t += 3) {
+                PetInstanceRef keeper;
+                if (TryFusePets({group[t], group[t + 1], group[t + 2]}, keeper)) {
+                    lastUpgradedInstance = keeper;
+                    if (std::find(upgraded.begin(), upgraded.end(), keeper) == upgraded.end()) upgraded.push_back(keeper);
+                    ++fusions;
+                    fused = true;
+                }
+            }
+            if (fused) break;
+        }
+    }
+    if (!upgraded.empty()) PlayAutoFuseRewardReveal(upgraded);
+    return fusions;
+}
+
+void PetManager::PlayAutoFuseRewardReveal(const std::vector<PetInstanceRef>& upgradedInstances) {
+    if (upgradedInstances.empty() || IsDrawRunning()) return;
+    std::vector<PetInstanceRef> reveal;
+    for (const PetInstanceRef& c : upgradedInstances)
+        if (c && c->pet && std::find(reveal.begin(), reveal.end(), c) == reveal.end()) reveal.push_back(c);
+    if (reveal.empty()) return;
+    skipAnimation = false;
+    if (hooks.playAutoFuseReveal) hooks.playAutoFuseReveal(*this, reveal);
+}
+
+int PetManager::CollapseDuplicateInstancesForPet(const PetRef& pet, const PetInstanceRef& preferredKeeper, bool notify,
+                                                 bool syncEquippedSlots) {
+    if (!pet || ownedPets.size() <= 1 || GetHighestStarLevel(pet) <= 4) return 0;
+    std::vector<PetInstanceRef> copies;
+    for (const PetInstanceRef& c : ownedPets)
+        if (c && c->pet == pet) copies.push_back(c);
+    if (copies.size() <= 1) return 0;
+    PetInstanceRef kept = GetBestOwnedInstanceForPet(pet);
+    if (!kept) kept = copies[0];
+    if (preferredKeeper && std::find(copies.begin(), copies.end(), preferredKeeper) != copies.end() &&
+        IsBetterPetInstance(preferredKeeper.get(), kept.get()))
+        kept = preferredKeeper;
+    EnsurePetInstanceStatsInitialized(kept);
+    EnsurePetInstancePassivesInitialized(kept);
+    std::vector<PetInstanceRef> removed;
+    for (const PetInstanceRef& c : copies)
+        if (c != kept) {
+            ownedPets.erase(std::find(ownedPets.begin(), ownedPets.end(), c));
+            removed.push_back(c);
+        }
+    if (removed.empty()) return 0;
+    BindAllOwnedInstancesToSharedSlots(pet);
+    ApplySharedStarUnlocks(pet);
+    if (syncEquippedSlots)
+        for (int i = 0; i < static_cast<int>(slots.size()); ++i)
+            if (slots[static_cast<size_t>(i)].equippedPet == pet) SyncSlotRuntimeState(i, kept);
+    if (notify) {
+        for (const PetInstanceRef& c : removed) PetRemoved.Raise(c);
+        NotifyPetsChanged();
+    }
+    return static_cast<int>(removed.size());
+}
+
+// --- equipment slots ------------------------------------------------------------------------------
+
+PetManager::PetSlotRuntimeState* PetManager::GetRuntimeState(int slotIndex) {
+    EnsureSlotRuntimeCapacity();
+    if (slotIndex < 0 || slotIndex >= static_cast<int>(slotRuntimeStates.size())) return nullptr;
+    PetSlotRuntimeState& state = slotRuntimeStates[static_cast<size_t>(slotIndex)];
+    state.SetSlotIndex(slotIndex);
+    return &state;
+}
+
+PetInstanceRef PetManager::GetEquippedInstance(int slotIndex) {
+    if (!IsValidSlotIndex(slotIndex)) return nullptr;
+    if (PetSlotRuntimeState* state = GetRuntimeState(slotIndex); state && state->EquippedInstance) return state->EquippedInstance;
+    return GetOwnedPetInstance(slots[static_cast<size_t>(slotIndex)].equippedPet);
+}
+
+bool PetManager::TryGetEquippedSlotIndex(const PetInstanceRef& instance, int& slotIndex) {
+    slotIndex = -1;
+    if (!instance) return false;
+    for (int i = 0; i < static_cast<int>(slots.size()); ++i)
+        if (slots[static_cast<size_t>(i)].equippedPet && GetEquippedInstance(i) == instance) {
+            slotIndex = i;
+            return true;
+        }
+    return false;
+}
+
+bool PetManager::TryEquipPet(int slotIndex, const PetRef& pet) {
+    if (!pet) return false;
+    return TryEquipPet(slotIndex, GetOwnedPetInstance(pet));
+}
+
+bool PetManager::TryEquipPet(int slotIndex, const PetInstanceRef& instance) {
+    if (!instance || !IsValidSlotIndex(slotIndex) || !instance->pet) return false;
+    PetEquipmentSlot& slot = slots[static_cast<size_t>(slotIndex)];
+    if (!slot.isUnlocked) return false;
+    if (std::find(ownedPets.begin(), ownedPets.end(), instance) == ownedPets.end()) return false;
+    if (slot.equippedPet == instance->pet) {
+        instance->isNewlyAcquired = false;
+        EnsurePetInstancePassivesInitialized(instance);
+        SyncSlotRuntimeState(slotIndex, instance);
+        return true;
+    }
+    if (slot.equippedPet) HandleUnequip(slotIndex);
+    slot.equippedPet = instance->pet;
+    instance->isNewlyAcquired = false;
+    ApplyCurrentStatsForPet(instance);
+    EnsurePetInstancePassivesInitialized(instance);
+    SyncSlotRuntimeState(slotIndex, instance);
+    PetEquipped.Raise(slotIndex, instance);
+    NotifyPetsChanged();
+    SaveInventory();
+    return true;
+}
+
+bool PetManager::TryUnequipPet(int slotIndex) {
+    if (!IsValidSlotIndex(slotIndex)) return false;
+    const PetEquipmentSlot& slot = slots[static_cast<size_t>(slotIndex)];
+    if (!slot.isUnlocked || !slot.equippedPet) return false;
+    HandleUnequip(slotIndex);
+    SaveInventory();
+    UpdatePetButtonPingSignal();
+    PetsChanged.Raise();
+    return true;
+}
+
+void PetManager::HandleUnequip(int slotIndex) {
+    if (!IsValidSlotIndex(slotIndex)) return;
+    PetEquipmentSlot& slot = slots[static_cast<size_t>(slotIndex)];
+    const PetRef pet = slot.equippedPet;
+    PetInstanceRef reported = GetOwnedPetInstance(pet);
+    DeactivateSlotRuntime(slotIndex);
+    if (pet) RemoveAppliedStatsForPet(pet);
+    slot.equippedPet = nullptr;
+    PetUnequipped.Raise(slotIndex, reported);
+}
+
+void PetManager::SyncSlotRuntimeState(int slotIndex, const PetInstanceRef& instance) {
+    if (!IsValidSlotIndex(slotIndex)) return;
+    PetSlotRuntimeState* state = GetRuntimeState(slotIndex);
+    if (!state) return;
+    const PetRef pet = slots[static_cast<size_t>(slotIndex)].equippedPet;
+    if (!pet) {
+        DeactivateSlotRuntime(slotIndex);
+        return;
+    }
+    state->EquippedPet = pet;
+    state->EquippedInstance = instance;
+    if (hooks.syncWorldSpawn) hooks.syncWorldSpawn(*this, *state);
+    if (hooks.syncPassives) hooks.syncPassives(*this, *state);
+}
+
+bool PetManager::UnlockSlot(int slotIndex) {
+    if (!IsValidSlotIndex(slotIndex) || slots[static_cast<size_t>(slotIndex)].isUnlocked) return false;
+    slots[static_cast<size_t>(slotIndex)].isUnlocked = true;
+    SlotUnlocked.Raise(slotIndex);
+    UpdatePetButtonPingSignal();
+    return true;
+}
+
+std::string PetManager::GetRequirementText(int slotIndex) const {
+    if (!IsValidSlotIndex(slotIndex)) return {};
+    std::string text;
+    if (TryGetPrestigeRequirementText(slotIndex, text)) return text;
+    if (slotIndex < static_cast<int>(slotRequirements.size()))
+        return slotRequirements[static_cast<size_t>(slotIndex)].requirementText;
+    return {};
+}
+
+bool PetManager::TryGetPrestigeRequirementText(int slotIndex, std::string& requirementText) {
+    requirementText.clear();
+    PrestigeManager* prestige = PrestigeManager::Instance;
+    if (!prestige || prestige->unlockablePetSlots.empty()) return false;
+    for (const UnlockablePetSlot& entry : prestige->unlockablePetSlots)
+        if (entry.slotIndex == slotIndex) {
+            requirementText = PrestigeManager::BuildEternalWaveRequirementLabel(entry.requiredMaxWorld, true);
+            return !IsBlank(requirementText);
+        }
+    return false;
+}
+
+int PetManager::GetUnlockedSlotCount() const {
+    return static_cast<int>(std::count_if(slots.begin(), slots.end(), [](const PetEquipmentSlot& s) { return s.isUnlocked; }));
+}
+
+int PetManager::GetNextLockedSlotIndex() const {
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (!slots[i].isUnlocked) return static_cast<int>(i);
+    return -1;
+}
+
+// --- stat slots and passives of a copy ------------------------------------------------------------
+
+void PetManager::EnsurePetInstanceStatsInitialized(const PetInstanceRef& instance) {
+    if (!instance) return;
+    if (instance->pet) {
+        BindInstanceToSharedStatSlots(instance);
+        ApplySharedStarUnlocks(instance->pet);
+        return;
+    }
+    if (instance->statSlots && instance->statSlots->size() == static_cast<size_t>(MaxPetStatSlots))
+        ApplyStarUnlocks(instance);
+    else
+        InitializePetStats(instance, nullptr);
+}
+
+void PetManager::EnsurePetInstancePassivesInitialized(const PetInstanceRef& instance) {
+    if (!instance) return;
+    instance->EnsurePassiveCollections();
+    if (!instance->pet) {
+        CleanupPassiveList(*instance->threeStarPassives);
+        CleanupPassiveList(*instance->fiveStarPassives);
+        return;
+    }
+    const auto three = ExtractPassiveData(instance->threeStarPassives.get(), PetPassiveTier::ThreeStar);
+    PopulatePassiveEntries(*instance->threeStarPassives, &three, PetPassiveTier::ThreeStar, instance->pet);
+    const auto five = ExtractPassiveData(instance->fiveStarPassives.get(), PetPassiveTier::FiveStar);
+    PopulatePassiveEntries(*instance->fiveStarPassives, &five, PetPassiveTier::FiveStar, instance->pet);
+}
+
+void PetManager::ApplyStarUnlocks(const PetInstanceRef& instance) {
+    if (!instance) return;
+    if (instance->pet) {
+        BindInstanceToSharedStatSlots(instance);
+        ApplySharedStarUnlocks(instance->pet);
+        return;
+    }
+    instance->EnsureStatSlotCapacity(MaxPetStatSlots);
+    const int open = GetUnlockedSlotCountForStarLevel(instance->starLevel);
+    for (int i = 0; i < MaxPetStatSlots; ++i) {
+        PetStatSlot& slot = (*instance->statSlots)[static_cast<size_t>(i)];
+        slot.isLocked = false;
+        slot.isUnlocked = i < open;
+    }
+}
+
+void PetManager::ApplySharedStarUnlocks(const PetRef& pet) {
+    if (!pet) return;
+    PetInstanceRef source = GetProgressAnchorForPet(pet);
+    if (!source) source = GetBestOwnedInstanceForPet(pet);
+    if (!source) return;
+    BindInstanceToSharedStatSlots(source);
+    SyncSharedProgressForPet(pet, source.get());
+    RefreshDeterministicStats(source.get());
+}
+
+int PetManager::GetUnlockedSlotCountForStarLevel(int starLevel) {
+    const int s = std::max(1, starLevel);
+    return 1 + (s >= SlotRequiredStars[1]) + (s >= SlotRequiredStars[2]) + (s >= SlotRequiredStars[3]);
+}
+
+PetStatSlotList PetManager::GetOrCreateSharedStatSlots(const PetRef& pet) {
+    if (!pet) {
+        auto fresh = std::make_shared<std::vector<PetStatSlot>>();
+        EnsureStatSlotListIntegrity(*fresh);
+        return fresh;
+    }
+    PetStatSlotList& list = sharedStatSlots[pet.get()];
+    if (!list) list = std::make_shared<std::vector<PetStatSlot>>();
+    EnsureStatSlotListIntegrity(*list);
+    return list;
+}
+
+void PetManager::EnsureStatSlotListIntegrity(std::vector<PetStatSlot>& list) { list.resize(MaxPetStatSlots); }
+
+void PetManager::BindInstanceToSharedStatSlots(const PetInstanceRef& instance) {
+    if (instance && instance->pet) instance->statSlots = GetOrCreateSharedStatSlots(instance->pet);
+}
+
+void PetManager::BindAllOwnedInstancesToSharedSlots(const PetRef& pet) {
+    if (!pet) return;
+    for (const PetInstanceRef& c : ownedPets)
+        if (c && c->pet == pet) BindInstanceToSharedStatSlots(c);
+}
+
+void PetManager::CleanupSharedSlotsIfUnused(const PetRef& pet) {
+    if (pet && !GetOwnedPetInstance(pet)) sharedStatSlots.erase(pet.get());
+}
+
+void PetManager::PopulatePassiveEntries(std::vector<PetPassiveStackEntry>& target,
+                                        const std::vector<PetPassiveInstanceData>* source, PetPassiveTier tier,
+                                        const PetRef& definition) {
+    target.clear();
+    const std::vector<PetPassiveRef>* list = GetDefinitionPassivesForTier(definition.get(), tier);
+    if (!list) return;
+    std::map<std::string, size_t> cursors;
+    const bool useCursors = source && !source->empty();
+    for (const PetPassiveRef& passive : *list) {
+        if (!passive) continue;
+        target.push_back({passive, GetSavedPassiveStackCount(source, passive->name, useCursors ? &cursors : nullptr)});
+    }
+}
+
+const std::vector<PetPassiveRef>* PetManager::GetDefinitionPassivesForTier(const PetDefinition* definition,
+                                                                           PetPassiveTier tier) {
+    if (!definition) return nullptr;
+    if (tier == PetPassiveTier::ThreeStar) return &definition->threeStarPassives;
+    if (tier == PetPassiveTier::FiveStar) return &definition->fiveStarPassives;
+    return nullptr;
+}
+
+int PetManager::GetSavedPassiveStackCount(const std::vector<PetPassiveInstanceData>* source, const std::string& passiveName,
+                                          std::map<std::string, size_t>* sourceCursors) {
+    if (!source || source->empty() || passiveName.empty()) return 1;
+    const std::string key = Lower(passiveName);
+    size_t start = 0;
+    if (sourceCursors)
+        if (auto it = sourceCursors->find(key); it != sourceCursors->end()) start = std::min(it->second, source->size());
+    for (size_t i = start; i < source->size(); ++i) {
+        const PetPassiveInstanceData& d = (*source)[i];
+        if (d.IsValid() && Lower(d.passiveName) == key) {
+            if (sourceCursors) (*sourceCursors)[key] = i + 1;
+            return std::max(1, d.stacks);
+        }
+    }
+    if (sourceCursors) (*sourceCursors)[key] = source->size();
+    return 1;
+}
+
+std::optional<PetPassiveInstanceData> PetManager::CreatePassiveDataSnapshot(const PetPassiveStackEntry& entry,
+                                                                            PetPassiveTier tier) {
+    if (!entry.passive || entry.stacks < 1) return std::nullopt;
+    return PetPassiveInstanceData{entry.passive->name, std::max(1, entry.stacks), tier};
+}
+
+void PetManager::CleanupPassiveList(std::vector<PetPassiveStackEntry>& list) {
+    std::erase_if(list, [](const PetPassiveStackEntry& e) { return !e.passive || e.stacks < 1; });
+}
+
+void PetManager::NotifyInventoryChanged(const std::vector<PetInstanceRef>* newlyAdded) {
+    if (newlyAdded)
+        for (const PetInstanceRef& c : *newlyAdded) PetAdded.Raise(c);
+    UpdatePetButtonPingSignal();
+    PetsChanged.Raise();
+}
+
+void PetManager::UpgradePets() {
+    while (true) {
+        auto it = std::find_if(ownedPets.begin(), ownedPets.end(), [](const PetInstanceRef& c) {
+            return c && c->level > 0 && c->progress >= c->maxProgress;
+        });
+        if (it == ownedPets.end()) break;
+        PetInstance& c = **it;
+        c.progress = std::max(0, c.progress - c.maxProgress);
+        c.level += 1;
+        c.maxProgress += 1;
+        if (c.pet) SyncSharedProgressForPet(c.pet, &c);
+    }
+    SaveInventory();
+    UpdatePetButtonPingSignal();
+    PetsChanged.Raise();
+}

@@ -1,0 +1,148 @@
+// The equipped pets' open stat slots, summed per pet and pushed into the archer, the
+// castle and the spells. What was pushed is kept per pet so it can be taken back exactly.
+#include <algorithm>
+
+#include "engine/math/Mathf.h"
+#include "pets/PetManager.h"
+#include "spells/SpellManager.h"
+
+namespace {
+bool Near0(double v) { return PetManager::IsNearlyZero(v); }
+}  // namespace
+
+bool PetManager::PetAggregatedStats::HasBowStats() const {
+    return !Near0(Attack) || !Near0(AttackSpeed) || !Near0(CritChance) || !Near0(CritDamage) || !Near0(FinalDamage) ||
+           !Near0(Accuracy) || !Near0(AttackDamagePercent);
+}
+bool PetManager::PetAggregatedStats::HasArmorStats() const {
+    return !Near0(FlatHp) || !Near0(MaxHpPercent) || !Near0(LifeRegenFlat) || !Near0(LifeRegenPercent) ||
+           !Near0(LifeOnHit) || !Near0(ThornsDamage) || !Near0(SoulPowerChance);
+}
+bool PetManager::PetAggregatedStats::HasSpellStats() const {
+    return !Near0(SpellDamageGlobal) || !Near0(AbilityHaste) || !Near0(CooldownReductionFlat);
+}
+bool PetManager::PetAggregatedStats::HasPassiveStats() const { return !Near0(PassiveCooldown); }
+bool PetManager::PetAggregatedStats::IsEffectivelyZero() const {
+    return !HasBowStats() && !HasArmorStats() && !HasSpellStats() && !HasPassiveStats();
+}
+
+double PetManager::NormalizePetStatValueForGameplay(StatType statType, double value) {
+    switch (statType) {
+        case StatType::MaxHPPercent:
+        case StatType::SoulPowerChance: return value / 100.0;
+        case StatType::LifeRegenPercent: return value / 10000.0;
+        default: return value;
+    }
+}
+
+PetManager::PetAggregatedStats PetManager::CalculateAggregatedStats(const PetInstance* instance) {
+    PetAggregatedStats s;
+    if (!instance || !instance->statSlots) return s;
+    for (const PetStatSlot& slot : *instance->statSlots) {
+        if (!slot.isUnlocked || !slot.hasValue || slot.statType == StatType::None) continue;
+        const double v = NormalizePetStatValueForGameplay(slot.statType, static_cast<double>(slot.value));
+        switch (slot.statType) {
+            case StatType::Attack: s.Attack += v; break;
+            case StatType::AttackSpeed: s.AttackSpeed += v; break;
+            case StatType::CritChance: s.CritChance += v; break;
+            case StatType::CritDamage: s.CritDamage += v; break;
+            case StatType::FinalDamage: s.FinalDamage += v; break;
+            case StatType::Accuracy: s.Accuracy += v; break;
+            case StatType::AttackDamagePercent: s.AttackDamagePercent += v; break;
+            case StatType::FlatHP: s.FlatHp += v; break;
+            case StatType::MaxHPPercent: s.MaxHpPercent += v; break;
+            case StatType::LifeRegenFlat: s.LifeRegenFlat += v; break;
+            case StatType::LifeRegenPercent: s.LifeRegenPercent += v; break;
+            case StatType::LifeOnHit: s.LifeOnHit += v; break;
+            case StatType::ThornsDamage: s.ThornsDamage += v; break;
+            case StatType::SoulPowerChance: s.SoulPowerChance += v; break;
+            case StatType::SpellDamageGlobal: s.SpellDamageGlobal += v; break;
+            case StatType::AbilityHaste: s.AbilityHaste += v; break;
+            case StatType::CooldownReductionFlat: s.CooldownReductionFlat += v; break;
+            case StatType::PassiveCooldown: {
+                // Slot values are percents; the template forces that unit on this stat.
+                const float fraction = slot.value * 0.01f;
+                s.PassiveCooldown += std::clamp(fraction, 0.0f, MaxPassiveCooldownPerStat);
+                break;
+            }
+            case StatType::PetDamage: break;  // the passive damage reads the bond level itself
+            default: LogUnsupportedStat(slot.statType); break;
+        }
+    }
+    return s;
+}
+
+void PetManager::ApplyAggregatedStatsToSystems(const PetAggregatedStats& s, bool remove) {
+    if (s.IsEffectivelyZero()) return;
+    auto roundInt = [](double v) { return engine::Mathf::RoundToInt(static_cast<float>(v)); };
+    if (ArcherPetStats* a = archer.get(); a && s.HasBowStats()) {
+        const int attack = roundInt(s.Attack), speed = roundInt(s.AttackSpeed), accuracy = roundInt(s.Accuracy);
+        const auto f = [](double v) { return static_cast<float>(v); };
+        if (remove)
+            a->RemovePetBowStats(attack, f(s.CritChance), f(s.CritDamage), f(s.FinalDamage), speed, accuracy,
+                                 f(s.AttackDamagePercent));
+        else
+            a->ApplyPetBowStats(attack, f(s.CritChance), f(s.CritDamage), f(s.FinalDamage), speed, accuracy,
+                                f(s.AttackDamagePercent));
+    }
+    if (CastlePetStats* c = lifeManager.get(); c && s.HasArmorStats()) {
+        const engine::BigDouble flat(s.FlatHp), regen(s.LifeRegenFlat), onHit(s.LifeOnHit);
+        const auto f = [](double v) { return static_cast<float>(v); };
+        if (remove)
+            c->RemoveArmorCardStats(flat, f(s.MaxHpPercent), regen, f(s.LifeRegenPercent), onHit, f(s.ThornsDamage),
+                                    f(s.SoulPowerChance));
+        else
+            c->ApplyArmorCardStats(flat, f(s.MaxHpPercent), regen, f(s.LifeRegenPercent), onHit, f(s.ThornsDamage),
+                                   f(s.SoulPowerChance));
+    }
+    if (SpellManager* spells = spellManager.get(); spells && s.HasSpellStats()) {
+        const auto damage = static_cast<float>(s.SpellDamageGlobal), haste = static_cast<float>(s.AbilityHaste),
+                   flat = static_cast<float>(s.CooldownReductionFlat);
+        if (remove)
+            spells->RemovePetSpellStats(damage, haste, flat);
+        else
+            spells->ApplyPetSpellStats(damage, haste, flat);
+    }
+}
+
+void PetManager::ApplyCurrentStatsForPet(const PetInstanceRef& instance) {
+    if (!instance || !instance->pet) return;
+    RemoveAppliedStatsForPet(instance->pet);
+    PetAggregatedStats stats = CalculateAggregatedStats(instance.get());
+    if (stats.IsEffectivelyZero()) return;
+    ApplyAggregatedStatsToSystems(stats, false);
+    appliedPetStats[instance->pet.get()] = stats;
+}
+
+void PetManager::RemoveAppliedStatsForPet(const PetRef& pet) {
+    if (!pet) return;
+    auto it = appliedPetStats.find(pet.get());
+    if (it == appliedPetStats.end()) return;
+    const PetAggregatedStats stats = it->second;
+    appliedPetStats.erase(it);
+    ApplyAggregatedStatsToSystems(stats, true);
+}
+
+void PetManager::RefreshEquippedPetStats(const PetInstanceRef& instance) {
+    if (!instance || !instance->pet || !IsPetEquipped(instance->pet)) return;
+    ApplyCurrentStatsForPet(instance);
+    EnsurePetInstancePassivesInitialized(instance);
+    if (const int slot = GetSlotIndex(instance->pet); slot >= 0) SyncSlotRuntimeState(slot, instance);
+}
+
+bool PetManager::IsPetEquipped(const PetRef& pet) const {
+    if (!pet) return false;
+    return std::any_of(slots.begin(), slots.end(), [&](const PetEquipmentSlot& s) { return s.equippedPet == pet; });
+}
+
+float PetManager::GetPassiveCooldownMultiplier(const PetRef& pet) const {
+    if (!pet) return 1;
+    auto it = appliedPetStats.find(pet.get());
+    if (it == appliedPetStats.end()) return 1;
+    const float reduction = std::clamp(static_cast<float>(it->second.PassiveCooldown), 0.0f, MaxPassiveCooldownReduction);
+    return std::clamp(1.0f - reduction, 0.05f, 1.0f);
+}
+
+float PetManager::GetAdjustedPassiveCooldownSeconds(const PetRef& pet, float baseSeconds, float minimumSeconds) const {
+    return std::max(minimumSeconds, std::max(0.0f, baseSeconds) * GetPassiveCooldownMultiplier(pet));
+}

@@ -1,0 +1,530 @@
+// What the pets store and how it is read back: the owned copies, the equipment states
+// per save slot, the stone balances, the pity counters and the older keys moved forward.
+#include <algorithm>
+#include <cctype>
+
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "economy/CurrencyManager.h"
+#include "economy/EconomySaveKeys.h"
+#include "engine/core/Log.h"
+#include "pets/PetManager.h"
+#include "pets/PetSaveKeys.h"
+
+namespace {
+
+using MyGame::PPAdapter;
+namespace json = engine::json;
+
+bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+std::string Trimmed(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+std::string_view RarityName(PetRarity r) {
+    switch (r) {
+        case PetRarity::Common: return "Common";
+        case PetRarity::Uncommon: return "Uncommon";
+        case PetRarity::Rare: return "Rare";
+        case PetRarity::Epic: return "Epic";
+        case PetRarity::Legendary: return "Legendary";
+        case PetRarity::Mythic: return "Mythic";
+    }
+    return "Common";
+}
+
+// The slot objects of a parsed list; entries that are no slot object are skipped.
+std::vector<PetSlotStateData> ReadSlotStates(const json::Json& list) {
+    std::vector<PetSlotStateData> out;
+    if (!list.is_array()) return out;
+    for (const json::Json& entry : list)
+        if (auto read = json::FromJson<PetSlotStateData>(entry)) out.push_back(*read.value);
+    return out;
+}
+
+}  // namespace
+
+std::string PetManager::PityKey(PetRarity rarity) { return "pet_pity_" + std::string(RarityName(rarity)); }
+
+std::string PetManager::GetSlotStateStorageKey(SaveSlot slot) {
+    return std::string(PetSlotStatesPrefKey) + "_" + (slot == SaveSlot::Eternal ? "eternal" : "normal");
+}
+
+SaveSlot PetManager::GetOtherSlot(SaveSlot slot) {
+    return slot == SaveSlot::Eternal ? SaveSlot::Normal : SaveSlot::Eternal;
+}
+
+bool PetManager::CanWriteInventory() const {
+    if (SaveSlotManager::IsSlotTransitioning() || SaveSlotManager::AreWritesSuppressed()) return false;
+    if (loadedSaveSlot != SaveSlotManager::CurrentSlot()) return false;
+    // A copy failed to rebuild: the stored list is the only whole one, keep it.
+    return !inventoryLoadFailed;
+}
+
+// --- inventory -----------------------------------------------------------------------------
+
+void PetManager::SaveInventory() {
+    if (!CanWriteInventory()) return;
+    PetInventoryWrapper wrapper;
+    for (const PetInstanceRef& copy : ownedPets) {
+        if (!copy) continue;
+        PetInstanceData d;
+        d.petName = copy->pet ? copy->pet->petName : std::string();
+        d.progress = copy->progress;
+        d.level = copy->level;
+        d.maxProgress = copy->maxProgress;
+        d.isNewlyAcquired = copy->isNewlyAcquired;
+        d.starLevel = std::max(1, copy->starLevel);
+        d.bondLevel = std::max(0, copy->bondLevel);
+        d.awakenedUnlockedSlotCount = std::clamp(copy->awakenedUnlockedSlotCount, 0, 3);
+        if (copy->statSlots)
+            for (const PetStatSlot& s : *copy->statSlots) d.statSlots.push_back(PetStatSlotData::FromSlot(&s));
+        d.threeStarPassives = ExtractPassiveData(copy->threeStarPassives.get(), PetPassiveTier::ThreeStar);
+        d.fiveStarPassives = ExtractPassiveData(copy->fiveStarPassives.get(), PetPassiveTier::FiveStar);
+        wrapper.petInstances.push_back(std::move(d));
+    }
+    wrapper.slotStates = CaptureSlotStateSnapshot();
+    PPAdapter::SetString(PetSaves::Inventory, json::ToText(wrapper, json::Layout::Indented));
+    SaveSlotStatesForActiveSlot(wrapper.slotStates);
+    PPAdapter::Save();
+}
+
+std::vector<PetPassiveInstanceData> PetManager::ExtractPassiveData(const std::vector<PetPassiveStackEntry>* source,
+                                                                   PetPassiveTier tier) {
+    std::vector<PetPassiveInstanceData> out;
+    if (!source) return out;
+    for (const PetPassiveStackEntry& e : *source)
+        if (auto snapshot = CreatePassiveDataSnapshot(e, tier)) out.push_back(*snapshot);
+    return out;
+}
+
+std::vector<PetSlotStateData> PetManager::CaptureSlotStateSnapshot() {
+    InitializeSlots();
+    std::vector<PetSlotStateData> out;
+    for (size_t i = 0; i < slots.size(); ++i)
+        out.push_back({static_cast<int>(i), slots[i].isUnlocked, slots[i].equippedPet ? slots[i].equippedPet->petName : ""});
+    return out;
+}
+
+void PetManager::LoadInventory() {
+    loadedSaveSlot = SaveSlotManager::CurrentSlot();
+    ownedPets.clear();
+    sharedStatSlots.clear();
+    inventoryLoadFailed = false;
+
+    const std::string text = PetSaves::Inventory.Has() ? PetSaves::Inventory.Get() : std::string();
+    json::Json root;
+    bool usable = !IsBlank(text);
+    if (usable) {
+        try {
+            root = json::Json::parse(text);
+        } catch (const std::exception&) {
+            usable = false;
+        }
+    }
+    if (!usable || !root.is_object() || !root.contains("petInstances") || !root["petInstances"].is_array()) {
+        TryLoadLegacyInventory();
+        return;
+    }
+
+    const std::vector<PetSlotStateData> legacyStates =
+        root.contains("slotStates") ? ReadSlotStates(root["slotStates"]) : std::vector<PetSlotStateData>();
+    const std::vector<PetSlotStateData> chosen = LoadSlotStatesForActiveSlot(legacyStates);
+    const bool migrated = IsPetProgressionV2Migrated();
+
+    isLoadingInventory = true;
+    try {
+        for (const json::Json& entry : root["petInstances"]) {
+            auto read = json::FromJson<PetInstanceData>(entry);
+            if (!read) throw std::runtime_error("a saved pet does not read: " + read.error);
+            const PetInstanceData& d = *read.value;
+            if (d.petName.empty()) continue;
+            PetRef pet;
+            for (const PetRef& p : allPets)
+                if (p && p->petName == d.petName) {
+                    pet = p;
+                    break;
+                }
+            if (!pet) continue;
+            auto copy = std::make_shared<PetInstance>(pet, std::max(0, d.progress), std::max(0, d.level),
+                                                      std::max(1, d.maxProgress), std::max(1, d.starLevel),
+                                                      migrated ? std::max(0, d.bondLevel) : 0,
+                                                      migrated ? std::clamp(d.awakenedUnlockedSlotCount, 0, 3) : 0);
+            copy->isNewlyAcquired = d.isNewlyAcquired;
+            InitializePetStats(copy, migrated ? &d.statSlots : nullptr);
+            InitializePetPassives(copy, &d.threeStarPassives, &d.fiveStarPassives);
+            ownedPets.push_back(copy);
+        }
+    } catch (const std::exception& e) {
+        // Keep what rebuilt so the game runs, but never write it over the stored list.
+        inventoryLoadFailed = true;
+        engine::Log::Warning(std::string("PetManager: the stored pets are kept unchanged: ") + e.what());
+    }
+    isLoadingInventory = false;
+
+    if (ownedPets.empty() && !inventoryLoadFailed) {
+        TryLoadLegacyInventory();
+        return;
+    }
+    SyncSharedProgressForAllPets();
+    SyncSharedStatsForAllPets();
+    RestoreSlotStates(&chosen);
+    if (inventoryLoadFailed) return;
+
+    if (CollapseAllDuplicateInstancesAtThreshold(false, false) > 0) {
+        SyncSharedProgressForAllPets();
+        SyncSharedStatsForAllPets();
+        SaveInventory();
+    }
+    if (!migrated) {
+        MarkPetProgressionV2Migrated();
+        SaveInventory();
+    }
+}
+
+void PetManager::InitializePetStats(const PetInstanceRef& instance, const std::vector<PetStatSlotData>* sourceData) {
+    if (!instance) return;
+    if (instance->pet) {
+        GetOrCreateSharedStatSlots(instance->pet);
+        BindAllOwnedInstancesToSharedSlots(instance->pet);
+        BindInstanceToSharedStatSlots(instance);
+        if (!isLoadingInventory) {
+            SyncSharedProgressForPet(instance->pet, instance.get());
+            ApplySharedStarUnlocks(instance->pet);
+        }
+        return;
+    }
+    instance->EnsureStatSlotCapacity(MaxPetStatSlots);
+    for (size_t i = 0; i < instance->statSlots->size(); ++i) {
+        PetStatSlot& slot = (*instance->statSlots)[i];
+        if (sourceData && i < sourceData->size())
+            (*sourceData)[i].ApplyTo(&slot);
+        else if (!slot.hasValue)
+            slot.ClearForReroll();
+        if (!slot.hasValue) slot.isLocked = false;
+    }
+    ApplyStarUnlocks(instance);
+}
+
+void PetManager::InitializePetPassives(const PetInstanceRef& instance,
+                                       const std::vector<PetPassiveInstanceData>* storedThreeStar,
+                                       const std::vector<PetPassiveInstanceData>* storedFiveStar) {
+    if (!instance) return;
+    instance->EnsurePassiveCollections();
+    PopulatePassiveEntries(*instance->threeStarPassives, storedThreeStar, PetPassiveTier::ThreeStar, instance->pet);
+    PopulatePassiveEntries(*instance->fiveStarPassives, storedFiveStar, PetPassiveTier::FiveStar, instance->pet);
+}
+
+void PetManager::SyncSharedProgressForAllPets() {
+    std::vector<PetRef> seen;
+    for (const PetInstanceRef& c : ownedPets) {
+        if (!c || !c->pet || std::find(seen.begin(), seen.end(), c->pet) != seen.end()) continue;
+        seen.push_back(c->pet);
+        if (PetInstanceRef anchor = GetProgressAnchorForPet(c->pet)) SyncSharedProgressForPet(c->pet, anchor.get());
+    }
+}
+
+void PetManager::SyncSharedStatsForAllPets() {
+    std::vector<PetRef> seen;
+    for (const PetInstanceRef& c : ownedPets) {
+        if (!c || !c->pet || std::find(seen.begin(), seen.end(), c->pet) != seen.end()) continue;
+        seen.push_back(c->pet);
+        BindAllOwnedInstancesToSharedSlots(c->pet);
+        ApplySharedStarUnlocks(c->pet);
+    }
+}
+
+int PetManager::CollapseAllDuplicateInstancesAtThreshold(bool notify, bool syncEquippedSlots) {
+    if (ownedPets.size() < 2) return 0;
+    std::vector<PetRef> seen;
+    for (const PetInstanceRef& c : ownedPets)
+        if (c && c->pet && std::find(seen.begin(), seen.end(), c->pet) == seen.end()) seen.push_back(c->pet);
+    int removed = 0;
+    for (const PetRef& pet : seen) removed += CollapseDuplicateInstancesForPet(pet, nullptr, notify, syncEquippedSlots);
+    return removed;
+}
+
+void PetManager::TryLoadLegacyInventory() {
+    if (!IsPetProgressionV2Migrated()) MarkPetProgressionV2Migrated();
+    const MyGame::SaveKey<std::string_view>* keys[] = {&PetSaves::LegacyOwnedPets, &PetSaves::LegacyOwnedPetsCapital,
+                                                       &PetSaves::LegacyInventoryNames, &PetSaves::LegacyPetInventory,
+                                                       &PetSaves::LegacyPetInventorySnake};
+    std::string text;
+    for (const auto* key : keys) {
+        if (!key->Has()) continue;
+        std::string value = key->Get();
+        if (!IsBlank(value)) {
+            text = std::move(value);
+            break;
+        }
+    }
+    if (text.empty()) return;
+    bool added = false;
+    std::string piece;
+    auto take = [&] {
+        const std::string name = Trimmed(piece);
+        piece.clear();
+        if (name.empty()) return;
+        PetRef pet;
+        for (const PetRef& p : allPets)
+            if (p && EqualsIgnoreCase(p->petName, name)) {
+                pet = p;
+                break;
+            }
+        if (!pet || IsPetOwned(pet)) return;
+        auto copy = std::make_shared<PetInstance>(pet, 1, 1, baseMaxProgress, 1, 0, 0);
+        ownedPets.push_back(copy);
+        InitializePetStats(copy, nullptr);
+        InitializePetPassives(copy, nullptr, nullptr);
+        added = true;
+    };
+    for (char c : text) {
+        if (c == ',' || c == ';' || c == '|' || c == '\n' || c == '\r')
+            take();
+        else
+            piece += c;
+    }
+    take();
+    if (added) SaveInventory();
+}
+
+std::vector<PetSlotStateData> PetManager::LoadSlotStatesForActiveSlot(const std::vector<PetSlotStateData>& legacySlotStates) {
+    const SaveSlot current = SaveSlotManager::CurrentSlot();
+    std::vector<PetSlotStateData> states;
+    const std::string ownKey = GetSlotStateStorageKey(current);
+    if (PPAdapter::HasKey(ownKey) && TryParseSlotStateWrapperJson(PPAdapter::GetString(ownKey), states)) return states;
+    if (current == SaveSlot::Eternal) {
+        const std::string normalKey = GetRawSlotStateStorageKey(SaveSlot::Normal);
+        if (PPAdapter::HasKey(normalKey) && TryParseSlotStateWrapperJson(PPAdapter::GetString(normalKey), states))
+            return CloneSlotStates(states);
+    }
+    if (PPAdapter::HasKey(GetSlotStateStorageKey(GetOtherSlot(current)))) return {};
+    return legacySlotStates;
+}
+
+void PetManager::SaveSlotStatesForActiveSlot(const std::vector<PetSlotStateData>& states) {
+    PetSlotStateWrapper wrapper;
+    wrapper.slotStates = CloneSlotStates(states);
+    PPAdapter::SetString(GetSlotStateStorageKey(SaveSlotManager::CurrentSlot()), json::ToText(wrapper, json::Layout::Indented));
+}
+
+bool PetManager::TryParseSlotStateWrapperJson(std::string_view text, std::vector<PetSlotStateData>& states) {
+    states.clear();
+    if (IsBlank(text)) return false;
+    json::Json root;
+    try {
+        root = json::Json::parse(text);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!root.is_object() || !root.contains("slotStates") || !root["slotStates"].is_array()) return false;
+    states = ReadSlotStates(root["slotStates"]);
+    return true;
+}
+
+std::vector<PetSlotStateData> PetManager::CloneSlotStates(const std::vector<PetSlotStateData>& source) {
+    return source;
+}
+
+void PetManager::RestoreSlotStates(const std::vector<PetSlotStateData>* slotStates) {
+    for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
+        if (slots[static_cast<size_t>(i)].equippedPet) DeactivateSlotRuntime(i);
+        slots[static_cast<size_t>(i)].equippedPet = nullptr;
+    }
+    if (!slotStates || slotStates->empty()) return;
+    std::map<std::string, PetInstanceRef> byName;
+    for (const PetInstanceRef& c : ownedPets) {
+        if (!c || !c->pet || c->pet->petName.empty()) continue;
+        std::string key = c->pet->petName;
+        for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        byName[key] = c;
+    }
+    for (const PetSlotStateData& state : *slotStates) {
+        if (state.slotIndex < 0 || state.slotIndex >= static_cast<int>(slots.size())) continue;
+        PetEquipmentSlot& slot = slots[static_cast<size_t>(state.slotIndex)];
+        slot.isUnlocked = slot.isUnlocked || state.isUnlocked;
+        if (IsBlank(state.equippedPetName)) continue;
+        std::string key = state.equippedPetName;
+        for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (auto it = byName.find(key); it != byName.end()) slot.equippedPet = it->second->pet;
+    }
+}
+
+bool PetManager::TryLoadSlotStateSnapshotForSlot(SaveSlot slot, std::vector<PetSlotStateData>& states) const {
+    const std::string key = GetRawSlotStateStorageKey(slot);
+    return PPAdapter::HasKey(key) && TryParseSlotStateWrapperJson(PPAdapter::GetString(key), states);
+}
+
+void PetManager::SaveSlotStateSnapshotForActiveSlot(const std::vector<PetSlotStateData>& states) {
+    PetSlotStateWrapper wrapper;
+    wrapper.slotStates = states;
+    PPAdapter::SetString(GetSlotStateStorageKey(SaveSlotManager::CurrentSlot()), json::ToText(wrapper, json::Layout::Indented));
+    PPAdapter::Save();
+}
+
+// --- balances ------------------------------------------------------------------------------
+
+void PetManager::LoadBondingStones() {
+    bondingStones = std::max(0, PetSaves::BondingStones.Get());
+    BondingStonesChanged.Raise(bondingStones);
+}
+
+void PetManager::LoadAwakeningStones() {
+    awakeningStones = std::max(0, PetSaves::AwakeningStones.Get());
+    AwakeningStonesChanged.Raise(awakeningStones);
+}
+
+void PetManager::SaveBondingStones() const {
+    PetSaves::BondingStones.Set(std::max(0, bondingStones));
+    PPAdapter::Save();
+}
+
+void PetManager::SaveAwakeningStones() const {
+    PetSaves::AwakeningStones.Set(std::max(0, awakeningStones));
+    PPAdapter::Save();
+}
+
+void PetManager::AddBondingStones(int amount) {
+    if (amount < 1) return;
+    bondingStones += amount;
+    SaveBondingStones();
+    BondingStonesChanged.Raise(bondingStones);
+}
+
+void PetManager::AddAwakeningStones(int amount) {
+    if (amount < 1) return;
+    awakeningStones += amount;
+    SaveAwakeningStones();
+    AwakeningStonesChanged.Raise(awakeningStones);
+}
+
+bool PetManager::TrySpendBondingStones(int amount) {
+    if (amount <= 0) return true;
+    if (bondingStones < amount) return false;
+    bondingStones -= amount;
+    SaveBondingStones();
+    BondingStonesChanged.Raise(bondingStones);
+    return true;
+}
+
+bool PetManager::TrySpendAwakeningStones(int amount) {
+    if (amount <= 0) return true;
+    if (awakeningStones < amount) return false;
+    awakeningStones -= amount;
+    SaveAwakeningStones();
+    AwakeningStonesChanged.Raise(awakeningStones);
+    return true;
+}
+
+void PetManager::AddBondingStonesStatic(int amount) {
+    if (amount <= 0) return;
+    if (Instance) {
+        Instance->AddBondingStones(amount);
+        return;
+    }
+    PetSaves::BondingStones.Set(std::max(0, std::max(0, PetSaves::BondingStones.Get()) + amount));
+    PPAdapter::Save();
+}
+
+void PetManager::AddAwakeningStonesStatic(int amount) {
+    if (amount <= 0) return;
+    if (Instance) {
+        Instance->AddAwakeningStones(amount);
+        return;
+    }
+    PetSaves::AwakeningStones.Set(std::max(0, std::max(0, PetSaves::AwakeningStones.Get()) + amount));
+    PPAdapter::Save();
+}
+
+void PetManager::MigrateLegacySummoningScrolls() {
+    if (!PetSaves::LegacySummoningScrolls.Has()) return;
+    const int amount = PetSaves::LegacySummoningScrolls.Get();
+    PetSaves::LegacySummoningScrolls.Delete();
+    if (amount < 1) return;
+    if (CurrencyManager* currency = CurrencyManager::Instance) {
+        currency->AddSoulShards(amount);
+        return;
+    }
+    const int total = std::max(0, EconomySaveKeys::SoulShards.Get()) + amount;
+    EconomySaveKeys::SoulShards.Set(total);
+    PPAdapter::Save();
+    UpdateSummoningScrollLabel(total);
+}
+
+void PetManager::AddSummoningScrollsStatic(int amount) {
+    if (amount <= 0) return;
+    if (CurrencyManager* currency = CurrencyManager::Instance) {
+        currency->AddSoulShards(amount);
+        return;
+    }
+    EconomySaveKeys::SoulShards.Set(std::max(0, EconomySaveKeys::SoulShards.Get()) + amount);
+    PPAdapter::Save();
+}
+
+void PetManager::AddSummoningScrolls(int amount) {
+    if (amount <= 0) return;
+    const bool fallback = CurrencyManager::Instance == nullptr;
+    AddSummoningScrollsStatic(amount);
+    if (fallback) UpdateSummoningScrollLabel(GetCurrentSoulShards());
+}
+
+bool PetManager::TrySpendSummoningScrolls(int amount) {
+    if (amount <= 0) return true;
+    if (CurrencyManager* currency = CurrencyManager::Instance) {
+        if (currency->soulShards < amount) return false;
+        currency->DeductSoulShards(amount);
+        return true;
+    }
+    const int stored = std::max(0, EconomySaveKeys::SoulShards.Get());
+    if (stored < amount) return false;
+    EconomySaveKeys::SoulShards.Set(stored - amount);
+    PPAdapter::Save();
+    UpdateSummoningScrollLabel(stored - amount);
+    return true;
+}
+
+// --- pity and markers ----------------------------------------------------------------------
+
+void PetManager::InitPityCounters() {
+    pityCounters.clear();
+    for (int r = static_cast<int>(pityFromRarity); r <= static_cast<int>(PetRarity::Legendary); ++r) {
+        const auto rarity = static_cast<PetRarity>(r);
+        pityCounters[rarity] = pityPersistBetweenSessions ? std::max(0, PPAdapter::GetInt(PityKey(rarity), 0)) : 0;
+    }
+}
+
+void PetManager::SavePityCounters() const {
+    if (!pityPersistBetweenSessions) return;
+    for (const auto& [rarity, count] : pityCounters) PPAdapter::SetInt(PityKey(rarity), count);
+    PPAdapter::Save();
+}
+
+void PetManager::InitAwakeningMythicPityCounter() {
+    awakeningMythicPityCounter = awakeningMythicPityEnabled && awakeningMythicPityPersistBetweenSessions
+                                     ? std::max(0, PetSaves::AwakeningMythicPity.Get())
+                                     : 0;
+}
+
+void PetManager::SaveAwakeningMythicPityCounter() const {
+    if (!awakeningMythicPityEnabled || !awakeningMythicPityPersistBetweenSessions) return;
+    PetSaves::AwakeningMythicPity.Set(std::max(0, awakeningMythicPityCounter));
+    PPAdapter::Save();
+}
+
+bool PetManager::IsPetProgressionV2Migrated() { return PetSaves::ProgressionV2Migrated.Get() == 1; }
+
+void PetManager::MarkPetProgressionV2Migrated() {
+    PetSaves::ProgressionV2Migrated.Set(1);
+    PPAdapter::Save();
+}

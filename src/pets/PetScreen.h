@@ -1,0 +1,87 @@
+#pragma once
+// The pets on the summon frame of the bottom bar: the four equipment slots, the summon
+// buttons with the summoning lock, the stone balances and the last summon's results;
+// and the collection panel over the screen, where a pet is chosen, equipped, bonded,
+// awakened and fused. Texts change only when the manager reports a change.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "pets/PetRecords.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class Label;
+class RectTransform;
+class Transform;
+}  // namespace engine
+class PetManager;
+
+class PetScreen : public engine::Behaviour<PetScreen> {
+public:
+    struct SummonButton {
+        engine::Ref<engine::Button> button;
+        int pets = 1;
+        int cost = 10;
+    };
+    struct SlotView {
+        engine::Ref<engine::Button> button;
+        engine::Ref<engine::Image> icon;
+        engine::Ref<engine::Label> name;
+        engine::Ref<engine::Label> requirement;
+    };
+    struct PetTile {
+        engine::Ref<engine::Button> button;
+        engine::Ref<engine::Image> icon;
+        engine::Ref<engine::Label> caption;
+        PetRef pet;
+    };
+    struct StatRow {
+        engine::Ref<engine::Button> button;
+        engine::Ref<engine::Label> text;
+        engine::Ref<engine::Label> grade;
+    };
+
+    PetManager* manager = nullptr;
+    std::vector<SummonButton> summonButtons;
+    std::vector<SlotView> slotViews;
+    engine::Ref<engine::Label> stonesLabel, lockLabel, resultsLabel;
+    engine::Ref<engine::Button> collectionButton;
+
+    // The collection panel.
+    engine::Ref<engine::GameObject> collectionPanel;
+    engine::Ref<engine::Button> closeButton, equipButton, bondButton, fuseButton;
+    engine::Ref<engine::Label> equipLabel, bondLabel, detailTitle, detailBody, messageLabel, panelStonesLabel;
+    engine::Ref<engine::Image> detailIcon;
+    std::vector<PetTile> tiles;
+    std::vector<StatRow> statRows;
+    PetRef selected;
+
+    // Builds the frame's widgets under `frame` and the collection panel under `overlay`.
+    static PetScreen* Build(engine::RectTransform* frame, engine::Transform* overlay, PetManager* manager,
+                            const std::vector<std::pair<int, int>>& drawButtons);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void Refresh();
+    void ShowCollection(bool show);
+    void Select(const PetRef& pet);
+    void ShowResults(const std::vector<std::string>& lines);
+
+private:
+    void RefreshSlots();
+    void RefreshSummon();
+    void RefreshCollection();
+    void OnSlotClicked(int index);
+    void OnEquipClicked();
+    void OnBondClicked();
+    void OnStatRowClicked(int index);
+    void OnFuseClicked();
+    PetInstanceRef SelectedCopy() const;
+
+    engine::SubscriptionSet subs_, managerSubs_;
+};

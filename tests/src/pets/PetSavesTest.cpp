@@ -1,0 +1,284 @@
+// What the pets store, how it reads back, the stone balances and the pity keys.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "economy/EconomySaveKeys.h"
+#include "pets/PetSaveKeys.h"
+#include "src/pets/PetsTestSupport.h"
+
+namespace {
+
+using MyGame::PPAdapter;
+using pettest::PetsTest;
+
+class PetSaving : public PetsTest {
+protected:
+    // A stored inventory of one copy of `name` with bond 12 and two awakened slots.
+    static void StoreCopy(const std::string& name, int stars = 1) {
+        PetSaves::Inventory.Set(R"({"petInstances":[{"petName":")" + name +
+                                R"(","progress":2,"level":1,"maxProgress":4,"isNewlyAcquired":false,"starLevel":)" +
+                                std::to_string(stars) +
+                                R"(,"bondLevel":12,"awakenedUnlockedSlotCount":2,"statSlots":[],"threeStarPassives":[],"fiveStarPassives":[]}],
+                                "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":")" +
+                                name + R"("}]})");
+    }
+    static std::string EquippedIn(PetManager* m, int slot) {
+        const PetRef& pet = m->slots[static_cast<size_t>(slot)].equippedPet;
+        return pet ? pet->petName : "";
+    }
+};
+
+TEST_F(PetSaving, TheInventoryKeepsItsFieldOrderAndWritesEnumsAsNumbers) {
+    PetManager* m = MakeManager();
+    m->AddOwnedPet(Pet("Moss Turtle"));
+    ASSERT_TRUE(m->TryEquipPet(0, Pet("Moss Turtle")));
+    const nlohmann::ordered_json root = nlohmann::ordered_json::parse(PetSaves::Inventory.Get());
+    std::vector<std::string> keys;
+    for (auto it = root.begin(); it != root.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"petInstances", "slotStates"}));
+    const auto& copy = root["petInstances"][0];
+    keys.clear();
+    for (auto it = copy.begin(); it != copy.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"petName", "progress", "level", "maxProgress", "isNewlyAcquired", "starLevel",
+                                              "bondLevel", "awakenedUnlockedSlotCount", "statSlots", "threeStarPassives",
+                                              "fiveStarPassives"}));
+    const auto& slot = copy["statSlots"][0];
+    keys.clear();
+    for (auto it = slot.begin(); it != slot.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"isUnlocked", "isLocked", "hasValue", "statType", "value", "displayValue",
+                                              "rating", "templateIndex"}));
+    EXPECT_EQ(slot["statType"], 7);  // FlatHP
+    EXPECT_EQ(root["slotStates"][0]["equippedPetName"], "Moss Turtle");
+
+    const nlohmann::json states = nlohmann::json::parse(PetSaves::SlotStatesNormal.Get());
+    ASSERT_EQ(states["slotStates"].size(), 4u);
+    EXPECT_EQ(states["slotStates"][0]["slotIndex"], 0);
+    EXPECT_EQ(states["slotStates"][0]["isUnlocked"], true);
+    EXPECT_EQ(states["slotStates"][0]["equippedPetName"], "Moss Turtle");
+    EXPECT_FALSE(PetSaves::SlotStatesEternal.Has());
+}
+
+TEST_F(PetSaving, BondAndAwakeningBeforeTheMigrationMarkerLoadAsZeroOnce) {
+    StoreCopy("Ember Kit");
+    PetManager* m = MakeManager();
+    ASSERT_EQ(m->ownedPets.size(), 1u);
+    EXPECT_EQ(m->ownedPets[0]->bondLevel, 0);
+    EXPECT_EQ(m->ownedPets[0]->awakenedUnlockedSlotCount, 0);
+    EXPECT_EQ(PetSaves::ProgressionV2Migrated.Get(), 1);
+    EXPECT_NE(PetSaves::Inventory.Get().find("\"bondLevel\": 0"), std::string::npos);
+
+    Reboot();
+    StoreCopy("Ember Kit");  // the marker is set now
+    PetManager* n = MakeManager();
+    EXPECT_EQ(n->ownedPets[0]->bondLevel, 12);
+    EXPECT_EQ(n->ownedPets[0]->awakenedUnlockedSlotCount, 2);
+    EXPECT_EQ(EquippedIn(n, 0), "Ember Kit");
+}
+
+TEST_F(PetSaving, ACopyNamedInAnotherLetterCaseIsDroppedAndTheNextSaveForgetsIt) {
+    PetSaves::ProgressionV2Migrated.Set(1);
+    StoreCopy("ember kit");
+    PetManager* m = MakeManager();
+    EXPECT_TRUE(m->ownedPets.empty());
+    m->AddOwnedPet(Pet("Rune Owl"));
+    EXPECT_EQ(PetSaves::Inventory.Get().find("ember kit"), std::string::npos);
+}
+
+TEST_F(PetSaving, WithoutAnyKeyNothingIsOwnedAndOnlyTheMarkerIsWritten) {
+    PetManager* m = MakeManager();
+    EXPECT_TRUE(m->ownedPets.empty());
+    EXPECT_EQ(PetSaves::ProgressionV2Migrated.Get(), 1);
+    EXPECT_FALSE(PetSaves::Inventory.Has());
+    EXPECT_FALSE(PetSaves::SlotStatesNormal.Has());
+}
+
+TEST_F(PetSaving, AnOlderNameListGivesOneCopyPerKnownName) {
+    PPAdapter::SetString("petInventoryNames", "Ember Kit,rune owl;Nobody|Sun Drake\nember kit\n\n");
+    PetManager* m = MakeManager();
+    ASSERT_EQ(m->ownedPets.size(), 3u);
+    EXPECT_EQ(CopiesOf(m, "Ember Kit"), 1);
+    EXPECT_EQ(CopiesOf(m, "Rune Owl"), 1);
+    EXPECT_EQ(CopiesOf(m, "Sun Drake"), 1);
+    EXPECT_EQ(m->ownedPets[0]->progress, 1);
+    EXPECT_EQ(m->ownedPets[0]->maxProgress, 4);
+    EXPECT_TRUE(PetSaves::Inventory.Has());
+    EXPECT_TRUE(PPAdapter::HasKey("petInventoryNames"));  // the old list stays
+}
+
+TEST_F(PetSaving, EachSaveSlotKeepsItsOwnEquipment) {
+    PetSaves::ProgressionV2Migrated.Set(1);
+    StoreCopy("Ember Kit");
+    // The eternal slot without its own key copies the normal slot's states.
+    PetSaves::SlotStatesNormal.Set(R"({"slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Ember Kit"},
+                                                     {"slotIndex":2,"isUnlocked":true,"equippedPetName":""},
+                                                     {"slotIndex":7,"isUnlocked":true,"equippedPetName":"Ember Kit"}]})");
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    PetManager* m = MakeManager();
+    EXPECT_EQ(EquippedIn(m, 0), "Ember Kit");
+    EXPECT_TRUE(m->slots[2].isUnlocked);
+
+    // The normal slot without its own key, but with an eternal one, equips nothing.
+    Reboot();
+    StoreCopy("Ember Kit");
+    PetSaves::SlotStatesNormal.Delete();
+    PetSaves::SlotStatesEternal.Set(R"({"slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Ember Kit"}]})");
+    PetManager* n = MakeManager();
+    EXPECT_EQ(EquippedIn(n, 0), "");
+    EXPECT_TRUE(n->slots[0].isUnlocked);
+    EXPECT_FALSE(n->slots[2].isUnlocked);
+
+    // With neither key, the states inside the inventory are used.
+    Reboot();
+    StoreCopy("Ember Kit");
+    PetSaves::SlotStatesNormal.Delete();
+    PetSaves::SlotStatesEternal.Delete();
+    PetManager* o = MakeManager();
+    EXPECT_EQ(EquippedIn(o, 0), "Ember Kit");
+}
+
+TEST_F(PetSaving, ASlotChangeReloadsCopiesButKeepsBalancesAndPity) {
+    PetManager* m = MakeManager();
+    Frame();
+    m->AddOwnedPet(Pet("Ember Kit"));
+    ASSERT_TRUE(m->TryEquipPet(0, Pet("Ember Kit")));
+    m->AddBondingStones(30);
+    m->SetPityCounter(PetRarity::Legendary, 17);
+    // Another process changed the stored balance; the live manager keeps its own.
+    PetSaves::BondingStones.Set(2);
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, true);
+    EXPECT_EQ(m->BondingStones(), 30);
+    EXPECT_EQ(m->GetPityCounter(PetRarity::Legendary), 17);
+    EXPECT_EQ(m->ownedPets.size(), 1u);
+    EXPECT_EQ(EquippedIn(m, 0), "Ember Kit");  // copied from the normal slot
+}
+
+TEST_F(PetSaving, TheKeysSurviveARestart) {
+    PetManager* m = MakeManager();
+    Frame();  // started: its counters are loaded
+    m->AddOwnedPet(Pet("Moss Turtle"));
+    m->AddOwnedPet(Pet("Rune Owl"));
+    m->slots[1].isUnlocked = true;
+    ASSERT_TRUE(m->TryEquipPet(1, Pet("Rune Owl")));
+    m->AddBondingStones(40);
+    m->AddAwakeningStones(11);
+    m->SetPityCounter(PetRarity::Legendary, 9);
+    m->awakeningMythicPityCounter = 5;
+    ASSERT_TRUE(m->TryUpgradePet(m->GetOwnedPetInstance(Pet("Rune Owl"))));
+    PetManager* n = Restart();  // the old one saves its counters when it goes
+    Frame();
+    EXPECT_EQ(n->ownedPets.size(), 2u);
+    EXPECT_EQ(EquippedIn(n, 1), "Rune Owl");
+    EXPECT_TRUE(n->slots[1].isUnlocked);
+    EXPECT_EQ(n->BondingStones(), 15);
+    EXPECT_EQ(n->AwakeningStones(), 11);
+    EXPECT_EQ(n->GetPityCounter(PetRarity::Legendary), 9);
+    EXPECT_EQ(n->awakeningMythicPityCounter, 5);
+    EXPECT_EQ(n->GetOwnedPetInstance(Pet("Rune Owl"))->bondLevel, 1);
+}
+
+TEST_F(PetSaving, ACopyThatDoesNotReadKeepsTheStoredListUntilALoadSucceeds) {
+    PetSaves::ProgressionV2Migrated.Set(1);
+    const std::string stored =
+        R"({"petInstances":[{"petName":"Ember Kit","starLevel":2},{"petName":"Rune Owl","progress":"lots"}],"slotStates":[]})";
+    PetSaves::Inventory.Set(stored);
+    PetManager* m = MakeManager();
+    EXPECT_TRUE(m->inventoryLoadFailed);
+    EXPECT_EQ(CopiesOf(m, "Ember Kit"), 1);  // what did read stays playable
+    m->AddOwnedPet(Pet("Sun Drake"));
+    m->TryEquipPet(0, Pet("Ember Kit"));
+    EXPECT_EQ(PetSaves::Inventory.Get(), stored);
+
+    Reboot();
+    EXPECT_EQ(PetSaves::Inventory.Get(), stored);  // not even the manager's last save
+    PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Ember Kit"}],"slotStates":[]})");
+    PetManager* n = MakeManager();
+    EXPECT_FALSE(n->inventoryLoadFailed);
+    n->AddOwnedPet(Pet("Rune Owl"));
+    EXPECT_NE(PetSaves::Inventory.Get().find("Rune Owl"), std::string::npos);
+}
+
+TEST_F(PetSaving, TwoCopiesOfAFiveStarPetFoldIntoOneAtLoad) {
+    PetSaves::ProgressionV2Migrated.Set(1);
+    PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Ember Kit","level":1,"maxProgress":4,"starLevel":1},
+                                                 {"petName":"Ember Kit","level":1,"maxProgress":4,"starLevel":5}],"slotStates":[]})");
+    PetManager* m = MakeManager();
+    ASSERT_EQ(m->ownedPets.size(), 1u);
+    EXPECT_EQ(m->ownedPets[0]->starLevel, 5);
+    EXPECT_EQ(nlohmann::json::parse(PetSaves::Inventory.Get())["petInstances"].size(), 1u);
+}
+
+// --- balances ------------------------------------------------------------------------------
+
+class PetBalances : public PetsTest {};
+
+TEST_F(PetBalances, SpendingAndAddingStones) {
+    PetManager* m = MakeManager();
+    std::vector<int> seen;
+    auto sub = m->AwakeningStonesChanged.Subscribe([&](int v) { seen.push_back(v); });
+    EXPECT_TRUE(m->TrySpendBondingStones(0));
+    EXPECT_TRUE(m->TrySpendAwakeningStones(-5));
+    m->AddAwakeningStones(0);
+    EXPECT_TRUE(seen.empty());
+    m->AddAwakeningStones(7);
+    EXPECT_FALSE(m->TrySpendAwakeningStones(8));
+    EXPECT_TRUE(m->TrySpendAwakeningStones(7));
+    EXPECT_EQ(seen, (std::vector<int>{7, 0}));
+    EXPECT_EQ(PetSaves::AwakeningStones.Get(), 0);
+}
+
+TEST_F(PetBalances, TheStaticAddersWorkWithoutAManager) {
+    PetSaves::BondingStones.Set(-3);
+    PetManager::AddBondingStonesStatic(-5);
+    EXPECT_EQ(PetSaves::BondingStones.Get(), -3);
+    PetManager::AddBondingStonesStatic(4);
+    EXPECT_EQ(PetSaves::BondingStones.Get(), 4);
+    PetManager::AddAwakeningStonesStatic(6);
+    EXPECT_EQ(PetSaves::AwakeningStones.Get(), 6);
+
+    PetManager* m = MakeManager();
+    EXPECT_EQ(m->BondingStones(), 4);
+    PetManager::AddBondingStonesStatic(3);
+    EXPECT_EQ(m->BondingStones(), 7);
+}
+
+TEST_F(PetBalances, SoulShardsAreSpentFromTheBookOrTheStore) {
+    EconomySaveKeys::SoulShards.Set(9);
+    PetManager* m = MakeManager();
+    EXPECT_TRUE(m->TrySpendSummoningScrolls(0));
+    EXPECT_FALSE(m->TrySpendSummoningScrolls(10));
+    EXPECT_EQ(EconomySaveKeys::SoulShards.Get(), 9);
+    EXPECT_TRUE(m->TrySpendSummoningScrolls(9));
+    EXPECT_EQ(EconomySaveKeys::SoulShards.Get(), 0);
+
+    auto* book = engine::GameObject::Create("CurrencyManager")->AddComponent<CurrencyManager>();
+    book->soulShards = 9;
+    EXPECT_FALSE(m->TrySpendSummoningScrolls(10));
+    EXPECT_EQ(book->soulShards, 9);
+    EXPECT_TRUE(m->TrySpendSummoningScrolls(4));
+    EXPECT_EQ(book->soulShards, 5);
+}
+
+TEST_F(PetBalances, OldSummoningScrollsBecomeSoulShards) {
+    PetSaves::LegacySummoningScrolls.Set(6);
+    EconomySaveKeys::SoulShards.Set(-2);
+    MakeManager();
+    EXPECT_FALSE(PetSaves::LegacySummoningScrolls.Has());
+    EXPECT_EQ(EconomySaveKeys::SoulShards.Get(), 6);
+}
+
+TEST_F(PetBalances, OnlyTheLegendaryPityKeyExistsByDefault) {
+    PetManager* m = MakeManager();
+    Frame();  // Start loads the counters
+    m->SavePityCounters();
+    EXPECT_TRUE(PPAdapter::HasKey("pet_pity_Legendary"));
+    EXPECT_FALSE(PPAdapter::HasKey("pet_pity_Epic"));
+    EXPECT_EQ(m->pityCounters.size(), 1u);
+
+    PetManager* n = Restart([](PetManager& p) { p.pityFromRarity = PetRarity::Epic; });
+    Frame();
+    n->SavePityCounters();
+    EXPECT_TRUE(PPAdapter::HasKey("pet_pity_Epic"));
+}
+
+}  // namespace

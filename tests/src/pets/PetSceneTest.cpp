@@ -1,0 +1,189 @@
+// The pets in the game scene as the game builds it from data/: a saved equipped pet
+// reaches the castle from the first frame, and the summon frame summons.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/boot/LoadingScreen.h"
+#include "app/data/DataFile.h"
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "app/ui/ButtonHighlightManager.h"
+#include "combat/castle/LifeManager.h"
+#include "economy/CurrencyManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Startup.h"
+#include "engine/data/PrefStore.h"
+#include "engine/render/WindowHost.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiTestDriver.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "pets/PetCatalog.h"
+#include "pets/PetManager.h"
+#include "pets/PetSaveKeys.h"
+#include "pets/PetScreen.h"
+#include "run/EnemySpawner.h"
+#include "spells/SpellManager.h"
+#include "state/RunSaves.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class PetScene : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::PrefStore::SetDefault(nullptr);
+        engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::PrefStore::SetDefault(nullptr);
+    }
+    void LoadGame() {
+        engine::SceneManager::LoadSceneImmediate("TD");
+        if (EnemySpawner* spawner = EnemySpawner::Instance) {
+            spawner->autoStartGameOnSceneStart = false;
+            spawner->waitForCloudPrefsSnapshotOnStartup = false;
+        }
+        if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) screen->autoRunOnStart = false;
+        Frame();
+    }
+    static void Shot(const std::string& name, int w, int h) {
+        if (const char* keep = std::getenv("VELLISK_SHOT_DIR")) {
+            std::string err;
+            ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(keep) + "/" + name + ".png", w, h, &err)) << err;
+        }
+    }
+};
+
+TEST_F(PetScene, TheShippedCatalogueReadsWithoutWarnings) {
+    int warnings = 0;
+    const int id = engine::Log::AddListener([&](engine::LogLevel level, std::string_view) {
+        warnings += level != engine::LogLevel::Info;
+    });
+    const PetCatalog::Catalogue c = PetCatalog::Read(MyGame::DataFile(std::string(PetCatalog::FileName)));
+    engine::Log::RemoveListener(id);
+    EXPECT_EQ(warnings, 0);
+    EXPECT_GE(c.pets.size(), 8u);
+    EXPECT_LE(c.pets.size(), 15u);
+    for (int type = 0; type < 3; ++type)
+        EXPECT_TRUE(std::any_of(c.pets.begin(), c.pets.end(), [type](const PetRef& p) { return static_cast<int>(p->petType) == type; }));
+    for (int rarity = 0; rarity <= 4; ++rarity)
+        EXPECT_TRUE(std::any_of(c.pets.begin(), c.pets.end(), [rarity](const PetRef& p) { return static_cast<int>(p->rarity) == rarity; }));
+    EXPECT_EQ(c.statTemplates.size(), 9u);
+    EXPECT_EQ(c.slotRequirements.size(), 4u);
+    EXPECT_EQ(c.slotUnlocks.size(), 3u);
+}
+
+TEST_F(PetScene, ASavedDefensivePetHoldsTheCastleFromTheStart) {
+    PetSaves::ProgressionV2Migrated.Set(1);
+    PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Moss Turtle","progress":1,"level":1,"maxProgress":4,"starLevel":1}],
+                               "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Moss Turtle"}]})");
+    LoadGame();
+    PetManager* pets = PetManager::Instance;
+    ASSERT_NE(pets, nullptr);
+    ASSERT_EQ(pets->ownedPets.size(), 1u);
+    LifeManager* castle = LifeManager::Instance;
+    ASSERT_NE(castle, nullptr);
+    const float slotHp = (*pets->ownedPets[0]->statSlots)[0].value;
+    EXPECT_GT(slotHp, 0.0f);
+    EXPECT_NEAR(castle->armorFlatHP.ToDouble(), slotHp, 1e-3);
+    EXPECT_GE(castle->GetDisplayedMaxHealth().ToDouble(), 75.0 + slotHp - 1e-3);
+}
+
+TEST_F(PetScene, TheSummonFrameSummonsOnceSummoningIsOpen) {
+    RunSaves::PrestigeSystemUnlocked.Set(true);
+    LoadGame();
+    PetManager* pets = PetManager::Instance;
+    auto* screen = engine::FindObjectOfType<PetScreen>(true);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_FALSE(screen->summonButtons.empty());
+    CurrencyManager::Instance->AddSoulShards(50);
+    screen->Refresh();
+    engine::Button* one = screen->summonButtons[0].button.get();
+    ASSERT_TRUE(one->interactable);
+    one->onClick.Raise();
+    Frames(120);
+    EXPECT_EQ(pets->ownedPets.size(), 1u);
+    EXPECT_FALSE(screen->resultsLabel->text().empty());
+    // The pet screen lists it and equips it into slot 0.
+    screen->ShowCollection(true);
+    screen->equipButton->onClick.Raise();
+    EXPECT_NE(pets->slots[0].equippedPet, nullptr);
+}
+
+// The summon frame and the collection panel drawn at two screen sizes, clicked through
+// the pointer as a player would; with VELLISK_SHOT_DIR set the frames are kept.
+TEST_F(PetScene, TheScreensAreReachableByThePointerAtBothSizes) {
+    RunSaves::PrestigeSystemUnlocked.Set(true);
+    LoadGame();
+    if (auto* loading = engine::FindObjectOfType<LoadingScreen>()) loading->gameObject()->SetActive(false);
+    Frames(2);
+    PetManager* pets = PetManager::Instance;
+    ButtonHighlightManager* bar = ButtonHighlightManager::Instance;
+    ASSERT_TRUE(pets && bar);
+    CurrencyManager::Instance->AddSoulShards(200);
+    pets->AddBondingStones(60);
+    pets->AddAwakeningStones(12);
+    bar->OnMainToggleClicked(5);
+    Frames(70);
+    ASSERT_TRUE(bar->IsMainPanelOpen(5));
+    auto* screen = engine::FindObjectOfType<PetScreen>(true);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(engine::UiTestDriver::Click(screen->summonButtons.back().button->gameObject()));
+    Frames(240);
+    EXPECT_GE(pets->ownedPets.size(), 1u);
+    EXPECT_EQ(CurrencyManager::Instance->soulShards, 200 - screen->summonButtons.back().cost);
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+        engine::Screen::SetSize(w, h);
+        Frames(3);
+        Shot("pets-summon-" + std::to_string(w), w, h);
+    }
+    engine::Screen::SetSize(720, 1280);
+    Frames(3);
+    ASSERT_TRUE(engine::UiTestDriver::Click(screen->collectionButton->gameObject()));
+    Frames(2);
+    ASSERT_TRUE(screen->collectionPanel->activeInHierarchy());
+    ASSERT_TRUE(engine::UiTestDriver::Click(screen->equipButton->gameObject()));
+    Frames(2);
+    EXPECT_NE(pets->slots[0].equippedPet, nullptr);
+    ASSERT_TRUE(engine::UiTestDriver::Click(screen->statRows[1].button->gameObject()));
+    Frames(2);
+    EXPECT_EQ(pets->ownedPets[0]->awakenedUnlockedSlotCount, 1);
+    ASSERT_TRUE(engine::UiTestDriver::Click(screen->bondButton->gameObject()));
+    Frames(2);
+    EXPECT_EQ(pets->ownedPets[0]->bondLevel, 1);
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+        engine::Screen::SetSize(w, h);
+        Frames(3);
+        Shot("pets-collection-" + std::to_string(w), w, h);
+    }
+    ASSERT_TRUE(engine::UiTestDriver::Click(screen->closeButton->gameObject()));
+    Frames(2);
+    EXPECT_FALSE(screen->collectionPanel->activeInHierarchy());
+}
+
+// The spell manager lives across scene loads; each load's pets push their spell damage
+// once, and the leaving manager takes its push back.
+TEST_F(PetScene, ASceneReloadDoesNotPushASpellPetTwice) {
+    PetSaves::ProgressionV2Migrated.Set(1);
+    PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Glimmer Moth","progress":1,"level":1,"maxProgress":4,"starLevel":1}],
+                               "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Glimmer Moth"}]})");
+    LoadGame();
+    ASSERT_NE(SpellManager::Instance, nullptr);
+    const float once = SpellManager::Instance->globalSpellDamagePercentFromPets;
+    EXPECT_GT(once, 0.0f);
+    engine::SceneManager::LoadSceneImmediate("TD");
+    Frame();
+    EXPECT_FLOAT_EQ(SpellManager::Instance->globalSpellDamagePercentFromPets, once);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// Summoning: the gate at the eternal wave's world, the rarity roll with Legendary pity,
+// stone results, mythic awakening stones and the draw itself.
+#include <gtest/gtest.h>
+
+#include "app/save/PPAdapter.h"
+#include "state/RunSaves.h"
+#include "src/pets/PetsTestSupport.h"
+
+namespace {
+
+using pettest::PetsTest;
+using R = PetRarity;
+
+class PetSummon : public PetsTest {
+protected:
+    LevelManager* MakeLevels(int mythicLevel) {
+        auto* levels = engine::GameObject::Create("LevelManager")->AddComponent<LevelManager>();
+        for (int level = 1; level <= 10; ++level)
+            levels->petLevels.push_back({level, 1000000, {R::Common, R::Uncommon, R::Rare, R::Epic, R::Legendary}});
+        levels->CompleteLoad();
+        levels->awakeningMythicUnlockPetLevel = mythicLevel;
+        return levels;
+    }
+    static PetSpawnConfiguration Row(std::vector<PetRaritySpawnChance> chances) { return {R::Common, std::move(chances)}; }
+    // A started manager over one pool, with the draw levels.
+    PetManager* MakeDrawing(std::vector<PetSpawnConfiguration> rows, int petLevel = 1, int mythicLevel = 99) {
+        LevelManager* levels = MakeLevels(mythicLevel);
+        PetManager* m = MakeManager([&](PetManager& p) {
+            p.spawnConfigurations = std::move(rows);
+            p.levelManager = levels;
+        });
+        Frames(5);  // both started; the levels' start reads the store
+        levels->currentPetLevel = petLevel;
+        return m;
+    }
+    static float ChanceOf(const PetManager::DrawReward& r, R rarity) {
+        for (const auto& e : *r.DropPool)
+            if (e.rarity == rarity) return e.chance;
+        return -1;
+    }
+};
+
+TEST_F(PetSummon, SummoningOpensAtTheEternalWavesWorld) {
+    PetManager* m = MakeManager();
+    EXPECT_EQ(m->PetSummoningUnlockWorldNumber(), 30);
+    EXPECT_EQ(m->PetSummoningUnlockDisplayWorld(), 4);
+    RunSaves::WorldNumber.Set(29);
+    EXPECT_FALSE(m->IsPetSummoningUnlocked());
+    EXPECT_FALSE(m->TryDrawPets(1, 0));
+    RunSaves::WorldNumber.Set(30);
+    EXPECT_TRUE(m->IsPetSummoningUnlocked());
+    RunSaves::WorldNumber.Set(1);
+    RunSaves::PrestigeSystemUnlocked.Set(true);
+    EXPECT_TRUE(m->IsPetSummoningUnlocked());
+    EXPECT_TRUE(PetManager::IsPetSummoningUnlockedStatic());
+}
+
+TEST_F(PetSummon, LegendaryPityForcesTheHundredthSummon) {
+    RunSaves::PrestigeSystemUnlocked.Set(true);
+    PetManager* m = MakeDrawing({Row({{R::Common, 70}, {R::Rare, 29}, {R::Legendary, 1}})});
+    const std::vector<PetRaritySpawnChance> pool = {{R::Common, 70}, {R::Rare, 29}, {R::Legendary, 1}};
+    EXPECT_EQ(PetManager::GetPityCapForRarity(R::Legendary, pool), 100);
+    auto script = std::make_shared<engine::ScriptedRandom>();
+    engine::Random::SetSource(script);
+    script->Values({0.0f}).Ints({0});  // a roll of 0 lands on Common
+    m->SetPityCounter(R::Legendary, 5);
+    EXPECT_EQ(m->GetRandomReward({}).Rarity, R::Common);
+    EXPECT_EQ(m->GetPityCounter(R::Legendary), 6);
+
+    m->SetPityCounter(R::Legendary, 99);
+    script->Values({0.0f}).Ints({0});
+    PetManager::DrawReward forced = m->GetRandomReward({});
+    EXPECT_EQ(forced.Rarity, R::Legendary);
+    EXPECT_EQ(forced.Pet, Pet("Sun Drake"));
+    EXPECT_EQ(m->GetPityCounter(R::Legendary), 0);
+    EXPECT_EQ(MyGame::PPAdapter::GetInt("pet_pity_Legendary", -1), 0);
+
+    // A pool without a Legendary entry neither forces nor advances it.
+    m->spawnConfigurations = {Row({{R::Common, 70}, {R::Rare, 30}})};
+    m->SetPityCounter(R::Legendary, 99);
+    EXPECT_NE(m->GetRandomReward({}).Rarity, R::Legendary);
+    EXPECT_EQ(m->GetPityCounter(R::Legendary), 99);
+}
+
+TEST_F(PetSummon, TheLastTableCapsTheLegendaryChanceAtTwo) {
+    const std::vector<PetSpawnConfiguration> rows = {Row({{R::Common, 95}, {R::Legendary, 5}}),
+                                                     Row({{R::Common, 95}, {R::Legendary, 5}})};
+    PetManager* m = MakeDrawing(rows, 1);
+    EXPECT_FLOAT_EQ(ChanceOf(m->GetRandomReward({}), R::Legendary), 5);
+    m->levelManager->currentPetLevel = 9;  // past the last row: the last one serves
+    EXPECT_FLOAT_EQ(ChanceOf(m->GetRandomReward({}), R::Legendary), 2);
+}
+
+TEST_F(PetSummon, BondingStoneStacksSpreadAroundTheirBase) {
+    PetManager* m = MakeManager();
+    engine::Random::InitState(11);
+    int lo = 1000, hi = 0;
+    for (int i = 0; i < 400; ++i) {
+        const int n = m->GetBondingStoneAmountForRarity(R::Common);
+        lo = std::min(lo, n), hi = std::max(hi, n);
+    }
+    EXPECT_EQ(lo, 2);
+    EXPECT_EQ(hi, 8);
+
+    m->bondingStoneAmountByRarity = {{R::Rare, 1}};
+    m->bondingStoneAmountSpreadPercent = 100;
+    lo = 1000, hi = 0;
+    for (int i = 0; i < 200; ++i) {
+        const int n = m->GetBondingStoneAmountForRarity(R::Rare);
+        lo = std::min(lo, n), hi = std::max(hi, n);
+    }
+    EXPECT_EQ(lo, 1);
+    EXPECT_EQ(hi, 2);
+}
+
+TEST_F(PetSummon, AtTheMythicLevelACapOfOneGivesMythicStonesEverySummon) {
+    RunSaves::PrestigeSystemUnlocked.Set(true);
+    PetManager* m = MakeDrawing({Row({{R::Common, 100}})}, 7, 7);
+    m->awakeningMythicPityCapSummons = 1;
+    engine::Random::InitState(3);
+    ASSERT_TRUE(m->TryDrawPets(20, 0));
+    ASSERT_TRUE(m->LastDraw().has_value());
+    ASSERT_EQ(m->LastDraw()->results.size(), 20u);
+    int total = 0;
+    for (const auto& r : m->LastDraw()->results) {
+        EXPECT_EQ(r.Kind, PetManager::DrawRewardKind::AwakeningStones);
+        EXPECT_GE(r.AwakeningStoneAmount, 1);
+        EXPECT_LE(r.AwakeningStoneAmount, 10);
+        total += r.AwakeningStoneAmount;
+    }
+    EXPECT_EQ(m->AwakeningStones(), total);
+    EXPECT_TRUE(m->ownedPets.empty());
+    EXPECT_TRUE(m->LastDraw()->legendaryFound);
+}
+
+TEST_F(PetSummon, AFiveStarPetsDuplicateBecomesBondingStones) {
+    RunSaves::PrestigeSystemUnlocked.Set(true);
+    PetManager* m = MakeDrawing({Row({{R::Common, 100}})});
+    m->allPets = {Pet("Ember Kit")};
+    PetInstanceRef c = Summon(m, "Ember Kit");
+    c->starLevel = 4;
+    ASSERT_TRUE(m->TryDrawPets(1, 0));
+    EXPECT_EQ(CopiesOf(m, "Ember Kit"), 2);  // four stars: a copy
+    m->ownedPets.resize(1);
+    c->starLevel = 5;
+    ASSERT_TRUE(m->TryDrawPets(1, 0));
+    EXPECT_EQ(CopiesOf(m, "Ember Kit"), 1);
+    ASSERT_EQ(m->LastDraw()->results.size(), 1u);
+    EXPECT_EQ(m->LastDraw()->results[0].Kind, PetManager::DrawRewardKind::BondingStones);
+    EXPECT_EQ(m->BondingStones(), m->LastDraw()->results[0].BondingStoneAmount);
+    EXPECT_GE(m->BondingStones(), 2);
+}
+
+TEST_F(PetSummon, ADrawIsPaidInSoulShardsUnlessItIsFree) {
+    RunSaves::PrestigeSystemUnlocked.Set(true);
+    PetManager* m = MakeDrawing({Row({{R::Common, 100}})});
+    auto* book = engine::GameObject::Create("CurrencyManager")->AddComponent<CurrencyManager>();
+    book->soulShards = 15;
+    EXPECT_TRUE(m->TryDrawPets(1, 0));
+    EXPECT_EQ(book->soulShards, 15);
+    EXPECT_TRUE(m->TryDrawPets(1, 10));
+    EXPECT_EQ(book->soulShards, 5);
+    EXPECT_FALSE(m->TryDrawPets(1, 10));
+    EXPECT_FALSE(m->TryDrawPets(0, 0));
+    EXPECT_EQ(m->ownedPets.size(), 2u);
+    EXPECT_EQ(m->levelManager->currentPetPoints, 2);  // one draw point per summon
+}
+
+TEST_F(PetSummon, ADrawStartedWhileOneShowsGrantsTheFirstInFull) {
+    RunSaves::PrestigeSystemUnlocked.Set(true);
+    PetManager* m = MakeDrawing({Row({{R::Common, 100}})});
+    m->drawRevealInterval = 0.5f;
+    ASSERT_TRUE(m->TryDrawPets(5, 0));
+    EXPECT_TRUE(m->IsDrawRunning());
+    EXPECT_EQ(m->ActiveDraw()->resolved, 1);  // the first shows at once
+    ASSERT_TRUE(m->TryDrawPets(1, 0));
+    // The first draw's five are owned and saved before the second starts.
+    EXPECT_EQ(m->LastDraw()->results.size(), 5u);
+    Frames(120);
+    EXPECT_FALSE(m->IsDrawRunning());
+    EXPECT_EQ(m->ownedPets.size(), 6u);
+    EXPECT_NE(MyGame::PPAdapter::GetString("petInventory").find("petName"), std::string::npos);
+}
+
+TEST_F(PetSummon, SkippingResolvesTheRestAtOnce) {
+    RunSaves::PrestigeSystemUnlocked.Set(true);
+    PetManager* m = MakeDrawing({Row({{R::Common, 100}})});
+    m->drawRevealInterval = 0.5f;
+    int reports = 0;
+    auto sub = m->PetsChanged.Subscribe([&] { ++reports; });
+    ASSERT_TRUE(m->TryDrawPets(10, 0));
+    m->CompleteRunningDraw();
+    EXPECT_FALSE(m->IsDrawRunning());
+    EXPECT_EQ(m->ownedPets.size(), 10u);
+    EXPECT_EQ(reports, 1);  // one report at the end
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#pragma once
+// A fresh world with an empty store in the normal save slot, and a pet manager over a
+// small catalogue; fake receivers record what the pets push.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "armory/LevelManager.h"
+#include "economy/CurrencyManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Startup.h"
+#include "engine/data/PrefStore.h"
+#include "pets/PetManager.h"
+#include "state/PetStatsTarget.h"
+#include "support/EngineFixture.h"
+
+namespace pettest {
+
+struct PetSpec {
+    const char* name;
+    PetRarity rarity = PetRarity::Common;
+    PetType type = PetType::Offensive;
+};
+
+class FakeArcher : public engine::Component, public ArcherPetStats {
+public:
+    int attack = 0, attackSpeed = 0, accuracy = 0, calls = 0;
+    float critChance = 0, critDamage = 0, finalDamage = 0, attackDamagePercent = 0;
+    void ApplyPetBowStats(int a, float cc, float cd, float fd, int as, int acc, float adp) override {
+        ++calls;
+        attack += a, critChance += cc, critDamage += cd, finalDamage += fd, attackSpeed += as, accuracy += acc,
+            attackDamagePercent += adp;
+    }
+    void RemovePetBowStats(int a, float cc, float cd, float fd, int as, int acc, float adp) override {
+        ++calls;
+        attack -= a, critChance -= cc, critDamage -= cd, finalDamage -= fd, attackSpeed -= as, accuracy -= acc,
+            attackDamagePercent -= adp;
+    }
+};
+
+class FakeCastle : public engine::Component, public CastlePetStats {
+public:
+    double flatHP = 0, flatRegen = 0, lifeOnHit = 0;
+    float percentHP = 0, percentRegen = 0, thorns = 0, soulPower = 0;
+    int applies = 0, removes = 0;
+    void ApplyArmorCardStats(const engine::BigDouble& hp, float php, const engine::BigDouble& regen, float pregen,
+                             const engine::BigDouble& onHit, float th, float sp) override {
+        ++applies;
+        flatHP += hp.ToDouble(), percentHP += php, flatRegen += regen.ToDouble(), percentRegen += pregen,
+            lifeOnHit += onHit.ToDouble(), thorns += th, soulPower += sp;
+    }
+    void RemoveArmorCardStats(const engine::BigDouble& hp, float php, const engine::BigDouble& regen, float pregen,
+                              const engine::BigDouble& onHit, float th, float sp) override {
+        ++removes;
+        flatHP -= hp.ToDouble(), percentHP -= php, flatRegen -= regen.ToDouble(), percentRegen -= pregen,
+            lifeOnHit -= onHit.ToDouble(), thorns -= th, soulPower -= sp;
+    }
+};
+
+class PetsTest : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::PrefStore::SetDefault(nullptr);
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+        catalogue = MakeCatalogue({{"Ember Kit", PetRarity::Common},
+                                   {"Moss Turtle", PetRarity::Common, PetType::Defensive},
+                                   {"Rune Owl", PetRarity::Rare, PetType::Utility},
+                                   {"Sun Drake", PetRarity::Legendary}});
+    }
+    void TearDown() override {
+        engine::Random::SetSource(nullptr);
+        EngineTest::TearDown();
+        engine::PrefStore::SetDefault(nullptr);
+    }
+
+    static std::vector<PetRef> MakeCatalogue(std::initializer_list<PetSpec> specs) {
+        std::vector<PetRef> out;
+        for (const PetSpec& s : specs) {
+            auto pet = std::make_shared<PetDefinition>();
+            pet->petName = s.name;
+            pet->rarity = s.rarity;
+            pet->petType = s.type;
+            out.push_back(pet);
+        }
+        return out;
+    }
+
+    // A manager woken over the catalogue, as the scene part makes it; `configure` runs
+    // before it wakes.
+    template <class F>
+    PetManager* MakeManager(F configure) {
+        auto* go = engine::GameObject::Create("PetManager");
+        go->SetActive(false);
+        auto* m = go->AddComponent<PetManager>();
+        m->allPets = catalogue;
+        m->drawRevealInterval = 0;
+        configure(*m);
+        go->SetActive(true);
+        return m;
+    }
+    PetManager* MakeManager() {
+        return MakeManager([](PetManager&) {});
+    }
+    // A new process on the same store (the old manager saves as it goes), before any
+    // manager wakes.
+    static void Reboot(SaveSlot slot = SaveSlot::Normal) {
+        engine::Application::ResetForTests();
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        SaveSlotManager::UseSlot(slot, false);
+    }
+    // A new process on the same store: the same catalogue, a new manager.
+    template <class F>
+    PetManager* Restart(F configure) {
+        Reboot();
+        return MakeManager(configure);
+    }
+    PetManager* Restart() {
+        return Restart([](PetManager&) {});
+    }
+    PetRef Pet(const char* name) const {
+        for (const PetRef& p : catalogue)
+            if (p->petName == name) return p;
+        return nullptr;
+    }
+    int CopiesOf(PetManager* m, const char* name) const {
+        int n = 0;
+        for (const PetInstanceRef& c : m->ownedPets) n += c->pet && c->pet->petName == name;
+        return n;
+    }
+    PetInstanceRef Summon(PetManager* m, const char* name) {
+        bool isNew = false, upgradable = false;
+        return m->AddPetToInventoryInternal(Pet(name), isNew, upgradable, false);
+    }
+
+    std::vector<PetRef> catalogue;
+};
+
+}  // namespace pettest
