@@ -27,6 +27,21 @@ std::string_view Unquote(std::string_view s) {
     return s;
 }
 
+// The colour names rich text also accepts besides "#rrggbb[aa]".
+std::optional<Color> NamedColor(std::string_view name) {
+    struct Named {
+        std::string_view name, hex;
+    };
+    static constexpr Named kNames[] = {{"black", "#000000"}, {"blue", "#0000FF"},  {"cyan", "#00FFFF"},
+                                       {"green", "#00FF00"}, {"grey", "#808080"},  {"gray", "#808080"},
+                                       {"orange", "#FFA500"}, {"purple", "#A020F0"}, {"red", "#FF0000"},
+                                       {"white", "#FFFFFF"}, {"yellow", "#FFFF00"}};
+    const std::string lower = Lower(name);
+    for (const Named& n : kNames)
+        if (n.name == lower) return Color::FromHex(n.hex);
+    return std::nullopt;
+}
+
 std::optional<float> ParseNumber(std::string_view s) {
     float v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -127,8 +142,8 @@ private:
         std::string name = Lower(Trim(raw.substr(0, eq)));
         std::string_view value = Unquote(raw.substr(eq + 1));
         if (name == "color") {
-            if (value.empty() || value.front() != '#') return false;
-            auto c = Color::FromHex(value);
+            if (value.empty()) return false;
+            auto c = value.front() == '#' ? Color::FromHex(value) : NamedColor(value);
             if (!c) return false;
             Flush();
             colors_.push_back(*c);

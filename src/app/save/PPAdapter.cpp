@@ -34,7 +34,7 @@ const SaveTable<> keysToCome("(subsystems still to come)", {
     G("SkilltreeQuickSkillEnabled"), G("AppLaunchCount"),
     G("NotificationPromptDecisionMade"), G("DailyRewardClaimedToday_v2"), G("LastDailyRewardClaimDate_v2"),
     G("CurrentDailyDay_v2"), G("LastDailySyncDate_v2"), G("SpecialEnemy_DailyCount"),
-    G("SpecialEnemy_LastReset"), G("HasAscendedOnce"), G("EternalWave_LastAttemptDate"),
+    G("SpecialEnemy_LastReset"), G("EternalWave_LastAttemptDate"),
     G("EternalWave_AttemptsUsed"), G("EternalWave_InProgress"), G("EternalWave_SessionStartUtc"),
     G("EternalWave_SessionSouls"), G("EternalWave_FirstBossClaimed"), G("EternalWave_WindowId"),
     G("EternalWave_FirstBossWindowId"), G("HideEternalWaveHint"),

@@ -19,6 +19,7 @@
 #include "state/CardStatsTarget.h"
 #include "state/SkillEffectTarget.h"
 #include "state/EquipmentStatsTarget.h"
+#include "state/FlaskStatsTarget.h"
 #include "state/UpgradeStatsTarget.h"
 #include "state/UpgradeType.h"
 
@@ -42,7 +43,8 @@ class Archer : public SingletonBehaviour<Archer>,
                public ArcherUpgradeStats,
                public SkillArcherStats,
                public ArcherEquipmentStats,
-               public ArcherCardStats {
+               public ArcherCardStats,
+               public ArcherFlaskStats {
 public:
     // Raised when the total crit chance changes.
     static engine::Event<>& CritChanceChanged();
@@ -202,8 +204,8 @@ public:
     void UpdateItemBurnChanceContribution(float rawItemValue, bool add);
     void ApplyEmpoweredBurn(float rawValue);
     void RemoveEmpoweredBurn(float rawValue);
-    void SetFlaskAttackDamagePermanentBonus(float bonusPercentage);
-    void SetFlaskAttackDamageTemporaryBonus(float bonusPercentage);
+    void SetFlaskAttackDamagePermanentBonus(float bonusPercentage) override;
+    void SetFlaskAttackDamageTemporaryBonus(float bonusPercentage) override;
     void ApplyFlaskAttackDamageBuff(float buffPercentage, float duration);
     void RemoveFlaskAttackDamageBuff(float buffPercentage);
     engine::Routine RemoveFlaskAttackDamageBuffAfter(float duration, float buffPercentage);

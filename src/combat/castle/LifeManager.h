@@ -19,6 +19,7 @@
 #include "state/CardStatsTarget.h"
 #include "state/SkillEffectTarget.h"
 #include "state/EquipmentStatsTarget.h"
+#include "state/FlaskStatsTarget.h"
 #include "state/UpgradeStatsTarget.h"
 #include "state/UpgradeType.h"
 
@@ -38,7 +39,8 @@ class LifeManager : public SingletonBehaviour<LifeManager>,
                     public CastleUpgradeStats,
                     public SkillCastleStats,
                     public CastleEquipmentStats,
-                    public CastleCardStats {
+                    public CastleCardStats,
+                    public CastleFlaskStats {
 public:
     static constexpr float DefaultInvulnerabilityDuration = 2;
     static constexpr float EternalBossRegenDebuffMaxPercent = 80;
@@ -111,8 +113,8 @@ public:
     void SetArmorMultiplier(const engine::BigDouble& value) override;
     void SetHealthMultiplierFromSkillTree(const engine::BigDouble& value) override;
     void SetExternalMythicMaxHealthPercent(float value) override;
-    void SetFlaskMaxHealthPermanentBonus(float value);
-    void SetFlaskMaxHealthTemporaryBonus(float value);
+    void SetFlaskMaxHealthPermanentBonus(float value) override;
+    void SetFlaskMaxHealthTemporaryBonus(float value) override;
     void SetLegendaryCodexFlatHpBonus(const engine::BigDouble& value);
     void RecalculateCodexFlatHpBonus();
     void ApplyArmorCardStats(const engine::BigDouble& flatHP, float percentHP, const engine::BigDouble& flatRegen,
@@ -131,7 +133,7 @@ public:
     static float CalculateDamageReduction(int flatArmor);
     float DamageReductionForArmor(int flatArmor) const override { return CalculateDamageReduction(flatArmor); }
     engine::BigDouble GetLifeOnHit() const { return armorLifeOnHit; }
-    float ArmorSoulPowerChance() const { return armorSoulPowerChance; }
+    float ArmorSoulPowerChance() const override { return armorSoulPowerChance; }
     engine::BigDouble CalculateMaxHealth(const engine::BigDouble& flaskMultiplier) const;
     void RecalculateMaxHealth();
 
