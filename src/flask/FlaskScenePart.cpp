@@ -11,6 +11,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -208,6 +209,10 @@ void BuildBuffPanel(FlaskManager* flask, FlaskBuff* buffs, engine::Transform* ca
     auto* panel = UiFactory::CreateImage("FlaskBuffPanel", canvas, kPanel);
     panel->spriteName = "rounded_box";
     Place(panel->gameObject(), {0, 200}, {960, 900});
+    // Over the HUD's side buttons, under dialogues and the tooltip.
+    auto* layer = panel->gameObject()->AddComponent<engine::Canvas>();
+    layer->overrideSorting = true;
+    layer->sortingOrder = 100;
     MakeLabel(&panel->transform(), "Title", "FLASK BUFFS", 46, {0, 400}, {700, 70})->bold = true;
     auto* close = UiFactory::CreateButton("Close", &panel->transform(), "X");
     Place(close->gameObject(), {420, 400}, {80, 70});
