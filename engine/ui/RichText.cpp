@@ -27,6 +27,21 @@ std::string_view Unquote(std::string_view s) {
     return s;
 }
 
+// The colour names rich text also accepts besides "#rrggbb[aa]".
+std::optional<Color> NamedColor(std::string_view name) {
+    struct Named {
+        std::string_view name, hex;
+    };
+    static constexpr Named kNames[] = {{"black", "#000000"}, {"blue", "#0000FF"},  {"cyan", "#00FFFF"},
+                                       {"green", "#00FF00"}, {"grey", "#808080"},  {"gray", "#808080"},
+                                       {"orange", "#FFA500"}, {"purple", "#A020F0"}, {"red", "#FF0000"},
+                                       {"white", "#FFFFFF"}, {"yellow", "#FFFF00"}};
+    const std::string lower = Lower(name);
+    for (const Named& n : kNames)
+        if (n.name == lower) return Color::FromHex(n.hex);
+    return std::nullopt;
+}
+
 std::optional<float> ParseNumber(std::string_view s) {
     float v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -102,19 +117,6 @@ private:
         text_.clear();
     }
 
-    // The few colour names designer texts use.
-    static std::optional<Color> NamedColor(const std::string& n) {
-        if (n == "white") return Color{1, 1, 1, 1};
-        if (n == "black") return Color{0, 0, 0, 1};
-        if (n == "red") return Color{1, 0, 0, 1};
-        if (n == "green") return Color{0, 1, 0, 1};
-        if (n == "blue") return Color{0, 0, 1, 1};
-        if (n == "yellow") return Color{1, 0.92f, 0.016f, 1};
-        if (n == "orange") return Color{1, 0.5f, 0, 1};
-        if (n == "purple") return Color{0.63f, 0.13f, 0.94f, 1};
-        return std::nullopt;
-    }
-
     // Applies a recognised tag; false leaves it to be shown as text.
     bool Tag(std::string_view raw) {
         std::string tag = Lower(Trim(raw));
@@ -151,13 +153,8 @@ private:
             return true;
         }
         if (name == "color") {
-            if (auto named = NamedColor(Lower(std::string(value)))) {
-                Flush();
-                colors_.push_back(*named);
-                return true;
-            }
-            if (value.empty() || value.front() != '#') return false;
-            auto c = Color::FromHex(value);
+            if (value.empty()) return false;
+            auto c = value.front() == '#' ? Color::FromHex(value) : NamedColor(value);
             if (!c) return false;
             Flush();
             colors_.push_back(*c);

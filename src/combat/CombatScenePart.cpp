@@ -21,6 +21,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "flask/SoulParticleCollision.h"
 
 namespace {
 
@@ -106,7 +107,10 @@ engine::GameObject* MakeEffect(const std::string& tag, engine::Color tint, float
 }
 
 MyGame::ScenePart deathEffects("TD", 44, "DeathEffects", [](engine::Scene&) {
-    AddToPrewarm(MakeEffect("DeathParticle", {0.55f, 0.85f, 1.0f, 0.9f}, 0.25f, 16));
+    // Soul particles fly into the flask and deliver there.
+    engine::GameObject* soul = MakeEffect("DeathParticle", {0.55f, 0.85f, 1.0f, 0.9f}, 0.25f, 16);
+    SoulParticleCollision::Equip(soul);
+    AddToPrewarm(soul);
     AddToPrewarm(MakeEffect("NormalDeathParticle", {1.0f, 1.0f, 1.0f, 0.8f}, 0.6f, 8));
     AddToPrewarm(MakeEffect("NormalDeathParticleFrozen", {0.6f, 0.85f, 1.0f, 0.8f}, 0.6f, 4));
     AddToPrewarm(MakeEffect("LightningDeathParticle", {0.85f, 0.8f, 1.0f, 0.9f}, 0.7f, 4));

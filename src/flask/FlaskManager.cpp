@@ -2,52 +2,768 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-#include "state/RunView.h"
+#include <fmt/format.h>
+
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "app/ui/GuidePointer.h"
+#include "app/ui/GuidePointerPriorityGate.h"
+#include "app/ui/TooltipSystem.h"
+#include "cards/SoulArmoryManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
+#include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "eternal/EternalRunModifierService.h"
 #include "eternal/EternalStatsManager.h"
+#include "flask/FlaskBuff.h"
+#include "flask/FlaskSaveKeys.h"
+#include "flask/SoulBank.h"
 #include "progression/SkillTreeManager.h"
+#include "state/FlaskStatsTarget.h"
+#include "state/RunSaves.h"
 #include "state/RunView.h"
 
-engine::Routine FlaskManager::AnimateAddSouls(int amount) {
-    if (RunView::IsEternalWaveActive() || amount <= 0) co_return;
-    int room = std::max(0, soulBankCapacity - bankedSouls);
-    bankedSouls += std::min(amount, room);
-    co_await engine::WaitForSeconds(1.42f);
+namespace {
+using Gate = GuidePointerPriorityGate;
+
+engine::StartupHook resetHooks{engine::StartupPhase::SubsystemRegistration, "FlaskManager.Hooks",
+                               [] { FlaskManager::hooks = {}; }};
+
+bool SameFloat(float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max({1.0f, std::fabs(a), std::fabs(b)}); }
+}  // namespace
+
+engine::Event<>& FlaskManager::ManualCardSpawnStarted() {
+    static engine::Event<> e;
+    return e;
+}
+engine::Event<>& FlaskManager::ManualCardSpawnResolved() {
+    static engine::Event<> e;
+    return e;
 }
 
-int FlaskManager::GetBossSoulRewardForCurrentWorld() const {
-    if (RunView::IsEternalWaveActive() || !hasSoulBank) return 0;
-    int world = RunView::Current() ? std::max(1, RunView::Current()->WorldNumber()) : 1;
-    double percent = std::max(0.01, 0.5 - 0.01 * (world - 1));
-    double souls = engine::Mathf::RoundHalfToEven(static_cast<double>(chargeCapacity) * percent);
-    return std::max(1, static_cast<int>(souls));
+// --- queries --------------------------------------------------------------------------
+
+bool FlaskManager::IsEternalWaveActive() { return SaveSlotManager::CurrentSlot() == SaveSlot::Eternal; }
+
+bool FlaskManager::HasAscendedOnce() { return FlaskSaveKeys::HasAscendedOnce.Get(); }
+
+bool FlaskManager::ShouldUseDynamicSoulChargeCapacity() const {
+    return useDynamicSoulChargeCapacity && !IsEternalWaveActive();
+}
+
+bool FlaskManager::CanAffordCardSpawn(int total) const {
+    if (!bank_) return false;
+    return total >= std::max(1, bank_->CapacityPerSlider);
+}
+
+bool FlaskManager::HasAvailableDrawCharge() const { return bank_ && CanAffordCardSpawn(bank_->Total); }
+
+bool FlaskManager::IsGambleCardUnlocked() const {
+    const int upTo = std::min<int>(currentLevel, static_cast<int>(levelConfigs.size()));
+    for (int i = 0; i < upTo; ++i)
+        if (levelConfigs[i].enableGambleCard) return true;
+    return false;
+}
+
+int FlaskManager::GetMaxVisibleSoulBankSlots() const { return std::max(1, static_cast<int>(sideSliders.size()) + 1); }
+
+int FlaskManager::GetPacingWorldNumber() const {
+    if (RunView* run = RunView::Current()) return std::max(1, run->WorldNumber());
+    return std::max(1, RunSaves::WorldNumber.Get());
+}
+
+float FlaskManager::GetCurrentMinutesPerCharge() const {
+    if (levelConfigs.empty()) return 60;
+    int index = IsEternalWaveActive() ? 0 : currentLevel - 1;
+    return GetMinutesPerChargeForLevelIndex(index);
+}
+
+// --- pacing ---------------------------------------------------------------------------
+
+int FlaskManager::GetExpectedWaveEnemyKillCount(int world, int wave) const {
+    RunView* run = RunView::Current();
+    const int base = run ? std::max(1, run->BaseEnemies()) : 3;
+    const int n = std::max(1, base + std::max(1, world));
+    const float factor = wave == 1 ? 0.25f : wave == 2 ? 0.5f : wave == 3 ? 0.75f : 1.0f;
+    const int c = static_cast<int>(std::ceil(factor * static_cast<float>(n)));
+    if (wave <= 3) return std::max(5, c);
+    if (wave == 4) return std::max(0, c - 3 * std::max(0, world / 10));
+    return c;
+}
+
+float FlaskManager::GetExpectedEnemyKillsPerMinute(int world) const {
+    int kills = 0;
+    for (int wave = 1; wave <= 4; ++wave) kills += GetExpectedWaveEnemyKillCount(world, wave);
+    return static_cast<float>(kills) * 0.25f * std::max(0.1f, expectedWavesPerMinute);
+}
+
+float FlaskManager::GetMinutesPerChargeForLevelIndex(int index) const {
+    if (!levelConfigs.empty()) {
+        const auto& config = levelConfigs[std::clamp(index, 0, static_cast<int>(levelConfigs.size()) - 1)];
+        if (config.minutesPerCharge > 0) return config.minutesPerCharge;
+    }
+    if (!defaultMinutesPerChargeByLevel.empty()) {
+        float m = defaultMinutesPerChargeByLevel[std::clamp(
+            index, 0, static_cast<int>(defaultMinutesPerChargeByLevel.size()) - 1)];
+        if (m > 0) return m;
+    }
+    return 60;
+}
+
+int FlaskManager::CalculateDynamicSoulChargeCapacity(int index) const {
+    const int world = GetPacingWorldNumber();
+    const double m = std::max(0.1f, GetMinutesPerChargeForLevelIndex(index));
+    const double drop = std::clamp(expectedSoulDropChance, 0.01f, 1.0f);
+    double raw = m * std::max(0.01, static_cast<double>(GetExpectedEnemyKillsPerMinute(world)) * drop);
+    if (includeBossSoulRewardsInChargePacing) {
+        // Boss souls that arrive within the charge's minutes fill part of it.
+        double share = m * GetBossSoulRewardPercent01ForWorld(world) *
+                       (std::max(0.0f, expectedWavesPerMinute) / std::max(1.0f, expectedWavesPerBossCycle));
+        raw /= std::max(0.05, 1.0 - share);
+    }
+    return RoundSoulChargeCapacity(raw);
+}
+
+int FlaskManager::RoundSoulChargeCapacity(double raw) const {
+    const double ceiling = std::ceil(raw);
+    const double a = std::max<double>(minimumSoulChargeCapacity,
+                                      std::isfinite(ceiling) ? std::min(ceiling, 2.0e9) : 2.0e9);
+    const double step = a > 99999 ? 1000 : a > 9999 ? 100 : a > 999 ? 50 : a >= 100 ? 10 : 1;
+    return engine::Mathf::SaturatingCast<int>(step * std::ceil(a / step));
+}
+
+int FlaskManager::GetSoulChargeCapacityForLevelIndex(int index) const {
+    if (levelConfigs.empty()) return std::max(1, minimumSoulChargeCapacity);
+    index = std::clamp(index, 0, static_cast<int>(levelConfigs.size()) - 1);
+    if (ShouldUseDynamicSoulChargeCapacity()) return CalculateDynamicSoulChargeCapacity(index);
+    return std::max(1, engine::Mathf::SaturatingCast<int>(
+                           engine::Mathf::RoundHalfToEven(static_cast<double>(levelConfigs[index].sliderMaxValue))));
+}
+
+void FlaskManager::SetSoulChargeCapacity(int capacity, bool updateUi) {
+    if (!bank_) return;
+    capacity = std::max(1, capacity);
+    if (capacity == bank_->CapacityPerSlider) {
+        ApplySliderMaxValues();
+        return;
+    }
+    bank_->CapacityPerSlider = capacity;
+    // The souls stay: the same total reads as a larger or smaller part of a charge.
+    const long long cap = static_cast<long long>(capacity) * std::max(1, bank_->MaxSlots);
+    if (bank_->Total > cap) bank_->SetTotal(static_cast<int>(cap));
+    ApplySliderMaxValues();
+    if (updateUi) {
+        UpdateAllSliders(bank_->Total);
+        UpdateForceFieldState();
+    }
+}
+
+void FlaskManager::UpdateSliderMaxValueForLevel() {
+    if (levelConfigs.empty()) return;
+    int index = IsEternalWaveActive() ? 0 : std::clamp(currentLevel - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
+    SetSoulChargeCapacity(GetSoulChargeCapacityForLevelIndex(index), false);
+    ApplySliderMaxValues();
+}
+
+void FlaskManager::RefreshDynamicSoulCapacityIfNeeded(bool force) {
+    if (!ShouldUseDynamicSoulChargeCapacity() || !bank_ || levelConfigs.empty()) return;
+    const int index = std::clamp(currentLevel - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
+    const int world = GetPacingWorldNumber();
+    const float m = GetMinutesPerChargeForLevelIndex(index);
+    if (!force && world == lastDynamicSoulCapacityWorldNumber && currentLevel == lastDynamicSoulCapacityLevel &&
+        SameFloat(m, lastDynamicSoulCapacityMinutes))
+        return;
+    SetSoulChargeCapacity(GetSoulChargeCapacityForLevelIndex(index), true);
+    lastDynamicSoulCapacityWorldNumber = world;
+    lastDynamicSoulCapacityLevel = currentLevel;
+    lastDynamicSoulCapacityMinutes = m;
+}
+
+int FlaskManager::GetTotalSlotsForLevel(int level) const {
+    int slots = 0;
+    if (IsEternalWaveActive()) {
+        slots = eternalMaxSoulBankCharges;
+    } else {
+        slots = 1;
+        const int upTo = std::min<int>(level, static_cast<int>(levelConfigs.size()));
+        for (int i = 0; i < upTo; ++i) slots += levelConfigs[i].extraCharges;
+    }
+    return std::clamp(slots, 1, GetMaxVisibleSoulBankSlots());
+}
+
+int FlaskManager::GetEffectiveSoulBankMaxSlots(int baseSlots) const {
+    int slots = std::max(1, baseSlots);
+    if (IsEternalWaveActive() && EternalRunModifierService::IsModifierRunActive() &&
+        EternalRunModifierService::GetSelectedModifierId() == EternalRunModifierId::DoubleSoulCharges)
+        slots += 2;
+    return std::clamp(slots, 1, GetMaxVisibleSoulBankSlots());
+}
+
+void FlaskManager::ApplyChargesForCurrentLevel(bool clampTotal, bool updateUi) {
+    if (!bank_) return;
+    unlockedSlots = GetTotalSlotsForLevel(currentLevel);
+    const int effective = GetEffectiveSoulBankMaxSlots(unlockedSlots);
+    for (size_t k = 0; k < sideSliders.size(); ++k) {
+        if (!sideSliders[k]) continue;
+        engine::Transform* parent = sideSliders[k]->transform().parent();
+        engine::GameObject* holder = parent ? parent->gameObject() : sideSliders[k]->gameObject();
+        const bool shown = static_cast<int>(k) < effective - 1;
+        if (holder->activeSelf() != shown) holder->SetActive(shown);
+    }
+    bank_->MaxSlots = effective;
+    if (clampTotal && bank_->CapacityPerSlider >= 1 && bank_->Total > bank_->MaxTotal()) bank_->SetTotal(bank_->MaxTotal());
+    if (updateUi) {
+        UpdateAllSliders(bank_->Total);
+        UpdateForceFieldState();
+    }
+}
+
+void FlaskManager::UnlockNextCharge() {
+    if (IsEternalWaveActive() || !bank_) return;
+    if (unlockedSlots >= GetMaxVisibleSoulBankSlots()) return;
+    const size_t next = static_cast<size_t>(unlockedSlots) - 1;
+    if (next < sideSliders.size() && sideSliders[next]) sideSliders[next]->SetValueWithoutNotify(0);
+    ++unlockedSlots;
+    // The level's sum of extra charges holds it from here; the count shown follows.
+    bank_->MaxSlots = GetEffectiveSoulBankMaxSlots(unlockedSlots);
+    for (size_t k = 0; k < sideSliders.size(); ++k) {
+        if (!sideSliders[k]) continue;
+        engine::Transform* parent = sideSliders[k]->transform().parent();
+        engine::GameObject* holder = parent ? parent->gameObject() : sideSliders[k]->gameObject();
+        holder->SetActive(static_cast<int>(k) < bank_->MaxSlots - 1);
+    }
+    if (bank_->CapacityPerSlider >= 1 && bank_->Total > bank_->MaxTotal()) bank_->SetTotal(bank_->MaxTotal());
+    UpdateAllSliders(bank_->Total);
+    UpdateForceFieldState();
+}
+
+void FlaskManager::SavePityBonus() {
+    FlaskSaveKeys::LegendaryPityBonusPercent.Set(legendaryPityBonusPercent);
+    MyGame::PPAdapter::Save();
+}
+
+void FlaskManager::ResetForPrestige() {
+    currentLevel = 1;
+    spawnCounterThisLevel = 0;
+    legendaryPityBonusPercent = 0;
+    FlaskSaveKeys::PlayerLevel.Set(1);
+    FlaskSaveKeys::SpawnCounterThisLevel.Set(0);
+    FlaskSaveKeys::LegendaryPityBonusPercent.Delete();
+    for (const char* key : {"EternalLegendaryCount", "EternalLegendarySpellRollIndex", "EternalHourlyRefillEndTicksUtc"})
+        MyGame::PPAdapter::DeleteKey(key);
+    FlaskSaveKeys::HasAscendedOnce.Set(true);
+    MyGame::PPAdapter::Save();
+    if (bank_) {
+        bank_->ResetSouls();
+        ApplyChargesForCurrentLevel(true, true);
+        UpdateSliderMaxValueForLevel();
+        UpdateAllSliders(bank_->Total);
+        UpdateForceFieldState();
+    }
+    RemovePointer();
+}
+
+// --- souls in -------------------------------------------------------------------------
+
+int FlaskManager::GetCollectedSoulParticleGrant() {
+    const bool scaled = scaleSoulEventParticlesByChargeCapacity && bank_ && bank_->CapacityPerSlider > 0 &&
+                        hooks.soulEventScalingActive && hooks.soulEventScalingActive();
+    if (!scaled) {
+        soulEventParticleGrantCarry = 0;
+        return 1;
+    }
+    int drops = hooks.expectedSoulEventDrops ? hooks.expectedSoulEventDrops() : 0;
+    if (drops < 1) drops = std::max(1, soulEventFallbackExpectedSoulDrops);
+    const float raw = std::max(0.05f, soulEventTargetChargeProgress) *
+                      static_cast<float>(std::max(1, bank_->CapacityPerSlider)) / static_cast<float>(drops);
+    soulEventParticleGrantCarry += raw;
+    const int grant = static_cast<int>(std::floor(soulEventParticleGrantCarry));
+    if (grant < 1) return 0;
+    soulEventParticleGrantCarry -= static_cast<float>(grant);
+    return grant;
+}
+
+void FlaskManager::AddSoul() {
+    if (IsEternalWaveActive()) return;
+    RefreshDynamicSoulCapacityIfNeeded(true);
+    if (!bank_ || bank_->IsFull()) return;
+    const int grant = GetCollectedSoulParticleGrant();
+    if (grant <= 0) return;
+    bank_->Add(grant);
+    FlashSoulFeedback();
+    UpdateForceFieldState();
+}
+
+void FlaskManager::AddSoulsFromBoss() {
+    if (IsEternalWaveActive() || !bank_) return;
+    const int amount = GetBossSoulRewardForCurrentWorld();
+    if (amount <= 0) return;
+    bank_->Add(std::min(amount, std::max(0, bank_->MaxTotal() - bank_->Total)));
+    FlashSoulFeedback();
+    UpdateAllSliders(bank_->Total);
+    UpdateForceFieldState();
+}
+
+engine::Routine FlaskManager::AnimateAddSouls(int amount) {
+    // The counted-up grant comes with the card draw; until then the souls land at once.
+    if (IsEternalWaveActive() || amount <= 0 || !bank_) co_return;
+    bank_->Add(std::min(amount, std::max(0, bank_->MaxTotal() - bank_->Total)));
+    FlashSoulFeedback();
+    UpdateAllSliders(bank_->Total);
+    UpdateForceFieldState();
 }
 
 void FlaskManager::GrantFullDrawChargeReward() {
-    ++fullDrawChargesGranted;
-    if (RunView::IsEternalWaveActive()) return;
-    if (bankedSouls < soulBankCapacity) bankedSouls = std::min(soulBankCapacity, bankedSouls + chargeCapacity);
+    if (!bank_) return;
+    if (IsEternalWaveActive()) {
+        // The eternal flask's charges come with its hourly refill; one whole charge meanwhile.
+        if (!bank_->IsFull()) bank_->Add(std::max(1, bank_->CapacityPerSlider));
+        UpdateAllSliders(bank_->Total);
+        UpdateForceFieldState();
+        return;
+    }
+    RefreshDynamicSoulCapacityIfNeeded(true);
+    if (bank_->IsFull()) return;
+    bank_->Add(std::max(1, bank_->CapacityPerSlider));
+    FlashSoulFeedback();
+    UpdateAllSliders(bank_->Total);
+    UpdateForceFieldState();
 }
 
-float FlaskManager::CalculateEffectiveSoulParticleChance(float baseChance, const LifeManager*, float maxBeforeFlask,
+// --- chance, boss souls, time away ----------------------------------------------------
+
+float FlaskManager::CalculateEffectiveSoulParticleChance(float baseChance, const CastleFlaskStats* castle,
+                                                         float maxBeforeFlask,
                                                          std::optional<float> flaskMultiplierOverride) {
-    float chance = engine::Mathf::Clamp(baseChance, 0.0f, std::max(0.0f, maxBeforeFlask));
-    // One percent more per level of the "Haunting Vellisk" node.
-    if (SkillTreeManager* tree = SkillTreeManager::Instance)
-        chance += 0.01f * static_cast<float>(tree->GetSkillPoints("Haunting Vellisk"));
-    float buff = flaskMultiplierOverride.value_or(1.0f);
-    chance = engine::Mathf::Clamp01(chance * buff);
-    if (EternalStatsManager::Instance) chance += EternalStatsManager::Instance->GetStatValue("soul_particle_chance");
-    return engine::Mathf::Clamp01(chance);
+    const float maxPre = std::clamp(maxBeforeFlask, 0.0f, 1.0f);
+    float chance = std::clamp(baseChance, 0.0f, maxPre);
+    if (SkillTreeManager* tree = SkillTreeManager::Instance) {
+        chance += SoulParticleChancePerHauntingVelliskPoint * static_cast<float>(tree->GetSkillPoints("Haunting Vellisk"));
+        chance = std::clamp(chance, 0.0f, maxPre);
+    }
+    if (FlaskBuff* buffs = FlaskBuff::Instance) {
+        const float multiplier = flaskMultiplierOverride.value_or(buffs->SoulChanceMultiplier());
+        chance = std::clamp(chance * std::max(0.0f, multiplier), 0.0f, 1.0f);
+    } else if (flaskMultiplierOverride) {
+        chance = std::clamp(chance * std::max(0.0f, *flaskMultiplierOverride), 0.0f, 1.0f);
+    }
+    float armourCards = 0;
+    if (SoulArmoryManager* armory = SoulArmoryManager::Instance) {
+        chance += std::max(0.0f, armory->GetEquippedSoulPowerChanceSum());
+        armourCards = std::max(0.0f, armory->GetEquippedArmorSoulPowerChanceSum());
+    }
+    // The castle's value holds the armour cards and the pets: count the cards once.
+    if (castle) chance += std::max(0.0f, std::max(0.0f, castle->ArmorSoulPowerChance()) - armourCards);
+    if (EternalStatsManager* stats = EternalStatsManager::Instance)
+        chance += std::max(0.0f, stats->GetStatValue(SoulParticleChanceStatId));
+    return std::clamp(chance, 0.0f, 1.0f);
+}
+
+float FlaskManager::GetBossSoulRewardPercent01ForWorld(int world) const {
+    const float start = std::clamp(bossSoulRewardStartPercent, 0.0f, 100.0f);
+    const float minimum = std::clamp(bossSoulRewardMinimumPercent, 0.0f, start);
+    const float percent = std::max(minimum, start - std::max(0.0f, bossSoulRewardDecayPercentPerWorldNumber) *
+                                                        static_cast<float>(std::max(0, world - 1)));
+    return percent / 100.0f;
+}
+
+float FlaskManager::GetBossSoulRewardPercentForCurrentWorld() const {
+    return GetBossSoulRewardPercent01ForWorld(GetPacingWorldNumber()) * 100.0f;
+}
+
+int FlaskManager::GetBossSoulRewardForCurrentWorld() {
+    if (IsEternalWaveActive() || !bank_) return 0;
+    RefreshDynamicSoulCapacityIfNeeded(true);
+    const double souls = static_cast<double>(GetBossSoulRewardPercent01ForWorld(GetPacingWorldNumber())) *
+                         static_cast<double>(bank_->CapacityPerSlider);
+    return std::max(1, engine::Mathf::SaturatingCast<int>(engine::Mathf::RoundHalfToEven(souls)));
+}
+
+float FlaskManager::GetExpectedSoulIncomePerMinute(int world) const {
+    return GetExpectedEnemyKillsPerMinute(world) * std::clamp(expectedSoulDropChance, 0.01f, 1.0f);
+}
+
+double FlaskManager::GetExpectedOfflineSoulIncomePerMinute(bool includeTemporarySoulChance) const {
+    if (!bank_) return 0;
+    double rate = GetExpectedEnemyKillsPerMinute(GetPacingWorldNumber());
+    if (RunView* run = RunView::Current()) {
+        const int world = GetPacingWorldNumber();
+        double kills = 0, seconds = 0;
+        for (int wave = 1; wave <= 4; ++wave) {
+            const int k = GetExpectedWaveEnemyKillCount(world, wave);
+            kills += k;
+            seconds += std::max(0.0f, run->WaveInterval()) + std::max(0.01f, run->BetweenEnemies()) * std::max(0, k);
+        }
+        rate = kills > 0 && seconds > 0 ? kills / seconds * 60.0 : 0.0;
+    }
+    std::optional<float> multiplier;
+    if (!includeTemporarySoulChance && FlaskBuff::Instance)
+        multiplier = FlaskBuff::Instance->SoulChanceMultiplierWithoutTemporary();
+    const CastleFlaskStats* castle = hooks.castle ? hooks.castle() : nullptr;
+    const double chance = CalculateEffectiveSoulParticleChance(std::clamp(expectedSoulDropChance, 0.01f, 1.0f), castle,
+                                                               1.0f, multiplier);
+    double bloom = 1;
+    if (EternalStatsManager* stats = EternalStatsManager::Instance)
+        bloom = 1.0 + std::clamp(stats->GetStatValue(SoulBloomStatId), 0.0f, 1.0f);
+    return std::max(0.0, rate * chance * bloom);
+}
+
+int FlaskManager::CalculateOfflineSoulsForMinutes(double minutesAway, float efficiency,
+                                                  double temporarySoulChanceMinutes) {
+    if (IsEternalWaveActive() || !bank_ || !(minutesAway > 0)) return 0;
+    RefreshDynamicSoulCapacityIfNeeded(true);
+    const double away = std::max(0.0, minutesAway);
+    const double buffed = std::min(away, std::max(0.0, temporarySoulChanceMinutes));
+    const double plain = std::max(0.0, away - buffed);
+    const double plainRate = std::max(0.0, GetExpectedOfflineSoulIncomePerMinute(false));
+    const double buffedRate = buffed > 0 ? std::max(0.0, GetExpectedOfflineSoulIncomePerMinute(true)) : 0.0;
+    const double souls = (plain * plainRate + buffed * buffedRate) * std::max(0.0f, efficiency);
+    if (!(souls > 0)) return 0;
+    if (souls >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(std::floor(static_cast<float>(souls)));
+}
+
+bool FlaskManager::TryGetTimeUntilDrawChargesFull(engine::TimeSpan& time) {
+    time = engine::TimeSpan::Zero;
+    if (!bank_ || bank_->CapacityPerSlider <= 0 || bank_->MaxSlots <= 0) return false;
+    if (!IsEternalWaveActive()) RefreshDynamicSoulCapacityIfNeeded(true);
+    const int missing = bank_->MaxTotal() - bank_->Total;
+    if (missing <= 0) return false;
+    // The eternal flask refills on its own timer, which it does not run yet.
+    if (IsEternalWaveActive()) return false;
+    const double rate = std::max(0.0, GetExpectedOfflineSoulIncomePerMinute(true));
+    if (rate <= 0) return false;
+    const double minutes = missing / rate;
+    if (!std::isfinite(minutes) || minutes <= 0) return false;
+    time = engine::TimeSpan::FromMinutes(minutes);
+    return true;
+}
+
+// --- the gauge ------------------------------------------------------------------------
+
+void FlaskManager::ApplySliderMaxValues() {
+    const float max = static_cast<float>(std::max(1, bank_ ? bank_->CapacityPerSlider : 0));
+    auto apply = [max](engine::Slider* s) {
+        if (!s || s->maxValue == max) return;
+        s->maxValue = max;
+        s->UpdateVisuals();
+    };
+    apply(soulSlider.get());
+    for (auto& s : sideSliders) apply(s.get());
+}
+
+void FlaskManager::UpdateAllSliders(int total) {
+    if (!soulSlider || !bank_) return;
+    const int max = std::max(1, bank_->CapacityPerSlider);
+    ApplySliderMaxValues();
+    const int first = std::min(total, max);
+    soulSlider->SetValueWithoutNotify(static_cast<float>(first));
+    int rest = total - first;
+    for (auto& s : sideSliders) {
+        if (!s) continue;
+        engine::Transform* parent = s->transform().parent();
+        const bool shown = parent ? parent->gameObject()->activeSelf() : s->gameObject()->activeSelf();
+        int value = 0;
+        if (shown) {
+            value = std::clamp(rest, 0, max);
+            rest -= value;
+        }
+        s->SetValueWithoutNotify(static_cast<float>(value));
+    }
+    UpdateGlobeSpawnEffect(total);
+    if (brightnessFeedbackImage) {
+        const float v = soulSlider->value(), m = soulSlider->maxValue;
+        const bool full = std::fabs(v - m) <= 1e-6f * std::max(1.0f, std::fabs(m));
+        if (full && !_isBrightnessLockedWhite) {
+            engine::Tween::Kill(brightnessFeedbackImage.get());
+            brightnessSequence_.Kill();
+            brightnessFeedbackImage->color = _targetFullBrightnessColor;
+            _isBrightnessLockedWhite = true;
+        } else if (!full && _isBrightnessLockedWhite) {
+            engine::Tween::Kill(brightnessFeedbackImage.get());
+            brightnessSequence_.Kill();
+            brightnessFeedbackImage->color = baseBrightnessColor;
+            _isBrightnessLockedWhite = false;
+        }
+    }
+}
+
+void FlaskManager::UpdateSoulPresentationForTotal(int total, bool updateButton) {
+    UpdateGlobeSpawnEffect(total);
+    if (updateButton) SetSliderButtonInteractable(true);
+    RefreshTooltip();
+    wantsOnboardingPointer = bank_ && total >= bank_->CapacityPerSlider && enableLegacyFlaskOnboardingPointer &&
+                             !HasAscendedOnce() && currentLevel == 1;
+    if (wantsOnboardingPointer) ShowPointer();
+    else RemovePointer();
+}
+
+void FlaskManager::UpdateGlobeSpawnEffect(int total) {
+    if (!globeFullEffect) return;
+    const bool show = spiritMothAnimationLockDepth > 0 || CanAffordCardSpawn(total);
+    if (globeFullEffect->activeSelf() != show) globeFullEffect->SetActive(show);
+    globeShown_ = show;
+}
+
+std::string FlaskManager::GetSoulsTooltipText() const {
+    if (!bank_) return "0%";
+    if (CanAffordCardSpawn(bank_->Total)) return "100%";
+    const double ratio = static_cast<double>(bank_->Total) / std::max(1, bank_->CapacityPerSlider);
+    const int percent = std::clamp(static_cast<int>(std::floor(ratio * 100.0)), 0, 99);
+    return fmt::format("{}%", percent);
+}
+
+engine::Transform* FlaskManager::TooltipAnchor() {
+    return sliderButton ? &sliderButton->transform() : &transform();
+}
+
+void FlaskManager::RefreshTooltip() {
+    TooltipSystem* tooltip = TooltipSystem::Instance;
+    if (!tooltip || !bank_ || !tooltip->IsVisible()) return;
+    tooltip->TryUpdate(GetSoulsTooltipText(), TooltipAnchor(), notEnoughSoulsTooltipOffset);
+}
+
+void FlaskManager::OnFlaskTapped() {
+    if (!bank_ || IsBusy()) return;
+    if (HasAvailableDrawCharge() && hooks.drawRequested) {
+        hooks.drawRequested();
+        return;
+    }
+    if (IsEternalWaveActive()) return;
+    if (TooltipSystem* tooltip = TooltipSystem::Instance)
+        tooltip->Show(GetSoulsTooltipText(), TooltipAnchor(), notEnoughSoulsTooltipOffset, true);
+}
+
+void FlaskManager::UpdateForceFieldState() {
+    if (!soulForceField || !bank_) return;
+    int shown = 1;
+    for (auto& s : sideSliders) {
+        if (!s) continue;
+        engine::Transform* parent = s->transform().parent();
+        if (parent ? parent->gameObject()->activeSelf() : s->gameObject()->activeSelf()) ++shown;
+    }
+    const bool active =
+        static_cast<long long>(bank_->Total) < static_cast<long long>(bank_->CapacityPerSlider) * std::max(bank_->MaxSlots, shown);
+    if (active == forceFieldIsActive) return;
+    forceFieldIsActive = active;
+    soulForceField->SetActive(active);
+}
+
+void FlaskManager::FlashSoulFeedback() {
+    if (soulFeedbackImage) {
+        engine::Image* image = soulFeedbackImage.get();
+        currentAddedAlpha = std::clamp(currentAddedAlpha + flashAddition, 0.0f, 2.0f / 255.0f - baseAlpha);
+        fadeOutTween_.Kill();
+        alphaTween_.Kill();
+        engine::Tween::Kill(image);
+        engine::Ref<engine::Image> target = image;
+        const float up = baseAlpha + currentAddedAlpha;
+        alphaTween_ = engine::Tween::To([target] { return target ? target->color.a : 0.0f; },
+                                        [target](float a) {
+                                            if (target) target->color.a = a;
+                                        },
+                                        up, fadeInDuration)
+                          .SetEase(engine::Ease::InOutSine)
+                          .SetTarget(image)
+                          .OnComplete([this, target] {
+                              if (!target) return;
+                              fadeOutTween_ = engine::Tween::To([target] { return target ? target->color.a : 0.0f; },
+                                                                [target](float a) {
+                                                                    if (target) target->color.a = a;
+                                                                },
+                                                                baseAlpha, fadeOutDuration)
+                                                  .SetDelay(waitBeforeFade)
+                                                  .SetEase(engine::Ease::InOutSine)
+                                                  .SetTarget(target.get())
+                                                  .OnComplete([this] {
+                                                      currentAddedAlpha = 0;
+                                                      fadeOutTween_ = {};
+                                                  });
+                          });
+    }
+    if (brightnessFeedbackImage) {
+        engine::Image* image = brightnessFeedbackImage.get();
+        if (_isBrightnessLockedWhite) {
+            const engine::Color c = image->color, t = _targetFullBrightnessColor;
+            const float d = (c.r - t.r) * (c.r - t.r) + (c.g - t.g) * (c.g - t.g) + (c.b - t.b) * (c.b - t.b) +
+                            (c.a - t.a) * (c.a - t.a);
+            if (d >= 1e-10f) {
+                engine::Tween::Kill(image);
+                image->color = t;
+            }
+            return;
+        }
+        engine::Tween::Kill(image);
+        brightnessSequence_.Kill();
+        engine::Ref<engine::Image> target = image;
+        const engine::Color base = baseBrightnessColor;
+        const engine::Color bright{std::clamp(base.r + flashBrightnessAddition, 0.0f, 1.0f),
+                                   std::clamp(base.g + flashBrightnessAddition, 0.0f, 1.0f),
+                                   std::clamp(base.b + flashBrightnessAddition, 0.0f, 1.0f), 1};
+        auto get = [target] { return target ? target->color : engine::Color{}; };
+        auto set = [target](engine::Color c) {
+            if (target) target->color = c;
+        };
+        auto seq = engine::Sequence::Create();
+        seq.Append(engine::Tween::To(get, set, bright, fadeInDuration).SetEase(engine::Ease::InOutSine))
+            .AppendInterval(waitBeforeFade)
+            .Append(engine::Tween::To(get, set, base, fadeOutDuration).SetEase(engine::Ease::InOutSine))
+            .SetTarget(image)
+            .OnComplete([this, target] {
+                if (target && !_isBrightnessLockedWhite) target->color = baseBrightnessColor;
+            });
+        brightnessSequence_ = seq;
+    }
+}
+
+void FlaskManager::SetSliderButtonInteractable(bool interactable) {
+    if (!sliderButton) return;
+    sliderButton->interactable = interactable && !isSpawning && spiritMothAnimationLockDepth == 0;
+}
+
+void FlaskManager::ApplySpiritMothLockVisuals() {
+    if (spiritMothAnimationLockDepth > 0) {
+        if (globeFullEffect && !globeFullEffect->activeSelf()) globeFullEffect->SetActive(true);
+        if (sliderButton) sliderButton->interactable = false;
+        return;
+    }
+    UpdateGlobeSpawnEffect(bank_ ? bank_->Total : 0);
+    SetSliderButtonInteractable(true);
+}
+
+void FlaskManager::BeginSpiritMothAnimationLock() {
+    ++spiritMothAnimationLockDepth;
+    ApplySpiritMothLockVisuals();
+}
+
+void FlaskManager::EndSpiritMothAnimationLock() {
+    if (spiritMothAnimationLockDepth <= 0) return;
+    --spiritMothAnimationLockDepth;
+    ApplySpiritMothLockVisuals();
+}
+
+engine::Routine FlaskManager::DelayedUpdateSliders(float seconds) {
+    co_await engine::WaitForSeconds(seconds);
+    if (bank_) UpdateAllSliders(bank_->Total);
+    UpdateForceFieldState();
+}
+
+bool FlaskManager::IsPointerActive() const { return pointerInstance && pointerInstance->activeInHierarchy(); }
+
+void FlaskManager::ShowPointer() {
+    if (!enableLegacyFlaskOnboardingPointer || pointerInstance || !pointerTemplate || !pointerAnchor) return;
+    if (!Gate::Request(Gate::PointerOwner::Flask) || !Gate::IsOwner(Gate::PointerOwner::Flask)) return;
+    engine::GameObject* pointer = engine::Instantiate(pointerTemplate.get(), &pointerAnchor->transform());
+    if (auto* rect = engine::RectTransform::Of(pointer)) {
+        rect->anchorMin = rect->anchorMax = rect->pivot = {1, 0.5f};
+        rect->anchoredPosition = {0, 0};
+    }
+    if (auto* hand = pointer->GetComponent<GuidePointer>()) hand->SetDirection(GuidePointer::PointDirection::Left);
+    pointerInstance = pointer;
+}
+
+void FlaskManager::RemovePointer() {
+    if (pointerInstance) {
+        engine::Tween::Kill(pointerInstance.get());
+        engine::Destroy(pointerInstance.get());
+        pointerInstance = nullptr;
+    }
+    Gate::Release(Gate::PointerOwner::Flask);
+}
+
+void FlaskManager::SyncPointerOwnership() {
+    if (!enableLegacyFlaskOnboardingPointer) return;
+    if (pointerInstance && (!pointerInstance->activeInHierarchy() || !Gate::IsOwner(Gate::PointerOwner::Flask)))
+        RemovePointer();
+    if (!pointerInstance && wantsOnboardingPointer) ShowPointer();
+}
+
+// --- life -----------------------------------------------------------------------------
+
+void FlaskManager::SubscribeToBank() {
+    if (!bank_) return;
+    sliderSub_ = bank_->OnChanged.Subscribe([this](int total) { UpdateAllSliders(total); });
+    presentationSub_ = bank_->OnChanged.Subscribe([this](int total) { HandleSliderChanged(total); });
+}
+
+void FlaskManager::UnsubscribeFromBank() {
+    sliderSub_.Reset();
+    presentationSub_.Reset();
 }
 
 void FlaskManager::Awake() {
-    if (!ClaimInstance()) return;
+    if (!ClaimInstance()) {
+        duplicate_ = true;
+        return;
+    }
+    if (sliderButton) clickSub_ = sliderButton->onClick.Subscribe([this] { OnFlaskTapped(); });
+    bank_ = SoulBank::Instance;
+    if (!bank_) return;
+    const int levels = std::max(1, static_cast<int>(levelConfigs.size()));
+    currentLevel = IsEternalWaveActive() ? 1 : std::clamp(FlaskSaveKeys::PlayerLevel.Get(), 1, levels);
+    ApplyChargesForCurrentLevel(false, false);
+    UpdateSliderMaxValueForLevel();
+    ApplyChargesForCurrentLevel(true, true);
+    sliderSub_ = bank_->OnChanged.Subscribe([this](int total) { UpdateAllSliders(total); });
+    bank_->Load();
+    spawnCounterThisLevel = FlaskSaveKeys::SpawnCounterThisLevel.Get();
+    if (IsEternalWaveActive() && spawnCounterThisLevel != 0) {
+        spawnCounterThisLevel = 0;
+        FlaskSaveKeys::SpawnCounterThisLevel.Set(0);
+        MyGame::PPAdapter::Save();
+    }
+    if (soulFeedbackImage) soulFeedbackImage->color.a = baseAlpha;
+    if (brightnessFeedbackImage) brightnessFeedbackImage->color = baseBrightnessColor;
+    legendaryPityBonusPercent = FlaskSaveKeys::LegendaryPityBonusPercent.Get();
+    presentationSub_ = bank_->OnChanged.Subscribe([this](int total) { HandleSliderChanged(total); });
+}
+
+void FlaskManager::OnEnable() {
+    if (duplicate_) return;
+    modifierSub_ = EternalRunModifierService::ModifierSelected().Subscribe([this](EternalRunModifierId) {
+        ApplyChargesForCurrentLevel(true, true);
+    });
+    if (!bank_) bank_ = SoulBank::Instance;
+    if (!bank_) return;
+    SubscribeToBank();
+    ApplyChargesForCurrentLevel(true, true);
+    UpdateAllSliders(bank_->Total);
+    UpdateSoulPresentationForTotal(bank_->Total, true);
+}
+
+void FlaskManager::OnDisable() {
+    modifierSub_.Reset();
+    UnsubscribeFromBank();
+    RemovePointer();
+}
+
+void FlaskManager::Update() {
+    if (ShouldUseDynamicSoulChargeCapacity()) {
+        dynamicSoulCapacityRefreshTimer -= engine::Time::deltaTime();
+        if (dynamicSoulCapacityRefreshTimer <= 0) {
+            dynamicSoulCapacityRefreshTimer = std::max(0.1f, dynamicSoulCapacityRefreshInterval);
+            RefreshDynamicSoulCapacityIfNeeded(false);
+        }
+    }
+    SyncPointerOwnership();
 }
 
 void FlaskManager::OnDestroy() {
+    if (duplicate_) return;
+    UnsubscribeFromBank();
+    modifierSub_.Reset();
+    clickSub_.Reset();
+    RemovePointer();
     ReleaseInstance();
+}
+
+void FlaskManager::OnApplicationQuit() {
+    if (bank_ && !duplicate_) bank_->Save();
 }

@@ -1,14 +1,55 @@
 #pragma once
-// Every save-store key the soul flask and its legendary effects write (the table is in
-// FlaskSaveKeys.cpp).
+// Every save-store key the soul flask, its soul bank, its buffs and its legendary effects
+// write (the table is in FlaskSaveKeys.cpp).
 #include <string_view>
 
 #include "app/save/SaveTable.h"
 
 namespace FlaskSaveKeys {
 
+using MyGame::SaveKey;
+using MyGame::SaveScope;
+
 // The codex, shared by both save slots: {"progressList":[{"prefix":7,"level":3,"currentXp":1},...]}.
-inline constexpr MyGame::SaveKey<std::string_view> LegendaryCodexProgress{"LegendaryCodexProgress", "",
-                                                                           MyGame::SaveScope::Global};
+inline constexpr SaveKey<std::string_view> LegendaryCodexProgress{"LegendaryCodexProgress", "", SaveScope::Global};
+
+// The soul bank.
+inline constexpr SaveKey<int> TotalSouls{"TotalSouls", 0};
+// The normal slot's total while an eternal run plays (kept raw in the store, present only then).
+inline constexpr SaveKey<int> NormalTotalSoulsBeforeEternal{"EternalWave_NormalTotalSoulsBeforeRun", 0,
+                                                            SaveScope::Global};
+
+// The flask's level.
+inline constexpr SaveKey<int> PlayerLevel{"PlayerLevel", 1};
+inline constexpr SaveKey<int> SpawnCounterThisLevel{"SpawnCounterThisLevel", 0};
+inline constexpr SaveKey<bool> HasAscendedOnce{"HasAscendedOnce", false, SaveScope::Global};
+inline constexpr SaveKey<float> LegendaryPityBonusPercent{"LegendaryPityBonusPercent", 0.0f};
+
+// The four buffs: soul chance, attack damage, max health, game speed.
+struct BuffKeys {
+    SaveKey<int> level;
+    SaveKey<float> timeLeft;
+    SaveKey<int> charges;
+    SaveKey<bool> firstFreeUsed;
+};
+inline constexpr int BuffChargeLimit = 3;
+inline constexpr BuffKeys Buffs[4] = {
+    {{"SoulBuffLevel", 0}, {"SoulBuffTimeLeft", 0.0f}, {"SoulBuffCharges", BuffChargeLimit},
+     {"FlaskBuffFirstFreeUsed_Soul", false}},
+    {{"AttackBuffLevel", 0}, {"AttackBuffTimeLeft", 0.0f}, {"AttackBuffCharges", BuffChargeLimit},
+     {"FlaskBuffFirstFreeUsed_Attack", false}},
+    {{"HealthBuffLevel", 0}, {"HealthBuffTimeLeft", 0.0f}, {"HealthBuffCharges", BuffChargeLimit},
+     {"FlaskBuffFirstFreeUsed_Health", false}},
+    {{"GameSpeedBuffLevel", 0}, {"GameSpeedBuffTimeLeft", 0.0f}, {"GameSpeedBuffCharges", BuffChargeLimit},
+     {"FlaskBuffFirstFreeUsed_GameSpeed", false}},
+};
+// Older single flag: 1 marks all four first uses spent (read, never written).
+inline constexpr SaveKey<bool> BuffFirstFreeUsedLegacy{"FlaskBuffFirstFreeUsed", false};
+// Tick counts (100 ns since 0001-01-01 UTC) as text; absent when unset.
+inline constexpr SaveKey<std::string_view> BuffNextRechargeTicks{"FlaskBuffNextRechargeTicks", ""};
+inline constexpr SaveKey<std::string_view> BuffActiveTimerLastUtcTicks{"FlaskBuffActiveTimerLastUtcTicks", ""};
+inline constexpr SaveKey<int> BuffChargeSystemVersion{"FlaskBuffChargeSystemVersion", 0};
+// Older daily-reset marker: only tested and deleted.
+inline constexpr SaveKey<std::string_view> BuffLastResetDayId{"FlaskBuffLastResetDayId", ""};
 
 }  // namespace FlaskSaveKeys

@@ -1,12 +1,321 @@
-// The soul flask and the legendary codex in the game scene.
+// The soul flask on the game screen: the soul bank and the buffs (both kept across
+// scenes), the flask's gauge with its tap target, the buff panel, and the soul vessel
+// that soul particles fly into. Also the legendary codex.
+#include <string>
+
 #include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiFactory.h"
+#include "flask/FlaskBuff.h"
 #include "flask/FlaskManager.h"
 #include "flask/LegendaryCodexManager.h"
+#include "flask/SoulBank.h"
+#include "flask/SoulVessel.h"
+#include "progression/SkillTreeManager.h"
 
 namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::UiFactory;
+using engine::Vector2;
+
+constexpr Color kSoul{0.55f, 0.85f, 1.0f, 1};
+constexpr Color kTrack{0.08f, 0.1f, 0.16f, 0.9f};
+constexpr Color kPanel{0.07f, 0.08f, 0.13f, 0.95f};
+constexpr Color kRow{0.14f, 0.16f, 0.24f, 1};
+constexpr Color kButton{0.2f, 0.45f, 0.7f, 1};
+
+engine::RectTransform* Place(GameObject* go, Vector2 position, Vector2 size) {
+    auto* rect = go->GetComponent<engine::RectTransform>();
+    if (!rect) rect = go->AddComponent<engine::RectTransform>();
+    rect->anchoredPosition = position;
+    rect->sizeDelta = size;
+    return rect;
+}
+
+engine::Label* MakeLabel(engine::Transform* parent, const std::string& name, const std::string& text, float size,
+                         Vector2 position, Vector2 box, engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
+    auto* label = UiFactory::CreateLabel(name, parent, text, size);
+    Place(label->gameObject(), position, box);
+    label->alignment = align;
+    label->raycastTarget = false;
+    return label;
+}
+
+// A gauge slider nobody drags: the fill shows the souls.
+engine::Slider* GaugeSlider(const std::string& name, engine::Transform* parent, Vector2 position, Vector2 size,
+                            engine::Slider::Direction direction) {
+    engine::Slider* slider = UiFactory::CreateSlider(name, parent);
+    Place(slider->gameObject(), position, size);
+    slider->direction = direction;
+    slider->interactable = false;
+    slider->transition = engine::SelectableTransition::None;
+    if (auto* bg = slider->transform().Find("Background")) {
+        auto* image = bg->gameObject()->GetComponent<engine::Image>();
+        image->color = kTrack;
+        image->raycastTarget = false;
+    }
+    if (slider->fillRect())
+        if (auto* fill = slider->fillRect()->gameObject()->GetComponent<engine::Image>()) {
+            fill->color = kSoul;
+            fill->raycastTarget = false;
+        }
+    slider->minValue = 0;
+    slider->maxValue = 1;
+    slider->SetValueWithoutNotify(0);
+    return slider;
+}
+
+int SoulsLayer() {
+    int layer = engine::LayerMask::NameToLayer("Souls");
+    for (int i = 8; layer < 0 && i < engine::LayerMask::kLayerCount; ++i)
+        if (engine::LayerMask::LayerToName(i).empty() && engine::LayerMask::SetLayerName(i, "Souls")) layer = i;
+    // Soul particles meet the vessel only.
+    if (layer >= 0)
+        for (int i = 0; i < engine::LayerMask::kLayerCount; ++i)
+            engine::Physics2D::IgnoreLayerCollision(layer, i, i != layer);
+    return layer;
+}
+
+void ReadTuning(FlaskManager* flask, const MyGame::DataFile& data) {
+    flask->useDynamicSoulChargeCapacity = data.Get("pacing.useDynamicSoulChargeCapacity", flask->useDynamicSoulChargeCapacity);
+    flask->expectedWavesPerMinute = data.Get("pacing.expectedWavesPerMinute", flask->expectedWavesPerMinute, 0.0f, 1000.0f);
+    flask->expectedSoulDropChance = data.Get("pacing.expectedSoulDropChance", flask->expectedSoulDropChance, 0.0f, 1.0f);
+    flask->expectedWavesPerBossCycle =
+        data.Get("pacing.expectedWavesPerBossCycle", flask->expectedWavesPerBossCycle, 0.0f, 1000.0f);
+    flask->includeBossSoulRewardsInChargePacing =
+        data.Get("pacing.includeBossSoulRewardsInChargePacing", flask->includeBossSoulRewardsInChargePacing);
+    flask->minimumSoulChargeCapacity =
+        data.Get("pacing.minimumSoulChargeCapacity", flask->minimumSoulChargeCapacity, 1, 1000000000);
+    flask->dynamicSoulCapacityRefreshInterval =
+        data.Get("pacing.dynamicSoulCapacityRefreshInterval", flask->dynamicSoulCapacityRefreshInterval, 0.1f, 3600.0f);
+    if (data.Has("pacing.defaultMinutesPerChargeByLevel")) {
+        auto minutes = data.Numbers<float>("pacing.defaultMinutesPerChargeByLevel", 0.0f, 100000.0f);
+        if (!minutes.empty()) flask->defaultMinutesPerChargeByLevel = minutes;
+    }
+    flask->bossSoulRewardStartPercent =
+        data.Get("pacing.bossSoulRewardStartPercent", flask->bossSoulRewardStartPercent, 0.0f, 100.0f);
+    flask->bossSoulRewardMinimumPercent =
+        data.Get("pacing.bossSoulRewardMinimumPercent", flask->bossSoulRewardMinimumPercent, 0.0f, 100.0f);
+    flask->bossSoulRewardDecayPercentPerWorldNumber = data.Get(
+        "pacing.bossSoulRewardDecayPercentPerWorldNumber", flask->bossSoulRewardDecayPercentPerWorldNumber, 0.0f, 100.0f);
+    flask->eternalMaxSoulBankCharges = data.Get("pacing.eternalMaxSoulBankCharges", flask->eternalMaxSoulBankCharges, 1, 16);
+    flask->scaleSoulEventParticlesByChargeCapacity =
+        data.Get("soulEvents.scaleSoulEventParticlesByChargeCapacity", flask->scaleSoulEventParticlesByChargeCapacity);
+    flask->soulEventTargetChargeProgress =
+        data.Get("soulEvents.soulEventTargetChargeProgress", flask->soulEventTargetChargeProgress, 0.0f, 100.0f);
+    flask->soulEventFallbackExpectedSoulDrops =
+        data.Get("soulEvents.soulEventFallbackExpectedSoulDrops", flask->soulEventFallbackExpectedSoulDrops, 1, 100000);
+    flask->levelConfigs = ReadFlaskLevelConfigs(data);
+}
+
+// The flask: a bottle whose fill is the first charge, one bar per further charge under
+// it, the glow of a ready charge behind, the force field ring around it.
+engine::RectTransform* BuildGauge(FlaskManager* flask, engine::Transform* canvas, const MyGame::DataFile& data) {
+    const std::vector<float> at = data.Numbers<float>("layout.flaskPosition", -2000.0f, 2000.0f);
+    const Vector2 position = at.size() == 2 ? Vector2{at[0], at[1]} : Vector2{-400, 520};
+    const std::vector<float> sz = data.Numbers<float>("layout.flaskSize", 40.0f, 600.0f);
+    const Vector2 size = sz.size() == 2 ? Vector2{sz[0], sz[1]} : Vector2{150, 190};
+    const int sideCount = data.Get("layout.sideSliders", 5, 0, 12);
+
+    auto* root = UiFactory::CreateNode("SoulFlask", canvas);
+    Place(root->gameObject(), position, {size.x + 60, size.y + 60});
+
+    auto* glow = UiFactory::CreateImage("GlobeFullEffect", &root->transform(), Color{1.0f, 0.85f, 0.35f, 0.75f});
+    glow->spriteName = "soft_circle";
+    glow->raycastTarget = false;
+    Place(glow->gameObject(), {0, 0}, {size.x * 1.9f, size.y * 1.7f});
+    glow->gameObject()->SetActive(false);
+    flask->globeFullEffect = glow->gameObject();
+
+    auto* field = UiFactory::CreateImage("SoulForceField", &root->transform(), Color{0.5f, 0.8f, 1.0f, 0.35f});
+    field->spriteName = "ring";
+    field->raycastTarget = false;
+    Place(field->gameObject(), {0, 0}, {size.y * 1.2f, size.y * 1.2f});
+    flask->soulForceField = field->gameObject();
+    flask->forceFieldIsActive = true;
+
+    // The bottle is the tap target; its tint is the brightness pulse.
+    auto* bottle = UiFactory::CreateImage("FlaskBottle", &root->transform(), flask->baseBrightnessColor);
+    bottle->spriteName = "rounded_box";
+    Place(bottle->gameObject(), {0, 0}, size);
+    auto* button = bottle->gameObject()->AddComponent<engine::Button>();
+    button->SetTargetGraphic(bottle);
+    button->transition = engine::SelectableTransition::None;
+    flask->sliderButton = button;
+    flask->brightnessFeedbackImage = bottle;
+
+    engine::Slider* first = GaugeSlider("SoulSlider", &bottle->transform(), {0, -6}, {size.x - 30, size.y - 42},
+                                        engine::Slider::Direction::BottomToTop);
+    flask->soulSlider = first;
+    auto* neck = UiFactory::CreateImage("FlaskNeck", &bottle->transform(), Color{0.45f, 0.45f, 0.5f, 1});
+    neck->raycastTarget = false;
+    Place(neck->gameObject(), {0, size.y * 0.5f + 8}, {size.x * 0.4f, 22});
+
+    auto* feedback = UiFactory::CreateImage("SoulFeedback", &bottle->transform(), Color{1, 1, 1, flask->baseAlpha});
+    feedback->rectTransform()->StretchToParent();
+    feedback->raycastTarget = false;
+    flask->soulFeedbackImage = feedback;
+
+    // Further charges: short bars under the bottle, two to a row.
+    const float barWidth = (size.x + 40) * 0.5f - 6;
+    for (int i = 0; i < sideCount; ++i) {
+        auto* holder = UiFactory::CreateNode("SideCharge" + std::to_string(i + 1), &root->transform());
+        const float x = (i % 2 == 0 ? -1.0f : 1.0f) * (barWidth * 0.5f + 3);
+        const float y = -size.y * 0.5f - 26.0f - 26.0f * static_cast<float>(i / 2);
+        Place(holder->gameObject(), {sideCount % 2 == 1 && i == sideCount - 1 ? 0 : x, y}, {barWidth, 18});
+        engine::Slider* side =
+            GaugeSlider("SideSlider", &holder->transform(), {0, 0}, {barWidth, 18}, engine::Slider::Direction::LeftToRight);
+        flask->sideSliders.emplace_back(side);
+        holder->gameObject()->SetActive(false);
+    }
+    return bottle->rectTransform();
+}
+
+struct BuffRowSpec {
+    const char* name;
+    const char* title;
+    Color tint;
+};
+
+void BuildBuffPanel(FlaskManager* flask, FlaskBuff* buffs, engine::Transform* canvas, engine::RectTransform* bottle) {
+    // The opener under the flask's bars.
+    auto* opener = UiFactory::CreateButton("FlaskBuffsButton", bottle->transform().parent(), "Buffs");
+    Place(opener->gameObject(), {0, -230}, {170, 64});
+    if (auto* img = opener->gameObject()->GetComponent<engine::Image>()) {
+        img->color = Color::White();
+        img->spriteName = "rounded_box";
+        buffs->buffAvailableImage = img;
+    }
+    if (auto* label = opener->transform().Find("Label")) {
+        auto* text = label->gameObject()->GetComponent<engine::Label>();
+        text->fontSize = 34;
+        text->bold = true;
+        text->color = Color{0.1f, 0.12f, 0.2f, 1};
+    }
+
+    auto* panel = UiFactory::CreateImage("FlaskBuffPanel", canvas, kPanel);
+    panel->spriteName = "rounded_box";
+    Place(panel->gameObject(), {0, 200}, {960, 900});
+    // Over the HUD's side buttons, under dialogues and the tooltip.
+    auto* layer = panel->gameObject()->AddComponent<engine::Canvas>();
+    layer->overrideSorting = true;
+    layer->sortingOrder = 100;
+    MakeLabel(&panel->transform(), "Title", "FLASK BUFFS", 46, {0, 400}, {700, 70})->bold = true;
+    auto* close = UiFactory::CreateButton("Close", &panel->transform(), "X");
+    Place(close->gameObject(), {420, 400}, {80, 70});
+
+    const BuffRowSpec rows[FlaskBuff::KindCount] = {{"SoulChance", "Soul chance", {0.55f, 0.85f, 1.0f, 1}},
+                                                    {"AttackDamage", "Attack damage", {1.0f, 0.45f, 0.35f, 1}},
+                                                    {"MaxHealth", "Max health", {0.45f, 0.9f, 0.5f, 1}},
+                                                    {"GameSpeed", "Game speed", {1.0f, 0.82f, 0.35f, 1}}};
+    for (int i = 0; i < FlaskBuff::KindCount; ++i) {
+        auto* row = UiFactory::CreateImage(std::string(rows[i].name) + "Row", &panel->transform(), kRow);
+        row->spriteName = "rounded_box";
+        row->raycastTarget = false;
+        Place(row->gameObject(), {0, 250.0f - 185.0f * static_cast<float>(i)}, {900, 170});
+        engine::Transform* t = &row->transform();
+        MakeLabel(t, "Name", rows[i].title, 36, {-250, 55}, {380, 50}, engine::TextAnchor::MiddleLeft)->color = rows[i].tint;
+        FlaskBuff::View& v = buffs->views[i];
+        v.levelText = MakeLabel(t, "Level", "", 30, {-20, 55}, {180, 50}, engine::TextAnchor::MiddleRight);
+        v.descText = MakeLabel(t, "Description", "", 26, {-190, -20}, {500, 90}, engine::TextAnchor::MiddleLeft);
+        v.chargesText = MakeLabel(t, "Charges", "", 24, {120, -20}, {250, 100});
+        auto* button = UiFactory::CreateButton("Activate", t, "");
+        Place(button->gameObject(), {330, 0}, {210, 130});
+        if (auto* img = button->gameObject()->GetComponent<engine::Image>()) {
+            img->color = kButton;
+            img->spriteName = "rounded_box";
+        }
+        v.button = button;
+        if (auto* label = button->transform().Find("Label")) {
+            auto* text = label->gameObject()->GetComponent<engine::Label>();
+            text->fontSize = 26;
+            text->bold = true;
+            v.buttonText = text;
+        }
+        auto* fill = UiFactory::CreateImage("Fill", t, Color{rows[i].tint.r, rows[i].tint.g, rows[i].tint.b, 0.8f});
+        fill->type = engine::Image::Type::Filled;
+        fill->fillMethod = engine::Image::FillMethod::Horizontal;
+        fill->fillAmount = 0;
+        fill->raycastTarget = false;
+        Place(fill->gameObject(), {0, -78}, {880, 10});
+        v.fill = fill;
+    }
+    panel->gameObject()->SetActive(false);
+    buffs->flaskPanel = panel->gameObject();
+
+    engine::Ref<FlaskBuff> owner = buffs;
+    auto toggle = [owner] {
+        if (owner) owner->TogglePanel();
+    };
+    flask->sceneBindings += opener->onClick.Subscribe(toggle);
+    flask->sceneBindings += close->onClick.Subscribe(toggle);
+}
+
 MyGame::ScenePart flask("TD", 21, "Flask", [](engine::Scene&) {
-    engine::GameObject::Create("FlaskManager")->AddComponent<FlaskManager>();
+    MyGame::DataFile data("flask.json");
+    const int layer = SoulsLayer();
+    if (!SoulBank::Instance) engine::GameObject::Create("SoulBank")->AddComponent<SoulBank>();
+
+    FlaskBuff* buffs = FlaskBuff::Instance;
+    const bool buffsExisted = buffs != nullptr;
+    if (!buffs) {
+        auto* go = engine::GameObject::Create("FlaskBuff");
+        go->SetActive(false);
+        buffs = go->AddComponent<FlaskBuff>();
+        buffs->dailyLimit = data.Get("buffs.dailyLimit", buffs->dailyLimit, 0, 100);
+        buffs->buffDurationMinutes = data.Get("buffs.buffDurationMinutes", buffs->buffDurationMinutes, 1, 100000);
+        buffs->chargeIntervalHours = data.Get("buffs.chargeIntervalHours", buffs->chargeIntervalHours, 0.001f, 10000.0f);
+        buffs->activeTimerPersistIntervalSeconds =
+            data.Get("buffs.activeTimerPersistIntervalSeconds", buffs->activeTimerPersistIntervalSeconds, 0.1f, 3600.0f);
+        buffs->isInGame = data.Get("buffs.isInGame", buffs->isInGame);
+        go->SetActive(true);
+    }
+    SkillTreeManager::Hooks.setFlaskBuffDurationBonus = [](float bonus) {
+        if (FlaskBuff::Instance) FlaskBuff::Instance->SetDurationBonusFromSkillTree(bonus);
+    };
+    if (SkillTreeManager* tree = SkillTreeManager::Instance)
+        buffs->SetDurationBonusFromSkillTree(tree->FlaskBuffDurationBonus());
+
+    auto* go = engine::GameObject::Create("FlaskManager");
+    go->SetActive(false);
+    auto* manager = go->AddComponent<FlaskManager>();
+    ReadTuning(manager, data);
+    engine::RectTransform* bottle = nullptr;
+    if (engine::GameObject* canvas = engine::GameObject::FindWithTag("MainCanvas")) {
+        bottle = BuildGauge(manager, &canvas->transform(), data);
+        buffs->views = {};
+        BuildBuffPanel(manager, buffs, &canvas->transform(), bottle);
+    }
+    go->SetActive(true);
+    if (buffsExisted) buffs->BindViews();
+
+    // Where the souls fly: the flask's place in the world.
+    auto* vesselObject = engine::GameObject::Create("SoulVessel");
+    vesselObject->SetTag(SoulVessel::Tag);
+    if (layer >= 0) vesselObject->SetLayer(layer);
+    const std::vector<float> fallback = data.Numbers<float>("layout.vesselFallback", -100.0f, 100.0f);
+    if (fallback.size() == 2) vesselObject->transform().SetPosition({fallback[0], fallback[1], 0});
+    auto* body = vesselObject->AddComponent<engine::Rigidbody2D>();
+    body->bodyType = engine::RigidbodyType2D::Kinematic;
+    auto* catchArea = vesselObject->AddComponent<engine::CircleCollider2D>();
+    catchArea->isTrigger = true;
+    catchArea->radius = data.Get("layout.vesselRadius", 0.45f, 0.05f, 5.0f);
+    vesselObject->AddComponent<SoulVessel>()->follow = bottle;
+
     engine::GameObject::Create("LegendaryCodexManager")->AddComponent<LegendaryCodexManager>();
 });
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "state/SkillEffectTarget.h"
 #include "state/EquipmentStatsTarget.h"
 #include "state/PetStatsTarget.h"
+#include "state/FlaskStatsTarget.h"
 #include "state/UpgradeStatsTarget.h"
 #include "state/UpgradeType.h"
 
@@ -44,7 +45,8 @@ class Archer : public SingletonBehaviour<Archer>,
                public SkillArcherStats,
                public ArcherEquipmentStats,
                public ArcherCardStats,
-               public ArcherPetStats {
+               public ArcherPetStats,
+               public ArcherFlaskStats {
 public:
     // Raised when the total crit chance changes.
     static engine::Event<>& CritChanceChanged();
@@ -204,8 +206,8 @@ public:
     void UpdateItemBurnChanceContribution(float rawItemValue, bool add);
     void ApplyEmpoweredBurn(float rawValue);
     void RemoveEmpoweredBurn(float rawValue);
-    void SetFlaskAttackDamagePermanentBonus(float bonusPercentage);
-    void SetFlaskAttackDamageTemporaryBonus(float bonusPercentage);
+    void SetFlaskAttackDamagePermanentBonus(float bonusPercentage) override;
+    void SetFlaskAttackDamageTemporaryBonus(float bonusPercentage) override;
     void ApplyFlaskAttackDamageBuff(float buffPercentage, float duration);
     void RemoveFlaskAttackDamageBuff(float buffPercentage);
     engine::Routine RemoveFlaskAttackDamageBuffAfter(float duration, float buffPercentage);

@@ -20,6 +20,7 @@
 #include "state/SkillEffectTarget.h"
 #include "state/EquipmentStatsTarget.h"
 #include "state/PetStatsTarget.h"
+#include "state/FlaskStatsTarget.h"
 #include "state/UpgradeStatsTarget.h"
 #include "state/UpgradeType.h"
 
@@ -40,7 +41,8 @@ class LifeManager : public SingletonBehaviour<LifeManager>,
                     public SkillCastleStats,
                     public CastleEquipmentStats,
                     public CastleCardStats,
-                    public CastlePetStats {
+                    public CastlePetStats,
+                    public CastleFlaskStats {
 public:
     static constexpr float DefaultInvulnerabilityDuration = 2;
     static constexpr float EternalBossRegenDebuffMaxPercent = 80;
@@ -113,8 +115,8 @@ public:
     void SetArmorMultiplier(const engine::BigDouble& value) override;
     void SetHealthMultiplierFromSkillTree(const engine::BigDouble& value) override;
     void SetExternalMythicMaxHealthPercent(float value) override;
-    void SetFlaskMaxHealthPermanentBonus(float value);
-    void SetFlaskMaxHealthTemporaryBonus(float value);
+    void SetFlaskMaxHealthPermanentBonus(float value) override;
+    void SetFlaskMaxHealthTemporaryBonus(float value) override;
     void SetLegendaryCodexFlatHpBonus(const engine::BigDouble& value);
     void RecalculateCodexFlatHpBonus();
     void ApplyArmorCardStats(const engine::BigDouble& flatHP, float percentHP, const engine::BigDouble& flatRegen,
@@ -133,7 +135,7 @@ public:
     static float CalculateDamageReduction(int flatArmor);
     float DamageReductionForArmor(int flatArmor) const override { return CalculateDamageReduction(flatArmor); }
     engine::BigDouble GetLifeOnHit() const { return armorLifeOnHit; }
-    float ArmorSoulPowerChance() const { return armorSoulPowerChance; }
+    float ArmorSoulPowerChance() const override { return armorSoulPowerChance; }
     engine::BigDouble CalculateMaxHealth(const engine::BigDouble& flaskMultiplier) const;
     void RecalculateMaxHealth();
 

@@ -105,6 +105,7 @@ TEST(RichText, MalformedOrUnknownTagsShowAsWritten) {
         {"a < b", "a < b"},
         {"<color=reddish>x</color>", "<color=reddish>x"},  // an unknown name; the close still parses
         {"<align=middle>x</align>", "<align=middle>x"},
+        {"<color=nosuch>x</color>", "<color=nosuch>x"},  // an unknown name is no colour; the close still parses
         {"<color=#12>x", "<color=#12>x"},
         {"<size=-4>x", "<size=-4>x"},
         {"<sprite=1.5>", "<sprite=1.5>"},
@@ -116,6 +117,16 @@ TEST(RichText, MalformedOrUnknownTagsShowAsWritten) {
         {"<b>unclosed", "unclosed"},
     };
     for (auto [in, out] : cases) EXPECT_EQ(RichText::StripTags(in), out) << in;
+}
+
+TEST(RichText, ColourNamesReadAsTheirColours) {
+    auto spans = RichText::Parse("a <color=green>b</color> <color=\"Red\">c</color>");
+    ASSERT_EQ(spans.size(), 4u);
+    EXPECT_FALSE(spans[0].style.hasColor);
+    ASSERT_TRUE(spans[1].style.hasColor);
+    EXPECT_EQ(spans[1].style.color, *Color::FromHex("#00FF00"));
+    ASSERT_TRUE(spans[3].style.hasColor);
+    EXPECT_EQ(spans[3].style.color, *Color::FromHex("#FF0000"));
 }
 
 TEST(RichText, EscapedOutsideTextCannotOpenTags) {

@@ -15,6 +15,7 @@ namespace vtest {
 
 void CombatField::SetUp() {
     EngineTest::SetUp();
+    engine::PrefStore::SetDefault(nullptr);  // each field starts on an empty store
     engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
 
     walker = MakeEnemyTemplate("Walker");
@@ -55,7 +56,15 @@ void CombatField::SetUp() {
 
     gold = engine::GameObject::Create("Gold")->AddComponent<GoldManager>();
     currency = engine::GameObject::Create("Currency")->AddComponent<CurrencyManager>();
-    flask = engine::GameObject::Create("Flask")->AddComponent<FlaskManager>();
+    // One charge of 100 souls.
+    bank = engine::GameObject::Create("SoulBank")->AddComponent<SoulBank>();
+    auto* flaskObject = engine::GameObject::Create("Flask");
+    flaskObject->SetActive(false);
+    flask = flaskObject->AddComponent<FlaskManager>();
+    flask->useDynamicSoulChargeCapacity = false;
+    flask->levelConfigs = {FlaskLevelConfig{}};
+    flask->levelConfigs[0].sliderMaxValue = 100;
+    flaskObject->SetActive(true);
     eternalStats = engine::GameObject::Create("EternalStats")->AddComponent<EternalStatsManager>();
     meter = engine::GameObject::Create("Meter")->AddComponent<DamageMeterManager>();
     canvas = engine::GameObject::Create("Canvas");
@@ -66,6 +75,7 @@ void CombatField::SetUp() {
 void CombatField::TearDown() {
     engine::Random::SetSource(nullptr);
     EngineTest::TearDown();
+    engine::PrefStore::SetDefault(nullptr);
 }
 
 engine::GameObject* CombatField::MakeEnemyTemplate(const std::string& tag) {

@@ -29,7 +29,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "eternal/EternalStatsManager.h"
 #include "flask/FlaskManager.h"
+#include "flask/SoulBank.h"
 #include "run/EnemySpawner.h"
+#include "engine/data/PrefStore.h"
 #include "support/EngineFixture.h"
 
 class EnemyBody;
@@ -60,6 +62,7 @@ protected:
     GoldManager* gold = nullptr;
     CurrencyManager* currency = nullptr;
     FlaskManager* flask = nullptr;
+    SoulBank* bank = nullptr;
     EternalStatsManager* eternalStats = nullptr;
     DamageMeterManager* meter = nullptr;
 };

@@ -104,11 +104,11 @@ TEST_F(EnemyDeath, BossPaysFlaskSoulsAndEssenceFromWorldFive) {
     Frames(70);
     EXPECT_EQ(holder->GetEssenceCount(), 0);
 
-    flask->bankedSouls = 0;
+    bank->SetTotal(0);
     EnemyBody* b = Kind("boss5", boss, 5);
     b->essenceCount = 7;
     b->Die();
-    EXPECT_EQ(flask->bankedSouls, 46);  // 100 x (50 % - 4 %)
+    EXPECT_EQ(bank->Total, 46);  // 100 x (50 % - 4 %)
     Frames(70);                          // the essence arrives a second later
     EXPECT_EQ(holder->GetEssenceCount(), 7);
     // The boss death sequence keeps the body 3 s plus a 1 s fade, then it is pooled.
@@ -137,7 +137,7 @@ TEST_F(EnemyDeath, ThiefPaysSoulShardsAndFlaggedEnemiesAFullCharge) {
     EnemyBody* flagged = ReadyWalker();
     flagged->SetFullFlaskChargeOnDeathReward(true);
     flagged->Die();
-    EXPECT_EQ(flask->fullDrawChargesGranted, 1);
+    EXPECT_EQ(bank->Total, 100) << "one whole charge";
 }
 
 TEST_F(EnemyDeath, ShardGainShowsAsABlueRisingText) {
@@ -293,7 +293,7 @@ TEST_F(EnemyDeath, TheEternalSlotPaysNoChestsNoSoulsAndNoFlask) {
     boss->Die();
     elite->Die();
     EXPECT_EQ(chests->lootBoxDataList.size(), saved);
-    EXPECT_EQ(flask->bankedSouls, 0);
+    EXPECT_EQ(bank->Total, 0);
     EXPECT_EQ(elite->soulParticlesSpawned, 0);
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
 }

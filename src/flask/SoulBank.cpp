@@ -1,0 +1,138 @@
+#include "flask/SoulBank.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/data/PrefStore.h"
+#include "engine/math/Mathf.h"
+#include "flask/FlaskSaveKeys.h"
+
+namespace {
+bool SwitchRunning() { return SaveSlotManager::AreWritesSuppressed() || SaveSlotManager::IsSlotTransitioning(); }
+}  // namespace
+
+bool SoulBank::EnsureActiveSaveSlotLoadedForWrite(std::string_view reason) {
+    if (SwitchRunning()) {
+        engine::Log::Warning(fmt::format("[SoulBank] Skipped {} during save-slot transition.", reason));
+        return false;
+    }
+    SaveSlot current = SaveSlotManager::CurrentSlot();
+    if (loadedSaveSlot == current) return true;
+    engine::Log::Warning(fmt::format("[SoulBank] Reloading stale {} state before writing to {} ({}).",
+                                     SaveSlotName(loadedSaveSlot), SaveSlotName(current), reason));
+    Load(false);
+    return loadedSaveSlot == SaveSlotManager::CurrentSlot();
+}
+
+void SoulBank::Load(bool clamp) {
+    loadedSaveSlot = SaveSlotManager::CurrentSlot();
+    Total = FlaskSaveKeys::TotalSouls.Get();
+    if (clamp && CapacityPerSlider >= 1 && MaxSlots >= 1) {
+        int clamped = std::clamp(Total, 0, MaxTotal());
+        if (clamped != Total) {
+            Total = clamped;
+            Save();
+        }
+    }
+    OnChanged.Raise(Total);
+}
+
+void SoulBank::Save() {
+    if (!EnsureActiveSaveSlotLoadedForWrite("Save")) return;
+    FlaskSaveKeys::TotalSouls.Set(Total);
+    MyGame::PPAdapter::Save();
+}
+
+void SoulBank::Add(int amount) {
+    if (!EnsureActiveSaveSlotLoadedForWrite("Add")) return;
+    if (amount <= 0) return;
+    const int max = MaxTotal();
+    if (Total >= max) return;
+    // Widened: a large grant must not wrap past the bound.
+    Total = static_cast<int>(std::clamp<long long>(static_cast<long long>(Total) + amount, 0, max));
+    OnChanged.Raise(Total);
+    Save();
+}
+
+bool SoulBank::TrySpendForSpawn() {
+    if (!EnsureActiveSaveSlotLoadedForWrite("TrySpendForSpawn")) return false;
+    if (CapacityPerSlider <= 0 || Total < CapacityPerSlider) return false;
+    Total -= CapacityPerSlider;
+    OnChanged.Raise(Total);
+    Save();
+    return true;
+}
+
+void SoulBank::AddPercentageToCurrentSlider(float fraction) {
+    if (!EnsureActiveSaveSlotLoadedForWrite("AddPercentageToCurrentSlider")) return;
+    const int target = static_cast<int>(
+        engine::Mathf::RoundHalfToEven(static_cast<double>(std::clamp(fraction, 0.0f, 1.0f)) * CapacityPerSlider));
+    const int partial = CapacityPerSlider > 0 ? Total % CapacityPerSlider : Total;
+    const int amount = std::clamp(target - partial, 0, std::max(0, CapacityPerSlider - partial));
+    if (amount > 0) Add(amount);
+}
+
+void SoulBank::ResetSouls() {
+    if (!EnsureActiveSaveSlotLoadedForWrite("ResetSouls")) return;
+    Total = 0;
+    Save();
+    OnChanged.Raise(Total);
+}
+
+void SoulBank::SetTotal(int amount) {
+    if (!EnsureActiveSaveSlotLoadedForWrite("SetTotal")) return;
+    amount = std::max(0, amount);
+    if (CapacityPerSlider > 0 && MaxSlots >= 1) amount = std::min(amount, MaxTotal());
+    Total = amount;
+    Save();
+    OnChanged.Raise(Total);
+}
+
+void SoulBank::CaptureNormalTotalBeforeEternalWave() {
+    if (SaveSlotManager::CurrentSlot() != SaveSlot::Normal) return;
+    int total = Instance ? Instance->Total : FlaskSaveKeys::TotalSouls.Get();
+    total = std::max(0, total);
+    FlaskSaveKeys::TotalSouls.Set(total);
+    MyGame::PPAdapter::Save();
+    engine::PrefStore& store = engine::PrefStore::Default();
+    store.SetInt(FlaskSaveKeys::NormalTotalSoulsBeforeEternal.name, total);
+    store.Flush();
+}
+
+void SoulBank::RestoreNormalTotalAfterEternalWave() {
+    if (SaveSlotManager::CurrentSlot() != SaveSlot::Normal) return;
+    engine::PrefStore& store = engine::PrefStore::Default();
+    const std::string_view key = FlaskSaveKeys::NormalTotalSoulsBeforeEternal.name;
+    if (!store.HasKey(key)) return;
+    FlaskSaveKeys::TotalSouls.Set(std::max(0, store.GetInt(key, 0)));
+    MyGame::PPAdapter::Save();
+    store.DeleteKey(key);
+    store.Flush();
+    if (Instance) Instance->Load(false);
+}
+
+void SoulBank::Awake() {
+    if (!ClaimInstance()) {
+        duplicate_ = true;
+        return;
+    }
+    engine::DontDestroyOnLoad(gameObject());
+    slotSub_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot) { Load(false); });
+    Load(true);
+}
+
+void SoulBank::OnDestroy() {
+    if (duplicate_) return;
+    slotSub_.Reset();
+    ReleaseInstance();
+}
+
+void SoulBank::OnApplicationQuit() {
+    if (!duplicate_) Save();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// What the soul flask pushes into the archer and the castle (its buffs) and reads back
+// from the castle (the soul power chance its armour and pets carry). The field
+// implements these; the flask holds them through TargetRef (state/UpgradeStatsTarget.h).
+
+class ArcherFlaskStats {
+public:
+    virtual ~ArcherFlaskStats() = default;
+    // Fractions: 0.5 is +50 % attack damage.
+    virtual void SetFlaskAttackDamagePermanentBonus(float bonus) = 0;
+    virtual void SetFlaskAttackDamageTemporaryBonus(float bonus) = 0;
+};
+
+class CastleFlaskStats {
+public:
+    virtual ~CastleFlaskStats() = default;
+    // Fractions of the maximum health.
+    virtual void SetFlaskMaxHealthPermanentBonus(float bonus) = 0;
+    virtual void SetFlaskMaxHealthTemporaryBonus(float bonus) = 0;
+    // The soul power chance the castle's armour cards and pets add (a fraction).
+    virtual float ArmorSoulPowerChance() const = 0;
+};

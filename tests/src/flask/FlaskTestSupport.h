@@ -1,0 +1,66 @@
+#pragma once
+// A fresh world on an empty store in the normal slot, with makers for the soul bank and
+// a flask built the way the game scene builds it (configured while inactive).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "app/save/SaveSlotManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Startup.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiFactory.h"
+#include "flask/FlaskLevelConfig.h"
+#include "flask/FlaskManager.h"
+#include "flask/SoulBank.h"
+#include "src/app/save/SaveTestSupport.h"
+
+namespace flasktest {
+
+// Thirteen levels on the default minutes; level 1's fixed charge is 20 souls.
+inline std::vector<FlaskLevelConfig> DefaultLevels(std::vector<int> extraCharges = {}) {
+    std::vector<FlaskLevelConfig> levels(13);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        levels[i].level = static_cast<int>(i) + 1;
+        levels[i].sliderMaxValue = 20;
+        levels[i].extraCharges = i < extraCharges.size() ? extraCharges[i] : 0;
+    }
+    return levels;
+}
+
+class FlaskTest : public savetest::SaveTest {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    }
+
+    SoulBank* MakeBank() { return engine::GameObject::Create("SoulBank")->AddComponent<SoulBank>(); }
+    static void Bound(SoulBank* bank, int capacity, int slots) {
+        bank->CapacityPerSlider = capacity;
+        bank->MaxSlots = slots;
+    }
+
+    // A flask with a first slider and `side` further ones (each under its own parent).
+    FlaskManager* MakeFlask(std::vector<FlaskLevelConfig> levels, int side = 0,
+                            const std::function<void(FlaskManager&)>& tune = {}) {
+        auto* go = engine::GameObject::Create("FlaskManager");
+        go->SetActive(false);
+        auto* flask = go->AddComponent<FlaskManager>();
+        flask->levelConfigs = std::move(levels);
+        auto* canvas = engine::UiFactory::CreateCanvas("FlaskCanvas", 0);
+        flask->soulSlider = engine::UiFactory::CreateSlider("SoulSlider", &canvas->transform());
+        for (int i = 0; i < side; ++i) {
+            auto* holder = engine::UiFactory::CreateNode("Side" + std::to_string(i), &canvas->transform());
+            flask->sideSliders.emplace_back(engine::UiFactory::CreateSlider("SideSlider", &holder->transform()));
+            holder->gameObject()->SetActive(false);
+        }
+        if (tune) tune(*flask);
+        go->SetActive(true);
+        return flask;
+    }
+};
+
+}  // namespace flasktest
