@@ -1,6 +1,9 @@
 // The spells in the real game scene: a tap on a combat slot and auto-cast hurt the boss.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "app/save/PPAdapter.h"
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
@@ -9,8 +12,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
+#include "engine/render/WindowHost.h"
 #include "engine/ui/Image.h"
-#include "run/EnemySpawner.h"
+#include "engine/ui/Screen.h"
+#include "run/EnemySpawnerBody.h"
 #include "spells/AutoCastManager.h"
 #include "spells/SpellManager.h"
 #include "spells/SpellUIManager.h"
@@ -27,7 +32,7 @@ protected:
         engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
         engine::SceneManager::LoadSceneImmediate("TD");
-        spawner = EnemySpawner::Instance;
+        spawner = EnemySpawnerBody::Running();
         m = SpellManager::Instance;
         ASSERT_NE(spawner, nullptr);
         ASSERT_NE(m, nullptr);
@@ -56,7 +61,7 @@ protected:
         m->EquipSpell(s, slot);
         m->ResetAllCooldowns();
     }
-    EnemySpawner* spawner = nullptr;
+    EnemySpawnerBody* spawner = nullptr;
     SpellManager* m = nullptr;
     EnemyBody* boss = nullptr;
 };
@@ -87,6 +92,28 @@ TEST_F(SpellsInTheFight, AutoCastCastsTheEquippedSpellsOnItsOwn) {
     for (int i = 0; i < 60 * 25 && !(boss->currentHealth < before); ++i) Frame();
     EXPECT_LT(boss->currentHealth, before) << "auto-cast threw the boomerang";
     EXPECT_EQ(m->FindInstanceByName("Boomerang")->currentCharges, 0);
+}
+
+// With VELLISK_SHOT_DIR set: the field with a tornado and a meteor volley under way,
+// the combat row's icons, cooldown fills and the auto-cast countdown, at two screen sizes.
+TEST_F(SpellsInTheFight, ScreenshotsOfSpellsOnTheField) {
+    const char* keep = std::getenv("VELLISK_SHOT_DIR");
+    if (!keep) GTEST_SKIP() << "VELLISK_SHOT_DIR not set";
+    Ready("Tornado", 0);
+    Ready("Meteor", 1);
+    Ready("Lightning", 2);
+    Ready("Boomerang", 3);
+    for (int i = 0; i < 60 * 30 && !boss->canAttack; ++i) Frame();
+    m->CastEquippedSpell(0);
+    m->CastEquippedSpell(1);
+    m->CastEquippedSpell(3);
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+        engine::Screen::SetSize(w, h);
+        Frames(24);
+        std::string err;
+        ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(keep) + "/i44-field-" + std::to_string(w) + ".png", w, h, &err))
+            << err;
+    }
 }
 
 }  // namespace
