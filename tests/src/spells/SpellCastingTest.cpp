@@ -312,7 +312,9 @@ TEST_F(SpellCasting, PiercingEchoesMeteorsSirensAndCardsLaunchOnTheirBeat) {
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_FLOAT_EQ(Launches::seen[i].second.speed, 11) << i;
         EXPECT_FLOAT_EQ(Launches::seen[i].second.bossDamageFactor, 1.15f) << i;
-        if (i) EXPECT_GE(Launches::seen[i].first - Launches::seen[i - 1].first, 0.19f) << i;
+        if (i) {
+            EXPECT_GE(Launches::seen[i].first - Launches::seen[i - 1].first, 0.19f) << i;
+        }
     }
 
     m->PerformSpellCast(Owned("Song of Sirens", 8));
