@@ -6,7 +6,7 @@
 
 float EternalStatsManager::GetStatValue(std::string_view statId) const {
     if (RunView::IsEternalWaveActive()) return 0.0f;
-    auto it = statValues.find(std::string(statId));
+    auto it = statValues.find(statId);
     return it == statValues.end() ? 0.0f : it->second;
 }
 
