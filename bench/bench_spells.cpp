@@ -15,6 +15,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
+#include "eternal/EternalRunModifierService.h"
+#include "combat/archer/Archer.h"
+#include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyRegistry.h"
 #include "spells/AutoCastManager.h"
 #include "spells/SpellManager.h"
 #include "spells/SpellUIManager.h"
@@ -71,5 +75,44 @@ void BM_SpellSlotRedraw(benchmark::State& state) {
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_SpellSlotRedraw)->Unit(benchmark::kMicrosecond);
+
+// BM_SpellManagerFrame times the spell manager's own frame (slot-hold check, every copy's
+// cooldown and cast lock, the Infernal Arrows burn count over the field) with six spells
+// recharging on a field crowded by the wave loop (the castle held up, the archer off).
+// The eternal run modifier Infernal Arrows is on, so every frame walks the whole crowd.
+void BM_SpellManagerFrame(benchmark::State& state) {
+    vbench::ScratchFolder folder;
+    if (!PrepareSlots(folder)) {
+        state.SkipWithError("the game scene has no spell manager or too few spells");
+        return;
+    }
+    SpellManager* m = SpellManager::Instance;
+    if (Archer* archer = Archer::Instance) archer->gameObject()->SetActive(false);
+    auto* life = engine::FindObjectOfType<LifeManager>();
+    for (int i = 0; i < 60 * 90; ++i) {
+        if (life) life->currentHealth = life->maxHealth;
+        engine::Engine::Step(kFrame);
+    }
+    const int crowd = EnemyRegistry::RegisteredEnemyCount();
+    for (const SpellInstanceRef& s : m->equippedSpells)
+        if (s) {
+            s->currentCharges = 0;
+            s->currentCooldown = 1e6f;
+        }
+    EternalRunModifierService::SetRunActive(true);
+    EternalRunModifierService::TrySelectModifier(EternalRunModifierId::InfernalArrows);
+    m->Update();
+    uint64_t allocs = 0, frames = 0;
+    for (auto _ : state) {
+        const uint64_t before = vbench::AllocationCount();
+        m->Update();
+        allocs += vbench::AllocationCount() - before;
+        ++frames;
+    }
+    EternalRunModifierService::Reset();
+    state.counters["enemies"] = crowd;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+}
+BENCHMARK(BM_SpellManagerFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/ui/Toggle.h"
 #include "progression/UpgradeManager.h"
 #include "run/EnemySpawnerBody.h"
+#include "spells/SpellManager.h"
 
 // --- eternal run ------------------------------------------------------------------------
 
@@ -73,9 +74,15 @@ engine::Routine EnemySpawnerBody::ShowWaveSkipFloatingFeedback() {
 void EnemySpawnerBody::NotifyMilestoneBossAttempted(int) {}
 void EnemySpawnerBody::NotifyMilestoneEventPortalCompleted() {}
 void EnemySpawnerBody::SubmitCompletedWorldToLeaderboard(int) {}
-void EnemySpawnerBody::ResetSpellCooldowns() {}
-void EnemySpawnerBody::ClearSpellProjectilesAndTraps() {}
-void EnemySpawnerBody::ClearLightningStrikes() {}
+void EnemySpawnerBody::ResetSpellCooldowns() {
+    if (SpellManager* spells = SpellManager::Instance) spells->ResetAllCooldowns();
+}
+void EnemySpawnerBody::ClearSpellProjectilesAndTraps() {
+    if (SpellManager* spells = SpellManager::Instance) spells->ClearAllTrackedProjectiles();
+}
+void EnemySpawnerBody::ClearLightningStrikes() {
+    if (SpellManager* spells = SpellManager::Instance) spells->ClearLightningStrikes();
+}
 // The castle's own resets clear the wall sprites, disarm the bulwark and tell the buff bar.
 void EnemySpawnerBody::ResetCastleThorns() {
     if (lifeManager) lifeManager->ResetThorns();

@@ -211,6 +211,7 @@ Catalogue Read(const MyGame::DataFile& data) {
             s->baseTrapDuration = rec->Get("baseTrapDuration", s->baseTrapDuration, 0.0f, 600.0f);
             s->baseBounces = rec->Get("baseBounces", s->baseBounces, 0, 1000);
             s->baseCardCount = rec->Get("baseCardCount", s->baseCardCount, 0, 1000);
+            s->searchRange = rec->Get("searchRange", s->searchRange, 0.0f, 100.0f);
             glyph = rec->Get("glyph", glyph);
             const std::vector<float> rgb = rec->Numbers<float>("color", 0.0f, 1.0f);
             if (rgb.size() >= 3) tint = {rgb[0], rgb[1], rgb[2], 1};
@@ -258,6 +259,10 @@ Catalogue Read(const MyGame::DataFile& data) {
     c.slotRequiredWorlds = {1, 2, 21, 61, 141, 221};
     const std::vector<int> worlds = data.Numbers<int>("slotRequiredWorlds", 1, 100000);
     for (size_t i = 0; i < worlds.size() && i < c.slotRequiredWorlds.size(); ++i) c.slotRequiredWorlds[i] = worlds[i];
+    c.checkInterval = data.Get("casting.checkInterval", c.checkInterval, 0.05f, 10.0f);
+    c.checkAreaWidth = data.Get("casting.checkAreaWidth", c.checkAreaWidth, 0.1f, 50.0f);
+    c.checkAreaHeight = data.Get("casting.checkAreaHeight", c.checkAreaHeight, 0.1f, 50.0f);
+    c.bossSpawnAutoCastDelay = data.Get("autoCast.bossSpawnAutoCastDelay", c.bossSpawnAutoCastDelay, 0.0f, 10.0f);
     return c;
 }
 

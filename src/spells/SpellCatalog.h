@@ -26,6 +26,11 @@ struct Catalogue {
     std::vector<SpellSpawnConfiguration> spawnConfigurations;
     std::vector<DrawButtonData> drawButtons;
     std::vector<int> slotRequiredWorlds;
+    // Casting: how often a waiting cast looks again, the box around the archer it looks in.
+    float checkInterval = 0.5f;
+    float checkAreaWidth = 4, checkAreaHeight = 4;
+    // Auto-cast: the hold-back after a boss arrives.
+    float bossSpawnAutoCastDelay = 0.5f;
 };
 
 // "Legendary" -> Legendary; false for a name that is no rarity.

@@ -369,9 +369,13 @@ bool TryGetNextUpgradePreview(const Spell* spell, int currentLevel, SpellUpgrade
     if (!spell) return false;
     if (TryGetNextBreakpointUpgrade(spell, c, preview)) return true;
     if (spell->isDamageSpell && spell->levelDamageBonusPercent > 0) {
-        if (preview)
-            *preview = {c, c + 1, "+" + FormatPercent(spell->levelDamageBonusPercent) + "% DMG @ Lvl " + std::to_string(c + 1),
-                        false};
+        if (preview) {
+            std::string text(1, '+');
+            text += FormatPercent(spell->levelDamageBonusPercent);
+            text += "% DMG @ Lvl ";
+            text += std::to_string(c + 1);
+            *preview = {c, c + 1, std::move(text), false};
+        }
         return true;
     }
     if (preview) *preview = {};

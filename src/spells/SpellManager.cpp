@@ -339,6 +339,7 @@ void SpellManager::WireSceneButtons() {
 
 void SpellManager::Update() {
     // Cooldowns and cast locks run on game time for every copy, equipped or not.
+    EnsureExternalSlotLocksCurrent(false);
     const float dt = engine::Time::deltaTime();
     if (dt <= 0) return;
     for (const SpellInstanceRef& s : playerSpellInventory) {
@@ -346,6 +347,7 @@ void SpellManager::Update() {
         if (s->castLockTimer > 0) s->castLockTimer = std::max(0.0f, s->castLockTimer - dt);
         if (s->currentCooldown > 0) s->currentCooldown = std::max(0.0f, s->currentCooldown - dt);
     }
+    ApplyInfernalArrowsCooldownReduction(dt);
 }
 
 void SpellManager::OnApplicationQuit() {
@@ -356,17 +358,4 @@ void SpellManager::OnApplicationQuit() {
 void SpellManager::OnDestroy() {
     sceneWiring_.Clear();
     ReleaseInstance();
-}
-
-// --- casting state kept until the casting arrives -------------------------------------------
-
-float SpellManager::GetEnemyAttackSpeedMultiplier() const {
-    return engine::Mathf::Clamp(1.0f - enemyAttackSpeedSlowAffixPercent / 100.0f, 0.1f, 1.0f);
-}
-
-bool SpellManager::TryActivateReactiveDefense() {
-    if (!reactiveDefenseArmed) return false;
-    reactiveDefenseArmed = false;  // one charge spent; the recharge re-arms it
-    ++reactiveDefenseCasts;
-    return true;
 }

@@ -8,6 +8,7 @@
 // EnsureActiveSaveSlotLoadedForWrite, which reloads first when another slot became current.
 #include <array>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "engine/core/Routine.h"
 #include "engine/data/BigDouble.h"
 #include "spells/Spell.h"
+#include "spells/SpellEffect.h"
 #include "spells/SpellInstance.h"
 #include "spells/SpellRecords.h"
 
@@ -106,6 +108,7 @@ public:
     bool drawButtonPoolExpandable = true;
     SpellRarity minRarityForDrawSpawnEffect = SpellRarity::Legendary;
 
+<<<<<<< HEAD
     // --- what the equipped pets add (pushed and taken back by the pets) ---
     float globalSpellDamagePercentFromPets = 0.0f;
     float abilityHasteFromCardsAndPets = 0.0f;
@@ -119,6 +122,69 @@ public:
     float enemyAttackSpeedSlowAffixPercent = 0.0f;  // whole percent
     bool reactiveDefenseArmed = false;              // an equipped reactive-defence spell waits to be cast
     int reactiveDefenseCasts = 0;
+=======
+    // --- casting ---
+    engine::Vector2 checkAreaSize{4, 4};
+    float checkInterval = 0.5f;
+    static constexpr float InfernalArrowsCooldownReductionPerBurnStack = 0.05f;
+    static constexpr float InfernalArrowsMaxCooldownReductionPerSecond = 1.5f;
+    // The spell objects on the field, so a cleared field takes them away.
+    std::vector<engine::Ref<engine::GameObject>> activeBoomerangs, activeTornados, activeMeteors, activeBlackHoles,
+        activePiercingArrows, activeFireTraps, activeLightningStrikes;
+
+    // --- bonus sources (percent: whole percent) ---
+    float totalSpellDamageGlobal = 0;  // cards
+    float abilityHasteFromCards = 0;
+    float armorPenFromSpellCardsPercent = 0;
+    std::map<std::string, float, std::less<>> singleSpellDamageMap;
+    std::map<std::string, int, std::less<>> singleSpellExtraChargeMap;
+    // Pets keep their own share, out of reach of the cards' reset.
+    float spellDamageFromPets = 0;
+    float abilityHasteFromPets = 0;
+    float cooldownReductionFlatFromPets = 0;  // seconds
+    float abilityHasteFromSkillTree = 0;
+    int fireTrapChargesFromSkillTree = 0, boomerangBouncesFromSkillTree = 0, chainLightningChainsFromSkillTree = 0;
+    float tornadoSlowPercent = 0;
+    std::vector<float> tornadoLiftDurationSources;
+    float tornadoLiftDurationSeconds = 0;
+    std::vector<float> enemyAttackSpeedSlowAffixSources;
+    float enemyAttackSpeedSlowAffixPercent = 0;
+    std::vector<float> thornedBulwarkBonusSources;
+    bool thornedBulwarkEquipped = false;
+    float thornedBulwarkBonusPercent = 0;
+    int thornGrowthBonusStacks = 0;
+    float meteorOverloadBonus = 0;
+    float biggerCraterBonus = 0;
+    int piercingArrowExtraArrows = 0;
+    int boomerangExtraBounces = 0;
+    bool boomerangCanApplyBurn = false;
+    float blackHoleDamageSoakBonus = 0, blackHoleBiggerCenterBonus = 0;
+    int lightningForkSources = 0;
+    bool lightningForkOnHit = false;
+    float fireTrapSnareDuration = 0, fireTrapSizeBonus = 0;
+    float grenadeSizeBonusFromMythic = 0;  // no writer yet
+    engine::Ref<engine::GameObject> chainLightningTemplate;
+    std::string thornedInvulnerabilitySprite;
+
+    static constexpr float MaxSpellCooldownReductionFromEternalStats = 0.10f;
+    static constexpr float MaxTornadoSlowPercent = 80;
+    static constexpr float MinTornadoLiftDurationSeconds = 0.7f, MaxTornadoLiftDurationSeconds = 2.7f;
+    static constexpr float MaxEnemyAttackSpeedSlowPercent = 95, MinEnemyAttackSpeedMultiplier = 0.1f;
+    static constexpr float ThornedBulwarkSourceRemovalTolerance = 0.01f;
+    static constexpr std::string_view BoomerangExtraBouncesStatId = "boomerang_extra_bounces";
+    static constexpr std::string_view BoomerangMomentumStatId = "boomerang_momentum";
+    static constexpr std::string_view BlackHoleRadiusStatId = "black_hole_radius";
+    static constexpr std::string_view BlackHolePulseDamageStatId = "black_hole_pulse_damage";
+    static constexpr std::string_view ChainLightningExtraChainsStatId = "chain_lightning_extra_chains";
+    static constexpr std::string_view PiercingArrowArmorPenStatId = "piercing_arrow_armor_pen";
+    static constexpr std::string_view SpellCooldownReductionStatId = "spell_cooldown_reduction";
+
+    // --- pet-held slots ---
+    std::vector<const void*> externalSlotLockSources;
+    std::map<const void*, int> externalSlotLockAssignments;
+    // A holder that is a component drops out once it is destroyed.
+    std::map<const void*, engine::Ref<engine::Component>> externalSlotLockLives;
+>>>>>>> i43
 
     // --- events ---
     static engine::Event<>& OnLoadoutChanged();
@@ -202,8 +268,6 @@ public:
     void NotifyEquipSelectionStateChanged() { OnEquipSelectionStateChanged.Raise(); }
     bool ClearSlotsAcrossAllLoadouts(const std::vector<int>& slots);
     void NotifyLoadoutChanged();
-    // The instance's cooldown after every bonus (for now its own, at least 0.05 s).
-    float GetFinalCooldown(const SpellInstance& instance) const;
 
     // --- draws ---
     // Pays and starts a draw; true when it drew (false: no shard holder or too few shards).
@@ -293,17 +357,112 @@ public:
     void PerformSpellCast(const SpellInstanceRef& instance);
     // A pet passive holds the slot.
     bool IsSlotExternallyLocked(int slot) const;
+    engine::Routine WaitForArcherTargetAndCast(SpellInstanceRef instance);
+    engine::Routine WaitForMissingHealthAndCast(SpellInstanceRef instance);
+    engine::Routine WaitForEnemiesAndLockout(SpellInstanceRef instance);
 
-    // --- field queries kept from before the casting ---
-    // The archer's expected hit scaled by the spell's percents at the instance's level.
-    engine::BigDouble CalculateFinalSpellDamage(const SpellInstance& instance, const engine::BigDouble& archerHit) const;
+    bool HasReadyArcherTarget() const;
+    bool AreEnemiesInRange() const;
+    bool TryActivateReactiveDefense();
+    void ResetAllCooldowns();
+    void ReduceAllSpellCooldowns(float seconds);
+    void ApplyInfernalArrowsCooldownReduction(float frameSeconds);
+    int GetActiveBurnStackCountForInfernalArrows() const;
     // procChance in whole percent: a hit cuts 20 % off the remaining cooldown
     // of one damage spell still cooling down.
     void TryReduceRandomSpellCooldown(float procChance);
+    void Register(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object);
+    void Unregister(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object);
+    void ClearAllTrackedProjectiles();
+    void ClearAllFireTraps();
+    void ClearLightningStrikes();
+
+    // --- cast kinds ---
+    engine::Transform* GetPriorityEnemy(float radius) const;
+    void CastHealingSpell(const SpellInstanceRef& instance);
+    void CastBoomerangSpell(const SpellInstanceRef& instance);
+    void ApplyPiercingArrowArmorPenHook() {}
+    float GetPiercingArrowArmorPen(int level) const;
+    engine::Transform* ResolveWorldParent() const;
+    void EnsureSpellObjectParentedToWorld(engine::GameObject* object) const;
+    // The template's copy at the point under the field's world; none without a template.
+    engine::GameObject* SpawnEffect(engine::GameObject* templ, engine::Vector3 position) const;
+    // Every effect component of the object gets the launch; false when it has none.
+    static bool LaunchEffect(engine::GameObject* object, const SpellEffectLaunch& launch);
+    SpellEffectLaunch MakeLaunch(const SpellInstanceRef& instance) const;
+
+    // --- lightning ---
+    bool SpawnLightningStrike(const SpellInstanceRef& source, engine::Transform* forcedTarget, bool requireExactTarget,
+                              float externalDamageMultiplier);
+    float GetLightningSearchRange(float fallback) const;
+    engine::Transform* ResolveLightningTarget(engine::Transform* forced) const;
+    bool TryCastExternalLightningAtTarget(engine::Transform* forcedTarget, int fallbackLevel, bool requireExactTarget,
+                                          float externalDamageMultiplier);
+    SpellInstanceRef CreateTransientSpellInstance(const SpellRef& spell, int level) const;
+    float GetExternalLightningBaseDamagePercent(int fallbackLevel) const;
+    void TriggerChainLightningFrom(engine::Transform* start, const engine::BigDouble& baseDamage,
+                                   const SpellInstance* source);
+
+    // --- damage, cooldown and bonus sources ---
+    float GetFinalCooldown(const SpellInstance& instance) const;
+    float GetFinalDamagePercent(const SpellInstance& instance) const;
+    engine::BigDouble CalculateFinalSpellDamage(const SpellInstance& instance) const;
+    // The same with the archer's hit given (the arrows' freezing blast).
+    engine::BigDouble CalculateFinalSpellDamage(const SpellInstance& instance, const engine::BigDouble& archerHit) const;
+    SpellRef GetRandomDamageSpell() const;
+    std::string GetSpellIconByName(std::string_view name) const;
+    void ApplySpellCardStats(float spellDamageGlobal, float abilityHaste, float spellPenetration,
+                             std::string_view singleSpellName, float singleSpellDamageValue,
+                             const std::vector<std::pair<std::string, int>>& extraCharges);
+    void RemoveSpellCardStats(float spellDamageGlobal, float abilityHaste, float spellPenetration,
+                              std::string_view singleSpellName, float singleSpellDamageValue,
+                              const std::vector<std::pair<std::string, int>>& extraCharges);
+    void ResetCardDerivedSpellStats();
+    void ApplyPetSpellStats(float spellDamageGlobalBonus, float abilityHasteBonus, float cooldownReductionFlatBonus);
+    void RemovePetSpellStats(float spellDamageGlobalBonus, float abilityHasteBonus, float cooldownReductionFlatBonus);
+    void ApplySkillTreeHaste(float haste) { abilityHasteFromSkillTree = haste; }
+    void ApplySkillTreeSpellBonuses(int fireTrapCharges, int boomerangBounces, int chainLightningChains);
+    int GetTrackedSingleSpellExtraChargeCount(std::string_view name) const;
+    void AddTrackedSingleSpellExtraChargeCount(std::string_view name, int delta);
+    void ClearTrackedSingleSpellExtraChargeCounts() { singleSpellExtraChargeMap.clear(); }
+    int GetBaseMaxChargesForSpellInstance(const SpellInstance* instance) const;
+    void RecalculateSpellMaxChargesFromTrackedBonuses();
+    void UpdateFireTrapChargesFromSkillTree();
+    void AddTornadoLiftSource(float seconds);
+    void RemoveTornadoLiftSource(float seconds);
+    void AddEnemyAttackSpeedSlowAffixPercent(float percent);
+    void RemoveEnemyAttackSpeedSlowAffixPercent(float percent);
+    void AddThornedBulwarkBonusSource(float percent);
+    void RemoveThornedBulwarkBonusSource(float percent);
+    void SetThornGrowthBonus(int stacks);
+    int GetTotalMeteorCount() const;
+    int GetTotalBoomerangExtraBounces() const;
+    int GetBoomerangExtraBouncesFromEternalStats() const;
+    float GetBoomerangMomentumBonus() const;
+    float GetBlackHoleRadiusBonusFromEternalStats() const;
+    float GetBlackHolePulseDamageBonusFromEternalStats() const;
+    int GetChainLightningExtraChainsFromEternalStats() const;
+    float GetPiercingArrowArmorPenFromEternalStats() const;
+    float GetSpellCooldownReductionFromEternalStats() const;
+    int GetBaseChainLightningAmount() const { return 5; }
+    int GetTotalChainLightningExtraChains() const;
+    float GetEffectiveTornadoSlowPercent() const;
+    float GetTornadoSlowSpeedMultiplier() const;
+    bool HasTornadoLiftAffix() const;
+    float GetTornadoLiftDuration() const;
     // 1 - slow % / 100, clamped to 0.1..1.
     float GetEnemyAttackSpeedMultiplier() const;
-    // Casts an armed reactive-defence spell; true when one fired.
-    bool TryActivateReactiveDefense();
+    float GetGlobalArmorPenDecimal() const { return std::max(armorPenFromSpellCardsPercent, 0.0f) / 100.0f; }
+    bool HasThornedBulwark() const { return thornedBulwarkEquipped; }
+    float ThornedBulwarkBonusPercent() const { return thornedBulwarkBonusPercent; }
+    int ThornGrowthBonusStacks() const { return thornGrowthBonusStacks; }
+
+    // --- pet-held slots ---
+    bool AcquireExternalRightmostSlotLock(const void* holder, engine::Component* life = nullptr);
+    void ReleaseExternalSlotLock(const void* holder);
+    void EnsureExternalSlotLocksCurrent(bool force);
+    bool SlotIsUnlocked(int slot) const { return IsSlotOpen(slot); }
+    int GetEternalMaxActiveSpellSlots() const;
 
     void Awake() override;
     void OnEnable() override;
@@ -325,6 +484,13 @@ private:
     engine::Routine DisplayUpgradeAllRewardSpellsRoutine(std::vector<SpellRef> spells);
     engine::Routine RechargeSpellRoutine(SpellInstanceRef instance);
     engine::Routine RefreshSpellArmoryActionPingsNextFrame();
+    engine::Routine SpawnMeteorsRoutine(SpellInstanceRef instance);
+    engine::Routine CardBarrageRoutine(SpellInstanceRef instance);
+    engine::Routine FirePiercingArrowEchoes(SpellInstanceRef instance);
+    engine::Routine DespawnAfter(engine::Ref<engine::GameObject> object, float seconds);
+    engine::Routine EndInvulnerabilityLook(engine::Ref<engine::GameObject> effect, std::string sprite, float seconds);
+    void ReevaluateExternalSlotLocks();
+    float WaitInterval() const;
     void StartRecharge(const SpellInstanceRef& instance);
     void StopAllRecharges();
     void PlayDrawSound();
@@ -343,4 +509,8 @@ private:
     engine::Ref<engine::GameObject> wiredScene_;
     engine::SubscriptionSet sceneWiring_;
     engine::Subscription bossSpawnedSub_, bossEndedSub_, worldSub_, slotSub_;
+    int externalSlotLockCachedWorldNumber_ = std::numeric_limits<int>::min();
+    int externalSlotLockCachedSaveSlot_ = -1;
+    bool isReevaluatingExternalSlotLocks_ = false;
+    std::vector<int> externallyLockedSlots_;
 };

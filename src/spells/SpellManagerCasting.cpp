@@ -1,37 +1,219 @@
 // Casting: a slot's cast request becomes a cast that spends a charge, sets the short
-// cast lock and starts the recharge.
+// cast lock and starts the recharge; spells that need a target, a hurt castle or a
+// near enemy wait for it; reactive spells are armed and fire when the castle is hit.
 #include <algorithm>
 
+#include "app/perf/PerformanceRuntime.h"
+#include "app/pools/PoolUtils.h"
+#include "engine/core/GameObject.h"
+#include "eternal/EternalRunModifierService.h"
 #include "spells/SpellManager.h"
+#include "state/SpellField.h"
 
 void SpellManager::RequestSlotCast(int slot) {
     if (castSlotHook) castSlotHook(slot);
     else CastEquippedSpell(slot);
 }
 
-bool SpellManager::IsSlotExternallyLocked(int slot) const {
-    return std::find(externallyReservedSlots.begin(), externallyReservedSlots.end(), slot) !=
-           externallyReservedSlots.end();
-}
-
 void SpellManager::CastEquippedSpell(int slotIndex) {
-    if (slotIndex < 0 || slotIndex >= ExpectedSlots || !IsSlotOpen(slotIndex)) return;
+    if (slotIndex < 0 || slotIndex >= ExpectedSlots || !SlotIsUnlocked(slotIndex)) return;
     const SpellInstanceRef instance = equippedSpells[static_cast<size_t>(slotIndex)];
     if (!instance || !instance->spell) return;
     CastSpellByInstance(instance);
 }
 
 void SpellManager::CastSpellByInstance(const SpellInstanceRef& instance) {
-    if (!instance || instance->castLockTimer > 0 || instance->currentCharges < 1) return;
+    if (!instance || !instance->spell || instance->castLockTimer > 0 || instance->currentCharges < 1) return;
+    const Spell& s = *instance->spell;
+    if (s.isReactiveDefense) {
+        instance->isPendingCast = true;  // armed; a castle hit fires it
+        return;
+    }
+    if (s.waitForArcherTarget) {
+        if (HasReadyArcherTarget()) StartCasting(instance);
+        else if (!instance->isPendingCast) {
+            instance->isPendingCast = true;
+            StartRoutine(WaitForArcherTargetAndCast(instance));
+        }
+        return;
+    }
+    if (s.waitForMissingHealth) {
+        const SpellField* field = SpellField::Current();
+        if (!field || !field->HasCastle() || field->IsCastleAtFullHealth()) {
+            if (!instance->isPendingCast) {
+                instance->isPendingCast = true;
+                StartRoutine(WaitForMissingHealthAndCast(instance));
+            }
+        } else {
+            StartCasting(instance);
+        }
+        return;
+    }
+    if (!s.ignoreEnemyRange && !AreEnemiesInRange()) {
+        if (!instance->isPendingCast) {
+            instance->isPendingCast = true;
+            StartRoutine(WaitForEnemiesAndLockout(instance));
+        }
+        return;
+    }
     StartCasting(instance);
 }
+
+namespace {
+// Kurzschluss: every cast costs the castle 5 % of its current health, past every defence.
+void TellRunModifiersOfCast() {
+    if (EternalRunModifierService::GetSelectedModifierId() != EternalRunModifierId::Kurzschluss) return;
+    if (SpellField* f = SpellField::Current(); f && f->HasCastle()) f->ApplyTrueSelfDamagePercent(0.05f);
+}
+}  // namespace
 
 void SpellManager::StartCasting(const SpellInstanceRef& instance) {
     instance->castLockTimer = instance->castLockDuration;
     --instance->currentCharges;
     PerformSpellCast(instance);
+    TellRunModifiersOfCast();
     if (!activeRecharges_.count(instance.get()) && instance->currentCharges < instance->maxCharges)
         StartRecharge(instance);
 }
 
-void SpellManager::PerformSpellCast(const SpellInstanceRef& instance) { instance->isPendingCast = false; }
+bool SpellManager::HasReadyArcherTarget() const {
+    SpellField* f = SpellField::Current();
+    return f && f->HasArcher() && f->HasAttackReadyTarget();
+}
+
+bool SpellManager::AreEnemiesInRange() const {
+    SpellField* f = SpellField::Current();
+    if (!f || !f->HasArcher()) return false;
+    const engine::Transform* archer = f->ArcherTransform();
+    const engine::Vector3 p = archer ? archer->position() : engine::Vector3{};
+    return f->AreEnemiesInBox({p.x, p.y}, checkAreaSize);
+}
+
+float SpellManager::WaitInterval() const {
+    return std::max(checkInterval, PerformanceRuntime::ActiveProfile().physicsQueryIntervalSeconds);
+}
+
+engine::Routine SpellManager::WaitForArcherTargetAndCast(SpellInstanceRef instance) {
+    while (instance->isPendingCast) {
+        if (HasReadyArcherTarget()) {
+            instance->isPendingCast = false;
+            if (instance->currentCharges > 0) StartCasting(instance);
+            co_return;
+        }
+        if (instance->currentCharges <= 0) {
+            instance->isPendingCast = false;
+            co_return;
+        }
+        co_await engine::WaitForSeconds{WaitInterval()};
+    }
+}
+
+engine::Routine SpellManager::WaitForMissingHealthAndCast(SpellInstanceRef instance) {
+    while (instance->isPendingCast) {
+        const SpellField* f = SpellField::Current();
+        if (f && f->HasCastle() && !f->IsCastleAtFullHealth()) {
+            instance->isPendingCast = false;
+            if (instance->currentCharges > 0) StartCasting(instance);
+            co_return;
+        }
+        if (instance->currentCharges <= 0) {
+            instance->isPendingCast = false;
+            co_return;
+        }
+        co_await engine::WaitForSeconds{WaitInterval()};
+    }
+}
+
+engine::Routine SpellManager::WaitForEnemiesAndLockout(SpellInstanceRef instance) {
+    while (!AreEnemiesInRange()) {
+        if (!instance->isPendingCast) co_return;
+        co_await engine::WaitForSeconds{WaitInterval()};
+    }
+    while (instance->castLockTimer > 0 && instance->isPendingCast) co_await engine::NextFrame{};
+    if (instance->isPendingCast && instance->currentCharges > 0) {
+        instance->isPendingCast = false;
+        StartCasting(instance);
+    }
+}
+
+bool SpellManager::TryActivateReactiveDefense() {
+    for (const SpellInstanceRef& s : equippedSpells) {
+        // An armed spell without a charge (moved after arming) cannot fire.
+        if (!s || !s->spell || !s->spell->isReactiveDefense || !s->isPendingCast || s->currentCharges < 1) continue;
+        s->isPendingCast = false;
+        PerformSpellCast(s);
+        TellRunModifiersOfCast();
+        --s->currentCharges;
+        if (!activeRecharges_.count(s.get()) && s->currentCharges < s->maxCharges) StartRecharge(s);
+        return true;
+    }
+    return false;
+}
+
+void SpellManager::ResetAllCooldowns() {
+    StopAllRecharges();
+    for (const SpellInstanceRef& s : playerSpellInventory) {
+        if (!s) continue;
+        s->currentCooldown = 0;
+        s->isPendingCast = false;
+        s->currentCharges = s->maxCharges;
+        s->castLockTimer = 0;
+    }
+    OnResetCooldowns.Raise();
+}
+
+void SpellManager::ReduceAllSpellCooldowns(float seconds) {
+    if (seconds <= 0) return;
+    for (const SpellInstanceRef& s : playerSpellInventory)
+        if (s && s->currentCooldown > 0) s->currentCooldown = std::max(0.0f, s->currentCooldown - seconds);
+}
+
+int SpellManager::GetActiveBurnStackCountForInfernalArrows() const {
+    SpellField* f = SpellField::Current();
+    return f ? std::clamp(f->SumBurnStacks(30), 0, 30) : 0;
+}
+
+void SpellManager::ApplyInfernalArrowsCooldownReduction(float frameSeconds) {
+    if (frameSeconds <= 0 || EternalRunModifierService::GetSelectedModifierId() != EternalRunModifierId::InfernalArrows)
+        return;
+    const int stacks = GetActiveBurnStackCountForInfernalArrows();
+    if (stacks <= 0) return;
+    ReduceAllSpellCooldowns(std::min(static_cast<float>(stacks) * InfernalArrowsCooldownReductionPerBurnStack,
+                                     InfernalArrowsMaxCooldownReductionPerSecond) *
+                            frameSeconds);
+}
+
+// --- tracked objects ---------------------------------------------------------------------------
+
+void SpellManager::Register(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object) {
+    if (object) list.emplace_back(object);
+}
+
+void SpellManager::Unregister(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object) {
+    auto it = std::find_if(list.begin(), list.end(), [object](const auto& r) { return r.get() == object; });
+    if (it != list.end()) list.erase(it);
+}
+
+void SpellManager::ClearAllFireTraps() {
+    for (auto& r : activeFireTraps)
+        if (engine::GameObject* g = r.get()) engine::Destroy(g);
+    activeFireTraps.clear();
+}
+
+void SpellManager::ClearAllTrackedProjectiles() {
+    ClearAllFireTraps();
+    std::vector<engine::Ref<engine::GameObject>> all;
+    for (auto* list : {&activeBoomerangs, &activeTornados, &activeMeteors, &activeBlackHoles, &activePiercingArrows}) {
+        all.insert(all.end(), list->begin(), list->end());
+        list->clear();
+    }
+    for (auto& r : all)
+        if (engine::GameObject* g = r.get()) PoolUtils::DespawnOrDestroy(g);
+}
+
+void SpellManager::ClearLightningStrikes() {
+    std::vector<engine::Ref<engine::GameObject>> strikes;
+    strikes.swap(activeLightningStrikes);
+    for (auto& r : strikes)
+        if (engine::GameObject* g = r.get()) PoolUtils::DespawnOrDestroy(g);
+}

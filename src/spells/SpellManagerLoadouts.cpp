@@ -103,10 +103,6 @@ void SpellManager::RestartCooldownsAfterLoadoutSwitch() {
     OnResetCooldowns.Raise();
 }
 
-float SpellManager::GetFinalCooldown(const SpellInstance& instance) const {
-    const float base = instance.spell ? instance.spell->cooldownTime : 0.0f;
-    return std::max(0.05f, base);
-}
 
 // --- recharge ------------------------------------------------------------------------------
 
@@ -198,6 +194,7 @@ void SpellManager::EquipSpell(const SpellInstanceRef& instance, int slot) {
     }
     loadout[static_cast<size_t>(slot)] = instance;
     equippedSpells = loadout;
+    instance->isPendingCast = false;  // a move disarms a reactive spell
     instance->currentCooldown = GetFinalCooldown(*instance);
     instance->currentCharges = 0;
     StartRecharge(instance);
@@ -209,6 +206,7 @@ void SpellManager::EquipSpell(const SpellInstanceRef& instance, int slot) {
 void SpellManager::UnequipSpell(int slot) {
     if (slot < 0 || slot >= ExpectedSlots) return;
     EnsureStoredLoadoutCapacity();
+    if (const SpellInstanceRef& held = equippedSpells[static_cast<size_t>(slot)]) held->isPendingCast = false;
     spellLoadouts[static_cast<size_t>(currentLoadoutIndex)][static_cast<size_t>(slot)] = nullptr;
     equippedSpells[static_cast<size_t>(slot)] = nullptr;
     SaveAllLoadouts();

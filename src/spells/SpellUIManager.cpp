@@ -216,11 +216,13 @@ void SpellUIManager::UpdateCooldownFill() {
     }
     const float f = std::max(m->GetFinalCooldown(*entry), 0.0001f);
     float fraction;
+    // The fill lies over the icon: the lock and pending colours keep the base fill's see-through alpha.
+    const float alpha = hasCachedCooldownFillColor_ ? cachedCooldownFillColor_.a : 1.0f;
     if (entry->maxCharges > 1 && entry->castLockTimer > 0) {
-        fill->color = innerCooldownColor;
+        fill->color = innerCooldownColor.WithAlpha(innerCooldownColor.a * alpha);
         fraction = entry->castLockTimer / std::max(entry->castLockDuration, 0.0001f);
     } else if (entry->isPendingCast) {
-        fill->color = pendingCastColor;
+        fill->color = pendingCastColor.WithAlpha(pendingCastColor.a * alpha);
         fraction = entry->currentCooldown <= 0 ? 1.0f : entry->currentCooldown / f;
     } else {
         RestoreCooldownFillBaseColor();

@@ -49,6 +49,8 @@ MyGame::ScenePart spells("TD", 23, "Spells", [](engine::Scene&) {
     auto* manager = go->AddComponent<SpellManager>();
     manager->spells = catalogue.spells;
     manager->spawnConfigurations = catalogue.spawnConfigurations;
+    manager->checkInterval = catalogue.checkInterval;
+    manager->checkAreaSize = {catalogue.checkAreaWidth, catalogue.checkAreaHeight};
     RegisterDrawSound();
     manager->drawSound = engine::AudioClips::Get("SpellDrawSound");
     go->SetActive(true);
@@ -120,6 +122,7 @@ MyGame::ScenePart spellScreen("TD", 72, "SpellScreen", [](engine::Scene&) {
     if (engine::GameObject* row = bar->spellPanel.get(); row && row->transform().parent()) {
         AutoCastManager* autoCast = SpellScreen::BuildAutoCast(row->transform().parent(), manager, views.combatSlots);
         autoCast->skillTreeManager = SkillTreeManager::Instance;
+        autoCast->bossSpawnAutoCastDelay = catalogue.bossSpawnAutoCastDelay;
         autoCast->findSceneToggles = [] { return engine::FindObjectsOfType<engine::Toggle>(true); };
         engine::Ref<AutoCastManager> ref = autoCast;
         SkillTreeManager::Hooks.updateAutoCastStatus = [ref] {

@@ -328,7 +328,7 @@ public:
     bool TryApplyStun(float seconds);
     bool TryApplyStun(float seconds, engine::Vector3 hitPosition);
     bool TryApplySnare(float seconds);
-    bool TryApplySnare(float seconds, engine::Vector3 hitPosition);
+    bool TryApplySnare(float seconds, engine::Vector3 hitPosition) override;
     void ApplyStun(float seconds) { TryApplyStun(seconds); }
     void ApplySnare(float seconds) { TryApplySnare(seconds); }
     void SetSoakedState(bool soaked);
@@ -337,7 +337,7 @@ public:
     bool TryApplyFreezingArrowDebuff(float seconds, float multiplier, engine::Vector3 hitPosition) override;
     void ApplyFreezingArrowDebuff(float seconds, float multiplier) { TryApplyFreezingArrowDebuff(seconds, multiplier); }
     bool TryApplyMovementSlow(float seconds, float speedMultiplier, engine::Color tint);
-    bool TryApplyMovementSlow(float seconds, float speedMultiplier, engine::Color tint, engine::Vector3 hitPosition);
+    bool TryApplyMovementSlow(float seconds, float speedMultiplier, engine::Color tint, engine::Vector3 hitPosition) override;
     void ApplyMovementSlow(float seconds, float speedMultiplier, engine::Color tint) {
         TryApplyMovementSlow(seconds, speedMultiplier, tint);
     }

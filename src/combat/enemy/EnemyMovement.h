@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/data/BigDouble.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "spells/SpellRarity.h"
 
@@ -47,6 +48,9 @@ public:
     virtual void AddArmorPenetration(float value) = 0;
     virtual bool TryAddBurnStack(int stacks, bool allowSpreadOnDeath) = 0;
     virtual bool TryApplyFreezingArrowDebuff(float seconds, float multiplier, engine::Vector3 hitPosition) = 0;
+    virtual bool TryApplySnare(float seconds, engine::Vector3 hitPosition) = 0;
+    virtual bool TryApplyMovementSlow(float seconds, float speedMultiplier, engine::Color tint,
+                                      engine::Vector3 hitPosition) = 0;
     virtual void RefreshStatusIndicatorVisibility() = 0;
 
     // --- bosses ---

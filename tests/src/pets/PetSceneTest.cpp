@@ -179,11 +179,11 @@ TEST_F(PetScene, ASceneReloadDoesNotPushASpellPetTwice) {
                                "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Glimmer Moth"}]})");
     LoadGame();
     ASSERT_NE(SpellManager::Instance, nullptr);
-    const float once = SpellManager::Instance->globalSpellDamagePercentFromPets;
+    const float once = SpellManager::Instance->spellDamageFromPets;
     EXPECT_GT(once, 0.0f);
     engine::SceneManager::LoadSceneImmediate("TD");
     Frame();
-    EXPECT_FLOAT_EQ(SpellManager::Instance->globalSpellDamagePercentFromPets, once);
+    EXPECT_FLOAT_EQ(SpellManager::Instance->spellDamageFromPets, once);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(SpellSlotButtons, ChargesCastLockAndPendingShowOnTheCombatSlot) {
     SpellUIManager* s = slots[0];
     EXPECT_EQ(s->chargesLabel->text(), "(2/3)");
     EXPECT_FALSE(Pressable(0));
-    EXPECT_TRUE(Same(s->cooldownFillImage->color, s->innerCooldownColor));
+    EXPECT_TRUE(Same(s->cooldownFillImage->color, s->innerCooldownColor.WithAlpha(0.6f)));
     EXPECT_TRUE(s->cooldownFillImage->enabled());
     const float lockFill = s->cooldownFillImage->fillAmount;
     EXPECT_NEAR(lockFill, 0.5f, 0.05f);
@@ -96,7 +96,7 @@ TEST_F(SpellSlotButtons, ChargesCastLockAndPendingShowOnTheCombatSlot) {
 
     Frames(40);  // the lock runs out, the cooldown goes on
     EXPECT_TRUE(Pressable(0));
-    EXPECT_FALSE(Same(s->cooldownFillImage->color, s->innerCooldownColor));
+    EXPECT_FALSE(Same(s->cooldownFillImage->color, s->innerCooldownColor.WithAlpha(0.6f)));
     EXPECT_GT(s->cooldownFillImage->fillAmount, 0.0f);
     s->HandleCombatSlotClick();
     EXPECT_EQ(casts, std::vector<int>{0});
@@ -113,7 +113,7 @@ TEST_F(SpellSlotButtons, ChargesCastLockAndPendingShowOnTheCombatSlot) {
     EXPECT_TRUE(Same(slots[1]->iconImage->color, slots[1]->pendingCastColor));
     EXPECT_FALSE(Pressable(1));
     EXPECT_FLOAT_EQ(slots[1]->cooldownFillImage->fillAmount, 1.0f);
-    EXPECT_TRUE(Same(slots[1]->cooldownFillImage->color, slots[1]->pendingCastColor));
+    EXPECT_TRUE(Same(slots[1]->cooldownFillImage->color, slots[1]->pendingCastColor.WithAlpha(0.6f)));
     slots[1]->HandleCombatSlotClick();
     EXPECT_EQ(casts.size(), 1u);
 

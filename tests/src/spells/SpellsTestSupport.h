@@ -30,6 +30,8 @@ class FakeRunView : public RunView {
 public:
     explicit FakeRunView(int world = 1) : world(world) { SetCurrent(this); }
     ~FakeRunView() override { SetCurrent(nullptr); }
+    // Again after a start-up reset, which forgets the current run.
+    void Claim() { SetCurrent(this); }
     int world;
     const std::shared_ptr<engine::LifeToken>& LifeTokenPtr() const override { return token_; }
     int WorldNumber() const override { return world; }

@@ -49,9 +49,15 @@ TEST_F(CastleLife, HitsPassTheStepsInOrder) {
 
     // 3. An armed reactive defence swallows one hit.
     auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
-    spells->reactiveDefenseArmed = true;
+    auto ward = std::make_shared<Spell>();
+    ward->spellName = "Ward";
+    ward->isReactiveDefense = true;
+    auto armed = std::make_shared<SpellInstance>(ward, 0, 1, 4);
+    armed->isPendingCast = true;
+    spells->equippedSpells[0] = armed;
     life->DeductLife(10, boss);
-    EXPECT_EQ(spells->reactiveDefenseCasts, 1);
+    EXPECT_FALSE(armed->isPendingCast);
+    EXPECT_EQ(armed->currentCharges, 0);
     EXPECT_EQ(life->bulwarkReflectionsTried, 2);
     EXPECT_TRUE(events.empty());
 

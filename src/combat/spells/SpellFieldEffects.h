@@ -1,0 +1,88 @@
+#pragma once
+// The spells' field actors in their least form: each takes a cast's launch and moves,
+// hits and leaves by itself. A strike hits one enemy from above, a piercing arrow flies
+// through every enemy on its line, a meteor falls onto the field and burns an area, a
+// tornado drifts across the field cutting what it touches, a bolt flies to its target,
+// a zone burns where it lands.
+#include <set>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/math/Vector.h"
+#include "spells/SpellEffect.h"
+
+class EnemyMovement;
+
+class SpellFieldEffect : public engine::Component, public SpellEffect {
+public:
+    enum class Motion { Strike, Pierce, Fall, Wander, Bolt, Zone };
+    Motion motion = Motion::Bolt;
+    float speed = 9;          // units per second
+    float hitRadius = 0.45f;  // around the effect, for enemies' positions
+    float areaRadius = 1.0f;  // a meteor's or zone's burn
+    float lifetime = 3;       // seconds: wander, zone
+    float tickSeconds = 0.5f; // a wander's or zone's repeated hits
+    float searchRange = 6;    // a strike without a target looks this far from the archer
+    float strikeDelay = 0.15f;
+
+    void Launch(const SpellEffectLaunch& launch) override;
+    bool IsFlying() const { return live_; }
+    void Update() override;
+    void OnDisable() override;
+
+protected:
+    void Finish();
+    void Hit(EnemyMovement* enemy, float factor = 1);
+    int HitAround(engine::Vector3 at, float radius, bool oncePerEnemy, float bossFactor);
+
+    SpellEffectLaunch launch_;
+    bool live_ = false;
+    float age_ = 0, nextTick_ = 0;
+    engine::Vector3 from_{}, to_{}, dir_{};
+    std::set<int> struck_;
+};
+
+// Named kinds the spells' templates carry.
+class LightningController final : public engine::Cloneable<LightningController, SpellFieldEffect> {
+public:
+    LightningController() { motion = Motion::Strike; }
+};
+class PiercingArrowController final : public engine::Cloneable<PiercingArrowController, SpellFieldEffect> {
+public:
+    PiercingArrowController() {
+        motion = Motion::Pierce;
+        speed = 14;
+    }
+};
+class MeteorSpell final : public engine::Cloneable<MeteorSpell, SpellFieldEffect> {
+public:
+    MeteorSpell() {
+        motion = Motion::Fall;
+        areaRadius = 0.9f;
+    }
+};
+class TornadoMovement final : public engine::Cloneable<TornadoMovement, SpellFieldEffect> {
+public:
+    TornadoMovement() {
+        motion = Motion::Wander;
+        speed = 1.6f;
+        hitRadius = 0.7f;
+    }
+};
+// Flies to its target and hits it (cards, boomerangs, the kinds without a field actor of their own).
+class SpellBolt final : public engine::Cloneable<SpellBolt, SpellFieldEffect> {};
+// Lands where it is aimed and burns the area a while (traps, black holes).
+class SpellZone final : public engine::Cloneable<SpellZone, SpellFieldEffect> {
+public:
+    SpellZone() {
+        motion = Motion::Zone;
+        lifetime = 4;
+    }
+};
+
+// Arms the chain bolt on its own object from a launch (the fork of a lightning impact).
+class ChainLightningLaunch : public engine::Behaviour<ChainLightningLaunch>, public SpellEffect {
+public:
+    void Launch(const SpellEffectLaunch& launch) override;
+    void OnCloned(const engine::CloneMap&) override {}
+};

@@ -1,0 +1,100 @@
+// The spells on the field: the bridge that lets the spells reach the archer, the castle
+// and the enemies, the field actor each spell's template carries, the invulnerability
+// look, the chain bolt of the lightning fork, and the skill tree's pushes into the spells.
+#include "app/boot/SceneParts.h"
+#include "app/pools/PooledId.h"
+#include "combat/archer/Archer.h"
+#include "combat/archer/SpellCL.h"
+#include "combat/castle/LifeManager.h"
+#include "combat/spells/SpellFieldBridge.h"
+#include "combat/spells/SpellFieldEffects.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRegistry.h"
+#include "engine/render/SpriteRenderer.h"
+#include "progression/SkillTreeManager.h"
+#include "spells/SpellManager.h"
+
+namespace {
+
+template <class T>
+void Carry(engine::GameObject* templ) {
+    if (templ && !templ->GetComponent<SpellFieldEffect>()) templ->AddComponent<T>();
+}
+
+void GiveFieldActor(const Spell& spell) {
+    engine::GameObject* t = spell.spellTemplate.get();
+    if (!t) return;
+    const std::string& n = spell.spellName;
+    if (n == "Lightning") Carry<LightningController>(t);
+    else if (n == "Piercing Arrow") Carry<PiercingArrowController>(t);
+    else if (n == "Meteor") Carry<MeteorSpell>(t);
+    else if (n == "Tornado") Carry<TornadoMovement>(t);
+    else if (n == "Fire Trap" || n == "Black Hole") Carry<SpellZone>(t);
+    else if (n == "Boomerang" || n == "Card Barrage" || n == "Grenade" || n == "Froststrike" || n == "Bola Shot")
+        Carry<SpellBolt>(t);
+    else if (n == "Invulnerability" && !t->GetComponent<engine::Animator>()) {
+        // A swelling shield over the castle, fitted to the spell's duration by the cast.
+        auto clip = engine::AnimationClip::Create("InvulnerabilityAnimation", 1.5f, false);
+        clip->AddCurve(engine::AnimatedProperty::ScaleX, engine::AnimationCurve::Linear(0, 0.5f, 1.5f, 1.1f));
+        clip->AddCurve(engine::AnimatedProperty::ScaleY, engine::AnimationCurve::Linear(0, 0.5f, 1.5f, 1.1f));
+        clip->AddCurve(engine::AnimatedProperty::ColorAlpha, engine::AnimationCurve::Linear(0, 0.9f, 1.5f, 0.35f));
+        auto controller = std::make_shared<engine::AnimatorController>();
+        controller->AddState("InvulnerabilityAnimation", clip);
+        t->AddComponent<engine::Animator>()->SetController(controller);
+    }
+}
+
+engine::GameObject* ChainBoltTemplate() {
+    static engine::Ref<engine::GameObject> made;
+    if (engine::GameObject* g = made.get()) return g;
+    auto* t = engine::GameObject::CreateTemplate("SpellChainLightning");
+    auto* id = t->AddComponent<PooledId>();
+    id->tag = "ChainLightning";
+    id->prewarm = 0;
+    id->expandable = true;
+    auto* line = t->AddComponent<engine::LineRenderer>();
+    line->startWidth = line->endWidth = 0.06f;
+    line->startColor = engine::Color{0.7f, 0.9f, 1.0f, 1.0f};
+    line->endColor = engine::Color{1, 1, 1, 0.9f};
+    line->sortingOrder = 402;
+    t->AddComponent<SpellCL>();
+    t->AddComponent<ChainLightningLaunch>();
+    made = t;
+    return t;
+}
+
+MyGame::ScenePart spellsField("TD", 160, "SpellsField", [](engine::Scene&) {
+    SpellManager* spells = SpellManager::Instance;
+    if (!spells) return;
+    auto* bridge = engine::GameObject::Create("SpellField")->AddComponent<SpellFieldBridge>();
+    bridge->archer = engine::FindObjectOfType<Archer>(true);
+    bridge->life = engine::FindObjectOfType<LifeManager>(true);
+    for (const SpellRef& s : spells->spells)
+        if (s) GiveFieldActor(*s);
+    spells->chainLightningTemplate = ChainBoltTemplate();
+    if (!engine::SpriteRegistry::Has("ThornedInvulnerability")) {
+        engine::ShapeSpec spec = engine::ShapeSpec::Ring(engine::Color{0.55f, 0.85f, 0.45f, 0.9f}, 128, 0.18f);
+        engine::SpriteRegistry::RegisterGenerated("ThornedInvulnerability", spec);
+    }
+    spells->thornedInvulnerabilitySprite = "ThornedInvulnerability";
+    // The manager outlives the castle: the thorn bonuses go to the new one.
+    if (spells->ThornGrowthBonusStacks() > 0) bridge->SetThornGrowthBonus(spells->ThornGrowthBonusStacks());
+    if (spells->HasThornedBulwark()) bridge->SetThornedBulwarkBonus(spells->ThornedBulwarkBonusPercent());
+
+    SkillTreeManager::Hooks.setSpellAbilityHaste = [](float haste) {
+        if (SpellManager* m = SpellManager::Instance) m->ApplySkillTreeHaste(haste);
+    };
+    SkillTreeManager::Hooks.applySpellBonuses = [](int traps, int bounces, int chains) {
+        if (SpellManager* m = SpellManager::Instance) m->ApplySkillTreeSpellBonuses(traps, bounces, chains);
+    };
+    SkillTreeManager::Hooks.baseChainLightningAmount = [] {
+        return SpellManager::Instance ? SpellManager::Instance->GetBaseChainLightningAmount() : 5;
+    };
+    SkillTreeManager::Hooks.totalChainLightningExtraChains = [] {
+        return SpellManager::Instance ? SpellManager::Instance->GetTotalChainLightningExtraChains() : 0;
+    };
+});
+
+}  // namespace

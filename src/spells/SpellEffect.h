@@ -1,0 +1,52 @@
+#pragma once
+// A field effect started by a cast. The spell manager spawns the spell's template and
+// hands each component of it that implements this the cast's numbers; the effects
+// themselves live on the combat floor.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/data/BigDouble.h"
+#include "engine/math/Vector.h"
+#include "spells/SpellInstance.h"
+#include "spells/SpellRarity.h"
+
+// A target that reads as none once its object is gone.
+class SpellTarget {
+public:
+    SpellTarget() = default;
+    SpellTarget(engine::Transform* t) : object_(t ? t->gameObject() : nullptr) {}  // NOLINT
+    engine::Transform* get() const {
+        engine::GameObject* g = object_.get();
+        return g ? &g->transform() : nullptr;
+    }
+
+private:
+    engine::Ref<engine::GameObject> object_;
+};
+
+struct SpellEffectLaunch {
+    SpellInstanceRef instance;  // may be a transient copy (a pet's strike)
+    engine::BigDouble damage;
+    std::string sourceId;
+    std::optional<SpellRarity> rarity;
+    int level = 1;
+    engine::Vector3 origin{};
+    SpellTarget target;  // none: the effect finds its own or flies on
+    bool strictTarget = false;
+    float speed = 0;             // 0: the effect's own
+    float bossDamageFactor = 1;  // meteors
+    float lifetimeBonus = 0;     // tornado seconds
+    int index = 0, total = 1;    // a card's place in its volley
+    int bounces = 0;             // a boomerang's further targets
+    float armorPenetration = 0;  // piercing arrows, per enemy hit
+    float cooldownCutOnKill = 0; // lightning
+};
+
+class SpellEffect {
+public:
+    virtual ~SpellEffect() = default;
+    virtual void Launch(const SpellEffectLaunch& launch) = 0;
+};

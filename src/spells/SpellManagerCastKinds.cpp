@@ -1,0 +1,287 @@
+// One cast's effect, chosen by the spell's name: a field effect spawned from the spell's
+// template (the combat floor's effects take the launch), a buff on the archer, or help
+// for the castle.
+#include <algorithm>
+
+#include "app/pools/PoolUtils.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/render/SpriteRenderer.h"
+#include "progression/SkillTreeManager.h"
+#include "spells/SpellExtensions.h"
+#include "spells/SpellManager.h"
+#include "state/SpellField.h"
+
+namespace SE = SpellExtensions;
+
+namespace {
+constexpr float kAimRadius = 10;
+const engine::Vector3 kFieldPoint{0, 1.8f, 0};
+}  // namespace
+
+engine::Transform* SpellManager::GetPriorityEnemy(float radius) const {
+    SpellField* f = SpellField::Current();
+    return f ? f->GetPriorityEnemy(radius) : nullptr;
+}
+
+engine::Transform* SpellManager::ResolveWorldParent() const {
+    const SpellField* f = SpellField::Current();
+    return f ? f->WorldParent() : nullptr;
+}
+
+void SpellManager::EnsureSpellObjectParentedToWorld(engine::GameObject* object) const {
+    if (!object) return;
+    engine::Transform* parent = ResolveWorldParent();
+    if (parent && object->transform().parent() != parent) object->transform().SetParent(parent, true);
+}
+
+engine::GameObject* SpellManager::SpawnEffect(engine::GameObject* templ, engine::Vector3 position) const {
+    if (!templ) return nullptr;
+    engine::GameObject* g = PoolUtils::Spawn(templ, position, 0);
+    EnsureSpellObjectParentedToWorld(g);
+    return g;
+}
+
+bool SpellManager::LaunchEffect(engine::GameObject* object, const SpellEffectLaunch& launch) {
+    if (!object) return false;
+    bool any = false;
+    for (const auto& c : object->components())
+        if (auto* effect = dynamic_cast<SpellEffect*>(c.get())) {
+            effect->Launch(launch);
+            any = true;
+        }
+    return any;
+}
+
+SpellEffectLaunch SpellManager::MakeLaunch(const SpellInstanceRef& instance) const {
+    SpellEffectLaunch l;
+    l.instance = instance;
+    l.damage = CalculateFinalSpellDamage(*instance);
+    l.sourceId = instance->spell->spellName;
+    l.rarity = instance->spell->rarity;
+    l.level = std::max(1, instance->level);
+    const SpellField* f = SpellField::Current();
+    if (f && f->ArcherTransform()) l.origin = f->ArcherTransform()->position();
+    return l;
+}
+
+void SpellManager::PerformSpellCast(const SpellInstanceRef& instance) {
+    instance->isPendingCast = false;
+    if (!instance->spell) return;
+    const Spell& s = *instance->spell;
+    const std::string& name = s.spellName;
+    engine::GameObject* templ = s.spellTemplate.get();
+    SpellField* field = SpellField::Current();
+    const int level = instance->level;
+
+    if (name == "Attack Speed Buff") {
+        const float seconds = SE::GetAtkSpeedTotalDuration(level);
+        if (engine::GameObject* fx = SpawnEffect(templ, {0, 1.6f, 0})) StartRoutine(DespawnAfter(fx, seconds));
+        if (field && field->HasArcher()) field->ApplyAttackSpeedBuff(SE::GetAtkSpeedTotalPercent(level), seconds);
+        return;
+    }
+    if (name == "Freezing Arrow Buff") {
+        const float seconds = SE::GetFreezingArrowBuffTotalDuration(level);
+        if (engine::GameObject* fx = SpawnEffect(templ, {0, 1.6f, 0})) StartRoutine(DespawnAfter(fx, seconds));
+        if (field && field->HasArcher())
+            field->ApplyFreezingArrowBuff(seconds, SE::GetFreezingArrowSlowTotalDuration(level),
+                                          SE::GetFreezingArrowAoeRadiusBonus(level), SE::GetFreezingArrowSlowMultiplier(level));
+        return;
+    }
+    if (name == "Meteor") {
+        if (templ) StartRoutine(SpawnMeteorsRoutine(instance));
+        return;
+    }
+    if (name == "Card Barrage") {
+        StartRoutine(CardBarrageRoutine(instance));
+        return;
+    }
+    if (name == "Lightning") {
+        SpawnLightningStrike(instance, nullptr, false, 1);
+        return;
+    }
+    if (name == "Thorns") {
+        if (field && field->HasCastle()) field->GainThornsStacks(SE::GetThornStacks(level));
+        return;
+    }
+    if (name == "Invulnerability") {
+        const float seconds = SE::GetInvulnerabilityTotalDuration(level);
+        if (engine::GameObject* fx = SpawnEffect(templ, kFieldPoint)) {
+            if (auto* animator = fx->GetComponentInChildren<engine::Animator>(true)) {
+                animator->speed = 1.5f / std::max(seconds, 0.05f);
+                if (animator->HasController()) animator->Play("InvulnerabilityAnimation", 0);
+            }
+            std::string shown;
+            if (auto* sr = fx->GetComponentInChildren<engine::SpriteRenderer>(true)) {
+                shown = sr->sprite ? sr->sprite->name() : std::string();
+                if (thornedBulwarkEquipped && !thornedInvulnerabilitySprite.empty())
+                    sr->SetSprite(thornedInvulnerabilitySprite);
+            }
+            StartRoutine(EndInvulnerabilityLook(fx, shown, seconds));
+        }
+        if (field && field->HasCastle()) field->ActivateInvulnerability(seconds);
+        return;
+    }
+    if (name == "Song of Sirens") {
+        if (engine::GameObject* fx = SpawnEffect(templ, {0, 1.601f, 0})) {
+            fx->transform().SetLocalScale({0.7573771f, 0.7573771f, 0.7573771f});
+            StartRoutine(DespawnAfter(fx, 2.2f));
+        }
+        const float snare = SE::GetSirenDurBonus(level) + 2;
+        const float slow = SE::GetSirenSlowPercent(level), slowSeconds = SE::GetSirenSlowDuration(level);
+        if (field)
+            field->SnareAndSlowNonBosses(snare, slow > 0 && slowSeconds > 0 ? slowSeconds : 0, 1 - slow,
+                                         engine::Color{0.6f, 0.8f, 1, 1});
+        return;
+    }
+    if (name == "Boomerang") {
+        CastBoomerangSpell(instance);
+        return;
+    }
+    if (name == "Fire Trap") {
+        if (templ) {
+            SpellEffectLaunch l = MakeLaunch(instance);
+            l.target = GetPriorityEnemy(kAimRadius);
+            l.lifetimeBonus = SE::GetFireTrapDurationBonus(level);
+            if (engine::GameObject* g = SpawnEffect(templ, l.origin)) {
+                Register(activeFireTraps, g);
+                LaunchEffect(g, l);
+            }
+        }
+        instance->currentCharges = std::min(instance->currentCharges, instance->maxCharges);
+        return;
+    }
+    // Aimed kinds: the marked enemy within reach, else the nearest one.
+    const bool aimed = name == "Piercing Arrow" || name == "Froststrike" || name == "Black Hole" ||
+                       name == "Grenade" || name == "Bola Shot";
+    if (aimed || name == "Tornado") {
+        if (!templ) return;
+        SpellEffectLaunch l = MakeLaunch(instance);
+        engine::Transform* target = GetPriorityEnemy(kAimRadius);
+        if ((name == "Piercing Arrow" || name == "Froststrike") && !target) return;
+        l.target = target;
+        engine::Vector3 at = l.origin;
+        if (name == "Black Hole") at = target ? target->position() : kFieldPoint;
+        if (name == "Tornado") {
+            at = kFieldPoint;
+            l.lifetimeBonus = SE::GetTornadoLifetimeBonus(level);
+        }
+        if (name == "Piercing Arrow") l.armorPenetration = GetPiercingArrowArmorPen(level);
+        engine::GameObject* g = SpawnEffect(templ, at);
+        if (!g) return;
+        if (name == "Piercing Arrow") Register(activePiercingArrows, g);
+        else if (name == "Black Hole") Register(activeBlackHoles, g);
+        else if (name == "Tornado") Register(activeTornados, g);
+        LaunchEffect(g, l);
+        if (name == "Piercing Arrow" && piercingArrowExtraArrows > 0) StartRoutine(FirePiercingArrowEchoes(instance));
+        return;
+    }
+    if (s.isHealingSpell) {
+        CastHealingSpell(instance);
+        return;
+    }
+    if (templ) {
+        engine::GameObject* g = SpawnEffect(templ, MakeLaunch(instance).origin);
+        if (g) LaunchEffect(g, MakeLaunch(instance));
+    }
+}
+
+void SpellManager::CastHealingSpell(const SpellInstanceRef& instance) {
+    const Spell& s = *instance->spell;
+    if (engine::GameObject* fx = SpawnEffect(s.spellTemplate.get(), {0.12f, 2.7f, 0})) StartRoutine(DespawnAfter(fx, 5));
+    SpellField* field = SpellField::Current();
+    if (field && field->HasCastle()) {
+        const SkillTreeManager* tree = SkillTreeManager::Instance;
+        const int upgrade = tree ? tree->GetSkillPoints("Health Potion Upgrade") : 0;
+        const engine::BigDouble max = field->CastleMaxHealth();
+        field->HealCastle(engine::BigDouble(static_cast<double>(s.baseHealingAmount)) +
+                          max * engine::BigDouble(static_cast<double>(upgrade) * 0.01));
+        if (const int p = tree ? tree->GetSkillPoints("Potion of Recovery") : 0; p >= 1)
+            field->HealCastleOverTime(max * engine::BigDouble(static_cast<double>(p) * 0.01), 10);
+        if (const float r = SE::GetPotionDamageReduction(instance->level); r > 0)
+            field->ApplyDamageReduction(r, SE::GetPotionDurationBonus(instance->level) + 5);
+    }
+}
+
+void SpellManager::CastBoomerangSpell(const SpellInstanceRef& instance) {
+    engine::GameObject* templ = instance->spell->spellTemplate.get();
+    engine::Transform* target = GetPriorityEnemy(kAimRadius);
+    if (!target || !templ) return;
+    SpellEffectLaunch l = MakeLaunch(instance);
+    l.target = target;
+    l.bounces = instance->spell->baseBounces + SE::GetBounceBonus(instance->level) + GetTotalBoomerangExtraBounces();
+    engine::GameObject* g = SpawnEffect(templ, l.origin);
+    if (!g) return;
+    Register(activeBoomerangs, g);
+    LaunchEffect(g, l);
+}
+
+engine::Routine SpellManager::FirePiercingArrowEchoes(SpellInstanceRef instance) {
+    for (int flown = 0; flown < piercingArrowExtraArrows; ++flown) {
+        co_await engine::WaitForSeconds{0.15f};
+        engine::Transform* target = GetPriorityEnemy(kAimRadius);
+        engine::GameObject* templ = instance->spell ? instance->spell->spellTemplate.get() : nullptr;
+        if (!target || !templ) co_return;
+        SpellEffectLaunch l = MakeLaunch(instance);
+        l.target = target;
+        l.armorPenetration = GetPiercingArrowArmorPen(instance->level);
+        engine::GameObject* g = SpawnEffect(templ, l.origin);
+        if (!g) co_return;
+        Register(activePiercingArrows, g);
+        LaunchEffect(g, l);
+    }
+}
+
+engine::Routine SpellManager::SpawnMeteorsRoutine(SpellInstanceRef instance) {
+    const int count = GetTotalMeteorCount();
+    const float fall = SE::GetMeteorFallSpeedMultiplier(instance->level);
+    const float boss = SE::GetMeteorBossDamageMultiplier(instance->level);
+    for (int i = 0; i < count; ++i) {
+        engine::GameObject* templ = instance->spell ? instance->spell->spellTemplate.get() : nullptr;
+        if (!templ) co_return;
+        SpellEffectLaunch l = MakeLaunch(instance);
+        l.origin = {-4, 6, 0};
+        l.speed = 10 * fall;
+        l.bossDamageFactor = boss;
+        l.lifetimeBonus = biggerCraterBonus;
+        l.index = i;
+        l.total = count;
+        if (engine::GameObject* g = SpawnEffect(templ, {0, 0, 0})) {
+            Register(activeMeteors, g);
+            LaunchEffect(g, l);
+        }
+        co_await engine::WaitForSeconds{engine::Random::Range(0.2f, 0.4f)};
+    }
+}
+
+engine::Routine SpellManager::CardBarrageRoutine(SpellInstanceRef instance) {
+    engine::GameObject* templ = instance->spell ? instance->spell->spellTemplate.get() : nullptr;
+    if (!templ) co_return;
+    const int total = SE::GetTotalCards(*instance->spell, instance->level);
+    for (int i = 0; i < total; ++i) {
+        engine::Transform* target = GetPriorityEnemy(kAimRadius);
+        if (!target) co_return;  // the field emptied: the volley ends
+        SpellEffectLaunch l = MakeLaunch(instance);
+        l.target = target;
+        l.index = i;
+        l.total = total;
+        if (engine::GameObject* g = SpawnEffect(templ, l.origin)) LaunchEffect(g, l);
+        co_await engine::WaitForSeconds{0.12f};
+    }
+}
+
+engine::Routine SpellManager::DespawnAfter(engine::Ref<engine::GameObject> object, float seconds) {
+    co_await engine::WaitForSeconds{seconds};
+    if (engine::GameObject* g = object.get()) PoolUtils::DespawnOrDestroy(g);
+}
+
+engine::Routine SpellManager::EndInvulnerabilityLook(engine::Ref<engine::GameObject> effect, std::string sprite,
+                                                     float seconds) {
+    co_await engine::WaitForSeconds{seconds};
+    engine::GameObject* g = effect.get();
+    if (!g) co_return;
+    if (auto* sr = g->GetComponentInChildren<engine::SpriteRenderer>(true); sr && !sprite.empty())
+        sr->SetSprite(sprite);
+    PoolUtils::DespawnOrDestroy(g);
+}

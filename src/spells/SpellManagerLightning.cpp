@@ -1,0 +1,95 @@
+// Lightning strikes: the player's Lightning, strikes pets call down at a target of their
+// choice, and the chain that forks from an impact while the fork is held.
+#include <algorithm>
+
+#include "app/pools/PoolUtils.h"
+#include "engine/core/GameObject.h"
+#include "spells/SpellExtensions.h"
+#include "spells/SpellManager.h"
+#include "state/SpellField.h"
+
+bool SpellManager::SpawnLightningStrike(const SpellInstanceRef& source, engine::Transform* forcedTarget,
+                                        bool requireExactTarget, float externalDamageMultiplier) {
+    if (!source || !source->spell || !source->spell->spellTemplate) return false;
+    engine::GameObject* g = SpawnEffect(source->spell->spellTemplate.get(), {0, 1.8f, 0});
+    if (!g) return false;
+    SpellEffectLaunch l = MakeLaunch(source);
+    l.damage = CalculateFinalSpellDamage(*source) * engine::BigDouble(std::max(externalDamageMultiplier, 0.0f));
+    l.target = forcedTarget;
+    l.strictTarget = requireExactTarget;
+    l.cooldownCutOnKill = SpellExtensions::GetLightningCooldownReductionOnKill(source->level);
+    if (!LaunchEffect(g, l)) {
+        PoolUtils::DespawnOrDestroy(g);
+        return false;
+    }
+    Register(activeLightningStrikes, g);
+    return true;
+}
+
+float SpellManager::GetLightningSearchRange(float fallback) const {
+    const SpellRef lightning = GetSpellByName("Lightning");
+    const float range = lightning ? lightning->searchRange : 0;
+    return std::max(0.1f, range > 0 ? range : fallback);
+}
+
+engine::Transform* SpellManager::ResolveLightningTarget(engine::Transform* forced) const {
+    const SpellField* f = SpellField::Current();
+    const engine::Transform* archer = f ? f->ArcherTransform() : nullptr;
+    if (!archer) return nullptr;
+    const float range = GetLightningSearchRange(3);
+    if (forced) {
+        const engine::Vector3 a = archer->position(), t = forced->position();
+        const float dx = a.x - t.x, dy = a.y - t.y;
+        if (dx * dx + dy * dy <= range * range) return forced;
+    }
+    return GetPriorityEnemy(range);
+}
+
+SpellInstanceRef SpellManager::CreateTransientSpellInstance(const SpellRef& spell, int level) const {
+    if (!spell) return nullptr;
+    auto s = std::make_shared<SpellInstance>(spell, 0, std::max(level, 1), 4);
+    s->currentCooldown = 0;
+    s->isPendingCast = false;
+    s->castLockTimer = 0;
+    s->maxCharges = s->currentCharges = GetBaseMaxChargesForSpellInstance(s.get());
+    return s;
+}
+
+namespace {
+int PetLightningLevel(const SpellManager& m, int fallback) {
+    if (const SpellInstanceRef owned = m.FindInstanceByName("Lightning"); owned && owned->level >= 1) return owned->level;
+    return std::max(fallback, 1);
+}
+}  // namespace
+
+bool SpellManager::TryCastExternalLightningAtTarget(engine::Transform* forcedTarget, int fallbackLevel,
+                                                    bool requireExactTarget, float externalDamageMultiplier) {
+    const SpellRef lightning = GetSpellByName("Lightning");
+    if (!lightning) return false;
+    const int level = PetLightningLevel(*this, fallbackLevel);
+    if (requireExactTarget && forcedTarget && ResolveLightningTarget(forcedTarget) != forcedTarget) return false;
+    return SpawnLightningStrike(CreateTransientSpellInstance(lightning, level), forcedTarget, requireExactTarget,
+                                externalDamageMultiplier);
+}
+
+float SpellManager::GetExternalLightningBaseDamagePercent(int fallbackLevel) const {
+    const SpellRef lightning = GetSpellByName("Lightning");
+    if (!lightning) return 0;
+    const int level = PetLightningLevel(*this, fallbackLevel);
+    return std::max(0.0f, lightning->baseDamagePercent + lightning->levelDamageBonusPercent * static_cast<float>(level - 1));
+}
+
+void SpellManager::TriggerChainLightningFrom(engine::Transform* start, const engine::BigDouble& baseDamage,
+                                             const SpellInstance* source) {
+    if (!lightningForkOnHit || !start || !chainLightningTemplate) return;
+    engine::GameObject* g = SpawnEffect(chainLightningTemplate.get(), start->position());
+    if (!g) return;
+    SpellEffectLaunch l;
+    l.damage = baseDamage;
+    l.sourceId = source && source->spell && !source->spell->spellName.empty() ? source->spell->spellName : "Lightning";
+    if (source && source->spell) l.rarity = source->spell->rarity;
+    l.origin = start->position();
+    l.target = start;
+    l.total = GetBaseChainLightningAmount() + GetTotalChainLightningExtraChains();
+    LaunchEffect(g, l);
+}
