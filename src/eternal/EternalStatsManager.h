@@ -20,11 +20,6 @@ public:
     // Value of a stat at its bought level; 0 in the eternal slot and for unknown ids.
     float GetStatValue(std::string_view statId) const;
 
-    // Looked up by a view of the id, so a read every frame makes no string.
-    struct IdHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
-    };
     // Values at the bought levels, keyed by stat id (filled by the stat purchases).
     std::unordered_map<std::string, float, IdHash, std::equal_to<>> statValues;
     engine::Event<std::string> OnStatLeveledUp;
