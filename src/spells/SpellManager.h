@@ -108,21 +108,6 @@ public:
     bool drawButtonPoolExpandable = true;
     SpellRarity minRarityForDrawSpawnEffect = SpellRarity::Legendary;
 
-<<<<<<< HEAD
-    // --- what the equipped pets add (pushed and taken back by the pets) ---
-    float globalSpellDamagePercentFromPets = 0.0f;
-    float abilityHasteFromCardsAndPets = 0.0f;
-    float cooldownReductionFlatFromPets = 0.0f;
-    // Adds each value not about 0.
-    void ApplyPetSpellStats(float spellDamageGlobalBonus, float abilityHasteBonus, float cooldownReductionFlatBonus);
-    // Takes each value not about 0 back; a total left just below 0 becomes 0.
-    void RemovePetSpellStats(float spellDamageGlobalBonus, float abilityHasteBonus, float cooldownReductionFlatBonus);
-
-    // --- casting state kept here until the casting arrives ---
-    float enemyAttackSpeedSlowAffixPercent = 0.0f;  // whole percent
-    bool reactiveDefenseArmed = false;              // an equipped reactive-defence spell waits to be cast
-    int reactiveDefenseCasts = 0;
-=======
     // --- casting ---
     engine::Vector2 checkAreaSize{4, 4};
     float checkInterval = 0.5f;
@@ -184,7 +169,6 @@ public:
     std::map<const void*, int> externalSlotLockAssignments;
     // A holder that is a component drops out once it is destroyed.
     std::map<const void*, engine::Ref<engine::Component>> externalSlotLockLives;
->>>>>>> i43
 
     // --- events ---
     static engine::Event<>& OnLoadoutChanged();
