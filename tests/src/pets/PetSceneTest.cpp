@@ -138,6 +138,10 @@ TEST_F(PetScene, TheScreensAreReachableByThePointerAtBothSizes) {
     ASSERT_TRUE(bar->IsMainPanelOpen(5));
     auto* screen = engine::FindObjectOfType<PetScreen>(true);
     ASSERT_NE(screen, nullptr);
+    // The summon frame opens on the event portals; its second tab shows the pets.
+    EXPECT_FALSE(screen->gameObject()->activeSelf());
+    ASSERT_TRUE(engine::UiTestDriver::Click("SummonTabPets"));
+    EXPECT_TRUE(screen->gameObject()->activeInHierarchy());
     ASSERT_TRUE(engine::UiTestDriver::Click(screen->summonButtons.back().button->gameObject()));
     Frames(240);
     EXPECT_GE(pets->ownedPets.size(), 1u);
