@@ -123,7 +123,7 @@ MyGame::ScenePart spellScreen("TD", 72, "SpellScreen", [](engine::Scene&) {
         AutoCastManager* autoCast = SpellScreen::BuildAutoCast(row->transform().parent(), manager, views.combatSlots);
         autoCast->skillTreeManager = SkillTreeManager::Instance;
         autoCast->bossSpawnAutoCastDelay = catalogue.bossSpawnAutoCastDelay;
-        autoCast->findSceneToggles = [] { return engine::FindObjectsOfType<engine::Toggle>(true); };
+        // The game's one auto-cast toggle is bound directly: no scan of the world on the refresh timer.
         engine::Ref<AutoCastManager> ref = autoCast;
         SkillTreeManager::Hooks.updateAutoCastStatus = [ref] {
             if (AutoCastManager* a = ref.get()) a->UpdateAutoCastStatus();
