@@ -9,6 +9,7 @@
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/core/GameObject.h"
+#include "economy/MilestoneManager.h"
 #include "eternal/EternalRunModifierService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
@@ -71,8 +72,12 @@ engine::Routine EnemySpawnerBody::ShowWaveSkipFloatingFeedback() {
 
 // --- neighbours -------------------------------------------------------------------------------
 
-void EnemySpawnerBody::NotifyMilestoneBossAttempted(int) {}
-void EnemySpawnerBody::NotifyMilestoneEventPortalCompleted() {}
+void EnemySpawnerBody::NotifyMilestoneBossAttempted(int world) {
+    if (MilestoneManager* milestones = MilestoneManager::Instance) milestones->NotifyBossAttempted(world);
+}
+void EnemySpawnerBody::NotifyMilestoneEventPortalCompleted() {
+    if (MilestoneManager* milestones = MilestoneManager::Instance) milestones->NotifyEventPortalCompleted();
+}
 void EnemySpawnerBody::SubmitCompletedWorldToLeaderboard(int) {}
 void EnemySpawnerBody::ResetSpellCooldowns() {
     if (SpellManager* spells = SpellManager::Instance) spells->ResetAllCooldowns();

@@ -7,9 +7,11 @@
 #include "app/data/DataFile.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "combat/enemy/EnemyCatalog.h"
+#include "economy/MilestoneManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Light2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/RectTransform.h"
 #include "run/EnemySpawnerBody.h"
 
 namespace {
@@ -69,6 +71,15 @@ MyGame::ScenePart runEvents("TD", 202, "RunEvents", [](engine::Scene&) {
         spawner->eventSprites[0] = sky->GetComponent<engine::SpriteRenderer>();
     if (GameObject* spot = GameObject::Find("ArcherSpotlight")) spawner->eventLights[0] = spot->GetComponent<engine::Light2D>();
     spawner->RememberEventColours();
+    // The milestone guide points at FIGHT BOSS where the run would put its own hand.
+    MilestoneManager::hooks.firstBossPointerPlacement = [](engine::RectTransform*& anchor, engine::Vector2& offset,
+                                                           GuidePointer::PointDirection& direction) {
+        EnemySpawnerBody* run = EnemySpawnerBody::Running();
+        engine::GameObject* at = nullptr;
+        if (!run || !run->TryGetFirstBossPointerPlacement(at, offset, direction)) return false;
+        anchor = at ? engine::RectTransform::Of(at) : nullptr;
+        return anchor != nullptr;
+    };
 });
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The game scene as the game builds it from data/, driven frame by frame
 // without a window; the run sends no waves, so each test stages its own fight.
 #include "app/boot/LoadingScreen.h"
+#include "app/save/PPAdapter.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -17,6 +18,13 @@ protected:
         EngineTest::SetUp();
         engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        // Most scene tests want every screen open: a save past the milestone onboarding.
+        if (pastOnboarding)
+            for (const char* key : {"MilestoneManager_v3_IntroCompleted", "MilestoneManager_v3_SpellPanelUnlockedBySpellSpawn",
+                                    "MilestoneManager_v3_ArmoryPanelUnlockedByBowSpawn",
+                                    "MilestoneManager_v3_SoulArmoryPanelUnlockedBySoulRelease",
+                                    "MilestoneManager_v3_SkillMasteryUnlockedByBossEssence"})
+                MyGame::PPAdapter::SetInt(key, 1);
         engine::SceneManager::LoadSceneImmediate("TD");
         spawner = EnemySpawner::Instance;
         if (spawner) {
@@ -27,6 +35,8 @@ protected:
         Frame();
     }
     EnemySpawner* spawner = nullptr;
+    // Off: a fresh save, with the milestone track at its first intro milestone.
+    bool pastOnboarding = true;
 };
 
 }  // namespace vtest

@@ -38,6 +38,9 @@ protected:
     // Saved levels by type name, e.g. {{"AttackSpeed", 70}}.
     void Load(std::initializer_list<std::pair<std::string, int>> levels = {}) {
         for (auto& [name, level] : levels) MyGame::PPAdapter::SetInt("UpgradeLevel_" + name, level);
+        // Every screen open: a save past the milestone onboarding.
+        for (const char* key : {"MilestoneManager_v3_IntroCompleted", "MilestoneManager_v3_ArmoryPanelUnlockedByBowSpawn"})
+            MyGame::PPAdapter::SetInt(key, 1);
         engine::SceneManager::LoadSceneImmediate("TD");
         if (auto* spawner = EnemySpawner::Instance) {
             spawner->autoStartGameOnSceneStart = false;
