@@ -14,6 +14,7 @@
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
+#include "engine/anim/Ease.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Button.h"
@@ -312,11 +313,33 @@ void FlaskManager::AddSoulsFromBoss() {
 }
 
 engine::Routine FlaskManager::AnimateAddSouls(int amount) {
-    // The counted-up grant comes with the card draw; until then the souls land at once.
-    if (IsEternalWaveActive() || amount <= 0 || !bank_) co_return;
-    bank_->Add(std::min(amount, std::max(0, bank_->MaxTotal() - bank_->Total)));
-    FlashSoulFeedback();
+    if (IsEternalWaveActive() || amount < 1 || !bank_) co_return;
+    RefreshDynamicSoulCapacityIfNeeded(true);
+    const long long room = static_cast<long long>(bank_->CapacityPerSlider) * bank_->MaxSlots - bank_->Total;
+    const int grant = static_cast<int>(std::min<long long>(amount, room));
+    if (grant <= 0) co_return;
+    // The gauge counts the souls up on its own; the bank holds the whole grant at once.
+    UnsubscribeFromBank();
+    const int from = bank_->Total;
+    bank_->Add(grant);
+    const int to = bank_->Total;
+    if (sliderButton) sliderButton->interactable = false;
+    const float duration = 1.42f;
+    float elapsed = 0;
+    while (elapsed < duration) {
+        co_await engine::NextFrame{};
+        if (!bank_) co_return;
+        elapsed += engine::Time::deltaTime();
+        const float t = engine::Evaluate(engine::Ease::OutQuad, std::clamp(elapsed / duration, 0.0f, 1.0f));
+        const int shown = static_cast<int>(engine::Mathf::RoundHalfToEven(from + static_cast<double>(to - from) * t));
+        UpdateAllSliders(shown);
+        UpdateSoulPresentationForTotal(shown, false);
+    }
     UpdateAllSliders(bank_->Total);
+    UpdateSoulPresentationForTotal(bank_->Total, false);
+    SetSliderButtonInteractable(true);
+    SubscribeToBank();
+    FlashSoulFeedback();
     UpdateForceFieldState();
 }
 
@@ -536,9 +559,7 @@ void FlaskManager::OnFlaskTapped() {
         hooks.drawRequested();
         return;
     }
-    if (IsEternalWaveActive()) return;
-    if (TooltipSystem* tooltip = TooltipSystem::Instance)
-        tooltip->Show(GetSoulsTooltipText(), TooltipAnchor(), notEnoughSoulsTooltipOffset, true);
+    SpawnCards();
 }
 
 void FlaskManager::UpdateForceFieldState() {
@@ -723,6 +744,20 @@ void FlaskManager::Awake() {
     if (brightnessFeedbackImage) brightnessFeedbackImage->color = baseBrightnessColor;
     legendaryPityBonusPercent = FlaskSaveKeys::LegendaryPityBonusPercent.Get();
     presentationSub_ = bank_->OnChanged.Subscribe([this](int total) { HandleSliderChanged(total); });
+    // The draw screen starts closed, its toggles wired and its controls transparent.
+    if (spawnPanel) spawnPanel->SetActive(false);
+    InitViewToggles();
+    PrepareFadeTargets();
+    UpdateToggleVisibility();
+}
+
+void FlaskManager::Start() {
+    if (duplicate_) return;
+    displayedLevel = currentLevel;
+    if (legendPanel) legendPanel->SetActive(false);
+    InitLoadoutTabToggles();
+    SubscribeDrawScreen();
+    UpdateRerollButtonState(CurrentDragonEssences());
 }
 
 void FlaskManager::OnEnable() {
@@ -753,11 +788,13 @@ void FlaskManager::Update() {
         }
     }
     SyncPointerOwnership();
+    if (IsSpawnPanelOpen()) RefreshCardSelectionResponsiveLayoutIfNeeded();
 }
 
 void FlaskManager::OnDestroy() {
     if (duplicate_) return;
     UnsubscribeFromBank();
+    UnsubscribeDrawScreen();
     modifierSub_.Reset();
     clickSub_.Reset();
     RemovePointer();

@@ -7,6 +7,7 @@
 //
 // Rebuilt with the game scene; the soul bank it feeds survives scene loads.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
+#include "engine/data/BigDouble.h"
 #include "engine/data/DateTime.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
@@ -25,10 +27,14 @@ namespace engine {
 class Button;
 class GameObject;
 class Image;
+class Label;
 class RectTransform;
 class Slider;
+class Toggle;
+class Transform;
 }  // namespace engine
 
+class Card;
 class CastleFlaskStats;
 class SoulBank;
 
@@ -45,8 +51,11 @@ public:
         std::function<int()> expectedSoulEventDrops;
         // The castle of the scene, for the offline soul chance.
         std::function<CastleFlaskStats*()> castle;
-        // A tap on the flask with a full charge: the card draw.
+        // A tap on the flask with a full charge, when something else takes the draw.
         std::function<void()> drawRequested;
+        // The milestones: true when their three-card intro took this tap.
+        std::function<bool()> introSpawnThreeCardsDialogue;
+        std::function<void(int)> notifySoulsReleased;
     };
     static inline Hooks hooks;
 
@@ -108,6 +117,159 @@ public:
     // The scene's buttons around the flask (its buff panel's opener).
     engine::SubscriptionSet sceneBindings;
 
+    // --- the card draw (FlaskCardDraw.cpp) ---
+    float initialCardBatchDelay = 0.42f;
+    float cardSpawnInterval = 0;
+    float postCardBatchDelay = 0.15f;
+    int displayedLevel = 1;
+    std::vector<engine::Ref<Card>> spawnedCards;
+    std::vector<RaritySpawnChances> eternalRarityChances;
+    bool increaseLegendaryChanceForLongChargeDurations = true;
+    float lateGameLegendaryChancePercent = 8;
+    float legendaryChanceMaxBonusAtMinutes = 60;
+    int dragonRerollCost = 1;
+    int eternalGoldMinutesCommon = 30, eternalGoldMinutesUncommon = 60, eternalGoldMinutesRare = 120,
+        eternalGoldMinutesEpic = 240, eternalGoldMinutesLegendary = 480;
+    float spiritMothCardPreviewDuration = 0.7f;
+    float spiritMothCardRevealDelay = 0.15f;
+    float spiritMothCardFadeDuration = 0.2f;
+    engine::Ref<engine::GameObject> spawnPanel;
+    engine::Ref<engine::GameObject> legendPanel;
+    engine::Ref<engine::Label> legendText;
+    engine::Ref<engine::Button> levelLeftButton, levelRightButton;
+    engine::Ref<engine::Slider> xpProgressSlider;
+    engine::Ref<engine::Label> xpPercentageText;
+    engine::Ref<engine::RectTransform> normalcardContainer;
+    engine::Ref<engine::RectTransform> gambleCardContainer;
+    engine::Ref<engine::GameObject> cardTemplate, eternalCardStatsTemplate, gambleCardTemplate, cardStatsTemplate;
+    engine::Ref<engine::GameObject> spawnEffect, mothSpawnEffect;
+    engine::Ref<engine::GameObject> flaskObject;
+    engine::Ref<engine::RectTransform> inventoryButton;
+    engine::Ref<engine::RectTransform> pendingCardSaveTarget;
+    engine::Ref<engine::RectTransform> spiritMothCardAnchor, spiritMothCardStartPoint, spiritMothCardDropTarget;
+    engine::Ref<engine::Button> rerollButton;
+    engine::Ref<engine::GameObject> rerollContainer;
+    std::string soulPowerTextPoolKey = "SoulPowerFloatingText";
+
+    // --- the draw screen around the cards (FlaskDrawPanel.cpp) ---
+    engine::Ref<engine::GameObject> loadoutTabBar;
+    std::vector<engine::Ref<engine::Toggle>> loadoutTabToggles;
+    std::map<const engine::Toggle*, std::string> loadoutTabDefaultLabels;
+    engine::Color toggleOnColor{1, 1, 1, 1}, toggleOffColor{0.5f, 0.5f, 0.5f, 1};
+    engine::Color toggleOnTextColor{1, 1, 1, 1}, toggleOffTextColor{0.7f, 0.7f, 0.7f, 1};
+    engine::Color bossTabTextColor{1, 0.65f, 0.2f, 1};
+    engine::Ref<engine::Toggle> equippedPreviewToggle, xpPanelToggle;
+    engine::Ref<engine::GameObject> equippedPreviewPanel, xpPanelContainer;
+    engine::Ref<engine::RectTransform> equippedPreviewContainer;
+    bool equippedPreviewVisible = false;
+    float cardPanelLiftYWhenEquippedToggleOpen = 0, cardPanelLiftYWhenSpawnChancesToggleOpen = 0;
+    std::vector<engine::Ref<engine::GameObject>> uiFadeTargets;
+    float uiFadeDelay = 0.15f, uiFadeDuration = 0.35f;
+    bool adaptCardSelectionLayoutForTablet = true;
+    float tabletPortraitAspectThreshold = 0.6f;
+    float tabletMinShortSidePixels = 700;
+    float tabletCardLevelPanelScale = 0.6168688f;
+    float tabletCardLevelPanelLeftOffset = 87.62964f;
+    float tabletRerollContainerTopOffset = 1516;
+    engine::Ref<engine::RectTransform> cardLevelPanelRect, rerollContainerRect;
+    bool useThreeCardPortraitLayout = true;
+    float portraitCardScale = 1;
+    engine::Ref<engine::RectTransform> portraitTopSlot, portraitBottomLeftSlot, portraitBottomRightSlot;
+
+    static const RaritySpawnChances& DefaultChances();
+    static engine::Color RarityColor(Rarity rarity);
+    // "808080": each channel rounded to 0..255, two upper-case digits.
+    static std::string ColorToHex(engine::Color color);
+    // "12.50%"; below 0 reads 0.00%.
+    static std::string FormatDrawRateChance(float chance);
+    // "0min", "30min", "1h", "1h 30min".
+    static std::string FormatGoldDuration(int totalMinutes);
+    int GetGoldMinutesForRarity(Rarity rarity) const;
+
+    // The rarity roll.
+    RaritySpawnChances GetRarityChancesForLevel(int levelIndex) const;
+    RaritySpawnChances BuildEffectiveRarityChancesForLevel(int levelIndex, const RaritySpawnChances* source) const;
+    static void RemoveChanceFromLowerRarities(RaritySpawnChances& chances, float amount);
+    // Takes what it can from the chance; returns what is still to be taken.
+    static float RemoveChance(float& chance, float amount);
+    float GetLegendaryBaseChanceForCurrentDraw() const;
+    static bool HasRarityUnlocked(const FlaskLevelConfig& config, Rarity rarity);
+    Rarity GetRandomRarityWithPityAndLevel();
+    void ApplyLegendaryPityBonusIfNeeded(bool legendaryDrawn, float baseLegendaryForLevel);
+    int CurrentLevelIndex() const;
+
+    // The draw.
+    void SpawnCards();
+    bool TryBeginCardDraw(bool playSpawnEffect, int& previousTotal, bool consumeSouls,
+                          bool allowDuringSpiritMothAnimation, bool hideFlaskDuringDraw);
+    engine::Routine SpawnCardsRoutine(int generation);
+    void ShowSpawnPanel();
+    void HideSpawnPanel();
+    void ClearCardContainers();
+    void ShowNotEnoughSoulsTooltip();
+    void PlaySpawnEffect();
+    void UpdateLegendUI(int levelToShow);
+    void UpdateXPProgressText();
+    void CheckForLevelUp();
+    void ShowLevelUpText();
+    void ResolveManualSpawnIfNeeded();
+    static void RestartParticleSystem(engine::GameObject* effect);
+    bool IsSpawnPanelOpen() const;
+    // Each draw's number: steps of an earlier draw leave a later one's flags and cards alone.
+    int DrawGeneration() const { return drawGeneration_; }
+
+    // Keeping, the gamble card, the reroll.
+    void SaveSelectedCard();
+    void RedeemGoldCard(Card* goldCard);
+    engine::Routine AnimateAndResolveGambleCard(engine::Ref<Card> gambleCard, bool isSuccess);
+    engine::RectTransform* ResolveGambleAnimationTarget() const;
+    void SpawnSoulPowerGainText(const engine::BigDouble& amount);
+    void DealGambleCard(const engine::BigDouble& totalSoulPower);
+    Card* CurrentGambleCard() const;
+    void OnRerollButtonClicked();
+    engine::Routine RerollUnlockedCards(int generation);
+    engine::Routine SpawnCardsIntoSlots(int generation);
+    engine::GameObject* ResolveSpawnCardTemplate(bool isEternal) const;
+
+    // The Spirit Moth's free draw.
+    engine::Routine RunSpiritMothAutoDrawSequence(float previewDurationOverride, float revealDelayOverride);
+    engine::RectTransform* PrepareSpiritMothAutoCard(Card* card);
+    engine::RectTransform* ResolveSpiritMothAnchor();
+    static Card* GetRandomSpawnedCard(const std::vector<engine::Ref<Card>>& cards);
+    void AbortSpiritMothAutoDraw();
+    void PlayMothSpawnEffect();
+
+    // The draw screen's pieces.
+    void InitLoadoutTabToggles();
+    void RefreshLoadoutTabUI();
+    void HideLoadoutTabsForEternal();
+    void SelectLoadout(int loadout);
+    void InitViewToggles();
+    void HandleXPPanelToggle(bool on);
+    void HandleEquipPreviewToggle(bool on);
+    void ToggleEquippedPreview();
+    void PopulateEquippedPreview();
+    void OpenXPPanel();
+    void ResetViewToggles(bool includeLevelPanel);
+    void UpdateToggleVisibility();
+    void RefreshCardPanelLiftPosition();
+    static bool ShouldUseTabletCardSelectionLayout(bool adapt, int width, int height, float minShortSide,
+                                                   float aspectThreshold);
+    bool ShouldUseTabletCardSelectionLayout() const;
+    void ApplyCardSelectionResponsiveLayout();
+    void RefreshCardSelectionResponsiveLayoutIfNeeded();
+    bool CanUseThreeCardPortraitLayout() const;
+    bool ShouldUsePortraitLayoutForTotalCount(int cards) const;
+    void ApplyLayoutToCard(Card* card, int slot, bool portrait);
+    void ApplyCardScale(Card* card, bool portrait, bool animate);
+    void RefreshSpawnedCardLayout();
+    void PrepareFadeTargets();
+    void StartFadeInUI();
+    void StopFadeInUI();
+    void UpdateRerollButtonState(int dragonEssences);
+    void DecreaseLevel();
+    void IncreaseLevel();
+
     // Raised when a tap starts a draw, and when that draw is settled.
     static engine::Event<>& ManualCardSpawnStarted();
     static engine::Event<>& ManualCardSpawnResolved();
@@ -117,7 +279,7 @@ public:
     void AddSoul();
     // The boss's souls at once.
     void AddSoulsFromBoss();
-    // The boss's souls, animated (instant for now).
+    // Souls counted into the flask over 1.42 s (boss kills, time away).
     engine::Routine AnimateAddSouls(int amount);
     void GrantFullDrawChargeReward();
 
@@ -182,6 +344,7 @@ public:
     void OnFlaskTapped();
 
     void Awake() override;
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -199,6 +362,25 @@ private:
     void SyncPointerOwnership();
     engine::Transform* TooltipAnchor();
 
+    engine::Routine FadeInUIRoutine();
+    engine::Routine ProgressBarRoutine(int target);
+    void SubscribeDrawScreen();
+    void UnsubscribeDrawScreen();
+    int CurrentDragonEssences() const;
+    void FlyKeptCard(Card* card);
+
+    engine::Subscription loadoutSub_, bossLoadoutSub_, essenceSub_;
+    engine::SubscriptionSet drawBindings_, tabBindings_;
+    engine::RoutineHandle uiFadeInRoutine_;
+    engine::Vector2 cardPanelBasePosition_{0, 0};
+    bool hasCardPanelBase_ = false;
+    engine::Vector3 cardLevelPanelBaseScale_{1, 1, 1};
+    engine::Vector2 cardLevelPanelBaseOffsetMin_{0, 0};
+    engine::Vector2 rerollContainerBaseOffsetMax_{0, 0};
+    bool hasCardLevelPanelBase_ = false, hasRerollContainerBase_ = false;
+    int lastLayoutWidth_ = -1, lastLayoutHeight_ = -1;
+    int drawGeneration_ = 0;
+    engine::Ref<engine::RectTransform> mainCanvasRect_;
     SoulBank* bank_ = nullptr;
     engine::Subscription sliderSub_, presentationSub_, modifierSub_, clickSub_;
     engine::TweenHandle fadeOutTween_, alphaTween_, brightnessSequence_;

@@ -1,6 +1,6 @@
 // The soul flask on the game screen: the soul bank and the buffs (both kept across
-// scenes), the flask's gauge with its tap target, the buff panel, and the soul vessel
-// that soul particles fly into. Also the legendary codex.
+// scenes), the flask's gauge with its tap target, the buff panel, the card draw screen,
+// and the soul vessel that soul particles fly into. Also the legendary codex.
 #include <string>
 
 #include "app/boot/SceneParts.h"
@@ -18,6 +18,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiFactory.h"
 #include "flask/FlaskBuff.h"
+#include "flask/FlaskDrawScreen.h"
 #include "flask/FlaskManager.h"
 #include "flask/LegendaryCodexManager.h"
 #include "flask/SoulBank.h"
@@ -298,6 +299,7 @@ MyGame::ScenePart flask("TD", 21, "Flask", [](engine::Scene&) {
         bottle = BuildGauge(manager, &canvas->transform(), data);
         buffs->views = {};
         BuildBuffPanel(manager, buffs, &canvas->transform(), bottle);
+        BuildFlaskDrawScreen(manager, &canvas->transform(), data);
     }
     go->SetActive(true);
     if (buffsExisted) buffs->BindViews();

@@ -1,0 +1,970 @@
+// The flask's card draw: a tap spends a charge and deals three cards, rolled by the
+// flask level's rates with a legendary pity; the player keeps one (or the gamble card),
+// may reroll for dragon essence; the Spirit Moth makes a free draw of its own.
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "app/audio/DualVolumeControl.h"
+#include "app/format/NumberFormatter.h"
+#include "app/pools/PoolManager.h"
+#include "app/save/PPAdapter.h"
+#include "app/ui/TooltipSystem.h"
+#include "cards/Card.h"
+#include "cards/SoulArmoryManager.h"
+#include "economy/CurrencyManager.h"
+#include "economy/DragonEssenceManager.h"
+#include "economy/GoldGainText.h"
+#include "economy/GoldManager.h"
+#include "engine/anim/Ease.h"
+#include "engine/anim/UiTweens.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "eternal/EternalStatsManager.h"
+#include "flask/FlaskManager.h"
+#include "flask/FlaskSaveKeys.h"
+#include "flask/SoulBank.h"
+#include "state/RunView.h"
+
+namespace {
+
+using engine::BigDouble;
+using engine::GameObject;
+
+DualVolumeControl* Sound() { return DualVolumeControl::Instance; }
+
+void ReturnCardView(GameObject* go) {
+    if (!go) return;
+    engine::Tween::Kill(go);
+    if (PoolManager* pool = PoolManager::Instance) pool->Despawn(go);
+    else engine::Destroy(go);
+}
+
+engine::PanelGroup* GroupOf(GameObject* go) {
+    if (!go) return nullptr;
+    auto* group = go->GetComponent<engine::PanelGroup>();
+    return group ? group : go->AddComponent<engine::PanelGroup>();
+}
+
+// Screen point -> local point of a rect (centre-anchored children).
+engine::Vector2 LocalPointOf(engine::RectTransform* within, engine::Vector2 screen) {
+    engine::Vector2 local{0, 0};
+    if (within) within->ScreenPointToLocalPoint(screen, local);
+    return local;
+}
+
+// Moves a card under a new parent rect, keeping where it shows on screen.
+void Reparent(Card* card, engine::RectTransform* parent) {
+    auto* rect = engine::RectTransform::Of(card->gameObject());
+    if (!rect || !parent) return;
+    const engine::Vector2 screen = rect->ScreenCenter();
+    card->transform().SetParent(&parent->transform(), false);
+    rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+    rect->pivot = {0.5f, 0.5f};
+    rect->anchoredPosition = LocalPointOf(parent, screen);
+    auto* element = card->gameObject()->GetComponent<engine::LayoutElement>();
+    if (!element) element = card->gameObject()->AddComponent<engine::LayoutElement>();
+    element->ignoreLayout = true;
+}
+
+float SoulPowerMultiplier() {
+    // The eternal stat that raises soul power income; 1 without it.
+    if (EternalStatsManager* stats = EternalStatsManager::Instance)
+        return 1.0f + stats->GetStatValue("eternal_soul_power_income");
+    return 1.0f;
+}
+
+}  // namespace
+
+// --- rates and texts ------------------------------------------------------------------
+
+const RaritySpawnChances& FlaskManager::DefaultChances() {
+    static const RaritySpawnChances none{};
+    return none;
+}
+
+engine::Color FlaskManager::RarityColor(Rarity rarity) {
+    switch (rarity) {
+        case Rarity::Common: return {0.5f, 0.5f, 0.5f, 1};
+        case Rarity::Uncommon: return {0, 1, 0, 1};
+        case Rarity::Rare: return {0.6f, 0.8f, 1, 1};
+        case Rarity::Epic: return {0.64f, 0.21f, 0.93f, 1};
+        case Rarity::Legendary: return {1, 0.64f, 0, 1};
+    }
+    return {1, 1, 1, 1};
+}
+
+std::string FlaskManager::ColorToHex(engine::Color c) {
+    auto channel = [](float x) {
+        return static_cast<int>(engine::Mathf::RoundHalfToEven(static_cast<double>(std::clamp(x, 0.0f, 1.0f)) * 255.0));
+    };
+    return fmt::format("{:02X}{:02X}{:02X}", channel(c.r), channel(c.g), channel(c.b));
+}
+
+std::string FlaskManager::FormatDrawRateChance(float chance) {
+    return NumberFormatter::FormatPercentValue(std::max(chance, 0.0f), 2);
+}
+
+std::string FlaskManager::FormatGoldDuration(int totalMinutes) {
+    if (totalMinutes < 1) return "0min";
+    if (totalMinutes < 60) return fmt::format("{}min", totalMinutes);
+    const int hours = totalMinutes / 60, minutes = totalMinutes % 60;
+    if (minutes == 0) return fmt::format("{}h", hours);
+    return fmt::format("{}h {}min", hours, minutes);
+}
+
+int FlaskManager::GetGoldMinutesForRarity(Rarity rarity) const {
+    switch (rarity) {
+        case Rarity::Uncommon: return eternalGoldMinutesUncommon;
+        case Rarity::Rare: return eternalGoldMinutesRare;
+        case Rarity::Epic: return eternalGoldMinutesEpic;
+        case Rarity::Legendary: return eternalGoldMinutesLegendary;
+        default: return eternalGoldMinutesCommon;
+    }
+}
+
+// --- the rarity roll ------------------------------------------------------------------
+
+int FlaskManager::CurrentLevelIndex() const {
+    if (levelConfigs.empty()) return 0;
+    const int level = IsEternalWaveActive() ? 1 : currentLevel;
+    return std::clamp(level - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
+}
+
+RaritySpawnChances FlaskManager::GetRarityChancesForLevel(int levelIndex) const {
+    if (IsEternalWaveActive() && !eternalRarityChances.empty()) return eternalRarityChances.front();
+    if (levelConfigs.empty()) return BuildEffectiveRarityChancesForLevel(levelIndex, nullptr);
+    levelIndex = std::clamp(levelIndex, 0, static_cast<int>(levelConfigs.size()) - 1);
+    return BuildEffectiveRarityChancesForLevel(levelIndex, &levelConfigs[levelIndex].chances);
+}
+
+RaritySpawnChances FlaskManager::BuildEffectiveRarityChancesForLevel(int levelIndex,
+                                                                     const RaritySpawnChances* source) const {
+    RaritySpawnChances chances;
+    if (!source) return chances;
+    chances = *source;
+    if (!useDynamicSoulChargeCapacity || IsEternalWaveActive() || !increaseLegendaryChanceForLongChargeDurations ||
+        !(chances.legendaryChance > 0))
+        return chances;
+    // Slow charges make each draw rarer, so their legendary chance rises toward a floor.
+    const float t = std::clamp(
+        GetMinutesPerChargeForLevelIndex(levelIndex) / std::max(legendaryChanceMaxBonusAtMinutes, 1.0f), 0.0f, 1.0f);
+    const float legendary = chances.legendaryChance;
+    const float target = std::max(legendary, lateGameLegendaryChancePercent);
+    const float raised = legendary + (target - legendary) * t;
+    const float amount = std::max(raised - legendary, 0.0f);
+    if (!(amount > 0)) return chances;
+    chances.legendaryChance = raised;
+    RemoveChanceFromLowerRarities(chances, amount);
+    return chances;
+}
+
+float FlaskManager::RemoveChance(float& chance, float amount) {
+    if (!(chance > 0) || !(amount > 0)) return std::max(amount, 0.0f);
+    const float taken = std::min(chance, amount);
+    chance -= taken;
+    return amount - taken;
+}
+
+void FlaskManager::RemoveChanceFromLowerRarities(RaritySpawnChances& chances, float amount) {
+    amount = RemoveChance(chances.epicChance, amount);
+    amount = RemoveChance(chances.rareChance, amount);
+    amount = RemoveChance(chances.uncommonChance, amount);
+    RemoveChance(chances.commonChance, amount);
+}
+
+float FlaskManager::GetLegendaryBaseChanceForCurrentDraw() const {
+    return std::clamp(GetRarityChancesForLevel(CurrentLevelIndex()).legendaryChance, 0.0f, 100.0f);
+}
+
+bool FlaskManager::HasRarityUnlocked(const FlaskLevelConfig& config, Rarity rarity) {
+    return std::find(config.unlockedRarities.begin(), config.unlockedRarities.end(), rarity) !=
+           config.unlockedRarities.end();
+}
+
+Rarity FlaskManager::GetRandomRarityWithPityAndLevel() {
+    const int index = CurrentLevelIndex();
+    const RaritySpawnChances chances = GetRarityChancesForLevel(index);
+    const FlaskLevelConfig* config = levelConfigs.empty() ? nullptr : &levelConfigs[index];
+    auto gate = [config](float chance, Rarity r) { return config && HasRarityUnlocked(*config, r) ? chance : 0.0f; };
+
+    const float base = GetLegendaryBaseChanceForCurrentDraw();
+    const float legendary = base > 0 ? std::clamp(base + legendaryPityBonusPercent, 0.0f, 100.0f) : 0.0f;
+    const float common = gate(chances.commonChance, Rarity::Common);
+    const float uncommon = gate(chances.uncommonChance, Rarity::Uncommon);
+    const float rare = gate(chances.rareChance, Rarity::Rare);
+    const float epic = gate(chances.epicChance, Rarity::Epic);
+    const float total = legendary + common + uncommon + rare + epic;
+    if (!(total > 0)) return Rarity::Common;
+
+    const float x = engine::Random::Range(0.0f, total);
+    Rarity result = Rarity::Legendary;
+    if (x < common) result = Rarity::Common;
+    else if (x - common < uncommon) result = Rarity::Uncommon;
+    else if (x - common - uncommon < rare) result = Rarity::Rare;
+    else if (x - common - uncommon - rare < epic) result = Rarity::Epic;
+    // x can land on the very top of the range; it belongs to the highest rarity that has a
+    // weight, never to one the level cannot give (a zero-weight Legendary would also wipe the pity).
+    const float weights[5] = {common, uncommon, rare, epic, legendary};
+    while (result != Rarity::Common && !(weights[static_cast<int>(result)] > 0))
+        result = static_cast<Rarity>(static_cast<int>(result) - 1);
+    if (result == Rarity::Legendary) {
+        legendaryPityBonusPercent = 0;
+        SavePityBonus();
+    }
+    return result;
+}
+
+void FlaskManager::ApplyLegendaryPityBonusIfNeeded(bool legendaryDrawn, float baseLegendaryForLevel) {
+    if (legendaryDrawn || levelConfigs.empty() || !(baseLegendaryForLevel > 0)) return;
+    legendaryPityBonusPercent = std::min(legendaryPityBonusPercent + baseLegendaryForLevel, 100.0f);
+    SavePityBonus();
+}
+
+// --- the draw -------------------------------------------------------------------------
+
+GameObject* FlaskManager::ResolveSpawnCardTemplate(bool isEternal) const {
+    if (isEternal && eternalCardStatsTemplate) return eternalCardStatsTemplate.get();
+    return cardTemplate.get();
+}
+
+namespace {
+Card* TakeCardView(GameObject* prefab, engine::RectTransform* parent) {
+    if (!prefab || !parent) return nullptr;
+    GameObject* go = nullptr;
+    if (PoolManager* pool = PoolManager::Instance) go = pool->SpawnLike(prefab, &parent->transform(), {0, 0, 0});
+    if (!go) {
+        go = engine::Instantiate(prefab, &parent->transform());
+        if (go) PoolManager::NotifySpawned(go);
+    }
+    if (!go) return nullptr;
+    go->SetActive(true);
+    return go->GetComponent<Card>();
+}
+
+CardType RandomCardType() { return static_cast<CardType>(engine::Random::Range(0, 3)); }
+}  // namespace
+
+bool FlaskManager::IsSpawnPanelOpen() const { return spawnPanel && spawnPanel->activeSelf(); }
+
+void FlaskManager::SpawnCards() {
+    if (!IsEternalWaveActive() && hooks.introSpawnThreeCardsDialogue && hooks.introSpawnThreeCardsDialogue()) return;
+    int previous = 0;
+    if (!TryBeginCardDraw(true, previous, true, false, true)) return;
+    manualSpawnInProgress = true;
+    ManualCardSpawnStarted().Raise();
+    ShowSpawnPanel();
+    StartRoutine(SpawnCardsRoutine(drawGeneration_));
+    if (DualVolumeControl* s = Sound()) s->PlaySoulGlobeSound();
+}
+
+bool FlaskManager::TryBeginCardDraw(bool playSpawnEffect, int& previousTotal, bool consumeSouls,
+                                    bool allowDuringSpiritMothAnimation, bool hideFlaskDuringDraw) {
+    previousTotal = 0;
+    if (isSpawning || (spiritMothAnimationLockDepth > 0 && !allowDuringSpiritMothAnimation) || !bank_) return false;
+    const int before = bank_->Total;
+    if (consumeSouls) {
+        if (!CanAffordCardSpawn(bank_->Total) && !playSpawnEffect) return false;
+        if (!bank_->TrySpendForSpawn()) {
+            if (playSpawnEffect) ShowNotEnoughSoulsTooltip();
+            return false;
+        }
+    }
+    previousTotal = before;
+    isSpawning = true;
+    const int generation = ++drawGeneration_;
+    ClearCardContainers();
+    if (sliderButton) sliderButton->interactable = false;
+    if (playSpawnEffect) PlaySpawnEffect();
+    UpdateAllSliders(bank_->Total);
+    UpdateForceFieldState();
+    StartRoutine(DelayedUpdateSliders(0.65f));
+    if (hideFlaskDuringDraw && flaskObject)
+        Invoke("HideFlaskDuringDraw", 0.65f, [this, generation] {
+            // Only while this draw is still open: a kept card shows the flask again.
+            if (flaskObject && isSpawning && generation == drawGeneration_ && IsSpawnPanelOpen())
+                flaskObject->SetActive(false);
+        });
+    return true;
+}
+
+void FlaskManager::ShowNotEnoughSoulsTooltip() {
+    if (IsEternalWaveActive() || !bank_) return;
+    if (TooltipSystem* tooltip = TooltipSystem::Instance)
+        tooltip->Show(GetSoulsTooltipText(), TooltipAnchor(), notEnoughSoulsTooltipOffset, true);
+}
+
+void FlaskManager::RestartParticleSystem(GameObject* effect) {
+    if (!effect) return;
+    // Generated effects are plain objects: showing them again restarts their animation.
+    effect->SetActive(false);
+    effect->SetActive(true);
+}
+
+void FlaskManager::PlaySpawnEffect() { RestartParticleSystem(spawnEffect.get()); }
+void FlaskManager::PlayMothSpawnEffect() { RestartParticleSystem(mothSpawnEffect.get()); }
+
+void FlaskManager::ShowSpawnPanel() {
+    StopFadeInUI();
+    PrepareFadeTargets();
+    ResetViewToggles(true);
+    if (spawnPanel) spawnPanel->SetActive(true);
+    if (legendPanel) {
+        displayedLevel = currentLevel;
+        UpdateLegendUI(currentLevel);
+        if (xpProgressSlider && !levelConfigs.empty()) {
+            const auto& config = levelConfigs[CurrentLevelIndex()];
+            xpProgressSlider->wholeNumbers = true;
+            xpProgressSlider->minValue = 0;
+            xpProgressSlider->maxValue = static_cast<float>(std::max(0, config.spawnsToNextLevel));
+            xpProgressSlider->SetValueWithoutNotify(static_cast<float>(spawnCounterThisLevel));
+        }
+        UpdateXPProgressText();
+        if (engine::PanelGroup* group = GroupOf(legendPanel.get())) {
+            engine::Tween::Kill(group);
+            group->alpha = 0;
+        }
+        legendPanel->SetActive(true);
+    }
+    if (gambleCardContainer)
+        for (int i = 0; i < gambleCardContainer->transform().childCount(); ++i)
+            gambleCardContainer->transform().GetChild(i)->gameObject()->SetActive(false);
+}
+
+void FlaskManager::ClearCardContainers() {
+    for (engine::RectTransform* container : {normalcardContainer.get(), gambleCardContainer.get()}) {
+        if (!container) continue;
+        for (int i = container->transform().childCount() - 1; i >= 0; --i) {
+            GameObject* child = container->transform().GetChild(i)->gameObject();
+            // Only card views go back; the container's own furniture stays.
+            if (child->GetComponent<Card>()) ReturnCardView(child);
+        }
+    }
+    spawnedCards.clear();
+}
+
+void FlaskManager::HideSpawnPanel() {
+    StopFadeInUI();
+    ClearCardContainers();
+    for (auto& target : uiFadeTargets) {
+        if (!target) continue;
+        if (auto* group = target->GetComponent<engine::PanelGroup>()) {
+            engine::Tween::Kill(group);
+            engine::Ref<engine::PanelGroup> held = group;
+            engine::Tweens::Fade(*group, 0.0f, 0.2f)
+                .SetEase(engine::Ease::InQuad)
+                .OnComplete([held] {
+                    if (!held) return;
+                    held->alpha = 0;
+                    held->interactable = held->blocksRaycasts = false;
+                });
+            group->interactable = group->blocksRaycasts = false;
+        }
+    }
+    ResetViewToggles(true);
+    if (spawnPanel) spawnPanel->SetActive(false);
+    if (legendPanel) legendPanel->SetActive(false);
+}
+
+engine::Routine FlaskManager::SpawnCardsRoutine(int generation) {
+    co_await engine::WaitForSeconds(initialCardBatchDelay);
+    if (generation != drawGeneration_) co_return;
+    spawnedCards.clear();
+    const bool eternal = IsEternalWaveActive();
+    GameObject* prefab = ResolveSpawnCardTemplate(eternal);
+    const int count = 3;
+    bool legendaryDealt = false;
+    const bool portrait = ShouldUsePortraitLayoutForTotalCount(count);
+    for (int i = 0; i < count; ++i) {
+        Card* card = TakeCardView(prefab, normalcardContainer.get());
+        if (!card) continue;
+        card->flaskManagerInstance = this;
+        // Until the eternal deal plan exists the eternal slot rolls like the normal one,
+        // under the eternal card rules.
+        card->useEternalWaveRules = eternal;
+        card->suppressSoulPowerDisplay = eternal;
+        card->cardRarity = GetRandomRarityWithPityAndLevel();
+        if (card->cardRarity == Rarity::Legendary) legendaryDealt = true;
+        card->cardType = RandomCardType();
+        spawnedCards.emplace_back(card);
+        ApplyLayoutToCard(card, i, portrait);
+        if (portrait) ApplyCardScale(card, true, true);
+        else card->PlaySpawnAnimation();
+        card->FlipCard(true);
+        if (DualVolumeControl* s = Sound()) s->PlayFlipCardSound();
+        if (cardSpawnInterval > 0) {
+            co_await engine::WaitForSeconds(cardSpawnInterval);
+            if (generation != drawGeneration_) co_return;
+        }
+    }
+    RefreshSpawnedCardLayout();
+    if (!eternal) ApplyLegendaryPityBonusIfNeeded(legendaryDealt, GetRarityChancesForLevel(CurrentLevelIndex()).legendaryChance);
+    StartFadeInUI();
+    co_await engine::WaitForSeconds(postCardBatchDelay);
+    // A card kept already, or a later draw: this draw's tail is not its to run.
+    if (generation != drawGeneration_ || !IsSpawnPanelOpen()) co_return;
+
+    BigDouble total;
+    for (auto& card : spawnedCards)
+        if (card) total = total + card->soulPower;
+    DealGambleCard(total);
+    if (CurrencyManager* currencies = CurrencyManager::Instance) currencies->SigilSpawned();
+    if (hooks.notifySoulsReleased) hooks.notifySoulsReleased(1);
+    if (!eternal) {
+        ++spawnCounterThisLevel;
+        FlaskSaveKeys::SpawnCounterThisLevel.Set(spawnCounterThisLevel);
+        MyGame::PPAdapter::Save();
+    }
+    co_await engine::WaitForSeconds(1.0f);
+    if (!eternal) co_await ProgressBarRoutine(spawnCounterThisLevel);
+    if (generation != drawGeneration_) co_return;
+    isSpawning = false;
+    UpdateRerollButtonState(CurrentDragonEssences());
+}
+
+engine::Routine FlaskManager::ProgressBarRoutine(int target) {
+    if (xpProgressSlider) {
+        const float from = xpProgressSlider->value();
+        const float to = static_cast<float>(target);
+        float elapsed = 0;
+        const float duration = 0.35f;
+        while (elapsed < duration && xpProgressSlider) {
+            co_await engine::NextFrame{};
+            elapsed += engine::Time::deltaTime();
+            const float t = engine::Evaluate(engine::Ease::OutQuad, std::clamp(elapsed / duration, 0.0f, 1.0f));
+            if (xpProgressSlider) xpProgressSlider->SetValueWithoutNotify(from + (to - from) * t);
+            UpdateXPProgressText();
+        }
+    }
+    CheckForLevelUp();
+}
+
+void FlaskManager::UpdateXPProgressText() {
+    if (!xpPercentageText) return;
+    int percent = 0;
+    if (xpProgressSlider && xpProgressSlider->maxValue > 0)
+        percent = static_cast<int>(std::floor(xpProgressSlider->value() / xpProgressSlider->maxValue * 100.0f));
+    xpPercentageText->SetText(fmt::format("{}%", percent));
+}
+
+void FlaskManager::UpdateLegendUI(int levelToShow) {
+    if (!legendText) return;
+    const int levels = std::max(1, static_cast<int>(levelConfigs.size()));
+    const int level = std::clamp(levelToShow, 1, levels);
+    const bool eternal = IsEternalWaveActive();
+    const RaritySpawnChances chances = GetRarityChancesForLevel(level - 1);
+    std::string text = fmt::format("<size=200%>Level {}</size>\n", level);
+    if (!levelConfigs.empty() && levelConfigs[level - 1].extraCharges > 0)
+        text += "<size=80%><b>+1 Extra Soulcatcher Charge</b></size>\n";
+    text += "\n<size=90%>Card Draw Rates</size>\n";
+    const std::pair<Rarity, float> rows[] = {{Rarity::Common, chances.commonChance},
+                                             {Rarity::Uncommon, chances.uncommonChance},
+                                             {Rarity::Rare, chances.rareChance},
+                                             {Rarity::Epic, chances.epicChance},
+                                             {Rarity::Legendary, chances.legendaryChance}};
+    for (const auto& [rarity, chance] : rows) {
+        text += "<color=#" + ColorToHex(RarityColor(rarity)) + ">" + FormatDrawRateChance(chance);
+        text += rarity == Rarity::Legendary && !eternal ? "</color>" : "</color>   ";
+    }
+    if (eternal)
+        text += "<color=#D93333>" + FormatDrawRateChance(std::clamp(chances.mythicChance, 0.0f, 100.0f)) + "</color>";
+    legendText->SetText(text);
+}
+
+void FlaskManager::CheckForLevelUp() {
+    if (!IsEternalWaveActive() && !levelConfigs.empty()) {
+        const auto& config = levelConfigs[CurrentLevelIndex()];
+        if (spawnCounterThisLevel >= config.spawnsToNextLevel) {
+            currentLevel = std::min(currentLevel + 1, static_cast<int>(levelConfigs.size()));
+            ResetViewToggles(true);
+            OpenXPPanel();
+            displayedLevel = currentLevel;
+            FlaskSaveKeys::PlayerLevel.Set(currentLevel);
+            spawnCounterThisLevel = 0;
+            FlaskSaveKeys::SpawnCounterThisLevel.Set(0);
+            if (xpProgressSlider) {
+                xpProgressSlider->maxValue = static_cast<float>(std::max(0, levelConfigs[CurrentLevelIndex()].spawnsToNextLevel));
+                xpProgressSlider->SetValueWithoutNotify(0);
+            }
+            UpdateXPProgressText();
+            MyGame::PPAdapter::Save();
+            RemovePointer();
+            ApplyChargesForCurrentLevel(true, false);
+            UpdateSliderMaxValueForLevel();
+            RefreshDynamicSoulCapacityIfNeeded(true);
+            if (bank_) UpdateAllSliders(bank_->Total);
+            UpdateForceFieldState();
+            ShowLevelUpText();
+        }
+    }
+    UpdateToggleVisibility();
+}
+
+void FlaskManager::ShowLevelUpText() {
+    if (!legendText) return;
+    for (engine::Button* arrow : {levelLeftButton.get(), levelRightButton.get()})
+        if (engine::PanelGroup* group = arrow ? GroupOf(arrow->gameObject()) : nullptr) {
+            engine::Tween::Kill(group);
+            group->alpha = 0;
+        }
+    engine::Label* label = legendText.get();
+    engine::Tween::Kill(label);
+    label->SetText("<size=342%>LVL UP!</size>");
+    label->color.a = 0;
+    engine::Ref<engine::Label> held = label;
+    engine::Ref<FlaskManager> self = this;
+    auto seq = engine::Sequence::Create();
+    seq.Append(engine::Tweens::Fade(*label, 1.0f, 0.5f).SetEase(engine::Ease::InOutSine))
+        .Insert(0.42f, engine::Tweens::Fade(*label, 0.0f, 1.0f).SetEase(engine::Ease::InOutSine))
+        .SetTarget(label)
+        .OnComplete([held, self] {
+            if (!held || !self) return;
+            self->UpdateLegendUI(self->currentLevel);
+            engine::Tweens::Fade(*held, 1.0f, 0.5f).SetEase(engine::Ease::InOutSine);
+            if (self->legendPanel)
+                if (engine::PanelGroup* g = GroupOf(self->legendPanel.get()))
+                    engine::Tweens::Fade(*g, 1.0f, 0.5f).SetEase(engine::Ease::InOutSine);
+            for (engine::Button* arrow : {self->levelLeftButton.get(), self->levelRightButton.get()})
+                if (engine::PanelGroup* g = arrow ? GroupOf(arrow->gameObject()) : nullptr)
+                    engine::Tweens::Fade(*g, 1.0f, 0.5f).SetEase(engine::Ease::InOutSine);
+        });
+}
+
+void FlaskManager::ResolveManualSpawnIfNeeded() {
+    if (!manualSpawnInProgress) return;
+    manualSpawnInProgress = false;
+    ManualCardSpawnResolved().Raise();
+}
+
+// --- keeping ----------------------------------------------------------------------------
+
+namespace {
+std::shared_ptr<Item> ItemFromCard(const Card& card) {
+    auto item = std::make_shared<Item>(card.attack, card.attackSpeed, card.critChance, card.critDamage,
+                                       card.finalDamage, card.cardRarity, card.soulPower, card.cardType, 1);
+    item->accuracy = card.accuracy;
+    item->attackDamagePercent = card.attackDamagePercent;
+    const Item* rolled = card.boundItem.get();
+    if (!rolled) {
+        const int world = RunView::Current() ? RunView::Current()->WorldNumber() : 0;
+        item->dropWorldClvl = Card::ComputeClvlFromWorldNumber(world);
+        return item;
+    }
+    item->dropWorldClvl = rolled->dropWorldClvl;
+    item->statToUpgradeNext = rolled->statToUpgradeNext;
+    item->statToUpgradeNextVariant = rolled->statToUpgradeNextVariant;
+    item->legendaryPrefix = rolled->legendaryPrefix;
+    item->legendaryPrefixValue = rolled->legendaryPrefixValue;
+    item->ratingLegendaryPrefix = rolled->ratingLegendaryPrefix;
+    item->isMythicEffectCard = rolled->isMythicEffectCard;
+    item->mythicEffect = rolled->mythicEffect;
+    item->mythicEffectValue = rolled->mythicEffectValue;
+    item->mythicGoldMinutes = rolled->mythicGoldMinutes;
+    item->mythicBoomerangExtraBounces = rolled->mythicBoomerangExtraBounces;
+    item->mythicPiercingExtraArrows = rolled->mythicPiercingExtraArrows;
+    item->mythicGrenadeSizePercent = rolled->mythicGrenadeSizePercent;
+    item->legendaryAffixes = rolled->legendaryAffixes;
+    item->appliedMythicEffects = rolled->appliedMythicEffects;
+    item->ratingAttack = rolled->ratingAttack;
+    item->ratingAttackSpeed = rolled->ratingAttackSpeed;
+    item->ratingCritChance = rolled->ratingCritChance;
+    item->ratingCritDamage = rolled->ratingCritDamage;
+    item->ratingFinalDamage = rolled->ratingFinalDamage;
+    // The rolled card's accuracy is the true one; the view may show a rounded value.
+    item->accuracy = rolled->accuracy;
+    item->ratingAttackDamagePercent = rolled->ratingAttackDamagePercent;
+    item->ratingAccuracy = rolled->ratingAccuracy;
+    item->soulPowerChance = rolled->soulPowerChance;
+    item->ratingSoulPowerChance = rolled->ratingSoulPowerChance;
+    if (card.cardType == CardType::Spell) {
+        item->spellDamageGlobal = rolled->spellDamageGlobal;
+        item->spellDamageGlobalPrimary = rolled->spellDamageGlobalPrimary;
+        item->spellDamageGlobalSecondary = rolled->spellDamageGlobalSecondary;
+        item->ratingSpellDamageGlobal = rolled->ratingSpellDamageGlobal;
+        item->ratingSpellDamageGlobalSecondary = rolled->ratingSpellDamageGlobalSecondary;
+        item->abilityHaste = rolled->abilityHaste;
+        item->ratingAbilityHaste = rolled->ratingAbilityHaste;
+        item->spellPenetration = rolled->spellPenetration;
+        item->ratingSpellPenetration = rolled->ratingSpellPenetration;
+        item->singleSpellName = rolled->singleSpellName;
+        item->singleSpellDamageValue = rolled->singleSpellDamageValue;
+        item->ratingSingleSpellDamage = rolled->ratingSingleSpellDamage;
+        item->singleSpellExtraCharge = rolled->singleSpellExtraCharge;
+        item->singleSpellExtraChargeName = rolled->singleSpellExtraChargeName;
+        item->singleSpellExtraChargeCount = rolled->singleSpellExtraChargeCount;
+        for (const auto& entry : rolled->singleSpellExtraCharges)
+            if (!entry.spellName.empty() && entry.count > 0) item->singleSpellExtraCharges.push_back(entry);
+        item->isSpellUnlockCard = rolled->isSpellUnlockCard;
+        item->spellUnlockName = rolled->spellUnlockName;
+        item->isSpellUpgradeStone = rolled->isSpellUpgradeStone;
+        item->spellUpgradeName = rolled->spellUpgradeName;
+    } else if (card.cardType == CardType::Armor) {
+        item->flatHP = rolled->flatHP;
+        item->maxHPPercent = rolled->maxHPPercent;
+        item->lifeRegenFlat = rolled->lifeRegenFlat;
+        item->lifeRegenPercent = rolled->lifeRegenPercent;
+        item->lifeOnHit = rolled->lifeOnHit;
+        item->thornsDamagePercent = rolled->thornsDamagePercent;
+        item->ratingFlatHP = rolled->ratingFlatHP;
+        item->ratingMaxHPPercent = rolled->ratingMaxHPPercent;
+        item->ratingLifeRegenFlat = rolled->ratingLifeRegenFlat;
+        item->ratingLifeRegenPercent = rolled->ratingLifeRegenPercent;
+        item->ratingLifeOnHit = rolled->ratingLifeOnHit;
+        item->ratingThornsDamage = rolled->ratingThornsDamage;
+    }
+    return item;
+}
+}  // namespace
+
+void FlaskManager::SaveSelectedCard() {
+    Card* card = Card::currentlySelectedCard;
+    SoulArmoryManager* armory = SoulArmoryManager::Instance;
+    if (!card || !armory) return;
+    const bool eternal = IsEternalWaveActive();
+    if (card->isGambleCard && !eternal) {
+        StartRoutine(AnimateAndResolveGambleCard(card, true));
+        return;
+    }
+    if (card->isGambleCard) {
+        RedeemGoldCard(card);
+    } else {
+        armory->AddItemToInventory(ItemFromCard(*card), true);
+        armory->SaveAllCardLoadouts();
+    }
+    FlyKeptCard(card);
+    for (auto& other : spawnedCards)
+        if (other && other.get() != card) ReturnCardView(other->gameObject());
+    spawnedCards.clear();
+    HideSpawnPanel();
+    if (flaskObject) flaskObject->SetActive(true);
+    Card::currentlySelectedCard = nullptr;
+    isSpawning = false;
+    ResolveManualSpawnIfNeeded();
+    SetSliderButtonInteractable(true);
+}
+
+void FlaskManager::FlyKeptCard(Card* card) {
+    engine::RectTransform* target = pendingCardSaveTarget ? pendingCardSaveTarget.get() : inventoryButton.get();
+    pendingCardSaveTarget = nullptr;
+    auto* rect = engine::RectTransform::Of(card->gameObject());
+    engine::RectTransform* root = nullptr;
+    if (target) root = engine::RectTransform::Of(target->transform().root()->gameObject());
+    if (!root && rect) root = engine::RectTransform::Of(card->transform().root()->gameObject());
+    if (!root) root = engine::RectTransform::Of(gameObject());
+    if (!rect || !root) {
+        ReturnCardView(card->gameObject());
+        return;
+    }
+    Reparent(card, root);
+    engine::PanelGroup* group = GroupOf(card->gameObject());
+    const engine::Vector2 end = target ? LocalPointOf(root, target->ScreenCenter()) : rect->anchoredPosition;
+    engine::RectTransform* punched = target ? target : inventoryButton.get();
+    engine::Ref<engine::GameObject> go = card->gameObject();
+    engine::Ref<engine::RectTransform> punchRef = punched;
+    engine::Ref<engine::PanelGroup> groupRef = group;
+    auto seq = engine::Sequence::Create();
+    seq.AppendInterval(0.25f)
+        .Append(engine::Tweens::AnchorPos(*rect, end, 0.7f).SetEase(engine::Ease::InOutQuad))
+        .Join(engine::Tweens::Scale(card->transform(), 0.1f, 0.7f).SetEase(engine::Ease::InOutQuad))
+        .AppendInterval(0.1f)
+        .AppendCallback([punchRef] {
+            if (punchRef) engine::Tweens::PunchScale(punchRef->transform(), {0.2f, 0.2f, 0.2f}, 0.3f, 1, 0.5f);
+        })
+        .AppendInterval(0.3f)
+        .Append(engine::Tweens::Scale(card->transform(), 0.0f, 0.2f).SetEase(engine::Ease::InBack))
+        .Join(engine::Tweens::Fade(*group, 0.0f, 0.2f))
+        .SetTarget(card->gameObject())
+        .OnComplete([go, groupRef] {
+            if (!go) return;
+            if (auto* element = go->GetComponent<engine::LayoutElement>()) element->ignoreLayout = false;
+            if (groupRef) groupRef->alpha = 1;
+            go->transform().SetLocalScale({1, 1, 1});
+            ReturnCardView(go.get());
+        });
+}
+
+void FlaskManager::RedeemGoldCard(Card* goldCard) {
+    GoldManager* gold = GoldManager::Instance;
+    if (!goldCard || !gold) return;
+    const int minutes = GetGoldMinutesForRarity(goldCard->cardRarity);
+    gold->AddImmediateGold(gold->GetGoldPerMinute() * BigDouble(static_cast<double>(minutes)));
+}
+
+engine::RectTransform* FlaskManager::ResolveGambleAnimationTarget() const {
+    return CanUseThreeCardPortraitLayout() ? portraitTopSlot.get() : nullptr;
+}
+
+engine::Routine FlaskManager::AnimateAndResolveGambleCard(engine::Ref<Card> gambleCard, bool) {
+    const int generation = drawGeneration_;
+    if (gambleCard) {
+        engine::RectTransform* canvas = nullptr;
+        if (GameObject* main = GameObject::FindWithTag("MainCanvas")) canvas = engine::RectTransform::Of(main);
+        Reparent(gambleCard.get(), canvas);
+    }
+    HideSpawnPanel();
+    if (flaskObject) flaskObject->SetActive(true);
+    if (gambleCard) {
+        auto* rect = engine::RectTransform::Of(gambleCard->gameObject());
+        engine::RectTransform* target = ResolveGambleAnimationTarget();
+        auto* parent = rect ? rect->parentRect() : nullptr;
+        if (rect) {
+            const engine::Vector2 end = target && parent ? LocalPointOf(parent, target->ScreenCenter())
+                                                         : rect->anchoredPosition + engine::Vector2{0, 480};
+            engine::Tweens::AnchorPos(*rect, end, 0.69f).SetEase(engine::Ease::OutCubic);
+        }
+        co_await engine::WaitForSeconds(0.69f);
+    }
+    co_await engine::WaitForSeconds(0.42f);
+    if (gambleCard) {
+        const BigDouble amount = gambleCard->soulPower * BigDouble(static_cast<double>(SoulPowerMultiplier()));
+        if (DualVolumeControl* s = Sound()) s->PlayGambleWinSound();
+        if (SoulArmoryManager* armory = SoulArmoryManager::Instance) {
+            armory->AddSoulPower(amount);
+            armory->SaveAllCardLoadouts();
+        }
+        SpawnSoulPowerGainText(amount);
+        ReturnCardView(gambleCard->gameObject());
+    }
+    for (auto& card : spawnedCards)
+        if (card) ReturnCardView(card->gameObject());
+    spawnedCards.clear();
+    if (flaskObject) flaskObject->SetActive(true);
+    Card::currentlySelectedCard = nullptr;
+    if (generation == drawGeneration_) isSpawning = false;
+    SetSliderButtonInteractable(true);
+    ResolveManualSpawnIfNeeded();
+}
+
+void FlaskManager::SpawnSoulPowerGainText(const BigDouble& amount) {
+    PoolManager* pool = PoolManager::Instance;
+    GameObject* main = GameObject::FindWithTag("MainCanvas");
+    if (!pool || !main || !pool->HasPool(soulPowerTextPoolKey)) return;
+    GameObject* go = pool->SpawnUnderParent(soulPowerTextPoolKey, &main->transform(), {0, 0, 0});
+    if (!go) return;
+    if (auto* rect = engine::RectTransform::Of(go)) {
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
+        rect->anchoredPosition = {0, 0};
+    }
+    if (auto* text = go->GetComponent<GoldGainText>()) text->Init(NumberFormatter::FormatCurrency(amount), std::nullopt, true);
+}
+
+Card* FlaskManager::CurrentGambleCard() const {
+    if (!gambleCardContainer) return nullptr;
+    for (int i = 0; i < gambleCardContainer->transform().childCount(); ++i) {
+        GameObject* child = gambleCardContainer->transform().GetChild(i)->gameObject();
+        if (!child->activeSelf()) continue;
+        if (Card* card = child->GetComponent<Card>(); card && card->isGambleCard) return card;
+    }
+    return nullptr;
+}
+
+void FlaskManager::DealGambleCard(const BigDouble& totalSoulPower) {
+    const bool eternal = IsEternalWaveActive();
+    if (eternal) {
+        // A batch of spells only (a spell offer) has no gold card; one other card is enough.
+        const bool allSpells = std::all_of(spawnedCards.begin(), spawnedCards.end(), [](const engine::Ref<Card>& c) {
+            return !c || c->cardType == CardType::Spell;
+        });
+        if (allSpells) return;
+    } else if (!IsGambleCardUnlocked()) {
+        return;
+    }
+    Card* card = TakeCardView(gambleCardTemplate.get(), gambleCardContainer.get());
+    if (!card) return;
+    card->isGambleCard = true;
+    card->PlaySpawnAnimation();
+    if (eternal) {
+        // The batch's rarity comes with the eternal plan; Rare until then.
+        card->cardRarity = Rarity::Rare;
+        card->RevealInstantly(false, false);
+        card->SetGoldRewardText(FormatGoldDuration(GetGoldMinutesForRarity(card->cardRarity)));
+    } else {
+        card->SetGambleSoulPowerText(totalSoulPower);
+        card->soulPower = totalSoulPower;
+    }
+}
+
+// --- the reroll -------------------------------------------------------------------------
+
+int FlaskManager::CurrentDragonEssences() const {
+    return DragonEssenceManager::Instance ? DragonEssenceManager::Instance->Essences : 0;
+}
+
+void FlaskManager::OnRerollButtonClicked() {
+    DragonEssenceManager* essences = DragonEssenceManager::Instance;
+    if (!essences) {
+        engine::Log::Error("DragonEssenceManager missing!");
+        return;
+    }
+    if (isSpawning || spiritMothAnimationLockDepth > 0) return;
+    if (!essences->TrySpend(dragonRerollCost)) return;
+    if (DualVolumeControl* s = Sound()) s->PlayRerollSound();
+    StartRoutine(RerollUnlockedCards(drawGeneration_));
+}
+
+engine::Routine FlaskManager::RerollUnlockedCards(int generation) {
+    isSpawning = true;
+    if (rerollButton) rerollButton->interactable = false;
+    for (int i = static_cast<int>(spawnedCards.size()) - 1; i >= 0; --i) {
+        Card* card = spawnedCards[static_cast<size_t>(i)].get();
+        if (card && card->boundItem && card->boundItem->isLocked) continue;
+        if (card) ReturnCardView(card->gameObject());
+        spawnedCards.erase(spawnedCards.begin() + i);
+    }
+    RefreshSpawnedCardLayout();
+    co_await engine::NextFrame{};
+    if (generation != drawGeneration_) co_return;
+    co_await SpawnCardsIntoSlots(generation);
+    if (generation != drawGeneration_) co_return;
+    RefreshSpawnedCardLayout();
+    if (rerollButton) rerollButton->interactable = true;
+    isSpawning = false;
+    UpdateRerollButtonState(CurrentDragonEssences());
+}
+
+engine::Routine FlaskManager::SpawnCardsIntoSlots(int generation) {
+    const bool eternal = IsEternalWaveActive();
+    GameObject* prefab = ResolveSpawnCardTemplate(eternal);
+    const int needed = 3 - static_cast<int>(spawnedCards.size());
+    const bool portrait = ShouldUsePortraitLayoutForTotalCount(3);
+    for (size_t i = 0; i < spawnedCards.size(); ++i)
+        if (spawnedCards[i]) ApplyLayoutToCard(spawnedCards[i].get(), static_cast<int>(i), portrait);
+    for (int n = 0; n < needed; ++n) {
+        Card* card = TakeCardView(prefab, normalcardContainer.get());
+        if (!card) continue;
+        card->flaskManagerInstance = this;
+        card->cardRarity = GetRandomRarityWithPityAndLevel();
+        card->useEternalWaveRules = eternal;
+        card->suppressSoulPowerDisplay = eternal;
+        card->cardType = RandomCardType();
+        spawnedCards.emplace_back(card);
+        ApplyLayoutToCard(card, static_cast<int>(spawnedCards.size()) - 1, portrait);
+        if (portrait) ApplyCardScale(card, true, true);
+        else card->PlaySpawnAnimation();
+        card->FlipCard(true);
+        if (DualVolumeControl* s = Sound()) s->PlayFlipCardSound();
+        if (cardSpawnInterval > 0) {
+            co_await engine::WaitForSeconds(cardSpawnInterval);
+            if (generation != drawGeneration_) co_return;
+        }
+    }
+    RefreshSpawnedCardLayout();
+}
+
+// --- the Spirit Moth's draw -------------------------------------------------------------
+
+Card* FlaskManager::GetRandomSpawnedCard(const std::vector<engine::Ref<Card>>& cards) {
+    Card* pick = nullptr;
+    int seen = 0;
+    for (const auto& card : cards) {
+        if (!card) continue;
+        ++seen;
+        if (engine::Random::Range(0, seen) == 0) pick = card.get();
+    }
+    return pick;
+}
+
+engine::RectTransform* FlaskManager::ResolveSpiritMothAnchor() {
+    if (spiritMothCardAnchor) return spiritMothCardAnchor.get();
+    if (!mainCanvasRect_)
+        if (GameObject* main = GameObject::FindWithTag("MainCanvas")) mainCanvasRect_ = engine::RectTransform::Of(main);
+    return mainCanvasRect_.get();
+}
+
+engine::RectTransform* FlaskManager::PrepareSpiritMothAutoCard(Card* card) {
+    engine::RectTransform* anchor = ResolveSpiritMothAnchor();
+    auto* rect = card ? engine::RectTransform::Of(card->gameObject()) : nullptr;
+    if (!anchor || !rect) return nullptr;
+    card->transform().SetParent(&anchor->transform(), false);
+    if (auto* element = card->gameObject()->GetComponent<engine::LayoutElement>()) element->ignoreLayout = true;
+    else card->gameObject()->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
+    rect->anchoredPosition = spiritMothCardStartPoint ? spiritMothCardStartPoint->anchoredPosition : engine::Vector2{0, 0};
+    card->transform().SetLocalScale({1, 1, 1});
+    card->transform().SetLocalEulerAngles({0, 0, 0});
+    engine::PanelGroup* group = GroupOf(card->gameObject());
+    group->alpha = 0;
+    engine::Tweens::Fade(*group, 1.0f, spiritMothCardFadeDuration).SetEase(engine::Ease::OutQuad);
+    return rect;
+}
+
+void FlaskManager::AbortSpiritMothAutoDraw() {
+    isSpawning = false;
+    pendingCardSaveTarget = nullptr;
+    SetSliderButtonInteractable(true);
+}
+
+engine::Routine FlaskManager::RunSpiritMothAutoDrawSequence(float previewDurationOverride, float revealDelayOverride) {
+    int previous = 0;
+    if (!TryBeginCardDraw(false, previous, false, true, false)) co_return;
+    const int generation = drawGeneration_;
+    PlayMothSpawnEffect();
+    if (DualVolumeControl* s = Sound()) s->PlaySoulGlobeSound();
+    const float reveal = revealDelayOverride >= 0 ? revealDelayOverride : spiritMothCardRevealDelay;
+    if (reveal > 0) co_await engine::WaitForSeconds(reveal);
+    if (generation != drawGeneration_) co_return;
+    if (!PoolManager::Instance) {
+        AbortSpiritMothAutoDraw();
+        co_return;
+    }
+    spawnedCards.clear();
+    const bool eternal = IsEternalWaveActive();
+    GameObject* prefab = ResolveSpawnCardTemplate(eternal);
+    const int count = 3;
+    const bool portrait = ShouldUsePortraitLayoutForTotalCount(count);
+    bool legendaryDealt = false;
+    for (int i = 0; i < count; ++i) {
+        Card* card = TakeCardView(prefab, normalcardContainer.get());
+        if (!card) continue;
+        card->flaskManagerInstance = this;
+        card->useEternalWaveRules = eternal;
+        card->suppressSoulPowerDisplay = eternal;
+        card->cardRarity = GetRandomRarityWithPityAndLevel();
+        card->cardType = RandomCardType();
+        card->AssignRandomStats();
+        if (card->cardRarity == Rarity::Legendary) legendaryDealt = true;
+        spawnedCards.emplace_back(card);
+        ApplyLayoutToCard(card, i, portrait);
+    }
+    RefreshSpawnedCardLayout();
+    if (!eternal) ApplyLegendaryPityBonusIfNeeded(legendaryDealt, GetRarityChancesForLevel(CurrentLevelIndex()).legendaryChance);
+    Card* pick = GetRandomSpawnedCard(spawnedCards);
+    if (!pick) {
+        AbortSpiritMothAutoDraw();
+        co_return;
+    }
+    if (pick->selectButtonObject) pick->selectButtonObject->SetActive(false);
+    if (!PrepareSpiritMothAutoCard(pick)) {
+        AbortSpiritMothAutoDraw();
+        co_return;
+    }
+    pick->RevealInstantly(false, true);
+    const float preview = previewDurationOverride >= 0 ? previewDurationOverride : spiritMothCardPreviewDuration;
+    if (preview > 0) co_await engine::WaitForSeconds(preview);
+    if (generation != drawGeneration_ || !pick->IsAlive()) co_return;
+    Card::currentlySelectedCard = pick;
+    pendingCardSaveTarget = spiritMothCardDropTarget;
+    SaveSelectedCard();
+    pendingCardSaveTarget = nullptr;
+    if (CurrencyManager* currencies = CurrencyManager::Instance) currencies->SigilSpawned();
+    if (hooks.notifySoulsReleased) hooks.notifySoulsReleased(1);
+    if (!eternal) {
+        ++spawnCounterThisLevel;
+        FlaskSaveKeys::SpawnCounterThisLevel.Set(spawnCounterThisLevel);
+        MyGame::PPAdapter::Save();
+    }
+    co_await engine::WaitForSeconds(1.0f);
+    if (!eternal) co_await ProgressBarRoutine(spawnCounterThisLevel);
+    if (generation != drawGeneration_) co_return;
+    isSpawning = false;
+    UpdateRerollButtonState(CurrentDragonEssences());
+}

@@ -1,0 +1,246 @@
+// The flask draw's rules without a game scene: rates and their legend, the rarity roll
+// with its pity, the level rise, gold durations, the loadout tabs and the tablet test.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "cards/SoulArmoryManager.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiFactory.h"
+#include "flask/FlaskSaveKeys.h"
+#include "src/flask/FlaskTestSupport.h"
+
+namespace {
+
+using flasktest::DefaultLevels;
+
+class FlaskDrawRules : public flasktest::FlaskTest {
+protected:
+    void SetUp() override {
+        FlaskTest::SetUp();
+        Bound(MakeBank(), 20, 1);
+        random = std::make_shared<engine::ScriptedRandom>();
+        engine::Random::SetSource(random);
+    }
+    void TearDown() override {
+        engine::Random::SetSource(nullptr);
+        FlaskTest::TearDown();
+    }
+    // One level with the given chances and unlocked rarities, legend label attached.
+    FlaskManager* OneLevel(RaritySpawnChances chances, std::vector<Rarity> unlocked, bool boost = false) {
+        auto levels = DefaultLevels();
+        levels.resize(1);
+        levels[0].chances = chances;
+        levels[0].unlockedRarities = std::move(unlocked);
+        return MakeFlask(levels, 0, [boost](FlaskManager& f) {
+            f.increaseLegendaryChanceForLongChargeDurations = boost;
+            f.legendText = engine::UiFactory::CreateLabel("Legend", nullptr, "");
+        });
+    }
+    Rarity RollAt(FlaskManager* flask, float value01) {
+        random->Values({value01});
+        return flask->GetRandomRarityWithPityAndLevel();
+    }
+    static RaritySpawnChances Chances(float c, float u, float r, float e, float l) {
+        RaritySpawnChances x;
+        x.commonChance = c;
+        x.uncommonChance = u;
+        x.rareChance = r;
+        x.epicChance = e;
+        x.legendaryChance = l;
+        return x;
+    }
+    std::shared_ptr<engine::ScriptedRandom> random;
+};
+
+const std::vector<Rarity> kAll{Rarity::Common, Rarity::Uncommon, Rarity::Rare, Rarity::Epic, Rarity::Legendary};
+
+TEST_F(FlaskDrawRules, TheLegendShowsTheLevelsRatesInRarityColours) {
+    FlaskManager* plain = OneLevel(Chances(50, 25, 15, 8, 2), kAll, false);
+    plain->UpdateLegendUI(1);
+    EXPECT_EQ(plain->legendText->text(),
+              "<size=200%>Level 1</size>\n\n<size=90%>Card Draw Rates</size>\n"
+              "<color=#808080>50.00%</color>   <color=#00FF00>25.00%</color>   <color=#99CCFF>15.00%</color>   "
+              "<color=#A336ED>8.00%</color>   <color=#FFA300>2.00%</color>");
+    plain->UpdateLegendUI(0);
+    EXPECT_NE(plain->legendText->text().find("Level 1<"), std::string::npos) << "level 0 shows level 1";
+    plain->UpdateLegendUI(7);
+    EXPECT_NE(plain->legendText->text().find("Level 1<"), std::string::npos) << "past the list shows the last";
+}
+
+TEST_F(FlaskDrawRules, ALongChargeRaisesTheLegendaryRateAtTheLowerRatesCost) {
+    // Level 1's charge takes half a minute by default: t = 0.5 / 60 of the way to 8 %.
+    FlaskManager* boosted = OneLevel(Chances(50, 25, 15, 8, 2), kAll, true);
+    boosted->UpdateLegendUI(1);
+    const std::string& text = boosted->legendText->text();
+    EXPECT_NE(text.find("<color=#A336ED>7.95%</color>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<color=#FFA300>2.05%</color>"), std::string::npos) << text;
+    EXPECT_FLOAT_EQ(boosted->levelConfigs[0].chances.legendaryChance, 2) << "the configured rates stay as they are";
+
+    // A level of an hour or more reaches the floor; the amount runs past an empty Epic into Rare.
+    boosted->levelConfigs[0].minutesPerCharge = 90;
+    boosted->levelConfigs[0].chances = Chances(50, 25, 15, 1, 2);
+    RaritySpawnChances c = boosted->GetRarityChancesForLevel(0);
+    EXPECT_FLOAT_EQ(c.legendaryChance, 8);
+    EXPECT_FLOAT_EQ(c.epicChance, 0);
+    EXPECT_FLOAT_EQ(c.rareChance, 10);
+    boosted->legendaryChanceMaxBonusAtMinutes = 0.2f;  // below 1 divides by 1
+    boosted->levelConfigs[0].minutesPerCharge = 0.5f;
+    EXPECT_FLOAT_EQ(boosted->GetRarityChancesForLevel(0).legendaryChance, 5);
+    boosted->levelConfigs[0].chances = Chances(50, 25, 15, 8, 12);
+    EXPECT_FLOAT_EQ(boosted->GetRarityChancesForLevel(0).legendaryChance, 12) << "never lowered";
+}
+
+TEST_F(FlaskDrawRules, RateTextsAndGoldDurations) {
+    EXPECT_EQ(FlaskManager::FormatDrawRateChance(-3), "0.00%");
+    EXPECT_EQ(FlaskManager::FormatDrawRateChance(12.5f), "12.50%");
+    const std::pair<int, const char*> durations[] = {{0, "0min"}, {30, "30min"}, {60, "1h"},   {90, "1h 30min"},
+                                                     {240, "4h"}, {480, "8h"},   {-5, "0min"}, {59, "59min"}};
+    for (auto [minutes, text] : durations) EXPECT_EQ(FlaskManager::FormatGoldDuration(minutes), text) << minutes;
+}
+
+TEST_F(FlaskDrawRules, TheRollSplitsTheRangeInRarityOrderWithBoundariesGoingUp) {
+    FlaskManager* flask = OneLevel(Chances(50, 50, 0, 0, 0), kAll);
+    EXPECT_EQ(RollAt(flask, 0.4999f), Rarity::Common);
+    EXPECT_EQ(RollAt(flask, 0.5f), Rarity::Uncommon) << "x on the Common/Uncommon boundary";
+    EXPECT_EQ(RollAt(flask, 1.0f), Rarity::Uncommon) << "the top of the range stays with a rarity that has a weight";
+
+    // A level without Epic unlocked: the Epic chance is not part of the range.
+    FlaskManager* noEpic = OneLevel(Chances(50, 0, 0, 50, 0), {Rarity::Common});
+    for (float v : {0.0f, 0.5f, 0.75f, 1.0f}) EXPECT_EQ(RollAt(noEpic, v), Rarity::Common) << v;
+
+    FlaskManager* none = OneLevel(Chances(0, 0, 0, 0, 0), kAll);
+    none->legendaryPityBonusPercent = 40;
+    EXPECT_EQ(RollAt(none, 0.7f), Rarity::Common);
+    EXPECT_FLOAT_EQ(none->legendaryPityBonusPercent, 40);
+}
+
+TEST_F(FlaskDrawRules, ThePityGrowsPerBatchWithoutALegendaryUpToAFullWeight) {
+    FlaskManager* flask = OneLevel(Chances(99, 0, 0, 0, 1), kAll);
+    for (int n : {0, 1, 5, 99, 150}) {
+        flask->legendaryPityBonusPercent = 0;
+        for (int i = 0; i < n; ++i) flask->ApplyLegendaryPityBonusIfNeeded(false, flask->GetLegendaryBaseChanceForCurrentDraw());
+        const float weight = std::min(1.0f + static_cast<float>(n), 100.0f);
+        // The range is 99 Common then `weight` Legendary: the boundary sits at 99 / (99 + weight).
+        EXPECT_EQ(RollAt(flask, 98.9f / (99 + weight)), Rarity::Common) << n;
+        EXPECT_EQ(RollAt(flask, 99.01f / (99 + weight)), Rarity::Legendary) << n;
+        EXPECT_FLOAT_EQ(flask->legendaryPityBonusPercent, 0) << "a Legendary resets the pity";
+    }
+    flask->legendaryPityBonusPercent = 30;
+    flask->ApplyLegendaryPityBonusIfNeeded(true, 1);
+    EXPECT_FLOAT_EQ(flask->legendaryPityBonusPercent, 30) << "a batch with a Legendary leaves it";
+    EXPECT_FLOAT_EQ(MyGame::PPAdapter::GetFloat("LegendaryPityBonusPercent", -1), 0);
+
+    FlaskManager* noLegend = OneLevel(Chances(99, 0, 0, 0, 0), kAll);
+    noLegend->legendaryPityBonusPercent = 100;
+    EXPECT_EQ(RollAt(noLegend, 1.0f), Rarity::Common) << "no legendary chance: no Legendary whatever the bonus";
+    noLegend->ApplyLegendaryPityBonusIfNeeded(false, noLegend->GetLegendaryBaseChanceForCurrentDraw());
+    EXPECT_FLOAT_EQ(noLegend->legendaryPityBonusPercent, 100);
+}
+
+TEST_F(FlaskDrawRules, TheLevelRisesAfterItsDrawsAndTheLastLevelStaysLast) {
+    auto levels = DefaultLevels();
+    levels.resize(3);
+    for (auto& l : levels) l.spawnsToNextLevel = 2;
+    levels[1].extraCharges = 1;
+    FlaskManager* flask = MakeFlask(levels, 1);
+    flask->spawnCounterThisLevel = 1;
+    flask->CheckForLevelUp();
+    EXPECT_EQ(flask->currentLevel, 1);
+    flask->spawnCounterThisLevel = 2;
+    flask->CheckForLevelUp();
+    EXPECT_EQ(flask->currentLevel, 2);
+    EXPECT_EQ(flask->spawnCounterThisLevel, 0);
+    EXPECT_EQ(SoulBank::Instance->MaxSlots, 2) << "the new level's charges";
+    flask->spawnCounterThisLevel = 5;
+    flask->CheckForLevelUp();
+    EXPECT_EQ(flask->currentLevel, 3) << "one level per check";
+    flask->spawnCounterThisLevel = 2;
+    flask->CheckForLevelUp();
+    EXPECT_EQ(flask->currentLevel, 3);
+    EXPECT_EQ(flask->spawnCounterThisLevel, 0);
+    EXPECT_EQ(MyGame::PPAdapter::GetInt("SpawnCounterThisLevel", -1), 0);
+    EXPECT_EQ(MyGame::PPAdapter::GetInt("PlayerLevel", -1), 3);
+}
+
+TEST_F(FlaskDrawRules, LevelPityAndCounterComeBackAfterARestart) {
+    auto levels = DefaultLevels();
+    for (auto& l : levels) {
+        l.spawnsToNextLevel = 2;
+        l.chances = Chances(90, 0, 0, 0, 10);
+    }
+    FlaskManager* flask = MakeFlask(levels);
+    flask->spawnCounterThisLevel = 2;
+    flask->CheckForLevelUp();
+    flask->spawnCounterThisLevel = 1;
+    FlaskSaveKeys::SpawnCounterThisLevel.Set(1);
+    flask->ApplyLegendaryPityBonusIfNeeded(false, 10);
+    MyGame::PPAdapter::Save();
+
+    Restart();
+    engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+    Bound(MakeBank(), 20, 1);
+    FlaskManager* again = MakeFlask(levels);
+    EXPECT_EQ(again->currentLevel, 2);
+    EXPECT_EQ(again->spawnCounterThisLevel, 1);
+    EXPECT_FLOAT_EQ(again->legendaryPityBonusPercent, 10);
+}
+
+TEST_F(FlaskDrawRules, TabsMarkTheSelectedAndTheBossLoadout) {
+    std::vector<engine::Toggle*> tabs;
+    FlaskManager* flask = MakeFlask(DefaultLevels(), 0, [&tabs](FlaskManager& f) {
+        auto* bar = engine::UiFactory::CreateNode("Tabs", nullptr);
+        f.loadoutTabBar = bar->gameObject();
+        for (const char* label : {"A", "B", ""}) {
+            engine::Toggle* t = engine::UiFactory::CreateToggle(std::string("Tab") + label, &bar->transform());
+            engine::UiFactory::CreateLabel("Label", &t->transform(), label);
+            f.loadoutTabToggles.emplace_back(t);
+            tabs.push_back(t);
+        }
+    });
+    auto* armory = engine::GameObject::Create("Armory")->AddComponent<SoulArmoryManager>();
+    armory->currentCardLoadoutIndex = 0;
+    armory->bossCardLoadoutIndex = 1;
+    flask->InitLoadoutTabToggles();
+    auto label = [&](int i) { return tabs[i]->GetComponentInChildren<engine::Label>(true); };
+    auto background = [&](int i) { return dynamic_cast<engine::Image*>(tabs[i]->targetGraphic()); };
+    EXPECT_TRUE(tabs[0]->isOn());
+    EXPECT_EQ(label(0)->text(), "A");
+    EXPECT_EQ(label(0)->color, flask->toggleOnTextColor);
+    EXPECT_EQ(background(0)->color, flask->toggleOnColor);
+    EXPECT_FALSE(tabs[1]->isOn());
+    EXPECT_EQ(label(1)->text(), "Boss Tab");
+    EXPECT_EQ(label(1)->color, (engine::Color{1, 0.65f, 0.2f, 1}));
+    EXPECT_EQ(label(2)->text(), "3") << "an empty label shows its place";
+    EXPECT_EQ(label(2)->color, flask->toggleOffTextColor);
+    EXPECT_EQ(background(2)->color, flask->toggleOffColor);
+
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    flask->RefreshLoadoutTabUI();
+    EXPECT_FALSE(flask->loadoutTabBar->activeSelf());
+    for (auto* t : tabs) {
+        EXPECT_FALSE(t->gameObject()->activeSelf());
+        EXPECT_FALSE(t->interactable);
+    }
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+}
+
+TEST_F(FlaskDrawRules, TabletLayoutNeedsALargeShortSideAndASquarishScreen) {
+    const struct {
+        int w, h;
+        bool tablet;
+    } cases[] = {{2048, 1536, true}, {1536, 2048, true}, {2400, 1080, false}, {1080, 1920, false},
+                 {800, 640, false},  {0, 0, false}};
+    for (auto c : cases)
+        EXPECT_EQ(FlaskManager::ShouldUseTabletCardSelectionLayout(true, c.w, c.h, 700, 0.6f), c.tablet)
+            << c.w << "x" << c.h;
+    EXPECT_FALSE(FlaskManager::ShouldUseTabletCardSelectionLayout(false, 2048, 1536, 700, 0.6f));
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The flask's card draw in the real game scene, as a player taps through it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/boot/LoadingScreen.h"
+#include "app/save/PPAdapter.h"
+#include "cards/Card.h"
+#include "cards/SoulArmoryManager.h"
+#include "economy/DragonEssenceManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/data/PrefStore.h"
+#include "engine/render/WindowHost.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiTestDriver.h"
+#include "eternal/EternalStatsManager.h"
+#include "flask/FlaskManager.h"
+#include "flask/SoulBank.h"
+#include "run/EnemySpawnerBody.h"
+#include "src/combat/QuietGameScene.h"
+
+using engine::UiTestDriver;
+
+namespace {
+
+class FlaskDraw : public vtest::QuietGameScene {
+protected:
+    void SetUp() override {
+        engine::PrefStore::SetDefault(nullptr);
+        QuietGameScene::SetUp();
+        if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
+        Frames(2);
+        flask = FlaskManager::Instance;
+        bank = SoulBank::Instance;
+        armory = SoulArmoryManager::Instance;
+        ASSERT_TRUE(flask && bank && armory && flask->spawnPanel);
+        started = FlaskManager::ManualCardSpawnStarted().Subscribe([this] { ++startedCount; });
+        resolved = FlaskManager::ManualCardSpawnResolved().Subscribe([this] { ++resolvedCount; });
+    }
+    void FillOneCharge() { bank->SetTotal(bank->CapacityPerSlider); }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60.0f) + 1); }
+    Card* Dealt(int i) { return flask->spawnedCards.at(static_cast<size_t>(i)).get(); }
+    // Select a dealt card, then press its Keep button.
+    void Keep(Card* card) {
+        ASSERT_TRUE(UiTestDriver::Click(card->gameObject()));
+        Frame();
+        ASSERT_EQ(Card::currentlySelectedCard, card);
+        ASSERT_TRUE(card->selectionText && card->selectionText->activeInHierarchy());
+        ASSERT_TRUE(UiTestDriver::Click(card->selectionText.get()));
+        Frame();
+    }
+    void Shot(const std::string& name, int w, int h) {
+        if (const char* keep = std::getenv("VELLISK_SHOT_DIR")) {
+            // Lay the screen out at the shot's size first.
+            engine::Screen::SetSize(w, h);
+            Frames(2);
+            std::string err;
+            ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(keep) + "/" + name + ".png", w, h, &err)) << err;
+        }
+    }
+    FlaskManager* flask = nullptr;
+    SoulBank* bank = nullptr;
+    SoulArmoryManager* armory = nullptr;
+    engine::Subscription started, resolved;
+    int startedCount = 0, resolvedCount = 0;
+};
+
+TEST_F(FlaskDraw, ATapDealsThreeCardsAndTheKeptOneGoesToTheArmory) {
+    FillOneCharge();
+    const size_t owned = armory->inventoryItems.size();
+    ASSERT_TRUE(UiTestDriver::Click(flask->sliderButton->gameObject()));
+    Frame();
+    EXPECT_EQ(bank->Total, 0) << "the charge is spent";
+    EXPECT_TRUE(flask->isSpawning);
+    EXPECT_TRUE(flask->spawnPanel->activeSelf());
+    EXPECT_EQ(startedCount, 1);
+
+    FillOneCharge();
+    flask->SpawnCards();
+    EXPECT_EQ(bank->Total, bank->CapacityPerSlider) << "a tap during the deal is refused without spending";
+    EXPECT_EQ(startedCount, 1);
+
+    Seconds(1.0f);
+    ASSERT_EQ(flask->spawnedCards.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Dealt(i)->hasFlipped) << i;
+    EXPECT_NE(flask->legendText->text().find("Level 1"), std::string::npos);
+    Card* pick = Dealt(1);
+    ASSERT_TRUE(UiTestDriver::Click(pick->gameObject()));
+    Seconds(0.5f);
+    Shot("i38-draw-1080", 1080, 1920);
+    Shot("i38-draw-720", 720, 1280);
+
+    const Rarity rarity = pick->cardRarity;
+    const CardType type = pick->cardType;
+    const int accuracy = pick->boundItem->accuracy;
+    Keep(pick);
+    ASSERT_EQ(armory->inventoryItems.size(), owned + 1);
+    const auto& kept = armory->inventoryItems.back();
+    EXPECT_EQ(kept->rarity, rarity);
+    EXPECT_EQ(kept->cardType, type);
+    EXPECT_EQ(kept->accuracy, accuracy);
+    EXPECT_EQ(kept->cLvl, 1);
+    EXPECT_TRUE(MyGame::PPAdapter::HasKey("SoulArmoryInventory")) << "the armory is saved";
+    EXPECT_FALSE(flask->spawnPanel->activeSelf());
+    EXPECT_FALSE(flask->isSpawning);
+    EXPECT_EQ(resolvedCount, 1);
+    EXPECT_EQ(flask->spawnCounterThisLevel, 1);
+    EXPECT_EQ(MyGame::PPAdapter::GetInt("SpawnCounterThisLevel", -1), 1);
+    Seconds(2.0f);
+    EXPECT_EQ(resolvedCount, 1) << "settled once";
+}
+
+TEST_F(FlaskDraw, AnEarlierDrawsTailLeavesTheNextDrawsGuardAlone) {
+    FillOneCharge();
+    flask->SpawnCards();
+    Seconds(0.9f);
+    Keep(Dealt(0));
+    // The first draw still waits out its tail (about a second) when the second begins.
+    FillOneCharge();
+    flask->SpawnCards();
+    ASSERT_TRUE(flask->isSpawning);
+    Seconds(1.2f);
+    EXPECT_TRUE(flask->isSpawning) << "the first draw's end must not clear the second draw's guard";
+    EXPECT_EQ(flask->spawnedCards.size(), 3u);
+    Seconds(1.0f);
+    EXPECT_FALSE(flask->isSpawning);
+}
+
+TEST_F(FlaskDraw, TheGambleCardPaysTheDealtSoulPowerAndARerollLeavesItsLabel) {
+    flask->currentLevel = 7;  // the gamble card opens at level 7
+    auto* stats = EternalStatsManager::Instance;
+    if (!stats) stats = engine::GameObject::Create("EternalStats")->AddComponent<EternalStatsManager>();
+    stats->statValues["eternal_soul_power_income"] = 0.5f;
+    FillOneCharge();
+    flask->SpawnCards();
+    Seconds(0.45f);
+    ASSERT_EQ(flask->spawnedCards.size(), 3u);
+    for (int i = 0; i < 3; ++i) Dealt(i)->soulPower = engine::BigDouble(10.0 * (i + 1));
+    Seconds(0.3f);
+    Card* gamble = flask->CurrentGambleCard();
+    ASSERT_NE(gamble, nullptr);
+    EXPECT_EQ(gamble->soulPower, engine::BigDouble(60.0));
+    const std::string label = gamble->soulPowerTextTopRight->text();
+    EXPECT_NE(label.find("<b>60</b>"), std::string::npos) << label;
+
+    Seconds(1.5f);
+    ASSERT_FALSE(flask->isSpawning);
+    auto* essences = DragonEssenceManager::Instance;
+    ASSERT_NE(essences, nullptr);
+    essences->Add(2 - essences->Essences);
+    ASSERT_TRUE(flask->rerollButton->interactable);
+    const Card* before = Dealt(0);
+    const Item* beforeItem = before->boundItem.get();
+    ASSERT_TRUE(UiTestDriver::Click(flask->rerollButton->gameObject()));
+    Seconds(0.6f);
+    EXPECT_EQ(essences->Essences, 1);
+    ASSERT_EQ(flask->spawnedCards.size(), 3u);
+    EXPECT_TRUE(Dealt(0)->hasFlipped);
+    EXPECT_EQ(gamble->soulPowerTextTopRight->text(), label) << "the reroll leaves the gamble card as it was";
+    EXPECT_FALSE(flask->isSpawning);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(Dealt(i)->boundItem.get(), beforeItem) << "fresh cards";
+
+    const engine::BigDouble power = armory->totalSoulPower;
+    const size_t owned = armory->inventoryItems.size();
+    engine::Transform* take = gamble->transform().Find("Keep");
+    ASSERT_NE(take, nullptr);
+    ASSERT_TRUE(UiTestDriver::Click(take->gameObject()));
+    Seconds(1.3f);
+    EXPECT_EQ(armory->totalSoulPower, power + engine::BigDouble(90.0));
+    EXPECT_EQ(armory->inventoryItems.size(), owned) << "the gamble card is no card";
+    EXPECT_FALSE(flask->spawnPanel->activeSelf());
+    EXPECT_FALSE(flask->isSpawning);
+    EXPECT_EQ(resolvedCount, 1);
+}
+
+TEST_F(FlaskDraw, TheSpiritMothKeepsOneFreeCardWhileItHoldsTheLock) {
+    FillOneCharge();
+    flask->BeginSpiritMothAnimationLock();
+    ASSERT_FALSE(UiTestDriver::Click(flask->sliderButton->gameObject()) && flask->isSpawning);
+    flask->SpawnCards();
+    EXPECT_FALSE(flask->isSpawning) << "a manual tap under the lock is refused";
+    EXPECT_EQ(bank->Total, bank->CapacityPerSlider);
+
+    const size_t owned = armory->inventoryItems.size();
+    flask->StartRoutine(flask->RunSpiritMothAutoDrawSequence(-1, 0));
+    Seconds(2.5f);
+    EXPECT_EQ(armory->inventoryItems.size(), owned + 1);
+    EXPECT_EQ(bank->Total, bank->CapacityPerSlider) << "no souls spent";
+    EXPECT_EQ(flask->spawnCounterThisLevel, 1);
+    EXPECT_EQ(startedCount + resolvedCount, 0) << "no manual-draw events";
+    EXPECT_FALSE(flask->isSpawning);
+    EXPECT_FALSE(flask->spawnPanel->activeSelf());
+    flask->EndSpiritMothAnimationLock();
+    flask->SpawnCards();
+    EXPECT_TRUE(flask->isSpawning) << "free again after the lock";
+}
+
+TEST_F(FlaskDraw, TheFlaskReadsTheRunsSoulEvent) {
+    EnemySpawnerBody* run = EnemySpawnerBody::Running();
+    ASSERT_TRUE(run && FlaskManager::hooks.soulEventScalingActive && FlaskManager::hooks.expectedSoulEventDrops);
+    run->activeManualEventId.reset();
+    run->isEventActive = true;
+    EXPECT_TRUE(FlaskManager::hooks.soulEventScalingActive());
+    EXPECT_EQ(FlaskManager::hooks.expectedSoulEventDrops(), run->GetExpectedSoulEventParticleDropCount());
+    EXPECT_GE(FlaskManager::hooks.expectedSoulEventDrops(), 1);
+    run->isEventActive = false;
+    EXPECT_FALSE(FlaskManager::hooks.soulEventScalingActive());
+    EXPECT_EQ(FlaskManager::hooks.expectedSoulEventDrops(), 0);
+}
+
+}  // namespace
