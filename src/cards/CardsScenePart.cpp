@@ -199,23 +199,37 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     armory.cardView = view->gameObject();
     engine::RectTransform* preview =
         Place(UiFactory::CreateNode("PreviewContainer", &view->transform()), {0.5f, 0.5f}, {0.5f, 0.5f},
-              {-120, 0}, {300, 420});
+              {-150, 0}, {300, 420});
     const float previewScale = data.Get("detail.scale", 0.56f, 0.2f, 2.0f);
     preview->transform().SetLocalScale({previewScale, previewScale, 1});
     armory.previewContainer = preview;
+    // The compare view holds the equipped card of the same kind, left of the preview; the
+    // armory makes its Compare button beside the equip button.
+    engine::RectTransform* compare =
+        Place(UiFactory::CreateNode("CompareView", &view->transform()), {0.5f, 0.5f}, {0.5f, 0.5f}, {-380, 0},
+              {300, 420});
+    compare->transform().SetLocalScale({previewScale, previewScale, 1});
+    auto* compareTitle = UiFactory::CreateLabel("Equipped", &compare->transform(), "Equipped", 40);
+    Place(engine::RectTransform::Of(compareTitle->gameObject()), {0.5f, 1}, {0.5f, 0}, {0, 6}, {300, 50});
+    compareTitle->alignment = engine::TextAnchor::MiddleCenter;
+    compareTitle->color = Color::FromBytes(200, 196, 210);
+    compareTitle->raycastTarget = false;
+    armory.compareView = compare->gameObject();
+    armory.comparePreviewContainer = compare;
     const Color gold = Color::FromBytes(236, 204, 120), pale = Color::FromBytes(200, 196, 210),
                 red = Color::FromBytes(226, 120, 110);
     const engine::Vector2 buttonSize{200, 42};
-    armory.equipButton = MakeButton("EquipButton", &view->transform(), "Equip", gold, {150, 96}, buttonSize);
-    armory.unequipButton = MakeButton("UnequipButton", &view->transform(), "Unequip", pale, {150, 96}, buttonSize);
-    armory.upgradeButton = MakeButton("CardUpgradeButton", &view->transform(), "Upgrade", gold, {150, 48}, buttonSize);
-    armory.lvlUpButton = MakeButton("CardLvlUpButton", &view->transform(), "Lvl Up", gold, {150, 48}, buttonSize);
-    armory.extractButton = MakeButton("ExtractButton", &view->transform(), "Extract", red, {150, 0}, buttonSize);
+    const float column = 300;
+    armory.equipButton = MakeButton("EquipButton", &view->transform(), "Equip", gold, {column, 96}, buttonSize);
+    armory.unequipButton = MakeButton("UnequipButton", &view->transform(), "Unequip", pale, {column, 96}, buttonSize);
+    armory.upgradeButton = MakeButton("CardUpgradeButton", &view->transform(), "Upgrade", gold, {column, 48}, buttonSize);
+    armory.lvlUpButton = MakeButton("CardLvlUpButton", &view->transform(), "Lvl Up", gold, {column, 48}, buttonSize);
+    armory.extractButton = MakeButton("ExtractButton", &view->transform(), "Extract", red, {column, 0}, buttonSize);
     armory.closePreviewButton =
-        MakeButton("ClosePreviewButton", &view->transform(), "Close", pale, {150, -48}, buttonSize);
-    armory.abortButton = MakeButton("CardLvlUpBackButton", &view->transform(), "Back", pale, {150, -48}, buttonSize);
+        MakeButton("ClosePreviewButton", &view->transform(), "Close", pale, {column, -48}, buttonSize);
+    armory.abortButton = MakeButton("CardLvlUpBackButton", &view->transform(), "Back", pale, {column, -48}, buttonSize);
     auto* cost = UiFactory::CreateLabel("UpgradeCost", &view->transform(), "", 26);
-    Place(engine::RectTransform::Of(cost->gameObject()), {0.5f, 0.5f}, {0.5f, 0.5f}, {150, -96}, {220, 36});
+    Place(engine::RectTransform::Of(cost->gameObject()), {0.5f, 0.5f}, {0.5f, 0.5f}, {column, -96}, {220, 36});
     cost->alignment = engine::TextAnchor::MiddleCenter;
     cost->color = Color::FromBytes(220, 200, 255);
     armory.upgradeCostText = cost;
@@ -232,6 +246,10 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
         MakeButton("DeletedCardsFilterButton", &root->transform(), "Deleted", pale, {0, 0}, {200, 50});
     Place(engine::RectTransform::Of(armory.deletedCardsButton->gameObject()), {0, 1}, {0, 1}, {264, -gridTop},
           {200, 50});
+    armory.endMultiSelectButton =
+        MakeButton("EndMultiSelectButton", &root->transform(), "Done", pale, {0, 0}, {160, 50});
+    Place(engine::RectTransform::Of(armory.endMultiSelectButton->gameObject()), {0, 1}, {0, 1}, {484, -gridTop},
+          {160, 50});
 
     engine::ScrollView* scroll = UiFactory::CreateScrollView("InventoryScroll", &root->transform());
     auto* scrollRect = engine::RectTransform::Of(scroll->gameObject());
@@ -253,6 +271,7 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     armory.inventoryCardUIPrefab = InventoryCardUI::CreateTemplate("InventoryCard");
 
     if (auto* panel = engine::FindObjectOfType<ConfirmationPanel>(true)) armory.confirmationPanel = panel;
+    armory.cachedButtonHighlightManager = bar;
 
     // The bar opens and closes the screen: the grid shows only while it is open.
     bar->hooks.setInventoryCardsActive = [](bool active) {
@@ -267,6 +286,7 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     // Leaving the screen clears the new-card marks the player has now seen.
     bar->hooks.leaveCardArmory = [] {
         if (SoulArmoryManager* live = SoulArmoryManager::Instance) {
+            live->EndSelectionModes();
             live->CloseCardPreview();
             live->DismissAllNewCardIndicators();
         }

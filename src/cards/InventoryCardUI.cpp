@@ -1,13 +1,16 @@
 #include "cards/InventoryCardUI.h"
 
 #include "app/format/NumberFormatter.h"
+#include "app/save/SaveSlotManager.h"
 #include "cards/CardColorConfig.h"
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
+#include "spells/SpellManager.h"
 
 using engine::Color;
 
@@ -17,95 +20,229 @@ void Shown(const engine::Ref<engine::GameObject>& g, bool shown) {
     if (g) g->SetActive(shown);
 }
 
-const char* TypeIcon(const Item& card) {
-    if (card.IsArtifact()) return "SoulCardIconArtifact";
-    switch (card.cardType) {
-        case CardType::Armor: return "SoulCardIconArmor";
-        case CardType::Spell: return "SoulCardIconSpell";
-        default: return "SoulCardIconBow";
-    }
-}
+constexpr const char* kLongPress = "InventoryCardUI.LongPress";
+constexpr const char* kDeletedRefresh = "InventoryCardUI.DeletedTime";
+
+bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 }  // namespace
 
 void InventoryCardUI::Setup(const std::shared_ptr<Item>& card, SoulArmoryManager* owner) {
     itemData = card;
     manager = owner;
-    singleSelected_ = false;
-    Shown(selectedOutline, false);
-    Shown(multiSelectCircle, false);
-    HideLockSelectOverlays();
+    ResetNewCardVisuals();
     if (!card) return;
-    if (background) background->color = CardColorConfig::RarityPrimaryColor(card->rarity);
-    if (typeIcon) {
-        typeIcon->spriteName = TypeIcon(*card);
-        typeIcon->color = CardColorConfig::RarityFrontColor(card->rarity);
+    if (rarityGlow) rarityGlow->color = CardColorConfig::RarityPrimaryColor(card->rarity);
+    RefreshSoulPowerText();
+    if (cardTypeIconImage) {
+        std::string spellIcon;
+        if (card->cardType == CardType::Spell && card->isSpellUnlockCard && !card->spellUnlockName.empty())
+            if (SpellManager* spells = SpellManager::Instance) spellIcon = spells->GetSpellIconByName(card->spellUnlockName);
+        Color tint = CardColorConfig::RarityFrontColor(card->rarity);
+        if (!spellIcon.empty()) {
+            cardTypeIconImage->spriteName = spellIcon;
+            tint = Color::White();
+        } else if (card->IsArtifact()) {
+            cardTypeIconImage->spriteName = artifactSprite.empty() ? spellSprite : artifactSprite;
+        } else if (card->cardType == CardType::Bow) {
+            cardTypeIconImage->spriteName = bowSprite;
+        } else if (card->cardType == CardType::Armor) {
+            cardTypeIconImage->spriteName = armorSprite;
+        } else if (card->cardType == CardType::Spell) {
+            cardTypeIconImage->spriteName = spellSprite;
+        }
+        cardTypeIconImage->color = tint;
+        SetDefaultIconColor(tint);
     }
     if (titleText) titleText->SetText(std::string(RarityName(card->rarity)));
-    if (soulPowerText) {
-        if (manager && manager->IsShowingDeletedCards())
-            soulPowerText->SetText(manager->GetDeletedCardRemainingTimeLabel(card));
-        else
-            soulPowerText->SetText(std::string(SoulArmoryManager::SOUL_POWER_SPRITE) + " " +
-                                   NumberFormatter::FormatCurrency(card->soulPower));
-    }
-    if (badgeText) {
-        const bool show = manager && manager->ShouldShowInventoryLoadoutUsage();
-        badgeText->SetText(show ? manager->GetInventoryLoadoutUsageBadgeLabel(card) : "");
-    }
-    if (stackText) stackText->SetText(card->stackCount > 1 ? "x" + std::to_string(card->stackCount) : "");
+    ApplyLoadoutUsageLabel();
     SetPermanentLockIconVisible(card->isLocked);
-    RefreshNewCardStateVisuals();
+    HideAllOverlays();
+    RefreshNewCardGlow();
+}
+
+void InventoryCardUI::RefreshSoulPowerText() {
+    if (!soulPowerText || !itemData) return;
+    if (!hasDefaultSoulPowerTextColor_) {
+        defaultSoulPowerTextColor_ = soulPowerText->color;
+        hasDefaultSoulPowerTextColor_ = true;
+    }
+    std::string text;
+    Color color = defaultSoulPowerTextColor_;
+    if (itemData->IsArtifact()) {
+        text = "x" + std::to_string(std::max(itemData->stackCount, 1));
+    } else if (SaveSlotManager::CurrentSlot() != SaveSlot::Eternal) {
+        if (itemData->wasUpgraded()) color = upgradedSoulPowerColor;
+        text = std::string(SOUL_POWER_SPRITE) + " " + NumberFormatter::FormatCurrency(itemData->soulPower);
+    }
+    const std::string deleted = manager ? manager->GetDeletedCardRemainingTimeLabel(itemData) : std::string();
+    if (!IsBlank(deleted)) text = text.empty() ? deleted : text + "\n" + deleted;
+    soulPowerText->color = color;
+    soulPowerText->SetText(text);
+    soulPowerText->gameObject()->SetActive(!text.empty());
+    ScheduleDeletedTimeRefresh();
+}
+
+// While the history shows, the time left is written again every half minute.
+void InventoryCardUI::ScheduleDeletedTimeRefresh() {
+    CancelInvoke(kDeletedRefresh);
+    if (manager && manager->IsShowingDeletedCards() && gameObject()->activeInHierarchy())
+        Invoke(kDeletedRefresh, DELETED_TIME_REFRESH_INTERVAL, [this] { RefreshSoulPowerText(); }, true);
+}
+
+void InventoryCardUI::EnsureLoadoutUsageBadge() {
+    if (loadoutUsageText) return;
+    using engine::UiFactory;
+    auto* bg = UiFactory::CreateImage("LoadoutUsageBadge", &transform(), currentLoadoutBadgeBackgroundColor);
+    bg->spriteName = "SoulCardBadge";
+    bg->raycastTarget = false;
+    auto* r = engine::RectTransform::Of(bg->gameObject());
+    r->anchorMin = r->anchorMax = r->pivot = {0.5f, 1};
+    r->anchoredPosition = {0, -4.5f};
+    r->sizeDelta = {72, 14};
+    auto* label = UiFactory::CreateLabel("Label", &bg->transform(), "", 9.5f);
+    engine::RectTransform::Of(label->gameObject())->StretchToParent({2, 0}, {-2, 0});
+    label->raycastTarget = false;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->autoSize = true;
+    label->fontSizeMin = 5;
+    label->fontSizeMax = 9.5f;
+    label->bold = true;
+    label->overflow = engine::TextOverflow::Ellipsis;
+    loadoutUsageBadgeBackground = bg;
+    loadoutUsageText = label;
+}
+
+void InventoryCardUI::ShowBadge(bool shown) {
+    if (loadoutUsageBadgeBackground)
+        loadoutUsageBadgeBackground->gameObject()->SetActive(shown);
+    else if (loadoutUsageText)
+        loadoutUsageText->gameObject()->SetActive(shown);
+}
+
+void InventoryCardUI::ApplyLoadoutUsageLabel() {
+    const bool shows = manager && manager->ShouldShowInventoryLoadoutUsage() && itemData;
+    const bool usedAny = shows && manager->IsItemEquippedInAnyLoadout(itemData);
+    const bool inCurrent = shows && manager->IsItemEquippedInCurrentLoadout(itemData);
+    if (usedAny) {
+        EnsureLoadoutUsageBadge();
+        loadoutUsageText->SetText(manager ? manager->GetInventoryLoadoutUsageBadgeLabel(itemData) : "EQUIPPED");
+        loadoutUsageText->color = inCurrent ? currentLoadoutBadgeTextColor : otherLoadoutBadgeTextColor;
+        if (loadoutUsageBadgeBackground)
+            loadoutUsageBadgeBackground->color =
+                inCurrent ? currentLoadoutBadgeBackgroundColor : otherLoadoutBadgeBackgroundColor;
+        ShowBadge(true);
+    } else {
+        ShowBadge(false);
+    }
+    const Color front = itemData ? CardColorConfig::RarityFrontColor(itemData->rarity) : Color::White();
+    if (equippedFrameImage) {
+        equippedFrameImage->gameObject()->SetActive(true);
+        equippedFrameImage->color = inCurrent ? equippedFrameEquippedColor
+                                    : usedAny ? usedInOtherLoadoutFrameColor
+                                              : front;
+    }
+    if (cardBackgroundImage) {
+        if (!hasDefaultCardBackgroundColor_) {
+            defaultCardBackgroundColor_ = cardBackgroundImage->color;
+            hasDefaultCardBackgroundColor_ = true;
+        }
+        cardBackgroundImage->color = defaultCardBackgroundColor_;
+    }
+    if (cardTypeIconImage) cardTypeIconImage->color = hasDefaultIconColor_ ? defaultIconColor : front;
+}
+
+void InventoryCardUI::ResetNewCardVisuals() {
+    Shown(shineEffectRect, false);
+    if (isNewText) isNewText->gameObject()->SetActive(false);
+}
+
+void InventoryCardUI::RefreshNewCardGlow() {
+    ResetNewCardVisuals();
+    if (!itemData || !itemData->isNewlyAcquired) return;
+    Shown(shineEffectRect, !manager || manager->ShouldPlayNewCardGlow(itemData));
+    if (isNewText) isNewText->gameObject()->SetActive(true);
 }
 
 void InventoryCardUI::SetSingleSelected(bool selected) {
     singleSelected_ = selected;
-    Shown(selectedOutline, selected);
+    Shown(checkmarkImage, selected);
 }
 
-void InventoryCardUI::SetMultiSelected(bool selected) { Shown(selectedOutline, selected); }
-void InventoryCardUI::ShowMultiSelectCircle(bool show) { Shown(multiSelectCircle, show); }
+void InventoryCardUI::SetMultiSelected(bool selected) { Shown(circleSelectedIndicator, selected); }
+void InventoryCardUI::ShowMultiSelectCircle(bool show) {
+    Shown(circleImage, show);
+    if (!show) Shown(circleSelectedIndicator, false);
+}
 void InventoryCardUI::ShowLockSelectCircle(bool show) {
     Shown(lockSelectCircle, show);
     if (!show) Shown(lockSelectIndicator, false);
 }
 void InventoryCardUI::SetLockSelectIndicator(bool locked) { Shown(lockSelectIndicator, locked); }
-void InventoryCardUI::SetPermanentLockIconVisible(bool locked) { Shown(permanentLockIcon, locked); }
+void InventoryCardUI::SetPermanentLockIconVisible(bool locked) { Shown(lockedIcon, locked); }
 void InventoryCardUI::HideLockSelectOverlays() {
     Shown(lockSelectCircle, false);
     Shown(lockSelectIndicator, false);
 }
-void InventoryCardUI::ClearNewCardStateVisuals() { Shown(newMark, false); }
+void InventoryCardUI::HideAllOverlays() {
+    singleSelected_ = false;
+    Shown(checkmarkImage, false);
+    ShowMultiSelectCircle(false);
+    HideLockSelectOverlays();
+}
 
-void InventoryCardUI::RefreshNewCardStateVisuals() {
-    const bool isNew = itemData && itemData->isNewlyAcquired;
-    Shown(newMark, isNew);
-    if (newMark && isNew && manager) {
-        // Only the latest arrival glows; the others keep a quiet mark.
-        if (auto* img = newMark->GetComponent<engine::Image>())
-            img->color = manager->ShouldPlayNewCardGlow(itemData) ? Color(1, 0.86f, 0.3f, 1) : Color(1, 1, 1, 0.7f);
-    }
+// ---- input ----
+
+void InventoryCardUI::OnPointerDown(engine::PointerEventData&) {
+    isPointerDown = true;
+    isLongPressTriggered = false;
+    timePressStarted = engine::Time::time();
+    CancelInvoke(kLongPress);
+    Invoke(kLongPress, LONG_PRESS_DURATION, [this] { OnLongPress(); });
+}
+
+void InventoryCardUI::OnLongPress() {
+    if (!isPointerDown || isLongPressTriggered || !manager || !itemData) return;
+    isLongPressTriggered = true;
+    if (!manager->isLockSelectMode && !itemData->isLocked) manager->StartMultiSelect(this);
+}
+
+void InventoryCardUI::OnPointerUp(engine::PointerEventData&) {
+    isPointerDown = false;
+    CancelInvoke(kLongPress);
 }
 
 void InventoryCardUI::OnPointerClick(engine::PointerEventData&) {
-    if (manager) manager->HandleCardClick(this);
+    if (manager && !isLongPressTriggered) manager->HandleCardClick(this);
+}
+
+void InventoryCardUI::OnDisable() {
+    isPointerDown = false;
+    isLongPressTriggered = false;
+    CancelInvoke();
+    ResetNewCardVisuals();
 }
 
 void InventoryCardUI::OnCloned(const engine::CloneMap& map) {
-    background = map.Map(background);
-    typeIcon = map.Map(typeIcon);
+    cardTypeIconImage = map.Map(cardTypeIconImage);
+    rarityGlow = map.Map(rarityGlow);
     soulPowerText = map.Map(soulPowerText);
     titleText = map.Map(titleText);
-    badgeText = map.Map(badgeText);
-    stackText = map.Map(stackText);
-    newMark = map.Map(newMark);
-    selectedOutline = map.Map(selectedOutline);
-    multiSelectCircle = map.Map(multiSelectCircle);
+    isNewText = map.Map(isNewText);
+    loadoutUsageText = map.Map(loadoutUsageText);
+    loadoutUsageBadgeBackground = map.Map(loadoutUsageBadgeBackground);
+    equippedFrameImage = map.Map(equippedFrameImage);
+    cardBackgroundImage = map.Map(cardBackgroundImage);
+    shineEffectRect = map.Map(shineEffectRect);
+    checkmarkImage = map.Map(checkmarkImage);
+    circleImage = map.Map(circleImage);
+    circleSelectedIndicator = map.Map(circleSelectedIndicator);
     lockSelectCircle = map.Map(lockSelectCircle);
     lockSelectIndicator = map.Map(lockSelectIndicator);
-    permanentLockIcon = map.Map(permanentLockIcon);
+    lockedIcon = map.Map(lockedIcon);
     itemData.reset();
     manager = nullptr;
+    isPointerDown = isLongPressTriggered = false;
 }
 
 engine::GameObject* InventoryCardUI::CreateTemplate(const std::string& name) {
@@ -114,31 +251,38 @@ engine::GameObject* InventoryCardUI::CreateTemplate(const std::string& name) {
     root->AddComponent<engine::RectTransform>()->sizeDelta = {150, 200};
     auto* bg = root->AddComponent<engine::Image>();
     bg->spriteName = "SoulCardFront";
+    bg->color = Color::FromBytes(96, 92, 108);
     auto place = [](engine::GameObject* g, engine::Vector2 anchor, engine::Vector2 pos, engine::Vector2 size) {
         auto* r = engine::RectTransform::Of(g);
         r->anchorMin = r->anchorMax = anchor;
         r->anchoredPosition = pos;
         r->sizeDelta = size;
     };
+    auto* glow = UiFactory::CreateImage("RarityGlow", &root->transform());
+    glow->spriteName = "SoulCardGlow";
+    glow->raycastTarget = false;
+    place(glow->gameObject(), {0.5f, 0.5f}, {0, 18}, {96, 96});
     auto* icon = UiFactory::CreateImage("TypeIcon", &root->transform());
     place(icon->gameObject(), {0.5f, 0.5f}, {0, 18}, {64, 64});
     icon->raycastTarget = false;
     auto label = [&](const char* n, engine::Vector2 anchor, engine::Vector2 pos, float size, engine::TextAnchor a) {
         auto* l = UiFactory::CreateLabel(n, &root->transform(), "", size);
-        place(l->gameObject(), anchor, pos, {140, size + 8});
+        place(l->gameObject(), anchor, pos, {140, size * 2 + 8});
         l->alignment = a;
         l->raycastTarget = false;
         return l;
     };
-    auto* title = label("Rarity", {0.5f, 1}, {0, -18}, 20, engine::TextAnchor::MiddleCenter);
-    auto* soul = label("SoulPower", {0.5f, 0}, {0, 40}, 20, engine::TextAnchor::MiddleCenter);
-    auto* badge = label("Usage", {0.5f, 0}, {0, 16}, 16, engine::TextAnchor::MiddleCenter);
-    badge->color = Color(1, 0.92f, 0.55f, 1);
-    badge->bold = true;
-    auto* stack = label("Stack", {1, 1}, {-40, -48}, 20, engine::TextAnchor::MiddleRight);
+    auto* title = label("Rarity", {0.5f, 1}, {0, -30}, 18, engine::TextAnchor::MiddleCenter);
+    auto* soul = label("SoulPower", {0.5f, 0}, {0, 30}, 20, engine::TextAnchor::MiddleCenter);
+    auto* fresh = label("New", {1, 1}, {-18, -30}, 20, engine::TextAnchor::MiddleCenter);
+    fresh->rectTransform()->sizeDelta = {24, 24};
+    fresh->SetText(NEW_CARD_LABEL);
+    fresh->bold = true;
+    fresh->color = Color(1, 0.86f, 0.3f, 1);
+    fresh->gameObject()->SetActive(false);
     auto overlay = [&](const char* n, const char* sprite, Color c, engine::Vector2 anchor, engine::Vector2 pos,
-                       engine::Vector2 size) {
-        auto* img = UiFactory::CreateImage(n, &root->transform(), c);
+                       engine::Vector2 size, engine::Transform* parent) {
+        auto* img = UiFactory::CreateImage(n, parent, c);
         img->spriteName = sprite;
         img->raycastTarget = false;
         if (size.x <= 0) {
@@ -147,27 +291,35 @@ engine::GameObject* InventoryCardUI::CreateTemplate(const std::string& name) {
             place(img->gameObject(), anchor, pos, size);
         }
         img->gameObject()->SetActive(false);
-        return img->gameObject();
+        return img;
     };
-    engine::GameObject* outline = overlay("Selected", "SoulCardFrame", Color(1, 0.95f, 0.6f, 1), {}, {}, {0, 0});
-    engine::GameObject* fresh = overlay("New", "SoulCardGlow", Color(1, 0.86f, 0.3f, 1), {1, 1}, {-12, -12}, {18, 18});
-    engine::GameObject* multi = overlay("MultiSelect", "SoulCardLockCircle", Color::White(), {1, 0}, {-18, 18}, {26, 26});
-    engine::GameObject* lockCircle = overlay("LockSelect", "SoulCardLockCircle", Color::White(), {1, 0}, {-18, 18}, {26, 26});
-    engine::GameObject* lockIndicator = overlay("LockPending", "SoulCardLock", Color(1, 0.85f, 0.3f, 1), {1, 0}, {-18, 18}, {16, 16});
-    engine::GameObject* lockIcon = overlay("Lock", "SoulCardLock", Color(0.95f, 0.95f, 0.95f, 1), {0, 1}, {14, -14}, {16, 16});
+    engine::Transform* at = &root->transform();
+    auto* frame = overlay("EquippedFrame", "SoulCardFrame", Color::White(), {}, {}, {0, 0}, at);
+    engine::RectTransform::Of(frame->gameObject())->StretchToParent();
+    frame->gameObject()->SetActive(true);
+    auto* shine = overlay("Shine", "SoulCardGlow", Color(1, 0.86f, 0.3f, 0.55f), {0.5f, 0.5f}, {0, 18}, {150, 150}, at);
+    auto* check = overlay("Checkmark", "SoulCardFrame", Color(1, 0.95f, 0.6f, 1), {}, {}, {0, 0}, at);
+    auto* circle = overlay("MultiSelect", "SoulCardLockCircle", Color::White(), {1, 0}, {-20, 20}, {28, 28}, at);
+    auto* circleOn = overlay("Selected", "SoulCardGlow", Color(1, 0.9f, 0.4f, 1), {0.5f, 0.5f}, {0, 0}, {18, 18},
+                             &circle->transform());
+    auto* lockCircle = overlay("LockSelect", "SoulCardLockCircle", Color::White(), {1, 0}, {-20, 20}, {28, 28}, at);
+    auto* lockIndicator = overlay("LockPending", "SoulCardLock", Color(1, 0.85f, 0.3f, 1), {1, 0}, {-20, 20}, {16, 16}, at);
+    auto* lockIcon = overlay("Lock", "SoulCardLock", Color(0.95f, 0.95f, 0.95f, 1), {0, 1}, {16, -16}, {18, 18}, at);
 
     auto* cell = root->AddComponent<InventoryCardUI>();
-    cell->background = bg;
-    cell->typeIcon = icon;
+    cell->cardBackgroundImage = bg;
+    cell->rarityGlow = glow;
+    cell->cardTypeIconImage = icon;
     cell->titleText = title;
     cell->soulPowerText = soul;
-    cell->badgeText = badge;
-    cell->stackText = stack;
-    cell->selectedOutline = outline;
-    cell->newMark = fresh;
-    cell->multiSelectCircle = multi;
-    cell->lockSelectCircle = lockCircle;
-    cell->lockSelectIndicator = lockIndicator;
-    cell->permanentLockIcon = lockIcon;
+    cell->isNewText = fresh;
+    cell->equippedFrameImage = frame;
+    cell->shineEffectRect = shine->gameObject();
+    cell->checkmarkImage = check->gameObject();
+    cell->circleImage = circle->gameObject();
+    cell->circleSelectedIndicator = circleOn->gameObject();
+    cell->lockSelectCircle = lockCircle->gameObject();
+    cell->lockSelectIndicator = lockIndicator->gameObject();
+    cell->lockedIcon = lockIcon->gameObject();
     return root;
 }

@@ -191,11 +191,18 @@ void SoulArmoryManager::UpdateInventoryDisplay(bool keepSelection) {
     }
     inventoryRefreshPending = false;
     ItemRef remembered;
+    // Multi-select survives a rebuild that keeps the selection: its cells are found again
+    // by card (the old cells are gone).
+    std::vector<ItemRef> multiSelected;
     if (keepSelection) {
         remembered = currentlySelectedItemInInventory;
         if (singleSelectedCard) singleSelectedCard->SetSingleSelected(false);
         singleSelectedCard = nullptr;
+        for (InventoryCardUI* c : selectedCards)
+            if (c && c->itemData) multiSelected.push_back(c->itemData);
+        selectedCards.clear();
     } else {
+        EndMultiSelectMode();
         ClearSingleSelectionAndPreview();
     }
     allInventoryCards.clear();
@@ -240,5 +247,21 @@ void SoulArmoryManager::UpdateInventoryDisplay(bool keepSelection) {
         CreateInventorySectionHeaders(static_cast<int>(loadout.size()), static_cast<int>(others.size()), startRow,
                                       columns);
     if (keepSelection) RestoreSelectionAfterInventoryRefresh(remembered);
+    if (isMultiSelectMode) {
+        for (InventoryCardUI* c : allInventoryCards)
+            if (c && c->itemData) c->ShowMultiSelectCircle(!c->itemData->isLocked);
+        for (const ItemRef& card : multiSelected)
+            for (InventoryCardUI* c : allInventoryCards)
+                if (c && AreSameCard(card, c->itemData) && !card->isLocked) {
+                    selectedCards.push_back(c);
+                    c->SetMultiSelected(true);
+                    break;
+                }
+        if (selectedCards.empty()) EndMultiSelectMode();
+    }
+    UpdateExtractAllButtonState();
+}
+
+void SoulArmoryManager::UpdateExtractAllButtonState() {
     if (extractAllButton) extractAllButton->interactable = !isShowingDeletedCards && !ExtractableCards().empty();
 }

@@ -17,6 +17,7 @@
 #include "cards/SoulArmoryManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/GoldManager.h"
+#include "eternal/PrestigeManager.h"
 #include "engine/data/JsonRecord.h"
 #include "engine/data/WallClock.h"
 #include "engine/ui/Button.h"
@@ -221,7 +222,7 @@ BigDouble SoulArmoryManager::GetFinalSoulPowerFromExtraction(const ItemRef& card
     EnsureBaseSoulPowerInitialized(*card);
     if (card->cLvl > 1) return card->soulPower;
     const BigDouble base = card->baseSoulPower > BigDouble(0.0) ? card->baseSoulPower : card->soulPower;
-    const double multiplier = hooks.soulPowerMultiplier ? hooks.soulPowerMultiplier() : 1.0;
+    const double multiplier = PrestigeManager::Instance ? PrestigeManager::Instance->GetSoulPowerMultiplier() : 1.0;
     return base * BigDouble(multiplier);
 }
 
@@ -246,6 +247,7 @@ void SoulArmoryManager::ExtractInventoryCard(const ItemRef& card, bool deferUI) 
     if (!card || IsItemProtectedFromExtraction(card)) return;
     const ItemRef keep = card;
     const bool eternal = IsEternalWaveActive();
+    if (keep->rarity == Rarity::Legendary) StartRoutine(PlayLegendaryExtractFX());
     if (keep->rarity == Rarity::Legendary && !eternal && !keep->restoredFromDeletedHistory &&
         keep->legendaryPrefix != LegendaryPrefix::None)
         if (LegendaryCodexManager* codex = LegendaryCodexManager::Instance) codex->AddXp(keep->legendaryPrefix, 1);
@@ -269,6 +271,16 @@ void SoulArmoryManager::ExtractInventoryCard(const ItemRef& card, bool deferUI) 
         SetShown(unequipButton, false);
         SetShown(extractButton, false);
     }
+    if (AreSameCard(keep, upgradeCandidateItem)) upgradeCandidateItem = nullptr;
+}
+
+engine::Routine SoulArmoryManager::PlayLegendaryExtractFX() {
+    co_await engine::WaitForSeconds{legendaryExtractEffectDelay};
+    if (legendaryExtractEffect) {
+        legendaryExtractEffect->SetActive(false);
+        legendaryExtractEffect->SetActive(true);
+    }
+    if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayLegendaryExtractSound();
 }
 
 std::vector<ItemRef> SoulArmoryManager::ExtractableCards() const {
@@ -332,6 +344,7 @@ void SoulArmoryManager::ExtractAllCards() {
     if (deletedCardHistoryDirty) SaveDeletedCardHistory();
     SaveAllCardLoadouts();
     UpdateInventoryDisplay(true);
+    UpdateExtractAllButtonState();
 }
 
 std::string SoulArmoryManager::FormatGoldMinutes(int minutes) {

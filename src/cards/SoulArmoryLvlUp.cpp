@@ -19,8 +19,10 @@ using ItemRef = SoulArmoryManager::ItemRef;
 
 void SoulArmoryManager::OnUpgradeButtonClicked() {
     if (!currentlySelectedItemInInventory || IsEternalWaveActive()) return;
+    CloseCompareView();
     isInUpgradeMode = true;
     upgradeCandidateItem = currentlySelectedItemInInventory;
+    SetShown(compareButton, false);
     SetShown(upgradeButton, false);
     SetShown(closePreviewButton, false);
     SetShown(lvlUpButton, true);
@@ -36,6 +38,7 @@ void SoulArmoryManager::OnAbortUpgradeClicked() {
     if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
     SetShown(upgradeButton, currentlySelectedItemInInventory != nullptr && !IsEternalWaveActive());
     SetShown(closePreviewButton, IsCardViewVisible());
+    if (IsCardViewVisible()) RefreshCompareButtonState(currentlySelectedItemInInventory);
 }
 
 void SoulArmoryManager::UpdateUpgradeCostText() {

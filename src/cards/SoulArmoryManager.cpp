@@ -53,7 +53,11 @@ void SoulArmoryManager::Awake() {
     wire(equipButton, &SoulArmoryManager::OnEquipButtonClicked);
     wire(unequipButton, &SoulArmoryManager::OnUnequipButtonClicked);
     wire(extractButton, &SoulArmoryManager::OnExtractButtonClicked);
-    wire(extractAllButton, &SoulArmoryManager::OnExtractAllButtonClicked);
+    wire(extractAllButton, &SoulArmoryManager::OnExtractAllOrSelectedButtonClicked);
+    wire(endMultiSelectButton, &SoulArmoryManager::EndMultiSelectMode);
+    if (extractAllButton && extractAllButtonOriginalText.empty())
+        extractAllButtonOriginalText = GetButtonLabel(extractAllButton.get());
+    SetShown(endMultiSelectButton, false);
     wire(closePreviewButton, &SoulArmoryManager::OnClosePreviewButtonClicked);
     wire(deletedCardsButton, &SoulArmoryManager::OnDeletedCardsButtonClicked);
     wire(upgradeButton, &SoulArmoryManager::OnUpgradeButtonClicked);
@@ -69,6 +73,7 @@ void SoulArmoryManager::Awake() {
     SetShown(lvlUpButton, false);
     SetShown(abortButton, false);
     if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
+    SetupCompareButton();
     SetCardViewVisible(false);
     LoadEternalAutoActivatePreference();
 }
@@ -101,7 +106,7 @@ void SoulArmoryManager::OnEnable() {
 }
 
 void SoulArmoryManager::OnDisable() {
-    if (hooks.endSelectionModes) hooks.endSelectionModes();
+    EndSelectionModes();
     bossSpawned_.Reset();
     bossEnded_.Reset();
     slotChanged_.Reset();

@@ -32,6 +32,7 @@ class GridLayoutGroup;
 class Label;
 class RectTransform;
 }  // namespace engine
+class ButtonHighlightManager;
 class ConfirmationPanel;
 class InventoryCardUI;
 
@@ -139,6 +140,25 @@ public:
     // Taps the screen binds to the armory (the slot holders).
     engine::SubscriptionSet screenSubscriptions;
 
+    // ---- multi-select and compare ----
+    bool isMultiSelectMode = false;
+    bool isLockSelectMode = false;
+    std::vector<InventoryCardUI*> selectedCards;  // in the order chosen
+    engine::Ref<engine::Button> endMultiSelectButton;
+    std::string extractAllButtonOriginalText;
+    engine::Ref<engine::GameObject> compareView;
+    engine::Ref<engine::RectTransform> comparePreviewContainer;
+    engine::Ref<engine::Button> compareButton;
+    engine::Ref<engine::GameObject> comparePreviewCardInstance;
+    bool hasStoredCompareActionButtonVisibility = false;
+    bool extractButtonWasVisibleBeforeCompare = false;
+    bool upgradeButtonWasVisibleBeforeCompare = false;
+    bool compareButtonWasVisibleBeforeCompare = false;
+    bool currentPreviewUsesEternalInventoryCardPrefab = false;
+    // A Legendary extraction's flourish waits this long.
+    float legendaryExtractEffectDelay = 0.15f;
+    engine::Ref<engine::GameObject> legendaryExtractEffect;
+
     // ---- Lvl Up ----
     static constexpr int MaxLowRarityUpgrades = 50;
     engine::Ref<engine::Button> upgradeButton, lvlUpButton, abortButton;
@@ -175,13 +195,16 @@ public:
 
     // Later screens and the eternal wave fill these; empty ones answer false or do nothing.
     struct Hooks {
+        // Lock-select (a later screen): leave it dropping its changes; taps while it is on.
         std::function<void()> endSelectionModes;
+        std::function<void(InventoryCardUI*)> toggleLockSelection;
+        std::function<void(ItemRef)> toggleLockSelectionOfCard;
+        // The artifact offer panel (true: open whatever the flask's charges).
+        std::function<void(bool ignoreCharges)> showArtifactOfferPanel;
         std::function<bool(ItemRef, bool updateUi)> canApplyEternalInventoryItem;
         std::function<bool(ItemRef, bool updateUi)> tryApplyEternalInventoryItem;
         std::function<void(LegendaryPrefix)> discoverPrefix;
         std::function<void()> refreshCompareButton;
-        // The eternal soul power income factor unlevelled extractions pay with (1 when unset).
-        std::function<double()> soulPowerMultiplier;
         // The first Lvl Up is free while the onboarding step runs.
         std::function<bool()> isSoulEquipUpgradeIntroActive;
         // The milestones hear of every card equipped, with its slot.
@@ -331,7 +354,47 @@ public:
     static void SetButtonLabel(engine::Button* button, const std::string& text);
     void OnEquipButtonClicked();
     void OnUnequipButtonClicked();
+    // Leaves multi-select and, through the hook, lock-select (its changes dropped).
+    void EndSelectionModes() {
+        EndMultiSelectMode();
+        if (hooks.endSelectionModes) hooks.endSelectionModes();
+    }
+
+    // ---- multi-select ----
+    void StartMultiSelect(InventoryCardUI* cell);
+    void ToggleCardSelection(InventoryCardUI* cell);
+    void EndMultiSelectMode();
+    void OnExtractAllOrSelectedButtonClicked();
+    void OnExtractSelectedButtonClicked();
+    void ExtractSelectedCards();
+    std::vector<ItemRef> SelectedExtractableCards() const;
+
+    // ---- compare ----
+    void EnsureDetailViewReferences();
+    static engine::GameObject* FindChildRecursive(engine::GameObject* root, const std::string& name);
+    void SetupCompareButton();
+    void CreateRuntimeCompareButton();
+    void PositionCompareButton();
+    void RefreshCompareButtonState(const ItemRef& card);
+    bool TryGetComparableEquippedItem(const ItemRef& card, ItemRef& equipped) const;
+    void OnCompareButtonClicked();
+    void OpenCompareViewForSelectedItem();
+    void CloseCompareView();
+    bool IsCompareViewVisible() const;
+    void StoreAndHideCompareConflictingButtons();
+    void RestoreCompareConflictingButtonsIfNeeded();
+
+    // ---- onboarding anchors ----
+    int SelectedEquippedSlotIndex() const { return GetCurrentEquippedSlotIndex(currentlySelectedItemInInventory); }
+    int GetFirstEquippedSlotIndex() const;
+    bool IsEquippedSlotOccupied(int slot) const { return slot >= 0 && slot < 3 && equippedItems[static_cast<size_t>(slot)]; }
+    engine::RectTransform* GetEquippedSlotRectTransform(int slot) const;
+    InventoryCardUI* GetFirstVisibleInventoryCard() const;
     void EquipCard(const ItemRef& card, int slot);
+    static constexpr int ArtifactInventoryUseMainPanelIndex = 0;
+    engine::Ref<ButtonHighlightManager> cachedButtonHighlightManager;  // the scene part sets it
+    void NavigateToArtifactPanelFromInventoryUse();
+    void ApplyEternalInventoryItem();
     void UnequipCard(int slot);
 
     // ---- Lvl Up ----
@@ -355,6 +418,8 @@ public:
     static std::string FormatGoldMinutes(int minutes);
     engine::BigDouble GetGoldRewardForRarity(Rarity rarity) const;
     void ExtractInventoryCard(const ItemRef& card, bool deferUI);
+    engine::Routine PlayLegendaryExtractFX();
+    void UpdateExtractAllButtonState();
     std::vector<ItemRef> ExtractableCards() const;
     void OnExtractButtonClicked();
     void OnExtractAllButtonClicked();

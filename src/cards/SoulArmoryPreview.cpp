@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "app/audio/DualVolumeControl.h"
+#include "app/ui/ButtonHighlightManager.h"
 #include "cards/Card.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManager.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -42,6 +44,14 @@ void SoulArmoryManager::RestoreEquipButtonDefaultLabel() {
 
 void SoulArmoryManager::HandleCardClick(InventoryCardUI* cell) {
     if (!cell) return;
+    if (isLockSelectMode && hooks.toggleLockSelection) {
+        hooks.toggleLockSelection(cell);
+        return;
+    }
+    if (isMultiSelectMode) {
+        ToggleCardSelection(cell);
+        return;
+    }
     HandleSingleSelect(cell);
 }
 
@@ -53,7 +63,7 @@ void SoulArmoryManager::HandleSingleSelect(InventoryCardUI* cell) {
     if (singleSelectedCard) singleSelectedCard->SetSingleSelected(false);
     singleSelectedCard = cell;
     cell->SetSingleSelected(true);
-    PreviewItem(cell->itemData, true);
+    PreviewItem(cell->itemData, !isShowingDeletedCards);
 }
 
 ItemRef SoulArmoryManager::GetDisplayedEquippedItem(int slot) const {
@@ -67,6 +77,11 @@ ItemRef SoulArmoryManager::GetDisplayedEquippedItem(int slot) const {
 void SoulArmoryManager::OnSlotClicked(int slot) {
     if (slot < 0 || slot > 2) return;
     const ItemRef card = GetDisplayedEquippedItem(slot);
+    if (isLockSelectMode && hooks.toggleLockSelectionOfCard) {
+        hooks.toggleLockSelectionOfCard(card);
+        return;
+    }
+    EndMultiSelectMode();
     if (IsCardViewVisible() && card) {
         if (AreSameCard(card, currentlySelectedItemInInventory)) {
             ClearSingleSelectionAndPreview();
@@ -89,13 +104,16 @@ void SoulArmoryManager::ClearPreview() {
     previewCardInstance = nullptr;
 }
 
-void SoulArmoryManager::PreviewItem(const ItemRef& item, bool) {
+void SoulArmoryManager::PreviewItem(const ItemRef& item, bool useEternalInventoryCardPrefab) {
     if (!item) return;
+    if (currentlySelectedItemInInventory && currentlySelectedItemInInventory.get() != item.get()) CloseCompareView();
     if (isInUpgradeMode) OnAbortUpgradeClicked();
     SetCardViewVisible(true);
     ClearPreview();
+    currentPreviewUsesEternalInventoryCardPrefab = useEternalInventoryCardPrefab && IsEternalWaveActive();
     engine::GameObject* prefab = ResolveCardStatsPrefab();
     if (!prefab || !previewContainer) {
+        currentPreviewUsesEternalInventoryCardPrefab = false;
         SetCardViewVisible(false);
         return;
     }
@@ -104,6 +122,7 @@ void SoulArmoryManager::PreviewItem(const ItemRef& item, bool) {
     Card* view = copy->GetComponent<Card>();
     if (!view) {
         engine::Destroy(copy);
+        currentPreviewUsesEternalInventoryCardPrefab = false;
         SetCardViewVisible(false);
         return;
     }
@@ -123,6 +142,12 @@ void SoulArmoryManager::PreviewItem(const ItemRef& item, bool) {
         SetShown(extractButton, false);
         SetShown(closePreviewButton, true);
         SetShown(extractAllButton, true);
+        SetShown(upgradeButton, false);
+        SetShown(lvlUpButton, false);
+        SetShown(abortButton, false);
+        if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
+        SetShown(compareButton, false);
+        CloseCompareView();
         if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayInventorySelectionSound();
         return;
     }
@@ -156,6 +181,7 @@ void SoulArmoryManager::PreviewItem(const ItemRef& item, bool) {
     if (extractButton) extractButton->interactable = extractEnabled;
     SetShown(closePreviewButton, true);
     SetShown(extractAllButton, true);
+    RefreshCompareButtonState(item);
     if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayInventorySelectionSound();
 }
 
@@ -191,14 +217,19 @@ void SoulArmoryManager::SetCardViewVisible(bool visible) {
         group->blocksRaycasts = true;
     }
     view->SetActive(false);
+    CloseCompareView();
     SetShown(closePreviewButton, false);
+    SetShown(compareButton, false);
     if (equippedViewRoot && hasStoredEquippedViewVisibility) equippedViewRoot->SetActive(equippedViewWasVisibleBeforePreview);
     hasStoredEquippedViewVisibility = false;
 }
 
 void SoulArmoryManager::CloseCardPreview() {
     SetCardViewVisible(false);
+    SetShown(abortButton, false);
     SetShown(closePreviewButton, false);
+    SetShown(compareButton, false);
+    currentPreviewUsesEternalInventoryCardPrefab = false;
     if (singleSelectedCard) singleSelectedCard->SetSingleSelected(false);
     singleSelectedCard = nullptr;
     currentlySelectedItemInInventory = nullptr;
@@ -215,6 +246,8 @@ void SoulArmoryManager::OnClosePreviewButtonClicked() {
     if (isInUpgradeMode) return;
     CloseCardPreview();
     SetShown(upgradeButton, false);
+    SetShown(lvlUpButton, false);
+    if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
     SetShown(equipButton, false);
     SetShown(unequipButton, false);
     SetShown(extractButton, false);
@@ -223,6 +256,7 @@ void SoulArmoryManager::OnClosePreviewButtonClicked() {
 // ---- equip and unequip ----
 
 void SoulArmoryManager::OnEquipButtonClicked() {
+    if (hooks.endSelectionModes) hooks.endSelectionModes();
     const ItemRef card = currentlySelectedItemInInventory;
     if (!card) return;
     if (isShowingDeletedCards) {
@@ -230,7 +264,10 @@ void SoulArmoryManager::OnEquipButtonClicked() {
         return;
     }
     if (IsEternalWaveActive()) {
-        if (!card->IsArtifact() && hooks.tryApplyEternalInventoryItem) hooks.tryApplyEternalInventoryItem(card, true);
+        if (card->IsArtifact())
+            NavigateToArtifactPanelFromInventoryUse();
+        else if (hooks.tryApplyEternalInventoryItem)
+            hooks.tryApplyEternalInventoryItem(card, true);
         return;
     }
     const int slot = GetSlotIndexFromItem(card.get());
@@ -245,6 +282,7 @@ void SoulArmoryManager::OnEquipButtonClicked() {
 }
 
 void SoulArmoryManager::OnUnequipButtonClicked() {
+    if (hooks.endSelectionModes) hooks.endSelectionModes();
     if (IsEternalWaveActive() || !currentlySelectedItemInInventory) return;
     const int slot = GetCurrentEquippedSlotIndex(currentlySelectedItemInInventory);
     if (slot < 0) return;
@@ -276,4 +314,24 @@ void SoulArmoryManager::UnequipCard(int slot) {
     equippedItems[static_cast<size_t>(slot)].reset();
     UpdateInventoryDisplay(false);
     RebuildEquippedSlots(false);
+}
+
+// An artifact is used from the upgrade tab, where the offer panel flies out of the flask.
+void SoulArmoryManager::NavigateToArtifactPanelFromInventoryUse() {
+    ClearSingleSelectionAndPreview();
+    if (ButtonHighlightManager* bar = cachedButtonHighlightManager.get()) {
+        const auto tab = static_cast<size_t>(ArtifactInventoryUseMainPanelIndex);
+        if (tab < bar->mainToggles.size() && bar->mainToggles[tab]) {
+            if (bar->mainToggles[tab]->isOn())
+                bar->OnMainToggleClicked(ArtifactInventoryUseMainPanelIndex);
+            else
+                bar->mainToggles[tab]->SetIsOn(true);
+        }
+    }
+    if (hooks.showArtifactOfferPanel) hooks.showArtifactOfferPanel(true);
+}
+
+void SoulArmoryManager::ApplyEternalInventoryItem() {
+    if (currentlySelectedItemInInventory && hooks.tryApplyEternalInventoryItem)
+        hooks.tryApplyEternalInventoryItem(currentlySelectedItemInInventory, true);
 }

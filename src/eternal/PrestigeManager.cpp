@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
+#include "eternal/EternalStatsManager.h"
 #include "pets/PetManager.h"
 #include "state/RunSaves.h"
 #include "state/RunView.h"
+
+double PrestigeManager::GetSoulPowerMultiplier() const {
+    const EternalStatsManager* stats = EternalStatsManager::Instance;
+    return 1.0 + (stats ? static_cast<double>(stats->GetStatValue("eternal_soul_power_income")) : 0.0);
+}
 
 int PrestigeManager::GetPrestigeButtonUnlockWorldNumberStatic() {
     PrestigeManager* live = Instance && Instance->IsAlive() ? Instance : nullptr;

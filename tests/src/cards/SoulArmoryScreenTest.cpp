@@ -10,8 +10,15 @@
 #include "cards/Card.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManager.h"
+#include "app/ui/ConfirmationPanel.h"
 #include "combat/archer/Archer.h"
+#include "economy/GoldManager.h"
+#include "engine/core/Time.h"
+#include "engine/ui/EventHandlers.h"
+#include "eternal/EternalStatsManager.h"
+#include "eternal/PrestigeManager.h"
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/data/JsonRecord.h"
@@ -176,7 +183,9 @@ TEST_F(SoulArmoryScreen, EquippingIntoAFullSlotSwapsTheStatsAndSaves) {
 }
 
 TEST_F(SoulArmoryScreen, ExtractionPaysSoulPowerAndKeepsLockedAndLoadoutCards) {
-    m->hooks.soulPowerMultiplier = [] { return 1.25; };
+    engine::GameObject::Create("Prestige")->AddComponent<PrestigeManager>();
+    engine::GameObject::Create("EternalStats")->AddComponent<EternalStatsManager>()->statValues["eternal_soul_power_income"] =
+        0.25f;
     const ItemRef plain = Card(Rarity::Rare, CardType::Bow, 40), levelled = Card(Rarity::Rare, CardType::Bow, 40),
                   locked = Card(Rarity::Rare), inLoadout = Card(Rarity::Rare);
     levelled->Upgrade(BigDouble(20.0));  // soul power 60, level 2
@@ -344,6 +353,196 @@ TEST_F(SoulArmoryScreen, QuickTapsRefreshSoonerAndAHoldReplaysTheEffectOnce) {
     EXPECT_FLOAT_EQ(m->continuousUpgradeSoundScale, 1);
     m->SetContinuousUpgradeSoundScale(-0.2f);
     EXPECT_FLOAT_EQ(m->continuousUpgradeSoundScale, 0);
+}
+
+// ---- extraction texts, the eternal payout, the Legendary flourish ----
+
+ConfirmationPanel* MakeDialog() {
+    auto* dialog = engine::GameObject::Create("ConfirmationPanel");
+    dialog->SetActive(false);
+    auto* panel = dialog->AddComponent<ConfirmationPanel>();
+    panel->titleText = engine::GameObject::Create("Title", &dialog->transform())->AddComponent<engine::Label>();
+    panel->messageText = engine::GameObject::Create("Message", &dialog->transform())->AddComponent<engine::Label>();
+    panel->yesButton = engine::GameObject::Create("Yes", &dialog->transform())->AddComponent<engine::Button>();
+    panel->noButton = engine::GameObject::Create("No", &dialog->transform())->AddComponent<engine::Button>();
+    dialog->SetActive(true);
+    return panel;
+}
+
+InventoryCardUI* CellOf(SoulArmoryManager* m, const ItemRef& card) {
+    for (InventoryCardUI* c : m->allInventoryCards)
+        if (c->itemData == card) return c;
+    return nullptr;
+}
+
+TEST_F(SoulArmoryScreen, ExtractAllAsksWithItsCountThenPaysAndRecordsEveryCard) {
+    ConfirmationPanel* panel = MakeDialog();
+    m->confirmationPanel = panel;
+    const ItemRef a = Card(Rarity::Rare, CardType::Bow, 40), b = Card(Rarity::Rare, CardType::Armor, 50),
+                  c = Card(Rarity::Common, CardType::Spell, 60), locked = Card(Rarity::Rare);
+    locked->isLocked = true;
+    m->inventoryItems = {a, b, c, locked};
+    m->OnExtractAllButtonClicked();
+    EXPECT_EQ(panel->titleText->text(), "Extract All");
+    EXPECT_EQ(panel->messageText->text(),
+              "Extract 3 cards?\n\n<b>Gain 150 <sprite name=\"SoulPowerIcon\"></b>\n\n(Locked and equipped cards stay)");
+    EXPECT_EQ(m->inventoryItems.size(), 4u) << "nothing goes before the answer";
+    panel->OnYesClicked();
+    Frames(2);
+    EXPECT_EQ(m->totalSoulPower, BigDouble(150.0));
+    EXPECT_EQ(m->inventoryItems, std::vector<ItemRef>{locked});
+    const auto history = engine::json::FromText<DeletedCardHistoryData>(PPAdapter::GetString("SoulArmoryDeletedCards"));
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history.value->deletedCards.size(), 3u);
+    const auto saved = engine::json::FromText<AllCardLoadoutsWrapper>(PPAdapter::GetString("allCardLoadouts"));
+    ASSERT_TRUE(saved) << "the armory was saved";
+}
+
+TEST_F(SoulArmoryScreen, InTheEternalSlotAnEpicPaysFourHoursOfGold) {
+    auto* gold = engine::GameObject::Create("Gold")->AddComponent<GoldManager>();
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    const ItemRef epic = Card(Rarity::Epic);
+    m->inventoryItems = {epic};
+    const BigDouble perMinute = gold->GetGoldPerMinute();
+    ASSERT_GT(perMinute, BigDouble(0.0));
+    m->ExtractInventoryCard(epic, false);
+    ASSERT_EQ(m->deletedCardEntries.size(), 1u);
+    EXPECT_TRUE(m->deletedCardEntries[0].eternalReward);
+    EXPECT_EQ(m->deletedCardEntries[0].soulPowerRefund, "0");
+    EXPECT_EQ(m->deletedCardEntries[0].goldRefund, (perMinute * BigDouble(240.0)).ToString());
+    EXPECT_EQ(m->totalSoulPower, BigDouble(0.0));
+}
+
+TEST_F(SoulArmoryScreen, ALegendaryExtractionPlaysItsEffectAMomentLater) {
+    m->legendaryExtractEffect = engine::GameObject::Create("Burst");
+    m->legendaryExtractEffect->SetActive(false);
+    const ItemRef legendary = Card(Rarity::Legendary), rare = Card(Rarity::Rare);
+    m->inventoryItems = {legendary, rare};
+    m->ExtractInventoryCard(rare, false);
+    Frames(15);
+    EXPECT_FALSE(m->legendaryExtractEffect->activeSelf()) << "only Legendary cards";
+    m->ExtractInventoryCard(legendary, false);
+    Frames(6);  // 0.1 s
+    EXPECT_FALSE(m->legendaryExtractEffect->activeSelf());
+    Frames(6);
+    EXPECT_TRUE(m->legendaryExtractEffect->activeSelf());
+}
+
+// ---- compare ----
+
+TEST_F(SoulArmoryScreen, TheCompareButtonIsMadeBesideEquipAndShowsOnlyForAnotherEquippedCardOfTheKind) {
+    ASSERT_TRUE(m->compareButton) << "made when the screen has none";
+    EXPECT_EQ(m->compareButton->gameObject()->name(), "CompareButton");
+    EXPECT_EQ(SoulArmoryManager::GetButtonLabel(m->compareButton.get()), "Compare");
+    auto* equip = engine::RectTransform::Of(m->equipButton->gameObject());
+    auto* compare = engine::RectTransform::Of(m->compareButton->gameObject());
+    EXPECT_FLOAT_EQ(compare->anchoredPosition.x, equip->anchoredPosition.x - (equip->size().x + 14));
+    EXPECT_FLOAT_EQ(compare->anchoredPosition.y, equip->anchoredPosition.y);
+
+    auto shown = [](const engine::Ref<engine::Button>& b) { return b->gameObject()->activeSelf(); };
+    const ItemRef worn = Card(Rarity::Rare), other = Card(Rarity::Epic), armour = Card(Rarity::Epic, CardType::Armor),
+                  artifact = Card(Rarity::Epic, CardType::Artifact, 0);
+    m->inventoryItems = {worn, other, armour, artifact};
+    m->EquipCard(worn, 0);
+    m->PreviewItem(worn, true);
+    EXPECT_FALSE(shown(m->compareButton)) << "the equipped card itself";
+    m->PreviewItem(armour, true);
+    EXPECT_FALSE(shown(m->compareButton)) << "nothing equipped of its kind";
+    m->PreviewItem(artifact, true);
+    EXPECT_FALSE(shown(m->compareButton));
+    m->PreviewItem(other, true);
+    EXPECT_TRUE(shown(m->compareButton));
+
+    // Opening hides the extract and upgrade buttons; closing brings back just those that showed.
+    m->compareView = engine::UiFactory::CreateNode("CompareView", &m->cardView->transform())->gameObject();
+    m->compareView->SetActive(false);
+    m->upgradeButton = engine::UiFactory::CreateButton("Upgrade", &m->cardView->transform(), "Upgrade");
+    m->upgradeButton->gameObject()->SetActive(false);
+    m->OnCompareButtonClicked();
+    ASSERT_TRUE(m->IsCompareViewVisible());
+    ASSERT_TRUE(m->comparePreviewCardInstance);
+    EXPECT_EQ(m->comparePreviewCardInstance->GetComponent<::Card>()->boundItem, worn);
+    EXPECT_FALSE(shown(m->extractButton));
+    EXPECT_FALSE(shown(m->compareButton));
+    m->OnCompareButtonClicked();
+    EXPECT_FALSE(m->IsCompareViewVisible());
+    EXPECT_FALSE(m->comparePreviewCardInstance);
+    EXPECT_TRUE(shown(m->extractButton));
+    EXPECT_FALSE(shown(m->upgradeButton)) << "it was hidden before";
+    EXPECT_TRUE(shown(m->compareButton));
+}
+
+// ---- multi-select ----
+
+class ArmoryPress {
+public:
+    static void Hold(InventoryCardUI* cell, float seconds) {
+        engine::PointerEventData e;
+        cell->OnPointerDown(e);
+        for (float t = 0; t < seconds; t += 1.0f / 60.0f) engine::Engine::Step(1.0f / 60.0f);
+        cell->OnPointerUp(e);
+        cell->OnPointerClick(e);
+    }
+};
+
+TEST_F(SoulArmoryScreen, ALongPressStartsMultiSelectAndExtractSelectedPaysTheChosenCards) {
+    ConfirmationPanel* panel = MakeDialog();
+    m->confirmationPanel = panel;
+    const ItemRef a = Card(Rarity::Rare, CardType::Bow, 40), b = Card(Rarity::Rare, CardType::Armor, 30),
+                  c = Card(Rarity::Rare, CardType::Spell, 20), locked = Card(Rarity::Rare);
+    locked->isLocked = true;
+    m->inventoryItems = {a, b, c, locked};
+    m->UpdateInventoryDisplay(false);
+
+    ArmoryPress::Hold(CellOf(m, locked), 0.6f);
+    EXPECT_FALSE(m->isMultiSelectMode) << "a locked card never starts it";
+    EXPECT_FALSE(m->IsCardViewVisible()) << "and the long press is no click";
+    ArmoryPress::Hold(CellOf(m, a), 0.4f);
+    EXPECT_FALSE(m->isMultiSelectMode) << "0.4 s is a click";
+    EXPECT_TRUE(m->IsCardViewVisible());
+    ArmoryPress::Hold(CellOf(m, a), 0.6f);
+    ASSERT_TRUE(m->isMultiSelectMode);
+    EXPECT_EQ(SoulArmoryManager::GetButtonLabel(m->extractAllButton.get()), "Extract Selected");
+    EXPECT_EQ(m->selectedCards, std::vector<InventoryCardUI*>{CellOf(m, a)});
+
+    m->HandleCardClick(CellOf(m, locked));
+    m->HandleCardClick(CellOf(m, b));
+    m->HandleCardClick(CellOf(m, c));
+    m->HandleCardClick(CellOf(m, c));  // taken back out
+    EXPECT_EQ(m->selectedCards, (std::vector<InventoryCardUI*>{CellOf(m, a), CellOf(m, b)}));
+
+    m->extractAllButton->onClick.Raise();
+    EXPECT_EQ(panel->titleText->text(), "Extract Selected");
+    EXPECT_EQ(panel->messageText->text(),
+              "Extract 2 selected cards?\n\nYou will receive <b>70 <sprite name=\"SoulPowerIcon\"></b>");
+    panel->OnYesClicked();
+    Frames(2);
+    EXPECT_FALSE(m->isMultiSelectMode);
+    EXPECT_EQ(m->totalSoulPower, BigDouble(70.0));
+    EXPECT_EQ(m->inventoryItems.size(), 2u);
+    EXPECT_EQ(m->deletedCardEntries.size(), 2u);
+    EXPECT_EQ(SoulArmoryManager::GetButtonLabel(m->extractAllButton.get()), "ExtractAll");
+}
+
+TEST_F(SoulArmoryScreen, DeselectingTheLastCardEndsMultiSelectAndARebuildKeepsTheChoice) {
+    const ItemRef a = Card(Rarity::Rare), b = Card(Rarity::Epic);
+    m->inventoryItems = {a, b};
+    m->UpdateInventoryDisplay(false);
+    m->StartMultiSelect(CellOf(m, a));
+    m->HandleCardClick(CellOf(m, b));
+    // A card arriving mid-selection rebuilds the grid: the choice moves to the new cells.
+    m->inventoryItems.push_back(Card(Rarity::Common));
+    m->UpdateInventoryDisplay(true);
+    ASSERT_TRUE(m->isMultiSelectMode);
+    EXPECT_EQ(m->selectedCards, (std::vector<InventoryCardUI*>{CellOf(m, a), CellOf(m, b)})) << "in the order chosen";
+    m->HandleCardClick(CellOf(m, a));
+    m->HandleCardClick(CellOf(m, b));
+    EXPECT_FALSE(m->isMultiSelectMode);
+    EXPECT_EQ(SoulArmoryManager::GetButtonLabel(m->extractAllButton.get()), "ExtractAll");
+    // The deleted-card view has no multi-select.
+    m->isShowingDeletedCards = true;
+    m->StartMultiSelect(CellOf(m, a));
+    EXPECT_FALSE(m->isMultiSelectMode);
 }
 
 }  // namespace

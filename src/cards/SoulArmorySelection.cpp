@@ -1,0 +1,358 @@
+// Multi-select for bulk extraction, the compare view beside the detail view, and the
+// places the onboarding guide points at.
+#include <algorithm>
+
+#include "app/audio/DualVolumeControl.h"
+#include "app/format/NumberFormatter.h"
+#include "app/ui/ConfirmationPanel.h"
+#include "cards/Card.h"
+#include "cards/InventoryCardUI.h"
+#include "cards/SoulArmoryManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+
+using engine::BigDouble;
+using ItemRef = SoulArmoryManager::ItemRef;
+
+// ---- multi-select ----
+
+void SoulArmoryManager::StartMultiSelect(InventoryCardUI* cell) {
+    if (!cell || isLockSelectMode || isShowingDeletedCards || isMultiSelectMode) return;
+    isMultiSelectMode = true;
+    if (singleSelectedCard) singleSelectedCard->SetSingleSelected(false);
+    singleSelectedCard = nullptr;
+    SetShown(endMultiSelectButton, true);
+    if (extractAllButton) SetButtonLabel(extractAllButton.get(), "Extract Selected");
+    for (InventoryCardUI* c : allInventoryCards)
+        if (c && c->itemData) c->ShowMultiSelectCircle(!c->itemData->isLocked);
+    for (InventoryCardUI* c : selectedCards)
+        if (c) c->SetMultiSelected(false);
+    selectedCards.clear();
+    selectedCards.push_back(cell);
+    cell->SetMultiSelected(true);
+}
+
+void SoulArmoryManager::ToggleCardSelection(InventoryCardUI* cell) {
+    if (!cell) return;
+    auto at = std::find(selectedCards.begin(), selectedCards.end(), cell);
+    if (at != selectedCards.end()) {
+        selectedCards.erase(at);
+        cell->SetMultiSelected(false);
+    } else if (cell->itemData && !cell->itemData->isLocked) {
+        selectedCards.push_back(cell);
+        cell->SetMultiSelected(true);
+    }
+    if (selectedCards.empty()) EndMultiSelectMode();
+}
+
+void SoulArmoryManager::EndMultiSelectMode() {
+    if (!isMultiSelectMode) return;
+    isMultiSelectMode = false;
+    SetShown(endMultiSelectButton, false);
+    if (extractAllButton)
+        SetButtonLabel(extractAllButton.get(),
+                       extractAllButtonOriginalText.empty() ? "Extract All" : extractAllButtonOriginalText);
+    for (InventoryCardUI* c : allInventoryCards)
+        if (c) c->ShowMultiSelectCircle(false);
+    selectedCards.clear();
+    if (currentlySelectedItemInInventory)
+        for (InventoryCardUI* c : allInventoryCards)
+            if (c && AreSameCard(c->itemData, currentlySelectedItemInInventory)) {
+                singleSelectedCard = c;
+                c->SetSingleSelected(true);
+                break;
+            }
+}
+
+// The Extract All button asks for the chosen cards while multi-select is on.
+void SoulArmoryManager::OnExtractAllOrSelectedButtonClicked() {
+    if (isMultiSelectMode)
+        OnExtractSelectedButtonClicked();
+    else
+        OnExtractAllButtonClicked();
+}
+
+std::vector<ItemRef> SoulArmoryManager::SelectedExtractableCards() const {
+    std::vector<ItemRef> out;
+    for (const InventoryCardUI* c : selectedCards) {
+        if (!c || !c->itemData) continue;
+        const ItemRef& card = c->itemData;
+        if (!card->isLocked && !IsItemProtectedFromExtraction(card) && InventoryContainsItemByIdentity(card))
+            out.push_back(card);
+    }
+    return out;
+}
+
+void SoulArmoryManager::OnExtractSelectedButtonClicked() {
+    if (selectedCards.empty()) return;
+    const std::vector<ItemRef> cards = SelectedExtractableCards();
+    if (cards.empty() || !confirmationPanel) return;
+    std::string reward;
+    if (IsEternalWaveActive()) {
+        int minutes = 0;
+        for (const ItemRef& c : cards) minutes += GetGoldMinutesForRarity(c->rarity);
+        reward = "<b>" + std::string(GOLD_SPRITE) + " " + FormatGoldMinutes(minutes) + "</b>";
+    } else {
+        BigDouble total(0.0);
+        for (const ItemRef& c : cards) total = total + GetFinalSoulPowerFromExtraction(c);
+        reward = "<b>" + NumberFormatter::FormatCurrency(total) + " " + SOUL_POWER_SPRITE + "</b>";
+    }
+    std::string message = "Extract " + std::to_string(cards.size()) + " selected cards?\n\nYou will receive " + reward;
+    if (!IsEternalWaveActive()) message += BuildLoadoutImpactMessageForItems(cards);
+    confirmationPanel->Show("Extract Selected", message, [this] {
+        ExtractSelectedCards();
+        if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayExtractionSound();
+    }, nullptr);
+}
+
+void SoulArmoryManager::ExtractSelectedCards() {
+    const std::vector<ItemRef> cards = SelectedExtractableCards();
+    EndMultiSelectMode();
+    for (const ItemRef& card : cards) ExtractInventoryCard(card, true);
+    if (deletedCardHistoryDirty) SaveDeletedCardHistory();
+    SaveAllCardLoadouts();
+    UpdateInventoryDisplay(true);
+    UpdateExtractAllButtonState();
+}
+
+// ---- the detail view's neighbours ----
+
+engine::GameObject* SoulArmoryManager::FindChildRecursive(engine::GameObject* root, const std::string& name) {
+    if (!root) return nullptr;
+    if (root->name() == name) return root;
+    engine::Transform& t = root->transform();
+    for (int i = 0; i < t.childCount(); ++i)
+        if (engine::GameObject* found = FindChildRecursive(t.GetChild(i)->gameObject(), name)) return found;
+    return nullptr;
+}
+
+void SoulArmoryManager::EnsureDetailViewReferences() {
+    if (!equippedViewRoot) {
+        for (const auto& slot : equippedCardSlots)
+            if (slot)
+                if (engine::Transform* parent = slot->transform().parent()) {
+                    equippedViewRoot = parent->gameObject();
+                    break;
+                }
+        if (!equippedViewRoot && cardView)
+            if (engine::Transform* parent = cardView->transform().parent())
+                for (int i = 0; i < parent->childCount(); ++i) {
+                    engine::GameObject* g = parent->GetChild(i)->gameObject();
+                    if (g->name() == "EquipedView" || g->name() == "EquippedView") {
+                        equippedViewRoot = g;
+                        break;
+                    }
+                }
+    }
+    if (!compareView) compareView = FindChildRecursive(cardView.get(), "CompareView");
+    if (compareView && !comparePreviewContainer) {
+        if (auto* scroll = compareView->GetComponentInChildren<engine::ScrollView>(true); scroll && scroll->content())
+            comparePreviewContainer = scroll->content();
+        else
+            comparePreviewContainer = engine::RectTransform::Of(compareView.get());
+    }
+}
+
+// ---- compare ----
+
+void SoulArmoryManager::SetupCompareButton() {
+    EnsureDetailViewReferences();
+    if (!compareButton) CreateRuntimeCompareButton();
+    if (compareButton) {
+        compareButton->onClick.Clear();
+        buttonSubs_ += compareButton->onClick.Subscribe([this] { OnCompareButtonClicked(); });
+        SetShown(compareButton, false);
+    }
+    if (compareView) compareView->SetActive(false);
+}
+
+void SoulArmoryManager::CreateRuntimeCompareButton() {
+    if (!equipButton) return;
+    engine::Transform* parent = equipButton->transform().parent();
+    if (!parent) return;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        engine::GameObject* g = parent->GetChild(i)->gameObject();
+        if (g->name() == "CompareButton")
+            if (auto* b = g->GetComponent<engine::Button>()) {
+                compareButton = b;
+                break;
+            }
+    }
+    if (!compareButton) {
+        engine::GameObject* copy = engine::Instantiate(equipButton->gameObject(), parent, false);
+        copy->SetName("CompareButton");
+        auto* b = copy->GetComponent<engine::Button>();
+        if (!b) {
+            engine::Destroy(copy);
+            return;
+        }
+        compareButton = b;
+    }
+    PositionCompareButton();
+    SetButtonLabel(compareButton.get(), "Compare");
+}
+
+void SoulArmoryManager::PositionCompareButton() {
+    if (!compareButton || !equipButton) return;
+    engine::Transform* parent = equipButton->transform().parent();
+    if (!parent) return;
+    if (compareButton->transform().parent() != parent) compareButton->transform().SetParent(parent, false);
+    if (parent->gameObject()->GetComponent<engine::LayoutGroup>()) {
+        compareButton->transform().SetSiblingIndex(std::max(0, equipButton->transform().GetSiblingIndex()));
+        return;
+    }
+    auto* from = engine::RectTransform::Of(equipButton->gameObject());
+    auto* to = engine::RectTransform::Of(compareButton->gameObject());
+    if (!from || !to) return;
+    to->anchorMin = from->anchorMin;
+    to->anchorMax = from->anchorMax;
+    to->pivot = from->pivot;
+    to->sizeDelta = from->sizeDelta;
+    to->transform().SetLocalScale(from->transform().localScale());
+    to->transform().SetLocalEulerAngles(from->transform().localEulerAngles());
+    float width = from->size().x;
+    if (width <= 0) width = from->sizeDelta.x;
+    if (width <= 0) width = to->size().x;
+    to->anchoredPosition = from->anchoredPosition - engine::Vector2{width + 14, 0};
+}
+
+bool SoulArmoryManager::TryGetComparableEquippedItem(const ItemRef& card, ItemRef& equipped) const {
+    equipped = nullptr;
+    const int slot = GetSlotIndexFromItem(card.get());
+    if (slot < 0) return false;
+    const ItemRef& held = equippedItems[static_cast<size_t>(slot)];
+    if (!held || AreSameCard(held, card)) return false;
+    equipped = held;
+    return true;
+}
+
+void SoulArmoryManager::RefreshCompareButtonState(const ItemRef& card) {
+    ItemRef equipped;
+    const bool show = !isInUpgradeMode && card && TryGetComparableEquippedItem(card, equipped);
+    SetShown(compareButton, show);
+    if (!show) CloseCompareView();
+}
+
+bool SoulArmoryManager::IsCompareViewVisible() const { return compareView && compareView->activeSelf(); }
+
+void SoulArmoryManager::OnCompareButtonClicked() {
+    if (IsCompareViewVisible())
+        CloseCompareView();
+    else
+        OpenCompareViewForSelectedItem();
+}
+
+void SoulArmoryManager::OpenCompareViewForSelectedItem() {
+    ItemRef equipped;
+    if (!TryGetComparableEquippedItem(currentlySelectedItemInInventory, equipped)) {
+        RefreshCompareButtonState(currentlySelectedItemInInventory);
+        return;
+    }
+    EnsureDetailViewReferences();
+    if (!compareView || !comparePreviewContainer) return;
+    CloseCompareView();
+    StoreAndHideCompareConflictingButtons();
+    compareView->SetActive(true);
+    engine::GameObject* prefab = ResolveCardStatsPrefab();
+    engine::GameObject* copy = prefab ? engine::Instantiate(prefab, &comparePreviewContainer->transform(), false) : nullptr;
+    Card* view = copy ? copy->GetComponent<Card>() : nullptr;
+    if (!view) {
+        if (copy) engine::Destroy(copy);
+        CloseCompareView();
+        return;
+    }
+    copy->SetActive(true);
+    comparePreviewCardInstance = copy;
+    view->SetStatsFromItem(equipped);
+    view->suppressSoulPowerDisplay = true;
+    view->ShowCardImmediately();
+}
+
+void SoulArmoryManager::CloseCompareView() {
+    if (compareView) compareView->SetActive(false);
+    if (comparePreviewCardInstance) engine::Destroy(comparePreviewCardInstance.get());
+    comparePreviewCardInstance = nullptr;
+    RestoreCompareConflictingButtonsIfNeeded();
+}
+
+void SoulArmoryManager::StoreAndHideCompareConflictingButtons() {
+    if (!hasStoredCompareActionButtonVisibility) {
+        extractButtonWasVisibleBeforeCompare = extractButton && extractButton->gameObject()->activeSelf();
+        upgradeButtonWasVisibleBeforeCompare = upgradeButton && upgradeButton->gameObject()->activeSelf();
+        compareButtonWasVisibleBeforeCompare = compareButton && compareButton->gameObject()->activeSelf();
+        hasStoredCompareActionButtonVisibility = true;
+    }
+    SetShown(extractButton, false);
+    SetShown(upgradeButton, false);
+    SetShown(compareButton, false);
+}
+
+void SoulArmoryManager::RestoreCompareConflictingButtonsIfNeeded() {
+    if (!hasStoredCompareActionButtonVisibility) return;
+    if (IsCardViewVisible() && currentlySelectedItemInInventory && !isInUpgradeMode) {
+        SetShown(extractButton, extractButtonWasVisibleBeforeCompare);
+        SetShown(upgradeButton, upgradeButtonWasVisibleBeforeCompare);
+        ItemRef equipped;
+        SetShown(compareButton, compareButtonWasVisibleBeforeCompare &&
+                                    TryGetComparableEquippedItem(currentlySelectedItemInInventory, equipped));
+    }
+    hasStoredCompareActionButtonVisibility = false;
+}
+
+// ---- onboarding anchors ----
+
+int SoulArmoryManager::GetFirstEquippedSlotIndex() const {
+    for (int i = 0; i < 3; ++i)
+        if (equippedItems[static_cast<size_t>(i)]) return i;
+    return -1;
+}
+
+engine::RectTransform* SoulArmoryManager::GetEquippedSlotRectTransform(int slot) const {
+    if (slot < 0 || slot >= static_cast<int>(equippedCardSlots.size())) return nullptr;
+    return equippedCardSlots[static_cast<size_t>(slot)].get();
+}
+
+namespace {
+
+struct Box {
+    float x0, y0, x1, y1;
+    bool Overlaps(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+};
+
+Box WorldBox(const engine::RectTransform& r) {
+    engine::Vector3 c[4];
+    r.GetWorldCorners(c);
+    Box b{c[0].x, c[0].y, c[0].x, c[0].y};
+    for (const auto& p : c) {
+        b.x0 = std::min(b.x0, p.x);
+        b.y0 = std::min(b.y0, p.y);
+        b.x1 = std::max(b.x1, p.x);
+        b.y1 = std::max(b.y1, p.y);
+    }
+    return b;
+}
+
+}  // namespace
+
+InventoryCardUI* SoulArmoryManager::GetFirstVisibleInventoryCard() const {
+    if (allInventoryCards.empty()) return nullptr;
+    engine::RectTransform* viewport = nullptr;
+    if (inventoryContentParent)
+        for (engine::Transform* t = inventoryContentParent->transform().parent(); t && !viewport; t = t->parent())
+            if (auto* scroll = t->gameObject()->GetComponent<engine::ScrollView>()) viewport = scroll->viewport();
+    if (!viewport) {
+        for (InventoryCardUI* c : allInventoryCards)
+            if (c && c->gameObject()->activeInHierarchy()) return c;
+        return nullptr;
+    }
+    const Box view = WorldBox(*viewport);
+    for (InventoryCardUI* c : allInventoryCards) {
+        if (!c || !c->gameObject()->activeInHierarchy()) continue;
+        if (auto* r = engine::RectTransform::Of(c->gameObject()); r && WorldBox(*r).Overlaps(view)) return c;
+    }
+    return nullptr;
+}
