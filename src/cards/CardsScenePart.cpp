@@ -208,9 +208,11 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     engine::RectTransform* compare =
         Place(UiFactory::CreateNode("CompareView", &view->transform()), {0.5f, 0.5f}, {0.5f, 0.5f}, {-380, 0},
               {300, 420});
-    compare->transform().SetLocalScale({previewScale, previewScale, 1});
-    auto* compareTitle = UiFactory::CreateLabel("Equipped", &compare->transform(), "Equipped", 40);
-    Place(engine::RectTransform::Of(compareTitle->gameObject()), {0.5f, 1}, {0.5f, 0}, {0, 6}, {300, 50});
+    const float compareScale = data.Get("detail.compareScale", 0.5f, 0.2f, 2.0f);
+    compare->transform().SetLocalScale({compareScale, compareScale, 1});
+    // Under the card: above it sits the screen's title row.
+    auto* compareTitle = UiFactory::CreateLabel("Equipped", &compare->transform(), "Equipped", 34);
+    Place(engine::RectTransform::Of(compareTitle->gameObject()), {0.5f, 0}, {0.5f, 1}, {0, -2}, {300, 40});
     compareTitle->alignment = engine::TextAnchor::MiddleCenter;
     compareTitle->color = Color::FromBytes(200, 196, 210);
     compareTitle->raycastTarget = false;
@@ -239,16 +241,16 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     // Under them: the bulk actions and the grid of owned cards.
     const float gridTop = 56 + areaHeight + 8;
     armory.extractAllButton =
-        MakeButton("ExtractAllButton", &root->transform(), "Extract All", red, {0, 0}, {220, 50});
+        MakeButton("ExtractAllButton", &root->transform(), "Extract All", red, {0, 0}, {280, 50});
     Place(engine::RectTransform::Of(armory.extractAllButton->gameObject()), {0, 1}, {0, 1}, {24, -gridTop},
-          {220, 50});
+          {280, 50});
     armory.deletedCardsButton =
         MakeButton("DeletedCardsFilterButton", &root->transform(), "Deleted", pale, {0, 0}, {200, 50});
-    Place(engine::RectTransform::Of(armory.deletedCardsButton->gameObject()), {0, 1}, {0, 1}, {264, -gridTop},
+    Place(engine::RectTransform::Of(armory.deletedCardsButton->gameObject()), {0, 1}, {0, 1}, {320, -gridTop},
           {200, 50});
     armory.endMultiSelectButton =
         MakeButton("EndMultiSelectButton", &root->transform(), "Done", pale, {0, 0}, {160, 50});
-    Place(engine::RectTransform::Of(armory.endMultiSelectButton->gameObject()), {0, 1}, {0, 1}, {484, -gridTop},
+    Place(engine::RectTransform::Of(armory.endMultiSelectButton->gameObject()), {0, 1}, {0, 1}, {536, -gridTop},
           {160, 50});
 
     engine::ScrollView* scroll = UiFactory::CreateScrollView("InventoryScroll", &root->transform());

@@ -267,14 +267,16 @@ engine::GameObject* InventoryCardUI::CreateTemplate(const std::string& name) {
     icon->raycastTarget = false;
     auto label = [&](const char* n, engine::Vector2 anchor, engine::Vector2 pos, float size, engine::TextAnchor a) {
         auto* l = UiFactory::CreateLabel(n, &root->transform(), "", size);
-        place(l->gameObject(), anchor, pos, {140, size * 2 + 8});
+        place(l->gameObject(), anchor, pos, {140, size + 8});
         l->alignment = a;
         l->raycastTarget = false;
         return l;
     };
-    auto* title = label("Rarity", {0.5f, 1}, {0, -30}, 18, engine::TextAnchor::MiddleCenter);
-    auto* soul = label("SoulPower", {0.5f, 0}, {0, 30}, 20, engine::TextAnchor::MiddleCenter);
-    auto* fresh = label("New", {1, 1}, {-18, -30}, 20, engine::TextAnchor::MiddleCenter);
+    auto* title = label("Rarity", {0.5f, 1}, {0, -34}, 18, engine::TextAnchor::MiddleCenter);
+    // Two lines in the history view: the soul power and the time left.
+    auto* soul = label("SoulPower", {0.5f, 0}, {0, 34}, 20, engine::TextAnchor::MiddleCenter);
+    soul->rectTransform()->sizeDelta = {140, 52};
+    auto* fresh = label("New", {1, 1}, {-16, -14}, 20, engine::TextAnchor::MiddleCenter);
     fresh->rectTransform()->sizeDelta = {24, 24};
     fresh->SetText(NEW_CARD_LABEL);
     fresh->bold = true;

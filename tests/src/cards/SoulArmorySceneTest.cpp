@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/ui/UiTestDriver.h"
 #include "src/combat/QuietGameScene.h"
 
@@ -139,6 +140,33 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     EXPECT_EQ(m->equippedItems[0], bow);
     ASSERT_TRUE(m->equippedCardInstances[0]);
     Shot(keep, "1080x1920-equipped", 1080, 1920);
+
+    // Another bow beside the equipped one: the compare view shows the worn card.
+    ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, cards[3])->gameObject()));
+    Frames(15);
+    ASSERT_TRUE(engine::UiTestDriver::Click("CompareButton"));
+    Frame();
+    EXPECT_TRUE(m->IsCompareViewVisible());
+    Shot(keep, "1080x1920-compare", 1080, 1920);
+    ASSERT_TRUE(engine::UiTestDriver::Click("ClosePreviewButton"));
+    Frame();
+    EXPECT_FALSE(m->IsCompareViewVisible());
+
+    // A held press starts multi-select; a tap adds a card; Done leaves it.
+    const engine::Vector2 at = engine::UiTestDriver::ScreenCenterOf(CellOf(m, cards[2])->gameObject());
+    engine::Input::QueueTouch(0, at, engine::TouchPhase::Began);
+    Frames(40);
+    engine::Input::QueueTouch(0, at, engine::TouchPhase::Ended);
+    Frame();
+    ASSERT_TRUE(m->isMultiSelectMode);
+    ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, cards[1])->gameObject()));
+    Frame();
+    EXPECT_EQ(m->selectedCards.size(), 2u);
+    EXPECT_EQ(SoulArmoryManager::GetButtonLabel(m->extractAllButton.get()), "Extract Selected");
+    Shot(keep, "1080x1920-multiselect", 1080, 1920);
+    ASSERT_TRUE(engine::UiTestDriver::Click("EndMultiSelectButton"));
+    Frame();
+    EXPECT_FALSE(m->isMultiSelectMode);
 
     // Level it up through the detail view.
     ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, bow)->gameObject()));
