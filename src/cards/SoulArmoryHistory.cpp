@@ -222,7 +222,7 @@ BigDouble SoulArmoryManager::GetFinalSoulPowerFromExtraction(const ItemRef& card
     EnsureBaseSoulPowerInitialized(*card);
     if (card->cLvl > 1) return card->soulPower;
     const BigDouble base = card->baseSoulPower > BigDouble(0.0) ? card->baseSoulPower : card->soulPower;
-    const double multiplier = PrestigeManager::Instance ? PrestigeManager::Instance->GetSoulPowerMultiplier() : 1.0;
+    const double multiplier = PrestigeManager::Instance ? PrestigeManager::GetSoulPowerMultiplier() : 1.0;
     return base * BigDouble(multiplier);
 }
 

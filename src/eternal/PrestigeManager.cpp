@@ -7,7 +7,7 @@
 #include "state/RunSaves.h"
 #include "state/RunView.h"
 
-double PrestigeManager::GetSoulPowerMultiplier() const {
+double PrestigeManager::GetSoulPowerMultiplier() {
     const EternalStatsManager* stats = EternalStatsManager::Instance;
     return 1.0 + (stats ? static_cast<double>(stats->GetStatValue("eternal_soul_power_income")) : 0.0);
 }

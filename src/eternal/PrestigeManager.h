@@ -26,7 +26,7 @@ public:
     // "Unlocked automatically" below world 2, else "Complete Eternal Wave a-b".
     static std::string BuildEternalWaveRequirementLabel(int requiredWorld, bool multiline);
     // What unlevelled soul cards pay on extraction: 1 + the eternal soul power income.
-    double GetSoulPowerMultiplier() const;
+    static double GetSoulPowerMultiplier();
     // Opens every pet slot whose required world is reached; saves the pets when one opened.
     void ApplyPetSlotUnlocks(int reachedWorld);
 };
