@@ -5,6 +5,8 @@
 
 #include "app/boot/BootUi.h"
 #include "app/pools/PooledId.h"
+#include "app/ui/CardReveal.h"
+#include "app/ui/PingSignal.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
@@ -97,6 +99,8 @@ engine::Button* MakeButton(engine::Transform* parent, const std::string& name, c
 namespace SpellScreen {
 
 GameObject* BuildCardTemplate(const std::string& name, float width, float height) {
+    if (!engine::SpriteRegistry::Has("SpellCardGlow"))
+        engine::SpriteRegistry::RegisterGenerated("SpellCardGlow", engine::ShapeSpec::SoftCircle(Color::White(), 64));
     GameObject* t = GameObject::CreateTemplate(name);
     auto* rootRect = t->AddComponent<RectTransform>();
     rootRect->sizeDelta = {width, height};
@@ -106,21 +110,33 @@ GameObject* BuildCardTemplate(const std::string& name, float width, float height
     auto* button = t->AddComponent<engine::Button>();
     button->SetTargetGraphic(hit);
     card->button = button;
+    auto* reveal = t->AddComponent<CardReveal>();
+    card->reveal = reveal;
 
+    // The reveal moves the content; the draw panel's entrance and focus move the card.
     auto* content = Node("Content", &t->transform());
     content->StretchToParent();
-    card->content = content->gameObject();
+    reveal->rootRect = content;
+    auto* glow = Node("Glow", &content->transform());
+    glow->StretchToParent({-width * 0.16f, -height * 0.12f}, {width * 0.16f, height * 0.12f});
+    card->glowImage = Fill(glow, Color::White());
+    card->glowImage->spriteName = "SpellCardGlow";
     auto* frame = Node("Frame", &content->transform());
     frame->StretchToParent();
-    card->frame = Fill(frame, SpellButton::RarityColor(SpellRarity::Common));
+    card->rarityColorImage = Fill(frame, SpellButton::StepColor(SpellRarity::Common));
+    auto* base = Node("Base", &content->transform());
+    base->StretchToParent({5, 5}, {-5, -5});
+    Fill(base, kCard);
     auto* sheet = Node("Sheet", &content->transform());
     sheet->StretchToParent({5, 5}, {-5, -5});
-    Fill(sheet, kCard);
+    card->selectionBackground = Fill(sheet, card->normalColor);
 
+    // The icon rests at 0.69 of its template scale: the rectangle is sized for that.
     const float iconSize = std::min(width - 40, height * 0.5f);
-    auto* icon = Place(Node("Icon", &content->transform()), {0.5f, 1}, {0, -12}, {iconSize, iconSize}, {0.5f, 1});
-    card->icon = Fill(icon, Color::White());
-    card->icon->preserveAspect = true;
+    auto* icon = Place(Node("Icon", &content->transform()), {0.5f, 1}, {0, -12 - iconSize * 0.5f},
+                       {iconSize / 0.69f, iconSize / 0.69f});
+    card->iconImage = Fill(icon, Color::White());
+    card->iconImage->preserveAspect = true;
 
     engine::Label* rarity = Text(&content->transform(), "Rarity", "", height * 0.075f);
     Place(engine::RectTransform::Of(rarity->gameObject()), {0.5f, 1}, {0, -16 - iconSize}, {width - 12, height * 0.1f},
@@ -136,40 +152,33 @@ GameObject* BuildCardTemplate(const std::string& name, float width, float height
     engine::Label* level = Text(&content->transform(), "Level", "", height * 0.075f, kGold, engine::TextAnchor::MiddleLeft);
     Place(engine::RectTransform::Of(level->gameObject()), {0, 0}, {10, height * 0.13f}, {width * 0.55f, height * 0.11f},
           {0, 0});
-    card->levelLabel = level;
+    card->levelText = level;
     engine::Label* progress = Text(&content->transform(), "Progress", "", height * 0.07f, kMuted,
                                    engine::TextAnchor::MiddleRight);
     Place(engine::RectTransform::Of(progress->gameObject()), {1, 0}, {-10, height * 0.13f},
           {width * 0.45f, height * 0.11f}, {1, 0});
-    card->progressLabel = progress;
+    card->progressText = progress;
 
-    auto* barBack = Place(Node("ProgressBack", &content->transform()), {0.5f, 0}, {0, 12}, {width - 24, 14}, {0.5f, 0});
-    Fill(barBack, Color{0.05f, 0.05f, 0.08f, 1});
-    auto* bar = Node("ProgressFill", &barBack->transform());
-    bar->StretchToParent();
-    card->progressFill = Fill(bar, Color{0.45f, 0.8f, 0.45f, 1});
-    card->progressFill->type = engine::Image::Type::Filled;
-    card->progressFill->fillMethod = engine::Image::FillMethod::Horizontal;
+    engine::Slider* bar = engine::UiFactory::CreateSlider("ProgressSlider", &content->transform());
+    Place(engine::RectTransform::Of(bar->gameObject()), {0.5f, 0}, {0, 12}, {width - 24, 14}, {0.5f, 0});
+    bar->interactable = false;
+    for (engine::Graphic* g : bar->gameObject()->GetComponentsInChildren<engine::Graphic>(true)) g->raycastTarget = false;
+    if (auto* back = bar->transform().Find("Background"))
+        if (auto* img = back->gameObject()->GetComponent<engine::Image>()) img->color = Color{0.05f, 0.05f, 0.08f, 1};
+    if (engine::RectTransform* fill = bar->fillRect()) card->progressFillImage = fill->gameObject()->GetComponent<engine::Image>();
+    card->progressSlider = bar;
 
     auto* badge = Place(Node("NewBadge", &content->transform()), {0, 1}, {4, -4}, {width * 0.42f, height * 0.11f}, {0, 1});
     Fill(badge, Color{0.9f, 0.22f, 0.25f, 1});
     Text(&badge->transform(), "Text", "NEW", height * 0.07f)->rectTransform()->StretchToParent();
-    card->newBadge = badge->gameObject();
+    card->newIndicatorObject = badge->gameObject();
     auto* upgrade = Place(Node("UpgradeFx", &content->transform()), {1, 1}, {-4, -4}, {height * 0.14f, height * 0.14f},
                           {1, 1});
     Fill(upgrade, kGreen);
     Text(&upgrade->transform(), "Text", "^", height * 0.1f)->rectTransform()->StretchToParent();
     card->upgradeFx = upgrade->gameObject();
+    card->pingFx = PingSignal::Build(&content->transform(), height * 0.13f, {-4, -height * 0.16f});
 
-    auto* silhouette = Node("Silhouette", &content->transform());
-    silhouette->StretchToParent({5, 5}, {-5, -5});
-    card->silhouette = Fill(silhouette, Color{0.03f, 0.03f, 0.05f, 0.96f});
-    Text(&silhouette->transform(), "Mark", "?", height * 0.3f, kMuted)->rectTransform()->StretchToParent();
-    silhouette->gameObject()->SetActive(false);
-    auto* accent = Node("Accent", &content->transform());
-    accent->StretchToParent();
-    card->accent = Fill(accent, Color{1, 1, 1, 0});
-    accent->gameObject()->SetActive(false);
     auto* selected = Node("Selected", &t->transform());
     selected->StretchToParent({-6, -6}, {6, 6});
     Fill(selected, Color{1, 1, 1, 0.22f});
@@ -254,11 +263,8 @@ std::vector<SpellUIManager*> BuildSlotRow(engine::Transform* row, SpellManager* 
         view->selectionFeedbackImage = Fill(focus, Color{1, 0.9f, 0.3f, 0.3f});
         focus->transform().SetAsFirstSibling();
         focus->gameObject()->SetActive(false);
-        auto* ping = Place(Node("ArmorySlotPingSignal", &slotRect->transform()), {1, 1}, {6, 6},
-                           {size * 0.22f, size * 0.22f}, {1, 1});
-        Fill(ping, Color{0.95f, 0.25f, 0.25f, 1});
-        ping->gameObject()->SetActive(false);
-        view->armorySlotPingSignal = ping->gameObject();
+        view->armorySlotPingSignal = PingSignal::Build(&slotRect->transform(), size * 0.22f, {6, 6},
+                                                       Color{0.95f, 0.25f, 0.25f, 1}, "ArmorySlotPingSignal");
         go->SetActive(true);
         slots.push_back(view);
     }
@@ -429,37 +435,61 @@ Views Build(engine::Transform* parent, SpellManager* manager, const SpellCatalog
     detail->SetOffsetMax({-40, -400});
     Fill(detail, Color{0.05f, 0.05f, 0.09f, 0.97f}, true);
     auto* armory = root->gameObject()->AddComponent<SpellArmoryManager>();
-    armory->spellManager = manager;
-    armory->spellViewPanel = detail->gameObject();
-    auto* detailFrame = Place(Node("IconFrame", &detail->transform()), {0, 1}, {30, -30}, {220, 220}, {0, 1});
-    armory->frame = Fill(detailFrame, Color::White());
+    armory->armoryPanel = detail->gameObject();
+    auto* band = Place(Node("RarityBand", &detail->transform()), {0.5f, 1}, {0, 0}, {0, 12}, {0.5f, 1});
+    band->anchorMin = {0, 1};
+    band->anchorMax = {1, 1};
+    band->sizeDelta = {0, 12};
+    armory->rarityFrameSecondary = Fill(band, Color::White());
+    auto* detailFrame = Place(Node("IconFrame", &detail->transform()), {0, 1}, {30, -36}, {220, 220}, {0, 1});
+    armory->rarityFrame = Fill(detailFrame, Color::White());
+    auto* detailBase = Node("IconBase", &detailFrame->transform());
+    detailBase->StretchToParent({8, 8}, {-8, -8});
+    Fill(detailBase, kCard);
     auto* detailIcon = Node("Icon", &detailFrame->transform());
-    detailIcon->StretchToParent({8, 8}, {-8, -8});
-    armory->icon = Fill(detailIcon, Color::White());
-    armory->icon->preserveAspect = true;
-    armory->nameLabel = Text(&detail->transform(), "Name", "", 46, kText, engine::TextAnchor::MiddleLeft);
-    Place(armory->nameLabel->rectTransform(), {0, 1}, {280, -30}, {600, 60}, {0, 1});
-    armory->rarityLabel = Text(&detail->transform(), "Rarity", "", 34, kText, engine::TextAnchor::MiddleLeft);
-    Place(armory->rarityLabel->rectTransform(), {0, 1}, {280, -95}, {400, 44}, {0, 1});
-    armory->levelLabel = Text(&detail->transform(), "Level", "", 32, kGold, engine::TextAnchor::MiddleLeft);
-    Place(armory->levelLabel->rectTransform(), {0, 1}, {280, -145}, {560, 44}, {0, 1});
-    armory->cooldownLabel = Text(&detail->transform(), "Cooldown", "", 30, kMuted, engine::TextAnchor::MiddleLeft);
-    Place(armory->cooldownLabel->rectTransform(), {0, 1}, {280, -195}, {560, 44}, {0, 1});
+    detailIcon->StretchToParent({14, 14}, {-14, -14});
+    armory->spellIconImage = Fill(detailIcon, Color::White());
+    armory->spellIconImage->preserveAspect = true;
+    armory->spellNameText = Text(&detail->transform(), "Name", "", 46, kText, engine::TextAnchor::MiddleLeft);
+    Place(armory->spellNameText->rectTransform(), {0, 1}, {280, -36}, {600, 60}, {0, 1});
+    armory->rarityText = Text(&detail->transform(), "Rarity", "", 34, kText, engine::TextAnchor::MiddleLeft);
+    Place(armory->rarityText->rectTransform(), {0, 1}, {280, -100}, {400, 44}, {0, 1});
+    armory->spellLevelText = Text(&detail->transform(), "Level", "", 32, kGold, engine::TextAnchor::MiddleLeft);
+    Place(armory->spellLevelText->rectTransform(), {0, 1}, {280, -150}, {300, 44}, {0, 1});
+    armory->cooldownText = Text(&detail->transform(), "Cooldown", "", 32, kMuted, engine::TextAnchor::MiddleLeft);
+    Place(armory->cooldownText->rectTransform(), {0, 1}, {580, -150}, {300, 44}, {0, 1});
+    armory->spellDamageText = Text(&detail->transform(), "Damage", "", 32, kText, engine::TextAnchor::MiddleLeft);
+    Place(armory->spellDamageText->rectTransform(), {0, 1}, {280, -200}, {600, 44}, {0, 1});
     engine::Label* description = Text(&detail->transform(), "Description", "", 32, kText, engine::TextAnchor::UpperLeft);
     description->wordWrap = true;
     description->bold = false;
+    description->autoSize = true;
+    description->fontSizeMin = 20;
+    description->fontSizeMax = 32;
     auto* descRect = description->rectTransform();
-    descRect->anchorMin = {0, 0};
+    descRect->anchorMin = {0, 1};
     descRect->anchorMax = {1, 1};
-    descRect->SetOffsetMin({30, 120});
-    descRect->SetOffsetMax({-30, -280});
-    armory->descriptionLabel = description;
+    descRect->pivot = {0.5f, 1};
+    descRect->anchoredPosition = {0, -280};
+    descRect->sizeDelta = {-60, 130};
+    armory->spellDescriptionText = description;
+    engine::Label* upgrades = Text(&detail->transform(), "UpgradeInfo", "", 28, kText, engine::TextAnchor::UpperLeft);
+    upgrades->wordWrap = true;
+    upgrades->bold = false;
+    upgrades->autoSize = true;
+    upgrades->fontSizeMin = 16;
+    upgrades->fontSizeMax = 28;
+    auto* upRect = upgrades->rectTransform();
+    upRect->anchorMin = {0, 0};
+    upRect->anchorMax = {1, 1};
+    upRect->SetOffsetMin({30, 130});
+    upRect->SetOffsetMax({-30, -425});
+    armory->spellUpgradeInfoText = upgrades;
     engine::Button* equip = MakeButton(&detail->transform(), "EquipSpell", "Equip", kGreen, 36);
     Place(engine::RectTransform::Of(equip->gameObject()), {0.5f, 0}, {0, 24}, {320, 84}, {0.5f, 0});
     armory->equipButton = equip;
-    armory->equipLabel = equip->GetComponentInChildren<engine::Label>(true);
     engine::Button* close = MakeButton(&detail->transform(), "CloseSpellView", "X", Color{0.4f, 0.2f, 0.22f, 1}, 36);
-    Place(engine::RectTransform::Of(close->gameObject()), {1, 1}, {-16, -16}, {70, 70}, {1, 1});
+    Place(engine::RectTransform::Of(close->gameObject()), {1, 1}, {-16, -24}, {70, 70}, {1, 1});
     armory->closeButton = close;
     detail->gameObject()->SetActive(false);
     v.armory = armory;

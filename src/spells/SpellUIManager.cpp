@@ -126,7 +126,7 @@ void SpellUIManager::UpdateSpellButton() {
     engine::Label* label = chargesLabel.get();
     const bool hasSpell = entry && entry->spell;
     if (engine::Image* f = frame.get())
-        f->color = hasSpell ? SpellButton::RarityColor(entry->spell->rarity) : engine::Color{0.3f, 0.32f, 0.4f, 1};
+        f->color = hasSpell ? SpellArmoryManager::RarityColor(entry->spell->rarity) : engine::Color{0.3f, 0.32f, 0.4f, 1};
 
     if (!IsSlotUnlocked()) {
         SetArmorySlotPingVisible(false);
@@ -274,7 +274,7 @@ void SpellUIManager::HandleArmorySlotClick() {
     SpellArmoryManager* panel = m->spellArmoryManager.get();
     if (entry && entry->spell) {
         if (!m->isSelectingSpellForSlot && m->focusedArmorySlotIndex == i && m->IsSpellSelected(entry->spell.get()) &&
-            panel && panel->spellViewPanel && panel->spellViewPanel->activeInHierarchy()) {
+            panel && panel->armoryPanel && panel->armoryPanel->activeInHierarchy()) {
             panel->CloseSpellViewPanel();
             return;
         }

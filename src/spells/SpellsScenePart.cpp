@@ -6,6 +6,7 @@
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
 #include "app/ui/ButtonHighlightManager.h"
+#include "app/ui/PingSignal.h"
 #include "armory/LevelManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
@@ -97,15 +98,7 @@ MyGame::ScenePart spellScreen("TD", 72, "SpellScreen", [](engine::Scene&) {
     // The spells tab's ping: something to upgrade or equip.
     if (bar->spellArmoryPanelIndex < static_cast<int>(bar->mainToggles.size()))
         if (engine::Toggle* tab = bar->mainToggles[static_cast<size_t>(bar->spellArmoryPanelIndex)].get()) {
-            auto* dot = engine::GameObject::Create("SpellPing", &tab->transform())->AddComponent<engine::RectTransform>();
-            dot->anchorMin = dot->anchorMax = dot->pivot = {1, 1};
-            dot->anchoredPosition = {-6, -6};
-            dot->sizeDelta = {26, 26};
-            auto* image = dot->gameObject()->AddComponent<engine::Image>();
-            image->color = engine::Color{0.95f, 0.25f, 0.25f, 1};
-            image->raycastTarget = false;
-            dot->gameObject()->SetActive(false);
-            views.armory->armoryPing = dot->gameObject();
+            views.armory->spellArmoryPingFx = PingSignal::Build(&tab->transform(), 30);
         }
 
     if (LevelManager* levels = LevelManager::Instance) {

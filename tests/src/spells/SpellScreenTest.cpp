@@ -13,6 +13,7 @@
 #include "engine/data/PrefStore.h"
 #include "engine/render/WindowHost.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiTestDriver.h"
@@ -107,7 +108,7 @@ TEST_F(SpellScreen, OpensFromTheBarDrawsWithShardsEquipsAndSwitchesTabs) {
             ASSERT_NE(boomerang, nullptr);
             ASSERT_TRUE(UiTestDriver::Click(boomerang->gameObject()));
             Frames(2);
-            EXPECT_EQ(m->spellArmoryManager->nameLabel->text(), "Boomerang");
+            EXPECT_EQ(m->spellArmoryManager->spellNameText->text(), "Boomerang");
             Shot(keep, tag + "-detail", w, h);
             ASSERT_TRUE(UiTestDriver::Click("EquipSpell"));
             EXPECT_EQ(m->equippedSpells[0], m->FindInstanceByName("Boomerang"));
@@ -204,6 +205,61 @@ TEST_F(SpellScreen, TheBossTabIsLabelledAndTheActiveTabLit) {
     EXPECT_EQ(label(0)->text(), "Loadout 1");
     EXPECT_EQ(label(0)->color, tabs->activeTextColor);
     EXPECT_EQ(label(1)->color, tabs->inactiveTextColor);
+}
+
+
+// In the real scene a drawn Mythic rises from its silhouette to its final look, and a tap on
+// its grid card opens the detail panel with live values and greyed steps; with
+// VELLISK_SHOT_DIR set the frames are kept at both sizes.
+TEST_F(SpellScreen, AMythicRevealAndItsDetailPanelInTheScene) {
+    const char* keep = std::getenv("VELLISK_SHOT_DIR");
+    DrawTable({{SpellRarity::Mythic, 1}});
+    MyGame::PPAdapter::SetInt("FirstSpellForcedBoomerangDone", 1);
+    RunSaves::WorldNumber.Set(25);
+    bool first = true;
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+        const std::string tag = std::to_string(w) + "x" + std::to_string(h);
+        engine::Screen::SetSize(w, h);
+        Frame();
+        if (first) {
+            ASSERT_TRUE(UiTestDriver::Click("MainToggle1"));
+        }
+        first = false;
+        Frames(5);
+        ASSERT_TRUE(m->TryDrawSpells(1, 0));
+        Frames(12);
+        std::vector<SpellButton*> cards = m->DrawListCards();
+        ASSERT_EQ(cards.size(), 1u);
+        EXPECT_TRUE(cards[0]->hiddenSilhouette) << tag;
+        Shot(keep, tag + "-mythic-hidden", w, h);
+        int frames = 0;
+        while (m->IsDrawing() && cards[0]->shakesPlayed < 3 && frames++ < 600) Frame();
+        Frames(4);
+        Shot(keep, tag + "-mythic-step", w, h);
+        RunUntilDrawEnds();
+        EXPECT_EQ(cards[0]->shownRarity, SpellRarity::Mythic) << tag;
+        Shot(keep, tag + "-mythic-final", w, h);
+        ASSERT_TRUE(UiTestDriver::Click("CloseDrawPanel"));
+        Frames(3);
+
+        SpellButton* card = nullptr;
+        for (auto& b : m->spellButtons)
+            if (b && b->spell && b->spell->spellName == "Black Hole") card = b.get();
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->glowImage->enabled()) << "an owned Mythic glows in the grid";
+        ASSERT_TRUE(UiTestDriver::Click(card->gameObject()));
+        Frames(2);
+        SpellArmoryManager* panel = m->spellArmoryManager.get();
+        ASSERT_TRUE(panel->IsOpen()) << tag;
+        EXPECT_EQ(panel->spellNameText->text(), "Black Hole");
+        EXPECT_NE(panel->spellUpgradeInfoText->text().find("<color=#8C8C8C>"), std::string::npos);
+        EXPECT_NE(panel->spellDamageText->text().find("DMG: <color=#00FF00>"), std::string::npos);
+        EXPECT_EQ(panel->GetButtonLabel()->text(), "Equip");
+        Shot(keep, tag + "-mythic-detail", w, h);
+        ASSERT_TRUE(UiTestDriver::Click("CloseSpellView"));
+        Frames(2);
+        EXPECT_FALSE(panel->IsOpen());
+    }
 }
 
 }  // namespace
