@@ -25,6 +25,21 @@ inline constexpr std::string_view DailyQuestPrefix = "DQ_";
 // Spin tickets and the wheel's open button, written even while no wheel exists.
 inline constexpr MyGame::SaveKey<int> SpinTicketBalance{"DailySpin.TicketBalance", 0};
 inline constexpr MyGame::SaveKey<bool> SpinOpenPanelUnlocked{"DailySpin.OpenPanelUnlocked", false};
+// The wheel's last win and three values it only carries over ("o" dates, UTC).
+inline constexpr MyGame::SaveKey<std::string_view> SpinLastRewardId{"DailySpin.LastRewardId", ""};
+inline constexpr MyGame::SaveKey<std::string_view> SpinLastRewardSummary{"DailySpin.LastRewardSummary", ""};
+inline constexpr MyGame::SaveKey<int> SpinSpinsUsed{"DailySpin.SpinsUsed", 0};
+inline constexpr MyGame::SaveKey<std::string_view> SpinLastResetUtc{"DailySpin.LastResetUtc", ""};
+inline constexpr MyGame::SaveKey<std::string_view> SpinLastTicketRewardResetUtc{"DailySpin.LastSpinTicketRewardResetUtc", ""};
+
+// Ranks: one flag per claimed rank target ("RankTargetClaimed_<tier>_<stage>", formerly
+// "RankTargetClaimed_<world>"), and the daily strip, shared by both slots.
+inline constexpr std::string_view RankTargetClaimedPrefix = "RankTargetClaimed_";
+inline constexpr MyGame::SaveKey<int> DailyRewardClaimedToday{"DailyRewardClaimedToday_v2", 0, MyGame::SaveScope::Global};
+inline constexpr MyGame::SaveKey<std::string_view> LastDailyRewardClaimDate{"LastDailyRewardClaimDate_v2", "",
+                                                                           MyGame::SaveScope::Global};
+inline constexpr MyGame::SaveKey<int> CurrentDailyDay{"CurrentDailyDay_v2", 0, MyGame::SaveScope::Global};
+inline constexpr MyGame::SaveKey<std::string_view> LastDailySyncDate{"LastDailySyncDate_v2", "", MyGame::SaveScope::Global};
 
 // Event portals: entries left and the last save's time ("o" text, UTC) per portal, and
 // the goblin portal's milestone unlock and free entry (1 set, anything else unset).

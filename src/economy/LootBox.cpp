@@ -35,10 +35,6 @@ using Type = LootBox::LootBoxRewardType;
 
 namespace {
 
-bool IsBlank(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-}
-
 std::string CountKey(Type t) { return std::string(LootBox::RewardDailyCountPrefix) + std::string(LootBox::KindName(t)); }
 std::string AmountKey(Type t) {
     return std::string(LootBox::RewardDailyAmountPrefix) + std::string(LootBox::KindName(t));

@@ -3,11 +3,14 @@
 // test boost was used on this install, kept in the save store and in a marker file) and
 // the scene's test flag, which blocks only with its explicit release override.
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "app/boot/SingletonBehaviour.h"
 #include "app/save/SaveTable.h"
+#include "economy/ranks/RankManager.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 class LeaderboardManager : public SingletonBehaviour<LeaderboardManager> {
 public:
@@ -24,6 +27,22 @@ public:
 
     // Which board the rank screen's board panel shows.
     enum class BoardView { Progression, EternalWave };
+
+    // The standard board's last fetched placement of the player and its known player count.
+    std::optional<int> latestStandardRank;
+    std::optional<int> lastKnownStandardTotalPlayers;
+    // Raised when the league tier of the standard page on display changes.
+    engine::Event<std::optional<RankManager::RankTier>> StandardPageTierChanged;
+    // The league tier of the standard page on display; false (Bronze) when none.
+    bool TryGetCurrentStandardPageTier(RankManager::RankTier& tier) const {
+        tier = currentStandardPageTier_.value_or(RankManager::RankTier::Bronze);
+        return currentStandardPageTier_.has_value();
+    }
+    void SetCurrentStandardPageTier(std::optional<RankManager::RankTier> tier) {
+        if (tier == currentStandardPageTier_) return;
+        currentStandardPageTier_ = tier;
+        StandardPageTierChanged.Raise(tier);
+    }
 
     bool blockLeaderboardSubmissions = false;
     bool allowReleaseLeaderboardSubmissionBlock = false;
@@ -48,6 +67,7 @@ public:
 
 private:
     BoardView boardView_ = BoardView::Progression;
+    std::optional<RankManager::RankTier> currentStandardPageTier_;
     bool releaseSubmissionBlockWarningLogged_ = false;
     bool permanentSubmissionBlockWarningLogged_ = false;
 };

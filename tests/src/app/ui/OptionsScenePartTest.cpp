@@ -110,8 +110,12 @@ TEST_F(OptionsScene, TheRavenTheZoomAndTheDialogueAreInTheGamesScreens) {
             << err;
     };
     // The boot scene's clock, as after its time request.
-    auto* clock = engine::GameObject::Create("NetworkTimeHelper")->AddComponent<NetworkTimeHelper>();
-    clock->fetchTimeAtStart = false;
+    // (the game scene makes one itself when none came from the boot scene).
+    NetworkTimeHelper* clock = NetworkTimeHelper::Instance;
+    if (!clock) {
+        clock = engine::GameObject::Create("NetworkTimeHelper")->AddComponent<NetworkTimeHelper>();
+        clock->fetchTimeAtStart = false;
+    }
     clock->HasNetworkSync = true;
 
     ASSERT_TRUE(UiTestDriver::Click("MainToggle6"));
