@@ -244,6 +244,7 @@ void OfflineEarningsManager::AdoptSceneBindingsFrom(const OfflineEarningsManager
     take(offlineItemContentPanel, o.offlineItemContentPanel);
     take(offlineItemListContent, o.offlineItemListContent);
     take(itemCardPrefab, o.itemCardPrefab);
+    take(equipmentCardPrefab, o.equipmentCardPrefab);
     take(mainCanvas, o.mainCanvas);
     if (o.offlineEquipmentButtonScale > 0) offlineEquipmentButtonScale = o.offlineEquipmentButtonScale;
 }
@@ -504,9 +505,11 @@ void OfflineEarningsManager::SpawnOfflineItems(double minutes) {
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return std::tie(a.rarity, a.type, a.name) < std::tie(b.rarity, b.type, b.name);
     });
-    if (!itemCardPrefab || !offlineItemListContent) return;
+    if (!offlineItemListContent) return;
     for (const Entry& e : entries) {
-        engine::GameObject* card = engine::Instantiate(itemCardPrefab.get(), &offlineItemListContent->transform());
+        engine::GameObject* prefab = e.type == OfflineItemType::Spell ? itemCardPrefab.get() : equipmentCardPrefab.get();
+        if (!prefab) continue;
+        engine::GameObject* card = engine::Instantiate(prefab, &offlineItemListContent->transform());
         if (engine::Transform* name = card->transform().FindDeep("Name"))
             if (auto* label = name->gameObject()->GetComponent<engine::Label>()) label->SetText(e.name);
         if (engine::Transform* badge = card->transform().FindDeep("Badge"))
@@ -514,7 +517,8 @@ void OfflineEarningsManager::SpawnOfflineItems(double minutes) {
                 label->SetText(e.isNew ? "NEW" : e.count >= 2 ? "x" + std::to_string(e.count) : "");
         if (e.type != OfflineItemType::Spell) {
             const float s = offlineEquipmentButtonScale > 0 ? offlineEquipmentButtonScale : DefaultOfflineEquipmentButtonScale;
-            card->transform().SetLocalScale({s, s, 1});
+            engine::Transform* face = card->transform().FindDeep("Card");
+            (face ? face : &card->transform())->SetLocalScale({s, s, 1});
         }
     }
 }

@@ -65,8 +65,9 @@ public:
     engine::Ref<engine::Label> idleTimeText, goldEarnedText, soulsEarnedText, claimBonusGoldButtonText;
     engine::Ref<engine::Button> claimGoldButton, claimBonusGoldButton;
     engine::Ref<engine::GameObject> offlineItemContentPanel, offlineItemListContent;
-    // One card per drawn item: a label child "Name" and a label child "Badge".
-    engine::Ref<engine::GameObject> itemCardPrefab;
+    // One card per drawn item: a label child "Name" and a label child "Badge"; spells use the
+    // first, bows and armours the second (drawn at offlineEquipmentButtonScale).
+    engine::Ref<engine::GameObject> itemCardPrefab, equipmentCardPrefab;
     engine::Ref<engine::GameObject> mainCanvas;
 
     // --- the pending result (memory only) ---

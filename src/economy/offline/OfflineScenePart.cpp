@@ -4,7 +4,9 @@
 #include "app/data/DataFile.h"
 #include "economy/RewardPanelUi.h"
 #include "economy/offline/OfflineEarningsManager.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/ScrollView.h"
 #include "progression/SkillTreeManager.h"
 
 namespace {
@@ -15,15 +17,22 @@ using rewardui::Place;
 using rewardui::Press;
 using rewardui::Text;
 
-GameObject* ItemCardTemplate() {
-    auto* t = GameObject::CreateTemplate("OfflineItemCard");
-    Place(t, {}, {200, 200});
-    auto* back = t->AddComponent<engine::Image>();
+// A card for one drawn item: its name and "NEW" or the count. Bow and armour cards are drawn
+// at the manager's equipment scale, so their template is built that much larger.
+// A card for one drawn item: its name and "NEW" or the count. The grid sizes the holder; the
+// manager draws a bow or armour "Card" at its equipment scale, so that one is built larger.
+GameObject* ItemCardTemplate(const char* name, float scale) {
+    auto* t = GameObject::CreateTemplate(name);
+    Place(t, {}, {190, 150});
+    auto* card = GameObject::Create("Card", &t->transform());
+    Place(card, {}, {190 * scale, 150 * scale});
+    auto* back = card->AddComponent<engine::Image>();
     back->color = rewardui::kLine;
     back->raycastTarget = false;
-    auto* name = Text(&t->transform(), "Name", "", 44, {0, -10}, {380, 200});
-    name->color = Color{0.9f, 0.85f, 1.0f, 1};
-    auto* badge = Text(&t->transform(), "Badge", "", 48, {0, 70}, {380, 60});
+    auto* label = Text(&card->transform(), "Name", "", 26 * scale, {0, -16 * scale}, {180 * scale, 100 * scale});
+    label->color = Color{0.9f, 0.85f, 1.0f, 1};
+    label->wordWrap = true;
+    auto* badge = Text(&card->transform(), "Badge", "", 30 * scale, {0, 50 * scale}, {180 * scale, 40 * scale});
     badge->bold = true;
     badge->color = Color{1.0f, 0.85f, 0.3f, 1};
     return t;
@@ -58,13 +67,16 @@ MyGame::ScenePart offline("TD", 209, "OfflineEarnings", [](engine::Scene&) {
     auto* items = GameObject::Create("Items", p);
     Place(items, {0, -110}, {880, 460});
     Text(&items->transform(), "Caption", "Free draws", 36, {0, 200}, {600, 50});
-    auto* list = GameObject::Create("ItemList", &items->transform());
-    Place(list, {0, -30}, {860, 400});
+    auto* scroll = engine::UiFactory::CreateScrollView("ItemScroll", &items->transform());
+    Place(scroll->gameObject(), {0, -30}, {860, 400});
+    scroll->horizontal = false;
+    GameObject* list = scroll->content()->gameObject();
     auto* grid = list->AddComponent<engine::GridLayoutGroup>();
-    grid->cellSize = {200, 200};
-    grid->spacing = {12, 12};
+    grid->cellSize = {190, 150};
+    grid->spacing = {20, 12};
     grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
-    grid->constraintCount = 8;  // equipment cards are drawn at half size
+    grid->constraintCount = 4;
+    list->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
 
     engine::Button* claim = Press(p, "ClaimButton", "Claim", {-220, -440}, {360, 140}, rewardui::kButton, 44);
     engine::Button* bonus = Press(p, "ClaimBonusButton", "", {220, -440}, {360, 140}, rewardui::kClaim, 40);
@@ -89,7 +101,9 @@ MyGame::ScenePart offline("TD", 209, "OfflineEarnings", [](engine::Scene&) {
     m->claimBonusGoldButtonText = bonus->gameObject()->GetComponentInChildren<engine::Label>();
     m->offlineItemContentPanel = items;
     m->offlineItemListContent = list;
-    m->itemCardPrefab = ItemCardTemplate();
+    const float scale = m->offlineEquipmentButtonScale > 0 ? m->offlineEquipmentButtonScale : 0.5f;
+    m->itemCardPrefab = ItemCardTemplate("OfflineSpellCard", 1);
+    m->equipmentCardPrefab = ItemCardTemplate("OfflineEquipmentCard", 1 / scale);
     panel->SetActive(false);
     go->SetActive(true);
 

@@ -249,8 +249,10 @@ void RankUIManager::UpdateRankPanel() {
         currentRankText->SetText(name);
         currentRankText->color = GetColorForTier(tier);
     }
-    if (currentRankImage && static_cast<size_t>(tier) < rankSprites.size())
+    if (currentRankImage && static_cast<size_t>(tier) < rankSprites.size()) {
         currentRankImage->spriteName = rankSprites[static_cast<size_t>(tier)];
+        currentRankImage->color = GetColorForTier(tier);
+    }
 
     auto& targets = ranks->rankTargets;
     if (enableMilestoneSection && !targets.empty()) {

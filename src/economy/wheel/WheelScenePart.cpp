@@ -29,14 +29,14 @@ void RegisterWedge(const std::string& name, int segments, Color fill) {
     const float half = 180.0f / static_cast<float>(segments);
     for (int i = 0; i <= 8; ++i) {
         const float a = (-half + 2 * half * static_cast<float>(i) / 8) * engine::Mathf::Deg2Rad;
-        points.push_back({0.5f + 0.5f * std::sin(a), 0.5f - 0.5f * std::cos(a)});
+        points.push_back({0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});  // y runs up
     }
     engine::SpriteRegistry::RegisterGenerated(name, engine::ShapeSpec::Polygon(fill, points, 256, 256));
 }
 
 void RegisterSprites() {
     engine::SpriteRegistry::RegisterGenerated(
-        "WheelPointer", engine::ShapeSpec::Polygon(Color::FromBytes(250, 90, 70), {{0.1f, 0.0f}, {0.9f, 0.0f}, {0.5f, 1.0f}})
+        "WheelPointer", engine::ShapeSpec::Polygon(Color::FromBytes(250, 90, 70), {{0.1f, 1.0f}, {0.9f, 1.0f}, {0.5f, 0.0f}})
                             .Outlined(Color::FromBytes(90, 20, 20), 3));
     engine::SpriteRegistry::RegisterGenerated("WheelRim", engine::ShapeSpec::Ring(Color::FromBytes(230, 190, 80), 256, 0.05f));
     engine::SpriteRegistry::RegisterGenerated("WheelHub", engine::ShapeSpec::Circle(Color::FromBytes(60, 40, 90), 64)
