@@ -10,7 +10,6 @@
 #include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/GameObject.h"
-#include "eternal/PrestigeManager.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -304,10 +303,6 @@ MyGame::ScenePart soulArmory("TD", 25, "SoulArmory", [](engine::Scene&) {
     object->SetActive(false);
     auto* armory = object->AddComponent<SoulArmoryManager>();
     armory->cardStatsPrefab = cardTemplate;
-    // Unlevelled cards pay their soul power times the eternal income bonus.
-    armory->hooks.soulPowerMultiplier = [] {
-        return PrestigeManager::Instance ? static_cast<double>(PrestigeManager::GetSoulPowerMultiplier()) : 1.0;
-    };
     armory->eternalStarterBowAttack = data.Get("eternalStarter.bowAttack", 100, 1, 1000000);
     armory->eternalStarterArmorFlatHp = data.Get("eternalStarter.armorFlatHp", 100, 1, 1000000);
     armory->eternalStarterSpellDamagePercent = data.Get("eternalStarter.spellDamagePercent", 100.0f, 1.0f, 100000.0f);
