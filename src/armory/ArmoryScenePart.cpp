@@ -18,11 +18,13 @@
 #include "armory/LevelManager.h"
 #include "armory/PlayerStats.h"
 #include "armory/SpawnInfoDisplay.h"
+#include "armory/TotalStatsPanel.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -332,6 +334,77 @@ SpawnInfoDisplay* BuildSpawnInfoPanel(Transform* root) {
     return display;
 }
 
+// The stats page over the shell: a scrolling report with a close button, opened from the
+// HUD column's "Stats" button (a place the shell keeps; top right without one).
+TotalStatsPanel* BuildTotalStatsPage(Transform* root) {
+    auto* holder = GameObject::Create("TotalStats", root);
+    auto* panel = holder->AddComponent<TotalStatsPanel>();
+
+    engine::Transform* place = root->FindDeep("HudPlace_Stats");
+    engine::RectTransform* opener = place ? engine::UiFactory::CreateNode("StatsButton", place)
+                                          : Box("StatsButton", root, 16, 480, 88, 88);
+    if (place) opener->StretchToParent();
+    engine::Image* openerImage = Fill(opener, Color{0.25f, 0.2f, 0.14f, 1}, true);
+    auto* openButton = opener->gameObject()->AddComponent<engine::Button>();
+    openButton->SetTargetGraphic(openerImage);
+    engine::Label* caption = Text("Label", &opener->transform(), "Stats", 22, 0, 0, 88, 88);
+    caption->bold = true;
+    caption->rectTransform()->StretchToParent();
+
+    engine::RectTransform* page = engine::UiFactory::CreateNode("TotalStatsPage", root);
+    page->StretchToParent();
+    // Over the HUD's bars and side buttons, under dialogues and the tooltip.
+    auto* layer = page->gameObject()->AddComponent<engine::Canvas>();
+    layer->overrideSorting = true;
+    layer->sortingOrder = 100;
+    engine::Image* shade = Fill(page, Color{0, 0, 0, 0.7f}, true);
+    auto* background = page->gameObject()->AddComponent<engine::Button>();
+    background->SetTargetGraphic(shade);
+    engine::RectTransform* box = engine::UiFactory::CreateNode("Box", &page->transform());
+    box->anchorMin = {0.5f, 0};
+    box->anchorMax = {0.5f, 1};
+    box->pivot = {0.5f, 0.5f};
+    box->sizeDelta = {960, -200};
+    Fill(box, kCard, true);
+    Transform* b = &box->transform();
+    Text("Title", b, "Stats", 44, 20, 16, 920, 64, engine::TextAnchor::MiddleCenter, kGold)->bold = true;
+    engine::Button* close = MakeButton("Close", b, "X", 36, 872, 16, 68, 64);
+
+    engine::RectTransform* view = engine::UiFactory::CreateNode("View", b);
+    view->StretchToParent({24, 24}, {-24, -96});
+    Fill(view, kList, true);
+    auto* scroll = view->gameObject()->AddComponent<engine::ScrollView>();
+    scroll->horizontal = false;
+    scroll->movementType = engine::ScrollView::MovementType::Clamped;
+    engine::RectTransform* viewport = engine::UiFactory::CreateNode("Viewport", &view->transform());
+    viewport->StretchToParent({12, 12}, {-12, -12});
+    Fill(viewport, Color{0, 0, 0, 0.001f}, true);
+    viewport->gameObject()->AddComponent<engine::RectMask>();
+    engine::RectTransform* content = engine::UiFactory::CreateNode("Report", &viewport->transform());
+    content->anchorMin = {0, 1};
+    content->anchorMax = {1, 1};
+    content->pivot = {0.5f, 1};
+    content->sizeDelta = {0, 0};
+    auto* report = content->gameObject()->AddComponent<engine::Label>();
+    report->fontSize = 26;
+    report->color = kText;
+    report->richText = true;
+    report->raycastTarget = false;
+    auto* fitter = content->gameObject()->AddComponent<engine::ContentSizeFitter>();
+    fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    fitter->SetEnabled(false);
+    scroll->SetViewport(viewport);
+    scroll->SetContent(content);
+
+    page->gameObject()->SetActive(false);
+    panel->panelRoot = page->gameObject();
+    panel->statsText = report;
+    panel->toggleButton = openButton;
+    panel->closeButton = close;
+    panel->backgroundButton = background;
+    return panel;
+}
+
 void StyleTabButton(engine::Button* button) {
     if (auto* label = button->gameObject()->GetComponentInChildren<engine::Label>(true)) label->bold = true;
 }
@@ -413,6 +486,7 @@ MyGame::ScenePart armory("TD", 47, "Armory", [](engine::Scene&) {
     chances->levelManager = levels;
     chances->bowInfoButton = bowTab.info;
     chances->armorInfoButton = capeTab.info;
+    BuildTotalStatsPage(frame->transform().root());
     manager->ListenToCollections();
 });
 

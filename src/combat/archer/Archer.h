@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
-#include "combat/archer/ArcherStatSnapshot.h"
+#include "state/StatReportSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
@@ -46,7 +46,8 @@ class Archer : public SingletonBehaviour<Archer>,
                public ArcherEquipmentStats,
                public ArcherCardStats,
                public ArcherPetStats,
-               public ArcherFlaskStats {
+               public ArcherFlaskStats,
+               public ArcherStatReport {
 public:
     // Raised when the total crit chance changes.
     static engine::Event<>& CritChanceChanged();
@@ -237,7 +238,7 @@ public:
     static float GetEmpoweredBurnExtraStackChance(float value);
     bool RollEmpoweredBurnExtraStack() const;
     float GetSplitArrowChance() const;
-    ArcherStatSnapshot GetStatSnapshot(bool includeTemporaryBuffs) const;
+    ArcherStatSnapshot GetStatSnapshot(bool includeTemporaryBuffs) const override;
 
     // --- recomputes ---
     void RecalculateAttackDamage();

@@ -1,7 +1,9 @@
-// The equipped bow and armour push into this field's archer and castle.
+// The equipped bow and armour push into this field's archer and castle; the stats page
+// reads them.
 #include "app/boot/SceneParts.h"
 #include "armory/ArmoryManager.h"
 #include "armory/PlayerStats.h"
+#include "armory/TotalStatsPanel.h"
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
 
@@ -17,6 +19,10 @@ MyGame::ScenePart armoryField("TD", 48, "ArmoryField", [](engine::Scene&) {
     if (ArmoryManager* armory = ArmoryManager::Instance) {
         armory->archer = archer;
         armory->lifeManager = castle;
+    }
+    if (auto* report = engine::FindObjectOfType<TotalStatsPanel>(true)) {
+        report->archer = archer;
+        report->lifeManager = castle;
     }
 });
 

@@ -10,7 +10,7 @@
 
 #include "app/boot/SingletonBehaviour.h"
 #include "app/save/SaveTable.h"
-#include "combat/castle/LifeStatSnapshot.h"
+#include "state/StatReportSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -42,7 +42,8 @@ class LifeManager : public SingletonBehaviour<LifeManager>,
                     public CastleEquipmentStats,
                     public CastleCardStats,
                     public CastlePetStats,
-                    public CastleFlaskStats {
+                    public CastleFlaskStats,
+                    public CastleStatReport {
 public:
     static constexpr float DefaultInvulnerabilityDuration = 2;
     static constexpr float EternalBossRegenDebuffMaxPercent = 80;
@@ -243,7 +244,7 @@ public:
     engine::BigDouble shownMaxHealth_, shownHealthRegen_;
     void SetUpgradeStatTexts(engine::Label* maxHealthLabel, engine::Label* healthRegenLabel) override;
     void ShowUpgradeDelta(UpgradeType type, const engine::BigDouble& delta) override;
-    LifeStatSnapshot GetStatSnapshot(bool includeTemporaryBuffs) const;
+    LifeStatSnapshot GetStatSnapshot(bool includeTemporaryBuffs) const override;
     static std::string FormatUpgradeStatText(const engine::BigDouble& value, const engine::BigDouble& delta,
                                              float visibleUntil, std::string_view unit);
     static std::string GetUpgradeDeltaColor(float visibleUntil);

@@ -17,6 +17,9 @@
 #include "armory/LevelManager.h"
 #include "armory/PlayerStats.h"
 #include "armory/SpawnInfoDisplay.h"
+#include "armory/TotalStatsPanel.h"
+#include "app/format/NumberFormatter.h"
+#include "engine/ui/RectTransform.h"
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
 #include "economy/CurrencyManager.h"
@@ -455,3 +458,31 @@ TEST_F(ArmoryScreen, TheScreenDrawsAtPhoneSizes) {
 }
 
 }  // namespace
+
+TEST_F(ArmoryScreen, TheHudStatsButtonOpensTheWholeBuildAndItsTextIsASnapshot) {
+    auto* report = engine::FindObjectOfType<TotalStatsPanel>(true);
+    ASSERT_TRUE(report && report->panelRoot && report->statsText && report->toggleButton);
+    EXPECT_FALSE(report->panelRoot->activeSelf());
+    ASSERT_TRUE(UiTestDriver::Click(report->toggleButton->gameObject()));
+    Frames(2);
+    ASSERT_TRUE(report->panelRoot->activeSelf());
+    const std::string text = report->statsText->text();
+    for (const char* section : {"Overview", "Offensive", "Defensive", "Equipment", "Card Bonuses", "Upgrade Levels",
+                                "Skill Tree", "Prestige & Eternal", "Economy"})
+        EXPECT_NE(text.find(std::string("<color=#FFD166>") + section + "</color>"), std::string::npos) << section;
+    // The live archer and castle and the equipped standard bow are read.
+    const std::string damage = NumberFormatter::FormatStat(Archer::Instance->GetStatSnapshot(false).FinalDamage, 1);
+    EXPECT_NE(text.find("Attack damage</color>: <b>" + damage + "</b>"), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find("Bow</color>: <b>Standard Bow (Lvl "), std::string::npos);
+    EXPECT_NE(text.find("Gold Reward</color>: <b>0</b>"), std::string::npos);
+    // The page is fitted to the text once and scrolls inside its frame.
+    EXPECT_GT(engine::RectTransform::Of(report->statsText->gameObject())->sizeDelta.y, 1000);
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+        engine::Screen::SetSize(w, h);
+        Frames(2);
+        Shot("stats-page-" + std::to_string(w) + "x" + std::to_string(h), w, h);
+    }
+    EXPECT_EQ(report->statsText->text(), text);  // nothing rebuilds it while it stays open
+    ASSERT_TRUE(UiTestDriver::Click(report->closeButton->gameObject()));
+    EXPECT_FALSE(report->panelRoot->activeSelf());
+}
