@@ -10,6 +10,7 @@
 #include "AllocationCounter.h"
 #include "HeadlessRun.h"
 #include "economy/MilestoneManager.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -27,6 +28,7 @@ void BM_MilestoneFrameStep(benchmark::State& state) {
     MilestoneManager* m = MilestoneManager::Instance;
     if (!m || !m->activeGuidePointerInstance) {
         state.SkipWithError("no milestone manager or no hand shown");
+        engine::Application::ResetForTests();
         return;
     }
     const long long before = vbench::AllocationCount();
@@ -38,7 +40,10 @@ void BM_MilestoneFrameStep(benchmark::State& state) {
     state.counters["allocs_per_step"] =
         steps ? static_cast<double>(vbench::AllocationCount() - before) / static_cast<double>(steps) : 0.0;
     state.counters["hand_shown"] = m->activeGuidePointerInstance ? 1 : 0;
+    // The next run boots its own scene; nothing of this one may outlive it.
+    engine::Application::ResetForTests();
 }
-BENCHMARK(BM_MilestoneFrameStep)->Unit(benchmark::kMicrosecond);
+// One fixed run: every call boots the whole game scene.
+BENCHMARK(BM_MilestoneFrameStep)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace

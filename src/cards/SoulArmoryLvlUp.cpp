@@ -80,6 +80,7 @@ void SoulArmoryManager::PerformLvlUp() {
     if (equipped) RemoveStatsFromSystems(card);
     card->Upgrade(price);
     if (equipped) ApplyStatsToSystems(card);
+    if (hooks.notifySoulCardUpgradeApplied) hooks.notifySoulCardUpgradeApplied();
     if (DualVolumeControl::Instance)
         DualVolumeControl::Instance->PlayUpgradeCardSound(useContinuousUpgradeSoundScale ? continuousUpgradeSoundScale
                                                                                          : 1.0f);

@@ -209,6 +209,8 @@ public:
         std::function<bool()> isSoulEquipUpgradeIntroActive;
         // The milestones hear of every card equipped, with its slot.
         std::function<void(int slot)> notifySoulCardEquipped;
+        // ... and of every Lvl Up applied.
+        std::function<void()> notifySoulCardUpgradeApplied;
     };
     Hooks hooks;
 

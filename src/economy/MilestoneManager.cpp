@@ -409,6 +409,7 @@ void MilestoneManager::RefreshCurrentMilestone(bool animateIfChanged) {
     const bool changed = chosen != currentMilestoneIndex;
     if (changed) {
         StopCompleteEventPortalAutoScroll();
+        ResetFirstEquipGuideState();
         threeCardsDelayIndex_ = threeCardsDelayTimesClaimed_ = -1;
         threeCardsPointerReadyTime_ = -1;
     }
@@ -571,6 +572,7 @@ void MilestoneManager::Update() {
 
 void MilestoneManager::OnDisable() {
     StopCompleteEventPortalAutoScroll();
+    ResetFirstEquipGuideState();
     HideGuidePointer();
 }
 
@@ -581,6 +583,7 @@ void MilestoneManager::OnDestroy() {
     claimPulse_.Kill();
     rewardPopupTween_.Kill();
     StopCompleteEventPortalAutoScroll();
+    for (engine::Subscription& sub : upgradeAllSubs_) sub.Reset();
     HideGuidePointer();
     ReleaseInstance();
 }

@@ -14,6 +14,7 @@
 //   MilestoneManagerPointer.cpp  the guide pointer, the intro dialogue, the scroll hint
 //   MilestoneManagerPanel.cpp    the panel
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,37 @@ class Slider;
 class Transform;
 }  // namespace engine
 class ButtonHighlightManager;
+struct Bow;
+struct Armor;
+
+// What the onboarding reads of the soul-card screen; the scene fills it (tests use fakes).
+class MilestoneSoulCardScreenView {
+public:
+    virtual ~MilestoneSoulCardScreenView() = default;
+    virtual bool IsScreenPresent() const = 0;
+    virtual bool HasSelectedCard() const = 0;
+    // The equipped slot of the selected inventory card; -1 when it is not equipped.
+    virtual int SelectedCardEquippedSlot() const = 0;
+    virtual bool IsCardViewVisible() const = 0;
+    virtual bool IsInUpgradeMode() const = 0;
+    virtual engine::Button* UpgradeButton() const = 0;
+    virtual engine::Button* LvlUpButton() const = 0;
+    virtual engine::Button* EquipButton() const = 0;
+    virtual engine::RectTransform* FirstInventoryCardInViewport() const = 0;
+    virtual int FirstOccupiedEquippedSlot() const = 0;  // -1 when none
+    virtual bool IsEquippedSlotOccupied(int slot) const = 0;
+    virtual engine::RectTransform* EquippedSlotRect(int slot) const = 0;
+};
+
+// What the onboarding reads of the pet screen.
+class MilestonePetScreenView {
+public:
+    virtual ~MilestonePetScreenView() = default;
+    virtual bool IsScreenActive() const = 0;
+    virtual bool IsDetailVisible() const = 0;
+    virtual engine::Button* EquipButton() const = 0;
+    virtual engine::RectTransform* FirstOwnedPetCard() const = 0;
+};
 
 class MilestoneManager : public SingletonBehaviour<MilestoneManager> {
 public:
@@ -60,6 +92,9 @@ public:
         // The character dialogue: whether one is open, and showing an archer line.
         std::function<bool()> isDialogueOpen;
         std::function<bool(const std::string&, std::function<void()>)> showArcherLine;
+        // The soul-card and pet screens as the onboarding reads them; null when absent.
+        std::function<MilestoneSoulCardScreenView*()> soulCardScreen;
+        std::function<MilestonePetScreenView*()> petScreen;
     };
     static inline Hooks hooks;
 
@@ -101,6 +136,44 @@ public:
     bool firstEquipBowDone = false, firstEquipArmorDone = false, firstEquipSpellDone = false, firstEquipPetDone = false;
     bool soulEquipUpgradeGuideDone = false;
     int soulGuideLastEquippedSlotIndex = -1;
+    // The new item the bow or armour walk-through leads to (memory only).
+    std::shared_ptr<const Bow> pendingFirstEquipBowTarget;
+    std::shared_ptr<const Armor> pendingFirstEquipArmorTarget;
+    bool bowUpgradeAllStepDone = false, armorUpgradeAllStepDone = false, spellUpgradeAllStepDone = false;
+    engine::Ref<engine::Button> trackedBowUpgradeAllButton, trackedArmorUpgradeAllButton, trackedSpellUpgradeAllButton;
+
+    // --- first-equip and soul-card pointer rules (offset in the anchor, direction) ---
+    engine::Vector2 armoryPanelTogglePointerOffset{0, 120};
+    PointDirection armoryPanelTogglePointerDirection = PointDirection::Down;
+    engine::Vector2 firstEquipSpellPanelToggleOffset{0, 120};
+    PointDirection firstEquipSpellPanelToggleDirection = PointDirection::Down;
+    engine::Vector2 armoryFirstEquipSelectionPointerOffset{0, 90};
+    PointDirection armoryFirstEquipSelectionPointerDirection = PointDirection::Down;
+    engine::Vector2 armoryFirstEquipUpgradeAllPointerOffset{0, 90};
+    PointDirection armoryFirstEquipUpgradeAllPointerDirection = PointDirection::Down;
+    engine::Vector2 armoryFirstEquipEquipButtonPointerOffset{0, 90};
+    PointDirection armoryFirstEquipEquipButtonPointerDirection = PointDirection::Down;
+    engine::Vector2 spellSelectionPointerOffset{0, 90};
+    PointDirection spellSelectionPointerDirection = PointDirection::Down;
+    engine::Vector2 spellUpgradeAllPointerOffset{0, 90};
+    PointDirection spellUpgradeAllPointerDirection = PointDirection::Down;
+    engine::Vector2 spellEquipPointerOffset{0, 90};
+    PointDirection spellEquipPointerDirection = PointDirection::Down;
+    engine::Vector2 firstEquipSelectionPointerOffset{0, 90};
+    PointDirection firstEquipSelectionPointerDirection = PointDirection::Up;
+    engine::Vector2 firstEquipActionPointerOffset{0, 90};
+    PointDirection firstEquipActionPointerDirection = PointDirection::Up;
+    bool enableSoulIntroInventoryPointerOffset = true;
+    engine::Vector2 soulIntroInventoryPointerOffset{0, 90};
+    PointDirection soulIntroInventoryPointerDirection = PointDirection::Down;
+    engine::Vector2 soulIntroEquipPointerOffset{-90, 0};
+    PointDirection soulIntroEquipPointerDirection = PointDirection::Right;
+    engine::Vector2 soulIntroEquippedCardPointerOffset{0, 90};
+    PointDirection soulIntroEquippedCardPointerDirection = PointDirection::Down;
+    engine::Vector2 soulIntroUpgradeButtonPointerOffset{90, 0};
+    PointDirection soulIntroUpgradeButtonPointerDirection = PointDirection::Left;
+    engine::Vector2 soulIntroLvlUpButtonPointerOffset{90, 0};
+    PointDirection soulIntroLvlUpButtonPointerDirection = PointDirection::Left;
 
     // --- guide pointer ---
     engine::Ref<engine::GameObject> guidePointerPrefab;
@@ -242,12 +315,24 @@ private:
     void MarkStepDone(bool& flag, std::string_view suffix);
     bool HasAnyClaim() const;
     bool TableUnlocked(int toggleIndex) const;
-    bool ShouldShowGuidePointer() const;
+    bool ShouldShowGuidePointer();
     engine::GameObject* ChooseTemplate() const;
     bool IsFirstIntroMilestoneCurrent() const;
     bool ResolvePlacement(Placement& p);
     bool TogglePlacement(int index, engine::Vector2 offset, PointDirection direction, Placement& p) const;
     bool TryGetScrollHintPlacement(Placement& p);
+    // The walk-throughs (MilestoneManagerOnboarding.cpp).
+    bool TryGetSoulCardOnboardingPlacement(Placement& p);
+    bool TryGetFirstEquipPlacement(Placement& p);
+    bool TryGetArmoryItemPlacement(bool bow, Placement& p);
+    bool TryGetSpellPlacement(Placement& p);
+    bool TryGetPetPlacement(Placement& p);
+    void TrackUpgradeAllButton(int kind, engine::Button* button);
+    void ForgetFirstEquipKind(int kind);
+    void ResetFirstEquipGuideState();
+    void MarkFirstEquipKindDone(int kind);
+    bool TryGetRememberedEquippedSlot(const MilestoneSoulCardScreenView& screen, engine::RectTransform*& slotRect);
+    void RememberSoulGuideSlot(int slot);
     void ConfigurePointerTap();
     void ClearPointerTap();
     engine::Routine CompleteEventPortalAutoScroll();
@@ -263,6 +348,7 @@ private:
     engine::Ref<engine::RectTransform> hintTarget_;
     engine::Ref<engine::Button> pointerTapButton_;
     engine::Subscription pointerTapSub_, autoScrollCancelSub_, claimSub_, worldSub_, upgradeSub_;
+    engine::Subscription upgradeAllSubs_[3];
     engine::RoutineHandle autoScroll_;
     bool autoScrollCancelled_ = false;
     engine::Tween claimPulse_, rewardPopupTween_, revealTween_;

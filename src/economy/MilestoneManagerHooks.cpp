@@ -6,9 +6,6 @@
 #include <fmt/format.h>
 
 #include "app/save/PPAdapter.h"
-#include "armory/ArmorManager.h"
-#include "armory/BowManager.h"
-#include "armory/PlayerStats.h"
 #include "economy/EconomySaveKeys.h"
 #include "economy/EssenceText.h"
 #include "economy/MilestoneManager.h"
@@ -24,12 +21,6 @@ std::string TrackKey(std::string_view suffix) { return fmt::format("{}{}", Econo
 
 bool Blank(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 bool HasProgress(const MilestoneState& s) { return s.currentProgress > 0 || s.isCompleted || s.isClaimed || s.timesClaimed > 0; }
@@ -113,11 +104,7 @@ void MilestoneManager::NotifyBossAttempted(int attemptedWorldNumber) {
 
 void MilestoneManager::NotifySoulCardEquippedSlot(int slotIndex) {
     if (!IsTrackingAllowed() || slotIndex < 0) return;
-    if (soulGuideLastEquippedSlotIndex != slotIndex || !PPAdapter::HasKey(TrackKey("SoulGuideLastEquippedSlot"))) {
-        soulGuideLastEquippedSlotIndex = slotIndex;
-        PPAdapter::SetInt(TrackKey("SoulGuideLastEquippedSlot"), slotIndex);
-        PPAdapter::Save();
-    }
+    RememberSoulGuideSlot(slotIndex);
     if (IsSoulEquipUpgradeIntroActive()) UpdateGuidePointer(false);
 }
 
@@ -285,44 +272,4 @@ void MilestoneManager::MarkStepDone(bool& flag, std::string_view suffix) {
     flag = true;
     PPAdapter::SetInt(TrackKey(suffix), 1);
     PPAdapter::Save();
-}
-
-namespace {
-template <class Manager, class Item>
-bool IsOwnItem(const Manager* manager, const std::shared_ptr<const Item>& equipped, const char* standardName,
-               const std::string& (*name)(const Item&)) {
-    if (!equipped) return false;
-    if (manager)
-        for (const auto& item : manager->allItems)
-            if (item && EqualsIgnoreCase(name(*item), standardName)) return item.get() != equipped.get();
-    return !EqualsIgnoreCase(name(*equipped), standardName);
-}
-const std::string& BowName(const Bow& b) { return b.bowName; }
-const std::string& ArmorName(const Armor& a) { return a.armorName; }
-}  // namespace
-
-bool MilestoneManager::UpdateFirstEquipSteps() {
-    if (!IsTrackingAllowed() || !showFirstEquipGuide || currentLoopNumber != 1) return false;
-    bool changed = false;
-    if (PlayerStats* stats = PlayerStats::Instance) {
-        if (!firstEquipBowDone && IsOwnItem(BowManager::Instance, stats->equippedBow, StandardBowName, &BowName)) {
-            MarkStepDone(firstEquipBowDone, "FirstEquipBowDone");
-            changed = true;
-        }
-        if (!firstEquipArmorDone && IsOwnItem(ArmorManager::Instance, stats->equippedArmor, StandardArmorName, &ArmorName)) {
-            MarkStepDone(firstEquipArmorDone, "FirstEquipArmorDone");
-            changed = true;
-        }
-    }
-    if (!firstEquipSpellDone)
-        if (SpellManager* spells = SpellManager::Instance)
-            if (auto spell = spells->GetSpellByName(FirstEquipSpellName); spell && spells->GetEquippedSlotIndex(spell.get()) >= 0) {
-                MarkStepDone(firstEquipSpellDone, "FirstEquipSpellDone");
-                changed = true;
-            }
-    if (!firstEquipPetDone && hooks.isPetEquipped && hooks.isPetEquipped()) {
-        MarkStepDone(firstEquipPetDone, "FirstEquipPetDone");
-        changed = true;
-    }
-    return changed;
 }

@@ -86,7 +86,7 @@ bool MilestoneManager::IsIntroSpawnThreeCardsPointerDelayed() const {
     return engine::Time::unscaledTimeAsDouble() < threeCardsPointerReadyTime_;
 }
 
-bool MilestoneManager::ShouldShowGuidePointer() const {
+bool MilestoneManager::ShouldShowGuidePointer() {
     const MilestoneDefinition* d = Current();
     if (!d || !ChooseTemplate()) return false;
     if (guidePointersOnlyFirstLoop &&
@@ -101,7 +101,9 @@ bool MilestoneManager::ShouldShowGuidePointer() const {
     if (hooks.isDialogueOpen && hooks.isDialogueOpen()) return false;
     if (IsIntroSpawnThreeCardsPointerDelayed()) return false;
     const bool claimReady = showClaimReadyPanelPointerFirstLoop && currentLoopNumber == 1 && claimable;
-    return claimReady || IsSoulEquipUpgradeIntroActive() || (d->enableGuidePointer && !s.isClaimed);
+    if (claimReady || (d->enableGuidePointer && !s.isClaimed)) return true;
+    Placement soul;
+    return TryGetSoulCardOnboardingPlacement(soul);
 }
 
 bool MilestoneManager::TogglePlacement(int index, engine::Vector2 offset, PointDirection direction, Placement& p) const {
@@ -126,6 +128,10 @@ bool MilestoneManager::ResolvePlacement(Placement& p) {
     if (suppressed) return false;
     ButtonHighlightManager* bar = Bar();
 
+    if (TryGetSoulCardOnboardingPlacement(p)) return true;
+    p = {};
+    if (TryGetFirstEquipPlacement(p)) return true;
+    p = {};
     // First boss: the run's own placement of its FIGHT BOSS hand.
     if (d->type == MilestoneType::KillBoss && !s.isClaimed && !s.isCompleted && hooks.firstBossPointerPlacement) {
         engine::RectTransform* anchor = nullptr;

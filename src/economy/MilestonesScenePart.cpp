@@ -10,6 +10,8 @@
 #include "armory/ArmorManager.h"
 #include "armory/BowManager.h"
 #include "armory/DrawItemButton.h"
+#include "cards/InventoryCardUI.h"
+#include "cards/SoulArmoryManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/EventManager.h"
 #include "economy/MilestoneManager.h"
@@ -19,8 +21,11 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiFactory.h"
+#include "pets/PetManager.h"
+#include "pets/PetScreen.h"
 #include "spells/DrawSpellButton.h"
 #include "spells/SpellManager.h"
 #include "state/RunView.h"
@@ -163,6 +168,84 @@ void BuildPanel(MilestoneManager& m, Transform* parent) {
     m.rewardPopupText->bold = true;
 }
 
+bool Overlaps(const engine::RectTransform* a, const engine::RectTransform* b) {
+    engine::Vector3 ca[4], cb[4];
+    a->GetWorldCorners(ca);
+    b->GetWorldCorners(cb);
+    return ca[0].x < cb[2].x && cb[0].x < ca[2].x && ca[0].y < cb[2].y && cb[0].y < ca[2].y;
+}
+
+// The soul armory screen as the soul-card intro reads it.
+class SoulCardScreen final : public MilestoneSoulCardScreenView {
+public:
+    static SoulCardScreen& Get() {
+        static SoulCardScreen view;
+        return view;
+    }
+    bool IsScreenPresent() const override { return M() != nullptr; }
+    bool HasSelectedCard() const override { return M() && M()->currentlySelectedItemInInventory; }
+    int SelectedCardEquippedSlot() const override {
+        SoulArmoryManager* m = M();
+        return m && m->currentlySelectedItemInInventory ? m->GetCurrentEquippedSlotIndex(m->currentlySelectedItemInInventory) : -1;
+    }
+    bool IsCardViewVisible() const override { return M() && M()->IsCardViewVisible(); }
+    bool IsInUpgradeMode() const override { return M() && M()->isInUpgradeMode; }
+    engine::Button* UpgradeButton() const override { return M() ? M()->upgradeButton.get() : nullptr; }
+    engine::Button* LvlUpButton() const override { return M() ? M()->lvlUpButton.get() : nullptr; }
+    engine::Button* EquipButton() const override { return M() ? M()->equipButton.get() : nullptr; }
+    engine::RectTransform* FirstInventoryCardInViewport() const override {
+        SoulArmoryManager* m = M();
+        if (!m || !m->inventoryContentParent) return nullptr;
+        const engine::RectTransform* viewport = nullptr;
+        for (engine::Transform* t = &m->inventoryContentParent->transform(); t && !viewport; t = t->parent())
+            if (auto* scroll = t->gameObject()->GetComponent<engine::ScrollView>()) viewport = scroll->viewport();
+        for (InventoryCardUI* cell : m->allInventoryCards) {
+            if (!cell || !cell->itemData || !cell->gameObject()->activeInHierarchy()) continue;
+            engine::RectTransform* rt = engine::RectTransform::Of(cell->gameObject());
+            if (rt && (!viewport || Overlaps(rt, viewport))) return rt;
+        }
+        return nullptr;
+    }
+    int FirstOccupiedEquippedSlot() const override {
+        for (int i = 0; i < 3; ++i)
+            if (IsEquippedSlotOccupied(i)) return i;
+        return -1;
+    }
+    bool IsEquippedSlotOccupied(int slot) const override {
+        SoulArmoryManager* m = M();
+        return m && slot >= 0 && slot < 3 && m->equippedCardInstances[static_cast<size_t>(slot)];
+    }
+    engine::RectTransform* EquippedSlotRect(int slot) const override {
+        SoulArmoryManager* m = M();
+        if (!m || slot < 0 || slot >= static_cast<int>(m->equippedCardSlots.size())) return nullptr;
+        return m->equippedCardSlots[static_cast<size_t>(slot)].get();
+    }
+
+private:
+    static SoulArmoryManager* M() { return SoulArmoryManager::Instance; }
+};
+
+// The pet screen: its pets sit in the MY PETS panel, so while that is closed its button is
+// the way to the first pet.
+class PetScreenView final : public MilestonePetScreenView {
+public:
+    engine::Ref<PetScreen> screen;
+    bool IsScreenActive() const override { return screen && screen->gameObject()->activeInHierarchy(); }
+    bool IsDetailVisible() const override {
+        return screen && screen->collectionPanel && screen->collectionPanel->activeInHierarchy() && screen->selected;
+    }
+    engine::Button* EquipButton() const override { return screen ? screen->equipButton.get() : nullptr; }
+    engine::RectTransform* FirstOwnedPetCard() const override {
+        if (!screen) return nullptr;
+        if (!screen->collectionPanel || !screen->collectionPanel->activeInHierarchy())
+            return screen->collectionButton ? engine::RectTransform::Of(screen->collectionButton->gameObject()) : nullptr;
+        for (const PetScreen::PetTile& tile : screen->tiles)
+            if (tile.pet && tile.button && tile.button->gameObject()->activeInHierarchy())
+                return engine::RectTransform::Of(tile.button->gameObject());
+        return nullptr;
+    }
+};
+
 void FillHooks() {
     if (ButtonHighlightManager* bar = ButtonHighlightManager::Instance)
         bar->hooks.isMainPanelToggleUnlocked = [](int i) {
@@ -199,6 +282,16 @@ void FillStaticHooks() {
     EventManager::isFreeEntryMilestoneCurrent = [] {
         return MilestoneManager::Instance && MilestoneManager::Instance->IsFirstCompleteEventPortalMilestoneActiveForFreeEntry();
     };
+    PetManager::hooks.notifyPetSpawned = [](int n) {
+        if (MilestoneManager::Instance) MilestoneManager::Instance->NotifyPetSpawned(n);
+    };
+    MilestoneManager::hooks.isPetEquipped = [] { return PetManager::Instance && PetManager::Instance->HasAnyEquippedPet(); };
+    MilestoneManager::hooks.soulCardScreen = []() -> MilestoneSoulCardScreenView* { return &SoulCardScreen::Get(); };
+    MilestoneManager::hooks.equippedSoulCardCount = [] {
+        int n = 0;
+        for (int i = 0; i < 3; ++i) n += SoulCardScreen::Get().IsEquippedSlotOccupied(i) ? 1 : 0;
+        return n;
+    };
     MilestoneManager::hooks.isManualEventActive = [] { return RunView::Current() && RunView::Current()->IsEventActive(); };
     MilestoneManager::hooks.isDialogueOpen = [] { return CharacterDialoguePanel::IsOpen(); };
     MilestoneManager::hooks.showArcherLine = [](const std::string& line, std::function<void()> onDismiss) {
@@ -229,6 +322,23 @@ MyGame::ScenePart milestones("TD", 210, "Milestones", [](engine::Scene&) {
     if (bar) m->guidePointerPrefab = bar->upgradePointerPrefab;  // the shell's one pointer template
     if (engine::RectTransform* frame = bar ? bar->MainPanelContent(0) : nullptr) BuildPanel(*m, &frame->transform());
     FillHooks();
+    if (SoulArmoryManager* cards = SoulArmoryManager::Instance) {
+        cards->hooks.isSoulEquipUpgradeIntroActive = [] {
+            return MilestoneManager::Instance && MilestoneManager::Instance->IsSoulEquipUpgradeIntroActive();
+        };
+        cards->hooks.notifySoulCardEquipped = [](int slot) {
+            if (MilestoneManager* track = MilestoneManager::Instance) {
+                track->NotifySoulCardEquipped(1);
+                track->NotifySoulCardEquippedSlot(slot);
+            }
+        };
+        cards->hooks.notifySoulCardUpgradeApplied = [] {
+            if (MilestoneManager::Instance) MilestoneManager::Instance->NotifySoulCardUpgradeApplied();
+        };
+    }
+    static PetScreenView petView;
+    petView.screen = engine::FindObjectOfType<PetScreen>(true);
+    MilestoneManager::hooks.petScreen = []() -> MilestonePetScreenView* { return petView.screen ? &petView : nullptr; };
     go->SetActive(true);
 });
 
