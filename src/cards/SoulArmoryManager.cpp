@@ -112,7 +112,16 @@ void SoulArmoryManager::OnDisable() {
     slotChanged_.Reset();
 }
 
-void SoulArmoryManager::OnDestroy() { ReleaseInstance(); }
+void SoulArmoryManager::OnDestroy() {
+    // The spell manager outlives the scene: the worn prefixes come off it, or the next
+    // armory's push would count them twice.
+    if (Instance == this && statsAppliedAfterLoad && CardHooks::removeAffix)
+        for (const ItemRef& card : equippedItems)
+            if (card && !card->isSpellUnlockCard)
+                for (const AppliedLegendaryAffix& a : GetAppliedLegendaryAffixes(card.get()))
+                    CardHooks::removeAffix(a.prefix, a.value);
+    ReleaseInstance();
+}
 
 // ---- state and identity ----
 

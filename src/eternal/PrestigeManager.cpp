@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/save/PPAdapter.h"
 #include "eternal/EternalStatsManager.h"
 #include "pets/PetManager.h"
 #include "state/RunSaves.h"
@@ -40,4 +41,18 @@ void PrestigeManager::ApplyPetSlotUnlocks(int reachedWorld) {
     for (const UnlockablePetSlot& entry : unlockablePetSlots)
         if (entry.requiredMaxWorld <= reachedWorld && pets->UnlockSlot(entry.slotIndex)) any = true;
     if (any) pets->SaveInventory();
+}
+
+int PrestigeManager::MaxPrestigeReachedWorld() const {
+    return std::max(1, MyGame::PPAdapter::GetInt("MaxPrestigeWorld", 0) + 1);
+}
+
+void PrestigeManager::ApplyFeatureUnlocks() {
+    const int reached = MaxPrestigeReachedWorld();
+    for (const UnlockableFeature& f : unlockableFeatures) {
+        const bool open = reached >= f.requiredMaxWorld;
+        if (f.featureButton) f.featureButton->interactable = open;
+        for (const auto& b : f.additionalButtons)
+            if (b) b->interactable = open;
+    }
 }

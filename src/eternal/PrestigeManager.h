@@ -7,7 +7,18 @@
 
 #include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
+#include "engine/ui/Button.h"
 #include "pets/PetRecords.h"
+
+// A screen feature behind an eternal-wave world: its buttons open once the best world
+// reached is at least requiredMaxWorld.
+struct UnlockableFeature {
+    std::string description;
+    engine::Ref<engine::Button> featureButton;
+    std::vector<engine::Ref<engine::Button>> additionalButtons;
+    int requiredMaxWorld = 0;
+    std::string milestoneIcon;
+};
 
 class PrestigeManager : public SingletonBehaviour<PrestigeManager> {
 public:
@@ -15,6 +26,7 @@ public:
 
     int prestigeButtonUnlockWorldNumber = DefaultUnlockWorldNumber;
     std::vector<UnlockablePetSlot> unlockablePetSlots;
+    std::vector<UnlockableFeature> unlockableFeatures;
 
     void Awake() override { ClaimInstance(); }
     void OnDestroy() override { ReleaseInstance(); }
@@ -27,6 +39,10 @@ public:
     static std::string BuildEternalWaveRequirementLabel(int requiredWorld, bool multiline);
     // What unlevelled soul cards pay on extraction: 1 + the eternal soul power income.
     static double GetSoulPowerMultiplier();
+    // The best eternal world reached: the stored best defeated world + 1, at least 1.
+    int MaxPrestigeReachedWorld() const;
+    // Every feature's buttons pressable exactly when its world is reached.
+    void ApplyFeatureUnlocks();
     // Opens every pet slot whose required world is reached; saves the pets when one opened.
     void ApplyPetSlotUnlocks(int reachedWorld);
 };

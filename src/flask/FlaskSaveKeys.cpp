@@ -3,7 +3,9 @@
 namespace {
 using namespace FlaskSaveKeys;
 const MyGame::SaveTable<> saves(
-    "Flask", {LegendaryCodexProgress, TotalSouls, NormalTotalSoulsBeforeEternal, PlayerLevel, SpawnCounterThisLevel,
+    "Flask", {LegendaryCodexProgress, LegendaryOrbSaveDataNormal, LegendaryOrbSaveDataEternal,
+              LegendaryOrbSaveDataLegacy, OrbsResetVersionNormal, OrbsResetVersionEternal, OrbsResetVersionLegacy,
+              TotalSouls, NormalTotalSoulsBeforeEternal, PlayerLevel, SpawnCounterThisLevel,
               HasAscendedOnce, LegendaryPityBonusPercent, Buffs[0].level, Buffs[0].timeLeft, Buffs[0].charges,
               Buffs[0].firstFreeUsed, Buffs[1].level, Buffs[1].timeLeft, Buffs[1].charges, Buffs[1].firstFreeUsed,
               Buffs[2].level, Buffs[2].timeLeft, Buffs[2].charges, Buffs[2].firstFreeUsed, Buffs[3].level,

@@ -13,6 +13,17 @@ using MyGame::SaveScope;
 // The codex, shared by both save slots: {"progressList":[{"prefix":7,"level":3,"currentXp":1},...]}.
 inline constexpr SaveKey<std::string_view> LegendaryCodexProgress{"LegendaryCodexProgress", "", SaveScope::Global};
 
+// Orb loadouts, one record per save slot under a global key; the older key is read for the
+// normal slot only. The reset markers: the one-time unequip-all version applied per slot.
+inline constexpr SaveKey<std::string_view> LegendaryOrbSaveDataNormal{"LegendaryOrbSaveData_Normal", "",
+                                                                       SaveScope::Global};
+inline constexpr SaveKey<std::string_view> LegendaryOrbSaveDataEternal{"LegendaryOrbSaveData_Eternal", "",
+                                                                        SaveScope::Global};
+inline constexpr SaveKey<std::string_view> LegendaryOrbSaveDataLegacy{"LegendaryOrbSaveData", "", SaveScope::Global};
+inline constexpr SaveKey<int> OrbsResetVersionNormal{"Orbs_Reset_Version_Normal", 0, SaveScope::Global};
+inline constexpr SaveKey<int> OrbsResetVersionEternal{"Orbs_Reset_Version_Eternal", 0, SaveScope::Global};
+inline constexpr SaveKey<int> OrbsResetVersionLegacy{"Orbs_Reset_Version", 0, SaveScope::Global};
+
 // The soul bank.
 inline constexpr SaveKey<int> TotalSouls{"TotalSouls", 0};
 // The normal slot's total while an eternal run plays (kept raw in the store, present only then).

@@ -138,11 +138,13 @@ public:
     bool thornedBulwarkEquipped = false;
     float thornedBulwarkBonusPercent = 0;
     int thornGrowthBonusStacks = 0;
+    std::vector<int> thornGrowthSources;  // one per wearer; the largest counts
     float meteorOverloadBonus = 0;
     float biggerCraterBonus = 0;
     int piercingArrowExtraArrows = 0;
     int boomerangExtraBounces = 0;
     bool boomerangCanApplyBurn = false;
+    int boomerangBurnSources = 0;  // wearers: the flag holds while one is left
     float blackHoleDamageSoakBonus = 0, blackHoleBiggerCenterBonus = 0;
     int lightningForkSources = 0;
     bool lightningForkOnHit = false;
@@ -419,6 +421,11 @@ public:
     void AddThornedBulwarkBonusSource(float percent);
     void RemoveThornedBulwarkBonusSource(float percent);
     void SetThornGrowthBonus(int stacks);
+    // A wearer's extra thorn stacks in and out; the bonus is the largest one worn.
+    void AddThornGrowthSource(int stacks);
+    void RemoveThornGrowthSource(int stacks);
+    void AddBoomerangBurnSource();
+    void RemoveBoomerangBurnSource();
     int GetTotalMeteorCount() const;
     int GetTotalBoomerangExtraBounces() const;
     int GetBoomerangExtraBouncesFromEternalStats() const;

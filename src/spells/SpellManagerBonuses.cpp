@@ -299,6 +299,29 @@ void SpellManager::RemoveThornedBulwarkBonusSource(float percent) {
     PushBulwark(*this);
 }
 
+void SpellManager::AddThornGrowthSource(int stacks) {
+    thornGrowthSources.push_back(stacks);
+    SetThornGrowthBonus(*std::max_element(thornGrowthSources.begin(), thornGrowthSources.end()));
+}
+
+void SpellManager::RemoveThornGrowthSource(int stacks) {
+    auto it = std::find(thornGrowthSources.begin(), thornGrowthSources.end(), stacks);
+    if (it != thornGrowthSources.end()) thornGrowthSources.erase(it);
+    SetThornGrowthBonus(thornGrowthSources.empty()
+                            ? 0
+                            : *std::max_element(thornGrowthSources.begin(), thornGrowthSources.end()));
+}
+
+void SpellManager::AddBoomerangBurnSource() {
+    ++boomerangBurnSources;
+    boomerangCanApplyBurn = true;
+}
+
+void SpellManager::RemoveBoomerangBurnSource() {
+    boomerangBurnSources = std::max(0, boomerangBurnSources - 1);
+    boomerangCanApplyBurn = boomerangBurnSources > 0;
+}
+
 void SpellManager::SetThornGrowthBonus(int stacks) {
     thornGrowthBonusStacks = std::max(stacks, 0);
     if (SpellField* f = SpellField::Current(); f && f->HasCastle()) f->SetThornGrowthBonus(thornGrowthBonusStacks);

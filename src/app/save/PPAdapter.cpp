@@ -29,7 +29,7 @@ constexpr SaveKeyFamily F(std::string_view prefix) { return {prefix, SaveType::I
 const SaveTable<> keysToCome("(subsystems still to come)", {
     G("TotalEternalSouls"), G("PendingEternalSouls"), G("MaxPrestigeWorld"), G("EternalBossPityBonus"),
     G("FirstEternalBossBoostClaimed"), G("PrestigeRevivesLeft"), G("EternalStatsLevels_v1"),
-    G("LegendaryOrbSaveData"), G("Orbs_Reset_Version"), G("LoadoutLinkEnabled"),
+    G("LoadoutLinkEnabled"),
     G("DiscordPromoDone"), G("RedeemedPromoCodes"), G("playerName"), G("lb.initialScore"),
     G("SkilltreeQuickSkillEnabled"), G("AppLaunchCount"),
     G("NotificationPromptDecisionMade"), G("EternalWave_LastAttemptDate"),
@@ -40,8 +40,6 @@ const SaveTable<> keysToCome("(subsystems still to come)", {
     G("UpdateSnoozeUntilUtc"), G("LastLogoutTime"), G("LastOfflineProcessedTime"), G("LastLogoutSecure"),
     G("LastOfflineProcessedSecure"),
     F("LegendaryCodex"),
-    F("LegendaryOrb"),
-    F("Orbs_"),
     F("Milestone"),
     F("ew.reward."),
     F("ew_reward_"),

@@ -506,6 +506,7 @@ ArcherStatSnapshot Archer::GetStatSnapshot(bool includeTemporaryBuffs) const {
 
 void Archer::Awake() {
     if (!ClaimInstance()) return;
+    ClaimLegendarySlot(this);
 }
 
 void Archer::Start() {
@@ -563,5 +564,6 @@ void Archer::UnsubscribeAll() {
 
 void Archer::OnDestroy() {
     UnsubscribeAll();
+    ReleaseLegendarySlot();
     ReleaseInstance();
 }

@@ -21,6 +21,7 @@
 #include "state/EquipmentStatsTarget.h"
 #include "state/PetStatsTarget.h"
 #include "state/FlaskStatsTarget.h"
+#include "state/LegendaryStatsTarget.h"
 #include "state/UpgradeStatsTarget.h"
 #include "state/UpgradeType.h"
 
@@ -47,7 +48,8 @@ class Archer : public SingletonBehaviour<Archer>,
                public ArcherCardStats,
                public ArcherPetStats,
                public ArcherFlaskStats,
-               public ArcherStatReport {
+               public ArcherStatReport,
+               public ArcherLegendaryStats {
 public:
     // Raised when the total crit chance changes.
     static engine::Event<>& CritChanceChanged();
@@ -204,9 +206,15 @@ public:
     void RemovePetAccuracy(int amount);
     void ApplyLegendaryPrefix(LegendaryPrefix prefix, float prefixValue);
     void RemoveLegendaryPrefix(LegendaryPrefix prefix, float prefixValue);
-    void UpdateItemBurnChanceContribution(float rawItemValue, bool add);
-    void ApplyEmpoweredBurn(float rawValue);
-    void RemoveEmpoweredBurn(float rawValue);
+    void ApplyLegendaryPrefixValue(int prefix, float value) override {
+        ApplyLegendaryPrefix(static_cast<LegendaryPrefix>(prefix), value);
+    }
+    void RemoveLegendaryPrefixValue(int prefix, float value) override {
+        RemoveLegendaryPrefix(static_cast<LegendaryPrefix>(prefix), value);
+    }
+    void UpdateItemBurnChanceContribution(float rawItemValue, bool add) override;
+    void ApplyEmpoweredBurn(float rawValue) override;
+    void RemoveEmpoweredBurn(float rawValue) override;
     void SetFlaskAttackDamagePermanentBonus(float bonusPercentage) override;
     void SetFlaskAttackDamageTemporaryBonus(float bonusPercentage) override;
     void ApplyFlaskAttackDamageBuff(float buffPercentage, float duration);
