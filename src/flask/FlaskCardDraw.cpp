@@ -242,6 +242,13 @@ Card* TakeCardView(GameObject* prefab, engine::RectTransform* parent) {
     }
     if (!go) return nullptr;
     go->SetActive(true);
+    // A view back from a flight or a moth preview may still be faded or inert.
+    if (auto* group = go->GetComponent<engine::PanelGroup>()) {
+        engine::Tween::Kill(group);
+        group->alpha = 1;
+        group->interactable = group->blocksRaycasts = true;
+    }
+    if (auto* element = go->GetComponent<engine::LayoutElement>()) element->ignoreLayout = false;
     return go->GetComponent<Card>();
 }
 
@@ -692,7 +699,10 @@ void FlaskManager::FlyKeptCard(Card* card) {
         .OnComplete([go, groupRef] {
             if (!go) return;
             if (auto* element = go->GetComponent<engine::LayoutElement>()) element->ignoreLayout = false;
-            if (groupRef) groupRef->alpha = 1;
+            if (groupRef) {
+                groupRef->alpha = 1;
+                groupRef->interactable = groupRef->blocksRaycasts = true;
+            }
             go->transform().SetLocalScale({1, 1, 1});
             ReturnCardView(go.get());
         });
@@ -899,6 +909,8 @@ engine::RectTransform* FlaskManager::PrepareSpiritMothAutoCard(Card* card) {
     card->transform().SetLocalEulerAngles({0, 0, 0});
     engine::PanelGroup* group = GroupOf(card->gameObject());
     group->alpha = 0;
+    // The moth keeps this card itself: a tap on the preview must not keep it a second time.
+    group->interactable = group->blocksRaycasts = false;
     engine::Tweens::Fade(*group, 1.0f, spiritMothCardFadeDuration).SetEase(engine::Ease::OutQuad);
     return rect;
 }
@@ -967,7 +979,7 @@ engine::Routine FlaskManager::RunSpiritMothAutoDrawSequence(float previewDuratio
     pick->RevealInstantly(false, true);
     const float preview = previewDurationOverride >= 0 ? previewDurationOverride : spiritMothCardPreviewDuration;
     if (preview > 0) co_await engine::WaitForSeconds(preview);
-    if (generation != drawGeneration_ || !pick->IsAlive()) co_return;
+    if (generation != drawGeneration_ || !pick->IsAlive() || !pick->gameObject()->activeInHierarchy()) co_return;
     Card::currentlySelectedCard = pick;
     pendingCardSaveTarget = spiritMothCardDropTarget;
     SaveSelectedCard();

@@ -187,7 +187,15 @@ TEST_F(FlaskDraw, TheSpiritMothKeepsOneFreeCardWhileItHoldsTheLock) {
 
     const size_t owned = armory->inventoryItems.size();
     flask->StartRoutine(flask->RunSpiritMothAutoDrawSequence(-1, 0));
-    Seconds(2.5f);
+    Seconds(0.3f);
+    Card* preview = nullptr;
+    for (auto& card : flask->spawnedCards)
+        if (card && card->hasFlipped) preview = card.get();
+    ASSERT_NE(preview, nullptr) << "one card shows beside the flask";
+    UiTestDriver::Click(preview->gameObject());
+    Frame();
+    EXPECT_NE(Card::currentlySelectedCard, preview) << "the moth's card takes no tap";
+    Seconds(2.2f);
     EXPECT_EQ(armory->inventoryItems.size(), owned + 1);
     EXPECT_EQ(bank->Total, bank->CapacityPerSlider) << "no souls spent";
     EXPECT_EQ(flask->spawnCounterThisLevel, 1);
@@ -197,6 +205,13 @@ TEST_F(FlaskDraw, TheSpiritMothKeepsOneFreeCardWhileItHoldsTheLock) {
     flask->EndSpiritMothAnimationLock();
     flask->SpawnCards();
     EXPECT_TRUE(flask->isSpawning) << "free again after the lock";
+    Seconds(1.0f);
+    ASSERT_EQ(flask->spawnedCards.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(UiTestDriver::Click(Dealt(i)->gameObject())) << i;
+        Frame();
+        EXPECT_EQ(Card::currentlySelectedCard, Dealt(i)) << "views back from a flight take taps again";
+    }
 }
 
 TEST_F(FlaskDraw, TheFlaskReadsTheRunsSoulEvent) {
