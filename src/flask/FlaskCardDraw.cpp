@@ -30,7 +30,7 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "eternal/EternalStatsManager.h"
+#include "eternal/PrestigeManager.h"
 #include "flask/FlaskManager.h"
 #include "flask/FlaskSaveKeys.h"
 #include "flask/SoulBank.h"
@@ -75,13 +75,6 @@ void Reparent(Card* card, engine::RectTransform* parent) {
     auto* element = card->gameObject()->GetComponent<engine::LayoutElement>();
     if (!element) element = card->gameObject()->AddComponent<engine::LayoutElement>();
     element->ignoreLayout = true;
-}
-
-float SoulPowerMultiplier() {
-    // The eternal stat that raises soul power income; 1 without it.
-    if (EternalStatsManager* stats = EternalStatsManager::Instance)
-        return 1.0f + stats->GetStatValue("eternal_soul_power_income");
-    return 1.0f;
 }
 
 }  // namespace
@@ -249,6 +242,13 @@ Card* TakeCardView(GameObject* prefab, engine::RectTransform* parent) {
     }
     if (!go) return nullptr;
     go->SetActive(true);
+    // A view back from a flight or a moth preview may still be faded or inert.
+    if (auto* group = go->GetComponent<engine::PanelGroup>()) {
+        engine::Tween::Kill(group);
+        group->alpha = 1;
+        group->interactable = group->blocksRaycasts = true;
+    }
+    if (auto* element = go->GetComponent<engine::LayoutElement>()) element->ignoreLayout = false;
     return go->GetComponent<Card>();
 }
 
@@ -279,6 +279,8 @@ bool FlaskManager::TryBeginCardDraw(bool playSpawnEffect, int& previousTotal, bo
             if (playSpawnEffect) ShowNotEnoughSoulsTooltip();
             return false;
         }
+        if (IsEternalWaveActive() && eternalHourlyRefillEnabled && !IsEternalSoulBankFull())
+            EnsureEternalRefillTimer(EternalNow());
     }
     previousTotal = before;
     isSpawning = true;
@@ -382,25 +384,35 @@ engine::Routine FlaskManager::SpawnCardsRoutine(int generation) {
     spawnedCards.clear();
     const bool eternal = IsEternalWaveActive();
     GameObject* prefab = ResolveSpawnCardTemplate(eternal);
-    const int count = 3;
+    int count = 3;
     bool legendaryDealt = false;
+    EternalDrawPlan plan;
+    std::vector<StatType> usedStats;
+    if (eternal) {
+        plan = BuildEternalDrawPlan();
+        batchRarity_ = plan.BatchRarity;
+        count = std::max(1, plan.CardCount);
+    }
     const bool portrait = ShouldUsePortraitLayoutForTotalCount(count);
     for (int i = 0; i < count; ++i) {
         Card* card = TakeCardView(prefab, normalcardContainer.get());
         if (!card) continue;
         card->flaskManagerInstance = this;
-        // Until the eternal deal plan exists the eternal slot rolls like the normal one,
-        // under the eternal card rules.
-        card->useEternalWaveRules = eternal;
-        card->suppressSoulPowerDisplay = eternal;
-        card->cardRarity = GetRandomRarityWithPityAndLevel();
+        if (eternal) {
+            PrepareCardFromPlan(card, plan, i, usedStats);
+        } else {
+            card->cardRarity = GetRandomRarityWithPityAndLevel();
+            card->cardType = RandomCardType();
+        }
         if (card->cardRarity == Rarity::Legendary) legendaryDealt = true;
-        card->cardType = RandomCardType();
         spawnedCards.emplace_back(card);
         ApplyLayoutToCard(card, i, portrait);
         if (portrait) ApplyCardScale(card, true, true);
         else card->PlaySpawnAnimation();
         card->FlipCard(true);
+        // The roll happens as the turn starts: later cards of the batch avoid this stat.
+        if (eternal && card->lastEternalRolledPrimaryStat != StatType::None)
+            usedStats.push_back(card->lastEternalRolledPrimaryStat);
         if (DualVolumeControl* s = Sound()) s->PlayFlipCardSound();
         if (cardSpawnInterval > 0) {
             co_await engine::WaitForSeconds(cardSpawnInterval);
@@ -409,6 +421,7 @@ engine::Routine FlaskManager::SpawnCardsRoutine(int generation) {
     }
     RefreshSpawnedCardLayout();
     if (!eternal) ApplyLegendaryPityBonusIfNeeded(legendaryDealt, GetRarityChancesForLevel(CurrentLevelIndex()).legendaryChance);
+    else CountEternalSpellOffer(plan);
     StartFadeInUI();
     co_await engine::WaitForSeconds(postCardBatchDelay);
     // A card kept already, or a later draw: this draw's tail is not its to run.
@@ -476,8 +489,7 @@ void FlaskManager::UpdateLegendUI(int levelToShow) {
         text += "<color=#" + ColorToHex(RarityColor(rarity)) + ">" + FormatDrawRateChance(chance);
         text += rarity == Rarity::Legendary && !eternal ? "</color>" : "</color>   ";
     }
-    if (eternal)
-        text += "<color=#D93333>" + FormatDrawRateChance(std::clamp(chances.mythicChance, 0.0f, 100.0f)) + "</color>";
+    if (eternal) text += "<color=#D93333>" + FormatDrawRateChance(GetEternalMythicChanceForLevel(level - 1)) + "</color>";
     legendText->SetText(text);
 }
 
@@ -687,7 +699,10 @@ void FlaskManager::FlyKeptCard(Card* card) {
         .OnComplete([go, groupRef] {
             if (!go) return;
             if (auto* element = go->GetComponent<engine::LayoutElement>()) element->ignoreLayout = false;
-            if (groupRef) groupRef->alpha = 1;
+            if (groupRef) {
+                groupRef->alpha = 1;
+                groupRef->interactable = groupRef->blocksRaycasts = true;
+            }
             go->transform().SetLocalScale({1, 1, 1});
             ReturnCardView(go.get());
         });
@@ -726,7 +741,7 @@ engine::Routine FlaskManager::AnimateAndResolveGambleCard(engine::Ref<Card> gamb
     }
     co_await engine::WaitForSeconds(0.42f);
     if (gambleCard) {
-        const BigDouble amount = gambleCard->soulPower * BigDouble(static_cast<double>(SoulPowerMultiplier()));
+        const BigDouble amount = gambleCard->soulPower * BigDouble(PrestigeManager::GetSoulPowerMultiplier());
         if (DualVolumeControl* s = Sound()) s->PlayGambleWinSound();
         if (SoulArmoryManager* armory = SoulArmoryManager::Instance) {
             armory->AddSoulPower(amount);
@@ -784,8 +799,7 @@ void FlaskManager::DealGambleCard(const BigDouble& totalSoulPower) {
     card->isGambleCard = true;
     card->PlaySpawnAnimation();
     if (eternal) {
-        // The batch's rarity comes with the eternal plan; Rare until then.
-        card->cardRarity = Rarity::Rare;
+        card->cardRarity = batchRarity_;
         card->RevealInstantly(false, false);
         card->SetGoldRewardText(FormatGoldDuration(GetGoldMinutesForRarity(card->cardRarity)));
     } else {
@@ -844,8 +858,10 @@ engine::Routine FlaskManager::SpawnCardsIntoSlots(int generation) {
         if (!card) continue;
         card->flaskManagerInstance = this;
         card->cardRarity = GetRandomRarityWithPityAndLevel();
+        // Eternal rules without a plan: no offer, no mythic effect, no excluded stats.
         card->useEternalWaveRules = eternal;
         card->suppressSoulPowerDisplay = eternal;
+        if (eternal) card->eternalRollMultiplier = GetEternalRollMultiplier(card->cardRarity);
         card->cardType = RandomCardType();
         spawnedCards.emplace_back(card);
         ApplyLayoutToCard(card, static_cast<int>(spawnedCards.size()) - 1, portrait);
@@ -893,6 +909,8 @@ engine::RectTransform* FlaskManager::PrepareSpiritMothAutoCard(Card* card) {
     card->transform().SetLocalEulerAngles({0, 0, 0});
     engine::PanelGroup* group = GroupOf(card->gameObject());
     group->alpha = 0;
+    // The moth keeps this card itself: a tap on the preview must not keep it a second time.
+    group->interactable = group->blocksRaycasts = false;
     engine::Tweens::Fade(*group, 1.0f, spiritMothCardFadeDuration).SetEase(engine::Ease::OutQuad);
     return rect;
 }
@@ -919,24 +937,35 @@ engine::Routine FlaskManager::RunSpiritMothAutoDrawSequence(float previewDuratio
     spawnedCards.clear();
     const bool eternal = IsEternalWaveActive();
     GameObject* prefab = ResolveSpawnCardTemplate(eternal);
-    const int count = 3;
+    int count = 3;
+    EternalDrawPlan plan;
+    std::vector<StatType> usedStats;
+    if (eternal) {
+        plan = BuildEternalDrawPlan();
+        count = std::max(1, plan.CardCount);
+    }
     const bool portrait = ShouldUsePortraitLayoutForTotalCount(count);
     bool legendaryDealt = false;
     for (int i = 0; i < count; ++i) {
         Card* card = TakeCardView(prefab, normalcardContainer.get());
         if (!card) continue;
         card->flaskManagerInstance = this;
-        card->useEternalWaveRules = eternal;
-        card->suppressSoulPowerDisplay = eternal;
-        card->cardRarity = GetRandomRarityWithPityAndLevel();
-        card->cardType = RandomCardType();
-        card->AssignRandomStats();
+        if (eternal) {
+            PrepareCardFromPlan(card, plan, i, usedStats);
+            card->AssignRandomStats();
+            if (card->lastEternalRolledPrimaryStat != StatType::None) usedStats.push_back(card->lastEternalRolledPrimaryStat);
+        } else {
+            card->cardRarity = GetRandomRarityWithPityAndLevel();
+            card->cardType = RandomCardType();
+            card->AssignRandomStats();
+        }
         if (card->cardRarity == Rarity::Legendary) legendaryDealt = true;
         spawnedCards.emplace_back(card);
         ApplyLayoutToCard(card, i, portrait);
     }
     RefreshSpawnedCardLayout();
     if (!eternal) ApplyLegendaryPityBonusIfNeeded(legendaryDealt, GetRarityChancesForLevel(CurrentLevelIndex()).legendaryChance);
+    else CountEternalSpellOffer(plan);
     Card* pick = GetRandomSpawnedCard(spawnedCards);
     if (!pick) {
         AbortSpiritMothAutoDraw();
@@ -950,7 +979,7 @@ engine::Routine FlaskManager::RunSpiritMothAutoDrawSequence(float previewDuratio
     pick->RevealInstantly(false, true);
     const float preview = previewDurationOverride >= 0 ? previewDurationOverride : spiritMothCardPreviewDuration;
     if (preview > 0) co_await engine::WaitForSeconds(preview);
-    if (generation != drawGeneration_ || !pick->IsAlive()) co_return;
+    if (generation != drawGeneration_ || !pick->IsAlive() || !pick->gameObject()->activeInHierarchy()) co_return;
     Card::currentlySelectedCard = pick;
     pendingCardSaveTarget = spiritMothCardDropTarget;
     SaveSelectedCard();

@@ -257,8 +257,11 @@ void FlaskManager::ResetForPrestige() {
     FlaskSaveKeys::PlayerLevel.Set(1);
     FlaskSaveKeys::SpawnCounterThisLevel.Set(0);
     FlaskSaveKeys::LegendaryPityBonusPercent.Delete();
-    for (const char* key : {"EternalLegendaryCount", "EternalLegendarySpellRollIndex", "EternalHourlyRefillEndTicksUtc"})
-        MyGame::PPAdapter::DeleteKey(key);
+    FlaskSaveKeys::EternalLegendaryCount.Delete();
+    FlaskSaveKeys::EternalLegendarySpellRollIndex.Delete();
+    FlaskSaveKeys::EternalRefillEndTicks.Delete();
+    eternalLegendaryCount = eternalLegendarySpellRollIndex = 0;
+    eternalRefillEndUtc.reset();
     FlaskSaveKeys::HasAscendedOnce.Set(true);
     MyGame::PPAdapter::Save();
     if (bank_) {
@@ -346,10 +349,8 @@ engine::Routine FlaskManager::AnimateAddSouls(int amount) {
 void FlaskManager::GrantFullDrawChargeReward() {
     if (!bank_) return;
     if (IsEternalWaveActive()) {
-        // The eternal flask's charges come with its hourly refill; one whole charge meanwhile.
-        if (!bank_->IsFull()) bank_->Add(std::max(1, bank_->CapacityPerSlider));
-        UpdateAllSliders(bank_->Total);
-        UpdateForceFieldState();
+        GrantEternalCharges(1);
+        SyncEternalRefillTimerWithChargeState();
         return;
     }
     RefreshDynamicSoulCapacityIfNeeded(true);
@@ -459,8 +460,7 @@ bool FlaskManager::TryGetTimeUntilDrawChargesFull(engine::TimeSpan& time) {
     if (!IsEternalWaveActive()) RefreshDynamicSoulCapacityIfNeeded(true);
     const int missing = bank_->MaxTotal() - bank_->Total;
     if (missing <= 0) return false;
-    // The eternal flask refills on its own timer, which it does not run yet.
-    if (IsEternalWaveActive()) return false;
+    if (IsEternalWaveActive()) return TryGetTimeUntilEternalDrawChargesFull(missing, time, EternalNow());
     const double rate = std::max(0.0, GetExpectedOfflineSoulIncomePerMinute(true));
     if (rate <= 0) return false;
     const double minutes = missing / rate;
@@ -740,6 +740,8 @@ void FlaskManager::Awake() {
         FlaskSaveKeys::SpawnCounterThisLevel.Set(0);
         MyGame::PPAdapter::Save();
     }
+    NormalizeEternalMythicEffectsConfig();
+    InitEternalFlaskOnCreate();
     if (soulFeedbackImage) soulFeedbackImage->color.a = baseAlpha;
     if (brightnessFeedbackImage) brightnessFeedbackImage->color = baseBrightnessColor;
     legendaryPityBonusPercent = FlaskSaveKeys::LegendaryPityBonusPercent.Get();
@@ -755,6 +757,7 @@ void FlaskManager::Start() {
     if (duplicate_) return;
     displayedLevel = currentLevel;
     if (legendPanel) legendPanel->SetActive(false);
+    if (eternalRefillOverlayPanel) eternalRefillOverlayPanel->SetActive(false);
     InitLoadoutTabToggles();
     SubscribeDrawScreen();
     UpdateRerollButtonState(CurrentDragonEssences());
@@ -764,6 +767,7 @@ void FlaskManager::OnEnable() {
     if (duplicate_) return;
     modifierSub_ = EternalRunModifierService::ModifierSelected().Subscribe([this](EternalRunModifierId) {
         ApplyChargesForCurrentLevel(true, true);
+        SyncEternalRefillTimerWithChargeState();
     });
     if (!bank_) bank_ = SoulBank::Instance;
     if (!bank_) return;
@@ -788,6 +792,14 @@ void FlaskManager::Update() {
         }
     }
     SyncPointerOwnership();
+    if (IsEternalWaveActive()) {
+        // A step that fell due is paid before the countdown is drawn.
+        const engine::DateTime now = EternalNow();
+        TickEternalHourlyRefill(now);
+        UpdateEternalRefillOverlay(now);
+    } else if (eternalRefillOverlayPanel && eternalRefillOverlayPanel->activeSelf()) {
+        eternalRefillOverlayPanel->SetActive(false);
+    }
     if (IsSpawnPanelOpen()) RefreshCardSelectionResponsiveLayoutIfNeeded();
 }
 
@@ -802,5 +814,7 @@ void FlaskManager::OnDestroy() {
 }
 
 void FlaskManager::OnApplicationQuit() {
-    if (bank_ && !duplicate_) bank_->Save();
+    if (duplicate_) return;
+    if (IsEternalWaveActive() && eternalHourlyRefillEnabled) SyncEternalRefillTimerWithChargeState();
+    if (bank_) bank_->Save();
 }

@@ -16,12 +16,14 @@
 #include "engine/anim/Tween.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/data/BigDouble.h"
 #include "engine/data/DateTime.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "flask/FlaskLevelConfig.h"
+#include "spells/Spell.h"
 
 namespace engine {
 class Button;
@@ -37,6 +39,7 @@ class Transform;
 class Card;
 class CastleFlaskStats;
 class SoulBank;
+class SpellManager;
 
 class FlaskManager : public SingletonBehaviour<FlaskManager> {
 public:
@@ -150,6 +153,98 @@ public:
     engine::Ref<engine::Button> rerollButton;
     engine::Ref<engine::GameObject> rerollContainer;
     std::string soulPowerTextPoolKey = "SoulPowerFloatingText";
+
+    // --- the eternal slot's flask (FlaskEternal.cpp) ---
+    struct EternalDrawPlan {
+        bool Valid = false;
+        Rarity BatchRarity = Rarity::Rare;
+        bool IsMythicBatch = false;
+        int CardCount = 3;
+        bool IsLegendarySpellOffer = false;
+        std::vector<CardType> CardTypes;
+        std::vector<std::string> SpellNames;
+        std::vector<bool> SpellUpgrades;
+        std::vector<EternalMythicEffect> MythicEffects;
+    };
+    struct EternalSpellOfferEntry {
+        std::string SpellName;
+        bool IsUpgrade = false;
+    };
+    bool eternalUseFixedWorldNumber = true;
+    int eternalFixedWorldNumber = 50;
+    bool eternalHourlyRefillEnabled = true;
+    float eternalHourlyRefillMinutes = 20;
+    int eternalRefillChargesPerTick = 1;
+    std::optional<engine::DateTime> eternalRefillEndUtc;
+    engine::Ref<engine::GameObject> eternalRefillOverlayPanel;
+    engine::Ref<engine::Label> eternalRefillCountdownText;
+    std::string eternalRefillCountdownPrefix = "+1 charge in ";
+    std::string eternalRefillReadyText = "Ready";
+    float eternalRefillOverlayHorizontalPadding = 24, eternalRefillOverlayVerticalPadding = 10;
+    engine::Vector2 eternalRefillOverlayMinSize{0, 0};
+    bool applyEternalRefillOverlayStyle = true;
+    engine::Color eternalRefillOverlayColor{0.08f, 0.1f, 0.14f, 0.78f};
+    engine::Color eternalRefillCountdownColor{0.98f, 0.95f, 0.86f, 1};
+    std::string lastEternalRefillOverlayText;
+    bool wasEternalRefillOverlayVisible = false, eternalRefillStyleApplied = false;
+    std::vector<EternalMythicEffect> eternalMythicEffects = DefaultEternalMythicEffects();
+    int eternalLegendarySpellOptionCount = 3;
+    std::vector<float> eternalLegendarySpellRollChances{100, 25, 15, 5};
+    std::vector<SpellRef> eternalFirstRollLegendarySpellPool;
+    float eternalLegendaryMythicChancePercent = 25;
+    float eternalCommonRollMultiplier = 1, eternalUncommonRollMultiplier = 1.1f, eternalRareRollMultiplier = 1.25f,
+          eternalEpicRollMultiplier = 1.4f, eternalLegendaryRollMultiplier = 1.6f;
+    int eternalLegendarySpellRollIndex = 0;
+    int eternalLegendaryCount = 0;
+
+    static std::vector<EternalMythicEffect> DefaultEternalMythicEffects();
+    // The world eternal cards roll their values at: a fixed world in the eternal slot.
+    int GetEternalStatWorldNumber(int fallbackWorld) const;
+    void GrantEternalCharges(int charges);
+    void GrantEternalFullRefill();
+    int GetEternalMaxSoulTotal() const;
+    int GetEternalOpeningSoulTotal() const;
+    bool IsEternalSoulBankFull() const;
+    void SyncEternalRefillTimerWithChargeState();
+    void TickEternalHourlyRefill();
+    void TickEternalHourlyRefill(engine::DateTime now);
+    // "19:05", "01:02:03".
+    static std::string FormatRemainingCountdown(engine::TimeSpan remaining);
+    void NormalizeEternalMythicEffectsConfig();
+    int EternalLegendaryCount() const { return eternalLegendaryCount; }
+    bool TryGetTimeUntilEternalDrawChargesFull(int missingSouls, engine::TimeSpan& time, engine::DateTime now) const;
+    void UpdateEternalRefillOverlay(engine::DateTime now);
+    void ResizeEternalRefillOverlayToText(bool force);
+    void ClearEternalRefillTimer();
+    void LoadEternalRefillTimer();
+    static engine::DateTime EternalNow();
+
+    EternalDrawPlan BuildEternalDrawPlan();
+    bool TryRollLegendarySpellOffer(std::vector<EternalSpellOfferEntry>& offers);
+    bool TryBuildLegendarySpellOffers(SpellManager* sm, std::vector<EternalSpellOfferEntry>& offers);
+    std::vector<SpellRef> FilterLegendarySpellPool(const std::vector<SpellRef>* source, SpellManager* sm,
+                                                   bool onlyLocked) const;
+    static void AddUniqueOffersFromPool(std::vector<EternalSpellOfferEntry>& offers, const std::vector<SpellRef>& pool,
+                                        bool asUpgrade, int targetCount);
+    static void FillOffersWithRandom(std::vector<EternalSpellOfferEntry>& offers, const std::vector<SpellRef>& pool,
+                                     bool asUpgrade, int targetCount);
+    float GetLegendarySpellOfferChanceForCurrentRoll() const;
+    void AdvanceLegendarySpellOfferRoll();
+    Rarity RollEternalFunRarity(bool& isMythicBatch);
+    static std::vector<CardType> RollEternalCardTypes(int count, bool forceSpellOnly);
+    std::vector<EternalMythicEffect> BuildMythicEffects(int count) const;
+    EternalMythicEffect RollRandomMythicEffect() const;
+    float GetEternalRollMultiplier(Rarity rarity) const;
+    float GetEternalMythicChanceForLevel(int levelIndex) const;
+    template <class T>
+    static void ShuffleList(std::vector<T>& list) {
+        for (int i = static_cast<int>(list.size()) - 1; i >= 1; --i)
+            std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(engine::Random::Range(0, i + 1))]);
+    }
+    // Sets a fresh card view up for slot `slot` of the batch's plan.
+    void PrepareCardFromPlan(Card* card, const EternalDrawPlan& plan, int slot, const std::vector<StatType>& usedStats);
+    void CountEternalSpellOffer(const EternalDrawPlan& plan);
+    void LoadEternalLegendaryCounters();
 
     // --- the draw screen around the cards (FlaskDrawPanel.cpp) ---
     engine::Ref<engine::GameObject> loadoutTabBar;
@@ -362,6 +457,11 @@ private:
     void SyncPointerOwnership();
     engine::Transform* TooltipAnchor();
 
+    void BeginEternalRefillTimer(engine::DateTime now);
+    void EnsureEternalRefillTimer(engine::DateTime now);
+    void SaveEternalRefillTimer();
+    void InitEternalFlaskOnCreate();
+    engine::TimeSpan EternalRefillInterval() const;
     engine::Routine FadeInUIRoutine();
     engine::Routine ProgressBarRoutine(int target);
     void SubscribeDrawScreen();
@@ -380,6 +480,7 @@ private:
     bool hasCardLevelPanelBase_ = false, hasRerollContainerBase_ = false;
     int lastLayoutWidth_ = -1, lastLayoutHeight_ = -1;
     int drawGeneration_ = 0;
+    Rarity batchRarity_ = Rarity::Rare;  // the eternal plan's, for the gold card
     engine::Ref<engine::RectTransform> mainCanvasRect_;
     SoulBank* bank_ = nullptr;
     engine::Subscription sliderSub_, presentationSub_, modifierSub_, clickSub_;

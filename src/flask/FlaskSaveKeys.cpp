@@ -10,5 +10,7 @@ const MyGame::SaveTable<> saves(
               Buffs[0].firstFreeUsed, Buffs[1].level, Buffs[1].timeLeft, Buffs[1].charges, Buffs[1].firstFreeUsed,
               Buffs[2].level, Buffs[2].timeLeft, Buffs[2].charges, Buffs[2].firstFreeUsed, Buffs[3].level,
               Buffs[3].timeLeft, Buffs[3].charges, Buffs[3].firstFreeUsed, BuffFirstFreeUsedLegacy,
-              BuffNextRechargeTicks, BuffActiveTimerLastUtcTicks, BuffChargeSystemVersion, BuffLastResetDayId});
+              BuffNextRechargeTicks, BuffActiveTimerLastUtcTicks, BuffChargeSystemVersion, BuffLastResetDayId, EternalRefillEndTicks,
+              EternalInitialFlaskInitSeen, EternalInitialChargeRefillPending, EternalLegendarySpellRollIndex,
+              EternalLegendaryCount});
 }  // namespace

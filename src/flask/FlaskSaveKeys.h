@@ -36,6 +36,15 @@ inline constexpr SaveKey<int> SpawnCounterThisLevel{"SpawnCounterThisLevel", 0};
 inline constexpr SaveKey<bool> HasAscendedOnce{"HasAscendedOnce", false, SaveScope::Global};
 inline constexpr SaveKey<float> LegendaryPityBonusPercent{"LegendaryPityBonusPercent", 0.0f};
 
+// The eternal slot's flask: the next refill's due time as tick text (absent while full), its
+// first set-up in a run, the run's spell-offer rolls and offers dealt; the run's pending
+// opening refill (written when an eternal run begins, consumed once).
+inline constexpr SaveKey<std::string_view> EternalRefillEndTicks{"EternalHourlyRefillEndTicksUtc", ""};
+inline constexpr SaveKey<int> EternalInitialFlaskInitSeen{"EternalWave_InitialFlaskInitSeen", 0};
+inline constexpr SaveKey<int> EternalInitialChargeRefillPending{"EternalWave_InitialChargeRefillPending", 0};
+inline constexpr SaveKey<int> EternalLegendarySpellRollIndex{"EternalLegendarySpellRollIndex", 0};
+inline constexpr SaveKey<int> EternalLegendaryCount{"EternalLegendaryCount", 0};
+
 // The four buffs: soul chance, attack damage, max health, game speed.
 struct BuffKeys {
     SaveKey<int> level;

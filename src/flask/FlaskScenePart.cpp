@@ -17,6 +17,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiFactory.h"
+#include "cards/CardHooks.h"
+#include "economy/MilestoneManager.h"
 #include "flask/FlaskBuff.h"
 #include "flask/FlaskDrawScreen.h"
 #include "flask/FlaskManager.h"
@@ -24,6 +26,7 @@
 #include "flask/SoulBank.h"
 #include "flask/SoulVessel.h"
 #include "progression/SkillTreeManager.h"
+#include "spells/SpellManager.h"
 
 namespace {
 
@@ -120,6 +123,41 @@ void ReadTuning(FlaskManager* flask, const MyGame::DataFile& data) {
     flask->soulEventFallbackExpectedSoulDrops =
         data.Get("soulEvents.soulEventFallbackExpectedSoulDrops", flask->soulEventFallbackExpectedSoulDrops, 1, 100000);
     flask->levelConfigs = ReadFlaskLevelConfigs(data);
+
+    const std::string e = "eternal.";
+    flask->eternalUseFixedWorldNumber = data.Get(e + "useFixedWorldNumber", flask->eternalUseFixedWorldNumber);
+    flask->eternalFixedWorldNumber = data.Get(e + "fixedWorldNumber", flask->eternalFixedWorldNumber, 1, 100000);
+    flask->eternalHourlyRefillEnabled = data.Get(e + "hourlyRefillEnabled", flask->eternalHourlyRefillEnabled);
+    flask->eternalHourlyRefillMinutes = data.Get(e + "hourlyRefillMinutes", flask->eternalHourlyRefillMinutes, 1.0f, 100000.0f);
+    flask->eternalRefillChargesPerTick = data.Get(e + "refillChargesPerTick", flask->eternalRefillChargesPerTick, 1, 100);
+    flask->eternalLegendarySpellOptionCount =
+        data.Get(e + "legendarySpellOptionCount", flask->eternalLegendarySpellOptionCount, 1, 10);
+    if (data.Has(e + "legendarySpellRollChances"))
+        flask->eternalLegendarySpellRollChances = data.Numbers<float>(e + "legendarySpellRollChances", 0.0f, 100.0f);
+    if (data.Has(e + "rarityChances")) {
+        RaritySpawnChances c;
+        const std::string r = e + "rarityChances.";
+        c.commonChance = data.Get(r + "commonChance", 0.0f, 0.0f, 100000.0f);
+        c.uncommonChance = data.Get(r + "uncommonChance", 0.0f, 0.0f, 100000.0f);
+        c.rareChance = data.Get(r + "rareChance", 0.0f, 0.0f, 100000.0f);
+        c.epicChance = data.Get(r + "epicChance", 0.0f, 0.0f, 100000.0f);
+        c.legendaryChance = data.Get(r + "legendaryChance", 0.0f, 0.0f, 100000.0f);
+        c.mythicChance = data.Get(r + "mythicChance", 25.0f, 0.0f, 100000.0f);
+        flask->eternalRarityChances = {c};
+    }
+}
+
+// The eternal slot's countdown to its next charge, over the bottle.
+void BuildEternalRefillOverlay(FlaskManager* flask, engine::RectTransform* bottle) {
+    auto* overlay = UiFactory::CreateImage("EternalRefillOverlay", &bottle->transform(), flask->eternalRefillOverlayColor);
+    overlay->spriteName = "rounded_box";
+    overlay->raycastTarget = false;
+    Place(overlay->gameObject(), {0, 0}, {150, 44});
+    auto* text = MakeLabel(&overlay->transform(), "Countdown", flask->eternalRefillReadyText, 24, {0, 0}, {140, 34});
+    text->color = flask->eternalRefillCountdownColor;
+    flask->eternalRefillOverlayPanel = overlay->gameObject();
+    flask->eternalRefillCountdownText = text;
+    overlay->gameObject()->SetActive(false);
 }
 
 // The flask: a bottle whose fill is the first charge, one bar per further charge under
@@ -300,6 +338,7 @@ MyGame::ScenePart flask("TD", 21, "Flask", [](engine::Scene&) {
         buffs->views = {};
         BuildBuffPanel(manager, buffs, &canvas->transform(), bottle);
         BuildFlaskDrawScreen(manager, &canvas->transform(), data);
+        BuildEternalRefillOverlay(manager, bottle);
     }
     go->SetActive(true);
     if (buffsExisted) buffs->BindViews();
@@ -318,6 +357,39 @@ MyGame::ScenePart flask("TD", 21, "Flask", [](engine::Scene&) {
     vesselObject->AddComponent<SoulVessel>()->follow = bottle;
 
     engine::GameObject::Create("LegendaryCodexManager")->AddComponent<LegendaryCodexManager>();
+
+    // Eternal cards roll at the flask's eternal world.
+    CardHooks::eternalStatWorldNumber = [](int fallback) {
+        return FlaskManager::Instance ? FlaskManager::Instance->GetEternalStatWorldNumber(fallback) : std::max(1, fallback);
+    };
+    CardHooks::formatGoldDuration = [](int minutes) { return FlaskManager::FormatGoldDuration(minutes); };
+    // The milestones' intro: its three-card dialogue may take the tap; every kept draw counts.
+    FlaskManager::hooks.introSpawnThreeCardsDialogue = [] {
+        MilestoneManager* milestones = MilestoneManager::Instance;
+        return milestones && milestones->TryShowIntroSpawnThreeCardsDialogue(nullptr);
+    };
+    FlaskManager::hooks.notifySoulsReleased = [](int amount) {
+        if (MilestoneManager* milestones = MilestoneManager::Instance) milestones->NotifySoulsReleased(amount);
+    };
+    MilestoneManager::hooks.topUpIntroSoulCharge = [] {
+        FlaskManager* flask = FlaskManager::Instance;
+        if (flask && SoulBank::Instance && !flask->HasAvailableDrawCharge())
+            SoulBank::Instance->AddPercentageToCurrentSlider(1.0f);
+    };
+});
+
+// After the spells (23): the first eternal offer's spells by name.
+MyGame::ScenePart flaskEternalPool("TD", 24, "FlaskEternalPool", [](engine::Scene&) {
+    FlaskManager* flask = FlaskManager::Instance;
+    SpellManager* spells = SpellManager::Instance;
+    if (!flask || !spells) return;
+    MyGame::DataFile data("flask.json");
+    flask->eternalFirstRollLegendarySpellPool.clear();
+    for (const nlohmann::json& entry : data.Array("eternal.firstRollLegendarySpellPool")) {
+        const std::string name = entry.is_string() ? entry.get<std::string>() : std::string();
+        if (SpellRef spell = spells->GetSpellByName(name)) flask->eternalFirstRollLegendarySpellPool.push_back(spell);
+        else data.Warn("eternal.firstRollLegendarySpellPool", "unknown spell \"" + name + "\"; skipped");
+    }
 });
 
 }  // namespace

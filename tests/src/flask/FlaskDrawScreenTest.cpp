@@ -6,6 +6,7 @@
 
 #include "app/boot/LoadingScreen.h"
 #include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
 #include "cards/Card.h"
 #include "cards/SoulArmoryManager.h"
 #include "economy/DragonEssenceManager.h"
@@ -186,7 +187,15 @@ TEST_F(FlaskDraw, TheSpiritMothKeepsOneFreeCardWhileItHoldsTheLock) {
 
     const size_t owned = armory->inventoryItems.size();
     flask->StartRoutine(flask->RunSpiritMothAutoDrawSequence(-1, 0));
-    Seconds(2.5f);
+    Seconds(0.3f);
+    Card* preview = nullptr;
+    for (auto& card : flask->spawnedCards)
+        if (card && card->hasFlipped) preview = card.get();
+    ASSERT_NE(preview, nullptr) << "one card shows beside the flask";
+    UiTestDriver::Click(preview->gameObject());
+    Frame();
+    EXPECT_NE(Card::currentlySelectedCard, preview) << "the moth's card takes no tap";
+    Seconds(2.2f);
     EXPECT_EQ(armory->inventoryItems.size(), owned + 1);
     EXPECT_EQ(bank->Total, bank->CapacityPerSlider) << "no souls spent";
     EXPECT_EQ(flask->spawnCounterThisLevel, 1);
@@ -196,6 +205,13 @@ TEST_F(FlaskDraw, TheSpiritMothKeepsOneFreeCardWhileItHoldsTheLock) {
     flask->EndSpiritMothAnimationLock();
     flask->SpawnCards();
     EXPECT_TRUE(flask->isSpawning) << "free again after the lock";
+    Seconds(1.0f);
+    ASSERT_EQ(flask->spawnedCards.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(UiTestDriver::Click(Dealt(i)->gameObject())) << i;
+        Frame();
+        EXPECT_EQ(Card::currentlySelectedCard, Dealt(i)) << "views back from a flight take taps again";
+    }
 }
 
 TEST_F(FlaskDraw, TheFlaskReadsTheRunsSoulEvent) {
@@ -209,6 +225,43 @@ TEST_F(FlaskDraw, TheFlaskReadsTheRunsSoulEvent) {
     run->isEventActive = false;
     EXPECT_FALSE(FlaskManager::hooks.soulEventScalingActive());
     EXPECT_EQ(FlaskManager::hooks.expectedSoulEventDrops(), 0);
+}
+
+TEST_F(FlaskDraw, TheEternalFlaskCountsDownAndItsFirstDrawOffersSpells) {
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    engine::SceneManager::LoadSceneImmediate("TD");
+    if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) {
+        screen->autoRunOnStart = false;
+        screen->gameObject()->SetActive(false);
+    }
+    Frames(3);
+    flask = FlaskManager::Instance;
+    bank = SoulBank::Instance;
+    ASSERT_TRUE(flask && bank && flask->eternalRefillOverlayPanel);
+    bank->SetTotal(0);
+    Frames(2);
+    EXPECT_TRUE(flask->eternalRefillOverlayPanel->activeInHierarchy());
+    EXPECT_EQ(flask->eternalRefillCountdownText->text().rfind("+1 charge in ", 0), 0u)
+        << flask->eternalRefillCountdownText->text();
+    Shot("i48-eternal-countdown-720", 720, 1280);
+
+    FillOneCharge();
+    Frame();
+    EXPECT_FALSE(flask->eternalRefillOverlayPanel->activeSelf()) << "a ready charge hides the countdown";
+    flask->SpawnCards();
+    ASSERT_TRUE(flask->isSpawning);
+    Seconds(1.0f);
+    ASSERT_FALSE(flask->spawnedCards.empty());
+    for (auto& card : flask->spawnedCards) {
+        EXPECT_EQ(card->cardRarity, Rarity::Legendary) << "the first eternal draw is a spell offer";
+        EXPECT_EQ(card->cardType, CardType::Spell);
+    }
+    EXPECT_EQ(flask->CurrentGambleCard(), nullptr) << "a batch of spells has no gold card";
+    EXPECT_EQ(flask->eternalLegendarySpellRollIndex, 1);
+    EXPECT_EQ(flask->EternalLegendaryCount(), 1);
+    EXPECT_FALSE(flask->loadoutTabBar->activeSelf()) << "the eternal slot shows no loadout tabs";
+    Shot("i48-eternal-offer-720", 720, 1280);
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
 }
 
 }  // namespace

@@ -1,0 +1,214 @@
+// The eternal slot's flask: its refill clock, countdown, opening refill, the eternal card
+// world and the draw plan of each eternal batch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "app/save/PPAdapter.h"
+#include "app/time/TrustedTime.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiFactory.h"
+#include "eternal/EternalRunModifierService.h"
+#include "flask/FlaskSaveKeys.h"
+#include "spells/SpellManager.h"
+#include "src/flask/FlaskTestSupport.h"
+
+namespace {
+
+using engine::DateTime;
+using engine::TimeSpan;
+
+class FlaskEternal : public flasktest::FlaskTest {
+protected:
+    void SetUp() override {
+        FlaskTest::SetUp();
+        SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+        bank = MakeBank();
+    }
+    void TearDown() override {
+        EternalRunModifierService::SetRunActive(false);
+        engine::Random::SetSource(nullptr);
+        SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+        FlaskTest::TearDown();
+    }
+    // Four charges of 5 souls, a countdown overlay on the flask.
+    FlaskManager* Flask() {
+        auto levels = flasktest::DefaultLevels();
+        levels[0].sliderMaxValue = 5;
+        return MakeFlask(levels, 5, [](FlaskManager& f) {
+            f.eternalRefillOverlayPanel = engine::UiFactory::CreateImage("Overlay", nullptr)->gameObject();
+            f.eternalRefillCountdownText = engine::UiFactory::CreateLabel("Countdown", nullptr, "");
+        });
+    }
+    SoulBank* bank = nullptr;
+    const DateTime now = TrustedTime::UtcNow();
+};
+
+TEST_F(FlaskEternal, TheRefillPaysMissedStepsAtOnceAndKeepsItsPhase) {
+    FlaskManager* flask = Flask();
+    ASSERT_EQ(bank->CapacityPerSlider, 5);
+    ASSERT_EQ(bank->MaxSlots, 4);
+
+    bank->SetTotal(5);
+    const DateTime due = now - TimeSpan::FromMinutes(30);
+    flask->eternalRefillEndUtc = due;
+    flask->TickEternalHourlyRefill(now);
+    EXPECT_EQ(bank->Total, 15) << "two steps: the one due and the one missed";
+    ASSERT_TRUE(flask->eternalRefillEndUtc);
+    EXPECT_EQ(*flask->eternalRefillEndUtc, due + TimeSpan::FromMinutes(40));
+    EXPECT_EQ(FlaskSaveKeys::EternalRefillEndTicks.Get(), flask->eternalRefillEndUtc->TicksText());
+
+    bank->SetTotal(7);
+    flask->eternalRefillEndUtc = now - TimeSpan::FromMinutes(50);
+    flask->TickEternalHourlyRefill(now);
+    EXPECT_EQ(bank->Total, 20) << "three steps, only 13 souls fit";
+    EXPECT_FALSE(flask->eternalRefillEndUtc);
+    EXPECT_FALSE(FlaskSaveKeys::EternalRefillEndTicks.Has());
+
+    // A full flask runs no timer; the first draw from it starts one.
+    flask->TickEternalHourlyRefill(now);
+    EXPECT_FALSE(flask->eternalRefillEndUtc);
+    ASSERT_TRUE(bank->TrySpendForSpawn());
+    flask->SyncEternalRefillTimerWithChargeState();
+    ASSERT_TRUE(flask->eternalRefillEndUtc);
+    EXPECT_NEAR((*flask->eternalRefillEndUtc - now).TotalMinutes(), 20, 0.1);
+}
+
+TEST_F(FlaskEternal, TheCountdownShowsOverTheFlaskWithoutACharge) {
+    const std::pair<TimeSpan, const char*> texts[] = {{TimeSpan::FromSeconds(19 * 60 + 5), "19:05"},
+                                                       {TimeSpan::FromSeconds(3723), "01:02:03"},
+                                                       {TimeSpan::FromMilliseconds(400), "00:00"},
+                                                       {TimeSpan::FromSeconds(-5), "00:00"}};
+    for (auto [span, text] : texts) EXPECT_EQ(FlaskManager::FormatRemainingCountdown(span), text);
+
+    FlaskManager* flask = Flask();
+    bank->SetTotal(3);
+    flask->eternalRefillEndUtc = now + TimeSpan::FromSeconds(19 * 60 + 5);
+    flask->UpdateEternalRefillOverlay(now);
+    EXPECT_TRUE(flask->eternalRefillOverlayPanel->activeSelf());
+    EXPECT_EQ(flask->eternalRefillCountdownText->text(), "+1 charge in 19:05");
+    flask->eternalRefillEndUtc.reset();
+    flask->UpdateEternalRefillOverlay(now);
+    EXPECT_EQ(flask->eternalRefillCountdownText->text(), "Ready") << "only without a timer";
+    bank->SetTotal(5);
+    flask->UpdateEternalRefillOverlay(now);
+    EXPECT_FALSE(flask->eternalRefillOverlayPanel->activeSelf()) << "hidden while a charge is ready";
+}
+
+TEST_F(FlaskEternal, ABadStoredDueTimeIsDropped) {
+    for (const char* text : {"soon", "0", "-5", "12abc"}) {
+        FlaskSaveKeys::EternalRefillEndTicks.Set(text);
+        FlaskManager* flask = Flask();
+        EXPECT_FALSE(FlaskSaveKeys::EternalRefillEndTicks.Has() && FlaskSaveKeys::EternalRefillEndTicks.Get() == text)
+            << text;
+        engine::Destroy(flask->gameObject());
+        Frame();
+    }
+}
+
+TEST_F(FlaskEternal, ANewRunStartsFullAndTheRunModifierAddsEmptyCharges) {
+    FlaskSaveKeys::EternalInitialChargeRefillPending.Set(1);
+    FlaskManager* flask = Flask();
+    EXPECT_EQ(bank->Total, 20) << "the opening refill";
+    EXPECT_FALSE(FlaskSaveKeys::EternalInitialChargeRefillPending.Has()) << "consumed once";
+    EXPECT_EQ(FlaskSaveKeys::EternalInitialFlaskInitSeen.Get(), 1);
+
+    EternalRunModifierService::SetRunActive(true);
+    ASSERT_TRUE(EternalRunModifierService::TrySelectModifier(EternalRunModifierId::DoubleSoulCharges));
+    flask->ApplyChargesForCurrentLevel(true, true);
+    EXPECT_EQ(bank->MaxSlots, 6);
+    flask->GrantEternalFullRefill();
+    EXPECT_EQ(bank->Total, 20) << "a full refill fills the four base charges";
+    flask->GrantEternalCharges(5);
+    EXPECT_EQ(bank->Total, 30);
+}
+
+TEST_F(FlaskEternal, EternalCardsRollAtTheFixedWorld) {
+    FlaskManager* flask = Flask();
+    EXPECT_EQ(flask->GetEternalStatWorldNumber(7), 50);
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    EXPECT_EQ(flask->GetEternalStatWorldNumber(7), 7);
+    EXPECT_EQ(flask->GetEternalStatWorldNumber(0), 1);
+}
+
+TEST_F(FlaskEternal, TheFirstPlanIsASpellOfferThenTheChancesFall) {
+    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    auto only = std::make_shared<Spell>();
+    only->spellName = "Meteor";
+    spells->spells = {only};
+    FlaskManager* flask = Flask();
+    auto random = std::make_shared<engine::ScriptedRandom>();
+    engine::Random::SetSource(random);
+
+    FlaskManager::EternalDrawPlan plan = flask->BuildEternalDrawPlan();
+    ASSERT_TRUE(plan.IsLegendarySpellOffer);
+    EXPECT_EQ(plan.BatchRarity, Rarity::Legendary);
+    EXPECT_EQ(plan.CardCount, 3) << "one locked spell fills the three offer cards";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(plan.SpellNames[i], "Meteor");
+        EXPECT_EQ(plan.CardTypes[i], CardType::Spell);
+        EXPECT_FALSE(plan.SpellUpgrades[i]);
+    }
+    EXPECT_EQ(FlaskSaveKeys::EternalLegendarySpellRollIndex.Get(), 1);
+
+    const float chances[] = {25, 15, 5, 5};
+    for (float chance : chances) {
+        EXPECT_FLOAT_EQ(flask->GetLegendarySpellOfferChanceForCurrentRoll(), chance);
+        random->Values({(chance + 1) / 100.0f});  // just above the chance: no offer
+        EXPECT_FALSE(flask->BuildEternalDrawPlan().IsLegendarySpellOffer);
+    }
+}
+
+TEST_F(FlaskEternal, FunBatchesTakeOneRarityAndMythicBatchesDistinctEffects) {
+    FlaskManager* flask = Flask();
+    RaritySpawnChances mythicOnly;
+    mythicOnly.mythicChance = 10;
+    flask->eternalRarityChances = {mythicOnly};
+    FlaskManager::EternalDrawPlan plan = flask->BuildEternalDrawPlan();
+    EXPECT_FALSE(plan.IsLegendarySpellOffer) << "no spell manager, no offer";
+    EXPECT_TRUE(plan.IsMythicBatch);
+    EXPECT_EQ(plan.BatchRarity, Rarity::Legendary);
+    std::set<EternalMythicEffect> effects(plan.MythicEffects.begin(), plan.MythicEffects.end());
+    EXPECT_EQ(effects.size(), 3u);
+    for (EternalMythicEffect e : plan.MythicEffects) EXPECT_GE(static_cast<int>(e), 10);
+
+    RaritySpawnChances none;
+    none.mythicChance = 0;
+    flask->eternalRarityChances = {none};
+    plan = flask->BuildEternalDrawPlan();
+    EXPECT_EQ(plan.BatchRarity, Rarity::Common);
+    EXPECT_FALSE(plan.IsMythicBatch);
+
+    flask->eternalMythicEffects = {EternalMythicEffect::GrenadeSizePercent, EternalMythicEffect::DoubleDamage,
+                                   EternalMythicEffect::DoubleDamage};
+    flask->NormalizeEternalMythicEffectsConfig();
+    EXPECT_EQ(flask->eternalMythicEffects, std::vector<EternalMythicEffect>{EternalMythicEffect::DoubleDamage});
+    flask->eternalMythicEffects = {EternalMythicEffect::BoomerangExtraBounces};
+    flask->NormalizeEternalMythicEffectsConfig();
+    EXPECT_EQ(flask->eternalMythicEffects, FlaskManager::DefaultEternalMythicEffects());
+}
+
+TEST_F(FlaskEternal, TheCountersComeBackAfterARestartAndAPrestigeClearsThem) {
+    FlaskManager* flask = Flask();
+    flask->AdvanceLegendarySpellOfferRoll();
+    FlaskManager::EternalDrawPlan offer;
+    offer.IsLegendarySpellOffer = true;
+    flask->CountEternalSpellOffer(offer);
+    Restart();
+    engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    bank = MakeBank();
+    FlaskManager* again = Flask();
+    EXPECT_EQ(again->eternalLegendarySpellRollIndex, 1);
+    EXPECT_EQ(again->EternalLegendaryCount(), 1);
+    again->ResetForPrestige();
+    EXPECT_FALSE(FlaskSaveKeys::EternalLegendaryCount.Has());
+    EXPECT_FALSE(FlaskSaveKeys::EternalLegendarySpellRollIndex.Has());
+    EXPECT_EQ(again->EternalLegendaryCount(), 0);
+}
+
+}  // namespace
