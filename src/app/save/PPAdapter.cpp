@@ -29,7 +29,7 @@ constexpr SaveKeyFamily F(std::string_view prefix) { return {prefix, SaveType::I
 const SaveTable<> keysToCome("(subsystems still to come)", {
     G("TotalEternalSouls"), G("PendingEternalSouls"), G("MaxPrestigeWorld"), G("EternalBossPityBonus"),
     G("FirstEternalBossBoostClaimed"), G("PrestigeRevivesLeft"), G("EternalStatsLevels_v1"),
-    G("LegendaryOrbSaveData"), G("Orbs_Reset_Version"), G("LoadoutLinkEnabled"),
+    G("LegendaryOrbSaveData"), G("Orbs_Reset_Version"),
     G("DiscordPromoDone"), G("RedeemedPromoCodes"), G("playerName"), G("lb.initialScore"),
     G("SkilltreeQuickSkillEnabled"), G("AppLaunchCount"),
     G("NotificationPromptDecisionMade"), G("DailyRewardClaimedToday_v2"), G("LastDailyRewardClaimDate_v2"),
