@@ -22,6 +22,8 @@ inline constexpr SaveKey<int> EternalAutoActivateCards{"EternalAutoActivateCards
 inline constexpr SaveKey<std::string_view> SoulArmorySharedArtifacts{"SoulArmorySharedArtifacts", "",
                                                                       SaveScope::Global};
 inline constexpr SaveKey<int> SoulArmoryFreeArtifactClamp{"SoulArmoryFreeArtifactClamp_v1", 0, SaveScope::Global};
+// The spell and card loadouts move together; held at 1.
+inline constexpr SaveKey<int> LoadoutLinkEnabled{"LoadoutLinkEnabled", 1, SaveScope::Global};
 
 // Older per-slot armory saves, read raw (past the slot scoping) to move their artifacts out.
 inline constexpr std::string_view NormalSlotStoredInventory = "save_SoulArmoryInventory";

@@ -1,5 +1,6 @@
 // The soul armory in the game scene: the card art, the card template, the manager and
 // the soul armory screen on the bottom bar (equipped slots, detail view, card grid).
+#include <algorithm>
 #include <array>
 
 #include "app/boot/SceneParts.h"
@@ -7,6 +8,9 @@
 #include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/ConfirmationPanel.h"
 #include "cards/Card.h"
+#include "cards/HoldToLvlUpButton.h"
+#include "cards/LoadoutLinker.h"
+#include "economy/MilestoneManager.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/GameObject.h"
@@ -218,6 +222,18 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     compareTitle->raycastTarget = false;
     armory.compareView = compare->gameObject();
     armory.comparePreviewContainer = compare;
+    // The Lvl Up mode shows the next level in the same place (the compare view closes then).
+    engine::RectTransform* next =
+        Place(UiFactory::CreateNode("UpgradePreviewView", &view->transform()), {0.5f, 0.5f}, {0.5f, 0.5f}, {-380, 0},
+              {300, 420});
+    next->transform().SetLocalScale({compareScale, compareScale, 1});
+    auto* nextTitle = UiFactory::CreateLabel("Next", &next->transform(), "Next level", 34);
+    Place(engine::RectTransform::Of(nextTitle->gameObject()), {0.5f, 0}, {0.5f, 1}, {0, -2}, {300, 40});
+    nextTitle->alignment = engine::TextAnchor::MiddleCenter;
+    nextTitle->color = Color::FromBytes(236, 204, 120);
+    nextTitle->raycastTarget = false;
+    armory.upgradePreviewView = next->gameObject();
+    armory.upgradePreviewContainer = next;
     const Color gold = Color::FromBytes(236, 204, 120), pale = Color::FromBytes(200, 196, 210),
                 red = Color::FromBytes(226, 120, 110);
     const engine::Vector2 buttonSize{200, 42};
@@ -226,6 +242,12 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     armory.unequipButton = MakeButton("UnequipButton", &view->transform(), "Unequip", pale, {column, 96}, buttonSize);
     armory.upgradeButton = MakeButton("CardUpgradeButton", &view->transform(), "Upgrade", gold, {column, 48}, buttonSize);
     armory.lvlUpButton = MakeButton("CardLvlUpButton", &view->transform(), "Lvl Up", gold, {column, 48}, buttonSize);
+    auto* hold = armory.lvlUpButton->gameObject()->AddComponent<HoldToLvlUpButton>();
+    hold->armory = &armory;
+    hold->initialDelay = data.Get("lvlUpHold.initialDelay", 0.2f, 0.0f, 2.0f);
+    hold->startInterval = data.Get("lvlUpHold.startInterval", 0.3f, 0.01f, 2.0f);
+    hold->endInterval = data.Get("lvlUpHold.endInterval", 0.05f, 0.01f, 2.0f);
+    hold->fadeInTime = data.Get("lvlUpHold.fadeInTime", 0.8f, 0.0f, 10.0f);
     armory.extractButton = MakeButton("ExtractButton", &view->transform(), "Extract", red, {column, 0}, buttonSize);
     armory.closePreviewButton =
         MakeButton("ClosePreviewButton", &view->transform(), "Close", pale, {column, -48}, buttonSize);
@@ -235,6 +257,12 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     cost->alignment = engine::TextAnchor::MiddleCenter;
     cost->color = Color::FromBytes(220, 200, 255);
     armory.upgradeCostText = cost;
+    auto* short_ = UiFactory::CreateLabel("NotEnoughSoulPower", &view->transform(), "", 24);
+    Place(engine::RectTransform::Of(short_->gameObject()), {0.5f, 0.5f}, {0.5f, 0.5f}, {column, -124}, {260, 30});
+    short_->alignment = engine::TextAnchor::MiddleCenter;
+    short_->raycastTarget = false;
+    short_->gameObject()->SetActive(false);
+    armory.notEnoughSoulPowerText = short_;
     armory.equipButtonOriginalText = "Equip";
     view->gameObject()->SetActive(false);
 
@@ -308,6 +336,15 @@ MyGame::ScenePart soulArmory("TD", 25, "SoulArmory", [](engine::Scene&) {
     armory->eternalStarterSpellDamagePercent = data.Get("eternalStarter.spellDamagePercent", 100.0f, 1.0f, 100000.0f);
     BuildScreen(*armory, data);
     object->SetActive(true);
+    // The milestones count the equipped cards of the active loadout.
+    MilestoneManager::hooks.equippedSoulCardCount = [] {
+        const SoulArmoryManager* live = SoulArmoryManager::Instance;
+        if (!live) return 0;
+        return static_cast<int>(std::count_if(live->equippedItems.begin(), live->equippedItems.end(),
+                                              [](const auto& card) { return card != nullptr; }));
+    };
+    // Spells and cards switch loadouts together.
+    engine::GameObject::Create("LoadoutLinker")->AddComponent<LoadoutLinker>();
 });
 
 }  // namespace

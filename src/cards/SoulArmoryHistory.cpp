@@ -13,11 +13,13 @@
 #include "cards/ArmorySaveRecords.h"
 #include "cards/CardHooks.h"
 #include "cards/CardSaveKeys.h"
+#include "cards/Card.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/GoldManager.h"
 #include "eternal/PrestigeManager.h"
+#include "engine/core/GameObject.h"
 #include "engine/data/JsonRecord.h"
 #include "engine/data/WallClock.h"
 #include "engine/ui/Button.h"
@@ -336,6 +338,7 @@ void SoulArmoryManager::OnExtractAllButtonClicked() {
     confirmationPanel->Show("Extract All", message, [this] {
         ExtractAllCards();
         if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayExtractionSound();
+        if (!IsEternalWaveActive() && isInUpgradeMode) RefreshLvlUpViewAfterExtractAll();
     }, nullptr);
 }
 
@@ -353,4 +356,29 @@ std::string SoulArmoryManager::FormatGoldMinutes(int minutes) {
     if (minutes < 60) return std::to_string(minutes) + "min";
     if (minutes % 60 == 0) return std::to_string(minutes / 60) + "h";
     return std::to_string(minutes / 60) + "h " + std::to_string(minutes % 60) + "min";
+}
+
+// The card being levelled stayed (locked or in a loadout): it keeps the mode with a fresh
+// view, preview and cost line.
+void SoulArmoryManager::RefreshLvlUpViewAfterExtractAll() {
+    if (!upgradeCandidateItem) {
+        OnAbortUpgradeClicked();
+        return;
+    }
+    ClearPreview();
+    if (cardStatsPrefab && previewContainer) {
+        engine::GameObject* copy = engine::Instantiate(cardStatsPrefab.get(), &previewContainer->transform(), false);
+        copy->SetActive(true);
+        if (Card* view = copy->GetComponent<Card>()) {
+            view->SetStatsFromItem(upgradeCandidateItem);
+            view->suppressSoulPowerDisplay = IsEternalWaveActive();
+            view->ShowCardImmediately();
+            previewCardInstance = copy;
+        } else {
+            engine::Destroy(copy);
+        }
+    }
+    currentlySelectedItemInInventory = upgradeCandidateItem;
+    ShowUpgradePreviewCard(upgradeCandidateItem);
+    UpdateUpgradeCostText();
 }

@@ -22,7 +22,7 @@ const MyGame::SaveTable<> saves("SoulArmory",
                                 {CardSaveKeys::SoulArmoryInventory, CardSaveKeys::AllCardLoadouts,
                                  CardSaveKeys::CardBossLoadoutIndex, CardSaveKeys::EternalAutoActivateCards,
                                  CardSaveKeys::SoulArmorySharedArtifacts, CardSaveKeys::SoulArmoryFreeArtifactClamp,
-                                 CardSaveKeys::SoulArmoryDeletedCards});
+                                 CardSaveKeys::SoulArmoryDeletedCards, CardSaveKeys::LoadoutLinkEnabled});
 
 bool IsBlank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });

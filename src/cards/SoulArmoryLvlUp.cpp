@@ -1,61 +1,202 @@
 // Card Lvl Up: the candidate pays its price in soul power and rises one level; an
-// equipped candidate's stats change by the difference; the detail view refreshes.
+// equipped candidate's stats change by the difference; the detail view refreshes. The
+// mode shows the next level's card beside the cost line.
 #include <algorithm>
 #include <cmath>
 
 #include "app/audio/DualVolumeControl.h"
 #include "app/format/NumberFormatter.h"
+#include "app/ui/TooltipSystem.h"
 #include "cards/Card.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManager.h"
+#include "economy/MilestoneManager.h"
+#include "engine/anim/UiTweens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
 
 using engine::BigDouble;
 using ItemRef = SoulArmoryManager::ItemRef;
 
+namespace {
+
+bool IsMaxed(const Item& card) {
+    return card.rarity < Rarity::Epic && card.upgradeCount() >= SoulArmoryManager::MaxLowRarityUpgrades;
+}
+
+}  // namespace
+
+bool SoulArmoryManager::IsSoulEquipUpgradeIntroActive() const {
+    const MilestoneManager* milestones = MilestoneManager::Instance;
+    return milestones && milestones->IsSoulEquipUpgradeIntroActive();
+}
+
 void SoulArmoryManager::OnUpgradeButtonClicked() {
-    if (!currentlySelectedItemInInventory || IsEternalWaveActive()) return;
-    CloseCompareView();
+    if (hooks.endSelectionModes) hooks.endSelectionModes();
+    if (IsEternalWaveActive() || !currentlySelectedItemInInventory) return;
+    EnterUpgradeMode(currentlySelectedItemInInventory);
+}
+
+void SoulArmoryManager::EnterUpgradeMode(const ItemRef& item) {
+    if (!item) return;
+    SetupLvlUpDisabledOverlay();
     isInUpgradeMode = true;
-    upgradeCandidateItem = currentlySelectedItemInInventory;
+    upgradeCandidateItem = item;
+    CloseCompareView();
     SetShown(compareButton, false);
+    // The stat the next level raises is fixed before the press, so the preview shows it.
+    const std::vector<StatType> stats = item->GetAvailableStats();
+    if (item->statToUpgradeNext == StatType::None ||
+        std::find(stats.begin(), stats.end(), item->statToUpgradeNext) == stats.end())
+        item->SelectNextStatToUpgrade();
     SetShown(upgradeButton, false);
-    SetShown(closePreviewButton, false);
     SetShown(lvlUpButton, true);
     SetShown(abortButton, true);
+    SetShown(closePreviewButton, false);
+    if (upgradeCostText) upgradeCostText->gameObject()->SetActive(true);
     UpdateUpgradeCostText();
+    SetShown(equipButton, false);
+    SetShown(unequipButton, false);
+    SetShown(extractButton, false);
+    if (upgradePreviewView) upgradePreviewView->SetActive(true);
+    ShowUpgradePreviewCard(item);
 }
 
 void SoulArmoryManager::OnAbortUpgradeClicked() {
+    if (!isInUpgradeMode) return;
     isInUpgradeMode = false;
     upgradeCandidateItem = nullptr;
+    SetShown(upgradeButton, true);
     SetShown(lvlUpButton, false);
     SetShown(abortButton, false);
+    SetShown(closePreviewButton, false);
     if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
-    SetShown(upgradeButton, currentlySelectedItemInInventory != nullptr && !IsEternalWaveActive());
-    SetShown(closePreviewButton, IsCardViewVisible());
-    if (IsCardViewVisible()) RefreshCompareButtonState(currentlySelectedItemInInventory);
+    if (upgradePreviewView) upgradePreviewView->SetActive(false);
+    if (upgradePreviewCardInstance) engine::Destroy(upgradePreviewCardInstance.get());
+    upgradePreviewCardInstance = nullptr;
+    CloseCompareView();
+    SetShown(compareButton, false);
+    if (currentlySelectedItemInInventory) {
+        PreviewItem(currentlySelectedItemInInventory, false);
+    } else {
+        SetShown(equipButton, false);
+        SetShown(unequipButton, false);
+        SetShown(extractButton, false);
+    }
+    SetShown(extractAllButton, true);
 }
 
 void SoulArmoryManager::UpdateUpgradeCostText() {
-    if (!upgradeCostText) return;
     const ItemRef& card = upgradeCandidateItem;
-    if (!isInUpgradeMode || !card) {
-        upgradeCostText->gameObject()->SetActive(false);
+    if (!card || !upgradeCostText) return;
+    bool can = true;
+    if (IsMaxed(*card)) {
+        upgradeCostText->SetText("Cost: MAX LEVEL");
+        upgradeCostText->color = engine::Color(1, 0.84f, 0, 1);
+        can = false;
+    } else if (IsSoulEquipUpgradeIntroActive()) {
+        upgradeCostText->SetText("Cost: FREE");
+        upgradeCostText->color = engine::Color(0.35f, 0.85f, 0.35f, 1);
+    } else {
+        const BigDouble cost = CalculateUpgradeCost(card.get());
+        can = totalSoulPower >= cost;
+        upgradeCostText->SetText("Cost: " + std::string(SOUL_POWER_SPRITE) + " " + NumberFormatter::FormatCurrency(cost));
+        upgradeCostText->color = can ? engine::Color::White() : engine::Color(1, 0, 0, 1);
+    }
+    if (lvlUpButton) lvlUpButton->interactable = can;
+    if (lvlUpDisabledOverlay) lvlUpDisabledOverlay->SetActive(!can);
+}
+
+Item SoulArmoryManager::CreateUpgradedItemCopy(const ItemRef& base) {
+    Item copy = *base;
+    if (!IsMaxed(*base)) copy.Upgrade(CalculateUpgradeCost(base.get()));
+    return copy;
+}
+
+void SoulArmoryManager::ShowUpgradePreviewCard(const ItemRef& base) {
+    if (upgradePreviewCardInstance) engine::Destroy(upgradePreviewCardInstance.get());
+    upgradePreviewCardInstance = nullptr;
+    if (!base) return;
+    upgradePreviewItem = std::make_shared<Item>(CreateUpgradedItemCopy(base));
+    if (!cardStatsPrefab || !upgradePreviewContainer) return;
+    engine::GameObject* copy = engine::Instantiate(cardStatsPrefab.get(), &upgradePreviewContainer->transform(), false);
+    copy->SetActive(true);
+    Card* view = copy->GetComponent<Card>();
+    if (!view) {
+        engine::Destroy(copy);
         return;
     }
-    const bool capped = card->rarity < Rarity::Epic && card->upgradeCount() > MaxLowRarityUpgrades - 1;
-    upgradeCostText->SetText(capped ? "Max Lvl"
-                                    : std::string(SOUL_POWER_SPRITE) + " " +
-                                          NumberFormatter::FormatCurrency(CalculateUpgradeCost(card.get())));
-    upgradeCostText->gameObject()->SetActive(true);
+    upgradePreviewCardInstance = copy;
+    view->SetStatsFromItem(upgradePreviewItem);
+    view->suppressSoulPowerDisplay = true;
+    view->ShowCardImmediately();
+    view->SetUpgradePreviewDifferences(base.get(), upgradePreviewItem.get());
+}
+
+void SoulArmoryManager::ShowNotEnoughSoulPowerHint() {
+    const std::string text = notEnoughSoulPowerTooltipText.find_first_not_of(" \t\r\n") == std::string::npos
+                                 ? std::string(DefaultNotEnoughSoulPowerTooltip)
+                                 : notEnoughSoulPowerTooltipText;
+    if (TooltipSystem* tips = TooltipSystem::Instance; tips && lvlUpButton) {
+        tips->Show(text, &lvlUpButton->transform());
+        return;
+    }
+    if (!notEnoughSoulPowerText) return;
+    engine::Label* label = notEnoughSoulPowerText.get();
+    engine::Tween::Kill(label);
+    if (auto* r = label->rectTransform()) r->anchoredPosition = notEnoughSoulPowerTextStartPos;
+    label->color = engine::Color(1, 0, 0, 1);
+    label->SetText("Not enough Soul Power!");
+    label->gameObject()->SetActive(true);
+    engine::Tweens::Fade(*label, 0.0f, 1.0f)
+        .SetDelay(0.75f)
+        .OnComplete([label] { label->gameObject()->SetActive(false); });
+}
+
+void SoulArmoryManager::UpdateEquippedSlotForItem(const ItemRef& item) {
+    const int slot = GetCurrentEquippedSlotIndex(item);
+    if (slot < 0) return;
+    const auto i = static_cast<size_t>(slot);
+    if (equippedCardInstances[i]) engine::Destroy(equippedCardInstances[i].get());
+    equippedCardInstances[i] = nullptr;
+    engine::GameObject* prefab = ResolveCardStatsPrefab();
+    if (!prefab || i >= equippedCardSlots.size() || !equippedCardSlots[i]) return;
+    engine::GameObject* copy = engine::Instantiate(prefab, &equippedCardSlots[i]->transform(), false);
+    copy->transform().SetLocalPosition({0, 0, 0});
+    copy->SetActive(true);
+    if (Card* view = copy->GetComponent<Card>()) {
+        view->SetStatsFromItem(item);
+        view->suppressSoulPowerDisplay = IsEternalWaveActive();
+        view->ShowCardImmediately();
+    }
+    equippedCardInstances[i] = copy;
 }
 
 void SoulArmoryManager::OnLvlUpButtonClicked() { PerformLvlUp(); }
+
+// A refused Lvl Up button still answers a tap: a clear cover over it says why.
+void SoulArmoryManager::SetupLvlUpDisabledOverlay() {
+    if (notEnoughSoulPowerText)
+        if (auto* r = notEnoughSoulPowerText->rectTransform()) notEnoughSoulPowerTextStartPos = r->anchoredPosition;
+    if (!lvlUpButton || lvlUpDisabledOverlay) return;
+    auto* cover = engine::UiFactory::CreateImage("LvlUpDisabledOverlay", &lvlUpButton->transform(), engine::Color(1, 1, 1, 0));
+    engine::RectTransform::Of(cover->gameObject())->StretchToParent();
+    cover->raycastTarget = true;
+    auto* tap = cover->gameObject()->AddComponent<engine::Button>();
+    tap->transition = engine::SelectableTransition::None;
+    buttonSubs_ += tap->onClick.Subscribe([this] { ShowNotEnoughSoulPowerHint(); });
+    lvlUpDisabledOverlay = cover->gameObject();
+    lvlUpDisabledOverlay->SetActive(false);
+}
+
+void SoulArmoryManager::PlayContinuousUpgradeReleaseCue() {
+    if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayUpgradeCardSound(1.0f);
+}
 
 void SoulArmoryManager::PerformLvlUp() {
     const ItemRef card = upgradeCandidateItem;
@@ -63,15 +204,15 @@ void SoulArmoryManager::PerformLvlUp() {
         OnAbortUpgradeClicked();
         return;
     }
-    if (card->rarity < Rarity::Epic && card->upgradeCount() > MaxLowRarityUpgrades - 1) {
+    if (IsMaxed(*card)) {
         UpdateUpgradeCostText();
         return;
     }
     const BigDouble price = CalculateUpgradeCost(card.get());
-    const bool free = hooks.isSoulEquipUpgradeIntroActive && hooks.isSoulEquipUpgradeIntroActive();
-    if (!free) {
+    if (!IsSoulEquipUpgradeIntroActive()) {
         if (totalSoulPower < price) {
             UpdateUpgradeCostText();
+            ShowNotEnoughSoulPowerHint();
             return;
         }
         UpdateSoulPowerText(totalSoulPower - price);
@@ -79,8 +220,8 @@ void SoulArmoryManager::PerformLvlUp() {
     const bool equipped = GetCurrentEquippedSlotIndex(card) >= 0;
     if (equipped) RemoveStatsFromSystems(card);
     card->Upgrade(price);
+    if (MilestoneManager* milestones = MilestoneManager::Instance) milestones->NotifySoulCardUpgradeApplied();
     if (equipped) ApplyStatsToSystems(card);
-    if (hooks.notifySoulCardUpgradeApplied) hooks.notifySoulCardUpgradeApplied();
     if (DualVolumeControl::Instance)
         DualVolumeControl::Instance->PlayUpgradeCardSound(useContinuousUpgradeSoundScale ? continuousUpgradeSoundScale
                                                                                          : 1.0f);
@@ -90,7 +231,8 @@ void SoulArmoryManager::PerformLvlUp() {
             cell->Setup(card, this);
             break;
         }
-    if (equipped) RebuildEquippedSlots(false);
+    UpdateEquippedSlotForItem(card);
+    ShowUpgradePreviewCard(card);
     UpdateUpgradeCostText();
     if (AreSameCard(currentlySelectedItemInInventory, card) && IsCardViewVisible()) {
         StopRoutine(upgradeCardViewCoroutine);

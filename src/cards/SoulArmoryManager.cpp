@@ -1,5 +1,7 @@
 #include "cards/SoulArmoryManager.h"
 
+#include "cards/HoldToLvlUpButton.h"
+
 #include "cards/CardHooks.h"
 
 #include <algorithm>
@@ -61,7 +63,9 @@ void SoulArmoryManager::Awake() {
     wire(closePreviewButton, &SoulArmoryManager::OnClosePreviewButtonClicked);
     wire(deletedCardsButton, &SoulArmoryManager::OnDeletedCardsButtonClicked);
     wire(upgradeButton, &SoulArmoryManager::OnUpgradeButtonClicked);
-    wire(lvlUpButton, &SoulArmoryManager::OnLvlUpButtonClicked);
+    // The hold button levels on press; a plain click would level twice.
+    if (lvlUpButton && !lvlUpButton->GetComponent<HoldToLvlUpButton>())
+        wire(lvlUpButton, &SoulArmoryManager::OnLvlUpButtonClicked);
     wire(abortButton, &SoulArmoryManager::OnAbortUpgradeClicked);
     if (equipButton && equipButtonOriginalText.empty()) equipButtonOriginalText = GetButtonLabel(equipButton.get());
     UpdateSoulPowerText(totalSoulPower);
@@ -74,6 +78,8 @@ void SoulArmoryManager::Awake() {
     SetShown(abortButton, false);
     if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
     SetupCompareButton();
+    SetupLvlUpDisabledOverlay();
+    if (upgradePreviewView) upgradePreviewView->SetActive(false);
     SetCardViewVisible(false);
     LoadEternalAutoActivatePreference();
 }

@@ -23,6 +23,7 @@
 #include "engine/data/BigDouble.h"
 #include "engine/data/DateTime.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vector.h"
 #include "state/CardStatsTarget.h"
 #include "state/UpgradeStatsTarget.h"
 
@@ -204,13 +205,6 @@ public:
         std::function<bool(ItemRef, bool updateUi)> canApplyEternalInventoryItem;
         std::function<bool(ItemRef, bool updateUi)> tryApplyEternalInventoryItem;
         std::function<void(LegendaryPrefix)> discoverPrefix;
-        std::function<void()> refreshCompareButton;
-        // The first Lvl Up is free while the onboarding step runs.
-        std::function<bool()> isSoulEquipUpgradeIntroActive;
-        // The milestones hear of every card equipped, with its slot.
-        std::function<void(int slot)> notifySoulCardEquipped;
-        // ... and of every Lvl Up applied.
-        std::function<void()> notifySoulCardUpgradeApplied;
     };
     Hooks hooks;
 
@@ -400,9 +394,28 @@ public:
     void UnequipCard(int slot);
 
     // ---- Lvl Up ----
+    static constexpr const char* DefaultNotEnoughSoulPowerTooltip =
+        "Extract Cards to gain <sprite name=\"SoulPowerIcon\"> Soul Power.";
+    engine::Ref<engine::GameObject> upgradePreviewView;
+    engine::Ref<engine::RectTransform> upgradePreviewContainer;
+    engine::Ref<engine::GameObject> upgradePreviewCardInstance;
+    ItemRef upgradePreviewItem;  // the next level's copy the preview shows
+    engine::Ref<engine::GameObject> lvlUpDisabledOverlay;
+    engine::Ref<engine::Label> notEnoughSoulPowerText;
+    engine::Vector2 notEnoughSoulPowerTextStartPos;
+    std::string notEnoughSoulPowerTooltipText = DefaultNotEnoughSoulPowerTooltip;
     void OnUpgradeButtonClicked();
+    void EnterUpgradeMode(const ItemRef& item);
     void OnAbortUpgradeClicked();
     void UpdateUpgradeCostText();
+    static Item CreateUpgradedItemCopy(const ItemRef& base);
+    void ShowUpgradePreviewCard(const ItemRef& base);
+    void ShowNotEnoughSoulPowerHint();
+    void UpdateEquippedSlotForItem(const ItemRef& item);
+    bool IsSoulEquipUpgradeIntroActive() const;
+    void PlayContinuousUpgradeReleaseCue();
+    void SetupLvlUpDisabledOverlay();
+    void RefreshLvlUpViewAfterExtractAll();
     void OnLvlUpButtonClicked();
     void PerformLvlUp();
     void RefreshMainCardView(const ItemRef& card);

@@ -7,6 +7,7 @@
 #include "cards/Card.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManager.h"
+#include "economy/MilestoneManager.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -301,7 +302,10 @@ void SoulArmoryManager::EquipCard(const ItemRef& card, int slot) {
     UpdateInventoryDisplay(false);
     RebuildEquippedSlots(false);
     ApplyStatsToSystems(card);
-    if (hooks.notifySoulCardEquipped) hooks.notifySoulCardEquipped(slot);
+    if (MilestoneManager* milestones = MilestoneManager::Instance) {
+        milestones->NotifySoulCardEquipped(1);
+        milestones->NotifySoulCardEquippedSlot(slot);
+    }
 }
 
 void SoulArmoryManager::UnequipCard(int slot) {

@@ -148,7 +148,7 @@ void SoulArmoryManager::RebuildEquippedSlots(bool applyStats) {
         }
         if (applyStats) ApplyStatsToSystems(card);
     }
-    if (hooks.refreshCompareButton) hooks.refreshCompareButton();
+    if (IsCardViewVisible()) RefreshCompareButtonState(currentlySelectedItemInInventory);
 }
 
 engine::Routine SoulArmoryManager::EnsureEternalStarterStatsAppliedNextFrame() {

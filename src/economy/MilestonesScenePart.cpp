@@ -322,20 +322,7 @@ MyGame::ScenePart milestones("TD", 210, "Milestones", [](engine::Scene&) {
     if (bar) m->guidePointerPrefab = bar->upgradePointerPrefab;  // the shell's one pointer template
     if (engine::RectTransform* frame = bar ? bar->MainPanelContent(0) : nullptr) BuildPanel(*m, &frame->transform());
     FillHooks();
-    if (SoulArmoryManager* cards = SoulArmoryManager::Instance) {
-        cards->hooks.isSoulEquipUpgradeIntroActive = [] {
-            return MilestoneManager::Instance && MilestoneManager::Instance->IsSoulEquipUpgradeIntroActive();
-        };
-        cards->hooks.notifySoulCardEquipped = [](int slot) {
-            if (MilestoneManager* track = MilestoneManager::Instance) {
-                track->NotifySoulCardEquipped(1);
-                track->NotifySoulCardEquippedSlot(slot);
-            }
-        };
-        cards->hooks.notifySoulCardUpgradeApplied = [] {
-            if (MilestoneManager::Instance) MilestoneManager::Instance->NotifySoulCardUpgradeApplied();
-        };
-    }
+    // The soul cards call the track themselves (same floor).
     static PetScreenView petView;
     petView.screen = engine::FindObjectOfType<PetScreen>(true);
     MilestoneManager::hooks.petScreen = []() -> MilestonePetScreenView* { return petView.screen ? &petView : nullptr; };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/format/NumberFormatter.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "cards/Card.h"
 #include "cards/InventoryCardUI.h"
@@ -14,7 +15,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/data/PrefStore.h"
 #include "engine/render/WindowHost.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/input/Input.h"
@@ -177,6 +180,17 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     Frames(40);
     EXPECT_EQ(bow->cLvl, 2);
     EXPECT_LT(m->totalSoulPower, BigDouble(500.0));
+    // Holding keeps levelling; the cost line and the next level's card follow.
+    const engine::Vector2 lvlUp = engine::UiTestDriver::ScreenCenterOf(m->lvlUpButton->gameObject());
+    engine::Input::QueueTouch(0, lvlUp, engine::TouchPhase::Began);
+    Frames(45);
+    engine::Input::QueueTouch(0, lvlUp, engine::TouchPhase::Ended);
+    Frames(5);
+    EXPECT_GT(bow->cLvl, 3);
+    EXPECT_EQ(m->upgradeCostText->text(), "Cost: <sprite name=\"SoulPowerIcon\"> " +
+                                              NumberFormatter::FormatCurrency(SoulArmoryManager::CalculateUpgradeCost(bow.get())));
+    ASSERT_TRUE(m->upgradePreviewCardInstance);
+    EXPECT_EQ(m->upgradePreviewCardInstance->GetComponent<Card>()->boundItem->cLvl, bow->cLvl + 1);
     Shot(keep, "1080x1920-levelled", 1080, 1920);
     ASSERT_TRUE(engine::UiTestDriver::Click("CardLvlUpBackButton"));
     ASSERT_TRUE(engine::UiTestDriver::Click("ClosePreviewButton"));
@@ -203,7 +217,7 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     ASSERT_TRUE(engine::UiTestDriver::Click("EquipButton"));  // reads "Restore" here
     Frames(5);
     EXPECT_TRUE(m->InventoryContainsItemByIdentity(spare));
-    EXPECT_EQ(m->totalSoulPower, before);
+    EXPECT_NEAR(m->totalSoulPower.ToDouble(), before.ToDouble(), 1e-9);  // the refund is what was paid
 }
 
 }  // namespace

@@ -8,15 +8,20 @@
 #include "app/save/SaveSlotManager.h"
 #include "cards/ArmorySaveRecords.h"
 #include "cards/Card.h"
+#include "cards/CardSaveKeys.h"
+#include "cards/HoldToLvlUpButton.h"
+#include "cards/LoadoutLinker.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManager.h"
 #include "app/ui/ConfirmationPanel.h"
 #include "combat/archer/Archer.h"
 #include "economy/GoldManager.h"
+#include "economy/MilestoneManager.h"
 #include "engine/core/Time.h"
 #include "engine/ui/EventHandlers.h"
 #include "eternal/EternalStatsManager.h"
 #include "eternal/PrestigeManager.h"
+#include "spells/SpellManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -543,6 +548,265 @@ TEST_F(SoulArmoryScreen, DeselectingTheLastCardEndsMultiSelectAndARebuildKeepsTh
     m->isShowingDeletedCards = true;
     m->StartMultiSelect(CellOf(m, a));
     EXPECT_FALSE(m->isMultiSelectMode);
+}
+
+// ---- Lvl Up mode, the hold button ----
+
+TEST_F(SoulArmoryScreen, TheCostLineFollowsTheCardAndTheTotal) {
+    auto* cost = engine::UiFactory::CreateLabel("Cost", &m->cardView->transform(), "", 20);
+    m->upgradeCostText = cost;
+    m->lvlUpButton = engine::UiFactory::CreateButton("LvlUp", &m->cardView->transform(), "Lvl Up");
+    const std::string sprite = "Cost: <sprite name=\"SoulPowerIcon\"> ";
+    struct Case {
+        double soul;
+        int level;
+        Rarity rarity;
+        double total;
+        std::string text;
+        bool can;
+    };
+    const Case cases[] = {
+        {20, 1, Rarity::Rare, 100, sprite + "5", true},        // 4 is below the least price
+        {30, 1, Rarity::Rare, 100, sprite + "6", true},
+        {1000, 49, Rarity::Epic, 1000, sprite + "104", true},  // the factor stops at 1.04 from 48 Lvl Ups
+        {100, 1, Rarity::Rare, 19, sprite + "20", false},      // short
+        {100, 51, Rarity::Rare, 1e9, "Cost: MAX LEVEL", false},
+        {1000, 51, Rarity::Epic, 1e9, sprite + "104", true},
+    };
+    for (const Case& c : cases) {
+        const ItemRef card = std::make_shared<Item>(10, 0, 0, 0, 0, c.rarity, BigDouble(c.soul), CardType::Bow, c.level);
+        m->inventoryItems = {card};
+        m->UpdateSoulPowerText(BigDouble(c.total));
+        m->PreviewItem(card, true);
+        m->OnUpgradeButtonClicked();
+        EXPECT_EQ(cost->text(), c.text) << c.soul << " at " << c.level;
+        EXPECT_EQ(m->lvlUpButton->interactable, c.can) << c.text;
+        ASSERT_TRUE(m->lvlUpDisabledOverlay);
+        EXPECT_EQ(m->lvlUpDisabledOverlay->activeSelf(), !c.can) << "the cover catches taps on a refused button";
+        m->PerformLvlUp();
+        EXPECT_EQ(card->cLvl, c.level + (c.can ? 1 : 0)) << c.text;
+        m->OnAbortUpgradeClicked();
+    }
+}
+
+TEST_F(SoulArmoryScreen, TheGuidesFreeLevelCostsNothingAndShortSoulPowerSaysSo) {
+    auto* track = engine::GameObject::Create("Milestones");
+    track->SetActive(false);
+    auto* milestones = track->AddComponent<MilestoneManager>();
+    track->SetActive(true);
+    MilestoneDefinition three;
+    three.type = MilestoneType::ReleaseSouls;
+    three.targetValue = 1;
+    milestones->allMilestones = {three};
+    milestones->introMilestoneCount = 1;
+    milestones->states.assign(1, MilestoneState{});
+    milestones->states[0].isClaimed = true;
+    milestones->currentLoopNumber = 1;
+    milestones->soulEquipUpgradeGuideDone = false;
+    ASSERT_TRUE(milestones->IsSoulEquipUpgradeIntroActive());
+
+    m->upgradeCostText = engine::UiFactory::CreateLabel("Cost", &m->cardView->transform(), "", 20);
+    const ItemRef card = std::make_shared<Item>(10, 0, 0, 0, 0, Rarity::Rare, BigDouble(100.0), CardType::Bow, 1);
+    m->inventoryItems = {card};
+    m->PreviewItem(card, true);
+    m->OnUpgradeButtonClicked();
+    EXPECT_EQ(m->upgradeCostText->text(), "Cost: FREE");
+    m->PerformLvlUp();
+    EXPECT_EQ(card->cLvl, 2);
+    EXPECT_EQ(m->totalSoulPower, BigDouble(0.0)) << "the total is kept";
+    EXPECT_EQ(card->soulPower, BigDouble(120.0)) << "the card grows as after a paid level";
+
+    // Without the guide and without soul power the press says why, at the button.
+    milestones->soulEquipUpgradeGuideDone = true;
+    m->notEnoughSoulPowerText = engine::UiFactory::CreateLabel("Short", &m->cardView->transform(), "", 20);
+    m->notEnoughSoulPowerText->gameObject()->SetActive(false);
+    m->PerformLvlUp();
+    EXPECT_EQ(card->cLvl, 2);
+    EXPECT_EQ(m->notEnoughSoulPowerText->text(), "Not enough Soul Power!") << "no tooltip system: the label";
+    EXPECT_TRUE(m->notEnoughSoulPowerText->gameObject()->activeSelf());
+    Frames(120);  // 0.75 s, then a one-second fade
+    EXPECT_FALSE(m->notEnoughSoulPowerText->gameObject()->activeSelf());
+}
+
+TEST_F(SoulArmoryScreen, TheLvlUpModeShowsTheNextLevelAndAbortGoesBack) {
+    m->upgradePreviewView = engine::UiFactory::CreateNode("UpgradePreview", &m->cardView->transform())->gameObject();
+    m->upgradePreviewContainer = engine::RectTransform::Of(m->upgradePreviewView.get());
+    const ItemRef card = std::make_shared<Item>(10, 0, 0, 0, 0, Rarity::Epic, BigDouble(100.0), CardType::Bow, 1);
+    m->inventoryItems = {card};
+    m->PreviewItem(card, true);
+    m->OnUpgradeButtonClicked();
+    EXPECT_NE(card->statToUpgradeNext, StatType::None) << "the next stat is fixed before the press";
+    ASSERT_TRUE(m->upgradePreviewCardInstance);
+    const auto* next = m->upgradePreviewCardInstance->GetComponent<::Card>();
+    ASSERT_TRUE(next->boundItem);
+    EXPECT_EQ(next->boundItem->cLvl, 2);
+    EXPECT_EQ(next->boundItem->soulPower, BigDouble(120.0));
+    EXPECT_EQ(card->cLvl, 1) << "the preview is a copy";
+    EXPECT_FALSE(m->equipButton->gameObject()->activeSelf());
+    EXPECT_FALSE(m->extractButton->gameObject()->activeSelf());
+    m->OnAbortUpgradeClicked();
+    EXPECT_FALSE(m->isInUpgradeMode);
+    EXPECT_FALSE(m->upgradePreviewCardInstance);
+    EXPECT_FALSE(m->upgradePreviewView->activeSelf());
+    EXPECT_TRUE(m->equipButton->gameObject()->activeSelf()) << "the card's own preview again";
+}
+
+class HoldToLvlUp : public SoulArmoryScreen {
+protected:
+    void SetUp() override {
+        SoulArmoryScreen::SetUp();
+        card = std::make_shared<Item>(10, 0, 0, 0, 0, Rarity::Epic, BigDouble(100.0), CardType::Bow, 1);
+        m->inventoryItems = {card};
+        m->UpdateSoulPowerText(BigDouble(1e12));
+        m->PreviewItem(card, true);
+        m->OnUpgradeButtonClicked();
+        auto* b = engine::UiFactory::CreateButton("Hold", &m->cardView->transform(), "Lvl Up");
+        hold = b->gameObject()->AddComponent<HoldToLvlUpButton>();
+        hold->armory = m;
+        Frames(15);  // the detail view takes taps once its fade is done
+    }
+    ItemRef card;
+    HoldToLvlUpButton* hold = nullptr;
+    engine::PointerEventData e;
+};
+
+TEST_F(HoldToLvlUp, APressLevelsAtOnceThenRepeatsFasterWithAFallingVolume) {
+    hold->OnPointerDown(e);
+    EXPECT_EQ(card->cLvl, 2) << "at once";
+    Frames(11);  // 0.18 s
+    EXPECT_EQ(card->cLvl, 2);
+    EXPECT_FALSE(m->suppressCardViewUpgradeFx);
+    Frames(2);  // past 0.2 s: repeating begins, the per-level flash held back
+    EXPECT_TRUE(m->suppressCardViewUpgradeFx);
+    EXPECT_NEAR(m->continuousUpgradeSoundScale, 0.7f, 0.02f);
+    Frames(60 * 3);
+    const int level = card->cLvl;
+    EXPECT_GT(level, 20) << "0.3 s at first, 0.08 s at the end";
+    EXPECT_FLOAT_EQ(hold->curInterval, m->MinimumContinuousUpgradeInterval()) << "never below the armory's minimum";
+    EXPECT_FLOAT_EQ(m->continuousUpgradeSoundScale, 0.5f);
+    hold->OnPointerUp(e);
+    EXPECT_FALSE(m->suppressCardViewUpgradeFx);
+    EXPECT_FALSE(m->useContinuousUpgradeSoundScale);
+    EXPECT_FLOAT_EQ(m->lastUpgradeFxWait, 0.045f) << "one flash, right after the release";
+    Frames(30);
+    EXPECT_EQ(card->cLvl, level);
+}
+
+TEST_F(HoldToLvlUp, ATapLevelsOnceWithoutTheHoldsEffectsAndADisabledButtonStops) {
+    hold->OnPointerDown(e);
+    Frames(6);
+    EXPECT_FALSE(m->useContinuousUpgradeSoundScale);
+    hold->OnPointerUp(e);
+    Frames(60);
+    EXPECT_EQ(card->cLvl, 2);
+    EXPECT_FLOAT_EQ(m->lastUpgradeFxWait, 0.52f) << "its own flash, no replay";
+
+    hold->OnPointerDown(e);
+    Frames(30);
+    const int level = card->cLvl;
+    hold->GetComponent<engine::Button>()->interactable = false;
+    Frames(60);
+    EXPECT_EQ(card->cLvl, level) << "no repeats while the button is off";
+    hold->OnPointerUp(e);
+}
+
+// ---- the cell ----
+
+TEST_F(SoulArmoryScreen, ACellShowsStacksSoulPowerAndWhereTheLoadoutsUseIt) {
+    const ItemRef stack0 = Card(Rarity::Epic, CardType::Artifact, 0), stack7 = Card(Rarity::Epic, CardType::Artifact, 0),
+                  shared = Card(Rarity::Rare), worn = Card(Rarity::Common), loose = Card(Rarity::Legendary);
+    stack0->stackCount = 0;
+    stack7->stackCount = 7;
+    m->inventoryItems = {stack0, stack7, shared, worn, loose};
+    m->cardLoadouts[0][0] = shared;
+    m->cardLoadouts[2][0] = shared;
+    m->SwitchCardLoadout(1);
+    m->EquipCard(worn, 1);
+    m->UpdateInventoryDisplay(false);
+    auto soul = [&](const ItemRef& c) { return CellOf(m, c)->soulPowerText->text(); };
+    EXPECT_EQ(soul(stack0), "x1");
+    EXPECT_EQ(soul(stack7), "x7");
+    EXPECT_EQ(soul(loose), "<sprite name=\"SoulPowerIcon\"> 40");
+
+    InventoryCardUI* usedElsewhere = CellOf(m, shared);
+    ASSERT_TRUE(usedElsewhere->loadoutUsageText);
+    EXPECT_EQ(usedElsewhere->loadoutUsageText->text(), "USED T1/T3");
+    EXPECT_EQ(usedElsewhere->loadoutUsageText->color, usedElsewhere->otherLoadoutBadgeTextColor);
+    EXPECT_EQ(usedElsewhere->equippedFrameImage->color, usedElsewhere->usedInOtherLoadoutFrameColor);
+    InventoryCardUI* here = CellOf(m, worn);
+    EXPECT_EQ(here->loadoutUsageText->text(), "EQUIPPED");
+    EXPECT_EQ(here->loadoutUsageBadgeBackground->color, here->currentLoadoutBadgeBackgroundColor);
+    EXPECT_EQ(here->equippedFrameImage->color, here->equippedFrameEquippedColor);
+    EXPECT_FALSE(CellOf(m, loose)->loadoutUsageText) << "no badge on a free card";
+
+    // The eternal slot shows no soul power on a card.
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    m->UpdateInventoryDisplay(false);
+    EXPECT_FALSE(CellOf(m, loose)->soulPowerText->gameObject()->activeSelf());
+}
+
+// ---- the loadout linker ----
+
+class LinkedLoadouts : public SoulArmoryScreen {
+protected:
+    void SetUp() override {
+        SoulArmoryScreen::SetUp();
+        spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+        auto* go = engine::GameObject::Create("Linker");
+        go->SetActive(false);
+        linker = go->AddComponent<LoadoutLinker>();
+    }
+    SpellManager* spells = nullptr;
+    LoadoutLinker* linker = nullptr;
+};
+
+TEST_F(LinkedLoadouts, EitherSideSwitchesTheOtherAndBossMarksFollow) {
+    CardSaveKeys::LoadoutLinkEnabled.Set(0);
+    linker->gameObject()->SetActive(true);
+    EXPECT_EQ(CardSaveKeys::LoadoutLinkEnabled.Get(), 1) << "always linked";
+
+    spells->SwitchLoadout(2);
+    EXPECT_EQ(m->currentCardLoadoutIndex, 2);
+    m->SwitchCardLoadout(0);
+    EXPECT_EQ(spells->currentLoadoutIndex, 0);
+
+    spells->SetBossLoadoutIndex(1);
+    EXPECT_EQ(m->bossCardLoadoutIndex, 1);
+    m->SetBossCardLoadoutIndex(2);
+    EXPECT_EQ(spells->bossLoadoutIndex, 2);
+    spells->SetBossLoadoutIndex(-1);
+    EXPECT_EQ(m->bossCardLoadoutIndex, -1) << "cleared on both sides";
+}
+
+TEST_F(LinkedLoadouts, EnablingAlignsTheCardsOnTheSpellsAndTheEternalSlotMirrorsNothing) {
+    spells->SwitchLoadout(2);
+    ASSERT_EQ(m->currentCardLoadoutIndex, 0);
+    linker->gameObject()->SetActive(true);
+    EXPECT_EQ(m->currentCardLoadoutIndex, 2);
+    EXPECT_EQ(spells->currentLoadoutIndex, 2);
+
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    const int cardsBefore = m->currentCardLoadoutIndex;
+    spells->SwitchLoadout(spells->currentLoadoutIndex == 1 ? 0 : 1);
+    EXPECT_EQ(m->currentCardLoadoutIndex, cardsBefore);
+}
+
+TEST_F(SoulArmoryScreen, ALevelAndTheSoulPowerSurviveARestart) {
+    const ItemRef card = std::make_shared<Item>(10, 0, 0, 0, 0, Rarity::Epic, BigDouble(100.0), CardType::Bow, 1);
+    m->inventoryItems = {card};
+    m->UpdateSoulPowerText(BigDouble(1000.0));
+    m->PreviewItem(card, true);
+    m->OnUpgradeButtonClicked();
+    for (int i = 0; i < 3; ++i) m->PerformLvlUp();
+    const BigDouble left = m->totalSoulPower, soul = card->soulPower;
+    const std::string id = card->itemId;
+    engine::DestroyImmediate(m->gameObject());
+    m = Make();
+    ASSERT_EQ(m->inventoryItems.size(), 1u);
+    EXPECT_EQ(m->inventoryItems[0]->itemId, id);
+    EXPECT_EQ(m->inventoryItems[0]->cLvl, 4);
+    EXPECT_EQ(m->inventoryItems[0]->soulPower, soul);
+    EXPECT_EQ(m->totalSoulPower, left);
 }
 
 }  // namespace
