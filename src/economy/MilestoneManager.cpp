@@ -322,6 +322,17 @@ void MilestoneManager::LoadFirstEquipFlags() {
             wrote = true;
         }
         if (wrote) PPAdapter::Save();
+    } else if (gate) {
+        // A save that starts with the guides gets their keys now, so a claim before a restart
+        // does not read as a save from before them.
+        bool wrote = false;
+        for (const char* suffix : {"FirstEquipBowDone", "FirstEquipArmorDone", "FirstEquipSpellDone", "FirstEquipPetDone",
+                                   "SoulEquipUpgradeGuideDone"})
+            if (!PPAdapter::HasKey(TrackKey(suffix))) {
+                PPAdapter::SetInt(TrackKey(suffix), 0);
+                wrote = true;
+            }
+        if (wrote) PPAdapter::Save();
     }
     firstEquipBowDone = PPAdapter::GetInt(TrackKey("FirstEquipBowDone"), 0) == 1;
     firstEquipArmorDone = PPAdapter::GetInt(TrackKey("FirstEquipArmorDone"), 0) == 1;

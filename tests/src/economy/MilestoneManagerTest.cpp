@@ -155,6 +155,31 @@ TEST_F(Milestones, TheKeysAreGlobalAndSurviveARestart) {
     EXPECT_EQ(m->currentMilestoneIndex, 0);
 }
 
+TEST_F(Milestones, AClaimBeforeARestartKeepsTheGuidesAndTheLockedScreens) {
+    const std::vector<MilestoneDefinition> intro = {Def(T::KillEnemies, 1), Def(T::SpawnBow, 1), Def(T::SpawnSpell, 1)};
+    Make(intro, {});
+    m->NotifyEnemyKilled(1);
+    Claim();
+    Restart();
+    engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+    Make(intro, {});
+    EXPECT_FALSE(m->firstEquipBowDone);
+    EXPECT_FALSE(m->firstEquipSpellDone);
+    EXPECT_FALSE(m->soulEquipUpgradeGuideDone);
+    EXPECT_FALSE(m->IsMainPanelToggleUnlocked(1)) << "spells";
+    EXPECT_TRUE(m->IsMainPanelToggleUnlocked(2)) << "armory: its bow milestone is current";
+}
+
+TEST_F(Milestones, ASaveWithClaimsFromBeforeTheGuidesSkipsThem) {
+    PPAdapter::SetInt("MilestoneManager_v3_0_Claimed", 1);
+    PPAdapter::SetInt("MilestoneManager_v3_0_TimesClaimed", 1);
+    Make({Def(T::KillEnemies, 1), Def(T::SpawnBow, 1)}, {});
+    EXPECT_TRUE(m->firstEquipBowDone);
+    EXPECT_TRUE(m->firstEquipPetDone);
+    EXPECT_TRUE(m->soulEquipUpgradeGuideDone);
+    EXPECT_EQ(PPAdapter::GetInt("MilestoneManager_v3_SoulGuideLastEquippedSlot", 0), -1);
+}
+
 TEST_F(Milestones, ADrawPastTheTargetStopsAtIt) {
     Make({}, {Def(T::SpawnBow, 5)});
     m->NotifyBowSpawned(3);
