@@ -244,3 +244,92 @@ TEST_F(FlaskDrawRules, TabletLayoutNeedsALargeShortSideAndASquarishScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The two view toggles, their panels, the level browser and the reroll button.
+class FlaskDrawControls : public flasktest::FlaskTest {
+protected:
+    void SetUp() override {
+        FlaskTest::SetUp();
+        Bound(MakeBank(), 20, 1);
+    }
+    FlaskManager* Make(int level) {
+        MyGame::PPAdapter::SetInt("PlayerLevel", level);
+        auto levels = flasktest::DefaultLevels();
+        levels.resize(3);
+        return MakeFlask(levels, 0, [](FlaskManager& f) {
+            auto* canvas = engine::UiFactory::CreateCanvas("Draw", 0);
+            auto* cards = engine::UiFactory::CreateNode("Cards", &canvas->transform());
+            cards->anchoredPosition = {0, 100};
+            f.normalcardContainer = cards;
+            f.equippedPreviewToggle = engine::UiFactory::CreateToggle("Equipped", &canvas->transform());
+            f.xpPanelToggle = engine::UiFactory::CreateToggle("Level", &canvas->transform());
+            f.equippedPreviewPanel = engine::UiFactory::CreateNode("Preview", &canvas->transform())->gameObject();
+            f.equippedPreviewContainer = engine::UiFactory::CreateNode("PreviewCards", &canvas->transform());
+            f.xpPanelContainer = engine::UiFactory::CreateNode("LevelPanel", &canvas->transform())->gameObject();
+            f.cardPanelLiftYWhenEquippedToggleOpen = 120;
+            f.cardPanelLiftYWhenSpawnChancesToggleOpen = 40;
+            f.legendText = engine::UiFactory::CreateLabel("Legend", &canvas->transform(), "");
+            f.rerollButton = engine::UiFactory::CreateButton("Reroll", &canvas->transform(), "Reroll");
+            f.rerollContainer = f.rerollButton->gameObject();
+        });
+    }
+};
+
+TEST_F(FlaskDrawControls, AtMostOneViewIsOpenAndTheCardsLiftForIt) {
+    FlaskManager* flask = Make(2);
+    ASSERT_TRUE(flask->xpPanelToggle->gameObject()->activeSelf()) << "shown from level 2";
+    flask->xpPanelToggle->SetIsOn(true);
+    EXPECT_TRUE(flask->xpPanelContainer->activeSelf());
+    EXPECT_FLOAT_EQ(flask->normalcardContainer->anchoredPosition.y, 140);
+    flask->equippedPreviewToggle->SetIsOn(true);
+    EXPECT_TRUE(flask->equippedPreviewVisible);
+    EXPECT_TRUE(flask->equippedPreviewPanel->activeSelf());
+    EXPECT_FALSE(flask->xpPanelToggle->isOn()) << "opening the preview closes the level panel";
+    EXPECT_FALSE(flask->xpPanelContainer->activeSelf());
+    EXPECT_FLOAT_EQ(flask->normalcardContainer->anchoredPosition.y, 220);
+    flask->ResetViewToggles(true);
+    EXPECT_FLOAT_EQ(flask->normalcardContainer->anchoredPosition.y, 100);
+    EXPECT_FALSE(flask->equippedPreviewPanel->activeSelf());
+}
+
+TEST_F(FlaskDrawControls, ANewPlayersLevelOneFlaskShowsNeitherToggle) {
+    FlaskManager* flask = Make(1);
+    EXPECT_FALSE(flask->xpPanelToggle->gameObject()->activeSelf());
+    EXPECT_FALSE(flask->equippedPreviewToggle->gameObject()->activeSelf());
+    FlaskSaveKeys::HasAscendedOnce.Set(true);
+    flask->UpdateToggleVisibility();
+    EXPECT_TRUE(flask->xpPanelToggle->gameObject()->activeSelf()) << "an ascended player sees them at level 1";
+}
+
+TEST_F(FlaskDrawControls, TheLevelBrowserStopsAtBothEnds) {
+    FlaskManager* flask = Make(1);
+    flask->displayedLevel = 1;
+    flask->DecreaseLevel();
+    EXPECT_EQ(flask->displayedLevel, 1);
+    flask->IncreaseLevel();
+    flask->IncreaseLevel();
+    EXPECT_EQ(flask->displayedLevel, 3);
+    EXPECT_NE(flask->legendText->text().find("Level 3"), std::string::npos);
+    flask->IncreaseLevel();
+    EXPECT_EQ(flask->displayedLevel, 3);
+}
+
+TEST_F(FlaskDrawControls, RerollTakesInputWithEssenceAndNoDrawRunning) {
+    FlaskManager* flask = Make(1);
+    flask->UpdateRerollButtonState(0);
+    EXPECT_FALSE(flask->rerollButton->interactable);
+    EXPECT_TRUE(flask->rerollContainer->activeSelf());
+    flask->UpdateRerollButtonState(1);
+    EXPECT_TRUE(flask->rerollButton->interactable);
+    flask->isSpawning = true;
+    flask->UpdateRerollButtonState(1);
+    EXPECT_FALSE(flask->rerollButton->interactable) << "not while a draw runs";
+    flask->isSpawning = false;
+    flask->BeginSpiritMothAnimationLock();
+    flask->UpdateRerollButtonState(5);
+    EXPECT_FALSE(flask->rerollButton->interactable) << "not under the moth's lock";
+}
+
+}  // namespace
