@@ -296,6 +296,12 @@ MyGame::ScenePart codexScreen("TD", 74, "LegendaryCodexScreen", [](engine::Scene
         }
     }
     if (prestige) prestige->ApplyFeatureUnlocks();
+    for (const auto& slot : binder->primarySlots) {
+        if (!slot || !slot->IsSlotLocked()) continue;
+        engine::Label* lock = Text(&slot->transform(), "Locked", "LOCKED", 20, {0, -84}, {140, 30},
+                                   engine::TextAnchor::MiddleCenter);
+        lock->color = Color{0.75f, 0.75f, 0.8f, 1};
+    }
 
     // The prefixes.
     RectTransform* list = ScrollList(p, "CodexEntries", {0, -150}, {920, 880}, 10);
