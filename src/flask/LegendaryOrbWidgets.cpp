@@ -285,6 +285,8 @@ void LegendaryOrbSlotUI::UpdateVisuals() {
             if (LegendaryPrefixDatabase* db = LegendaryPrefixDatabase::Instance()) data = db->GetData(worn);
         // A worn prefix without data shows the empty picture too.
         iconImage->spriteName = data && !data->icon.empty() ? data->icon : emptySlotSprite;
+        // A locked slot reads as out of reach.
+        iconImage->color = IsSlotLocked() ? engine::Color{0.45f, 0.45f, 0.5f, 0.55f} : engine::Color::White();
     }
     RefreshPing();
 }

@@ -6,6 +6,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/ui/PingSignal.h"
 #include "app/ui/TooltipSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRegistry.h"
@@ -80,21 +81,8 @@ void RegisterArt() {
                                               engine::ShapeSpec::Ring(Color{0.6f, 0.62f, 0.7f, 0.8f}, 96, 0.12f));
 }
 
-// The ping: a soft ring with a dot, copied wherever one is wanted.
-GameObject* BuildPing(engine::Transform* parent, Vector2 position) {
-    auto* root = UiFactory::CreateNode("PingSignal", parent);
-    Place(root->gameObject(), position, {34, 34});
-    auto* ring = UiFactory::CreateImage("PingRing", &root->transform(), Color{1, 0.35f, 0.25f, 0.55f});
-    ring->spriteName = "soft_circle";
-    ring->raycastTarget = false;
-    Place(ring->gameObject(), {0, 0}, {34, 34});
-    auto* dot = UiFactory::CreateImage("PingDot", &root->transform(), Color{1, 0.25f, 0.2f, 1});
-    dot->spriteName = "circle";
-    dot->raycastTarget = false;
-    Place(dot->gameObject(), {0, 0}, {18, 18});
-    root->gameObject()->SetActive(false);
-    return root->gameObject();
-}
+// The game's attention marker, offset from the parent's top-right corner.
+GameObject* BuildPing(engine::Transform* parent, Vector2 offset) { return PingSignal::Build(parent, 34, offset); }
 
 engine::RectTransform* ScrollList(engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size,
                                   float spacing) {
@@ -259,7 +247,7 @@ MyGame::ScenePart codexScreen("TD", 74, "LegendaryCodexScreen", [](engine::Scene
 
     // The orb row.
     Text(p, "OrbsTitle", "ORBS", 30, {-400, 400}, {140, 44})->bold = true;
-    GameObject* pingTemplate = BuildPing(p, {0, 0});
+    GameObject* pingTemplate = BuildPing(p, {-500, -620});
     pingTemplate->SetName("PingSignalTemplate");
     LegendaryOrbSlotUI::pingSignalTemplate = pingTemplate;
     LegendaryOrbSelectionPanel* selection = BuildSelectionPanel(canvas);
@@ -284,7 +272,7 @@ MyGame::ScenePart codexScreen("TD", 74, "LegendaryCodexScreen", [](engine::Scene
         slot->iconImage = icon;
         slot->slotButton = button;
         slot->emptySlotSprite = kEmptySlotSprite;
-        BuildPing(&frame->transform(), {52, 52});
+        BuildPing(&frame->transform(), {-6, -6});
         binder->primarySlots.emplace_back(slot);
         const size_t at = static_cast<size_t>(i);
         if (prestige && at < lockWorlds.size() && lockWorlds[at] >= 2) {
@@ -296,6 +284,12 @@ MyGame::ScenePart codexScreen("TD", 74, "LegendaryCodexScreen", [](engine::Scene
         }
     }
     if (prestige) prestige->ApplyFeatureUnlocks();
+    for (const auto& slot : binder->primarySlots) {
+        if (!slot || !slot->IsSlotLocked()) continue;
+        engine::Label* lock = Text(&slot->transform(), "Locked", "LOCKED", 20, {0, -84}, {140, 30},
+                                   engine::TextAnchor::MiddleCenter);
+        lock->color = Color{0.75f, 0.75f, 0.8f, 1};
+    }
 
     // The prefixes.
     RectTransform* list = ScrollList(p, "CodexEntries", {0, -150}, {920, 880}, 10);
@@ -304,8 +298,8 @@ MyGame::ScenePart codexScreen("TD", 74, "LegendaryCodexScreen", [](engine::Scene
     controller->container = list;
     controller->canvasGroup = group;
     controller->codexBonusText = bonus;
-    controller->globalCodexPing = BuildPing(p, {-250, 570});
-    controller->codexButtonPing = BuildPing(&opener->transform(), {72, 24});
+    controller->globalCodexPing = BuildPing(p, {-750, -50});
+    controller->codexButtonPing = BuildPing(&opener->transform(), {-6, -6});
     controller->codexButton = opener->gameObject();
     binderObject->SetActive(true);
     panel->gameObject()->SetActive(true);
