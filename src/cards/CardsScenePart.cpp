@@ -102,6 +102,11 @@ void RegisterCardArt() {
     engine::SpriteRegistry::RegisterGenerated(
         "SoulCardIconArtifact",
         ShapeSpec::Polygon(Color::White(), {{0.5f, 0.95f}, {0.9f, 0.55f}, {0.5f, 0.05f}, {0.1f, 0.55f}}));
+    // The deleted-cards button: a bin.
+    ShapeSpec bin = ShapeSpec::Polygon(Color::White(), {{0.22f, 0.78f}, {0.78f, 0.78f}, {0.7f, 0.08f}, {0.3f, 0.08f}});
+    bin.Add(Part(K::Box, {0.14f, 0.8f, 0.72f, 0.08f}, Color::White()));
+    bin.Add(Part(K::Box, {0.4f, 0.88f, 0.2f, 0.07f}, Color::White()));
+    engine::SpriteRegistry::RegisterGenerated("UI/Icons/soul_armory_trash_white", bin);
     engine::SpriteRegistry::RegisterGenerated("SoulCardSlot",
                                               ShapeSpec::RoundedBox(Color(1, 1, 1, 0.12f), 150, 210, 0.08f));
 }
@@ -272,21 +277,37 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
         MakeButton("ExtractAllButton", &root->transform(), "Extract All", red, {0, 0}, {280, 50});
     Place(engine::RectTransform::Of(armory.extractAllButton->gameObject()), {0, 1}, {0, 1}, {24, -gridTop},
           {280, 50});
-    armory.deletedCardsButton =
-        MakeButton("DeletedCardsFilterButton", &root->transform(), "Deleted", pale, {0, 0}, {200, 50});
-    Place(engine::RectTransform::Of(armory.deletedCardsButton->gameObject()), {0, 1}, {0, 1}, {320, -gridTop},
-          {200, 50});
     armory.endMultiSelectButton =
         MakeButton("EndMultiSelectButton", &root->transform(), "Done", pale, {0, 0}, {160, 50});
-    Place(engine::RectTransform::Of(armory.endMultiSelectButton->gameObject()), {0, 1}, {0, 1}, {536, -gridTop},
+    Place(engine::RectTransform::Of(armory.endMultiSelectButton->gameObject()), {0, 1}, {0, 1}, {320, -gridTop},
           {160, 50});
+    armory.startLockModeButton = MakeButton("StartLockModeButton", &root->transform(), "Lock", pale, {0, 0}, {160, 50});
+    Place(engine::RectTransform::Of(armory.startLockModeButton->gameObject()), {0, 1}, {0, 1}, {496, -gridTop},
+          {160, 50});
+    armory.endLockModeButton = MakeButton("EndLockModeButton", &root->transform(), "Keep", gold, {0, 0}, {160, 50});
+    Place(engine::RectTransform::Of(armory.endLockModeButton->gameObject()), {0, 1}, {0, 1}, {496, -gridTop},
+          {160, 50});
+
+    // The type filters, with the deleted-cards button at the row's end.
+    engine::RectTransform* filters =
+        Place(UiFactory::CreateNode("FilterRow", &root->transform()), {0, 1}, {0, 1}, {24, -(gridTop + 58)}, {404, 50});
+    auto filterButton = [&](const char* name, const char* text, float x) {
+        engine::Button* b = MakeButton(name, &filters->transform(), text, Color::White(), {0, 0}, {130, 50});
+        Place(engine::RectTransform::Of(b->gameObject()), {0, 1}, {0, 1}, {x, 0}, {130, 50});
+        return b;
+    };
+    armory.filterBowButton = filterButton("FilterBowButton", "Bow", 0);
+    armory.filterArmorButton = filterButton("FilterArmorButton", "Armor", 138);
+    armory.filterSpellButton = filterButton("FilterSpellButton", "Spell", 276);
+    armory.deletedCardsButton = filterButton(SoulArmoryManager::DeletedCardsButtonName, "", 414);
+    engine::RectTransform::Of(armory.deletedCardsButton->gameObject())->sizeDelta = {50, 50};
 
     engine::ScrollView* scroll = UiFactory::CreateScrollView("InventoryScroll", &root->transform());
     auto* scrollRect = engine::RectTransform::Of(scroll->gameObject());
     scrollRect->anchorMin = {0, 0};
     scrollRect->anchorMax = {1, 1};
     scrollRect->SetOffsetMin({12, 8});
-    scrollRect->SetOffsetMax({-12, -(gridTop + 58)});
+    scrollRect->SetOffsetMax({-12, -(gridTop + 116)});
     scroll->horizontal = false;
     engine::RectTransform* content = scroll->content();
     auto* grid = content->gameObject()->AddComponent<engine::GridLayoutGroup>();
@@ -311,12 +332,13 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
         if (SoulArmoryManager* live = SoulArmoryManager::Instance) {
             live->CloseCardPreview();
             live->SetInventoryCardsRuntimeActive(true, true);
+            live->ResetFilter();
         }
     };
     // Leaving the screen clears the new-card marks the player has now seen.
     bar->hooks.leaveCardArmory = [] {
         if (SoulArmoryManager* live = SoulArmoryManager::Instance) {
-            live->EndSelectionModes();
+            live->EndMultiSelectMode();
             live->CloseCardPreview();
             live->DismissAllNewCardIndicators();
         }

@@ -263,5 +263,6 @@ void SoulArmoryManager::UpdateInventoryDisplay(bool keepSelection) {
 }
 
 void SoulArmoryManager::UpdateExtractAllButtonState() {
+    UpdateDeletedCardsButtonState();
     if (extractAllButton) extractAllButton->interactable = !isShowingDeletedCards && !ExtractableCards().empty();
 }

@@ -207,9 +207,12 @@ bool SoulArmoryManager::RestoreDeletedCard(const ItemRef& card) {
 }
 
 void SoulArmoryManager::OnDeletedCardsButtonClicked() {
+    EndLockSelectMode(false);
     isShowingDeletedCards = !isShowingDeletedCards;
     if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayInventorySelectionSound();
     UpdateInventoryDisplay(false);
+    UpdateFilterButtonVisuals();
+    UpdateDeletedCardsButtonState();
 }
 
 // ---- extraction ----
@@ -293,6 +296,7 @@ std::vector<ItemRef> SoulArmoryManager::ExtractableCards() const {
 }
 
 void SoulArmoryManager::OnExtractButtonClicked() {
+    EndLockSelectMode(false);
     const ItemRef card = currentlySelectedItemInInventory;
     if (!card) return;
     if (card->isLocked) {

@@ -63,7 +63,7 @@ void SoulArmoryManager::EnsureLoadoutCapacity(int count) {
 
 void SoulArmoryManager::SwitchCardLoadout(int index) {
     if (IsLoadoutMutationBlockedBySlotTransition()) return;
-    EndSelectionModes();
+    LeaveSelectionModes();
     EnsureLoadoutCapacity(NumberOfCardLoadouts());
     if (index < 0 || index >= GetAvailableCardLoadoutCountForAccess() || index == currentCardLoadoutIndex) return;
     if (statsAppliedAfterLoad)

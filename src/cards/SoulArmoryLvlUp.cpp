@@ -37,7 +37,7 @@ bool SoulArmoryManager::IsSoulEquipUpgradeIntroActive() const {
 }
 
 void SoulArmoryManager::OnUpgradeButtonClicked() {
-    if (hooks.endSelectionModes) hooks.endSelectionModes();
+    EndLockSelectMode(false);
     if (IsEternalWaveActive() || !currentlySelectedItemInInventory) return;
     EnterUpgradeMode(currentlySelectedItemInInventory);
 }

@@ -61,7 +61,6 @@ void SoulArmoryManager::Awake() {
         extractAllButtonOriginalText = GetButtonLabel(extractAllButton.get());
     SetShown(endMultiSelectButton, false);
     wire(closePreviewButton, &SoulArmoryManager::OnClosePreviewButtonClicked);
-    wire(deletedCardsButton, &SoulArmoryManager::OnDeletedCardsButtonClicked);
     wire(upgradeButton, &SoulArmoryManager::OnUpgradeButtonClicked);
     // The hold button levels on press; a plain click would level twice.
     if (lvlUpButton && !lvlUpButton->GetComponent<HoldToLvlUpButton>())
@@ -77,6 +76,17 @@ void SoulArmoryManager::Awake() {
     SetShown(lvlUpButton, false);
     SetShown(abortButton, false);
     if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
+    wire(startLockModeButton, &SoulArmoryManager::StartLockSelectMode);
+    wire(endLockModeButton, &SoulArmoryManager::EndSelectionModes);
+    SetShown(endLockModeButton, false);
+    auto filter = [this](const engine::Ref<engine::Button>& button, CardType type) {
+        if (button) buttonSubs_ += button->onClick.Subscribe([this, type] { ApplyFilter(type); });
+    };
+    filter(filterBowButton, CardType::Bow);
+    filter(filterArmorButton, CardType::Armor);
+    filter(filterSpellButton, CardType::Spell);
+    EnsureDeletedCardsFilterButton();
+    UpdateFilterButtonVisuals();
     SetupCompareButton();
     SetupLvlUpDisabledOverlay();
     if (upgradePreviewView) upgradePreviewView->SetActive(false);
@@ -112,7 +122,7 @@ void SoulArmoryManager::OnEnable() {
 }
 
 void SoulArmoryManager::OnDisable() {
-    EndSelectionModes();
+    LeaveSelectionModes();
     bossSpawned_.Reset();
     bossEnded_.Reset();
     slotChanged_.Reset();

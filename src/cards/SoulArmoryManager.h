@@ -196,10 +196,8 @@ public:
 
     // Later screens and the eternal wave fill these; empty ones answer false or do nothing.
     struct Hooks {
-        // Lock-select (a later screen): leave it dropping its changes; taps while it is on.
-        std::function<void()> endSelectionModes;
-        std::function<void(InventoryCardUI*)> toggleLockSelection;
-        std::function<void(ItemRef)> toggleLockSelectionOfCard;
+        // The filter row's controller redraws its buttons.
+        std::function<void()> refreshFilterButtons;
         // The artifact offer panel (true: open whatever the flask's charges).
         std::function<void(bool ignoreCharges)> showArtifactOfferPanel;
         std::function<bool(ItemRef, bool updateUi)> canApplyEternalInventoryItem;
@@ -350,11 +348,43 @@ public:
     static void SetButtonLabel(engine::Button* button, const std::string& text);
     void OnEquipButtonClicked();
     void OnUnequipButtonClicked();
-    // Leaves multi-select and, through the hook, lock-select (its changes dropped).
+    // The end-lock button: keeps the lock changes, then leaves multi-select.
     void EndSelectionModes() {
+        EndLockSelectMode(true);
         EndMultiSelectMode();
-        if (hooks.endSelectionModes) hooks.endSelectionModes();
     }
+    // Every other way out drops the lock changes.
+    void LeaveSelectionModes() {
+        EndLockSelectMode(false);
+        EndMultiSelectMode();
+    }
+
+    // ---- filters and lock-select mode ----
+    static constexpr const char* DeletedCardsButtonName = "DeletedCardsFilterButton";
+    engine::Ref<engine::Button> filterBowButton, filterArmorButton, filterSpellButton, startLockModeButton,
+        endLockModeButton;
+    engine::Color activeFilterColor{255 / 255.0f, 235 / 255.0f, 4 / 255.0f, 1};
+    engine::Color inactiveFilterColor{1, 1, 1, 1};
+    std::string deletedCardsIconSprite;
+    std::string deletedCardsIconResourcePath = "UI/Icons/soul_armory_trash_white";
+    // Each card toggled during lock-select mode, with its lock from before the mode.
+    std::vector<std::pair<ItemRef, bool>> pendingLockChanges;
+    void ApplyFilter(CardType type);
+    void SetFilter(CardType type);
+    void ResetFilter();
+    void UpdateFilterButtonVisuals();
+    void EnsureDeletedCardsFilterButton();
+    void ApplyDeletedCardsButtonIcon();
+    void ExpandFilterContainerForDeletedButton();
+    void UpdateDeletedCardsButtonState();
+    void StartLockSelectMode();
+    void ToggleLockState(InventoryCardUI* cell);
+    void ToggleEquippedCardLockState(int slot);
+    void EndLockSelectMode(bool apply);
+    void AbortLockModeIfActive();
+    void SaveAllCardLoadoutsPreservingPendingLocks();
+    void RememberLockBeforeMode(const ItemRef& card);
+    void ShowLockIconOf(const ItemRef& card);
 
     // ---- multi-select ----
     void StartMultiSelect(InventoryCardUI* cell);

@@ -45,8 +45,8 @@ void SoulArmoryManager::RestoreEquipButtonDefaultLabel() {
 
 void SoulArmoryManager::HandleCardClick(InventoryCardUI* cell) {
     if (!cell) return;
-    if (isLockSelectMode && hooks.toggleLockSelection) {
-        hooks.toggleLockSelection(cell);
+    if (isLockSelectMode) {
+        ToggleLockState(cell);
         return;
     }
     if (isMultiSelectMode) {
@@ -78,8 +78,8 @@ ItemRef SoulArmoryManager::GetDisplayedEquippedItem(int slot) const {
 void SoulArmoryManager::OnSlotClicked(int slot) {
     if (slot < 0 || slot > 2) return;
     const ItemRef card = GetDisplayedEquippedItem(slot);
-    if (isLockSelectMode && hooks.toggleLockSelectionOfCard) {
-        hooks.toggleLockSelectionOfCard(card);
+    if (isLockSelectMode) {
+        ToggleEquippedCardLockState(slot);
         return;
     }
     EndMultiSelectMode();
@@ -257,7 +257,7 @@ void SoulArmoryManager::OnClosePreviewButtonClicked() {
 // ---- equip and unequip ----
 
 void SoulArmoryManager::OnEquipButtonClicked() {
-    if (hooks.endSelectionModes) hooks.endSelectionModes();
+    EndLockSelectMode(false);
     const ItemRef card = currentlySelectedItemInInventory;
     if (!card) return;
     if (isShowingDeletedCards) {
@@ -283,7 +283,7 @@ void SoulArmoryManager::OnEquipButtonClicked() {
 }
 
 void SoulArmoryManager::OnUnequipButtonClicked() {
-    if (hooks.endSelectionModes) hooks.endSelectionModes();
+    EndLockSelectMode(false);
     if (IsEternalWaveActive() || !currentlySelectedItemInInventory) return;
     const int slot = GetCurrentEquippedSlotIndex(currentlySelectedItemInInventory);
     if (slot < 0) return;

@@ -179,7 +179,7 @@ void SoulArmoryManager::DismissAllNewCardIndicators() {
     if (!changed) return;
     RebuildNewlyAcquiredOrderCounter();
     RefreshVisibleNewCardIndicators();
-    SaveAllCardLoadouts();
+    SaveAllCardLoadoutsPreservingPendingLocks();
 }
 
 // ---- the shared artifact pool ----

@@ -171,6 +171,32 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     Frame();
     EXPECT_FALSE(m->isMultiSelectMode);
 
+    // The bow filter narrows the grid; lock mode locks two cards and keeps them.
+    ASSERT_TRUE(engine::UiTestDriver::Click("FilterBowButton"));
+    Frame();
+    for (InventoryCardUI* c : m->allInventoryCards) EXPECT_EQ(c->itemData->cardType, CardType::Bow);
+    Shot(keep, "1080x1920-filtered", 1080, 1920);
+    ASSERT_TRUE(engine::UiTestDriver::Click("FilterBowButton"));
+    Frame();
+    EXPECT_EQ(m->allInventoryCards.size(), 7u);
+    ASSERT_TRUE(engine::UiTestDriver::Click("StartLockModeButton"));
+    Frame();
+    ASSERT_TRUE(m->isLockSelectMode);
+    ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, cards[5])->gameObject()));
+    ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, cards[6])->gameObject()));
+    Frame();
+    Shot(keep, "1080x1920-lockmode", 1080, 1920);
+    ASSERT_TRUE(engine::UiTestDriver::Click("EndLockModeButton"));
+    Frame();
+    EXPECT_FALSE(m->isLockSelectMode);
+    EXPECT_TRUE(cards[5]->isLocked && cards[6]->isLocked);
+    ASSERT_TRUE(engine::UiTestDriver::Click("StartLockModeButton"));
+    ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, cards[5])->gameObject()));
+    ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, cards[6])->gameObject()));
+    ASSERT_TRUE(engine::UiTestDriver::Click("EndLockModeButton"));
+    Frame();
+    EXPECT_FALSE(cards[5]->isLocked || cards[6]->isLocked) << "and unlocks them again";
+
     // Level it up through the detail view.
     ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, bow)->gameObject()));
     Frames(15);

@@ -810,3 +810,105 @@ TEST_F(SoulArmoryScreen, ALevelAndTheSoulPowerSurviveARestart) {
 }
 
 }  // namespace
+
+// ---- filters and lock-select mode ----
+
+namespace {
+
+class ArmoryFilters : public SoulArmoryScreen {
+protected:
+    void SetUp() override {
+        SoulArmoryScreen::SetUp();
+        row = engine::UiFactory::CreateNode("Filters", m->cardView->transform().parent());
+        row->sizeDelta = {100, 20};
+        row->gameObject()->AddComponent<engine::HorizontalLayoutGroup>()->spacing = 5;
+        auto make = [&](const char* name) {
+            engine::Button* b = engine::UiFactory::CreateButton(name, &row->transform(), name);
+            engine::RectTransform::Of(b->gameObject())->sizeDelta = {40, 20};
+            return b;
+        };
+        m->filterBowButton = make("Bow");
+        m->filterArmorButton = make("Armor");
+        m->filterSpellButton = make("Spell");
+        m->deletedCardsButton = nullptr;
+        m->EnsureDeletedCardsFilterButton();
+    }
+    bool Yellow(const engine::Ref<engine::Button>& b) const {
+        return b->gameObject()->GetComponent<engine::Image>()->color == m->activeFilterColor;
+    }
+    engine::RectTransform* row = nullptr;
+};
+
+TEST_F(ArmoryFilters, AFilterTapsOnAndOffAndTheDeletedViewFiltersToo) {
+    ASSERT_TRUE(m->deletedCardsButton) << "made beside the filters";
+    EXPECT_EQ(m->deletedCardsButton->gameObject()->name(), "DeletedCardsFilterButton");
+    EXPECT_EQ(m->deletedCardsButton->transform().GetSiblingIndex(), 3);
+    EXPECT_GE(row->size().x, 175.0f) << "four buttons 40 wide with spacing 5";
+    EXPECT_FALSE(m->deletedCardsButton->interactable) << "nothing deleted yet";
+
+    const ItemRef bow = Card(Rarity::Rare), armour = Card(Rarity::Rare, CardType::Armor),
+                  oldArmour = Card(Rarity::Epic, CardType::Armor), oldBow = Card(Rarity::Epic);
+    m->inventoryItems = {bow, armour, oldArmour, oldBow};
+    m->ExtractInventoryCard(oldArmour, false);
+    m->ExtractInventoryCard(oldBow, false);
+    EXPECT_TRUE(m->deletedCardsButton->interactable);
+
+    m->ApplyFilter(CardType::Bow);
+    EXPECT_EQ(m->allInventoryCards.size(), 1u);
+    EXPECT_TRUE(Yellow(m->filterBowButton));
+    m->ApplyFilter(CardType::Bow);
+    EXPECT_EQ(m->allInventoryCards.size(), 2u) << "a second tap shows every card";
+    EXPECT_FALSE(Yellow(m->filterBowButton) || Yellow(m->filterArmorButton) || Yellow(m->filterSpellButton));
+
+    m->deletedCardsButton->onClick.Raise();
+    m->ApplyFilter(CardType::Armor);
+    ASSERT_EQ(m->allInventoryCards.size(), 1u);
+    EXPECT_EQ(m->allInventoryCards[0]->itemData->cardType, CardType::Armor);
+    EXPECT_TRUE(Yellow(m->deletedCardsButton));
+    // Restoring the last entries keeps the button on while its view shows.
+    m->UpdateSoulPowerText(BigDouble(1e6));
+    m->RestoreDeletedCard(m->allInventoryCards[0]->itemData);
+    m->ApplyFilter(CardType::Armor);
+    m->RestoreDeletedCard(m->allInventoryCards[0]->itemData);
+    ASSERT_TRUE(m->deletedCardEntries.empty());
+    EXPECT_TRUE(m->deletedCardsButton->interactable);
+    m->ResetFilter();
+    EXPECT_FALSE(m->isShowingDeletedCards);
+    EXPECT_FALSE(m->deletedCardsButton->interactable);
+}
+
+TEST_F(ArmoryFilters, LockModeKeepsItsLocksOnlyThroughTheEndButton) {
+    const ItemRef a = Card(Rarity::Rare), b = Card(Rarity::Rare), c = Card(Rarity::Rare);
+    m->inventoryItems = {a, b, c};
+    m->UpdateInventoryDisplay(false);
+    auto lockAll = [&] {
+        m->StartLockSelectMode();
+        for (const ItemRef& card : {a, b, c}) m->HandleCardClick(CellOf(m, card));
+        ASSERT_TRUE(a->isLocked && b->isLocked && c->isLocked);
+    };
+    lockAll();
+    m->ApplyFilter(CardType::Bow);
+    EXPECT_FALSE(a->isLocked || b->isLocked || c->isLocked) << "a filter tap drops the changes";
+    EXPECT_FALSE(m->isLockSelectMode);
+
+    // A save while the mode runs (leaving the screen) stores the locks from before it.
+    lockAll();
+    m->HandleCardClick(CellOf(m, c));  // c back off: two taps, its state from before the mode counts
+    m->DismissAllNewCardIndicators();
+    auto stored = [] {
+        const auto read = engine::json::FromText<ArmorySaveData>(PPAdapter::GetString("SoulArmoryInventory"));
+        int locked = 0;
+        if (read)
+            for (const ItemData& d : read.value->inventoryItems) locked += d.isLocked ? 1 : 0;
+        return locked;
+    };
+    EXPECT_EQ(stored(), 0);
+    EXPECT_TRUE(a->isLocked) << "the screen keeps the pending locks";
+    m->endLockModeButton = engine::UiFactory::CreateButton("EndLock", &m->cardView->transform(), "Keep");
+    m->EndSelectionModes();
+    EXPECT_TRUE(a->isLocked && b->isLocked);
+    EXPECT_FALSE(c->isLocked);
+    EXPECT_EQ(stored(), 2) << "the end button keeps and saves them";
+}
+
+}  // namespace

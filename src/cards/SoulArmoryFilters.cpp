@@ -1,0 +1,222 @@
+// The grid's type filters and the deleted-cards button beside them, and lock-select
+// mode: taps lock and unlock cards in bulk, kept by the end button and dropped by any
+// other way out.
+#include <algorithm>
+
+#include "app/audio/DualVolumeControl.h"
+#include "cards/Card.h"
+#include "cards/InventoryCardUI.h"
+#include "cards/SoulArmoryManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+
+using ItemRef = SoulArmoryManager::ItemRef;
+
+// ---- filters ----
+
+void SoulArmoryManager::ApplyFilter(CardType type) {
+    EndLockSelectMode(false);
+    currentFilter = currentFilter == type ? CardType::None : type;
+    UpdateInventoryDisplay(true);
+    UpdateFilterButtonVisuals();
+}
+
+void SoulArmoryManager::SetFilter(CardType type) {
+    currentFilter = currentFilter == type ? CardType::None : type;
+    UpdateInventoryDisplay(false);
+    UpdateFilterButtonVisuals();
+}
+
+void SoulArmoryManager::ResetFilter() {
+    currentFilter = CardType::None;
+    isShowingDeletedCards = false;
+    UpdateInventoryDisplay(true);
+    UpdateFilterButtonVisuals();
+}
+
+void SoulArmoryManager::UpdateFilterButtonVisuals() {
+    auto paint = [this](const engine::Ref<engine::Button>& b, bool active) {
+        if (!b) return;
+        if (auto* img = b->gameObject()->GetComponent<engine::Image>())
+            img->color = active ? activeFilterColor : inactiveFilterColor;
+    };
+    paint(filterBowButton, currentFilter == CardType::Bow);
+    paint(filterArmorButton, currentFilter == CardType::Armor);
+    paint(filterSpellButton, currentFilter == CardType::Spell);
+    paint(deletedCardsButton, isShowingDeletedCards);
+}
+
+void SoulArmoryManager::EnsureDeletedCardsFilterButton() {
+    if (!deletedCardsButton) {
+        const engine::Ref<engine::Button>& from = filterSpellButton   ? filterSpellButton
+                                                  : filterArmorButton ? filterArmorButton
+                                                                      : filterBowButton;
+        engine::Transform* parent = from ? from->transform().parent() : nullptr;
+        if (!parent) return;
+        for (int i = 0; i < parent->childCount() && !deletedCardsButton; ++i) {
+            engine::GameObject* g = parent->GetChild(i)->gameObject();
+            if (g->name() == DeletedCardsButtonName) deletedCardsButton = g->GetComponent<engine::Button>();
+        }
+        if (!deletedCardsButton) {
+            engine::GameObject* copy = engine::Instantiate(from->gameObject(), parent, false);
+            copy->SetName(DeletedCardsButtonName);
+            copy->transform().SetAsLastSibling();
+            deletedCardsButton = copy->GetComponent<engine::Button>();
+        }
+    }
+    if (!deletedCardsButton) return;
+    deletedCardsButton->onClick.Clear();
+    buttonSubs_ += deletedCardsButton->onClick.Subscribe([this] { OnDeletedCardsButtonClicked(); });
+    ApplyDeletedCardsButtonIcon();
+    ExpandFilterContainerForDeletedButton();
+    UpdateDeletedCardsButtonState();
+    if (hooks.refreshFilterButtons) hooks.refreshFilterButtons();
+}
+
+void SoulArmoryManager::ApplyDeletedCardsButtonIcon() {
+    if (deletedCardsIconSprite.empty()) deletedCardsIconSprite = deletedCardsIconResourcePath;
+    if (!deletedCardsButton || deletedCardsIconSprite.empty()) return;
+    if (auto* img = deletedCardsButton->gameObject()->GetComponent<engine::Image>()) {
+        img->spriteName = deletedCardsIconSprite;
+        img->preserveAspect = true;
+    }
+}
+
+// The row must hold the extra button: it grows, never shrinks.
+void SoulArmoryManager::ExpandFilterContainerForDeletedButton() {
+    if (!deletedCardsButton) return;
+    engine::Transform* parent = deletedCardsButton->transform().parent();
+    auto* row = parent ? engine::RectTransform::Of(parent->gameObject()) : nullptr;
+    if (!row) return;
+    int n = 0;
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (parent->GetChild(i)->gameObject()->GetComponent<engine::Button>()) ++n;
+    if (n < 1) return;
+    auto* own = engine::RectTransform::Of(deletedCardsButton->gameObject());
+    const float w = own && own->size().x > 0 ? own->size().x : 13.0f;
+    float s = 2;
+    if (auto* line = parent->gameObject()->GetComponent<engine::HorizontalOrVerticalLayoutGroup>()) s = line->spacing;
+    const float required = w * static_cast<float>(n) + s * static_cast<float>(n - 1);
+    if (row->size().x < required) row->sizeDelta.x += required - row->size().x;
+}
+
+void SoulArmoryManager::UpdateDeletedCardsButtonState() {
+    if (deletedCardsButton) deletedCardsButton->interactable = !deletedCardEntries.empty() || isShowingDeletedCards;
+}
+
+// ---- lock-select mode ----
+
+void SoulArmoryManager::StartLockSelectMode() {
+    EndMultiSelectMode();
+    isLockSelectMode = true;
+    pendingLockChanges.clear();
+    SetShown(startLockModeButton, false);
+    SetShown(endLockModeButton, true);
+    if (extractAllButton) extractAllButton->interactable = false;
+    for (InventoryCardUI* c : allInventoryCards)
+        if (c && c->itemData) {
+            c->ShowLockSelectCircle(true);
+            c->SetLockSelectIndicator(c->itemData->isLocked);
+        }
+    for (size_t i = 0; i < equippedItems.size(); ++i)
+        if (equippedItems[i] && equippedCardInstances[i])
+            if (Card* view = equippedCardInstances[i]->GetComponent<Card>()) {
+                view->ShowLockSelectCircle(true);
+                view->SetLockSelectIndicator(equippedItems[i]->isLocked);
+            }
+}
+
+void SoulArmoryManager::RememberLockBeforeMode(const ItemRef& card) {
+    for (const auto& [c, locked] : pendingLockChanges)
+        if (c.get() == card.get()) return;
+    pendingLockChanges.emplace_back(card, card->isLocked);
+}
+
+void SoulArmoryManager::ToggleLockState(InventoryCardUI* cell) {
+    if (!cell || !cell->itemData) return;
+    const ItemRef& card = cell->itemData;
+    RememberLockBeforeMode(card);
+    card->isLocked = !card->isLocked;
+    cell->SetLockSelectIndicator(card->isLocked);
+    cell->SetPermanentLockIconVisible(card->isLocked);
+    if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayLockSound();
+}
+
+void SoulArmoryManager::ToggleEquippedCardLockState(int slot) {
+    if (slot < 0 || slot > 2) return;
+    const ItemRef card = equippedItems[static_cast<size_t>(slot)];
+    if (!card) return;
+    RememberLockBeforeMode(card);
+    card->isLocked = !card->isLocked;
+    if (const auto& view = equippedCardInstances[static_cast<size_t>(slot)])
+        if (Card* c = view->GetComponent<Card>()) {
+            c->SetLockSelectIndicator(card->isLocked);
+            c->SetPermanentLockIconVisible(card->isLocked);
+        }
+    if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayLockSound();
+}
+
+void SoulArmoryManager::ShowLockIconOf(const ItemRef& card) {
+    for (InventoryCardUI* c : allInventoryCards)
+        if (c && AreSameCard(c->itemData, card)) {
+            c->SetPermanentLockIconVisible(card->isLocked);
+            return;
+        }
+    const int slot = GetCurrentEquippedSlotIndex(card);
+    if (slot >= 0)
+        if (const auto& view = equippedCardInstances[static_cast<size_t>(slot)])
+            if (Card* c = view->GetComponent<Card>()) c->SetPermanentLockIconVisible(card->isLocked);
+}
+
+void SoulArmoryManager::EndLockSelectMode(bool apply) {
+    if (!isLockSelectMode) return;
+    if (apply) {
+        for (InventoryCardUI* c : allInventoryCards)
+            if (c && c->itemData) c->SetPermanentLockIconVisible(c->itemData->isLocked);
+        for (size_t i = 0; i < equippedItems.size(); ++i)
+            if (equippedItems[i] && equippedCardInstances[i])
+                if (Card* view = equippedCardInstances[i]->GetComponent<Card>())
+                    view->SetPermanentLockIconVisible(equippedItems[i]->isLocked);
+        isLockSelectMode = false;  // the save below stores these locks
+        SaveAllCardLoadouts();
+    } else {
+        for (const auto& [card, before] : pendingLockChanges) {
+            card->isLocked = before;
+            ShowLockIconOf(card);
+        }
+    }
+    isLockSelectMode = false;
+    pendingLockChanges.clear();
+    SetShown(startLockModeButton, true);
+    SetShown(endLockModeButton, false);
+    UpdateExtractAllButtonState();
+    for (InventoryCardUI* c : allInventoryCards)
+        if (c) c->HideLockSelectOverlays();
+    for (const auto& view : equippedCardInstances)
+        if (view)
+            if (Card* c = view->GetComponent<Card>()) c->HideLockSelectOverlays();
+    if (currentlySelectedItemInInventory && IsCardViewVisible() && extractButton)
+        extractButton->interactable = !currentlySelectedItemInInventory->isLocked;
+}
+
+void SoulArmoryManager::AbortLockModeIfActive() {
+    if (isLockSelectMode) EndLockSelectMode(false);
+}
+
+// The stored armory never holds a lock the player has not confirmed.
+void SoulArmoryManager::SaveAllCardLoadoutsPreservingPendingLocks() {
+    if (!isLockSelectMode || pendingLockChanges.empty()) {
+        SaveAllCardLoadouts();
+        return;
+    }
+    std::vector<bool> shown;
+    for (auto& [card, before] : pendingLockChanges) {
+        shown.push_back(card->isLocked);
+        card->isLocked = before;
+    }
+    SaveAllCardLoadouts();
+    for (size_t i = 0; i < pendingLockChanges.size(); ++i) pendingLockChanges[i].first->isLocked = shown[i];
+}
