@@ -32,6 +32,13 @@ inline constexpr MyGame::SaveKey<int> SpinSpinsUsed{"DailySpin.SpinsUsed", 0};
 inline constexpr MyGame::SaveKey<std::string_view> SpinLastResetUtc{"DailySpin.LastResetUtc", ""};
 inline constexpr MyGame::SaveKey<std::string_view> SpinLastTicketRewardResetUtc{"DailySpin.LastSpinTicketRewardResetUtc", ""};
 
+// Sandglasses and artifact grants (per slot): the saved pickups (JSON), today's drop attempts
+// and artifact cards handed out, and the daily stamp ("o" date, UTC).
+inline constexpr MyGame::SaveKey<std::string_view> SandglassData{"SandglassData", ""};
+inline constexpr MyGame::SaveKey<int> SandglassDailyAttempts{"Sandglass_DailyAttempts", 0};
+inline constexpr MyGame::SaveKey<int> SandglassDailyArtifactDrops{"Sandglass_DailyArtifactDrops", 0};
+inline constexpr MyGame::SaveKey<std::string_view> SandglassLastResetUtc{"Sandglass_LastResetUtc", ""};
+
 // Ranks: one flag per claimed rank target ("RankTargetClaimed_<tier>_<stage>", formerly
 // "RankTargetClaimed_<world>"), and the daily strip, shared by both slots.
 inline constexpr std::string_view RankTargetClaimedPrefix = "RankTargetClaimed_";

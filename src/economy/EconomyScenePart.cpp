@@ -18,6 +18,7 @@
 #include "economy/GoldGainText.h"
 #include "economy/GoldManager.h"
 #include "economy/LootBoxManager.h"
+#include "economy/SandglassManager.h"
 #include "economy/quests/CurrencyRewardPopup.h"
 #include "economy/quests/QuestLineUI.h"
 #include "economy/quests/QuestStackBlockManager.h"
@@ -333,6 +334,7 @@ MyGame::ScenePart economy("TD", 20, "Economy", [](engine::Scene&) {
     dragon->AddComponent<DragonEssenceManager>()->startEssences = data.Get("dragonEssence.startEssences", 0, 0, 1000000000);
     dragon->SetActive(true);
     GameObject::Create("LootBoxManager")->AddComponent<LootBoxManager>();
+    GameObject::Create("SandglassManager")->AddComponent<SandglassManager>();
     if (auto* drop = EssenceDropAggregator::Template()->GetComponent<EssenceDropAggregator>())
         drop->addDelay = data.Get("essenceDrop.addDelay", drop->addDelay, 0.0f, 60.0f);
 

@@ -12,6 +12,7 @@
 #include "cards/SoulArmoryManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/LootBoxManager.h"
+#include "economy/SandglassManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Ease.h"
 #include "engine/anim/Tweens.h"
@@ -28,6 +29,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "pets/PetManager.h"
 #include "state/RunView.h"
 
 using engine::BigDouble;
@@ -214,10 +216,13 @@ std::vector<const LootBox::SlotRewardEntry*> LootBox::BuildEligibleRewardList() 
         if (row.weight <= 0) continue;
         if (!(chestTier == LootBoxTier::Gold ? row.goldChestEligible : row.silverChestEligible)) continue;
         if (!IsRewardDailyCapAvailable(&row) || !IsRewardDailyAmountCapAvailable(&row)) continue;
-        // Stones wait for pet summoning and cards for the artifact grants: neither is in the game yet.
-        if (row.rewardType == Type::BondingStones || row.rewardType == Type::AwakeningStones ||
-            row.rewardType == Type::ArtifactCard)
+        if ((row.rewardType == Type::BondingStones || row.rewardType == Type::AwakeningStones) &&
+            !PetManager::IsPetSummoningUnlockedStatic())
             continue;
+        if (row.rewardType == Type::ArtifactCard) {
+            SandglassManager* sandglass = SandglassManager::Instance;
+            if (!sandglass || !SoulArmoryManager::Instance || !sandglass->CanGrantArtifactCardRewardDirect(1)) continue;
+        }
         out.push_back(&row);
     }
     return out;
@@ -303,7 +308,8 @@ int LootBox::RollChestRewardMultiplier(const SlotRewardEntry& reward) const {
 
 int LootBox::ClampSelectedRewardMultiplier(const SlotRewardEntry& reward, int m) const {
     if (reward.rewardType != Type::ArtifactCard) return std::max(1, m);
-    return 1;  // no artifact grants yet: one card at most
+    SandglassManager* sandglass = SandglassManager::Instance;
+    return sandglass ? sandglass->GetGrantableArtifactCardRewardAmount(1) : 1;
 }
 
 int LootBox::RollIntAmount(const SlotRewardEntry& reward) {
@@ -351,7 +357,32 @@ bool LootBox::GrantSlotReward(const SlotRewardEntry& reward, int m) {
             lastPayment_ = {reward.rewardType, BigDouble(amount), true};
             break;
         }
-        default: return false;  // stones and cards have no holder yet
+        case Type::BondingStones:
+        case Type::AwakeningStones: {
+            int amount = std::max(0, RollIntAmount(reward) * m);
+            if (reward.maxDailyAmount > 0) amount = ClampRewardAmountToDailyCap(&reward, amount);
+            if (amount < 1) return false;
+            const bool bonding = reward.rewardType == Type::BondingStones;
+            if (PetManager* pets = PetManager::Instance)
+                bonding ? pets->AddBondingStones(amount) : pets->AddAwakeningStones(amount);
+            else
+                bonding ? PetManager::AddBondingStonesStatic(amount) : PetManager::AddAwakeningStonesStatic(amount);
+            text = "+" + std::to_string(amount);
+            counted = amount;
+            lastPayment_ = {reward.rewardType, BigDouble(amount), true};
+            break;
+        }
+        case Type::ArtifactCard: {
+            SandglassManager* sandglass = SandglassManager::Instance;
+            int granted = 0;
+            if (!sandglass || !sandglass->TryGrantArtifactCardRewardDirect(std::max(1, m * RollIntAmount(reward)), granted) ||
+                granted < 1)
+                return false;
+            text = granted == 1 ? "+1 Card" : "+" + std::to_string(granted) + " Cards";
+            counted = granted;
+            lastPayment_ = {reward.rewardType, BigDouble(granted), true};
+            break;
+        }
     }
     ShowRewardFloatingText(text, ResolveRewardIcon(reward), ResolveRewardColor(reward));
     MarkRewardClaimed(reward, counted);

@@ -8,7 +8,7 @@ public:
     void OnCollectedByTouch() override { Collect(); }
     bool collected = false;
 
-    // Once: consumed (the sandglass holder takes it over once there is one); later calls do nothing.
+    // Once: one artifact card from the sandglass manager, then back to the pool; later calls do nothing.
     void Collect();
 
     void OnEnable() override { collected = false; }

@@ -62,8 +62,8 @@ TEST_F(ChestRewards, GoldAndSilverWeighTheDefaultTableTheirOwnWay) {
         EXPECT_EQ(gold->GetEffectiveRewardWeight(gold->slotRewards[i]), goldWeights[i]) << i;
         EXPECT_EQ(silver->GetEffectiveRewardWeight(silver->slotRewards[i]), silverWeights[i]) << i;
     }
-    // Until pets and artifact grants exist, a silver chest can give only soul power, a gold
-    // one soul power or soul shards.
+    // With pet summoning still locked (world 1) and no sandglass manager to grant cards, a
+    // silver chest can give only soul power, a gold one soul power or soul shards.
     const auto silverList = silver->BuildEligibleRewardList();
     ASSERT_EQ(silverList.size(), 1u);
     EXPECT_EQ(silverList[0]->rewardType, Kind::SoulPower);
