@@ -60,6 +60,10 @@ public:
     std::vector<StatRow> statRows;
     PetRef selected;
 
+    // The pet card (pet list and summon results), and the sprites it and the screens use.
+    static engine::GameObject* BuildCardTemplate(const std::string& name, float width, float height);
+    static void RegisterSprites();
+
     // Builds the frame's widgets under `frame` and the collection panel under `overlay`.
     static PetScreen* Build(engine::RectTransform* frame, engine::Transform* overlay, PetManager* manager,
                             const std::vector<std::pair<int, int>>& drawButtons);
