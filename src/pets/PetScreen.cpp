@@ -11,6 +11,8 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/Slider.h"
 #include "pets/DrawPetButton.h"
+#include "pets/PetBondBreakpointProgressView.h"
+#include "pets/PetFusionPanel.h"
 #include "pets/PetListItemView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -219,6 +221,66 @@ engine::GameObject* PetScreen::BuildCardTemplate(const std::string& name, float 
     return t;
 }
 
+namespace {
+
+// The bond bar: a track with its fill, and a marker template the bar copies per breakpoint.
+PetBondBreakpointProgressView* BuildBondBar(Transform* parent, float x, float y, float width) {
+    engine::RectTransform* root = Box("BondBar", parent, x, y, width, 12);
+    root->gameObject()->SetActive(false);
+    Fill(root, Color{0.06f, 0.05f, 0.1f, 1}, false, "rounded_box");
+    auto* bar = root->gameObject()->AddComponent<PetBondBreakpointProgressView>();
+    engine::RectTransform* fill = engine::UiFactory::CreateNode("Fill", &root->transform());
+    fill->StretchToParent();
+    engine::Image* fillImage = Fill(fill, Color{0.95f, 0.7f, 0.3f, 1}, false);
+    fillImage->type = engine::Image::Type::Filled;
+    fillImage->fillMethod = engine::Image::FillMethod::Horizontal;
+    bar->fillImage = fillImage;
+    engine::RectTransform* markers = engine::UiFactory::CreateNode("Markers", &root->transform());
+    markers->StretchToParent();
+    bar->markerContainer = markers;
+    engine::RectTransform* marker = engine::UiFactory::CreateNode("MarkerTemplate", &markers->transform());
+    marker->sizeDelta = {18, 18};
+    auto* view = marker->gameObject()->AddComponent<PetBondBreakpointMarkerView>();
+    view->markerIcon = Fill(marker, Color::White(), true, "rounded_box");
+    engine::Label* label = Text("Bonus", &marker->transform(), "", 18, 0, 0, 80, 22);
+    engine::RectTransform* labelRect = label->rectTransform();
+    labelRect->anchorMin = labelRect->anchorMax = labelRect->pivot = {0.5f, 0.5f};
+    view->bonusLabelTransform = labelRect;
+    view->bonusLabel = label;
+    bar->markerTemplate = view;
+    root->gameObject()->SetActive(true);
+    return bar;
+}
+
+// Three slots, a fuse and a close button; hidden.
+PetFusionPanel* BuildFusionPanel(Transform* parent) {
+    engine::RectTransform* root = Box("PetFusionPanel", parent, 0, 0, 600, 320);
+    root->anchorMin = root->anchorMax = root->pivot = {0.5f, 0.5f};
+    root->anchoredPosition = {0, 0};
+    root->gameObject()->SetActive(false);
+    Fill(root, kCard, true, "rounded_box");
+    auto* panel = root->gameObject()->AddComponent<PetFusionPanel>();
+    for (int i = 0; i < 3; ++i) {
+        engine::Button* b = MakeButton("FusionSlot" + std::to_string(i), &root->transform(), "", 20,
+                                       30 + static_cast<float>(i) * 190, 30, 160, 160, Color{0.09f, 0.08f, 0.14f, 1});
+        b->gameObject()->SetActive(false);
+        auto* slot = b->gameObject()->AddComponent<PetFusionSlotView>();
+        slot->slotButton = b;
+        slot->emptyStateRoot = Text("Empty", &b->transform(), "+", 60, 0, 0, 160, 160, engine::TextAnchor::MiddleCenter, kDim)
+                                   ->gameObject();
+        engine::RectTransform* filled = Box("Filled", &b->transform(), 0, 0, 160, 160);
+        slot->filledStateRoot = filled->gameObject();
+        slot->icon = Fill(Box("Icon", &filled->transform(), 20, 10, 120, 120), Color::White(), false);
+        b->gameObject()->SetActive(true);
+        panel->slots.emplace_back(slot);
+    }
+    panel->fuseButton = MakeButton("FusionFuse", &root->transform(), "FUSE", 28, 30, 220, 250, 70, kEquip);
+    panel->closeButton = MakeButton("FusionClose", &root->transform(), "CLOSE", 28, 320, 220, 250, 70);
+    return panel;
+}
+
+}  // namespace
+
 PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* overlay, PetManager* manager,
                             const std::vector<std::pair<int, int>>& drawButtons) {
     engine::RectTransform* root = engine::UiFactory::CreateNode("PetScreen", &frame->transform());
@@ -320,8 +382,10 @@ PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* ove
     screen->detailIcon = Fill(Box("Icon", d, 24, 24, 180, 180), Color::White(), false);
     screen->detailTitle = Text("Name", d, "Choose a pet", 36, 230, 24, 740, 56, engine::TextAnchor::MiddleLeft, kGold);
     screen->detailTitle->bold = true;
-    screen->detailBody = Text("About", d, "", 24, 230, 84, 740, 130, engine::TextAnchor::UpperLeft);
+    screen->detailBody = Text("About", d, "", 24, 230, 84, 740, 84, engine::TextAnchor::UpperLeft);
     screen->detailBody->wordWrap = true;
+    screen->bondBar = BuildBondBar(d, 250, 186, 700);
+    screen->fusionPanel = BuildFusionPanel(&panel->transform());
     for (int i = 0; i < PetManager::MaxPetStatSlots; ++i) {
         StatRow row;
         engine::Button* b = MakeButton("Stat" + std::to_string(i), d, "", 24, 24, 230 + static_cast<float>(i) * 86, 952,
@@ -413,7 +477,10 @@ void PetScreen::OnEnable() {
     Refresh();
 }
 
-void PetScreen::OnDisable() { managerSubs_.Clear(); }
+void PetScreen::OnDisable() {
+    managerSubs_.Clear();
+    if (PetFusionPanel* f = fusionPanel.get(); f && f->IsVisible()) f->Hide();
+}
 
 void PetScreen::Refresh() {
     if (!manager) return;
@@ -495,6 +562,10 @@ void PetScreen::RefreshCollection() {
     }
 
     PetInstanceRef copy = SelectedCopy();
+    if (PetBondBreakpointProgressView* bar = bondBar.get()) {
+        if (copy) bar->SetBondLevel(copy->bondLevel);
+        else bar->Clear();
+    }
     if (engine::Image* icon = detailIcon.get()) {
         icon->gameObject()->SetActive(selected != nullptr);
         if (selected) {

@@ -19,6 +19,8 @@ class RectTransform;
 class Transform;
 }  // namespace engine
 class PetManager;
+class PetBondBreakpointProgressView;
+class PetFusionPanel;
 
 class PetScreen : public engine::Behaviour<PetScreen> {
 public:
@@ -56,6 +58,9 @@ public:
     engine::Ref<engine::Button> closeButton, equipButton, bondButton, fuseButton;
     engine::Ref<engine::Label> equipLabel, bondLabel, detailTitle, detailBody, messageLabel, panelStonesLabel;
     engine::Ref<engine::Image> detailIcon;
+    engine::Ref<PetBondBreakpointProgressView> bondBar;
+    // Kept hidden: fusion on this screen goes through FUSE ALL.
+    engine::Ref<PetFusionPanel> fusionPanel;
     std::vector<PetTile> tiles;
     std::vector<StatRow> statRows;
     PetRef selected;
