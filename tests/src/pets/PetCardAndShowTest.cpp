@@ -363,4 +363,20 @@ TEST_F(PetShow, ThePlainContainerWinsAndTheFirstPetShowsItForGood) {
     EXPECT_EQ(MyGame::PPAdapter::GetInt("PetButtonContainerUnlocked", 0), 1);
 }
 
+
+TEST_F(PetShow, AutoFusedPetsShowAsUpgrades) {
+    PetManager* m = MakeShow({{R::Common, 1}});
+    for (int i = 0; i < 3; ++i) Summon(m, "Ember Kit");
+    PetInstanceRef upgraded;
+    ASSERT_EQ(m->AutoFuseAll(upgraded), 1);
+    EXPECT_TRUE(m->drawPanel->activeSelf());
+    ASSERT_TRUE(static_cast<bool>(m->drawCoroutine));
+    Frames(40, 0.02f);
+    EXPECT_FALSE(static_cast<bool>(m->drawCoroutine));
+    std::vector<PetListItemView*> cards = Cards(m);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0]->Pet(), Pet("Ember Kit"));
+    EXPECT_EQ(cards[0]->starImages.size(), 2u) << "the fused copy at two stars";
+}
+
 }  // namespace
