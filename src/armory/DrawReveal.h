@@ -13,7 +13,9 @@
 //          bool PlaysSpawnEffect(const Tile*, const Item*)
 //   tile:  ApplyRarityStepVisual(R, bool hidden), PlayRevealAnticipation(float),
 //          PlayStepAccent(R, bool strong), float PlayStepShake(bool strong),
-//          FinishReveal(float duration, float iconPunch), engine::Ref<engine::ParticleSystem> spawnEffect
+//          FinishReveal(float duration, float iconPunch), engine::Ref<engine::ParticleSystem> spawnEffect;
+//          optional: BeginHiddenReveal(R) (else the hidden step visual), PlaySpawnEffect()
+//   item:  its rarity as `rarity` or `Rarity`
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -145,6 +147,27 @@ inline void StopRevealSound() {
 }
 }  // namespace detail
 
+template <class ItemPtr>
+auto RarityOf(const ItemPtr& item) {
+    if constexpr (requires { item->rarity; }) return item->rarity;
+    else return item->Rarity;
+}
+
+template <class Tile, class R>
+void BeginHidden(Tile* tile, R rarity) {
+    if constexpr (requires { tile->BeginHiddenReveal(rarity); }) tile->BeginHiddenReveal(rarity);
+    else tile->ApplyRarityStepVisual(rarity, true);
+}
+
+template <class Tile>
+void PlaySpawn(Tile* tile) {
+    if constexpr (requires { tile->PlaySpawnEffect(); }) {
+        tile->PlaySpawnEffect();
+    } else if (auto* fx = tile->spawnEffect.get()) {
+        fx->Play();
+    }
+}
+
 template <class Host, class Tile, class ItemPtr>
 bool Skipped(const engine::Ref<Host>& host, const engine::Ref<Tile>& tile, const ItemPtr& item) {
     return !host || !tile || host->TryForceCompleteHighRarityReveal(tile.get(), item.get());
@@ -162,9 +185,10 @@ engine::Routine CountUp(engine::Ref<Host> host, engine::Ref<Tile> tile, ItemPtr 
     const bool effectAtEnd = host->PlaysSpawnEffect(tile.get(), item.get());
     if (auto* fx = tile->spawnEffect.get()) fx->Stop();
 
-    std::vector<R> ladder = CountUpLadder<R>(item->rarity);
+    const R rarity = RarityOf(item);
+    std::vector<R> ladder = CountUpLadder<R>(rarity);
     const int steps = static_cast<int>(ladder.size()) - 1;
-    tile->ApplyRarityStepVisual(ladder[0], true);
+    BeginHidden(tile.get(), ladder[0]);
     tile->PlayRevealAnticipation(p.introDelay);
     if (p.introDelay > 0) co_await host->WaitForSecondsSkippable(p.introDelay, tile, item);
     if (Skipped(host, tile, item)) co_return;
@@ -173,6 +197,7 @@ engine::Routine CountUp(engine::Ref<Host> host, engine::Ref<Tile> tile, ItemPtr 
     tile->ApplyRarityStepVisual(ladder[0], false);
     tile->PlayStepAccent(ladder[0], false);
     detail::RevealSound(clip, 0.95f);
+    if (Skipped(host, tile, item)) co_return;
 
     if (decision.playIntroShakes) {
         float shake = tile->PlayStepShake(false);
@@ -182,6 +207,7 @@ engine::Routine CountUp(engine::Ref<Host> host, engine::Ref<Tile> tile, ItemPtr 
             co_await host->WaitForSecondsSkippable(p.legendarySecondShakePause, tile, item);
         if (Skipped(host, tile, item)) co_return;
         detail::Tick(clip, p.pitchStart + 0.2f * (p.pitchEnd - p.pitchStart));
+        if (Skipped(host, tile, item)) co_return;
         shake = tile->PlayStepShake(true);
         if (shake > 0) co_await host->WaitForSecondsSkippable(shake, tile, item);
         if (Skipped(host, tile, item)) co_return;
@@ -221,14 +247,14 @@ engine::Routine CountUp(engine::Ref<Host> host, engine::Ref<Tile> tile, ItemPtr 
         shake = tile->PlayStepShake(true);
         if (shake > 0) co_await host->WaitForSecondsSkippable(shake, tile, item);
         if (Skipped(host, tile, item)) co_return;
-        tile->ApplyRarityStepVisual(item->rarity, false);
-        tile->PlayStepAccent(item->rarity, true);
+        tile->ApplyRarityStepVisual(rarity, false);
+        tile->PlayStepAccent(rarity, true);
     }
 
-    if (effectAtEnd)
-        if (auto* fx = tile->spawnEffect.get()) fx->Play();
+    if (effectAtEnd) PlaySpawn(tile.get());
     detail::StopRevealSound();
     if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayCardLegendarySound();
+    if (Skipped(host, tile, item)) co_return;
     tile->FinishReveal(p.revealDuration, p.iconPunchScale);
     if (p.postRevealHold > 0) co_await host->WaitForSecondsSkippable(p.postRevealHold, tile, item);
     if (!Skipped(host, tile, item)) host->ResetDrawItemFocus();

@@ -84,9 +84,11 @@ void PetManager::Start() {
     if (!claimed_) return;
     buttonSubs_.clear();
     if (engine::Button* close = closeDrawPanelButton.get())
-        buttonSubs_.push_back(close->onClick.Subscribe([this] {
-            if (drawPanel) drawPanel->SetActive(false);
-        }));
+        buttonSubs_.push_back(close->onClick.Subscribe([this] { HandlePanelClose(); }));
+    if (engine::GameObject* panel = drawPanel.get())
+        if (auto* own = panel->GetComponent<engine::Button>(); own && own != closeDrawPanelButton.get())
+            buttonSubs_.push_back(own->onClick.Subscribe([this] { HandlePanelClose(); }));
+    SetupDrawButtonPool();
     if (engine::Button* upgrade = upgradeButton.get()) buttonSubs_.push_back(upgrade->onClick.Subscribe([this] { UpgradePets(); }));
     InitPityCounters();
     InitAwakeningMythicPityCounter();
@@ -196,23 +198,24 @@ void PetManager::UpdatePetButtonContainerUnlockState() {
         PetSaves::ButtonContainerUnlocked.Set(1);
         MyGame::PPAdapter::Save();
     }
-    if (engine::GameObject* button = petButtonContainer.get())
-        if (button->activeSelf() != visible) button->SetActive(visible);
+    SetPetButtonContainerVisibility(visible);
     UpdatePetButtonPingSignal();
 }
 
 void PetManager::UpdatePetButtonPingSignal() {
-    engine::GameObject* ping = petButtonPingSignal.get();
+    engine::GameObject* ping = ResolvePetButtonPingSignal();
     if (!ping) return;
     const bool show = HasUnlockedEmptySlot(petButtonPingSlotCount) || HasAutoFuseCandidates();
     if (ping->activeSelf() != show) ping->SetActive(show);
 }
 
 void PetManager::UpdatePetSummoningPanelState() {
-    engine::PanelGroup* group = summoningPetPanelCanvasGroup.get();
+    engine::PanelGroup* group = ResolveSummoningPetPanelCanvasGroup();
     if (!group) return;
-    group->interactable = IsPetSummoningUnlocked();
+    const bool unlocked = IsPetSummoningUnlocked();
+    group->interactable = unlocked;
     group->blocksRaycasts = true;
+    ConfigureLockedSummoningTooltip(group, unlocked);
 }
 
 void PetManager::ReapplyAllEquippedPetStats() {

@@ -25,19 +25,25 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
+#include "engine/math/Color.h"
+#include "armory/DrawReveal.h"
 #include "pets/PetRecords.h"
 #include "state/PetStatsTarget.h"
 #include "state/UpgradeStatsTarget.h"
 
 namespace engine {
+class AudioClip;
+class AudioSource;
 class Button;
 class GameObject;
 class Label;
 class PanelGroup;
+class RectTransform;
 class Transform;
 }  // namespace engine
 class LevelManager;
 class SpellManager;
+class PetListItemView;
 
 class PetManager : public SingletonBehaviour<PetManager> {
 public:
@@ -252,6 +258,25 @@ public:
     void UpdatePetButtonContainerUnlockState();
     void UpdatePetButtonPingSignal();
     void UpdatePetSummoningPanelState();
+    // --- the summoning lock and the HUD pet button (PetManagerLock.cpp) ---
+    engine::Ref<engine::GameObject> summoningLockOverlayObject;
+    // The scene's hook-ups that live as long as this manager (the HUD button's tap).
+    engine::SubscriptionSet sceneBindings;
+    float lockedSummoningTooltipDuration = 1.8f;
+    engine::Color lockedSummoningTooltipBackground{0.08f, 0.08f, 0.08f, 0.9f};
+    engine::Color lockedSummoningTooltipTextColor{0.98f, 0.96f, 0.9f, 1};
+    float lockedSummoningOverlayTop = -101.1673f;
+    engine::PanelGroup* ResolveSummoningPetPanelCanvasGroup();
+    void ConfigureLockedSummoningTooltip(engine::PanelGroup* group, bool unlocked);
+    engine::GameObject* ResolveSummoningLockOverlay(engine::Transform* panel);
+    std::string BuildLockedSummoningTooltipText() const;
+    engine::GameObject* ResolvePetButtonContainer();
+    void SetPetButtonContainerVisibility(bool visible);
+    engine::GameObject* ResolvePetButtonPingSignal();
+    static engine::Transform* FindDirectChildByName(engine::Transform* parent, std::string_view name);
+    static engine::Transform* FindChildRecursiveByName(engine::Transform* root, std::string_view name);
+    static engine::Transform* FindAncestorByName(engine::Transform* start, std::string_view name);
+    static engine::Transform* FindPetButtonPingSignalChild(engine::Transform* container);
     void ReapplyAllEquippedPetStats();
     // Points the push at new receivers: what the old ones hold is taken back first.
     void SetStatReceivers(TargetRef<ArcherPetStats> archerTarget, TargetRef<CastlePetStats> castleTarget,
@@ -492,9 +517,60 @@ public:
     // Seconds between two shown summons of a draw (0: all at once).
     float drawRevealInterval = 0.12f;
 
+    // --- the summon show (PetManagerShow.cpp) ---
+    using HighRarityRevealDecision = DrawReveal::Decision<PetRarity>;
+    using HighRarityRevealProfile = DrawReveal::Profile;
+    engine::Ref<engine::RectTransform> drawListContent;
+    engine::Ref<engine::GameObject> petDrawButtonPrefab;
+    std::string drawButtonPoolTag = "PetDrawButton";
+    int drawButtonPoolPrewarm = 12;
+    bool drawButtonPoolExpandable = true;
+    std::string drawPoolTag;
+    std::shared_ptr<engine::AudioClip> drawSound;
+    engine::Ref<engine::AudioSource> drawCardSound;
+    std::string bondingStoneRewardIcon = "BondingStoneSymbol", awakeningStoneRewardIcon = "AwakeningSoulPowerIcon";
+
+    void ShowDrawPanel();
+    void CloseDrawPanel();
+    // The close button's and the panel's tap: skips a running show, else closes.
+    void HandlePanelClose();
+    void SetupDrawButtonPool();
+    engine::GameObject* AcquireDrawButtonGO();
+    void ClearDrawList();
+    std::vector<PetListItemView*> DrawListCards() const;
+    engine::Routine DisplayDrawnReward(DrawReward reward, PetInstanceRef instance);
+    void DisplayPetInstantly(const PetRef& pet, const PetInstanceRef& instance);
+    void DisplayBondingStoneInstantly(int amount, PetRarity rarity);
+    void DisplayAwakeningStoneInstantly(int amount, PetRarity rarity);
+    void ForceCurrentDrawPresentationToFinalState();
+    engine::Routine DisplayAutoFuseRewardPetsCoroutine(std::vector<PetInstanceRef> revealInstances);
+    void DisplayRemainingAutoFuseRewardsInstantly(const std::vector<PetInstanceRef>& revealInstances, int startIndex);
+    // The summary sound of a skipped draw, by priority.
+    void PlaySummarySound(bool legendary, bool upgrade, bool isNew);
+
+    // The high-rarity reveal (armory/DrawReveal.h does the count-up).
+    static HighRarityRevealProfile GetHighRarityRevealProfile(PetRarity rarity);
+    static HighRarityRevealProfile GetScaledRevealProfile(PetRarity rarity, bool condensed);
+    std::shared_ptr<engine::AudioClip> GetHighRarityRevealBuildUpClip() const { return drawSound; }
+    std::shared_ptr<engine::AudioClip> RevealClip(const DrawReward*) const { return drawSound; }
+    static HighRarityRevealDecision BuildHighRarityRevealDecision(PetRarity rarity,
+                                                                  const std::vector<PetRaritySpawnChance>* pool);
+    static float EaseOutQuadratic(float t);
+    bool PlaysSpawnEffect(const PetListItemView* card, const DrawReward* reward) const;
+    void ApplyDrawItemFocus(PetListItemView* focused, float dimmedAlpha, float focusScale);
+    void ResetDrawItemFocus();
+    bool TryForceCompleteHighRarityReveal(PetListItemView* card, const DrawReward* reward);
+    engine::Routine WaitForSecondsSkippable(float duration, engine::Ref<PetListItemView> card,
+                                            std::shared_ptr<DrawReward> reward);
+    engine::Routine PlayRarityCountUpReveal(engine::Ref<PetListItemView> card, std::shared_ptr<DrawReward> reward,
+                                            HighRarityRevealDecision decision, bool condensed);
+
 private:
     engine::Routine DrawRoutine(int count);
     void FinishDraw();
+    // Shows the summons the running draw resolved from `from` on, at once.
+    void ShowResultsInstantly(size_t from);
+    bool summarySoundPlayed_ = false;
 
     std::optional<DrawState> activeDraw_;
     std::optional<DrawState> lastDraw_;

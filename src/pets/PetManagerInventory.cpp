@@ -307,13 +307,19 @@ int PetManager::AutoFuseAll(PetInstanceRef& lastUpgradedInstance) {
 }
 
 void PetManager::PlayAutoFuseRewardReveal(const std::vector<PetInstanceRef>& upgradedInstances) {
-    if (upgradedInstances.empty() || IsDrawRunning()) return;
+    if (upgradedInstances.empty() || IsDrawRunning() || drawCoroutine) return;
     std::vector<PetInstanceRef> reveal;
     for (const PetInstanceRef& c : upgradedInstances)
         if (c && c->pet && std::find(reveal.begin(), reveal.end(), c) == reveal.end()) reveal.push_back(c);
     if (reveal.empty()) return;
     skipAnimation = false;
-    if (hooks.playAutoFuseReveal) hooks.playAutoFuseReveal(*this, reveal);
+    if (hooks.playAutoFuseReveal) {
+        hooks.playAutoFuseReveal(*this, reveal);
+        return;
+    }
+    if (!drawListContent || !isActiveAndEnabled()) return;
+    ShowDrawPanel();
+    drawCoroutine = StartRoutine(DisplayAutoFuseRewardPetsCoroutine(reveal));
 }
 
 int PetManager::CollapseDuplicateInstancesForPet(const PetRef& pet, const PetInstanceRef& preferredKeeper, bool notify,

@@ -59,7 +59,7 @@ bool PetManager::TryDrawPets(int count, int cost) {
     draw.unlockedRarities = GetUnlockedRaritiesForDraw();
     activeDraw_ = std::move(draw);
     skipAnimation = false;
-    if (drawPanel) drawPanel->SetActive(true);
+    ShowDrawPanel();
     if (drawRevealInterval > 0 && isActiveAndEnabled())
         drawCoroutine = StartRoutine(DrawRoutine(count));
     else
@@ -68,14 +68,38 @@ bool PetManager::TryDrawPets(int count, int cost) {
 }
 
 engine::Routine PetManager::DrawRoutine(int count) {
+    ClearDrawList();
+    summarySoundPlayed_ = false;
     for (int i = 0; i < count && activeDraw_ && activeDraw_->resolved < activeDraw_->total; ++i) {
+        const size_t before = activeDraw_->results.size();
+        if (skipAnimation) {
+            // The rest of the draw at once, closed by one summary sound.
+            while (activeDraw_->resolved < activeDraw_->total) ResolveSummon(*activeDraw_);
+            ShowResultsInstantly(before);
+            PlaySummarySound(activeDraw_->legendaryFound, activeDraw_->upgradeFound, activeDraw_->newFound);
+            summarySoundPlayed_ = true;
+            DrawProgressed.Raise();
+            break;
+        }
         ResolveSummon(*activeDraw_);
         DrawProgressed.Raise();
-        if (skipAnimation) break;
-        co_await engine::WaitForSeconds(drawRevealInterval);
+        if (activeDraw_->results.size() == before) continue;
+        if (!drawListContent) {
+            // No result list in this scene: the summons still come one after another.
+            co_await engine::WaitForSeconds(drawRevealInterval);
+            continue;
+        }
+        DrawReward shown = activeDraw_->results.back();
+        PetInstanceRef copy = shown.Instance;
+        co_await DisplayDrawnReward(shown, copy);
+        if (shown.Kind == DrawRewardKind::Pet && copy && shown.Rarity >= PetRarity::Legendary && !skipAnimation)
+            co_await engine::WaitForSeconds(0.05f);
     }
+    if (skipAnimation && !summarySoundPlayed_ && activeDraw_)
+        PlaySummarySound(activeDraw_->legendaryFound, activeDraw_->upgradeFound, activeDraw_->newFound);
     drawCoroutine.reset();
     CompleteRunningDraw();
+    skipAnimation = false;
 }
 
 void PetManager::CompleteRunningDraw() {

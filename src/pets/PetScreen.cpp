@@ -2,7 +2,18 @@
 
 #include <algorithm>
 
+#include "app/pools/PooledId.h"
+#include "app/ui/CardReveal.h"
+#include "app/ui/PingSignal.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRegistry.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/Slider.h"
+#include "pets/DrawPetButton.h"
+#include "pets/PetBondBreakpointProgressView.h"
+#include "pets/PetFusionPanel.h"
+#include "pets/PetListItemView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -76,6 +87,200 @@ std::string Stars(int count) { return std::to_string(count) + (count == 1 ? " st
 
 }  // namespace
 
+void PetScreen::RegisterSprites() {
+    using engine::ShapePart;
+    using engine::ShapeSpec;
+    auto poly = [](std::vector<engine::Vector2> points, Color fill) {
+        ShapePart p;
+        p.kind = ShapePart::Kind::Polygon;
+        p.points = std::move(points);
+        p.fill = fill;
+        return p;
+    };
+    if (!engine::SpriteRegistry::Has("starsymbol")) {
+        ShapeSpec spec;
+        spec.width = spec.height = 48;
+        spec.Add(poly({{0.5f, 0.95f}, {0.62f, 0.62f}, {0.38f, 0.62f}}, Color::White()))
+            .Add(poly({{0.05f, 0.62f}, {0.95f, 0.62f}, {0.5f, 0.36f}}, Color::White()))
+            .Add(poly({{0.5f, 0.36f}, {0.82f, 0.05f}, {0.62f, 0.5f}}, Color::White()))
+            .Add(poly({{0.5f, 0.36f}, {0.18f, 0.05f}, {0.38f, 0.5f}}, Color::White()));
+        engine::SpriteRegistry::RegisterGenerated("starsymbol", spec);
+    }
+    if (!engine::SpriteRegistry::Has("BondingStoneSymbol")) {
+        ShapeSpec spec;
+        spec.width = spec.height = 64;
+        spec.Add(poly({{0.5f, 0.94f}, {0.86f, 0.62f}, {0.7f, 0.08f}, {0.3f, 0.08f}, {0.14f, 0.62f}},
+                      Color{0.35f, 0.78f, 0.95f, 1}))
+            .Add(poly({{0.5f, 0.8f}, {0.7f, 0.6f}, {0.5f, 0.3f}, {0.3f, 0.6f}}, Color{0.8f, 0.96f, 1, 1}));
+        engine::SpriteRegistry::RegisterGenerated("BondingStoneSymbol", spec.Outlined(Color{0.05f, 0.1f, 0.2f, 1}, 2));
+    }
+    if (!engine::SpriteRegistry::Has("AwakeningSoulPowerIcon")) {
+        ShapeSpec spec;
+        spec.width = spec.height = 64;
+        ShapePart glow;
+        glow.kind = ShapePart::Kind::SoftEllipse;
+        glow.area = {0.05f, 0.05f, 0.9f, 0.9f};
+        glow.fill = Color{0.95f, 0.45f, 0.95f, 0.8f};
+        spec.Add(glow).Add(poly({{0.5f, 0.92f}, {0.74f, 0.5f}, {0.5f, 0.1f}, {0.26f, 0.5f}}, Color{1, 0.85f, 1, 1}));
+        engine::SpriteRegistry::RegisterGenerated("AwakeningSoulPowerIcon", spec);
+    }
+    if (!engine::SpriteRegistry::Has("PetCardGlow"))
+        engine::SpriteRegistry::RegisterGenerated("PetCardGlow", ShapeSpec::SoftCircle(Color::White(), 64));
+}
+
+engine::GameObject* PetScreen::BuildCardTemplate(const std::string& name, float width, float height) {
+    RegisterSprites();
+    engine::GameObject* t = engine::GameObject::CreateTemplate(name);
+    auto* rootRect = t->AddComponent<engine::RectTransform>();
+    rootRect->sizeDelta = {width, height};
+    auto* card = t->AddComponent<PetListItemView>();
+    card->group = t->AddComponent<engine::PanelGroup>();
+    engine::Image* hit = Fill(rootRect, Color{0, 0, 0, 0.001f}, true);
+    auto* button = t->AddComponent<engine::Button>();
+    button->SetTargetGraphic(hit);
+    card->selectButton = button;
+    auto* reveal = t->AddComponent<CardReveal>();
+    card->reveal = reveal;
+
+    // The reveal moves the content; the result list's entrance and focus move the card.
+    engine::RectTransform* content = engine::UiFactory::CreateNode("Content", &t->transform());
+    content->StretchToParent();
+    reveal->rootRect = content;
+    Transform* c = &content->transform();
+    engine::RectTransform* glow = engine::UiFactory::CreateNode("Glow", c);
+    glow->StretchToParent({-width * 0.16f, -height * 0.12f}, {width * 0.16f, height * 0.12f});
+    card->glowImage = Fill(glow, Color::White(), false, "PetCardGlow");
+    engine::RectTransform* frame = engine::UiFactory::CreateNode("Frame", c);
+    frame->StretchToParent();
+    card->rarityColorImage = Fill(frame, Color::White(), false, "rounded_box");
+    engine::RectTransform* base = engine::UiFactory::CreateNode("Base", c);
+    base->StretchToParent({5, 5}, {-5, -5});
+    Fill(base, kCard, false, "rounded_box");
+    engine::RectTransform* sheet = engine::UiFactory::CreateNode("Sheet", c);
+    sheet->StretchToParent({5, 5}, {-5, -5});
+    card->selectionBackground = Fill(sheet, card->normalColor, false, "rounded_box");
+
+    const float iconSize = std::min(width - 36, height * 0.46f);
+    card->icon = Fill(Box("Icon", c, (width - iconSize) * 0.5f, 10, iconSize, iconSize), Color::White(), false);
+    card->icon->preserveAspect = true;
+    engine::RectTransform* stars = Box("Stars", c, 6, 12 + iconSize - height * 0.09f, width - 12, height * 0.09f);
+    auto* row = stars->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
+    row->childAlignment = engine::TextAnchor::MiddleCenter;
+    row->childControlWidth = row->childControlHeight = false;
+    row->childForceExpandWidth = row->childForceExpandHeight = false;
+    row->spacing = 1;
+    card->starContainer = stars;
+    engine::GameObject* star = engine::GameObject::CreateTemplate("Star");
+    star->AddComponent<engine::RectTransform>()->sizeDelta = {height * 0.085f, height * 0.085f};
+    auto* starImage = star->AddComponent<engine::Image>();
+    starImage->spriteName = "starsymbol";
+    starImage->raycastTarget = false;
+    card->starPrefab = star;
+
+    const float y = 14 + iconSize;
+    card->rarityLabel = Text("Rarity", c, "", height * 0.07f, 4, y, width - 8, height * 0.09f);
+    card->nameLabel = Text("Name", c, "", height * 0.08f, 4, y + height * 0.085f, width - 8, height * 0.2f);
+    card->nameLabel->wordWrap = true;
+    card->nameLabel->overflow = engine::TextOverflow::Overflow;
+    card->nameLabel->bold = true;
+    card->levelLabel = Text("Level", c, "", height * 0.07f, 10, height - 44, width * 0.55f, 24,
+                            engine::TextAnchor::MiddleLeft, kGold);
+    card->progressLabel = Text("Progress", c, "", height * 0.065f, width * 0.45f - 10, height - 44, width * 0.55f, 24,
+                               engine::TextAnchor::MiddleRight, kDim);
+    card->bondingStoneAmountLabel = Text("BondAmount", c, "", 18, 0, 0, 10, 10);
+    engine::Slider* bar = engine::UiFactory::CreateSlider("ProgressSlider", c);
+    engine::RectTransform* barRect = engine::RectTransform::Of(bar->gameObject());
+    barRect->anchorMin = barRect->anchorMax = {0.5f, 0};
+    barRect->pivot = {0.5f, 0};
+    barRect->anchoredPosition = {0, 10};
+    barRect->sizeDelta = {width - 24, 12};
+    bar->interactable = false;
+    for (engine::Graphic* g : bar->gameObject()->GetComponentsInChildren<engine::Graphic>(true)) g->raycastTarget = false;
+    card->progressSlider = bar;
+
+    engine::RectTransform* badge = Box("NewBadge", c, 4, 4, width * 0.42f, height * 0.1f);
+    Fill(badge, Color{0.9f, 0.22f, 0.25f, 1}, false);
+    Text("Text", &badge->transform(), "NEW", height * 0.065f, 0, 0, width * 0.42f, height * 0.1f)->bold = true;
+    card->newIndicatorObject = badge->gameObject();
+    badge->gameObject()->SetActive(false);
+    engine::RectTransform* avail = Box("FusionAvailable", c, width - 30, 4, 26, 26);
+    Fill(avail, Color{0.3f, 0.8f, 0.4f, 1}, false, "rounded_box");
+    card->fusionAvailableIndicator = avail->gameObject();
+    engine::RectTransform* marked = Box("FusionSelected", c, 0, 0, width, height);
+    Fill(marked, Color{0.3f, 0.9f, 0.45f, 0.25f}, false, "rounded_box");
+    card->fusionSelectedIndicator = marked->gameObject();
+    engine::RectTransform* disabled = Box("FusionDisabled", c, 0, 0, width, height);
+    Fill(disabled, Color{0, 0, 0, 0.6f}, false, "rounded_box");
+    card->fusionDisabledOverlay = disabled->gameObject();
+    for (engine::GameObject* g : {avail->gameObject(), marked->gameObject(), disabled->gameObject()}) g->SetActive(false);
+
+    auto* fx = engine::GameObject::Create("SpawnFx", c)->AddComponent<engine::ParticleSystem>();
+    fx->main.playOnAwake = false;
+    fx->main.loop = false;
+    card->spawnEffect = fx;
+    return t;
+}
+
+namespace {
+
+// The bond bar: a track with its fill, and a marker template the bar copies per breakpoint.
+PetBondBreakpointProgressView* BuildBondBar(Transform* parent, float x, float y, float width) {
+    engine::RectTransform* root = Box("BondBar", parent, x, y, width, 12);
+    root->gameObject()->SetActive(false);
+    Fill(root, Color{0.06f, 0.05f, 0.1f, 1}, false, "rounded_box");
+    auto* bar = root->gameObject()->AddComponent<PetBondBreakpointProgressView>();
+    engine::RectTransform* fill = engine::UiFactory::CreateNode("Fill", &root->transform());
+    fill->StretchToParent();
+    engine::Image* fillImage = Fill(fill, Color{0.95f, 0.7f, 0.3f, 1}, false);
+    fillImage->type = engine::Image::Type::Filled;
+    fillImage->fillMethod = engine::Image::FillMethod::Horizontal;
+    bar->fillImage = fillImage;
+    engine::RectTransform* markers = engine::UiFactory::CreateNode("Markers", &root->transform());
+    markers->StretchToParent();
+    bar->markerContainer = markers;
+    engine::RectTransform* marker = engine::UiFactory::CreateNode("MarkerTemplate", &markers->transform());
+    marker->sizeDelta = {18, 18};
+    auto* view = marker->gameObject()->AddComponent<PetBondBreakpointMarkerView>();
+    view->markerIcon = Fill(marker, Color::White(), true, "rounded_box");
+    engine::Label* label = Text("Bonus", &marker->transform(), "", 18, 0, 0, 80, 22);
+    engine::RectTransform* labelRect = label->rectTransform();
+    labelRect->anchorMin = labelRect->anchorMax = labelRect->pivot = {0.5f, 0.5f};
+    view->bonusLabelTransform = labelRect;
+    view->bonusLabel = label;
+    bar->markerTemplate = view;
+    root->gameObject()->SetActive(true);
+    return bar;
+}
+
+// Three slots, a fuse and a close button; hidden.
+PetFusionPanel* BuildFusionPanel(Transform* parent) {
+    engine::RectTransform* root = Box("PetFusionPanel", parent, 0, 0, 600, 320);
+    root->anchorMin = root->anchorMax = root->pivot = {0.5f, 0.5f};
+    root->anchoredPosition = {0, 0};
+    root->gameObject()->SetActive(false);
+    Fill(root, kCard, true, "rounded_box");
+    auto* panel = root->gameObject()->AddComponent<PetFusionPanel>();
+    for (int i = 0; i < 3; ++i) {
+        engine::Button* b = MakeButton("FusionSlot" + std::to_string(i), &root->transform(), "", 20,
+                                       30 + static_cast<float>(i) * 190, 30, 160, 160, Color{0.09f, 0.08f, 0.14f, 1});
+        b->gameObject()->SetActive(false);
+        auto* slot = b->gameObject()->AddComponent<PetFusionSlotView>();
+        slot->slotButton = b;
+        slot->emptyStateRoot = Text("Empty", &b->transform(), "+", 60, 0, 0, 160, 160, engine::TextAnchor::MiddleCenter, kDim)
+                                   ->gameObject();
+        engine::RectTransform* filled = Box("Filled", &b->transform(), 0, 0, 160, 160);
+        slot->filledStateRoot = filled->gameObject();
+        slot->icon = Fill(Box("Icon", &filled->transform(), 20, 10, 120, 120), Color::White(), false);
+        b->gameObject()->SetActive(true);
+        panel->slots.emplace_back(slot);
+    }
+    panel->fuseButton = MakeButton("FusionFuse", &root->transform(), "FUSE", 28, 30, 220, 250, 70, kEquip);
+    panel->closeButton = MakeButton("FusionClose", &root->transform(), "CLOSE", 28, 320, 220, 250, 70);
+    return panel;
+}
+
+}  // namespace
+
 PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* overlay, PetManager* manager,
                             const std::vector<std::pair<int, int>>& drawButtons) {
     engine::RectTransform* root = engine::UiFactory::CreateNode("PetScreen", &frame->transform());
@@ -103,19 +308,27 @@ PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* ove
         screen->slotViews.push_back(view);
     }
 
-    float bx = 690;
+    // The summoning panel: its buttons take the lock overlay while summoning is closed.
+    engine::RectTransform* summon = Box("PetPanel", r, 690, 72, 366, 100);
+    float bx = 0;
     for (const auto& [pets, cost] : drawButtons) {
         SummonButton s;
         s.pets = pets;
         s.cost = cost;
-        engine::Button* b = MakeButton("Summon" + std::to_string(pets), r, "", 24, bx, 72, 176, 100, kButton);
+        engine::Button* b = MakeButton("Summon" + std::to_string(pets), &summon->transform(), "", 24, bx, 0, 176, 100, kButton);
+        b->gameObject()->SetActive(false);
         Text("Count", &b->transform(), "SUMMON x" + std::to_string(pets), 24, 4, 8, 168, 40)->bold = true;
-        Fill(Box("Shard", &b->transform(), 52, 56, 30, 30), Color::White(), false, "SoulShardCurrency");
-        Text("Cost", &b->transform(), std::to_string(cost), 24, 86, 52, 80, 38, engine::TextAnchor::MiddleLeft, kGold);
+        engine::RectTransform* costPanel = Box("CostPanel", &b->transform(), 0, 50, 176, 42);
+        Fill(Box("Shard", &costPanel->transform(), 52, 6, 30, 30), Color::White(), false, "SoulShardCurrency");
+        Text("Cost", &costPanel->transform(), std::to_string(cost), 24, 86, 2, 80, 38, engine::TextAnchor::MiddleLeft,
+             kGold);
+        auto* draw = b->gameObject()->AddComponent<DrawPetButton>();
+        draw->numberOfPets = pets;
+        draw->cost = cost;
+        draw->petManager = manager;
+        draw->button = b;
+        b->gameObject()->SetActive(true);
         s.button = b;
-        screen->subs_.Add(b->onClick.Subscribe([screen, pets = pets, cost = cost] {
-            if (screen->manager) screen->manager->TryDrawPets(pets, cost);
-        }));
         screen->summonButtons.push_back(s);
         bx += 190;
     }
@@ -169,8 +382,10 @@ PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* ove
     screen->detailIcon = Fill(Box("Icon", d, 24, 24, 180, 180), Color::White(), false);
     screen->detailTitle = Text("Name", d, "Choose a pet", 36, 230, 24, 740, 56, engine::TextAnchor::MiddleLeft, kGold);
     screen->detailTitle->bold = true;
-    screen->detailBody = Text("About", d, "", 24, 230, 84, 740, 130, engine::TextAnchor::UpperLeft);
+    screen->detailBody = Text("About", d, "", 24, 230, 84, 740, 84, engine::TextAnchor::UpperLeft);
     screen->detailBody->wordWrap = true;
+    screen->bondBar = BuildBondBar(d, 250, 186, 700);
+    screen->fusionPanel = BuildFusionPanel(&panel->transform());
     for (int i = 0; i < PetManager::MaxPetStatSlots; ++i) {
         StatRow row;
         engine::Button* b = MakeButton("Stat" + std::to_string(i), d, "", 24, 24, 230 + static_cast<float>(i) * 86, 952,
@@ -195,6 +410,39 @@ PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* ove
     screen->subs_.Add(screen->bondButton->onClick.Subscribe([screen] { screen->OnBondClicked(); }));
     screen->subs_.Add(screen->fuseButton->onClick.Subscribe([screen] { screen->OnFuseClicked(); }));
     panel->gameObject()->SetActive(false);
+
+    // --- the summon results over everything: a tap skips the show, the next one closes ---
+    engine::RectTransform* drawPanel = engine::UiFactory::CreateNode("PetDrawPanel", overlay);
+    drawPanel->StretchToParent();
+    engine::Image* dim = Fill(drawPanel, Color{0.02f, 0.02f, 0.05f, 0.92f}, true);
+    auto* panelButton = drawPanel->gameObject()->AddComponent<engine::Button>();
+    panelButton->SetTargetGraphic(dim);
+    panelButton->transition = engine::SelectableTransition::None;
+    engine::RectTransform* drawBody = Box("Body", &drawPanel->transform(), 0, 0, 1080, 1500);
+    drawBody->anchorMin = drawBody->anchorMax = drawBody->pivot = {0.5f, 0.5f};
+    drawBody->anchoredPosition = {0, 0};
+    Text("Title", &drawBody->transform(), "PETS SUMMONED", 56, 40, 0, 1000, 90, engine::TextAnchor::MiddleCenter, kGold)
+        ->bold = true;
+    engine::RectTransform* list = Box("PetDrawList", &drawBody->transform(), 40, 120, 1000, 1100);
+    auto* listGrid = list->gameObject()->AddComponent<engine::GridLayoutGroup>();
+    listGrid->cellSize = {180, 240};
+    listGrid->spacing = {15, 18};
+    listGrid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    listGrid->constraintCount = 5;
+    listGrid->childAlignment = engine::TextAnchor::UpperCenter;
+    Text("TapHint", &drawBody->transform(), "Tap to continue", 32, 40, 1240, 1000, 50, engine::TextAnchor::MiddleCenter,
+         kDim);
+    engine::Button* closeDraw = MakeButton("ClosePetDrawPanel", &drawBody->transform(), "OK", 40, 380, 1310, 320, 100);
+    drawPanel->gameObject()->SetActive(false);
+    engine::GameObject* cardTemplate = BuildCardTemplate("PetDrawCard", 180, 240);
+    auto* pooled = cardTemplate->AddComponent<PooledId>();
+    pooled->tag = manager->drawButtonPoolTag;
+    pooled->prewarm = manager->drawButtonPoolPrewarm;
+    manager->drawPanel = drawPanel->gameObject();
+    manager->drawListContent = list;
+    manager->closeDrawPanelButton = closeDraw;
+    manager->petDrawButtonPrefab = cardTemplate;
+    manager->SetupDrawButtonPool();
 
     PetManager::hooks.showDrawResults = [ref = engine::Ref<PetScreen>(screen)](
                                             PetManager& m, const std::vector<PetManager::DrawReward>& results) {
@@ -229,7 +477,10 @@ void PetScreen::OnEnable() {
     Refresh();
 }
 
-void PetScreen::OnDisable() { managerSubs_.Clear(); }
+void PetScreen::OnDisable() {
+    managerSubs_.Clear();
+    if (PetFusionPanel* f = fusionPanel.get(); f && f->IsVisible()) f->Hide();
+}
 
 void PetScreen::Refresh() {
     if (!manager) return;
@@ -259,9 +510,6 @@ void PetScreen::RefreshSlots() {
 
 void PetScreen::RefreshSummon() {
     const bool open = manager->IsPetSummoningUnlocked();
-    const int shards = manager->GetCurrentSoulShards();
-    for (SummonButton& s : summonButtons)
-        if (engine::Button* b = s.button.get()) b->interactable = open && shards >= s.cost;
     SetText(lockLabel.get(), open ? "" : "Summoning opens at World " + std::to_string(manager->PetSummoningUnlockDisplayWorld()));
 }
 
@@ -314,6 +562,10 @@ void PetScreen::RefreshCollection() {
     }
 
     PetInstanceRef copy = SelectedCopy();
+    if (PetBondBreakpointProgressView* bar = bondBar.get()) {
+        if (copy) bar->SetBondLevel(copy->bondLevel);
+        else bar->Clear();
+    }
     if (engine::Image* icon = detailIcon.get()) {
         icon->gameObject()->SetActive(selected != nullptr);
         if (selected) {

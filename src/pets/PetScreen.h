@@ -19,6 +19,8 @@ class RectTransform;
 class Transform;
 }  // namespace engine
 class PetManager;
+class PetBondBreakpointProgressView;
+class PetFusionPanel;
 
 class PetScreen : public engine::Behaviour<PetScreen> {
 public:
@@ -56,9 +58,16 @@ public:
     engine::Ref<engine::Button> closeButton, equipButton, bondButton, fuseButton;
     engine::Ref<engine::Label> equipLabel, bondLabel, detailTitle, detailBody, messageLabel, panelStonesLabel;
     engine::Ref<engine::Image> detailIcon;
+    engine::Ref<PetBondBreakpointProgressView> bondBar;
+    // Kept hidden: fusion on this screen goes through FUSE ALL.
+    engine::Ref<PetFusionPanel> fusionPanel;
     std::vector<PetTile> tiles;
     std::vector<StatRow> statRows;
     PetRef selected;
+
+    // The pet card (pet list and summon results), and the sprites it and the screens use.
+    static engine::GameObject* BuildCardTemplate(const std::string& name, float width, float height);
+    static void RegisterSprites();
 
     // Builds the frame's widgets under `frame` and the collection panel under `overlay`.
     static PetScreen* Build(engine::RectTransform* frame, engine::Transform* overlay, PetManager* manager,

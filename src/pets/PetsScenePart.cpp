@@ -7,11 +7,16 @@
 #include "app/data/DataFile.h"
 #include "app/save/PPAdapter.h"
 #include "app/ui/ButtonHighlightManager.h"
+#include "app/ui/PingSignal.h"
 #include "armory/LevelManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
 #include "eternal/PrestigeManager.h"
 #include "pets/PetCatalog.h"
 #include "pets/PetManager.h"
@@ -53,6 +58,63 @@ MyGame::ScenePart petScreen("TD", 73, "PetScreen", [](engine::Scene&) {
     for (const PetCatalog::DrawButtonData& b : loaded->drawButtons) buttons.emplace_back(b.pets, b.cost);
     PetScreen* screen = PetScreen::Build(frame, &overlay->transform(), manager, buttons);
     bar->SetMainPanel(kSummonIndex, screen->gameObject());
+});
+
+// The HUD pet button down the right edge, under the other HUD buttons: it shows once the
+// first pet is owned and opens the pets on the summon frame; its marker says a slot is free
+// or pets can fuse. After the summon frame's tabs (206).
+MyGame::ScenePart petButton("TD", 207, "PetButton", [](engine::Scene&) {
+    PetManager* manager = PetManager::Instance;
+    auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
+    engine::GameObject* lastPlace = engine::GameObject::Find("HudPlace_Speed");
+    if (!manager || !bar || !lastPlace || !lastPlace->transform().parent()) return;
+    PetScreen::RegisterSprites();
+    auto* container = engine::GameObject::Create(std::string(PetManager::PetButtonContainerObjectName),
+                                                 lastPlace->transform().parent())
+                          ->AddComponent<engine::RectTransform>();
+    auto* place = engine::RectTransform::Of(lastPlace);
+    container->anchorMin = container->anchorMax = place->anchorMin;
+    container->sizeDelta = place->sizeDelta;
+    container->anchoredPosition = place->anchoredPosition + engine::Vector2{0, -100};
+    engine::Button* button = engine::UiFactory::CreateButton("PetButton", &container->transform(), "");
+    engine::RectTransform::Of(button->gameObject())->StretchToParent();
+    if (auto* face = button->gameObject()->GetComponent<engine::Image>()) {
+        face->spriteName = "rounded_box";
+        face->color = engine::Color{0.36f, 0.22f, 0.62f, 1};
+    }
+    if (auto* label = button->gameObject()->GetComponentInChildren<engine::Label>(true)) {
+        label->SetText("Pets");
+        label->fontSize = 22;
+        label->bold = true;
+        label->rectTransform()->StretchToParent({0, 0}, {0, -54});
+    }
+    auto* paw = engine::UiFactory::CreateNode("Icon", &button->transform());
+    paw->anchorMin = paw->anchorMax = paw->pivot = {0.5f, 1};
+    paw->anchoredPosition = {0, -6};
+    paw->sizeDelta = {50, 50};
+    auto* pawImage = paw->gameObject()->AddComponent<engine::Image>();
+    pawImage->spriteName = "BondingStoneSymbol";
+    pawImage->raycastTarget = false;
+    PingSignal::Build(&container->transform(), 30, {4, 4}, engine::Color{0.95f, 0.25f, 0.25f, 1},
+                      std::string(PetManager::PetButtonPingSignalObjectName));
+    engine::Ref<ButtonHighlightManager> barRef = bar;
+    manager->sceneBindings += button->onClick.Subscribe([barRef] {
+        ButtonHighlightManager* b = barRef.get();
+        if (!b) return;
+        constexpr int kSummonIndex = 5;
+        const bool open = b->IsMainPanelOpen(kSummonIndex);
+        engine::GameObject* petsTab = engine::GameObject::Find("SummonTabPets");
+        engine::Transform* pets = b->MainPanelContent(kSummonIndex)->transform().FindDeep("PetScreen");
+        if (open && pets && pets->gameObject()->activeInHierarchy()) {
+            b->OnMainToggleClicked(kSummonIndex);
+            return;
+        }
+        if (!open) b->OnMainToggleClicked(kSummonIndex);
+        if (petsTab)
+            if (auto* tab = petsTab->GetComponent<engine::Button>()) tab->onClick.Raise();
+    });
+    container->gameObject()->SetActive(false);
+    manager->UpdatePetButtonContainerUnlockState();
 });
 
 }  // namespace

@@ -107,13 +107,18 @@ TEST_F(PetScene, TheSummonFrameSummonsOnceSummoningIsOpen) {
     ASSERT_NE(screen, nullptr);
     ASSERT_FALSE(screen->summonButtons.empty());
     CurrencyManager::Instance->AddSoulShards(50);
-    screen->Refresh();
+    screen->gameObject()->SetActive(true);  // the frame's pets tab
+    Frame();
     engine::Button* one = screen->summonButtons[0].button.get();
     ASSERT_TRUE(one->interactable);
     one->onClick.Raise();
     Frames(120);
     EXPECT_EQ(pets->ownedPets.size(), 1u);
     EXPECT_FALSE(screen->resultsLabel->text().empty());
+    ASSERT_TRUE(pets->drawPanel->activeInHierarchy());
+    EXPECT_EQ(pets->DrawListCards().size(), 1u);
+    pets->HandlePanelClose();
+    EXPECT_FALSE(pets->drawPanel->activeInHierarchy());
     // The pet screen lists it and equips it into slot 0.
     screen->ShowCollection(true);
     screen->equipButton->onClick.Raise();
@@ -143,9 +148,19 @@ TEST_F(PetScene, TheScreensAreReachableByThePointerAtBothSizes) {
     ASSERT_TRUE(engine::UiTestDriver::Click("SummonTabPets"));
     EXPECT_TRUE(screen->gameObject()->activeInHierarchy());
     ASSERT_TRUE(engine::UiTestDriver::Click(screen->summonButtons.back().button->gameObject()));
+    Frames(8);
+    Shot("pets-summon-show-720", 720, 1280);
     Frames(240);
     EXPECT_GE(pets->ownedPets.size(), 1u);
     EXPECT_EQ(CurrencyManager::Instance->soulShards, 200 - screen->summonButtons.back().cost);
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+        engine::Screen::SetSize(w, h);
+        Frames(3);
+        Shot("pets-summon-results-" + std::to_string(w), w, h);
+    }
+    // The show is over: a tap closes the results.
+    ASSERT_TRUE(engine::UiTestDriver::Click("ClosePetDrawPanel"));
+    EXPECT_FALSE(pets->drawPanel->activeInHierarchy());
     for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
         engine::Screen::SetSize(w, h);
         Frames(3);

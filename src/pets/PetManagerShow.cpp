@@ -1,0 +1,376 @@
+// The summon show: pooled result cards entering one after another with their sounds, the
+// count-up reveal of a high-rarity result, skipping and closing, and the auto-fuse show.
+#include <algorithm>
+#include <memory>
+
+#include "app/audio/DualVolumeControl.h"
+#include "app/pools/PoolManager.h"
+#include "app/pools/PooledId.h"
+#include "engine/anim/Tweens.h"
+#include "engine/anim/UiTweens.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "pets/PetListItemView.h"
+#include "pets/PetManager.h"
+
+namespace {
+
+void StopRevealSound() {
+    if (DualVolumeControl::Instance) DualVolumeControl::Instance->StopInterruptibleLegendaryRevealSound();
+}
+
+engine::PanelGroup* GroupOf(PetListItemView* card) {
+    if (!card) return nullptr;
+    if (engine::PanelGroup* g = card->group.get()) return g;
+    return card->GetComponent<engine::PanelGroup>();
+}
+
+// The card's own scale and alpha, its tweens ended (completed or not).
+void SetCardLook(PetListItemView* card, float alpha, float scale, bool complete) {
+    if (!card) return;
+    engine::Tween::Kill(card->gameObject(), complete);
+    if (auto* r = engine::RectTransform::Of(card->gameObject())) engine::Tween::Kill(r, complete);
+    card->transform().SetLocalRotationZ(0);
+    card->transform().SetLocalScale({scale, scale, 1});
+    if (engine::PanelGroup* g = GroupOf(card)) {
+        engine::Tween::Kill(g, complete);
+        g->alpha = alpha;
+    }
+}
+
+}  // namespace
+
+// --- the panel and its cards ----------------------------------------------------------------
+
+void PetManager::ShowDrawPanel() {
+    if (engine::GameObject* p = drawPanel.get()) p->SetActive(true);
+}
+
+void PetManager::CloseDrawPanel() {
+    StopRevealSound();
+    if (engine::GameObject* p = drawPanel.get()) p->SetActive(false);
+}
+
+void PetManager::HandlePanelClose() {
+    StopRevealSound();
+    if (!drawCoroutine) {
+        CloseDrawPanel();
+        return;
+    }
+    skipAnimation = true;
+    ForceCurrentDrawPresentationToFinalState();
+}
+
+void PetManager::SetupDrawButtonPool() {
+    PoolManager* pools = PoolManager::Instance;
+    engine::GameObject* tpl = petDrawButtonPrefab.get();
+    if (!pools || !tpl) return;
+    auto* id = tpl->GetComponent<PooledId>();
+    drawPoolTag = id && !PoolManager::IsBlankTag(id->tag) ? id->tag : drawButtonPoolTag;
+    const int size = id ? std::max(id->prewarm, drawButtonPoolPrewarm) : drawButtonPoolPrewarm;
+    pools->EnsurePool(drawPoolTag, tpl, size, id ? id->expandable : drawButtonPoolExpandable);
+}
+
+engine::GameObject* PetManager::AcquireDrawButtonGO() {
+    engine::RectTransform* content = drawListContent.get();
+    if (!content) return nullptr;
+    PoolManager* pools = PoolManager::Instance;
+    engine::GameObject* go = nullptr;
+    if (pools && !drawPoolTag.empty() && pools->HasPool(drawPoolTag)) go = pools->BorrowFromPool(drawPoolTag);
+    else if (engine::GameObject* tpl = petDrawButtonPrefab.get()) go = engine::Instantiate(tpl, &content->transform(), false);
+    if (!go) return nullptr;
+    go->transform().SetParent(&content->transform(), false);
+    go->transform().SetAsLastSibling();
+    go->SetActive(true);
+    if (auto* r = engine::RectTransform::Of(go)) {
+        engine::Tween::Kill(r, true);
+        r->anchoredPosition = {0, 0};
+    }
+    engine::Tween::Kill(go, true);
+    go->transform().SetLocalRotationZ(0);
+    go->transform().SetLocalScale({1, 1, 1});
+    if (auto* card = go->GetComponent<PetListItemView>())
+        if (engine::PanelGroup* g = GroupOf(card)) {
+            engine::Tween::Kill(g, true);
+            g->alpha = 1;
+            g->interactable = g->blocksRaycasts = true;
+        }
+    return go;
+}
+
+void PetManager::ClearDrawList() {
+    engine::RectTransform* content = drawListContent.get();
+    if (!content) return;
+    PoolManager* pools = PoolManager::Instance;
+    engine::Transform& t = content->transform();
+    for (int i = t.childCount() - 1; i >= 0; --i) {
+        engine::GameObject* go = t.GetChild(i)->gameObject();
+        if (pools && !drawPoolTag.empty() && pools->HasPool(drawPoolTag)) {
+            pools->ReturnToPool(go);
+        } else {
+            go->SetActive(false);  // out of the list at once, though destroyed at the frame's end
+            engine::Destroy(go);
+        }
+    }
+}
+
+std::vector<PetListItemView*> PetManager::DrawListCards() const {
+    std::vector<PetListItemView*> cards;
+    engine::RectTransform* content = drawListContent.get();
+    if (!content) return cards;
+    engine::Transform& t = content->transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+        engine::GameObject* go = t.GetChild(i)->gameObject();
+        if (go->IsAlive() && go->activeSelf())
+            if (auto* card = go->GetComponent<PetListItemView>()) cards.push_back(card);
+    }
+    return cards;
+}
+
+// --- one result --------------------------------------------------------------------------------
+
+engine::Routine PetManager::DisplayDrawnReward(DrawReward reward, PetInstanceRef instance) {
+    if (!drawListContent) co_return;
+    engine::GameObject* go = AcquireDrawButtonGO();
+    if (!go) co_return;
+    auto* raw = go->GetComponent<PetListItemView>();
+    if (!raw) co_return;
+    const engine::Ref<PetListItemView> card = raw;
+
+    bool isNew = false, upgrade = false;
+    if (reward.Kind == DrawRewardKind::Pet) {
+        if (reward.ForceUpgradeReward) {
+            upgrade = true;
+        } else if (instance) {
+            isNew = instance->isNewlyAcquired;
+            upgrade = IsInstanceUpgradable(instance.get());
+        }
+    }
+    const bool high = IsHighRarity(reward.Rarity);
+    const HighRarityRevealDecision decision =
+        BuildHighRarityRevealDecision(reward.Rarity, reward.DropPool ? &*reward.DropPool : nullptr);
+
+    switch (reward.Kind) {
+        case DrawRewardKind::Pet: raw->Configure(instance, nullptr, false); break;
+        case DrawRewardKind::BondingStones:
+            raw->ConfigureBondingStones(bondingStoneRewardIcon, reward.BondingStoneAmount, reward.Rarity);
+            break;
+        case DrawRewardKind::AwakeningStones:
+            raw->ConfigureAwakeningStones(awakeningStoneRewardIcon, reward.AwakeningStoneAmount, reward.Rarity);
+            break;
+    }
+    const bool countUp =
+        high && (decision.playIntroShakes || reward.Rarity != PetRarity::Legendary || decision.playFakeout);
+
+    // Entrance: grow in with a slight overshoot and fade in.
+    engine::Tween::Kill(go, true);
+    go->transform().SetLocalScale({0, 0, 1});
+    engine::Tweens::Scale(go->transform(), 1.0f, countUp ? 0.24f : 0.3f).SetEase(engine::Ease::OutBack);
+    if (engine::PanelGroup* g = GroupOf(raw)) {
+        engine::Tween::Kill(g, true);
+        g->alpha = 0;
+        engine::Tweens::Fade(*g, 1.0f, countUp ? 0.22f : 0.3f).SetEase(engine::Ease::Linear);
+    }
+
+    const auto shared = std::make_shared<DrawReward>(reward);
+    if (countUp) {
+        co_await WaitForSecondsSkippable(0.06f, card, shared);
+        co_await PlayRarityCountUpReveal(card, shared, decision, false);
+    } else {
+        if (reward.Rarity >= minRarityForDrawSpawnEffect)
+            if (PetListItemView* c = card.get()) c->PlaySpawnEffect();
+        DualVolumeControl* hub = DualVolumeControl::Instance;
+        if (!high) {
+            if (isNew) {
+                if (hub) hub->PlayNewRewardSound();
+            } else if (upgrade) {
+                if (hub) hub->PlayUpgradeRewardSound();
+            } else if (auto* source = drawCardSound.get(); source && drawSound) {
+                source->PlayOneShot(drawSound);
+            }
+        } else {
+            StopRevealSound();
+            if (hub) hub->PlayCardLegendarySound();
+            co_await WaitForSecondsSkippable(GetHighRarityRevealProfile(reward.Rarity).postRevealHold, card, shared);
+        }
+    }
+    if (reward.Kind == DrawRewardKind::AwakeningStones)
+        if (PetListItemView* c = card.get()) co_await c->PlayCurrencyRewardAmountReveal(skipAnimation);
+    co_await engine::WaitForSeconds(0.035f);
+}
+
+void PetManager::DisplayPetInstantly(const PetRef&, const PetInstanceRef& instance) {
+    engine::GameObject* go = AcquireDrawButtonGO();
+    auto* card = go ? go->GetComponent<PetListItemView>() : nullptr;
+    if (!card) return;
+    card->Configure(instance, nullptr, false);
+    card->ResetRevealPresentation();
+    SetCardLook(card, 1, 1, true);
+}
+
+void PetManager::DisplayBondingStoneInstantly(int amount, PetRarity rarity) {
+    engine::GameObject* go = AcquireDrawButtonGO();
+    auto* card = go ? go->GetComponent<PetListItemView>() : nullptr;
+    if (!card) return;
+    card->ConfigureBondingStones(bondingStoneRewardIcon, amount, rarity);
+    card->RevealCurrencyRewardAmountInstant();
+    card->ResetRevealPresentation();
+    SetCardLook(card, 1, 1, true);
+}
+
+void PetManager::DisplayAwakeningStoneInstantly(int amount, PetRarity rarity) {
+    engine::GameObject* go = AcquireDrawButtonGO();
+    auto* card = go ? go->GetComponent<PetListItemView>() : nullptr;
+    if (!card) return;
+    card->ConfigureAwakeningStones(awakeningStoneRewardIcon, amount, rarity);
+    card->RevealCurrencyRewardAmountInstant();
+    card->ResetRevealPresentation();
+    SetCardLook(card, 1, 1, true);
+}
+
+void PetManager::ShowResultsInstantly(size_t from) {
+    if (!activeDraw_) return;
+    const std::vector<DrawReward>& results = activeDraw_->results;
+    for (size_t i = from; i < results.size(); ++i) {
+        const DrawReward& r = results[i];
+        switch (r.Kind) {
+            case DrawRewardKind::Pet: DisplayPetInstantly(r.Pet, r.Instance); break;
+            case DrawRewardKind::BondingStones: DisplayBondingStoneInstantly(r.BondingStoneAmount, r.Rarity); break;
+            case DrawRewardKind::AwakeningStones: DisplayAwakeningStoneInstantly(r.AwakeningStoneAmount, r.Rarity); break;
+        }
+    }
+}
+
+void PetManager::ForceCurrentDrawPresentationToFinalState() {
+    if (!drawListContent) return;
+    ResetDrawItemFocus();
+    for (PetListItemView* card : DrawListCards()) {
+        SetCardLook(card, 1, 1, false);
+        card->ResetRevealPresentation();
+    }
+}
+
+void PetManager::PlaySummarySound(bool legendary, bool upgrade, bool isNew) {
+    DualVolumeControl* hub = DualVolumeControl::Instance;
+    if (legendary) {
+        if (hub) hub->PlayCardLegendarySound();
+    } else if (upgrade) {
+        if (hub) hub->PlayUpgradeRewardSound();
+    } else if (isNew) {
+        if (hub) hub->PlayNewRewardSound();
+    } else if (auto* source = drawCardSound.get(); source && drawSound) {
+        source->PlayOneShot(drawSound);
+    }
+}
+
+// --- auto-fuse -------------------------------------------------------------------------------------
+
+engine::Routine PetManager::DisplayAutoFuseRewardPetsCoroutine(std::vector<PetInstanceRef> list) {
+    ClearDrawList();
+    for (size_t i = 0; i < list.size(); ++i) {
+        const PetInstanceRef copy = list[i];
+        if (!copy || !copy->pet) continue;
+        if (skipAnimation) {
+            DisplayRemainingAutoFuseRewardsInstantly(list, static_cast<int>(i));
+            break;
+        }
+        // A named result: a temporary inside the co_await expression is destroyed twice by g++ 12.
+        DrawReward upgraded{DrawRewardKind::Pet, copy->pet, copy->pet->rarity, 0, 0, std::nullopt, true, copy};
+        co_await DisplayDrawnReward(upgraded, copy);
+        if (skipAnimation) {
+            DisplayRemainingAutoFuseRewardsInstantly(list, static_cast<int>(i) + 1);
+            break;
+        }
+    }
+    drawCoroutine.reset();
+    skipAnimation = false;
+}
+
+void PetManager::DisplayRemainingAutoFuseRewardsInstantly(const std::vector<PetInstanceRef>& list, int start) {
+    for (size_t i = static_cast<size_t>(std::max(start, 0)); i < list.size(); ++i)
+        if (list[i] && list[i]->pet) DisplayPetInstantly(list[i]->pet, list[i]);
+}
+
+// --- the high-rarity reveal ------------------------------------------------------------------------
+
+PetManager::HighRarityRevealProfile PetManager::GetHighRarityRevealProfile(PetRarity) { return DrawReveal::ForTier(0); }
+
+PetManager::HighRarityRevealProfile PetManager::GetScaledRevealProfile(PetRarity rarity, bool condensed) {
+    HighRarityRevealProfile p = GetHighRarityRevealProfile(rarity);
+    if (!condensed) return p;
+    const float k = 0.74f;
+    p.focusScale = 1 + 0.06f * 0.8f;
+    for (float* t : {&p.introDelay, &p.stepAfterShakePause, &p.legendarySecondShakePause, &p.legendaryPostShakeDelay,
+                     &p.startStepDelay, &p.endStepDelay, &p.fakeoutDelay, &p.fakeoutHold, &p.revealDuration,
+                     &p.postRevealHold})
+        *t *= k;
+    p.iconPunchScale *= 0.92f;
+    p.fakeoutPitch = 0.94f;
+    return p;
+}
+
+PetManager::HighRarityRevealDecision PetManager::BuildHighRarityRevealDecision(
+    PetRarity rarity, const std::vector<PetRaritySpawnChance>* pool) {
+    return DrawReveal::BuildDecision(rarity, pool, std::function<float()>([] { return engine::Random::value(); }));
+}
+
+float PetManager::EaseOutQuadratic(float t) {
+    const float c = std::clamp(t, 0.0f, 1.0f);
+    return 1 - (1 - c) * (1 - c);
+}
+
+bool PetManager::PlaysSpawnEffect(const PetListItemView* card, const DrawReward* reward) const {
+    return card && card->spawnEffect && reward && reward->Rarity >= minRarityForDrawSpawnEffect;
+}
+
+void PetManager::ApplyDrawItemFocus(PetListItemView* focused, float dimmedAlpha, float focusScale) {
+    if (!drawListContent || !focused) return;
+    for (PetListItemView* card : DrawListCards()) {
+        const bool isFocused = card == focused;
+        if (engine::PanelGroup* g = GroupOf(card)) {
+            engine::Tween::Kill(g);
+            engine::Tweens::Fade(*g, isFocused ? 1.0f : dimmedAlpha, 0.12f).SetEase(engine::Ease::OutQuad);
+        }
+        engine::Tween::Kill(card->gameObject());
+        engine::Tweens::Scale(card->transform(), isFocused ? focusScale : 0.94f, 0.12f).SetEase(engine::Ease::OutQuad);
+    }
+}
+
+void PetManager::ResetDrawItemFocus() {
+    for (PetListItemView* card : DrawListCards()) SetCardLook(card, 1, 1, false);
+}
+
+bool PetManager::TryForceCompleteHighRarityReveal(PetListItemView* card, const DrawReward* reward) {
+    if (!skipAnimation || !card || !reward || reward->Rarity < PetRarity::Legendary) return false;
+    StopRevealSound();
+    if (auto* fx = card->spawnEffect.get(); fx && fx->isPlaying()) {
+        fx->Stop();
+        fx->Clear();
+    }
+    card->ApplyRarityStepVisual(reward->Rarity, false);
+    card->ResetRevealPresentation();
+    ResetDrawItemFocus();
+    return true;
+}
+
+engine::Routine PetManager::WaitForSecondsSkippable(float duration, engine::Ref<PetListItemView> card,
+                                                    std::shared_ptr<DrawReward> reward) {
+    float elapsed = 0;
+    while (elapsed < duration) {
+        if (TryForceCompleteHighRarityReveal(card.get(), reward.get())) co_return;
+        co_await engine::NextFrame{};
+        elapsed += engine::Time::deltaTime();
+    }
+}
+
+engine::Routine PetManager::PlayRarityCountUpReveal(engine::Ref<PetListItemView> card, std::shared_ptr<DrawReward> reward,
+                                                    HighRarityRevealDecision decision, bool condensed) {
+    if (!card || !reward || reward->Rarity < PetRarity::Legendary) co_return;
+    co_await DrawReveal::CountUp(engine::Ref<PetManager>(this), card, reward, decision,
+                                 GetScaledRevealProfile(reward->Rarity, condensed));
+}

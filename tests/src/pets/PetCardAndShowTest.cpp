@@ -1,0 +1,382 @@
+// The pet card (stones, stars, glow, the count-up), its reveal, the summon show with skipping,
+// the summon button with the summoning lock, and the HUD pet button.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/save/PPAdapter.h"
+#include "app/ui/CardReveal.h"
+#include "app/ui/TooltipSystem.h"
+#include "engine/anim/Tween.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "pets/DrawPetButton.h"
+#include "pets/PetListItemView.h"
+#include "pets/PetScreen.h"
+#include "state/RunSaves.h"
+#include "src/pets/PetsTestSupport.h"
+
+namespace {
+
+using engine::Color;
+using pettest::PetsTest;
+using R = PetRarity;
+
+bool Near(Color a, Color b, float eps = 1e-3f) {
+    return std::abs(a.r - b.r) < eps && std::abs(a.g - b.g) < eps && std::abs(a.b - b.b) < eps &&
+           std::abs(a.a - b.a) < eps;
+}
+
+class PetCards : public PetsTest {
+protected:
+    PetListItemView* Card() {
+        if (!tpl) tpl = PetScreen::BuildCardTemplate("PetCard", 180, 240);
+        auto* parent = engine::GameObject::Create("List");
+        parent->AddComponent<engine::RectTransform>();
+        return engine::Instantiate(tpl, &parent->transform(), false)->GetComponent<PetListItemView>();
+    }
+    PetInstanceRef Copy(const char* name, int level, int stars) {
+        auto c = std::make_shared<PetInstance>();
+        c->pet = Pet(name);
+        c->level = level;
+        c->progress = 1;
+        c->maxProgress = 4;
+        c->starLevel = stars;
+        return c;
+    }
+    engine::GameObject* tpl = nullptr;
+};
+
+TEST_F(PetCards, StoneCardsRoundBondingStonesToFiveAndHideAwakeningUntilRevealed) {
+    PetListItemView* card = Card();
+    for (auto [amount, text] : {std::pair{12, "Bonding Stones\nx10"}, {13, "Bonding Stones\nx15"},
+                                {0, "Bonding Stones\nx5"}, {2, "Bonding Stones\nx5"}}) {
+        card->ConfigureBondingStones("BondingStoneSymbol", amount, R::Rare);
+        EXPECT_EQ(card->nameLabel->text(), text) << amount;
+        EXPECT_FALSE(card->selectButton->interactable);
+    }
+    card->ConfigureAwakeningStones("AwakeningSoulPowerIcon", 0, R::Mythic);
+    EXPECT_EQ(card->nameLabel->text(), "Awakening Stones\nx?");
+    card->BeginHiddenReveal(R::Legendary);
+    EXPECT_EQ(card->nameLabel->text(), "Awakening Stones\nx?");
+    card->StartRoutine(card->PlayCurrencyRewardAmountReveal(false));
+    EXPECT_EQ(card->nameLabel->text(), "Awakening Stones\nx1") << "a target of 1 shows at once";
+    EXPECT_FALSE(card->currencyRewardRevealPending);
+    // A second reveal counts nothing.
+    card->nameLabel->SetText("kept");
+    card->StartRoutine(card->PlayCurrencyRewardAmountReveal(false));
+    card->RevealCurrencyRewardAmountInstant();
+    EXPECT_EQ(card->nameLabel->text(), "Awakening Stones\nx1");
+}
+
+TEST_F(PetCards, TheCountUpTakesLongerForBiggerAmountsUpToItsCap) {
+    EXPECT_NEAR(PetListItemView::CountUpSeconds(9), 0.32f, 1e-4f);
+    EXPECT_NEAR(PetListItemView::CountUpSeconds(99), 0.44f, 1e-4f);
+    EXPECT_NEAR(PetListItemView::CountUpSeconds(215), 0.48f, 1e-4f);
+    EXPECT_NEAR(PetListItemView::CountUpSeconds(5000), 0.48f, 1e-4f);
+
+    PetListItemView* card = Card();
+    card->ConfigureAwakeningStones("AwakeningSoulPowerIcon", 9, R::Mythic);
+    card->StartRoutine(card->PlayCurrencyRewardAmountReveal(false));
+    EXPECT_EQ(card->nameLabel->text(), "Awakening Stones\nx1");
+    Frames(9, 0.02f);  // 0.18 s: counting
+    const std::string mid = card->nameLabel->text();
+    EXPECT_NE(mid, "Awakening Stones\nx1");
+    EXPECT_NE(mid, "Awakening Stones\nx9");
+    Frames(12, 0.02f);  // past 0.32 s
+    EXPECT_EQ(card->nameLabel->text(), "Awakening Stones\nx9");
+    EXPECT_FALSE(card->currencyRewardAmountTween.IsActive());
+}
+
+TEST_F(PetCards, PetCardsShowLevelStarsAndGlowByRarity) {
+    PetListItemView* card = Card();
+    card->Configure(Copy("Ember Kit", 0, 1), nullptr, false);
+    EXPECT_EQ(card->levelLabel->text(), "Locked");
+    EXPECT_EQ(card->progressLabel->text(), "");
+    EXPECT_FALSE(card->progressSlider->gameObject()->activeSelf());
+    card->Configure(Copy("Ember Kit", 2, 1), nullptr, false);
+    EXPECT_EQ(card->levelLabel->text(), "Lvl 2");
+    EXPECT_EQ(card->progressLabel->text(), "1/4");
+    EXPECT_TRUE(card->progressSlider->gameObject()->activeSelf());
+
+    struct Case {
+        int stars, shown;
+        Color color;
+    };
+    const Color normal = Color::White();
+    for (const Case& c : {Case{0, 0, normal}, Case{2, 2, normal}, Case{3, 3, card->threeStarColor},
+                          Case{4, 4, card->threeStarColor}, Case{5, 5, card->fiveStarColor},
+                          Case{7, 6, card->fiveStarColor}}) {
+        card->UpdateStarVisuals(c.stars);
+        EXPECT_EQ(card->starContainer->gameObject()->activeSelf(), c.shown > 0) << c.stars;
+        int active = 0;
+        for (auto& img : card->starImages)
+            if (img->gameObject()->activeSelf()) {
+                ++active;
+                EXPECT_TRUE(Near(img->color, c.color)) << c.stars;
+            }
+        EXPECT_EQ(active, c.shown) << c.stars;
+    }
+
+    catalogue.push_back(MakeCatalogue({{"Storm Lynx", R::Epic}})[0]);
+    card->Configure(Copy("Storm Lynx", 1, 1), nullptr, false);
+    EXPECT_FALSE(card->glowImage->enabled()) << "an Epic pet has no glow";
+    card->Configure(Copy("Sun Drake", 1, 1), nullptr, false);
+    EXPECT_TRUE(card->glowImage->enabled());
+    EXPECT_TRUE(Near(card->rarityColorImage->color, PetListItemView::RarityColor(R::Legendary)));
+}
+
+TEST_F(PetCards, TapsReportThePetAndClearItsNewMarkUnlessFusionForbidsIt) {
+    PetListItemView* card = Card();
+    PetInstanceRef copy = Copy("Ember Kit", 1, 1);
+    copy->isNewlyAcquired = true;
+    int taps = 0;
+    card->Configure(copy, [&](const PetInstanceRef& c) { taps += c == copy; }, false);
+    EXPECT_TRUE(card->newIndicatorObject->activeSelf());
+    EXPECT_TRUE(card->selectButton->interactable);
+    card->OnTapped();
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(copy->isNewlyAcquired);
+    EXPECT_FALSE(card->newIndicatorObject->activeSelf());
+    card->SetFusionState(true, false, false);
+    EXPECT_FALSE(card->selectButton->interactable);
+    EXPECT_TRUE(card->fusionDisabledOverlay->activeSelf());
+    card->Configure(copy, nullptr, false);
+    EXPECT_FALSE(card->selectButton->interactable) << "no callback, no tap";
+}
+
+TEST_F(PetCards, AHiddenMythicIsANearBlackSilhouetteInARedFrame) {
+    PetListItemView* card = Card();
+    card->ConfigureAwakeningStones("AwakeningSoulPowerIcon", 3, R::Mythic);
+    const engine::Vector3 glowBase = card->reveal->baseGlowScale;
+    card->BeginHiddenReveal(R::Mythic);
+    EXPECT_TRUE(Near(card->icon->color, Color{0.05f, 0.05f, 0.05f, 0.96f}));
+    Color red = PetListItemView::RarityColor(R::Mythic);
+    red.a = 0.34f;
+    EXPECT_TRUE(Near(card->rarityColorImage->color, red));
+    EXPECT_TRUE(card->glowImage->enabled());
+    EXPECT_NEAR(card->glowImage->transform().localScale().x, glowBase.x * 0.94f, 1e-4f);
+    card->ApplyRarityStepVisual(R::Rare, true);
+    EXPECT_FALSE(card->glowImage->enabled()) << "a hidden Rare has no glow";
+    card->ApplyRarityStepVisual(R::Mythic, false);
+    EXPECT_FLOAT_EQ(card->rarityColorImage->color.a, 1.0f) << "pet frames are opaque";
+}
+
+// --- the show ----------------------------------------------------------------------------------
+
+class PetShow : public PetsTest {
+protected:
+    PetManager* MakeShow(std::vector<PetRaritySpawnChance> pool) {
+        RunSaves::PrestigeSystemUnlocked.Set(true);
+        auto* levels = engine::GameObject::Create("LevelManager")->AddComponent<LevelManager>();
+        levels->petLevels.push_back({1, 1000000, {R::Common, R::Uncommon, R::Rare, R::Epic, R::Legendary}});
+        levels->CompleteLoad();
+        levels->awakeningMythicUnlockPetLevel = 99;
+        auto* panel = engine::GameObject::Create("PetDrawPanel");
+        panel->AddComponent<engine::RectTransform>();
+        auto* list = engine::GameObject::Create("PetDrawList", &panel->transform())->AddComponent<engine::RectTransform>();
+        PetManager* m = MakeManager([&](PetManager& p) {
+            p.spawnConfigurations = {{R::Common, std::move(pool)}};
+            p.levelManager = levels;
+            p.drawRevealInterval = 0.12f;
+            p.drawPanel = panel;
+            p.drawListContent = list;
+            p.petDrawButtonPrefab = PetScreen::BuildCardTemplate("PetDrawCard", 180, 240);
+        });
+        Frames(3);
+        return m;
+    }
+    static std::vector<PetListItemView*> Cards(PetManager* m) { return m->DrawListCards(); }
+};
+
+TEST_F(PetShow, TenOrdinaryResultsComeInOneAfterAnother) {
+    PetManager* m = MakeShow({{R::Common, 1}});
+    ASSERT_TRUE(m->TryDrawPets(10, 0));
+    EXPECT_TRUE(m->drawPanel->activeSelf());
+    Frame(0.01f);
+    EXPECT_EQ(Cards(m).size(), 1u);
+    // Each starts 0.035 s after the one before, while the earlier entrances still run.
+    Frames(4, 0.01f);
+    const size_t early = Cards(m).size();
+    EXPECT_GE(early, 2u);
+    EXPECT_LT(early, 10u);
+    PetListItemView* first = Cards(m)[0];
+    EXPECT_LT(first->transform().localScale().x, 1.0f) << "the first entrance (0.3 s) is still running";
+    Frames(60, 0.01f);
+    EXPECT_FALSE(m->IsDrawRunning());
+    EXPECT_EQ(Cards(m).size(), 10u);
+    EXPECT_EQ(m->ownedPets.size(), 10u);
+    EXPECT_TRUE(m->drawPanel->activeSelf()) << "the panel waits for a tap";
+    m->HandlePanelClose();
+    EXPECT_FALSE(m->drawPanel->activeSelf());
+}
+
+TEST_F(PetShow, ATapDuringTheShowShowsTheRestAtOnceAndTheNextTapCloses) {
+    PetManager* m = MakeShow({{R::Common, 1}});
+    int reports = 0;
+    auto sub = m->PetsChanged.Subscribe([&] { ++reports; });
+    ASSERT_TRUE(m->TryDrawPets(10, 0));
+    while (Cards(m).size() < 3) Frame(0.01f);
+    m->HandlePanelClose();
+    EXPECT_TRUE(m->skipAnimation);
+    for (PetListItemView* c : Cards(m)) EXPECT_FLOAT_EQ(c->transform().localScale().x, 1.0f);
+    Frames(10, 0.01f);
+    EXPECT_FALSE(m->IsDrawRunning());
+    EXPECT_FALSE(m->skipAnimation);
+    EXPECT_EQ(Cards(m).size(), 10u);
+    for (PetListItemView* c : Cards(m)) {
+        EXPECT_FLOAT_EQ(c->transform().localScale().x, 1.0f);
+        EXPECT_FLOAT_EQ(c->group->alpha, 1.0f);
+    }
+    EXPECT_EQ(reports, 1) << "saved and reported once";
+    EXPECT_TRUE(m->drawPanel->activeSelf());
+    m->HandlePanelClose();
+    EXPECT_FALSE(m->drawPanel->activeSelf());
+}
+
+TEST_F(PetShow, AMythicAwakeningResultShakesTwiceAndClimbsOneStrongStep) {
+    PetManager* m = MakeShow({{R::Common, 1}});
+    auto decision = PetManager::BuildHighRarityRevealDecision(R::Mythic, nullptr);
+    EXPECT_TRUE(decision.playIntroShakes);
+    EXPECT_FALSE(decision.playFakeout);
+    const std::vector<PetRaritySpawnChance> pool{{R::Common, 10}, {R::Legendary, 1}};
+    auto plain = PetManager::BuildHighRarityRevealDecision(R::Legendary, &pool);
+    EXPECT_FALSE(plain.playIntroShakes || plain.playFakeout) << "nothing above Legendary in a summon pool";
+
+    PetManager::DrawReward reward{PetManager::DrawRewardKind::AwakeningStones, nullptr, R::Mythic, 0, 4, std::nullopt, false, nullptr};
+    m->ShowDrawPanel();
+    auto routine = m->StartRoutine(m->DisplayDrawnReward(reward, nullptr));
+    PetListItemView* card = Cards(m).at(0);
+    Frames(3, 0.02f);
+    EXPECT_EQ(card->nameLabel->text(), "Awakening Stones\nx?");
+    int frames = 0;
+    while (routine.Running() && frames++ < 400) Frame(0.02f);
+    EXPECT_FALSE(routine.Running());
+    EXPECT_FALSE(card->reveal->shakeStartsPositive) << "three shakes: two intro, one step";
+    EXPECT_TRUE(Near(card->rarityColorImage->color, PetListItemView::RarityColor(R::Mythic)));
+    EXPECT_EQ(card->nameLabel->text(), "Awakening Stones\nx4");
+}
+
+TEST_F(PetShow, ASkipInTheIntroShowsTheFinalRarityAndRestoresTheOthers) {
+    PetManager* m = MakeShow({{R::Common, 1}});
+    m->ShowDrawPanel();
+    m->DisplayBondingStoneInstantly(5, R::Common);
+    PetManager::DrawReward reward{PetManager::DrawRewardKind::AwakeningStones, nullptr, R::Mythic, 0, 4, std::nullopt, false, nullptr};
+    auto routine = m->StartRoutine(m->DisplayDrawnReward(reward, nullptr));
+    Frames(6, 0.02f);  // in the intro: the other card is dimmed
+    std::vector<PetListItemView*> cards = Cards(m);
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_LT(cards[0]->group->alpha, 0.9f);
+    m->skipAnimation = true;
+    Frame(0.02f);
+    EXPECT_TRUE(Near(cards[1]->rarityColorImage->color, PetListItemView::RarityColor(R::Mythic)));
+    EXPECT_FLOAT_EQ(cards[0]->group->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(cards[0]->transform().localScale().x, 1.0f);
+    Frames(5, 0.02f);
+    EXPECT_FALSE(routine.Running());
+    EXPECT_EQ(cards[1]->nameLabel->text(), "Awakening Stones\nx4") << "a skip shows the amount at once";
+}
+
+// --- the button and the lock -----------------------------------------------------------------------
+
+TEST_F(PetShow, TheSummonButtonFollowsTheShardsAndTheLockSaysWhen) {
+    PetManager* m = MakeShow({{R::Common, 1}});
+    auto* book = engine::GameObject::Create("CurrencyManager")->AddComponent<CurrencyManager>();
+    book->soulShards = 499;
+    auto* panel = engine::GameObject::Create("PetPanel");
+    panel->AddComponent<engine::RectTransform>();
+    auto* go = engine::GameObject::Create("Summon1", &panel->transform());
+    go->SetActive(false);
+    go->AddComponent<engine::RectTransform>();
+    auto* b = go->AddComponent<engine::Button>();
+    auto* cost = engine::GameObject::Create("CostPanelInner", &go->transform())->AddComponent<engine::Label>();
+    auto* draw = go->AddComponent<DrawPetButton>();
+    draw->cost = 500;
+    go->SetActive(true);
+    Frame();
+    EXPECT_EQ(draw->costText.get(), cost);
+    EXPECT_EQ(cost->text(), "500");
+    EXPECT_FALSE(b->interactable);
+    book->AddSoulShards(1);
+    EXPECT_TRUE(b->interactable) << "at once, through the shard signal";
+
+    // A negative cost shows and charges 0; a count of 0 summons one.
+    draw->SetCost(-5);
+    draw->SetDrawCount(0);
+    EXPECT_EQ(cost->text(), "0");
+    draw->OnButtonClicked();
+    m->CompleteRunningDraw();
+    EXPECT_EQ(book->soulShards, 500);
+    EXPECT_EQ(m->ownedPets.size(), 1u);
+
+    // World 29 of an unlock at 30.
+    RunSaves::PrestigeSystemUnlocked.Set(false);
+    RunSaves::WorldNumber.Set(29);
+    m->UpdatePetSummoningPanelState();
+    draw->HandleWorldNumberChanged(29);
+    EXPECT_FALSE(b->interactable);
+    EXPECT_EQ(draw->BuildLockedTooltipText(), "Unlocks at\nWorld 4");
+    EXPECT_FLOAT_EQ(draw->lockedTooltipDuration, 1.8f);
+    engine::PanelGroup* group = m->ResolveSummoningPetPanelCanvasGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->gameObject(), panel);
+    EXPECT_FALSE(group->interactable);
+    engine::GameObject* overlay = m->summoningLockOverlayObject.get();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->activeSelf());
+    EXPECT_EQ(overlay->transform().GetSiblingIndex(), panel->transform().childCount() - 1);
+    auto* trigger = overlay->GetComponent<TooltipTrigger>();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->tooltipText, "Unlocks at\nWorld 4");
+    EXPECT_FLOAT_EQ(trigger->duration, 1.8f);
+    RunSaves::WorldNumber.Set(30);
+    m->UpdatePetSummoningPanelState();
+    EXPECT_FALSE(overlay->activeSelf());
+    EXPECT_TRUE(group->interactable);
+}
+
+TEST_F(PetShow, ThePlainContainerWinsAndTheFirstPetShowsItForGood) {
+    auto* decoy = engine::GameObject::Create("PetButtonContainer");
+    decoy->AddComponent<engine::RectTransform>();
+    decoy->AddComponent<engine::Button>();
+    auto* plain = engine::GameObject::Create("PetButtonContainer");
+    plain->AddComponent<engine::RectTransform>();
+    for (const char* child : {"Icon", "Label", "PingSignal"})
+        engine::GameObject::Create(child, &plain->transform())->AddComponent<engine::RectTransform>();
+    plain->SetActive(false);
+    PetManager* m = MakeShow({{R::Common, 1}});
+    EXPECT_EQ(m->ResolvePetButtonContainer(), plain);
+    EXPECT_EQ(m->ResolvePetButtonPingSignal(), plain->transform().Find("PingSignal")->gameObject());
+    EXPECT_FALSE(plain->activeSelf());
+    EXPECT_EQ(MyGame::PPAdapter::GetInt("PetButtonContainerUnlocked", 0), 0);
+    ASSERT_TRUE(m->TryDrawPets(1, 0));
+    m->CompleteRunningDraw();
+    EXPECT_TRUE(plain->activeSelf());
+    EXPECT_EQ(MyGame::PPAdapter::GetInt("PetButtonContainerUnlocked", 0), 1);
+}
+
+
+TEST_F(PetShow, AutoFusedPetsShowAsUpgrades) {
+    PetManager* m = MakeShow({{R::Common, 1}});
+    for (int i = 0; i < 3; ++i) Summon(m, "Ember Kit");
+    PetInstanceRef upgraded;
+    ASSERT_EQ(m->AutoFuseAll(upgraded), 1);
+    EXPECT_TRUE(m->drawPanel->activeSelf());
+    ASSERT_TRUE(static_cast<bool>(m->drawCoroutine));
+    Frames(40, 0.02f);
+    EXPECT_FALSE(static_cast<bool>(m->drawCoroutine));
+    std::vector<PetListItemView*> cards = Cards(m);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0]->Pet(), Pet("Ember Kit"));
+    EXPECT_EQ(cards[0]->starImages.size(), 2u) << "the fused copy at two stars";
+}
+
+}  // namespace
