@@ -66,7 +66,9 @@ MyGame::ScenePart petScreen("TD", 73, "PetScreen", [](engine::Scene&) {
 MyGame::ScenePart petButton("TD", 207, "PetButton", [](engine::Scene&) {
     PetManager* manager = PetManager::Instance;
     auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
-    engine::GameObject* lastPlace = engine::GameObject::Find("HudPlace_Speed");
+    // The shell keeps a place for it; without one it goes under the speed button.
+    engine::GameObject* ownPlace = engine::GameObject::Find("HudPlace_Pets");
+    engine::GameObject* lastPlace = ownPlace ? ownPlace : engine::GameObject::Find("HudPlace_Speed");
     if (!manager || !bar || !lastPlace || !lastPlace->transform().parent()) return;
     PetScreen::RegisterSprites();
     auto* container = engine::GameObject::Create(std::string(PetManager::PetButtonContainerObjectName),
@@ -75,7 +77,7 @@ MyGame::ScenePart petButton("TD", 207, "PetButton", [](engine::Scene&) {
     auto* place = engine::RectTransform::Of(lastPlace);
     container->anchorMin = container->anchorMax = place->anchorMin;
     container->sizeDelta = place->sizeDelta;
-    container->anchoredPosition = place->anchoredPosition + engine::Vector2{0, -100};
+    container->anchoredPosition = place->anchoredPosition + engine::Vector2{0, ownPlace ? 0.0f : -100.0f};
     engine::Button* button = engine::UiFactory::CreateButton("PetButton", &container->transform(), "");
     engine::RectTransform::Of(button->gameObject())->StretchToParent();
     if (auto* face = button->gameObject()->GetComponent<engine::Image>()) {

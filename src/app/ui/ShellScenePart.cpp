@@ -342,8 +342,8 @@ MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
     strip->transform().SetAsLastSibling();
 
     // Places of the buttons that come later, down the right edge under the top strip.
-    const char* places[] = {"Options", "Quests", "Ranks", "Wheel", "Speed", "Stats"};
-    for (int i = 0; i < 6; ++i) {
+    const char* places[] = {"Options", "Quests", "Ranks", "Wheel", "Speed", "Stats", "Pets"};
+    for (int i = 0; i < 7; ++i) {
         auto* place = Node(std::string("HudPlace_") + places[i], root);
         place->anchorMin = place->anchorMax = {1, 1};
         place->sizeDelta = {88, 88};
