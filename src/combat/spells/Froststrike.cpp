@@ -378,7 +378,7 @@ void FroststrikeProjectile::SpawnCrater(engine::Vector3 at) {
     engine::GameObject* crater = nullptr;
     if (PoolManager* pools = PoolManager::Instance) {
         const PooledId* id = templ->GetComponent<PooledId>();
-        const std::string tag = id && !PoolManager::IsBlankTag(id->tag) ? id->tag : std::string("FroststrikeCrater");
+        const std::string_view tag = id && !PoolManager::IsBlankTag(id->tag) ? std::string_view(id->tag) : "FroststrikeCrater";
         pools->EnsurePool(tag, templ, std::max(id ? id->prewarm : 0, 8), id ? id->expandable : true);
         crater = pools->SpawnFromPool(tag, at, 0);
         EnsureParentedToWorld(crater);
