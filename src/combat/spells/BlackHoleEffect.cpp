@@ -177,7 +177,11 @@ void BlackHoleEffect::PullAndSwirlEnemies(float step) {
         EnemyMovement* e = c ? spellfx::EnemyOn(c->gameObject()) : nullptr;
         if (!e || e->isBoss || e->isPortal || e->isDead) continue;
         engine::GameObject* g = e->gameObject();
-        if (!Contains(affected_, g)) affected_.emplace_back(g);
+        if (!Contains(affected_, g)) {
+            // Enemies that died while held leave no entry behind (a long pull would pile them up).
+            std::erase_if(affected_, [](const engine::Ref<engine::GameObject>& r) { return !r.get(); });
+            affected_.emplace_back(g);
+        }
         e->SetSoakedState(true);
         engine::Vector3 p = e->transform().position();
         if (innerDamageCollider_ && !Contains(sucked_, g) && core.Contains({p.x, p.y})) sucked_.emplace_back(g);
