@@ -45,6 +45,7 @@ std::vector<Rigidbody2D*> BuildField() {
         g->transform().SetPosition(spot());
         g->AddComponent<Counter>();
         auto* rb = g->AddComponent<Rigidbody2D>();
+        rb->gravityScale = 0;
         rb->velocity = {Random::Range(-8.0f, 8.0f), Random::Range(-8.0f, 8.0f)};
         auto* box = g->AddComponent<BoxCollider2D>();
         box->size = {0.6f, 0.1f};

@@ -19,6 +19,14 @@
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyRegistry.h"
+#include "combat/enemy/EnemyBody.h"
+#include "combat/spells/BlackHoleEffect.h"
+#include "combat/spells/FireTrap.h"
+#include "combat/spells/Froststrike.h"
+#include "combat/spells/SpellTemplates.h"
+#include "app/pools/PoolUtils.h"
+#include "engine/core/Application.h"
+#include "run/EnemySpawnerBody.h"
 #include "spells/AutoCastManager.h"
 #include "spells/SpellManager.h"
 #include "spells/SpellUIManager.h"
@@ -114,5 +122,97 @@ void BM_SpellManagerFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_SpellManagerFrame)->Unit(benchmark::kMicrosecond);
+
+// BM_FieldSpellsCrowdedField: the field filled to the cap of live non-boss enemies by the
+// wave loop (castle held up, archer off, the crowd topped up between steps) with a black
+// hole pulling on every physics step, two fire traps burning (replanted when they burn
+// out) and a froststrike line erupting every two seconds. "sim_s_per_wall_s" is simulated
+// seconds per wall second; "allocs_per_frame" counts the heap allocations of the steps.
+void BM_FieldSpellsCrowdedField(benchmark::State& state) {
+    vbench::ScratchFolder folder;
+    vbench::PrepareHeadlessRun(folder.path(), 2468);
+    engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+    MyGame::PPAdapter::SetInt("WorldNumber", 40);
+    MyGame::PPAdapter::SetInt("WaveInWorld", 4);
+    MyGame::PPAdapter::SetInt("BattleBoss", 0);
+    MyGame::PPAdapter::SetInt("FirstBossTutorialDone", 1);
+    engine::SceneManager::LoadSceneImmediate("TD");
+    engine::Engine::SetHeadlessStep(true);
+    EnemySpawnerBody* spawner = EnemySpawnerBody::Running();
+    auto* life = engine::FindObjectOfType<LifeManager>();
+    Archer* archer = Archer::Instance;
+    if (!spawner || !life || !archer) {
+        state.SkipWithError("the game scene has no run, castle or archer");
+        return;
+    }
+    archer->gameObject()->SetActive(false);
+    life->baseMaxHealth = engine::BigDouble(1e30);
+    life->RecalculateMaxHealth();
+    life->currentHealth = life->maxHealth;
+    for (int i = 0; i < 60 * 120 && spawner->CountAliveNonBossEnemies() < spawner->maxConcurrentNonBossEnemies; ++i)
+        engine::Engine::Step(kFrame);
+    engine::Ref<engine::GameObject> hole;
+    engine::Ref<FireTrap> traps[2];
+    float sinceLine = 1e9f;
+    const engine::Vector3 trapSpots[2] = {{-1.2f, 0.8f, 0}, {0.6f, 1.4f, 0}};
+    // Outside the timing: keep the effects live and the crowd full.
+    const auto keepUp = [&] {
+        life->currentHealth = life->maxHealth;
+        if (!hole.get() || !hole.get()->activeInHierarchy()) {
+            engine::GameObject* g = PoolUtils::Spawn(spellfx::BlackHoleTemplate(), {0.5f, 1.0f, 0}, 0);
+            // A long life: it pulls for the whole run instead of exploding.
+            g->GetComponent<BlackHoleEffect>()->Initialise(engine::BigDouble(1e6), "Black Hole", SpellRarity::Mythic,
+                                                            1e6f, 0, 0.1f, 0, 1);
+            hole = g;
+        }
+        for (int k = 0; k < 2; ++k)
+            if (!traps[k].get()) {
+                engine::GameObject* g = PoolUtils::Spawn(spellfx::FireTrapTemplate(), trapSpots[k], 0);
+                auto* t = g->GetComponent<FireTrap>();
+                t->ApplyBonuses(engine::BigDouble(1e3), 0, "Fire Trap", SpellRarity::Rare);
+                traps[k] = t;
+            }
+        if (sinceLine >= 2) {
+            sinceLine = 0;
+            std::vector<EnemyMovement*> live;
+            spawner->GetActiveEnemies(&live);
+            if (!live.empty()) {
+                engine::GameObject* g = PoolUtils::Spawn(spellfx::FroststrikeTemplate(), archer->transform().position(), 0);
+                g->GetComponent<FroststrikeProjectile>()->Initialize(&live.front()->transform(), &archer->transform(),
+                                                                     engine::BigDouble(1e3), "Froststrike",
+                                                                     SpellRarity::Epic, 0);
+            }
+        }
+        while (spawner->CountAliveNonBossEnemies() < spawner->maxConcurrentNonBossEnemies && spawner->SpawnEnemy()) {
+        }
+    };
+    for (int i = 0; i < 60 * 5; ++i) {  // warm every pool and buffer
+        keepUp();
+        engine::Engine::Step(kFrame);
+        sinceLine += kFrame;
+    }
+    uint64_t allocs = 0;
+    long liveSum = 0, soakedSum = 0;
+    std::vector<EnemyMovement*> live;
+    for (auto _ : state) {
+        const uint64_t before = vbench::AllocationCount();
+        engine::Engine::Step(kFrame);
+        allocs += vbench::AllocationCount() - before;
+        state.PauseTiming();
+        sinceLine += kFrame;
+        keepUp();
+        spawner->GetActiveEnemies(&live);
+        liveSum += static_cast<long>(live.size());
+        for (EnemyMovement* e : live) soakedSum += e->IsSoaked();
+        state.ResumeTiming();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["sim_s_per_wall_s"] = benchmark::Counter(frames * kFrame, benchmark::Counter::kIsRate);
+    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocs) / frames : 0;
+    state.counters["live_enemies"] = frames > 0 ? static_cast<double>(liveSum) / frames : 0;
+    state.counters["soaked_enemies"] = frames > 0 ? static_cast<double>(soakedSum) / frames : 0;
+    engine::Application::ResetForTests();
+}
+BENCHMARK(BM_FieldSpellsCrowdedField)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 }  // namespace

@@ -106,15 +106,20 @@ public:
     virtual void OnTriggerEnter2D(Collider2D*) {}
     virtual void OnTriggerStay2D(Collider2D*) {}
     virtual void OnTriggerExit2D(Collider2D*) {}
+    // A dynamic body's solid collider began touching another solid collider (no push
+    // follows: the physics here only reports it). Both sides hear it, after the triggers.
+    virtual void OnCollisionEnter2D(Collider2D*) {}
     // Animation events call named methods; return true when the name was handled.
     virtual bool OnAnimationEvent(std::string_view /*method*/, std::string_view /*argument*/) { return false; }
 
     // Which of FixedUpdate / Update / LateUpdate / the trigger calls the class
     // overrides: only those components join the per-phase lists or hear contacts.
-    // kTriggerPhase is any of the three trigger calls; the finer bits say which.
+    // kTriggerPhase is any of the contact calls (triggers and collision enter); the
+    // finer bits say which.
     static constexpr unsigned kFixedUpdatePhase = 1, kUpdatePhase = 2, kLateUpdatePhase = 4, kTriggerPhase = 8;
     static constexpr unsigned kTriggerEnterPhase = 16, kTriggerStayPhase = 32, kTriggerExitPhase = 64;
-    static constexpr unsigned kAllPhases = 127;
+    static constexpr unsigned kCollisionEnterPhase = 128;
+    static constexpr unsigned kAllPhases = 255;
     unsigned Phases() const {
         if (!phasesKnown_) {
             phases_ = static_cast<unsigned char>(UpdatePhases());
@@ -167,13 +172,15 @@ VELLISK_OVERRIDES(LateUpdate, void())
 VELLISK_OVERRIDES(OnTriggerEnter2D, void(Collider2D*))
 VELLISK_OVERRIDES(OnTriggerStay2D, void(Collider2D*))
 VELLISK_OVERRIDES(OnTriggerExit2D, void(Collider2D*))
+VELLISK_OVERRIDES(OnCollisionEnter2D, void(Collider2D*))
 #undef VELLISK_OVERRIDES
 
 template <class Self>
 constexpr unsigned PhasesOf() {
     const unsigned triggers = (OverridesOnTriggerEnter2D<Self>() ? Component::kTriggerEnterPhase : 0u) |
                               (OverridesOnTriggerStay2D<Self>() ? Component::kTriggerStayPhase : 0u) |
-                              (OverridesOnTriggerExit2D<Self>() ? Component::kTriggerExitPhase : 0u);
+                              (OverridesOnTriggerExit2D<Self>() ? Component::kTriggerExitPhase : 0u) |
+                              (OverridesOnCollisionEnter2D<Self>() ? Component::kCollisionEnterPhase : 0u);
     return (OverridesFixedUpdate<Self>() ? Component::kFixedUpdatePhase : 0u) |
            (OverridesUpdate<Self>() ? Component::kUpdatePhase : 0u) |
            (OverridesLateUpdate<Self>() ? Component::kLateUpdatePhase : 0u) |

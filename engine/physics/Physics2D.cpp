@@ -58,11 +58,12 @@ struct PhysicsWorld {
         // since (and may be gone), so the rest of its delivery is dropped.
         bool gone = false;
     };
-    enum class Kind { Enter, Stay, Exit };
+    enum class Kind { Enter, Stay, Exit, Collide };
     static unsigned PhaseOf(Kind kind) {
         switch (kind) {
             case Kind::Enter: return Component::kTriggerEnterPhase;
             case Kind::Stay: return Component::kTriggerStayPhase;
+            case Kind::Collide: return Component::kCollisionEnterPhase;
             case Kind::Exit: break;
         }
         return Component::kTriggerExitPhase;
@@ -101,6 +102,11 @@ struct PhysicsWorld {
     std::vector<Component*> targetStack;
     std::vector<uint32_t> indexStack;
     std::vector<Contact> endedStack;
+    // Solid pairs with a dynamic body touching after the last step (sorted keys), this
+    // step's, and the enters waiting for delivery (gone: a side unregistered since).
+    std::vector<uint64_t> solidKeys, solidNow;
+    std::vector<Contact> collideBuf;
+    Vector2 gravity{0, -9.81f};
 
     bool synced = false;
     bool autoSimulation = true;
@@ -335,6 +341,7 @@ struct PhysicsWorld {
                 case Kind::Enter: comp->OnTriggerEnter2D(other); break;
                 case Kind::Stay: comp->OnTriggerStay2D(other); break;
                 case Kind::Exit: comp->OnTriggerExit2D(other); break;
+                case Kind::Collide: comp->OnCollisionEnter2D(other); break;
             }
         } catch (const std::exception& e) {
             Log::Error("Exception in " + comp->TypeName() + " trigger handler: " + e.what());
@@ -353,11 +360,13 @@ struct PhysicsWorld {
     bool SendTo(Kind kind, std::vector<Contact>& list, size_t index, bool sideA) {
         const auto stopped = [&] {
             const Contact& now = list[index];
-            return kind == Kind::Exit ? now.gone : now.ended;
+            return kind == Kind::Exit || kind == Kind::Collide ? now.gone : now.ended;
         };
         Contact& ct = list[index];
         if (kind == Kind::Exit) {
             if (ct.gone || !(sideA ? ct.toldA : ct.toldB)) return true;
+        } else if (kind == Kind::Collide) {
+            if (ct.gone) return true;
         } else {
             if (ct.ended) return true;
             bool& told = sideA ? ct.toldA : ct.toldB;
@@ -404,15 +413,62 @@ struct PhysicsWorld {
 
     // A collider being destroyed may be on exits waiting for delivery.
     void MarkWaitingExitsGone(const Collider2D* c) {
-        for (auto* list : {&exitBuf, &endedStack})
+        for (auto* list : {&exitBuf, &endedStack, &collideBuf})
             for (Contact& ct : *list)
                 if (ct.a == c || ct.b == c) ct.gone = true;
+    }
+
+    // A collider leaving: enters not yet told drop it, and a pair it was in may
+    // enter again once it is back (pools reuse objects).
+    void ForgetSolid(const Collider2D* c) {
+        for (Contact& ct : collideBuf)
+            if (ct.a == c || ct.b == c) ct.gone = true;
+        if (solidKeys.empty()) return;
+        const uint64_t id = static_cast<uint32_t>(c->GetInstanceID());
+        std::erase_if(solidKeys, [id](uint64_t k) { return (k >> 32) == id || (k & 0xffffffffu) == id; });
+    }
+
+    // Solid pairs where one side is a dynamic body's solid collider: the ones that
+    // began touching this step go to collideBuf. Few bodies are dynamic, so the walk
+    // over proxies is skipped without any.
+    void FindSolidEnters() {
+        collideBuf.clear();
+        solidNow.clear();
+        bool anyDynamic = false;
+        for (const Rigidbody2D* b : bodies) anyDynamic |= b->bodyType == RigidbodyType2D::Dynamic;
+        if (anyDynamic) {
+            for (size_t i = 0; i < proxies.size(); ++i) {
+                const Proxy& p = proxies[i];
+                if (p.trigger || !p.body || p.body->bodyType != RigidbodyType2D::Dynamic) continue;
+                ForCandidates(p.box, [&](int k) {
+                    const Proxy& q = proxies[k];
+                    if (q.c == p.c || q.trigger || q.body == p.body || !LayersPair(p.layer, q.layer)) return;
+                    if (!p.box.Overlaps(q.box) || !shape2d::Overlaps(p.shape, q.shape)) return;
+                    solidNow.push_back(Key(p.id, q.id));
+                });
+            }
+            std::sort(solidNow.begin(), solidNow.end());
+            solidNow.erase(std::unique(solidNow.begin(), solidNow.end()), solidNow.end());
+        }
+        if (solidNow.empty() && solidKeys.empty()) return;
+        for (uint64_t key : solidNow) {
+            if (std::binary_search(solidKeys.begin(), solidKeys.end(), key)) continue;
+            Collider2D* a = nullptr;
+            Collider2D* b = nullptr;
+            for (const Proxy& p : proxies) {
+                if (static_cast<uint32_t>(p.id) == static_cast<uint32_t>(key >> 32)) a = p.c;
+                if (static_cast<uint32_t>(p.id) == static_cast<uint32_t>(key)) b = p.c;
+            }
+            if (a && b) collideBuf.push_back({key, a, b});
+        }
+        solidKeys.swap(solidNow);
     }
 
     void Integrate(float dt) {
         bodyScratch.assign(bodies.begin(), bodies.end());
         for (auto* b : bodyScratch) {
             if (!b->registered_) continue;
+            if (b->bodyType == RigidbodyType2D::Dynamic && b->gravityScale != 0) b->velocity += gravity * (b->gravityScale * dt);
             Transform& t = b->transform();
             if (b->hasMoveTarget_) {
                 Vector3 p = t.position();
@@ -435,6 +491,7 @@ struct PhysicsWorld {
         Sync();
         pairs.clear();
         FindPairs(pairs);
+        FindSolidEnters();
         std::vector<Contact>& now = nowBuf;
         now.clear();
         std::vector<Contact>& old = oldBuf;
@@ -474,6 +531,9 @@ struct PhysicsWorld {
             if (!contacts[index].ended && !Deliver(Kind::Enter, contacts, index)) return;
         for (uint32_t index : stayIndices)
             if (!contacts[index].ended && !Deliver(Kind::Stay, contacts, index)) return;
+        for (size_t k = 0; k < collideBuf.size(); ++k)
+            if (!Deliver(Kind::Collide, collideBuf, k)) return;
+        collideBuf.clear();
     }
 
     // Candidates from the grid cells under box (or all proxies when that is cheaper).
@@ -554,6 +614,7 @@ void Physics2D::Register(Collider2D* c) {
 
 void Physics2D::Unregister(Collider2D* c) {
     auto& w = W();
+    w.ForgetSolid(c);
     if (c->slot_ < 0) {
         // Out already: the call from OnDestroy, after OnDisable took it out. Its
         // memory goes soon, so exits still waiting to name it are dropped.
@@ -643,6 +704,9 @@ void Physics2D::SetCellSize(float size) {
     W().synced = false;
 }
 int Physics2D::ContactCount() { return static_cast<int>(W().contacts.size()) - W().endedContacts; }
+int Physics2D::CollisionCount() { return static_cast<int>(W().solidKeys.size()); }
+Vector2 Physics2D::gravity() { return W().gravity; }
+void Physics2D::SetGravity(Vector2 g) { W().gravity = g; }
 
 void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) return;

@@ -58,7 +58,8 @@ public:
     static Vector2 ClosestPoint(Vector2 point, const Collider2D& collider);
 
     // --- simulation ---
-    // One step: move bodies, find trigger contacts, deliver enter/stay/exit.
+    // One step: move bodies, find trigger contacts, deliver enter/stay/exit, then
+    // collision enters of dynamic bodies' solid colliders against solid colliders.
     // The frame loop calls it after FixedUpdate while autoSimulation is on.
     static void Simulate(float deltaSeconds);
     static void SyncTransforms();
@@ -71,6 +72,12 @@ public:
     static void SetCellSize(float size);
     // Trigger contacts alive after the last step (diagnostics and tests).
     static int ContactCount();
+    // World gravity in units per second squared (default (0, -9.81)); dynamic bodies
+    // gain it times their gravityScale each step.
+    static Vector2 gravity();
+    static void SetGravity(Vector2 g);
+    // Solid pairs touching after the last step (diagnostics and tests).
+    static int CollisionCount();
 
     // --- layer collision matrix ---
     // Whether objects on the two layers may pair in the simulation at all (both

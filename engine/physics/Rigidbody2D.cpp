@@ -6,6 +6,7 @@ namespace engine {
 
 Rigidbody2D::Rigidbody2D(const Rigidbody2D& other)
     : Cloneable(other), bodyType(other.bodyType), velocity(other.velocity), angularVelocity(other.angularVelocity),
+      gravityScale(other.gravityScale),
       collisionDetectionMode(other.collisionDetectionMode) {}
 
 Vector2 Rigidbody2D::position() const { return transform().position(); }

@@ -2,8 +2,10 @@
 // A body that moves its object on the fixed step.
 //
 // Kinematic bodies are moved by code (transform, MovePosition or velocity);
-// dynamic bodies integrate velocity and angular velocity each fixed step.
-// Neither kind is pushed by contacts: the physics here only reports triggers.
+// dynamic bodies also fall by the world's gravity times their gravityScale, and
+// integrate velocity and angular velocity each fixed step. Neither kind is pushed
+// by contacts: the physics reports triggers, and a dynamic body's solid collider
+// touching another solid one (OnCollisionEnter2D).
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -22,6 +24,7 @@ public:
     RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
     Vector2 velocity{};           // world units per second
     float angularVelocity = 0;    // degrees per second
+    float gravityScale = 1;       // dynamic bodies only
     CollisionDetectionMode2D collisionDetectionMode = CollisionDetectionMode2D::Discrete;
 
     Vector2 position() const;

@@ -38,11 +38,16 @@ struct SpellEffectLaunch {
     bool strictTarget = false;
     float speed = 0;             // 0: the effect's own
     float bossDamageFactor = 1;  // meteors
-    float lifetimeBonus = 0;     // tornado seconds
+    float lifetimeBonus = 0;     // tornado seconds; black hole, fire trap and bola net seconds; froststrike freeze
     int index = 0, total = 1;    // a card's place in its volley
     int bounces = 0;             // a boomerang's further targets
     float armorPenetration = 0;  // piercing arrows, per enemy hit
     float cooldownCutOnKill = 0; // lightning
+    float sizeBonus = 0;         // black hole: a bigger centre
+    float soakBonus = 0;         // black hole: damage per enemy drawn in
+    float pulseBonus = 0;        // black hole: flat explosion bonus
+    float speedMultiplier = 1;   // black hole: pull speed
+    float momentumBonus = 0;     // boomerang: growth of each further hit
 };
 
 class SpellEffect {

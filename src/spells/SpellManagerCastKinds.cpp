@@ -3,6 +3,8 @@
 // for the castle.
 #include <algorithm>
 
+#include "app/audio/DualVolumeControl.h"
+#include "app/pools/PoolManager.h"
 #include "app/pools/PoolUtils.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -144,10 +146,8 @@ void SpellManager::PerformSpellCast(const SpellInstanceRef& instance) {
             SpellEffectLaunch l = MakeLaunch(instance);
             l.target = GetPriorityEnemy(kAimRadius);
             l.lifetimeBonus = SE::GetFireTrapDurationBonus(level);
-            if (engine::GameObject* g = SpawnEffect(templ, l.origin)) {
-                Register(activeFireTraps, g);
-                LaunchEffect(g, l);
-            }
+            // The throw plants the trap, which lists itself among the fire traps.
+            if (engine::GameObject* g = SpawnEffect(templ, l.origin)) LaunchEffect(g, l);
         }
         instance->currentCharges = std::min(instance->currentCharges, instance->maxCharges);
         return;
@@ -168,6 +168,18 @@ void SpellManager::PerformSpellCast(const SpellInstanceRef& instance) {
             l.lifetimeBonus = SE::GetTornadoLifetimeBonus(level);
         }
         if (name == "Piercing Arrow") l.armorPenetration = GetPiercingArrowArmorPen(level);
+        if (name == "Black Hole") {
+            l.lifetimeBonus = SE::GetBlackHoleDurationBonus(level);
+            l.sizeBonus = blackHoleBiggerCenterBonus + GetBlackHoleRadiusBonusFromEternalStats();
+            l.soakBonus = blackHoleDamageSoakBonus;
+            l.pulseBonus = GetBlackHolePulseDamageBonusFromEternalStats();
+            l.speedMultiplier = SE::GetBlackHolePullSpeedMultiplier(level);
+        }
+        if (name == "Bola Shot") l.lifetimeBonus = SE::GetBolaShotDurationBonus(level);
+        if (name == "Froststrike") {
+            l.lifetimeBonus = SE::GetFroststrikeFreezeBonus(level);
+            if (DualVolumeControl* audio = DualVolumeControl::Instance) audio->PlayFroststrikeSound();
+        }
         engine::GameObject* g = SpawnEffect(templ, at);
         if (!g) return;
         if (name == "Piercing Arrow") Register(activePiercingArrows, g);
@@ -211,6 +223,8 @@ void SpellManager::CastBoomerangSpell(const SpellInstanceRef& instance) {
     SpellEffectLaunch l = MakeLaunch(instance);
     l.target = target;
     l.bounces = instance->spell->baseBounces + SE::GetBounceBonus(instance->level) + GetTotalBoomerangExtraBounces();
+    l.momentumBonus = GetBoomerangMomentumBonus();
+    if (!PoolManager::Instance) return;
     engine::GameObject* g = SpawnEffect(templ, l.origin);
     if (!g) return;
     Register(activeBoomerangs, g);

@@ -217,7 +217,7 @@ public:
     void TakeDamage(const engine::BigDouble& damage, std::string_view sourceId, std::optional<SpellRarity> rarity = std::nullopt,
                     bool isCritical = false, std::optional<engine::Vector3> hitPosition = std::nullopt) override;
     void TakeDamageNoText(const engine::BigDouble& damage, std::string_view sourceId,
-                          std::optional<SpellRarity> rarity = std::nullopt);
+                          std::optional<SpellRarity> rarity = std::nullopt) override;
     void AddArmorPenetration(float value) override;
     void RemoveArmorPenetration(float value);
     void SetGlobalArmorPenContribution(float total);
@@ -326,12 +326,13 @@ public:
     bool CanApplyCrowdControl(CrowdControlType type, bool showImmuneText);
     bool IsCrowdControlBlocked(CrowdControlType type) const;
     bool TryApplyStun(float seconds);
-    bool TryApplyStun(float seconds, engine::Vector3 hitPosition);
+    bool TryApplyStun(float seconds, engine::Vector3 hitPosition) override;
     bool TryApplySnare(float seconds);
     bool TryApplySnare(float seconds, engine::Vector3 hitPosition) override;
     void ApplyStun(float seconds) { TryApplyStun(seconds); }
     void ApplySnare(float seconds) { TryApplySnare(seconds); }
-    void SetSoakedState(bool soaked);
+    void SetSoakedState(bool soaked) override;
+    bool IsSoaked() const override { return isSoaked; }
     void ApplyKnockback(engine::Vector2 direction, float speed, float seconds);
     bool TryApplyFreezingArrowDebuff(float seconds, float multiplier);
     bool TryApplyFreezingArrowDebuff(float seconds, float multiplier, engine::Vector3 hitPosition) override;

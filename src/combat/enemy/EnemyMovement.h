@@ -45,10 +45,17 @@ public:
     virtual void TakeDamage(const engine::BigDouble& damage, std::string_view sourceId,
                             std::optional<SpellRarity> rarity = std::nullopt, bool isCritical = false,
                             std::optional<engine::Vector3> hitPosition = std::nullopt) = 0;
+    // A damage-over-time tick: no number, no dodge, no crit.
+    virtual void TakeDamageNoText(const engine::BigDouble& damage, std::string_view sourceId,
+                                  std::optional<SpellRarity> rarity = std::nullopt) = 0;
     virtual void AddArmorPenetration(float value) = 0;
     virtual bool TryAddBurnStack(int stacks, bool allowSpreadOnDeath) = 0;
     virtual bool TryApplyFreezingArrowDebuff(float seconds, float multiplier, engine::Vector3 hitPosition) = 0;
     virtual bool TryApplySnare(float seconds, engine::Vector3 hitPosition) = 0;
+    virtual bool TryApplyStun(float seconds, engine::Vector3 hitPosition) = 0;
+    // The black hole's hold: no walking, no attacks, until released.
+    virtual void SetSoakedState(bool soaked) = 0;
+    virtual bool IsSoaked() const = 0;
     virtual bool TryApplyMovementSlow(float seconds, float speedMultiplier, engine::Color tint,
                                       engine::Vector3 hitPosition) = 0;
     virtual void RefreshStatusIndicatorVisibility() = 0;

@@ -31,21 +31,6 @@ EnemyMovement* EnemyOf(engine::Transform* t) {
     return t ? t->gameObject()->GetComponentInParent<EnemyMovement>() : nullptr;
 }
 
-// The nearest live enemy within the radius not struck yet.
-EnemyMovement* NearestUnstruck(engine::Vector3 from, float radius, const std::set<int>& struck) {
-    EnemyMovement* best = nullptr;
-    float bestDistance = radius;
-    for (EnemyMovement* e : Enemies()) {
-        if (struck.count(e->GetInstanceID())) continue;
-        const float d = Distance2D(from, e->transform().position());
-        if (d <= bestDistance) {
-            bestDistance = d;
-            best = e;
-        }
-    }
-    return best;
-}
-
 }  // namespace
 
 void SpellFieldEffect::Launch(const SpellEffectLaunch& launch) {
@@ -63,14 +48,9 @@ void SpellFieldEffect::Launch(const SpellEffectLaunch& launch) {
             transform().SetPosition(from_);
             break;
         case Motion::Pierce:
-        case Motion::Bolt:
             from_ = launch.origin;
             transform().SetPosition(from_);
             if (engine::Transform* t = launch.target.get()) to_ = t->position();
-            break;
-        case Motion::Zone:
-            if (engine::Transform* t = launch.target.get()) to_ = t->position();
-            transform().SetPosition(to_);
             break;
         case Motion::Wander:
         case Motion::Strike:
@@ -172,40 +152,6 @@ void SpellFieldEffect::Update() {
                 nextTick_ = age_ + tickSeconds;
                 struck_.clear();
                 HitAround(p, hitRadius, true, 1);
-            }
-            if (age_ >= lifetime + launch_.lifetimeBonus) return Finish();
-            return;
-        }
-        case Motion::Bolt: {
-            EnemyMovement* target = EnemyOf(launch_.target.get());
-            if (target && target->IsTargetable()) to_ = target->transform().position();
-            else if (age_ > 0.6f) return Finish();
-            const float step = speed * dt;
-            const float left = Distance2D(p, to_);
-            if (left > step) {
-                transform().SetPosition({p.x + (to_.x - p.x) / left * step, p.y + (to_.y - p.y) / left * step, p.z});
-                return;
-            }
-            transform().SetPosition(to_);
-            if (!target) return Finish();
-            struck_.insert(target->GetInstanceID());
-            Hit(target);
-            // Bounces (boomerangs) go on to the nearest enemy not struck yet.
-            if (static_cast<int>(struck_.size()) <= launch_.bounces) {
-                if (EnemyMovement* next = NearestUnstruck(to_, 3, struck_)) {
-                    launch_.target = &next->transform();
-                    return;
-                }
-            }
-            return Finish();
-        }
-        case Motion::Zone: {
-            if (age_ >= nextTick_) {
-                nextTick_ = age_ + tickSeconds;
-                struck_.clear();
-                const float factor = tickSeconds / std::max(0.5f, lifetime + launch_.lifetimeBonus);
-                for (EnemyMovement* e : Enemies())
-                    if (Distance2D(p, e->transform().position()) <= areaRadius) Hit(e, factor * 2);
             }
             if (age_ >= lifetime + launch_.lifetimeBonus) return Finish();
             return;

@@ -2,8 +2,7 @@
 // The spells' field actors in their least form: each takes a cast's launch and moves,
 // hits and leaves by itself. A strike hits one enemy from above, a piercing arrow flies
 // through every enemy on its line, a meteor falls onto the field and burns an area, a
-// tornado drifts across the field cutting what it touches, a bolt flies to its target,
-// a zone burns where it lands.
+// tornado drifts across the field cutting what it touches.
 #include <set>
 #include <string>
 
@@ -15,13 +14,13 @@ class EnemyMovement;
 
 class SpellFieldEffect : public engine::Component, public SpellEffect {
 public:
-    enum class Motion { Strike, Pierce, Fall, Wander, Bolt, Zone };
-    Motion motion = Motion::Bolt;
+    enum class Motion { Strike, Pierce, Fall, Wander };
+    Motion motion = Motion::Strike;
     float speed = 9;          // units per second
     float hitRadius = 0.45f;  // around the effect, for enemies' positions
-    float areaRadius = 1.0f;  // a meteor's or zone's burn
-    float lifetime = 3;       // seconds: wander, zone
-    float tickSeconds = 0.5f; // a wander's or zone's repeated hits
+    float areaRadius = 1.0f;  // a meteor's burn
+    float lifetime = 3;       // seconds: wander
+    float tickSeconds = 0.5f; // a wander's repeated hits
     float searchRange = 6;    // a strike without a target looks this far from the archer
     float strikeDelay = 0.15f;
 
@@ -69,17 +68,6 @@ public:
         hitRadius = 0.7f;
     }
 };
-// Flies to its target and hits it (cards, boomerangs, the kinds without a field actor of their own).
-class SpellBolt final : public engine::Cloneable<SpellBolt, SpellFieldEffect> {};
-// Lands where it is aimed and burns the area a while (traps, black holes).
-class SpellZone final : public engine::Cloneable<SpellZone, SpellFieldEffect> {
-public:
-    SpellZone() {
-        motion = Motion::Zone;
-        lifetime = 4;
-    }
-};
-
 // Arms the chain bolt on its own object from a launch (the fork of a lightning impact).
 class ChainLightningLaunch : public engine::Behaviour<ChainLightningLaunch>, public SpellEffect {
 public:

@@ -2,12 +2,15 @@
 // and the enemies, the field actor each spell's template carries, the invulnerability
 // look, the chain bolt of the lightning fork, and the skill tree's pushes into the spells.
 #include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
 #include "app/pools/PooledId.h"
 #include "combat/archer/Archer.h"
 #include "combat/archer/SpellCL.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/spells/SpellFieldBridge.h"
 #include "combat/spells/SpellFieldEffects.h"
+#include "combat/spells/SpellTemplates.h"
+#include "app/pools/PoolManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/LineRenderer.h"
@@ -23,17 +26,24 @@ void Carry(engine::GameObject* templ) {
     if (templ && !templ->GetComponent<SpellFieldEffect>()) templ->AddComponent<T>();
 }
 
-void GiveFieldActor(const Spell& spell) {
-    engine::GameObject* t = spell.spellTemplate.get();
-    if (!t) return;
+void GiveFieldActor(Spell& spell) {
     const std::string& n = spell.spellName;
+    // The spells whose field objects are built here take their own templates.
+    engine::GameObject* own = n == "Grenade"        ? spellfx::GrenadeTemplate()
+                              : n == "Card Barrage" ? spellfx::CardTemplate()
+                              : n == "Black Hole"   ? spellfx::BlackHoleTemplate()
+                              : n == "Bola Shot"    ? spellfx::BolaTemplate()
+                              : n == "Boomerang"    ? spellfx::BoomerangTemplate()
+                              : n == "Fire Trap"    ? spellfx::FireTrapProjectileTemplate()
+                              : n == "Froststrike"  ? spellfx::FroststrikeTemplate()
+                                                    : nullptr;
+    if (own) spell.spellTemplate = own;
+    engine::GameObject* t = spell.spellTemplate.get();
+    if (!t || own) return;
     if (n == "Lightning") Carry<LightningController>(t);
     else if (n == "Piercing Arrow") Carry<PiercingArrowController>(t);
     else if (n == "Meteor") Carry<MeteorSpell>(t);
     else if (n == "Tornado") Carry<TornadoMovement>(t);
-    else if (n == "Fire Trap" || n == "Black Hole") Carry<SpellZone>(t);
-    else if (n == "Boomerang" || n == "Card Barrage" || n == "Grenade" || n == "Froststrike" || n == "Bola Shot")
-        Carry<SpellBolt>(t);
     else if (n == "Invulnerability" && !t->GetComponent<engine::Animator>()) {
         // A swelling shield over the castle, fitted to the spell's duration by the cast.
         auto clip = engine::AnimationClip::Create("InvulnerabilityAnimation", 1.5f, false);
@@ -71,9 +81,13 @@ MyGame::ScenePart spellsField("TD", 160, "SpellsField", [](engine::Scene&) {
     auto* bridge = engine::GameObject::Create("SpellField")->AddComponent<SpellFieldBridge>();
     bridge->archer = engine::FindObjectOfType<Archer>(true);
     bridge->life = engine::FindObjectOfType<LifeManager>(true);
+    spellfx::ApplyDesignerData(MyGame::DataFile("spellFieldObjects.json"));
     for (const SpellRef& s : spells->spells)
         if (s) GiveFieldActor(*s);
     spells->chainLightningTemplate = ChainBoltTemplate();
+    // The meteor's craters come from their own pool.
+    if (PoolManager* pools = PoolManager::Instance; pools && !pools->HasPool("Crater"))
+        pools->EnsurePool("Crater", spellfx::CraterTemplate(), 6, true);
     if (!engine::SpriteRegistry::Has("ThornedInvulnerability")) {
         engine::ShapeSpec spec = engine::ShapeSpec::Ring(engine::Color{0.55f, 0.85f, 0.45f, 0.9f}, 128, 0.18f);
         engine::SpriteRegistry::RegisterGenerated("ThornedInvulnerability", spec);

@@ -315,6 +315,7 @@ TEST_F(TriggerTest, InstantiatedTemplateCollidersTakePart) {
 TEST_F(TriggerTest, DynamicBodiesIntegrateVelocityAndSpin) {
     auto* g = Object("rock", {1, 2}, false);
     auto* rb = g->AddComponent<Rigidbody2D>();
+    rb->gravityScale = 0;
     rb->velocity = {2, -1};
     rb->angularVelocity = 90;
     for (int i = 0; i < 50; ++i) Step();  // one second

@@ -24,6 +24,7 @@ public:
     void OnTriggerEnter2D(engine::Collider2D* o) override { Add("enter", o); }
     void OnTriggerStay2D(engine::Collider2D* o) override { Add("stay", o); }
     void OnTriggerExit2D(engine::Collider2D* o) override { Add("exit", o); }
+    void OnCollisionEnter2D(engine::Collider2D* o) override { Add("collide", o); }
 
 private:
     void Add(const char* kind, engine::Collider2D* o) {

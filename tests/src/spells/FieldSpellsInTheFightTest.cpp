@@ -1,0 +1,116 @@
+// The thrown, flying and planted spells in the real game scene, against walking enemies.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/save/PPAdapter.h"
+#include "combat/archer/Archer.h"
+#include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyRegistry.h"
+#include "combat/feedback/DamageMeterManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Startup.h"
+#include "engine/render/WindowHost.h"
+#include "engine/ui/Screen.h"
+#include "run/EnemySpawnerBody.h"
+#include "spells/AutoCastManager.h"
+#include "spells/SpellManager.h"
+#include "src/app/save/SaveTestSupport.h"
+
+namespace {
+
+class FieldSpellsInTheFight : public savetest::SaveTest {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        MyGame::PPAdapter::SetInt("WorldNumber", 5);
+        MyGame::PPAdapter::Save();
+        engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        engine::SceneManager::LoadSceneImmediate("TD");
+        spawner = EnemySpawnerBody::Running();
+        m = SpellManager::Instance;
+        ASSERT_NE(spawner, nullptr);
+        ASSERT_NE(m, nullptr);
+        Archer::Instance->gameObject()->SetActive(false);  // only the spells hurt
+        if (auto* autoCast = engine::FindObjectOfType<AutoCastManager>(true)) autoCast->SetAutoCastingState(false, true);
+        LifeManager* castle = spawner->lifeManager.get();
+        castle->maxHealth = castle->currentHealth = engine::BigDouble(1, 12);
+        // Walkers on the field, well inside the throws' reach.
+        for (int i = 0; i < 60 * 40 && Walking() < 4; ++i) Frame();
+        ASSERT_GE(Walking(), 4);
+    }
+    static int Walking() {
+        static std::vector<EnemyMovement*> live;
+        return EnemyRegistry::GetActiveEnemies(&live, true);
+    }
+    void Ready(const std::string& name, int slot) {
+        SpellInstanceRef s = m->FindInstanceByName(name);
+        ASSERT_TRUE(s) << name;
+        s->level = 1;
+        m->EquipSpell(s, slot);
+        m->ResetAllCooldowns();
+    }
+    static bool AnyHeld() {
+        std::vector<EnemyMovement*> live;
+        EnemyRegistry::GetActiveEnemies(&live, false);
+        for (EnemyMovement* e : live)
+            if (auto* b = dynamic_cast<EnemyBody*>(e); b && (b->isSnaredOrStunned || b->isSoaked)) return true;
+        return false;
+    }
+    EnemySpawnerBody* spawner = nullptr;
+    SpellManager* m = nullptr;
+};
+
+TEST_F(FieldSpellsInTheFight, EachSpellReachesTheWalkingEnemies) {
+    DamageMeterManager* meter = DamageMeterManager::Instance;
+    ASSERT_NE(meter, nullptr);
+    struct Case {
+        const char* spell;
+        bool damages;  // else it holds an enemy
+        float seconds;
+    };
+    const Case cases[] = {{"Grenade", true, 6},       {"Card Barrage", true, 4}, {"Black Hole", true, 8},
+                          {"Bola Shot", false, 5},    {"Boomerang", true, 10},   {"Fire Trap", true, 12},
+                          {"Froststrike", true, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spell);
+        Ready(c.spell, 0);
+        for (int i = 0; i < 60 * 40 && Walking() < 2; ++i) Frame();
+        const engine::BigDouble before = meter->TotalFor(c.spell);
+        m->CastEquippedSpell(0);
+        bool seen = false;
+        for (int i = 0; i < static_cast<int>(60 * c.seconds) && !seen; ++i) {
+            Frame();
+            seen = c.damages ? before < meter->TotalFor(c.spell) : AnyHeld();
+        }
+        EXPECT_TRUE(seen);
+    }
+}
+
+// With VELLISK_SHOT_DIR set: every one of them live on the field at once, at two sizes.
+TEST_F(FieldSpellsInTheFight, ScreenshotsOfTheFieldSpells) {
+    const char* keep = std::getenv("VELLISK_SHOT_DIR");
+    if (!keep) GTEST_SKIP() << "VELLISK_SHOT_DIR not set";
+    const char* spells[] = {"Black Hole", "Fire Trap", "Froststrike", "Boomerang", "Card Barrage", "Grenade"};
+    for (const char* name : spells) {
+        Ready(name, 0);
+        m->CastEquippedSpell(0);
+        Frames(9);
+    }
+    Ready("Bola Shot", 0);
+    m->CastEquippedSpell(0);
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+        engine::Screen::SetSize(w, h);
+        Frames(12);
+        std::string err;
+        ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(keep) + "/i45-field-" + std::to_string(w) + ".png", w, h, &err))
+            << err;
+    }
+}
+
+}  // namespace
