@@ -151,6 +151,8 @@ void Animator::Rebind() {
     stateTime_ = 0;
     freshState_ = true;
     ++serial_;
+    currentKnown_ = false;
+    linkedTo_ = nullptr;
     if (!controller_) {
         params_.clear();
         state_.clear();
@@ -178,7 +180,10 @@ float* Animator::Param(std::string_view n, AnimatorParameterType type, const cha
         return nullptr;
     }
     auto it = params_.find(n);
-    if (it == params_.end()) it = params_.emplace(std::string(n), p->defaultValue).first;
+    if (it == params_.end()) {
+        it = params_.emplace(std::string(n), p->defaultValue).first;
+        linkedTo_ = nullptr;
+    }
     return &it->second;
 }
 
@@ -204,7 +209,46 @@ void Animator::ResetTrigger(std::string_view n) {
 }
 
 const AnimatorController::State* Animator::Current() const {
-    return controller_ ? controller_->FindState(state_) : nullptr;
+    if (!controller_) return nullptr;
+    const auto& states = controller_->states();
+    if (!currentKnown_ || currentStates_ != states.data() || currentStateCount_ != states.size()) {
+        current_ = controller_->FindState(state_);
+        currentStates_ = states.data();
+        currentStateCount_ = states.size();
+        currentKnown_ = true;
+    }
+    return current_;
+}
+
+bool Animator::LinksCurrent() const {
+    if (linkedTo_ != controller_.get() || linkedStates_ != controller_->states().size()) return false;
+    const auto& transitions = controller_->transitions();
+    if (links_.size() != transitions.size()) return false;
+    size_t i = 0;
+    for (const auto& t : transitions)
+        if (links_[i++].valueCount != t.conditions.size()) return false;
+    return true;
+}
+
+void Animator::Link() {
+    const auto& states = controller_->states();
+    const auto indexOf = [&](const std::string& name) {
+        for (size_t i = 0; i < states.size(); ++i)
+            if (states[i].name == name) return static_cast<int>(i);
+        return -2;
+    };
+    links_.clear();
+    linkValues_.clear();
+    for (const auto& t : controller_->transitions()) {
+        links_.push_back({t.from.empty() ? -1 : indexOf(t.from), indexOf(t.to),
+                          static_cast<uint32_t>(linkValues_.size()), static_cast<uint32_t>(t.conditions.size())});
+        for (const auto& c : t.conditions) {
+            auto it = params_.find(c.parameter);
+            linkValues_.push_back(it != params_.end() ? &it->second : nullptr);
+        }
+    }
+    linkedTo_ = controller_.get();
+    linkedStates_ = states.size();
 }
 
 float Animator::ClipLength() const {
@@ -222,6 +266,7 @@ int Animator::loopCount() const {
 
 void Animator::Enter(const std::string& state, float normalizedTime) {
     state_ = state;
+    currentKnown_ = false;
     stateTime_ = std::max(0.0f, normalizedTime) * ClipLength();
     freshState_ = true;
     ++serial_;
@@ -240,13 +285,18 @@ void Animator::Play(std::string_view state, float normalizedTime) {
 }
 
 bool Animator::TakeTransition(bool exitTimeOnly) {
+    if (!LinksCurrent()) Link();
+    const AnimatorController::State* current = Current();
+    const int here = current ? static_cast<int>(current - controller_->states().data()) : -3;
     const AnimatorTransition* taken = nullptr;
-    auto check = [&](const AnimatorTransition& t) {
+    const TransitionLink* takenLink = nullptr;
+    auto check = [&](const AnimatorTransition& t, const TransitionLink& link) {
         if (exitTimeOnly && !t.hasExitTime) return false;
         if (t.hasExitTime && normalizedTime() + 1e-5f < t.exitTime) return false;
-        for (auto& c : t.conditions) {
-            auto it = params_.find(c.parameter);
-            float v = it != params_.end() ? it->second : 0.0f;
+        for (uint32_t k = 0; k < link.valueCount; ++k) {
+            const AnimatorCondition& c = t.conditions[k];
+            const float* held = linkValues_[link.firstValue + k];
+            float v = held ? *held : 0.0f;
             switch (c.mode) {
                 case AnimatorCondition::Mode::If:
                 case AnimatorCondition::Mode::Trigger:
@@ -265,25 +315,41 @@ bool Animator::TakeTransition(bool exitTimeOnly) {
         }
         return true;
     };
-    for (auto& t : controller_->transitions()) {
-        if (!t.from.empty()) continue;
-        if (t.to == state_ && !t.canTransitionToSelf) continue;
-        if (check(t)) {
+    const auto& transitions = controller_->transitions();
+    size_t i = 0;
+    for (auto& t : transitions) {
+        const TransitionLink& link = links_[i++];
+        if (link.from != -1) continue;
+        if (link.to == here && !t.canTransitionToSelf) continue;
+        if (check(t, link)) {
             taken = &t;
+            takenLink = &link;
             break;
         }
     }
-    if (!taken)
-        for (auto& t : controller_->transitions()) {
-            if (t.from != state_) continue;
-            if (check(t)) {
+    if (!taken) {
+        i = 0;
+        for (auto& t : transitions) {
+            const TransitionLink& link = links_[i++];
+            if (link.from != here) continue;
+            if (check(t, link)) {
                 taken = &t;
+                takenLink = &link;
                 break;
             }
         }
+    }
     if (!taken) return false;
-    for (auto& c : taken->conditions)
-        if (c.mode == AnimatorCondition::Mode::Trigger) params_[c.parameter] = 0;
+    for (uint32_t k = 0; k < takenLink->valueCount; ++k) {
+        const AnimatorCondition& c = taken->conditions[k];
+        if (c.mode != AnimatorCondition::Mode::Trigger) continue;
+        if (float* held = linkValues_[takenLink->firstValue + k]) {
+            *held = 0;
+        } else {
+            params_[c.parameter] = 0;
+            linkedTo_ = nullptr;
+        }
+    }
     if (!controller_->FindState(taken->to)) {
         WarnOnce("Animator: transition to unknown state '" + taken->to + "' in " + controller_->name);
         return false;

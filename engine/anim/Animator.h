@@ -33,6 +33,7 @@
 // animator's object; when none answers true the name is logged once.
 // Enabling the animator (again) restarts it in the default state with the
 // parameters at their defaults.
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -193,8 +194,28 @@ private:
     const AnimatorController::State* Current() const;
     float* Param(std::string_view name, AnimatorParameterType type, const char* what);
 
+    // The controller's transitions with their states and parameters resolved:
+    // checking them every frame by name compared strings and walked the map.
+    struct TransitionLink {
+        int from;  // state index; -1 from any state, -2 a state the controller lacks
+        int to;
+        uint32_t firstValue;
+        uint32_t valueCount;
+    };
+    bool LinksCurrent() const;
+    void Link();
+
     std::shared_ptr<const AnimatorController> controller_;
     std::map<std::string, float, std::less<>> params_;
+    std::vector<TransitionLink> links_;
+    std::vector<float*> linkValues_;  // per condition; null: no such parameter held (reads 0)
+    const AnimatorController* linkedTo_ = nullptr;
+    size_t linkedStates_ = 0;
+    // The current state looked up once per entry, not on every read.
+    mutable const AnimatorController::State* current_ = nullptr;
+    mutable const AnimatorController::State* currentStates_ = nullptr;
+    mutable size_t currentStateCount_ = 0;
+    mutable bool currentKnown_ = false;
     std::string state_;
     double stateTime_ = 0;
     bool freshState_ = true;  // events at the state's start time fire on the first advance

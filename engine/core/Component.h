@@ -134,6 +134,9 @@ private:
     static int SlotOfType(const std::type_info& type);
     // Phases this class takes part in; conservative (all) unless the class says.
     virtual unsigned UpdatePhases() const { return kAllPhases; }
+    // Of kUpdatePhase / kLateUpdatePhase, those whose call only changes what is
+    // drawn: a headless step passes such components by without calling them.
+    virtual unsigned ShownOnlyPhases() const { return 0; }
     // Kinds that keep a registry of their enabled members join or leave it here.
     virtual void SetRegistered(bool /*joined*/) {}
 

@@ -11,6 +11,9 @@ namespace {
 struct Queue {
     std::mutex mutex;
     std::vector<std::function<void()>> items;
+    // Storage of the batch drained last, handed back to the queue: posts
+    // then grow no fresh vector every frame.
+    std::vector<std::function<void()>> spare;
 };
 
 Queue& Q() {
@@ -30,6 +33,7 @@ int MainThread::Drain() {
     {
         std::lock_guard lock(Q().mutex);
         batch.swap(Q().items);
+        Q().items.swap(Q().spare);
     }
     for (auto& fn : batch) {
         try {
@@ -40,7 +44,11 @@ int MainThread::Drain() {
             Log::Error("Unhandled exception in main-thread callback");
         }
     }
-    return static_cast<int>(batch.size());
+    const int ran = static_cast<int>(batch.size());
+    batch.clear();  // the callbacks end outside the lock
+    std::lock_guard lock(Q().mutex);
+    if (batch.capacity() > Q().spare.capacity()) Q().spare.swap(batch);
+    return ran;
 }
 
 size_t MainThread::Pending() {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/MainThread.h"
 
 namespace engine {
@@ -27,12 +28,22 @@ struct TaskStateBase {
     bool completed = false;
     bool faulted = false;
     bool observed = false;
+    bool hasFirst = false;
     std::string error;
+    // Nearly every task has one waiter: it needs no list of its own.
+    std::function<void()> firstContinuation;
     std::vector<std::function<void()>> continuations;
 
     virtual ~TaskStateBase();
     void Finish() {
         completed = true;
+        if (hasFirst) {
+            hasFirst = false;
+            auto first = std::move(firstContinuation);
+            firstContinuation = nullptr;
+            MainThread::Post(std::move(first));
+        }
+        if (continuations.empty()) return;
         auto conts = std::move(continuations);
         continuations.clear();
         for (auto& c : conts) MainThread::Post(std::move(c));
@@ -44,10 +55,14 @@ struct TaskStateBase {
     }
     void OnCompleted(std::function<void()> fn) {
         observed = true;
-        if (completed)
+        if (completed) {
             MainThread::Post(std::move(fn));
-        else
+        } else if (!hasFirst && continuations.empty()) {
+            firstContinuation = std::move(fn);
+            hasFirst = true;
+        } else {
             continuations.push_back(std::move(fn));
+        }
     }
 };
 
@@ -60,6 +75,13 @@ template <>
 struct TaskState<void> : TaskStateBase {};
 
 void ReportTaskFailure(const std::string& message);
+
+// States come from the block pool: a warm game that asks and answers (the
+// connection probe, saves) recycles them.
+template <class T>
+std::shared_ptr<TaskState<T>> NewTaskState() {
+    return std::allocate_shared<TaskState<T>>(blockpool::Allocator<TaskState<T>>{});
+}
 
 }  // namespace detail
 
@@ -83,7 +105,7 @@ namespace detail {
 
 template <class T>
 struct TaskPromiseBase {
-    std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
+    std::shared_ptr<TaskState<T>> state = NewTaskState<T>();
     std::suspend_never initial_suspend() noexcept { return {}; }
     std::suspend_never final_suspend() noexcept { return {}; }
     void unhandled_exception() noexcept {
@@ -124,7 +146,7 @@ public:
     explicit Task(std::shared_ptr<State> s) : state_(std::move(s)) {}
 
     static Task FromResult(T value) {
-        auto s = std::make_shared<State>();
+        auto s = detail::NewTaskState<T>();
         s->value.emplace(std::move(value));
         s->completed = true;
         return Task(s);
@@ -177,7 +199,7 @@ public:
     explicit Task(std::shared_ptr<State> s) : state_(std::move(s)) {}
 
     static Task Completed() {
-        auto s = std::make_shared<State>();
+        auto s = detail::NewTaskState<void>();
         s->completed = true;
         return Task(s);
     }
@@ -213,7 +235,7 @@ private:
 template <class T = void>
 class TaskCompletionSource {
 public:
-    TaskCompletionSource() : state_(std::make_shared<detail::TaskState<T>>()) {}
+    TaskCompletionSource() : state_(detail::NewTaskState<T>()) {}
     Task<T> GetTask() const { return Task<T>(state_); }
     bool IsCompleted() const { return state_->completed; }
 
@@ -237,7 +259,7 @@ private:
 template <>
 class TaskCompletionSource<void> {
 public:
-    TaskCompletionSource() : state_(std::make_shared<detail::TaskState<void>>()) {}
+    TaskCompletionSource() : state_(detail::NewTaskState<void>()) {}
     Task<void> GetTask() const { return Task<void>(state_); }
     bool IsCompleted() const { return state_->completed; }
     bool TrySetResult() {

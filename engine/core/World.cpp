@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
@@ -170,8 +171,9 @@ void World::EnableComponent(Component* c) {
     const unsigned phases = c->Phases();
     Join(lists_[kAllList], c);
     if (phases & Component::kFixedUpdatePhase) Join(lists_[kFixedList], c);
-    if (phases & Component::kUpdatePhase) Join(lists_[kUpdateList], c);
-    if (phases & Component::kLateUpdatePhase) Join(lists_[kLateList], c);
+    const unsigned shownOnly = phases & c->ShownOnlyPhases();
+    if (phases & Component::kUpdatePhase) Join(lists_[kUpdateList], c, shownOnly & Component::kUpdatePhase);
+    if (phases & Component::kLateUpdatePhase) Join(lists_[kLateList], c, shownOnly & Component::kLateUpdatePhase);
     c->SetRegistered(true);
     if (!c->started_) pendingStart_.push_back(c);
     Call(c, &Component::OnEnable, "OnEnable");
@@ -193,8 +195,8 @@ void World::InsertInOrder(UpdateList& list, const UpdateEntry& e) {
     list.items.insert(at, e);
 }
 
-void World::Join(UpdateList& list, Component* c) {
-    UpdateEntry e{c->order_, c->enableSeq_, c};
+void World::Join(UpdateList& list, Component* c, bool shownOnly) {
+    UpdateEntry e{c->order_, shownOnly, c->enableSeq_, c};
     if (list.walking > 0) {
         list.waiting.push_back(e);
         return;
@@ -335,10 +337,11 @@ void World::RunPendingStarts() {
 }
 
 template <class Fn>
-void World::Walk(UpdateList& list, Fn&& fn) {
+void World::Walk(UpdateList& list, Fn&& fn, bool skipShownOnly) {
     ++list.walking;
     const size_t n = list.items.size();
     for (size_t i = 0; i < n && i < list.items.size(); ++i) {
+        if (skipShownOnly && list.items[i].shownOnly) continue;
         Component* c = list.items[i].c;
         if (!c || !c->started_ || c->destroyed_) continue;
         fn(c);
@@ -354,11 +357,12 @@ void World::RunFixedUpdate() {
 }
 
 void World::RunUpdate() {
-    Walk(lists_[kUpdateList], [this](Component* c) { Call(c, &Component::Update, "Update"); });
+    Walk(lists_[kUpdateList], [this](Component* c) { Call(c, &Component::Update, "Update"); }, Engine::headlessStep());
 }
 
 void World::RunLateUpdate() {
-    Walk(lists_[kLateList], [this](Component* c) { Call(c, &Component::LateUpdate, "LateUpdate"); });
+    Walk(lists_[kLateList], [this](Component* c) { Call(c, &Component::LateUpdate, "LateUpdate"); },
+         Engine::headlessStep());
 }
 
 void World::ProcessDestroys() {

@@ -71,6 +71,7 @@ private:
     // they wait beside it and leavers leave a hole, so a walk never shifts.
     struct UpdateEntry {
         int order;
+        bool shownOnly = false;  // a headless step skips it
         uint64_t seq;
         Component* c;
     };
@@ -83,7 +84,7 @@ private:
     };
     enum ListId { kAllList, kFixedList, kUpdateList, kLateList, kListCount };
     static void InsertInOrder(UpdateList& list, const UpdateEntry& e);
-    void Join(UpdateList& list, Component* c);
+    void Join(UpdateList& list, Component* c, bool shownOnly = false);
     void Leave(UpdateList& list, Component* c);
     static void Compact(UpdateList& list);
     // Kept scratch for the walks below (they nest, so each works above its base).
@@ -93,7 +94,7 @@ private:
     };
     size_t HoldChildren(GameObject* g);
     template <class Fn>
-    void Walk(UpdateList& list, Fn&& fn);
+    void Walk(UpdateList& list, Fn&& fn, bool skipShownOnly = false);
     void Call(Component* c, void (Component::*method)(), const char* what);
     void DestroyTree(GameObject* g);
     void FreeObject(GameObject* g);

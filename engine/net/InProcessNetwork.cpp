@@ -59,9 +59,43 @@ HttpResponse InProcessNetwork::Answer(const HttpRequest& request) const {
     return HttpResponse::FromStatus(route.dated ? 405 : 404, std::move(headers));
 }
 
+namespace {
+
+// Answers wait here for the next drain. The posted callback carries only the
+// answer's number (a closure holding the response went to the heap on every
+// answer); an answer whose callback a reset dropped is dropped with the next.
+struct WaitingAnswer {
+    uint64_t number;
+    TaskCompletionSource<HttpResponse> tcs;
+    HttpResponse response;
+};
+std::vector<WaitingAnswer>& Waiting() {
+    static std::vector<WaitingAnswer> waiting;
+    return waiting;
+}
+uint64_t lastAnswerNumber = 0;
+
+void DeliverAnswer(uint64_t number) {
+    auto& waiting = Waiting();
+    size_t i = 0;
+    while (i < waiting.size() && waiting[i].number < number) ++i;
+    if (i == waiting.size() || waiting[i].number != number) {
+        waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+    TaskCompletionSource<HttpResponse> tcs = std::move(waiting[i].tcs);
+    HttpResponse response = std::move(waiting[i].response);
+    waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    tcs.TrySetResult(std::move(response));
+}
+
+}  // namespace
+
 Task<HttpResponse> InProcessNetwork::Send(HttpRequest request) {
     TaskCompletionSource<HttpResponse> tcs;
-    MainThread::Post([tcs, response = Answer(request)]() mutable { tcs.TrySetResult(std::move(response)); });
+    const uint64_t number = ++lastAnswerNumber;
+    Waiting().push_back({number, tcs, Answer(request)});
+    MainThread::Post([number] { DeliverAnswer(number); });
     return tcs.GetTask();
 }
 

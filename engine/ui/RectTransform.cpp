@@ -187,8 +187,28 @@ bool RectTransform::IsWorldSpace() const {
     return !c || c->renderMode == RenderMode::WorldSpace;
 }
 
+// Each level's box serves both its child's box and its child's place: asking
+// rect() per level walked the chain again for every ancestor.
+void RectTransform::RectAndMatrix(Rect& box, UiAffine& matrix) const {
+    if (RectTransform* p = parentRect()) {
+        Rect parentBox;
+        UiAffine parentMatrix;
+        p->RectAndMatrix(parentBox, parentMatrix);
+        box = RectWithin(parentBox);
+        matrix = parentMatrix * LocalMatrix(PivotWithin(parentBox));
+        return;
+    }
+    box = rect();
+    matrix = ComputeCanvasMatrix();
+}
+
 UiAffine RectTransform::ComputeCanvasMatrix() const {
-    if (RectTransform* p = parentRect()) return p->ComputeCanvasMatrix() * LocalMatrix(PivotWithin(p->rect()));
+    if (RectTransform* p = parentRect()) {
+        Rect parentBox;
+        UiAffine parentMatrix;
+        p->RectAndMatrix(parentBox, parentMatrix);
+        return parentMatrix * LocalMatrix(PivotWithin(parentBox));
+    }
     auto* c = parts().canvas;
     if (c && c->renderMode == RenderMode::ScreenSpaceOverlay) {
         float k = c->scaleFactor();
@@ -211,8 +231,13 @@ void RectTransform::GetLocalCorners(Vector3 out[4]) const {
 }
 
 void RectTransform::GetWorldCorners(Vector3 out[4]) const {
-    GetLocalCorners(out);
-    UiAffine m = ComputeCanvasMatrix();
+    Rect r;
+    UiAffine m;
+    RectAndMatrix(r, m);
+    out[0] = {r.xMin(), r.yMin(), 0};
+    out[1] = {r.xMin(), r.yMax(), 0};
+    out[2] = {r.xMax(), r.yMax(), 0};
+    out[3] = {r.xMax(), r.yMin(), 0};
     for (int i = 0; i < 4; ++i) out[i] = m.Apply(out[i]);
 }
 

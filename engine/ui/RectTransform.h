@@ -128,6 +128,8 @@ private:
     Rect RectWithin(Rect parent) const;
     Vector2 PivotWithin(Rect parent) const;
     UiAffine LocalMatrix(Vector2 pivotInParent) const;
+    // Box and canvas matrix together in one walk up the chain.
+    void RectAndMatrix(Rect& box, UiAffine& matrix) const;
     mutable UiParts parts_{};
     mutable std::vector<int> partIds_;
     mutable uint64_t partsPass_ = 0;

@@ -64,6 +64,8 @@ public:
     void OnCloned(const CloneMap& map) override;
 
 private:
+    // Its LateUpdate is inertia and scrollbars: nothing the game reads.
+    unsigned ShownOnlyPhases() const override { return kLateUpdatePhase; }
     struct Box {
         Vector2 min, max;
         Vector2 size() const { return max - min; }

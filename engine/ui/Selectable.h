@@ -60,6 +60,10 @@ public:
     void Update() override;
     void OnCloned(const CloneMap& map) override;
 
+private:
+    // Its Update only fades the tint (every button of the screens would be called each headless frame).
+    unsigned ShownOnlyPhases() const override { return kUpdatePhase; }
+
 protected:
     // Applies the state's tint at once (no fade).
     void SnapTint();

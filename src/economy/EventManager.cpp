@@ -1,6 +1,7 @@
 #include "economy/EventManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -294,9 +295,13 @@ void EventManager::HandleUnlock(LockableEventUI& record, int world) {
     }
     if (!record.isUnlocked) {
         if (record.lockPanel) record.lockPanel->SetActive(true);
-        if (record.lockText)
-            record.lockText->SetText(
-                fmt::format("Unlocks at <b>World {}</b>", (record.unlockWorldNumber - 1) / 10 + 1));
+        if (record.lockText) {
+            // Asked on every kill: formatted into a kept buffer, set only when it differs.
+            static std::string line;
+            line.clear();
+            fmt::format_to(std::back_inserter(line), "Unlocks at <b>World {}</b>", (record.unlockWorldNumber - 1) / 10 + 1);
+            if (record.lockText->text() != line) record.lockText->SetText(line);
+        }
         record.button->interactable = false;
     } else if (shared && record.lockPanel) {
         record.lockPanel->SetActive(true);  // it carries the entries label

@@ -721,12 +721,47 @@ private:
     engine::Routine RunPrewarmRow(TemplateList templates, int defaultSize, bool filter, EnemyPrefabGroup group);
     engine::Routine RunPrewarmSingle(engine::Ref<engine::GameObject> prefab, int defaultSize);
     engine::GameObject* PlaceEnemyFromPanel(engine::GameObject* prefab, const engine::Collider2D* area);
-    static std::deque<int> MakeEliteCheckpoints(bool elitesOn, int planned);
+    // At most three spawn counts, in order, at which a mid-wave elite is due.
+    struct EliteCheckpoints {
+        int at[3] = {};
+        int count = 0;
+        int next = 0;
+        bool empty() const { return next >= count; }
+        int front() const { return at[next]; }
+        void pop_front() { ++next; }
+        size_t size() const { return static_cast<size_t>(count - next); }
+    };
+    static EliteCheckpoints MakeEliteCheckpoints(bool elitesOn, int planned);
+    // A wave's allowed prefabs, kept between waves (one wave spawns at a time).
+    TemplateList waveAllowed_, waveAllowedBig_;
+    mutable TemplateList prefabCandidates_;
+    // The world/stage line as last built, with what it was built from.
+    std::string stageText_, stageTextFormat_;
+    int stageTextWorld_ = -1;
     static engine::GameObject* PickUniform(const TemplateList& list);
     engine::GameObject* PlaceBoss(engine::GameObject* prefab, engine::Vector3 position);
     static bool IsLiveNonBoss(const engine::GameObject* object);
-    // One death hook per registered enemy, by object id.
-    std::unordered_map<int, engine::Subscription> deathHooks_;
+    // One death hook per registered enemy, by object id, in a sorted vector: a
+    // warm field registers its enemies without a map node per spawn.
+    class DeathHooks {
+    public:
+        engine::Subscription& operator[](int id) {
+            auto at = std::lower_bound(items_.begin(), items_.end(), id,
+                                       [](const auto& e, int key) { return e.first < key; });
+            if (at == items_.end() || at->first != id) at = items_.emplace(at, id, engine::Subscription{});
+            return at->second;
+        }
+        void erase(int id) {
+            auto at = std::lower_bound(items_.begin(), items_.end(), id,
+                                       [](const auto& e, int key) { return e.first < key; });
+            if (at != items_.end() && at->first == id) items_.erase(at);
+        }
+        void clear() { items_.clear(); }
+
+    private:
+        std::vector<std::pair<int, engine::Subscription>> items_;
+    };
+    DeathHooks deathHooks_;
     engine::Subscription worldCompletedSub_;
     // The boss button's click and the auto-continue toggle's change.
     engine::Subscription bossButtonClickSub_;

@@ -510,7 +510,8 @@ void EnemySpawnerBody::BuildAllowedEnemyPrefabPool(const TemplateList* prefabs, 
                                                TemplateList& output) const {
     output.clear();
     if (!prefabs || prefabs->empty()) return;
-    TemplateList candidates;
+    TemplateList& candidates = prefabCandidates_;
+    candidates.clear();
     for (size_t i = 0; i < prefabs->size(); ++i)
         if ((*prefabs)[i] && IsEnemyPrefabUnlockedForSpawn(group, static_cast<int>(i))) candidates.push_back((*prefabs)[i]);
     if (candidates.empty()) {

@@ -46,7 +46,14 @@ engine::Routine EnemySpawnerBody::ShowWorldStageText(int linearWorldNumber) {
 
 engine::Routine EnemySpawnerBody::_ShowWorldStageText(int linearWorldNumber) {
     if (worldStageText) {
-        worldStageText->SetText(BuildWorldStageText(linearWorldNumber));
+        // Shown at every wave: built again only when the world or the line's format moved.
+        const std::string& format = isPrestigeBoost || prestigeSuspended ? eternalWorldStageFormat : worldStageFormat;
+        if (stageTextWorld_ != linearWorldNumber || stageTextFormat_ != format) {
+            stageText_ = BuildWorldStageText(linearWorldNumber);
+            stageTextFormat_ = format;
+            stageTextWorld_ = linearWorldNumber;
+        }
+        if (worldStageText->text() != stageText_) worldStageText->SetText(stageText_);
         worldStageText->gameObject()->SetActive(true);
     }
     if (stageText) stageText->gameObject()->SetActive(false);

@@ -30,10 +30,10 @@ float EnemySpawnerBody::GetWaveFourRampSpawnDelay(int spawnedCount, int totalSpa
     return std::max(0.01f, d * (1.0f + (e - 1.0f) * r));
 }
 
-std::deque<int> EnemySpawnerBody::MakeEliteCheckpoints(bool elitesOn, int planned) {
-    std::deque<int> out;
+EnemySpawnerBody::EliteCheckpoints EnemySpawnerBody::MakeEliteCheckpoints(bool elitesOn, int planned) {
+    EliteCheckpoints out;
     if (elitesOn && planned > 3)
-        for (float f : {0.25f, 0.5f, 0.75f}) out.push_back(static_cast<int>(std::ceil(static_cast<float>(planned) * f)));
+        for (float f : {0.25f, 0.5f, 0.75f}) out.at[out.count++] = static_cast<int>(std::ceil(static_cast<float>(planned) * f));
     return out;
 }
 
@@ -101,7 +101,7 @@ engine::Routine EnemySpawnerBody::SpawnEnemyWave() {
     int n = static_cast<int>(std::ceil(WaveSizeFactor(wave) * static_cast<float>(baseEnemies + worldNumber)));
     if (wave <= 3) n = std::max(n, 5);
 
-    TemplateList allowed;
+    TemplateList& allowed = waveAllowed_;
     BuildAllowedEnemyPrefabPool(&enemyPrefabs, normalEnemyVariety, EnemyPrefabGroup::Normal, allowed);
     if (allowed.empty()) co_return;
 
@@ -111,7 +111,7 @@ engine::Routine EnemySpawnerBody::SpawnEnemyWave() {
     PrepareEliteBadLuckForWave(0);
 
     if (wave != 4) {
-        std::deque<int> checkpoints = MakeEliteCheckpoints(elitesOn, n);
+        EliteCheckpoints checkpoints = MakeEliteCheckpoints(elitesOn, n);
         PrepareEliteBadLuckForWave(static_cast<int>(checkpoints.size()));
         for (int step = 0; step < n && !gameOver; ++step) {
             if (!bossTimerActive || IsEternalRun()) {
@@ -128,12 +128,12 @@ engine::Routine EnemySpawnerBody::SpawnEnemyWave() {
             if (gameOver) co_return;
         }
     } else {
-        TemplateList allowedBig;
+        TemplateList& allowedBig = waveAllowedBig_;
         BuildAllowedEnemyPrefabPool(&bigEnemyPrefabs, bigEnemyVariety, EnemyPrefabGroup::Big, allowedBig);
         int big = worldNumber / 10;
         int normal = std::max(0, n - 4 * big);
         const int planned = big + normal;
-        std::deque<int> checkpoints = MakeEliteCheckpoints(elitesOn, planned);
+        EliteCheckpoints checkpoints = MakeEliteCheckpoints(elitesOn, planned);
         PrepareEliteBadLuckForWave(static_cast<int>(checkpoints.size()));
         int progress = 0;
         while (big > 0 || normal > 0) {

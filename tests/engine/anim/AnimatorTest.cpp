@@ -210,6 +210,30 @@ TEST_F(AnimatorTest, ExitTimeAndFloatConditionsGateTransitions) {
     EXPECT_EQ(a->currentStateName(), "Idle");
 }
 
+TEST_F(AnimatorTest, AControllerThatGrowsAfterItWasSetIsFollowed) {
+    auto ctrl = ArcherController();
+    Animator* a = Make(ctrl);
+    Frames(2);
+    EXPECT_EQ(a->currentStateName(), "Idle");
+    // A new state, parameter and transition, and an extra condition on a known one.
+    ctrl->AddBool("taunt");
+    ctrl->AddState("Taunt", AnimationClip::Create("Taunt", 1.0f, true));
+    ctrl->AddTransition("Idle", "Taunt").If("taunt");
+    a->SetBool("taunt", true);
+    Frames(1);
+    EXPECT_EQ(a->currentStateName(), "Taunt");
+    AnimatorTransition& back = ctrl->AddTransition("Taunt", "Idle").IfNot("taunt");
+    Frames(1);
+    EXPECT_EQ(a->currentStateName(), "Taunt");
+    back.If("isAttacking");
+    a->SetBool("taunt", false);
+    Frames(2);
+    EXPECT_EQ(a->currentStateName(), "Taunt") << "the second condition holds it";
+    a->SetBool("isAttacking", true);
+    Frames(1);
+    EXPECT_NE(a->currentStateName(), "Taunt");
+}
+
 TEST_F(AnimatorTest, TimeScaleZeroOrSpeedZeroFreezesIt) {
     Animator* a = Make(ArcherController());
     a->SetBool("isAttacking", true);

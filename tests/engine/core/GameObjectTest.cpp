@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -368,6 +369,39 @@ TEST_F(LifecycleTest, ComponentEnabledDuringAPhaseJoinsFromTheNextInItsOrder) {
     sw->on = false;  // disabled mid-walk: leaves without disturbing the others
     Frame();
     EXPECT_EQ(gLog, (std::vector<std::string>{"first.Update", "switch", "last.Update", "last.Late"}));
+}
+
+TEST_F(LifecycleTest, AHeadlessStepPassesByUpdatesThatOnlyChangeWhatIsDrawn) {
+    struct Shown : Behaviour<Shown> {
+        std::string id;
+        void Update() override { gLog.push_back(id + ".Update"); }
+        void LateUpdate() override { gLog.push_back(id + ".Late"); }
+
+    private:
+        unsigned ShownOnlyPhases() const override { return kUpdatePhase; }
+    };
+    struct Rule : Behaviour<Rule> {
+        std::string id;
+        void Update() override { gLog.push_back(id + ".Update"); }
+    };
+    auto* before = GameObject::Create("before")->AddComponent<Rule>();
+    before->id = "before";
+    auto* shown = GameObject::Create("shown")->AddComponent<Shown>();
+    shown->id = "shown";
+    auto* after = GameObject::Create("after")->AddComponent<Rule>();
+    after->id = "after";
+    Frame();
+    gLog.clear();
+
+    Engine::SetHeadlessStep(true);
+    Frame();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"before.Update", "after.Update", "shown.Late"}))
+        << "only the shown-only phase is passed by";
+    gLog.clear();
+    Engine::SetHeadlessStep(false);
+    Frame();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"before.Update", "shown.Update", "after.Update", "shown.Late"}))
+        << "in the window it is called again in its place";
 }
 
 namespace {

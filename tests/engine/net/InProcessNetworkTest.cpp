@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/LaunchOptions.h"
+#include "engine/core/MainThread.h"
 #include "engine/data/WallClock.h"
 #include "support/EngineFixture.h"
 
@@ -41,6 +42,17 @@ TEST_F(InProcessNetworkTest, AnswersLikeTheLocalServerOnTheNextFrame) {
     EXPECT_EQ(time.Result().Header("Date").value_or(""), "Sun, 27 Dec 2026 08:00:00 GMT");
     EXPECT_EQ(probe.Result().status, 204);
     EXPECT_TRUE(probe.Result().Succeeded());
+}
+
+TEST_F(InProcessNetworkTest, AnAnswerDroppedWithTheQueueNeverReachesALaterAsk) {
+    InProcessNetwork net(Local());
+    Task<HttpResponse> lost = net.Send(HttpRequest::Head("http://127.0.0.1:28765/", 3));
+    MainThread::Clear();  // what an engine reset does to waiting callbacks
+    Task<HttpResponse> probe = net.Send(HttpRequest::Head("http://127.0.0.1:28765/generate_204", 3));
+    Frame();
+    EXPECT_FALSE(lost.IsCompleted());
+    ASSERT_TRUE(probe.IsCompleted());
+    EXPECT_EQ(probe.Result().status, 204) << "its own answer, not the dropped one";
 }
 
 TEST_F(InProcessNetworkTest, RoutesByHostAndPath) {
