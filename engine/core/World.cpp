@@ -230,13 +230,13 @@ void World::Compact(UpdateList& list) {
 void World::QueueDestroy(GameObject* g) {
     if (g->pendingDestroy_) return;
     g->pendingDestroy_ = true;
-    destroyObjects_.push_back(g);
+    destroyObjects_.push_back({g, g->LifeTokenPtr()});
 }
 
 void World::QueueDestroy(Component* c) {
     if (c->pendingDestroy_) return;
     c->pendingDestroy_ = true;
-    destroyComponents_.push_back(c);
+    destroyComponents_.push_back({c, c->LifeTokenPtr()});
 }
 
 void World::QueueDestroyAfter(GameObject* g, double gameTime) {
@@ -386,14 +386,14 @@ void World::ProcessDestroys() {
     // holding tokens above the base of the shared stacks (a nested run works above it).
     for (int pass = 0; pass < 16 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++pass) {
         const size_t cbase = heldComponents_.size();
-        for (auto* c : destroyComponents_) heldComponents_.push_back({c, c->LifeTokenPtr()});
+        for (HeldComponent& c : destroyComponents_) heldComponents_.push_back(std::move(c));
         destroyComponents_.clear();
         for (size_t i = cbase, cend = heldComponents_.size(); i < cend; ++i)
             if (heldComponents_[i].token->alive) DestroyNow(heldComponents_[i].component);
         heldComponents_.resize(cbase);
 
         const size_t obase = heldObjects_.size();
-        for (auto* g : destroyObjects_) heldObjects_.push_back({g, g->LifeTokenPtr()});
+        for (HeldObject& g : destroyObjects_) heldObjects_.push_back(std::move(g));
         destroyObjects_.clear();
         for (size_t i = obase, oend = heldObjects_.size(); i < oend; ++i)
             if (heldObjects_[i].token->alive) DestroyNow(heldObjects_[i].object);

@@ -120,8 +120,9 @@ private:
         std::shared_ptr<LifeToken> token;
     };
     std::vector<HeldComponent> heldComponents_;
-    std::vector<GameObject*> destroyObjects_;
-    std::vector<Component*> destroyComponents_;
+    // Queued with their tokens: a scene unload can free a queued object before the queue runs.
+    std::vector<HeldObject> destroyObjects_;
+    std::vector<HeldComponent> destroyComponents_;
     struct DelayedDestroy {
         double at;
         std::shared_ptr<LifeToken> token;

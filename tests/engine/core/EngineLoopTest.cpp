@@ -154,3 +154,16 @@ TEST_F(EngineLoop, LoadSceneSwapsAtTheEndOfTheFrameAndRaisesEvents) {
 }
 
 }  // namespace
+
+TEST_F(EngineLoop, AnObjectQueuedForDestroyAndFreedByASceneSwapInTheSameFrameIsLeftAlone) {
+    SceneManager::RegisterScene(61, "Swapped", [](Scene&) { GameObject::Create("InSwapped"); });
+    auto* doomed = GameObject::Create("Doomed");
+    auto* part = doomed->AddComponent<FixedCounter>();
+    Ref<GameObject> doomedRef(doomed);
+    Destroy(part);
+    Destroy(doomed);
+    ASSERT_TRUE(SceneManager::LoadSceneImmediate("Swapped"));
+    EXPECT_FALSE(doomedRef);  // the swap freed it before the queue ran
+    Frame();                  // the queue must not reach into the freed object
+    EXPECT_NE(GameObject::Find("InSwapped"), nullptr);
+}
