@@ -43,10 +43,7 @@ void CraterDamage::Activate(const engine::BigDouble& damage, std::string source,
     rarity = spellRarity;
     bossDamageMultiplier = std::max(bossDamageFactor, 1.0f);
     transform().SetLocalScale(baseScale_ * scaleFactor);
-    if (autoControlParticles)
-        for (auto* p : particles_) p->Play(true);
-    if (autoControlAnimator && anim_ && anim_->HasController() && !anim_->currentStateName().empty())
-        anim_->Play(anim_->currentStateName(), 0);
+    spellfx::PlayCraterLook(particles_, anim_, autoControlParticles, autoControlAnimator);
     const float window = colliderActiveTime > 0 ? colliderActiveTime : defaultColliderActiveTime;
     const float lifetime = totalLifetime > 0 ? totalLifetime : defaultTotalLifetime;
     StopRoutine(life_);
@@ -57,11 +54,7 @@ engine::Routine CraterDamage::Life(float window, float lifetime) {
     co_await engine::WaitForSeconds{window};
     if (craterCollider_) craterCollider_->SetEnabled(false);
     co_await engine::WaitForSeconds{std::max(lifetime - window, 0.0f)};
-    if (autoControlParticles)
-        for (auto* p : particles_) {
-            p->Stop(true);
-            p->Clear(true);
-        }
+    if (autoControlParticles) spellfx::StopCraterParticles(particles_);
     spellfx::ReturnToPoolOrDestroy(gameObject());
 }
 

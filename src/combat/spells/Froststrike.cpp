@@ -171,10 +171,7 @@ void FroststrikeCraterDamage::Activate(const engine::BigDouble& dmg, std::string
                                        float scaleMultiplier, int cast) {
     Initialize(dmg, std::move(spellName), spellRarity, freezeDurationOverride, cast);
     transform().SetLocalScale(baseScale_ * scaleMultiplier);
-    if (autoControlParticles)
-        for (auto* p : particles_) p->Play(true);
-    if (autoControlAnimator && anim_ && anim_->HasController() && !anim_->currentStateName().empty())
-        anim_->Play(anim_->currentStateName(), 0);
+    spellfx::PlayCraterLook(particles_, anim_, autoControlParticles, autoControlAnimator);
     const float window = colliderActiveTime > 0 ? colliderActiveTime : defaultColliderActiveTime;
     const float lifetime = totalLifetime > 0 ? totalLifetime : defaultTotalLifetime;
     StopRoutine(life_);
@@ -185,11 +182,7 @@ engine::Routine FroststrikeCraterDamage::Life(float colliderTime, float lifetime
     co_await engine::WaitForSeconds{colliderTime};
     if (craterCollider_) craterCollider_->SetEnabled(false);
     co_await engine::WaitForSeconds{std::max(lifetime - colliderTime, 0.0f)};
-    if (autoControlParticles)
-        for (auto* p : particles_) {
-            p->Stop(true);
-            p->Clear(true);
-        }
+    if (autoControlParticles) spellfx::StopCraterParticles(particles_);
     LeaveCast();
     spellfx::ReturnToPoolOrDestroy(gameObject());
 }

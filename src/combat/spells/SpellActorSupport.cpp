@@ -5,11 +5,13 @@
 
 #include "app/pools/PoolManager.h"
 #include "combat/enemy/EnemyMovement.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace spellfx {
 
@@ -72,3 +74,18 @@ void ReturnToPoolOrDestroy(engine::GameObject* object) {
 }
 
 }  // namespace spellfx
+
+void spellfx::PlayCraterLook(const std::vector<engine::ParticleSystem*>& particles, engine::Animator* animator,
+                             bool controlParticles, bool controlAnimator) {
+    if (controlParticles)
+        for (auto* p : particles) p->Play(true);
+    if (controlAnimator && animator && animator->HasController() && !animator->currentStateName().empty())
+        animator->Play(animator->currentStateName(), 0);
+}
+
+void spellfx::StopCraterParticles(const std::vector<engine::ParticleSystem*>& particles) {
+    for (auto* p : particles) {
+        p->Stop(true);
+        p->Clear(true);
+    }
+}

@@ -2,11 +2,14 @@
 // Small helpers the spells' field actors share: who an enemy is, where to aim at it,
 // the ballistic throw, the way back to a pool.
 #include <optional>
+#include <vector>
 
 #include "engine/math/Vector.h"
 
 namespace engine {
+class Animator;
 class GameObject;
+class ParticleSystem;
 class Transform;
 class Collider2D;
 }  // namespace engine
@@ -35,6 +38,12 @@ engine::Vector2 BallisticVelocity(engine::Vector2 delta, float launchAngleDegree
                                   bool steep75);
 // |world gravity y × scale|.
 float GravityFor(float gravityScale);
+
+// A crater's look: its particles and its animator's current state start over when it is
+// set off (each only when asked), and the particles stop and clear when it ends.
+void PlayCraterLook(const std::vector<engine::ParticleSystem*>& particles, engine::Animator* animator,
+                    bool controlParticles, bool controlAnimator);
+void StopCraterParticles(const std::vector<engine::ParticleSystem*>& particles);
 
 // Back to the pool manager, or destroyed without one.
 void ReturnToPoolOrDestroy(engine::GameObject* object);
