@@ -8,6 +8,8 @@
 #include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/ConfirmationPanel.h"
 #include "cards/Card.h"
+#include "cards/CardLoadoutUIManager.h"
+#include "cards/FilterUIController.h"
 #include "cards/HoldToLvlUpButton.h"
 #include "cards/LoadoutLinker.h"
 #include "economy/MilestoneManager.h"
@@ -19,6 +21,9 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
@@ -107,6 +112,10 @@ void RegisterCardArt() {
     bin.Add(Part(K::Box, {0.14f, 0.8f, 0.72f, 0.08f}, Color::White()));
     bin.Add(Part(K::Box, {0.4f, 0.88f, 0.2f, 0.07f}, Color::White()));
     engine::SpriteRegistry::RegisterGenerated("UI/Icons/soul_armory_trash_white", bin);
+    // The filter row's toggle: a funnel.
+    ShapeSpec funnel = ShapeSpec::Polygon(Color::White(), {{0.08f, 0.9f}, {0.92f, 0.9f}, {0.58f, 0.45f}, {0.42f, 0.45f}});
+    funnel.Add(Part(K::Box, {0.42f, 0.1f, 0.16f, 0.37f}, Color::White()));
+    engine::SpriteRegistry::RegisterGenerated("SoulArmoryFilterIcon", funnel);
     engine::SpriteRegistry::RegisterGenerated("SoulCardSlot",
                                               ShapeSpec::RoundedBox(Color(1, 1, 1, 0.12f), 150, 210, 0.08f));
 }
@@ -196,6 +205,28 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
         label->color = Color(0.85f, 0.82f, 0.75f, 1);
         label->raycastTarget = false;
         armory.equippedCardSlots.push_back(holder);
+    }
+
+    // The loadout tabs: a column left of the slots (hidden with them behind the detail view).
+    engine::RectTransform* tabColumn =
+        Place(UiFactory::CreateNode("CardLoadoutTabs", &equipped->transform()), {0, 1}, {0, 1}, {24, -14}, {200, 196});
+    auto* tabs = tabColumn->gameObject()->AddComponent<CardLoadoutUIManager>();
+    tabs->toggleGroup = tabColumn->gameObject()->AddComponent<engine::ToggleGroup>();
+    for (int i = 0; i < SoulArmoryManager::StoredCardLoadoutCount; ++i) {
+        auto* tab = UiFactory::CreateNode("CardLoadoutTab" + std::to_string(i), &tabColumn->transform());
+        Place(tab, {0, 1}, {0, 1}, {0, -66.0f * static_cast<float>(i)}, {200, 58});
+        auto* bg = UiFactory::CreateImage("Background", &tab->transform(), Color::White());
+        engine::RectTransform::Of(bg->gameObject())->StretchToParent();
+        bg->spriteName = "SoulCardBadge";
+        auto* toggle = tab->gameObject()->AddComponent<engine::Toggle>();
+        toggle->SetTargetGraphic(bg);
+        toggle->SetGroup(tabs->toggleGroup.get());
+        auto* label = UiFactory::CreateLabel("Label", &tab->transform(), "Loadout " + std::to_string(i + 1), 28);
+        engine::RectTransform::Of(label->gameObject())->StretchToParent();
+        label->alignment = engine::TextAnchor::MiddleCenter;
+        label->bold = true;
+        label->raycastTarget = false;
+        tabs->loadoutToggles.emplace_back(toggle);
     }
 
     // The detail view takes the slots' place while a card is shown.
@@ -288,19 +319,48 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     Place(engine::RectTransform::Of(armory.endLockModeButton->gameObject()), {0, 1}, {0, 1}, {496, -gridTop},
           {160, 50});
 
-    // The type filters, with the deleted-cards button at the row's end.
+    // The type filters, with the deleted-cards button at the row's end, fold away behind
+    // a toggle. Each button is anchored at its own place so its slide ends at x 0.
+    engine::Toggle* filterToggle = UiFactory::CreateToggle("FilterToggle", &root->transform(), false);
+    Place(engine::RectTransform::Of(filterToggle->gameObject()), {0, 1}, {0, 1}, {24, -(gridTop + 58)}, {50, 50});
+    if (auto* bg = dynamic_cast<engine::Image*>(filterToggle->targetGraphic())) {
+        bg->spriteName = "SoulCardBadge";
+        bg->color = Color::FromBytes(200, 196, 210);
+    }
+    if (engine::Graphic* on = filterToggle->graphic()) {
+        on->color = Color::FromBytes(236, 204, 120);
+        if (auto* img = dynamic_cast<engine::Image*>(on)) img->spriteName = "SoulCardBadge";
+    }
+    auto* funnel = UiFactory::CreateImage("Icon", &filterToggle->transform(), Color::FromBytes(30, 24, 40));
+    engine::RectTransform::Of(funnel->gameObject())->StretchToParent({10, 10}, {-10, -10});
+    funnel->spriteName = "SoulArmoryFilterIcon";
+    funnel->raycastTarget = false;
+    constexpr float rowWidth = 464;
     engine::RectTransform* filters =
-        Place(UiFactory::CreateNode("FilterRow", &root->transform()), {0, 1}, {0, 1}, {24, -(gridTop + 58)}, {404, 50});
-    auto filterButton = [&](const char* name, const char* text, float x) {
-        engine::Button* b = MakeButton(name, &filters->transform(), text, Color::White(), {0, 0}, {130, 50});
-        Place(engine::RectTransform::Of(b->gameObject()), {0, 1}, {0, 1}, {x, 0}, {130, 50});
+        Place(UiFactory::CreateNode("FilterRow", &root->transform()), {0, 1}, {0, 1}, {84, -(gridTop + 58)},
+              {rowWidth, 50});
+    filters->gameObject()->AddComponent<engine::PanelGroup>();
+    auto filterButton = [&](const char* name, const char* text, float x, float width) {
+        engine::Button* b = MakeButton(name, &filters->transform(), text, Color::White(), {0, 0}, {width, 50});
+        Place(engine::RectTransform::Of(b->gameObject()), {x / rowWidth, 1}, {0, 1}, {0, 0}, {width, 50});
         return b;
     };
-    armory.filterBowButton = filterButton("FilterBowButton", "Bow", 0);
-    armory.filterArmorButton = filterButton("FilterArmorButton", "Armor", 138);
-    armory.filterSpellButton = filterButton("FilterSpellButton", "Spell", 276);
-    armory.deletedCardsButton = filterButton(SoulArmoryManager::DeletedCardsButtonName, "", 414);
-    engine::RectTransform::Of(armory.deletedCardsButton->gameObject())->sizeDelta = {50, 50};
+    armory.filterBowButton = filterButton("FilterBowButton", "Bow", 0, 130);
+    armory.filterArmorButton = filterButton("FilterArmorButton", "Armor", 138, 130);
+    armory.filterSpellButton = filterButton("FilterSpellButton", "Spell", 276, 130);
+    armory.deletedCardsButton = filterButton(SoulArmoryManager::DeletedCardsButtonName, "", 414, 50);
+    // Made inactive so its set-up sees the references below.
+    engine::GameObject* foldingObject = engine::GameObject::Create("FilterRowFolding", &root->transform());
+    foldingObject->SetActive(false);
+    auto* folding = foldingObject->AddComponent<FilterUIController>();
+    folding->filterVisibilityToggle = filterToggle;
+    folding->filterButtonContainer = filters;
+    folding->animDuration = data.Get("filterRow.animDuration", folding->animDuration, 0.01f, 5.0f);
+    folding->animStagger = data.Get("filterRow.animStagger", folding->animStagger, 0.0f, 2.0f);
+    folding->startPitch = data.Get("filterRow.startPitch", folding->startPitch, 0.5f, 2.0f);
+    folding->pitchDecrease = data.Get("filterRow.pitchDecrease", folding->pitchDecrease, 0.0f, 0.5f);
+    foldingObject->SetActive(true);
+    const engine::Ref<FilterUIController> foldingRef = folding;
 
     engine::ScrollView* scroll = UiFactory::CreateScrollView("InventoryScroll", &root->transform());
     auto* scrollRect = engine::RectTransform::Of(scroll->gameObject());
@@ -328,20 +388,26 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     bar->hooks.setInventoryCardsActive = [](bool active) {
         if (SoulArmoryManager* live = SoulArmoryManager::Instance) live->SetInventoryCardsRuntimeActive(active, false);
     };
-    bar->hooks.enterCardArmory = [] {
+    bar->hooks.enterCardArmory = [foldingRef] {
         if (SoulArmoryManager* live = SoulArmoryManager::Instance) {
             live->CloseCardPreview();
             live->SetInventoryCardsRuntimeActive(true, true);
-            live->ResetFilter();
+            // The folded row resets the filter as it hides.
+            if (FilterUIController* row = foldingRef.get()) row->ResetAndHideFilters();
+            else live->ResetFilter();
         }
     };
     // Leaving the screen clears the new-card marks the player has now seen.
-    bar->hooks.leaveCardArmory = [] {
+    bar->hooks.leaveCardArmory = [foldingRef] {
         if (SoulArmoryManager* live = SoulArmoryManager::Instance) {
             live->EndMultiSelectMode();
             live->CloseCardPreview();
             live->DismissAllNewCardIndicators();
         }
+        if (FilterUIController* row = foldingRef.get()) row->ResetAndHideFilters();
+    };
+    armory.hooks.refreshFilterButtons = [foldingRef] {
+        if (FilterUIController* row = foldingRef.get()) row->RefreshFilterButtons();
     };
 }
 

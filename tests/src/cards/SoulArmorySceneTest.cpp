@@ -8,16 +8,21 @@
 #include "app/format/NumberFormatter.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "cards/Card.h"
+#include "cards/FilterUIController.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/CardColorConfig.h"
 #include "cards/SoulArmoryManager.h"
 #include "combat/archer/Archer.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/data/PrefStore.h"
 #include "engine/render/WindowHost.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/input/Input.h"
@@ -172,6 +177,8 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     EXPECT_FALSE(m->isMultiSelectMode);
 
     // The bow filter narrows the grid; lock mode locks two cards and keeps them.
+    ASSERT_TRUE(engine::UiTestDriver::Click("FilterToggle"));
+    Frames(40);  // the slide-in
     ASSERT_TRUE(engine::UiTestDriver::Click("FilterBowButton"));
     Frame();
     for (InventoryCardUI* c : m->allInventoryCards) EXPECT_EQ(c->itemData->cardType, CardType::Bow);
@@ -244,6 +251,148 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     Frames(5);
     EXPECT_TRUE(m->InventoryContainsItemByIdentity(spare));
     EXPECT_NEAR(m->totalSoulPower.ToDouble(), before.ToDouble(), 1e-9);  // the refund is what was paid
+}
+
+// The folding filter row from its toggle: the buttons slide in last one first with a
+// rising run of clicks, the toggle folds it away again and resets the filter, and a
+// switch to another main panel hides it at once with the toggle off.
+TEST_F(SoulArmoryScene, TheFilterRowSlidesInWithRisingClicksAndFoldsAwayOnAPanelSwitch) {
+    const char* keep = std::getenv("VELLISK_SHOT_DIR");
+    engine::RecordingAudioBackend* audio = engine::Audio::Record();
+    SoulArmoryManager* m = SoulArmoryManager::Instance;
+    auto* row = engine::FindObjectOfType<FilterUIController>(true);
+    ASSERT_TRUE(m && row);
+    for (int i = 0; i < 6; ++i)
+        m->AddItemToInventory(std::make_shared<Item>(10 + i, 0, 0, 150, 0, Rarity::Rare, BigDouble(30.0 + i),
+                                                     static_cast<CardType>(i % 3), 1),
+                              true);
+    ASSERT_TRUE(engine::UiTestDriver::Click("MainToggle3"));
+    Frames(30);
+    engine::GameObject* rowObject = row->filterButtonContainer->gameObject();
+    EXPECT_FALSE(rowObject->activeSelf()) << "the row starts folded";
+    EXPECT_FALSE(engine::UiTestDriver::Click("FilterBowButton"));
+    ASSERT_EQ(row->filterButtons.size(), 4u) << "three types and the bin";
+
+    audio->Clear();
+    ASSERT_TRUE(engine::UiTestDriver::Click("FilterToggle"));  // the tap runs a frame of its own
+    const double start = engine::Time::unscaledTimeAsDouble();
+    std::vector<std::pair<double, float>> clicks;  // (seconds after the tap's frame, pitch)
+    size_t seen = 0;
+    auto collect = [&] {
+        for (; seen < audio->entries().size(); ++seen) {
+            const auto& e = audio->entries()[seen];
+            if (e.kind == engine::RecordingAudioBackend::Kind::Play && e.clip.find("InventorySelection") != std::string::npos)
+                clicks.emplace_back(engine::Time::unscaledTimeAsDouble() - start, e.params.pitch);
+        }
+    };
+    collect();
+    for (int f = 0; f < 60; ++f) {
+        Frame(0.005f);
+        collect();
+        if (f == 20 && keep) {
+            std::string err;
+            for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}})
+                ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(keep) + "/cards-" + std::to_string(w) + "x" +
+                                                               std::to_string(h) + "-row-sliding.png",
+                                                           w, h, &err))
+                    << err;
+        }
+    }
+    ASSERT_EQ(clicks.size(), 4u);
+    EXPECT_EQ(clicks[0].first, 0) << "the first click sounds with the tap";
+    const float pitches[] = {0.9f, 1.0f, 1.1f, 1.2f};
+    for (size_t i = 0; i < 4; ++i) {
+        // The tap's frame took 1/60 s of each wait; the frames after it are 5 ms.
+        if (i > 0) {
+            EXPECT_NEAR(clicks[i].first, 0.07 * static_cast<double>(i) - 1.0 / 60, 0.0051) << "click " << i;
+        }
+        EXPECT_NEAR(clicks[i].second, pitches[i], 1e-4) << "click " << i;
+    }
+    Frames(60);
+    for (const auto& b : row->filterButtons) EXPECT_FLOAT_EQ(b->anchoredPosition.x, 0) << b->gameObject()->name();
+    EXPECT_FLOAT_EQ(row->filterContainerCanvasGroup->alpha, 1);
+    Shot(keep, "1080x1920-row-open", 1080, 1920);
+
+    // Folding it by its toggle resets the filter once the fade is done.
+    ASSERT_TRUE(engine::UiTestDriver::Click("FilterArmorButton"));
+    Frame();
+    ASSERT_EQ(m->currentFilter, CardType::Armor);
+    ASSERT_EQ(m->allInventoryCards.size(), 2u);
+    ASSERT_TRUE(engine::UiTestDriver::Click("FilterToggle"));
+    EXPECT_EQ(m->currentFilter, CardType::None);
+    Frames(30);
+    EXPECT_FALSE(rowObject->activeSelf());
+    EXPECT_EQ(m->allInventoryCards.size(), 6u);
+
+    // Open again, filter, then another main panel: hidden at once, toggle off, filter reset.
+    ASSERT_TRUE(engine::UiTestDriver::Click("FilterToggle"));
+    Frames(40);
+    ASSERT_TRUE(engine::UiTestDriver::Click("FilterSpellButton"));
+    Frame();
+    ASSERT_EQ(m->currentFilter, CardType::Spell);
+    ASSERT_TRUE(engine::UiTestDriver::Click("MainToggle1"));
+    EXPECT_FALSE(rowObject->activeSelf());
+    EXPECT_FALSE(row->filterVisibilityToggle->isOn());
+    EXPECT_EQ(m->currentFilter, CardType::None);
+    ASSERT_TRUE(engine::UiTestDriver::Click("MainToggle3"));
+    Frames(30);
+    EXPECT_FALSE(rowObject->activeSelf()) << "back on the armory the row is still folded";
+
+    // Folded again during the slide-in: the buttons stop where they are, the row fades
+    // out, and the clicks still due sound all the same.
+    ASSERT_TRUE(engine::UiTestDriver::Click("FilterToggle"));
+    Frames(3, 0.02f);
+    audio->Clear();
+    row->filterVisibilityToggle->SetIsOn(false);
+    std::vector<float> stopped;
+    for (const auto& b : row->filterButtons) stopped.push_back(b->anchoredPosition.x);
+    EXPECT_GT(stopped.front(), 0) << "the first button had not arrived";
+    Frames(30, 0.02f);
+    for (size_t i = 0; i < row->filterButtons.size(); ++i)
+        EXPECT_FLOAT_EQ(row->filterButtons[i]->anchoredPosition.x, stopped[i]) << i;
+    EXPECT_FALSE(rowObject->activeSelf());
+    EXPECT_EQ(audio->Count(engine::RecordingAudioBackend::Kind::Play, "InventorySelectionSound"), 2)
+        << "the two clicks still due when the row folded";
+}
+
+// The loadout tabs on the screen: a tab switches the cards in the slots and the archer
+// takes the new loadout's card; the boss loadout's tab says so.
+TEST_F(SoulArmoryScene, TheLoadoutTabsSwitchTheCardsAndTheArchersValuesFollow) {
+    const char* keep = std::getenv("VELLISK_SHOT_DIR");
+    SoulArmoryManager* m = SoulArmoryManager::Instance;
+    Archer* archer = Archer::Instance;
+    ASSERT_TRUE(m && archer);
+    auto bow = std::make_shared<Item>(0, 0, 0, 0, 10, Rarity::Epic, BigDouble(30.0), CardType::Bow, 1);
+    bow->attackDamagePercent = 5;
+    m->AddItemToInventory(bow, true);
+    m->cardLoadouts[1][0] = bow;
+    m->SetBossCardLoadoutIndex(2);
+    ASSERT_TRUE(engine::UiTestDriver::Click("MainToggle3"));
+    Frames(30);
+    auto labelOf = [](const char* tab) {
+        engine::GameObject* g = engine::UiTestDriver::FindAny(tab);
+        return g ? g->GetComponentInChildren<engine::Label>(true)->text() : std::string("(none)");
+    };
+    EXPECT_EQ(labelOf("CardLoadoutTab0"), "Loadout 1");
+    EXPECT_EQ(labelOf("CardLoadoutTab2"), "Boss Tab");
+    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.0f);
+
+    ASSERT_TRUE(engine::UiTestDriver::Click("CardLoadoutTab1"));
+    Frames(5);
+    EXPECT_EQ(m->currentCardLoadoutIndex, 1);
+    EXPECT_EQ(m->equippedItems[0], bow);
+    ASSERT_TRUE(m->equippedCardInstances[0]) << "the slot shows the loadout's bow";
+    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.10f);
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+        engine::Screen::SetSize(w, h);
+        Frames(2);
+        Shot(keep, std::to_string(w) + "x" + std::to_string(h) + "-tabs", w, h);
+    }
+    ASSERT_TRUE(engine::UiTestDriver::Click("CardLoadoutTab0"));
+    Frames(5);
+    EXPECT_EQ(m->currentCardLoadoutIndex, 0);
+    EXPECT_FALSE(m->equippedCardInstances[0]);
+    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.0f);
 }
 
 }  // namespace
