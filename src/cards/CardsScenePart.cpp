@@ -27,6 +27,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiFactory.h"
 
 namespace {
@@ -361,6 +362,19 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     folding->pitchDecrease = data.Get("filterRow.pitchDecrease", folding->pitchDecrease, 0.0f, 0.5f);
     foldingObject->SetActive(true);
     const engine::Ref<FilterUIController> foldingRef = folding;
+
+    // Eternal slot only: the switch that takes arriving cards at once.
+    engine::RectTransform* autoRow = Place(UiFactory::CreateNode("EternalAutoActivate", &root->transform()), {0, 1},
+                                           {0, 1}, {496, -(gridTop + 58)}, {200, 50});
+    engine::Toggle* autoToggle = UiFactory::CreateToggle("EternalAutoActivateToggle", &autoRow->transform(), false);
+    Place(engine::RectTransform::Of(autoToggle->gameObject()), {0, 0.5f}, {0, 0.5f}, {0, 0}, {44, 44});
+    auto* autoLabel = UiFactory::CreateLabel("Caption", &autoRow->transform(), "Auto-use", 26);
+    Place(engine::RectTransform::Of(autoLabel->gameObject()), {0, 0.5f}, {0, 0.5f}, {52, 0}, {148, 44});
+    autoLabel->alignment = engine::TextAnchor::MiddleLeft;
+    autoLabel->color = Color::FromBytes(236, 204, 120);
+    autoLabel->raycastTarget = false;
+    armory.eternalAutoActivateToggle = autoToggle;
+    armory.eternalAutoActivateRow = autoRow->gameObject();
 
     engine::ScrollView* scroll = UiFactory::CreateScrollView("InventoryScroll", &root->transform());
     auto* scrollRect = engine::RectTransform::Of(scroll->gameObject());

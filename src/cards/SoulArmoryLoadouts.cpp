@@ -10,7 +10,10 @@
 #include "cards/ArmorySaveRecords.h"
 #include "cards/CardSaveKeys.h"
 #include "cards/SoulArmoryManager.h"
+#include "cards/StatRollConfig.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Toggle.h"
 #include "engine/data/JsonRecord.h"
 
 using engine::BigDouble;
@@ -489,11 +492,20 @@ SoulArmoryManager::ItemRef SoulArmoryManager::CreateEternalStarterItem(CardType 
     card->name = "Eternal " + std::string(type == CardType::Bow     ? "Bow"
                                           : type == CardType::Armor ? "Armor"
                                                                     : "Spell");
+    const int world = GetEternalGradingWorld();
     switch (type) {
-        case CardType::Bow: card->attack = eternalStarterBowAttack; break;
-        case CardType::Armor: card->flatHP = BigDouble(static_cast<double>(eternalStarterArmorFlatHp)); break;
+        case CardType::Bow:
+            card->attack = eternalStarterBowAttack;
+            card->ratingAttack = StatRollConfig::Grade(static_cast<float>(card->attack), StatType::Attack, world);
+            break;
+        case CardType::Armor:
+            card->flatHP = BigDouble(static_cast<double>(eternalStarterArmorFlatHp));
+            card->ratingFlatHP = StatRollConfig::Grade(static_cast<float>(eternalStarterArmorFlatHp), StatType::FlatHP, world);
+            break;
         case CardType::Spell:
             card->spellDamageGlobal = card->spellDamageGlobalPrimary = eternalStarterSpellDamagePercent;
+            card->ratingSpellDamageGlobal =
+                StatRollConfig::Grade(eternalStarterSpellDamagePercent, StatType::SpellDamageGlobal, world);
             break;
         default: break;
     }
@@ -503,6 +515,12 @@ SoulArmoryManager::ItemRef SoulArmoryManager::CreateEternalStarterItem(CardType 
 void SoulArmoryManager::LoadEternalAutoActivatePreference() {
     if (CardSaveKeys::EternalAutoActivateCards.Has())
         eternalAutoActivateEnabled = CardSaveKeys::EternalAutoActivateCards.Get() == 1;
+    if (engine::Toggle* toggle = eternalAutoActivateToggle.get()) {
+        toggle->SetIsOnWithoutNotify(eternalAutoActivateEnabled);
+        // Only the eternal slot takes cards; its switch shows there alone.
+        engine::GameObject* shown = eternalAutoActivateRow ? eternalAutoActivateRow.get() : toggle->gameObject();
+        shown->SetActive(IsEternalWaveActive());
+    }
 }
 
 void SoulArmoryManager::OnEternalAutoActivateChanged(bool enabled) {
@@ -514,15 +532,14 @@ void SoulArmoryManager::OnEternalAutoActivateChanged(bool enabled) {
 
 void SoulArmoryManager::TryAutoActivateAllEligibleInventoryItems() {
     if (!IsEternalWaveActive() || !eternalAutoActivateEnabled) return;
-    if (!hooks.canApplyEternalInventoryItem || !hooks.tryApplyEternalInventoryItem) return;
     int used = 0;
     bool usedInPass = true;
     while (usedInPass && used < 4096) {
         usedInPass = false;
         const std::vector<ItemRef> pass = inventoryItems;
         for (const ItemRef& card : pass) {
-            if (!InventoryContainsItemByIdentity(card) || !hooks.canApplyEternalInventoryItem(card, false)) continue;
-            if (hooks.tryApplyEternalInventoryItem(card, false)) {
+            if (!InventoryContainsItemByIdentity(card) || !CanApplyEternalInventoryItem(card, false)) continue;
+            if (TryApplyEternalInventoryItem(card, false)) {
                 ++used;
                 usedInPass = true;
                 break;

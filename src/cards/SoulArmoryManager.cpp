@@ -14,6 +14,7 @@
 #include "engine/data/Hash.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Toggle.h"
 #include "state/RunView.h"
 
 using engine::BigDouble;
@@ -92,6 +93,9 @@ void SoulArmoryManager::Awake() {
     if (upgradePreviewView) upgradePreviewView->SetActive(false);
     SetCardViewVisible(false);
     LoadEternalAutoActivatePreference();
+    if (eternalAutoActivateToggle)
+        buttonSubs_ += eternalAutoActivateToggle->onValueChanged.Subscribe(
+            [this](bool on) { OnEternalAutoActivateChanged(on); });
 }
 
 void SoulArmoryManager::Start() {

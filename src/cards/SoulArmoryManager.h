@@ -4,7 +4,8 @@
 // pushes the equipped cards into the field, and stacks and shares artifact cards.
 // SoulArmoryManager.cpp: state, identity, records; SoulArmoryLoadouts.cpp: loadouts and
 // the save; SoulArmoryStacks.cpp: adding, stacks and the shared artifact pool;
-// SoulArmoryPush.cpp: the equipped-card push and the slot views.
+// SoulArmoryPush.cpp: the equipped-card push and the slot views; SoulArmoryEternal.cpp:
+// taking eternal cards; SoulArmoryReset.cpp: the inventory-only load and the eternal reset.
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -33,6 +34,9 @@ class GridLayoutGroup;
 class Label;
 class RectTransform;
 }  // namespace engine
+namespace engine {
+class Toggle;
+}
 class ButtonHighlightManager;
 class ConfirmationPanel;
 class InventoryCardUI;
@@ -107,6 +111,10 @@ public:
     std::array<engine::Ref<engine::GameObject>, 3> equippedCardInstances;
     engine::Ref<engine::GameObject> cardStatsPrefab;
     engine::Ref<engine::GameObject> eternalCardStatsPrefab;
+    engine::Ref<engine::GameObject> artifactCardStatsPrefab;
+    // The player's switch for taking arriving eternal cards at once (shown in the eternal slot).
+    engine::Ref<engine::Toggle> eternalAutoActivateToggle;
+    engine::Ref<engine::GameObject> eternalAutoActivateRow;  // the switch with its caption
     engine::Ref<engine::Label> soulPowerText;
     engine::Ref<engine::Label> currencyText;
     TargetRef<ArcherCardStats> archer;
@@ -200,8 +208,6 @@ public:
         std::function<void()> refreshFilterButtons;
         // The artifact offer panel (true: open whatever the flask's charges).
         std::function<void(bool ignoreCharges)> showArtifactOfferPanel;
-        std::function<bool(ItemRef, bool updateUi)> canApplyEternalInventoryItem;
-        std::function<bool(ItemRef, bool updateUi)> tryApplyEternalInventoryItem;
         std::function<void(LegendaryPrefix)> discoverPrefix;
     };
     Hooks hooks;
@@ -269,6 +275,38 @@ public:
     void TryAutoActivateAllEligibleInventoryItems();
     ItemRef CreateEternalStarterItem(CardType type) const;
     void UpdateInventoryDisplay(bool keepSelection);
+
+    // ---- taking eternal cards: each one acts once and is used up ----
+    static bool IsLegendaryAffixCard(const Item* card);
+    static bool IsLegacyMythicEffect(EternalMythicEffect effect);
+    bool CanApplyEternalInventoryItem(const ItemRef& card, bool includeArtifacts) const;
+    bool TryApplyEternalInventoryItem(const ItemRef& card, bool updateUi);
+    bool TryApplySpellUnlockCard(const ItemRef& card);
+    bool TryApplySpellUpgradeStoneCard(const ItemRef& card);
+    bool TryApplyArtifactCard(const ItemRef& card);
+    // slot: the equipped slot that changed, -1 when none.
+    bool TryApplyEternalMythicCard(const ItemRef& card, int& slot);
+    bool TryApplyLegendaryAffixCard(const ItemRef& card, int& slot);
+    bool HasPendingSpellUnlockCard(const std::string& spellName) const;
+    static bool CanApplyArtifactCard(const Item* card);
+    int GetArtifactCardCountInInventory() const;
+    float GetArtifactDropSaturationWeight(float premiumArtifactWeightMultiplier) const;
+    bool CanUseAnyArtifactCardFromInventory() const;
+    bool TryUseAnyArtifactCardFromInventory();
+    static std::string GetGoldDurationLabel(Rarity rarity);
+
+    // ---- eternal stat cards: poured into the equipped card of their type ----
+    static std::vector<StatType> GetEternalStatTypes(const Item* card);
+    bool TryApplyEternalStatCard(const ItemRef& card, int& slot);
+    void ApplyEternalStatToEquipped(const ItemRef& target, const Item& statItem, StatType stat, int worldNumber);
+    // The world eternal values are graded in (the fixed eternal world in the eternal slot).
+    static int GetEternalGradingWorld();
+
+    // ---- the inventory-only load, the eternal reset and the codex gift ----
+    void LoadInventory();
+    void ResetForPrestige();
+    void AddAllLegendariesToCodex();
+    static int CountActiveStatLines(const Item* card);
 
     // ---- the equipped-card push ----
     void ApplyStatsToSystems(const ItemRef& card);

@@ -158,7 +158,7 @@ void SoulArmoryManager::PreviewItem(const ItemRef& item, bool useEternalInventor
     bool equip = false, unequip = false, extract = false, extractEnabled = false, upgrade = false;
     if (eternal) {
         if (!inLoadout) {
-            equip = hooks.canApplyEternalInventoryItem && hooks.canApplyEternalInventoryItem(item, true);
+            equip = CanApplyEternalInventoryItem(item, true);
             extract = true;
             extractEnabled = !item->isLocked;
         }
@@ -267,8 +267,8 @@ void SoulArmoryManager::OnEquipButtonClicked() {
     if (IsEternalWaveActive()) {
         if (card->IsArtifact())
             NavigateToArtifactPanelFromInventoryUse();
-        else if (hooks.tryApplyEternalInventoryItem)
-            hooks.tryApplyEternalInventoryItem(card, true);
+        else
+            TryApplyEternalInventoryItem(card, true);
         return;
     }
     const int slot = GetSlotIndexFromItem(card.get());
@@ -336,6 +336,5 @@ void SoulArmoryManager::NavigateToArtifactPanelFromInventoryUse() {
 }
 
 void SoulArmoryManager::ApplyEternalInventoryItem() {
-    if (currentlySelectedItemInInventory && hooks.tryApplyEternalInventoryItem)
-        hooks.tryApplyEternalInventoryItem(currentlySelectedItemInInventory, true);
+    if (currentlySelectedItemInInventory) TryApplyEternalInventoryItem(currentlySelectedItemInInventory, true);
 }

@@ -146,11 +146,10 @@ bool SoulArmoryManager::ConsumeSingleStackUnit(const ItemRef& card) {
 bool SoulArmoryManager::TryAutoActivateEternalInventoryItem(const ItemRef& card) {
     if (!IsEternalWaveActive() || !card || !eternalAutoActivateEnabled || !InventoryContainsItemByIdentity(card))
         return false;
-    if (!hooks.canApplyEternalInventoryItem || !hooks.tryApplyEternalInventoryItem) return false;
-    if (!hooks.canApplyEternalInventoryItem(card, false)) return false;
+    if (!CanApplyEternalInventoryItem(card, false)) return false;
     int uses = 0;
-    while (InventoryContainsItemByIdentity(card) && hooks.canApplyEternalInventoryItem(card, false)) {
-        if (!hooks.tryApplyEternalInventoryItem(card, false)) break;
+    while (InventoryContainsItemByIdentity(card) && CanApplyEternalInventoryItem(card, false)) {
+        if (!TryApplyEternalInventoryItem(card, false)) break;
         ++uses;
     }
     if (uses == 0) return false;

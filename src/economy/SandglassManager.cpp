@@ -80,32 +80,13 @@ void SandglassManager::RefreshDropDayState() {
 
 // --- what the armory holds -------------------------------------------------------------------
 
+// The armory owns the counts; these forward so a missing armory reads as empty.
 int SandglassManager::GetArtifactCardCountInInventory(const SoulArmoryManager* armory) {
-    if (!armory) return 0;
-    int count = 0;
-    for (const auto& card : armory->inventoryItems)
-        if (SoulArmoryManager::IsArtifactItem(card.get())) count += SoulArmoryManager::GetItemStackCount(card.get());
-    return count;
+    return armory ? armory->GetArtifactCardCountInInventory() : 0;
 }
 
 float SandglassManager::GetArtifactDropSaturationWeight(const SoulArmoryManager* armory, float premiumShare) {
-    if (!armory) return 0;
-    double weight = 0;
-    for (const auto& card : armory->inventoryItems) {
-        if (!SoulArmoryManager::IsArtifactItem(card.get())) continue;
-        double w = 1;
-        switch (card->rarity) {
-            case Rarity::Uncommon: w = 1.5; break;
-            case Rarity::Rare: w = 2; break;
-            case Rarity::Epic: w = 4; break;
-            case Rarity::Legendary: w = 8; break;
-            case Rarity::Common: break;
-        }
-        w *= SoulArmoryManager::GetItemStackCount(card.get());
-        if (card->isPremiumArtifact) w *= std::clamp(premiumShare, 0.0f, 1.0f);
-        weight += w;
-    }
-    return static_cast<float>(std::max(0.0, weight));
+    return armory ? armory->GetArtifactDropSaturationWeight(premiumShare) : 0;
 }
 
 bool SandglassManager::CanHoldAdditionalArtifactCard(const SoulArmoryManager* armory) const {

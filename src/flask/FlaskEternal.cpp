@@ -298,10 +298,7 @@ void FlaskManager::AdvanceLegendarySpellOfferRoll() {
 namespace {
 bool HasPendingSpellUnlockCard(const std::string& spellName) {
     SoulArmoryManager* armory = SoulArmoryManager::Instance;
-    if (!armory) return false;
-    for (const auto& item : armory->inventoryItems)
-        if (item && item->isSpellUnlockCard && item->spellUnlockName == spellName) return true;
-    return false;
+    return armory && armory->HasPendingSpellUnlockCard(spellName);
 }
 
 void AddDistinct(std::vector<SpellRef>& out, const SpellRef& spell) {

@@ -288,9 +288,8 @@ TEST_F(SoulArmoryScreen, ThePreviewsButtonsFollowTheCard) {
     EXPECT_FALSE(shown(m->extractButton));
     m->isShowingDeletedCards = false;
 
-    // The eternal slot applies cards.
+    // The eternal slot applies cards (an attack card is a takeable stat card).
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
-    m->hooks.canApplyEternalInventoryItem = [](const ItemRef&, bool) { return true; };
     m->PreviewItem(locked, true);
     EXPECT_EQ(label(m->equipButton), "Apply");
     EXPECT_TRUE(shown(m->equipButton));

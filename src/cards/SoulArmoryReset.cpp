@@ -1,0 +1,108 @@
+// The inventory-only reload, the armory's reset when a new eternal wave begins, the codex
+// gift for owned legendaries and the count of a card's stat lines.
+#include <algorithm>
+#include <cctype>
+
+#include "cards/ArmorySaveRecords.h"
+#include "cards/CardSaveKeys.h"
+#include "cards/SoulArmoryManager.h"
+#include "engine/core/Log.h"
+#include "engine/data/JsonRecord.h"
+#include "flask/LegendaryCodexManager.h"
+
+using engine::BigDouble;
+using ItemRef = SoulArmoryManager::ItemRef;
+
+namespace {
+bool IsBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+}  // namespace
+
+void SoulArmoryManager::LoadInventory() {
+    inventoryItems.clear();
+    equippedItems = Loadout{};
+    if (!CardSaveKeys::SoulArmoryInventory.Has()) {
+        UpdateSoulPowerText(BigDouble(0.0));
+        nextNewlyAcquiredOrder = 1;
+        return;
+    }
+    ArmorySaveData record;
+    const std::string text = CardSaveKeys::SoulArmoryInventory.Get();
+    if (!IsBlank(text)) {
+        auto read = engine::json::FromText<ArmorySaveData>(text);
+        if (read)
+            record = std::move(*read.value);
+        else
+            engine::Log::Warning("SoulArmory: 'SoulArmoryInventory' is unreadable, read as empty: " + read.error);
+    }
+    UpdateSoulPowerText(ParseBigDoubleOrZero(record.totalSoulPower.empty() ? "0" : record.totalSoulPower));
+    for (const ItemData& d : record.inventoryItems) inventoryItems.push_back(std::make_shared<Item>(CreateItemFromData(d)));
+    for (const ItemData& d : record.equippedItems) {
+        auto card = std::make_shared<Item>(CreateItemFromData(d));
+        const int slot = d.slotIndex >= 0 && d.slotIndex <= 2 ? d.slotIndex : GetSlotIndexFromItem(card.get());
+        if (slot < 0)
+            inventoryItems.push_back(card);
+        else
+            equippedItems[static_cast<size_t>(slot)] = card;  // a later record for the slot wins
+    }
+    ConsolidateStackableInventory();
+    RebuildNewlyAcquiredOrderCounter();
+}
+
+void SoulArmoryManager::ResetForPrestige() {
+    // Artifact cards are shared by both slots: they stay, merged into stacks.
+    std::vector<ItemRef> artifacts;
+    for (const ItemRef& card : inventoryItems) AddOrMergeArtifactItem(&artifacts, card);
+    for (const Loadout& loadout : cardLoadouts)
+        for (const ItemRef& card : loadout) AddOrMergeArtifactItem(&artifacts, card);
+    for (const ItemRef& card : equippedItems) AddOrMergeArtifactItem(&artifacts, card);
+
+    RemoveCurrentLoadoutStatsIfApplied();
+    inventoryItems.clear();
+    cardLoadouts.assign(static_cast<size_t>(std::max(1, NumberOfCardLoadouts())), Loadout{});
+    equippedItems = Loadout{};
+    inventoryItems.insert(inventoryItems.end(), artifacts.begin(), artifacts.end());
+    totalSoulPower = BigDouble(0.0);
+
+    SaveAllCardLoadouts();
+    UpdateInventoryDisplay(false);
+    RebuildEquippedSlots(false);
+    UpdateSoulPowerText(BigDouble(0.0));
+    OnCardLoadoutChanged().Raise();
+}
+
+void SoulArmoryManager::AddAllLegendariesToCodex() {
+    if (IsEternalWaveActive()) return;
+    LegendaryCodexManager* codex = LegendaryCodexManager::Instance;
+    if (!codex) return;
+    // Only the single prefix counts: cards with prefixes only in their list are left out.
+    for (const ItemRef& card : EnumerateOwnedItemsUnique()) {
+        if (card->rarity != Rarity::Legendary || card->legendaryPrefix == LegendaryPrefix::None) continue;
+        codex->DiscoverPrefix(card->legendaryPrefix);
+        codex->AddXp(card->legendaryPrefix, 1);
+    }
+}
+
+int SoulArmoryManager::CountActiveStatLines(const Item* card) {
+    if (!card) return 0;
+    const Item& c = *card;
+    if (c.IsArtifact()) return c.artifactEffectType != ArtifactEffectType::None ? 1 : 0;
+    const BigDouble zero(0.0);
+    int lines = 0;
+    for (bool present : {c.attack > 0, c.attackSpeed > 0, c.attackDamagePercent > 0, c.critChance > 0,
+                         c.critDamage > 0, c.finalDamage > 0, c.accuracy > 0, c.flatHP > zero, c.maxHPPercent > 0,
+                         c.lifeRegenFlat > zero, c.lifeRegenPercent > 0, c.lifeOnHit > zero,
+                         c.thornsDamagePercent > 0, c.soulPowerChance > 0, c.spellDamageGlobalPrimary > 0,
+                         c.abilityHaste > 0, c.spellPenetration > 0})
+        lines += present ? 1 : 0;
+    if (c.spellDamageGlobalSecondary > 0 || (c.spellDamageGlobalPrimary <= 0 && c.spellDamageGlobal > 0)) ++lines;
+    if (c.singleSpellDamageValue > 0 && !c.singleSpellName.empty()) ++lines;
+    if (!CreateSingleSpellExtraChargeEntryList(card).empty()) ++lines;
+    if (!c.legendaryAffixes.empty())
+        lines += static_cast<int>(std::count_if(c.legendaryAffixes.begin(), c.legendaryAffixes.end(),
+                                                [](const AppliedLegendaryAffix& a) { return a.prefix != LegendaryPrefix::None; }));
+    else if (c.legendaryPrefix != LegendaryPrefix::None)
+        ++lines;
+    return lines;
+}

@@ -1,0 +1,176 @@
+// The eternal slot in the real game scene: the flask deals cards, the armory takes them
+// (by the Apply button or automatically) and the archer fights with the grown starters.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/boot/LoadingScreen.h"
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "app/ui/ButtonHighlightManager.h"
+#include "cards/Card.h"
+#include "cards/InventoryCardUI.h"
+#include "cards/SoulArmoryManager.h"
+#include "combat/archer/Archer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/data/PrefStore.h"
+#include "engine/render/WindowHost.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiTestDriver.h"
+#include "flask/FlaskManager.h"
+#include "flask/SoulBank.h"
+#include "spells/SpellManager.h"
+#include "src/combat/QuietGameScene.h"
+
+using engine::UiTestDriver;
+
+namespace {
+
+class EternalArmoryScene : public vtest::QuietGameScene {
+protected:
+    void SetUp() override {
+        engine::PrefStore::SetDefault(nullptr);
+        QuietGameScene::SetUp();
+        // The managers that outlive the scene hear of the switch, as on a real entry.
+        SaveSlotManager::UseSlot(SaveSlot::Eternal, true);
+        for (const char* key : {"MilestoneManager_v3_IntroCompleted", "MilestoneManager_v3_SoulArmoryPanelUnlockedBySoulRelease",
+                                "MilestoneManager_v3_SpellPanelUnlockedBySpellSpawn"})
+            MyGame::PPAdapter::SetInt(key, 1);
+        engine::SceneManager::LoadSceneImmediate("TD");
+        if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) {
+            screen->autoRunOnStart = false;
+            screen->gameObject()->SetActive(false);
+        }
+        Frames(3);
+        flask = FlaskManager::Instance;
+        bank = SoulBank::Instance;
+        armory = SoulArmoryManager::Instance;
+        archer = Archer::Instance;
+        ASSERT_TRUE(flask && bank && armory && archer);
+    }
+    void TearDown() override {
+        SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+        QuietGameScene::TearDown();
+        engine::PrefStore::SetDefault(nullptr);
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60.0f) + 1); }
+    void Draw() {
+        bank->SetTotal(bank->CapacityPerSlider);
+        Frame();
+        flask->SpawnCards();
+        Seconds(1.0f);
+        ASSERT_FALSE(flask->spawnedCards.empty());
+    }
+    void Keep(Card* card) {
+        ASSERT_TRUE(UiTestDriver::Click(card->gameObject()));
+        Frame();
+        ASSERT_TRUE(card->selectionText && card->selectionText->activeInHierarchy());
+        ASSERT_TRUE(UiTestDriver::Click(card->selectionText.get()));
+        Seconds(2.0f);  // the draw's tail
+    }
+    void OpenArmory() {
+        auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
+        ASSERT_NE(bar, nullptr);
+        if (!bar->IsMainPanelOpen(bar->soulArmoryPanelIndex)) {
+            ASSERT_TRUE(UiTestDriver::Click(bar->mainToggles[static_cast<size_t>(bar->soulArmoryPanelIndex)]->gameObject()));
+        }
+        Frames(3);
+    }
+    InventoryCardUI* CellOf(const SoulArmoryManager::ItemRef& card) {
+        for (InventoryCardUI* cell : armory->allInventoryCards)
+            if (cell && SoulArmoryManager::AreSameCard(cell->GetItemData(), card)) return cell;
+        return nullptr;
+    }
+    void Shot(const std::string& name) {
+        if (const char* dir = std::getenv("VELLISK_SHOT_DIR"))
+            for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+                engine::Screen::SetSize(w, h);
+                Frames(2);
+                std::string err;
+                ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(dir) + "/" + name + "-" + std::to_string(w) + ".png",
+                                                          w, h, &err))
+                    << err;
+            }
+    }
+    FlaskManager* flask = nullptr;
+    SoulBank* bank = nullptr;
+    SoulArmoryManager* armory = nullptr;
+    Archer* archer = nullptr;
+};
+
+TEST_F(EternalArmoryScene, DealtCardsAreTakenAndTheArcherFightsWithTheGrownStarters) {
+    ASSERT_TRUE(armory->equippedItems[0]);
+    EXPECT_EQ(armory->equippedItems[0]->name, "Eternal Bow");
+    EXPECT_FLOAT_EQ(archer->equippedBowAttackBonus, 100) << "the starter bow is in the fight";
+
+    // The first draw offers spells; the kept one waits in the armory for the Apply button.
+    Draw();
+    Keep(flask->spawnedCards.front().get());
+    SoulArmoryManager::ItemRef unlock;
+    for (const auto& card : armory->inventoryItems)
+        if (card->isSpellUnlockCard) unlock = card;
+    ASSERT_TRUE(unlock) << "automatic taking is off: the card waits";
+    const std::string spell = unlock->spellUnlockName;
+    ASSERT_FALSE(SpellManager::Instance->IsSpellUnlocked(spell));
+    OpenArmory();
+    ASSERT_TRUE(armory->eternalAutoActivateRow->activeInHierarchy()) << "the switch shows in the eternal slot";
+    InventoryCardUI* cell = CellOf(unlock);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(UiTestDriver::Click(cell->gameObject()));
+    Seconds(0.3f);  // the detail view fades in
+    ASSERT_TRUE(armory->equipButton->gameObject()->activeInHierarchy());
+    EXPECT_EQ(SoulArmoryManager::GetButtonLabel(armory->equipButton.get()), "Apply");
+    Shot("i48-eternal-armory-apply");
+    ASSERT_TRUE(armory->CanApplyEternalInventoryItem(unlock, true));
+    ASSERT_TRUE(UiTestDriver::Click(armory->equipButton->gameObject()));
+    Frame();
+    EXPECT_TRUE(SpellManager::Instance->IsSpellUnlocked(spell)) << "the card unlocked its spell";
+    EXPECT_FALSE(armory->InventoryContainsItemByIdentity(unlock)) << "and is used up";
+
+    // Switched on, every card the flask deals from now on is taken on arrival.
+    ASSERT_TRUE(UiTestDriver::Click(armory->eternalAutoActivateToggle->gameObject()));
+    EXPECT_TRUE(armory->eternalAutoActivateEnabled);
+    EXPECT_EQ(MyGame::PPAdapter::GetInt("EternalAutoActivateCards"), 1);
+
+    // Plain stat batches from here on, until a bow card is dealt.
+    flask->eternalLegendarySpellRollChances = {0};
+    RaritySpawnChances common{};
+    common.commonChance = 100;
+    common.uncommonChance = common.rareChance = common.epicChance = common.legendaryChance = common.mythicChance = 0;
+    flask->eternalRarityChances = {common};
+    Card* bowCard = nullptr;
+    for (int draw = 0; draw < 12 && !bowCard; ++draw) {
+        Draw();
+        for (const auto& dealt : flask->spawnedCards)
+            if (dealt->cardType == CardType::Bow && dealt->boundItem) bowCard = dealt.get();
+        if (bowCard) break;
+        Keep(flask->spawnedCards.front().get());
+    }
+    ASSERT_NE(bowCard, nullptr);
+    const Item rolled = *bowCard->boundItem;
+    const Item before = *armory->equippedItems[0];
+    const float attack = archer->equippedBowAttackBonus, crit = archer->equippedBowCritChanceBonus,
+                critDamage = archer->equippedBowCritDamageBonus, speed = archer->equippedBowAttackSpeedBonus;
+    const int accuracy = archer->AccuracyFromCards;
+    Keep(bowCard);
+    const Item& bow = *armory->equippedItems[0];
+    EXPECT_EQ(bow.attack, before.attack + rolled.attack);
+    EXPECT_FLOAT_EQ(bow.critChance, before.critChance + rolled.critChance);
+    EXPECT_EQ(bow.attackSpeed, before.attackSpeed + rolled.attackSpeed);
+    EXPECT_EQ(bow.accuracy, before.accuracy + rolled.accuracy);
+    EXPECT_FLOAT_EQ(archer->equippedBowAttackBonus - attack, static_cast<float>(rolled.attack));
+    EXPECT_FLOAT_EQ(archer->equippedBowCritChanceBonus - crit, rolled.critChance / 100);
+    EXPECT_FLOAT_EQ(archer->equippedBowCritDamageBonus - critDamage, rolled.critDamage / 100);
+    EXPECT_FLOAT_EQ(archer->equippedBowAttackSpeedBonus - speed, static_cast<float>(rolled.attackSpeed) / 100);
+    EXPECT_EQ(archer->AccuracyFromCards - accuracy, rolled.accuracy);
+    for (const auto& card : armory->inventoryItems)
+        EXPECT_TRUE(card->IsArtifact()) << card->name << ": every dealt card was taken on arrival";
+    OpenArmory();
+    Shot("i48-eternal-armory-taken");
+}
+
+}  // namespace

@@ -1,0 +1,468 @@
+// Taking eternal cards, the stat cards poured into the starters, and the armory's reset
+// when a new eternal wave begins.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "cards/ArmorySaveRecords.h"
+#include "cards/CardHooks.h"
+#include "cards/SoulArmoryManager.h"
+#include "cards/StatRollConfig.h"
+#include "combat/archer/Archer.h"
+#include "economy/GoldManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Startup.h"
+#include "engine/data/JsonRecord.h"
+#include "engine/data/PrefStore.h"
+#include "flask/LegendaryCodexManager.h"
+#include "flask/SoulBank.h"
+#include "support/EngineFixture.h"
+
+using engine::BigDouble;
+using MyGame::PPAdapter;
+using ItemRef = SoulArmoryManager::ItemRef;
+
+namespace {
+
+class EternalCards : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::PrefStore::SetDefault(nullptr);
+        savedApplyAffix = CardHooks::applyAffix;
+        savedRemoveAffix = CardHooks::removeAffix;
+        savedApplySpell = CardHooks::applySpellCardStats;
+        savedRemoveSpell = CardHooks::removeSpellCardStats;
+        savedWorld = CardHooks::eternalStatWorldNumber;
+        Boot(SaveSlot::Eternal);
+        CardHooks::eternalStatWorldNumber = [](int) { return 50; };
+        m = Make();
+    }
+    void TearDown() override {
+        CardHooks::applyAffix = savedApplyAffix;
+        CardHooks::removeAffix = savedRemoveAffix;
+        CardHooks::applySpellCardStats = savedApplySpell;
+        CardHooks::removeSpellCardStats = savedRemoveSpell;
+        CardHooks::eternalStatWorldNumber = savedWorld;
+        SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+        EngineTest::TearDown();
+        engine::PrefStore::SetDefault(nullptr);
+    }
+    static void Boot(SaveSlot slot) {
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        SaveSlotManager::UseSlot(slot, false);
+    }
+    static SoulArmoryManager* Make() {
+        auto* armory = engine::GameObject::Create("SoulArmoryManager")->AddComponent<SoulArmoryManager>();
+        armory->ApplyStatsForCurrentLoadoutOnce();
+        return armory;
+    }
+    // A new process on the same store.
+    SoulArmoryManager* Restart(SaveSlot slot) {
+        engine::Application::ResetForTests();
+        Boot(slot);
+        CardHooks::eternalStatWorldNumber = [](int) { return 50; };
+        return m = Make();
+    }
+    static ItemRef Stat(CardType type) {
+        return std::make_shared<Item>(0, 0, 0, 0, 0, Rarity::Rare, BigDouble(0.0), type, 1);
+    }
+    static ItemRef Mythic(EternalMythicEffect effect, float value, int minutes) {
+        ItemRef card = Stat(CardType::Bow);
+        card->rarity = Rarity::Legendary;
+        card->isMythicEffectCard = true;
+        card->mythicEffect = effect;
+        card->mythicEffectValue = value;
+        card->mythicGoldMinutes = minutes;
+        return card;
+    }
+    static ItemRef Legendary(LegendaryPrefix prefix, float value) {
+        ItemRef card = Stat(CardType::Bow);
+        card->rarity = Rarity::Legendary;
+        card->legendaryPrefix = prefix;
+        card->legendaryPrefixValue = value;
+        return card;
+    }
+    static ItemRef Artifact(Rarity rarity, int stack, float value = 100, bool premium = false) {
+        auto a = std::make_shared<Item>(0, 0, 0, 0, 0, rarity, BigDouble(0.0), CardType::Artifact, 1);
+        a->artifactEffectType = ArtifactEffectType::SoulRefillCurrentSlider;
+        a->artifactEffectValue = value;
+        a->stackCount = stack;
+        a->isPremiumArtifact = premium;
+        return a;
+    }
+    // Into the inventory without the automatic taking.
+    ItemRef Own(ItemRef card) {
+        m->inventoryItems.push_back(card);
+        return card;
+    }
+    Item& Starter(int slot) { return *m->equippedItems[static_cast<size_t>(slot)]; }
+
+    SoulArmoryManager* m = nullptr;
+    decltype(CardHooks::applyAffix) savedApplyAffix, savedRemoveAffix;
+    decltype(CardHooks::applySpellCardStats) savedApplySpell, savedRemoveSpell;
+    decltype(CardHooks::eternalStatWorldNumber) savedWorld;
+};
+
+// ---- taking ----
+
+TEST_F(EternalCards, MythicCardsLandOnAnEquippedCardAndGoldPaysADayAtOnce) {
+    auto* gold = engine::GameObject::Create("Gold")->AddComponent<GoldManager>();
+    const BigDouble perMinute = gold->GetGoldPerMinute();
+    ASSERT_GT(perMinute, BigDouble(0.0));
+    const BigDouble before = gold->currentGold;
+
+    ASSERT_TRUE(m->TryApplyEternalInventoryItem(Own(Mythic(EternalMythicEffect::DoubleDamage, 40, 0)), true));
+    ASSERT_TRUE(m->TryApplyEternalInventoryItem(Own(Mythic(EternalMythicEffect::Gold24Hours, 7, 60)), true));
+    std::vector<AppliedMythicEffect> landed;
+    for (const ItemRef& card : m->equippedItems)
+        landed.insert(landed.end(), card->appliedMythicEffects.begin(), card->appliedMythicEffects.end());
+    ASSERT_EQ(landed.size(), 2u);
+    EXPECT_EQ(landed[0].effect, EternalMythicEffect::DoubleDamage);
+    EXPECT_FLOAT_EQ(landed[0].value, 100) << "a weaker effect is raised to +100 %";
+    EXPECT_EQ(landed[1].goldMinutes, 1440);
+    EXPECT_FLOAT_EQ(landed[1].value, 7) << "gold keeps its value";
+    EXPECT_EQ(gold->currentGold - before, perMinute * BigDouble(1440.0));
+    EXPECT_FLOAT_EQ(m->eternalMythicDamagePercentBonus, 100) << "the bonus follows the take";
+    EXPECT_TRUE(m->inventoryItems.empty()) << "both cards are used up";
+
+    // Nothing equipped: a mythic card has nowhere to go.
+    m->equippedItems = {};
+    int slot = 7;
+    EXPECT_FALSE(m->TryApplyEternalMythicCard(Mythic(EternalMythicEffect::DoubleHealth, 100, 0), slot));
+    EXPECT_EQ(slot, -1);
+}
+
+TEST_F(EternalCards, ALegendaryPrefixReplacesOnlyAStrongerValueAndIsUsedUpEitherWay) {
+    std::vector<std::pair<bool, float>> calls;  // (applied, value)
+    CardHooks::applyAffix = [&](LegendaryPrefix, float v) { calls.emplace_back(true, v); };
+    CardHooks::removeAffix = [&](LegendaryPrefix, float v) { calls.emplace_back(false, v); };
+    const LegendaryPrefix p = LegendaryPrefix::Chainlightning;
+
+    ASSERT_TRUE(m->TryApplyEternalInventoryItem(Own(Legendary(p, 0.3f)), true));
+    ASSERT_TRUE(m->TryApplyEternalInventoryItem(Own(Legendary(p, 0.3f)), true));
+    ASSERT_EQ(Starter(0).legendaryAffixes.size(), 1u);
+    EXPECT_FLOAT_EQ(Starter(0).legendaryAffixes[0].value, 0.3f);
+    EXPECT_EQ(calls.size(), 1u) << "an equal value changes nothing";
+    EXPECT_TRUE(m->inventoryItems.empty()) << "but the card is still used up";
+
+    ItemRef stronger = Own(Legendary(p, 0.31f));
+    stronger->ratingLegendaryPrefix = "S+";
+    ASSERT_TRUE(m->TryApplyEternalInventoryItem(stronger, true));
+    ASSERT_EQ(Starter(0).legendaryAffixes.size(), 1u);
+    EXPECT_FLOAT_EQ(Starter(0).legendaryAffixes[0].value, 0.31f);
+    EXPECT_EQ(Starter(0).legendaryAffixes[0].rating, "S+");
+    const std::vector<std::pair<bool, float>> expected = {{true, 0.3f}, {false, 0.3f}, {true, 0.31f}};
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(Starter(0).legendaryPrefix, LegendaryPrefix::None) << "the single prefix lives in the list now";
+}
+
+TEST_F(EternalCards, ArtifactsFillTheCurrentChargeAndWeighTheSandglassChance) {
+    auto* bank = engine::GameObject::Create("SoulBank")->AddComponent<SoulBank>();
+    bank->CapacityPerSlider = 100;
+    bank->MaxSlots = 3;
+    bank->SetTotal(130);
+    ASSERT_TRUE(m->TryApplyEternalInventoryItem(Own(Artifact(Rarity::Epic, 2, 250)), true));
+    EXPECT_EQ(bank->Total, 200) << "250 % fills the charge being filled, no more";
+    ASSERT_EQ(m->inventoryItems.size(), 1u);
+    EXPECT_EQ(m->inventoryItems[0]->stackCount, 1) << "one unit of the stack is used";
+    EXPECT_TRUE(m->CanUseAnyArtifactCardFromInventory());
+    bank->SetTotal(300);
+    EXPECT_FALSE(m->TryUseAnyArtifactCardFromInventory()) << "a full flask takes nothing";
+    bank->SetTotal(0);
+    m->inventoryItems[0]->artifactEffectValue = 0;
+    EXPECT_FALSE(m->CanUseAnyArtifactCardFromInventory()) << "a card worth nothing";
+
+    m->inventoryItems = {Artifact(Rarity::Legendary, 2, 100, true), Artifact(Rarity::Common, 3), Stat(CardType::Bow)};
+    EXPECT_FLOAT_EQ(m->GetArtifactDropSaturationWeight(0.5f), 11) << "8 x 2 x 0.5 + 1 x 3";
+    EXPECT_FLOAT_EQ(m->GetArtifactDropSaturationWeight(7), 19) << "the premium share is at most 1";
+    EXPECT_EQ(m->GetArtifactCardCountInInventory(), 5);
+}
+
+TEST_F(EternalCards, OutsideTheEternalSlotNothingIsTaken) {
+    auto* bank = engine::GameObject::Create("SoulBank")->AddComponent<SoulBank>();
+    bank->CapacityPerSlider = 100;
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    ItemRef bow = Own(Stat(CardType::Bow));
+    bow->attack = 5;
+    const ItemRef artifact = Own(Artifact(Rarity::Epic, 1));
+    EXPECT_FALSE(m->CanApplyEternalInventoryItem(bow, true));
+    EXPECT_FALSE(m->TryApplyEternalInventoryItem(bow, true));
+    EXPECT_FALSE(m->TryApplyEternalInventoryItem(artifact, true));
+    EXPECT_FALSE(m->TryUseAnyArtifactCardFromInventory());
+    EXPECT_EQ(m->inventoryItems.size(), 2u);
+    EXPECT_EQ(bank->Total, 0);
+    // The queries answer in both slots.
+    EXPECT_EQ(m->GetArtifactCardCountInInventory(), 1);
+    EXPECT_EQ(SoulArmoryManager::GetGoldMinutesForRarity(Rarity::Epic), 240);
+    EXPECT_EQ(SoulArmoryManager::GetGoldDurationLabel(Rarity::Epic), "4h");
+}
+
+TEST_F(EternalCards, RefusedTakesKeepTheCard) {
+    ItemRef empty = Own(Stat(CardType::Bow));  // no value above 0
+    EXPECT_TRUE(SoulArmoryManager::GetEternalStatTypes(empty.get()).empty());
+    EXPECT_FALSE(m->CanApplyEternalInventoryItem(empty, false));
+    EXPECT_FALSE(m->TryApplyEternalInventoryItem(empty, true));
+    ItemRef loose = Stat(CardType::Bow);
+    loose->attack = 3;
+    EXPECT_FALSE(m->TryApplyEternalInventoryItem(loose, true)) << "not in the inventory";
+    ItemRef unlock = Own(Stat(CardType::Spell));
+    unlock->isSpellUnlockCard = true;
+    unlock->spellUnlockName = "Meteor";
+    EXPECT_FALSE(m->TryApplyEternalInventoryItem(unlock, true)) << "no spell manager";
+    EXPECT_TRUE(m->HasPendingSpellUnlockCard("Meteor"));
+    EXPECT_FALSE(m->HasPendingSpellUnlockCard("meteor")) << "names match exactly";
+    EXPECT_FALSE(m->HasPendingSpellUnlockCard(" "));
+    EXPECT_EQ(m->inventoryItems.size(), 2u);
+    EXPECT_EQ(Starter(0).attack, 100);
+}
+
+TEST_F(EternalCards, AutomaticTakingTakesStatCardsOnArrivalAndLeavesArtifacts) {
+    m->OnEternalAutoActivateChanged(true);
+    EXPECT_EQ(PPAdapter::GetInt("EternalAutoActivateCards"), 1);
+    ItemRef bow = Stat(CardType::Bow);
+    bow->attack = 9;
+    m->AddItemToInventory(bow, true);
+    m->AddItemToInventory(Artifact(Rarity::Epic, 1), true);
+    ASSERT_EQ(m->inventoryItems.size(), 1u);
+    EXPECT_TRUE(m->inventoryItems[0]->IsArtifact());
+    EXPECT_EQ(Starter(0).attack, 109);
+
+    // Switched on later: whatever is waiting is taken, a stack unit by unit.
+    m->OnEternalAutoActivateChanged(false);
+    ItemRef armor = Stat(CardType::Armor), spell = Stat(CardType::Spell);
+    armor->maxHPPercent = 2;
+    spell->abilityHaste = 3;
+    m->AddItemToInventory(armor, true);
+    m->AddItemToInventory(spell, true);
+    EXPECT_EQ(m->inventoryItems.size(), 3u);
+    m->OnEternalAutoActivateChanged(true);
+    EXPECT_EQ(m->inventoryItems.size(), 1u);
+    EXPECT_FLOAT_EQ(Starter(1).maxHPPercent, 2);
+    EXPECT_FLOAT_EQ(Starter(2).abilityHaste, 3);
+
+    // The switch is kept for both slots and comes back with a restart.
+    m = Restart(SaveSlot::Normal);
+    EXPECT_TRUE(m->eternalAutoActivateEnabled);
+    m->OnEternalAutoActivateChanged(false);
+    m = Restart(SaveSlot::Eternal);
+    EXPECT_FALSE(m->eternalAutoActivateEnabled);
+}
+
+// ---- stat cards ----
+
+TEST_F(EternalCards, ABowCardGrowsTheStarterAndTheArchersTotalsByExactlyItsStats) {
+    auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
+    m->RemoveCurrentLoadoutStatsIfApplied();
+    m->archer = archer;
+    m->ApplyStatsForCurrentLoadoutOnce();
+    const float attack = archer->equippedBowAttackBonus, crit = archer->equippedBowCritChanceBonus;
+    ASSERT_FLOAT_EQ(attack, 100) << "the starter is in the field";
+
+    ItemRef bow = Own(Stat(CardType::Bow));
+    bow->attack = 12;
+    bow->critChance = 0.5f;
+    ASSERT_TRUE(m->TryApplyEternalInventoryItem(bow, true));
+    EXPECT_EQ(Starter(0).attack, 112);
+    EXPECT_FLOAT_EQ(Starter(0).critChance, 0.5f);
+    EXPECT_EQ(Starter(0).ratingAttack, StatRollConfig::Grade(112, StatType::Attack, 50)) << "graded at the eternal world";
+    EXPECT_EQ(Starter(0).ratingCritChance, StatRollConfig::Grade(0.5f, StatType::CritChance, 50));
+    EXPECT_FLOAT_EQ(archer->equippedBowAttackBonus - attack, 12);
+    EXPECT_FLOAT_EQ(archer->equippedBowCritChanceBonus - crit, 0.005f);
+
+    // An armour card's accuracy reaches the archer as well.
+    const int accuracy = archer->AccuracyFromCards;
+    ItemRef armor = Own(Stat(CardType::Armor));
+    armor->accuracy = 5;
+    ASSERT_TRUE(m->TryApplyEternalInventoryItem(armor, true));
+    EXPECT_EQ(Starter(1).accuracy, 5);
+    EXPECT_EQ(archer->AccuracyFromCards - accuracy, 5);
+
+    // Taking the loadout out leaves nothing behind: the field held exactly the card's stats.
+    m->RemoveCurrentLoadoutStatsIfApplied();
+    EXPECT_FLOAT_EQ(archer->equippedBowAttackBonus, 0);
+    EXPECT_FLOAT_EQ(archer->equippedBowCritChanceBonus, 0);
+    EXPECT_EQ(archer->AccuracyFromCards, 0);
+}
+
+TEST_F(EternalCards, SpellDamageRoundsToTwoDecimalsTiesToEven) {
+    const std::vector<std::pair<float, float>> cases = {{0.125f, 0.12f}, {0.375f, 0.38f}, {1.005f, 1.0f}, {2.5f, 2.5f}};
+    for (const auto& [add, primary] : cases) {
+        Item target;
+        target.cardType = CardType::Spell;
+        target.spellDamageGlobalSecondary = 0;
+        Item card;
+        card.cardType = CardType::Spell;
+        card.spellDamageGlobal = add;
+        auto t = std::make_shared<Item>(target);
+        m->ApplyEternalStatToEquipped(t, card, StatType::SpellDamageGlobal, 50);
+        EXPECT_FLOAT_EQ(t->spellDamageGlobalPrimary, primary) << add;
+        EXPECT_FLOAT_EQ(t->spellDamageGlobal, primary) << add;
+    }
+    // The secondary part stays and joins the total.
+    auto t = std::make_shared<Item>();
+    t->cardType = CardType::Spell;
+    t->spellDamageGlobalPrimary = 1;
+    t->spellDamageGlobalSecondary = 0.5f;
+    Item card;
+    card.spellDamageGlobal = 0.25f;
+    m->ApplyEternalStatToEquipped(t, card, StatType::SpellDamageGlobal, 50);
+    EXPECT_FLOAT_EQ(t->spellDamageGlobalPrimary, 1.25f);
+    EXPECT_FLOAT_EQ(t->spellDamageGlobalSecondary, 0.5f);
+    EXPECT_FLOAT_EQ(t->spellDamageGlobal, 1.75f);
+}
+
+TEST_F(EternalCards, SpellCardsMoveOrAddTheirSpellBonusAndMergeExtraCharges) {
+    std::vector<std::string> pushed;  // what reached the spells, one line per push
+    CardHooks::applySpellCardStats = [&](const Item& i) {
+        std::string line = i.singleSpellName + ":" + std::to_string(static_cast<int>(i.singleSpellDamageValue));
+        for (const auto& e : i.singleSpellExtraCharges) line += " +" + e.spellName + std::to_string(e.count);
+        pushed.push_back(line);
+    };
+    Item& spell = Starter(2);
+    spell.singleSpellExtraCharges = {{"B", 1}};
+    ItemRef card = Own(Stat(CardType::Spell));
+    card->singleSpellName = "Meteor";
+    card->singleSpellDamageValue = 10;
+    card->singleSpellExtraCharges = {{"A", 1}, {"B", 2}};
+    ASSERT_TRUE(m->TryApplyEternalInventoryItem(card, true));
+    ASSERT_EQ(spell.singleSpellExtraCharges.size(), 2u);
+    EXPECT_EQ(spell.singleSpellExtraCharges[0].spellName, "B");
+    EXPECT_EQ(spell.singleSpellExtraCharges[0].count, 3);
+    EXPECT_EQ(spell.singleSpellExtraCharges[1].spellName, "A");
+    EXPECT_EQ(spell.singleSpellExtraCharges[1].count, 1);
+    EXPECT_TRUE(spell.singleSpellExtraCharge);
+    EXPECT_EQ(spell.singleSpellExtraChargeName, "B");
+    EXPECT_EQ(spell.singleSpellExtraChargeCount, 3);
+    EXPECT_EQ(pushed, (std::vector<std::string>{"Meteor:10", ":0 +A1", ":0 +B2"})) << "each growth pushed once";
+
+    // The same spell adds; another spell takes the bonus over at the card's value.
+    ItemRef same = Own(Stat(CardType::Spell));
+    same->singleSpellName = "Meteor";
+    same->singleSpellDamageValue = 5;
+    ASSERT_TRUE(m->TryApplyEternalInventoryItem(same, true));
+    EXPECT_EQ(spell.singleSpellName, "Meteor");
+    EXPECT_FLOAT_EQ(spell.singleSpellDamageValue, 15);
+    std::vector<std::string> removed;
+    CardHooks::removeSpellCardStats = [&](const Item& i) {
+        removed.push_back(i.singleSpellName + ":" + std::to_string(static_cast<int>(i.singleSpellDamageValue)));
+    };
+    ItemRef other = Own(Stat(CardType::Spell));
+    other->singleSpellName = "Tornado";
+    other->singleSpellDamageValue = 4;
+    ASSERT_TRUE(m->TryApplyEternalInventoryItem(other, true));
+    EXPECT_EQ(spell.singleSpellName, "Tornado");
+    EXPECT_FLOAT_EQ(spell.singleSpellDamageValue, 4);
+    EXPECT_EQ(removed, std::vector<std::string>{"Meteor:15"});
+    EXPECT_EQ(pushed.back(), "Tornado:4");
+    EXPECT_EQ(spell.ratingSingleSpellDamage, StatRollConfig::Grade(4, StatType::SingleSpellDamage, 50));
+}
+
+// ---- load, repair and the eternal reset ----
+
+TEST_F(EternalCards, TheResetKeepsOnlyArtifactStacksAndComesBackEmptyAfterARestart) {
+    m->inventoryItems = {Stat(CardType::Bow), Artifact(Rarity::Epic, 2), Stat(CardType::Armor), Artifact(Rarity::Epic, 1),
+                         Artifact(Rarity::Rare, 1, 100, true)};
+    m->UpdateSoulPowerText(BigDouble(500.0));
+    m->ResetForPrestige();
+    ASSERT_EQ(m->inventoryItems.size(), 2u);
+    EXPECT_EQ(m->inventoryItems[0]->rarity, Rarity::Epic);
+    EXPECT_EQ(m->inventoryItems[0]->stackCount, 3) << "stacks of one kind merge";
+    EXPECT_TRUE(m->inventoryItems[1]->isPremiumArtifact);
+    ASSERT_EQ(m->cardLoadouts.size(), 1u);
+    for (const ItemRef& slot : m->cardLoadouts[0]) EXPECT_FALSE(slot);
+    for (const ItemRef& slot : m->equippedItems) EXPECT_FALSE(slot);
+    EXPECT_EQ(m->totalSoulPower, BigDouble(0.0));
+    EXPECT_FALSE(m->statsAppliedAfterLoad);
+
+    m = Restart(SaveSlot::Eternal);
+    std::vector<int> stacks;
+    for (const ItemRef& c : m->inventoryItems) stacks.push_back(c->IsArtifact() ? c->stackCount : -1);
+    EXPECT_EQ(stacks, (std::vector<int>{3, 1}));
+    EXPECT_EQ(m->totalSoulPower, BigDouble(0.0));
+    EXPECT_EQ(Starter(0).name, "Eternal Bow") << "the emptied slot gets fresh starters";
+    EXPECT_EQ(Starter(0).attack, 100);
+}
+
+TEST_F(EternalCards, LoadInventoryReadsTheRecordAloneAndPlacesEquippedCardsBySlot) {
+    ArmorySaveData record;
+    record.totalSoulPower = "77";
+    ItemRef loose = Stat(CardType::Armor);
+    loose->attack = 1;
+    record.inventoryItems.push_back(SoulArmoryManager::CreateItemData(*loose, -1));
+    Item bowA = *Stat(CardType::Bow), bowB = *Stat(CardType::Bow), byType = *Stat(CardType::Spell), none = *Stat(CardType::None);
+    bowA.name = "first";
+    bowB.name = "second";
+    record.equippedItems = {SoulArmoryManager::CreateItemData(bowA, 0), SoulArmoryManager::CreateItemData(bowB, 0),
+                            SoulArmoryManager::CreateItemData(byType, 9), SoulArmoryManager::CreateItemData(none, -1)};
+    PPAdapter::SetString("SoulArmoryInventory", engine::json::ToText(record));
+    const auto loadouts = m->cardLoadouts;
+    m->LoadInventory();
+    EXPECT_EQ(m->totalSoulPower, BigDouble(77.0));
+    ASSERT_TRUE(m->equippedItems[0] && m->equippedItems[2]);
+    EXPECT_EQ(m->equippedItems[0]->name, "second") << "a later record for the slot wins";
+    EXPECT_EQ(m->equippedItems[2]->cardType, CardType::Spell) << "a bad slot index falls back to the type";
+    EXPECT_FALSE(m->equippedItems[1]);
+    ASSERT_EQ(m->inventoryItems.size(), 2u);
+    EXPECT_EQ(m->inventoryItems[1]->cardType, CardType::None) << "a card without a slot joins the inventory";
+    EXPECT_EQ(m->cardLoadouts, loadouts) << "loadouts are not touched";
+
+    PPAdapter::SetString("SoulArmoryInventory", "not json");
+    m->LoadInventory();
+    EXPECT_TRUE(m->inventoryItems.empty());
+    EXPECT_EQ(m->totalSoulPower, BigDouble(0.0));
+    PPAdapter::DeleteKey("SoulArmoryInventory");
+    m->nextNewlyAcquiredOrder = 9;
+    m->LoadInventory();
+    EXPECT_EQ(m->nextNewlyAcquiredOrder, 1);
+}
+
+TEST_F(EternalCards, TheCodexGiftCountsSingleLegendaryPrefixesOnceAndNeverInTheEternalSlot) {
+    auto* codex = engine::GameObject::Create("Codex")->AddComponent<LegendaryCodexManager>();
+    const LegendaryPrefix p = LegendaryPrefix::BurningWounds, q = LegendaryPrefix::MeteorOverload;
+    ItemRef one = Legendary(p, 1), listed = Legendary(LegendaryPrefix::None, 0);
+    listed->legendaryAffixes = {{q, 1, "SS"}};
+    m->inventoryItems = {one, listed};
+    m->cardLoadouts[0][0] = one;  // the same object counts once
+    m->AddAllLegendariesToCodex();
+    EXPECT_EQ(codex->GetProgress(p).level, 0) << "the eternal slot gives nothing";
+
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    m->inventoryItems = {one, listed};
+    m->cardLoadouts.assign(3, {});
+    m->cardLoadouts[1][0] = one;
+    m->AddAllLegendariesToCodex();
+    EXPECT_EQ(codex->GetProgress(p).level, 1);
+    EXPECT_EQ(codex->GetProgress(p).currentXp, 1);
+    EXPECT_EQ(codex->GetProgress(q).level, 0) << "prefixes only in the list are not counted";
+}
+
+TEST_F(EternalCards, StatLinesCountEveryCarriedValue) {
+    auto lines = [](auto setup) {
+        Item card;
+        setup(card);
+        return SoulArmoryManager::CountActiveStatLines(&card);
+    };
+    EXPECT_EQ(SoulArmoryManager::CountActiveStatLines(nullptr), 0);
+    EXPECT_EQ(lines([](Item& c) { c.cardType = CardType::Spell; c.spellDamageGlobal = 12; }), 1);
+    EXPECT_EQ(lines([](Item& c) { c.spellDamageGlobalPrimary = 3; c.spellDamageGlobalSecondary = 2; }), 2);
+    EXPECT_EQ(lines([](Item& c) { c.attack = 1; c.flatHP = BigDouble(5.0); c.singleSpellName = "X"; }), 2);
+    EXPECT_EQ(lines([](Item& c) { c.singleSpellName = "X"; c.singleSpellDamageValue = 1; c.singleSpellExtraChargeName = "Y"; c.singleSpellExtraCharge = true; }), 2);
+    EXPECT_EQ(lines([](Item& c) {
+                  c.legendaryPrefix = LegendaryPrefix::Chainlightning;
+                  c.legendaryAffixes = {{LegendaryPrefix::BurningWounds, 1, ""}, {LegendaryPrefix::None, 1, ""}};
+              }),
+              1)
+        << "the list wins over the single prefix";
+    EXPECT_EQ(lines([](Item& c) { c.legendaryPrefix = LegendaryPrefix::Chainlightning; }), 1);
+    EXPECT_EQ(lines([](Item& c) { c.cardType = CardType::Artifact; c.artifactEffectType = ArtifactEffectType::SoulRefillCurrentSlider; c.attack = 4; }), 1);
+    EXPECT_EQ(lines([](Item& c) { c.cardType = CardType::Artifact; }), 0);
+}
+
+}  // namespace
