@@ -25,7 +25,11 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiFactory.h"
 #include "pets/PetManager.h"
+#include "pets/PetDetailPanel.h"
+#include "pets/PetListItemView.h"
+#include "pets/PetListView.h"
 #include "pets/PetScreen.h"
+#include "pets/PetScreenController.h"
 #include "spells/DrawSpellButton.h"
 #include "spells/SpellManager.h"
 #include "state/RunView.h"
@@ -225,24 +229,31 @@ private:
     static SoulArmoryManager* M() { return SoulArmoryManager::Instance; }
 };
 
-// The pet screen: its pets sit in the MY PETS panel, so while that is closed its button is
+// The pet screen: its pets sit in the MY PETS screen, so while that is closed its button is
 // the way to the first pet.
 class PetScreenView final : public MilestonePetScreenView {
 public:
     engine::Ref<PetScreen> screen;
-    bool IsScreenActive() const override { return screen && screen->gameObject()->activeInHierarchy(); }
-    bool IsDetailVisible() const override {
-        return screen && screen->collectionPanel && screen->collectionPanel->activeInHierarchy() && screen->selected;
+    PetScreenController* Controller() const { return screen ? screen->controller.get() : nullptr; }
+    bool IsScreenActive() const override {
+        PetScreenController* c = Controller();
+        return (screen && screen->gameObject()->activeInHierarchy()) || (c && c->IsPanelActive());
     }
-    engine::Button* EquipButton() const override { return screen ? screen->equipButton.get() : nullptr; }
+    bool IsDetailVisible() const override {
+        PetScreenController* c = Controller();
+        return c && c->IsPanelActive() && c->DetailPanel() && c->DetailPanel()->IsVisible();
+    }
+    engine::Button* EquipButton() const override {
+        PetScreenController* c = Controller();
+        return c && c->DetailPanel() ? c->DetailPanel()->EquipButton() : nullptr;
+    }
     engine::RectTransform* FirstOwnedPetCard() const override {
-        if (!screen) return nullptr;
-        if (!screen->collectionPanel || !screen->collectionPanel->activeInHierarchy())
-            return screen->collectionButton ? engine::RectTransform::Of(screen->collectionButton->gameObject()) : nullptr;
-        for (const PetScreen::PetTile& tile : screen->tiles)
-            if (tile.pet && tile.button && tile.button->gameObject()->activeInHierarchy())
-                return engine::RectTransform::Of(tile.button->gameObject());
-        return nullptr;
+        PetScreenController* c = Controller();
+        if (!c || !c->IsPanelActive())
+            return screen && screen->collectionButton ? engine::RectTransform::Of(screen->collectionButton->gameObject())
+                                                      : nullptr;
+        PetListItemView* card = c->ListView() ? c->ListView()->GetFirstVisibleItem() : nullptr;
+        return card ? engine::RectTransform::Of(card->gameObject()) : nullptr;
     }
 };
 

@@ -6,19 +6,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "pets/PetStarRow.h"
 
 // --- a slot --------------------------------------------------------------------------------------
 
 void PetFusionSlotView::Awake() {
-    if (engine::RectTransform* stars = starContainer.get(); stars && starImages.empty())
-        for (int i = 0; i < stars->transform().childCount(); ++i)
-            if (auto* img = stars->transform().GetChild(i)->gameObject()->GetComponent<engine::Image>()) {
-                if (starImages.empty()) {
-                    cachedNormalStarColor = img->color;
-                    hasCachedNormalStarColor = true;
-                }
-                starImages.emplace_back(img);
-            }
+    PetStarRow::CacheStarImages(starContainer.get(), starImages, cachedNormalStarColor, hasCachedNormalStarColor);
     if (auto* b = slotButton.get(); b && !wired_) {
         clickSub_ = b->onClick.Subscribe([this] {
             if (onClicked) onClicked(slotIndex);
@@ -61,28 +54,9 @@ void PetFusionSlotView::Bind(const PetInstanceRef& instance) {
 }
 
 void PetFusionSlotView::UpdateStars(int count) {
-    engine::RectTransform* stars = starContainer.get();
-    if (!stars) return;
-    const int n = std::clamp(count, 0, std::max(0, maxStarVisuals));
-    while (static_cast<int>(starImages.size()) < n && starPrefab) {
-        engine::GameObject* copy = engine::Instantiate(starPrefab.get(), &stars->transform(), false);
-        copy->SetActive(true);
-        auto* img = copy->GetComponent<engine::Image>();
-        if (!img) img = copy->AddComponent<engine::Image>();
-        if (!hasCachedNormalStarColor) {
-            cachedNormalStarColor = img->color;
-            hasCachedNormalStarColor = true;
-        }
-        starImages.emplace_back(img);
-    }
-    const engine::Color normal = hasCachedNormalStarColor ? cachedNormalStarColor : engine::Color::White();
-    const engine::Color c = n >= fiveStarThreshold ? fiveStarColor : n < threeStarThreshold ? normal : threeStarColor;
-    for (size_t i = 0; i < starImages.size(); ++i)
-        if (engine::Image* img = starImages[i].get()) {
-            img->gameObject()->SetActive(static_cast<int>(i) < n);
-            img->color = c;
-        }
-    stars->gameObject()->SetActive(n > 0);
+    const PetStarRowStyle style{maxStarVisuals, threeStarThreshold, threeStarColor, fiveStarThreshold, fiveStarColor};
+    PetStarRow::Update(starContainer.get(), starPrefab.get(), style, starImages, cachedNormalStarColor,
+                       hasCachedNormalStarColor, count);
 }
 
 // --- the panel ---------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "pets/PetStarRow.h"
 #include "pets/PetCatalog.h"
 
 namespace {
@@ -304,40 +305,9 @@ engine::Routine PetListItemView::PlayCurrencyRewardAmountReveal(bool instant) {
 // --- stars, selection, fusion, taps --------------------------------------------------------
 
 void PetListItemView::UpdateStarVisuals(int count) {
-    engine::RectTransform* containerRect = starContainer.get();
-    if (!containerRect) return;
-    engine::Transform* container = &containerRect->transform();
-    if (starImages.empty())
-        for (int i = 0; i < container->childCount(); ++i)
-            if (auto* img = container->GetChild(i)->gameObject()->GetComponent<engine::Image>()) {
-                if (starImages.empty()) {
-                    cachedNormalStarColor = img->color;
-                    hasCachedNormalStarColor = true;
-                }
-                starImages.emplace_back(img);
-            }
-    const int n = std::clamp(count, 0, std::max(0, maxStarVisuals));
-    while (static_cast<int>(starImages.size()) < n && starPrefab) {
-        engine::GameObject* copy = engine::Instantiate(starPrefab.get(), container, false);
-        copy->SetActive(true);
-        auto* img = copy->GetComponent<engine::Image>();
-        if (!img) img = copy->AddComponent<engine::Image>();
-        if (!hasCachedNormalStarColor) {
-            cachedNormalStarColor = img->color;
-            hasCachedNormalStarColor = true;
-        }
-        starImages.emplace_back(img);
-    }
-    const engine::Color normal = hasCachedNormalStarColor ? cachedNormalStarColor : engine::Color::White();
-    const engine::Color c = n >= fiveStarThreshold ? fiveStarColor : n < threeStarThreshold ? normal : threeStarColor;
-    for (size_t i = 0; i < starImages.size(); ++i) {
-        engine::Image* img = starImages[i].get();
-        if (!img) continue;
-        const bool on = static_cast<int>(i) < n;
-        img->gameObject()->SetActive(on);
-        if (on) img->color = c;
-    }
-    container->gameObject()->SetActive(n > 0);
+    const PetStarRowStyle style{maxStarVisuals, threeStarThreshold, threeStarColor, fiveStarThreshold, fiveStarColor};
+    PetStarRow::Update(starContainer.get(), starPrefab.get(), style, starImages, cachedNormalStarColor,
+                       hasCachedNormalStarColor, count);
 }
 
 void PetListItemView::SetSelected(bool selected) {

@@ -1,8 +1,8 @@
 #pragma once
 // The pets on the summon frame of the bottom bar: the four equipment slots, the summon
-// buttons with the summoning lock, the stone balances and the last summon's results;
-// and the collection panel over the screen, where a pet is chosen, equipped, bonded,
-// awakened and fused. Texts change only when the manager reports a change.
+// buttons with the summoning lock, the stone balances and the last summon's results; MY
+// PETS opens the pet screen over everything. Texts change only when the manager reports
+// a change.
 #include <string>
 #include <vector>
 
@@ -19,8 +19,7 @@ class RectTransform;
 class Transform;
 }  // namespace engine
 class PetManager;
-class PetBondBreakpointProgressView;
-class PetFusionPanel;
+class PetScreenController;
 
 class PetScreen : public engine::Behaviour<PetScreen> {
 public:
@@ -35,17 +34,6 @@ public:
         engine::Ref<engine::Label> name;
         engine::Ref<engine::Label> requirement;
     };
-    struct PetTile {
-        engine::Ref<engine::Button> button;
-        engine::Ref<engine::Image> icon;
-        engine::Ref<engine::Label> caption;
-        PetRef pet;
-    };
-    struct StatRow {
-        engine::Ref<engine::Button> button;
-        engine::Ref<engine::Label> text;
-        engine::Ref<engine::Label> grade;
-    };
 
     PetManager* manager = nullptr;
     std::vector<SummonButton> summonButtons;
@@ -53,17 +41,8 @@ public:
     engine::Ref<engine::Label> stonesLabel, lockLabel, resultsLabel;
     engine::Ref<engine::Button> collectionButton;
 
-    // The collection panel.
-    engine::Ref<engine::GameObject> collectionPanel;
-    engine::Ref<engine::Button> closeButton, equipButton, bondButton, fuseButton;
-    engine::Ref<engine::Label> equipLabel, bondLabel, detailTitle, detailBody, messageLabel, panelStonesLabel;
-    engine::Ref<engine::Image> detailIcon;
-    engine::Ref<PetBondBreakpointProgressView> bondBar;
-    // Kept hidden: fusion on this screen goes through FUSE ALL.
-    engine::Ref<PetFusionPanel> fusionPanel;
-    std::vector<PetTile> tiles;
-    std::vector<StatRow> statRows;
-    PetRef selected;
+    // The pet screen over everything (MY PETS, the HUD pet button, a slot tap).
+    engine::Ref<PetScreenController> controller;
 
     // The pet card (pet list and summon results), and the sprites it and the screens use.
     static engine::GameObject* BuildCardTemplate(const std::string& name, float width, float height);
@@ -78,19 +57,12 @@ public:
 
     void Refresh();
     void ShowCollection(bool show);
-    void Select(const PetRef& pet);
     void ShowResults(const std::vector<std::string>& lines);
 
 private:
     void RefreshSlots();
     void RefreshSummon();
-    void RefreshCollection();
     void OnSlotClicked(int index);
-    void OnEquipClicked();
-    void OnBondClicked();
-    void OnStatRowClicked(int index);
-    void OnFuseClicked();
-    PetInstanceRef SelectedCopy() const;
 
     engine::SubscriptionSet subs_, managerSubs_;
 };

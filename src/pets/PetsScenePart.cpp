@@ -21,6 +21,7 @@
 #include "pets/PetCatalog.h"
 #include "pets/PetManager.h"
 #include "pets/PetScreen.h"
+#include "pets/PetScreenController.h"
 #include "spells/SpellManager.h"
 
 namespace {
@@ -99,21 +100,24 @@ MyGame::ScenePart petButton("TD", 207, "PetButton", [](engine::Scene&) {
     pawImage->raycastTarget = false;
     PingSignal::Build(&container->transform(), 30, {4, 4}, engine::Color{0.95f, 0.25f, 0.25f, 1},
                       std::string(PetManager::PetButtonPingSignalObjectName));
+    // Through the bar: the summon frame's pets tab opens under the pet screen, so closing the
+    // screen lands on the pets.
     engine::Ref<ButtonHighlightManager> barRef = bar;
-    manager->sceneBindings += button->onClick.Subscribe([barRef] {
+    auto* frameScreen = engine::FindObjectOfType<PetScreen>(true);
+    engine::Ref<PetScreenController> screenRef = frameScreen ? frameScreen->controller.get() : nullptr;
+    manager->sceneBindings += button->onClick.Subscribe([barRef, screenRef] {
         ButtonHighlightManager* b = barRef.get();
-        if (!b) return;
-        constexpr int kSummonIndex = 5;
-        const bool open = b->IsMainPanelOpen(kSummonIndex);
-        engine::GameObject* petsTab = engine::GameObject::Find("SummonTabPets");
-        engine::Transform* pets = b->MainPanelContent(kSummonIndex)->transform().FindDeep("PetScreen");
-        if (open && pets && pets->gameObject()->activeInHierarchy()) {
-            b->OnMainToggleClicked(kSummonIndex);
+        PetScreenController* screen = screenRef.get();
+        if (!b || !screen) return;
+        if (screen->IsPanelActive()) {
+            screen->HidePanel();
             return;
         }
-        if (!open) b->OnMainToggleClicked(kSummonIndex);
-        if (petsTab)
+        constexpr int kSummonIndex = 5;
+        if (!b->IsMainPanelOpen(kSummonIndex)) b->OnMainToggleClicked(kSummonIndex);
+        if (engine::GameObject* petsTab = engine::GameObject::Find("SummonTabPets"))
             if (auto* tab = petsTab->GetComponent<engine::Button>()) tab->onClick.Raise();
+        screen->ShowPanel();
     });
     container->gameObject()->SetActive(false);
     manager->UpdatePetButtonContainerUnlockState();

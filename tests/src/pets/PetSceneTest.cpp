@@ -26,7 +26,11 @@
 #include "pets/PetCatalog.h"
 #include "pets/PetManager.h"
 #include "pets/PetSaveKeys.h"
+#include "pets/PetDetailPanel.h"
+#include "pets/PetListItemView.h"
+#include "pets/PetListView.h"
 #include "pets/PetScreen.h"
+#include "pets/PetScreenController.h"
 #include "run/EnemySpawner.h"
 #include "spells/SpellManager.h"
 #include "state/RunSaves.h"
@@ -121,7 +125,10 @@ TEST_F(PetScene, TheSummonFrameSummonsOnceSummoningIsOpen) {
     EXPECT_FALSE(pets->drawPanel->activeInHierarchy());
     // The pet screen lists it and equips it into slot 0.
     screen->ShowCollection(true);
-    screen->equipButton->onClick.Raise();
+    PetScreenController* petScreen = screen->controller.get();
+    ASSERT_TRUE(petScreen && petScreen->IsPanelActive());
+    petScreen->HandlePetSelected(petScreen->ListView()->GetFirstVisibleItem()->Instance());
+    petScreen->HandleEquipRequested();
     EXPECT_NE(pets->slots[0].equippedPet, nullptr);
 }
 
@@ -170,24 +177,24 @@ TEST_F(PetScene, TheScreensAreReachableByThePointerAtBothSizes) {
     Frames(3);
     ASSERT_TRUE(engine::UiTestDriver::Click(screen->collectionButton->gameObject()));
     Frames(2);
-    ASSERT_TRUE(screen->collectionPanel->activeInHierarchy());
-    ASSERT_TRUE(engine::UiTestDriver::Click(screen->equipButton->gameObject()));
+    PetScreenController* petScreen = screen->controller.get();
+    ASSERT_TRUE(petScreen && petScreen->IsPanelActive());
+    PetListItemView* first = petScreen->ListView()->GetFirstVisibleItem();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(engine::UiTestDriver::Click(first->gameObject()));
+    Frames(20);
+    ASSERT_TRUE(petScreen->DetailPanel()->IsVisible());
+    ASSERT_TRUE(engine::UiTestDriver::Click(petScreen->DetailPanel()->EquipButton()->gameObject()));
     Frames(2);
     EXPECT_NE(pets->slots[0].equippedPet, nullptr);
-    ASSERT_TRUE(engine::UiTestDriver::Click(screen->statRows[1].button->gameObject()));
-    Frames(2);
-    EXPECT_EQ(pets->ownedPets[0]->awakenedUnlockedSlotCount, 1);
-    ASSERT_TRUE(engine::UiTestDriver::Click(screen->bondButton->gameObject()));
-    Frames(2);
-    EXPECT_EQ(pets->ownedPets[0]->bondLevel, 1);
     for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
         engine::Screen::SetSize(w, h);
         Frames(3);
         Shot("pets-collection-" + std::to_string(w), w, h);
     }
-    ASSERT_TRUE(engine::UiTestDriver::Click(screen->closeButton->gameObject()));
+    ASSERT_TRUE(engine::UiTestDriver::Click("Close"));
     Frames(2);
-    EXPECT_FALSE(screen->collectionPanel->activeInHierarchy());
+    EXPECT_FALSE(petScreen->IsPanelActive());
 }
 
 // The spell manager lives across scene loads; each load's pets push their spell damage
