@@ -21,7 +21,10 @@
 #include "pets/PetCatalog.h"
 #include "pets/PetManager.h"
 #include "pets/PetScreen.h"
+#include "pets/PetDetailPanel.h"
 #include "pets/PetScreenController.h"
+#include "pets/PetSlotView.h"
+#include "pets/PetStatRollPanel.h"
 #include "spells/SpellManager.h"
 
 namespace {
@@ -46,6 +49,38 @@ MyGame::ScenePart pets("TD", 28, "Pets", [](engine::Scene&) {
         prestige->ApplyPetSlotUnlocks(MyGame::PPAdapter::GetInt("MaxPrestigeWorld", 0));
 });
 
+// The pet screen's tunables ("screen" in pets.json); the code carries the same defaults.
+void ApplyScreenData(PetScreenController& screen, const MyGame::DataFile& data) {
+    screen.previewHeightRatio = data.Get("screen.previewHeightRatio", screen.previewHeightRatio, 0.0f, 1.0f);
+    screen.previewToggleDuration = data.Get("screen.previewToggleDuration", screen.previewToggleDuration, 0.0f, 5.0f);
+    for (const engine::Ref<PetSlotView>& ref : screen.slotViews) {
+        PetSlotView* v = ref.get();
+        if (!v) continue;
+        v->lockedTooltipDuration = data.Get("screen.slotLockedTooltipDuration", v->lockedTooltipDuration, 0.1f, 30.0f);
+        v->pulseFadeDuration = data.Get("screen.slotPulseFadeDuration", v->pulseFadeDuration, 0.05f, 10.0f);
+        v->pulsePause = data.Get("screen.slotPulsePause", v->pulsePause, 0.0f, 30.0f);
+        v->pulseMinAlpha = data.Get("screen.slotPulseMinAlpha", v->pulseMinAlpha, 0.0f, 1.0f);
+        v->pulseMaxAlpha = data.Get("screen.slotPulseMaxAlpha", v->pulseMaxAlpha, 0.0f, 1.0f);
+    }
+    PetDetailPanel* detail = screen.DetailPanel();
+    PetStatRollPanel* roll = detail ? detail->statRollPanel.get() : nullptr;
+    if (!roll) return;
+    roll->upgradeFailureTooltipDuration =
+        data.Get("screen.upgradeFailureTooltipDuration", roll->upgradeFailureTooltipDuration, 0.1f, 30.0f);
+    roll->unlockConfirmationTitle = data.Get("screen.unlockConfirmationTitle", roll->unlockConfirmationTitle);
+    roll->unlockConfirmationMessageTemplate =
+        data.Get("screen.unlockConfirmationMessageTemplate", roll->unlockConfirmationMessageTemplate);
+    roll->notEnoughAwakeningSoulsTooltipText =
+        data.Get("screen.notEnoughAwakeningSoulsTooltipText", roll->notEnoughAwakeningSoulsTooltipText);
+    if (engine::Button* b = roll->rollButton.get())
+        if (auto* hold = b->gameObject()->GetComponent<PetStatRollButton>()) {
+            hold->fadeInTime = data.Get("screen.upgradeHoldFadeInTime", hold->fadeInTime, 0.0f, 10.0f);
+            hold->startInterval = data.Get("screen.upgradeHoldStartInterval", hold->startInterval, 0.01f, 10.0f);
+            hold->endInterval = data.Get("screen.upgradeHoldEndInterval", hold->endInterval, 0.01f, 10.0f);
+            hold->initialDelay = data.Get("screen.upgradeHoldInitialDelay", hold->initialDelay, 0.0f, 10.0f);
+        }
+}
+
 // After the bar (12) and the frame's shard label (25); the collection panel draws over the
 // field's own canvases.
 MyGame::ScenePart petScreen("TD", 73, "PetScreen", [](engine::Scene&) {
@@ -58,6 +93,7 @@ MyGame::ScenePart petScreen("TD", 73, "PetScreen", [](engine::Scene&) {
     std::vector<std::pair<int, int>> buttons;
     for (const PetCatalog::DrawButtonData& b : loaded->drawButtons) buttons.emplace_back(b.pets, b.cost);
     PetScreen* screen = PetScreen::Build(frame, &overlay->transform(), manager, buttons);
+    if (PetScreenController* c = screen->controller.get()) ApplyScreenData(*c, MyGame::DataFile(std::string(PetCatalog::FileName)));
     bar->SetMainPanel(kSummonIndex, screen->gameObject());
 });
 

@@ -31,6 +31,10 @@
 #include "pets/PetListView.h"
 #include "pets/PetScreen.h"
 #include "pets/PetScreenController.h"
+#include "pets/PetSlotView.h"
+#include "pets/PetStatRollPanel.h"
+#include "armory/TotalStatsPanel.h"
+#include "engine/input/Input.h"
 #include "run/EnemySpawner.h"
 #include "spells/SpellManager.h"
 #include "state/RunSaves.h"
@@ -195,6 +199,117 @@ TEST_F(PetScene, TheScreensAreReachableByThePointerAtBothSizes) {
     ASSERT_TRUE(engine::UiTestDriver::Click("Close"));
     Frames(2);
     EXPECT_FALSE(petScreen->IsPanelActive());
+}
+
+// A player's round on the pet screen, by the pointer: the HUD pet button opens it, a pet is
+// equipped pet-then-slot and another slot-then-pet, Upgrade is held, a stat slot is awakened
+// through the confirmation, the stats page's castle rows follow, and a restart keeps it all.
+TEST_F(PetScene, APlayerEquipsUpgradesAndAwakensOnThePetScreenAndARestartKeepsIt) {
+    RunSaves::PrestigeSystemUnlocked.Set(true);
+    PetSaves::ProgressionV2Migrated.Set(1);
+    PetSaves::Inventory.Set(R"({"petInstances":[
+        {"petName":"Moss Turtle","progress":1,"level":1,"maxProgress":4,"starLevel":1},
+        {"petName":"Ember Kit","progress":1,"level":1,"maxProgress":4,"starLevel":1}],
+        "slotStates":[{"slotIndex":0,"isUnlocked":true},{"slotIndex":1,"isUnlocked":true}]})");
+    LoadGame();
+    if (auto* loading = engine::FindObjectOfType<LoadingScreen>()) loading->gameObject()->SetActive(false);
+    Frames(2);
+    PetManager* pets = PetManager::Instance;
+    ASSERT_NE(pets, nullptr);
+    ASSERT_TRUE(pets->slots[1].isUnlocked);
+    pets->AddBondingStones(2000);
+    pets->AddAwakeningStones(10);
+    auto* stats = engine::FindObjectOfType<TotalStatsPanel>(true);
+    ASSERT_NE(stats, nullptr);
+    stats->ShowPanel();
+    const std::string before = stats->statsText->text();
+    stats->HidePanel();
+    Frames(2);
+
+    ASSERT_TRUE(engine::UiTestDriver::Click("PetButton"));
+    Frames(20);
+    auto* frame = engine::FindObjectOfType<PetScreen>(true);
+    PetScreenController* screen = frame->controller.get();
+    ASSERT_TRUE(screen->IsPanelActive());
+    auto card = [&](const char* name) -> engine::GameObject* {
+        for (const auto& item : screen->ListView()->activeItems)
+            if (item && item->gameObject()->activeInHierarchy() && item->Instance() && item->Instance()->pet->petName == name)
+                return item->gameObject();
+        return nullptr;
+    };
+    // Pet, then slot.
+    ASSERT_TRUE(engine::UiTestDriver::Click(card("Moss Turtle")));
+    Frames(20);
+    ASSERT_TRUE(screen->DetailPanel()->IsVisible());
+    ASSERT_TRUE(engine::UiTestDriver::Click(screen->DetailPanel()->EquipButton()->gameObject()));
+    Frames(2);
+    ASSERT_NE(pets->slots[0].equippedPet, nullptr);
+    EXPECT_EQ(pets->slots[0].equippedPet->petName, "Moss Turtle");
+    // Slot, then pet: the details stay on the picked pet.
+    ASSERT_TRUE(engine::UiTestDriver::Click(screen->slotViews[1]->gameObject()));
+    Frames(2);
+    ASSERT_TRUE(screen->isAwaitingPetSelection);
+    ASSERT_TRUE(engine::UiTestDriver::Click(card("Ember Kit")));
+    Frames(2);
+    ASSERT_NE(pets->slots[1].equippedPet, nullptr);
+    EXPECT_EQ(pets->slots[1].equippedPet->petName, "Ember Kit");
+    EXPECT_EQ(screen->SelectedPet()->pet->petName, "Ember Kit");
+
+    // Upgrade, held, on the turtle.
+    ASSERT_TRUE(engine::UiTestDriver::Click(card("Moss Turtle")));
+    Frames(20);
+    PetStatRollPanel* roll = screen->DetailPanel()->statRollPanel.get();
+    const std::string row0 = roll->RowAt(0)->statLabel->text();
+    const engine::Vector2 at = engine::UiTestDriver::ScreenCenterOf(roll->rollButton->gameObject());
+    engine::Input::QueueMouseButton(0, true, at);
+    engine::UiTestDriver::Step(40);
+    engine::Input::QueueMouseButton(0, false, at);
+    engine::UiTestDriver::Step(2);
+    PetInstanceRef turtle = pets->GetOwnedPetInstance(pets->slots[0].equippedPet);
+    EXPECT_GE(turtle->bondLevel, 3);
+    EXPECT_NE(roll->RowAt(0)->statLabel->text(), row0);
+    // Awaken the second stat slot: only after Yes.
+    ASSERT_TRUE(engine::UiTestDriver::Click(roll->RowAt(1)->unlockPanelButton->gameObject()));
+    Frames(2);
+    EXPECT_EQ(turtle->awakenedUnlockedSlotCount, 0);
+    ASSERT_TRUE(engine::UiTestDriver::Click("YesButton"));
+    Frames(3);
+    EXPECT_EQ(turtle->awakenedUnlockedSlotCount, 1);
+    EXPECT_EQ(pets->AwakeningStones(), 0);
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+        engine::Screen::SetSize(w, h);
+        Frames(3);
+        Shot("pets-screen-" + std::to_string(w), w, h);
+    }
+    engine::Screen::SetSize(720, 1280);
+    Frames(2);
+    ASSERT_TRUE(engine::UiTestDriver::Click(screen->transform().FindDeep("Close")->gameObject()));
+    Frames(2);
+    EXPECT_FALSE(screen->IsPanelActive());
+    stats->ShowPanel();
+    const std::string after = stats->statsText->text();
+    auto row = [](const std::string& text, const char* name) {
+        const size_t at = text.find(name);
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    EXPECT_NE(row(after, "Max HP"), row(before, "Max HP"));
+    EXPECT_NE(row(after, "Health regen"), row(before, "Health regen"));
+    const int bond = turtle->bondLevel;
+
+    // A new process on the same store.
+    MyGame::PPAdapter::Save();
+    engine::Application::ResetForTests();
+    engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    LoadGame();
+    pets = PetManager::Instance;
+    ASSERT_NE(pets, nullptr);
+    ASSERT_TRUE(pets->slots[0].equippedPet && pets->slots[1].equippedPet);
+    EXPECT_EQ(pets->slots[0].equippedPet->petName, "Moss Turtle");
+    EXPECT_EQ(pets->slots[1].equippedPet->petName, "Ember Kit");
+    turtle = pets->GetOwnedPetInstance(pets->slots[0].equippedPet);
+    EXPECT_EQ(turtle->bondLevel, bond);
+    EXPECT_EQ(turtle->awakenedUnlockedSlotCount, 1);
 }
 
 // The spell manager lives across scene loads; each load's pets push their spell damage
