@@ -35,6 +35,8 @@
 #include "pets/PetStatRollPanel.h"
 #include "armory/TotalStatsPanel.h"
 #include "engine/input/Input.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioBackend.h"
 #include "run/EnemySpawner.h"
 #include "spells/SpellManager.h"
 #include "state/RunSaves.h"
@@ -209,7 +211,8 @@ TEST_F(PetScene, APlayerEquipsUpgradesAndAwakensOnThePetScreenAndARestartKeepsIt
     PetSaves::ProgressionV2Migrated.Set(1);
     PetSaves::Inventory.Set(R"({"petInstances":[
         {"petName":"Moss Turtle","progress":1,"level":1,"maxProgress":4,"starLevel":1},
-        {"petName":"Ember Kit","progress":1,"level":1,"maxProgress":4,"starLevel":1}],
+        {"petName":"Ember Kit","progress":1,"level":1,"maxProgress":4,"starLevel":1},
+        {"petName":"Glimmer Moth","progress":1,"level":1,"maxProgress":4,"starLevel":1}],
         "slotStates":[{"slotIndex":0,"isUnlocked":true},{"slotIndex":1,"isUnlocked":true}]})");
     LoadGame();
     if (auto* loading = engine::FindObjectOfType<LoadingScreen>()) loading->gameObject()->SetActive(false);
@@ -226,6 +229,8 @@ TEST_F(PetScene, APlayerEquipsUpgradesAndAwakensOnThePetScreenAndARestartKeepsIt
     stats->HidePanel();
     Frames(2);
 
+    engine::RecordingAudioBackend* audio = engine::Audio::Record();
+    auto equipSounds = [audio] { return audio->Count(engine::RecordingAudioBackend::Kind::Play, "EquipSound"); };
     ASSERT_TRUE(engine::UiTestDriver::Click("PetButton"));
     Frames(20);
     auto* frame = engine::FindObjectOfType<PetScreen>(true);
@@ -254,6 +259,19 @@ TEST_F(PetScene, APlayerEquipsUpgradesAndAwakensOnThePetScreenAndARestartKeepsIt
     ASSERT_NE(pets->slots[1].equippedPet, nullptr);
     EXPECT_EQ(pets->slots[1].equippedPet->petName, "Ember Kit");
     EXPECT_EQ(screen->SelectedPet()->pet->petName, "Ember Kit");
+    EXPECT_EQ(equipSounds(), 2);
+    // Both open slots taken: Equip asks for a slot, a second press cancels without a sound.
+    ASSERT_TRUE(engine::UiTestDriver::Click(card("Glimmer Moth")));
+    Frames(2);
+    engine::GameObject* equip = screen->DetailPanel()->EquipButton()->gameObject();
+    ASSERT_TRUE(engine::UiTestDriver::Click(equip));
+    EXPECT_EQ(screen->DetailPanel()->equipButtonLabel->text(), "Select Slot");
+    EXPECT_TRUE(screen->slotViews[0]->isHighlightActive && screen->slotViews[1]->isHighlightActive);
+    ASSERT_TRUE(engine::UiTestDriver::Click(equip));
+    EXPECT_EQ(screen->DetailPanel()->equipButtonLabel->text(), "Equip");
+    EXPECT_FALSE(screen->slotViews[0]->isHighlightActive);
+    EXPECT_EQ(equipSounds(), 2);
+    EXPECT_EQ(pets->slots[1].equippedPet->petName, "Ember Kit");
 
     // Upgrade, held, on the turtle.
     ASSERT_TRUE(engine::UiTestDriver::Click(card("Moss Turtle")));
