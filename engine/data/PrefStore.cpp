@@ -371,6 +371,10 @@ bool PrefStore::Flush() {
     // Rows go in key order (the table's order): many changes come from one walk
     // of the map, a few are sorted.
     flushOrder_.clear();
+    // Room for every key at once, with a floor above what a save holds: a fresh save that keeps
+    // adding keys does not grow the list flush after flush.
+    constexpr size_t kFlushOrderFloor = 1024;
+    if (flushOrder_.capacity() < values_.size()) flushOrder_.reserve(std::max(kFlushOrderFloor, values_.size() * 2));
     if (dirty_.size() * 4 >= values_.size()) {
         for (auto it = values_.begin(); it != values_.end(); ++it)
             if (it->second.dirty) flushOrder_.push_back(it);

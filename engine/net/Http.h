@@ -74,6 +74,12 @@ class IHttpClient {
 public:
     virtual ~IHttpClient() = default;
     virtual Task<HttpResponse> Send(HttpRequest request) = 0;
+    // A HEAD whose caller reads only the result and status (a reachability
+    // check every few seconds). A client may leave the headers and body out;
+    // this one sends the plain HEAD.
+    virtual Task<HttpResponse> Probe(std::string_view url, int timeoutSeconds) {
+        return Send(HttpRequest::Head(std::string(url), timeoutSeconds));
+    }
 };
 
 // The process-wide client. By default: the deterministic in-process network

@@ -21,16 +21,16 @@ bool InProcessNetwork::Selected() {
     return o.headless && o.servicesUrl.empty();
 }
 
-const InProcessNetwork::Route& InProcessNetwork::RouteFor(const std::string& url) const {
+const InProcessNetwork::Route& InProcessNetwork::RouteFor(std::string_view url) const {
     for (const Route& r : routes_)
         if (r.url == url) return r;
     constexpr size_t kMaxRoutes = 64;  // the game asks a handful of URLs
     if (routes_.size() >= kMaxRoutes) routes_.erase(routes_.begin());
     Route r;
-    r.url = url;
-    r.refusal = UrlRefusal(url);
+    r.url = std::string(url);
+    r.refusal = UrlRefusal(r.url);
     if (!r.refusal) {
-        auto parsed = Url::Parse(url);
+        auto parsed = Url::Parse(r.url);
         r.host = parsed->host;
         r.dated = parsed->path == "/";
         for (const auto& endpoint : settings_.Endpoints()) {
@@ -47,16 +47,20 @@ const InProcessNetwork::Route& InProcessNetwork::RouteFor(const std::string& url
     return routes_.back();
 }
 
+long InProcessNetwork::StatusFor(const Route& route, HttpMethod method) {
+    if (route.refusal || !route.knownHost) return 0;
+    if (route.probe) return 204;
+    if (route.dated && (method == HttpMethod::Head || method == HttpMethod::Get)) return 200;
+    return route.dated ? 405 : 404;
+}
+
 HttpResponse InProcessNetwork::Answer(const HttpRequest& request) const {
     const Route& route = RouteFor(request.url);
     if (route.refusal) return HttpResponse::Failure(HttpResult::ConnectionError, *route.refusal);
     if (!route.knownHost)
         return HttpResponse::Failure(HttpResult::ConnectionError, "no host " + route.host + " in the in-process network");
     HttpHeaders headers{{"Date", FormatHttpDate(WallClock::UtcNow())}, {"Content-Length", "0"}};
-    if (route.probe) return HttpResponse::FromStatus(204, std::move(headers));
-    if (route.dated && (request.method == HttpMethod::Head || request.method == HttpMethod::Get))
-        return HttpResponse::FromStatus(200, std::move(headers));
-    return HttpResponse::FromStatus(route.dated ? 405 : 404, std::move(headers));
+    return HttpResponse::FromStatus(StatusFor(route, request.method), std::move(headers));
 }
 
 namespace {
@@ -89,14 +93,26 @@ void DeliverAnswer(uint64_t number) {
     tcs.TrySetResult(std::move(response));
 }
 
-}  // namespace
-
-Task<HttpResponse> InProcessNetwork::Send(HttpRequest request) {
+Task<HttpResponse> Deliver(HttpResponse response) {
     TaskCompletionSource<HttpResponse> tcs;
     const uint64_t number = ++lastAnswerNumber;
-    Waiting().push_back({number, tcs, Answer(request)});
+    Waiting().push_back({number, tcs, std::move(response)});
     MainThread::Post([number] { DeliverAnswer(number); });
     return tcs.GetTask();
+}
+
+}  // namespace
+
+Task<HttpResponse> InProcessNetwork::Send(HttpRequest request) { return Deliver(Answer(request)); }
+
+Task<HttpResponse> InProcessNetwork::Probe(std::string_view url, int /*timeoutSeconds*/) {
+    const Route& route = RouteFor(url);
+    const long status = StatusFor(route, HttpMethod::Head);
+    if (status == 0) {
+        HttpRequest request = HttpRequest::Head(std::string(url));
+        return Deliver(Answer(request));  // a refusal: its reason is wanted, and it is rare
+    }
+    return Deliver(HttpResponse::FromStatus(status));
 }
 
 }  // namespace engine

@@ -7,8 +7,10 @@
 // "Date" header from the (simulated) wall clock; any other path 404. Other
 // hosts get a ConnectionError. Every answer
 // arrives in the next frame's main-thread drain, so a seeded run repeats.
+// A probe gets the same status with no headers.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/data/DateTime.h"
@@ -23,6 +25,8 @@ public:
     explicit InProcessNetwork(NetSettings settings) : settings_(std::move(settings)) {}
 
     Task<HttpResponse> Send(HttpRequest request) override;
+    // The status Send would give, without headers: nothing is built per ask.
+    Task<HttpResponse> Probe(std::string_view url, int timeoutSeconds) override;
 
     // The answer Send would give, at once (the routing itself).
     HttpResponse Answer(const HttpRequest& request) const;
@@ -42,7 +46,9 @@ private:
         bool probe = false;
         bool dated = false;
     };
-    const Route& RouteFor(const std::string& url) const;
+    const Route& RouteFor(std::string_view url) const;
+    // The answer's status for a routed URL (0 when it has no answer at all).
+    static long StatusFor(const Route& route, HttpMethod method);
 
     NetSettings settings_;
     mutable std::vector<Route> routes_;

@@ -461,7 +461,8 @@ void CurrencyManager::CheckDailyQuestResets() {
     if (!ShouldTrackQuestProgressNow()) return;
     engine::DateTime now;
     if (!TrustedTime::TryGetSecureUtc(now, warnedMissingSecureDailyResetTime, "CurrencyManager", true)) return;
-    engine::DateTime stored = Quest::ParseDateString(PPAdapter::GetString(LastDailyResetKey, ""));
+    PPAdapter::GetStringInto(LastDailyResetKey, "", lastDailyResetText_);
+    engine::DateTime stored = Quest::ParseDateString(lastDailyResetText_);
     engine::TimeSpan resetAt =
         engine::TimeSpan::FromHours(resetHourUtc) + engine::TimeSpan::FromMinutes(resetMinuteUtc);
     engine::DateTime boundary = now.Date() + resetAt;
@@ -547,6 +548,7 @@ void CurrencyManager::Awake() {
         return;
     }
     engine::DontDestroyOnLoad(gameObject());
+    lastDailyResetText_.reserve(40);  // a round-trip date: the minute's check then reads in place
     if (!audioSource) audioSource = GetComponent<engine::AudioSource>();
     if (!audioSource) {
         audioSource = gameObject()->AddComponent<engine::AudioSource>();

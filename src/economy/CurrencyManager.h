@@ -324,4 +324,5 @@ private:
     engine::Routine RunDailyCheckOnceTimeIsKnown();
     engine::Subscription slotSub_, shardsSub_, progressSub_;
     bool duplicate_ = false;
+    std::string lastDailyResetText_;  // read every minute into the same buffer
 };

@@ -127,6 +127,11 @@ void EnemySpawnerBody::OnEnable() {
 
 void EnemySpawnerBody::Start() {
     if (Instance != this) return;
+    // Every wave refills these lists: sized once here, they never grow mid-run.
+    const size_t templates = std::max(enemyPrefabs.size(), bigEnemyPrefabs.size());
+    waveAllowed_.reserve(templates);
+    waveAllowedBig_.reserve(templates);
+    prefabCandidates_.reserve(templates);
     if (autoProgressToggle) {
         bool show = isPrestigeBoost && !IsEternalWaveActive();
         autoProgressToggle->gameObject()->SetActive(show);

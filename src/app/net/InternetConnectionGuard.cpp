@@ -88,10 +88,10 @@ engine::Routine InternetConnectionGuard::MonitorConnection() {
 engine::Routine InternetConnectionGuard::ProbeInternet() {
     probeRunning = true;
     lastProbeOnline = false;
-    // By index, without a copy of the list: the list is set once, at the start.
+    // By index, without a copy of the list: the list is set once, at the start. Only the
+    // status is read, so the client may answer without headers.
     for (size_t i = 0; i < probeUrls.size(); ++i) {
-        engine::HttpResponse response =
-            co_await engine::Http::Client().Send(engine::HttpRequest::Head(probeUrls[i], ProbeTimeoutSeconds));
+        engine::HttpResponse response = co_await engine::Http::Client().Probe(probeUrls[i], ProbeTimeoutSeconds);
         if (IsUsableNetworkResponse(&response)) {
             lastProbeOnline = true;
             break;

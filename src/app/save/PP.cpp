@@ -322,6 +322,17 @@ std::string PP::GetString(std::string_view key, std::string_view defaultValue) {
     return *ReadText(key, defaultValue);
 }
 
+void PP::GetStringInto(std::string_view key, std::string_view defaultValue, std::string& into) {
+    InitializeIfNeeded();
+    if (S().readFreezeCount.load() <= 0) {
+        if (auto it = S().cache.find(key); it != S().cache.end()) {
+            into.assign(it->second);
+            return;
+        }
+    }
+    into = *ReadText(key, defaultValue);
+}
+
 int64_t PP::GetLong(std::string_view key, int64_t defaultValue) {
     auto text = ReadText(key, std::nullopt);
     if (!text) return defaultValue;

@@ -32,6 +32,8 @@ public:
     static int GetInt(std::string_view key, int defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    // The same text written into `into`: a periodic reader keeps its buffer.
+    static void GetStringInto(std::string_view key, std::string_view defaultValue, std::string& into);
     static int64_t GetLong(std::string_view key, int64_t defaultValue = 0);
     static bool GetBool(std::string_view key, bool defaultValue = false);
     static void SetInt(std::string_view key, int value);

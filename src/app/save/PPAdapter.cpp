@@ -383,6 +383,17 @@ std::string PPAdapter::GetString(std::string_view key, std::string_view defaultV
     return PP::GetString(nk, defaultValue);
 }
 
+void PPAdapter::GetStringInto(std::string_view key, std::string_view defaultValue, std::string& into) {
+    EnsureSetUp();
+    if (IsGlobalKey(key)) {
+        into = GetString(key, defaultValue);
+        return;
+    }
+    const std::string& nk = NormalizedKey(key);
+    if (!PP::HasKey(nk)) TryMigrateLegacyTo(key, nk);
+    PP::GetStringInto(nk, defaultValue, into);
+}
+
 void PPAdapter::SetInt(std::string_view key, int value) {
     EnsureSetUp();
     if (WritesSuppressed()) return;

@@ -479,7 +479,8 @@ public:
     // Lifetimes of the pooled death effects (their particle duration plus start lifetime).
     float deathEffectSeconds = 1.0f;
     float soulParticleSeconds = 1.5f;  // particles released by this enemy's deaths
-    std::string lastDeathEffectTag;
+    // Always one of the death tags above (static text): a kill writes no text.
+    std::string_view lastDeathEffectTag;
 
 private:
     engine::Routine InitializeHealthBar();

@@ -205,7 +205,7 @@ void EnemyBody::PlayDeathEffect() {
     std::string_view tag = NormalDeathTag;
     if (ContainsIgnoringCase(lastDamageSourceId, "lightning")) tag = LightningDeathTag;
     else if (HasFrozenDeathCrowdControl()) tag = FrozenDeathTag;
-    lastDeathEffectTag.assign(SpawnDeathEffect(tag));  // in place: no new text per kill
+    lastDeathEffectTag = SpawnDeathEffect(tag);
 }
 
 void EnemyBody::SpawnDeathParticles(int count) {

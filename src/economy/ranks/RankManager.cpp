@@ -1,7 +1,9 @@
 #include "economy/ranks/RankManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <string_view>
 
 #include "app/save/PPAdapter.h"
 #include "app/time/TrustedTime.h"
@@ -255,23 +257,59 @@ std::string RankManager::GetRankDisplayName(RankTier tier, RankStage stage) {
 
 // --- one-time targets ----------------------------------------------------------------------
 
+namespace {
+
+// The claim keys are short: written into a buffer, asking every target on each menu refresh
+// makes no text on the heap.
+struct KeyText {
+    char chars[48];
+    size_t size = 0;
+    void Append(std::string_view part) {
+        const size_t n = std::min(part.size(), sizeof chars - size);
+        std::copy_n(part.data(), n, chars + size);
+        size += n;
+    }
+    void Append(int value) {
+        const auto done = std::to_chars(chars + size, chars + sizeof chars, value);
+        if (done.ec == std::errc()) size = static_cast<size_t>(done.ptr - chars);
+    }
+    std::string_view view() const { return {chars, size}; }
+};
+
+KeyText MilestoneKeyText(const RankManager::RankTarget& target) {
+    KeyText key;
+    key.Append(keys::RankTargetClaimedPrefix);
+    key.Append(RankManager::TierName(target.tier));
+    key.Append("_");
+    key.Append(static_cast<int>(target.stage));
+    return key;
+}
+
+KeyText LegacyMilestoneKeyText(const RankManager::RankTarget& target) {
+    KeyText key;
+    key.Append(keys::RankTargetClaimedPrefix);
+    key.Append(target.targetWorld);
+    return key;
+}
+
+}  // namespace
+
 std::string RankManager::BuildMilestoneKey(const RankTarget& target) {
-    return std::string(keys::RankTargetClaimedPrefix) + TierName(target.tier) + "_" +
-           std::to_string(static_cast<int>(target.stage));
+    return std::string(MilestoneKeyText(target).view());
 }
 
 std::string RankManager::BuildLegacyMilestoneKey(const RankTarget& target) {
-    return std::string(keys::RankTargetClaimedPrefix) + std::to_string(target.targetWorld);
+    return std::string(LegacyMilestoneKeyText(target).view());
 }
 
 bool RankManager::IsRewardClaimed(const RankTarget& target) const {
-    const std::string key = BuildMilestoneKey(target);
-    if (PPAdapter::HasKey(key)) return PPAdapter::GetInt(key, 0) == 1;
-    const std::string legacy = BuildLegacyMilestoneKey(target);
-    if (!PPAdapter::HasKey(legacy)) return false;
-    const int value = PPAdapter::GetInt(legacy, 0);
-    PPAdapter::SetInt(key, value);
-    PPAdapter::DeleteKey(legacy);
+    const KeyText key = MilestoneKeyText(target);
+    if (PPAdapter::HasKey(key.view())) return PPAdapter::GetInt(key.view(), 0) == 1;
+    const KeyText legacy = LegacyMilestoneKeyText(target);
+    if (!PPAdapter::HasKey(legacy.view())) return false;
+    const int value = PPAdapter::GetInt(legacy.view(), 0);
+    PPAdapter::SetInt(key.view(), value);
+    PPAdapter::DeleteKey(legacy.view());
     PPAdapter::Save();
     return value == 1;
 }
@@ -293,15 +331,15 @@ bool RankManager::CanClaimReward(const RankTarget& target, int currentWorld) {
 }
 
 void RankManager::ClaimReward(const RankTarget& target) {
-    PPAdapter::SetInt(BuildMilestoneKey(target), 1);
+    PPAdapter::SetInt(MilestoneKeyText(target).view(), 1);
     PPAdapter::Save();
     if (CurrencyManager* book = CurrencyManager::Instance) book->AddSoulShards(target.rewardAmount);
 }
 
 void RankManager::ResetForPrestige() {
     for (const RankTarget& target : rankTargets) {
-        PPAdapter::DeleteKey(BuildMilestoneKey(target));
-        PPAdapter::DeleteKey(BuildLegacyMilestoneKey(target));
+        PPAdapter::DeleteKey(MilestoneKeyText(target).view());
+        PPAdapter::DeleteKey(LegacyMilestoneKeyText(target).view());
     }
     PPAdapter::Save();
 }

@@ -286,26 +286,25 @@ void DailySpinWheel::RefreshSegments() {
 }
 
 void DailySpinWheel::RefreshUI() {
-    if (spinsRemainingLabel) {
-        std::string text = "Tickets: <sprite name=\"TicketSymbol\"/> " + std::to_string(TicketBalance());
-        if (text != shownTicketsText_) {
-            spinsRemainingLabel->SetText(text);
-            shownTicketsText_ = std::move(text);
-        }
+    // Formatted only when the balance moved: this runs every second.
+    if (spinsRemainingLabel && TicketBalance() != shownTickets_) {
+        shownTickets_ = TicketBalance();
+        spinsRemainingLabel->SetText("Tickets: <sprite name=\"TicketSymbol\"/> " + std::to_string(shownTickets_));
     }
     if (lastRewardLabel && lastRewardLabel->text().empty())
         lastRewardLabel->SetText(lastRewardSummary.empty() ? "Noch kein Gewinn" : "Letzter Gewinn:\n" + lastRewardSummary);
     UpdateSpinButtonState();
 }
 
-std::string DailySpinWheel::DefaultSpinLabel() {
+const std::string& DailySpinWheel::DefaultSpinLabel() {
+    static const std::string fallback = "Spin";
     if (!defaultLabelRead_ && spinButton) {
         defaultLabelRead_ = true;
         if (auto* label = spinButton->gameObject()->GetComponentInChildren<engine::Label>(true))
             defaultSpinLabel_ = label->text();
         if (defaultSpinLabel_.find_first_not_of(" \t\r\n") == std::string::npos) defaultSpinLabel_ = "Spin";
     }
-    return defaultSpinLabel_.empty() ? "Spin" : defaultSpinLabel_;
+    return defaultSpinLabel_.empty() ? fallback : defaultSpinLabel_;
 }
 
 void DailySpinWheel::UpdateSpinButtonState() {
@@ -323,8 +322,8 @@ void DailySpinWheel::UpdateSpinButtonState() {
     if (spinButton) {
         spinButton->interactable = available && IsPanelVisible();
         if (auto* label = spinObject->GetComponentInChildren<engine::Label>(true)) {
-            const std::string wanted = isSpinning ? "Quick Spin" : DefaultSpinLabel();
-            if (label->text() != wanted) label->SetText(wanted);
+            const std::string_view wanted = isSpinning ? std::string_view("Quick Spin") : DefaultSpinLabel();
+            if (label->text() != wanted) label->SetText(std::string(wanted));
         }
     }
     Show(openObject, available);

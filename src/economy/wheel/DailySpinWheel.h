@@ -181,13 +181,13 @@ public:
 private:
     engine::Routine AnnouncementRoutine(int slotIndex);
     void SetWheelAngle(float angle);
-    std::string DefaultSpinLabel();
+    const std::string& DefaultSpinLabel();
 
     engine::RoutineHandle spin_, announcement_;
     engine::SubscriptionSet buttons_;
     double nextRefresh_ = 0;
     bool defaultLabelRead_ = false;
     std::string defaultSpinLabel_;
-    std::string shownTicketsText_;
+    int shownTickets_ = -1;
     float wheelAngle_ = 0;
 };

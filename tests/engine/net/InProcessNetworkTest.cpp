@@ -85,6 +85,22 @@ TEST_F(InProcessNetworkTest, RoutesByHostAndPath) {
     }
 }
 
+TEST_F(InProcessNetworkTest, AProbeGetsTheStatusOfAHeadOnTheSameFrameWithNoHeaders) {
+    InProcessNetwork net(Local());
+    for (const char* url : {"http://127.0.0.1:28765/", "http://127.0.0.1:28765/generate_204",
+                            "http://127.0.0.1:28765/unknown", "https://other.example.com/", "http://example.com/"}) {
+        Task<HttpResponse> head = net.Send(HttpRequest::Head(url, 3));
+        Task<HttpResponse> probe = net.Probe(url, 3);
+        Frame();
+        ASSERT_TRUE(head.IsCompleted()) << url;
+        ASSERT_TRUE(probe.IsCompleted()) << url;
+        EXPECT_EQ(probe.Result().result, head.Result().result) << url;
+        EXPECT_EQ(probe.Result().status, head.Result().status) << url;
+        EXPECT_EQ(probe.Result().error, head.Result().error) << url;
+        EXPECT_TRUE(probe.Result().headers.empty()) << url;
+    }
+}
+
 TEST_F(InProcessNetworkTest, HeadlessRunWithoutServicesUrlGetsItAndAReachableNetwork) {
     LaunchOptions::Current().headless = true;
     LaunchOptions::Current().servicesUrl.clear();

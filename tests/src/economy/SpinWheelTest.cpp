@@ -182,6 +182,26 @@ TEST_F(Wheel, TicketsAndTheOpenButtonReachTheStoreWithoutAWheel) {
     EXPECT_TRUE(w->isOpenPanelUnlocked);
 }
 
+TEST_F(Wheel, TheTicketLineFollowsTheBalanceAndTheSpinButtonSaysWhatAPressDoes) {
+    DailySpinWheel::UnlockOpenPanelFromQuestStatic();
+    DailySpinWheel* w = Make({MakeSlot(Type::SoulShards, 25, 1)});
+    w->spinsRemainingLabel = engine::UiFactory::CreateLabel("Tickets", &w->panelRoot->transform(), "");
+    w->ShowPanel(true);
+    auto* spinText = w->spinButton->gameObject()->GetComponentInChildren<engine::Label>(true);
+    ASSERT_NE(spinText, nullptr);
+    EXPECT_EQ(w->spinsRemainingLabel->text(), "Tickets: <sprite name=\"TicketSymbol\"/> 0");
+    DailySpinWheel::AddTicketsStatic(2);
+    EXPECT_EQ(w->spinsRemainingLabel->text(), "Tickets: <sprite name=\"TicketSymbol\"/> 2");
+    w->RequestSpin();
+    Frame();
+    EXPECT_EQ(w->spinsRemainingLabel->text(), "Tickets: <sprite name=\"TicketSymbol\"/> 1");
+    EXPECT_EQ(spinText->text(), "Quick Spin");
+    SpinToEnd(w);
+    Frame();
+    EXPECT_EQ(spinText->text(), "Spin");
+    EXPECT_EQ(w->spinsRemainingLabel->text(), "Tickets: <sprite name=\"TicketSymbol\"/> 1");
+}
+
 TEST_F(Wheel, WithoutATicketOrInTheEternalSlotNothingShows) {
     DailySpinWheel::UnlockOpenPanelFromQuestStatic();
     DailySpinWheel* w = Make({MakeSlot(Type::SoulShards, 1, 1)});
