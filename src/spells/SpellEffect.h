@@ -38,6 +38,7 @@ struct SpellEffectLaunch {
     bool strictTarget = false;
     float speed = 0;             // 0: the effect's own
     float bossDamageFactor = 1;  // meteors
+    engine::Vector2 impactMin{-3.5f, 0}, impactMax{3.5f, 2.4f};  // where a shower's meteors land
     float lifetimeBonus = 0;     // tornado seconds; black hole, fire trap and bola net seconds; froststrike freeze
     int index = 0, total = 1;    // a card's place in its volley
     int bounces = 0;             // a boomerang's further targets

@@ -258,7 +258,8 @@ engine::Routine SpellManager::SpawnMeteorsRoutine(SpellInstanceRef instance) {
         l.origin = {-4, 6, 0};
         l.speed = 10 * fall;
         l.bossDamageFactor = boss;
-        l.lifetimeBonus = biggerCraterBonus;
+        l.impactMin = {-3.5f, 0};
+        l.impactMax = {3.5f, 2.4f};
         l.index = i;
         l.total = count;
         if (engine::GameObject* g = SpawnEffect(templ, {0, 0, 0})) {

@@ -12,8 +12,8 @@ engine::StartupHook registerScenes(engine::StartupPhase::SubsystemRegistration, 
     engine::SceneManager::RegisterScene(1, "TD", [](engine::Scene& s) { MyGame::SceneParts::Build("TD", s); });
     // Draw order of the field: the range circle under everything, enemies behind
     // or in front of the wall by their sorting zones, low enemy shots on top.
-    engine::SortingLayers::Define({"Default", "-1", "LayerBackCollider", "BoomerangBack", "layer1", "LayerFrontCollider",
-                                   "BoomerangFront", "New Layer 3"});
+    engine::SortingLayers::Define({"Default", "-1", "LayerBackCollider", "BoomerangBack", "ProjectilesBack", "layer1",
+                                   "LayerFrontCollider", "BoomerangFront", "ProjectilesFront", "New Layer 3"});
 });
 
 }  // namespace

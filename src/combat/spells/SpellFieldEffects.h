@@ -1,8 +1,6 @@
 #pragma once
 // The spells' field actors in their least form: each takes a cast's launch and moves,
-// hits and leaves by itself. A strike hits one enemy from above, a piercing arrow flies
-// through every enemy on its line, a meteor falls onto the field and burns an area, a
-// tornado drifts across the field cutting what it touches.
+// hits and leaves by itself. A strike hits one enemy from above.
 #include <set>
 #include <string>
 
@@ -45,28 +43,6 @@ protected:
 class LightningController final : public engine::Cloneable<LightningController, SpellFieldEffect> {
 public:
     LightningController() { motion = Motion::Strike; }
-};
-class PiercingArrowController final : public engine::Cloneable<PiercingArrowController, SpellFieldEffect> {
-public:
-    PiercingArrowController() {
-        motion = Motion::Pierce;
-        speed = 14;
-    }
-};
-class MeteorSpell final : public engine::Cloneable<MeteorSpell, SpellFieldEffect> {
-public:
-    MeteorSpell() {
-        motion = Motion::Fall;
-        areaRadius = 0.9f;
-    }
-};
-class TornadoMovement final : public engine::Cloneable<TornadoMovement, SpellFieldEffect> {
-public:
-    TornadoMovement() {
-        motion = Motion::Wander;
-        speed = 1.6f;
-        hitRadius = 0.7f;
-    }
 };
 // Arms the chain bolt on its own object from a launch (the fork of a lightning impact).
 class ChainLightningLaunch : public engine::Behaviour<ChainLightningLaunch>, public SpellEffect {

@@ -8,8 +8,10 @@
 #include "combat/archer/SpellCL.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/spells/SpellFieldBridge.h"
+#include "combat/spells/FieldEffectTemplates.h"
 #include "combat/spells/SpellFieldEffects.h"
 #include "combat/spells/SpellTemplates.h"
+#include "combat/spells/TornadoMovement.h"
 #include "app/pools/PoolManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -17,6 +19,7 @@
 #include "engine/render/SpriteRegistry.h"
 #include "engine/render/SpriteRenderer.h"
 #include "progression/SkillTreeManager.h"
+#include "spells/SpellArmoryManager.h"
 #include "spells/SpellManager.h"
 
 namespace {
@@ -36,14 +39,14 @@ void GiveFieldActor(Spell& spell) {
                               : n == "Boomerang"    ? spellfx::BoomerangTemplate()
                               : n == "Fire Trap"    ? spellfx::FireTrapProjectileTemplate()
                               : n == "Froststrike"  ? spellfx::FroststrikeTemplate()
+                              : n == "Tornado"      ? spellfx::TornadoTemplate()
+                              : n == "Meteor"       ? spellfx::MeteorTemplate()
+                              : n == "Piercing Arrow" ? spellfx::PiercingArrowTemplate()
                                                     : nullptr;
     if (own) spell.spellTemplate = own;
     engine::GameObject* t = spell.spellTemplate.get();
     if (!t || own) return;
     if (n == "Lightning") Carry<LightningController>(t);
-    else if (n == "Piercing Arrow") Carry<PiercingArrowController>(t);
-    else if (n == "Meteor") Carry<MeteorSpell>(t);
-    else if (n == "Tornado") Carry<TornadoMovement>(t);
     else if (n == "Invulnerability" && !t->GetComponent<engine::Animator>()) {
         // A swelling shield over the castle, fitted to the spell's duration by the cast.
         auto clip = engine::AnimationClip::Create("InvulnerabilityAnimation", 1.5f, false);
@@ -81,10 +84,17 @@ MyGame::ScenePart spellsField("TD", 160, "SpellsField", [](engine::Scene&) {
     auto* bridge = engine::GameObject::Create("SpellField")->AddComponent<SpellFieldBridge>();
     bridge->archer = engine::FindObjectOfType<Archer>(true);
     bridge->life = engine::FindObjectOfType<LifeManager>(true);
-    spellfx::ApplyDesignerData(MyGame::DataFile("spellFieldObjects.json"));
+    const MyGame::DataFile fieldData("spellFieldObjects.json");
+    spellfx::ApplyDesignerData(fieldData);
+    spellfx::ApplyFieldEffectDesignerData(fieldData);
     for (const SpellRef& s : spells->spells)
         if (s) GiveFieldActor(*s);
     spells->chainLightningTemplate = ChainBoltTemplate();
+    // The detail panel's duration line reads the tornado's own life.
+    SpellArmoryManager::hooks.tornadoLifetime = [](const engine::GameObject* t) -> std::optional<float> {
+        const TornadoMovement* tornado = t ? t->GetComponent<TornadoMovement>() : nullptr;
+        return tornado ? std::optional<float>(tornado->lifetime) : std::nullopt;
+    };
     // The meteor's craters come from their own pool.
     if (PoolManager* pools = PoolManager::Instance; pools && !pools->HasPool("Crater"))
         pools->EnsurePool("Crater", spellfx::CraterTemplate(), 6, true);

@@ -113,4 +113,54 @@ TEST_F(FieldSpellsInTheFight, ScreenshotsOfTheFieldSpells) {
     }
 }
 
+TEST_F(FieldSpellsInTheFight, TheTornadoMeteorsAndPiercingArrowReachTheWalkingEnemies) {
+    DamageMeterManager* meter = DamageMeterManager::Instance;
+    ASSERT_NE(meter, nullptr);
+    m->AddTornadoLiftSource(1.5f);
+    struct Case {
+        const char* spell;
+        float seconds;
+    };
+    for (const Case& c : {Case{"Tornado", 6}, Case{"Meteor", 8}, Case{"Piercing Arrow", 4}}) {
+        SCOPED_TRACE(c.spell);
+        Ready(c.spell, 0);
+        for (int i = 0; i < 60 * 40 && Walking() < 2; ++i) Frame();
+        const engine::BigDouble before = meter->TotalFor(c.spell);
+        m->CastEquippedSpell(0);
+        bool hurt = false, lifted = false;
+        for (int i = 0; i < static_cast<int>(60 * c.seconds) && !(hurt && lifted); ++i) {
+            Frame();
+            hurt = before < meter->TotalFor(c.spell);
+            lifted = lifted || std::string(c.spell) != "Tornado" || AnyHeld();
+        }
+        EXPECT_TRUE(hurt);
+        EXPECT_TRUE(lifted) << "the lifting tornado stuns what it swirls";
+    }
+}
+
+// With VELLISK_SHOT_DIR set: a tornado, a meteor shower and piercing arrows live on the field.
+TEST_F(FieldSpellsInTheFight, ScreenshotsOfTheTornadoMeteorsAndArrows) {
+    const char* keep = std::getenv("VELLISK_SHOT_DIR");
+    if (!keep) GTEST_SKIP() << "VELLISK_SHOT_DIR not set";
+    m->AddTornadoLiftSource(1.5f);
+    m->piercingArrowExtraArrows = 2;
+    Ready("Tornado", 0);
+    m->CastEquippedSpell(0);
+    Frames(40);
+    Ready("Meteor", 0);
+    m->CastEquippedSpell(0);
+    Frames(20);
+    Ready("Piercing Arrow", 0);
+    m->CastEquippedSpell(0);
+    for (int i = 0; i < 120 && m->activePiercingArrows.empty(); ++i) Frame();
+    Frames(8);
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+        engine::Screen::SetSize(w, h);
+        Frames(3);
+        std::string err;
+        ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(keep) + "/i49b-field-" + std::to_string(w) + ".png", w, h, &err))
+            << err;
+    }
+}
+
 }  // namespace
