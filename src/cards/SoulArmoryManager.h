@@ -375,6 +375,9 @@ public:
     void OnSlotClicked(int slot);
     ItemRef GetDisplayedEquippedItem(int slot) const;
     void PreviewItem(const ItemRef& item, bool useEternalInventoryCardPrefab);
+    // The eternal template when asked for in the eternal slot, else the artifact one for an
+    // artifact card, else the plain card.
+    engine::GameObject* ResolveCardViewTemplate(const ItemRef& item, bool useEternalInventoryCardPrefab) const;
     void ClearPreview();
     void CloseCardPreview();
     void ClearSingleSelectionAndPreview();
