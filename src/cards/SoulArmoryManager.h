@@ -307,6 +307,8 @@ public:
     void ResetForPrestige();
     void AddAllLegendariesToCodex();
     static int CountActiveStatLines(const Item* card);
+    // The colour an equipped eternal card shows: it grows with what was poured into it.
+    static Rarity GetEquippedViewRarity(const Item* card);
 
     // ---- the equipped-card push ----
     void ApplyStatsToSystems(const ItemRef& card);

@@ -463,6 +463,15 @@ TEST_F(EternalCards, StatLinesCountEveryCarriedValue) {
     EXPECT_EQ(lines([](Item& c) { c.legendaryPrefix = LegendaryPrefix::Chainlightning; }), 1);
     EXPECT_EQ(lines([](Item& c) { c.cardType = CardType::Artifact; c.artifactEffectType = ArtifactEffectType::SoulRefillCurrentSlider; c.attack = 4; }), 1);
     EXPECT_EQ(lines([](Item& c) { c.cardType = CardType::Artifact; }), 0);
+
+    // An equipped eternal card's colour follows the lines poured into it.
+    Item starter;
+    starter.attack = 100;
+    EXPECT_EQ(SoulArmoryManager::GetEquippedViewRarity(&starter), Rarity::Rare);
+    starter.critChance = 0.5f;
+    EXPECT_EQ(SoulArmoryManager::GetEquippedViewRarity(&starter), Rarity::Epic);
+    starter.appliedMythicEffects.push_back({EternalMythicEffect::DoubleDamage, CardType::Bow, 100, 0});
+    EXPECT_EQ(SoulArmoryManager::GetEquippedViewRarity(&starter), Rarity::Legendary);
 }
 
 }  // namespace
