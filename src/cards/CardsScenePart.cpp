@@ -433,6 +433,22 @@ MyGame::ScenePart soulArmory("TD", 25, "SoulArmory", [](engine::Scene&) {
     object->SetActive(false);
     auto* armory = object->AddComponent<SoulArmoryManager>();
     armory->cardStatsPrefab = cardTemplate;
+    // The eternal slot's cards carry the eternal sigil where the soul power would be (it
+    // pays no soul power there); artifact cards glow behind their frame.
+    engine::GameObject* eternalTemplate = Card::CreateTemplate("EternalSoulCard", nullptr);
+    auto* sigil = engine::UiFactory::CreateImage("EternalMark", &eternalTemplate->transform());
+    Place(engine::RectTransform::Of(sigil->gameObject()), {1, 1}, {1, 1}, {-16, -28}, {52, 52});
+    sigil->spriteName = "EternalSoulSymbol_0";
+    sigil->raycastTarget = false;
+    armory->eternalCardStatsPrefab = eternalTemplate;
+    engine::GameObject* artifactTemplate = Card::CreateTemplate("ArtifactSoulCard", nullptr);
+    auto* glow = engine::UiFactory::CreateImage("ArtifactGlow", &artifactTemplate->transform(),
+                                                Color::FromBytes(120, 230, 255, 150));
+    engine::RectTransform::Of(glow->gameObject())->StretchToParent({-26, -26}, {26, 26});
+    glow->spriteName = "SoulCardGlow";
+    glow->raycastTarget = false;
+    glow->transform().SetAsFirstSibling();
+    armory->artifactCardStatsPrefab = artifactTemplate;
     armory->eternalStarterBowAttack = data.Get("eternalStarter.bowAttack", 100, 1, 1000000);
     armory->eternalStarterArmorFlatHp = data.Get("eternalStarter.armorFlatHp", 100, 1, 1000000);
     armory->eternalStarterSpellDamagePercent = data.Get("eternalStarter.spellDamagePercent", 100.0f, 1.0f, 100000.0f);

@@ -172,6 +172,7 @@ void SoulArmoryManager::UpdateEquippedSlotForItem(const ItemRef& item) {
     if (Card* view = copy->GetComponent<Card>()) {
         view->SetStatsFromItem(item);
         view->suppressSoulPowerDisplay = IsEternalWaveActive();
+        if (IsEternalWaveActive()) view->cardRarity = GetEquippedViewRarity(item.get());
         view->ShowCardImmediately();
     }
     equippedCardInstances[i] = copy;

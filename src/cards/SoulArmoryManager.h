@@ -307,6 +307,8 @@ public:
     void ResetForPrestige();
     void AddAllLegendariesToCodex();
     static int CountActiveStatLines(const Item* card);
+    // The colour an equipped eternal card shows: it grows with what was poured into it.
+    static Rarity GetEquippedViewRarity(const Item* card);
 
     // ---- the equipped-card push ----
     void ApplyStatsToSystems(const ItemRef& card);
@@ -375,6 +377,9 @@ public:
     void OnSlotClicked(int slot);
     ItemRef GetDisplayedEquippedItem(int slot) const;
     void PreviewItem(const ItemRef& item, bool useEternalInventoryCardPrefab);
+    // The eternal template when asked for in the eternal slot, else the artifact one for an
+    // artifact card, else the plain card.
+    engine::GameObject* ResolveCardViewTemplate(const ItemRef& item, bool useEternalInventoryCardPrefab) const;
     void ClearPreview();
     void CloseCardPreview();
     void ClearSingleSelectionAndPreview();

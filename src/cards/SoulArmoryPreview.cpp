@@ -98,6 +98,14 @@ void SoulArmoryManager::OnSlotClicked(int slot) {
 
 // ---- the detail view ----
 
+engine::GameObject* SoulArmoryManager::ResolveCardViewTemplate(const ItemRef& item,
+                                                              bool useEternalInventoryCardPrefab) const {
+    if (useEternalInventoryCardPrefab && IsEternalWaveActive() && eternalCardStatsPrefab)
+        return eternalCardStatsPrefab.get();
+    if (item && item->IsArtifact() && artifactCardStatsPrefab) return artifactCardStatsPrefab.get();
+    return cardStatsPrefab.get();
+}
+
 bool SoulArmoryManager::IsCardViewVisible() const { return cardView && cardView->activeInHierarchy(); }
 
 void SoulArmoryManager::ClearPreview() {
@@ -112,7 +120,7 @@ void SoulArmoryManager::PreviewItem(const ItemRef& item, bool useEternalInventor
     SetCardViewVisible(true);
     ClearPreview();
     currentPreviewUsesEternalInventoryCardPrefab = useEternalInventoryCardPrefab && IsEternalWaveActive();
-    engine::GameObject* prefab = ResolveCardStatsPrefab();
+    engine::GameObject* prefab = ResolveCardViewTemplate(item, useEternalInventoryCardPrefab);
     if (!prefab || !previewContainer) {
         currentPreviewUsesEternalInventoryCardPrefab = false;
         SetCardViewVisible(false);

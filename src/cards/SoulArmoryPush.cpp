@@ -120,6 +120,11 @@ void SoulArmoryManager::RefreshEternalMythicDerivedBonuses() {
     if (lifeManager) lifeManager->SetExternalMythicMaxHealthPercent(health);
 }
 
+Rarity SoulArmoryManager::GetEquippedViewRarity(const Item* card) {
+    if (card && (card->isMythicEffectCard || card->HasAnyMythicBonuses())) return Rarity::Legendary;
+    return CountActiveStatLines(card) > 1 ? Rarity::Epic : Rarity::Rare;
+}
+
 engine::GameObject* SoulArmoryManager::ResolveCardStatsPrefab() const {
     if (IsEternalWaveActive() && eternalCardStatsPrefab) return eternalCardStatsPrefab.get();
     return cardStatsPrefab.get();
@@ -142,6 +147,7 @@ void SoulArmoryManager::RebuildEquippedSlots(bool applyStats) {
             if (Card* view = copy->GetComponent<Card>()) {
                 view->SetStatsFromItem(card);
                 view->suppressSoulPowerDisplay = IsEternalWaveActive();
+                if (IsEternalWaveActive()) view->cardRarity = GetEquippedViewRarity(card.get());
                 view->ShowCardImmediately();
             }
             equippedCardInstances[i] = copy;

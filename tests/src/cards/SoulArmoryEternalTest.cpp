@@ -463,6 +463,38 @@ TEST_F(EternalCards, StatLinesCountEveryCarriedValue) {
     EXPECT_EQ(lines([](Item& c) { c.legendaryPrefix = LegendaryPrefix::Chainlightning; }), 1);
     EXPECT_EQ(lines([](Item& c) { c.cardType = CardType::Artifact; c.artifactEffectType = ArtifactEffectType::SoulRefillCurrentSlider; c.attack = 4; }), 1);
     EXPECT_EQ(lines([](Item& c) { c.cardType = CardType::Artifact; }), 0);
+
+    // An equipped eternal card's colour follows the lines poured into it.
+    Item starter;
+    starter.attack = 100;
+    EXPECT_EQ(SoulArmoryManager::GetEquippedViewRarity(&starter), Rarity::Rare);
+    starter.critChance = 0.5f;
+    EXPECT_EQ(SoulArmoryManager::GetEquippedViewRarity(&starter), Rarity::Epic);
+    starter.appliedMythicEffects.push_back({EternalMythicEffect::DoubleDamage, CardType::Bow, 100, 0});
+    EXPECT_EQ(SoulArmoryManager::GetEquippedViewRarity(&starter), Rarity::Legendary);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EternalCards, TheDetailViewPicksTheEternalThenTheArtifactTemplate) {
+    auto* plain = engine::GameObject::CreateTemplate("Plain");
+    auto* eternal = engine::GameObject::CreateTemplate("Eternal");
+    auto* artifact = engine::GameObject::CreateTemplate("Artifact");
+    m->cardStatsPrefab = plain;
+    m->eternalCardStatsPrefab = eternal;
+    m->artifactCardStatsPrefab = artifact;
+    const ItemRef bow = Stat(CardType::Bow), gem = Artifact(Rarity::Epic, 1);
+    EXPECT_EQ(m->ResolveCardViewTemplate(bow, true), eternal);
+    EXPECT_EQ(m->ResolveCardViewTemplate(gem, true), eternal) << "asked for in the eternal slot";
+    EXPECT_EQ(m->ResolveCardViewTemplate(gem, false), artifact);
+    EXPECT_EQ(m->ResolveCardViewTemplate(bow, false), plain);
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    EXPECT_EQ(m->ResolveCardViewTemplate(bow, true), plain) << "the normal slot has no eternal look";
+    EXPECT_EQ(m->ResolveCardViewTemplate(gem, true), artifact);
+    m->artifactCardStatsPrefab = nullptr;
+    EXPECT_EQ(m->ResolveCardViewTemplate(gem, true), plain);
 }
 
 }  // namespace
