@@ -363,9 +363,9 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     foldingObject->SetActive(true);
     const engine::Ref<FilterUIController> foldingRef = folding;
 
-    // Eternal slot only: the switch that takes arriving cards at once.
+    // Eternal slot only: the switch that takes arriving cards at once, right of the open filter row.
     engine::RectTransform* autoRow = Place(UiFactory::CreateNode("EternalAutoActivate", &root->transform()), {0, 1},
-                                           {0, 1}, {496, -(gridTop + 58)}, {200, 50});
+                                           {0, 1}, {572, -(gridTop + 58)}, {200, 50});
     engine::Toggle* autoToggle = UiFactory::CreateToggle("EternalAutoActivateToggle", &autoRow->transform(), false);
     Place(engine::RectTransform::Of(autoToggle->gameObject()), {0, 0.5f}, {0, 0.5f}, {0, 0}, {44, 44});
     auto* autoLabel = UiFactory::CreateLabel("Caption", &autoRow->transform(), "Auto-use", 26);
