@@ -14,6 +14,7 @@
 #include "economy/LootBoxManager.h"
 #include "economy/SandglassManager.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/anim/Ease.h"
 #include "engine/anim/Tweens.h"
 #include "engine/anim/UiTweens.h"
@@ -30,6 +31,7 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "pets/PetManager.h"
+#include "state/RunRequests.h"
 #include "state/RunView.h"
 
 using engine::BigDouble;
@@ -130,6 +132,14 @@ void LootBox::Awake() {
     ApplyTierVisuals();
 }
 
+// A copy tints its own sprite and glow, not the template's.
+void LootBox::OnCloned(const engine::CloneMap& map) {
+    chestSpriteRenderer = map.Map(chestSpriteRenderer);
+    groundShineLight = map.Map(groundShineLight);
+    chestAnimator = map.Map(chestAnimator);
+    rollingAudioSource = map.Map(rollingAudioSource);
+}
+
 void LootBox::Start() {
     lootBoxManager_ = LootBoxManager::Instance;
     if (!mainCanvas) mainCanvas = engine::GameObject::FindWithTag("MainCanvas");
@@ -182,25 +192,42 @@ engine::Routine LootBox::OpenBoxCoroutine() {
         m = RollChestRewardMultiplier(fallback);
     }
     if (chestTier == LootBoxTier::Gold) {
+        co_await PlaySlotAnimation(*reward, eligible, m, nullptr);
         const bool paid = GrantSelectedRewardOrFallback(*reward, m);
         RecordGoldArtifactPityResult(eligible, reward, paid);
-    } else if (!PrepareAndTriggerSteal()) {
-        GrantSelectedRewardOrFallback(*reward, 1);
+    } else {
+        std::optional<EvilLootboxStealState> steal = PrepareEvilLootboxSteal();
+        if (!TryTriggerEvilLootboxSteal(steal ? &*steal : nullptr)) GrantSelectedRewardOrFallback(*reward, 1);
     }
     engine::Destroy(gameObject());
     co_return;
 }
 
-// The thief is placed by the run; until a template is set here nothing can steal, and a
-// decision that let it out is given back, as when the run cannot place it.
-bool LootBox::PrepareAndTriggerSteal() {
-    if (chestTier != LootBoxTier::Silver || !enableEvilLootboxSteal) return false;
+std::optional<LootBox::EvilLootboxStealState> LootBox::PrepareEvilLootboxSteal() {
+    if (chestTier != LootBoxTier::Silver || !enableEvilLootboxSteal) return std::nullopt;
     LootBoxManager* manager = lootBoxManager_ ? lootBoxManager_.get() : LootBoxManager::Instance;
-    if (!manager || !specialEnemyPrefab) return false;
-    int snapshot = 0;
-    if (!manager->ShouldSpawnSpecialEnemy(snapshot)) return false;
-    manager->RefundSpecialEnemySpawn(snapshot);
+    if (!manager || !specialEnemyPrefab) return std::nullopt;
+    EvilLootboxStealState state;
+    if (!manager->ShouldSpawnSpecialEnemy(state.streakSnapshot)) return std::nullopt;
+    state.shouldSpawn = true;
+    return state;
+}
+
+bool LootBox::TryTriggerEvilLootboxSteal(EvilLootboxStealState* state) {
+    if (!state || !state->shouldSpawn || state->attempted) return false;
+    state->attempted = true;
+    state->spawned = SpawnSpecialEnemy(state->streakSnapshot);
+    if (state->spawned) return true;
+    if (LootBoxManager* manager = lootBoxManager_ ? lootBoxManager_.get() : LootBoxManager::Instance)
+        manager->RefundSpecialEnemySpawn(state->streakSnapshot);
     return false;
+}
+
+// The run places and registers the thief; the chest only hands it the template and the streak.
+bool LootBox::SpawnSpecialEnemy(int spawnSnapshot) {
+    RunRequests* run = RunRequests::Current();
+    if (!specialEnemyPrefab || !run) return false;
+    return run->SpawnChestThief(specialEnemyPrefab.get(), transform().position(), spawnSnapshot);
 }
 
 // --- choosing --------------------------------------------------------------------------------

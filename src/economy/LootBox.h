@@ -1,9 +1,12 @@
 #pragma once
 // A loot chest on the field. A tap (or the tap collector) opens it once: a short bounce,
 // the "Open" trigger, then one reward from its table, chosen by weight among the rows its
-// tier may give whose daily caps are free. A gold chest multiplies the reward ×3, ×5 or ×10;
-// a silver one may let the chest thief out instead of paying. Daily caps reset at 08:00 UTC.
+// tier may give whose daily caps are free. A gold chest first spins a small slot reel over
+// itself that lands on the reward already chosen, then pays it ×3, ×5 or ×10; a silver one
+// may let the chest thief out instead of paying. Daily caps reset at 08:00 UTC.
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +23,20 @@
 
 namespace engine {
 class Animator;
+class AudioClip;
+class AudioSource;
 class GameObject;
+class Image;
+class Label;
 class Light2D;
+class PanelGroup;
+class RectTransform;
+class Sequence;
 class SpriteRenderer;
 }  // namespace engine
 
 class LootBoxManager;
+class LootBoxSlotReelFollower;
 
 class LootBox : public engine::Behaviour<LootBox>,
                 public ICollectable,
@@ -79,7 +90,7 @@ public:
     float lootSpawnDelay = 0.45f;
     int rewardResetHourUtc = 8, rewardResetMinuteUtc = 0;
     bool enableEvilLootboxSteal = true;
-    engine::Ref<engine::GameObject> specialEnemyPrefab;  // the run places the thief; none: no theft
+    engine::Ref<engine::GameObject> specialEnemyPrefab;  // the thief's template; none: no theft
     bool alreadyOpened = false;
 
     static std::vector<SlotRewardEntry> DefaultRewards();
@@ -97,6 +108,16 @@ public:
     void OnPointerDown(engine::PointerEventData&) override;
     void OnPointerEnter(engine::PointerEventData&) override;
     void OnPointerUp(engine::PointerEventData&) override { pointerIsDown = false; }
+
+    // The theft decision carried through one silver opening.
+    struct EvilLootboxStealState {
+        bool shouldSpawn = false, attempted = false, spawned = false;
+        int streakSnapshot = 0;  // the open streak before the decision
+    };
+    std::optional<EvilLootboxStealState> PrepareEvilLootboxSteal();
+    // Lets the thief out once; a thief the run cannot place gives its theft back.
+    bool TryTriggerEvilLootboxSteal(EvilLootboxStealState* state);
+    bool SpawnSpecialEnemy(int spawnSnapshot);
 
     // --- the reward (public for the tests) ---
     std::vector<const SlotRewardEntry*> BuildEligibleRewardList();
@@ -122,6 +143,97 @@ public:
     engine::DateTime NextRewardReset(engine::DateTime utcNow) const;
     engine::DateTime GetCurrentUtc();
 
+    // --- the gold chest's slot reel (pure show: the reward is chosen before it spins) ---
+    struct SlotSpinItem {
+        SlotRewardEntry reward;
+        int multiplier = 1;  // below 2 stored as 1
+    };
+    static constexpr int SlotReelRowCount = 5;  // rows 0 (top) .. 4; 0 and 4 sit outside the mask
+    static constexpr int SlotCenterRowIndex = 2;
+    static constexpr int SlotVisibleRowCount = 3;
+    static constexpr std::string_view RollingSoundResourcePath = "Sounds/lootboxRollingSound";
+    struct SlotReelView {
+        engine::Ref<engine::GameObject> rootObject;
+        engine::Ref<engine::RectTransform> root, reel;
+        engine::Ref<engine::PanelGroup> group;
+        engine::Ref<LootBoxSlotReelFollower> follower;
+        engine::Ref<engine::Image> background;
+        std::array<engine::Ref<engine::Image>, SlotReelRowCount> icons;
+        std::array<engine::Ref<engine::Label>, SlotReelRowCount> multiplierLabels;  // gold reels with badges
+        std::array<SlotSpinItem, SlotReelRowCount> shown;  // what each row shows now (after suppression)
+    };
+
+    bool enableSlotAnimation = true;
+    bool showSlotBackground = true;
+    engine::Color slotBackgroundColor{1, 1, 1, 0.11f};
+    float slotBackgroundWidthScale = 0.3f;
+    engine::Vector2 slotReelSize{96, 132};  // only the width is used
+    float slotRowHeight = 42;
+    float slotIconSize = 42;
+    bool slotRollsUp = true;
+    float slotOuterSymbolAlpha = 0.42f;
+    float slotOffscreenSymbolAlpha = 0;
+    int slotSpinSteps = 18;
+    float slotFastStepDuration = 0.035f, slotSlowStepDuration = 0.16f;
+    float slotFinalHoldDuration = 0.22f;
+    engine::Vector3 slotWorldOffset{0, 0.72f, 0};
+    bool slotFinalHesitationEnabled = false;
+    float slotFinalHesitationProgress = 0.52f;
+    float slotFinalHesitationHoldDuration = 0.18f;
+    float slotFinalNudgeDistance = 6, slotFinalNudgeDuration = 0.06f;
+    float goldSlotFinalDurationMultiplier = 1.35f;
+    float goldSlotVisualScaleMultiplier = 1.2f;
+    bool showGoldMultiplierBadge = true;
+    engine::Vector2 goldMultiplierBadgeOffset{0, 0};
+    float goldMultiplierBadgeFontSize = 24;
+    engine::Color goldMultiplierBadgeColor{1, 0.82f, 0.24f, 1}, goldJackpotMultiplierBadgeColor{1, 0.46f, 0.12f, 1};
+    engine::Color silverMultiplierBadgeColor{0.74f, 0.92f, 1, 1}, silverJackpotMultiplierBadgeColor{0.52f, 1, 0.86f, 1};
+    float silverLuckyJackpotMultiplier = 3;
+    float goldReelMultiplierIconChance = 0.28f;
+    std::shared_ptr<engine::AudioClip> lootboxRollingSound;
+    float rollingSoundVolumeScale = 1;
+    engine::Ref<engine::AudioSource> rollingAudioSource;
+
+    engine::Routine PlaySlotAnimation(SlotRewardEntry finalReward, std::vector<const SlotRewardEntry*> eligibleRewards,
+                                      int rewardMultiplier, EvilLootboxStealState* evilSteal);
+    engine::Routine PlayFinalSlotHesitation(SlotReelView* view, float rollDirection, float duration,
+                                            EvilLootboxStealState* evilSteal);
+    bool CreateSlotReelView(SlotReelView& view);
+    engine::RectTransform* ResolveSlotFxLayer();
+    void CreateSlotBackground(SlotReelView& view);
+    void CreateSlotRow(SlotReelView& view, int rowIndex);
+    engine::Vector2 GetSlotReelSize() const;
+    engine::Vector2 WorldToCanvasPosition(engine::Vector3 worldPos, engine::RectTransform* targetParent) const;
+    std::vector<SlotSpinItem> BuildSlotSpinSequence(const SlotRewardEntry& finalReward,
+                                                    const std::vector<const SlotRewardEntry*>& reelRewards, int steps,
+                                                    int finalMultiplier) const;
+    SlotRewardEntry GetRandomReelRewardExcluding(const std::vector<const SlotRewardEntry*>& reelRewards,
+                                                 const std::vector<const SlotRewardEntry*>& excludedRewards) const;
+    SlotRewardEntry GetRandomReelReward(const std::vector<const SlotRewardEntry*>& reelRewards) const;
+    SlotSpinItem GetRandomReelItem(const std::vector<const SlotRewardEntry*>& reelRewards) const;
+    int RollSlotDisplayMultiplier(const SlotRewardEntry& reward) const;
+    void ApplySlotRowRewards(SlotReelView& view, const SlotSpinItem& topBuffer, const SlotSpinItem& topVisible,
+                             const SlotSpinItem& centerVisible, const SlotSpinItem& bottomVisible,
+                             const SlotSpinItem& bottomBuffer);
+    void SuppressAdjacentSlotMultipliers(std::array<SlotSpinItem, SlotReelRowCount>& rowItems) const;
+    void SetSlotRowItem(SlotReelView& view, int rowIndex, const SlotSpinItem& item);
+    static std::string FormatMultiplierLabel(int multiplier);
+    float GetSlotRowAlpha(int rowIndex) const;
+    void SetSlotRowAlphas(SlotReelView& view);
+    void SetSlotViewAlpha(SlotReelView& view, float alphaScale);
+    void JoinSlotViewFade(engine::Sequence& sequence, SlotReelView& view, float alphaScale, float duration);
+    void JoinSlotFinalAlphas(engine::Sequence& sequence, SlotReelView& view, float duration);
+    void AnimateSlotRowAlpha(engine::Sequence& sequence, SlotReelView& view, int rowIndex, float targetAlpha,
+                             float duration);
+    void PlayRollingSound();
+    void StopRollingSound();
+    void DespawnStolenLootBox(SlotReelView& view);
+    // The step's length: from the fast to the slow duration along t²; a gold reel's last step longer.
+    float GetSlotStepDuration(int step, int steps) const;
+    bool ShowsSlotBadges() const { return chestTier == LootBoxTier::Gold && showGoldMultiplierBadge; }
+    // The step lengths of the last reel played (tests).
+    std::vector<float> lastSlotStepDurations;
+
     // What the last opening paid: its row's kind and the counted amount (tests, the reward text).
     struct Payment {
         LootBoxRewardType kind = LootBoxRewardType::SoulPower;
@@ -132,11 +244,12 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDisable() override { StopRollingSound(); }
+    void OnCloned(const engine::CloneMap& map) override;
 
 private:
     engine::Routine OpenSequence();
     engine::Routine OpenBoxCoroutine();
-    bool PrepareAndTriggerSteal();
     void ShowRewardFloatingText(const std::string& text, const std::string& icon, engine::Color color);
     std::string ResolveRewardIcon(const SlotRewardEntry& reward) const;
     engine::Color ResolveRewardColor(const SlotRewardEntry& reward) const;

@@ -242,6 +242,23 @@ EnemyMovement* EnemySpawnerBody::SpawnEnemy(engine::GameObject* enemyTemplate, e
     return object->GetComponent<EnemyMovement>();
 }
 
+bool EnemySpawnerBody::SpawnChestThief(engine::GameObject* thiefTemplate, engine::Vector3 position, int streakSnapshot) {
+    if (!thiefTemplate) return false;
+    engine::Transform* parent = world ? &world->transform() : nullptr;
+    engine::GameObject* object = PoolUtils::Spawn(thiefTemplate, position, 0.0f, parent);
+    if (!object) return false;
+    auto* thief = object->GetComponent<EnemyMovement>();
+    if (!thief) {
+        PoolUtils::DespawnOrDestroy(object);
+        return false;
+    }
+    // Set after the spawn's reset and before its first frame, where the flight begins.
+    thief->SetSpecialEnemySpawnSnapshot(streakSnapshot);
+    thief->isSpecialEnemy = true;
+    AddEnemy(object, true);
+    return true;
+}
+
 // --- rewards -------------------------------------------------------------------------
 
 RunRequests::CastleFall EnemySpawnerBody::CastleFell() {

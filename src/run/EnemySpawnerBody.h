@@ -627,6 +627,7 @@ public:
     // the world root and registers it; none when nothing could be placed.
     EnemyMovement* SpawnEnemy(engine::GameObject* enemyTemplate, engine::Vector3 position,
                               bool blocksWaveProgress) override;
+    bool SpawnChestThief(engine::GameObject* thiefTemplate, engine::Vector3 position, int streakSnapshot) override;
     // Takes an enemy into the run's bookkeeping and listens for its death.
     void AddEnemy(engine::GameObject* enemy, bool blocksWaveProgress) override;
     void RemoveEnemyWithoutKill(engine::GameObject* enemy) override;

@@ -10,8 +10,6 @@
 #include "combat/enemy/EnemyCatalog.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/feedback/SelfDestruct.h"
-#include "economy/LootBox.h"
-#include "economy/LootBoxManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -21,9 +19,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/RectTransform.h"
 #include "run/EnemySpawner.h"
 #include "run/GoblinMovement.h"
 #include "run/PortalEnemy.h"
@@ -106,60 +101,6 @@ GameObject* SpawnPortalEffectTemplate(const DataFile& spawn) {
     ps->sortingLayerName = "layer1";
     ps->sortingOrder = 30;
     t->AddComponent<SelfDestruct>()->destroyAfterSeconds = spawn.Get("spawnPortalEffect.lifetime", 0.7f, 0.05f, 10.0f);
-    return t;
-}
-
-// An elite's chest on the field: a small box a tap opens (and takes away).
-// "+n" with the reward's icon, rising over an opened chest.
-GameObject* ChestRewardTextTemplate() {
-    auto* t = GameObject::CreateTemplate("ChestRewardText");
-    t->AddComponent<engine::RectTransform>()->sizeDelta = {260, 64};
-    auto* text = GameObject::CreateTemplate("Text");
-    text->transform().SetParent(&t->transform(), false);
-    auto* textRect = text->AddComponent<engine::RectTransform>();
-    textRect->sizeDelta = {200, 64};
-    textRect->anchoredPosition = {30, 0};
-    auto* label = text->AddComponent<engine::Label>();
-    label->fontSize = 44;
-    label->bold = true;
-    label->alignment = engine::TextAnchor::MiddleLeft;
-    label->raycastTarget = false;
-    auto* icon = GameObject::CreateTemplate("Icon");
-    icon->transform().SetParent(&t->transform(), false);
-    auto* iconRect = icon->AddComponent<engine::RectTransform>();
-    iconRect->sizeDelta = {48, 48};
-    iconRect->anchoredPosition = {-96, 0};
-    icon->AddComponent<engine::Image>()->raycastTarget = false;
-    return t;
-}
-
-GameObject* ChestTemplate() {
-    auto* t = GameObject::CreateTemplate("LootBoxChest");
-    auto* id = t->AddComponent<PooledId>();
-    id->tag = "LootBoxChest";
-    id->prewarm = 2;
-    t->transform().SetLocalScale({0.42f, 0.42f, 1});
-    engine::ShapeSpec chest = engine::ShapeSpec::RoundedBox(Color::White(), 64, 52, 0.15f).Outlined(Color{0.25f, 0.17f, 0.08f, 1}, 4);
-    engine::SpriteRegistry::RegisterGenerated("loot_chest", chest);
-    auto* look = t->AddComponent<engine::SpriteRenderer>();
-    look->SetSprite("loot_chest");
-    look->sortingLayerName = "layer1";
-    look->sortingOrder = 15;
-    auto* band = GameObject::CreateTemplate("Band");
-    band->transform().SetParent(&t->transform(), false);
-    band->transform().SetLocalScale({1.0f, 0.18f, 1});
-    engine::SpriteRegistry::RegisterGenerated("loot_chest_band", engine::ShapeSpec::Box(Color{0.3f, 0.2f, 0.1f, 1}, 64, 12));
-    auto* bandLook = band->AddComponent<engine::SpriteRenderer>();
-    bandLook->SetSprite("loot_chest_band");
-    bandLook->sortingLayerName = "layer1";
-    bandLook->sortingOrder = 16;
-    if (const int pickups = engine::LayerMask::NameToLayer("Pickup"); pickups >= 0) t->SetLayer(pickups);
-    auto* touch = t->AddComponent<engine::CircleCollider2D>();
-    touch->isTrigger = true;
-    touch->radius = 0.6f;
-    auto* box = t->AddComponent<LootBox>();
-    box->chestSpriteRenderer = look;
-    box->floatingTextPrefab = ChestRewardTextTemplate();
     return t;
 }
 
@@ -296,7 +237,6 @@ MyGame::ScenePart runPortals("TD", 201, "RunPortals", [](engine::Scene&) {
     ApplyEliteTuning(tuning, spawn);
     spawner->SetTuning(tuning);
     spawner->overflowPortalSpawnPanel = MakeOverflowArea(spawn, spawner->portalSpawnPanel.get());
-    if (LootBoxManager* chests = LootBoxManager::Instance) chests->lootBoxPrefab = ChestTemplate();
 });
 
 }  // namespace

@@ -22,6 +22,13 @@ public:
     // none when nothing could be placed.
     virtual EnemyMovement* SpawnEnemy(engine::GameObject* enemyTemplate, engine::Vector3 position,
                                       bool blocksWaveProgress) = 0;
+    // The chest thief out of a robbed silver chest: placed at the chest under the world root,
+    // carrying the open streak it took (given back if it escapes empty-handed) and holding
+    // the wave until it is gone. False when nothing could be placed.
+    virtual bool SpawnChestThief(engine::GameObject* thiefTemplate, engine::Vector3 position, int streakSnapshot) {
+        (void)thiefTemplate, (void)position, (void)streakSnapshot;
+        return false;
+    }
     // A staggered batch from the spawn area; the number actually planned.
     virtual int SpawnEnemyBatchFromSpawnPanelStaggered(engine::GameObject* prefab, int count, int immediateCount,
                                                        float minDelaySeconds, float maxDelaySeconds,

@@ -441,7 +441,7 @@ public:
     void ConfigureAsOneShotEventEnemy() override;
     void ConfigureAsEternalIntroDummy(const engine::BigDouble& health, bool suppressRewards);
     void ConfigurePassiveEventPatrol() override;
-    void SetSpecialEnemySpawnSnapshot(int snapshot) { specialEnemySpawnStreakSnapshot = snapshot; }
+    void SetSpecialEnemySpawnSnapshot(int snapshot) override { specialEnemySpawnStreakSnapshot = snapshot; }
     engine::Routine EndCastleGracePeriod(float seconds);
     // The thief's start: scale-in, fleeing and the castle grace period.
     void BeginSpecialEnemyFlee();

@@ -494,6 +494,12 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
     EnemyKind role;
     EnemyTuning tuning;
     ReadDesignerFields(data, role, tuning);
+    if (role.isSpecialEnemy) {
+        // The thief's scale-in ends at the kind's own size and starts from the same share of it.
+        const float share = e->specialEnemyStartScale.x / e->specialEnemyTargetScale.x;
+        e->specialEnemyTargetScale = {size, size, 1};
+        e->specialEnemyStartScale = {size * share, size * share, 1};
+    }
     tuning.bodenRissPrefab = GroundCrackTemplate();
     tuning.floatingTextPrefab = FloatingTextTemplate();
     tuning.essenceDropAggregatorPrefab = EssenceDropAggregator::Template();
@@ -580,6 +586,12 @@ void EnemyCatalog::Build(const std::vector<MyGame::DataFile>& kinds) {
     for (size_t i = 0; i < records.size(); ++i) {
         const MyGame::DataFile& entry = *records[i];
         auto* e = Table()[i].prefab ? Table()[i].prefab->GetComponent<EnemyMovement>() : nullptr;
+        if (e && entry.Has("specialEnemyEscapeFallbackPrefab")) {
+            const std::string name = entry.Get<std::string>("specialEnemyEscapeFallbackPrefab", std::string());
+            engine::GameObject* fallback = GetTemplateIn(Table(), name);
+            if (!fallback) entry.Warn("specialEnemyEscapeFallbackPrefab", "unknown enemy kind \"" + name + "\"; left empty");
+            static_cast<EnemyBody*>(e)->specialEnemyEscapeFallbackPrefab = fallback;
+        }
         if (!e || !entry.Has("eternalAddPrefabs")) continue;
         EnemyTuning tuning = e->Tuning();
         tuning.eternalAddPrefabs.clear();

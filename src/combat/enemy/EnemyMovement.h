@@ -85,6 +85,8 @@ public:
     virtual void ConfigureAsOneShotEventEnemy() = 0;
     virtual void SuppressGoldRewardForCurrentSpawn() = 0;
     virtual void SetFullFlaskChargeOnDeathReward(bool value) = 0;
+    // The chest thief carries the chest streak it took, given back if it escapes empty-handed.
+    virtual void SetSpecialEnemySpawnSnapshot(int snapshot) = 0;
     // Back to the pool it came from, or only switched off when there is none.
     virtual void ReturnToPool() = 0;
     // The skill tree's bonus to every enemy's speed.

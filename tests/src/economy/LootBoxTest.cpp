@@ -8,7 +8,12 @@
 
 #include "app/save/PPAdapter.h"
 #include "cards/SoulArmoryManager.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "economy/CurrencyManager.h"
 #include "economy/LootBoxManager.h"
+#include "engine/core/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "state/RunSaves.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/render/SpriteRenderer.h"
@@ -150,3 +155,110 @@ TEST_F(FieldChests, ATapOnAnEliteChestOpensItAndPaysSoulPowerWithItsText) {
     if (const char* keep = std::getenv("VELLISK_SHOT_DIR"))
         engine::SaveScreenshotHeadless(std::string(keep) + "/i32-chest-text-720.png", 720, 1280);
 }
+
+// On a save past world 5, the chests an elite leaves, opened by taps at the screen's size.
+class FieldChestsPastWorldFive : public vtest::QuietGameScene,
+                                 public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override {
+        engine::Screen::SetSize(GetParam().first, GetParam().second);
+        QuietGameScene::SetUp();
+        engine::Screen::SetSize(GetParam().first, GetParam().second);
+        RunSaves::WorldNumber.Set(6);
+        MyGame::PPAdapter::Save();
+        engine::SceneManager::LoadSceneImmediate("TD");
+        spawner = EnemySpawner::Instance;
+        spawner->autoStartGameOnSceneStart = false;
+        spawner->waitForCloudPrefsSnapshotOnStartup = false;
+        if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) {
+            screen->autoRunOnStart = false;
+            screen->gameObject()->SetActive(false);
+        }
+        Frames(2);
+    }
+    engine::Ref<engine::GameObject> PlaceChest(engine::Vector3 at, Tier tier) {
+        LootBoxManager::Instance->SpawnLootBox(at, tier);
+        Frames(2);
+        return LootBoxManager::Instance->activeLootBoxInstances.back();
+    }
+    void Shot(const std::string& name) {
+        if (const char* dir = std::getenv("VELLISK_SHOT_DIR"))
+            engine::SaveScreenshotHeadless(std::string(dir) + "/" + name + "-" + std::to_string(GetParam().first) + ".png",
+                                           GetParam().first, GetParam().second);
+    }
+};
+
+TEST_P(FieldChestsPastWorldFive, AGoldChestSpinsItsReelOverItselfThenPays) {
+    ASSERT_EQ(spawner->worldNumber, 6);
+    SoulArmoryManager* armory = SoulArmoryManager::Instance;
+    CurrencyManager* book = CurrencyManager::Instance;
+    ASSERT_NE(armory, nullptr);
+    ASSERT_NE(book, nullptr);
+    const BigDouble power = armory->totalSoulPower;
+    const int shards = book->soulShards;
+    engine::Ref<engine::GameObject> chest = PlaceChest({-0.8f, 2.4f, 0}, Tier::Gold);
+    // The copy wears the gold tint itself (not the template it was made from).
+    auto* box = chest->GetComponent<LootBox>();
+    EXPECT_EQ(chest->GetComponent<engine::SpriteRenderer>()->color, box->goldChestTint);
+    engine::UiTestDriver::ClickWorld({-0.8f, 2.4f});
+    bool reelSeen = false, paidDuringReel = false, shot = false;
+    int reelFrames = 0;
+    for (int i = 0; i < 300 && chest; ++i) {
+        Frame();
+        const bool paid = armory->totalSoulPower != power || book->soulShards != shards;
+        if (engine::GameObject* reel = engine::GameObject::Find("LootBoxSlotReel")) {
+            reelSeen = true;
+            paidDuringReel |= paid;
+            // The reel stands over its chest: higher on the screen, in the same column.
+            auto* rect = engine::RectTransform::Of(reel);
+            const engine::Vector3 chestOnScreen = engine::Camera::main()->WorldToScreenPoint({-0.8f, 2.4f, 0});
+            EXPECT_GT(rect->ScreenCenter().y, chestOnScreen.y);
+            EXPECT_NEAR(rect->ScreenCenter().x, chestOnScreen.x, 2);
+            if (!shot && ++reelFrames > 25) {
+                Shot("i32-gold-reel");
+                shot = true;
+            }
+        }
+    }
+    EXPECT_FALSE(chest);
+    EXPECT_TRUE(reelSeen);
+    EXPECT_FALSE(paidDuringReel);
+    EXPECT_TRUE(armory->totalSoulPower > power || book->soulShards > shards);
+    EXPECT_EQ(engine::GameObject::Find("LootBoxSlotReel"), nullptr);
+}
+
+TEST_P(FieldChestsPastWorldFive, ARobbedSilverChestLetsTheThiefRunOutInsteadOfPaying) {
+    LootBoxManager* chests = LootBoxManager::Instance;
+    chests->specialsLeftToday = 3;
+    chests->opensSinceLastSpecial = 6;  // a seventh opening without a theft is certain to be robbed
+    const BigDouble power = SoulArmoryManager::Instance->totalSoulPower;
+    engine::Ref<engine::GameObject> chest = PlaceChest({0.8f, 2.2f, 0}, Tier::Silver);
+    engine::UiTestDriver::ClickWorld({0.8f, 2.2f});
+    Frames(50);
+    EXPECT_FALSE(chest);
+    EXPECT_EQ(SoulArmoryManager::Instance->totalSoulPower, power);
+    EXPECT_EQ(chests->specialsLeftToday, 2);
+    std::vector<EnemyMovement*> field;
+    spawner->GetActiveEnemies(&field);
+    ASSERT_EQ(field.size(), 1u);
+    EnemyMovement* thief = field[0];
+    EXPECT_TRUE(thief->isSpecialEnemy);
+    const engine::Vector3 start = thief->transform().position();
+    Frames(30);
+    Shot("i32-thief");
+    // It runs away from the castle (below the field), then escapes and lets the walkers out.
+    EXPECT_GT(thief->transform().position().y, start.y);
+    engine::Ref<engine::GameObject> thiefObject = thief->gameObject();
+    Frames(240);
+    field.clear();
+    spawner->GetActiveEnemies(&field);
+    bool thiefStillCounted = false;
+    for (EnemyMovement* e : field) thiefStillCounted |= e->gameObject() == thiefObject.get();
+    EXPECT_FALSE(thiefStillCounted);
+    EXPECT_FALSE(field.empty());  // its escape released a batch
+    EXPECT_EQ(chests->specialsLeftToday, 2);     // so the theft is not given back
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FieldChestsPastWorldFive,
+                         ::testing::Values(std::make_pair(720, 1280), std::make_pair(1080, 1920)),
+                         [](const auto& info) { return std::to_string(info.param.first); });

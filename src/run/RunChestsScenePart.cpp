@@ -1,0 +1,151 @@
+// The elites' loot chests in the game scene: the chest template with its tier looks, reward
+// text, reward icons and the gold chest's slot reel, and the chest thief a robbed silver chest
+// lets out, all tuned from data/chests.json.
+#include <string>
+
+#include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "app/pools/PooledId.h"
+#include "combat/enemy/EnemyCatalog.h"
+#include "economy/LootBox.h"
+#include "economy/LootBoxManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/render/SpriteRegistry.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::ShapeSpec;
+using MyGame::DataFile;
+
+// "+n" with the reward's icon, rising over an opened chest.
+GameObject* ChestRewardTextTemplate() {
+    auto* t = GameObject::CreateTemplate("ChestRewardText");
+    t->AddComponent<engine::RectTransform>()->sizeDelta = {260, 64};
+    auto* text = GameObject::CreateTemplate("Text");
+    text->transform().SetParent(&t->transform(), false);
+    auto* textRect = text->AddComponent<engine::RectTransform>();
+    textRect->sizeDelta = {200, 64};
+    textRect->anchoredPosition = {30, 0};
+    auto* label = text->AddComponent<engine::Label>();
+    label->fontSize = 44;
+    label->bold = true;
+    label->alignment = engine::TextAnchor::MiddleLeft;
+    label->raycastTarget = false;
+    auto* icon = GameObject::CreateTemplate("Icon");
+    icon->transform().SetParent(&t->transform(), false);
+    auto* iconRect = icon->AddComponent<engine::RectTransform>();
+    iconRect->sizeDelta = {48, 48};
+    iconRect->anchoredPosition = {-96, 0};
+    icon->AddComponent<engine::Image>()->raycastTarget = false;
+    return t;
+}
+
+// Reel and text icons of the kinds no other screen has drawn yet.
+void RegisterRewardIcons() {
+    using engine::SpriteRegistry;
+    if (!SpriteRegistry::Has("BondingStoneSymbol"))
+        SpriteRegistry::RegisterGenerated(
+            "BondingStoneSymbol",
+            ShapeSpec::Polygon(Color{0.78f, 0.95f, 0.62f, 1}, {{0.5f, 0.05f}, {0.9f, 0.4f}, {0.7f, 0.95f}, {0.3f, 0.95f}, {0.1f, 0.4f}})
+                .Outlined(Color{0.1f, 0.2f, 0.1f, 1}, 2));
+    if (!SpriteRegistry::Has("AwakeningSoulPowerIcon"))
+        SpriteRegistry::RegisterGenerated(
+            "AwakeningSoulPowerIcon",
+            ShapeSpec::Polygon(Color{0.95f, 0.58f, 1, 1}, {{0.5f, 0.0f}, {0.65f, 0.35f}, {1.0f, 0.5f}, {0.65f, 0.65f},
+                                                         {0.5f, 1.0f}, {0.35f, 0.65f}, {0.0f, 0.5f}, {0.35f, 0.35f}})
+                .Outlined(Color{0.25f, 0.1f, 0.3f, 1}, 2));
+    // An hourglass on a card: the artifact cards are chrono artifacts.
+    if (!SpriteRegistry::Has("ChestArtifactCardIcon"))
+        SpriteRegistry::RegisterGenerated(
+            "ChestArtifactCardIcon",
+            ShapeSpec::Polygon(Color{1, 0.86f, 0.32f, 1}, {{0.2f, 0.08f}, {0.8f, 0.08f}, {0.56f, 0.5f}, {0.8f, 0.92f},
+                                                         {0.2f, 0.92f}, {0.44f, 0.5f}})
+                .Outlined(Color{0.35f, 0.2f, 0.05f, 1}, 3));
+}
+
+void ApplyReelTuning(LootBox& box, const DataFile& d) {
+    const std::string r = "reel.";
+    box.enableSlotAnimation = d.Get(r + "enableSlotAnimation", box.enableSlotAnimation);
+    box.showSlotBackground = d.Get(r + "showSlotBackground", box.showSlotBackground);
+    box.slotBackgroundWidthScale = d.Get(r + "slotBackgroundWidthScale", box.slotBackgroundWidthScale, 0.1f, 1.0f);
+    box.slotReelSize.x = d.Get(r + "slotReelWidth", box.slotReelSize.x, 8.0f, 1000.0f);
+    box.slotRowHeight = d.Get(r + "slotRowHeight", box.slotRowHeight, 4.0f, 400.0f);
+    box.slotIconSize = d.Get(r + "slotIconSize", box.slotIconSize, 4.0f, 400.0f);
+    box.slotRollsUp = d.Get(r + "slotRollsUp", box.slotRollsUp);
+    box.slotOuterSymbolAlpha = d.Get(r + "slotOuterSymbolAlpha", box.slotOuterSymbolAlpha, 0.0f, 1.0f);
+    box.slotOffscreenSymbolAlpha = d.Get(r + "slotOffscreenSymbolAlpha", box.slotOffscreenSymbolAlpha, 0.0f, 1.0f);
+    box.slotSpinSteps = d.Get(r + "slotSpinSteps", box.slotSpinSteps, 1, 200);
+    box.slotFastStepDuration = d.Get(r + "slotFastStepDuration", box.slotFastStepDuration, 0.005f, 5.0f);
+    box.slotSlowStepDuration = d.Get(r + "slotSlowStepDuration", box.slotSlowStepDuration, 0.005f, 5.0f);
+    box.slotFinalHoldDuration = d.Get(r + "slotFinalHoldDuration", box.slotFinalHoldDuration, 0.0f, 10.0f);
+    box.slotWorldOffset.y = d.Get(r + "slotWorldOffsetY", box.slotWorldOffset.y, -10.0f, 10.0f);
+    box.slotFinalHesitationEnabled = d.Get(r + "slotFinalHesitationEnabled", box.slotFinalHesitationEnabled);
+    box.goldSlotFinalDurationMultiplier =
+        d.Get(r + "goldSlotFinalDurationMultiplier", box.goldSlotFinalDurationMultiplier, 1.0f, 10.0f);
+    box.goldSlotVisualScaleMultiplier = d.Get(r + "goldSlotVisualScaleMultiplier", box.goldSlotVisualScaleMultiplier, 0.1f, 10.0f);
+    box.showGoldMultiplierBadge = d.Get(r + "showGoldMultiplierBadge", box.showGoldMultiplierBadge);
+    box.goldMultiplierBadgeFontSize = d.Get(r + "goldMultiplierBadgeFontSize", box.goldMultiplierBadgeFontSize, 6.0f, 200.0f);
+    box.goldReelMultiplierIconChance = d.Get(r + "goldReelMultiplierIconChance", box.goldReelMultiplierIconChance, 0.0f, 1.0f);
+    box.rollingSoundVolumeScale = d.Get(r + "rollingSoundVolumeScale", box.rollingSoundVolumeScale, 0.0f, 4.0f);
+}
+
+GameObject* ChestTemplate(const DataFile& data) {
+    auto* t = GameObject::CreateTemplate("LootBoxChest");
+    auto* id = t->AddComponent<PooledId>();
+    id->tag = "LootBoxChest";
+    id->prewarm = 2;
+    const float size = data.Get("chest.size", 0.42f, 0.05f, 10.0f);
+    t->transform().SetLocalScale({size, size, 1});
+    ShapeSpec chest = ShapeSpec::RoundedBox(Color::White(), 64, 52, 0.15f).Outlined(Color{0.25f, 0.17f, 0.08f, 1}, 4);
+    engine::SpriteRegistry::RegisterGenerated("loot_chest", chest);
+    auto* look = t->AddComponent<engine::SpriteRenderer>();
+    look->SetSprite("loot_chest");
+    look->sortingLayerName = "layer1";
+    look->sortingOrder = 15;
+    auto* band = GameObject::CreateTemplate("Band");
+    band->transform().SetParent(&t->transform(), false);
+    band->transform().SetLocalScale({1.0f, 0.18f, 1});
+    engine::SpriteRegistry::RegisterGenerated("loot_chest_band", ShapeSpec::Box(Color{0.3f, 0.2f, 0.1f, 1}, 64, 12));
+    auto* bandLook = band->AddComponent<engine::SpriteRenderer>();
+    bandLook->SetSprite("loot_chest_band");
+    bandLook->sortingLayerName = "layer1";
+    bandLook->sortingOrder = 16;
+    if (const int pickups = engine::LayerMask::NameToLayer("Pickup"); pickups >= 0) t->SetLayer(pickups);
+    auto* touch = t->AddComponent<engine::CircleCollider2D>();
+    touch->isTrigger = true;
+    touch->radius = 0.6f;
+
+    auto* box = t->AddComponent<LootBox>();
+    box->chestSpriteRenderer = look;
+    box->floatingTextPrefab = ChestRewardTextTemplate();
+    box->goldChestScaleMultiplier = data.Get("chest.goldChestScaleMultiplier", box->goldChestScaleMultiplier, 0.1f, 10.0f);
+    box->soulPowerAmount = data.Get("chest.soulPowerAmount", box->soulPowerAmount, 1, 1000000);
+    box->lootSpawnDelay = data.Get("chest.lootSpawnDelay", box->lootSpawnDelay, 0.0f, 10.0f);
+    box->bondingStoneSprite = "BondingStoneSymbol";
+    box->awakeningStoneSprite = "AwakeningSoulPowerIcon";
+    box->artifactCardSprite = "ChestArtifactCardIcon";
+    box->enableEvilLootboxSteal = data.Get("thief.enableEvilLootboxSteal", box->enableEvilLootboxSteal);
+    const std::string thief = data.Get<std::string>("thief.prefab", std::string("thief"));
+    box->specialEnemyPrefab = EnemyCatalog::GetTemplate(thief);
+    if (!box->specialEnemyPrefab) data.Warn("thief.prefab", "unknown enemy kind \"" + thief + "\"; no thefts");
+    ApplyReelTuning(*box, data);
+    return t;
+}
+
+// After the run's field and portals (200, 201): the enemy catalogue and the chest manager exist.
+MyGame::ScenePart runChests("TD", 203, "RunChests", [](engine::Scene&) {
+    LootBoxManager* chests = LootBoxManager::Instance;
+    if (!chests) return;
+    RegisterRewardIcons();
+    chests->lootBoxPrefab = ChestTemplate(DataFile("chests.json"));
+});
+
+}  // namespace
