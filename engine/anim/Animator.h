@@ -169,6 +169,11 @@ public:
     void Play(std::string_view state, float normalizedTime = 0);
     // Advances by the given seconds now (0: transitions and pose only).
     void Evaluate(float deltaSeconds = 0);
+    // Back to the default state at its start with the parameters at their
+    // defaults, as when enabled; a pooled effect restarts its look with it.
+    void Rebind();
+    // Our transitions switch states at once and never blend, so never.
+    bool IsInTransition() const { return false; }
 
     const std::string& currentStateName() const { return state_; }
     bool IsInState(std::string_view name) const { return state_ == name; }
@@ -184,7 +189,6 @@ public:
 
 private:
     void SetRegistered(bool joined) override;
-    void Rebind();
     void Advance(float dt);
     bool TakeTransition(bool exitTimeOnly);
     void Enter(const std::string& state, float normalizedTime);

@@ -283,6 +283,7 @@ void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     bool was = activeInHierarchy();
     activeSelf_ = value;
+    ++lifeGeneration_;
     bool now = activeInHierarchy();
     if (!was && now) World::Get().OnHierarchyActivated(this);
     // Switched off while a parent is itself going off (from its OnDisable, say), `was` already reads

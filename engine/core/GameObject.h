@@ -95,6 +95,9 @@ public:
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
     void SetActive(bool value);
+    // Bumped each time the object is switched on or off: a pooled copy's lives (from
+    // hand-out to return) are told apart by it, so timers of an older life can tell.
+    uint32_t lifeGeneration() const { return lifeGeneration_; }
     bool IsTemplate() const;
     Scene* scene() const { return scene_; }
 
@@ -191,6 +194,7 @@ private:
     std::vector<TriggerHandler> triggerHandlers_;
     unsigned triggerPhases_ = 0;
     uint32_t componentRemovals_ = 0;
+    uint32_t lifeGeneration_ = 0;
 };
 
 template <class T>

@@ -43,7 +43,8 @@ void SafeRoutineRunner::Delay(float seconds, ObjectAction action, engine::Ref<en
     if (!action) return;
     SafeRoutineRunner* runner = Inst();
     if (!runner) return;
-    runner->StartRoutine(runner->DelayThenOn(seconds, action, std::move(target), unscaledTime));
+    const uint32_t generation = target ? target->lifeGeneration() : 0;
+    runner->StartRoutine(runner->DelayThenOn(seconds, action, std::move(target), generation, unscaledTime));
 }
 
 engine::Routine SafeRoutineRunner::NextFrameThen(Action action) {
@@ -66,10 +67,12 @@ void SafeRoutineRunner::OnDestroy() {
 }
 
 engine::Routine SafeRoutineRunner::DelayThenOn(float seconds, ObjectAction action, engine::Ref<engine::GameObject> target,
-                                               bool unscaledTime) {
+                                               uint32_t generation, bool unscaledTime) {
     if (unscaledTime)
         co_await engine::WaitForSecondsRealtime(seconds);
     else
         co_await engine::WaitForSeconds(seconds);
+    engine::GameObject* g = target.get();
+    if (!g || g->lifeGeneration() != generation) co_return;
     action(target);
 }

@@ -19,7 +19,8 @@ public:
     // Game seconds (stopped by a time scale of 0), or real seconds when unscaledTime.
     static void Delay(float seconds, Action action, bool unscaledTime);
     // The same for an action on one object, with no closure to allocate (effects
-    // sent back to their pools on every kill).
+    // sent back to their pools on every kill). Skipped when the object is gone or
+    // was switched off or on meanwhile: its life ended, or a pooled copy is in a later one.
     using ObjectAction = void (*)(const engine::Ref<engine::GameObject>&);
     static void Delay(float seconds, ObjectAction action, engine::Ref<engine::GameObject> target, bool unscaledTime);
     static void ResetStatics();
@@ -31,7 +32,7 @@ private:
     engine::Routine NextFrameThen(Action action);
     engine::Routine DelayThen(float seconds, Action action, bool unscaledTime);
     engine::Routine DelayThenOn(float seconds, ObjectAction action, engine::Ref<engine::GameObject> target,
-                                bool unscaledTime);
+                                uint32_t generation, bool unscaledTime);
 
     static inline engine::Ref<SafeRoutineRunner> _inst;
     static inline bool _quitting = false;

@@ -95,7 +95,8 @@ void PoolUtils::DespawnOrDestroy(GameObject* object, float delaySeconds) {
         DespawnOrDestroy(object);
         return;
     }
-    engine::Ref<GameObject> target(object);
+    // The object form of Delay checks the generation: a later life is not ended.
     SafeRoutineRunner::Delay(
-        delaySeconds, [target] { DespawnOrDestroy(target.get()); }, false);
+        delaySeconds, [](const engine::Ref<GameObject>& target) { DespawnOrDestroy(target.get()); },
+        engine::Ref<GameObject>(object), false);
 }

@@ -6,13 +6,28 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 
-namespace engine {
-class GameObject;
-class Transform;
-}  // namespace engine
 class PoolManager;
+
+// One life of an object, from being switched on to being switched off. A pooled
+// copy begins a new life each time it is handed out, so a timer kept from an
+// earlier life must not act on a later one: it keeps a PoolLife and asks get(),
+// which answers null once that life is over.
+struct PoolLife {
+    engine::Ref<engine::GameObject> object;
+    uint32_t generation = 0;
+
+    PoolLife() = default;
+    explicit PoolLife(engine::GameObject* g) : object(g), generation(g ? g->lifeGeneration() : 0) {}
+    engine::GameObject* get() const {
+        engine::GameObject* g = object.get();
+        return g && g->lifeGeneration() == generation ? g : nullptr;
+    }
+    explicit operator bool() const { return get() != nullptr; }
+};
 
 class PoolUtils {
 public:
@@ -26,8 +41,11 @@ public:
                                        int minPrewarm = 0, std::optional<bool> expandable = std::nullopt);
     static bool TryDespawn(engine::GameObject* object);
     static void DespawnOrDestroy(engine::GameObject* object);
-    // After that many seconds of game time; at once for 0 or less.
+    // After that many seconds of game time; at once for 0 or less. Only the life the
+    // object is in now: returned early, or taken from its pool again, it is left alone.
     static void DespawnOrDestroy(engine::GameObject* object, float delaySeconds);
+    // The generation of the object's current life (0 for none).
+    static uint32_t GenerationOf(const engine::GameObject* object) { return object ? object->lifeGeneration() : 0; }
 
     static bool IsEnsured(std::string_view tag);
     static void ResetStatics();

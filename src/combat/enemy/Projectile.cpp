@@ -66,12 +66,11 @@ void Projectile::PlayDestructionEffect() {
     particles->Play(true);
     if (effect->GetComponent<PooledVfxAutoReturn>()) return;
     const float seconds = particles->main.duration + particles->main.startLifetime.max;
-    engine::Ref<engine::GameObject> handle = effect;
     SafeRoutineRunner::Delay(
         seconds,
-        [handle] {
+        [](const engine::Ref<engine::GameObject>& handle) {
             if (!handle || !PoolManager::Instance || PoolManager::IsShuttingDown) return;
             PoolManager::Instance->ReturnToPool(handle.get());
         },
-        false);
+        engine::Ref<engine::GameObject>(effect), false);
 }

@@ -328,4 +328,24 @@ TEST_F(AnimatorTest, ReenablingStartsOverInTheDefaultStateWithDefaultParameters)
     EXPECT_TRUE(logs.Contains(LogLevel::Warning, "isAtacking"));
 }
 
+// A pooled effect restarts its one-shot look by rebinding, without being switched off.
+TEST_F(AnimatorTest, RebindStartsTheDefaultStateOverAndNoTransitionIsEverInProgress) {
+    Animator* a = Make(ArcherController());
+    a->SetBool("isAttacking", true);
+    Frames(20);
+    ASSERT_EQ(a->currentStateName(), "Attack");
+    EXPECT_FALSE(a->IsInTransition());
+    a->Rebind();
+    EXPECT_EQ(a->currentStateName(), "Idle");
+    EXPECT_FLOAT_EQ(a->normalizedTime(), 0);
+    EXPECT_FALSE(a->GetBool("isAttacking"));
+    a->Evaluate(0);
+    EXPECT_EQ(a->currentStateName(), "Idle");
+    // A state switch is taken whole in one step: never "in transition" between two.
+    a->SetBool("isAttacking", true);
+    a->Evaluate(0);
+    EXPECT_EQ(a->currentStateName(), "Attack");
+    EXPECT_FALSE(a->IsInTransition());
+}
+
 }  // namespace

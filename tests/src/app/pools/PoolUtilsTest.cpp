@@ -137,6 +137,31 @@ TEST_F(PoolUtilsTest, DelayedDespawnWaitsOnGameTimeAndSkipsAGoneObject) {
     EXPECT_FALSE(c);
 }
 
+// A copy returned early and handed out again is a new life: the old timer must
+// not end it, whether it went through DespawnOrDestroy or a kept PoolLife.
+TEST_F(PoolUtilsTest, DelayedReturnOfAnEarlierLifeLeavesTheNextLifeAlone) {
+    pooled->GetComponent<PooledId>()->prewarm = 1;
+    pooled->GetComponent<PooledId>()->expandable = false;
+    GameObject* strike = PoolUtils::Spawn(pooled, {}, 0);
+    ASSERT_NE(strike, nullptr);
+    PoolLife firstLife(strike);
+    PoolUtils::DespawnOrDestroy(strike, 1.0f);
+    Frames(10, 0.02f);
+    EXPECT_EQ(firstLife.get(), strike);
+    PoolUtils::DespawnOrDestroy(strike);  // ended early by its own logic
+    EXPECT_FALSE(firstLife) << "back in the pool: that life is over";
+    ASSERT_EQ(PoolUtils::Spawn(pooled, {}, 0), strike);  // the same copy, next life
+    EXPECT_FALSE(firstLife);
+    EXPECT_EQ(PoolLife(strike).get(), strike);
+    EXPECT_NE(PoolUtils::GenerationOf(strike), firstLife.generation);
+
+    PoolUtils::DespawnOrDestroy(strike, 1.0f);  // the new life's own return
+    Frames(45, 0.02f);  // the first life's timer has fired by now
+    EXPECT_TRUE(strike->activeSelf());
+    Frames(10, 0.02f);
+    EXPECT_FALSE(strike->activeSelf());
+}
+
 TEST_F(PoolUtilsTest, FallbackCopyDespawnedIntoALaterPoolIsNeverHandedOut) {
     engine::DestroyImmediate(managerObject);
     Ref<GameObject> stray = PoolUtils::Spawn(pooled, {}, 0);  // no manager: plain copy
