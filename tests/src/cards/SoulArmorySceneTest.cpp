@@ -311,7 +311,11 @@ TEST_F(SoulArmoryScene, TheFilterRowSlidesInWithRisingClicksAndFoldsAwayOnAPanel
     Frames(60);
     for (const auto& b : row->filterButtons) EXPECT_FLOAT_EQ(b->anchoredPosition.x, 0) << b->gameObject()->name();
     EXPECT_FLOAT_EQ(row->filterContainerCanvasGroup->alpha, 1);
-    Shot(keep, "1080x1920-row-open", 1080, 1920);
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{720, 1280}}) {
+        engine::Screen::SetSize(w, h);
+        Frame(0);
+        Shot(keep, std::to_string(w) + "x" + std::to_string(h) + "-row-open", w, h);
+    }
 
     // Folding it by its toggle resets the filter once the fade is done.
     ASSERT_TRUE(engine::UiTestDriver::Click("FilterArmorButton"));
