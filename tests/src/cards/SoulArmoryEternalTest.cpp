@@ -291,6 +291,23 @@ TEST_F(EternalCards, ABowCardGrowsTheStarterAndTheArchersTotalsByExactlyItsStats
     EXPECT_EQ(archer->AccuracyFromCards, 0);
 }
 
+TEST_F(EternalCards, ATakeWhileTheLoadoutIsOutOfTheFieldIsPushedOnceWithIt) {
+    auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
+    int affixes = 0;
+    CardHooks::applyAffix = [&](LegendaryPrefix, float) { ++affixes; };
+    m->RemoveCurrentLoadoutStatsIfApplied();
+    m->archer = archer;
+    ItemRef bow = Own(Stat(CardType::Bow));
+    bow->attack = 12;
+    ASSERT_TRUE(m->TryApplyEternalInventoryItem(bow, true));
+    ASSERT_TRUE(m->TryApplyEternalInventoryItem(Own(Legendary(LegendaryPrefix::BiggerCrater, 2)), true));
+    EXPECT_FLOAT_EQ(archer->equippedBowAttackBonus, 0) << "nothing of the loadout is in the field yet";
+    EXPECT_EQ(affixes, 0);
+    m->ApplyStatsForCurrentLoadoutOnce();
+    EXPECT_FLOAT_EQ(archer->equippedBowAttackBonus, 112) << "the grown starter goes in once";
+    EXPECT_EQ(affixes, 1);
+}
+
 TEST_F(EternalCards, SpellDamageRoundsToTwoDecimalsTiesToEven) {
     const std::vector<std::pair<float, float>> cases = {{0.125f, 0.12f}, {0.375f, 0.38f}, {1.005f, 1.0f}, {2.5f, 2.5f}};
     for (const auto& [add, primary] : cases) {
