@@ -67,6 +67,12 @@ void PiercingArrowController::ReturnToPool() {
 
 void PiercingArrowController::SetLayer(engine::GameObject* trail, const std::string& layer) {
     if (!trail) return;
+    // A trail is mostly one object: its own renderers without collecting a list.
+    if (trail->transform().childCount() == 0) {
+        for (const auto& c : trail->components())
+            if (auto* r = dynamic_cast<engine::Renderer2D*>(c.get())) r->sortingLayerName = layer;
+        return;
+    }
     for (engine::Renderer2D* r : trail->GetComponentsInChildren<engine::Renderer2D>(true)) r->sortingLayerName = layer;
 }
 
