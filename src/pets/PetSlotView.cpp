@@ -165,27 +165,24 @@ void PetSlotView::SetHighlightAlpha(float alpha) {
     }
 }
 
+// One routine for the whole pulse (up, down, pause), so a pulsing slot starts no routine
+// per cycle.
 engine::Routine PetSlotView::PulseSelectionFeedback() {
     if (!selectionFeedbackImage && !FallbackGraphic()) co_return;
     const float lo = std::clamp(std::min(pulseMinAlpha, pulseMaxAlpha), 0.0f, 1.0f);
     const float hi = std::clamp(std::max(pulseMinAlpha, pulseMaxAlpha), 0.0f, 1.0f);
     const float fade = std::max(0.05f, pulseFadeDuration);
     for (;;) {
-        co_await FadeHighlight(lo, hi, fade);
-        if (pulsePause > 0) co_await engine::WaitForSecondsRealtime(pulsePause);
-    }
-}
-
-engine::Routine PetSlotView::FadeHighlight(float fromAlpha, float toAlpha, float duration) {
-    for (int half = 0; half < 2; ++half) {
-        const float a = half == 0 ? fromAlpha : toAlpha;
-        const float b = half == 0 ? toAlpha : fromAlpha;
-        float elapsed = 0;
-        while (elapsed < duration) {
-            elapsed += engine::Time::unscaledDeltaTime();
-            const float t = std::clamp(elapsed / duration, 0.0f, 1.0f);
-            SetHighlightAlpha(a + (b - a) * t);
-            co_await engine::NextFrame{};
+        for (int half = 0; half < 2; ++half) {
+            const float from = half == 0 ? lo : hi;
+            const float to = half == 0 ? hi : lo;
+            float elapsed = 0;
+            while (elapsed < fade) {
+                elapsed += engine::Time::unscaledDeltaTime();
+                SetHighlightAlpha(from + (to - from) * std::clamp(elapsed / fade, 0.0f, 1.0f));
+                co_await engine::NextFrame{};
+            }
         }
+        if (pulsePause > 0) co_await engine::WaitForSecondsRealtime(pulsePause);
     }
 }

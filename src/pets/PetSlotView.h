@@ -79,7 +79,6 @@ private:
     engine::Graphic* FallbackGraphic();
     void SetHighlightAlpha(float alpha);
     engine::Routine PulseSelectionFeedback();
-    engine::Routine FadeHighlight(float fromAlpha, float toAlpha, float duration);
 
     static inline engine::Ref<engine::GameObject> emptySlotPingTemplate;
     engine::RoutineHandle pulseRoutine_;

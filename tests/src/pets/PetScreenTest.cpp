@@ -103,7 +103,15 @@ TEST_F(PetScreenUi, WithEveryUnlockedSlotTakenEquipAsksForASlot) {
     const bool pulses[] = {true, true, false, false};  // locked slots never pulse
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Slot(i)->isHighlightActive, pulses[i]) << "slot " << i;
     EXPECT_EQ(TooltipText(), "Select a slot for this pet.");
-    Frames(90);  // 1.5 s
+    engine::Image* glow = Slot(0)->selectionFeedbackImage.get();
+    ASSERT_TRUE(glow->gameObject()->activeSelf());
+    Frames(10);
+    const float rising = glow->color.a;
+    Frames(11);  // 0.35 s up, then down
+    EXPECT_GT(rising, 0.2f);
+    EXPECT_LE(glow->color.a, 0.95f);
+    EXPECT_GT(glow->color.a, rising) << "near the top of the pulse";
+    Frames(69);  // 1.5 s
     EXPECT_EQ(TooltipText(), "Select a slot for this pet.");
     Frames(42);  // past 1.6 s and the half-second fade
     EXPECT_EQ(TooltipText(), "");
