@@ -67,27 +67,19 @@ void PetSlotView::OnPointerClick(engine::PointerEventData&) {
                    true, 0);
 }
 
-engine::GameObject* PetSlotView::FindPingSignalTemplate(engine::Ref<engine::GameObject>& cache) {
-    if (engine::GameObject* live = cache.get()) return live;
-    for (engine::RectTransform* rt : engine::FindObjectsOfType<engine::RectTransform>(true)) {
-        engine::Transform& t = rt->transform();
-        if (rt->gameObject()->name() != PingSignalObjectName) continue;
-        if (!t.Find("PingRing") || !t.Find("PingDot")) continue;
-        cache = rt->gameObject();
-        return rt->gameObject();
-    }
-    return nullptr;
-}
-
-engine::GameObject* PetSlotView::ResolvePingSignal(engine::GameObject* owner, engine::Ref<engine::GameObject>& cache) {
+engine::GameObject* PetSlotView::ResolvePingSignal(engine::GameObject* owner, engine::GameObject* templateMarker) {
     if (!owner) return nullptr;
     if (engine::Transform* own = owner->transform().Find(PingSignalObjectName)) return own->gameObject();
     if (engine::Transform* own = owner->transform().FindDeep(PingSignalObjectName)) return own->gameObject();
-    return PingSignal::FindOrCopy(owner, FindPingSignalTemplate(cache));
+    if (templateMarker) {
+        engine::Transform& t = templateMarker->transform();
+        if (!engine::RectTransform::Of(templateMarker) || !t.Find("PingRing") || !t.Find("PingDot")) templateMarker = nullptr;
+    }
+    return PingSignal::FindOrCopy(owner, templateMarker);
 }
 
 void PetSlotView::RefreshPingSignal(bool wanted) {
-    if (!emptySlotPingSignal) emptySlotPingSignal = ResolvePingSignal(gameObject(), emptySlotPingTemplate);
+    if (!emptySlotPingSignal) emptySlotPingSignal = ResolvePingSignal(gameObject(), emptySlotPingTemplate.get());
     engine::GameObject* marker = emptySlotPingSignal.get();
     if (!marker) return;
     if (auto* rt = engine::RectTransform::Of(marker)) rt->anchoredPosition = emptySlotPingAnchoredPosition;

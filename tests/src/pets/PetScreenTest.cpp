@@ -443,7 +443,7 @@ TEST_F(PetStatRoll, AnUnlockWaitsForTheConfirmation) {
     PetInstanceRef a = Summon(manager, "Ember Kit");
     manager->AddAwakeningStones(12);
     Show(a);
-    panel->unlockConfirmationPanel = nullptr;
+    panel->unlockConfirmationPanel = dialog;  // as the scene hands it over
     panel->HandleUnlockClicked(1);
     EXPECT_EQ(a->awakenedUnlockedSlotCount, 0) << "nothing before the answer";
     EXPECT_EQ(dialog->titleText->text(), "Unlock Stat");
