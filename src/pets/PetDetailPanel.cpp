@@ -65,7 +65,6 @@ void PetDetailPanel::OnDestroy() {
 
 PetManager* PetDetailPanel::ResolveManager() {
     if (!petManager) petManager = PetManager::Instance;
-    if (!petManager) petManager = engine::FindObjectOfType<PetManager>();
     return petManager.get();
 }
 

@@ -45,7 +45,7 @@ bool HasIgnoreLayout(const engine::GameObject* g) {
 // --- lifecycle ---------------------------------------------------------------------------------
 
 void PetScreenController::Awake() {
-    if (!petManager) petManager = engine::FindObjectOfType<PetManager>();
+    if (!petManager) petManager = PetManager::Instance;
     if (const int removed = CleanupSlotViews(); removed > 0)
         engine::Log::Warning("PetScreenController on " + gameObject()->name() + " removed " + std::to_string(removed) +
                              " empty slotView reference(s).");
@@ -501,7 +501,7 @@ void PetScreenController::UpdateFusionButtonState() {
 void PetScreenController::RefreshFusionButtonPingSignal(bool wanted) {
     engine::Button* b = fusionButton.get();
     if (!fusionButtonPingSignal && b)
-        fusionButtonPingSignal = PetSlotView::ResolvePingSignal(b->gameObject(), pingSignalTemplate);
+        fusionButtonPingSignal = PetSlotView::ResolvePingSignal(b->gameObject(), pingSignalTemplate.get());
     engine::GameObject* marker = fusionButtonPingSignal.get();
     if (!marker) return;
     if (auto* rt = engine::RectTransform::Of(marker)) {

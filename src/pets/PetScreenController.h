@@ -131,7 +131,11 @@ private:
     void ApplyPreviewStateImmediate(bool visible, float height, float alpha);
     engine::Routine AnimatePreviewPanel(float targetHeight, float targetAlpha, bool visible);
 
+public:
+    // The marker template the scene hands over for a fusion button without its own marker.
     static inline engine::Ref<engine::GameObject> pingSignalTemplate;
+
+private:
     engine::RoutineHandle previewAnimation_;
     engine::Subscription fusionClick_, closeClick_;
     engine::SubscriptionSet managerSubs_;

@@ -67,27 +67,19 @@ void PetSlotView::OnPointerClick(engine::PointerEventData&) {
                    true, 0);
 }
 
-engine::GameObject* PetSlotView::FindPingSignalTemplate(engine::Ref<engine::GameObject>& cache) {
-    if (engine::GameObject* live = cache.get()) return live;
-    for (engine::RectTransform* rt : engine::FindObjectsOfType<engine::RectTransform>(true)) {
-        engine::Transform& t = rt->transform();
-        if (rt->gameObject()->name() != PingSignalObjectName) continue;
-        if (!t.Find("PingRing") || !t.Find("PingDot")) continue;
-        cache = rt->gameObject();
-        return rt->gameObject();
-    }
-    return nullptr;
-}
-
-engine::GameObject* PetSlotView::ResolvePingSignal(engine::GameObject* owner, engine::Ref<engine::GameObject>& cache) {
+engine::GameObject* PetSlotView::ResolvePingSignal(engine::GameObject* owner, engine::GameObject* templateMarker) {
     if (!owner) return nullptr;
     if (engine::Transform* own = owner->transform().Find(PingSignalObjectName)) return own->gameObject();
     if (engine::Transform* own = owner->transform().FindDeep(PingSignalObjectName)) return own->gameObject();
-    return PingSignal::FindOrCopy(owner, FindPingSignalTemplate(cache));
+    if (templateMarker) {
+        engine::Transform& t = templateMarker->transform();
+        if (!engine::RectTransform::Of(templateMarker) || !t.Find("PingRing") || !t.Find("PingDot")) templateMarker = nullptr;
+    }
+    return PingSignal::FindOrCopy(owner, templateMarker);
 }
 
 void PetSlotView::RefreshPingSignal(bool wanted) {
-    if (!emptySlotPingSignal) emptySlotPingSignal = ResolvePingSignal(gameObject(), emptySlotPingTemplate);
+    if (!emptySlotPingSignal) emptySlotPingSignal = ResolvePingSignal(gameObject(), emptySlotPingTemplate.get());
     engine::GameObject* marker = emptySlotPingSignal.get();
     if (!marker) return;
     if (auto* rt = engine::RectTransform::Of(marker)) rt->anchoredPosition = emptySlotPingAnchoredPosition;
@@ -165,27 +157,24 @@ void PetSlotView::SetHighlightAlpha(float alpha) {
     }
 }
 
+// One routine for the whole pulse (up, down, pause), so a pulsing slot starts no routine
+// per cycle.
 engine::Routine PetSlotView::PulseSelectionFeedback() {
     if (!selectionFeedbackImage && !FallbackGraphic()) co_return;
     const float lo = std::clamp(std::min(pulseMinAlpha, pulseMaxAlpha), 0.0f, 1.0f);
     const float hi = std::clamp(std::max(pulseMinAlpha, pulseMaxAlpha), 0.0f, 1.0f);
     const float fade = std::max(0.05f, pulseFadeDuration);
     for (;;) {
-        co_await FadeHighlight(lo, hi, fade);
-        if (pulsePause > 0) co_await engine::WaitForSecondsRealtime(pulsePause);
-    }
-}
-
-engine::Routine PetSlotView::FadeHighlight(float fromAlpha, float toAlpha, float duration) {
-    for (int half = 0; half < 2; ++half) {
-        const float a = half == 0 ? fromAlpha : toAlpha;
-        const float b = half == 0 ? toAlpha : fromAlpha;
-        float elapsed = 0;
-        while (elapsed < duration) {
-            elapsed += engine::Time::unscaledDeltaTime();
-            const float t = std::clamp(elapsed / duration, 0.0f, 1.0f);
-            SetHighlightAlpha(a + (b - a) * t);
-            co_await engine::NextFrame{};
+        for (int half = 0; half < 2; ++half) {
+            const float from = half == 0 ? lo : hi;
+            const float to = half == 0 ? hi : lo;
+            float elapsed = 0;
+            while (elapsed < fade) {
+                elapsed += engine::Time::unscaledDeltaTime();
+                SetHighlightAlpha(from + (to - from) * std::clamp(elapsed / fade, 0.0f, 1.0f));
+                co_await engine::NextFrame{};
+            }
         }
+        if (pulsePause > 0) co_await engine::WaitForSecondsRealtime(pulsePause);
     }
 }

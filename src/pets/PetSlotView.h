@@ -65,12 +65,11 @@ public:
     void OnDestroy() override;
     void OnCloned(const engine::CloneMap& map) override;
 
-    // The scene's marker template: the first "PingSignal" with a rectangle and its ring and
-    // dot, searched only while the cached one is gone.
-    static engine::GameObject* FindPingSignalTemplate(engine::Ref<engine::GameObject>& cache);
     // The owner's "PingSignal" (direct child first, then depth-first), else a hidden copy of
-    // the template under the owner; none without either.
-    static engine::GameObject* ResolvePingSignal(engine::GameObject* owner, engine::Ref<engine::GameObject>& cache);
+    // the template (a "PingSignal" with its "PingRing" and "PingDot"); none without either.
+    static engine::GameObject* ResolvePingSignal(engine::GameObject* owner, engine::GameObject* templateMarker);
+    // The marker template the scene hands over for views built without their own marker.
+    static void SetPingSignalTemplate(engine::GameObject* templateMarker) { emptySlotPingTemplate = templateMarker; }
 
 private:
     void RefreshPingSignal(bool wanted);
@@ -79,7 +78,6 @@ private:
     engine::Graphic* FallbackGraphic();
     void SetHighlightAlpha(float alpha);
     engine::Routine PulseSelectionFeedback();
-    engine::Routine FadeHighlight(float fromAlpha, float toAlpha, float duration);
 
     static inline engine::Ref<engine::GameObject> emptySlotPingTemplate;
     engine::RoutineHandle pulseRoutine_;

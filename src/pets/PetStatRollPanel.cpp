@@ -161,7 +161,6 @@ void PetStatRollPanel::Awake() {
         if (auto* label = b->gameObject()->GetComponentInChildren<engine::Label>(true)) SetLabel(label, "Upgrade");
         rollClick_ = b->onClick.Subscribe([this] { HandleRollClicked(); });
     }
-    ResolveUnlockConfirmationPanel();
 }
 
 void PetStatRollPanel::OnEnable() {
@@ -501,34 +500,22 @@ void PetStatRollPanel::ShowUnlockFailureTooltip(int slot) {
     ShowTooltipAt(BuildNotEnoughAwakeningSoulsTooltipMessage(), anchor);
 }
 
-// The game's one yes/no dialog stands for the dialog resource: it lives on the shell's dialog
-// layer under that name, and a second copy would break its one-dialog-at-a-time rule.
+// The game's one yes/no dialog stands for the dialog resource: the scene hands over the
+// shell's dialog of that name (a second copy would break its one-dialog-at-a-time rule).
 ConfirmationPanel* PetStatRollPanel::ResolveUnlockConfirmationPanel() {
     if (ConfirmationPanel* live = unlockConfirmationPanel.get()) return live;
     if (ConfirmationPanel* given = unlockConfirmationPanelPrefab.get()) {
         unlockConfirmationPanel = given;
         return given;
     }
-    const std::string path =
-        MyGame::text::IsBlank(unlockConfirmationPanelResourcePath) ? std::string("ConfirmationPanel")
-                                                                   : unlockConfirmationPanelResourcePath;
-    engine::GameObject* named = nullptr;
-    for (engine::RectTransform* rt : engine::FindObjectsOfType<engine::RectTransform>(true))
-        if (rt->gameObject()->name() == path) {
-            named = rt->gameObject();
-            if (named->GetComponent<ConfirmationPanel>()) break;
-        }
-    if (!named) {
-        engine::Log::Error("[PetStatRollPanel] Could not load ConfirmationPanel prefab from Resources/" + path + ".");
-        return nullptr;
-    }
-    ConfirmationPanel* dialog = named->GetComponent<ConfirmationPanel>();
-    if (!dialog) {
-        engine::Log::Error("[PetStatRollPanel] Prefab Resources/" + path + " has no ConfirmationPanel component.");
-        return nullptr;
-    }
-    unlockConfirmationPanel = dialog;
-    return dialog;
+    const std::string path = UnlockConfirmationPanelPath();
+    engine::Log::Error("[PetStatRollPanel] Could not load ConfirmationPanel prefab from Resources/" + path + ".");
+    return nullptr;
+}
+
+std::string PetStatRollPanel::UnlockConfirmationPanelPath() const {
+    return MyGame::text::IsBlank(unlockConfirmationPanelResourcePath) ? std::string("ConfirmationPanel")
+                                                                      : unlockConfirmationPanelResourcePath;
 }
 
 // --- the hold-to-repeat button -----------------------------------------------------------------

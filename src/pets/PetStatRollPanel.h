@@ -108,6 +108,7 @@ public:
     static bool CanAttemptUnlockSlot(const PetManager* manager, const PetInstance* instance, int slot);
     PetStatRowView* RowAt(int index) const;
     ConfirmationPanel* ResolveUnlockConfirmationPanel();
+    std::string UnlockConfirmationPanelPath() const;
 
     void Awake() override;
     void OnEnable() override;

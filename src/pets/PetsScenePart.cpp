@@ -7,6 +7,7 @@
 #include "app/data/DataFile.h"
 #include "app/save/PPAdapter.h"
 #include "app/ui/ButtonHighlightManager.h"
+#include "app/ui/ConfirmationPanel.h"
 #include "app/ui/PingSignal.h"
 #include "armory/LevelManager.h"
 #include "engine/core/GameObject.h"
@@ -65,6 +66,9 @@ void ApplyScreenData(PetScreenController& screen, const MyGame::DataFile& data) 
     PetDetailPanel* detail = screen.DetailPanel();
     PetStatRollPanel* roll = detail ? detail->statRollPanel.get() : nullptr;
     if (!roll) return;
+    // The shell's dialog of the panel's resource name confirms an awakening.
+    for (ConfirmationPanel* dialog : engine::FindObjectsOfType<ConfirmationPanel>(true))
+        if (dialog->gameObject()->name() == roll->UnlockConfirmationPanelPath()) roll->unlockConfirmationPanel = dialog;
     roll->upgradeFailureTooltipDuration =
         data.Get("screen.upgradeFailureTooltipDuration", roll->upgradeFailureTooltipDuration, 0.1f, 30.0f);
     roll->unlockConfirmationTitle = data.Get("screen.unlockConfirmationTitle", roll->unlockConfirmationTitle);

@@ -9,6 +9,7 @@
 #include "app/ui/ConfirmationPanel.h"
 #include "app/ui/TooltipSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -102,7 +103,15 @@ TEST_F(PetScreenUi, WithEveryUnlockedSlotTakenEquipAsksForASlot) {
     const bool pulses[] = {true, true, false, false};  // locked slots never pulse
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Slot(i)->isHighlightActive, pulses[i]) << "slot " << i;
     EXPECT_EQ(TooltipText(), "Select a slot for this pet.");
-    Frames(90);  // 1.5 s
+    engine::Image* glow = Slot(0)->selectionFeedbackImage.get();
+    ASSERT_TRUE(glow->gameObject()->activeSelf());
+    Frames(10);
+    const float rising = glow->color.a;
+    Frames(11);  // 0.35 s up, then down
+    EXPECT_GT(rising, 0.2f);
+    EXPECT_LE(glow->color.a, 0.95f);
+    EXPECT_GT(glow->color.a, rising) << "near the top of the pulse";
+    Frames(69);  // 1.5 s
     EXPECT_EQ(TooltipText(), "Select a slot for this pet.");
     Frames(42);  // past 1.6 s and the half-second fade
     EXPECT_EQ(TooltipText(), "");
@@ -434,7 +443,7 @@ TEST_F(PetStatRoll, AnUnlockWaitsForTheConfirmation) {
     PetInstanceRef a = Summon(manager, "Ember Kit");
     manager->AddAwakeningStones(12);
     Show(a);
-    panel->unlockConfirmationPanel = nullptr;
+    panel->unlockConfirmationPanel = dialog;  // as the scene hands it over
     panel->HandleUnlockClicked(1);
     EXPECT_EQ(a->awakenedUnlockedSlotCount, 0) << "nothing before the answer";
     EXPECT_EQ(dialog->titleText->text(), "Unlock Stat");
@@ -461,6 +470,95 @@ TEST_F(PetStatRoll, StatNamesFollowTheTableAndSplitOtherNames) {
         slot.statType = c.type;
         slot.displayValue = c.value;
         EXPECT_EQ(PetStatRollPanel::FormatStatLabel(slot), c.label);
+    }
+}
+
+// --- set-up, markers, list reuse ---------------------------------------------------------------
+
+TEST_F(PetScreenUi, AScreenMissingItsPartsSaysWhichAndStaysIdle) {
+    std::vector<std::string> errors;
+    const int id = engine::Log::AddListener([&](engine::LogLevel level, std::string_view text) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(text);
+    });
+    auto* go = engine::GameObject::Create("BareScreen");
+    go->SetActive(false);
+    auto* bare = go->AddComponent<PetScreenController>();
+    bare->petManager = nullptr;
+    go->SetActive(true);
+    engine::Log::RemoveListener(id);
+    // The scene's manager is found when none is set; the other three are reported.
+    EXPECT_EQ(errors, (std::vector<std::string>{"PetScreenController on BareScreen is missing a PetListView reference.",
+                                                "PetScreenController on BareScreen is missing a PetDetailPanel reference.",
+                                                "PetScreenController on BareScreen needs at least one PetSlotView assigned."}));
+    Summon(manager, "Ember Kit");
+    EXPECT_EQ(bare->SelectedPet(), nullptr);
+}
+
+TEST_F(PetScreenUi, MarkersShowOnOpenEmptySlotsAndOnAutoFusionOnlyWhenItCanFuse) {
+    PetInstanceRef a = Summon(manager, "Ember Kit");
+    manager->UnlockSlot(1);
+    ASSERT_TRUE(manager->TryEquipPet(0, a));
+    Open();
+    EXPECT_FALSE(Slot(0)->EmptySlotPingSignal()->activeSelf()) << "taken";
+    EXPECT_TRUE(Slot(1)->EmptySlotPingSignal()->activeSelf()) << "open and empty";
+    EXPECT_FALSE(Slot(2)->EmptySlotPingSignal()->activeSelf()) << "locked";
+    EXPECT_FALSE(screen->fusionButton->interactable);
+    EXPECT_FALSE(screen->fusionButtonPingSignal->activeSelf());
+    EXPECT_EQ(screen->fusionButton->gameObject()->GetComponentInChildren<engine::Label>(true)->text(), "Auto-Fusion");
+    // Two more copies, as a summon reports them: three copies of one star fuse.
+    const std::vector<PetInstanceRef> added{Summon(manager, "Ember Kit"), Summon(manager, "Ember Kit")};
+    manager->NotifyInventoryChanged(&added);
+    EXPECT_TRUE(screen->fusionButton->interactable);
+    EXPECT_TRUE(screen->fusionButtonPingSignal->activeSelf());
+    screen->HandleAutoFuseButtonClicked();
+    EXPECT_EQ(CopiesOf(manager, "Ember Kit"), 1);
+    EXPECT_FALSE(screen->fusionButton->interactable);
+}
+
+TEST_F(PetScreenUi, TheListReusesItsCardsAndHighlightsOnlyInSelectionMode) {
+    PetListView* list = screen->ListView();
+    std::vector<PetInstanceRef> copies;
+    for (int i = 0; i < 10; ++i) copies.push_back(Summon(manager, "Moss Turtle"));
+    auto first = [&](size_t n) { return std::vector<PetInstanceRef>(copies.begin(), copies.begin() + static_cast<long>(n)); };
+    list->Bind(first(8), nullptr, copies[2]);
+    ASSERT_EQ(list->activeItems.size(), 8u);
+    EXPECT_TRUE(list->activeItems[2]->IsSelected());
+    list->Bind(first(5), nullptr, nullptr);
+    ASSERT_EQ(list->activeItems.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(list->activeItems[i]->gameObject()->activeSelf(), i < 5) << i;
+    list->Bind(first(10), nullptr, nullptr);
+    EXPECT_EQ(list->activeItems.size(), 10u);
+    // Fusion marking: no highlight; without predicates every card may be picked and none is.
+    list->SetFusionMode(true, nullptr, nullptr);
+    list->Bind(first(10), nullptr, copies[1]);
+    EXPECT_EQ(list->currentSelected, nullptr);
+    for (auto& item : list->activeItems) {
+        EXPECT_FALSE(item->IsSelected());
+        EXPECT_TRUE(item->fusionModeActive && item->fusionSelectable && !item->fusionSelected);
+    }
+    list->SetFusionMode(false, nullptr, nullptr);
+    list->SetSelectedPet(copies[3]);
+    EXPECT_TRUE(list->activeItems[3]->IsSelected());
+}
+
+TEST_F(PetStatRoll, RowsAreOneToFourAndAnotherPetsChangeLeavesThePanel) {
+    PetInstanceRef a = Summon(manager, "Ember Kit"), b = Summon(manager, "Moss Turtle");
+    Show(a);
+    EXPECT_EQ(panel->rowBindings.size(), 4u);
+    const std::string cost = panel->rollCostLabel->text();
+    b->bondLevel = 9;
+    manager->PetStatsChanged.Raise(b);
+    EXPECT_EQ(panel->currentInstance, a);
+    EXPECT_EQ(panel->rollCostLabel->text(), cost);
+    for (auto [wanted, rows] : {std::pair{0, 1}, std::pair{6, 4}}) {
+        auto* go = engine::GameObject::Create("Panel");
+        go->SetActive(false);
+        auto* p = go->AddComponent<PetStatRollPanel>();
+        p->rowContainer = engine::UiFactory::CreateNode("Rows", &go->transform());
+        p->rowPrefab = panel->rowPrefab;
+        p->rowCount = wanted;
+        go->SetActive(true);
+        EXPECT_EQ(p->rowBindings.size(), static_cast<size_t>(rows)) << "rowCount " << wanted;
     }
 }
 
