@@ -31,6 +31,9 @@ bool SandglassManager::EnsureActiveSaveSlotLoadedForWrite(std::string_view) {
 
 void SandglassManager::ReloadFromActiveSaveSlot() {
     loadedSaveSlot = SaveSlotManager::CurrentSlot();
+    DespawnActiveSandglasses();
+    LoadSandglassData();
+    SpawnAllSavedSandglasses();
     LoadDropState();
     RefreshDropDayState();
 }
@@ -195,6 +198,8 @@ float SandglassManager::GetChanceForAttempt(int attempt) const {
 void SandglassManager::ResetForPrestige() {
     if (SaveSlotManager::CurrentSlot() != SaveSlot::Eternal) return;
     loadedSaveSlot = SaveSlot::Eternal;
+    DespawnActiveSandglasses();
+    sandglassDataList.clear();
     PPAdapter::DeleteKey(PREF_SANDGLASS_DATA);
     PPAdapter::Save();
 }

@@ -2,7 +2,8 @@
 // Rations the artifact cards the field hands out ("Chrono Artifact", a legendary soul card
 // that refills the flask's current charge): at most five a day per save slot (08:00 UTC),
 // none while the armory already holds ten. Gold loot chests pay their artifact cards
-// through the direct grant; a collected sandglass adds one card. Survives scene loads.
+// through the direct grant. It also keeps the sandglasses lying on the field (saved per slot,
+// at most five): a tapped one flies to the card inventory and adds one card. Survives scene loads.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,11 +14,21 @@
 #include "cards/SoulCardTypes.h"
 #include "economy/EconomySaveKeys.h"
 #include "engine/core/Component.h"
+#include "engine/anim/Ease.h"
 #include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/data/DateTime.h"
+#include "engine/math/Vector.h"
 
 class SoulArmoryManager;
 class Item;
+class SandglassPickup;
+
+namespace engine {
+class GameObject;
+class RectTransform;
+}  // namespace engine
 
 class SandglassManager : public SingletonBehaviour<SandglassManager> {
 public:
@@ -84,10 +95,48 @@ public:
     bool EnsureActiveSaveSlotLoadedForWrite(std::string_view reason);
     void ResetForPrestige();
 
+    // --- sandglasses on the field ---
+    struct SandglassData {
+        float posX = 0, posY = 0, posZ = 0;
+    };
+    struct SandglassDataListWrapper {
+        std::vector<SandglassData> items;
+    };
+    engine::Ref<engine::GameObject> sandglassPrefab;  // pooled, carries SandglassPickup
+    int maxActiveSandglasses = 5;                     // 0 or less: no limit
+    engine::Ref<engine::RectTransform> centerScreenAnchor;       // none: the canvas centre
+    engine::Ref<engine::RectTransform> inventoryAnchorOverride;  // none: the flask's inventory button
+    engine::Vector2 uiProxySize{180, 240};
+    float toCenterDuration = 0.35f, centerHoldDuration = 0.08f, toInventoryDuration = 0.55f;
+    engine::Ease toCenterEase = engine::Ease::OutCubic, toInventoryEase = engine::Ease::InOutQuad;
+    float proxyCenterScale = 3, proxyFinalScale = 0.1f;
+    bool punchInventoryTarget = true;
+    engine::Vector3 punchScale{0.2f, 0.2f, 0};
+    float punchDuration = 0.25f;
+    std::vector<engine::Ref<SandglassPickup>> activePickups;  // oldest first
+    std::vector<SandglassData> sandglassDataList;
+    engine::Ref<engine::GameObject> cachedMainCanvas;
+
+    // One drop attempt: the chance falls with every attempt of the day and every artifact held.
+    bool TrySpawnSandglassDrop(engine::Vector3 position);
+    void SpawnSandglass(engine::Vector3 position);
+    void RegisterPickup(SandglassPickup* pickup);
+    void UnregisterPickup(SandglassPickup* pickup);
+    void TryConsumePickup(SandglassPickup* pickup);
+    // The scene's template; the saved sandglasses come back with it (the last scene's went with it).
+    void SetSandglassTemplate(engine::GameObject* prefab);
+    void LoadSandglassData();
+    void SaveSandglassData();
+    void SpawnAllSavedSandglasses();
+    void DespawnActiveSandglasses();
+    void RemoveSavedDataForPosition(engine::Vector3 position);
+
     void Awake() override;
     void OnDestroy() override;
 
 private:
+    engine::Routine FlyPickupToInventory(engine::Ref<SandglassPickup> pickup);
+
     engine::Subscription slotChanged_;
     bool duplicate_ = false;
 };

@@ -1,6 +1,6 @@
 // The elites' loot chests in the game scene: the chest template with its tier looks, reward
-// text, reward icons and the gold chest's slot reel, and the chest thief a robbed silver chest
-// lets out, all tuned from data/chests.json.
+// text, reward icons and the gold chest's slot reel, the chest thief a robbed silver chest
+// lets out, and the sandglass pickup, all tuned from data/chests.json.
 #include <string>
 
 #include "app/boot/SceneParts.h"
@@ -9,9 +9,12 @@
 #include "combat/enemy/EnemyCatalog.h"
 #include "economy/LootBox.h"
 #include "economy/LootBoxManager.h"
+#include "economy/SandglassManager.h"
+#include "economy/SandglassPickup.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/render/Light2D.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
@@ -48,6 +51,24 @@ GameObject* ChestRewardTextTemplate() {
     return t;
 }
 
+// An hourglass: two sand triangles between a top and a bottom bar (every part convex).
+ShapeSpec Hourglass(Color sand, Color frame, Color outline) {
+    ShapeSpec s = ShapeSpec::Polygon(sand, {{0.26f, 0.14f}, {0.74f, 0.14f}, {0.5f, 0.5f}});
+    engine::ShapePart lower;
+    lower.kind = engine::ShapePart::Kind::Polygon;
+    lower.points = {{0.5f, 0.5f}, {0.74f, 0.86f}, {0.26f, 0.86f}};
+    lower.fill = sand;
+    s.Add(lower);
+    engine::ShapePart bar;
+    bar.kind = engine::ShapePart::Kind::Box;
+    bar.fill = frame;
+    bar.area = engine::Rect{0.16f, 0.04f, 0.68f, 0.1f};
+    s.Add(bar);
+    bar.area = engine::Rect{0.16f, 0.86f, 0.68f, 0.1f};
+    s.Add(bar);
+    return s.Outlined(outline, 3);
+}
+
 // Reel and text icons of the kinds no other screen has drawn yet.
 void RegisterRewardIcons() {
     using engine::SpriteRegistry;
@@ -59,16 +80,12 @@ void RegisterRewardIcons() {
     if (!SpriteRegistry::Has("AwakeningSoulPowerIcon"))
         SpriteRegistry::RegisterGenerated(
             "AwakeningSoulPowerIcon",
-            ShapeSpec::Polygon(Color{0.95f, 0.58f, 1, 1}, {{0.5f, 0.0f}, {0.65f, 0.35f}, {1.0f, 0.5f}, {0.65f, 0.65f},
-                                                         {0.5f, 1.0f}, {0.35f, 0.65f}, {0.0f, 0.5f}, {0.35f, 0.35f}})
+            ShapeSpec::Polygon(Color{0.95f, 0.58f, 1, 1}, {{0.5f, 0.02f}, {0.92f, 0.5f}, {0.5f, 0.98f}, {0.08f, 0.5f}})
                 .Outlined(Color{0.25f, 0.1f, 0.3f, 1}, 2));
     // An hourglass on a card: the artifact cards are chrono artifacts.
     if (!SpriteRegistry::Has("ChestArtifactCardIcon"))
-        SpriteRegistry::RegisterGenerated(
-            "ChestArtifactCardIcon",
-            ShapeSpec::Polygon(Color{1, 0.86f, 0.32f, 1}, {{0.2f, 0.08f}, {0.8f, 0.08f}, {0.56f, 0.5f}, {0.8f, 0.92f},
-                                                         {0.2f, 0.92f}, {0.44f, 0.5f}})
-                .Outlined(Color{0.35f, 0.2f, 0.05f, 1}, 3));
+        SpriteRegistry::RegisterGenerated("ChestArtifactCardIcon", Hourglass(Color{1, 0.86f, 0.32f, 1}, Color{0.55f, 0.32f, 0.1f, 1},
+                                                                             Color{0.3f, 0.16f, 0.04f, 1}));
 }
 
 void ApplyReelTuning(LootBox& box, const DataFile& d) {
@@ -140,12 +157,62 @@ GameObject* ChestTemplate(const DataFile& data) {
     return t;
 }
 
+// A sandglass on the field: an hourglass floating over its shadow with a warm glow under it.
+GameObject* SandglassTemplate(const DataFile& data) {
+    auto* t = GameObject::CreateTemplate("SandglassPickup");
+    auto* id = t->AddComponent<PooledId>();
+    id->tag = "SandglassPickup";
+    id->prewarm = 1;
+    if (const int pickups = engine::LayerMask::NameToLayer("Pickup"); pickups >= 0) t->SetLayer(pickups);
+    auto* touch = t->AddComponent<engine::CircleCollider2D>();
+    touch->isTrigger = true;
+    touch->radius = data.Get("sandglass.touchRadius", 0.4f, 0.05f, 5.0f);
+
+    auto* glass = GameObject::CreateTemplate("Glass");
+    glass->transform().SetParent(&t->transform(), false);
+    const float size = data.Get("sandglass.size", 0.55f, 0.05f, 10.0f);
+    glass->transform().SetLocalScale({size, size, 1});
+    engine::SpriteRegistry::RegisterGenerated(
+        "sandglass", Hourglass(Color{0.98f, 0.82f, 0.45f, 1}, Color{0.5f, 0.3f, 0.12f, 1}, Color{0.3f, 0.18f, 0.06f, 1}));
+    auto* look = glass->AddComponent<engine::SpriteRenderer>();
+    look->SetSprite("sandglass");
+    look->sortingLayerName = "layer1";
+
+    auto* glow = GameObject::CreateTemplate("Glow");
+    glow->transform().SetParent(&t->transform(), false);
+    auto* light = glow->AddComponent<engine::Light2D>();
+    light->color = Color{1, 0.8f, 0.35f, 0.7f};
+    light->radius = data.Get("sandglass.glowRadius", 0.6f, 0.05f, 10.0f);
+    light->intensity = 1;
+
+    auto* shadow = GameObject::CreateTemplate("Shadow");
+    shadow->transform().SetParent(&t->transform(), false);
+    shadow->transform().SetLocalPosition({0, -0.22f, 0});
+    shadow->transform().SetLocalScale({0.5f, 0.16f, 1});
+    engine::SpriteRegistry::RegisterGenerated("sandglass_shadow", ShapeSpec::SoftCircle(Color{0, 0, 0, 0.45f}, 64));
+    auto* shadowLook = shadow->AddComponent<engine::SpriteRenderer>();
+    shadowLook->SetSprite("sandglass_shadow");
+    shadowLook->sortingLayerName = "layer1";
+    shadowLook->sortingOrder = -10;
+
+    auto* pickup = t->AddComponent<SandglassPickup>();
+    pickup->spriteRoot = glass;
+    pickup->shadowRenderer = shadowLook;
+    pickup->groundLight = light;
+    pickup->floatingAmplitude = data.Get("sandglass.floatingAmplitude", pickup->floatingAmplitude, 0.0f, 2.0f);
+    pickup->floatingCycleDuration = data.Get("sandglass.floatingCycleDuration", pickup->floatingCycleDuration, 0.06f, 20.0f);
+    return t;
+}
+
 // After the run's field and portals (200, 201): the enemy catalogue and the chest manager exist.
 MyGame::ScenePart runChests("TD", 203, "RunChests", [](engine::Scene&) {
-    LootBoxManager* chests = LootBoxManager::Instance;
-    if (!chests) return;
+    DataFile data("chests.json");
     RegisterRewardIcons();
-    chests->lootBoxPrefab = ChestTemplate(DataFile("chests.json"));
+    if (LootBoxManager* chests = LootBoxManager::Instance) chests->lootBoxPrefab = ChestTemplate(data);
+    if (SandglassManager* glasses = SandglassManager::Instance) {
+        glasses->maxActiveSandglasses = data.Get("sandglass.maxActiveSandglasses", glasses->maxActiveSandglasses, 0, 100);
+        glasses->SetSandglassTemplate(SandglassTemplate(data));
+    }
 });
 
 }  // namespace

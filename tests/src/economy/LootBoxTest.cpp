@@ -11,6 +11,8 @@
 #include "combat/enemy/EnemyMovement.h"
 #include "economy/CurrencyManager.h"
 #include "economy/LootBoxManager.h"
+#include "economy/SandglassManager.h"
+#include "economy/SandglassPickup.h"
 #include "engine/core/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "state/RunSaves.h"
@@ -165,6 +167,7 @@ protected:
         QuietGameScene::SetUp();
         engine::Screen::SetSize(GetParam().first, GetParam().second);
         RunSaves::WorldNumber.Set(6);
+        MyGame::PPAdapter::SetString("SandglassData", R"({"items":[{"posX":-1.6,"posY":1.4,"posZ":0}]})");
         MyGame::PPAdapter::Save();
         engine::SceneManager::LoadSceneImmediate("TD");
         spawner = EnemySpawner::Instance;
@@ -257,6 +260,30 @@ TEST_P(FieldChestsPastWorldFive, ARobbedSilverChestLetsTheThiefRunOutInsteadOfPa
     EXPECT_FALSE(thiefStillCounted);
     EXPECT_FALSE(field.empty());  // its escape released a batch
     EXPECT_EQ(chests->specialsLeftToday, 2);     // so the theft is not given back
+}
+
+TEST_P(FieldChestsPastWorldFive, ASavedSandglassLiesOnTheFieldAndATapFliesItIntoTheInventory) {
+    SandglassManager* glasses = SandglassManager::Instance;
+    ASSERT_NE(glasses, nullptr);
+    ASSERT_EQ(glasses->activePickups.size(), 1u);
+    engine::Ref<SandglassPickup> pickup = glasses->activePickups[0];
+    const int before = SandglassManager::GetArtifactCardCountInInventory(SoulArmoryManager::Instance);
+    Frames(30);
+    Shot("i32-sandglass");
+    engine::UiTestDriver::ClickWorld({-1.6f, 1.45f});
+    Frame();
+    EXPECT_TRUE(glasses->sandglassDataList.empty());
+    bool flew = false;
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+        if (engine::GameObject::Find("SandglassDropProxy")) flew = true;
+        if (i == 20) Shot("i32-sandglass-flight");
+    }
+    EXPECT_TRUE(flew);
+    Frames(90);
+    EXPECT_TRUE(!pickup || !pickup->gameObject()->activeSelf());  // back in its pool
+    EXPECT_EQ(engine::GameObject::Find("SandglassDropProxy"), nullptr);
+    EXPECT_EQ(SandglassManager::GetArtifactCardCountInInventory(SoulArmoryManager::Instance), before + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FieldChestsPastWorldFive,

@@ -4,14 +4,18 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "app/save/PPAdapter.h"
 #include "cards/Item.h"
 #include "cards/SoulArmoryManager.h"
 #include "economy/LootBox.h"
 #include "economy/LootBoxManager.h"
+#include "economy/SandglassPickup.h"
+#include "engine/ui/UiFactory.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/render/SpriteRegistry.h"
 #include "engine/render/SpriteRenderer.h"
 #include "src/economy/EconomyTestSupport.h"
 
@@ -169,6 +173,101 @@ TEST_F(ChestsWithArtifacts, FourAwakeningStonesTodayLeaveOneWhateverTheMultiplie
     EXPECT_EQ(PPAdapter::GetInt("petAwakeningStones") - before, 5);
     EXPECT_FALSE(gold->GrantSlotReward(Row(gold, Kind::AwakeningStones), 10));
     EXPECT_EQ(PPAdapter::GetInt("petAwakeningStones") - before, 5);
+}
+
+// Sandglasses lying on the field: placed by a drop, saved where they lie, collected by a touch.
+class FieldSandglasses : public Artifacts {
+protected:
+    void SetUp() override {
+        Artifacts::SetUp();
+        prefab = engine::GameObject::CreateTemplate("Sandglass");
+        auto* glass = engine::GameObject::CreateTemplate("Glass");
+        glass->transform().SetParent(&prefab->transform(), false);
+        engine::SpriteRegistry::RegisterGenerated("glass", engine::ShapeSpec::Circle(engine::Color::White(), 16));
+        glass->AddComponent<engine::SpriteRenderer>()->SetSprite("glass");
+        prefab->AddComponent<SandglassPickup>();
+        sandglass->SetSandglassTemplate(prefab);
+    }
+    std::vector<engine::Vector3> Live() const {
+        std::vector<engine::Vector3> out;
+        for (const auto& p : sandglass->activePickups)
+            if (p) out.push_back(p->transform().position());
+        return out;
+    }
+    engine::GameObject* prefab = nullptr;
+};
+
+TEST_F(FieldSandglasses, ADropCountsItsCardAtOnceAndASixthSandglassEvictsTheOldest) {
+    ASSERT_TRUE(sandglass->TrySpawnSandglassDrop({0.5f, 1, 0}));  // the day's first attempt is certain
+    EXPECT_EQ(sandglass->dropAttemptsToday, 1);
+    EXPECT_EQ(sandglass->artifactDropsToday, 1);
+    EXPECT_EQ(SandglassManager::GetArtifactCardCountInInventory(armory), 0);  // the card waits for the tap
+    for (int i = 1; i <= 5; ++i) sandglass->SpawnSandglass({0.5f, 1.0f + i, 0});
+    const auto live = Live();
+    ASSERT_EQ(live.size(), 5u);
+    EXPECT_FLOAT_EQ(live.front().y, 2);
+    ASSERT_EQ(sandglass->sandglassDataList.size(), 5u);
+    EXPECT_FLOAT_EQ(sandglass->sandglassDataList.front().posY, 2);
+    EXPECT_EQ(PPAdapter::GetString("SandglassData").rfind("{\"items\":[{\"posX\":0.5,\"posY\":2", 0), 0u);
+    // A full armory refuses the attempt without counting it.
+    Hold(10);
+    EXPECT_FALSE(sandglass->TrySpawnSandglassDrop({0, 0, 0}));
+    EXPECT_EQ(sandglass->dropAttemptsToday, 1);
+}
+
+TEST_F(FieldSandglasses, SavedSandglassesComeBackWhereTheyLayAndABrokenListReadsEmpty) {
+    struct Case {
+        const char* saved;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {R"({"items":[{"posX":1,"posY":2,"posZ":0},{"posX":-1,"posY":3,"posZ":0}]})", 2},
+        {"{}", 0},
+        {"{not json", 0},  // a damaged list loses only the sandglasses
+    };
+    for (const Case& c : cases) {
+        PPAdapter::SetString("SandglassData", c.saved);
+        PPAdapter::SetInt("Sandglass_DailyArtifactDrops", 3);
+        engine::Destroy(sandglass->gameObject());
+        Frame();
+        sandglass = engine::GameObject::Create("SandglassManager")->AddComponent<SandglassManager>();
+        sandglass->SetSandglassTemplate(prefab);
+        Frame();
+        EXPECT_EQ(Live().size(), c.expected) << c.saved;
+        EXPECT_EQ(sandglass->artifactDropsToday, 3) << c.saved;
+        sandglass->DespawnActiveSandglasses();
+    }
+    PPAdapter::SetString("SandglassData", cases[0].saved);
+    engine::Destroy(sandglass->gameObject());
+    Frame();
+    sandglass = engine::GameObject::Create("SandglassManager")->AddComponent<SandglassManager>();
+    sandglass->SetSandglassTemplate(prefab);
+    const auto live = Live();
+    ASSERT_EQ(live.size(), 2u);
+    EXPECT_FLOAT_EQ(live[1].x, -1);
+    EXPECT_FLOAT_EQ(live[1].y, 3);
+}
+
+TEST_F(FieldSandglasses, ATappedSandglassFliesToTheInventoryAndAddsOneCardOnce) {
+    auto* canvas = engine::UiFactory::CreateCanvas("MainCanvas");
+    canvas->gameObject()->SetTag("MainCanvas");
+    sandglass->SpawnSandglass({0.5f, 1, 0});
+    SandglassPickup* pickup = sandglass->activePickups.front().get();
+    engine::Ref<engine::GameObject> object = pickup->gameObject();
+    pickup->Collect();
+    pickup->Collect();  // a second touch (or the collector after the tap) gives nothing more
+    EXPECT_TRUE(pickup->IsCollected());
+    EXPECT_TRUE(sandglass->sandglassDataList.empty());  // no longer saved from the tap on
+    EXPECT_TRUE(sandglass->activePickups.empty());
+    Frame();
+    EXPECT_NE(engine::GameObject::Find("SandglassDropProxy"), nullptr);
+    ASSERT_TRUE(object);
+    EXPECT_FALSE(pickup->Sprite()->enabled());
+    EXPECT_EQ(SandglassManager::GetArtifactCardCountInInventory(armory), 0);  // the card lands with the picture
+    Frames(100);
+    EXPECT_EQ(engine::GameObject::Find("SandglassDropProxy"), nullptr);
+    EXPECT_EQ(SandglassManager::GetArtifactCardCountInInventory(armory), 1);
+    EXPECT_FALSE(object);
 }
 
 }  // namespace

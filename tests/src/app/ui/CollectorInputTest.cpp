@@ -193,7 +193,7 @@ TEST_F(Collecting, EachKindOfPickupIsHandedToItsOwnCollect) {
     EXPECT_TRUE(plain->activeSelf());
 
     EXPECT_TRUE(goblin->isDead);
-    EXPECT_TRUE(glass->collected);
+    EXPECT_TRUE(glass->IsCollected());
     Frames(20);  // the coin's pick-up animation
     EXPECT_FALSE(glassObject);  // consumed: without pools it is destroyed
     const engine::BigDouble oneKill = gold->currentGold;
