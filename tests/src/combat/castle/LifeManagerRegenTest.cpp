@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "src/combat/CombatTestField.h"
-#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "run/EnemySpawnerBody.h"
+#include "src/combat/enemy/EnemyProbe.h"
 
 using engine::BigDouble;
 
@@ -61,7 +62,7 @@ TEST_F(CastleRegen, FullCastleRaisesNothing) {
 
 TEST_F(CastleRegen, BossHitsBuildTheDebuff) {
     Castle(1000, 1000);
-    EnemyMovement* boss = ReadyWalker();
+    EnemyMovement* boss = enemyprobe::Face(ReadyWalker());
     boss->isBoss = true;
     boss->bossLifeRegenDebuffPerHitPercent = 3;
     life->DeductLife(1, boss);

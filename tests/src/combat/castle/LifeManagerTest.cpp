@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "combat/castle/CastleHealthBar.h"
-#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "combat/feedback/ThornsStackVisuals.h"
 #include "eternal/EternalRunModifierService.h"
 #include "flask/LegendaryCodexManager.h"
 #include "run/EnemySpawnerBody.h"
 #include "spells/SpellManager.h"
 #include "src/combat/CombatTestField.h"
+#include "src/combat/enemy/EnemyProbe.h"
 
 using engine::BigDouble;
 
@@ -28,7 +29,7 @@ protected:
     EnemyMovement* Boss() {
         auto* t = MakeEnemyTemplate("Boss");
         t->GetComponent<EnemyMovement>()->isBoss = true;
-        EnemyMovement* b = SpawnAt(t, 1, {5, 0, 0});
+        EnemyMovement* b = enemyprobe::Face(SpawnAt(t, 1, {5, 0, 0}));
         Frame();
         return b;
     }
@@ -149,7 +150,7 @@ TEST_F(CastleLife, ArmourReductionFormulaAndCap) {
 }
 
 TEST_F(CastleLife, FallingToZeroEndsTheFightAndRefillsTheCastle) {
-    EnemyMovement* walkerOnField = ReadyWalker();
+    EnemyMovement* walkerOnField = enemyprobe::Face(ReadyWalker());
     int gameOvers = 0;
     auto sub = EnemySpawnerBody::OnGameOverTriggered().Subscribe([&] { ++gameOvers; });
     life->DeductLife(1000, walkerOnField);
