@@ -2,8 +2,9 @@
 
 #include "src/combat/CombatTestField.h"
 #include "combat/enemy/EnemyMovement.h"
-#include "run/EnemySpawnerBody.h"
+#include "run/EnemySpawner.h"
 #include "src/combat/enemy/EnemyProbe.h"
+#include "src/run/SpawnerProbe.h"
 
 using engine::BigDouble;
 
@@ -74,7 +75,7 @@ TEST_F(CastleRegen, TheRunLoopsClearTellsListenersTheDebuffIsGone) {
     life->AddEternalBossLifeRegenDebuffPercent(10);
     std::vector<float> raised;
     auto sub = life->OnEternalBossLifeRegenDebuffChanged.Subscribe([&](float f) { raised.push_back(f); });
-    EnemySpawnerBody::Of(spawner)->ClearAllEnemies();
+    spawnerprobe::ClearAllEnemies(spawner);
     EXPECT_FLOAT_EQ(life->GetEternalBossLifeRegenDebuffPercent(), 0);
     EXPECT_EQ(raised, std::vector<float>{0.0f});
 }

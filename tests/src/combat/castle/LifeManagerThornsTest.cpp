@@ -2,8 +2,9 @@
 
 #include "src/combat/CombatTestField.h"
 #include "combat/enemy/EnemyMovement.h"
-#include "run/EnemySpawnerBody.h"
+#include "run/EnemySpawner.h"
 #include "src/combat/enemy/EnemyProbe.h"
+#include "src/run/SpawnerProbe.h"
 
 using engine::BigDouble;
 
@@ -164,7 +165,7 @@ TEST_F(CastleThorns, TheBossWaveResetOfTheRunLoopAlsoDisarmsTheBulwark) {
     life->ActivateInvulnerability(5);
     ASSERT_TRUE(life->thornedBulwarkWindowActive);
     life->GainThornsStacks(2);
-    EnemySpawnerBody::Of(spawner)->ResetCastleThorns();
+    spawnerprobe::ResetCastleThorns(spawner);
     EXPECT_EQ(last, (std::pair{0, 30}));
     EXPECT_FALSE(life->thornedBulwarkWindowActive);
     EXPECT_EQ(life->thornedBulwarkConsumedStacks, 0);
