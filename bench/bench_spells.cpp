@@ -19,7 +19,7 @@
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyRegistry.h"
-#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "combat/spells/BlackHoleEffect.h"
 #include "combat/spells/FireTrap.h"
 #include "combat/spells/Froststrike.h"
@@ -186,7 +186,9 @@ void BM_FieldSpellsCrowdedField(benchmark::State& state) {
         while (spawner->CountAliveNonBossEnemies() < spawner->maxConcurrentNonBossEnemies && spawner->SpawnEnemy()) {
         }
     };
-    for (int i = 0; i < 60 * 5; ++i) {  // warm every pool and buffer
+    // Warm every pool and buffer: with the hole holding the crowd, the enemy pools grow
+    // for the first half-minute or so.
+    for (int i = 0; i < 60 * 40; ++i) {
         keepUp();
         engine::Engine::Step(kFrame);
         sinceLine += kFrame;

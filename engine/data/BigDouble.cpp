@@ -1,4 +1,5 @@
 #include "engine/data/BigDouble.h"
+#include "engine/data/BigDoubleText.h"
 
 #include <array>
 #include <bit>
@@ -102,8 +103,10 @@ std::optional<uint64_t> FifteenDigits(double mantissa) {
 
 // Shortest round-trip digits of a mantissa, and the decimal exponent of the first one.
 struct MantissaDigits {
-    std::string digits;
+    std::array<char, 32> chars;  // at most 17 digits: no text on the heap
+    size_t size = 0;
     int exponent = 0;
+    std::string_view digits() const { return {chars.data(), size}; }
 };
 
 MantissaDigits DigitsOf(double absMantissa) {
@@ -113,7 +116,7 @@ MantissaDigits DigitsOf(double absMantissa) {
     const size_t e = text.find('e');
     MantissaDigits out;
     for (char c : text.substr(0, e)) {
-        if (c != '.') out.digits.push_back(c);
+        if (c != '.' && out.size < out.chars.size()) out.chars[out.size++] = c;
     }
     const char* expBegin = text.data() + e + 1;
     if (*expBegin == '+') ++expBegin;
@@ -159,12 +162,13 @@ BigDouble BigDouble::FromDouble(double value) {
         return Normalized(value, 0);  // the nearest mantissa, within an ulp
     }
     const MantissaDigits d = DigitsOf(a);
+    const std::string_view digits = d.digits();
     std::array<char, 40> text{};
     size_t length = 0;
-    text[length++] = d.digits[0];
-    if (d.digits.size() > 1) {
+    text[length++] = digits[0];
+    if (digits.size() > 1) {
         text[length++] = '.';
-        for (size_t i = 1; i < d.digits.size(); ++i) text[length++] = d.digits[i];
+        for (size_t i = 1; i < digits.size(); ++i) text[length++] = digits[i];
     }
     double m = 0;
     std::from_chars(text.data(), text.data() + length, m);
@@ -268,14 +272,31 @@ float BigDouble::ToFloat() const {
 }
 
 std::string BigDouble::ToString() const {
-    if (std::isnan(mantissa_)) return "NaN";
-    if (std::isinf(mantissa_)) return mantissa_ > 0 ? "Infinity" : "-Infinity";
-    if (mantissa_ == 0) return "0";
-    const MantissaDigits m = DigitsOf(std::fabs(mantissa_));
-    const std::string& d = m.digits;
-    const int64_t exponent = exponent_ + m.exponent;
     std::string out;
-    if (mantissa_ < 0) out.push_back('-');
+    WriteText(*this, out);
+    return out;
+}
+
+void WriteText(const BigDouble& value, std::string& out) {
+    const double mantissa = value.Mantissa();
+    const int64_t baseExponent = value.Exponent();
+    out.clear();
+    if (std::isnan(mantissa)) {
+        out = "NaN";
+        return;
+    }
+    if (std::isinf(mantissa)) {
+        out = mantissa > 0 ? "Infinity" : "-Infinity";
+        return;
+    }
+    if (mantissa == 0) {
+        out = "0";
+        return;
+    }
+    const MantissaDigits m = DigitsOf(std::fabs(mantissa));
+    const std::string_view d = m.digits();
+    const int64_t exponent = baseExponent + m.exponent;
+    if (mantissa < 0) out.push_back('-');
     if (exponent >= -6 && exponent <= 20) {
         if (exponent >= 0) {
             const auto intDigits = static_cast<size_t>(exponent) + 1;
@@ -289,7 +310,7 @@ std::string BigDouble::ToString() const {
             out.append(static_cast<size_t>(-exponent - 1), '0');
             out += d;
         }
-        return out;
+        return;
     }
     out.push_back(d[0]);
     if (d.size() > 1) {
@@ -299,7 +320,6 @@ std::string BigDouble::ToString() const {
     out.push_back('E');
     if (exponent >= 0) out.push_back('+');
     out += text::FormatInt(exponent);
-    return out;
 }
 
 std::optional<BigDouble> BigDouble::Parse(std::string_view text) {

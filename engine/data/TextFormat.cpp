@@ -40,11 +40,38 @@ std::string NonFinite(double value) {
     return std::string(value < 0 ? kNegInfinity : kInfinity);
 }
 
+// The digits of one number, kept inline: formatting allocates nothing but its result
+// (gold and damage texts are formatted on every kill).
+class Digits {
+public:
+    void clear() { n_ = 0; }
+    void push_back(char c) {
+        if (n_ < kMax) c_[n_++] = c;
+    }
+    void pop_back() { --n_; }
+    char& back() { return c_[n_ - 1]; }
+    char back() const { return c_[n_ - 1]; }
+    bool empty() const { return n_ == 0; }
+    size_t size() const { return n_; }
+    char operator[](size_t i) const { return c_[i]; }
+    void resize(size_t n) { n_ = std::min(n, n_); }  // only ever shortens
+    void assign(size_t count, char c) {
+        n_ = 0;
+        while (count-- > 0) push_back(c);
+    }
+    operator std::string_view() const { return {c_.data(), n_}; }
+
+private:
+    static constexpr size_t kMax = 800;  // a double's exact value has at most 767 significant digits
+    std::array<char, kMax> c_;
+    size_t n_ = 0;
+};
+
 // A decimal number as digits: value = 0.d1d2d3... x 10^scale. No leading or trailing
 // zeros; empty digits mean zero.
 struct Decimal {
     bool negative = false;
-    std::string digits;
+    Digits digits;
     int scale = 0;
 };
 
@@ -145,7 +172,7 @@ std::string GeneralLayout(const Decimal& d, int maxDigits) {
         out.push_back(d.digits[0]);
         if (n > 1) {
             out.push_back('.');
-            out.append(d.digits, 1);
+            out.append(std::string_view(d.digits).substr(1));
         }
         out.push_back('E');
         AppendExponent(out, d.scale - 1, 2);
@@ -155,12 +182,12 @@ std::string GeneralLayout(const Decimal& d, int maxDigits) {
         for (int i = 0; i < d.scale; ++i) out.push_back(DigitAt(d, i));
         if (n > d.scale) {
             out.push_back('.');
-            out.append(d.digits, static_cast<size_t>(d.scale));
+            out.append(std::string_view(d.digits).substr(static_cast<size_t>(d.scale)));
         }
     } else {
         out += "0.";
         out.append(static_cast<size_t>(-d.scale), '0');
-        out += d.digits;
+        out += std::string_view(d.digits);
     }
     return out;
 }

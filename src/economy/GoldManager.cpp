@@ -9,6 +9,7 @@
 #include "app/save/SaveTable.h"
 #include "economy/GoldGainText.h"
 #include "engine/core/Camera.h"
+#include "engine/data/BigDoubleText.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
@@ -144,7 +145,8 @@ void GoldManager::LoadData() {
 }
 
 void GoldManager::SaveData() {
-    CurrentGoldKey.Set(currentGold.ToString());
+    engine::WriteText(currentGold, saveText_);
+    CurrentGoldKey.Set(saveText_);
     MyGame::PPAdapter::Save();
 }
 

@@ -85,4 +85,5 @@ private:
     // Label, event and save after every change of the balance.
     void BalanceChanged(bool raiseEvent);
     engine::Subscription skillTreeSub_;
+    std::string saveText_;  // the balance as saved, written in place on every kill
 };

@@ -20,8 +20,9 @@
 #include "eternal/EternalStatsManager.h"
 #include "flask/FlaskManager.h"
 #include "flask/SoulBank.h"
-#include "run/EnemySpawnerBody.h"
+#include "run/EnemySpawner.h"
 #include "src/combat/QuietGameScene.h"
+#include "src/run/SpawnerProbe.h"
 
 using engine::UiTestDriver;
 
@@ -215,12 +216,12 @@ TEST_F(FlaskDraw, TheSpiritMothKeepsOneFreeCardWhileItHoldsTheLock) {
 }
 
 TEST_F(FlaskDraw, TheFlaskReadsTheRunsSoulEvent) {
-    EnemySpawnerBody* run = EnemySpawnerBody::Running();
+    EnemySpawner* run = spawnerprobe::Running();
     ASSERT_TRUE(run && FlaskManager::hooks.soulEventScalingActive && FlaskManager::hooks.expectedSoulEventDrops);
-    run->activeManualEventId.reset();
+    spawnerprobe::ClearManualEvent(run);
     run->isEventActive = true;
     EXPECT_TRUE(FlaskManager::hooks.soulEventScalingActive());
-    EXPECT_EQ(FlaskManager::hooks.expectedSoulEventDrops(), run->GetExpectedSoulEventParticleDropCount());
+    EXPECT_EQ(FlaskManager::hooks.expectedSoulEventDrops(), spawnerprobe::ExpectedSoulEventParticleDropCount(run));
     EXPECT_GE(FlaskManager::hooks.expectedSoulEventDrops(), 1);
     run->isEventActive = false;
     EXPECT_FALSE(FlaskManager::hooks.soulEventScalingActive());

@@ -19,8 +19,9 @@
 #include "engine/ui/UiTestDriver.h"
 #include "progression/UpgradeMultiplierSelector.h"
 #include "progression/UpgradeRowFeedback.h"
-#include "run/EnemySpawnerBody.h"
+#include "run/EnemySpawner.h"
 #include "src/progression/UpgradePanelScene.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(UpgradeButtons, ATapBuysALevelAndTheArcherHitsHarder) {
     EXPECT_GT(Archer::Instance->GetDisplayedAttackDamage(), before);
     EXPECT_GT(Archer::Instance->damageUpgradeDelta, BigDouble::Zero) << "the increase shows beside the value";
     EXPECT_EQ(TextOf(Row(UpgradeType::Attack)->levelText), "Level: 1");
-    EXPECT_EQ(EnemySpawnerBody::Running()->GetAttackUpgradeLevel(), 1);
+    EXPECT_EQ(spawnerprobe::AttackUpgradeLevel(spawnerprobe::Running()), 1);
     UpgradeRowFeedback* feedback = Row(UpgradeType::Attack)->Feedback();
     EXPECT_TRUE(feedback->borderRoutine) << "the row lights up";
 }

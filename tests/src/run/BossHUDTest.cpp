@@ -1,4 +1,4 @@
-#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "run/BossHUD.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include "app/ui/OptionsManager.h"
 #include "combat/enemy/EnemyMath.h"
 #include "src/run/RunTestField.h"
+#include "src/combat/enemy/EnemyProbe.h"
 
 namespace {
 
@@ -98,11 +99,11 @@ TEST_F(BossDisplay, ABossOnTheFieldShowsItsOwnValues) {
     spawner->waveInWorld = 4;
     spawner->StartBossFightFromCurrentState();
     ASSERT_TRUE(RunUntil([&] { return spawner->GetCurrentBoss() != nullptr; }, 2, false));
-    EnemyBody* boss = EnemyBody::Of(spawner->GetCurrentBoss());
+    EnemyMovement* boss = spawner->GetCurrentBoss();
     Run(1.1f, false);
     EXPECT_EQ(HpLine(), "Boss HP: " + NumberFormatter::FormatStat(boss->bossHealth, 1));
     EXPECT_EQ(DmgLine(), "Boss DMG: " + NumberFormatter::FormatStat(boss->CalculateDamage(), 1));
-    boss->Die();
+    enemyprobe::Die(boss);
     Run(1.1f, false);
     EXPECT_TRUE(EndsWith(HpLine(), "W6") || EndsWith(HpLine(), "W7")) << HpLine();
 }

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "app/save/SaveSlotManager.h"
-#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "engine/ui/Image.h"
 #include "src/run/RunTestField.h"
+#include "src/combat/enemy/EnemyProbe.h"
 
 using MyGame::PPAdapter;
 
@@ -108,7 +109,7 @@ TEST_F(BossFight, LastMomentKillWinsButALivingAddMeansTimeUp) {
     spawner->SpawnEnemyFromSpawnPanelInternal(normalA, 1.0f, true, true);
     Run(0.2f, false);
     ASSERT_NE(spawner->GetCurrentBoss(), nullptr);
-    EnemyBody::Of(spawner->GetCurrentBoss())->Die();
+    enemyprobe::Die(spawner->GetCurrentBoss());
     Run(30.5f, false);
     EXPECT_EQ(spawner->worldNumber, 3);
     EXPECT_EQ(spawner->waveInWorld, 4);
@@ -158,7 +159,7 @@ TEST_F(BossFight, EternalSlotTimerRunsOutIntoEnrageAndTheFightGoesOn) {
     EXPECT_FLOAT_EQ(spawner->GetCurrentBossEnrageAttackSpeedBonusPercent(), 0.0f);
 
     Run(2.0f, false);
-    EnemyBody* boss = EnemyBody::Of(spawner->GetCurrentBoss());
+    EnemyMovement* boss = spawner->GetCurrentBoss();
     ASSERT_NE(boss, nullptr);
     EXPECT_TRUE(spawner->spawnBossWaveCoroutine.Running()) << "no time up in the eternal slot";
     EXPECT_TRUE(boss->IsBossTimerEnraged());
@@ -167,7 +168,7 @@ TEST_F(BossFight, EternalSlotTimerRunsOutIntoEnrageAndTheFightGoesOn) {
     EXPECT_NEAR(spawner->GetCurrentBossEnrageAttackSpeedBonusPercent(), 5.0f, 1e-3f);
     EXPECT_EQ(timerLabel->text(), "Enraged +5% ATS");
 
-    boss->Die();
+    enemyprobe::Die(boss);
     Run(2.5f, false);
     EXPECT_FALSE(spawner->bossTimerActive);
     EXPECT_EQ(spawner->worldNumber, 2) << "the fight is won once the boss is down";

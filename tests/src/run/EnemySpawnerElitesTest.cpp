@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/save/SaveSlotManager.h"
-#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "engine/core/Time.h"
 #include "engine/data/WallClock.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -11,6 +11,7 @@
 #include "run/PortalEnemy.h"
 #include "src/run/RunTestField.h"
 #include "state/RunSaves.h"
+#include "src/combat/enemy/EnemyProbe.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ TEST_F(Elites, KillingTheFirstPortalEndsItsChain) {
     int placed = 0;
     ASSERT_TRUE(spawner->TrySpawnMidWaveElite(placed, 1));
     Run(5.0f, false);
-    EnemyBody::Of(FirstOf(portal)->GetComponent<EnemyMovement>())->Die();
+    enemyprobe::Die(FirstOf(portal)->GetComponent<EnemyMovement>());
     Run(20.0f, false);
     EXPECT_EQ(CountOf(portal), 0);
     EXPECT_FALSE(spawner->IsEliteTemplateActive(portal)) << "its kind may be rolled again";

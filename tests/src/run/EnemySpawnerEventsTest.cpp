@@ -7,8 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "src/run/RunTestField.h"
+#include "src/combat/enemy/EnemyProbe.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
 
     static GameObject* EventTemplate(const std::string& name) {
         GameObject* t = MakeTemplate(name);
-        t->GetComponent<EnemyBody>()->isEventEnemy = true;
+        t->GetComponent<EnemyMovement>()->isEventEnemy = true;
         return t;
     }
 
@@ -104,7 +105,7 @@ TEST_F(RunEvents, ChaosWithoutMultiplierPlacesOnlyTheTrollAndReturns) {
     EXPECT_TRUE(spawner->bossTimerActive);
     Run(1.3f, false);
     ASSERT_EQ(Live().size(), 1u);
-    EXPECT_EQ(Live()[0]->gameObject()->name().rfind("Troll", 0), 0u);
+    EXPECT_EQ(enemyprobe::Face(Live()[0])->gameObject()->name().rfind("Troll", 0), 0u);
     EXPECT_TRUE(spawner->isEventActive);
     EXPECT_EQ(spawner->GetExpectedSoulEventParticleDropCount(), 1);
     KillAll();
@@ -131,7 +132,7 @@ TEST_F(RunEvents, AnEventReturnsToTheWaveItInterrupted) {
     EXPECT_TRUE(spawner->IsManualEventRunning());
     EXPECT_FALSE(spawner->IsBossButtonVisible());
     ASSERT_EQ(Live().size(), 1u);
-    EXPECT_TRUE(Live()[0]->isPassiveEventEnemy);
+    EXPECT_TRUE(enemyprobe::Face(Live()[0])->isPassiveEventEnemy);
     KillAll();
     EXPECT_FALSE(spawner->IsManualEventRunning());
     EXPECT_FALSE(spawner->bossTimerActive);
@@ -167,7 +168,7 @@ TEST_F(RunEvents, TheLootboxHordeStopsAtTheFieldsCap) {
     Run(8.0f, false);
     EXPECT_EQ(static_cast<int>(Live().size()), spawner->maxConcurrentNonBossEnemies);
     EXPECT_EQ(spawner->manualEventEnemiesPendingSpawn, 0);
-    for (EnemyBody* box : Live()) EXPECT_EQ(box->currentHealth, engine::BigDouble(1));
+    for (EnemyBody* box : Live()) EXPECT_EQ(enemyprobe::Face(box)->currentHealth, engine::BigDouble(1));
     EXPECT_TRUE(spawner->IsManualEventRunning());
     KillAll();
     EXPECT_FALSE(spawner->IsManualEventRunning());

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
-#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Label.h"
 #include "src/run/RunTestField.h"
+#include "src/combat/enemy/EnemyProbe.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(OverflowPortal, SlotWaitOnAFullFieldBuildsSixStacksThenRollsTheChance) {
     EXPECT_FALSE(wait.Running()) << "an open portal ends the wait: the next spawn goes to it";
     EnemyMovement* e = Portal()->GetComponent<EnemyMovement>();
     EXPECT_TRUE(e->isPortal);
-    EXPECT_FALSE(EnemyBody::Of(e)->canMove);
+    EXPECT_FALSE(enemyprobe::CanMove(e));
     EXPECT_EQ(spawner->BlockingEnemyCount(), 20) << "the portal never holds a wave back";
 }
 
@@ -172,7 +173,7 @@ TEST_F(OverflowPortal, ABossTimerAtTheEndOfACountdownRemovesIt) {
 
 TEST_F(OverflowPortal, KilledItCountsAsAKillAndLetsANewOneOpenAfterTheCooldown) {
     Open();
-    EnemyBody::Of(Portal()->GetComponent<EnemyMovement>())->Die();
+    enemyprobe::Die(Portal()->GetComponent<EnemyMovement>());
     EXPECT_FALSE(spawner->activeOverflowPortal);
     EXPECT_EQ(spawner->killsThisRun, 1);
 }

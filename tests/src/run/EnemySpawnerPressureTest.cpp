@@ -2,7 +2,8 @@
 
 #include "app/save/SaveSlotManager.h"
 #include "src/run/RunTestField.h"
-#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "src/combat/enemy/EnemyProbe.h"
 
 namespace {
 
@@ -25,9 +26,10 @@ TEST_F(CrowdPressure, PressureStageSpeedsEveryNonBossAndShortensSpawnGaps) {
     EXPECT_EQ(spawner->GetOverflowStageFromStacks(), 8);
     EXPECT_FLOAT_EQ(spawner->crowdMoveSpeedMultiplier, 1.96f);
     EXPECT_FLOAT_EQ(spawner->crowdSpawnDelayMultiplier, 0.35f);
-    for (EnemyBody* e : Live()) {
+    for (EnemyBody* body : Live()) {
+        EnemyMovement* e = enemyprobe::Face(body);
         float expected = e->isBoss ? 1.0f : 1.96f;
-        EXPECT_FLOAT_EQ(e->crowdPressureMoveSpeedMultiplier, expected);
+        EXPECT_FLOAT_EQ(enemyprobe::CrowdPressureMoveSpeedMultiplier(e), expected);
     }
     EXPECT_FLOAT_EQ(spawner->GetScaledBetweenEnemiesDelay(), 0.5f * 0.35f);
 }
@@ -37,16 +39,16 @@ TEST_F(CrowdPressure, CrowdingAloneRaisesSpeedButNotThePace) {
     EXPECT_EQ(spawner->GetCrowdPressureStageFromActiveCount(), 1);
     EXPECT_FLOAT_EQ(spawner->crowdMoveSpeedMultiplier, 1.12f);
     EXPECT_FLOAT_EQ(spawner->crowdSpawnDelayMultiplier, 1.0f);
-    EXPECT_FLOAT_EQ(Live().back()->crowdPressureMoveSpeedMultiplier, 1.12f) << "a newcomer starts with the raised factor";
+    EXPECT_FLOAT_EQ(enemyprobe::CrowdPressureMoveSpeedMultiplier(enemyprobe::Face(Live().back())), 1.12f) << "a newcomer starts with the raised factor";
 }
 
 TEST_F(CrowdPressure, PressureChangeUnderAHigherCrowdStageOnlyMovesThePace) {
     Place(30);  // crowd stage 2
-    EnemyBody* e = Live().front();
-    e->crowdPressureMoveSpeedMultiplier = 5;  // a marker: untouched unless the enemies are refreshed
+    EnemyMovement* e = enemyprobe::Face(Live().front());
+    enemyprobe::SetCrowdPressureMoveSpeedMultiplier(e, 5);  // a marker: untouched unless the enemies are refreshed
     spawner->AddOverflowStacks(1);  // pressure stage 1
     EXPECT_FLOAT_EQ(spawner->crowdSpawnDelayMultiplier, 0.9f);
-    EXPECT_FLOAT_EQ(e->crowdPressureMoveSpeedMultiplier, 5.0f);
+    EXPECT_FLOAT_EQ(enemyprobe::CrowdPressureMoveSpeedMultiplier(e), 5.0f);
 }
 
 TEST_F(CrowdPressure, StacksAreCappedAndDecayOnlyWhileTheFieldHasRoom) {

@@ -1,4 +1,4 @@
-#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "run/PortalEnemy.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "run/ElitePortalBurstFx.h"
 #include "run/GoblinMovement.h"
 #include "src/run/RunTestField.h"
+#include "src/combat/enemy/EnemyProbe.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST_F(Portals, PacksDoubleWhileTheWaitsShrink) {
     EXPECT_EQ(packs, (std::vector<int>{1, 2, 4, 8, 16}));
     for (auto& r : spawner->currentEnemies)
         if (r->name().rfind("PackWalker", 0) == 0) {
-            const float k = EnemyBody::Of(r->GetComponent<EnemyMovement>())->spawnMoveSpeedMultiplier;
+            const float k = enemyprobe::SpawnMoveSpeedMultiplier(r->GetComponent<EnemyMovement>());
             EXPECT_TRUE(k >= 2 * 0.92f && k <= 2 * 1.08f) << k;
             break;
         }
@@ -80,7 +81,7 @@ TEST_F(Portals, ADyingPortalStopsItsPacksAndLeavesAFasterGoblin) {
     Run(6.0f, false);  // the first pack is out
     const int released = Released();
     EXPECT_EQ(released, 1);
-    EnemyBody::Of(portal->GetComponent<EnemyMovement>())->Die();
+    enemyprobe::Die(portal->GetComponent<EnemyMovement>());
     Run(0.5f, false);
     auto goblins = Goblins();
     ASSERT_EQ(goblins.size(), 1u);
@@ -98,7 +99,7 @@ TEST_F(Portals, ADormantPortalReleasesNothingAndLeavesNothingUntilItIsUsedAgain)
     Run(20.0f, false);
     EXPECT_EQ(Released(), 0);
     engine::Ref<engine::GameObject> object = portal->gameObject();
-    EnemyBody::Of(portal->GetComponent<EnemyMovement>())->Die();
+    enemyprobe::Die(portal->GetComponent<EnemyMovement>());
     Run(3.0f, false);
     EXPECT_TRUE(Goblins().empty());
     ASSERT_TRUE(object);
@@ -154,7 +155,7 @@ TEST_F(PortalFlight, LastsAQuarterSecondAndLandsWhereADeadEndPortalStood) {
     for (const char* part : {"Core", "Sparks", "Glow"}) EXPECT_TRUE(projectile->transform().Find(part)) << part;
     Frame(0.1f);
     to->transform().SetPosition({5, 5, 0});
-    EnemyBody::Of(to->GetComponent<EnemyMovement>())->Die();  // dead: the flight keeps its last place
+    enemyprobe::Die(to->GetComponent<EnemyMovement>());  // dead: the flight keeps its last place
     float elapsed = 0.1f;
     while (fx && elapsed < 1.0f) {
         Frame(0.01f);

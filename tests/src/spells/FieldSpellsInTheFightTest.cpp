@@ -7,7 +7,7 @@
 #include "app/save/PPAdapter.h"
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
-#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "combat/enemy/EnemyRegistry.h"
 #include "combat/feedback/DamageMeterManager.h"
 #include "engine/core/Application.h"
@@ -20,6 +20,7 @@
 #include "spells/AutoCastManager.h"
 #include "spells/SpellManager.h"
 #include "src/app/save/SaveTestSupport.h"
+#include "src/combat/enemy/EnemyProbe.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ protected:
         std::vector<EnemyMovement*> live;
         EnemyRegistry::GetActiveEnemies(&live, false);
         for (EnemyMovement* e : live)
-            if (auto* b = dynamic_cast<EnemyBody*>(e); b && (b->isSnaredOrStunned || b->isSoaked)) return true;
+            if (e && (enemyprobe::IsSnaredOrStunned(e) || e->IsSoaked())) return true;
         return false;
     }
     EnemySpawnerBody* spawner = nullptr;

@@ -7,7 +7,7 @@
 #include "app/save/PPAdapter.h"
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
-#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -20,6 +20,7 @@
 #include "spells/SpellManager.h"
 #include "spells/SpellUIManager.h"
 #include "src/app/save/SaveTestSupport.h"
+#include "src/combat/enemy/EnemyProbe.h"
 
 namespace {
 
@@ -45,8 +46,8 @@ protected:
         ASSERT_TRUE(spawner->currentBoss);
         LifeManager* castle = spawner->lifeManager.get();
         castle->maxHealth = castle->currentHealth = engine::BigDouble(1, 12);
-        boss = spawner->currentBoss->GetComponent<EnemyBody>();
-        for (int i = 0; i < 10 && !boss->healthInitializedThisSpawn; ++i) Frame();
+        boss = spawner->currentBoss->GetComponent<EnemyMovement>();
+        for (int i = 0; i < 10 && !enemyprobe::HealthInitializedThisSpawn(boss); ++i) Frame();
         for (int i = 0; i < 600 && !boss->IsTargetable(); ++i) Frame();
     }
     SpellUIManager* CombatSlot(int i) {
@@ -63,7 +64,7 @@ protected:
     }
     EnemySpawnerBody* spawner = nullptr;
     SpellManager* m = nullptr;
-    EnemyBody* boss = nullptr;
+    EnemyMovement* boss = nullptr;
 };
 
 TEST_F(SpellsInTheFight, ATapOnTheSlotStrikesTheBossAndTheSlotCoolsDown) {
@@ -103,7 +104,7 @@ TEST_F(SpellsInTheFight, ScreenshotsOfSpellsOnTheField) {
     Ready("Meteor", 1);
     Ready("Lightning", 2);
     Ready("Boomerang", 3);
-    for (int i = 0; i < 60 * 30 && !boss->canAttack; ++i) Frame();
+    for (int i = 0; i < 60 * 30 && !enemyprobe::CanAttack(boss); ++i) Frame();
     m->CastEquippedSpell(0);
     m->CastEquippedSpell(1);
     m->CastEquippedSpell(3);

@@ -18,8 +18,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "run/EnemySpawnerBody.h"
+#include "run/EnemySpawner.h"
 #include "support/EngineFixture.h"
+#include "src/run/SpawnerProbe.h"
 
 using engine::AudioSource;
 using engine::RecordingAudioBackend;
@@ -281,7 +282,7 @@ TEST_F(DualVolumeControlTest, BossMusicCrossFadesExceptDuringAnEternalRun) {
     EXPECT_FALSE(main->isPlaying());
     EXPECT_FLOAT_EQ(boss->volume, 0.5f);
 
-    auto* run = engine::GameObject::Create("Run")->AddComponent<EnemySpawnerBody>();
+    EnemySpawner* run = spawnerprobe::AddRun(engine::GameObject::Create("Run"));
     run->isPrestigeBoost = true;
     hub->StartBossMusic();  // already playing in the eternal run: nothing
     hub->StopBossMusic();   // never fades in the eternal run

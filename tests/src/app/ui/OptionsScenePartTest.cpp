@@ -9,7 +9,7 @@
 #include "economy/CurrencyManager.h"
 #include "economy/ToggleAnimation.h"
 #include "engine/render/WindowHost.h"
-#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "engine/core/Application.h"
 #include "engine/core/Camera.h"
 #include "engine/data/PrefStore.h"
@@ -20,6 +20,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiTestDriver.h"
 #include "src/combat/QuietGameScene.h"
+#include "src/combat/enemy/EnemyProbe.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ protected:
 
 TEST_F(OptionsScene, AFirstStartAppliesTheDefaultsAndTheButtonOpensThePanel) {
     Load();
-    EXPECT_TRUE(EnemyBody::showDamageText);
+    EXPECT_TRUE(enemyprobe::ShowDamageText());
     EXPECT_FALSE(OptionsManager::IsBossHudEnabled());
     EXPECT_EQ(engine::Application::targetFrameRate(), 60);
     EXPECT_TRUE(engine::Camera::main()->renderPostProcessing);
@@ -88,7 +89,7 @@ TEST_F(OptionsScene, SavedSwitchesApplyFromTheFirstFrame) {
     Store().SetInt("BossHudEnabled", 1);
     Store().SetInt("QualityLevel", 1);
     Load();
-    EXPECT_FALSE(EnemyBody::showDamageText);
+    EXPECT_FALSE(enemyprobe::ShowDamageText());
     EXPECT_TRUE(OptionsManager::IsBossHudEnabled());
     EXPECT_EQ(engine::Application::targetFrameRate(), 45);
     EXPECT_EQ(Store().GetInt("QualitySelectionMode", -1), 2);

@@ -4,7 +4,8 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/UiFactory.h"
 #include "src/combat/CombatTestField.h"
-#include "run/EnemySpawnerBody.h"
+#include "run/EnemySpawner.h"
+#include "src/run/SpawnerProbe.h"
 
 namespace {
 
@@ -91,10 +92,10 @@ TEST_F(CastleGameOver, DeathInAnEternalRunGoesToTheReviveFlow) {
         SCOPED_TRACE(what);
         spawner->isPrestigeBoost = spawner->prestigeSuspended = false;
         spawner->*flag = true;
-        const int panels = EnemySpawnerBody::Of(spawner)->revivePanelsShown;
+        const int panels = spawnerprobe::RevivePanelsShown(spawner);
         life->currentHealth = life->maxHealth;
         Fall();
-        EXPECT_EQ(EnemySpawnerBody::Of(spawner)->revivePanelsShown, panels + 1);
+        EXPECT_EQ(spawnerprobe::RevivePanelsShown(spawner), panels + 1);
         EXPECT_TRUE(life->IsPlayerDead());  // the run loop revives, not the castle
         EXPECT_FALSE(spawner->gameOver);
         EXPECT_FALSE(life->gameOverPanel->activeSelf());

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "src/combat/CombatTestField.h"
-#include "combat/enemy/EnemyBody.h"
-#include "run/EnemySpawnerBody.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "run/EnemySpawner.h"
+#include "src/combat/enemy/EnemyProbe.h"
+#include "src/run/SpawnerProbe.h"
 
 using engine::BigDouble;
 
@@ -61,7 +63,7 @@ TEST_F(CastleRegen, FullCastleRaisesNothing) {
 
 TEST_F(CastleRegen, BossHitsBuildTheDebuff) {
     Castle(1000, 1000);
-    EnemyMovement* boss = ReadyWalker();
+    EnemyMovement* boss = enemyprobe::Face(ReadyWalker());
     boss->isBoss = true;
     boss->bossLifeRegenDebuffPerHitPercent = 3;
     life->DeductLife(1, boss);
@@ -73,7 +75,7 @@ TEST_F(CastleRegen, TheRunLoopsClearTellsListenersTheDebuffIsGone) {
     life->AddEternalBossLifeRegenDebuffPercent(10);
     std::vector<float> raised;
     auto sub = life->OnEternalBossLifeRegenDebuffChanged.Subscribe([&](float f) { raised.push_back(f); });
-    EnemySpawnerBody::Of(spawner)->ClearAllEnemies();
+    spawnerprobe::ClearAllEnemies(spawner);
     EXPECT_FLOAT_EQ(life->GetEternalBossLifeRegenDebuffPercent(), 0);
     EXPECT_EQ(raised, std::vector<float>{0.0f});
 }

@@ -4,13 +4,15 @@
 #include <vector>
 
 #include "combat/castle/CastleHealthBar.h"
-#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "combat/feedback/ThornsStackVisuals.h"
 #include "eternal/EternalRunModifierService.h"
 #include "flask/LegendaryCodexManager.h"
-#include "run/EnemySpawnerBody.h"
+#include "run/EnemySpawner.h"
 #include "spells/SpellManager.h"
 #include "src/combat/CombatTestField.h"
+#include "src/combat/enemy/EnemyProbe.h"
+#include "src/run/SpawnerProbe.h"
 
 using engine::BigDouble;
 
@@ -28,7 +30,7 @@ protected:
     EnemyMovement* Boss() {
         auto* t = MakeEnemyTemplate("Boss");
         t->GetComponent<EnemyMovement>()->isBoss = true;
-        EnemyMovement* b = SpawnAt(t, 1, {5, 0, 0});
+        EnemyMovement* b = enemyprobe::Face(SpawnAt(t, 1, {5, 0, 0}));
         Frame();
         return b;
     }
@@ -149,15 +151,15 @@ TEST_F(CastleLife, ArmourReductionFormulaAndCap) {
 }
 
 TEST_F(CastleLife, FallingToZeroEndsTheFightAndRefillsTheCastle) {
-    EnemyMovement* walkerOnField = ReadyWalker();
+    EnemyMovement* walkerOnField = enemyprobe::Face(ReadyWalker());
     int gameOvers = 0;
-    auto sub = EnemySpawnerBody::OnGameOverTriggered().Subscribe([&] { ++gameOvers; });
+    auto sub = EnemySpawner::OnGameOverTriggered().Subscribe([&] { ++gameOvers; });
     life->DeductLife(1000, walkerOnField);
     EXPECT_EQ(gameOvers, 1);
     EXPECT_EQ(life->deathsHandled, 1);
     EXPECT_EQ(life->currentHealth, life->maxHealth);  // refilled at once on the normal run
     EXPECT_TRUE(life->isInvulnerable);
-    EXPECT_EQ(EnemySpawnerBody::Of(spawner)->CurrentEnemyCount(), 0);
+    EXPECT_EQ(spawnerprobe::CurrentEnemyCount(spawner), 0);
     EXPECT_FALSE(walkerOnField->gameObject()->activeSelf());
     EXPECT_EQ(life->thornsTriggersTried, 1);  // the thorns answer still comes after the refill
     Frames(40);
@@ -168,7 +170,7 @@ TEST_F(CastleLife, FallingToZeroEndsTheFightAndRefillsTheCastle) {
     // The eternal run hands the fall to the revive flow instead.
     spawner->isPrestigeBoost = true;
     life->ApplyTrueSelfDamagePercent(1);
-    EXPECT_EQ(EnemySpawnerBody::Of(spawner)->revivePanelsShown, 1);
+    EXPECT_EQ(spawnerprobe::RevivePanelsShown(spawner), 1);
     EXPECT_TRUE(life->currentHealth.IsZero());
 }
 

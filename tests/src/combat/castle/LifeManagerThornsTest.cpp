@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "src/combat/CombatTestField.h"
-#include "combat/enemy/EnemyBody.h"
-#include "run/EnemySpawnerBody.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "run/EnemySpawner.h"
+#include "src/combat/enemy/EnemyProbe.h"
+#include "src/run/SpawnerProbe.h"
 
 using engine::BigDouble;
 
@@ -64,7 +66,7 @@ TEST_F(CastleThorns, GainAtTheCapStillRaisesAndGrowthBonusMovesTheCap) {
 
 TEST_F(CastleThorns, HitsThatReachHealthSpendOneStackOnTheAttacker) {
     Castle(1000);
-    EnemyMovement* e = ReadyWalker();
+    EnemyMovement* e = enemyprobe::Face(ReadyWalker());
     e->currentHealth = 1e9;
     life->GainThornsStacks(3);
     life->armorThornsDamagePercent = 50;
@@ -81,7 +83,7 @@ TEST_F(CastleThorns, HitsThatReachHealthSpendOneStackOnTheAttacker) {
 
 TEST_F(CastleThorns, BulwarkSpendsTheStacksOnInvulnerabilityAndReflectsOnce) {
     Castle(1000);
-    EnemyMovement* e = ReadyWalker();
+    EnemyMovement* e = enemyprobe::Face(ReadyWalker());
     e->currentHealth = 1e9;
     life->SetThornedBulwarkBonus(50);
     life->GainThornsStacks(12);
@@ -120,7 +122,7 @@ TEST_F(CastleThorns, AttackersNoLongerOnTheFieldTakeNoThornsAndSpendNoStack) {
     };
     for (auto [what, leave] : cases) {
         SCOPED_TRACE(what);
-        EnemyMovement* e = ReadyWalker();
+        EnemyMovement* e = enemyprobe::Face(ReadyWalker());
         e->currentHealth = 1e9;
         life->currentHealth = 1000;
         life->ResetThorns();
@@ -145,7 +147,7 @@ TEST_F(CastleThorns, AttackersNoLongerOnTheFieldTakeNoThornsAndSpendNoStack) {
 
 TEST_F(CastleThorns, TheFatalHitsAttackerClearedByTheGameOverTakesNoThorns) {
     Castle(100);
-    EnemyMovement* e = ReadyWalker();
+    EnemyMovement* e = enemyprobe::Face(ReadyWalker());
     e->currentHealth = 1e9;
     life->GainThornsStacks(2);
     life->DeductLife(1000, e);
@@ -163,7 +165,7 @@ TEST_F(CastleThorns, TheBossWaveResetOfTheRunLoopAlsoDisarmsTheBulwark) {
     life->ActivateInvulnerability(5);
     ASSERT_TRUE(life->thornedBulwarkWindowActive);
     life->GainThornsStacks(2);
-    EnemySpawnerBody::Of(spawner)->ResetCastleThorns();
+    spawnerprobe::ResetCastleThorns(spawner);
     EXPECT_EQ(last, (std::pair{0, 30}));
     EXPECT_FALSE(life->thornedBulwarkWindowActive);
     EXPECT_EQ(life->thornedBulwarkConsumedStacks, 0);

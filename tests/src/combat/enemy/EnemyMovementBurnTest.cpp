@@ -10,7 +10,8 @@
 #include "engine/ui/Label.h"
 #include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
-#include "run/EnemySpawnerBody.h"
+#include "run/EnemySpawner.h"
+#include "src/run/SpawnerProbe.h"
 
 using engine::BigDouble;
 using engine::Vector3;
@@ -247,7 +248,7 @@ TEST_F(Split, ChildrenFanOutAwayFromTheCastleAndThenWalk) {
     EXPECT_FALSE(s->gameObject()->activeSelf());
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(currency->killEnemiesQuest->currentKills, killsBefore + 1);
-    EXPECT_EQ(EnemySpawnerBody::Of(spawner)->CurrentEnemyCount(), 5);
+    EXPECT_EQ(spawnerprobe::CurrentEnemyCount(spawner), 5);
     for (auto* k : kids) {
         EXPECT_FALSE(k->canSplit);
         EXPECT_TRUE(k->isMovingToPosition);

@@ -11,7 +11,8 @@
 #include "engine/ui/RectTransform.h"
 #include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
-#include "run/EnemySpawnerBody.h"
+#include "run/EnemySpawner.h"
+#include "src/run/SpawnerProbe.h"
 
 using engine::BigDouble;
 
@@ -39,7 +40,7 @@ TEST_F(EnemyDeath, KillPaysOnceRaisesTheEventOnceAndReturnsToThePool) {
     EnemyBody* e = ReadyWalker();
     int heard = 0;
     auto sub = e->OnEnemyDeath.Subscribe([&](engine::GameObject*) { ++heard; });
-    EXPECT_EQ(EnemySpawnerBody::Of(spawner)->CurrentEnemyCount(), 1);
+    EXPECT_EQ(spawnerprobe::CurrentEnemyCount(spawner), 1);
     gold->currentGold = 0;
     const int questsBefore = currency->killEnemiesQuest->currentKills;
 
@@ -48,7 +49,7 @@ TEST_F(EnemyDeath, KillPaysOnceRaisesTheEventOnceAndReturnsToThePool) {
     EXPECT_EQ(heard, 1);
     EXPECT_NEAR(gold->currentGold.ToDouble(), 2, 1e-9);  // world 1: 2 x 1.618^0
     EXPECT_EQ(currency->killEnemiesQuest->currentKills, questsBefore + 1);
-    EXPECT_EQ(EnemySpawnerBody::Of(spawner)->CurrentEnemyCount(), 0);
+    EXPECT_EQ(spawnerprobe::CurrentEnemyCount(spawner), 0);
     EXPECT_EQ(spawner->killsThisRun, 1);
     // The immediate death is back in its pool at once, with nobody listening.
     EXPECT_FALSE(e->gameObject()->activeSelf());
@@ -127,7 +128,7 @@ TEST_F(EnemyDeath, EliteChestsFollowTheDropType) {
     ASSERT_EQ(chests->lootBoxDataList.size(), 2u);
     EXPECT_EQ(chests->lootBoxDataList[0].tier, 1);
     EXPECT_EQ(chests->lootBoxDataList[1].tier, 0);
-    EXPECT_EQ(EnemySpawnerBody::Of(spawner)->yellowEliteRewardDropsToday, 1);
+    EXPECT_EQ(spawnerprobe::YellowEliteRewardDropsToday(spawner), 1);
 }
 
 TEST_F(EnemyDeath, ThiefPaysSoulShardsAndFlaggedEnemiesAFullCharge) {

@@ -9,7 +9,7 @@
 #include "app/pools/PoolManager.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
-#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "combat/enemy/EnemyCatalog.h"
 #include "economy/CurrencyManager.h"
 #include "economy/EconomySaveKeys.h"
@@ -26,6 +26,7 @@
 #include "engine/ui/UiTestDriver.h"
 #include "engine/data/PrefStore.h"
 #include "src/combat/QuietGameScene.h"
+#include "src/combat/enemy/EnemyProbe.h"
 
 using engine::UiTestDriver;
 
@@ -171,10 +172,10 @@ TEST_F(QuestPanel, TheKillLineCountsWalkersAndItsClaimRaisesTheSoulShardLabel) {
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->questText->text(), "Kill Enemies (0/20)");
     for (int i = 0; i < 21; ++i) {
-        EnemyBody* walker = EnemyBody::Of(EnemyCatalog::Spawn("walker", {2.0f, 1.5f, 0}));
+        EnemyMovement* walker = EnemyCatalog::Spawn("walker", {2.0f, 1.5f, 0});
         ASSERT_NE(walker, nullptr);
         Frame();
-        walker->Die();
+        enemyprobe::Die(walker);
         Frame();
     }
     EXPECT_EQ(line->questText->text(), "Kill Enemies (1/20)");
@@ -211,9 +212,9 @@ TEST_F(QuestPanel, ThePanelDrawsItsLinesAtPhoneSizes) {
         }
         QuestLineUI* line = LineOf(book->killEnemiesQuest.get());
         for (int i = 0; i < 20; ++i) {
-            EnemyBody* walker = EnemyBody::Of(EnemyCatalog::Spawn("walker", {2.0f, 1.5f, 0}));
+            EnemyMovement* walker = EnemyCatalog::Spawn("walker", {2.0f, 1.5f, 0});
             Frame();
-            walker->Die();
+            enemyprobe::Die(walker);
         }
         Frames(5);
         std::string tag = std::to_string(w) + "x" + std::to_string(h);
