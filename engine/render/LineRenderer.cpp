@@ -39,7 +39,12 @@ Rect LineRenderer::bounds() const {
         y0 = std::min(y0, p.y);
         y1 = std::max(y1, p.y);
     }
-    float w = std::max(startWidth, endWidth) * widthMultiplier * 0.5f;
+    float widest = std::max(startWidth, endWidth);
+    if (widthCurve.length() > 0) {
+        widest = 0;
+        for (const Keyframe& k : widthCurve.keys()) widest = std::max(widest, k.value);
+    }
+    float w = widest * widthMultiplier * 0.5f;
     return Rect::MinMax(x0 - w, y0 - w, x1 + w, y1 + w);
 }
 
@@ -51,7 +56,8 @@ void LineRenderer::Emit(DrawList& out) const {
     std::vector<Color> colors(n);
     for (size_t i = 0; i < n; ++i) {
         float t = static_cast<float>(i) / static_cast<float>(n - 1);
-        widths[i] = (startWidth + (endWidth - startWidth) * t) * widthMultiplier;
+        const float w = widthCurve.length() > 0 ? widthCurve.Evaluate(t) : startWidth + (endWidth - startWidth) * t;
+        widths[i] = w * widthMultiplier;
         colors[i] = Color::Lerp(startColor, endColor, t);
     }
     out.AddStrip(this, BlendMode::Alpha, pts, widths, colors, loop);

@@ -3,6 +3,7 @@
 // with a width and a colour running from start to end.
 #include <vector>
 
+#include "engine/anim/AnimationCurve.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Renderer2D.h"
 
@@ -15,6 +16,9 @@ public:
     float startWidth = 0.1f;
     float endWidth = 0.1f;
     float widthMultiplier = 1.0f;
+    // With keys: the width along the line (0 at the first point, 1 at the last)
+    // in place of start and end width; still times the multiplier.
+    AnimationCurve widthCurve;
     Color startColor = Color::White();
     Color endColor = Color::White();
 

@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
+#include "eternal/EternalStatsManager.h"
 #include "spells/SpellManager.h"
 
 namespace {
@@ -47,6 +48,15 @@ engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Eter
                               [] { EternalRunModifierService::Reset(); });
 
 }  // namespace
+
+ChainLightningConfig EternalRunModifierService::GetChainLightningConfig() {
+    const bool zeus = Active(EternalRunModifierId::ZeusLightning);
+    const float stat = EternalStatsManager::Instance ? EternalStatsManager::Instance->GetStatValue("chain_lightning_damage") : 0;
+    ChainLightningConfig config;
+    config.DamageFraction = std::max(0.0f, stat + (zeus ? 0.10f : 0.15f));
+    config.NeverEnding = zeus;
+    return config;
+}
 
 EternalRunModifierId EternalRunModifierService::GetSelectedModifierId() {
     return S().runActive ? S().selected : EternalRunModifierId::None;

@@ -10,6 +10,13 @@
 #include "eternal/EternalRunModifierDefinition.h"
 #include "eternal/EternalRunModifierId.h"
 
+// How a chain lightning strikes: each strike's share of the chain's damage, and
+// whether the chain keeps its count (it never runs out of jumps).
+struct ChainLightningConfig {
+    float DamageFraction = 0.15f;
+    bool NeverEnding = false;
+};
+
 class EternalRunModifierService {
 public:
     static EternalRunModifierId GetSelectedModifierId();
@@ -27,6 +34,10 @@ public:
     static void SetKillStacks(int stacks);
     static void SetMomentumStacks(int stacks);
     static int MomentumStacks();
+
+    // 0.15 + the eternal stat "chain_lightning_damage" (0.10 + it under ZeusLightning,
+    // which also makes the chain never-ending), never below 0.
+    static ChainLightningConfig GetChainLightningConfig();
 
     // Archer side.
     static float GetArcherAttackSpeedMultiplier(float rawFireRate);

@@ -44,6 +44,11 @@ struct SpellEffectLaunch {
     int bounces = 0;             // a boomerang's further targets
     float armorPenetration = 0;  // piercing arrows, per enemy hit
     float cooldownCutOnKill = 0; // lightning
+    // Lightning asked for from outside (a pet): the bolt starts at the relay point after
+    // the pause, and may look for another enemy when the first is gone by then.
+    std::optional<engine::Vector3> relayPoint;
+    float relayPauseSeconds = 0;
+    bool retargetOnImpactLoss = false;
     float sizeBonus = 0;         // black hole: a bigger centre
     float soakBonus = 0;         // black hole: damage per enemy drawn in
     float pulseBonus = 0;        // black hole: flat explosion bonus

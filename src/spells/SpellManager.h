@@ -6,6 +6,7 @@
 //
 // Everything it saves belongs to the save slot it loaded; every write goes through
 // EnsureActiveSaveSlotLoadedForWrite, which reloads first when another slot became current.
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <limits>
@@ -151,6 +152,7 @@ public:
     float fireTrapSnareDuration = 0, fireTrapSizeBonus = 0;
     float grenadeSizeBonusFromMythic = 0;  // no writer yet
     engine::Ref<engine::GameObject> chainLightningTemplate;
+    int chainLightningBaseAmount = 5;  // the link template's jumps, shown by skill texts
     std::string thornedInvulnerabilitySprite;
 
     static constexpr float MaxSpellCooldownReductionFromEternalStats = 0.10f;
@@ -378,12 +380,17 @@ public:
     SpellEffectLaunch MakeLaunch(const SpellInstanceRef& instance) const;
 
     // --- lightning ---
+    // A relay point starts the bolt there after the pause; retargeting lets it pick
+    // another enemy when the first is gone by then (pets ask for both).
     bool SpawnLightningStrike(const SpellInstanceRef& source, engine::Transform* forcedTarget, bool requireExactTarget,
-                              float externalDamageMultiplier);
+                              float externalDamageMultiplier, std::optional<engine::Vector3> relayPoint = std::nullopt,
+                              float relayPauseSeconds = 0, bool retargetOnImpactLoss = false);
     float GetLightningSearchRange(float fallback) const;
     engine::Transform* ResolveLightningTarget(engine::Transform* forced) const;
     bool TryCastExternalLightningAtTarget(engine::Transform* forcedTarget, int fallbackLevel, bool requireExactTarget,
-                                          float externalDamageMultiplier);
+                                          float externalDamageMultiplier,
+                                          std::optional<engine::Vector3> relayPoint = std::nullopt,
+                                          float relayPauseSeconds = 0, bool retargetOnImpactLoss = false);
     SpellInstanceRef CreateTransientSpellInstance(const SpellRef& spell, int level) const;
     float GetExternalLightningBaseDamagePercent(int fallbackLevel) const;
     void TriggerChainLightningFrom(engine::Transform* start, const engine::BigDouble& baseDamage,
@@ -435,7 +442,7 @@ public:
     int GetChainLightningExtraChainsFromEternalStats() const;
     float GetPiercingArrowArmorPenFromEternalStats() const;
     float GetSpellCooldownReductionFromEternalStats() const;
-    int GetBaseChainLightningAmount() const { return 5; }
+    int GetBaseChainLightningAmount() const { return std::max(0, chainLightningBaseAmount); }
     int GetTotalChainLightningExtraChains() const;
     float GetEffectiveTornadoSlowPercent() const;
     float GetTornadoSlowSpeedMultiplier() const;

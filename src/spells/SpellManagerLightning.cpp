@@ -9,7 +9,9 @@
 #include "state/SpellField.h"
 
 bool SpellManager::SpawnLightningStrike(const SpellInstanceRef& source, engine::Transform* forcedTarget,
-                                        bool requireExactTarget, float externalDamageMultiplier) {
+                                        bool requireExactTarget, float externalDamageMultiplier,
+                                        std::optional<engine::Vector3> relayPoint, float relayPauseSeconds,
+                                        bool retargetOnImpactLoss) {
     if (!source || !source->spell || !source->spell->spellTemplate) return false;
     engine::GameObject* g = SpawnEffect(source->spell->spellTemplate.get(), {0, 1.8f, 0});
     if (!g) return false;
@@ -18,11 +20,16 @@ bool SpellManager::SpawnLightningStrike(const SpellInstanceRef& source, engine::
     l.target = forcedTarget;
     l.strictTarget = requireExactTarget;
     l.cooldownCutOnKill = SpellExtensions::GetLightningCooldownReductionOnKill(source->level);
+    l.relayPoint = relayPoint;
+    l.relayPauseSeconds = std::max(0.0f, relayPauseSeconds);
+    l.retargetOnImpactLoss = retargetOnImpactLoss;
+    // Listed before the launch: a strike that ends at once takes itself off again.
+    Register(activeLightningStrikes, g);
     if (!LaunchEffect(g, l)) {
+        Unregister(activeLightningStrikes, g);
         PoolUtils::DespawnOrDestroy(g);
         return false;
     }
-    Register(activeLightningStrikes, g);
     return true;
 }
 
@@ -33,16 +40,10 @@ float SpellManager::GetLightningSearchRange(float fallback) const {
 }
 
 engine::Transform* SpellManager::ResolveLightningTarget(engine::Transform* forced) const {
-    const SpellField* f = SpellField::Current();
-    const engine::Transform* archer = f ? f->ArcherTransform() : nullptr;
-    if (!archer) return nullptr;
-    const float range = GetLightningSearchRange(3);
-    if (forced) {
-        const engine::Vector3 a = archer->position(), t = forced->position();
-        const float dx = a.x - t.x, dy = a.y - t.y;
-        if (dx * dx + dy * dy <= range * range) return forced;
-    }
-    return GetPriorityEnemy(range);
+    SpellField* f = SpellField::Current();
+    if (!f || !f->ArcherTransform()) return nullptr;
+    // The strike's own rule, so a cast is asked for exactly when the strike would hit.
+    return f->ResolveLightningTarget(GetLightningSearchRange(3), forced, false);
 }
 
 SpellInstanceRef SpellManager::CreateTransientSpellInstance(const SpellRef& spell, int level) const {
@@ -63,13 +64,15 @@ int PetLightningLevel(const SpellManager& m, int fallback) {
 }  // namespace
 
 bool SpellManager::TryCastExternalLightningAtTarget(engine::Transform* forcedTarget, int fallbackLevel,
-                                                    bool requireExactTarget, float externalDamageMultiplier) {
+                                                    bool requireExactTarget, float externalDamageMultiplier,
+                                                    std::optional<engine::Vector3> relayPoint, float relayPauseSeconds,
+                                                    bool retargetOnImpactLoss) {
     const SpellRef lightning = GetSpellByName("Lightning");
     if (!lightning) return false;
     const int level = PetLightningLevel(*this, fallbackLevel);
     if (requireExactTarget && forcedTarget && ResolveLightningTarget(forcedTarget) != forcedTarget) return false;
     return SpawnLightningStrike(CreateTransientSpellInstance(lightning, level), forcedTarget, requireExactTarget,
-                                externalDamageMultiplier);
+                                externalDamageMultiplier, relayPoint, relayPauseSeconds, retargetOnImpactLoss);
 }
 
 float SpellManager::GetExternalLightningBaseDamagePercent(int fallbackLevel) const {

@@ -44,6 +44,9 @@ public:
     virtual bool AreEnemiesInBox(engine::Vector2 center, engine::Vector2 size) = 0;
     // The marked enemy within the radius of the archer, else the nearest targetable one.
     virtual engine::Transform* GetPriorityEnemy(float radius) = 0;
+    // The enemy a lightning strike from the archer would hit: within `range` on x, the
+    // forced one first (only it when strict), then the marked one, else the healthiest.
+    virtual engine::Transform* ResolveLightningTarget(float range, engine::Transform* forced, bool strict) = 0;
     // The burn stacks of every live enemy, summed up to the cap.
     virtual int SumBurnStacks(int cap) = 0;
     // Every live non-boss enemy: snared, then (slowSeconds > 0) slowed right after.

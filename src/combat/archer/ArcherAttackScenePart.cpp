@@ -14,7 +14,7 @@
 #include "combat/archer/Archer.h"
 #include "combat/archer/ArcherAnimationEventRelay.h"
 #include "combat/archer/Arrow.h"
-#include "combat/archer/SpellCL.h"
+#include "combat/archer/ChainLightningTemplate.h"
 #include "combat/archer/TargetManager.h"
 #include "combat/archer/TargetSelector.h"
 #include "combat/enemy/ArmorPenIndicator.h"
@@ -139,24 +139,14 @@ GameObject* MakeArrow(const MyGame::DataFile& data, const std::string& tag, Colo
     return t;
 }
 
-GameObject* MakeBolt() {
-    auto* t = PooledTemplate("ChainLightning", "ChainLightning", 4);
-    auto* line = t->AddComponent<engine::LineRenderer>();
-    line->startWidth = line->endWidth = 0.05f;
-    line->startColor = Color{0.6f, 0.85f, 1.0f, 1.0f};
-    line->endColor = Color{1, 1, 1, 0.9f};
-    line->sortingOrder = ArrowSortingOrder + 2;
-    t->AddComponent<SpellCL>();
-    return t;
-}
-
 MyGame::ScenePart attack("TD", 150, "ArcherAttack", [](engine::Scene&) {
     MyGame::DataFile data("archer-attack.json");
     auto* archer = engine::FindObjectOfType<Archer>(true);
     PoolManager* pools = PoolManager::Instance;
 
     GameObject* trail = MakeTrail(data);
-    GameObject* bolt = MakeBolt();
+    // The same link template as the spells' lightning fork.
+    GameObject* bolt = chainlightning::ChainLightningTemplate();
     GameObject* impact = PooledTemplate("FreezingImpact", "FreezingImpact", 2);
     Burst(impact, Color{0.7f, 0.9f, 1, 1}, Color::White(), 10, 0.5f, 1.2f);
     GameObject* arrow = MakeArrow(data, Archer::ArrowPoolTag, Color::White(), trail, bolt, impact);

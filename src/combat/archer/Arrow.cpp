@@ -180,7 +180,7 @@ void Arrow::TriggerChainLightning(EnemyMovement* struck) {
     if (!copy) copy = engine::Instantiate(bolt, at, 0.0f);
     if (copy && Archer::Instance) {
         if (auto* chain = copy->GetComponent<SpellCL>())
-            chain->Arm(struck->gameObject(), std::nullopt, Archer::Instance->CalculateFinalDamage(), "Chain Lightning",
+            chain->Arm(&struck->transform(), std::nullopt, Archer::Instance->CalculateFinalDamage(), "Chain Lightning",
                        std::nullopt);
     }
     if (DualVolumeControl* sound = DualVolumeControl::Instance) sound->PlayChainlightningSound();

@@ -27,7 +27,15 @@ void EnemyStruck::RestartReturn() {
 
 void EnemyStruck::ReturnNow() {
     StopRoutine(returnRoutine_);
-    if (PoolManager::Instance) PoolManager::Instance->ReturnToPool(gameObject());
+    Release();
+}
+
+void EnemyStruck::Release() {
+    // A marker left on its enemy would keep that enemy struck for good.
+    if (PoolManager* pools = PoolManager::Instance; pools && !PoolManager::IsShuttingDown)
+        pools->ReturnToPool(gameObject());
+    else
+        engine::Destroy(gameObject());
 }
 
 engine::Routine EnemyStruck::ReturnAfter(float seconds) {
@@ -35,5 +43,5 @@ engine::Routine EnemyStruck::ReturnAfter(float seconds) {
     // in the middle of the spawn that enabled it.
     if (seconds > 0.0f) co_await engine::WaitForSeconds(seconds);
     else co_await engine::NextFrame{};
-    if (PoolManager::Instance) PoolManager::Instance->ReturnToPool(gameObject());
+    Release();
 }

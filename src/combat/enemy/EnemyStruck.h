@@ -23,6 +23,7 @@ public:
 private:
     void RestartReturn();
     void ReturnNow();
+    void Release();
     engine::Routine ReturnAfter(float seconds);
     engine::RoutineHandle returnRoutine_;
 };

@@ -9,6 +9,8 @@
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/enemy/EnemyRegistry.h"
 #include "combat/feedback/ScreenShake.h"
+#include "combat/spells/LightningController.h"
+#include "combat/spells/SpellActorSupport.h"
 #include "engine/core/GameObject.h"
 #include "state/RunView.h"
 
@@ -76,6 +78,12 @@ void SpellFieldBridge::SetThornGrowthBonus(int stacks) {
 }
 
 // The run's world, else the shaking world of the field, else none.
+engine::Transform* SpellFieldBridge::ResolveLightningTarget(float range, engine::Transform* forced, bool strict) {
+    engine::Transform* source = ArcherTransform();
+    EnemyMovement* hit = LightningController::ResolveLightningTarget(source, range, spellfx::EnemyInParents(forced), strict);
+    return hit ? &hit->transform() : nullptr;
+}
+
 engine::Transform* SpellFieldBridge::WorldParent() const {
     if (engine::Transform* t = worldParent.get()) return t;
     if (RunView* run = RunView::Current(); run && run->WorldRoot()) return &run->WorldRoot()->transform();

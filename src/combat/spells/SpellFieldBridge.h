@@ -38,6 +38,7 @@ public:
 
     bool AreEnemiesInBox(engine::Vector2 center, engine::Vector2 size) override;
     engine::Transform* GetPriorityEnemy(float radius) override;
+    engine::Transform* ResolveLightningTarget(float range, engine::Transform* forced, bool strict) override;
     int SumBurnStacks(int cap) override;
     void SnareAndSlowNonBosses(float snareSeconds, float slowSeconds, float speedMultiplier, engine::Color tint) override;
     engine::Transform* WorldParent() const override;

@@ -5,17 +5,17 @@
 #include "app/data/DataFile.h"
 #include "app/pools/PooledId.h"
 #include "combat/archer/Archer.h"
+#include "combat/archer/ChainLightningTemplate.h"
 #include "combat/archer/SpellCL.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/spells/SpellFieldBridge.h"
 #include "combat/spells/FieldEffectTemplates.h"
-#include "combat/spells/SpellFieldEffects.h"
+#include "combat/spells/LightningTemplate.h"
 #include "combat/spells/SpellTemplates.h"
 #include "combat/spells/TornadoMovement.h"
 #include "app/pools/PoolManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/render/SpriteRenderer.h"
 #include "progression/SkillTreeManager.h"
@@ -23,11 +23,6 @@
 #include "spells/SpellManager.h"
 
 namespace {
-
-template <class T>
-void Carry(engine::GameObject* templ) {
-    if (templ && !templ->GetComponent<SpellFieldEffect>()) templ->AddComponent<T>();
-}
 
 void GiveFieldActor(Spell& spell) {
     const std::string& n = spell.spellName;
@@ -42,12 +37,12 @@ void GiveFieldActor(Spell& spell) {
                               : n == "Tornado"      ? spellfx::TornadoTemplate()
                               : n == "Meteor"       ? spellfx::MeteorTemplate()
                               : n == "Piercing Arrow" ? spellfx::PiercingArrowTemplate()
+                              : n == "Lightning"    ? spellfx::LightningStrikeTemplate()
                                                     : nullptr;
     if (own) spell.spellTemplate = own;
     engine::GameObject* t = spell.spellTemplate.get();
     if (!t || own) return;
-    if (n == "Lightning") Carry<LightningController>(t);
-    else if (n == "Invulnerability" && !t->GetComponent<engine::Animator>()) {
+    if (n == "Invulnerability" && !t->GetComponent<engine::Animator>()) {
         // A swelling shield over the castle, fitted to the spell's duration by the cast.
         auto clip = engine::AnimationClip::Create("InvulnerabilityAnimation", 1.5f, false);
         clip->AddCurve(engine::AnimatedProperty::ScaleX, engine::AnimationCurve::Linear(0, 0.5f, 1.5f, 1.1f));
@@ -59,25 +54,6 @@ void GiveFieldActor(Spell& spell) {
     }
 }
 
-engine::GameObject* ChainBoltTemplate() {
-    static engine::Ref<engine::GameObject> made;
-    if (engine::GameObject* g = made.get()) return g;
-    auto* t = engine::GameObject::CreateTemplate("SpellChainLightning");
-    auto* id = t->AddComponent<PooledId>();
-    id->tag = "ChainLightning";
-    id->prewarm = 0;
-    id->expandable = true;
-    auto* line = t->AddComponent<engine::LineRenderer>();
-    line->startWidth = line->endWidth = 0.06f;
-    line->startColor = engine::Color{0.7f, 0.9f, 1.0f, 1.0f};
-    line->endColor = engine::Color{1, 1, 1, 0.9f};
-    line->sortingOrder = 402;
-    t->AddComponent<SpellCL>();
-    t->AddComponent<ChainLightningLaunch>();
-    made = t;
-    return t;
-}
-
 MyGame::ScenePart spellsField("TD", 160, "SpellsField", [](engine::Scene&) {
     SpellManager* spells = SpellManager::Instance;
     if (!spells) return;
@@ -87,9 +63,22 @@ MyGame::ScenePart spellsField("TD", 160, "SpellsField", [](engine::Scene&) {
     const MyGame::DataFile fieldData("spellFieldObjects.json");
     spellfx::ApplyDesignerData(fieldData);
     spellfx::ApplyFieldEffectDesignerData(fieldData);
+    const MyGame::DataFile lightningData("lightning.json");
+    spellfx::ApplyLightningDesignerData(lightningData);
+    chainlightning::ApplyDesignerData(lightningData);
     for (const SpellRef& s : spells->spells)
         if (s) GiveFieldActor(*s);
-    spells->chainLightningTemplate = ChainBoltTemplate();
+    // One link template for the fork and the arrow's chain proc; its pools are warm
+    // before the first strike.
+    spells->chainLightningTemplate = chainlightning::ChainLightningTemplate();
+    if (auto* link = spells->chainLightningTemplate->GetComponent<SpellCL>()) {
+        spells->chainLightningBaseAmount = link->amountToChain;
+        if (PoolManager* pools = PoolManager::Instance) {
+            link->EnsureOwnPool();
+            if (!pools->HasPool(link->struckPoolTag))
+                pools->EnsurePool(link->struckPoolTag, link->beenStruck.get(), link->struckPrewarm, true);
+        }
+    }
     // The detail panel's duration line reads the tornado's own life.
     SpellArmoryManager::hooks.tornadoLifetime = [](const engine::GameObject* t) -> std::optional<float> {
         const TornadoMovement* tornado = t ? t->GetComponent<TornadoMovement>() : nullptr;

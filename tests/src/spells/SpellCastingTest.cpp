@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ public:
     void SetThornGrowthBonus(int) override {}
     bool AreEnemiesInBox(engine::Vector2, engine::Vector2) override { return enemiesNear; }
     engine::Transform* GetPriorityEnemy(float) override { return priority; }
+    engine::Transform* ResolveLightningTarget(float range, engine::Transform* forced, bool strict) override {
+        const float x = archer ? archer->position().x : 0;
+        if (forced && std::fabs(forced->position().x - x) <= range) return forced;
+        return strict ? nullptr : priority;
+    }
     int SumBurnStacks(int cap) override { return std::min(burnStacks, cap); }
     void SnareAndSlowNonBosses(float snare, float slowSeconds, float multiplier, engine::Color) override {
         songs.push_back({snare, slowSeconds, multiplier});

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "combat/archer/SpellCL.h"
+#include "combat/archer/ChainLightningTemplate.h"
 #include "combat/archer/TargetManager.h"
 #include "combat/enemy/EnemyBody.h"
 #include "engine/physics/Collider2D.h"
@@ -108,9 +108,7 @@ TEST_F(ArrowHit, CritsWhenTheDrawIsAtOrBelowTheChance) {
 
 TEST_F(ArrowHit, OnlyFullArrowsBringTheirOnHitEffects) {
     auto* marks = engine::GameObject::Create("Targets")->AddComponent<TargetManager>();
-    auto* bolt = engine::GameObject::CreateTemplate("Bolt");
-    bolt->AddComponent<PooledId>()->tag = "ChainLightning";
-    bolt->AddComponent<SpellCL>()->jumpInterval = 0.02f;
+    engine::GameObject* bolt = chainlightning::ChainLightningTemplate();
     archer->markedASCapFromSkillTree = 0.5f;
     archer->shatteredGuardArmorPenOnHitPercent = 10;
     archer->chainLightningChance = 1;
@@ -136,7 +134,10 @@ TEST_F(ArrowHit, OnlyFullArrowsBringTheirOnHitEffects) {
         EXPECT_FLOAT_EQ(e->armorPenDebuff, split ? 0.0f : 0.1f);
         EXPECT_NEAR(life->currentHealth.ToDouble(), split ? 10 : 15, 0.5);  // the castle also regenerates a little
         EXPECT_EQ(e->burnStacks, split ? 0 : 1);
-        EXPECT_EQ(meter->TotalFor("Chain Lightning"), split ? BigDouble::Zero : archer->CalculateFinalDamage());
+        // The chain strikes both in reach once each with its share of the archer's damage,
+        // the struck one through the armour break of the arrow's own hit.
+        EXPECT_NEAR(meter->TotalFor("Chain Lightning").ToDouble(),
+                    split ? 0 : 0.15 * (1.1 + 1) * archer->CalculateFinalDamage().ToDouble(), 1e-5);
         EXPECT_EQ(Lost(neighbour) > 0, !split);
         e->Despawn();
         neighbour->Despawn();

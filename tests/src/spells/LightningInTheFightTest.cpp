@@ -1,0 +1,166 @@
+// Lightning and its chain in the real game scene, against walking enemies: the
+// player's cast, the fork into a chain, and a pet's strike with a relay point.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/save/PPAdapter.h"
+#include "combat/archer/Archer.h"
+#include "combat/archer/SpellCL.h"
+#include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyRegistry.h"
+#include "combat/feedback/DamageMeterManager.h"
+#include "combat/spells/LightningController.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Startup.h"
+#include "engine/render/WindowHost.h"
+#include "engine/ui/Screen.h"
+#include "run/EnemySpawnerBody.h"
+#include "spells/AutoCastManager.h"
+#include "spells/SpellManager.h"
+#include "src/app/save/SaveTestSupport.h"
+
+namespace {
+
+// Stands in for a pet behaviour: it asks the spell manager for a strike at an enemy
+// of its choice, strictly, from a point above the field after a pause.
+class FakePetCaller final : public engine::Behaviour<FakePetCaller> {
+public:
+    engine::Vector3 relay{0, 4, 0};
+    float pause = 0.4f;
+    bool retarget = false;
+    bool Strike(EnemyMovement* e) {
+        SpellManager* m = SpellManager::Instance;
+        return m && m->TryCastExternalLightningAtTarget(e ? &e->transform() : nullptr, 1, true, 1.0f, relay, pause, retarget);
+    }
+};
+
+class LightningInTheFight : public savetest::SaveTest {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        MyGame::PPAdapter::SetInt("WorldNumber", 5);
+        MyGame::PPAdapter::Save();
+        engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        engine::SceneManager::LoadSceneImmediate("TD");
+        spawner = EnemySpawnerBody::Running();
+        m = SpellManager::Instance;
+        ASSERT_NE(spawner, nullptr);
+        ASSERT_NE(m, nullptr);
+        Archer::Instance->SetEnabled(false);  // only the spells hurt; the archer still aims them
+        if (auto* autoCast = engine::FindObjectOfType<AutoCastManager>(true)) autoCast->SetAutoCastingState(false, true);
+        LifeManager* castle = spawner->lifeManager.get();
+        castle->maxHealth = castle->currentHealth = engine::BigDouble(1, 12);
+        for (int i = 0; i < 60 * 40 && Walking().size() < 4; ++i) Frame();
+        ASSERT_GE(Walking().size(), 4u);
+    }
+    static std::vector<EnemyMovement*> Walking() {
+        std::vector<EnemyMovement*> live;
+        EnemyRegistry::GetActiveEnemies(&live, true);
+        return live;
+    }
+    static int LiveLinks() {
+        int n = 0;
+        for (SpellCL* l : engine::FindObjectsOfType<SpellCL>()) n += l->gameObject()->activeInHierarchy() ? 1 : 0;
+        return n;
+    }
+    // Walkers in the strike's reach of the archer, kept alive through the test.
+    std::vector<EnemyMovement*> InReach() {
+        std::vector<EnemyMovement*> out;
+        const float x = Archer::Instance->transform().position().x;
+        for (EnemyMovement* e : Walking()) {
+            e->currentHealth = engine::BigDouble(1, 9);
+            if (std::fabs(e->transform().position().x - x) <= 2.5f) out.push_back(e);
+        }
+        return out;
+    }
+    void Ready(const std::string& name, int slot) {
+        SpellInstanceRef s = m->FindInstanceByName(name);
+        ASSERT_TRUE(s) << name;
+        s->level = 1;
+        m->EquipSpell(s, slot);
+        m->ResetAllCooldowns();
+    }
+    EnemySpawnerBody* spawner = nullptr;
+    SpellManager* m = nullptr;
+};
+
+TEST_F(LightningInTheFight, ACastStrikesAWalkerAndTheForkChainsOnToTheOthers) {
+    DamageMeterManager* meter = DamageMeterManager::Instance;
+    ASSERT_NE(meter, nullptr);
+    Ready("Lightning", 0);
+    m->lightningForkOnHit = true;
+    const engine::BigDouble before = meter->TotalFor("Lightning");
+    m->CastEquippedSpell(0);
+    bool struck = false, chained = false;
+    for (int i = 0; i < 60 * 2; ++i) {
+        Frame();
+        struck = struck || before < meter->TotalFor("Lightning");
+        chained = chained || LiveLinks() > 0;
+    }
+    EXPECT_TRUE(struck);
+    EXPECT_TRUE(chained);
+    EXPECT_TRUE(m->activeLightningStrikes.empty()) << "the strike ended and left the list";
+    EXPECT_EQ(LiveLinks(), 0) << "the chain ran out";
+}
+
+TEST_F(LightningInTheFight, APetStrikeWaitsAtItsRelayPointThenHitsItsEnemyOrAnotherWhenAsked) {
+    auto* pet = engine::GameObject::Create("Pet")->AddComponent<FakePetCaller>();
+    std::vector<EnemyMovement*> near = InReach();
+    if (near.size() < 2) GTEST_SKIP() << "the walkers did not come close enough";
+    EnemyMovement* chosen = near[0];
+    const engine::BigDouble full = chosen->currentHealth;
+    ASSERT_TRUE(pet->Strike(chosen));
+    Frames(6);  // inside the pause: nothing has fallen yet
+    EXPECT_EQ(chosen->currentHealth, full);
+    Frames(30);
+    EXPECT_LT(chosen->currentHealth, full);
+
+    // The chosen enemy dies during the pause: with retargeting another one is hit.
+    pet->retarget = true;
+    near = InReach();
+    ASSERT_GE(near.size(), 2u);
+    std::vector<engine::BigDouble> health;
+    for (EnemyMovement* e : near) health.push_back(e->currentHealth);
+    ASSERT_TRUE(pet->Strike(near[0]));
+    near[0]->TakeDamage(engine::BigDouble(1, 10), "Test");
+    Frames(36);
+    bool other = false;
+    for (size_t i = 1; i < near.size(); ++i) other = other || near[i]->currentHealth < health[i];
+    EXPECT_TRUE(other);
+
+    // A strict strike at an enemy out of reach is refused up front.
+    engine::GameObject* far = engine::GameObject::Create("Far");
+    far->transform().SetPosition({Archer::Instance->transform().position().x + 40, 0, 0});
+    const size_t strikes = m->activeLightningStrikes.size();
+    EXPECT_FALSE(m->TryCastExternalLightningAtTarget(&far->transform(), 1, true, 1.0f));
+    EXPECT_EQ(m->activeLightningStrikes.size(), strikes);
+}
+
+// With VELLISK_SHOT_DIR set: a strike and its chain live on the field, at two sizes.
+TEST_F(LightningInTheFight, ScreenshotsOfTheLightning) {
+    const char* keep = std::getenv("VELLISK_SHOT_DIR");
+    if (!keep) GTEST_SKIP() << "VELLISK_SHOT_DIR not set";
+    Ready("Lightning", 0);
+    m->lightningForkOnHit = true;
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+        engine::Screen::SetSize(w, h);
+        InReach();
+        m->ResetAllCooldowns();
+        m->CastEquippedSpell(0);
+        Frames(5);
+        std::string err;
+        ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(keep) + "/i49a-lightning-" + std::to_string(w) + ".png", w, h, &err))
+            << err;
+        Frames(90);
+    }
+}
+
+}  // namespace
