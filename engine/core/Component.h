@@ -77,6 +77,13 @@ public:
     void CancelInvoke();
     bool IsInvoking(std::string_view name) const;
 
+    // Layers whose colliders this component's trigger calls (enter, stay, exit)
+    // are about: contacts with colliders on other layers are not delivered to it.
+    // Everything by default; a handler that ignores whole layers says so here and
+    // the physics step skips those calls before touching the object.
+    void SetTriggerLayers(int mask);
+    int triggerLayers() const { return triggerLayers_; }
+
     // Lower values run first; the default is 0.
     virtual int ExecutionOrder() const { return 0; }
     // The copy used by Instantiate; nullptr when the class cannot be copied.
@@ -151,6 +158,7 @@ private:
     mutable unsigned char phases_ = kAllPhases;
     mutable int typeSlot_ = -1;
     int order_ = 0;
+    int triggerLayers_ = -1;
     uint64_t enableSeq_ = 0;
 };
 

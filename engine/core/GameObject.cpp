@@ -36,7 +36,8 @@ Object::~Object() { token_->alive = false; }
 
 // --- Component -----------------------------------------------------------------
 
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::Component(const Component& other)
+    : Object(other), enabled_(other.enabled_), triggerLayers_(other.triggerLayers_) {}
 Component::~Component() = default;
 
 Transform& Component::transform() const { return gameObject_->transform(); }
@@ -302,16 +303,36 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 void GameObject::Attached(Component* c) {
     const unsigned phases = c->Phases();
     if (!(phases & Component::kTriggerPhase)) return;
-    triggerHandlers_.push_back({c, phases});
-    triggerPhases_ |= phases;
+    triggerHandlers_.push_back({c, phases, c->triggerLayers_});
+    RecountTriggerHandlers();
 }
 
 void GameObject::Removing(Component* c) {
     ++componentRemovals_;
     if (!(c->Phases() & Component::kTriggerPhase)) return;
     std::erase_if(triggerHandlers_, [c](const TriggerHandler& h) { return h.component == c; });
+    RecountTriggerHandlers();
+}
+
+void GameObject::RecountTriggerHandlers() {
     triggerPhases_ = 0;
-    for (const TriggerHandler& h : triggerHandlers_) triggerPhases_ |= h.phases;
+    enterLayers_ = stayLayers_ = exitLayers_ = 0;
+    for (const TriggerHandler& h : triggerHandlers_) {
+        triggerPhases_ |= h.phases;
+        if (h.phases & Component::kTriggerEnterPhase) enterLayers_ |= h.layers;
+        if (h.phases & Component::kTriggerStayPhase) stayLayers_ |= h.layers;
+        if (h.phases & Component::kTriggerExitPhase) exitLayers_ |= h.layers;
+    }
+    ++triggerRoutes_;
+}
+
+void Component::SetTriggerLayers(int mask) {
+    if (triggerLayers_ == mask) return;
+    triggerLayers_ = mask;
+    if (!gameObject_) return;
+    for (auto& h : gameObject_->triggerHandlers_)
+        if (h.component == this) h.layers = mask;
+    gameObject_->RecountTriggerHandlers();
 }
 
 void GameObject::ForEachInSubtree(const std::function<void(GameObject*)>& fn) {

@@ -90,7 +90,11 @@ public:
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer) {
+        if (layer_ == layer) return;
+        layer_ = layer;
+        ++triggerRoutes_;
+    }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
@@ -153,9 +157,18 @@ public:
     struct TriggerHandler {
         Component* component;
         unsigned phases;
+        int layers;  // the component's trigger layers
     };
     const std::vector<TriggerHandler>& triggerHandlers() const { return triggerHandlers_; }
     unsigned triggerPhases() const { return triggerPhases_; }
+    // Union of the trigger layers of the handlers that hear enters, stays or
+    // exits (0: none do).
+    int enterLayers() const { return enterLayers_; }
+    int stayLayers() const { return stayLayers_; }
+    int exitLayers() const { return exitLayers_; }
+    // Bumped whenever any object's handlers, a handler's layers or an object's
+    // layer change: the physics step trusts what it read at its sync until then.
+    static uint64_t TriggerRoutesVersion() { return triggerRoutes_; }
     // Bumped whenever a component leaves the list (its memory may be gone).
     uint32_t componentRemovals() const { return componentRemovals_; }
 
@@ -193,8 +206,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<TriggerHandler> triggerHandlers_;
     unsigned triggerPhases_ = 0;
+    int enterLayers_ = 0, stayLayers_ = 0, exitLayers_ = 0;
     uint32_t componentRemovals_ = 0;
     uint32_t lifeGeneration_ = 0;
+    static inline uint64_t triggerRoutes_ = 0;
+    void RecountTriggerHandlers();
 };
 
 template <class T>

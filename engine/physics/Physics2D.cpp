@@ -26,6 +26,8 @@ struct PhysicsWorld {
         Aabb box;
         Rigidbody2D* body = nullptr;
         int layer = 0;
+        // The object's handlers' layers for enter, stay and exit (GameObject::enterLayers...).
+        int heard[3] = {};
         bool trigger = false;
         bool large = false;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -57,8 +59,17 @@ struct PhysicsWorld {
         // On an exit waiting for delivery: one of its colliders has unregistered
         // since (and may be gone), so the rest of its delivery is dropped.
         bool gone = false;
+        // Which of enter, stay and exit (bits 1, 2, 4) a handler on each side takes
+        // from the other's layer, as of the pairing in routesAtPairs: most contacts
+        // of a crowd (arrows flying through it) have none, and their calls are
+        // passed by without touching either object.
+        uint8_t hearsA = kHearsAll, hearsB = kHearsAll;
     };
     enum class Kind { Enter, Stay, Exit, Collide };
+    static constexpr uint8_t kHearsAll = 7;
+    static uint8_t HearsBit(Kind kind) {
+        return kind == Kind::Enter ? 1 : kind == Kind::Stay ? 2 : kind == Kind::Exit ? 4 : 0;
+    }
     static unsigned PhaseOf(Kind kind) {
         switch (kind) {
             case Kind::Enter: return Component::kTriggerEnterPhase;
@@ -73,7 +84,17 @@ struct PhysicsWorld {
         uint64_t key;
         Collider2D* a;
         Collider2D* b;
+        uint8_t hearsA, hearsB;
     };
+    // Entries of one layer inside a bucket: triggers in [start, triggersEnd), the
+    // rest up to end.
+    struct Run {
+        int start, triggersEnd, end, layer;
+    };
+    // A mask's say on a layer; layers outside 0..31 are let through.
+    static bool Admits(int mask, int layer) {
+        return mask == -1 || layer < 0 || layer >= 32 || ((static_cast<unsigned>(mask) >> layer) & 1u);
+    }
 
     static constexpr int kLargeCells = 64;
 
@@ -91,6 +112,10 @@ struct PhysicsWorld {
     // Step scratch, kept between steps so a step allocates nothing once warm.
     std::vector<Contact> nowBuf, oldBuf, exitBuf;
     std::vector<Pair> pairs, pairScratch;
+    std::vector<Run> runs;
+    // GameObject::TriggerRoutesVersion when the last step paired: the contacts'
+    // hears flags hold while it has not moved.
+    uint64_t routesAtPairs = ~0ull;
     std::vector<uint64_t> highScratch;
     // Indices into contacts: it neither grows nor shrinks while a step delivers.
     std::vector<uint32_t> enterIndices, stayIndices;
@@ -122,14 +147,16 @@ struct PhysicsWorld {
     // Broad phase: entries bucketed by hashed cell, plus oversized shapes.
     // Only the buckets in use are ever walked, so a sync costs O(entries).
     static constexpr uint32_t kBuckets = 4096;
+    // A bucket's entries are grouped by layer, triggers first in each group, so
+    // the pair search skips whole groups the layer matrix keeps apart.
     std::vector<int> bucketStart = std::vector<int>(kBuckets, 0);
     std::vector<int> bucketCount = std::vector<int>(kBuckets, 0);
-    std::vector<int> bucketTriggers = std::vector<int>(kBuckets, 0);  // triggers sit first in a bucket
     std::vector<int> cursor = std::vector<int>(kBuckets, 0);
-    std::vector<int> fillRest = std::vector<int>(kBuckets, 0);
     std::vector<uint32_t> usedBuckets;
     std::vector<Entry> entries;
     std::vector<int> large;
+    std::vector<int> fillOrder;  // proxies by (layer, trigger first)
+    static constexpr int kFillKeys = (kNoLayer + 1) * 2;
 
     // Query scratch.
     std::vector<uint32_t> stamps;
@@ -221,7 +248,11 @@ struct PhysicsWorld {
                 c->bodyCacheVersion_ = bodyEpoch;
             }
             p.body = c->cachedBody_;
-            p.layer = c->layer();
+            const GameObject* g = c->gameObject();
+            p.layer = g ? g->layer() : 0;
+            p.heard[0] = g ? g->enterLayers() : 0;
+            p.heard[1] = g ? g->stayLayers() : 0;
+            p.heard[2] = g ? g->exitLayers() : 0;
             p.trigger = c->isTrigger;
             p.x0 = CellOf(p.box.min.x);
             p.y0 = CellOf(p.box.min.y);
@@ -234,37 +265,39 @@ struct PhysicsWorld {
             else
                 cellEntries += static_cast<size_t>(span);
         }
-        for (uint32_t b : usedBuckets) bucketCount[b] = bucketTriggers[b] = 0;
+        for (uint32_t b : usedBuckets) bucketCount[b] = 0;
         usedBuckets.clear();
+        // Proxies in (layer, trigger first) order: filling the buckets in that
+        // order leaves each bucket grouped the same way.
+        int keyCount[kFillKeys + 1] = {};
+        const auto keyOf = [](const Proxy& p) { return MatrixLayer(p.layer) * 2 + (p.trigger ? 0 : 1); };
         for (auto& p : proxies) {
             if (p.large) continue;
+            ++keyCount[keyOf(p) + 1];
             for (int y = p.y0; y <= p.y1; ++y)
                 for (int x = p.x0; x <= p.x1; ++x) {
                     uint32_t b = Bucket(x, y);
                     if (bucketCount[b]++ == 0) usedBuckets.push_back(b);
-                    bucketTriggers[b] += p.trigger;
                 }
         }
+        for (int k = 0; k < kFillKeys; ++k) keyCount[k + 1] += keyCount[k];
+        fillOrder.resize(static_cast<size_t>(keyCount[kFillKeys]));
+        for (size_t i = 0; i < proxies.size(); ++i)
+            if (!proxies[i].large) fillOrder[static_cast<size_t>(keyCount[keyOf(proxies[i])]++)] = static_cast<int>(i);
         int running = 0;
         for (uint32_t b : usedBuckets) {
             bucketStart[b] = running;
+            cursor[b] = running;
             running += bucketCount[b];
         }
         entries.resize(cellEntries);
-        // Triggers fill a bucket from its start, the rest from after them.
-        for (uint32_t b : usedBuckets) {
-            cursor[b] = bucketStart[b];
-            fillRest[b] = bucketStart[b] + bucketTriggers[b];
-        }
-        for (size_t i = 0; i < proxies.size(); ++i) {
-            auto& p = proxies[i];
-            if (p.large) continue;
+        for (int i : fillOrder) {
+            auto& p = proxies[static_cast<size_t>(i)];
             unsigned flags = (p.trigger ? kTrigger : 0u) | (p.body ? kBody : 0u);
             for (int y = p.y0; y <= p.y1; ++y)
                 for (int x = p.x0; x <= p.x1; ++x) {
                     uint32_t b = Bucket(x, y);
-                    int slot = p.trigger ? cursor[b]++ : fillRest[b]++;
-                    entries[slot] = {static_cast<int>(i), x, y, flags, MatrixLayer(p.layer), p.box};
+                    entries[static_cast<size_t>(cursor[b]++)] = {i, x, y, flags, MatrixLayer(p.layer), p.box};
                 }
         }
         stamps.resize(proxies.size());
@@ -288,34 +321,62 @@ struct PhysicsWorld {
         return (static_cast<uint64_t>(static_cast<uint32_t>(idA)) << 32) | static_cast<uint32_t>(idB);
     }
 
+    static uint8_t Hears(const Proxy& self, const Proxy& other) {
+        uint8_t bits = 0;
+        for (int k = 0; k < 3; ++k)
+            if (self.heard[k] != 0 && Admits(self.heard[k], other.layer)) bits |= static_cast<uint8_t>(1u << k);
+        return bits;
+    }
+
     void AddPair(const Proxy& a, const Proxy& b, std::vector<Pair>& out) {
         if (!shape2d::Overlaps(a.shape, b.shape)) return;
         const Proxy& lo = a.id < b.id ? a : b;
         const Proxy& hi = a.id < b.id ? b : a;
-        out.push_back({Key(a.id, b.id), lo.c, hi.c});
+        out.push_back({Key(a.id, b.id), lo.c, hi.c, Hears(lo, hi), Hears(hi, lo)});
+    }
+
+    // Entries i and j of one bucket, at least one a trigger.
+    void TestEntries(int i, int j, std::vector<Pair>& out) {
+        const Entry& ei = entries[static_cast<size_t>(i)];
+        const Entry& ej = entries[static_cast<size_t>(j)];
+        if (!((ei.flags | ej.flags) & kBody)) return;
+        if (ej.cx != ei.cx || ej.cy != ei.cy || !ei.box.Overlaps(ej.box)) return;
+        int cx = CellOf(std::max(ei.box.min.x, ej.box.min.x));
+        int cy = CellOf(std::max(ei.box.min.y, ej.box.min.y));
+        if (cx != ei.cx || cy != ei.cy) return;
+        const Proxy& pa = proxies[static_cast<size_t>(ei.proxy)];
+        const Proxy& pb = proxies[static_cast<size_t>(ej.proxy)];
+        if (PairQualifies(pa, pb)) AddPair(pa, pb, out);
     }
 
     void FindPairs(std::vector<Pair>& out) {
         // Pairs in a shared cell count once: in the cell holding the low
-        // corner of the two boxes' intersection. A pair needs a trigger, and
-        // triggers lead each bucket, so the outer loop stops at the last one.
+        // corner of the two boxes' intersection. A pair needs a trigger on one
+        // side, and groups of layers that never pair are passed by whole.
         for (uint32_t b : usedBuckets) {
-            const int end = bucketStart[b] + bucketCount[b];
-            const int triggersEnd = bucketStart[b] + bucketTriggers[b];
-            for (int i = bucketStart[b]; i < triggersEnd; ++i) {
-                const Entry& ei = entries[i];
-                for (int j = i + 1; j < end; ++j) {
-                    const Entry& ej = entries[j];
-                    unsigned f = ei.flags | ej.flags;
-                    if ((f & (kTrigger | kBody)) != (kTrigger | kBody)) continue;
-                    if ((ignored[ei.layer] >> ej.layer) & 1u) continue;
-                    if (ej.cx != ei.cx || ej.cy != ei.cy || !ei.box.Overlaps(ej.box)) continue;
-                    int cx = CellOf(std::max(ei.box.min.x, ej.box.min.x));
-                    int cy = CellOf(std::max(ei.box.min.y, ej.box.min.y));
-                    if (cx != ei.cx || cy != ei.cy) continue;
-                    const Proxy& pa = proxies[ei.proxy];
-                    const Proxy& pb = proxies[ej.proxy];
-                    if (PairQualifies(pa, pb)) AddPair(pa, pb, out);
+            runs.clear();
+            for (int i = bucketStart[b], end = i + bucketCount[b]; i < end;) {
+                Run r{i, i, i, entries[static_cast<size_t>(i)].layer};
+                while (i < end && entries[static_cast<size_t>(i)].layer == r.layer &&
+                       (entries[static_cast<size_t>(i)].flags & kTrigger))
+                    ++i;
+                r.triggersEnd = i;
+                while (i < end && entries[static_cast<size_t>(i)].layer == r.layer) ++i;
+                r.end = i;
+                runs.push_back(r);
+            }
+            for (size_t ra = 0; ra < runs.size(); ++ra) {
+                const Run& A = runs[ra];
+                if (!((ignored[A.layer] >> A.layer) & 1u))
+                    for (int i = A.start; i < A.triggersEnd; ++i)
+                        for (int j = i + 1; j < A.end; ++j) TestEntries(i, j, out);
+                for (size_t rb = ra + 1; rb < runs.size(); ++rb) {
+                    const Run& B = runs[rb];
+                    if ((ignored[A.layer] >> B.layer) & 1u) continue;
+                    for (int i = A.start; i < A.triggersEnd; ++i)
+                        for (int j = B.start; j < B.end; ++j) TestEntries(i, j, out);
+                    for (int i = A.triggersEnd; i < A.end; ++i)
+                        for (int j = B.start; j < B.triggersEnd; ++j) TestEntries(i, j, out);
                 }
             }
         }
@@ -373,6 +434,9 @@ struct PhysicsWorld {
             if (kind == Kind::Stay && !told) return true;
             told = true;
         }
+        if (!((sideA ? ct.hearsA : ct.hearsB) & HearsBit(kind)) && kind != Kind::Collide &&
+            routesAtPairs == GameObject::TriggerRoutesVersion())
+            return true;
         Collider2D* self = sideA ? ct.a : ct.b;
         Collider2D* other = sideA ? ct.b : ct.a;
         GameObject* g = self->gameObject();
@@ -385,8 +449,19 @@ struct PhysicsWorld {
         const unsigned phase = PhaseOf(kind);
         if (!(g->triggerPhases() & phase)) return true;
         const size_t base = targetStack.size();
-        for (const auto& h : g->triggerHandlers())
-            if (h.phases & phase) targetStack.push_back(h.component);
+        int otherLayer = 0;
+        bool otherLayerKnown = false;
+        for (const auto& h : g->triggerHandlers()) {
+            if (!(h.phases & phase)) continue;
+            if (h.layers != -1 && kind != Kind::Collide) {
+                if (!otherLayerKnown) {
+                    otherLayer = other->layer();
+                    otherLayerKnown = true;
+                }
+                if (!Admits(h.layers, otherLayer)) continue;
+            }
+            targetStack.push_back(h.component);
+        }
         const size_t n = targetStack.size() - base;
         const uint32_t removals = g->componentRemovals();
         const uint64_t gen = generation;
@@ -490,6 +565,10 @@ struct PhysicsWorld {
         Integrate(dt);
         Sync();
         pairs.clear();
+        // Contacts ending now were heard as of the last pairing: if anything moved
+        // since, their exits go the careful way.
+        const bool routesMoved = routesAtPairs != GameObject::TriggerRoutesVersion();
+        routesAtPairs = GameObject::TriggerRoutesVersion();
         FindPairs(pairs);
         FindSolidEnters();
         std::vector<Contact>& now = nowBuf;
@@ -508,13 +587,18 @@ struct PhysicsWorld {
                 continue;
             }
             if (j == pairs.size() || (i < old.size() && old[i].key < pairs[j].key)) {
-                exits.push_back(std::move(old[i++]));
+                Contact& gone = exits.emplace_back(std::move(old[i++]));
+                if (routesMoved) gone.hearsA = gone.hearsB = kHearsAll;
             } else if (i == old.size() || pairs[j].key < old[i].key) {
                 const Pair& p = pairs[j++];
                 enterIndices.push_back(static_cast<uint32_t>(now.size()));
-                now.push_back({p.key, p.a, p.b});
+                Contact& added = now.emplace_back(Contact{p.key, p.a, p.b});
+                added.hearsA = p.hearsA;
+                added.hearsB = p.hearsB;
             } else {
                 Contact& kept = old[i++];
+                kept.hearsA = pairs[j].hearsA;
+                kept.hearsB = pairs[j].hearsB;
                 ++j;
                 stayIndices.push_back(static_cast<uint32_t>(now.size()));
                 now.push_back(std::move(kept));
@@ -529,8 +613,12 @@ struct PhysicsWorld {
         exits.clear();
         for (uint32_t index : enterIndices)
             if (!contacts[index].ended && !Deliver(Kind::Enter, contacts, index)) return;
-        for (uint32_t index : stayIndices)
-            if (!contacts[index].ended && !Deliver(Kind::Stay, contacts, index)) return;
+        for (uint32_t index : stayIndices) {
+            const Contact& ct = contacts[index];
+            if (ct.ended) continue;
+            if (!((ct.hearsA | ct.hearsB) & 2) && routesAtPairs == GameObject::TriggerRoutesVersion()) continue;
+            if (!Deliver(Kind::Stay, contacts, index)) return;
+        }
         for (size_t k = 0; k < collideBuf.size(); ++k)
             if (!Deliver(Kind::Collide, collideBuf, k)) return;
         collideBuf.clear();

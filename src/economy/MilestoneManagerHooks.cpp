@@ -23,6 +23,19 @@ bool Blank(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
+// lowerNeedle is lower case already.
+bool ContainsIgnoringCase(std::string_view text, std::string_view lowerNeedle) {
+    if (lowerNeedle.size() > text.size()) return false;
+    for (size_t at = 0; at + lowerNeedle.size() <= text.size(); ++at) {
+        size_t k = 0;
+        while (k < lowerNeedle.size() &&
+               std::tolower(static_cast<unsigned char>(text[at + k])) == static_cast<unsigned char>(lowerNeedle[k]))
+            ++k;
+        if (k == lowerNeedle.size()) return true;
+    }
+    return false;
+}
+
 bool HasProgress(const MilestoneState& s) { return s.currentProgress > 0 || s.isCompleted || s.isClaimed || s.timesClaimed > 0; }
 
 constexpr MilestoneType kSpellTypes[] = {MilestoneType::SpawnSpell};
@@ -244,9 +257,8 @@ int MilestoneManager::GetIntroSpawnThreeCardsIndex() const {
     for (int i = 0; i < introMilestoneCount && i < static_cast<int>(allMilestones.size()); ++i) {
         const MilestoneDefinition& d = allMilestones[static_cast<size_t>(i)];
         if (d.type != MilestoneType::ReleaseSouls) continue;
-        std::string lower = d.titleOverride;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (d.targetValue == 1 || lower.find("spawn 3") != std::string::npos) return i;
+        // Asked several times a frame: searched in place rather than on a lowered copy.
+        if (d.targetValue == 1 || ContainsIgnoringCase(d.titleOverride, "spawn 3")) return i;
     }
     return -1;
 }

@@ -82,11 +82,13 @@ void Arrow::FixedUpdate() {
 }
 
 void Arrow::OnTriggerEnter2D(engine::Collider2D* other) {
-    if (hasHit || !other || !other->gameObject() || !other->gameObject()->CompareTag("Enemy")) return;
+    if (hasHit || !other || !other->gameObject()) return;
     // Aimed arrows fly through every enemy but their own, also while it waits in
     // its pool; once it is destroyed the arrow takes the first enemy it meets.
+    // (The aim is checked first: a crowd gives many enters, few of them the aim.)
     GameObject* aimed = priorityTarget.get();
     if (aimed && other->gameObject() != aimed) return;
+    if (!other->gameObject()->CompareTag("Enemy")) return;
     auto* enemy = other->gameObject()->GetComponent<EnemyMovement>();
     if (!enemy) return;
     ResolveHit(other, enemy);

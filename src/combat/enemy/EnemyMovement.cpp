@@ -25,6 +25,7 @@
 #include "engine/core/Startup.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/render/ParticleSystem.h"
 #include "eternal/EternalRunModifierService.h"
 #include "flask/FlaskManager.h"
@@ -99,6 +100,9 @@ bool EnemyBody::IsEternalWaveActive() { return SaveSlotManager::CurrentSlot() ==
 
 void EnemyBody::Awake() {
     woken_ = true;
+    // Arrows are never the castle or a sorting collider: an enemy's trigger calls
+    // ignore them, so the crowd's arrow contacts are not delivered here at all.
+    SetTriggerLayers(~engine::LayerMask::GetMask({"Arrow"}));
     _originalTag = gameObject()->tag();
     _originalLayer = gameObject()->layer();
     baseIsEventEnemy = isEventEnemy;

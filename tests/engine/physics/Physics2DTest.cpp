@@ -262,6 +262,71 @@ TEST_F(TriggerTest, HandlersAddedOrRemovedDuringAContactAreHeardFromThenOn) {
     EXPECT_EQ(b->gameObject()->GetComponent<StayCounter>(), nullptr);
 }
 
+// Opens a stay counter to every layer, or moves an object to another layer, from
+// its own enter: earlier in the step than the stays.
+struct RoutesChanger : Behaviour<RoutesChanger> {
+    StayCounter* open = nullptr;
+    GameObject* move = nullptr;
+    int toLayer = 0;
+    void OnTriggerEnter2D(Collider2D*) override {
+        if (open) open->SetTriggerLayers(LayerMask::Everything);
+        if (move) move->SetLayer(toLayer);
+    }
+};
+
+TEST_F(TriggerTest, AHandlerHearsNothingAboutLayersItLeavesOut) {
+    auto* zone = Box("zone", {0, 0}, {2, 2}, true, false);
+    auto* arrow = Circle("arrow", {-0.6f, 0}, 0.3f, true, true, 9);
+    Circle("hero", {0.6f, 0}, 0.3f, false, true, 8);
+    zone->GetComponent<TriggerLog>()->SetTriggerLayers(~LayerMask(1 << 9));
+    Step();
+    EXPECT_EQ(Log(), (Lines{"arrow>enter:zone", "zone>enter:hero", "hero>enter:zone"}))
+        << "the other side and other layers are told";
+    Log().clear();
+    Step();
+    EXPECT_EQ(Log(), (Lines{"arrow>stay:zone", "zone>stay:hero", "hero>stay:zone"}));
+    Log().clear();
+    arrow->SetEnabled(false);
+    EXPECT_EQ(Log(), (Lines{"arrow>exit:zone"}));
+
+    // Let in again between steps: heard from the next step on.
+    arrow->SetEnabled(true);
+    Step();
+    Log().clear();
+    zone->GetComponent<TriggerLog>()->SetTriggerLayers(LayerMask::Everything);
+    Step();
+    EXPECT_EQ(Log(), (Lines{"zone>stay:arrow", "arrow>stay:zone", "zone>stay:hero", "hero>stay:zone"}));
+}
+
+TEST_F(TriggerTest, StaysFollowLayersThatChangedEarlierInTheSameStep) {
+    struct Case {
+        bool openCounter, moveObject;
+    };
+    for (const Case& c : {Case{true, false}, Case{false, true}}) {
+        Application::ResetForTests();
+        // The counter is the zone's only stay handler.
+        auto* zone = Object("zone", {0, 0}, false)->AddComponent<BoxCollider2D>();
+        zone->size = {2, 2};
+        zone->isTrigger = true;
+        auto* counter = zone->gameObject()->AddComponent<StayCounter>();
+        counter->SetTriggerLayers(1 << 8);
+        auto* a = Circle("a", {0, 0}, 0.5f, false, true, 9);
+        Step();
+        Step();
+        EXPECT_EQ(counter->stays, 0) << "layer 9 is left out";
+        auto* opener = Circle("opener", {5, 0}, 0.5f, false, true)->gameObject()->AddComponent<RoutesChanger>();
+        if (c.openCounter) opener->open = counter;
+        if (c.moveObject) {
+            opener->move = a->gameObject();
+            opener->toLayer = 8;
+        }
+        Step();
+        opener->transform().SetPosition({0.5f, 0});  // enters the zone in the next step, before its stays
+        Step();
+        EXPECT_EQ(counter->stays, 1) << "heard in the step of the change, " << (c.openCounter ? "opened" : "moved");
+    }
+}
+
 TEST_F(TriggerTest, UnregisteringACrowdedColliderEndsExactlyItsContactsInPairOrder) {
     // Enough pairs for the step's bulk sorting; the middle one pairs as the lower
     // id with later circles and as the higher id with earlier ones.
@@ -333,6 +398,7 @@ TEST_F(TriggerTest, DynamicBodiesIntegrateVelocityAndSpin) {
 TEST_F(TriggerTest, BroadPhaseAgreesWithBruteForceAtAnyCellSize) {
     Random::InitState(7);
     std::vector<Collider2D*> all;
+    // Dense enough that cells hold several layers, triggers and solids together.
     for (int i = 0; i < 150; ++i) {
         Vector2 p{Random::Range(-10.0f, 10.0f), Random::Range(-10.0f, 10.0f)};
         bool trigger = i % 3 != 0, body = i % 2 == 0;
@@ -348,30 +414,39 @@ TEST_F(TriggerTest, BroadPhaseAgreesWithBruteForceAtAnyCellSize) {
             all.push_back(cap);
         }
     }
+    for (size_t i = 0; i < all.size(); ++i) all[i]->gameObject()->SetLayer(8 + static_cast<int>(i % 4));
     // One huge zone lands in the oversized list.
     all.push_back(Box("field", {0, 0}, {40, 40}, true, false));
 
-    std::set<std::pair<int, int>> expected;
-    for (size_t i = 0; i < all.size(); ++i)
-        for (size_t j = i + 1; j < all.size(); ++j) {
-            Collider2D *a = all[i], *b = all[j];
-            bool qualifies = (a->isTrigger || b->isTrigger) && (a->attachedRigidbody() || b->attachedRigidbody());
-            if (qualifies && a->IsTouching(*b)) expected.insert({a->GetInstanceID(), b->GetInstanceID()});
-        }
-    ASSERT_GT(expected.size(), 20u);
+    for (bool matrix : {false, true}) {
+        // Layers kept apart within themselves, from one other, and one kept from all.
+        Physics2D::IgnoreLayerCollision(8, 8, matrix);
+        Physics2D::IgnoreLayerCollision(9, 10, matrix);
+        for (int l = 0; l < 32; ++l) Physics2D::IgnoreLayerCollision(11, l, matrix);
+        std::set<std::pair<int, int>> expected;
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                Collider2D *a = all[i], *b = all[j];
+                bool qualifies = (a->isTrigger || b->isTrigger) && (a->attachedRigidbody() || b->attachedRigidbody()) &&
+                                 !Physics2D::GetIgnoreLayerCollision(a->layer(), b->layer());
+                if (qualifies && a->IsTouching(*b)) expected.insert({a->GetInstanceID(), b->GetInstanceID()});
+            }
+        ASSERT_GT(expected.size(), 20u);
 
-    for (float cell : {0.25f, 1.0f, 3.0f, 100.0f}) {
-        Physics2D::SetCellSize(cell);
-        Step();
-        EXPECT_EQ(Physics2D::ContactCount(), static_cast<int>(expected.size())) << "cell " << cell;
-        // Overlap queries see the same picture.
-        size_t touching = 0;
-        std::array<Collider2D*, 256> buf{};
-        for (auto* c : all) touching += Physics2D::OverlapCollider(*c, buf);
-        size_t brute = 0;
-        for (auto* a : all)
-            for (auto* b : all) brute += a != b && a->IsTouching(*b);
-        EXPECT_EQ(touching, brute) << "cell " << cell;
+        for (float cell : {0.25f, 1.0f, 3.0f, 100.0f}) {
+            Physics2D::SetCellSize(cell);
+            Step();
+            EXPECT_EQ(Physics2D::ContactCount(), static_cast<int>(expected.size()))
+                << "cell " << cell << " matrix " << matrix;
+            // Overlap queries see the same picture.
+            size_t touching = 0;
+            std::array<Collider2D*, 256> buf{};
+            for (auto* c : all) touching += Physics2D::OverlapCollider(*c, buf);
+            size_t brute = 0;
+            for (auto* a : all)
+                for (auto* b : all) brute += a != b && a->IsTouching(*b);
+            EXPECT_EQ(touching, brute) << "cell " << cell;
+        }
     }
 }
 
