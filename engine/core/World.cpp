@@ -61,8 +61,21 @@ Scene* World::NewScene(std::string name, int buildIndex) {
 }
 
 void World::UnloadScene(Scene* s) {
-    auto roots = s->roots_;
-    for (auto* g : roots) DestroyNow(g);
+    // An OnDisable may hand an object back to the scene's root while the scene goes (a trail
+    // let go by its effect): go round until no root is left, or it outlives its scene.
+    for (int pass = 0; pass < 8 && !s->roots_.empty(); ++pass) {
+        const size_t base = heldObjects_.size();
+        for (GameObject* g : s->roots_) heldObjects_.push_back({g, g->LifeTokenPtr()});
+        const size_t end = heldObjects_.size();
+        for (size_t i = base; i < end; ++i)
+            if (heldObjects_[i].token->alive) DestroyNow(heldObjects_[i].object);
+        heldObjects_.resize(base);
+    }
+    if (!s->roots_.empty()) {
+        Log::Error("UnloadScene: objects keep coming back to the scene's root; they are left without a scene");
+        for (GameObject* g : s->roots_) g->ForEachInSubtree([](GameObject* o) { o->scene_ = nullptr; });
+        s->roots_.clear();
+    }
     s->loaded_ = false;
     if (active_ == s) active_ = nullptr;
     std::erase_if(scenes_, [s](const std::unique_ptr<Scene>& p) { return p.get() == s; });
@@ -147,12 +160,18 @@ void World::OnHierarchyDeactivated(GameObject* g) {
         Component* c = g->components_[i].get();
         if (c->onEnableCalled_) DisableComponent(c);
     }
-    const size_t base = HoldChildren(g), end = heldObjects_.size();
-    for (size_t i = base; i < end; ++i) {
-        GameObject* child = heldObjects_[i].object;
-        if (heldObjects_[i].token->alive && child->transform_.parent_ == g) OnHierarchyDeactivated(child);
+    // A child's OnDisable may move an object under a child already walked: walk again while the
+    // hierarchy changes under the walk (switching off twice does nothing).
+    for (int pass = 0; pass < 4; ++pass) {
+        const uint64_t version = Transform::hierarchyVersion_;
+        const size_t base = HoldChildren(g), end = heldObjects_.size();
+        for (size_t i = base; i < end; ++i) {
+            GameObject* child = heldObjects_[i].object;
+            if (heldObjects_[i].token->alive && child->transform_.parent_ == g) OnHierarchyDeactivated(child);
+        }
+        heldObjects_.resize(base);
+        if (version == Transform::hierarchyVersion_) break;
     }
-    heldObjects_.resize(base);
 }
 
 void World::ComponentAdded(Component* c) {
@@ -427,6 +446,14 @@ void World::Clear() {
         for (auto* g : roots) tokens.push_back(g->LifeTokenPtr());
         for (size_t i = 0; i < roots.size(); ++i)
             if (tokens[i]->alive) DestroyNow(roots[i]);
+    }
+    // Whatever is still switched on sits in the registries: take it out before it is freed.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* g = objects_[i].get();
+        if (!g) continue;
+        const std::shared_ptr<LifeToken> alive = g->LifeTokenPtr();
+        for (size_t k = 0; alive->alive && k < g->components_.size(); ++k)
+            if (g->components_[k]->onEnableCalled_) DisableComponent(g->components_[k].get());
     }
     objects_.clear();
     scenes_.clear();

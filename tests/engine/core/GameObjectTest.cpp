@@ -442,3 +442,60 @@ TEST_F(LifecycleTest, GetComponentFindsClassesBasesAndSideInterfaces) {
     DestroyImmediate(withTag);
     EXPECT_EQ(a->GetComponent<Tagged>(), nullptr);
 }
+
+// An effect that lets its trail go to the scene's root from its own OnDisable, as pooled
+// effects do; the trail must not outlive the scene still switched on (it would stay registered
+// for drawing after it is freed).
+class LetsTrailGo : public Behaviour<LetsTrailGo> {
+public:
+    Ref<GameObject> trail;
+    Ref<GameObject> into;
+    void OnDisable() override {
+        if (trail) trail->transform().SetParent(into ? &into->transform() : nullptr, false);
+    }
+};
+
+TEST_F(LifecycleTest, AnObjectHandedBackWhileItsSceneUnloadsGoesWithTheScene) {
+    World& w = World::Get();
+    Scene* scene = w.NewScene("Field", 3);
+    w.SetActiveScene(scene);
+    auto* effect = GameObject::Create("effect");
+    auto* trail = GameObject::Create("trail", &effect->transform());
+    trail->AddComponent<Recorder>();
+    effect->AddComponent<LetsTrailGo>()->trail = trail;
+    Ref<GameObject> trailRef(trail);
+
+    w.UnloadScene(scene);
+    EXPECT_FALSE(trailRef) << "handed to the root mid-unload, it must still be destroyed";
+    EXPECT_EQ(gLog, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, AnObjectMovedUnderAWalkedChildWhileTheParentGoesOffGoesOffToo) {
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "parent destroyed" : "parent switched off");
+        gLog.clear();
+        auto* parent = GameObject::Create("parent");
+        auto* first = GameObject::Create("first", &parent->transform());
+        auto* second = GameObject::Create("second", &parent->transform());
+        auto* loose = GameObject::Create("loose");
+        loose->AddComponent<Recorder>();
+        // The second child's OnDisable runs after the first child was walked.
+        auto* mover = second->AddComponent<LetsTrailGo>();
+        mover->trail = loose;
+        mover->into = first;
+        Ref<GameObject> looseRef(loose);
+
+        if (destroy)
+            World::Get().DestroyNow(parent);
+        else
+            parent->SetActive(false);
+        EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "r.OnDisable"), 1);
+        if (destroy) {
+            EXPECT_FALSE(looseRef);
+        } else {
+            EXPECT_FALSE(loose->activeInHierarchy());
+            parent->SetActive(true);
+            EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "r.OnEnable"), 2);
+        }
+    }
+}
