@@ -10,6 +10,7 @@
 #include "combat/spells/MeteorSpell.h"
 #include "combat/spells/PiercingArrowController.h"
 #include "combat/spells/SpellTemplates.h"
+#include "combat/spells/TemplateParts.h"
 #include "combat/spells/TornadoMovement.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -20,33 +21,13 @@
 #include "engine/render/TrailRenderer.h"
 
 namespace spellfx {
+using namespace tmpl;
 namespace {
 
 using engine::Color;
 using engine::GameObject;
 using engine::ShapePart;
 using engine::ShapeSpec;
-
-void Look(const std::string& name, ShapeSpec spec, float units) {
-    spec.pixelsPerUnit = static_cast<float>(std::max(spec.width, spec.height)) / units;
-    if (!engine::SpriteRegistry::Has(name)) engine::SpriteRegistry::RegisterGenerated(name, spec);
-}
-
-GameObject* Pooled(const std::string& name, int prewarm) {
-    GameObject* t = GameObject::CreateTemplate(name);
-    auto* id = t->AddComponent<PooledId>();
-    id->tag = name;
-    id->prewarm = prewarm;
-    id->expandable = true;
-    return t;
-}
-
-GameObject* Child(GameObject* parent, const std::string& name, engine::Vector3 at = {}) {
-    GameObject* c = GameObject::CreateTemplate(name);
-    c->transform().SetParent(&parent->transform(), false);
-    c->transform().SetLocalPosition(at);
-    return c;
-}
 
 engine::TrailRenderer* Trail(GameObject* g, Color head, float time, float width, int order) {
     auto* trail = g->AddComponent<engine::TrailRenderer>();
@@ -57,29 +38,6 @@ engine::TrailRenderer* Trail(GameObject* g, Color head, float time, float width,
     trail->sortingLayerName = "layer1";
     trail->sortingOrder = order;
     return trail;
-}
-
-engine::ParticleSystem* Particles(GameObject* g, Color color, float rate, float size, float speed, float radius,
-                                  float lifetime) {
-    auto* ps = g->AddComponent<engine::ParticleSystem>();
-    ps->main.startColor = color;
-    ps->main.startSize = engine::MinMaxFloat::Range(size * 0.6f, size);
-    ps->main.startSpeed = engine::MinMaxFloat::Range(speed * 0.5f, speed);
-    ps->main.startLifetime = engine::MinMaxFloat::Range(lifetime * 0.6f, lifetime);
-    ps->main.maxParticles = 40;
-    ps->emission.rateOverTime = rate;
-    ps->shape.radius = radius;
-    ps->sortingLayerName = "layer1";
-    ps->sortingOrder = 310;
-    return ps;
-}
-
-template <class F>
-GameObject* Once(engine::Ref<GameObject>& slot, F make) {
-    if (GameObject* g = slot.get()) return g;
-    GameObject* g = make();
-    slot = g;
-    return g;
 }
 
 }  // namespace
@@ -106,7 +64,7 @@ GameObject* TornadoTemplate() {
         low.points = {{0.4f, 0.32f}, {0.6f, 0.32f}, {0.52f, 0.02f}, {0.48f, 0.02f}};
         spec.Add(top).Add(mid).Add(low);
         Look("fx_tornado", spec, 1.5f);
-        GameObject* t = Pooled("Tornado", 2);
+        GameObject* t = Pooled("Tornado", "Tornado", 2);
         auto* sr = t->AddComponent<engine::SpriteRenderer>();
         sr->SetSprite("fx_tornado");
         sr->sortingLayerName = "layer1";
@@ -119,7 +77,7 @@ GameObject* TornadoTemplate() {
         Trail(Child(trails, "SwirlA", {-0.3f, 0.2f, 0}), Color{0.85f, 0.95f, 1, 0.7f}, 0.35f, 0.08f, 300);
         Trail(Child(trails, "SwirlB", {0.3f, -0.2f, 0}), Color{0.85f, 0.95f, 1, 0.7f}, 0.35f, 0.08f, 300);
         // A short loop: a released group waits out the loop plus a particle's life.
-        Particles(Child(trails, "Dust", {0, -0.7f, 0}), Color{0.75f, 0.7f, 0.6f, 0.8f}, 18, 0.09f, 0.8f, 0.35f, 0.6f)
+        Particles(Child(trails, "Dust", {0, -0.7f, 0}), Color{0.75f, 0.7f, 0.6f, 0.8f}, 18, 0.09f, 0.8f, 0.35f, 0.6f, 40)
             ->main.duration = 0.5f;
         trails->AddComponent<TrailGroupPoolHelper>();
         t->AddComponent<TornadoMovement>();
@@ -130,9 +88,9 @@ GameObject* TornadoTemplate() {
 GameObject* MeteorTrailTemplate() {
     static engine::Ref<GameObject> made;
     return Once(made, [] {
-        GameObject* t = Pooled("MeteorTrail", 8);
+        GameObject* t = Pooled("MeteorTrail", "MeteorTrail", 8);
         Trail(t, Color{1, 0.6f, 0.15f, 0.95f}, 0.35f, 0.28f, 329);
-        Particles(t, Color{1, 0.8f, 0.3f, 1}, 30, 0.08f, 0.6f, 0.1f, 0.4f);
+        Particles(t, Color{1, 0.8f, 0.3f, 1}, 30, 0.08f, 0.6f, 0.1f, 0.4f, 40);
         t->AddComponent<TrailPoolHelper>();
         return t;
     });
@@ -143,7 +101,7 @@ GameObject* MeteorTemplate() {
     return Once(made, [] {
         Look("fx_meteor", ShapeSpec::Circle(Color{0.95f, 0.45f, 0.12f, 1}, 48).Outlined(Color{0.45f, 0.12f, 0.02f, 1}, 4),
              0.36f);
-        GameObject* t = Pooled("Meteor", 8);
+        GameObject* t = Pooled("Meteor", "Meteor", 8);
         auto* sr = t->AddComponent<engine::SpriteRenderer>();
         sr->SetSprite("fx_meteor");
         sr->sortingLayerName = "layer1";
@@ -158,7 +116,8 @@ GameObject* MeteorTemplate() {
 GameObject* PiercingTrailTemplate(bool front) {
     static engine::Ref<GameObject> made[2];
     return Once(made[front ? 1 : 0], [front] {
-        GameObject* t = Pooled(front ? "PiercingTrailFront" : "PiercingTrailBack", front ? 4 : 12);
+        const char* name = front ? "PiercingTrailFront" : "PiercingTrailBack";
+        GameObject* t = Pooled(name, name, front ? 4 : 12);
         Trail(t, front ? Color{1, 1, 1, 0.85f} : Color{0.6f, 0.8f, 1, 0.8f}, 0.22f, front ? 0.06f : 0.1f, 0);
         t->AddComponent<TrailPoolHelper>();
         return t;
@@ -174,7 +133,7 @@ GameObject* PiercingArrowTemplate() {
                                 24, 64)
                  .Outlined(Color{0.2f, 0.3f, 0.5f, 1}, 2),
              0.5f);
-        GameObject* t = Pooled("PiercingArrow", 4);
+        GameObject* t = Pooled("PiercingArrow", "PiercingArrow", 4);
         auto* sr = t->AddComponent<engine::SpriteRenderer>();
         sr->SetSprite("fx_piercing_arrow");
         sr->sortingLayerName = "layer1";

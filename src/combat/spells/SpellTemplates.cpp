@@ -16,6 +16,7 @@
 #include "combat/spells/Froststrike.h"
 #include "combat/spells/GrenadeProjectile.h"
 #include "combat/spells/SpellActorSupport.h"
+#include "combat/spells/TemplateParts.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/CapsuleCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -28,17 +29,12 @@
 #include "engine/render/TrailRenderer.h"
 
 namespace spellfx {
+using namespace tmpl;
 namespace {
 
 using engine::Color;
 using engine::GameObject;
 using engine::ShapeSpec;
-
-// A generated look `units` world units across its longer side.
-void Look(const std::string& name, ShapeSpec spec, float units = 1) {
-    spec.pixelsPerUnit = static_cast<float>(std::max(spec.width, spec.height)) / units;
-    if (!engine::SpriteRegistry::Has(name)) engine::SpriteRegistry::RegisterGenerated(name, spec);
-}
 
 engine::SpriteRenderer* Sprite(GameObject* g, const std::string& name, int order, const char* layer = "layer1") {
     auto* sr = g->AddComponent<engine::SpriteRenderer>();
@@ -48,50 +44,10 @@ engine::SpriteRenderer* Sprite(GameObject* g, const std::string& name, int order
     return sr;
 }
 
-GameObject* Pooled(const std::string& name, const std::string& tag, int prewarm) {
-    GameObject* t = GameObject::CreateTemplate(name);
-    if (!tag.empty()) {
-        auto* id = t->AddComponent<PooledId>();
-        id->tag = tag;
-        id->prewarm = prewarm;
-        id->expandable = true;
-    }
-    return t;
-}
-
-GameObject* Child(GameObject* parent, const std::string& name) {
-    GameObject* c = GameObject::CreateTemplate(name);
-    c->transform().SetParent(&parent->transform(), false);
-    return c;
-}
-
-engine::ParticleSystem* Particles(GameObject* g, Color color, float rate, float size, float speed, float radius,
-                                  float lifetime) {
-    auto* ps = g->AddComponent<engine::ParticleSystem>();
-    ps->main.startColor = color;
-    ps->main.startSize = engine::MinMaxFloat::Range(size * 0.6f, size);
-    ps->main.startSpeed = engine::MinMaxFloat::Range(speed * 0.5f, speed);
-    ps->main.startLifetime = engine::MinMaxFloat::Range(lifetime * 0.6f, lifetime);
-    ps->main.maxParticles = 60;
-    ps->emission.rateOverTime = rate;
-    ps->shape.radius = radius;
-    ps->sortingLayerName = "layer1";
-    ps->sortingOrder = 310;
-    return ps;
-}
-
 // A thrown object: a dynamic body falling by its own gravity scale, a small solid circle.
 void Thrown(GameObject* t, float radius) {
     t->AddComponent<engine::Rigidbody2D>()->bodyType = engine::RigidbodyType2D::Dynamic;
     t->AddComponent<engine::CircleCollider2D>()->radius = radius;
-}
-
-template <class F>
-GameObject* Once(engine::Ref<GameObject>& slot, F make) {
-    if (GameObject* g = slot.get()) return g;
-    GameObject* g = make();
-    slot = g;
-    return g;
 }
 
 }  // namespace
