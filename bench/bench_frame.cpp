@@ -1,7 +1,8 @@
 // The whole game headless, as `vellisk --headless` runs it.
 //
-// BM_HeadlessMinute: a fresh save boots through the Boot scene into "TD" (not
-// timed), then one simulated minute of frames is timed. "sim_s_per_wall_s" is
+// BM_HeadlessMinute: a fresh save boots through the Boot scene into "TD" and
+// runs the game scene's first frame (not timed: that frame's Starts belong to
+// the boot figure below), then one simulated minute of frames is timed. "sim_s_per_wall_s" is
 // simulated seconds per wall second; "allocs_per_frame" counts heap allocations
 // over the second half of the minute, when the field is in its steady state,
 // and "alloc_free_frames" is the share of those frames that made none.
@@ -25,6 +26,7 @@ void BM_HeadlessMinute(benchmark::State& state) {
         vbench::ScratchFolder folder;
         vbench::BootHeadlessRun(folder.path(), 42);
         while (!vbench::InGameScene() && engine::Time::frameCount() < 600) engine::Engine::Step(kFrame);
+        engine::Engine::Step(kFrame);  // the first frame of the game scene
         state.ResumeTiming();
         for (int i = 0; i < kMinute; ++i) {
             const uint64_t before = vbench::AllocationCount();
