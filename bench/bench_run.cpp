@@ -8,8 +8,9 @@
 // seconds per wall second at that crowd, and the counters (sampled every frame)
 // say how full the field really was and how many arrows were in flight.
 // BM_RunStressField holds 300 live enemies (the non-boss cap raised to allow
-// them) and 200 arrows in flight, both topped up between steps, with a castle
-// that cannot fall; each step is timed on its own and the counters give the
+// them) and 200 arrows in flight, both topped up between steps (wall-standers
+// leave for fresh walkers, as on the crowded field), with a castle that cannot
+// fall; each step is timed on its own and the counters give the
 // mean and 99th-percentile step (wall time, and the thread's processor time) and
 // the heap allocations a step makes.
 // BM_RunKillGold is one paid kill under the program's save policy: the gold is
@@ -150,8 +151,21 @@ void BM_RunStressField(benchmark::State& state) {
     spawner->maxConcurrentNonBossEnemies = kEnemies;
     std::vector<EnemyMovement*> live;
     size_t pick = 0;
+    // As on the crowded field, an enemy standing at the wall leaves for a fresh one:
+    // otherwise the crowd piles up at the castle, kills stop and the step cost keeps
+    // rising with the run's length instead of measuring one steady field. The "wall"
+    // variant keeps the pile instead and settles until it is whole (every enemy at
+    // the castle, each arrow landing as it leaves): the worst contact count.
+    const bool pileAtTheWall = state.range(0) != 0;
     auto topUp = [&] {
         life->currentHealth = life->maxHealth;
+        spawner->GetActiveEnemies(&live);
+        if (!pileAtTheWall)
+            for (EnemyMovement* enemy : live)
+                if (EnemyBody::Of(enemy)->canAttack && !enemy->isBoss) {
+                    spawner->RemoveEnemyWithoutKill(enemy->gameObject());
+                    enemy->Despawn();
+                }
         for (int guard = 0; spawner->CountAliveNonBossEnemies() < kEnemies && guard < kEnemies; ++guard)
             if (!spawner->SpawnEnemy()) break;
         int arrows = static_cast<int>(engine::FindObjectsOfType<Arrow>().size());
@@ -160,15 +174,18 @@ void BM_RunStressField(benchmark::State& state) {
             if (archer->TrySpawnArrowAtTarget(live[pick++ % live.size()]->gameObject(), false, false)) ++arrows;
         return arrows;
     };
-    for (int i = 0; i < 120; ++i) {  // two seconds to settle
+    const int settle = pileAtTheWall ? 1200 : 120;  // steps to settle
+    for (int i = 0; i < settle; ++i) {
         topUp();
         engine::Engine::Step(kFrame);
     }
     std::vector<double> steps, cpuSteps;
-    double allocs = 0, enemies = 0, arrows = 0;
+    double allocs = 0, enemies = 0, arrows = 0, walkers = 0, contacts = 0;
+    const long killsBefore = spawner->killsThisRun;
     for (auto _ : state) {
         arrows += topUp();
         enemies += spawner->CountAliveNonBossEnemies();
+        for (EnemyMovement* enemy : live) walkers += !EnemyBody::Of(enemy)->canAttack;
         const uint64_t before = vbench::AllocationCount();
         const double cpu0 = ThreadCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
@@ -176,6 +193,7 @@ void BM_RunStressField(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         cpuSteps.push_back(ThreadCpuSeconds() - cpu0);
         allocs += static_cast<double>(vbench::AllocationCount() - before);
+        contacts += static_cast<double>(engine::Physics2D::ContactCount());
         state.SetIterationTime(seconds);
         steps.push_back(seconds);
     }
@@ -192,10 +210,12 @@ void BM_RunStressField(benchmark::State& state) {
     state.counters["allocs_per_step"] = n > 0 ? allocs / n : 0;
     state.counters["live_enemies"] = n > 0 ? enemies / n : 0;
     state.counters["arrows_in_flight"] = n > 0 ? arrows / n : 0;
-    state.counters["contacts"] = engine::Physics2D::ContactCount();
+    state.counters["walking_enemies"] = n > 0 ? walkers / n : 0;
+    state.counters["kills"] = static_cast<double>(spawner->killsThisRun - killsBefore);
+    state.counters["contacts"] = n > 0 ? contacts / n : 0;
     engine::Application::ResetForTests();
 }
-BENCHMARK(BM_RunStressField)->UseManualTime()->Iterations(1500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunStressField)->ArgName("wall")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1500)->Unit(benchmark::kMicrosecond);
 
 void BM_RunKillGold(benchmark::State& state) {
     vbench::ScratchFolder folder;
