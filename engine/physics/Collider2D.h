@@ -61,7 +61,7 @@ public:
 private:
     friend class Physics2D;
     friend struct PhysicsWorld;
-    int slot_ = -1;                  // index in the physics world while registered
+    bool registered_ = false;        // in the physics world
     Rigidbody2D* cachedBody_ = nullptr;
     uint64_t bodyCacheVersion_ = ~0ull;
 };

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -64,6 +65,8 @@ struct PhysicsWorld {
         // of a crowd (arrows flying through it) have none, and their calls are
         // passed by without touching either object.
         uint8_t hearsA = kHearsAll, hearsB = kHearsAll;
+        // The higher side's place among the colliders of the step that paired it.
+        uint32_t hiRank = 0;
     };
     enum class Kind { Enter, Stay, Exit, Collide };
     static constexpr uint8_t kHearsAll = 7;
@@ -85,6 +88,7 @@ struct PhysicsWorld {
         Collider2D* a;
         Collider2D* b;
         uint8_t hearsA, hearsB;
+        uint32_t hiRank;
     };
     // Entries of one layer inside a bucket: triggers in [start, triggersEnd), the
     // rest up to end.
@@ -98,14 +102,19 @@ struct PhysicsWorld {
 
     static constexpr int kLargeCells = 64;
 
+    // Registered colliders in instance id order, so proxies are too: a pair of
+    // proxy indices then sorts the way its contact key does.
     std::vector<Collider2D*> colliders;
+    std::vector<uint32_t> colliderIds;
     std::vector<Proxy> proxies;
     std::vector<Rigidbody2D*> bodies;
     std::vector<Contact> contacts;  // sorted by key
     int endedContacts = 0;
-    // A collider's contacts as the higher id (id << 32 | contact index), so
-    // unregistering it finds them without a walk. Rebuilt by each step.
-    std::vector<uint64_t> byHigh;
+    // Contact indices grouped by the higher side (in index order within a group),
+    // so unregistering a collider finds its contacts without a walk: the group of
+    // the collider at place r among the step's ids (highIds) is
+    // byHigh[highStart[r], highStart[r + 1]). Rebuilt by each step.
+    std::vector<uint32_t> byHigh, highStart, highIds;
     // Bit b of ignored[a]: layers a and b never pair.
     uint64_t ignored[kNoLayer + 1] = {};
 
@@ -116,7 +125,14 @@ struct PhysicsWorld {
     // GameObject::TriggerRoutesVersion when the last step paired: the contacts'
     // hears flags hold while it has not moved.
     uint64_t routesAtPairs = ~0ull;
-    std::vector<uint64_t> highScratch;
+    // Pairs found this step as bits (row: lower proxy, column: higher), read out
+    // row by row in key order instead of sorting them; all clear between steps.
+    // Rows and their first and last touched words are noted as bits go in.
+    static constexpr size_t kPairBitsLimit = 4096;  // proxies; above it pairs are sorted
+    bool pairsAsBits = false;
+    size_t rowWords = 0;
+    std::vector<uint64_t> pairBits, rowsUsed;
+    std::vector<uint32_t> rowFirst, rowLast;
     // Indices into contacts: it neither grows nor shrinks while a step delivers.
     std::vector<uint32_t> enterIndices, stayIndices;
     // Bumped by a reset: a delivery in progress stops touching anything.
@@ -165,16 +181,24 @@ struct PhysicsWorld {
 
     void Clear() {
         ++generation;
-        for (auto* c : colliders) c->slot_ = -1;
+        for (auto* c : colliders) c->registered_ = false;
         for (auto* b : bodies) b->registered_ = false;
         *this = PhysicsWorld{};
     }
 
-    // The higher id of each contact over the contact's index, grouped by that id.
+    // Counting sort of the contacts on their higher side's place.
     void RebuildByHigh() {
-        byHigh.clear();
-        for (size_t i = 0; i < contacts.size(); ++i) byHigh.push_back((contacts[i].key << 32) | i);
-        RadixSort(byHigh, highScratch, [](uint64_t k) { return k >> 32; });
+        const size_t n = proxies.size();
+        highIds.resize(n);
+        for (size_t r = 0; r < n; ++r) highIds[r] = static_cast<uint32_t>(proxies[r].id);
+        highStart.assign(n + 1, 0);
+        for (const Contact& ct : contacts) ++highStart[ct.hiRank + 1];
+        for (size_t r = 0; r < n; ++r) highStart[r + 1] += highStart[r];
+        byHigh.resize(contacts.size());
+        for (size_t i = 0; i < contacts.size(); ++i) byHigh[highStart[contacts[i].hiRank]++] = static_cast<uint32_t>(i);
+        // The scatter moved each start to the next group's: shift them back.
+        for (size_t r = n; r > 0; --r) highStart[r] = highStart[r - 1];
+        highStart[0] = 0;
     }
 
     // Stable least-significant-digit sort on an unsigned key: a step sorts thousands
@@ -328,11 +352,56 @@ struct PhysicsWorld {
         return bits;
     }
 
-    void AddPair(const Proxy& a, const Proxy& b, std::vector<Pair>& out) {
+    // Proxies ia and ib (index order is id order).
+    void AddPair(int ia, int ib, std::vector<Pair>& out) {
+        const Proxy& a = proxies[static_cast<size_t>(ia)];
+        const Proxy& b = proxies[static_cast<size_t>(ib)];
         if (!shape2d::Overlaps(a.shape, b.shape)) return;
-        const Proxy& lo = a.id < b.id ? a : b;
-        const Proxy& hi = a.id < b.id ? b : a;
-        out.push_back({Key(a.id, b.id), lo.c, hi.c, Hears(lo, hi), Hears(hi, lo)});
+        const size_t lo = static_cast<size_t>(std::min(ia, ib)), hi = static_cast<size_t>(std::max(ia, ib));
+        if (pairsAsBits) {
+            const uint32_t word = static_cast<uint32_t>(hi >> 6);
+            pairBits[lo * rowWords + word] |= uint64_t{1} << (hi & 63);
+            rowsUsed[lo >> 6] |= uint64_t{1} << (lo & 63);
+            rowFirst[lo] = std::min(rowFirst[lo], word);
+            rowLast[lo] = std::max(rowLast[lo], word);
+            return;
+        }
+        out.push_back(MakePair(lo, hi));
+    }
+
+    Pair MakePair(size_t lo, size_t hi) const {
+        const Proxy& pl = proxies[lo];
+        const Proxy& ph = proxies[hi];
+        return {Key(pl.id, ph.id), pl.c, ph.c, Hears(pl, ph), Hears(ph, pl), static_cast<uint32_t>(hi)};
+    }
+
+    // Sized for this step's proxies; the bits themselves are all clear already.
+    void PreparePairBits() {
+        const size_t n = proxies.size();
+        pairsAsBits = n <= kPairBitsLimit;
+        if (!pairsAsBits) return;
+        rowWords = (n + 63) / 64;
+        if (pairBits.size() < n * rowWords) pairBits.resize(n * rowWords, 0);
+        if (rowsUsed.size() < rowWords) rowsUsed.resize(rowWords, 0);
+        if (rowFirst.size() < n) {
+            rowFirst.resize(n, ~0u);
+            rowLast.resize(n, 0);
+        }
+    }
+
+    // Rows in order, each row's bits in order: key order. Clears what it reads.
+    void ReadPairBits(std::vector<Pair>& out) {
+        for (size_t rw = 0; rw < rowWords; ++rw) {
+            for (uint64_t rows = std::exchange(rowsUsed[rw], 0); rows; rows &= rows - 1) {
+                const size_t lo = rw * 64 + static_cast<size_t>(std::countr_zero(rows));
+                uint64_t* row = &pairBits[lo * rowWords];
+                for (uint32_t w = rowFirst[lo], last = rowLast[lo]; w <= last; ++w)
+                    for (uint64_t bits = std::exchange(row[w], 0); bits; bits &= bits - 1)
+                        out.push_back(MakePair(lo, size_t{w} * 64 + static_cast<size_t>(std::countr_zero(bits))));
+                rowFirst[lo] = ~0u;
+                rowLast[lo] = 0;
+            }
+        }
     }
 
     // Entries i and j of one bucket, at least one a trigger.
@@ -344,12 +413,12 @@ struct PhysicsWorld {
         int cx = CellOf(std::max(ei.box.min.x, ej.box.min.x));
         int cy = CellOf(std::max(ei.box.min.y, ej.box.min.y));
         if (cx != ei.cx || cy != ei.cy) return;
-        const Proxy& pa = proxies[static_cast<size_t>(ei.proxy)];
-        const Proxy& pb = proxies[static_cast<size_t>(ej.proxy)];
-        if (PairQualifies(pa, pb)) AddPair(pa, pb, out);
+        if (PairQualifies(proxies[static_cast<size_t>(ei.proxy)], proxies[static_cast<size_t>(ej.proxy)]))
+            AddPair(ei.proxy, ej.proxy, out);
     }
 
     void FindPairs(std::vector<Pair>& out) {
+        PreparePairBits();
         // Pairs in a shared cell count once: in the cell holding the low
         // corner of the two boxes' intersection. A pair needs a trigger on one
         // side, and groups of layers that never pair are passed by whole.
@@ -386,8 +455,12 @@ struct PhysicsWorld {
                 const Proxy& po = proxies[k];
                 if (po.large && static_cast<int>(k) <= large[li]) continue;
                 if (!PairQualifies(pl, po) || !pl.box.Overlaps(po.box)) continue;
-                AddPair(pl, po, out);
+                AddPair(large[li], static_cast<int>(k), out);
             }
+        }
+        if (pairsAsBits) {
+            ReadPairBits(out);
+            return;
         }
         // Sorted on the two ids packed as tightly as the largest id allows.
         uint32_t top = 0;
@@ -595,10 +668,12 @@ struct PhysicsWorld {
                 Contact& added = now.emplace_back(Contact{p.key, p.a, p.b});
                 added.hearsA = p.hearsA;
                 added.hearsB = p.hearsB;
+                added.hiRank = p.hiRank;
             } else {
                 Contact& kept = old[i++];
                 kept.hearsA = pairs[j].hearsA;
                 kept.hearsB = pairs[j].hearsB;
+                kept.hiRank = pairs[j].hiRank;
                 ++j;
                 stayIndices.push_back(static_cast<uint32_t>(now.size()));
                 now.push_back(std::move(kept));
@@ -693,44 +768,46 @@ bool ActiveCollider(const Collider2D& c) { return c.isActiveAndEnabled(); }
 
 void Physics2D::Register(Collider2D* c) {
     auto& w = W();
-    if (c->slot_ >= 0) return;
-    c->slot_ = static_cast<int>(w.colliders.size());
+    if (c->registered_) return;
+    c->registered_ = true;
     c->bodyCacheVersion_ = ~0ull;
-    w.colliders.push_back(c);
+    const uint32_t id = static_cast<uint32_t>(c->GetInstanceID());
+    const auto at = std::lower_bound(w.colliderIds.begin(), w.colliderIds.end(), id);
+    w.colliders.insert(w.colliders.begin() + (at - w.colliderIds.begin()), c);
+    w.colliderIds.insert(at, id);
     w.synced = false;
 }
 
 void Physics2D::Unregister(Collider2D* c) {
     auto& w = W();
     w.ForgetSolid(c);
-    if (c->slot_ < 0) {
+    if (!c->registered_) {
         // Out already: the call from OnDestroy, after OnDisable took it out. Its
         // memory goes soon, so exits still waiting to name it are dropped.
         w.MarkWaitingExitsGone(c);
         return;
     }
-    int slot = c->slot_;
-    Collider2D* last = w.colliders.back();
-    w.colliders[slot] = last;
-    last->slot_ = slot;
-    w.colliders.pop_back();
-    c->slot_ = -1;
+    const uint64_t id = static_cast<uint32_t>(c->GetInstanceID());
+    const auto at = std::lower_bound(w.colliderIds.begin(), w.colliderIds.end(), static_cast<uint32_t>(id));
+    w.colliders.erase(w.colliders.begin() + (at - w.colliderIds.begin()));
+    w.colliderIds.erase(at);
+    c->registered_ = false;
     w.synced = false;
     // Its contacts end now, while both colliders still exist: those where it is
     // the lower id sit together in the key order, the others are listed by
     // index in byHigh. Exit handlers may unregister others, so the scratch
     // works as a stack.
-    const uint64_t id = static_cast<uint32_t>(c->GetInstanceID());
     auto& found = w.indexStack;
     const size_t kb = found.size();
     const auto first = std::lower_bound(w.contacts.begin(), w.contacts.end(), id << 32,
                                         [](const PhysicsWorld::Contact& ct, uint64_t k) { return ct.key < k; });
     for (auto it = first; it != w.contacts.end() && (it->key >> 32) == id; ++it)
         if (!it->ended) found.push_back(static_cast<uint32_t>(it - w.contacts.begin()));
-    for (auto it = std::lower_bound(w.byHigh.begin(), w.byHigh.end(), id << 32); it != w.byHigh.end() && (*it >> 32) == id;
-         ++it) {
-        const uint32_t index = static_cast<uint32_t>(*it);
-        if (!w.contacts[index].ended) found.push_back(index);
+    if (const auto r = std::lower_bound(w.highIds.begin(), w.highIds.end(), static_cast<uint32_t>(id));
+        r != w.highIds.end() && *r == id) {
+        const size_t rank = static_cast<size_t>(r - w.highIds.begin());
+        for (uint32_t k = w.highStart[rank], end = w.highStart[rank + 1]; k < end; ++k)
+            if (const uint32_t index = w.byHigh[k]; !w.contacts[index].ended) found.push_back(index);
     }
     if (found.size() == kb) return;
     // Index order is key order: the exits go out in pair order.

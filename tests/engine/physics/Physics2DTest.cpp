@@ -450,6 +450,59 @@ TEST_F(TriggerTest, BroadPhaseAgreesWithBruteForceAtAnyCellSize) {
     }
 }
 
+TEST_F(TriggerTest, EntersComeInPairOrderWhateverOrderCollidersCameIn) {
+    // Small and large worlds pair by different means; both must deliver by
+    // (lower id, higher id), the lower side first.
+    for (int count : {90, 4500}) {
+        Application::ResetForTests();
+        Log().clear();
+        Random::InitState(static_cast<uint32_t>(count));
+        std::vector<CircleCollider2D*> all;
+        std::vector<int> cluster(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) cluster[static_cast<size_t>(i)] = i / 3;
+        for (int i = count - 1; i > 0; --i) std::swap(cluster[static_cast<size_t>(i)], cluster[static_cast<size_t>(Random::Range(0, i + 1))]);
+        for (int i = 0; i < count; ++i) {
+            // Threes far apart, members created far apart in id order.
+            const Vector2 at{static_cast<float>(cluster[static_cast<size_t>(i)] % 60) * 10,
+                             static_cast<float>(cluster[static_cast<size_t>(i)] / 60) * 10};
+            all.push_back(Circle(std::to_string(i), at + Vector2{0.1f * static_cast<float>(i % 3), 0}, 1, i % 2 == 0, i % 3 != 1));
+        }
+        // Registered again in a shuffled order.
+        for (auto* c : all) c->SetEnabled(false);
+        std::vector<CircleCollider2D*> shuffled = all;
+        for (int i = count - 1; i > 0; --i) std::swap(shuffled[static_cast<size_t>(i)], shuffled[static_cast<size_t>(Random::Range(0, i + 1))]);
+        for (auto* c : shuffled) c->SetEnabled(true);
+
+        std::vector<std::pair<int, int>> pairs;  // indices into all, in id order
+        for (int i = 0; i < count; ++i)
+            for (int j = i + 1; j < count; ++j) {
+                if (cluster[static_cast<size_t>(i)] != cluster[static_cast<size_t>(j)]) continue;
+                CircleCollider2D *a = all[static_cast<size_t>(i)], *b = all[static_cast<size_t>(j)];
+                if ((a->isTrigger || b->isTrigger) && (a->attachedRigidbody() || b->attachedRigidbody())) pairs.push_back({i, j});
+            }
+        ASSERT_GT(pairs.size(), static_cast<size_t>(count / 4));
+        Lines expected;
+        for (auto [i, j] : pairs) {
+            expected.push_back(std::to_string(i) + ">enter:" + std::to_string(j));
+            expected.push_back(std::to_string(j) + ">enter:" + std::to_string(i));
+        }
+        Step();
+        EXPECT_EQ(Log(), expected) << count << " colliders";
+
+        // One of a middle three leaves: its exits name both partners in pair order.
+        Log().clear();
+        auto [lo, hi] = pairs[pairs.size() / 2];
+        all[static_cast<size_t>(hi)]->SetEnabled(false);
+        Lines exits;
+        for (auto [i, j] : pairs)
+            if (i == hi || j == hi) {
+                exits.push_back(std::to_string(i) + ">exit:" + std::to_string(j));
+                exits.push_back(std::to_string(j) + ">exit:" + std::to_string(i));
+            }
+        EXPECT_EQ(Log(), exits) << count << " colliders, " << lo << " and " << hi;
+    }
+}
+
 TEST_F(TriggerTest, SameSeedGivesTheSameEventsInTheSameOrder) {
     auto run = [this] {
         Application::ResetForTests();
