@@ -179,6 +179,31 @@ struct PhysicsWorld {
     uint32_t stamp = 0;
     std::vector<std::pair<int, Collider2D*>> found;
 
+    // Room for a busy field from the start, so no step grows a buffer mid-run.
+    PhysicsWorld() {
+        constexpr size_t kColliders = 1024, kContacts = 4096;
+        colliders.reserve(kColliders);
+        colliderIds.reserve(kColliders);
+        proxies.reserve(kColliders);
+        highIds.reserve(kColliders);
+        highStart.reserve(kColliders + 1);
+        rowFirst.reserve(kColliders);
+        rowLast.reserve(kColliders);
+        pairBits.reserve(kColliders * (kColliders / 64));
+        rowsUsed.reserve(kColliders / 64);
+        for (auto* v : {&contacts, &nowBuf, &oldBuf, &exitBuf}) v->reserve(kContacts);
+        pairs.reserve(kContacts);
+        byHigh.reserve(kContacts);
+        enterIndices.reserve(kContacts);
+        stayIndices.reserve(kContacts);
+        entries.reserve(kColliders * 2);
+        fillOrder.reserve(kColliders);
+        stamps.reserve(kColliders);
+        usedBuckets.reserve(kColliders);
+        runs.reserve(64);
+        large.reserve(64);
+    }
+
     void Clear() {
         ++generation;
         for (auto* c : colliders) c->registered_ = false;
