@@ -79,6 +79,13 @@ std::unique_ptr<PrefStore>& DefaultHolder() {
 
 }  // namespace
 
+namespace {
+uint64_t changeStamp = 0;
+void Changed() { ++changeStamp; }
+}  // namespace
+
+uint64_t PrefStore::ChangeStamp() { return changeStamp; }
+
 PrefStore::PrefStore() = default;
 
 PrefStore::~PrefStore() { Close(); }
@@ -87,10 +94,13 @@ bool PrefStore::Open(const std::string& path) {
     Close();
     recovery_.reset();
     bool corrupt = false;
-    if (OpenFile(path, corrupt)) return true;
-    if (!corrupt) return false;
-    MoveAside(path);
-    return OpenFile(path, corrupt);
+    bool opened = OpenFile(path, corrupt);
+    if (!opened && corrupt) {
+        MoveAside(path);
+        opened = OpenFile(path, corrupt);
+    }
+    Changed();  // loaded values
+    return opened;
 }
 
 bool PrefStore::OpenFile(const std::string& path, bool& corrupt) {
@@ -224,6 +234,7 @@ void PrefStore::Close() {
     dirty_.clear();
     deleted_.clear();
     clearAll_ = false;
+    Changed();
 }
 
 int PrefStore::GetInt(std::string_view key, int defaultValue) const {
@@ -259,6 +270,7 @@ void PrefStore::SetString(std::string_view key, std::string_view value) {
         if (auto* text = std::get_if<std::string>(&it->second.value)) {
             if (*text == value) return;
             text->assign(value);
+            Changed();
             if (!it->second.dirty) {
                 it->second.dirty = true;
                 dirty_.push_back(it);
@@ -276,6 +288,7 @@ void PrefStore::Set(std::string_view key, Value value) {
     } else {
         it = values_.emplace(std::string(key), Slot{std::move(value)}).first;
     }
+    Changed();
     if (!it->second.dirty) {
         it->second.dirty = true;
         dirty_.push_back(it);
@@ -302,9 +315,11 @@ void PrefStore::DeleteKey(std::string_view key) {
     if (it->second.dirty) std::erase(dirty_, it);
     deleted_.insert(it->first);
     values_.erase(it);
+    Changed();
 }
 
 void PrefStore::DeleteAll() {
+    Changed();
     values_.clear();
     dirty_.clear();
     deleted_.clear();
@@ -431,10 +446,16 @@ ResetHook policyReset("PrefStore.CommitPolicy", [] { Policy() = CommitPolicy{}; 
 
 PrefStore& PrefStore::Default() {
     auto& store = DefaultHolder();
-    if (!store) store = std::make_unique<PrefStore>();
+    if (!store) {
+        store = std::make_unique<PrefStore>();
+        Changed();
+    }
     return *store;
 }
 
-void PrefStore::SetDefault(std::unique_ptr<PrefStore> store) { DefaultHolder() = std::move(store); }
+void PrefStore::SetDefault(std::unique_ptr<PrefStore> store) {
+    DefaultHolder() = std::move(store);
+    Changed();
+}
 
 }  // namespace engine

@@ -86,6 +86,9 @@ public:
     void FlushIfDue();
     // Transactions committed since the store was made.
     uint64_t commitCount() const { return commits_; }
+    // Moves with every change to any store's values and with a swap of the default one:
+    // a reader that keeps what it read knows when to read again.
+    static uint64_t ChangeStamp();
 
     // Seconds of real time between coalesced commits; 0 commits every FlushSoon.
     static void SetCommitInterval(double seconds);

@@ -2,7 +2,6 @@
 // (open the screen, upgrade-all once, select the new item, equip it) and the soul-card
 // intro after the three-card milestone (equip a card, level it up once).
 #include <algorithm>
-#include <cctype>
 
 #include <fmt/format.h>
 
@@ -35,10 +34,15 @@ engine::RectTransform* RectOf(const engine::Component* c) {
 
 bool ActiveButton(const engine::Button* b) { return b && b->gameObject()->activeInHierarchy(); }
 
+// ASCII case folding, as std::tolower does in the C locale the game runs in; inline,
+// since every item's name is compared every frame until the first equip.
+constexpr char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && FoldCase(a[i]) != FoldCase(b[i])) return false;
+    return true;
 }
 
 bool GroupVisible(const engine::PanelGroup* g) {
@@ -54,9 +58,10 @@ bool IsListShown(const engine::PanelGroup* asked, const engine::PanelGroup* othe
 }
 
 template <class Manager, class Item>
-bool IsOwnEquipped(const Manager* manager, const std::shared_ptr<const Item>& equipped, const char* standardName,
+bool IsOwnEquipped(const Manager* manager, const std::shared_ptr<const Item>& equipped, const char* standardText,
                    const std::string& (*name)(const Item&)) {
     if (!equipped) return false;
+    const std::string_view standardName = standardText;
     if (manager)
         for (const auto& item : manager->allItems)
             if (item && SameName(name(*item), standardName)) return item.get() != equipped.get();

@@ -44,7 +44,12 @@ void PrestigeManager::ApplyPetSlotUnlocks(int reachedWorld) {
 }
 
 int PrestigeManager::MaxPrestigeReachedWorld() const {
-    return std::max(1, MyGame::PPAdapter::GetInt("MaxPrestigeWorld", 0) + 1);
+    if (hasMaxWorld_ && maxWorldStamp_ == MyGame::PPAdapter::GlobalReadStamp()) return maxWorld_;
+    maxWorld_ = std::max(1, MyGame::PPAdapter::GetInt("MaxPrestigeWorld", 0) + 1);
+    // Taken after the read: its first time may store the key index.
+    maxWorldStamp_ = MyGame::PPAdapter::GlobalReadStamp();
+    hasMaxWorld_ = true;
+    return maxWorld_;
 }
 
 void PrestigeManager::ApplyFeatureUnlocks() {

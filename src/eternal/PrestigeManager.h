@@ -2,6 +2,7 @@
 // The eternal wave's holder: the world at which it opens, whether it has opened, its
 // requirement texts, and the pet equipment slots its milestones open. The mode itself
 // grows here; until then this is what the pets ask of it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,4 +46,11 @@ public:
     void ApplyFeatureUnlocks();
     // Opens every pet slot whose required world is reached; saves the pets when one opened.
     void ApplyPetSlotUnlocks(int reachedWorld);
+
+private:
+    // Screens ask every frame; the stored value is read again only after the store moved
+    // (a write, a slot switch, a cloud restore, a reset).
+    mutable bool hasMaxWorld_ = false;
+    mutable uint64_t maxWorldStamp_ = 0;
+    mutable int maxWorld_ = 1;
 };

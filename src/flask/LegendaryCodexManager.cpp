@@ -25,6 +25,7 @@ void LegendaryCodexManager::DiscoverPrefix(LegendaryPrefix prefix) {
     if (p.level != 0) return;
     p.level = 1;
     p.currentXp = 0;
+    ++progressVersion_;
     OnPrefixProgressChanged.Raise(prefix);
     SaveProgress();
 }
@@ -38,6 +39,7 @@ void LegendaryCodexManager::AddXp(LegendaryPrefix prefix, int amount) {
         p.level = 1;
         p.currentXp = 0;
     }
+    ++progressVersion_;
     OnPrefixProgressChanged.Raise(prefix);
     SaveProgress();
     EvaluateLevelUpAvailability();
@@ -50,6 +52,7 @@ void LegendaryCodexManager::AttemptLevelUp(LegendaryPrefix prefix) {
     if (p.level == 0 || p.currentXp < needed) return;
     p.level += 1;
     p.currentXp -= needed;  // the rest carries over
+    ++progressVersion_;
     OnPrefixProgressChanged.Raise(prefix);
     SaveProgress();
     EvaluateLevelUpAvailability();
@@ -79,6 +82,7 @@ void LegendaryCodexManager::EvaluateLevelUpAvailability() {
 }
 
 void LegendaryCodexManager::LoadProgress() {
+    ++progressVersion_;
     progressData.clear();
     if (FlaskSaveKeys::LegendaryCodexProgress.Has()) {
         // An unreadable text leaves the codex empty; the next save replaces it.

@@ -3,6 +3,7 @@
 // Every codex level adds final damage to the archer and base health to the castle. Kept
 // once for both save slots and loaded when the manager wakes.
 #include <array>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     engine::Event<LegendaryPrefix> OnPrefixProgressChanged;
     engine::Event<bool> OnLevelUpAvailabilityChanged;
     bool CanAnyAffixBeLeveledUp() const { return canAnyAffixBeLeveledUp_; }
+    // Moves with every discovery, XP gain, level-up and load: screens that ask about
+    // many prefixes every frame keep their answer while it stands.
+    uint64_t ProgressVersion() const { return progressVersion_; }
 
     // The prefix's record; a never-seen prefix gets a level-0 record the next save writes.
     const LegendaryPrefixProgress& GetProgress(LegendaryPrefix prefix);
@@ -61,4 +65,5 @@ private:
     LegendaryPrefixProgress& Record(LegendaryPrefix prefix);
     void EvaluateLevelUpAvailability();
     bool canAnyAffixBeLeveledUp_ = false;
+    uint64_t progressVersion_ = 0;
 };

@@ -342,6 +342,31 @@ bool LegendaryOrbSlotUI::ShouldShowEmptySlotPing() const {
     return orbs->HasSelectablePrefixForSlot(slotIndex);
 }
 
+bool LegendaryOrbSlotUI::EmptySlotPingNow() {
+    LegendaryOrbManager* orbs = LegendaryOrbManager::Instance;
+    if (!orbs || !slotButton || IsSlotLocked()) return false;
+    if (orbs->GetEquippedOrbInSlot(slotIndex) != LegendaryPrefix::None) return false;
+    PingInputs& now = pingScratch_;
+    LegendaryCodexManager* codex = LegendaryCodexManager::Instance;
+    LegendaryPrefixDatabase* db = LegendaryPrefixDatabase::Instance();
+    now.orbs = orbs;
+    now.codex = codex;
+    now.database = db;
+    now.codexVersion = codex ? codex->ProgressVersion() : 0;
+    now.codexRecords = codex ? codex->progressData.size() : 0;
+    now.prefixCount = db ? db->allPrefixes.size() : 0;
+    now.slot = slotIndex;
+    now.slotCount = orbs->numberOfOrbSlots;
+    now.worn.assign(orbs->EquippedOrbs().begin(), orbs->EquippedOrbs().end());
+    if (hasPingInputs_ && now == pingInputs_) return pingFromInputs_;
+    std::swap(pingInputs_, pingScratch_);
+    hasPingInputs_ = true;
+    pingFromInputs_ = orbs->HasSelectablePrefixForSlot(slotIndex);
+    // The scan may add level-0 records; they count as the state it answered for.
+    pingInputs_.codexRecords = codex ? codex->progressData.size() : 0;
+    return pingFromInputs_;
+}
+
 engine::GameObject* LegendaryOrbSlotUI::FindOrCreatePing() {
     if (pingSignal) return pingSignal.get();
     if (engine::Transform* found = transform().Find("PingSignal")) return (pingSignal = found->gameObject()).get();
@@ -357,7 +382,7 @@ engine::GameObject* LegendaryOrbSlotUI::FindOrCreatePing() {
 }
 
 void LegendaryOrbSlotUI::RefreshPing() {
-    const bool show = ShouldShowEmptySlotPing();
+    const bool show = EmptySlotPingNow();
     if (engine::GameObject* ping = FindOrCreatePing(); ping && ping->activeSelf() != show) ping->SetActive(show);
     if (hasLastPingState && lastPingState == show) return;
     hasLastPingState = true;

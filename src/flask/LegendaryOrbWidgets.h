@@ -3,6 +3,7 @@
 // (or the empty picture), pings while an empty slot could take one and names its
 // unlock when locked; pressing it opens the selection panel, one entry per prefix the
 // codex has unlocked. The binder numbers a screen's slots and ties them to a panel.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -112,9 +113,26 @@ private:
     void BindListeners();
     void UnbindListeners();
     void RefreshPing();
+    // ShouldShowEmptySlotPing, the prefix scan kept while its inputs stand.
+    bool EmptySlotPingNow();
     engine::GameObject* FindOrCreatePing();
     const UnlockableFeature* FeatureOfButton() const;
     engine::Subscription click_, orbs_;
+
+    // What the empty-slot answer was worked out from: the prefix scan runs again only
+    // when one of these moved.
+    struct PingInputs {
+        const void* orbs = nullptr;
+        const void* codex = nullptr;
+        const void* database = nullptr;
+        uint64_t codexVersion = 0;
+        size_t codexRecords = 0, prefixCount = 0;
+        int slot = 0, slotCount = 0;
+        std::vector<LegendaryPrefix> worn;
+        bool operator==(const PingInputs&) const = default;
+    };
+    bool hasPingInputs_ = false, pingFromInputs_ = false;
+    PingInputs pingInputs_, pingScratch_;
 };
 
 class LegendaryOrbSlotBinder : public engine::Behaviour<LegendaryOrbSlotBinder> {

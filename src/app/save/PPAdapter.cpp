@@ -263,7 +263,10 @@ void AfterGlobalWrite(std::string_view key) {
     PP::MarkDirtyForCloud();
 }
 
+uint64_t adapterResets = 0;
+
 void ResetState() {
+    ++adapterResets;
     S().setUp = false;
     S().globalIndexLoaded = false;
     S().globalIndex.clear();
@@ -506,5 +509,7 @@ void PPAdapter::ApplyGlobalKeysFromSnapshot(const Snapshot& snapshot) {
 }
 
 void PPAdapter::ResetStatics() { ResetState(); }
+
+uint64_t PPAdapter::GlobalReadStamp() { return engine::PrefStore::ChangeStamp() + adapterResets; }
 
 }  // namespace MyGame

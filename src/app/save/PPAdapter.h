@@ -15,6 +15,7 @@
 // While SaveSlotManager suppresses writes (during a slot switch, until the next scene
 // load) every write, delete and Save is silently dropped; reads go on.
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -55,6 +56,10 @@ public:
 
     // Back to the state of a fresh process (start-up hook and engine reset).
     static void ResetStatics();
+
+    // Moves with every store change and adapter reset: a global key read again while
+    // it stands gives the same value and does nothing else, so a reader may keep it.
+    static uint64_t GlobalReadStamp();
 
 };
 

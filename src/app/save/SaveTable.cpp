@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <array>
+#include <cctype>
 #include <unordered_map>
 
 #include "app/save/PPAdapter.h"
@@ -15,7 +17,11 @@ struct Registry {
     std::vector<SaveTables::Declared> tables;
     // Built on first use and again after a later registration.
     std::unordered_map<std::string_view, const SaveRow*> byName;
-    std::vector<const SaveRow*> families;
+    // The global families, and the first letters (both cases) they can start a key with:
+    // most slot keys are turned away without comparing a single prefix.
+    std::vector<const SaveRow*> globalFamilies;
+    std::array<bool, 256> globalFamilyStarts{};
+    bool globalFamilyWithoutPrefix = false;
     bool stale = true;
 };
 
@@ -28,11 +34,22 @@ const SaveRow* Find(std::string_view key) {
     Registry& r = R();
     if (r.stale) {
         r.byName.clear();
-        r.families.clear();
+        r.globalFamilies.clear();
+        r.globalFamilyStarts.fill(false);
+        r.globalFamilyWithoutPrefix = false;
         for (const auto& t : r.tables)
             for (const SaveRow& row : *t.rows) {
-                if (row.family) r.families.push_back(&row);
-                else r.byName.emplace(row.name, &row);
+                if (!row.family) r.byName.emplace(row.name, &row);
+                if (!row.family || row.scope != SaveScope::Global) continue;
+                r.globalFamilies.push_back(&row);
+                if (row.name.empty()) {
+                    r.globalFamilyWithoutPrefix = true;
+                    continue;
+                }
+                const auto first = static_cast<unsigned char>(row.name.front());
+                r.globalFamilyStarts[first] = true;
+                r.globalFamilyStarts[static_cast<unsigned char>(std::tolower(first))] = true;
+                r.globalFamilyStarts[static_cast<unsigned char>(std::toupper(first))] = true;
             }
         r.stale = false;
     }
@@ -73,8 +90,12 @@ const std::vector<SaveTables::Declared>& SaveTables::All() { return R().tables; 
 
 bool SaveTables::IsDeclaredGlobal(std::string_view key) {
     if (const SaveRow* row = Find(key)) return row->scope == SaveScope::Global;
-    for (const SaveRow* family : R().families)
-        if (family->scope == SaveScope::Global && StartsWithIgnoringCase(key, family->name)) return true;
+    const Registry& r = R();
+    if (!r.globalFamilyWithoutPrefix &&
+        (key.empty() || !r.globalFamilyStarts[static_cast<unsigned char>(key.front())]))
+        return false;
+    for (const SaveRow* family : r.globalFamilies)
+        if (StartsWithIgnoringCase(key, family->name)) return true;
     return false;
 }
 

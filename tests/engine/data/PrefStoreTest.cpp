@@ -1,6 +1,7 @@
 #include "engine/data/PrefStore.h"
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -84,6 +86,38 @@ TEST(PrefStore, HasDeleteDeleteAllAndSortedKeys) {
     EXPECT_FALSE(store.HasKey("a"));
     EXPECT_TRUE(store.Flush());
     EXPECT_FALSE(store.HasPendingChanges());
+}
+
+// Readers keep values while the stamp stands: every change must move it, a rewrite of
+// the same value need not.
+TEST(PrefStore, TheChangeStampMovesWithEveryChangeOfAValue) {
+    PrefStore store;
+    store.SetInt("n", 1);
+    store.SetString("t", "a");
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"same int", [&] { store.SetInt("n", 1); }, false},
+        {"same text", [&] { store.SetString("t", "a"); }, false},
+        {"new int", [&] { store.SetInt("n", 2); }, true},
+        {"int as float", [&] { store.SetFloat("n", 2); }, true},
+        {"new text in place", [&] { store.SetString("t", "b"); }, true},
+        {"new key", [&] { store.SetInt("m", 0); }, true},
+        {"delete", [&] { store.DeleteKey("m"); }, true},
+        {"delete a missing key", [&] { store.DeleteKey("m"); }, false},
+        {"flush", [&] { store.Flush(); }, false},
+        {"delete all", [&] { store.DeleteAll(); }, true},
+        {"close", [&] { store.Close(); }, true},
+        {"another default", [] { PrefStore::SetDefault(nullptr); }, true},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = PrefStore::ChangeStamp();
+        c.act();
+        EXPECT_EQ(PrefStore::ChangeStamp() != before, c.moves) << c.what;
+    }
 }
 
 TEST_F(PrefStoreFileTest, FlushedValuesSurviveReopening) {

@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/save/PPAdapter.h"
 #include "app/ui/TooltipSystem.h"
 #include "engine/data/PrefStore.h"
 #include "engine/render/WindowHost.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiTestDriver.h"
+#include "eternal/PrestigeManager.h"
 #include "flask/LegendaryCodexManager.h"
 #include "flask/LegendaryInfoPanelController.h"
 #include "flask/LegendaryOrbManager.h"
@@ -205,6 +207,58 @@ TEST_F(LegendaryScreen, PingsFollowTheEmptySlotsAndLockedSlotsNameTheirWorld) {
     EXPECT_FALSE(slots[0]->pingSignal->activeSelf());
     EXPECT_FALSE(slots[1]->ShouldShowEmptySlotPing());  // nothing left to choose
     EXPECT_FALSE(panel->codexButtonPing->activeSelf());
+}
+
+// The slot keeps its answer between changes: each change it is worked out from must reach it.
+TEST_F(LegendaryScreen, TheEmptySlotPingFollowsEveryChangeBehindIt) {
+    auto ping = [&](int slot) { return slots[slot]->pingSignal && slots[slot]->pingSignal->activeSelf(); };
+    Frames(2);
+    EXPECT_FALSE(ping(0));
+    codex->DiscoverPrefix(P::ArrowHaste);  // a new prefix to wear
+    Frame();
+    EXPECT_TRUE(ping(0));
+    EXPECT_TRUE(ping(1));
+    ASSERT_TRUE(orbs->TryEquipOrb(P::ArrowHaste, 1));  // the only one, worn next door
+    Frame();
+    EXPECT_FALSE(ping(0));
+    EXPECT_FALSE(ping(1));
+    orbs->SwitchOrbLoadout(1, false);  // an empty loadout
+    Frame();
+    EXPECT_TRUE(ping(0));
+    orbs->SwitchOrbLoadout(0, false);
+    Frame();
+    EXPECT_FALSE(ping(0));
+    orbs->UnequipOrb(1);
+    Frame();
+    EXPECT_TRUE(ping(0));
+
+    // Changes made while the slot is hidden show when it comes back.
+    ASSERT_TRUE(orbs->TryEquipOrb(P::ArrowHaste, 1));
+    slots[0]->gameObject()->SetActive(false);
+    orbs->UnequipOrb(1);
+    slots[0]->gameObject()->SetActive(true);
+    EXPECT_TRUE(ping(0));
+
+    // The third slot opens with the best eternal world, read again after the store moved.
+    auto* prestige = PrestigeManager::Instance;
+    ASSERT_NE(prestige, nullptr);
+    EXPECT_EQ(prestige->MaxPrestigeReachedWorld(), 1);
+    EXPECT_FALSE(ping(2));
+    MyGame::PPAdapter::SetInt("MaxPrestigeWorld", 10);
+    EXPECT_EQ(prestige->MaxPrestigeReachedWorld(), 11);
+    MyGame::PPAdapter::SetInt("MaxPrestigeWorld", 11);  // eternal wave 2-1 reached
+    EXPECT_EQ(prestige->MaxPrestigeReachedWorld(), 12);
+    prestige->ApplyFeatureUnlocks();
+    Frame();
+    EXPECT_FALSE(slots[2]->IsSlotLocked());
+    EXPECT_TRUE(ping(2));
+    engine::PrefStore::Default().DeleteKey("MaxPrestigeWorld");  // a reset
+    EXPECT_EQ(prestige->MaxPrestigeReachedWorld(), 1);
+    prestige->ApplyFeatureUnlocks();
+    Frame();
+    EXPECT_FALSE(ping(2));
+    engine::PrefStore::Default().SetInt("MaxPrestigeWorld", 11);  // a restored snapshot
+    EXPECT_EQ(prestige->MaxPrestigeReachedWorld(), 12);
 }
 
 // With VELLISK_SHOT_DIR set: the codex with an orb worn, and the orb choices, at two sizes.

@@ -84,6 +84,9 @@ TEST_F(PPAdapterTest, TellsGlobalKeys) {
         {"milestone_first", true},  {"ew.reward.mon", true},       {"StoreReviewPrompt_X", true},
         {"soulshards", false},      {"pe", false},                 {"WorldNumber", false},
         {"save_SoulShards", false}, {"", false},
+        // Family prefixes match in any case, the first letter too.
+        {"mILESTONE_x", true},      {"EW.REWARD.a", true},         {"Mil", false},
+        {"ew_score", false},        {"Wave", false},
     };
     for (const Case& c : cases) EXPECT_EQ(PPAdapter::IsGlobalKey(c.key), c.global) << c.key;
 }
