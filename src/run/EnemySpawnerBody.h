@@ -562,15 +562,16 @@ public:
 
     // ===================== crowd pressure and the non-boss cap =====================
     bool IsNonBossCapFull() const;
+    bool IsNonBossCapFull(int aliveNonBoss) const;
     void AddOverflowStacks(int amount);
     void RecoverOverflowStacksOnSuccessfulSpawn();
-    void UpdateOverflowPressureDecay(float deltaTime);
+    void UpdateOverflowPressureDecay(float deltaTime, int aliveNonBoss = -1);  // -1: count now
     void UpdateCrowdPressureScaling(float deltaTime);
     int GetOverflowStackCap() const;
     int GetOverflowStageFromStacks() const;
     int GetCrowdPressureStartCount() const;
-    int GetCrowdPressureStageFromActiveCount() const;
-    void RefreshOverflowScaling(bool force);
+    int GetCrowdPressureStageFromActiveCount(int aliveNonBoss = -1) const;  // -1: count now
+    void RefreshOverflowScaling(bool force, int aliveNonBoss = -1);  // -1: count now
     void ApplyOverflowScalingToActiveEnemies();
     void ResetOverflowScalingState();
     float GetRandomNonBossSpawnSpeedMultiplier() const;

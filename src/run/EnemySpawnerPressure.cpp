@@ -9,9 +9,11 @@
 #include "engine/core/Time.h"
 #include "run/EnemySpawnerBody.h"
 
-bool EnemySpawnerBody::IsNonBossCapFull() const {
+bool EnemySpawnerBody::IsNonBossCapFull() const { return IsNonBossCapFull(CountAliveNonBossEnemies()); }
+
+bool EnemySpawnerBody::IsNonBossCapFull(int aliveNonBoss) const {
     if (maxConcurrentNonBossEnemies < 1) return false;
-    return CountAliveNonBossEnemies() >= maxConcurrentNonBossEnemies;
+    return aliveNonBoss >= maxConcurrentNonBossEnemies;
 }
 
 int EnemySpawnerBody::GetOverflowStackCap() const {
@@ -31,9 +33,10 @@ void EnemySpawnerBody::RecoverOverflowStacksOnSuccessfulSpawn() {
     RefreshOverflowScaling(false);
 }
 
-void EnemySpawnerBody::UpdateOverflowPressureDecay(float deltaTime) {
+void EnemySpawnerBody::UpdateOverflowPressureDecay(float deltaTime, int aliveNonBoss) {
     if (overflowPressureStacks < 1) return;
-    if (IsNonBossCapFull()) return;
+    if (aliveNonBoss < 0) aliveNonBoss = CountAliveNonBossEnemies();
+    if (IsNonBossCapFull(aliveNonBoss)) return;
     float rate = std::max(0.0f, overflowStackDecayPerSecond);
     if (rate == 0.0f) return;
     overflowDecayAccumulator += rate * deltaTime;
@@ -41,13 +44,15 @@ void EnemySpawnerBody::UpdateOverflowPressureDecay(float deltaTime) {
     if (k > 0) {
         overflowPressureStacks = std::max(0, overflowPressureStacks - k);
         overflowDecayAccumulator = std::max(0.0f, overflowDecayAccumulator - static_cast<float>(k));
-        RefreshOverflowScaling(false);
+        RefreshOverflowScaling(false, aliveNonBoss);
     }
 }
 
+// Every frame: the crowd is counted once (a walk over the whole register) for both steps.
 void EnemySpawnerBody::UpdateCrowdPressureScaling(float deltaTime) {
-    UpdateOverflowPressureDecay(deltaTime);
-    RefreshOverflowScaling(false);
+    const int alive = CountAliveNonBossEnemies();
+    UpdateOverflowPressureDecay(deltaTime, alive);
+    RefreshOverflowScaling(false, alive);
 }
 
 int EnemySpawnerBody::GetOverflowStageFromStacks() const {
@@ -62,17 +67,17 @@ int EnemySpawnerBody::GetCrowdPressureStartCount() const {
     return std::max(1, start);
 }
 
-int EnemySpawnerBody::GetCrowdPressureStageFromActiveCount() const {
+int EnemySpawnerBody::GetCrowdPressureStageFromActiveCount(int aliveNonBoss) const {
     if (!enableCrowdPressureSpeedup) return 0;
-    int n = CountAliveNonBossEnemies();
+    int n = aliveNonBoss >= 0 ? aliveNonBoss : CountAliveNonBossEnemies();
     int s = GetCrowdPressureStartCount();
     if (n < s) return 0;
     return std::min(std::max(1, maxOverflowStages), 1 + (n - s) / std::max(1, crowdPressureEnemiesPerStage));
 }
 
-void EnemySpawnerBody::RefreshOverflowScaling(bool force) {
+void EnemySpawnerBody::RefreshOverflowScaling(bool force, int aliveNonBoss) {
     const int pressure = GetOverflowStageFromStacks();
-    const int stage = std::max(pressure, GetCrowdPressureStageFromActiveCount());
+    const int stage = std::max(pressure, GetCrowdPressureStageFromActiveCount(aliveNonBoss));
     bool applyToEnemies = true;
     if (!force && stage == appliedOverflowStage) {
         if (pressure == appliedOverflowSpawnDelayStage) return;

@@ -18,16 +18,20 @@ engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Pool
     PoolManager::IsShuttingDown = false;
 });
 
+// The engine's per-class cast table: a failed cross-cast walks the class tree,
+// and every spawn and despawn asks each component.
+PoolManager::IPoolable* AsPoolable(engine::Component* c) { return engine::ComponentCast<PoolManager::IPoolable>(c); }
+
 PoolManager::IPoolable* FirstPoolable(GameObject* object) {
     for (auto& c : object->components())
-        if (auto* p = dynamic_cast<PoolManager::IPoolable*>(c.get())) return p;
+        if (auto* p = AsPoolable(c.get())) return p;
     return nullptr;
 }
 
 // Depth first, inactive children included, without building a list.
 void NotifyTree(GameObject* object) {
     for (auto& c : object->components())
-        if (auto* p = dynamic_cast<PoolManager::IPoolable*>(c.get())) p->OnSpawnedFromPool();
+        if (auto* p = AsPoolable(c.get())) p->OnSpawnedFromPool();
     Transform& t = object->transform();
     for (int i = 0; i < t.childCount(); ++i)
         if (Transform* child = t.GetChild(i)) NotifyTree(child->gameObject());

@@ -136,8 +136,7 @@ void Archer::FindTarget() {
     EnemyMovement* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
     const float reach = GetEffectiveRange() + attackRangeOffset;
-    for (EnemyMovement* enemy : targetBuffer) {
-        if (!enemy || !enemy->IsTargetable()) continue;
+    for (EnemyMovement* enemy : targetBuffer) {  // every one targetable: the registry just checked
         float d = EllipseDistanceSquared(enemy->transform().position());
         if (std::sqrt(d) > reach) continue;
         if (d < bestDistance) {

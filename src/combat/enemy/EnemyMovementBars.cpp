@@ -9,9 +9,10 @@ using engine::BigDouble;
 
 namespace {
 // The performance profile may show bars on bosses, elites, event enemies and the thief only.
+// The profile (kept in memory) first: the flag behind it is a store read, and this runs on every hit.
 bool BarsOnlyOnEliteAndBoss() {
-    return PerformanceRuntime::IsCoreEnabled() &&
-           PerformanceRuntime::ActiveProfile().healthBarVisibilityMode == HealthBarVisibilityMode::EliteAndBoss;
+    return PerformanceRuntime::ActiveProfile().healthBarVisibilityMode == HealthBarVisibilityMode::EliteAndBoss &&
+           PerformanceRuntime::IsCoreEnabled();
 }
 bool ProfileAllowsFlash() { return PerformanceRuntime::ActiveProfile().allowHealthBarFlash; }
 }  // namespace

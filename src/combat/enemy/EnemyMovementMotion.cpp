@@ -12,6 +12,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/anim/Tweens.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -210,6 +211,13 @@ bool EnemyBody::IsWithinMeleeDistance() const {
     auto* own = GetComponent<engine::Collider2D>();
     engine::Collider2D* castle = castleTransform ? castleTransform->GetComponent<engine::Collider2D>() : nullptr;
     if (!own || !castle) return false;
+    // Most of the crowd is far from the wall: boxes apart by more than the reach
+    // (and a rounding margin) cannot touch nor be in reach, so skip the exact tests.
+    const engine::Bounds a = own->bounds(), b = castle->bounds();
+    const float reach = std::max(0.0f, meleeExtraEngageRange) + 0.01f;
+    if (a.min().x - b.max().x > reach || b.min().x - a.max().x > reach || a.min().y - b.max().y > reach ||
+        b.min().y - a.max().y > reach)
+        return false;
     if (own->IsTouching(*castle)) return true;
     if (meleeExtraEngageRange <= 0.0f) return false;
     engine::ColliderDistance2D d = own->Distance(*castle);
@@ -324,7 +332,8 @@ void EnemyBody::FaceTowardsCastleOnSpawn() {
 }
 
 void EnemyBody::Update() {
-    UpdateDrawOrder();
+    // Draw order is for the eye only; the headless step draws nothing.
+    if (!engine::Engine::headlessStep()) UpdateDrawOrder();
     UpdateBossRegeneration();
     if (isSpawning) transform().SetLocalRotationZ(transform().localRotationZ() + 360.0f * engine::Time::deltaTime());
 }

@@ -54,14 +54,21 @@ void EnemyRegistry::PruneEnemies() {
     }
 }
 
+// Prunes and fills in one walk (the same result as PruneEnemies and then a pass).
 int EnemyRegistry::GetActiveEnemies(std::vector<EnemyMovement*>* buffer, bool requireTargetable) {
     if (!buffer) return 0;
-    PruneEnemies();
     buffer->clear();
-    for (const Entry& entry : activeEnemies) {
-        EnemyMovement* e = entry.enemy.get();
-        if (!e) continue;
-        if (requireTargetable ? e->IsTargetable() : (e->isActiveAndEnabled() && !e->isDead)) buffer->push_back(e);
+    size_t kept = 0;
+    for (size_t i = 0; i < activeEnemies.size(); ++i) {
+        EnemyMovement* e = activeEnemies[i].enemy.get();
+        if (!e || !e->isActiveAndEnabled()) {
+            EraseId(activeEnemyIds, activeEnemies[i].id);
+            continue;
+        }
+        if (kept != i) activeEnemies[kept] = std::move(activeEnemies[i]);
+        ++kept;
+        if (requireTargetable ? e->IsTargetable() : !e->isDead) buffer->push_back(e);
     }
+    activeEnemies.resize(kept);
     return static_cast<int>(buffer->size());
 }

@@ -5,6 +5,7 @@
 
 #include "app/perf/PerformanceRuntime.h"
 #include "engine/core/GameObject.h"
+#include "engine/anim/Ease.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/RectTransform.h"
@@ -129,9 +130,10 @@ void FloatingHealthBar::UpdateHealthBar(const BigDouble& current, const BigDoubl
     bool trailingAllowed = (trailingFillImage || trailingHealthSlider) && AllowTrailing();
     if (trailingAllowed && gameObject()->activeInHierarchy()) {
         trailingTargetValue = h;
-        if (!trailingRoutine_.Running()) trailingRoutine_ = StartRoutine(TrailingCatchUp());
+        trailingMoving_ = true;
+        EnsureAnimating();
     } else {
-        StopRoutine(trailingRoutine_);
+        trailingMoving_ = false;
         SetTrailing(h);
     }
     if (allowFlash && flashOnHit && AllowFlash() && h < previous) StartFlash();
@@ -236,32 +238,59 @@ void FloatingHealthBar::ConfigureShieldVisual() {
     if (shieldFillImage && fillImage) PutBehind(shieldFillImage->transform(), fillImage->transform());
 }
 
-engine::Routine FloatingHealthBar::TrailingCatchUp() {
+void FloatingHealthBar::EnsureAnimating() {
+    if (!animation_.Running()) animation_ = StartRoutine(Animate());
+}
+
+// One routine moves the trailing fill and fades the flash (a hit used to make a
+// tween sequence per bar; a crowd under fire made hundreds a second), and ends
+// when both are at rest.
+engine::Routine FloatingHealthBar::Animate() {
     for (;;) {
-        if (std::fabs(trailing_ - trailingTargetValue) <= 0.0001f) {
-            SetTrailing(trailingTargetValue);
-            co_return;
+        if (trailingMoving_) {
+            if (std::fabs(trailing_ - trailingTargetValue) <= 0.0001f) {
+                SetTrailing(trailingTargetValue);
+                trailingMoving_ = false;
+            } else {
+                SetTrailing(trailing_ + (trailingTargetValue - trailing_) *
+                                            engine::Mathf::Clamp01(engine::Time::unscaledDeltaTime() * trailingSpeed));
+            }
         }
-        SetTrailing(trailing_ + (trailingTargetValue - trailing_) *
-                                    engine::Mathf::Clamp01(engine::Time::unscaledDeltaTime() * trailingSpeed));
+        if (flashing_) StepFlash();
+        if (!trailingMoving_ && !flashing_) co_return;
         co_await engine::NextFrame{};
     }
 }
 
+// The flash colour holds for flashTime, then eases back to the base colour over
+// flashTime x flashReturnSpeedFactor, on unscaled time from the frame after the hit.
+void FloatingHealthBar::StepFlash() {
+    if (engine::Time::frameCount() == flashStartFrame_) return;
+    flashElapsed_ += engine::Time::unscaledDeltaTime();
+    if (flashElapsed_ < flashTime) return;
+    const float fade = flashTime * flashReturnSpeedFactor;
+    const float t = fade > 0.0f ? (flashElapsed_ - flashTime) / fade : 1.0f;
+    if (t >= 1.0f) {
+        flashing_ = false;
+        SetFillColor(baseFillColor);
+        return;
+    }
+    SetFillColor(engine::Color::LerpUnclamped(flashColor, baseFillColor, engine::Evaluate(engine::Ease::OutQuad, t)));
+}
+
 void FloatingHealthBar::StartFlash() {
-    if (flashSeq_.IsActive()) flashSeq_.Complete();
+    // Nothing runs on a hidden bar: it shows the rest colour when it comes back.
+    if (!gameObject()->activeInHierarchy()) return;
     SetFillColor(flashColor);
-    auto seq = engine::Sequence::Create();
-    seq.AppendInterval(flashTime)
-        .Append(engine::Tween::To([this] { return fillColor_; }, [this](engine::Color c) { SetFillColor(c); }, baseFillColor,
-                                  flashTime * flashReturnSpeedFactor)
-                    .SetEase(engine::Ease::OutQuad));
-    seq.SetUpdate(true).SetTarget(this);
-    flashSeq_ = seq;
+    flashing_ = true;
+    flashElapsed_ = 0;
+    flashStartFrame_ = engine::Time::frameCount();
+    EnsureAnimating();
 }
 
 void FloatingHealthBar::OnDisable() {
-    flashSeq_.Kill();
+    flashing_ = false;
+    trailingMoving_ = false;
     SetFillColor(baseFillColor);
     shield_ = 0;
     shieldWasVisible = false;
@@ -270,7 +299,5 @@ void FloatingHealthBar::OnDisable() {
         shieldFillImage->SetEnabled(false);
     }
     if (shieldSlider && shieldSlider->gameObject()->activeSelf()) shieldSlider->gameObject()->SetActive(false);
-    StopRoutine(trailingRoutine_);
+    StopRoutine(animation_);
 }
-
-void FloatingHealthBar::OnDestroy() { flashSeq_.Kill(); }

@@ -1,7 +1,6 @@
 #pragma once
 // The small bar over an enemy: the health fill, a trailing fill that catches up
 // after a hit, a grey segment for an add shield, and a white flash on hits.
-#include "engine/anim/Tween.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/data/BigDouble.h"
@@ -44,12 +43,11 @@ public:
     float shieldValue() const { return shield_; }  // the grey segment runs from the fill up to here
     bool shieldVisible() const { return shieldWasVisible; }
     engine::Color fillColor() const { return fillColor_; }
-    bool IsFlashing() const { return flashSeq_.IsActive(); }
+    bool IsFlashing() const { return flashing_; }
     int updates() const { return updates_; }
 
     void Awake() override;
     void OnDisable() override;
-    void OnDestroy() override;
     void OnCloned(const engine::CloneMap& map) override;
 
 private:
@@ -63,12 +61,17 @@ private:
     void ConfigureShieldVisual();
     void SetShieldValue(float h, float s, bool visible);
     void StartFlash();
-    engine::Routine TrailingCatchUp();
+    void StepFlash();
+    void EnsureAnimating();
+    engine::Routine Animate();
     float fill_ = 1;
     float trailing_ = 1;
     float shield_ = 0;
     engine::Color fillColor_{1, 0, 0.0666667f, 1};
-    engine::Sequence flashSeq_;
-    engine::RoutineHandle trailingRoutine_;
+    bool trailingMoving_ = false;
+    bool flashing_ = false;
+    float flashElapsed_ = 0;
+    int flashStartFrame_ = -1;
+    engine::RoutineHandle animation_;
     int updates_ = 0;
 };

@@ -95,6 +95,51 @@ TEST_F(EnemyBars, FlashesOnlyWhenAHitLowersAShownFill) {
     }
 }
 
+// One routine moves the trailing fill and fades the flash: neither may end the other early,
+// and a bar switched off mid-flash comes back in its rest colour.
+TEST_F(EnemyBars, TheFlashHoldsFadesAndEndsBesideTheTrailingFill) {
+    for (bool withTrail : {false, true}) {
+        SCOPED_TRACE(withTrail ? "with a trailing fill" : "flash only");
+        FloatingHealthBar* bar = MakeBar(true, withTrail);
+        bar->UpdateHealthBar(50, 100, false);
+        Frames(200, 0.05f);  // the trailing fill has caught up
+        bar->UpdateHealthBar(30, 100, true);
+        ASSERT_TRUE(bar->IsFlashing());
+        Frame(0.05f);  // the flash colour holds for flashTime (0.08 s)
+        EXPECT_EQ(bar->fillColor(), bar->flashColor);
+        Frames(2, 0.05f);  // past the hold: on the way back
+        EXPECT_NE(bar->fillColor(), bar->flashColor);
+        EXPECT_NE(bar->fillColor(), bar->baseFillColor);
+        EXPECT_TRUE(bar->IsFlashing());
+        Frames(2, 0.05f);  // past flashTime x 2.2
+        EXPECT_FALSE(bar->IsFlashing());
+        EXPECT_EQ(bar->fillColor(), bar->baseFillColor);
+        if (withTrail) {
+            EXPECT_GT(bar->trailingValue(), 0.3001f);  // still catching up after the flash ended
+            Frames(200, 0.05f);
+            EXPECT_FLOAT_EQ(bar->trailingValue(), 0.3f);
+        }
+
+        // A hit while flashing starts the hold again.
+        bar->UpdateHealthBar(20, 100, true);
+        Frames(2, 0.05f);
+        bar->UpdateHealthBar(10, 100, true);
+        Frame(0.05f);
+        EXPECT_EQ(bar->fillColor(), bar->flashColor);
+
+        // Off mid-flash: rest colour; back on, the next hit flashes and fades again.
+        bar->gameObject()->SetActive(false);
+        EXPECT_FALSE(bar->IsFlashing());
+        EXPECT_EQ(bar->fillColor(), bar->baseFillColor);
+        bar->gameObject()->SetActive(true);
+        bar->UpdateHealthBar(5, 100, true);
+        EXPECT_TRUE(bar->IsFlashing());
+        Frames(10, 0.05f);
+        EXPECT_FALSE(bar->IsFlashing());
+        EXPECT_EQ(bar->fillColor(), bar->baseFillColor);
+    }
+}
+
 // Two copies of one catalog template: each bar must drive its own images, not the
 // template's or the other copy's.
 TEST_F(EnemyBars, CatalogEnemyDrawsItsOwnBarImagesAndTheFillFollowsDamage) {
