@@ -88,19 +88,25 @@ void UpgradePanelList::SortRows() {
         order = it == originalRowOrder.end() ? std::numeric_limits<int>::max() : it->second;
         return IsMaxed(type) ? 1 : 0;
     };
-    sortScratch_.clear();
+    sortKeys_.clear();
     for (const auto& row : spawnedRows) {
         int order = 0;
         int group = rank(row, order);
         // Group in the high bits keeps one comparison; designer order fits below.
-        sortScratch_.push_back({group * 1'000'000 + std::min(order, 999'999), row});
+        sortKeys_.push_back(group * 1'000'000 + std::min(order, 999'999));
     }
-    // A stable insertion sort: a handful of rows, and no buffer to allocate.
-    for (size_t i = 1; i < sortScratch_.size(); ++i)
-        for (size_t j = i; j > 0 && sortScratch_[j].first < sortScratch_[j - 1].first; --j)
-            std::swap(sortScratch_[j], sortScratch_[j - 1]);
-    for (size_t i = 0; i < sortScratch_.size(); ++i) {
-        spawnedRows[i] = sortScratch_[i].second;
+    // Rows already in order (nearly every pass) stay as they are: the stable sort
+    // would give the same list back.
+    if (!std::is_sorted(sortKeys_.begin(), sortKeys_.end())) {
+        sortScratch_.clear();
+        for (size_t i = 0; i < spawnedRows.size(); ++i) sortScratch_.push_back({sortKeys_[i], spawnedRows[i]});
+        // A stable insertion sort: a handful of rows, and no buffer to allocate.
+        for (size_t i = 1; i < sortScratch_.size(); ++i)
+            for (size_t j = i; j > 0 && sortScratch_[j].first < sortScratch_[j - 1].first; --j)
+                std::swap(sortScratch_[j], sortScratch_[j - 1]);
+        for (size_t i = 0; i < sortScratch_.size(); ++i) spawnedRows[i] = sortScratch_[i].second;
+    }
+    for (size_t i = 0; i < spawnedRows.size(); ++i) {
         if (!spawnedRows[i]) continue;
         engine::Transform& t = spawnedRows[i]->gameObject()->transform();
         // Only real moves: each one makes the layout run again.

@@ -57,4 +57,5 @@ public:
 private:
     UpgradeManager* Manager();
     std::vector<std::pair<int, engine::Ref<UpgradeRowView>>> sortScratch_;
+    std::vector<int> sortKeys_;
 };

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "app/data/TextTrim.h"
@@ -331,8 +332,14 @@ namespace {
 // The normalized form of a key, kept per slot: the same keys are read and saved
 // on every kill and wave, and normalizing builds a new text each time. The form
 // depends only on the key and the slot, so entries never go stale.
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
 const std::string& NormalizedKey(std::string_view key) {
-    static std::map<std::string, std::string, std::less<>> bySlot[2];
+    // Hashed: a few hundred kept keys made an ordered lookup a dozen text compares.
+    static std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> bySlot[2];
     auto& kept = bySlot[IsEternal() ? 1 : 0];
     if (auto it = kept.find(key); it != kept.end()) return it->second;
     constexpr size_t kMaxKept = 8192;

@@ -107,6 +107,10 @@ TEST_F(UpgradeList, ACappedCritChanceSinksAndComesBack) {
     archer->critCapped = false;
     Frames(10, 0.016f);
     EXPECT_EQ(Order(), (std::vector<T>{T::CriticalChance, T::Attack}));
+    // Rows moved on screen while the list is in order go back to their places.
+    list->spawnedRows[0]->gameObject()->transform().SetAsLastSibling();
+    Frames(10, 0.016f);
+    EXPECT_EQ(Order(), (std::vector<T>{T::CriticalChance, T::Attack}));
 }
 
 TEST_F(UpgradeList, BuildingAgainReplacesTheRowsAndScrollsToTheTop) {
