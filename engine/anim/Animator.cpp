@@ -64,31 +64,38 @@ AnimationClip& AnimationClip::AddCurve(AnimatedProperty property, AnimationCurve
 // --- transitions and controller -------------------------------------------------
 
 AnimatorTransition& AnimatorTransition::If(std::string p) {
+    ++edits_;
     conditions.push_back({AnimatorCondition::Mode::If, std::move(p), 0});
     return *this;
 }
 AnimatorTransition& AnimatorTransition::IfNot(std::string p) {
+    ++edits_;
     conditions.push_back({AnimatorCondition::Mode::IfNot, std::move(p), 0});
     return *this;
 }
 AnimatorTransition& AnimatorTransition::Greater(std::string p, float threshold) {
+    ++edits_;
     conditions.push_back({AnimatorCondition::Mode::Greater, std::move(p), threshold});
     return *this;
 }
 AnimatorTransition& AnimatorTransition::Less(std::string p, float threshold) {
+    ++edits_;
     conditions.push_back({AnimatorCondition::Mode::Less, std::move(p), threshold});
     return *this;
 }
 AnimatorTransition& AnimatorTransition::OnTrigger(std::string p) {
+    ++edits_;
     conditions.push_back({AnimatorCondition::Mode::Trigger, std::move(p), 0});
     return *this;
 }
 AnimatorTransition& AnimatorTransition::ExitTime(float normalizedTime) {
+    ++edits_;
     hasExitTime = true;
     exitTime = normalizedTime;
     return *this;
 }
 AnimatorTransition& AnimatorTransition::ToSelf(bool allow) {
+    ++edits_;
     canTransitionToSelf = allow;
     return *this;
 }
@@ -100,27 +107,33 @@ std::shared_ptr<AnimatorController> AnimatorController::Create(std::string name)
 }
 
 AnimatorController& AnimatorController::AddBool(std::string n, bool def) {
+    ++AnimatorTransition::edits_;
     parameters_.push_back({std::move(n), AnimatorParameterType::Bool, def ? 1.0f : 0.0f});
     return *this;
 }
 AnimatorController& AnimatorController::AddFloat(std::string n, float def) {
+    ++AnimatorTransition::edits_;
     parameters_.push_back({std::move(n), AnimatorParameterType::Float, def});
     return *this;
 }
 AnimatorController& AnimatorController::AddTrigger(std::string n) {
+    ++AnimatorTransition::edits_;
     parameters_.push_back({std::move(n), AnimatorParameterType::Trigger, 0});
     return *this;
 }
 AnimatorController& AnimatorController::AddState(std::string n, std::shared_ptr<AnimationClip> clip, float speed) {
+    ++AnimatorTransition::edits_;
     if (defaultState_.empty()) defaultState_ = n;
     states_.push_back({std::move(n), std::move(clip), speed});
     return *this;
 }
 AnimatorController& AnimatorController::SetDefaultState(std::string n) {
+    ++AnimatorTransition::edits_;
     defaultState_ = std::move(n);
     return *this;
 }
 AnimatorTransition& AnimatorController::AddTransition(std::string from, std::string to) {
+    ++AnimatorTransition::edits_;
     AnimatorTransition t;
     t.from = std::move(from);
     t.to = std::move(to);
@@ -221,13 +234,7 @@ const AnimatorController::State* Animator::Current() const {
 }
 
 bool Animator::LinksCurrent() const {
-    if (linkedTo_ != controller_.get() || linkedStates_ != controller_->states().size()) return false;
-    const auto& transitions = controller_->transitions();
-    if (links_.size() != transitions.size()) return false;
-    size_t i = 0;
-    for (const auto& t : transitions)
-        if (links_[i++].valueCount != t.conditions.size()) return false;
-    return true;
+    return linkedTo_ == controller_.get() && linkedEdits_ == AnimatorTransition::Edits();
 }
 
 void Animator::Link() {
@@ -239,16 +246,28 @@ void Animator::Link() {
     };
     links_.clear();
     linkValues_.clear();
+    anyLinks_.clear();
     for (const auto& t : controller_->transitions()) {
-        links_.push_back({t.from.empty() ? -1 : indexOf(t.from), indexOf(t.to),
-                          static_cast<uint32_t>(linkValues_.size()), static_cast<uint32_t>(t.conditions.size())});
+        const int from = t.from.empty() ? -1 : indexOf(t.from);
+        if (from == -1) anyLinks_.push_back(static_cast<uint32_t>(links_.size()));
+        links_.push_back({from, indexOf(t.to), static_cast<uint32_t>(linkValues_.size()),
+                          static_cast<uint32_t>(t.conditions.size()), &t});
         for (const auto& c : t.conditions) {
             auto it = params_.find(c.parameter);
             linkValues_.push_back(it != params_.end() ? &it->second : nullptr);
         }
     }
+    // Grouped by source state, each group in the controller's order.
+    fromStart_.assign(states.size() + 1, 0);
+    for (const TransitionLink& l : links_)
+        if (l.from >= 0) ++fromStart_[static_cast<size_t>(l.from) + 1];
+    for (size_t i = 1; i < fromStart_.size(); ++i) fromStart_[i] += fromStart_[i - 1];
+    byFrom_.assign(fromStart_.back(), 0);
+    std::vector<uint32_t> fill(fromStart_.begin(), fromStart_.end() - 1);
+    for (size_t i = 0; i < links_.size(); ++i)
+        if (links_[i].from >= 0) byFrom_[fill[static_cast<size_t>(links_[i].from)]++] = static_cast<uint32_t>(i);
     linkedTo_ = controller_.get();
-    linkedStates_ = states.size();
+    linkedEdits_ = AnimatorTransition::Edits();
 }
 
 float Animator::ClipLength() const {
@@ -315,25 +334,20 @@ bool Animator::TakeTransition(bool exitTimeOnly) {
         }
         return true;
     };
-    const auto& transitions = controller_->transitions();
-    size_t i = 0;
-    for (auto& t : transitions) {
-        const TransitionLink& link = links_[i++];
-        if (link.from != -1) continue;
-        if (link.to == here && !t.canTransitionToSelf) continue;
-        if (check(t, link)) {
-            taken = &t;
+    for (uint32_t index : anyLinks_) {
+        const TransitionLink& link = links_[index];
+        if (link.to == here && !link.transition->canTransitionToSelf) continue;
+        if (check(*link.transition, link)) {
+            taken = link.transition;
             takenLink = &link;
             break;
         }
     }
-    if (!taken) {
-        i = 0;
-        for (auto& t : transitions) {
-            const TransitionLink& link = links_[i++];
-            if (link.from != here) continue;
-            if (check(t, link)) {
-                taken = &t;
+    if (!taken && here >= 0 && static_cast<size_t>(here) + 1 < fromStart_.size()) {
+        for (uint32_t k = fromStart_[static_cast<size_t>(here)]; k < fromStart_[static_cast<size_t>(here) + 1]; ++k) {
+            const TransitionLink& link = links_[byFrom_[k]];
+            if (check(*link.transition, link)) {
+                taken = link.transition;
                 takenLink = &link;
                 break;
             }
@@ -445,11 +459,11 @@ void Animator::ApplyPose() {
     double t = clip.loop ? std::fmod(stateTime_, len) : std::min(stateTime_, len);
     float ct = static_cast<float>(t);
     if (!clip.sprites.empty()) {
-        if (auto* sr = GetComponent<SpriteRenderer>()) {
+        if (auto* sr = Renderer()) {
             const AnimationClip::SpriteKey* key = &clip.sprites.front();
             for (auto& k : clip.sprites)
                 if (k.time <= ct) key = &k;
-            sr->sprite = key->sprite;
+            if (sr->sprite != key->sprite) sr->sprite = key->sprite;
         }
     }
     for (auto& c : clip.curves) {
@@ -482,10 +496,21 @@ void Animator::ApplyPose() {
                 break;
             }
             case AnimatedProperty::ColorAlpha:
-                if (auto* sr = GetComponent<SpriteRenderer>()) sr->color.a = v;
+                if (auto* sr = Renderer()) sr->color.a = v;
                 break;
         }
     }
+}
+
+SpriteRenderer* Animator::Renderer() const {
+    const GameObject* g = gameObject();
+    const size_t count = g->components().size();
+    if (count != rendererCount_ || g->componentRemovals() != rendererRemovals_ || (renderer_ && renderer_->IsDestroyed())) {
+        renderer_ = g->GetComponent<SpriteRenderer>();
+        rendererCount_ = count;
+        rendererRemovals_ = g->componentRemovals();
+    }
+    return renderer_;
 }
 
 void Animator::SetRegistered(bool joined) {

@@ -47,6 +47,8 @@
 
 namespace engine {
 
+class SpriteRenderer;
+
 struct AnimationEvent {
     float time = 0;             // seconds into the clip
     std::string functionName;
@@ -104,6 +106,14 @@ struct AnimatorTransition {
     AnimatorTransition& OnTrigger(std::string triggerParameter);
     AnimatorTransition& ExitTime(float normalizedTime);
     AnimatorTransition& ToSelf(bool allow = true);
+
+    // Bumped by every change made through a controller or a transition: an
+    // animator's resolved links stay good until it moves.
+    static uint64_t Edits() { return edits_; }
+
+private:
+    friend class AnimatorController;
+    static inline uint64_t edits_ = 0;
 };
 
 class AnimatorController {
@@ -205,16 +215,25 @@ private:
         int to;
         uint32_t firstValue;
         uint32_t valueCount;
+        const AnimatorTransition* transition;
     };
     bool LinksCurrent() const;
     void Link();
+    SpriteRenderer* Renderer() const;
 
     std::shared_ptr<const AnimatorController> controller_;
     std::map<std::string, float, std::less<>> params_;
     std::vector<TransitionLink> links_;
     std::vector<float*> linkValues_;  // per condition; null: no such parameter held (reads 0)
+    // Per state, the links leaving it in the controller's order: links_ indices
+    // byFrom_[fromStart_[s] .. fromStart_[s + 1]); any-state ones in anyLinks_.
+    std::vector<uint32_t> anyLinks_, byFrom_, fromStart_;
     const AnimatorController* linkedTo_ = nullptr;
-    size_t linkedStates_ = 0;
+    uint64_t linkedEdits_ = 0;
+    // The object's first sprite renderer, good while its component list holds still.
+    mutable SpriteRenderer* renderer_ = nullptr;
+    mutable size_t rendererCount_ = SIZE_MAX;
+    mutable uint32_t rendererRemovals_ = 0;
     // The current state looked up once per entry, not on every read.
     mutable const AnimatorController::State* current_ = nullptr;
     mutable const AnimatorController::State* currentStates_ = nullptr;

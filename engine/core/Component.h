@@ -28,6 +28,9 @@ class Collider2D;
 class CloneMap;
 class Routine;
 struct RoutineState;
+namespace detail {
+struct RoutineBook;
+}
 
 class RoutineHandle {
 public:
@@ -138,6 +141,8 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    friend class Routines;
+    friend struct detail::RoutineBook;
     static int SlotOfType(const std::type_info& type);
     // Phases this class takes part in; conservative (all) unless the class says.
     virtual unsigned UpdatePhases() const { return kAllPhases; }
@@ -160,6 +165,9 @@ private:
     int order_ = 0;
     int triggerLayers_ = -1;
     uint64_t enableSeq_ = 0;
+    // Its live routines in start order, so stopping them needs no lookup (the
+    // scheduler owns the states).
+    std::vector<RoutineState*> routines_;
 };
 
 namespace detail {

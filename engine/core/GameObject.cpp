@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cxxabi.h>
 #include <typeindex>
 #include <unordered_map>
@@ -38,7 +39,9 @@ Object::~Object() { token_->alive = false; }
 
 Component::Component(const Component& other)
     : Object(other), enabled_(other.enabled_), triggerLayers_(other.triggerLayers_) {}
-Component::~Component() = default;
+Component::~Component() {
+    if (!routines_.empty()) Routines::ForgetOwner(this);
+}
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 
@@ -237,6 +240,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     else if (scene)
         scene->roots_.push_back(owner_);
     owner_->ForEachInSubtree([scene](GameObject* g) { g->scene_ = scene; });
+    owner_->RefreshChainActive();
 
     if (worldPositionStays) {
         SetPosition(wp);
@@ -275,15 +279,30 @@ GameObject* GameObject::CreateTemplate(std::string name) {
 bool GameObject::IsTemplate() const { return scene_ && scene_->IsTemplates(); }
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* g = this; g; g = g->transform_.parent_)
-        if (!g->activeSelf_) return false;
-    return scene_ && !scene_->IsTemplates();
+#ifndef NDEBUG
+    bool chain = true;
+    for (const GameObject* g = this; g; g = g->transform_.parent_) chain = chain && g->activeSelf_;
+    if (chain != chainActive_) {
+        Log::Error("activeInHierarchy: the kept value of '" + name() + "' went stale");
+        std::abort();
+    }
+#endif
+    return chainActive_ && scene_ && !scene_->IsTemplates();
+}
+
+void GameObject::RefreshChainActive() {
+    const GameObject* parent = transform_.parent_;
+    const bool chain = activeSelf_ && (!parent || parent->chainActive_);
+    if (chain == chainActive_) return;  // the subtree below still agrees
+    chainActive_ = chain;
+    for (GameObject* child : transform_.children_) child->RefreshChainActive();
 }
 
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     bool was = activeInHierarchy();
     activeSelf_ = value;
+    RefreshChainActive();
     ++lifeGeneration_;
     bool now = activeInHierarchy();
     if (!was && now) World::Get().OnHierarchyActivated(this);

@@ -211,6 +211,10 @@ private:
     uint32_t lifeGeneration_ = 0;
     static inline uint64_t triggerRoutes_ = 0;
     void RecountTriggerHandlers();
+    // Every object from here to the root is active itself: kept up to date on each
+    // change of an activeSelf or a parent, so asking needs no walk up the parents.
+    bool chainActive_ = true;
+    void RefreshChainActive();
 };
 
 template <class T>

@@ -10,6 +10,8 @@
 //
 // Members may be destroyed by what a pass calls: walk a copy (Snapshot) of Refs.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -19,36 +21,48 @@ namespace engine {
 template <class T>
 class Registry {
 public:
-    static const std::vector<T*>& Items() { return List(); }
-    static size_t Count() { return List().size(); }
+    static const std::vector<T*>& Items() { return L().items; }
+    static size_t Count() { return L().items.size(); }
 
     static void Join(T* c) {
-        auto& list = List();
-        auto at = std::lower_bound(list.begin(), list.end(), c, Before);
-        if (at != list.end() && *at == c) return;
-        list.insert(at, c);
+        auto& l = L();
+        const uint64_t key = KeyOf(c);
+        auto at = std::lower_bound(l.keys.begin(), l.keys.end(), key);
+        const size_t i = static_cast<size_t>(at - l.keys.begin());
+        if (at != l.keys.end() && *at == key) return;
+        l.keys.insert(at, key);
+        l.items.insert(l.items.begin() + static_cast<std::ptrdiff_t>(i), c);
     }
     static void Leave(T* c) {
-        auto& list = List();
-        auto at = std::lower_bound(list.begin(), list.end(), c, Before);
-        if (at != list.end() && *at == c) list.erase(at);
+        auto& l = L();
+        auto at = std::lower_bound(l.keys.begin(), l.keys.end(), KeyOf(c));
+        const size_t i = static_cast<size_t>(at - l.keys.begin());
+        if (at == l.keys.end() || l.items[i] != c) return;
+        l.keys.erase(at);
+        l.items.erase(l.items.begin() + static_cast<std::ptrdiff_t>(i));
     }
 
     // Fills out (keeping its capacity) with checked references to every member.
     static void Snapshot(std::vector<Ref<T>>& out) {
         out.clear();
-        for (T* c : List()) out.emplace_back(c);
+        for (T* c : L().items) out.emplace_back(c);
     }
 
 private:
-    static std::vector<T*>& List() {
-        static std::vector<T*> list;
-        return list;
+    // The members with their order keys beside them, so finding a place reads
+    // no member.
+    struct Lists {
+        std::vector<uint64_t> keys;
+        std::vector<T*> items;
+    };
+    static Lists& L() {
+        static Lists lists;
+        return lists;
     }
     // Object ids grow with creation and component ids with their place on the object.
-    static bool Before(const T* a, const T* b) {
-        const int ga = a->gameObject()->GetInstanceID(), gb = b->gameObject()->GetInstanceID();
-        return ga != gb ? ga < gb : a->GetInstanceID() < b->GetInstanceID();
+    static uint64_t KeyOf(const T* c) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(c->gameObject()->GetInstanceID())) << 32) |
+               static_cast<uint32_t>(c->GetInstanceID());
     }
 };
 

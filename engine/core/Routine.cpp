@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <unordered_map>
 
 #include "engine/core/BlockPool.h"
 #include "engine/core/GameObject.h"
@@ -10,19 +9,23 @@
 #include "engine/core/Time.h"
 
 namespace engine {
+
+// The scheduler's access to an owner's list of routines.
+struct detail::RoutineBook {
+    static std::vector<RoutineState*>& Of(Component* owner) { return owner->routines_; }
+};
+
 namespace {
 
 struct Scheduler {
     std::vector<std::shared_ptr<RoutineState>> all;
-    // An owner's entry stays when its last routine ends, so a pooled component
-    // starting routines again reuses it; empty entries are swept past a bound.
-    std::unordered_map<const Component*, std::vector<std::shared_ptr<RoutineState>>> byOwner;
     // Routines being stopped by owner; stops nest through coroutine destructors.
-    std::vector<std::shared_ptr<RoutineState>> stopping;
+    // The states stay owned by `all` until the routine phase sweeps them.
+    std::vector<RoutineState*> stopping;
     bool dirty = false;
+    // Some routine may wait for the end of the frame: only then is it walked.
+    bool endOfFrameWaits = false;
 };
-
-constexpr size_t kOwnerSweepAt = 4096;
 
 // Routine records come from a free list: a warm game starts and ends routines
 // without touching the heap for their bookkeeping.
@@ -82,50 +85,51 @@ void DestroyFrame(RoutineState* s) {
 }
 
 void Forget(RoutineState* s) {
-    auto it = S().byOwner.find(s->owner);
-    if (it != S().byOwner.end()) {
-        std::erase_if(it->second, [s](const std::shared_ptr<RoutineState>& p) { return p.get() == s; });
+    if (s->listed) {
+        std::erase(detail::RoutineBook::Of(s->owner), s);
+        s->listed = false;
     }
     S().dirty = true;
 }
 
-void StopState(const std::shared_ptr<RoutineState>& s) {
+void StopState(RoutineState* s) {
     if (s->done) return;
     s->done = true;
-    if (s->child) StopState(s->child);
+    if (s->child) StopState(s->child.get());
     if (s->running)
         s->stopRequested = true;  // destroyed once it suspends
     else
-        DestroyFrame(s.get());
-    Forget(s.get());
+        DestroyFrame(s);
+    Forget(s);
 }
 
-void Resume(const std::shared_ptr<RoutineState>& s);
+void Resume(std::shared_ptr<RoutineState> s);
 
-void Finish(const std::shared_ptr<RoutineState>& s) {
+void Finish(RoutineState* s) {
     s->done = true;
-    DestroyFrame(s.get());
-    Forget(s.get());
+    DestroyFrame(s);
+    Forget(s);
     // A parent waiting on this routine continues at once.
     if (auto parent = s->parent.lock()) {
-        if (!parent->done && parent->wait == WaitKind::Child && parent->child == s) {
+        if (!parent->done && parent->wait == WaitKind::Child && parent->child.get() == s) {
             parent->child.reset();
             parent->wait = WaitKind::None;
-            Resume(parent);
+            Resume(std::move(parent));
         }
     }
 }
 
-void Resume(const std::shared_ptr<RoutineState>& s) {
+// Takes its own reference: the routine may end (and the lists move) while it runs.
+void Resume(std::shared_ptr<RoutineState> s) {
     if (s->done) return;
     if (!s->ownerToken->alive) {
-        StopState(s);
+        StopState(s.get());
         return;
     }
     if (s->invokeFn) {
         auto fn = std::move(s->invokeFn);
         s->invokeFn = nullptr;
-        Finish(s);
+        Finish(s.get());
         try {
             fn();
         } catch (const std::exception& e) {
@@ -137,14 +141,13 @@ void Resume(const std::shared_ptr<RoutineState>& s) {
     s->predicate = nullptr;
     s->task.reset();
     s->running = true;
-    auto keep = s;
     s->handle.resume();
     s->running = false;
     if (s->stopRequested) {
         DestroyFrame(s.get());
         return;
     }
-    if (s->handle && s->handle.done()) Finish(s);
+    if (s->handle && s->handle.done()) Finish(s.get());
 }
 
 bool Ready(RoutineState& s) {
@@ -171,10 +174,8 @@ std::shared_ptr<RoutineState> Register(Component* owner) {
     s->ownerToken = owner->LifeTokenPtr();
     s->startFrame = Time::frameCount();
     S().all.push_back(s);
-    auto& byOwner = S().byOwner;
-    if (byOwner.size() >= kOwnerSweepAt && !byOwner.count(owner))
-        std::erase_if(byOwner, [](const auto& entry) { return entry.second.empty(); });
-    byOwner[owner].push_back(s);
+    detail::RoutineBook::Of(owner).push_back(s.get());
+    s->listed = true;
     return s;
 }
 
@@ -199,6 +200,12 @@ void Routine::promise_type::unhandled_exception() {
 void Routines::BeginWait(RoutineState* s, WaitKind kind) {
     s->wait = kind;
     s->startFrame = Time::frameCount();
+    if (kind == WaitKind::EndOfFrame) S().endOfFrameWaits = true;
+}
+
+void Routines::ForgetOwner(Component* owner) {
+    for (RoutineState* s : owner->routines_) s->listed = false;
+    owner->routines_.clear();
 }
 
 RoutineHandle Routines::Start(Component* owner, Routine routine) {
@@ -234,48 +241,39 @@ RoutineHandle Routines::StartInvoke(Component* owner, std::string name, float se
 }
 
 void Routines::Stop(const RoutineHandle& handle) {
-    if (auto s = handle.state().lock()) StopState(s);
+    if (auto s = handle.state().lock()) StopState(s.get());
 }
 
 void Routines::StopAll(Component* owner) {
-    auto it = S().byOwner.find(owner);
-    if (it == S().byOwner.end() || it->second.empty()) return;
+    if (owner->routines_.empty()) return;
     auto& stopping = S().stopping;
     const size_t base = stopping.size();
-    stopping.insert(stopping.end(), it->second.begin(), it->second.end());
-    for (size_t i = base; i < stopping.size(); ++i) {
-        auto s = stopping[i];  // nested stops may grow the list
-        StopState(s);
-    }
+    stopping.insert(stopping.end(), owner->routines_.begin(), owner->routines_.end());
+    for (size_t i = base; i < stopping.size(); ++i) StopState(stopping[i]);  // nested stops may grow the list
     stopping.resize(base);
 }
 
 void Routines::CancelInvoke(Component* owner, std::string_view name) {
-    auto it = S().byOwner.find(owner);
-    if (it == S().byOwner.end() || it->second.empty()) return;
+    if (owner->routines_.empty()) return;
     auto& stopping = S().stopping;
     const size_t base = stopping.size();
-    stopping.insert(stopping.end(), it->second.begin(), it->second.end());
+    stopping.insert(stopping.end(), owner->routines_.begin(), owner->routines_.end());
     for (size_t i = base; i < stopping.size(); ++i) {
-        auto s = stopping[i];
+        RoutineState* s = stopping[i];
         if (s->wait == WaitKind::Invoke && (name.empty() || s->invokeName == name)) StopState(s);
     }
     stopping.resize(base);
 }
 
 bool Routines::IsInvoking(const Component* owner, std::string_view name) {
-    auto it = S().byOwner.find(owner);
-    if (it == S().byOwner.end()) return false;
-    for (auto& s : it->second)
+    for (const RoutineState* s : owner->routines_)
         if (!s->done && s->wait == WaitKind::Invoke && s->invokeName == name) return true;
     return false;
 }
 
 int Routines::CountFor(const Component* owner) {
-    auto it = S().byOwner.find(owner);
-    if (it == S().byOwner.end()) return 0;
     int n = 0;
-    for (auto& s : it->second) n += s->done ? 0 : 1;
+    for (const RoutineState* s : owner->routines_) n += s->done ? 0 : 1;
     return n;
 }
 
@@ -289,9 +287,14 @@ void Routines::RunPhase() {
     auto& all = S().all;
     size_t n = all.size();
     for (size_t i = 0; i < n && i < all.size(); ++i) {
-        auto s = all[i];
+        RoutineState* s = all[i].get();
         if (s->done || s->running) continue;
-        if (Ready(*s)) Resume(s);
+        if (s->wait == WaitKind::Until || s->wait == WaitKind::While) {
+            auto keep = all[i];  // the predicate may run anything
+            if (Ready(*s)) Resume(std::move(keep));
+        } else if (Ready(*s)) {
+            Resume(all[i]);
+        }
     }
     if (S().dirty) {
         std::erase_if(all, [](const std::shared_ptr<RoutineState>& p) { return p->done; });
@@ -300,20 +303,24 @@ void Routines::RunPhase() {
 }
 
 void Routines::RunEndOfFrame() {
+    if (!S().endOfFrameWaits) return;
     auto& all = S().all;
     size_t n = all.size();
     for (size_t i = 0; i < n && i < all.size(); ++i) {
-        auto s = all[i];
-        if (!s->done && !s->running && s->wait == WaitKind::EndOfFrame) Resume(s);
+        RoutineState* s = all[i].get();
+        if (!s->done && !s->running && s->wait == WaitKind::EndOfFrame) Resume(all[i]);
     }
+    S().endOfFrameWaits = std::any_of(all.begin(), all.end(), [](const std::shared_ptr<RoutineState>& s) {
+        return !s->done && s->wait == WaitKind::EndOfFrame;
+    });
 }
 
 void Routines::Reset() {
     auto all = S().all;
-    for (auto& s : all) StopState(s);
+    for (auto& s : all) StopState(s.get());
     S().all.clear();
-    S().byOwner.clear();
     S().dirty = false;
+    S().endOfFrameWaits = false;
 }
 
 // --- waits -----------------------------------------------------------------------------
@@ -354,9 +361,8 @@ bool detail::ChildRoutineAwaiter::await_suspend(Routine::Handle parent) {
     RoutineHandle ch = Routines::Start(ps->owner, std::move(child));
     auto cs = ch.state().lock();
     if (!cs || cs->done) return false;  // finished at once: carry on
-    // Find the parent's shared state to link both ways.
-    for (auto& p : S().byOwner[ps->owner])
-        if (p.get() == ps) cs->parent = p;
+    // Linked both ways while the parent still runs (a stopped one is no longer its owner's).
+    if (ps->listed) cs->parent = ps->weak_from_this();
     ps->child = cs;
     Routines::BeginWait(ps, WaitKind::Child);
     return true;

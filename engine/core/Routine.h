@@ -29,7 +29,7 @@ namespace engine {
 
 enum class WaitKind { None, NextFrame, GameTime, RealTime, EndOfFrame, Until, While, Child, Task, Invoke };
 
-struct RoutineState {
+struct RoutineState : std::enable_shared_from_this<RoutineState> {
     std::coroutine_handle<> handle;
     Component* owner = nullptr;
     std::shared_ptr<LifeToken> ownerToken;
@@ -46,6 +46,7 @@ struct RoutineState {
     bool done = false;
     bool running = false;
     bool stopRequested = false;
+    bool listed = false;  // in its owner's list of routines
 };
 
 class Routine {
@@ -119,6 +120,8 @@ public:
     static void Reset();
     // Used by waits: the state of the routine currently being set up or resumed.
     static void BeginWait(RoutineState* s, WaitKind kind);
+    // Used by ~Component: routines that outlive their owner stop reaching into it.
+    static void ForgetOwner(Component* owner);
 };
 
 // --- waits -----------------------------------------------------------------

@@ -81,7 +81,10 @@ void World::UnloadScene(Scene* s) {
     std::erase_if(scenes_, [s](const std::unique_ptr<Scene>& p) { return p.get() == s; });
 }
 
-void World::CopyActiveSelf(const GameObject* from, GameObject* to) { to->activeSelf_ = from->activeSelf_; }
+void World::CopyActiveSelf(const GameObject* from, GameObject* to) {
+    to->activeSelf_ = from->activeSelf_;
+    to->RefreshChainActive();
+}
 
 void World::AttachDetached(GameObject* g, std::unique_ptr<Component> c) {
     c->gameObject_ = g;
@@ -94,6 +97,7 @@ void World::AttachDetached(GameObject* g, std::unique_ptr<Component> c) {
 void World::LinkDetachedChild(GameObject* parent, GameObject* child) {
     child->transform_.parent_ = parent;
     parent->transform_.children_.push_back(child);
+    child->RefreshChainActive();
 }
 
 void World::PlaceDetachedRoot(GameObject* root, Transform* parent, Scene* scene) {
@@ -104,6 +108,7 @@ void World::PlaceDetachedRoot(GameObject* root, Transform* parent, Scene* scene)
         scene->roots_.push_back(root);
     }
     root->ForEachInSubtree([scene](GameObject* g) { g->scene_ = scene; });
+    root->RefreshChainActive();
     ++Transform::hierarchyVersion_;
 }
 
@@ -201,7 +206,12 @@ void World::EnableComponent(Component* c) {
 void World::DisableComponent(Component* c) {
     if (!c->onEnableCalled_) return;
     c->onEnableCalled_ = false;
-    for (auto& list : lists_) Leave(list, c);
+    // Only the lists it joined (its phases are fixed by its class).
+    const unsigned phases = c->Phases();
+    Leave(lists_[kAllList], c);
+    if (phases & Component::kFixedUpdatePhase) Leave(lists_[kFixedList], c);
+    if (phases & Component::kUpdatePhase) Leave(lists_[kUpdateList], c);
+    if (phases & Component::kLateUpdatePhase) Leave(lists_[kLateList], c);
     c->SetRegistered(false);
     Routines::StopAll(c);
     Call(c, &Component::OnDisable, "OnDisable");
@@ -300,6 +310,7 @@ void World::DestroyNow(GameObject* g) {
     if (g->transform_.parent_) {
         std::erase(g->transform_.parent_->transform_.children_, g);
         g->transform_.parent_ = nullptr;
+        g->RefreshChainActive();
     } else if (g->scene_) {
         std::erase(g->scene_->roots_, g);
     }
@@ -360,9 +371,19 @@ void World::Walk(UpdateList& list, Fn&& fn, bool skipShownOnly) {
     ++list.walking;
     const size_t n = list.items.size();
     for (size_t i = 0; i < n && i < list.items.size(); ++i) {
-        if (skipShownOnly && list.items[i].shownOnly) continue;
-        Component* c = list.items[i].c;
-        if (!c || !c->started_ || c->destroyed_) continue;
+        const UpdateEntry& e = list.items[i];
+        if (skipShownOnly && e.shownOnly) continue;
+        Component* c = e.c;
+        if (!c) continue;
+        // The next member's object is fetched while this one runs.
+        for (size_t k = i + 1; k < n && k < list.items.size() && k <= i + 4; ++k) {
+            const UpdateEntry& next = list.items[k];
+            if (!next.c || (skipShownOnly && next.shownOnly)) continue;
+            __builtin_prefetch(next.c);
+            __builtin_prefetch(reinterpret_cast<const char*>(next.c) + 64);
+            break;
+        }
+        if (!c->started_ || c->destroyed_) continue;
         fn(c);
     }
     if (--list.walking > 0) return;

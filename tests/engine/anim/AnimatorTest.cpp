@@ -349,3 +349,51 @@ TEST_F(AnimatorTest, RebindStartsTheDefaultStateOverAndNoTransitionIsEverInProgr
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimatorTest, ThePoseGoesToTheObjectsFirstSpriteRendererAsItComesAndGoes) {
+    auto a0 = SpriteRegistry::Get("circle");
+    auto clip = AnimationClip::Create("Glow", 1.0f, true);
+    clip->AddSprite(0.0f, a0);
+    clip->AddCurve(AnimatedProperty::ColorAlpha, AnimationCurve::Linear(0, 0.5f, 1, 0.5f));
+    auto c = AnimatorController::Create("Glow");
+    c->AddState("Glow", clip);
+
+    GameObject* go = GameObject::Create("glow");
+    auto* a = go->AddComponent<Animator>();
+    a->SetController(c);
+    Frames(2);  // no renderer yet: nothing to pose
+    auto* first = go->AddComponent<SpriteRenderer>();
+    Frame();
+    EXPECT_EQ(first->sprite, a0);
+    EXPECT_NEAR(first->color.a, 0.5f, 1e-5f);
+
+    auto* second = go->AddComponent<SpriteRenderer>();
+    DestroyImmediate(first);
+    EXPECT_EQ(second->sprite, nullptr);
+    Frame();
+    EXPECT_EQ(second->sprite, a0) << "the next one takes over once the first is gone";
+    EXPECT_NEAR(second->color.a, 0.5f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, OfSeveralTransitionsThatHoldTheAnyStateOnesWinThenTheFirstAdded) {
+    auto c = AnimatorController::Create("Pick");
+    c->AddBool("go").AddTrigger("hit");
+    for (const char* s : {"A", "B", "C", "D"}) c->AddState(s, AnimationClip::Create(s, 1.0f, true));
+    c->AddTransition("B", "A").If("go");  // from another state: never taken from A
+    c->AddTransition("A", "C").If("go");
+    c->AddTransition("A", "B").If("go");
+    c->AddTransition("", "D").OnTrigger("hit");
+    Animator* a = Make(c);
+    Frame();
+    EXPECT_EQ(a->currentStateName(), "A");
+    a->SetBool("go", true);
+    Frame();
+    EXPECT_EQ(a->currentStateName(), "C");
+    a->SetTrigger("hit");
+    Frame();
+    EXPECT_EQ(a->currentStateName(), "D");
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,61 @@ TEST_F(LifecycleTest, DestroyDuringUpdateIsDeferredToTheEndOfTheFrame) {
     Frame();
     EXPECT_TRUE(ref == nullptr);
     EXPECT_EQ(gLog, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.OnDisable", "r.OnDestroy"}));
+}
+
+// A three-level chain a > b > c, another root d, and a template t with an inactive
+// child: each step changes one thing and every object must read what its parents say.
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsEveryChangeOfParentsAndSwitches) {
+    auto* a = GameObject::Create("a");
+    auto* b = GameObject::Create("b", &a->transform());
+    auto* c = GameObject::Create("c", &b->transform());
+    auto* d = GameObject::Create("d");
+    auto* t = GameObject::CreateTemplate("t");
+    auto* tChild = GameObject::Create("tc", &t->transform());
+    tChild->SetActive(false);
+    GameObject* copy = nullptr;
+    const auto read = [&] {
+        std::string out;
+        for (GameObject* g : {a, b, c, d}) out += g->activeInHierarchy() ? '1' : '0';
+        if (copy) {
+            out += copy->activeInHierarchy() ? '1' : '0';
+            out += copy->transform().GetChild(0)->gameObject()->activeInHierarchy() ? '1' : '0';
+        }
+        return out;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* expected;  // a b c d [copy copy's child]
+    };
+    const std::vector<Step> steps = {
+        {"all on", [] {}, "1111"},
+        {"middle off", [&] { b->SetActive(false); }, "1001"},
+        {"root off too", [&] { a->SetActive(false); }, "0001"},
+        {"middle on under an off root", [&] { b->SetActive(true); }, "0001"},
+        {"root on", [&] { a->SetActive(true); }, "1111"},
+        {"leaf moved under an off root", [&] { d->SetActive(false); c->transform().SetParent(&d->transform()); }, "1100"},
+        {"moved back", [&] { c->transform().SetParent(&b->transform()); }, "1110"},
+        {"off root switched on", [&] { d->SetActive(true); }, "1111"},
+        {"subtree moved under the leaf of another", [&] {
+             b->SetActive(false);
+             d->transform().SetParent(&c->transform());
+         }, "1000"},
+        {"the switch above it flips", [&] { b->SetActive(true); }, "1111"},
+        {"back to the root", [&] { d->transform().SetParent(nullptr); }, "1111"},
+        {"a copy of a template under an off parent", [&] {
+             a->SetActive(false);
+             copy = Instantiate(t, &c->transform());
+         }, "000100"},
+        {"its parents come on, its off child stays off", [&] { a->SetActive(true); }, "111110"},
+        {"the copy's child switched on", [&] { copy->transform().GetChild(0)->gameObject()->SetActive(true); }, "111111"},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(read(), step.expected) << step.what;
+    }
+    EXPECT_FALSE(t->activeInHierarchy());
+    EXPECT_FALSE(tChild->activeInHierarchy());
 }
 
 TEST_F(LifecycleTest, InactiveParentHoldsBackChildrenUntilActivated) {

@@ -60,7 +60,111 @@ struct Host : Behaviour<Host> {
     }
 };
 
+// Waits for the end of frames, itself and through a child that does.
+struct EndOfFrameHost : Behaviour<EndOfFrameHost> {
+    std::vector<std::string>* log = nullptr;
+    bool startInUpdate = false;
+    void Update() override {
+        if (!startInUpdate) return;
+        startInUpdate = false;
+        StartRoutine(Twice());
+    }
+    void LateUpdate() override { log->push_back("late " + std::to_string(Time::frameCount())); }
+    Routine Twice() {
+        co_await WaitForEndOfFrame{};
+        log->push_back("end " + std::to_string(Time::frameCount()));
+        co_await WaitForEndOfFrame{};
+        log->push_back("end again " + std::to_string(Time::frameCount()));
+    }
+    Routine Inner() {
+        co_await WaitForEndOfFrame{};
+        log->push_back("inner " + std::to_string(Time::frameCount()));
+    }
+    Routine Outer() {
+        co_await Inner();
+        // Resumed at once by the inner one's finish, in the end-of-frame walk.
+        co_await WaitForEndOfFrame{};
+        log->push_back("outer " + std::to_string(Time::frameCount()));
+    }
+};
+
+// One host's routine stops others from inside its step.
+struct Stopper : Behaviour<Stopper> {
+    RoutineHandle victim;
+    Host* otherHost = nullptr;
+    Routine StopVictimNextFrame() {
+        co_await NextFrame{};
+        StopRoutine(victim);
+        if (otherHost) otherHost->StopAllRoutines();
+    }
+    Routine Tick(std::vector<std::string>* log, std::string name) {
+        for (;;) {
+            co_await NextFrame{};
+            log->push_back(name + " " + std::to_string(Time::frameCount()));
+        }
+    }
+};
+
+// Starts a delayed call while it is being destroyed.
+struct LastWords : Behaviour<LastWords> {
+    int* fired = nullptr;
+    void OnDestroy() override {
+        Invoke("late", 0.0f, [f = fired] { ++*f; });
+    }
+};
+
 using Routines_ = vtest::EngineTest;
+
+TEST_F(Routines_, EndOfFrameWaitsResumeAfterLateUpdateOncePerFrame) {
+    std::vector<std::string> log;
+    auto* h = GameObject::Create("h")->AddComponent<EndOfFrameHost>();
+    h->log = &log;
+    h->startInUpdate = true;
+    Frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"late 1", "end 1", "late 2", "end again 2", "late 3"}));
+
+    // A parent the child's finish resumes inside the walk waits until the next frame's end.
+    log.clear();
+    h->StartRoutine(h->Outer());
+    Frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"late 4", "inner 4", "late 5", "outer 5", "late 6"}));
+    EXPECT_EQ(Routines::ActiveCount(), 0);
+}
+
+TEST_F(Routines_, ARoutineStoppedByAnotherInTheSameFrameDoesNotRunAgain) {
+    std::vector<std::string> log;
+    auto* s = GameObject::Create("s")->AddComponent<Stopper>();
+    auto* other = GameObject::Create("o")->AddComponent<Host>();
+    Frame();
+    s->otherHost = other;
+    s->StartRoutine(s->StopVictimNextFrame());  // earlier in the walk than the ones it stops
+    s->victim = s->StartRoutine(s->Tick(&log, "victim"));
+    auto otherHandle = other->StartRoutine(other->Forever());
+    auto keeps = s->StartRoutine(s->Tick(&log, "keeps"));
+    Frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"keeps 2", "keeps 3"}));
+    EXPECT_FALSE(s->victim.Running());
+    EXPECT_FALSE(otherHandle.Running());
+    EXPECT_TRUE(keeps.Running());
+    EXPECT_EQ(Routines::CountFor(s), 1);
+    EXPECT_EQ(Routines::CountFor(other), 0);
+    EXPECT_EQ(other->log, (std::vector<std::string>{"tick"}));
+}
+
+TEST_F(Routines_, ACallStartedWhileItsHostIsDestroyedNeverRunsAndLeavesNothingBehind) {
+    int fired = 0;
+    auto* g = GameObject::Create("g");
+    g->AddComponent<LastWords>()->fired = &fired;
+    Frame();
+    Destroy(g);
+    Frames(3);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(Routines::ActiveCount(), 0);
+    // A fresh host (it may sit where the old one was) owns nothing.
+    auto* h = GameObject::Create("h")->AddComponent<Host>();
+    EXPECT_EQ(Routines::CountFor(h), 0);
+    EXPECT_FALSE(h->IsInvoking("late"));
+}
 
 TEST_F(Routines_, StartRunsToTheFirstWaitAndResumesWhenTheClockReachesTheEnd) {
     auto* h = GameObject::Create("h")->AddComponent<Host>();
