@@ -71,9 +71,10 @@ struct RecordAllocator {
     }
 };
 
+// Never destroyed: components freed at exit still tell their routines they are gone.
 Scheduler& S() {
-    static Scheduler s;
-    return s;
+    static Scheduler* s = new Scheduler;
+    return *s;
 }
 
 void DestroyFrame(RoutineState* s) {
