@@ -165,8 +165,8 @@ void Animator::Rebind() {
     freshState_ = true;
     ++serial_;
     currentKnown_ = false;
-    linkedTo_ = nullptr;
     if (!controller_) {
+        linkedTo_ = nullptr;
         params_.clear();
         state_.clear();
         return;
@@ -178,7 +178,11 @@ void Animator::Rebind() {
     for (size_t i = 0; same && i < parameters.size(); ++i) same = params_.find(parameters[i].name) != params_.end();
     for (auto it = params_.begin(); same && it != params_.end(); ++it)
         same = std::any_of(parameters.begin(), parameters.end(), [&](const auto& p) { return p.name == it->first; });
-    if (!same) params_.clear();
+    // The links point into the table: they stay good while it is kept.
+    if (!same) {
+        params_.clear();
+        linkedTo_ = nullptr;
+    }
     for (auto& p : parameters) params_[p.name] = p.defaultValue;
     state_ = controller_->defaultState();
 }
@@ -257,15 +261,16 @@ void Animator::Link() {
             linkValues_.push_back(it != params_.end() ? &it->second : nullptr);
         }
     }
-    // Grouped by source state, each group in the controller's order.
-    fromStart_.assign(states.size() + 1, 0);
+    // Grouped by source state, each group in the controller's order: counted one
+    // slot ahead, so placing moves each start to the next state's (no scratch list).
+    fromStart_.assign(states.size() + 2, 0);
     for (const TransitionLink& l : links_)
-        if (l.from >= 0) ++fromStart_[static_cast<size_t>(l.from) + 1];
+        if (l.from >= 0) ++fromStart_[static_cast<size_t>(l.from) + 2];
     for (size_t i = 1; i < fromStart_.size(); ++i) fromStart_[i] += fromStart_[i - 1];
     byFrom_.assign(fromStart_.back(), 0);
-    std::vector<uint32_t> fill(fromStart_.begin(), fromStart_.end() - 1);
     for (size_t i = 0; i < links_.size(); ++i)
-        if (links_[i].from >= 0) byFrom_[fill[static_cast<size_t>(links_[i].from)]++] = static_cast<uint32_t>(i);
+        if (links_[i].from >= 0) byFrom_[fromStart_[static_cast<size_t>(links_[i].from) + 1]++] = static_cast<uint32_t>(i);
+    fromStart_.pop_back();
     linkedTo_ = controller_.get();
     linkedEdits_ = AnimatorTransition::Edits();
 }
