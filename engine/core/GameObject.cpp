@@ -253,7 +253,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     bool nowActive = owner_->activeInHierarchy();
     if (!wasActive && nowActive) World::Get().OnHierarchyActivated(owner_);
     // Same as SetActive: moved out of a parent that is going off, the subtree may still be live.
-    if (!nowActive) World::Get().OnHierarchyDeactivated(owner_);
+    // One switched off itself was switched off whole then (a pooled copy handed back), and
+    // nothing below an inactive object can come on since.
+    if (!nowActive && (wasActive || owner_->activeSelf_)) World::Get().OnHierarchyDeactivated(owner_);
 }
 
 // --- GameObject ------------------------------------------------------------------
