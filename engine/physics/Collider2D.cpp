@@ -63,6 +63,18 @@ bool Collider2D::IsTouching(const Collider2D& other) const {
     return this != &other && shape2d::Overlaps(WorldShape(), other.WorldShape());
 }
 
+bool Collider2D::IsWithin(const Collider2D& other, float distance) const {
+    const shape2d::Shape a = WorldShape(), b = other.WorldShape();
+    const shape2d::Aabb boxA = a.Bounds(), boxB = b.Bounds();
+    // A margin over the reach so that rounding never passes over a pair the exact tests accept.
+    const float reach = std::max(0.0f, distance) + 1e-3f;
+    if (boxA.min.x - boxB.max.x > reach || boxB.min.x - boxA.max.x > reach || boxA.min.y - boxB.max.y > reach ||
+        boxB.min.y - boxA.max.y > reach)
+        return false;
+    if (this != &other && shape2d::Overlaps(a, b)) return true;
+    return distance > 0.0f && shape2d::Distance(a, b).distance <= distance;
+}
+
 shape2d::Shape CircleCollider2D::WorldShape() const {
     const Transform& t = transform();
     Vector3 s = t.lossyScale();

@@ -50,6 +50,10 @@ public:
     ColliderDistance2D Distance(const Collider2D& other) const;
     // Whether the two shapes overlap or touch right now.
     bool IsTouching(const Collider2D& other) const;
+    // IsTouching, or (distance > 0) surfaces at most `distance` apart. Each shape is
+    // built once and boxes further apart than that are passed over: for reach checks
+    // made every step.
+    bool IsWithin(const Collider2D& other, float distance) const;
 
     // World-space geometry from the current transform (physics internals).
     virtual shape2d::Shape WorldShape() const = 0;

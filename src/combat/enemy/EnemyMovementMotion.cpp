@@ -211,17 +211,7 @@ bool EnemyBody::IsWithinMeleeDistance() const {
     auto* own = GetComponent<engine::Collider2D>();
     engine::Collider2D* castle = castleTransform ? castleTransform->GetComponent<engine::Collider2D>() : nullptr;
     if (!own || !castle) return false;
-    // Most of the crowd is far from the wall: boxes apart by more than the reach
-    // (and a rounding margin) cannot touch nor be in reach, so skip the exact tests.
-    const engine::Bounds a = own->bounds(), b = castle->bounds();
-    const float reach = std::max(0.0f, meleeExtraEngageRange) + 0.01f;
-    if (a.min().x - b.max().x > reach || b.min().x - a.max().x > reach || a.min().y - b.max().y > reach ||
-        b.min().y - a.max().y > reach)
-        return false;
-    if (own->IsTouching(*castle)) return true;
-    if (meleeExtraEngageRange <= 0.0f) return false;
-    engine::ColliderDistance2D d = own->Distance(*castle);
-    return d.isValid && d.distance <= meleeExtraEngageRange;
+    return own->IsWithin(*castle, meleeExtraEngageRange);
 }
 
 void EnemyBody::MeleeRule() {

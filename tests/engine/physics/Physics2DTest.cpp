@@ -642,4 +642,38 @@ TEST_F(QueryTest, PairTestsDistanceAndClosestPoint) {
     EXPECT_FALSE(Physics2D::Distance(*e0, *e2).isValid);
 }
 
+// The reach check must answer as touching-or-distance does for every pair of shapes,
+// rotated and scaled, near and far (its box test may only pass over pairs both reject).
+TEST_F(QueryTest, IsWithinAgreesWithTouchingOrDistanceForEveryShapePair) {
+    Random::InitState(11);
+    std::vector<Collider2D*> all;
+    for (int i = 0; i < 24; ++i) {
+        Vector2 p{Random::Range(-4.0f, 4.0f), Random::Range(-4.0f, 4.0f)};
+        Collider2D* c = nullptr;
+        if (i % 3 == 0) {
+            c = Circle("c" + std::to_string(i), p, Random::Range(0.1f, 1.5f), true, false);
+        } else if (i % 3 == 1) {
+            c = Box("b" + std::to_string(i), p, {Random::Range(0.2f, 3.0f), Random::Range(0.2f, 2.0f)}, true, false);
+        } else {
+            auto* cap = Object("p" + std::to_string(i), p, false)->AddComponent<CapsuleCollider2D>();
+            cap->size = {Random::Range(0.2f, 1.0f), Random::Range(0.5f, 3.0f)};
+            c = cap;
+        }
+        c->transform().SetRotationZ(Random::Range(0.0f, 360.0f));
+        c->transform().SetLocalScale({Random::Range(0.5f, 2.0f), Random::Range(0.5f, 2.0f), 1});
+        all.push_back(c);
+    }
+    int within = 0, apart = 0;
+    for (Collider2D* a : all)
+        for (Collider2D* b : all)
+            for (float reach : {0.0f, -1.0f, 0.05f, 0.5f, 2.0f}) {
+                const bool expected = a->IsTouching(*b) || (reach > 0.0f && a->Distance(*b).distance <= reach);
+                ASSERT_EQ(a->IsWithin(*b, reach), expected)
+                    << a->gameObject()->name() << " / " << b->gameObject()->name() << " reach " << reach;
+                (expected ? within : apart) += 1;
+            }
+    EXPECT_GT(within, 200);  // both answers are well represented
+    EXPECT_GT(apart, 200);
+}
+
 }  // namespace
