@@ -124,12 +124,20 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 world) {
     localPosition_ = parent_ ? parent_->transform_.InverseTransformPoint(world) : world;
+    Touch();
 }
 
 float Transform::rotationZ() const { return parent_ ? parent_->transform_.rotationZ() + localEuler_.z : localEuler_.z; }
 
 void Transform::SetRotationZ(float worldDegrees) {
     localEuler_.z = parent_ ? worldDegrees - parent_->transform_.rotationZ() : worldDegrees;
+    Touch();
+}
+
+uint64_t Transform::WorldChangeStamp() const {
+    uint64_t stamp = changeStamp_;
+    for (const GameObject* g = parent_; g; g = g->transform_.parent_) stamp = std::max(stamp, g->transform_.changeStamp_);
+    return stamp;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -234,6 +242,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     auto& oldList = SiblingList(parent_, owner_->scene());
     std::erase(oldList, owner_);
     parent_ = np;
+    Touch();
     Scene* scene = np ? np->scene() : owner_->scene();
     if (np)
         np->transform_.children_.push_back(owner_);

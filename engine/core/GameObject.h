@@ -23,13 +23,25 @@ public:
     GameObject* gameObject() const { return owner_; }
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Touch();
+    }
     Vector3 localEulerAngles() const { return localEuler_; }
-    void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; }
+    void SetLocalEulerAngles(Vector3 e) {
+        localEuler_ = e;
+        Touch();
+    }
     float localRotationZ() const { return localEuler_.z; }
-    void SetLocalRotationZ(float degrees) { localEuler_.z = degrees; }
+    void SetLocalRotationZ(float degrees) {
+        localEuler_.z = degrees;
+        Touch();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Touch();
+    }
 
     Vector3 position() const;
     void SetPosition(Vector3 world);
@@ -61,6 +73,9 @@ public:
     void DetachChildren();
     // Bumped on any change of the hierarchy (layout caches use it).
     static uint64_t HierarchyVersion() { return hierarchyVersion_; }
+    // Moves whenever this transform or any parent is moved, turned, scaled or
+    // reparented, and only then: world-space caches (collider shapes) compare it.
+    uint64_t WorldChangeStamp() const;
 
 private:
     friend class GameObject;
@@ -72,6 +87,11 @@ private:
     Vector3 localPosition_{};
     Vector3 localEuler_{};
     Vector3 localScale_{1, 1, 1};
+    // Each change takes the next value of one counter, so the largest stamp up
+    // the parent chain is new after any change anywhere on it.
+    void Touch() { changeStamp_ = ++changeCounter_; }
+    uint64_t changeStamp_ = 0;
+    static inline uint64_t changeCounter_ = 0;
     static inline uint64_t hierarchyVersion_ = 0;
 };
 

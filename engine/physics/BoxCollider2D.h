@@ -10,6 +10,7 @@ public:
 
     ColliderShape shapeType() const override { return ColliderShape::Box; }
     shape2d::Shape WorldShape() const override;
+    std::array<float, 3> ShapeInputs() const override { return {size.x, size.y, 0}; }
 };
 
 }  // namespace engine

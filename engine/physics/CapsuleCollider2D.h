@@ -14,6 +14,9 @@ public:
 
     ColliderShape shapeType() const override { return ColliderShape::Capsule; }
     shape2d::Shape WorldShape() const override;
+    std::array<float, 3> ShapeInputs() const override {
+        return {size.x, size.y, direction == CapsuleDirection2D::Vertical ? 0.0f : 1.0f};
+    }
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@ public:
 
     ColliderShape shapeType() const override { return ColliderShape::Circle; }
     shape2d::Shape WorldShape() const override;
+    std::array<float, 3> ShapeInputs() const override { return {radius, 0, 0}; }
 };
 
 }  // namespace engine

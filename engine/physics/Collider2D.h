@@ -7,6 +7,7 @@
 // Stay2D / Exit2D on the components of both objects) when at least one of
 // them is a trigger and at least one has a Rigidbody2D on its object or a
 // parent. See docs/engine/physics.md for the delivery rules.
+#include <array>
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -57,6 +58,9 @@ public:
 
     // World-space geometry from the current transform (physics internals).
     virtual shape2d::Shape WorldShape() const = 0;
+    // The shape's own settings besides offset (physics internals): the world
+    // shape is derived again when these, the offset or the transform change.
+    virtual std::array<float, 3> ShapeInputs() const = 0;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -68,6 +72,12 @@ private:
     bool registered_ = false;        // in the physics world
     Rigidbody2D* cachedBody_ = nullptr;
     uint64_t bodyCacheVersion_ = ~0ull;
+    // The world shape and its box as the physics world last derived them.
+    bool shapeKnown_ = false;
+    uint64_t shapeStamp_ = 0;
+    std::array<float, 5> shapeInputs_{};
+    shape2d::Shape shape_;
+    shape2d::Aabb shapeBox_;
 };
 
 }  // namespace engine

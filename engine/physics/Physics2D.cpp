@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -282,27 +283,39 @@ struct PhysicsWorld {
             seenBodyVersion = bodyVersion;
             ++bodyEpoch;
         }
+        // The same colliders as the last sync with nothing the grid holds changed:
+        // the grid stands as it is.
+        bool gridHolds = synced && proxies.size() == colliders.size();
         proxies.resize(colliders.size());
-        size_t cellEntries = 0;
-        large.clear();
         for (size_t i = 0; i < colliders.size(); ++i) {
             Collider2D* c = colliders[i];
             Proxy& p = proxies[i];
-            p.c = c;
-            p.id = c->GetInstanceID();
-            p.shape = c->WorldShape();
-            p.box = p.shape.Bounds();
+            const bool moved = RefreshShape(*c);
             if (c->bodyCacheVersion_ != bodyEpoch) {
                 c->cachedBody_ = c->attachedRigidbody();
                 c->bodyCacheVersion_ = bodyEpoch;
             }
-            p.body = c->cachedBody_;
             const GameObject* g = c->gameObject();
-            p.layer = g ? g->layer() : 0;
+            const int layer = g ? g->layer() : 0;
+            if (moved || p.c != c || p.body != c->cachedBody_ || p.layer != layer || p.trigger != c->isTrigger) {
+                gridHolds = false;
+                p.c = c;
+                p.id = c->GetInstanceID();
+                p.shape = c->shape_;
+                p.box = c->shapeBox_;
+                p.body = c->cachedBody_;
+                p.layer = layer;
+                p.trigger = c->isTrigger;
+            }
             p.heard[0] = g ? g->enterLayers() : 0;
             p.heard[1] = g ? g->stayLayers() : 0;
             p.heard[2] = g ? g->exitLayers() : 0;
-            p.trigger = c->isTrigger;
+        }
+        if (gridHolds) return;
+        size_t cellEntries = 0;
+        large.clear();
+        for (size_t i = 0; i < proxies.size(); ++i) {
+            Proxy& p = proxies[i];
             p.x0 = CellOf(p.box.min.x);
             p.y0 = CellOf(p.box.min.y);
             p.x1 = CellOf(p.box.max.x);
@@ -351,6 +364,23 @@ struct PhysicsWorld {
         }
         stamps.resize(proxies.size());
         synced = true;
+    }
+
+    // The collider's world shape, derived again only when its transform (or a
+    // parent) or its own settings changed since. Returns whether it was.
+    static bool RefreshShape(Collider2D& c) {
+        const uint64_t stamp = c.transform().WorldChangeStamp();
+        const auto own = c.ShapeInputs();
+        const std::array<float, 5> inputs{c.offset.x, c.offset.y, own[0], own[1], own[2]};
+        // Bitwise, so a NaN setting still counts as unchanged.
+        if (c.shapeKnown_ && stamp == c.shapeStamp_ && std::memcmp(&inputs, &c.shapeInputs_, sizeof inputs) == 0)
+            return false;
+        c.shape_ = c.WorldShape();
+        c.shapeBox_ = c.shape_.Bounds();
+        c.shapeStamp_ = stamp;
+        c.shapeInputs_ = inputs;
+        c.shapeKnown_ = true;
+        return true;
     }
 
     void EnsureSynced() {
@@ -796,6 +826,7 @@ void Physics2D::Register(Collider2D* c) {
     if (c->registered_) return;
     c->registered_ = true;
     c->bodyCacheVersion_ = ~0ull;
+    c->shapeKnown_ = false;
     const uint32_t id = static_cast<uint32_t>(c->GetInstanceID());
     const auto at = std::lower_bound(w.colliderIds.begin(), w.colliderIds.end(), id);
     w.colliders.insert(w.colliders.begin() + (at - w.colliderIds.begin()), c);

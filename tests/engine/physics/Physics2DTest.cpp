@@ -503,6 +503,61 @@ TEST_F(TriggerTest, EntersComeInPairOrderWhateverOrderCollidersCameIn) {
     }
 }
 
+TEST_F(TriggerTest, ShapesFollowEveryChangeOfTheirTransformsParentsAndSettings) {
+    // A collider under two parents starts well away from a target; each change
+    // must bring it onto the target in the next step, though the step before
+    // saw it unchanged (shapes are only derived again when something moved).
+    enum class Kind { Circle, Box, Capsule };
+    struct Case {
+        const char* name;
+        Kind kind;
+        Vector3 childAt;
+        std::function<void(Transform& grand, Transform& parent, Collider2D& c, Transform& anchor)> change;
+    };
+    const Case cases[] = {
+        {"parent moved", Kind::Circle, {}, [](Transform&, Transform& p, Collider2D&, Transform&) { p.SetPosition({5, 0, 0}); }},
+        {"grandparent moved", Kind::Circle, {}, [](Transform& g, Transform&, Collider2D&, Transform&) { g.SetLocalPosition({5, 0, 0}); }},
+        {"parent turned", Kind::Circle, {0, 5, 0}, [](Transform&, Transform& p, Collider2D&, Transform&) { p.SetLocalRotationZ(-90); }},
+        {"grandparent turned", Kind::Circle, {0, 5, 0}, [](Transform& g, Transform&, Collider2D&, Transform&) { g.SetRotationZ(-90); }},
+        {"parent scaled", Kind::Circle, {1, 0, 0}, [](Transform&, Transform& p, Collider2D&, Transform&) { p.SetLocalScale({5, 5, 1}); }},
+        {"moved to another parent", Kind::Circle, {},
+         [](Transform&, Transform&, Collider2D& c, Transform& a) { c.transform().SetParent(&a, false); }},
+        {"moved itself", Kind::Circle, {}, [](Transform&, Transform&, Collider2D& c, Transform&) { c.transform().SetLocalPosition({5, 0, 0}); }},
+        {"offset", Kind::Circle, {}, [](Transform&, Transform&, Collider2D& c, Transform&) { c.offset = {5, 0}; }},
+        {"radius", Kind::Circle, {}, [](Transform&, Transform&, Collider2D& c, Transform&) { static_cast<CircleCollider2D&>(c).radius = 5; }},
+        {"box size", Kind::Box, {}, [](Transform&, Transform&, Collider2D& c, Transform&) { static_cast<BoxCollider2D&>(c).size = {10, 1}; }},
+        {"capsule direction", Kind::Capsule, {},
+         [](Transform&, Transform&, Collider2D& c, Transform&) { static_cast<CapsuleCollider2D&>(c).direction = CapsuleDirection2D::Horizontal; }},
+    };
+    for (const Case& k : cases) {
+        Application::ResetForTests();
+        Log().clear();
+        Box("target", {5, 0}, {1, 1}, true, true, 3);
+        auto* anchor = GameObject::Create("anchor");
+        anchor->transform().SetPosition(Vector2{5, 0});
+        auto* grand = GameObject::Create("grand");
+        auto* parent = GameObject::Create("parent", &grand->transform());
+        auto* child = Object("child", {}, true);
+        child->transform().SetParent(&parent->transform(), false);
+        child->transform().SetLocalPosition(k.childAt);
+        Collider2D* c = nullptr;
+        if (k.kind == Kind::Circle) c = child->AddComponent<CircleCollider2D>();
+        if (k.kind == Kind::Box) c = child->AddComponent<BoxCollider2D>();
+        if (k.kind == Kind::Capsule) {
+            auto* cap = child->AddComponent<CapsuleCollider2D>();
+            cap->size = {1, 10};
+            c = cap;
+        }
+        Step();
+        Step();
+        ASSERT_TRUE(Log().empty()) << k.name;
+        k.change(grand->transform(), parent->transform(), *c, anchor->transform());
+        EXPECT_EQ(Physics2D::OverlapPoint(Vector2{4.6f, 0}, ~(1 << 3)), c) << k.name << ": queries see it at once";
+        Step();
+        EXPECT_EQ(Log(), (Lines{"target>enter:child", "child>enter:target"})) << k.name;
+    }
+}
+
 TEST_F(TriggerTest, SameSeedGivesTheSameEventsInTheSameOrder) {
     auto run = [this] {
         Application::ResetForTests();
