@@ -102,6 +102,10 @@ struct PhysicsWorld {
     }
 
     static constexpr int kLargeCells = 64;
+    // Below this many colliders every pair is tried and there is no grid: the
+    // usual scene holds a handful, and the grid's buckets cost more than the pairs.
+    static constexpr size_t kGridFrom = 24;
+    bool gridless = false;
 
     // Registered colliders in instance id order, so proxies are too: a pair of
     // proxy indices then sorts the way its contact key does.
@@ -312,6 +316,13 @@ struct PhysicsWorld {
             p.heard[2] = g ? g->exitLayers() : 0;
         }
         if (gridHolds) return;
+        gridless = proxies.size() < kGridFrom;
+        if (gridless) {
+            large.clear();
+            stamps.resize(proxies.size());
+            synced = true;
+            return;
+        }
         size_t cellEntries = 0;
         large.clear();
         for (size_t i = 0; i < proxies.size(); ++i) {
@@ -474,6 +485,14 @@ struct PhysicsWorld {
 
     void FindPairs(std::vector<Pair>& out) {
         PreparePairBits();
+        if (gridless) {
+            for (size_t i = 0; i < proxies.size(); ++i)
+                for (size_t j = i + 1; j < proxies.size(); ++j)
+                    if (PairQualifies(proxies[i], proxies[j]) && proxies[i].box.Overlaps(proxies[j].box))
+                        AddPair(static_cast<int>(i), static_cast<int>(j), out);
+            ReadPairBits(out);
+            return;
+        }
         // Pairs in a shared cell count once: in the cell holding the low
         // corner of the two boxes' intersection. A pair needs a trigger on one
         // side, and groups of layers that never pair are passed by whole.
@@ -763,7 +782,8 @@ struct PhysicsWorld {
         }
         int x0 = CellOf(box.min.x), y0 = CellOf(box.min.y), x1 = CellOf(box.max.x), y1 = CellOf(box.max.y);
         int64_t cells = int64_t(x1 - x0 + 1) * int64_t(y1 - y0 + 1);
-        if (cells > static_cast<int64_t>(proxies.size()) || !(box.min.x == box.min.x) || !(box.max.y == box.max.y)) {
+        if (gridless || cells > static_cast<int64_t>(proxies.size()) || !(box.min.x == box.min.x) ||
+            !(box.max.y == box.max.y)) {
             for (size_t k = 0; k < proxies.size(); ++k) fn(static_cast<int>(k));
             return;
         }

@@ -451,9 +451,9 @@ TEST_F(TriggerTest, BroadPhaseAgreesWithBruteForceAtAnyCellSize) {
 }
 
 TEST_F(TriggerTest, EntersComeInPairOrderWhateverOrderCollidersCameIn) {
-    // Small and large worlds pair by different means; both must deliver by
+    // Small, middling and large worlds pair by different means; all must deliver by
     // (lower id, higher id), the lower side first.
-    for (int count : {90, 4500}) {
+    for (int count : {15, 90, 4500}) {
         Application::ResetForTests();
         Log().clear();
         Random::InitState(static_cast<uint32_t>(count));
