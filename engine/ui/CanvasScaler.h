@@ -19,6 +19,17 @@ public:
     float matchWidthOrHeight = 0;
 
     float ComputeScaleFactor(Vector2 screenSize) const;
+
+private:
+    // Widgets ask several times a frame (two logarithms and a power each): the last
+    // answer is kept with everything it came from.
+    struct Answer {
+        float match;
+        Vector2 reference, screen;
+        float value;
+    };
+    mutable Answer last_{};
+    mutable bool hasLast_ = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiFixture.h"
 
 using namespace engine;
@@ -54,6 +56,32 @@ TEST_F(RectTransformTest, AnchorsAndPivotsFollowScreenSizeAndScalerMatch) {
         // After a pass, transforms agree: a widget's transform position is its pivot on screen.
         EXPECT_NEAR(panel->transform().position().x, W - 10 * k, 0.01f);
         EXPECT_NEAR(panel->transform().position().y, H - 20 * k, 0.01f);
+    }
+}
+
+// The scaler keeps its last answer: one canvas must follow every change of what it came from.
+TEST_F(RectTransformTest, OneCanvasFollowsTheScreenAndItsScalerSettings) {
+    Screen::SetSize(720, 1280);
+    Canvas* canvas = UiFactory::CreateCanvas("Canvas", 0, {720, 1280}, 0);
+    auto* scaler = canvas->GetComponent<CanvasScaler>();
+    ASSERT_NE(scaler, nullptr);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        float scale;
+    };
+    const Step steps[] = {
+        {"the reference", [] {}, 1.0f},
+        {"a wider screen", [] { Screen::SetSize(1440, 1280); }, 2.0f},
+        {"following height", [&] { scaler->matchWidthOrHeight = 1; }, 1.0f},
+        {"a taller screen", [] { Screen::SetSize(1440, 2560); }, 2.0f},
+        {"a smaller reference", [&] { scaler->referenceResolution = {720, 640}; }, 4.0f},
+        {"constant pixels", [&] { scaler->uiScaleMode = ScaleMode::ConstantPixelSize; scaler->scaleFactor = 3; }, 3.0f},
+        {"back to the screen", [&] { scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize; }, 4.0f},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_NEAR(canvas->scaleFactor(), s.scale, 1e-4) << s.what;
     }
 }
 
