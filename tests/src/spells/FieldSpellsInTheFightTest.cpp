@@ -21,22 +21,14 @@
 #include "spells/SpellManager.h"
 #include "src/app/save/SaveTestSupport.h"
 #include "src/combat/enemy/EnemyProbe.h"
+#include "src/spells/SpellFightFixture.h"
 
 namespace {
 
-class FieldSpellsInTheFight : public savetest::SaveTest {
+class FieldSpellsInTheFight : public spellfight::FightAtWorldFive {
 protected:
     void SetUp() override {
-        SaveTest::SetUp();
-        MyGame::PPAdapter::SetInt("WorldNumber", 5);
-        MyGame::PPAdapter::Save();
-        engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
-        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
-        engine::SceneManager::LoadSceneImmediate("TD");
-        spawner = EnemySpawnerBody::Running();
-        m = SpellManager::Instance;
-        ASSERT_NE(spawner, nullptr);
-        ASSERT_NE(m, nullptr);
+        ASSERT_NO_FATAL_FAILURE(FightAtWorldFive::SetUp());
         Archer::Instance->gameObject()->SetActive(false);  // only the spells hurt
         if (auto* autoCast = engine::FindObjectOfType<AutoCastManager>(true)) autoCast->SetAutoCastingState(false, true);
         LifeManager* castle = spawner->lifeManager.get();
@@ -49,13 +41,6 @@ protected:
         static std::vector<EnemyMovement*> live;
         return EnemyRegistry::GetActiveEnemies(&live, true);
     }
-    void Ready(const std::string& name, int slot) {
-        SpellInstanceRef s = m->FindInstanceByName(name);
-        ASSERT_TRUE(s) << name;
-        s->level = 1;
-        m->EquipSpell(s, slot);
-        m->ResetAllCooldowns();
-    }
     static bool AnyHeld() {
         std::vector<EnemyMovement*> live;
         EnemyRegistry::GetActiveEnemies(&live, false);
@@ -63,8 +48,6 @@ protected:
             if (e && (enemyprobe::IsSnaredOrStunned(e) || e->IsSoaked())) return true;
         return false;
     }
-    EnemySpawnerBody* spawner = nullptr;
-    SpellManager* m = nullptr;
 };
 
 TEST_F(FieldSpellsInTheFight, EachSpellReachesTheWalkingEnemies) {

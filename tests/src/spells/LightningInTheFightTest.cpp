@@ -25,6 +25,7 @@
 #include "spells/AutoCastManager.h"
 #include "spells/SpellManager.h"
 #include "src/app/save/SaveTestSupport.h"
+#include "src/spells/SpellFightFixture.h"
 
 namespace {
 
@@ -41,19 +42,10 @@ public:
     }
 };
 
-class LightningInTheFight : public savetest::SaveTest {
+class LightningInTheFight : public spellfight::FightAtWorldFive {
 protected:
     void SetUp() override {
-        SaveTest::SetUp();
-        MyGame::PPAdapter::SetInt("WorldNumber", 5);
-        MyGame::PPAdapter::Save();
-        engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
-        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
-        engine::SceneManager::LoadSceneImmediate("TD");
-        spawner = EnemySpawnerBody::Running();
-        m = SpellManager::Instance;
-        ASSERT_NE(spawner, nullptr);
-        ASSERT_NE(m, nullptr);
+        ASSERT_NO_FATAL_FAILURE(FightAtWorldFive::SetUp());
         Archer::Instance->SetEnabled(false);  // only the spells hurt; the archer still aims them
         if (auto* autoCast = engine::FindObjectOfType<AutoCastManager>(true)) autoCast->SetAutoCastingState(false, true);
         LifeManager* castle = spawner->lifeManager.get();
@@ -81,15 +73,6 @@ protected:
         }
         return out;
     }
-    void Ready(const std::string& name, int slot) {
-        SpellInstanceRef s = m->FindInstanceByName(name);
-        ASSERT_TRUE(s) << name;
-        s->level = 1;
-        m->EquipSpell(s, slot);
-        m->ResetAllCooldowns();
-    }
-    EnemySpawnerBody* spawner = nullptr;
-    SpellManager* m = nullptr;
 };
 
 TEST_F(LightningInTheFight, ACastStrikesAWalkerAndTheForkChainsOnToTheOthers) {

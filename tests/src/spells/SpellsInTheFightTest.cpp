@@ -21,22 +21,14 @@
 #include "spells/SpellUIManager.h"
 #include "src/app/save/SaveTestSupport.h"
 #include "src/combat/enemy/EnemyProbe.h"
+#include "src/spells/SpellFightFixture.h"
 
 namespace {
 
-class SpellsInTheFight : public savetest::SaveTest {
+class SpellsInTheFight : public spellfight::FightAtWorldFive {
 protected:
     void SetUp() override {
-        SaveTest::SetUp();
-        MyGame::PPAdapter::SetInt("WorldNumber", 5);
-        MyGame::PPAdapter::Save();
-        engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
-        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
-        engine::SceneManager::LoadSceneImmediate("TD");
-        spawner = EnemySpawnerBody::Running();
-        m = SpellManager::Instance;
-        ASSERT_NE(spawner, nullptr);
-        ASSERT_NE(m, nullptr);
+        ASSERT_NO_FATAL_FAILURE(FightAtWorldFive::SetUp());
         Archer::Instance->gameObject()->SetActive(false);  // only the spells hurt
         Frame();
         spawner->waveInWorld = 4;
@@ -55,15 +47,6 @@ protected:
             if (s->spellSlotIndex == i && s->InteractionMode() == SpellUIManager::SlotInteractionMode::CombatCast) return s;
         return nullptr;
     }
-    void Ready(const char* name, int slot) {
-        SpellInstanceRef s = m->FindInstanceByName(name);
-        ASSERT_TRUE(s) << name;
-        s->level = 1;
-        m->EquipSpell(s, slot);
-        m->ResetAllCooldowns();
-    }
-    EnemySpawnerBody* spawner = nullptr;
-    SpellManager* m = nullptr;
     EnemyMovement* boss = nullptr;
 };
 
