@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat/castle/LifeManager.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
@@ -43,7 +44,9 @@ void CastleHealthBar::UpdateHealthBar() {
     healthSlider->SetValueWithoutNotify(ratio);
     ApplyFillColor(ratio);
     StopAllRoutines();
-    if (isActiveAndEnabled()) StartRoutine(TrailTo(ratio));
+    // The trailing fill eases only for the eye: the headless step sets it at once.
+    if (engine::Engine::headlessStep()) trailingHealthSlider->SetValueWithoutNotify(ratio);
+    else if (isActiveAndEnabled()) StartRoutine(TrailTo(ratio));
     UpdateShieldBar(ratio);
 }
 

@@ -251,6 +251,14 @@ public:
     // Clears increases whose time is up; redraws while any was showing.
     void RefreshExpiredUpgradeDeltas();
 
+    // The regeneration of one tick and the per-second figure the labels show,
+    // derived again only when one of their inputs changed (the fields above are
+    // public, so the inputs themselves are the key, compared bit for bit).
+    struct RegenAmounts {
+        engine::BigDouble perTick, perSecond;
+    };
+    const RegenAmounts& CurrentRegenAmounts() const;
+
     void Awake() override;
     void Start() override;
     void Update() override { RefreshExpiredUpgradeDeltas(); }
@@ -272,6 +280,15 @@ private:
     void AddThornsStack();
     void ConsumeAllThornsStacks();
     void RedrawThornsSprites();
+    struct RegenInputs {
+        engine::BigDouble baseMaxHealth, armorFlatHP, codexFlatHP, healthMultiplierFromSkillTree, armorMultiplier,
+            totalArmorFlatRegenPerSec;
+        float armorPercentHP, externalMythicMaxHealthPercent, finalRegenPercentPerTick, eternalBossRegenDebuffPercent;
+    };
+    RegenInputs CurrentRegenInputs() const;
+    mutable RegenInputs regenInputs_{};
+    mutable RegenAmounts regen_{};
+    mutable bool regenKnown_ = false;
     int potionGeneration_ = 0;
     engine::Subscription codexSub_;
     engine::Subscription okSub_, backgroundSub_, toggleSub_;

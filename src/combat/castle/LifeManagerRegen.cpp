@@ -1,6 +1,7 @@
 // Health regeneration every tick of game time, and the boss debuff on it.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "combat/castle/LifeManager.h"
 #include "engine/math/Mathf.h"
@@ -25,10 +26,33 @@ void LifeManager::RecalculateFinalRegenRate() {
     finalRegenPercentPerTick = std::max(0.0f, baseHealthRegenRate + skillRegenPercentPerTick + armorRegenPercentPerTick);
 }
 
-BigDouble LifeManager::GetDisplayedHealthRegenPerSecond() const {
-    BigDouble perSecond = CalculateMaxHealth(1) * BigDouble(finalRegenPercentPerTick) * 10 + totalArmorFlatRegenPerSec;
-    return ApplyEternalBossRegenDebuffToRegen(perSecond);
+LifeManager::RegenInputs LifeManager::CurrentRegenInputs() const {
+    return {baseMaxHealth,
+            armorFlatHP,
+            codexFlatHP,
+            healthMultiplierFromSkillTree,
+            armorMultiplier,
+            totalArmorFlatRegenPerSec,
+            armorPercentHP,
+            externalMythicMaxHealthPercent,
+            finalRegenPercentPerTick,
+            eternalBossRegenDebuffPercent};
 }
+
+const LifeManager::RegenAmounts& LifeManager::CurrentRegenAmounts() const {
+    static_assert(sizeof(RegenInputs) == 6 * sizeof(BigDouble) + 4 * sizeof(float), "no padding in the key");
+    const RegenInputs inputs = CurrentRegenInputs();
+    if (regenKnown_ && std::memcmp(&inputs, &regenInputs_, sizeof inputs) == 0) return regen_;
+    // Sized from the maximum without flask bonuses.
+    const BigDouble fromMax = CalculateMaxHealth(1) * BigDouble(finalRegenPercentPerTick);
+    regen_.perTick = ApplyEternalBossRegenDebuffToRegen(fromMax + totalArmorFlatRegenPerSec * BigDouble(RegenTickSeconds));
+    regen_.perSecond = ApplyEternalBossRegenDebuffToRegen(fromMax * 10 + totalArmorFlatRegenPerSec);
+    regenInputs_ = inputs;
+    regenKnown_ = true;
+    return regen_;
+}
+
+BigDouble LifeManager::GetDisplayedHealthRegenPerSecond() const { return CurrentRegenAmounts().perSecond; }
 
 BigDouble LifeManager::ApplyEternalBossRegenDebuffToRegen(const BigDouble& regen) const {
     const float factor = 1.0f - engine::Mathf::Clamp01(GetEternalBossLifeRegenDebuffPercent() / 100.0f);
@@ -72,10 +96,8 @@ engine::Routine LifeManager::RegenerateHealth() {
     while (true) {
         co_await engine::WaitForSeconds(RegenTickSeconds);
         if (!(currentHealth < maxHealth)) continue;
-        // Sized from the maximum without flask bonuses; capped by the buffed one.
-        BigDouble amount = CalculateMaxHealth(1) * BigDouble(finalRegenPercentPerTick) +
-                           totalArmorFlatRegenPerSec * BigDouble(RegenTickSeconds);
-        amount = ApplyEternalBossRegenDebuffToRegen(amount);
+        // Capped by the buffed maximum.
+        const BigDouble amount = CurrentRegenAmounts().perTick;
         if (!(amount > BigDouble::Zero)) continue;
         currentHealth = BigDouble::Min(currentHealth + amount, maxHealth);
         LifeChanged.Raise(currentHealth);

@@ -11,6 +11,8 @@
 //   EnemyMovementMotion.cpp  walking, engagement, facing, draw order, castle contacts
 //   EnemyMovementBars.cpp    health bar and status icons
 // Hooks that later combat features fill are grouped at the end of the class.
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -527,6 +529,18 @@ private:
     void StartEliteScalePulse(engine::Vector3 target);
     engine::Vector3 CastlePosition() const;
     bool IsCastleCollider(engine::Collider2D* other) const;
+    // What the last melee reach answer was computed from: an enemy standing at the
+    // wall asks every fixed step while neither shape moves.
+    struct MeleeReachKey {
+        const engine::Collider2D* own = nullptr;
+        const engine::Collider2D* castle = nullptr;
+        uint64_t ownStamp = 0, castleStamp = 0;
+        std::array<float, 12> shapes{};  // offsets and shape settings of both, the reach, a zero
+    };
+    static MeleeReachKey MeleeReachKeyOf(const engine::Collider2D& own, const engine::Collider2D& castle, float reach);
+    mutable MeleeReachKey meleeReachKey_{};
+    mutable bool meleeReachKnown_ = false;
+    mutable bool meleeReachAnswer_ = false;
 
     engine::BigDouble _baseMaxHealth = 5, _baseBossHealth = 50, _baseEliteHealth = 20, _baseEventHealth = 20,
                       _baseSplitHealth = 10, _baseSpecialHealth = 15;

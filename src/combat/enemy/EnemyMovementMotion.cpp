@@ -2,6 +2,7 @@
 // and the castle contacts, all on the enemy's physics steps and frames.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "app/pools/PoolManager.h"
@@ -211,7 +212,27 @@ bool EnemyBody::IsWithinMeleeDistance() const {
     auto* own = GetComponent<engine::Collider2D>();
     engine::Collider2D* castle = castleTransform ? castleTransform->GetComponent<engine::Collider2D>() : nullptr;
     if (!own || !castle) return false;
-    return own->IsWithin(*castle, meleeExtraEngageRange);
+    const MeleeReachKey key = MeleeReachKeyOf(*own, *castle, meleeExtraEngageRange);
+    if (meleeReachKnown_ && std::memcmp(&key, &meleeReachKey_, sizeof key) == 0) return meleeReachAnswer_;
+    meleeReachAnswer_ = own->IsWithin(*castle, meleeExtraEngageRange);
+    meleeReachKey_ = key;
+    meleeReachKnown_ = true;
+    return meleeReachAnswer_;
+}
+
+EnemyBody::MeleeReachKey EnemyBody::MeleeReachKeyOf(const engine::Collider2D& own, const engine::Collider2D& castle,
+                                                    float reach) {
+    static_assert(sizeof(MeleeReachKey) == 2 * sizeof(void*) + 2 * sizeof(uint64_t) + 12 * sizeof(float),
+                  "no padding in the key");
+    const auto a = own.ShapeInputs(), b = castle.ShapeInputs();
+    MeleeReachKey key;
+    key.own = &own;
+    key.castle = &castle;
+    // A shape moves with its transform or any parent; the stamps say whether any did.
+    key.ownStamp = own.transform().WorldChangeStamp();
+    key.castleStamp = castle.transform().WorldChangeStamp();
+    key.shapes = {own.offset.x, own.offset.y, a[0], a[1], a[2], castle.offset.x, castle.offset.y, b[0], b[1], b[2], reach, 0};
+    return key;
 }
 
 void EnemyBody::MeleeRule() {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/perf/PerformanceRuntime.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/anim/Ease.h"
 #include "engine/core/Time.h"
@@ -239,6 +240,13 @@ void FloatingHealthBar::ConfigureShieldVisual() {
 }
 
 void FloatingHealthBar::EnsureAnimating() {
+    // Both animations are for the eye: the headless step shows where they end.
+    if (engine::Engine::headlessStep()) {
+        if (trailingMoving_) SetTrailing(trailingTargetValue);
+        if (flashing_) SetFillColor(baseFillColor);
+        trailingMoving_ = flashing_ = false;
+        return;
+    }
     if (!animation_.Running()) animation_ = StartRoutine(Animate());
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/castle/CastleHealthBar.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiFactory.h"
@@ -77,6 +78,21 @@ TEST_F(CastleBar, TrailingSliderFollowsAndASnapSetsBoth) {
     bar->SnapToCurrentHealth();
     EXPECT_FLOAT_EQ(health->value(), 0.8f);
     EXPECT_FLOAT_EQ(trailing->value(), 0.8f);
+}
+
+// Nothing is drawn in the headless step: the trailing fill stands where it would end,
+// even when a window's trail was under way.
+TEST_F(CastleBar, TheHeadlessStepSetsTheTrailingSliderAtOnce) {
+    life->DeductLife(500, nullptr);
+    Frames(10);
+    ASSERT_GT(trailing->value(), 0.5f);
+    engine::Engine::SetHeadlessStep(true);
+    life->DeductLife(100, nullptr);
+    EXPECT_FLOAT_EQ(health->value(), 0.4f);
+    EXPECT_FLOAT_EQ(trailing->value(), 0.4f);
+    Frames(10);
+    EXPECT_FLOAT_EQ(trailing->value(), 0.4f);
+    engine::Engine::SetHeadlessStep(false);
 }
 
 TEST_F(CastleBar, AHealAfterAHitTrailsFromWhereTheTrailingSliderIs) {

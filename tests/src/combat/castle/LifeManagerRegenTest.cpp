@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "src/combat/CombatTestField.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "run/EnemySpawner.h"
@@ -78,6 +80,44 @@ TEST_F(CastleRegen, TheRunLoopsClearTellsListenersTheDebuffIsGone) {
     spawnerprobe::ClearAllEnemies(spawner);
     EXPECT_FLOAT_EQ(life->GetEternalBossLifeRegenDebuffPercent(), 0);
     EXPECT_EQ(raised, std::vector<float>{0.0f});
+}
+
+// The tick and the shown rate are kept between calls: a change of any input,
+// written through a setter or straight into the field, must show at once.
+TEST_F(CastleRegen, EveryInputMovesTheTickAndTheShownRateAtOnce) {
+    auto fresh = [this](double seconds) {
+        BigDouble fromMax = life->CalculateMaxHealth(1) * BigDouble(life->finalRegenPercentPerTick);
+        BigDouble flat = life->totalArmorFlatRegenPerSec;
+        BigDouble raw = seconds == 1.0 ? fromMax * 10 + flat : fromMax + flat * BigDouble(LifeManager::RegenTickSeconds);
+        return life->ApplyEternalBossRegenDebuffToRegen(raw).ToDouble();
+    };
+    const std::pair<const char*, std::function<void(LifeManager&)>> inputs[] = {
+        {"base maximum", [](LifeManager& l) { l.baseMaxHealth = 2000; }},
+        {"armour flat health", [](LifeManager& l) { l.armorFlatHP = 300; }},
+        {"codex flat health", [](LifeManager& l) { l.SetLegendaryCodexFlatHpBonus(120); }},
+        {"armour percent health", [](LifeManager& l) { l.armorPercentHP = 0.5f; }},
+        {"mythic percent", [](LifeManager& l) { l.SetExternalMythicMaxHealthPercent(40); }},
+        {"skill tree multiplier", [](LifeManager& l) { l.SetHealthMultiplierFromSkillTree(1.5); }},
+        {"armour multiplier", [](LifeManager& l) { l.armorMultiplier = 3; }},
+        {"upgrade level", [](LifeManager& l) { l.UpdateHealthRegenRate(500); }},
+        {"rate written", [](LifeManager& l) { l.finalRegenPercentPerTick = 0.004f; }},
+        {"flat regeneration", [](LifeManager& l) { l.totalArmorFlatRegenPerSec = 7; }},
+        {"boss debuff", [](LifeManager& l) { l.AddEternalBossLifeRegenDebuffPercent(30); }},
+    };
+    life->UpdateHealthRegenRate(0);
+    Castle(1000, 1000);
+    for (const auto& [name, change] : inputs) {
+        SCOPED_TRACE(name);
+        const double before = life->GetDisplayedHealthRegenPerSecond().ToDouble();
+        change(*life);
+        EXPECT_NE(fresh(1.0), before);
+        EXPECT_DOUBLE_EQ(life->GetDisplayedHealthRegenPerSecond().ToDouble(), fresh(1.0));
+        EXPECT_DOUBLE_EQ(life->CurrentRegenAmounts().perTick.ToDouble(), fresh(LifeManager::RegenTickSeconds));
+    }
+    // And the tick pays what it shows.
+    life->currentHealth = 1;
+    Frames(6);
+    EXPECT_NEAR(life->currentHealth.ToDouble(), 1 + fresh(LifeManager::RegenTickSeconds), 1e-9);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "app/data/DataFile.h"
@@ -9,6 +10,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "spells/SpellManager.h"
 #include "combat/enemy/EnemyBody.h"
@@ -193,6 +196,50 @@ TEST_F(EnemyMotion, ExtraMeleeReachStrikesWithoutTouching) {
         Frame();
         EXPECT_EQ(e->IsWithinMeleeDistance(), c.within);
         e->Despawn();
+    }
+}
+
+// The answer is kept while neither shape moved: every move or setting change of
+// either side (or of a parent) must be seen at the next ask.
+TEST_F(EnemyMotion, MeleeReachFollowsEveryChangeOfEitherShape) {
+    EnemyBody* e = SpawnAt(walker, 1, {2, 2, 0});
+    Frame();
+    e->canMove = false;
+    auto* own = e->GetComponent<engine::CircleCollider2D>();
+    auto* wall = castleObject->GetComponent<engine::BoxCollider2D>();
+    ASSERT_TRUE(own && wall);
+    ASSERT_EQ(e->transform().parent(), &worldRoot->transform());
+    engine::GameObject* holder = engine::GameObject::Create("Holder");
+    castleObject->transform().SetParent(&holder->transform(), true);
+    struct Case {
+        const char* name;
+        std::function<void()> change, undo;
+    };
+    const Case cases[] = {
+        {"enemy moved", [&] { e->transform().SetPosition({-1, 0, 0}); }, [&] { e->transform().SetPosition({-2.25f, 0, 0}); }},
+        {"enemy's parent moved", [&] { worldRoot->transform().SetPosition({1, 0, 0}); },
+         [&] { worldRoot->transform().SetPosition({0, 0, 0}); }},
+        {"enemy shrunk", [&] { e->transform().SetLocalScale({0.2f, 0.2f, 1}); }, [&] { e->transform().SetLocalScale({1, 1, 1}); }},
+        {"radius", [&] { own->radius = 0.05f; }, [&] { own->radius = 0.2f; }},
+        {"enemy offset", [&] { own->offset = {0.5f, 0}; }, [&] { own->offset = {}; }},
+        {"reach", [&] { e->meleeExtraEngageRange = 0; }, [&] { e->meleeExtraEngageRange = 0.07f; }},
+        {"wall moved", [&] { castleObject->transform().SetPosition({-4, 0, 0}); },
+         [&] { castleObject->transform().SetPosition({-3, 0, 0}); }},
+        {"wall's parent moved", [&] { holder->transform().SetPosition({-1, 0, 0}); },
+         [&] { holder->transform().SetPosition({0, 0, 0}); }},
+        {"wall size", [&] { wall->size.x /= 4; }, [&] { wall->size.x *= 4; }},
+        {"wall offset", [&] { wall->offset = {-1, 0}; }, [&] { wall->offset = {}; }},
+    };
+    e->meleeExtraEngageRange = 0.07f;
+    e->transform().SetPosition({-2.25f, 0, 0});  // 0.05 from the wall
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(e->IsWithinMeleeDistance());
+        c.change();
+        EXPECT_FALSE(own->IsWithin(*wall, e->meleeExtraEngageRange));
+        EXPECT_FALSE(e->IsWithinMeleeDistance());
+        c.undo();
+        EXPECT_TRUE(e->IsWithinMeleeDistance());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "combat/enemy/ArmorPenIndicator.h"
 #include "combat/enemy/EnemyCatalog.h"
 #include "combat/enemy/StatusIndicatorManager.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
@@ -138,6 +139,25 @@ TEST_F(EnemyBars, TheFlashHoldsFadesAndEndsBesideTheTrailingFill) {
         EXPECT_FALSE(bar->IsFlashing());
         EXPECT_EQ(bar->fillColor(), bar->baseFillColor);
     }
+}
+
+// Nothing is drawn in the headless step: a hit leaves the bar where its flash and
+// trailing fill would end, also when a window's animation was under way.
+TEST_F(EnemyBars, TheHeadlessStepShowsWhereTheAnimationsEnd) {
+    FloatingHealthBar* bar = MakeBar(true, true);
+    bar->UpdateHealthBar(50, 100, false);
+    Frames(200, 0.05f);
+    bar->UpdateHealthBar(30, 100, true);
+    ASSERT_TRUE(bar->IsFlashing());
+    engine::Engine::SetHeadlessStep(true);
+    bar->UpdateHealthBar(20, 100, true);
+    EXPECT_FALSE(bar->IsFlashing());
+    EXPECT_EQ(bar->fillColor(), bar->baseFillColor);
+    EXPECT_FLOAT_EQ(bar->trailingValue(), 0.2f);
+    Frames(5, 0.05f);
+    EXPECT_EQ(bar->fillColor(), bar->baseFillColor);
+    EXPECT_FLOAT_EQ(bar->trailingValue(), 0.2f);
+    engine::Engine::SetHeadlessStep(false);
 }
 
 // Two copies of one catalog template: each bar must drive its own images, not the
