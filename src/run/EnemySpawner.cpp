@@ -156,7 +156,8 @@ void EnemySpawnerBody::Update() {
     UpdateCrowdPressureScaling(engine::Time::deltaTime());
     if (isEventActive) SetBossButtonVisible(false);
     if (firstBossPointerInstance && !OwnsBossGuidePointer()) HideFirstBossPointer();
-    if (ShouldShowFirstBossPointer()) ShowFirstBossPointer();
+    // Without the legacy pointer both answers only hide it (the milestone guide points instead).
+    if (useLegacyFirstBossPointer && ShouldShowFirstBossPointer()) ShowFirstBossPointer();
     else HideFirstBossPointer();
 }
 

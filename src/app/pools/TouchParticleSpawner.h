@@ -23,6 +23,8 @@ public:
 
     void Awake() override;
     void Update() override;
+    // Update only answers taps with a ripple.
+    unsigned ShownOnlyPhases() const override { return kUpdatePhase; }
     void OnCloned(const engine::CloneMap& map) override;
 
 private:

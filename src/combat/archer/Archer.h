@@ -316,6 +316,8 @@ private:
     void StartAttack();
     void SetAttackingFlag(bool attacking);
     float EllipseDistanceSquared(engine::Vector3 position) const;
+    // The same from a centre the caller found once (range origin + offset).
+    float EllipseDistanceSquared(engine::Vector3 position, engine::Vector3 centre) const;
 
     engine::Routine AttackSpeedBuffRoutine(float factor, float duration);
     void ResolveSkillTree();

@@ -107,7 +107,10 @@ void Archer::UpdateAttackLoop() {
 }
 
 float Archer::EllipseDistanceSquared(Vector3 p) const {
-    Vector3 o = GetRangeOriginPosition() + rangeOffset;
+    return EllipseDistanceSquared(p, GetRangeOriginPosition() + rangeOffset);
+}
+
+float Archer::EllipseDistanceSquared(Vector3 p, Vector3 o) const {
     float dx = p.x - o.x;
     float dy = (p.y - o.y) / yScale;
     float dz = p.z - o.z;
@@ -136,8 +139,9 @@ void Archer::FindTarget() {
     EnemyMovement* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
     const float reach = GetEffectiveRange() + attackRangeOffset;
+    const Vector3 centre = GetRangeOriginPosition() + rangeOffset;
     for (EnemyMovement* enemy : targetBuffer) {  // every one targetable: the registry just checked
-        float d = EllipseDistanceSquared(enemy->transform().position());
+        float d = EllipseDistanceSquared(enemy->transform().position(), centre);
         if (std::sqrt(d) > reach) continue;
         if (d < bestDistance) {
             bestDistance = d;

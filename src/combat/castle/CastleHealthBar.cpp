@@ -97,8 +97,9 @@ void CastleHealthBar::ConfigureShieldSlider() {
         a->sizeDelta = b->sizeDelta;
         a->pivot = b->pivot;
     }
-    own.SetLocalScale(health.localScale());
-    own.SetLocalRotationZ(health.localRotationZ());
+    // Asked on every health change: a transform left as it was keeps its change stamp.
+    if (own.localScale() != health.localScale()) own.SetLocalScale(health.localScale());
+    if (own.localRotationZ() != health.localRotationZ()) own.SetLocalRotationZ(health.localRotationZ());
     // Behind the health fill: drawn first among the siblings.
     if (health.GetSiblingIndex() < own.GetSiblingIndex()) own.SetSiblingIndex(health.GetSiblingIndex());
 }

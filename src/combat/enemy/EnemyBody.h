@@ -420,6 +420,8 @@ public:
     void RemoveEternalAddShieldLinks(const EnemyBody* add);
     void ClearEternalAddShieldLinks();
     void LateUpdate() override;
+    // LateUpdate only lays out the shield links between boss and adds.
+    unsigned ShownOnlyPhases() const override { return kLateUpdatePhase; }
     void ResetEternalPhaseState();
     // Special roles (EnemyMovementSpecial.cpp): the overflow portal and its releases,
     // event enemies, the intro dummy, patrols and the loot-box thief.

@@ -56,6 +56,8 @@ public:
     void OnCloned(const engine::CloneMap& map) override;
     void OnEnable() override;
     void Update() override;
+    // Update only drifts the number across the screen.
+    unsigned ShownOnlyPhases() const override { return kUpdatePhase; }
     void OnDisable() override;
 
     static engine::Color Jitter(engine::Color c, float j);
