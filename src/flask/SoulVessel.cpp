@@ -1,34 +1,114 @@
 #include "flask/SoulVessel.h"
 
+#include <bit>
+
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Startup.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {
 engine::Ref<SoulVessel> current;
 engine::StartupHook resetCurrent{engine::StartupPhase::SubsystemRegistration, "SoulVessel.Current",
                                  [] { current = nullptr; }};
+
+// A chain deeper than this is worked out every frame.
+constexpr int kMaxLevels = 16;
+
+void Push(std::vector<uint32_t>& out, float v) { out.push_back(std::bit_cast<uint32_t>(v)); }
+void Push(std::vector<uint32_t>& out, engine::Vector2 v) {
+    Push(out, v.x);
+    Push(out, v.y);
+}
+void Push(std::vector<uint32_t>& out, engine::Vector3 v) {
+    Push(out, v.x);
+    Push(out, v.y);
+    Push(out, v.z);
+}
+void Push(std::vector<uint32_t>& out, const void* p) {
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
+    out.push_back(static_cast<uint32_t>(bits));
+    out.push_back(static_cast<uint32_t>(bits >> 32));
+}
+
+bool SameBits(engine::Vector3 a, engine::Vector3 b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
 }  // namespace
 
 SoulVessel* SoulVessel::Current() { return current.get(); }
 
 engine::Vector3 SoulVessel::Position() const { return transform().position(); }
 
-void SoulVessel::OnEnable() { current = this; }
+void SoulVessel::OnEnable() {
+    current = this;
+    inputs_.clear();  // worked out afresh after a pause
+}
 
 void SoulVessel::OnDisable() {
     if (current.get() == this) current = nullptr;
+}
+
+bool SoulVessel::ReadInputs(const engine::RectTransform& widget, const engine::Camera& camera,
+                            std::vector<uint32_t>& out) const {
+    out.clear();
+    const engine::RectTransform* top = nullptr;
+    int levels = 0;
+    for (const engine::RectTransform* r = &widget; r; r = r->parentRect()) {
+        if (++levels > kMaxLevels) return false;
+        const engine::Transform& t = r->transform();
+        Push(out, r);
+        Push(out, r->anchorMin);
+        Push(out, r->anchorMax);
+        Push(out, r->pivot);
+        Push(out, r->anchoredPosition);
+        Push(out, r->sizeDelta);
+        Push(out, t.localScale());
+        Push(out, t.localRotationZ());
+        top = r;
+    }
+    const engine::Canvas* canvas = top->parts().canvas;
+    Push(out, canvas);
+    const bool overlay = canvas && canvas->renderMode == engine::RenderMode::ScreenSpaceOverlay;
+    out.push_back(canvas ? static_cast<uint32_t>(canvas->renderMode) : 0xffffffffu);
+    if (overlay) {
+        Push(out, canvas->scaleFactor());
+    } else {
+        // A box in the world: its place comes from the whole transform above it.
+        const engine::Transform& t = top->transform();
+        Push(out, t.TransformPoint({0, 0, 0}));
+        Push(out, t.TransformPoint({1, 0, 0}));
+        Push(out, t.TransformPoint({0, 1, 0}));
+    }
+    Push(out, engine::Screen::size());
+    Push(out, &camera);
+    Push(out, camera.transform().position());
+    Push(out, camera.orthographicSize);
+    return true;
 }
 
 void SoulVessel::LateUpdate() {
     if (!follow || !follow->gameObject()->activeInHierarchy()) return;
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return;
-    const engine::Rect screen = follow->ScreenRect();
-    if (screen.width <= 0 || screen.height <= 0) return;
-    const engine::Vector2 centre = screen.center();
-    engine::Vector3 world = camera->ScreenToWorldPoint({centre.x, centre.y, 0});
-    world.z = 0;
-    transform().SetPosition(world);
+    const bool known = ReadInputs(*follow, *camera, scratch_);
+    if (!known || inputs_.empty() || scratch_ != inputs_) {
+        const engine::Rect screen = follow->ScreenRect();
+        placed_ = screen.width > 0 && screen.height > 0;
+        if (placed_) {
+            const engine::Vector2 centre = screen.center();
+            place_ = camera->ScreenToWorldPoint({centre.x, centre.y, 0});
+            place_.z = 0;
+        }
+        if (known) std::swap(inputs_, scratch_);
+        else inputs_.clear();
+    }
+    if (!placed_) return;
+    // A root vessel already there needs no move (the move would only mark it changed).
+    engine::Transform& t = transform();
+    if (t.parent() || !SameBits(t.position(), place_)) t.SetPosition(place_);
 }

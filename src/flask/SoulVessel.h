@@ -2,10 +2,14 @@
 // The flask's catch area in the world: the object tagged "SoulVessel" that soul particles
 // fly to and touch. It stands where the flask's widget shows on screen (kept there while
 // the camera moves), or where the scene put it when there is no widget or camera.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
+class Camera;
 class RectTransform;
 }
 
@@ -22,4 +26,13 @@ public:
     void OnEnable() override;
     void LateUpdate() override;
     void OnDisable() override;
+
+private:
+    // Everything the widget's place on screen and its point in the world are worked out
+    // from (each box up the chain, the top canvas, the screen, the camera), as raw bits:
+    // the same bits give the same answer, so the answer is kept until one of them moves.
+    bool ReadInputs(const engine::RectTransform& widget, const engine::Camera& camera, std::vector<uint32_t>& out) const;
+    std::vector<uint32_t> inputs_, scratch_;
+    bool placed_ = false;  // the kept answer moves the vessel
+    engine::Vector3 place_{};
 };
