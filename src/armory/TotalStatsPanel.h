@@ -85,6 +85,8 @@ public:
     SoulPowerChanceBreakdown GetSoulPowerChanceBreakdown(const LifeStatSnapshot& life) const;
 
 private:
+    // Not a Behaviour (never copied), so it says itself which calls it takes part in: none.
+    unsigned UpdatePhases() const override { return engine::detail::PhasesOf<TotalStatsPanel>(); }
     void FillReferences();
     void BindButtons();
     engine::SubscriptionSet buttonSubs_;

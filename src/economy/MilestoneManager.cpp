@@ -247,6 +247,7 @@ void MilestoneManager::SaveLoopState() {
 }
 
 void MilestoneManager::BuildCombinedList() {
+    threeCards_ = {};
     allMilestones.clear();
     if (enableCustomIntro) allMilestones = introMilestones;
     introMilestoneCount = static_cast<int>(allMilestones.size());

@@ -344,9 +344,21 @@ private:
     int threeCardsDialogueShownIndex_ = -1, threeCardsDialogueShownTimesClaimed_ = -1;
     int threeCardsDelayIndex_ = -1, threeCardsDelayTimesClaimed_ = -1;
     double threeCardsPointerReadyTime_ = -1;
+    // GetIntroSpawnThreeCardsIndex is asked several times a frame: its answer is kept for
+    // the frame while the list it searched stays the same.
+    struct ThreeCardsAnswer {
+        int frame = -1;
+        const MilestoneDefinition* list = nullptr;
+        size_t size = 0;
+        int introCount = -1;
+        int index = -1;
+    };
+    mutable ThreeCardsAnswer threeCards_;
     engine::Ref<engine::ScrollView> hintScroll_;
     engine::Ref<engine::RectTransform> hintTarget_;
     engine::Ref<engine::Button> pointerTapButton_;
+    engine::Ref<engine::GameObject> pointerWithoutButton_;
+    size_t pointerWithoutButtonComponents_ = 0;
     engine::Subscription pointerTapSub_, autoScrollCancelSub_, claimSub_, worldSub_, upgradeSub_;
     engine::Subscription upgradeAllSubs_[3];
     engine::RoutineHandle autoScroll_;

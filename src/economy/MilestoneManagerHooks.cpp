@@ -10,6 +10,7 @@
 #include "economy/EssenceText.h"
 #include "economy/MilestoneManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "spells/SpellManager.h"
 #include "state/UpgradeType.h"
 
@@ -254,11 +255,17 @@ bool MilestoneManager::IsIntroGuidedSummonFree(const engine::Transform* button, 
 }
 
 int MilestoneManager::GetIntroSpawnThreeCardsIndex() const {
+    ThreeCardsAnswer& a = threeCards_;
+    const int frame = engine::Time::frameCount();
+    if (a.frame == frame && a.list == allMilestones.data() && a.size == allMilestones.size() &&
+        a.introCount == introMilestoneCount)
+        return a.index;
+    a = {frame, allMilestones.data(), allMilestones.size(), introMilestoneCount, -1};
     for (int i = 0; i < introMilestoneCount && i < static_cast<int>(allMilestones.size()); ++i) {
         const MilestoneDefinition& d = allMilestones[static_cast<size_t>(i)];
         if (d.type != MilestoneType::ReleaseSouls) continue;
-        // Asked several times a frame: searched in place rather than on a lowered copy.
-        if (d.targetValue == 1 || ContainsIgnoringCase(d.titleOverride, "spawn 3")) return i;
+        // Searched in place rather than on a lowered copy.
+        if (d.targetValue == 1 || ContainsIgnoringCase(d.titleOverride, "spawn 3")) return a.index = i;
     }
     return -1;
 }

@@ -304,9 +304,14 @@ void MilestoneManager::ConfigurePointerTap() {
     const bool eligible = enableCompleteEventPortalAutoScrollOnHintTap && isCompleteEventPortalOffscreenHintActive &&
                           hintScroll_ && hintScroll_->viewport() && ActiveRect(hintTarget_.get());
     if (instance && (!pointerTapButton_ || pointerTapButton_->gameObject() != instance)) {
-        engine::Button* button = instance->GetComponent<engine::Button>();
+        // A pointer found without a button is searched again only once its components change.
+        const size_t components = instance->components().size();
+        const bool searched = pointerWithoutButton_.get() == instance && pointerWithoutButtonComponents_ == components;
+        engine::Button* button = searched ? nullptr : instance->GetComponent<engine::Button>();
         if (!button && eligible) button = instance->AddComponent<engine::Button>();
         pointerTapButton_ = button;
+        pointerWithoutButton_ = button ? nullptr : instance;
+        pointerWithoutButtonComponents_ = components;
     }
     engine::Button* button = pointerTapButton_.get();
     if (!button) return;

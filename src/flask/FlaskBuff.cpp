@@ -10,6 +10,7 @@
 #include "app/save/SaveSlotManager.h"
 #include "app/time/FastForward.h"
 #include "app/time/TrustedTime.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
@@ -472,7 +473,8 @@ void FlaskBuff::Update() {
     } else {
         activeTimerPersistAccumulator = 0;
     }
-    RefreshPanel();
+    // The panel only shows the buffs; it catches up from their state once drawn.
+    if (!engine::Engine::headlessStep()) RefreshPanel();
 }
 
 void FlaskBuff::LateUpdate() {

@@ -4,6 +4,7 @@
 
 #include "app/save/SaveSlotManager.h"
 #include "app/ui/TooltipSystem.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -40,6 +41,13 @@ void SpellUIManager::Start() {
 }
 
 void SpellUIManager::Update() {
+    if (engine::Engine::headlessStep()) {
+        // Nothing to draw; only the lock check stays, as it brings the spell manager's
+        // slot locks up to date at this point of the frame.
+        if (spellButton && spellManager && spellSlotIndex >= 0 && spellSlotIndex < SpellManager::ExpectedSlots)
+            (void)IsSlotUnlocked();
+        return;
+    }
     UpdateSpellButton();
     UpdateCooldownFill();
 }

@@ -26,6 +26,8 @@ public:
     int AverageFps() const { return average_; }
 
 private:
+    // Readings for the screen only; a headless step need not call it at all.
+    unsigned ShownOnlyPhases() const override { return kUpdatePhase; }
     void PushSample(float rate);
     void PopOldest();
 

@@ -44,6 +44,8 @@ public:
     void OnDestroy() override;
 
 private:
+    // Its LateUpdate only keeps the pointer's drawn size.
+    unsigned ShownOnlyPhases() const override { return kLateUpdatePhase; }
     void RestartAnimations();
     void StopAnimations();
     void ApplyFixedSize();

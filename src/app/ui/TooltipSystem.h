@@ -59,6 +59,8 @@ public:
     void OnDestroy() override;
 
 private:
+    // Its Update only hides a shown tooltip on a tap.
+    unsigned ShownOnlyPhases() const override { return kUpdatePhase; }
     void SetUpTopLayer();
     void LayOutText(const std::string& text, float maxTextWidthOverride);
     void PositionAtAnchor();
