@@ -106,7 +106,9 @@ bool PrefStore::Open(const std::string& path) {
 bool PrefStore::OpenFile(const std::string& path, bool& corrupt) {
     corrupt = false;
     const bool existed = FileExists(path);
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // The store is used from the main thread only, so the connection needs no mutex of its own.
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     std::string step = "open";
     std::string detail;
     const auto fail = [&](int code) {
@@ -181,12 +183,14 @@ bool PrefStore::OpenFile(const std::string& path, bool& corrupt) {
                                                    static_cast<size_t>(sqlite3_column_bytes(select, 2))))});
             continue;
         }
+        ++unreadRows_;
         Log::Warning("PrefStore: skipped key '" + key + "' with an unexpected stored value");
     }
     if (rc != SQLITE_DONE) detail = sqlite3_errmsg(db_);
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) {
         values_.clear();
+        unreadRows_ = 0;
         return fail(rc);
     }
     path_ = path;
@@ -234,6 +238,7 @@ void PrefStore::Close() {
     dirty_.clear();
     deleted_.clear();
     clearAll_ = false;
+    unreadRows_ = 0;
     Changed();
 }
 
@@ -376,12 +381,19 @@ bool PrefStore::Flush() {
         return false;
     };
     if (rc != SQLITE_OK) return fail("begin");
-    if (clearAll_ && Exec(db_, "DELETE FROM prefs") != SQLITE_OK) return fail("delete all");
-    for (const std::string& key : deleted_) {
-        sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        rc = sqlite3_step(remove_);
-        sqlite3_reset(remove_);
-        if (rc != SQLITE_DONE) return fail("delete");
+    // When most rows changed, emptying the table and writing every row back in key order
+    // is cheaper than replacing them one by one: each insert lands after the last one
+    // without a search from the root. Never while the file holds rows we could not read.
+    const bool rewrite = clearAll_ || (unreadRows_ == 0 && dirty_.size() >= kRewriteMinRows &&
+                                       dirty_.size() * 3 >= values_.size() * 2);
+    if (rewrite && Exec(db_, "DELETE FROM prefs") != SQLITE_OK) return fail("delete all");
+    if (!rewrite) {
+        for (const std::string& key : deleted_) {
+            sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            rc = sqlite3_step(remove_);
+            sqlite3_reset(remove_);
+            if (rc != SQLITE_DONE) return fail("delete");
+        }
     }
     // Rows go in key order (the table's order): many changes come from one walk
     // of the map, a few are sorted.
@@ -390,7 +402,9 @@ bool PrefStore::Flush() {
     // adding keys does not grow the list flush after flush.
     constexpr size_t kFlushOrderFloor = 1024;
     if (flushOrder_.capacity() < values_.size()) flushOrder_.reserve(std::max(kFlushOrderFloor, values_.size() * 2));
-    if (dirty_.size() * 4 >= values_.size()) {
+    if (rewrite) {
+        for (auto it = values_.begin(); it != values_.end(); ++it) flushOrder_.push_back(it);
+    } else if (dirty_.size() * 4 >= values_.size()) {
         for (auto it = values_.begin(); it != values_.end(); ++it)
             if (it->second.dirty) flushOrder_.push_back(it);
     } else {
@@ -407,6 +421,7 @@ bool PrefStore::Flush() {
     if (!write(upsertBatch_, kBatchRows) || !write(upsertSmallBatch_, kSmallBatchRows) || !write(upsert_, 1))
         return fail("write");
     if (Exec(db_, "COMMIT") != SQLITE_OK) return fail("commit");
+    if (rewrite) unreadRows_ = 0;
     settle();
     ++commits_;
     lastCommit_ = CommitNow();

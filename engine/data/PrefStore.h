@@ -4,6 +4,7 @@
 // until Flush(), which commits them to SQLite in one transaction, so a crash or kill
 // loses at most the unflushed changes and never corrupts the file. The database runs in
 // WAL mode with synchronous=NORMAL: flushing a single changed key costs one small append.
+// A flush that changes most keys rewrites the whole table in the same one transaction.
 //
 // Game saves ask for FlushSoon: with a commit interval set (the program sets 1 s) the
 // commit waits for the end of the frame and comes at most once per interval of real
@@ -134,6 +135,10 @@ private:
     sqlite3_stmt* upsertBatch_ = nullptr;
     sqlite3_stmt* upsertSmallBatch_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
+    // A flush changing at least this many rows (and two thirds of the store) rewrites the table.
+    static constexpr size_t kRewriteMinRows = 64;
+    // Rows of the file the last Open skipped; a rewrite would drop them.
+    size_t unreadRows_ = 0;
 };
 
 }  // namespace engine

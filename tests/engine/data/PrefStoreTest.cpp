@@ -250,6 +250,57 @@ TEST_F(PrefStoreFileTest, LargeFlushesWriteEveryChangeWithItsTypeWhateverTheirNu
     }
 }
 
+// A flush that changes most keys may rewrite the whole table: deleted keys stay gone, new
+// and retyped keys arrive, and a row this store could not read is never dropped by it.
+TEST_F(PrefStoreFileTest, AFlushChangingMostKeysLeavesTheFileHoldingWhatTheStoreHolds) {
+    for (const bool unreadRow : {false, true}) {
+        SCOPED_TRACE(unreadRow ? "with a row the store cannot read" : "every row readable");
+        const std::string path = temp_.File(unreadRow ? "unread.db" : "readable.db");
+        const auto key = [](int i) { return "k" + std::to_string(i); };
+        {
+            PrefStore store;
+            ASSERT_TRUE(store.Open(path));
+            for (int i = 0; i < 200; ++i) store.SetInt(key(i), i);
+            ASSERT_TRUE(store.Flush());
+        }
+        if (unreadRow) {
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(raw, "INSERT INTO prefs VALUES ('later', 9, x'01')", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(raw);
+        }
+        std::map<std::string, std::string> expected;
+        const auto contents = [](const PrefStore& store) {
+            std::map<std::string, std::string> out;
+            for (const auto& k : store.Keys())
+                out[k] = std::to_string(static_cast<int>(store.TypeOf(k))) + ":" + std::to_string(store.GetInt(k)) +
+                         ":" + std::to_string(store.GetFloat(k)) + ":" + store.GetString(k);
+            return out;
+        };
+        {
+            LogCapture log;  // the unreadable row is reported and skipped
+            PrefStore store;
+            ASSERT_TRUE(store.Open(path));
+            for (int i = 0; i < 190; ++i) {
+                if (i % 3 == 0) store.SetInt(key(i), -i);
+                else if (i % 3 == 1) store.SetFloat(key(i), static_cast<float>(i) + 0.25f);
+                else store.SetString(key(i), "s" + std::to_string(i));
+            }
+            for (int i = 190; i < 200; ++i) store.DeleteKey(key(i));
+            for (int i = 200; i < 205; ++i) store.SetInt(key(i), i);
+            ASSERT_TRUE(store.Flush());
+            expected = contents(store);
+        }
+        LogCapture log;
+        PrefStore store;
+        ASSERT_TRUE(store.Open(path));
+        EXPECT_EQ(contents(store), expected);
+        EXPECT_EQ(store.Keys().size(), 195u);
+        EXPECT_EQ(log.Contains(LogLevel::Warning, "'later'"), unreadRow);
+    }
+}
+
 TEST_F(PrefStoreFileTest, GarbageFileIsMovedAsideAndStoreStartsEmpty) {
     const std::string garbage(4096, 'G');
     std::ofstream(Path(), std::ios::binary) << garbage;
@@ -399,61 +450,74 @@ TEST(PrefStore, DefaultInstanceIsReplaceable) {
 // A child writes and flushes in a loop and is killed with SIGKILL at a random moment,
 // sometimes in the middle of a flush. Each reopen must find a readable file holding the
 // last reported flush (or the one in flight), with every key of that flush agreeing.
+// The second shape changes every key in each flush, so each commit empties and rewrites the table.
 TEST_F(PrefStoreFileTest, SigkillNeverCorruptsAndLosesOnlyUnflushedWrites) {
-    std::mt19937 rng(2024);
-    int lastCounter = 0;
-    for (int round = 0; round < 4; ++round) {
-        SCOPED_TRACE(round);
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeFds[0]);
-            PrefStore store;
-            if (!store.Open(Path())) _exit(2);
-            for (int i = store.GetInt("counter") + 1;; ++i) {
-                store.SetInt("counter", i);
-                store.SetString("echo", std::to_string(i));
-                store.SetFloat("half", static_cast<float>(i) / 2);
-                store.SetString("bulk" + std::to_string(i % 40), std::string(300, static_cast<char>('a' + i % 26)));
-                if (!store.Flush()) _exit(3);
-                if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(4);
-                store.SetInt("pending", i);  // written only by the next flush
+    for (const bool everyKey : {false, true}) {
+        SCOPED_TRACE(everyKey ? "every key changes" : "a few keys change");
+        const std::string path = temp_.File(everyKey ? "rewritten.db" : "prefs.db");
+        constexpr int kRows = 300;
+        std::mt19937 rng(2024);
+        int lastCounter = 0;
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE(round);
+            int pipeFds[2];
+            ASSERT_EQ(pipe(pipeFds), 0);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(pipeFds[0]);
+                PrefStore store;
+                if (!store.Open(path)) _exit(2);
+                for (int i = store.GetInt("counter") + 1;; ++i) {
+                    store.SetInt("counter", i);
+                    store.SetString("echo", std::to_string(i));
+                    store.SetFloat("half", static_cast<float>(i) / 2);
+                    store.SetString("bulk" + std::to_string(i % 40), std::string(300, static_cast<char>('a' + i % 26)));
+                    if (everyKey)
+                        for (int row = 0; row < kRows; ++row) store.SetInt("row" + std::to_string(row), i);
+                    if (!store.Flush()) _exit(3);
+                    if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(4);
+                    store.SetInt("pending", i);  // written only by the next flush
+                }
             }
-        }
-        close(pipeFds[1]);
-        const int wanted = 30 + static_cast<int>(rng() % 50);
-        int reported = lastCounter;
-        for (int n = 0; n < wanted; ++n) {
-            if (read(pipeFds[0], &reported, sizeof reported) != sizeof reported) break;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        int more;
-        while (read(pipeFds[0], &more, sizeof more) == sizeof more) reported = more;
-        close(pipeFds[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
-        ASSERT_GT(reported, lastCounter);
+            close(pipeFds[1]);
+            const int wanted = 30 + static_cast<int>(rng() % 50);
+            int reported = lastCounter;
+            for (int n = 0; n < wanted; ++n) {
+                if (read(pipeFds[0], &reported, sizeof reported) != sizeof reported) break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
+            kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+            int more;
+            while (read(pipeFds[0], &more, sizeof more) == sizeof more) reported = more;
+            close(pipeFds[0]);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+            ASSERT_GT(reported, lastCounter);
 
-        LogCapture log;
-        PrefStore store;
-        ASSERT_TRUE(store.Open(Path()));
-        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
-        const int counter = store.GetInt("counter");
-        EXPECT_GE(counter, reported);
-        EXPECT_LE(counter, reported + 1);
-        EXPECT_EQ(store.GetString("echo"), std::to_string(counter));
-        EXPECT_EQ(store.GetFloat("half"), static_cast<float>(counter) / 2);
-        EXPECT_EQ(store.GetString("bulk" + std::to_string(counter % 40)),
-                  std::string(300, static_cast<char>('a' + counter % 26)));
-        if (counter > lastCounter + 1) {
-            EXPECT_EQ(store.GetInt("pending"), counter - 1);
+            LogCapture log;
+            PrefStore store;
+            ASSERT_TRUE(store.Open(path));
+            EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+            const int counter = store.GetInt("counter");
+            if (everyKey) {
+                int agreeing = 0;
+                for (int row = 0; row < kRows; ++row) agreeing += store.GetInt("row" + std::to_string(row), -1) == counter;
+                EXPECT_EQ(agreeing, kRows);
+            }
+            EXPECT_GE(counter, reported);
+            EXPECT_LE(counter, reported + 1);
+            EXPECT_EQ(store.GetString("echo"), std::to_string(counter));
+            EXPECT_EQ(store.GetFloat("half"), static_cast<float>(counter) / 2);
+            EXPECT_EQ(store.GetString("bulk" + std::to_string(counter % 40)),
+                      std::string(300, static_cast<char>('a' + counter % 26)));
+            if (counter > lastCounter + 1) {
+                EXPECT_EQ(store.GetInt("pending"), counter - 1);
+            }
+            EXPECT_FALSE(fs::exists(path + ".corrupt.1"));
+            lastCounter = counter;
         }
-        EXPECT_FALSE(fs::exists(Path() + ".corrupt.1"));
-        lastCounter = counter;
     }
 }
 
