@@ -346,9 +346,9 @@ bool LegendaryOrbSlotUI::EmptySlotPingNow() {
     LegendaryOrbManager* orbs = LegendaryOrbManager::Instance;
     if (!orbs || !slotButton || IsSlotLocked()) return false;
     if (orbs->GetEquippedOrbInSlot(slotIndex) != LegendaryPrefix::None) return false;
-    PingInputs& now = pingScratch_;
     LegendaryCodexManager* codex = LegendaryCodexManager::Instance;
     LegendaryPrefixDatabase* db = LegendaryPrefixDatabase::Instance();
+    PingInputs now;
     now.orbs = orbs;
     now.codex = codex;
     now.database = db;
@@ -357,9 +357,14 @@ bool LegendaryOrbSlotUI::EmptySlotPingNow() {
     now.prefixCount = db ? db->allPrefixes.size() : 0;
     now.slot = slotIndex;
     now.slotCount = orbs->numberOfOrbSlots;
-    now.worn.assign(orbs->EquippedOrbs().begin(), orbs->EquippedOrbs().end());
-    if (hasPingInputs_ && now == pingInputs_) return pingFromInputs_;
-    std::swap(pingInputs_, pingScratch_);
+    // The worn list is compared where it lies; copied only when the answer is worked out again.
+    const auto& worn = orbs->EquippedOrbs();
+    if (hasPingInputs_ && now.SameButWorn(pingInputs_) &&
+        std::equal(worn.begin(), worn.end(), pingInputs_.worn.begin(), pingInputs_.worn.end()))
+        return pingFromInputs_;
+    now.worn.swap(pingInputs_.worn);
+    now.worn.assign(worn.begin(), worn.end());
+    pingInputs_ = std::move(now);
     hasPingInputs_ = true;
     pingFromInputs_ = orbs->HasSelectablePrefixForSlot(slotIndex);
     // The scan may add level-0 records; they count as the state it answered for.

@@ -129,10 +129,14 @@ private:
         size_t codexRecords = 0, prefixCount = 0;
         int slot = 0, slotCount = 0;
         std::vector<LegendaryPrefix> worn;
-        bool operator==(const PingInputs&) const = default;
+        bool SameButWorn(const PingInputs& o) const {
+            return orbs == o.orbs && codex == o.codex && database == o.database && codexVersion == o.codexVersion &&
+                   codexRecords == o.codexRecords && prefixCount == o.prefixCount && slot == o.slot &&
+                   slotCount == o.slotCount;
+        }
     };
     bool hasPingInputs_ = false, pingFromInputs_ = false;
-    PingInputs pingInputs_, pingScratch_;
+    PingInputs pingInputs_;
 };
 
 class LegendaryOrbSlotBinder : public engine::Behaviour<LegendaryOrbSlotBinder> {

@@ -1,6 +1,7 @@
 #include "flask/SoulVessel.h"
 
 #include <bit>
+#include <cstring>
 
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
@@ -14,23 +15,24 @@ engine::Ref<SoulVessel> current;
 engine::StartupHook resetCurrent{engine::StartupPhase::SubsystemRegistration, "SoulVessel.Current",
                                  [] { current = nullptr; }};
 
-// A chain deeper than this is worked out every frame.
-constexpr int kMaxLevels = 16;
-
-void Push(std::vector<uint32_t>& out, float v) { out.push_back(std::bit_cast<uint32_t>(v)); }
-void Push(std::vector<uint32_t>& out, engine::Vector2 v) {
+template <class Out>
+void Push(Out& out, float v) { out.Put(std::bit_cast<uint32_t>(v)); }
+template <class Out>
+void Push(Out& out, engine::Vector2 v) {
     Push(out, v.x);
     Push(out, v.y);
 }
-void Push(std::vector<uint32_t>& out, engine::Vector3 v) {
+template <class Out>
+void Push(Out& out, engine::Vector3 v) {
     Push(out, v.x);
     Push(out, v.y);
     Push(out, v.z);
 }
-void Push(std::vector<uint32_t>& out, const void* p) {
+template <class Out>
+void Push(Out& out, const void* p) {
     const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-    out.push_back(static_cast<uint32_t>(bits));
-    out.push_back(static_cast<uint32_t>(bits >> 32));
+    out.Put(static_cast<uint32_t>(bits));
+    out.Put(static_cast<uint32_t>(bits >> 32));
 }
 
 bool SameBits(engine::Vector3 a, engine::Vector3 b) {
@@ -46,7 +48,11 @@ engine::Vector3 SoulVessel::Position() const { return transform().position(); }
 
 void SoulVessel::OnEnable() {
     current = this;
-    inputs_.clear();  // worked out afresh after a pause
+    inputs_.count = 0;  // worked out afresh after a pause
+}
+
+bool SoulVessel::Inputs::operator==(const Inputs& o) const {
+    return count == o.count && std::memcmp(bits.data(), o.bits.data(), count * sizeof(uint32_t)) == 0;
 }
 
 void SoulVessel::OnDisable() {
@@ -54,8 +60,8 @@ void SoulVessel::OnDisable() {
 }
 
 bool SoulVessel::ReadInputs(const engine::RectTransform& widget, const engine::Camera& camera,
-                            std::vector<uint32_t>& out) const {
-    out.clear();
+                            Inputs& out) const {
+    out.count = 0;
     const engine::RectTransform* top = nullptr;
     int levels = 0;
     for (const engine::RectTransform* r = &widget; r; r = r->parentRect()) {
@@ -74,7 +80,7 @@ bool SoulVessel::ReadInputs(const engine::RectTransform& widget, const engine::C
     const engine::Canvas* canvas = top->parts().canvas;
     Push(out, canvas);
     const bool overlay = canvas && canvas->renderMode == engine::RenderMode::ScreenSpaceOverlay;
-    out.push_back(canvas ? static_cast<uint32_t>(canvas->renderMode) : 0xffffffffu);
+    out.Put(canvas ? static_cast<uint32_t>(canvas->renderMode) : 0xffffffffu);
     if (overlay) {
         Push(out, canvas->scaleFactor());
     } else {
@@ -96,7 +102,7 @@ void SoulVessel::LateUpdate() {
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return;
     const bool known = ReadInputs(*follow, *camera, scratch_);
-    if (!known || inputs_.empty() || scratch_ != inputs_) {
+    if (!known || inputs_.count == 0 || !(scratch_ == inputs_)) {
         const engine::Rect screen = follow->ScreenRect();
         placed_ = screen.width > 0 && screen.height > 0;
         if (placed_) {
@@ -104,8 +110,8 @@ void SoulVessel::LateUpdate() {
             place_ = camera->ScreenToWorldPoint({centre.x, centre.y, 0});
             place_.z = 0;
         }
-        if (known) std::swap(inputs_, scratch_);
-        else inputs_.clear();
+        if (known) inputs_ = scratch_;
+        else inputs_.count = 0;
     }
     if (!placed_) return;
     // A root vessel already there needs no move (the move would only mark it changed).

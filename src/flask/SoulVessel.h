@@ -2,8 +2,8 @@
 // The flask's catch area in the world: the object tagged "SoulVessel" that soul particles
 // fly to and touch. It stands where the flask's widget shows on screen (kept there while
 // the camera moves), or where the scene put it when there is no widget or camera.
+#include <array>
 #include <cstdint>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Vector.h"
@@ -31,8 +31,15 @@ private:
     // Everything the widget's place on screen and its point in the world are worked out
     // from (each box up the chain, the top canvas, the screen, the camera), as raw bits:
     // the same bits give the same answer, so the answer is kept until one of them moves.
-    bool ReadInputs(const engine::RectTransform& widget, const engine::Camera& camera, std::vector<uint32_t>& out) const;
-    std::vector<uint32_t> inputs_, scratch_;
+    static constexpr int kMaxLevels = 16;  // a deeper chain is worked out every frame
+    struct Inputs {
+        std::array<uint32_t, kMaxLevels * 16 + 24> bits;
+        size_t count = 0;
+        void Put(uint32_t v) { bits[count++] = v; }
+        bool operator==(const Inputs& o) const;
+    };
+    bool ReadInputs(const engine::RectTransform& widget, const engine::Camera& camera, Inputs& out) const;
+    Inputs inputs_, scratch_;
     bool placed_ = false;  // the kept answer moves the vessel
     engine::Vector3 place_{};
 };

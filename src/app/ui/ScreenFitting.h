@@ -36,6 +36,8 @@ public:
     void Update() override;
 
 private:
+    // A plain black box over the notch: its Update only follows the screen for the eye.
+    unsigned ShownOnlyPhases() const override { return kUpdatePhase; }
     engine::Rect lastSafeArea_{};
     int lastWidth_ = 0, lastHeight_ = 0;
 };
