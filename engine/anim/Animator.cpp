@@ -148,9 +148,60 @@ const AnimatorController::State* AnimatorController::FindState(std::string_view 
 }
 
 const AnimatorController::Parameter* AnimatorController::FindParameter(std::string_view n) const {
-    for (auto& p : parameters_)
-        if (p.name == n) return &p;
-    return nullptr;
+    const int i = ParameterIndex(n);
+    return i >= 0 ? &parameters_[static_cast<size_t>(i)] : nullptr;
+}
+
+int AnimatorController::ParameterIndex(std::string_view n) const {
+    for (size_t i = 0; i < parameters_.size(); ++i)
+        if (parameters_[i].name == n) return static_cast<int>(i);
+    return -1;
+}
+
+const AnimatorController::Layout& AnimatorController::Compiled() const {
+    const uint64_t edits = AnimatorTransition::Edits();
+    if (layout_ && layout_->edits == edits) return *layout_;
+    auto k = std::make_unique<Layout>();
+    k->edits = edits;
+    const auto stateOf = [&](const std::string& name) {
+        for (size_t i = 0; i < states_.size(); ++i)
+            if (states_[i].name == name) return static_cast<int>(i);
+        return -2;
+    };
+    k->paramSlot.resize(parameters_.size());
+    for (size_t i = 0; i < parameters_.size(); ++i) k->paramSlot[i] = ParameterIndex(parameters_[i].name);
+    const auto add = [&](const AnimatorTransition& t) {
+        k->links.push_back({stateOf(t.to), static_cast<uint32_t>(k->conditions.size()),
+                            static_cast<uint32_t>(t.conditions.size()), t.exitTime, t.hasExitTime,
+                            t.canTransitionToSelf, &t});
+        for (const auto& c : t.conditions) k->conditions.push_back({c.mode, ParameterIndex(c.parameter), c.threshold});
+    };
+    for (const auto& t : transitions_)
+        if (t.from.empty()) {
+            add(t);
+            k->anyExitTimed |= t.hasExitTime;
+        }
+    k->anyEnd = static_cast<uint32_t>(k->links.size());
+    // A transition from a state the controller lacks is never checked, as before.
+    std::vector<int> from;
+    from.reserve(transitions_.size());
+    for (const auto& t : transitions_) from.push_back(t.from.empty() ? -1 : stateOf(t.from));
+    k->states.resize(states_.size());
+    for (size_t s = 0; s < states_.size(); ++s) {
+        Layout::StateLinks& own = k->states[s];
+        own.begin = static_cast<uint32_t>(k->links.size());
+        own.exitTimed = false;
+        size_t i = 0;
+        for (const auto& t : transitions_) {
+            if (from[i++] == static_cast<int>(s)) {
+                add(t);
+                own.exitTimed |= t.hasExitTime;
+            }
+        }
+        own.end = static_cast<uint32_t>(k->links.size());
+    }
+    layout_ = std::move(k);
+    return *layout_;
 }
 
 // --- animator -------------------------------------------------------------------
@@ -164,59 +215,70 @@ void Animator::Rebind() {
     stateTime_ = 0;
     freshState_ = true;
     ++serial_;
-    currentKnown_ = false;
     if (!controller_) {
+        layout_ = nullptr;
         linkedTo_ = nullptr;
-        params_.clear();
+        stateIndex_ = -1;
+        values_.clear();
         state_.clear();
         return;
     }
-    // A pooled animator enabled again already holds every parameter: it takes the
-    // defaults in place instead of building its table anew.
-    const auto& parameters = controller_->parameters();
-    bool same = params_.size() <= parameters.size();
-    for (size_t i = 0; same && i < parameters.size(); ++i) same = params_.find(parameters[i].name) != params_.end();
-    for (auto it = params_.begin(); same && it != params_.end(); ++it)
-        same = std::any_of(parameters.begin(), parameters.end(), [&](const auto& p) { return p.name == it->first; });
-    // The links point into the table: they stay good while it is kept.
-    if (!same) {
-        params_.clear();
-        linkedTo_ = nullptr;
-    }
-    for (auto& p : parameters) params_[p.name] = p.defaultValue;
     state_ = controller_->defaultState();
+    Link();
+    const auto& parameters = controller_->parameters();
+    values_.assign(parameters.size(), 0.0f);
+    // A repeated name keeps one value: the last default given for it.
+    for (size_t i = 0; i < parameters.size(); ++i)
+        values_[static_cast<size_t>(layout_->paramSlot[i])] = parameters[i].defaultValue;
 }
 
 void Animator::OnEnable() { Rebind(); }
 
+void Animator::Link() {
+    layout_ = &controller_->Compiled();
+    linkedTo_ = controller_.get();
+    linkedEdits_ = AnimatorTransition::Edits();
+    const AnimatorController::State* s = controller_->FindState(state_);
+    stateIndex_ = s ? static_cast<int>(s - controller_->states().data()) : -1;
+    if (values_.size() < controller_->parameters().size()) values_.resize(controller_->parameters().size(), 0.0f);
+}
+
 float* Animator::Param(std::string_view n, AnimatorParameterType type, const char* what) {
-    const AnimatorController::Parameter* p = controller_ ? controller_->FindParameter(n) : nullptr;
-    if (!p || p->type != type) {
+    const int i = controller_ ? controller_->ParameterIndex(n) : -1;
+    if (i < 0 || controller_->parameters()[static_cast<size_t>(i)].type != type) {
         WarnOnce(std::string("Animator: no ") + what + " parameter '" + std::string(n) + "'" +
                  (controller_ ? " in " + controller_->name : ""));
         return nullptr;
     }
-    auto it = params_.find(n);
-    if (it == params_.end()) {
-        it = params_.emplace(std::string(n), p->defaultValue).first;
-        linkedTo_ = nullptr;
-    }
-    return &it->second;
+    Sync();
+    return &values_[static_cast<size_t>(i)];
 }
+
+int Animator::ParameterId(std::string_view n) const { return controller_ ? controller_->ParameterIndex(n) : -1; }
 
 void Animator::SetBool(std::string_view n, bool v) {
     if (float* p = Param(n, AnimatorParameterType::Bool, "bool")) *p = v ? 1.0f : 0.0f;
 }
-bool Animator::GetBool(std::string_view n) const {
-    auto it = params_.find(n);
-    return it != params_.end() && it->second != 0;
+bool Animator::GetBool(std::string_view n) const { return GetBool(ParameterId(n)); }
+bool Animator::GetBool(int id) const {
+    return id >= 0 && static_cast<size_t>(id) < values_.size() && values_[static_cast<size_t>(id)] != 0;
+}
+void Animator::SetBool(int id, bool v) {
+    const auto* parameters = controller_ ? &controller_->parameters() : nullptr;
+    if (!parameters || id < 0 || static_cast<size_t>(id) >= parameters->size() ||
+        (*parameters)[static_cast<size_t>(id)].type != AnimatorParameterType::Bool) {
+        WarnOnce("Animator: no bool parameter #" + std::to_string(id) + (controller_ ? " in " + controller_->name : ""));
+        return;
+    }
+    Sync();
+    values_[static_cast<size_t>(id)] = v ? 1.0f : 0.0f;
 }
 void Animator::SetFloat(std::string_view n, float v) {
     if (float* p = Param(n, AnimatorParameterType::Float, "float")) *p = v;
 }
 float Animator::GetFloat(std::string_view n) const {
-    auto it = params_.find(n);
-    return it != params_.end() ? it->second : 0.0f;
+    const int id = ParameterId(n);
+    return id >= 0 && static_cast<size_t>(id) < values_.size() ? values_[static_cast<size_t>(id)] : 0.0f;
 }
 void Animator::SetTrigger(std::string_view n) {
     if (float* p = Param(n, AnimatorParameterType::Trigger, "trigger")) *p = 1;
@@ -227,52 +289,8 @@ void Animator::ResetTrigger(std::string_view n) {
 
 const AnimatorController::State* Animator::Current() const {
     if (!controller_) return nullptr;
-    const auto& states = controller_->states();
-    if (!currentKnown_ || currentStates_ != states.data() || currentStateCount_ != states.size()) {
-        current_ = controller_->FindState(state_);
-        currentStates_ = states.data();
-        currentStateCount_ = states.size();
-        currentKnown_ = true;
-    }
-    return current_;
-}
-
-bool Animator::LinksCurrent() const {
-    return linkedTo_ == controller_.get() && linkedEdits_ == AnimatorTransition::Edits();
-}
-
-void Animator::Link() {
-    const auto& states = controller_->states();
-    const auto indexOf = [&](const std::string& name) {
-        for (size_t i = 0; i < states.size(); ++i)
-            if (states[i].name == name) return static_cast<int>(i);
-        return -2;
-    };
-    links_.clear();
-    linkValues_.clear();
-    anyLinks_.clear();
-    for (const auto& t : controller_->transitions()) {
-        const int from = t.from.empty() ? -1 : indexOf(t.from);
-        if (from == -1) anyLinks_.push_back(static_cast<uint32_t>(links_.size()));
-        links_.push_back({from, indexOf(t.to), static_cast<uint32_t>(linkValues_.size()),
-                          static_cast<uint32_t>(t.conditions.size()), &t});
-        for (const auto& c : t.conditions) {
-            auto it = params_.find(c.parameter);
-            linkValues_.push_back(it != params_.end() ? &it->second : nullptr);
-        }
-    }
-    // Grouped by source state, each group in the controller's order: counted one
-    // slot ahead, so placing moves each start to the next state's (no scratch list).
-    fromStart_.assign(states.size() + 2, 0);
-    for (const TransitionLink& l : links_)
-        if (l.from >= 0) ++fromStart_[static_cast<size_t>(l.from) + 2];
-    for (size_t i = 1; i < fromStart_.size(); ++i) fromStart_[i] += fromStart_[i - 1];
-    byFrom_.assign(fromStart_.back(), 0);
-    for (size_t i = 0; i < links_.size(); ++i)
-        if (links_[i].from >= 0) byFrom_[fromStart_[static_cast<size_t>(links_[i].from) + 1]++] = static_cast<uint32_t>(i);
-    fromStart_.pop_back();
-    linkedTo_ = controller_.get();
-    linkedEdits_ = AnimatorTransition::Edits();
+    if (!Linked()) return controller_->FindState(state_);
+    return stateIndex_ >= 0 ? &controller_->states()[static_cast<size_t>(stateIndex_)] : nullptr;
 }
 
 float Animator::ClipLength() const {
@@ -288,10 +306,19 @@ int Animator::loopCount() const {
     return Mathf::SaturatingCast<int>(std::floor(stateTime_ / ClipLength()));
 }
 
-void Animator::Enter(const std::string& state, float normalizedTime) {
-    state_ = state;
-    currentKnown_ = false;
+void Animator::Enter(int state, float normalizedTime) {
+    state_ = controller_->states()[static_cast<size_t>(state)].name;
+    stateIndex_ = state;
     stateTime_ = std::max(0.0f, normalizedTime) * ClipLength();
+    freshState_ = true;
+    ++serial_;
+}
+
+void Animator::EnterNamed(const std::string& state) {
+    state_ = state;
+    const AnimatorController::State* s = controller_->FindState(state_);
+    stateIndex_ = s ? static_cast<int>(s - controller_->states().data()) : -1;
+    stateTime_ = 0;
     freshState_ = true;
     ++serial_;
 }
@@ -301,27 +328,33 @@ void Animator::Play(std::string_view state, float normalizedTime) {
         WarnOnce("Animator: Play('" + std::string(state) + "') without a controller");
         return;
     }
-    if (!controller_->FindState(state)) {
+    const AnimatorController::State* s = controller_->FindState(state);
+    if (!s) {
         WarnOnce("Animator: no state '" + std::string(state) + "' in " + controller_->name);
         return;
     }
-    Enter(std::string(state), normalizedTime);
+    Sync();
+    Enter(static_cast<int>(s - controller_->states().data()), normalizedTime);
 }
 
 bool Animator::TakeTransition(bool exitTimeOnly) {
-    if (!LinksCurrent()) Link();
-    const AnimatorController::State* current = Current();
-    const int here = current ? static_cast<int>(current - controller_->states().data()) : -3;
-    const AnimatorTransition* taken = nullptr;
-    const TransitionLink* takenLink = nullptr;
-    auto check = [&](const AnimatorTransition& t, const TransitionLink& link) {
-        if (exitTimeOnly && !t.hasExitTime) return false;
-        if (t.hasExitTime && normalizedTime() + 1e-5f < t.exitTime) return false;
-        for (uint32_t k = 0; k < link.valueCount; ++k) {
-            const AnimatorCondition& c = t.conditions[k];
-            const float* held = linkValues_[link.firstValue + k];
-            float v = held ? *held : 0.0f;
-            switch (c.mode) {
+    Sync();
+    const Layout& k = *layout_;
+    const int here = stateIndex_ >= 0 ? stateIndex_ : -3;
+    const Layout::StateLinks* own =
+        stateIndex_ >= 0 && static_cast<size_t>(stateIndex_) < k.states.size() ? &k.states[static_cast<size_t>(stateIndex_)]
+                                                                               : nullptr;
+    // Most frames nothing waits for an exit time: the second look is skipped whole.
+    if (exitTimeOnly && !k.anyExitTimed && !(own && own->exitTimed)) return false;
+    const float normalized = normalizedTime();
+    const float* values = values_.data();
+    auto check = [&](const Layout::Link& l) {
+        if (exitTimeOnly && !l.hasExitTime) return false;
+        if (l.hasExitTime && normalized + 1e-5f < l.exitTime) return false;
+        const Layout::Condition* c = k.conditions.data() + l.firstCondition;
+        for (uint32_t n = 0; n < l.conditionCount; ++n, ++c) {
+            const float v = c->param >= 0 ? values[c->param] : 0.0f;
+            switch (c->mode) {
                 case AnimatorCondition::Mode::If:
                 case AnimatorCondition::Mode::Trigger:
                     if (v == 0) return false;
@@ -330,47 +363,30 @@ bool Animator::TakeTransition(bool exitTimeOnly) {
                     if (v != 0) return false;
                     break;
                 case AnimatorCondition::Mode::Greater:
-                    if (!(v > c.threshold)) return false;
+                    if (!(v > c->threshold)) return false;
                     break;
                 case AnimatorCondition::Mode::Less:
-                    if (!(v < c.threshold)) return false;
+                    if (!(v < c->threshold)) return false;
                     break;
             }
         }
         return true;
     };
-    for (uint32_t index : anyLinks_) {
-        const TransitionLink& link = links_[index];
-        if (link.to == here && !link.transition->canTransitionToSelf) continue;
-        if (check(*link.transition, link)) {
-            taken = link.transition;
-            takenLink = &link;
-            break;
-        }
+    const Layout::Link* taken = nullptr;
+    for (uint32_t i = 0; i < k.anyEnd && !taken; ++i) {
+        const Layout::Link& l = k.links[i];
+        if (l.to == here && !l.canTransitionToSelf) continue;
+        if (check(l)) taken = &l;
     }
-    if (!taken && here >= 0 && static_cast<size_t>(here) + 1 < fromStart_.size()) {
-        for (uint32_t k = fromStart_[static_cast<size_t>(here)]; k < fromStart_[static_cast<size_t>(here) + 1]; ++k) {
-            const TransitionLink& link = links_[byFrom_[k]];
-            if (check(*link.transition, link)) {
-                taken = link.transition;
-                takenLink = &link;
-                break;
-            }
-        }
-    }
+    if (!taken && own)
+        for (uint32_t i = own->begin; i < own->end && !taken; ++i)
+            if (check(k.links[i])) taken = &k.links[i];
     if (!taken) return false;
-    for (uint32_t k = 0; k < takenLink->valueCount; ++k) {
-        const AnimatorCondition& c = taken->conditions[k];
-        if (c.mode != AnimatorCondition::Mode::Trigger) continue;
-        if (float* held = linkValues_[takenLink->firstValue + k]) {
-            *held = 0;
-        } else {
-            params_[c.parameter] = 0;
-            linkedTo_ = nullptr;
-        }
-    }
-    if (!controller_->FindState(taken->to)) {
-        WarnOnce("Animator: transition to unknown state '" + taken->to + "' in " + controller_->name);
+    const Layout::Condition* c = k.conditions.data() + taken->firstCondition;
+    for (uint32_t n = 0; n < taken->conditionCount; ++n, ++c)
+        if (c->mode == AnimatorCondition::Mode::Trigger && c->param >= 0) values_[static_cast<size_t>(c->param)] = 0;
+    if (taken->to < 0) {
+        WarnOnce("Animator: transition to unknown state '" + taken->transition->to + "' in " + controller_->name);
         return false;
     }
     Enter(taken->to, 0);
@@ -381,21 +397,23 @@ void Animator::Evaluate(float dt) { Advance(std::max(0.0f, dt)); }
 
 void Animator::Advance(float dt) {
     if (!controller_) return;
+    Sync();
     if (!Current()) {
         if (controller_->defaultState().empty()) return;
-        Enter(controller_->defaultState(), 0);
+        EnterNamed(controller_->defaultState());
         if (!Current()) return;
     }
     bool moved = TakeTransition(false);
-    auto keep = controller_;  // an event may swap the controller
     const auto* state = Current();
     double from = stateTime_;
     stateTime_ += static_cast<double>(dt) * std::max(0.0f, state->speed);
     // A speed past any sense (an infinite product) holds the state still instead of poisoning its time.
     if (!std::isfinite(stateTime_)) stateTime_ = from;
     uint64_t serial = serial_;
-    if (fireEvents && (dt > 0 || freshState_)) FireEvents(from, stateTime_);
-    if (!IsAlive() || !controller_ || !Current()) return;
+    if (fireEvents && (dt > 0 || freshState_)) {
+        FireEvents(from, stateTime_);
+        if (!IsAlive() || !controller_ || !Current()) return;
+    }
     if (serial_ != serial) {
         ApplyPose();  // an event played another state
         return;
@@ -412,12 +430,19 @@ void Animator::Advance(float dt) {
 void Animator::FireEvents(double from, double to) {
     const auto* state = Current();
     if (!state || !state->clip || state->clip->events.empty() || !gameObject()) return;
-    auto clip = state->clip;  // stays alive while events run
+    const AnimationClip* clip = state->clip.get();
+    // Held from the first event on: an event may swap the controller or drop the clip.
+    std::shared_ptr<const AnimationClip> keepClip;
+    std::shared_ptr<const AnimatorController> keepController;
     double len = std::max(1e-4f, clip->length);
     bool includeStart = freshState_;
     uint64_t serial = serial_;
     auto due = [&](double at) { return (at > from || (includeStart && at >= from)) && at <= to; };
     auto fire = [&](const AnimationEvent& e) {
+        if (!keepClip) {
+            keepClip = state->clip;
+            keepController = controller_;
+        }
         bool handled = false;
         // The receivers go on a stack kept between events (an event may fire
         // another animator's events inside it, above this one's base).
@@ -460,6 +485,7 @@ void Animator::ApplyPose() {
     const auto* state = Current();
     if (!state || !state->clip || !gameObject()) return;
     const AnimationClip& clip = *state->clip;
+    if (clip.sprites.empty() && clip.curves.empty()) return;
     double len = std::max(1e-4f, clip.length);
     double t = clip.loop ? std::fmod(stateTime_, len) : std::min(stateTime_, len);
     float ct = static_cast<float>(t);
@@ -519,21 +545,42 @@ SpriteRenderer* Animator::Renderer() const {
 }
 
 void Animator::SetRegistered(bool joined) {
-    if (joined)
+    if (joined) {
         Registry<Animator>::Join(this);
-    else
+    } else {
         Registry<Animator>::Leave(this);
+        ++leaves_;
+    }
 }
 
 void Animator::UpdateAll(float dt) {
     if (dt <= 0) return;
-    static std::vector<Ref<Animator>> all;  // kept: its capacity serves every frame
+    // Plain pointers with their ids, checked again only after some animator left the
+    // registry (an event may disable or free one further down): a checked reference
+    // per animator per frame cost two atomic counts and a visit to its object.
+    struct Due {
+        Animator* animator;
+        int id;
+    };
+    static std::vector<Due> all;  // kept: its capacity serves every frame
     all.clear();
     for (auto* a : Registry<Animator>::Items())
-        if (a->HasController()) all.emplace_back(a);
-    for (auto& ref : all) {
-        Animator* a = ref.get();
-        if (!a || !a->isActiveAndEnabled()) continue;
+        if (a->HasController()) all.push_back({a, a->GetInstanceID()});
+    uint64_t seen = leaves_;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (leaves_ != seen) {
+            seen = leaves_;
+            // Members are enabled and on active objects; a freed one left first.
+            const auto& members = Registry<Animator>::Items();
+            for (size_t j = i; j < all.size(); ++j) {
+                Animator* a = all[j].animator;
+                if (!a) continue;
+                const bool member = std::find(members.begin(), members.end(), a) != members.end();
+                if (!member || a->GetInstanceID() != all[j].id) all[j].animator = nullptr;
+            }
+        }
+        Animator* a = all[i].animator;
+        if (!a) continue;
         float step = dt * a->speed;
         if (step <= 0) continue;
         a->Advance(step);

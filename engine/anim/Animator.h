@@ -38,7 +38,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <map>
 #include <vector>
 
 #include "engine/anim/AnimationCurve.h"
@@ -107,8 +106,9 @@ struct AnimatorTransition {
     AnimatorTransition& ExitTime(float normalizedTime);
     AnimatorTransition& ToSelf(bool allow = true);
 
-    // Bumped by every change made through a controller or a transition: an
-    // animator's resolved links stay good until it moves.
+    // Bumped by every change made through a controller or these calls (change a
+    // transition through them, not its fields): what animators resolved stays good
+    // until it moves.
     static uint64_t Edits() { return edits_; }
 
 private:
@@ -148,12 +148,49 @@ public:
     const std::string& defaultState() const { return defaultState_; }
     const State* FindState(std::string_view name) const;
     const Parameter* FindParameter(std::string_view name) const;
+    // Place of the first parameter of that name in parameters() (-1: none). Parameters are
+    // only ever added, so an index stays good for the controller's life.
+    int ParameterIndex(std::string_view name) const;
 
 private:
+    friend class Animator;
+    // The transitions with their states and parameters resolved to indices, flat and
+    // shared by every animator on the controller: checking them by name each frame
+    // compared strings, and one copy per animator missed the cache.
+    struct Layout {
+        struct Condition {
+            AnimatorCondition::Mode mode;
+            int param;  // -1: no such parameter (reads 0)
+            float threshold;
+        };
+        struct Link {
+            int to;  // -2: a state the controller lacks
+            uint32_t firstCondition;
+            uint32_t conditionCount;
+            float exitTime;
+            bool hasExitTime;
+            bool canTransitionToSelf;
+            const AnimatorTransition* transition;
+        };
+        struct StateLinks {
+            uint32_t begin, end;  // into links
+            bool exitTimed;       // some link out of it waits for an exit time
+        };
+        std::vector<Condition> conditions;
+        std::vector<Link> links;  // the any-state ones first, then each state's, each group in the order added
+        uint32_t anyEnd = 0;
+        bool anyExitTimed = false;
+        std::vector<StateLinks> states;
+        std::vector<int> paramSlot;  // per parameter: the index of the first of its name
+        uint64_t edits = 0;
+    };
+    const Layout& Compiled() const;
+
     std::vector<Parameter> parameters_;
     std::vector<State> states_;
     std::deque<AnimatorTransition> transitions_;  // stable references for the fluent calls
     std::string defaultState_;
+    mutable std::unique_ptr<Layout> layout_;
 };
 
 class Animator : public Behaviour<Animator> {
@@ -173,6 +210,11 @@ public:
     float GetFloat(std::string_view name) const;
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
+    // A parameter's index in this animator's controller (-1: none), for code that reads or
+    // sets it every frame: resolve it once, use it while the controller stays the same.
+    int ParameterId(std::string_view name) const;
+    bool GetBool(int id) const;
+    void SetBool(int id, bool value);
 
     // Switches to the state now, at a normalised time (0 = its start); the
     // pose changes with the next advance (Evaluate(0) applies it at once).
@@ -198,51 +240,44 @@ public:
     static void UpdateAll(float deltaSeconds);
 
 private:
+    using Layout = AnimatorController::Layout;
     void SetRegistered(bool joined) override;
     void Advance(float dt);
     bool TakeTransition(bool exitTimeOnly);
-    void Enter(const std::string& state, float normalizedTime);
+    void Enter(int state, float normalizedTime);
+    void EnterNamed(const std::string& state);
     void FireEvents(double from, double to);
     void ApplyPose();
     float ClipLength() const;
     const AnimatorController::State* Current() const;
     float* Param(std::string_view name, AnimatorParameterType type, const char* what);
-
-    // The controller's transitions with their states and parameters resolved:
-    // checking them every frame by name compared strings and walked the map.
-    struct TransitionLink {
-        int from;  // state index; -1 from any state, -2 a state the controller lacks
-        int to;
-        uint32_t firstValue;
-        uint32_t valueCount;
-        const AnimatorTransition* transition;
-    };
-    bool LinksCurrent() const;
+    // Resolves the controller's layout and the current state's index again after any
+    // controller edit, and gives every parameter a value slot.
+    bool Linked() const {
+        return layout_ && linkedTo_ == controller_.get() && linkedEdits_ == AnimatorTransition::Edits();
+    }
+    void Sync() {
+        if (!Linked()) Link();
+    }
     void Link();
     SpriteRenderer* Renderer() const;
 
     std::shared_ptr<const AnimatorController> controller_;
-    std::map<std::string, float, std::less<>> params_;
-    std::vector<TransitionLink> links_;
-    std::vector<float*> linkValues_;  // per condition; null: no such parameter held (reads 0)
-    // Per state, the links leaving it in the controller's order: links_ indices
-    // byFrom_[fromStart_[s] .. fromStart_[s + 1]); any-state ones in anyLinks_.
-    std::vector<uint32_t> anyLinks_, byFrom_, fromStart_;
+    // Per controller parameter; one added after the last rebind reads 0 until set.
+    std::vector<float> values_;
+    const Layout* layout_ = nullptr;
     const AnimatorController* linkedTo_ = nullptr;
     uint64_t linkedEdits_ = 0;
+    int stateIndex_ = -1;  // of state_ in the controller, while linked
     // The object's first sprite renderer, good while its component list holds still.
     mutable SpriteRenderer* renderer_ = nullptr;
     mutable size_t rendererCount_ = SIZE_MAX;
     mutable uint32_t rendererRemovals_ = 0;
-    // The current state looked up once per entry, not on every read.
-    mutable const AnimatorController::State* current_ = nullptr;
-    mutable const AnimatorController::State* currentStates_ = nullptr;
-    mutable size_t currentStateCount_ = 0;
-    mutable bool currentKnown_ = false;
     std::string state_;
     double stateTime_ = 0;
     bool freshState_ = true;  // events at the state's start time fire on the first advance
     uint64_t serial_ = 0;     // bumped on every state entry
+    static inline uint64_t leaves_ = 0;  // animators that left the registry, ever
 };
 
 }  // namespace engine

@@ -727,7 +727,9 @@ void Tween::Update(float scaledDelta, float unscaledDelta) {
     // Tweens made while this runs are appended and wait for the next update.
     size_t count = s.active.size();
     for (size_t i = 0; i < count && i < s.active.size(); ++i) {
-        auto c = s.active[i];
+        // The list keeps every core alive until the sweep below (a reset meanwhile only
+        // marks them), so no share of its own per tween per frame.
+        TweenCore* c = s.active[i].get();
         if (c->killed || c->nested) continue;
         if (c->TargetDead()) {
             c->killed = true;
@@ -744,7 +746,7 @@ void Tween::Update(float scaledDelta, float unscaledDelta) {
 void Tween::Reset() {
     auto& s = S();
     for (auto& c : s.active) c->killed = true;
-    s.active.clear();
+    if (!s.updating) s.active.clear();
     s.shakeRandom = SeededRandom(0x5ca1e);
 }
 

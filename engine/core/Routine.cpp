@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "engine/core/BlockPool.h"
 #include "engine/core/GameObject.h"
@@ -19,6 +20,14 @@ namespace {
 
 struct Scheduler {
     std::vector<std::shared_ptr<RoutineState>> all;
+    // Beside each routine of `all`: the game time before which it cannot be ready
+    // (-inf: look at it every frame) and whether it ended, so the walk passes the
+    // routines that sleep on a time, and the sweep the live ones, without visiting them.
+    struct Due {
+        double notBefore;
+        bool done;
+    };
+    std::vector<Due> due;
     // Routines being stopped by owner; stops nest through coroutine destructors.
     // The states stay owned by `all` until the routine phase sweeps them.
     std::vector<RoutineState*> stopping;
@@ -85,7 +94,23 @@ void DestroyFrame(RoutineState* s) {
     }
 }
 
+Scheduler::Due* DueOf(RoutineState* s) {
+    auto& sc = S();
+    if (s->slot >= sc.all.size() || sc.all[s->slot].get() != s) return nullptr;
+    return &sc.due[s->slot];
+}
+
+// Follows every change of a routine's wait (kind or time) and its end.
+void Reschedule(RoutineState* s) {
+    if (Scheduler::Due* d = DueOf(s)) {
+        const bool onGameTime = s->wait == WaitKind::GameTime || (s->wait == WaitKind::Invoke && !s->invokeRealtime);
+        d->notBefore = onGameTime && !s->done ? s->until : -std::numeric_limits<double>::infinity();
+        d->done = s->done;
+    }
+}
+
 void Forget(RoutineState* s) {
+    Reschedule(s);
     if (s->listed) {
         std::erase(detail::RoutineBook::Of(s->owner), s);
         s->listed = false;
@@ -141,6 +166,7 @@ void Resume(std::shared_ptr<RoutineState> s) {
     s->wait = WaitKind::None;
     s->predicate = nullptr;
     s->task.reset();
+    Reschedule(s.get());
     s->running = true;
     s->handle.resume();
     s->running = false;
@@ -174,7 +200,9 @@ std::shared_ptr<RoutineState> Register(Component* owner) {
     s->owner = owner;
     s->ownerToken = owner->LifeTokenPtr();
     s->startFrame = Time::frameCount();
+    s->slot = static_cast<uint32_t>(S().all.size());
     S().all.push_back(s);
+    S().due.push_back({-std::numeric_limits<double>::infinity(), false});
     detail::RoutineBook::Of(owner).push_back(s.get());
     s->listed = true;
     return s;
@@ -202,6 +230,7 @@ void Routines::BeginWait(RoutineState* s, WaitKind kind) {
     s->wait = kind;
     s->startFrame = Time::frameCount();
     if (kind == WaitKind::EndOfFrame) S().endOfFrameWaits = true;
+    Reschedule(s);
 }
 
 void Routines::ForgetOwner(Component* owner) {
@@ -238,6 +267,7 @@ RoutineHandle Routines::StartInvoke(Component* owner, std::string name, float se
     s->invokeRealtime = realtime;
     s->wait = WaitKind::Invoke;
     s->until = (realtime ? Time::realtimeSinceStartupAsDouble() : Time::timeAsDouble()) + std::max(0.0f, seconds);
+    Reschedule(s.get());
     return RoutineHandle(s);
 }
 
@@ -286,8 +316,10 @@ int Routines::ActiveCount() {
 
 void Routines::RunPhase() {
     auto& all = S().all;
+    auto& due = S().due;
     size_t n = all.size();
     for (size_t i = 0; i < n && i < all.size(); ++i) {
+        if (due[i].done || Time::timeAsDouble() < due[i].notBefore) continue;
         RoutineState* s = all[i].get();
         if (s->done || s->running) continue;
         if (s->wait == WaitKind::Until || s->wait == WaitKind::While) {
@@ -298,7 +330,18 @@ void Routines::RunPhase() {
         }
     }
     if (S().dirty) {
-        std::erase_if(all, [](const std::shared_ptr<RoutineState>& p) { return p->done; });
+        size_t kept = 0;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (due[i].done) continue;
+            if (kept != i) {
+                all[kept] = std::move(all[i]);
+                due[kept] = due[i];
+                all[kept]->slot = static_cast<uint32_t>(kept);
+            }
+            ++kept;
+        }
+        all.resize(kept);
+        due.resize(kept);
         S().dirty = false;
     }
 }
@@ -320,6 +363,7 @@ void Routines::Reset() {
     auto all = S().all;
     for (auto& s : all) StopState(s.get());
     S().all.clear();
+    S().due.clear();
     S().dirty = false;
     S().endOfFrameWaits = false;
 }
@@ -337,6 +381,7 @@ void WaitForSeconds::await_suspend(Routine::Handle h) const {
     auto* s = h.promise().state;
     Routines::BeginWait(s, WaitKind::GameTime);
     s->until = Time::timeAsDouble() + seconds;
+    Reschedule(s);
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {

@@ -47,6 +47,7 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     bool running = false;
     bool stopRequested = false;
     bool listed = false;  // in its owner's list of routines
+    uint32_t slot = UINT32_MAX;  // its place in the scheduler's list while it is there
 };
 
 class Routine {

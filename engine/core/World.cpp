@@ -194,10 +194,12 @@ void World::EnableComponent(Component* c) {
     c->enableSeq_ = ++enableSeq_;
     const unsigned phases = c->Phases();
     Join(lists_[kAllList], c);
-    if (phases & Component::kFixedUpdatePhase) Join(lists_[kFixedList], c);
+    if (phases & Component::kFixedUpdatePhase) Join(lists_[kFixedList], c, false, &Component::FixedUpdate);
     const unsigned shownOnly = phases & c->ShownOnlyPhases();
-    if (phases & Component::kUpdatePhase) Join(lists_[kUpdateList], c, shownOnly & Component::kUpdatePhase);
-    if (phases & Component::kLateUpdatePhase) Join(lists_[kLateList], c, shownOnly & Component::kLateUpdatePhase);
+    if (phases & Component::kUpdatePhase)
+        Join(lists_[kUpdateList], c, shownOnly & Component::kUpdatePhase, &Component::Update);
+    if (phases & Component::kLateUpdatePhase)
+        Join(lists_[kLateList], c, shownOnly & Component::kLateUpdatePhase, &Component::LateUpdate);
     c->SetRegistered(true);
     if (!c->started_) pendingStart_.push_back(c);
     Call(c, &Component::OnEnable, "OnEnable");
@@ -224,8 +226,23 @@ void World::InsertInOrder(UpdateList& list, const UpdateEntry& e) {
     list.items.insert(at, e);
 }
 
-void World::Join(UpdateList& list, Component* c, bool shownOnly) {
-    UpdateEntry e{c->order_, shownOnly, c->enableSeq_, c};
+namespace {
+// g++ can name the function a virtual call would reach for an object (its bound
+// member function extension); elsewhere the walk keeps the virtual call.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+void (*Bind(Component* c, void (Component::*method)()))(Component*) {
+    return method ? (void (*)(Component*))(c->*method) : nullptr;
+}
+#pragma GCC diagnostic pop
+#else
+void (*Bind(Component*, void (Component::*)()))(Component*) { return nullptr; }
+#endif
+}  // namespace
+
+void World::Join(UpdateList& list, Component* c, bool shownOnly, void (Component::*method)()) {
+    UpdateEntry e{c->order_, shownOnly, c->started_, c->enableSeq_, c, Bind(c, method)};
     if (list.walking > 0) {
         list.waiting.push_back(e);
         return;
@@ -392,18 +409,45 @@ void World::Walk(UpdateList& list, Fn&& fn, bool skipShownOnly) {
     list.waiting.clear();
 }
 
-void World::RunFixedUpdate() {
-    Walk(lists_[kFixedList], [this](Component* c) { Call(c, &Component::FixedUpdate, "FixedUpdate"); });
+// Walk for the phase lists: as Walk, but a member once seen started is called
+// straight through its bound method without a visit to read its flags (members are
+// never destroyed: they leave first).
+void World::RunList(UpdateList& list, void (Component::*method)(), const char* what, bool skipShownOnly) {
+    ++list.walking;
+    const size_t n = list.items.size();
+    for (size_t i = 0; i < n && i < list.items.size(); ++i) {
+        UpdateEntry& e = list.items[i];
+        Component* c = e.c;
+        if (!c || (skipShownOnly && e.shownOnly)) continue;
+        if (i + 2 < n) __builtin_prefetch(list.items[i + 2].c);
+        if (!e.started) {
+            if (!c->started_ || c->destroyed_) continue;
+            e.started = true;
+        }
+        const BoundMethod bound = e.method;
+        if (!bound) {
+            Call(c, method, what);
+            continue;
+        }
+        try {
+            bound(c);
+        } catch (const std::exception& ex) {
+            Log::Error(std::string("Exception in ") + c->TypeName() + "." + what + ": " + ex.what());
+        } catch (...) {
+            Log::Error(std::string("Exception in ") + c->TypeName() + "." + what);
+        }
+    }
+    if (--list.walking > 0) return;
+    if (list.holes) Compact(list);
+    for (auto& e : list.waiting) InsertInOrder(list, e);
+    list.waiting.clear();
 }
 
-void World::RunUpdate() {
-    Walk(lists_[kUpdateList], [this](Component* c) { Call(c, &Component::Update, "Update"); }, Engine::headlessStep());
-}
+void World::RunFixedUpdate() { RunList(lists_[kFixedList], &Component::FixedUpdate, "FixedUpdate", false); }
 
-void World::RunLateUpdate() {
-    Walk(lists_[kLateList], [this](Component* c) { Call(c, &Component::LateUpdate, "LateUpdate"); },
-         Engine::headlessStep());
-}
+void World::RunUpdate() { RunList(lists_[kUpdateList], &Component::Update, "Update", Engine::headlessStep()); }
+
+void World::RunLateUpdate() { RunList(lists_[kLateList], &Component::LateUpdate, "LateUpdate", Engine::headlessStep()); }
 
 void World::ProcessDestroys() {
     if (!delayedDestroys_.empty()) {

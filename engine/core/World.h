@@ -69,11 +69,16 @@ private:
     // Enabled components in call order: by ExecutionOrder, then by when they were
     // enabled. New members go in at their place; while a list is being walked
     // they wait beside it and leavers leave a hole, so a walk never shifts.
+    using BoundMethod = void (*)(Component*);
     struct UpdateEntry {
         int order;
         bool shownOnly = false;  // a headless step skips it
+        bool started = false;    // seen started: the walk need not look at the member for it
         uint64_t seq;
         Component* c;
+        // The member's own override of the list's phase, found once when it joins: the
+        // walk then calls it without reading the member's virtual table.
+        BoundMethod method = nullptr;
     };
     struct UpdateList {
         std::vector<UpdateEntry> items;
@@ -84,7 +89,7 @@ private:
     };
     enum ListId { kAllList, kFixedList, kUpdateList, kLateList, kListCount };
     static void InsertInOrder(UpdateList& list, const UpdateEntry& e);
-    void Join(UpdateList& list, Component* c, bool shownOnly = false);
+    void Join(UpdateList& list, Component* c, bool shownOnly = false, void (Component::*method)() = nullptr);
     void Leave(UpdateList& list, Component* c);
     static void Compact(UpdateList& list);
     // Kept scratch for the walks below (they nest, so each works above its base).
@@ -96,6 +101,7 @@ private:
     template <class Fn>
     void Walk(UpdateList& list, Fn&& fn, bool skipShownOnly = false);
     void Call(Component* c, void (Component::*method)(), const char* what);
+    void RunList(UpdateList& list, void (Component::*method)(), const char* what, bool skipShownOnly);
     void DestroyTree(GameObject* g);
     void FreeObject(GameObject* g);
     void CompactObjects();

@@ -396,4 +396,81 @@ TEST_F(AnimatorTest, OfSeveralTransitionsThatHoldTheAnyStateOnesWinThenTheFirstA
     EXPECT_EQ(a->currentStateName(), "D");
 }
 
+TEST_F(AnimatorTest, ParameterIdsReadAndSetWhatTheNamesDo) {
+    auto ctrl = ArcherController();
+    Animator* a = Make(ctrl);
+    const int attacking = a->ParameterId("isAttacking");
+    EXPECT_EQ(attacking, 0);
+    EXPECT_EQ(a->ParameterId("die"), 1);
+    EXPECT_EQ(a->ParameterId("nothing"), -1);
+    EXPECT_FALSE(a->GetBool(-1));
+    EXPECT_FALSE(a->GetBool(99));
+
+    a->SetBool(attacking, true);
+    EXPECT_TRUE(a->GetBool("isAttacking"));
+    Frame();
+    EXPECT_EQ(a->currentStateName(), "Attack");
+    a->SetBool("isAttacking", false);
+    EXPECT_FALSE(a->GetBool(attacking));
+    Frame();
+    EXPECT_EQ(a->currentStateName(), "Idle");
+
+    a->SetBool(a->ParameterId("die"), true);  // a trigger is not a bool: refused
+    Frame();
+    EXPECT_EQ(a->currentStateName(), "Idle");
+
+    // Ids belong to the controller: another one numbers its own.
+    auto other = AnimatorController::Create("Other");
+    other->AddFloat("speed").AddBool("isAttacking", true);
+    other->AddState("Only", AnimationClip::Create("Only", 1.0f, true));
+    a->SetController(other);
+    EXPECT_EQ(a->ParameterId("isAttacking"), 1);
+    EXPECT_TRUE(a->GetBool(1));
+    EXPECT_FALSE(a->GetBool(attacking)) << "slot 0 is the float now";
+}
+
+namespace {
+
+// Its event frees the next animator's object and makes a new animator in the same frame.
+class Reaper : public Behaviour<Reaper> {
+public:
+    GameObject* victim = nullptr;
+    Animator* born = nullptr;
+    std::shared_ptr<AnimatorController> controller;
+    bool OnAnimationEvent(std::string_view method, std::string_view) override {
+        if (method != "Reap" || !victim) return false;
+        DestroyImmediate(victim);
+        victim = nullptr;
+        born = GameObject::Create("born")->AddComponent<Animator>();
+        born->SetController(controller);
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(AnimatorTest, AnAnimatorFreedOrMadeByAnEarlierOnesEventIsNotAdvancedThatFrame) {
+    auto reap = AnimationClip::Create("Reap", 1.0f, true);
+    reap->AddEvent(0.0f, "Reap");
+    auto reaping = AnimatorController::Create("Reaping");
+    reaping->AddState("Reap", reap);
+    auto idle = AnimationClip::Create("Idle", 1.0f, true);
+    idle->AddEvent(0.0f, "Started");
+    auto idling = AnimatorController::Create("Idling");
+    idling->AddState("Idle", idle);
+
+    GameObject* first = GameObject::Create("reaper");
+    auto* reaper = first->AddComponent<Reaper>();
+    first->AddComponent<Animator>()->SetController(reaping);
+    Animator* victim = Make(idling);  // made later: after the reaper in the pass
+    reaper->victim = victim->gameObject();
+    reaper->controller = idling;
+    Frame(0.1f);
+    EXPECT_TRUE(fired.empty()) << "the freed animator fired nothing";
+    ASSERT_NE(reaper->born, nullptr);
+    EXPECT_FLOAT_EQ(reaper->born->normalizedTime(), 0.0f) << "the new one waits for the next frame";
+    Frame(0.1f);
+    EXPECT_NEAR(reaper->born->normalizedTime(), 0.1f, 1e-5f);
+}
+
 }  // namespace

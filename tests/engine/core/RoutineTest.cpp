@@ -113,7 +113,51 @@ struct LastWords : Behaviour<LastWords> {
     }
 };
 
+// Routines that sleep on game time beside ones that run every frame.
+struct Sleepers : Behaviour<Sleepers> {
+    std::vector<std::string>* log = nullptr;
+    Routine Sleep(std::string name, float first, float second) {
+        co_await WaitForSeconds(first);
+        log->push_back(name + " " + std::to_string(Time::frameCount()));
+        co_await WaitForSeconds(second);
+        log->push_back(name + " again " + std::to_string(Time::frameCount()));
+    }
+    Routine Every(std::string name, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            co_await NextFrame{};
+            log->push_back(name + " " + std::to_string(Time::frameCount()));
+        }
+    }
+};
+
 using Routines_ = vtest::EngineTest;
+
+TEST_F(Routines_, SleepersWakeInTheFrameTheyAreDueInTheOrderTheyStartedAcrossStopsAndSweeps) {
+    std::vector<std::string> log;
+    auto* a = GameObject::Create("a")->AddComponent<Sleepers>();
+    auto* b = GameObject::Create("b")->AddComponent<Sleepers>();
+    a->log = b->log = &log;
+    Frame(0.1f);  // frame 1, t = 0.1
+    a->StartRoutine(a->Sleep("long", 0.45f, 0.05f));  // due at 0.55, then 0.65
+    RoutineHandle gone = b->StartRoutine(b->Sleep("gone", 0.15f, 1.0f));
+    a->StartRoutine(a->Every("tick", 2));  // ends in frame 3: a sweep
+    b->Invoke("call", 0.45f, [&log] { log.push_back("call " + std::to_string(Time::frameCount())); });
+    a->StartRoutine(a->Sleep("short", 0.15f, 0.25f));  // due at 0.25, then 0.55
+    Frames(2, 0.1f);  // frames 2, 3 (t = 0.3)
+    EXPECT_EQ(log, (std::vector<std::string>{"tick 2", "gone 3", "tick 3", "short 3"}));
+    log.clear();
+    b->StopRoutine(gone);  // ended while asleep
+    // Started after a sweep, and moved by the next one.
+    b->StartRoutine(b->Sleep("late", 0.25f, 0.0f));  // due at 0.55, then the next frame
+    Frames(2, 0.1f);  // frames 4, 5 (t = 0.5): nobody is due
+    EXPECT_TRUE(log.empty());
+    Frame(0.1f);  // frame 6, t = 0.6: four due together, in start order
+    EXPECT_EQ(log, (std::vector<std::string>{"long 6", "call 6", "short again 6", "late 6"}));
+    log.clear();
+    Frames(2, 0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"long again 7", "late again 7"}));
+    EXPECT_EQ(Routines::ActiveCount(), 0);
+}
 
 TEST_F(Routines_, EndOfFrameWaitsResumeAfterLateUpdateOncePerFrame) {
     std::vector<std::string> log;
