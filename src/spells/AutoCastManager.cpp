@@ -73,22 +73,11 @@ bool AutoCastManager::AutoCastSpell() {
     if (!m) return false;
     int candidates[SpellManager::ExpectedSlots];
     int count = 0;
-    // A slot's lock check also brings the spell manager's slot locks up to date; once that
-    // happened, empty or spent slots need no check.
-    bool locksCurrent = false;
     for (int i = 0; i < SpellManager::ExpectedSlots; ++i) {
         const SpellUIManager* slot = i < static_cast<int>(slotUIs.size()) ? slotUIs[static_cast<size_t>(i)].get() : nullptr;
+        if (slot && !slot->IsSlotUnlocked()) continue;
         const SpellInstance* e = m->equippedSpells[static_cast<size_t>(i)].get();
-        const bool charged = e && e->currentCharges > 0;
-        const bool sameBook = slot && slot->spellManager.get() == m;
-        if (slot && (charged || !locksCurrent || !sameBook)) {
-            const bool unlocked = slot->IsSlotUnlocked();
-            if (sameBook && !slot->IsSlotLockedByProgression() && slot->spellSlotIndex >= 0 &&
-                slot->spellSlotIndex < SpellManager::ExpectedSlots)
-                locksCurrent = true;
-            if (!unlocked) continue;
-        }
-        if (charged) candidates[count++] = i;
+        if (e && e->currentCharges > 0) candidates[count++] = i;
     }
     if (count == 0) return false;
     m->RequestSlotCast(candidates[engine::Random::Range(0, count)]);
