@@ -742,7 +742,14 @@ private:
     int stageTextWorld_ = -1;
     static engine::GameObject* PickUniform(const TemplateList& list);
     engine::GameObject* PlaceBoss(engine::GameObject* prefab, engine::Vector3 position);
-    static bool IsLiveNonBoss(const engine::GameObject* object);
+    // The enemy component beside each registered object, by position, for the
+    // count every frame asks; an entry whose object moved or whose component went
+    // is looked up again (components are only ever appended).
+    struct KeptMovement {
+        const engine::GameObject* object = nullptr;
+        engine::Ref<EnemyMovement> movement;
+    };
+    mutable std::vector<KeptMovement> aliveCountLookup_;
     // One death hook per registered enemy, by object id, in a sorted vector: a
     // warm field registers its enemies without a map node per spawn.
     class DeathHooks {

@@ -140,16 +140,22 @@ bool EnemySpawnerBody::HasRemainingAliveBosses() const {
     return false;
 }
 
-bool EnemySpawnerBody::IsLiveNonBoss(const GameObject* g) {
-    if (!g || !g->activeInHierarchy()) return false;
-    auto* e = g->GetComponent<EnemyMovement>();
-    return e && !e->isBoss && !e->isPortal && !e->isDead && e->isActiveAndEnabled();
-}
-
 int EnemySpawnerBody::CountAliveNonBossEnemies() const {
+    if (aliveCountLookup_.size() < currentEnemies.size()) aliveCountLookup_.resize(std::max<size_t>(currentEnemies.size(), 64));
     int n = 0;
-    for (auto& ref : currentEnemies)
-        if (IsLiveNonBoss(ref.get())) ++n;
+    for (size_t i = 0; i < currentEnemies.size(); ++i) {
+        // Live: active, not a boss or a portal, not dead, enabled.
+        const GameObject* g = currentEnemies[i].get();
+        if (!g || !g->activeInHierarchy()) continue;
+        KeptMovement& kept = aliveCountLookup_[i];
+        EnemyMovement* e = kept.movement.get();
+        if (kept.object != g || !e || e->IsDestroyed()) {
+            e = g->GetComponent<EnemyMovement>();
+            kept.object = g;
+            kept.movement = e;
+        }
+        if (e && !e->isBoss && !e->isPortal && !e->isDead && e->isActiveAndEnabled()) ++n;
+    }
     return n;
 }
 

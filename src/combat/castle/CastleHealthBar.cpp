@@ -40,14 +40,23 @@ void CastleHealthBar::ApplyFillColor(float ratio) {
 
 void CastleHealthBar::UpdateHealthBar() {
     if (!healthSlider || !trailingHealthSlider || !lifeManager || !(lifeManager->maxHealth > BigDouble::Zero)) return;
+    // Nobody sees the fills in the headless step (every regeneration tick lands
+    // here twice); only whether the shield bar is up is kept.
+    if (engine::Engine::headlessStep()) {
+        StopAllRoutines();
+        ShowShieldBar(lifeManager->currentShield > BigDouble::Zero);
+        return;
+    }
     const float ratio = GetHealthRatio();
     healthSlider->SetValueWithoutNotify(ratio);
     ApplyFillColor(ratio);
     StopAllRoutines();
-    // The trailing fill eases only for the eye: the headless step sets it at once.
-    if (engine::Engine::headlessStep()) trailingHealthSlider->SetValueWithoutNotify(ratio);
-    else if (isActiveAndEnabled()) StartRoutine(TrailTo(ratio));
+    if (isActiveAndEnabled()) StartRoutine(TrailTo(ratio));
     UpdateShieldBar(ratio);
+}
+
+void CastleHealthBar::ShowShieldBar(bool held) {
+    if (shieldSlider && shieldSlider->gameObject()->activeSelf() != held) shieldSlider->gameObject()->SetActive(held);
 }
 
 void CastleHealthBar::SnapToCurrentHealth() {
@@ -111,7 +120,7 @@ void CastleHealthBar::UpdateShieldBar(float healthRatio) {
     ConfigureShieldSlider();
     const bool held = lifeManager->currentShield > BigDouble::Zero;
     shieldSlider->SetValueWithoutNotify(held ? GetShieldEndRatio(healthRatio) : 0.0f);
-    if (shieldSlider->gameObject()->activeSelf() != held) shieldSlider->gameObject()->SetActive(held);
+    ShowShieldBar(held);
 }
 
 namespace {

@@ -49,6 +49,7 @@ public:
 
 private:
     void ApplyFillColor(float ratio);
+    void ShowShieldBar(bool held);
     void ConfigureShieldSlider();
     engine::Routine TrailTo(float target);
     engine::Subscription lifeSub_;

@@ -540,6 +540,14 @@ private:
         std::array<float, 12> shapes{};  // offsets and shape settings of both, the reach, a zero
     };
     static MeleeReachKey MeleeReachKeyOf(const engine::Collider2D& own, const engine::Collider2D& castle, float reach);
+    // The first collider of an object, found again only when the object changes or
+    // the kept one goes (components are only ever appended).
+    struct KeptCollider {
+        const engine::GameObject* object = nullptr;
+        engine::Ref<engine::Collider2D> collider;
+    };
+    static engine::Collider2D* FirstCollider(const engine::GameObject* object, KeptCollider& kept);
+    mutable KeptCollider ownCollider_, castleCollider_;
     mutable MeleeReachKey meleeReachKey_{};
     mutable bool meleeReachKnown_ = false;
     mutable bool meleeReachAnswer_ = false;

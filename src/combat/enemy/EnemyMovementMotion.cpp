@@ -209,8 +209,8 @@ void EnemyBody::MoveTowardsCastle() {
 bool EnemyBody::IsWithinMeleeDistance() const {
     if (isRanged || isDead) return false;
     if (isSpecialEnemy && ignoreCastleForGraceTime) return false;
-    auto* own = GetComponent<engine::Collider2D>();
-    engine::Collider2D* castle = castleTransform ? castleTransform->GetComponent<engine::Collider2D>() : nullptr;
+    engine::Collider2D* own = FirstCollider(gameObject(), ownCollider_);
+    engine::Collider2D* castle = FirstCollider(castleTransform.get(), castleCollider_);
     if (!own || !castle) return false;
     const MeleeReachKey key = MeleeReachKeyOf(*own, *castle, meleeExtraEngageRange);
     if (meleeReachKnown_ && std::memcmp(&key, &meleeReachKey_, sizeof key) == 0) return meleeReachAnswer_;
@@ -218,6 +218,15 @@ bool EnemyBody::IsWithinMeleeDistance() const {
     meleeReachKey_ = key;
     meleeReachKnown_ = true;
     return meleeReachAnswer_;
+}
+
+engine::Collider2D* EnemyBody::FirstCollider(const engine::GameObject* object, KeptCollider& kept) {
+    engine::Collider2D* c = kept.collider.get();
+    if (object && kept.object == object && c && !c->IsDestroyed()) return c;
+    c = object ? object->GetComponent<engine::Collider2D>() : nullptr;
+    kept.object = object;
+    kept.collider = c;
+    return c;
 }
 
 EnemyBody::MeleeReachKey EnemyBody::MeleeReachKeyOf(const engine::Collider2D& own, const engine::Collider2D& castle,

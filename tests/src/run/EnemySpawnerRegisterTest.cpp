@@ -31,6 +31,35 @@ TEST_F(Register, FullCapRefusesANormalSpawnAndCountsPressure) {
     EXPECT_EQ(spawner->overflowPressureStacks, 2);
 }
 
+// The count keeps each registered object's enemy component between frames; every
+// change of the register, of an enemy's flags or of its component must show at once.
+TEST_F(Register, TheLiveCountFollowsEveryChangeOfTheRegisterAndTheEnemies) {
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalA));
+    Frame(kDt);
+    auto body = [&](size_t i) { return spawner->currentEnemies[i]->GetComponent<EnemyBody>(); };
+    EXPECT_EQ(spawner->CountAliveNonBossEnemies(), 4);
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"a boss", [&] { body(1)->isBoss = true; }},
+        {"no longer a boss", [&] { body(1)->isBoss = false; }},
+        {"a portal", [&] { body(2)->isPortal = true; }},
+        {"dead", [&] { body(3)->isDead = true; }},
+        {"the first leaves the register", [&] { spawner->RemoveEnemyWithoutKill(spawner->currentEnemies[0].get()); }},
+        {"no longer a portal", [&] { body(1)->isPortal = false; }},
+        {"switched off", [&] { spawner->currentEnemies[0]->SetActive(false); }},
+        {"back on", [&] { spawner->currentEnemies[0]->SetActive(true); }},
+        {"component off", [&] { body(1)->SetEnabled(false); }},
+        {"its component destroyed", [&] { engine::DestroyImmediate(body(0)); }},
+        {"a new spawn", [&] { ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalA)); }},
+    };
+    const int expected[] = {3, 4, 3, 2, 1, 2, 1, 2, 1, 0, 1};
+    static_assert(std::size(expected) == std::size(steps));
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].first);
+        steps[i].second();
+        EXPECT_EQ(spawner->CountAliveNonBossEnemies(), expected[i]);
+    }
+}
+
 TEST_F(Register, DuringABossFightOnlyTheCapFirstSpawnsCountPressure) {
     FillCap();
     spawner->bossTimerActive = true;

@@ -80,19 +80,27 @@ TEST_F(CastleBar, TrailingSliderFollowsAndASnapSetsBoth) {
     EXPECT_FLOAT_EQ(trailing->value(), 0.8f);
 }
 
-// Nothing is drawn in the headless step: the trailing fill stands where it would end,
-// even when a window's trail was under way.
-TEST_F(CastleBar, TheHeadlessStepSetsTheTrailingSliderAtOnce) {
+// Nothing is drawn in the headless step: the fills are left alone, but the shield
+// bar still comes and goes, and a drawn frame shows the castle as it is again.
+TEST_F(CastleBar, TheHeadlessStepKeepsOnlyTheShieldBarUpToDate) {
     life->DeductLife(500, nullptr);
     Frames(10);
     ASSERT_GT(trailing->value(), 0.5f);
     engine::Engine::SetHeadlessStep(true);
+    life->ApplyShield(200, false);
+    EXPECT_TRUE(shield->gameObject()->activeSelf());
     life->DeductLife(100, nullptr);
-    EXPECT_FLOAT_EQ(health->value(), 0.4f);
-    EXPECT_FLOAT_EQ(trailing->value(), 0.4f);
     Frames(10);
-    EXPECT_FLOAT_EQ(trailing->value(), 0.4f);
+    life->ClearShield(true);
+    EXPECT_FALSE(shield->gameObject()->activeSelf());
     engine::Engine::SetHeadlessStep(false);
+    life->DeductLife(100, nullptr);
+    const float ratio = static_cast<float>((life->currentHealth / life->maxHealth).ToDouble());
+    ASSERT_LT(ratio, 0.5f);
+    EXPECT_FLOAT_EQ(health->value(), ratio);
+    EXPECT_EQ(bar->fillImage->color, CastleHealthBar::ColorForRatio(ratio));
+    Frames(200);
+    EXPECT_FLOAT_EQ(trailing->value(), ratio);
 }
 
 TEST_F(CastleBar, AHealAfterAHitTrailsFromWhereTheTrailingSliderIs) {

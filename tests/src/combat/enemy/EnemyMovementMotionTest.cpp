@@ -209,6 +209,9 @@ TEST_F(EnemyMotion, MeleeReachFollowsEveryChangeOfEitherShape) {
     auto* wall = castleObject->GetComponent<engine::BoxCollider2D>();
     ASSERT_TRUE(own && wall);
     ASSERT_EQ(e->transform().parent(), &worldRoot->transform());
+    engine::GameObject* farCastle = engine::GameObject::Create("FarCastle");
+    farCastle->transform().SetPosition({-10, 0, 0});
+    farCastle->AddComponent<engine::BoxCollider2D>()->size = {1, 6};
     engine::GameObject* holder = engine::GameObject::Create("Holder");
     castleObject->transform().SetParent(&holder->transform(), true);
     struct Case {
@@ -229,6 +232,14 @@ TEST_F(EnemyMotion, MeleeReachFollowsEveryChangeOfEitherShape) {
          [&] { holder->transform().SetPosition({0, 0, 0}); }},
         {"wall size", [&] { wall->size.x /= 4; }, [&] { wall->size.x *= 4; }},
         {"wall offset", [&] { wall->offset = {-1, 0}; }, [&] { wall->offset = {}; }},
+        {"another castle", [&] { e->castleTransform = farCastle; }, [&] { e->castleTransform = castleObject; }},
+        {"the wall's collider replaced",
+         [&] {
+             engine::DestroyImmediate(wall);
+             wall = castleObject->AddComponent<engine::BoxCollider2D>();
+             wall->size = {0.5f, 6};
+         },
+         [&] { wall->size = {1, 6}; }},
     };
     e->meleeExtraEngageRange = 0.07f;
     e->transform().SetPosition({-2.25f, 0, 0});  // 0.05 from the wall
@@ -236,7 +247,7 @@ TEST_F(EnemyMotion, MeleeReachFollowsEveryChangeOfEitherShape) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(e->IsWithinMeleeDistance());
         c.change();
-        EXPECT_FALSE(own->IsWithin(*wall, e->meleeExtraEngageRange));
+        EXPECT_FALSE(own->IsWithin(*e->castleTransform->GetComponent<engine::Collider2D>(), e->meleeExtraEngageRange));
         EXPECT_FALSE(e->IsWithinMeleeDistance());
         c.undo();
         EXPECT_TRUE(e->IsWithinMeleeDistance());
