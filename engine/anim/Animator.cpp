@@ -225,6 +225,7 @@ void Animator::Rebind() {
     }
     state_ = controller_->defaultState();
     Link();
+    ++valuesStamp_;
     const auto& parameters = controller_->parameters();
     values_.assign(parameters.size(), 0.0f);
     // A repeated name keeps one value: the last default given for it.
@@ -240,6 +241,8 @@ void Animator::Link() {
     linkedEdits_ = AnimatorTransition::Edits();
     const AnimatorController::State* s = controller_->FindState(state_);
     stateIndex_ = s ? static_cast<int>(s - controller_->states().data()) : -1;
+    current_ = s;
+    quiet_ = false;
     if (values_.size() < controller_->parameters().size()) values_.resize(controller_->parameters().size(), 0.0f);
 }
 
@@ -257,7 +260,7 @@ float* Animator::Param(std::string_view n, AnimatorParameterType type, const cha
 int Animator::ParameterId(std::string_view n) const { return controller_ ? controller_->ParameterIndex(n) : -1; }
 
 void Animator::SetBool(std::string_view n, bool v) {
-    if (float* p = Param(n, AnimatorParameterType::Bool, "bool")) *p = v ? 1.0f : 0.0f;
+    if (float* p = Param(n, AnimatorParameterType::Bool, "bool")) Write(p, v ? 1.0f : 0.0f);
 }
 bool Animator::GetBool(std::string_view n) const { return GetBool(ParameterId(n)); }
 bool Animator::GetBool(int id) const {
@@ -271,26 +274,25 @@ void Animator::SetBool(int id, bool v) {
         return;
     }
     Sync();
-    values_[static_cast<size_t>(id)] = v ? 1.0f : 0.0f;
+    Write(&values_[static_cast<size_t>(id)], v ? 1.0f : 0.0f);
 }
 void Animator::SetFloat(std::string_view n, float v) {
-    if (float* p = Param(n, AnimatorParameterType::Float, "float")) *p = v;
+    if (float* p = Param(n, AnimatorParameterType::Float, "float")) Write(p, v);
 }
 float Animator::GetFloat(std::string_view n) const {
     const int id = ParameterId(n);
     return id >= 0 && static_cast<size_t>(id) < values_.size() ? values_[static_cast<size_t>(id)] : 0.0f;
 }
 void Animator::SetTrigger(std::string_view n) {
-    if (float* p = Param(n, AnimatorParameterType::Trigger, "trigger")) *p = 1;
+    if (float* p = Param(n, AnimatorParameterType::Trigger, "trigger")) Write(p, 1);
 }
 void Animator::ResetTrigger(std::string_view n) {
-    if (float* p = Param(n, AnimatorParameterType::Trigger, "trigger")) *p = 0;
+    if (float* p = Param(n, AnimatorParameterType::Trigger, "trigger")) Write(p, 0);
 }
 
 const AnimatorController::State* Animator::Current() const {
     if (!controller_) return nullptr;
-    if (!Linked()) return controller_->FindState(state_);
-    return stateIndex_ >= 0 ? &controller_->states()[static_cast<size_t>(stateIndex_)] : nullptr;
+    return Linked() ? current_ : controller_->FindState(state_);
 }
 
 float Animator::ClipLength() const {
@@ -307,7 +309,8 @@ int Animator::loopCount() const {
 }
 
 void Animator::Enter(int state, float normalizedTime) {
-    state_ = controller_->states()[static_cast<size_t>(state)].name;
+    current_ = &controller_->states()[static_cast<size_t>(state)];
+    state_ = current_->name;
     stateIndex_ = state;
     stateTime_ = std::max(0.0f, normalizedTime) * ClipLength();
     freshState_ = true;
@@ -318,6 +321,7 @@ void Animator::EnterNamed(const std::string& state) {
     state_ = state;
     const AnimatorController::State* s = controller_->FindState(state_);
     stateIndex_ = s ? static_cast<int>(s - controller_->states().data()) : -1;
+    current_ = s;
     stateTime_ = 0;
     freshState_ = true;
     ++serial_;
@@ -339,6 +343,7 @@ void Animator::Play(std::string_view state, float normalizedTime) {
 
 bool Animator::TakeTransition(bool exitTimeOnly) {
     Sync();
+    if (quiet_ && quietSerial_ == serial_ && quietStamp_ == valuesStamp_) return false;
     const Layout& k = *layout_;
     const int here = stateIndex_ >= 0 ? stateIndex_ : -3;
     const Layout::StateLinks* own =
@@ -381,10 +386,18 @@ bool Animator::TakeTransition(bool exitTimeOnly) {
     if (!taken && own)
         for (uint32_t i = own->begin; i < own->end && !taken; ++i)
             if (check(k.links[i])) taken = &k.links[i];
-    if (!taken) return false;
+    if (!taken) {
+        // Nothing here waits for a time: the same answer until the inputs move.
+        if (!exitTimeOnly && !k.anyExitTimed && !(own && own->exitTimed)) {
+            quiet_ = true;
+            quietSerial_ = serial_;
+            quietStamp_ = valuesStamp_;
+        }
+        return false;
+    }
     const Layout::Condition* c = k.conditions.data() + taken->firstCondition;
     for (uint32_t n = 0; n < taken->conditionCount; ++n, ++c)
-        if (c->mode == AnimatorCondition::Mode::Trigger && c->param >= 0) values_[static_cast<size_t>(c->param)] = 0;
+        if (c->mode == AnimatorCondition::Mode::Trigger && c->param >= 0) Write(&values_[static_cast<size_t>(c->param)], 0);
     if (taken->to < 0) {
         WarnOnce("Animator: transition to unknown state '" + taken->transition->to + "' in " + controller_->name);
         return false;

@@ -260,6 +260,10 @@ private:
         if (!Linked()) Link();
     }
     void Link();
+    void Write(float* slot, float value) {
+        if (*slot != value) ++valuesStamp_;
+        *slot = value;
+    }
     SpriteRenderer* Renderer() const;
 
     std::shared_ptr<const AnimatorController> controller_;
@@ -269,6 +273,13 @@ private:
     const AnimatorController* linkedTo_ = nullptr;
     uint64_t linkedEdits_ = 0;
     int stateIndex_ = -1;  // of state_ in the controller, while linked
+    const AnimatorController::State* current_ = nullptr;  // that state, while linked
+    // A look at the transitions that found none holds until the state, a parameter or
+    // the layout changes, where no transition waits for an exit time.
+    uint32_t valuesStamp_ = 0;
+    uint32_t quietStamp_ = 0;
+    uint64_t quietSerial_ = 0;
+    bool quiet_ = false;
     // The object's first sprite renderer, good while its component list holds still.
     mutable SpriteRenderer* renderer_ = nullptr;
     mutable size_t rendererCount_ = SIZE_MAX;

@@ -406,6 +406,8 @@ TEST_F(AnimatorTest, ParameterIdsReadAndSetWhatTheNamesDo) {
     EXPECT_FALSE(a->GetBool(-1));
     EXPECT_FALSE(a->GetBool(99));
 
+    Frames(3);  // settled: nothing to take while nothing changes
+    EXPECT_EQ(a->currentStateName(), "Idle");
     a->SetBool(attacking, true);
     EXPECT_TRUE(a->GetBool("isAttacking"));
     Frame();
