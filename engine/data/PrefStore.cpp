@@ -167,20 +167,19 @@ bool PrefStore::OpenFile(const std::string& path, bool& corrupt) {
         if (type == kStoredInt && storage == SQLITE_INTEGER) {
             const sqlite3_int64 v = sqlite3_column_int64(select, 2);
             if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
-                values_.emplace(std::move(key), Slot{Value(std::in_place_type<int>, static_cast<int>(v))});
+                Add(std::move(key), Value(std::in_place_type<int>, static_cast<int>(v)));
                 continue;
             }
         } else if (type == kStoredFloat && (storage == SQLITE_FLOAT || storage == SQLITE_NULL)) {
             // SQLite stores a NaN as NULL.
             const float v = storage == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
                                                    : static_cast<float>(sqlite3_column_double(select, 2));
-            values_.emplace(std::move(key), Slot{Value(std::in_place_type<float>, v)});
+            Add(std::move(key), Value(std::in_place_type<float>, v));
             continue;
         } else if (type == kStoredString && storage == SQLITE_TEXT) {
-            values_.emplace(std::move(key),
-                            Slot{Value(std::in_place_type<std::string>,
-                                       std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)),
-                                                   static_cast<size_t>(sqlite3_column_bytes(select, 2))))});
+            Add(std::move(key), Value(std::in_place_type<std::string>,
+                                      std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)),
+                                                  static_cast<size_t>(sqlite3_column_bytes(select, 2)))));
             continue;
         }
         ++unreadRows_;
@@ -189,7 +188,7 @@ bool PrefStore::OpenFile(const std::string& path, bool& corrupt) {
     if (rc != SQLITE_DONE) detail = sqlite3_errmsg(db_);
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) {
-        values_.clear();
+        EraseAll();
         unreadRows_ = 0;
         return fail(rc);
     }
@@ -234,7 +233,7 @@ void PrefStore::Close() {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
-    values_.clear();
+    EraseAll();
     dirty_.clear();
     deleted_.clear();
     clearAll_ = false;
@@ -243,21 +242,21 @@ void PrefStore::Close() {
 }
 
 int PrefStore::GetInt(std::string_view key, int defaultValue) const {
-    auto it = values_.find(key);
+    auto it = Find(key);
     if (it == values_.end()) return defaultValue;
     const int* v = std::get_if<int>(&it->second.value);
     return v ? *v : defaultValue;
 }
 
 float PrefStore::GetFloat(std::string_view key, float defaultValue) const {
-    auto it = values_.find(key);
+    auto it = Find(key);
     if (it == values_.end()) return defaultValue;
     const float* v = std::get_if<float>(&it->second.value);
     return v ? *v : defaultValue;
 }
 
 std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    auto it = values_.find(key);
+    auto it = Find(key);
     if (it != values_.end()) {
         if (const std::string* v = std::get_if<std::string>(&it->second.value)) return *v;
     }
@@ -271,7 +270,7 @@ void PrefStore::SetFloat(std::string_view key, float value) { Set(key, Value(std
 void PrefStore::SetString(std::string_view key, std::string_view value) {
     // Texts saved again and again (gold, indexes) are compared and overwritten in
     // place, so a save of a long text allocates only when it outgrows its slot.
-    if (auto it = values_.find(key); it != values_.end())
+    if (auto it = Find(key); it != values_.end())
         if (auto* text = std::get_if<std::string>(&it->second.value)) {
             if (*text == value) return;
             text->assign(value);
@@ -285,13 +284,39 @@ void PrefStore::SetString(std::string_view key, std::string_view value) {
     Set(key, Value(std::in_place_type<std::string>, value));
 }
 
+PrefStore::Map::iterator PrefStore::Find(std::string_view key) {
+    const auto at = index_.find(key);
+    return at == index_.end() ? values_.end() : at->second;
+}
+
+PrefStore::Map::const_iterator PrefStore::Find(std::string_view key) const {
+    const auto at = index_.find(key);
+    return at == index_.end() ? values_.end() : Map::const_iterator(at->second);
+}
+
+PrefStore::Map::iterator PrefStore::Add(std::string key, Value value) {
+    const auto [it, added] = values_.emplace(std::move(key), Slot{std::move(value)});
+    if (added) index_.emplace(std::string_view(it->first), it);
+    return it;
+}
+
+void PrefStore::Erase(Map::iterator it) {
+    index_.erase(std::string_view(it->first));
+    values_.erase(it);
+}
+
+void PrefStore::EraseAll() {
+    index_.clear();
+    values_.clear();
+}
+
 void PrefStore::Set(std::string_view key, Value value) {
-    auto it = values_.find(key);
+    auto it = Find(key);
     if (it != values_.end()) {
         if (SameValue(it->second.value, value)) return;  // nothing to write
         it->second.value = std::move(value);
     } else {
-        it = values_.emplace(std::string(key), Slot{std::move(value)}).first;
+        it = Add(std::string(key), std::move(value));
     }
     Changed();
     if (!it->second.dirty) {
@@ -302,10 +327,10 @@ void PrefStore::Set(std::string_view key, Value value) {
         if (auto d = deleted_.find(key); d != deleted_.end()) deleted_.erase(d);
 }
 
-bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PrefStore::HasKey(std::string_view key) const { return index_.find(key) != index_.end(); }
 
 PrefType PrefStore::TypeOf(std::string_view key) const {
-    auto it = values_.find(key);
+    auto it = Find(key);
     if (it == values_.end()) return PrefType::None;
     switch (it->second.value.index()) {
         case 0: return PrefType::Int;
@@ -315,17 +340,17 @@ PrefType PrefStore::TypeOf(std::string_view key) const {
 }
 
 void PrefStore::DeleteKey(std::string_view key) {
-    auto it = values_.find(key);
+    auto it = Find(key);
     if (it == values_.end()) return;
     if (it->second.dirty) std::erase(dirty_, it);
     deleted_.insert(it->first);
-    values_.erase(it);
+    Erase(it);
     Changed();
 }
 
 void PrefStore::DeleteAll() {
     Changed();
-    values_.clear();
+    EraseAll();
     dirty_.clear();
     deleted_.clear();
     clearAll_ = true;

@@ -25,6 +25,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -110,12 +111,26 @@ private:
     };
     using Map = std::map<std::string, Slot, std::less<>>;
 
+    // Every entry by its key, hashed: game code asks for keys many times a frame, and the
+    // ordered map (kept for the sorted walks) costs a dozen text compares a lookup.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    using Index = std::unordered_map<std::string_view, Map::iterator, KeyHash, std::equal_to<>>;
+
+    Map::iterator Find(std::string_view key);
+    Map::const_iterator Find(std::string_view key) const;
+    Map::iterator Add(std::string key, Value value);
+    void Erase(Map::iterator it);
+    void EraseAll();
     void Set(std::string_view key, Value value);
     bool WriteRows(sqlite3_stmt* statement, const Map::iterator* rows, size_t count);
     bool OpenFile(const std::string& path, bool& corrupt);
     void MoveAside(const std::string& path);
 
     Map values_;
+    Index index_;  // keys view the map's own
     // Changed entries in the order they first changed; a flush writes them in key order.
     std::vector<Map::iterator> dirty_;
     std::vector<Map::iterator> flushOrder_;

@@ -88,6 +88,32 @@ TEST(PrefStore, HasDeleteDeleteAllAndSortedKeys) {
     EXPECT_FALSE(store.HasPendingChanges());
 }
 
+// Lookups go through a hashed index beside the sorted entries: it must follow every way
+// a key arrives or leaves, or a read would reach a freed entry (the sanitizers see it).
+TEST_F(PrefStoreFileTest, LookupsFollowEveryWayAKeyArrivesOrLeaves) {
+    PrefStore store;
+    ASSERT_TRUE(store.Open(Path()));
+    for (int i = 0; i < 50; ++i) store.SetInt("n" + std::to_string(i), i);
+    ASSERT_TRUE(store.Flush());
+    store.DeleteKey("n7");
+    EXPECT_FALSE(store.HasKey("n7"));
+    store.SetString("n7", "back");  // the same key again, another type
+    EXPECT_EQ(store.GetString("n7"), "back");
+    EXPECT_EQ(store.GetInt("n7", -1), -1);
+    ASSERT_TRUE(store.Flush());
+
+    ASSERT_TRUE(store.Open(Path()));  // reopening replaces every entry with the file's
+    EXPECT_EQ(store.TypeOf("n7"), PrefType::String);
+    EXPECT_EQ(store.GetInt("n49"), 49);
+    store.DeleteAll();
+    for (const char* key : {"n0", "n7", "n49"}) EXPECT_FALSE(store.HasKey(key)) << key;
+    store.SetFloat("n0", 0.5f);
+    EXPECT_EQ(store.GetFloat("n0"), 0.5f);
+    store.Close();
+    EXPECT_FALSE(store.HasKey("n0"));
+    EXPECT_EQ(store.GetInt("n49", -1), -1);
+}
+
 // Readers keep values while the stamp stands: every change must move it, a rewrite of
 // the same value need not.
 TEST(PrefStore, TheChangeStampMovesWithEveryChangeOfAValue) {
