@@ -473,6 +473,22 @@ TEST(PrefStore, DefaultInstanceIsReplaceable) {
     EXPECT_FALSE(PrefStore::Default().IsOpen());
 }
 
+// Reads `wanted` numbers the child reports, kills it a moment later, and returns the last
+// number it reported before it died (`none` if it reported nothing).
+int KillAfterReports(pid_t child, int readFd, int wanted, unsigned sleepUs, int none, int& status) {
+    int reported = none;
+    for (int n = 0; n < wanted; ++n) {
+        if (read(readFd, &reported, sizeof reported) != sizeof reported) break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(sleepUs));
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    int more;
+    while (read(readFd, &more, sizeof more) == sizeof more) reported = more;
+    close(readFd);
+    return reported;
+}
+
 // A child writes and flushes in a loop and is killed with SIGKILL at a random moment,
 // sometimes in the middle of a flush. Each reopen must find a readable file holding the
 // last reported flush (or the one in flight), with every key of that flush agreeing.
@@ -507,18 +523,9 @@ TEST_F(PrefStoreFileTest, SigkillNeverCorruptsAndLosesOnlyUnflushedWrites) {
                 }
             }
             close(pipeFds[1]);
-            const int wanted = 30 + static_cast<int>(rng() % 50);
-            int reported = lastCounter;
-            for (int n = 0; n < wanted; ++n) {
-                if (read(pipeFds[0], &reported, sizeof reported) != sizeof reported) break;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
-            kill(child, SIGKILL);
             int status = 0;
-            waitpid(child, &status, 0);
-            int more;
-            while (read(pipeFds[0], &more, sizeof more) == sizeof more) reported = more;
-            close(pipeFds[0]);
+            const int reported = KillAfterReports(child, pipeFds[0], 30 + static_cast<int>(rng() % 50),
+                                                  rng() % 3000, lastCounter, status);
             ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
             ASSERT_GT(reported, lastCounter);
 
@@ -674,18 +681,9 @@ TEST_F(PrefStoreFileTest, SigkillLosesAtMostTheLastSecondOfCoalescedSaves) {
             }
         }
         close(pipeFds[1]);
-        const int wanted = 40 + static_cast<int>(rng() % 60);
-        int reported = 0;
-        for (int n = 0; n < wanted; ++n) {
-            if (read(pipeFds[0], &reported, sizeof reported) != sizeof reported) break;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 2000));
-        kill(child, SIGKILL);
         int status = 0;
-        waitpid(child, &status, 0);
-        int more;
-        while (read(pipeFds[0], &more, sizeof more) == sizeof more) reported = more;
-        close(pipeFds[0]);
+        const int reported =
+            KillAfterReports(child, pipeFds[0], 40 + static_cast<int>(rng() % 60), rng() % 2000, 0, status);
         ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
 
         PrefStore store;
