@@ -9,7 +9,7 @@
 
 #include "AllocationCounter.h"
 #include "HeadlessRun.h"
-#include "economy/MilestoneManager.h"
+#include "rewards/MilestoneManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

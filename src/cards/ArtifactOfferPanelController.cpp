@@ -7,7 +7,7 @@
 
 #include "app/save/SaveSlotManager.h"
 #include "cards/SoulArmoryManager.h"
-#include "economy/offline/OfflineEarningsManager.h"
+#include "rewards/offline/OfflineEarningsManager.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"

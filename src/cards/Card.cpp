@@ -9,7 +9,7 @@
 #include "cards/CardHooks.h"
 #include "cards/StatRollConfig.h"
 #include "engine/core/Random.h"
-#include "flask/LegendaryPrefixDatabase.h"
+#include "cards/LegendaryPrefixDatabase.h"
 #include "spells/SpellManager.h"
 #include "state/RunView.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "flask/LegendaryPrefix.h"
+#include "cards/LegendaryPrefix.h"
 
 class Item;
 

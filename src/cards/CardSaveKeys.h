@@ -22,6 +22,9 @@ inline constexpr SaveKey<int> EternalAutoActivateCards{"EternalAutoActivateCards
 inline constexpr SaveKey<std::string_view> SoulArmorySharedArtifacts{"SoulArmorySharedArtifacts", "",
                                                                       SaveScope::Global};
 inline constexpr SaveKey<int> SoulArmoryFreeArtifactClamp{"SoulArmoryFreeArtifactClamp_v1", 0, SaveScope::Global};
+// The legendary codex, shared by both save slots:
+// {"progressList":[{"prefix":7,"level":3,"currentXp":1},...]} (its table is in LegendaryCodexManager.cpp).
+inline constexpr SaveKey<std::string_view> LegendaryCodexProgress{"LegendaryCodexProgress", "", SaveScope::Global};
 // The spell and card loadouts move together; held at 1.
 inline constexpr SaveKey<int> LoadoutLinkEnabled{"LoadoutLinkEnabled", 1, SaveScope::Global};
 

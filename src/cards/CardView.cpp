@@ -22,7 +22,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
-#include "flask/LegendaryPrefixDatabase.h"
+#include "cards/LegendaryPrefixDatabase.h"
 #include "spells/SpellExtensions.h"
 #include "spells/SpellManager.h"
 #include "state/RunView.h"

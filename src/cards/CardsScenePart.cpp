@@ -12,7 +12,7 @@
 #include "cards/FilterUIController.h"
 #include "cards/HoldToLvlUpButton.h"
 #include "cards/LoadoutLinker.h"
-#include "economy/MilestoneManager.h"
+#include "rewards/MilestoneManager.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/GameObject.h"

@@ -6,7 +6,7 @@
 
 #include "cards/SoulCardTypes.h"
 #include "engine/data/BigDouble.h"
-#include "flask/LegendaryPrefix.h"
+#include "cards/LegendaryPrefix.h"
 
 struct AppliedLegendaryAffix {
     LegendaryPrefix prefix = LegendaryPrefix::None;  // None entries are ignored when applied

@@ -24,7 +24,7 @@
 #include "engine/data/JsonRecord.h"
 #include "engine/data/WallClock.h"
 #include "engine/ui/Button.h"
-#include "flask/LegendaryCodexManager.h"
+#include "cards/LegendaryCodexManager.h"
 
 using engine::BigDouble;
 using ItemRef = SoulArmoryManager::ItemRef;

@@ -7,7 +7,7 @@
 #include "cards/Card.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManager.h"
-#include "economy/MilestoneManager.h"
+#include "rewards/MilestoneManager.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"

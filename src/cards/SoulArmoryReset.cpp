@@ -8,7 +8,7 @@
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonRecord.h"
-#include "flask/LegendaryCodexManager.h"
+#include "cards/LegendaryCodexManager.h"
 
 using engine::BigDouble;
 using ItemRef = SoulArmoryManager::ItemRef;

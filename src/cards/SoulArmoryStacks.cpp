@@ -13,7 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/JsonRecord.h"
 #include "engine/data/PrefStore.h"
-#include "flask/LegendaryCodexManager.h"
+#include "cards/LegendaryCodexManager.h"
 
 using ItemRef = SoulArmoryManager::ItemRef;
 

@@ -8,7 +8,7 @@
 #include "app/time/NetworkTimeHelper.h"
 #include "app/time/TrustedTime.h"
 #include "economy/EconomySaveKeys.h"
-#include "economy/wheel/DailySpinWheel.h"
+#include "rewards/wheel/DailySpinWheel.h"
 #include "state/RunView.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"

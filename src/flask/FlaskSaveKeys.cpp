@@ -3,7 +3,7 @@
 namespace {
 using namespace FlaskSaveKeys;
 const MyGame::SaveTable<> saves(
-    "Flask", {LegendaryCodexProgress, LegendaryOrbSaveDataNormal, LegendaryOrbSaveDataEternal,
+    "Flask", {LegendaryOrbSaveDataNormal, LegendaryOrbSaveDataEternal,
               LegendaryOrbSaveDataLegacy, OrbsResetVersionNormal, OrbsResetVersionEternal, OrbsResetVersionLegacy,
               TotalSouls, NormalTotalSoulsBeforeEternal, PlayerLevel, SpawnCounterThisLevel,
               HasAscendedOnce, LegendaryPityBonusPercent, Buffs[0].level, Buffs[0].timeLeft, Buffs[0].charges,

@@ -1,5 +1,5 @@
 #pragma once
-// Every save-store key the soul flask, its soul bank, its buffs and its legendary effects
+// Every save-store key the soul flask, its soul bank, its buffs and its legendary orbs
 // write (the table is in FlaskSaveKeys.cpp).
 #include <string_view>
 
@@ -9,9 +9,6 @@ namespace FlaskSaveKeys {
 
 using MyGame::SaveKey;
 using MyGame::SaveScope;
-
-// The codex, shared by both save slots: {"progressList":[{"prefix":7,"level":3,"currentXp":1},...]}.
-inline constexpr SaveKey<std::string_view> LegendaryCodexProgress{"LegendaryCodexProgress", "", SaveScope::Global};
 
 // Orb loadouts, one record per save slot under a global key; the older key is read for the
 // normal slot only. The reset markers: the one-time unequip-all version applied per slot.

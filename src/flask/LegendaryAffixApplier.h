@@ -2,7 +2,7 @@
 // Switches one legendary prefix's effect on or off with a value, on whatever archer,
 // spell manager and spawner are alive. Wearers (cards, orbs) call it in pairs with the
 // same value; nothing is remembered for a target that is not there.
-#include "flask/LegendaryPrefix.h"
+#include "cards/LegendaryPrefix.h"
 
 class LegendaryAffixApplier {
 public:

@@ -10,9 +10,9 @@
 #include "engine/anim/Tween.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/data/TextFormat.h"
-#include "flask/LegendaryCodexManager.h"
+#include "cards/LegendaryCodexManager.h"
 #include "flask/LegendaryOrbWidgets.h"
-#include "flask/LegendaryPrefixDatabase.h"
+#include "cards/LegendaryPrefixDatabase.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "flask/LegendaryPrefix.h"
+#include "cards/LegendaryPrefix.h"
 
 struct LegendaryPrefixData;
 struct LegendaryPrefixProgress;

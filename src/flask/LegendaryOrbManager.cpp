@@ -10,8 +10,8 @@
 #include "engine/core/Log.h"
 #include "flask/FlaskSaveKeys.h"
 #include "flask/LegendaryAffixApplier.h"
-#include "flask/LegendaryCodexManager.h"
-#include "flask/LegendaryPrefixDatabase.h"
+#include "cards/LegendaryCodexManager.h"
+#include "cards/LegendaryPrefixDatabase.h"
 
 namespace {
 

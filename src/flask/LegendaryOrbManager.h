@@ -12,7 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/data/JsonRecord.h"
-#include "flask/LegendaryPrefix.h"
+#include "cards/LegendaryPrefix.h"
 
 struct OrbLoadoutData {
     std::vector<int> equippedOrbsList;

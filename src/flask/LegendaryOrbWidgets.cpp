@@ -13,9 +13,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "eternal/PrestigeManager.h"
-#include "flask/LegendaryCodexManager.h"
+#include "cards/LegendaryCodexManager.h"
 #include "flask/LegendaryOrbManager.h"
-#include "flask/LegendaryPrefixDatabase.h"
+#include "cards/LegendaryPrefixDatabase.h"
 #include "services/StoreReviewPromptController.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "flask/LegendaryPrefix.h"
+#include "cards/LegendaryPrefix.h"
 
 struct LegendaryPrefixData;
 class LegendaryOrbSelectionPanel;

@@ -8,7 +8,7 @@
 
 #include "app/boot/SingletonBehaviour.h"
 #include "app/save/SaveTable.h"
-#include "economy/ranks/RankManager.h"
+#include "rewards/ranks/RankManager.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 

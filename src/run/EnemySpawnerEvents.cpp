@@ -12,7 +12,7 @@
 #include "combat/archer/TargetManager.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyMovement.h"
-#include "economy/EventManager.h"
+#include "rewards/EventManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"

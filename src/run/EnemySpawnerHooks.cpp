@@ -9,7 +9,7 @@
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/core/GameObject.h"
-#include "economy/MilestoneManager.h"
+#include "rewards/MilestoneManager.h"
 #include "eternal/EternalRunModifierService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"

@@ -7,7 +7,7 @@
 #include "app/data/DataFile.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "combat/enemy/EnemyCatalog.h"
-#include "economy/MilestoneManager.h"
+#include "rewards/MilestoneManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Light2D.h"
 #include "engine/render/SpriteRenderer.h"

@@ -11,7 +11,7 @@
 #include "engine/math/Mathf.h"
 #include "eternal/EternalRunModifierService.h"
 #include "eternal/EternalStatsManager.h"
-#include "flask/LegendaryCodexManager.h"
+#include "cards/LegendaryCodexManager.h"
 #include "progression/SkillTreeManager.h"
 
 using engine::BigDouble;

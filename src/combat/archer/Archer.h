@@ -15,7 +15,7 @@
 #include "engine/data/BigDouble.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
-#include "flask/LegendaryPrefix.h"
+#include "cards/LegendaryPrefix.h"
 #include "state/CardStatsTarget.h"
 #include "state/SkillEffectTarget.h"
 #include "state/EquipmentStatsTarget.h"

@@ -10,7 +10,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/ui/Label.h"
 #include "eternal/EternalRunModifierService.h"
-#include "flask/LegendaryCodexManager.h"
+#include "cards/LegendaryCodexManager.h"
 #include "state/RunRequests.h"
 #include "spells/SpellManager.h"
 

@@ -19,7 +19,7 @@
 #include "economy/EssenceText.h"
 #include "economy/FloatingDragonEssenceText.h"
 #include "economy/GoldManager.h"
-#include "economy/LootBoxManager.h"
+#include "rewards/LootBoxManager.h"
 #include "engine/anim/Tween.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/core/Camera.h"

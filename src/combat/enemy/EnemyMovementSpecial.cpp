@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "combat/enemy/EnemyBody.h"
-#include "economy/LootBoxManager.h"
+#include "rewards/LootBoxManager.h"
 #include "engine/anim/Tween.h"
 #include "engine/anim/Tweens.h"
 #include "engine/core/GameObject.h"

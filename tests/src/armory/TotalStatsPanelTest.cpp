@@ -8,7 +8,7 @@
 #include "app/format/NumberFormatter.h"
 #include "armory/PlayerStats.h"
 #include "cards/SoulArmoryManager.h"
-#include "flask/LegendaryPrefixDatabase.h"
+#include "cards/LegendaryPrefixDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"

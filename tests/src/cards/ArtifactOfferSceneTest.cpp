@@ -8,7 +8,7 @@
 #include "cards/ArtifactOfferPanelController.h"
 #include "cards/Card.h"
 #include "cards/SoulArmoryManager.h"
-#include "economy/offline/OfflineEarningsManager.h"
+#include "rewards/offline/OfflineEarningsManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/data/PrefStore.h"

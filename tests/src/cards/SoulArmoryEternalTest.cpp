@@ -20,7 +20,7 @@
 #include "engine/core/Startup.h"
 #include "engine/data/JsonRecord.h"
 #include "engine/data/PrefStore.h"
-#include "flask/LegendaryCodexManager.h"
+#include "cards/LegendaryCodexManager.h"
 #include "flask/SoulBank.h"
 #include "support/EngineFixture.h"
 

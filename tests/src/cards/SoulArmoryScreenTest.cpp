@@ -16,7 +16,7 @@
 #include "app/ui/ConfirmationPanel.h"
 #include "combat/archer/Archer.h"
 #include "economy/GoldManager.h"
-#include "economy/MilestoneManager.h"
+#include "rewards/MilestoneManager.h"
 #include "engine/core/Time.h"
 #include "engine/ui/EventHandlers.h"
 #include "eternal/EternalStatsManager.h"

@@ -4,7 +4,7 @@
 
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
-#include "economy/wheel/DailySpinWheel.h"
+#include "rewards/wheel/DailySpinWheel.h"
 #include "run/EnemySpawnerBody.h"
 #include "src/economy/EconomyTestSupport.h"
 

@@ -9,7 +9,7 @@
 #include "combat/archer/Archer.h"
 #include "engine/core/Scene.h"
 #include "engine/data/PrefStore.h"
-#include "flask/LegendaryCodexManager.h"
+#include "cards/LegendaryCodexManager.h"
 #include "flask/LegendaryOrbManager.h"
 #include "spells/SpellManager.h"
 #include "src/combat/QuietGameScene.h"

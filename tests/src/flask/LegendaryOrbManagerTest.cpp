@@ -8,8 +8,8 @@
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
-#include "flask/LegendaryCodexManager.h"
-#include "flask/LegendaryPrefixDatabase.h"
+#include "cards/LegendaryCodexManager.h"
+#include "cards/LegendaryPrefixDatabase.h"
 #include "spells/SpellManager.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiTestDriver.h"
 #include "eternal/PrestigeManager.h"
-#include "flask/LegendaryCodexManager.h"
+#include "cards/LegendaryCodexManager.h"
 #include "flask/LegendaryInfoPanelController.h"
 #include "flask/LegendaryOrbManager.h"
 #include "flask/LegendaryOrbWidgets.h"
-#include "flask/LegendaryPrefixDatabase.h"
+#include "cards/LegendaryPrefixDatabase.h"
 #include "src/combat/QuietGameScene.h"
 
 namespace {

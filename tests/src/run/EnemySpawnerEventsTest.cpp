@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/ui/TooltipSystem.h"
-#include "economy/EventManager.h"
+#include "rewards/EventManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"

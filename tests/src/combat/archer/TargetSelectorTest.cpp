@@ -5,7 +5,7 @@
 #include "app/ui/CollectorInput.h"
 #include "combat/archer/TargetManager.h"
 #include "combat/enemy/EnemyBody.h"
-#include "economy/LootBox.h"
+#include "rewards/LootBox.h"
 #include "engine/core/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/physics/LayerMask.h"

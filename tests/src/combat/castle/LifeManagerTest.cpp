@@ -7,7 +7,7 @@
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/feedback/ThornsStackVisuals.h"
 #include "eternal/EternalRunModifierService.h"
-#include "flask/LegendaryCodexManager.h"
+#include "cards/LegendaryCodexManager.h"
 #include "run/EnemySpawner.h"
 #include "spells/SpellManager.h"
 #include "src/combat/CombatTestField.h"

@@ -3,7 +3,7 @@
 #include "app/save/SaveSlotManager.h"
 #include "economy/EssenceDropAggregator.h"
 #include "economy/EssenceText.h"
-#include "economy/LootBoxManager.h"
+#include "rewards/LootBoxManager.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"

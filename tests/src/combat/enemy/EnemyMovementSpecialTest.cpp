@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/save/PPAdapter.h"
-#include "economy/LootBoxManager.h"
+#include "rewards/LootBoxManager.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"

@@ -1,0 +1,115 @@
+#include "cards/LegendaryCodexManager.h"
+
+#include <algorithm>
+
+#include "app/save/PPAdapter.h"
+#include "cards/CardSaveKeys.h"
+#include "engine/core/GameObject.h"
+
+namespace {
+const MyGame::SaveTable<> saves("LegendaryCodex", {CardSaveKeys::LegendaryCodexProgress});
+}  // namespace
+
+int LegendaryPrefixProgress::GetXpToNextLevel() const {
+    const int index = std::clamp(level - 1, 0, static_cast<int>(XP_STEPS.size()) - 1);
+    return XP_STEPS[static_cast<size_t>(index)];
+}
+
+LegendaryPrefixProgress& LegendaryCodexManager::Record(LegendaryPrefix prefix) {
+    auto [it, fresh] = progressData.try_emplace(prefix);
+    if (fresh) it->second.prefix = prefix;
+    return it->second;
+}
+
+const LegendaryPrefixProgress& LegendaryCodexManager::GetProgress(LegendaryPrefix prefix) { return Record(prefix); }
+
+void LegendaryCodexManager::DiscoverPrefix(LegendaryPrefix prefix) {
+    if (prefix == LegendaryPrefix::None) return;
+    LegendaryPrefixProgress& p = Record(prefix);
+    if (p.level != 0) return;
+    p.level = 1;
+    p.currentXp = 0;
+    ++progressVersion_;
+    OnPrefixProgressChanged.Raise(prefix);
+    SaveProgress();
+}
+
+void LegendaryCodexManager::AddXp(LegendaryPrefix prefix, int amount) {
+    if (prefix == LegendaryPrefix::None || amount <= 0) return;
+    LegendaryPrefixProgress& p = Record(prefix);
+    if (p.level != 0) {
+        p.currentXp += amount;
+    } else {
+        p.level = 1;
+        p.currentXp = 0;
+    }
+    ++progressVersion_;
+    OnPrefixProgressChanged.Raise(prefix);
+    SaveProgress();
+    EvaluateLevelUpAvailability();
+}
+
+void LegendaryCodexManager::AttemptLevelUp(LegendaryPrefix prefix) {
+    if (prefix == LegendaryPrefix::None) return;
+    LegendaryPrefixProgress& p = Record(prefix);
+    const int needed = p.GetXpToNextLevel();
+    if (p.level == 0 || p.currentXp < needed) return;
+    p.level += 1;
+    p.currentXp -= needed;  // the rest carries over
+    ++progressVersion_;
+    OnPrefixProgressChanged.Raise(prefix);
+    SaveProgress();
+    EvaluateLevelUpAvailability();
+}
+
+int LegendaryCodexManager::GetTotalCodexLevels() const {
+    int total = 0;
+    for (const auto& [prefix, p] : progressData)
+        if (p.level > 0) total += p.level;
+    return total;
+}
+
+float LegendaryCodexManager::GetTotalFinalDamageBonusPercent() const {
+    return static_cast<float>(GetTotalCodexLevels()) * FinalDamageBonusPerLevel * 100.0f;
+}
+
+engine::BigDouble LegendaryCodexManager::GetTotalFlatHpBonus() const {
+    return engine::BigDouble(static_cast<double>(GetTotalCodexLevels()) * FlatHpBonusPerLevel);
+}
+
+void LegendaryCodexManager::EvaluateLevelUpAvailability() {
+    const bool any = std::any_of(progressData.begin(), progressData.end(),
+                                 [](const auto& entry) { return entry.second.CanLevelUp(); });
+    if (any == canAnyAffixBeLeveledUp_) return;
+    canAnyAffixBeLeveledUp_ = any;
+    OnLevelUpAvailabilityChanged.Raise(any);
+}
+
+void LegendaryCodexManager::LoadProgress() {
+    ++progressVersion_;
+    progressData.clear();
+    if (CardSaveKeys::LegendaryCodexProgress.Has()) {
+        // An unreadable text leaves the codex empty; the next save replaces it.
+        const auto read = engine::json::FromText<LegendaryCodexSaveData>(CardSaveKeys::LegendaryCodexProgress.Get());
+        if (read)
+            for (const LegendaryPrefixProgress& p : read.value->progressList)
+                progressData.try_emplace(p.prefix, p);  // a prefix stored twice: the first record
+    }
+    EvaluateLevelUpAvailability();
+}
+
+void LegendaryCodexManager::SaveProgress() const {
+    LegendaryCodexSaveData data;
+    data.progressList.reserve(progressData.size());
+    for (const auto& [prefix, p] : progressData) data.progressList.push_back(p);
+    CardSaveKeys::LegendaryCodexProgress.Set(engine::json::ToText(data));
+    MyGame::PPAdapter::Save();
+}
+
+void LegendaryCodexManager::Awake() {
+    if (!ClaimInstance()) return;
+    engine::DontDestroyOnLoad(gameObject());  // loaded once per run of the game
+    LoadProgress();
+}
+
+void LegendaryCodexManager::OnDestroy() { ReleaseInstance(); }

@@ -1,0 +1,601 @@
+#include "rewards/MilestoneManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "app/audio/DualVolumeControl.h"
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "economy/CurrencyManager.h"
+#include "economy/EconomySaveKeys.h"
+#include "rewards/EventManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "progression/UpgradeManager.h"
+#include "state/RunView.h"
+
+using MyGame::PPAdapter;
+
+namespace {
+
+std::string StateKey(int index, std::string_view field) {
+    return fmt::format("{}{}_{}", EconomySaveKeys::MilestonePrefix, index, field);
+}
+std::string TrackKey(std::string_view suffix) { return fmt::format("{}{}", EconomySaveKeys::MilestonePrefix, suffix); }
+
+bool Blank(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+bool EverClaimed(const MilestoneState& s) { return s.isClaimed || s.timesClaimed >= 1; }
+
+}  // namespace
+
+// --- targets and titles ------------------------------------------------------------------------
+
+int MilestoneManager::GetTargetValue(const MilestoneDefinition& d, const MilestoneState& s) {
+    const int64_t target = static_cast<int64_t>(std::max(d.targetValue, 1)) +
+                           static_cast<int64_t>(std::max(d.targetIncreasePerRepeat, 0)) *
+                               static_cast<int64_t>(std::max(s.timesClaimed, 0));
+    return static_cast<int>(std::min<int64_t>(target, std::numeric_limits<int>::max()));
+}
+
+std::string MilestoneManager::FormatWorldStage(int linearWorldNumber) {
+    const int n = std::max(1, linearWorldNumber);
+    return fmt::format("{}-{}", (n - 1) / 10 + 1, (n - 1) % 10 + 1);
+}
+
+std::string MilestoneManager::BuildDefaultTitle(const MilestoneDefinition& d, const MilestoneState& s) {
+    const int t = GetTargetValue(d, s);
+    const bool one = t == 1;
+    switch (d.type) {
+    case MilestoneType::ReachAttackLevel: return fmt::format("Reach Attack Lvl {}", t);
+    case MilestoneType::ReachHealthLevel: return fmt::format("Reach Health Lvl {}", t);
+    case MilestoneType::ReachHealthRegenLevel: return fmt::format("Reach Regen Lvl {}", t);
+    case MilestoneType::SpawnBow: return one ? "Summon a Bow" : fmt::format("Summon {} Bows", t);
+    case MilestoneType::SpawnArmor: return one ? "Summon an Armor" : fmt::format("Summon {} Armors", t);
+    case MilestoneType::SpawnSpell: return one ? "Summon a Spell" : fmt::format("Summon {} Spells", t);
+    case MilestoneType::SpawnPet: return one ? "Summon a Pet" : fmt::format("Summon {} Pets", t);
+    case MilestoneType::CompleteEventPortal: return "Complete Random Event Portal";
+    case MilestoneType::ReleaseSouls: return one ? "Release a Soul" : fmt::format("Release {} Souls", t);
+    case MilestoneType::KillEnemies: return one ? "Kill an Enemy" : fmt::format("Kill {} Enemies", t);
+    case MilestoneType::KillBoss: return one ? "Try Boss Fight" : fmt::format("Try Boss Fight {}x", t);
+    case MilestoneType::EquipSoulCard: return one ? "Equip a Soul Card" : fmt::format("Equip {} Soul Cards", t);
+    case MilestoneType::ReachWorld: return "Beat World " + FormatWorldStage(t);
+    }
+    return "Milestone";
+}
+
+std::string MilestoneManager::GetTitle(int index) const {
+    if (index < 0 || index >= static_cast<int>(allMilestones.size())) return {};
+    const MilestoneDefinition& d = allMilestones[static_cast<size_t>(index)];
+    if (!Blank(d.titleOverride)) return d.titleOverride;
+    const MilestoneState empty;
+    return BuildDefaultTitle(d, index < static_cast<int>(states.size()) ? states[static_cast<size_t>(index)] : empty);
+}
+
+// --- gate, world, availability ----------------------------------------------------------------
+
+bool MilestoneManager::IsTrackingAllowed() {
+    return SaveSlotManager::CurrentSlot() == SaveSlot::Normal && !SaveSlotManager::IsSlotTransitioning() &&
+           !SaveSlotManager::AreWritesSuppressed();
+}
+
+int MilestoneManager::RunWorldNumber() const {
+    if (RunView* run = RunView::Current()) return std::max(1, run->WorldNumber());
+    return std::max(1, PPAdapter::GetInt("WorldNumber", 1));
+}
+
+bool MilestoneManager::IsPetSummoningOpen() const {
+    if (hooks.isPetSummoningOpen) return hooks.isPetSummoningOpen();
+    return RunWorldNumber() >= std::max(fallbackPetSummoningUnlockWorldNumber, 1);
+}
+
+const MilestoneDefinition* MilestoneManager::Current() const {
+    if (currentMilestoneIndex < 0 || currentMilestoneIndex >= static_cast<int>(allMilestones.size())) return nullptr;
+    return &allMilestones[static_cast<size_t>(currentMilestoneIndex)];
+}
+
+MilestoneState* MilestoneManager::CurrentState() {
+    if (currentMilestoneIndex < 0 || currentMilestoneIndex >= static_cast<int>(states.size())) return nullptr;
+    return &states[static_cast<size_t>(currentMilestoneIndex)];
+}
+
+bool MilestoneManager::IsAvailable(int index) const {
+    if (index < 0 || index >= static_cast<int>(allMilestones.size())) return false;
+    const MilestoneType t = allMilestones[static_cast<size_t>(index)].type;
+    if (t == MilestoneType::EquipSoulCard) return false;
+    if (t == MilestoneType::SpawnPet) return IsPetSummoningOpen();
+    return true;
+}
+
+bool MilestoneManager::IsLoopCandidate(int index) const {
+    if (index < introMilestoneCount || index >= static_cast<int>(allMilestones.size()) ||
+        index >= static_cast<int>(states.size()))
+        return false;
+    const MilestoneDefinition& d = allMilestones[static_cast<size_t>(index)];
+    const MilestoneState& s = states[static_cast<size_t>(index)];
+    if (d.type == MilestoneType::ReachWorld && std::max(currentLoopNumber - 1, 0) % std::max(d.reachWorldLoopInterval, 1) != 0)
+        return false;
+    return d.repeatInLoops || !EverClaimed(s);
+}
+
+std::vector<int> MilestoneManager::CollectLoopCandidates() const {
+    std::vector<int> out;
+    for (int i = introMilestoneCount; i < static_cast<int>(allMilestones.size()); ++i)
+        if (IsLoopCandidate(i)) out.push_back(i);
+    return out;
+}
+
+// --- the loop order -----------------------------------------------------------------------------
+
+namespace {
+void Shuffle(std::vector<int>& order) {
+    for (int n = static_cast<int>(order.size()); n >= 2; --n) {
+        const int j = engine::Random::Range(0, n);
+        std::swap(order[static_cast<size_t>(n - 1)], order[static_cast<size_t>(j)]);
+    }
+}
+}  // namespace
+
+void MilestoneManager::BuildLoopOrder(int previousMilestoneIndex) {
+    loopOrder = CollectLoopCandidates();
+    if (loopOrder.size() <= 1 || currentLoopNumber <= 1) return;
+    Shuffle(loopOrder);
+    const int minimum = minimumInterveningMilestonesForCrossLoopRepeat;
+    if (previousMilestoneIndex < 0 || previousMilestoneIndex >= static_cast<int>(allMilestones.size()) || minimum < 1)
+        return;
+    const int m = std::min(minimum, static_cast<int>(loopOrder.size()) - 1);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        auto it = std::find(loopOrder.begin(), loopOrder.end(), previousMilestoneIndex);
+        if (it == loopOrder.end() || it - loopOrder.begin() >= m) return;
+        Shuffle(loopOrder);
+    }
+    auto it = std::find(loopOrder.begin(), loopOrder.end(), previousMilestoneIndex);
+    if (it == loopOrder.end()) return;
+    loopOrder.erase(it);
+    loopOrder.insert(loopOrder.begin() + std::min(m, static_cast<int>(loopOrder.size())), previousMilestoneIndex);
+}
+
+bool MilestoneManager::IsLoopOrderValid(const std::vector<int>& order) const {
+    const std::vector<int> candidates = CollectLoopCandidates();
+    if (candidates.empty()) return order.empty();
+    if (order.size() != candidates.size()) return false;
+    std::vector<bool> seen(allMilestones.size(), false);
+    for (int i : order) {
+        if (i < 0 || i >= static_cast<int>(allMilestones.size()) || seen[static_cast<size_t>(i)] || !IsLoopCandidate(i))
+            return false;
+        seen[static_cast<size_t>(i)] = true;
+    }
+    return true;
+}
+
+bool MilestoneManager::TryParseLoopOrder(std::string_view text, std::vector<int>& order) {
+    order.clear();
+    if (Blank(text)) return false;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = text.find(',', start);
+        std::string_view piece = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.front()))) piece.remove_prefix(1);
+        while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.back()))) piece.remove_suffix(1);
+        if (piece.empty()) return false;
+        int value = 0;
+        bool negative = false;
+        size_t i = 0;
+        if (piece[0] == '-' || piece[0] == '+') {
+            negative = piece[0] == '-';
+            i = 1;
+        }
+        if (i >= piece.size()) return false;
+        int64_t acc = 0;
+        for (; i < piece.size(); ++i) {
+            if (!std::isdigit(static_cast<unsigned char>(piece[i]))) return false;
+            acc = acc * 10 + (piece[i] - '0');
+            if (acc > std::numeric_limits<int>::max()) return false;
+        }
+        value = static_cast<int>(negative ? -acc : acc);
+        order.push_back(value);
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return !order.empty();
+}
+
+void MilestoneManager::AdvanceToNextLoop() {
+    if (states.empty()) return;
+    const int previous = currentMilestoneIndex >= introMilestoneCount ? currentMilestoneIndex : -1;
+    currentLoopNumber = currentLoopNumber < 2 ? 2 : currentLoopNumber + 1;
+    BuildLoopOrder(previous);
+    for (int i = introMilestoneCount; i < static_cast<int>(allMilestones.size()); ++i) {
+        if (!allMilestones[static_cast<size_t>(i)].repeatInLoops) continue;
+        MilestoneState& s = states[static_cast<size_t>(i)];
+        s.isCompleted = false;
+        s.isClaimed = false;
+        s.currentProgress = 0;
+        SaveMilestoneState(i);
+    }
+    SaveLoopState();
+    if (IsTrackingAllowed()) PPAdapter::Save();
+}
+
+// --- saving and loading --------------------------------------------------------------------------
+
+void MilestoneManager::SaveMilestoneState(int index) {
+    if (!IsTrackingAllowed() || index < 0 || index >= static_cast<int>(states.size())) return;
+    const MilestoneState& s = states[static_cast<size_t>(index)];
+    PPAdapter::SetInt(StateKey(index, "Progress"), s.currentProgress);
+    PPAdapter::SetInt(StateKey(index, "Completed"), s.isCompleted ? 1 : 0);
+    PPAdapter::SetInt(StateKey(index, "Claimed"), s.isClaimed ? 1 : 0);
+    PPAdapter::SetInt(StateKey(index, "TimesClaimed"), std::max(0, s.timesClaimed));
+    PPAdapter::SetInt(StateKey(index, "ActivatedForTimesClaimed"), s.activatedForTimesClaimed);
+}
+
+void MilestoneManager::SaveLoopState() {
+    if (!IsTrackingAllowed()) return;
+    PPAdapter::SetInt(TrackKey("LoopNumber"), std::max(currentLoopNumber, 1));
+    std::string text;
+    for (size_t i = 0; i < loopOrder.size(); ++i) text += (i ? "," : "") + std::to_string(loopOrder[i]);
+    PPAdapter::SetString(TrackKey("LoopOrder"), text);
+}
+
+void MilestoneManager::BuildCombinedList() {
+    threeCards_ = {};
+    allMilestones.clear();
+    if (enableCustomIntro) allMilestones = introMilestones;
+    introMilestoneCount = static_cast<int>(allMilestones.size());
+    allMilestones.insert(allMilestones.end(), milestones.begin(), milestones.end());
+}
+
+bool MilestoneManager::HasAnyClaim() const {
+    return std::any_of(states.begin(), states.end(), [](const MilestoneState& s) { return s.timesClaimed > 0 || s.isClaimed; });
+}
+
+void MilestoneManager::LoadState() {
+    states.clear();
+    loopOrder.clear();
+    BuildCombinedList();
+    if (allMilestones.empty()) {
+        currentLoopNumber = 1;
+        introCompleted = true;
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(allMilestones.size()); ++i) {
+        MilestoneState s;
+        s.currentProgress = PPAdapter::GetInt(StateKey(i, "Progress"), 0);
+        s.isCompleted = PPAdapter::GetInt(StateKey(i, "Completed"), 0) == 1;
+        s.isClaimed = PPAdapter::GetInt(StateKey(i, "Claimed"), 0) == 1;
+        s.timesClaimed = std::max(0, PPAdapter::GetInt(StateKey(i, "TimesClaimed"), 0));
+        s.activatedForTimesClaimed = PPAdapter::GetInt(StateKey(i, "ActivatedForTimesClaimed"), -1);
+        s.currentProgress = std::clamp(s.currentProgress, 0, GetTargetValue(allMilestones[static_cast<size_t>(i)], s));
+        states.push_back(s);
+    }
+    introCompleted = introMilestoneCount > 0 ? PPAdapter::GetInt(TrackKey("IntroCompleted"), 0) == 1 : true;
+    ApplyIntroCompletionRule();
+
+    // The loop: a save without a loop number starts at 2 once any loop milestone was claimed.
+    const int storedLoop = PPAdapter::GetInt(TrackKey("LoopNumber"), -1);
+    if (CollectLoopCandidates().empty() && storedLoop < 1) {
+        currentLoopNumber = 1;
+    } else if (storedLoop < 1) {
+        bool loopClaimed = false;
+        for (int i = introMilestoneCount; i < static_cast<int>(states.size()); ++i)
+            loopClaimed = loopClaimed || EverClaimed(states[static_cast<size_t>(i)]);
+        currentLoopNumber = loopClaimed ? 2 : 1;
+        BuildLoopOrder(-1);
+        SaveLoopState();
+        if (IsTrackingAllowed()) PPAdapter::Save();
+    } else {
+        currentLoopNumber = storedLoop;
+        std::vector<int> order;
+        if (TryParseLoopOrder(PPAdapter::GetString(TrackKey("LoopOrder"), ""), order) && IsLoopOrderValid(order)) {
+            loopOrder = order;
+        } else {
+            BuildLoopOrder(-1);
+            SaveLoopState();
+            if (IsTrackingAllowed()) PPAdapter::Save();
+        }
+    }
+    LoadFirstEquipFlags();
+    BackFillUnlockFlags();
+}
+
+void MilestoneManager::LoadFirstEquipFlags() {
+    const bool gate = IsTrackingAllowed();
+    // Saves from before these guides existed skip them.
+    if (HasAnyClaim() && gate) {
+        bool wrote = false;
+        for (const char* suffix : {"FirstEquipBowDone", "FirstEquipArmorDone", "FirstEquipSpellDone", "FirstEquipPetDone",
+                                   "SoulEquipUpgradeGuideDone"})
+            if (!PPAdapter::HasKey(TrackKey(suffix))) {
+                PPAdapter::SetInt(TrackKey(suffix), 1);
+                wrote = true;
+            }
+        if (!PPAdapter::HasKey(TrackKey("SoulGuideLastEquippedSlot"))) {
+            PPAdapter::SetInt(TrackKey("SoulGuideLastEquippedSlot"), -1);
+            wrote = true;
+        }
+        if (wrote) PPAdapter::Save();
+    } else if (gate) {
+        // A save that starts with the guides gets their keys now, so a claim before a restart
+        // does not read as a save from before them.
+        bool wrote = false;
+        for (const char* suffix : {"FirstEquipBowDone", "FirstEquipArmorDone", "FirstEquipSpellDone", "FirstEquipPetDone",
+                                   "SoulEquipUpgradeGuideDone"})
+            if (!PPAdapter::HasKey(TrackKey(suffix))) {
+                PPAdapter::SetInt(TrackKey(suffix), 0);
+                wrote = true;
+            }
+        if (wrote) PPAdapter::Save();
+    }
+    firstEquipBowDone = PPAdapter::GetInt(TrackKey("FirstEquipBowDone"), 0) == 1;
+    firstEquipArmorDone = PPAdapter::GetInt(TrackKey("FirstEquipArmorDone"), 0) == 1;
+    firstEquipSpellDone = PPAdapter::GetInt(TrackKey("FirstEquipSpellDone"), 0) == 1;
+    firstEquipPetDone = PPAdapter::GetInt(TrackKey("FirstEquipPetDone"), 0) == 1;
+    if (gate && PPAdapter::GetInt(TrackKey("FirstEquipArmorMigrationApplied"), 0) != 1) {
+        bool armorUnclaimed = false, armorEverClaimed = false;
+        for (size_t i = 0; i < allMilestones.size(); ++i) {
+            if (allMilestones[i].type != MilestoneType::SpawnArmor) continue;
+            if (!states[i].isClaimed) armorUnclaimed = true;
+            if (EverClaimed(states[i])) armorEverClaimed = true;
+        }
+        if (firstEquipArmorDone && currentLoopNumber == 1 && armorUnclaimed && !armorEverClaimed) {
+            firstEquipArmorDone = false;
+            PPAdapter::SetInt(TrackKey("FirstEquipArmorDone"), 0);
+        }
+        PPAdapter::SetInt(TrackKey("FirstEquipArmorMigrationApplied"), 1);
+        PPAdapter::Save();
+    }
+    soulEquipUpgradeGuideDone = PPAdapter::GetInt(TrackKey("SoulEquipUpgradeGuideDone"), 0) == 1;
+    soulGuideLastEquippedSlotIndex = PPAdapter::GetInt(TrackKey("SoulGuideLastEquippedSlot"), -1);
+}
+
+void MilestoneManager::ApplyIntroCompletionRule() {
+    if (!enableCustomIntro || introMilestoneCount == 0) {
+        introCompleted = true;
+        return;
+    }
+    if (introCompleted) return;
+    for (int i = 0; i < introMilestoneCount; ++i)
+        if (!states[static_cast<size_t>(i)].isClaimed && IsAvailable(i)) return;
+    introCompleted = true;
+    if (IsTrackingAllowed()) {
+        PPAdapter::SetInt(TrackKey("IntroCompleted"), 1);
+        PPAdapter::Save();
+    }
+}
+
+// --- choosing, activating, evaluating, claiming ------------------------------------------------------
+
+void MilestoneManager::RefreshCurrentMilestone(bool animateIfChanged) {
+    if (allMilestones.empty() && introMilestones.empty() && milestones.empty()) {
+        ShowEmptyPanel("No milestones configured");
+        return;
+    }
+    if (states.size() != allMilestones.size() || allMilestones.empty()) LoadState();
+    if (allMilestones.empty()) {
+        ShowEmptyPanel("No milestones configured");
+        return;
+    }
+    if (!IsLoopOrderValid(loopOrder)) {
+        BuildLoopOrder(-1);
+        SaveLoopState();
+        if (IsTrackingAllowed()) PPAdapter::Save();
+    }
+    ApplyIntroCompletionRule();
+
+    const int count = static_cast<int>(allMilestones.size());
+    auto keep = [&](int i) {
+        return i >= 0 && i < count && !states[static_cast<size_t>(i)].isClaimed && IsAvailable(i) &&
+               (introCompleted || IsIntroIndex(i));
+    };
+    int chosen = currentMilestoneIndex;
+    if (!keep(chosen)) {
+        chosen = -1;
+        if (enableCustomIntro && introMilestoneCount > 0 && !introCompleted)
+            for (int i = 0; i < introMilestoneCount && chosen < 0; ++i)
+                if (!states[static_cast<size_t>(i)].isClaimed && IsAvailable(i)) chosen = i;
+        if (chosen < 0) {
+            ApplyIntroCompletionRule();
+            auto searchLoop = [&]() {
+                const std::vector<int> order = loopOrder.empty() ? CollectLoopCandidates() : loopOrder;
+                for (int i : order)
+                    if (i >= 0 && i < count && IsLoopCandidate(i) && IsAvailable(i) && !states[static_cast<size_t>(i)].isClaimed)
+                        return i;
+                return -1;
+            };
+            chosen = searchLoop();
+            if (chosen < 0 && !CollectLoopCandidates().empty()) {
+                AdvanceToNextLoop();
+                chosen = searchLoop();
+            }
+        }
+    }
+    const bool changed = chosen != currentMilestoneIndex;
+    if (changed) {
+        StopCompleteEventPortalAutoScroll();
+        ResetFirstEquipGuideState();
+        threeCardsDelayIndex_ = threeCardsDelayTimesClaimed_ = -1;
+        threeCardsPointerReadyTime_ = -1;
+    }
+    currentMilestoneIndex = chosen;
+    if (chosen >= 0) ActivateMilestone(chosen);
+    if (chosen < 0) ShowEmptyPanel("All milestones cleared!");
+    else UpdateUI(animateIfChanged && changed);
+    TryShowIntroSpawnThreeCardsDialogue(nullptr);
+}
+
+void MilestoneManager::ActivateMilestone(int index) {
+    if (index < 0 || index >= static_cast<int>(allMilestones.size())) return;
+    if (!IsTrackingAllowed()) return;
+    const MilestoneDefinition& d = allMilestones[static_cast<size_t>(index)];
+    MilestoneState& s = states[static_cast<size_t>(index)];
+    if (d.type == MilestoneType::CompleteEventPortal && !s.isClaimed) EventManager::ForceUnlockGoblinEventByMilestone();
+    // Granted on a pass that finds the milestone already activated, not on the first one.
+    if (currentLoopNumber == 1 && !IsIntroIndex(index) && d.type == MilestoneType::CompleteEventPortal && !s.isClaimed &&
+        !s.isCompleted && s.timesClaimed == s.activatedForTimesClaimed)
+        EventManager::GrantGoblinMilestoneFreeEntryIfNeeded();
+    if (IsIntroIndex(index) && d.type == MilestoneType::ReleaseSouls && !s.isClaimed && !s.isCompleted && hooks.topUpIntroSoulCharge)
+        hooks.topUpIntroSoulCharge();
+    if (s.timesClaimed != s.activatedForTimesClaimed) {
+        s.activatedForTimesClaimed = s.timesClaimed;
+        s.isCompleted = false;
+        if (IsCountedMilestoneType(d.type)) s.currentProgress = 0;
+        SaveMilestoneState(index);
+        PPAdapter::Save();
+    }
+    EvaluateActiveMilestoneProgress(false);
+}
+
+void MilestoneManager::EvaluateActiveMilestoneProgress(bool updateUI) {
+    if (!IsTrackingAllowed()) return;
+    const MilestoneDefinition* d = Current();
+    MilestoneState* s = CurrentState();
+    if (!d || !s) return;
+    const bool wasCompleted = s->isCompleted;
+    const int t = GetTargetValue(*d, *s);
+    int value = s->currentProgress;
+    auto level = [](UpgradeType type) {
+        return UpgradeManager::Instance ? UpgradeManager::Instance->GetUpgradeLevel(type) : 0;
+    };
+    switch (d->type) {
+    case MilestoneType::ReachAttackLevel: value = std::clamp(level(UpgradeType::Attack), 0, t); break;
+    case MilestoneType::ReachHealthLevel: value = std::clamp(level(UpgradeType::Health), 0, t); break;
+    case MilestoneType::ReachHealthRegenLevel: value = std::clamp(level(UpgradeType::HealthRegen), 0, t); break;
+    case MilestoneType::ReachWorld: {
+        const int w = RunWorldNumber();
+        s->currentProgress = std::min(w, t);
+        s->isCompleted = w >= t;
+        value = -1;
+        break;
+    }
+    case MilestoneType::EquipSoulCard:
+        value = std::clamp(std::max(hooks.equippedSoulCardCount ? hooks.equippedSoulCardCount() : 0, s->currentProgress), 0, t);
+        break;
+    case MilestoneType::KillBoss:
+        value = IsIntroIndex(currentMilestoneIndex) && RunWorldNumber() >= 11 ? t : std::clamp(value, 0, t);
+        break;
+    default: value = std::clamp(value, 0, t); break;
+    }
+    if (value >= 0) {
+        s->currentProgress = value;
+        s->isCompleted = value >= t;
+    }
+    SaveMilestoneState(currentMilestoneIndex);
+    PPAdapter::Save();
+    if (!s->isCompleted || s->isClaimed) {
+        StopClaimReadyAnimation();
+    } else if (IsClaimAllowedByFirstEquipLock(currentMilestoneIndex)) {
+        if (!wasCompleted) PlayClaimReadyAnimation();
+    } else {
+        StopClaimReadyAnimation();
+    }
+    if (updateUI) UpdateUI(false);
+}
+
+bool MilestoneManager::IsClaimAllowedByFirstEquipLock(int index) const {
+    if (!showFirstEquipGuide || currentLoopNumber != 1) return true;
+    if (index < 0 || index >= static_cast<int>(allMilestones.size())) return true;
+    switch (allMilestones[static_cast<size_t>(index)].type) {
+    case MilestoneType::SpawnBow: return firstEquipBowDone;
+    case MilestoneType::SpawnArmor: return firstEquipArmorDone;
+    case MilestoneType::SpawnSpell: return firstEquipSpellDone;
+    case MilestoneType::SpawnPet: return firstEquipPetDone;
+    default: return true;
+    }
+}
+
+void MilestoneManager::OnClaimButtonPressed() {
+    if (!IsTrackingAllowed()) return;
+    const MilestoneDefinition* d = Current();
+    MilestoneState* s = CurrentState();
+    if (!d || !s || !s->isCompleted || s->isClaimed || !IsClaimAllowedByFirstEquipLock(currentMilestoneIndex)) return;
+    const int reward = d->rewardSoulShards;
+    if (reward > 0)
+        if (CurrencyManager* book = CurrencyManager::Instance) book->AddSoulShards(reward);
+    if (DualVolumeControl* sound = DualVolumeControl::Instance) sound->PlayCurrencyRewardSound();
+    if (reward > 0) PlayRewardPopup(reward);
+    s->isClaimed = true;
+    s->timesClaimed = s->timesClaimed < 0 ? 1 : s->timesClaimed + 1;
+    SaveMilestoneState(currentMilestoneIndex);
+    PPAdapter::Save();
+    RefreshCurrentMilestone(true);
+}
+
+// --- life --------------------------------------------------------------------------------------------
+
+void MilestoneManager::Awake() {
+    if (!ClaimInstance()) return;
+    skillMasteryUnlockedByBossEssence = PPAdapter::GetInt(TrackKey("SkillMasteryUnlockedByBossEssence"), 0) == 1;
+    spellPanelUnlockedBySpellSpawn = PPAdapter::GetInt(TrackKey("SpellPanelUnlockedBySpellSpawn"), 0) == 1;
+    armoryPanelUnlockedByBowSpawn = PPAdapter::GetInt(TrackKey("ArmoryPanelUnlockedByBowSpawn"), 0) == 1;
+    armoryPanelUnlockedByArmorSpawn = PPAdapter::GetInt(TrackKey("ArmoryPanelUnlockedByArmorSpawn"), 0) == 1;
+    soulArmoryPanelUnlockedBySoulRelease = PPAdapter::GetInt(TrackKey("SoulArmoryPanelUnlockedBySoulRelease"), 0) == 1;
+    soulArmoryPanelUnlockedBySoulEquip = PPAdapter::GetInt(TrackKey("SoulArmoryPanelUnlockedBySoulEquip"), 0) == 1;
+    if (panelRoot) panelBaseScale_ = panelRoot->transform().localScale();
+    if (rewardPopupText) {
+        rewardPopupBaseColor_ = rewardPopupText->color;
+        if (auto* rt = engine::RectTransform::Of(rewardPopupText->gameObject())) rewardPopupBasePosition_ = rt->anchoredPosition;
+        rewardPopupConfigured_ = true;
+        rewardPopupText->gameObject()->SetActive(false);
+    }
+}
+
+void MilestoneManager::Start() {
+    if (Instance != this) return;
+    started_ = true;
+    if (claimButton) {
+        claimSub_.Reset();
+        claimSub_ = claimButton->onClick.Subscribe([this] { OnClaimButtonPressed(); });
+    }
+    LoadState();
+    RefreshCurrentMilestone(true);
+    worldSub_ = RunView::OnWorldNumberChanged().Subscribe([this](int) { RefreshCurrentMilestone(false); });
+    upgradeSub_ = UpgradeManager::UpgradeLevelChanged().Subscribe(
+        [this](UpgradeType type, int level) { NotifyUpgradeLevelChange(static_cast<int>(type), level); });
+    if (isActiveAndEnabled()) StartRoutine(DeferredRefresh());
+}
+
+engine::Routine MilestoneManager::DeferredRefresh() {
+    co_await engine::NextFrame{};
+    EvaluateActiveMilestoneProgress(true);
+}
+
+void MilestoneManager::Update() {
+    if (Instance != this || !started_) return;
+    if (!IsTrackingAllowed()) {
+        HideGuidePointer();
+        return;
+    }
+    if (UpdateFirstEquipSteps()) {
+        UpdateUI(false);
+        return;
+    }
+    TryShowIntroSpawnThreeCardsDialogue(nullptr);
+    UpdateGuidePointer(false);
+}
+
+void MilestoneManager::OnDisable() {
+    StopCompleteEventPortalAutoScroll();
+    ResetFirstEquipGuideState();
+    HideGuidePointer();
+}
+
+void MilestoneManager::OnDestroy() {
+    worldSub_.Reset();
+    upgradeSub_.Reset();
+    claimSub_.Reset();
+    claimPulse_.Kill();
+    rewardPopupTween_.Kill();
+    StopCompleteEventPortalAutoScroll();
+    for (engine::Subscription& sub : upgradeAllSubs_) sub.Reset();
+    HideGuidePointer();
+    ReleaseInstance();
+}

@@ -1,0 +1,294 @@
+// The milestone track's counting hooks, the bottom bar's screen unlocks and the
+// onboarding answers (quest gate, free intro draws, free goblin entry, first-equip steps).
+#include <algorithm>
+#include <cctype>
+
+#include <fmt/format.h>
+
+#include "app/save/PPAdapter.h"
+#include "economy/EconomySaveKeys.h"
+#include "economy/EssenceText.h"
+#include "rewards/MilestoneManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "spells/SpellManager.h"
+#include "state/UpgradeType.h"
+
+using MyGame::PPAdapter;
+
+namespace {
+
+std::string TrackKey(std::string_view suffix) { return fmt::format("{}{}", EconomySaveKeys::MilestonePrefix, suffix); }
+
+bool Blank(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+// lowerNeedle is lower case already.
+bool ContainsIgnoringCase(std::string_view text, std::string_view lowerNeedle) {
+    if (lowerNeedle.size() > text.size()) return false;
+    for (size_t at = 0; at + lowerNeedle.size() <= text.size(); ++at) {
+        size_t k = 0;
+        while (k < lowerNeedle.size() &&
+               std::tolower(static_cast<unsigned char>(text[at + k])) == static_cast<unsigned char>(lowerNeedle[k]))
+            ++k;
+        if (k == lowerNeedle.size()) return true;
+    }
+    return false;
+}
+
+bool HasProgress(const MilestoneState& s) { return s.currentProgress > 0 || s.isCompleted || s.isClaimed || s.timesClaimed > 0; }
+
+constexpr MilestoneType kSpellTypes[] = {MilestoneType::SpawnSpell};
+constexpr MilestoneType kArmoryTypes[] = {MilestoneType::SpawnBow, MilestoneType::SpawnArmor};
+constexpr MilestoneType kSoulTypes[] = {MilestoneType::ReleaseSouls, MilestoneType::EquipSoulCard};
+constexpr MilestoneType kSummonTypes[] = {MilestoneType::SpawnBow, MilestoneType::SpawnArmor, MilestoneType::SpawnSpell,
+                                          MilestoneType::SpawnPet, MilestoneType::CompleteEventPortal};
+
+struct TypeTable {
+    const MilestoneType* begin = nullptr;
+    const MilestoneType* end = nullptr;
+    bool Contains(MilestoneType t) const { return begin && std::find(begin, end, t) != end; }
+    explicit operator bool() const { return begin != nullptr; }
+};
+
+}  // namespace
+
+// --- counting ----------------------------------------------------------------------------------
+
+bool MilestoneManager::SetUnlockFlag(bool& flag, std::string_view suffix) {
+    if (flag || !IsTrackingAllowed()) return false;
+    flag = true;
+    PPAdapter::SetInt(TrackKey(suffix), 1);
+    PPAdapter::Save();
+    return true;
+}
+
+void MilestoneManager::HandleSpawnProgress(MilestoneType expected, int amount) {
+    if (!IsTrackingAllowed() || amount < 1) return;
+    const MilestoneDefinition* d = Current();
+    MilestoneState* s = CurrentState();
+    if (!d || !s || d->type != expected) return;
+    if (expected == MilestoneType::SpawnPet && !IsPetSummoningOpen()) return;
+    if (s->isClaimed || s->timesClaimed != s->activatedForTimesClaimed) return;
+    const int t = GetTargetValue(*d, *s);
+    const bool wasCompleted = s->isCompleted;
+    const int before = s->currentProgress;
+    s->currentProgress = std::clamp(before + amount, 0, t);
+    s->isCompleted = s->currentProgress >= t;
+    SaveMilestoneState(currentMilestoneIndex);
+    PPAdapter::Save();
+    if (!wasCompleted && s->isCompleted) {
+        if (IsClaimAllowedByFirstEquipLock(currentMilestoneIndex)) PlayClaimReadyAnimation();
+        else StopClaimReadyAnimation();
+    }
+    if (s->currentProgress != before) UpdateUI(false);
+}
+
+void MilestoneManager::NotifyBowSpawned(int amount) {
+    if (amount > 0) SetUnlockFlag(armoryPanelUnlockedByBowSpawn, "ArmoryPanelUnlockedByBowSpawn");
+    HandleSpawnProgress(MilestoneType::SpawnBow, amount);
+}
+void MilestoneManager::NotifyArmorSpawned(int amount) {
+    if (amount > 0) SetUnlockFlag(armoryPanelUnlockedByArmorSpawn, "ArmoryPanelUnlockedByArmorSpawn");
+    HandleSpawnProgress(MilestoneType::SpawnArmor, amount);
+}
+void MilestoneManager::NotifySpellSpawned(int amount) {
+    if (amount > 0) SetUnlockFlag(spellPanelUnlockedBySpellSpawn, "SpellPanelUnlockedBySpellSpawn");
+    HandleSpawnProgress(MilestoneType::SpawnSpell, amount);
+}
+void MilestoneManager::NotifyPetSpawned(int amount) { HandleSpawnProgress(MilestoneType::SpawnPet, amount); }
+void MilestoneManager::NotifyEventPortalCompleted() { HandleSpawnProgress(MilestoneType::CompleteEventPortal, 1); }
+void MilestoneManager::NotifySoulsReleased(int amount) {
+    if (amount > 0) SetUnlockFlag(soulArmoryPanelUnlockedBySoulRelease, "SoulArmoryPanelUnlockedBySoulRelease");
+    HandleSpawnProgress(MilestoneType::ReleaseSouls, amount);
+}
+void MilestoneManager::NotifyEnemyKilled(int amount) { HandleSpawnProgress(MilestoneType::KillEnemies, amount); }
+void MilestoneManager::NotifySoulCardEquipped(int amount) {
+    if (amount > 0) SetUnlockFlag(soulArmoryPanelUnlockedBySoulEquip, "SoulArmoryPanelUnlockedBySoulEquip");
+    HandleSpawnProgress(MilestoneType::EquipSoulCard, amount);
+}
+
+// Only boss fights of the first world (linear worlds 1 to 10) count.
+void MilestoneManager::NotifyBossAttempted(int attemptedWorldNumber) {
+    const int n = std::max(1, attemptedWorldNumber);
+    if ((n - 1) / 10 + 1 != 1) return;
+    HandleSpawnProgress(MilestoneType::KillBoss, 1);
+}
+
+void MilestoneManager::NotifySoulCardEquippedSlot(int slotIndex) {
+    if (!IsTrackingAllowed() || slotIndex < 0) return;
+    RememberSoulGuideSlot(slotIndex);
+    if (IsSoulEquipUpgradeIntroActive()) UpdateGuidePointer(false);
+}
+
+void MilestoneManager::NotifySoulCardUpgradeApplied() {
+    if (!IsTrackingAllowed() || soulEquipUpgradeGuideDone) return;
+    MarkStepDone(soulEquipUpgradeGuideDone, "SoulEquipUpgradeGuideDone");
+    UpdateGuidePointer(false);
+}
+
+void MilestoneManager::NotifyUpgradeLevelChange(int upgradeType, int) {
+    const MilestoneDefinition* d = Current();
+    if (!d) return;
+    const bool matches = (d->type == MilestoneType::ReachAttackLevel && upgradeType == static_cast<int>(UpgradeType::Attack)) ||
+                         (d->type == MilestoneType::ReachHealthLevel && upgradeType == static_cast<int>(UpgradeType::Health)) ||
+                         (d->type == MilestoneType::ReachHealthRegenLevel &&
+                          upgradeType == static_cast<int>(UpgradeType::HealthRegen));
+    if (matches) EvaluateActiveMilestoneProgress(true);
+}
+
+// --- screens --------------------------------------------------------------------------------------
+
+bool MilestoneManager::TableUnlocked(int toggleIndex) const {
+    TypeTable table;
+    if (toggleIndex == firstEquipSpellPanelToggleIndex) table = {std::begin(kSpellTypes), std::end(kSpellTypes)};
+    else if (toggleIndex == armoryPanelToggleIndex) table = {std::begin(kArmoryTypes), std::end(kArmoryTypes)};
+    else if (toggleIndex == soulArmoryPanelToggleIndex) table = {std::begin(kSoulTypes), std::end(kSoulTypes)};
+    else if (toggleIndex == summonPanelToggleIndex && !keepSummonPanelToggleAlwaysUnlocked)
+        table = {std::begin(kSummonTypes), std::end(kSummonTypes)};
+    if (!table) return true;
+    for (size_t i = 0; i < allMilestones.size() && i < states.size(); ++i)
+        if (table.Contains(allMilestones[i].type) && (states[i].isClaimed || states[i].timesClaimed > 0)) return true;
+    const MilestoneDefinition* d = Current();
+    const MilestoneState* s = currentMilestoneIndex >= 0 && currentMilestoneIndex < static_cast<int>(states.size())
+                                  ? &states[static_cast<size_t>(currentMilestoneIndex)]
+                                  : nullptr;
+    return d && s && !s->isClaimed && table.Contains(d->type);
+}
+
+bool MilestoneManager::IsMainPanelToggleUnlocked(int toggleIndex) {
+    if (toggleIndex == skillMasteryPanelToggleIndex) {
+        if (skillMasteryUnlockedByBossEssence) return true;
+        if (!IsTrackingAllowed()) return false;
+        EssenceText* essence = EssenceText::Instance;
+        if (!essence || essence->GetEssenceCount() <= 0) return false;
+        SetUnlockFlag(skillMasteryUnlockedByBossEssence, "SkillMasteryUnlockedByBossEssence");
+        return true;
+    }
+    if (toggleIndex == firstEquipSpellPanelToggleIndex && spellPanelUnlockedBySpellSpawn) return true;
+    if (toggleIndex == armoryPanelToggleIndex && (armoryPanelUnlockedByBowSpawn || armoryPanelUnlockedByArmorSpawn)) return true;
+    if (toggleIndex == soulArmoryPanelToggleIndex && (soulArmoryPanelUnlockedBySoulRelease || soulArmoryPanelUnlockedBySoulEquip))
+        return true;
+    return TableUnlocked(toggleIndex);
+}
+
+bool MilestoneManager::TryGetMainPanelToggleUnlockRequirement(int toggleIndex, std::string& text) const {
+    text.clear();
+    if (toggleIndex == skillMasteryPanelToggleIndex) {
+        const bool open = skillMasteryUnlockedByBossEssence ||
+                          (IsTrackingAllowed() && EssenceText::Instance && EssenceText::Instance->GetEssenceCount() > 0);
+        if (open) return false;
+        text = "Collect Boss Essence";
+        return true;
+    }
+    TypeTable table;
+    const char* fallback = "Progress milestones to unlock";
+    if (toggleIndex == firstEquipSpellPanelToggleIndex) {
+        table = {std::begin(kSpellTypes), std::end(kSpellTypes)};
+        fallback = "Complete a spell milestone";
+    } else if (toggleIndex == armoryPanelToggleIndex) {
+        table = {std::begin(kArmoryTypes), std::end(kArmoryTypes)};
+        fallback = "Complete a bow or armor milestone";
+    } else if (toggleIndex == soulArmoryPanelToggleIndex) {
+        table = {std::begin(kSoulTypes), std::end(kSoulTypes)};
+        fallback = "Complete a soul milestone";
+    } else if (toggleIndex == summonPanelToggleIndex && !keepSummonPanelToggleAlwaysUnlocked) {
+        table = {std::begin(kSummonTypes), std::end(kSummonTypes)};
+        fallback = "Complete a summoning milestone";
+    }
+    if (!table || const_cast<MilestoneManager*>(this)->IsMainPanelToggleUnlocked(toggleIndex)) return false;
+    int pending = -1;
+    if (const MilestoneDefinition* d = Current(); d && !states[static_cast<size_t>(currentMilestoneIndex)].isClaimed &&
+                                                  table.Contains(d->type))
+        pending = currentMilestoneIndex;
+    for (size_t i = 0; pending < 0 && i < allMilestones.size() && i < states.size(); ++i)
+        if (table.Contains(allMilestones[i].type) && !states[i].isClaimed) pending = static_cast<int>(i);
+    if (pending >= 0) text = GetTitle(pending);
+    if (Blank(text)) text = fallback;
+    return !Blank(text);
+}
+
+void MilestoneManager::BackFillUnlockFlags() {
+    if (!IsTrackingAllowed()) return;
+    auto any = [&](MilestoneType type) {
+        for (size_t i = 0; i < allMilestones.size() && i < states.size(); ++i)
+            if (allMilestones[i].type == type && HasProgress(states[i])) return true;
+        return false;
+    };
+    auto fill = [&](bool& flag, std::string_view suffix, bool happened) {
+        if (flag || !happened) return false;
+        flag = true;
+        PPAdapter::SetInt(TrackKey(suffix), 1);
+        return true;
+    };
+    bool changed = false;
+    changed |= fill(spellPanelUnlockedBySpellSpawn, "SpellPanelUnlockedBySpellSpawn",
+                    firstEquipSpellDone || any(MilestoneType::SpawnSpell));
+    changed |= fill(armoryPanelUnlockedByBowSpawn, "ArmoryPanelUnlockedByBowSpawn", firstEquipBowDone || any(MilestoneType::SpawnBow));
+    changed |= fill(armoryPanelUnlockedByArmorSpawn, "ArmoryPanelUnlockedByArmorSpawn",
+                    firstEquipArmorDone || any(MilestoneType::SpawnArmor));
+    changed |= fill(soulArmoryPanelUnlockedBySoulRelease, "SoulArmoryPanelUnlockedBySoulRelease", any(MilestoneType::ReleaseSouls));
+    changed |= fill(soulArmoryPanelUnlockedBySoulEquip, "SoulArmoryPanelUnlockedBySoulEquip", any(MilestoneType::EquipSoulCard));
+    if (changed) PPAdapter::Save();
+}
+
+// --- onboarding answers --------------------------------------------------------------------------------
+
+bool MilestoneManager::IsQuestPanelButtonUnlocked() const {
+    return (introCompleted && currentLoopNumber > 0) || RunWorldNumber() > 1;
+}
+
+bool MilestoneManager::IsIntroGuidedSummonFree(const engine::Transform* button, MilestoneType type) const {
+    if (!button) return false;
+    if (type != MilestoneType::SpawnBow && type != MilestoneType::SpawnArmor && type != MilestoneType::SpawnSpell) return false;
+    if (!enableCustomIntro || introMilestoneCount == 0 || introCompleted || currentLoopNumber != 1) return false;
+    const MilestoneDefinition* d = Current();
+    if (!d || !IsIntroIndex(currentMilestoneIndex) || states[static_cast<size_t>(currentMilestoneIndex)].isClaimed ||
+        d->type != type)
+        return false;
+    engine::GameObject* pointer = activeGuidePointerInstance.get();
+    if (!pointer || !pointer->activeInHierarchy() || activeGuidePointerMilestoneIndex != currentMilestoneIndex) return false;
+    const engine::Transform* parent = pointer->transform().parent();
+    if (!parent) return false;
+    return parent == button || parent->IsChildOf(button) || button->IsChildOf(parent);
+}
+
+int MilestoneManager::GetIntroSpawnThreeCardsIndex() const {
+    ThreeCardsAnswer& a = threeCards_;
+    const int frame = engine::Time::frameCount();
+    if (a.frame == frame && a.list == allMilestones.data() && a.size == allMilestones.size() &&
+        a.introCount == introMilestoneCount)
+        return a.index;
+    a = {frame, allMilestones.data(), allMilestones.size(), introMilestoneCount, -1};
+    for (int i = 0; i < introMilestoneCount && i < static_cast<int>(allMilestones.size()); ++i) {
+        const MilestoneDefinition& d = allMilestones[static_cast<size_t>(i)];
+        if (d.type != MilestoneType::ReleaseSouls) continue;
+        // Searched in place rather than on a lowered copy.
+        if (d.targetValue == 1 || ContainsIgnoringCase(d.titleOverride, "spawn 3")) return a.index = i;
+    }
+    return -1;
+}
+
+bool MilestoneManager::IsSoulEquipUpgradeIntroActive() const {
+    const int three = GetIntroSpawnThreeCardsIndex();
+    return !soulEquipUpgradeGuideDone && currentLoopNumber == 1 && three >= 0 &&
+           three < static_cast<int>(states.size()) && states[static_cast<size_t>(three)].isClaimed;
+}
+
+bool MilestoneManager::IsFirstCompleteEventPortalMilestoneActiveForFreeEntry() const {
+    const MilestoneDefinition* d = Current();
+    if (!d || currentLoopNumber != 1 || IsIntroIndex(currentMilestoneIndex) || d->type != MilestoneType::CompleteEventPortal)
+        return false;
+    const MilestoneState& s = states[static_cast<size_t>(currentMilestoneIndex)];
+    return !s.isClaimed && !s.isCompleted && s.timesClaimed == s.activatedForTimesClaimed;
+}
+
+// --- first-equip steps -----------------------------------------------------------------------------------
+
+void MilestoneManager::MarkStepDone(bool& flag, std::string_view suffix) {
+    if (flag || !IsTrackingAllowed()) return;
+    flag = true;
+    PPAdapter::SetInt(TrackKey(suffix), 1);
+    PPAdapter::Save();
+}

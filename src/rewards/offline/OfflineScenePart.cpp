@@ -1,0 +1,119 @@
+// Earnings for time away in the game scene: the manager (kept across loads; each scene's copy
+// hands it this panel) and the claim panel with its x1 and x1.5 buttons and the drawn items.
+#include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "rewards/RewardPanelUi.h"
+#include "rewards/offline/OfflineEarningsManager.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/ScrollView.h"
+#include "progression/SkillTreeManager.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using rewardui::Place;
+using rewardui::Press;
+using rewardui::Text;
+
+// A card for one drawn item: its name and "NEW" or the count. Bow and armour cards are drawn
+// at the manager's equipment scale, so their template is built that much larger.
+// A card for one drawn item: its name and "NEW" or the count. The grid sizes the holder; the
+// manager draws a bow or armour "Card" at its equipment scale, so that one is built larger.
+GameObject* ItemCardTemplate(const char* name, float scale) {
+    auto* t = GameObject::CreateTemplate(name);
+    Place(t, {}, {190, 150});
+    auto* card = GameObject::Create("Card", &t->transform());
+    Place(card, {}, {190 * scale, 150 * scale});
+    auto* back = card->AddComponent<engine::Image>();
+    back->color = rewardui::kLine;
+    back->raycastTarget = false;
+    auto* label = Text(&card->transform(), "Name", "", 26 * scale, {0, -16 * scale}, {180 * scale, 100 * scale});
+    label->color = Color{0.9f, 0.85f, 1.0f, 1};
+    label->wordWrap = true;
+    auto* badge = Text(&card->transform(), "Badge", "", 30 * scale, {0, 50 * scale}, {180 * scale, 40 * scale});
+    badge->bold = true;
+    badge->color = Color{1.0f, 0.85f, 0.3f, 1};
+    return t;
+}
+
+MyGame::ScenePart offline("TD", 209, "OfflineEarnings", [](engine::Scene&) {
+    MyGame::DataFile data("offline.json");
+    engine::Transform* layer = rewardui::Layer();
+
+    auto* panelImage = engine::UiFactory::CreateImage("OfflineEarningsPanel", layer, rewardui::kPanel);
+    GameObject* panel = panelImage->gameObject();
+    Place(panel, {0, 0}, {940, 1100});
+    engine::Transform* p = &panel->transform();
+    Text(p, "Title", "While you were away", 56, {0, 480}, {880, 80})->bold = true;
+    Text(p, "AwayCaption", "Time away", 36, {-200, 380}, {400, 60});
+    auto* idle = Text(p, "IdleTime", "", 48, {200, 380}, {400, 70});
+    idle->bold = true;
+    auto* coin = engine::UiFactory::CreateImage("GoldIcon", p);
+    coin->spriteName = "goldcoin_0";
+    coin->raycastTarget = false;
+    Place(coin->gameObject(), {-160, 270}, {70, 70});
+    auto* gold = Text(p, "Gold", "", 56, {60, 270}, {360, 80}, engine::TextAnchor::MiddleLeft);
+    gold->bold = true;
+    gold->color = Color{1.0f, 0.86f, 0.3f, 1};
+    auto* soulIcon = engine::UiFactory::CreateImage("SoulIcon", p, Color{0.55f, 0.9f, 1.0f, 1});
+    soulIcon->spriteName = "essence_token";
+    soulIcon->raycastTarget = false;
+    Place(soulIcon->gameObject(), {-160, 180}, {60, 60});
+    auto* souls = Text(p, "Souls", "", 48, {60, 180}, {360, 70}, engine::TextAnchor::MiddleLeft);
+    souls->color = Color{0.55f, 0.9f, 1.0f, 1};
+
+    auto* items = GameObject::Create("Items", p);
+    Place(items, {0, -110}, {880, 460});
+    Text(&items->transform(), "Caption", "Free draws", 36, {0, 200}, {600, 50});
+    auto* scroll = engine::UiFactory::CreateScrollView("ItemScroll", &items->transform());
+    Place(scroll->gameObject(), {0, -30}, {860, 400});
+    scroll->horizontal = false;
+    GameObject* list = scroll->content()->gameObject();
+    auto* grid = list->AddComponent<engine::GridLayoutGroup>();
+    grid->cellSize = {190, 150};
+    grid->spacing = {20, 12};
+    grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 4;
+    list->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+
+    engine::Button* claim = Press(p, "ClaimButton", "Claim", {-220, -440}, {360, 140}, rewardui::kButton, 44);
+    engine::Button* bonus = Press(p, "ClaimBonusButton", "", {220, -440}, {360, 140}, rewardui::kClaim, 40);
+
+    auto* go = GameObject::Create("OfflineEarningsManager");
+    go->SetActive(false);
+    auto* m = go->AddComponent<OfflineEarningsManager>();
+    m->maxOfflineHours = data.Get("maxOfflineHours", m->maxOfflineHours, 6.0f, 24.0f);
+    m->offlineSoulChargeEfficiency = data.Get("offlineSoulChargeEfficiency", m->offlineSoulChargeEfficiency, 0.0f, 100.0f);
+    m->offlineRewardRampMinutes = data.Get("offlineRewardRampMinutes", m->offlineRewardRampMinutes, 0.0f, 1440.0f);
+    m->offlineRewardRampStartMultiplier =
+        data.Get("offlineRewardRampStartMultiplier", m->offlineRewardRampStartMultiplier, 0.0f, 1.0f);
+    m->initialSecureWaitTimeoutSec = data.Get("initialSecureWaitTimeoutSec", m->initialSecureWaitTimeoutSec, 0.5f, 120.0f);
+    m->postCheckRetryWindowSec = data.Get("postCheckRetryWindowSec", m->postCheckRetryWindowSec, 0.0f, 600.0f);
+    m->offlineEquipmentButtonScale = data.Get("offlineEquipmentButtonScale", m->offlineEquipmentButtonScale, 0.1f, 2.0f);
+    m->offlineEarningsPanel = panel;
+    m->idleTimeText = idle;
+    m->goldEarnedText = gold;
+    m->soulsEarnedText = souls;
+    m->claimGoldButton = claim;
+    m->claimBonusGoldButton = bonus;
+    m->claimBonusGoldButtonText = bonus->gameObject()->GetComponentInChildren<engine::Label>();
+    m->offlineItemContentPanel = items;
+    m->offlineItemListContent = list;
+    const float scale = m->offlineEquipmentButtonScale > 0 ? m->offlineEquipmentButtonScale : 0.5f;
+    m->itemCardPrefab = ItemCardTemplate("OfflineSpellCard", 1);
+    m->equipmentCardPrefab = ItemCardTemplate("OfflineEquipmentCard", 1 / scale);
+    panel->SetActive(false);
+    go->SetActive(true);
+
+    // The skill tree's offline-time effects raise and reset the cap.
+    SkillTreeManager::Hooks.resetMaxOfflineTime = [] {
+        if (OfflineEarningsManager* live = OfflineEarningsManager::Instance) live->ResetMaxOfflineTime();
+    };
+    SkillTreeManager::Hooks.increaseMaxOfflineTime = [](float hours) {
+        if (OfflineEarningsManager* live = OfflineEarningsManager::Instance) live->IncreaseMaxOfflineTime(hours);
+    };
+});
+
+}  // namespace

@@ -1,0 +1,320 @@
+#include "rewards/MilestoneManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "app/ui/GuidePointerPriorityGate.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiFactory.h"
+#include "src/app/save/SaveTestSupport.h"
+
+namespace {
+
+using engine::GameObject;
+using T = MilestoneType;
+using MyGame::PPAdapter;
+
+MilestoneDefinition Def(T type, int target, int increase = 0, int reward = 0) {
+    MilestoneDefinition d;
+    d.type = type;
+    d.targetValue = target;
+    d.targetIncreasePerRepeat = increase;
+    d.rewardSoulShards = reward;
+    return d;
+}
+
+class Milestones : public savetest::SaveTest {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        saved_ = MilestoneManager::hooks;
+        MilestoneManager::hooks = {};
+    }
+    void TearDown() override {
+        MilestoneManager::hooks = saved_;
+        engine::Random::SetSource(nullptr);
+        SaveTest::TearDown();
+    }
+    // A manager with these lists and a panel; woken and started.
+    MilestoneManager* Make(std::vector<MilestoneDefinition> intro, std::vector<MilestoneDefinition> loops) {
+        auto* go = GameObject::Create("MilestoneManager");
+        go->SetActive(false);
+        m = go->AddComponent<MilestoneManager>();
+        m->introMilestones = std::move(intro);
+        m->milestones = std::move(loops);
+        m->milestoneTitleText = GameObject::Create("Title")->AddComponent<engine::Label>();
+        m->milestoneProgressText = GameObject::Create("Progress")->AddComponent<engine::Label>();
+        m->milestoneProgressSlider = engine::UiFactory::CreateSlider("Bar", nullptr);
+        auto* claim = GameObject::Create("Claim");
+        m->claimButton = claim->AddComponent<engine::Button>();
+        m->claimButtonCanvasGroup = claim->AddComponent<engine::PanelGroup>();
+        m->rewardPopupText = GameObject::Create("Popup")->AddComponent<engine::Label>();
+        go->SetActive(true);
+        Frames(2);
+        return m;
+    }
+    void Claim() { m->OnClaimButtonPressed(); }
+    MilestoneState& S(int i) { return m->states[static_cast<size_t>(i)]; }
+
+    MilestoneManager* m = nullptr;
+    MilestoneManager::Hooks saved_;
+};
+
+TEST_F(Milestones, TargetsGrowPerClaimAndNeverFallBelowOne) {
+    const MilestoneDefinition grow = Def(T::KillEnemies, 10, 5);
+    MilestoneState s;
+    for (int claims : {0, 1, 2}) {
+        s.timesClaimed = claims;
+        EXPECT_EQ(MilestoneManager::GetTargetValue(grow, s), 10 + 5 * claims);
+    }
+    const MilestoneDefinition floor = Def(T::KillEnemies, 0, -5);
+    s.timesClaimed = 3;
+    EXPECT_EQ(MilestoneManager::GetTargetValue(floor, s), 1);
+    MilestoneDefinition huge = Def(T::KillEnemies, 2'000'000'000, 2'000'000'000);
+    EXPECT_EQ(MilestoneManager::GetTargetValue(huge, s), 2147483647);
+}
+
+TEST_F(Milestones, TitlesAndTheWorldStage) {
+    const struct {
+        MilestoneDefinition d;
+        const char* title;
+    } cases[] = {
+        {Def(T::ReachWorld, 12), "Beat World 2-2"},     {Def(T::SpawnBow, 1), "Summon a Bow"},
+        {Def(T::SpawnBow, 3), "Summon 3 Bows"},         {Def(T::ReleaseSouls, 1), "Release a Soul"},
+        {Def(T::KillBoss, 1), "Try Boss Fight"},        {Def(T::KillBoss, 2), "Try Boss Fight 2x"},
+        {Def(T::ReachAttackLevel, 3), "Reach Attack Lvl 3"},
+        {Def(static_cast<T>(42), 1), "Milestone"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MilestoneManager::BuildDefaultTitle(c.d, {}), c.title);
+    EXPECT_EQ(MilestoneManager::FormatWorldStage(0), "1-1");
+    EXPECT_EQ(MilestoneManager::FormatWorldStage(20), "2-10");
+}
+
+TEST_F(Milestones, AReachWorldMilestoneReadsItsStageAndCompletesAtItsWorld) {
+    PPAdapter::SetInt("WorldNumber", 12);
+    Make({}, {Def(T::ReachWorld, 15)});
+    EXPECT_EQ(m->milestoneTitleText->text(), "Beat World 2-5");
+    EXPECT_EQ(m->milestoneProgressText->text(), "Progress 2-2");
+    EXPECT_FALSE(S(0).isCompleted);
+}
+
+TEST_F(Milestones, ReachWorldWithAnIntervalPlaysEveryThirdLoop) {
+    MilestoneDefinition world = Def(T::ReachWorld, 1);
+    world.reachWorldLoopInterval = 3;
+    Make({}, {Def(T::KillEnemies, 1), world});
+    std::vector<int> loops;
+    for (int loop = 1; loop <= 8; ++loop) {
+        m->currentLoopNumber = loop;
+        if (m->IsLoopCandidate(1)) loops.push_back(loop);
+    }
+    EXPECT_EQ(loops, (std::vector<int>{1, 4, 7}));
+}
+
+TEST_F(Milestones, TheFirstLoopIsInListOrderAndTheLastOfALoopComesSecondNext) {
+    Make({}, {Def(T::KillEnemies, 1), Def(T::SpawnBow, 1)});
+    EXPECT_EQ(m->loopOrder, (std::vector<int>{0, 1}));
+    for (int round = 0; round < 10; ++round) {
+        m->currentMilestoneIndex = m->loopOrder.back();
+        const int last = m->loopOrder.back();
+        m->AdvanceToNextLoop();
+        ASSERT_EQ(m->loopOrder.size(), 2u);
+        EXPECT_EQ(m->loopOrder[1], last) << "round " << round;
+    }
+}
+
+TEST_F(Milestones, AClaimHistoryWithoutALoopNumberStartsLoopTwo) {
+    PPAdapter::SetInt("MilestoneManager_v3_0_TimesClaimed", 1);
+    Make({}, {Def(T::KillEnemies, 1), Def(T::SpawnBow, 1)});
+    EXPECT_EQ(m->currentLoopNumber, 2);
+    EXPECT_EQ(PPAdapter::GetInt("MilestoneManager_v3_LoopNumber", -1), 2);
+}
+
+TEST_F(Milestones, TheKeysAreGlobalAndSurviveARestart) {
+    Make({}, {Def(T::KillEnemies, 3), Def(T::SpawnBow, 1)});
+    m->NotifyEnemyKilled(2);
+    EXPECT_EQ(S(0).currentProgress, 2);
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    EXPECT_EQ(PPAdapter::GetInt("MilestoneManager_v3_0_Progress", -1), 2) << "the eternal slot reads the same key";
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    Restart();
+    engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+    Make({}, {Def(T::KillEnemies, 3), Def(T::SpawnBow, 1)});
+    EXPECT_EQ(S(0).currentProgress, 2);
+    EXPECT_EQ(m->currentMilestoneIndex, 0);
+}
+
+TEST_F(Milestones, AClaimBeforeARestartKeepsTheGuidesAndTheLockedScreens) {
+    const std::vector<MilestoneDefinition> intro = {Def(T::KillEnemies, 1), Def(T::SpawnBow, 1), Def(T::SpawnSpell, 1)};
+    Make(intro, {});
+    m->NotifyEnemyKilled(1);
+    Claim();
+    Restart();
+    engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+    Make(intro, {});
+    EXPECT_FALSE(m->firstEquipBowDone);
+    EXPECT_FALSE(m->firstEquipSpellDone);
+    EXPECT_FALSE(m->soulEquipUpgradeGuideDone);
+    EXPECT_FALSE(m->IsMainPanelToggleUnlocked(1)) << "spells";
+    EXPECT_TRUE(m->IsMainPanelToggleUnlocked(2)) << "armory: its bow milestone is current";
+}
+
+TEST_F(Milestones, ASaveWithClaimsFromBeforeTheGuidesSkipsThem) {
+    PPAdapter::SetInt("MilestoneManager_v3_0_Claimed", 1);
+    PPAdapter::SetInt("MilestoneManager_v3_0_TimesClaimed", 1);
+    Make({Def(T::KillEnemies, 1), Def(T::SpawnBow, 1)}, {});
+    EXPECT_TRUE(m->firstEquipBowDone);
+    EXPECT_TRUE(m->firstEquipPetDone);
+    EXPECT_TRUE(m->soulEquipUpgradeGuideDone);
+    EXPECT_EQ(PPAdapter::GetInt("MilestoneManager_v3_SoulGuideLastEquippedSlot", 0), -1);
+}
+
+TEST_F(Milestones, ADrawPastTheTargetStopsAtIt) {
+    Make({}, {Def(T::SpawnBow, 5)});
+    m->NotifyBowSpawned(3);
+    m->NotifyBowSpawned(10);
+    EXPECT_EQ(S(0).currentProgress, 5);
+    EXPECT_TRUE(S(0).isCompleted);
+    EXPECT_TRUE(m->armoryPanelUnlockedByBowSpawn);
+}
+
+TEST_F(Milestones, BossFightsCountOnlyInTheFirstWorld) {
+    Make({}, {Def(T::KillBoss, 5)});
+    m->NotifyBossAttempted(7);
+    EXPECT_EQ(S(0).currentProgress, 1);
+    m->NotifyBossAttempted(15);
+    EXPECT_EQ(S(0).currentProgress, 1);
+    m->NotifyBossAttempted(0);  // taken as world 1
+    EXPECT_EQ(S(0).currentProgress, 2);
+}
+
+TEST_F(Milestones, CountsForAnotherMilestoneAreLost) {
+    Make({}, {Def(T::SpawnBow, 1), Def(T::KillEnemies, 3)});
+    m->NotifyEnemyKilled(5);
+    m->firstEquipBowDone = true;
+    m->NotifyBowSpawned(1);
+    Claim();
+    EXPECT_EQ(m->currentMilestoneIndex, 1);
+    EXPECT_EQ(S(1).currentProgress, 0);
+}
+
+TEST_F(Milestones, InTheEternalSlotNothingCountsAndTheClaimIsDimmed) {
+    Make({}, {Def(T::KillEnemies, 1)});
+    m->NotifyEnemyKilled(1);
+    ASSERT_TRUE(S(0).isCompleted);
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    m->UpdateUI(false);
+    EXPECT_FALSE(m->claimButton->interactable);
+    EXPECT_FLOAT_EQ(m->claimButtonCanvasGroup->alpha, 0.4f);
+    EXPECT_FALSE(m->activeGuidePointerInstance);
+    Claim();
+    EXPECT_FALSE(S(0).isClaimed);
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+}
+
+TEST_F(Milestones, AFreshSaveOpensScreensOneByOne) {
+    Make({Def(T::ReachAttackLevel, 3), Def(T::ReleaseSouls, 1)}, {});
+    EXPECT_FALSE(m->IsMainPanelToggleUnlocked(1)) << "spells";
+    EXPECT_FALSE(m->IsMainPanelToggleUnlocked(2)) << "armory";
+    EXPECT_FALSE(m->IsMainPanelToggleUnlocked(3)) << "soul cards";
+    EXPECT_TRUE(m->IsMainPanelToggleUnlocked(5)) << "summon";
+    EXPECT_FALSE(m->IsMainPanelToggleUnlocked(4)) << "mastery without essence";
+    std::string text;
+    EXPECT_TRUE(m->TryGetMainPanelToggleUnlockRequirement(3, text));
+    EXPECT_EQ(text, "Release a Soul");
+    EXPECT_TRUE(m->TryGetMainPanelToggleUnlockRequirement(4, text));
+    EXPECT_EQ(text, "Collect Boss Essence");
+}
+
+TEST_F(Milestones, ALockedSoulScreenWithoutASoulMilestoneFallsBack) {
+    Make({Def(T::ReachAttackLevel, 3)}, {});
+    std::string text;
+    EXPECT_TRUE(m->TryGetMainPanelToggleUnlockRequirement(3, text));
+    EXPECT_EQ(text, "Complete a soul milestone");
+}
+
+TEST_F(Milestones, TheQuestGateOpensAfterTheIntroOrFromWorldTwo) {
+    Make({Def(T::KillEnemies, 1)}, {Def(T::SpawnBow, 1)});
+    EXPECT_FALSE(m->IsQuestPanelButtonUnlocked());
+    PPAdapter::SetInt("WorldNumber", 2);
+    EXPECT_TRUE(m->IsQuestPanelButtonUnlocked());
+    PPAdapter::SetInt("WorldNumber", 1);
+    m->NotifyEnemyKilled(1);
+    Claim();
+    EXPECT_TRUE(m->introCompleted);
+    EXPECT_TRUE(m->IsQuestPanelButtonUnlocked());
+}
+
+TEST_F(Milestones, TheFirstLoopHoldsADrawClaimUntilTheItemIsEquipped) {
+    Make({}, {Def(T::SpawnBow, 1, 0, 7), Def(T::KillEnemies, 1)});
+    m->NotifyBowSpawned(1);
+    ASSERT_TRUE(S(0).isCompleted);
+    Claim();
+    EXPECT_FALSE(S(0).isClaimed);
+    EXPECT_FALSE(m->claimButton->interactable);
+    m->firstEquipBowDone = true;
+    m->UpdateUI(false);
+    EXPECT_TRUE(m->claimButton->interactable);
+    Claim();
+    EXPECT_TRUE(S(0).isClaimed);
+    EXPECT_EQ(m->rewardPopupText->text(), "+7");
+}
+
+TEST_F(Milestones, ProgressFillsTheBarAndTheClaimFloatsItsReward) {
+    Make({}, {Def(T::SpawnBow, 3, 0, 12)});
+    m->NotifyBowSpawned(1);
+    EXPECT_EQ(m->milestoneProgressText->text(), "Progress 1/3");
+    engine::Slider* bar = m->milestoneProgressSlider.get();
+    EXPECT_NEAR((bar->value() - bar->minValue) / (bar->maxValue - bar->minValue), 1.0f / 3, 1e-5);
+
+    m->firstEquipBowDone = true;
+    m->NotifyBowSpawned(2);
+    auto* popup = engine::RectTransform::Of(m->rewardPopupText->gameObject());
+    const engine::Vector2 from = popup->anchoredPosition;
+    Claim();
+    EXPECT_TRUE(m->rewardPopupText->gameObject()->activeSelf());
+    EXPECT_EQ(m->rewardPopupText->text(), "+12");
+    Frames(39);  // 0.65 s: half way in time, more than half way up (eased out)
+    EXPECT_GT(popup->anchoredPosition.y - from.y, 40);
+    Frames(60);  // past the fade, which starts 0.25 s in and lasts 1.3 s
+    EXPECT_NEAR(popup->anchoredPosition.y, from.y, 1e-3) << "back at its base once done";
+    EXPECT_FALSE(m->rewardPopupText->gameObject()->activeSelf());
+}
+
+TEST_F(Milestones, TheThreeCardDialogueComesFirstAndItsHandAFewFramesAfterItCloses) {
+    std::string shown;
+    std::function<void()> dismiss;
+    MilestoneManager::hooks.showArcherLine = [&](const std::string& line, std::function<void()> onDismiss) {
+        shown = line;
+        dismiss = std::move(onDismiss);
+        return true;
+    };
+    MilestoneDefinition cards = Def(T::ReleaseSouls, 1);
+    cards.titleOverride = "Spawn 3 Cards";
+    Make({cards}, {});
+    ASSERT_EQ(m->GetIntroSpawnThreeCardsIndex(), 0);
+    EXPECT_EQ(shown, "Use souls to summon cards.");
+    EXPECT_TRUE(m->IsIntroSpawnThreeCardsPointerDelayed()) << "no hand while the dialogue is open";
+    ASSERT_TRUE(dismiss);
+    dismiss();
+    Frames(6);  // 0.1 s
+    EXPECT_TRUE(m->IsIntroSpawnThreeCardsPointerDelayed());
+    Frames(4);  // past 0.15 s
+    EXPECT_FALSE(m->IsIntroSpawnThreeCardsPointerDelayed());
+    shown.clear();
+    EXPECT_FALSE(m->TryShowIntroSpawnThreeCardsDialogue(nullptr)) << "once per activation";
+    EXPECT_EQ(shown, "");
+}
+
+}  // namespace

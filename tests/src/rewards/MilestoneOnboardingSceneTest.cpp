@@ -1,0 +1,306 @@
+// The first-loop walk-throughs in the game scene: a drawn bow is upgraded, selected and
+// equipped before its milestone pays; the spell draw leads to equipping "Boomerang"; the
+// soul-card intro (through a stand-in screen) leads to one free level-up; the pet step.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+#include "app/boot/LoadingScreen.h"
+#include "app/save/PPAdapter.h"
+#include "app/ui/ButtonHighlightManager.h"
+#include "app/ui/CharacterDialoguePanel.h"
+#include "armory/ArmoryManager.h"
+#include "armory/BowManager.h"
+#include "armory/ItemButton.h"
+#include "armory/PlayerStats.h"
+#include "rewards/MilestoneManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/data/PrefStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiFactory.h"
+#include "spells/SpellArmoryManager.h"
+#include "spells/SpellButton.h"
+#include "spells/SpellManager.h"
+#include "src/combat/QuietGameScene.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::RectTransform;
+using T = MilestoneType;
+
+class MilestoneOnboarding : public vtest::QuietGameScene {
+protected:
+    void SetUp() override {
+        engine::PrefStore::SetDefault(nullptr);
+        engine::Screen::SetSize(720, 1280);
+        pastOnboarding = false;
+        QuietGameScene::SetUp();
+        if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
+        Frames(5);
+        m = MilestoneManager::Instance;
+        bar = ButtonHighlightManager::Instance;
+        ASSERT_TRUE(m && bar);
+        saved_ = MilestoneManager::hooks;
+    }
+    void TearDown() override {
+        MilestoneManager::hooks = saved_;
+        QuietGameScene::TearDown();
+    }
+    // Claims the intro up to the first milestone of this type and makes it current.
+    int JumpTo(T type) {
+        int index = -1;
+        for (int i = 0; i < m->introMilestoneCount && index < 0; ++i)
+            if (m->allMilestones[static_cast<size_t>(i)].type == type) index = i;
+        for (int i = 0; i < index; ++i) {
+            m->states[static_cast<size_t>(i)].isClaimed = true;
+            m->states[static_cast<size_t>(i)].timesClaimed = 1;
+        }
+        m->RefreshCurrentMilestone(false);
+        EXPECT_EQ(m->currentMilestoneIndex, index);
+        return index;
+    }
+    void Open(int toggle) {
+        bar->OnMainToggleClicked(toggle);
+        Frames(40);
+        ASSERT_TRUE(bar->IsMainPanelOpen(toggle)) << toggle;
+    }
+    engine::Transform* PointerParent() {
+        m->UpdateGuidePointer(false);
+        GameObject* p = m->activeGuidePointerInstance.get();
+        return p ? p->transform().parent() : nullptr;
+    }
+    static engine::Transform* Of(const engine::Component* c) { return c ? &c->gameObject()->transform() : nullptr; }
+
+    MilestoneManager* m = nullptr;
+    ButtonHighlightManager* bar = nullptr;
+    MilestoneManager::Hooks saved_;
+};
+
+TEST_F(MilestoneOnboarding, ADrawnBowIsUpgradedSelectedAndEquippedBeforeItsClaimPays) {
+    const int index = JumpTo(T::SpawnBow);
+    BowManager* bows = BowManager::Instance;
+    ArmoryManager* armory = ArmoryManager::Instance;
+    ASSERT_TRUE(bows && armory && PlayerStats::Instance);
+    // The draw: one better bow than the standard one.
+    std::shared_ptr<const Bow> drawn;
+    for (const auto& b : bows->allItems)
+        if (b && b->bowName != MilestoneManager::StandardBowName) drawn = b;
+    ASSERT_TRUE(drawn);
+    // Enough copies to level it once: upgrade-all has work to do.
+    for (int i = 0; i < bows->baseMaxProgress; ++i) bows->AddBowToInventory(drawn);
+    bows->PopulateBowList();
+    m->NotifyBowSpawned(1);
+    ASSERT_TRUE(m->states[static_cast<size_t>(index)].isCompleted);
+    m->OnClaimButtonPressed();
+    EXPECT_FALSE(m->states[static_cast<size_t>(index)].isClaimed) << "held until the bow is equipped";
+
+    EXPECT_EQ(PointerParent(), &bar->GetMainToggleRectTransform(2)->transform()) << "the armory toggle";
+    Open(2);
+    armory->ShowArmorsUI();
+    Frames(30);
+    EXPECT_EQ(PointerParent(), Of(armory->showBowsButton.get())) << "the bow list is not the one shown";
+    armory->ShowBowsUI();
+    Frames(30);
+
+    // The upgrade-all step: pointed at while it can level something, done by one press.
+    engine::Button* upgradeAll = armory->bowUpgradeAllButton.get();
+    ASSERT_TRUE(upgradeAll);
+    ASSERT_TRUE(upgradeAll->IsInteractable());
+    EXPECT_EQ(PointerParent(), Of(upgradeAll));
+    upgradeAll->onClick.Raise();
+    Frames(2);
+    EXPECT_TRUE(m->bowUpgradeAllStepDone);
+
+    ItemButton<BowTraits>* tile = nullptr;
+    for (const auto& b : bows->Buttons())
+        if (b && b->item == drawn) tile = b.get();
+    ASSERT_TRUE(tile);
+    ASSERT_TRUE(tile->IsPingVisible()) << "the new bow beats the standard one ";
+    EXPECT_EQ(PointerParent(), Of(tile));
+    EXPECT_EQ(m->pendingFirstEquipBowTarget, drawn);
+    tile->SelectAndPreview(false);
+    Frames(2);
+    EXPECT_EQ(PointerParent(), Of(armory->bowCard.equipButton.get()));
+    ASSERT_TRUE(armory->TryEquipSelectedBow());
+    Frames(2);
+    EXPECT_TRUE(m->firstEquipBowDone);
+    EXPECT_EQ(MyGame::PPAdapter::GetInt("MilestoneManager_v3_FirstEquipBowDone", 0), 1);
+    m->OnClaimButtonPressed();
+    EXPECT_TRUE(m->states[static_cast<size_t>(index)].isClaimed);
+}
+
+TEST_F(MilestoneOnboarding, AGreyUpgradeAllIsSkippedAndABowEquippedEarlyEndsTheStepAtOnce) {
+    const int index = JumpTo(T::SpawnBow);
+    BowManager* bows = BowManager::Instance;
+    ArmoryManager* armory = ArmoryManager::Instance;
+    std::shared_ptr<const Bow> drawn;
+    for (const auto& b : bows->allItems)
+        if (b && b->bowName != MilestoneManager::StandardBowName) drawn = b;
+    ASSERT_TRUE(drawn);
+    bows->AddBowToInventory(drawn);
+    bows->PopulateBowList();
+    m->NotifyBowSpawned(1);
+    Open(2);
+    armory->ShowBowsUI();
+    Frames(30);
+    armory->bowUpgradeAllButton->interactable = false;
+    engine::Transform* at = PointerParent();
+    EXPECT_TRUE(m->bowUpgradeAllStepDone);
+    EXPECT_NE(at, Of(armory->bowUpgradeAllButton.get()));
+
+    // Equipped another way (a double tap): the per-frame check ends the step, no equip hand.
+    PlayerStats::Instance->EquipBow(drawn);
+    Frames(2);
+    EXPECT_TRUE(m->firstEquipBowDone);
+    EXPECT_FALSE(m->pendingFirstEquipBowTarget);
+    EXPECT_TRUE(m->IsClaimAllowedByFirstEquipLock(index));
+}
+
+TEST_F(MilestoneOnboarding, TheSpellStepEndsWhenBoomerangIsEquipped) {
+    const int index = JumpTo(T::SpawnSpell);
+    SpellManager* spells = SpellManager::Instance;
+    ASSERT_TRUE(spells);
+    const SpellRef boomerang = spells->GetSpellByName(MilestoneManager::FirstEquipSpellName);
+    ASSERT_TRUE(boomerang);
+    m->NotifySpellSpawned(1);
+    ASSERT_TRUE(m->states[static_cast<size_t>(index)].isCompleted);
+    EXPECT_FALSE(m->IsClaimAllowedByFirstEquipLock(index));
+    EXPECT_EQ(PointerParent(), &bar->GetMainToggleRectTransform(1)->transform()) << "the spell toggle";
+    spells->AddSpellToInventory(boomerang);
+    Open(1);
+    if (spells->upgradeButton) spells->upgradeButton->interactable = false;
+    SpellButton* entry = nullptr;
+    for (const auto& b : spells->spellButtons)
+        if (b && b->spell == boomerang && b->gameObject()->activeInHierarchy()) entry = b.get();
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(PointerParent(), Of(entry));
+    EXPECT_TRUE(m->spellUpgradeAllStepDone) << "a grey upgrade button is skipped";
+    ASSERT_TRUE(spells->TryEquipSpellToFirstAvailableSlot(boomerang.get()));
+    Frames(2);
+    EXPECT_TRUE(m->firstEquipSpellDone);
+    EXPECT_TRUE(m->IsClaimAllowedByFirstEquipLock(index));
+}
+
+// A soul-card screen whose parts the test moves by hand.
+class FakeSoulScreen final : public MilestoneSoulCardScreenView {
+public:
+    explicit FakeSoulScreen(engine::Transform* parent) {
+        auto button = [&](const char* name) {
+            return engine::UiFactory::CreateNode(name, parent)->gameObject()->AddComponent<engine::Button>();
+        };
+        upgrade = button("Upgrade");
+        lvlUp = button("LvlUp");
+        equip = button("Equip");
+        card = engine::UiFactory::CreateNode("Card", parent);
+        for (size_t i = 0; i < slots.size(); ++i) slots[i] = engine::UiFactory::CreateNode("Slot", parent);
+    }
+    bool IsScreenPresent() const override { return true; }
+    bool HasSelectedCard() const override { return selected; }
+    int SelectedCardEquippedSlot() const override { return selectedSlot; }
+    bool IsCardViewVisible() const override { return viewOpen; }
+    bool IsInUpgradeMode() const override { return upgradeMode; }
+    engine::Button* UpgradeButton() const override { return upgrade; }
+    engine::Button* LvlUpButton() const override { return lvlUp; }
+    engine::Button* EquipButton() const override { return equip; }
+    RectTransform* FirstInventoryCardInViewport() const override { return card; }
+    int FirstOccupiedEquippedSlot() const override {
+        for (int i = 0; i < 3; ++i)
+            if (occupied[static_cast<size_t>(i)]) return i;
+        return -1;
+    }
+    bool IsEquippedSlotOccupied(int slot) const override { return slot >= 0 && slot < 3 && occupied[static_cast<size_t>(slot)]; }
+    RectTransform* EquippedSlotRect(int slot) const override { return slots[static_cast<size_t>(slot)]; }
+
+    engine::Button *upgrade, *lvlUp, *equip;
+    RectTransform* card;
+    std::array<RectTransform*, 3> slots{};
+    std::array<bool, 3> occupied{};
+    bool selected = false, viewOpen = false, upgradeMode = false;
+    int selectedSlot = -1;
+};
+
+TEST_F(MilestoneOnboarding, TheSoulCardIntroWalksFromTheFirstCardToOneLevelUp) {
+    const int three = m->GetIntroSpawnThreeCardsIndex();
+    ASSERT_GE(three, 0);
+    JumpTo(T::ReleaseSouls);
+    // The three-card dialogue opened with its milestone; the player reads it and draws.
+    Frames(20);
+    ASSERT_TRUE(CharacterDialoguePanel::IsOpen());
+    CharacterDialoguePanel::EnsureInstance()->HandleDismissPressed();
+    Frames(20);
+    ASSERT_FALSE(CharacterDialoguePanel::IsOpen());
+    m->states[static_cast<size_t>(three)].isClaimed = true;
+    m->states[static_cast<size_t>(three)].timesClaimed = 1;
+    m->RefreshCurrentMilestone(false);
+    ASSERT_TRUE(m->IsSoulEquipUpgradeIntroActive());
+    Open(3);
+    FakeSoulScreen screen(&bar->MainPanelContent(3)->transform());
+    MilestoneManager::hooks.soulCardScreen = [&]() -> MilestoneSoulCardScreenView* { return &screen; };
+
+    EXPECT_EQ(PointerParent(), &screen.card->transform()) << "no card equipped: the first card";
+    screen.selected = screen.viewOpen = true;
+    EXPECT_EQ(PointerParent(), Of(screen.equip)) << "its view open: equip";
+    screen.viewOpen = screen.selected = false;
+    screen.occupied[1] = true;
+    m->NotifySoulCardEquippedSlot(1);
+    EXPECT_EQ(m->soulGuideLastEquippedSlotIndex, 1);
+    EXPECT_EQ(MyGame::PPAdapter::GetInt("MilestoneManager_v3_SoulGuideLastEquippedSlot", -9), 1);
+    EXPECT_EQ(PointerParent(), &screen.slots[1]->transform()) << "equipped: the slot";
+    screen.selected = screen.viewOpen = true;
+    screen.selectedSlot = 1;
+    EXPECT_EQ(PointerParent(), Of(screen.upgrade)) << "the equipped card's view: upgrade";
+    screen.upgradeMode = true;
+    EXPECT_EQ(PointerParent(), Of(screen.lvlUp)) << "upgrade mode: Lvl Up";
+    m->NotifySoulCardUpgradeApplied();
+    EXPECT_TRUE(m->soulEquipUpgradeGuideDone);
+    EXPECT_FALSE(m->IsSoulEquipUpgradeIntroActive()) << "the free level-up is spent";
+    m->UpdateGuidePointer(false);
+    GameObject* p = m->activeGuidePointerInstance.get();
+    EXPECT_TRUE(!p || p->transform().parent() != Of(screen.lvlUp));
+}
+
+// The pet screen's stand-in: the detail view opens over the list.
+class FakePetScreen final : public MilestonePetScreenView {
+public:
+    explicit FakePetScreen(engine::Transform* parent) {
+        equip = engine::UiFactory::CreateNode("PetEquip", parent)->gameObject()->AddComponent<engine::Button>();
+        card = engine::UiFactory::CreateNode("PetCard", parent);
+    }
+    bool IsScreenActive() const override { return true; }
+    bool IsDetailVisible() const override { return detail; }
+    engine::Button* EquipButton() const override { return equip; }
+    RectTransform* FirstOwnedPetCard() const override { return card; }
+    engine::Button* equip;
+    RectTransform* card;
+    bool detail = false;
+};
+
+TEST_F(MilestoneOnboarding, ThePetStepLeadsToTheSummonScreenThePetAndItsEquipButton) {
+    // A pet milestone current in the first loop (pet summoning open).
+    MilestoneDefinition pet;
+    pet.type = T::SpawnPet;
+    pet.targetValue = 1;
+    m->allMilestones.push_back(pet);
+    m->states.emplace_back();
+    m->currentMilestoneIndex = static_cast<int>(m->allMilestones.size()) - 1;
+    // A loop milestone: its hand shows only with the first-loop-only switch off.
+    m->guidePointersOnlyFirstLoop = false;
+    bool equipped = false;
+    MilestoneManager::hooks.isPetEquipped = [&] { return equipped; };
+    EXPECT_EQ(PointerParent(), &bar->GetMainToggleRectTransform(5)->transform()) << "no completion needed";
+    Open(5);
+    FakePetScreen screen(&bar->MainPanelContent(5)->transform());
+    MilestoneManager::hooks.petScreen = [&]() -> MilestonePetScreenView* { return &screen; };
+    EXPECT_EQ(PointerParent(), &screen.card->transform());
+    screen.detail = true;
+    EXPECT_EQ(PointerParent(), Of(screen.equip));
+    equipped = true;
+    Frames(2);
+    EXPECT_TRUE(m->firstEquipPetDone);
+}
+
+}  // namespace
