@@ -23,8 +23,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Task.h"
-#include "pets/PetRarity.h"
-#include "spells/SpellRarity.h"
+#include "armory/PetRarity.h"
+#include "armory/SpellRarity.h"
 
 namespace engine {
 class Label;

@@ -18,6 +18,16 @@ struct CardHooks {
     // A legendary affix switched on and off (the field fills these).
     static inline std::function<void(LegendaryPrefix, float)> applyAffix;
     static inline std::function<void(LegendaryPrefix, float)> removeAffix;
+    // The milestones count equips and upgrades and hold the first-upgrade intro (their scene
+    // part fills these).
+    static inline std::function<void(int slot)> notifyCardEquipped;
+    static inline std::function<void()> notifyCardUpgradeApplied;
+    static inline std::function<bool()> isSoulEquipUpgradeIntroActive;
+    // The flask's gold minutes for a card of a rarity (unset or negative: the armory's own table).
+    static inline std::function<int(int rarity)> goldMinutesForRarity;
+    // The soul bank: whether its current slider is full, and a refill by a share of it (0..1).
+    static inline std::function<bool()> soulBankFull;
+    static inline std::function<void(float share)> refillSoulBank;
     // "24h" style text of a gold duration in minutes.
     static inline std::function<std::string(int minutes)> formatGoldDuration;
 };

@@ -8,7 +8,6 @@
 #include "cards/StatRollConfig.h"
 #include "economy/GoldManager.h"
 #include "engine/core/Random.h"
-#include "flask/SoulBank.h"
 #include "spells/SpellManager.h"
 #include "state/RunView.h"
 
@@ -198,13 +197,12 @@ bool SoulArmoryManager::CanApplyArtifactCard(const Item* card) {
     if (!card || !card->IsArtifact() || card->artifactEffectValue <= 0 ||
         card->artifactEffectType != ArtifactEffectType::SoulRefillCurrentSlider)
         return false;
-    SoulBank* bank = SoulBank::Instance;
-    return bank && !bank->IsFull();
+    return CardHooks::soulBankFull && CardHooks::refillSoulBank && !CardHooks::soulBankFull();
 }
 
 bool SoulArmoryManager::TryApplyArtifactCard(const ItemRef& card) {
     if (!CanApplyArtifactCard(card.get())) return false;
-    SoulBank::Instance->AddPercentageToCurrentSlider(std::min(card->artifactEffectValue, 100.0f) / 100.0f);
+    CardHooks::refillSoulBank(std::min(card->artifactEffectValue, 100.0f) / 100.0f);
     return true;
 }
 

@@ -19,7 +19,6 @@
 #include "economy/CurrencyManager.h"
 #include "economy/GoldManager.h"
 #include "eternal/PrestigeManager.h"
-#include "flask/FlaskManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/JsonRecord.h"
 #include "engine/data/WallClock.h"
@@ -234,7 +233,10 @@ BigDouble SoulArmoryManager::GetFinalSoulPowerFromExtraction(const ItemRef& card
 
 int SoulArmoryManager::GetGoldMinutesForRarity(Rarity rarity) {
     // The flask's table is the designer's; the armory's own serves without a flask.
-    if (const FlaskManager* flask = FlaskManager::Instance) return flask->GetGoldMinutesForRarity(rarity);
+    if (CardHooks::goldMinutesForRarity) {
+        const int minutes = CardHooks::goldMinutesForRarity(static_cast<int>(rarity));
+        if (minutes >= 0) return minutes;
+    }
     switch (rarity) {
         case Rarity::Common: return 30;
         case Rarity::Uncommon: return 60;

@@ -10,7 +10,7 @@
 #include "cards/Card.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManager.h"
-#include "rewards/MilestoneManager.h"
+#include "cards/CardHooks.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -32,8 +32,7 @@ bool IsMaxed(const Item& card) {
 }  // namespace
 
 bool SoulArmoryManager::IsSoulEquipUpgradeIntroActive() const {
-    const MilestoneManager* milestones = MilestoneManager::Instance;
-    return milestones && milestones->IsSoulEquipUpgradeIntroActive();
+    return CardHooks::isSoulEquipUpgradeIntroActive && CardHooks::isSoulEquipUpgradeIntroActive();
 }
 
 void SoulArmoryManager::OnUpgradeButtonClicked() {
@@ -221,7 +220,7 @@ void SoulArmoryManager::PerformLvlUp() {
     const bool equipped = GetCurrentEquippedSlotIndex(card) >= 0;
     if (equipped) RemoveStatsFromSystems(card);
     card->Upgrade(price);
-    if (MilestoneManager* milestones = MilestoneManager::Instance) milestones->NotifySoulCardUpgradeApplied();
+    if (CardHooks::notifyCardUpgradeApplied) CardHooks::notifyCardUpgradeApplied();
     if (equipped) ApplyStatsToSystems(card);
     if (DualVolumeControl::Instance)
         DualVolumeControl::Instance->PlayUpgradeCardSound(useContinuousUpgradeSoundScale ? continuousUpgradeSoundScale

@@ -7,7 +7,7 @@
 #include "cards/Card.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManager.h"
-#include "rewards/MilestoneManager.h"
+#include "cards/CardHooks.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -310,10 +310,7 @@ void SoulArmoryManager::EquipCard(const ItemRef& card, int slot) {
     UpdateInventoryDisplay(false);
     RebuildEquippedSlots(false);
     ApplyStatsToSystems(card);
-    if (MilestoneManager* milestones = MilestoneManager::Instance) {
-        milestones->NotifySoulCardEquipped(1);
-        milestones->NotifySoulCardEquippedSlot(slot);
-    }
+    if (CardHooks::notifyCardEquipped) CardHooks::notifyCardEquipped(slot);
 }
 
 void SoulArmoryManager::UnequipCard(int slot) {

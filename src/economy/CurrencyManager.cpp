@@ -8,7 +8,6 @@
 #include "app/time/NetworkTimeHelper.h"
 #include "app/time/TrustedTime.h"
 #include "economy/EconomySaveKeys.h"
-#include "rewards/wheel/DailySpinWheel.h"
 #include "state/RunView.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -418,8 +417,7 @@ int CurrencyManager::ClaimQuestReward(Quest* quest) {
 void CurrencyManager::GrantQuestReward(Quest* quest, int amount) {
     if (!quest || amount <= 0) return;
     if (quest->RewardType() == QuestRewardType::SpinTicket) {
-        DailySpinWheel::UnlockOpenPanelFromQuestStatic();
-        DailySpinWheel::AddTicketsStatic(amount);
+        if (GrantSpinTickets) GrantSpinTickets(amount);
         return;
     }
     AddSoulShards(amount);

@@ -229,6 +229,8 @@ public:
     static inline std::function<bool()> QuestPanelUnlocked;
     // Told of every kill the quests count (the milestone track's kill count).
     static inline std::function<void(int)> MilestoneEnemyKilled;
+    // A quest's spin tickets go to the wheel, which opens its panel button (the wheel fills this).
+    static inline std::function<void(int tickets)> GrantSpinTickets;
 
     int soulShards = 0;
     engine::Ref<engine::Label> soulShardsText, soulShardsSummoningPanelText, soulShardsShopPanelText,

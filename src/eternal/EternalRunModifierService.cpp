@@ -8,7 +8,6 @@
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
 #include "eternal/EternalStatsManager.h"
-#include "spells/SpellManager.h"
 
 namespace {
 
@@ -129,8 +128,7 @@ engine::BigDouble EternalRunModifierService::ApplySpellCrit(std::string_view sou
                                                             float archerCriticalChance, bool& isCritical) {
     isCritical = false;
     if (!(damage > engine::BigDouble::Zero) || !Active(EternalRunModifierId::SpellCritOverload)) return damage;
-    SpellManager* spells = SpellManager::Instance;
-    if (!spells || !spells->GetSpellByName(sourceId)) return damage;
+    if (!isSpellSource || !isSpellSource(sourceId)) return damage;
     float chance = std::min(archerCriticalChance, 0.25f);
     if (chance <= 0.0f || engine::Random::value() > chance) return damage;
     isCritical = true;

@@ -2,6 +2,7 @@
 // The eternal run's modifiers as the combat field asks them. Every query answers
 // a neutral value unless a modifier run is active (an eternal session with a
 // chosen modifier).
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -45,6 +46,8 @@ public:
     static float GetArcherRangeMultiplier();
     static engine::BigDouble ApplySpellCrit(std::string_view sourceId, const engine::BigDouble& damage,
                                             float archerCriticalChance, bool& isCritical);
+    // Whether a damage source names one of the player's spells (the spells fill this in).
+    static inline std::function<bool(std::string_view sourceId)> isSpellSource;
 
     // Enemy side.
     // The enemy is known by its health ratio (none: no enemy).

@@ -4,7 +4,6 @@
 
 #include "app/save/PPAdapter.h"
 #include "eternal/EternalStatsManager.h"
-#include "pets/PetManager.h"
 #include "state/RunSaves.h"
 #include "state/RunView.h"
 
@@ -35,12 +34,11 @@ std::string PrestigeManager::BuildEternalWaveRequirementLabel(int requiredWorld,
 }
 
 void PrestigeManager::ApplyPetSlotUnlocks(int reachedWorld) {
-    PetManager* pets = PetManager::Instance;
-    if (!pets) return;
+    if (!unlockPetSlot) return;
     bool any = false;
     for (const UnlockablePetSlot& entry : unlockablePetSlots)
-        if (entry.requiredMaxWorld <= reachedWorld && pets->UnlockSlot(entry.slotIndex)) any = true;
-    if (any) pets->SaveInventory();
+        if (entry.requiredMaxWorld <= reachedWorld && unlockPetSlot(entry.slotIndex)) any = true;
+    if (any && savePetSlots) savePetSlots();
 }
 
 int PrestigeManager::MaxPrestigeReachedWorld() const {

@@ -3,13 +3,14 @@
 // requirement texts, and the pet equipment slots its milestones open. The mode itself
 // grows here; until then this is what the pets ask of it.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Button.h"
-#include "pets/PetRecords.h"
+#include "eternal/UnlockablePetSlot.h"
 
 // A screen feature behind an eternal-wave world: its buttons open once the best world
 // reached is at least requiredMaxWorld.
@@ -46,6 +47,10 @@ public:
     void ApplyFeatureUnlocks();
     // Opens every pet slot whose required world is reached; saves the pets when one opened.
     void ApplyPetSlotUnlocks(int reachedWorld);
+    // Opens one pet equipment slot (true when it was shut) and saves the pets once after a
+    // batch; the pets fill these in.
+    static inline std::function<bool(int slotIndex)> unlockPetSlot;
+    static inline std::function<void()> savePetSlots;
 
 private:
     // Screens ask every frame; the stored value is read again only after the store moved

@@ -11,6 +11,7 @@
 #include "app/ui/GuidePointer.h"
 #include "app/ui/GuidePointerPriorityGate.h"
 #include "app/ui/TooltipSystem.h"
+#include "cards/CardHooks.h"
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
@@ -36,6 +37,12 @@ using Gate = GuidePointerPriorityGate;
 
 engine::StartupHook resetHooks{engine::StartupPhase::SubsystemRegistration, "FlaskManager.Hooks",
                                [] { FlaskManager::hooks = {}; }};
+// The cards price a deleted card's gold by the flask's table.
+engine::StartupHook cardGold{engine::StartupPhase::SubsystemRegistration, "FlaskManager.CardHooks", [] {
+    CardHooks::goldMinutesForRarity = [](int rarity) {
+        return FlaskManager::Instance ? FlaskManager::Instance->GetGoldMinutesForRarity(static_cast<Rarity>(rarity)) : -1;
+    };
+}};
 
 bool SameFloat(float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max({1.0f, std::fabs(a), std::fabs(b)}); }
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "cards/CardHooks.h"
+#include "engine/core/Startup.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
@@ -14,6 +16,14 @@
 #include "flask/FlaskSaveKeys.h"
 
 namespace {
+// The eternal slot's artifact cards refill the charge being filled.
+engine::StartupHook cardRefill{engine::StartupPhase::SubsystemRegistration, "SoulBank.CardHooks", [] {
+    CardHooks::soulBankFull = [] { return !SoulBank::Instance || SoulBank::Instance->IsFull(); };
+    CardHooks::refillSoulBank = [](float share) {
+        if (SoulBank::Instance) SoulBank::Instance->AddPercentageToCurrentSlider(share);
+    };
+}};
+
 bool SwitchRunning() { return SaveSlotManager::AreWritesSuppressed() || SaveSlotManager::IsSlotTransitioning(); }
 }  // namespace
 

@@ -8,9 +8,9 @@
 
 #include "app/boot/SingletonBehaviour.h"
 #include "app/save/SaveTable.h"
-#include "rewards/ranks/RankManager.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "leaderboards/RankTier.h"
 
 class LeaderboardManager : public SingletonBehaviour<LeaderboardManager> {
 public:
@@ -32,13 +32,13 @@ public:
     std::optional<int> latestStandardRank;
     std::optional<int> lastKnownStandardTotalPlayers;
     // Raised when the league tier of the standard page on display changes.
-    engine::Event<std::optional<RankManager::RankTier>> StandardPageTierChanged;
+    engine::Event<std::optional<RankTier>> StandardPageTierChanged;
     // The league tier of the standard page on display; false (Bronze) when none.
-    bool TryGetCurrentStandardPageTier(RankManager::RankTier& tier) const {
-        tier = currentStandardPageTier_.value_or(RankManager::RankTier::Bronze);
+    bool TryGetCurrentStandardPageTier(RankTier& tier) const {
+        tier = currentStandardPageTier_.value_or(RankTier::Bronze);
         return currentStandardPageTier_.has_value();
     }
-    void SetCurrentStandardPageTier(std::optional<RankManager::RankTier> tier) {
+    void SetCurrentStandardPageTier(std::optional<RankTier> tier) {
         if (tier == currentStandardPageTier_) return;
         currentStandardPageTier_ = tier;
         StandardPageTierChanged.Raise(tier);
@@ -67,7 +67,7 @@ public:
 
 private:
     BoardView boardView_ = BoardView::Progression;
-    std::optional<RankManager::RankTier> currentStandardPageTier_;
+    std::optional<RankTier> currentStandardPageTier_;
     bool releaseSubmissionBlockWarningLogged_ = false;
     bool permanentSubmissionBlockWarningLogged_ = false;
 };

@@ -10,6 +10,7 @@
 #include "economy/EconomySaveKeys.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/core/Startup.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
 #include "eternal/PrestigeManager.h"
@@ -18,6 +19,14 @@
 #include "state/RunView.h"
 
 namespace {
+
+// The eternal wave's best world opens equipment slots.
+engine::StartupHook prestigeSlots(engine::StartupPhase::SubsystemRegistration, "PetManager.PrestigeSlots", [] {
+    PrestigeManager::unlockPetSlot = [](int slot) { return PetManager::Instance && PetManager::Instance->UnlockSlot(slot); };
+    PrestigeManager::savePetSlots = [] {
+        if (PetManager::Instance) PetManager::Instance->SaveInventory();
+    };
+});
 
 const MyGame::SaveTable<> petSaves(
     "Pets", {PetSaves::Inventory, PetSaves::SlotStatesNormal, PetSaves::SlotStatesEternal, PetSaves::BondingStones,

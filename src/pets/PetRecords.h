@@ -11,7 +11,8 @@
 #include "cards/SoulCardTypes.h"
 #include "engine/data/JsonRecord.h"
 #include "engine/math/Color.h"
-#include "pets/PetRarity.h"
+#include "eternal/UnlockablePetSlot.h"
+#include "armory/PetRarity.h"
 
 enum class PetType : int32_t { Offensive = 0, Defensive = 1, Utility = 2 };
 enum class PetStatGrade : int32_t { E = 0, D = 1, C = 2, B = 3, A = 4, S = 5, SPlus = 6, SPlusPlus = 7 };
@@ -171,13 +172,6 @@ struct PetSlotUnlockRequirement {
     std::string requirementText;
 };
 
-// One eternal-wave milestone that opens an equipment slot.
-struct UnlockablePetSlot {
-    std::string description;
-    int slotIndex = 0;
-    int requiredMaxWorld = 0;
-    std::string milestoneIcon;
-};
 
 // --- saved records (field names and order are the save format) -------------------------
 

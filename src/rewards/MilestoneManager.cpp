@@ -10,6 +10,7 @@
 #include "app/audio/DualVolumeControl.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "cards/CardHooks.h"
 #include "economy/CurrencyManager.h"
 #include "economy/EconomySaveKeys.h"
 #include "rewards/EventManager.h"
@@ -533,6 +534,16 @@ void MilestoneManager::OnClaimButtonPressed() {
 
 void MilestoneManager::Awake() {
     if (!ClaimInstance()) return;
+    // The soul cards tell the track of equips and upgrades and ask for the upgrade intro.
+    CardHooks::notifyCardEquipped = [](int slot) {
+        if (!Instance) return;
+        Instance->NotifySoulCardEquipped(1);
+        Instance->NotifySoulCardEquippedSlot(slot);
+    };
+    CardHooks::notifyCardUpgradeApplied = [] {
+        if (Instance) Instance->NotifySoulCardUpgradeApplied();
+    };
+    CardHooks::isSoulEquipUpgradeIntroActive = [] { return Instance && Instance->IsSoulEquipUpgradeIntroActive(); };
     skillMasteryUnlockedByBossEssence = PPAdapter::GetInt(TrackKey("SkillMasteryUnlockedByBossEssence"), 0) == 1;
     spellPanelUnlockedBySpellSpawn = PPAdapter::GetInt(TrackKey("SpellPanelUnlockedBySpellSpawn"), 0) == 1;
     armoryPanelUnlockedByBowSpawn = PPAdapter::GetInt(TrackKey("ArmoryPanelUnlockedByBowSpawn"), 0) == 1;

@@ -6,7 +6,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
-#include "spells/SpellRarity.h"
+#include "armory/SpellRarity.h"
 
 namespace engine {
 class GameObject;

@@ -12,7 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "spells/SpellManager.h"
-#include "spells/SpellRarity.h"
+#include "armory/SpellRarity.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The spell draw level as the draws read it, from the draw levels' keeper (LevelManager).
 #include <vector>
 
-#include "spells/SpellRarity.h"
+#include "armory/SpellRarity.h"
 
 namespace SpellDrawLevel {
 

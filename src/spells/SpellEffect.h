@@ -11,7 +11,7 @@
 #include "engine/data/BigDouble.h"
 #include "engine/math/Vector.h"
 #include "spells/SpellInstance.h"
-#include "spells/SpellRarity.h"
+#include "armory/SpellRarity.h"
 
 // A target that reads as none once its object is gone.
 class SpellTarget {

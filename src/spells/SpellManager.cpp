@@ -17,6 +17,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "eternal/EternalRunModifierService.h"
 #include "spells/SpellArmoryManager.h"
 #include "spells/SpellButton.h"
 #include "spells/SpellSaveKeys.h"
@@ -34,6 +35,10 @@ engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Spel
     SpellManager::OnLoadoutChanged().Clear();
     SpellManager::OnBossLoadoutChanged().Clear();
     SpellManager::hooks = {};
+    // The run modifiers' spell crits know a spell's hit by its source name.
+    EternalRunModifierService::isSpellSource = [](std::string_view sourceId) {
+        return SpellManager::Instance && static_cast<bool>(SpellManager::Instance->GetSpellByName(sourceId));
+    };
 });
 
 }  // namespace

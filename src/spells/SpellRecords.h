@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/data/JsonRecord.h"
-#include "spells/SpellRarity.h"
+#include "armory/SpellRarity.h"
 
 struct SpellInstanceData {
     std::string spellName;

@@ -12,7 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/data/BigDouble.h"
 #include "engine/math/Vector.h"
-#include "spells/SpellRarity.h"
+#include "armory/SpellRarity.h"
 
 namespace engine {
 class Collider2D;

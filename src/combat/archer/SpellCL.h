@@ -12,7 +12,7 @@
 #include "engine/data/BigDouble.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/LayerMask.h"
-#include "spells/SpellRarity.h"
+#include "armory/SpellRarity.h"
 
 namespace engine {
 class Animator;

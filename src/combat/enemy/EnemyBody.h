@@ -28,7 +28,7 @@
 #include "engine/data/BigDouble.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
-#include "spells/SpellRarity.h"
+#include "armory/SpellRarity.h"
 
 namespace engine {
 class GameObject;

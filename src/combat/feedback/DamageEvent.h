@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/data/BigDouble.h"
-#include "spells/SpellRarity.h"
+#include "armory/SpellRarity.h"
 
 struct DamageEvent {
     DamageEvent(std::string sourceId, engine::BigDouble amount, std::optional<SpellRarity> rarity)

@@ -12,7 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/data/BigDouble.h"
 #include "spells/SpellEffect.h"
-#include "spells/SpellRarity.h"
+#include "armory/SpellRarity.h"
 
 namespace engine {
 class Collider2D;

@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/data/BigDouble.h"
 #include "spells/SpellEffect.h"
-#include "spells/SpellRarity.h"
+#include "armory/SpellRarity.h"
 
 class EnemyMovement;
 

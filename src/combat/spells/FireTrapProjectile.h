@@ -10,7 +10,7 @@
 #include "engine/data/BigDouble.h"
 #include "engine/physics/LayerMask.h"
 #include "spells/SpellEffect.h"
-#include "spells/SpellRarity.h"
+#include "armory/SpellRarity.h"
 
 namespace engine {
 class Collider2D;

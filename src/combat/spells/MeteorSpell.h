@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/data/BigDouble.h"
 #include "spells/SpellEffect.h"
-#include "spells/SpellRarity.h"
+#include "armory/SpellRarity.h"
 
 class MeteorSpell final : public engine::Cloneable<MeteorSpell, engine::Component>, public SpellEffect {
 public:

@@ -13,7 +13,7 @@
 #include "engine/data/BigDouble.h"
 #include "engine/math/Color.h"
 #include "spells/SpellEffect.h"
-#include "spells/SpellRarity.h"
+#include "armory/SpellRarity.h"
 
 namespace engine {
 class Collider2D;

@@ -5,6 +5,7 @@
 #include "rewards/RewardPanelUi.h"
 #include "rewards/offline/OfflineEarningsManager.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "flask/ArtifactOfferPanelController.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollView.h"
 #include "progression/SkillTreeManager.h"
@@ -106,6 +107,10 @@ MyGame::ScenePart offline("TD", 209, "OfflineEarnings", [](engine::Scene&) {
     m->equipmentCardPrefab = ItemCardTemplate("OfflineEquipmentCard", 1 / scale);
     panel->SetActive(false);
     go->SetActive(true);
+    ArtifactOfferPanelController::offlinePanelOpen = [] {
+        const OfflineEarningsManager* offline = OfflineEarningsManager::Instance;
+        return offline && offline->offlineEarningsPanel && offline->offlineEarningsPanel->activeInHierarchy();
+    };
 
     // The skill tree's offline-time effects raise and reset the cap.
     SkillTreeManager::Hooks.resetMaxOfflineTime = [] {

@@ -14,10 +14,11 @@
 #include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "leaderboards/RankTier.h"
 
 class RankManager : public SingletonBehaviour<RankManager> {
 public:
-    enum class RankTier { Bronze = 0, Silver = 1, Gold = 2, Platinum = 3, Emerald = 4, Diamond = 5 };
+    using RankTier = ::RankTier;
     enum class RankStage { I = 1, II = 2, III = 3 };
 
     struct RankTarget {

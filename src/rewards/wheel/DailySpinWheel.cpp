@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Startup.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
@@ -25,6 +26,12 @@
 using MyGame::PPAdapter;
 
 namespace {
+engine::StartupHook questTickets{engine::StartupPhase::SubsystemRegistration, "DailySpinWheel.QuestTickets", [] {
+    CurrencyManager::GrantSpinTickets = [](int tickets) {
+        DailySpinWheel::UnlockOpenPanelFromQuestStatic();
+        DailySpinWheel::AddTicketsStatic(tickets);
+    };
+}};
 
 void Show(engine::GameObject* go, bool visible) {
     if (go && go->activeSelf() != visible) go->SetActive(visible);

@@ -1,4 +1,4 @@
-#include "cards/ArtifactOfferPanelController.h"
+#include "flask/ArtifactOfferPanelController.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,6 @@
 
 #include "app/save/SaveSlotManager.h"
 #include "cards/SoulArmoryManager.h"
-#include "rewards/offline/OfflineEarningsManager.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -26,8 +25,7 @@ bool InEternalSlot() { return SaveSlotManager::CurrentSlot() == SaveSlot::Eterna
 // ---- conditions ----
 
 bool ArtifactOfferPanelController::IsOfflinePanelBlocking() {
-    const OfflineEarningsManager* offline = OfflineEarningsManager::Instance;
-    return offline && offline->offlineEarningsPanel && offline->offlineEarningsPanel->activeInHierarchy();
+    return offlinePanelOpen && offlinePanelOpen();
 }
 
 bool ArtifactOfferPanelController::NoDrawChargesLeft() {

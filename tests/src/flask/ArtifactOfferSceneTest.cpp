@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/save/SaveSlotManager.h"
-#include "cards/ArtifactOfferPanelController.h"
+#include "flask/ArtifactOfferPanelController.h"
 #include "cards/Card.h"
 #include "cards/SoulArmoryManager.h"
 #include "rewards/offline/OfflineEarningsManager.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The five rarity steps of spells. Kept beside the draw levels, which open them for every draw kind.
 #include <cstdint>
 #include <string_view>
 

@@ -5,7 +5,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
-#include "cards/ArtifactOfferPanelController.h"
+#include "flask/ArtifactOfferPanelController.h"
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"

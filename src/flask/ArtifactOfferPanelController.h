@@ -5,6 +5,7 @@
 // empty flask is pressed, and when the inventory's artifact card asks for it; it stays
 // shut outside the eternal slot, while the offline-earnings panel shows and while a card
 // draw runs. Flights and waits run on unscaled time.
+#include <functional>
 #include <string>
 
 #include "engine/anim/Ease.h"
@@ -73,6 +74,8 @@ public:
     bool CanOpenNow(bool ignoreChargeStateGate) const;
     bool IsDrawInProgress() const;
     static bool IsOfflinePanelBlocking();
+    // Whether the offline-earnings panel stands open (its scene part fills this in).
+    static inline std::function<bool()> offlinePanelOpen;
     static bool NoDrawChargesLeft();
     // The flask button's centre as a place of the panel (its anchored position).
     bool TryGetFlaskPosition(engine::Vector2& out) const;
