@@ -14,6 +14,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <fmt/format.h>
 
 #include "server/ServerLog.h"
@@ -32,6 +36,15 @@ constexpr Ms kDrainTime{1000};
 constexpr Ms kStopGrace{1000};
 constexpr size_t kReadChunk = 16 * 1024;
 constexpr const char* kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+// Once this much buffer memory has been let go, it is handed back to the system:
+// the allocator would otherwise keep what a flood of large requests left behind.
+constexpr size_t kTrimAfterBytes = 4u << 20;
+
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 std::string PeerName(int fd) {
     sockaddr_in addr{};
@@ -229,6 +242,7 @@ void ConnectionLoop::Loop() {
     std::unordered_map<int, std::unique_ptr<Connection>> table;
     std::vector<pollfd> polled;
     int dispatched = 0;
+    size_t bufferedPeak = 0;  // the most buffer memory held since memory was last handed back
     Clock::time_point acceptPausedUntil{};
     auto dispatch = [&](std::unique_ptr<Connection> c, RequestFrame frame) {
         auto job = std::make_unique<Job>();
@@ -299,9 +313,16 @@ void ConnectionLoop::Loop() {
         bool acceptOn = now >= acceptPausedUntil;
         if (acceptOn) polled.push_back({listenFd_, POLLIN, 0});
         Clock::time_point next = now + Ms(1000);
+        size_t buffered = 0;
         for (auto& [fd, c] : table) {
             polled.push_back({fd, POLLIN, 0});
             next = std::min(next, c->deadline);
+            buffered += c->buffer.capacity();
+        }
+        bufferedPeak = std::max(bufferedPeak, buffered);
+        if (bufferedPeak - buffered >= kTrimAfterBytes) {
+            ReturnFreedMemory();
+            bufferedPeak = buffered;
         }
         if (!acceptOn) next = std::min(next, acceptPausedUntil);
         int timeout = static_cast<int>(std::max<int64_t>(
@@ -329,6 +350,8 @@ void ConnectionLoop::Loop() {
             c->since = now;
             c->continueSent = false;
             c->idle = c->buffer.empty();
+            // An idle connection does not keep the room its largest request needed.
+            if (c->idle && c->buffer.capacity() > kReadChunk) std::string().swap(c->buffer);
             c->deadline = now + Ms(c->idle ? settings_.idleMs : settings_.readDeadlineMs);
             int fd = c->fd;
             table.emplace(fd, std::move(c));
@@ -344,7 +367,8 @@ void ConnectionLoop::Loop() {
             Connection& c = *it->second;
             bool closed = false;
             size_t readNow = 0;
-            while (readNow < 4 * kReadChunk) {
+            // Past the request cap the framer refuses it; reading on would only grow the buffer.
+            while (readNow < 4 * kReadChunk && c.buffer.size() <= settings_.limits.maxRequestBytes) {
                 char buf[kReadChunk];
                 ssize_t n = recv(fd, buf, sizeof buf, 0);
                 if (n < 0 && errno == EINTR) continue;

@@ -50,9 +50,7 @@ std::string_view LineAt(std::string_view bytes, size_t pos, size_t end) {
     return line;
 }
 
-}  // namespace
-
-RequestFrame FrameRequest(std::string_view bytes, const FrameLimits& limits) {
+RequestFrame FrameWithin(std::string_view bytes, const FrameLimits& limits) {
     RequestFrame frame;
 
     // Request line.
@@ -131,9 +129,10 @@ RequestFrame FrameRequest(std::string_view bytes, const FrameLimits& limits) {
     for (;;) {
         end = LineEnd(bytes, pos);
         if (end == std::string_view::npos) {
-            if (bytes.size() - pos > 1024) return Reject(400, "chunk size line too long");
+            if (bytes.size() - pos > limits.maxChunkLineBytes) return Reject(400, "chunk size line too long");
             return frame;
         }
+        if (end - pos > limits.maxChunkLineBytes) return Reject(400, "chunk size line too long");
         std::string_view sizeLine = LineAt(bytes, pos, end);
         sizeLine = Trim(sizeLine.substr(0, sizeLine.find(';')));
         if (sizeLine.empty() || sizeLine.size() > 16) return Reject(400, "bad chunk size");
@@ -173,6 +172,16 @@ RequestFrame FrameRequest(std::string_view bytes, const FrameLimits& limits) {
     frame.state = State::Complete;
     frame.length = pos;
     frame.expectsContinue = false;
+    return frame;
+}
+
+}  // namespace
+
+RequestFrame FrameRequest(std::string_view bytes, const FrameLimits& limits) {
+    RequestFrame frame = FrameWithin(bytes, limits);
+    // Unfinished, every buffered byte belongs to this request; finished, only its own.
+    size_t taken = frame.state == State::Complete ? frame.length : bytes.size();
+    if (frame.state != State::Reject && taken > limits.maxRequestBytes) return Reject(413, "request too large");
     return frame;
 }
 

@@ -9,7 +9,9 @@
 //   Reject:   answer f.status (400, 413, 414, 431, 501) and close
 //
 // Chunked bodies count against maxBodyBytes exactly as declared lengths do,
-// and trailers count against the header limits.
+// and trailers count against the header limits. Chunk size lines (extensions
+// included) are short, and the whole request (headers, framing and body) has a
+// cap of its own, so a client that sends mostly framing is still bounded.
 #include <cstddef>
 #include <string_view>
 
@@ -21,6 +23,10 @@ struct FrameLimits {
     size_t maxHeaderBytes = 16 * 1024;
     size_t maxHeaderCount = 100;
     size_t maxBodyBytes = 64 * 1024;
+    // A chunk's size line with its extensions, complete or not.
+    size_t maxChunkLineBytes = 256;
+    // Everything one request may take in the buffer: headers, chunk framing, trailers and body.
+    size_t maxRequestBytes = 16 * 1024 + 64 * 1024 + 16 * 1024;
 };
 
 struct RequestFrame {

@@ -37,8 +37,27 @@ struct ServicesServer::Impl {
 
 namespace {
 
-std::string ErrorBody(std::string_view reason) { return fmt::format("{{\"error\":\"{}\"}}", reason); }
+// Chunk size lines and trailers of one request share this, beyond its headers and body.
+constexpr size_t kFramingBytes = 16 * 1024;
 
+// {"error": reason}; the reasons are the server's own, but a quote or a control byte must
+// still not break the JSON.
+std::string ErrorBody(std::string_view reason) {
+    std::string body = "{\"error\":\"";
+    for (unsigned char c : reason) {
+        if (c == '"' || c == '\\') {
+            body += '\\';
+            body += static_cast<char>(c);
+        } else if (c < 0x20) {
+            body += fmt::format("\\u{:04x}", c);
+        } else {
+            body += static_cast<char>(c);
+        }
+    }
+    return body + "\"}";
+}
+
+// The body's reason when nothing more precise is known.
 std::string_view Reason(int status) {
     switch (status) {
         case 400: return "bad request";
@@ -49,6 +68,20 @@ std::string_view Reason(int status) {
         case 431: return "request headers too large";
         case 501: return "not implemented";
         default: return status >= 500 ? "server error" : "error";
+    }
+}
+
+// The status line's standard words.
+std::string_view StatusText(int status) {
+    switch (status) {
+        case 400: return "Bad Request";
+        case 404: return "Not Found";
+        case 405: return "Method Not Allowed";
+        case 413: return "Content Too Large";
+        case 414: return "URI Too Long";
+        case 431: return "Request Header Fields Too Large";
+        case 501: return "Not Implemented";
+        default: return status >= 500 ? "Internal Server Error" : "Error";
     }
 }
 
@@ -79,6 +112,7 @@ bool ServicesServer::Start() {
     settings.limits.maxBodyBytes = config_.maxBodyBytes;
     settings.limits.maxHeaderBytes = config_.maxHeaderBytes;
     settings.limits.maxHeaderCount = config_.maxHeaderCount;
+    settings.limits.maxRequestBytes = config_.maxHeaderBytes + config_.maxBodyBytes + kFramingBytes;
     settings.readDeadlineMs = std::max(1, config_.readDeadlineMs);
     settings.writeTimeoutMs = std::max(1, config_.readDeadlineMs);
     settings.idleMs = std::max(1, config_.keepAliveMs);
@@ -127,12 +161,13 @@ bool ServicesServer::Start() {
     impl->port = impl->loop.Port();
     impl->loop.Start([h = &impl->http](httplib::Stream& stream, bool closeAfter,
                                        bool& closed) { return h->Serve(stream, closeAfter, closed); },
-                     [clock](int status, const char*) {
-                         std::string body = ErrorBody(Reason(status));
+                     [clock](int status, const char* reason) {
+                         // The framer's own reason tells the client what to change.
+                         std::string body = ErrorBody(reason && *reason ? std::string_view(reason) : Reason(status));
                          return fmt::format(
                              "HTTP/1.1 {} {}\r\nDate: {}\r\nContent-Type: application/json\r\n"
                              "Content-Length: {}\r\nConnection: close\r\n\r\n{}",
-                             status, Reason(status), FormatHttpDate(clock()), body.size(), body);
+                             status, StatusText(status), FormatHttpDate(clock()), body.size(), body);
                      });
     impl_ = std::move(impl);
     ServerLog::Info(fmt::format("listening on http://{}:{}/ (data {}, schema {})", kHost, impl_->port, config_.dataDir,
@@ -146,6 +181,8 @@ void ServicesServer::Stop() {
     impl_->db.reset();
     impl_.reset();
     ServerLog::Info("stopped");
+    // Briefly: a stalled log output must not hold up whoever stops the server.
+    ServerLog::Flush(std::chrono::milliseconds(250));
 }
 
 bool ServicesServer::Running() const { return impl_ && impl_->loop.Running(); }

@@ -2,17 +2,24 @@
 // SIGTERM or SIGINT, then stops cleanly and exits 0.
 #include <CLI/CLI.hpp>
 
+#include <pthread.h>
+
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <pthread.h>
+#include <thread>
 
 #include "server/ServerLog.h"
 #include "server/ServicesServer.h"
 
 namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kStopLimit = 1800ms;
+constexpr auto kLogFlush = 200ms;
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vellisk-services";
@@ -36,6 +43,12 @@ int main(int argc, char** argv) {
     cli.add_option("--keep-alive-ms", config.keepAliveMs, "An idle keep-alive connection is closed after this long")
         ->check(CLI::Range(1, 600000))
         ->capture_default_str();
+    std::string logFile;
+    uint64_t logMaxBytes = 8u << 20;
+    cli.add_option("--log-file", logFile, "Write the log to this file instead of stderr");
+    cli.add_option("--log-max-bytes", logMaxBytes, "Past this size the log file becomes <file>.1 and starts afresh")
+        ->check(CLI::Range(uint64_t{4096}, uint64_t{1} << 40))
+        ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
     if (config.dataDir.empty()) config.dataDir = DefaultDataDir();
 
@@ -47,9 +60,18 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    if (!logFile.empty()) {
+        std::string error;
+        if (!services::ServerLog::SetFile(logFile, logMaxBytes, error)) {
+            std::fprintf(stderr, "vellisk-services: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
     services::ServicesServer server(config);
     if (!server.Start()) {
         services::ServerLog::Warning("cannot start: " + server.LastError());
+        services::ServerLog::Flush(kLogFlush);
         return 1;
     }
     // The first line on stdout names the address, for scripts (useful with --port 0).
@@ -59,6 +81,16 @@ int main(int argc, char** argv) {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     services::ServerLog::Info(signal == SIGTERM ? "SIGTERM: stopping" : "SIGINT: stopping");
+    // Stopping ends within about a second; should anything hang past the promise, the
+    // process ends anyway (exit 1: not a clean stop). Storage writes are transactions.
+    std::thread([] {
+        std::this_thread::sleep_for(kStopLimit);
+        services::ServerLog::Warning("stopping took too long; ending now");
+        services::ServerLog::Flush(kLogFlush);
+        std::_Exit(1);
+    }).detach();
     server.Stop();
+    // A stalled log output may keep the last lines; it never keeps the process.
+    services::ServerLog::Flush(kLogFlush);
     return 0;
 }

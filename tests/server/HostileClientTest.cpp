@@ -16,85 +16,15 @@
 #include <vector>
 
 #include "../engine/data/TempDir.h"
+#include "RawClient.h"
 #include "ServerProcess.h"
 
 namespace {
 
+using services::testing::ElapsedMs;
+using services::testing::RawClient;
 using services::testing::ServerProcess;
 using Clock = std::chrono::steady_clock;
-
-int ElapsedMs(Clock::time_point since) {
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
-}
-
-// A plain blocking loopback socket.
-class RawClient {
-public:
-    explicit RawClient(int port) {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(port));
-        inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
-        if (connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-            close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~RawClient() {
-        if (fd_ >= 0) close(fd_);
-    }
-    bool Ok() const { return fd_ >= 0; }
-    bool Send(std::string_view text) {
-        while (!text.empty()) {
-            ssize_t n = send(fd_, text.data(), text.size(), MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            text.remove_prefix(static_cast<size_t>(n));
-        }
-        return true;
-    }
-    bool Readable(int timeoutMs) {
-        pollfd p{fd_, POLLIN, 0};
-        return poll(&p, 1, timeoutMs) > 0;
-    }
-    // One response (headers and a Content-Length body), or what came before the time ran out.
-    std::string ReadResponse(int timeoutMs) {
-        auto start = Clock::now();
-        for (;;) {
-            size_t headEnd = pending_.find("\r\n\r\n");
-            if (headEnd != std::string::npos) {
-                size_t length = 0;
-                auto cl = pending_.find("Content-Length: ");
-                if (cl != std::string::npos && cl < headEnd) length = std::stoul(pending_.substr(cl + 16));
-                if (pending_.size() >= headEnd + 4 + length) {
-                    std::string response = pending_.substr(0, headEnd + 4 + length);
-                    pending_.erase(0, headEnd + 4 + length);
-                    return response;
-                }
-            }
-            int left = timeoutMs - ElapsedMs(start);
-            if (left <= 0 || !Readable(left)) return std::move(pending_);
-            char buf[4096];
-            ssize_t n = recv(fd_, buf, sizeof buf, 0);
-            if (n <= 0) return std::move(pending_);
-            pending_.append(buf, static_cast<size_t>(n));
-        }
-    }
-    // True when the server closes (or resets) the connection within the time.
-    bool ClosedWithin(int timeoutMs) {
-        auto start = Clock::now();
-        for (;;) {
-            int left = timeoutMs - ElapsedMs(start);
-            if (left <= 0 || !Readable(left)) return false;
-            char buf[4096];
-            if (recv(fd_, buf, sizeof buf, 0) <= 0) return true;
-        }
-    }
-
-private:
-    int fd_ = -1;
-    std::string pending_;
-};
 
 constexpr const char* kProbe = "GET /generate_204 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
 constexpr const char* kKeepAliveGet = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
@@ -229,6 +159,113 @@ TEST(ServicesUnderLoad, PipelinedRequestsAreAnsweredInOrderAndTheConnectionLimit
     auto start = Clock::now();
     EXPECT_TRUE(c.ClosedWithin(2000));
     EXPECT_GE(ElapsedMs(start), 200);
+}
+
+}  // namespace
+
+namespace {
+
+// Peak and settled resident memory of the server under many connections that send
+// one-byte chunks behind long extensions: mostly framing, hardly any body.
+struct ChunkFlood {
+    const char* name;
+    size_t extensionBytes;
+    const char* status;
+    const char* reason;
+};
+
+TEST(ServicesUnderLoad, ChunkExtensionFloodIsBoundedAndItsMemoryReturns) {
+    engine::testing::TempDir dir;
+    ServerProcess server(dir.Path() + "/data");
+    ASSERT_GT(server.Port(), 0) << server.FirstLine();
+    constexpr int kConnections = 64;
+    const ChunkFlood floods[] = {
+        {"extensions longer than a size line may be", 1000, "HTTP/1.1 400", "chunk size line too long"},
+        {"short extensions past the request cap", 200, "HTTP/1.1 413", "request too large"},
+    };
+    const long before = server.RssKiB();
+    long peak = before;
+    for (const auto& flood : floods) {
+        SCOPED_TRACE(flood.name);
+        const std::string head = "POST / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n";
+        const std::string chunk = "1;e=" + std::string(flood.extensionBytes, 'e') + "\r\nx\r\n";
+        std::string burst;
+        while (burst.size() < 8 * 1024) burst += chunk;
+        std::vector<std::unique_ptr<RawClient>> clients;
+        for (int i = 0; i < kConnections; ++i) {
+            clients.push_back(std::make_unique<RawClient>(server.Port()));
+            ASSERT_TRUE(clients.back()->Ok());
+            clients.back()->Send(head);
+        }
+        // Round robin, so every connection holds as much as the server lets it at once;
+        // at most 4 MiB each, stopping when it is answered.
+        std::vector<bool> answered(kConnections, false);
+        for (size_t sent = 0; sent < (4u << 20); sent += burst.size()) {
+            bool anyLeft = false;
+            for (int i = 0; i < kConnections; ++i) {
+                if (answered[i]) continue;
+                if (clients[i]->Readable(0) || !clients[i]->Send(burst)) {
+                    answered[i] = true;
+                    continue;
+                }
+                anyLeft = true;
+            }
+            peak = std::max(peak, server.RssKiB());
+            if (!anyLeft) break;
+        }
+        peak = std::max(peak, server.RssKiB());
+        for (int i = 0; i < kConnections; ++i) {
+            std::string response = clients[i]->ReadResponse(2000);
+            ASSERT_TRUE(response.starts_with(flood.status)) << i << ": " << response.substr(0, 80);
+            EXPECT_NE(response.find(std::string("{\"error\":\"") + flood.reason + "\"}"), std::string::npos)
+                << response;
+        }
+    }
+    // Dropped, the connections give their memory back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(ProbeAnswers(server.Port(), 1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const long settled = server.RssKiB();
+    std::printf("chunk-extension flood, %d connections: RSS before %ld KiB, peak %ld KiB, settled %ld KiB\n",
+                kConnections, before, peak, settled);
+    ::testing::Test::RecordProperty("rss_peak_kib", static_cast<int>(peak));
+    ::testing::Test::RecordProperty("rss_settled_kib", static_cast<int>(settled));
+    EXPECT_LT(peak - before, 64 * 1024) << "peak " << peak << " KiB from " << before;
+    EXPECT_LT(settled - before, 32 * 1024) << "settled " << settled << " KiB from " << before;
+}
+
+TEST(ServicesUnderLoad, AStalledStderrStopsNeitherRequestsNorSigterm) {
+    engine::testing::TempDir dir;
+    ServerProcess server(dir.Path() + "/data", {}, services::testing::Stderr::StalledPipe);
+    ASSERT_GT(server.Port(), 0) << server.FirstLine();
+    ASSERT_GE(server.StderrPipe(), 0);
+    // Far more log lines than the pipe holds (about 64 KiB, some 900 lines) and than the queue holds.
+    constexpr int kThreads = 4;
+    constexpr int kEach = 1500;
+    std::atomic<int> ok{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kEach; i += 50) {
+                RawClient c(server.Port());
+                if (!c.Ok()) return;
+                for (int j = 0; j < 50; ++j) {
+                    if (!c.Send(kKeepAliveGet) || !c.ReadResponse(2000).starts_with("HTTP/1.1 200")) return;
+                    ++ok;
+                }
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(ok.load(), kThreads * kEach);
+
+    // Still stalled: SIGTERM ends the program within 2 s, cleanly.
+    auto stopStart = Clock::now();
+    ASSERT_EQ(kill(server.Pid(), SIGTERM), 0);
+    int status = server.WaitExit(5);
+    ASSERT_NE(status, -1) << "still running 5 s after SIGTERM";
+    EXPECT_LT(ElapsedMs(stopStart), 2000);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

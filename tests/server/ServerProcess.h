@@ -24,19 +24,32 @@ namespace services::testing {
 #define VELLISK_BINARY_DIR "."
 #endif
 
+// Where the child's stderr goes.
+enum class Stderr {
+    File,         // beside the data folder, read back with Log()
+    StalledPipe,  // a pipe nobody reads until the test does (StderrPipe())
+};
+
 // Runs the program with --port 0 and reads the address it prints.
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::string& dataDir, std::vector<std::string> extra = {}) {
+    explicit ServerProcess(const std::string& dataDir, std::vector<std::string> extra = {},
+                           Stderr stderrTo = Stderr::File) {
         int out[2];
         if (pipe(out) != 0) return;
+        int err[2] = {-1, -1};
+        if (stderrTo == Stderr::StalledPipe && pipe2(err, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         // The server's log goes beside its data folder, not into the test's output.
         logPath_ = dataDir + ".log";
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (stderrTo == Stderr::StalledPipe)
+            posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+        else
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0644);
         std::string program = VELLISK_BINARY_DIR "/vellisk-services";
         std::string dataArg = dataDir;
         std::vector<std::string> args = {program, "--port", "0", "--data-dir", dataArg};
@@ -47,6 +60,8 @@ public:
         if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
+        if (err[1] >= 0) close(err[1]);
+        stderrPipe_ = err[0];
         if (pid_ > 0) {
             FILE* f = fdopen(out[0], "r");
             char line[256] = {};
@@ -61,7 +76,10 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
+        if (stderrPipe_ >= 0) close(stderrPipe_);
     }
+    // The read end of a stalled stderr, or -1.
+    int StderrPipe() const { return stderrPipe_; }
     int Port() const {
         auto colon = firstLine_.rfind(':');
         return colon == std::string::npos ? 0 : std::atoi(firstLine_.c_str() + colon + 1);
@@ -104,6 +122,7 @@ private:
     bool reaped_ = false;
     std::string firstLine_;
     std::string logPath_;
+    int stderrPipe_ = -1;
 };
 
 }  // namespace services::testing

@@ -13,6 +13,7 @@
 #include "server/HttpDate.h"
 #include "server/ServerLog.h"
 #include "../engine/data/TempDir.h"
+#include "RawClient.h"
 
 namespace {
 
@@ -92,7 +93,64 @@ TEST_F(ServicesServerTest, OversizedBodiesAreRefused) {
     auto r = client.Post("/", std::string(4096, 'x'), "application/json");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 413);
-    EXPECT_EQ(r->body, R"({"error":"request too large"})");
+    EXPECT_EQ(r->body, R"({"error":"body too large"})");
+}
+
+struct Refusal {
+    std::string request;
+    const char* statusLine;
+    const char* body;
+};
+
+TEST_F(ServicesServerTest, RefusalsSayWhatWasWrongWithTheRequest) {
+    auto config = Config();
+    config.maxHeaderCount = 3;
+    services::ServicesServer server(config);
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    const std::string chunked = "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const Refusal refusals[] = {
+        {"GET / HTTP/1.1\r\nA: 1\r\nB: 1\r\nC: 1\r\nD: 1\r\n\r\n", "HTTP/1.1 431 Request Header Fields Too Large",
+         R"({"error":"too many headers"})"},
+        {chunked + "1;" + std::string(300, 'e') + "\r\nx\r\n0\r\n\r\n", "HTTP/1.1 400 Bad Request",
+         R"({"error":"chunk size line too long"})"},
+        {"POST / HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n", "HTTP/1.1 400 Bad Request",
+         R"({"error":"both content length and chunked"})"},
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", "HTTP/1.1 501 Not Implemented",
+         R"({"error":"unsupported transfer encoding"})"},
+        {"GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n", "HTTP/1.1 414 URI Too Long",
+         R"({"error":"request line too long"})"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.body);
+        services::testing::RawClient c(server.Port());
+        ASSERT_TRUE(c.Send(r.request));
+        std::string response = c.ReadResponse(2000);
+        EXPECT_TRUE(response.starts_with(std::string(r.statusLine) + "\r\n")) << response.substr(0, 80);
+        EXPECT_TRUE(response.ends_with(std::string("\r\n\r\n") + r.body)) << response;
+    }
+}
+
+TEST_F(ServicesServerTest, OtherMethodsOnAKnownPathAre405WithAllow) {
+    services::ServicesServer server(Config());
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    httplib::Client client(services::ServicesServer::kHost, server.Port());
+    for (const char* path : {"/", "/generate_204"}) {
+        SCOPED_TRACE(path);
+        httplib::Result results[] = {client.Post(path, "{}", "application/json"),
+                                     client.Put(path, "{}", "application/json"), client.Delete(path),
+                                     client.Patch(path, "{}", "application/json")};
+        for (auto& result : results) {
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->status, 405);
+            EXPECT_EQ(result->get_header_value("Allow"), "GET, HEAD");
+            EXPECT_EQ(result->body, R"({"error":"method not allowed"})");
+            EXPECT_TRUE(result->has_header("Date"));
+        }
+    }
+    auto unknown = client.Post("/nowhere", "{}", "application/json");
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 404);
+    EXPECT_FALSE(unknown->has_header("Allow"));
 }
 
 TEST_F(ServicesServerTest, LogsOneLinePerRequestWithControlBytesNeutralised) {
