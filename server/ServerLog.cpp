@@ -186,8 +186,8 @@ void ServerLog::SetSink(Sink sink) {
 
 bool ServerLog::SetFile(const std::string& path, uint64_t maxBytes, std::string& error) {
     uint64_t size = 0;
-    int fd = OpenAppend(path, size);
-    if (fd < 0) {
+    int fd = path.empty() ? -1 : OpenAppend(path, size);
+    if (fd < 0 && !path.empty()) {
         error = "cannot open the log file " + path + ": " + std::strerror(errno);
         return false;
     }

@@ -29,6 +29,7 @@ public:
     static void SetSink(Sink sink);
     // Writes to the file (appending) instead of stderr; past maxBytes it becomes
     // "<path>.1" (replacing the older one). False with the reason when it cannot be opened.
+    // An empty path goes back to stderr.
     static bool SetFile(const std::string& path, uint64_t maxBytes, std::string& error);
     // Waits up to the time until every queued line is written; false when some still wait.
     static bool Flush(std::chrono::milliseconds timeout);

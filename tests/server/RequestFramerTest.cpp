@@ -73,6 +73,48 @@ TEST(RequestFramer, FindsTheEndOfOneRequestOrRefusesIt) {
     }
 }
 
+struct Bound {
+    const char* name;
+    std::string bytes;
+    State state;
+    int status;
+    const char* reason;
+};
+
+// Chunk framing is bounded apart from the body: a size line (extensions included) is short
+// whether or not its end has come, and the request as a whole has a cap.
+TEST(RequestFramer, ChunkFramingIsBoundedByItsBytesNotOnlyByTheBody) {
+    FrameLimits limits;
+    limits.maxChunkLineBytes = 32;
+    limits.maxRequestBytes = 400;
+    const std::string head = "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    std::string manySmall = head;
+    while (manySmall.size() <= 400) manySmall += "1;e=" + std::string(20, 'e') + "\r\nx\r\n";
+    std::string fewSmall = head;
+    for (int i = 0; i < 5; ++i) fewSmall += "1;e=" + std::string(20, 'e') + "\r\nx\r\n";
+    const Bound bounds[] = {
+        {"an extension within the line", fewSmall + "0\r\n\r\n", State::Complete, 0, ""},
+        {"extensions still short of the cap", fewSmall, State::NeedMore, 0, ""},
+        {"a whole size line too long", head + "1;" + std::string(40, 'e') + "\r\nx\r\n", State::Reject, 400,
+         "chunk size line too long"},
+        {"an unfinished size line too long", head + "1;" + std::string(40, 'e'), State::Reject, 400,
+         "chunk size line too long"},
+        {"tiny chunks past the request cap", manySmall, State::Reject, 413, "request too large"},
+        {"a finished request past the cap", manySmall + "0\r\n\r\n", State::Reject, 413, "request too large"},
+        {"a pipelined request after a small one is not counted", fewSmall + "0\r\n\r\n" + std::string(500, 'G'),
+         State::Complete, 0, ""},
+    };
+    for (const auto& b : bounds) {
+        SCOPED_TRACE(b.name);
+        auto f = FrameRequest(b.bytes, limits);
+        EXPECT_EQ(f.state, b.state);
+        if (b.state == State::Reject) {
+            EXPECT_EQ(f.status, b.status);
+            EXPECT_STREQ(f.reason, b.reason);
+        }
+    }
+}
+
 TEST(RequestFramer, AsksForContinueOnlyBeforeAnyOfTheBody) {
     FrameLimits limits;
     const std::string head = "POST / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 4\r\n\r\n";
