@@ -12,12 +12,12 @@ TextSettings Label::Settings(float size) const {
     s.wordWrap = wordWrap;
     s.overflow = overflow;
     s.lineSpacing = lineSpacing;
-    s.richText = richText;
+    s.richText = readsMarkup();
     return s;
 }
 
 std::string Label::plainText() const {
-    if (!richText) return text_;
+    if (!readsMarkup()) return text_;
     return RichText::StripTags(text_);
 }
 
@@ -29,7 +29,7 @@ const TextLayout& Label::layout() const {
     if (c.valid && c.text == text_ && c.settings == settings && c.autoSize == autoSize && c.minSize == fontSizeMin &&
         c.maxSize == fontSizeMax && c.box == box && c.metrics == FontMetrics::version())
         return c.layout;
-    auto spans = TextLayout::Spans(text_, richText);
+    auto spans = TextLayout::Spans(text_, readsMarkup());
     TextSettings used = settings;
     if (autoSize) used.fontSize = TextLayout::FitSize(spans, settings, box, fontSizeMin, fontSizeMax);
     c.layout = TextLayout::Build(spans, used, box);
@@ -51,7 +51,7 @@ float Label::preferredWidth() const {
     Measure& m = preferredWidth_;
     if (m.valid && m.text == text_ && m.settings == s && m.metrics == FontMetrics::version()) return m.value;
     Rect unbounded{0, 0, TextLayout::kUnbounded, TextLayout::kUnbounded};
-    m = {true, text_, s, 0, FontMetrics::version(), TextLayout::Build(TextLayout::Spans(text_, richText), s, unbounded).width};
+    m = {true, text_, s, 0, FontMetrics::version(), TextLayout::Build(TextLayout::Spans(text_, readsMarkup()), s, unbounded).width};
     return m.value;
 }
 
@@ -64,7 +64,7 @@ float Label::preferredHeight() const {
     if (m.valid && m.text == text_ && m.settings == s && m.width == box.width && m.metrics == FontMetrics::version())
         return m.value;
     Rect tall{0, 0, box.width, TextLayout::kUnbounded};
-    m = {true, text_, s, box.width, FontMetrics::version(), TextLayout::Build(TextLayout::Spans(text_, richText), s, tall).height};
+    m = {true, text_, s, box.width, FontMetrics::version(), TextLayout::Build(TextLayout::Spans(text_, readsMarkup()), s, tall).height};
     return m.value;
 }
 

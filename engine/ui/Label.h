@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/OutsideText.h"
 #include "engine/ui/TextLayout.h"
 
 namespace engine {
@@ -27,7 +28,19 @@ public:
     bool richText = true;
 
     const std::string& text() const { return text_; }
-    void SetText(std::string text) { text_ = std::move(text); }
+    void SetText(std::string text) {
+        text_ = std::move(text);
+        outside_ = false;
+    }
+    // Outside text is shown as typed: the label turns plain and stays plain for as
+    // long as it shows it, even if richText is switched back on.
+    void SetOutsideText(const OutsideText& text) {
+        text_ = text.Raw();
+        richText = false;
+        outside_ = true;
+    }
+    // Whether the text is read as markup now.
+    bool readsMarkup() const { return richText && !outside_; }
     // What the player reads: markup removed, sprites dropped.
     std::string plainText() const;
 
@@ -41,6 +54,7 @@ public:
 private:
     TextSettings Settings(float size) const;
     std::string text_;
+    bool outside_ = false;
     struct Cache {
         bool valid = false;
         std::string text;

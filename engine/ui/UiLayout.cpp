@@ -99,7 +99,7 @@ void AddLabel(Signature& s, const Label& l) {
     s.Add(l.wordWrap);
     s.Add(static_cast<int>(l.overflow));
     s.Add(l.lineSpacing);
-    s.Add(l.richText);
+    s.Add(l.readsMarkup());
 }
 
 uint64_t TreeSignature(RectTransform* top, const std::vector<Node>& nodes) {

@@ -178,3 +178,41 @@ TEST_F(LabelTest, SpacesBesideTagsAreKeptAndPlaced) {
         }
     }
 }
+
+namespace {
+
+// A player name full of markup, shown on a label and inside the game's own markup.
+TEST_F(LabelTest, OutsideTextIsDrawnAsTyped) {
+    const OutsideText name("<color=red>x</color><size=400>");
+    const std::string typed = "<color=red>x</color><size=400>";
+    auto* l = Make("", {2000, 100});
+    l->SetOutsideText(name);
+    auto runsOf = [](const TextLayout& t) {
+        std::vector<TextRun> runs;
+        for (auto& line : t.lines) runs.insert(runs.end(), line.runs.begin(), line.runs.end());
+        return runs;
+    };
+    for (bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped ? "rich text switched back on" : "as set");
+        l->richText = flipped;
+        auto runs = runsOf(l->layout());
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].text, typed);
+        EXPECT_EQ(runs[0].color, Color::White()) << "no colour tag opened";
+        EXPECT_FLOAT_EQ(runs[0].fontSize, 20) << "no size tag opened";
+        EXPECT_EQ(l->plainText(), typed);
+        EXPECT_FLOAT_EQ(l->preferredWidth(), typed.size() * 10.0f);
+    }
+
+    // Inside our markup it is escaped: our bold holds, its tags stay text.
+    l->SetText("<b>" + name.Markup() + "</b>");
+    EXPECT_TRUE(l->readsMarkup()) << "a label given the game's own text reads markup again";
+    auto runs = runsOf(l->layout());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].text, typed);
+    EXPECT_TRUE(runs[0].bold);
+    EXPECT_EQ(runs[0].color, Color::White());
+    EXPECT_FLOAT_EQ(runs[0].fontSize, 20);
+}
+
+}  // namespace
