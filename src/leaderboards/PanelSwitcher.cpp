@@ -7,21 +7,31 @@
 #include "engine/ui/Toggle.h"
 #include "leaderboards/LeaderboardManager.h"
 
-void PanelSwitcher::Awake() {
+void PanelSwitcher::Awake() { Bind(); }
+
+// A scene that adds the switcher to an active object wakes it before it hands over the
+// entries; binding again when it starts catches those, and never binds an entry twice.
+void PanelSwitcher::Bind() {
     engine::Toggle* toggles[3] = {dailyToggle.get(), leaderboardToggle.get(), extraToggle.get()};
     engine::Button* buttons[3] = {dailyButton.get(), leaderboardButton.get(), extraButton.get()};
     for (int i = 0; i < 3; ++i) {
-        if (toggles[i])
+        if (toggles[i] && boundToggles_[i].get() != toggles[i]) {
             bindings_ += toggles[i]->onValueChanged.Subscribe([this, i](bool on) {
                 if (on) Activate(i);
             });
-        if (buttons[i]) bindings_ += buttons[i]->onClick.Subscribe([this, i] { Activate(i); });
+            boundToggles_[i] = toggles[i];
+        }
+        if (buttons[i] && boundButtons_[i].get() != buttons[i]) {
+            bindings_ += buttons[i]->onClick.Subscribe([this, i] { Activate(i); });
+            boundButtons_[i] = buttons[i];
+        }
     }
 }
 
 void PanelSwitcher::OnEnable() { ActivateDaily(); }
 
 void PanelSwitcher::Start() {
+    Bind();
     if (!dailyToggle && !leaderboardToggle && !extraToggle && !dailyButton && !leaderboardButton && !extraButton)
         engine::Log::Warning("[PanelSwitcher] Keine Buttons oder Toggles gesetzt \xE2\x80\x93 es bleibt immer "
                              "DailyRewardPanel sichtbar.");

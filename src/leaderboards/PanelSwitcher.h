@@ -33,8 +33,12 @@ public:
     void OnDestroy() override;
 
 private:
+    void Bind();
     void Activate(int entry);
     void Recolour();
 
     engine::SubscriptionSet bindings_;
+    // What is bound already, so a second Bind adds only late entries.
+    engine::Ref<engine::Toggle> boundToggles_[3];
+    engine::Ref<engine::Button> boundButtons_[3];
 };

@@ -121,6 +121,26 @@ TEST_F(RewardScreens, TheRankButtonOpensThePanelAndTheStripPaysTodayOnce) {
     EXPECT_FALSE(ui->IsPanelOpen());
 }
 
+TEST_F(RewardScreens, EachTabOfTheRankScreenShowsItsOwnPage) {
+    Boot();
+    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
+    Frames(2);
+    const char* pages[] = {"DailyRewardPanel", "LeaderboardPanel", "EternalBoardPanel"};
+    auto shown = [&] {
+        std::string which;
+        for (const char* page : pages)
+            if (UiTestDriver::Find(std::string("RewardsLayer/RankPanel/") + page)) which += std::string(which.empty() ? "" : "+") + page;
+        return which;
+    };
+    EXPECT_EQ(shown(), "DailyRewardPanel");
+    for (auto [tab, page] : {std::pair{"BoardTab", "LeaderboardPanel"}, std::pair{"EternalTab", "EternalBoardPanel"},
+                             std::pair{"BoardTab", "LeaderboardPanel"}, std::pair{"DailyTab", "DailyRewardPanel"}}) {
+        ASSERT_TRUE(UiTestDriver::Click(std::string("RewardsLayer/RankPanel/") + tab)) << tab;
+        Frames(1);
+        EXPECT_EQ(shown(), page) << "after a tap on " << tab;
+    }
+}
+
 TEST_F(RewardScreens, ARestartAfterTimeAwayShowsTheEarningsAndTheClaimAddsTheGold) {
     Boot();
     EXPECT_FALSE(UiTestDriver::FindAny("OfflineEarningsPanel"));  // nothing stamped on a first start
