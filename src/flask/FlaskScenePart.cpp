@@ -5,6 +5,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/ui/ButtonHighlightManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/LayerMask.h"
@@ -233,6 +234,8 @@ void BuildBuffPanel(FlaskManager* flask, FlaskBuff* buffs, engine::Transform* ca
     // The opener under the flask's bars.
     auto* opener = UiFactory::CreateButton("FlaskBuffsButton", bottle->transform().parent(), "Buffs");
     Place(opener->gameObject(), {0, -230}, {170, 64});
+    // The tall screens reach over it; it steps aside while one is open.
+    if (auto* bar = ButtonHighlightManager::Instance) bar->HideWhileTallScreenOpen(opener->gameObject());
     if (auto* img = opener->gameObject()->GetComponent<engine::Image>()) {
         img->color = Color::White();
         img->spriteName = "rounded_box";

@@ -6,6 +6,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/PingSignal.h"
 #include "app/ui/TooltipSystem.h"
 #include "engine/core/GameObject.h"
@@ -228,6 +229,7 @@ MyGame::ScenePart codexScreen("TD", 74, "LegendaryCodexScreen", [](engine::Scene
     if (engine::Label* l = LabelOf(opener)) l->color = Color{0.16f, 0.1f, 0.04f, 1};
     auto* lockTip = opener->gameObject()->AddComponent<TooltipTrigger>();
     lockTip->duration = 1.5f;
+    if (auto* bar = ButtonHighlightManager::Instance) bar->HideWhileTallScreenOpen(opener->gameObject());
 
     auto* panel = UiFactory::CreateImage("LegendaryCodexPanel", canvas, kPanel);
     Place(panel->gameObject(), {0, 40}, {1000, 1240});

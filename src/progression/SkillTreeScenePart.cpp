@@ -347,10 +347,14 @@ MyGame::ScenePart skillTreeScreen("TD", 30, "SkillTreeScreen", [](engine::Scene&
     // Zoom: pinch, wheel and two buttons; the content is centred so it scales about its middle.
     scroll->horizontal = true;
     fit->horizontalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
-    engine::Button* zoomIn = SheetButton("ZoomInButton", rt, "+", Color::FromBytes(70, 72, 90));
-    Place(zoomIn->gameObject(), {1, 0}, {1, 0}, {-100, 28}, {-24, 104});  // beside the hint, clear of the tree
-    engine::Button* zoomOut = SheetButton("ZoomOutButton", rt, "-", Color::FromBytes(70, 72, 90));
-    Place(zoomOut->gameObject(), {1, 0}, {1, 0}, {-184, 28}, {-108, 104});
+    // The buttons sit at the right end of the hint strip, clear of the tree; the info panel
+    // takes that strip's place when it opens, and they go with the hint so they never
+    // cover its buy buttons.
+    engine::Transform* strip = &hint->gameObject()->transform();
+    engine::Button* zoomIn = SheetButton("ZoomInButton", strip, "+", Color::FromBytes(70, 72, 90));
+    Place(zoomIn->gameObject(), {1, 0}, {1, 0}, {-76, 4}, {0, 80});
+    engine::Button* zoomOut = SheetButton("ZoomOutButton", strip, "-", Color::FromBytes(70, 72, 90));
+    Place(zoomOut->gameObject(), {1, 0}, {1, 0}, {-160, 4}, {-84, 80});
     scroll->gameObject()->SetActive(false);
     auto* zoom = scroll->gameObject()->AddComponent<ScrollRectPinchZoom>();
     zoom->minScale = data.Get("zoom.minScale", zoom->minScale, 0.1f, 10.0f);

@@ -330,7 +330,13 @@ MyGame::ScenePart milestones("TD", 210, "Milestones", [](engine::Scene&) {
 
     auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
     m->buttonHighlightManager = bar;
-    if (bar) m->guidePointerPrefab = bar->upgradePointerPrefab;  // the shell's one pointer template
+    if (bar) {
+        m->guidePointerPrefab = bar->upgradePointerPrefab;  // the shell's one pointer template
+        // Hands on bar toggles stand where the shell puts its own: over the toggle, pointing
+        // down, clear of its title.
+        m->summonPanelTogglePointerOffset = m->claimReadyMainPanelTogglePointerOffset = bar->upgradePointerOffset;
+        m->summonPanelTogglePointerDirection = m->claimReadyMainPanelTogglePointerDirection = bar->upgradePointerDirection;
+    }
     if (engine::RectTransform* frame = bar ? bar->MainPanelContent(0) : nullptr) BuildPanel(*m, &frame->transform());
     FillHooks();
     // The soul cards call the track themselves (same floor).

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "run/EnemySpawnerBody.h"
 #include "state/RunSaves.h"
@@ -20,8 +21,10 @@ void EnemySpawnerBody::SetBossButtonVisible(bool visible) {
     if (spawnBossButton) spawnBossButton->gameObject()->SetActive(visible);
 }
 
+// Shown to the player: active, and not faded out by a screen that covers it.
 bool EnemySpawnerBody::IsBossButtonVisible() const {
-    return spawnBossButton && spawnBossButton->gameObject()->activeInHierarchy();
+    return spawnBossButton && spawnBossButton->gameObject()->activeInHierarchy() &&
+           engine::PanelGroup::EffectiveAlpha(spawnBossButton->gameObject()) > 0.001f;
 }
 
 void EnemySpawnerBody::SetBossButtonLabel(std::string_view label) {

@@ -13,6 +13,7 @@
 #include "app/data/DataFile.h"
 #include "app/format/NumberFormatter.h"
 #include "app/pools/TrailGroupPoolHelper.h"
+#include "app/ui/ButtonHighlightManager.h"
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyCatalog.h"
@@ -37,6 +38,17 @@ const engine::Color kText{0.95f, 0.93f, 0.86f, 1.0f};
 const engine::Color kPanel{0.08f, 0.09f, 0.13f, 0.85f};
 const engine::Color kButton{0.78f, 0.2f, 0.18f, 1.0f};
 const engine::Color kTimerFill{0.98f, 0.73f, 0.25f, 1.0f};
+const engine::Vector2 kBossButtonSize{340, 100};
+
+// The first-boss hand stands over FIGHT BOSS and points down at it, its tip on the button's
+// top edge, so the label stays readable; its bob lifts it away from the button.
+engine::Vector2 FirstBossPointerOffset() {
+    float pointerHeight = 120;
+    if (auto* bar = ButtonHighlightManager::Instance)
+        if (engine::GameObject* pointer = bar->upgradePointerPrefab.get())
+            if (auto* guide = pointer->GetComponent<GuidePointer>()) pointerHeight = guide->fixedSize.y;
+    return {0, kBossButtonSize.y * 0.5f + pointerHeight * 0.5f};
+}
 
 engine::RectTransform* Box(engine::GameObject* go, engine::Vector2 position, engine::Vector2 size) {
     auto* rect = go->AddComponent<engine::RectTransform>();
@@ -153,7 +165,7 @@ void ApplyTuning(SpawnerTuning& s, const DataFile& run, const DataFile& spawn) {
 }
 
 // The run's interface under the main canvas (reference 1080 x 1920, centred).
-void BuildHud(EnemySpawner& s) {
+void BuildHud(EnemySpawner& s, const DataFile& run) {
     engine::GameObject* canvas = engine::GameObject::FindWithTag("MainCanvas");
     if (!canvas) return;
     auto* root = &canvas->transform();
@@ -187,9 +199,13 @@ void BuildHud(EnemySpawner& s) {
     s.bossFightScreenTitle = MakeLabel(&screen->gameObject()->transform(), "Title", "Boss Fight", 110, {0, 0}, {1000, 180});
     s.BossFightScreen->SetActive(false);
 
-    // FIGHT BOSS and auto-continue sit in a row just above the open panels, measured from the
-    // bottom edge, where the castle's game-over panel never reaches.
-    auto* buttonImage = MakeImage(root, "SpawnBossButton", kButton, {330, 880}, {340, 100}, true);
+    // FIGHT BOSS and auto-continue share a row measured from the bottom edge, above the open
+    // upgrade screen and the milestone strip along its top (and where the castle's game-over
+    // panel never reaches). The tall screens cover the row: it steps aside while one is open.
+    auto* row = engine::GameObject::Create("BossButtonRow", root);
+    row->AddComponent<engine::RectTransform>()->StretchToParent();
+    const float rowY = run.Get("bossButton.rowY", 1000.0f, 0.0f, 1900.0f);
+    auto* buttonImage = MakeImage(&row->transform(), "SpawnBossButton", kButton, {330, rowY}, kBossButtonSize, true);
     buttonImage->rectTransform()->anchorMin = buttonImage->rectTransform()->anchorMax = {0.5f, 0.0f};
     auto* button = buttonImage->gameObject()->AddComponent<engine::Button>();
     button->SetTargetGraphic(buttonImage);
@@ -198,7 +214,7 @@ void BuildHud(EnemySpawner& s) {
     s.spawnBossButton = button;
     buttonImage->gameObject()->SetActive(false);
 
-    auto* toggleImage = MakeImage(root, "AutoProgressToggle", kPanel, {-330, 880}, {300, 90}, true);
+    auto* toggleImage = MakeImage(&row->transform(), "AutoProgressToggle", kPanel, {-330, rowY}, {300, 90}, true);
     toggleImage->rectTransform()->anchorMin = toggleImage->rectTransform()->anchorMax = {0.5f, 0.0f};
     auto* toggle = toggleImage->gameObject()->AddComponent<engine::Toggle>();
     toggle->SetTargetGraphic(toggleImage);
@@ -208,6 +224,7 @@ void BuildHud(EnemySpawner& s) {
     toggle->SetIsOnWithoutNotify(true);
     s.autoProgressToggle = toggle;
     toggleImage->gameObject()->SetActive(false);
+    if (auto* bar = ButtonHighlightManager::Instance) bar->HideWhileTallScreenOpen(row);
 
     if (GoldManager* gold = GoldManager::Instance) {
         gold->goldText = MakeLabel(root, "GoldText", "", 56, {-330, 860}, {380, 90});
@@ -264,7 +281,10 @@ MyGame::ScenePart runField("TD", 200, "RunField", [](engine::Scene&) {
     go->SetActive(false);  // set up before it wakes and loads the run
     EnemySpawner* spawner = go->AddComponent<EnemySpawnerBody>();
     SpawnerTuning tuning = spawner->Tuning();
-    ApplyTuning(tuning, DataFile("run.json"), spawn);
+    const DataFile run("run.json");
+    ApplyTuning(tuning, run, spawn);
+    tuning.firstBossPointerOffset = FirstBossPointerOffset();
+    tuning.firstBossPointerDirection = GuidePointer::PointDirection::Down;
     tuning.enemyPrefabs = Templates(spawn, "enemyPrefabs");
     tuning.bigEnemyPrefabs = Templates(spawn, "bigEnemyPrefabs");
     tuning.elitePrefabs = Templates(spawn, "elitePrefabs");
@@ -280,7 +300,7 @@ MyGame::ScenePart runField("TD", 200, "RunField", [](engine::Scene&) {
         spawner->lifeManager = life;
         life->enemySpawner = spawner;  // the castle woke before the run existed
     }
-    BuildHud(*spawner);
+    BuildHud(*spawner, run);
     go->SetActive(true);
     if (GoldManager* gold = GoldManager::Instance) gold->enemySpawner = spawner;
     RegisterSummary();

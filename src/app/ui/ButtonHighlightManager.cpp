@@ -135,6 +135,30 @@ void ButtonHighlightManager::Update() {
         if (engine::EventSystem::currentSelectedGameObject() != want) engine::EventSystem::SetSelectedGameObject(want);
     }
     KeepHighlightOnSelection();
+    if (const bool covered = IsTallScreenOpen(); covered != tallScreenCoverApplied_) ApplyTallScreenCover(covered);
+}
+
+bool ButtonHighlightManager::IsTallScreenOpen() const {
+    for (int index : tallPanelIndices)
+        if (IsMainPanelOpen(index)) return true;
+    return false;
+}
+
+void ButtonHighlightManager::HideWhileTallScreenOpen(engine::GameObject* control) {
+    if (!control) return;
+    auto* group = control->GetComponent<engine::PanelGroup>();
+    if (!group) group = control->AddComponent<engine::PanelGroup>();
+    coveredByTallScreens_.emplace_back(group);
+    ApplyTallScreenCover(tallScreenCoverApplied_);
+}
+
+void ButtonHighlightManager::ApplyTallScreenCover(bool covered) {
+    tallScreenCoverApplied_ = covered;
+    for (auto& ref : coveredByTallScreens_)
+        if (engine::PanelGroup* group = ref.get()) {
+            group->alpha = covered ? 0.0f : 1.0f;
+            group->interactable = group->blocksRaycasts = !covered;
+        }
 }
 
 // The toggles share the bar's width, so a resized window moves them; a resting frame follows.

@@ -109,6 +109,10 @@ public:
     engine::Vector2 upgradePointerOffset{0, -60};
     GuidePointer::PointDirection upgradePointerDirection = GuidePointer::PointDirection::Up;
 
+    // Screens that reach from the bar up to under the top strip. What they cover on purpose
+    // (the HUD below that line) joins through HideWhileTallScreenOpen.
+    std::vector<int> tallPanelIndices;
+
     int selectedMainToggleIndex() const { return selected_; }
 
     void OnMainToggleClicked(int index);
@@ -123,6 +127,12 @@ public:
     bool IsMainToggleUnlocked(int index) const;
     // After each won boss fight: locks, then the slot lock visibility.
     void OnWorldNumberChanged();
+
+    // While a tall screen is open the control is faded out, inert and lets taps through; it
+    // comes back as it was when the screen closes. The bar owns the group it adds for this,
+    // so pass an object whose own code drives no panel group of its own.
+    void HideWhileTallScreenOpen(engine::GameObject* control);
+    bool IsTallScreenOpen() const;
 
     // A screen's root joins the panel frame at index (see the header comment).
     void SetMainPanel(int index, engine::GameObject* root);
@@ -160,6 +170,7 @@ private:
     void KeepHighlightOnSelection();
     void ApplyToggleVisual(int index, bool unlocked);
     void SetOnlyToggleOn(int index);
+    void ApplyTallScreenCover(bool covered);
     engine::Routine RefreshSpellContainer(float delay);
 
     int selected_ = 0;
@@ -175,6 +186,8 @@ private:
     EventSource worldSource_;
     engine::Subscription worldSub_;
     std::vector<engine::Subscription> toggleSubs_;
+    std::vector<engine::Ref<engine::PanelGroup>> coveredByTallScreens_;
+    bool tallScreenCoverApplied_ = false;
 };
 
 // Hears the pointer on one bar toggle, also while the toggle is locked.

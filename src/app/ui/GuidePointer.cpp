@@ -3,6 +3,7 @@
 #include "app/ui/TweenSafe.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {
@@ -78,6 +79,9 @@ void GuidePointer::ApplyFixedSize() {
     engine::Vector3 product{1, 1, 1};
     engine::Transform* node = transform().parent();
     for (int i = 0; node && i < MaxScaledAncestors; ++i, node = node->parent()) {
+        // A root canvas's scale is the screen's: the hand grows with the interface like
+        // everything else on it, so offsets in interface units place it the same everywhere.
+        if (!node->parent() && node->gameObject()->GetComponent<engine::Canvas>()) break;
         engine::Vector3 s = node->localScale();
         product = {product.x * s.x, product.y * s.y, product.z * s.z};
     }

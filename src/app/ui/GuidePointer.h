@@ -1,7 +1,8 @@
 #pragma once
 // The onboarding hand: turned towards what the player should tap next, bobbing
-// along that axis and optionally pulsing. It keeps its on-screen size inside
-// scaled panels by cancelling the scale of the nodes above it.
+// along that axis and optionally pulsing. It keeps its size inside scaled panels
+// by cancelling the scale of the nodes above it (not the root canvas's, so it
+// is sized in interface units like the rest of the interface).
 //
 // Callers place the pointer first and set its direction after, so the bob
 // starts from its final place. Which feature may show a pointer is the gate's

@@ -182,7 +182,16 @@ engine::GameObject* BuildGuidePointerTemplate(const DataFile& data) {
     return pointer;
 }
 
-void BuildCollector(engine::Transform* parent, const DataFile& data, float barHeight, float rowHeight) {
+// Where a hand pointing down at a bar toggle stands, from the toggle's centre.
+Vector2 ToggleHandOffset(float barHeight, engine::GameObject* pointerTemplate) {
+    const float toggleHeight = barHeight - 20;  // the bar's padding above and below
+    float pointerHeight = 120;
+    if (auto* guide = pointerTemplate ? pointerTemplate->GetComponent<GuidePointer>() : nullptr)
+        pointerHeight = guide->fixedSize.y;
+    return {0, toggleHeight * 0.5f + pointerHeight * 0.5f};
+}
+
+engine::GameObject* BuildCollector(engine::Transform* parent, const DataFile& data, float barHeight, float rowHeight) {
     // A small pickups tab at the left above the spell row; tapping it raises it.
     auto* tab = Node("CollectorPanel", parent);
     tab->anchorMin = tab->anchorMax = {0, 0};
@@ -208,6 +217,7 @@ void BuildCollector(engine::Transform* parent, const DataFile& data, float barHe
         if (!toggle->isToggled()) toggle->ToggleCollector();
     });
     toggle->sceneBindings += fold->onClick.Subscribe([toggle] { toggle->OnToggleButtonClicked(); });
+    return tab->gameObject();
 }
 
 MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
@@ -243,6 +253,8 @@ MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
     // Screens too big for the strip (the mastery tree) reach from the bar up to under the top strip.
     std::vector<bool> tall(titles.size(), false);
     for (int i : data.Numbers<int>("bar.tallPanels", 0, static_cast<int>(titles.size()) - 1)) tall[static_cast<size_t>(i)] = true;
+    for (size_t i = 0; i < tall.size(); ++i)
+        if (tall[i] && static_cast<int>(i) != bar->upgradePanelIndex) bar->tallPanelIndices.push_back(static_cast<int>(i));
     const float tallTopInset = data.Get("bar.tallPanelTopInset", 480.0f, 0.0f, 1500.0f);
 
     // Panel frames, by index. The frame at the upgrade index is the panel the camera moves.
@@ -323,6 +335,10 @@ MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
     bar->cameraToggle = camera;
     bar->upgradePointerPrefab = pointerTemplate;
     bar->upgradePointerAnchor = engine::RectTransform::Of(bar->mainToggles[0]->gameObject());
+    // The hand stands over a bar toggle and points down at it, its tip on the toggle's top
+    // edge, so the toggle's title stays readable; its bob lifts it away.
+    bar->upgradePointerOffset = ToggleHandOffset(barHeight, pointerTemplate);
+    bar->upgradePointerDirection = GuidePointer::PointDirection::Down;
     bar->enableMilestoneDrivenToggleLocks =
         data.Get("bar.enableMilestoneDrivenToggleLocks", bar->enableMilestoneDrivenToggleLocks);
     bar->lockedTogglePrefixText = data.Get("bar.lockedTogglePrefixText", bar->lockedTogglePrefixText);
@@ -335,8 +351,8 @@ MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
             data.Numbers<int>("bar.stageOneAdditionalHardDisablePanelIndices", 0, 6);
     }
 
-    BuildCollector(root, data, barHeight, rowHeight);
-    // A tall screen covers the pickups tab; the bar stays on top of everything.
+    // A tall screen covers the pickups tab (which steps aside meanwhile); the bar stays on top of everything.
+    bar->HideWhileTallScreenOpen(BuildCollector(root, data, barHeight, rowHeight));
     for (size_t i = 0; i < tall.size(); ++i)
         if (tall[i]) bar->mainPanelCanvasGroups[i]->transform().SetAsLastSibling();
     strip->transform().SetAsLastSibling();

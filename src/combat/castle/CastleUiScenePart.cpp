@@ -147,9 +147,10 @@ MyGame::ScenePart castleUi("TD", 60, "CastleUi", [](engine::Scene&) {
 
     // Game-over panel: a tappable dim background, a box with OK and the switch. It lies
     // over the field only, between the top strip and the boss-button row, so the bar and
-    // FIGHT BOSS stay tappable while it shows.
+    // FIGHT BOSS stay tappable while it shows. This canvas counts 1280 units up the screen
+    // where the main canvas counts 1920: the row ends 1050 of those up, 700 of these.
     auto* panel = UiFactory::CreateNode("GameOverPanel", root);
-    panel->StretchToParent({0, data.Get("gameOverPanel.bottomInset", 627.0f, 0.0f, 1900.0f)},
+    panel->StretchToParent({0, data.Get("gameOverPanel.bottomInset", 707.0f, 0.0f, 1900.0f)},
                            {0, -data.Get("gameOverPanel.topInset", 213.0f, 0.0f, 1900.0f)});
     auto* group = panel->gameObject()->AddComponent<engine::PanelGroup>();
     engine::Button* background = UiFactory::CreateButton("GameOverBackground", &panel->transform(), "");

@@ -3,6 +3,7 @@
 // soul-card intro (through a stand-in screen) leads to one free level-up; the pet step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -18,9 +19,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/data/PrefStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiFactory.h"
+#include "engine/ui/UiLayout.h"
+#include "run/EnemySpawnerBody.h"
 #include "spells/SpellArmoryManager.h"
 #include "spells/SpellButton.h"
 #include "spells/SpellManager.h"
@@ -301,6 +305,39 @@ TEST_F(MilestoneOnboarding, ThePetStepLeadsToTheSummonScreenThePetAndItsEquipBut
     equipped = true;
     Frames(2);
     EXPECT_TRUE(m->firstEquipPetDone);
+}
+
+// The hand points at its button from beside it: the title the player reads stays clear.
+TEST_F(MilestoneOnboarding, TheHandLeavesTheTitleOfWhatItPointsAtReadable) {
+    auto handClearOfTitle = [&](const char* step) {
+        engine::Transform* parent = PointerParent();
+        ASSERT_NE(parent, nullptr) << step;
+        engine::UiLayout::Run();
+        const engine::Rect hand = RectTransform::Of(m->activeGuidePointerInstance.get())->ScreenRect();
+        auto* title = parent->gameObject()->GetComponentInChildren<engine::Label>();
+        ASSERT_NE(title, nullptr) << step;
+        const engine::Rect text = title->rectTransform()->ScreenRect();
+        const float overlapX = std::min(hand.xMax(), text.xMax()) - std::max(hand.xMin(), text.xMin());
+        const float overlapY = std::min(hand.yMax(), text.yMax()) - std::max(hand.yMin(), text.yMin());
+        EXPECT_FALSE(overlapX > 1 && overlapY > 1)
+            << step << ": the hand covers \"" << title->text() << "\" by " << overlapX << " x " << overlapY;
+    };
+    // A fresh start: the hand on the Upgrades toggle.
+    EXPECT_EQ(PointerParent(), Of(bar->mainToggles[0].get()));
+    handClearOfTitle("fresh start");
+
+    // The first boss waits for the player with the Upgrades screen open: the hand on FIGHT BOSS.
+    JumpTo(T::KillBoss);
+    Open(0);
+    EnemySpawnerBody* run = EnemySpawnerBody::Running();
+    ASSERT_NE(run, nullptr);
+    run->waveInWorld = 4;
+    run->battleBoss = true;
+    run->firstBossTutorialActive = run->firstBossTutorialDone = false;
+    run->TryEnterFirstBossTutorialHold();
+    Frames(2);
+    EXPECT_EQ(PointerParent(), Of(run->spawnBossButton.get()));
+    handClearOfTitle("first boss");
 }
 
 }  // namespace
