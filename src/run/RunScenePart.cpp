@@ -201,11 +201,12 @@ void BuildHud(EnemySpawner& s, const DataFile& run) {
 
     // FIGHT BOSS and auto-continue share a row measured from the bottom edge, above the open
     // upgrade screen and the milestone strip along its top (and where the castle's game-over
-    // panel never reaches). The tall screens cover the row: it steps aside while one is open.
+    // panel never reaches), and left of the HUD's button column. The tall screens cover the
+    // row: it steps aside while one is open.
     auto* row = engine::GameObject::Create("BossButtonRow", root);
     row->AddComponent<engine::RectTransform>()->StretchToParent();
     const float rowY = run.Get("bossButton.rowY", 1000.0f, 0.0f, 1900.0f);
-    auto* buttonImage = MakeImage(&row->transform(), "SpawnBossButton", kButton, {330, rowY}, kBossButtonSize, true);
+    auto* buttonImage = MakeImage(&row->transform(), "SpawnBossButton", kButton, {250, rowY}, kBossButtonSize, true);
     buttonImage->rectTransform()->anchorMin = buttonImage->rectTransform()->anchorMax = {0.5f, 0.0f};
     auto* button = buttonImage->gameObject()->AddComponent<engine::Button>();
     button->SetTargetGraphic(buttonImage);
