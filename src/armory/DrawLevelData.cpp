@@ -58,16 +58,18 @@ std::vector<Row> ReadRows(const DataFile& data, const char* table, const char* l
 }  // namespace
 
 void DrawLevelData::Apply(LevelManager& levels, const DataFile& data) {
-    if (data.Has("bowLevels"))
-        levels.bowLevels = ReadRows(data, "bowLevels", "unlockedBowRarities", &BowLevelData::unlockedBowRarities);
-    if (data.Has("armorLevels"))
-        levels.armorLevels =
-            ReadRows(data, "armorLevels", "unlockedArmorRarities", &ArmorLevelData::unlockedArmorRarities);
-    if (data.Has("spellLevels"))
-        levels.spellLevels =
-            ReadRows(data, "spellLevels", "unlockedSpellRarities", &SpellLevelData::unlockedSpellRarities);
-    if (data.Has("petLevels"))
-        levels.petLevels = ReadRows(data, "petLevels", "unlockedPetRarities", &PetLevelData::unlockedPetRarities);
+    // A table replaces the levels already set only when it has rows.
+    auto apply = [&data](auto& target, auto rows, const char* table) {
+        if (data.ReplacesDefault(table, rows.size())) target = std::move(rows);
+    };
+    apply(levels.bowLevels, ReadRows(data, "bowLevels", "unlockedBowRarities", &BowLevelData::unlockedBowRarities),
+          "bowLevels");
+    apply(levels.armorLevels,
+          ReadRows(data, "armorLevels", "unlockedArmorRarities", &ArmorLevelData::unlockedArmorRarities), "armorLevels");
+    apply(levels.spellLevels,
+          ReadRows(data, "spellLevels", "unlockedSpellRarities", &SpellLevelData::unlockedSpellRarities), "spellLevels");
+    apply(levels.petLevels, ReadRows(data, "petLevels", "unlockedPetRarities", &PetLevelData::unlockedPetRarities),
+          "petLevels");
     levels.petParagonBasePoints = data.Get("petParagonBasePoints", levels.petParagonBasePoints, 1, 1000000000);
     levels.petParagonPointsGrowth = data.Get("petParagonPointsGrowth", levels.petParagonPointsGrowth, 0, 1000000000);
     levels.petParagonStoneBonusPerLevel =

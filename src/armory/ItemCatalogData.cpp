@@ -8,6 +8,7 @@
 #include "app/data/DataFile.h"
 #include "armory/ArmorManager.h"
 #include "armory/BowManager.h"
+#include "armory/PlayerStats.h"
 #include "engine/render/SpriteRegistry.h"
 
 namespace {
@@ -96,42 +97,56 @@ std::vector<DrawButtonSpec> ItemCatalogData::Apply(Manager& manager, const DataF
     using Rarity = typename Traits::Rarity;
     constexpr bool isBow = std::is_same_v<Item, Bow>;
 
-    if (data.Has("items")) {
-        manager.allItems.clear();
-        std::set<std::string> names;
-        for (const DataFile& entry : data.Records("items")) {
-            const std::string name = entry.Get<std::string>(std::string(Traits::NameField), "");
-            if (name.empty() || !names.insert(name).second) {
-                entry.Warn(Traits::NameField, name.empty() ? "missing; entry left out" : "repeated; entry left out");
-                continue;
-            }
-            std::optional<Rarity> rarity = ReadRarity<Rarity>(entry, "rarity");
-            if (!rarity) continue;
-            auto item = std::make_shared<Item>();
-            Traits::SetName(*item, name);
-            Traits::SetBonus(*item, entry.Get(std::string(Traits::BonusField), 100, 1, 1000000));
-            item->rarity = *rarity;
-            item->rarityColor = ReadColor(entry, engine::Color::White());
-            item->spawnSound = entry.Get<std::string>("spawnSound", "");
-            item->icon = entry.Get<std::string>("icon", std::string(Traits::KindName) + "_icon_" + name);
-            RegisterIcon(item->icon, isBow, item->rarityColor);
-            manager.allItems.push_back(std::move(item));
+    std::vector<std::shared_ptr<const Item>> items;
+    std::set<std::string> names;
+    for (const DataFile& entry : data.Records("items")) {
+        const std::string name = entry.Get<std::string>(std::string(Traits::NameField), "");
+        if (name.empty() || !names.insert(name).second) {
+            entry.Note(Traits::NameField, name.empty() ? "missing; entry left out" : "repeated; entry left out");
+            continue;
         }
+        std::optional<Rarity> rarity = ReadRarity<Rarity>(entry, "rarity");
+        if (!rarity) continue;
+        auto item = std::make_shared<Item>();
+        Traits::SetName(*item, name);
+        Traits::SetBonus(*item, entry.Get(std::string(Traits::BonusField), 100, 1, 1000000));
+        item->rarity = *rarity;
+        item->rarityColor = ReadColor(entry, engine::Color::White());
+        item->spawnSound = entry.Get<std::string>("spawnSound", "");
+        item->icon = entry.Get<std::string>("icon", std::string(Traits::KindName) + "_icon_" + name);
+        RegisterIcon(item->icon, isBow, item->rarityColor);
+        items.push_back(std::move(item));
     }
-    if (data.Has("spawnConfigurations")) {
-        manager.spawnConfigurations.clear();
-        for (const DataFile& row : data.Records("spawnConfigurations")) {
-            SpawnConfiguration<Rarity> config;
-            if (std::optional<Rarity> label = ItemRarity::Parse<Rarity>(row.Get<std::string>("rarity", "Common")))
-                config.rarity = *label;
-            for (const DataFile& chance : row.Records("spawnChances")) {
-                std::optional<Rarity> r = ReadRarity<Rarity>(chance, "rarity");
-                if (!r) continue;
-                config.spawnChances.push_back({*r, chance.Get("chance", 0.0f, 0.0f, 1000000.0f)});
-            }
-            manager.spawnConfigurations.push_back(std::move(config));
+    if (data.ReplacesDefault("items", items.size())) manager.allItems = std::move(items);
+    if (manager.allItems.empty()) {
+        // Without a usable catalogue the collection still has its starting item.
+        auto item = std::make_shared<Item>();
+        Traits::SetName(*item, isBow ? PlayerStats::DefaultBowName : PlayerStats::DefaultArmorName);
+        Traits::SetBonus(*item, 100);
+        item->rarity = Rarity::Common;
+        item->icon = std::string(Traits::KindName) + "_icon_" + Traits::Name(*item);
+        RegisterIcon(item->icon, isBow, item->rarityColor);
+        manager.allItems.push_back(std::move(item));
+    }
+
+    std::vector<SpawnConfiguration<Rarity>> configs;
+    for (const DataFile& row : data.Records("spawnConfigurations")) {
+        SpawnConfiguration<Rarity> config;
+        if (std::optional<Rarity> label = ItemRarity::Parse<Rarity>(row.Get<std::string>("rarity", "Common")))
+            config.rarity = *label;
+        for (const DataFile& chance : row.Records("spawnChances")) {
+            std::optional<Rarity> r = ReadRarity<Rarity>(chance, "rarity");
+            if (!r) continue;
+            config.spawnChances.push_back({*r, chance.Get("chance", 0.0f, 0.0f, 1000000.0f)});
         }
+        if (config.spawnChances.empty()) {
+            row.Note("spawnChances", "no usable chances; row left out");
+            continue;
+        }
+        configs.push_back(std::move(config));
     }
+    if (data.ReplacesDefault("spawnConfigurations", configs.size())) manager.spawnConfigurations = std::move(configs);
+    if (manager.spawnConfigurations.empty()) manager.spawnConfigurations.push_back({Rarity::Common, {{Rarity::Common, 100}}});
     manager.baseMaxProgress = data.Get("baseMaxProgress", manager.baseMaxProgress, 1, 1000);
     manager.pityEnabled = data.Get("pityEnabled", manager.pityEnabled);
     manager.pityPersistBetweenSessions = data.Get("pityPersistBetweenSessions", manager.pityPersistBetweenSessions);
@@ -140,8 +155,8 @@ std::vector<DrawButtonSpec> ItemCatalogData::Apply(Manager& manager, const DataF
 
     std::vector<DrawButtonSpec> buttons;
     for (const DataFile& b : data.Records("drawButtons"))
-        buttons.push_back({b.Get("count", 1, 1, 100), b.Get("cost", 0, 0, 1000000000)});
-    if (buttons.empty()) buttons = {{1, 0}, {10, 0}};
+        buttons.push_back({b.Get("count", 1, 1, 100), b.Cost("cost", 10, 1000000000)});
+    if (!data.ReplacesDefault("drawButtons", buttons.size())) buttons = {{1, 10}, {10, 90}};
     return buttons;
 }
 

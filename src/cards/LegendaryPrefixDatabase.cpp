@@ -78,6 +78,7 @@ std::unique_ptr<LegendaryPrefixDatabase> LegendaryPrefixDatabase::FromData(const
         }
         db->allPrefixes.push_back(std::move(d));
     }
+    data.ReplacesDefault("allPrefixes", db->allPrefixes.size());  // no code default; this only warns
     return db;
 }
 

@@ -127,7 +127,7 @@ void BuildFlaskDrawScreen(FlaskManager* flask, engine::Transform* canvas, const 
     flask->initialCardBatchDelay = data.Get("draw.initialCardBatchDelay", flask->initialCardBatchDelay, 0.0f, 10.0f);
     flask->cardSpawnInterval = data.Get("draw.cardSpawnInterval", flask->cardSpawnInterval, 0.0f, 10.0f);
     flask->postCardBatchDelay = data.Get("draw.postCardBatchDelay", flask->postCardBatchDelay, 0.0f, 10.0f);
-    flask->dragonRerollCost = data.Get("draw.dragonRerollCost", flask->dragonRerollCost, 0, 1000);
+    flask->dragonRerollCost = data.Cost("draw.dragonRerollCost", flask->dragonRerollCost, 1000);
     flask->increaseLegendaryChanceForLongChargeDurations = data.Get(
         "draw.increaseLegendaryChanceForLongChargeDurations", flask->increaseLegendaryChanceForLongChargeDurations);
     flask->lateGameLegendaryChancePercent =

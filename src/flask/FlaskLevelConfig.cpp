@@ -13,18 +13,17 @@ std::vector<FlaskLevelConfig> ReadFlaskLevelConfigs(const MyGame::DataFile& data
         c.minutesPerCharge = rec.Get("minutesPerCharge", c.minutesPerCharge, 0.0f, 100000.0f);
         c.spawnsToNextLevel = rec.Get("spawnsToNextLevel", c.spawnsToNextLevel, 1, 1000000);
         c.extraCharges = rec.Get("extraCharges", c.extraCharges, 0, 16);
-        if (rec.Has("unlockedRarities")) {
-            c.unlockedRarities.clear();
-            for (const auto& name : rec.Array("unlockedRarities")) {
-                bool known = false;
-                for (int r = 0; r <= static_cast<int>(Rarity::Legendary) && name.is_string(); ++r)
-                    if (RarityName(static_cast<Rarity>(r)) == name.get<std::string>()) {
-                        c.unlockedRarities.push_back(static_cast<Rarity>(r));
-                        known = true;
-                    }
-                if (!known) rec.Warn("unlockedRarities", "not a rarity name");
-            }
+        std::vector<Rarity> unlocked;
+        for (const auto& name : rec.Array("unlockedRarities")) {
+            bool known = false;
+            for (int r = 0; r <= static_cast<int>(Rarity::Legendary) && name.is_string(); ++r)
+                if (RarityName(static_cast<Rarity>(r)) == name.get<std::string>()) {
+                    unlocked.push_back(static_cast<Rarity>(r));
+                    known = true;
+                }
+            if (!known) rec.Note("unlockedRarities", name.dump() + " is not a rarity name; left out");
         }
+        if (rec.ReplacesDefault("unlockedRarities", unlocked.size())) c.unlockedRarities = std::move(unlocked);
         c.chances.commonChance = rec.Get("chances.commonChance", c.chances.commonChance, 0.0f, 100000.0f);
         c.chances.uncommonChance = rec.Get("chances.uncommonChance", c.chances.uncommonChance, 0.0f, 100000.0f);
         c.chances.rareChance = rec.Get("chances.rareChance", c.chances.rareChance, 0.0f, 100000.0f);

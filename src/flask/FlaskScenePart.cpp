@@ -106,10 +106,9 @@ void ReadTuning(FlaskManager* flask, const MyGame::DataFile& data) {
         data.Get("pacing.minimumSoulChargeCapacity", flask->minimumSoulChargeCapacity, 1, 1000000000);
     flask->dynamicSoulCapacityRefreshInterval =
         data.Get("pacing.dynamicSoulCapacityRefreshInterval", flask->dynamicSoulCapacityRefreshInterval, 0.1f, 3600.0f);
-    if (data.Has("pacing.defaultMinutesPerChargeByLevel")) {
-        auto minutes = data.Numbers<float>("pacing.defaultMinutesPerChargeByLevel", 0.0f, 100000.0f);
-        if (!minutes.empty()) flask->defaultMinutesPerChargeByLevel = minutes;
-    }
+    auto minutes = data.Numbers<float>("pacing.defaultMinutesPerChargeByLevel", 0.0f, 100000.0f);
+    if (data.ReplacesDefault("pacing.defaultMinutesPerChargeByLevel", minutes.size()))
+        flask->defaultMinutesPerChargeByLevel = std::move(minutes);
     flask->bossSoulRewardStartPercent =
         data.Get("pacing.bossSoulRewardStartPercent", flask->bossSoulRewardStartPercent, 0.0f, 100.0f);
     flask->bossSoulRewardMinimumPercent =
@@ -123,7 +122,8 @@ void ReadTuning(FlaskManager* flask, const MyGame::DataFile& data) {
         data.Get("soulEvents.soulEventTargetChargeProgress", flask->soulEventTargetChargeProgress, 0.0f, 100.0f);
     flask->soulEventFallbackExpectedSoulDrops =
         data.Get("soulEvents.soulEventFallbackExpectedSoulDrops", flask->soulEventFallbackExpectedSoulDrops, 1, 100000);
-    flask->levelConfigs = ReadFlaskLevelConfigs(data);
+    std::vector<FlaskLevelConfig> levels = ReadFlaskLevelConfigs(data);
+    if (data.ReplacesDefault("levels", levels.size())) flask->levelConfigs = std::move(levels);
 
     const std::string e = "eternal.";
     flask->eternalUseFixedWorldNumber = data.Get(e + "useFixedWorldNumber", flask->eternalUseFixedWorldNumber);
@@ -133,8 +133,9 @@ void ReadTuning(FlaskManager* flask, const MyGame::DataFile& data) {
     flask->eternalRefillChargesPerTick = data.Get(e + "refillChargesPerTick", flask->eternalRefillChargesPerTick, 1, 100);
     flask->eternalLegendarySpellOptionCount =
         data.Get(e + "legendarySpellOptionCount", flask->eternalLegendarySpellOptionCount, 1, 10);
-    if (data.Has(e + "legendarySpellRollChances"))
-        flask->eternalLegendarySpellRollChances = data.Numbers<float>(e + "legendarySpellRollChances", 0.0f, 100.0f);
+    auto rollChances = data.Numbers<float>(e + "legendarySpellRollChances", 0.0f, 100.0f);
+    if (data.ReplacesDefault(e + "legendarySpellRollChances", rollChances.size()))
+        flask->eternalLegendarySpellRollChances = std::move(rollChances);
     if (data.Has(e + "rarityChances")) {
         RaritySpawnChances c;
         const std::string r = e + "rarityChances.";

@@ -258,7 +258,9 @@ MyGame::ScenePart codexScreen("TD", 74, "LegendaryCodexScreen", [](engine::Scene
     binderObject->AddComponent<RectTransform>();
     auto* binder = binderObject->AddComponent<LegendaryOrbSlotBinder>();
     binder->primarySelectionPanel = selection;
-    const std::vector<int> lockWorlds = data.Numbers<int>("orbs.slotUnlockWorlds", 0, 100000);
+    // By slot; without a usable list every slot is open.
+    std::vector<int> lockWorlds = data.Numbers<int>("orbs.slotUnlockWorlds", 0, 100000);
+    if (!data.ReplacesDefault("orbs.slotUnlockWorlds", lockWorlds.size())) lockWorlds.clear();
     PrestigeManager* prestige = PrestigeManager::Instance;
     for (int i = 0; i < 3; ++i) {
         auto* frame = UiFactory::CreateImage("OrbSlot" + std::to_string(i), &binderObject->transform(), kRow);

@@ -266,16 +266,23 @@ Catalogue Read(const MyGame::DataFile& data) {
             }
         build(&d, rec);
     }
-    for (size_t i = 0; i < records.size(); ++i)
-        if (!used[i] && !records[i].Get("petName", std::string()).empty()) build(nullptr, &records[i]);
+    size_t named = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i].Get("petName", std::string()).empty()) continue;
+        ++named;
+        if (!used[i]) build(nullptr, &records[i]);
+    }
+    data.ReplacesDefault("pets", named);  // the code's pets stand either way; this only warns
 
     c.statTemplates = DefaultTemplates();
+    size_t templatesRead = 0;
     for (const MyGame::DataFile& rec : data.Records("statTemplates")) {
         StatType stat = S::None;
         if (!ParseStatType(rec.Get("statType", std::string()), stat) || stat == S::None) {
             rec.Warn("statType", "not a stat");
             continue;
         }
+        ++templatesRead;
         auto it = std::find_if(c.statTemplates.begin(), c.statTemplates.end(),
                                [stat](const PetStatTemplate& t) { return t.statType == stat; });
         PetStatTemplate t = it != c.statTemplates.end() ? *it : PetStatTemplate{};
@@ -297,18 +304,25 @@ Catalogue Read(const MyGame::DataFile& data) {
         else
             c.statTemplates.push_back(t);
     }
+    data.ReplacesDefault("statTemplates", templatesRead);  // read over the code's templates; only warns
 
     c.slotRequirements = {"Open from the start", "Opens in the Eternal Wave", "Opens in the Eternal Wave",
                           "Opens in the Eternal Wave"};
-    if (data.Has("slotRequirements")) {
-        c.slotRequirements.clear();
-        for (const nlohmann::json& j : data.Array("slotRequirements"))
-            c.slotRequirements.push_back(j.is_string() ? j.get<std::string>() : std::string());
+    {
+        // By slot: an entry that is not text keeps its place as an empty text.
+        std::vector<std::string> texts;
+        size_t usable = 0;
+        for (const nlohmann::json& j : data.Array("slotRequirements")) {
+            if (j.is_string()) ++usable;
+            else data.Note("slotRequirements", "expected text, found " + j.dump() + "; read as empty");
+            texts.push_back(j.is_string() ? j.get<std::string>() : std::string());
+        }
+        if (data.ReplacesDefault("slotRequirements", usable)) c.slotRequirements = std::move(texts);
     }
 
     c.spawnConfigurations = DefaultSpawnTables();
-    if (data.Has("spawnConfigurations")) {
-        c.spawnConfigurations.clear();
+    {
+        std::vector<PetSpawnConfiguration> rows;
         for (const MyGame::DataFile& row : data.Records("spawnConfigurations")) {
             PetSpawnConfiguration config;
             for (const MyGame::DataFile& e : row.Records("spawnChances")) {
@@ -317,31 +331,40 @@ Catalogue Read(const MyGame::DataFile& data) {
                 chance.chance = e.Get("chance", 0.0f, 0.0f, 1.0e6f);
                 config.spawnChances.push_back(chance);
             }
-            c.spawnConfigurations.push_back(std::move(config));
+            if (config.spawnChances.empty()) {
+                row.Note("spawnChances", "no usable chances; row left out");
+                continue;
+            }
+            rows.push_back(std::move(config));
         }
+        if (data.ReplacesDefault("spawnConfigurations", rows.size())) c.spawnConfigurations = std::move(rows);
     }
 
     c.bondingStoneAmountByRarity = {{R::Common, 3}, {R::Uncommon, 5}, {R::Rare, 8}, {R::Epic, 14}, {R::Legendary, 25}};
-    if (data.Has("bondingStoneAmountByRarity")) {
-        c.bondingStoneAmountByRarity.clear();
+    {
+        decltype(c.bondingStoneAmountByRarity) amounts;
         for (const MyGame::DataFile& e : data.Records("bondingStoneAmountByRarity"))
-            c.bondingStoneAmountByRarity.push_back({ReadEnum(e, "rarity", R::Common, &PetCatalog::ParseRarity, "Common"),
-                                                    e.Get("baseAmount", 5, 0, 1000000)});
+            amounts.push_back({ReadEnum(e, "rarity", R::Common, &PetCatalog::ParseRarity, "Common"),
+                               e.Get("baseAmount", 5, 0, 1000000)});
+        if (data.ReplacesDefault("bondingStoneAmountByRarity", amounts.size()))
+            c.bondingStoneAmountByRarity = std::move(amounts);
     }
 
     c.drawButtons = {{1, 10}, {10, 90}};
-    if (data.Has("drawButtons")) {
-        c.drawButtons.clear();
+    {
+        decltype(c.drawButtons) buttons;
         for (const MyGame::DataFile& e : data.Records("drawButtons"))
-            c.drawButtons.push_back({e.Get("pets", 1, 1, 100), e.Get("cost", 10, 0, 1000000)});
+            buttons.push_back({e.Get("pets", 1, 1, 100), e.Cost("cost", 10, 1000000)});
+        if (data.ReplacesDefault("drawButtons", buttons.size())) c.drawButtons = std::move(buttons);
     }
 
     c.slotUnlocks = {{"Eternal Wave 2-1", 1, 12, ""}, {"Eternal Wave 3-1", 2, 22, ""}, {"Eternal Wave 5-1", 3, 42, ""}};
-    if (data.Has("eternalSlotUnlocks")) {
-        c.slotUnlocks.clear();
+    {
+        decltype(c.slotUnlocks) unlocks;
         for (const MyGame::DataFile& e : data.Records("eternalSlotUnlocks"))
-            c.slotUnlocks.push_back({e.Get("description", std::string()), e.Get("slotIndex", 1, 0, 16),
-                                     e.Get("requiredMaxWorld", 2, 0, 100000), ""});
+            unlocks.push_back({e.Get("description", std::string()), e.Get("slotIndex", 1, 0, 16),
+                               e.Get("requiredMaxWorld", 2, 0, 100000), ""});
+        if (data.ReplacesDefault("eternalSlotUnlocks", unlocks.size())) c.slotUnlocks = std::move(unlocks);
     }
     return c;
 }

@@ -105,7 +105,7 @@ void Load() {
         node->skillName = n.Get("skillName", node->assetName);
         node->description = n.Get("description", std::string());
         node->requiredPoints = n.Get("requiredPoints", 0, 0, 100000);
-        node->essenceCost = n.Get("essenceCost", 0, 0, 1000000000);
+        node->essenceCost = n.Cost("essenceCost", 0, 1000000000);
         node->maxLevel = n.Get("maxLevel", 1, 0, 10000);
         node->enlargeInTree = n.Get("enlargeInTree", false);
         node->isPlaceholder = n.Get("isPlaceholder", false);
@@ -132,6 +132,7 @@ void Load() {
         s.nodes.push_back(node.get());
         s.owned.push_back(std::move(node));
     }
+    file.ReplacesDefault("nodes", s.nodes.size());  // no code default; this only warns
     for (size_t i = 0; i < s.nodes.size(); ++i) {
         for (const std::string& name : prerequisiteNames[i]) {
             auto it = byAsset.find(name);

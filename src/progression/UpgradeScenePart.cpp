@@ -153,7 +153,6 @@ std::vector<UpgradePanelList::UpgradeRowDefinition> RowsFrom(const MyGame::DataF
     for (const auto& spec : UpgradePanelRuntimeInstaller::Rows)
         rows.push_back({spec.Type, std::string(spec.Title), ""});
     std::vector<MyGame::DataFile> listed = data.Records("rows");
-    if (listed.empty()) return rows;
     std::vector<UpgradePanelList::UpgradeRowDefinition> fromData;
     for (const MyGame::DataFile& row : listed) {
         UpgradeType type;
@@ -169,7 +168,7 @@ std::vector<UpgradePanelList::UpgradeRowDefinition> RowsFrom(const MyGame::DataF
             engine::SpriteRegistry::RegisterGenerated(def.icon, IconShape(type, ColorOf(row, "color", Color::White())));
         fromData.push_back(std::move(def));
     }
-    return fromData.empty() ? rows : fromData;
+    return data.ReplacesDefault("rows", fromData.size()) ? fromData : rows;
 }
 
 engine::RectTransform* UiNode(const std::string& name, engine::Transform* parent) {

@@ -104,10 +104,12 @@ EventManager::LockableEventUI BuildRow(Transform* list, const PortalLook& look, 
 
 void ApplyPortalData(EventManager& m, EventManager::LockableEventUI (&records)[EventManager::PortalCount],
                      const MyGame::DataFile& data) {
+    size_t known = 0;
     for (const MyGame::DataFile& entry : data.Records("portals")) {
         const std::string id = entry.Get<std::string>("id", std::string());
         for (const PortalLook& look : kPortals) {
             if (id != look.key) continue;
+            ++known;
             const int i = static_cast<int>(look.id);
             records[i].unlockWorldNumber = entry.Get("unlockWorldNumber", records[i].unlockWorldNumber, 1, 10'000'000);
             const int max = entry.Get("maxDailyCharges", m.GetMaxCharges(look.id), 0, 100);
@@ -120,6 +122,7 @@ void ApplyPortalData(EventManager& m, EventManager::LockableEventUI (&records)[E
             }
         }
     }
+    data.ReplacesDefault("portals", known);  // read over the code's portals by id; this only warns
 }
 
 // After the run field (200), so the portals open by the run's world.

@@ -84,6 +84,7 @@ std::vector<MilestoneDefinition> ReadList(const DataFile& data, const std::strin
         d.pointerDirection = DirectionOf(entry.Get<std::string>("pointerDirection", std::string()), d.pointerDirection);
         out.push_back(std::move(d));
     }
+    data.ReplacesDefault(key, out.size());  // no code default; this only warns
     return out;
 }
 

@@ -97,14 +97,21 @@ engine::Collider2D* MakeArea(const DataFile& data, const std::string& key, engin
     return box;
 }
 
-EnemySpawner::TemplateList Templates(const DataFile& data, const std::string& key) {
+// The kinds a list names, by position (an unknown one keeps its place, empty). A list with no
+// known kind keeps `fallback` (the walker for the ordinary waves; the boss lists have none).
+EnemySpawner::TemplateList Templates(const DataFile& data, const std::string& key, std::string_view fallback = {}) {
     EnemySpawner::TemplateList out;
+    size_t known = 0;
     for (const auto& id : data.Array(key)) {
         std::string name = id.is_string() ? id.get<std::string>() : std::string();
         engine::GameObject* t = EnemyCatalog::GetTemplate(name);
-        if (!t) data.Warn(key, "unknown enemy kind \"" + name + "\"; left empty");
+        if (!t) data.Note(key, "unknown enemy kind \"" + name + "\"; left empty");
+        else ++known;
         out.emplace_back(t);
     }
+    if (data.ReplacesDefault(key, known)) return out;
+    out.clear();
+    if (engine::GameObject* t = fallback.empty() ? nullptr : EnemyCatalog::GetTemplate(fallback)) out.emplace_back(t);
     return out;
 }
 
@@ -286,7 +293,7 @@ MyGame::ScenePart runField("TD", 200, "RunField", [](engine::Scene&) {
     ApplyTuning(tuning, run, spawn);
     tuning.firstBossPointerOffset = FirstBossPointerOffset();
     tuning.firstBossPointerDirection = GuidePointer::PointDirection::Down;
-    tuning.enemyPrefabs = Templates(spawn, "enemyPrefabs");
+    tuning.enemyPrefabs = Templates(spawn, "enemyPrefabs", "walker");
     tuning.bigEnemyPrefabs = Templates(spawn, "bigEnemyPrefabs");
     tuning.elitePrefabs = Templates(spawn, "elitePrefabs");
     tuning.bossPrefabs = Templates(bosses, "bossPrefabs");

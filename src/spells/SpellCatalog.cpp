@@ -232,8 +232,13 @@ Catalogue Read(const MyGame::DataFile& data) {
             }
         build(&d, rec);
     }
-    for (size_t i = 0; i < records.size(); ++i)
-        if (!used[i] && !records[i].Get("spellName", std::string()).empty()) build(nullptr, &records[i]);
+    size_t named = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i].Get("spellName", std::string()).empty()) continue;
+        ++named;
+        if (!used[i]) build(nullptr, &records[i]);
+    }
+    data.ReplacesDefault("spells", named);  // the code's spells stand either way; this only warns
 
     for (const MyGame::DataFile& rec : data.Records("spawnConfigurations")) {
         SpellSpawnConfiguration config;
@@ -244,20 +249,27 @@ Catalogue Read(const MyGame::DataFile& data) {
             sc.chance = chance.Get("chance", 0.0f, 0.0f, 1.0e6f);
             config.spawnChances.push_back(sc);
         }
+        if (config.spawnChances.empty()) {
+            rec.Note("spawnChances", "no usable chances; row left out");
+            continue;
+        }
         c.spawnConfigurations.push_back(std::move(config));
     }
-    if (c.spawnConfigurations.empty()) {
+    if (!data.ReplacesDefault("spawnConfigurations", c.spawnConfigurations.size())) {
+        c.spawnConfigurations.clear();
         c.spawnConfigurations.push_back({R::Common, {{R::Common, 80}, {R::Rare, 20}}});
     }
     for (const MyGame::DataFile& rec : data.Records("drawButtons")) {
         DrawButtonData b;
         b.spells = rec.Get("spells", 1, 1, 100);
-        b.cost = rec.Get("cost", 10, 0, 100000000);
+        b.cost = rec.Cost("cost", 10, 100000000);
         c.drawButtons.push_back(b);
     }
-    if (c.drawButtons.empty()) c.drawButtons = {{1, 10}, {10, 90}};
+    if (!data.ReplacesDefault("drawButtons", c.drawButtons.size())) c.drawButtons = {{1, 10}, {10, 90}};
     c.slotRequiredWorlds = {1, 2, 21, 61, 141, 221};
+    // Read over the defaults by slot.
     const std::vector<int> worlds = data.Numbers<int>("slotRequiredWorlds", 1, 100000);
+    data.ReplacesDefault("slotRequiredWorlds", worlds.size());
     for (size_t i = 0; i < worlds.size() && i < c.slotRequiredWorlds.size(); ++i) c.slotRequiredWorlds[i] = worlds[i];
     c.checkInterval = data.Get("casting.checkInterval", c.checkInterval, 0.05f, 10.0f);
     c.checkAreaWidth = data.Get("casting.checkAreaWidth", c.checkAreaWidth, 0.1f, 50.0f);

@@ -73,7 +73,7 @@ std::vector<nlohmann::json> DataFile::Array(std::string_view path) const {
     const nlohmann::json* node = Find(path);
     if (!node) return {};
     if (!node->is_array()) {
-        Warn(path, "expected an array");
+        Warn(path, "expected an array, found " + Kind(*node));
         return {};
     }
     return std::vector<nlohmann::json>(node->begin(), node->end());
@@ -102,6 +102,21 @@ std::vector<DataFile> DataFile::Records(std::string_view path) const {
         out.push_back(std::move(record));
     }
     return out;
+}
+
+bool DataFile::ReplacesDefault(std::string_view path, size_t kept, bool mayBeEmpty) const {
+    const nlohmann::json* node = Find(path);
+    if (!node || !node->is_array()) return false;
+    if (node->empty()) {
+        if (mayBeEmpty) return true;
+        Warn(path, "empty list");
+        return false;
+    }
+    if (kept == 0) {
+        Warn(path, "no usable entries");
+        return false;
+    }
+    return true;
 }
 
 std::string DataFile::Kind(const nlohmann::json& node) {

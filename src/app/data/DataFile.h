@@ -65,6 +65,18 @@ public:
     T Get(std::string_view path, T fallback, std::type_identity_t<T> lo, std::type_identity_t<T> hi) const {
         return Clamp(path, Read(path, fallback), lo, hi);
     }
+    // A price in [0, hi]. 0 is free, so a negative one (a sign typo) is not clamped to 0: it
+    // takes the fallback, with a warning; above hi it clamps as Get does.
+    template <class T>
+        requires std::is_integral_v<T>
+    T Cost(std::string_view path, T fallback, std::type_identity_t<T> hi) const {
+        const T v = Read(path, fallback);
+        if (v < 0) {
+            Warn(path, "a cost below 0 (" + std::to_string(v) + "); 0 would be free");
+            return fallback;
+        }
+        return Clamp(path, v, T{0}, hi);
+    }
     // The numbers of the array at path, each clamped into [lo, hi] with a warning; entries
     // that are not usable numbers are skipped with a warning. Empty when absent.
     template <class T>
@@ -85,8 +97,18 @@ public:
     // Each object in the array at path as a file of its own, whose warnings carry
     // "path.index."; entries that are not objects are skipped with a warning.
     std::vector<DataFile> Records(std::string_view path) const;
+    // For a list the game takes its entries from: whether the `kept` entries read from the
+    // list at path replace the code's defaults. Not when the list is absent, not a list (its
+    // reader has warned), empty, or when every entry was rejected; the last two warn "empty
+    // list" / "no usable entries" with "; using the default". `mayBeEmpty` for the few lists
+    // where [] is a designer's choice (no extra waves, no coins): there [] replaces.
+    //   std::vector<Item> read = ...;                      // from data.Records("items")
+    //   if (data.ReplacesDefault("items", read.size())) items = std::move(read);
+    bool ReplacesDefault(std::string_view path, size_t kept, bool mayBeEmpty = false) const;
     // "<file>: field '<path>': <reason>; using the default".
     void Warn(std::string_view field, std::string_view reason) const;
+    // "<file>: field '<path>': <text>", for a reason that says itself what happens instead.
+    void Note(std::string_view field, std::string_view text) const;
 
     // Folder the files are read from (Application::contentPath by default).
     static std::string ContentFolder();
@@ -141,7 +163,6 @@ private:
         return clamped;
     }
     void Parse(std::string_view text);
-    void Note(std::string_view field, std::string_view text) const;
     static std::string Kind(const nlohmann::json& node);
 
     template <class T>

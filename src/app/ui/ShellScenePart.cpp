@@ -226,9 +226,15 @@ MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
     const float panelHeight = data.Get("bar.panelHeight", 420.0f, 10.0f, 5000.0f);
     const float rowHeight = data.Get("bar.spellRowHeight", 100.0f, 0.0f, 1000.0f);
     std::vector<std::string> titles = {"Upgrades", "Spells", "Armory", "Cards", "Mastery", "Summon", "Shop"};
+    // Read over the code's titles by position.
     auto titleData = data.Array("bar.titles");
+    size_t usable = 0;
     for (size_t i = 0; i < titles.size() && i < titleData.size(); ++i)
-        if (titleData[i].is_string()) titles[i] = titleData[i].get<std::string>();
+        if (titleData[i].is_string()) {
+            titles[i] = titleData[i].get<std::string>();
+            ++usable;
+        }
+    data.ReplacesDefault("bar.titles", usable);
 
     CameraToggle* camera = BuildCameraToggle(data);
     BuildTooltip(data);

@@ -541,25 +541,32 @@ const std::vector<EnemyCatalog::Kind>& EnemyCatalog::Kinds() {
     return Table();
 }
 
+namespace {
+// The kinds a file lists, or the walker when its list is unusable: without one the field
+// would spawn nothing.
+std::vector<MyGame::DataFile> KindsOrWalker(const MyGame::DataFile& data) {
+    std::vector<MyGame::DataFile> kinds = data.Records("kinds");
+    const size_t named = static_cast<size_t>(std::count_if(
+        kinds.begin(), kinds.end(), [](const MyGame::DataFile& k) { return !k.Get<std::string>("id", "").empty(); }));
+    if (!data.ReplacesDefault("kinds", named)) {
+        kinds.clear();
+        kinds.push_back(MyGame::DataFile::FromText(data.name(), R"({"id": "walker", "poolTag": "Walker"})"));
+    }
+    return kinds;
+}
+}  // namespace
+
 void EnemyCatalog::BuildFromData() {
     // Records keep their own file and index, so a bad field's warning points at it.
-    std::vector<MyGame::DataFile> kinds = MyGame::DataFile("enemies.json").Records("kinds");
-    for (auto& k : MyGame::DataFile("bosses.json").Records("kinds")) kinds.push_back(std::move(k));
-    if (kinds.empty()) {
-        // Without the data files the field still has its walker.
-        kinds.push_back(MyGame::DataFile::FromText("enemies.json", R"({"id": "walker", "poolTag": "Walker"})"));
-    }
+    std::vector<MyGame::DataFile> kinds = KindsOrWalker(MyGame::DataFile("enemies.json"));
+    const MyGame::DataFile bosses("bosses.json");
+    std::vector<MyGame::DataFile> bossKinds = bosses.Records("kinds");
+    bosses.ReplacesDefault("kinds", bossKinds.size());  // bosses have no code default; this only warns
+    for (auto& k : bossKinds) kinds.push_back(std::move(k));
     Build(kinds);
 }
 
-void EnemyCatalog::Build(const MyGame::DataFile& data) {
-    auto kinds = data.Records("kinds");
-    if (kinds.empty()) {
-        // Without the data file the field still has its walker.
-        kinds.push_back(MyGame::DataFile::FromText(data.name(), R"({"id": "walker", "poolTag": "Walker"})"));
-    }
-    Build(kinds);
-}
+void EnemyCatalog::Build(const MyGame::DataFile& data) { Build(KindsOrWalker(data)); }
 
 void EnemyCatalog::Build(const std::vector<MyGame::DataFile>& kinds) {
     Reset();

@@ -35,14 +35,16 @@ void ConfigureRanks(RankManager& ranks, const MyGame::DataFile& data) {
     ranks.baseMilestoneReward = data.Get("baseMilestoneReward", ranks.baseMilestoneReward, 0, 1000000);
     ranks.stageIThreshold = data.Get("stageIThreshold", ranks.stageIThreshold, 0.0f, 1.0f);
     ranks.stageIIThreshold = data.Get("stageIIThreshold", ranks.stageIIThreshold, 0.0f, 1.0f);
-    if (data.Has("baseDailyRewards")) ranks.baseDailyRewards = data.Numbers<int>("baseDailyRewards", 0, 1000000);
-    ranks.rankTargets.clear();
+    std::vector<int> daily = data.Numbers<int>("baseDailyRewards", 0, 1000000);
+    if (data.ReplacesDefault("baseDailyRewards", daily.size())) ranks.baseDailyRewards = std::move(daily);
+    std::vector<RankManager::RankTarget> targets;
     for (const MyGame::DataFile& t : data.Records("targets")) {
         RankManager::RankTarget target;
         target.tier = static_cast<RankManager::RankTier>(t.Get("tier", 0, 0, 5));
         target.stage = static_cast<RankManager::RankStage>(t.Get("stage", 1, 1, 3));
-        ranks.rankTargets.push_back(target);
+        targets.push_back(target);
     }
+    if (data.ReplacesDefault("targets", targets.size())) ranks.rankTargets = std::move(targets);
 }
 
 // A day of the strip: day, amount with the shard icon, and the "Claimed" mark.

@@ -89,7 +89,7 @@ MyGame::ScenePart wheel("TD", 208, "SpinWheel", [](engine::Scene&) {
         slot.weight = s.Get("weight", slot.weight, 0.0f, 1000000.0f);
         w->rewardSlots.push_back(slot);
     }
-    if (w->rewardSlots.empty()) w->rewardSlots.push_back({});
+    if (!data.ReplacesDefault("slots", w->rewardSlots.size())) w->rewardSlots = {DailySpinWheel::RewardSlot{}};
 
     // The wheel: slot i sits (i + 0.5) segments clockwise from the top, so turning the wheel
     // by that angle brings it under the pointer.
