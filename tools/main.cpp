@@ -38,6 +38,34 @@ std::string DefaultDataDir() {
     return "./vellisk-data";
 }
 
+// SIGTERM and SIGINT end the game as closing its window does: the loop stops, the world hears
+// it is quitting and the store commits, so a stopped run keeps everything it earned. The
+// handler only sets flags; installed before the window opens, SDL leaves it in place.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void OnStopSignal(int sig) {
+    stopSignal = sig;
+    engine::Application::Quit();
+}
+
+void InstallStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+// Files the game leaves in its data folder on every run (its log, the folder lock, the local
+// services' data, a store moved aside). Beside them a missing or empty store is lost
+// progress, not a first start. Looked at before this run writes any of them.
+bool GameHasRunIn(const std::string& folder) {
+    std::error_code ec;
+    for (const char* name : {"vellisk.log", engine::DataFolderLock::kFileName, "services", "prefs.db.corrupt.1"})
+        if (std::filesystem::exists(std::filesystem::path(folder) / name, ec)) return true;
+    return false;
+}
+
 int RunHeadless(const engine::LaunchOptions& options) {
     auto wallStart = std::chrono::steady_clock::now();
     engine::Engine::SetHeadlessStep(true);
@@ -117,6 +145,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vellisk: cannot create data folder %s: %s\n", o.dataDir.c_str(), ec.message().c_str());
         return 1;
     }
+    const bool savesExpected = GameHasRunIn(o.dataDir);
     // Two games on one folder would overwrite each other's saves: the second one stops here.
     std::string lockWhy;
     auto folderLock = engine::DataFolderLock::Acquire(o.dataDir, &lockWhy);
@@ -130,7 +159,7 @@ int main(int argc, char** argv) {
     engine::Application::SetContentPath(o.contentDir);
     engine::Random::InitState(o.seed);
     engine::DataFolder::Set(o.dataDir);
-    if (!engine::PrefStore::Default().Open(o.dataDir + "/prefs.db"))
+    if (!engine::PrefStore::Default().Open(o.dataDir + "/prefs.db", savesExpected))
         engine::Log::Error("Could not open the preference store; playing without saves");
     // Saves commit at most once a second of real time; pause, focus loss, quit and
     // scene swaps commit at once.
@@ -158,9 +187,12 @@ int main(int argc, char** argv) {
     services::LocalServices localServices;
     StartOwnServicesIfNeeded(o, localServices);
 
+    InstallStopSignals();
     engine::Application::Boot();
+    if (stopSignal) engine::Application::Quit();  // asked to stop while booting (boot clears the flag)
     int code = o.headless ? RunHeadless(o) : engine::RunWindowed(o);
     engine::Application::Shutdown();
     engine::PrefStore::Default().Flush();
+    if (stopSignal) engine::Log::Info(std::string("stopped by ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM") + "; saves flushed");
     return code;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Process-level facts and the boot through the start-up phases.
+#include <atomic>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -16,8 +17,9 @@ public:
     // Forgets everything, for a fresh boot in the same process (tests).
     static void ResetForTests();
 
-    static void Quit() { quitRequested_ = true; }
-    static bool QuitRequested() { return quitRequested_; }
+    // Safe inside a signal handler: the flag is a lock-free atomic.
+    static void Quit() { quitRequested_.store(true, std::memory_order_relaxed); }
+    static bool QuitRequested() { return quitRequested_.load(std::memory_order_relaxed); }
     static void SetPaused(bool paused);
     static void SetFocused(bool focused);
     static bool isFocused() { return focused_; }
@@ -32,7 +34,8 @@ public:
     static void SetContentPath(std::string p) { contentPath_ = std::move(p); }
 
 private:
-    static inline bool quitRequested_ = false;
+    static inline std::atomic<bool> quitRequested_{false};
+    static_assert(std::atomic<bool>::is_always_lock_free);
     static inline bool focused_ = true;
     static inline bool headless_ = false;
     static inline int targetFrameRate_ = 60;

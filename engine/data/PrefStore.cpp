@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -90,14 +91,31 @@ PrefStore::PrefStore() = default;
 
 PrefStore::~PrefStore() { Close(); }
 
-bool PrefStore::Open(const std::string& path) {
+bool PrefStore::Open(const std::string& path, bool savesExpected) {
     Close();
     recovery_.reset();
+    const bool missing = !FileExists(path);
+    std::error_code ec;
+    const bool zeroBytes =
+        !missing && std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec;
     bool corrupt = false;
     bool opened = OpenFile(path, corrupt);
     if (!opened && corrupt) {
         MoveAside(path);
         opened = OpenFile(path, corrupt);
+    } else if (opened && savesExpected && values_.empty() && (missing || zeroBytes)) {
+        // Nothing came back (a write-ahead log beside an empty file may still have held it all).
+        if (missing) {
+            lastFailure_ = "the store file is missing";
+            recovery_ = Recovery{std::string(), lastFailure_};
+            Log::Error("PrefStore: '" + path + "' is missing although the game has run in this folder; " +
+                       "starting with an empty store");
+        } else {
+            lastFailure_ = "the store file is empty (0 bytes)";
+            Close();
+            MoveAside(path);
+            opened = OpenFile(path, corrupt);
+        }
     }
     Changed();  // loaded values
     return opened;

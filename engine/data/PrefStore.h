@@ -14,7 +14,8 @@
 //
 // A corrupt or unreadable file is moved aside with its -wal/-shm, as numbered backups
 // newest first ("<path>.corrupt.1" .. ".corrupt.5"), with the real reason logged and
-// kept in LastRecovery() for the game to tell the player; the store starts empty.
+// kept in LastRecovery() for the game to tell the player; the store starts empty. So is a
+// missing or empty file where saves are expected (see Open).
 // Closing does not flush.
 // Not thread-safe: use it from the main thread.
 #include <cstdint>
@@ -46,7 +47,11 @@ public:
 
     // Opens (or creates) the database and loads it, dropping anything held before.
     // False when no file could be used; the store then keeps working in memory.
-    bool Open(const std::string& path);
+    // `savesExpected`: the folder shows the game has run there before (its log, its services
+    // data), so a missing file or an empty one (0 bytes: a truncated save opens as a new,
+    // empty database) is progress lost, not a first start. The empty file is moved aside
+    // like a corrupt one, and in both cases LastRecovery() says so for the game's notice.
+    bool Open(const std::string& path, bool savesExpected = false);
     // Closes the file without flushing; the store continues in memory, empty.
     void Close();
     bool IsOpen() const { return db_ != nullptr; }

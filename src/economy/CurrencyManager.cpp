@@ -7,6 +7,7 @@
 #include "app/save/SaveSlotManager.h"
 #include "app/time/NetworkTimeHelper.h"
 #include "app/time/TrustedTime.h"
+#include "economy/CurrencyBalance.h"
 #include "economy/EconomySaveKeys.h"
 #include "state/RunView.h"
 #include "engine/audio/AudioSource.h"
@@ -480,7 +481,7 @@ void CurrencyManager::CheckDailyQuestResets() {
 // --- load and save ---------------------------------------------------------------------
 
 void CurrencyManager::LoadData() {
-    soulShards = PPAdapter::GetInt(EconomySaveKeys::SoulShards, 0);
+    soulShards = CurrencyBalance::Loaded(EconomySaveKeys::SoulShards, PPAdapter::GetInt(EconomySaveKeys::SoulShards, 0));
     if (!ShouldLoadQuestStateNow()) {
         OnSoulShardsChanged().Raise(soulShards);
         return;

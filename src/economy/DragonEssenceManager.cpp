@@ -4,6 +4,7 @@
 
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "economy/CurrencyBalance.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
@@ -15,7 +16,7 @@ bool SwitchRunning() { return SaveSlotManager::AreWritesSuppressed() || SaveSlot
 
 void DragonEssenceManager::ReloadFromActiveSaveSlot() {
     loadedSaveSlot = SaveSlotManager::CurrentSlot();
-    Essences = MyGame::PPAdapter::GetInt(DragonEssencesPrefKey, startEssences);
+    Essences = CurrencyBalance::Loaded(DragonEssencesPrefKey, MyGame::PPAdapter::GetInt(DragonEssencesPrefKey, startEssences));
     OnEssenceChanged.Raise(Essences);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/save/PPAdapter.h"
+#include "economy/CurrencyBalance.h"
 #include "economy/EconomySaveKeys.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
@@ -52,7 +53,8 @@ void EssenceText::Awake() {
 }
 
 void EssenceText::Start() {
-    essenceCount = MyGame::PPAdapter::GetInt(EconomySaveKeys::EssenceCount, BASE_STARTING_ESSENCES);
+    essenceCount = CurrencyBalance::Loaded(EconomySaveKeys::EssenceCount,
+                                           MyGame::PPAdapter::GetInt(EconomySaveKeys::EssenceCount, BASE_STARTING_ESSENCES));
     UpdateText();
 }
 

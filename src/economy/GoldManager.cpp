@@ -7,6 +7,7 @@
 #include "app/pools/PoolManager.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveTable.h"
+#include "economy/CurrencyBalance.h"
 #include "economy/GoldGainText.h"
 #include "engine/core/Camera.h"
 #include "engine/data/BigDoubleText.h"
@@ -141,7 +142,7 @@ void GoldManager::UpdateGoldText() {
 void GoldManager::LoadData() {
     std::string text = MyGame::PPAdapter::GetString(CurrentGoldKey, currentGold.ToString());
     std::optional<engine::BigDouble> parsed = engine::BigDouble::Parse(text);
-    currentGold = parsed ? *parsed : engine::BigDouble(100);
+    currentGold = parsed ? CurrencyBalance::Loaded(CurrentGoldKey, *parsed) : engine::BigDouble(100);
 }
 
 void GoldManager::SaveData() {

@@ -20,8 +20,7 @@ int PrestigeManager::GetPrestigeButtonUnlockWorldNumberStatic() {
 
 bool PrestigeManager::IsPrestigeUnlockedStatic() {
     if (RunSaves::PrestigeSystemUnlocked.Get()) return true;
-    int world = RunView::Current() ? RunView::Current()->WorldNumber() : RunSaves::WorldNumber.Get();
-    world = std::max(1, world);
+    const int world = RunView::Current() ? RunView::Current()->WorldNumber() : RunSaves::SavedWorldNumber();
     return world >= GetPrestigeButtonUnlockWorldNumberStatic();
 }
 

@@ -84,7 +84,7 @@ int FlaskManager::GetMaxVisibleSoulBankSlots() const { return std::max(1, static
 
 int FlaskManager::GetPacingWorldNumber() const {
     if (RunView* run = RunView::Current()) return std::max(1, run->WorldNumber());
-    return std::max(1, RunSaves::WorldNumber.Get());
+    return RunSaves::SavedWorldNumber();
 }
 
 float FlaskManager::GetCurrentMinutesPerCharge() const {

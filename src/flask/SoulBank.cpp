@@ -8,9 +8,10 @@
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "cards/CardHooks.h"
-#include "engine/core/Startup.h"
+#include "economy/CurrencyBalance.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
 #include "engine/math/Mathf.h"
 #include "flask/FlaskSaveKeys.h"
@@ -42,7 +43,7 @@ bool SoulBank::EnsureActiveSaveSlotLoadedForWrite(std::string_view reason) {
 
 void SoulBank::Load(bool clamp) {
     loadedSaveSlot = SaveSlotManager::CurrentSlot();
-    Total = FlaskSaveKeys::TotalSouls.Get();
+    Total = CurrencyBalance::Loaded(FlaskSaveKeys::TotalSouls, FlaskSaveKeys::TotalSouls.Get());
     if (clamp && CapacityPerSlider >= 1 && MaxSlots >= 1) {
         int clamped = std::clamp(Total, 0, MaxTotal());
         if (clamped != Total) {

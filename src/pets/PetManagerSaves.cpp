@@ -5,6 +5,7 @@
 
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "economy/CurrencyBalance.h"
 #include "economy/CurrencyManager.h"
 #include "economy/EconomySaveKeys.h"
 #include "engine/core/Log.h"
@@ -376,12 +377,12 @@ void PetManager::SaveSlotStateSnapshotForActiveSlot(const std::vector<PetSlotSta
 // --- balances ------------------------------------------------------------------------------
 
 void PetManager::LoadBondingStones() {
-    bondingStones = std::max(0, PetSaves::BondingStones.Get());
+    bondingStones = CurrencyBalance::Loaded(PetSaves::BondingStones, PetSaves::BondingStones.Get());
     BondingStonesChanged.Raise(bondingStones);
 }
 
 void PetManager::LoadAwakeningStones() {
-    awakeningStones = std::max(0, PetSaves::AwakeningStones.Get());
+    awakeningStones = CurrencyBalance::Loaded(PetSaves::AwakeningStones, PetSaves::AwakeningStones.Get());
     AwakeningStonesChanged.Raise(awakeningStones);
 }
 

@@ -28,8 +28,7 @@ int PetManager::GetPetSummoningUnlockDisplayWorldStatic() {
 }
 
 int PetManager::GetCurrentWorldNumberForUnlockChecks() {
-    const int world = RunView::Current() ? RunView::Current()->WorldNumber() : RunSaves::WorldNumber.Get();
-    return std::max(1, world);
+    return RunView::Current() ? RunView::Current()->WorldNumber() : RunSaves::SavedWorldNumber();
 }
 
 bool PetManager::IsPetSummoningUnlockedForWorldNumber(int worldNumber) const {

@@ -20,6 +20,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "progression/UpgradeManager.h"
+#include "state/RunSaves.h"
 #include "state/RunView.h"
 
 using MyGame::PPAdapter;
@@ -91,7 +92,7 @@ bool MilestoneManager::IsTrackingAllowed() {
 
 int MilestoneManager::RunWorldNumber() const {
     if (RunView* run = RunView::Current()) return std::max(1, run->WorldNumber());
-    return std::max(1, PPAdapter::GetInt("WorldNumber", 1));
+    return RunSaves::SavedWorldNumber();
 }
 
 bool MilestoneManager::IsPetSummoningOpen() const {

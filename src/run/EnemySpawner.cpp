@@ -211,15 +211,8 @@ void EnemySpawnerBody::LoadData() {
     using MyGame::PPAdapter;
     // Saved numbers come from outside the run: the wave maths holds only for worlds and waves in range.
     saves.Load(*this);
-    if (worldNumber < 1 || worldNumber > kMaxWorldNumber) {
-        engine::Log::Warning("[save] WorldNumber " + std::to_string(worldNumber) + " out of range [1, " +
-                             std::to_string(kMaxWorldNumber) + "]; clamped");
-        worldNumber = std::clamp(worldNumber, 1, kMaxWorldNumber);
-    }
-    if (waveInWorld < 1 || waveInWorld > 5) {
-        engine::Log::Warning("[save] WaveInWorld " + std::to_string(waveInWorld) + " out of range [1, 5]; clamped");
-        waveInWorld = std::clamp(waveInWorld, 1, 5);
-    }
+    worldNumber = RunSaves::ValidWorldNumber(worldNumber);
+    waveInWorld = RunSaves::ValidWaveInWorld(waveInWorld);
     LoadNormalBossWinStreak();
 }
 

@@ -16,6 +16,7 @@
 #include "engine/data/BigDouble.h"
 #include "run/SpawnerTuning.h"
 #include "state/RunRequests.h"
+#include "state/RunSaves.h"
 
 namespace engine {
 class GameObject;
@@ -47,7 +48,7 @@ public:
     // Counted kills since this spawner woke.
     int killsThisRun = 0;
     // The highest world a save may hold; past it the wave maths would overflow.
-    static constexpr int kMaxWorldNumber = 10'000'000;
+    static constexpr int kMaxWorldNumber = RunSaves::kMaxWorldNumber;
     static constexpr const char* BossButtonLabelFightBoss = "FIGHT BOSS";
     // world = (n - 1) / 10 + 1, stage = (n - 1) mod 10 + 1, n taken as at least 1.
     static void GetWorldAndStage(int linearWorldNumber, int& world, int& stage);

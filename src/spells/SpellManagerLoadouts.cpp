@@ -253,7 +253,7 @@ int SpellManager::FindSpellInEquippedSpells(const SpellInstance* instance) const
 
 int SpellManager::GetCurrentWorldNumber() const {
     if (RunView* run = RunView::Current()) return run->WorldNumber();
-    return RunSaves::WorldNumber.Get();
+    return RunSaves::SavedWorldNumber();
 }
 
 bool SpellManager::IsBaseSlotUnlocked(int slot) const {

@@ -10,6 +10,16 @@ using MyGame::SaveScope;
 
 inline constexpr SaveKey<int> WorldNumber{"WorldNumber", 1};
 inline constexpr SaveKey<int> WaveInWorld{"WaveInWorld", 1};
+
+// The worlds and waves the run accepts; past kMaxWorldNumber the wave maths would overflow.
+inline constexpr int kMaxWorldNumber = 10'000'000;
+inline constexpr int kWavesPerWorld = 5;
+// A saved number from outside the game, into the run's range, with "[save] WorldNumber ...
+// clamped" when it was outside (the run's load).
+int ValidWorldNumber(int saved);
+int ValidWaveInWorld(int saved);
+// The saved world in that range, for every reader while no run is up (quietly: read often).
+int SavedWorldNumber();
 inline constexpr SaveKey<float> AdditionalBossTimer{"AdditionalBossTimer", 0.0f};
 inline constexpr SaveKey<int> WavesSinceLastEvent{"WavesSinceLastEvent", 0};
 inline constexpr SaveKey<bool> BattleBoss{"BattleBoss", true};

@@ -3,6 +3,9 @@
 // (fresh save in a data folder, seeded random source, simulated clocks, the Boot scene
 // handing over to "TD"), stepped in frames of 1/60 s.
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -51,6 +54,28 @@ inline void StepHeadless(double seconds) {
 }
 
 // Back to an ordinary test world.
+inline void EndHeadlessRun();
+
+// A first, short run on the folder, then the raw entries written into its store as an earlier
+// game (or an edit) left them: a fresh store is reset on its first boot, so entries written
+// before that would not be read as a save.
+inline void PrepareSavedRun(const std::string& dataDir, uint32_t seed,
+                            const std::vector<std::pair<std::string, std::variant<int, std::string>>>& entries) {
+    BootHeadlessRun(dataDir, seed);
+    StepHeadless(1);
+    EndHeadlessRun();
+    {
+        engine::PrefStore store;
+        store.Open(dataDir + "/prefs.db");
+        for (const auto& [key, value] : entries) {
+            if (const int* i = std::get_if<int>(&value)) store.SetInt(key, *i);
+            else store.SetString(key, std::get<std::string>(value));
+        }
+        store.Flush();
+    }
+    PrepareHeadlessRun(dataDir, seed);
+}
+
 inline void EndHeadlessRun() {
     engine::Application::ResetForTests();
     engine::PrefStore::SetDefault(nullptr);

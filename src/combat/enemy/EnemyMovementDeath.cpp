@@ -358,6 +358,6 @@ void EnemyBody::ShowDragonEssenceText(int amount) {
 }
 
 int EnemyBody::SavedWorldNumber() {
-    // The run clamps what it loads the same way; a bad save must not overflow the reward maths.
-    return std::clamp(RunSaves::WorldNumber.Get(), 1, 10'000'000);
+    // A bad save must not overflow the reward maths.
+    return RunSaves::SavedWorldNumber();
 }

@@ -7,6 +7,7 @@
 #include "app/audio/DualVolumeControl.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "economy/CurrencyBalance.h"
 #include "economy/CurrencyManager.h"
 #include "economy/GoldManager.h"
 #include "engine/audio/AudioClip.h"
@@ -141,8 +142,7 @@ void DailySpinWheel::AddTicketsStatic(int amount) {
         wheel->RefreshUI();
         return;
     }
-    int stored = PPAdapter::GetInt(TicketBalanceKey, 0);
-    int balance = stored < 0 ? amount : stored + amount;
+    const int balance = CurrencyBalance::Loaded(TicketBalanceKey, PPAdapter::GetInt(TicketBalanceKey, 0)) + amount;
     PPAdapter::SetInt(TicketBalanceKey, std::max(0, balance));
     PPAdapter::Save();
 }
@@ -168,7 +168,7 @@ void DailySpinWheel::LoadState() {
     lastResetUtc = ReadDate(LastResetKey);
     lastSpinTicketRewardResetUtc = ReadDate(LastSpinTicketRewardResetKey);
     spinsUsedToday = std::max(0, PPAdapter::GetInt(SpinsUsedKey, 0));
-    ticketBalance = std::max(0, PPAdapter::GetInt(TicketBalanceKey, 0));
+    ticketBalance = CurrencyBalance::Loaded(TicketBalanceKey, PPAdapter::GetInt(TicketBalanceKey, 0));
     lastRewardId = PPAdapter::GetString(LastRewardKey, "");
     lastRewardSummary = PPAdapter::GetString(LastRewardSummaryKey, "");
     const int unlocked = PPAdapter::HasKey(OpenPanelUnlockedKey) ? PPAdapter::GetInt(OpenPanelUnlockedKey, -1) : -1;

@@ -344,6 +344,57 @@ TEST_F(PrefStoreFileTest, GarbageFileIsMovedAsideAndStoreStartsEmpty) {
     EXPECT_EQ(again.GetInt("after"), 5);
 }
 
+// A store truncated to 0 bytes opens as a new, empty database: where saves are expected that is
+// progress lost, told like a corruption; on a first start it is nothing to mention.
+TEST_F(PrefStoreFileTest, AnEmptyOrMissingFileIsDamagedOnlyWhereSavesAreExpected) {
+    struct Case {
+        const char* name;
+        bool file;  // an empty file is there (else none)
+        bool savesExpected;
+        bool recovered, movedAside;
+    };
+    const Case cases[] = {
+        {"first start", false, false, false, false},
+        {"empty file, first start", true, false, false, false},
+        {"missing where the game has run", false, true, true, false},
+        {"truncated where the game has run", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir folder;
+        const std::string path = folder.File("prefs.db");
+        if (c.file) std::ofstream(path, std::ios::binary).flush();
+        LogCapture log;
+        PrefStore store;
+        ASSERT_TRUE(store.Open(path, c.savesExpected));
+        EXPECT_EQ(store.LastRecovery().has_value(), c.recovered);
+        EXPECT_EQ(fs::exists(path + ".corrupt.1"), c.movedAside);
+        EXPECT_EQ(log.Contains(LogLevel::Error, "PrefStore"), c.recovered);
+        if (c.movedAside) EXPECT_EQ(store.LastRecovery()->backupPath, path + ".corrupt.1");
+        store.SetInt("after", 5);  // and the new file works
+        ASSERT_TRUE(store.Flush());
+        PrefStore again;
+        ASSERT_TRUE(again.Open(path, true));
+        EXPECT_EQ(again.GetInt("after"), 5);
+        EXPECT_FALSE(again.LastRecovery());
+    }
+}
+
+// A healthy store reopened where saves are expected is left alone.
+TEST_F(PrefStoreFileTest, AStoreWithEntriesOpensSilentlyWhereSavesAreExpected) {
+    {
+        PrefStore store;
+        ASSERT_TRUE(store.Open(Path()));
+        store.SetInt("gold", 7);
+        ASSERT_TRUE(store.Flush());
+    }
+    PrefStore store;
+    ASSERT_TRUE(store.Open(Path(), true));
+    EXPECT_EQ(store.GetInt("gold"), 7);
+    EXPECT_FALSE(store.LastRecovery());
+    EXPECT_FALSE(fs::exists(Path() + ".corrupt.1"));
+}
+
 TEST_F(PrefStoreFileTest, DamagedPagesAreDetected) {
     {
         PrefStore store;

@@ -1,17 +1,30 @@
 // The program's seeded headless run repeats exactly inside one process.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <bit>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <string>
 
+#include "app/format/NumberFormatter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/RunSummary.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/data/BigDouble.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/TempDir.h"
 #include "engine/ui/UiTestDriver.h"
@@ -134,6 +147,105 @@ TEST(HeadlessRun, TheSpeedButtonDoublesThePaceOfTheField) {
     EXPECT_GT(fast.kills, normal.kills * 3 / 2) << "x1 " << normal.kills << " kills, x2 " << fast.kills;
     std::printf("speed: x1 %d kills / %.1f game s, x2 %d kills / %.1f game s in 60 s\n", normal.kills,
                 normal.gameSeconds, fast.kills, fast.gameSeconds);
+}
+
+// --- the program, run as a child and stopped as a shell or a session manager stops it --------
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Program {
+    pid_t pid = -1;
+    int out = -1;  // its standard output
+};
+
+// `vellisk --headless` on the folder, for `seconds` (0: until stopped).
+Program StartProgram(const std::string& folder, const char* seconds) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 2);
+        close(fds[0]);
+        close(fds[1]);
+        execl(VELLISK_BINARY_DIR "/vellisk", "vellisk", "--headless", "--seconds", seconds, "--seed", "5",
+              "--data-dir", folder.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    return {pid, fds[0]};
+}
+
+// Its whole output once it ends, and how it ended.
+std::string Finish(Program& p, int& status) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(p.out, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    close(p.out);
+    waitpid(p.pid, &status, 0);
+    return text;
+}
+
+// Waits (in real time, for the child) until the run is in its field.
+bool WaitForField(const std::string& folder) {
+    for (int i = 0; i < 2400; ++i) {
+        if (ReadAll(folder + "/vellisk.log").find("Target scene activated") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// SIGTERM and SIGINT once skipped the last flush: up to a second of real time (hundreds of
+// simulated seconds) of gold was lost. Now the run stops as a closed window does, exits 0,
+// and the store holds exactly the gold its summary reports.
+TEST(HeadlessProgram, StopSignalsEndTheRunWithEverythingSaved) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        engine::testing::TempDir folder;
+        Program p = StartProgram(folder.Path(), "0");
+        ASSERT_GT(p.pid, 0);
+        ASSERT_TRUE(WaitForField(folder.Path()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // a good while of play past a commit
+        kill(p.pid, sig);
+        int status = 0;
+        const std::string out = Finish(p, status);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        std::smatch gold;
+        ASSERT_TRUE(std::regex_search(out, gold, std::regex("gold=(\\S+)"))) << out;
+
+        engine::PrefStore store;
+        ASSERT_TRUE(store.Open(folder.File("prefs.db")));
+        const auto saved = engine::BigDouble::Parse(store.GetString("save_CurrentGold"));
+        ASSERT_TRUE(saved) << store.GetString("save_CurrentGold");
+        EXPECT_EQ(NumberFormatter::FormatCurrency(*saved), gold[1].str());
+        EXPECT_TRUE(ReadAll(folder.File("vellisk.log")).find("saves flushed") != std::string::npos);
+    }
+}
+
+// A store truncated to nothing after the game has run in the folder is told as a damaged
+// save and kept aside; the first start in an empty folder says nothing of the kind.
+TEST(HeadlessProgram, ATruncatedStoreIsNoticedAndAFirstStartIsNot) {
+    engine::testing::TempDir folder;
+    int status = 0;
+    Program first = StartProgram(folder.Path(), "5");
+    Finish(first, status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadAll(folder.File("vellisk.log")).find("PrefStore"), std::string::npos);
+
+    std::filesystem::resize_file(folder.File("prefs.db"), 0);
+    std::filesystem::remove(folder.File("prefs.db-wal"));
+    Program second = StartProgram(folder.Path(), "1");
+    Finish(second, status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(ReadAll(folder.File("vellisk.log")).find("the store file is empty (0 bytes)"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder.File("prefs.db.corrupt.1")));
 }
 
 }  // namespace
