@@ -11,7 +11,6 @@
 #include "economy/EconomySaveKeys.h"
 #include "economy/EssenceText.h"
 #include "economy/GoldManager.h"
-#include "economy/wheel/DailySpinWheel.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -21,6 +20,7 @@
 #include "flask/SoulBank.h"
 #include "pets/PetManager.h"
 #include "pets/PetSaveKeys.h"
+#include "rewards/wheel/DailySpinWheel.h"
 #include "support/HeadlessRun.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "economy/MilestoneManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -10,6 +9,7 @@
 #include "engine/data/TempDir.h"
 #include "flask/FlaskManager.h"
 #include "pets/PetManager.h"
+#include "rewards/MilestoneManager.h"
 #include "run/EnemySpawner.h"
 #include "spells/SpellManager.h"
 #include "state/RunSaves.h"
