@@ -16,8 +16,6 @@
 #include "engine/core/Startup.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Label.h"
-#include "eternal/EternalRunModifierService.h"
-#include "progression/SkillTreeManager.h"
 #include "state/RunView.h"
 
 namespace {
@@ -56,7 +54,7 @@ engine::BigDouble GoldManager::AddGold(bool isBoss, bool isGoblin, bool isEventE
                  static_cast<double>(goldBonusMultiplier);
     }
     amount = Times(amount, enemyTypeMultiplier);
-    amount = Times(amount, EternalRunModifierService::GetGoldRewardMultiplier());
+    amount = Times(amount, goldRewardMultiplier ? goldRewardMultiplier() : 1.0f);
     currentGold += amount;
     BalanceChanged(true);
     return amount;
@@ -118,20 +116,7 @@ engine::BigDouble GoldManager::GetEventGoblinGoldRewardEstimate() const {
 }
 
 void GoldManager::UpdateGoblinGoldMultiplier() {
-    // The "Goblins Greed" node raises goblin gold by its effect value per point, up to double.
-    if (!skillTreeManager) skillTreeManager = SkillTreeManager::Instance;
-    float factor = 1.0f;
-    if (SkillTreeManager* tree = skillTreeManager.get()) {
-        const PassiveSkill* node = nullptr;
-        for (const PassiveSkill* s : tree->allSkills)
-            if (s && s->skillName == "Goblins Greed") {
-                node = s;
-                break;
-            }
-        const SkillEffect* effect = node ? node->FindEffect(EffectType::IncreaseGoblinGoldReward) : nullptr;
-        if (effect && effect->value > 0)
-            factor = 1.0f + effect->value * static_cast<float>(tree->GetSkillPoints("Goblins Greed"));
-    }
+    const float factor = goblinGoldFactor ? goblinGoldFactor() : 1.0f;
     goblinGoldMultiplier = std::clamp(factor, 1.0f, 2.0f);
 }
 
@@ -204,15 +189,11 @@ engine::BigDouble GoldManager::GetGoldPerMinute() const {
 void GoldManager::Awake() {
     if (!ClaimInstance()) return;
     UpdateGoblinGoldMultiplier();
-    if (!skillTreeManager) skillTreeManager = SkillTreeManager::Instance;
     LoadData();
     UpdateGoldText();
     UpdateGoblinGoldMultiplier();
-    if (skillTreeManager)
-        skillTreeSub_ = skillTreeManager->OnSkillTreeUpdated.Subscribe([this] { UpdateGoblinGoldMultiplier(); });
 }
 
 void GoldManager::OnDestroy() {
-    skillTreeSub_.Reset();
     ReleaseInstance();
 }

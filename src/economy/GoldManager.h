@@ -11,7 +11,6 @@ class GameObject;
 class Label;
 }  // namespace engine
 class RunView;
-class SkillTreeManager;
 
 class GoldManager : public SingletonBehaviour<GoldManager> {
 public:
@@ -33,10 +32,14 @@ public:
     static constexpr int BASE_STARTING_GOLD = 50;
     engine::Ref<engine::Label> goldText;
     engine::Ref<RunView> enemySpawner;
-    engine::Ref<SkillTreeManager> skillTreeManager;
     engine::Ref<engine::GameObject> mainCanvas;
 
     engine::Event<engine::BigDouble> OnGoldChanged;
+
+    // Filled in by the rooms above (set when the program starts): the skill tree's goblin gold
+    // factor before its cap, and the eternal run modifiers' share of every gold reward.
+    static inline float (*goblinGoldFactor)() = nullptr;
+    static inline float (*goldRewardMultiplier)() = nullptr;
 
     // Rewards paid at once; amounts of 0 or less are ignored.
     void AddImmediateGold(const engine::BigDouble& amount);
@@ -84,6 +87,5 @@ private:
     const RunView* Run() const;
     // Label, event and save after every change of the balance.
     void BalanceChanged(bool raiseEvent);
-    engine::Subscription skillTreeSub_;
     std::string saveText_;  // the balance as saved, written in place on every kill
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "economy/GoldManager.h"
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
@@ -178,6 +179,11 @@ float EternalRunModifierService::GetGoldRewardMultiplier() {
     if (!IsModifierRunActive()) return 1.0f;
     return GetDefinition(S().selected).goldRewardMultiplier;
 }
+
+namespace {
+// Every gold reward takes the run modifiers' share (set when the program starts).
+const bool goldRewardHooked = (GoldManager::goldRewardMultiplier = &EternalRunModifierService::GetGoldRewardMultiplier, true);
+}  // namespace
 
 bool EternalRunModifierService::IsPlayerInvulnerableWindowActive() {
     float phase = 0;

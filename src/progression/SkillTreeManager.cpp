@@ -23,6 +23,22 @@ engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Skil
 using MyGame::text::IsBlank;
 
 bool InEternalSlot() { return SaveSlotManager::CurrentSlot() == SaveSlot::Eternal; }
+
+// The "Goblins Greed" node raises goblin gold by its effect value per point (the gold caps it).
+float GoblinGoldFactor() {
+    const SkillTreeManager* tree = SkillTreeManager::Instance;
+    if (!tree) return 1.0f;
+    const PassiveSkill* node = nullptr;
+    for (const PassiveSkill* s : tree->allSkills)
+        if (s && s->skillName == "Goblins Greed") {
+            node = s;
+            break;
+        }
+    const SkillEffect* effect = node ? node->FindEffect(EffectType::IncreaseGoblinGoldReward) : nullptr;
+    if (!effect || effect->value <= 0) return 1.0f;
+    return 1.0f + effect->value * static_cast<float>(tree->GetSkillPoints("Goblins Greed"));
+}
+const bool goblinGoldHooked = (GoldManager::goblinGoldFactor = &GoblinGoldFactor, true);
 }  // namespace
 
 // --- lifecycle -------------------------------------------------------------------------
@@ -30,6 +46,10 @@ bool InEternalSlot() { return SaveSlotManager::CurrentSlot() == SaveSlot::Eterna
 void SkillTreeManager::Awake() {
     if (!ClaimInstance()) return;
     if (!goldManager) goldManager = GoldManager::Instance;
+    goldSub_ = OnSkillTreeUpdated.Subscribe([] {
+        if (GoldManager::Instance) GoldManager::Instance->UpdateGoblinGoldMultiplier();
+    });
+    if (GoldManager::Instance) GoldManager::Instance->UpdateGoblinGoldMultiplier();
     if (std::optional<std::string> path = engine::DataFolder::Path(SaveFileName)) saveFilePath = *path;
     EnsureSkillRegistry();
     isManualTargetingUnlocked = true;
@@ -72,6 +92,7 @@ void SkillTreeManager::OnDisable() {
 
 void SkillTreeManager::OnDestroy() {
     essenceSub_.Reset();
+    goldSub_.Reset();
     cloudSub_.Reset();
     HideUnlockTargetingGuidePointer();
     ReleaseInstance();

@@ -185,5 +185,6 @@ private:
     bool unlockTargetingPointerSeen = false;
     bool hasLoaded_ = false;
     engine::Subscription essenceSub_;
+    engine::Subscription goldSub_;  // the goblin gold follows the tree
     engine::Subscription cloudSub_;
 };

@@ -1,5 +1,5 @@
-// The soul cards' spell values reach the spell manager: the armory calls the card hooks,
-// filled here once per process.
+// The soul cards' spell values reach the spell manager, which sits below the cards: the armory
+// calls the card hooks, filled here once per process.
 #include <algorithm>
 #include <string>
 #include <utility>
