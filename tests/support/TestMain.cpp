@@ -1,10 +1,63 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/data/DateTime.h"
+#include "engine/data/WallClock.h"
+#include "engine/net/Http.h"
+#include "engine/net/InProcessNetwork.h"
+#include "engine/net/NetSettings.h"
+
+namespace {
+
+// The in-process network for whatever hosts the settings of the moment name,
+// so a test that only changes NetSettings still gets answers without a socket.
+class TestNetwork final : public engine::IHttpClient {
+public:
+    engine::Task<engine::HttpResponse> Send(engine::HttpRequest request) override {
+        return engine::InProcessNetwork(engine::NetSettings::Current()).Send(std::move(request));
+    }
+    engine::Task<engine::HttpResponse> Probe(std::string_view url, int timeoutSeconds) override {
+        return engine::InProcessNetwork(engine::NetSettings::Current()).Probe(url, timeoutSeconds);
+    }
+};
+
+// No test reaches a real host or the developer's settings file, whatever runs
+// beside it: after every engine reset the network is the in-process one. A test
+// that wants other answers installs its own client after its reset.
+void InstallTestNetwork() {
+    engine::SettingsFile::SetCurrent(nlohmann::json::object());
+    engine::Http::SetClient(std::make_shared<TestNetwork>());
+}
+
+// Nor the machine's clocks: each test starts with the wall and boot clocks on
+// simulated time from a fixed morning; a test that wants another day sets its
+// own (which then outlives any engine reset inside the test, as before).
+class TestClocks final : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        static const engine::DateTime start =
+            *engine::DateTime::FromParts(2026, 1, 6, 9, 0, 0, 0, engine::DateTimeKind::Utc);
+        engine::WallClock::SetSource(
+            [] { return start + engine::TimeSpan::FromSeconds(engine::Time::realtimeSinceStartupAsDouble()); });
+        engine::Time::SetBootClock([] { return 1000.0 + engine::Time::realtimeSinceStartupAsDouble(); });
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Keep test output readable; tests that care capture lines themselves.
     engine::Log::SetEchoToStderr(false);
+    // Added last, so it runs after the engine's own resets have dropped the client.
+    engine::Engine::AddResetHook("tests.TestNetwork", InstallTestNetwork);
+    InstallTestNetwork();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TestClocks);
     return RUN_ALL_TESTS();
 }

@@ -9,6 +9,8 @@ namespace {
 
 class WallClockTest : public ::testing::Test {
 protected:
+    // The test runner installs a simulated clock; these tests are about the source itself.
+    void SetUp() override { WallClock::ResetSource(); }
     void TearDown() override { WallClock::ResetSource(); }
 };
 

@@ -104,6 +104,7 @@ TEST_F(InProcessNetworkTest, AProbeGetsTheStatusOfAHeadOnTheSameFrameWithNoHeade
 TEST_F(InProcessNetworkTest, HeadlessRunWithoutServicesUrlGetsItAndAReachableNetwork) {
     LaunchOptions::Current().headless = true;
     LaunchOptions::Current().servicesUrl.clear();
+    Http::ResetClient();  // the default choice, not the test runner's network
     EXPECT_TRUE(InProcessNetwork::Selected());
     EXPECT_NE(dynamic_cast<InProcessNetwork*>(&Http::Client()), nullptr);
 
