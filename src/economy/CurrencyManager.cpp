@@ -405,9 +405,8 @@ int CurrencyManager::ClaimQuestReward(Quest* quest) {
         amount = quest->Reward();
         GrantQuestReward(quest, amount);
         quest->isClaimed = true;
-        engine::DateTime now;
-        if (quest->lastCompletionOrResetDate == engine::DateTime::MinValue && SecureNow(now))
-            quest->lastCompletionOrResetDate = now;
+        // The claim records its day, by the device clock while trusted time is not known yet.
+        quest->lastCompletionOrResetDate = TrustedTime::UtcNow();
     }
     if (questRewardSound && audioSource) audioSource->PlayOneShot(questRewardSound);
     quest->SaveProgress();
@@ -469,7 +468,7 @@ void CurrencyManager::CheckDailyQuestResets() {
     boundary = boundary.SpecifyKind(engine::DateTimeKind::Utc);
     if (!(boundary > stored)) return;
     for (Quest* q : dailyQuests) {
-        if (!q) continue;
+        if (!q || q->ClaimedSince(boundary)) continue;
         q->ResetForNewDay();
         q->SaveProgress();
     }

@@ -64,6 +64,12 @@ public:
         virtual void LoadProgress() = 0;
         virtual void ResetQuest() = 0;
         virtual void ResetForNewDay();
+        // A daily claim made at or after the boundary belongs to the day that boundary began:
+        // the boundary's reset leaves it alone, so a claim made before the first check of a
+        // session (trusted time still unknown) cannot be paid a second time that day.
+        bool ClaimedSince(engine::DateTime boundary) const {
+            return isDaily && isClaimed && lastCompletionOrResetDate >= boundary;
+        }
         // The running counter and the requirement, for counting kinds.
         virtual bool TryGetProgress(int& current, int& required) const {
             (void)current, (void)required;

@@ -164,6 +164,37 @@ TEST_F(QuestBook, ADamagedResetStampResetsOnceAtTheFirstCheck) {
     EXPECT_TRUE(book->dailySpawnBowsQuest->isClaimed) << "once";
 }
 
+// A fresh save claims a daily before trusted time is known; the first boundary check, once it
+// is, must not hand the same day's reward out again. The next day's boundary still resets it.
+TEST_F(QuestBook, AClaimBeforeTheFirstCheckOfAFreshSaveIsPaidOnceThatDay) {
+    device_ = timetest::Utc(2026, 12, 28, 9, 0, 0);
+    Frame();  // the book starts and waits for the network clock
+    book->BowSpawned();
+    ASSERT_EQ(book->ClaimQuestReward(book->dailySpawnBowsQuest.get()), 10);
+    ASSERT_FALSE(PPAdapter::HasKey(CurrencyManager::LastDailyResetKey));
+
+    SyncAt("Mon, 28 Dec 2026 09:00:05 GMT");
+    Frames(2);
+    ASSERT_TRUE(PPAdapter::HasKey(CurrencyManager::LastDailyResetKey)) << "the first check ran";
+    auto& bows = *book->dailySpawnBowsQuest;
+    EXPECT_TRUE(bows.isClaimed);
+    book->BowSpawned();
+    EXPECT_EQ(book->ClaimQuestReward(&bows), 0);
+
+    Restart();
+    book = MakeBook();
+    SyncAt("Mon, 28 Dec 2026 12:00:00 GMT");
+    Frames(2);
+    EXPECT_TRUE(book->dailySpawnBowsQuest->isClaimed) << "the same day after a restart";
+    EXPECT_EQ(book->ClaimQuestReward(book->dailySpawnBowsQuest.get()), 0);
+
+    Pass(20 * 3600);  // 29 Dec, 08:00
+    book->CheckDailyQuestResets();
+    EXPECT_FALSE(book->dailySpawnBowsQuest->isClaimed);
+    book->BowSpawned();
+    EXPECT_EQ(book->ClaimQuestReward(book->dailySpawnBowsQuest.get()), 10);
+}
+
 TEST_F(QuestBook, TheCompleteAllQuestPaysTicketsAndIsWithdrawnWhenADailyStartsOver) {
     CompleteEveryCountingDaily();
     auto& all = *book->dailyCompleteAllQuest;
