@@ -215,8 +215,9 @@ public:
     std::vector<PetSlotRuntimeState> slotRuntimeStates;
     std::map<std::string, PetPassiveRef> passiveLookup;  // lower-case names
     bool isLoadingInventory = false;
-    // True after a copy failed to rebuild: the stored inventory is kept until a load succeeds.
-    bool inventoryLoadFailed = false;
+    // Saved copies that did not rebuild (unreadable, or a pet the catalogue lacks), as they
+    // were stored: every save writes them back after the live copies, so nothing stored is lost.
+    std::vector<engine::json::Json> keptInventoryEntries;
 
     // --- events ---
     engine::Event<int, PetInstanceRef> PetEquipped, PetUnequipped;

@@ -68,9 +68,7 @@ SaveSlot PetManager::GetOtherSlot(SaveSlot slot) {
 
 bool PetManager::CanWriteInventory() const {
     if (SaveSlotManager::IsSlotTransitioning() || SaveSlotManager::AreWritesSuppressed()) return false;
-    if (loadedSaveSlot != SaveSlotManager::CurrentSlot()) return false;
-    // A copy failed to rebuild: the stored list is the only whole one, keep it.
-    return !inventoryLoadFailed;
+    return loadedSaveSlot == SaveSlotManager::CurrentSlot();
 }
 
 // --- inventory -----------------------------------------------------------------------------
@@ -96,7 +94,9 @@ void PetManager::SaveInventory() {
         wrapper.petInstances.push_back(std::move(d));
     }
     wrapper.slotStates = CaptureSlotStateSnapshot();
-    PPAdapter::SetString(PetSaves::Inventory, json::ToText(wrapper, json::Layout::Indented));
+    json::Json root = json::ToJson(wrapper);
+    for (const json::Json& kept : keptInventoryEntries) root["petInstances"].push_back(kept);
+    PPAdapter::SetString(PetSaves::Inventory, root.dump(4, ' ', false, json::Json::error_handler_t::replace));
     SaveSlotStatesForActiveSlot(wrapper.slotStates);
     PPAdapter::Save();
 }
@@ -122,7 +122,7 @@ void PetManager::LoadInventory() {
     loadedSaveSlot = SaveSlotManager::CurrentSlot();
     ownedPets.clear();
     sharedStatSlots.clear();
-    inventoryLoadFailed = false;
+    keptInventoryEntries.clear();
 
     const std::string text = PetSaves::Inventory.Has() ? PetSaves::Inventory.Get() : std::string();
     json::Json root;
@@ -144,20 +144,42 @@ void PetManager::LoadInventory() {
     const std::vector<PetSlotStateData> chosen = LoadSlotStatesForActiveSlot(legacyStates);
     const bool migrated = IsPetProgressionV2Migrated();
 
+    // A saved copy that does not rebuild is kept as it was stored and written back beside
+    // the live ones: one bad entry (or a pet a content change removed) never costs the rest.
+    auto keep = [this](const json::Json& entry, size_t index, const std::string& why) {
+        keptInventoryEntries.push_back(entry);
+        std::string name = entry.is_object() && entry.contains("petName") && entry["petName"].is_string()
+                               ? entry["petName"].get<std::string>()
+                               : std::string();
+        engine::Log::Warning("[PetManager] saved pet " + std::to_string(index + 1) +
+                             (name.empty() ? std::string() : " \"" + name + "\"") + " " + why +
+                             "; kept unchanged in \"petInventory\"");
+    };
     isLoadingInventory = true;
-    try {
-        for (const json::Json& entry : root["petInstances"]) {
+    const json::Json& entries = root["petInstances"];
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const json::Json& entry = entries[i];
+        try {
             auto read = json::FromJson<PetInstanceData>(entry);
-            if (!read) throw std::runtime_error("a saved pet does not read: " + read.error);
+            if (!read) {
+                keep(entry, i, "does not read (" + read.error + ")");
+                continue;
+            }
             const PetInstanceData& d = *read.value;
-            if (d.petName.empty()) continue;
+            if (d.petName.empty()) {
+                keep(entry, i, "has no pet name");
+                continue;
+            }
             PetRef pet;
             for (const PetRef& p : allPets)
                 if (p && p->petName == d.petName) {
                     pet = p;
                     break;
                 }
-            if (!pet) continue;
+            if (!pet) {
+                keep(entry, i, "names no pet of the catalogue");
+                continue;
+            }
             auto copy = std::make_shared<PetInstance>(pet, std::max(0, d.progress), std::max(0, d.level),
                                                       std::max(1, d.maxProgress), std::max(1, d.starLevel),
                                                       migrated ? std::max(0, d.bondLevel) : 0,
@@ -166,22 +188,19 @@ void PetManager::LoadInventory() {
             InitializePetStats(copy, migrated ? &d.statSlots : nullptr);
             InitializePetPassives(copy, &d.threeStarPassives, &d.fiveStarPassives);
             ownedPets.push_back(copy);
+        } catch (const std::exception& e) {
+            keep(entry, i, std::string("failed to rebuild (") + e.what() + ")");
         }
-    } catch (const std::exception& e) {
-        // Keep what rebuilt so the game runs, but never write it over the stored list.
-        inventoryLoadFailed = true;
-        engine::Log::Warning(std::string("PetManager: the stored pets are kept unchanged: ") + e.what());
     }
     isLoadingInventory = false;
 
-    if (ownedPets.empty() && !inventoryLoadFailed) {
+    if (ownedPets.empty()) {
         TryLoadLegacyInventory();
         return;
     }
     SyncSharedProgressForAllPets();
     SyncSharedStatsForAllPets();
     RestoreSlotStates(&chosen);
-    if (inventoryLoadFailed) return;
 
     if (CollapseAllDuplicateInstancesAtThreshold(false, false) > 0) {
         SyncSharedProgressForAllPets();

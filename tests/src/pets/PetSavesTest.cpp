@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "economy/EconomySaveKeys.h"
+#include "engine/core/Log.h"
 #include "pets/PetSaveKeys.h"
 #include "src/pets/PetsTestSupport.h"
 
@@ -76,13 +77,14 @@ TEST_F(PetSaving, BondAndAwakeningBeforeTheMigrationMarkerLoadAsZeroOnce) {
     EXPECT_EQ(EquippedIn(n, 0), "Ember Kit");
 }
 
-TEST_F(PetSaving, ACopyNamedInAnotherLetterCaseIsDroppedAndTheNextSaveForgetsIt) {
+TEST_F(PetSaving, ACopyNamedInAnotherLetterCaseIsNotOwnedButStaysStored) {
     PetSaves::ProgressionV2Migrated.Set(1);
     StoreCopy("ember kit");
     PetManager* m = MakeManager();
     EXPECT_TRUE(m->ownedPets.empty());
     m->AddOwnedPet(Pet("Rune Owl"));
-    EXPECT_EQ(PetSaves::Inventory.Get().find("ember kit"), std::string::npos);
+    EXPECT_NE(PetSaves::Inventory.Get().find("ember kit"), std::string::npos);
+    EXPECT_EQ(m->ownedPets.size(), 1u);
 }
 
 TEST_F(PetSaving, WithoutAnyKeyNothingIsOwnedAndOnlyTheMarkerIsWritten) {
@@ -177,25 +179,43 @@ TEST_F(PetSaving, TheKeysSurviveARestart) {
     EXPECT_EQ(n->GetOwnedPetInstance(Pet("Rune Owl"))->bondLevel, 1);
 }
 
-TEST_F(PetSaving, ACopyThatDoesNotReadKeepsTheStoredListUntilALoadSucceeds) {
+// A saved copy that does not rebuild, for whatever reason, stays in the store as it was and
+// never stops the others from saving; each is named once in the log.
+TEST_F(PetSaving, CopiesThatDoNotRebuildAreKeptAsStoredBesideTheLiveOnes) {
     PetSaves::ProgressionV2Migrated.Set(1);
-    const std::string stored =
-        R"({"petInstances":[{"petName":"Ember Kit","starLevel":2},{"petName":"Rune Owl","progress":"lots"}],"slotStates":[]})";
-    PetSaves::Inventory.Set(stored);
+    const nlohmann::ordered_json odd = nlohmann::ordered_json::parse(R"([
+        {"petName":"Rune Owl","progress":"lots"},
+        {"petName":"Retired Wyrm","level":7,"starLevel":3},
+        {"petName":"","level":2},
+        "not a copy"])");
+    nlohmann::ordered_json stored = {{"petInstances", nlohmann::ordered_json::array()}, {"slotStates", nlohmann::ordered_json::array()}};
+    stored["petInstances"].push_back({{"petName", "Ember Kit"}, {"starLevel", 2}});
+    for (const auto& e : odd) stored["petInstances"].push_back(e);
+    PetSaves::Inventory.Set(stored.dump());
+    engine::LogCapture log;
     PetManager* m = MakeManager();
-    EXPECT_TRUE(m->inventoryLoadFailed);
-    EXPECT_EQ(CopiesOf(m, "Ember Kit"), 1);  // what did read stays playable
-    m->AddOwnedPet(Pet("Sun Drake"));
-    m->TryEquipPet(0, Pet("Ember Kit"));
-    EXPECT_EQ(PetSaves::Inventory.Get(), stored);
+    EXPECT_EQ(m->ownedPets.size(), 1u);
+    EXPECT_EQ(m->keptInventoryEntries.size(), 4u);
+    EXPECT_EQ(log.Count("kept unchanged in \"petInventory\""), 4);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "saved pet 2 \"Rune Owl\""));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "saved pet 3 \"Retired Wyrm\""));
 
-    Reboot();
-    EXPECT_EQ(PetSaves::Inventory.Get(), stored);  // not even the manager's last save
-    PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Ember Kit"}],"slotStates":[]})");
-    PetManager* n = MakeManager();
-    EXPECT_FALSE(n->inventoryLoadFailed);
+    m->AddOwnedPet(Pet("Sun Drake"));
+    ASSERT_TRUE(m->TryEquipPet(0, Pet("Ember Kit")));
+    auto saved = nlohmann::ordered_json::parse(PetSaves::Inventory.Get())["petInstances"];
+    ASSERT_EQ(saved.size(), 6u);
+    EXPECT_EQ(saved[0]["petName"], "Ember Kit");
+    EXPECT_EQ(saved[1]["petName"], "Sun Drake");
+    for (size_t i = 0; i < odd.size(); ++i) EXPECT_EQ(saved[2 + i], odd[i]) << i;
+
+    PetManager* n = Restart();
+    EXPECT_EQ(n->ownedPets.size(), 2u);
+    EXPECT_EQ(EquippedIn(n, 0), "Ember Kit");
     n->AddOwnedPet(Pet("Rune Owl"));
-    EXPECT_NE(PetSaves::Inventory.Get().find("Rune Owl"), std::string::npos);
+    saved = nlohmann::ordered_json::parse(PetSaves::Inventory.Get())["petInstances"];
+    ASSERT_EQ(saved.size(), 7u);
+    EXPECT_EQ(saved[2]["petName"], "Rune Owl");
+    EXPECT_EQ(saved[3], odd[0]) << "still the stored text, not the new copy";
 }
 
 TEST_F(PetSaving, TwoCopiesOfAFiveStarPetFoldIntoOneAtLoad) {

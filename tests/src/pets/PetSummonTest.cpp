@@ -2,7 +2,11 @@
 // stone results, mythic awakening stones and the draw itself.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/save/PPAdapter.h"
+#include "economy/EconomySaveKeys.h"
+#include "pets/PetSaveKeys.h"
 #include "state/RunSaves.h"
 #include "src/pets/PetsTestSupport.h"
 
@@ -193,6 +197,38 @@ TEST_F(PetSummon, SkippingResolvesTheRestAtOnce) {
     EXPECT_FALSE(m->IsDrawRunning());
     EXPECT_EQ(m->ownedPets.size(), 10u);
     EXPECT_EQ(reports, 1);  // one report at the end
+}
+
+}  // namespace
+
+namespace {
+
+// One unreadable copy in the store never costs the summons after it: they are saved, the
+// shards are spent once, and the copy that did not read is still stored as it was.
+TEST_F(PetSummon, SummonsAfterAnUnreadableSavedCopyAreSavedAndTheCopyKept) {
+    RunSaves::PrestigeSystemUnlocked.Set(true);
+    PetSaves::ProgressionV2Migrated.Set(1);
+    MyGame::PPAdapter::SetInt(EconomySaveKeys::SoulShards, 120);
+    const auto broken = nlohmann::ordered_json::parse(R"({"petName":"Rune Owl","progress":"broken"})");
+    nlohmann::ordered_json stored = {{"petInstances", {{{"petName", "Sun Drake"}, {"starLevel", 2}}, broken}},
+                                     {"slotStates", nlohmann::ordered_json::array()}};
+    PetSaves::Inventory.Set(stored.dump());
+    auto* book = engine::GameObject::Create("CurrencyManager")->AddComponent<CurrencyManager>();
+    PetManager* m = MakeDrawing({Row({{R::Common, 100}})});
+    ASSERT_EQ(m->ownedPets.size(), 1u);
+    ASSERT_TRUE(m->TryDrawPets(10, 100));
+    EXPECT_EQ(book->soulShards, 20);
+    EXPECT_EQ(m->ownedPets.size(), 11u);
+
+    PetManager* n = Restart();
+    EXPECT_EQ(n->ownedPets.size(), 11u);
+    EXPECT_EQ(CopiesOf(n, "Sun Drake"), 1);
+    EXPECT_EQ(CopiesOf(n, "Ember Kit") + CopiesOf(n, "Moss Turtle"), 10);
+    ASSERT_EQ(n->keptInventoryEntries.size(), 1u);
+    EXPECT_EQ(n->keptInventoryEntries[0], broken);
+    const auto saved = nlohmann::ordered_json::parse(PetSaves::Inventory.Get())["petInstances"];
+    EXPECT_EQ(saved.size(), 12u);
+    EXPECT_EQ(MyGame::PPAdapter::GetInt(EconomySaveKeys::SoulShards, -1), 20) << "spent once";
 }
 
 }  // namespace
