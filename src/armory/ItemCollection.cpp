@@ -187,6 +187,7 @@ void ItemCollection<T, S>::AppendMissingCatalogueItems(bool saveWhenAppended) {
 template <class T, class S>
 void ItemCollection<T, S>::LoadInventory() {
     const auto& key = T::InventoryKey;
+    keptInventoryEntries.clear();
     if (!key.Has()) {
         playerInventory.clear();
         InitializeInventory();
@@ -194,8 +195,8 @@ void ItemCollection<T, S>::LoadInventory() {
         return;
     }
     const std::string text = key.Get();
-    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-    const nlohmann::json* list = nullptr;
+    nlohmann::ordered_json root = nlohmann::ordered_json::parse(text, nullptr, false);
+    const nlohmann::ordered_json* list = nullptr;
     if (root.is_discarded()) {
         engine::Log::Warning(fmt::format("[{}] stored inventory \"{}\" is not JSON; starting a fresh one", T::KindName,
                                          key.name));
@@ -210,8 +211,17 @@ void ItemCollection<T, S>::LoadInventory() {
         return;
     }
     playerInventory.clear();
-    for (const nlohmann::json& e : *list) {
-        if (!e.is_object()) continue;
+    for (const nlohmann::ordered_json& e : *list) {
+        auto keep = [&](std::string_view why) {
+            keptInventoryEntries.push_back(e.dump());
+            engine::Log::Warning(fmt::format("[{}] saved entry {} of \"{}\" {}; kept unchanged", T::KindName,
+                                             e.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace),
+                                             key.name, why));
+        };
+        if (!e.is_object()) {
+            keep("is no item record");
+            continue;
+        }
         auto text = [&](std::string_view f) {
             auto it = e.find(std::string(f));
             return it != e.end() && it->is_string() ? it->template get<std::string>() : std::string();
@@ -221,7 +231,10 @@ void ItemCollection<T, S>::LoadInventory() {
             return it != e.end() && it->is_number_integer() ? it->template get<int>() : fallback;
         };
         std::shared_ptr<const Item> item = FindByName(text(T::NameField));
-        if (!item) continue;
+        if (!item) {
+            keep("names no item of the catalogue");
+            continue;
+        }
         const int storedMax = number("maxProgress", 0);
         Instance_ r(item, number("progress", 0), std::max(0, number("level", 0)),
                     storedMax >= 1 ? storedMax : baseMaxProgress);
@@ -243,6 +256,10 @@ void ItemCollection<T, S>::SaveInventory() {
         e["maxProgress"] = r.maxProgress;
         e["isNewlyAcquired"] = r.isNewlyAcquired;
         list.push_back(std::move(e));
+    }
+    for (const std::string& kept : keptInventoryEntries) {
+        nlohmann::ordered_json e = nlohmann::ordered_json::parse(kept, nullptr, false);
+        if (!e.is_discarded()) list.push_back(std::move(e));
     }
     nlohmann::ordered_json root;
     root[std::string(T::ListField)] = std::move(list);

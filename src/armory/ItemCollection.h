@@ -96,6 +96,9 @@ public:
 
     std::vector<std::shared_ptr<const Item>> allItems;  // the catalogue; its order matters
     std::vector<Instance_> playerInventory;
+    // Saved entries the catalogue does not know (or that are no item record), as stored:
+    // written back after the live ones, so a catalogue that lost an item never erases it.
+    std::vector<std::string> keptInventoryEntries;
     engine::Ref<engine::GameObject> inventoryButtonPrefab, drawButtonPrefab;
     engine::Ref<engine::RectTransform> listContent, drawListContent;
     engine::Ref<ArmoryManager> armoryManager;

@@ -140,7 +140,7 @@ TYPED_TEST(Collection, LoadRepairsRecordsAndOnlyCapesTakeItemsNewToTheCatalogue)
         ASSERT_NE(this->Record(added), nullptr);
         EXPECT_EQ(this->Record(added)->level, 0);
         EXPECT_NE(saved.find("Added Later"), std::string::npos) << "appended and saved at once";
-        EXPECT_EQ(saved.find("Gone"), std::string::npos);
+        EXPECT_NE(saved.find("Gone"), std::string::npos) << "an item the catalogue lacks stays stored";
     } else {
         EXPECT_EQ(this->Record(added), nullptr);
         EXPECT_EQ(this->manager->playerInventory.size(), 1u);
@@ -152,6 +152,52 @@ TYPED_TEST(Collection, LoadRepairsRecordsAndOnlyCapesTakeItemsNewToTheCatalogue)
     EXPECT_EQ(this->manager->playerInventory.size(), 2u);
     EXPECT_EQ(this->Record(plain)->level, 0);
     EXPECT_TRUE(nlohmann::json::accept(PPAdapter::GetString(TestFixture::K::Key)));
+}
+
+// A catalogue that lost an item (a content change, a mistyped data file) never erases it:
+// the stored entry is written back unchanged by every save and reads again, with its level,
+// once the catalogue has the item back.
+TYPED_TEST(Collection, AnItemTheCatalogueLostKeepsItsRecordAcrossSavesAndRestarts) {
+    using R = typename TestFixture::Rarity;
+    auto plain = this->AddItem("Plain", R::Common);
+    auto standard = this->AddItem("Standard", R::Common);
+    this->manager->InitializeInventory();
+    this->Record(standard)->level = 6;
+    this->Record(standard)->progress = 3;
+    this->manager->SaveInventory();
+    const std::string list = std::is_same_v<TypeParam, BowManager> ? "bowInstances" : "armorInstances";
+    auto stored = nlohmann::ordered_json::parse(PPAdapter::GetString(TestFixture::K::Key));
+    stored[list].push_back(42);  // no item record at all
+    PPAdapter::SetString(TestFixture::K::Key, stored.dump());
+    const nlohmann::ordered_json standardEntry = stored[list][1];
+
+    // Next start: the data file lost "Standard"; the player plays on and saves.
+    this->Restart();
+    auto* lost = engine::GameObject::Create("Collection")->template AddComponent<TypeParam>();
+    lost->allItems = {plain};
+    lost->LoadInventory();
+    ASSERT_EQ(lost->playerInventory.size(), 1u);
+    lost->FindRecord(plain.get())->level = 2;
+    lost->SaveInventory();
+    const auto saved = nlohmann::ordered_json::parse(PPAdapter::GetString(TestFixture::K::Key));
+    ASSERT_EQ(saved[list].size(), 3u);
+    EXPECT_EQ(saved[list][0]["level"], 2);
+    EXPECT_EQ(saved[list][1], standardEntry) << "unchanged";
+    EXPECT_EQ(saved[list][2], 42);
+
+    // The catalogue is mended: the item is back at its level, once.
+    this->Restart();
+    auto* mended = engine::GameObject::Create("Collection")->template AddComponent<TypeParam>();
+    mended->allItems = {plain, standard};
+    mended->LoadInventory();
+    ASSERT_NE(mended->FindRecord(standard.get()), nullptr);
+    EXPECT_EQ(mended->FindRecord(standard.get())->level, 6);
+    EXPECT_EQ(mended->FindRecord(standard.get())->progress, 3);
+    EXPECT_EQ(mended->FindRecord(plain.get())->level, 2);
+    EXPECT_EQ(mended->playerInventory.size(), 2u);
+    mended->SaveInventory();
+    EXPECT_EQ(nlohmann::ordered_json::parse(PPAdapter::GetString(TestFixture::K::Key))[list].size(), 3u)
+        << "the odd entry stays too";
 }
 
 TYPED_TEST(Collection, ADrawSpendsShardsAddsItemsPointsAndQuestsAndRefundsWhatItCouldNotGive) {
