@@ -43,6 +43,36 @@ std::optional<T> ReadRecord(const std::string& text, std::string_view key) {
     return std::move(read.value);
 }
 
+// The card inventory record, card by card: an entry that does not read is kept as stored
+// (with its list's name) instead of making the whole record read as empty.
+std::optional<ArmorySaveData> ReadInventoryRecord(const std::string& text,
+                                                  std::vector<std::pair<std::string, engine::json::Json>>& kept) {
+    if (IsBlank(text)) return std::nullopt;
+    engine::json::Json root = engine::json::Json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        engine::Log::Warning("SoulArmory: 'SoulArmoryInventory' is unreadable, read as absent");
+        return std::nullopt;
+    }
+    ArmorySaveData record;
+    if (auto it = root.find("totalSoulPower"); it != root.end() && it->is_string()) record.totalSoulPower = *it;
+    for (const char* name : {"inventoryItems", "equippedItems"}) {
+        auto it = root.find(name);
+        if (it == root.end() || !it->is_array()) continue;
+        std::vector<ItemData>& out = std::string_view(name) == "inventoryItems" ? record.inventoryItems : record.equippedItems;
+        for (size_t i = 0; i < it->size(); ++i) {
+            auto read = engine::json::FromJson<ItemData>((*it)[i]);
+            if (read) {
+                out.push_back(std::move(*read.value));
+                continue;
+            }
+            kept.emplace_back(name, (*it)[i]);
+            engine::Log::Warning("SoulArmory: saved card " + std::to_string(i + 1) + " of '" + name +
+                                 "' does not read (" + read.error + "); kept unchanged in 'SoulArmoryInventory'");
+        }
+    }
+    return record;
+}
+
 bool CarriesSoulPower(const ItemData& d) { return !IsBlank(d.soulPowerStr) || d.soulPower != 0; }
 
 }  // namespace
@@ -260,7 +290,9 @@ void SoulArmoryManager::SaveAllCardLoadouts() {
     inventory.totalSoulPower = totalSoulPower.ToString();
     inventory.inventoryItems.reserve(byId.size());
     for (auto& [id, card] : byId) inventory.inventoryItems.push_back(CreateItemData(*card, -1));
-    CardSaveKeys::SoulArmoryInventory.Set(engine::json::ToText(inventory));
+    engine::json::Json record = engine::json::ToJson(inventory);
+    for (const auto& [list, entry] : keptCardEntries) record[list].push_back(entry);
+    CardSaveKeys::SoulArmoryInventory.Set(record.dump(-1, ' ', false, engine::json::Json::error_handler_t::replace));
 
     AllCardLoadoutsWrapper wrapper;
     wrapper.schemaVersion = CardLoadoutSchemaVersion;
@@ -323,8 +355,9 @@ void SoulArmoryManager::LoadAllCardLoadouts() {
 
     std::optional<ArmorySaveData> inventoryRecord;
     std::vector<ItemRef> savedCards;
+    keptCardEntries.clear();
     if (CardSaveKeys::SoulArmoryInventory.Has()) {
-        inventoryRecord = ReadRecord<ArmorySaveData>(CardSaveKeys::SoulArmoryInventory.Get(), "SoulArmoryInventory");
+        inventoryRecord = ReadInventoryRecord(CardSaveKeys::SoulArmoryInventory.Get(), keptCardEntries);
         if (!inventoryRecord) inventoryRecord = ArmorySaveData{};
         const std::string& total = inventoryRecord->totalSoulPower;
         BigDouble parsed(0.0);

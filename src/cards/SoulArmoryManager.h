@@ -84,6 +84,9 @@ public:
     // ---- cards ----
     // Every owned card once, loadout cards included (the same objects).
     std::vector<ItemRef> inventoryItems;
+    // Saved card entries that did not read, with the list they were in, as stored: every
+    // save writes them back, so one bad card never costs the others.
+    std::vector<std::pair<std::string, engine::json::Json>> keptCardEntries;
     // Bow 0, armour 1, spell 2: the active loadout's cards; empty slots allowed.
     Loadout equippedItems;
     std::vector<Loadout> cardLoadouts;

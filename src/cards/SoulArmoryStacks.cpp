@@ -207,17 +207,44 @@ void SoulArmoryManager::AddOrMergeArtifactItem(std::vector<ItemRef>* list, const
     list->push_back(card);
 }
 
+namespace {
+
+// The stored pool's entries, each read on its own: one that does not read as a card never
+// costs the others, and (never loaded) it is carried into every rewrite unchanged.
+struct StoredPool {
+    std::vector<ItemData> cards;
+    std::vector<engine::json::Json> unreadable;
+};
+StoredPool ReadStoredPool(bool warn) {
+    StoredPool out;
+    if (!CardSaveKeys::SoulArmorySharedArtifacts.Has()) return out;
+    const std::string text = CardSaveKeys::SoulArmorySharedArtifacts.Get();
+    if (IsBlank(text)) return out;
+    const engine::json::Json root = engine::json::Json::parse(text, nullptr, false);
+    const auto list = root.is_object() ? root.find("inventoryItems") : root.end();
+    if (root.is_discarded() || !root.is_object() || list == root.end() || !list->is_array()) {
+        if (warn) engine::Log::Warning("SoulArmory: the shared artifact pool is unreadable, read as empty");
+        return out;
+    }
+    for (size_t i = 0; i < list->size(); ++i) {
+        auto read = engine::json::FromJson<ItemData>((*list)[i]);
+        if (read) {
+            out.cards.push_back(std::move(*read.value));
+            continue;
+        }
+        out.unreadable.push_back((*list)[i]);
+        if (warn)
+            engine::Log::Warning("SoulArmory: shared artifact " + std::to_string(i + 1) + " does not read (" + read.error +
+                                 "); kept unchanged in 'SoulArmorySharedArtifacts'");
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<ItemRef> SoulArmoryManager::LoadSharedArtifactInventory() {
     std::vector<ItemRef> pool;
-    if (!CardSaveKeys::SoulArmorySharedArtifacts.Has()) return pool;
-    const std::string text = CardSaveKeys::SoulArmorySharedArtifacts.Get();
-    if (IsBlank(text)) return pool;
-    auto read = engine::json::FromText<SharedArtifactInventoryData>(text);
-    if (!read) {
-        engine::Log::Warning("SoulArmory: the shared artifact pool is unreadable, read as empty: " + read.error);
-        return pool;
-    }
-    for (const ItemData& d : read.value->inventoryItems)
+    for (const ItemData& d : ReadStoredPool(true).cards)
         if (IsArtifactItemData(d)) AddOrMergeArtifactItem(&pool, std::make_shared<Item>(CreateItemFromData(d)));
     return pool;
 }
@@ -227,7 +254,9 @@ void SoulArmoryManager::SaveSharedArtifactInventory(const std::vector<ItemRef>& 
     for (const ItemRef& card : cards) AddOrMergeArtifactItem(&merged, card);
     SharedArtifactInventoryData data;
     for (size_t i = 0; i < merged.size(); ++i) data.inventoryItems.push_back(CreateItemData(*merged[i], static_cast<int>(i)));
-    CardSaveKeys::SoulArmorySharedArtifacts.Set(engine::json::ToText(data));
+    engine::json::Json root = engine::json::ToJson(data);
+    for (engine::json::Json& entry : ReadStoredPool(false).unreadable) root["inventoryItems"].push_back(std::move(entry));
+    CardSaveKeys::SoulArmorySharedArtifacts.Set(root.dump(-1, ' ', false, engine::json::Json::error_handler_t::replace));
 }
 
 bool SoulArmoryManager::ClampFreeArtifactCards(std::vector<ItemRef>& list, int maximum, int* countBefore,

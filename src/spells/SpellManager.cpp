@@ -96,6 +96,7 @@ SpellInstanceRef SpellManager::FindInstanceByName(std::string_view name) const {
 // --- inventory record ------------------------------------------------------------------------
 
 void SpellManager::LoadSpellInventory() {
+    keptSpellEntries.clear();
     if (!SpellSaveKeys::PlayerSpellInventory.Has()) {
         InitializeInventory();
         return;
@@ -108,9 +109,7 @@ void SpellManager::LoadSpellInventory() {
         root = nullptr;
     }
     const bool hasList = root.is_object() && root.contains("spellInstances") && root["spellInstances"].is_array();
-    auto read = hasList ? engine::json::FromJson<SpellInventoryWrapper>(root)
-                        : engine::json::ReadResult<SpellInventoryWrapper>{};
-    if (!read) {
+    if (!hasList) {
         // Text the reader cannot use counts as no record at all.
         if (!root.is_null() || !text.empty())
             engine::Log::Warning("[SpellManager] unreadable playerSpellInventory; keeping the spells in memory");
@@ -118,9 +117,20 @@ void SpellManager::LoadSpellInventory() {
         return;
     }
     playerSpellInventory.clear();
-    for (const SpellInstanceData& entry : read.value->spellInstances) {
-        SpellRef spell = GetSpellByName(entry.spellName);
-        if (!spell) continue;
+    // One entry that does not rebuild is kept as stored and never costs the others.
+    const engine::json::Json& list = root["spellInstances"];
+    for (size_t i = 0; i < list.size(); ++i) {
+        auto read = engine::json::FromJson<SpellInstanceData>(list[i]);
+        SpellRef spell = read ? GetSpellByName(read.value->spellName) : nullptr;
+        if (!spell) {
+            keptSpellEntries.push_back(list[i]);
+            engine::Log::Warning("[SpellManager] saved spell " + std::to_string(i + 1) + " " +
+                                 (read ? "\"" + read.value->spellName + "\" names no spell of the catalogue"
+                                       : "does not read (" + read.error + ")") +
+                                 "; kept unchanged in \"playerSpellInventory\"");
+            continue;
+        }
+        const SpellInstanceData& entry = *read.value;
         auto instance = std::make_shared<SpellInstance>(spell, entry.progress, entry.level, entry.maxProgress);
         instance->isNewlyAcquired = entry.isNewlyAcquired;
         playerSpellInventory.push_back(std::move(instance));
@@ -148,7 +158,9 @@ void SpellManager::SaveSpellInventory() {
         d.isNewlyAcquired = s->isNewlyAcquired;
         wrapper.spellInstances.push_back(std::move(d));
     }
-    SpellSaveKeys::PlayerSpellInventory.Set(engine::json::ToText(wrapper, engine::json::Layout::Indented));
+    engine::json::Json root = engine::json::ToJson(wrapper);
+    for (const engine::json::Json& kept : keptSpellEntries) root["spellInstances"].push_back(kept);
+    SpellSaveKeys::PlayerSpellInventory.Set(root.dump(4, ' ', false, engine::json::Json::error_handler_t::replace));
     PPAdapter::Save();
 }
 

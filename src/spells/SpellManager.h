@@ -64,6 +64,9 @@ public:
     // --- catalogue and inventory ---
     std::vector<SpellRef> spells;
     std::vector<SpellInstanceRef> playerSpellInventory;
+    // Saved spell entries that did not rebuild (unreadable, or a spell the catalogue lacks),
+    // as stored: every save writes them back after the live ones.
+    std::vector<engine::json::Json> keptSpellEntries;
     SaveSlot loadedSaveSlot = SaveSlot::Normal;
     SpellRef selectedInventorySpell;
     std::vector<engine::Ref<SpellButton>> spellButtons;

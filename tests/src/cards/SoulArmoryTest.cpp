@@ -12,6 +12,7 @@
 #include "combat/archer/Archer.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Startup.h"
 #include "engine/data/JsonRecord.h"
 #include "engine/data/PrefStore.h"
@@ -322,6 +323,32 @@ TEST_F(SoulArmory, DamagedSavesReadAsAbsent) {
         EXPECT_TRUE(m->inventoryItems.empty());
         EXPECT_EQ(SavedLoadouts().schemaVersion, 2) << "rewritten in the current form";
     }
+}
+
+// One saved card that does not read once made the whole inventory read as empty, and the
+// next save wrote the empty list over every card.
+TEST_F(SoulArmory, ACardThatDoesNotReadIsKeptAsStoredAndCostsNoOtherCard) {
+    const ItemRef kept = Bow(7);
+    kept->itemId = "kept-card";
+    engine::json::Json stored = {{"totalSoulPower", "40"}, {"inventoryItems", engine::json::Json::array()}};
+    stored["inventoryItems"].push_back(engine::json::ToJson(SoulArmoryManager::CreateItemData(*kept, -1)));
+    const auto broken = engine::json::Json::parse(R"({"itemId":"odd","name":"Odd Bow","attack":"lots"})");
+    stored["inventoryItems"].push_back(broken);
+    PPAdapter::SetString("SoulArmoryInventory", stored.dump());
+    engine::LogCapture log;
+    SoulArmoryManager* m = MakeManager();
+    ASSERT_EQ(m->inventoryItems.size(), 1u);
+    EXPECT_EQ(m->inventoryItems[0]->itemId, "kept-card");
+    EXPECT_EQ(m->totalSoulPower, BigDouble(40.0));
+    EXPECT_EQ(log.Count("kept unchanged in 'SoulArmoryInventory'"), 1);
+
+    m->AddItemToInventory(Bow(9), true);
+    m->SaveAllCardLoadouts();
+    m = Restart();
+    EXPECT_EQ(m->inventoryItems.size(), 2u);
+    const auto saved = engine::json::Json::parse(PPAdapter::GetString("SoulArmoryInventory"))["inventoryItems"];
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[2], broken);
 }
 
 TEST_F(SoulArmory, TheBossLoadoutSwitchesInAtTheBossAndBackAtTheFightsEnd) {

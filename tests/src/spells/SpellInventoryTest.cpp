@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/data/DataFile.h"
+#include "engine/core/Log.h"
 #include "progression/SkillTreeManager.h"
 #include "spells/SpellCatalog.h"
 #include "spells/SpellSaveKeys.h"
@@ -62,7 +65,7 @@ TEST_F(SpellInventory, SavedIndicesOutsideTheirRangeReadAsTheirDefaults) {
     EXPECT_EQ(m->spellLoadouts.size(), 3u);
 }
 
-TEST_F(SpellInventory, RecordsNamingNoSpellAreDroppedAndAnUnreadableRecordCountsAsMissing) {
+TEST_F(SpellInventory, RecordsNamingNoSpellAreSkippedAndAnUnreadableRecordCountsAsMissing) {
     PPAdapter::SetString("playerSpellInventory",
                          R"({"spellInstances":[{"spellName":"boomerang","level":3,"progress":1,"maxProgress":6},)"
                          R"({"spellName":"Grenade","level":0,"progress":2,"maxProgress":4,"isPendingCast":true}]})");
@@ -76,6 +79,30 @@ TEST_F(SpellInventory, RecordsNamingNoSpellAreDroppedAndAnUnreadableRecordCounts
     m = Restart();
     EXPECT_EQ(m->playerSpellInventory.size(), catalogue.size());
     EXPECT_EQ(Of(m, "Grenade")->level, 0);
+}
+
+// One saved spell that does not rebuild (a bad field, a spell the catalogue lost) once made
+// every spell read as unowned, and the next save wrote that over the store.
+TEST_F(SpellInventory, AnEntryThatDoesNotRebuildIsKeptAsStoredAndCostsNoOtherSpell) {
+    const auto odd = nlohmann::ordered_json::parse(
+        R"([{"spellName":"Meteor","level":"three"},{"spellName":"Retired Nova","level":9,"progress":1,"maxProgress":6}])");
+    nlohmann::ordered_json stored = {{"spellInstances", {{{"spellName", "Grenade"}, {"level", 4}, {"progress", 1}, {"maxProgress", 9}}}}};
+    for (const auto& e : odd) stored["spellInstances"].push_back(e);
+    PPAdapter::SetString("playerSpellInventory", stored.dump());
+    engine::LogCapture log;
+    SpellManager* m = MakeManager();
+    EXPECT_EQ(Of(m, "Grenade")->level, 4);
+    EXPECT_EQ(Of(m, "Meteor")->level, 0) << "the unreadable copy stays out of play";
+    EXPECT_EQ(log.Count("kept unchanged in \"playerSpellInventory\""), 2);
+
+    Of(m, "Grenade")->level = 5;
+    m->SaveSpellInventory();
+    m = Restart();
+    EXPECT_EQ(Of(m, "Grenade")->level, 5);
+    const auto saved = nlohmann::ordered_json::parse(PPAdapter::GetString("playerSpellInventory"))["spellInstances"];
+    ASSERT_EQ(saved.size(), catalogue.size() + odd.size());
+    EXPECT_EQ(saved[saved.size() - 2], odd[0]);
+    EXPECT_EQ(saved[saved.size() - 1], odd[1]);
 }
 
 // Loading a slot without its own record once kept the other slot's levels (and the next
