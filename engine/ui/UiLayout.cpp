@@ -231,11 +231,14 @@ void UiLayout::RunTree(RectTransform* top, bool onlyChanged) {
     if (onlyChanged && entry != last.end() && entry->settled && entry->after == before) return;
     ++trees;
 
-    // Code that moved a widget's transform meant to move the widget.
+    // Code that moved a widget's transform meant to move the widget, unless code
+    // placed it by its anchored position since: that says where it goes, and a
+    // reused view moved first and placed after must stay placed.
     for (size_t i = 1; i < nodes.size(); ++i) {
         RectTransform* rt = nodes[i].rt;
         Vector3 lp = rt->transform().localPosition();
-        if (rt->wrotePosition_ && (lp.x != rt->writtenPosition_.x || lp.y != rt->writtenPosition_.y))
+        if (rt->wrotePosition_ && (lp.x != rt->writtenPosition_.x || lp.y != rt->writtenPosition_.y) &&
+            rt->anchoredPosition == rt->writtenAnchored_)
             rt->anchoredPosition += Vector2{lp.x - rt->writtenPosition_.x, lp.y - rt->writtenPosition_.y};
     }
 
@@ -269,6 +272,7 @@ void UiLayout::RunTree(RectTransform* top, bool onlyChanged) {
         Vector3 written{pos.x, pos.y, t.localPosition().z};
         t.SetLocalPosition(written);
         rt->writtenPosition_ = written;
+        rt->writtenAnchored_ = rt->anchoredPosition;
         rt->wrotePosition_ = true;
     }
 

@@ -187,6 +187,8 @@ private:
     StatLineUI* SpawnLine(float height);
     void ResetToBack();
     engine::Routine FlashRoutine(float duration);
+    // The id of this card's turn tweens, so a turn stops only an earlier turn.
+    std::string FlipTweenId() const { return "CardFlip#" + std::to_string(GetInstanceID()); }
 
     std::vector<StatLineUI*> spawnedStatLines;
     engine::RoutineHandle upgradeFlashRoutine;

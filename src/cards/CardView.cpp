@@ -203,16 +203,21 @@ void Card::FlipCard(bool rerollStats) {
     isFlipping = true;
     if (rerollStats) AssignRandomStats();
     ClearStatLines();
-    engine::Tween::Kill(gameObject());
-    // Edge-on by the width, front, then open again: the turn about the vertical axis.
+    // Only an earlier turn stops: a scale-in running beside it must reach its size,
+    // or the card stays squashed on one axis.
+    engine::Tween::KillById(FlipTweenId());
+    // Edge-on by the width, front, then open again to the card's height scale (the
+    // turn about the vertical axis leaves the height alone).
     engine::Tweens::ScaleX(transform(), 0.0f, 0.2f)
         .SetEase(engine::Ease::InQuad)
         .SetTarget(gameObject())
+        .SetId(FlipTweenId())
         .OnComplete([this] {
             ShowFront(true, true, true);
-            engine::Tweens::ScaleX(transform(), 1.0f, 0.2f)
+            engine::Tweens::ScaleX(transform(), transform().localScale().y, 0.2f)
                 .SetEase(engine::Ease::OutQuad)
                 .SetTarget(gameObject())
+                .SetId(FlipTweenId())
                 .OnComplete([this] {
                     isFlipping = false;
                     hasFlipped = true;

@@ -16,6 +16,7 @@
 #include "engine/render/WindowHost.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTestDriver.h"
 #include "eternal/EternalStatsManager.h"
 #include "flask/FlaskManager.h"
@@ -176,6 +177,49 @@ TEST_F(FlaskDraw, TheGambleCardPaysTheDealtSoulPowerAndARerollLeavesItsLabel) {
     EXPECT_FALSE(flask->spawnPanel->activeSelf());
     EXPECT_FALSE(flask->isSpawning);
     EXPECT_EQ(resolvedCount, 1);
+}
+
+// The deal and every reroll after it: three cards in their three slots, upright at the
+// portrait scale (a reused view must not fall back to the container's centre, and the
+// turn must not cut the scale-in short on one axis).
+TEST_F(FlaskDraw, EveryRerollLeavesThreeUprightCardsInTheirThreeSlots) {
+    ASSERT_TRUE(flask->ShouldUsePortraitLayoutForTotalCount(3));
+    const engine::RectTransform* slots[3] = {flask->portraitTopSlot.get(), flask->portraitBottomLeftSlot.get(),
+                                             flask->portraitBottomRightSlot.get()};
+    const float scale = flask->portraitCardScale;
+    auto expectInSlots = [&](const std::string& when) {
+        ASSERT_EQ(flask->spawnedCards.size(), 3u) << when;
+        for (int i = 0; i < 3; ++i) {
+            Card* card = Dealt(i);
+            auto* rect = engine::RectTransform::Of(card->gameObject());
+            EXPECT_TRUE(card->hasFlipped) << when << " card " << i;
+            EXPECT_NEAR(rect->anchoredPosition.x, slots[i]->anchoredPosition.x, 0.01f) << when << " card " << i;
+            EXPECT_NEAR(rect->anchoredPosition.y, slots[i]->anchoredPosition.y, 0.01f) << when << " card " << i;
+            EXPECT_NEAR(card->transform().localScale().x, scale, 1e-3f) << when << " card " << i;
+            EXPECT_NEAR(card->transform().localScale().y, scale, 1e-3f) << when << " card " << i;
+        }
+    };
+    FillOneCharge();
+    flask->SpawnCards();
+    Seconds(2.5f);
+    ASSERT_FALSE(flask->isSpawning);
+    expectInSlots("deal");
+    auto* essences = DragonEssenceManager::Instance;
+    ASSERT_NE(essences, nullptr);
+    essences->Add(4 - essences->Essences);
+    for (int reroll = 1; reroll <= 4; ++reroll) {
+        ASSERT_TRUE(UiTestDriver::Click(flask->rerollButton->gameObject())) << reroll;
+        Frames(2);
+        for (int i = 0; i < 3 && i < static_cast<int>(flask->spawnedCards.size()); ++i) {
+            auto* rect = engine::RectTransform::Of(Dealt(i)->gameObject());
+            EXPECT_NEAR(rect->anchoredPosition.y, slots[i]->anchoredPosition.y, 0.01f)
+                << "reroll " << reroll << " card " << i << " a frame after it was dealt";
+        }
+        Seconds(0.8f);
+        ASSERT_FALSE(flask->isSpawning) << reroll;
+        expectInSlots("reroll " + std::to_string(reroll));
+    }
+    EXPECT_EQ(essences->Essences, 0);
 }
 
 TEST_F(FlaskDraw, TheSpiritMothKeepsOneFreeCardWhileItHoldsTheLock) {
