@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "combat/archer/Archer.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
+#include "cards/LegendaryPrefixDatabase.h"
 #include "spells/SpellManager.h"
 #include "support/EngineFixture.h"
 
@@ -109,6 +114,40 @@ TEST_F(LegendaryAffixApplierTest, WithoutTargetsNothingIsRememberedForLater) {
     // The field share alone leaves the spell manager out.
     A::ApplyFieldShare(P::TornadoSlow, 20);
     EXPECT_EQ(m->tornadoSlowPercent, 0);
+}
+
+// The game's own prefixes: a card shows the value its effect reads, in the effect's
+// unit. Counts show as whole numbers without a percent sign and give exactly that many;
+// Tornado Lift's range starts where the lift does.
+TEST_F(LegendaryAffixApplierTest, TheGamesCountedPrefixesGiveWhatTheirCardsShow) {
+    engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
+    LegendaryPrefixDatabase* db = LegendaryPrefixDatabase::Instance();
+    ASSERT_NE(db, nullptr);
+    struct Case {
+        P prefix;
+        float (*effect)(const SpellManager&);
+    };
+    const Case cases[] = {
+        {P::MeteorOverload, [](const SpellManager& m) { return static_cast<float>(m.GetTotalMeteorCount() - 3); }},
+        {P::PiercingArrowEcho, [](const SpellManager& m) { return static_cast<float>(m.piercingArrowExtraArrows); }},
+        {P::BoomerangBounces, [](const SpellManager& m) { return static_cast<float>(m.boomerangExtraBounces); }},
+        {P::ThornGrowth, [](const SpellManager& m) { return static_cast<float>(m.ThornGrowthBonusStacks()); }},
+        {P::TornadoLift, [](const SpellManager& m) { return m.GetTornadoLiftDuration(); }},
+    };
+    SpellManager* m = MakeSpells();
+    for (const Case& c : cases) {
+        const LegendaryPrefixData* data = db->GetData(c.prefix);
+        ASSERT_NE(data, nullptr) << LegendaryPrefixName(c.prefix);
+        const bool counted = c.prefix != P::TornadoLift;
+        EXPECT_EQ(data->valueIsInteger, counted) << data->displayName;
+        EXPECT_EQ(data->statLineTemplate.find('%'), std::string::npos) << data->displayName << ": not a percent";
+        for (float rolled : {data->minValue, data->maxValue}) {
+            const float shown = data->valueIsInteger ? std::floor(rolled) : rolled;
+            A::ApplyAffix(c.prefix, shown);
+            EXPECT_FLOAT_EQ(c.effect(*m), shown) << data->displayName << " at " << rolled;
+            A::RemoveAffix(c.prefix, shown);
+        }
+    }
 }
 
 }  // namespace
