@@ -11,6 +11,7 @@
 #include "engine/anim/UiTweens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Startup.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -28,6 +29,12 @@ constexpr const char* HintName = "ArmorySelectionHintText";
 constexpr float HighlightSlideSeconds = 0.2f;
 constexpr float PunchScale = 0.95f;
 constexpr float PunchSeconds = 0.25f;
+
+// The missing-meter warning is said once per world, not on every tap.
+bool missingMeterWarned = false;
+engine::StartupHook resetMissingMeterWarning(engine::StartupPhase::SubsystemRegistration,
+                                             "ButtonHighlightManager.MissingMeterWarning",
+                                             [] { missingMeterWarned = false; });
 
 std::string Trimmed(const std::string& s) { return std::string(MyGame::text::Trim(s)); }
 
@@ -543,11 +550,13 @@ void ButtonHighlightManager::SetSpellPanelsVisible(bool showCombat, bool showArm
         engine::RectTransform* meter = damageMeter.get();
         if (meter && meter->transform().parent() == &container->transform()) {
             panel->transform().SetSiblingIndex(meter->transform().GetSiblingIndex() + 1);
+        } else if (meter) {
+            // The meter lives elsewhere on the screen: nothing in this row to follow.
         } else {
             panel->transform().SetSiblingIndex(0);
-            static bool warned = false;  // the scene has no meter in the row: say so once, not every tap
-            if (!warned) engine::Log::Warning("DamageMeter nicht zugewiesen – SpellPanel wird ganz vorne eingesetzt.");
-            warned = true;
+            if (!missingMeterWarned)
+                engine::Log::Warning("DamageMeter nicht zugewiesen – SpellPanel wird ganz vorne eingesetzt.");
+            missingMeterWarned = true;
         }
         engine::UiLayout::ForceRebuildLayoutImmediate(container);
     }

@@ -2,6 +2,7 @@
 // show once the meter is unlocked, the panel with its reset button and the bars.
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/ui/ButtonHighlightManager.h"
 #include "combat/feedback/DamageBar.h"
 #include "combat/feedback/DamageMeterManager.h"
 #include "engine/core/GameObject.h"
@@ -103,6 +104,9 @@ MyGame::ScenePart damageMeter("TD", 120, "DamageMeter", [](engine::Scene&) {
     meter->visibilityToggle = toggle;
     meter->secondButton = flip;
     meter->panelToToggle = panel->gameObject();
+    // The bottom bar orders the combat spell row against the meter.
+    if (auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true))
+        bar->damageMeter = engine::RectTransform::Of(panel->gameObject());
     meter->BindControls();
     // The lock state decides which of the controls show.
     meter->LockDamageMeter();

@@ -519,4 +519,24 @@ TEST_F(GameBootTest, StartUpHooksRunAroundTheBootSceneAndTheGameSceneTakesOver) 
     EXPECT_FALSE(guard->IsBlocked());
 }
 
+// A new player's boot of the real scenes, with the network answering: nothing in the log
+// calls for a designer's or a developer's attention.
+TEST_F(GameBootTest, ABootOfTheRealScenesLogsNoWarningOrError) {
+    auto store = std::make_shared<ManualStore>();
+    engine::Startup::Register(engine::StartupPhase::SubsystemRegistration, "BootTest.Store",
+                              [store] { engine::StoreUpdates::SetBackend(store); });
+    engine::LogCapture log;
+    engine::Application::Boot();
+    engine::Startup::Remove("BootTest.Store");
+    Frame();
+    store->Answer(engine::AppUpdateInfo::NoUpdate());
+    for (int i = 0; i < 180 && engine::SceneManager::GetActiveScene()->name() != "TD"; ++i) Frame();
+    ASSERT_EQ(engine::SceneManager::GetActiveScene()->name(), "TD");
+    Frames(60 * 10);  // the first seconds of play: the fight starts, the screens settle
+    std::string found;
+    for (const auto& line : log.Lines())
+        if (line.level != engine::LogLevel::Info) found += line.text + "\n";
+    EXPECT_TRUE(found.empty()) << found;
+}
+
 }  // namespace
