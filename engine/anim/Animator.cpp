@@ -300,6 +300,11 @@ float Animator::ClipLength() const {
     return s && s->clip ? std::max(1e-4f, s->clip->length) : 1.0f;
 }
 
+const AnimationClip* Animator::currentClip() const {
+    auto* s = Current();
+    return s ? s->clip.get() : nullptr;
+}
+
 float Animator::normalizedTime() const { return static_cast<float>(stateTime_ / ClipLength()); }
 
 int Animator::loopCount() const {

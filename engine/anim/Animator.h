@@ -233,6 +233,8 @@ public:
     float normalizedTime() const;
     // Loops finished in the current state.
     int loopCount() const;
+    // The clip the current state plays, or none (no controller, no state, or a state without one).
+    const AnimationClip* currentClip() const;
 
     void OnEnable() override;
 

@@ -11,6 +11,7 @@
 #include "cards/CardLoadoutUIManager.h"
 #include "cards/FilterUIController.h"
 #include "cards/HoldToLvlUpButton.h"
+#include "cards/LegendaryExtractBurst.h"
 #include "cards/LoadoutLinker.h"
 #include "rewards/MilestoneManager.h"
 #include "cards/InventoryCardUI.h"
@@ -29,6 +30,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiFactory.h"
+#include "spells/SpellManager.h"
 
 namespace {
 
@@ -244,6 +246,16 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     const float previewScale = data.Get("detail.scale", 0.56f, 0.2f, 2.0f);
     preview->transform().SetLocalScale({previewScale, previewScale, 1});
     armory.previewContainer = preview;
+    // A Legendary card's extraction bursts in gold where the card was shown (the card
+    // view itself closes with the extraction).
+    auto* burst = UiFactory::CreateImage("LegendaryExtractEffect", &root->transform(), Color::FromBytes(255, 150, 40, 255));
+    Place(engine::RectTransform::Of(burst->gameObject()), {0.5f, 1}, {0.5f, 0.5f}, {-150, -56 - areaHeight * 0.5f},
+          {420, 420});
+    burst->spriteName = "SoulCardGlow";
+    burst->raycastTarget = false;
+    burst->gameObject()->AddComponent<LegendaryExtractBurst>();
+    burst->gameObject()->SetActive(false);
+    armory.legendaryExtractEffect = burst->gameObject();
     // The compare view holds the equipped card of the same kind, left of the preview; the
     // armory makes its Compare button beside the equip button.
     engine::RectTransform* compare =
@@ -423,6 +435,8 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     armory.hooks.refreshFilterButtons = [foldingRef] {
         if (FilterUIController* row = foldingRef.get()) row->RefreshFilterButtons();
     };
+    // Over everything else on the screen.
+    burst->transform().SetAsLastSibling();
 }
 
 MyGame::ScenePart soulArmory("TD", 25, "SoulArmory", [](engine::Scene&) {
@@ -460,6 +474,11 @@ MyGame::ScenePart soulArmory("TD", 25, "SoulArmory", [](engine::Scene&) {
         if (!live) return 0;
         return static_cast<int>(std::count_if(live->equippedItems.begin(), live->equippedItems.end(),
                                               [](const auto& card) { return card != nullptr; }));
+    };
+    // A spell slot reload drops what the cards push; the pushed loadout goes in again.
+    SpellManager::hooks.cardDerivedSpellStatsReset = [] {
+        if (SoulArmoryManager* live = SoulArmoryManager::Instance; live && live->statsAppliedAfterLoad)
+            live->ReapplyCardDerivedSpellStatsForCurrentLoadout();
     };
     // Spells and cards switch loadouts together.
     engine::GameObject::Create("LoadoutLinker")->AddComponent<LoadoutLinker>();

@@ -36,7 +36,6 @@ struct Spell {
     float baseTrapDuration = 4;
     int baseBounces = 3;
     int baseCardCount = 7;
-    float searchRange = 0;  // a strike's reach from the archer; 0: the caller's own
     // Bonuses of the soul cards, pushed in by the armory.
     float finalDamagePercent = 0;
     float armorPenetrationPercent = 0;

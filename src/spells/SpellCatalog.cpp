@@ -211,7 +211,6 @@ Catalogue Read(const MyGame::DataFile& data) {
             s->baseTrapDuration = rec->Get("baseTrapDuration", s->baseTrapDuration, 0.0f, 600.0f);
             s->baseBounces = rec->Get("baseBounces", s->baseBounces, 0, 1000);
             s->baseCardCount = rec->Get("baseCardCount", s->baseCardCount, 0, 1000);
-            s->searchRange = rec->Get("searchRange", s->searchRange, 0.0f, 100.0f);
             glyph = rec->Get("glyph", glyph);
             const std::vector<float> rgb = rec->Numbers<float>("color", 0.0f, 1.0f);
             if (rgb.size() >= 3) tint = {rgb[0], rgb[1], rgb[2], 1};

@@ -182,6 +182,11 @@ void SpellManager::ReloadFromActiveSaveSlot() {
     LoadAllLoadouts();
     LoadBossLoadoutPreference();
     loadedSaveSlot = SaveSlotManager::CurrentSlot();
+    // The last slot's cards must not keep pushing into this one, whichever of the
+    // armory and this manager hears of the switch first: drop them, and let the cards
+    // push the loadout they hold now.
+    ResetCardDerivedSpellStats();
+    if (hooks.cardDerivedSpellStatsReset) hooks.cardDerivedSpellStatsReset();
     PopulateSpellList();
     OnBossLoadoutChanged().Raise();
 }

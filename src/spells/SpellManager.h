@@ -188,6 +188,10 @@ public:
         std::function<void(int)> notifySpellSpawned;
         // The intro guide offers this draw button's draw for free.
         std::function<bool(const engine::Transform*)> isIntroGuidedSummonFree;
+        // The search range of a lightning strike template (the field fills it); none: not a strike.
+        std::function<std::optional<float>(const engine::GameObject* strikeTemplate)> lightningSearchRange;
+        // The card-derived spell stats were dropped by a slot reload; the cards push theirs again.
+        std::function<void()> cardDerivedSpellStatsReset;
     };
     static inline Hooks hooks;
     // The run's end of a boss fight; filled by the run floor.

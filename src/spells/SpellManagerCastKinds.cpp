@@ -201,7 +201,12 @@ void SpellManager::PerformSpellCast(const SpellInstanceRef& instance) {
 
 void SpellManager::CastHealingSpell(const SpellInstanceRef& instance) {
     const Spell& s = *instance->spell;
-    if (engine::GameObject* fx = SpawnEffect(s.spellTemplate.get(), {0.12f, 2.7f, 0})) StartRoutine(DespawnAfter(fx, 5));
+    if (engine::GameObject* fx = SpawnEffect(s.spellTemplate.get(), {0.12f, 2.7f, 0})) {
+        // The effect shows for as long as its clip plays; without one, five seconds.
+        const engine::Animator* animator = fx->GetComponent<engine::Animator>();
+        const engine::AnimationClip* clip = animator ? animator->currentClip() : nullptr;
+        StartRoutine(DespawnAfter(fx, clip ? clip->length : 5.0f));
+    }
     SpellField* field = SpellField::Current();
     if (field && field->HasCastle()) {
         const SkillTreeManager* tree = SkillTreeManager::Instance;

@@ -34,9 +34,12 @@ bool SpellManager::SpawnLightningStrike(const SpellInstanceRef& source, engine::
 }
 
 float SpellManager::GetLightningSearchRange(float fallback) const {
+    // The strike's own range, so a pet asks about exactly the enemies a strike can reach.
     const SpellRef lightning = GetSpellByName("Lightning");
-    const float range = lightning ? lightning->searchRange : 0;
-    return std::max(0.1f, range > 0 ? range : fallback);
+    std::optional<float> range;
+    if (lightning && lightning->spellTemplate && hooks.lightningSearchRange)
+        range = hooks.lightningSearchRange(lightning->spellTemplate.get());
+    return std::max(0.1f, range.value_or(fallback));
 }
 
 engine::Transform* SpellManager::ResolveLightningTarget(engine::Transform* forced) const {

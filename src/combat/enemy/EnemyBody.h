@@ -341,6 +341,9 @@ public:
     void ApplyFreezingArrowDebuff(float seconds, float multiplier) { TryApplyFreezingArrowDebuff(seconds, multiplier); }
     bool TryApplyMovementSlow(float seconds, float speedMultiplier, engine::Color tint);
     bool TryApplyMovementSlow(float seconds, float speedMultiplier, engine::Color tint, engine::Vector3 hitPosition) override;
+    bool CanApplySlow(engine::Vector3 hitPosition, bool showImmuneText) override {
+        return CanApplyCrowdControl(CrowdControlType::Slow, hitPosition, showImmuneText);
+    }
     void ApplyMovementSlow(float seconds, float speedMultiplier, engine::Color tint) {
         TryApplyMovementSlow(seconds, speedMultiplier, tint);
     }

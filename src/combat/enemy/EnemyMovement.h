@@ -58,6 +58,8 @@ public:
     virtual bool IsSoaked() const = 0;
     virtual bool TryApplyMovementSlow(float seconds, float speedMultiplier, engine::Color tint,
                                       engine::Vector3 hitPosition) = 0;
+    // Whether a slow would take hold now; the immune text shows only when asked for.
+    virtual bool CanApplySlow(engine::Vector3 hitPosition, bool showImmuneText) = 0;
     virtual void RefreshStatusIndicatorVisibility() = 0;
 
     // --- bosses ---

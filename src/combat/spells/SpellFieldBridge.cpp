@@ -134,8 +134,11 @@ void SpellFieldBridge::SnareAndSlowNonBosses(float snareSeconds, float slowSecon
     EnemyRegistry::GetActiveEnemies(&enemies_, false);
     for (EnemyMovement* e : enemies_) {
         if (!e || e->isDead || e->isBoss) continue;
-        e->TryApplySnare(snareSeconds, e->transform().position());
-        if (slowSeconds > 0 && multiplier < 1) StartRoutine(SlowAfter(e, snareSeconds, slowSeconds, multiplier, tint));
+        const engine::Vector3 at = e->transform().position();
+        e->TryApplySnare(snareSeconds, at);
+        // An enemy immune to slows gets only the snare, and no routine waits on it.
+        if (slowSeconds > 0 && multiplier < 1 && e->CanApplySlow(at, false))
+            StartRoutine(SlowAfter(e, snareSeconds, slowSeconds, multiplier, tint));
     }
 }
 

@@ -10,6 +10,8 @@
 #include "combat/castle/LifeManager.h"
 #include "combat/spells/SpellFieldBridge.h"
 #include "combat/spells/FieldEffectTemplates.h"
+#include "combat/spells/Froststrike.h"
+#include "combat/spells/LightningController.h"
 #include "combat/spells/LightningTemplate.h"
 #include "combat/spells/SpellTemplates.h"
 #include "combat/spells/TornadoMovement.h"
@@ -52,6 +54,16 @@ void GiveFieldActor(Spell& spell) {
         controller->AddState("InvulnerabilityAnimation", clip);
         t->AddComponent<engine::Animator>()->SetController(controller);
     }
+    if (spell.isHealingSpell && !t->GetComponent<engine::Animator>()) {
+        // A glow that swells and fades over the castle; the cast shows it for the clip's length.
+        auto clip = engine::AnimationClip::Create("HealAnimation", 1.2f, false);
+        clip->AddCurve(engine::AnimatedProperty::ScaleX, engine::AnimationCurve::Linear(0, 0.4f, 1.2f, 0.9f));
+        clip->AddCurve(engine::AnimatedProperty::ScaleY, engine::AnimationCurve::Linear(0, 0.4f, 1.2f, 0.9f));
+        clip->AddCurve(engine::AnimatedProperty::ColorAlpha, engine::AnimationCurve::Linear(0, 1.0f, 1.2f, 0.0f));
+        auto controller = std::make_shared<engine::AnimatorController>();
+        controller->AddState("HealAnimation", clip);
+        t->AddComponent<engine::Animator>()->SetController(controller);
+    }
 }
 
 MyGame::ScenePart spellsField("TD", 160, "SpellsField", [](engine::Scene&) {
@@ -83,6 +95,16 @@ MyGame::ScenePart spellsField("TD", 160, "SpellsField", [](engine::Scene&) {
     SpellArmoryManager::hooks.tornadoLifetime = [](const engine::GameObject* t) -> std::optional<float> {
         const TornadoMovement* tornado = t ? t->GetComponent<TornadoMovement>() : nullptr;
         return tornado ? std::optional<float>(tornado->lifetime) : std::nullopt;
+    };
+    // ... and Froststrike's freeze line the projectile's own freeze time.
+    SpellArmoryManager::hooks.froststrikeFreezeDuration = [](const engine::GameObject* t) -> std::optional<float> {
+        const FroststrikeProjectile* frost = t ? t->GetComponent<FroststrikeProjectile>() : nullptr;
+        return frost ? std::optional<float>(frost->freezeDuration) : std::nullopt;
+    };
+    // The pets' target questions search as far as the strike itself does.
+    SpellManager::hooks.lightningSearchRange = [](const engine::GameObject* t) -> std::optional<float> {
+        const LightningController* strike = t ? t->GetComponent<LightningController>() : nullptr;
+        return strike ? std::optional<float>(strike->searchRange) : std::nullopt;
     };
     // The meteor's craters come from their own pool.
     if (PoolManager* pools = PoolManager::Instance; pools && !pools->HasPool("Crater"))

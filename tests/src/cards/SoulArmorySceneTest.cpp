@@ -399,4 +399,38 @@ TEST_F(SoulArmoryScene, TheLoadoutTabsSwitchTheCardsAndTheArchersValuesFollow) {
     EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.0f);
 }
 
+// Extracting a Legendary card through the yes/no panel: its glow bursts on the screen a
+// moment later and hides itself again; a Common card's extraction shows none.
+TEST_F(SoulArmoryScene, ALegendaryExtractionBurstsInGoldAndACommonOneDoesNot) {
+    SoulArmoryManager* m = SoulArmoryManager::Instance;
+    ASSERT_NE(m, nullptr);
+    engine::GameObject* burst = m->legendaryExtractEffect.get();
+    ASSERT_NE(burst, nullptr);
+    EXPECT_FALSE(burst->activeSelf());
+    auto legendary = std::make_shared<Item>(12, 0, 0, 150, 0, Rarity::Legendary, BigDouble(40.0), CardType::Bow, 1);
+    auto common = std::make_shared<Item>(12, 0, 0, 150, 0, Rarity::Common, BigDouble(40.0), CardType::Armor, 1);
+    m->AddItemToInventory(legendary, true);
+    m->AddItemToInventory(common, true);
+    ASSERT_TRUE(engine::UiTestDriver::Click("MainToggle3"));
+    Frames(30);
+    auto extract = [&](const std::shared_ptr<Item>& card) {
+        ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, card)->gameObject()));
+        Frames(15);
+        ASSERT_TRUE(engine::UiTestDriver::Click("ExtractButton"));
+        Frames(10);
+        ASSERT_TRUE(engine::UiTestDriver::Click("YesButton"));
+        Frame();
+        ASSERT_FALSE(m->InventoryContainsItemByIdentity(card));
+    };
+    extract(common);
+    Frames(20);
+    EXPECT_FALSE(burst->activeSelf());
+    extract(legendary);
+    EXPECT_FALSE(burst->activeSelf()) << "it waits its delay";
+    Frames(12);
+    EXPECT_TRUE(burst->activeInHierarchy()) << "shown over the armory screen";
+    Frames(60);
+    EXPECT_FALSE(burst->activeSelf()) << "gone once it faded";
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/enemy/EnemyRegistry.h"
 #include "combat/feedback/DamageMeterManager.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -145,6 +146,33 @@ TEST_F(FieldSpellsInTheFight, ScreenshotsOfTheTornadoMeteorsAndArrows) {
         ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(keep) + "/i49b-field-" + std::to_string(w) + ".png", w, h, &err))
             << err;
     }
+}
+
+class HealingInTheFight : public spellfight::FightAtWorldFive {};
+
+// The potion's glow shows over the castle for as long as its clip plays, not a fixed time.
+TEST_F(HealingInTheFight, ThePotionsGlowLastsItsClip) {
+    SpellInstanceRef potion = m->FindInstanceByName("Potion");
+    ASSERT_TRUE(potion && potion->spell && potion->spell->isHealingSpell);
+    potion->level = 1;
+    auto glows = [] {
+        std::vector<engine::Animator*> shown;
+        for (engine::Animator* a : engine::FindObjectsOfType<engine::Animator>())
+            if (a->IsInState("HealAnimation")) shown.push_back(a);
+        return shown;
+    };
+    ASSERT_TRUE(glows().empty());
+    m->PerformSpellCast(potion);
+    Frame();
+    const std::vector<engine::Animator*> shown = glows();
+    ASSERT_EQ(shown.size(), 1u);
+    const engine::AnimationClip* clip = shown[0]->currentClip();
+    ASSERT_NE(clip, nullptr);
+    ASSERT_LT(clip->length, 4.0f) << "shorter than the fallback, so the test tells them apart";
+    Frames(static_cast<int>(clip->length * 60.0f) - 6);
+    EXPECT_EQ(glows().size(), 1u) << "still playing";
+    Frames(12);
+    EXPECT_TRUE(glows().empty()) << "gone with its clip";
 }
 
 }  // namespace

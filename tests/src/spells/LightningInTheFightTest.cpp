@@ -2,6 +2,7 @@
 // player's cast, the fork into a chain, and a pet's strike with a relay point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -125,6 +126,22 @@ TEST_F(LightningInTheFight, APetStrikeWaitsAtItsRelayPointThenHitsItsEnemyOrAnot
     const size_t strikes = m->activeLightningStrikes.size();
     EXPECT_FALSE(m->TryCastExternalLightningAtTarget(&far->transform(), 1, true, 1.0f));
     EXPECT_EQ(m->activeLightningStrikes.size(), strikes);
+}
+
+// A pet asks about the enemies a strike would reach: the range of the strike's own
+// template, held to at least 0.1.
+TEST_F(LightningInTheFight, PetsAskWithTheStrikesOwnSearchRange) {
+    const SpellRef lightning = m->GetSpellByName("Lightning");
+    ASSERT_TRUE(lightning && lightning->spellTemplate);
+    auto* strike = lightning->spellTemplate->GetComponent<LightningController>();
+    ASSERT_NE(strike, nullptr);
+    const float designed = strike->searchRange;
+    EXPECT_FLOAT_EQ(m->GetLightningSearchRange(9), designed) << "the field's data, not the caller's fallback";
+    for (float set : {2.5f, 0.0f}) {
+        strike->searchRange = set;
+        EXPECT_FLOAT_EQ(m->GetLightningSearchRange(3), std::max(set, 0.1f)) << set;
+    }
+    strike->searchRange = designed;
 }
 
 // With VELLISK_SHOT_DIR set: a strike and its chain live on the field, at two sizes.

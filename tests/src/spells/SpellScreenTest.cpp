@@ -8,6 +8,9 @@
 #include "app/save/PPAdapter.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "armory/LevelManager.h"
+#include "cards/Item.h"
+#include "cards/SoulArmoryManager.h"
+#include "combat/spells/Froststrike.h"
 #include "economy/CurrencyManager.h"
 #include "engine/core/Random.h"
 #include "engine/data/PrefStore.h"
@@ -260,6 +263,46 @@ TEST_F(SpellScreen, AMythicRevealAndItsDetailPanelInTheScene) {
         Frames(2);
         EXPECT_FALSE(panel->IsOpen());
     }
+}
+
+// Froststrike's line reads the freeze time of the projectile the game fires.
+TEST_F(SpellScreen, FroststrikesDescriptionTakesTheFreezeOfItsProjectile) {
+    const SpellRef frost = m->GetSpellByName("Froststrike");
+    ASSERT_TRUE(frost && frost->spellTemplate);
+    auto* projectile = frost->spellTemplate->GetComponent<FroststrikeProjectile>();
+    ASSERT_NE(projectile, nullptr);
+    SpellArmoryManager* panel = m->spellArmoryManager.get();
+    ASSERT_NE(panel, nullptr);
+    const float designed = projectile->freezeDuration;
+    projectile->freezeDuration = 2.5f;
+    panel->UpdateSpellArmoryPanel(frost, 0, 3);  // level 3 adds half a second
+    EXPECT_NE(panel->spellDescriptionText->text().find("<color=#00FF00>3.0</color>s"), std::string::npos)
+        << panel->spellDescriptionText->text();
+    projectile->freezeDuration = designed;
+    panel->CloseSpellViewPanel();
+}
+
+// A spell slot reload drops the spell stats the cards pushed (a stray share of the last
+// slot goes) and the armory's equipped card pushes its own again, once.
+TEST_F(SpellScreen, ASlotReloadKeepsExactlyTheEquippedCardsSpellStats) {
+    SoulArmoryManager* armory = SoulArmoryManager::Instance;
+    ASSERT_NE(armory, nullptr);
+    armory->RemoveCurrentLoadoutStatsIfApplied();
+    auto card = std::make_shared<Item>(0, 0, 0, 0, 0, Rarity::Epic, engine::BigDouble(9.0), CardType::Spell, 1);
+    card->spellDamageGlobal = 40;
+    armory->equippedItems[2] = card;
+    armory->ApplyStatsForCurrentLoadoutOnce();
+    ASSERT_FLOAT_EQ(m->totalSpellDamageGlobal, 40);
+    m->abilityHasteFromCards += 7;  // left over from another slot's cards
+
+    m->ReloadFromActiveSaveSlot();
+    EXPECT_FLOAT_EQ(m->totalSpellDamageGlobal, 40) << "pushed again, not lost and not twice";
+    EXPECT_FLOAT_EQ(m->abilityHasteFromCards, 0);
+
+    // Without cards to push them again, the reload still clears them.
+    SpellManager::hooks.cardDerivedSpellStatsReset = nullptr;
+    m->ReloadFromActiveSaveSlot();
+    EXPECT_FLOAT_EQ(m->totalSpellDamageGlobal, 0);
 }
 
 }  // namespace
