@@ -16,8 +16,7 @@
 // Rotation and scale come from the object's Transform (localRotationZ and
 // localScale). Its localPosition is written by layout; code that moves a
 // widget's transform directly has the move folded into anchoredPosition,
-// unless anchoredPosition was assigned since the last pass (that wins) or the
-// widget was switched off since (it left the laid-out tree).
+// unless anchoredPosition was assigned since the last pass (that wins).
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -56,10 +55,6 @@ class RectTransform final : public Cloneable<RectTransform> {
 public:
     RectTransform() = default;
     RectTransform(const RectTransform& other);
-    // Switched off, a widget leaves the laid-out tree: where the layout last put it no
-    // longer says anything, so a move made before its next pass is not folded in (a
-    // pooled view moved by its pool and then placed stays placed).
-    void OnDisable() override { wrotePosition_ = false; }
 
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};

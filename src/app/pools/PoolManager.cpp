@@ -250,7 +250,11 @@ GameObject* PoolManager::SpawnUnderParent(std::string_view tag, Transform* paren
     if (!copy) return nullptr;
     Transform& t = copy->transform();
     t.SetParent(parent, false);
-    t.SetLocalPosition(localPosition);
+    // A widget is placed by its anchored position. Moving its transform would only be
+    // folded in by the next layout pass, measured from where its last life stood, and
+    // undo the place the caller gives it meanwhile.
+    if (auto* rect = engine::RectTransform::Of(copy)) rect->anchoredPosition = {localPosition.x, localPosition.y};
+    else t.SetLocalPosition(localPosition);
     t.SetLocalEulerAngles({0, 0, localRotationZ.value_or(0.0f)});
     copy->SetActive(true);
     if (IPoolable* p = FirstPoolable(copy)) p->OnSpawnedFromPool();
