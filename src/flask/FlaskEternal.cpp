@@ -17,10 +17,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "eternal/EternalWaveSession.h"
 #include "flask/FlaskManager.h"
 #include "flask/FlaskSaveKeys.h"
 #include "flask/SoulBank.h"
 #include "spells/SpellManager.h"
+#include "state/RunSaves.h"
 
 namespace {
 using engine::DateTime;
@@ -244,7 +246,11 @@ void FlaskManager::InitEternalFlaskOnCreate() {
             MyGame::PPAdapter::Save();
         }
     } else if (seen != 1) {
-        if (spawnCounterThisLevel == 0 && bank_->Total < GetEternalMaxSoulTotal()) GrantEternalFullRefill();
+        // Only a run that is still before its practice phase starts full here; a session
+        // resumed later keeps the charges it had.
+        if (EternalWaveSession::HasActiveSession() && RunSaves::EternalWaveDummyIntroPending.Get() == 1 &&
+            spawnCounterThisLevel == 0 && bank_->Total < GetEternalMaxSoulTotal())
+            GrantEternalFullRefill();
         FlaskSaveKeys::EternalInitialFlaskInitSeen.Set(1);
         MyGame::PPAdapter::Save();
     }

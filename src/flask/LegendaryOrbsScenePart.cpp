@@ -1,7 +1,7 @@
 // The legendary orbs and the codex in the game: one orb manager for the whole run of the
 // game (a rebuilt game scene's archer and spawner get the worn orbs' share back once they
 // exist), and the codex screen under the flask's "Codex" button: the bonus line, the
-// three orb slots with their selection panel, and one entry per prefix.
+// orb slots (one widget per slot) with their selection panel, and one entry per prefix.
 #include <string>
 
 #include "app/boot/SceneParts.h"
@@ -262,10 +262,15 @@ MyGame::ScenePart codexScreen("TD", 74, "LegendaryCodexScreen", [](engine::Scene
     std::vector<int> lockWorlds = data.Numbers<int>("orbs.slotUnlockWorlds", 0, 100000);
     if (!data.ReplacesDefault("orbs.slotUnlockWorlds", lockWorlds.size())) lockWorlds.clear();
     PrestigeManager* prestige = PrestigeManager::Instance;
-    for (int i = 0; i < 3; ++i) {
+    // One widget per orb slot, centred in the row (the manager may not be up yet on the
+    // first load: its slot count comes from the same data).
+    const LegendaryOrbManager* orbManager = LegendaryOrbManager::Instance;
+    const int slotCount = orbManager ? orbManager->numberOfOrbSlots : data.Get("orbs.slots", 3, 1, 6);
+    for (int i = 0; i < slotCount; ++i) {
         auto* frame = UiFactory::CreateImage("OrbSlot" + std::to_string(i), &binderObject->transform(), kRow);
         frame->spriteName = "rounded_box";
-        Place(frame->gameObject(), {-150.0f + 150.0f * static_cast<float>(i), 400}, {130, 130});
+        const float x = 150.0f * (static_cast<float>(i) - static_cast<float>(slotCount - 1) / 2.0f);
+        Place(frame->gameObject(), {x, 400}, {130, 130});
         auto* button = frame->gameObject()->AddComponent<engine::Button>();
         button->SetTargetGraphic(frame);
         auto* icon = UiFactory::CreateImage("Icon", &frame->transform(), Color::White());

@@ -39,7 +39,7 @@ const MyGame::SaveTable<EnemySpawnerBody> saves(
      MyGame::Field<EnemySpawnerBody>(RunSaves::BattleBoss, &EnemySpawnerBody::battleBoss),
      MyGame::Field<EnemySpawnerBody>(RunSaves::FirstBossTutorialDone, &EnemySpawnerBody::firstBossTutorialDone)},
     {RunSaves::NormalBossWinStreak, RunSaves::AutoContinueAfterBoss, RunSaves::IsPrestigeBoostActive,
-     RunSaves::PrestigePausedByRevive, RunSaves::EternalWaveRevivePromptUsed, RunSaves::PrestigeSystemUnlocked,
+     RunSaves::PrestigePausedByRevive, RunSaves::EternalWaveRevivePromptUsed, RunSaves::EternalWaveDummyIntroPending, RunSaves::PrestigeSystemUnlocked,
      RunSaves::BlueEliteMissedWavesNormal, RunSaves::BlueEliteMissedWavesEternal, RunSaves::YellowEliteMissedWavesNormal,
      RunSaves::YellowEliteMissedWavesEternal, RunSaves::YellowEliteDailyRewardCount, RunSaves::YellowEliteLastResetUtc});
 }  // namespace

@@ -31,6 +31,9 @@ inline constexpr SaveKey<bool> AutoContinueAfterBoss{"AutoContinueAfterBoss", tr
 inline constexpr SaveKey<bool> IsPrestigeBoostActive{"IsPrestigeBoostActive", false};
 inline constexpr SaveKey<bool> PrestigePausedByRevive{"PrestigePausedByRevive", false};
 inline constexpr SaveKey<bool> EternalWaveRevivePromptUsed{"EternalWave_RevivePromptUsed", false};
+// 1 while the eternal run's opening practice phase is still to be shown (written when a new
+// eternal run is set up, cleared when the phase is used up).
+inline constexpr SaveKey<int> EternalWaveDummyIntroPending{"EternalWave_DummyIntroPending", 0};
 inline constexpr SaveKey<bool> PrestigeSystemUnlocked{"PrestigeSystemUnlocked", false, SaveScope::Global};
 // Elite bad luck: waves in a row without a blue or a yellow elite. The slot's name is part
 // of the key as well, so each slot's counts stand apart even in a flat store.

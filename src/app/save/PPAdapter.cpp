@@ -33,7 +33,7 @@ const SaveTable<> keysToCome("(subsystems still to come)", {
     G("DiscordPromoDone"), G("RedeemedPromoCodes"), G("playerName"), G("lb.initialScore"),
     G("SkilltreeQuickSkillEnabled"), G("AppLaunchCount"),
     G("NotificationPromptDecisionMade"), G("EternalWave_LastAttemptDate"),
-    G("EternalWave_AttemptsUsed"), G("EternalWave_InProgress"), G("EternalWave_SessionStartUtc"),
+    G("EternalWave_AttemptsUsed"), G("EternalWave_InProgress"),
     G("EternalWave_SessionSouls"), G("EternalWave_FirstBossClaimed"), G("EternalWave_WindowId"),
     G("EternalWave_FirstBossWindowId"), G("HideEternalWaveHint"),
     G("UIUnlock.PrestigeButton_Visible"),

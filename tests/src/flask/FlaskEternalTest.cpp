@@ -13,9 +13,11 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiFactory.h"
 #include "eternal/EternalRunModifierService.h"
+#include "eternal/EternalWaveSession.h"
 #include "flask/FlaskSaveKeys.h"
 #include "spells/SpellManager.h"
 #include "src/flask/FlaskTestSupport.h"
+#include "state/RunSaves.h"
 
 namespace {
 
@@ -125,6 +127,44 @@ TEST_F(FlaskEternal, ANewRunStartsFullAndTheRunModifierAddsEmptyCharges) {
     EXPECT_EQ(bank->Total, 20) << "a full refill fills the four base charges";
     flask->GrantEternalCharges(5);
     EXPECT_EQ(bank->Total, 30);
+}
+
+// A first set-up without the opening refill fills the flask only for a run that is live and
+// still before its practice phase; it marks itself seen either way.
+TEST_F(FlaskEternal, AFirstSetUpFillsOnlyALiveRunBeforeItsPracticePhase) {
+    struct Case {
+        bool session;
+        int introPending;
+        int expectedTotal;
+    } cases[] = {
+        {true, 1, 20},
+        {false, 1, 0},  // no session stored
+        {true, 0, 0},   // the practice phase was used up: a resumed run keeps its charges
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.session << c.introPending);
+        FlaskSaveKeys::EternalInitialFlaskInitSeen.Set(0);
+        FlaskSaveKeys::EternalInitialChargeRefillPending.Delete();
+        if (c.session) EternalWaveSession::SessionStartUtc.Set(now.TicksText());
+        else EternalWaveSession::SessionStartUtc.Delete();
+        RunSaves::EternalWaveDummyIntroPending.Set(c.introPending);
+        bank->SetTotal(0);
+        FlaskManager* flask = Flask();
+        EXPECT_EQ(bank->Total, c.expectedTotal);
+        EXPECT_EQ(FlaskSaveKeys::EternalInitialFlaskInitSeen.Get(), 1);
+        engine::Destroy(flask->gameObject());
+        Frame();
+    }
+}
+
+TEST_F(FlaskEternal, OnlyAPositiveStoredTickCountIsASession) {
+    for (const char* text : {"", "0", "-5", "soon", "12abc"}) {
+        EternalWaveSession::SessionStartUtc.Set(text);
+        EXPECT_FALSE(EternalWaveSession::HasActiveSession()) << text;
+    }
+    EternalWaveSession::SessionStartUtc.Set("638000000000000000");
+    EXPECT_TRUE(EternalWaveSession::HasActiveSession());
+    EternalWaveSession::SessionStartUtc.Delete();
 }
 
 TEST_F(FlaskEternal, EternalCardsRollAtTheFixedWorld) {

@@ -1,8 +1,13 @@
 // The codex screen and the orb widgets as the game builds them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/save/PPAdapter.h"
 #include "app/ui/TooltipSystem.h"
@@ -16,6 +21,7 @@
 #include "flask/LegendaryOrbManager.h"
 #include "flask/LegendaryOrbWidgets.h"
 #include "cards/LegendaryPrefixDatabase.h"
+#include "src/app/save/SaveTestSupport.h"
 #include "src/combat/QuietGameScene.h"
 
 namespace {
@@ -284,6 +290,40 @@ TEST_F(LegendaryScreen, Screenshots) {
         ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(keep) + "/i46-orbs-" + size + ".png", w, h, &err)) << err;
         selection->HidePanel();
         panel->HidePanel();
+    }
+}
+
+// The codex row holds one slot widget per orb slot the data gives, each bound to its index,
+// and a slot past the unlock list is open.
+class OrbSlotCount : public savetest::SaveTest {};
+
+TEST_F(OrbSlotCount, TheCodexRowBuildsOneWidgetPerConfiguredSlot) {
+    namespace fs = std::filesystem;
+    for (int count : {1, 5}) {
+        SCOPED_TRACE(count);
+        const fs::path dir = DataDir() / ("content" + std::to_string(count));
+        fs::copy(VELLISK_SOURCE_DIR "/data", dir, fs::copy_options::recursive);
+        nlohmann::json j = nlohmann::json::parse(std::ifstream(dir / "flask.json"));
+        j["orbs"]["slots"] = count;
+        std::ofstream(dir / "flask.json") << j.dump();
+        engine::Application::ResetForTests();
+        engine::Application::SetContentPath(dir.string());
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        engine::SceneManager::LoadSceneImmediate("TD");
+        Frame();
+        ASSERT_NE(LegendaryOrbManager::Instance, nullptr);
+        EXPECT_EQ(LegendaryOrbManager::Instance->numberOfOrbSlots, count);
+        std::vector<int> indices;
+        for (LegendaryOrbSlotUI* s : LegendaryOrbSlotUI::All()) indices.push_back(s->SlotIndex());
+        std::sort(indices.begin(), indices.end());
+        std::vector<int> expected(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) expected[static_cast<size_t>(i)] = i;
+        EXPECT_EQ(indices, expected);
+        for (LegendaryOrbSlotUI* s : LegendaryOrbSlotUI::All()) {
+            if (s->SlotIndex() >= 3) {
+                EXPECT_FALSE(s->IsSlotLocked());
+            }
+        }
     }
 }
 
