@@ -282,7 +282,7 @@ PointerHit EventSystem::RaycastUI(Vector2 screen) {
             Graphic* g = *it;
             if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
             auto* rt = RectTransform::Of(g->gameObject());
-            if (!rt || !InsideCached(*rt, point) || !InsideMasks(g->gameObject(), point)) continue;
+            if (!rt || !InsideCached(*rt, point) || (g->maskable && !InsideMasks(g->gameObject(), point))) continue;
             if (!PanelGroup::EffectiveBlocksRaycasts(g->gameObject())) continue;
             PointerHit hit;
             hit.gameObject = g->gameObject();

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-Graphic::Graphic(const Graphic& o) : Component(o), color(o.color), raycastTarget(o.raycastTarget) {}
+Graphic::Graphic(const Graphic& o)
+    : Component(o), color(o.color), raycastTarget(o.raycastTarget), maskable(o.maskable) {}
 
 void Graphic::Awake() { rectTransform(); }
 
@@ -30,6 +31,7 @@ Color Graphic::EffectiveColor() const {
 bool Graphic::ContainsScreenPoint(Vector2 screen) const {
     auto* r = RectTransform::Of(gameObject());
     if (!r || !r->ContainsScreenPoint(screen)) return false;
+    if (!maskable) return true;
     for (Transform* t = transform().parent(); t; t = t->parent()) {
         GameObject* g = t->gameObject();
         if (auto* m = g->GetComponent<RectMask>(); m && m->enabled())

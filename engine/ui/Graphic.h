@@ -20,6 +20,9 @@ public:
 
     Color color = Color::White();
     bool raycastTarget = true;
+    // Off: rect masks above it neither clip its drawing nor its hits (a marker that sits
+    // half outside a scrolled list).
+    bool maskable = true;
 
     // The widget's box; added when the object has none yet.
     RectTransform* rectTransform() const;

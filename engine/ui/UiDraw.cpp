@@ -44,10 +44,10 @@ void Walk(GameObject* g, bool isBatchRoot, const Canvas& batch, bool world, bool
         item.rect = rt->computedRect();
         Corners(item.toCanvas, item.rect, item.corners);
         item.color = gr->EffectiveColor();
-        item.clipped = clipped;
+        item.clipped = clipped && gr->maskable;
         item.clipRect = clip;
-        bool visible = item.color.a > 0 &&
-                       !(clipped && (clip.width <= 0 || clip.height <= 0 || !Aabb(item.corners).Overlaps(clip)));
+        bool visible = item.color.a > 0 && !(item.clipped && (clip.width <= 0 || clip.height <= 0 ||
+                                                              !Aabb(item.corners).Overlaps(clip)));
         if (visible) out.push_back(item);
     }
     if (auto* m = parts.mask; m && m->enabled()) {

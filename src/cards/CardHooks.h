@@ -7,6 +7,9 @@
 #include "cards/LegendaryPrefix.h"
 
 class Item;
+namespace engine {
+class GameObject;
+}
 
 struct CardHooks {
     // The world eternal cards roll their values in (a fixed world in the eternal slot).
@@ -28,6 +31,8 @@ struct CardHooks {
     // The soul bank: whether its current slider is full, and a refill by a share of it (0..1).
     static inline std::function<bool()> soulBankFull;
     static inline std::function<void(float share)> refillSoulBank;
+    // The flask's eternal card view template (none without a flask).
+    static inline std::function<engine::GameObject*()> flaskEternalCardTemplate;
     // "24h" style text of a gold duration in minutes.
     static inline std::function<std::string(int minutes)> formatGoldDuration;
 };

@@ -7,7 +7,9 @@
 #include "app/data/DataFile.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/ConfirmationPanel.h"
+#include "app/pools/PooledId.h"
 #include "cards/Card.h"
+#include "cards/CardViewFx.h"
 #include "cards/CardLoadoutUIManager.h"
 #include "cards/FilterUIController.h"
 #include "cards/HoldToLvlUpButton.h"
@@ -463,6 +465,17 @@ MyGame::ScenePart soulArmory("TD", 25, "SoulArmory", [](engine::Scene&) {
     glow->raycastTarget = false;
     glow->transform().SetAsFirstSibling();
     armory->artifactCardStatsPrefab = artifactTemplate;
+    // Each view kind has its own pool; every view flashes on a level-up and flies out when
+    // extracted.
+    const std::pair<engine::GameObject*, const char*> views[] = {
+        {cardTemplate, "SoulArmoryCardView"}, {eternalTemplate, "SoulArmoryEternalCardView"},
+        {artifactTemplate, "SoulArmoryArtifactCardView"}};
+    for (const auto& [view, tag] : views) {
+        auto* id = view->AddComponent<PooledId>();
+        id->tag = tag;
+        id->noPrewarm = true;
+        CardViewFx::Attach(view);
+    }
     armory->eternalStarterBowAttack = data.Get("eternalStarter.bowAttack", 100, 1, 1000000);
     armory->eternalStarterArmorFlatHp = data.Get("eternalStarter.armorFlatHp", 100, 1, 1000000);
     armory->eternalStarterSpellDamagePercent = data.Get("eternalStarter.spellDamagePercent", 100.0f, 1.0f, 100000.0f);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/audio/DualVolumeControl.h"
+#include "app/pools/PoolUtils.h"
 #include "app/format/NumberFormatter.h"
 #include "app/save/PPAdapter.h"
 #include "app/ui/ConfirmationPanel.h"
@@ -14,16 +15,21 @@
 #include "cards/CardHooks.h"
 #include "cards/CardSaveKeys.h"
 #include "cards/Card.h"
+#include "cards/CardViewFx.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/GoldManager.h"
 #include "eternal/PrestigeManager.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/JsonRecord.h"
 #include "engine/data/WallClock.h"
 #include "engine/ui/Button.h"
 #include "cards/LegendaryCodexManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiAffine.h"
 
 using engine::BigDouble;
 using ItemRef = SoulArmoryManager::ItemRef;
@@ -284,6 +290,65 @@ void SoulArmoryManager::ExtractInventoryCard(const ItemRef& card, bool deferUI) 
     if (AreSameCard(keep, upgradeCandidateItem)) upgradeCandidateItem = nullptr;
 }
 
+void SoulArmoryManager::ExtractEquippedCard(int slot) {
+    if (slot < 0 || slot >= 3) return;
+    ExtractInventoryCard(equippedItems[static_cast<size_t>(slot)], false);
+}
+
+void SoulArmoryManager::ExtractSelectedCard() {
+    if (const ItemRef card = currentlySelectedItemInInventory) ExtractWithFX(card);
+}
+
+namespace {
+
+// Puts a widget under its nearest canvas where it stands on screen, so it outlives the
+// panel it was shown in.
+void MoveUnderCanvasKeepingPlace(engine::GameObject* view) {
+    auto* rect = engine::RectTransform::Of(view);
+    engine::Canvas* canvas = rect ? rect->canvas() : nullptr;
+    auto* canvasRect = canvas ? engine::RectTransform::Of(canvas->gameObject()) : nullptr;
+    if (!canvasRect || canvasRect == rect) return;
+    const engine::Vector2 pivotOnCanvas = rect->ComputeCanvasMatrix().Apply({0, 0});
+    engine::UiAffine toCanvasLocal;
+    if (!canvasRect->ComputeCanvasMatrix().Invert(toCanvasLocal)) return;
+    const engine::Vector2 local = toCanvasLocal.Apply(pivotOnCanvas);
+    const engine::Vector3 lossy = view->transform().lossyScale();
+    const engine::Vector3 canvasLossy = canvas->transform().lossyScale();
+    const float rotation = view->transform().rotationZ() - canvas->transform().rotationZ();
+    const engine::Vector2 size = rect->rect().size();
+    view->transform().SetParent(&canvas->transform(), false);
+    rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+    rect->sizeDelta = size;
+    rect->anchoredPosition = local - canvasRect->rect().center();
+    auto ratio = [](float a, float b) { return b != 0 ? a / b : a; };
+    view->transform().SetLocalScale({ratio(lossy.x, canvasLossy.x), ratio(lossy.y, canvasLossy.y), 1});
+    view->transform().SetLocalRotationZ(rotation);
+    view->transform().SetAsLastSibling();
+}
+
+}  // namespace
+
+void SoulArmoryManager::ExtractWithFX(const ItemRef& card) {
+    engine::GameObject* view = GetPreviewCardView();
+    if (!view || !card) return;
+    MoveUnderCanvasKeepingPlace(view);
+    view->SetActive(true);
+    for (engine::Animator* animator : view->GetComponentsInChildren<engine::Animator>(true)) {
+        animator->ResetTrigger(CardViewFx::ExtractTrigger);
+        animator->SetTrigger(CardViewFx::ExtractTrigger);
+    }
+    if (previewCardInstance.get() == view) previewCardInstance = nullptr;
+    // Back to its pool once its flight is over (at once when it has no animator to fly with).
+    const bool flies = view->GetComponentInChildren<engine::Animator>(true) != nullptr;
+    PoolUtils::DespawnOrDestroy(view, flies ? CardViewFx::ExtractDuration : 0.0f);
+    const int slot = GetCurrentEquippedSlotIndex(card);
+    if (slot >= 0)
+        ExtractEquippedCard(slot);
+    else if (InventoryContainsItemByIdentity(card))
+        ExtractInventoryCard(card, false);
+    SaveAllCardLoadouts();
+}
+
 engine::Routine SoulArmoryManager::PlayLegendaryExtractFX() {
     co_await engine::WaitForSeconds{legendaryExtractEffectDelay};
     if (legendaryExtractEffect) {
@@ -320,10 +385,9 @@ void SoulArmoryManager::OnExtractButtonClicked() {
         if (card->cLvl > 1) message += "\n\n";
         message += BuildLoadoutImpactMessageForItem(card);
     }
-    confirmationPanel->Show("Extraction", message, [this, card] {
+    confirmationPanel->Show("Extraction", message, [this] {
         SetCardViewVisible(false);
-        ExtractInventoryCard(card, false);
-        SaveAllCardLoadouts();
+        ExtractSelectedCard();
         if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayExtractionSound();
     }, nullptr);
 }

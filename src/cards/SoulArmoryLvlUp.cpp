@@ -11,6 +11,7 @@
 #include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManager.h"
 #include "cards/CardHooks.h"
+#include "engine/anim/Animator.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -265,8 +266,7 @@ void SoulArmoryManager::ClearContinuousUpgradeSoundScale() {
 }
 
 void SoulArmoryManager::SetPreviewUpgradeFlashVisible(bool visible) {
-    if (previewCardInstance)
-        if (Card* view = previewCardInstance->GetComponent<Card>()) view->SetUpgradeFlashVisible(visible);
+    if (Card* view = GetPreviewCardComponent()) view->SetUpgradeFlashVisible(visible);
 }
 
 void SoulArmoryManager::SetCardViewUpgradeFxSuppressed(bool suppressed) {
@@ -290,14 +290,35 @@ void SoulArmoryManager::SetCardViewUpgradeFxSuppressed(bool suppressed) {
 }
 
 engine::Routine SoulArmoryManager::PlayCardViewUpgradeAnimationThenRefresh(ItemRef card, float waitOverride) {
+    engine::GameObject* view = GetPreviewCardView();
     const float now = engine::Time::unscaledTime();
     const bool rapid = rapidUpgradeFxWindow > 0 && now - lastUpgradeFxTimestamp <= rapidUpgradeFxWindow;
     lastUpgradeFxTimestamp = now;
+    bool animated = false;
+    if (view)
+        for (engine::Animator* animator : view->GetComponentsInChildren<engine::Animator>(true)) {
+            RestartUpgradeFxOnAnimator(animator);
+            animated = true;
+        }
     lastUpgradeFxWait = waitOverride >= 0 ? waitOverride : (rapid ? rapidUpgradeFxDelay : upgradeAnimationDelay);
     lastUpgradeFxWait = std::max(0.0f, lastUpgradeFxWait);
-    if (previewCardInstance)
-        if (Card* view = previewCardInstance->GetComponent<Card>()) view->PlayUpgradeFlash(lastUpgradeFxWait);
-    if (lastUpgradeFxWait > 0) co_await engine::WaitForSeconds{lastUpgradeFxWait};
+    if (view)
+        if (Card* shown = view->GetComponent<Card>()) shown->PlayUpgradeFlash(animated ? lastUpgradeFxWait : 0.0f);
+    // A view with nothing to animate shows the new level at once.
+    if (animated && lastUpgradeFxWait > 0) co_await engine::WaitForSeconds{lastUpgradeFxWait};
     RefreshMainCardView(card);
     upgradeCardViewCoroutine = {};
+}
+
+void SoulArmoryManager::RestartUpgradeFxOnAnimator(engine::Animator* animator) const {
+    if (!animator) return;
+    const auto& controller = animator->controller();
+    if (!upgradeFxIdleStateName.empty() && controller && controller->FindState(upgradeFxIdleStateName)) {
+        animator->Play(upgradeFxIdleStateName, 0);
+        animator->Evaluate(0);
+    }
+    if (!upgradeFxTriggerName.empty()) {
+        animator->ResetTrigger(upgradeFxTriggerName);
+        animator->SetTrigger(upgradeFxTriggerName);
+    }
 }

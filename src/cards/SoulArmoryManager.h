@@ -29,6 +29,7 @@
 #include "state/UpgradeStatsTarget.h"
 
 namespace engine {
+class Animator;
 class Button;
 class GridLayoutGroup;
 class Label;
@@ -38,6 +39,7 @@ namespace engine {
 class Toggle;
 }
 class ButtonHighlightManager;
+class Card;
 class ConfirmationPanel;
 class InventoryCardUI;
 
@@ -182,6 +184,10 @@ public:
     bool hasPendingSuppressedFxPlayback = false;
     ItemRef pendingSuppressedFxItem;
     float upgradeAnimationDelay = 0.52f;
+    // The card view's animators: the trigger of the level-up flash and the state they are
+    // put back to before it.
+    std::string upgradeFxTriggerName = "UpgradeFX";
+    std::string upgradeFxIdleStateName = "CardExtract";
     float rapidUpgradeFxWindow = 0.2f;
     float rapidUpgradeFxDelay = 0.08f;
     bool playPendingSuppressedUpgradeFxOnRelease = true;
@@ -383,6 +389,16 @@ public:
     // The eternal template when asked for in the eternal slot, else the artifact one for an
     // artifact card, else the plain card.
     engine::GameObject* ResolveCardViewTemplate(const ItemRef& item, bool useEternalInventoryCardPrefab) const;
+    // Template rules: the armory's own templates first, the flask's eternal card after.
+    engine::GameObject* ResolveEternalPreviewTemplate() const;
+    static engine::GameObject* ResolveEternalInventoryCardTemplate();
+    engine::GameObject* ResolveArtifactCardPreviewTemplate() const;
+    bool IsArtifactPreviewTemplate(const engine::GameObject* previewTemplate) const;
+    bool IsFallbackEternalPreviewTemplate(const engine::GameObject* previewTemplate) const;
+    // A template that shares the plain card view's pool tag is always copied, never pooled.
+    bool ShouldForceInstantiateCardView(const engine::GameObject* previewTemplate) const;
+    static bool HasSharedCardViewPoolTag(const engine::GameObject* previewTemplate,
+                                         const engine::GameObject* normalTemplate);
     void ClearPreview();
     void CloseCardPreview();
     void ClearSingleSelectionAndPreview();
@@ -501,6 +517,10 @@ public:
     void SetPreviewUpgradeFlashVisible(bool visible);
     void SetCardViewUpgradeFxSuppressed(bool suppressed);
     engine::Routine PlayCardViewUpgradeAnimationThenRefresh(ItemRef card, float waitOverride);
+    void RestartUpgradeFxOnAnimator(engine::Animator* animator) const;
+    // The card view: the preview container's first child, and its card component.
+    engine::GameObject* GetPreviewCardView() const;
+    Card* GetPreviewCardComponent() const;
 
     // ---- extraction and the deleted-card history ----
     bool IsItemProtectedFromExtraction(const ItemRef& card) const;
@@ -509,6 +529,11 @@ public:
     static std::string FormatGoldMinutes(int minutes);
     engine::BigDouble GetGoldRewardForRarity(Rarity rarity) const;
     void ExtractInventoryCard(const ItemRef& card, bool deferUI);
+    void ExtractEquippedCard(int slot);
+    // The yes of the single extraction: the shown card flies out and is extracted.
+    void ExtractSelectedCard();
+    // Completes in the frame it is called in; the view finishes its flight on the canvas.
+    void ExtractWithFX(const ItemRef& card);
     engine::Routine PlayLegendaryExtractFX();
     void UpdateExtractAllButtonState();
     std::vector<ItemRef> ExtractableCards() const;

@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "app/audio/DualVolumeControl.h"
+#include "app/pools/PoolManager.h"
+#include "app/pools/PoolUtils.h"
+#include "app/pools/PooledId.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "cards/Card.h"
+#include "cards/CardHooks.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/SoulArmoryManager.h"
 #include "cards/CardHooks.h"
@@ -100,16 +104,69 @@ void SoulArmoryManager::OnSlotClicked(int slot) {
 
 engine::GameObject* SoulArmoryManager::ResolveCardViewTemplate(const ItemRef& item,
                                                               bool useEternalInventoryCardPrefab) const {
-    if (useEternalInventoryCardPrefab && IsEternalWaveActive() && eternalCardStatsPrefab)
-        return eternalCardStatsPrefab.get();
-    if (item && item->IsArtifact() && artifactCardStatsPrefab) return artifactCardStatsPrefab.get();
+    if (useEternalInventoryCardPrefab && IsEternalWaveActive())
+        if (engine::GameObject* t = ResolveEternalInventoryCardTemplate() ? ResolveEternalInventoryCardTemplate()
+                                                                          : eternalCardStatsPrefab.get())
+            return t;
+    if (item && item->IsArtifact()) return ResolveArtifactCardPreviewTemplate();
     return cardStatsPrefab.get();
+}
+
+engine::GameObject* SoulArmoryManager::ResolveEternalPreviewTemplate() const {
+    if (eternalCardStatsPrefab) return eternalCardStatsPrefab.get();
+    return ResolveEternalInventoryCardTemplate();
+}
+
+engine::GameObject* SoulArmoryManager::ResolveEternalInventoryCardTemplate() {
+    return CardHooks::flaskEternalCardTemplate ? CardHooks::flaskEternalCardTemplate() : nullptr;
+}
+
+engine::GameObject* SoulArmoryManager::ResolveArtifactCardPreviewTemplate() const {
+    if (artifactCardStatsPrefab) return artifactCardStatsPrefab.get();
+    if (engine::GameObject* eternal = ResolveEternalPreviewTemplate()) return eternal;
+    return cardStatsPrefab.get();
+}
+
+bool SoulArmoryManager::IsArtifactPreviewTemplate(const engine::GameObject* t) const {
+    if (!t) return false;
+    if (artifactCardStatsPrefab && t == artifactCardStatsPrefab.get()) return true;
+    if (eternalCardStatsPrefab && t == eternalCardStatsPrefab.get()) return true;
+    const engine::GameObject* flaskEternal = ResolveEternalInventoryCardTemplate();
+    return flaskEternal && t == flaskEternal;
+}
+
+bool SoulArmoryManager::IsFallbackEternalPreviewTemplate(const engine::GameObject* t) const {
+    if (!t || eternalCardStatsPrefab) return false;
+    const engine::GameObject* flaskEternal = ResolveEternalInventoryCardTemplate();
+    return flaskEternal && t == flaskEternal;
+}
+
+bool SoulArmoryManager::ShouldForceInstantiateCardView(const engine::GameObject* t) const {
+    if (!t) return true;
+    if (!cardStatsPrefab || t == cardStatsPrefab.get()) return false;
+    return HasSharedCardViewPoolTag(t, cardStatsPrefab.get());
+}
+
+bool SoulArmoryManager::HasSharedCardViewPoolTag(const engine::GameObject* t, const engine::GameObject* normal) {
+    const PooledId* a = t ? t->GetComponent<PooledId>() : nullptr;
+    const PooledId* b = normal ? normal->GetComponent<PooledId>() : nullptr;
+    return a && b && !PoolManager::IsBlankTag(a->tag) && a->tag == b->tag;
+}
+
+engine::GameObject* SoulArmoryManager::GetPreviewCardView() const {
+    if (!previewContainer || previewContainer->transform().childCount() == 0) return nullptr;
+    return previewContainer->transform().GetChild(0)->gameObject();
+}
+
+Card* SoulArmoryManager::GetPreviewCardComponent() const {
+    engine::GameObject* view = GetPreviewCardView();
+    return view ? view->GetComponent<Card>() : nullptr;
 }
 
 bool SoulArmoryManager::IsCardViewVisible() const { return cardView && cardView->activeInHierarchy(); }
 
 void SoulArmoryManager::ClearPreview() {
-    if (previewCardInstance) engine::Destroy(previewCardInstance.get());
+    if (previewCardInstance) PoolUtils::DespawnOrDestroy(previewCardInstance.get());
     previewCardInstance = nullptr;
 }
 
@@ -126,16 +183,27 @@ void SoulArmoryManager::PreviewItem(const ItemRef& item, bool useEternalInventor
         SetCardViewVisible(false);
         return;
     }
-    engine::GameObject* copy = engine::Instantiate(prefab, &previewContainer->transform(), false);
-    copy->SetActive(true);
-    Card* view = copy->GetComponent<Card>();
+    // Views come from the template's pool unless the template must always be copied.
+    engine::GameObject* copy = ShouldForceInstantiateCardView(prefab)
+                                   ? engine::Instantiate(prefab, &previewContainer->transform(), false)
+                                   : PoolUtils::SpawnUI(prefab, &previewContainer->transform(), false);
+    if (copy) copy->SetActive(true);
+    Card* view = copy ? copy->GetComponent<Card>() : nullptr;
     if (!view) {
-        engine::Destroy(copy);
+        if (copy) PoolUtils::DespawnOrDestroy(copy);
         currentPreviewUsesEternalInventoryCardPrefab = false;
         SetCardViewVisible(false);
         return;
     }
     previewCardInstance = copy;
+    // An artifact shown in an artifact or eternal frame, and any card in the flask's eternal
+    // frame, stands at scale 1, turned about the vertical axis when its face is drawn turned.
+    const bool fallbackFrame = IsFallbackEternalPreviewTemplate(prefab);
+    if ((item->IsArtifact() && IsArtifactPreviewTemplate(prefab)) || fallbackFrame) {
+        copy->transform().SetLocalScale({1, 1, 1});
+        copy->transform().SetLocalEulerAngles(
+            view->UsesPreRotatedFrontFace() || fallbackFrame ? engine::Vector3{0, 180, 0} : engine::Vector3{0, 0, 0});
+    }
     view->SetStatsFromItem(item);
     view->suppressSoulPowerDisplay = IsEternalWaveActive();
     view->ShowCardImmediately();

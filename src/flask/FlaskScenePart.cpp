@@ -367,6 +367,9 @@ MyGame::ScenePart flask("TD", 21, "Flask", [](engine::Scene&) {
         return FlaskManager::Instance ? FlaskManager::Instance->GetEternalStatWorldNumber(fallback) : std::max(1, fallback);
     };
     CardHooks::formatGoldDuration = [](int minutes) { return FlaskManager::FormatGoldDuration(minutes); };
+    CardHooks::flaskEternalCardTemplate = []() -> engine::GameObject* {
+        return FlaskManager::Instance ? FlaskManager::Instance->eternalCardStatsTemplate.get() : nullptr;
+    };
     // The milestones' intro: its three-card dialogue may take the tap; every kept draw counts.
     FlaskManager::hooks.introSpawnThreeCardsDialogue = [] {
         MilestoneManager* milestones = MilestoneManager::Instance;

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Startup.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
@@ -25,7 +26,25 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 bool ActiveAndEnabled(const engine::Animator* a) { return a && a->isActiveAndEnabled(); }
 
+std::vector<engine::Ref<engine::Toggle>>& ToggleRegistry() {
+    static std::vector<engine::Ref<engine::Toggle>> toggles;
+    return toggles;
+}
+
+engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "AutoCastManager.Reset",
+                              [] { ToggleRegistry().clear(); });
+
 }  // namespace
+
+void AutoCastManager::JoinToggleRegistry(engine::Toggle* toggle) {
+    if (!toggle) return;
+    auto& list = ToggleRegistry();
+    std::erase_if(list, [](const engine::Ref<engine::Toggle>& t) { return !t; });
+    if (std::none_of(list.begin(), list.end(), [toggle](const auto& t) { return t.get() == toggle; }))
+        list.emplace_back(toggle);
+}
+
+const std::vector<engine::Ref<engine::Toggle>>& AutoCastManager::RegisteredToggles() { return ToggleRegistry(); }
 
 void AutoCastManager::OnEnable() {
     RefreshRuntimeBindings();
@@ -156,9 +175,11 @@ void AutoCastManager::RefreshRuntimeBindings() {
     }
     if (autoCastToggle) RegisterAutoCastToggle(autoCastToggle.get());
     if (autoCastAnimator) RegisterAutoCastAnimator(autoCastAnimator.get());
-    if (findSceneToggles)
-        for (engine::Toggle* t : findSceneToggles())
-            if (IsAutoCastToggleCandidate(t)) RegisterAutoCastToggle(t);
+    auto& joined = ToggleRegistry();
+    std::erase_if(joined, [](const engine::Ref<engine::Toggle>& t) { return !t; });
+    // By index: registering a toggle may run its handlers, which may build another.
+    for (size_t i = 0; i < joined.size(); ++i)
+        if (engine::Toggle* t = joined[i].get(); t && IsAutoCastToggleCandidate(t)) RegisterAutoCastToggle(t);
 }
 
 bool AutoCastManager::IsAutoCastToggleCandidate(const engine::Toggle* toggle) const {

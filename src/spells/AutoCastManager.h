@@ -5,7 +5,6 @@
 // toggle, its animated graphic and its label mirror the one on/off state; the label
 // counts down to the next cast. A boss's arrival holds casting back for a moment.
 // Nothing is saved: the state starts from the scene's toggle on every load.
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,8 +47,11 @@ public:
     bool isApplyingToggleState = false;
     bool hasInitializedToggleStateSinceUnlock = false;
     float nextBindingRefreshTime = 0;
-    // Lists the toggles of the loaded scenes (inactive ones too); the scene part fills it.
-    std::function<std::vector<engine::Toggle*>()> findSceneToggles;
+    // The toggles of the loaded scenes that screens offer as auto-cast toggles, hidden ones
+    // too: a screen joins each one it builds, and the binding refresh walks this list
+    // rather than every object. Destroyed toggles drop out at the next refresh.
+    static void JoinToggleRegistry(engine::Toggle* toggle);
+    static const std::vector<engine::Ref<engine::Toggle>>& RegisteredToggles();
 
     void UpdateAutoCastStatus();
     bool AutoCastSpell();

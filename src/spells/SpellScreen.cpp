@@ -263,8 +263,11 @@ std::vector<SpellUIManager*> BuildSlotRow(engine::Transform* row, SpellManager* 
         view->selectionFeedbackImage = Fill(focus, Color{1, 0.9f, 0.3f, 0.3f});
         focus->transform().SetAsFirstSibling();
         focus->gameObject()->SetActive(false);
-        view->armorySlotPingSignal = PingSignal::Build(&slotRect->transform(), size * 0.22f, {6, 6},
-                                                       Color{0.95f, 0.25f, 0.25f, 1}, "ArmorySlotPingSignal");
+        // On the spell screen the slot copies the detail panel's ping: a round marker at the
+        // slot's top-right corner.
+        view->armorySlotPingSize = {size * 0.3f, size * 0.3f};
+        view->armorySlotPingPosition = {-size * 0.08f, size * 0.36f, 0};
+        view->armorySlotPingScale = {1, 1, 1};
         go->SetActive(true);
         slots.push_back(view);
     }
@@ -309,10 +312,11 @@ AutoCastManager* BuildAutoCast(engine::Transform* row, SpellManager* manager, co
     Place(label->rectTransform(), {0, 0.5f}, {70, 0}, {110, 76}, {0, 0.5f});
     toggle->SetIsOnWithoutNotify(true);
 
-    // Its own object: the row hides with its panels, auto-cast goes on.
+    // Its own object: the row hides with its panels, auto-cast goes on. The toggle joins
+    // the registry the manager binds from (the first one bound becomes its main toggle).
+    AutoCastManager::JoinToggleRegistry(toggle);
     auto* autoCast = GameObject::Create("AutoCastManager")->AddComponent<AutoCastManager>();
     autoCast->spellManager = manager;
-    autoCast->autoCastToggle = toggle;
     for (SpellUIManager* s : slots) autoCast->slotUIs.emplace_back(s);
     return autoCast;
 }

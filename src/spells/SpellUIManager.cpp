@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "spells/SpellArmoryManager.h"
 #include "spells/SpellButton.h"
 #include "spells/SpellManager.h"
@@ -329,14 +330,64 @@ void SpellUIManager::SetArmorySlotPingVisible(bool visible) {
 }
 
 void SpellUIManager::EnsureArmorySlotPingSignal() {
-    if (armorySlotPingSignal || armorySlotPingChildSearchDone_) return;
-    armorySlotPingChildSearchDone_ = true;
-    for (const char* name : {"ArmorySlotPingSignal", "PingSignal", "PingSignalSpell"})
-        if (engine::GameObject* found = FindChildByName(&transform(), name)) {
-            armorySlotPingSignal = found;
-            found->SetActive(false);
-            return;
+    if (engine::GameObject* marker = armorySlotPingSignal.get()) {
+        ConfigureArmorySlotPingImages(marker);
+        return;
+    }
+    if (!armorySlotPingChildSearchDone_) {
+        armorySlotPingChildSearchDone_ = true;
+        for (const char* name : {"ArmorySlotPingSignal", "PingSignal", "PingSignalSpell"})
+            if (engine::GameObject* found = FindChildByName(&transform(), name)) {
+                armorySlotPingSignal = found;
+                break;
+            }
+    }
+    if (!armorySlotPingSignal && createArmorySlotPingFromArmoryTemplate) {
+        engine::GameObject* source = ResolveArmorySlotPingTemplate();
+        if (source && source != gameObject() && !source->transform().IsChildOf(&transform())) {
+            engine::GameObject* copy = engine::Instantiate(source, &transform(), false);
+            copy->SetName("ArmorySlotPingSignal");
+            armorySlotPingSignal = copy;
+            ConfigureArmorySlotPingRect(copy);
         }
+    }
+    if (engine::GameObject* marker = armorySlotPingSignal.get()) {
+        ConfigureArmorySlotPingImages(marker);
+        marker->SetActive(false);
+    }
+}
+
+engine::GameObject* SpellUIManager::ResolveArmorySlotPingTemplate() const {
+    const SpellManager* m = spellManager ? spellManager.get() : SpellManager::Instance;
+    const SpellArmoryManager* panel = m ? m->spellArmoryManager.get() : nullptr;
+    return panel ? panel->spellArmoryPingFx.get() : nullptr;
+}
+
+void SpellUIManager::ConfigureArmorySlotPingRect(engine::GameObject* marker) const {
+    auto* rect = marker ? engine::RectTransform::Of(marker) : nullptr;
+    if (!rect) return;
+    marker->transform().SetAsLastSibling();  // drawn over the slot
+    rect->anchorMin = rect->anchorMax = {1, 0.5f};
+    rect->pivot = {0.5f, 0.5f};
+    rect->anchoredPosition = {armorySlotPingPosition.x, armorySlotPingPosition.y};
+    rect->sizeDelta = armorySlotPingSize;
+    marker->transform().SetLocalEulerAngles({0, 0, 0});
+    engine::Vector3 local = marker->transform().localPosition();
+    local.z = armorySlotPingPosition.z;
+    marker->transform().SetLocalPosition(local);
+    marker->transform().SetLocalScale(armorySlotPingScale);
+}
+
+void SpellUIManager::ConfigureArmorySlotPingImages(engine::GameObject* marker) {
+    // The slot rows scroll under masks; the marker sits half outside the slot.
+    SetChildImageMaskable(marker, "PingRing", false);
+    SetChildImageMaskable(marker, "PingDot", false);
+}
+
+void SpellUIManager::SetChildImageMaskable(engine::GameObject* root, std::string_view childName, bool maskable) {
+    if (!root) return;
+    if (engine::GameObject* child = FindChildByName(&root->transform(), childName))
+        if (auto* image = child->GetComponent<engine::Image>()) image->maskable = maskable;
 }
 
 engine::GameObject* SpellUIManager::FindChildByName(engine::Transform* root, std::string_view childName) {

@@ -40,6 +40,12 @@ public:
     engine::Color innerCooldownColor{1, 0.82f, 0.3f, 1};
     engine::Ref<engine::Image> selectionFeedbackImage;
     engine::Ref<engine::GameObject> armorySlotPingSignal;
+    // Without a marker of its own the slot copies the spell detail panel's ping, placed at
+    // its right edge by these (x, y anchored position and local depth; size; local scale).
+    bool createArmorySlotPingFromArmoryTemplate = true;
+    engine::Vector3 armorySlotPingPosition{-8, 11, 0};
+    engine::Vector2 armorySlotPingSize{56, 56};
+    engine::Vector3 armorySlotPingScale{1, 0.18905659f, 1};
     int requiredWorldNumber = 1;
     std::string lockedSlotSprite;  // sprite name
     engine::Color lockedSlotColor{1, 1, 1, 0.25f};
@@ -67,6 +73,11 @@ public:
     void RefreshArmorySlotPing(bool hasSpell);
     void SetArmorySlotPingVisible(bool visible);
     void EnsureArmorySlotPingSignal();
+    engine::GameObject* ResolveArmorySlotPingTemplate() const;
+    void ConfigureArmorySlotPingRect(engine::GameObject* marker) const;
+    static void ConfigureArmorySlotPingImages(engine::GameObject* marker);
+    // The named descendant's image, when it has one, stops (or starts) being clipped by masks.
+    static void SetChildImageMaskable(engine::GameObject* root, std::string_view childName, bool maskable);
     // The text a tap on this locked slot shows; empty when it is open.
     std::string LockedSlotTooltipText() const;
     static engine::GameObject* FindChildByName(engine::Transform* root, std::string_view childName);

@@ -75,6 +75,16 @@ TEST_F(UiDrawTest, ItemsCarryEffectiveColourClipAndCorners) {
     hidden->GetComponent<PanelGroup>()->blocksRaycasts = false;
     EXPECT_EQ(EventSystem::RaycastUI({330, 300}).gameObject.get(), nullptr) << "the part of Inside the mask cuts off";
     EXPECT_EQ(EventSystem::RaycastUI({360, 300}).gameObject.get(), inside->gameObject());
+
+    // A graphic that is not maskable is neither clipped nor cut off for the pointer.
+    inside->maskable = false;
+    outside->maskable = false;
+    UiLayout::Run();
+    items.clear();
+    UiDraw::CollectOverlay(items);
+    ASSERT_EQ(Names(items), (std::vector<std::string>{"View", "Inside", "Outside"}));
+    EXPECT_FALSE(items[1].clipped);
+    EXPECT_EQ(EventSystem::RaycastUI({330, 300}).gameObject.get(), inside->gameObject());
 }
 
 TEST_F(UiDrawTest, WorldCanvasesAreListedForTheWorldPassNotTheOverlay) {

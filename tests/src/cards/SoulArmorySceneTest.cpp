@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -7,18 +8,22 @@
 
 #include "app/format/NumberFormatter.h"
 #include "app/ui/ButtonHighlightManager.h"
+#include "app/pools/PooledId.h"
 #include "cards/Card.h"
+#include "cards/CardViewFx.h"
 #include "cards/FilterUIController.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/CardColorConfig.h"
 #include "cards/SoulArmoryManager.h"
 #include "combat/archer/Archer.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/data/PrefStore.h"
 #include "engine/render/WindowHost.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
@@ -431,6 +436,119 @@ TEST_F(SoulArmoryScene, ALegendaryExtractionBurstsInGoldAndACommonOneDoesNot) {
     EXPECT_TRUE(burst->activeInHierarchy()) << "shown over the armory screen";
     Frames(60);
     EXPECT_FALSE(burst->activeSelf()) << "gone once it faded";
+}
+
+}  // namespace
+
+namespace {
+
+// The detail view's card comes from its pool and goes back there; a Lvl Up restarts its
+// animator into the flash, and the yes of an extraction sends it flying off the panel
+// from where it stood on screen, then returns it to the pool in its first placement.
+TEST_F(SoulArmoryScene, TheShownCardFlashesOnALvlUpAndFliesOutWhenExtracted) {
+    const char* keep = std::getenv("VELLISK_SHOT_DIR");
+    SoulArmoryManager* m = SoulArmoryManager::Instance;
+    ASSERT_NE(m, nullptr);
+    auto spare = std::make_shared<Item>(12, 0, 0, 150, 0, Rarity::Rare, BigDouble(40.0), CardType::Armor, 1);
+    auto other = std::make_shared<Item>(8, 0, 0, 90, 0, Rarity::Common, BigDouble(20.0), CardType::Bow, 1);
+    m->AddItemToInventory(spare, true);
+    m->AddItemToInventory(other, true);
+    m->UpdateSoulPowerText(BigDouble(1e6));
+    engine::Screen::SetSize(1080, 1920);
+    if (!m->inventoryCardsRuntimeActive) {
+        ASSERT_TRUE(engine::UiTestDriver::Click("MainToggle3"));
+        Frames(30);
+    }
+    ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, spare)->gameObject()));
+    Frames(15);
+    engine::GameObject* view = m->GetPreviewCardView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(view->GetComponent<PooledId>(), nullptr) << "taken from the card view pool";
+    auto* animator = view->GetComponent<engine::Animator>();
+    auto* fx = view->GetComponent<CardViewFx>();
+    ASSERT_TRUE(animator && fx);
+    EXPECT_TRUE(animator->IsInState(m->upgradeFxIdleStateName));
+
+    // Lvl Up: the animator restarts into the flash and the view shows the new level only
+    // after the wait.
+    ASSERT_TRUE(engine::UiTestDriver::Click("CardUpgradeButton"));
+    Frame();
+    ASSERT_TRUE(engine::UiTestDriver::Click("CardLvlUpButton"));
+    Frame();
+    EXPECT_EQ(spare->cLvl, 2);
+    EXPECT_TRUE(animator->IsInState(m->upgradeFxTriggerName));
+    EXPECT_EQ(fx->pulses(), 1);
+    EXPECT_TRUE(m->upgradeCardViewCoroutine.Running()) << "waiting for the flash before the refresh";
+    Frames(40);
+    EXPECT_FALSE(m->upgradeCardViewCoroutine.Running());
+    EXPECT_TRUE(animator->IsInState(m->upgradeFxIdleStateName)) << "back to idle after the flash";
+    ASSERT_TRUE(engine::UiTestDriver::Click("CardLvlUpBackButton"));
+    Frames(5);
+    if (!m->IsCardViewVisible()) {
+        ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, spare)->gameObject()));
+        Frames(15);
+    }
+    view = m->GetPreviewCardView();
+    ASSERT_NE(view, nullptr);
+    animator = view->GetComponent<engine::Animator>();
+    fx = view->GetComponent<CardViewFx>();
+    auto* rect = engine::RectTransform::Of(view);
+    const engine::Vector2 startAnchored = rect->anchoredPosition;
+    const engine::Vector2 onScreen = rect->ScreenCenter();
+
+    // Extract: the view moves onto the canvas where it stood and flies off.
+    ASSERT_TRUE(engine::UiTestDriver::Click("ExtractButton"));
+    Frames(5);
+    ASSERT_TRUE(engine::UiTestDriver::Click("YesButton"));
+    EXPECT_FALSE(m->InventoryContainsItemByIdentity(spare));
+    EXPECT_FALSE(m->IsCardViewVisible());
+    engine::Canvas* canvas = rect->canvas();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(view->transform().parent(), &canvas->transform());
+    Frame();
+    EXPECT_TRUE(view->activeInHierarchy());
+    EXPECT_NEAR(rect->ScreenCenter().x, onScreen.x, 2.0f);
+    EXPECT_NEAR(rect->ScreenCenter().y, onScreen.y, 12.0f);
+    EXPECT_TRUE(animator->IsInState(CardViewFx::ExtractTrigger));
+    EXPECT_EQ(fx->flights(), 1);
+    Frames(12);
+    Shot(keep, "1080x1920-extract-flight", 1080, 1920);
+    EXPECT_GT(std::abs(rect->ScreenCenter().y - onScreen.y), 40.0f) << "it flies";
+    Frames(30);
+    EXPECT_FALSE(view->activeSelf()) << "back in its pool after the flight";
+
+    // The next card shown takes a view in its first placement again.
+    ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, other)->gameObject()));
+    Frames(15);
+    engine::GameObject* next = m->GetPreviewCardView();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(engine::RectTransform::Of(next)->anchoredPosition, startAnchored);
+    EXPECT_EQ(next->transform().localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(next->GetComponent<engine::PanelGroup>()->alpha, 1.0f);
+    EXPECT_TRUE(next->GetComponent<engine::Animator>()->IsInState(m->upgradeFxIdleStateName));
+}
+
+// The template rules: each view kind has its own pool tag, so none is forced to a copy;
+// a template sharing the plain view's tag always is, and artifacts use their own frame.
+TEST_F(SoulArmoryScene, CardViewTemplatesPoolByTheirOwnTags) {
+    SoulArmoryManager* m = SoulArmoryManager::Instance;
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(m->ShouldForceInstantiateCardView(m->cardStatsPrefab.get()));
+    EXPECT_FALSE(m->ShouldForceInstantiateCardView(m->eternalCardStatsPrefab.get()));
+    EXPECT_FALSE(m->ShouldForceInstantiateCardView(m->artifactCardStatsPrefab.get()));
+    EXPECT_TRUE(m->ShouldForceInstantiateCardView(nullptr));
+    engine::GameObject* twin = Card::CreateTemplate("TwinCard", nullptr);
+    twin->AddComponent<PooledId>()->tag = m->cardStatsPrefab->GetComponent<PooledId>()->tag;
+    EXPECT_TRUE(m->ShouldForceInstantiateCardView(twin));
+    twin->GetComponent<PooledId>()->tag = " ";
+    EXPECT_FALSE(SoulArmoryManager::HasSharedCardViewPoolTag(twin, twin)) << "a blank tag is no pool";
+
+    EXPECT_EQ(m->ResolveArtifactCardPreviewTemplate(), m->artifactCardStatsPrefab.get());
+    EXPECT_TRUE(m->IsArtifactPreviewTemplate(m->eternalCardStatsPrefab.get()));
+    EXPECT_FALSE(m->IsArtifactPreviewTemplate(m->cardStatsPrefab.get()));
+    EXPECT_FALSE(m->IsFallbackEternalPreviewTemplate(m->eternalCardStatsPrefab.get()))
+        << "the armory has its own eternal frame";
+    engine::Destroy(twin);
 }
 
 }  // namespace

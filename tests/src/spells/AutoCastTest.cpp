@@ -144,8 +144,18 @@ TEST_F(AutoCast, TwoTogglesMirrorEachOtherWithOneChangeEach) {
     engine::Toggle* second = engine::UiFactory::CreateToggle("autocasttoggle", &row->transform(), true);
     int secondChanges = 0;
     auto sub = second->onValueChanged.Subscribe([&](bool) { ++secondChanges; });
-    a->findSceneToggles = [second] { return std::vector<engine::Toggle*>{second}; };
-    Frame();
+    AutoCastManager::JoinToggleRegistry(second);
+    // Any letter case; a toggle of another name stays unbound.
+    engine::Toggle* renamed = engine::UiFactory::CreateToggle("AUTOCASTTOGGLE", &row->transform(), true);
+    engine::Toggle* other = engine::UiFactory::CreateToggle("MusicToggle", &row->transform(), true);
+    AutoCastManager::JoinToggleRegistry(renamed);
+    AutoCastManager::JoinToggleRegistry(other);
+    other->gameObject()->SetActive(false);
+    Frames(40);  // past a binding refresh
+    ASSERT_EQ(a->boundAutoCastToggles.size(), 3u) << "the main toggle and the two named ones, not the music toggle";
+    engine::Destroy(renamed->gameObject());
+    Frames(40);
+    ASSERT_EQ(a->boundAutoCastToggles.size(), 2u) << "a destroyed toggle drops out";
     ASSERT_EQ(a->boundAutoCastToggles.size(), 2u);
     a->autoCastToggle->SetIsOn(false);
     EXPECT_FALSE(second->isOn());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiTestDriver.h"
 #include "engine/ui/Toggle.h"
+#include "spells/AutoCastManager.h"
 #include "spells/DrawSpellButton.h"
 #include "spells/SpellArmoryManager.h"
 #include "spells/LoadoutUIManager.h"
@@ -303,6 +305,41 @@ TEST_F(SpellScreen, ASlotReloadKeepsExactlyTheEquippedCardsSpellStats) {
     SpellManager::hooks.cardDerivedSpellStatsReset = nullptr;
     m->ReloadFromActiveSaveSlot();
     EXPECT_FLOAT_EQ(m->totalSpellDamageGlobal, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// On the spell screen an empty open slot that could take an owned spell pings with a copy
+// of the detail panel's marker; the auto-cast toggle is bound through the toggle registry.
+TEST_F(SpellScreen, EmptySlotsPingWithTheDetailPanelsMarkerAndAutoCastFindsItsToggle) {
+    ASSERT_TRUE(spawner);
+    spawner->worldNumber = 25;  // three slots open
+    m->FindInstanceByName("Grenade")->level = 1;  // owned, not equipped
+    ASSERT_TRUE(UiTestDriver::Click("MainToggle1"));
+    Frames(30);
+    ASSERT_TRUE(m->spellArmoryManager && m->spellArmoryManager->spellArmoryPingFx);
+    int pinging = 0;
+    for (const auto& ref : m->slotViews) {
+        SpellUIManager* slot = ref.get();
+        if (!slot || slot->InteractionMode() != SpellUIManager::SlotInteractionMode::ArmoryEquip) continue;
+        engine::GameObject* marker = slot->armorySlotPingSignal.get();
+        if (!slot->IsSlotUnlocked()) continue;
+        ASSERT_NE(marker, nullptr) << slot->spellSlotIndex;
+        EXPECT_EQ(marker->name(), "ArmorySlotPingSignal");
+        EXPECT_EQ(marker->transform().parent(), &slot->transform());
+        if (marker->activeSelf()) ++pinging;
+    }
+    EXPECT_EQ(pinging, 3) << "each open empty slot";
+
+    auto* autoCast = engine::FindObjectOfType<AutoCastManager>(true);
+    ASSERT_NE(autoCast, nullptr);
+    ASSERT_TRUE(autoCast->autoCastToggle);
+    EXPECT_EQ(autoCast->autoCastToggle->gameObject()->name(), "AutoCastToggle");
+    const auto& joined = AutoCastManager::RegisteredToggles();
+    EXPECT_TRUE(std::any_of(joined.begin(), joined.end(),
+                            [&](const auto& t) { return t.get() == autoCast->autoCastToggle.get(); }));
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/PingSignal.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "spells/SpellArmoryManager.h"
 #include "spells/SpellScreen.h"
 #include "spells/SpellUIManager.h"
 #include "src/spells/SpellsTestSupport.h"
@@ -28,6 +30,12 @@ protected:
         m = MakeManager();
         auto* row = engine::GameObject::Create("Row");
         row->AddComponent<engine::RectTransform>();
+        // The detail panel's ping, which the slots copy on the spell screen.
+        auto* panel = engine::GameObject::Create("SpellArmory")->AddComponent<SpellArmoryManager>();
+        auto* tab = engine::GameObject::Create("Tab");
+        tab->AddComponent<engine::RectTransform>();
+        panel->spellArmoryPingFx = PingSignal::Build(&tab->transform(), 30);
+        m->spellArmoryManager = panel;
         slots = SpellScreen::BuildSlotRow(&row->transform(), m, 84, false, {1, 2, 21, 61, 141, 221});
         m->castSlotHook = [this](int slot) { casts.push_back(slot); };
         Frame();
@@ -155,6 +163,21 @@ TEST_F(SpellSlotButtons, OnTheSpellScreenTapsFocusOrChooseAndOnlyEmptySlotsPing)
     slots[2]->OnSpellButtonClicked();
     EXPECT_EQ(m->equippedSpells[2], Of(m, "Grenade"));
     EXPECT_TRUE(casts.empty()) << "the spell screen never casts";
+
+    // The marker is a copy of the panel's ping under the slot, at its right edge, drawn on
+    // top and never clipped by the masks above it; the panel keeps its own.
+    engine::GameObject* marker = slots[1]->armorySlotPingSignal.get();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->name(), "ArmorySlotPingSignal");
+    EXPECT_EQ(marker->transform().parent(), &slots[1]->transform());
+    EXPECT_NE(marker, m->spellArmoryManager->spellArmoryPingFx.get());
+    auto* rect = engine::RectTransform::Of(marker);
+    EXPECT_EQ(rect->anchorMin, (engine::Vector2{1, 0.5f}));
+    EXPECT_EQ(rect->sizeDelta, slots[1]->armorySlotPingSize);
+    EXPECT_EQ(marker->transform().GetSiblingIndex(), slots[1]->transform().childCount() - 1);
+    for (const char* part : {"PingRing", "PingDot"})
+        EXPECT_FALSE(SpellUIManager::FindChildByName(&marker->transform(), part)->GetComponent<engine::Image>()->maskable)
+            << part;
 
     // Back in the fight the ping never shows.
     for (SpellUIManager* s : slots) s->SetInteractionMode(Mode::CombatCast);
