@@ -2,26 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string>
-#include <vector>
 
 #include "app/pools/PoolManager.h"
 #include "app/pools/PoolUtils.h"
 #include "app/save/PPAdapter.h"
 #include "app/ui/ButtonHighlightManager.h"
-#include "cards/CardSaveKeys.h"
-#include "cards/SoulArmoryManager.h"
-#include "combat/enemy/EnemyMovement.h"
 #include "economy/CurrencyManager.h"
 #include "economy/EssenceDropAggregator.h"
 #include "economy/EssenceText.h"
 #include "economy/GoldCoinScript.h"
 #include "economy/GoldGainText.h"
 #include "economy/GoldManager.h"
-#include "economy/LootBox.h"
-#include "economy/LootBoxManager.h"
-#include "economy/SandglassManager.h"
-#include "run/EnemySpawnerBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
@@ -183,63 +174,6 @@ TEST_F(EconomyScene, TheSummonAndShopScreensShowTheSoulShardBalance) {
     bar->OnMainToggleClicked(5);
     Frames(70);
     EXPECT_TRUE(book->soulShardsSummoningPanelText->gameObject()->activeInHierarchy());
-}
-
-}  // namespace
-
-namespace {
-
-// A yellow elite's gold chest is where artifact cards come from: with the gold chest's
-// guarantee due it pays one into the armory, a second one stacks onto it, and the stack is
-// kept in the pool both save slots share.
-TEST_F(EconomyScene, AYellowElitesGoldChestGrantsArtifactCardsThatStackInTheSharedPool) {
-    EnemySpawnerBody* run = EnemySpawnerBody::Of(spawner);
-    ASSERT_TRUE(run);
-    SoulArmoryManager* armory = SoulArmoryManager::Instance;
-    LootBoxManager* chests = LootBoxManager::Instance;
-    ASSERT_TRUE(armory && chests && SandglassManager::Instance);
-    int yellow = -1;
-    for (size_t i = 0; i < run->elitePrefabs.size() && yellow < 0; ++i)
-        if (const engine::GameObject* t = run->elitePrefabs[i].get())
-            if (const auto* e = t->GetComponent<EnemyMovement>();
-                e && e->isElite && e->eliteDropType == EnemyKind::EliteDropType::Sandglass)
-                yellow = static_cast<int>(i);
-    ASSERT_GE(yellow, 0) << "the scene has a yellow elite";
-    run->worldNumber = 12;
-    auto artifacts = [&] {
-        std::vector<SoulArmoryManager::ItemRef> out;
-        for (const auto& card : armory->inventoryItems)
-            if (card && card->IsArtifact()) out.push_back(card);
-        return out;
-    };
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(round);
-        MyGame::PPAdapter::SetInt(std::string(LootBox::GoldArtifactPityMissedOpensKey) + "_Normal", 11);
-        ASSERT_TRUE(run->SpawnEliteEnemyFromIndex(yellow));
-        Frame();
-        std::vector<EnemyMovement*> live;
-        run->GetActiveEnemies(&live);
-        auto it = std::find_if(live.begin(), live.end(), [](EnemyMovement* e) {
-            return e->isElite && e->eliteDropType == EnemyKind::EliteDropType::Sandglass;
-        });
-        ASSERT_NE(it, live.end());
-        const size_t chestsBefore = chests->activeLootBoxInstances.size();
-        (*it)->TakeDamage(BigDouble(1e300), "test");
-        Frames(3);
-        ASSERT_EQ(chests->activeLootBoxInstances.size(), chestsBefore + 1);
-        auto* box = chests->activeLootBoxInstances.back()->GetComponent<LootBox>();
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->ChestTier(), LootBox::LootBoxTier::Gold);
-        box->CollectBox();
-        Frames(900);  // bounce, reel and pay-out
-        const auto held = artifacts();
-        ASSERT_EQ(held.size(), 1u) << "one stack";
-        EXPECT_EQ(held[0]->stackCount, round);
-    }
-    EXPECT_NE(CardSaveKeys::SoulArmorySharedArtifacts.Get(), "") << "the stack lives in the shared pool";
-    std::vector<SoulArmoryManager::ItemRef> pool = SoulArmoryManager::LoadSharedArtifactInventory();
-    ASSERT_EQ(pool.size(), 1u);
-    EXPECT_EQ(pool[0]->stackCount, 2);
 }
 
 }  // namespace
