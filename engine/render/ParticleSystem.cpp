@@ -1,5 +1,7 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/ui/RectTransform.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -234,6 +236,30 @@ void ParticleSystem::Tick(float dt) {
     if (pendingStopped_) {
         pendingStopped_ = false;
         stopped.Raise(this);
+    }
+}
+
+bool ParticleSystem::DrawnByCanvas() const { return gameObject() && RectTransform::Of(gameObject()) != nullptr; }
+
+void ParticleSystem::EmitPlaced(DrawList& out, const std::function<Vector2(Vector3)>& place, Color tint) const {
+    if (particles_.empty() || !place) return;
+    std::shared_ptr<Sprite> sprite = material && material->sprite ? material->sprite : SpriteRegistry::Get("soft_circle");
+    if (!sprite) return;
+    const Color m = material ? material->color : Color::White();
+    const BlendMode blend = material ? material->blend : BlendMode::Alpha;
+    for (auto& p : particles_) {
+        Color c = p.color;
+        if (colorOverLifetime.enabled) {
+            Color g = colorOverLifetime.color.Evaluate(p.age / p.lifetime);
+            c = {c.r * g.r, c.g * g.g, c.b * g.b, c.a * g.a};
+        }
+        c = {c.r * m.r * tint.r, c.g * m.g * tint.g, c.b * m.b * tint.b, c.a * m.a * tint.a};
+        if (c.a <= 0 || p.size <= 0) continue;
+        const float r = p.size * 0.5f;
+        const Vector3& at = p.position;
+        Vector2 q[4] = {place({at.x - r, at.y - r, 0}), place({at.x + r, at.y - r, 0}), place({at.x + r, at.y + r, 0}),
+                        place({at.x - r, at.y + r, 0})};
+        out.AddQuad(sprite->texture(), blend, this, q, sprite->uvRect(), c);
     }
 }
 

@@ -18,6 +18,7 @@
 // `stopped` is raised then, once, from the simulation pass. Every system has
 // its own random stream, so effects never disturb the game's random draws.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -145,6 +146,12 @@ public:
     void OnEnable() override;
     Rect bounds() const override;
     void Emit(DrawList& out) const override;
+    // On a widget (an object with a RectTransform) the system belongs to its canvas: the
+    // world pass leaves it out and the canvas draws it in the widget's own units.
+    bool DrawnByCanvas() const override;
+    // The particles as quads, each corner placed by `place` from simulation space and each
+    // colour multiplied by `tint` (trails are left out): how a canvas draws the system.
+    void EmitPlaced(DrawList& out, const std::function<Vector2(Vector3)>& place, Color tint) const;
 
     struct TrailPoint {
         Vector2 position;  // simulation space

@@ -25,7 +25,7 @@ std::vector<Renderer2D*> Renderer2D::Sorted() {
     std::vector<Key> keys;
     keys.reserve(Registry<Renderer2D>::Count());
     for (auto* r : Registry<Renderer2D>::Items())
-        if (!r->forceRenderingOff) keys.push_back({r->sortingLayerValue(), r->sortingOrder, r->GetInstanceID(), r});
+        if (!r->forceRenderingOff && !r->DrawnByCanvas()) keys.push_back({r->sortingLayerValue(), r->sortingOrder, r->GetInstanceID(), r});
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.order != b.order) return a.order < b.order;

@@ -22,6 +22,8 @@ public:
     // World-space bounds of what it draws (empty at its position when nothing).
     virtual Rect bounds() const = 0;
     virtual void Emit(DrawList& out) const = 0;
+    // True for one a canvas draws instead of the world pass (Sorted leaves it out).
+    virtual bool DrawnByCanvas() const { return false; }
 
     // Enabled renderers on active objects, in draw order.
     static std::vector<Renderer2D*> Sorted();

@@ -1,5 +1,7 @@
 #include "engine/render/UiDrawer.h"
 
+#include "engine/render/ParticleSystem.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -54,6 +56,11 @@ public:
 
     void Draw(const UiDrawItem& item) {
         Clip(item);
+        if (item.particles) {
+            const UiAffine& m = item.toCanvas;
+            item.particles->EmitPlaced(list_, [&](Vector3 p) { return map_(m.Apply({p.x, p.y})); }, item.color);
+            return;
+        }
         std::vector<const GraphicEffect*> effects;
         if (auto* g = item.graphic->gameObject())
             for (auto* e : g->GetComponents<GraphicEffect>())

@@ -12,6 +12,7 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/PanelGroup.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/RectMask.h"
 #include "engine/core/Screen.h"
 
@@ -68,6 +69,7 @@ const UiParts& RectTransform::parts() const {
         if (!parts_.label) parts_.label = dynamic_cast<Label*>(c);
         if (!parts_.mask) parts_.mask = dynamic_cast<RectMask*>(c);
         if (!parts_.panel) parts_.panel = dynamic_cast<PanelGroup*>(c);
+        if (!parts_.particles) parts_.particles = dynamic_cast<ParticleSystem*>(c);
     }
     return parts_;
 }

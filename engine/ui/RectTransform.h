@@ -33,6 +33,7 @@ class Label;
 class LayoutElement;
 class LayoutGroup;
 class PanelGroup;
+class ParticleSystem;
 class RectMask;
 
 // The widget components on one object, found once and kept while the
@@ -47,6 +48,7 @@ struct UiParts {
     Label* label = nullptr;
     RectMask* mask = nullptr;
     PanelGroup* panel = nullptr;
+    ParticleSystem* particles = nullptr;
 };
 
 enum class RectAxis { Horizontal = 0, Vertical = 1 };

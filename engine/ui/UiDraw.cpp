@@ -4,6 +4,8 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectMask.h"
 
 namespace engine {
@@ -49,6 +51,19 @@ void Walk(GameObject* g, bool isBatchRoot, const Canvas& batch, bool world, bool
         bool visible = item.color.a > 0 && !(item.clipped && (clip.width <= 0 || clip.height <= 0 ||
                                                               !Aabb(item.corners).Overlaps(clip)));
         if (visible) out.push_back(item);
+    }
+    if (const ParticleSystem* ps = parts.particles; ps && ps->isActiveAndEnabled() && ps->particleCount() > 0) {
+        UiDrawItem item;
+        item.particles = ps;
+        item.canvas = &batch;
+        item.worldSpace = world;
+        item.toCanvas = rt->canvasMatrix();
+        item.rect = rt->computedRect();
+        Corners(item.toCanvas, item.rect, item.corners);
+        item.color = Color::White().WithAlpha(PanelGroup::EffectiveAlpha(g));
+        item.clipped = clipped;
+        item.clipRect = clip;
+        if (item.color.a > 0 && !(clipped && (clip.width <= 0 || clip.height <= 0))) out.push_back(item);
     }
     if (auto* m = parts.mask; m && m->enabled()) {
         Vector2 c[4];

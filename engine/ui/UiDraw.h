@@ -4,8 +4,9 @@
 // Overlay canvases draw after the world, lowest sorting order first. World-
 // space canvases draw among the world's sprites: WorldCanvases lists them in
 // their own order (sorting layer name, then sorting order), and the renderer
-// merges them with its sprites. Each item is one Image or Label with
-// everything needed to draw it; see docs/engine/ui.md, "For renderers".
+// merges them with its sprites. Each item is one Image or Label, or the
+// particles of a particle system on a widget, with everything needed to draw
+// it; see docs/engine/ui.md, "For renderers".
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -16,9 +17,11 @@ namespace engine {
 
 class Canvas;
 class Graphic;
+class ParticleSystem;
 
 struct UiDrawItem {
-    const Graphic* graphic = nullptr;  // an Image or a Label
+    const Graphic* graphic = nullptr;  // an Image or a Label; none for particles
+    const ParticleSystem* particles = nullptr;  // a particle system on a widget, in its local units
     const Canvas* canvas = nullptr;    // the canvas batch it belongs to
     bool worldSpace = false;           // canvas space is world units, else screen pixels
     UiAffine toCanvas;                 // the graphic's local box to canvas space

@@ -6,6 +6,7 @@
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -32,7 +33,11 @@ void InventoryCardUI::Setup(const std::shared_ptr<Item>& card, SoulArmoryManager
     manager = owner;
     ResetNewCardVisuals();
     if (!card) return;
-    if (rarityGlow) rarityGlow->color = CardColorConfig::RarityPrimaryColor(card->rarity);
+    if (engine::ParticleSystem* motes = rarityParticleSystem.get()) {
+        motes->main.startColor = CardColorConfig::RarityPrimaryColor(card->rarity);
+        motes->Stop(true, engine::StopBehavior::StopEmittingAndClear);
+        motes->Play(true);
+    }
     RefreshSoulPowerText();
     if (cardTypeIconImage) {
         std::string spellIcon;
@@ -225,7 +230,7 @@ void InventoryCardUI::OnDisable() {
 
 void InventoryCardUI::OnCloned(const engine::CloneMap& map) {
     cardTypeIconImage = map.Map(cardTypeIconImage);
-    rarityGlow = map.Map(rarityGlow);
+    rarityParticleSystem = map.Map(rarityParticleSystem);
     soulPowerText = map.Map(soulPowerText);
     titleText = map.Map(titleText);
     isNewText = map.Map(isNewText);
@@ -258,10 +263,24 @@ engine::GameObject* InventoryCardUI::CreateTemplate(const std::string& name) {
         r->anchoredPosition = pos;
         r->sizeDelta = size;
     };
-    auto* glow = UiFactory::CreateImage("RarityGlow", &root->transform());
-    glow->spriteName = "SoulCardGlow";
-    glow->raycastTarget = false;
-    place(glow->gameObject(), {0.5f, 0.5f}, {0, 18}, {96, 96});
+    // The rarity effect: a few soft motes drifting up around the icon, in cell units.
+    auto* motesObject = UiFactory::CreateNode("RarityParticles", &root->transform());
+    place(motesObject->gameObject(), {0.5f, 0.5f}, {0, 0}, {120, 150});
+    auto* motes = motesObject->gameObject()->AddComponent<engine::ParticleSystem>();
+    motes->main.loop = true;
+    motes->main.duration = 2;
+    motes->main.startLifetime = engine::MinMaxFloat::Range(1.2f, 1.9f);
+    motes->main.startSpeed = engine::MinMaxFloat::Range(14, 30);
+    motes->main.startSize = engine::MinMaxFloat::Range(7, 14);
+    motes->main.maxParticles = 16;
+    motes->main.useUnscaledTime = true;  // the screen's look, not the fight's pace
+    motes->emission.rateOverTime = 5;
+    motes->shape.type = engine::ParticleShape::Box;
+    motes->shape.box = {110, 110};
+    motes->shape.position = {0, -10, 0};
+    motes->colorOverLifetime.enabled = true;
+    motes->colorOverLifetime.color = engine::Gradient(
+        {{Color::White(), 0}, {Color::White(), 1}}, {{0, 0}, {0.9f, 0.3f}, {0, 1}});
     auto* icon = UiFactory::CreateImage("TypeIcon", &root->transform());
     place(icon->gameObject(), {0.5f, 0.5f}, {0, 18}, {64, 64});
     icon->raycastTarget = false;
@@ -310,7 +329,7 @@ engine::GameObject* InventoryCardUI::CreateTemplate(const std::string& name) {
 
     auto* cell = root->AddComponent<InventoryCardUI>();
     cell->cardBackgroundImage = bg;
-    cell->rarityGlow = glow;
+    cell->rarityParticleSystem = motes;
     cell->cardTypeIconImage = icon;
     cell->titleText = title;
     cell->soulPowerText = soul;

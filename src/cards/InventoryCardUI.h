@@ -13,6 +13,7 @@
 
 namespace engine {
 class Image;
+class ParticleSystem;
 class Label;
 }  // namespace engine
 class SoulArmoryManager;
@@ -31,7 +32,8 @@ public:
     SoulArmoryManager* manager = nullptr;
 
     engine::Ref<engine::Image> cardTypeIconImage;
-    engine::Ref<engine::Image> rarityGlow;  // stands in for the rarity particles
+    // Motes rising over the cell in the card's rarity colour.
+    engine::Ref<engine::ParticleSystem> rarityParticleSystem;
     engine::Ref<engine::Label> soulPowerText;
     engine::Ref<engine::Label> titleText;
     engine::Ref<engine::Label> isNewText;

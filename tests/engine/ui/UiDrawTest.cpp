@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "UiFixture.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer2D.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/EventSystem.h"
@@ -85,6 +91,40 @@ TEST_F(UiDrawTest, ItemsCarryEffectiveColourClipAndCorners) {
     ASSERT_EQ(Names(items), (std::vector<std::string>{"View", "Inside", "Outside"}));
     EXPECT_FALSE(items[1].clipped);
     EXPECT_EQ(EventSystem::RaycastUI({330, 300}).gameObject.get(), inside->gameObject());
+}
+
+// A particle system on a widget is drawn by its canvas, in the widget's units, and left
+// out of the world pass; one on a plain object stays in the world.
+TEST_F(UiDrawTest, AParticleSystemOnAWidgetIsDrawnByItsCanvasNotTheWorld) {
+    Canvas* c = PixelCanvas();
+    auto* node = UiFactory::CreateNode("Motes", &c->transform());
+    auto* ps = node->gameObject()->AddComponent<ParticleSystem>();
+    ps->main.startSpeed = 0;
+    ps->main.startSize = 10;
+    ps->emission.rateOverTime = 0;
+    ps->shape.enabled = false;
+    auto* world = GameObject::Create("WorldMotes")->AddComponent<ParticleSystem>();
+    UiLayout::Run();
+    std::vector<UiDrawItem> items;
+    UiDraw::CollectOverlay(items);
+    EXPECT_TRUE(items.empty()) << "nothing to draw before the first particle";
+    ps->Emit(3);
+    UiDraw::CollectOverlay(items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].particles, ps);
+    EXPECT_EQ(items[0].graphic, nullptr);
+    EXPECT_EQ(items[0].toCanvas.Apply({0, 0}), (Vector2{400, 300}));
+    const std::vector<Renderer2D*> sorted = Renderer2D::Sorted();
+    EXPECT_EQ(std::count(sorted.begin(), sorted.end(), ps), 0);
+    EXPECT_EQ(std::count(sorted.begin(), sorted.end(), world), 1);
+
+    DrawList list;
+    ps->EmitPlaced(list, [](Vector3 p) { return Vector2{p.x + 1000, p.y}; }, Color::White().WithAlpha(0.5f));
+    ASSERT_EQ(list.VertexCount(), 18u) << "a quad per particle";
+    for (const DrawVertex& v : list.batches[0].vertices) {
+        EXPECT_NEAR(std::abs(v.position.x - 1000), 5, 1e-4f);
+        EXPECT_FLOAT_EQ(v.color.a, 0.5f);
+    }
 }
 
 TEST_F(UiDrawTest, WorldCanvasesAreListedForTheWorldPassNotTheOverlay) {
