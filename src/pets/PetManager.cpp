@@ -8,6 +8,7 @@
 #include "armory/LevelManager.h"
 #include "economy/CurrencyManager.h"
 #include "economy/EconomySaveKeys.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/core/Startup.h"
@@ -66,6 +67,11 @@ void PetManager::Awake() {
     if (!spellManager) spellManager = SpellManager::Instance;
     if (!levelManager) levelManager = LevelManager::Instance;
     if (petButtonPingSlotCount < 1) petButtonPingSlotCount = 3;
+    // Summon cards play the draw sound through the manager's own source when none is given.
+    if (!drawCardSound) {
+        drawCardSound = gameObject()->GetComponent<engine::AudioSource>();
+        if (!drawCardSound) drawCardSound = gameObject()->AddComponent<engine::AudioSource>();
+    }
 
     EnsureBondGrowthTierIntegrity();
     EnsureStatConfigIntegrity();

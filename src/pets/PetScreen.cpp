@@ -231,7 +231,8 @@ PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* ove
     }
     screen->lockLabel = Text("SummonLock", r, "", 22, 690, 176, 366, 34);
     screen->lockLabel->color = kDim;
-    engine::Button* open = MakeButton("Collection", r, "MY PETS", 28, 690, 212, 366, 64, kEquip);
+    // MY PETS leaves room on its right for the summon chances' "i".
+    engine::Button* open = MakeButton("Collection", r, "MY PETS", 28, 690, 212, 310, 64, kEquip);
     screen->collectionButton = open;
     screen->subs_.Add(open->onClick.Subscribe([screen] { screen->ShowCollection(true); }));
     screen->resultsLabel = Text("Results", r, "", 22, 24, 272, 1032, 130, engine::TextAnchor::UpperLeft);

@@ -119,6 +119,10 @@ void PetScreenController::Subscribe() {
     managerSubs_ += m->PetEquipped.Subscribe([this](int s, PetInstanceRef p) { HandlePetEquipped(s, p); });
     managerSubs_ += m->PetUnequipped.Subscribe([this](int s, PetInstanceRef p) { HandlePetUnequipped(s, p); });
     managerSubs_ += m->SlotUnlocked.Subscribe([this](int s) { HandleSlotUnlocked(s); });
+    // Level Up moves progress only (no inventory event), so the cards follow the button.
+    // Bound at every show, after the manager's own binding at its start.
+    if (engine::Button* levelUp = m->upgradeButton.get())
+        managerSubs_ += levelUp->onClick.Subscribe([this] { RefreshPetList(); });
 }
 
 void PetScreenController::Unsubscribe() { managerSubs_.Clear(); }

@@ -253,9 +253,11 @@ PetScreenController* PetScreenController::Build(engine::Transform* overlay, PetM
 
     for (int i = 0; i < PetManager::MaxPetStatSlots; ++i)
         screen->slotViews.emplace_back(BuildSlot(p, i, 40 + static_cast<float>(i) * 170, 96, 150));
-    engine::Button* fuse = MakeButton("AutoFusion", p, "Auto-Fusion", 30, 740, 126, 300, 90, kButton);
+    engine::Button* fuse = MakeButton("AutoFusion", p, "Auto-Fusion", 30, 740, 96, 300, 78, kButton);
     PingSignal::Build(&fuse->transform(), 30);
     screen->fusionButton = fuse;
+    // Pets whose summon bar is full go up a level (the manager binds it when it starts).
+    if (manager) manager->upgradeButton = MakeButton("PetLevelUp", p, "Level Up", 30, 740, 182, 300, 78, kEquip);
 
     // The list and the preview share the column: the list takes what the preview leaves.
     engine::RectTransform* column = Box("PetScreenColumn", p, 40, 270, 1000, 1360);

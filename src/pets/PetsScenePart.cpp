@@ -10,6 +10,7 @@
 #include "app/ui/ConfirmationPanel.h"
 #include "app/ui/PingSignal.h"
 #include "armory/LevelManager.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/ui/Canvas.h"
@@ -34,6 +35,14 @@ namespace {
 std::optional<PetCatalog::Catalogue> loaded;
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "PetsScenePart.Reset", [] { loaded.reset(); });
 
+// The summon sound and the rising tones of a rare reveal: a soft two-step chirp.
+std::shared_ptr<engine::AudioClip> DrawSound() {
+    if (!engine::AudioClips::Has("PetDrawSound"))
+        engine::AudioClips::RegisterGenerated("PetDrawSound", {{engine::Waveform::Sine, 600, 980, 0, 0.1f, 0.3f},
+                                                               {engine::Waveform::Triangle, 1180, 1400, 0.06f, 0.1f, 0.18f}});
+    return engine::AudioClips::Get("PetDrawSound");
+}
+
 MyGame::ScenePart pets("TD", 28, "Pets", [](engine::Scene&) {
     if (!loaded) loaded = PetCatalog::Read(MyGame::DataFile(std::string(PetCatalog::FileName)));
     if (PrestigeManager* prestige = PrestigeManager::Instance; prestige && prestige->unlockablePetSlots.empty())
@@ -44,6 +53,7 @@ MyGame::ScenePart pets("TD", 28, "Pets", [](engine::Scene&) {
     PetCatalog::Apply(*manager, *loaded);
     manager->levelManager = LevelManager::Instance;
     manager->spellManager = SpellManager::Instance;
+    manager->drawSound = DrawSound();
     go->SetActive(true);
     // Slots the best eternal wave reached has earned.
     if (PrestigeManager* prestige = PrestigeManager::Instance)

@@ -33,6 +33,8 @@
 #include "pets/PetScreenController.h"
 #include "pets/PetSlotView.h"
 #include "pets/PetStatRollPanel.h"
+#include "armory/LevelManager.h"
+#include "armory/SpawnInfoDisplay.h"
 #include "armory/TotalStatsPanel.h"
 #include "engine/input/Input.h"
 #include "engine/audio/Audio.h"
@@ -343,6 +345,118 @@ TEST_F(PetScene, ASceneReloadDoesNotPushASpellPetTwice) {
     engine::SceneManager::LoadSceneImmediate("TD");
     Frame();
     EXPECT_FLOAT_EQ(SpellManager::Instance->spellDamageFromPets, once);
+}
+
+// A new player's first 10-summon: every card is heard. A copy that is neither new nor fills
+// its bar plays the summon sound; a high-rarity card's rising tones use the same clip.
+TEST_F(PetScene, EveryCardOfAFreshTenSummonIsHeardAndARareRevealRisesInTones) {
+    RunSaves::PrestigeSystemUnlocked.Set(true);
+    LoadGame();
+    Frames(2);
+    PetManager* pets = PetManager::Instance;
+    auto* screen = engine::FindObjectOfType<PetScreen>(true);
+    ASSERT_TRUE(pets && screen);
+    ASSERT_TRUE(pets->drawSound) << "the scene gives the manager its clip";
+    ASSERT_TRUE(pets->drawCardSound) << "and the manager its own source";
+    CurrencyManager::Instance->AddSoulShards(1000);
+    screen->gameObject()->SetActive(true);
+    Frame();
+    engine::RecordingAudioBackend* audio = engine::Audio::Record();
+    using Kind = engine::RecordingAudioBackend::Kind;
+    const PetScreen::SummonButton& ten = screen->summonButtons.back();
+    ASSERT_EQ(ten.pets, 10);
+    ten.button->onClick.Raise();
+    Frames(900);
+    ASSERT_FALSE(pets->IsDrawRunning());
+    ASSERT_EQ(pets->DrawListCards().size(), 10u);
+    const int plain = audio->Count(Kind::Play, "PetDrawSound");
+    const int cardSounds = plain + audio->Count(Kind::Play, "NewRewardSound") + audio->Count(Kind::Play, "GachaUpgradeSound");
+    // Ten results from the few pets of the first draw level: some pet came twice.
+    EXPECT_GE(plain, 1);
+    EXPECT_GE(cardSounds, 10) << "one sound per card at least";
+    pets->HandlePanelClose();
+
+    // A mythic awakening stack (every summon, with the cap at 1) counts up from Legendary,
+    // each step a tone of the summon clip.
+    LevelManager::Instance->awakeningMythicUnlockPetLevel = 1;
+    pets->awakeningMythicPityCapSummons = 1;
+    audio->Clear();
+    screen->summonButtons.front().button->onClick.Raise();
+    Frames(600);
+    ASSERT_FALSE(pets->IsDrawRunning());
+    ASSERT_EQ(pets->DrawListCards().size(), 1u);
+    EXPECT_GE(audio->Count(Kind::Play, "PetDrawSound"), 2) << "the build-up tones";
+}
+
+// Pets whose summon bar is full level up from the pet screen, each level asking one summon
+// more; the cards follow at once and a restart keeps it.
+TEST_F(PetScene, LevelUpOnThePetScreenRaisesFullPetsAndTheCardsShowIt) {
+    RunSaves::PrestigeSystemUnlocked.Set(true);
+    PetSaves::ProgressionV2Migrated.Set(1);
+    PetSaves::Inventory.Set(R"({"petInstances":[
+        {"petName":"Moss Turtle","progress":10,"level":1,"maxProgress":4,"starLevel":1},
+        {"petName":"Ember Kit","progress":3,"level":1,"maxProgress":4,"starLevel":1}]})");
+    LoadGame();
+    if (auto* loading = engine::FindObjectOfType<LoadingScreen>()) loading->gameObject()->SetActive(false);
+    Frames(2);
+    PetManager* pets = PetManager::Instance;
+    ASSERT_NE(pets, nullptr);
+    ASSERT_TRUE(engine::UiTestDriver::Click("PetButton"));
+    Frames(20);
+    PetScreenController* screen = engine::FindObjectOfType<PetScreen>(true)->controller.get();
+    ASSERT_TRUE(screen->IsPanelActive());
+    auto item = [&](const char* name) -> PetListItemView* {
+        for (const auto& i : screen->ListView()->activeItems)
+            if (i && i->gameObject()->activeInHierarchy() && i->Instance() && i->Instance()->pet->petName == name)
+                return i.get();
+        return nullptr;
+    };
+    ASSERT_NE(item("Moss Turtle"), nullptr);
+    EXPECT_EQ(item("Moss Turtle")->levelLabel->text(), "Lvl 1");
+    EXPECT_EQ(item("Moss Turtle")->progressLabel->text(), "10/4");
+    ASSERT_TRUE(engine::UiTestDriver::Click("PetLevelUp"));
+    Frames(2);
+    // 10 pays 4 for level 2 and 5 for level 3; 1 of 6 left.
+    EXPECT_EQ(item("Moss Turtle")->levelLabel->text(), "Lvl 3");
+    EXPECT_EQ(item("Moss Turtle")->progressLabel->text(), "1/6");
+    EXPECT_EQ(item("Ember Kit")->levelLabel->text(), "Lvl 1") << "a bar that is not full stays";
+    EXPECT_EQ(item("Ember Kit")->progressLabel->text(), "3/4");
+    Shot("pets-level-up-720", 720, 1280);
+
+    engine::SceneManager::LoadSceneImmediate("TD");
+    Frame();
+    PetInstanceRef turtle = PetManager::Instance->GetOwnedPetInstance(PetManager::Instance->GetPetDefinitionByName("Moss Turtle"));
+    ASSERT_TRUE(turtle);
+    EXPECT_EQ(turtle->level, 3);
+    EXPECT_EQ(turtle->progress, 1);
+    EXPECT_EQ(turtle->maxProgress, 6);
+}
+
+// The "i" on the summon frame opens the pet summon's chances at the current draw level.
+TEST_F(PetScene, TheSummonFramesInfoButtonOpensThePetChances) {
+    RunSaves::PrestigeSystemUnlocked.Set(true);
+    LoadGame();
+    if (auto* loading = engine::FindObjectOfType<LoadingScreen>()) loading->gameObject()->SetActive(false);
+    Frames(2);
+    ButtonHighlightManager* bar = ButtonHighlightManager::Instance;
+    auto* chances = engine::FindObjectOfType<SpawnInfoDisplay>(true);
+    ASSERT_TRUE(bar && chances);
+    bar->OnMainToggleClicked(5);
+    Frames(70);
+    ASSERT_TRUE(engine::UiTestDriver::Click("SummonTabPets"));
+    Frames(2);
+    ASSERT_TRUE(engine::UiTestDriver::Click("PetSpawnInfoButton"));
+    Frames(2);
+    ASSERT_TRUE(chances->IsPanelVisible());
+    EXPECT_EQ(chances->CurrentCategory(), "Pet");
+    EXPECT_EQ(chances->categoryTitleText->text(), "Pets Spawn Chances");
+    EXPECT_EQ(chances->infoText->text(),
+              "<align=center><b>Level 1</b></align>\n\n<color=#CCCCCC>Common</color> 80%\n"
+              "<color=#99FF99>Uncommon</color> 20%\n");
+    EXPECT_EQ(chances->MaxLevelIndex(), 7) << "every shipped pet table";
+    chances->GoToNextLevel();
+    EXPECT_NE(chances->infoText->text().find("<color=#99CCFF>Rare</color> 5%"), std::string::npos);
+    Shot("pets-chances-720", 720, 1280);
 }
 
 }  // namespace
