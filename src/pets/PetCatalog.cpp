@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "app/data/DataFile.h"
 #include "engine/render/SpriteRegistry.h"
@@ -159,6 +160,28 @@ E ReadEnum(const MyGame::DataFile& rec, std::string_view path, E fallback, bool 
     return out;
 }
 
+bool ParseAnchor(std::string_view name, PetWorldSpawnAnchor& out) {
+    constexpr std::pair<std::string_view, PetWorldSpawnAnchor> names[] = {
+        {"Default", PetWorldSpawnAnchor::Default}, {"Left", PetWorldSpawnAnchor::Left}, {"Right", PetWorldSpawnAnchor::Right}};
+    for (const auto& [n, a] : names)
+        if (n == name) {
+            out = a;
+            return true;
+        }
+    return false;
+}
+
+// "worldSpawn.localPosition" and its kin: three numbers, or the default with a warning.
+engine::Vector3 ReadVector(const MyGame::DataFile& rec, std::string_view path, engine::Vector3 fallback) {
+    if (!rec.Has(path)) return fallback;
+    const std::vector<float> v = rec.Numbers<float>(path, -100000.0f, 100000.0f);
+    if (v.size() != 3) {
+        rec.Warn(path, "expected three numbers");
+        return fallback;
+    }
+    return {v[0], v[1], v[2]};
+}
+
 bool ParseType(std::string_view name, PetType& out) {
     for (T t : {T::Offensive, T::Defensive, T::Utility})
         if (PetCatalog::PetTypeName(t) == name) {
@@ -253,6 +276,13 @@ Catalogue Read(const MyGame::DataFile& data) {
         p->worldSpawn = std::make_shared<PetWorldSpawnSettings>();
         p->worldSpawn->tint = tint;
         p->worldSpawn->isWisp = look == "wisp";
+        if (rec && rec->Has("worldSpawn")) {
+            PetWorldSpawnSettings& w = *p->worldSpawn;
+            w.localPosition = ReadVector(*rec, "worldSpawn.localPosition", w.localPosition);
+            w.localEulerAngles = ReadVector(*rec, "worldSpawn.localEulerAngles", w.localEulerAngles);
+            w.localScale = ReadVector(*rec, "worldSpawn.localScale", w.localScale);
+            w.anchor = ReadEnum(*rec, "worldSpawn.anchor", w.anchor, &ParseAnchor, "Default");
+        }
         engine::SpriteRegistry::RegisterGenerated(p->icon, IconShape(look, tint, RarityColor(p->rarity)));
         c.pets.push_back(std::move(p));
     };

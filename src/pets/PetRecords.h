@@ -11,6 +11,7 @@
 #include "cards/SoulCardTypes.h"
 #include "engine/data/JsonRecord.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vector.h"
 #include "eternal/UnlockablePetSlot.h"
 #include "armory/PetRarity.h"
 
@@ -46,9 +47,17 @@ struct PetTypeStatOverride {
 struct PetWorldSpawnSettings {
     std::string prefab;  // template name; empty: a placeholder figure
     engine::Color tint{1, 1, 1, 1};
+    // Placement under the pet's parent object.
+    engine::Vector3 localPosition{0, 0, 0};
+    engine::Vector3 localEulerAngles{0, 0, 0};
+    engine::Vector3 localScale{1, 1, 1};
     PetWorldSpawnAnchor anchor = PetWorldSpawnAnchor::Default;
     bool isWisp = false;
     bool HasPrefab() const { return !prefab.empty(); }
+    // The scale to apply: one that is (nearly) zero would hide the pet, so it counts as 1.
+    engine::Vector3 EffectiveLocalScale() const {
+        return localScale.SqrMagnitude() < 1e-10f ? engine::Vector3{1, 1, 1} : localScale;
+    }
 };
 
 struct PetDefinition {
