@@ -348,14 +348,15 @@ PetRarity PetManager::GetFallbackStoneRarity(const std::vector<PetRarity>& unloc
 // --- pity ---------------------------------------------------------------------------------------
 
 int PetManager::GetPityCapForRarity(PetRarity rarity, const std::vector<PetRaritySpawnChance>& pool) {
-    // Both the share and its inverse in double: a float share makes 1 in 100 a cap of 101.
+    // In double, as W / c (the inverse of the share taken in one division) with a tiny slack:
+    // 2 in 98 is exactly 49, where 1 / (2 / 98) lands a hair above and rounds up to 50.
     double W = 0, c = 0;
     for (const auto& e : pool) {
         if (e.chance > 0) W += static_cast<double>(e.chance);
         if (e.rarity == rarity) c = static_cast<double>(e.chance);
     }
     if (W <= 0 || c <= 0) return 2147483647;
-    const double cap = std::ceil(1.0 / std::max(c / W, 0.000001));
+    const double cap = std::ceil(std::min(W / c, 1000000.0) - 1e-9);
     return static_cast<int>(std::clamp(cap, 1.0, 1000000.0));
 }
 

@@ -95,6 +95,34 @@ TEST_F(PetSummon, TheLastTableCapsTheLegendaryChanceAtTwo) {
     EXPECT_FLOAT_EQ(ChanceOf(m->GetRandomReward({}), R::Legendary), 2);
 }
 
+// Caps are whole quotients where the share is 1/n: the shipped last table (Legendary 4 held
+// at 2 of 98) guarantees the 49th summon, not the 50th.
+TEST_F(PetSummon, ThePityCapOfAnExactShareIsExact) {
+    struct Case {
+        std::vector<PetRaritySpawnChance> pool;
+        int cap;
+    } cases[] = {
+        {{{R::Common, 30}, {R::Uncommon, 30}, {R::Rare, 24}, {R::Epic, 12}, {R::Legendary, 2}}, 49},
+        {{{R::Common, 70}, {R::Rare, 29}, {R::Legendary, 1}}, 100},
+        {{{R::Common, 99.5f}, {R::Legendary, 0.5f}}, 200},
+        {{{R::Common, 97}, {R::Legendary, 3}}, 34},  // 33.3: the next whole summon
+        {{{R::Legendary, 5}}, 1},
+        {{{R::Common, 1e9f}, {R::Legendary, 1}}, 1000000},
+        {{{R::Common, 5}, {R::Legendary, 0}}, 2147483647},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PetManager::GetPityCapForRarity(R::Legendary, c.pool), c.cap) << c.cap;
+
+    const std::vector<PetSpawnConfiguration> rows = {
+        Row({{R::Common, 30}, {R::Uncommon, 30}, {R::Rare, 24}, {R::Epic, 12}, {R::Legendary, 4}})};
+    RunSaves::PrestigeSystemUnlocked.Set(true);
+    PetManager* m = MakeDrawing(rows, 1);
+    auto script = std::make_shared<engine::ScriptedRandom>();
+    engine::Random::SetSource(script);
+    m->SetPityCounter(R::Legendary, 48);
+    script->Values({0.0f}).Ints({0});
+    EXPECT_EQ(m->GetRandomReward({}).Rarity, R::Legendary) << "the 49th summon without one";
+}
+
 TEST_F(PetSummon, BondingStoneStacksSpreadAroundTheirBase) {
     PetManager* m = MakeManager();
     engine::Random::InitState(11);
