@@ -347,9 +347,11 @@ std::optional<typename T::Rarity> ItemCollection<T, S>::GetForcedRarityByPity(co
         const Rarity r = Step<Rarity>(i);
         const Chance* first = FirstOf(pool, r);
         if (!first || first->chance <= 0) continue;
-        // A rarity the catalogue has no item of is never forced: its counter could never clear.
-        const bool held = std::any_of(allItems.begin(), allItems.end(), [r](const auto& it) { return it && it->rarity == r; });
-        if (!held) continue;
+        if constexpr (T::PityNeedsHeldRarity) {
+            const bool held =
+                std::any_of(allItems.begin(), allItems.end(), [r](const auto& it) { return it && it->rarity == r; });
+            if (!held) continue;
+        }
         if (GetPityCounter(r) >= GetPityCapForRarity(r, pool) - 1) forced = r;
     }
     return forced;

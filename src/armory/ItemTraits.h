@@ -46,6 +46,10 @@ struct BowTraits {
     // A draw level whose chances hold no unlocked rarity still gives an item of the
     // highest unlocked rarity.
     static constexpr bool EmptyPoolTakesHighestUnlocked = false;
+    // Pity forces a rarity only when the catalogue holds an item of it (its counter could
+    // never clear otherwise). Capes skip the check: the forced rarity steps down and stays
+    // forced.
+    static constexpr bool PityNeedsHeldRarity = true;
     // The draw tile's reveal: capes keep alternating shake sides across reveals and stop
     // the tile's own motion whenever a step is shown.
     static constexpr bool RevealResetKeepsShakeSide = false;
@@ -93,6 +97,7 @@ struct ArmorTraits {
     static constexpr std::string_view KindName = "armor";
     static constexpr bool CompletesInventoryOnLoad = true;
     static constexpr bool EmptyPoolTakesHighestUnlocked = true;
+    static constexpr bool PityNeedsHeldRarity = false;
     static constexpr bool RevealResetKeepsShakeSide = true;
     static bool StepColor(Rarity step, Rarity own, engine::Color& out);
 

@@ -55,18 +55,22 @@ TYPED_TEST(Collection, TheHigherOfTwoDueRaritiesIsForcedAndTheLowerKeepsCounting
     EXPECT_EQ(this->manager->GetRandom(), legend) << "forced on the next draw";
 }
 
-// A rarity no item has is never forced, so its counter cannot stay due for ever.
-TYPED_TEST(Collection, ARarityWithoutItemsIsNeverForced) {
+// Bows never force a rarity no bow has, so its counter cannot stay due for ever; capes make
+// no such check: the forced rarity steps down to the best lower cape and stays forced.
+TYPED_TEST(Collection, ARarityWithoutItemsIsForcedOnlyForCapes) {
     using R = typename TestFixture::Rarity;
+    constexpr bool capes = std::is_same_v<TypeParam, ArmorManager>;
     auto common = this->AddItem("Plain", R::Common);
     auto epic = this->AddItem("Bright", R::Epic);
     this->Chances({{R::Common, 50}, {R::Legendary, 50}});
     this->manager->SetPityCounter(R::Legendary, 500);
-    EXPECT_FALSE(this->manager->GetForcedRarityByPity(this->manager->spawnConfigurations[0].spawnChances));
+    const auto forced = this->manager->GetForcedRarityByPity(this->manager->spawnConfigurations[0].spawnChances);
+    EXPECT_EQ(forced.has_value(), capes);
     this->random->Values({1.0f}).Ints({0});  // rolls Legendary: steps down to Epic, not unlocked-checked
     EXPECT_EQ(this->manager->GetRandom(), epic);
-    this->random->Values({0.0f}).Ints({0});
-    EXPECT_EQ(this->manager->GetRandom(), common);
+    EXPECT_EQ(this->manager->GetPityCounter(R::Legendary), 501) << "the rarity given was Epic";
+    this->random->Values({0.0f}).Ints({0});  // a free roll would land on Common
+    EXPECT_EQ(this->manager->GetRandom(), capes ? epic : common);
 }
 
 TYPED_TEST(Collection, AnEmptyPoolGivesNothingForBowsAndTheHighestUnlockedCapeForArmours) {
