@@ -206,22 +206,10 @@ void SkillTreeManager::ApplyEternalSkillOverrides() {
 // --- resets -----------------------------------------------------------------------------
 
 int SkillTreeManager::CalculateResetRefundEssences() const {
-    // The eternal slot's free nodes come back with the next load, so their granted levels
-    // are not paid out; only levels bought on top are.
-    const PassiveSkill* freeTargeting = nullptr;
-    const PassiveSkill* freeFlow = nullptr;
-    if (InEternalSlot()) {
-        freeTargeting = FindSkillByName("Unlock Targeting");
-        freeFlow = FindSkillByName("Eternal Flow");
-    }
+    // Every entry at cost x level, the eternal slot's free nodes as well.
     long long refund = 0;
-    for (const UnlockedSkill& u : unlockedSkills) {
-        if (!u.skill) continue;
-        int paid = u.level;
-        if (u.skill == freeTargeting) paid -= 1;
-        else if (u.skill == freeFlow) paid -= std::max(u.skill->maxLevel, 1);
-        if (paid > 0) refund += static_cast<long long>(u.skill->essenceCost) * paid;
-    }
+    for (const UnlockedSkill& u : unlockedSkills)
+        if (u.skill && u.level > 0) refund += static_cast<long long>(u.skill->essenceCost) * u.level;
     return static_cast<int>(std::clamp<long long>(refund, 0, INT32_MAX));
 }
 

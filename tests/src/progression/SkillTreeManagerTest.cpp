@@ -254,7 +254,7 @@ TEST_F(SkillTreeTest, AResetPaysEveryBoughtLevelBackAndThePrestigeResetNothing) 
     EXPECT_TRUE(tree->unlockedSkills.empty());
 }
 
-TEST_F(SkillTreeTest, TheEternalSlotGrantsItsTwoNodesAndRefundsOnlyLevelsBoughtOnTop) {
+TEST_F(SkillTreeTest, TheEternalSlotGrantsItsTwoNodesAndARefundPaysTheirLevelsToo) {
     PassiveSkill* targeting = Node("UnlockTargeting", 5, 1);
     targeting->skillName = "Unlock Targeting";
     PassiveSkill* flow = Node("EternalFlow", 30, 5, {{Kind::UnlockAutoCast, 1}});
@@ -267,13 +267,15 @@ TEST_F(SkillTreeTest, TheEternalSlotGrantsItsTwoNodesAndRefundsOnlyLevelsBoughtO
     EXPECT_EQ(tree->GetSkillLevel(flow), 5);
     EXPECT_FLOAT_EQ(tree->autoCastCooldown, 0);
     EXPECT_EQ(essence->essenceCount, 50);
-    EXPECT_EQ(tree->CalculateResetRefundEssences(), 0);
+    // Every entry is refunded at cost x level, the free ones included: 5 x 1 + 30 x 5.
+    EXPECT_EQ(tree->CalculateResetRefundEssences(), 155);
     ASSERT_TRUE(tree->UnlockOrUpgradeSkill(other));
     EXPECT_EQ(MyGame::PPAdapter::GetString(SkillTreeManager::SaveKey, ""), "") << "the eternal slot stores no tree";
     EXPECT_FALSE(FileExists("skillTreeSave.json"));
-    EXPECT_EQ(tree->CalculateResetRefundEssences(), 10);
+    EXPECT_EQ(tree->CalculateResetRefundEssences(), 165);
     tree->ResetSkillTree();
-    EXPECT_EQ(essence->essenceCount, 50);
+    EXPECT_EQ(essence->essenceCount, 40 + 165);
+    EXPECT_EQ(tree->GetSkillLevel(targeting), 0) << "the free nodes stay removed until the next load";
 }
 
 TEST_F(SkillTreeTest, GoblinsGreedRaisesGoblinGoldUpToDouble) {
