@@ -5,6 +5,7 @@ using namespace FlaskSaveKeys;
 const MyGame::SaveTable<> saves(
     "Flask", {LegendaryOrbSaveDataNormal, LegendaryOrbSaveDataEternal,
               LegendaryOrbSaveDataLegacy, OrbsResetVersionNormal, OrbsResetVersionEternal, OrbsResetVersionLegacy,
+              LegendaryOrbFamily, OrbsFamily,
               TotalSouls, NormalTotalSoulsBeforeEternal, PlayerLevel, SpawnCounterThisLevel,
               HasAscendedOnce, LegendaryPityBonusPercent, Buffs[0].level, Buffs[0].timeLeft, Buffs[0].charges,
               Buffs[0].firstFreeUsed, Buffs[1].level, Buffs[1].timeLeft, Buffs[1].charges, Buffs[1].firstFreeUsed,

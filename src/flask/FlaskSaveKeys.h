@@ -20,6 +20,10 @@ inline constexpr SaveKey<std::string_view> LegendaryOrbSaveDataLegacy{"Legendary
 inline constexpr SaveKey<int> OrbsResetVersionNormal{"Orbs_Reset_Version_Normal", 0, SaveScope::Global};
 inline constexpr SaveKey<int> OrbsResetVersionEternal{"Orbs_Reset_Version_Eternal", 0, SaveScope::Global};
 inline constexpr SaveKey<int> OrbsResetVersionLegacy{"Orbs_Reset_Version", 0, SaveScope::Global};
+// Every orb key is shared by both save slots, also one a later build names: the two
+// families stay global whatever their full names.
+inline constexpr MyGame::SaveKeyFamily LegendaryOrbFamily{"LegendaryOrb", MyGame::SaveType::Record, SaveScope::Global};
+inline constexpr MyGame::SaveKeyFamily OrbsFamily{"Orbs_", MyGame::SaveType::Int, SaveScope::Global};
 
 // The soul bank.
 inline constexpr SaveKey<int> TotalSouls{"TotalSouls", 0};

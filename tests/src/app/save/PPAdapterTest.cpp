@@ -87,6 +87,9 @@ TEST_F(PPAdapterTest, TellsGlobalKeys) {
         // Family prefixes match in any case, the first letter too.
         {"mILESTONE_x", true},      {"EW.REWARD.a", true},         {"Mil", false},
         {"ew_score", false},        {"Wave", false},
+        // The orb families: names no table lists one by one stay shared too.
+        {"LegendaryOrbSaveData_Preview", true}, {"legendaryorbX", true}, {"Orbs_Loadout_3", true},
+        {"ORBS_x", true},           {"Orbs", false},               {"LegendaryOr", false},
     };
     for (const Case& c : cases) EXPECT_EQ(PPAdapter::IsGlobalKey(c.key), c.global) << c.key;
 }
