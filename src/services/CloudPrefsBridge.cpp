@@ -48,15 +48,21 @@ bool Contains(const Range& range, std::string_view key) {
     return false;
 }
 
+// The key is `base` as the save store names it in that slot.
+bool IsSlotForm(std::string_view key, SaveSlot slot, std::string_view base) {
+    const std::string_view prefix = SaveSlotKeyPrefix(slot);
+    return key.size() == prefix.size() + base.size() && key.starts_with(prefix) && key.ends_with(base);
+}
+
 bool IsInCriticalSet(std::string_view key) {
     if (Contains(kCriticalExact, key)) return true;
     for (std::string_view base : kCriticalAllForms) {
         if (key == base) return true;
-        if (key.starts_with("save_eternal_") && key.substr(13) == base) return true;
-        if (key.starts_with("save_") && key.substr(5) == base) return true;
+        for (SaveSlot slot : {SaveSlot::Eternal, SaveSlot::Normal})
+            if (IsSlotForm(key, slot, base)) return true;
     }
     for (std::string_view base : kCriticalNormalForms)
-        if (key == base || (key.starts_with("save_") && key.substr(5) == base)) return true;
+        if (key == base || IsSlotForm(key, SaveSlot::Normal, base)) return true;
     return false;
 }
 
@@ -207,8 +213,9 @@ bool CloudPrefsBridge::IsCloudSavePayloadMetadataKey(std::string_view key) {
 }
 
 std::string CloudPrefsBridge::GetCanonicalProgressKey(std::string_view key) {
-    if (key.starts_with("save_eternal_")) return std::string(key.substr(13));
-    if (key.starts_with("save_")) return std::string(key.substr(5));
+    for (SaveSlot slot : {SaveSlot::Eternal, SaveSlot::Normal})
+        if (const std::string_view prefix = SaveSlotKeyPrefix(slot); key.starts_with(prefix))
+            return std::string(key.substr(prefix.size()));
     return std::string(key);
 }
 

@@ -324,7 +324,7 @@ std::string PPAdapter::NormalizeKey(std::string_view key) {
     if (cleaned.size() <= MaxKeyLength) return cleaned;
     const SaveSlot slot = SaveSlotManager::CurrentSlot();
     std::string seed = std::string(SaveSlotName(slot)) + ":" + std::string(key);
-    return std::string("save_") + (eternal ? "eternal_" : "") + "hash_" + engine::Sha1Hex(seed);
+    return std::string(SaveSlotKeyPrefix(slot)) + "hash_" + engine::Sha1Hex(seed);
 }
 
 namespace {

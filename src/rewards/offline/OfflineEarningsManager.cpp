@@ -117,8 +117,8 @@ void OfflineEarningsManager::DeleteLegacyOfflineKeys() {
     for (std::string_view key :
          {LegacyLastLogoutKey, LegacyLastProcessedKey, LegacyLastLogoutSecureKey, LegacyLastProcessedSecureKey}) {
         Raw().DeleteKey(key);
-        Raw().DeleteKey("save_" + std::string(key));
-        Raw().DeleteKey("save_eternal_" + std::string(key));
+        for (SaveSlot slot : {SaveSlot::Normal, SaveSlot::Eternal})
+            Raw().DeleteKey(std::string(SaveSlotKeyPrefix(slot)) + std::string(key));
     }
 }
 
@@ -132,7 +132,7 @@ void OfflineEarningsManager::DeleteOfflineV2Keys() {
 void OfflineEarningsManager::EnsureLegacyOfflineMigrationForActiveSlot() {
     if (Raw().GetInt(OfflineV2MigrationCompleteKey, 0) == 1) return;
     const SaveSlot slot = CurrentSlot();
-    const std::string prefix = slot == SaveSlot::Eternal ? "save_eternal_" : "save_";
+    const std::string prefix(SaveSlotKeyPrefix(slot));
     auto readLong = [&](std::string_view key, int64_t& v) {
         return TryParseLongFromRawPrefs(prefix + std::string(key), v) || TryParseLongFromRawPrefs(key, v);
     };
