@@ -156,7 +156,9 @@ TEST_F(FlaskDraw, TheGambleCardPaysTheDealtSoulPowerAndARerollLeavesItsLabel) {
     essences->Add(2 - essences->Essences);
     ASSERT_TRUE(flask->rerollButton->interactable);
     const Card* before = Dealt(0);
-    const Item* beforeItem = before->boundItem.get();
+    // Held, so a fresh item can never take its address.
+    const std::shared_ptr<Item> beforeItem = before->boundItem;
+    ASSERT_NE(beforeItem, nullptr);
     ASSERT_TRUE(UiTestDriver::Click(flask->rerollButton->gameObject()));
     Seconds(0.6f);
     EXPECT_EQ(essences->Essences, 1);
@@ -164,7 +166,7 @@ TEST_F(FlaskDraw, TheGambleCardPaysTheDealtSoulPowerAndARerollLeavesItsLabel) {
     EXPECT_TRUE(Dealt(0)->hasFlipped);
     EXPECT_EQ(gamble->soulPowerTextTopRight->text(), label) << "the reroll leaves the gamble card as it was";
     EXPECT_FALSE(flask->isSpawning);
-    for (int i = 0; i < 3; ++i) EXPECT_NE(Dealt(i)->boundItem.get(), beforeItem) << "fresh cards";
+    for (int i = 0; i < 3; ++i) EXPECT_NE(Dealt(i)->boundItem, beforeItem) << "fresh cards";
 
     const engine::BigDouble power = armory->totalSoulPower;
     const size_t owned = armory->inventoryItems.size();
