@@ -31,8 +31,14 @@ void BM_TweenUpdate1000(benchmark::State& state) {
             .AppendCallback([] {})
             .SetLoops(-1);
     }
+    // 500 loose tweens and 500 sequences of one tween each.
+    if (engine::Tween::ActiveCount() < n) {
+        state.SkipWithError("fewer than 1,000 tweens are running");
+        return;
+    }
     for (auto _ : state) engine::Tween::Update(1.0f / 60, 1.0f / 60);
     PerItem(state, n);
+    state.counters["tweens"] = engine::Tween::ActiveCount();
     engine::Application::ResetForTests();
 }
 BENCHMARK(BM_TweenUpdate1000)->Unit(benchmark::kMicrosecond);
@@ -47,8 +53,19 @@ void BM_ParticleFrame2000(benchmark::State& state) {
         ps->trails.enabled = i % 2 == 0;
     }
     for (int i = 0; i < 90; ++i) engine::Engine::Step(1.0f / 60);
+    // A second of emission at 100 a second with a one-second life: about 100 alive each.
+    const auto live = [] {
+        int n = 0;
+        for (engine::ParticleSystem* ps : engine::FindObjectsOfType<engine::ParticleSystem>()) n += ps->particleCount();
+        return n;
+    };
+    if (live() < 1800) {
+        state.SkipWithError("the twenty systems hold far fewer than 2,000 particles");
+        return;
+    }
     for (auto _ : state) engine::Engine::Step(1.0f / 60);
     PerItem(state, 2000);
+    state.counters["particles"] = live();
     engine::Application::ResetForTests();
 }
 BENCHMARK(BM_ParticleFrame2000)->Unit(benchmark::kMicrosecond);
@@ -64,6 +81,11 @@ void BM_DrawList2000Sprites(benchmark::State& state) {
         r->transform().SetPosition({static_cast<float>(i % 50), static_cast<float>(i / 50), 0});
     }
     engine::DrawList list;
+    engine::Renderer2D::BuildDrawList(list);
+    if (list.VertexCount() < static_cast<size_t>(n) * 3) {
+        state.SkipWithError("the draw list does not hold the 2,000 sprites");
+        return;
+    }
     for (auto _ : state) {
         engine::Renderer2D::BuildDrawList(list);
         benchmark::DoNotOptimize(list.batches.data());

@@ -46,6 +46,14 @@ std::vector<Item> Inventory() {
 // One inventory save: every card into a record, the records into one JSON text.
 void BM_Write500CardRecords(benchmark::State& state) {
     std::vector<Item> cards = Inventory();
+    {
+        engine::json::Json list = engine::json::Json::array();
+        for (Item& card : cards) list.push_back(SoulArmoryManager::CreateItemData(card, -1));
+        if (list.size() != static_cast<size_t>(kCards)) {
+            state.SkipWithError("not 500 records");
+            return;
+        }
+    }
     for (auto _ : state) {
         engine::json::Json list = engine::json::Json::array();
         for (Item& card : cards) list.push_back(SoulArmoryManager::CreateItemData(card, -1));
@@ -62,6 +70,11 @@ void BM_Read500CardRecords(benchmark::State& state) {
     engine::json::Json list = engine::json::Json::array();
     for (Item& card : cards) list.push_back(SoulArmoryManager::CreateItemData(card, -1));
     const std::string text = list.dump();
+    auto check = engine::json::FromText<std::vector<ItemData>>(text);
+    if (!check.value || check.value->size() != static_cast<size_t>(kCards)) {
+        state.SkipWithError("the 500 records do not read back");
+        return;
+    }
     for (auto _ : state) {
         auto records = engine::json::FromText<std::vector<ItemData>>(text);
         std::vector<Item> read;

@@ -1,5 +1,6 @@
-// Platform data layer: big-number arithmetic against plain double, and the cost of a
-// preference-store flush (the game flushes after every kill and purchase).
+// Platform data layer: big-number arithmetic against plain double over 1,024 values, and
+// the cost of a preference-store commit on a database file (the game asks for one after a
+// kill or a purchase and commits at most once a second; these time the commit itself).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -103,6 +104,8 @@ public:
         for (const auto& key : keys_) store_.SetInt(key, 0);
         store_.Flush();
     }
+    // On a file, with the 2,000 keys committed in one transaction.
+    bool Ready() const { return store_.IsOpen() && store_.commitCount() >= 1 && !store_.HasPendingChanges(); }
     ~FlushFixture() {
         store_.Close();
         std::error_code ec;
@@ -119,6 +122,10 @@ private:
 
 void BM_DataPrefFlushOneChangedKey(benchmark::State& state) {
     FlushFixture fixture;
+    if (!fixture.Ready()) {
+        state.SkipWithError("the store is not on a file with its 2,000 keys");
+        return;
+    }
     int value = 1;
     for (auto _ : state) {
         fixture.Store().SetInt("key42", value++);
@@ -129,6 +136,10 @@ BENCHMARK(BM_DataPrefFlushOneChangedKey)->Unit(benchmark::kMicrosecond);
 
 void BM_DataPrefFlush2000ChangedKeys(benchmark::State& state) {
     FlushFixture fixture;
+    if (!fixture.Ready()) {
+        state.SkipWithError("the store is not on a file with its 2,000 keys");
+        return;
+    }
     int value = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -143,6 +154,10 @@ BENCHMARK(BM_DataPrefFlush2000ChangedKeys)->Unit(benchmark::kMicrosecond);
 // The same 2,000 changes, each committed on its own (what one commit per save costs).
 void BM_DataPref2000SeparateCommits(benchmark::State& state) {
     FlushFixture fixture;
+    if (!fixture.Ready()) {
+        state.SkipWithError("the store is not on a file with its 2,000 keys");
+        return;
+    }
     int value = 1;
     for (auto _ : state) {
         for (const auto& key : fixture.Keys()) {

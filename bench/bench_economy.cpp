@@ -1,6 +1,7 @@
 // The quest book's two costs: a kill reported through its hooks (memory only, no keys
-// written) and a soul-shard change, which writes every quest's keys and flushes the store
-// (here a database file in a temporary folder, as in the game).
+// written) and a soul-shard change, which writes every quest's keys and asks the store
+// (a database file in a temporary folder, as in the game) for a commit, made by the frame
+// end at most once a second as the program does.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -14,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
+#include "CommitPolicy.h"
 
 namespace {
 
@@ -69,12 +71,27 @@ void BM_EconomyKillThroughQuestHooks(benchmark::State& state) {
 }
 BENCHMARK(BM_EconomyKillThroughQuestHooks)->Unit(benchmark::kNanosecond);
 
-// One soul-shard change: the balance, all fourteen quests' keys, one flush to the file.
+// One soul-shard change: the balance, all fourteen quests' keys, the commit it asks for
+// (one a second at most, "commits_per_change" the share that paid one).
 void BM_EconomySoulShardChange(benchmark::State& state) {
     BookFixture fixture(true);
     CurrencyManager* book = fixture.book;
-    for (auto _ : state) book->AddSoulShards(1);
+    vbench::UseProgramCommitPolicy();
+    engine::PrefStore::Default().Flush();
+    const int before = book->soulShards;
+    book->AddSoulShards(1);
+    if (book->soulShards != before + 1 || !engine::PrefStore::Default().HasPendingChanges()) {
+        state.SkipWithError("a soul-shard change wrote nothing");
+        return;
+    }
+    const uint64_t commits = vbench::Commits();
+    for (auto _ : state) {
+        book->AddSoulShards(1);
+        vbench::FrameEndCommit();
+    }
     state.SetItemsProcessed(state.iterations());
+    state.counters["commits_per_change"] =
+        static_cast<double>(vbench::Commits() - commits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EconomySoulShardChange)->Unit(benchmark::kMicrosecond);
 

@@ -3,7 +3,8 @@
 // BM_FlaskSoulGrant is one soul particle's grant in the real game scene: the flask's
 // forced capacity refresh (pacing from the world and level), the bank's add with its
 // change event (gauge sliders, glow, brightness, tooltip), the flash tweens, and the
-// bank's save flushed to the SQLite store.
+// bank's save, under the program's commit policy: the save asks for a commit and the frame
+// end commits at most once a second ("commitsPerGrant" is the share that paid one).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -19,6 +20,7 @@
 #include "engine/core/Startup.h"
 #include "engine/data/Files.h"
 #include "engine/data/PrefStore.h"
+#include "CommitPolicy.h"
 #include "flask/FlaskManager.h"
 #include "flask/SoulBank.h"
 #include "run/EnemySpawner.h"
@@ -72,9 +74,19 @@ void BM_FlaskSoulGrant(benchmark::State& state) {
     SoulBank* bank = SoulBank::Instance;
     flask->currentLevel = 13;  // a charge of thousands of souls: the bank rarely fills
     flask->RefreshDynamicSoulCapacityIfNeeded(true);
-    const uint64_t commits = engine::PrefStore::Default().commitCount();
+    vbench::UseProgramCommitPolicy();
+    // One grant in set-up: the bank moves and asks the store for a commit.
+    engine::PrefStore::Default().Flush();
+    const int totalBefore = bank->Total;
+    flask->AddSoul();
+    if (bank->Total <= totalBefore || !engine::PrefStore::Default().FlushWanted()) {
+        state.SkipWithError("a grant did not move the bank or ask for its save");
+        return;
+    }
+    const uint64_t commits = vbench::Commits();
     for (auto _ : state) {
         flask->AddSoul();
+        vbench::FrameEndCommit();
         if (bank->IsFull()) {
             state.PauseTiming();
             bank->SetTotal(0);
@@ -83,7 +95,7 @@ void BM_FlaskSoulGrant(benchmark::State& state) {
     }
     state.counters["capacity"] = bank->CapacityPerSlider;
     state.counters["commitsPerGrant"] =
-        static_cast<double>(engine::PrefStore::Default().commitCount() - commits) / static_cast<double>(state.iterations());
+        static_cast<double>(vbench::Commits() - commits) / static_cast<double>(state.iterations());
     engine::Application::ResetForTests();
     engine::PrefStore::SetDefault(nullptr);
 }

@@ -1,5 +1,7 @@
 // Pets: every scene load reads the whole collection, and every equip and bond step
-// writes it back and flushes; a held Upgrade repeats the bond step every 0.08 s.
+// writes it back and asks for a commit; a held Upgrade repeats the bond step every 0.08 s.
+// The saving benchmarks run under the program's commit policy: the frame end commits at
+// most once a second ("commits_per_save" / "commits_per_step" the share that paid one).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
+#include "CommitPolicy.h"
 #include "pets/PetManager.h"
 #include "state/PetStatsTarget.h"
 
@@ -96,25 +99,48 @@ void BM_PetsLoad100Copies(benchmark::State& state) {
 }
 BENCHMARK(BM_PetsLoad100Copies)->Unit(benchmark::kMicrosecond);
 
+// The whole collection written and its commit asked for, committed as the frame end does.
 void BM_PetsSave100CopiesWithFlush(benchmark::State& state) {
     PetFixture f;
+    vbench::UseProgramCommitPolicy();
+    engine::PrefStore::Default().Flush();
+    f.manager->SaveInventory();
+    if (f.manager->ownedPets.size() != static_cast<size_t>(kCopies) || !engine::PrefStore::Default().FlushWanted()) {
+        state.SkipWithError("the collection is not 100 copies or its save asked for no commit");
+        return;
+    }
+    const uint64_t commits = vbench::Commits();
     for (auto _ : state) {
         f.manager->SaveInventory();
-        engine::PrefStore::Default().Flush();
+        vbench::FrameEndCommit();
     }
     state.SetItemsProcessed(state.iterations() * kCopies);
+    state.counters["commits_per_save"] =
+        static_cast<double>(vbench::Commits() - commits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PetsSave100CopiesWithFlush)->Unit(benchmark::kMicrosecond);
 
-// Cost, spend, recompute the shared slots, save with flush, take back and push again.
+// Cost, spend, recompute the shared slots, save, take back and push again; the commit as
+// the frame end makes it.
 void BM_PetsBondStepOfEquippedPet(benchmark::State& state) {
     PetFixture f;
+    vbench::UseProgramCommitPolicy();
     PetInstanceRef pet = f.manager->GetEquippedInstance(1);
+    f.manager->bondingStones = 1 << 30;
+    const int bond = pet ? pet->bondLevel : -1;
+    if (!pet || !f.manager->TryUpgradePet(pet) || pet->bondLevel != bond + 1) {
+        state.SkipWithError("slot 1 holds no pet or its bond step was refused");
+        return;
+    }
+    const uint64_t commits = vbench::Commits();
     for (auto _ : state) {
         f.manager->bondingStones = 1 << 30;
         if (!f.manager->TryUpgradePet(pet)) state.SkipWithError("bond step refused");
-        engine::PrefStore::Default().Flush();
+        vbench::FrameEndCommit();
     }
+    state.counters["bond_level"] = pet->bondLevel;
+    state.counters["commits_per_step"] =
+        static_cast<double>(vbench::Commits() - commits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PetsBondStepOfEquippedPet)->Unit(benchmark::kMicrosecond);
 

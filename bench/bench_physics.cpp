@@ -66,6 +66,11 @@ std::vector<Rigidbody2D*> BuildField() {
 void BM_PhysicsStep300Colliders(benchmark::State& state) {
     auto bodies = BuildField();
     Physics2D::SetCellSize(static_cast<float>(state.range(0)) / 10.0f);
+    Physics2D::Simulate(0.02f);
+    if (bodies.size() != 280 || Physics2D::ContactCount() == 0) {
+        state.SkipWithError("the field does not hold its 280 moving bodies in contact with the zones");
+        return;
+    }
     int step = 0;
     for (auto _ : state) {
         // Turn everyone round now and then so the field stays populated.
@@ -84,10 +89,18 @@ void BM_OverlapCircle300Colliders(benchmark::State& state) {
     Physics2D::SyncTransforms();
     Collider2D* buf[64];
     float x = -10;
+    long found = 0;
+    for (float at = -10; at <= 10; at += 0.37f) found += Physics2D::OverlapCircle({at, 0}, 2.0f, buf);
+    if (found == 0) {
+        state.SkipWithError("the queries along the field find nothing");
+        return;
+    }
+    found = 0;
     for (auto _ : state) {
         x = x > 10 ? -10 : x + 0.37f;
-        benchmark::DoNotOptimize(Physics2D::OverlapCircle({x, 0}, 2.0f, buf));
+        found += Physics2D::OverlapCircle({x, 0}, 2.0f, buf);
     }
+    state.counters["hits_per_query"] = static_cast<double>(found) / static_cast<double>(state.iterations());
     Application::ResetForTests();
 }
 BENCHMARK(BM_OverlapCircle300Colliders)->Arg(1)->Arg(0)->ArgName("autosync")->Unit(benchmark::kMicrosecond);

@@ -53,6 +53,14 @@ void Report(benchmark::State& state, long allocations) {
 void BM_PoolSpawnDespawn(benchmark::State& state) {
     World w(64);
     for (int i = 0; i < 32; ++i) w.manager->SpawnFromPool("shot", {}, 0);
+    // A spawn hands out a pooled copy (its spawn hook runs) under the field.
+    engine::GameObject* probe = w.manager->SpawnUnderParent("shot", &w.field->transform(), {1, 2, 0});
+    Shot* shot = probe ? probe->GetComponent<Shot>() : nullptr;
+    if (!shot || shot->spawns < 1 || probe->transform().parent() != &w.field->transform()) {
+        state.SkipWithError("the pool does not hand out its copies");
+        return;
+    }
+    w.manager->Despawn(probe);
     long before = static_cast<long>(vbench::AllocationCount());
     for (auto _ : state) {
         engine::GameObject* g = w.manager->SpawnUnderParent("shot", &w.field->transform(), {1, 2, 0});
@@ -66,6 +74,12 @@ BENCHMARK(BM_PoolSpawnDespawn);
 void BM_PoolUtilsSpawnDespawnOrDestroy(benchmark::State& state) {
     World w(16);
     PoolUtils::DespawnOrDestroy(PoolUtils::Spawn(w.prefab, {}, 0));  // the front-end's first use
+    engine::GameObject* probe = PoolUtils::Spawn(w.prefab, {3, 4, 0}, 0, &w.field->transform());
+    if (!probe || !probe->GetComponent<Shot>() || probe->GetComponent<Shot>()->spawns < 1) {
+        state.SkipWithError("the front-end does not take its copies from the pool");
+        return;
+    }
+    PoolUtils::DespawnOrDestroy(probe);
     long before = static_cast<long>(vbench::AllocationCount());
     for (auto _ : state) {
         engine::GameObject* g = PoolUtils::Spawn(w.prefab, {3, 4, 0}, 0, &w.field->transform());
@@ -79,6 +93,10 @@ BENCHMARK(BM_PoolUtilsSpawnDespawnOrDestroy);
 void BM_FormatCurrency(benchmark::State& state) {
     const engine::BigDouble values[] = {512, 1234.5, 9.87e6, engine::BigDouble(4.56, 45), engine::BigDouble(1.0, 130)};
     size_t i = 0;
+    if (NumberFormatter::FormatCurrency(values[0]).empty()) {
+        state.SkipWithError("no currency text");
+        return;
+    }
     long before = static_cast<long>(vbench::AllocationCount());
     for (auto _ : state) {
         std::string s = NumberFormatter::FormatCurrency(values[i]);

@@ -1,7 +1,9 @@
 // A long headless run of the whole game, as `vellisk --headless` plays it.
 //
-// BM_SoakHeadless boots the real scenes from data/ on a fresh data folder and
-// steps 60 frames a simulated second for VELLISK_SOAK_HOURS hours (default 6).
+// BM_SoakHeadless boots the real scenes from data/ on a fresh data folder with the
+// program's headless set-up (simulated clocks, headless frames, saves committed at most
+// once a second) and steps 60 frames a simulated second for VELLISK_SOAK_HOURS hours
+// (default 6); the set-up checks that the game scene is playing after the first frame.
 // Resident memory is sampled each simulated hour: "rss_first_h_mb" after the
 // first hour (pools warm, first runs played), "rss_last_h_mb" at the end, and
 // "growth_mb_per_h" the slope between them, which must stay near zero. The
@@ -16,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "HeadlessRun.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -27,8 +30,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFramesPerHour = 60 * 60 * 60;
-
-std::string ContentFolder() { return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data").string(); }
 
 double ResidentMb() {
     std::ifstream statm("/proc/self/statm");
@@ -51,14 +52,12 @@ void BM_SoakHeadless(benchmark::State& state) {
             state.SkipWithError("no scratch folder");
             return;
         }
-        engine::Application::ResetForTests();
-        engine::PrefStore::SetDefault(nullptr);
-        engine::DataFolder::Set(pattern);
-        engine::Application::SetHeadless(true);
-        engine::Application::SetContentPath(ContentFolder());
-        engine::Random::InitState(1234);
-        engine::PrefStore::Default().Open(pattern + "/prefs.db");
-        engine::Application::Boot();
+        vbench::BootHeadlessRun(pattern, 1234);
+        for (int f = 0; f < 600 && !vbench::InGameScene(); ++f) engine::Engine::Step(kFrame);
+        if (!vbench::InGameScene()) {
+            state.SkipWithError("the game scene never started");
+            return;
+        }
 
         double first = 0, last = 0;
         for (int h = 1; h <= hours; ++h) {

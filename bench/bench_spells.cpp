@@ -2,16 +2,21 @@
 // holding a spell that is cooling down.
 //
 // BM_SpellSlotRedraw times one frame of the twelve slot buttons (the combat row and the
-// spell screen's row) redrawing themselves, plus the auto-cast driver's frame with
-// auto-cast on; "allocs_per_frame" counts the heap allocations of that work.
+// spell screen's row) redrawing themselves as a windowed frame does (icon, frame colour,
+// charges, pressable state and the cooldown fill; a headless frame skips all of it), plus
+// the auto-cast driver's frame with auto-cast on; "allocs_per_frame" counts the heap
+// allocations of that work, "cooldown_fills" the fills shown.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "AllocationCounter.h"
 #include "HeadlessRun.h"
 #include "app/save/PPAdapter.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/Image.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
@@ -70,24 +75,45 @@ void BM_SpellSlotRedraw(benchmark::State& state) {
         return;
     }
     autoCast->SetAutoCastingState(true, true);
-    for (SpellUIManager* s : slots) s->Update();
+    // The redraw a windowed frame makes (SpellUIManager::Update skips it headless).
+    const auto redraw = [&slots] {
+        for (SpellUIManager* s : slots) {
+            s->UpdateSpellButton();
+            s->UpdateCooldownFill();
+        }
+    };
+    redraw();
     autoCast->Update();
+    // The combat row shows six spells cooling down: each fill stands nearly full.
+    int fills = 0;
+    for (SpellUIManager* s : slots)
+        if (engine::Image* fill = s->cooldownFillImage.get(); fill && fill->gameObject()->activeInHierarchy() &&
+                                                              fill->enabled() && fill->fillAmount > 0.5f)
+            ++fills;
+    if (fills < SpellManager::ExpectedSlots) {
+        state.SkipWithError("the redraw showed fewer than six cooldown fills");
+        return;
+    }
     uint64_t allocs = 0, frames = 0;
     for (auto _ : state) {
         const uint64_t before = vbench::AllocationCount();
-        for (SpellUIManager* s : slots) s->Update();
+        redraw();
         autoCast->Update();
         allocs += vbench::AllocationCount() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+    state.counters["cooldown_fills"] = fills;
 }
 BENCHMARK(BM_SpellSlotRedraw)->Unit(benchmark::kMicrosecond);
 
 // BM_SpellManagerFrame times the spell manager's own frame (slot-hold check, every copy's
-// cooldown and cast lock, the Infernal Arrows burn count over the field) with six spells
-// recharging on a field crowded by the wave loop (the castle held up, the archer off).
-// The eternal run modifier Infernal Arrows is on, so every frame walks the whole crowd.
+// cooldown and cast lock, the Infernal Arrows burn count over the field) and the routine
+// phase, where the six equipped spells' recharge routines resume, on a field crowded by
+// the wave loop (the castle held up, the archer off). Once the crowd stands, the field's
+// other routines are stopped, so the phase holds the manager's alone; each timed frame
+// starts its clocks (Engine::StepClocks) and runs only these two. The eternal run modifier
+// Infernal Arrows is on, so every frame walks the whole crowd.
 void BM_SpellManagerFrame(benchmark::State& state) {
     vbench::ScratchFolder folder;
     if (!PrepareSlots(folder)) {
@@ -102,23 +128,44 @@ void BM_SpellManagerFrame(benchmark::State& state) {
         engine::Engine::Step(kFrame);
     }
     const int crowd = EnemyRegistry::RegisteredEnemyCount();
-    for (const SpellInstanceRef& s : m->equippedSpells)
-        if (s) {
-            s->currentCharges = 0;
-            s->currentCooldown = 1e6f;
-        }
+    // Every copy starts recharging from no charge (as after a loadout switch); the equipped
+    // six are held on a long cooldown, so their routines stay waiting frame after frame,
+    // and the others are full, so theirs end at their next turn.
+    engine::Routines::Reset();
+    m->RestartCooldownsAfterLoadoutSwitch();
+    int recharging = 0;
+    for (const SpellInstanceRef& s : m->playerSpellInventory) {
+        if (!s) continue;
+        const bool equipped = std::find(m->equippedSpells.begin(), m->equippedSpells.end(), s) != m->equippedSpells.end();
+        s->currentCharges = equipped ? 0 : s->maxCharges;
+        s->currentCooldown = equipped ? 1e6f : 0.0f;
+        recharging += equipped;
+    }
     EternalRunModifierService::SetRunActive(true);
     EternalRunModifierService::TrySelectModifier(EternalRunModifierId::InfernalArrows);
-    m->Update();
+    for (int i = 0; i < 2; ++i) {
+        engine::Engine::StepClocks(kFrame);
+        m->Update();
+        engine::Routines::RunPhase();
+    }
+    const int ownRoutines = engine::Routines::CountFor(m);
+    if (recharging != SpellManager::ExpectedSlots || ownRoutines != SpellManager::ExpectedSlots ||
+        engine::Routines::ActiveCount() != ownRoutines || crowd <= 0) {
+        state.SkipWithError("expected the six recharge routines alone, on a crowded field");
+        return;
+    }
     uint64_t allocs = 0, frames = 0;
     for (auto _ : state) {
         const uint64_t before = vbench::AllocationCount();
+        engine::Engine::StepClocks(kFrame);
         m->Update();
+        engine::Routines::RunPhase();
         allocs += vbench::AllocationCount() - before;
         ++frames;
     }
     EternalRunModifierService::Reset();
     state.counters["enemies"] = crowd;
+    state.counters["recharge_routines"] = engine::Routines::CountFor(m);
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_SpellManagerFrame)->Unit(benchmark::kMicrosecond);

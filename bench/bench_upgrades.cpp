@@ -6,8 +6,9 @@
 // interactability; the step prices are summed when the level or the step
 // changes (BM_UpgradeRepriceAtX50), a gold change only compares against them.
 // BM_UpgradeHeldPurchase is one repeat of a held buy button:
-// the level bought, pushed into the archer, saved and flushed to the SQLite
-// store, the value delta shown, the labels rewritten, feedback and tick.
+// the level bought, pushed into the archer, saved (the SQLite store commits at the
+// frame end at most once a second, as in the program), the value delta shown, the
+// labels rewritten, feedback and tick.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -24,6 +25,7 @@
 #include "engine/core/Startup.h"
 #include "engine/data/Files.h"
 #include "engine/data/PrefStore.h"
+#include "CommitPolicy.h"
 #include "engine/ui/Toggle.h"
 #include "progression/UpgradeButton.h"
 #include "progression/UpgradeManager.h"
@@ -86,6 +88,10 @@ void BM_UpgradeGoldChangeAtX50(benchmark::State& state) {
     GoldManager* gold = GoldManager::Instance;
     gold->currentGold = engine::BigDouble(1e6);
     int buttons = static_cast<int>(engine::FindObjectsOfType<UpgradeButton>().size());
+    if (buttons != 7 || UpgradeMultiplierSelector::Instance->multiplier != 50) {
+        state.SkipWithError("expected the seven buy buttons at x50");
+        return;
+    }
     for (auto _ : state) gold->OnGoldChanged.Raise(gold->currentGold);
     state.counters["buttons"] = buttons;
     state.counters["multiplier"] = UpgradeMultiplierSelector::Instance->multiplier;
@@ -101,6 +107,10 @@ void BM_UpgradeRepriceAtX50(benchmark::State& state) {
         return;
     }
     UpgradeMultiplierSelector* selector = UpgradeMultiplierSelector::Instance;
+    if (engine::FindObjectsOfType<UpgradeButton>().size() != 7) {
+        state.SkipWithError("expected the seven buy buttons");
+        return;
+    }
     for (auto _ : state) {
         selector->multiplier = selector->multiplier == 50 ? 49 : 50;
         selector->OnMultiplierChanged.Raise(selector->multiplier);
@@ -123,11 +133,26 @@ void BM_UpgradeHeldPurchase(benchmark::State& state) {
         return;
     }
     GoldManager::Instance->currentGold = engine::BigDouble(1.0, 1000000);  // never runs short
+    vbench::UseProgramCommitPolicy();
+    engine::PrefStore::Default().Flush();
+    const int level = UpgradeManager::Instance->GetUpgradeLevel(UpgradeType::Attack);
+    attack->PerformUpgrade();
+    if (UpgradeManager::Instance->GetUpgradeLevel(UpgradeType::Attack) != level + 1 ||
+        !engine::PrefStore::Default().FlushWanted()) {
+        state.SkipWithError("a purchase bought no level or asked for no commit");
+        return;
+    }
     int before = attack->purchasesMade;
-    for (auto _ : state) attack->PerformUpgrade();
+    const uint64_t commits = vbench::Commits();
+    for (auto _ : state) {
+        attack->PerformUpgrade();
+        vbench::FrameEndCommit();
+    }
     if (attack->purchasesMade - before != static_cast<int>(state.iterations())) state.SkipWithError("a purchase failed");
-    if (engine::PrefStore::Default().HasPendingChanges()) state.SkipWithError("a purchase left its level unflushed");
+    engine::PrefStore::Default().Flush();
     state.counters["level"] = UpgradeManager::Instance->GetUpgradeLevel(UpgradeType::Attack);
+    state.counters["commits_per_purchase"] =
+        static_cast<double>(vbench::Commits() - commits) / static_cast<double>(state.iterations());
     TearDownWorld();
 }
 BENCHMARK(BM_UpgradeHeldPurchase)->Unit(benchmark::kMicrosecond);

@@ -70,16 +70,21 @@ int Engine::FixedStepsLastFrame() { return E().fixedStepsLastFrame; }
 void Engine::SetHeadlessStep(bool on) { E().headlessStep = on; }
 bool Engine::headlessStep() { return E().headlessStep; }
 
-void Engine::Step(float realDelta) {
+float Engine::StepClocks(float realDelta) {
     if (realDelta < 0) realDelta = 0;
-    // Clocks.
     Time::frameCount_++;
     Time::unscaledDeltaTime_ = realDelta;
     Time::unscaledTime_ += realDelta;
     Time::realtime_ += realDelta;
-    float scaled = std::min(realDelta, Time::maximumDeltaTime_) * Time::timeScale_;
+    const float scaled = std::min(realDelta, Time::maximumDeltaTime_) * Time::timeScale_;
     Time::deltaTime_ = scaled;
     Time::time_ += scaled;
+    return scaled;
+}
+
+void Engine::Step(float realDelta) {
+    if (realDelta < 0) realDelta = 0;
+    const float scaled = StepClocks(realDelta);
 
     RunHooks(FramePhase::Input);
     MainThread::Drain();

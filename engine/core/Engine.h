@@ -31,6 +31,10 @@ public:
     static void Step(float realDeltaSeconds);
     // Runs frames of the given delta until that much real time has passed.
     static void Run(float seconds, float frameDelta = 1.0f / 60.0f);
+    // Starts the next frame's clocks (frame count, real, unscaled and game time) as Step
+    // does and runs no phase; returns the scaled delta. A benchmark that times one phase
+    // alone (Routines::RunPhase, say) calls it in place of Step.
+    static float StepClocks(float realDeltaSeconds);
 
     static int AddHook(FramePhase phase, std::string name, std::function<void()> fn, int order = 0);
     static void RemoveHook(int id);
