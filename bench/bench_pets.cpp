@@ -23,12 +23,6 @@ namespace {
 
 constexpr int kCopies = 100;
 
-class NullArcher : public engine::Component, public ArcherPetStats {
-public:
-    int total = 0;
-    void ApplyPetBowStats(int a, float, float, float, int, int, float) override { total += a; }
-    void RemovePetBowStats(int a, float, float, float, int, int, float) override { total -= a; }
-};
 class NullCastle : public engine::Component, public CastlePetStats {
 public:
     double total = 0;
@@ -67,7 +61,7 @@ public:
         }
         go->SetActive(true);
         auto* field = engine::GameObject::Create("Field");
-        manager->SetStatReceivers(field->AddComponent<NullArcher>(), field->AddComponent<NullCastle>(), nullptr);
+        manager->SetStatReceivers(field->AddComponent<NullCastle>(), nullptr);
         for (int i = 0; i < 4; ++i) manager->slots[static_cast<size_t>(i)].isUnlocked = true;
         for (int i = 0; i < kCopies; ++i) {
             bool isNew = false, upgradable = false;

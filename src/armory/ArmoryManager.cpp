@@ -20,6 +20,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiLayout.h"
 #include "fmt/format.h"
+#include "state/ArcherStats.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ void ArmoryManager::RefreshTotals() {
     if (totalBowBonusText && bowManager) {
         const int t = bowManager->GetTotalBowLevels();
         totalBowBonusText->SetText(fmt::format("Total Final Damage from All Levels:  {:.1f}%", 0.01f * static_cast<float>(t) * 100.0f));
-        if (archer) archer->SetGlobalBowFinalDamageMult(1.0f + 0.01f * static_cast<float>(t));
+        ArcherStats::SetGlobalBowFinalDamageMult(1.0f + 0.01f * static_cast<float>(t));
     }
     if (totalArmorText && armorManager) {
         const int a = 10 * armorManager->GetTotalArmorLevels();

@@ -79,7 +79,6 @@ public:
     bool tabsVisible = true;
     engine::Ref<engine::Button> totalArmorButton;
     TargetRef<CastleEquipmentStats> lifeManager;
-    TargetRef<ArcherEquipmentStats> archer;
     engine::Ref<engine::Label> totalBowBonusText, totalArmorText;
     float tabFadeDuration = 0.3f;
 

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "fmt/format.h"
+#include "state/ArcherStats.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ float PlayerStats::GetArmorMultiplier(const Armor* armor) const {
 }
 
 void PlayerStats::ApplyEquippedBowBonus() {
-    if (archer) archer->SetBowDamageMultiplier(GetBowMultiplier(equippedBow.get()));
+    ArcherStats::SetBowDamageMultiplier(GetBowMultiplier(equippedBow.get()));
 }
 
 void PlayerStats::ApplyEquippedArmorBonus() {
@@ -116,7 +117,7 @@ void PlayerStats::RecalcGlobalBonuses() {
     ResolveReferences();
     globalFinalDamageMult = 1.0f + 0.01f * static_cast<float>(bowManager ? bowManager->GetTotalBowLevels() : 0);
     globalArmorFlat = 10 * (armorManager ? armorManager->GetTotalArmorLevels() : 0);
-    if (archer) archer->SetGlobalBowFinalDamageMult(globalFinalDamageMult);
+    ArcherStats::SetGlobalBowFinalDamageMult(globalFinalDamageMult);
     if (lifeManager) lifeManager->SetArmorFromLevels(globalArmorFlat);
     ApplyEquippedBowBonus();
     ApplyEquippedArmorBonus();

@@ -60,8 +60,7 @@ public:
     engine::Ref<ArmorManager> armorManager;
     engine::Ref<engine::Image> equippedArmorIconImage;
     engine::Ref<engine::Label> equippedArmorNameText, equippedArmorHPBonusText, equippedArmorLevelText;
-    // Push targets; the scene part hands them over (the archer and the castle).
-    TargetRef<ArcherEquipmentStats> archer;
+    // Push target; the scene part hands it over (the castle; the archer reads the ledger).
     TargetRef<CastleEquipmentStats> lifeManager;
     float globalFinalDamageMult = 1;
     int globalArmorFlat = 0;

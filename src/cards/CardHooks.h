@@ -1,6 +1,7 @@
 #pragma once
 // What the cards ask of rooms that fill the answer in later (the flask and the spells
 // set these from their scene parts); an empty hook is skipped.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -18,9 +19,9 @@ struct CardHooks {
     static inline std::function<void(const Item&)> applySpellCardStats;
     static inline std::function<void(const Item&)> removeSpellCardStats;
     static inline std::function<void()> resetCardDerivedSpellStats;
-    // A legendary affix switched on and off (the field fills these).
-    static inline std::function<void(LegendaryPrefix, float)> applyAffix;
-    static inline std::function<void(LegendaryPrefix, float)> removeAffix;
+    // A legendary affix of one wearer (SoulArmoryManager::CardSource) switched on and off.
+    static inline std::function<void(uint64_t wearer, LegendaryPrefix, float)> applyAffix;
+    static inline std::function<void(uint64_t wearer, LegendaryPrefix, float)> removeAffix;
     // The milestones count equips and upgrades and hold the first-upgrade intro (their scene
     // part fills these).
     static inline std::function<void(int slot)> notifyCardEquipped;

@@ -5,6 +5,7 @@
 #include "app/save/PPAdapter.h"
 #include "cards/CardSaveKeys.h"
 #include "engine/core/GameObject.h"
+#include "state/ArcherStats.h"
 
 namespace {
 const MyGame::SaveTable<> saves("LegendaryCodex", {CardSaveKeys::LegendaryCodexProgress});
@@ -85,6 +86,10 @@ void LegendaryCodexManager::EvaluateLevelUpAvailability() {
     OnLevelUpAvailabilityChanged.Raise(any);
 }
 
+void LegendaryCodexManager::PublishStats() const {
+    ArcherStats::SetCodexFinalDamage(1.0f + 0.05f * static_cast<float>(GetTotalCodexLevels()));
+}
+
 void LegendaryCodexManager::LoadProgress() {
     ++progressVersion_;
     progressData.clear();
@@ -95,6 +100,7 @@ void LegendaryCodexManager::LoadProgress() {
             for (const LegendaryPrefixProgress& p : read.value->progressList)
                 progressData.try_emplace(p.prefix, p);  // a prefix stored twice: the first record
     }
+    PublishStats();
     EvaluateLevelUpAvailability();
 }
 
@@ -109,6 +115,7 @@ void LegendaryCodexManager::SaveProgress() const {
 void LegendaryCodexManager::Awake() {
     if (!ClaimInstance()) return;
     engine::DontDestroyOnLoad(gameObject());  // loaded once per run of the game
+    progressSub_ = OnPrefixProgressChanged.Subscribe([this](LegendaryPrefix) { PublishStats(); });
     LoadProgress();
 }
 

@@ -66,4 +66,7 @@ private:
     void EvaluateLevelUpAvailability();
     bool canAnyAffixBeLeveledUp_ = false;
     uint64_t progressVersion_ = 0;
+    // The codex's stat rows: the archer's final damage from the summed levels.
+    void PublishStats() const;
+    engine::Subscription progressSub_;
 };

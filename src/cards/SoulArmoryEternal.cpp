@@ -175,14 +175,14 @@ bool SoulArmoryManager::TryApplyLegendaryAffixCard(const ItemRef& card, int& slo
     if (held != target.legendaryAffixes.end()) {
         // Only a stronger value replaces it; a weaker or equal card is still used up.
         if (add.value > held->value) {
-            if (live && CardHooks::removeAffix) CardHooks::removeAffix(held->prefix, held->value);
+            if (live && CardHooks::removeAffix) CardHooks::removeAffix(CardSource(&target), held->prefix, held->value);
             held->rating = add.rating;
             held->value = add.value;
-            if (live && CardHooks::applyAffix) CardHooks::applyAffix(add.prefix, add.value);
+            if (live && CardHooks::applyAffix) CardHooks::applyAffix(CardSource(&target), add.prefix, add.value);
         }
     } else {
         target.legendaryAffixes.push_back(add);
-        if (live && CardHooks::applyAffix) CardHooks::applyAffix(add.prefix, add.value);
+        if (live && CardHooks::applyAffix) CardHooks::applyAffix(CardSource(&target), add.prefix, add.value);
     }
     target.legendaryPrefix = LegendaryPrefix::None;
     target.legendaryPrefixValue = 0;
@@ -323,8 +323,11 @@ void SoulArmoryManager::ApplyEternalStatToEquipped(const ItemRef& target, const 
     const Item& c = statItem;
     const ItemRef delta = DeltaCardFor(t);
     // The target is in the field already; only the growth goes in, and only while it is.
-    auto push = [this](const ItemRef& card) {
-        if (statsAppliedAfterLoad) ApplyStatsToSystems(card);
+    // The archer's rows are the grown card's whole values.
+    auto push = [this, &t](const ItemRef& card) {
+        if (!statsAppliedAfterLoad) return;
+        ApplyStatsToSystems(card, false);
+        StateArcherRows(t);
     };
     auto grade = [&](double value) { return StatRollConfig::Grade(static_cast<float>(value), stat, worldNumber); };
     auto addInt = [&](int Item::*field, std::string Item::*rating) {

@@ -139,7 +139,7 @@ void SoulArmoryManager::OnDestroy() {
         for (const ItemRef& card : equippedItems)
             if (card && !card->isSpellUnlockCard)
                 for (const AppliedLegendaryAffix& a : GetAppliedLegendaryAffixes(card.get()))
-                    CardHooks::removeAffix(a.prefix, a.value);
+                    CardHooks::removeAffix(CardSource(card.get()), a.prefix, a.value);
     ReleaseInstance();
 }
 

@@ -122,7 +122,6 @@ public:
     engine::Ref<engine::GameObject> eternalAutoActivateRow;  // the switch with its caption
     engine::Ref<engine::Label> soulPowerText;
     engine::Ref<engine::Label> currencyText;
-    TargetRef<ArcherCardStats> archer;
     TargetRef<CastleCardStats> lifeManager;
 
     // ---- the screen: grid, detail view, buttons (all optional) ----
@@ -320,7 +319,10 @@ public:
     static Rarity GetEquippedViewRarity(const Item* card);
 
     // ---- the equipped-card push ----
-    void ApplyStatsToSystems(const ItemRef& card);
+    // archerRows false: the card is a growth delta; its target states the archer's rows.
+    void ApplyStatsToSystems(const ItemRef& card, bool archerRows = true);
+    // The archer's rows of one card: its whole current values (state/ArcherStats.h).
+    static void StateArcherRows(const Item& card);
     void RemoveStatsFromSystems(const ItemRef& card);
     void ApplyStatsForCurrentLoadoutOnce();
     void RemoveCurrentLoadoutStatsIfApplied();
@@ -585,6 +587,9 @@ public:
     // Legendary prefixes of a card: each prefix once, with its highest value.
     static void EnsureLegendaryAffixListFromLegacy(Item& item);
     static std::vector<AppliedLegendaryAffix> GetAppliedLegendaryAffixes(Item* item);
+    // A card's instance among the stat sources: its id, so a card read again from the
+    // save is the same source; a card without an id (a growth delta) is its own object.
+    static uint64_t CardSource(const Item* card);
 
     // Extra charges per spell, merged by exact name in order of first appearance.
     using ExtraChargeMap = std::vector<SingleSpellExtraChargeEntry>;

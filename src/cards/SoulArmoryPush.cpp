@@ -2,39 +2,56 @@
 // flag so no loadout goes in twice or comes out when it is not in; and the three
 // equipped slot views.
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "cards/Card.h"
 #include "cards/CardHooks.h"
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "state/ArcherStats.h"
+#include "state/StatLedger.h"
 
 using ItemRef = SoulArmoryManager::ItemRef;
 
-void SoulArmoryManager::ApplyStatsToSystems(const ItemRef& card) {
-    if (!card || card->isSpellUnlockCard) return;
-    const Item& c = *card;
+uint64_t SoulArmoryManager::CardSource(const Item* card) {
+    if (!card) return 0;
+    if (card->itemId.empty()) return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(card));
+    return static_cast<uint64_t>(std::hash<std::string>{}(card->itemId)) | 1ull << 63;
+}
+
+void SoulArmoryManager::StateArcherRows(const Item& c) {
+    if (c.isSpellUnlockCard) return;
     switch (c.cardType) {
         case CardType::Bow:
-            if (archer)
-                archer->ApplyBowCardStats(c.attack, c.critChance, c.critDamage, c.finalDamage, c.attackSpeed,
-                                          c.accuracy, c.attackDamagePercent);
+            ArcherStats::ApplyBowCardStats(CardSource(&c), c.attack, c.critChance, c.critDamage, c.finalDamage,
+                                           c.attackSpeed, c.accuracy, c.attackDamagePercent);
             break;
+        case CardType::Armor:
+        case CardType::Spell: ArcherStats::AddCardAccuracy(CardSource(&c), c.accuracy); break;
+        default: break;
+    }
+}
+
+void SoulArmoryManager::ApplyStatsToSystems(const ItemRef& card, bool archerRows) {
+    if (!card || card->isSpellUnlockCard) return;
+    const Item& c = *card;
+    if (archerRows) StateArcherRows(c);
+    switch (c.cardType) {
         case CardType::Armor:
             if (lifeManager)
                 lifeManager->ApplyArmorCardStats(c.flatHP, c.maxHPPercent, c.lifeRegenFlat, c.lifeRegenPercent,
                                                  c.lifeOnHit, c.thornsDamagePercent, c.soulPowerChance);
-            if (c.accuracy >= 1 && archer) archer->AddCardAccuracy(c.accuracy);
             break;
         case CardType::Spell:
             if (CardHooks::applySpellCardStats) CardHooks::applySpellCardStats(c);
-            if (c.accuracy >= 1 && archer) archer->AddCardAccuracy(c.accuracy);
             break;
         default: break;
     }
     if (CardHooks::applyAffix)
         for (const AppliedLegendaryAffix& a : GetAppliedLegendaryAffixes(card.get()))
-            CardHooks::applyAffix(a.prefix, a.value);
+            CardHooks::applyAffix(CardSource(card.get()), a.prefix, a.value);
     RefreshEternalMythicDerivedBonuses();
 }
 
@@ -43,25 +60,21 @@ void SoulArmoryManager::RemoveStatsFromSystems(const ItemRef& card) {
     const Item& c = *card;
     switch (c.cardType) {
         case CardType::Bow:
-            if (archer)
-                archer->RemoveBowCardStats(c.attack, c.critChance, c.critDamage, c.finalDamage, c.attackSpeed,
-                                           c.accuracy, c.attackDamagePercent);
             break;
         case CardType::Armor:
             if (lifeManager)
                 lifeManager->RemoveArmorCardStats(c.flatHP, c.maxHPPercent, c.lifeRegenFlat, c.lifeRegenPercent,
                                                   c.lifeOnHit, c.thornsDamagePercent, c.soulPowerChance);
-            if (c.accuracy >= 1 && archer) archer->RemoveCardAccuracy(c.accuracy);
             break;
         case CardType::Spell:
             if (CardHooks::removeSpellCardStats) CardHooks::removeSpellCardStats(c);
-            if (c.accuracy >= 1 && archer) archer->RemoveCardAccuracy(c.accuracy);
             break;
         default: break;
     }
+    ArcherStats::RemoveCardStats(CardSource(card.get()));
     if (CardHooks::removeAffix)
         for (const AppliedLegendaryAffix& a : GetAppliedLegendaryAffixes(card.get()))
-            CardHooks::removeAffix(a.prefix, a.value);
+            CardHooks::removeAffix(CardSource(card.get()), a.prefix, a.value);
     RefreshEternalMythicDerivedBonuses();
 }
 
@@ -116,7 +129,7 @@ void SoulArmoryManager::RefreshEternalMythicDerivedBonuses() {
     eternalMythicFutureSoulsPercentBonus = souls;
     eternalMythicDamagePercentBonus = damage;
     eternalMythicHealthPercentBonus = health;
-    if (archer) archer->SetExternalMythicDamagePercent(damage);
+    ArcherStats::SetExternalMythicDamagePercent(damage);
     if (lifeManager) lifeManager->SetExternalMythicMaxHealthPercent(health);
 }
 
@@ -159,7 +172,7 @@ void SoulArmoryManager::RebuildEquippedSlots(bool applyStats) {
 
 engine::Routine SoulArmoryManager::EnsureEternalStarterStatsAppliedNextFrame() {
     co_await engine::NextFrame{};
-    if (!IsEternalWaveActive() || !archer) co_return;
+    if (!IsEternalWaveActive()) co_return;
     ItemRef bow;
     for (const ItemRef& card : equippedItems)
         if (card && card->cardType == CardType::Bow) {
@@ -167,7 +180,8 @@ engine::Routine SoulArmoryManager::EnsureEternalStarterStatsAppliedNextFrame() {
             break;
         }
     if (!bow || bow->attack <= 0) co_return;
-    if (archer->CalculateFinalDamage() > archer->BaseDamage()) co_return;
+    // The starter bow's rows are in: nothing was missed.
+    if (StatLedger::Game().Value(Stat::AttackFlat, {SourceKind::SoulCards, CardSource(bow.get())}) > 0.0f) co_return;
     RemoveCurrentLoadoutStatsIfApplied();
     if (CardHooks::resetCardDerivedSpellStats) CardHooks::resetCardDerivedSpellStats();
     ApplyStatsForCurrentLoadoutOnce();

@@ -20,12 +20,12 @@
 #include "engine/ui/Label.h"
 #include "flask/FlaskSaveKeys.h"
 #include "services/CloudPrefsBridge.h"
+#include "state/ArcherStats.h"
 
 namespace {
 namespace keys = FlaskSaveKeys;
 
 engine::StartupHook resetFinders{engine::StartupPhase::SubsystemRegistration, "FlaskBuff.Finders", [] {
-                                     FlaskBuff::findArcher = nullptr;
                                      FlaskBuff::findCastle = nullptr;
                                  }};
 
@@ -65,13 +65,13 @@ bool FlaskBuff::AreAllChargesFull() const {
 }
 
 void FlaskBuff::PushPermanentBonuses() {
-    if (archer) archer->SetFlaskAttackDamagePermanentBonus(PermanentBonus(AttackDamage));
+    ArcherStats::SetFlaskAttackDamagePermanentBonus(PermanentBonus(AttackDamage));
     if (lifeManager) lifeManager->SetFlaskMaxHealthPermanentBonus(PermanentBonus(MaxHealth));
     if (fastForward) fastForward->SetAdditiveBonus(GameSpeedPermanentId, PermanentBonus(GameSpeed));
 }
 
 void FlaskBuff::PushTemporaryBonuses() {
-    if (archer) archer->SetFlaskAttackDamageTemporaryBonus(TemporaryBonus(AttackDamage));
+    ArcherStats::SetFlaskAttackDamageTemporaryBonus(TemporaryBonus(AttackDamage));
     if (lifeManager) lifeManager->SetFlaskMaxHealthTemporaryBonus(TemporaryBonus(MaxHealth));
     if (fastForward) {
         if (buffs[GameSpeed].active) fastForward->SetAdditiveBonus(GameSpeedTemporaryId, TEMPORARY_BONUS_PERCENT);
@@ -86,10 +86,6 @@ void FlaskBuff::ApplyAllBonuses() {
 
 bool FlaskBuff::FindMissingTargets() {
     bool found = false;
-    if (!archer && findArcher) {
-        archer = findArcher();
-        found |= static_cast<bool>(archer);
-    }
     if (!lifeManager && findCastle) {
         lifeManager = findCastle();
         found |= static_cast<bool>(lifeManager);

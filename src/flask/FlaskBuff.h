@@ -69,11 +69,9 @@ public:
     SaveSlot loadedSaveSlot = SaveSlot::Normal;
     bool warnedMissingSecureTime = false;
 
-    TargetRef<ArcherFlaskStats> archer;
     TargetRef<CastleFlaskStats> lifeManager;
     engine::Ref<FastForward> fastForward;
     // Finds the field's receivers again when they are missing (filled by the field's scene part).
-    static inline std::function<ArcherFlaskStats*()> findArcher;
     static inline std::function<CastleFlaskStats*()> findCastle;
     // Clocks: secure UTC (false without a network sync) and the timer clock. Empty: trusted time.
     std::function<bool(engine::DateTime&)> secureUtc;

@@ -6,7 +6,7 @@
 #include "cards/CardHooks.h"
 #include "engine/core/Startup.h"
 #include "spells/SpellManager.h"
-#include "state/LegendaryStatsTarget.h"
+#include "state/ArcherStats.h"
 #include "state/RunRequests.h"
 
 namespace {
@@ -53,27 +53,24 @@ LegendaryAffixApplier::Target LegendaryAffixApplier::TargetOf(LegendaryPrefix pr
     }
 }
 
-void LegendaryAffixApplier::ApplyAffix(LegendaryPrefix prefix, float value) { Push(prefix, value, true, false); }
-void LegendaryAffixApplier::RemoveAffix(LegendaryPrefix prefix, float value) { Push(prefix, value, false, false); }
-void LegendaryAffixApplier::ApplyFieldShare(LegendaryPrefix prefix, float value) { Push(prefix, value, true, true); }
+void LegendaryAffixApplier::ApplyAffix(uint64_t wearer, LegendaryPrefix prefix, float value) {
+    Push(wearer, prefix, value, true, false);
+}
+void LegendaryAffixApplier::RemoveAffix(uint64_t wearer, LegendaryPrefix prefix, float value) {
+    Push(wearer, prefix, value, false, false);
+}
+void LegendaryAffixApplier::ApplyFieldShare(uint64_t wearer, LegendaryPrefix prefix, float value) {
+    Push(wearer, prefix, value, true, true);
+}
 
-void LegendaryAffixApplier::Push(LegendaryPrefix prefix, float value, bool apply, bool fieldOnly) {
+void LegendaryAffixApplier::Push(uint64_t wearer, LegendaryPrefix prefix, float value, bool apply, bool fieldOnly) {
     switch (TargetOf(prefix)) {
-        case Target::Archer: {
-            ArcherLegendaryStats* archer = ArcherLegendaryStats::Current();
-            if (!archer) return;
-            if (prefix == P::BurningWounds) {
-                archer->UpdateItemBurnChanceContribution(value, apply);
-            } else if (prefix == P::EmpoweredBurn) {
-                if (apply) archer->ApplyEmpoweredBurn(value);
-                else archer->RemoveEmpoweredBurn(value);
-            } else if (apply) {
-                archer->ApplyLegendaryPrefixValue(static_cast<int>(prefix), value);
-            } else {
-                archer->RemoveLegendaryPrefixValue(static_cast<int>(prefix), value);
-            }
+        case Target::Archer:
+            // The ledger outlives every field: a new field's archer reads the row as it is.
+            if (fieldOnly) return;
+            if (apply) ArcherStats::ApplyLegendaryPrefixValue(wearer, static_cast<int>(prefix), value);
+            else ArcherStats::RemoveLegendaryPrefixValue(wearer, static_cast<int>(prefix));
             return;
-        }
         case Target::Spawner:
             if (RunRequests* run = RunRequests::Current()) run->AddEliteSpawnChanceBonus((apply ? 1 : -1) * value / 100.0f);
             return;

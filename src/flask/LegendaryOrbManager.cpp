@@ -110,7 +110,7 @@ void LegendaryOrbManager::ApplyOrb(LegendaryPrefix prefix) {
     if (prefix == LegendaryPrefix::None || appliedValues_.count(prefix)) return;
     const float value = CalculateOrbValue(prefix);
     appliedValues_[prefix] = value;
-    LegendaryAffixApplier::ApplyAffix(prefix, value);
+    LegendaryAffixApplier::ApplyAffix(OrbWearer, prefix, value);
 }
 
 void LegendaryOrbManager::RemoveOrb(LegendaryPrefix prefix) {
@@ -118,7 +118,7 @@ void LegendaryOrbManager::RemoveOrb(LegendaryPrefix prefix) {
     if (it == appliedValues_.end()) return;
     const float value = it->second;
     appliedValues_.erase(it);
-    LegendaryAffixApplier::RemoveAffix(prefix, value);
+    LegendaryAffixApplier::RemoveAffix(OrbWearer, prefix, value);
 }
 
 void LegendaryOrbManager::ApplyLoadoutEffects(bool apply) {
@@ -131,7 +131,7 @@ void LegendaryOrbManager::ApplyLoadoutEffects(bool apply) {
 }
 
 void LegendaryOrbManager::ApplyWornOrbsToNewField() {
-    for (const auto& [prefix, value] : appliedValues_) LegendaryAffixApplier::ApplyFieldShare(prefix, value);
+    for (const auto& [prefix, value] : appliedValues_) LegendaryAffixApplier::ApplyFieldShare(OrbWearer, prefix, value);
 }
 
 // --- load and save ----------------------------------------------------------------

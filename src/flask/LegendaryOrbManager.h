@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Legendary prefixes worn as orbs, without a soul card: three slots in each of three
 // loadouts, the active one following the armory's card loadout. A worn orb's value grows
 // with its prefix's codex level. Each save slot keeps its own loadouts; the manager
@@ -29,6 +30,8 @@ VELLISK_RECORD(OrbSaveData, schemaVersion, activeLoadoutIndex, allLoadouts, equi
 
 class LegendaryOrbManager : public SingletonBehaviour<LegendaryOrbManager> {
 public:
+    // The worn orbs' wearer among the prefix sources (cards are wearers by address).
+    static constexpr uint64_t OrbWearer = 1;
     using Loadout = std::vector<LegendaryPrefix>;
     static constexpr int NumberOfOrbLoadouts = 3;
     static constexpr int OrbLoadoutSchemaVersion = 2;

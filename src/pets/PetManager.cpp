@@ -125,7 +125,7 @@ void PetManager::OnDestroy() {
     // Paid summons are granted even when the scene goes mid-draw.
     if (IsDrawRunning()) CompleteRunningDraw();
     // The spell manager outlives the scene: take back what this manager pushed.
-    for (const auto& [pet, stats] : appliedPetStats) ApplyAggregatedStatsToSystems(stats, true);
+    for (const auto& [pet, stats] : appliedPetStats) ApplyAggregatedStatsToSystems(pet, stats, true);
     appliedPetStats.clear();
     for (int i = 0; i < static_cast<int>(slotRuntimeStates.size()); ++i) DeactivateSlotRuntime(i);
     SaveInventory();
@@ -234,7 +234,7 @@ void PetManager::UpdatePetSummoningPanelState() {
 }
 
 void PetManager::ReapplyAllEquippedPetStats() {
-    for (const auto& [pet, stats] : appliedPetStats) ApplyAggregatedStatsToSystems(stats, true);
+    for (const auto& [pet, stats] : appliedPetStats) ApplyAggregatedStatsToSystems(pet, stats, true);
     appliedPetStats.clear();
     for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
         const PetRef pet = slots[static_cast<size_t>(i)].equippedPet;
@@ -247,11 +247,9 @@ void PetManager::ReapplyAllEquippedPetStats() {
     }
 }
 
-void PetManager::SetStatReceivers(TargetRef<ArcherPetStats> archerTarget, TargetRef<CastlePetStats> castleTarget,
-                                  SpellManager* spells) {
-    for (const auto& [pet, stats] : appliedPetStats) ApplyAggregatedStatsToSystems(stats, true);
+void PetManager::SetStatReceivers(TargetRef<CastlePetStats> castleTarget, SpellManager* spells) {
+    for (const auto& [pet, stats] : appliedPetStats) ApplyAggregatedStatsToSystems(pet, stats, true);
     appliedPetStats.clear();
-    archer = archerTarget;
     lifeManager = castleTarget;
     spellManager = spells;
     ReapplyAllEquippedPetStats();

@@ -202,7 +202,6 @@ public:
 
     // --- runtime state ---
     SaveSlot loadedSaveSlot = SaveSlot::Normal;
-    TargetRef<ArcherPetStats> archer;
     TargetRef<CastlePetStats> lifeManager;
     engine::Ref<SpellManager> spellManager;
     std::map<PetRarity, int> pityCounters;
@@ -280,8 +279,7 @@ public:
     static engine::Transform* FindPetButtonPingSignalChild(engine::Transform* container);
     void ReapplyAllEquippedPetStats();
     // Points the push at new receivers: what the old ones hold is taken back first.
-    void SetStatReceivers(TargetRef<ArcherPetStats> archerTarget, TargetRef<CastlePetStats> castleTarget,
-                          SpellManager* spells);
+    void SetStatReceivers(TargetRef<CastlePetStats> castleTarget, SpellManager* spells);
     void DeactivateSlotRuntime(int slotIndex);
     void EnsureSlotListSize(int desiredCount);
     void EnsureRequirementListSize(int desiredCount);
@@ -457,7 +455,8 @@ public:
     PetAggregatedStats CalculateAggregatedStats(const PetInstance* instance);
     static double NormalizePetStatValueForGameplay(StatType statType, double value);
     static bool IsNearlyZero(double value) { return value >= -StatEpsilon && value <= StatEpsilon; }
-    void ApplyAggregatedStatsToSystems(const PetAggregatedStats& stats, bool remove);
+    // One pet's stats in or out; the archer's rows are the pet's (state/ArcherStats.h).
+    void ApplyAggregatedStatsToSystems(const PetDefinition* pet, const PetAggregatedStats& stats, bool remove);
     void ApplyCurrentStatsForPet(const PetInstanceRef& instance);
     void RemoveAppliedStatsForPet(const PetRef& pet);
     void RefreshEquippedPetStats(const PetInstanceRef& instance);

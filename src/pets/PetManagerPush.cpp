@@ -1,10 +1,12 @@
-// The equipped pets' open stat slots, summed per pet and pushed into the archer, the
-// castle and the spells. What was pushed is kept per pet so it can be taken back exactly.
+// The equipped pets' open stat slots, summed per pet: the archer's share is each pet's
+// rows in the stat ledger; the castle and the spells get paired pushes, and what was
+// pushed is kept per pet so it can be taken back exactly.
 #include <algorithm>
 
 #include "engine/math/Mathf.h"
 #include "pets/PetManager.h"
 #include "spells/SpellManager.h"
+#include "state/ArcherStats.h"
 
 namespace {
 bool Near0(double v) { return PetManager::IsNearlyZero(v); }
@@ -72,18 +74,18 @@ PetManager::PetAggregatedStats PetManager::CalculateAggregatedStats(const PetIns
     return s;
 }
 
-void PetManager::ApplyAggregatedStatsToSystems(const PetAggregatedStats& s, bool remove) {
+void PetManager::ApplyAggregatedStatsToSystems(const PetDefinition* pet, const PetAggregatedStats& s, bool remove) {
     if (s.IsEffectivelyZero()) return;
     auto roundInt = [](double v) { return engine::Mathf::RoundToInt(static_cast<float>(v)); };
-    if (ArcherPetStats* a = archer.get(); a && s.HasBowStats()) {
+    const auto source = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pet));
+    if (s.HasBowStats()) {
         const int attack = roundInt(s.Attack), speed = roundInt(s.AttackSpeed), accuracy = roundInt(s.Accuracy);
         const auto f = [](double v) { return static_cast<float>(v); };
         if (remove)
-            a->RemovePetBowStats(attack, f(s.CritChance), f(s.CritDamage), f(s.FinalDamage), speed, accuracy,
-                                 f(s.AttackDamagePercent));
+            ArcherStats::RemovePetBowStats(source);
         else
-            a->ApplyPetBowStats(attack, f(s.CritChance), f(s.CritDamage), f(s.FinalDamage), speed, accuracy,
-                                f(s.AttackDamagePercent));
+            ArcherStats::ApplyPetBowStats(source, attack, f(s.CritChance), f(s.CritDamage), f(s.FinalDamage), speed,
+                                          accuracy, f(s.AttackDamagePercent));
     }
     if (CastlePetStats* c = lifeManager.get(); c && s.HasArmorStats()) {
         const engine::BigDouble flat(s.FlatHp), regen(s.LifeRegenFlat), onHit(s.LifeOnHit);
@@ -110,7 +112,7 @@ void PetManager::ApplyCurrentStatsForPet(const PetInstanceRef& instance) {
     RemoveAppliedStatsForPet(instance->pet);
     PetAggregatedStats stats = CalculateAggregatedStats(instance.get());
     if (stats.IsEffectivelyZero()) return;
-    ApplyAggregatedStatsToSystems(stats, false);
+    ApplyAggregatedStatsToSystems(instance->pet.get(), stats, false);
     appliedPetStats[instance->pet.get()] = stats;
 }
 
@@ -120,7 +122,7 @@ void PetManager::RemoveAppliedStatsForPet(const PetRef& pet) {
     if (it == appliedPetStats.end()) return;
     const PetAggregatedStats stats = it->second;
     appliedPetStats.erase(it);
-    ApplyAggregatedStatsToSystems(stats, true);
+    ApplyAggregatedStatsToSystems(pet.get(), stats, true);
 }
 
 void PetManager::RefreshEquippedPetStats(const PetInstanceRef& instance) {

@@ -6,6 +6,7 @@
 #include "economy/GoldManager.h"
 #include "engine/math/Mathf.h"
 #include "progression/SkillTreeManager.h"
+#include "state/ArcherStats.h"
 #include "state/RunRequests.h"
 #include "state/SkillEffectTarget.h"
 
@@ -58,14 +59,11 @@ void SkillTreeManager::RecalculateAllSkillEffects() {
         damage += ApplySkillEffects(unlockedSkills[i].skill, crit, fireRate, health, armorReduction, armorPenetration,
                                     abilityHaste, accuracy, flatArmor);
 
-    SkillArcherStats* archer = SkillEffectTarget::Archer();
-    if (archer) {
-        archer->SetDamageMultiplierFromSkillTree(static_cast<float>(1.0 + damage));
-        archer->SetCriticalChanceBonusFromSkillTree(crit);
-        archer->SetFireRateBonusFromSkillTree(fireRate);
-        archer->SetAccuracyFromSkillTree(accuracy);
-        archer->SetArmorPenetrationBonusFromSkillTree(armorPenetration);
-    }
+    ArcherStats::SetDamageMultiplierFromSkillTree(static_cast<float>(1.0 + damage));
+    ArcherStats::SetCriticalChanceBonusFromSkillTree(crit);
+    ArcherStats::SetFireRateBonusFromSkillTree(fireRate);
+    ArcherStats::SetAccuracyFromSkillTree(accuracy);
+    ArcherStats::SetArmorPenetrationBonusFromSkillTree(armorPenetration);
     if (SkillCastleStats* castle = SkillEffectTarget::Castle()) {
         castle->SetHealthMultiplierFromSkillTree(engine::BigDouble(1.0 + health));
         castle->SetArmorReductionFromSkillTree(armorReduction);
@@ -81,24 +79,17 @@ void SkillTreeManager::RecalculateAllSkillEffects() {
     if (targeting) targeting->SetManualTargetingUnlocked(isManualTargetingUnlocked);
     if (Hooks.setFlaskBuffDurationBonus) Hooks.setFlaskBuffDurationBonus(flaskBuffDurationBonus);
     if (targeting) targeting->SetTargetHopDepth(targetHopDepth);
-    if (archer) archer->SetMarkedTargetAttackSpeedBonusFromSkillTree(markedTargetASBonus);
+    ArcherStats::SetMarkedTargetAttackSpeedBonusFromSkillTree(markedTargetASBonus);
     if (Hooks.applySpellBonuses)
         Hooks.applySpellBonuses(fireTrapAdditionalCharges, boomerangAdditionalBounces, chainLightningAdditionalChains);
 
     OnSkillTreeUpdated.Raise();
 
-    // Listeners may have replaced the archer or the castle; ask again.
-    if ((archer = SkillEffectTarget::Archer())) {
-        archer->RecalcChainLightningChance();
-        archer->RecalculateTotalBurnChance();
-    }
+    // Listeners may have replaced the castle; ask again. (The archer reads the tree's
+    // chain-lightning and burn chances itself when they change.)
     if (SkillCastleStats* castle = SkillEffectTarget::Castle())
         castle->SetBossDamageReductionFromSkillTree(totalBossDamageReductionFromSkillTree);
     ApplyEnemyHasteAndPacify();
-    if ((archer = SkillEffectTarget::Archer())) {
-        archer->RecalcChainLightningChance();
-        archer->RecalculateTotalBurnChance();
-    }
 }
 
 double SkillTreeManager::ApplySkillEffects(const PassiveSkill* skill, float& crit, float& fireRate, double& health,

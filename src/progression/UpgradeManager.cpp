@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "progression/UpgradeSaveKeys.h"
+#include "state/ArcherStats.h"
+#include "state/StatLedger.h"
 
 using engine::BigDouble;
 
@@ -131,18 +133,19 @@ void UpgradeManager::LoadUpgrades() {
 }
 
 void UpgradeManager::ApplyAllUpgrades() {
+    // The upgrades state their whole contribution again from the levels.
+    StatLedger::Game().ClearKind(SourceKind::Upgrades);
     for (const Upgrade& u : upgrades) ApplyUpgrade(u, u.level);
 }
 
 void UpgradeManager::ApplyUpgrade(const Upgrade& row, int levels) {
-    ArcherUpgradeStats* a = archer.get();
     CastleUpgradeStats* castle = lifeManager.get();
     switch (row.type) {
         case UpgradeType::Attack:
-            if (a) a->IncreaseAttackDamage(BigDouble(row.attackDamageIncrease * static_cast<float>(levels)));
+            ArcherStats::IncreaseAttackDamage(BigDouble(row.attackDamageIncrease * static_cast<float>(levels)));
             break;
         case UpgradeType::AttackSpeed:
-            if (a) a->IncreaseFireRate(row.attackSpeedIncrease * static_cast<float>(levels));
+            ArcherStats::IncreaseFireRate(row.attackSpeedIncrease * static_cast<float>(levels));
             break;
         case UpgradeType::Health:
             if (castle) castle->IncreaseHealth(BigDouble(levels) * BigDouble(row.healthIncrease));
@@ -151,16 +154,16 @@ void UpgradeManager::ApplyUpgrade(const Upgrade& row, int levels) {
             if (castle) castle->UpdateHealthRegenRate(row.level);
             break;
         case UpgradeType::CriticalChance:
-            if (!a || levels < 1) break;
+            if (levels < 1) break;
             for (int k = row.level - levels + 1; k <= row.level; ++k)
-                a->IncreaseCriticalChance(row.criticalChanceIncrease *
-                                          DiminishingReturns::CritIncrementFactor(k, CritHalfPointLevels));
+                ArcherStats::IncreaseCriticalChance(row.criticalChanceIncrease *
+                                                    DiminishingReturns::CritIncrementFactor(k, CritHalfPointLevels));
             break;
         case UpgradeType::CriticalDamage:
-            if (a) a->IncreaseCriticalDamage(row.criticalDamageIncrease * static_cast<float>(levels));
+            ArcherStats::IncreaseCriticalDamage(row.criticalDamageIncrease * static_cast<float>(levels));
             break;
         case UpgradeType::ArcherRange:
-            if (a) a->IncreaseRange(row.archerRangeIncrease * static_cast<float>(levels));
+            ArcherStats::IncreaseRange(row.archerRangeIncrease * static_cast<float>(levels));
             break;
         case UpgradeType::GoldReward:
             break;

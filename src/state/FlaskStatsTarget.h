@@ -1,15 +1,7 @@
 #pragma once
-// What the soul flask pushes into the archer and the castle (its buffs) and reads back
+// What the soul flask pushes into the castle (its buffs) and reads back
 // from the castle (the soul power chance its armour and pets carry). The field
 // implements these; the flask holds them through TargetRef (state/UpgradeStatsTarget.h).
-
-class ArcherFlaskStats {
-public:
-    virtual ~ArcherFlaskStats() = default;
-    // Fractions: 0.5 is +50 % attack damage.
-    virtual void SetFlaskAttackDamagePermanentBonus(float bonus) = 0;
-    virtual void SetFlaskAttackDamageTemporaryBonus(float bonus) = 0;
-};
 
 class CastleFlaskStats {
 public:

@@ -1,18 +1,9 @@
 #pragma once
-// What the equipped pets push into the archer and the castle. The field implements
+// What the equipped pets push into the castle. The field implements
 // these with its pet calls; the pets reach them through TargetRef
 // (state/UpgradeStatsTarget.h). Each remove takes back exactly what the matching apply
 // gave.
 #include "engine/data/BigDouble.h"
-
-class ArcherPetStats {
-public:
-    virtual ~ArcherPetStats() = default;
-    virtual void ApplyPetBowStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed,
-                                  int accuracy, float attackDamagePercent) = 0;
-    virtual void RemovePetBowStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed,
-                                   int accuracy, float attackDamagePercent) = 0;
-};
 
 class CastlePetStats {
 public:

@@ -1,7 +1,7 @@
 #pragma once
-// What the gold stat upgrades may do to the archer and to the castle: push
-// levels, read the values the upgrade panel shows before and after a purchase,
-// and hand over the panel's value labels. The field implements these; the
+// What the gold stat upgrades may do to the archer and to the castle: push the
+// castle's levels, read the values the upgrade panel shows before and after a
+// purchase, and hand over the panel's value labels. The field implements these; the
 // upgrades reach them through TargetRef, which reads as none once the
 // implementing component is destroyed.
 #include "engine/core/Component.h"
@@ -17,12 +17,7 @@ class ArcherUpgradeStats {
 public:
     virtual ~ArcherUpgradeStats() = default;
 
-    virtual void IncreaseAttackDamage(const engine::BigDouble& amount) = 0;
-    virtual void IncreaseFireRate(float amount) = 0;
-    virtual void IncreaseCriticalChance(float amount) = 0;  // a fraction
-    virtual void IncreaseCriticalDamage(float amount) = 0;
-    virtual void IncreaseRange(float amount) = 0;
-
+    // (The levels themselves go in through state/ArcherStats.h.)
     virtual engine::BigDouble GetDisplayedAttackDamage() const = 0;
     virtual float GetDisplayedAttackSpeed() const = 0;  // attacks per second
     virtual float GetDisplayedCriticalChancePercent() const = 0;

@@ -11,8 +11,9 @@
 #include "engine/math/Mathf.h"
 #include "eternal/EternalRunModifierService.h"
 #include "eternal/EternalStatsManager.h"
-#include "cards/LegendaryCodexManager.h"
 #include "progression/SkillTreeManager.h"
+#include "state/ArcherStats.h"
+#include "state/StatLedger.h"
 
 using engine::BigDouble;
 using engine::Mathf::Clamp01;
@@ -31,40 +32,66 @@ engine::Event<>& Archer::CritChanceChanged() {
 }
 
 // --- recomputes --------------------------------------------------------------
+// Each term is one source kind's rows; the order of the terms is the formula's.
+
+namespace {
+using K = SourceKind;
+using S = Stat;
+const StatLedger& L() { return StatLedger::Game(); }
+static_assert(ArcherStats::ChainlightningPrefix == static_cast<int>(LegendaryPrefix::Chainlightning));
+static_assert(ArcherStats::BurningWoundsPrefix == static_cast<int>(LegendaryPrefix::BurningWounds));
+static_assert(ArcherStats::ArrowHastePrefix == static_cast<int>(LegendaryPrefix::ArrowHaste));
+static_assert(ArcherStats::EmpoweredBurnPrefix == static_cast<int>(LegendaryPrefix::EmpoweredBurn));
+static_assert(ArcherStats::ArmorPenetrationPrefix == static_cast<int>(LegendaryPrefix::ArmorPenetration));
+
+float PetAttackPercentMultiplier() { return 1.0f + std::max(0.0f, L().Sum(S::AttackPercent, K::Pets)) / 100.0f; }
+float PetFinalDamageMultiplier() { return 1.0f + std::max(0.0f, L().Sum(S::FinalDamagePercent, K::Pets)) / 100.0f; }
+float FlaskMultiplier(bool withTemporary) {
+    return 1.0f + std::max(0.0f, L().Sum(S::FlaskAttackBonus, K::Flask)) +
+           (withTemporary ? std::max(0.0f, L().Sum(S::FlaskAttackBonus, K::FlaskBuff)) : 0.0f);
+}
+BigDouble FlatDamage(const BigDouble& base) {
+    return base + L().SumBig(S::AttackFlat, K::Upgrades) + BigDouble(L().Sum(S::AttackFlat, K::SoulCards)) +
+           BigDouble(L().Sum(S::AttackFlat, K::Pets));
+}
+float FireRateBonuses(float base) {
+    return base + L().Sum(S::AttackSpeed, K::Upgrades) + L().Sum(S::AttackSpeed, K::SkillTree) +
+           L().Sum(S::AttackSpeed, K::SoulCards) + L().Sum(S::AttackSpeed, K::Pets);
+}
+}  // namespace
 
 void Archer::RecalculateAttackDamage() {
-    BigDouble sum = baseDamage + damageBonusFromUpgrades + BigDouble(equippedBowAttackBonus) + BigDouble(petAttackBonus);
-    float percent = equippedBowAttackPercentMultiplier * GetPetAttackPercentMultiplier();
+    BigDouble sum = FlatDamage(baseDamage);
+    float percent = L().Product(S::AttackPercentFactor, K::SoulCards) * PetAttackPercentMultiplier();
     BigDouble d = sum * BigDouble(percent);
-    d *= BigDouble(damageMultiplierFromSkillTree);
-    d *= BigDouble(bowDamage);
-    d *= BigDouble(flaskAttackDamageBuffMultiplier);
-    d *= BigDouble(codexFinalDamage);
-    d *= BigDouble(globalBowLevelsMult);
-    d *= BigDouble(1.0f + std::max(0.0f, externalMythicDamagePercent) / 100.0f);
+    d *= BigDouble(L().Product(S::DamageFactor, K::SkillTree));
+    d *= BigDouble(L().Product(S::DamageFactor, K::Bow));
+    d *= BigDouble(FlaskMultiplier(true));
+    d *= BigDouble(L().Product(S::DamageFactor, K::Codex));
+    d *= BigDouble(L().Product(S::DamageFactor, K::BowLevels));
+    d *= BigDouble(1.0f + std::max(0.0f, L().Sum(S::MythicDamagePercent, K::CardMythic)) / 100.0f);
     attackDamage = d;
 }
 
 void Archer::RecalculateCriticalChance() {
     float cap = Clamp01(EternalRunModifierService::GetArcherCriticalChanceCap());
-    float sum = baseCriticalChance + criticalChanceBonusFromUpgrades + criticalChanceBonusFromSkillTree +
-                equippedBowCritChanceBonus + petCritChanceBonus;
+    float sum = baseCriticalChance + L().Sum(S::CritChance, K::Upgrades) + L().Sum(S::CritChance, K::SkillTree) +
+                L().Sum(S::CritChance, K::SoulCards) + L().Sum(S::CritChance, K::Pets);
     float previous = totalCriticalChance;
     totalCriticalChance = std::min(sum, cap);
     if (!engine::Mathf::Approximately(previous, totalCriticalChance)) CritChanceChanged().Raise();
 }
 
 void Archer::RecalculateCriticalDamage() {
-    totalCriticalDamage = baseCriticalDamage + criticalDamageBonusFromUpgrades + equippedBowCritDamageBonus + petCritDamageBonus;
+    totalCriticalDamage = baseCriticalDamage + L().Sum(S::CritDamage, K::Upgrades) + L().Sum(S::CritDamage, K::SoulCards) +
+                          L().Sum(S::CritDamage, K::Pets);
 }
 
 void Archer::RecalculateFireRate() {
-    float raw = (baseFireRate + fireRateBonusFromUpgrades + fireRateBonusFromSkillTree + equippedBowAttackSpeedBonus +
-                 petAttackSpeedBonus + markedASActive) *
-                attackSpeedBuffMultiplier;
+    float raw = (FireRateBonuses(baseFireRate) + markedASActive) * L().Product(S::AttackSpeedFactor, K::SpellBuff);
     totalFireRate = std::max(0.01f, raw * EternalRunModifierService::GetArcherAttackSpeedMultiplier(raw));
     animatorSpeed = totalFireRate;
-    // A push is seen by the animation at once, not only from the next frame.
+    // A change is seen by the animation at once, not only from the next frame.
     if (animator) animator->speed = totalFireRate;
     if (shadowAnimator) shadowAnimator->speed = totalFireRate;
 }
@@ -76,12 +103,7 @@ void Archer::ResolveSkillTree() {
 void Archer::RecalculateTotalBurnChance() {
     ResolveSkillTree();
     float tree = skillTreeManager ? skillTreeManager->burnChance : 0.0f;
-    float items = 0;
-    if (!itemBurnChanceContributions.empty()) {
-        float keep = 1;
-        for (float c : itemBurnChanceContributions) keep *= 1.0f - c;
-        items = 1.0f - keep;
-    }
+    float items = L().CombinedChance(S::BurnChance, K::LegendaryAffixes);
     float factor = EternalRunModifierService::GetSelectedModifierId() == EternalRunModifierId::FlameOfHades
                        ? 1.0f - EternalModifierBurnBonusChance
                        : 1.0f;
@@ -90,7 +112,7 @@ void Archer::RecalculateTotalBurnChance() {
 
 void Archer::RecalcChainLightningChance() {
     float tree = skillTreeManager ? skillTreeManager->chainLightningTriggerProbability : 0.0f;
-    float bow = equippedBowLegendaryPrefix == LegendaryPrefix::Chainlightning ? equippedBowLegendaryPrefixValue / 100.0f : 0.0f;
+    float bow = L().Sum(S::ChainLightningChance, K::LegendaryAffixes) / 100.0f;
     float factor = EternalRunModifierService::GetSelectedModifierId() == EternalRunModifierId::ZeusLightning
                        ? 1.0f - EternalModifierChainLightningBonusChance
                        : 1.0f;
@@ -98,269 +120,56 @@ void Archer::RecalcChainLightningChance() {
     chainLightningChance = Clamp01(1.0f - (1.0f - tree) * (1.0f - bow) * factor * (1.0f - eternal));
 }
 
-void Archer::RecalculateCodexMultiplier() {
-    codexFinalDamage =
-        LegendaryCodexManager::Instance ? 1.0f + 0.05f * static_cast<float>(LegendaryCodexManager::Instance->GetTotalCodexLevels())
-                                        : 1.0f;
-    RecalculateAttackDamage();
-    UpdateStatTexts();
+void Archer::RecalculateLegendaryTotals() {
+    const StatLedger& l = L();
+    shatteredGuardArmorPenOnHitPercent = std::max(0.0f, l.Sum(S::ArmorPenOnHitPercent, K::LegendaryAffixes));
+    arrowHasteProcChance = std::max(0.0f, l.Sum(S::ArrowHasteChance, K::LegendaryAffixes));
+    burnDamageMultiplier = 1;
+    empoweredBurnExtraStackChance = 0;
+    l.ForEachRow(S::EmpoweredBurn, [&](SourceId, uint16_t, float v) {
+        burnDamageMultiplier += v / 100.0f;
+        empoweredBurnExtraStackChance = Clamp01(empoweredBurnExtraStackChance + GetEmpoweredBurnExtraStackChance(v));
+    });
+    armorPenetrationBonus = l.Sum(S::ArmorPenetration, K::SkillTree);
+    markedASCapFromSkillTree = l.Sum(S::MarkedAttackSpeedCap, K::SkillTree);
+    if (markedASActive > markedASCapFromSkillTree) markedASActive = markedASCapFromSkillTree;
 }
 
-void Archer::RecalculateFlaskMultiplier() {
-    flaskAttackDamageBuffMultiplier =
-        1.0f + std::max(0.0f, flaskAttackDamagePermanentBonus) + std::max(0.0f, flaskAttackDamageTemporaryBonus);
-    RecalculateAttackDamage();
-    UpdateStatTexts();
-}
-
-// --- pushes --------------------------------------------------------------------
-
-void Archer::IncreaseAttackDamage(const BigDouble& amount) {
-    damageBonusFromUpgrades += amount;
-    RecalculateAttackDamage();
-    UpdateStatTexts();
-}
-
-void Archer::IncreaseFireRate(float amount) {
-    fireRateBonusFromUpgrades += amount;
-    RecalculateFireRate();
-    UpdateStatTexts();
-}
-
-void Archer::IncreaseCriticalChance(float amount) {
-    criticalChanceBonusFromUpgrades += amount;
-    RecalculateCriticalChance();
-    UpdateStatTexts();
-}
-
-void Archer::IncreaseCriticalDamage(float amount) {
-    criticalDamageBonusFromUpgrades += amount;
-    RecalculateCriticalDamage();
-    UpdateStatTexts();
-}
-
-void Archer::IncreaseRange(float amount) {
-    archerRange += amount;
-    UpdateStatTexts();
-    UpdateRangeSpotlight();  // the range circle follows on the next frame
-}
-
-void Archer::SetDamageMultiplierFromSkillTree(float multiplier) {
-    damageMultiplierFromSkillTree = multiplier;
-    RecalculateAttackDamage();
-    UpdateStatTexts();
-}
-
-void Archer::SetCriticalChanceBonusFromSkillTree(float amount) {
-    criticalChanceBonusFromSkillTree = amount;
-    RecalculateCriticalChance();
-    UpdateStatTexts();
-}
-
-void Archer::SetFireRateBonusFromSkillTree(float amount) {
-    fireRateBonusFromSkillTree = amount;
-    RecalculateFireRate();
-    UpdateStatTexts();
-}
-
-void Archer::SetAccuracyFromSkillTree(float amount) { AccuracyFromSkillTree = amount; }
-
-void Archer::SetArmorPenetrationBonusFromSkillTree(float bonus) { armorPenetrationBonus = std::max(0.0f, bonus); }
-
-void Archer::SetMarkedTargetAttackSpeedBonusFromSkillTree(float cap) {
-    markedASCapFromSkillTree = std::max(0.0f, cap);
-    if (markedASActive > markedASCapFromSkillTree) {
-        markedASActive = markedASCapFromSkillTree;
-        RecalculateFireRate();
-        UpdateStatTexts();
-    }
-}
-
-void Archer::SetBowDamageMultiplier(float multiplier) {
-    bowDamage = std::max(0.0f, multiplier);
-    RecalculateAttackDamage();
-    UpdateStatTexts();
-}
-
-void Archer::SetGlobalBowFinalDamageMult(float mult) {
-    globalBowLevelsMult = std::max(1.0f, mult);
-    RecalculateAttackDamage();
-    UpdateStatTexts();
-}
-
-void Archer::ApplyBowCardStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed,
-                               int accuracy, float attackDamagePercent) {
-    equippedBowAttackBonus += static_cast<float>(attack);
-    equippedBowCritChanceBonus += critChance / 100.0f;
-    equippedBowCritDamageBonus += critDamage / 100.0f;
-    equippedBowFinalDamageMultiplier *= 1.0f + finalDamage / 100.0f;
-    equippedBowAttackSpeedBonus += static_cast<float>(attackSpeed) / 100.0f;
-    if (accuracy > 0) AccuracyFromCards += accuracy;
-    equippedBowAttackPercentMultiplier *= 1.0f + std::max(0.0f, attackDamagePercent) / 100.0f;
+void Archer::SyncStats() {
+    ResolveSkillTree();
+    const float treeChain = skillTreeManager ? skillTreeManager->chainLightningTriggerProbability : 0.0f;
+    const float treeBurn = skillTreeManager ? skillTreeManager->burnChance : 0.0f;
+    const uint64_t version = L().Version();
+    if (!statsDirty_ && version == ledgerVersion_ && treeChain == syncedTreeChain_ && treeBurn == syncedTreeBurn_) return;
+    if (syncing_) return;  // a crit-chance listener reading back mid-derivation
+    syncing_ = true;
+    statsDirty_ = false;
+    ledgerVersion_ = version;
+    syncedTreeChain_ = treeChain;
+    syncedTreeBurn_ = treeBurn;
+    RecalculateLegendaryTotals();
+    combinedFinalDamage_ = L().Product(S::FinalDamageFactor, K::SoulCards) * PetFinalDamageMultiplier();
     RecalculateAttackDamage();
     RecalculateCriticalChance();
     RecalculateCriticalDamage();
     RecalculateFireRate();
-    UpdateStatTexts();
-}
-
-void Archer::RemoveBowCardStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed,
-                                int accuracy, float attackDamagePercent) {
-    equippedBowAttackBonus = std::max(0.0f, equippedBowAttackBonus - static_cast<float>(attack));
-    equippedBowCritChanceBonus = std::max(0.0f, equippedBowCritChanceBonus - critChance / 100.0f);
-    equippedBowCritDamageBonus = std::max(0.0f, equippedBowCritDamageBonus - critDamage / 100.0f);
-    equippedBowAttackSpeedBonus = std::max(0.0f, equippedBowAttackSpeedBonus - static_cast<float>(attackSpeed) / 100.0f);
-    float f = 1.0f + finalDamage / 100.0f;
-    if (f > 1.0f) equippedBowFinalDamageMultiplier = std::max(1.0f, equippedBowFinalDamageMultiplier / f);
-    if (accuracy > 0) AccuracyFromCards = std::max(0, AccuracyFromCards - accuracy);
-    float p = 1.0f + std::max(0.0f, attackDamagePercent) / 100.0f;
-    if (p > 1.0f) equippedBowAttackPercentMultiplier = std::max(1.0f, equippedBowAttackPercentMultiplier / p);
-    RecalculateAttackDamage();
-    RecalculateCriticalChance();
-    RecalculateCriticalDamage();
-    RecalculateFireRate();
-    UpdateStatTexts();
-}
-
-void Archer::AddCardAccuracy(int amount) {
-    if (amount > 0) AccuracyFromCards += amount;
-}
-
-void Archer::RemoveCardAccuracy(int amount) {
-    if (amount > 0) AccuracyFromCards = std::max(0, AccuracyFromCards - amount);
-}
-
-void Archer::SetExternalMythicDamagePercent(float bonusPercent) {
-    externalMythicDamagePercent = std::max(0.0f, bonusPercent);
-    RecalculateAttackDamage();
-    UpdateStatTexts();
-}
-
-void Archer::ApplyPetBowStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed,
-                              int accuracy, float attackDamagePercent) {
-    petAttackBonus += static_cast<float>(attack);
-    petFinalDamagePercent += std::max(0.0f, finalDamage);
-    petCritChanceBonus += critChance / 100.0f;
-    petCritDamageBonus += critDamage / 100.0f;
-    petAttackSpeedBonus += static_cast<float>(attackSpeed) / 100.0f;
-    if (accuracy > 0) AccuracyFromPets += accuracy;
-    petAttackDamagePercent += std::max(0.0f, attackDamagePercent);
-    RecalculateAttackDamage();
-    RecalculateCriticalChance();
-    RecalculateCriticalDamage();
-    RecalculateFireRate();
-    UpdateStatTexts();
-}
-
-void Archer::RemovePetBowStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed,
-                               int accuracy, float attackDamagePercent) {
-    petAttackBonus = std::max(0.0f, petAttackBonus - static_cast<float>(attack));
-    petFinalDamagePercent = std::max(0.0f, petFinalDamagePercent - std::max(0.0f, finalDamage));
-    petCritChanceBonus = std::max(0.0f, petCritChanceBonus - critChance / 100.0f);
-    petCritDamageBonus = std::max(0.0f, petCritDamageBonus - critDamage / 100.0f);
-    petAttackSpeedBonus = std::max(0.0f, petAttackSpeedBonus - static_cast<float>(attackSpeed) / 100.0f);
-    if (accuracy > 0) AccuracyFromPets = std::max(0, AccuracyFromPets - accuracy);
-    petAttackDamagePercent = std::max(0.0f, petAttackDamagePercent - std::max(0.0f, attackDamagePercent));
-    RecalculateAttackDamage();
-    RecalculateCriticalChance();
-    RecalculateCriticalDamage();
-    RecalculateFireRate();
-    UpdateStatTexts();
-}
-
-void Archer::AddPetAccuracy(int amount) {
-    if (amount > 0) AccuracyFromPets += amount;
-}
-
-void Archer::RemovePetAccuracy(int amount) {
-    if (amount > 0) AccuracyFromPets = std::max(0, AccuracyFromPets - amount);
-}
-
-void Archer::ApplyLegendaryPrefix(LegendaryPrefix prefix, float prefixValue) {
-    switch (prefix) {
-        case LegendaryPrefix::ArmorPenetration:
-            shatteredGuardArmorPenOnHitPercent += prefixValue;
-            break;
-        case LegendaryPrefix::ArrowHaste:
-            equippedBowLegendaryPrefix = LegendaryPrefix::ArrowHaste;
-            arrowHasteProcChance += prefixValue;
-            break;
-        case LegendaryPrefix::Chainlightning:
-            equippedBowLegendaryPrefix = LegendaryPrefix::Chainlightning;
-            equippedBowLegendaryPrefixValue += prefixValue;
-            RecalcChainLightningChance();
-            break;
-        default:
-            break;
-    }
-}
-
-void Archer::RemoveLegendaryPrefix(LegendaryPrefix prefix, float prefixValue) {
-    switch (prefix) {
-        case LegendaryPrefix::ArmorPenetration:
-            shatteredGuardArmorPenOnHitPercent = std::max(0.0f, shatteredGuardArmorPenOnHitPercent - prefixValue);
-            break;
-        case LegendaryPrefix::ArrowHaste:
-            arrowHasteProcChance -= prefixValue;
-            if (arrowHasteProcChance <= 0.0f) {
-                arrowHasteProcChance = 0.0f;
-                equippedBowLegendaryPrefix = LegendaryPrefix::None;
-            }
-            break;
-        case LegendaryPrefix::Chainlightning:
-            equippedBowLegendaryPrefixValue -= prefixValue;
-            if (equippedBowLegendaryPrefixValue <= 0.0f) {
-                equippedBowLegendaryPrefixValue = 0.0f;
-                equippedBowLegendaryPrefix = LegendaryPrefix::None;
-            }
-            RecalcChainLightningChance();
-            break;
-        default:
-            break;
-    }
-}
-
-void Archer::UpdateItemBurnChanceContribution(float rawItemValue, bool add) {
-    float c = Clamp01(rawItemValue / 100.0f);
-    if (add) {
-        itemBurnChanceContributions.push_back(c);
-    } else {
-        auto it = std::find(itemBurnChanceContributions.begin(), itemBurnChanceContributions.end(), c);
-        if (it != itemBurnChanceContributions.end()) itemBurnChanceContributions.erase(it);
-    }
     RecalculateTotalBurnChance();
+    RecalcChainLightningChance();
+    syncing_ = false;
+    UpdateStatTexts();
+    UpdateRangeSpotlight();
 }
 
-void Archer::ApplyEmpoweredBurn(float rawValue) {
-    float v = std::max(0.0f, rawValue);
-    burnDamageMultiplier += v / 100.0f;
-    empoweredBurnExtraStackChance = Clamp01(empoweredBurnExtraStackChance + GetEmpoweredBurnExtraStackChance(v));
-}
-
-void Archer::RemoveEmpoweredBurn(float rawValue) {
-    float v = std::max(0.0f, rawValue);
-    burnDamageMultiplier = std::max(1.0f, burnDamageMultiplier - v / 100.0f);
-    empoweredBurnExtraStackChance = std::max(0.0f, empoweredBurnExtraStackChance - GetEmpoweredBurnExtraStackChance(v));
-}
-
-void Archer::SetFlaskAttackDamagePermanentBonus(float bonusPercentage) {
-    flaskAttackDamagePermanentBonus = std::max(0.0f, bonusPercentage);
-    RecalculateFlaskMultiplier();
-}
-
-void Archer::SetFlaskAttackDamageTemporaryBonus(float bonusPercentage) {
-    flaskAttackDamageTemporaryBonus = std::max(0.0f, bonusPercentage);
-    RecalculateFlaskMultiplier();
-}
+// --- timed buffs -----------------------------------------------------------------------
 
 void Archer::ApplyFlaskAttackDamageBuff(float buffPercentage, float) {
-    flaskAttackDamageTemporaryBonus = std::max(0.0f, flaskAttackDamageTemporaryBonus + std::max(0.0f, buffPercentage));
-    RecalculateFlaskMultiplier();
+    const float now = StatLedger::Game().Value(S::FlaskAttackBonus, K::FlaskBuff);
+    ArcherStats::SetFlaskAttackDamageTemporaryBonus(now + std::max(0.0f, buffPercentage));
 }
 
 void Archer::RemoveFlaskAttackDamageBuff(float buffPercentage) {
-    flaskAttackDamageTemporaryBonus = std::max(0.0f, flaskAttackDamageTemporaryBonus - std::max(0.0f, buffPercentage));
-    RecalculateFlaskMultiplier();
+    const float now = StatLedger::Game().Value(S::FlaskAttackBonus, K::FlaskBuff);
+    ArcherStats::SetFlaskAttackDamageTemporaryBonus(now - std::max(0.0f, buffPercentage));
 }
 
 engine::Routine Archer::RemoveFlaskAttackDamageBuffAfter(float duration, float buffPercentage) {
@@ -368,22 +177,23 @@ engine::Routine Archer::RemoveFlaskAttackDamageBuffAfter(float duration, float b
     RemoveFlaskAttackDamageBuff(buffPercentage);
 }
 
+// Each buff is its own row: overlapping buffs end one by one without dividing a product.
 void Archer::ApplyAttackSpeedBuff(float buffPercentage, float duration) {
-    float factor = 1.0f + buffPercentage;
-    attackSpeedBuffMultiplier *= factor;
-    RecalculateFireRate();
-    UpdateStatTexts();
-    if (isActiveAndEnabled()) StartRoutine(AttackSpeedBuffRoutine(factor, duration));
+    const uint64_t buff = nextAttackSpeedBuff_++;
+    StatLedger::Game().Set(S::AttackSpeedFactor, {K::SpellBuff, buff}, 1.0f + buffPercentage);
+    SyncStats();
+    if (isActiveAndEnabled()) StartRoutine(AttackSpeedBuffRoutine(buff, duration));
+    else StatLedger::Game().ClearSource({K::SpellBuff, buff});
 }
 
-engine::Routine Archer::AttackSpeedBuffRoutine(float factor, float duration) {
+engine::Routine Archer::AttackSpeedBuffRoutine(uint64_t buff, float duration) {
     co_await engine::WaitForSeconds(duration);
-    if (factor != 0.0f) attackSpeedBuffMultiplier /= factor;
-    RecalculateFireRate();
-    UpdateStatTexts();
+    StatLedger::Game().ClearSource({K::SpellBuff, buff});
+    SyncStats();
 }
 
 void Archer::OnMarkedTargetHit() {
+    SyncStats();
     if (markedASCapFromSkillTree <= 0.0f) return;
     markedASTimer = markedASDuration;
     markedASActive = std::min(markedASCapFromSkillTree, markedASActive + markedASStackStep);
@@ -393,39 +203,87 @@ void Archer::OnMarkedTargetHit() {
 
 // --- reads -----------------------------------------------------------------------
 
-BigDouble Archer::GetDisplayedAttackDamage() const { return attackDamage * BigDouble(GetCombinedFinalDamageMultiplier()); }
+BigDouble Archer::GetDisplayedAttackDamage() const {
+    SyncStatsForRead();
+    return attackDamage * BigDouble(GetCombinedFinalDamageMultiplier());
+}
 
 BigDouble Archer::CalculateFinalDamage() const {
+    SyncStatsForRead();
     return GetDisplayedAttackDamage() * BigDouble(1.0f + totalCriticalChance * totalCriticalDamage);
 }
 
+float Archer::GetDisplayedAttackSpeed() const {
+    SyncStatsForRead();
+    return totalFireRate;
+}
+
+float Archer::GetDisplayedCriticalChancePercent() const { return GetTotalCriticalChance() * 100.0f; }
+
+float Archer::GetDisplayedCriticalDamageMultiplier() const {
+    SyncStatsForRead();
+    return totalCriticalDamage + 1.0f;
+}
+
+float Archer::GetTotalCriticalChance() const {
+    SyncStatsForRead();
+    return totalCriticalChance;
+}
+
+float Archer::ArcherRange() const { return archerRange + L().Sum(S::Range, K::Upgrades); }
+
 float Archer::GetEffectiveRange() const {
-    return std::max(0.1f, archerRange * std::max(0.01f, EternalRunModifierService::GetArcherRangeMultiplier()));
+    return std::max(0.1f, ArcherRange() * std::max(0.01f, EternalRunModifierService::GetArcherRangeMultiplier()));
 }
 
 bool Archer::IsCritChanceCapped() const {
-    return totalCriticalChance >= Clamp01(EternalRunModifierService::GetArcherCriticalChanceCap());
+    return GetTotalCriticalChance() >= Clamp01(EternalRunModifierService::GetArcherCriticalChanceCap());
 }
 
-float Archer::GetShatteredGuardArmorPenOnHitDecimal() const { return std::max(0.0f, shatteredGuardArmorPenOnHitPercent) / 100.0f; }
+float Archer::GetArmorPenetrationBonus() const {
+    SyncStatsForRead();
+    return armorPenetrationBonus;
+}
 
-int Archer::TotalAccuracy() const { return std::max(0, AccuracyFromCards + AccuracyFromPets); }
+float Archer::TotalBurnChance() const {
+    SyncStatsForRead();
+    return totalBurnChance;
+}
 
-float Archer::GetPetAttackPercentMultiplier() const { return 1.0f + std::max(0.0f, petAttackDamagePercent) / 100.0f; }
+float Archer::GetShatteredGuardArmorPenOnHitDecimal() const {
+    SyncStatsForRead();
+    return std::max(0.0f, shatteredGuardArmorPenOnHitPercent) / 100.0f;
+}
+
+int Archer::AccuracyFromCards() const { return static_cast<int>(L().Sum(S::Accuracy, K::SoulCards)); }
+int Archer::AccuracyFromPets() const { return static_cast<int>(L().Sum(S::Accuracy, K::Pets)); }
+float Archer::AccuracyFromSkillTree() const { return L().Sum(S::Accuracy, K::SkillTree); }
+
+int Archer::TotalAccuracy() const { return std::max(0, AccuracyFromCards() + AccuracyFromPets()); }
+
+LegendaryPrefix Archer::EquippedBowLegendaryPrefix() const {
+    if (L().Sum(S::ChainLightningChance, K::LegendaryAffixes) > 0.0f) return LegendaryPrefix::Chainlightning;
+    if (L().Sum(S::ArrowHasteChance, K::LegendaryAffixes) > 0.0f) return LegendaryPrefix::ArrowHaste;
+    return LegendaryPrefix::None;
+}
+
+float Archer::GetPetAttackPercentMultiplier() const { return PetAttackPercentMultiplier(); }
 
 float Archer::GetCombinedAttackPercentMultiplier() const {
-    return equippedBowAttackPercentMultiplier * GetPetAttackPercentMultiplier();
+    return L().Product(S::AttackPercentFactor, K::SoulCards) * PetAttackPercentMultiplier();
 }
 
-float Archer::GetPetFinalDamageMultiplier() const { return 1.0f + std::max(0.0f, petFinalDamagePercent) / 100.0f; }
+float Archer::GetPetFinalDamageMultiplier() const { return PetFinalDamageMultiplier(); }
 
 float Archer::GetCombinedFinalDamageMultiplier() const {
-    return equippedBowFinalDamageMultiplier * GetPetFinalDamageMultiplier();
+    SyncStatsForRead();
+    return combinedFinalDamage_;
 }
 
 float Archer::GetEmpoweredBurnExtraStackChance(float value) { return Clamp01(value / 200.0f); }
 
 bool Archer::RollEmpoweredBurnExtraStack() const {
+    SyncStatsForRead();
     return empoweredBurnExtraStackChance > 0.0f && engine::Random::value() <= empoweredBurnExtraStackChance;
 }
 
@@ -435,64 +293,65 @@ float Archer::GetSplitArrowChance() const {
 }
 
 ArcherStatSnapshot Archer::GetStatSnapshot(bool includeTemporaryBuffs) const {
+    SyncStatsForRead();
+    const StatLedger& l = L();
     ArcherStatSnapshot s;
     s.BaseDamage = baseDamage;
-    s.UpgradeFlatDamage = damageBonusFromUpgrades;
-    s.CardFlatDamage = BigDouble(equippedBowAttackBonus);
-    s.PetFlatDamage = BigDouble(petAttackBonus);
-    s.CardPercentDamageMultiplier = equippedBowAttackPercentMultiplier;
+    s.UpgradeFlatDamage = l.SumBig(S::AttackFlat, K::Upgrades);
+    s.CardFlatDamage = BigDouble(l.Sum(S::AttackFlat, K::SoulCards));
+    s.PetFlatDamage = BigDouble(l.Sum(S::AttackFlat, K::Pets));
+    s.CardPercentDamageMultiplier = l.Product(S::AttackPercentFactor, K::SoulCards);
     s.PetPercentDamageMultiplier = GetPetAttackPercentMultiplier();
     s.CombinedPercentDamageMultiplier = s.CardPercentDamageMultiplier * s.PetPercentDamageMultiplier;
-    s.SkillTreeDamageMultiplier = damageMultiplierFromSkillTree;
-    s.BowMultiplier = bowDamage;
-    s.BowLevelMultiplier = globalBowLevelsMult;
-    s.CardFinalDamageMultiplier = equippedBowFinalDamageMultiplier;
+    s.SkillTreeDamageMultiplier = l.Product(S::DamageFactor, K::SkillTree);
+    s.BowMultiplier = l.Product(S::DamageFactor, K::Bow);
+    s.BowLevelMultiplier = l.Product(S::DamageFactor, K::BowLevels);
+    s.CardFinalDamageMultiplier = l.Product(S::FinalDamageFactor, K::SoulCards);
     s.PetFinalDamageMultiplier = GetPetFinalDamageMultiplier();
     s.CombinedFinalDamageMultiplier = s.CardFinalDamageMultiplier * s.PetFinalDamageMultiplier;
-    s.CodexFinalDamageMultiplier = codexFinalDamage;
-    s.StoredFlaskMultiplier = flaskAttackDamageBuffMultiplier;
-    s.AppliedFlaskMultiplier =
-        includeTemporaryBuffs ? flaskAttackDamageBuffMultiplier : 1.0f + std::max(0.0f, flaskAttackDamagePermanentBonus);
-    BigDouble flat = baseDamage + damageBonusFromUpgrades + BigDouble(equippedBowAttackBonus) + BigDouble(petAttackBonus);
+    s.CodexFinalDamageMultiplier = l.Product(S::DamageFactor, K::Codex);
+    s.StoredFlaskMultiplier = FlaskMultiplier(true);
+    s.AppliedFlaskMultiplier = FlaskMultiplier(includeTemporaryBuffs);
+    BigDouble flat = FlatDamage(baseDamage);
     BigDouble d = flat * BigDouble(s.CombinedPercentDamageMultiplier);
-    d *= BigDouble(damageMultiplierFromSkillTree);
-    d *= BigDouble(bowDamage);
+    d *= BigDouble(s.SkillTreeDamageMultiplier);
+    d *= BigDouble(s.BowMultiplier);
     d *= BigDouble(s.AppliedFlaskMultiplier);
-    d *= BigDouble(codexFinalDamage);
-    d *= BigDouble(globalBowLevelsMult);
+    d *= BigDouble(s.CodexFinalDamageMultiplier);
+    d *= BigDouble(s.BowLevelMultiplier);
     d *= BigDouble(s.CombinedFinalDamageMultiplier);
     s.FinalDamage = d;
     s.BaseFireRate = baseFireRate;
-    s.UpgradeFireRateBonus = fireRateBonusFromUpgrades;
-    s.SkillTreeFireRateBonus = fireRateBonusFromSkillTree;
-    s.CardFireRateBonus = equippedBowAttackSpeedBonus;
-    s.PetFireRateBonus = petAttackSpeedBonus;
+    s.UpgradeFireRateBonus = l.Sum(S::AttackSpeed, K::Upgrades);
+    s.SkillTreeFireRateBonus = l.Sum(S::AttackSpeed, K::SkillTree);
+    s.CardFireRateBonus = l.Sum(S::AttackSpeed, K::SoulCards);
+    s.PetFireRateBonus = l.Sum(S::AttackSpeed, K::Pets);
     s.MarkedAttackSpeedBonus = includeTemporaryBuffs ? markedASActive : 0.0f;
-    s.StoredAttackSpeedBuffMultiplier = attackSpeedBuffMultiplier;
-    s.AppliedAttackSpeedBuffMultiplier = includeTemporaryBuffs ? attackSpeedBuffMultiplier : 1.0f;
+    s.StoredAttackSpeedBuffMultiplier = l.Product(S::AttackSpeedFactor, K::SpellBuff);
+    s.AppliedAttackSpeedBuffMultiplier = includeTemporaryBuffs ? s.StoredAttackSpeedBuffMultiplier : 1.0f;
     float raw = s.AppliedAttackSpeedBuffMultiplier *
-                (s.MarkedAttackSpeedBonus + baseFireRate + fireRateBonusFromUpgrades + fireRateBonusFromSkillTree +
-                 equippedBowAttackSpeedBonus + petAttackSpeedBonus);
+                (s.MarkedAttackSpeedBonus + baseFireRate + s.UpgradeFireRateBonus + s.SkillTreeFireRateBonus +
+                 s.CardFireRateBonus + s.PetFireRateBonus);
     s.FinalFireRate = std::max(0.01f, raw * EternalRunModifierService::GetArcherAttackSpeedMultiplier(raw));
     s.BaseCriticalChance = baseCriticalChance;
-    s.UpgradeCriticalChanceBonus = criticalChanceBonusFromUpgrades;
-    s.SkillTreeCriticalChanceBonus = criticalChanceBonusFromSkillTree;
-    s.CardCriticalChanceBonus = equippedBowCritChanceBonus;
-    s.PetCriticalChanceBonus = petCritChanceBonus;
+    s.UpgradeCriticalChanceBonus = l.Sum(S::CritChance, K::Upgrades);
+    s.SkillTreeCriticalChanceBonus = l.Sum(S::CritChance, K::SkillTree);
+    s.CardCriticalChanceBonus = l.Sum(S::CritChance, K::SoulCards);
+    s.PetCriticalChanceBonus = l.Sum(S::CritChance, K::Pets);
     s.TotalCriticalChance = std::min(Clamp01(s.BaseCriticalChance + s.UpgradeCriticalChanceBonus + s.SkillTreeCriticalChanceBonus +
                                              s.CardCriticalChanceBonus + s.PetCriticalChanceBonus),
                                      Clamp01(EternalRunModifierService::GetArcherCriticalChanceCap()));
     s.BaseCriticalDamage = baseCriticalDamage;
-    s.UpgradeCriticalDamageBonus = criticalDamageBonusFromUpgrades;
-    s.CardCriticalDamageBonus = equippedBowCritDamageBonus;
-    s.PetCriticalDamageBonus = petCritDamageBonus;
-    s.TotalCriticalDamageMultiplier = 1.0f + baseCriticalDamage + criticalDamageBonusFromUpgrades +
-                                      equippedBowCritDamageBonus + petCritDamageBonus;
+    s.UpgradeCriticalDamageBonus = l.Sum(S::CritDamage, K::Upgrades);
+    s.CardCriticalDamageBonus = l.Sum(S::CritDamage, K::SoulCards);
+    s.PetCriticalDamageBonus = l.Sum(S::CritDamage, K::Pets);
+    s.TotalCriticalDamageMultiplier = 1.0f + baseCriticalDamage + s.UpgradeCriticalDamageBonus +
+                                      s.CardCriticalDamageBonus + s.PetCriticalDamageBonus;
     s.Range = GetEffectiveRange();
-    s.AccuracyFromCards = AccuracyFromCards;
-    s.AccuracyFromPets = AccuracyFromPets;
+    s.AccuracyFromCards = AccuracyFromCards();
+    s.AccuracyFromPets = AccuracyFromPets();
     s.TotalAccuracy = TotalAccuracy();
-    s.AccuracyFromSkillTree = AccuracyFromSkillTree;
+    s.AccuracyFromSkillTree = AccuracyFromSkillTree();
     s.ArmorPenetrationPercent = armorPenetrationBonus * 100.0f;
     s.ChainLightningChance = chainLightningChance;
     s.BurnChance = totalBurnChance;
@@ -504,41 +363,29 @@ ArcherStatSnapshot Archer::GetStatSnapshot(bool includeTemporaryBuffs) const {
 
 // --- lifecycle -------------------------------------------------------------------
 
-void Archer::Awake() {
-    if (!ClaimInstance()) return;
-    ClaimLegendarySlot(this);
-}
+void Archer::Awake() { ClaimInstance(); }
 
 void Archer::Start() {
     SetUpAttackBeforeStats();
     skillTreeManager = SkillTreeManager::Instance;
-    RecalculateAttackDamage();
-    RecalculateCriticalChance();
-    RecalculateCriticalDamage();
-    RecalculateFireRate();
-    RecalculateTotalBurnChance();
-    RecalcChainLightningChance();
-    if (LegendaryCodexManager::Instance)
-        codexSub_ = LegendaryCodexManager::Instance->OnPrefixProgressChanged.Subscribe(
-            [this](LegendaryPrefix) { RecalculateCodexMultiplier(); });
-    RecalculateCodexMultiplier();
-    UpdateStatTexts();
-    if (skillTreeManager) {
-        skillTreeChainSub_ = skillTreeManager->OnSkillTreeUpdated.Subscribe([this] { RecalcChainLightningChance(); });
-        skillTreeBurnSub_ = skillTreeManager->OnSkillTreeUpdated.Subscribe([this] { RecalculateTotalBurnChance(); });
-    }
+    statsDirty_ = true;
+    SyncStats();
     modifierSub_ = EternalRunModifierService::ModifierSelected().Subscribe([this](EternalRunModifierId) {
-        RecalcChainLightningChance();
-        RecalculateTotalBurnChance();
+        MarkStatsDirty();
+        SyncStats();
     });
     if (EternalStatsManager::Instance)
         eternalStatSub_ = EternalStatsManager::Instance->OnStatLeveledUp.Subscribe([this](const std::string& id) {
-            if (id == ChainLightningChanceStatId) RecalcChainLightningChance();
+            if (id == ChainLightningChanceStatId) {
+                MarkStatsDirty();
+                SyncStats();
+            }
         });
     SetUpAttackAfterStats();
 }
 
 void Archer::Update() {
+    SyncStats();
     FindTarget();
     if (markedASActive > 0.0f) {
         markedASTimer -= engine::Time::deltaTime();
@@ -555,15 +402,11 @@ void Archer::Update() {
 }
 
 void Archer::UnsubscribeAll() {
-    codexSub_.Reset();
-    skillTreeChainSub_.Reset();
-    skillTreeBurnSub_.Reset();
     modifierSub_.Reset();
     eternalStatSub_.Reset();
 }
 
 void Archer::OnDestroy() {
     UnsubscribeAll();
-    ReleaseLegendarySlot();
     ReleaseInstance();
 }

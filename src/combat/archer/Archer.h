@@ -1,14 +1,15 @@
 #pragma once
-// The player's archer: its stat inputs, the totals derived from them, and the
-// reads other systems use. Every push recomputes what it touches before it
-// returns. The attack loop and arrows build on these totals.
+// The player's archer: its own base stats, the totals derived from them and from the
+// stat ledger (state/StatLedger.h, written through state/ArcherStats.h), and the reads
+// other systems use. The totals follow the ledger when its version moved: at the
+// start of the archer's frame and at every read below that goes through SyncStats.
+// The attack loop and arrows build on these totals.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
-#include "state/StatReportSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
@@ -16,12 +17,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "cards/LegendaryPrefix.h"
-#include "state/CardStatsTarget.h"
-#include "state/SkillEffectTarget.h"
-#include "state/EquipmentStatsTarget.h"
-#include "state/PetStatsTarget.h"
-#include "state/FlaskStatsTarget.h"
-#include "state/LegendaryStatsTarget.h"
+#include "state/StatReportSource.h"
 #include "state/UpgradeStatsTarget.h"
 #include "state/UpgradeType.h"
 
@@ -41,15 +37,7 @@ class EnemyMovement;
 class LifeManager;
 class SkillTreeManager;
 
-class Archer : public SingletonBehaviour<Archer>,
-               public ArcherUpgradeStats,
-               public SkillArcherStats,
-               public ArcherEquipmentStats,
-               public ArcherCardStats,
-               public ArcherPetStats,
-               public ArcherFlaskStats,
-               public ArcherStatReport,
-               public ArcherLegendaryStats {
+class Archer : public SingletonBehaviour<Archer>, public ArcherUpgradeStats, public ArcherStatReport {
 public:
     // Raised when the total crit chance changes.
     static engine::Event<>& CritChanceChanged();
@@ -61,58 +49,27 @@ public:
     static constexpr float EternalModifierChainLightningBonusChance = 0.25f;
     static constexpr float EternalModifierBurnBonusChance = 0.25f;
 
-    // --- stat inputs and totals ---
+    // --- the archer's own base values (designer data) and the totals ---
     engine::BigDouble baseDamage = engine::BigDouble::One;
-    engine::BigDouble attackDamage = engine::BigDouble::One;
-    engine::BigDouble damageBonusFromUpgrades = engine::BigDouble::Zero;
-    float damageMultiplierFromSkillTree = 1;
-    float bowDamage = 1;
     float baseCriticalChance = 0;
-    float criticalChanceBonusFromUpgrades = 0;
-    float criticalChanceBonusFromSkillTree = 0;
-    float equippedBowCritChanceBonus = 0;
-    float totalCriticalChance = 0;
     float baseCriticalDamage = 0.2f;
-    float criticalDamageBonusFromUpgrades = 0;
-    float equippedBowCritDamageBonus = 0;
+    float archerRange = 3;  // before the gold upgrades; see ArcherRange()
+    // Totals, derived again by SyncStats.
+    engine::BigDouble attackDamage = engine::BigDouble::One;
+    float totalCriticalChance = 0;
     float totalCriticalDamage = 0.2f;
-    float fireRateBonusFromUpgrades = 0;
-    float fireRateBonusFromSkillTree = 0;
-    float equippedBowAttackSpeedBonus = 0;
     float totalFireRate = 1;
-    float archerRange = 3;
     float chainLightningChance = 0;
-    LegendaryPrefix equippedBowLegendaryPrefix = LegendaryPrefix::None;
-    float equippedBowLegendaryPrefixValue = 0;
-    float equippedBowAttackBonus = 0;
-    float equippedBowFinalDamageMultiplier = 1;
-    float petAttackBonus = 0;
-    float petFinalDamagePercent = 0;
-    float petCritChanceBonus = 0;
-    float petCritDamageBonus = 0;
-    float petAttackSpeedBonus = 0;
-    float petAttackDamagePercent = 0;
-    engine::Ref<LifeManager> lifeManager;
-    engine::Ref<SkillTreeManager> skillTreeManager;  // looked up again when gone
-    float attackSpeedBuffMultiplier = 1;
-    float flaskAttackDamageBuffMultiplier = 1;
-    float flaskAttackDamagePermanentBonus = 0;
-    float flaskAttackDamageTemporaryBonus = 0;
     float totalBurnChance = 0;
-    std::vector<float> itemBurnChanceContributions;
     float burnDamageMultiplier = 1;
     float empoweredBurnExtraStackChance = 0;
     float armorPenetrationBonus = 0;
     float shatteredGuardArmorPenOnHitPercent = 0;
     float arrowHasteProcChance = 0;
-    float codexFinalDamage = 1;
-    int AccuracyFromCards = 0;
-    int AccuracyFromPets = 0;
-    float AccuracyFromSkillTree = 0;
-    float globalBowLevelsMult = 1;
-    float externalMythicDamagePercent = 0;
-    float equippedBowAttackPercentMultiplier = 1;
     float markedASCapFromSkillTree = 0;
+    engine::Ref<LifeManager> lifeManager;
+    engine::Ref<SkillTreeManager> skillTreeManager;  // looked up again when gone
+    // The marked-target attack speed stacks: the archer's own state, not a source.
     float markedASActive = 0;
     float markedASStackStep = 0.01f;
     float markedASDuration = 5;
@@ -173,50 +130,7 @@ public:
     int rangeCircleDraws = 0;  // how often the range line was rebuilt
     int arrowsReleased = 0;    // every arrow that left the bow, split arrows too
 
-    // --- pushes ---
-    void IncreaseAttackDamage(const engine::BigDouble& amount) override;
-    void IncreaseFireRate(float amount) override;
-    void IncreaseCriticalChance(float amount) override;
-    void IncreaseCriticalDamage(float amount) override;
-    void IncreaseRange(float amount) override;
-    void SetDamageMultiplierFromSkillTree(float multiplier) override;
-    void SetCriticalChanceBonusFromSkillTree(float amount) override;
-    void SetFireRateBonusFromSkillTree(float amount) override;
-    void SetAccuracyFromSkillTree(float amount) override;
-    void SetArmorPenetrationBonusFromSkillTree(float bonus) override;
-    void SetMarkedTargetAttackSpeedBonusFromSkillTree(float cap) override;
-    void RecalculateTotalBurnChance() override;
-    void RecalcChainLightningChance() override;
-    void SetBowDamageMultiplier(float multiplier) override;
-    void bowDamageChange(float newBowDamage) { SetBowDamageMultiplier(newBowDamage); }
-    void SetGlobalBowFinalDamageMult(float mult) override;
-    void ApplyBowCardStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed, int accuracy,
-                           float attackDamagePercent) override;
-    void RemoveBowCardStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed, int accuracy,
-                            float attackDamagePercent) override;
-    void AddCardAccuracy(int amount) override;
-    void RemoveCardAccuracy(int amount) override;
-    void SetExternalMythicDamagePercent(float bonusPercent) override;
-    engine::BigDouble BaseDamage() const override { return baseDamage; }
-    void ApplyPetBowStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed, int accuracy,
-                          float attackDamagePercent) override;
-    void RemovePetBowStats(int attack, float critChance, float critDamage, float finalDamage, int attackSpeed, int accuracy,
-                           float attackDamagePercent) override;
-    void AddPetAccuracy(int amount);
-    void RemovePetAccuracy(int amount);
-    void ApplyLegendaryPrefix(LegendaryPrefix prefix, float prefixValue);
-    void RemoveLegendaryPrefix(LegendaryPrefix prefix, float prefixValue);
-    void ApplyLegendaryPrefixValue(int prefix, float value) override {
-        ApplyLegendaryPrefix(static_cast<LegendaryPrefix>(prefix), value);
-    }
-    void RemoveLegendaryPrefixValue(int prefix, float value) override {
-        RemoveLegendaryPrefix(static_cast<LegendaryPrefix>(prefix), value);
-    }
-    void UpdateItemBurnChanceContribution(float rawItemValue, bool add) override;
-    void ApplyEmpoweredBurn(float rawValue) override;
-    void RemoveEmpoweredBurn(float rawValue) override;
-    void SetFlaskAttackDamagePermanentBonus(float bonusPercentage) override;
-    void SetFlaskAttackDamageTemporaryBonus(float bonusPercentage) override;
+    // --- timed buffs the spells and the flask start on the archer ---
     void ApplyFlaskAttackDamageBuff(float buffPercentage, float duration);
     void RemoveFlaskAttackDamageBuff(float buffPercentage);
     engine::Routine RemoveFlaskAttackDamageBuffAfter(float duration, float buffPercentage);
@@ -225,20 +139,33 @@ public:
     // Stacks like a marked hit when the current target is the mark; the game stacks on hits only.
     void TryApplyMarkedASOnShot();
 
+    // Derives the totals again when the ledger (or a pulled input: the tree's chances, the
+    // run modifier, the eternal stats, the codex) moved since the last time.
+    void SyncStats();
+    // The next SyncStats derives again (an input outside the ledger changed).
+    void MarkStatsDirty() { statsDirty_ = true; }
+
     // --- reads ---
-    engine::BigDouble CalculateFinalDamage() const override;
+    engine::BigDouble CalculateFinalDamage() const;
     engine::BigDouble GetDisplayedAttackDamage() const override;
-    float GetDisplayedAttackSpeed() const override { return totalFireRate; }
-    float GetDisplayedCriticalChancePercent() const override { return totalCriticalChance * 100.0f; }
-    float GetDisplayedCriticalDamageMultiplier() const override { return totalCriticalDamage + 1.0f; }
+    float GetDisplayedAttackSpeed() const override;
+    float GetDisplayedCriticalChancePercent() const override;
+    float GetDisplayedCriticalDamageMultiplier() const override;
     float GetDisplayedRange() const override { return GetEffectiveRange(); }
     float GetEffectiveRange() const;
-    float GetTotalCriticalChance() const { return totalCriticalChance; }
+    float GetTotalCriticalChance() const;
+    float ArcherRange() const;  // the base range and the gold upgrades
     bool IsCritChanceCapped() const override;
     engine::Event<>& CritChanceChangedEvent() override { return CritChanceChanged(); }
-    float GetArmorPenetrationBonus() const { return armorPenetrationBonus; }
+    float GetArmorPenetrationBonus() const;
+    float TotalBurnChance() const;
     float GetShatteredGuardArmorPenOnHitDecimal() const;
     int TotalAccuracy() const;
+    int AccuracyFromCards() const;
+    int AccuracyFromPets() const;
+    float AccuracyFromSkillTree() const;
+    // The bow prefix the chain-lightning or arrow-haste rows stand for; None when neither.
+    LegendaryPrefix EquippedBowLegendaryPrefix() const;
     float GetPetAttackPercentMultiplier() const;
     float GetCombinedAttackPercentMultiplier() const;
     float GetPetFinalDamageMultiplier() const;
@@ -248,13 +175,14 @@ public:
     float GetSplitArrowChance() const;
     ArcherStatSnapshot GetStatSnapshot(bool includeTemporaryBuffs) const override;
 
-    // --- recomputes ---
+    // --- recomputes (in SyncStats, in this order) ---
     void RecalculateAttackDamage();
     void RecalculateCriticalChance();
     void RecalculateCriticalDamage();
     void RecalculateFireRate();
-    void RecalculateCodexMultiplier();
-    void RecalculateFlaskMultiplier();
+    void RecalculateTotalBurnChance();
+    void RecalcChainLightningChance();
+    void RecalculateLegendaryTotals();
 
     // --- stat labels of the upgrade panel (ArcherStatTexts.cpp) ---
     static constexpr float StatUpgradeDeltaVisibleSeconds = 0.85f;
@@ -319,13 +247,18 @@ private:
     // The same from a centre the caller found once (range origin + offset).
     float EllipseDistanceSquared(engine::Vector3 position, engine::Vector3 centre) const;
 
-    engine::Routine AttackSpeedBuffRoutine(float factor, float duration);
+    engine::Routine AttackSpeedBuffRoutine(uint64_t buff, float duration);
+    // Several stat reads are const; they bring the totals up to date first.
+    void SyncStatsForRead() const { const_cast<Archer*>(this)->SyncStats(); }
     void ResolveSkillTree();
     void UnsubscribeAll();
 
-    engine::Subscription codexSub_;
-    engine::Subscription skillTreeChainSub_;
-    engine::Subscription skillTreeBurnSub_;
     engine::Subscription modifierSub_;
     engine::Subscription eternalStatSub_;
+    uint64_t ledgerVersion_ = 0;
+    bool statsDirty_ = true;
+    bool syncing_ = false;
+    float syncedTreeChain_ = -1, syncedTreeBurn_ = -1;
+    float combinedFinalDamage_ = 1;  // cards' and pets' final-damage factors, read per shot
+    uint64_t nextAttackSpeedBuff_ = 1;
 };

@@ -258,6 +258,7 @@ void Archer::FireArrow() {
 bool Archer::TrySpawnArrowAtTarget(GameObject* shotTarget, bool freezingBuffActive, bool suppressOnHitEffects) {
     PoolManager* pools = PoolManager::Instance;
     if (!IsAttackTargetReady(shotTarget) || !firePoint || !pools) return false;
+    SyncStats();
     Vector3 from = firePoint->transform().position();
     Vector3 d = AimPoint(shotTarget) - from;
     float length = d.Magnitude();

@@ -215,7 +215,7 @@ MyGame::ScenePart attack("TD", 150, "ArcherAttack", [](engine::Scene&) {
     // The warm light under the archer, spread over its range (its scale follows the range).
     auto* spot = GameObject::Create("ArcherSpotlight", &self->transform());
     spot->transform().SetLocalPosition(archer->rangeOffset);
-    spot->transform().SetLocalScale(archer->baseSpotlightScale * (archer->archerRange / Archer::baseArcherRange));
+    spot->transform().SetLocalScale(archer->baseSpotlightScale * (archer->ArcherRange() / Archer::baseArcherRange));
     auto* light = spot->AddComponent<engine::Light2D>();
     light->color = Color{1.0f, 0.85f, 0.55f, 1};
     light->intensity = data.Get("spotlight.intensity", 0.2f, 0.0f, 10.0f);

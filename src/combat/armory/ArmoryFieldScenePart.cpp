@@ -13,11 +13,9 @@ MyGame::ScenePart armoryField("TD", 48, "ArmoryField", [](engine::Scene&) {
     Archer* archer = Archer::Instance;
     LifeManager* castle = LifeManager::Instance;
     if (PlayerStats* stats = PlayerStats::Instance) {
-        stats->archer = archer;
         stats->lifeManager = castle;
     }
     if (ArmoryManager* armory = ArmoryManager::Instance) {
-        armory->archer = archer;
         armory->lifeManager = castle;
     }
     if (auto* report = engine::FindObjectOfType<TotalStatsPanel>(true)) {

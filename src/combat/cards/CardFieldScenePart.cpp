@@ -9,7 +9,6 @@ namespace {
 
 MyGame::ScenePart cardField("TD", 49, "SoulCardField", [](engine::Scene&) {
     if (SoulArmoryManager* armory = SoulArmoryManager::Instance) {
-        armory->archer = Archer::Instance;
         armory->lifeManager = LifeManager::Instance;
     }
 });

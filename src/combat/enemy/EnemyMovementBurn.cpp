@@ -86,6 +86,7 @@ engine::Routine EnemyBody::BurnRoutine() {
         }
         if (!isInvincible) {
             if (Archer* a = archer.get()) {
+                a->SyncStats();
                 double factor = 0.1 * burnStacks * static_cast<double>(a->burnDamageMultiplier) * 0.1;
                 TakeDamageNoText(a->CalculateFinalDamage() * BigDouble(factor), "Burn");
             }

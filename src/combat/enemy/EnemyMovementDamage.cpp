@@ -43,9 +43,9 @@ float EnemyBody::CurrentDodgeChance() const {
     if (!enemySpawner || !EternalStatsManager::Instance || !archer) return 0.0f;
     float cap = (isBoss || isElite) ? BOSS_ELITE_DODGE_CAP : NORMAL_DODGE_CAP;
     float w = static_cast<float>(enemySpawner->WorldNumber());
-    float accuracy = archer->AccuracyFromSkillTree +
-                     (EternalStatsManager::Instance->GetStatValue("accuracy") + static_cast<float>(archer->AccuracyFromCards) +
-                      static_cast<float>(archer->AccuracyFromPets));
+    float accuracy = archer->AccuracyFromSkillTree() +
+                     (EternalStatsManager::Instance->GetStatValue("accuracy") + static_cast<float>(archer->AccuracyFromCards()) +
+                      static_cast<float>(archer->AccuracyFromPets()));
     float chance = std::min(w * BASE_DODGE_PER_WORLD, cap) - accuracy * ACCURACY_REDUCTION_PER_POINT;
     return std::max(0.0f, chance);
 }
@@ -76,7 +76,7 @@ void EnemyBody::ApplyDamageInternal(BigDouble damage, std::string_view sourceId,
     if (!isCritical) {
         bool crit = false;
         damage = EternalRunModifierService::ApplySpellCrit(
-            sourceId, damage, Archer::Instance ? Archer::Instance->totalCriticalChance : 0.0f, crit);
+            sourceId, damage, Archer::Instance ? Archer::Instance->GetTotalCriticalChance() : 0.0f, crit);
         isCritical = crit;
     }
     // 6. Run modifiers on outgoing damage.
@@ -86,7 +86,7 @@ void EnemyBody::ApplyDamageInternal(BigDouble damage, std::string_view sourceId,
     if (isBoss && skillTreeManager && skillTreeManager->totalBossDamageBonusFromSkillTree > 0.0f)
         damage *= BigDouble(1.0f + skillTreeManager->totalBossDamageBonusFromSkillTree);
     // 8. Armour penetration.
-    float archerPen = archer ? archer->armorPenetrationBonus : 0.0f;
+    float archerPen = archer ? archer->GetArmorPenetrationBonus() : 0.0f;
     damage *= BigDouble(1.0f + archerPen + armorPenDebuff);
     // 9. The dragon's damage reduction.
     if (isBoss && isDragonBoss && enableInvincibilityBuff && dragonDamageTakenMultiplier < 1.0f)

@@ -259,7 +259,7 @@ void EnemyBody::RangedApproach() {
     Vector3 d = transform().position() - centre;
     d.y /= a->yScale;
     float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (distance > a->archerRange) {
+    if (distance > a->ArcherRange()) {
         isMovingToAttackPosition = false;
         canAttack = false;
         MoveTowardsCastle();
@@ -267,7 +267,7 @@ void EnemyBody::RangedApproach() {
     }
     if (!isMovingToAttackPosition) {
         isMovingToAttackPosition = true;
-        targetAttackDistance = (1.0f - engine::Random::Range(0.01f, 0.25f)) * a->archerRange;
+        targetAttackDistance = (1.0f - engine::Random::Range(0.01f, 0.25f)) * a->ArcherRange();
     }
     if (distance > targetAttackDistance) {
         MoveTowardsCastle();

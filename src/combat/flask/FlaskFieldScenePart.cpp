@@ -8,7 +8,6 @@
 
 namespace {
 MyGame::ScenePart flaskField("TD", 45, "FlaskField", [](engine::Scene&) {
-    FlaskBuff::findArcher = []() -> ArcherFlaskStats* { return Archer::Instance; };
     FlaskBuff::findCastle = []() -> CastleFlaskStats* { return LifeManager::Instance; };
     FlaskManager::hooks.castle = []() -> CastleFlaskStats* { return LifeManager::Instance; };
 });

@@ -1,6 +1,5 @@
 // Connects the skill tree's push to the field of the game scene.
 #include "app/boot/SceneParts.h"
-#include "combat/archer/Archer.h"
 #include "combat/archer/TargetManager.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyMovement.h"
@@ -13,7 +12,6 @@ namespace {
 // After the castle and the archer exist.
 MyGame::ScenePart skillTreeTargets("TD", 205, "SkillTreeTargets", [](engine::Scene&) {
     engine::Ref<LifeManager> castle = engine::FindObjectOfType<LifeManager>();
-    SkillEffectTarget::archer = [] { return static_cast<SkillArcherStats*>(Archer::Instance); };
     SkillEffectTarget::castle = [castle] { return static_cast<SkillCastleStats*>(castle.get()); };
     SkillEffectTarget::targeting = [] { return static_cast<SkillTargetingStats*>(TargetManager::Instance); };
     SkillEffectTarget::setEnemySpeedBonus = [](float bonus) { EnemyMovement::SetGlobalSpeedBonus(bonus); };

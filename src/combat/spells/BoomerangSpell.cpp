@@ -244,7 +244,7 @@ void BoomerangSpell::OnTriggerEnter2D(engine::Collider2D* other) {
     SpellManager* spells = SpellManager::Instance;
     if (spells && spells->boomerangCanApplyBurn) {
         const Archer* archer = Archer::Instance;
-        const float chance = archer ? archer->totalBurnChance : 0;
+        const float chance = archer ? archer->TotalBurnChance() : 0;
         if (chance > 0 && engine::Random::value() <= chance) hit->TryAddBurnStack(1, true);
     }
     hitRegistered_ = true;

@@ -1,6 +1,8 @@
 // The armory screen in the game scene as the game builds it from data/.
 #include <gtest/gtest.h>
 
+#include "support/LedgerReads.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -359,7 +361,7 @@ TEST_F(ArmoryScreen, ADoubleTapEquipsAndTheCardShowsTheGainAgainstTheEquippedBow
     ASSERT_TRUE(UiTestDriver::Click(tapped.get()));
     EXPECT_EQ(PlayerStats::Instance->equippedBow, strong);
     EXPECT_EQ(MyGame::PPAdapter::GetString("equippedBowName"), "Silver Recurve");
-    EXPECT_FLOAT_EQ(Archer::Instance->bowDamage, 1.6f);
+    EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::DamageFactor, SourceKind::Bow), 1.6f);
     EXPECT_EQ(armory->bowCard.deltaValue->text(), "+0.0%");
     EXPECT_FALSE(armory->bowCard.equipButton->interactable);
 }

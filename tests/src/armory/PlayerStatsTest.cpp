@@ -11,17 +11,16 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "src/armory/ArmoryTestSupport.h"
+#include "state/StatLedger.h"
 
 namespace {
 
 using MyGame::PPAdapter;
 
-// What the field would receive.
-class FakeArcher : public engine::Behaviour<FakeArcher>, public ArcherEquipmentStats {
-public:
-    float bow = -1, global = -1;
-    void SetBowDamageMultiplier(float m) override { bow = m; }
-    void SetGlobalBowFinalDamageMult(float m) override { global = m; }
+// What the field would receive: the archer's equipment rows in the ledger, the castle's pushes.
+struct FakeArcher {
+    float bow() const { return StatLedger::Game().Product(Stat::DamageFactor, SourceKind::Bow); }
+    float global() const { return StatLedger::Game().Product(Stat::DamageFactor, SourceKind::BowLevels); }
 };
 class FakeCastle : public engine::Behaviour<FakeCastle>, public CastleEquipmentStats {
 public:
@@ -46,12 +45,10 @@ protected:
         bows->InitializeInventory();
         capes->InitializeInventory();
         auto* field = engine::GameObject::Create("Field");
-        archer = field->AddComponent<FakeArcher>();
         castle = field->AddComponent<FakeCastle>();
     }
     PlayerStats* MakeStats() {
         auto* stats = engine::GameObject::Create("PlayerStats")->AddComponent<PlayerStats>();
-        stats->archer = archer;
         stats->lifeManager = castle;
         return stats;
     }
@@ -71,7 +68,8 @@ protected:
     }
     BowManager* bows = nullptr;
     ArmorManager* capes = nullptr;
-    FakeArcher* archer = nullptr;
+    FakeArcher fakeArcher;
+    FakeArcher* archer = &fakeArcher;
     FakeCastle* castle = nullptr;
     std::shared_ptr<const Bow> standardBow, strongBow, otherBow;
     std::shared_ptr<const Armor> standardCape, strongCape;
@@ -84,13 +82,13 @@ TEST_F(EquippedItems, AFreshSlotEquipsAndSavesTheStandardItems) {
     EXPECT_EQ(stats->equippedArmor, standardCape);
     EXPECT_EQ(PPAdapter::GetString("equippedBowName"), "Standard Bow");
     EXPECT_EQ(PPAdapter::GetString("equippedArmorName"), "Standard Armor");
-    EXPECT_FLOAT_EQ(archer->bow, 1.0f) << "a known but unowned bow counts as level 1";
+    EXPECT_FLOAT_EQ(archer->bow(), 1.0f) << "a known but unowned bow counts as level 1";
 
     // Unequipping deletes the key and pushes 1; the next start equips the standard bow again.
     stats->EquipBow(strongBow);
     stats->UnequipBow();
     EXPECT_FALSE(PPAdapter::HasKey("equippedBowName"));
-    EXPECT_FLOAT_EQ(archer->bow, 1.0f);
+    EXPECT_FLOAT_EQ(archer->bow(), 1.0f);
     engine::Destroy(stats->gameObject());
     Frames(1);
     PlayerStats* again = MakeStats();
@@ -112,7 +110,6 @@ TEST_F(EquippedItems, EquippedNamesRoundTripARestartApartPerSlot) {
     bows->allItems = {standardBow, strongBow, otherBow};
     capes->allItems = {standardCape, strongCape};
     auto* field = engine::GameObject::Create("Field");
-    archer = field->AddComponent<FakeArcher>();
     castle = field->AddComponent<FakeCastle>();
     PlayerStats* normal = MakeStats();
     normal->StartUp();
@@ -148,8 +145,8 @@ TEST_F(EquippedItems, PushesFollowTheEquippedLevelsAndTheCollectionsSummedLevels
     capes->FindRecord(strongCape.get())->level = 1;
     stats->EquipBow(strongBow);
     bows->NotifyLevelsChanged();
-    EXPECT_FLOAT_EQ(archer->bow, 1.8f) << "150 % at level 3";
-    EXPECT_FLOAT_EQ(archer->global, 1.05f) << "levels 3, 2 and 0";
+    EXPECT_FLOAT_EQ(archer->bow(), 1.8f) << "150 % at level 3";
+    EXPECT_FLOAT_EQ(archer->global(), 1.05f) << "levels 3, 2 and 0";
     EXPECT_EQ(castle->flat, 50) << "armour levels 4 and 1";
     EXPECT_NEAR(castle->armorFactor, 1.3, 1e-6) << "the standard armour at level 4";
     const BowSnapshot snap = stats->GetEquippedBowSnapshot();
@@ -172,7 +169,7 @@ TEST_F(EquippedItems, TheEquippedDisplayReadsItsLevelAndBonus) {
     stats->EquipBow(standardBow);  // known, level 0: the display applies 0.9
     EXPECT_EQ(stats->equippedBowDamageText->text(), "DMG: +90.0%");
     EXPECT_EQ(stats->equippedBowLevelText->text(), "Lvl 0");
-    EXPECT_FLOAT_EQ(archer->bow, 1.0f);
+    EXPECT_FLOAT_EQ(archer->bow(), 1.0f);
 }
 
 // --- the armory's detail card, totals and equip rules -------------------------------------
@@ -186,7 +183,6 @@ protected:
         armory->playerStats = stats;
         armory->bowManager = bows;
         armory->armorManager = capes;
-        armory->archer = archer;
         armory->lifeManager = castle;
         bows->armoryManager = armory;
         capes->armoryManager = armory;
@@ -259,7 +255,7 @@ TEST_F(ArmoryCard, TotalsFollowTheSummedLevels) {
     bows->NotifyLevelsChanged();
     capes->NotifyLevelsChanged();
     EXPECT_EQ(armory->totalBowBonusText->text(), "Total Final Damage from All Levels:  37.0%");
-    EXPECT_FLOAT_EQ(archer->global, 1.37f);
+    EXPECT_FLOAT_EQ(archer->global(), 1.37f);
     EXPECT_EQ(armory->totalArmorText->text(), "Total Armor Bonus from All Levels: 120");
     EXPECT_EQ(castle->flat, 120);
     EXPECT_NEAR(castle->DamageReductionForArmor(120), 0.0272f, 1e-4f);

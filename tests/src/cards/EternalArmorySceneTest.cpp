@@ -2,6 +2,8 @@
 // (by the Apply button or automatically) and the archer fights with the grown starters.
 #include <gtest/gtest.h>
 
+#include "support/LedgerReads.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -105,7 +107,7 @@ protected:
 TEST_F(EternalArmoryScene, DealtCardsAreTakenAndTheArcherFightsWithTheGrownStarters) {
     ASSERT_TRUE(armory->equippedItems[0]);
     EXPECT_EQ(armory->equippedItems[0]->name, "Eternal Bow");
-    EXPECT_FLOAT_EQ(archer->equippedBowAttackBonus, 100) << "the starter bow is in the fight";
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::AttackFlat, SourceKind::SoulCards), 100) << "the starter bow is in the fight";
 
     // The first draw offers spells; the kept one waits in the armory for the Apply button.
     Draw();
@@ -153,20 +155,20 @@ TEST_F(EternalArmoryScene, DealtCardsAreTakenAndTheArcherFightsWithTheGrownStart
     ASSERT_NE(bowCard, nullptr);
     const Item rolled = *bowCard->boundItem;
     const Item before = *armory->equippedItems[0];
-    const float attack = archer->equippedBowAttackBonus, crit = archer->equippedBowCritChanceBonus,
-                critDamage = archer->equippedBowCritDamageBonus, speed = archer->equippedBowAttackSpeedBonus;
-    const int accuracy = archer->AccuracyFromCards;
+    const float attack = vtest::LedgerSum(Stat::AttackFlat, SourceKind::SoulCards), crit = vtest::LedgerSum(Stat::CritChance, SourceKind::SoulCards),
+                critDamage = vtest::LedgerSum(Stat::CritDamage, SourceKind::SoulCards), speed = vtest::LedgerSum(Stat::AttackSpeed, SourceKind::SoulCards);
+    const int accuracy = archer->AccuracyFromCards();
     Keep(bowCard);
     const Item& bow = *armory->equippedItems[0];
     EXPECT_EQ(bow.attack, before.attack + rolled.attack);
     EXPECT_FLOAT_EQ(bow.critChance, before.critChance + rolled.critChance);
     EXPECT_EQ(bow.attackSpeed, before.attackSpeed + rolled.attackSpeed);
     EXPECT_EQ(bow.accuracy, before.accuracy + rolled.accuracy);
-    EXPECT_FLOAT_EQ(archer->equippedBowAttackBonus - attack, static_cast<float>(rolled.attack));
-    EXPECT_FLOAT_EQ(archer->equippedBowCritChanceBonus - crit, rolled.critChance / 100);
-    EXPECT_FLOAT_EQ(archer->equippedBowCritDamageBonus - critDamage, rolled.critDamage / 100);
-    EXPECT_FLOAT_EQ(archer->equippedBowAttackSpeedBonus - speed, static_cast<float>(rolled.attackSpeed) / 100);
-    EXPECT_EQ(archer->AccuracyFromCards - accuracy, rolled.accuracy);
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::AttackFlat, SourceKind::SoulCards) - attack, static_cast<float>(rolled.attack));
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::CritChance, SourceKind::SoulCards) - crit, rolled.critChance / 100);
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::CritDamage, SourceKind::SoulCards) - critDamage, rolled.critDamage / 100);
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::AttackSpeed, SourceKind::SoulCards) - speed, static_cast<float>(rolled.attackSpeed) / 100);
+    EXPECT_EQ(archer->AccuracyFromCards() - accuracy, rolled.accuracy);
     for (const auto& card : armory->inventoryItems)
         EXPECT_TRUE(card->IsArtifact()) << card->name << ": every dealt card was taken on arrival";
     OpenArmory();

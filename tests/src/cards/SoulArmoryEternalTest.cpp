@@ -2,6 +2,8 @@
 // when a new eternal wave begins.
 #include <gtest/gtest.h>
 
+#include "support/LedgerReads.h"
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -141,8 +143,8 @@ TEST_F(EternalCards, MythicCardsLandOnAnEquippedCardAndGoldPaysADayAtOnce) {
 
 TEST_F(EternalCards, ALegendaryPrefixReplacesOnlyAStrongerValueAndIsUsedUpEitherWay) {
     std::vector<std::pair<bool, float>> calls;  // (applied, value)
-    CardHooks::applyAffix = [&](LegendaryPrefix, float v) { calls.emplace_back(true, v); };
-    CardHooks::removeAffix = [&](LegendaryPrefix, float v) { calls.emplace_back(false, v); };
+    CardHooks::applyAffix = [&](uint64_t, LegendaryPrefix, float v) { calls.emplace_back(true, v); };
+    CardHooks::removeAffix = [&](uint64_t, LegendaryPrefix, float v) { calls.emplace_back(false, v); };
     const LegendaryPrefix p = LegendaryPrefix::Chainlightning;
 
     ASSERT_TRUE(m->TryApplyEternalInventoryItem(Own(Legendary(p, 0.3f)), true));
@@ -260,9 +262,8 @@ TEST_F(EternalCards, AutomaticTakingTakesStatCardsOnArrivalAndLeavesArtifacts) {
 TEST_F(EternalCards, ABowCardGrowsTheStarterAndTheArchersTotalsByExactlyItsStats) {
     auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
     m->RemoveCurrentLoadoutStatsIfApplied();
-    m->archer = archer;
     m->ApplyStatsForCurrentLoadoutOnce();
-    const float attack = archer->equippedBowAttackBonus, crit = archer->equippedBowCritChanceBonus;
+    const float attack = vtest::LedgerSum(Stat::AttackFlat, SourceKind::SoulCards), crit = vtest::LedgerSum(Stat::CritChance, SourceKind::SoulCards);
     ASSERT_FLOAT_EQ(attack, 100) << "the starter is in the field";
 
     ItemRef bow = Own(Stat(CardType::Bow));
@@ -273,38 +274,37 @@ TEST_F(EternalCards, ABowCardGrowsTheStarterAndTheArchersTotalsByExactlyItsStats
     EXPECT_FLOAT_EQ(Starter(0).critChance, 0.5f);
     EXPECT_EQ(Starter(0).ratingAttack, StatRollConfig::Grade(112, StatType::Attack, 50)) << "graded at the eternal world";
     EXPECT_EQ(Starter(0).ratingCritChance, StatRollConfig::Grade(0.5f, StatType::CritChance, 50));
-    EXPECT_FLOAT_EQ(archer->equippedBowAttackBonus - attack, 12);
-    EXPECT_FLOAT_EQ(archer->equippedBowCritChanceBonus - crit, 0.005f);
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::AttackFlat, SourceKind::SoulCards) - attack, 12);
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::CritChance, SourceKind::SoulCards) - crit, 0.005f);
 
     // An armour card's accuracy reaches the archer as well.
-    const int accuracy = archer->AccuracyFromCards;
+    const int accuracy = archer->AccuracyFromCards();
     ItemRef armor = Own(Stat(CardType::Armor));
     armor->accuracy = 5;
     ASSERT_TRUE(m->TryApplyEternalInventoryItem(armor, true));
     EXPECT_EQ(Starter(1).accuracy, 5);
-    EXPECT_EQ(archer->AccuracyFromCards - accuracy, 5);
+    EXPECT_EQ(archer->AccuracyFromCards() - accuracy, 5);
 
     // Taking the loadout out leaves nothing behind: the field held exactly the card's stats.
     m->RemoveCurrentLoadoutStatsIfApplied();
-    EXPECT_FLOAT_EQ(archer->equippedBowAttackBonus, 0);
-    EXPECT_FLOAT_EQ(archer->equippedBowCritChanceBonus, 0);
-    EXPECT_EQ(archer->AccuracyFromCards, 0);
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::AttackFlat, SourceKind::SoulCards), 0);
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::CritChance, SourceKind::SoulCards), 0);
+    EXPECT_EQ(archer->AccuracyFromCards(), 0);
 }
 
 TEST_F(EternalCards, ATakeWhileTheLoadoutIsOutOfTheFieldIsPushedOnceWithIt) {
     auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
     int affixes = 0;
-    CardHooks::applyAffix = [&](LegendaryPrefix, float) { ++affixes; };
+    CardHooks::applyAffix = [&](uint64_t, LegendaryPrefix, float) { ++affixes; };
     m->RemoveCurrentLoadoutStatsIfApplied();
-    m->archer = archer;
     ItemRef bow = Own(Stat(CardType::Bow));
     bow->attack = 12;
     ASSERT_TRUE(m->TryApplyEternalInventoryItem(bow, true));
     ASSERT_TRUE(m->TryApplyEternalInventoryItem(Own(Legendary(LegendaryPrefix::BiggerCrater, 2)), true));
-    EXPECT_FLOAT_EQ(archer->equippedBowAttackBonus, 0) << "nothing of the loadout is in the field yet";
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::AttackFlat, SourceKind::SoulCards), 0) << "nothing of the loadout is in the field yet";
     EXPECT_EQ(affixes, 0);
     m->ApplyStatsForCurrentLoadoutOnce();
-    EXPECT_FLOAT_EQ(archer->equippedBowAttackBonus, 112) << "the grown starter goes in once";
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::AttackFlat, SourceKind::SoulCards), 112) << "the grown starter goes in once";
     EXPECT_EQ(affixes, 1);
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "support/LedgerReads.h"
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -81,9 +83,9 @@ TEST_F(SoulArmoryScene, TheArmoryScreenHoldsTheThreeEquippedSlotsAndTheCardsPush
 
     Archer* archer = Archer::Instance;
     ASSERT_NE(archer, nullptr);
-    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.10f) << "the field's archer takes the card";
+    EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.10f) << "the field's archer takes the card";
     m->SwitchCardLoadout(0);
-    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.0f);
+    EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.0f);
     EXPECT_FALSE(m->equippedCardInstances[0]);
 }
 
@@ -384,14 +386,14 @@ TEST_F(SoulArmoryScene, TheLoadoutTabsSwitchTheCardsAndTheArchersValuesFollow) {
     };
     EXPECT_EQ(labelOf("CardLoadoutTab0"), "Loadout 1");
     EXPECT_EQ(labelOf("CardLoadoutTab2"), "Boss Tab");
-    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.0f);
+    EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.0f);
 
     ASSERT_TRUE(engine::UiTestDriver::Click("CardLoadoutTab1"));
     Frames(5);
     EXPECT_EQ(m->currentCardLoadoutIndex, 1);
     EXPECT_EQ(m->equippedItems[0], bow);
     ASSERT_TRUE(m->equippedCardInstances[0]) << "the slot shows the loadout's bow";
-    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.10f);
+    EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.10f);
     for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
         engine::Screen::SetSize(w, h);
         Frames(2);
@@ -401,7 +403,7 @@ TEST_F(SoulArmoryScene, TheLoadoutTabsSwitchTheCardsAndTheArchersValuesFollow) {
     Frames(5);
     EXPECT_EQ(m->currentCardLoadoutIndex, 0);
     EXPECT_FALSE(m->equippedCardInstances[0]);
-    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.0f);
+    EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.0f);
 }
 
 // Extracting a Legendary card through the yes/no panel: its glow bursts on the screen a

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/LedgerReads.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,13 +153,12 @@ TEST_F(SoulArmoryScreen, ARebuildWaitsWhileTheScreenIsClosed) {
 
 TEST_F(SoulArmoryScreen, EquippingIntoAFullSlotSwapsTheStatsAndSaves) {
     auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
-    m->archer = archer;
     const ItemRef old = std::make_shared<Item>(0, 0, 0, 0, 10, Rarity::Rare, BigDouble(9.0), CardType::Bow, 1);
     const ItemRef fresh = std::make_shared<Item>(0, 0, 0, 0, 20, Rarity::Epic, BigDouble(9.0), CardType::Bow, 1);
     m->inventoryItems = {old, fresh};
     m->SwitchCardLoadout(1);
     m->EquipCard(old, 0);
-    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.1f);
+    EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.1f);
 
     m->UpdateInventoryDisplay(false);
     InventoryCardUI* cell = nullptr;
@@ -171,7 +172,7 @@ TEST_F(SoulArmoryScreen, EquippingIntoAFullSlotSwapsTheStatsAndSaves) {
     m->OnEquipButtonClicked();
     EXPECT_EQ(m->cardLoadouts[1][0], fresh);
     EXPECT_EQ(m->equippedItems[0], fresh);
-    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.2f) << "the old card's stats came out";
+    EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.2f) << "the old card's stats came out";
     EXPECT_FALSE(m->IsCardViewVisible());
     const auto saved = engine::json::FromText<AllCardLoadoutsWrapper>(PPAdapter::GetString("allCardLoadouts"));
     ASSERT_TRUE(saved);
@@ -184,7 +185,7 @@ TEST_F(SoulArmoryScreen, EquippingIntoAFullSlotSwapsTheStatsAndSaves) {
     EXPECT_FALSE(m->extractButton->gameObject()->activeSelf());
     m->OnUnequipButtonClicked();
     EXPECT_EQ(m->equippedItems[0], nullptr);
-    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.0f);
+    EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.0f);
 }
 
 TEST_F(SoulArmoryScreen, ExtractionPaysSoulPowerAndKeepsLockedAndLoadoutCards) {
@@ -301,12 +302,11 @@ namespace {
 
 TEST_F(SoulArmoryScreen, LvlUpPaysItsPriceAndChangesAnEquippedCardByTheDifference) {
     auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
-    m->archer = archer;
     const ItemRef bow = std::make_shared<Item>(10, 0, 0, 0, 0, Rarity::Epic, BigDouble(100.0), CardType::Bow, 1);
     bow->statToUpgradeNext = StatType::Attack;
     m->inventoryItems = {bow};
     m->EquipCard(bow, 0);
-    const float attackBefore = archer->equippedBowAttackBonus;
+    const float attackBefore = vtest::LedgerSum(Stat::AttackFlat, SourceKind::SoulCards);
     m->PreviewItem(bow, true);
     m->OnUpgradeButtonClicked();
     ASSERT_TRUE(m->isInUpgradeMode);
@@ -315,7 +315,7 @@ TEST_F(SoulArmoryScreen, LvlUpPaysItsPriceAndChangesAnEquippedCardByTheDifferenc
     m->PerformLvlUp();
     EXPECT_EQ(bow->cLvl, 2);
     EXPECT_EQ(m->totalSoulPower, BigDouble(0.0));
-    EXPECT_FLOAT_EQ(archer->equippedBowAttackBonus - attackBefore, static_cast<float>(bow->attack - 10))
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::AttackFlat, SourceKind::SoulCards) - attackBefore, static_cast<float>(bow->attack - 10))
         << "only the difference reaches the archer";
     m->PerformLvlUp();
     EXPECT_EQ(bow->cLvl, 2) << "no soul power left";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/LedgerReads.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -422,23 +424,22 @@ TEST_F(SoulArmory, EquippedCardsArePushedOnceOverLoadSwitchAndReload) {
     m = Restart();
     auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
     auto* castle = engine::GameObject::Create("Castle")->AddComponent<FakeCastle>();
-    m->archer = archer;
     m->lifeManager = castle;
     Frame();  // start pushes the loadout
-    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.10f);
-    EXPECT_FLOAT_EQ(archer->equippedBowAttackPercentMultiplier, 1.05f);
-    EXPECT_EQ(archer->AccuracyFromCards, 5) << "the bow's accuracy once, the armour's through AddCardAccuracy";
+    EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.10f);
+    EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::AttackPercentFactor, SourceKind::SoulCards), 1.05f);
+    EXPECT_EQ(archer->AccuracyFromCards(), 5) << "the bow's accuracy once, the armour's through AddCardAccuracy";
     EXPECT_EQ(castle->applied, 1);
 
     m->ApplyStatsForCurrentLoadoutOnce();
     m->ReloadFromActiveSaveSlot();
-    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.10f) << "never twice";
+    EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.10f) << "never twice";
     EXPECT_EQ(castle->applied - castle->removed, 1);
 
     m->SwitchCardLoadout(2);  // an empty loadout takes the card out
-    EXPECT_FLOAT_EQ(archer->equippedBowFinalDamageMultiplier, 1.0f);
-    EXPECT_FLOAT_EQ(archer->equippedBowAttackPercentMultiplier, 1.0f);
-    EXPECT_EQ(archer->AccuracyFromCards, 0);
+    EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.0f);
+    EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::AttackPercentFactor, SourceKind::SoulCards), 1.0f);
+    EXPECT_EQ(archer->AccuracyFromCards(), 0);
     EXPECT_EQ(castle->applied - castle->removed, 0);
     EXPECT_FLOAT_EQ(castle->mythicHealth, 0) << "outside the eternal slot the mythic sums are 0";
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "state/StatLedger.h"
+
 #include "app/save/PPAdapter.h"
 #include "app/time/FastForward.h"
 #include "engine/core/GameObject.h"
@@ -18,11 +20,10 @@ namespace {
 using engine::DateTime;
 using engine::TimeSpan;
 
-class FakeArcher : public engine::Behaviour<FakeArcher>, public ArcherFlaskStats {
-public:
-    float permanent = -1, temporary = -1;
-    void SetFlaskAttackDamagePermanentBonus(float b) override { permanent = b; }
-    void SetFlaskAttackDamageTemporaryBonus(float b) override { temporary = b; }
+// The flask's rows of the archer's attack bonus in the stat ledger.
+struct FakeArcher {
+    float permanent() const { return StatLedger::Game().Sum(Stat::FlaskAttackBonus, SourceKind::Flask); }
+    float temporary() const { return StatLedger::Game().Sum(Stat::FlaskAttackBonus, SourceKind::FlaskBuff); }
 };
 
 class FlaskBuffTest : public flasktest::FlaskTest {
@@ -37,8 +38,6 @@ protected:
             return secure;
         };
         b->timerUtcNow = [this] { return now; };
-        archer = engine::GameObject::Create("Archer")->AddComponent<FakeArcher>();
-        b->archer = archer;
         go->SetActive(true);
         if (load) Frame();
         return b;
@@ -46,7 +45,8 @@ protected:
     void Pass(TimeSpan t) { now += t; }
     DateTime now = *DateTime::FromParts(2026, 5, 1, 12, 0, 0, 0, engine::DateTimeKind::Utc);
     bool secure = false;
-    FakeArcher* archer = nullptr;
+    FakeArcher fakeArcher;
+    FakeArcher* archer = &fakeArcher;
 };
 
 TEST_F(FlaskBuffTest, AnAttackBuffRunsItsSkillLengthenedTimeAndRechargesOnTrustedTime) {
@@ -59,8 +59,8 @@ TEST_F(FlaskBuffTest, AnAttackBuffRunsItsSkillLengthenedTimeAndRechargesOnTruste
     EXPECT_FLOAT_EQ(buffs->buffs[FlaskBuff::AttackDamage].timeLeft, 1080);
     EXPECT_EQ(buffs->LevelText(FlaskBuff::AttackDamage), "Lvl 12/50");
     EXPECT_EQ(buffs->ChargesText(FlaskBuff::AttackDamage), "(2/3)\n<i>Recharging...</i>");
-    EXPECT_FLOAT_EQ(archer->permanent, 0.12f);
-    EXPECT_FLOAT_EQ(archer->temporary, 0.5f);
+    EXPECT_FLOAT_EQ(archer->permanent(), 0.12f);
+    EXPECT_FLOAT_EQ(archer->temporary(), 0.5f);
     EXPECT_EQ(buffs->DescriptionText(FlaskBuff::AttackDamage),
               "Increase attack damage by +50%\n<color=green>(+12% permanent)</color>");
     EXPECT_EQ(buffs->ButtonText(FlaskBuff::AttackDamage), "Buff active: 18m 00s");
@@ -79,8 +79,8 @@ TEST_F(FlaskBuffTest, AnAttackBuffRunsItsSkillLengthenedTimeAndRechargesOnTruste
 
     Frames(3500, 1.0f);  // frames count at most a third of a second each
     EXPECT_FALSE(buffs->IsActive(FlaskBuff::AttackDamage));
-    EXPECT_FLOAT_EQ(archer->temporary, 0);
-    EXPECT_FLOAT_EQ(archer->permanent, 0.12f) << "the level stays";
+    EXPECT_FLOAT_EQ(archer->temporary(), 0);
+    EXPECT_FLOAT_EQ(archer->permanent(), 0.12f) << "the level stays";
 }
 
 TEST_F(FlaskBuffTest, OneClockRefillsEveryBuffBelowTheLimitThenStops) {
@@ -256,7 +256,7 @@ TEST_F(FlaskBuffTest, ThePrestigeResetStopsAndRefillsButKeepsLevels) {
     EXPECT_FALSE(buffs->HasAnyActiveBuff());
     EXPECT_TRUE(buffs->AreAllChargesFull());
     EXPECT_EQ(buffs->buffs[FlaskBuff::AttackDamage].level, 1);
-    EXPECT_FLOAT_EQ(archer->temporary, 0);
+    EXPECT_FLOAT_EQ(archer->temporary(), 0);
     EXPECT_FALSE(MyGame::PPAdapter::HasKey("FlaskBuffNextRechargeTicks"));
     EXPECT_FALSE(MyGame::PPAdapter::HasKey("FlaskBuffActiveTimerLastUtcTicks"));
 }

@@ -1,6 +1,8 @@
 // The flask and its buff panel on the game screen, as a player reaches them.
 #include <gtest/gtest.h>
 
+#include "support/LedgerReads.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -78,8 +80,8 @@ TEST_F(FlaskScreen, ABuffStartsFromItsPanelAndReachesTheArcher) {
     EXPECT_EQ(attack.chargesText->text().substr(0, 5), "(2/3)");
     EXPECT_NE(attack.buttonText->text().find("Buff active: 1"), std::string::npos);
     ASSERT_NE(Archer::Instance, nullptr);
-    EXPECT_FLOAT_EQ(Archer::Instance->flaskAttackDamagePermanentBonus, 0.01f);
-    EXPECT_FLOAT_EQ(Archer::Instance->flaskAttackDamageTemporaryBonus, 0.5f);
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::FlaskAttackBonus, SourceKind::Flask), 0.01f);
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::FlaskAttackBonus, SourceKind::FlaskBuff), 0.5f);
     Shot("i36-buff-panel-720", 720, 1280);
 }
 

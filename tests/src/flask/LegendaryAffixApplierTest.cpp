@@ -12,6 +12,7 @@
 #include "cards/LegendaryPrefixDatabase.h"
 #include "spells/SpellManager.h"
 #include "support/EngineFixture.h"
+#include "support/LedgerReads.h"
 
 namespace {
 
@@ -31,88 +32,96 @@ protected:
 
 TEST_F(LegendaryAffixApplierTest, SpellManagerFieldsAddUpAndNeverGoBelowZero) {
     SpellManager* m = MakeSpells();
-    A::ApplyAffix(P::BoomerangBounces, 2);
-    A::ApplyAffix(P::BoomerangBounces, 3);
+    A::ApplyAffix(1, P::BoomerangBounces, 2);
+    A::ApplyAffix(1, P::BoomerangBounces, 3);
     EXPECT_EQ(m->boomerangExtraBounces, 5);
-    A::RemoveAffix(P::BoomerangBounces, 2);
+    A::RemoveAffix(1, P::BoomerangBounces, 2);
     EXPECT_EQ(m->boomerangExtraBounces, 3);
 
-    A::ApplyAffix(P::PiercingArrowEcho, 2.9f);
+    A::ApplyAffix(1, P::PiercingArrowEcho, 2.9f);
     EXPECT_EQ(m->piercingArrowExtraArrows, 2);
 
     m->meteorOverloadBonus = 3;
-    A::RemoveAffix(P::MeteorOverload, 4);
+    A::RemoveAffix(1, P::MeteorOverload, 4);
     EXPECT_EQ(m->meteorOverloadBonus, 0);
 
-    A::ApplyAffix(P::BiggerCrater, 25);
+    A::ApplyAffix(1, P::BiggerCrater, 25);
     EXPECT_FLOAT_EQ(m->biggerCraterBonus, 0.25f);
-    A::ApplyAffix(P::FireTrapSnare, 1.5f);
-    A::ApplyAffix(P::TornadoSlow, 20);
+    A::ApplyAffix(1, P::FireTrapSnare, 1.5f);
+    A::ApplyAffix(1, P::TornadoSlow, 20);
     EXPECT_FLOAT_EQ(m->fireTrapSnareDuration, 1.5f);
     EXPECT_FLOAT_EQ(m->tornadoSlowPercent, 20);
 
-    A::ApplyAffix(P::None, 5);
-    A::ApplyAffix(static_cast<P>(99), 5);  // outside the enumeration: nothing
+    A::ApplyAffix(1, P::None, 5);
+    A::ApplyAffix(1, static_cast<P>(99), 5);  // outside the enumeration: nothing
 }
 
 TEST_F(LegendaryAffixApplierTest, CountedAndLargestWearersSurviveOneRemoval) {
     SpellManager* m = MakeSpells();
     // Two wearers of each: taking one off keeps the other's effect.
-    A::ApplyAffix(P::LightningFork, 1);
-    A::ApplyAffix(P::LightningFork, 1);
-    A::ApplyAffix(P::BoomerangBurnChance, 1);
-    A::ApplyAffix(P::BoomerangBurnChance, 1);
-    A::RemoveAffix(P::LightningFork, 1);
-    A::RemoveAffix(P::BoomerangBurnChance, 1);
+    A::ApplyAffix(1, P::LightningFork, 1);
+    A::ApplyAffix(1, P::LightningFork, 1);
+    A::ApplyAffix(1, P::BoomerangBurnChance, 1);
+    A::ApplyAffix(1, P::BoomerangBurnChance, 1);
+    A::RemoveAffix(1, P::LightningFork, 1);
+    A::RemoveAffix(1, P::BoomerangBurnChance, 1);
     EXPECT_TRUE(m->lightningForkOnHit);
     EXPECT_TRUE(m->boomerangCanApplyBurn);
-    A::RemoveAffix(P::LightningFork, 1);
-    A::RemoveAffix(P::BoomerangBurnChance, 1);
-    A::RemoveAffix(P::BoomerangBurnChance, 1);  // one too many stays at none
+    A::RemoveAffix(1, P::LightningFork, 1);
+    A::RemoveAffix(1, P::BoomerangBurnChance, 1);
+    A::RemoveAffix(1, P::BoomerangBurnChance, 1);  // one too many stays at none
     EXPECT_FALSE(m->lightningForkOnHit);
     EXPECT_FALSE(m->boomerangCanApplyBurn);
     EXPECT_EQ(m->lightningForkSources, 0);
 
     // Thorn growth is the largest worn value, 2.5 rounding to 2.
-    A::ApplyAffix(P::ThornGrowth, 2.5f);
-    A::ApplyAffix(P::ThornGrowth, 3);
+    A::ApplyAffix(1, P::ThornGrowth, 2.5f);
+    A::ApplyAffix(1, P::ThornGrowth, 3);
     EXPECT_EQ(m->ThornGrowthBonusStacks(), 3);
-    A::RemoveAffix(P::ThornGrowth, 3);
+    A::RemoveAffix(1, P::ThornGrowth, 3);
     EXPECT_EQ(m->ThornGrowthBonusStacks(), 2);
-    A::RemoveAffix(P::ThornGrowth, 2.5f);
+    A::RemoveAffix(1, P::ThornGrowth, 2.5f);
     EXPECT_EQ(m->ThornGrowthBonusStacks(), 0);
 }
 
-TEST_F(LegendaryAffixApplierTest, ArcherPrefixesGoThroughTheLiveArcher) {
+TEST_F(LegendaryAffixApplierTest, ArcherPrefixesAreEachWearersRowsAndOutliveTheArcher) {
     auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
-    A::ApplyAffix(P::ArrowHaste, 5);
-    EXPECT_EQ(archer->equippedBowLegendaryPrefix, P::ArrowHaste);
-    A::RemoveAffix(P::ArrowHaste, 3);
-    EXPECT_EQ(archer->equippedBowLegendaryPrefix, P::ArrowHaste);
+    A::ApplyAffix(1, P::ArrowHaste, 5);
+    A::ApplyAffix(2, P::ArrowHaste, 2);
+    EXPECT_EQ(archer->EquippedBowLegendaryPrefix(), P::ArrowHaste);
+    A::RemoveAffix(1, P::ArrowHaste, 3);  // the wearer's whole value comes off, whatever the number
+    archer->SyncStats();
+    EXPECT_EQ(archer->EquippedBowLegendaryPrefix(), P::ArrowHaste);
     EXPECT_FLOAT_EQ(archer->arrowHasteProcChance, 2);
-    A::RemoveAffix(P::ArrowHaste, 2);
-    EXPECT_EQ(archer->equippedBowLegendaryPrefix, P::None);
+    A::RemoveAffix(2, P::ArrowHaste, 2);
+    EXPECT_EQ(archer->EquippedBowLegendaryPrefix(), P::None);
 
-    A::ApplyAffix(P::BurningWounds, 40);
-    EXPECT_EQ(archer->itemBurnChanceContributions, (std::vector<float>{0.4f}));
-    A::RemoveAffix(P::BurningWounds, 40);
-    EXPECT_TRUE(archer->itemBurnChanceContributions.empty());
+    A::ApplyAffix(1, P::BurningWounds, 40);
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::BurnChance, SourceKind::LegendaryAffixes), 0.4f);
+    A::RemoveAffix(1, P::BurningWounds, 40);
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::BurnChance, SourceKind::LegendaryAffixes), 0);
 
-    A::ApplyAffix(P::EmpoweredBurn, 50);
-    A::RemoveAffix(P::EmpoweredBurn, 50);
+    A::ApplyAffix(1, P::EmpoweredBurn, 50);
+    A::RemoveAffix(1, P::EmpoweredBurn, 50);
+    archer->SyncStats();
     EXPECT_FLOAT_EQ(archer->burnDamageMultiplier, 1.0f);
 
+    // Worn while no archer lives: the next archer reads it; the field share adds nothing twice.
     engine::Destroy(archer->gameObject());
     Frame();
-    A::ApplyAffix(P::ArrowHaste, 5);  // no archer: nothing, nothing kept
+    A::ApplyAffix(1, P::ArrowHaste, 5);
+    A::ApplyFieldShare(1, P::ArrowHaste, 5);
+    auto* next = engine::GameObject::Create("Archer")->AddComponent<Archer>();
+    Frame();
+    EXPECT_FLOAT_EQ(next->arrowHasteProcChance, 5);
 }
 
 TEST_F(LegendaryAffixApplierTest, WithoutTargetsNothingIsRememberedForLater) {
-    A::ApplyAffix(P::TornadoSlow, 20);
+    A::ApplyAffix(1, P::TornadoSlow, 20);
     SpellManager* m = MakeSpells();
     EXPECT_EQ(m->tornadoSlowPercent, 0);
     // The field share alone leaves the spell manager out.
-    A::ApplyFieldShare(P::TornadoSlow, 20);
+    A::ApplyFieldShare(1, P::TornadoSlow, 20);
     EXPECT_EQ(m->tornadoSlowPercent, 0);
 }
 

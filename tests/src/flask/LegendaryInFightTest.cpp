@@ -43,8 +43,9 @@ TEST_F(LegendaryInFight, WornOrbsAndCardsComeBackAfterASceneReloadWithoutDoublin
     ASSERT_TRUE(orbs->TryEquipOrb(P::EliteSpawnChance, 1));
     ASSERT_TRUE(orbs->TryEquipOrb(P::MeteorOverload, 2));
     // A real stat of the fight moves.
+    Archer::Instance->SyncStats();
     EXPECT_GT(Archer::Instance->arrowHasteProcChance, hasteBefore);
-    EXPECT_EQ(Archer::Instance->equippedBowLegendaryPrefix, P::ArrowHaste);
+    EXPECT_EQ(Archer::Instance->EquippedBowLegendaryPrefix(), P::ArrowHaste);
 
     // A card wearing two prefixes of the spell manager.
     auto card = std::make_shared<Item>(5, 0, 0, 0, 0, Rarity::Legendary, engine::BigDouble(1.0), CardType::Bow, 1);
@@ -57,6 +58,7 @@ TEST_F(LegendaryInFight, WornOrbsAndCardsComeBackAfterASceneReloadWithoutDoublin
     const float meteor = spells->meteorOverloadBonus;
     const int bounces = spells->boomerangExtraBounces;
     const int forks = spells->lightningForkSources;
+    Archer::Instance->SyncStats();
     const float haste = Archer::Instance->arrowHasteProcChance;
     const float elite = RunRequests::Current()->EliteSpawnChanceBonus();
     EXPECT_GT(meteor, 0);
@@ -80,6 +82,7 @@ TEST_F(LegendaryInFight, WornOrbsAndCardsComeBackAfterASceneReloadWithoutDoublin
     EXPECT_EQ(spells->lightningForkSources, forks);
     EXPECT_TRUE(spells->lightningForkOnHit);
     ASSERT_NE(Archer::Instance, nullptr);
+    Archer::Instance->SyncStats();
     EXPECT_FLOAT_EQ(Archer::Instance->arrowHasteProcChance, haste);
     ASSERT_NE(RunRequests::Current(), nullptr);
     EXPECT_FLOAT_EQ(RunRequests::Current()->EliteSpawnChanceBonus(), elite);

@@ -259,13 +259,13 @@ protected:
             s.value = stats[i].second;
         }
     }
-    FakeArcher* archer = nullptr;
+    FakeArcher fakeArcher;
+    FakeArcher* archer = &fakeArcher;
     FakeCastle* castle = nullptr;
     PetManager* MakeWithReceivers() {
         PetManager* m = MakeManager();
-        archer = engine::GameObject::Create("Archer")->AddComponent<FakeArcher>();
         castle = engine::GameObject::Create("Castle")->AddComponent<FakeCastle>();
-        m->SetStatReceivers(archer, castle, nullptr);
+        m->SetStatReceivers(castle, nullptr);
         return m;
     }
 };
@@ -298,7 +298,7 @@ TEST_F(PetPush, ADefensivePetFeedsOnlyTheCastle) {
     ASSERT_TRUE(m->TryEquipPet(0, c));
     EXPECT_DOUBLE_EQ(castle->flatHP, 150);
     EXPECT_FLOAT_EQ(castle->percentHP, 0.05f);
-    EXPECT_EQ(archer->calls, 0);
+    EXPECT_FALSE(archer->HasRows());
 }
 
 TEST_F(PetPush, AttackSpeedIsRoundedHalfToEven) {
@@ -308,9 +308,9 @@ TEST_F(PetPush, AttackSpeedIsRoundedHalfToEven) {
     for (auto [value, pushed] : table) {
         SetSlots(*c, {{S::AttackSpeed, value}});
         m->ApplyCurrentStatsForPet(c);
-        EXPECT_EQ(archer->attackSpeed, pushed) << value;
+        EXPECT_EQ(archer->attackSpeed(), pushed) << value;
         m->RemoveAppliedStatsForPet(c->pet);
-        EXPECT_EQ(archer->attackSpeed, 0);
+        EXPECT_EQ(archer->attackSpeed(), 0);
     }
 }
 

@@ -12,12 +12,15 @@
 #include "armory/LevelManager.h"
 #include "economy/CurrencyManager.h"
 #include "engine/core/Application.h"
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
 #include "pets/PetManager.h"
 #include "state/PetStatsTarget.h"
+#include "state/StatLedger.h"
 #include "support/EngineFixture.h"
 
 namespace pettest {
@@ -28,19 +31,16 @@ struct PetSpec {
     PetType type = PetType::Offensive;
 };
 
-class FakeArcher : public engine::Component, public ArcherPetStats {
-public:
-    int attack = 0, attackSpeed = 0, accuracy = 0, calls = 0;
-    float critChance = 0, critDamage = 0, finalDamage = 0, attackDamagePercent = 0;
-    void ApplyPetBowStats(int a, float cc, float cd, float fd, int as, int acc, float adp) override {
-        ++calls;
-        attack += a, critChance += cc, critDamage += cd, finalDamage += fd, attackSpeed += as, accuracy += acc,
-            attackDamagePercent += adp;
-    }
-    void RemovePetBowStats(int a, float cc, float cd, float fd, int as, int acc, float adp) override {
-        ++calls;
-        attack -= a, critChance -= cc, critDamage -= cd, finalDamage -= fd, attackSpeed -= as, accuracy -= acc,
-            attackDamagePercent -= adp;
+// The pets' rows of the archer's stats in the ledger, in the units the pets give them.
+struct FakeArcher {
+    static float Sum(Stat s) { return StatLedger::Game().Sum(s, SourceKind::Pets); }
+    int attackSpeed() const { return static_cast<int>(std::lround(Sum(Stat::AttackSpeed) * 100.0f)); }
+    bool HasRows() const {
+        bool any = false;
+        for (Stat s : {Stat::AttackFlat, Stat::AttackSpeed, Stat::CritChance, Stat::CritDamage, Stat::Accuracy,
+                       Stat::FinalDamagePercent, Stat::AttackPercent})
+            StatLedger::Game().ForEachRow(s, [&](SourceId id, uint16_t, float) { any |= id.kind == SourceKind::Pets; });
+        return any;
     }
 };
 

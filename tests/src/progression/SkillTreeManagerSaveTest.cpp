@@ -40,7 +40,7 @@ TEST_F(SkillTreeSave, TheStoreWinsOverTheFile) {
     EXPECT_EQ(tree->GetSkillLevel(a), 2);
     EXPECT_EQ(tree->GetSkillLevel(b), 0);
     EXPECT_EQ(tree->availablePoints, 7);
-    EXPECT_FLOAT_EQ(archer.damage, 1.2f);
+    EXPECT_FLOAT_EQ(archer.damage(), 1.2f);
 }
 
 TEST_F(SkillTreeSave, AnEmptyKeyTakesTheFileAndCopiesItIntoTheStore) {
@@ -153,7 +153,7 @@ TEST_F(SkillTreeSave, ABoughtTreeSurvivesARestart) {
     tree = MakeTree();
     EXPECT_EQ(tree->GetSkillLevel(a), 2);
     EXPECT_EQ(tree->GetSkillLevel(b), 1);
-    EXPECT_FLOAT_EQ(archer.damage, 1.2f);
+    EXPECT_FLOAT_EQ(archer.damage(), 1.2f);
 }
 
 }  // namespace

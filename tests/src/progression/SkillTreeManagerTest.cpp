@@ -30,12 +30,12 @@ TEST_F(SkillTreeTest, AnEmptyTreePushesNeutralValues) {
     Node("A", 10, 3, {{Kind::IncreaseDamage, 0.1f}});
     MakeEssence(0);
     SkillTreeManager* tree = MakeTree();
-    EXPECT_FLOAT_EQ(archer.damage, 1);
-    EXPECT_FLOAT_EQ(archer.crit, 0);
-    EXPECT_FLOAT_EQ(archer.fireRate, 0);
-    EXPECT_FLOAT_EQ(archer.accuracy, 0);
-    EXPECT_FLOAT_EQ(archer.armorPen, 0);
-    EXPECT_FLOAT_EQ(archer.markedCap, 0);
+    EXPECT_FLOAT_EQ(archer.damage(), 1);
+    EXPECT_FLOAT_EQ(archer.crit(), 0);
+    EXPECT_FLOAT_EQ(archer.fireRate(), 0);
+    EXPECT_FLOAT_EQ(archer.accuracy(), 0);
+    EXPECT_FLOAT_EQ(archer.armorPen(), 0);
+    EXPECT_FLOAT_EQ(archer.markedCap(), 0);
     EXPECT_DOUBLE_EQ(castle.health, 1);
     EXPECT_FLOAT_EQ(castle.armorReduction, 0);
     EXPECT_EQ(castle.flatArmor, 0);
@@ -51,7 +51,6 @@ TEST_F(SkillTreeTest, AnEmptyTreePushesNeutralValues) {
     EXPECT_EQ(run.fireTraps, 0);
     EXPECT_TRUE(tree->isAutoCastUnlocked);
     EXPECT_FLOAT_EQ(tree->autoCastCooldown, 5);
-    EXPECT_GE(archer.chanceRecalcs, 2);
 }
 
 TEST_F(SkillTreeTest, EachKindReachesItsReceiver) {
@@ -71,12 +70,12 @@ TEST_F(SkillTreeTest, EachKindReachesItsReceiver) {
     SkillTreeManager* tree = MakeTree();
     tree->EnsureSkillUnlockedAtLevel(n, 2);
     tree->RecalculateAllSkillEffects();
-    EXPECT_FLOAT_EQ(archer.damage, 1.2f);
-    EXPECT_FLOAT_EQ(archer.crit, 0.02f);
-    EXPECT_FLOAT_EQ(archer.fireRate, 0.4f);
-    EXPECT_FLOAT_EQ(archer.armorPen, 0.06f);
-    EXPECT_FLOAT_EQ(archer.accuracy, 200);
-    EXPECT_FLOAT_EQ(archer.markedCap, 0.2f);
+    EXPECT_FLOAT_EQ(archer.damage(), 1.2f);
+    EXPECT_FLOAT_EQ(archer.crit(), 0.02f);
+    EXPECT_FLOAT_EQ(archer.fireRate(), 0.4f);
+    EXPECT_FLOAT_EQ(archer.armorPen(), 0.06f);
+    EXPECT_FLOAT_EQ(archer.accuracy(), 200);
+    EXPECT_FLOAT_EQ(archer.markedCap(), 0.2f);
     EXPECT_NEAR(castle.health, 1.1, 1e-6);
     EXPECT_FLOAT_EQ(castle.armorReduction, 0.04f);
     EXPECT_EQ(castle.flatArmor, 300);
@@ -150,7 +149,7 @@ TEST_F(SkillTreeTest, ANodeListedTwiceCountsTwiceAtItsFirstEntrysLevel) {
     SkillTreeManager* tree = MakeTree();
     tree->unlockedSkills = {{a, 2}, {a, 5}};
     tree->RecalculateAllSkillEffects();
-    EXPECT_FLOAT_EQ(archer.damage, 1.4f);
+    EXPECT_FLOAT_EQ(archer.damage(), 1.4f);
 }
 
 TEST_F(SkillTreeTest, PurchaseRuleNeedsEssenceOnePrerequisiteAtItsCapRoomBelowTheCapAndPoints) {
@@ -196,7 +195,7 @@ TEST_F(SkillTreeTest, APurchaseSpendsRecalculatesSavesAndTellsListenersTwice) {
     EXPECT_EQ(updates, 2);
     EXPECT_EQ(essence->essenceCount, 60);
     EXPECT_EQ(tree->GetSkillLevel(a), 1);
-    EXPECT_FLOAT_EQ(archer.damage, 1.1f);
+    EXPECT_FLOAT_EQ(archer.damage(), 1.1f);
     EXPECT_NE(MyGame::PPAdapter::GetString(SkillTreeManager::SaveKey, ""), "");
     EXPECT_TRUE(FileExists("skillTreeSave.json"));
     ASSERT_TRUE(tree->UnlockOrUpgradeSkill(a));

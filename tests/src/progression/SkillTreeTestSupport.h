@@ -16,20 +16,19 @@
 #include "src/app/save/SaveTestSupport.h"
 #include "state/RunRequests.h"
 #include "state/SkillEffectTarget.h"
+#include "state/StatLedger.h"
 
 namespace skilltest {
 
-struct FakeArcher : SkillArcherStats {
-    float damage = -1, crit = -1, fireRate = -1, accuracy = -1, armorPen = -1, markedCap = -1;
-    int chanceRecalcs = 0;
-    void SetDamageMultiplierFromSkillTree(float v) override { damage = v; }
-    void SetCriticalChanceBonusFromSkillTree(float v) override { crit = v; }
-    void SetFireRateBonusFromSkillTree(float v) override { fireRate = v; }
-    void SetAccuracyFromSkillTree(float v) override { accuracy = v; }
-    void SetArmorPenetrationBonusFromSkillTree(float v) override { armorPen = v; }
-    void SetMarkedTargetAttackSpeedBonusFromSkillTree(float v) override { markedCap = v; }
-    void RecalcChainLightningChance() override { ++chanceRecalcs; }
-    void RecalculateTotalBurnChance() override {}
+// The archer's skill-tree rows in the stat ledger.
+struct FakeArcher {
+    static float Row(Stat s) { return StatLedger::Game().Sum(s, SourceKind::SkillTree); }
+    float damage() const { return StatLedger::Game().Product(Stat::DamageFactor, SourceKind::SkillTree); }
+    float crit() const { return Row(Stat::CritChance); }
+    float fireRate() const { return Row(Stat::AttackSpeed); }
+    float accuracy() const { return Row(Stat::Accuracy); }
+    float armorPen() const { return Row(Stat::ArmorPenetration); }
+    float markedCap() const { return Row(Stat::MarkedAttackSpeedCap); }
 };
 
 struct FakeCastle : SkillCastleStats {
@@ -104,7 +103,6 @@ protected:
         SaveTest::SetUp();
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
         run.Claim();  // after the start-up reset, which forgets the current run
-        SkillEffectTarget::archer = [this] { return &archer; };
         SkillEffectTarget::castle = [this] { return &castle; };
         SkillEffectTarget::targeting = [this] { return &targeting; };
         SkillEffectTarget::setEnemySpeedBonus = [this](float v) { enemySpeed = v; };

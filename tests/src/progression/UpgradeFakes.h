@@ -1,38 +1,38 @@
 #pragma once
-// Stand-ins for the archer and the castle that record what the upgrades push.
+// Stand-ins for the archer and the castle: the archer's shows what the upgrades wrote
+// into the stat ledger, the castle's records what they push.
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/ui/Label.h"
+#include "state/StatLedger.h"
 #include "state/UpgradeStatsTarget.h"
 
 namespace vtest {
 
 class FakeArcherStats : public engine::Behaviour<FakeArcherStats>, public ArcherUpgradeStats {
 public:
-    engine::BigDouble damage = 1;
-    float fireRate = 1, critChance = 0, critDamage = 0.2f, range = 3;
+    // The gold upgrades' rows over the archer's defaults.
+    static float Upgrades(Stat s) { return StatLedger::Game().Sum(s, SourceKind::Upgrades); }
+    engine::BigDouble damage() const {
+        return engine::BigDouble(1) + StatLedger::Game().SumBig(Stat::AttackFlat, SourceKind::Upgrades);
+    }
+    float fireRate() const { return 1 + Upgrades(Stat::AttackSpeed); }
+    float critChance() const { return Upgrades(Stat::CritChance); }
+    float critDamage() const { return 0.2f + Upgrades(Stat::CritDamage); }
+    float range() const { return 3 + Upgrades(Stat::Range); }
     bool critCapped = false;
-    std::vector<float> critPushes;
     std::vector<std::pair<UpgradeType, float>> floatDeltas;
     std::vector<std::pair<UpgradeType, engine::BigDouble>> bigDeltas;
     engine::Label* labels[5] = {};
     engine::Event<> critChanged;
 
-    void IncreaseAttackDamage(const engine::BigDouble& a) override { damage += a; }
-    void IncreaseFireRate(float a) override { fireRate += a; }
-    void IncreaseCriticalChance(float a) override {
-        critPushes.push_back(a);
-        critChance += a;
-    }
-    void IncreaseCriticalDamage(float a) override { critDamage += a; }
-    void IncreaseRange(float a) override { range += a; }
-    engine::BigDouble GetDisplayedAttackDamage() const override { return damage; }
-    float GetDisplayedAttackSpeed() const override { return fireRate; }
-    float GetDisplayedCriticalChancePercent() const override { return critChance * 100; }
-    float GetDisplayedCriticalDamageMultiplier() const override { return critDamage + 1; }
-    float GetDisplayedRange() const override { return range; }
+    engine::BigDouble GetDisplayedAttackDamage() const override { return damage(); }
+    float GetDisplayedAttackSpeed() const override { return fireRate(); }
+    float GetDisplayedCriticalChancePercent() const override { return critChance() * 100; }
+    float GetDisplayedCriticalDamageMultiplier() const override { return critDamage() + 1; }
+    float GetDisplayedRange() const override { return range(); }
     bool IsCritChanceCapped() const override { return critCapped; }
     engine::Event<>& CritChanceChangedEvent() override { return critChanged; }
     void SetUpgradeStatTexts(engine::Label* a, engine::Label* b, engine::Label* c, engine::Label* d,

@@ -59,8 +59,8 @@ TEST_F(UpgradeManagerTest, AFreshSavePushesNothingAndPricesTheFirstLevel) {
         EXPECT_EQ(manager->upgrades[i].type, static_cast<UpgradeType>(i));
         EXPECT_EQ(manager->upgrades[i].level, 0);
     }
-    EXPECT_EQ(archer->damage, BigDouble(1));
-    EXPECT_TRUE(archer->critPushes.empty());
+    EXPECT_EQ(archer->damage(), BigDouble(1));
+    EXPECT_EQ(archer->critChance(), 0.0f);
     EXPECT_EQ(castle->maxHealth, BigDouble(75));
     EXPECT_NEAR(manager->GetUpgradeCost(UpgradeType::Attack).ToDouble(), 0.917063, 1e-6);
 }
@@ -68,13 +68,13 @@ TEST_F(UpgradeManagerTest, AFreshSavePushesNothingAndPricesTheFirstLevel) {
 TEST_F(UpgradeManagerTest, PurchasesAreSavedAndPushedAgainAfterARestart) {
     gold->SetGold(100);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(manager->UpgradeAttribute(UpgradeType::Attack, true, 1));
-    EXPECT_EQ(archer->damage, BigDouble(4));
+    EXPECT_EQ(archer->damage(), BigDouble(4));
     EXPECT_EQ(PP::GetString("save_UpgradeLevel_Attack"), "3");
     EXPECT_EQ(PP::GetInt("save_UpgradeLevel_Attack"), 3);
 
     Reboot();
     EXPECT_EQ(manager->GetUpgradeLevel(UpgradeType::Attack), 3);
-    EXPECT_EQ(archer->damage, BigDouble(4)) << "the three saved levels are pushed at load";
+    EXPECT_EQ(archer->damage(), BigDouble(4)) << "the three saved levels are pushed at load";
 }
 
 TEST_F(UpgradeManagerTest, SavedLevelsPushEveryStatAtLoad) {
@@ -86,15 +86,15 @@ TEST_F(UpgradeManagerTest, SavedLevelsPushEveryStatAtLoad) {
     PPAdapter::Save();
     Reboot();
 
-    ASSERT_EQ(archer->critPushes.size(), 3u);
-    EXPECT_FLOAT_EQ(archer->critPushes[0], 0.0001f * (2500.0f / 2501.0f));
-    EXPECT_FLOAT_EQ(archer->critPushes[1], 0.0001f * (2500.0f / 2502.0f));
-    EXPECT_FLOAT_EQ(archer->critPushes[2], 0.0001f * (2500.0f / 2503.0f));
+    // Each level's diminished step, added in turn.
+    float crit = 0;
+    for (int k = 1; k <= 3; ++k) crit += 0.0001f * (2500.0f / (2500.0f + static_cast<float>(k)));
+    EXPECT_EQ(archer->critChance(), crit);
     EXPECT_EQ(castle->maxHealth, BigDouble(79));
     EXPECT_EQ(castle->regenLevel, 7) << "regeneration comes from the total level";
     EXPECT_EQ(manager->GetUpgradeLevel(UpgradeType::AttackSpeed), 120);
-    EXPECT_FLOAT_EQ(archer->fireRate, 1 + 0.01f * 120);
-    EXPECT_FLOAT_EQ(archer->range, 3 + 0.002f * 10);
+    EXPECT_FLOAT_EQ(archer->fireRate(), 1 + 0.01f * 120);
+    EXPECT_FLOAT_EQ(archer->range(), 3 + 0.002f * 10);
 }
 
 TEST_F(UpgradeManagerTest, APurchaseThatDoesNotFitUnderTheCapIsRefusedWhole) {
@@ -163,7 +163,7 @@ TEST_F(UpgradeManagerTest, PrestigeResetZeroesTheEternalSlotOnly) {
         EXPECT_EQ(PP::GetString("save_eternal_UpgradeLevel_" + name), "0") << name;
         EXPECT_EQ(manager->upgrades[i].level, 0);
     }
-    EXPECT_EQ(archer->damage, BigDouble(3)) << "pushed bonuses stay until the reload";
+    EXPECT_EQ(archer->damage(), BigDouble(3)) << "pushed bonuses stay until the reload";
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
     EXPECT_EQ(PPAdapter::GetInt("UpgradeLevel_Attack"), 2);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "state/ArcherStats.h"
+
 #include "app/perf/FPSDisplay.h"
 #include "app/pools/PoolManager.h"
 #include "app/pools/TouchParticleSpawner.h"
@@ -237,7 +239,8 @@ TEST_F(RunScene, TapsRippleAndTheArcherHasItsLightAndShadow) {
     ASSERT_TRUE(archer->shadowAnimator);
     const float before = archer->archerSpotlight->transform().localScale().x;
     EXPECT_NEAR(before, archer->baseSpotlightScale.x * archer->GetEffectiveRange() / Archer::baseArcherRange, 1e-3);
-    archer->IncreaseRange(1.5f);
+    ArcherStats::IncreaseRange(1.5f);
+    archer->SyncStats();
     EXPECT_NEAR(archer->archerSpotlight->transform().localScale().x,
                 archer->baseSpotlightScale.x * archer->GetEffectiveRange() / Archer::baseArcherRange, 1e-3);
     EXPECT_GT(archer->archerSpotlight->transform().localScale().x, before) << "the light spreads with the range";

@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/LineRenderer.h"
 #include "spells/SpellManager.h"
+#include "state/ArcherStats.h"
 #include "src/combat/archer/AttackTestField.h"
 
 using engine::Vector3;
@@ -97,7 +98,7 @@ TEST_F(ArcherAttack, AShotStacksTheMarkedBonusOnlyWhenItsTargetIsTheMark) {
     const Vector3 c = Centre();
     EnemyBody* marked = Still({c.x + 1.0f, c.y, 0});
     EnemyBody* other = Still({c.x + 0.5f, c.y, 0});
-    archer->SetMarkedTargetAttackSpeedBonusFromSkillTree(0.1f);
+    ArcherStats::SetMarkedTargetAttackSpeedBonusFromSkillTree(0.1f);
 
     archer->target = other->gameObject();
     archer->TryApplyMarkedASOnShot();  // nothing marked
@@ -113,12 +114,11 @@ TEST_F(ArcherAttack, AShotStacksTheMarkedBonusOnlyWhenItsTargetIsTheMark) {
 
 TEST_F(ArcherAttack, AReleasedArrowFliesAtTheTargetWithTheArchersNumbers) {
     archer->baseDamage = 4;
-    archer->bowDamage = 1;
+    ArcherStats::SetBowDamageMultiplier(1);
     archer->baseCriticalChance = 0.3f;
-    archer->equippedBowFinalDamageMultiplier = 1.5f;
-    archer->shatteredGuardArmorPenOnHitPercent = 12;
-    archer->RecalculateAttackDamage();
-    archer->RecalculateCriticalChance();
+    ArcherStats::ApplyBowCardStats(1, 0, 0, 0, 50, 0, 0, 0);  // a final-damage card of +50 %
+    ArcherStats::ApplyLegendaryPrefixValue(1, ArcherStats::ArmorPenetrationPrefix, 12);
+    archer->SyncStats();
     EnemyBody* e = Still({Centre().x + 2.0f, Centre().y, 0});
     archer->FindTarget();
     archer->FireArrow();

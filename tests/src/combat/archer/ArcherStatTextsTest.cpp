@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "state/ArcherStats.h"
+
 #include <string>
 
 #include "engine/core/Time.h"
@@ -20,7 +22,8 @@ protected:
 };
 
 TEST_F(ArcherStatTexts, NothingIsWrittenBeforeBindingThenEveryLabelIs) {
-    archer->IncreaseFireRate(0.25f);
+    ArcherStats::IncreaseFireRate(0.25f);
+    archer->SyncStats();
     EXPECT_EQ(Text(1), "");
     Bind();
     EXPECT_EQ(Text(0), "1.00");
@@ -30,14 +33,16 @@ TEST_F(ArcherStatTexts, NothingIsWrittenBeforeBindingThenEveryLabelIs) {
     EXPECT_EQ(Text(4), "3.000");
     // Pushes rewrite at once; an unbound label is simply skipped.
     archer->SetUpgradeStatTexts(labels[0], nullptr, labels[2], nullptr, nullptr);
-    archer->IncreaseCriticalChance(0.125f);
+    ArcherStats::IncreaseCriticalChance(0.125f);
+    archer->SyncStats();
     EXPECT_EQ(Text(2), "12.500%");
 }
 
 TEST_F(ArcherStatTexts, AnIncreaseFadesOnRealTimeAndIsThenGone) {
     Bind();
     engine::Time::SetTimeScale(0);  // paused: the fade still runs
-    archer->IncreaseFireRate(0.1f);
+    ArcherStats::IncreaseFireRate(0.1f);
+    archer->SyncStats();
     archer->ShowUpgradeDelta(UpgradeType::AttackSpeed, 0.1f);
     EXPECT_EQ(Text(1), "1.10 <color=#77F58BFF><size=80%>+0.1</size></color>");
     Frames(25, 0.017f);  // 0.425 s

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "state/ArcherStats.h"
+
 #include "combat/enemy/StatusIndicatorManager.h"
 #include "engine/ui/Image.h"
 #include "eternal/EternalRunModifierService.h"
@@ -38,7 +40,7 @@ TEST_F(DamageIntake, DodgeChanceFollowsWorldCapsAndAccuracy) {
     for (const auto& c : cases) {
         spawner->worldNumber = c.world;
         e->isElite = c.bossOrElite;
-        archer->AccuracyFromCards = c.accuracy;
+        ArcherStats::AddCardAccuracy(1, c.accuracy);
         EXPECT_NEAR(e->CurrentDodgeChance(), c.expected, 1e-6) << "world " << c.world;
     }
 }
@@ -204,7 +206,7 @@ TEST_F(DamageIntake, SpellCritOfTheRunModifierAlsoReachesHitsWithoutText) {
     auto fireball = std::make_shared<Spell>();
     fireball->spellName = "Fireball";
     spells->spells.push_back(fireball);
-    archer->IncreaseCriticalChance(1.0f);
+    ArcherStats::IncreaseCriticalChance(1.0f);
     EternalRunModifierService::SetRunActive(true);
     EternalRunModifierService::TrySelectModifier(EternalRunModifierId::SpellCritOverload);
     EnemyBody* e = Tough();

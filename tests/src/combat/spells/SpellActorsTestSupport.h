@@ -1,4 +1,5 @@
 #pragma once
+#include "state/ArcherStats.h"
 // The combat field with still, tough walkers to aim the spells' field objects at.
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ protected:
 
     void SetUp() override {
         CombatField::SetUp();
-        archer->AccuracyFromCards = 3000;  // no dodges: every hit lands
+        ArcherStats::AddCardAccuracy(1, 3000);  // no dodges: every hit lands
         EnemyBody::showDamageText = false;
     }
 
