@@ -91,6 +91,8 @@ void SoulArmoryManager::PushLoadout(bool apply) {
 void SoulArmoryManager::ApplyStatsForCurrentLoadoutOnce() {
     if (statsAppliedAfterLoad) return;
     statsAppliedAfterLoad = true;
+    // The loadout is the cards' whole share: rows an earlier armory (a scene ago) left go.
+    StatLedger::Game().ClearKind(SourceKind::SoulCards);
     PushLoadout(true);
 }
 

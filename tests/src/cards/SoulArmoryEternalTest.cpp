@@ -511,6 +511,8 @@ TEST_F(EternalCards, TheDetailViewPicksTheEternalThenTheArtifactTemplate) {
     EXPECT_EQ(m->ResolveCardViewTemplate(bow, true), plain) << "the normal slot has no eternal look";
     EXPECT_EQ(m->ResolveCardViewTemplate(gem, true), artifact);
     m->artifactCardStatsPrefab = nullptr;
+    EXPECT_EQ(m->ResolveCardViewTemplate(gem, true), eternal) << "without an artifact look, the eternal one";
+    m->eternalCardStatsPrefab = nullptr;
     EXPECT_EQ(m->ResolveCardViewTemplate(gem, true), plain);
 }
 

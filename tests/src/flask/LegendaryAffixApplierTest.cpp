@@ -152,9 +152,9 @@ TEST_F(LegendaryAffixApplierTest, TheGamesCountedPrefixesGiveWhatTheirCardsShow)
         EXPECT_EQ(data->statLineTemplate.find('%'), std::string::npos) << data->displayName << ": not a percent";
         for (float rolled : {data->minValue, data->maxValue}) {
             const float shown = data->valueIsInteger ? std::floor(rolled) : rolled;
-            A::ApplyAffix(c.prefix, shown);
+            A::ApplyAffix(1, c.prefix, shown);
             EXPECT_FLOAT_EQ(c.effect(*m), shown) << data->displayName << " at " << rolled;
-            A::RemoveAffix(c.prefix, shown);
+            A::RemoveAffix(1, c.prefix, shown);
         }
     }
 }

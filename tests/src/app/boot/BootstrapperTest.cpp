@@ -522,6 +522,7 @@ TEST_F(GameBootTest, StartUpHooksRunAroundTheBootSceneAndTheGameSceneTakesOver) 
 // A new player's boot of the real scenes, with the network answering: nothing in the log
 // calls for a designer's or a developer's attention.
 TEST_F(GameBootTest, ABootOfTheRealScenesLogsNoWarningOrError) {
+    engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");  // the designer data the game ships
     auto store = std::make_shared<ManualStore>();
     engine::Startup::Register(engine::StartupPhase::SubsystemRegistration, "BootTest.Store",
                               [store] { engine::StoreUpdates::SetBackend(store); });
