@@ -35,6 +35,25 @@ Statement& Statement::Bind(int index, std::string_view text) {
     return *this;
 }
 
+Statement& Statement::Bind(int index, double value) {
+    if (stmt_ && sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) failed_ = true;
+    return *this;
+}
+
+Statement& Statement::BindNull(int index) {
+    if (stmt_ && sqlite3_bind_null(stmt_, index) != SQLITE_OK) failed_ = true;
+    return *this;
+}
+
+Statement& Statement::Reset() {
+    if (stmt_) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    failed_ = false;
+    return *this;
+}
+
 bool Statement::Step() {
     if (!stmt_ || failed_) return false;
     int rc = sqlite3_step(stmt_);
@@ -48,6 +67,10 @@ bool Statement::Step() {
 
 int64_t Statement::Int(int column) const { return stmt_ ? sqlite3_column_int64(stmt_, column) : 0; }
 
+double Statement::Real(int column) const { return stmt_ ? sqlite3_column_double(stmt_, column) : 0.0; }
+
+bool Statement::IsNull(int column) const { return !stmt_ || sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
 std::string Statement::Text(int column) const {
     if (!stmt_) return {};
     const unsigned char* p = sqlite3_column_text(stmt_, column);
@@ -58,6 +81,14 @@ std::string Statement::Text(int column) const {
 const std::vector<Database::Migration>& Database::Migrations() {
     static const std::vector<Migration> migrations = {
         {1, "CREATE TABLE server_info (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"},
+        // Players: the session token is kept only as its SHA-256.
+        {2, "CREATE TABLE players (player_no INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE,"
+            " token_hash TEXT NOT NULL UNIQUE, name TEXT NOT NULL DEFAULT '', created_ms INTEGER NOT NULL);"},
+        // Boards, made by their first score; one score per player and board.
+        {3, "CREATE TABLE boards (board_no INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, created_ms INTEGER NOT NULL);"
+            "CREATE TABLE scores (board_no INTEGER NOT NULL REFERENCES boards(board_no),"
+            " player_no INTEGER NOT NULL REFERENCES players(player_no), score REAL NOT NULL, metadata TEXT,"
+            " updated_ms INTEGER NOT NULL, PRIMARY KEY (board_no, player_no)) WITHOUT ROWID;"},
     };
     return migrations;
 }
@@ -131,6 +162,13 @@ Statement Database::Prepare(std::string_view sql) {
         return Statement();
     }
     return Statement(stmt);
+}
+
+bool Database::Run(const char* sql) {
+    std::string error;
+    if (Exec(sql, error)) return true;
+    ServerLog::Warning("storage: " + error);
+    return false;
 }
 
 std::optional<std::string> Database::Info(std::string_view key) {

@@ -31,11 +31,17 @@ public:
     bool Valid() const { return stmt_ != nullptr; }
     Statement& Bind(int index, int64_t value);
     Statement& Bind(int index, std::string_view text);
+    Statement& Bind(int index, double value);
+    Statement& BindNull(int index);
+    // Ready to run again with new values (the compiled statement is kept).
+    Statement& Reset();
     // True while a row is ready; false at the end or on an error (see Failed).
     bool Step();
     bool Failed() const { return failed_; }
     int64_t Int(int column) const;
     std::string Text(int column) const;
+    double Real(int column) const;
+    bool IsNull(int column) const;
 
 private:
     friend class Database;
@@ -65,6 +71,9 @@ public:
 
     // Request handlers run on several threads: hold this across a read-modify-write.
     std::mutex& Mutex() { return mutex_; }
+
+    // Runs SQL without values ("BEGIN IMMEDIATE;", "COMMIT;"); false (and logged) on failure.
+    bool Run(const char* sql);
 
     // Small facts about the store itself ("created_utc").
     std::optional<std::string> Info(std::string_view key);

@@ -19,3 +19,24 @@ std::string FormatHttpDate(std::chrono::system_clock::time_point time) {
 }
 
 }  // namespace services
+
+namespace services {
+
+std::string FormatIsoUtc(int64_t unixMs) {
+    int64_t days = unixMs >= 0 ? unixMs / 86400000 : (unixMs - 86399999) / 86400000;
+    int64_t msOfDay = unixMs - days * 86400000;
+    // Days to civil date (proleptic Gregorian), after H. Hinnant's algorithm.
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t doe = days - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t year = yoe + era * 400 + (month <= 2);
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", year, month, day, msOfDay / 3600000,
+                       msOfDay / 60000 % 60, msOfDay / 1000 % 60, msOfDay % 1000);
+}
+
+}  // namespace services

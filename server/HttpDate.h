@@ -1,10 +1,18 @@
 #pragma once
 // HTTP dates (RFC 1123, always GMT): "Sun, 27 Dec 2026 08:00:00 GMT".
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace services {
 
 std::string FormatHttpDate(std::chrono::system_clock::time_point time);
+
+}  // namespace services
+
+namespace services {
+
+// Unix milliseconds as "2026-12-27T08:00:00.000Z".
+std::string FormatIsoUtc(int64_t unixMs);
 
 }  // namespace services

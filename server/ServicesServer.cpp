@@ -8,17 +8,16 @@
 #include <fmt/format.h>
 
 #include "server/ConnectionLoop.h"
-#include "server/Database.h"
 #include "server/HttpDate.h"
 #include "server/ServerLog.h"
-#include "server/StatusRoutes.h"
+#include "server/Services.h"
 
 namespace services {
 
 namespace {
 
-// httplib's router and response writer, fed whole requests by the loop.
-class Router : public httplib::Server {
+// httplib's request reader and response writer, fed whole requests by the loop.
+class HttpFront : public httplib::Server {
 public:
     bool Serve(httplib::Stream& stream, bool closeAfter, bool& closed) {
         return process_request(stream, closeAfter, closed, nullptr);
@@ -29,9 +28,9 @@ public:
 
 struct ServicesServer::Impl {
     explicit Impl(LoopSettings settings) : loop(std::move(settings)) {}
-    Router http;
+    HttpFront http;
     ConnectionLoop loop;
-    std::unique_ptr<Database> db;
+    std::unique_ptr<Services> services;
     int port = 0;
 };
 
@@ -39,23 +38,6 @@ namespace {
 
 // Chunk size lines and trailers of one request share this, beyond its headers and body.
 constexpr size_t kFramingBytes = 16 * 1024;
-
-// {"error": reason}; the reasons are the server's own, but a quote or a control byte must
-// still not break the JSON.
-std::string ErrorBody(std::string_view reason) {
-    std::string body = "{\"error\":\"";
-    for (unsigned char c : reason) {
-        if (c == '"' || c == '\\') {
-            body += '\\';
-            body += static_cast<char>(c);
-        } else if (c < 0x20) {
-            body += fmt::format("\\u{:04x}", c);
-        } else {
-            body += static_cast<char>(c);
-        }
-    }
-    return body + "\"}";
-}
 
 // The body's reason when nothing more precise is known.
 std::string_view Reason(int status) {
@@ -120,9 +102,14 @@ bool ServicesServer::Start() {
     settings.maxConnections = std::max<size_t>(1, config_.maxConnections);
     settings.workers = std::max(1, config_.threads);
     auto impl = std::make_unique<Impl>(settings);
-    impl->db = Database::Open((std::filesystem::path(config_.dataDir) / kDatabaseFile).string(), error_);
-    if (!impl->db) return false;
-    if (!impl->db->Info("created_utc")) impl->db->SetInfo("created_utc", FormatHttpDate(std::chrono::system_clock::now()));
+    auto clock = config_.clock ? config_.clock : [] { return std::chrono::system_clock::now(); };
+    ServiceEnv env;
+    env.nowMs = [clock] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(clock().time_since_epoch()).count();
+    };
+    env.randomBytes = config_.randomBytes ? config_.randomBytes : SecureRandomBytes;
+    impl->services = Services::Open(config_.dataDir, env, error_, config_.maxBodyBytes);
+    if (!impl->services) return false;
 
     auto& http = impl->http;
     http.set_payload_max_length(config_.maxBodyBytes);
@@ -130,7 +117,6 @@ bool ServicesServer::Start() {
     http.set_keep_alive_timeout(std::max(1, config_.keepAliveMs / 1000));
     http.set_keep_alive_max_count(static_cast<size_t>(settings.maxRequestsPerConnection));
 
-    auto clock = config_.clock ? config_.clock : [] { return std::chrono::system_clock::now(); };
     // Every answer, routed or not, carries the standard "Date".
     http.set_post_routing_handler([clock](const httplib::Request&, httplib::Response& res) {
         if (!res.has_header("Date")) res.set_header("Date", FormatHttpDate(clock()));
@@ -155,7 +141,32 @@ bool ServicesServer::Start() {
         ServerLog::Info(fmt::format("{} {} {} {}B from {}", ServerLog::Clean(req.method, 16), ServerLog::Clean(req.path),
                                     res.status, res.body.size(), req.remote_addr));
     });
-    StatusRoutes::Register(http);
+    // Every request goes to the services' router; HEAD comes through the GET handler.
+    auto serve = [router = &impl->services->router()](const httplib::Request& req, httplib::Response& res) {
+        Request request;
+        request.method = req.method;
+        request.path = req.path;
+        for (const auto& [k, v] : req.params) request.query.emplace_back(k, v);
+        for (const auto& [k, v] : req.headers) request.headers.emplace_back(k, v);
+        request.body = req.body;
+        Response answer = router->Handle(std::move(request));
+        res.status = answer.status;
+        std::string type;
+        for (auto& [k, v] : answer.headers) {
+            if (k == "Content-Type") {
+                type = v;
+            } else {
+                res.set_header(k, v);
+            }
+        }
+        if (!answer.body.empty() || !type.empty()) res.set_content(std::move(answer.body), type.empty() ? "text/plain" : type);
+    };
+    http.Get(".*", serve);
+    http.Post(".*", serve);
+    http.Put(".*", serve);
+    http.Patch(".*", serve);
+    http.Delete(".*", serve);
+    http.Options(".*", serve);
 
     if (!impl->loop.Bind(kHost, config_.port, error_)) return false;
     impl->port = impl->loop.Port();
@@ -171,14 +182,14 @@ bool ServicesServer::Start() {
                      });
     impl_ = std::move(impl);
     ServerLog::Info(fmt::format("listening on http://{}:{}/ (data {}, schema {})", kHost, impl_->port, config_.dataDir,
-                                impl_->db->SchemaVersion()));
+                                impl_->services->SchemaVersion()));
     return true;
 }
 
 void ServicesServer::Stop() {
     if (!impl_) return;
     impl_->loop.Stop();
-    impl_->db.reset();
+    impl_->services.reset();
     impl_.reset();
     ServerLog::Info("stopped");
     // Briefly: a stalled log output must not hold up whoever stops the server.

@@ -10,9 +10,10 @@
 //   ... server.Port() ...
 //   server.Stop();
 //
-// Routes now: HEAD/GET "/" (200 with "Date"), HEAD/GET "/generate_204" (204,
-// no content). Every response carries "Date"; errors carry a small JSON body
-// {"error": "..."}. One log line per request.
+// It serves the services' router (server/Services.h: status, players, boards)
+// over HTTP. Every response carries "Date"; errors carry a JSON body
+// {"error": "..."}. One log line per request (method, path, status: never a
+// header, so never a session token).
 //
 // Requests are read whole by a ConnectionLoop before a worker routes them, so
 // slow, idle or oversized clients cannot hold the workers (see its header).
@@ -40,8 +41,10 @@ struct ServicesConfig {
     int maxRequestsPerConnection = 100;
     size_t maxConnections = 768;
     int threads = 8;
-    // The clock behind "Date" (tests); empty: the system clock.
+    // The clock behind "Date" and the boards' update times (tests); empty: the system clock.
     std::function<std::chrono::system_clock::time_point()> clock;
+    // Where player ids and session tokens come from (tests); empty: the system's secure random.
+    std::function<void(unsigned char* out, size_t count)> randomBytes;
 };
 
 class ServicesServer {
@@ -62,7 +65,7 @@ public:
     int Port() const;
     const std::string& LastError() const { return error_; }
     static constexpr const char* kHost = "127.0.0.1";
-    static constexpr const char* kDatabaseFile = "services.db";
+    static constexpr const char* kDatabaseFile = "services.db";  // Services::kDatabaseFile
 
 private:
     struct Impl;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/LaunchOptions.h"
 #include "engine/data/WallClock.h"
 #include "engine/net/Url.h"
@@ -15,6 +16,19 @@ std::string FormatHttpDate(const DateTime& utc) {
     return fmt::format("{}, {:02} {} {:04} {:02}:{:02}:{:02} GMT", kDays[utc.DayOfWeek()], utc.Day(),
                        kMonths[utc.Month() - 1], utc.Year(), utc.Hour(), utc.Minute(), utc.Second());
 }
+
+namespace {
+
+InProcessNetwork::ServicesHandler& Handler() {
+    static InProcessNetwork::ServicesHandler handler;
+    return handler;
+}
+
+ResetHook resetServicesHandler("InProcessNetwork.ServicesHandler", [] { Handler() = nullptr; });
+
+}  // namespace
+
+void InProcessNetwork::SetServicesHandler(ServicesHandler handler) { Handler() = std::move(handler); }
 
 bool InProcessNetwork::Selected() {
     const auto& o = LaunchOptions::Current();
@@ -32,7 +46,10 @@ const InProcessNetwork::Route& InProcessNetwork::RouteFor(std::string_view url) 
     if (!r.refusal) {
         auto parsed = Url::Parse(r.url);
         r.host = parsed->host;
+        r.path = parsed->path;
+        r.query = parsed->query;
         r.dated = parsed->path == "/";
+        if (auto s = Url::Parse(settings_.servicesUrl); s && s->Origin() == parsed->Origin()) r.servicesHost = true;
         for (const auto& endpoint : settings_.Endpoints()) {
             auto e = Url::Parse(endpoint);
             if (!e || e->Origin() != parsed->Origin()) continue;
@@ -59,6 +76,12 @@ HttpResponse InProcessNetwork::Answer(const HttpRequest& request) const {
     if (route.refusal) return HttpResponse::Failure(HttpResult::ConnectionError, *route.refusal);
     if (!route.knownHost)
         return HttpResponse::Failure(HttpResult::ConnectionError, "no host " + route.host + " in the in-process network");
+    if (route.servicesHost && !route.probe && Handler()) {
+        HttpResponse res = Handler()(request, route.path, route.query);
+        if (!res.Header("Date")) res.headers.emplace_back("Date", FormatHttpDate(WallClock::UtcNow()));
+        if (!res.Header("Content-Length")) res.headers.emplace_back("Content-Length", std::to_string(res.body.size()));
+        return res;
+    }
     HttpHeaders headers{{"Date", FormatHttpDate(WallClock::UtcNow())}, {"Content-Length", "0"}};
     return HttpResponse::FromStatus(StatusFor(route, request.method), std::move(headers));
 }

@@ -8,6 +8,13 @@
 // hosts get a ConnectionError. Every answer
 // arrives in the next frame's main-thread drain, so a seeded run repeats.
 // A probe gets the same status with no headers.
+//
+// The game's services themselves live outside the engine: the program installs
+// a handler (the services' routes over their store) with SetServicesHandler,
+// and then every request to the services host but the probe goes to it, with
+// the URL's path and query as they stand (still percent-encoded). A "Date" from
+// the wall clock is added when the handler gives none.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +41,11 @@ public:
     // A headless run without a services URL uses this network.
     static bool Selected();
 
+    using ServicesHandler =
+        std::function<HttpResponse(const HttpRequest& request, std::string_view path, std::string_view query)>;
+    // Empty: the services host answers only probes and time, as above. An engine reset clears it.
+    static void SetServicesHandler(ServicesHandler handler);
+
 private:
     // What routing decided for one URL: it depends only on the URL and the
     // settings, so each URL is parsed once (the connection probe asks every few
@@ -42,7 +54,10 @@ private:
         std::string url;
         std::optional<std::string> refusal;
         std::string host;
+        std::string path;
+        std::string query;
         bool knownHost = false;
+        bool servicesHost = false;
         bool probe = false;
         bool dated = false;
     };

@@ -1,0 +1,55 @@
+#include "server/Services.h"
+
+#include <openssl/rand.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "server/SqliteStore.h"
+
+namespace services {
+
+void SecureRandomBytes(unsigned char* out, size_t count) {
+    if (RAND_bytes(out, static_cast<int>(count)) != 1) {
+        std::fputs("vellisk-services: the system's secure random failed\n", stderr);
+        std::abort();
+    }
+}
+
+int64_t SystemNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::unique_ptr<Services> Services::Open(const std::string& dataDir, ServiceEnv env, std::string& error,
+                                         size_t maxBodyBytes) {
+    if (!env.nowMs) env.nowMs = SystemNowMs;
+    if (!env.randomBytes) env.randomBytes = SecureRandomBytes;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        error = "cannot create data folder " + dataDir + ": " + ec.message();
+        return nullptr;
+    }
+    auto store = SqliteStore::Open((std::filesystem::path(dataDir) / kDatabaseFile).string(), env.nowMs(), error);
+    if (!store) return nullptr;
+    return std::unique_ptr<Services>(new Services(std::move(store), std::move(env), maxBodyBytes));
+}
+
+Services::Services(std::unique_ptr<SqliteStore> store, ServiceEnv env, size_t maxBodyBytes)
+    : store_(std::move(store)), env_(std::move(env)), router_(maxBodyBytes) {
+    env_.store = store_.get();
+    StatusRoutes::Register(router_);
+    PlayerRoutes::Register(router_, env_);
+    BoardRoutes::Register(router_, env_);
+}
+
+Services::~Services() = default;
+
+Store& Services::store() { return *store_; }
+
+int Services::SchemaVersion() const { return store_->database().SchemaVersion(); }
+
+}  // namespace services

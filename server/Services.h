@@ -1,0 +1,65 @@
+#pragma once
+// Every route of the game services over one store, ready to serve: the HTTP
+// server adapts HTTP to it, a headless game calls it in process.
+//
+//   services::ServiceEnv env;
+//   env.nowMs = [] { return unixMs; };                 // whose clock stamps scores
+//   env.randomBytes = services::SecureRandomBytes;     // where ids and tokens come from
+//   auto live = services::Services::Open(dataDir, env, error);
+//   services::Response res = live->router().Handle(request);
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/Router.h"
+#include "server/Store.h"
+
+namespace services {
+
+class SqliteStore;
+
+struct ServiceEnv {
+    Store* store = nullptr;  // set by Services::Open
+    std::function<int64_t()> nowMs;
+    std::function<void(unsigned char* out, size_t count)> randomBytes;
+};
+
+// The system's secure random (the real server's ids and tokens); aborts rather than give weak bytes.
+void SecureRandomBytes(unsigned char* out, size_t count);
+// The system clock in Unix milliseconds.
+int64_t SystemNowMs();
+
+class Services {
+public:
+    static constexpr const char* kDatabaseFile = "services.db";
+    // Opens <dataDir>/services.db (creating the folder) and registers every route.
+    static std::unique_ptr<Services> Open(const std::string& dataDir, ServiceEnv env, std::string& error,
+                                          size_t maxBodyBytes = Router::kDefaultMaxBodyBytes);
+    ~Services();
+
+    Router& router() { return router_; }
+    Store& store();
+    SqliteStore& sqlite() { return *store_; }
+    int SchemaVersion() const;
+
+private:
+    Services(std::unique_ptr<SqliteStore> store, ServiceEnv env, size_t maxBodyBytes);
+    std::unique_ptr<SqliteStore> store_;
+    ServiceEnv env_;
+    Router router_;
+};
+
+// Each concern registers its paths on the router.
+struct StatusRoutes {
+    static void Register(Router& router);
+};
+struct PlayerRoutes {
+    static void Register(Router& router, const ServiceEnv& env);
+};
+struct BoardRoutes {
+    static void Register(Router& router, const ServiceEnv& env);
+};
+
+}  // namespace services

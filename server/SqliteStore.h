@@ -1,0 +1,58 @@
+#pragma once
+// The store in the server's SQLite file (`Database`): tables players, boards
+// and scores, every query a prepared statement kept for reuse. Each board's
+// order is held in a `RankIndex`, read from the file when the board is first
+// touched and kept in step with every write, so ranks and deep pages never
+// walk the board. One connection, one mutex: calls from the route workers
+// take turns.
+//
+//   std::string error;
+//   auto store = SqliteStore::Open(dataDir + "/services.db", nowMs, error);
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "server/Database.h"
+#include "server/RankIndex.h"
+#include "server/Store.h"
+
+namespace services {
+
+class SqliteStore final : public Store {
+public:
+    // Opens (creating and migrating) the file; nowMs stamps a new file's "created_utc".
+    static std::unique_ptr<SqliteStore> Open(const std::string& path, int64_t nowMs, std::string& error);
+    ~SqliteStore() override;
+
+    bool AddPlayer(std::string_view playerId, std::string_view tokenHash, int64_t nowMs) override;
+    Lookup PlayerByToken(std::string_view tokenHash, PlayerRecord& out) override;
+    bool SetName(std::string_view playerId, std::string_view name) override;
+    ScoreOutcome AddScore(std::string_view boardId, std::string_view playerId, double score,
+                          const std::optional<std::string>& metadata, int64_t nowMs) override;
+    Lookup OwnEntry(std::string_view boardId, std::string_view playerId, EntryRecord& out) override;
+    bool Page(std::string_view boardId, int64_t offset, int64_t limit, PageRecord& out) override;
+
+    Database& database() { return *db_; }
+    // Many scores in one transaction (benchmarks and tests that need a big board):
+    // players p<first>..p<first+count-1> with the given score function.
+    bool Seed(std::string_view boardId, int64_t first, int64_t count, double (*scoreOf)(int64_t), int64_t nowMs);
+
+private:
+    struct Statements;
+    explicit SqliteStore(std::unique_ptr<Database> db);
+    // The board's number, or 0 when it does not exist (-1: storage failed).
+    int64_t BoardNo(std::string_view boardId);
+    int64_t PlayerNo(std::string_view playerId);
+    // The board's order, read from the file on first use; nullptr when that failed.
+    RankIndex* Index(int64_t boardNo);
+
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<Statements> s_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, int64_t> boardNos_;
+    std::unordered_map<int64_t, RankIndex> indexes_;
+    std::vector<RankKey> slice_;
+};
+
+}  // namespace services
