@@ -7,9 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "engine/core/Application.h"
@@ -29,9 +27,8 @@
 #include "engine/net/NetSettings.h"
 #include "engine/render/WindowHost.h"
 #include "server/LocalServices.h"
-#include "server/Router.h"
 #include "server/ServerLog.h"
-#include "server/Services.h"
+#include "tools/InProcessServices.h"
 
 #ifndef VELLISK_CONTENT_DIR
 #define VELLISK_CONTENT_DIR "data"
@@ -112,44 +109,12 @@ void StartOwnServicesIfNeeded(engine::LaunchOptions& o, services::LocalServices&
     engine::NetSettings::Reload();
 }
 
-// A headless run without a services URL answers the services in process: the same routes
-// over a store in <data-dir>/services, stamped by the simulated wall clock, with ids and
-// tokens from a generator seeded by --seed, so a seeded run repeats to the byte.
+// A headless run without a services URL answers the services in process.
 std::unique_ptr<services::Services> ServeInProcess(const engine::LaunchOptions& o) {
     if (!engine::InProcessNetwork::Selected()) return nullptr;
-    const std::string folder = o.dataDir + "/services";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    auto log = std::make_shared<std::ofstream>(folder + "/server.log", std::ios::app);
-    if (*log) services::ServerLog::SetSink([log](std::string_view line) { *log << line << '\n' << std::flush; });
-    services::ServiceEnv env;
-    env.nowMs = [] {
-        return (engine::WallClock::UtcNow().Ticks() - engine::DateTime::UnixEpochTicks) /
-               engine::TimeSpan::TicksPerMillisecond;
-    };
-    std::seed_seq seq{o.seed, 0x5e421ce5u};
-    auto generator = std::make_shared<std::mt19937_64>(seq);
-    env.randomBytes = [generator](unsigned char* out, size_t count) {
-        for (size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>((*generator)() >> 56);
-    };
     std::string error;
-    auto live = services::Services::Open(folder, env, error);
-    if (!live) {
-        engine::Log::Warning("[services] the in-process services are unavailable: " + error);
-        return nullptr;
-    }
-    engine::InProcessNetwork::SetServicesHandler(
-        [router = &live->router()](const engine::HttpRequest& req, std::string_view path, std::string_view query) {
-            services::Request request;
-            request.method = std::string(engine::ToString(req.method));
-            request.path = services::DecodePercent(path, false);
-            request.query = services::ParseQuery(query);
-            request.headers.assign(req.headers.begin(), req.headers.end());
-            request.body = req.body;
-            services::Response answer = router->Handle(std::move(request));
-            engine::HttpHeaders headers(answer.headers.begin(), answer.headers.end());
-            return engine::HttpResponse::FromStatus(answer.status, std::move(headers), std::move(answer.body));
-        });
+    auto live = vellisk::ServeServicesInProcess(o.dataDir + "/services", o.seed, error);
+    if (!live) engine::Log::Warning("[services] the in-process services are unavailable: " + error);
     return live;
 }
 

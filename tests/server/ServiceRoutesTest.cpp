@@ -1,0 +1,316 @@
+#include "server/Services.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "../engine/data/TempDir.h"
+#include "server/RankIndex.h"
+#include "server/SqliteStore.h"
+
+namespace {
+
+using nlohmann::json;
+using services::Request;
+using services::Response;
+
+constexpr int64_t kStartMs = 1798358400000;  // 2026-12-27 08:00:00 UTC
+
+// The routes over a store in a temporary folder, with a clock and a random source the test owns.
+class ServiceRoutesTest : public ::testing::Test {
+protected:
+    void SetUp() override { Open(); }
+
+    void Open() {
+        live_.reset();
+        services::ServiceEnv env;
+        env.nowMs = [this] { return nowMs_; };
+        env.randomBytes = [this](unsigned char* out, size_t count) {
+            for (size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(random_() >> 24);
+        };
+        std::string error;
+        live_ = services::Services::Open(dir_.Path() + "/services", env, error);
+        ASSERT_TRUE(live_) << error;
+    }
+
+    Response Send(std::string method, std::string path, std::string body = {}, std::string token = {},
+                  services::Fields query = {}) {
+        Request r;
+        r.method = std::move(method);
+        r.path = std::move(path);
+        r.body = std::move(body);
+        r.query = std::move(query);
+        if (!token.empty()) r.headers.emplace_back("Authorization", "Bearer " + token);
+        return live_->router().Handle(std::move(r));
+    }
+    std::string SignIn() {
+        Response r = Send("POST", "/v1/players/anonymous");
+        EXPECT_EQ(r.status, 200) << r.body;
+        return json::parse(r.body).value("token", "");
+    }
+    Response AddScore(const std::string& token, const std::string& body, const std::string& board = "BetaLeaderboard") {
+        return Send("POST", "/v1/leaderboards/" + board + "/scores", body, token);
+    }
+    Response Self(const std::string& token, const std::string& board = "BetaLeaderboard") {
+        return Send("GET", "/v1/leaderboards/" + board + "/scores/self", {}, token);
+    }
+    Response Page(const std::string& token, services::Fields query, const std::string& board = "BetaLeaderboard") {
+        return Send("GET", "/v1/leaderboards/" + board + "/scores", {}, token, std::move(query));
+    }
+    // The field a 400 names.
+    static std::string FieldOf(const Response& r) {
+        auto body = json::parse(r.body, nullptr, false);
+        if (!body.is_object() || !body.contains("details")) return "(none) " + r.body;
+        return body["details"][0].value("field", "");
+    }
+
+    engine::testing::TempDir dir_;
+    std::unique_ptr<services::Services> live_;
+    int64_t nowMs_ = kStartMs;
+    std::mt19937 random_{7};
+};
+
+TEST_F(ServiceRoutesTest, SignInMintsAnIdAndATokenAndTheTokenSaysWhoCalls) {
+    Response first = Send("POST", "/v1/players/anonymous");
+    ASSERT_EQ(first.status, 200);
+    json a = json::parse(first.body);
+    EXPECT_EQ(a["playerId"].get<std::string>().size(), 24u);
+    EXPECT_EQ(a["token"].get<std::string>().size(), 64u);
+    EXPECT_EQ(a["playerName"], "");
+    json b = json::parse(Send("POST", "/v1/players/anonymous").body);
+    EXPECT_NE(a["playerId"], b["playerId"]);
+
+    Response me = Send("GET", "/v1/players/me", R"({"playerId":")" + b["playerId"].get<std::string>() + "\"}",
+                       a["token"].get<std::string>());
+    ASSERT_EQ(me.status, 200);
+    EXPECT_EQ(json::parse(me.body)["playerId"], a["playerId"]) << "the body never says who calls";
+
+    // The store keeps only the token's hash.
+    auto s = live_->sqlite().database().Prepare("SELECT COUNT(*) FROM players WHERE token_hash = ?;");
+    s.Bind(1, std::string_view(a["token"].get<std::string>()));
+    ASSERT_TRUE(s.Step());
+    EXPECT_EQ(s.Int(0), 0);
+}
+
+TEST_F(ServiceRoutesTest, UnknownMissingOrMalformedTokensGet401) {
+    const std::string real = SignIn();
+    std::string unknown = real;
+    unknown[0] = unknown[0] == 'a' ? 'b' : 'a';
+    for (const std::string& token : {std::string(), unknown, std::string("short"), real + "0",
+                                     std::string(64, 'Z')}) {
+        SCOPED_TRACE(token);
+        for (const Response& r : {Send("GET", "/v1/players/me", {}, token), Self(token),
+                                  AddScore(token, R"({"score":1})"), Page(token, {})}) {
+            EXPECT_EQ(r.status, 401) << r.body;
+            EXPECT_EQ(json::parse(r.body)["reason"], "unauthorized");
+        }
+    }
+    EXPECT_EQ(Send("GET", "/v1/players/me", {}, real).status, 200);
+}
+
+TEST_F(ServiceRoutesTest, NamesAreOneToTwelveLettersDigitsDashesAndUnderscores) {
+    const std::string token = SignIn();
+    struct Case {
+        std::string body;
+        int status;
+    };
+    const Case cases[] = {
+        {R"({"name":"Ayla_7-x"})", 200},
+        {R"({"name":"abcdefghijkl"})", 200},
+        {R"({"name":"abcdefghijklm"})", 400},
+        {R"({"name":""})", 400},
+        {R"({"name":"two words"})", 400},
+        {R"({"name":"<b>x</b>"})", 400},
+        {R"({"name":"J\u00f6rg"})", 400},
+        {R"({"name":12})", 400},
+        {R"({})", 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        Response r = Send("PUT", "/v1/players/me/name", c.body, token);
+        EXPECT_EQ(r.status, c.status) << r.body;
+        if (c.status == 400) EXPECT_EQ(FieldOf(r), "name");
+    }
+    EXPECT_EQ(json::parse(Send("GET", "/v1/players/me", {}, token).body)["playerName"], "abcdefghijkl");
+}
+
+TEST_F(ServiceRoutesTest, HigherReplacesEqualRefreshesLowerChangesNothing) {
+    const std::string token = SignIn();
+    ASSERT_EQ(AddScore(token, R"({"score":10})").status, 200);
+    nowMs_ += 1000;
+    Response raised = AddScore(token, R"({"score":12,"metadata":{"bw":"12"}})");
+    ASSERT_EQ(raised.status, 200);
+    json e = json::parse(raised.body);
+    EXPECT_EQ(e["score"], 12.0);
+    EXPECT_EQ(e["rank"], 0);
+    EXPECT_EQ(e["metadata"], json({{"bw", "12"}}));
+    EXPECT_EQ(e["updatedTime"], "2026-12-27T08:00:01.000Z");
+
+    nowMs_ += 1000;
+    e = json::parse(AddScore(token, R"({"score":12,"metadata":{"bw":"12","cmv":1}})").body);
+    EXPECT_EQ(e["metadata"], json({{"bw", "12"}, {"cmv", 1}})) << "equal refreshes the metadata";
+    EXPECT_EQ(e["updatedTime"], "2026-12-27T08:00:02.000Z") << "and the time";
+
+    nowMs_ += 1000;
+    e = json::parse(AddScore(token, R"({"score":12})").body);
+    EXPECT_EQ(e["metadata"], json({{"bw", "12"}, {"cmv", 1}})) << "a score without metadata keeps the build it had";
+    EXPECT_EQ(e["updatedTime"], "2026-12-27T08:00:03.000Z");
+
+    nowMs_ += 1000;
+    e = json::parse(AddScore(token, R"({"score":11,"metadata":{"bw":"11"}})").body);
+    EXPECT_EQ(e["score"], 12.0);
+    EXPECT_EQ(e["metadata"], json({{"bw", "12"}, {"cmv", 1}}));
+    EXPECT_EQ(e["updatedTime"], "2026-12-27T08:00:03.000Z") << "lower changes nothing";
+    EXPECT_EQ(json::parse(Self(token).body), e);
+}
+
+TEST_F(ServiceRoutesTest, RefusalsNameTheField) {
+    const std::string token = SignIn();
+    // Metadata of exactly 1024 bytes as JSON is taken; one more byte is not.
+    const std::string fill1024(1024 - std::string(R"({"k":""})").size(), 'x');
+    ASSERT_EQ(AddScore(token, R"({"score":1,"metadata":{"k":")" + fill1024 + "\"}}").status, 200);
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string board;
+        std::string field;
+    };
+    const Case cases[] = {
+        {"1025 bytes of metadata", R"({"score":1,"metadata":{"k":")" + fill1024 + "x\"}}", "B", "metadata"},
+        {"metadata not a map", R"({"score":1,"metadata":["a"]})", "B", "metadata"},
+        {"metadata nested too deep", R"({"score":1,"metadata":{"a":)" + std::string(20, '[') + std::string(20, ']') + "}}",
+         "B", "metadata"},
+        {"metadata with a broken value", R"({"score":1,"metadata":{"a":tru}})", "B", "metadata"},
+        {"NaN", R"({"score":NaN})", "B", "score"},
+        {"NaN as a JSON writer gives it", R"({"score":null})", "B", "score"},
+        {"NaN as text", R"({"score":"NaN"})", "B", "score"},
+        {"infinite", R"({"score":1e999})", "B", "score"},
+        {"negative infinite", R"({"score":-1e999})", "B", "score"},
+        {"no score", R"({"metadata":{}})", "B", "score"},
+        {"not JSON", "score=1", "B", "body"},
+        {"not an object", "[1]", "B", "body"},
+        {"bad board id", R"({"score":1})", "Beta%20Board", "boardId"},
+        {"board id too long", R"({"score":1})", std::string(65, 'b'), "boardId"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Response r = AddScore(token, c.body, c.board);
+        EXPECT_EQ(r.status, 400) << r.body;
+        EXPECT_EQ(FieldOf(r), c.field) << r.body;
+        EXPECT_EQ(json::parse(r.body)["reason"], "invalid argument");
+        EXPECT_EQ(json::parse(r.body)["code"], 1);
+    }
+    EXPECT_EQ(Page(token, {{"limit", "101"}}).status, 400);
+    EXPECT_EQ(FieldOf(Page(token, {{"limit", "101"}})), "limit");
+    EXPECT_EQ(FieldOf(Page(token, {{"limit", "0"}})), "limit");
+    EXPECT_EQ(FieldOf(Page(token, {{"offset", "-1"}})), "offset");
+    EXPECT_EQ(FieldOf(Page(token, {{"offset", "1e3"}})), "offset");
+    EXPECT_EQ(FieldOf(Page(token, {{"offset", "99999999999"}})), "offset");
+    EXPECT_EQ(Page(token, {{"limit", "100"}}).status, 200);
+}
+
+TEST_F(ServiceRoutesTest, BodiesOverTheirCapsAre413) {
+    const std::string token = SignIn();
+    EXPECT_EQ(AddScore(token, std::string(64 * 1024 + 1, ' ')).status, 413) << "over the front door's 64 KiB";
+    EXPECT_EQ(AddScore(token, std::string(64 * 1024 + 1, ' ')).body, R"({"error":"body too large"})");
+    EXPECT_EQ(AddScore(token, R"({"score":1})" + std::string(9000, ' ')).status, 413) << "over the score's own cap";
+    EXPECT_EQ(Send("PUT", "/v1/players/me/name", std::string(2000, ' '), token).status, 413);
+    EXPECT_EQ(Send("POST", "/v1/players/anonymous", std::string(2000, ' ')).status, 413);
+}
+
+TEST_F(ServiceRoutesTest, MissingEntriesSayWhy) {
+    const std::string a = SignIn();
+    const std::string b = SignIn();
+    Response none = Self(a);
+    EXPECT_EQ(none.status, 404);
+    EXPECT_EQ(json::parse(none.body)["reason"], "score submission required") << "the board does not exist yet";
+    ASSERT_EQ(AddScore(b, R"({"score":3})").status, 200);
+    Response missing = Self(a);
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(json::parse(missing.body)["reason"], "entry not found");
+    EXPECT_EQ(json::parse(missing.body)["code"], 4);
+    Response empty = Page(a, {}, "Nobody");
+    ASSERT_EQ(empty.status, 200);
+    EXPECT_EQ(json::parse(empty.body)["total"], 0);
+    EXPECT_EQ(Send("GET", "/v1/nothing").status, 404);
+    Response wrongMethod = Send("DELETE", "/v1/leaderboards/B/scores");
+    EXPECT_EQ(wrongMethod.status, 405);
+    EXPECT_EQ(wrongMethod.Header("Allow"), "POST, GET, HEAD");
+}
+
+TEST_F(ServiceRoutesTest, PagesCountFromTheTopAndTiesGoToTheEarlierScore) {
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 250; ++i) {
+        tokens.push_back(SignIn());
+        nowMs_ += 10;
+        // Two players share each score; the one who got there first ranks higher.
+        ASSERT_EQ(AddScore(tokens.back(), fmt::format(R"({{"score":{}}})", 1000 - i / 2)).status, 200);
+    }
+    json page = json::parse(Page(tokens[0], {{"offset", "100"}, {"limit", "100"}}).body);
+    EXPECT_EQ(page["total"], 250);
+    ASSERT_EQ(page["results"].size(), 100u);
+    EXPECT_EQ(page["results"][0]["rank"], 100);
+    EXPECT_EQ(page["results"][0]["score"], 950.0);
+    EXPECT_EQ(page["results"][99]["rank"], 199);
+    json last = json::parse(Page(tokens[0], {{"offset", "200"}, {"limit", "100"}}).body);
+    EXPECT_EQ(last["results"].size(), 50u);
+    EXPECT_EQ(json::parse(Page(tokens[0], {{"offset", "250"}}).body)["results"].size(), 0u);
+
+    for (int i : {0, 1, 137, 249}) {
+        json self = json::parse(Self(tokens[i]).body);
+        EXPECT_EQ(self["rank"], i) << "own rank agrees with the page order";
+    }
+    // A raise moves the player up, and everyone between down by one.
+    nowMs_ += 10;
+    ASSERT_EQ(AddScore(tokens[249], R"({"score":5000})").status, 200);
+    EXPECT_EQ(json::parse(Self(tokens[249]).body)["rank"], 0);
+    EXPECT_EQ(json::parse(Self(tokens[0]).body)["rank"], 1);
+    EXPECT_EQ(json::parse(Self(tokens[248]).body)["rank"], 249);
+}
+
+TEST_F(ServiceRoutesTest, TokenNameAndScoresSurviveARestart) {
+    const std::string token = SignIn();
+    ASSERT_EQ(Send("PUT", "/v1/players/me/name", R"({"name":"Keeper"})", token).status, 200);
+    ASSERT_EQ(AddScore(token, R"({"score":7,"metadata":{"bw":"7"}})").status, 200);
+    ASSERT_EQ(AddScore(SignIn(), R"({"score":9})").status, 200);
+    const std::string before = Self(token).body;
+    Open();
+    EXPECT_EQ(Self(token).body, before);
+    EXPECT_EQ(json::parse(Send("GET", "/v1/players/me", {}, token).body)["playerName"], "Keeper");
+    EXPECT_EQ(json::parse(Self(token).body)["rank"], 1);
+}
+
+TEST(RankIndex, KeepsRanksThroughInsertsAndErasesAcrossBlocks) {
+    services::RankIndex index;
+    std::vector<services::RankKey> keys;
+    for (int i = 0; i < 3000; ++i) keys.push_back({static_cast<double>((i * 7919) % 1000), i, i});
+    index.Build(keys);
+    std::vector<services::RankKey> sorted = keys;
+    std::sort(sorted.begin(), sorted.end(), services::RanksBefore);
+    for (int i : {0, 1, 511, 512, 1500, 2999}) EXPECT_EQ(index.RankOf(sorted[i]), i);
+    // Many inserts at the top split blocks; erasing empties some.
+    for (int i = 0; i < 2000; ++i) {
+        services::RankKey k{5000.0 + i, 0, 10000 + i};
+        index.Insert(k);
+        sorted.insert(sorted.begin(), k);
+    }
+    for (int i = 0; i < 1200; ++i) {
+        ASSERT_TRUE(index.Erase(sorted[1000]));
+        sorted.erase(sorted.begin() + 1000);
+    }
+    EXPECT_FALSE(index.Erase({-1, 0, 0}));
+    EXPECT_EQ(index.Size(), static_cast<int64_t>(sorted.size()));
+    for (size_t i = 0; i < sorted.size(); i += 97) EXPECT_EQ(index.RankOf(sorted[i]), static_cast<int64_t>(i));
+    std::vector<services::RankKey> slice;
+    index.Slice(995, 10, slice);
+    ASSERT_EQ(slice.size(), 10u);
+    for (size_t i = 0; i < slice.size(); ++i) EXPECT_EQ(slice[i], sorted[995 + i]);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The one protocol over its two transports: the HTTP server on a free port of
+// its own and the in-process network give the same answers, byte for byte.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <string>
+#include <vector>
+
+#include "../engine/data/TempDir.h"
+#include "engine/core/MainThread.h"
+#include "engine/data/WallClock.h"
+#include "engine/net/InProcessNetwork.h"
+#include "server/ServerLog.h"
+#include "server/ServicesServer.h"
+#include "tools/InProcessServices.h"
+
+namespace {
+
+constexpr std::chrono::system_clock::time_point kNow{std::chrono::seconds(1798358400)};  // 2026-12-27 08:00:00 UTC
+
+struct Step {
+    engine::HttpMethod method;
+    std::string target;  // path and query
+    std::string body;
+    bool signedIn = true;
+};
+
+class TransportsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::WallClock::SetSource([] { return engine::DateTime::FromSystemClock(kNow); });
+        services::ServerLog::SetSink([](std::string_view) {});
+    }
+    void TearDown() override {
+        engine::InProcessNetwork::SetServicesHandler(nullptr);
+        engine::WallClock::ResetSource();
+        services::ServerLog::SetSink(nullptr);
+    }
+    engine::testing::TempDir dir_;
+};
+
+TEST_F(TransportsTest, TheSameRequestsGiveTheSameBodiesOverHttpAndInProcess) {
+    services::ServicesConfig config;
+    config.port = 0;
+    config.dataDir = dir_.Path() + "/http";
+    config.clock = [] { return kNow; };
+    config.randomBytes = vellisk::SeededServiceBytes(42);
+    services::ServicesServer server(config);
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    httplib::Client http(services::ServicesServer::kHost, server.Port());
+
+    std::string error;
+    auto local = vellisk::ServeServicesInProcess(dir_.Path() + "/local", 42, error, false);
+    ASSERT_TRUE(local) << error;
+    engine::NetSettings settings = engine::NetSettings::Resolve(nlohmann::json::object(), engine::LaunchOptions{});
+    engine::InProcessNetwork net(settings);
+    const std::string base = "http://127.0.0.1:28765";
+
+    const std::string fill(1000, 'm');
+    const std::vector<Step> steps = {
+        {engine::HttpMethod::Post, "/v1/players/anonymous", "", false},
+        {engine::HttpMethod::Get, "/v1/players/me", ""},
+        {engine::HttpMethod::Put, "/v1/players/me/name", R"({"name":"Twin_1"})"},
+        {engine::HttpMethod::Put, "/v1/players/me/name", R"({"name":"no spaces"})"},
+        {engine::HttpMethod::Get, "/v1/leaderboards/BetaLeaderboard/scores/self", ""},
+        {engine::HttpMethod::Post, "/v1/leaderboards/BetaLeaderboard/scores", R"({"score":12,"metadata":{"bw":12,"bc":"c2:0,M,3"}})"},
+        {engine::HttpMethod::Post, "/v1/leaderboards/BetaLeaderboard/scores", R"({"score":NaN})"},
+        {engine::HttpMethod::Post, "/v1/leaderboards/BetaLeaderboard/scores", R"({"score":1,"metadata":{"k":")" + fill + "\"}}"},
+        {engine::HttpMethod::Post, "/v1/leaderboards/Bad%20Id/scores", R"({"score":1})"},
+        {engine::HttpMethod::Get, "/v1/leaderboards/BetaLeaderboard/scores/self", ""},
+        {engine::HttpMethod::Get, "/v1/leaderboards/BetaLeaderboard/scores?offset=0&limit=100", ""},
+        {engine::HttpMethod::Get, "/v1/leaderboards/BetaLeaderboard/scores?limit=101", ""},
+        {engine::HttpMethod::Get, "/v1/players/me", "", false},
+        {engine::HttpMethod::Get, "/v1/unknown", ""},
+        {engine::HttpMethod::Put, "/v1/leaderboards/BetaLeaderboard/scores/self", "{}"},
+        {engine::HttpMethod::Post, "/v1/leaderboards/BetaLeaderboard/scores", std::string(70 * 1024, ' ')},
+    };
+    std::string token;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(engine::ToString(step.method)) + " " + step.target);
+        httplib::Headers headers;
+        engine::HttpRequest req;
+        req.method = step.method;
+        req.url = base + step.target;
+        req.body = step.body;
+        if (step.signedIn && !token.empty()) {
+            headers.emplace("Authorization", "Bearer " + token);
+            req.headers.emplace_back("Authorization", "Bearer " + token);
+        }
+        auto send = [&]() -> httplib::Result {
+            switch (step.method) {
+                case engine::HttpMethod::Post: return http.Post(step.target.c_str(), headers, step.body, "application/json");
+                case engine::HttpMethod::Put: return http.Put(step.target.c_str(), headers, step.body, "application/json");
+                case engine::HttpMethod::Head: return http.Head(step.target.c_str(), headers);
+                default: return http.Get(step.target.c_str(), headers);
+            }
+        };
+        httplib::Result over = send();
+        ASSERT_TRUE(over);
+        engine::Task<engine::HttpResponse> task = net.Send(req);
+        engine::MainThread::Drain();
+        ASSERT_TRUE(task.IsCompleted());
+        const engine::HttpResponse& in = task.Result();
+        EXPECT_EQ(in.status, over->status);
+        EXPECT_EQ(in.body, over->body);
+        EXPECT_EQ(in.Header("Date").value_or(""), over->get_header_value("Date"));
+        if (token.empty() && over->status == 200) token = nlohmann::json::parse(over->body).value("token", "");
+    }
+    EXPECT_EQ(token.size(), 64u);
+    server.Stop();
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+// The game services in process, for a headless run without a services URL: the
+// same routes as vellisk-services over a store in the given folder, stamped by
+// the (simulated) wall clock, with ids and tokens from a generator seeded by the
+// run's seed, so a seeded run repeats to the byte. engine/ never sees server/:
+// this fills the in-process network's handler.
+//
+//   std::string error;
+//   auto live = vellisk::ServeServicesInProcess(dataDir + "/services", seed, error);
+//   ... the run ...   (an engine reset clears the handler; then drop `live`)
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/data/DateTime.h"
+#include "engine/data/WallClock.h"
+#include "engine/net/InProcessNetwork.h"
+#include "server/Router.h"
+#include "server/ServerLog.h"
+#include "server/Services.h"
+
+namespace vellisk {
+
+// Bytes from a generator seeded by the run's seed (never the system's random).
+inline std::function<void(unsigned char*, size_t)> SeededServiceBytes(uint32_t seed) {
+    std::seed_seq seq{seed, 0x5e421ce5u};
+    auto generator = std::make_shared<std::mt19937_64>(seq);
+    return [generator](unsigned char* out, size_t count) {
+        for (size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>((*generator)() >> 56);
+    };
+}
+
+inline int64_t WallClockUnixMs() {
+    return (engine::WallClock::UtcNow().Ticks() - engine::DateTime::UnixEpochTicks) / engine::TimeSpan::TicksPerMillisecond;
+}
+
+// One engine request through the router, as the HTTP server would serve it.
+inline engine::HttpResponse AnswerInProcess(services::Router& router, const engine::HttpRequest& req,
+                                            std::string_view path, std::string_view query) {
+    services::Request request;
+    request.method = std::string(engine::ToString(req.method));
+    request.path = services::DecodePercent(path, false);
+    request.query = services::ParseQuery(query);
+    request.headers.assign(req.headers.begin(), req.headers.end());
+    request.body = req.body;
+    services::Response answer = router.Handle(std::move(request));
+    engine::HttpHeaders headers(answer.headers.begin(), answer.headers.end());
+    return engine::HttpResponse::FromStatus(answer.status, std::move(headers), std::move(answer.body));
+}
+
+inline std::unique_ptr<services::Services> ServeServicesInProcess(const std::string& folder, uint32_t seed,
+                                                                 std::string& error, bool logToFolder = true) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (logToFolder) {
+        // The server's rare lines (storage faults) go beside its store, not into the game's output.
+        auto log = std::make_shared<std::ofstream>(folder + "/server.log", std::ios::app);
+        if (*log) services::ServerLog::SetSink([log](std::string_view line) { *log << line << '\n' << std::flush; });
+    }
+    services::ServiceEnv env;
+    env.nowMs = WallClockUnixMs;
+    env.randomBytes = SeededServiceBytes(seed);
+    auto live = services::Services::Open(folder, env, error);
+    if (!live) return nullptr;
+    engine::InProcessNetwork::SetServicesHandler(
+        [router = &live->router()](const engine::HttpRequest& req, std::string_view path, std::string_view query) {
+            return AnswerInProcess(*router, req, path, query);
+        });
+    return live;
+}
+
+}  // namespace vellisk
