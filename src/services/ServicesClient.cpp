@@ -225,7 +225,8 @@ engine::Task<engine::HttpResponse> ServicesClient::SignInOnce() {
 engine::Routine ServicesClient::SignInAttempt(engine::TaskCompletionSource<engine::HttpResponse> done) {
     Call call{engine::HttpMethod::Post, "v1/players/anonymous", "{}", 1};
     engine::HttpRequest req = Build(call);
-    engine::HttpResponse res = co_await engine::Http::Client().Send(req);
+    engine::Task<engine::HttpResponse> sent = engine::Http::Client().Send(std::move(req));
+    engine::HttpResponse res = co_await sent;
     if (res.Succeeded()) {
         json j = ParseObject(res.body);
         const std::string id = Text(j, "playerId");
@@ -253,7 +254,8 @@ engine::Task<bool> ServicesClient::EnsureSignedIn() {
 engine::Routine ServicesClient::SignInUntilAnswered(engine::TaskCompletionSource<bool> done) {
     double delay = kFirstRetrySeconds;
     while (!SignedIn()) {
-        engine::HttpResponse res = co_await SignInOnce();
+        engine::Task<engine::HttpResponse> attempt = SignInOnce();
+        engine::HttpResponse res = co_await attempt;
         if (SignedIn()) break;
         const ServiceFailure f = ReadServiceFailure(res);
         if (!f.Transient()) {
@@ -261,7 +263,8 @@ engine::Routine ServicesClient::SignInUntilAnswered(engine::TaskCompletionSource
             done.TrySetResult(false);
             co_return;
         }
-        co_await engine::WaitForSecondsRealtime(static_cast<float>(delay));
+        const engine::WaitForSecondsRealtime pause(static_cast<float>(delay));
+        co_await pause;
         delay = std::min(kLongestRetrySeconds, delay * 2);
     }
     done.TrySetResult(true);
@@ -278,10 +281,13 @@ engine::Routine ServicesClient::Exchange(Call call, engine::TaskCompletionSource
     bool signedAgain = false;
     for (int tries = 1;; ++tries) {
         engine::HttpResponse res;
-        if (!SignedIn()) res = co_await SignInOnce();
+        if (!SignedIn()) {
+            engine::Task<engine::HttpResponse> attempt = SignInOnce();
+            res = co_await attempt;
+        }
         if (SignedIn()) {
-            engine::HttpRequest req = Build(call);
-            res = co_await engine::Http::Client().Send(req);
+            engine::Task<engine::HttpResponse> sent = engine::Http::Client().Send(Build(call));
+            res = co_await sent;
             // The services no longer know the session (their store was replaced): sign in anew, once.
             if (res.status == 401 && !signedAgain) {
                 engine::Log::Warning("[services] the session was not recognised; signing in again");
@@ -297,7 +303,8 @@ engine::Routine ServicesClient::Exchange(Call call, engine::TaskCompletionSource
             done.TrySetResult(std::move(res));
             co_return;
         }
-        co_await engine::WaitForSecondsRealtime(static_cast<float>(delay));
+        const engine::WaitForSecondsRealtime pause(static_cast<float>(delay));
+        co_await pause;
         delay = std::min(kLongestRetrySeconds, delay * 2);
     }
 }
@@ -413,7 +420,9 @@ engine::Routine ServicesClient::DeliverScores() {
             json body{{"score", *score}};
             if (auto m = item.find("metadata"); m != item.end() && m->is_object()) body["metadata"] = *m;
             // One try here: this loop does the waiting, so a score is never sent twice at once.
-            res = co_await Send({engine::HttpMethod::Post, "v1/leaderboards/" + Segment(board) + "/scores", body.dump(), 1});
+            Call call{engine::HttpMethod::Post, "v1/leaderboards/" + Segment(board) + "/scores", body.dump(), 1};
+            engine::Task<engine::HttpResponse> sent = Send(std::move(call));
+            res = co_await sent;
         }
         const bool transient =
             res.result == engine::HttpResult::ConnectionError || res.result == engine::HttpResult::DataError || res.status >= 500;
@@ -426,7 +435,8 @@ engine::Routine ServicesClient::DeliverScores() {
                 waiter->second.TrySetResult(std::move(r));
                 waiting_.erase(waiter);
             }
-            co_await engine::WaitForSecondsRealtime(static_cast<float>(delay));
+            const engine::WaitForSecondsRealtime pause(static_cast<float>(delay));
+        co_await pause;
             delay = std::min(kLongestRetrySeconds, delay * 2);
             continue;
         }

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/data/WallClock.h"
 #include "engine/net/InProcessNetwork.h"
+#include "server/Database.h"
 #include "server/ServerLog.h"
 #include "server/ServicesServer.h"
 #include "tools/InProcessServices.h"
@@ -108,6 +113,62 @@ TEST_F(TransportsTest, TheSameRequestsGiveTheSameBodiesOverHttpAndInProcess) {
     }
     EXPECT_EQ(token.size(), 64u);
     server.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+#ifndef VELLISK_BINARY_DIR
+#define VELLISK_BINARY_DIR "."
+#endif
+
+int RunHeadless(const std::string& dataDir, int seed) {
+    const std::string command = std::string(VELLISK_BINARY_DIR) + "/vellisk --headless --seconds 5 --seed " +
+                                std::to_string(seed) + " --data-dir " + dataDir + " > " + dataDir + ".out 2>&1";
+    return std::system(command.c_str());
+}
+
+// Every row of the services' tables, in a fixed order.
+std::string DumpStore(const std::string& dataDir) {
+    std::string error;
+    auto db = services::Database::Open(dataDir + "/services/services.db", error);
+    if (!db) return "cannot open: " + error;
+    std::string out;
+    for (const char* sql : {"SELECT key || '=' || value FROM server_info ORDER BY key;",
+                            "SELECT id || ' ' || token_hash || ' ' || name || ' ' || created_ms FROM players ORDER BY player_no;",
+                            "SELECT id || ' ' || created_ms FROM boards ORDER BY board_no;",
+                            "SELECT board_no || ' ' || player_no || ' ' || score || ' ' || IFNULL(metadata, '-') || ' ' || "
+                            "updated_ms FROM scores ORDER BY board_no, player_no;"}) {
+        auto s = db->Prepare(sql);
+        while (s.Step()) out += s.Text(0) + "\n";
+        out += "--\n";
+    }
+    return out;
+}
+
+std::string Session(const std::string& dataDir) {
+    std::ifstream in(dataDir + "/services_session.json");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(GameProgram, TwoHeadlessRunsWithOneSeedLeaveTheSameSessionAndStore) {
+    engine::testing::TempDir dir;
+    const std::string a = dir.Path() + "/a";
+    const std::string b = dir.Path() + "/b";
+    ASSERT_EQ(RunHeadless(a, 7), 0);
+    ASSERT_EQ(RunHeadless(b, 7), 0);
+    const std::string session = Session(a);
+    EXPECT_NE(session.find("\"token\":\""), std::string::npos) << "the game signed in at start-up: " << session;
+    EXPECT_EQ(Session(b), session);
+    const std::string store = DumpStore(a);
+    EXPECT_EQ(std::count(store.begin(), store.end(), '\n'), 6) << store;  // created_utc, one player, three ends
+    EXPECT_EQ(DumpStore(b), store);
+
+    // A restart keeps the session: no second player, the same token.
+    ASSERT_EQ(RunHeadless(a, 8), 0);
+    EXPECT_EQ(Session(a), session);
+    EXPECT_EQ(DumpStore(a), store);
 }
 
 }  // namespace
