@@ -4,21 +4,120 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
 #include "economy/GoldManager.h"
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
+#include "engine/core/SubtractiveRandom.h"
 #include "engine/core/Time.h"
+#include "eternal/EternalSaves.h"
+#include "eternal/EternalSeeds.h"
+#include "eternal/EternalSpawnMemoryService.h"
 #include "eternal/EternalStatsManager.h"
+#include "eternal/EternalWaveSession.h"
+
+using Id = EternalRunModifierId;
 
 namespace {
 
+EternalRunModifierDefinition Entry(Id id, const char* name, const char* description, bool hardTempo = false) {
+    EternalRunModifierDefinition d;
+    d.Id = id;
+    d.DisplayName = name;
+    d.Description = description;
+    d.IsHardTempoModifier = hardTempo;
+    return d;
+}
+
+// The catalogue in the order the offers shuffle it. EliteParade and TwinThreat have no
+// entry: they are never offered and look up as None.
+std::vector<EternalRunModifierDefinition> BuildCatalogue() {
+    std::vector<EternalRunModifierDefinition> list;
+    list.push_back(Entry(Id::None, "Play without modifiers", "No gameplay changes"));
+    auto glass = Entry(Id::GlassCannon, "Glass Cannon",
+                       "<color=#EF4444>+30% Enemy Damage</color>\n<color=#22C55E>-25% Enemy HP</color>");
+    glass.EnemyDamageMultiplier = 1.3f;
+    glass.EnemyHealthMultiplier = 0.75f;
+    list.push_back(glass);
+    auto bounty = Entry(Id::BossBounty, "Boss Bounty",
+                        "<color=#EF4444>+30% Boss HP</color>\n<color=#22C55E>+25% Eternal Souls</color>");
+    bounty.EternalSoulRewardMultiplier = 1.25f;
+    bounty.BossHealthMultiplier = 1.3f;
+    list.push_back(bounty);
+    auto rush = Entry(Id::GoldRush, "Gold Rush",
+                      "<color=#22C55E>+40% Gold</color>\n<color=#EF4444>Enemies move +12% faster</color>", true);
+    rush.EnemyMoveSpeedMultiplier = 1.12f;
+    rush.GoldRewardMultiplier = 1.4f;
+    list.push_back(rush);
+    auto armor = Entry(Id::HeavyArmor, "Heavy Armor",
+                       "<color=#EF4444>+25% Enemy HP</color>\n<color=#22C55E>Enemies move -10% slower</color>");
+    armor.EnemyHealthMultiplier = 1.25f;
+    armor.EnemyMoveSpeedMultiplier = 0.9f;
+    list.push_back(armor);
+    // From here on each rule lives in code; the factors stay 1.
+    list.push_back(Entry(Id::ZeusLightning, "Zeus's Lightning",
+                         "<color=#22C55E>+25% Chain Lightning chance</color>\nChain Lightning never ends.\n"
+                         "<color=#EF4444>Chain Lightning deals 10% per hit</color>",
+                         true));
+    list.push_back(Entry(Id::FlameOfHades, "Flame of Hades",
+                         "<color=#22C55E>+25% Burn chance</color>\nEvery 10s all active burn stacks are doubled.", true));
+    list.push_back(Entry(Id::QuickStart, "Quick Start",
+                         "<color=#22C55E>+100% attack speed for 10s</color>\n"
+                         "<color=#EF4444>Afterwards -20% damage until world ends</color>",
+                         true));
+    list.push_back(Entry(Id::KillDamageRamp, "Rising Carnage",
+                         "Gain <color=#22C55E>+1% damage</color> for each enemy slain until world ends.", true));
+    list.push_back(Entry(Id::DoubleSoulCharges, "Overflow Reservoir",
+                         "<color=#22C55E>+2 Soul Bank max charges</color>\n<color=#EF4444>No instant refill</color>",
+                         true));
+    list.push_back(Entry(Id::BloodMomentum, "Blood Momentum",
+                         "<color=#22C55E>+2% attack speed per non-boss kill</color>\n"
+                         "<color=#EF4444>Resets after each boss; HP damage removes 2 stacks</color>",
+                         true));
+    list.push_back(Entry(Id::ExecutionProtocol, "Execution Protocol",
+                         "<color=#22C55E>Targets >80% HP take +100% damage</color>\n"
+                         "<color=#EF4444>Targets <30% HP take -35% damage</color>",
+                         true));
+    list.push_back(Entry(Id::Slayer, "Slayer",
+                         "<color=#22C55E>+1% damage per kill</color>\nAt 25s lose 50% stacks, at 40s lose all.", true));
+    list.push_back(Entry(Id::Kurzschluss, "Short Circuit",
+                         "<color=#22C55E>-50% spell cooldown</color>\n<color=#EF4444>Each cast costs 5% current HP</color>",
+                         true));
+    list.push_back(Entry(Id::Phasenfenster, "Phase Window",
+                         "Every 10s: 2s invulnerable, then 2s taking <color=#EF4444>+60% damage</color>.", true));
+    list.push_back(Entry(Id::SpellCritOverload, "Arcane Precision",
+                         "<color=#EF4444>Archer crit chance capped at 25%</color>\n"
+                         "Spells can crit for <color=#22C55E>+300% bonus damage</color>.",
+                         true));
+    list.push_back(Entry(Id::InfernalArrows, "Infernal Arrows",
+                         "Every Burn stack reduces all spell cooldowns by <color=#22C55E>0.05s per second</color>.\n"
+                         "Max <color=#22C55E>1.5s cooldown reduction per second</color>.",
+                         true));
+    return list;
+}
+
 struct State {
-    bool runActive = false;
-    EternalRunModifierId selected = EternalRunModifierId::None;
-    std::unordered_map<int, EternalRunModifierDefinition> definitions;
+    std::vector<EternalRunModifierDefinition> ordered = BuildCatalogue();
+    std::unordered_map<int32_t, EternalRunModifierDefinition> byId;
+    std::optional<EternalRunModifierState> cachedState;
+    bool hasLoadedState = false;
+    SaveSlot loadedStateSlot = SaveSlot::Normal;
+    int modifierActiveCacheFrame = -1;
+    SaveSlot modifierActiveCacheSlot = SaveSlot::Normal;
+    bool modifierActiveCacheValue = false;
+    int selectedModifierCacheFrame = -1;
+    Id selectedModifierCacheValue = Id::None;
+    // Per-world counters of the effects.
     double worldStartedAt = 0;
     int killStacks = 0;
     int momentumStacks = 0;
+    bool runtimeStateInitialized = false;
+
+    State() {
+        for (const auto& d : ordered) byId[static_cast<int32_t>(d.Id)] = d;
+        if (!byId.count(0)) byId[0] = EternalRunModifierDefinition{};
+    }
 };
 
 State& S() {
@@ -26,22 +125,28 @@ State& S() {
     return s;
 }
 
-engine::Event<EternalRunModifierId>& SelectedEvent() {
-    static engine::Event<EternalRunModifierId> e;
+engine::Event<Id>& SelectedEvent() {
+    static engine::Event<Id> e;
     return e;
 }
 
-bool Active(EternalRunModifierId id) {
-    return EternalRunModifierService::IsModifierRunActive() && S().selected == id;
-}
+bool Active(Id id) { return id != Id::None && EternalRunModifierService::GetSelectedModifierId() == id; }
 
 // The phase window modifier cycles every 10 s after the world's first 10 s.
 bool PhaseWindowPhase(float& phaseSeconds) {
-    if (!Active(EternalRunModifierId::Phasenfenster)) return false;
+    if (!Active(Id::Phasenfenster)) return false;
     float t = EternalRunModifierService::SecondsInCurrentWorld();
     if (t < 10.0f) return false;
     phaseSeconds = std::fmod(t - 10.0f, 10.0f);
     return true;
+}
+
+std::vector<int32_t> ShuffledCatalogueIds(int32_t seed) {
+    std::vector<int32_t> ids;
+    for (const auto& d : S().ordered) ids.push_back(static_cast<int32_t>(d.Id));
+    engine::SubtractiveRandom rng(seed);
+    for (int i = static_cast<int>(ids.size()) - 1; i >= 1; --i) std::swap(ids[i], ids[rng.Next(0, i + 1)]);
+    return ids;
 }
 
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EternalRunModifierService.Reset",
@@ -49,44 +154,249 @@ engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Eter
 
 }  // namespace
 
-ChainLightningConfig EternalRunModifierService::GetChainLightningConfig() {
-    const bool zeus = Active(EternalRunModifierId::ZeusLightning);
-    const float stat = EternalStatsManager::Instance ? EternalStatsManager::Instance->GetStatValue("chain_lightning_damage") : 0;
-    ChainLightningConfig config;
-    config.DamageFraction = std::max(0.0f, stat + (zeus ? 0.10f : 0.15f));
-    config.NeverEnding = zeus;
-    return config;
+// --- catalogue ---
+
+const std::vector<EternalRunModifierDefinition>& EternalRunModifierService::DefinitionsOrdered() { return S().ordered; }
+
+const EternalRunModifierDefinition& EternalRunModifierService::GetDefinition(Id id) {
+    auto& byId = S().byId;
+    auto it = byId.find(static_cast<int32_t>(id));
+    return it != byId.end() ? it->second : byId.at(0);
 }
 
-EternalRunModifierId EternalRunModifierService::GetSelectedModifierId() {
-    return S().runActive ? S().selected : EternalRunModifierId::None;
+bool EternalRunModifierService::IsCatalogueKey(int32_t id) { return S().byId.count(id) > 0; }
+
+void EternalRunModifierService::SetDefinition(const EternalRunModifierDefinition& definition) {
+    S().byId[static_cast<int32_t>(definition.Id)] = definition;
+    InvalidateFrameCaches();
 }
 
-bool EternalRunModifierService::IsModifierRunActive() { return S().runActive && S().selected != EternalRunModifierId::None; }
+// --- guards ---
 
-engine::Event<EternalRunModifierId>& EternalRunModifierService::ModifierSelected() { return SelectedEvent(); }
+bool EternalRunModifierService::IsModifierActiveForCurrentRun() {
+    State& s = S();
+    const SaveSlot slot = SaveSlotManager::CurrentSlot();
+    const int frame = engine::Time::frameCount();
+    if (frame == s.modifierActiveCacheFrame && slot == s.modifierActiveCacheSlot) return s.modifierActiveCacheValue;
+    s.modifierActiveCacheFrame = frame;
+    s.modifierActiveCacheSlot = slot;
+    s.modifierActiveCacheValue = slot == SaveSlot::Eternal && EternalWaveSession::HasActiveSession();
+    return s.modifierActiveCacheValue;
+}
 
-void EternalRunModifierService::SetRunActive(bool active) { S().runActive = active; }
+Id EternalRunModifierService::GetSelectedModifierId() {
+    State& s = S();
+    const int frame = engine::Time::frameCount();
+    if (frame == s.selectedModifierCacheFrame) return s.selectedModifierCacheValue;
+    const EternalRunModifierState& state = GetState();
+    const Id id = IsModifierActiveForCurrentRun() ? state.SelectedModifier : Id::None;
+    s.selectedModifierCacheFrame = frame;
+    s.selectedModifierCacheValue = id;
+    return id;
+}
 
-bool EternalRunModifierService::TrySelectModifier(EternalRunModifierId id) {
-    S().selected = id;
-    SelectedEvent().Raise(id);
+const EternalRunModifierDefinition& EternalRunModifierService::GetSelectedDefinition() {
+    return GetDefinition(GetSelectedModifierId());
+}
+
+bool EternalRunModifierService::IsSelectionPending() {
+    const bool pending = GetState().SelectionPending;
+    return IsModifierActiveForCurrentRun() && pending;
+}
+
+bool EternalRunModifierService::HasFinalizedSelection() {
+    const bool pending = GetState().SelectionPending;
+    return IsModifierActiveForCurrentRun() && !pending;
+}
+
+// --- state ---
+
+EternalRunModifierState& EternalRunModifierService::GetState() {
+    // Asked first: the session check may clear a session that ran out, and this state with it.
+    const bool active = IsModifierActiveForCurrentRun();
+    State& s = S();
+    if (!s.hasLoadedState || s.loadedStateSlot != SaveSlotManager::CurrentSlot()) LoadState(SaveSlotManager::CurrentSlot());
+    if (!s.cachedState) s.cachedState = CreateDefaultStateForCurrentContext();
+    if (s.cachedState->SchemaVersion != SchemaVersion) {
+        s.cachedState = CreateDefaultStateForCurrentContext();
+        SaveState();
+    }
+    EternalRunModifierState& state = *s.cachedState;
+    EnsureRerollSlotState(state);
+    if (active && !state.SelectionPending && state.SelectedModifier == Id::None &&
+        state.OfferRollIndex == 0 && state.CurrentOfferIds.empty()) {
+        // An active session whose choice was lost asks for a choice again.
+        state.SelectionPending = true;
+        state.FreeRerollUsed = false;
+        SaveState();
+    }
+    return *s.cachedState;
+}
+
+void EternalRunModifierService::SetState(std::optional<EternalRunModifierState> state, bool save) {
+    State& s = S();
+    s.cachedState = state ? std::move(*state) : CreateDefaultStateForCurrentContext();
+    s.hasLoadedState = true;
+    s.loadedStateSlot = SaveSlotManager::CurrentSlot();
+    InvalidateFrameCaches();
+    if (save) SaveState();
+}
+
+void EternalRunModifierService::LoadState(SaveSlot slot) {
+    State& s = S();
+    s.hasLoadedState = true;
+    s.loadedStateSlot = slot;
+    s.cachedState.reset();
+    const int schema = EternalSaves::ModifierStateSchema.Get();
+    const std::string text = EternalSaves::ModifierStateJson.Get();
+    if (schema == SchemaVersion && !text.empty()) s.cachedState = EternalRunModifierState::FromJson(text);
+    if (!s.cachedState) s.cachedState = CreateDefaultStateForCurrentContext();
+}
+
+void EternalRunModifierService::SaveState() {
+    State& s = S();
+    if (!s.cachedState) s.cachedState.emplace();
+    s.cachedState->SchemaVersion = SchemaVersion;
+    EternalSaves::ModifierStateSchema.Set(SchemaVersion);
+    EternalSaves::ModifierStateJson.Set(s.cachedState->ToJson());
+    MyGame::PPAdapter::Save();
+    InvalidateFrameCaches();
+}
+
+EternalRunModifierState EternalRunModifierService::CreateDefaultStateForCurrentContext() {
+    EternalRunModifierState state;
+    state.SelectionPending = IsModifierActiveForCurrentRun();
+    state.RerolledOfferSlots.assign(OfferSlotCount, false);
+    return state;
+}
+
+void EternalRunModifierService::EnsureRerollSlotState(EternalRunModifierState& state) {
+    if (state.RerolledOfferSlots.size() != static_cast<size_t>(OfferSlotCount))
+        state.RerolledOfferSlots.assign(OfferSlotCount, false);
+}
+
+void EternalRunModifierService::InvalidateFrameCaches() {
+    S().modifierActiveCacheFrame = -1;
+    S().selectedModifierCacheFrame = -1;
+}
+
+void EternalRunModifierService::InitializeForNewSession() {
+    EternalRunModifierState state;
+    state.SelectionPending = true;
+    state.RerolledOfferSlots.assign(OfferSlotCount, false);
+    SetState(std::move(state), true);
+    S().runtimeStateInitialized = false;
+    InvalidateFrameCaches();
+    EnsureOffersGenerated();
+}
+
+void EternalRunModifierService::Clear() {
+    State& s = S();
+    s.cachedState.reset();
+    s.hasLoadedState = false;
+    s.loadedStateSlot = SaveSlotManager::CurrentSlot();
+    s.runtimeStateInitialized = false;
+    InvalidateFrameCaches();
+    EternalSaves::ModifierStateSchema.Delete();
+    EternalSaves::ModifierStateJson.Delete();
+    MyGame::PPAdapter::Save();
+}
+
+// --- offers and choice ---
+
+void EternalRunModifierService::EnsureOffersGenerated() {
+    EternalRunModifierState& state = GetState();
+    if (!state.SelectionPending) return;
+    if (AreOfferIdsValid(state.CurrentOfferIds)) return;
+    const int32_t runSeed = EternalSpawnMemoryService::GetOrCreateRunSeed();
+    const std::vector<int32_t> ids = ShuffledCatalogueIds(EternalSeeds::OfferSeed(runSeed, state.OfferRollIndex));
+    state.CurrentOfferIds.assign(OfferSlotCount, 0);
+    for (int i = 0; i < OfferSlotCount && i < static_cast<int>(ids.size()); ++i) state.CurrentOfferIds[i] = ids[i];
+    SaveState();
+}
+
+std::vector<const EternalRunModifierDefinition*> EternalRunModifierService::GetCurrentOfferDefinitions() {
+    EnsureOffersGenerated();
+    std::vector<const EternalRunModifierDefinition*> list;
+    for (int32_t id : GetState().CurrentOfferIds) list.push_back(&GetDefinition(static_cast<Id>(id)));
+    return list;
+}
+
+bool EternalRunModifierService::AreOfferIdsValid(const std::vector<int32_t>& offerIds) {
+    if (offerIds.size() != static_cast<size_t>(OfferSlotCount)) return false;
+    return std::all_of(offerIds.begin(), offerIds.end(), [](int32_t id) { return IsCatalogueKey(id); });
+}
+
+Id EternalRunModifierService::RollSingleOfferId(int rollIndex, int offerIndex, Id previousId,
+                                                const std::vector<int32_t>* currentOfferIds) {
+    const int32_t runSeed = EternalSpawnMemoryService::GetOrCreateRunSeed();
+    const std::vector<int32_t> ids = ShuffledCatalogueIds(EternalSeeds::RerollSeed(runSeed, rollIndex, offerIndex));
+    const int32_t previous = static_cast<int32_t>(previousId);
+    auto excluded = [&](int32_t id) {
+        if (id == previous) return true;
+        return currentOfferIds && std::find(currentOfferIds->begin(), currentOfferIds->end(), id) != currentOfferIds->end();
+    };
+    for (int32_t id : ids)
+        if (!excluded(id)) return static_cast<Id>(id);
+    for (int32_t id : ids)
+        if (id != previous) return static_cast<Id>(id);
+    return previousId;
+}
+
+int EternalRunModifierService::GetFreeRerollsRemainingForOfferSlot(int offerIndex) {
+    if (!IsSelectionPending() || offerIndex < 0 || offerIndex >= OfferSlotCount) return 0;
+    return GetState().RerolledOfferSlots[static_cast<size_t>(offerIndex)] ? 0 : 1;
+}
+
+int EternalRunModifierService::GetFreeRerollsRemaining() {
+    if (!IsSelectionPending()) return 0;
+    const auto& slots = GetState().RerolledOfferSlots;
+    return static_cast<int>(std::count(slots.begin(), slots.end(), false));
+}
+
+bool EternalRunModifierService::TryUseFreeRerollForOfferSlot(int offerIndex) {
+    if (!IsSelectionPending() || offerIndex < 0 || offerIndex >= OfferSlotCount) return false;
+    if (GetState().RerolledOfferSlots[static_cast<size_t>(offerIndex)]) return false;
+    EnsureOffersGenerated();
+    EternalRunModifierState& state = GetState();
+    if (!AreOfferIdsValid(state.CurrentOfferIds)) return false;
+    const Id previous = static_cast<Id>(state.CurrentOfferIds[static_cast<size_t>(offerIndex)]);
+    state.RerolledOfferSlots[static_cast<size_t>(offerIndex)] = true;
+    state.OfferRollIndex += 1;
+    state.FreeRerollUsed = HasAnyRerolledOfferSlot(&state);
+    state.CurrentOfferIds[static_cast<size_t>(offerIndex)] =
+        static_cast<int32_t>(RollSingleOfferId(state.OfferRollIndex, offerIndex, previous, &state.CurrentOfferIds));
+    SaveState();
     return true;
 }
 
-void EternalRunModifierService::SetDefinition(const EternalRunModifierDefinition& definition) {
-    S().definitions[static_cast<int>(definition.Id)] = definition;
+bool EternalRunModifierService::TryUseFreeReroll() {
+    for (int i = 0; i < OfferSlotCount; ++i)
+        if (TryUseFreeRerollForOfferSlot(i)) return true;
+    return false;
 }
 
-const EternalRunModifierDefinition& EternalRunModifierService::GetDefinition(EternalRunModifierId id) {
-    auto& defs = S().definitions;
-    auto it = defs.find(static_cast<int>(id));
-    if (it != defs.end()) return it->second;
-    auto none = defs.find(static_cast<int>(EternalRunModifierId::None));
-    if (none != defs.end()) return none->second;
-    static const EternalRunModifierDefinition neutral{};
-    return neutral;
+bool EternalRunModifierService::HasAnyRerolledOfferSlot(const EternalRunModifierState* state) {
+    if (!state) return false;
+    return std::any_of(state->RerolledOfferSlots.begin(), state->RerolledOfferSlots.end(), [](bool b) { return b; });
 }
+
+bool EternalRunModifierService::TrySelectModifier(Id id) {
+    const bool known = IsCatalogueKey(static_cast<int32_t>(id));
+    if (!IsSelectionPending()) return false;
+    EternalRunModifierState& state = GetState();
+    state.SelectedModifier = known ? id : Id::None;
+    state.SelectionPending = false;
+    SaveState();
+    S().runtimeStateInitialized = false;
+    InvalidateFrameCaches();
+    SelectedEvent().Raise(state.SelectedModifier);
+    return true;
+}
+
+engine::Event<Id>& EternalRunModifierService::ModifierSelected() { return SelectedEvent(); }
+
+// --- per-world counters ---
 
 void EternalRunModifierService::NotifyWorldStarted() { S().worldStartedAt = engine::Time::timeAsDouble(); }
 
@@ -98,14 +408,24 @@ void EternalRunModifierService::SetKillStacks(int stacks) { S().killStacks = std
 void EternalRunModifierService::SetMomentumStacks(int stacks) { S().momentumStacks = std::max(0, stacks); }
 int EternalRunModifierService::MomentumStacks() { return S().momentumStacks; }
 
+// --- queries ---
+
+ChainLightningConfig EternalRunModifierService::GetChainLightningConfig() {
+    const bool zeus = Active(Id::ZeusLightning);
+    const float stat = EternalStatsManager::Instance ? EternalStatsManager::Instance->GetStatValue("chain_lightning_damage") : 0;
+    ChainLightningConfig config;
+    config.DamageFraction = std::max(0.0f, stat + (zeus ? 0.10f : 0.15f));
+    config.NeverEnding = zeus;
+    return config;
+}
+
 float EternalRunModifierService::GetArcherAttackSpeedMultiplier(float rawFireRate) {
-    if (!IsModifierRunActive()) return 1.0f;
     float result = 1.0f;
-    switch (S().selected) {
-        case EternalRunModifierId::QuickStart:
+    switch (GetSelectedModifierId()) {
+        case Id::QuickStart:
             result = SecondsInCurrentWorld() < 10.0f ? 2.0f : 1.0f;
             break;
-        case EternalRunModifierId::BloodMomentum:
+        case Id::BloodMomentum:
             if (rawFireRate > 0.01f) {
                 float b = rawFireRate * (1.0f + 0.02f * static_cast<float>(S().momentumStacks));
                 if (b > 7.0f) b = 7.0f + 5.0f * (1.0f - std::exp(-0.45f * (b - 7.0f)));
@@ -119,16 +439,14 @@ float EternalRunModifierService::GetArcherAttackSpeedMultiplier(float rawFireRat
     return std::max(0.01f, result);
 }
 
-float EternalRunModifierService::GetArcherCriticalChanceCap() {
-    return Active(EternalRunModifierId::SpellCritOverload) ? 0.25f : 1.0f;
-}
+float EternalRunModifierService::GetArcherCriticalChanceCap() { return Active(Id::SpellCritOverload) ? 0.25f : 1.0f; }
 
 float EternalRunModifierService::GetArcherRangeMultiplier() { return 1.0f; }
 
 engine::BigDouble EternalRunModifierService::ApplySpellCrit(std::string_view sourceId, const engine::BigDouble& damage,
                                                             float archerCriticalChance, bool& isCritical) {
     isCritical = false;
-    if (!(damage > engine::BigDouble::Zero) || !Active(EternalRunModifierId::SpellCritOverload)) return damage;
+    if (!(damage > engine::BigDouble::Zero) || !Active(Id::SpellCritOverload)) return damage;
     if (!isSpellSource || !isSpellSource(sourceId)) return damage;
     float chance = std::min(archerCriticalChance, 0.25f);
     if (chance <= 0.0f || engine::Random::value() > chance) return damage;
@@ -137,14 +455,13 @@ engine::BigDouble EternalRunModifierService::ApplySpellCrit(std::string_view sou
 }
 
 float EternalRunModifierService::GetOutgoingDamageMultiplier(std::optional<float> enemyHealthRatio01, std::string_view) {
-    if (!IsModifierRunActive()) return 1.0f;
-    switch (S().selected) {
-        case EternalRunModifierId::QuickStart:
+    switch (GetSelectedModifierId()) {
+        case Id::QuickStart:
             return SecondsInCurrentWorld() >= 10.0f ? 0.8f : 1.0f;
-        case EternalRunModifierId::KillDamageRamp:
-        case EternalRunModifierId::Slayer:
+        case Id::KillDamageRamp:
+        case Id::Slayer:
             return 1.0f + 0.01f * static_cast<float>(S().killStacks);
-        case EternalRunModifierId::ExecutionProtocol: {
+        case Id::ExecutionProtocol: {
             if (!enemyHealthRatio01) return 1.0f;
             float ratio = *enemyHealthRatio01;
             if (ratio > 0.8f) return 2.0f;
@@ -157,27 +474,32 @@ float EternalRunModifierService::GetOutgoingDamageMultiplier(std::optional<float
 }
 
 float EternalRunModifierService::GetEnemyHealthMultiplier(bool isBoss) {
-    const auto& def = GetDefinition(GetSelectedModifierId());
-    float m = std::max(0.01f, def.enemyHealthMultiplier);
-    if (isBoss) m *= std::max(0.01f, def.bossHealthMultiplier);
+    const auto& def = GetSelectedDefinition();
+    float m = std::max(0.01f, def.EnemyHealthMultiplier);
+    if (isBoss) m *= std::max(0.01f, def.BossHealthMultiplier);
     return m;
 }
 
 float EternalRunModifierService::GetEnemyMoveSpeedMultiplier() {
-    return std::max(0.01f, GetDefinition(GetSelectedModifierId()).enemyMoveSpeedMultiplier);
+    return std::max(0.01f, GetSelectedDefinition().EnemyMoveSpeedMultiplier);
 }
 
 float EternalRunModifierService::GetEnemyDamageMultiplier() {
-    return std::max(0.01f, GetDefinition(GetSelectedModifierId()).enemyDamageMultiplier);
+    return std::max(0.01f, GetSelectedDefinition().EnemyDamageMultiplier);
 }
 
-bool EternalRunModifierService::IsTwinThreatActive() {
-    return IsModifierRunActive() && GetDefinition(S().selected).forcesTwinBosses;
+float EternalRunModifierService::GetTrashCountMultiplier() {
+    return std::max(0.0f, GetSelectedDefinition().TrashCountMultiplier);
 }
+
+float EternalRunModifierService::GetEliteRateMultiplier() {
+    return std::max(0.0f, GetSelectedDefinition().EliteRateMultiplier);
+}
+
+bool EternalRunModifierService::IsTwinThreatActive() { return GetSelectedDefinition().ForceTwinThreatPair; }
 
 float EternalRunModifierService::GetGoldRewardMultiplier() {
-    if (!IsModifierRunActive()) return 1.0f;
-    return GetDefinition(S().selected).goldRewardMultiplier;
+    return std::max(0.0f, GetSelectedDefinition().GoldRewardMultiplier);
 }
 
 namespace {
@@ -196,7 +518,7 @@ float EternalRunModifierService::GetPlayerIncomingDamageMultiplier() {
 }
 
 void EternalRunModifierService::OnPlayerHpDamageTaken() {
-    if (Active(EternalRunModifierId::BloodMomentum)) S().momentumStacks = std::max(0, S().momentumStacks - 2);
+    if (Active(Id::BloodMomentum)) S().momentumStacks = std::max(0, S().momentumStacks - 2);
 }
 
 void EternalRunModifierService::Reset() {

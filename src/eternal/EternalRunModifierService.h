@@ -1,15 +1,28 @@
 #pragma once
-// The eternal run's modifiers as the combat field asks them. Every query answers
-// a neutral value unless a modifier run is active (an eternal session with a
-// chosen modifier).
+// The eternal run's modifier: the catalogue, the run's saved choice with its three seeded
+// offers and free rerolls, and the queries the field asks. Modifiers act only in the
+// eternal slot while an eternal session is active; everywhere else every query answers
+// as for None, whatever is stored.
+//
+//   EternalRunModifierService::EnsureOffersGenerated();            // a pending choice
+//   for (const auto* d : EternalRunModifierService::GetCurrentOfferDefinitions()) ...
+//   EternalRunModifierService::TryUseFreeRerollForOfferSlot(1);
+//   EternalRunModifierService::TrySelectModifier(EternalRunModifierId::GoldRush);
+//
+// The offers and rerolls are drawn from the run seed of the spawn memory, so a reload or
+// a restart shows the same cards. The activity guard and the chosen id are kept per
+// frame; every save, selection and clear drops them at once.
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "app/save/SaveSlot.h"
 #include "engine/core/Event.h"
 #include "engine/data/BigDouble.h"
 #include "eternal/EternalRunModifierDefinition.h"
 #include "eternal/EternalRunModifierId.h"
+#include "eternal/EternalRunModifierState.h"
 
 // How a chain lightning strikes: each strike's share of the chain's damage, and
 // whether the chain keeps its count (it never runs out of jumps).
@@ -20,15 +33,55 @@ struct ChainLightningConfig {
 
 class EternalRunModifierService {
 public:
+    static constexpr int32_t SchemaVersion = 1;
+    static constexpr int OfferSlotCount = 3;
+
+    // --- catalogue ---
+    // The catalogue in its fixed order (the offer shuffle's input order).
+    static const std::vector<EternalRunModifierDefinition>& DefinitionsOrdered();
+    // The entry of the id; the None entry for an id without one. Never null.
+    static const EternalRunModifierDefinition& GetDefinition(EternalRunModifierId id);
+    static bool IsCatalogueKey(int32_t id);
+    // Replaces (or adds) the lookup entry of definition.Id; the offer pool keeps its list.
+    static void SetDefinition(const EternalRunModifierDefinition& definition);
+
+    // --- guards ---
+    // The eternal slot is current and a session is active (kept per frame and slot).
+    static bool IsModifierActiveForCurrentRun();
     static EternalRunModifierId GetSelectedModifierId();
-    static bool IsModifierRunActive();
+    static const EternalRunModifierDefinition& GetSelectedDefinition();
+    static bool IsSelectionPending();
+    static bool HasFinalizedSelection();
+
+    // --- state ---
+    static EternalRunModifierState& GetState();
+    static void SetState(std::optional<EternalRunModifierState> state, bool save);
+    static void LoadState(SaveSlot slot);
+    static void SaveState();
+    static EternalRunModifierState CreateDefaultStateForCurrentContext();
+    static void EnsureRerollSlotState(EternalRunModifierState& state);
+    static void InvalidateFrameCaches();
+    static void InitializeForNewSession();
+    static void Clear();
+
+    // --- offers and choice ---
+    static void EnsureOffersGenerated();
+    static std::vector<const EternalRunModifierDefinition*> GetCurrentOfferDefinitions();
+    static bool AreOfferIdsValid(const std::vector<int32_t>& offerIds);
+    static EternalRunModifierId RollSingleOfferId(int rollIndex, int offerIndex, EternalRunModifierId previousId,
+                                                  const std::vector<int32_t>* currentOfferIds);
+    static int GetFreeRerollsRemainingForOfferSlot(int offerIndex);
+    static int GetFreeRerollsRemaining();
+    static bool IsFreeRerollAvailable() { return GetFreeRerollsRemaining() > 0; }
+    static bool TryUseFreeRerollForOfferSlot(int offerIndex);
+    static bool TryUseFreeReroll();
+    static bool HasAnyRerolledOfferSlot(const EternalRunModifierState* state);
+    // Ends a pending choice: a catalogue key is recorded, anything else as None.
+    static bool TrySelectModifier(EternalRunModifierId id);
+    // Raised once per successful selection with the recorded id.
     static engine::Event<EternalRunModifierId>& ModifierSelected();
 
-    // Run state, driven by the eternal session.
-    static void SetRunActive(bool active);
-    static bool TrySelectModifier(EternalRunModifierId id);
-    static void SetDefinition(const EternalRunModifierDefinition& definition);
-    static const EternalRunModifierDefinition& GetDefinition(EternalRunModifierId id);
+    // --- per-world counters (the effects' own state) ---
     // The run loop marks the start of each world; some modifiers work on the time since.
     static void NotifyWorldStarted();
     static float SecondsInCurrentWorld();
@@ -36,11 +89,10 @@ public:
     static void SetMomentumStacks(int stacks);
     static int MomentumStacks();
 
+    // --- queries the field asks ---
     // 0.15 + the eternal stat "chain_lightning_damage" (0.10 + it under ZeusLightning,
     // which also makes the chain never-ending), never below 0.
     static ChainLightningConfig GetChainLightningConfig();
-
-    // Archer side.
     static float GetArcherAttackSpeedMultiplier(float rawFireRate);
     static float GetArcherCriticalChanceCap();
     static float GetArcherRangeMultiplier();
@@ -48,17 +100,16 @@ public:
                                             float archerCriticalChance, bool& isCritical);
     // Whether a damage source names one of the player's spells (the spells fill this in).
     static inline std::function<bool(std::string_view sourceId)> isSpellSource;
-
-    // Enemy side.
     // The enemy is known by its health ratio (none: no enemy).
     static float GetOutgoingDamageMultiplier(std::optional<float> enemyHealthRatio01, std::string_view sourceId);
     static float GetEnemyHealthMultiplier(bool isBoss);
     static float GetEnemyMoveSpeedMultiplier();
     static float GetEnemyDamageMultiplier();
+    // The planned counts of a wave: normal and big enemies, and elites (at least 0).
+    static float GetTrashCountMultiplier();
+    static float GetEliteRateMultiplier();
     static bool IsTwinThreatActive();
     static float GetGoldRewardMultiplier();
-
-    // Castle side.
     static bool IsPlayerInvulnerableWindowActive();
     static float GetPlayerIncomingDamageMultiplier();
     static void OnPlayerHpDamageTaken();

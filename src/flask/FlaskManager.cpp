@@ -208,7 +208,7 @@ int FlaskManager::GetTotalSlotsForLevel(int level) const {
 
 int FlaskManager::GetEffectiveSoulBankMaxSlots(int baseSlots) const {
     int slots = std::max(1, baseSlots);
-    if (IsEternalWaveActive() && EternalRunModifierService::IsModifierRunActive() &&
+    if (IsEternalWaveActive() && EternalRunModifierService::IsModifierActiveForCurrentRun() &&
         EternalRunModifierService::GetSelectedModifierId() == EternalRunModifierId::DoubleSoulCharges)
         slots += 2;
     return std::clamp(slots, 1, GetMaxVisibleSoulBankSlots());

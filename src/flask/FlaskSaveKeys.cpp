@@ -12,6 +12,6 @@ const MyGame::SaveTable<> saves(
               Buffs[2].level, Buffs[2].timeLeft, Buffs[2].charges, Buffs[2].firstFreeUsed, Buffs[3].level,
               Buffs[3].timeLeft, Buffs[3].charges, Buffs[3].firstFreeUsed, BuffFirstFreeUsedLegacy,
               BuffNextRechargeTicks, BuffActiveTimerLastUtcTicks, BuffChargeSystemVersion, BuffLastResetDayId, EternalRefillEndTicks,
-              EternalInitialFlaskInitSeen, EternalInitialChargeRefillPending, EternalLegendarySpellRollIndex,
+              EternalLegendarySpellRollIndex,
               EternalLegendaryCount});
 }  // namespace

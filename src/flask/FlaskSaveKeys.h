@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/save/SaveTable.h"
+#include "eternal/EternalSaves.h"
 
 namespace FlaskSaveKeys {
 
@@ -41,8 +42,9 @@ inline constexpr SaveKey<float> LegendaryPityBonusPercent{"LegendaryPityBonusPer
 // first set-up in a run, the run's spell-offer rolls and offers dealt; the run's pending
 // opening refill (written when an eternal run begins, consumed once).
 inline constexpr SaveKey<std::string_view> EternalRefillEndTicks{"EternalHourlyRefillEndTicksUtc", ""};
-inline constexpr SaveKey<int> EternalInitialFlaskInitSeen{"EternalWave_InitialFlaskInitSeen", 0};
-inline constexpr SaveKey<int> EternalInitialChargeRefillPending{"EternalWave_InitialChargeRefillPending", 0};
+// The two opening keys are the eternal session's: it sets them when a run begins.
+inline constexpr SaveKey<int> EternalInitialFlaskInitSeen = EternalSaves::InitialFlaskInitSeen;
+inline constexpr SaveKey<int> EternalInitialChargeRefillPending = EternalSaves::InitialChargeRefillPending;
 inline constexpr SaveKey<int> EternalLegendarySpellRollIndex{"EternalLegendarySpellRollIndex", 0};
 inline constexpr SaveKey<int> EternalLegendaryCount{"EternalLegendaryCount", 0};
 

@@ -13,6 +13,7 @@
 #include "engine/data/DateTime.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "eternal/EternalSpawnPlans.h"
 #include "run/WaveSkipFeedback.h"
 #include "state/RunRequests.h"
 
@@ -28,6 +29,7 @@
 
 namespace engine {
 class GameObject;
+class SubtractiveRandom;
 class Collider2D;
 class Button;
 class Toggle;
@@ -45,7 +47,7 @@ class EnemyMovement;
 class ElitePortalBurstFx;
 class LifeManager;
 class PortalEnemy;
-class SubtractiveRandom;
+
 
 // The class is split by concern over several sources:
 //   EnemySpawner.cpp            statics, waking, starting, the frame, saving
@@ -79,7 +81,7 @@ public:
 
     // ===================== kinds and records =====================
     enum class EnemyPrefabGroup { Normal = 0, Big = 1, Elite = 2 };
-    enum class BossSpawnPoolType { Standard = 0, Special = 1, Mid = 2, Prestige = 3 };
+    using BossSpawnPoolType = ::BossSpawnPoolType;
     enum class ManualEventId { GoblinDungeon = 0, ChaosEvent = 1, EliteSkullbreaker = 2, Eldrynox = 3, TreasureChest = 4 };
     // One entry of a boss pool.
     struct BossPrefabCandidate {
@@ -500,11 +502,11 @@ public:
     void AddUniqueBossCandidates(std::vector<BossPrefabCandidate>& list, BossSpawnPoolType type, const engine::GameObject* excluded);
     static bool ContainsBossPrefabCandidate(const std::vector<BossPrefabCandidate>& list, const engine::GameObject* prefab);
     std::vector<BossPrefabCandidate> GetAllUniqueBossCandidates(const engine::GameObject* excluded);
-    static bool TryPickBossPairFromArray(const TemplateList* pool, SubtractiveRandom* generator, int& firstIndex, int& secondIndex);
-    bool TryPickBossPairAcrossPools(BossSpawnPoolType preferredPoolType, SubtractiveRandom* generator,
+    static bool TryPickBossPairFromArray(const TemplateList* pool, engine::SubtractiveRandom* generator, int& firstIndex, int& secondIndex);
+    bool TryPickBossPairAcrossPools(BossSpawnPoolType preferredPoolType, engine::SubtractiveRandom* generator,
                                     BossSpawnPoolType& firstPoolType, int& firstIndex, BossSpawnPoolType& secondPoolType,
                                     int& secondIndex);
-    bool TryPickBossExcluding(const engine::GameObject* excluded, SubtractiveRandom* generator, BossPrefabCandidate& candidate);
+    bool TryPickBossExcluding(const engine::GameObject* excluded, engine::SubtractiveRandom* generator, BossPrefabCandidate& candidate);
     bool TryBuildPrestigeBossPool();
     bool TrySelectPrestigeBossPair(engine::GameObject*& a, engine::GameObject*& b);
     bool TryGetPrestigeBossPreviewPrefab(engine::GameObject*& prefab);
@@ -513,7 +515,7 @@ public:
     bool TryGetUpcomingBossPreview(engine::BigDouble& nextHp, engine::BigDouble& nextDmg, bool& isSpecial, int& nextWorld);
     static void ConfigureTwinThreatLinkedBossPair(EnemyMovement* a, EnemyMovement* b);
     void ConfigurePrestigeBossRewardTicket(bool limitRewardToSingleBoss);
-    static SubtractiveRandom CreateLumeonSeededRandom();
+    static engine::SubtractiveRandom CreateLumeonSeededRandom();
 
     // ===================== enemy register =====================
     void EnemyDefeated(engine::GameObject* enemy);
@@ -671,7 +673,30 @@ public:
     void StopEternalBossCleanup();
     void ReturnToNormalRunAfterEternalTimeout();
     bool TrySpawnBossFromEternalPlan(bool isSpecial, bool spawnPair);
-    bool TrySpawnEternalWavePlanEntries();
+    // The entries of the current world and wave's eternal plan (made on first use); empty
+    // without a plan or outside the eternal slot.
+    std::vector<WaveSpawnEntry> TakeEternalWavePlanEntries();
+    engine::Routine SpawnEternalWavePlanEntries(std::vector<WaveSpawnEntry> entries);
+
+    // ===================== eternal plans (EnemySpawnerEternalPlans.cpp) =====================
+    // The factories the spawn memory calls: every random choice from the generator only.
+    WaveSpawnPlan CreateDeterministicEternalWavePlan(engine::SubtractiveRandom* generator) const;
+    void BuildAllowedEnemyIndexPool(const TemplateList* templates, int requestedVariety,
+                                    engine::SubtractiveRandom* generator, std::vector<int32_t>& output,
+                                    EnemyPrefabGroup group) const;
+    void BuildEligibleEliteIndexPool(std::vector<int32_t>& output) const;
+    static bool IsEligibleElitePrefab(const engine::GameObject* prefab) { return prefab != nullptr; }
+    static int PickRandomIndex(const std::vector<int32_t>* list, engine::SubtractiveRandom* generator);
+    static void ShuffleIntListDeterministic(std::vector<int32_t>& list, engine::SubtractiveRandom* generator);
+    void AddDeterministicEliteEntries(WaveSpawnPlan& plan, engine::SubtractiveRandom* generator) const;
+    int GetEliteSpawnCap() const { return std::min(CountConfiguredEliteTypes(), 3); }
+    bool SpawnFromWavePlanEntry(const WaveSpawnEntry* entry);
+    BossSpawnPlan CreateDeterministicBossPlan(engine::SubtractiveRandom* generator, bool isSpecial, bool isMidBoss,
+                                              bool spawnPair);
+    // Places the plan's boss or pair; a pair naming one template twice has its right-hand
+    // boss redrawn with the repair generator, and the plan takes the new pool and index.
+    bool TrySpawnBossFromPlan(BossSpawnPlan& plan, bool isSpecialWorld, float specialX, float normalX);
+    static engine::SubtractiveRandom CreateBossPlanRepairRandom(int world);
     void RecordEternalWorldBeaten(int world);
     void EndEternalBoostAtGameOver();
     void StartEternalSpeedrunClockIfNeeded();

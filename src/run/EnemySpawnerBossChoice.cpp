@@ -11,7 +11,7 @@
 #include "engine/core/Screen.h"
 #include "eternal/EternalRunModifierService.h"
 #include "run/EnemySpawnerBody.h"
-#include "run/SubtractiveRandom.h"
+#include "engine/core/SubtractiveRandom.h"
 
 using engine::GameObject;
 
@@ -106,7 +106,7 @@ std::vector<EnemySpawnerBody::BossPrefabCandidate> EnemySpawnerBody::GetAllUniqu
     return list;
 }
 
-bool EnemySpawnerBody::TryPickBossPairFromArray(const TemplateList* pool, SubtractiveRandom* generator, int& firstIndex,
+bool EnemySpawnerBody::TryPickBossPairFromArray(const TemplateList* pool, engine::SubtractiveRandom* generator, int& firstIndex,
                                             int& secondIndex) {
     firstIndex = secondIndex = -1;
     if (!pool || pool->empty() || !generator) return false;
@@ -120,7 +120,7 @@ bool EnemySpawnerBody::TryPickBossPairFromArray(const TemplateList* pool, Subtra
     return true;
 }
 
-bool EnemySpawnerBody::TryPickBossExcluding(const GameObject* excluded, SubtractiveRandom* generator,
+bool EnemySpawnerBody::TryPickBossExcluding(const GameObject* excluded, engine::SubtractiveRandom* generator,
                                         BossPrefabCandidate& candidate) {
     candidate = {};
     if (!generator) return false;
@@ -130,7 +130,7 @@ bool EnemySpawnerBody::TryPickBossExcluding(const GameObject* excluded, Subtract
     return candidate.Prefab && candidate.Prefab.get() != excluded;
 }
 
-bool EnemySpawnerBody::TryPickBossPairAcrossPools(BossSpawnPoolType preferredPoolType, SubtractiveRandom* generator,
+bool EnemySpawnerBody::TryPickBossPairAcrossPools(BossSpawnPoolType preferredPoolType, engine::SubtractiveRandom* generator,
                                               BossSpawnPoolType& firstPoolType, int& firstIndex,
                                               BossSpawnPoolType& secondPoolType, int& secondIndex) {
     firstPoolType = secondPoolType = BossSpawnPoolType::Standard;
@@ -209,8 +209,8 @@ bool EnemySpawnerBody::TryConsumePrestigeBossRewardTicket() {
     return true;
 }
 
-SubtractiveRandom EnemySpawnerBody::CreateLumeonSeededRandom() {
-    return SubtractiveRandom(engine::Random::Range(1, INT_MAX));
+engine::SubtractiveRandom EnemySpawnerBody::CreateLumeonSeededRandom() {
+    return engine::SubtractiveRandom(engine::Random::Range(1, INT_MAX));
 }
 
 float EnemySpawnerBody::FitBossPlaceX(float x, float bodyWidth) {
@@ -255,7 +255,7 @@ void EnemySpawnerBody::SpawnBoss() {
             } else if (isMidBoss && !midBossPrefabs.empty()) {
                 pool = &midBossPrefabs;
             }
-            SubtractiveRandom generator = CreateLumeonSeededRandom();
+            engine::SubtractiveRandom generator = CreateLumeonSeededRandom();
             int a = -1, b = -1;
             if (!pool->empty() && TryPickBossPairFromArray(pool, &generator, a, b)) {
                 first = (*pool)[static_cast<size_t>(a)].get();
@@ -269,7 +269,7 @@ void EnemySpawnerBody::SpawnBoss() {
         }
         if (!first || !second) return;
         if (first == second) {
-            SubtractiveRandom generator = CreateLumeonSeededRandom();
+            engine::SubtractiveRandom generator = CreateLumeonSeededRandom();
             BossPrefabCandidate other;
             if (!TryPickBossExcluding(first, &generator, other)) return;
             second = other.Prefab.get();

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "rewards/MilestoneManager.h"
 #include "eternal/EternalRunModifierService.h"
+#include "eternal/PrestigeSpeedrunTracker.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "progression/UpgradeManager.h"
@@ -37,11 +38,12 @@ void EnemySpawnerBody::ReturnToNormalRunAfterEternalTimeout() {
     waveInWorld = 4;
     SaveData();
 }
-bool EnemySpawnerBody::TrySpawnBossFromEternalPlan(bool, bool) { return false; }
-bool EnemySpawnerBody::TrySpawnEternalWavePlanEntries() { return false; }
 void EnemySpawnerBody::RecordEternalWorldBeaten(int) {}
 void EnemySpawnerBody::EndEternalBoostAtGameOver() {}
-void EnemySpawnerBody::StartEternalSpeedrunClockIfNeeded() {}
+// The first boss fight of the live eternal run starts its speedrun clock.
+void EnemySpawnerBody::StartEternalSpeedrunClockIfNeeded() {
+    if (isPrestigeBoost && IsEternalWaveActive() && !PrestigeSpeedrunTracker::IsRunning()) PrestigeSpeedrunTracker::BeginRun();
+}
 void EnemySpawnerBody::HideEternalBossRewardText() {}
 void EnemySpawnerBody::CheckEternalFeatureUnlocks() {}
 // The eternal-wave manager's unlock world; 100 while there is none.

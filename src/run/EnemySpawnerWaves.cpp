@@ -95,7 +95,14 @@ engine::Routine EnemySpawnerBody::SpawnWaves() {
 
 engine::Routine EnemySpawnerBody::SpawnEnemyWave() {
     if (gameOver) co_return;
-    if (IsEternalRun() && TrySpawnEternalWavePlanEntries()) co_return;
+    if (IsEternalRun()) {
+        // The run's remembered plan; a plan without entries falls back to counted spawning.
+        std::vector<WaveSpawnEntry> entries = TakeEternalWavePlanEntries();
+        if (!entries.empty()) {
+            co_await SpawnEternalWavePlanEntries(std::move(entries));
+            co_return;
+        }
+    }
 
     const int wave = waveInWorld;
     int n = static_cast<int>(std::ceil(WaveSizeFactor(wave) * static_cast<float>(baseEnemies + worldNumber)));

@@ -9,6 +9,7 @@
 #include "eternal/EternalRunModifierService.h"
 #include "run/EnemySpawnerBody.h"
 #include "src/app/save/SaveTestSupport.h"
+#include "src/eternal/EternalTestRun.h"
 
 using engine::BigDouble;
 using MyGame::PPAdapter;
@@ -66,9 +67,11 @@ TEST_F(Gold, KillGoldByKindAndWorld) {
 TEST_F(Gold, EveryKillIsSavedAndShownEvenWhenItPaysNothing) {
     MakeRun(3);
     GoldManager* gold = MakeGold();
-    EternalRunModifierService::SetDefinition({EternalRunModifierId::GoldRush, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f});
-    EternalRunModifierService::SetRunActive(true);
-    EternalRunModifierService::TrySelectModifier(EternalRunModifierId::GoldRush);
+    EternalRunModifierDefinition nothing;
+    nothing.Id = EternalRunModifierId::GoldRush;
+    nothing.GoldRewardMultiplier = 0.0f;
+    EternalRunModifierService::SetDefinition(nothing);
+    eternaltest::BeginModifierRun(EternalRunModifierId::GoldRush);
     int changes = 0;
     auto sub = gold->OnGoldChanged.Subscribe([&](BigDouble) { ++changes; });
     EXPECT_EQ(gold->AddGold(false, false, false, false, 1), BigDouble::Zero);

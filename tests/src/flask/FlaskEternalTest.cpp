@@ -18,6 +18,7 @@
 #include "spells/SpellManager.h"
 #include "src/flask/FlaskTestSupport.h"
 #include "state/RunSaves.h"
+#include "src/eternal/EternalTestRun.h"
 
 namespace {
 
@@ -28,12 +29,14 @@ class FlaskEternal : public flasktest::FlaskTest {
 protected:
     void SetUp() override {
         FlaskTest::SetUp();
+        // Offline: a stored session stands whatever the date (the schedule is tested with the session).
+        engine::Reachability::SetSource([] { return false; });
         SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
         bank = MakeBank();
     }
     void TearDown() override {
-        EternalRunModifierService::SetRunActive(false);
         engine::Random::SetSource(nullptr);
+        engine::Reachability::ResetSource();
         SaveSlotManager::UseSlot(SaveSlot::Normal, false);
         FlaskTest::TearDown();
     }
@@ -119,8 +122,7 @@ TEST_F(FlaskEternal, ANewRunStartsFullAndTheRunModifierAddsEmptyCharges) {
     EXPECT_FALSE(FlaskSaveKeys::EternalInitialChargeRefillPending.Has()) << "consumed once";
     EXPECT_EQ(FlaskSaveKeys::EternalInitialFlaskInitSeen.Get(), 1);
 
-    EternalRunModifierService::SetRunActive(true);
-    ASSERT_TRUE(EternalRunModifierService::TrySelectModifier(EternalRunModifierId::DoubleSoulCharges));
+    ASSERT_TRUE(eternaltest::BeginModifierRun(EternalRunModifierId::DoubleSoulCharges));
     flask->ApplyChargesForCurrentLevel(true, true);
     EXPECT_EQ(bank->MaxSlots, 6);
     flask->GrantEternalFullRefill();

@@ -7,8 +7,9 @@
 #include "combat/enemy/EnemyBody.h"
 #include "engine/core/Screen.h"
 #include "eternal/EternalRunModifierService.h"
-#include "run/SubtractiveRandom.h"
+#include "engine/core/SubtractiveRandom.h"
 #include "src/run/RunTestField.h"
+#include "src/eternal/EternalTestRun.h"
 
 namespace {
 
@@ -128,12 +129,11 @@ TEST_F(BossChoice, EternalWorldHundredBringsAPairThatPaysOnce) {
 }
 
 TEST_F(BossChoice, TwinThreatPairSharesOneHealthPoolAndBothPay) {
-    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
-    EternalRunModifierDefinition twins{EternalRunModifierId::TwinThreat, 1.0f, 1.0f};
-    twins.forcesTwinBosses = true;
+    EternalRunModifierDefinition twins;
+    twins.Id = EternalRunModifierId::TwinThreat;
+    twins.ForceTwinThreatPair = true;
     EternalRunModifierService::SetDefinition(twins);
-    EternalRunModifierService::SetRunActive(true);
-    EternalRunModifierService::TrySelectModifier(EternalRunModifierId::TwinThreat);
+    eternaltest::BeginModifierRun(EternalRunModifierId::TwinThreat);
     spawner->isPrestigeBoost = true;
     spawner->worldNumber = 42;  // twins come whatever the world
     ASSERT_TRUE(spawner->IsTwinThreatBossPairActive());
@@ -147,8 +147,8 @@ TEST_F(BossChoice, TwinThreatPairSharesOneHealthPoolAndBothPay) {
     EXPECT_EQ(twin, bosses[0]);
     EXPECT_TRUE(spawner->TryConsumePrestigeBossRewardTicket());
     EXPECT_TRUE(spawner->TryConsumePrestigeBossRewardTicket()) << "each twin pays";
+    eternaltest::EndModifierRun();
     EternalRunModifierService::Reset();
-    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
 }
 
 TEST_F(BossChoice, DuplicatePrestigeTemplateCountsOnceAndThePairFallsBackToTheStagePool) {
@@ -165,7 +165,7 @@ TEST_F(BossChoice, DuplicatePrestigeTemplateCountsOnceAndThePairFallsBackToTheSt
 }
 
 TEST_F(BossChoice, PairPickersUseTheSeededGenerator) {
-    SubtractiveRandom g(7);
+    engine::SubtractiveRandom g(7);
     int a = -1, b = -1;
     EnemySpawnerBody::TemplateList one = {bossSpecial, bossSpecial};
     EXPECT_FALSE(EnemySpawnerBody::TryPickBossPairFromArray(&one, &g, a, b));
@@ -180,7 +180,7 @@ TEST_F(BossChoice, PairPickersUseTheSeededGenerator) {
     EXPECT_EQ(tb, EnemySpawnerBody::BossSpawnPoolType::Standard) << "the second comes from the other pools";
 
     // Same seed, same pick.
-    SubtractiveRandom g1(99), g2(99);
+    engine::SubtractiveRandom g1(99), g2(99);
     EnemySpawnerBody::TemplateList pool = {bossA, bossB, bossSpecial};
     int a1, b1, a2, b2;
     ASSERT_TRUE(EnemySpawnerBody::TryPickBossPairFromArray(&pool, &g1, a1, b1));

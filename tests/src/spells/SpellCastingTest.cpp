@@ -10,6 +10,7 @@
 #include "spells/SpellEffect.h"
 #include "src/spells/SpellsTestSupport.h"
 #include "state/SpellField.h"
+#include "src/eternal/EternalTestRun.h"
 
 namespace {
 
@@ -125,14 +126,13 @@ TEST_F(SpellCasting, CooldownsFollowHastePetsEternalStatsAndTheShortCircuit) {
     EXPECT_NEAR(m->GetFinalCooldown(*s), 6.75f, 1e-4f);
     m->ApplyPetSpellStats(0, 0, 2);
     EXPECT_NEAR(m->GetFinalCooldown(*s), 4.75f, 1e-4f);
-    EternalRunModifierService::SetRunActive(true);
-    ASSERT_TRUE(EternalRunModifierService::TrySelectModifier(EternalRunModifierId::Kurzschluss));
+    ASSERT_TRUE(eternaltest::BeginModifierRun(EternalRunModifierId::Kurzschluss));
     EXPECT_NEAR(m->GetFinalCooldown(*s), 2.375f, 1e-4f);
     m->ApplyPetSpellStats(0, 0, 100);
     EXPECT_FLOAT_EQ(m->GetFinalCooldown(*s), 0.05f);
 
     // Haste below zero (a pet taken off against a reset) counts as none, never a division by zero.
-    EternalRunModifierService::Reset();
+    eternaltest::EndModifierRun();
     m->RemovePetSpellStats(0, 0, 102);
     stats->statValues.clear();
     m->abilityHasteFromCards = 0;
@@ -285,11 +285,10 @@ TEST_F(SpellCasting, InfernalArrowsAndArrowHasteCutCooldowns) {
     SpellInstanceRef s = Owned("Boomerang");
     s->currentCooldown = 10;
     field.burnStacks = 40;
-    EternalRunModifierService::SetRunActive(true);
-    ASSERT_TRUE(EternalRunModifierService::TrySelectModifier(EternalRunModifierId::InfernalArrows));
+    ASSERT_TRUE(eternaltest::BeginModifierRun(EternalRunModifierId::InfernalArrows));
     Seconds(1);
     EXPECT_NEAR(s->currentCooldown, 7.5f, 0.02f);
-    EternalRunModifierService::Reset();
+    eternaltest::EndModifierRun();
 
     s->currentCooldown = 10;
     m->TryReduceRandomSpellCooldown(100);

@@ -17,6 +17,7 @@
 #include "state/ArcherStats.h"
 #include "support/EngineFixture.h"
 #include "support/LedgerReads.h"
+#include "src/eternal/EternalTestRun.h"
 
 using engine::BigDouble;
 
@@ -126,8 +127,7 @@ TEST_F(ArcherTest, CritChanceStopsAtTheCapAndRaisesItsEventOnlyOnChange) {
     EXPECT_EQ(raised, 2);
 
     // The eternal modifier lowers the cap to 0.25.
-    EternalRunModifierService::SetRunActive(true);
-    EternalRunModifierService::TrySelectModifier(EternalRunModifierId::SpellCritOverload);
+    eternaltest::BeginModifierRun(EternalRunModifierId::SpellCritOverload);
     a->MarkStatsDirty();
     a->SyncStats();
     EXPECT_FLOAT_EQ(a->totalCriticalChance, 0.25f);
@@ -182,8 +182,7 @@ TEST_F(ArcherTest, BurnAndChainChancesCombineTheirSources) {
     Frame();  // Start: looks the tree up; the tree loads and recalculates
     tree->burnChance = 0.1f;
     tree->chainLightningTriggerProbability = 0;
-    EternalRunModifierService::SetRunActive(true);
-    EternalRunModifierService::TrySelectModifier(EternalRunModifierId::FlameOfHades);
+    eternaltest::BeginModifierRun(EternalRunModifierId::FlameOfHades);
     constexpr int burn = ArcherStats::BurningWoundsPrefix, chain = ArcherStats::ChainlightningPrefix,
                   haste = ArcherStats::ArrowHastePrefix;
     ArcherStats::ApplyLegendaryPrefixValue(1, burn, 10);
@@ -197,7 +196,7 @@ TEST_F(ArcherTest, BurnAndChainChancesCombineTheirSources) {
     EXPECT_NEAR(a->totalBurnChance, 1 - 0.9 * 0.9 * 0.75, 1e-5);
 
     // Chain: while a chain-lightning prefix is worn, whatever other bow prefix is worn beside it.
-    EternalRunModifierService::TrySelectModifier(EternalRunModifierId::None);
+    eternaltest::BeginModifierRun(EternalRunModifierId::None);
     a->MarkStatsDirty();
     ArcherStats::ApplyLegendaryPrefixValue(3, chain, 20);
     a->SyncStats();

@@ -9,6 +9,7 @@
 #include "combat/enemy/EnemyStruck.h"
 #include "eternal/EternalRunModifierService.h"
 #include "src/combat/spells/SpellActorsTestSupport.h"
+#include "src/eternal/EternalTestRun.h"
 
 using engine::Vector3;
 
@@ -44,8 +45,8 @@ protected:
         return n;
     }
     static void Zeus(bool on) {
-        EternalRunModifierService::SetRunActive(on);
-        EternalRunModifierService::TrySelectModifier(on ? EternalRunModifierId::ZeusLightning : EternalRunModifierId::None);
+        if (on) eternaltest::BeginModifierRun(EternalRunModifierId::ZeusLightning);
+        else eternaltest::EndModifierRun();
     }
 };
 

@@ -13,6 +13,7 @@
 #include "src/combat/CombatTestField.h"
 #include "src/combat/enemy/EnemyProbe.h"
 #include "src/run/SpawnerProbe.h"
+#include "src/eternal/EternalTestRun.h"
 
 using engine::BigDouble;
 
@@ -96,8 +97,7 @@ TEST_F(CastleLife, ShieldAbsorbedHitRaisesOnlyTheShieldEvent) {
 }
 
 TEST_F(CastleLife, TheRunModifierWindowsDropOrRaiseHits) {
-    EternalRunModifierService::SetRunActive(true);
-    EternalRunModifierService::TrySelectModifier(EternalRunModifierId::Phasenfenster);
+    eternaltest::BeginModifierRun(EternalRunModifierId::Phasenfenster);
     EternalRunModifierService::NotifyWorldStarted();
     Frames(60 * 10 + 30);  // 10.5 s: inside the invulnerable window
     life->DeductLife(10, nullptr);

@@ -7,6 +7,7 @@
 #include "eternal/EternalRunModifierService.h"
 #include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
+#include "src/eternal/EternalTestRun.h"
 
 using engine::BigDouble;
 
@@ -206,10 +207,9 @@ TEST_F(EnemyAttack, ARunnerKilledByThornsAnsweringItsBlastDiesOnce) {
 TEST_F(EnemyAttack, RunModifierScalesEveryHitButTheBlast) {
     EternalRunModifierDefinition harsh;
     harsh.Id = EternalRunModifierId::GlassCannon;
-    harsh.enemyDamageMultiplier = 1.5f;
+    harsh.EnemyDamageMultiplier = 1.5f;
     EternalRunModifierService::SetDefinition(harsh);
-    EternalRunModifierService::TrySelectModifier(EternalRunModifierId::GlassCannon);
-    EternalRunModifierService::SetRunActive(true);
+    eternaltest::BeginModifierRun(EternalRunModifierId::GlassCannon);
     Castle(100000, 50000);
     EnemyBody* e = ReadyWalker();
     EXPECT_NEAR(e->CalculateDamage().ToDouble(), 800 * 1.5, 1e-3);
@@ -217,6 +217,7 @@ TEST_F(EnemyAttack, RunModifierScalesEveryHitButTheBlast) {
     e->isSuicideRunner = true;
     e->Explode();
     EXPECT_NEAR(Health(), 95000, 1e-3);
+    eternaltest::EndModifierRun();
     EternalRunModifierService::Reset();
 }
 

@@ -10,6 +10,7 @@
 #include "eternal/EternalRunModifierService.h"
 #include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
+#include "src/eternal/EternalTestRun.h"
 
 using engine::BigDouble;
 
@@ -34,12 +35,11 @@ protected:
     void Run(float seconds) { Frames(static_cast<int>(seconds / 0.05f + 0.5f), 0.05f); }
 
     void EnterEternalTwinRun(bool twinModifier = true) {
-        SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
-        EternalRunModifierDefinition twins{EternalRunModifierId::TwinThreat, 1.0f, 1.0f};
-        twins.forcesTwinBosses = twinModifier;
+        EternalRunModifierDefinition twins;
+        twins.Id = EternalRunModifierId::TwinThreat;
+        twins.ForceTwinThreatPair = twinModifier;
         EternalRunModifierService::SetDefinition(twins);
-        EternalRunModifierService::SetRunActive(true);
-        EternalRunModifierService::TrySelectModifier(EternalRunModifierId::TwinThreat);
+        eternaltest::BeginModifierRun(EternalRunModifierId::TwinThreat);
     }
 };
 

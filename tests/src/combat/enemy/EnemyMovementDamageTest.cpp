@@ -10,6 +10,7 @@
 #include "spells/SpellManager.h"
 #include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
+#include "src/eternal/EternalTestRun.h"
 
 using engine::BigDouble;
 
@@ -207,8 +208,7 @@ TEST_F(DamageIntake, SpellCritOfTheRunModifierAlsoReachesHitsWithoutText) {
     fireball->spellName = "Fireball";
     spells->spells.push_back(fireball);
     ArcherStats::IncreaseCriticalChance(1.0f);
-    EternalRunModifierService::SetRunActive(true);
-    EternalRunModifierService::TrySelectModifier(EternalRunModifierId::SpellCritOverload);
+    eternaltest::BeginModifierRun(EternalRunModifierId::SpellCritOverload);
     EnemyBody* e = Tough();
     Script({0.1f});
     e->TakeDamageNoText(10, "Fireball");

@@ -7,6 +7,7 @@
 #include "combat/archer/TargetManager.h"
 #include "combat/enemy/StatusIndicatorManager.h"
 #include "eternal/EternalRunModifierService.h"
+#include "src/eternal/EternalTestRun.h"
 
 using engine::BigDouble;
 
@@ -68,9 +69,11 @@ TEST_F(EnemySetUp, HealthScalingStaysFiniteAtWorldTwentyThousand) {
 }
 
 TEST_F(EnemySetUp, RunModifierHealthFactorHasAFloorAndSkipsNormalEnemies) {
-    EternalRunModifierService::SetDefinition({EternalRunModifierId::GoldRush, 0.005f, 1.0f});
-    EternalRunModifierService::SetRunActive(true);
-    EternalRunModifierService::TrySelectModifier(EternalRunModifierId::GoldRush);
+    EternalRunModifierDefinition feeble;
+    feeble.Id = EternalRunModifierId::GoldRush;
+    feeble.EnemyHealthMultiplier = 0.005f;
+    EternalRunModifierService::SetDefinition(feeble);
+    eternaltest::BeginModifierRun(EternalRunModifierId::GoldRush);
     auto* t = MakeEnemyTemplate("boss");
     t->GetComponent<EnemyBody>()->isBoss = true;
     EnemyBody* boss = SpawnAt(t, 1);

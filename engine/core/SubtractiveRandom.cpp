@@ -1,4 +1,4 @@
-#include "run/SubtractiveRandom.h"
+#include "engine/core/SubtractiveRandom.h"
 
 #include <cstdlib>
 #include <limits>
@@ -8,6 +8,8 @@ namespace {
 int32_t WrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
 int32_t WrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 }  // namespace
+
+namespace engine {
 
 SubtractiveRandom::SubtractiveRandom(int32_t seed) {
     int32_t d = seed == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : std::abs(seed);
@@ -31,18 +33,22 @@ SubtractiveRandom::SubtractiveRandom(int32_t seed) {
     q_ = 21;
 }
 
-double SubtractiveRandom::NextDouble() {
+int32_t SubtractiveRandom::NextRaw() {
     if (++p_ >= 56) p_ = 1;
     if (++q_ >= 56) q_ = 1;
     int32_t v = WrapSub(table_[p_], table_[q_]);
     if (v == M) --v;
     if (v < 0) v = WrapAdd(v, M);
     table_[p_] = v;
-    return v * (1.0 / M);
+    return v;
 }
+
+double SubtractiveRandom::NextDouble() { return NextRaw() * (1.0 / M); }
 
 int SubtractiveRandom::Next(int minValue, int maxValue) {
     if (maxValue <= minValue) return minValue;
     long long range = static_cast<long long>(maxValue) - minValue;
     return static_cast<int>(minValue + static_cast<long long>(NextDouble() * static_cast<double>(range)));
 }
+
+}  // namespace engine

@@ -1,8 +1,10 @@
-#include "run/SubtractiveRandom.h"
+#include "engine/core/SubtractiveRandom.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+
+using engine::SubtractiveRandom;
 
 // Knuth's subtractive generator (ran3) as the common platform runtimes ship it:
 // these are its well-known first draws.
@@ -16,6 +18,14 @@ TEST(SubtractiveRandom, ReproducesTheKnownSequences) {
     EXPECT_EQ(one.Next(0, 100), 24);
     EXPECT_EQ(one.Next(0, 100), 11);
     EXPECT_EQ(one.Next(0, 100), 46);
+}
+
+// The raw draws a stored seed replays; seed 0's first three as published for ran3.
+TEST(SubtractiveRandom, RawDrawsOfSeedZeroAreTheSavedSequence) {
+    SubtractiveRandom zero(0);
+    EXPECT_EQ(zero.NextRaw(), 1559595546);
+    EXPECT_EQ(zero.NextRaw(), 1755192844);
+    EXPECT_EQ(zero.NextRaw(), 1649316166);
 }
 
 TEST(SubtractiveRandom, SignAndTheSmallestSeedAreFolded) {

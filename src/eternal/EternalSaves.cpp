@@ -1,0 +1,10 @@
+#include "eternal/EternalSaves.h"
+
+namespace {
+using namespace EternalSaves;
+const MyGame::SaveTable<> saves("EternalWave",
+                                {SessionStartUtc, SessionSouls, WindowId, InProgress, AttemptsUsed, FirstBossClaimed,
+                                 FirstBossWindowId, LastAttemptDate, InitialChargeRefillPending, InitialFlaskInitSeen,
+                                 SpeedrunRunActive, SpeedrunRunStartTicks, SpeedrunPreferredBracket,
+                                 ModifierStateSchema, ModifierStateJson, SpawnMemorySchema, SpawnMemoryStateJson});
+}  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// Every save key of the eternal wave's session, speedrun clock, run modifiers and spawn
+// memory (the table is in EternalSaves.cpp). Session bookkeeping is global, so both
+// slots see one session; the run's own records live in the slot that is current when
+// they are written (the eternal slot).
+#include <string_view>
+
+#include "app/save/SaveTable.h"
+
+namespace EternalSaves {
+
+using MyGame::SaveKey;
+using MyGame::SaveScope;
+
+// The session: its start as decimal ticks (100 ns since 0001-01-01 UTC), the souls it
+// earned, the window it belongs to, two written-only markers, and the first-boss bonus
+// paid once per window.
+inline constexpr SaveKey<std::string_view> SessionStartUtc{"EternalWave_SessionStartUtc", "", SaveScope::Global};
+inline constexpr SaveKey<int> SessionSouls{"EternalWave_SessionSouls", 0, SaveScope::Global};
+inline constexpr SaveKey<std::string_view> WindowId{"EternalWave_WindowId", "", SaveScope::Global};
+inline constexpr SaveKey<int> InProgress{"EternalWave_InProgress", 0, SaveScope::Global};
+inline constexpr SaveKey<int> AttemptsUsed{"EternalWave_AttemptsUsed", 0, SaveScope::Global};
+inline constexpr SaveKey<int> FirstBossClaimed{"EternalWave_FirstBossClaimed", 0, SaveScope::Global};
+inline constexpr SaveKey<std::string_view> FirstBossWindowId{"EternalWave_FirstBossWindowId", "", SaveScope::Global};
+// Left by older builds; read by nothing, kept global so both slots agree on it.
+inline constexpr SaveKey<std::string_view> LastAttemptDate{"EternalWave_LastAttemptDate", "", SaveScope::Global};
+// Per slot, set when a session starts: the flask's one opening refill, and its first set-up.
+inline constexpr SaveKey<int> InitialChargeRefillPending{"EternalWave_InitialChargeRefillPending", 0};
+inline constexpr SaveKey<int> InitialFlaskInitSeen{"EternalWave_InitialFlaskInitSeen", 0};
+
+// The speedrun clock of the slot: running flag, start ticks, the board bracket chosen.
+inline constexpr SaveKey<int> SpeedrunRunActive{"PrestigeSpeedrun.RunActive", 0};
+inline constexpr SaveKey<std::string_view> SpeedrunRunStartTicks{"PrestigeSpeedrun.RunStartTicks", ""};
+inline constexpr SaveKey<int> SpeedrunPreferredBracket{"PrestigeSpeedrun.PreferredBracket", 0};
+
+// The run's modifier choice and its spawn memory, each a JSON record beside its schema.
+inline constexpr SaveKey<int> ModifierStateSchema{"EternalRunModifier_StateSchema", 0};
+inline constexpr SaveKey<std::string_view> ModifierStateJson{"EternalRunModifier_StateJson", ""};
+inline constexpr SaveKey<int> SpawnMemorySchema{"EternalSpawnMemory_Schema", 0};
+inline constexpr SaveKey<std::string_view> SpawnMemoryStateJson{"EternalSpawnMemory_StateJson", ""};
+
+}  // namespace EternalSaves
