@@ -8,6 +8,7 @@
 #include "app/save/SaveSlotManager.h"
 #include "economy/GoldManager.h"
 #include "engine/core/Random.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Startup.h"
 #include "engine/core/SubtractiveRandom.h"
 #include "engine/core/Time.h"
@@ -107,6 +108,7 @@ struct State {
     SaveSlot modifierActiveCacheSlot = SaveSlot::Normal;
     bool modifierActiveCacheValue = false;
     int selectedModifierCacheFrame = -1;
+    SaveSlot selectedModifierCacheSlot = SaveSlot::Normal;
     Id selectedModifierCacheValue = Id::None;
     // Per-world counters of the effects.
     double worldStartedAt = 0;
@@ -151,6 +153,7 @@ std::vector<int32_t> ShuffledCatalogueIds(int32_t seed) {
 
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EternalRunModifierService.Reset",
                               [] { EternalRunModifierService::Reset(); });
+engine::ResetHook engineReset("EternalRunModifierService", [] { EternalRunModifierService::Reset(); });
 
 }  // namespace
 
@@ -187,10 +190,13 @@ bool EternalRunModifierService::IsModifierActiveForCurrentRun() {
 Id EternalRunModifierService::GetSelectedModifierId() {
     State& s = S();
     const int frame = engine::Time::frameCount();
-    if (frame == s.selectedModifierCacheFrame) return s.selectedModifierCacheValue;
+    // Kept per frame and slot: a slot switch inside a frame reads the new slot's choice.
+    const SaveSlot slot = SaveSlotManager::CurrentSlot();
+    if (frame == s.selectedModifierCacheFrame && slot == s.selectedModifierCacheSlot) return s.selectedModifierCacheValue;
     const EternalRunModifierState& state = GetState();
     const Id id = IsModifierActiveForCurrentRun() ? state.SelectedModifier : Id::None;
     s.selectedModifierCacheFrame = frame;
+    s.selectedModifierCacheSlot = slot;
     s.selectedModifierCacheValue = id;
     return id;
 }

@@ -4,6 +4,7 @@
 
 #include "app/save/PPAdapter.h"
 #include "engine/core/Random.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
 #include "engine/data/WallClock.h"
@@ -28,6 +29,7 @@ State& S() {
 
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EternalSpawnMemoryService.Reset",
                               [] { EternalSpawnMemoryService::ResetStatics(); });
+engine::ResetHook engineReset("EternalSpawnMemoryService", [] { EternalSpawnMemoryService::ResetStatics(); });
 
 ordered_json ToJson(const WaveSpawnPlan& p) {
     ordered_json entries = ordered_json::array();

@@ -6,6 +6,7 @@
 
 #include "app/save/PPAdapter.h"
 #include "app/time/TrustedTime.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
 #include "engine/data/WallClock.h"
@@ -37,6 +38,7 @@ State& S() {
 
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EternalWaveSession.Reset",
                               [] { EternalWaveSession::ResetStatics(); });
+engine::ResetHook engineReset("EternalWaveSession", [] { EternalWaveSession::ResetStatics(); });
 
 TimeSpan Duration() { return TimeSpan::FromHours(S().sessionDurationHours); }
 

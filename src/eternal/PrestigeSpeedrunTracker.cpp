@@ -5,6 +5,7 @@
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/time/TrustedTime.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Startup.h"
 #include "engine/data/DateTime.h"
 #include "eternal/EternalSaves.h"
@@ -29,6 +30,7 @@ State& S() {
 
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "PrestigeSpeedrunTracker.Reset",
                               [] { PrestigeSpeedrunTracker::ResetStatics(); });
+engine::ResetHook engineReset("PrestigeSpeedrunTracker", [] { PrestigeSpeedrunTracker::ResetStatics(); });
 
 void ForgetStored() {
     SpeedrunRunActive.Set(0);

@@ -126,8 +126,9 @@ TEST_F(SpellCasting, CooldownsFollowHastePetsEternalStatsAndTheShortCircuit) {
     EXPECT_NEAR(m->GetFinalCooldown(*s), 6.75f, 1e-4f);
     m->ApplyPetSpellStats(0, 0, 2);
     EXPECT_NEAR(m->GetFinalCooldown(*s), 4.75f, 1e-4f);
+    // The short circuit runs in the eternal slot, where the eternal stats count nothing: half of 5.5.
     ASSERT_TRUE(eternaltest::BeginModifierRun(EternalRunModifierId::Kurzschluss));
-    EXPECT_NEAR(m->GetFinalCooldown(*s), 2.375f, 1e-4f);
+    EXPECT_NEAR(m->GetFinalCooldown(*s), 2.75f, 1e-4f);
     m->ApplyPetSpellStats(0, 0, 100);
     EXPECT_FLOAT_EQ(m->GetFinalCooldown(*s), 0.05f);
 

@@ -56,7 +56,8 @@ TEST_F(ChainLink, TheShareOfEachStrikeFollowsTheEternalStatAndZeusLightning) {
         float stat;
         float fraction;
     };
-    for (const Case& k : {Case{false, 0, 0.15f}, Case{false, 0.05f, 0.20f}, Case{true, 0, 0.10f}, Case{true, 0.05f, 0.15f},
+    // Zeus's Lightning runs in the eternal slot, where the eternal stats count nothing.
+    for (const Case& k : {Case{false, 0, 0.15f}, Case{false, 0.05f, 0.20f}, Case{true, 0, 0.10f}, Case{true, 0.05f, 0.10f},
                           Case{false, -1, 0}}) {
         SCOPED_TRACE(::testing::Message() << "zeus " << k.zeus << " stat " << k.stat);
         Zeus(k.zeus);
@@ -131,7 +132,7 @@ TEST_F(ChainLink, UnderZeusLightningNoJumpsStillStrikeAndEverySuccessorKeepsTheC
         for (SpellCL* l : LiveLinks())
             if (l->armed && l->singleSpawns == 1) counts.push_back(l->jumpsRemaining);
     }
-    EXPECT_EQ(Struck(es, 15), 3) << "0.10 + the stat each, the chain runs on";
+    EXPECT_EQ(Struck(es, 10), 3) << "0.10 each (no eternal stat in the eternal slot), the chain runs on";
     ASSERT_FALSE(counts.empty());
     for (int c : counts) EXPECT_EQ(c, 1);
 }

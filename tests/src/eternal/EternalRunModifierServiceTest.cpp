@@ -1,0 +1,212 @@
+// The run modifier: its catalogue, the guards that keep it to a live eternal session, the
+// saved choice, and the seeded offers and rerolls (their numbers are saved-data contract).
+#include "eternal/EternalRunModifierService.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "eternal/EternalSaves.h"
+#include "eternal/EternalSeeds.h"
+#include "eternal/EternalSpawnMemoryService.h"
+#include "eternal/EternalWaveSession.h"
+#include "src/eternal/EternalTestClock.h"
+
+namespace {
+
+using Id = EternalRunModifierId;
+using Service = EternalRunModifierService;
+using namespace EternalSaves;
+
+class Modifiers : public eternaltest::ClockTest {
+protected:
+    void SetUp() override {
+        ClockTest::SetUp();
+        SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+        At(Utc(2025, 1, 7, 9));  // Tuesday's window
+        EternalWaveSession::StartNewSession();
+    }
+    // A new run with a given seed: fresh offers from it.
+    static void RunWithSeed(int32_t seed) {
+        EternalSpawnMemoryState memory;
+        memory.RunSeed = seed;
+        EternalSpawnMemoryService::SetState(memory, true);
+        Service::InitializeForNewSession();
+    }
+    static std::vector<int32_t> Offers() { return Service::GetState().CurrentOfferIds; }
+};
+
+TEST(ModifierSeeds, TheOfferAndRerollSeedsAreThePolynomialHashes) {
+    EXPECT_EQ(EternalSeeds::OfferSeed(1, 0), 748010305);
+    EXPECT_EQ(EternalSeeds::RerollSeed(1, 1, 1), 499378435);
+    EXPECT_EQ(EternalSeeds::OfferSeed(12345, 0), 759872889);
+    EXPECT_EQ(EternalSeeds::CombineSeed(1, 0, 747502897), 748010305);
+    // 961 × 1650616448 + 748009344 wraps to the smallest int, which is replaced by the largest.
+    EXPECT_EQ(EternalSeeds::OfferSeed(1650616448, 0), 2147483647);
+}
+
+TEST_F(Modifiers, SeedOneOffersItsCardsAndARerollReplaysExactly) {
+    RunWithSeed(1);
+    EXPECT_EQ(Offers(), (std::vector<int32_t>{12, 4, 11}));
+    EXPECT_EQ(ModifierStateSchema.Get(), 1);
+    ASSERT_TRUE(Service::TryUseFreeRerollForOfferSlot(1));
+    EXPECT_EQ(Offers(), (std::vector<int32_t>{12, 0, 11}));
+    EXPECT_EQ(ModifierStateJson.Get(),
+              "{\"SchemaVersion\":1,\"SelectedModifier\":0,\"SelectionPending\":true,\"FreeRerollUsed\":true,"
+              "\"OfferRollIndex\":1,\"CurrentOfferIds\":[12,0,11],\"RerolledOfferSlots\":[false,true,false]}");
+    EXPECT_FALSE(Service::TryUseFreeRerollForOfferSlot(1)) << "one free reroll per slot";
+
+    RunWithSeed(12345);
+    EXPECT_EQ(Offers(), (std::vector<int32_t>{0, 14, 8}));
+    ASSERT_TRUE(Service::TryUseFreeRerollForOfferSlot(1));
+    EXPECT_EQ(Offers()[1], static_cast<int32_t>(Id::GoldRush));
+}
+
+TEST_F(Modifiers, OffersAreDistinctAndARerollNeverRepeatsACard) {
+    for (int32_t seed = -50; seed < 150; seed += 3) {
+        SCOPED_TRACE(seed);
+        RunWithSeed(seed);
+        std::vector<int32_t> before = Offers();
+        EXPECT_EQ(std::set<int32_t>(before.begin(), before.end()).size(), 3u);
+        for (int slot : {2, 0, 1}) {
+            ASSERT_TRUE(Service::TryUseFreeRerollForOfferSlot(slot));
+            std::vector<int32_t> after = Offers();
+            EXPECT_NE(after[slot], before[slot]);
+            EXPECT_EQ(std::set<int32_t>(after.begin(), after.end()).size(), 3u);
+            before = after;
+        }
+        EXPECT_EQ(Service::GetFreeRerollsRemaining(), 0);
+        EXPECT_FALSE(Service::TryUseFreeReroll());
+        EXPECT_EQ(Service::GetState().OfferRollIndex, 3);
+    }
+}
+
+TEST_F(Modifiers, TheOrderOfRerollsChangesTheirResultsAndReplaysTheSame) {
+    auto replay = [](std::initializer_list<int> slots) {
+        RunWithSeed(77);
+        for (int s : slots) Service::TryUseFreeRerollForOfferSlot(s);
+        return Offers();
+    };
+    EXPECT_EQ(replay({2, 0}), replay({2, 0}));
+    EXPECT_NE(replay({2, 0}), replay({0, 2}));
+}
+
+TEST_F(Modifiers, AChoiceIsRecordedOnceRaisesItsEventAndIsSeenInTheSameFrame) {
+    RunWithSeed(1);
+    std::vector<Id> raised;
+    auto sub = Service::ModifierSelected().Subscribe([&](Id id) { raised.push_back(id); });
+    EXPECT_EQ(Service::GetSelectedModifierId(), Id::None) << "nothing acts while the choice is open";
+    ASSERT_TRUE(Service::TrySelectModifier(Id::HeavyArmor)) << "any catalogue key, offered or not";
+    EXPECT_EQ(Service::GetSelectedModifierId(), Id::HeavyArmor);
+    EXPECT_FLOAT_EQ(Service::GetEnemyHealthMultiplier(false), 1.25f);
+    EXPECT_FALSE(Service::TrySelectModifier(Id::GoldRush));
+    EXPECT_EQ(raised, std::vector<Id>{Id::HeavyArmor});
+    EXPECT_EQ(Service::GetFreeRerollsRemaining(), 0);
+    EXPECT_EQ(Service::GetFreeRerollsRemainingForOfferSlot(0), 0);
+    EXPECT_FALSE(Service::TryUseFreeReroll());
+    EXPECT_TRUE(Service::HasFinalizedSelection());
+
+    RunWithSeed(2);
+    ASSERT_TRUE(Service::TrySelectModifier(static_cast<Id>(42)));
+    EXPECT_EQ(raised.back(), Id::None) << "an unknown id ends the choice as None";
+    EXPECT_EQ(Service::GetState().SelectedModifier, Id::None);
+}
+
+TEST_F(Modifiers, OutsideALiveEternalSessionEveryQueryIsNeutral) {
+    RunWithSeed(1);
+    ASSERT_TRUE(Service::TrySelectModifier(Id::GlassCannon));
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    EXPECT_FALSE(Service::IsModifierActiveForCurrentRun());
+    EXPECT_EQ(Service::GetSelectedModifierId(), Id::None);
+    EXPECT_EQ(Service::GetSelectedDefinition().DisplayName, "Play without modifiers");
+    EXPECT_FLOAT_EQ(Service::GetEnemyDamageMultiplier(), 1.0f);
+    EXPECT_FALSE(Service::TrySelectModifier(Id::GoldRush));
+
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    EXPECT_EQ(Service::GetSelectedModifierId(), Id::GlassCannon) << "the slot's own choice, read again";
+    At(Utc(2025, 1, 8, 9));  // the window closed
+    EternalWaveSession::InvalidateActiveSessionCache();
+    Service::InvalidateFrameCaches();
+    EXPECT_EQ(Service::GetSelectedModifierId(), Id::None);
+    EXPECT_FLOAT_EQ(Service::GetEnemyDamageMultiplier(), 1.0f);
+}
+
+TEST_F(Modifiers, TheCatalogueHasItsSeventeenEntriesAndUnknownIdsLookUpAsNone) {
+    const auto& list = Service::DefinitionsOrdered();
+    ASSERT_EQ(list.size(), 17u);
+    EXPECT_EQ(list.front().Id, Id::None);
+    EXPECT_EQ(list.back().Id, Id::InfernalArrows);
+    for (int32_t id : {2, 6, 7, 42, -1}) EXPECT_EQ(Service::GetDefinition(static_cast<Id>(id)).Id, Id::None) << id;
+    const auto& rush = Service::GetDefinition(Id::GoldRush);
+    EXPECT_EQ(rush.DisplayName, "Gold Rush");
+    EXPECT_FLOAT_EQ(rush.GoldRewardMultiplier, 1.4f);
+    EXPECT_TRUE(rush.IsHardTempoModifier);
+    EXPECT_FALSE(Service::GetDefinition(Id::HeavyArmor).IsHardTempoModifier);
+    for (const auto& d : list) {
+        EXPECT_TRUE(d.IsPlayWithoutModifiers);
+        EXPECT_FALSE(d.ForceTwinThreatPair);
+        EXPECT_FLOAT_EQ(d.TrashCountMultiplier, 1.0f);
+    }
+}
+
+TEST_F(Modifiers, ADamagedOrForeignRecordFallsBackWithoutLosingTheSession) {
+    struct Case {
+        const char* name;
+        int schema;
+        const char* json;
+        bool savedAtOnce;
+    } cases[] = {
+        {"not JSON", 1, "{oops", false},
+        {"a JSON array", 1, "[1,2]", false},
+        {"another schema key", 2, "{\"SchemaVersion\":1,\"SelectedModifier\":4}", false},
+        {"another record version", 1, "{\"SchemaVersion\":2,\"SelectedModifier\":4}", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModifierStateSchema.Set(c.schema);
+        ModifierStateJson.Set(c.json);
+        Service::Reset();
+        const EternalRunModifierState& state = Service::GetState();
+        EXPECT_TRUE(state.SelectionPending) << "a live session asks for a choice again";
+        EXPECT_EQ(state.SelectedModifier, Id::None);
+        EXPECT_EQ(state.RerolledOfferSlots.size(), 3u);
+        if (c.savedAtOnce) {
+            EXPECT_EQ(ModifierStateJson.Get().find("\"SchemaVersion\":1"), 1u);
+        }
+        Service::EnsureOffersGenerated();
+        EXPECT_EQ(Service::GetState().CurrentOfferIds.size(), 3u);
+    }
+    // Not pending outside a session.
+    EternalWaveSession::ClearSession();
+    ModifierStateSchema.Set(1);
+    ModifierStateJson.Set("{oops");
+    Service::Reset();
+    EXPECT_FALSE(Service::GetState().SelectionPending);
+}
+
+TEST_F(Modifiers, MissingArraysAndLostOffersAreRepairedFromTheCounter) {
+    RunWithSeed(1);
+    ModifierStateJson.Set("{\"SchemaVersion\":1,\"SelectionPending\":true,\"OfferRollIndex\":0,\"CurrentOfferIds\":[12,99,11]}");
+    Service::Reset();
+    EXPECT_EQ(Service::GetState().RerolledOfferSlots, std::vector<bool>(3, false));
+    Service::EnsureOffersGenerated();
+    EXPECT_EQ(Offers(), (std::vector<int32_t>{12, 4, 11})) << "an unknown id regenerates the seed's offers";
+}
+
+TEST_F(Modifiers, TheChoiceSurvivesARestart) {
+    RunWithSeed(1);
+    Service::TryUseFreeRerollForOfferSlot(2);
+    const std::vector<int32_t> offers = Offers();
+    RestartProcess();
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    EXPECT_TRUE(Service::IsSelectionPending());
+    EXPECT_EQ(Offers(), offers);
+    EXPECT_EQ(Service::GetFreeRerollsRemaining(), 2);
+    ASSERT_TRUE(Service::TrySelectModifier(Id::Slayer));
+    RestartProcess();
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    EXPECT_EQ(Service::GetSelectedModifierId(), Id::Slayer);
+}
+
+}  // namespace
