@@ -74,8 +74,12 @@ BENCHMARK(BM_PoolSpawnDespawn);
 void BM_PoolUtilsSpawnDespawnOrDestroy(benchmark::State& state) {
     World w(16);
     PoolUtils::DespawnOrDestroy(PoolUtils::Spawn(w.prefab, {}, 0));  // the front-end's first use
+    // A plain pool spawn sends no spawn notice: a pooled copy shows as one copy of the pool
+    // fewer free, with the pool no larger and the copy under the field.
+    const int copies = w.manager->CountOf("shot"), free = w.manager->FreeCountOf("shot");
     engine::GameObject* probe = PoolUtils::Spawn(w.prefab, {3, 4, 0}, 0, &w.field->transform());
-    if (!probe || !probe->GetComponent<Shot>() || probe->GetComponent<Shot>()->spawns < 1) {
+    if (!probe || !probe->GetComponent<Shot>() || w.manager->CountOf("shot") != copies ||
+        w.manager->FreeCountOf("shot") != free - 1 || probe->transform().parent() != &w.field->transform()) {
         state.SkipWithError("the front-end does not take its copies from the pool");
         return;
     }
