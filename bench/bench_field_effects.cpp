@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "EternalRun.h"
 #include "HeadlessRun.h"
 #include "app/save/PPAdapter.h"
 #include "combat/archer/Archer.h"
@@ -65,8 +66,10 @@ void BM_FieldEffectsCrowdedField(benchmark::State& state) {
     m->AddTornadoLiftSource(1.5f);
     m->piercingArrowExtraArrows = 2;
     m->lightningForkOnHit = true;
-    EternalRunModifierService::SetRunActive(true);
-    EternalRunModifierService::TrySelectModifier(EternalRunModifierId::ZeusLightning);
+    if (!vbench::BeginModifierRun(EternalRunModifierId::ZeusLightning)) {
+        state.SkipWithError("Zeus's Lightning is not in force");
+        return;
+    }
     for (int i = 0; i < 60 * 120 && spawner->CountAliveNonBossEnemies() < spawner->maxConcurrentNonBossEnemies; ++i)
         engine::Engine::Step(kFrame);
 
@@ -116,6 +119,7 @@ void BM_FieldEffectsCrowdedField(benchmark::State& state) {
             if (auto* b = dynamic_cast<EnemyBody*>(e)) heldSum += b->isSnaredOrStunned;
         state.ResumeTiming();
     }
+    vbench::EndModifierRun();
     EternalRunModifierService::Reset();
     const double frames = static_cast<double>(state.iterations());
     state.counters["sim_s_per_wall_s"] = benchmark::Counter(frames * kFrame, benchmark::Counter::kIsRate);

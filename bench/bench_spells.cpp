@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "EternalRun.h"
 #include "HeadlessRun.h"
 #include "app/save/PPAdapter.h"
 #include "engine/core/Engine.h"
@@ -141,8 +142,10 @@ void BM_SpellManagerFrame(benchmark::State& state) {
         s->currentCooldown = equipped ? 1e6f : 0.0f;
         recharging += equipped;
     }
-    EternalRunModifierService::SetRunActive(true);
-    EternalRunModifierService::TrySelectModifier(EternalRunModifierId::InfernalArrows);
+    if (!vbench::BeginModifierRun(EternalRunModifierId::InfernalArrows)) {
+        state.SkipWithError("Infernal Arrows is not in force");
+        return;
+    }
     for (int i = 0; i < 2; ++i) {
         engine::Engine::StepClocks(kFrame);
         m->Update();
@@ -163,6 +166,7 @@ void BM_SpellManagerFrame(benchmark::State& state) {
         allocs += vbench::AllocationCount() - before;
         ++frames;
     }
+    vbench::EndModifierRun();
     EternalRunModifierService::Reset();
     state.counters["enemies"] = crowd;
     state.counters["recharge_routines"] = engine::Routines::CountFor(m);

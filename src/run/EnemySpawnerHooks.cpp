@@ -39,7 +39,9 @@ void EnemySpawnerBody::ReturnToNormalRunAfterEternalTimeout() {
     SaveData();
 }
 void EnemySpawnerBody::RecordEternalWorldBeaten(int) {}
-void EnemySpawnerBody::EndEternalBoostAtGameOver() {}
+// The eternal manager's own game-over bookkeeping comes with it; the speedrun ends here
+// (in the normal slot the clock reads as stopped and nothing is written).
+void EnemySpawnerBody::EndEternalBoostAtGameOver() { PrestigeSpeedrunTracker::EndRun(); }
 // The first boss fight of the live eternal run starts its speedrun clock.
 void EnemySpawnerBody::StartEternalSpeedrunClockIfNeeded() {
     if (isPrestigeBoost && IsEternalWaveActive() && !PrestigeSpeedrunTracker::IsRunning()) PrestigeSpeedrunTracker::BeginRun();

@@ -7,6 +7,7 @@
 #include "combat/enemy/EnemyBody.h"
 #include "engine/core/SubtractiveRandom.h"
 #include "eternal/EternalSpawnMemoryService.h"
+#include "eternal/PrestigeSpeedrunTracker.h"
 #include "src/eternal/EternalTestRun.h"
 #include "src/run/RunTestField.h"
 
@@ -180,6 +181,16 @@ TEST_F(EternalPlans, AnEternalWaveWalksItsRememberedEntries) {
 
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
     EXPECT_TRUE(spawner->TakeEternalWavePlanEntries().empty()) << "no plans outside the eternal slot";
+}
+
+TEST_F(EternalPlans, TheFirstBossFightStartsTheSpeedrunClockAndGameOverStopsIt) {
+    spawner->StartEternalSpeedrunClockIfNeeded();
+    EXPECT_FALSE(PrestigeSpeedrunTracker::IsRunning()) << "not outside the eternal run";
+    EternalRun(3);
+    spawner->StartEternalSpeedrunClockIfNeeded();
+    ASSERT_TRUE(PrestigeSpeedrunTracker::IsRunning());
+    spawner->GameOver();
+    EXPECT_FALSE(PrestigeSpeedrunTracker::IsRunning());
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+// The eternal wave: the spawn memory writes its whole state at each new plan, so its save
+// grows with the run; the session's answer is asked several times a frame and kept 0.5 s.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "CommitPolicy.h"
+#include "app/save/SaveSlotManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/Startup.h"
+#include "engine/core/SubtractiveRandom.h"
+#include "engine/data/PrefStore.h"
+#include "engine/data/WallClock.h"
+#include "engine/net/Reachability.h"
+#include "eternal/EternalSaves.h"
+#include "eternal/EternalSpawnMemoryService.h"
+#include "eternal/EternalWaveSession.h"
+
+namespace {
+
+constexpr int kWorlds = 200;
+
+// A store on disk in the eternal slot, the clock inside Tuesday's window, online.
+class EternalFixture {
+public:
+    EternalFixture() {
+        engine::Application::ResetForTests();
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        std::string pattern = (std::filesystem::temp_directory_path() / "vellisk-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) dir_ = pattern;
+        auto store = std::make_unique<engine::PrefStore>();
+        store->Open(dir_ + "/prefs.db");
+        engine::PrefStore::SetDefault(std::move(store));
+        SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+        const auto tuesday = engine::DateTime::FromParts(2025, 1, 7, 12, 0, 0, 0, engine::DateTimeKind::Utc);
+        engine::WallClock::SetSource([tuesday] { return *tuesday; });
+        engine::Reachability::SetSource([] { return true; });
+    }
+    ~EternalFixture() {
+        engine::Application::ResetForTests();
+        engine::WallClock::ResetSource();
+        engine::Reachability::ResetSource();
+        engine::PrefStore::SetDefault(nullptr);
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
+
+private:
+    std::string dir_;
+};
+
+// The boss wave's plan of world w as the run loop makes it: a - 4B normal and B big
+// entries (a = 3 + w, B = w / 10), two allowed templates of each kind.
+std::optional<WaveSpawnPlan> WorldPlan(int world, engine::SubtractiveRandom& g) {
+    WaveSpawnPlan p;
+    p.AllowedNormalEnemyIndices = {g.Next(0, 8), g.Next(0, 8)};
+    p.AllowedBigEnemyIndices = {g.Next(0, 4), g.Next(0, 4)};
+    const int big = world / 10, normal = std::max(0, 3 + world - 4 * big);
+    for (int i = 0; i < normal + big; ++i)
+        p.SpawnEntries.push_back({i < big ? EternalSpawnEntryType::Big : EternalSpawnEntryType::Normal, g.Next(0, 8)});
+    return p;
+}
+
+// One save of the spawn memory late in a long run: 200 worlds of wave and boss plans,
+// the whole state written as one text and its commit asked for, committed as the frame end does.
+void BM_EternalSpawnMemorySaveAfter200Worlds(benchmark::State& state) {
+    EternalFixture f;
+    vbench::UseProgramCommitPolicy();
+    EternalSpawnMemoryService::InitializeForNewSession();
+    for (int w = 1; w <= kWorlds; ++w) {
+        EternalSpawnMemoryService::GetOrCreateWavePlan(w, 5, [w](engine::SubtractiveRandom& g) { return WorldPlan(w, g); });
+        EternalSpawnMemoryService::GetOrCreateBossPlan(w, [w](engine::SubtractiveRandom& g) -> std::optional<BossSpawnPlan> {
+            BossSpawnPlan b;
+            b.SpawnPair = w >= 100;
+            b.SpawnSingleOnLeft = g.NextDouble() < 0.5;
+            b.LeftBossIndex = g.Next(0, 10);
+            b.RightBossIndex = g.Next(0, 10);
+            return b;
+        });
+    }
+    const auto& s = EternalSpawnMemoryService::GetState();
+    const size_t bytes = EternalSaves::SpawnMemoryStateJson.Get().size();
+    if (s.WavePlans.size() != kWorlds || s.BossPlans.size() != kWorlds || bytes < 100'000) {
+        state.SkipWithError("the memory does not hold 200 worlds of plans");
+        return;
+    }
+    vbench::FrameEndCommit();
+    const uint64_t commits = vbench::Commits();
+    for (auto _ : state) {
+        EternalSpawnMemoryService::SaveState();
+        vbench::FrameEndCommit();
+    }
+    state.counters["state_kb"] = static_cast<double>(bytes) / 1024.0;
+    state.counters["commits_per_save"] =
+        static_cast<double>(vbench::Commits() - commits) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_EternalSpawnMemorySaveAfter200Worlds)->Unit(benchmark::kMicrosecond);
+
+// HasActiveSession inside its half second: no parse, no schedule check.
+void BM_EternalHasActiveSessionCached(benchmark::State& state) {
+    EternalFixture f;
+    EternalWaveSession::StartNewSession();
+    if (!EternalWaveSession::HasActiveSession()) {
+        state.SkipWithError("no active session to answer for");
+        return;
+    }
+    const std::string stamp = EternalSaves::SessionStartUtc.Get();
+    for (auto _ : state) benchmark::DoNotOptimize(EternalWaveSession::HasActiveSession());
+    if (EternalSaves::SessionStartUtc.Get() != stamp) state.SkipWithError("the session moved while timed");
+}
+BENCHMARK(BM_EternalHasActiveSessionCached);
+
+}  // namespace
