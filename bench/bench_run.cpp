@@ -8,11 +8,12 @@
 // seconds per wall second at that crowd, and the counters (sampled every frame)
 // say how full the field really was and how many arrows were in flight.
 // BM_RunStressField holds 300 live enemies (the non-boss cap raised to allow
-// them) and 200 arrows in flight, both topped up between steps (wall-standers
-// leave for fresh walkers, as on the crowded field), with a castle that cannot
-// fall; each step is timed on its own and the counters give the
-// mean and 99th-percentile step (wall time, and the thread's processor time) and
-// the heap allocations a step makes.
+// them) and 200 arrows in flight (or 1,000 and 666), both topped up each step by
+// the game's own calls inside the timer (wall-standers leave for fresh walkers, as
+// on the crowded field), with a castle that cannot fall; /wall:1 lets the crowd
+// pile at the castle and then kills into it. Each step is timed on its own and the
+// counters give the mean and 99th-percentile step (wall time, and the thread's
+// processor time), the heap allocations a step makes and the mean per enemy.
 // BM_RunKillGold is one paid kill under the program's save policy: the gold is
 // priced, added and saved; "commits_per_kill" counts database transactions.
 #include <benchmark/benchmark.h>
@@ -44,10 +45,13 @@
 #include "engine/data/PrefStore.h"
 #include "engine/physics/Physics2D.h"
 #include "run/EnemySpawnerBody.h"
+#include "state/StatLedger.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// A ledger instance no game source uses.
+constexpr uint64_t kBenchAttackSource = 0xBE7C4;
 
 // This thread's processor time: on a shared machine the wall time of a step also
 // counts the time other programs held the core.
@@ -129,7 +133,8 @@ void BM_RunCrowdedField(benchmark::State& state) {
 BENCHMARK(BM_RunCrowdedField)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 void BM_RunStressField(benchmark::State& state) {
-    constexpr int kEnemies = 300, kArrows = 200;
+    const bool pileAtTheWall = state.range(0) != 0;
+    const int kEnemies = static_cast<int>(state.range(1)), kArrows = static_cast<int>(state.range(2));
     vbench::ScratchFolder folder;
     FreshWorld(folder.path());
     MyGame::PPAdapter::SetInt("WorldNumber", 40);
@@ -148,18 +153,25 @@ void BM_RunStressField(benchmark::State& state) {
     life->baseMaxHealth = engine::BigDouble(1e30);
     life->RecalculateMaxHealth();
     life->currentHealth = life->maxHealth;
+    // A thousand at the wall explode into more than any health in one step.
+    life->isInvulnerable = true;
     spawner->maxConcurrentNonBossEnemies = kEnemies;
     std::vector<EnemyMovement*> live;
     size_t pick = 0;
     // As on the crowded field, an enemy standing at the wall leaves for a fresh one:
-    // otherwise the crowd piles up at the castle, kills stop and the step cost keeps
-    // rising with the run's length instead of measuring one steady field. The "wall"
-    // variant keeps the pile instead and settles until it is whole (every enemy at
-    // the castle, each arrow landing as it leaves): the worst contact count.
-    const bool pileAtTheWall = state.range(0) != 0;
-    auto topUp = [&] {
+    // otherwise the crowd piles up at the castle and the step measures a field that
+    // only grows. The "wall" variant keeps the pile instead and settles until it is
+    // whole (every enemy at the castle, each arrow landing as it leaves): the worst
+    // contact count, with the arrows killing into it and fresh walkers replacing
+    // the dead. The turnover (leavers, spawns, the archer's shots) is the game's own
+    // work and runs inside the timer; counting what is on the field is not.
+    int arrowsNow = 0;
+    auto census = [&] {
         life->currentHealth = life->maxHealth;
-        spawner->GetActiveEnemies(&live);
+        arrowsNow = static_cast<int>(engine::FindObjectsOfType<Arrow>().size());
+        return spawner->GetActiveEnemies(&live);
+    };
+    auto turnover = [&] {
         if (!pileAtTheWall)
             for (EnemyMovement* enemy : live)
                 if (EnemyBody::Of(enemy)->canAttack && !enemy->isBoss) {
@@ -168,27 +180,52 @@ void BM_RunStressField(benchmark::State& state) {
                 }
         for (int guard = 0; spawner->CountAliveNonBossEnemies() < kEnemies && guard < kEnemies; ++guard)
             if (!spawner->SpawnEnemy()) break;
-        int arrows = static_cast<int>(engine::FindObjectsOfType<Arrow>().size());
-        if (spawner->GetActiveEnemies(&live) == 0) return arrows;
-        for (int guard = 0; arrows < kArrows && guard < kArrows; ++guard)
-            if (archer->TrySpawnArrowAtTarget(live[pick++ % live.size()]->gameObject(), false, false)) ++arrows;
-        return arrows;
+        if (live.empty()) return;
+        for (int guard = 0; arrowsNow < kArrows && guard < kArrows; ++guard) {
+            EnemyMovement* aim = live[pick++ % live.size()];
+            if (aim->isDead || !aim->isActiveAndEnabled()) continue;
+            if (archer->TrySpawnArrowAtTarget(aim->gameObject(), false, false)) ++arrowsNow;
+        }
     };
     const int settle = pileAtTheWall ? 1200 : 120;  // steps to settle
     for (int i = 0; i < settle; ++i) {
-        topUp();
+        census();
+        turnover();
         engine::Engine::Step(kFrame);
     }
+    census();
+    turnover();
+    engine::Engine::Step(kFrame);
+    if (spawner->CountAliveNonBossEnemies() < kEnemies * 9 / 10 || arrowsNow < kArrows * 9 / 10) {
+        const std::string why = "the field did not hold its enemies and arrows (" +
+                                std::to_string(spawner->CountAliveNonBossEnemies()) + ", " + std::to_string(arrowsNow) + ")";
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    if (pileAtTheWall) {
+        int atWall = 0;
+        for (EnemyMovement* enemy : live) atWall += EnemyBody::Of(enemy)->canAttack;
+        if (atWall < kEnemies / 2) {
+            state.SkipWithError("the crowd never piled up at the wall");
+            return;
+        }
+    }
+    // Once piled, the pile dies too: arrows strong enough that the wall's crowd turns
+    // over at about the walking field's kill rate (a world-40 walker takes ~81,500),
+    // fresh walkers taking the places of the dead.
+    if (pileAtTheWall)
+        StatLedger::Game().SetBig(Stat::AttackFlat, {SourceKind::Upgrades, kBenchAttackSource}, engine::BigDouble(1200));
     std::vector<double> steps, cpuSteps;
+    steps.reserve(static_cast<size_t>(state.max_iterations));
+    cpuSteps.reserve(static_cast<size_t>(state.max_iterations));
     double allocs = 0, enemies = 0, arrows = 0, walkers = 0, contacts = 0;
     const long killsBefore = spawner->killsThisRun;
     for (auto _ : state) {
-        arrows += topUp();
-        enemies += spawner->CountAliveNonBossEnemies();
-        for (EnemyMovement* enemy : live) walkers += !EnemyBody::Of(enemy)->canAttack;
+        census();
         const uint64_t before = vbench::AllocationCount();
         const double cpu0 = ThreadCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
+        turnover();
         engine::Engine::Step(kFrame);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         cpuSteps.push_back(ThreadCpuSeconds() - cpu0);
@@ -196,6 +233,9 @@ void BM_RunStressField(benchmark::State& state) {
         contacts += static_cast<double>(engine::Physics2D::ContactCount());
         state.SetIterationTime(seconds);
         steps.push_back(seconds);
+        arrows += arrowsNow;
+        enemies += spawner->CountAliveNonBossEnemies();
+        for (EnemyMovement* enemy : live) walkers += !EnemyBody::Of(enemy)->canAttack;
     }
     const double n = static_cast<double>(steps.size());
     const auto meanAndP99 = [n](std::vector<double>& v, const char* mean, const char* p99, benchmark::State& st) {
@@ -213,9 +253,20 @@ void BM_RunStressField(benchmark::State& state) {
     state.counters["walking_enemies"] = n > 0 ? walkers / n : 0;
     state.counters["kills"] = static_cast<double>(spawner->killsThisRun - killsBefore);
     state.counters["contacts"] = n > 0 ? contacts / n : 0;
+    state.counters["us_per_enemy"] = n > 0 && kEnemies > 0 ? state.counters["mean_us"] / kEnemies : 0;
+    if (pileAtTheWall && spawner->killsThisRun == killsBefore) state.SkipWithError("the pile never died");
     engine::Application::ResetForTests();
 }
-BENCHMARK(BM_RunStressField)->ArgName("wall")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1500)->Unit(benchmark::kMicrosecond);
+// {wall, enemies, arrows}
+BENCHMARK(BM_RunStressField)
+    ->ArgNames({"wall", "enemies", "arrows"})
+    ->Args({0, 300, 200})
+    ->Args({1, 300, 200})
+    ->Args({0, 1000, 666})
+    ->Args({1, 1000, 666})
+    ->UseManualTime()
+    ->Iterations(1500)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_RunKillGold(benchmark::State& state) {
     vbench::ScratchFolder folder;

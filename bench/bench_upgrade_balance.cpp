@@ -3,10 +3,12 @@
 // cheapest affordable upgrade level whenever it can and pressing the run's
 // boss / continue button whenever it shows. The counters say how far it got:
 // "world" is the linear world number reached, "display_world" and "stage"
-// the world-stage the game shows, and the bought levels per stat.
+// the world-stage the game shows, and the bought levels per stat. It runs the
+// headless step, as the program does; "sim_s_per_wall_s" is its pace.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -67,6 +69,8 @@ void BM_ScriptedBuyerOneHour(benchmark::State& state) {
         engine::Random::InitState(1234);
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
         engine::SceneManager::LoadSceneImmediate("TD");
+        engine::Engine::SetHeadlessStep(true);  // as `vellisk --headless` runs it
+        const auto wallStart = std::chrono::steady_clock::now();
         long purchases = 0;
         double nextAct = 0;
         int lastWorld = 0, lastDeaths = 0, bossDeaths = 0, fights = 0, won = 0;
@@ -106,6 +110,8 @@ void BM_ScriptedBuyerOneHour(benchmark::State& state) {
                 if (now >= retryAt && b && b->gameObject()->activeInHierarchy() && b->IsInteractable()) b->Press();
             }
         }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        state.counters["sim_s_per_wall_s"] = wall > 0 ? seconds / wall : 0;
         EnemySpawner* run = EnemySpawner::Instance;
         UpgradeManager* manager = UpgradeManager::Instance;
         if (!run || !manager) {

@@ -1,0 +1,119 @@
+// The windowed game's main-thread frame, without the pixels.
+//
+// BM_WindowedFrame boots the real game scene at a phone's screen size past the
+// onboarding, with the loading screen gone and the Upgrades screen open over a
+// quiet field (no waves), and times what the main thread does for one windowed
+// frame: the frame itself with its UI layout and render phases (the headless
+// step is off), then the overlay canvases' draw items, each world canvas's
+// items and the world's sprite draw list, as the drawer asks for them. SDL's
+// rasterising is not counted. /label:1 changes one label's text every frame (a
+// gold line ticking over). "trees_per_frame" is how many widget trees the
+// layout pass laid out a frame, "ui_items" and "world_items" what was drawn.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "HeadlessRun.h"
+#include "app/boot/LoadingScreen.h"
+#include "app/save/PPAdapter.h"
+#include "app/ui/ButtonHighlightManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Startup.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Renderer2D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiDraw.h"
+#include "engine/ui/UiLayout.h"
+#include "engine/ui/UiTestDriver.h"
+#include "run/EnemySpawner.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void BM_WindowedFrame(benchmark::State& state) {
+    const bool labelChanges = state.range(0) != 0;
+    vbench::ScratchFolder folder;
+    vbench::PrepareHeadlessRun(folder.path(), 1234);
+    engine::Screen::SetSize(720, 1280);
+    engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+    for (const char* key : {"MilestoneManager_v3_IntroCompleted", "MilestoneManager_v3_SpellPanelUnlockedBySpellSpawn",
+                            "MilestoneManager_v3_ArmoryPanelUnlockedByBowSpawn",
+                            "MilestoneManager_v3_SoulArmoryPanelUnlockedBySoulRelease",
+                            "MilestoneManager_v3_SkillMasteryUnlockedByBossEssence"})
+        MyGame::PPAdapter::SetInt(key, 1);
+    engine::SceneManager::LoadSceneImmediate("TD");
+    engine::Engine::SetHeadlessStep(false);
+    if (EnemySpawner* run = EnemySpawner::Instance) {
+        run->autoStartGameOnSceneStart = false;
+        run->waitForCloudPrefsSnapshotOnStartup = false;
+    }
+    if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) screen->autoRunOnStart = false;
+    for (int i = 0; i < 3; ++i) engine::Engine::Step(kFrame);
+    if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
+    ButtonHighlightManager* bar = ButtonHighlightManager::Instance;
+    if (!bar || bar->mainToggles.empty() || !bar->mainToggles[0]) {
+        state.SkipWithError("the game scene has no bottom bar");
+        return;
+    }
+    engine::UiTestDriver::Click(bar->mainToggles[0]->gameObject());
+    for (int i = 0; i < 120; ++i) engine::Engine::Step(kFrame);  // the panel's slide is over
+    if (!bar->IsMainPanelOpen(0)) {
+        state.SkipWithError("the Upgrades screen did not open");
+        return;
+    }
+    // The label that ticks: the first shown one on the Upgrades screen.
+    engine::Label* ticking = nullptr;
+    if (labelChanges) {
+        engine::PanelGroup* panel = bar->mainPanelCanvasGroups.empty() ? nullptr : bar->mainPanelCanvasGroups[0].get();
+        if (panel)
+            for (engine::Label* l : panel->gameObject()->GetComponentsInChildren<engine::Label>())
+                if (l->gameObject()->activeInHierarchy() && !l->text().empty()) {
+                    ticking = l;
+                    break;
+                }
+        if (!ticking) {
+            state.SkipWithError("the Upgrades screen shows no label");
+            return;
+        }
+    }
+    std::vector<engine::UiDrawItem> overlay, world;
+    engine::DrawList sprites;
+    const std::string texts[2] = {"1.25K", "1.26K"};
+    double frames = 0, trees = 0, uiItems = 0, worldItems = 0, allocs = 0;
+    long tick = 0;
+    for (auto _ : state) {
+        const uint64_t treesBefore = engine::UiLayout::treeCount();
+        const uint64_t allocsBefore = vbench::AllocationCount();
+        if (ticking) ticking->SetText(texts[tick++ & 1]);
+        engine::Engine::Step(kFrame);
+        overlay.clear();
+        engine::UiDraw::CollectOverlay(overlay);
+        world.clear();
+        for (const engine::Canvas* c : engine::UiDraw::WorldCanvases()) engine::UiDraw::CollectCanvas(*c, world);
+        engine::Renderer2D::BuildDrawList(sprites);
+        allocs += static_cast<double>(vbench::AllocationCount() - allocsBefore);
+        trees += static_cast<double>(engine::UiLayout::treeCount() - treesBefore);
+        uiItems += static_cast<double>(overlay.size());
+        worldItems += static_cast<double>(world.size() + sprites.batches.size());
+        ++frames;
+    }
+    if (uiItems == 0) state.SkipWithError("the overlay drew nothing");
+    state.counters["trees_per_frame"] = frames > 0 ? trees / frames : 0;
+    state.counters["ui_items"] = frames > 0 ? uiItems / frames : 0;
+    state.counters["world_items"] = frames > 0 ? worldItems / frames : 0;
+    state.counters["allocs_per_frame"] = frames > 0 ? allocs / frames : 0;
+    engine::Application::ResetForTests();
+}
+BENCHMARK(BM_WindowedFrame)->ArgName("label")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
