@@ -104,7 +104,11 @@ std::unique_ptr<Database> Database::Open(const std::string& path, std::string& e
     }
     std::unique_ptr<Database> db(new Database(raw));
     sqlite3_busy_timeout(raw, 2000);
-    if (!db->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", error) ||
+    // A page of a big board touches a hundred rows across the file: keep the hot part in
+    // memory (64 MiB of cache, reads through a map) rather than a read call per row.
+    if (!db->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"
+                  " PRAGMA cache_size=-65536; PRAGMA mmap_size=268435456;",
+                  error) ||
         !db->Migrate(error)) {
         error = path + ": " + error;
         return nullptr;

@@ -9,36 +9,38 @@
 
 namespace services {
 
-struct SqliteStore::Statements {
-    Statement addPlayer, playerByToken, setName, boardNo, addBoard, playerNo, readScore, insertScore, updateScore,
-        refreshScore, ownEntry, pageRow, loadBoard, begin, commit, rollback;
-};
-
 namespace {
+
+constexpr const char* kPlayerByToken = "SELECT id, name FROM players WHERE token_hash = ?;";
+constexpr const char* kBoardNo = "SELECT board_no FROM boards WHERE id = ?;";
+constexpr const char* kOwnEntry =
+    "SELECT s.score, s.metadata, s.updated_ms, p.player_no, p.name FROM scores s JOIN players p ON p.player_no = "
+    "s.player_no WHERE s.board_no = ? AND p.id = ?;";
+constexpr const char* kPageRow =
+    "SELECT p.id, p.name, s.score, s.metadata, s.updated_ms FROM scores s JOIN players p ON p.player_no = "
+    "s.player_no WHERE s.board_no = ? AND s.player_no = ?;";
+constexpr const char* kLoadBoard = "SELECT score, updated_ms, player_no FROM scores WHERE board_no = ?;";
 
 // A statement ready for new values, whatever its last use left behind.
 Statement& Fresh(Statement& s) { return s.Reset(); }
 
+bool Ran(Statement& s) {
+    s.Step();
+    return s.Valid() && !s.Failed();
+}
+
 // Rolls back unless committed: every early return leaves the file as it was.
 class Transaction {
 public:
-    Transaction(Statement& begin, Statement& commit, Statement& rollback)
-        : commit_(commit), rollback_(rollback) {
-        Fresh(begin);
-        begin.Step();
-        ok_ = begin.Valid() && !begin.Failed();
+    Transaction(Statement& begin, Statement& commit, Statement& rollback) : commit_(commit), rollback_(rollback) {
+        ok_ = Ran(Fresh(begin));
     }
     ~Transaction() {
-        if (ok_ && !done_) {
-            Fresh(rollback_);
-            rollback_.Step();
-        }
+        if (ok_ && !done_) Ran(Fresh(rollback_));
     }
     bool Began() const { return ok_; }
     bool Commit() {
-        Fresh(commit_);
-        commit_.Step();
-        done_ = commit_.Valid() && !commit_.Failed();
+        done_ = Ran(Fresh(commit_));
         return done_;
     }
 
@@ -49,23 +51,62 @@ private:
     bool done_ = false;
 };
 
-bool Ran(Statement& s) {
-    s.Step();
-    return s.Valid() && !s.Failed();
-}
-
 }  // namespace
+
+struct SqliteStore::Statements {
+    Statement addPlayer, setName, boardNo, addBoard, playerNo, readScore, insertScore, updateScore, refreshScore,
+        loadBoard, begin, commit, rollback;
+};
+
+// A connection that only reads, with its own statements.
+struct SqliteStore::Reader {
+    std::unique_ptr<Database> db;
+    Statement playerByToken, boardNo, ownEntry, pageRow;
+    bool Valid() const { return playerByToken.Valid() && boardNo.Valid() && ownEntry.Valid() && pageRow.Valid(); }
+    ~Reader() {
+        playerByToken = Statement();
+        boardNo = Statement();
+        ownEntry = Statement();
+        pageRow = Statement();
+        db.reset();
+    }
+};
+
+// A reader borrowed for one call and given back after it.
+class SqliteStore::Lease {
+public:
+    explicit Lease(SqliteStore& store) : store_(store) {
+        {
+            std::lock_guard lock(store.readersMutex_);
+            if (!store.idleReaders_.empty()) {
+                reader_ = std::move(store.idleReaders_.back());
+                store.idleReaders_.pop_back();
+            }
+        }
+        if (!reader_) reader_ = store.OpenReader();
+    }
+    ~Lease() {
+        if (!reader_) return;
+        std::lock_guard lock(store_.readersMutex_);
+        store_.idleReaders_.push_back(std::move(reader_));
+    }
+    Reader* operator->() { return reader_.get(); }
+    explicit operator bool() const { return reader_ != nullptr; }
+
+private:
+    SqliteStore& store_;
+    std::unique_ptr<Reader> reader_;
+};
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int64_t nowMs, std::string& error) {
     auto db = Database::Open(path, error);
     if (!db) return nullptr;
     if (!db->Info("created_utc"))
         db->SetInfo("created_utc", FormatHttpDate(std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs))));
-    std::unique_ptr<SqliteStore> store(new SqliteStore(std::move(db)));
+    std::unique_ptr<SqliteStore> store(new SqliteStore(path, std::move(db)));
     Statements& s = *store->s_;
-    for (Statement* st : {&s.addPlayer, &s.playerByToken, &s.setName, &s.boardNo, &s.addBoard, &s.playerNo, &s.readScore,
-                          &s.insertScore, &s.updateScore, &s.refreshScore, &s.ownEntry, &s.pageRow, &s.loadBoard,
-                          &s.begin, &s.commit, &s.rollback}) {
+    for (Statement* st : {&s.addPlayer, &s.setName, &s.boardNo, &s.addBoard, &s.playerNo, &s.readScore, &s.insertScore,
+                          &s.updateScore, &s.refreshScore, &s.loadBoard, &s.begin, &s.commit, &s.rollback}) {
         if (!st->Valid()) {
             error = path + ": the storage statements do not compile";
             return nullptr;
@@ -74,12 +115,12 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int64_t 
     return store;
 }
 
-SqliteStore::SqliteStore(std::unique_ptr<Database> db) : db_(std::move(db)), s_(std::make_unique<Statements>()) {
+SqliteStore::SqliteStore(std::string path, std::unique_ptr<Database> db)
+    : path_(std::move(path)), db_(std::move(db)), s_(std::make_unique<Statements>()) {
     Database& d = *db_;
     s_->addPlayer = d.Prepare("INSERT INTO players (id, token_hash, created_ms) VALUES (?, ?, ?);");
-    s_->playerByToken = d.Prepare("SELECT id, name FROM players WHERE token_hash = ?;");
     s_->setName = d.Prepare("UPDATE players SET name = ? WHERE id = ?;");
-    s_->boardNo = d.Prepare("SELECT board_no FROM boards WHERE id = ?;");
+    s_->boardNo = d.Prepare(kBoardNo);
     s_->addBoard = d.Prepare("INSERT INTO boards (id, created_ms) VALUES (?, ?);");
     s_->playerNo = d.Prepare("SELECT player_no FROM players WHERE id = ?;");
     s_->readScore = d.Prepare("SELECT score, updated_ms FROM scores WHERE board_no = ? AND player_no = ?;");
@@ -87,51 +128,67 @@ SqliteStore::SqliteStore(std::unique_ptr<Database> db) : db_(std::move(db)), s_(
         d.Prepare("INSERT INTO scores (board_no, player_no, score, metadata, updated_ms) VALUES (?, ?, ?, ?, ?);");
     s_->updateScore =
         d.Prepare("UPDATE scores SET score = ?, metadata = ?, updated_ms = ? WHERE board_no = ? AND player_no = ?;");
-    s_->refreshScore =
-        d.Prepare("UPDATE scores SET score = ?, updated_ms = ? WHERE board_no = ? AND player_no = ?;");
-    s_->ownEntry = d.Prepare(
-        "SELECT s.score, s.metadata, s.updated_ms, p.player_no, p.name FROM scores s JOIN players p ON p.player_no = "
-        "s.player_no WHERE s.board_no = ? AND p.id = ?;");
-    s_->pageRow = d.Prepare(
-        "SELECT p.id, p.name, s.score, s.metadata, s.updated_ms FROM scores s JOIN players p ON p.player_no = "
-        "s.player_no WHERE s.board_no = ? AND s.player_no = ?;");
-    s_->loadBoard = d.Prepare("SELECT score, updated_ms, player_no FROM scores WHERE board_no = ?;");
+    s_->refreshScore = d.Prepare("UPDATE scores SET score = ?, updated_ms = ? WHERE board_no = ? AND player_no = ?;");
+    s_->loadBoard = d.Prepare(kLoadBoard);
     s_->begin = d.Prepare("BEGIN IMMEDIATE;");
     s_->commit = d.Prepare("COMMIT;");
     s_->rollback = d.Prepare("ROLLBACK;");
 }
 
 SqliteStore::~SqliteStore() {
+    idleReaders_.clear();
     s_.reset();  // statements before their connection
     db_.reset();
 }
 
+std::unique_ptr<SqliteStore::Reader> SqliteStore::OpenReader() {
+    std::string error;
+    auto reader = std::make_unique<Reader>();
+    reader->db = Database::Open(path_, error);
+    if (!reader->db) {
+        ServerLog::Warning("storage: cannot open a reading connection: " + error);
+        return nullptr;
+    }
+    reader->playerByToken = reader->db->Prepare(kPlayerByToken);
+    reader->boardNo = reader->db->Prepare(kBoardNo);
+    reader->ownEntry = reader->db->Prepare(kOwnEntry);
+    reader->pageRow = reader->db->Prepare(kPageRow);
+    return reader->Valid() ? std::move(reader) : nullptr;
+}
+
 bool SqliteStore::AddPlayer(std::string_view playerId, std::string_view tokenHash, int64_t nowMs) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(writeMutex_);
     return Ran(Fresh(s_->addPlayer).Bind(1, playerId).Bind(2, tokenHash).Bind(3, nowMs));
 }
 
 Lookup SqliteStore::PlayerByToken(std::string_view tokenHash, PlayerRecord& out) {
-    std::lock_guard lock(mutex_);
-    Statement& s = Fresh(s_->playerByToken).Bind(1, tokenHash);
+    Lease reader(*this);
+    if (!reader) return Lookup::Failed;
+    Statement& s = Fresh(reader->playerByToken).Bind(1, tokenHash);
     if (s.Step()) {
         out.id = s.Text(0);
         out.name = s.Text(1);
+        Fresh(s);  // let go of the read snapshot
         return Lookup::Found;
     }
     return s.Failed() ? Lookup::Failed : Lookup::Missing;
 }
 
 bool SqliteStore::SetName(std::string_view playerId, std::string_view name) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(writeMutex_);
     return Ran(Fresh(s_->setName).Bind(1, name).Bind(2, playerId));
 }
 
-int64_t SqliteStore::BoardNo(std::string_view boardId) {
-    if (auto it = boardNos_.find(std::string(boardId)); it != boardNos_.end()) return it->second;
-    Statement& s = Fresh(s_->boardNo).Bind(1, boardId);
+int64_t SqliteStore::BoardNo(Statement& lookup, std::string_view boardId) {
+    {
+        std::lock_guard lock(boardsMutex_);
+        if (auto it = boardNos_.find(std::string(boardId)); it != boardNos_.end()) return it->second;
+    }
+    Statement& s = Fresh(lookup).Bind(1, boardId);
     if (s.Step()) {
-        int64_t no = s.Int(0);
+        const int64_t no = s.Int(0);
+        Fresh(s);
+        std::lock_guard lock(boardsMutex_);
         boardNos_.emplace(std::string(boardId), no);
         return no;
     }
@@ -144,7 +201,7 @@ int64_t SqliteStore::PlayerNo(std::string_view playerId) {
     return s.Failed() ? -1 : 0;
 }
 
-RankIndex* SqliteStore::Index(int64_t boardNo) {
+RankIndex* SqliteStore::LoadIndex(int64_t boardNo) {
     if (auto it = indexes_.find(boardNo); it != indexes_.end()) return &it->second;
     std::vector<RankKey> keys;
     Statement& s = Fresh(s_->loadBoard).Bind(1, boardNo);
@@ -155,104 +212,136 @@ RankIndex* SqliteStore::Index(int64_t boardNo) {
     return &index;
 }
 
+bool SqliteStore::EnsureIndex(int64_t boardNo) {
+    {
+        std::shared_lock shared(ordersMutex_);
+        if (indexes_.count(boardNo)) return true;
+    }
+    // Always the writer first, then the orders (as a score's write takes them).
+    std::lock_guard write(writeMutex_);
+    std::unique_lock orders(ordersMutex_);
+    return LoadIndex(boardNo) != nullptr;
+}
+
 ScoreOutcome SqliteStore::AddScore(std::string_view boardId, std::string_view playerId, double score,
                                    const std::optional<std::string>& metadata, int64_t nowMs) {
-    std::lock_guard lock(mutex_);
-    Transaction tx(s_->begin, s_->commit, s_->rollback);
-    if (!tx.Began()) return ScoreOutcome::Failed;
-    const int64_t playerNo = PlayerNo(playerId);
-    if (playerNo <= 0) return ScoreOutcome::Failed;
-    int64_t boardNo = BoardNo(boardId);
-    bool newBoard = false;
-    if (boardNo < 0) return ScoreOutcome::Failed;
-    if (boardNo == 0) {
-        if (!Ran(Fresh(s_->addBoard).Bind(1, boardId).Bind(2, nowMs))) return ScoreOutcome::Failed;
-        boardNo = BoardNo(boardId);
-        if (boardNo <= 0) return ScoreOutcome::Failed;
-        newBoard = true;
-    }
-    RankIndex* index = Index(boardNo);
-    if (!index) {
-        if (newBoard) boardNos_.erase(std::string(boardId));
-        return ScoreOutcome::Failed;
-    }
-
+    std::lock_guard write(writeMutex_);
     std::optional<RankKey> old;
-    Statement& read = Fresh(s_->readScore).Bind(1, boardNo).Bind(2, playerNo);
-    if (read.Step()) old = RankKey{read.Real(0), read.Int(1), playerNo};
-    if (read.Failed()) return ScoreOutcome::Failed;
-
+    int64_t boardNo = 0;
+    int64_t playerNo = 0;
+    bool newBoard = false;
     ScoreOutcome outcome;
-    bool written;
-    if (!old) {
-        Statement& ins = Fresh(s_->insertScore).Bind(1, boardNo).Bind(2, playerNo).Bind(3, score);
-        metadata ? ins.Bind(4, std::string_view(*metadata)) : ins.BindNull(4);
-        written = Ran(ins.Bind(5, nowMs));
-        outcome = ScoreOutcome::Created;
-    } else if (score < old->score) {
-        return ScoreOutcome::Kept;  // the transaction rolls back: nothing was written
-    } else {
-        outcome = score > old->score ? ScoreOutcome::Raised : ScoreOutcome::Refreshed;
-        if (metadata) {
-            written = Ran(Fresh(s_->updateScore)
-                              .Bind(1, score)
-                              .Bind(2, std::string_view(*metadata))
-                              .Bind(3, nowMs)
-                              .Bind(4, boardNo)
-                              .Bind(5, playerNo));
+    {
+        Transaction tx(s_->begin, s_->commit, s_->rollback);
+        if (!tx.Began()) return ScoreOutcome::Failed;
+        playerNo = PlayerNo(playerId);
+        if (playerNo <= 0) return ScoreOutcome::Failed;
+        boardNo = BoardNo(s_->boardNo, boardId);
+        if (boardNo < 0) return ScoreOutcome::Failed;
+        if (boardNo == 0) {
+            if (!Ran(Fresh(s_->addBoard).Bind(1, boardId).Bind(2, nowMs))) return ScoreOutcome::Failed;
+            Statement& again = Fresh(s_->boardNo).Bind(1, boardId);
+            if (!again.Step()) return ScoreOutcome::Failed;
+            boardNo = again.Int(0);
+            Fresh(again);
+            newBoard = true;
+        }
+        Statement& read = Fresh(s_->readScore).Bind(1, boardNo).Bind(2, playerNo);
+        if (read.Step()) old = RankKey{read.Real(0), read.Int(1), playerNo};
+        if (read.Failed()) return ScoreOutcome::Failed;
+        Fresh(read);
+
+        bool written;
+        if (!old) {
+            Statement& ins = Fresh(s_->insertScore).Bind(1, boardNo).Bind(2, playerNo).Bind(3, score);
+            metadata ? ins.Bind(4, std::string_view(*metadata)) : ins.BindNull(4);
+            written = Ran(ins.Bind(5, nowMs));
+            outcome = ScoreOutcome::Created;
+        } else if (score < old->score) {
+            return ScoreOutcome::Kept;  // the transaction rolls back: nothing was written
         } else {
-            written = Ran(Fresh(s_->refreshScore).Bind(1, score).Bind(2, nowMs).Bind(3, boardNo).Bind(4, playerNo));
+            outcome = score > old->score ? ScoreOutcome::Raised : ScoreOutcome::Refreshed;
+            if (metadata) {
+                written = Ran(Fresh(s_->updateScore)
+                                  .Bind(1, score)
+                                  .Bind(2, std::string_view(*metadata))
+                                  .Bind(3, nowMs)
+                                  .Bind(4, boardNo)
+                                  .Bind(5, playerNo));
+            } else {
+                written = Ran(Fresh(s_->refreshScore).Bind(1, score).Bind(2, nowMs).Bind(3, boardNo).Bind(4, playerNo));
+            }
         }
+        if (!written || !tx.Commit()) return ScoreOutcome::Failed;
     }
-    if (!written || !tx.Commit()) {
-        if (newBoard) {
-            boardNos_.erase(std::string(boardId));
-            indexes_.erase(boardNo);
-        }
-        return ScoreOutcome::Failed;
+    if (newBoard) {
+        std::lock_guard lock(boardsMutex_);
+        boardNos_.emplace(std::string(boardId), boardNo);
     }
-    if (old) index->Erase(*old);
-    index->Insert({score, nowMs, playerNo});
+    // The order follows at once; the writer is still held, so orders change in commit order.
+    std::unique_lock orders(ordersMutex_);
+    if (auto it = indexes_.find(boardNo); it != indexes_.end()) {
+        if (old) it->second.Erase(*old);
+        it->second.Insert({score, nowMs, playerNo});
+    } else if (!LoadIndex(boardNo)) {
+        return ScoreOutcome::Failed;  // stored; its order is read on next use
+    }
     return outcome;
 }
 
 Lookup SqliteStore::OwnEntry(std::string_view boardId, std::string_view playerId, EntryRecord& out) {
-    std::lock_guard lock(mutex_);
-    const int64_t boardNo = BoardNo(boardId);
+    Lease reader(*this);
+    if (!reader) return Lookup::Failed;
+    const int64_t boardNo = BoardNo(reader->boardNo, boardId);
     if (boardNo < 0) return Lookup::Failed;
     if (boardNo == 0) return Lookup::NoBoard;
-    RankIndex* index = Index(boardNo);
-    if (!index) return Lookup::Failed;
-    Statement& s = Fresh(s_->ownEntry).Bind(1, boardNo).Bind(2, playerId);
-    if (!s.Step()) return s.Failed() ? Lookup::Failed : Lookup::Missing;
-    out.playerId = std::string(playerId);
-    out.score = s.Real(0);
-    out.metadata = s.IsNull(1) ? std::string() : s.Text(1);
-    out.updatedMs = s.Int(2);
-    out.playerName = s.Text(4);
-    auto rank = index->RankOf({out.score, out.updatedMs, s.Int(3)});
-    if (!rank) {
-        ServerLog::Warning("storage: an entry missing from its board's order");
-        return Lookup::Failed;
+    if (!EnsureIndex(boardNo)) return Lookup::Failed;
+    // A score's write commits before its order moves: a read that falls between the two
+    // finds its row ahead of the order and asks again once the order has caught up.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (attempt > 0) {
+            std::lock_guard settled(writeMutex_);  // the write in between has finished
+        }
+        std::shared_lock orders(ordersMutex_);
+        const RankIndex& index = indexes_.at(boardNo);
+        Statement& s = Fresh(reader->ownEntry).Bind(1, boardNo).Bind(2, playerId);
+        if (!s.Step()) return s.Failed() ? Lookup::Failed : Lookup::Missing;
+        out.playerId = std::string(playerId);
+        out.score = s.Real(0);
+        out.metadata = s.IsNull(1) ? std::string() : s.Text(1);
+        out.updatedMs = s.Int(2);
+        out.playerName = s.Text(4);
+        const int64_t playerNo = s.Int(3);
+        Fresh(s);
+        if (auto rank = index.RankOf({out.score, out.updatedMs, playerNo})) {
+            out.rank = *rank;
+            return Lookup::Found;
+        }
     }
-    out.rank = *rank;
-    return Lookup::Found;
+    ServerLog::Warning("storage: an entry missing from its board's order");
+    return Lookup::Failed;
 }
 
 bool SqliteStore::Page(std::string_view boardId, int64_t offset, int64_t limit, PageRecord& out) {
-    std::lock_guard lock(mutex_);
     out.entries.clear();
     out.total = 0;
-    const int64_t boardNo = BoardNo(boardId);
+    Lease reader(*this);
+    if (!reader) return false;
+    const int64_t boardNo = BoardNo(reader->boardNo, boardId);
     if (boardNo < 0) return false;
     if (boardNo == 0) return true;
-    RankIndex* index = Index(boardNo);
-    if (!index) return false;
-    out.total = index->Size();
-    index->Slice(offset, limit, slice_);
-    out.entries.reserve(slice_.size());
-    for (size_t i = 0; i < slice_.size(); ++i) {
-        Statement& s = Fresh(s_->pageRow).Bind(1, boardNo).Bind(2, slice_[i].playerNo);
+    if (!EnsureIndex(boardNo)) return false;
+    std::vector<RankKey> slice;
+    {
+        // The order only long enough to copy the page's keys: the rows are read after.
+        std::shared_lock orders(ordersMutex_);
+        const RankIndex& index = indexes_.at(boardNo);
+        out.total = index.Size();
+        index.Slice(offset, limit, slice);
+    }
+    out.entries.reserve(slice.size());
+    for (size_t i = 0; i < slice.size(); ++i) {
+        Statement& s = Fresh(reader->pageRow).Bind(1, boardNo).Bind(2, slice[i].playerNo);
         if (!s.Step()) return false;  // the order names a row the file lacks: a storage fault
         EntryRecord& e = out.entries.emplace_back();
         e.playerId = s.Text(0);
@@ -262,31 +351,33 @@ bool SqliteStore::Page(std::string_view boardId, int64_t offset, int64_t limit, 
         e.updatedMs = s.Int(4);
         e.rank = offset + static_cast<int64_t>(i);
     }
+    Fresh(reader->pageRow);
     return true;
 }
 
 bool SqliteStore::Seed(std::string_view boardId, int64_t first, int64_t count, double (*scoreOf)(int64_t), int64_t nowMs) {
-    std::lock_guard lock(mutex_);
-    {
-        Transaction tx(s_->begin, s_->commit, s_->rollback);
-        if (!tx.Began()) return false;
-        int64_t boardNo = BoardNo(boardId);
-        if (boardNo < 0) return false;
-        if (boardNo == 0) {
-            if (!Ran(Fresh(s_->addBoard).Bind(1, boardId).Bind(2, nowMs))) return false;
-            boardNo = BoardNo(boardId);
-        }
-        for (int64_t n = first; n < first + count; ++n) {
-            const std::string id = fmt::format("seed{:09}", n);
-            if (!Ran(Fresh(s_->addPlayer).Bind(1, std::string_view(id)).Bind(2, std::string_view("seed:" + id)).Bind(3, nowMs)))
-                return false;
-            const int64_t playerNo = PlayerNo(id);
-            Statement& ins = Fresh(s_->insertScore).Bind(1, boardNo).Bind(2, playerNo).Bind(3, scoreOf(n));
-            if (!Ran(ins.BindNull(4).Bind(5, nowMs))) return false;
-        }
-        if (!tx.Commit()) return false;
-        indexes_.erase(boardNo);  // read afresh, with the new scores, on next use
+    std::lock_guard write(writeMutex_);
+    std::unique_lock orders(ordersMutex_);
+    Transaction tx(s_->begin, s_->commit, s_->rollback);
+    if (!tx.Began()) return false;
+    int64_t boardNo = BoardNo(s_->boardNo, boardId);
+    if (boardNo < 0) return false;
+    if (boardNo == 0) {
+        if (!Ran(Fresh(s_->addBoard).Bind(1, boardId).Bind(2, nowMs))) return false;
+        boardNo = BoardNo(s_->boardNo, boardId);
+        if (boardNo <= 0) return false;
     }
+    for (int64_t n = first; n < first + count; ++n) {
+        const std::string id = fmt::format("seed{:09}", n);
+        const std::string hash = "seed:" + id;  // never the hash of a real token
+        if (!Ran(Fresh(s_->addPlayer).Bind(1, std::string_view(id)).Bind(2, std::string_view(hash)).Bind(3, nowMs)))
+            return false;
+        const int64_t playerNo = PlayerNo(id);
+        Statement& ins = Fresh(s_->insertScore).Bind(1, boardNo).Bind(2, playerNo).Bind(3, scoreOf(n));
+        if (!Ran(ins.BindNull(4).Bind(5, nowMs))) return false;
+    }
+    if (!tx.Commit()) return false;
+    indexes_.erase(boardNo);  // read afresh, with the new scores, on next use
     return true;
 }
 

@@ -3,15 +3,25 @@
 // and scores, every query a prepared statement kept for reuse. Each board's
 // order is held in a `RankIndex`, read from the file when the board is first
 // touched and kept in step with every write, so ranks and deep pages never
-// walk the board. One connection, one mutex: calls from the route workers
-// take turns.
+// walk the board.
+//
+// One connection writes; reads run side by side on connections of their own
+// (SQLite's WAL lets them). A score's write commits, then moves the board's
+// order while still the writer, so orders change in commit order. An own entry
+// reads its row and its rank under the order held shared, and asks again in
+// the rare case its row is a commit ahead of the order; a page copies its keys
+// from the order and reads their rows after letting it go (a row may then show
+// a score one write newer than its place).
+// Locks are always taken writer first, then orders.
 //
 //   std::string error;
 //   auto store = SqliteStore::Open(dataDir + "/services.db", nowMs, error);
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "server/Database.h"
 #include "server/RankIndex.h"
@@ -40,19 +50,28 @@ public:
 
 private:
     struct Statements;
-    explicit SqliteStore(std::unique_ptr<Database> db);
+    struct Reader;
+    class Lease;
+    SqliteStore(std::string path, std::unique_ptr<Database> db);
     // The board's number, or 0 when it does not exist (-1: storage failed).
-    int64_t BoardNo(std::string_view boardId);
+    int64_t BoardNo(Statement& lookup, std::string_view boardId);
     int64_t PlayerNo(std::string_view playerId);
-    // The board's order, read from the file on first use; nullptr when that failed.
-    RankIndex* Index(int64_t boardNo);
+    // The board's order, read from the file on first use (orders held exclusively); nullptr when that failed.
+    RankIndex* LoadIndex(int64_t boardNo);
+    // Makes sure the board's order is in memory; false when it could not be read.
+    bool EnsureIndex(int64_t boardNo);
+    std::unique_ptr<Reader> OpenReader();
 
-    std::unique_ptr<Database> db_;
+    std::string path_;
+    std::unique_ptr<Database> db_;  // the one writing connection
     std::unique_ptr<Statements> s_;
-    std::mutex mutex_;
-    std::unordered_map<std::string, int64_t> boardNos_;
+    std::mutex writeMutex_;
+    std::shared_mutex ordersMutex_;  // indexes_
     std::unordered_map<int64_t, RankIndex> indexes_;
-    std::vector<RankKey> slice_;
+    std::mutex boardsMutex_;  // boardNos_
+    std::unordered_map<std::string, int64_t> boardNos_;
+    std::mutex readersMutex_;
+    std::vector<std::unique_ptr<Reader>> idleReaders_;
 };
 
 }  // namespace services

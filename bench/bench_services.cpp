@@ -1,0 +1,261 @@
+// The game services under load: 500 players at once adding scores, reading their own
+// entries and reading pages of 100, on a board of 1,000,000 entries; once straight
+// through the router (what a headless game calls) and once over loopback HTTP (what
+// vellisk-services serves). One iteration is the whole load; the figures are counters:
+// requests per second, and p50/p99 of each kind of request in milliseconds.
+//
+//   build/release/vellisk_bench --benchmark_filter=BM_Services
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "server/ServerLog.h"
+#include "server/Services.h"
+#include "server/ServicesServer.h"
+#include "server/SqliteStore.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int64_t kBoardEntries = 1'000'000;
+constexpr int kPlayers = 500;
+constexpr int kRoundsPerPlayer = 20;  // each round: one add, one own entry, one page
+constexpr const char* kBoard = "BetaLeaderboard";
+constexpr int64_t kStartMs = 1798358400000;
+
+double SeedScore(int64_t n) { return static_cast<double>((n * 7919) % 100'000); }
+
+enum Kind { kAdd, kSelf, kPage, kKinds };
+constexpr const char* kKindNames[kKinds] = {"add", "self", "page"};
+
+// One request as both transports take it.
+struct Ask {
+    Kind kind;
+    std::string method;
+    std::string path;
+    std::string query;  // for the router, already split below
+    std::string body;
+};
+
+// The seeded store, built once per benchmark process and shared by both transports.
+struct Board {
+    std::string folder;
+    std::vector<std::string> tokens;
+    std::string error;
+
+    static Board& Get() {
+        static Board board;
+        return board;
+    }
+
+private:
+    Board() {
+        services::ServerLog::SetSink([](std::string_view) {});
+        folder = (std::filesystem::temp_directory_path() / fmt::format("vellisk-bench-services-{}", ::getpid())).string();
+        std::filesystem::remove_all(folder);
+        services::ServiceEnv env;
+        env.nowMs = [] { return kStartMs; };
+        auto live = services::Services::Open(folder, env, error);
+        if (!live) return;
+        if (!live->sqlite().Seed(kBoard, 0, kBoardEntries - kPlayers, SeedScore, kStartMs)) {
+            error = "seeding the board failed";
+            return;
+        }
+        for (int p = 0; p < kPlayers; ++p) {
+            services::Request in;
+            in.method = "POST";
+            in.path = "/v1/players/anonymous";
+            auto res = live->router().Handle(in);
+            auto token = nlohmann::json::parse(res.body, nullptr, false).value("token", "");
+            if (res.status != 200 || token.empty()) {
+                error = "sign-in failed: " + res.body;
+                return;
+            }
+            services::Request add;
+            add.method = "POST";
+            add.path = fmt::format("/v1/leaderboards/{}/scores", kBoard);
+            add.headers.emplace_back("Authorization", "Bearer " + token);
+            add.body = fmt::format(R"({{"score":{}}})", p * 100);
+            if (live->router().Handle(add).status != 200) {
+                error = "a first score failed";
+                return;
+            }
+            tokens.push_back(token);
+        }
+        // What the name says: a million entries, 500 of them these players'.
+        services::PageRecord page;
+        if (!live->store().Page(kBoard, 0, 1, page) || page.total != kBoardEntries)
+            error = fmt::format("the board holds {} entries, not {}", page.total, kBoardEntries);
+    }
+};
+
+// A player's round: a raised (or not) score, its own entry, a page somewhere in the board.
+std::vector<Ask> Round(std::mt19937& rng, int round) {
+    std::uniform_int_distribution<int> score(0, 120'000);
+    std::uniform_int_distribution<int64_t> page(0, kBoardEntries / 100 - 1);
+    std::vector<Ask> asks;
+    const std::string scores = fmt::format("/v1/leaderboards/{}/scores", kBoard);
+    asks.push_back({kAdd, "POST", scores, "",
+                    fmt::format(R"({{"score":{},"metadata":{{"bw":{},"round":"{}"}}}})", score(rng), round, round)});
+    asks.push_back({kSelf, "GET", scores + "/self", "", ""});
+    asks.push_back({kPage, "GET", scores, fmt::format("offset={}&limit=100", page(rng) * 100), ""});
+    return asks;
+}
+
+struct Timings {
+    std::mutex mutex;
+    std::vector<double> ms[kKinds];
+    std::atomic<int> failures{0};
+    std::atomic<int> firstFailure{0};
+};
+
+void Report(benchmark::State& state, Timings& t, double seconds) {
+    size_t total = 0;
+    for (int k = 0; k < kKinds; ++k) {
+        auto& v = t.ms[k];
+        total += v.size();
+        if (v.empty()) continue;
+        std::sort(v.begin(), v.end());
+        auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))]; };
+        state.counters[fmt::format("{}_p50_ms", kKindNames[k])] = at(0.50);
+        state.counters[fmt::format("{}_p99_ms", kKindNames[k])] = at(0.99);
+        state.counters[fmt::format("{}_per_s", kKindNames[k])] = static_cast<double>(v.size()) / seconds;
+    }
+    state.counters["requests_per_s"] = static_cast<double>(total) / seconds;
+    state.counters["requests"] = static_cast<double>(total);
+    state.counters["failures"] = t.failures.load();
+    state.SetIterationTime(seconds);
+}
+
+// Players are dealt to the threads; each thread plays its players' rounds in turn.
+template <class SendFn>
+double RunLoad(Timings& t, int kThreads, SendFn send) {
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kThreads; ++w) {
+        threads.emplace_back([&, w] {
+            std::mt19937 rng(1000 + w);
+            std::vector<double> local[kKinds];
+            for (int round = 0; round < kRoundsPerPlayer; ++round) {
+                for (int p = w; p < kPlayers; p += kThreads) {
+                    for (const Ask& ask : Round(rng, round)) {
+                        const auto began = Clock::now();
+                        const int status = send(p, ask);
+                        local[ask.kind].push_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
+                        if (status != 200) {
+                            t.failures.fetch_add(1);
+                            int none = 0;
+                            t.firstFailure.compare_exchange_strong(none, status == 0 ? -1 : status);
+                        }
+                    }
+                }
+            }
+            std::lock_guard lock(t.mutex);
+            for (int k = 0; k < kKinds; ++k) t.ms[k].insert(t.ms[k].end(), local[k].begin(), local[k].end());
+        });
+    }
+    for (auto& th : threads) th.join();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_ServicesRouter500PlayersOnAMillionEntryBoard(benchmark::State& state) {
+    Board& board = Board::Get();
+    if (!board.error.empty()) {
+        state.SkipWithError(board.error.c_str());
+        return;
+    }
+    std::string error;
+    services::ServiceEnv env;
+    std::atomic<int64_t> now{kStartMs + 1000};
+    env.nowMs = [&now] { return now.fetch_add(1); };
+    auto live = services::Services::Open(board.folder, env, error);
+    if (!live) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // The board's order is read into memory on its first touch: not part of the load.
+    services::EntryRecord warm;
+    if (live->store().OwnEntry(kBoard, "seed000000000", warm) != services::Lookup::Found) {
+        state.SkipWithError("the warm-up read failed");
+        return;
+    }
+    for (auto _ : state) {
+        Timings t;
+        const double seconds = RunLoad(t, static_cast<int>(state.range(0)), [&](int player, const Ask& ask) {
+            services::Request r;
+            r.method = ask.method;
+            r.path = ask.path;
+            r.query = services::ParseQuery(ask.query);
+            r.body = ask.body;
+            r.headers.emplace_back("Authorization", "Bearer " + board.tokens[static_cast<size_t>(player)]);
+            return live->router().Handle(std::move(r)).status;
+        });
+        Report(state, t, seconds);
+        if (t.failures.load() > 0) state.SkipWithError("some requests failed");
+    }
+}
+
+void BM_ServicesHttp500PlayersOnAMillionEntryBoard(benchmark::State& state) {
+    Board& board = Board::Get();
+    if (!board.error.empty()) {
+        state.SkipWithError(board.error.c_str());
+        return;
+    }
+    services::ServicesConfig config;
+    config.port = 0;
+    config.dataDir = board.folder;
+    services::ServicesServer server(config);
+    if (!server.Start()) {
+        state.SkipWithError(server.LastError().c_str());
+        return;
+    }
+    // One keep-alive connection per player: 500 open at once.
+    std::vector<std::unique_ptr<httplib::Client>> clients;
+    for (int p = 0; p < kPlayers; ++p) {
+        auto c = std::make_unique<httplib::Client>(services::ServicesServer::kHost, server.Port());
+        c->set_keep_alive(true);
+        c->set_tcp_nodelay(true);  // a POST's headers and body must not wait for an ACK
+        c->set_default_headers({{"Authorization", "Bearer " + board.tokens[static_cast<size_t>(p)]}});
+        clients.push_back(std::move(c));
+    }
+    // The board's order is read into memory on its first touch: not part of the load.
+    if (auto warm = clients[0]->Get(fmt::format("/v1/leaderboards/{}/scores/self", kBoard)); !warm || warm->status != 200) {
+        state.SkipWithError("the warm-up read failed");
+        return;
+    }
+    for (auto _ : state) {
+        Timings t;
+        const double seconds = RunLoad(t, static_cast<int>(state.range(0)), [&](int player, const Ask& ask) {
+            httplib::Client& c = *clients[static_cast<size_t>(player)];
+            const std::string target = ask.query.empty() ? ask.path : ask.path + "?" + ask.query;
+            auto res = ask.method == "POST" ? c.Post(target, ask.body, "application/json") : c.Get(target);
+            return res ? res->status : 0;
+        });
+        Report(state, t, seconds);
+        if (t.failures.load() > 0)
+            state.SkipWithError(fmt::format("{} requests failed, the first with status {}", t.failures.load(),
+                                            t.firstFailure.load()).c_str());
+    }
+    server.Stop();
+}
+
+BENCHMARK(BM_ServicesRouter500PlayersOnAMillionEntryBoard)->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ServicesHttp500PlayersOnAMillionEntryBoard)->ArgName("threads")->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+
+}  // namespace
