@@ -17,24 +17,11 @@
 #include "engine/data/PrefStore.h"
 #include "CommitPolicy.h"
 #include "pets/PetManager.h"
-#include "state/PetStatsTarget.h"
 
 namespace {
 
 constexpr int kCopies = 100;
 
-class NullCastle : public engine::Component, public CastlePetStats {
-public:
-    double total = 0;
-    void ApplyArmorCardStats(const engine::BigDouble& hp, float, const engine::BigDouble&, float,
-                             const engine::BigDouble&, float, float) override {
-        total += hp.ToDouble();
-    }
-    void RemoveArmorCardStats(const engine::BigDouble& hp, float, const engine::BigDouble&, float,
-                              const engine::BigDouble&, float, float) override {
-        total -= hp.ToDouble();
-    }
-};
 
 // A store on disk, a manager over twelve pets holding 100 copies, four pets equipped.
 class PetFixture {
@@ -60,8 +47,7 @@ public:
             manager->allPets.push_back(pet);
         }
         go->SetActive(true);
-        auto* field = engine::GameObject::Create("Field");
-        manager->SetStatReceivers(field->AddComponent<NullCastle>(), nullptr);
+        manager->SetStatReceivers(nullptr);
         for (int i = 0; i < 4; ++i) manager->slots[static_cast<size_t>(i)].isUnlocked = true;
         for (int i = 0; i < kCopies; ++i) {
             bool isNew = false, upgradable = false;

@@ -21,6 +21,7 @@
 #include "engine/ui/UiLayout.h"
 #include "fmt/format.h"
 #include "state/ArcherStats.h"
+#include "state/CastleStats.h"
 
 namespace {
 
@@ -180,14 +181,14 @@ void ArmoryManager::RefreshTotals() {
     if (totalArmorText && armorManager) {
         const int a = 10 * armorManager->GetTotalArmorLevels();
         totalArmorText->SetText(fmt::format("Total Armor Bonus from All Levels: {}", a));
-        if (lifeManager) lifeManager->SetArmorFromLevels(a);
+        CastleStats::SetArmorFromLevels(a);
     }
 }
 
 void ArmoryManager::ShowArmorTooltip() {
     TooltipSystem* tooltip = TooltipSystem::Instance;
-    if (!tooltip || !lifeManager || !armorManager) return;
-    const float reduction = lifeManager->DamageReductionForArmor(10 * armorManager->GetTotalArmorLevels());
+    if (!tooltip || !armorManager) return;
+    const float reduction = CastleStats::CalculateDamageReduction(10 * armorManager->GetTotalArmorLevels());
     tooltip->Show(fmt::format("Damage Reduction: {:.1f}%", 100.0f * reduction),
                   totalArmorButton ? &totalArmorButton->transform() : &transform());
 }

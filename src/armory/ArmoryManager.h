@@ -16,8 +16,6 @@
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
-#include "state/EquipmentStatsTarget.h"
-#include "state/UpgradeStatsTarget.h"
 
 namespace engine {
 class Button;
@@ -78,7 +76,6 @@ public:
     ArmoryTab currentTab = ArmoryTab::Bow;
     bool tabsVisible = true;
     engine::Ref<engine::Button> totalArmorButton;
-    TargetRef<CastleEquipmentStats> lifeManager;
     engine::Ref<engine::Label> totalBowBonusText, totalArmorText;
     float tabFadeDuration = 0.3f;
 

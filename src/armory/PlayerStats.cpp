@@ -10,6 +10,7 @@
 #include "engine/ui/Label.h"
 #include "fmt/format.h"
 #include "state/ArcherStats.h"
+#include "state/CastleStats.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ void PlayerStats::ApplyEquippedBowBonus() {
 }
 
 void PlayerStats::ApplyEquippedArmorBonus() {
-    if (lifeManager) lifeManager->SetArmorMultiplier(engine::BigDouble(GetArmorMultiplier(equippedArmor.get())));
+    CastleStats::SetArmorMultiplier(engine::BigDouble(GetArmorMultiplier(equippedArmor.get())));
 }
 
 void PlayerStats::RecalcGlobalBonuses() {
@@ -118,7 +119,7 @@ void PlayerStats::RecalcGlobalBonuses() {
     globalFinalDamageMult = 1.0f + 0.01f * static_cast<float>(bowManager ? bowManager->GetTotalBowLevels() : 0);
     globalArmorFlat = 10 * (armorManager ? armorManager->GetTotalArmorLevels() : 0);
     ArcherStats::SetGlobalBowFinalDamageMult(globalFinalDamageMult);
-    if (lifeManager) lifeManager->SetArmorFromLevels(globalArmorFlat);
+    CastleStats::SetArmorFromLevels(globalArmorFlat);
     ApplyEquippedBowBonus();
     ApplyEquippedArmorBonus();
     UpdateEquippedBowUI();

@@ -12,8 +12,6 @@
 #include "armory/Bow.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "state/EquipmentStatsTarget.h"
-#include "state/UpgradeStatsTarget.h"
 
 namespace engine {
 class Image;
@@ -61,7 +59,6 @@ public:
     engine::Ref<engine::Image> equippedArmorIconImage;
     engine::Ref<engine::Label> equippedArmorNameText, equippedArmorHPBonusText, equippedArmorLevelText;
     // Push target; the scene part hands it over (the castle; the archer reads the ledger).
-    TargetRef<CastleEquipmentStats> lifeManager;
     float globalFinalDamageMult = 1;
     int globalArmorFlat = 0;
 

@@ -25,7 +25,6 @@
 #include "cards/LegendaryPrefixDatabase.h"
 #include "progression/SkillTreeManager.h"
 #include "progression/UpgradeManager.h"
-#include "state/FlaskStatsTarget.h"
 
 using engine::BigDouble;
 
@@ -420,8 +419,7 @@ TotalStatsPanel::SoulPowerChanceBreakdown TotalStatsPanel::GetSoulPowerChanceBre
         armor = std::max(0.0f, armory->GetEquippedArmorSoulPowerChanceSum());
     }
     b.CardsAndPetsChance = cards + std::max(0.0f, std::max(0.0f, life.SoulPowerChancePercent) - armor);
-    const auto* castle = dynamic_cast<const CastleFlaskStats*>(lifeManager.get());
-    b.TotalChance = FlaskManager::CalculateEffectiveSoulParticleChance(BaseSoulPowerChance, castle, 1.0f, std::nullopt);
+    b.TotalChance = FlaskManager::CalculateEffectiveSoulParticleChance(BaseSoulPowerChance, 1.0f, std::nullopt);
     return b;
 }
 

@@ -6,6 +6,7 @@
 #include "cards/CardSaveKeys.h"
 #include "engine/core/GameObject.h"
 #include "state/ArcherStats.h"
+#include "state/CastleStats.h"
 
 namespace {
 const MyGame::SaveTable<> saves("LegendaryCodex", {CardSaveKeys::LegendaryCodexProgress});
@@ -88,6 +89,7 @@ void LegendaryCodexManager::EvaluateLevelUpAvailability() {
 
 void LegendaryCodexManager::PublishStats() const {
     ArcherStats::SetCodexFinalDamage(1.0f + 0.05f * static_cast<float>(GetTotalCodexLevels()));
+    CastleStats::SetLegendaryCodexFlatHpBonus(GetTotalFlatHpBonus());
 }
 
 void LegendaryCodexManager::LoadProgress() {

@@ -25,8 +25,6 @@
 #include "engine/data/DateTime.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
-#include "state/CardStatsTarget.h"
-#include "state/UpgradeStatsTarget.h"
 
 namespace engine {
 class Animator;
@@ -122,7 +120,6 @@ public:
     engine::Ref<engine::GameObject> eternalAutoActivateRow;  // the switch with its caption
     engine::Ref<engine::Label> soulPowerText;
     engine::Ref<engine::Label> currencyText;
-    TargetRef<CastleCardStats> lifeManager;
 
     // ---- the screen: grid, detail view, buttons (all optional) ----
     engine::Ref<engine::RectTransform> inventoryContentParent;

@@ -1,6 +1,6 @@
-// The equipped cards' stats in the field: paired apply and remove calls, guarded by one
-// flag so no loadout goes in twice or comes out when it is not in; and the three
-// equipped slot views.
+// The equipped cards' stats: each card states its rows in the stat ledger (one source
+// per card), guarded by one flag so no loadout goes in twice or comes out when it is
+// not in; and the three equipped slot views.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "state/ArcherStats.h"
+#include "state/CastleStats.h"
 #include "state/StatLedger.h"
 
 using ItemRef = SoulArmoryManager::ItemRef;
@@ -40,9 +41,8 @@ void SoulArmoryManager::ApplyStatsToSystems(const ItemRef& card, bool archerRows
     if (archerRows) StateArcherRows(c);
     switch (c.cardType) {
         case CardType::Armor:
-            if (lifeManager)
-                lifeManager->ApplyArmorCardStats(c.flatHP, c.maxHPPercent, c.lifeRegenFlat, c.lifeRegenPercent,
-                                                 c.lifeOnHit, c.thornsDamagePercent, c.soulPowerChance);
+            CastleStats::ApplyArmorCardStats(CardSource(&c), c.flatHP, c.maxHPPercent, c.lifeRegenFlat,
+                                             c.lifeRegenPercent, c.lifeOnHit, c.thornsDamagePercent, c.soulPowerChance);
             break;
         case CardType::Spell:
             if (CardHooks::applySpellCardStats) CardHooks::applySpellCardStats(c);
@@ -61,11 +61,7 @@ void SoulArmoryManager::RemoveStatsFromSystems(const ItemRef& card) {
     switch (c.cardType) {
         case CardType::Bow:
             break;
-        case CardType::Armor:
-            if (lifeManager)
-                lifeManager->RemoveArmorCardStats(c.flatHP, c.maxHPPercent, c.lifeRegenFlat, c.lifeRegenPercent,
-                                                  c.lifeOnHit, c.thornsDamagePercent, c.soulPowerChance);
-            break;
+        case CardType::Armor: CastleStats::RemoveArmorCardStats(CardSource(card.get())); break;
         case CardType::Spell:
             if (CardHooks::removeSpellCardStats) CardHooks::removeSpellCardStats(c);
             break;
@@ -132,7 +128,7 @@ void SoulArmoryManager::RefreshEternalMythicDerivedBonuses() {
     eternalMythicDamagePercentBonus = damage;
     eternalMythicHealthPercentBonus = health;
     ArcherStats::SetExternalMythicDamagePercent(damage);
-    if (lifeManager) lifeManager->SetExternalMythicMaxHealthPercent(health);
+    CastleStats::SetExternalMythicMaxHealthPercent(health);
 }
 
 Rarity SoulArmoryManager::GetEquippedViewRarity(const Item* card) {

@@ -21,13 +21,10 @@
 #include "flask/FlaskSaveKeys.h"
 #include "services/CloudPrefsBridge.h"
 #include "state/ArcherStats.h"
+#include "state/CastleStats.h"
 
 namespace {
 namespace keys = FlaskSaveKeys;
-
-engine::StartupHook resetFinders{engine::StartupPhase::SubsystemRegistration, "FlaskBuff.Finders", [] {
-                                     FlaskBuff::findCastle = nullptr;
-                                 }};
 
 constexpr const char* kBaseTexts[FlaskBuff::KindCount] = {
     "Increase soul spawn chance by", "Increase attack damage by", "Increase max health by",
@@ -66,13 +63,13 @@ bool FlaskBuff::AreAllChargesFull() const {
 
 void FlaskBuff::PushPermanentBonuses() {
     ArcherStats::SetFlaskAttackDamagePermanentBonus(PermanentBonus(AttackDamage));
-    if (lifeManager) lifeManager->SetFlaskMaxHealthPermanentBonus(PermanentBonus(MaxHealth));
+    CastleStats::SetFlaskMaxHealthPermanentBonus(PermanentBonus(MaxHealth));
     if (fastForward) fastForward->SetAdditiveBonus(GameSpeedPermanentId, PermanentBonus(GameSpeed));
 }
 
 void FlaskBuff::PushTemporaryBonuses() {
     ArcherStats::SetFlaskAttackDamageTemporaryBonus(TemporaryBonus(AttackDamage));
-    if (lifeManager) lifeManager->SetFlaskMaxHealthTemporaryBonus(TemporaryBonus(MaxHealth));
+    CastleStats::SetFlaskMaxHealthTemporaryBonus(TemporaryBonus(MaxHealth));
     if (fastForward) {
         if (buffs[GameSpeed].active) fastForward->SetAdditiveBonus(GameSpeedTemporaryId, TEMPORARY_BONUS_PERCENT);
         else fastForward->RemoveAdditiveBonus(GameSpeedTemporaryId);
@@ -86,10 +83,6 @@ void FlaskBuff::ApplyAllBonuses() {
 
 bool FlaskBuff::FindMissingTargets() {
     bool found = false;
-    if (!lifeManager && findCastle) {
-        lifeManager = findCastle();
-        found |= static_cast<bool>(lifeManager);
-    }
     if (!fastForward && FastForward::Instance) {
         fastForward = FastForward::Instance;
         found = true;

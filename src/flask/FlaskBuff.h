@@ -15,8 +15,6 @@
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/data/DateTime.h"
-#include "state/FlaskStatsTarget.h"
-#include "state/UpgradeStatsTarget.h"
 
 namespace engine {
 class Button;
@@ -69,10 +67,7 @@ public:
     SaveSlot loadedSaveSlot = SaveSlot::Normal;
     bool warnedMissingSecureTime = false;
 
-    TargetRef<CastleFlaskStats> lifeManager;
     engine::Ref<FastForward> fastForward;
-    // Finds the field's receivers again when they are missing (filled by the field's scene part).
-    static inline std::function<CastleFlaskStats*()> findCastle;
     // Clocks: secure UTC (false without a network sync) and the timer clock. Empty: trusted time.
     std::function<bool(engine::DateTime&)> secureUtc;
     std::function<engine::DateTime()> timerUtcNow;

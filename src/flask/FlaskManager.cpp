@@ -28,7 +28,7 @@
 #include "flask/FlaskSaveKeys.h"
 #include "flask/SoulBank.h"
 #include "progression/SkillTreeManager.h"
-#include "state/FlaskStatsTarget.h"
+#include "state/CastleStats.h"
 #include "state/RunSaves.h"
 #include "state/RunView.h"
 
@@ -370,8 +370,7 @@ void FlaskManager::GrantFullDrawChargeReward() {
 
 // --- chance, boss souls, time away ----------------------------------------------------
 
-float FlaskManager::CalculateEffectiveSoulParticleChance(float baseChance, const CastleFlaskStats* castle,
-                                                         float maxBeforeFlask,
+float FlaskManager::CalculateEffectiveSoulParticleChance(float baseChance, float maxBeforeFlask,
                                                          std::optional<float> flaskMultiplierOverride) {
     const float maxPre = std::clamp(maxBeforeFlask, 0.0f, 1.0f);
     float chance = std::clamp(baseChance, 0.0f, maxPre);
@@ -390,8 +389,8 @@ float FlaskManager::CalculateEffectiveSoulParticleChance(float baseChance, const
         chance += std::max(0.0f, armory->GetEquippedSoulPowerChanceSum());
         armourCards = std::max(0.0f, armory->GetEquippedArmorSoulPowerChanceSum());
     }
-    // The castle's value holds the armour cards and the pets: count the cards once.
-    if (castle) chance += std::max(0.0f, std::max(0.0f, castle->ArmorSoulPowerChance()) - armourCards);
+    // The armour term holds the armour cards and the pets: count the cards once.
+    chance += std::max(0.0f, CastleStats::ArmorSoulPowerChance() - armourCards);
     if (EternalStatsManager* stats = EternalStatsManager::Instance)
         chance += std::max(0.0f, stats->GetStatValue(SoulParticleChanceStatId));
     return std::clamp(chance, 0.0f, 1.0f);
@@ -437,9 +436,8 @@ double FlaskManager::GetExpectedOfflineSoulIncomePerMinute(bool includeTemporary
     std::optional<float> multiplier;
     if (!includeTemporarySoulChance && FlaskBuff::Instance)
         multiplier = FlaskBuff::Instance->SoulChanceMultiplierWithoutTemporary();
-    const CastleFlaskStats* castle = hooks.castle ? hooks.castle() : nullptr;
-    const double chance = CalculateEffectiveSoulParticleChance(std::clamp(expectedSoulDropChance, 0.01f, 1.0f), castle,
-                                                               1.0f, multiplier);
+    const double chance =
+        CalculateEffectiveSoulParticleChance(std::clamp(expectedSoulDropChance, 0.01f, 1.0f), 1.0f, multiplier);
     double bloom = 1;
     if (EternalStatsManager* stats = EternalStatsManager::Instance)
         bloom = 1.0 + std::clamp(stats->GetStatValue(SoulBloomStatId), 0.0f, 1.0f);

@@ -37,7 +37,6 @@ class Transform;
 }  // namespace engine
 
 class Card;
-class CastleFlaskStats;
 class SoulBank;
 class SpellManager;
 
@@ -52,8 +51,6 @@ public:
         // The run's soul event: whether it scales particles, and how many it expects to drop.
         std::function<bool()> soulEventScalingActive;
         std::function<int()> expectedSoulEventDrops;
-        // The castle of the scene, for the offline soul chance.
-        std::function<CastleFlaskStats*()> castle;
         // A tap on the flask with a full charge, when something else takes the draw.
         std::function<void()> drawRequested;
         // The milestones: true when their three-card intro took this tap.
@@ -379,8 +376,7 @@ public:
     void GrantFullDrawChargeReward();
 
     // --- the drop chance, boss souls, time away ---
-    static float CalculateEffectiveSoulParticleChance(float baseChance, const CastleFlaskStats* castle,
-                                                      float maxBeforeFlask,
+    static float CalculateEffectiveSoulParticleChance(float baseChance, float maxBeforeFlask,
                                                       std::optional<float> flaskMultiplierOverride);
     float GetBossSoulRewardPercent01ForWorld(int world) const;
     float GetBossSoulRewardPercentForCurrentWorld() const;

@@ -247,10 +247,9 @@ void PetManager::ReapplyAllEquippedPetStats() {
     }
 }
 
-void PetManager::SetStatReceivers(TargetRef<CastlePetStats> castleTarget, SpellManager* spells) {
+void PetManager::SetStatReceivers(SpellManager* spells) {
     for (const auto& [pet, stats] : appliedPetStats) ApplyAggregatedStatsToSystems(pet, stats, true);
     appliedPetStats.clear();
-    lifeManager = castleTarget;
     spellManager = spells;
     ReapplyAllEquippedPetStats();
 }

@@ -28,8 +28,6 @@
 #include "engine/math/Color.h"
 #include "armory/DrawReveal.h"
 #include "pets/PetRecords.h"
-#include "state/PetStatsTarget.h"
-#include "state/UpgradeStatsTarget.h"
 
 namespace engine {
 class AudioClip;
@@ -202,7 +200,6 @@ public:
 
     // --- runtime state ---
     SaveSlot loadedSaveSlot = SaveSlot::Normal;
-    TargetRef<CastlePetStats> lifeManager;
     engine::Ref<SpellManager> spellManager;
     std::map<PetRarity, int> pityCounters;
     int awakeningMythicPityCounter = 0;
@@ -279,7 +276,7 @@ public:
     static engine::Transform* FindPetButtonPingSignalChild(engine::Transform* container);
     void ReapplyAllEquippedPetStats();
     // Points the push at new receivers: what the old ones hold is taken back first.
-    void SetStatReceivers(TargetRef<CastlePetStats> castleTarget, SpellManager* spells);
+    void SetStatReceivers(SpellManager* spells);
     void DeactivateSlotRuntime(int slotIndex);
     void EnsureSlotListSize(int desiredCount);
     void EnsureRequirementListSize(int desiredCount);

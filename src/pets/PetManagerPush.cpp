@@ -1,12 +1,13 @@
 // The equipped pets' open stat slots, summed per pet: the archer's share is each pet's
-// rows in the stat ledger; the castle and the spells get paired pushes, and what was
-// pushed is kept per pet so it can be taken back exactly.
+// rows in the stat ledger for the archer and the castle; the spells get paired pushes,
+// and what was pushed is kept per pet so it can be taken back exactly.
 #include <algorithm>
 
 #include "engine/math/Mathf.h"
 #include "pets/PetManager.h"
 #include "spells/SpellManager.h"
 #include "state/ArcherStats.h"
+#include "state/CastleStats.h"
 
 namespace {
 bool Near0(double v) { return PetManager::IsNearlyZero(v); }
@@ -87,15 +88,14 @@ void PetManager::ApplyAggregatedStatsToSystems(const PetDefinition* pet, const P
             ArcherStats::ApplyPetBowStats(source, attack, f(s.CritChance), f(s.CritDamage), f(s.FinalDamage), speed,
                                           accuracy, f(s.AttackDamagePercent));
     }
-    if (CastlePetStats* c = lifeManager.get(); c && s.HasArmorStats()) {
+    if (s.HasArmorStats()) {
         const engine::BigDouble flat(s.FlatHp), regen(s.LifeRegenFlat), onHit(s.LifeOnHit);
         const auto f = [](double v) { return static_cast<float>(v); };
         if (remove)
-            c->RemoveArmorCardStats(flat, f(s.MaxHpPercent), regen, f(s.LifeRegenPercent), onHit, f(s.ThornsDamage),
-                                    f(s.SoulPowerChance));
+            CastleStats::RemovePetArmorStats(source);
         else
-            c->ApplyArmorCardStats(flat, f(s.MaxHpPercent), regen, f(s.LifeRegenPercent), onHit, f(s.ThornsDamage),
-                                   f(s.SoulPowerChance));
+            CastleStats::ApplyPetArmorStats(source, flat, f(s.MaxHpPercent), regen, f(s.LifeRegenPercent), onHit,
+                                            f(s.ThornsDamage), f(s.SoulPowerChance));
     }
     if (SpellManager* spells = spellManager.get(); spells && s.HasSpellStats()) {
         const auto damage = static_cast<float>(s.SpellDamageGlobal), haste = static_cast<float>(s.AbilityHaste),

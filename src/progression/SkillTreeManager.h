@@ -4,7 +4,7 @@
 // the resets, the effect push and the save.
 //
 // The tree is rebuilt from zero after every change (RecalculateAllSkillEffects) and pushed
-// into the field through SkillEffectTarget, into the run through RunRequests and into the
+// into the stat ledger (state/ArcherStats.h, state/CastleStats.h), into the run through RunRequests and into the
 // not-yet-built rooms through Hooks. Only the normal slot is stored ("save_save_skilltree_v2", mirrored in the
 // file "skillTreeSave.json"); the eternal slot starts empty with two free nodes each load.
 #include <functional>

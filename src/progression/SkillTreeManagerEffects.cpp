@@ -8,7 +8,7 @@
 #include "progression/SkillTreeManager.h"
 #include "state/ArcherStats.h"
 #include "state/RunRequests.h"
-#include "state/SkillEffectTarget.h"
+#include "state/CastleStats.h"
 
 namespace {
 
@@ -64,31 +64,26 @@ void SkillTreeManager::RecalculateAllSkillEffects() {
     ArcherStats::SetFireRateBonusFromSkillTree(fireRate);
     ArcherStats::SetAccuracyFromSkillTree(accuracy);
     ArcherStats::SetArmorPenetrationBonusFromSkillTree(armorPenetration);
-    if (SkillCastleStats* castle = SkillEffectTarget::Castle()) {
-        castle->SetHealthMultiplierFromSkillTree(engine::BigDouble(1.0 + health));
-        castle->SetArmorReductionFromSkillTree(armorReduction);
-        castle->SetArmorFromSkillTree(flatArmor);
-        castle->SetThornsCooldownReduction(thornsCooldownReductionSeconds);
-        castle->SetThornsActive(hasThornsPassive);
-    }
+    CastleStats::SetHealthMultiplierFromSkillTree(engine::BigDouble(1.0 + health));
+    CastleStats::SetArmorReductionFromSkillTree(armorReduction);
+    CastleStats::SetArmorFromSkillTree(flatArmor);
+    CastleStats::SetThornsCooldownReduction(thornsCooldownReductionSeconds);
+    CastleStats::SetThornsActive(hasThornsPassive);
     if (Hooks.setSpellAbilityHaste) Hooks.setSpellAbilityHaste(abilityHaste);
     if (!goldManager) goldManager = GoldManager::Instance;
     if (goldManager) goldManager->SetGoldBonusMultiplier(1.0f);
     if (Hooks.updateAutoCastStatus) Hooks.updateAutoCastStatus();
-    SkillTargetingStats* targeting = SkillEffectTarget::Targeting();
-    if (targeting) targeting->SetManualTargetingUnlocked(isManualTargetingUnlocked);
+    CastleStats::SetManualTargetingUnlocked(isManualTargetingUnlocked);
     if (Hooks.setFlaskBuffDurationBonus) Hooks.setFlaskBuffDurationBonus(flaskBuffDurationBonus);
-    if (targeting) targeting->SetTargetHopDepth(targetHopDepth);
+    CastleStats::SetTargetHopDepth(targetHopDepth);
     ArcherStats::SetMarkedTargetAttackSpeedBonusFromSkillTree(markedTargetASBonus);
     if (Hooks.applySpellBonuses)
         Hooks.applySpellBonuses(fireTrapAdditionalCharges, boomerangAdditionalBounces, chainLightningAdditionalChains);
 
     OnSkillTreeUpdated.Raise();
 
-    // Listeners may have replaced the castle; ask again. (The archer reads the tree's
-    // chain-lightning and burn chances itself when they change.)
-    if (SkillCastleStats* castle = SkillEffectTarget::Castle())
-        castle->SetBossDamageReductionFromSkillTree(totalBossDamageReductionFromSkillTree);
+    // (The archer reads the tree's chain-lightning and burn chances itself when they change.)
+    CastleStats::SetBossDamageReductionFromSkillTree(totalBossDamageReductionFromSkillTree);
     ApplyEnemyHasteAndPacify();
 }
 
@@ -164,6 +159,6 @@ void SkillTreeManager::ApplyEnemyHasteAndPacify() {
             reduction = enemyDamageDownPerPoint * static_cast<float>(points);
         }
     }
-    if (SkillEffectTarget::setEnemySpeedBonus) SkillEffectTarget::setEnemySpeedBonus(speed);
-    if (SkillCastleStats* castle = SkillEffectTarget::Castle()) castle->SetEnemyDamageOutputReductionFromSkillTree(reduction);
+    CastleStats::SetEnemySpeedBonus(speed);
+    CastleStats::SetEnemyDamageOutputReductionFromSkillTree(reduction);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Startup.h"
 #include "progression/UpgradeSaveKeys.h"
 #include "state/ArcherStats.h"
+#include "state/CastleStats.h"
 #include "state/StatLedger.h"
 
 using engine::BigDouble;
@@ -139,7 +140,6 @@ void UpgradeManager::ApplyAllUpgrades() {
 }
 
 void UpgradeManager::ApplyUpgrade(const Upgrade& row, int levels) {
-    CastleUpgradeStats* castle = lifeManager.get();
     switch (row.type) {
         case UpgradeType::Attack:
             ArcherStats::IncreaseAttackDamage(BigDouble(row.attackDamageIncrease * static_cast<float>(levels)));
@@ -148,10 +148,10 @@ void UpgradeManager::ApplyUpgrade(const Upgrade& row, int levels) {
             ArcherStats::IncreaseFireRate(row.attackSpeedIncrease * static_cast<float>(levels));
             break;
         case UpgradeType::Health:
-            if (castle) castle->IncreaseHealth(BigDouble(levels) * BigDouble(row.healthIncrease));
+            CastleStats::IncreaseHealth(BigDouble(levels) * BigDouble(row.healthIncrease));
             break;
         case UpgradeType::HealthRegen:
-            if (castle) castle->UpdateHealthRegenRate(row.level);
+            CastleStats::UpdateHealthRegenRate(row.level);
             break;
         case UpgradeType::CriticalChance:
             if (levels < 1) break;

@@ -62,6 +62,12 @@ enum class Stat : uint8_t {
     DamageReduction,
     BossDamageReduction,
     EnemyDamageReduction,
+    ThornsActive,              // 1 while the tree's thorns passive is learnt
+    ThornsCooldownReduction,   // whole seconds
+    // --- targeting and the enemies ---
+    ManualTargetingLocked,     // 1 while the tree says manual targeting is not learnt
+    TargetHopDepth,
+    EnemySpeedBonus,           // fraction every enemy's speed gains
     Count
 };
 

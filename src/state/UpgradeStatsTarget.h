@@ -1,7 +1,7 @@
 #pragma once
-// What the gold stat upgrades may do to the archer and to the castle: push the
-// castle's levels, read the values the upgrade panel shows before and after a
-// purchase, and hand over the panel's value labels. The field implements these; the
+// What the gold stat upgrades may ask of the archer and of the castle: read the values
+// the upgrade panel shows before and after a purchase, and hand over the panel's value
+// labels (the levels go in through the ledger's writers). The field implements these; the
 // upgrades reach them through TargetRef, which reads as none once the
 // implementing component is destroyed.
 #include "engine/core/Component.h"
@@ -40,10 +40,7 @@ class CastleUpgradeStats {
 public:
     virtual ~CastleUpgradeStats() = default;
 
-    virtual void IncreaseHealth(const engine::BigDouble& amount) = 0;
-    // The castle derives its regeneration from the total bought level.
-    virtual void UpdateHealthRegenRate(int totalUpgradeLevel) = 0;
-
+    // (The levels themselves go in through state/CastleStats.h.)
     virtual engine::BigDouble GetDisplayedMaxHealth() const = 0;
     virtual engine::BigDouble GetDisplayedHealthRegenPerSecond() const = 0;
 

@@ -10,7 +10,7 @@
 #include "engine/core/Startup.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
-#include "progression/SkillTreeManager.h"
+#include "state/StatLedger.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -36,8 +36,7 @@ void TargetManager::Awake() {
         markerSR->color = markerColor.WithAlpha(0);
         marker->SetActive(false);
     }
-    if (SkillTreeManager* tree = SkillTreeManager::Instance; tree && tree->isManualTargetingUnlocked)
-        manualTargetingUnlocked = true;
+    SyncStats();
 }
 
 void TargetManager::OnDestroy() {
@@ -56,6 +55,7 @@ void TargetManager::OnCloned(const engine::CloneMap&) {
 // --- marking ------------------------------------------------------------------------
 
 void TargetManager::SetTarget(EnemyMovement* enemy) {
+    SyncStats();
     if (requireUnlock && !manualTargetingUnlocked) return;
     if (!enemy || !enemy->IsTargetable()) {
         ClearTarget();
@@ -68,6 +68,7 @@ void TargetManager::SetTarget(EnemyMovement* enemy) {
 }
 
 void TargetManager::SetTargetFromPassive(EnemyMovement* enemy) {
+    SyncStats();
     const bool locked = HasManualTargetLock();
     if (!enemy || !enemy->IsTargetable()) {
         if (!locked) ClearTarget();
@@ -97,12 +98,16 @@ bool TargetManager::HasManualTargetLock() const {
     return manualTargetLocked && CurrentTarget && CurrentTarget->IsTargetable();
 }
 
-void TargetManager::SetManualTargetingUnlocked(bool unlocked) {
+void TargetManager::SyncStats() {
+    const StatLedger& l = StatLedger::Game();
+    if (l.Version() == ledgerVersion_) return;
+    ledgerVersion_ = l.Version();
+    targetHopDepth = std::max(0, static_cast<int>(l.Sum(Stat::TargetHopDepth, SourceKind::SkillTree)));
+    const bool unlocked = !(l.Sum(Stat::ManualTargetingLocked, SourceKind::SkillTree) > 0.0f);
+    if (unlocked == manualTargetingUnlocked) return;
     manualTargetingUnlocked = unlocked;
     if (!unlocked) ClearTarget();
 }
-
-void TargetManager::SetTargetHopDepth(int depth) { targetHopDepth = std::max(0, depth); }
 
 void TargetManager::HandleTargetUnavailable(EnemyMovement* enemy) {
     if (!enemy || enemy != CurrentTarget.get()) return;
@@ -181,6 +186,7 @@ EnemyMovement* TargetManager::FindNthNearestTargetable(Vector3 position, int n) 
 // --- the ring ---------------------------------------------------------------------------
 
 void TargetManager::LateUpdate() {
+    SyncStats();
     EnemyMovement* marked = CurrentTarget.get();
     if (!marked) return;
     engine::Collider2D* collider = currentCollider.get();

@@ -1,7 +1,7 @@
 #pragma once
 // The enemy marked as the archer's target: set by a tap (locked) or by a pet
 // (not locked), shown by a ring around it, and hopped on to another enemy when
-// it dies as often as the skill tree allows.
+// it dies as often as the skill tree allows (the tree's rows in the stat ledger).
 #include "app/boot/SingletonBehaviour.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Component.h"
@@ -9,7 +9,6 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
-#include "state/SkillEffectTarget.h"
 
 namespace engine {
 class Collider2D;
@@ -20,7 +19,7 @@ class Transform;
 
 class EnemyMovement;
 
-class TargetManager : public SingletonBehaviour<TargetManager>, public SkillTargetingStats {
+class TargetManager : public SingletonBehaviour<TargetManager> {
 public:
     static constexpr int HopAttempts = 12;
 
@@ -34,6 +33,7 @@ public:
     engine::Ref<engine::Collider2D> currentCollider;
     float spriteDiameter = 1;
     bool manualTargetLocked = false;
+    // As the ledger last said (SyncStats).
     bool manualTargetingUnlocked = true;
     int targetHopDepth = 0;
     engine::RoutineHandle hopRoutine;
@@ -43,8 +43,8 @@ public:
     void SetTargetFromPassive(EnemyMovement* enemy);
     void ClearTarget();
     bool HasManualTargetLock() const;
-    void SetManualTargetingUnlocked(bool unlocked) override;
-    void SetTargetHopDepth(int depth) override;
+    // Reads the tree's rows again when the ledger moved; a lock clears the target.
+    void SyncStats();
     void HandleTargetUnavailable(EnemyMovement* enemy);
     bool IsHopping() const { return hopRoutine.Running(); }
     // The n-th nearest targetable enemy to a point (the farthest when there are fewer).
@@ -56,6 +56,7 @@ public:
     void OnCloned(const engine::CloneMap& map) override;
 
 private:
+    uint64_t ledgerVersion_ = 0;
     void Mark(EnemyMovement* enemy, bool appear);
     void UpdateMarker(bool appear);
     void HideMarker();

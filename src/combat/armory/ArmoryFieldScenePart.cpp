@@ -1,8 +1,5 @@
-// The equipped bow and armour push into this field's archer and castle; the stats page
-// reads them.
+// The stats page reads this field's archer and castle.
 #include "app/boot/SceneParts.h"
-#include "armory/ArmoryManager.h"
-#include "armory/PlayerStats.h"
 #include "armory/TotalStatsPanel.h"
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
@@ -10,17 +7,9 @@
 namespace {
 
 MyGame::ScenePart armoryField("TD", 48, "ArmoryField", [](engine::Scene&) {
-    Archer* archer = Archer::Instance;
-    LifeManager* castle = LifeManager::Instance;
-    if (PlayerStats* stats = PlayerStats::Instance) {
-        stats->lifeManager = castle;
-    }
-    if (ArmoryManager* armory = ArmoryManager::Instance) {
-        armory->lifeManager = castle;
-    }
     if (auto* report = engine::FindObjectOfType<TotalStatsPanel>(true)) {
-        report->archer = archer;
-        report->lifeManager = castle;
+        report->archer = Archer::Instance;
+        report->lifeManager = LifeManager::Instance;
     }
 });
 

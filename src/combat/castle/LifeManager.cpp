@@ -10,8 +10,9 @@
 #include "engine/math/Mathf.h"
 #include "engine/ui/Label.h"
 #include "eternal/EternalRunModifierService.h"
-#include "cards/LegendaryCodexManager.h"
+#include "state/CastleStats.h"
 #include "state/RunRequests.h"
+#include "state/StatLedger.h"
 #include "spells/SpellManager.h"
 
 using engine::BigDouble;
@@ -20,20 +21,62 @@ namespace {
 BigDouble NonNegative(const BigDouble& v) { return v > BigDouble::Zero ? v : BigDouble::Zero; }
 }  // namespace
 
+// --- the ledger's terms --------------------------------------------------------------
+// Each term is one source kind's rows (the armour cards and pets share the "armour"
+// terms); the order of the terms is the formula's.
+
+namespace {
+using K = SourceKind;
+using S = Stat;
+const StatLedger& L() { return StatLedger::Game(); }
+BigDouble Factor(Stat stat, SourceKind kind) { return L().ValueBig(stat, kind); }
+float Reduction(Stat stat) { return engine::Mathf::Clamp01(L().Sum(stat, K::SkillTree)); }
+}  // namespace
+
+void LifeManager::SyncStats() {
+    const uint64_t version = L().Version();
+    if (!statsDirty_ && version == ledgerVersion_) return;
+    if (syncing_) return;  // a listener reading back mid-derivation
+    syncing_ = true;
+    statsDirty_ = false;
+    ledgerVersion_ = version;
+    RecalculateFlaskMultiplier();
+    RecalculateArmor();
+    RecalculateFinalRegenRate();
+    totalArmorFlatRegenPerSec = CastleStats::ArmorTermBig(S::RegenFlat);
+    ApplyThornsActive(L().Sum(S::ThornsActive, K::SkillTree) > 0.0f);
+    const bool maxMoved = !(CalculateMaxHealth(flaskMaxHealthBuffMultiplier) == maxHealth);
+    syncing_ = false;
+    if (maxMoved)
+        RecalculateMaxHealth();
+    else
+        UpdateUI();
+}
+
+BigDouble LifeManager::BaseMaxHealth() const { return baseMaxHealth + L().SumBig(S::HealthFlat, K::Upgrades); }
+BigDouble LifeManager::GetLifeOnHit() const { return CastleStats::ArmorTermBig(S::LifeOnHit); }
+float LifeManager::ArmorSoulPowerChance() const { return CastleStats::ArmorSoulPowerChance(); }
+float LifeManager::ThornsDamagePercent() const { return CastleStats::ArmorTerm(S::ThornsDamagePercent); }
+float LifeManager::PotionDamageReduction() const { return L().Sum(S::DamageReduction, K::SpellBuff); }
+
 // --- maximum health ------------------------------------------------------------------
 
 BigDouble LifeManager::CalculateMaxHealth(const BigDouble& flaskMultiplier) const {
-    BigDouble flat = NonNegative(baseMaxHealth + armorFlatHP + codexFlatHP);
-    float percent = std::max(0.0f, 1.0f + armorPercentHP + externalMythicMaxHealthPercent / 100.0f);
-    return flat * NonNegative(healthMultiplierFromSkillTree) * NonNegative(armorMultiplier) * NonNegative(flaskMultiplier) *
-           BigDouble(percent);
+    BigDouble flat = NonNegative(BaseMaxHealth() + CastleStats::ArmorTermBig(S::HealthFlat) +
+                                 L().SumBig(S::HealthFlat, K::Codex));
+    float percent = std::max(0.0f, 1.0f + CastleStats::ArmorTerm(S::HealthPercent) +
+                                       L().Sum(S::MythicHealthPercent, K::CardMythic) / 100.0f);
+    return flat * NonNegative(Factor(S::HealthFactor, K::SkillTree)) * NonNegative(Factor(S::HealthFactor, K::Armour)) *
+           NonNegative(flaskMultiplier) * BigDouble(percent);
 }
 
 BigDouble LifeManager::UnbuffedMaxHealth() const {
-    return CalculateMaxHealth(BigDouble(1.0f + std::max(0.0f, flaskMaxHealthPermanentBonus)));
+    SyncForRead();
+    return CalculateMaxHealth(BigDouble(1.0f + std::max(0.0f, L().Sum(S::FlaskHealthBonus, K::Flask))));
 }
 
 void LifeManager::RecalculateMaxHealth() {
+    SyncStats();
     BigDouble oldMax = maxHealth;
     maxHealth = CalculateMaxHealth(flaskMaxHealthBuffMultiplier);
     if (oldMax > BigDouble::Zero) {
@@ -47,11 +90,12 @@ void LifeManager::RecalculateMaxHealth() {
 }
 
 void LifeManager::RecalculateFlaskMultiplier() {
-    flaskMaxHealthBuffMultiplier =
-        BigDouble(1.0f + std::max(0.0f, flaskMaxHealthPermanentBonus) + std::max(0.0f, flaskMaxHealthTemporaryBonus));
+    flaskMaxHealthBuffMultiplier = BigDouble(1.0f + std::max(0.0f, L().Sum(S::FlaskHealthBonus, K::Flask)) +
+                                             std::max(0.0f, L().Sum(S::FlaskHealthBonus, K::FlaskBuff)));
 }
 
 void LifeManager::UpdateUI() {
+    SyncStats();  // a label shown right after a write shows the new total
     ++uiRefreshes;
     UpdateStatTexts();
     if (healthBar) healthBar->UpdateHealthBar();
@@ -59,25 +103,24 @@ void LifeManager::UpdateUI() {
 
 // --- armour and reductions ---------------------------------------------------------
 
-float LifeManager::CalculateDamageReduction(int flatArmor) {
-    float a = static_cast<float>(flatArmor);
-    if (a + 4285.715f <= 0.0f) return 0.0f;
-    return std::min(0.7f, a / (a + 4285.715f));
-}
+float LifeManager::CalculateDamageReduction(int flatArmor) { return CastleStats::CalculateDamageReduction(flatArmor); }
 
 void LifeManager::RecalculateArmor() {
-    armorDr = CalculateDamageReduction(flatArmorFromLevels + flatArmorFromSkillTree);
+    const int flat = static_cast<int>(L().Sum(S::ArmorFlat, K::ArmourLevels)) + static_cast<int>(L().Sum(S::ArmorFlat, K::SkillTree));
+    armorDr = CalculateDamageReduction(flat);
     RecalculateFinalDamageMultiplier();
 }
 
 void LifeManager::RecalculateFinalDamageMultiplier() {
-    finalDamageMultiplier =
-        std::max(0.0f, (1.0f - armorDr) * (1.0f - skillDr) * (1.0f - potionDr) * (1.0f - skillEnemyDamageDown));
+    finalDamageMultiplier = std::max(0.0f, (1.0f - armorDr) * (1.0f - Reduction(S::DamageReduction)) *
+                                               (1.0f - PotionDamageReduction()) *
+                                               (1.0f - Reduction(S::EnemyDamageReduction)));
 }
 
 // --- hits ------------------------------------------------------------------------
 
 void LifeManager::DeductLife(const BigDouble& amount, EnemyMovement* attacker) {
+    SyncStats();
     // 1. The run modifier's invulnerable window drops the hit outright.
     if (EternalRunModifierService::IsPlayerInvulnerableWindowActive()) return;
     // 2. Invulnerable: dropped, and the bulwark answers.
@@ -95,7 +138,7 @@ void LifeManager::DeductLife(const BigDouble& amount, EnemyMovement* attacker) {
     ApplyBossLifeRegenDebuffHit(attacker);
     // 5. Damage multiplier.
     float m = finalDamageMultiplier;
-    if (attacker && attacker->isBoss) m *= 1.0f - skillBossDr;
+    if (attacker && attacker->isBoss) m *= 1.0f - Reduction(S::BossDamageReduction);
     m *= std::max(0.0f, EternalRunModifierService::GetPlayerIncomingDamageMultiplier());
     BigDouble damage = amount * BigDouble(m);
     // 6. Shield.
@@ -130,6 +173,7 @@ void LifeManager::DeductLife(const BigDouble& amount, EnemyMovement* attacker) {
 }
 
 void LifeManager::Heal(const BigDouble& amount) {
+    SyncStats();
     if (currentHealth >= maxHealth) return;
     bool wasAlive = currentHealth > BigDouble::Zero;
     // Health stays within 0 and the maximum whatever the sign of the amount.
@@ -141,6 +185,7 @@ void LifeManager::Heal(const BigDouble& amount) {
 
 void LifeManager::ApplyTrueSelfDamagePercent(float percent) {
     if (percent <= 0.0f) return;
+    SyncStats();
     percent = std::min(percent, 1.0f);
     if (!(currentHealth > BigDouble::Zero)) return;
     BigDouble loss = currentHealth * BigDouble(percent);
@@ -149,11 +194,6 @@ void LifeManager::ApplyTrueSelfDamagePercent(float percent) {
     LifeChanged.Raise(currentHealth);
     UpdateUI();
     if (!(currentHealth > BigDouble::Zero)) PlayerDied();
-}
-
-void LifeManager::IncreaseHealth(const BigDouble& amount) {
-    baseMaxHealth += amount;
-    RecalculateMaxHealth();
 }
 
 void LifeManager::ApplyBossLifeRegenDebuffHit(EnemyMovement* attacker) {
@@ -241,97 +281,6 @@ void LifeManager::ClearShield(bool clearCapacity) {
     UpdateUI();
 }
 
-// --- pushes ----------------------------------------------------------------------
-
-void LifeManager::SetArmorMultiplier(const BigDouble& value) {
-    armorMultiplier = value;
-    RecalculateMaxHealth();
-}
-
-void LifeManager::SetHealthMultiplierFromSkillTree(const BigDouble& value) {
-    healthMultiplierFromSkillTree = value;
-    RecalculateMaxHealth();
-}
-
-void LifeManager::SetExternalMythicMaxHealthPercent(float value) {
-    externalMythicMaxHealthPercent = std::max(0.0f, value);
-    RecalculateMaxHealth();
-}
-
-void LifeManager::SetFlaskMaxHealthPermanentBonus(float value) {
-    flaskMaxHealthPermanentBonus = std::max(0.0f, value);
-    RecalculateFlaskMultiplier();
-    RecalculateMaxHealth();
-}
-
-void LifeManager::SetFlaskMaxHealthTemporaryBonus(float value) {
-    flaskMaxHealthTemporaryBonus = std::max(0.0f, value);
-    RecalculateFlaskMultiplier();
-    RecalculateMaxHealth();
-}
-
-void LifeManager::SetLegendaryCodexFlatHpBonus(const BigDouble& value) {
-    codexFlatHP = NonNegative(value);
-    RecalculateMaxHealth();
-}
-
-void LifeManager::RecalculateCodexFlatHpBonus() {
-    SetLegendaryCodexFlatHpBonus(LegendaryCodexManager::Instance ? LegendaryCodexManager::Instance->GetTotalFlatHpBonus()
-                                                                 : BigDouble::Zero);
-}
-
-void LifeManager::ApplyArmorCardStats(const BigDouble& flatHP, float percentHP, const BigDouble& flatRegen,
-                                      float percentRegen, const BigDouble& lifeOnHit, float thornsDamagePercent,
-                                      float soulPowerChance) {
-    armorFlatHP += flatHP;
-    armorPercentHP += percentHP;
-    armorFlatRegen += flatRegen;
-    armorPercentRegen += percentRegen;
-    armorLifeOnHit += lifeOnHit;
-    armorThornsDamagePercent += thornsDamagePercent;
-    armorSoulPowerChance += soulPowerChance;
-    RecalculateMaxHealth();
-    UpdateHealthRegenRate();
-    UpdateUI();
-}
-
-void LifeManager::RemoveArmorCardStats(const BigDouble& flatHP, float percentHP, const BigDouble& flatRegen,
-                                       float percentRegen, const BigDouble& lifeOnHit, float thornsDamagePercent,
-                                       float soulPowerChance) {
-    armorFlatHP = NonNegative(armorFlatHP - flatHP);
-    armorPercentHP = std::max(0.0f, armorPercentHP - percentHP);
-    armorFlatRegen = NonNegative(armorFlatRegen - flatRegen);
-    armorPercentRegen = std::max(0.0f, armorPercentRegen - percentRegen);
-    armorLifeOnHit = NonNegative(armorLifeOnHit - lifeOnHit);
-    armorThornsDamagePercent = std::max(0.0f, armorThornsDamagePercent - thornsDamagePercent);
-    armorSoulPowerChance = std::max(0.0f, armorSoulPowerChance - soulPowerChance);
-    RecalculateMaxHealth();
-    UpdateHealthRegenRate();
-    UpdateUI();
-}
-
-void LifeManager::SetArmorFromLevels(int value) {
-    flatArmorFromLevels = value;
-    RecalculateArmor();
-}
-
-void LifeManager::SetArmorFromSkillTree(int value) {
-    flatArmorFromSkillTree = value;
-    RecalculateArmor();
-}
-
-void LifeManager::SetArmorReductionFromSkillTree(float value) {
-    skillDr = engine::Mathf::Clamp01(value);
-    RecalculateFinalDamageMultiplier();
-}
-
-void LifeManager::SetEnemyDamageOutputReductionFromSkillTree(float value) {
-    skillEnemyDamageDown = engine::Mathf::Clamp01(value);
-    RecalculateFinalDamageMultiplier();
-}
-
-void LifeManager::SetBossDamageReductionFromSkillTree(float value) { skillBossDr = engine::Mathf::Clamp01(value); }
-
 // --- lifecycle -------------------------------------------------------------------
 
 void LifeManager::Awake() {
@@ -344,6 +293,8 @@ void LifeManager::Awake() {
     baseMaxThornsStacks = maxThornsStacks;
     if (!thornsVisuals) thornsVisuals = ThornsStackVisuals::Instance;
     WakeGameOverPanel();
+    statsDirty_ = true;
+    SyncStats();
 }
 
 void LifeManager::Start() {
@@ -351,13 +302,6 @@ void LifeManager::Start() {
     UpdateUI();
     StartTimedRoutines();
     StartGameOverPanel();
-    if (LegendaryCodexManager::Instance)
-        codexSub_ = LegendaryCodexManager::Instance->OnPrefixProgressChanged.Subscribe(
-            [this](LegendaryPrefix) { RecalculateCodexFlatHpBonus(); });
-    RecalculateCodexFlatHpBonus();
 }
 
-void LifeManager::OnDestroy() {
-    codexSub_.Reset();
-    ReleaseInstance();
-}
+void LifeManager::OnDestroy() { ReleaseInstance(); }

@@ -1,8 +1,10 @@
 #pragma once
 // The castle's life: health and its maximum, the shield in front of it, armour
 // and damage reductions, and the one entry through which every enemy hit lands
-// (DeductLife). Bonuses are pushed in through paired apply/remove calls and
-// setters; each push recomputes at once and a new maximum keeps the health ratio.
+// (DeductLife). What the rules grant the castle comes from the stat ledger
+// (state/StatLedger.h, written through state/CastleStats.h): the totals follow it when
+// its version moved, at the start of the castle's frame and at every read that goes
+// through SyncStats; a new maximum keeps the health ratio.
 //
 // There is no static instance: users find the scene's one castle by type and keep it.
 #include <string>
@@ -11,16 +13,12 @@
 #include "app/boot/SingletonBehaviour.h"
 #include "app/save/SaveTable.h"
 #include "state/StatReportSource.h"
+#include "state/LifeStatSnapshot.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/data/BigDouble.h"
-#include "state/CardStatsTarget.h"
-#include "state/SkillEffectTarget.h"
-#include "state/EquipmentStatsTarget.h"
-#include "state/PetStatsTarget.h"
-#include "state/FlaskStatsTarget.h"
 #include "state/UpgradeStatsTarget.h"
 #include "state/UpgradeType.h"
 
@@ -36,44 +34,23 @@ class PanelGroup;
 class Toggle;
 }  // namespace engine
 
-class LifeManager : public SingletonBehaviour<LifeManager>,
-                    public CastleUpgradeStats,
-                    public SkillCastleStats,
-                    public CastleEquipmentStats,
-                    public CastleCardStats,
-                    public CastlePetStats,
-                    public CastleFlaskStats,
-                    public CastleStatReport {
+class LifeManager : public SingletonBehaviour<LifeManager>, public CastleUpgradeStats, public CastleStatReport {
 public:
     static constexpr float DefaultInvulnerabilityDuration = 2;
     static constexpr float EternalBossRegenDebuffMaxPercent = 80;
     static constexpr int baseThornsCooldown = 15;
 
-    engine::BigDouble baseMaxHealth = 75;
-    engine::BigDouble armorMultiplier = 1;
+    engine::BigDouble baseMaxHealth = 75;  // before the gold upgrades
     engine::BigDouble maxHealth = 75;
     engine::BigDouble currentHealth = 75;
     engine::BigDouble currentShield = 0;
     engine::BigDouble maxShield = 0;
     bool isInvulnerable = false;
     float baseHealthRegenRate = 0.001f;
-    float skillRegenPercentPerTick = 0;
-    float armorRegenPercentPerTick = 0;
-    engine::BigDouble healthMultiplierFromSkillTree = 1;
+    // Totals, derived again by SyncStats.
     float finalRegenPercentPerTick = 0;
     engine::BigDouble totalArmorFlatRegenPerSec = 0;
-    engine::BigDouble armorFlatHP = 0;
-    float armorPercentHP = 0;
-    engine::BigDouble armorFlatRegen = 0;
-    float armorPercentRegen = 0;
-    engine::BigDouble armorLifeOnHit = 0;
-    float armorThornsDamagePercent = 0;
-    float armorSoulPowerChance = 0;
-    float externalMythicMaxHealthPercent = 0;
-    engine::BigDouble codexFlatHP = 0;
     engine::BigDouble flaskMaxHealthBuffMultiplier = 1;
-    float flaskMaxHealthPermanentBonus = 0;
-    float flaskMaxHealthTemporaryBonus = 0;
 
     // Raised with the new current health.
     engine::Event<engine::BigDouble> LifeChanged;
@@ -82,27 +59,23 @@ public:
     engine::Ref<RunRequests> enemySpawner;
 
     float armorDr = 0;
-    float skillDr = 0;
-    float skillBossDr = 0;
-    float potionDr = 0;
     float finalDamageMultiplier = 1;
-    int flatArmorFromLevels = 0;
-    int flatArmorFromSkillTree = 0;
     int maxThornsStacks = 30;
     int baseMaxThornsStacks = 30;
     int currentThornsStacks = 0;
     engine::Event<int, int> OnThornsStacksChanged;
     float eternalBossRegenDebuffPercent = 0;
-    float skillEnemyDamageDown = 0;
 
     // --- health and hits ---
     void DeductLife(const engine::BigDouble& amount, EnemyMovement* attacker);
     void Heal(const engine::BigDouble& amount);
     void ApplyTrueSelfDamagePercent(float percent);
-    void IncreaseHealth(const engine::BigDouble& amount) override;
     bool IsPlayerDead() const { return !(currentHealth > engine::BigDouble::Zero); }
     engine::BigDouble UnbuffedMaxHealth() const;
-    engine::BigDouble GetDisplayedMaxHealth() const override { return maxHealth; }
+    engine::BigDouble GetDisplayedMaxHealth() const override {
+        SyncForRead();
+        return maxHealth;
+    }
     void UpdateUI();
 
     // --- shield ---
@@ -112,37 +85,24 @@ public:
     engine::BigDouble CurrentShield() const { return currentShield; }
     engine::BigDouble MaxShield() const { return maxShield; }
 
-    // --- pushes ---
-    void SetArmorMultiplier(const engine::BigDouble& value) override;
-    void SetHealthMultiplierFromSkillTree(const engine::BigDouble& value) override;
-    void SetExternalMythicMaxHealthPercent(float value) override;
-    void SetFlaskMaxHealthPermanentBonus(float value) override;
-    void SetFlaskMaxHealthTemporaryBonus(float value) override;
-    void SetLegendaryCodexFlatHpBonus(const engine::BigDouble& value);
-    void RecalculateCodexFlatHpBonus();
-    void ApplyArmorCardStats(const engine::BigDouble& flatHP, float percentHP, const engine::BigDouble& flatRegen,
-                             float percentRegen, const engine::BigDouble& lifeOnHit, float thornsDamagePercent,
-                             float soulPowerChance) override;
-    void RemoveArmorCardStats(const engine::BigDouble& flatHP, float percentHP, const engine::BigDouble& flatRegen,
-                              float percentRegen, const engine::BigDouble& lifeOnHit, float thornsDamagePercent,
-                              float soulPowerChance) override;
-    void SetArmorFromLevels(int value) override;
-    void SetArmorFromSkillTree(int value) override;
-    void SetArmorReductionFromSkillTree(float value) override;
-    void SetEnemyDamageOutputReductionFromSkillTree(float value) override;
-    void SetBossDamageReductionFromSkillTree(float value) override;
+    // --- the ledger's terms ---
+    // Derives the totals again when the ledger moved since the last time.
+    void SyncStats();
+    // The next SyncStats derives again (a designer field above changed).
+    void MarkStatsDirty() { statsDirty_ = true; }
 
     // --- reads ---
     static float CalculateDamageReduction(int flatArmor);
-    float DamageReductionForArmor(int flatArmor) const override { return CalculateDamageReduction(flatArmor); }
-    engine::BigDouble GetLifeOnHit() const { return armorLifeOnHit; }
-    float ArmorSoulPowerChance() const override { return armorSoulPowerChance; }
+    engine::BigDouble GetLifeOnHit() const;
+    float ArmorSoulPowerChance() const;
+    float ThornsDamagePercent() const;
+    // The designer base and the gold upgrades.
+    engine::BigDouble BaseMaxHealth() const;
     engine::BigDouble CalculateMaxHealth(const engine::BigDouble& flaskMultiplier) const;
+    // The maximum from the ledger's terms; the health ratio is kept.
     void RecalculateMaxHealth();
 
     // --- hooks of regeneration, thorns, timed buffs, game over and the displays ---
-    // Regeneration rate after card and upgrade pushes.
-    void UpdateHealthRegenRate() { RecalculateRegenRates(); }
     // Sends the Thorned Bulwark reflection at the attacker of a dropped hit.
     void TryThornedBulwarkReflection(EnemyMovement* attacker) {
         ++bulwarkReflectionsTried;
@@ -169,7 +129,6 @@ public:
     static constexpr float RegenTickSeconds = 0.1f;
     // Raised with the boss regeneration debuff as a fraction.
     engine::Event<float> OnEternalBossLifeRegenDebuffChanged;
-    void UpdateHealthRegenRate(int totalUpgradeLevel) override;
     void RecalculateRegenRates();
     void RecalculateFinalRegenRate();
     engine::BigDouble GetDisplayedHealthRegenPerSecond() const override;
@@ -182,16 +141,14 @@ public:
 
     // --- thorns (LifeManagerThorns.cpp) ---
     int bonusThornsStacksFromLegendary = 0;
-    int thornsCooldownReduction = 0;
-    bool thornsActive = false;
+    bool thornsActive = false;  // as the ledger last said
     engine::RoutineHandle thornsRoutine;
     engine::Ref<ThornsStackVisuals> thornsVisuals;
     bool thornedBulwarkEquipped = false;
     float thornedBulwarkBonusPercent = 0;
     bool thornedBulwarkWindowActive = false;
     int thornedBulwarkConsumedStacks = 0;
-    void SetThornsActive(bool active) override;
-    void SetThornsCooldownReduction(int seconds) override { thornsCooldownReduction = seconds; }
+    void ApplyThornsActive(bool active);
     float CurrentThornsCooldown() const;
     void GainThornsStacks(int amount);
     void SetThornGrowthBonus(int bonusStacks);
@@ -206,6 +163,7 @@ public:
 
     // --- timed buffs (LifeManagerBuffs.cpp) ---
     void ApplyDamageReduction(float reductionPercent, float duration);
+    float PotionDamageReduction() const;
     void HealOverTime(const engine::BigDouble& totalAmount, float duration);
 
     // --- game-over panel and the castle bar (LifeManagerGameOver.cpp) ---
@@ -261,7 +219,10 @@ public:
 
     void Awake() override;
     void Start() override;
-    void Update() override { RefreshExpiredUpgradeDeltas(); }
+    void Update() override {
+        SyncStats();
+        RefreshExpiredUpgradeDeltas();
+    }
     void OnDestroy() override;
 
 private:
@@ -280,16 +241,19 @@ private:
     void AddThornsStack();
     void ConsumeAllThornsStacks();
     void RedrawThornsSprites();
+    void SyncForRead() const { const_cast<LifeManager*>(this)->SyncStats(); }
     struct RegenInputs {
-        engine::BigDouble baseMaxHealth, armorFlatHP, codexFlatHP, healthMultiplierFromSkillTree, armorMultiplier,
-            totalArmorFlatRegenPerSec;
-        float armorPercentHP, externalMythicMaxHealthPercent, finalRegenPercentPerTick, eternalBossRegenDebuffPercent;
+        engine::BigDouble baseMaxHealth, totalArmorFlatRegenPerSec;
+        uint64_t ledgerVersion;
+        float baseHealthRegenRate, finalRegenPercentPerTick, eternalBossRegenDebuffPercent, padding;
     };
     RegenInputs CurrentRegenInputs() const;
     mutable RegenInputs regenInputs_{};
     mutable RegenAmounts regen_{};
     mutable bool regenKnown_ = false;
+    uint64_t ledgerVersion_ = 0;
+    bool statsDirty_ = true;
+    bool syncing_ = false;
     int potionGeneration_ = 0;
-    engine::Subscription codexSub_;
     engine::Subscription okSub_, backgroundSub_, toggleSub_;
 };

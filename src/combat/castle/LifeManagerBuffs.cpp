@@ -4,12 +4,14 @@
 #include "combat/castle/LifeManager.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
+#include "state/StatLedger.h"
 
 using engine::BigDouble;
 
 void LifeManager::ApplyDamageReduction(float reductionPercent, float duration) {
-    potionDr = engine::Mathf::Clamp01(reductionPercent);
-    RecalculateFinalDamageMultiplier();
+    // The potion's row; a later potion states its own value over it.
+    StatLedger::Game().Set(Stat::DamageReduction, SourceKind::SpellBuff, engine::Mathf::Clamp01(reductionPercent));
+    SyncStats();
     // A later potion replaces the value and restarts the expiry; older timers see a newer generation and do nothing.
     ++potionGeneration_;
     if (isActiveAndEnabled()) StartRoutine(PotionExpiry(potionGeneration_, duration));
@@ -18,8 +20,8 @@ void LifeManager::ApplyDamageReduction(float reductionPercent, float duration) {
 engine::Routine LifeManager::PotionExpiry(int generation, float seconds) {
     co_await engine::WaitForSeconds(seconds);
     if (generation != potionGeneration_) co_return;
-    potionDr = 0;
-    RecalculateFinalDamageMultiplier();
+    StatLedger::Game().Set(Stat::DamageReduction, SourceKind::SpellBuff, 0.0f);
+    SyncStats();
 }
 
 void LifeManager::HealOverTime(const BigDouble& totalAmount, float duration) {

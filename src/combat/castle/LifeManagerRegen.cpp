@@ -5,42 +5,37 @@
 
 #include "combat/castle/LifeManager.h"
 #include "engine/math/Mathf.h"
+#include "state/CastleStats.h"
+#include "state/StatLedger.h"
 
 using engine::BigDouble;
 
-void LifeManager::UpdateHealthRegenRate(int totalUpgradeLevel) {
-    const double level = static_cast<double>(std::max(0, totalUpgradeLevel));
-    skillRegenPercentPerTick = static_cast<float>((0.2 - 0.19 * std::exp(-0.0005 * level)) / 10.0);
-    RecalculateFinalRegenRate();
-    UpdateUI();
-}
+namespace {
+using K = SourceKind;
+using S = Stat;
+}  // namespace
 
 void LifeManager::RecalculateRegenRates() {
-    armorRegenPercentPerTick = armorPercentRegen;
-    totalArmorFlatRegenPerSec = armorFlatRegen;
     RecalculateFinalRegenRate();
+    totalArmorFlatRegenPerSec = CastleStats::ArmorTermBig(S::RegenFlat);
     UpdateUI();
 }
 
 void LifeManager::RecalculateFinalRegenRate() {
-    finalRegenPercentPerTick = std::max(0.0f, baseHealthRegenRate + skillRegenPercentPerTick + armorRegenPercentPerTick);
+    const StatLedger& l = StatLedger::Game();
+    finalRegenPercentPerTick = std::max(0.0f, baseHealthRegenRate + l.Sum(S::RegenPercent, K::Upgrades) +
+                                                  CastleStats::ArmorTerm(S::RegenPercent));
 }
 
 LifeManager::RegenInputs LifeManager::CurrentRegenInputs() const {
-    return {baseMaxHealth,
-            armorFlatHP,
-            codexFlatHP,
-            healthMultiplierFromSkillTree,
-            armorMultiplier,
-            totalArmorFlatRegenPerSec,
-            armorPercentHP,
-            externalMythicMaxHealthPercent,
-            finalRegenPercentPerTick,
-            eternalBossRegenDebuffPercent};
+    return {baseMaxHealth, totalArmorFlatRegenPerSec, StatLedger::Game().Version(), baseHealthRegenRate, finalRegenPercentPerTick,
+            eternalBossRegenDebuffPercent, 0.0f};
 }
 
 const LifeManager::RegenAmounts& LifeManager::CurrentRegenAmounts() const {
-    static_assert(sizeof(RegenInputs) == 6 * sizeof(BigDouble) + 4 * sizeof(float), "no padding in the key");
+    static_assert(sizeof(RegenInputs) == 2 * sizeof(BigDouble) + sizeof(uint64_t) + 4 * sizeof(float),
+                  "no padding in the key");
+    SyncForRead();
     const RegenInputs inputs = CurrentRegenInputs();
     if (regenKnown_ && std::memcmp(&inputs, &regenInputs_, sizeof inputs) == 0) return regen_;
     // Sized from the maximum without flask bonuses.
@@ -95,6 +90,7 @@ void LifeManager::StartTimedRoutines() {
 engine::Routine LifeManager::RegenerateHealth() {
     while (true) {
         co_await engine::WaitForSeconds(RegenTickSeconds);
+        SyncStats();
         if (!(currentHealth < maxHealth)) continue;
         // Capped by the buffed maximum.
         const BigDouble amount = CurrentRegenAmounts().perTick;

@@ -5,7 +5,10 @@
 #include "app/format/UpgradeDeltaText.h"
 #include "combat/castle/LifeManager.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/ui/Label.h"
+#include "state/CastleStats.h"
+#include "state/StatLedger.h"
 
 using engine::BigDouble;
 
@@ -66,48 +69,57 @@ void LifeManager::RefreshExpiredUpgradeDeltas() {
 }
 
 LifeStatSnapshot LifeManager::GetStatSnapshot(bool includeTemporaryBuffs) const {
+    using K = SourceKind;
+    using S = Stat;
+    SyncForRead();
+    const StatLedger& l = StatLedger::Game();
     LifeStatSnapshot s;
-    s.BaseMaxHealth = baseMaxHealth;
-    s.ArmorFlatHpBonus = armorFlatHP;
-    s.CodexFlatHpBonus = codexFlatHP;
-    s.ArmorPercentHpBonus = armorPercentHP;
-    s.ExternalMythicMaxHealthPercent = externalMythicMaxHealthPercent;
-    s.HealthMultiplierFromSkillTree = healthMultiplierFromSkillTree;
-    s.ArmorMultiplier = armorMultiplier;
+    s.BaseMaxHealth = BaseMaxHealth();
+    s.ArmorFlatHpBonus = CastleStats::ArmorTermBig(S::HealthFlat);
+    s.CodexFlatHpBonus = l.SumBig(S::HealthFlat, K::Codex);
+    s.ArmorPercentHpBonus = CastleStats::ArmorTerm(S::HealthPercent);
+    s.ExternalMythicMaxHealthPercent = l.Sum(S::MythicHealthPercent, K::CardMythic);
+    s.HealthMultiplierFromSkillTree = l.ValueBig(S::HealthFactor, K::SkillTree);
+    s.ArmorMultiplier = l.ValueBig(S::HealthFactor, K::Armour);
     s.FlaskHealthMultiplier = flaskMaxHealthBuffMultiplier;
     s.AppliedFlaskMultiplier = includeTemporaryBuffs
                                    ? flaskMaxHealthBuffMultiplier
-                                   : BigDouble(1.0f + std::max(0.0f, flaskMaxHealthPermanentBonus));
+                                   : BigDouble(1.0f + std::max(0.0f, l.Sum(S::FlaskHealthBonus, K::Flask)));
     s.MaxHealthWithoutBuffs = CalculateMaxHealth(1);
     s.MaxHealthWithBuffs = CalculateMaxHealth(s.AppliedFlaskMultiplier);
-    s.ArmorFromLevels = flatArmorFromLevels;
-    s.ArmorFromSkillTree = flatArmorFromSkillTree;
-    s.TotalArmor = flatArmorFromLevels + flatArmorFromSkillTree;
+    s.ArmorFromLevels = static_cast<int>(l.Sum(S::ArmorFlat, K::ArmourLevels));
+    s.ArmorFromSkillTree = static_cast<int>(l.Sum(S::ArmorFlat, K::SkillTree));
+    s.TotalArmor = s.ArmorFromLevels + s.ArmorFromSkillTree;
+    const float skillDr = engine::Mathf::Clamp01(l.Sum(S::DamageReduction, K::SkillTree));
+    const float enemyDown = engine::Mathf::Clamp01(l.Sum(S::EnemyDamageReduction, K::SkillTree));
+    const float potionDr = PotionDamageReduction();
     s.ArmorDamageReduction = armorDr;
     s.SkillDamageReduction = skillDr;
-    s.SkillEnemyDamageReduction = skillEnemyDamageDown;
+    s.SkillEnemyDamageReduction = enemyDown;
     s.PotionDamageReduction = potionDr;
     s.AppliedPotionDamageReduction = includeTemporaryBuffs ? potionDr : 0.0f;
-    s.BossDamageReduction = skillBossDr;
-    float kept = (1.0f - armorDr) * (1.0f - skillDr) * (1.0f - skillEnemyDamageDown);
+    s.BossDamageReduction = engine::Mathf::Clamp01(l.Sum(S::BossDamageReduction, K::SkillTree));
+    float kept = (1.0f - armorDr) * (1.0f - skillDr) * (1.0f - enemyDown);
     s.TotalDamageReductionWithoutPotion = 1.0f - kept;
     s.TotalDamageReductionWithPotion =
         includeTemporaryBuffs ? 1.0f - kept * (1.0f - potionDr) : s.TotalDamageReductionWithoutPotion;
     s.FinalDamageMultiplier = finalDamageMultiplier;
+    const float upgradeRegen = l.Sum(S::RegenPercent, K::Upgrades);
+    const float armorRegen = CastleStats::ArmorTerm(S::RegenPercent);
     s.BaseRegenPercentPerTick = baseHealthRegenRate;
-    s.SkillRegenPercentPerTick = skillRegenPercentPerTick;
-    s.ArmorRegenPercentPerTick = armorRegenPercentPerTick;
+    s.SkillRegenPercentPerTick = upgradeRegen;
+    s.ArmorRegenPercentPerTick = armorRegen;
     s.TotalRegenPercentPerTick = finalRegenPercentPerTick;
     // Ticks run ten times a second; the boss debuff is left out on purpose.
     s.BaseRegenPerSecond = s.MaxHealthWithoutBuffs * BigDouble(baseHealthRegenRate) * 10;
-    s.SkillRegenPerSecond = s.MaxHealthWithoutBuffs * BigDouble(skillRegenPercentPerTick) * 10;
-    s.ArmorRegenPerSecond = s.MaxHealthWithoutBuffs * BigDouble(armorRegenPercentPerTick) * 10;
+    s.SkillRegenPerSecond = s.MaxHealthWithoutBuffs * BigDouble(upgradeRegen) * 10;
+    s.ArmorRegenPerSecond = s.MaxHealthWithoutBuffs * BigDouble(armorRegen) * 10;
     s.FlatRegenPerSecond = totalArmorFlatRegenPerSec;
     s.TotalRegenPerSecond =
         s.MaxHealthWithoutBuffs * BigDouble(finalRegenPercentPerTick) * 10 + totalArmorFlatRegenPerSec;
-    s.LifeOnHit = armorLifeOnHit;
-    s.ThornsDamagePercent = armorThornsDamagePercent;
-    s.SoulPowerChancePercent = armorSoulPowerChance;
-    s.ThornsCooldownReductionSeconds = thornsCooldownReduction;
+    s.LifeOnHit = GetLifeOnHit();
+    s.ThornsDamagePercent = ThornsDamagePercent();
+    s.SoulPowerChancePercent = ArmorSoulPowerChance();
+    s.ThornsCooldownReductionSeconds = static_cast<int>(l.Sum(S::ThornsCooldownReduction, K::SkillTree));
     return s;
 }

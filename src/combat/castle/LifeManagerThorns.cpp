@@ -6,6 +6,7 @@
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/feedback/ThornsStackVisuals.h"
 #include "engine/core/GameObject.h"
+#include "state/StatLedger.h"
 
 using engine::BigDouble;
 
@@ -20,7 +21,9 @@ bool OnTheField(EnemyMovement* attacker) {
 }  // namespace
 
 float LifeManager::CurrentThornsCooldown() const {
-    return std::max(1.0f, static_cast<float>(baseThornsCooldown - thornsCooldownReduction));
+    const int reduction =
+        static_cast<int>(StatLedger::Game().Sum(Stat::ThornsCooldownReduction, SourceKind::SkillTree));
+    return std::max(1.0f, static_cast<float>(baseThornsCooldown - reduction));
 }
 
 void LifeManager::AddThornsStack() {
@@ -50,7 +53,7 @@ engine::Routine LifeManager::GenerateThornsStacks() {
     }
 }
 
-void LifeManager::SetThornsActive(bool active) {
+void LifeManager::ApplyThornsActive(bool active) {
     if (active == thornsActive) return;
     thornsActive = active;
     if (active) {
@@ -95,10 +98,11 @@ void LifeManager::ResetThorns() {
 void LifeManager::TryTriggerThorns(EnemyMovement* attacker) {
     ++thornsTriggersTried;
     if (currentThornsStacks <= 0 || !OnTheField(attacker)) return;
+    SyncStats();
     --currentThornsStacks;
     if (thornsVisuals) thornsVisuals->RemoveSprite();
     OnThornsStacksChanged.Raise(currentThornsStacks, maxThornsStacks);
-    const BigDouble damage = currentHealth * BigDouble(1.0 + armorThornsDamagePercent / 100.0);
+    const BigDouble damage = currentHealth * BigDouble(1.0 + ThornsDamagePercent() / 100.0);
     attacker->TakeDamage(damage, kThornsSource, std::nullopt, false, attacker->transform().position());
 }
 
@@ -127,7 +131,7 @@ void LifeManager::HandleThornedBulwarkReflection(EnemyMovement* attacker) {
     if (!thornedBulwarkWindowActive || thornedBulwarkConsumedStacks < 1) BeginThornedBulwarkWindow();
     if (!thornedBulwarkWindowActive) return;
     if (!OnTheField(attacker) || thornedBulwarkBonusPercent <= 0.0f) return;
-    const BigDouble damage = currentHealth * BigDouble(1.0 + armorThornsDamagePercent / 100.0) *
+    const BigDouble damage = currentHealth * BigDouble(1.0 + ThornsDamagePercent() / 100.0) *
                              BigDouble(static_cast<double>(thornedBulwarkConsumedStacks)) *
                              BigDouble(thornedBulwarkBonusPercent / 100.0);
     attacker->TakeDamage(damage, kThornsSource, std::nullopt, false, attacker->transform().position());

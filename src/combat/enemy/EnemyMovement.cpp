@@ -64,7 +64,6 @@ void EnemyBody::ResetStatics() {
     S() = Shared{};
     showDamageText = true;
     s_damageTextParent.reset();
-    GlobalSpeedBonusFromSkill = 0;
     ResetSpawnSoundThrottle();
 }
 

@@ -91,8 +91,6 @@ public:
     virtual void SetSpecialEnemySpawnSnapshot(int snapshot) = 0;
     // Back to the pool it came from, or only switched off when there is none.
     virtual void ReturnToPool() = 0;
-    // The skill tree's bonus to every enemy's speed.
-    static void SetGlobalSpeedBonus(float fraction) { GlobalSpeedBonusFromSkill = fraction; }
 
     // --- the record as a whole ---
     const EnemyKind& Kind() const { return *this; }
@@ -108,5 +106,4 @@ public:
 protected:
     EnemyMovement() = default;
     EnemyMovement(const EnemyMovement&) = default;
-    static inline float GlobalSpeedBonusFromSkill = 0;
 };

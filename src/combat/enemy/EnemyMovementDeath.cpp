@@ -145,8 +145,8 @@ void EnemyBody::HandleDeathEffectsAndCleanup() {
     if (!eternal && playDeathParticles) {
         if (enemySpawner && enemySpawner->IsEventActive()) drop = true;
         else
-            drop = FlaskManager::CalculateEffectiveSoulParticleChance(baseDeathParticleChance, lifeManager.get(),
-                                                                      maxDeathParticleChance, std::nullopt) >=
+            drop = FlaskManager::CalculateEffectiveSoulParticleChance(baseDeathParticleChance, maxDeathParticleChance,
+                                                                      std::nullopt) >=
                    engine::Random::value();
     }
     int particles = GetDeathParticleCount(drop);

@@ -24,6 +24,7 @@
 #include "eternal/EternalRunModifierService.h"
 #include "pets/passives/PetPassiveRuntime.h"
 #include "state/RunRequests.h"
+#include "state/StatLedger.h"
 #include "spells/SpellManager.h"
 
 using engine::Vector2;
@@ -53,7 +54,9 @@ bool AnimatorSpeedLocked(const EnemyBody& e) {
 
 // --- speed -------------------------------------------------------------------------
 
-float EnemyBody::GlobalSpeedMul() { return std::max(0.0f, 1.0f + GlobalSpeedBonusFromSkill); }
+float EnemyBody::GlobalSpeedMul() {
+    return std::max(0.0f, 1.0f + StatLedger::Game().Sum(Stat::EnemySpeedBonus, SourceKind::SkillTree));
+}
 
 void EnemyBody::SetSpawnMoveSpeedMultiplier(float value) {
     spawnMoveSpeedMultiplier = isBoss ? 1.0f : std::max(0.01f, value);

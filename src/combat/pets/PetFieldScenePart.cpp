@@ -1,6 +1,5 @@
-// The equipped pets push into this field's archer and castle (and the spells).
+// The equipped pets push into the spells.
 #include "app/boot/SceneParts.h"
-#include "combat/castle/LifeManager.h"
 #include "pets/PetManager.h"
 #include "spells/SpellManager.h"
 
@@ -8,7 +7,7 @@ namespace {
 
 MyGame::ScenePart petField("TD", 49, "PetField", [](engine::Scene&) {
     if (PetManager* pets = PetManager::Instance)
-        pets->SetStatReceivers(LifeManager::Instance, SpellManager::Instance);
+        pets->SetStatReceivers(SpellManager::Instance);
 });
 
 }  // namespace

@@ -373,7 +373,7 @@ TEST_F(ArmoryScreen, TheCapeTotalsTooltipShowsTheDamageReduction) {
     for (auto& r : capes->playerInventory) r.level = r.level > 0 ? 3 : 0;
     capes->NotifyLevelsChanged();
     EXPECT_EQ(armory->totalArmorText->text(), "Total Armor Bonus from All Levels: 120");
-    EXPECT_EQ(LifeManager::Instance->flatArmorFromLevels, 120);
+    EXPECT_EQ(LifeManager::Instance->GetStatSnapshot(false).ArmorFromLevels, 120);
     ASSERT_TRUE(UiTestDriver::Click(armory->showArmorsButton->gameObject()));
     Frames(30);
     ASSERT_TRUE(UiTestDriver::Click(armory->totalArmorButton->gameObject()));

@@ -11,24 +11,21 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "src/armory/ArmoryTestSupport.h"
+#include "state/CastleStats.h"
 #include "state/StatLedger.h"
 
 namespace {
 
 using MyGame::PPAdapter;
 
-// What the field would receive: the archer's equipment rows in the ledger, the castle's pushes.
+// What the field would receive: the archer's and the castle's equipment rows in the ledger.
 struct FakeArcher {
     float bow() const { return StatLedger::Game().Product(Stat::DamageFactor, SourceKind::Bow); }
     float global() const { return StatLedger::Game().Product(Stat::DamageFactor, SourceKind::BowLevels); }
 };
-class FakeCastle : public engine::Behaviour<FakeCastle>, public CastleEquipmentStats {
-public:
-    double armorFactor = -1;
-    int flat = -1;
-    void SetArmorMultiplier(const engine::BigDouble& f) override { armorFactor = f.ToDouble(); }
-    void SetArmorFromLevels(int a) override { flat = a; }
-    float DamageReductionForArmor(int a) const override { return std::min(a / (a + 4285.715f), 0.7f); }
+struct FakeCastle {
+    double armorFactor() const { return StatLedger::Game().ValueBig(Stat::HealthFactor, SourceKind::Armour).ToDouble(); }
+    int flat() const { return static_cast<int>(StatLedger::Game().Sum(Stat::ArmorFlat, SourceKind::ArmourLevels)); }
 };
 
 class EquippedItems : public economytest::EconomyTest {
@@ -44,12 +41,9 @@ protected:
         strongCape = AddCape("Thick", 200);
         bows->InitializeInventory();
         capes->InitializeInventory();
-        auto* field = engine::GameObject::Create("Field");
-        castle = field->AddComponent<FakeCastle>();
     }
     PlayerStats* MakeStats() {
         auto* stats = engine::GameObject::Create("PlayerStats")->AddComponent<PlayerStats>();
-        stats->lifeManager = castle;
         return stats;
     }
     std::shared_ptr<const Bow> AddBow(const std::string& name, int bonus) {
@@ -70,7 +64,8 @@ protected:
     ArmorManager* capes = nullptr;
     FakeArcher fakeArcher;
     FakeArcher* archer = &fakeArcher;
-    FakeCastle* castle = nullptr;
+    FakeCastle castle_;
+    FakeCastle* castle = &castle_;
     std::shared_ptr<const Bow> standardBow, strongBow, otherBow;
     std::shared_ptr<const Armor> standardCape, strongCape;
 };
@@ -109,8 +104,6 @@ TEST_F(EquippedItems, EquippedNamesRoundTripARestartApartPerSlot) {
     capes = engine::GameObject::Create("Capes")->AddComponent<ArmorManager>();
     bows->allItems = {standardBow, strongBow, otherBow};
     capes->allItems = {standardCape, strongCape};
-    auto* field = engine::GameObject::Create("Field");
-    castle = field->AddComponent<FakeCastle>();
     PlayerStats* normal = MakeStats();
     normal->StartUp();
     EXPECT_EQ(normal->equippedBow, strongBow);
@@ -147,8 +140,8 @@ TEST_F(EquippedItems, PushesFollowTheEquippedLevelsAndTheCollectionsSummedLevels
     bows->NotifyLevelsChanged();
     EXPECT_FLOAT_EQ(archer->bow(), 1.8f) << "150 % at level 3";
     EXPECT_FLOAT_EQ(archer->global(), 1.05f) << "levels 3, 2 and 0";
-    EXPECT_EQ(castle->flat, 50) << "armour levels 4 and 1";
-    EXPECT_NEAR(castle->armorFactor, 1.3, 1e-6) << "the standard armour at level 4";
+    EXPECT_EQ(castle->flat(), 50) << "armour levels 4 and 1";
+    EXPECT_NEAR(castle->armorFactor(), 1.3, 1e-6) << "the standard armour at level 4";
     const BowSnapshot snap = stats->GetEquippedBowSnapshot();
     EXPECT_EQ(snap.Level, 3);
     EXPECT_FLOAT_EQ(snap.FinalDamagePercent, 180.0f);
@@ -183,7 +176,6 @@ protected:
         armory->playerStats = stats;
         armory->bowManager = bows;
         armory->armorManager = capes;
-        armory->lifeManager = castle;
         bows->armoryManager = armory;
         capes->armoryManager = armory;
         auto label = [] { return engine::GameObject::Create("L")->AddComponent<engine::Label>(); };
@@ -257,8 +249,8 @@ TEST_F(ArmoryCard, TotalsFollowTheSummedLevels) {
     EXPECT_EQ(armory->totalBowBonusText->text(), "Total Final Damage from All Levels:  37.0%");
     EXPECT_FLOAT_EQ(archer->global(), 1.37f);
     EXPECT_EQ(armory->totalArmorText->text(), "Total Armor Bonus from All Levels: 120");
-    EXPECT_EQ(castle->flat, 120);
-    EXPECT_NEAR(castle->DamageReductionForArmor(120), 0.0272f, 1e-4f);
+    EXPECT_EQ(castle->flat(), 120);
+    EXPECT_NEAR(CastleStats::CalculateDamageReduction(120), 0.0272f, 1e-4f);
 }
 
 // --- tiles --------------------------------------------------------------------------------

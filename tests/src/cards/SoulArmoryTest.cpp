@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/LedgerReads.h"
+#include "state/CastleStats.h"
 
 #include <functional>
 #include <memory>
@@ -31,22 +32,6 @@ engine::Event<>& BossFightEnded() {
     static engine::Event<> e;
     return e;
 }
-
-// Counts what the armory pushes into the castle.
-class FakeCastle : public engine::Behaviour<FakeCastle>, public CastleCardStats {
-public:
-    int applied = 0, removed = 0;
-    float mythicHealth = -1;
-    void ApplyArmorCardStats(const BigDouble&, float, const BigDouble&, float, const BigDouble&, float,
-                             float) override {
-        ++applied;
-    }
-    void RemoveArmorCardStats(const BigDouble&, float, const BigDouble&, float, const BigDouble&, float,
-                              float) override {
-        ++removed;
-    }
-    void SetExternalMythicMaxHealthPercent(float value) override { mythicHealth = value; }
-};
 
 class SoulArmory : public vtest::EngineTest {
 protected:
@@ -416,6 +401,7 @@ TEST_F(SoulArmory, EquippedCardsArePushedOnceOverLoadSwitchAndReload) {
     bow->accuracy = 2;
     const ItemRef armour = std::make_shared<Item>(0, 0, 0, 0, 0, Rarity::Epic, BigDouble(9.0), CardType::Armor, 1);
     armour->accuracy = 3;
+    armour->flatHP = BigDouble(40.0);
     m->inventoryItems = {bow, armour};
     m->cardLoadouts[0] = {bow, armour, nullptr};
     m->SwitchCardLoadout(1);
@@ -423,25 +409,24 @@ TEST_F(SoulArmory, EquippedCardsArePushedOnceOverLoadSwitchAndReload) {
 
     m = Restart();
     auto* archer = engine::GameObject::Create("Archer")->AddComponent<Archer>();
-    auto* castle = engine::GameObject::Create("Castle")->AddComponent<FakeCastle>();
-    m->lifeManager = castle;
     Frame();  // start pushes the loadout
     EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.10f);
     EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::AttackPercentFactor, SourceKind::SoulCards), 1.05f);
     EXPECT_EQ(archer->AccuracyFromCards(), 5) << "the bow's accuracy once, the armour's through AddCardAccuracy";
-    EXPECT_EQ(castle->applied, 1);
+    EXPECT_EQ(CastleStats::ArmorTermBig(Stat::HealthFlat), BigDouble(40.0));
 
     m->ApplyStatsForCurrentLoadoutOnce();
     m->ReloadFromActiveSaveSlot();
     EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.10f) << "never twice";
-    EXPECT_EQ(castle->applied - castle->removed, 1);
+    EXPECT_EQ(CastleStats::ArmorTermBig(Stat::HealthFlat), BigDouble(40.0));
 
     m->SwitchCardLoadout(2);  // an empty loadout takes the card out
     EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::FinalDamageFactor, SourceKind::SoulCards), 1.0f);
     EXPECT_FLOAT_EQ(vtest::LedgerProduct(Stat::AttackPercentFactor, SourceKind::SoulCards), 1.0f);
     EXPECT_EQ(archer->AccuracyFromCards(), 0);
-    EXPECT_EQ(castle->applied - castle->removed, 0);
-    EXPECT_FLOAT_EQ(castle->mythicHealth, 0) << "outside the eternal slot the mythic sums are 0";
+    EXPECT_TRUE(CastleStats::ArmorTermBig(Stat::HealthFlat).IsZero());
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::MythicHealthPercent, SourceKind::CardMythic), 0)
+        << "outside the eternal slot the mythic sums are 0";
 }
 
 TEST_F(SoulArmory, NothingIsWrittenDuringASlotSwitch) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "state/CastleStats.h"
+
 #include <cmath>
 
 #include "app/boot/LoadingScreen.h"
@@ -110,7 +112,8 @@ TEST_F(CombatScene, AHeadlessFightFromSpawnToPool) {
     // first: the walkers' own hits have landed on it by now).
     life->currentHealth = life->maxHealth;
     life->DeductLife(life->maxHealth / 2, walkers[1]);
-    life->IncreaseHealth(life->baseMaxHealth);
+    CastleStats::IncreaseHealth(life->baseMaxHealth);
+    life->SyncStats();
     EXPECT_NEAR((life->currentHealth / life->maxHealth).ToDouble(), 0.5, 1e-9);
 }
 

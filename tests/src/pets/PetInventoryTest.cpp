@@ -261,11 +261,11 @@ protected:
     }
     FakeArcher fakeArcher;
     FakeArcher* archer = &fakeArcher;
-    FakeCastle* castle = nullptr;
+    FakeCastle fakeCastle;
+    FakeCastle* castle = &fakeCastle;
     PetManager* MakeWithReceivers() {
         PetManager* m = MakeManager();
-        castle = engine::GameObject::Create("Castle")->AddComponent<FakeCastle>();
-        m->SetStatReceivers(castle, nullptr);
+        m->SetStatReceivers(nullptr);
         return m;
     }
 };
@@ -296,8 +296,8 @@ TEST_F(PetPush, ADefensivePetFeedsOnlyTheCastle) {
     PetInstanceRef c = Summon(m, "Moss Turtle");
     SetSlots(*c, {{S::FlatHP, 150}, {S::MaxHPPercent, 5}});
     ASSERT_TRUE(m->TryEquipPet(0, c));
-    EXPECT_DOUBLE_EQ(castle->flatHP, 150);
-    EXPECT_FLOAT_EQ(castle->percentHP, 0.05f);
+    EXPECT_DOUBLE_EQ(castle->flatHP(), 150);
+    EXPECT_FLOAT_EQ(castle->percentHP(), 0.05f);
     EXPECT_FALSE(archer->HasRows());
 }
 
@@ -323,19 +323,19 @@ TEST_F(PetPush, ABondStepReplacesTheRecordOnceAndReequippingLeavesOneRecord) {
     m->statTemplates.push_back(hp);
     PetInstanceRef c = Summon(m, "Moss Turtle");
     ASSERT_TRUE(m->TryEquipPet(0, c));
-    EXPECT_NEAR(castle->flatHP, 10, 1e-4);
-    EXPECT_EQ(castle->applies, 1);
+    EXPECT_NEAR(castle->flatHP(), 10, 1e-4);
+    EXPECT_EQ(castle->flatHPRows(), 1);
 
     m->AddBondingStones(1000);
     ASSERT_TRUE(m->TryUpgradePet(c));
-    EXPECT_NEAR(castle->flatHP, 10 + 4 * 1.45, 1e-4);
-    EXPECT_EQ(castle->removes, 1);
-    EXPECT_EQ(castle->applies, 2);
+    EXPECT_NEAR(castle->flatHP(), 10 + 4 * 1.45, 1e-4);
+    EXPECT_EQ(castle->flatHPRows(), 1) << "the bond step restates the pet's row";
 
     ASSERT_TRUE(m->TryUnequipPet(0));
-    EXPECT_NEAR(castle->flatHP, 0, 1e-9);
+    EXPECT_NEAR(castle->flatHP(), 0, 1e-9);
+    EXPECT_EQ(castle->flatHPRows(), 0);
     ASSERT_TRUE(m->TryEquipPet(0, c));
-    EXPECT_NEAR(castle->flatHP, 10 + 4 * 1.45, 1e-4);
+    EXPECT_NEAR(castle->flatHP(), 10 + 4 * 1.45, 1e-4);
     EXPECT_EQ(m->appliedPetStats.size(), 1u);
 }
 

@@ -2,6 +2,8 @@
 // reaches the castle from the first frame, and the summon frame summons.
 #include <gtest/gtest.h>
 
+#include "state/CastleStats.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -107,7 +109,7 @@ TEST_F(PetScene, ASavedDefensivePetHoldsTheCastleFromTheStart) {
     ASSERT_NE(castle, nullptr);
     const float slotHp = (*pets->ownedPets[0]->statSlots)[0].value;
     EXPECT_GT(slotHp, 0.0f);
-    EXPECT_NEAR(castle->armorFlatHP.ToDouble(), slotHp, 1e-3);
+    EXPECT_NEAR(CastleStats::ArmorTermBig(Stat::HealthFlat).ToDouble(), slotHp, 1e-3);
     EXPECT_GE(castle->GetDisplayedMaxHealth().ToDouble(), 75.0 + slotHp - 1e-3);
 }
 

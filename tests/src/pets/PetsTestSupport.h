@@ -19,7 +19,6 @@
 #include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
 #include "pets/PetManager.h"
-#include "state/PetStatsTarget.h"
 #include "state/StatLedger.h"
 #include "support/EngineFixture.h"
 
@@ -44,22 +43,15 @@ struct FakeArcher {
     }
 };
 
-class FakeCastle : public engine::Component, public CastlePetStats {
-public:
-    double flatHP = 0, flatRegen = 0, lifeOnHit = 0;
-    float percentHP = 0, percentRegen = 0, thorns = 0, soulPower = 0;
-    int applies = 0, removes = 0;
-    void ApplyArmorCardStats(const engine::BigDouble& hp, float php, const engine::BigDouble& regen, float pregen,
-                             const engine::BigDouble& onHit, float th, float sp) override {
-        ++applies;
-        flatHP += hp.ToDouble(), percentHP += php, flatRegen += regen.ToDouble(), percentRegen += pregen,
-            lifeOnHit += onHit.ToDouble(), thorns += th, soulPower += sp;
-    }
-    void RemoveArmorCardStats(const engine::BigDouble& hp, float php, const engine::BigDouble& regen, float pregen,
-                              const engine::BigDouble& onHit, float th, float sp) override {
-        ++removes;
-        flatHP -= hp.ToDouble(), percentHP -= php, flatRegen -= regen.ToDouble(), percentRegen -= pregen,
-            lifeOnHit -= onHit.ToDouble(), thorns -= th, soulPower -= sp;
+// What the castle would read: the pets' castle rows in the ledger.
+struct FakeCastle {
+    double flatHP() const { return StatLedger::Game().SumBig(Stat::HealthFlat, SourceKind::Pets).ToDouble(); }
+    float percentHP() const { return StatLedger::Game().Sum(Stat::HealthPercent, SourceKind::Pets); }
+    // The pets' rows of the flat health: one per pet that grants it.
+    int flatHPRows() const {
+        int n = 0;
+        StatLedger::Game().ForEachRow(Stat::HealthFlat, [&](SourceId id, uint16_t, float) { n += id.kind == SourceKind::Pets; });
+        return n;
     }
 };
 

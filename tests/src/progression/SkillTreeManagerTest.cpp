@@ -36,15 +36,15 @@ TEST_F(SkillTreeTest, AnEmptyTreePushesNeutralValues) {
     EXPECT_FLOAT_EQ(archer.accuracy(), 0);
     EXPECT_FLOAT_EQ(archer.armorPen(), 0);
     EXPECT_FLOAT_EQ(archer.markedCap(), 0);
-    EXPECT_DOUBLE_EQ(castle.health, 1);
-    EXPECT_FLOAT_EQ(castle.armorReduction, 0);
-    EXPECT_EQ(castle.flatArmor, 0);
-    EXPECT_FALSE(castle.thorns);
-    EXPECT_FLOAT_EQ(castle.bossReduction, 0);
-    EXPECT_FLOAT_EQ(castle.enemyDamageDown, 0);
-    EXPECT_EQ(targeting.manual, 1);
-    EXPECT_EQ(targeting.hops, 0);
-    EXPECT_FLOAT_EQ(enemySpeed, 0);
+    EXPECT_DOUBLE_EQ(castle.health(), 1);
+    EXPECT_FLOAT_EQ(castle.armorReduction(), 0);
+    EXPECT_EQ(castle.flatArmor(), 0);
+    EXPECT_FALSE(castle.thorns());
+    EXPECT_FLOAT_EQ(castle.bossReduction(), 0);
+    EXPECT_FLOAT_EQ(castle.enemyDamageDown(), 0);
+    EXPECT_EQ(targeting.manual(), 1);
+    EXPECT_EQ(targeting.hops(), 0);
+    EXPECT_FLOAT_EQ(enemySpeed(), 0);
     EXPECT_FLOAT_EQ(run.goblinChance, 0.0069f);
     EXPECT_FLOAT_EQ(run.bossTimer, 0);
     EXPECT_FLOAT_EQ(run.offlineCapHours, 6);
@@ -76,18 +76,18 @@ TEST_F(SkillTreeTest, EachKindReachesItsReceiver) {
     EXPECT_FLOAT_EQ(archer.armorPen(), 0.06f);
     EXPECT_FLOAT_EQ(archer.accuracy(), 200);
     EXPECT_FLOAT_EQ(archer.markedCap(), 0.2f);
-    EXPECT_NEAR(castle.health, 1.1, 1e-6);
-    EXPECT_FLOAT_EQ(castle.armorReduction, 0.04f);
-    EXPECT_EQ(castle.flatArmor, 300);
-    EXPECT_EQ(castle.thornsReduction, 4);
-    EXPECT_TRUE(castle.thorns);
-    EXPECT_FLOAT_EQ(castle.bossReduction, 0.08f);
+    EXPECT_NEAR(castle.health(), 1.1, 1e-6);
+    EXPECT_FLOAT_EQ(castle.armorReduction(), 0.04f);
+    EXPECT_EQ(castle.flatArmor(), 300);
+    EXPECT_EQ(castle.thornsReduction(), 4);
+    EXPECT_TRUE(castle.thorns());
+    EXPECT_FLOAT_EQ(castle.bossReduction(), 0.08f);
     EXPECT_FLOAT_EQ(tree->totalBossDamageBonusFromSkillTree, 0.2f);
     EXPECT_NEAR(run.goblinChance, 0.0079f, 1e-7);
     EXPECT_FLOAT_EQ(run.bossTimer, 4);
     EXPECT_FLOAT_EQ(run.offlineCapHours, 8);
     EXPECT_FLOAT_EQ(tree->GetTotalMaxOfflineTimeBonusHours(), 2);
-    EXPECT_EQ(targeting.hops, 2);
+    EXPECT_EQ(targeting.hops(), 2);
     EXPECT_FLOAT_EQ(run.flaskBonus, 10);
     EXPECT_FLOAT_EQ(tree->burnChance, 0.06f);
     EXPECT_EQ(run.bounces, 2);
@@ -106,7 +106,7 @@ TEST_F(SkillTreeTest, WholeNumberKindsTruncateOrRoundHalfToEvenPerEffect) {
         tree->unlockedSkills = {{traps, c.level}, {armor, c.level}};
         tree->RecalculateAllSkillEffects();
         EXPECT_EQ(run.fireTraps, c.charges) << "level " << c.level;
-        EXPECT_EQ(castle.flatArmor, c.flatArmor) << "level " << c.level;
+        EXPECT_EQ(castle.flatArmor(), c.flatArmor) << "level " << c.level;
     }
 }
 
@@ -135,12 +135,12 @@ TEST_F(SkillTreeTest, HasteAndPacifyFallsBackToTheNamedNodeOnlyWithoutOwnTotals)
     SkillTreeManager* tree = MakeTree();
     tree->unlockedSkills = {{pacify, 4}};
     tree->RecalculateAllSkillEffects();
-    EXPECT_FLOAT_EQ(enemySpeed, 0.04f);
-    EXPECT_FLOAT_EQ(castle.enemyDamageDown, 0.02f);
+    EXPECT_FLOAT_EQ(enemySpeed(), 0.04f);
+    EXPECT_FLOAT_EQ(castle.enemyDamageDown(), 0.02f);
     tree->unlockedSkills = {{pacify, 4}, {haste, 2}};
     tree->RecalculateAllSkillEffects();
-    EXPECT_FLOAT_EQ(enemySpeed, 0.1f);
-    EXPECT_FLOAT_EQ(castle.enemyDamageDown, 0);
+    EXPECT_FLOAT_EQ(enemySpeed(), 0.1f);
+    EXPECT_FLOAT_EQ(castle.enemyDamageDown(), 0);
 }
 
 TEST_F(SkillTreeTest, ANodeListedTwiceCountsTwiceAtItsFirstEntrysLevel) {
@@ -303,10 +303,10 @@ TEST_F(SkillTreeTest, HauntingVelliskAddsOnePercentSoulChancePerLevel) {
     haunt->skillName = "Haunting Vellisk";
     MakeEssence(0);
     SkillTreeManager* tree = MakeTree();
-    EXPECT_FLOAT_EQ(FlaskManager::CalculateEffectiveSoulParticleChance(0.05f, nullptr, 0.2f, std::nullopt), 0.05f);
+    EXPECT_FLOAT_EQ(FlaskManager::CalculateEffectiveSoulParticleChance(0.05f, 0.2f, std::nullopt), 0.05f);
     tree->unlockedSkills = {{haunt, 3}};
-    EXPECT_FLOAT_EQ(FlaskManager::CalculateEffectiveSoulParticleChance(0.05f, nullptr, 0.2f, std::nullopt), 0.08f);
-    EXPECT_FLOAT_EQ(FlaskManager::CalculateEffectiveSoulParticleChance(0.05f, nullptr, 0.2f, 2.0f), 0.16f);
+    EXPECT_FLOAT_EQ(FlaskManager::CalculateEffectiveSoulParticleChance(0.05f, 0.2f, std::nullopt), 0.08f);
+    EXPECT_FLOAT_EQ(FlaskManager::CalculateEffectiveSoulParticleChance(0.05f, 0.2f, 2.0f), 0.16f);
 }
 
 }  // namespace

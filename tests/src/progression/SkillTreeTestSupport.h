@@ -15,7 +15,6 @@
 #include "progression/SkillTreeManager.h"
 #include "src/app/save/SaveTestSupport.h"
 #include "state/RunRequests.h"
-#include "state/SkillEffectTarget.h"
 #include "state/StatLedger.h"
 
 namespace skilltest {
@@ -31,24 +30,21 @@ struct FakeArcher {
     float markedCap() const { return Row(Stat::MarkedAttackSpeedCap); }
 };
 
-struct FakeCastle : SkillCastleStats {
-    double health = -1;
-    float armorReduction = -1, bossReduction = -1, enemyDamageDown = -1;
-    int flatArmor = -1, thornsReduction = -1;
-    bool thorns = true;
-    void SetHealthMultiplierFromSkillTree(const engine::BigDouble& v) override { health = v.ToDouble(); }
-    void SetArmorReductionFromSkillTree(float v) override { armorReduction = v; }
-    void SetArmorFromSkillTree(int v) override { flatArmor = v; }
-    void SetThornsCooldownReduction(int v) override { thornsReduction = v; }
-    void SetThornsActive(bool v) override { thorns = v; }
-    void SetBossDamageReductionFromSkillTree(float v) override { bossReduction = v; }
-    void SetEnemyDamageOutputReductionFromSkillTree(float v) override { enemyDamageDown = v; }
+// What the castle, the targeting and the enemies would read: the tree's rows.
+struct FakeCastle {
+    static float Row(Stat s) { return StatLedger::Game().Sum(s, SourceKind::SkillTree); }
+    double health() const { return StatLedger::Game().ValueBig(Stat::HealthFactor, SourceKind::SkillTree).ToDouble(); }
+    float armorReduction() const { return Row(Stat::DamageReduction); }
+    float bossReduction() const { return Row(Stat::BossDamageReduction); }
+    float enemyDamageDown() const { return Row(Stat::EnemyDamageReduction); }
+    int flatArmor() const { return static_cast<int>(Row(Stat::ArmorFlat)); }
+    int thornsReduction() const { return static_cast<int>(Row(Stat::ThornsCooldownReduction)); }
+    bool thorns() const { return Row(Stat::ThornsActive) > 0; }
 };
 
-struct FakeTargeting : SkillTargetingStats {
-    int manual = -1, hops = -1;
-    void SetManualTargetingUnlocked(bool v) override { manual = v ? 1 : 0; }
-    void SetTargetHopDepth(int v) override { hops = v; }
+struct FakeTargeting {
+    int manual() const { return FakeCastle::Row(Stat::ManualTargetingLocked) > 0 ? 0 : 1; }
+    int hops() const { return static_cast<int>(FakeCastle::Row(Stat::TargetHopDepth)); }
 };
 
 // The run's two skill-tree requests, the offline cap and the spell and flask hooks.
@@ -103,9 +99,6 @@ protected:
         SaveTest::SetUp();
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
         run.Claim();  // after the start-up reset, which forgets the current run
-        SkillEffectTarget::castle = [this] { return &castle; };
-        SkillEffectTarget::targeting = [this] { return &targeting; };
-        SkillEffectTarget::setEnemySpeedBonus = [this](float v) { enemySpeed = v; };
         auto& h = SkillTreeManager::Hooks;
         h.resetMaxOfflineTime = [this] { run.offlineCapHours = 6; };
         h.increaseMaxOfflineTime = [this](float a) { run.offlineCapHours = std::clamp(run.offlineCapHours + a, 6.0f, 24.0f); };
@@ -117,7 +110,6 @@ protected:
         h.setFlaskBuffDurationBonus = [this](float v) { run.flaskBonus = v; };
     }
     void TearDown() override {
-        SkillEffectTarget::Clear();
         SkillTreeManager::Hooks = {};
         SaveSlotManager::UseSlot(SaveSlot::Normal, false);
         SaveTest::TearDown();
@@ -159,7 +151,7 @@ protected:
     FakeCastle castle;
     FakeTargeting targeting;
     FakeRun run;
-    float enemySpeed = -1;
+    static float enemySpeed() { return FakeCastle::Row(Stat::EnemySpeedBonus); }
 
 private:
     std::vector<std::unique_ptr<PassiveSkill>> nodes_;

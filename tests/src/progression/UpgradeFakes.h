@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for the archer and the castle: the archer's shows what the upgrades wrote
-// into the stat ledger, the castle's records what they push.
+// Stand-ins for the archer and the castle: they show what the upgrades wrote into the
+// stat ledger.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -45,15 +45,18 @@ public:
 
 class FakeCastleStats : public engine::Behaviour<FakeCastleStats>, public CastleUpgradeStats {
 public:
-    engine::BigDouble maxHealth = 75;
-    int regenLevel = -1;
+    // The gold upgrades' rows over the castle's defaults.
+    engine::BigDouble maxHealth() const {
+        return engine::BigDouble(75) + StatLedger::Game().SumBig(Stat::HealthFlat, SourceKind::Upgrades);
+    }
+    float regenPercent() const { return StatLedger::Game().Sum(Stat::RegenPercent, SourceKind::Upgrades); }
     std::vector<std::pair<UpgradeType, engine::BigDouble>> deltas;
     engine::Label* labels[2] = {};
 
-    void IncreaseHealth(const engine::BigDouble& a) override { maxHealth += a; }
-    void UpdateHealthRegenRate(int level) override { regenLevel = level; }
-    engine::BigDouble GetDisplayedMaxHealth() const override { return maxHealth; }
-    engine::BigDouble GetDisplayedHealthRegenPerSecond() const override { return maxHealth / 100 * (regenLevel + 1); }
+    engine::BigDouble GetDisplayedMaxHealth() const override { return maxHealth(); }
+    engine::BigDouble GetDisplayedHealthRegenPerSecond() const override {
+        return maxHealth() * engine::BigDouble(regenPercent()) * 10;
+    }
     void SetUpgradeStatTexts(engine::Label* a, engine::Label* b) override { labels[0] = a, labels[1] = b; }
     void ShowUpgradeDelta(UpgradeType t, const engine::BigDouble& d) override { deltas.push_back({t, d}); }
 };

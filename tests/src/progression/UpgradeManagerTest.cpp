@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "state/CastleStats.h"
+
 #include "app/save/PP.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
@@ -61,7 +63,7 @@ TEST_F(UpgradeManagerTest, AFreshSavePushesNothingAndPricesTheFirstLevel) {
     }
     EXPECT_EQ(archer->damage(), BigDouble(1));
     EXPECT_EQ(archer->critChance(), 0.0f);
-    EXPECT_EQ(castle->maxHealth, BigDouble(75));
+    EXPECT_EQ(castle->maxHealth(), BigDouble(75));
     EXPECT_NEAR(manager->GetUpgradeCost(UpgradeType::Attack).ToDouble(), 0.917063, 1e-6);
 }
 
@@ -90,8 +92,9 @@ TEST_F(UpgradeManagerTest, SavedLevelsPushEveryStatAtLoad) {
     float crit = 0;
     for (int k = 1; k <= 3; ++k) crit += 0.0001f * (2500.0f / (2500.0f + static_cast<float>(k)));
     EXPECT_EQ(archer->critChance(), crit);
-    EXPECT_EQ(castle->maxHealth, BigDouble(79));
-    EXPECT_EQ(castle->regenLevel, 7) << "regeneration comes from the total level";
+    EXPECT_EQ(castle->maxHealth(), BigDouble(79));
+    EXPECT_EQ(castle->regenPercent(), CastleStats::UpgradeRegenPercentPerTick(7))
+        << "regeneration comes from the total level";
     EXPECT_EQ(manager->GetUpgradeLevel(UpgradeType::AttackSpeed), 120);
     EXPECT_FLOAT_EQ(archer->fireRate(), 1 + 0.01f * 120);
     EXPECT_FLOAT_EQ(archer->range(), 3 + 0.002f * 10);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "state/CastleStats.h"
+
 #include <set>
 
 #include "combat/archer/ChainLightningTemplate.h"
@@ -109,11 +111,12 @@ TEST_F(ArrowHit, CritsWhenTheDrawIsAtOrBelowTheChance) {
 TEST_F(ArrowHit, OnlyFullArrowsBringTheirOnHitEffects) {
     auto* marks = engine::GameObject::Create("Targets")->AddComponent<TargetManager>();
     engine::GameObject* bolt = chainlightning::ChainLightningTemplate();
+    CastleStats::ApplyArmorCardStats(1, 0, 0, 0, 0, 5, 0, 0);  // life on hit
+    archer->SyncStats();  // before the archer's own fields below are set by hand
     archer->markedASCapFromSkillTree = 0.5f;
     archer->shatteredGuardArmorPenOnHitPercent = 10;
     archer->chainLightningChance = 1;
     archer->totalBurnChance = 1;
-    life->armorLifeOnHit = 5;
 
     for (bool split : {true, false}) {
         SCOPED_TRACE(split ? "split arrow" : "full arrow");

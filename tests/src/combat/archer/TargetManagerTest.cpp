@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "state/CastleStats.h"
+
 #include <limits>
 
 #include "combat/archer/TargetHelper.h"
@@ -54,7 +56,8 @@ TEST_F(TargetMarks, ATappedMarkIsLockedAgainstPetsWhileItLives) {
 
     // The lock ends with the enemy: the hopped mark is the pet's to move.
     EnemyBody* c = StillAt({-2, 0, 0});
-    marks->SetTargetHopDepth(1);
+    CastleStats::SetTargetHopDepth(1);
+    marks->SyncStats();
     marks->SetTarget(a);
     a->TakeDamage(1000, "Arrow");
     EXPECT_EQ(marks->CurrentTarget.get(), b);  // the nearest to where it fell
@@ -81,7 +84,8 @@ TEST_F(TargetMarks, AFallenMarkHopsAsDeepAsTheSkillTreeAllows) {
         EnemyBody* marked = StillAt({0, 0, 0});
         std::vector<EnemyBody*> others;
         for (int i = 0; i < k.others; ++i) others.push_back(StillAt({0.5f + i, 1, 0}));
-        marks->SetTargetHopDepth(k.depth);
+        CastleStats::SetTargetHopDepth(k.depth);
+        marks->SyncStats();
         marks->SetTarget(marked);
         marked->TakeDamage(1000, "Arrow");
         Frames(13);  // every hop attempt and the fallback
@@ -99,7 +103,8 @@ TEST_F(TargetMarks, AFallenMarkHopsAsDeepAsTheSkillTreeAllows) {
 
 TEST_F(TargetMarks, AHopWaitsUpToTwelveFramesForAnEnemyToAppear) {
     EnemyBody* marked = StillAt({0, 0, 0});
-    marks->SetTargetHopDepth(1);
+    CastleStats::SetTargetHopDepth(1);
+    marks->SyncStats();
     marks->SetTarget(marked);
     marked->TakeDamage(1000, "Arrow");
     EXPECT_TRUE(marks->IsHopping());
@@ -115,7 +120,8 @@ TEST_F(TargetMarks, AHopThatFindsNobodyForTwelveFramesFallsBackToTheArchersNeare
     EnemyBody* nearFall = StillAt({2.5f, 0, 0});
     EnemyBody* nearArcher = StillAt({-2, 1, 0});  // the archer stands at (-3, 1)
     nearFall->isInvincible = nearArcher->isInvincible = true;
-    marks->SetTargetHopDepth(1);
+    CastleStats::SetTargetHopDepth(1);
+    marks->SyncStats();
     marks->SetTarget(marked);
     marked->TakeDamage(1000, "Arrow");
     Frames(HopAttemptFrames);
@@ -156,7 +162,8 @@ TEST_F(TargetMarks, TheRingSurroundsTheMarkAndAnUntargetableMarkIsLost) {
 TEST_F(TargetMarks, LockedTapMarkingIgnoresTapsAndClearsTheMark) {
     EnemyBody* e = StillAt({0, 0, 0});
     marks->SetTarget(e);
-    marks->SetManualTargetingUnlocked(false);
+    CastleStats::SetManualTargetingUnlocked(false);
+    marks->SyncStats();
     EXPECT_EQ(marks->CurrentTarget.get(), nullptr);
     marks->SetTarget(e);
     EXPECT_EQ(marks->CurrentTarget.get(), nullptr);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "state/CastleStats.h"
+
 #include "app/ui/CollectorInput.h"
 #include "combat/archer/TargetManager.h"
 #include "combat/enemy/EnemyBody.h"
@@ -91,7 +93,8 @@ TEST_F(TapSelection, PickupsTakeTheTapAndLockedMarkingStillClearsOnTheGround) {
     EXPECT_TRUE(chest->alreadyOpened);
     EXPECT_EQ(marks->CurrentTarget.get(), nullptr);
 
-    marks->SetManualTargetingUnlocked(false);
+    CastleStats::SetManualTargetingUnlocked(false);
+    marks->SyncStats();
     selector->HandleTapAt({1, 0});  // straight on the enemy
     EXPECT_EQ(marks->CurrentTarget.get(), nullptr);
     marks->SetTargetFromPassive(e);

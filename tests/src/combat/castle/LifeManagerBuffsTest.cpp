@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "state/CastleStats.h"
+
 #include "src/combat/CombatTestField.h"
 
 using engine::BigDouble;
@@ -29,9 +31,9 @@ TEST_F(CastleBuffs, ALaterPotionReplacesTheValueAndPushesTheEnd) {
     life->ApplyDamageReduction(0.2f, 4);
     EXPECT_FLOAT_EQ(life->finalDamageMultiplier, 0.8f);
     Run(3);  // past the first potion's end
-    EXPECT_FLOAT_EQ(life->potionDr, 0.2f);
+    EXPECT_FLOAT_EQ(life->PotionDamageReduction(), 0.2f);
     Run(1.1f);
-    EXPECT_FLOAT_EQ(life->potionDr, 0);
+    EXPECT_FLOAT_EQ(life->PotionDamageReduction(), 0);
     EXPECT_FLOAT_EQ(life->finalDamageMultiplier, 1);
 }
 

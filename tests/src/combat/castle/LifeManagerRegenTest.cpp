@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "state/CastleStats.h"
+
 #include <functional>
 
 #include "src/combat/CombatTestField.h"
@@ -26,14 +28,15 @@ TEST_F(CastleRegen, UpgradeCurveApproachesTwoPercentPerTick) {
     const std::pair<int, double> cases[] = {{0, 0.001}, {100, 0.00193}, {1000, 0.00848}, {2000, 0.01301}, {10000, 0.01987}};
     for (auto [level, perTick] : cases) {
         SCOPED_TRACE(level);
-        life->UpdateHealthRegenRate(level);
-        EXPECT_NEAR(life->skillRegenPercentPerTick, perTick, 1e-5);
+        CastleStats::UpdateHealthRegenRate(level);
+        life->SyncStats();
+        EXPECT_NEAR(StatLedger::Game().Sum(Stat::RegenPercent, SourceKind::Upgrades), perTick, 1e-5);
         EXPECT_NEAR(life->finalRegenPercentPerTick, perTick + life->baseHealthRegenRate, 1e-5);
     }
 }
 
 TEST_F(CastleRegen, TicksEveryTenthOfASecondAndTheBossDebuffCutsIt) {
-    life->UpdateHealthRegenRate(0);  // 0.2 % of the maximum per tick
+    CastleStats::UpdateHealthRegenRate(0);  // 0.2 % of the maximum per tick
     Castle(1000, 500);
     Frames(6);  // one tick of 0.1 s
     EXPECT_NEAR(life->currentHealth.ToDouble(), 502, 1e-3);
@@ -55,7 +58,7 @@ TEST_F(CastleRegen, TicksEveryTenthOfASecondAndTheBossDebuffCutsIt) {
 }
 
 TEST_F(CastleRegen, FullCastleRaisesNothing) {
-    life->UpdateHealthRegenRate(0);
+    CastleStats::UpdateHealthRegenRate(0);
     Castle(1000, 1000);
     int changes = 0;
     auto sub = life->LifeChanged.Subscribe([&](BigDouble) { ++changes; });
@@ -86,6 +89,7 @@ TEST_F(CastleRegen, TheRunLoopsClearTellsListenersTheDebuffIsGone) {
 // written through a setter or straight into the field, must show at once.
 TEST_F(CastleRegen, EveryInputMovesTheTickAndTheShownRateAtOnce) {
     auto fresh = [this](double seconds) {
+        life->SyncStats();
         BigDouble fromMax = life->CalculateMaxHealth(1) * BigDouble(life->finalRegenPercentPerTick);
         BigDouble flat = life->totalArmorFlatRegenPerSec;
         BigDouble raw = seconds == 1.0 ? fromMax * 10 + flat : fromMax + flat * BigDouble(LifeManager::RegenTickSeconds);
@@ -93,18 +97,18 @@ TEST_F(CastleRegen, EveryInputMovesTheTickAndTheShownRateAtOnce) {
     };
     const std::pair<const char*, std::function<void(LifeManager&)>> inputs[] = {
         {"base maximum", [](LifeManager& l) { l.baseMaxHealth = 2000; }},
-        {"armour flat health", [](LifeManager& l) { l.armorFlatHP = 300; }},
-        {"codex flat health", [](LifeManager& l) { l.SetLegendaryCodexFlatHpBonus(120); }},
-        {"armour percent health", [](LifeManager& l) { l.armorPercentHP = 0.5f; }},
-        {"mythic percent", [](LifeManager& l) { l.SetExternalMythicMaxHealthPercent(40); }},
-        {"skill tree multiplier", [](LifeManager& l) { l.SetHealthMultiplierFromSkillTree(1.5); }},
-        {"armour multiplier", [](LifeManager& l) { l.armorMultiplier = 3; }},
-        {"upgrade level", [](LifeManager& l) { l.UpdateHealthRegenRate(500); }},
+        {"armour flat health", [](LifeManager&) { CastleStats::ApplyArmorCardStats(1, 300, 0, 0, 0, 0, 0, 0); }},
+        {"codex flat health", [](LifeManager&) { CastleStats::SetLegendaryCodexFlatHpBonus(120); }},
+        {"armour percent health", [](LifeManager&) { CastleStats::ApplyPetArmorStats(2, 0, 0.5f, 0, 0, 0, 0, 0); }},
+        {"mythic percent", [](LifeManager&) { CastleStats::SetExternalMythicMaxHealthPercent(40); }},
+        {"skill tree multiplier", [](LifeManager&) { CastleStats::SetHealthMultiplierFromSkillTree(1.5); }},
+        {"armour multiplier", [](LifeManager&) { CastleStats::SetArmorMultiplier(3); }},
+        {"upgrade level", [](LifeManager&) { CastleStats::UpdateHealthRegenRate(500); }},
         {"rate written", [](LifeManager& l) { l.finalRegenPercentPerTick = 0.004f; }},
         {"flat regeneration", [](LifeManager& l) { l.totalArmorFlatRegenPerSec = 7; }},
         {"boss debuff", [](LifeManager& l) { l.AddEternalBossLifeRegenDebuffPercent(30); }},
     };
-    life->UpdateHealthRegenRate(0);
+    CastleStats::UpdateHealthRegenRate(0);
     Castle(1000, 1000);
     for (const auto& [name, change] : inputs) {
         SCOPED_TRACE(name);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "state/CastleStats.h"
+
 #include <string>
 
 #include "engine/core/Time.h"
@@ -27,7 +29,7 @@ TEST_F(CastleStatTexts, LabelsFollowTheCastleAndItsIncreasesFade) {
     EXPECT_EQ(regenLabel->text(), "0.75 HP/s");
 
     engine::Time::SetTimeScale(0);  // the fade runs on real time, also while paused
-    life->IncreaseHealth(25);
+    CastleStats::IncreaseHealth(25);
     life->ShowUpgradeDelta(UpgradeType::Health, 25);
     EXPECT_EQ(maxLabel->text(), "100.00 <color=#77F58BFF><size=80%>+25</size></color>");
     Frames(25, 0.017f);
@@ -61,11 +63,11 @@ TEST_F(CastleStatTexts, RegenLabelCarriesTheBossDebuffWhileTheSnapshotDoesNot) {
 }
 
 TEST_F(CastleStatTexts, SnapshotSeparatesTemporaryBuffs) {
-    life->SetFlaskMaxHealthPermanentBonus(0.2f);
-    life->SetFlaskMaxHealthTemporaryBonus(0.3f);
-    life->SetArmorReductionFromSkillTree(0.1f);
+    CastleStats::SetFlaskMaxHealthPermanentBonus(0.2f);
+    CastleStats::SetFlaskMaxHealthTemporaryBonus(0.3f);
+    CastleStats::SetArmorReductionFromSkillTree(0.1f);
     life->ApplyDamageReduction(0.5f, 10);
-    life->SetArmorFromLevels(100);
+    CastleStats::SetArmorFromLevels(100);
 
     LifeStatSnapshot without = life->GetStatSnapshot(false);
     EXPECT_NEAR(without.FlaskHealthMultiplier.ToDouble(), 1.5, 1e-6);
@@ -78,17 +80,17 @@ TEST_F(CastleStatTexts, SnapshotSeparatesTemporaryBuffs) {
 
     LifeStatSnapshot with = life->GetStatSnapshot(true);
     EXPECT_NEAR(with.MaxHealthWithBuffs.ToDouble(), 112.5, 1e-4);
-    EXPECT_FLOAT_EQ(with.AppliedPotionDamageReduction, life->potionDr);
+    EXPECT_FLOAT_EQ(with.AppliedPotionDamageReduction, life->PotionDamageReduction());
     float kept = (1 - life->armorDr) * (1 - 0.1f);
     EXPECT_NEAR(with.TotalDamageReductionWithoutPotion, 1 - kept, 1e-6);
-    EXPECT_NEAR(with.TotalDamageReductionWithPotion, 1 - kept * (1 - life->potionDr), 1e-6);
+    EXPECT_NEAR(with.TotalDamageReductionWithPotion, 1 - kept * (1 - life->PotionDamageReduction()), 1e-6);
 }
 
 TEST_F(CastleStatTexts, LabelsBoundBeforeTheCastleStartsShowItsRegeneration) {
     // The game screen wires its rows while the scene is built, before the castle's Start.
     auto* fresh = engine::GameObject::Create("Castle2")->AddComponent<LifeManager>();
     fresh->SetUpgradeStatTexts(maxLabel, regenLabel);
-    EXPECT_EQ(regenLabel->text(), "0.00 HP/s");
+    EXPECT_EQ(regenLabel->text(), "0.75 HP/s") << "the rate is known from the castle's wake";
     Frame();
     EXPECT_EQ(regenLabel->text(), "0.75 HP/s");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "state/CastleStats.h"
+
 #include <string>
 #include <vector>
 
@@ -65,8 +67,8 @@ TEST_F(CastleLife, HitsPassTheStepsInOrder) {
     EXPECT_TRUE(events.empty());
 
     // 4-8. Through: flash and boss debuff, then the multiplier, then the shield.
-    life->SetArmorReductionFromSkillTree(0.5f);
-    life->SetBossDamageReductionFromSkillTree(0.5f);
+    CastleStats::SetArmorReductionFromSkillTree(0.5f);
+    CastleStats::SetBossDamageReductionFromSkillTree(0.5f);
     life->ApplyShield(3, false);
     events.clear();
     life->DeductLife(20, boss);  // 20 x 0.5 x 0.5 = 5: 3 to the shield, 2 to health
@@ -89,7 +91,7 @@ TEST_F(CastleLife, ShieldAbsorbedHitRaisesOnlyTheShieldEvent) {
 
     // A full boss reduction deals nothing, but the flash and the debuff still happen.
     EnemyMovement* boss = Boss();
-    life->SetBossDamageReductionFromSkillTree(1.0f);
+    CastleStats::SetBossDamageReductionFromSkillTree(1.0f);
     life->DeductLife(50, boss);
     EXPECT_NEAR(life->currentShield.ToDouble(), 6, 1e-9);
     EXPECT_EQ(life->hitFlashesPlayed, 2);
@@ -124,16 +126,17 @@ TEST_F(CastleLife, MaximumChangesKeepTheHealthRatio) {
     }
     // The pushes multiply into the maximum.
     life->baseMaxHealth = 100;
-    life->SetArmorMultiplier(2);
-    life->SetHealthMultiplierFromSkillTree(1.5);
-    life->ApplyArmorCardStats(50, 0.1f, 0, 0, 0, 0, 0);
-    life->SetExternalMythicMaxHealthPercent(10);
-    life->SetFlaskMaxHealthTemporaryBonus(0.5f);
+    CastleStats::SetArmorMultiplier(2);
+    CastleStats::SetHealthMultiplierFromSkillTree(1.5);
+    CastleStats::ApplyArmorCardStats(1, 50, 0.1f, 0, 0, 0, 0, 0);
+    CastleStats::SetExternalMythicMaxHealthPercent(10);
+    CastleStats::SetFlaskMaxHealthTemporaryBonus(0.5f);
+    life->SyncStats();
     EXPECT_NEAR(life->maxHealth.ToDouble(), 150 * 1.5 * 2 * 1.5 * 1.2, 1e-3);
     EXPECT_NEAR(life->UnbuffedMaxHealth().ToDouble(), 150 * 1.5 * 2 * 1.2, 1e-3);
-    life->RemoveArmorCardStats(500, 1, 5, 5, 5, 5, 5);
-    EXPECT_TRUE(life->armorFlatHP.IsZero());
-    EXPECT_FLOAT_EQ(life->armorPercentHP, 0);
+    CastleStats::RemoveArmorCardStats(1);
+    EXPECT_TRUE(CastleStats::ArmorTermBig(Stat::HealthFlat).IsZero());
+    EXPECT_FLOAT_EQ(CastleStats::ArmorTerm(Stat::HealthPercent), 0);
 }
 
 TEST_F(CastleLife, ArmourReductionFormulaAndCap) {
@@ -145,8 +148,9 @@ TEST_F(CastleLife, ArmourReductionFormulaAndCap) {
                    Case{-5000, 0}}) {
         EXPECT_NEAR(LifeManager::CalculateDamageReduction(c.armor), c.expected, 1e-4) << c.armor;
     }
-    life->SetArmorFromLevels(4000);
-    life->SetArmorFromSkillTree(6000);
+    CastleStats::SetArmorFromLevels(4000);
+    CastleStats::SetArmorFromSkillTree(6000);
+    life->SyncStats();
     EXPECT_NEAR(life->finalDamageMultiplier, 0.3f, 1e-6);
 }
 
@@ -204,7 +208,7 @@ TEST_F(CastleLife, ShieldsStackOrRefreshAndConsume) {
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(CastleLife, WakeFindsItsBarAndThornsAndStartAppliesTheCodex) {
+TEST_F(CastleLife, WakeFindsItsBarThornsAndTheCodexRow) {
     auto* codex = engine::GameObject::Create("Codex")->AddComponent<LegendaryCodexManager>();
     codex->progressData[LegendaryPrefix::Chainlightning] = {LegendaryPrefix::Chainlightning, 2, 0};
     codex->OnPrefixProgressChanged.Raise(LegendaryPrefix::Chainlightning);  // +50 flat
@@ -225,14 +229,15 @@ TEST_F(CastleLife, WakeFindsItsBarAndThornsAndStartAppliesTheCodex) {
     EXPECT_EQ(second->HealthBar(), bar);
     EXPECT_EQ(bar->lifeManager.get(), second);
     EXPECT_EQ(second->thornsVisuals.get(), visuals);
-    EXPECT_NEAR(second->currentHealth.ToDouble(), 100, 1e-9);
-
-    Frame();  // starts: the codex bonus lands, keeping the full castle full
+    // The codex's row is in from the wake, and the full castle is full.
     EXPECT_NEAR(second->maxHealth.ToDouble(), 150, 1e-9);
     EXPECT_NEAR(second->currentHealth.ToDouble(), 150, 1e-9);
+    Frame();
     codex->progressData[LegendaryPrefix::Chainlightning] = {LegendaryPrefix::Chainlightning, 4, 0};
     codex->OnPrefixProgressChanged.Raise(LegendaryPrefix::Chainlightning);
+    Frame();
     EXPECT_NEAR(second->maxHealth.ToDouble(), 200, 1e-9);
+    EXPECT_NEAR(second->currentHealth.ToDouble(), 200, 1e-9);
 
     engine::Destroy(castle);
     Frame();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "state/CastleStats.h"
+
 #include "src/combat/CombatTestField.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "run/EnemySpawner.h"
@@ -32,20 +34,22 @@ protected:
 TEST_F(CastleThorns, CooldownHasAFloorOfOneSecond) {
     const std::pair<int, float> cases[] = {{0, 15}, {5, 10}, {14, 1}, {20, 1}};
     for (auto [reduction, seconds] : cases) {
-        life->SetThornsCooldownReduction(reduction);
+        CastleStats::SetThornsCooldownReduction(reduction);
         EXPECT_FLOAT_EQ(life->CurrentThornsCooldown(), seconds) << reduction;
     }
 }
 
 TEST_F(CastleThorns, GenerationGivesAStackAtOnceThenOnePerCooldownAndOffSpendsAll) {
-    life->SetThornsCooldownReduction(5);
-    life->SetThornsActive(true);
+    CastleStats::SetThornsCooldownReduction(5);
+    CastleStats::SetThornsActive(true);
+    life->SyncStats();
     EXPECT_EQ(life->GetCurrentThornsStacks(), 1);
     Run(9.9f);
     EXPECT_EQ(life->GetCurrentThornsStacks(), 1);
     Run(0.2f);
     EXPECT_EQ(life->GetCurrentThornsStacks(), 2);
-    life->SetThornsActive(false);
+    CastleStats::SetThornsActive(false);
+    life->SyncStats();
     EXPECT_EQ(life->GetCurrentThornsStacks(), 0);
     Run(11);
     EXPECT_EQ(life->GetCurrentThornsStacks(), 0);
@@ -69,7 +73,7 @@ TEST_F(CastleThorns, HitsThatReachHealthSpendOneStackOnTheAttacker) {
     EnemyMovement* e = enemyprobe::Face(ReadyWalker());
     e->currentHealth = 1e9;
     life->GainThornsStacks(3);
-    life->armorThornsDamagePercent = 50;
+    CastleStats::ApplyArmorCardStats(1, 0, 0, 0, 0, 0, 50, 0);
     life->ApplyShield(100, false);
     life->DeductLife(50, e);  // all in the shield
     EXPECT_EQ(life->GetCurrentThornsStacks(), 3);
@@ -103,13 +107,15 @@ TEST_F(CastleThorns, BulwarkSpendsTheStacksOnInvulnerabilityAndReflectsOnce) {
 
 TEST_F(CastleThorns, ThornsSwitchedOnBeforeTheCastleStartsGrowAtOneRate) {
     auto* other = engine::GameObject::Create("LaterCastle")->AddComponent<LifeManager>();
-    other->SetThornsActive(true);  // pushed before the castle's first frame
+    CastleStats::SetThornsActive(true);  // written before the castle's first frame
     Frame();
     EXPECT_EQ(other->GetCurrentThornsStacks(), 1);
     Run(15.1f);
     EXPECT_EQ(other->GetCurrentThornsStacks(), 2);
-    other->SetThornsActive(false);
-    other->SetThornsActive(true);
+    CastleStats::SetThornsActive(false);
+    other->SyncStats();
+    CastleStats::SetThornsActive(true);
+    other->SyncStats();
     Run(15.1f);
     EXPECT_EQ(other->GetCurrentThornsStacks(), 2);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "state/CastleStats.h"
+
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "combat/enemy/EnemyBody.h"
@@ -33,7 +35,7 @@ protected:
         poolManager->EnsurePool("DestructionEffect", burst, 1, false);
         // No regeneration, so every change of health is a hit.
         life->baseHealthRegenRate = 0;
-        life->UpdateHealthRegenRate();
+        life->RecalculateRegenRates();
     }
 
     Projectile* Launch(engine::Vector3 at) {

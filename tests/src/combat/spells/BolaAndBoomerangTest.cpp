@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "state/CastleStats.h"
+
 #include "combat/archer/TargetManager.h"
 #include "combat/spells/BolaShot.h"
 #include "combat/spells/BoomerangSpell.h"
@@ -101,7 +103,8 @@ TEST_F(BoomerangTest, TheMarkedTargetIsChosenOverCloserOnesAndCrossedEnemiesAreS
     EnemyBody* marked = Still({2, 1, 0});
     EnemyBody* between = Still({0, 1, 0});
     Frame();
-    tm->SetManualTargetingUnlocked(true);
+    CastleStats::SetManualTargetingUnlocked(true);
+    tm->SyncStats();
     tm->SetTarget(marked);
     ASSERT_EQ(tm->CurrentTarget.get(), marked);
     BoomerangSpell* b = Throw(marked, 2, 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "state/CastleStats.h"
+
 #include <cmath>
 
 #include "combat/archer/TargetManager.h"
@@ -27,7 +29,8 @@ protected:
     // The player's marked enemy: the grenade aims at it before any nearer one.
     void Mark(EnemyBody* e) {
         if (!targets) targets = engine::GameObject::Create("Targets")->AddComponent<TargetManager>();
-        targets->SetManualTargetingUnlocked(true);
+        CastleStats::SetManualTargetingUnlocked(true);
+        targets->SyncStats();
         targets->SetTarget(e);
     }
     TargetManager* targets = nullptr;
