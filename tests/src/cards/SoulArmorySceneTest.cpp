@@ -23,6 +23,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/data/PrefStore.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/WindowHost.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -103,6 +104,32 @@ InventoryCardUI* CellOf(SoulArmoryManager* m, const std::shared_ptr<Item>& card)
     for (InventoryCardUI* cell : m->allInventoryCards)
         if (cell && cell->itemData == card) return cell;
     return nullptr;
+}
+
+// Each cell's rarity effect is a particle system of the engine, tinted by the card's rarity;
+// a pooled cell handed to a card of another rarity takes that rarity's colour.
+TEST_F(SoulArmoryScene, EachCellsMotesRiseInItsCardsRarityColour) {
+    SoulArmoryManager* m = SoulArmoryManager::Instance;
+    ASSERT_NE(m, nullptr);
+    auto legendary = std::make_shared<Item>(12, 0, 0, 150, 0, Rarity::Legendary, BigDouble(40.0), CardType::Bow, 1);
+    auto common = std::make_shared<Item>(12, 0, 0, 150, 0, Rarity::Common, BigDouble(41.0), CardType::Armor, 1);
+    m->AddItemToInventory(legendary, true);
+    m->AddItemToInventory(common, true);
+    ASSERT_TRUE(engine::UiTestDriver::Click("MainToggle3"));
+    Frames(60);
+    for (const auto& card : {legendary, common}) {
+        InventoryCardUI* cell = CellOf(m, card);
+        ASSERT_NE(cell, nullptr);
+        engine::ParticleSystem* motes = cell->rarityParticleSystem.get();
+        ASSERT_NE(motes, nullptr);
+        EXPECT_TRUE(motes->isPlaying());
+        EXPECT_GT(motes->particleCount(), 0) << "a second on screen shows motes";
+        EXPECT_EQ(motes->main.startColor.a, CardColorConfig::RarityPrimaryColor(card->rarity));
+    }
+    InventoryCardUI* cell = CellOf(m, legendary);
+    cell->Setup(common, m);
+    EXPECT_EQ(cell->rarityParticleSystem->main.startColor.a, CardColorConfig::RarityPrimaryColor(Rarity::Common));
+    EXPECT_NE(CardColorConfig::RarityPrimaryColor(Rarity::Common), CardColorConfig::RarityPrimaryColor(Rarity::Legendary));
 }
 
 // The screen from the bar: the grid lists the cards, a tap opens the detail view with its
