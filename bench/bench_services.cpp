@@ -1,5 +1,6 @@
 // The game services under load: 500 players at once adding scores, reading their own
-// entries and reading pages of 100, on a board of 1,000,000 entries; once straight
+// entries and reading pages of 100, on a board of 1,000,000 entries, with every other
+// route (sign-in, own player, rename, the probe) in the mix; once straight
 // through the router (what a headless game calls) and once over loopback HTTP (what
 // vellisk-services serves). One iteration is the whole load; the figures are counters:
 // requests per second, and p50/p99 of each kind of request in milliseconds.
@@ -35,14 +36,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int64_t kBoardEntries = 1'000'000;
 constexpr int kPlayers = 500;
-constexpr int kRoundsPerPlayer = 20;  // each round: one add, one own entry, one page
+constexpr int kRoundsPerPlayer = 20;  // each round: one request of each kind
 constexpr const char* kBoard = "BetaLeaderboard";
 constexpr int64_t kStartMs = 1798358400000;
 
 double SeedScore(int64_t n) { return static_cast<double>((n * 7919) % 100'000); }
 
-enum Kind { kAdd, kSelf, kPage, kKinds };
-constexpr const char* kKindNames[kKinds] = {"add", "self", "page"};
+enum Kind { kAdd, kSelf, kPage, kMe, kName, kSignIn, kProbe, kKinds };
+constexpr const char* kKindNames[kKinds] = {"add", "self", "page", "me", "name", "signin", "probe"};
 
 // One request as both transports take it.
 struct Ask {
@@ -105,8 +106,9 @@ private:
     }
 };
 
-// A player's round: a raised (or not) score, its own entry, a page somewhere in the board.
-std::vector<Ask> Round(std::mt19937& rng, int round) {
+// A player's round: a raised (or not) score, its own entry, a page somewhere in the board,
+// and once each of the other routes: its player, a new name, a new player's sign-in, the probe.
+std::vector<Ask> Round(std::mt19937& rng, int round, int player) {
     std::uniform_int_distribution<int> score(0, 120'000);
     std::uniform_int_distribution<int64_t> page(0, kBoardEntries / 100 - 1);
     std::vector<Ask> asks;
@@ -115,6 +117,10 @@ std::vector<Ask> Round(std::mt19937& rng, int round) {
                     fmt::format(R"({{"score":{},"metadata":{{"bw":{},"round":"{}"}}}})", score(rng), round, round)});
     asks.push_back({kSelf, "GET", scores + "/self", "", ""});
     asks.push_back({kPage, "GET", scores, fmt::format("offset={}&limit=100", page(rng) * 100), ""});
+    asks.push_back({kMe, "GET", "/v1/players/me", "", ""});
+    asks.push_back({kName, "PUT", "/v1/players/me/name", "", fmt::format(R"({{"name":"P{}_{}"}})", player, round)});
+    asks.push_back({kSignIn, "POST", "/v1/players/anonymous", "", "{}"});
+    asks.push_back({kProbe, "GET", "/generate_204", "", ""});
     return asks;
 }
 
@@ -154,11 +160,12 @@ double RunLoad(Timings& t, int kThreads, SendFn send) {
             std::vector<double> local[kKinds];
             for (int round = 0; round < kRoundsPerPlayer; ++round) {
                 for (int p = w; p < kPlayers; p += kThreads) {
-                    for (const Ask& ask : Round(rng, round)) {
+                    for (const Ask& ask : Round(rng, round, p)) {
                         const auto began = Clock::now();
                         const int status = send(p, ask);
+                        const bool answered = ask.kind == kProbe ? status == 204 : status == 200;
                         local[ask.kind].push_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
-                        if (status != 200) {
+                        if (!answered) {
                             t.failures.fetch_add(1);
                             int none = 0;
                             t.firstFailure.compare_exchange_strong(none, status == 0 ? -1 : status);
@@ -220,6 +227,8 @@ void BM_ServicesHttp500PlayersOnAMillionEntryBoard(benchmark::State& state) {
     services::ServicesConfig config;
     config.port = 0;
     config.dataDir = board.folder;
+    // A player's connection idles while the other players of its thread take their turns.
+    config.keepAliveMs = 30000;
     services::ServicesServer server(config);
     if (!server.Start()) {
         state.SkipWithError(server.LastError().c_str());
@@ -239,15 +248,29 @@ void BM_ServicesHttp500PlayersOnAMillionEntryBoard(benchmark::State& state) {
         state.SkipWithError("the warm-up read failed");
         return;
     }
+    std::atomic<int> reconnects{0};
     for (auto _ : state) {
         Timings t;
+        reconnects = 0;
         const double seconds = RunLoad(t, static_cast<int>(state.range(0)), [&](int player, const Ask& ask) {
             httplib::Client& c = *clients[static_cast<size_t>(player)];
             const std::string target = ask.query.empty() ? ask.path : ask.path + "?" + ask.query;
-            auto res = ask.method == "POST" ? c.Post(target, ask.body, "application/json") : c.Get(target);
+            auto once = [&] {
+                return ask.method == "POST"  ? c.Post(target, ask.body, "application/json")
+                       : ask.method == "PUT" ? c.Put(target, ask.body, "application/json")
+                                             : c.Get(target);
+            };
+            auto res = once();
+            // A kept-alive connection the server closed (after its 100 requests) is opened
+            // again, as the game's HTTP client does; counted, and inside the request's time.
+            if (!res) {
+                reconnects.fetch_add(1);
+                res = once();
+            }
             return res ? res->status : 0;
         });
         Report(state, t, seconds);
+        state.counters["reconnects"] = reconnects.load();
         if (t.failures.load() > 0)
             state.SkipWithError(fmt::format("{} requests failed, the first with status {}", t.failures.load(),
                                             t.firstFailure.load()).c_str());
