@@ -175,10 +175,13 @@ void ServicesClient::OnDestroy() {
 }
 
 void ServicesClient::LoadSession() {
-    auto text = engine::DataFolder::ReadAll(SessionFileName);
-    if (!text) return;
-    if (text->size() > kSessionFileBytes) {
-        engine::Log::Warning("[services] the session file is too large; signing in afresh");
+    auto path = engine::DataFolder::Path(SessionFileName);
+    if (!path) return;
+    std::string why;
+    // Read bounded: a session is a few hundred bytes, whatever lies in the folder.
+    auto text = engine::ReadRegularFile(*path, kSessionFileBytes, &why);
+    if (!text) {
+        if (!why.empty()) engine::Log::Warning("[services] the session file cannot be used (" + why + "); signing in afresh");
         return;
     }
     json j = ParseObject(*text);
