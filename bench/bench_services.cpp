@@ -54,6 +54,10 @@ struct Ask {
     std::string body;
 };
 
+// The server's first warning of a run, to say why a request failed.
+std::mutex warningMutex;
+std::string firstWarning;
+
 // The seeded store, built once per benchmark process and shared by both transports.
 struct Board {
     std::string folder;
@@ -67,7 +71,10 @@ struct Board {
 
 private:
     Board() {
-        services::ServerLog::SetSink([](std::string_view) {});
+        services::ServerLog::SetSink([](std::string_view line) {
+            std::lock_guard lock(warningMutex);
+            if (firstWarning.empty() && line.find("warning") != std::string_view::npos) firstWarning = line;
+        });
         folder = (std::filesystem::temp_directory_path() / fmt::format("vellisk-bench-services-{}", ::getpid())).string();
         std::filesystem::remove_all(folder);
         services::ServiceEnv env;
@@ -214,7 +221,8 @@ void BM_ServicesRouter500PlayersOnAMillionEntryBoard(benchmark::State& state) {
             return live->router().Handle(std::move(r)).status;
         });
         Report(state, t, seconds);
-        if (t.failures.load() > 0) state.SkipWithError("some requests failed");
+        if (t.failures.load() > 0)
+            state.SkipWithError(fmt::format("{} requests failed ({})", t.failures.load(), firstWarning).c_str());
     }
 }
 
@@ -272,8 +280,8 @@ void BM_ServicesHttp500PlayersOnAMillionEntryBoard(benchmark::State& state) {
         Report(state, t, seconds);
         state.counters["reconnects"] = reconnects.load();
         if (t.failures.load() > 0)
-            state.SkipWithError(fmt::format("{} requests failed, the first with status {}", t.failures.load(),
-                                            t.firstFailure.load()).c_str());
+            state.SkipWithError(fmt::format("{} requests failed, the first with status {} ({})", t.failures.load(),
+                                            t.firstFailure.load(), firstWarning).c_str());
     }
     server.Stop();
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <random>
 #include <string>
@@ -311,6 +314,63 @@ TEST(RankIndex, KeepsRanksThroughInsertsAndErasesAcrossBlocks) {
     index.Slice(995, 10, slice);
     ASSERT_EQ(slice.size(), 10u);
     for (size_t i = 0; i < slice.size(); ++i) EXPECT_EQ(slice[i], sorted[995 + i]);
+}
+
+}  // namespace
+
+namespace {
+
+double TestSeedScore(int64_t n) { return static_cast<double>(n % 500); }
+
+// Route workers call at once: reads beside the writer never fail and never see a row
+// its order does not hold.
+TEST_F(ServiceRoutesTest, ConcurrentCallersAllGetAnswers) {
+    ASSERT_TRUE(live_->sqlite().Seed("BetaLeaderboard", 0, 2000, TestSeedScore, kStartMs));
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 16; ++i) tokens.push_back(SignIn());
+    std::mutex mutex;
+    std::vector<std::string> failures;
+    std::atomic<int64_t> clock{kStartMs};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 8; ++w) {
+        threads.emplace_back([&, w] {
+            std::mt19937 rng(static_cast<unsigned>(w));
+            for (int i = 0; i < 150; ++i) {
+                const std::string& token = tokens[static_cast<size_t>((w + i) % 16)];
+                Request add;
+                add.method = "POST";
+                add.path = "/v1/leaderboards/BetaLeaderboard/scores";
+                add.headers.emplace_back("Authorization", "Bearer " + token);
+                add.body = fmt::format(R"({{"score":{}}})", rng() % 1000);
+                Request self = add;
+                self.method = "GET";
+                self.path += "/self";
+                self.body.clear();
+                Request page = self;
+                page.path = "/v1/leaderboards/BetaLeaderboard/scores";
+                page.query = {{"offset", std::to_string(rng() % 2000)}};
+                Request in;
+                in.method = "POST";
+                in.path = "/v1/players/anonymous";
+                for (Request* r : {&add, &self, &page, &in}) {
+                    clock.fetch_add(1);
+                    Response res = live_->router().Handle(*r);
+                    if (res.status != 200) {
+                        std::lock_guard lock(mutex);
+                        failures.push_back(r->method + " " + r->path + ": " + std::to_string(res.status) + " " + res.body);
+                    }
+                }
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failed, the first: " << failures.front();
+    // Every order still agrees with the rows.
+    for (const std::string& token : tokens) {
+        json self = json::parse(Self(token).body);
+        json at = json::parse(Page(token, {{"offset", std::to_string(self["rank"].get<int64_t>())}, {"limit", "1"}}).body);
+        EXPECT_EQ(at["results"][0]["playerId"], self["playerId"]);
+    }
 }
 
 }  // namespace
