@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "server/ServerLog.h"
@@ -9,13 +11,14 @@
 namespace services {
 
 Statement::Statement(Statement&& other) noexcept
-    : stmt_(std::exchange(other.stmt_, nullptr)), failed_(other.failed_) {}
+    : stmt_(std::exchange(other.stmt_, nullptr)), failed_(other.failed_), rows_(other.rows_) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         if (stmt_) sqlite3_finalize(stmt_);
         stmt_ = std::exchange(other.stmt_, nullptr);
         failed_ = other.failed_;
+        rows_ = other.rows_;
     }
     return *this;
 }
@@ -51,16 +54,29 @@ Statement& Statement::Reset() {
         sqlite3_clear_bindings(stmt_);
     }
     failed_ = false;
+    rows_ = false;
     return *this;
 }
 
 bool Statement::Step() {
     if (!stmt_ || failed_) return false;
     int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
+    // A read that found the file busy before its first row (a reader can, in the moments
+    // the write-ahead log is reset under load, past the busy timeout) simply asks again.
+    for (int retry = 0; (rc & 0xff) == SQLITE_BUSY && !rows_ && sqlite3_stmt_readonly(stmt_) && retry < 5; ++retry) {
+        sqlite3_reset(stmt_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 << retry));
+        rc = sqlite3_step(stmt_);
+    }
+    if (rc == SQLITE_ROW) {
+        rows_ = true;
+        return true;
+    }
     if (rc != SQLITE_DONE) {
         failed_ = true;
-        ServerLog::Warning(std::string("storage: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+        const char* sql = sqlite3_sql(stmt_);
+        ServerLog::Warning(std::string("storage: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_)) + " (" +
+                           std::string(sql ? sql : "?").substr(0, 60) + ")");
     }
     return false;
 }

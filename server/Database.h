@@ -48,6 +48,7 @@ private:
     explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
     sqlite3_stmt* stmt_ = nullptr;
     bool failed_ = false;
+    bool rows_ = false;  // a row came since the last Reset
 };
 
 class Database {
