@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "cards/LegendaryPrefix.h"
+#include "state/SpellStats.h"
 #include "AllocationCounter.h"
 #include "EternalRun.h"
 #include "HeadlessRun.h"
@@ -63,9 +65,10 @@ void BM_FieldEffectsCrowdedField(benchmark::State& state) {
     life->baseMaxHealth = engine::BigDouble(1e30);
     life->RecalculateMaxHealth();
     life->currentHealth = life->maxHealth;
-    m->AddTornadoLiftSource(1.5f);
-    m->piercingArrowExtraArrows = 2;
-    m->lightningForkOnHit = true;
+    SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::TornadoLift), 1.5f);
+    SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::PiercingArrowEcho), 2);
+    SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::LightningFork), 1);
+    m->SyncStats();
     if (!vbench::BeginModifierRun(EternalRunModifierId::ZeusLightning)) {
         state.SkipWithError("Zeus's Lightning is not in force");
         return;

@@ -47,7 +47,6 @@ public:
             manager->allPets.push_back(pet);
         }
         go->SetActive(true);
-        manager->SetStatReceivers(nullptr);
         for (int i = 0; i < 4; ++i) manager->slots[static_cast<size_t>(i)].isUnlocked = true;
         for (int i = 0; i < kCopies; ++i) {
             bool isNew = false, upgradable = false;

@@ -1,5 +1,5 @@
-// The soul cards' spell values reach the spell manager, which sits below the cards: the armory
-// calls the card hooks, filled here once per process.
+// The soul cards' spell values: each card's rows in the stat ledger (state/SpellStats.h),
+// which the spell manager reads. The armory calls the card hooks, filled here once per process.
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -8,7 +8,8 @@
 #include "cards/CardHooks.h"
 #include "cards/Item.h"
 #include "engine/core/Startup.h"
-#include "spells/SpellManager.h"
+#include "cards/SoulArmoryManager.h"
+#include "state/SpellStats.h"
 
 namespace {
 
@@ -31,18 +32,14 @@ std::vector<std::pair<std::string, int>> ExtraCharges(const Item& item) {
 
 engine::StartupHook fill(engine::StartupPhase::SubsystemRegistration, "SpellCardPush", [] {
     CardHooks::applySpellCardStats = [](const Item& item) {
-        if (SpellManager* m = SpellManager::Instance)
-            m->ApplySpellCardStats(item.spellDamageGlobal, item.abilityHaste, item.spellPenetration, item.singleSpellName,
-                                   item.singleSpellDamageValue, ExtraCharges(item));
+        SpellStats::ApplySpellCardStats(SoulArmoryManager::CardSource(&item), item.spellDamageGlobal, item.abilityHaste,
+                                        item.spellPenetration, item.singleSpellName, item.singleSpellDamageValue,
+                                        ExtraCharges(item));
     };
     CardHooks::removeSpellCardStats = [](const Item& item) {
-        if (SpellManager* m = SpellManager::Instance)
-            m->RemoveSpellCardStats(item.spellDamageGlobal, item.abilityHaste, item.spellPenetration, item.singleSpellName,
-                                    item.singleSpellDamageValue, ExtraCharges(item));
+        SpellStats::RemoveSpellCardStats(SoulArmoryManager::CardSource(&item));
     };
-    CardHooks::resetCardDerivedSpellStats = [] {
-        if (SpellManager* m = SpellManager::Instance) m->ResetCardDerivedSpellStats();
-    };
+    CardHooks::resetCardDerivedSpellStats = [] { SpellStats::ResetCardDerivedSpellStats(); };
 });
 
 }  // namespace

@@ -8,15 +8,14 @@
 #include "spells/SpellManager.h"
 #include "state/ArcherStats.h"
 #include "state/RunRequests.h"
+#include "state/SpellStats.h"
 
 namespace {
 
 using P = LegendaryPrefix;
 
-void Add(float& field, float amount, bool apply) {
-    field = apply ? field + amount : std::max(0.0f, field - amount);
-}
-void Add(int& field, int amount, bool apply) { field = apply ? field + amount : std::max(0, field - amount); }
+static_assert(SpellStats::ThornedBulwarkPrefix == static_cast<int>(P::ThornedBulwark));
+static_assert(SpellStats::ThornGrowthPrefix == static_cast<int>(P::ThornGrowth));
 
 // The cards switch their prefixes through the same pair.
 engine::StartupHook fill(engine::StartupPhase::SubsystemRegistration, "LegendaryAffixApplier", [] {
@@ -77,51 +76,34 @@ void LegendaryAffixApplier::Push(uint64_t wearer, LegendaryPrefix prefix, float 
         case Target::SpellManager: break;
         case Target::None: return;
     }
-    SpellManager* m = SpellManager::Instance;
-    if (fieldOnly || !m) return;
-    const int whole = static_cast<int>(std::trunc(value));
+    // The ledger outlives the spell manager as well: a later one reads the rows as they are.
+    if (fieldOnly) return;
+    const auto whole = [](float v) { return std::trunc(v); };
+    float row = 0;  // the wearer's value in its effect's unit
     switch (prefix) {
-        case P::MeteorOverload: Add(m->meteorOverloadBonus, value, apply); break;
-        case P::BiggerCrater: Add(m->biggerCraterBonus, value / 100.0f, apply); break;
-        case P::PiercingArrowEcho: Add(m->piercingArrowExtraArrows, whole, apply); break;
-        case P::BoomerangBounces: Add(m->boomerangExtraBounces, whole, apply); break;
-        // Counted per wearer, so taking one off keeps another's effect.
+        case P::MeteorOverload:
+        case P::FireTrapSnare:
+        case P::TornadoSlow: row = value; break;
+        case P::BiggerCrater:
+        case P::BlackHoleDamageSoak:
+        case P::BlackHoleBiggerCenter:
+        case P::FireTrapExpansion: row = value / 100.0f; break;
+        case P::PiercingArrowEcho:
+        case P::BoomerangBounces: row = whole(value); break;
+        // Flags: a wearer counts once, so taking one off keeps another's effect.
         case P::BoomerangBurnChance:
-            if (apply) m->AddBoomerangBurnSource();
-            else m->RemoveBoomerangBurnSource();
-            break;
-        case P::BlackHoleDamageSoak: Add(m->blackHoleDamageSoakBonus, value / 100.0f, apply); break;
-        case P::BlackHoleBiggerCenter: Add(m->blackHoleBiggerCenterBonus, value / 100.0f, apply); break;
-        case P::LightningFork:
-            if (apply) {
-                ++m->lightningForkSources;
-            } else if (--m->lightningForkSources < 1) {
-                m->lightningForkSources = 0;
-            }
-            m->lightningForkOnHit = m->lightningForkSources > 0;
-            break;
-        case P::FireTrapSnare: Add(m->fireTrapSnareDuration, value, apply); break;
-        case P::FireTrapExpansion: Add(m->fireTrapSizeBonus, value / 100.0f, apply); break;
-        case P::ThornedBulwark:
-            if (apply) m->AddThornedBulwarkBonusSource(value);
-            else m->RemoveThornedBulwarkBonusSource(value);
-            break;
+        case P::LightningFork: row = 1; break;
+        case P::ThornedBulwark: row = std::max(value, 0.0f); break;
         // Not additive: the largest worn value counts, 0 once nobody wears it.
-        case P::ThornGrowth: {
-            const int stacks = static_cast<int>(std::nearbyint(value));  // halves to even
-            if (apply) m->AddThornGrowthSource(stacks);
-            else m->RemoveThornGrowthSource(stacks);
-            break;
-        }
-        case P::TornadoSlow: Add(m->tornadoSlowPercent, value, apply); break;
-        case P::GlacialAura:
-            if (apply) m->AddEnemyAttackSpeedSlowAffixPercent(value);
-            else m->RemoveEnemyAttackSpeedSlowAffixPercent(value);
-            break;
+        case P::ThornGrowth: row = std::nearbyint(value); break;  // halves to even
+        case P::GlacialAura: row = value > 0 ? std::min(value, SpellManager::MaxEnemyAttackSpeedSlowPercent) : 0.0f; break;
         case P::TornadoLift:
-            if (apply) m->AddTornadoLiftSource(value);
-            else m->RemoveTornadoLiftSource(value);
+            row = value > 0 ? std::clamp(value, SpellManager::MinTornadoLiftDurationSeconds,
+                                         SpellManager::MaxTornadoLiftDurationSeconds)
+                            : 0.0f;
             break;
-        default: break;
+        default: return;
     }
+    SpellStats::SetSpellPrefixValue(wearer, static_cast<int>(prefix), apply ? row : 0.0f);
+    if (SpellManager* m = SpellManager::Instance) m->SyncStats();
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Switches one legendary prefix's effect on or off with a value: the archer's share is
-// the wearer's row in the stat ledger (state/ArcherStats.h); the spell manager and the
-// spawner, where alive, take theirs. Wearers (cards, orbs) call it in pairs with the
-// same value; nothing is remembered for a spell manager or spawner that is not there.
+// Switches one legendary prefix's effect on or off with a value: the archer's and the
+// spells' shares are the wearer's rows in the stat ledger (state/ArcherStats.h,
+// state/SpellStats.h), which a later archer or spell manager reads as they are; the
+// spawner, where alive, takes its own. A removal clears the wearer's row, whatever value
+// it names; nothing is remembered for a spawner that is not there.
 #include <cstdint>
 
 #include "cards/LegendaryPrefix.h"

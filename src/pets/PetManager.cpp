@@ -247,13 +247,6 @@ void PetManager::ReapplyAllEquippedPetStats() {
     }
 }
 
-void PetManager::SetStatReceivers(SpellManager* spells) {
-    for (const auto& [pet, stats] : appliedPetStats) ApplyAggregatedStatsToSystems(pet, stats, true);
-    appliedPetStats.clear();
-    spellManager = spells;
-    ReapplyAllEquippedPetStats();
-}
-
 void PetManager::DeactivateSlotRuntime(int slotIndex) {
     if (slotIndex < 0 || slotIndex >= static_cast<int>(slotRuntimeStates.size())) return;
     PetSlotRuntimeState& state = slotRuntimeStates[static_cast<size_t>(slotIndex)];

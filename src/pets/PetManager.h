@@ -276,7 +276,6 @@ public:
     static engine::Transform* FindPetButtonPingSignalChild(engine::Transform* container);
     void ReapplyAllEquippedPetStats();
     // Points the push at new receivers: what the old ones hold is taken back first.
-    void SetStatReceivers(SpellManager* spells);
     void DeactivateSlotRuntime(int slotIndex);
     void EnsureSlotListSize(int desiredCount);
     void EnsureRequirementListSize(int desiredCount);

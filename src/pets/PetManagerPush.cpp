@@ -1,13 +1,13 @@
 // The equipped pets' open stat slots, summed per pet: the archer's share is each pet's
-// rows in the stat ledger for the archer and the castle; the spells get paired pushes,
-// and what was pushed is kept per pet so it can be taken back exactly.
+// rows in the stat ledger for the archer, the castle and the spells; what was stated is
+// kept per pet, and a change restates the pet's rows.
 #include <algorithm>
 
 #include "engine/math/Mathf.h"
 #include "pets/PetManager.h"
-#include "spells/SpellManager.h"
 #include "state/ArcherStats.h"
 #include "state/CastleStats.h"
+#include "state/SpellStats.h"
 
 namespace {
 bool Near0(double v) { return PetManager::IsNearlyZero(v); }
@@ -97,13 +97,13 @@ void PetManager::ApplyAggregatedStatsToSystems(const PetDefinition* pet, const P
             CastleStats::ApplyPetArmorStats(source, flat, f(s.MaxHpPercent), regen, f(s.LifeRegenPercent), onHit,
                                             f(s.ThornsDamage), f(s.SoulPowerChance));
     }
-    if (SpellManager* spells = spellManager.get(); spells && s.HasSpellStats()) {
+    if (s.HasSpellStats()) {
         const auto damage = static_cast<float>(s.SpellDamageGlobal), haste = static_cast<float>(s.AbilityHaste),
                    flat = static_cast<float>(s.CooldownReductionFlat);
         if (remove)
-            spells->RemovePetSpellStats(damage, haste, flat);
+            SpellStats::RemovePetSpellStats(source);
         else
-            spells->ApplyPetSpellStats(damage, haste, flat);
+            SpellStats::ApplyPetSpellStats(source, damage, haste, flat);
     }
 }
 

@@ -47,8 +47,6 @@ public:
         std::function<void()> resetMaxOfflineTime;
         std::function<void(float)> increaseMaxOfflineTime;
         // spells and auto-cast
-        std::function<void(float)> setSpellAbilityHaste;
-        std::function<void(int, int, int)> applySpellBonuses;  // fire-trap charges, bounces, chains
         std::function<void()> updateAutoCastStatus;
         std::function<int()> baseChainLightningAmount;       // set only while a spell manager exists
         std::function<int()> totalChainLightningExtraChains;

@@ -9,6 +9,7 @@
 #include "state/ArcherStats.h"
 #include "state/RunRequests.h"
 #include "state/CastleStats.h"
+#include "state/SpellStats.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void SkillTreeManager::RecalculateAllSkillEffects() {
     CastleStats::SetArmorFromSkillTree(flatArmor);
     CastleStats::SetThornsCooldownReduction(thornsCooldownReductionSeconds);
     CastleStats::SetThornsActive(hasThornsPassive);
-    if (Hooks.setSpellAbilityHaste) Hooks.setSpellAbilityHaste(abilityHaste);
+    SpellStats::ApplySkillTreeHaste(abilityHaste);
     if (!goldManager) goldManager = GoldManager::Instance;
     if (goldManager) goldManager->SetGoldBonusMultiplier(1.0f);
     if (Hooks.updateAutoCastStatus) Hooks.updateAutoCastStatus();
@@ -77,8 +78,8 @@ void SkillTreeManager::RecalculateAllSkillEffects() {
     if (Hooks.setFlaskBuffDurationBonus) Hooks.setFlaskBuffDurationBonus(flaskBuffDurationBonus);
     CastleStats::SetTargetHopDepth(targetHopDepth);
     ArcherStats::SetMarkedTargetAttackSpeedBonusFromSkillTree(markedTargetASBonus);
-    if (Hooks.applySpellBonuses)
-        Hooks.applySpellBonuses(fireTrapAdditionalCharges, boomerangAdditionalBounces, chainLightningAdditionalChains);
+    SpellStats::ApplySkillTreeSpellBonuses(fireTrapAdditionalCharges, boomerangAdditionalBounces,
+                                           chainLightningAdditionalChains);
 
     OnSkillTreeUpdated.Raise();
 

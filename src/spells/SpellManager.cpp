@@ -21,6 +21,7 @@
 #include "spells/SpellArmoryManager.h"
 #include "spells/SpellButton.h"
 #include "spells/SpellSaveKeys.h"
+#include "state/SpellStats.h"
 #include "state/RunView.h"
 
 using MyGame::PPAdapter;
@@ -185,7 +186,7 @@ void SpellManager::ReloadFromActiveSaveSlot() {
     // The last slot's cards must not keep pushing into this one, whichever of the
     // armory and this manager hears of the switch first: drop them, and let the cards
     // push the loadout they hold now.
-    ResetCardDerivedSpellStats();
+    SpellStats::ResetCardDerivedSpellStats();
     if (hooks.cardDerivedSpellStatsReset) hooks.cardDerivedSpellStatsReset();
     PopulateSpellList();
     OnBossLoadoutChanged().Raise();
@@ -360,6 +361,7 @@ void SpellManager::WireSceneButtons() {
 }
 
 void SpellManager::Update() {
+    SyncStats();
     // Cooldowns and cast locks run on game time for every copy, equipped or not.
     EnsureExternalSlotLocksCurrent(false);
     const float dt = engine::Time::deltaTime();

@@ -121,36 +121,19 @@ public:
     std::vector<engine::Ref<engine::GameObject>> activeBoomerangs, activeTornados, activeMeteors, activeBlackHoles,
         activePiercingArrows, activeFireTraps, activeLightningStrikes;
 
-    // --- bonus sources (percent: whole percent) ---
-    float totalSpellDamageGlobal = 0;  // cards
-    float abilityHasteFromCards = 0;
-    float armorPenFromSpellCardsPercent = 0;
-    std::map<std::string, float, std::less<>> singleSpellDamageMap;
-    std::map<std::string, int, std::less<>> singleSpellExtraChargeMap;
-    // Pets keep their own share, out of reach of the cards' reset.
-    float spellDamageFromPets = 0;
-    float abilityHasteFromPets = 0;
-    float cooldownReductionFlatFromPets = 0;  // seconds
-    float abilityHasteFromSkillTree = 0;
-    int fireTrapChargesFromSkillTree = 0, boomerangBouncesFromSkillTree = 0, chainLightningChainsFromSkillTree = 0;
+    // --- the worn prefixes' totals, derived again by SyncStats from the ledger's rows ---
     float tornadoSlowPercent = 0;
-    std::vector<float> tornadoLiftDurationSources;
-    float tornadoLiftDurationSeconds = 0;
-    std::vector<float> enemyAttackSpeedSlowAffixSources;
-    float enemyAttackSpeedSlowAffixPercent = 0;
-    std::vector<float> thornedBulwarkBonusSources;
+    float tornadoLiftDurationSeconds = 0;  // the largest worn
+    float enemyAttackSpeedSlowAffixPercent = 0;  // the largest worn
     bool thornedBulwarkEquipped = false;
     float thornedBulwarkBonusPercent = 0;
-    int thornGrowthBonusStacks = 0;
-    std::vector<int> thornGrowthSources;  // one per wearer; the largest counts
+    int thornGrowthBonusStacks = 0;  // the largest worn
     float meteorOverloadBonus = 0;
     float biggerCraterBonus = 0;
     int piercingArrowExtraArrows = 0;
     int boomerangExtraBounces = 0;
     bool boomerangCanApplyBurn = false;
-    int boomerangBurnSources = 0;  // wearers: the flag holds while one is left
     float blackHoleDamageSoakBonus = 0, blackHoleBiggerCenterBonus = 0;
-    int lightningForkSources = 0;
     bool lightningForkOnHit = false;
     float fireTrapSnareDuration = 0, fireTrapSizeBonus = 0;
     float grenadeSizeBonusFromMythic = 0;  // no writer yet
@@ -411,35 +394,16 @@ public:
     engine::BigDouble CalculateFinalSpellDamage(const SpellInstance& instance, const engine::BigDouble& archerHit) const;
     SpellRef GetRandomDamageSpell() const;
     std::string GetSpellIconByName(std::string_view name) const;
-    void ApplySpellCardStats(float spellDamageGlobal, float abilityHaste, float spellPenetration,
-                             std::string_view singleSpellName, float singleSpellDamageValue,
-                             const std::vector<std::pair<std::string, int>>& extraCharges);
-    void RemoveSpellCardStats(float spellDamageGlobal, float abilityHaste, float spellPenetration,
-                              std::string_view singleSpellName, float singleSpellDamageValue,
-                              const std::vector<std::pair<std::string, int>>& extraCharges);
-    void ResetCardDerivedSpellStats();
-    void ApplyPetSpellStats(float spellDamageGlobalBonus, float abilityHasteBonus, float cooldownReductionFlatBonus);
-    void RemovePetSpellStats(float spellDamageGlobalBonus, float abilityHasteBonus, float cooldownReductionFlatBonus);
-    void ApplySkillTreeHaste(float haste) { abilityHasteFromSkillTree = haste; }
-    void ApplySkillTreeSpellBonuses(int fireTrapCharges, int boomerangBounces, int chainLightningChains);
+    // The terms (the cards', pets' and tree's haste, damage, cooldown and charges, the worn
+    // prefixes) come from the stat ledger (written through state/SpellStats.h); this
+    // derives the totals again when its version moved. Every read below goes through it.
+    void SyncStats();
+    float TotalAbilityHaste() const;
+    // The cards' extra charges of one spell.
     int GetTrackedSingleSpellExtraChargeCount(std::string_view name) const;
-    void AddTrackedSingleSpellExtraChargeCount(std::string_view name, int delta);
-    void ClearTrackedSingleSpellExtraChargeCounts() { singleSpellExtraChargeMap.clear(); }
     int GetBaseMaxChargesForSpellInstance(const SpellInstance* instance) const;
     void RecalculateSpellMaxChargesFromTrackedBonuses();
     void UpdateFireTrapChargesFromSkillTree();
-    void AddTornadoLiftSource(float seconds);
-    void RemoveTornadoLiftSource(float seconds);
-    void AddEnemyAttackSpeedSlowAffixPercent(float percent);
-    void RemoveEnemyAttackSpeedSlowAffixPercent(float percent);
-    void AddThornedBulwarkBonusSource(float percent);
-    void RemoveThornedBulwarkBonusSource(float percent);
-    void SetThornGrowthBonus(int stacks);
-    // A wearer's extra thorn stacks in and out; the bonus is the largest one worn.
-    void AddThornGrowthSource(int stacks);
-    void RemoveThornGrowthSource(int stacks);
-    void AddBoomerangBurnSource();
-    void RemoveBoomerangBurnSource();
     int GetTotalMeteorCount() const;
     int GetTotalBoomerangExtraBounces() const;
     int GetBoomerangExtraBouncesFromEternalStats() const;
@@ -457,10 +421,19 @@ public:
     float GetTornadoLiftDuration() const;
     // 1 - slow % / 100, clamped to 0.1..1.
     float GetEnemyAttackSpeedMultiplier() const;
-    float GetGlobalArmorPenDecimal() const { return std::max(armorPenFromSpellCardsPercent, 0.0f) / 100.0f; }
-    bool HasThornedBulwark() const { return thornedBulwarkEquipped; }
-    float ThornedBulwarkBonusPercent() const { return thornedBulwarkBonusPercent; }
-    int ThornGrowthBonusStacks() const { return thornGrowthBonusStacks; }
+    float GetGlobalArmorPenDecimal() const;
+    bool HasThornedBulwark() const {
+        SyncForRead();
+        return thornedBulwarkEquipped;
+    }
+    float ThornedBulwarkBonusPercent() const {
+        SyncForRead();
+        return thornedBulwarkBonusPercent;
+    }
+    int ThornGrowthBonusStacks() const {
+        SyncForRead();
+        return thornGrowthBonusStacks;
+    }
 
     // --- pet-held slots ---
     bool AcquireExternalRightmostSlotLock(const void* holder, engine::Component* life = nullptr);
@@ -513,6 +486,14 @@ private:
     bool started_ = false;
     engine::Ref<engine::GameObject> wiredScene_;
     engine::SubscriptionSet sceneWiring_;
+    void SyncForRead() const { const_cast<SpellManager*>(this)->SyncStats(); }
+    void SyncPrefixTotals();
+    // The ledger's totals as last derived.
+    uint64_t ledgerVersion_ = 0;
+    bool syncing_ = false;
+    float haste_ = 0, damageGlobal_ = 0, cooldownFlat_ = 0, armorPen_ = 0, cooldownFactor_ = 1;
+    int fireTrapCharges_ = 0, boomerangBounces_ = 0, chainLightningChains_ = 0;
+    float extraChargesSignature_ = 0;
     engine::Subscription bossSpawnedSub_, bossEndedSub_, worldSub_, slotSub_;
     int externalSlotLockCachedWorldNumber_ = std::numeric_limits<int>::min();
     int externalSlotLockCachedSaveSlot_ = -1;

@@ -1,9 +1,8 @@
 // The bonuses other systems grant to spells, and the final cooldown and damage built
-// from them. Pets keep their share in fields of their own, so the cards' reset never
-// takes it away and a later pet removal cannot go below what the pets gave.
+// from them. Every source states its rows in the stat ledger (state/SpellStats.h); the
+// totals follow the ledger when its version moved.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/core/Random.h"
 #include "engine/math/Mathf.h"
@@ -12,8 +11,14 @@
 #include "spells/SpellExtensions.h"
 #include "spells/SpellManager.h"
 #include "state/SpellField.h"
+#include "state/SpellStats.h"
+#include "state/StatLedger.h"
 
 namespace {
+
+using K = SourceKind;
+using S = Stat;
+const StatLedger& L() { return StatLedger::Game(); }
 
 float EternalStat(std::string_view id) {
     const EternalStatsManager* stats = EternalStatsManager::Instance;
@@ -22,40 +27,124 @@ float EternalStat(std::string_view id) {
 
 int RoundHalfToEven(float v) { return static_cast<int>(std::nearbyint(v)); }
 
-bool Near(float a, float b) { return std::fabs(a - b) <= 1e-6f * std::max({1.0f, std::fabs(a), std::fabs(b)}); }
-
-// The first source approximately equal to the value, else the nearest within the
-// tolerance (none: end).
-std::vector<float>::iterator FindSource(std::vector<float>& sources, float value, float tolerance) {
-    for (auto it = sources.begin(); it != sources.end(); ++it)
-        if (Near(*it, value)) return it;
-    auto best = sources.end();
-    float bestDistance = tolerance;
-    for (auto it = sources.begin(); it != sources.end(); ++it) {
-        const float d = std::fabs(*it - value);
-        if (d <= bestDistance && (best == sources.end() || d < std::fabs(*best - value))) {
-            best = it;
-            bestDistance = d;
-        }
-    }
-    return best;
-}
-
-float Largest(const std::vector<float>& sources) {
-    float m = 0;
-    for (float v : sources) m = std::max(m, v);
-    return m;
-}
+// The prefixes the spells carry (the numbers of LegendaryPrefix; the applier checks them).
+enum SpellPrefix : uint16_t {
+    MeteorOverload = 3,
+    BiggerCrater = 4,
+    PiercingArrowEcho = 6,
+    BoomerangBounces = 8,
+    BoomerangBurnChance = 9,
+    BlackHoleDamageSoak = 11,
+    BlackHoleBiggerCenter = 12,
+    LightningFork = 13,
+    FireTrapSnare = 14,
+    FireTrapExpansion = 15,
+    ThornedBulwark = SpellStats::ThornedBulwarkPrefix,
+    ThornGrowth = SpellStats::ThornGrowthPrefix,
+    TornadoSlow = 18,
+    GlacialAura = 20,
+    TornadoLift = 21,
+};
 
 }  // namespace
 
+// --- the ledger's terms ----------------------------------------------------------------
+
+void SpellManager::SyncStats() {
+    const uint64_t version = L().Version();
+    if (version == ledgerVersion_ || syncing_) return;
+    syncing_ = true;
+    ledgerVersion_ = version;
+    const StatLedger& l = L();
+    haste_ = l.Sum(S::AbilityHaste, K::SoulCards) + l.Sum(S::AbilityHaste, K::Pets) + l.Sum(S::AbilityHaste, K::SkillTree);
+    damageGlobal_ = l.Sum(S::SpellDamage, K::SoulCards) + l.Sum(S::SpellDamage, K::Pets);
+    cooldownFlat_ = l.Sum(S::SpellCooldownFlat, K::Pets);
+    armorPen_ = l.Sum(S::SpellArmorPen, K::SoulCards);
+    boomerangBounces_ = static_cast<int>(l.Sum(S::BoomerangBounces, K::SkillTree));
+    chainLightningChains_ = static_cast<int>(l.Sum(S::ChainLightningChains, K::SkillTree));
+    SyncPrefixTotals();
+    // Charges move only when their rows did.
+    float charges = 0;
+    l.ForEachRow(S::SpellExtraCharges, [&](SourceId, uint16_t sub, float v) { charges += v * static_cast<float>(sub); });
+    const int traps = static_cast<int>(l.Sum(S::FireTrapCharges, K::SkillTree));
+    const bool chargesMoved = charges != extraChargesSignature_;
+    const bool trapsMoved = traps != fireTrapCharges_;
+    extraChargesSignature_ = charges;
+    fireTrapCharges_ = traps;
+    if (chargesMoved) RecalculateSpellMaxChargesFromTrackedBonuses();
+    if (trapsMoved) UpdateFireTrapChargesFromSkillTree();
+    syncing_ = false;
+}
+
+void SpellManager::SyncPrefixTotals() {
+    float meteor = 0, crater = 0, soak = 0, center = 0, snare = 0, trapSize = 0, slow = 0, bulwark = 0;
+    int arrows = 0, bounces = 0, burners = 0, forks = 0;
+    float lift = 0, aura = 0;
+    int growth = 0;
+    bool anyLift = false, anyGrowth = false;
+    L().ForEachRow(S::SpellAffix, [&](SourceId id, uint16_t prefix, float v) {
+        if (id.kind != K::LegendaryAffixes) return;
+        switch (prefix) {
+            case MeteorOverload: meteor += v; break;
+            case BiggerCrater: crater += v; break;
+            case PiercingArrowEcho: arrows += static_cast<int>(v); break;
+            case BoomerangBounces: bounces += static_cast<int>(v); break;
+            case BoomerangBurnChance: ++burners; break;
+            case BlackHoleDamageSoak: soak += v; break;
+            case BlackHoleBiggerCenter: center += v; break;
+            case LightningFork: ++forks; break;
+            case FireTrapSnare: snare += v; break;
+            case FireTrapExpansion: trapSize += v; break;
+            case ThornedBulwark: bulwark += std::max(v, 0.0f); break;
+            case ThornGrowth:
+                growth = anyGrowth ? std::max(growth, static_cast<int>(v)) : static_cast<int>(v);
+                anyGrowth = true;
+                break;
+            case TornadoSlow: slow += v; break;
+            case GlacialAura: aura = std::max(aura, v); break;
+            case TornadoLift:
+                lift = std::max(lift, v);
+                anyLift = true;
+                break;
+            default: break;
+        }
+    });
+    meteorOverloadBonus = std::max(0.0f, meteor);
+    biggerCraterBonus = std::max(0.0f, crater);
+    piercingArrowExtraArrows = std::max(0, arrows);
+    boomerangExtraBounces = std::max(0, bounces);
+    boomerangCanApplyBurn = burners > 0;
+    blackHoleDamageSoakBonus = std::max(0.0f, soak);
+    blackHoleBiggerCenterBonus = std::max(0.0f, center);
+    lightningForkOnHit = forks > 0;
+    fireTrapSnareDuration = std::max(0.0f, snare);
+    fireTrapSizeBonus = std::max(0.0f, trapSize);
+    tornadoSlowPercent = std::max(0.0f, slow);
+    thornedBulwarkBonusPercent = bulwark;
+    thornedBulwarkEquipped = bulwark > 0;
+    thornGrowthBonusStacks = std::max(growth, 0);
+    enemyAttackSpeedSlowAffixPercent = std::clamp(aura, 0.0f, MaxEnemyAttackSpeedSlowPercent);
+    tornadoLiftDurationSeconds = anyLift ? std::clamp(lift, 0.0f, MaxTornadoLiftDurationSeconds) : 0.0f;
+}
+
+float SpellManager::TotalAbilityHaste() const {
+    SyncForRead();
+    return haste_;
+}
+
+float SpellManager::GetGlobalArmorPenDecimal() const {
+    SyncForRead();
+    return std::max(armorPen_, 0.0f) / 100.0f;
+}
+
 float SpellManager::GetFinalCooldown(const SpellInstance& instance) const {
     if (!instance.spell) return 0;
-    // A negative haste (a removal against a reset) counts as none: the curve would divide by zero at -79.
-    const float h = std::max(0.0f, abilityHasteFromCards + abilityHasteFromPets + abilityHasteFromSkillTree);
+    SyncForRead();
+    // A negative haste counts as none: the curve would divide by zero at -79.
+    const float h = std::max(0.0f, haste_);
     float c = instance.spell->cooldownTime * (1 - 0.5f * h / (h + 79));
     if (const float r = GetSpellCooldownReductionFromEternalStats(); r > 0) c *= 1 - r;
-    c -= std::max(cooldownReductionFlatFromPets, 0.0f);
+    c -= std::max(cooldownFlat_, 0.0f);
     if (EternalRunModifierService::GetSelectedModifierId() == EternalRunModifierId::Kurzschluss) c *= 0.5f;
     c *= SpellExtensions::GetOwnCooldownMultiplier(*instance.spell, instance.level);
     return std::max(c, 0.05f);
@@ -63,8 +152,10 @@ float SpellManager::GetFinalCooldown(const SpellInstance& instance) const {
 
 float SpellManager::GetFinalDamagePercent(const SpellInstance& instance) const {
     if (!instance.spell || !instance.spell->isDamageSpell) return 0;
-    float p = totalSpellDamageGlobal + spellDamageFromPets;
-    if (auto it = singleSpellDamageMap.find(instance.spell->spellName); it != singleSpellDamageMap.end()) p += it->second;
+    SyncForRead();
+    float p = damageGlobal_;
+    if (const uint16_t key = SpellStats::FindSpellKey(instance.spell->spellName))
+        p += L().Sum({S::SpellDamage, key}, K::SoulCards);
     return p;
 }
 
@@ -81,7 +172,7 @@ engine::BigDouble SpellManager::CalculateFinalSpellDamage(const SpellInstance& i
     const float base = (s.baseDamagePercent + s.levelDamageBonusPercent * static_cast<float>(instance.level - 1)) / 100;
     engine::BigDouble d = archerHit * engine::BigDouble(base);
     d *= engine::BigDouble(1 + GetFinalDamagePercent(instance) / 100);
-    d *= engine::BigDouble(1 + std::max(armorPenFromSpellCardsPercent, 0.0f) / 100);
+    d *= engine::BigDouble(1 + GetGlobalArmorPenDecimal());
     return d;
 }
 
@@ -98,101 +189,18 @@ std::string SpellManager::GetSpellIconByName(std::string_view name) const {
     return s ? s->icon : std::string();
 }
 
-// --- pushes ----------------------------------------------------------------------------------
-
-void SpellManager::ApplySpellCardStats(float damage, float haste, float penetration, std::string_view singleName,
-                                       float singleDamage, const std::vector<std::pair<std::string, int>>& charges) {
-    if (damage > 0) totalSpellDamageGlobal += damage;
-    if (haste > 0) abilityHasteFromCards += haste;
-    if (penetration > 0) armorPenFromSpellCardsPercent += penetration;
-    if (!singleName.empty() && singleDamage > 0) singleSpellDamageMap[std::string(singleName)] += singleDamage;
-    bool any = false;
-    for (const auto& [name, count] : charges)
-        if (!name.empty() && count > 0) {
-            AddTrackedSingleSpellExtraChargeCount(name, count);
-            any = true;
-        }
-    if (any) RecalculateSpellMaxChargesFromTrackedBonuses();
-}
-
-void SpellManager::RemoveSpellCardStats(float damage, float haste, float penetration, std::string_view singleName,
-                                        float singleDamage, const std::vector<std::pair<std::string, int>>& charges) {
-    if (damage > 0) totalSpellDamageGlobal -= damage;
-    if (haste > 0) abilityHasteFromCards -= haste;
-    if (penetration > 0) armorPenFromSpellCardsPercent = std::max(0.0f, armorPenFromSpellCardsPercent - penetration);
-    if (!singleName.empty() && singleDamage > 0)
-        if (auto it = singleSpellDamageMap.find(singleName); it != singleSpellDamageMap.end()) {
-            it->second -= singleDamage;
-            if (it->second <= 0.01f) singleSpellDamageMap.erase(it);
-        }
-    bool any = false;
-    for (const auto& [name, count] : charges)
-        if (!name.empty() && count > 0) {
-            AddTrackedSingleSpellExtraChargeCount(name, -count);
-            any = true;
-        }
-    if (any) RecalculateSpellMaxChargesFromTrackedBonuses();
-}
-
-void SpellManager::ResetCardDerivedSpellStats() {
-    totalSpellDamageGlobal = 0;
-    abilityHasteFromCards = 0;
-    armorPenFromSpellCardsPercent = 0;
-    singleSpellDamageMap.clear();
-    singleSpellExtraChargeMap.clear();
-    RecalculateSpellMaxChargesFromTrackedBonuses();
-}
-
-void SpellManager::ApplyPetSpellStats(float damage, float haste, float flat) {
-    if (!engine::Mathf::Approximately(damage, 0)) spellDamageFromPets += damage;
-    if (!engine::Mathf::Approximately(haste, 0)) abilityHasteFromPets += haste;
-    if (!engine::Mathf::Approximately(flat, 0)) cooldownReductionFlatFromPets += flat;
-}
-
-void SpellManager::RemovePetSpellStats(float damage, float haste, float flat) {
-    auto take = [](float& field, float v) {
-        if (engine::Mathf::Approximately(v, 0)) return;
-        field -= v;
-        if (field > -0.0001f && field < 0) field = 0;
-    };
-    take(spellDamageFromPets, damage);
-    take(abilityHasteFromPets, haste);
-    take(cooldownReductionFlatFromPets, flat);
-}
-
-void SpellManager::ApplySkillTreeSpellBonuses(int fireTrapCharges, int boomerangBounces, int chainLightningChains) {
-    const bool trapChanged = fireTrapCharges != fireTrapChargesFromSkillTree;
-    fireTrapChargesFromSkillTree = fireTrapCharges;
-    boomerangBouncesFromSkillTree = boomerangBounces;
-    chainLightningChainsFromSkillTree = chainLightningChains;
-    if (trapChanged) UpdateFireTrapChargesFromSkillTree();
-}
-
 // --- charges ----------------------------------------------------------------------------------
 
 int SpellManager::GetTrackedSingleSpellExtraChargeCount(std::string_view name) const {
-    auto it = singleSpellExtraChargeMap.find(name);
-    return it == singleSpellExtraChargeMap.end() ? 0 : std::max(0, it->second);
-}
-
-void SpellManager::AddTrackedSingleSpellExtraChargeCount(std::string_view name, int delta) {
-    if (delta == 0 || name.empty()) return;
-    auto it = singleSpellExtraChargeMap.find(name);
-    const int total = (it == singleSpellExtraChargeMap.end() ? 0 : it->second) + delta;
-    if (total < 1) {
-        if (it != singleSpellExtraChargeMap.end()) singleSpellExtraChargeMap.erase(it);
-    } else if (it != singleSpellExtraChargeMap.end()) {
-        it->second = total;
-    } else {
-        singleSpellExtraChargeMap.emplace(std::string(name), total);
-    }
+    const uint16_t key = SpellStats::FindSpellKey(name);
+    return key ? std::max(0, static_cast<int>(L().Sum({S::SpellExtraCharges, key}, K::SoulCards))) : 0;
 }
 
 int SpellManager::GetBaseMaxChargesForSpellInstance(const SpellInstance* instance) const {
     if (!instance || !instance->spell) return 1;
     const std::string& n = instance->spell->spellName;
     if (n == "Fire Trap")
-        return SpellExtensions::GetFireTrapExtraCharges(instance->level) + fireTrapChargesFromSkillTree + 2;
+        return SpellExtensions::GetFireTrapExtraCharges(instance->level) + fireTrapCharges_ + 2;
     if (n == "Froststrike") return SpellExtensions::GetFroststrikeExtraCharges(instance->level) + 1;
     if (n == "Bola Shot") return SpellExtensions::GetBolaShotExtraCharges(instance->level) + 1;
     return 1;
@@ -227,7 +235,7 @@ void SpellManager::RecalculateSpellMaxChargesFromTrackedBonuses() {
 void SpellManager::UpdateFireTrapChargesFromSkillTree() {
     ForEachDistinctInstance(*this, [this](SpellInstance& s) {
         if (!s.spell || s.spell->spellName != "Fire Trap") return;
-        const int max = std::max(1, SpellExtensions::GetFireTrapExtraCharges(s.level) + fireTrapChargesFromSkillTree +
+        const int max = std::max(1, SpellExtensions::GetFireTrapExtraCharges(s.level) + fireTrapCharges_ +
                                         GetTrackedSingleSpellExtraChargeCount("Fire Trap") + 2);
         if (max != s.maxCharges) {
             if (max > s.maxCharges) s.currentCharges += max - s.maxCharges;
@@ -237,101 +245,22 @@ void SpellManager::UpdateFireTrapChargesFromSkillTree() {
     });
 }
 
-// --- legendary sources -------------------------------------------------------------------------
-
-void SpellManager::AddTornadoLiftSource(float seconds) {
-    if (seconds <= 0) return;
-    tornadoLiftDurationSources.push_back(std::clamp(seconds, MinTornadoLiftDurationSeconds, MaxTornadoLiftDurationSeconds));
-    tornadoLiftDurationSeconds = std::clamp(Largest(tornadoLiftDurationSources), 0.0f, MaxTornadoLiftDurationSeconds);
-}
-
-void SpellManager::RemoveTornadoLiftSource(float seconds) {
-    if (tornadoLiftDurationSources.empty()) {
-        tornadoLiftDurationSeconds = 0;
-        return;
-    }
-    const float v = std::clamp(seconds, MinTornadoLiftDurationSeconds, MaxTornadoLiftDurationSeconds);
-    auto it = FindSource(tornadoLiftDurationSources, v, std::numeric_limits<float>::infinity());
-    if (it != tornadoLiftDurationSources.end()) tornadoLiftDurationSources.erase(it);
-    tornadoLiftDurationSeconds = std::clamp(Largest(tornadoLiftDurationSources), 0.0f, MaxTornadoLiftDurationSeconds);
-}
-
-void SpellManager::AddEnemyAttackSpeedSlowAffixPercent(float percent) {
-    if (percent <= 0) return;
-    enemyAttackSpeedSlowAffixSources.push_back(std::min(percent, MaxEnemyAttackSpeedSlowPercent));
-    enemyAttackSpeedSlowAffixPercent = std::clamp(Largest(enemyAttackSpeedSlowAffixSources), 0.0f, MaxEnemyAttackSpeedSlowPercent);
-}
-
-void SpellManager::RemoveEnemyAttackSpeedSlowAffixPercent(float percent) {
-    if (enemyAttackSpeedSlowAffixSources.empty() || percent <= 0) return;
-    auto it = FindSource(enemyAttackSpeedSlowAffixSources, std::min(percent, MaxEnemyAttackSpeedSlowPercent), 0.01f);
-    if (it == enemyAttackSpeedSlowAffixSources.end()) return;
-    enemyAttackSpeedSlowAffixSources.erase(it);
-    enemyAttackSpeedSlowAffixPercent = std::clamp(Largest(enemyAttackSpeedSlowAffixSources), 0.0f, MaxEnemyAttackSpeedSlowPercent);
-}
+// --- prefix reads -------------------------------------------------------------------------------
 
 float SpellManager::GetEnemyAttackSpeedMultiplier() const {
+    SyncForRead();
     return std::clamp(1.0f - enemyAttackSpeedSlowAffixPercent / 100.0f, MinEnemyAttackSpeedMultiplier, 1.0f);
-}
-
-namespace {
-void PushBulwark(SpellManager& m) {
-    float sum = 0;
-    for (float v : m.thornedBulwarkBonusSources) sum += v;
-    m.thornedBulwarkEquipped = sum > 0;
-    m.thornedBulwarkBonusPercent = std::max(sum, 0.0f);
-    if (SpellField* f = SpellField::Current(); f && f->HasCastle()) f->SetThornedBulwarkBonus(m.thornedBulwarkBonusPercent);
-}
-}  // namespace
-
-void SpellManager::AddThornedBulwarkBonusSource(float percent) {
-    percent = std::max(percent, 0.0f);
-    if (percent == 0) return;
-    thornedBulwarkBonusSources.push_back(percent);
-    PushBulwark(*this);
-}
-
-void SpellManager::RemoveThornedBulwarkBonusSource(float percent) {
-    if (thornedBulwarkBonusSources.empty() || percent <= 0) return;
-    auto it = FindSource(thornedBulwarkBonusSources, percent, ThornedBulwarkSourceRemovalTolerance);
-    if (it == thornedBulwarkBonusSources.end()) return;
-    thornedBulwarkBonusSources.erase(it);
-    PushBulwark(*this);
-}
-
-void SpellManager::AddThornGrowthSource(int stacks) {
-    thornGrowthSources.push_back(stacks);
-    SetThornGrowthBonus(*std::max_element(thornGrowthSources.begin(), thornGrowthSources.end()));
-}
-
-void SpellManager::RemoveThornGrowthSource(int stacks) {
-    auto it = std::find(thornGrowthSources.begin(), thornGrowthSources.end(), stacks);
-    if (it != thornGrowthSources.end()) thornGrowthSources.erase(it);
-    SetThornGrowthBonus(thornGrowthSources.empty()
-                            ? 0
-                            : *std::max_element(thornGrowthSources.begin(), thornGrowthSources.end()));
-}
-
-void SpellManager::AddBoomerangBurnSource() {
-    ++boomerangBurnSources;
-    boomerangCanApplyBurn = true;
-}
-
-void SpellManager::RemoveBoomerangBurnSource() {
-    boomerangBurnSources = std::max(0, boomerangBurnSources - 1);
-    boomerangCanApplyBurn = boomerangBurnSources > 0;
-}
-
-void SpellManager::SetThornGrowthBonus(int stacks) {
-    thornGrowthBonusStacks = std::max(stacks, 0);
-    if (SpellField* f = SpellField::Current(); f && f->HasCastle()) f->SetThornGrowthBonus(thornGrowthBonusStacks);
 }
 
 // --- counts and eternal stats --------------------------------------------------------------------
 
-int SpellManager::GetTotalMeteorCount() const { return 3 + RoundHalfToEven(meteorOverloadBonus); }
+int SpellManager::GetTotalMeteorCount() const {
+    SyncForRead();
+    return 3 + RoundHalfToEven(meteorOverloadBonus);
+}
 int SpellManager::GetTotalBoomerangExtraBounces() const {
-    return boomerangExtraBounces + boomerangBouncesFromSkillTree + GetBoomerangExtraBouncesFromEternalStats();
+    SyncForRead();
+    return boomerangExtraBounces + boomerangBounces_ + GetBoomerangExtraBouncesFromEternalStats();
 }
 int SpellManager::GetBoomerangExtraBouncesFromEternalStats() const {
     return std::clamp(RoundHalfToEven(EternalStat(BoomerangExtraBouncesStatId)), 0, 15);
@@ -353,14 +282,19 @@ float SpellManager::GetSpellCooldownReductionFromEternalStats() const {
     return std::clamp(EternalStat(SpellCooldownReductionStatId), 0.0f, MaxSpellCooldownReductionFromEternalStats);
 }
 int SpellManager::GetTotalChainLightningExtraChains() const {
-    return chainLightningChainsFromSkillTree + GetChainLightningExtraChainsFromEternalStats();
+    SyncForRead();
+    return chainLightningChains_ + GetChainLightningExtraChainsFromEternalStats();
 }
-float SpellManager::GetEffectiveTornadoSlowPercent() const { return std::clamp(tornadoSlowPercent, 0.0f, MaxTornadoSlowPercent); }
+float SpellManager::GetEffectiveTornadoSlowPercent() const {
+    SyncForRead();
+    return std::clamp(tornadoSlowPercent, 0.0f, MaxTornadoSlowPercent);
+}
 float SpellManager::GetTornadoSlowSpeedMultiplier() const {
     return std::clamp(1 - GetEffectiveTornadoSlowPercent() / 100, 0.0f, 1.0f);
 }
 bool SpellManager::HasTornadoLiftAffix() const {
-    return !tornadoLiftDurationSources.empty() && tornadoLiftDurationSeconds > 0;
+    SyncForRead();
+    return tornadoLiftDurationSeconds > 0;
 }
 float SpellManager::GetTornadoLiftDuration() const {
     if (!HasTornadoLiftAffix()) return 0;

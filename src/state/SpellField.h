@@ -36,8 +36,6 @@ public:
     virtual void ApplyDamageReduction(float fraction, float seconds) = 0;
     // A share of the current health, past every shield and invulnerability.
     virtual void ApplyTrueSelfDamagePercent(float fraction) = 0;
-    virtual void SetThornedBulwarkBonus(float percent) = 0;
-    virtual void SetThornGrowthBonus(int stacks) = 0;
 
     // --- enemies ---
     // A targetable enemy has a collider inside the box.

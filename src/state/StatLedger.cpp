@@ -100,6 +100,22 @@ void StatLedger::ClearKind(SourceKind kind) {
     }
 }
 
+void StatLedger::ClearRows(Stat stat, SourceId source) {
+    auto& rows = rows_[Index(stat)];
+    auto end = std::remove_if(rows.begin(), rows.end(), [&](const Row& r) { return r.source == source; });
+    if (end == rows.end()) return;
+    rows.erase(end, rows.end());
+    ++version_;
+}
+
+void StatLedger::ClearRows(Stat stat, SourceKind kind) {
+    auto& rows = rows_[Index(stat)];
+    auto end = std::remove_if(rows.begin(), rows.end(), [&](const Row& r) { return r.source.kind == kind; });
+    if (end == rows.end()) return;
+    rows.erase(end, rows.end());
+    ++version_;
+}
+
 void StatLedger::Clear() {
     for (auto& rows : rows_) rows.clear();
     eternalSlot_ = false;
@@ -135,6 +151,17 @@ float StatLedger::Product(StatKey key, SourceKind kind) const {
     for (const Row& r : rows_[Index(key.stat)])
         if (r.sub == key.sub && r.source.kind == kind && Live(r)) product *= r.value;
     return product;
+}
+
+float StatLedger::Max(StatKey key, SourceKind kind) const {
+    bool any = false;
+    float m = Neutral(key.stat);
+    for (const Row& r : rows_[Index(key.stat)])
+        if (r.sub == key.sub && r.source.kind == kind && Live(r)) {
+            m = any ? std::max(m, r.value) : r.value;
+            any = true;
+        }
+    return m;
 }
 
 float StatLedger::Sum(StatKey key) const {

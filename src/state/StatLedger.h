@@ -68,6 +68,17 @@ enum class Stat : uint8_t {
     ManualTargetingLocked,     // 1 while the tree says manual targeting is not learnt
     TargetHopDepth,
     EnemySpeedBonus,           // fraction every enemy's speed gains
+    // --- spells (sub-key: one spell, see SpellStats::SpellKey; 0 for every spell) ---
+    SpellDamage,               // whole percents
+    AbilityHaste,
+    SpellCooldownFlat,         // seconds off every cooldown
+    SpellArmorPen,             // whole percents
+    SpellExtraCharges,         // per spell
+    SpellCooldownFactor,       // factor on every cooldown
+    FireTrapCharges,
+    BoomerangBounces,
+    ChainLightningChains,
+    SpellAffix,                // a worn prefix's value in its effect's unit; sub-key: the prefix
     Count
 };
 
@@ -95,7 +106,7 @@ enum class SourceKind : uint8_t {
 // A sum's neutral value is 0, a factor's 1.
 constexpr bool IsFactor(Stat s) {
     return s == Stat::AttackPercentFactor || s == Stat::DamageFactor || s == Stat::FinalDamageFactor ||
-           s == Stat::AttackSpeedFactor || s == Stat::HealthFactor;
+           s == Stat::AttackSpeedFactor || s == Stat::HealthFactor || s == Stat::SpellCooldownFactor;
 }
 
 struct StatKey {
@@ -135,6 +146,9 @@ public:
     void ClearSource(SourceId source);
     // Every instance of a kind (a source restating itself from nothing).
     void ClearKind(SourceKind kind);
+    // One stat's rows (every sub-key) of one source, or of every instance of a kind.
+    void ClearRows(Stat stat, SourceId source);
+    void ClearRows(Stat stat, SourceKind kind);
     void Clear();
 
     // One row's value, or the neutral one.
@@ -149,6 +163,8 @@ public:
     float Product(StatKey key) const;
     // 1 - Π(1 - c) over one kind's rows: independent chances.
     float CombinedChance(StatKey key, SourceKind kind) const;
+    // The largest live row of one kind (the neutral value when there is none).
+    float Max(StatKey key, SourceKind kind) const;
     // The live rows of a stat (every sub-key), for the reports; silent kinds read neutral.
     template <class F>
     void ForEachRow(Stat stat, F&& f) const {

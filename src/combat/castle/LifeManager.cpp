@@ -11,6 +11,7 @@
 #include "engine/ui/Label.h"
 #include "eternal/EternalRunModifierService.h"
 #include "state/CastleStats.h"
+#include "state/SpellStats.h"
 #include "state/RunRequests.h"
 #include "state/StatLedger.h"
 #include "spells/SpellManager.h"
@@ -45,6 +46,11 @@ void LifeManager::SyncStats() {
     RecalculateFinalRegenRate();
     totalArmorFlatRegenPerSec = CastleStats::ArmorTermBig(S::RegenFlat);
     ApplyThornsActive(L().Sum(S::ThornsActive, K::SkillTree) > 0.0f);
+    // The worn thorn prefixes: the largest growth, the summed bulwark.
+    const int growth = static_cast<int>(L().Max({S::SpellAffix, SpellStats::ThornGrowthPrefix}, K::LegendaryAffixes));
+    const float bulwark = L().Sum({S::SpellAffix, SpellStats::ThornedBulwarkPrefix}, K::LegendaryAffixes);
+    if (growth != ledgerThornGrowth_) SetThornGrowthBonus(ledgerThornGrowth_ = growth);
+    if (bulwark != ledgerBulwark_) SetThornedBulwarkBonus(ledgerBulwark_ = bulwark);
     const bool maxMoved = !(CalculateMaxHealth(flaskMaxHealthBuffMultiplier) == maxHealth);
     syncing_ = false;
     if (maxMoved)

@@ -252,6 +252,8 @@ private:
     mutable RegenAmounts regen_{};
     mutable bool regenKnown_ = false;
     uint64_t ledgerVersion_ = 0;
+    int ledgerThornGrowth_ = 0;
+    float ledgerBulwark_ = 0;
     bool statsDirty_ = true;
     bool syncing_ = false;
     int potionGeneration_ = 0;

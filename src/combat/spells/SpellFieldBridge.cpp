@@ -70,12 +70,6 @@ void SpellFieldBridge::ApplyDamageReduction(float fraction, float seconds) {
 void SpellFieldBridge::ApplyTrueSelfDamagePercent(float fraction) {
     if (LifeManager* l = life.get()) l->ApplyTrueSelfDamagePercent(fraction);
 }
-void SpellFieldBridge::SetThornedBulwarkBonus(float percent) {
-    if (LifeManager* l = life.get()) l->SetThornedBulwarkBonus(percent);
-}
-void SpellFieldBridge::SetThornGrowthBonus(int stacks) {
-    if (LifeManager* l = life.get()) l->SetThornGrowthBonus(stacks);
-}
 
 // The run's world, else the shaking world of the field, else none.
 engine::Transform* SpellFieldBridge::ResolveLightningTarget(float range, engine::Transform* forced, bool strict) {

@@ -33,8 +33,6 @@ public:
     void GainThornsStacks(int stacks) override;
     void ApplyDamageReduction(float fraction, float seconds) override;
     void ApplyTrueSelfDamagePercent(float fraction) override;
-    void SetThornedBulwarkBonus(float percent) override;
-    void SetThornGrowthBonus(int stacks) override;
 
     bool AreEnemiesInBox(engine::Vector2 center, engine::Vector2 size) override;
     engine::Transform* GetPriorityEnemy(float radius) override;

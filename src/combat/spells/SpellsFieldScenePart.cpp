@@ -1,6 +1,6 @@
 // The spells on the field: the bridge that lets the spells reach the archer, the castle
 // and the enemies, the field actor each spell's template carries, the invulnerability
-// look, the chain bolt of the lightning fork, and the skill tree's pushes into the spells.
+// look, the chain bolt of the lightning fork, and what the skill tree's texts read of the spells.
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
 #include "app/pools/PooledId.h"
@@ -114,16 +114,6 @@ MyGame::ScenePart spellsField("TD", 160, "SpellsField", [](engine::Scene&) {
         engine::SpriteRegistry::RegisterGenerated("ThornedInvulnerability", spec);
     }
     spells->thornedInvulnerabilitySprite = "ThornedInvulnerability";
-    // The manager outlives the castle: the thorn bonuses go to the new one.
-    if (spells->ThornGrowthBonusStacks() > 0) bridge->SetThornGrowthBonus(spells->ThornGrowthBonusStacks());
-    if (spells->HasThornedBulwark()) bridge->SetThornedBulwarkBonus(spells->ThornedBulwarkBonusPercent());
-
-    SkillTreeManager::Hooks.setSpellAbilityHaste = [](float haste) {
-        if (SpellManager* m = SpellManager::Instance) m->ApplySkillTreeHaste(haste);
-    };
-    SkillTreeManager::Hooks.applySpellBonuses = [](int traps, int bounces, int chains) {
-        if (SpellManager* m = SpellManager::Instance) m->ApplySkillTreeSpellBonuses(traps, bounces, chains);
-    };
     SkillTreeManager::Hooks.baseChainLightningAmount = [] {
         return SpellManager::Instance ? SpellManager::Instance->GetBaseChainLightningAmount() : 5;
     };

@@ -30,18 +30,20 @@ protected:
     }
 };
 
-TEST_F(LegendaryAffixApplierTest, SpellManagerFieldsAddUpAndNeverGoBelowZero) {
+TEST_F(LegendaryAffixApplierTest, SpellManagerTotalsAddUpOverWearersAndAWearerComesOffWhole) {
     SpellManager* m = MakeSpells();
     A::ApplyAffix(1, P::BoomerangBounces, 2);
-    A::ApplyAffix(1, P::BoomerangBounces, 3);
+    A::ApplyAffix(2, P::BoomerangBounces, 3);
     EXPECT_EQ(m->boomerangExtraBounces, 5);
-    A::RemoveAffix(1, P::BoomerangBounces, 2);
+    A::ApplyAffix(1, P::BoomerangBounces, 2);  // restated, not added
+    EXPECT_EQ(m->boomerangExtraBounces, 5);
+    A::RemoveAffix(1, P::BoomerangBounces, 7);  // the wearer's whole value, whatever the number
     EXPECT_EQ(m->boomerangExtraBounces, 3);
 
     A::ApplyAffix(1, P::PiercingArrowEcho, 2.9f);
     EXPECT_EQ(m->piercingArrowExtraArrows, 2);
 
-    m->meteorOverloadBonus = 3;
+    A::ApplyAffix(1, P::MeteorOverload, 3);
     A::RemoveAffix(1, P::MeteorOverload, 4);
     EXPECT_EQ(m->meteorOverloadBonus, 0);
 
@@ -59,26 +61,25 @@ TEST_F(LegendaryAffixApplierTest, SpellManagerFieldsAddUpAndNeverGoBelowZero) {
 TEST_F(LegendaryAffixApplierTest, CountedAndLargestWearersSurviveOneRemoval) {
     SpellManager* m = MakeSpells();
     // Two wearers of each: taking one off keeps the other's effect.
-    A::ApplyAffix(1, P::LightningFork, 1);
-    A::ApplyAffix(1, P::LightningFork, 1);
-    A::ApplyAffix(1, P::BoomerangBurnChance, 1);
-    A::ApplyAffix(1, P::BoomerangBurnChance, 1);
+    for (uint64_t wearer : {1u, 2u}) {
+        A::ApplyAffix(wearer, P::LightningFork, 1);
+        A::ApplyAffix(wearer, P::BoomerangBurnChance, 1);
+    }
     A::RemoveAffix(1, P::LightningFork, 1);
     A::RemoveAffix(1, P::BoomerangBurnChance, 1);
     EXPECT_TRUE(m->lightningForkOnHit);
     EXPECT_TRUE(m->boomerangCanApplyBurn);
-    A::RemoveAffix(1, P::LightningFork, 1);
-    A::RemoveAffix(1, P::BoomerangBurnChance, 1);
-    A::RemoveAffix(1, P::BoomerangBurnChance, 1);  // one too many stays at none
+    A::RemoveAffix(2, P::LightningFork, 1);
+    A::RemoveAffix(2, P::BoomerangBurnChance, 1);
+    A::RemoveAffix(2, P::BoomerangBurnChance, 1);  // one too many stays at none
     EXPECT_FALSE(m->lightningForkOnHit);
     EXPECT_FALSE(m->boomerangCanApplyBurn);
-    EXPECT_EQ(m->lightningForkSources, 0);
 
     // Thorn growth is the largest worn value, 2.5 rounding to 2.
     A::ApplyAffix(1, P::ThornGrowth, 2.5f);
-    A::ApplyAffix(1, P::ThornGrowth, 3);
+    A::ApplyAffix(2, P::ThornGrowth, 3);
     EXPECT_EQ(m->ThornGrowthBonusStacks(), 3);
-    A::RemoveAffix(1, P::ThornGrowth, 3);
+    A::RemoveAffix(2, P::ThornGrowth, 3);
     EXPECT_EQ(m->ThornGrowthBonusStacks(), 2);
     A::RemoveAffix(1, P::ThornGrowth, 2.5f);
     EXPECT_EQ(m->ThornGrowthBonusStacks(), 0);
@@ -116,13 +117,13 @@ TEST_F(LegendaryAffixApplierTest, ArcherPrefixesAreEachWearersRowsAndOutliveTheA
     EXPECT_FLOAT_EQ(next->arrowHasteProcChance, 5);
 }
 
-TEST_F(LegendaryAffixApplierTest, WithoutTargetsNothingIsRememberedForLater) {
+TEST_F(LegendaryAffixApplierTest, WornWhileNoSpellManagerLivesTheNextOneReadsIt) {
     A::ApplyAffix(1, P::TornadoSlow, 20);
     SpellManager* m = MakeSpells();
-    EXPECT_EQ(m->tornadoSlowPercent, 0);
-    // The field share alone leaves the spell manager out.
+    EXPECT_EQ(m->GetEffectiveTornadoSlowPercent(), 20);
+    // The field share adds nothing twice.
     A::ApplyFieldShare(1, P::TornadoSlow, 20);
-    EXPECT_EQ(m->tornadoSlowPercent, 0);
+    EXPECT_EQ(m->GetEffectiveTornadoSlowPercent(), 20);
 }
 
 // The game's own prefixes: a card shows the value its effect reads, in the effect's

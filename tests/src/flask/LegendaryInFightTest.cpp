@@ -2,6 +2,8 @@
 // spawner and spells, and survive the game scene being rebuilt without doubling.
 #include <gtest/gtest.h>
 
+#include "support/LedgerReads.h"
+
 #include <memory>
 
 #include "cards/Item.h"
@@ -57,7 +59,7 @@ TEST_F(LegendaryInFight, WornOrbsAndCardsComeBackAfterASceneReloadWithoutDoublin
     SpellManager* spells = SpellManager::Instance;
     const float meteor = spells->meteorOverloadBonus;
     const int bounces = spells->boomerangExtraBounces;
-    const int forks = spells->lightningForkSources;
+    const int forks = vtest::LedgerRows({Stat::SpellAffix, static_cast<uint16_t>(P::LightningFork)}, SourceKind::LegendaryAffixes);
     Archer::Instance->SyncStats();
     const float haste = Archer::Instance->arrowHasteProcChance;
     const float elite = RunRequests::Current()->EliteSpawnChanceBonus();
@@ -79,7 +81,7 @@ TEST_F(LegendaryInFight, WornOrbsAndCardsComeBackAfterASceneReloadWithoutDoublin
     ASSERT_EQ(SpellManager::Instance, spells);
     EXPECT_FLOAT_EQ(spells->meteorOverloadBonus, meteor);
     EXPECT_EQ(spells->boomerangExtraBounces, bounces);
-    EXPECT_EQ(spells->lightningForkSources, forks);
+    EXPECT_EQ(vtest::LedgerRows({Stat::SpellAffix, static_cast<uint16_t>(P::LightningFork)}, SourceKind::LegendaryAffixes), forks) << "one row per wearer, never two";
     EXPECT_TRUE(spells->lightningForkOnHit);
     ASSERT_NE(Archer::Instance, nullptr);
     Archer::Instance->SyncStats();

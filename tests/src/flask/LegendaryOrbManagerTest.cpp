@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "state/SpellStats.h"
+
 #include "../app/save/SaveTestSupport.h"
 #include "app/data/DataFile.h"
 #include "app/save/PPAdapter.h"
@@ -73,20 +75,20 @@ TEST_F(LegendaryOrbManagerTest, EquipRulesSwapsAndTheSavedText) {
     ASSERT_TRUE(orbs->TryEquipOrb(P::ArrowHaste, 0));
     EXPECT_FALSE(orbs->TryEquipOrb(P::ArrowHaste, 0));
     EXPECT_TRUE(orbs->TryEquipOrb(P::ThornedBulwark, 2));
-    EXPECT_EQ(spells->thornedBulwarkBonusSources, (std::vector<float>{5}));
+    EXPECT_FLOAT_EQ(spells->ThornedBulwarkBonusPercent(), 5);
 
     // Slot 0's prefix into slot 2: a swap, each worn prefix counted once.
     EXPECT_TRUE(orbs->TryEquipOrb(P::ArrowHaste, 2));
     EXPECT_EQ(orbs->GetEquippedOrbInSlot(0), P::ThornedBulwark);
     EXPECT_EQ(orbs->GetEquippedOrbInSlot(2), P::ArrowHaste);
-    EXPECT_EQ(spells->thornedBulwarkBonusSources, (std::vector<float>{5}));
+    EXPECT_FLOAT_EQ(spells->ThornedBulwarkBonusPercent(), 5);
     EXPECT_FALSE(orbs->CanChoosePrefixForSlot(P::ArrowHaste, 1));
     EXPECT_TRUE(orbs->CanChoosePrefixForSlot(P::ArrowHaste, 2));
 
     EXPECT_EQ(Saved(), R"({"schemaVersion":2,"activeLoadoutIndex":0,"allLoadouts":[{"equippedOrbsList":[16,0,7]},)"
                        R"({"equippedOrbsList":[0,0,0]},{"equippedOrbsList":[0,0,0]}],"equippedOrbsList":[]})");
     orbs->UnequipOrb(0);
-    EXPECT_TRUE(spells->thornedBulwarkBonusSources.empty());
+    EXPECT_FALSE(spells->HasThornedBulwark());
     EXPECT_FALSE(orbs->HasSelectablePrefixForSlot(5));
     EXPECT_TRUE(orbs->HasSelectablePrefixForSlot(0));
 }
@@ -100,7 +102,7 @@ TEST_F(LegendaryOrbManagerTest, TheExampleRecordRoundTripsThroughARestart) {
     LegendaryOrbManager* orbs = MakeOrbs();
     EXPECT_EQ(orbs->currentOrbLoadoutIndex, 1);
     EXPECT_EQ(orbs->GetEquippedOrbInSlot(1), P::ThornedBulwark);
-    EXPECT_EQ(spells->thornedBulwarkBonusSources.size(), 1u);
+    EXPECT_FLOAT_EQ(spells->ThornedBulwarkBonusPercent(), 5);
     orbs->SaveOrbs();
     EXPECT_EQ(Saved(), example);
 
@@ -171,12 +173,12 @@ TEST_F(LegendaryOrbManagerTest, ARemovalTakesOffWhatWentInAfterACodexLevelGain) 
     Level(P::ThornedBulwark, 1);
     LegendaryOrbManager* orbs = MakeOrbs();
     ASSERT_TRUE(orbs->TryEquipOrb(P::ThornedBulwark, 0));
-    spells->AddThornedBulwarkBonusSource(9);  // another wearer
-    Level(P::ThornedBulwark, 3);              // worth 7 from the next equip on
+    SpellStats::SetSpellPrefixValue(2, static_cast<int>(P::ThornedBulwark), 9);  // another wearer
+    Level(P::ThornedBulwark, 3);                                              // worth 7 from the next equip on
     orbs->UnequipOrb(0);
-    EXPECT_EQ(spells->thornedBulwarkBonusSources, (std::vector<float>{9}));
+    EXPECT_FLOAT_EQ(spells->ThornedBulwarkBonusPercent(), 9);
     ASSERT_TRUE(orbs->TryEquipOrb(P::ThornedBulwark, 0));
-    EXPECT_EQ(spells->thornedBulwarkBonusSources, (std::vector<float>{9, 7}));
+    EXPECT_FLOAT_EQ(spells->ThornedBulwarkBonusPercent(), 16);
 }
 
 TEST_F(LegendaryOrbManagerTest, SwitchingToANewLoadoutCopiesTheActiveOne) {

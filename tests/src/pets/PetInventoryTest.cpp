@@ -265,7 +265,6 @@ protected:
     FakeCastle* castle = &fakeCastle;
     PetManager* MakeWithReceivers() {
         PetManager* m = MakeManager();
-        m->SetStatReceivers(nullptr);
         return m;
     }
 };

@@ -2,6 +2,8 @@
 // reaches the castle from the first frame, and the summon frame summons.
 #include <gtest/gtest.h>
 
+#include "support/LedgerReads.h"
+
 #include "state/CastleStats.h"
 
 #include <cstdlib>
@@ -342,11 +344,11 @@ TEST_F(PetScene, ASceneReloadDoesNotPushASpellPetTwice) {
                                "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Glimmer Moth"}]})");
     LoadGame();
     ASSERT_NE(SpellManager::Instance, nullptr);
-    const float once = SpellManager::Instance->spellDamageFromPets;
+    const float once = vtest::LedgerSum(Stat::SpellDamage, SourceKind::Pets);
     EXPECT_GT(once, 0.0f);
     engine::SceneManager::LoadSceneImmediate("TD");
     Frame();
-    EXPECT_FLOAT_EQ(SpellManager::Instance->spellDamageFromPets, once);
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::SpellDamage, SourceKind::Pets), once);
 }
 
 // A new player's first 10-summon: every card is heard. A copy that is neither new nor fills

@@ -48,7 +48,7 @@ TEST_F(SkillTreeTest, AnEmptyTreePushesNeutralValues) {
     EXPECT_FLOAT_EQ(run.goblinChance, 0.0069f);
     EXPECT_FLOAT_EQ(run.bossTimer, 0);
     EXPECT_FLOAT_EQ(run.offlineCapHours, 6);
-    EXPECT_EQ(run.fireTraps, 0);
+    EXPECT_EQ(spells.fireTraps(), 0);
     EXPECT_TRUE(tree->isAutoCastUnlocked);
     EXPECT_FLOAT_EQ(tree->autoCastCooldown, 5);
 }
@@ -90,8 +90,8 @@ TEST_F(SkillTreeTest, EachKindReachesItsReceiver) {
     EXPECT_EQ(targeting.hops(), 2);
     EXPECT_FLOAT_EQ(run.flaskBonus, 10);
     EXPECT_FLOAT_EQ(tree->burnChance, 0.06f);
-    EXPECT_EQ(run.bounces, 2);
-    EXPECT_EQ(run.chains, 2);
+    EXPECT_EQ(spells.bounces(), 2);
+    EXPECT_EQ(spells.chains(), 2);
 }
 
 TEST_F(SkillTreeTest, WholeNumberKindsTruncateOrRoundHalfToEvenPerEffect) {
@@ -105,7 +105,7 @@ TEST_F(SkillTreeTest, WholeNumberKindsTruncateOrRoundHalfToEvenPerEffect) {
     for (const Case& c : cases) {
         tree->unlockedSkills = {{traps, c.level}, {armor, c.level}};
         tree->RecalculateAllSkillEffects();
-        EXPECT_EQ(run.fireTraps, c.charges) << "level " << c.level;
+        EXPECT_EQ(spells.fireTraps(), c.charges) << "level " << c.level;
         EXPECT_EQ(castle.flatArmor(), c.flatArmor) << "level " << c.level;
     }
 }

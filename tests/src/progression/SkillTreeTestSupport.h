@@ -42,6 +42,14 @@ struct FakeCastle {
     bool thorns() const { return Row(Stat::ThornsActive) > 0; }
 };
 
+// What the spells would read: the tree's haste and spell rows.
+struct FakeSpells {
+    float haste() const { return FakeCastle::Row(Stat::AbilityHaste); }
+    int fireTraps() const { return static_cast<int>(FakeCastle::Row(Stat::FireTrapCharges)); }
+    int bounces() const { return static_cast<int>(FakeCastle::Row(Stat::BoomerangBounces)); }
+    int chains() const { return static_cast<int>(FakeCastle::Row(Stat::ChainLightningChains)); }
+};
+
 struct FakeTargeting {
     int manual() const { return FakeCastle::Row(Stat::ManualTargetingLocked) > 0 ? 0 : 1; }
     int hops() const { return static_cast<int>(FakeCastle::Row(Stat::TargetHopDepth)); }
@@ -50,7 +58,6 @@ struct FakeTargeting {
 // The run's two skill-tree requests, the offline cap and the spell and flask hooks.
 struct FakeRun : RunRequests {
     float goblinChance = -1, bossTimer = -1, offlineCapHours = -1;
-    int fireTraps = -1, bounces = -1, chains = -1;
     float flaskBonus = -1;
 
     void Claim() { SetCurrent(this); }
@@ -102,11 +109,6 @@ protected:
         auto& h = SkillTreeManager::Hooks;
         h.resetMaxOfflineTime = [this] { run.offlineCapHours = 6; };
         h.increaseMaxOfflineTime = [this](float a) { run.offlineCapHours = std::clamp(run.offlineCapHours + a, 6.0f, 24.0f); };
-        h.applySpellBonuses = [this](int f, int b, int c) {
-            run.fireTraps = f;
-            run.bounces = b;
-            run.chains = c;
-        };
         h.setFlaskBuffDurationBonus = [this](float v) { run.flaskBonus = v; };
     }
     void TearDown() override {
@@ -150,6 +152,7 @@ protected:
     FakeArcher archer;
     FakeCastle castle;
     FakeTargeting targeting;
+    FakeSpells spells;
     FakeRun run;
     static float enemySpeed() { return FakeCastle::Row(Stat::EnemySpeedBonus); }
 

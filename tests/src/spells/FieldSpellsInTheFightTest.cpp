@@ -1,6 +1,10 @@
 // The thrown, flying and planted spells in the real game scene, against walking enemies.
 #include <gtest/gtest.h>
 
+#include "state/SpellStats.h"
+
+#include "cards/LegendaryPrefix.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -101,7 +105,8 @@ TEST_F(FieldSpellsInTheFight, ScreenshotsOfTheFieldSpells) {
 TEST_F(FieldSpellsInTheFight, TheTornadoMeteorsAndPiercingArrowReachTheWalkingEnemies) {
     DamageMeterManager* meter = DamageMeterManager::Instance;
     ASSERT_NE(meter, nullptr);
-    m->AddTornadoLiftSource(1.5f);
+    SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::TornadoLift), 1.5f);  // a worn lift
+    m->SyncStats();
     struct Case {
         const char* spell;
         float seconds;
@@ -127,8 +132,9 @@ TEST_F(FieldSpellsInTheFight, TheTornadoMeteorsAndPiercingArrowReachTheWalkingEn
 TEST_F(FieldSpellsInTheFight, ScreenshotsOfTheTornadoMeteorsAndArrows) {
     const char* keep = std::getenv("VELLISK_SHOT_DIR");
     if (!keep) GTEST_SKIP() << "VELLISK_SHOT_DIR not set";
-    m->AddTornadoLiftSource(1.5f);
-    m->piercingArrowExtraArrows = 2;
+    SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::TornadoLift), 1.5f);
+    SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::PiercingArrowEcho), 2);
+    m->SyncStats();
     Ready("Tornado", 0);
     m->CastEquippedSpell(0);
     Frames(40);

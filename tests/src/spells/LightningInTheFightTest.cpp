@@ -2,6 +2,10 @@
 // player's cast, the fork into a chain, and a pet's strike with a relay point.
 #include <gtest/gtest.h>
 
+#include "state/SpellStats.h"
+
+#include "cards/LegendaryPrefix.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -80,7 +84,8 @@ TEST_F(LightningInTheFight, ACastStrikesAWalkerAndTheForkChainsOnToTheOthers) {
     DamageMeterManager* meter = DamageMeterManager::Instance;
     ASSERT_NE(meter, nullptr);
     Ready("Lightning", 0);
-    m->lightningForkOnHit = true;
+    SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::LightningFork), 1);  // worn
+    m->SyncStats();
     const engine::BigDouble before = meter->TotalFor("Lightning");
     m->CastEquippedSpell(0);
     bool struck = false, chained = false;
@@ -149,7 +154,8 @@ TEST_F(LightningInTheFight, ScreenshotsOfTheLightning) {
     const char* keep = std::getenv("VELLISK_SHOT_DIR");
     if (!keep) GTEST_SKIP() << "VELLISK_SHOT_DIR not set";
     Ready("Lightning", 0);
-    m->lightningForkOnHit = true;
+    SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::LightningFork), 1);  // worn
+    m->SyncStats();
     for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
         engine::Screen::SetSize(w, h);
         InReach();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "cards/LegendaryPrefix.h"
+
+#include "state/SpellStats.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -44,8 +48,6 @@ public:
     void GainThornsStacks(int) override {}
     void ApplyDamageReduction(float, float) override {}
     void ApplyTrueSelfDamagePercent(float) override {}
-    void SetThornedBulwarkBonus(float) override {}
-    void SetThornGrowthBonus(int) override {}
     bool AreEnemiesInBox(engine::Vector2, engine::Vector2) override { return enemiesNear; }
     engine::Transform* GetPriorityEnemy(float) override { return priority; }
     engine::Transform* ResolveLightningTarget(float range, engine::Transform* forced, bool strict) override {
@@ -118,59 +120,65 @@ protected:
 
 TEST_F(SpellCasting, CooldownsFollowHastePetsEternalStatsAndTheShortCircuit) {
     SpellInstanceRef s = Owned("Boomerang");
-    m->abilityHasteFromCards = 40;
-    m->abilityHasteFromSkillTree = 39;
+    SpellStats::ApplySpellCardStats(1, 0, 40, 0, "", 0, {});
+    SpellStats::ApplySkillTreeHaste(39);
     EXPECT_NEAR(m->GetFinalCooldown(*s), 7.5f, 1e-4f);
     auto* stats = engine::GameObject::Create("Eternal")->AddComponent<EternalStatsManager>();
     stats->statValues["spell_cooldown_reduction"] = 0.25f;  // only 0.10 counts
     EXPECT_NEAR(m->GetFinalCooldown(*s), 6.75f, 1e-4f);
-    m->ApplyPetSpellStats(0, 0, 2);
+    SpellStats::ApplyPetSpellStats(1, 0, 0, 2);
     EXPECT_NEAR(m->GetFinalCooldown(*s), 4.75f, 1e-4f);
     // The short circuit runs in the eternal slot, where the eternal stats count nothing: half of 5.5.
     ASSERT_TRUE(eternaltest::BeginModifierRun(EternalRunModifierId::Kurzschluss));
     EXPECT_NEAR(m->GetFinalCooldown(*s), 2.75f, 1e-4f);
-    m->ApplyPetSpellStats(0, 0, 100);
+    SpellStats::ApplyPetSpellStats(2, 0, 0, 100);
     EXPECT_FLOAT_EQ(m->GetFinalCooldown(*s), 0.05f);
 
-    // Haste below zero (a pet taken off against a reset) counts as none, never a division by zero.
+    // Haste below zero counts as none, never a division by zero.
     eternaltest::EndModifierRun();
-    m->RemovePetSpellStats(0, 0, 102);
+    SpellStats::RemovePetSpellStats(1);
+    SpellStats::RemovePetSpellStats(2);
     stats->statValues.clear();
-    m->abilityHasteFromCards = 0;
-    m->abilityHasteFromSkillTree = -79;
+    SpellStats::RemoveSpellCardStats(1);
+    SpellStats::ApplySkillTreeHaste(-79);
     EXPECT_FLOAT_EQ(m->GetFinalCooldown(*s), 10);
 }
 
 TEST_F(SpellCasting, DamageScalesWithLevelGlobalSingleAndPenetration) {
     SpellInstanceRef s = Owned("Boomerang", 5);
     EXPECT_NEAR(m->CalculateFinalSpellDamage(*s).ToDouble(), 1400, 1e-3);
-    m->ApplySpellCardStats(20, 0, 0, "Boomerang", 5, {});
+    SpellStats::ApplySpellCardStats(1, 20, 0, 0, "Boomerang", 5, {});
     EXPECT_NEAR(m->CalculateFinalSpellDamage(*s).ToDouble(), 1750, 1e-3);
-    m->ApplySpellCardStats(0, 0, 10, "", 0, {});
+    SpellStats::ApplySpellCardStats(2, 0, 0, 10, "", 0, {});
     EXPECT_NEAR(m->CalculateFinalSpellDamage(*s).ToDouble(), 1925, 1e-3);
     m->GetSpellByName("Thorns")->isDamageSpell = false;
     EXPECT_EQ(m->GetFinalDamagePercent(*Owned("Thorns")), 0);
 
     // The pets' share survives the cards' reset, and taking the pet off again leaves nothing behind.
-    m->ApplyPetSpellStats(30, 10, 0);
-    m->ResetCardDerivedSpellStats();
+    SpellStats::ApplyPetSpellStats(1, 30, 10, 0);
+    SpellStats::ResetCardDerivedSpellStats();
     EXPECT_FLOAT_EQ(m->GetFinalDamagePercent(*s), 30);
-    m->RemovePetSpellStats(30, 10, 0);
+    EXPECT_FLOAT_EQ(m->TotalAbilityHaste(), 10);
+    SpellStats::RemovePetSpellStats(1);
     EXPECT_FLOAT_EQ(m->GetFinalDamagePercent(*s), 0);
-    EXPECT_FLOAT_EQ(m->spellDamageFromPets, 0);
-    EXPECT_FLOAT_EQ(m->abilityHasteFromPets, 0);
+    EXPECT_FLOAT_EQ(m->TotalAbilityHaste(), 0);
+    // A card restated with another single spell no longer names the first.
+    SpellStats::ApplySpellCardStats(1, 0, 0, 0, "Boomerang", 5, {});
+    SpellStats::ApplySpellCardStats(1, 0, 0, 0, "Grenade", 5, {});
+    EXPECT_FLOAT_EQ(m->GetFinalDamagePercent(*s), 0);
 }
 
-TEST_F(SpellCasting, BonusSourcesCombineByLargestOrSum) {
-    m->AddEnemyAttackSpeedSlowAffixPercent(120);
+TEST_F(SpellCasting, BonusSourcesCombineByLargestOrSumPerWearer) {
+    using P = LegendaryPrefix;
+    const auto wear = [](uint64_t wearer, P prefix, float value) {
+        SpellStats::SetSpellPrefixValue(wearer, static_cast<int>(prefix), value);
+    };
+    wear(1, P::GlacialAura, 95);
     EXPECT_FLOAT_EQ(m->GetEnemyAttackSpeedMultiplier(), 0.1f);
-    m->RemoveEnemyAttackSpeedSlowAffixPercent(120);
-    m->AddEnemyAttackSpeedSlowAffixPercent(30);
-    m->AddEnemyAttackSpeedSlowAffixPercent(50);
+    wear(1, P::GlacialAura, 30);
+    wear(2, P::GlacialAura, 50);
     EXPECT_FLOAT_EQ(m->GetEnemyAttackSpeedMultiplier(), 0.5f);
-    m->RemoveEnemyAttackSpeedSlowAffixPercent(49);
-    EXPECT_EQ(m->enemyAttackSpeedSlowAffixSources.size(), 2u);
-    m->RemoveEnemyAttackSpeedSlowAffixPercent(50.005f);
+    wear(2, P::GlacialAura, 0);  // the wearer's row goes, whatever value it was
     EXPECT_FLOAT_EQ(m->GetEnemyAttackSpeedMultiplier(), 0.7f);
 
     struct Case {
@@ -178,30 +186,32 @@ TEST_F(SpellCasting, BonusSourcesCombineByLargestOrSum) {
         int meteors;
     } cases[] = {{2.5f, 5}, {0.5f, 3}, {1.5f, 5}, {0.4f, 3}, {2, 5}};
     for (const Case& c : cases) {
-        m->meteorOverloadBonus = c.overload;
+        wear(1, P::MeteorOverload, c.overload);
         EXPECT_EQ(m->GetTotalMeteorCount(), c.meteors) << c.overload;
     }
 
-    m->AddTornadoLiftSource(1.0f);
-    m->AddTornadoLiftSource(3.0f);
+    wear(1, P::TornadoLift, 1.0f);
+    wear(2, P::TornadoLift, 2.7f);
     EXPECT_FLOAT_EQ(m->GetTornadoLiftDuration(), 2.7f);
-    m->RemoveTornadoLiftSource(3.0f);
+    wear(2, P::TornadoLift, 0);
     EXPECT_FLOAT_EQ(m->GetTornadoLiftDuration(), 1.0f);
 
-    m->AddThornedBulwarkBonusSource(10);
-    m->AddThornedBulwarkBonusSource(15);
+    wear(1, P::ThornedBulwark, 10);
+    wear(2, P::ThornedBulwark, 15);
     EXPECT_FLOAT_EQ(m->ThornedBulwarkBonusPercent(), 25);
-    m->RemoveThornedBulwarkBonusSource(10);
-    m->RemoveThornedBulwarkBonusSource(15);
+    wear(1, P::ThornedBulwark, 0);
+    wear(2, P::ThornedBulwark, 0);
     EXPECT_FALSE(m->HasThornedBulwark());
 
     // Extra charges of a card: two Fire Trap entries add up, a zero entry adds nothing.
     SpellInstanceRef trap = Owned("Fire Trap");
     ASSERT_EQ(trap->maxCharges, 2);
-    m->ApplySpellCardStats(0, 0, 0, "", 0, {{"Fire Trap", 1}, {"Fire Trap", 2}, {"Froststrike", 0}});
+    SpellStats::ApplySpellCardStats(1, 0, 0, 0, "", 0, {{"Fire Trap", 1}, {"Fire Trap", 2}, {"Froststrike", 0}});
+    m->SyncStats();
     EXPECT_EQ(trap->maxCharges, 5);
     trap->currentCharges = 5;
-    m->RemoveSpellCardStats(0, 0, 0, "", 0, {{"Fire Trap", 1}, {"Fire Trap", 2}, {"Froststrike", 0}});
+    SpellStats::RemoveSpellCardStats(1);
+    m->SyncStats();
     EXPECT_EQ(trap->maxCharges, 2);
     EXPECT_EQ(trap->currentCharges, 2);
 }
@@ -301,7 +311,8 @@ TEST_F(SpellCasting, InfernalArrowsAndArrowHasteCutCooldowns) {
 
 TEST_F(SpellCasting, PiercingEchoesMeteorsSirensAndCardsLaunchOnTheirBeat) {
     Recorded("Piercing Arrow");
-    m->piercingArrowExtraArrows = 2;
+    SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::PiercingArrowEcho), 2);  // worn
+    m->SyncStats();
     const float start = engine::Time::time();
     m->PerformSpellCast(Owned("Piercing Arrow"));
     Seconds(0.5f);
@@ -311,7 +322,8 @@ TEST_F(SpellCasting, PiercingEchoesMeteorsSirensAndCardsLaunchOnTheirBeat) {
 
     Launches::seen.clear();
     Recorded("Meteor");
-    m->meteorOverloadBonus = 2;
+    SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::MeteorOverload), 2);  // worn
+    m->SyncStats();
     m->PerformSpellCast(Owned("Meteor", 15));
     Seconds(2.5f);
     ASSERT_EQ(Launches::seen.size(), 5u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "state/SpellStats.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -142,7 +144,7 @@ TEST_F(SpellDetail, AnUnownedSpellOpensAtLevelZeroWithAGreyEquipThatCannotBePres
     EXPECT_EQ(panel->cooldownText->text(), "10.0s");
 
     // A global bonus scales the damage; a level adds its step.
-    m->totalSpellDamageGlobal = 50;
+    SpellStats::ApplySpellCardStats(1, 50, 0, 0, "", 0, {});  // a card's global bonus
     Own("Grenade", 3);
     panel->UpdateSpellArmoryPanel(grenade, 0, 3);
     EXPECT_EQ(panel->spellDamageText->text(), "DMG: <color=#00FF00>180.0%</color>");

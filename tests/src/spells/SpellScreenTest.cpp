@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "support/LedgerReads.h"
+
+#include "state/SpellStats.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -294,17 +298,18 @@ TEST_F(SpellScreen, ASlotReloadKeepsExactlyTheEquippedCardsSpellStats) {
     card->spellDamageGlobal = 40;
     armory->equippedItems[2] = card;
     armory->ApplyStatsForCurrentLoadoutOnce();
-    ASSERT_FLOAT_EQ(m->totalSpellDamageGlobal, 40);
-    m->abilityHasteFromCards += 7;  // left over from another slot's cards
+    ASSERT_FLOAT_EQ(vtest::LedgerSum(Stat::SpellDamage, SourceKind::SoulCards), 40);
+    SpellStats::ApplySpellCardStats(99, 0, 7, 0, "", 0, {});  // left over from another slot's cards
 
     m->ReloadFromActiveSaveSlot();
-    EXPECT_FLOAT_EQ(m->totalSpellDamageGlobal, 40) << "pushed again, not lost and not twice";
-    EXPECT_FLOAT_EQ(m->abilityHasteFromCards, 0);
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::SpellDamage, SourceKind::SoulCards), 40)
+        << "stated again, not lost and not twice";
+    EXPECT_FLOAT_EQ(m->TotalAbilityHaste(), 0);
 
     // Without cards to push them again, the reload still clears them.
     SpellManager::hooks.cardDerivedSpellStatsReset = nullptr;
     m->ReloadFromActiveSaveSlot();
-    EXPECT_FLOAT_EQ(m->totalSpellDamageGlobal, 0);
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::SpellDamage, SourceKind::SoulCards), 0);
 }
 
 }  // namespace

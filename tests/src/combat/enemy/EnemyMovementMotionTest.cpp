@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "state/SpellStats.h"
+
+#include "cards/LegendaryPrefix.h"
+
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -72,7 +76,8 @@ TEST_F(EnemyMotion, SpeedFactorsAndTheirFloors) {
 
 TEST_F(EnemyMotion, AttackTimerFollowsTheSpellSlow) {
     auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
-    spells->enemyAttackSpeedSlowAffixPercent = 50;  // multiplier 0.5: every 2 s
+    SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::GlacialAura), 50);  // worn
+    spells->SyncStats();
     auto* t = MakeEnemyTemplate("Archer");
     t->GetComponent<EnemyBody>()->isRanged = true;
     EnemyBody* ranged = SpawnAt(t, 1, {-2, -0.7f, 0});  // inside the archer's range

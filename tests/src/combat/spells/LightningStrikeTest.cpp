@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "state/SpellStats.h"
+
+#include "cards/LegendaryPrefix.h"
+
 #include <memory>
 #include <vector>
 
@@ -152,7 +156,8 @@ TEST_F(LightningStrike, AStrikeTakenAgainFromThePoolIsNotEndedByItsLastLifesRetu
 TEST_F(LightningStrike, WithTheForkOnAHitStartsAChainFromTheEnemy) {
     auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
     spells->chainLightningTemplate = chainlightning::ChainLightningTemplate();
-    spells->lightningForkOnHit = true;
+    SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::LightningFork), 1);  // worn
+    spells->SyncStats();
     EnemyBody* hit = At(Still({1, 0, 0}), {1, 0, 0});
     EnemyBody* next = At(Still({1.8f, 0.4f, 0}), {1.8f, 0.4f, 0});
     LightningController* s = Strike();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "state/SpellStats.h"
+
+#include "cards/LegendaryPrefix.h"
+
 #include "combat/spells/CraterDamage.h"
 #include "combat/spells/FieldEffectTemplates.h"
 #include "spells/SpellManager.h"
@@ -38,7 +42,8 @@ protected:
 
 TEST_F(MeteorTest, AShowerOfThreeLeavesThreeCratersScaledByTheBiggerCraterBonus) {
     SpellManager* m = Manager();
-    m->biggerCraterBonus = 0.5f;
+    SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::BiggerCrater), 0.5f);  // worn
+    m->SyncStats();
     SpellInstanceRef meteor = m->FindInstanceByName("Meteor");
     ASSERT_TRUE(meteor);
     meteor->level = 15;

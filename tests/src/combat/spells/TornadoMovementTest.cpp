@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "state/SpellStats.h"
+
+#include "cards/LegendaryPrefix.h"
+
 #include "combat/enemy/EnemyBody.h"
 #include "combat/feedback/DamageText.h"
 #include "combat/spells/FieldEffectTemplates.h"
@@ -73,7 +77,8 @@ TEST_F(TornadoTest, TheSlowFollowsTheManagersPercentUpToEightyAndNoneAtZero) {
     };
     for (const Case& k : {Case{0, 1}, Case{50, 0.5f}, Case{95, 0.2f}}) {
         SCOPED_TRACE(k.percent);
-        spells->tornadoSlowPercent = k.percent;
+        SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::TornadoSlow), k.percent);  // worn
+        spells->SyncStats();
         EnemyBody* e = At(Still({0, 0, 0}), {0, 0, 0});
         TornadoMovement* t = Standing({0, 0, 0});
         Run(0.1f);
@@ -88,7 +93,8 @@ TEST_F(TornadoTest, TheSlowFollowsTheManagersPercentUpToEightyAndNoneAtZero) {
 }
 
 TEST_F(TornadoTest, TheLiftStunsAndSwirlsEachNonBossOncePerLifeNeverABossOrAPortal) {
-    spells->AddTornadoLiftSource(1.0f);
+    SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::TornadoLift), 1.0f);  // a worn lift
+    spells->SyncStats();
     EnemyBody* walker = At(Still({0.3f, 0, 0}), {0.3f, 0, 0});
     EnemyBody* boss = At(Boss({-0.3f, 0, 0}), {-0.3f, 0, 0});
     EnemyBody* portal = At(Still({0, 0.2f, 0}), {0, 0.2f, 0});
@@ -125,7 +131,8 @@ TEST_F(TornadoTest, TheLiftStunsAndSwirlsEachNonBossOncePerLifeNeverABossOrAPort
 }
 
 TEST_F(TornadoTest, DisabledMidLiftItPutsTheLiftedBackAtTheirHeight) {
-    spells->AddTornadoLiftSource(2.0f);
+    SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::TornadoLift), 2.0f);
+    spells->SyncStats();
     EnemyBody* e = At(Still({0.5f, 0, 0}), {0.5f, 0, 0});
     auto* t = Spawn(spellfx::TornadoTemplate(), {0, 0.5f, 0})->GetComponent<TornadoMovement>();
     t->moveSpeed = 0;
