@@ -9,8 +9,11 @@
 #include "armory/LevelManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
 #include "fmt/format.h"
 
 namespace {
@@ -187,3 +190,21 @@ void SpawnInfoDisplay::Start() {
 }
 
 void SpawnInfoDisplay::OnDestroy() { subs_.clear(); }
+
+engine::Button* SpawnInfoDisplay::CreateInfoButton(const char* name, engine::Transform* parent, float x, float y,
+                                                   float size) {
+    engine::Button* info = engine::UiFactory::CreateButton(name, parent, "i");
+    auto* rt = engine::RectTransform::Of(info->gameObject());
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
+    rt->anchoredPosition = {x, y};
+    rt->sizeDelta = {size, size};
+    if (auto* face = info->gameObject()->GetComponent<engine::Image>()) {
+        face->color = engine::Color{0.36f, 0.22f, 0.62f, 1};
+        face->spriteName = "rounded_box";
+    }
+    if (auto* label = info->gameObject()->GetComponentInChildren<engine::Label>(true)) {
+        label->fontSize = 26;
+        label->bold = true;
+    }
+    return info;
+}

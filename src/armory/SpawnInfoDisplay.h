@@ -16,6 +16,7 @@ namespace engine {
 class Button;
 class Label;
 class PanelGroup;
+class Transform;
 }  // namespace engine
 class ArmorManager;
 class BowManager;
@@ -34,6 +35,10 @@ public:
         std::function<Table()> table;     // empty: no manager
         std::function<int()> currentLevel;
     };
+
+    // The round "i" button a draw's frame opens its chances with, placed from the top left
+    // of `parent`; the caller hands it to the panel.
+    static engine::Button* CreateInfoButton(const char* name, engine::Transform* parent, float x, float y, float size);
 
     engine::Ref<BowManager> bowManager;
     engine::Ref<ArmorManager> armorManager;

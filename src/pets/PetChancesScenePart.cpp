@@ -6,10 +6,6 @@
 #include "armory/SpawnInfoDisplay.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UiFactory.h"
 #include "pets/PetCatalog.h"
 #include "pets/PetManager.h"
 #include "pets/PetScreen.h"
@@ -34,19 +30,7 @@ MyGame::ScenePart petChances("TD", 74, "PetChances", [](engine::Scene&) {
     chances->petChances.table = [] { return PetTable(PetManager::Instance); };
     auto* screen = engine::FindObjectOfType<PetScreen>(true);
     if (!screen) return;
-    engine::Button* info = engine::UiFactory::CreateButton("PetSpawnInfoButton", &screen->transform(), "i");
-    auto* rt = engine::RectTransform::Of(info->gameObject());
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
-    rt->anchoredPosition = {1012, -222};
-    rt->sizeDelta = {44, 44};
-    if (auto* face = info->gameObject()->GetComponent<engine::Image>()) {
-        face->color = engine::Color{0.36f, 0.22f, 0.62f, 1};
-        face->spriteName = "rounded_box";
-    }
-    if (auto* label = info->gameObject()->GetComponentInChildren<engine::Label>(true)) {
-        label->fontSize = 26;
-        label->bold = true;
-    }
+    engine::Button* info = SpawnInfoDisplay::CreateInfoButton("PetSpawnInfoButton", &screen->transform(), 1012, -222, 44);
     chances->petInfoButton = info;
 });
 

@@ -7,10 +7,7 @@
 #include "armory/SpawnInfoDisplay.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiFactory.h"
 #include "spells/SpellManager.h"
 #include "armory/SpellRarity.h"
 
@@ -35,19 +32,7 @@ MyGame::ScenePart spellChances("TD", 73, "SpellChances", [](engine::Scene&) {
     engine::RectTransform* frame = bar ? bar->MainPanelContent(bar->spellArmoryPanelIndex) : nullptr;
     engine::Transform* level = frame ? frame->transform().FindDeep("SpellLevelText") : nullptr;
     if (!level || !level->parent()) return;
-    engine::Button* info = engine::UiFactory::CreateButton("SpellSpawnInfoButton", level->parent(), "i");
-    auto* rt = engine::RectTransform::Of(info->gameObject());
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
-    rt->anchoredPosition = {620, -18};
-    rt->sizeDelta = {40, 40};
-    if (auto* face = info->gameObject()->GetComponent<engine::Image>()) {
-        face->color = engine::Color{0.36f, 0.22f, 0.62f, 1};
-        face->spriteName = "rounded_box";
-    }
-    if (auto* label = info->gameObject()->GetComponentInChildren<engine::Label>(true)) {
-        label->fontSize = 26;
-        label->bold = true;
-    }
+    engine::Button* info = SpawnInfoDisplay::CreateInfoButton("SpellSpawnInfoButton", level->parent(), 620, -18, 40);
     chances->spellInfoButton = info;
 });
 
