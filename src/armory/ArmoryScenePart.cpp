@@ -8,6 +8,7 @@
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
 #include "app/ui/ButtonHighlightManager.h"
+#include "app/ui/PanelLayer.h"
 #include "armory/ArmorManager.h"
 #include "armory/ArmoryManager.h"
 #include "armory/BowManager.h"
@@ -353,11 +354,9 @@ TotalStatsPanel* BuildTotalStatsPage(Transform* root) {
 
     engine::RectTransform* page = engine::UiFactory::CreateNode("TotalStatsPage", root);
     page->StretchToParent();
-    // Over the HUD's bars and side buttons, under dialogues and the tooltip.
-    auto* layer = page->gameObject()->AddComponent<engine::Canvas>();
-    layer->overrideSorting = true;
-    layer->sortingOrder = 100;
+    // With the other panels the HUD opens: the one opened last is on top.
     engine::Image* shade = Fill(page, Color{0, 0, 0, 0.7f}, true);
+    PanelLayer::Adopt(page->gameObject());
     auto* background = page->gameObject()->AddComponent<engine::Button>();
     background->SetTargetGraphic(shade);
     engine::RectTransform* box = engine::UiFactory::CreateNode("Box", &page->transform());

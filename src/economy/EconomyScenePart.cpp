@@ -6,6 +6,7 @@
 #include "app/data/DataFile.h"
 #include "app/pools/PoolBootstrapper.h"
 #include "app/ui/ButtonHighlightManager.h"
+#include "app/ui/PanelLayer.h"
 #include "app/pools/PoolManager.h"
 #include "app/pools/PooledId.h"
 #include "economy/CurrencyManager.h"
@@ -225,9 +226,11 @@ void BuildQuestPanel(engine::Transform* root, const MyGame::DataFile& data) {
     pingRect->sizeDelta = {24, 24};
     ping->raycastTarget = false;
 
-    auto* panelImage = engine::UiFactory::CreateImage("QuestsPanel", root, kPanel);
+    // The panel fades in over the screens with its shade, which takes every tap beside it.
+    PanelLayer* layer = PanelLayer::Create("QuestsPanelLayer", root);
+    auto* group = layer->gameObject()->AddComponent<engine::PanelGroup>();
+    auto* panelImage = engine::UiFactory::CreateImage("QuestsPanel", &layer->transform(), kPanel);
     auto* panel = Place(panelImage->gameObject(), {0, -100}, {940, 1160});
-    auto* group = panelImage->gameObject()->AddComponent<engine::PanelGroup>();
     MakeLabel(&panelImage->transform(), "Title", "Quests", 60, {0, 520}, {600, 80})->bold = true;
     auto* close = engine::UiFactory::CreateButton("CloseButton", &panelImage->transform(), "X");
     Place(close->gameObject(), {410, 520}, {80, 80});
@@ -245,6 +248,7 @@ void BuildQuestPanel(engine::Transform* root, const MyGame::DataFile& data) {
     auto* ui = holder->AddComponent<QuestUI>();
     ui->questsPanelRectTransform = panel;
     ui->questsPanelCanvasGroup = group;
+    ui->panelLayer = layer;
     ui->toggleQuestsPanelButton = button;
     ui->animationDuration = data.Get("questPanel.animationDuration", ui->animationDuration, 0.0f, 60.0f);
     ui->slideOffset = {data.Get("questPanel.slideOffsetX", ui->slideOffset.x, -5000.0f, 5000.0f), 0, 0};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/boot/BootUi.h"
+#include "app/ui/PanelLayer.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"

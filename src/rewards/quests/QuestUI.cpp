@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/save/PPAdapter.h"
+#include "app/ui/PanelLayer.h"
 #include "economy/EconomySaveKeys.h"
 #include "rewards/quests/QuestLineUI.h"
 #include "engine/anim/UiTweens.h"
@@ -144,6 +145,7 @@ void QuestUI::ToggleQuestsPanel() {
     isAnimating = true;
     isPanelVisible = !isPanelVisible;
     if (isPanelVisible) {
+        if (panelLayer) panelLayer->BringToFront();
         UpdateAllQuestListsUI();
         if (HasClaimableDailyQuests()) SetActiveTab(QuestTab::Daily);
         else if (HasClaimableRepeatableQuests()) SetActiveTab(QuestTab::Repeatable);

@@ -21,6 +21,7 @@ class RectTransform;
 class ScrollView;
 class Toggle;
 }  // namespace engine
+class PanelLayer;
 class QuestLineUI;
 
 class QuestUI : public engine::Behaviour<QuestUI> {
@@ -28,7 +29,8 @@ public:
     enum class QuestTab { Repeatable = 0, Daily = 1 };
 
     engine::Ref<engine::RectTransform> questsPanelRectTransform;
-    engine::Ref<engine::PanelGroup> questsPanelCanvasGroup;
+    engine::Ref<engine::PanelGroup> questsPanelCanvasGroup;  // on the panel's layer, with its shade
+    engine::Ref<PanelLayer> panelLayer;  // brought to the front on opening
     engine::Ref<engine::Button> toggleQuestsPanelButton;
     engine::Ref<engine::Button> closeButton;  // closes an open panel
     float animationDuration = 0.5f;

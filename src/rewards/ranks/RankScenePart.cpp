@@ -111,7 +111,8 @@ MyGame::ScenePart rankScreen("TD", 207, "RankScreen", [](engine::Scene&) {
     caption->transform().SetAsLastSibling();
     GameObject* menuPing = rewardui::Ping(&buttonImage->transform());
 
-    auto* panelImage = engine::UiFactory::CreateImage("RankPanel", layer, rewardui::kPanel);
+    PanelLayer* shade = PanelLayer::Create("RankPanelLayer", layer);
+    auto* panelImage = engine::UiFactory::CreateImage("RankPanel", &shade->transform(), rewardui::kPanel);
     GameObject* panel = panelImage->gameObject();
     Place(panel, {0, -40}, {960, 1320});
     auto* group = panel->AddComponent<engine::PanelGroup>();
@@ -140,7 +141,7 @@ MyGame::ScenePart rankScreen("TD", 207, "RankScreen", [](engine::Scene&) {
     auto* ui = GameObject::Create("RankUIManager", layer);
     ui->SetActive(false);
     auto* rank = ui->AddComponent<RankUIManager>();
-    rank->rankPanel = panel;
+    rank->rankPanel = shade->gameObject();
     rank->rankPanelCanvasGroup = group;
     rank->openButton = open;
     rank->closeButton = close;

@@ -61,7 +61,8 @@ MyGame::ScenePart wheel("TD", 208, "SpinWheel", [](engine::Scene&) {
     engine::Button* open = rewardui::HudButton("HudPlace_Wheel", "WheelButton", "Spin", {480, 300}, openImage);
     openImage->color = Color{0.85f, 0.55f, 0.15f, 1};
 
-    auto* panelImage = engine::UiFactory::CreateImage("SpinWheelPanel", layer, rewardui::kPanel);
+    PanelLayer* shade = PanelLayer::Create("SpinWheelPanelLayer", layer);
+    auto* panelImage = engine::UiFactory::CreateImage("SpinWheelPanel", &shade->transform(), rewardui::kPanel);
     GameObject* panel = panelImage->gameObject();
     Place(panel, {0, -40}, {960, 1320});
     engine::Transform* p = &panel->transform();
@@ -71,7 +72,7 @@ MyGame::ScenePart wheel("TD", 208, "SpinWheel", [](engine::Scene&) {
     auto* go = GameObject::Create("DailySpinWheel", layer);
     go->SetActive(false);
     auto* w = go->AddComponent<DailySpinWheel>();
-    w->panelRoot = panel;
+    w->panelRoot = shade->gameObject();
     w->openPanelButton = open;
     w->closeButton = close;
     w->spinsRemainingLabel = Text(p, "Tickets", "", 44, {0, 500}, {700, 70});
@@ -153,7 +154,7 @@ MyGame::ScenePart wheel("TD", 208, "SpinWheel", [](engine::Scene&) {
 
     w->spinSfx = engine::AudioClips::Get("UpgradeCardSound");
     w->rewardSfx = engine::AudioClips::Get("GambleWinSound");
-    panel->SetActive(false);
+    shade->gameObject()->SetActive(false);
     go->SetActive(true);
 });
 

@@ -129,13 +129,13 @@ TEST_F(RewardScreens, EachTabOfTheRankScreenShowsItsOwnPage) {
     auto shown = [&] {
         std::string which;
         for (const char* page : pages)
-            if (UiTestDriver::Find(std::string("RewardsLayer/RankPanel/") + page)) which += std::string(which.empty() ? "" : "+") + page;
+            if (UiTestDriver::Find(std::string("RewardsLayer/RankPanelLayer/RankPanel/") + page)) which += std::string(which.empty() ? "" : "+") + page;
         return which;
     };
     EXPECT_EQ(shown(), "DailyRewardPanel");
     for (auto [tab, page] : {std::pair{"BoardTab", "LeaderboardPanel"}, std::pair{"EternalTab", "EternalBoardPanel"},
                              std::pair{"BoardTab", "LeaderboardPanel"}, std::pair{"DailyTab", "DailyRewardPanel"}}) {
-        ASSERT_TRUE(UiTestDriver::Click(std::string("RewardsLayer/RankPanel/") + tab)) << tab;
+        ASSERT_TRUE(UiTestDriver::Click(std::string("RewardsLayer/RankPanelLayer/RankPanel/") + tab)) << tab;
         Frames(1);
         EXPECT_EQ(shown(), page) << "after a tap on " << tab;
     }

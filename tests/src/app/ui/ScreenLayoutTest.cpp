@@ -6,16 +6,23 @@
 #include <cctype>
 #include <cstdlib>
 #include <string>
+#include <set>
 #include <tuple>
 #include <vector>
 
 #include "app/ui/ButtonHighlightManager.h"
 #include "combat/castle/LifeManager.h"
+#include "economy/EssenceText.h"
+#include "progression/PassiveSkill.h"
+#include "progression/SkillButton.h"
+#include "progression/SkillInfoPanel.h"
+#include "rewards/wheel/DailySpinWheel.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/WindowHost.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
@@ -50,9 +57,33 @@ bool ClippedAway(const engine::GameObject* g, engine::Vector2 point) {
     return false;
 }
 
+bool InScrolledList(const engine::GameObject* g) {
+    for (const engine::Transform* t = &g->transform(); t; t = t->parent())
+        if (t->gameObject()->GetComponent<engine::RectMask>()) return true;
+    return false;
+}
+
+// What a panel brings: the objects a tap can reach now that it could not before it opened
+// (a panel may stay active while closed, faded out and passing taps through).
+using Shown = std::set<const engine::GameObject*>;
+Shown ShownObjects() {
+    Shown out;
+    for (engine::RectTransform* rt : engine::FindObjectsOfType<engine::RectTransform>())
+        if (engine::PanelGroup::EffectiveBlocksRaycasts(rt->gameObject()) && engine::PanelGroup::EffectiveAlpha(rt->gameObject()) > 0)
+            out.insert(rt->gameObject());
+    return out;
+}
+
+bool InPanel(const engine::GameObject* g, const Shown* before) {
+    return before && g && !before->count(g);
+}
+
 // Every shown, pressable button and toggle whose centre is on screen, with what a tap
-// there would land on when that is not the control (or a part of it).
-std::vector<std::string> CoveredControls() {
+// there would land on when that is not the control (or a part of it). With a panel open
+// (`before`: what was shown before it), a control beneath it is either clear of it or
+// wholly covered by it, so no tap meant for the panel reaches it; the panel's own
+// controls take their taps like any other.
+std::vector<std::string> CoveredControls(const Shown* before = nullptr) {
     engine::UiLayout::Run();
     std::vector<std::string> covered;
     const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
@@ -66,8 +97,25 @@ std::vector<std::string> CoveredControls() {
         const engine::Vector2 c = rt->ScreenCenter();
         if (c.x < 0 || c.y < 0 || c.x > w || c.y > h || ClippedAway(s->gameObject(), c)) continue;
         engine::PointerHit hit = engine::EventSystem::RaycastUI(c);
-        if (!IsSelfOrBelow(hit.gameObject.get(), s->gameObject()))
-            covered.push_back(PathOf(s->gameObject()) + " under " + PathOf(hit.gameObject.get()));
+        const engine::GameObject* at = hit.gameObject.get();
+        if (IsSelfOrBelow(at, s->gameObject())) {
+            if (!before || InPanel(s->gameObject(), before) || InScrolledList(s->gameObject())) continue;
+            // Clear of the panel at its centre: the rest of it too (a row of a list may
+            // scroll under it).
+            const engine::Rect r = rt->ScreenRect();
+            for (const engine::Vector2 f : {engine::Vector2{0.15f, 0.15f}, engine::Vector2{0.85f, 0.15f},
+                                            engine::Vector2{0.15f, 0.85f}, engine::Vector2{0.85f, 0.85f}}) {
+                const engine::Vector2 p{r.x + r.width * f.x, r.y + r.height * f.y};
+                const engine::GameObject* edge = engine::EventSystem::RaycastUI(p).gameObject.get();
+                if (!InPanel(edge, before)) continue;
+                covered.push_back(PathOf(s->gameObject()) + " partly under " + PathOf(edge));
+                break;
+            }
+            continue;
+        }
+        // Beneath the open panel: covered by it, as it should be.
+        if (before && !InPanel(s->gameObject(), before) && InPanel(at, before)) continue;
+        covered.push_back(PathOf(s->gameObject()) + " under " + PathOf(at));
     }
     return covered;
 }
@@ -76,16 +124,17 @@ std::vector<std::string> CoveredControls() {
 const char* const kPanelOpeners[] = {"QuestButton", "RankButton", "StatsButton", "OptionsButton", "FlaskBuffsButton",
                                      "CodexButton", "WheelButton"};
 
-// Closes whatever panel is open over the screens: its own close button.
-void Close() {
+// Closes the panel that opened over `before`: its own close button. False when it has none.
+bool Close(const Shown& before) {
     for (engine::Button* b : engine::FindObjectsOfType<engine::Button>()) {
         const std::string& name = b->gameObject()->name();
-        if (name.find("Close") == std::string::npos || !b->IsInteractable()) continue;
+        if (name.find("Close") == std::string::npos || !b->IsInteractable() || !InPanel(b->gameObject(), &before)) continue;
         if (UiTestDriver::Click(b->gameObject())) {
             UiTestDriver::Step(30);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 // The first boss waits for the player: FIGHT BOSS shows. After the run's warm-up, which
@@ -100,6 +149,8 @@ void HoldAtTheFirstBoss(EnemySpawnerBody& run) {
     run.TryEnterFirstBossTutorialHold();
     ASSERT_TRUE(run.firstBossTutorialActive);
 }
+
+constexpr size_t kMastery = 4;
 
 class ScreenLayout : public vtest::QuietGameScene, public ::testing::WithParamInterface<engine::Vector2> {
 protected:
@@ -137,8 +188,8 @@ TEST_P(ScreenLayout, EveryShownControlTakesATapAtItsCentreOnEveryScreen) {
     run->autoProgressToggle->gameObject()->SetActive(true);
     Frames(30);
     ASSERT_TRUE(run->IsBossButtonVisible());
-    auto check = [&](const std::string& state) {
-        for (const std::string& line : CoveredControls()) ADD_FAILURE() << Size() << ", " << state << ": " << line;
+    auto check = [&](const std::string& state, const Shown* before = nullptr) {
+        for (const std::string& line : CoveredControls(before)) ADD_FAILURE() << Size() << ", " << state << ": " << line;
         Shot(state);
     };
     // The panels the HUD opens, each over every screen state.
@@ -148,18 +199,53 @@ TEST_P(ScreenLayout, EveryShownControlTakesATapAtItsCentreOnEveryScreen) {
             if (!button) continue;
             auto* selectable = button->GetComponent<engine::Selectable>();
             if (!selectable || !selectable->IsInteractable()) continue;
+            const Shown before = ShownObjects();
             ASSERT_TRUE(UiTestDriver::Click(button)) << Size() << ", " << screen << ": " << opener << " covered";
             Frames(30);
-            check(screen + " + " + opener);
-            Close();
+            check(screen + " + " + opener, &before);
+            EXPECT_TRUE(Close(before)) << Size() << ", " << screen << " + " << opener << ": no close button";
+            Frames(30);
+            const Shown after = ShownObjects();
+            for (engine::Selectable* left : engine::FindObjectsOfType<engine::Selectable>())
+                if (after.count(left->gameObject()) && InPanel(left->gameObject(), &before)) {
+                    ADD_FAILURE() << Size() << ", " << screen << " + " << opener << ": still open: " << PathOf(left->gameObject());
+                    break;
+                }
         }
     };
+    // The mastery screen's info panel with its buy buttons, "Max" among them.
+    auto masteryInfo = [&] {
+        if (EssenceText* essence = EssenceText::Instance) essence->IncreaseValue(1000000);
+        SkillButton* node = nullptr;
+        for (SkillButton* b : engine::FindObjectsOfType<SkillButton>())
+            if (b->skill() && b->skill()->skillName == "Unlock Targeting") node = b;
+        ASSERT_TRUE(node && node->selectButton);
+        auto* info = engine::FindObjectOfType<SkillInfoPanel>(true);
+        ASSERT_NE(info, nullptr);
+        const Shown before = ShownObjects();
+        ASSERT_TRUE(UiTestDriver::Click(node->selectButton->gameObject())) << Size() << ": the first node is covered";
+        Frames(30);
+        ASSERT_TRUE(info->IsOpen());
+        EXPECT_TRUE(info->maxSkillButton->isActiveAndEnabled() && info->maxSkillButton->IsInteractable())
+            << "nothing to check: Max is not offered";
+        check("mastery info panel", &before);
+        info->ClosePanel();
+        Frames(30);
+    };
+    // The wheel's opener shows once a quest has unlocked it and a ticket waits.
+    DailySpinWheel::UnlockOpenPanelFromQuestStatic();
+    DailySpinWheel::AddTicketsStatic(1);
+    Frames(2);
+    engine::GameObject* wheel = UiTestDriver::FindAny("WheelButton");
+    ASSERT_TRUE(wheel && wheel->activeInHierarchy()) << "the wheel's opener stays hidden";
     check("tower focus");
-    (void)panels;
+    panels("tower focus");
     for (size_t i = 0; i < bar->mainToggles.size(); ++i) {
         ASSERT_TRUE(UiTestDriver::Click(bar->mainToggles[i]->gameObject()));
         Frames(45);  // the camera and the panel have settled
         check("screen " + std::to_string(i));
+        panels("screen " + std::to_string(i));
+        if (i == kMastery) masteryInfo();
     }
 }
 
