@@ -142,12 +142,15 @@ bool MilestoneManager::ResolvePlacement(Placement& p) {
             return true;
         }
     }
-    // Claim-ready: the panel (on main screens 0 to 2) or the toggle that shows it.
+    // Claim-ready: the panel's claim button (on main screens 0 to 2), from below it so the
+    // panel's texts stay readable, or the toggle that shows the panel.
     if (showClaimReadyPanelPointerFirstLoop && currentLoopNumber == 1 && s.isCompleted && !s.isClaimed &&
         IsClaimAllowedByFirstEquipLock(currentMilestoneIndex)) {
         const bool anyOpen = bar && (bar->IsMainPanelOpen(0) || bar->IsMainPanelOpen(1) || bar->IsMainPanelOpen(2));
-        if (anyOpen && ActiveRect(panelRoot.get())) {
-            p = {panelRoot.get(), {claimReadyPanelPointerOffset.x, -std::fabs(claimReadyPanelPointerOffset.y)},
+        engine::RectTransform* claimAt = claimButton ? engine::RectTransform::Of(claimButton->gameObject()) : nullptr;
+        if (!ActiveRect(claimAt)) claimAt = panelRoot.get();
+        if (anyOpen && ActiveRect(panelRoot.get()) && ActiveRect(claimAt)) {
+            p = {claimAt, {claimReadyPanelPointerOffset.x, -std::fabs(claimReadyPanelPointerOffset.y)},
                  claimReadyPanelPointerDirection};
             return true;
         }

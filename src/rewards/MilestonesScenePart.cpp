@@ -7,6 +7,7 @@
 #include "app/data/DataFile.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/CharacterDialoguePanel.h"
+#include "app/ui/GuidePointer.h"
 #include "armory/ArmorManager.h"
 #include "armory/BowManager.h"
 #include "armory/DrawItemButton.h"
@@ -339,6 +340,14 @@ MyGame::ScenePart milestones("TD", 210, "Milestones", [](engine::Scene&) {
         m->summonPanelTogglePointerDirection = m->claimReadyMainPanelTogglePointerDirection = bar->upgradePointerDirection;
     }
     if (engine::RectTransform* frame = bar ? bar->MainPanelContent(0) : nullptr) BuildPanel(*m, &frame->transform());
+    // The claim-ready hand stands under the claim button pointing up, its tip on the
+    // button's bottom edge.
+    if (m->claimButton && m->guidePointerPrefab)
+        if (auto* guide = m->guidePointerPrefab->GetComponent<GuidePointer>()) {
+            const float button = engine::RectTransform::Of(m->claimButton->gameObject())->sizeDelta.y;
+            m->claimReadyPanelPointerOffset = {0, -(button * 0.5f + guide->fixedSize.y * 0.5f)};
+            m->claimReadyPanelPointerDirection = GuidePointer::PointDirection::Up;
+        }
     FillHooks();
     // The soul cards call the track themselves (same floor).
     static PetScreenView petView;

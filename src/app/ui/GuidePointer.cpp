@@ -22,6 +22,7 @@ float GuidePointer::AngleFor(PointDirection direction) {
 void GuidePointer::SetDirection(PointDirection direction) {
     transform().SetLocalRotationZ(AngleFor(direction));
     vertical = direction == PointDirection::Up || direction == PointDirection::Down;
+    direction_ = direction;
     RestartAnimations();
 }
 
@@ -32,6 +33,7 @@ void GuidePointer::OnEnable() {
     if (applyDefaultOnEnable) {
         transform().SetLocalRotationZ(AngleFor(defaultDirection));
         vertical = defaultDirection == PointDirection::Up || defaultDirection == PointDirection::Down;
+        direction_ = defaultDirection;
     }
     ApplyFixedSize();
     RestartAnimations();
@@ -58,10 +60,12 @@ void GuidePointer::StopAnimations() {
 void GuidePointer::RestartAnimations() {
     StopAnimations();
     if (enableBobbing && rt_) {
+        // Away from what it points at: back along the direction it points in.
+        const float away = direction_ == PointDirection::Up || direction_ == PointDirection::Right ? -bobDistance : bobDistance;
         if (vertical)
-            bobTween_ = engine::Tweens::AnchorPosY(*rt_, rt_->anchoredPosition.y + bobDistance, bobHalfDuration);
+            bobTween_ = engine::Tweens::AnchorPosY(*rt_, rt_->anchoredPosition.y + away, bobHalfDuration);
         else
-            bobTween_ = engine::Tweens::AnchorPosX(*rt_, rt_->anchoredPosition.x + bobDistance, bobHalfDuration);
+            bobTween_ = engine::Tweens::AnchorPosX(*rt_, rt_->anchoredPosition.x + away, bobHalfDuration);
         bobTween_.SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
     }
     if (enablePulse) {

@@ -1,6 +1,7 @@
 #pragma once
 // The onboarding hand: turned towards what the player should tap next, bobbing
-// along that axis and optionally pulsing. It keeps its size inside scaled panels
+// along that axis away from it (its tip never reaches over the target's text) and
+// optionally pulsing. It keeps its size inside scaled panels
 // by cancelling the scale of the nodes above it (not the root canvas's, so it
 // is sized in interface units like the rest of the interface).
 //
@@ -52,6 +53,7 @@ private:
     void ApplyFixedSize();
 
     engine::RectTransform* rt_ = nullptr;
+    PointDirection direction_ = PointDirection::Up;
     engine::Tween bobTween_;
     engine::Tween pulseTween_;
 };

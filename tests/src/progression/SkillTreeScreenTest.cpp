@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/save/PPAdapter.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/ui/UiTestDriver.h"
 #include "progression/ResetConfirmationPanel.h"
 #include "progression/SkillButton.h"
@@ -101,6 +103,30 @@ TEST_F(SkillTreeScreen, OpeningShowsEveryNodeItsLinesAndThePointerAtTheFirstNode
     SkillButton* first = ButtonOf("Unlock Targeting");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(tree->unlockTargetingPointerInstance->transform().parent(), &first->selectButton->gameObject()->transform());
+}
+
+// The "Unlock Targeting" hand points at its node from beside it: the node's texts stay
+// readable, through the whole of its bob.
+TEST_F(SkillTreeScreen, TheTargetingHandLeavesTheTextsOfItsNodeReadable) {
+    Open();
+    SkillButton* first = ButtonOf("Unlock Targeting");
+    ASSERT_TRUE(first && tree->unlockTargetingPointerInstance);
+    int texts = 0;
+    for (int frame = 0; frame < 60; frame += 5) {
+        engine::UiLayout::Run();
+        const engine::Rect hand = engine::RectTransform::Of(tree->unlockTargetingPointerInstance.get())->ScreenRect();
+        for (engine::Label* label : first->gameObject()->GetComponentsInChildren<engine::Label>()) {
+            if (label->text().empty() || label->gameObject()->GetComponentInParent<GuidePointer>()) continue;
+            ++texts;
+            const engine::Rect text = label->rectTransform()->ScreenRect();
+            const float overlapX = std::min(hand.xMax(), text.xMax()) - std::max(hand.xMin(), text.xMin());
+            const float overlapY = std::min(hand.yMax(), text.yMax()) - std::max(hand.yMin(), text.yMin());
+            EXPECT_FALSE(overlapX > 1 && overlapY > 1)
+                << "frame " << frame << ": the hand covers \"" << label->text() << "\" by " << overlapX << " x " << overlapY;
+        }
+        Frames(5);
+    }
+    EXPECT_GT(texts, 0) << "the node shows no text";
 }
 
 TEST_F(SkillTreeScreen, ATapOpensTheInfoPanelAndRetiresThePointerForGood) {

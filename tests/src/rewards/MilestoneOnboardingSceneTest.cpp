@@ -11,6 +11,8 @@
 #include "app/save/PPAdapter.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/CharacterDialoguePanel.h"
+#include "app/ui/GuidePointer.h"
+#include "app/ui/GuidePointerPriorityGate.h"
 #include "armory/ArmoryManager.h"
 #include "armory/BowManager.h"
 #include "armory/ItemButton.h"
@@ -309,18 +311,24 @@ TEST_F(MilestoneOnboarding, ThePetStepLeadsToTheSummonScreenThePetAndItsEquipBut
 
 // The hand points at its button from beside it: the title the player reads stays clear.
 TEST_F(MilestoneOnboarding, TheHandLeavesTheTitleOfWhatItPointsAtReadable) {
-    auto handClearOfTitle = [&](const char* step) {
+    // `readable`: whose labels stay readable, what the hand points at unless told.
+    auto handClearOfTitle = [&](const char* step, engine::Transform* readable = nullptr) {
         engine::Transform* parent = PointerParent();
         ASSERT_NE(parent, nullptr) << step;
+        if (readable) parent = readable;
         engine::UiLayout::Run();
         const engine::Rect hand = RectTransform::Of(m->activeGuidePointerInstance.get())->ScreenRect();
-        auto* title = parent->gameObject()->GetComponentInChildren<engine::Label>();
-        ASSERT_NE(title, nullptr) << step;
-        const engine::Rect text = title->rectTransform()->ScreenRect();
-        const float overlapX = std::min(hand.xMax(), text.xMax()) - std::max(hand.xMin(), text.xMin());
-        const float overlapY = std::min(hand.yMax(), text.yMax()) - std::max(hand.yMin(), text.yMin());
-        EXPECT_FALSE(overlapX > 1 && overlapY > 1)
-            << step << ": the hand covers \"" << title->text() << "\" by " << overlapX << " x " << overlapY;
+        int texts = 0;
+        for (engine::Label* title : parent->gameObject()->GetComponentsInChildren<engine::Label>()) {
+            if (title->text().empty() || title->gameObject()->GetComponentInParent<GuidePointer>()) continue;
+            ++texts;
+            const engine::Rect text = title->rectTransform()->ScreenRect();
+            const float overlapX = std::min(hand.xMax(), text.xMax()) - std::max(hand.xMin(), text.xMin());
+            const float overlapY = std::min(hand.yMax(), text.yMax()) - std::max(hand.yMin(), text.yMin());
+            EXPECT_FALSE(overlapX > 1 && overlapY > 1)
+                << step << ": the hand covers \"" << title->text() << "\" by " << overlapX << " x " << overlapY;
+        }
+        EXPECT_GT(texts, 0) << step << ": nothing to read";
     };
     // A fresh start: the hand on the Upgrades toggle.
     EXPECT_EQ(PointerParent(), Of(bar->mainToggles[0].get()));
@@ -338,6 +346,15 @@ TEST_F(MilestoneOnboarding, TheHandLeavesTheTitleOfWhatItPointsAtReadable) {
     Frames(2);
     EXPECT_EQ(PointerParent(), Of(run->spawnBossButton.get()));
     handClearOfTitle("first boss");
+
+    // A milestone done in the first loop: the hand on the Upgrades toggle, then on the panel
+    // that claims it.
+    JumpTo(T::KillEnemies);
+    m->NotifyEnemyKilled(1000);
+    ASSERT_TRUE(m->states[static_cast<size_t>(m->currentMilestoneIndex)].isCompleted);
+    Open(0);
+    EXPECT_EQ(PointerParent(), Of(m->claimButton.get()));
+    handClearOfTitle("claim ready", Of(m->panelRoot.get()));
 }
 
 }  // namespace

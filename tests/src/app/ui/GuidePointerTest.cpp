@@ -84,23 +84,26 @@ TEST_F(Pointer, DirectionTurnsTheHandAndBobsAlongItsAxisFromWhereItStands) {
     p->applyDefaultOnEnable = false;
     p->gameObject()->SetActive(true);
     auto* rt = engine::RectTransform::Of(p->gameObject());
+    // Half a bob out, away from what it points at.
     struct Case {
         GuidePointer::PointDirection dir;
         float angle;
         bool vertical;
+        float out;
     };
-    for (Case c : {Case{GuidePointer::PointDirection::Up, 90, true}, Case{GuidePointer::PointDirection::Down, -90, true},
-                   Case{GuidePointer::PointDirection::Left, 180, false}, Case{GuidePointer::PointDirection::Right, 0, false}}) {
+    for (Case c : {Case{GuidePointer::PointDirection::Up, 90, true, -23}, Case{GuidePointer::PointDirection::Down, -90, true, 37},
+                   Case{GuidePointer::PointDirection::Left, 180, false, 35},
+                   Case{GuidePointer::PointDirection::Right, 0, false, -25}}) {
         rt->anchoredPosition = {5, 7};
         p->SetDirection(c.dir);
         EXPECT_FLOAT_EQ(p->transform().localRotationZ(), c.angle);
         EXPECT_EQ(p->vertical, c.vertical);
-        Frames(30, 1.0f / 60);  // half a bob out
+        Frames(30, 1.0f / 60);
         if (c.vertical) {
-            EXPECT_NEAR(rt->anchoredPosition.y, 37, 0.5f);
+            EXPECT_NEAR(rt->anchoredPosition.y, c.out, 0.5f);
             EXPECT_FLOAT_EQ(rt->anchoredPosition.x, 5);
         } else {
-            EXPECT_NEAR(rt->anchoredPosition.x, 35, 0.5f);
+            EXPECT_NEAR(rt->anchoredPosition.x, c.out, 0.5f);
             EXPECT_FLOAT_EQ(rt->anchoredPosition.y, 7);
         }
     }
