@@ -1,8 +1,11 @@
 #include "cards/LegendaryCodexManager.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "app/save/PPAdapter.h"
+#include "app/save/StoredList.h"
 #include "cards/CardSaveKeys.h"
 #include "engine/core/GameObject.h"
 #include "state/ArcherStats.h"
@@ -95,12 +98,21 @@ void LegendaryCodexManager::PublishStats() const {
 void LegendaryCodexManager::LoadProgress() {
     ++progressVersion_;
     progressData.clear();
+    keptProgressEntries.clear();
     if (CardSaveKeys::LegendaryCodexProgress.Has()) {
-        // An unreadable text leaves the codex empty; the next save replaces it.
-        const auto read = engine::json::FromText<LegendaryCodexSaveData>(CardSaveKeys::LegendaryCodexProgress.Get());
-        if (read)
-            for (const LegendaryPrefixProgress& p : read.value->progressList)
-                progressData.try_emplace(p.prefix, p);  // a prefix stored twice: the first record
+        // An unreadable text leaves the codex empty; the next save replaces it. Entry by
+        // entry otherwise: one that does not read or repeats a prefix (the first counts) is
+        // kept as stored and costs no other; a prefix this build does not know is kept as it is.
+        std::map<LegendaryPrefix, bool> seen;
+        const MyGame::RefuseEntry<LegendaryPrefixProgress> refuse = [&](const LegendaryPrefixProgress& p) -> std::string {
+            if (!seen.emplace(p.prefix, true).second) return "repeats prefix " + std::to_string(static_cast<int>(p.prefix));
+            return {};
+        };
+        auto read = MyGame::ReadStoredList<LegendaryPrefixProgress>(
+            CardSaveKeys::LegendaryCodexProgress.Get(), "progressList", "[LegendaryCodex]",
+            CardSaveKeys::LegendaryCodexProgress.name, refuse);
+        for (const LegendaryPrefixProgress& p : read.entries) progressData.try_emplace(p.prefix, p);
+        keptProgressEntries = std::move(read.kept);
     }
     PublishStats();
     EvaluateLevelUpAvailability();
@@ -110,7 +122,9 @@ void LegendaryCodexManager::SaveProgress() const {
     LegendaryCodexSaveData data;
     data.progressList.reserve(progressData.size());
     for (const auto& [prefix, p] : progressData) data.progressList.push_back(p);
-    CardSaveKeys::LegendaryCodexProgress.Set(engine::json::ToText(data));
+    engine::json::Json root = engine::json::ToJson(data);
+    MyGame::AppendKept(root, "progressList", keptProgressEntries);
+    CardSaveKeys::LegendaryCodexProgress.Set(MyGame::RecordText(root));
     MyGame::PPAdapter::Save();
 }
 

@@ -37,6 +37,9 @@ public:
     static constexpr int FlatHpBonusPerLevel = 25;
 
     std::map<LegendaryPrefix, LegendaryPrefixProgress> progressData;
+    // Stored entries that do not read or repeat a prefix, as stored: every save
+    // writes them back after the live ones.
+    std::vector<engine::json::Json> keptProgressEntries;
     engine::Event<LegendaryPrefix> OnPrefixProgressChanged;
     engine::Event<bool> OnLevelUpAvailabilityChanged;
     bool CanAnyAffixBeLeveledUp() const { return canAnyAffixBeLeveledUp_; }

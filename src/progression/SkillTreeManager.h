@@ -61,6 +61,9 @@ public:
     // --- catalogue and state ---
     std::vector<PassiveSkill*> allSkills;
     std::vector<UnlockedSkill> unlockedSkills;
+    // Stored unlocked entries that do not read or name a node the tree lacks, as stored (JSON text):
+    // every save writes them back after the live ones.
+    std::vector<std::string> keptUnlockedEntries;
     int availablePoints = StartingPoints;
     std::string skillTreeVersion = "v1.0";
     std::string saveFilePath;

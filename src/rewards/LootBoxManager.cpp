@@ -5,6 +5,7 @@
 
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "app/save/StoredList.h"
 #include "app/time/NetworkTimeHelper.h"
 #include "app/time/TrustedTime.h"
 #include "engine/core/GameObject.h"
@@ -95,21 +96,30 @@ void LootBoxManager::RemoveLootBox(engine::GameObject* boxInstance) {
 
 void LootBoxManager::SaveLootBoxData() {
     if (!CanWriteActiveSaveSlot("SaveLootBoxData")) return;
-    LootBoxDataKey.Set(engine::json::ToText(LootBoxDataListWrapper{lootBoxDataList}));
+    engine::json::Json root = engine::json::ToJson(LootBoxDataListWrapper{lootBoxDataList});
+    MyGame::AppendKept(root, "lootBoxes", keptLootBoxEntries);
+    LootBoxDataKey.Set(MyGame::RecordText(root));
     MyGame::PPAdapter::Save();
 }
 
 void LootBoxManager::LoadLootBoxData() {
     lootBoxDataList.clear();
+    keptLootBoxEntries.clear();
     if (!LootBoxDataKey.Has()) return;
     const std::string text = LootBoxDataKey.Get();
-    auto read = engine::json::FromText<LootBoxDataListWrapper>(text.empty() ? "{}" : text);
-    if (!read) {
+    // Entry by entry: one that does not read stays stored and costs no other.
+    // A reload of the same text (a new chest template, the same slot) was told about once.
+    const bool warn = text != warnedLootBoxText_;
+    warnedLootBoxText_ = text;
+    auto read = MyGame::ReadStoredList<LootBoxData>(text.empty() ? "{}" : text, "lootBoxes", "[LootBoxManager]",
+                                                    LootBoxDataKey.name, {}, warn);
+    if (!read.readable) {
         // A damaged list loses only the chests; the rest of the save stays.
-        engine::Log::Warning("[LootBoxManager] saved chests unreadable, starting with none: " + read.error);
+        engine::Log::Warning("[LootBoxManager] saved chests unreadable, starting with none");
         return;
     }
-    lootBoxDataList = std::move(read.value->lootBoxes);
+    lootBoxDataList = std::move(read.entries);
+    keptLootBoxEntries = std::move(read.kept);
 }
 
 void LootBoxManager::SpawnAllSavedLootBoxes() {
@@ -231,6 +241,7 @@ void LootBoxManager::ResetForPrestige() {
     SaveDailyState(nullptr, true);
     DespawnActiveLootBoxes();
     lootBoxDataList.clear();
+    keptLootBoxEntries.clear();
     LootBoxDataKey.Delete();
     MyGame::PPAdapter::Save();
 }

@@ -20,6 +20,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/data/DateTime.h"
+#include "engine/data/JsonRecord.h"
 #include "engine/math/Vector.h"
 
 class LootBoxManager : public SingletonBehaviour<LootBoxManager> {
@@ -54,6 +55,9 @@ public:
     bool warnedMissingSecureTime = false;
     engine::Ref<engine::GameObject> lootBoxPrefab;
     std::vector<LootBoxData> lootBoxDataList;  // oldest first
+    // Stored chests that do not read, as stored: every save writes them back after the others.
+    std::vector<engine::json::Json> keptLootBoxEntries;
+    std::string warnedLootBoxText_;  // the stored list last read with its warnings
     std::vector<engine::Ref<engine::GameObject>> activeLootBoxInstances;  // parallel to the list
 
     void SpawnLootBox(engine::Vector3 position) { SpawnLootBox(position, LootBox::LootBoxTier::Silver); }

@@ -200,6 +200,7 @@ void SandglassManager::ResetForPrestige() {
     loadedSaveSlot = SaveSlot::Eternal;
     DespawnActiveSandglasses();
     sandglassDataList.clear();
+    keptSandglassEntries.clear();
     PPAdapter::DeleteKey(PREF_SANDGLASS_DATA);
     PPAdapter::Save();
 }

@@ -19,6 +19,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/data/DateTime.h"
+#include "engine/data/JsonRecord.h"
 #include "engine/math/Vector.h"
 
 class SoulArmoryManager;
@@ -115,6 +116,9 @@ public:
     float punchDuration = 0.25f;
     std::vector<engine::Ref<SandglassPickup>> activePickups;  // oldest first
     std::vector<SandglassData> sandglassDataList;
+    // Stored sandglasses that do not read, as stored: every save writes them back after the others.
+    std::vector<engine::json::Json> keptSandglassEntries;
+    std::string warnedSandglassText_;  // the stored list last read with its warnings
     engine::Ref<engine::GameObject> cachedMainCanvas;
 
     // One drop attempt: the chance falls with every attempt of the day and every artifact held.

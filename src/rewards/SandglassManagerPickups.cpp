@@ -5,6 +5,7 @@
 
 #include "app/pools/PoolUtils.h"
 #include "app/save/PPAdapter.h"
+#include "app/save/StoredList.h"
 #include "rewards/SandglassManager.h"
 #include "rewards/SandglassPickup.h"
 #include "engine/anim/Tween.h"
@@ -121,21 +122,30 @@ void SandglassManager::RemoveSavedDataForPosition(Vector3 position) {
 
 void SandglassManager::SaveSandglassData() {
     if (!CanWriteActiveSaveSlot("SaveSandglassData")) return;
-    PPAdapter::SetString(PREF_SANDGLASS_DATA, engine::json::ToText(SandglassDataListWrapper{sandglassDataList}));
+    engine::json::Json root = engine::json::ToJson(SandglassDataListWrapper{sandglassDataList});
+    MyGame::AppendKept(root, "items", keptSandglassEntries);
+    PPAdapter::SetString(PREF_SANDGLASS_DATA, MyGame::RecordText(root));
     PPAdapter::Save();
 }
 
 void SandglassManager::LoadSandglassData() {
     sandglassDataList.clear();
+    keptSandglassEntries.clear();
     if (!PPAdapter::HasKey(PREF_SANDGLASS_DATA)) return;
     const std::string text = PPAdapter::GetString(PREF_SANDGLASS_DATA, "{}");
-    auto read = engine::json::FromText<SandglassDataListWrapper>(text.empty() ? "{}" : text);
-    if (!read) {
+    // Entry by entry: one that does not read stays stored and costs no other.
+    // A new field template reads the same text again: it was told about once.
+    const bool warn = text != warnedSandglassText_;
+    warnedSandglassText_ = text;
+    auto read = MyGame::ReadStoredList<SandglassData>(text.empty() ? "{}" : text, "items", "[SandglassManager]",
+                                                      PREF_SANDGLASS_DATA, {}, warn);
+    if (!read.readable) {
         // A damaged list loses only the sandglasses; the rest of the save stays.
-        engine::Log::Warning("[SandglassManager] saved sandglasses unreadable, starting with none: " + read.error);
+        engine::Log::Warning("[SandglassManager] saved sandglasses unreadable, starting with none");
         return;
     }
-    sandglassDataList = std::move(read.value->items);
+    sandglassDataList = std::move(read.entries);
+    keptSandglassEntries = std::move(read.kept);
 }
 
 void SandglassManager::SpawnAllSavedSandglasses() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
+#include "app/save/StoredList.h"
 #include "app/save/SaveSlot.h"
 #include "armory/DrawReveal.h"
 #include "engine/core/Component.h"
@@ -67,6 +68,8 @@ public:
     // Saved spell entries that did not rebuild (unreadable, or a spell the catalogue lacks),
     // as stored: every save writes them back after the live ones.
     std::vector<engine::json::Json> keptSpellEntries;
+    // Loadout places whose stored entry did not rebuild, as stored, until the player fills them.
+    MyGame::KeptPlaces keptLoadoutPlaces;
     SaveSlot loadedSaveSlot = SaveSlot::Normal;
     SpellRef selectedInventorySpell;
     std::vector<engine::Ref<SpellButton>> spellButtons;

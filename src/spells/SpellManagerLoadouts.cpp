@@ -6,6 +6,7 @@
 #include "app/audio/DualVolumeControl.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "app/save/StoredList.h"
 #include "spells/SpellArmoryManager.h"
 #include "spells/SpellManager.h"
 #include "spells/SpellSaveKeys.h"
@@ -23,18 +24,42 @@ void SpellManager::EnsureStoredLoadoutCapacity() {
 
 void SpellManager::LoadAllLoadouts() {
     spellLoadouts.assign(StoredLoadoutCount, Slots{});
+    keptLoadoutPlaces.Clear();
     if (SpellSaveKeys::AllSpellLoadouts.Has()) {
-        auto read = engine::json::FromText<AllLoadoutsDataWrapper>(SpellSaveKeys::AllSpellLoadouts.Get());
-        if (read) {
-            const auto& saved = read.value->allLoadouts;
-            for (int l = 0; l < StoredLoadoutCount && l < static_cast<int>(saved.size()); ++l) {
-                const auto& entries = saved[static_cast<size_t>(l)].equippedSpellsInLoadout;
-                for (int i = 0; i < ExpectedSlots && i < static_cast<int>(entries.size()); ++i) {
-                    const std::string& name = entries[static_cast<size_t>(i)].spellName;
-                    if (!name.empty()) spellLoadouts[static_cast<size_t>(l)][static_cast<size_t>(i)] = FindInstanceByName(name);
+        // Place by place: a loadout or a slot that does not read, or names a spell not owned
+        // (one the catalogue lost), stays stored in its place until the player fills it.
+        const engine::json::Json root = engine::json::Json::parse(SpellSaveKeys::AllSpellLoadouts.Get(), nullptr, false);
+        const auto saved = root.is_object() ? root.find("allLoadouts") : root.end();
+        if (saved != root.end() && saved->is_array()) {
+            for (size_t l = 0; l < static_cast<size_t>(StoredLoadoutCount) && l < saved->size(); ++l) {
+                const engine::json::Json& loadout = (*saved)[l];
+                const auto entries = loadout.is_object() ? loadout.find("equippedSpellsInLoadout") : loadout.end();
+                if (entries == loadout.end() || !entries->is_array()) {
+                    if (!loadout.is_null() && !(loadout.is_object() && loadout.empty())) {
+                        keptLoadoutPlaces.Keep(l, MyGame::KeptPlaces::SlotWhole, loadout);
+                        MyGame::WarnKeptEntry("[SpellManager]", l, "allLoadouts", SpellSaveKeys::AllSpellLoadouts.name,
+                                              "does not read as a loadout");
+                    }
+                    continue;
+                }
+                for (size_t i = 0; i < static_cast<size_t>(ExpectedSlots) && i < entries->size(); ++i) {
+                    const engine::json::Json& stored = (*entries)[i];
+                    auto read = engine::json::FromJson<EquippedSpellData>(stored);
+                    if (read && read.value->spellName.empty()) continue;
+                    SpellInstanceRef spell = read ? FindInstanceByName(read.value->spellName) : nullptr;
+                    if (spell) {
+                        spellLoadouts[l][i] = std::move(spell);
+                        continue;
+                    }
+                    keptLoadoutPlaces.Keep(l, i, stored);
+                    MyGame::WarnKeptEntry("[SpellManager]", i, "loadout " + std::to_string(l + 1),
+                                          SpellSaveKeys::AllSpellLoadouts.name,
+                                          read ? "names \"" + read.value->spellName + "\", which is not an owned spell"
+                                               : "does not read (" + read.error + ")");
                 }
             }
-            currentLoadoutIndex = read.value->lastActiveLoadoutIndex;
+            if (auto index = root.find("lastActiveLoadoutIndex"); index != root.end() && index->is_number_integer())
+                currentLoadoutIndex = index->get<int>();
         }
     }
     ValidateAndClampLoadoutStateToAvailability(true);
@@ -59,7 +84,20 @@ void SpellManager::SaveAllLoadouts() {
         }
         wrapper.allLoadouts.push_back(std::move(data));
     }
-    SpellSaveKeys::AllSpellLoadouts.Set(engine::json::ToText(wrapper, engine::json::Layout::Indented));
+    engine::json::Json root = engine::json::ToJson(wrapper);
+    if (!keptLoadoutPlaces.Empty())
+        for (size_t l = 0; l < root["allLoadouts"].size(); ++l) {
+            engine::json::Json& slots = root["allLoadouts"][l]["equippedSpellsInLoadout"];
+            bool anyFilled = false;
+            for (size_t i = 0; i < slots.size(); ++i) {
+                const bool filled = !slots[i]["spellName"].get<std::string>().empty();
+                anyFilled = anyFilled || filled;
+                if (const engine::json::Json* kept = keptLoadoutPlaces.ForSave(l, i, filled)) slots[i] = *kept;
+            }
+            if (const engine::json::Json* kept = keptLoadoutPlaces.ForSave(l, MyGame::KeptPlaces::SlotWhole, anyFilled))
+                root["allLoadouts"][l] = *kept;
+        }
+    SpellSaveKeys::AllSpellLoadouts.Set(MyGame::RecordText(root, true));
     PPAdapter::Save();
 }
 

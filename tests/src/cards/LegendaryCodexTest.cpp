@@ -8,6 +8,7 @@
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Startup.h"
 
 namespace {
@@ -116,6 +117,23 @@ TEST_F(LegendaryCodexTest, UnreadableOrDoubledRecords) {
         engine::Destroy(codex->gameObject());
         Frame();
     }
+}
+
+// One stored prefix that did not read once emptied the whole codex, and the next save wrote
+// the empty codex over every level; a prefix stored twice lost its second record.
+TEST_F(LegendaryCodexTest, AStoredEntryThatDoesNotReadOrRepeatsAPrefixIsKeptAsStored) {
+    MyGame::PPAdapter::SetString("LegendaryCodexProgress",
+                                 R"({"progressList":[{"prefix":7,"level":3,"currentXp":1},{"prefix":2,"level":"high"},)"
+                                 R"({"prefix":7,"level":9,"currentXp":0}]})");
+    engine::LogCapture log;
+    LegendaryCodexManager* codex = MakeCodex();
+    EXPECT_EQ(codex->GetTotalCodexLevels(), 3);
+    EXPECT_EQ(log.Count("kept unchanged"), 2);
+    codex->AddXp(LegendaryPrefix::ArrowHaste, 1);
+    codex->SaveProgress();
+    EXPECT_EQ(MyGame::PPAdapter::GetString("LegendaryCodexProgress"),
+              R"({"progressList":[{"prefix":7,"level":3,"currentXp":2},{"prefix":2,"level":"high"},)"
+              R"({"prefix":7,"level":9,"currentXp":0}]})");
 }
 
 }  // namespace

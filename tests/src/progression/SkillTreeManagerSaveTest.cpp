@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/save/PPAdapter.h"
+#include "engine/core/Log.h"
 #include "src/progression/SkillTreeTestSupport.h"
 
 using MyGame::PPAdapter;
@@ -154,6 +155,35 @@ TEST_F(SkillTreeSave, ABoughtTreeSurvivesARestart) {
     EXPECT_EQ(tree->GetSkillLevel(a), 2);
     EXPECT_EQ(tree->GetSkillLevel(b), 1);
     EXPECT_FLOAT_EQ(archer.damage(), 1.2f);
+}
+
+// One stored node that does not read (a bad level, not a record) or that the tree no longer
+// has once emptied the whole tree, and the next save wrote the empty tree over it.
+TEST_F(SkillTreeSave, AStoredNodeThatDoesNotRebuildIsKeptAsStoredAndCostsNoOther) {
+    const nlohmann::ordered_json odd = nlohmann::ordered_json::parse(
+        R"([{"skillName":"B","level":"three"},7,{"level":2},{"skillName":"Gone","level":4}])");
+    nlohmann::ordered_json stored = nlohmann::ordered_json::parse(Record("v1.0", {{"A", 2}}, 6));
+    for (const auto& e : odd) stored["unlockedSkillNames"].push_back(e);
+    stored["availablePoints"] = "many";  // a bad number keeps its default, not the tree
+    PPAdapter::SetString(SkillTreeManager::SaveKey, stored.dump());
+    engine::LogCapture log;
+    EssenceText* essence = MakeEssence(100);
+    SkillTreeManager* tree = MakeTree();
+    EXPECT_EQ(tree->GetSkillLevel(a), 2);
+    EXPECT_EQ(tree->GetSkillLevel(b), 0);
+    EXPECT_EQ(tree->availablePoints, 10);
+    EXPECT_EQ(log.Count("kept unchanged"), static_cast<int>(odd.size()));
+    EXPECT_EQ(essence->essenceCount, 100) << "nothing is paid back for a kept node";
+
+    ASSERT_TRUE(tree->UnlockOrUpgradeSkill(b));
+    engine::Destroy(tree->gameObject());
+    Frame();
+    tree = MakeTree();
+    EXPECT_EQ(tree->GetSkillLevel(a), 2);
+    EXPECT_EQ(tree->GetSkillLevel(b), 1);
+    const auto saved = nlohmann::ordered_json::parse(PPAdapter::GetString(SkillTreeManager::SaveKey, ""))["unlockedSkillNames"];
+    ASSERT_EQ(saved.size(), 2 + odd.size());
+    for (size_t i = 0; i < odd.size(); ++i) EXPECT_EQ(saved[2 + i], odd[i]) << i;
 }
 
 }  // namespace

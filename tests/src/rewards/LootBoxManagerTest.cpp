@@ -77,6 +77,23 @@ TEST_F(Chests, SavedTiersAboveZeroReadGoldAndABrokenListReadsEmpty) {
     EXPECT_EQ(manager->opensSinceLastSpecial, 4);  // the rest of the save stays
 }
 
+// One stored chest that did not read once emptied the whole list, and the next save wrote
+// the empty list over every chest.
+TEST_F(Chests, AStoredChestThatDoesNotReadIsKeptAsStoredAndCostsNoOther) {
+    MyGame::PPAdapter::SetString("LootBoxData",
+                                 R"({"lootBoxes":[{"posX":1,"posY":2,"posZ":0,"tier":1},{"posX":"left","tier":0},)"
+                                 R"("box",{"posX":3,"posY":2,"posZ":0,"tier":0}]})");
+    engine::LogCapture log;
+    RestartGame();
+    ASSERT_EQ(manager->activeLootBoxInstances.size(), 2u);
+    EXPECT_EQ(log.Count("kept unchanged"), 2);
+    manager->SpawnLootBox({5, 0.5f, 0}, Tier::Gold);
+    RestartGame();
+    EXPECT_EQ(manager->activeLootBoxInstances.size(), 3u);
+    const std::string stored = MyGame::PPAdapter::GetString("LootBoxData");
+    EXPECT_NE(stored.find(R"({"posX":"left","tier":0},"box"]})"), std::string::npos) << stored;
+}
+
 TEST_F(Chests, OpeningAChestForgetsItsOwnRecordEvenWhenAnotherLiesOnTheSameSpot) {
     manager->SpawnLootBox({1, 1, 0}, Tier::Silver);
     manager->SpawnLootBox({1, 1, 0}, Tier::Gold);

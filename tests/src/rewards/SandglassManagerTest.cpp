@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -246,6 +248,24 @@ TEST_F(FieldSandglasses, SavedSandglassesComeBackWhereTheyLayAndABrokenListReads
     ASSERT_EQ(live.size(), 2u);
     EXPECT_FLOAT_EQ(live[1].x, -1);
     EXPECT_FLOAT_EQ(live[1].y, 3);
+}
+
+// One stored sandglass that did not read once emptied the whole list, and the next save
+// wrote the empty list over every sandglass.
+TEST_F(FieldSandglasses, AStoredSandglassThatDoesNotReadIsKeptAsStoredAndCostsNoOther) {
+    PPAdapter::SetString("SandglassData", R"({"items":[{"posX":1,"posY":2,"posZ":0},{"posX":null,"posY":[]},)"
+                                          R"({"posX":-1,"posY":3,"posZ":0}]})");
+    engine::LogCapture log;
+    engine::Destroy(sandglass->gameObject());
+    Frame();
+    sandglass = engine::GameObject::Create("SandglassManager")->AddComponent<SandglassManager>();
+    sandglass->SetSandglassTemplate(prefab);
+    Frame();
+    EXPECT_EQ(Live().size(), 2u);
+    EXPECT_EQ(log.Count("kept unchanged"), 1);
+    sandglass->SpawnSandglass({0.5f, 4, 0});
+    const std::string stored = PPAdapter::GetString("SandglassData");
+    EXPECT_NE(stored.find(R"({"posX":0.5,"posY":4.0,"posZ":0.0},{"posX":null,"posY":[]}]})"), std::string::npos) << stored;
 }
 
 TEST_F(FieldSandglasses, ATappedSandglassFliesToTheInventoryAndAddsOneCardOnce) {

@@ -107,6 +107,35 @@ TEST_F(SpellInventory, AnEntryThatDoesNotRebuildIsKeptAsStoredAndCostsNoOtherSpe
 
 // Loading a slot without its own record once kept the other slot's levels (and the next
 // save wrote them into the new slot).
+// A loadout slot naming a spell the catalogue lost, or one that did not read, once came back
+// empty and the next save wrote it empty; one bad field emptied every loadout.
+TEST_F(SpellInventory, ALoadoutPlaceThatDoesNotRebuildStaysStoredUntilThePlayerFillsIt) {
+    const auto nova = nlohmann::ordered_json::parse(R"({"spellName":"Retired Nova","currentCooldown":1.5})");
+    const auto odd = nlohmann::ordered_json::parse(R"({"spellName":5})");
+    nlohmann::ordered_json stored = {{"lastActiveLoadoutIndex", 0}};
+    stored["allLoadouts"] = nlohmann::ordered_json::array();
+    stored["allLoadouts"].push_back({{"equippedSpellsInLoadout", {{{"spellName", "Boomerang"}}, nova, odd}}});
+    stored["allLoadouts"].push_back("junk");
+    PPAdapter::SetString("allSpellLoadouts", stored.dump());
+    engine::LogCapture log;
+    SpellManager* m = MakeManager();
+    RunSaves::WorldNumber.Set(30);  // three slots open
+    EXPECT_EQ(m->spellLoadouts[0][0], Of(m, "Boomerang"));
+    EXPECT_EQ(m->spellLoadouts[0][1], nullptr);
+    EXPECT_EQ(m->spellLoadouts[0][2], nullptr);
+    EXPECT_EQ(log.Count("kept unchanged"), 3);
+
+    m->AddSpellToInventory(catalogue[3]);
+    m->EquipSpell(Of(m, "Lightning"), 2);  // the player fills the bad place
+    m->SaveAllLoadouts();
+    m = Restart();
+    EXPECT_EQ(m->spellLoadouts[0][2], Of(m, "Lightning"));
+    const auto saved = nlohmann::ordered_json::parse(PPAdapter::GetString("allSpellLoadouts"))["allLoadouts"];
+    EXPECT_EQ(saved[0]["equippedSpellsInLoadout"][1], nova);
+    EXPECT_EQ(saved[0]["equippedSpellsInLoadout"][2]["spellName"], "Lightning");
+    EXPECT_EQ(saved[1], "junk");
+}
+
 TEST_F(SpellInventory, ASlotWithoutARecordStartsFromUnownedCopies) {
     SpellManager* m = MakeManager();
     m->AddSpellToInventory(catalogue[0]);
