@@ -7,6 +7,7 @@
 
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "app/save/StoredList.h"
 #include "cards/ArmorySaveRecords.h"
 #include "cards/CardSaveKeys.h"
 #include "cards/SoulArmoryManager.h"
@@ -297,14 +298,17 @@ void SoulArmoryManager::SaveAllCardLoadouts() {
     AllCardLoadoutsWrapper wrapper;
     wrapper.schemaVersion = CardLoadoutSchemaVersion;
     wrapper.lastActiveLoadoutIndex = currentCardLoadoutIndex;
-    for (const Loadout& loadout : cardLoadouts) {
+    for (size_t l = 0; l < cardLoadouts.size(); ++l) {
         CardLoadoutData data;
-        for (const ItemRef& card : loadout) {
+        for (size_t s = 0; s < cardLoadouts[l].size(); ++s) {
+            const ItemRef& card = cardLoadouts[l][s];
             std::string id;
             if (card && !card->IsArtifact()) {
                 EnsureItemIdAssigned(*card);
                 id = card->itemId;
             }
+            if (const engine::json::Json* kept = keptCardLoadoutPlaces.ForSave(l, s, !id.empty()); kept && kept->is_string())
+                id = kept->get<std::string>();
             data.equippedCardIds.push_back(std::move(id));
         }
         wrapper.allLoadouts.push_back(std::move(data));
@@ -356,6 +360,7 @@ void SoulArmoryManager::LoadAllCardLoadouts() {
     std::optional<ArmorySaveData> inventoryRecord;
     std::vector<ItemRef> savedCards;
     keptCardEntries.clear();
+    keptCardLoadoutPlaces.Clear();
     if (CardSaveKeys::SoulArmoryInventory.Has()) {
         inventoryRecord = ReadInventoryRecord(CardSaveKeys::SoulArmoryInventory.Get(), keptCardEntries);
         if (!inventoryRecord) inventoryRecord = ArmorySaveData{};
@@ -411,7 +416,14 @@ void SoulArmoryManager::LoadAllCardLoadouts() {
                         continue;
                     }
                     flags.needsSave = true;
-                    if (s >= entry.equippedCardsInLoadout.size()) continue;
+                    if (s >= entry.equippedCardsInLoadout.size()) {
+                        // A card this save cannot rebuild (kept unread in the inventory, say)
+                        // keeps its place in the loadout until the player fills it.
+                        keptCardLoadoutPlaces.Keep(l, s, id);
+                        MyGame::WarnKeptEntry("SoulArmory:", s, "loadout " + std::to_string(l + 1), "allCardLoadouts",
+                                              "names card '" + id + "', which is not in the inventory");
+                        continue;
+                    }
                     const ItemData& d = entry.equippedCardsInLoadout[s];
                     if (d.cardType == CardType::Artifact || d.cardType == CardType::None || d.isArtifactCard ||
                         !CarriesSoulPower(d))

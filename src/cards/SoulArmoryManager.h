@@ -16,6 +16,7 @@
 
 #include "app/boot/SingletonBehaviour.h"
 #include "app/save/SaveSlot.h"
+#include "app/save/StoredList.h"
 #include "cards/ArmorySaveRecords.h"
 #include "cards/Item.h"
 #include "cards/ItemData.h"
@@ -87,6 +88,9 @@ public:
     // Saved card entries that did not read, with the list they were in, as stored: every
     // save writes them back, so one bad card never costs the others.
     std::vector<std::pair<std::string, engine::json::Json>> keptCardEntries;
+    // Loadout places naming a card the inventory could not rebuild, with the stored id,
+    // until the player fills them.
+    MyGame::KeptPlaces keptCardLoadoutPlaces;
     // Bow 0, armour 1, spell 2: the active loadout's cards; empty slots allowed.
     Loadout equippedItems;
     std::vector<Loadout> cardLoadouts;

@@ -5,6 +5,7 @@
 
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "app/save/StoredList.h"
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -160,15 +161,42 @@ void LegendaryOrbManager::LoadOrbs() {
         return l;
     };
     bool loadedAny = false;
-    if (!text.empty()) {
+    keptOrbPlaces.Clear();
+    const engine::json::Json root = text.empty() ? engine::json::Json() : engine::json::Json::parse(text, nullptr, false);
+    const auto all = root.is_object() ? root.find("allLoadouts") : root.end();
+    if (all != root.end() && all->is_array() && !all->empty()) {
+        // Place by place: an orb this build does not know, or a loadout that does not read,
+        // stays stored in its place until the player fills it.
+        const std::string key(RecordKey(loadedSaveSlot).name);
+        for (size_t l = 0; l < all->size(); ++l) {
+            const engine::json::Json& stored = (*all)[l];
+            const auto list = stored.is_object() ? stored.find("equippedOrbsList") : stored.end();
+            Loadout loadout(slots, LegendaryPrefix::None);
+            if (list == stored.end() || !list->is_array()) {
+                keptOrbPlaces.Keep(l, MyGame::KeptPlaces::SlotWhole, stored);
+                MyGame::WarnKeptEntry("[LegendaryOrbManager]", l, "allLoadouts", key, "does not read as a loadout");
+            } else {
+                for (size_t i = 0; i < slots && i < list->size(); ++i) {
+                    const engine::json::Json& orb = (*list)[i];
+                    if (orb.is_number_integer() && IsValidPrefix(orb.get<int>())) {
+                        loadout[i] = static_cast<LegendaryPrefix>(orb.get<int>());
+                        continue;
+                    }
+                    keptOrbPlaces.Keep(l, i, orb);
+                    MyGame::WarnKeptEntry("[LegendaryOrbManager]", i, "loadout " + std::to_string(l + 1), key,
+                                          "names no orb of the game");
+                }
+            }
+            orbLoadouts.push_back(std::move(loadout));
+        }
+        if (auto index = root.find("activeLoadoutIndex"); index != root.end() && index->is_number_integer())
+            currentOrbLoadoutIndex = index->get<int>();
+        loadedAny = true;
+    } else if (!text.empty()) {
         // An unreadable record counts as missing.
         auto read = engine::json::FromText<OrbSaveData>(text);
         if (!read) {
             engine::Log::Warning("[LegendaryOrbManager] Unreadable orb record, read as missing: " + read.error);
-        } else if (!read.value->allLoadouts.empty()) {
-            for (const OrbLoadoutData& d : read.value->allLoadouts) orbLoadouts.push_back(readLoadout(d.equippedOrbsList));
-            currentOrbLoadoutIndex = read.value->activeLoadoutIndex;
-            loadedAny = true;
         } else if (read.value->equippedOrbsList.size() == slots) {
             const Loadout l = readLoadout(read.value->equippedOrbsList);
             orbLoadouts.assign(NumberOfOrbLoadouts, l);
@@ -197,7 +225,20 @@ void LegendaryOrbManager::SaveOrbs() {
         for (size_t i = 0; i < slots && i < l.size(); ++i) d.equippedOrbsList[i] = static_cast<int>(l[i]);
         data.allLoadouts.push_back(std::move(d));
     }
-    RecordKey(loadedSaveSlot).Set(engine::json::ToText(data));
+    engine::json::Json root = engine::json::ToJson(data);
+    if (!keptOrbPlaces.Empty())
+        for (size_t l = 0; l < orbLoadouts.size(); ++l) {
+            engine::json::Json& list = root["allLoadouts"][l]["equippedOrbsList"];
+            bool anyFilled = false;
+            for (size_t i = 0; i < list.size(); ++i) {
+                const bool filled = list[i].get<int>() != 0;
+                anyFilled = anyFilled || filled;
+                if (const engine::json::Json* kept = keptOrbPlaces.ForSave(l, i, filled)) list[i] = *kept;
+            }
+            if (const engine::json::Json* kept = keptOrbPlaces.ForSave(l, MyGame::KeptPlaces::SlotWhole, anyFilled))
+                root["allLoadouts"][l] = *kept;
+        }
+    RecordKey(loadedSaveSlot).Set(MyGame::RecordText(root));
 }
 
 bool LegendaryOrbManager::CanSave() {

@@ -10,6 +10,7 @@
 
 #include "app/boot/SingletonBehaviour.h"
 #include "app/save/SaveSlot.h"
+#include "app/save/StoredList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/data/JsonRecord.h"
@@ -38,6 +39,9 @@ public:
 
     int numberOfOrbSlots = 3;
     std::vector<Loadout> orbLoadouts;
+    // Stored places (loadout, slot) that named no orb of the game, as stored, until the
+    // player fills them.
+    MyGame::KeptPlaces keptOrbPlaces;
     int currentOrbLoadoutIndex = 0;
     bool hasLoadedOrbs = false;
     SaveSlot loadedSaveSlot = SaveSlot::Normal;

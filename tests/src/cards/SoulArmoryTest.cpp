@@ -338,6 +338,29 @@ TEST_F(SoulArmory, ACardThatDoesNotReadIsKeptAsStoredAndCostsNoOtherCard) {
     EXPECT_EQ(saved[2], broken);
 }
 
+// A loadout naming a card kept unread in the inventory once lost the card's place at the
+// next save, so the card came back unequipped once it read again.
+TEST_F(SoulArmory, ALoadoutPlaceOfACardKeptUnreadStaysStoredUntilThePlayerFillsIt) {
+    const ItemRef good = Bow(7);
+    good->itemId = "good-card";
+    engine::json::Json stored = {{"totalSoulPower", "40"}, {"inventoryItems", engine::json::Json::array()}};
+    stored["inventoryItems"].push_back(engine::json::ToJson(SoulArmoryManager::CreateItemData(*good, -1)));
+    stored["inventoryItems"].push_back(engine::json::Json::parse(R"({"itemId":"odd","name":"Odd Bow","attack":"lots"})"));
+    PPAdapter::SetString("SoulArmoryInventory", stored.dump());
+    PPAdapter::SetString("allCardLoadouts",
+                         R"({"schemaVersion":2,"allLoadouts":[{"equippedCardIds":["good-card","odd",""]}],"lastActiveLoadoutIndex":0})");
+    engine::LogCapture log;
+    SoulArmoryManager* m = MakeManager();
+    ASSERT_FALSE(m->cardLoadouts.empty());
+    EXPECT_EQ(m->cardLoadouts[0][0], m->inventoryItems[0]);
+    EXPECT_EQ(m->cardLoadouts[0][1], nullptr);
+    EXPECT_EQ(log.Count("names card 'odd'"), 1);
+    m->SaveAllCardLoadouts();
+    m = Restart();
+    const auto saved = engine::json::Json::parse(PPAdapter::GetString("allCardLoadouts"))["allLoadouts"][0]["equippedCardIds"];
+    EXPECT_EQ(saved, engine::json::Json::parse(R"(["good-card","odd",""])"));
+}
+
 TEST_F(SoulArmory, TheBossLoadoutSwitchesInAtTheBossAndBackAtTheFightsEnd) {
     SoulArmoryManager* m = MakeManager();
     const ItemRef a = Bow(1), b = Bow(2);

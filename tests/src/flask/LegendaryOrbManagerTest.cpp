@@ -9,6 +9,7 @@
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Startup.h"
 #include "cards/LegendaryCodexManager.h"
 #include "cards/LegendaryPrefixDatabase.h"
@@ -159,6 +160,26 @@ TEST_F(LegendaryOrbManagerTest, OlderRecordsAndOddIndexes) {
         }
         EXPECT_EQ(Saved().find("\"schemaVersion\":2") != std::string::npos, c.writesOwnKey) << Saved();
     }
+}
+
+// An orb this build does not know, or a loadout that did not read, once came back empty (or
+// emptied every loadout) and the next save wrote the empty places over it.
+TEST_F(LegendaryOrbManagerTest, AStoredPlaceThatNamesNoOrbStaysStoredUntilThePlayerFillsIt) {
+    PPAdapter::SetString("LegendaryOrbSaveData_Normal",
+                         R"({"schemaVersion":2,"activeLoadoutIndex":0,"allLoadouts":[{"equippedOrbsList":[7,99,0]},)"
+                         R"("junk",{"equippedOrbsList":[0,"x",0]}]})");
+    Level(P::ArrowHaste, 1);
+    Level(P::ThornedBulwark, 1);
+    engine::LogCapture log;
+    LegendaryOrbManager* orbs = MakeOrbs();
+    EXPECT_EQ(orbs->orbLoadouts[0], (std::vector<P>{P::ArrowHaste, P::None, P::None}));
+    EXPECT_EQ(log.Count("kept unchanged"), 3);
+    ASSERT_TRUE(orbs->TryEquipOrb(P::ThornedBulwark, 2));
+    EXPECT_EQ(Saved(), R"({"schemaVersion":2,"activeLoadoutIndex":0,"allLoadouts":[{"equippedOrbsList":[7,99,16]},)"
+                       R"("junk",{"equippedOrbsList":[0,"x",0]}],"equippedOrbsList":[]})");
+    ASSERT_TRUE(orbs->TryEquipOrb(P::ThornedBulwark, 1));  // the player fills the unknown place
+    EXPECT_EQ(orbs->orbLoadouts[0], (std::vector<P>{P::ArrowHaste, P::ThornedBulwark, P::None}));
+    EXPECT_NE(Saved().find(R"([{"equippedOrbsList":[7,16,0]},"junk",)"), std::string::npos) << Saved();
 }
 
 TEST_F(LegendaryOrbManagerTest, TheEternalSlotNeverReadsTheOlderKey) {
