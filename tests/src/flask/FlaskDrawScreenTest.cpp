@@ -222,6 +222,8 @@ TEST_F(FlaskDraw, EveryRerollLeavesThreeUprightCardsInTheirThreeSlots) {
         expectInSlots("reroll " + std::to_string(reroll));
     }
     EXPECT_EQ(essences->Essences, 0);
+    Shot("flask-after-four-rerolls-720x1280", 720, 1280);
+    expectInSlots("at 720 x 1280");
 }
 
 TEST_F(FlaskDraw, TheSpiritMothKeepsOneFreeCardWhileItHoldsTheLock) {

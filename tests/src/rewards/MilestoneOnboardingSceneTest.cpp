@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/boot/LoadingScreen.h"
 #include "app/save/PPAdapter.h"
@@ -26,6 +28,8 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/UiTestDriver.h"
+#include "engine/render/WindowHost.h"
 #include "run/EnemySpawnerBody.h"
 #include "spells/SpellArmoryManager.h"
 #include "spells/SpellButton.h"
@@ -355,6 +359,40 @@ TEST_F(MilestoneOnboarding, TheHandLeavesTheTitleOfWhatItPointsAtReadable) {
     Open(0);
     EXPECT_EQ(PointerParent(), Of(m->claimButton.get()));
     handClearOfTitle("claim ready", Of(m->panelRoot.get()));
+}
+
+// A new player at the first boss with the Upgrades screen open, the hand on FIGHT BOSS: a tap
+// on the button (where the hand points) starts the fight. With VELLISK_SHOT_DIR set, a
+// picture before and after the tap.
+TEST_F(MilestoneOnboarding, ANewPlayerStartsTheFirstBossFightWithTheUpgradesScreenOpen) {
+    auto shot = [](const char* name) {
+        const char* dir = std::getenv("VELLISK_SHOT_DIR");
+        if (!dir) return;
+        std::string err;
+        EXPECT_TRUE(engine::SaveScreenshotHeadless(std::string(dir) + "/" + name + ".png", engine::Screen::width(),
+                                                   engine::Screen::height(), &err))
+            << err;
+    };
+    JumpTo(T::KillBoss);
+    ASSERT_TRUE(engine::UiTestDriver::Click(bar->mainToggles[0]->gameObject()));
+    Frames(40);
+    ASSERT_TRUE(bar->IsMainPanelOpen(0));
+    EnemySpawnerBody* run = EnemySpawnerBody::Running();
+    ASSERT_NE(run, nullptr);
+    run->waveInWorld = 4;
+    run->battleBoss = true;
+    run->firstBossTutorialActive = run->firstBossTutorialDone = false;
+    run->TryEnterFirstBossTutorialHold();
+    Frames(30);
+    ASSERT_TRUE(run->IsBossButtonVisible());
+    EXPECT_EQ(PointerParent(), Of(run->spawnBossButton.get()));
+    shot("new-player-first-boss-upgrades-720x1280");
+    engine::UiTestDriver::ClickAt(engine::UiTestDriver::ScreenCenterOf(run->spawnBossButton->gameObject()));
+    EXPECT_TRUE(run->spawnBossWaveCoroutine.Running()) << "the tap did not start the fight";
+    Frames(30);
+    EXPECT_EQ(run->waveInWorld, 5);
+    EXPECT_TRUE(run->firstBossTutorialDone);
+    shot("new-player-boss-fight-started-720x1280");
 }
 
 }  // namespace
