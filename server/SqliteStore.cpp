@@ -16,9 +16,11 @@ constexpr const char* kBoardNo = "SELECT board_no FROM boards WHERE id = ?;";
 constexpr const char* kOwnEntry =
     "SELECT s.score, s.metadata, s.updated_ms, p.player_no, p.name FROM scores s JOIN players p ON p.player_no = "
     "s.player_no WHERE s.board_no = ? AND p.id = ?;";
-constexpr const char* kPageRow =
-    "SELECT p.id, p.name, s.score, s.metadata, s.updated_ms FROM scores s JOIN players p ON p.player_no = "
-    "s.player_no WHERE s.board_no = ? AND s.player_no = ?;";
+// One statement for a whole page: the page's player numbers go in as one JSON array. CROSS
+// JOIN keeps them the outer loop: a probe per row, never a walk of the board.
+constexpr const char* kPageRows =
+    "SELECT s.player_no, p.id, p.name, s.score, s.metadata, s.updated_ms FROM json_each(?2) j"
+    " CROSS JOIN scores s ON s.board_no = ?1 AND s.player_no = j.value CROSS JOIN players p ON p.player_no = s.player_no;";
 constexpr const char* kLoadBoard = "SELECT score, updated_ms, player_no FROM scores WHERE board_no = ?;";
 
 // A statement ready for new values, whatever its last use left behind.
@@ -152,7 +154,7 @@ std::unique_ptr<SqliteStore::Reader> SqliteStore::OpenReader() {
     reader->playerByToken = reader->db->Prepare(kPlayerByToken);
     reader->boardNo = reader->db->Prepare(kBoardNo);
     reader->ownEntry = reader->db->Prepare(kOwnEntry);
-    reader->pageRow = reader->db->Prepare(kPageRow);
+    reader->pageRow = reader->db->Prepare(kPageRows);
     return reader->Valid() ? std::move(reader) : nullptr;
 }
 
@@ -339,19 +341,40 @@ bool SqliteStore::Page(std::string_view boardId, int64_t offset, int64_t limit, 
         out.total = index.Size();
         index.Slice(offset, limit, slice);
     }
-    out.entries.reserve(slice.size());
+    if (slice.empty()) return true;
+    std::string numbers = "[";
+    std::unordered_map<int64_t, size_t> place;
+    place.reserve(slice.size());
     for (size_t i = 0; i < slice.size(); ++i) {
-        Statement& s = Fresh(reader->pageRow).Bind(1, boardNo).Bind(2, slice[i].playerNo);
-        if (!s.Step()) return false;  // the order names a row the file lacks: a storage fault
-        EntryRecord& e = out.entries.emplace_back();
-        e.playerId = s.Text(0);
-        e.playerName = s.Text(1);
-        e.score = s.Real(2);
-        e.metadata = s.IsNull(3) ? std::string() : s.Text(3);
-        e.updatedMs = s.Int(4);
-        e.rank = offset + static_cast<int64_t>(i);
+        numbers += (i ? "," : "") + std::to_string(slice[i].playerNo);
+        place.emplace(slice[i].playerNo, i);
     }
-    Fresh(reader->pageRow);
+    numbers += ']';
+    out.entries.resize(slice.size());
+    std::vector<bool> found(slice.size(), false);
+    size_t rows = 0;
+    Statement& s = Fresh(reader->pageRow).Bind(1, boardNo).Bind(2, std::string_view(numbers));
+    while (s.Step()) {
+        auto it = place.find(s.Int(0));
+        if (it == place.end() || found[it->second]) continue;
+        found[it->second] = true;
+        ++rows;
+        EntryRecord& e = out.entries[it->second];
+        e.playerId = s.Text(1);
+        e.playerName = s.Text(2);
+        e.score = s.Real(3);
+        e.metadata = s.IsNull(4) ? std::string() : s.Text(4);
+        e.updatedMs = s.Int(5);
+        e.rank = offset + static_cast<int64_t>(it->second);
+    }
+    const bool failed = s.Failed();
+    Fresh(s);
+    if (failed || rows != slice.size()) {
+        // The order names a row the file lacks: a storage fault, never a short page.
+        if (!failed) ServerLog::Warning("storage: a page's rows are missing from the file");
+        out.entries.clear();
+        return false;
+    }
     return true;
 }
 
