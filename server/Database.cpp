@@ -61,9 +61,10 @@ Statement& Statement::Reset() {
 bool Statement::Step() {
     if (!stmt_ || failed_) return false;
     int rc = sqlite3_step(stmt_);
-    // A read that found the file busy before its first row (a reader can, in the moments
-    // the write-ahead log is reset under load, past the busy timeout) simply asks again.
-    for (int retry = 0; (rc & 0xff) == SQLITE_BUSY && !rows_ && sqlite3_stmt_readonly(stmt_) && retry < 5; ++retry) {
+    // A statement that found the file busy before its first row did nothing (SQLite undoes a
+    // statement it could not finish): it asks again, a few times, as the busy timeout would
+    // have, had SQLite called it (under load it does not always).
+    for (int retry = 0; (rc & 0xff) == SQLITE_BUSY && !rows_ && retry < 5; ++retry) {
         sqlite3_reset(stmt_);
         std::this_thread::sleep_for(std::chrono::milliseconds(2 << retry));
         rc = sqlite3_step(stmt_);
@@ -75,7 +76,8 @@ bool Statement::Step() {
     if (rc != SQLITE_DONE) {
         failed_ = true;
         const char* sql = sqlite3_sql(stmt_);
-        ServerLog::Warning(std::string("storage: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_)) + " (" +
+        ServerLog::Warning(std::string("storage: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_)) + " [" +
+                           std::to_string(sqlite3_extended_errcode(sqlite3_db_handle(stmt_))) + "] (" +
                            std::string(sql ? sql : "?").substr(0, 60) + ")");
     }
     return false;
@@ -126,6 +128,23 @@ std::unique_ptr<Database> Database::Open(const std::string& path, std::string& e
                   " PRAGMA cache_size=-65536; PRAGMA mmap_size=268435456;",
                   error) ||
         !db->Migrate(error)) {
+        error = path + ": " + error;
+        return nullptr;
+    }
+    return db;
+}
+
+std::unique_ptr<Database> Database::OpenReadOnly(const std::string& path, std::string& error) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        error = "cannot open " + path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+        if (raw) sqlite3_close(raw);
+        return nullptr;
+    }
+    std::unique_ptr<Database> db(new Database(raw));
+    sqlite3_busy_timeout(raw, 2000);
+    if (!db->Exec("PRAGMA cache_size=-16384; PRAGMA mmap_size=268435456;", error)) {
         error = path + ": " + error;
         return nullptr;
     }

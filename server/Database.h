@@ -62,6 +62,8 @@ public:
 
     // Opens or creates the file and brings the schema up to date; nullptr and the reason on failure.
     static std::unique_ptr<Database> Open(const std::string& path, std::string& error);
+    // A connection that can only read an existing, up-to-date file (the store's readers).
+    static std::unique_ptr<Database> OpenReadOnly(const std::string& path, std::string& error);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -146,7 +146,7 @@ SqliteStore::~SqliteStore() {
 std::unique_ptr<SqliteStore::Reader> SqliteStore::OpenReader() {
     std::string error;
     auto reader = std::make_unique<Reader>();
-    reader->db = Database::Open(path_, error);
+    reader->db = Database::OpenReadOnly(path_, error);
     if (!reader->db) {
         ServerLog::Warning("storage: cannot open a reading connection: " + error);
         return nullptr;
@@ -199,7 +199,11 @@ int64_t SqliteStore::BoardNo(Statement& lookup, std::string_view boardId) {
 
 int64_t SqliteStore::PlayerNo(std::string_view playerId) {
     Statement& s = Fresh(s_->playerNo).Bind(1, playerId);
-    if (s.Step()) return s.Int(0);
+    if (s.Step()) {
+        const int64_t no = s.Int(0);
+        Fresh(s);  // no statement of the writer stays open past its use
+        return no;
+    }
     return s.Failed() ? -1 : 0;
 }
 
