@@ -427,8 +427,10 @@ std::string TotalStatsPanel::BuildReport() {
     FillReferences();
     std::optional<ArcherStatSnapshot> archerStats;
     std::optional<LifeStatSnapshot> lifeStats;
-    if (const ArcherStatReport* a = archer.get()) archerStats = a->GetStatSnapshot(false);
-    if (const CastleStatReport* l = lifeManager.get()) lifeStats = l->GetStatSnapshot(false);
+    const ArcherStatReport* archerReport = archer ? archer.get() : ArcherStatReport::Current();
+    const CastleStatReport* castleReport = lifeManager ? lifeManager.get() : CastleStatReport::Current();
+    if (archerReport) archerStats = archerReport->GetStatSnapshot(false);
+    if (castleReport) lifeStats = castleReport->GetStatSnapshot(false);
     const ArcherStatSnapshot* a = archerStats ? &*archerStats : nullptr;
     const LifeStatSnapshot* l = lifeStats ? &*lifeStats : nullptr;
     std::optional<EquippedCardStatTotals> cardTotals;

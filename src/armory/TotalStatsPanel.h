@@ -58,7 +58,7 @@ public:
     engine::Ref<engine::Button> closeButton;
     engine::Ref<engine::Button> backgroundButton;
     bool isVisible = false;
-    // The field hands these over (the rules floor cannot name the archer or the castle).
+    // The archer and the castle read; none: the scene's (ArcherStatReport::Current(), ...).
     TargetRef<ArcherStatReport> archer;
     TargetRef<CastleStatReport> lifeManager;
     // Filled on demand from the managers' Instance when empty.

@@ -363,7 +363,10 @@ ArcherStatSnapshot Archer::GetStatSnapshot(bool includeTemporaryBuffs) const {
 
 // --- lifecycle -------------------------------------------------------------------
 
-void Archer::Awake() { ClaimInstance(); }
+void Archer::Awake() {
+    ClaimInstance();
+    if (Instance == this) ArcherStatReport::Claim(this);
+}
 
 void Archer::Start() {
     SetUpAttackBeforeStats();

@@ -291,6 +291,7 @@ void LifeManager::ClearShield(bool clearCapacity) {
 
 void LifeManager::Awake() {
     ClaimInstanceIfFree();
+    if (Instance == this) CastleStatReport::Claim(this);
     if (!healthBar) healthBar = GetComponentInChildren<CastleHealthBar>(true);
     if (healthBar) healthBar->SetLifeManager(this);
     enemySpawner = RunRequests::Current();
