@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ui/ButtonHighlightManager.h"
+#include "cards/LegendaryCodexManager.h"
 #include "combat/castle/LifeManager.h"
 #include "economy/EssenceText.h"
 #include "progression/PassiveSkill.h"
@@ -238,6 +239,12 @@ TEST_P(ScreenLayout, EveryShownControlTakesATapAtItsCentreOnEveryScreen) {
     Frames(2);
     engine::GameObject* wheel = UiTestDriver::FindAny("WheelButton");
     ASSERT_TRUE(wheel && wheel->activeInHierarchy()) << "the wheel's opener stays hidden";
+    // The codex opens once a prefix is found.
+    ASSERT_NE(LegendaryCodexManager::Instance, nullptr);
+    LegendaryCodexManager::Instance->DiscoverPrefix(LegendaryPrefix::ArrowHaste);
+    Frames(2);
+    engine::GameObject* codex = UiTestDriver::FindAny("CodexButton");
+    ASSERT_TRUE(codex && codex->GetComponent<engine::Button>()->IsInteractable()) << "the codex stays locked";
     check("tower focus");
     panels("tower focus");
     for (size_t i = 0; i < bar->mainToggles.size(); ++i) {
