@@ -124,7 +124,9 @@ namespace {
 #endif
 
 int RunHeadless(const std::string& dataDir, int seed) {
-    const std::string command = std::string(VELLISK_BINARY_DIR) + "/vellisk --headless --seconds 5 --seed " +
+    // No developer settings file: the run answers its services in process.
+    const std::string command = "env XDG_CONFIG_HOME=" + dataDir + " " + std::string(VELLISK_BINARY_DIR) +
+                                "/vellisk --headless --seconds 5 --seed " +
                                 std::to_string(seed) + " --data-dir " + dataDir + " > " + dataDir + ".out 2>&1";
     return std::system(command.c_str());
 }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -105,14 +110,48 @@ TEST_F(WindowHostTest, HeadlessScreenshotDrawsTheWorldThroughTheCameraInSortingO
     EXPECT_FALSE(err.empty());
 }
 
+// A loopback port this test holds bound but never listens on: whatever runs on the
+// machine, a request to it is refused at once, so the program reaches no real host (and,
+// given a services URL, starts no services of its own on the default port).
+class RefusingPort {
+public:
+    RefusingPort() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+    }
+    ~RefusingPort() {
+        if (fd_ >= 0) close(fd_);
+    }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    int port() const { return port_; }
+    std::string Url(const std::string& path = "") const { return "http://127.0.0.1:" + std::to_string(port_) + "/" + path; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 // Runs the game program (through a launcher such as xvfb-run) and returns its
-// exit code. System libraries behind SDL leak at exit, so leak checks are off.
+// exit code. System libraries behind SDL leak at exit, so leak checks are off. The
+// program reads no developer settings file and talks only to a port that refuses it.
 int RunProgram(const std::string& env, const std::string& launcher, const std::string& args,
                const fs::path& dataDir) {
+    RefusingPort nowhere;
+    if (nowhere.port() == 0) return -1;
     std::string bin = std::string(VELLISK_BINARY_DIR) + "/vellisk";
-    std::string cmd = "env " + env + " ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + launcher + " " + bin +
-                      " --data-dir '" + dataDir.string() + "' " + args + " > '" + (dataDir / "out.txt").string() +
-                      "' 2>&1";
+    std::string cmd = "env " + env + " XDG_CONFIG_HOME='" + dataDir.string() +
+                      "' ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + launcher + " " + bin + " --data-dir '" +
+                      dataDir.string() + "' --services-url " + nowhere.Url() + " --time-url " + nowhere.Url() +
+                      " --probe-url " + nowhere.Url("generate_204") + " " + args + " > '" +
+                      (dataDir / "out.txt").string() + "' 2>&1";
     int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/format/NumberFormatter.h"
 #include "engine/core/GameObject.h"
@@ -165,6 +167,15 @@ struct Program {
 
 // `vellisk --headless` on the folder, for `seconds` (0: until stopped).
 Program StartProgram(const std::string& folder, const char* seconds) {
+    // No developer settings file: the run answers its services in process. The child's
+    // environment is made before the fork (the child only dups and execs).
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("XDG_CONFIG_HOME=", 0) != 0) env.emplace_back(*e);
+    env.push_back("XDG_CONFIG_HOME=" + folder);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     int fds[2];
     if (pipe(fds) != 0) return {};
     const pid_t pid = fork();
@@ -174,8 +185,8 @@ Program StartProgram(const std::string& folder, const char* seconds) {
         dup2(quiet, 2);
         close(fds[0]);
         close(fds[1]);
-        execl(VELLISK_BINARY_DIR "/vellisk", "vellisk", "--headless", "--seconds", seconds, "--seed", "5",
-              "--data-dir", folder.c_str(), static_cast<char*>(nullptr));
+        execle(VELLISK_BINARY_DIR "/vellisk", "vellisk", "--headless", "--seconds", seconds, "--seed", "5",
+               "--data-dir", folder.c_str(), static_cast<char*>(nullptr), envp.data());
         _exit(127);
     }
     close(fds[1]);
