@@ -6,5 +6,6 @@ const MyGame::SaveTable<> saves("EternalWave",
                                 {SessionStartUtc, SessionSouls, WindowId, InProgress, AttemptsUsed, FirstBossClaimed,
                                  FirstBossWindowId, LastAttemptDate, InitialChargeRefillPending, InitialFlaskInitSeen,
                                  SpeedrunRunActive, SpeedrunRunStartTicks, SpeedrunPreferredBracket,
-                                 ModifierStateSchema, ModifierStateJson, SpawnMemorySchema, SpawnMemoryStateJson});
+                                 ModifierStateSchema, ModifierStateJson, SpawnMemorySchema, SpawnMemoryStateJson,
+                                 PrestigeRevivesLeft});
 }  // namespace

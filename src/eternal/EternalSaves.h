@@ -28,6 +28,9 @@ inline constexpr SaveKey<std::string_view> LastAttemptDate{"EternalWave_LastAtte
 inline constexpr SaveKey<int> InitialChargeRefillPending{"EternalWave_InitialChargeRefillPending", 0};
 inline constexpr SaveKey<int> InitialFlaskInitSeen{"EternalWave_InitialFlaskInitSeen", 0};
 
+// Revives left in the current eternal run, one count for both slots.
+inline constexpr SaveKey<int> PrestigeRevivesLeft{"PrestigeRevivesLeft", 0, SaveScope::Global};
+
 // The speedrun clock of the slot: running flag, start ticks, the board bracket chosen.
 inline constexpr SaveKey<int> SpeedrunRunActive{"PrestigeSpeedrun.RunActive", 0};
 inline constexpr SaveKey<std::string_view> SpeedrunRunStartTicks{"PrestigeSpeedrun.RunStartTicks", ""};

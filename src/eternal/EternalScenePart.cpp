@@ -1,6 +1,30 @@
-// The eternal wave's objects in the game scene: the stats holder, the mode's manager and
-// the session's designer settings (data/eternal.json).
+// The eternal wave's objects in the game scene: the stats holder, the mode's manager, the
+// session's designer settings (data/eternal.json) and the HUD's event button.
+#include <algorithm>
+
 #include "app/boot/SceneParts.h"
+#include "app/ui/ConfirmationPanel.h"
+#include "armory/ArmorManager.h"
+#include "armory/BowManager.h"
+#include "armory/LevelManager.h"
+#include "cards/SoulArmoryManager.h"
+#include "economy/CurrencyManager.h"
+#include "economy/DragonEssenceManager.h"
+#include "economy/EssenceText.h"
+#include "economy/GoldManager.h"
+#include "flask/FlaskBuff.h"
+#include "flask/FlaskManager.h"
+#include "flask/SoulBank.h"
+#include "pets/PetManager.h"
+#include "progression/SkillTreeManager.h"
+#include "progression/UpgradeManager.h"
+#include "rewards/EventManager.h"
+#include "rewards/LootBoxManager.h"
+#include "rewards/RewardPanelUi.h"
+#include "rewards/SandglassManager.h"
+#include "rewards/offline/OfflineEarningsManager.h"
+#include "rewards/ranks/RankManager.h"
+#include "spells/SpellManager.h"
 #include "app/data/DataFile.h"
 #include "engine/core/GameObject.h"
 #include "eternal/EternalStatsManager.h"
@@ -30,5 +54,78 @@ MyGame::ScenePart settings("TD", 24, "EternalWaveSettings", [](engine::Scene&) {
     s->sessionDurationHours = data.Get("session.durationHours", s->sessionDurationHours, 1.0 / 60.0, 24.0 * 7.0);
     s->disableScheduleInEditor = data.Get("session.disableScheduleInEditor", s->disableScheduleInEditor);
     holder->SetActive(true);
+});
+}  // namespace
+
+// The event button in the HUD, the shared dialog, and the managers' parts of a slot move.
+// The manager outlives the scene: its scene references are bound again at every load.
+namespace {
+std::vector<PetSlotStateData> capturedPetSlots;
+std::vector<PetSlotStateData> eternalPetSlots;
+
+template <class T>
+std::pair<std::string, std::function<void()>> Reset(const char* name) {
+    return {name, [] {
+                if (T* m = T::Instance) m->ResetForPrestige();
+            }};
+}
+
+void FillSlotMoveSteps() {
+    PrestigeManager::SlotMoveSteps& s = PrestigeManager::slotMoveSteps;
+    s = {};
+    s.persistFlaskBuffs = [] {
+        if (FlaskBuff* buffs = FlaskBuff::Instance) buffs->ForcePersistCurrentState();
+    };
+    s.saveCardLoadouts = [] {
+        if (SoulArmoryManager* armory = SoulArmoryManager::Instance) armory->SaveAllCardLoadouts();
+    };
+    s.capturePetSlots = [] {
+        capturedPetSlots.clear();
+        if (PetManager* pets = PetManager::Instance) {
+            pets->SaveInventory();
+            capturedPetSlots = pets->CaptureSlotStateSnapshot();
+        }
+    };
+    s.eternalPetSlotsMeaningful = [] {
+        eternalPetSlots.clear();
+        PetManager* pets = PetManager::Instance;
+        if (!pets || !pets->TryLoadSlotStateSnapshotForSlot(SaveSlot::Eternal, eternalPetSlots)) return false;
+        return std::any_of(eternalPetSlots.begin(), eternalPetSlots.end(), [](const PetSlotStateData& d) {
+            return d.isUnlocked || !d.equippedPetName.empty();
+        });
+    };
+    s.storePetSlots = [](bool keepEternalOwn) {
+        if (!PetManager::Instance) return;
+        PetManager::SaveSlotStateSnapshotForActiveSlot(keepEternalOwn ? eternalPetSlots : capturedPetSlots);
+    };
+    s.stampOfflineTime = [] { OfflineEarningsManager::StampCurrentSlotForSwitch(); };
+    s.stashNormalSoulTotal = [] { SoulBank::CaptureNormalTotalBeforeEternalWave(); };
+    s.restoreNormalSoulTotal = [] { SoulBank::RestoreNormalTotalAfterEternalWave(); };
+    s.addLegendariesToCodex = [] {
+        if (SoulArmoryManager* armory = SoulArmoryManager::Instance) armory->AddAllLegendariesToCodex();
+    };
+    s.managerResets = {Reset<SpellManager>("SpellManager"),   Reset<ArmorManager>("ArmorManager"),
+                       Reset<BowManager>("BowManager"),       Reset<LevelManager>("LevelManager"),
+                       Reset<UpgradeManager>("UpgradeManager"), Reset<SoulArmoryManager>("SoulArmoryManager"),
+                       Reset<SkillTreeManager>("SkillTreeManager"), Reset<CurrencyManager>("CurrencyManager"),
+                       Reset<GoldManager>("GoldManager"),     Reset<RankManager>("RankManager"),
+                       Reset<EssenceText>("EssenceText"),     Reset<FlaskBuff>("FlaskBuff"),
+                       Reset<FlaskManager>("FlaskManager")};
+    s.resetSouls = [] {
+        if (SoulBank* bank = SoulBank::Instance) bank->ResetSouls();
+    };
+    s.lateResets = {Reset<EventManager>("EventManager"), Reset<DragonEssenceManager>("DragonEssenceManager"),
+                    Reset<LootBoxManager>("LootBoxManager"), Reset<SandglassManager>("SandglassManager")};
+}
+
+MyGame::ScenePart prestigeWiring("TD", 216, "PrestigeWiring", [](engine::Scene&) {
+    PrestigeManager* manager = PrestigeManager::Instance;
+    if (!manager) return;
+    FillSlotMoveSteps();
+    manager->confirmationPanel = engine::FindObjectOfType<ConfirmationPanel>(true);
+    engine::Image* image = nullptr;
+    engine::Button* button = rewardui::HudButton("HudPlace_Eternal", "EternalWaveButton", "Eternal", {480, 500}, image);
+    image->color = engine::Color{0.45f, 0.3f, 0.75f, 1};
+    manager->BindEventButton(button, button->GetComponentInChildren<engine::Label>(true));
 });
 }  // namespace

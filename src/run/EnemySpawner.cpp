@@ -62,6 +62,7 @@ void EnemySpawnerBody::Awake() {
     LoadEliteDailyAndBadLuckState();
     if (!ClaimInstance()) return;
     RunRequests::SetCurrent(this);
+    EternalRunRequests::SetCurrent(this);
 
     // An eternal flag left in the normal slot belongs to an eternal run that ended badly.
     bool boostKey = RunSaves::IsPrestigeBoostActive.Get();
@@ -180,6 +181,7 @@ void EnemySpawnerBody::OnDestroy() {
     if (Instance == this) {
         Instance = nullptr;
         RunRequests::SetCurrent(nullptr);
+        EternalRunRequests::SetCurrent(nullptr);
     }
 }
 
@@ -265,9 +267,3 @@ RunRequests::CastleFall EnemySpawnerBody::CastleFell() {
     return CastleFall::GameOver;
 }
 
-void EnemySpawnerBody::SuspendPrestigeAndShowRevivePanel(LifeManager*) {
-    gameOver = false;
-    prestigeSuspended = true;
-    isPrestigeBoost = false;
-    ++revivePanelsShown;
-}

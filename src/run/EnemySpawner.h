@@ -71,6 +71,14 @@ public:
     virtual bool TryGetUpcomingBossPreview(engine::BigDouble& nextHp, engine::BigDouble& nextDmg, bool& isSpecial,
                                            int& nextWorld) = 0;
 
+    // --- the eternal run's revive panel and way home ---
+    virtual void MarkPrestigeRevivePromptUsed() = 0;
+    // The castle was refilled: the eternal run goes on with the boss wave of this world.
+    virtual void ReenterPrestigeAfterRevive() = 0;
+    virtual void ExitPrestigeAfterDeath() = 0;
+    // Saves the run, switches to the normal slot and reloads; nothing while a reload runs.
+    virtual void ReturnToNormalRun() = 0;
+
     // --- the designer record as a whole ---
     const SpawnerTuning& Tuning() const { return *this; }
     void SetTuning(const SpawnerTuning& tuning) { static_cast<SpawnerTuning&>(*this) = tuning; }

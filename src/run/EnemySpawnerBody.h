@@ -15,6 +15,7 @@
 #include "engine/math/Vector.h"
 #include "eternal/EternalSpawnPlans.h"
 #include "run/WaveSkipFeedback.h"
+#include "state/EternalRunRequests.h"
 #include "state/RunRequests.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ class EnemyMovement;
 class ElitePortalBurstFx;
 class LifeManager;
 class PortalEnemy;
+class PrestigeRevivePanel;
 
 
 // The class is split by concern over several sources:
@@ -66,7 +68,7 @@ class PortalEnemy;
 //   EnemySpawnerGoblin.cpp      the bonus goblin's rolls and placing
 //   EnemySpawnerHooks.cpp       calls into features that later work fills in
 
-class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemySpawner> {
+class EnemySpawnerBody final : public engine::Cloneable<EnemySpawnerBody, EnemySpawner>, public EternalRunRequests {
 public:
     // Every spawner is an EnemySpawnerBody: the face has no other implementation.
     static EnemySpawnerBody* Of(EnemySpawner* s) { return static_cast<EnemySpawnerBody*>(s); }
@@ -128,6 +130,63 @@ public:
     bool eternalBossDefeatedThisWave = false;
     bool eternalBossCleanupTriggeredThisWave = false;
     float eternalBossCleanupVisualDelay = 0.3f;
+    engine::RoutineHandle eternalBossCleanupCoroutine;
+    bool eternalBossCleanupRequiresEternalWave = true;
+    std::vector<engine::Ref<EnemyMovement>> eternalBossCleanupBuffer;
+
+    // ===================== eternal preparation, revive and return (EnemySpawnerEternalFlow.cpp) ==========
+    static constexpr const char* EternalIntroDummyPoolTag = "EternalIntroDummy_Runtime";
+    engine::Ref<engine::GameObject> eternalIntroDummyPrefab;
+    int eternalIntroConcurrentDummyCount = 2;
+    float eternalIntroPollInterval = 0;
+    bool eternalIntroActive = false;
+    engine::RoutineHandle eternalIntroRoutine;
+    std::vector<engine::Ref<engine::GameObject>> activeIntroDummies;
+    engine::Vector2 lastEternalIntroDummySpawnPos{std::numeric_limits<float>::quiet_NaN(),
+                                                  std::numeric_limits<float>::quiet_NaN()};
+    engine::Ref<PrestigeRevivePanel> prestigeRevivePanel;
+    std::string eternalDeathFailText = "Try Again";
+    std::string eternalTimerFailText = "Get Stronger";
+    engine::Color eternalFailTextColor{0.93f, 0.43f, 0.43f, 1};
+    float eternalFailTextDuration = 2.5f;
+
+    bool BeginEternalDummyIntro();
+    void StopEternalDummyIntro(bool consumePendingFlag);
+    bool ShouldStartEternalDummyIntro() const;
+    static bool IsEternalDummyIntroPending();
+    static void SetEternalDummyIntroPending(bool pending);
+    void ShowEternalPreparationWorldText();
+    engine::Routine EternalIntroDummyLoop();
+    int GetAliveIntroDummyCount();
+    static bool IsIntroDummyAlive(const engine::GameObject* object);
+    static void DespawnIntroDummyInstance(engine::GameObject* object);
+    void DespawnAllActiveEternalIntroDummies();
+    void SpawnEternalIntroDummy();
+    engine::Vector2 GetEternalIntroDummySpawnPosition() const;
+    engine::GameObject* SpawnEternalIntroDummyFromPool(engine::Vector2 point);
+    // EternalRunRequests
+    void PrepareForPrestigeReset() override;
+    void StartPrestigeRunFromWorldOne() override;
+    void ReturnToNormalRun() override;
+    void ShowEternalTimeoutFeedback() override;
+    // Boss adds and the boss rush.
+    engine::Routine SpawnPrestigeAddsGradual();
+    bool ShouldAbortPrestigeAddSpawn() const;
+    EnemyMovement* SpawnEternalBossAdd(engine::GameObject* addTemplate) override;
+    void TryQueueEternalBossRush();
+    void TryQueueNormalEternalBossAddCleanup(bool wasEternalBoss);
+    int CountTrackedNonBossEnemiesForBossCleanup() const;
+    void QueueEternalBossCleanupNextFrame(bool requireEternalWave);
+    engine::Routine EternalBossCleanupNextFrameRoutine();
+    // Death, revive and return.
+    void AutoReviveAfterDeath(LifeManager* life);
+    void PauseFlowForRevivePanel();
+    void ResumeEternalWaveFlow();
+    void MarkPrestigeRevivePromptUsed() override;
+    void ReenterPrestigeAfterRevive() override;
+    void ExitPrestigeAfterDeath() override { ReturnToNormalRun(); }
+    void ShowEternalFailFeedback(const std::string& message);
+    void ShowEternalDeathFeedback() { ShowEternalFailFeedback(eternalDeathFailText); }
 
     // Manual events: what the run loop must respect while one runs.
     std::optional<ManualEventId> activeManualEventId;

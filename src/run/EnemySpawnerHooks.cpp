@@ -11,6 +11,8 @@
 #include "engine/core/GameObject.h"
 #include "rewards/MilestoneManager.h"
 #include "eternal/EternalRunModifierService.h"
+#include "eternal/EternalWaveSession.h"
+#include "eternal/PrestigeManager.h"
 #include "eternal/PrestigeSpeedrunTracker.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
@@ -20,36 +22,36 @@
 
 // --- eternal run ------------------------------------------------------------------------
 
-bool EnemySpawnerBody::HasLiveEternalWaveSession() const { return false; }
+bool EnemySpawnerBody::HasLiveEternalWaveSession() const { return EternalWaveSession::HasActiveSession(); }
+// Until the run modifiers act on the field, a pending choice plays without a modifier.
 bool EnemySpawnerBody::IsEternalPathChoicePending() const { return false; }
 void EnemySpawnerBody::ShowEternalPathChoice() {}
-bool EnemySpawnerBody::IsEternalPracticeIntroRunning() const { return false; }
-// Nothing to begin, so the pending flag (none yet) is as good as cleared.
-bool EnemySpawnerBody::TryBeginEternalPracticeIntro() { return false; }
-void EnemySpawnerBody::ClearEternalPracticeIntroPending() {}
-void EnemySpawnerBody::StopEternalPracticeIntro(bool) {}
-engine::Routine EnemySpawnerBody::RunEternalBossWaveAdds() { co_return; }
-void EnemySpawnerBody::StopEternalBossCleanup() {}
-// Without the eternal flow there is no normal run to return to: farm as after a loss.
+bool EnemySpawnerBody::IsEternalPracticeIntroRunning() const { return eternalIntroActive; }
+bool EnemySpawnerBody::TryBeginEternalPracticeIntro() {
+    return ShouldStartEternalDummyIntro() && BeginEternalDummyIntro();
+}
+// The phase could not begin (no dummy or no button): it is not offered again.
+void EnemySpawnerBody::ClearEternalPracticeIntroPending() {
+    if (IsEternalDummyIntroPending()) SetEternalDummyIntroPending(false);
+}
+void EnemySpawnerBody::StopEternalPracticeIntro(bool finish) { StopEternalDummyIntro(finish); }
+engine::Routine EnemySpawnerBody::RunEternalBossWaveAdds() { co_await SpawnPrestigeAddsGradual(); }
+// A timed fight outside the eternal slot with the eternal flag on: the run goes home.
 void EnemySpawnerBody::ReturnToNormalRunAfterEternalTimeout() {
     NotifyBossFightEnded("time_up");
-    ClearAllEnemies();
-    battleBoss = false;
-    waveInWorld = 4;
-    SaveData();
+    ReturnToNormalRun();
 }
 void EnemySpawnerBody::RecordEternalWorldBeaten(int) {}
-// The eternal manager's own game-over bookkeeping comes with it; the speedrun ends here
-// (in the normal slot the clock reads as stopped and nothing is written).
-void EnemySpawnerBody::EndEternalBoostAtGameOver() { PrestigeSpeedrunTracker::EndRun(); }
+// No revives left, the speedrun ends (in the normal slot it reads as stopped and writes
+// nothing), and the boost flag goes off.
+void EnemySpawnerBody::EndEternalBoostAtGameOver() { PrestigeManager::EndPrestigeBoost(); }
 // The first boss fight of the live eternal run starts its speedrun clock.
 void EnemySpawnerBody::StartEternalSpeedrunClockIfNeeded() {
     if (isPrestigeBoost && IsEternalWaveActive() && !PrestigeSpeedrunTracker::IsRunning()) PrestigeSpeedrunTracker::BeginRun();
 }
 void EnemySpawnerBody::HideEternalBossRewardText() {}
 void EnemySpawnerBody::CheckEternalFeatureUnlocks() {}
-// The eternal-wave manager's unlock world; 100 while there is none.
-int EnemySpawnerBody::GetEternalUnlockWorldNumber() const { return 100; }
+int EnemySpawnerBody::GetEternalUnlockWorldNumber() const { return PrestigeManager::GetPrestigeButtonUnlockWorldNumberStatic(); }
 void EnemySpawnerBody::PlayPrestigeBoostEffect() {
     if (prestigeBoostEffect) prestigeBoostEffect->SetActive(true);
 }
@@ -62,7 +64,10 @@ void EnemySpawnerBody::StartBossTimerEnrageOn(EnemyMovement* boss) {
 float EnemySpawnerBody::GetBossEnrageAttackSpeedBonusPercent(const EnemyMovement* boss) const {
     return boss ? boss->BossTimerEnrageAttackSpeedBonusPercent() : 0.0f;
 }
-void EnemySpawnerBody::ConsiderEternalBossRushAndAddCleanup(bool) {}
+void EnemySpawnerBody::ConsiderEternalBossRushAndAddCleanup(bool wasEternalBoss) {
+    TryQueueEternalBossRush();
+    TryQueueNormalEternalBossAddCleanup(wasEternalBoss);
+}
 void EnemySpawnerBody::ResetEternalModifierRuntimeState() { EternalRunModifierService::NotifyWorldStarted(); }
 void EnemySpawnerBody::NotifyEternalBossWaveCompleted() { EternalRunModifierService::NotifyWorldStarted(); }
 void EnemySpawnerBody::NotifyEternalModifierKill(bool) {}

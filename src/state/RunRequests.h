@@ -29,6 +29,11 @@ public:
         (void)thiefTemplate, (void)position, (void)streakSnapshot;
         return false;
     }
+    // An eternal boss's add: somewhere in the portal area (else the spawn area), registered
+    // as holding the wave; none without a template or when nothing could be placed.
+    virtual EnemyMovement* SpawnEternalBossAdd(engine::GameObject* addTemplate) {
+        return SpawnEnemy(addTemplate, {0, 0, 0}, true);
+    }
     // A staggered batch from the spawn area; the number actually planned.
     virtual int SpawnEnemyBatchFromSpawnPanelStaggered(engine::GameObject* prefab, int count, int immediateCount,
                                                        float minDelaySeconds, float maxDelaySeconds,

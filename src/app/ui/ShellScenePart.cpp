@@ -364,8 +364,8 @@ MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
     strip->transform().SetAsLastSibling();
 
     // Places of the buttons that come later, down the right edge under the top strip.
-    const char* places[] = {"Options", "Quests", "Ranks", "Wheel", "Speed", "Stats", "Pets"};
-    for (int i = 0; i < 7; ++i) {
+    const char* places[] = {"Options", "Quests", "Ranks", "Wheel", "Speed", "Stats", "Pets", "Eternal"};
+    for (int i = 0; i < 8; ++i) {
         auto* place = Node(std::string("HudPlace_") + places[i], root);
         place->anchorMin = place->anchorMax = {1, 1};
         place->sizeDelta = {88, 88};

@@ -406,7 +406,7 @@ public:
     void KillTrackedAddsAndCleanupPhase() { KillTrackedEternalAddsForBossDeath(); }
     void KillTrackedEternalAddsForBossDeath();
     void CleanupEternalPhaseSubscriptions();
-    void DieFromBossCleanup();
+    void DieFromBossCleanup() override;
     // How many adds a wave brings, and how many may still live when the boss returns.
     int EternalAddCountForWave() const;
     int EternalReturnThresholdFor(int addCount) const;
@@ -446,7 +446,7 @@ public:
     void SetOverflowPortalMaxHealth(const engine::BigDouble& newMaxHealth, bool keepMissingHealth);
     void ConfigureAsOverflowPortalSpawn(const engine::BigDouble& health) override;
     void ConfigureAsOneShotEventEnemy() override;
-    void ConfigureAsEternalIntroDummy(const engine::BigDouble& health, bool suppressRewards);
+    void ConfigureAsEternalIntroDummy(const engine::BigDouble& health, bool suppressRewards) override;
     void ConfigurePassiveEventPatrol() override;
     void SetSpecialEnemySpawnSnapshot(int snapshot) override { specialEnemySpawnStreakSnapshot = snapshot; }
     engine::Routine EndCastleGracePeriod(float seconds);

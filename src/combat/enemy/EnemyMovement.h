@@ -86,6 +86,10 @@ public:
     virtual void ConfigurePassiveEventPatrol() = 0;
     virtual void ConfigureAsOneShotEventEnemy() = 0;
     virtual void SuppressGoldRewardForCurrentSpawn() = 0;
+    // The eternal run's practice dummy: standing, this health, no rewards or progress.
+    virtual void ConfigureAsEternalIntroDummy(const engine::BigDouble& health, bool suppressRewards) = 0;
+    // A death when the last boss of an eternal boss wave fell: as usual, without split children.
+    virtual void DieFromBossCleanup() = 0;
     virtual void SetFullFlaskChargeOnDeathReward(bool value) = 0;
     // The chest thief carries the chest streak it took, given back if it escapes empty-handed.
     virtual void SetSpecialEnemySpawnSnapshot(int snapshot) = 0;

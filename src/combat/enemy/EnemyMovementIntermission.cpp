@@ -19,18 +19,6 @@
 
 using engine::BigDouble;
 
-namespace {
-
-// A random point of the portal spawn area, else the normal one, else the origin.
-engine::Vector3 AddSpawnPoint(const RunView* spawner) {
-    engine::Collider2D* area = spawner->PortalSpawnArea() ? spawner->PortalSpawnArea() : spawner->SpawnArea();
-    if (!area) return {};
-    engine::Bounds b = area->bounds();
-    return {engine::Random::Range(b.min().x, b.max().x), engine::Random::Range(b.min().y, b.max().y), 0};
-}
-
-}  // namespace
-
 // --- thresholds ------------------------------------------------------------------------
 
 bool EnemyBody::TryStartEternalIntermission(const BigDouble& previousHealth) {
@@ -177,7 +165,7 @@ void EnemyBody::SpawnEternalAdd(int index, bool intermission) {
     if (!templ) return;
     RunRequests* spawner = enemySpawner ? enemySpawner.get() : RunRequests::Current();
     if (!spawner) return;
-    EnemyBody* add = EnemyBody::Of(spawner->SpawnEnemy(templ.get(), AddSpawnPoint(spawner), true));
+    EnemyBody* add = EnemyBody::Of(spawner->SpawnEternalBossAdd(templ.get()));
     if (!add) return;
     ++eternalAddsRemaining;
     ++eternalAddsSpawnedThisWave;

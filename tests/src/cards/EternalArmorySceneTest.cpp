@@ -23,6 +23,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiTestDriver.h"
+#include "eternal/PrestigeManager.h"
 #include "flask/FlaskManager.h"
 #include "flask/SoulBank.h"
 #include "spells/SpellManager.h"
@@ -47,6 +48,9 @@ protected:
             screen->autoRunOnStart = false;
             screen->gameObject()->SetActive(false);
         }
+        // A visit without a live online session is sent home by the event's periodic check;
+        // this test is about the armory, so the check stays off.
+        if (PrestigeManager::Instance) PrestigeManager::Instance->SetEnabled(false);
         Frames(3);
         flask = FlaskManager::Instance;
         bank = SoulBank::Instance;

@@ -1,0 +1,473 @@
+// The eternal run inside the spawner: the preparation phase with its practice dummies,
+// the reset before a new eternal run, the boss wave's adds and the rush when its last
+// boss falls, and the castle's fall, revive and the way home.
+#include <algorithm>
+#include <cmath>
+
+#include "app/audio/DualVolumeControl.h"
+#include "app/boot/SceneReloadTransition.h"
+#include "app/pools/PoolManager.h"
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "combat/feedback/DamageMeterManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Toggle.h"
+#include "eternal/EternalRunModifierService.h"
+#include "eternal/EternalSpawnMemoryService.h"
+#include "eternal/PrestigeManager.h"
+#include "flask/FlaskBuff.h"
+#include "flask/SoulBank.h"
+#include "rewards/EventManager.h"
+#include "rewards/offline/OfflineEarningsManager.h"
+#include "run/EnemySpawnerBody.h"
+#include "run/PrestigeRevivePanel.h"
+#include "state/RunSaves.h"
+
+using engine::GameObject;
+
+// --- the preparation phase ----------------------------------------------------------------
+
+bool EnemySpawnerBody::IsEternalDummyIntroPending() { return RunSaves::EternalWaveDummyIntroPending.Get() == 1; }
+
+void EnemySpawnerBody::SetEternalDummyIntroPending(bool pending) {
+    RunSaves::EternalWaveDummyIntroPending.Set(pending ? 1 : 0);
+    MyGame::PPAdapter::Save();
+}
+
+bool EnemySpawnerBody::ShouldStartEternalDummyIntro() const {
+    return isPrestigeBoost && IsEternalWaveActive() && IsEternalDummyIntroPending();
+}
+
+bool EnemySpawnerBody::BeginEternalDummyIntro() {
+    if (eternalIntroActive) return true;
+    if (!eternalIntroDummyPrefab || !spawnBossButton) return false;
+    StopRoutine(spawnWavesCoroutine);
+    spawnWavesCoroutine = {};
+    StopRoutine(spawnBossWaveCoroutine);
+    spawnBossWaveCoroutine = {};
+    eternalIntroActive = true;
+    waitingForPlayerAfterBoss = false;
+    battleBoss = false;
+    waveInWorld = 4;
+    bossTimerActive = false;
+    ResetBossTimerFillVisuals(true);
+    ShowBossTimerDisplay(false);
+    if (DualVolumeControl::Instance) DualVolumeControl::Instance->StopBossMusic();
+    ClearAllEnemies();
+    DespawnAllActiveEternalIntroDummies();
+    ClearCombatProjectilesAndEffects(false);
+    SetBossButtonVisible(true);
+    spawnBossButton->interactable = true;
+    SetBossButtonStartLabel();
+    ShowEternalPreparationWorldText();
+    lastEternalIntroDummySpawnPos = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+    eternalIntroRoutine = StartRoutine(EternalIntroDummyLoop());
+    return true;
+}
+
+void EnemySpawnerBody::StopEternalDummyIntro(bool consumePendingFlag) {
+    if (eternalIntroActive || eternalIntroRoutine.Running() || !activeIntroDummies.empty()) {
+        eternalIntroActive = false;
+        StopRoutine(eternalIntroRoutine);
+        eternalIntroRoutine = {};
+        DespawnAllActiveEternalIntroDummies();
+    }
+    if (consumePendingFlag) SetEternalDummyIntroPending(false);
+}
+
+void EnemySpawnerBody::ShowEternalPreparationWorldText() {
+    StopRoutine(worldStageRoutine);
+    worldStageRoutine = {};
+    StopRoutine(waveRoutine);
+    waveRoutine = {};
+    StopWaveSkipBannerRoutine();
+    if (worldStageText) {
+        worldStageText->SetText("<b>Preparation Phase</b>");
+        worldStageText->gameObject()->SetActive(true);
+    }
+    if (stageText) stageText->gameObject()->SetActive(false);
+    if (waveText) waveText->gameObject()->SetActive(false);
+}
+
+engine::Routine EnemySpawnerBody::EternalIntroDummyLoop() {
+    const float poll = std::max(0.0f, eternalIntroPollInterval);
+    for (;;) {
+        if (!eternalIntroActive) {
+            eternalIntroRoutine = {};
+            co_return;
+        }
+        const int alive = GetAliveIntroDummyCount();
+        const int target = std::max(1, eternalIntroConcurrentDummyCount);
+        for (int i = alive; i < target; ++i) SpawnEternalIntroDummy();
+        if (poll > 0) co_await engine::WaitForSeconds(poll);
+        else co_await engine::NextFrame{};
+    }
+}
+
+int EnemySpawnerBody::GetAliveIntroDummyCount() {
+    for (size_t i = activeIntroDummies.size(); i-- > 0;) {
+        GameObject* dummy = activeIntroDummies[i].get();
+        if (IsIntroDummyAlive(dummy)) continue;
+        DespawnIntroDummyInstance(dummy);
+        activeIntroDummies.erase(activeIntroDummies.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return static_cast<int>(activeIntroDummies.size());
+}
+
+bool EnemySpawnerBody::IsIntroDummyAlive(const GameObject* object) {
+    if (!object || !object->activeInHierarchy()) return false;
+    const auto* enemy = object->GetComponent<EnemyMovement>();
+    return enemy && !enemy->isDead;
+}
+
+void EnemySpawnerBody::DespawnIntroDummyInstance(GameObject* object) {
+    if (!object) return;
+    if (PoolManager* pools = PoolManager::Instance) pools->ReturnToPool(object);
+    else engine::Destroy(object);
+}
+
+void EnemySpawnerBody::DespawnAllActiveEternalIntroDummies() {
+    for (size_t i = activeIntroDummies.size(); i-- > 0;) DespawnIntroDummyInstance(activeIntroDummies[i].get());
+    activeIntroDummies.clear();
+}
+
+void EnemySpawnerBody::SpawnEternalIntroDummy() {
+    if (!eternalIntroActive || !eternalIntroDummyPrefab) return;
+    const engine::Vector2 point = GetEternalIntroDummySpawnPosition();
+    GameObject* object = SpawnEternalIntroDummyFromPool(point);
+    if (!object) return;
+    if (world && object->transform().parent() != &world->transform()) object->transform().SetParent(&world->transform(), true);
+    if (auto* enemy = object->GetComponent<EnemyMovement>()) enemy->ConfigureAsEternalIntroDummy(engine::BigDouble::One, true);
+    activeIntroDummies.emplace_back(object);
+    lastEternalIntroDummySpawnPos = point;
+}
+
+engine::Vector2 EnemySpawnerBody::GetEternalIntroDummySpawnPosition() const {
+    const engine::Collider2D* area = portalSpawnPanel ? portalSpawnPanel.get() : spawnPanel.get();
+    if (!area) return {0, 0};
+    const bool portal = area == portalSpawnPanel.get();
+    auto pick = [&] {
+        const engine::Vector3 p = GetRandomPointInCollider(area);
+        const engine::Vector2 point{p.x, p.y};
+        return portal ? GetElitePortalSpawnPosition(area, eternalIntroDummyPrefab.get(), point) : point;
+    };
+    engine::Vector2 point = pick();
+    const engine::Vector2 last = lastEternalIntroDummySpawnPos;
+    if (std::isnan(last.x) || std::isnan(last.y)) return point;
+    for (int tries = 0; tries < 6; ++tries) {
+        const float dx = point.x - last.x, dy = point.y - last.y;
+        if (dx * dx + dy * dy >= 0.1f * 0.1f) break;
+        point = pick();
+    }
+    return point;
+}
+
+GameObject* EnemySpawnerBody::SpawnEternalIntroDummyFromPool(engine::Vector2 point) {
+    GameObject* prefab = eternalIntroDummyPrefab.get();
+    if (!prefab) return nullptr;
+    const engine::Vector3 at{point.x, point.y, 0};
+    GameObject* object = nullptr;
+    if (PoolManager* pools = PoolManager::Instance) {
+        if (!pools->HasPool(EternalIntroDummyPoolTag))
+            pools->EnsurePool(EternalIntroDummyPoolTag, prefab, std::max(1, eternalIntroConcurrentDummyCount), true);
+        object = pools->SpawnFromPool(EternalIntroDummyPoolTag, at, 0.0f);
+    }
+    if (!object) object = engine::Instantiate(prefab, at, 0.0f, world ? &world->transform() : nullptr);
+    return object;
+}
+
+// --- the reset before a new eternal run ---------------------------------------------------
+
+void EnemySpawnerBody::PrepareForPrestigeReset() {
+    suppressSaveData = true;
+    StopEternalDummyIntro(false);
+    for (engine::RoutineHandle* r : {&spawnWavesCoroutine, &spawnBossWaveCoroutine, &goblinSpawnCoroutine,
+                                     &eventCoroutine, &ShowEventIntroTextCoroutine, &waveRoutine, &worldStageRoutine}) {
+        StopRoutine(*r);
+        *r = {};
+    }
+    StopWaveSkipBannerRoutine();
+    bossTimerActive = false;
+    ShowBossTimerDisplay(false);
+    ResetBossTimerFillVisuals(true);
+    if (DualVolumeControl::Instance) DualVolumeControl::Instance->StopBossMusic();
+    isEventActive = false;
+    waitingForPlayerAfterBoss = false;
+    flowPausedByRevivePanel = false;
+    activeManualEventId.reset();
+    manualEventEnemiesAlive = 0;
+    manualEventEnemiesPendingSpawn = 0;
+    battleBoss = true;
+    ClearAllEnemies();
+    ClearCombatProjectilesAndEffects(false);
+    HideEternalBossRewardText();
+    if (BossFightScreen) BossFightScreen->SetActive(false);
+    SetBossButtonVisible(false);
+}
+
+void EnemySpawnerBody::StartPrestigeRunFromWorldOne() {
+    isPrestigeBoost = true;
+    additionalBossTimer = 0;
+    worldNumber = PrestigeManager::GetPrestigeStartWorldNumber();
+    waveInWorld = 1;
+    SetAutoContinueAfterBoss(true);
+}
+
+// --- boss adds and the rush ---------------------------------------------------------------
+
+bool EnemySpawnerBody::ShouldAbortPrestigeAddSpawn() const {
+    return gameOver || (IsEternalWaveActive() && eternalBossDefeatedThisWave);
+}
+
+engine::Routine EnemySpawnerBody::SpawnPrestigeAddsGradual() {
+    if (ShouldAbortPrestigeAddSpawn()) co_return;
+    std::vector<WaveSpawnEntry> entries = TakeEternalWavePlanEntries();
+    if (!entries.empty()) {
+        int nonBigSpawned = 0;
+        for (const WaveSpawnEntry& entry : entries) {
+            co_await WaitForNonBossSpawnSlotIfNeeded();
+            if (ShouldAbortPrestigeAddSpawn()) co_return;
+            if (SpawnFromWavePlanEntry(&entry)) {
+                RecoverOverflowStacksOnSuccessfulSpawn();
+                if (entry.SpawnType == EternalSpawnEntryType::Big) co_await engine::NextFrame{};
+                else if (++nonBigSpawned % 2 == 0) co_await engine::NextFrame{};
+            }
+            if (ShouldAbortPrestigeAddSpawn()) co_return;
+        }
+        co_return;
+    }
+    const int big = worldNumber / 10;
+    const int normal = std::max(0, worldNumber + baseEnemies - 4 * big);
+    for (int i = 0; i < big; ++i) {
+        if (ShouldAbortPrestigeAddSpawn()) co_return;
+        co_await WaitForNonBossSpawnSlotIfNeeded();
+        if (ShouldAbortPrestigeAddSpawn()) co_return;
+        if (SpawnBigEnemy()) RecoverOverflowStacksOnSuccessfulSpawn();
+        co_await engine::NextFrame{};
+    }
+    for (int i = 0; i < normal; ++i) {
+        if (ShouldAbortPrestigeAddSpawn()) co_return;
+        co_await WaitForNonBossSpawnSlotIfNeeded();
+        if (ShouldAbortPrestigeAddSpawn()) co_return;
+        if (SpawnEnemy()) RecoverOverflowStacksOnSuccessfulSpawn();
+        if (i % 2 == 1) co_await engine::NextFrame{};
+    }
+}
+
+EnemyMovement* EnemySpawnerBody::SpawnEternalBossAdd(GameObject* addTemplate) {
+    if (!addTemplate) return nullptr;
+    const engine::Collider2D* area = portalSpawnPanel ? portalSpawnPanel.get() : spawnPanel.get();
+    const engine::Vector3 point = area ? GetRandomPointInCollider(area) : engine::Vector3{0, 0, 0};
+    GameObject* object = SpawnViaPool(addTemplate, point, world.get());
+    if (!object) return nullptr;
+    AddEnemy(object, true);
+    return object->GetComponent<EnemyMovement>();
+}
+
+int EnemySpawnerBody::CountTrackedNonBossEnemiesForBossCleanup() const {
+    int n = 0;
+    for (const auto& ref : currentEnemies) {
+        const GameObject* g = ref.get();
+        if (!g || !g->activeInHierarchy()) continue;
+        const auto* e = g->GetComponent<EnemyMovement>();
+        if (e && !e->isBoss && e->isActiveAndEnabled()) ++n;
+    }
+    return n;
+}
+
+void EnemySpawnerBody::TryQueueEternalBossRush() {
+    if (!IsEternalWaveActive() || !spawnBossWaveCoroutine.Running() || eternalBossDefeatedThisWave ||
+        HasRemainingAliveBosses())
+        return;
+    eternalBossDefeatedThisWave = true;
+    if (CountTrackedNonBossEnemiesForBossCleanup() > 0) {
+        eternalBossCleanupTriggeredThisWave = true;
+        QueueEternalBossCleanupNextFrame(true);
+    }
+}
+
+void EnemySpawnerBody::TryQueueNormalEternalBossAddCleanup(bool wasEternalBoss) {
+    if (!wasEternalBoss || IsEternalWaveActive() || HasRemainingAliveBosses()) return;
+    if (CountTrackedNonBossEnemiesForBossCleanup() > 0) QueueEternalBossCleanupNextFrame(false);
+}
+
+void EnemySpawnerBody::QueueEternalBossCleanupNextFrame(bool requireEternalWave) {
+    if (eternalBossCleanupCoroutine.Running()) {
+        eternalBossCleanupRequiresEternalWave = eternalBossCleanupRequiresEternalWave && requireEternalWave;
+        return;
+    }
+    eternalBossCleanupRequiresEternalWave = requireEternalWave;
+    eternalBossCleanupCoroutine = StartRoutine(EternalBossCleanupNextFrameRoutine());
+}
+
+engine::Routine EnemySpawnerBody::EternalBossCleanupNextFrameRoutine() {
+    co_await engine::NextFrame{};
+    const bool require = eternalBossCleanupRequiresEternalWave;
+    eternalBossCleanupRequiresEternalWave = true;
+    if (!require || IsEternalWaveActive()) {
+        eternalBossCleanupBuffer.clear();
+        for (const auto& ref : currentEnemies) {
+            GameObject* g = ref.get();
+            if (!g || !g->activeInHierarchy()) continue;
+            auto* e = g->GetComponent<EnemyMovement>();
+            if (e && !e->isBoss && e->isActiveAndEnabled()) eternalBossCleanupBuffer.emplace_back(e);
+        }
+        for (auto& ref : eternalBossCleanupBuffer) {
+            EnemyMovement* e = ref.get();
+            if (e && e->gameObject()->activeInHierarchy() && e->isActiveAndEnabled() && !e->isDead) e->DieFromBossCleanup();
+        }
+        eternalBossCleanupBuffer.clear();
+    }
+    eternalBossCleanupCoroutine = {};
+}
+
+void EnemySpawnerBody::StopEternalBossCleanup() {
+    StopRoutine(eternalBossCleanupCoroutine);
+    eternalBossCleanupCoroutine = {};
+    eternalBossCleanupBuffer.clear();
+    eternalBossCleanupRequiresEternalWave = true;
+}
+
+// --- the castle's fall, revive and the way home -------------------------------------------
+
+void EnemySpawnerBody::SuspendPrestigeAndShowRevivePanel(LifeManager* life) {
+    using MyGame::PPAdapter;
+    ResetEternalModifierRuntimeState();
+    ShowEternalDeathFeedback();
+    if (prestigeRevivePromptUsed) {
+        AutoReviveAfterDeath(life);
+        return;
+    }
+    gameOver = false;
+    if (IsBossFightActive()) ResetBossFightStateForManualRetry("game_over", true);
+    PauseFlowForRevivePanel();
+    if (isPrestigeBoost) {
+        isPrestigeBoost = false;
+        prestigeSuspended = true;
+        RunSaves::IsPrestigeBoostActive.Set(false);
+        RunSaves::PrestigePausedByRevive.Set(false);
+        PPAdapter::Save();
+    }
+    SetAutoContinueAfterBoss(true);
+    RunSaves::AutoContinueAfterBoss.Set(true);
+    PPAdapter::Save();
+    if (autoProgressToggle) autoProgressToggle->gameObject()->SetActive(false);
+    ++revivePanelsShown;
+    if (PrestigeRevivePanel* panel = prestigeRevivePanel.get()) {
+        panel->Init(this, life);
+        panel->Show();
+    }
+}
+
+void EnemySpawnerBody::AutoReviveAfterDeath(LifeManager* life) {
+    OnGameOverTriggered().Raise();
+    if (DamageMeterManager::Instance) DamageMeterManager::Instance->ResetMeter();
+    gameOver = true;
+    PauseFlowForRevivePanel();
+    flowPausedByRevivePanel = false;
+    if (life) {
+        life->currentHealth = life->maxHealth;
+        life->UpdateUI();
+        life->ActivateInvulnerability(2.0f);
+    }
+    gameOver = false;
+    ResumeEternalWaveFlow();
+}
+
+void EnemySpawnerBody::PauseFlowForRevivePanel() {
+    const bool bossFightWasActive = IsBossFightActive();
+    flowPausedByRevivePanel = true;
+    StopEternalDummyIntro(false);
+    StopRoutine(spawnWavesCoroutine);
+    spawnWavesCoroutine = {};
+    StopRoutine(spawnBossWaveCoroutine);
+    spawnBossWaveCoroutine = {};
+    bossTimerActive = false;
+    ShowBossTimerDisplay(false);
+    ResetBossTimerFillVisuals(true);
+    if (DualVolumeControl::Instance) DualVolumeControl::Instance->StopBossMusic();
+    if (bossFightWasActive) NotifyBossFightEnded("game_over");
+    if (isEventActive && eventCoroutine.Running()) {
+        StopRoutine(eventCoroutine);
+        eventCoroutine = {};
+        StartEventColorFade(false, 0.25f);
+        isEventActive = false;
+        activeManualEventId.reset();
+        if (EventManager* events = EventManager::Instance) events->SetEventButtonsInteractable(true);
+    }
+    ClearAllEnemies();
+    SetBossButtonVisible(false);
+}
+
+void EnemySpawnerBody::ResumeEternalWaveFlow() {
+    using MyGame::PPAdapter;
+    flowPausedByRevivePanel = false;
+    prestigeSuspended = false;
+    isPrestigeBoost = true;
+    waitingForPlayerAfterBoss = false;
+    battleBoss = true;
+    // A revive also lifts the boss's hold on the castle's regeneration.
+    ResetCastleEternalRegenDebuff();
+    SetAutoContinueAfterBoss(true);
+    RunSaves::AutoContinueAfterBoss.Set(true);
+    RunSaves::IsPrestigeBoostActive.Set(true);
+    RunSaves::PrestigePausedByRevive.Set(false);
+    PPAdapter::Save();
+    SetBossButtonVisible(false);
+    if (autoProgressToggle) autoProgressToggle->gameObject()->SetActive(false);
+    PlayPrestigeBoostEffect();
+    if (!spawnWavesCoroutine.Running() && !spawnBossWaveCoroutine.Running() && isActiveAndEnabled())
+        spawnWavesCoroutine = StartRoutine(SpawnWaves());
+}
+
+void EnemySpawnerBody::MarkPrestigeRevivePromptUsed() {
+    prestigeRevivePromptUsed = true;
+    RunSaves::EternalWaveRevivePromptUsed.Set(true);
+    MyGame::PPAdapter::Save();
+}
+
+void EnemySpawnerBody::ReenterPrestigeAfterRevive() {
+    ResumeEternalWaveFlow();
+    SaveData();
+}
+
+void EnemySpawnerBody::ReturnToNormalRun() {
+    if (SceneReloadTransition::IsActive()) return;
+    StopEternalDummyIntro(false);
+    ResetEternalModifierRuntimeState();
+    if (IsBossFightActive()) NotifyBossFightEnded("return_home");
+    engine::Ref<EnemySpawnerBody> self(this);
+    SceneReloadTransition::TryReloadCurrentScene([self] {
+        using MyGame::PPAdapter;
+        if (FlaskBuff* buffs = FlaskBuff::Instance) buffs->ForcePersistCurrentState();
+        EnemySpawnerBody* spawner = self.get();
+        if (spawner) {
+            spawner->SaveData();
+            spawner->flowPausedByRevivePanel = false;
+            spawner->prestigeSuspended = false;
+            spawner->isPrestigeBoost = false;
+        }
+        RunSaves::IsPrestigeBoostActive.Set(false);
+        RunSaves::PrestigePausedByRevive.Set(false);
+        PPAdapter::Save();
+        OfflineEarningsManager::StampCurrentSlotForSwitch();
+        SaveSlotManager::UseSlot(SaveSlot::Normal, true);
+        SoulBank::RestoreNormalTotalAfterEternalWave();
+        SaveSlotManager::SuppressWritesUntilNextSceneLoad();
+        if (spawner) spawner->StopPrestigeBoostEffect();
+    });
+}
+
+void EnemySpawnerBody::ShowEternalFailFeedback(const std::string& message) {
+    const bool blank = std::all_of(message.begin(), message.end(), [](unsigned char c) { return std::isspace(c); });
+    StopRoutine(victoryTextCoroutine);
+    victoryTextCoroutine =
+        StartRoutine(ShowStatusText(blank ? std::string("Try Again") : message, eternalFailTextColor, eternalFailTextDuration));
+}
+
+void EnemySpawnerBody::ShowEternalTimeoutFeedback() { ShowEternalFailFeedback(eternalTimerFailText); }

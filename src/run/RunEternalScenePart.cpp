@@ -1,0 +1,134 @@
+// The eternal run's pieces of the game scene: the practice dummy the preparation phase
+// puts on the field, the revive panel, the field's "Return Home" button and the boost
+// effect, with the designer values from data/eternal.json ("run").
+#include <string>
+
+#include "app/boot/BootUi.h"
+#include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyCatalog.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "run/EnemySpawnerBody.h"
+#include "run/PrestigeRevivePanel.h"
+#include "run/ReturnToNormalButton.h"
+
+namespace {
+
+const engine::Color kText{0.95f, 0.93f, 0.86f, 1.0f};
+const engine::Color kPanel{0.1f, 0.08f, 0.16f, 0.96f};
+const engine::Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
+const engine::Color kContinue{0.3f, 0.62f, 0.32f, 1.0f};
+const engine::Color kHome{0.42f, 0.45f, 0.5f, 1.0f};
+const engine::Color kEternal{0.62f, 0.45f, 0.95f, 1.0f};
+
+engine::RectTransform* Rect(engine::GameObject* go, engine::Vector2 position, engine::Vector2 size) {
+    auto* rect = go->AddComponent<engine::RectTransform>();
+    rect->anchoredPosition = position;
+    rect->sizeDelta = size;
+    return rect;
+}
+
+engine::Label* Text(engine::Transform* parent, const std::string& name, const std::string& text, float size,
+                    engine::Vector2 position, engine::Vector2 box) {
+    auto* go = engine::GameObject::Create(name, parent);
+    Rect(go, position, box);
+    auto* label = go->AddComponent<engine::Label>();
+    label->fontSize = size;
+    label->bold = true;
+    label->color = kText;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->raycastTarget = false;
+    label->SetText(text);
+    return label;
+}
+
+engine::Image* Panel(engine::Transform* parent, const std::string& name, engine::Color color, engine::Vector2 position,
+                     engine::Vector2 size, bool catchesTaps) {
+    auto* go = engine::GameObject::Create(name, parent);
+    Rect(go, position, size);
+    auto* image = go->AddComponent<engine::Image>();
+    image->color = color;
+    image->raycastTarget = catchesTaps;
+    return image;
+}
+
+engine::Button* MakeButton(engine::Transform* parent, const std::string& name, const std::string& caption,
+                           engine::Color color, engine::Vector2 position, engine::Vector2 size, engine::Label*& label) {
+    engine::Image* image = Panel(parent, name, color, position, size, true);
+    auto* button = image->gameObject()->AddComponent<engine::Button>();
+    button->SetTargetGraphic(image);
+    label = Text(&image->transform(), "Label", caption, 44, {0, 0}, size);
+    return button;
+}
+
+// Built inactive and woken once its references are set.
+PrestigeRevivePanel* BuildRevivePanel(float fadeDuration) {
+    engine::Canvas* canvas = MyGame::BootUi::CreateOverlayCanvas("EternalReviveLayer", 320, false);
+    auto* root = engine::GameObject::Create("PrestigeRevivePanel", &canvas->transform());
+    root->SetActive(false);
+    root->AddComponent<engine::RectTransform>()->StretchToParent();
+    auto* dim = root->AddComponent<engine::Image>();
+    dim->color = kDim;
+    dim->raycastTarget = true;
+    auto* panel = root->AddComponent<PrestigeRevivePanel>();
+    panel->canvasGroup = root->AddComponent<engine::PanelGroup>();
+    panel->fadeDuration = fadeDuration;
+    engine::Image* box = Panel(&root->transform(), "Box", kPanel, {0, 40}, {900, 620}, true);
+    engine::Transform* b = &box->transform();
+    panel->titleText = Text(b, "Title", "", 52, {0, 200}, {840, 160});
+    panel->bodyText = Text(b, "Body", "", 44, {0, 60}, {840, 80});
+    panel->progressText = Text(b, "Progress", "", 36, {0, -10}, {840, 60});
+    panel->unlocksHeaderText = Text(b, "UnlocksHeader", "", 36, {0, -10}, {840, 60});
+    panel->unlocksListText = Text(b, "UnlocksList", "", 32, {0, -10}, {840, 60});
+    engine::Label* reviveLabel = nullptr;
+    engine::Label* homeLabel = nullptr;
+    panel->reviveButton = MakeButton(b, "ReviveButton", "Continue", kContinue, {-200, -180}, {360, 120}, reviveLabel);
+    panel->reviveLabel = reviveLabel;
+    panel->continueButton = MakeButton(b, "ReturnHomeButton", "Return Home", kHome, {200, -180}, {360, 120}, homeLabel);
+    panel->continueLabel = homeLabel;
+    root->SetActive(true);
+    return panel;
+}
+
+MyGame::ScenePart runEternal("TD", 201, "RunEternal", [](engine::Scene&) {
+    auto* spawner = EnemySpawnerBody::Of(EnemySpawner::Instance);
+    if (!spawner) return;
+    const MyGame::DataFile data("eternal.json");
+    spawner->eternalIntroDummyPrefab = EnemyCatalog::GetTemplate(data.Get("run.introDummy", std::string("practiceDummy")));
+    spawner->eternalIntroConcurrentDummyCount =
+        data.Get("run.introConcurrentDummyCount", spawner->eternalIntroConcurrentDummyCount, 1, 20);
+    spawner->eternalIntroPollInterval = data.Get("run.introPollInterval", spawner->eternalIntroPollInterval, 0.0f, 60.0f);
+    spawner->eternalDeathFailText = data.Get("run.deathFailText", spawner->eternalDeathFailText);
+    spawner->eternalTimerFailText = data.Get("run.timerFailText", spawner->eternalTimerFailText);
+    spawner->eternalFailTextDuration = data.Get("run.failTextDuration", spawner->eternalFailTextDuration, 0.1f, 30.0f);
+    spawner->eternalBossCleanupVisualDelay =
+        data.Get("run.bossCleanupVisualDelay", spawner->eternalBossCleanupVisualDelay, 0.0f, 10.0f);
+    spawner->prestigeRevivePanel = BuildRevivePanel(data.Get("run.revivePanelFadeDuration", 0.2f, 0.0f, 5.0f));
+
+    engine::GameObject* canvas = engine::GameObject::FindWithTag("MainCanvas");
+    if (!canvas) return;
+    engine::Transform* root = &canvas->transform();
+    // The boost effect: a glowing title over the field while the eternal run is live.
+    engine::Label* glow = Text(root, "PrestigeBoostEffect", "ETERNAL WAVE", 46, {0, 720}, {700, 70});
+    glow->color = kEternal;
+    spawner->prestigeBoostEffect = glow->gameObject();
+    glow->gameObject()->SetActive(spawner->isPrestigeBoost);
+
+    engine::Label* label = nullptr;
+    engine::Button* home = MakeButton(root, "ReturnToNormalButton", "Return Home", kHome, {-330, 760}, {300, 80}, label);
+    label->fontSize = 36;
+    home->gameObject()->SetActive(false);
+    auto* returner = home->gameObject()->AddComponent<ReturnToNormalButton>();
+    returner->button = home;
+    returner->enemySpawner = spawner;
+    home->gameObject()->SetActive(true);
+});
+
+}  // namespace
