@@ -23,6 +23,7 @@
 #include "flask/FlaskManager.h"
 #include "flask/SoulBank.h"
 #include "src/combat/QuietGameScene.h"
+#include "eternal/PrestigeManager.h"
 
 using engine::UiTestDriver;
 
@@ -40,6 +41,9 @@ protected:
             screen->autoRunOnStart = false;
             screen->gameObject()->SetActive(false);
         }
+        // A visit without a live online session is sent home by the event's periodic check;
+        // this test is about the offer, so the check stays off.
+        if (PrestigeManager::Instance) PrestigeManager::Instance->SetEnabled(false);
         Frames(3);
         flask = FlaskManager::Instance;
         bank = SoulBank::Instance;
