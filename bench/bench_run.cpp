@@ -178,7 +178,8 @@ void BM_RunStressField(benchmark::State& state) {
                     spawner->RemoveEnemyWithoutKill(enemy->gameObject());
                     enemy->Despawn();
                 }
-        for (int guard = 0; spawner->CountAliveNonBossEnemies() < kEnemies && guard < kEnemies; ++guard)
+        // As a wave does: the missing ones counted once, then spawned.
+        for (int missing = kEnemies - spawner->CountAliveNonBossEnemies(); missing > 0; --missing)
             if (!spawner->SpawnEnemy()) break;
         if (live.empty()) return;
         for (int guard = 0; arrowsNow < kArrows && guard < kArrows; ++guard) {

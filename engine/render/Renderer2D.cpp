@@ -3,18 +3,39 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Registry.h"
 #include "engine/render/SortingLayers.h"
 
 namespace engine {
 
 int Renderer2D::sortingLayerValue() const { return SortingLayers::Value(sortingLayerName); }
 
+namespace {
+
+// Every enabled renderer on an active object, in no particular order: a crowd's
+// enables and disables would otherwise each shift a sorted list, though a
+// headless step never draws.
+std::vector<Renderer2D*>& Enabled() {
+    static std::vector<Renderer2D*> list;
+    return list;
+}
+
+}  // namespace
+
 void Renderer2D::SetRegistered(bool joined) {
-    if (joined)
-        Registry<Renderer2D>::Join(this);
-    else
-        Registry<Renderer2D>::Leave(this);
+    auto& list = Enabled();
+    int& at = enabledSlot_.at;
+    if (joined) {
+        if (at >= 0) return;
+        at = static_cast<int>(list.size());
+        list.push_back(this);
+        return;
+    }
+    if (at < 0) return;
+    Renderer2D* last = list.back();
+    list[static_cast<size_t>(at)] = last;
+    last->enabledSlot_.at = at;
+    list.pop_back();
+    at = -1;
 }
 
 std::vector<Renderer2D*> Renderer2D::Sorted() {
@@ -23,8 +44,9 @@ std::vector<Renderer2D*> Renderer2D::Sorted() {
         Renderer2D* r;
     };
     std::vector<Key> keys;
-    keys.reserve(Registry<Renderer2D>::Count());
-    for (auto* r : Registry<Renderer2D>::Items())
+    keys.reserve(Enabled().size());
+    // Ids are unique, so the order below is total whatever order the list holds.
+    for (auto* r : Enabled())
         if (!r->forceRenderingOff && !r->DrawnByCanvas()) keys.push_back({r->sortingLayerValue(), r->sortingOrder, r->GetInstanceID(), r});
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.layer != b.layer) return a.layer < b.layer;

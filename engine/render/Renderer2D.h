@@ -32,6 +32,18 @@ public:
 
 protected:
     void SetRegistered(bool joined) override;
+
+private:
+    // Place in the enabled list, -1 when out. The list has no order of its own
+    // (Sorted orders it whole), so joining and leaving cost the same at any size.
+    // A copy (an instantiated clone) starts out of the list.
+    struct Slot {
+        int at = -1;
+        Slot() = default;
+        Slot(const Slot&) {}
+        Slot& operator=(const Slot&) { return *this; }
+    };
+    Slot enabledSlot_;
 };
 
 }  // namespace engine

@@ -820,6 +820,8 @@ private:
     static EliteCheckpoints MakeEliteCheckpoints(bool elitesOn, int planned);
     // A wave's allowed prefabs, kept between waves (one wave spawns at a time).
     TemplateList waveAllowed_, waveAllowedBig_;
+    // A single spawn's allowed prefabs, read only before the enemy is placed.
+    TemplateList spawnAllowed_;
     mutable TemplateList prefabCandidates_;
     // The world/stage line as last built, with what it was built from.
     std::string stageText_, stageTextFormat_;
@@ -834,6 +836,23 @@ private:
         engine::Ref<EnemyMovement> movement;
     };
     mutable std::vector<KeptMovement> aliveCountLookup_;
+    // The last count with what it was taken from: the enemies' flag stamp, the
+    // register's own version and its length.
+    struct KeptCount {
+        uint64_t flags = ~uint64_t{0};
+        uint64_t registerVersion = 0;
+        size_t registered = 0;
+        int alive = 0;
+    };
+    mutable KeptCount keptCount_;
+    uint64_t registerVersion_ = 0;
+    // The instance ids of the registered objects, sorted, so asking whether an
+    // object is registered reads no entry (ids are never reused).
+    std::vector<int> registeredIds_;
+    bool HasRegisteredId(int id) const { return std::binary_search(registeredIds_.begin(), registeredIds_.end(), id); }
+    void NoteRegistered(int id);
+    void NoteUnregistered(int id);
+    int WalkAliveNonBossEnemies() const;
     // One death hook per registered enemy, by object id, in a sorted vector: a
     // warm field registers its enemies without a map node per spawn.
     class DeathHooks {

@@ -424,6 +424,7 @@ void EnemySpawnerBody::RemoveActiveOverflowPortalWithoutKill(std::string_view re
     GameObject* object = portal.get();
     deathHooks_.erase(object->GetInstanceID());
     std::erase_if(currentEnemies, [object](const engine::Ref<GameObject>& r) { return r.get() == object; });
+    NoteUnregistered(object->GetInstanceID());
     std::erase_if(progressBlockingEnemies, [object](const engine::Ref<GameObject>& r) { return r.get() == object; });
     UntrackEliteInstance(object);
     DespawnOrDestroyOverflowPortalObject(object);

@@ -35,12 +35,29 @@ bool ContainsRef(const std::vector<engine::Ref<GameObject>>& list, const GameObj
 
 // --- register ---------------------------------------------------------------------
 
-bool EnemySpawnerBody::IsRegistered(const GameObject* enemy) const { return enemy && ContainsRef(currentEnemies, enemy); }
+bool EnemySpawnerBody::IsRegistered(const GameObject* enemy) const {
+    return enemy && HasRegisteredId(enemy->GetInstanceID()) && ContainsRef(currentEnemies, enemy);
+}
+
+void EnemySpawnerBody::NoteRegistered(int id) {
+    ++registerVersion_;
+    auto at = std::lower_bound(registeredIds_.begin(), registeredIds_.end(), id);
+    if (at == registeredIds_.end() || *at != id) registeredIds_.insert(at, id);
+}
+
+void EnemySpawnerBody::NoteUnregistered(int id) {
+    ++registerVersion_;
+    auto at = std::lower_bound(registeredIds_.begin(), registeredIds_.end(), id);
+    if (at != registeredIds_.end() && *at == id) registeredIds_.erase(at);
+}
 
 void EnemySpawnerBody::AddEnemy(GameObject* enemy, bool blocksWaveProgress) {
     if (!enemy) return;
     if (world && enemy->transform().parent() != &world->transform()) enemy->transform().SetParent(&world->transform(), true);
-    if (!IsRegistered(enemy)) currentEnemies.emplace_back(enemy);
+    if (!IsRegistered(enemy)) {
+        currentEnemies.emplace_back(enemy);
+        NoteRegistered(enemy->GetInstanceID());
+    }
     if (blocksWaveProgress) {
         if (!ContainsRef(progressBlockingEnemies, enemy)) progressBlockingEnemies.emplace_back(enemy);
     } else {
@@ -72,7 +89,10 @@ void EnemySpawnerBody::RemoveEnemyInternal(GameObject* enemy, bool countKill) {
     RemoveElitePortalBurstEffects(enemy);
     if (IsActiveOverflowPortal(enemy)) ReleaseOverflowPortalState();
 
-    EraseRef(currentEnemies, enemy);
+    if (HasRegisteredId(enemy->GetInstanceID())) {
+        EraseRef(currentEnemies, enemy);
+        NoteUnregistered(enemy->GetInstanceID());
+    }
     UntrackEliteInstance(enemy);
     if (!isBoss) RefreshOverflowScaling(false);
 
@@ -141,6 +161,17 @@ bool EnemySpawnerBody::HasRemainingAliveBosses() const {
 }
 
 int EnemySpawnerBody::CountAliveNonBossEnemies() const {
+    KeptCount& kept = keptCount_;
+    if (kept.flags == LiveFlag::Stamp() && kept.registerVersion == registerVersion_ && kept.registered == currentEnemies.size())
+        return kept.alive;
+    kept.alive = WalkAliveNonBossEnemies();
+    kept.flags = LiveFlag::Stamp();
+    kept.registerVersion = registerVersion_;
+    kept.registered = currentEnemies.size();
+    return kept.alive;
+}
+
+int EnemySpawnerBody::WalkAliveNonBossEnemies() const {
     if (aliveCountLookup_.size() < currentEnemies.size()) aliveCountLookup_.resize(std::max<size_t>(currentEnemies.size(), 64));
     int n = 0;
     for (size_t i = 0; i < currentEnemies.size(); ++i) {
@@ -154,7 +185,8 @@ int EnemySpawnerBody::CountAliveNonBossEnemies() const {
             kept.object = g;
             kept.movement = e;
         }
-        if (e && !e->isBoss && !e->isPortal && !e->isDead && e->isActiveAndEnabled()) ++n;
+        // e sits on g, whose activity was read above.
+        if (e && !e->isBoss && !e->isPortal && !e->isDead && e->enabled() && !e->IsDestroyed()) ++n;
     }
     return n;
 }
@@ -193,6 +225,8 @@ void EnemySpawnerBody::ClearAllEnemies() {
     // Empty the register first: a despawn must not find itself still registered.
     std::vector<engine::Ref<GameObject>> leaving;
     leaving.swap(currentEnemies);
+    registeredIds_.clear();
+    ++registerVersion_;
     deathHooks_.clear();
     progressBlockingEnemies.clear();
     for (auto& ref : leaving) {
@@ -268,7 +302,7 @@ GameObject* EnemySpawnerBody::PlaceEnemyFromPanel(GameObject* prefab, const engi
 bool EnemySpawnerBody::SpawnEnemy() {
     if (gameOver) return false;
     if (bossTimerActive && !IsEternalRun()) return false;
-    TemplateList allowed;
+    TemplateList& allowed = spawnAllowed_;  // kept: a spawn allocates nothing
     BuildAllowedEnemyPrefabPool(&enemyPrefabs, normalEnemyVariety, EnemyPrefabGroup::Normal, allowed);
     GameObject* prefab = PickUniform(allowed);
     if (!prefab) return false;
@@ -299,7 +333,7 @@ bool EnemySpawnerBody::SpawnEnemyFromPrefab(GameObject* prefab) {
 
 bool EnemySpawnerBody::SpawnBigEnemy() {
     if (gameOver) return false;
-    TemplateList allowed;
+    TemplateList& allowed = spawnAllowed_;  // kept: a spawn allocates nothing
     BuildAllowedEnemyPrefabPool(&bigEnemyPrefabs, bigEnemyVariety, EnemyPrefabGroup::Big, allowed);
     if (IsNonBossCapFull()) {
         AddOverflowStacks(1);

@@ -15,9 +15,10 @@ namespace {
 
 // White ring arc whose alpha fades towards its tail; the image tints it.
 // The bright head sits at angle 0 and the tail trails anticlockwise, so a
-// clockwise turn leads with the head.
-std::shared_ptr<engine::Texture> DrawSpinnerTexture(int size) {
-    auto tex = engine::Texture::Create(size, size);
+// clockwise turn leads with the head. Painted the first time it is drawn (never
+// headless), so a boot pays nothing for it.
+void PaintSpinner(engine::Texture& tex) {
+    const int size = tex.width();
     const float c = (size - 1) * 0.5f;
     const float outer = size * 0.46f;
     const float inner = size * 0.31f;
@@ -33,11 +34,14 @@ std::shared_ptr<engine::Texture> DrawSpinnerTexture(int size) {
             if (deg > sweep) continue;
             float along = 1.0f - 0.85f * (deg / sweep);
             float coverage = engine::Mathf::Clamp01(edge);
-            tex->SetPixel(x, y, engine::Color(1, 1, 1, coverage * along));
+            tex.SetPixel(x, y, engine::Color(1, 1, 1, coverage * along));
         }
     }
+}
+
+std::shared_ptr<engine::Texture> DrawSpinnerTexture(int size) {
+    auto tex = engine::Texture::CreateDeferred(size, size, PaintSpinner);
     tex->name = BusySpinner::BusySpinnerSpriteName;
-    tex->Apply();
     return tex;
 }
 

@@ -153,6 +153,10 @@ template <Key K>
 void Read(const MyGame::DataFile& data, engine::BigDouble& field) {
     if (data.Has(K.view())) field = Field<K>(data, field.ToDouble());
 }
+template <Key K>
+void Read(const MyGame::DataFile& data, LiveFlag& field) {
+    field = Field<K>(data, static_cast<bool>(field));
+}
 // Colours as "#RRGGBB" or "#RRGGBBAA".
 template <Key K>
 void Read(const MyGame::DataFile& data, engine::Color& field) {

@@ -126,6 +126,7 @@ void EnemyBody::Awake() {
 }
 
 void EnemyBody::OnEnable() {
+    LiveFlag::Touch();  // the run's live count reads whether this enemy is on
     ResetForSpawn();
     StopAllRoutines();
     StartRoutine(InitializeHealthBar());
@@ -269,6 +270,7 @@ void EnemyBody::Start() {
 }
 
 void EnemyBody::OnDisable() {
+    LiveFlag::Touch();
     if (TargetManager::Instance) TargetManager::Instance->HandleTargetUnavailable(this);
     PetPassiveRuntime::ClearEnemy(this);
     StopAllRoutines();

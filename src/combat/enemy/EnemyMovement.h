@@ -31,7 +31,7 @@ class EnemyMovement : public engine::Component, public EnemyKind, public EnemyTu
 public:
     // --- life ---
     engine::BigDouble currentHealth = 0;
-    bool isDead = false;
+    LiveFlag isDead = false;
     // Raised once per death with the enemy's object; listeners are dropped on every despawn.
     engine::Event<engine::GameObject*> OnEnemyDeath;
     bool IsDead() const { return isDead; }

@@ -46,6 +46,28 @@ TEST_F(SpriteRendererTest, DrawsBySortingLayerThenOrderThenCreation) {
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(list.batches[i].source, expected[i]);
 }
 
+// The enabled renderers are kept in no order of their own: leaving from the middle,
+// coming back, a live clone and a destroy must still draw exactly the enabled ones
+// in draw order.
+TEST_F(SpriteRendererTest, DrawOrderHoldsThroughLeavesReturnsClonesAndDestroys) {
+    std::vector<SpriteRenderer*> r;
+    for (int i = 0; i < 6; ++i) r.push_back(Make("r", "Default", 0));
+    r[1]->SetEnabled(false);
+    r[4]->gameObject()->SetActive(false);
+    r[0]->SetEnabled(false);
+    EXPECT_EQ(Renderer2D::Sorted(), (std::vector<Renderer2D*>{r[2], r[3], r[5]}));
+    r[1]->SetEnabled(true);
+    r[4]->gameObject()->SetActive(true);
+    GameObject* copy = Instantiate(r[3]->gameObject());
+    auto* clone = copy->GetComponent<SpriteRenderer>();
+    ASSERT_NE(clone, nullptr);
+    DestroyImmediate(r[5]->gameObject());
+    EXPECT_EQ(Renderer2D::Sorted(), (std::vector<Renderer2D*>{r[1], r[2], r[3], r[4], clone}));
+    clone->SetEnabled(false);
+    r[3]->SetEnabled(false);
+    EXPECT_EQ(Renderer2D::Sorted(), (std::vector<Renderer2D*>{r[1], r[2], r[4]}));
+}
+
 TEST_F(SpriteRendererTest, UnknownSortingLayerDrawsAsDefaultAndWarnsOnce) {
     LogCapture logs;
     SortingLayers::Define({"Back", "Front"});
