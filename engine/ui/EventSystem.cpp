@@ -122,9 +122,12 @@ void DrawOrder(GameObject* g, bool isBatchRoot, std::vector<Graphic*>& out) {
     }
 }
 
-// Canvases that take the pointer first come first.
-std::vector<Canvas*> HitOrder() {
-    std::vector<Canvas*> overlay, world;
+// Canvases that take the pointer first come first. Kept between queries (they
+// never nest), so the hover test of every frame allocates nothing.
+const std::vector<Canvas*>& HitOrder() {
+    static std::vector<Canvas*> overlay, world;
+    overlay.clear();
+    world.clear();
     for (Canvas* c : Canvas::All()) {
         if (!c->isActiveAndEnabled() || !c->isSortingRoot()) continue;
         (c->rootCanvas()->renderMode == RenderMode::WorldSpace ? world : overlay).push_back(c);
@@ -276,7 +279,8 @@ PointerHit EventSystem::RaycastUI(Vector2 screen) {
             if (!cam) continue;
             point = cam->ScreenToWorldPoint(screen);
         }
-        std::vector<Graphic*> graphics;
+        static std::vector<Graphic*> graphics;
+        graphics.clear();
         DrawOrder(c->gameObject(), true, graphics);
         for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
             Graphic* g = *it;

@@ -16,8 +16,9 @@ float Axis(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
 
 RectTransform* LayoutGroup::rectTransform() const { return RectTransform::Of(gameObject()); }
 
-std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
-    std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
+    std::vector<RectTransform*>& out = layoutChildren_;
+    out.clear();
     const Transform& t = transform();
     for (int i = 0; i < t.childCount(); ++i) {
         GameObject* g = t.GetChild(i)->gameObject();
@@ -74,7 +75,7 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
     bool forceExpand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0;
     bool alongOtherAxis = isVertical ^ (axis == 1);
-    auto children = LayoutChildren();
+    const auto& children = LayoutChildren();
     for (auto* child : children) {
         float min, preferred, flexible;
         GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);
@@ -102,7 +103,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     bool forceExpand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     float alignment = AlignmentOnAxis(axis);
     bool alongOtherAxis = isVertical ^ (axis == 1);
-    auto children = LayoutChildren();
+    const auto& children = LayoutChildren();
     if (alongOtherAxis) {
         float inner = size - (axis == 0 ? padding.horizontal() : padding.vertical());
         for (auto* child : children) {
@@ -183,7 +184,7 @@ void GridLayoutGroup::CalculateLayoutInput(int axis) {
 void GridLayoutGroup::SetLayout(int axis) {
     // Cells are placed once both axes are known.
     if (axis == 0) return;
-    auto children = LayoutChildren();
+    const auto& children = LayoutChildren();
     int count = static_cast<int>(children.size());
     if (count == 0) return;
     Vector2 size = rectTransform()->rect().size();

@@ -30,11 +30,13 @@ public:
     virtual void CalculateLayoutInput(int axis) = 0;
     virtual void SetLayout(int axis) = 0;
 
-    // Active children that take part in layout, in sibling order.
-    std::vector<RectTransform*> LayoutChildren() const;
+    // Active children that take part in layout, in sibling order (the group's own
+    // kept list, refilled by every call: a layout pass allocates nothing).
+    const std::vector<RectTransform*>& LayoutChildren() const;
     RectTransform* rectTransform() const;
 
 protected:
+    mutable std::vector<RectTransform*> layoutChildren_;
     float AlignmentOnAxis(int axis) const;
     // Where content of the given size starts along an axis, honouring padding and alignment.
     float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
