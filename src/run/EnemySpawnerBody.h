@@ -828,31 +828,31 @@ private:
     int stageTextWorld_ = -1;
     static engine::GameObject* PickUniform(const TemplateList& list);
     engine::GameObject* PlaceBoss(engine::GameObject* prefab, engine::Vector3 position);
-    // The enemy component beside each registered object, by position, for the
-    // count every frame asks; an entry whose object moved or whose component went
-    // is looked up again (components are only ever appended).
-    struct KeptMovement {
-        const engine::GameObject* object = nullptr;
+    // The register by object id (sorted; ids are never reused), each with the
+    // enemy component beside it and whether the live count holds it, so asking
+    // whether an object is registered reads no entry and the count looks again
+    // only at the enemies the change log names.
+    struct Registered {
+        int id = 0;
+        bool counted = false;
+        engine::Ref<engine::GameObject> object;
         engine::Ref<EnemyMovement> movement;
     };
-    mutable std::vector<KeptMovement> aliveCountLookup_;
-    // The last count with what it was taken from: the enemies' flag stamp, the
-    // register's own version and its length.
+    mutable std::vector<Registered> registered_;
+    // The live count as last taken: good while the change log's epoch is the one
+    // it was taken in and the register has the length it had.
     struct KeptCount {
-        uint64_t flags = ~uint64_t{0};
-        uint64_t registerVersion = 0;
+        bool valid = false;
+        uint64_t epoch = 0;
         size_t registered = 0;
         int alive = 0;
     };
     mutable KeptCount keptCount_;
-    uint64_t registerVersion_ = 0;
-    // The instance ids of the registered objects, sorted, so asking whether an
-    // object is registered reads no entry (ids are never reused).
-    std::vector<int> registeredIds_;
-    bool HasRegisteredId(int id) const { return std::binary_search(registeredIds_.begin(), registeredIds_.end(), id); }
-    void NoteRegistered(int id);
+    Registered* FindRegistered(int id) const;
+    bool HasRegisteredId(int id) const { return FindRegistered(id) != nullptr; }
+    void NoteRegistered(engine::GameObject* object);
     void NoteUnregistered(int id);
-    int WalkAliveNonBossEnemies() const;
+    bool IsLiveNonBoss(Registered& entry) const;
     // One death hook per registered enemy, by object id, in a sorted vector: a
     // warm field registers its enemies without a map node per spawn.
     class DeathHooks {

@@ -39,16 +39,60 @@ bool EnemySpawnerBody::IsRegistered(const GameObject* enemy) const {
     return enemy && HasRegisteredId(enemy->GetInstanceID()) && ContainsRef(currentEnemies, enemy);
 }
 
-void EnemySpawnerBody::NoteRegistered(int id) {
-    ++registerVersion_;
-    auto at = std::lower_bound(registeredIds_.begin(), registeredIds_.end(), id);
-    if (at == registeredIds_.end() || *at != id) registeredIds_.insert(at, id);
+EnemySpawnerBody::Registered* EnemySpawnerBody::FindRegistered(int id) const {
+    auto at = std::lower_bound(registered_.begin(), registered_.end(), id,
+                               [](const Registered& r, int key) { return r.id < key; });
+    return at != registered_.end() && at->id == id ? &*at : nullptr;
 }
 
+// Called with the object already in currentEnemies.
+void EnemySpawnerBody::NoteRegistered(GameObject* object) {
+    const int id = object->GetInstanceID();
+    auto at = std::lower_bound(registered_.begin(), registered_.end(), id,
+                               [](const Registered& r, int key) { return r.id < key; });
+    if (at != registered_.end() && at->id == id) return;
+    KeptCount& kept = keptCount_;
+    const bool current = kept.valid && kept.epoch == LiveFlag::Changes().epoch &&
+                         kept.registered + 1 == currentEnemies.size() && registered_.size() + 1 == currentEnemies.size();
+    at = registered_.insert(at, Registered{id, false, engine::Ref<GameObject>(object), {}});
+    if (!current) {
+        kept.valid = false;
+        return;
+    }
+    at->counted = IsLiveNonBoss(*at);
+    kept.alive += at->counted;
+    kept.registered = currentEnemies.size();
+}
+
+// Called with the object already out of currentEnemies.
 void EnemySpawnerBody::NoteUnregistered(int id) {
-    ++registerVersion_;
-    auto at = std::lower_bound(registeredIds_.begin(), registeredIds_.end(), id);
-    if (at != registeredIds_.end() && *at == id) registeredIds_.erase(at);
+    auto at = std::lower_bound(registered_.begin(), registered_.end(), id,
+                               [](const Registered& r, int key) { return r.id < key; });
+    if (at == registered_.end() || at->id != id) return;
+    KeptCount& kept = keptCount_;
+    const bool current = kept.valid && kept.epoch == LiveFlag::Changes().epoch &&
+                         kept.registered == currentEnemies.size() + 1 && registered_.size() == currentEnemies.size() + 1;
+    // What it added is taken back; a change of it still in the log no longer finds it.
+    if (current) {
+        kept.alive -= at->counted;
+        kept.registered = currentEnemies.size();
+    } else {
+        kept.valid = false;
+    }
+    registered_.erase(at);
+}
+
+bool EnemySpawnerBody::IsLiveNonBoss(Registered& entry) const {
+    // Live: active, not a boss or a portal, not dead, enabled.
+    const GameObject* g = entry.object.get();
+    if (!g || !g->activeInHierarchy()) return false;
+    EnemyMovement* e = entry.movement.get();
+    if (!e || e->IsDestroyed()) {
+        e = g->GetComponent<EnemyMovement>();
+        entry.movement = e;
+    }
+    // e sits on g, whose activity was read above.
+    return e && !e->isBoss && !e->isPortal && !e->isDead && e->enabled() && !e->IsDestroyed();
 }
 
 void EnemySpawnerBody::AddEnemy(GameObject* enemy, bool blocksWaveProgress) {
@@ -56,7 +100,7 @@ void EnemySpawnerBody::AddEnemy(GameObject* enemy, bool blocksWaveProgress) {
     if (world && enemy->transform().parent() != &world->transform()) enemy->transform().SetParent(&world->transform(), true);
     if (!IsRegistered(enemy)) {
         currentEnemies.emplace_back(enemy);
-        NoteRegistered(enemy->GetInstanceID());
+        NoteRegistered(enemy);
     }
     if (blocksWaveProgress) {
         if (!ContainsRef(progressBlockingEnemies, enemy)) progressBlockingEnemies.emplace_back(enemy);
@@ -162,33 +206,38 @@ bool EnemySpawnerBody::HasRemainingAliveBosses() const {
 
 int EnemySpawnerBody::CountAliveNonBossEnemies() const {
     KeptCount& kept = keptCount_;
-    if (kept.flags == LiveFlag::Stamp() && kept.registerVersion == registerVersion_ && kept.registered == currentEnemies.size())
+    const LiveFlag::Log& log = LiveFlag::Changes();
+    if (kept.valid && kept.epoch == log.epoch && !log.unknown && kept.registered == currentEnemies.size() &&
+        registered_.size() == currentEnemies.size()) {
+        for (int i = 0; i < log.count; ++i)
+            if (Registered* r = FindRegistered(log.ids[i])) {
+                const bool now = IsLiveNonBoss(*r);
+                kept.alive += static_cast<int>(now) - static_cast<int>(r->counted);
+                r->counted = now;
+            }
+        kept.epoch = LiveFlag::TakeChanges();
         return kept.alive;
-    kept.alive = WalkAliveNonBossEnemies();
-    kept.flags = LiveFlag::Stamp();
-    kept.registerVersion = registerVersion_;
-    kept.registered = currentEnemies.size();
-    return kept.alive;
-}
-
-int EnemySpawnerBody::WalkAliveNonBossEnemies() const {
-    if (aliveCountLookup_.size() < currentEnemies.size()) aliveCountLookup_.resize(std::max<size_t>(currentEnemies.size(), 64));
-    int n = 0;
-    for (size_t i = 0; i < currentEnemies.size(); ++i) {
-        // Live: active, not a boss or a portal, not dead, enabled.
-        const GameObject* g = currentEnemies[i].get();
-        if (!g || !g->activeInHierarchy()) continue;
-        KeptMovement& kept = aliveCountLookup_[i];
-        EnemyMovement* e = kept.movement.get();
-        if (kept.object != g || !e || e->IsDestroyed()) {
-            e = g->GetComponent<EnemyMovement>();
-            kept.object = g;
-            kept.movement = e;
-        }
-        // e sits on g, whose activity was read above.
-        if (e && !e->isBoss && !e->isPortal && !e->isDead && e->enabled() && !e->IsDestroyed()) ++n;
     }
-    return n;
+    kept.epoch = LiveFlag::TakeChanges();
+    kept.registered = currentEnemies.size();
+    kept.alive = 0;
+    if (registered_.size() != currentEnemies.size()) {
+        // The register was changed by hand: count what it holds and keep nothing.
+        kept.valid = false;
+        for (const auto& ref : currentEnemies) {
+            const GameObject* g = ref.get();
+            if (!g || !g->activeInHierarchy()) continue;
+            auto* e = g->GetComponent<EnemyMovement>();
+            if (e && !e->isBoss && !e->isPortal && !e->isDead && e->isActiveAndEnabled()) ++kept.alive;
+        }
+        return kept.alive;
+    }
+    for (Registered& r : registered_) {
+        r.counted = IsLiveNonBoss(r);
+        kept.alive += r.counted;
+    }
+    kept.valid = true;
+    return kept.alive;
 }
 
 bool EnemySpawnerBody::TryGetClosestEnemyToCastle(const GameObject* castle, engine::Vector3& position,
@@ -225,8 +274,8 @@ void EnemySpawnerBody::ClearAllEnemies() {
     // Empty the register first: a despawn must not find itself still registered.
     std::vector<engine::Ref<GameObject>> leaving;
     leaving.swap(currentEnemies);
-    registeredIds_.clear();
-    ++registerVersion_;
+    registered_.clear();
+    keptCount_.valid = false;
     deathHooks_.clear();
     progressBlockingEnemies.clear();
     for (auto& ref : leaving) {

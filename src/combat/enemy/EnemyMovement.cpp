@@ -99,6 +99,8 @@ bool EnemyBody::IsEternalWaveActive() { return SaveSlotManager::CurrentSlot() ==
 
 void EnemyBody::Awake() {
     woken_ = true;
+    // The run's live count hears of these flags' changes by this object.
+    for (LiveFlag* flag : {&isBoss, &isPortal, &isDead}) flag->SetOwner(gameObject()->GetInstanceID());
     // Arrows are never the castle or a sorting collider: an enemy's trigger calls
     // ignore them, so the crowd's arrow contacts are not delivered here at all.
     SetTriggerLayers(~engine::LayerMask::GetMask({"Arrow"}));
@@ -126,7 +128,7 @@ void EnemyBody::Awake() {
 }
 
 void EnemyBody::OnEnable() {
-    LiveFlag::Touch();  // the run's live count reads whether this enemy is on
+    LiveFlag::Touch(gameObject()->GetInstanceID());  // the run's live count reads whether this enemy is on
     ResetForSpawn();
     StopAllRoutines();
     StartRoutine(InitializeHealthBar());
@@ -270,7 +272,7 @@ void EnemyBody::Start() {
 }
 
 void EnemyBody::OnDisable() {
-    LiveFlag::Touch();
+    LiveFlag::Touch(gameObject()->GetInstanceID());
     if (TargetManager::Instance) TargetManager::Instance->HandleTargetUnavailable(this);
     PetPassiveRuntime::ClearEnemy(this);
     StopAllRoutines();

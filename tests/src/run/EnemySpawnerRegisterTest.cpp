@@ -60,6 +60,31 @@ TEST_F(Register, TheLiveCountFollowsEveryChangeOfTheRegisterAndTheEnemies) {
     }
 }
 
+// The count keeps its total and looks again only at enemies whose changes it
+// heard of; more changes than it lists at once, a kind assigned whole and a
+// second register counting beside it must still give the true number.
+TEST_F(Register, TheKeptCountHoldsThroughManyChangesAtOnceAndAWholeKind) {
+    FillCap();
+    auto body = [&](size_t i) { return spawner->currentEnemies[i]->GetComponent<EnemyBody>(); };
+    EXPECT_EQ(spawner->CountAliveNonBossEnemies(), 20);
+    worldRoot->SetActive(false);
+    EXPECT_EQ(spawner->CountAliveNonBossEnemies(), 0);
+    worldRoot->SetActive(true);
+    EXPECT_EQ(spawner->CountAliveNonBossEnemies(), 20);
+    EnemyKind boss;
+    boss.isBoss = true;
+    static_cast<EnemyKind&>(*body(4)) = boss;
+    for (size_t i = 0; i < 3; ++i) body(i)->isDead = true;
+    EXPECT_EQ(spawner->CountAliveNonBossEnemies(), 16);
+    static_cast<EnemyKind&>(*body(4)) = EnemyKind{};
+    EXPECT_EQ(spawner->CountAliveNonBossEnemies(), 17);
+    spawner->RemoveEnemyWithoutKill(spawner->currentEnemies[10].get());
+    body(0)->isDead = false;
+    EXPECT_EQ(spawner->CountAliveNonBossEnemies(), 17);
+    EXPECT_TRUE(spawner->SpawnEnemyFromPrefab(normalA));
+    EXPECT_EQ(spawner->CountAliveNonBossEnemies(), 18);
+}
+
 TEST_F(Register, DuringABossFightOnlyTheCapFirstSpawnsCountPressure) {
     FillCap();
     spawner->bossTimerActive = true;
