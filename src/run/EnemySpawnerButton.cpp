@@ -43,7 +43,6 @@ void EnemySpawnerBody::OnButtonClick() {
         ShowEternalPathChoice();
         return;
     }
-    if (IsEternalPracticeIntroRunning()) StopEternalPracticeIntro(true);
     RunSaves::PrestigePausedByRevive.Set(false);
     PPAdapter::Save();
     flowPausedByRevivePanel = false;
@@ -61,6 +60,8 @@ void EnemySpawnerBody::OnButtonClick() {
     TrackBossButtonVisibility(false);
     if (!IsBossButtonVisible() || !spawnBossButton->IsInteractable() || IsBossButtonTapGuardActive()) return;
     if (waveInWorld != 4 || battleBoss || bossTimerActive || spawnBossWaveCoroutine.Running()) return;
+    // A tap the guard refused leaves the practice dummies standing.
+    if (IsEternalPracticeIntroRunning()) StopEternalPracticeIntro(true);
     if (firstBossTutorialActive) {
         firstBossTutorialActive = false;
         HideFirstBossPointer();

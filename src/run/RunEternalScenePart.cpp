@@ -116,14 +116,14 @@ MyGame::ScenePart runEternal("TD", 201, "RunEternal", [](engine::Scene&) {
     if (!canvas) return;
     engine::Transform* root = &canvas->transform();
     // The boost effect: a glowing title over the field while the eternal run is live.
-    engine::Label* glow = Text(root, "PrestigeBoostEffect", "ETERNAL WAVE", 46, {0, 720}, {700, 70});
+    engine::Label* glow = Text(root, "PrestigeBoostEffect", "ETERNAL WAVE", 46, {0, 650}, {600, 70});
     glow->color = kEternal;
     spawner->prestigeBoostEffect = glow->gameObject();
     glow->gameObject()->SetActive(spawner->isPrestigeBoost);
 
     engine::Label* label = nullptr;
-    engine::Button* home = MakeButton(root, "ReturnToNormalButton", "Return Home", kHome, {-330, 760}, {300, 80}, label);
-    label->fontSize = 36;
+    engine::Button* home = MakeButton(root, "ReturnToNormalButton", "Return Home", kHome, {-400, 110}, {240, 70}, label);
+    label->fontSize = 32;
     home->gameObject()->SetActive(false);
     auto* returner = home->gameObject()->AddComponent<ReturnToNormalButton>();
     returner->button = home;

@@ -1,0 +1,308 @@
+// The eternal wave in the real game scene: a player at world 30 taps the event button in
+// a window, shoots the practice dummies, fights the boss wave, falls, revives and goes
+// home; on a clock, a network and a trusted-time answer the test sets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/boot/LoadingScreen.h"
+#include "app/boot/SceneReloadTransition.h"
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "app/ui/ConfirmationPanel.h"
+#include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyMovement.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Startup.h"
+#include "engine/core/Time.h"
+#include "engine/data/PrefStore.h"
+#include "engine/net/FakeHttpClient.h"
+#include "engine/net/Http.h"
+#include "engine/net/NetSettings.h"
+#include "engine/render/WindowHost.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/UiTestDriver.h"
+#include "eternal/EternalSaves.h"
+#include "eternal/EternalWaveSession.h"
+#include "eternal/PrestigeManager.h"
+#include "flask/SoulBank.h"
+#include "run/EnemySpawnerBody.h"
+#include "run/PrestigeRevivePanel.h"
+#include "src/eternal/EternalTestClock.h"
+#include "state/RunSaves.h"
+
+using engine::UiTestDriver;
+
+namespace {
+
+constexpr const char* kTimeUrl = "https://time.example.test/";
+
+class EternalRunScene : public eternaltest::ClockTest {
+protected:
+    void SetUp() override {
+        ClockTest::SetUp();
+        now = Utc(2025, 1, 14, 9);  // Tuesday's window
+        engine::Time::SetBootClock([this] { return boot; });
+        engine::NetSettings settings;
+        settings.timeUrl = kTimeUrl;
+        engine::NetSettings::SetCurrent(settings);
+        http = std::make_shared<engine::FakeHttpClient>();
+        http->Respond(kTimeUrl, engine::HttpResponse::FromStatus(200, {{"Date", "Tue, 14 Jan 2025 09:00:00 GMT"}}));
+        engine::Http::SetClient(http);
+        engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        using MyGame::PPAdapter;
+        for (const char* key : {"MilestoneManager_v3_IntroCompleted", "MilestoneManager_v3_SpellPanelUnlockedBySpellSpawn",
+                                "MilestoneManager_v3_ArmoryPanelUnlockedByBowSpawn",
+                                "MilestoneManager_v3_SoulArmoryPanelUnlockedBySoulRelease"})
+            PPAdapter::SetInt(key, 1);
+        // A player at world 30, the event open to them.
+        RunSaves::WorldNumber.Set(30);
+        RunSaves::WaveInWorld.Set(3);
+        RunSaves::PrestigeSystemUnlocked.Set(true);
+        PPAdapter::SetInt("Sandglass_DailyAttempts", 2);
+        PPAdapter::Save();
+        Load();
+    }
+    void TearDown() override {
+        engine::Time::SetBootClock(nullptr);
+        ClockTest::TearDown();
+    }
+    void Load() {
+        engine::SceneManager::LoadSceneImmediate("TD");
+        Settle();
+    }
+    // Whatever the scene load leaves to the first frames: no loading screen, the run started.
+    void Settle() {
+        if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) {
+            screen->autoRunOnStart = false;
+            screen->gameObject()->SetActive(false);
+        }
+        if (EnemySpawner* s = EnemySpawner::Instance) s->waitForCloudPrefsSnapshotOnStartup = false;
+        Frames(10);
+    }
+    // Real and game time pass together.
+    void Seconds(float s) {
+        const int n = static_cast<int>(s * 60.0f) + 1;
+        for (int i = 0; i < n; ++i) {
+            boot += 1.0 / 60.0;
+            Frame();
+        }
+    }
+    void WaitForReload() {
+        for (int i = 0; i < 120 && SceneReloadTransition::IsActive(); ++i) Frame();
+        ASSERT_FALSE(SceneReloadTransition::IsActive());
+        Settle();
+    }
+    EnemySpawnerBody* Spawner() const { return EnemySpawnerBody::Of(EnemySpawner::Instance); }
+    void Shot(const std::string& name) {
+        if (const char* dir = std::getenv("VELLISK_SHOT_DIR"))
+            for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+                engine::Screen::SetSize(w, h);
+                Frames(2);
+                std::string err;
+                ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(dir) + "/" + name + "-" + std::to_string(w) + ".png",
+                                                          w, h, &err))
+                    << err;
+            }
+    }
+    // The normal slot's keys as the store holds them.
+    static std::map<std::string, std::string> NormalSlotKeys() {
+        std::map<std::string, std::string> out;
+        engine::PrefStore& store = engine::PrefStore::Default();
+        for (const std::string& key : store.Keys())
+            if (key.rfind("save_", 0) == 0 && key.rfind("save_eternal_", 0) != 0)
+                out[key] = store.GetString(key, "") + "|" + std::to_string(store.GetInt(key, 0)) + "|" +
+                           std::to_string(store.GetFloat(key, 0));
+        return out;
+    }
+    void Enter() {
+        ASSERT_TRUE(UiTestDriver::Click("EternalWaveButton"));
+        Frame();
+        auto* dialog = engine::FindObjectOfType<ConfirmationPanel>(true);
+        ASSERT_TRUE(dialog && dialog->gameObject()->activeInHierarchy());
+        ASSERT_EQ(dialog->titleText->text(), "Start Eternal Wave?");
+        Shot("eternal-start-question");
+        ASSERT_TRUE(UiTestDriver::Click(dialog->yesButton->gameObject()));
+        Frames(3);
+        ASSERT_TRUE(SceneReloadTransition::IsActive());
+        WaitForReload();
+    }
+
+    double boot = 100;
+    std::shared_ptr<engine::FakeHttpClient> http;
+};
+
+TEST_F(EternalRunScene, ANewSessionLeavesTheNormalSlotAsItWasAndStartsFromWorldOne) {
+    ASSERT_TRUE(PrestigeManager::Instance);
+    ASSERT_TRUE(engine::GameObject::Find("EternalWaveButton")) << "the button shows from world 30";
+    Shot("eternal-button");
+    std::map<std::string, std::string> atSwitch;
+    bool seen = false;
+    engine::Subscription sub = SaveSlotManager::SlotChanged().Subscribe([&](SaveSlot slot) {
+        if (slot == SaveSlot::Eternal && !seen) {
+            seen = true;
+            atSwitch = NormalSlotKeys();
+        }
+    });
+    Enter();
+    ASSERT_TRUE(seen);
+    sub.Reset();
+    EXPECT_EQ(NormalSlotKeys(), atSwitch) << "no normal-slot key changes after the switch";
+
+    ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Eternal);
+    EXPECT_EQ(MyGame::PPAdapter::GetInt("Sandglass_DailyAttempts"), 2) << "a kept key";
+    EXPECT_EQ(EternalSaves::PrestigeRevivesLeft.Get(), 1);
+    EXPECT_TRUE(RunSaves::BattleBoss.Get());
+    EXPECT_EQ(Spawner()->worldNumber, 1);
+    EXPECT_TRUE(Spawner()->isPrestigeBoost);
+    const std::vector<std::string> late = {"SoulBank", "EventManager", "DragonEssenceManager", "LootBoxManager",
+                                           "SandglassManager"};
+    const auto& log = PrestigeManager::lastResetLog;
+    auto at = [&log](const char* name) { return std::find(log.begin(), log.end(), name) - log.begin(); };
+    for (const char* name : {"SpellManager", "ArmorManager", "BowManager", "LevelManager", "UpgradeManager",
+                             "SoulArmoryManager", "SkillTreeManager", "CurrencyManager", "GoldManager", "FlaskManager"})
+        EXPECT_LT(at(name), at("SoulBank")) << name;
+    std::vector<std::string> tail(log.end() - std::min<std::ptrdiff_t>(5, log.size()), log.end());
+    EXPECT_EQ(tail, late) << "the soul bank, then the late resets, in order";
+
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    EXPECT_EQ(RunSaves::WorldNumber.Get(), 30);
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+}
+
+TEST_F(EternalRunScene, DummiesUntilStartWaveThenTheBossFallRevivesAndHome) {
+    Enter();
+    EnemySpawnerBody* s = Spawner();
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->eternalIntroActive) << "the preparation phase";
+    EXPECT_EQ(s->activeIntroDummies.size(), 2u);
+    EXPECT_EQ(s->worldStageText->text(), "<b>Preparation Phase</b>");
+    EXPECT_EQ(s->spawnBossButton->GetComponentInChildren<engine::Label>(true)->text(), "Start Wave");
+    Shot("eternal-dummies");
+    // A shot dummy is replaced in the next pass.
+    EnemyMovement* dummy = s->activeIntroDummies[0]->GetComponent<EnemyMovement>();
+    dummy->TakeDamage(engine::BigDouble(5), "test");
+    Seconds(1.5f);
+    EXPECT_EQ(s->GetAliveIntroDummyCount(), 2);
+
+    // Leaving during the phase and coming back shows it again.
+    ASSERT_TRUE(UiTestDriver::Click("ReturnToNormalButton"));
+    Frames(3);
+    WaitForReload();
+    ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
+    EXPECT_EQ(Spawner()->worldNumber, 30) << "home restores the normal run";
+    ASSERT_TRUE(UiTestDriver::Click("EternalWaveButton"));
+    Frames(3);
+    WaitForReload();
+    s = Spawner();
+    ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Eternal);
+    ASSERT_TRUE(s->eternalIntroActive) << "resumed at once, the phase again";
+
+    ASSERT_TRUE(UiTestDriver::Click("SpawnBossButton"));
+    Frames(3);
+    EXPECT_TRUE(s->eternalIntroActive) << "a tap right after the button showed is refused, the dummies stay";
+    Seconds(1.0f);
+    ASSERT_TRUE(UiTestDriver::Click("SpawnBossButton"));
+    Frames(3);
+    EXPECT_FALSE(s->eternalIntroActive);
+    EXPECT_TRUE(s->activeIntroDummies.empty());
+    EXPECT_EQ(RunSaves::EternalWaveDummyIntroPending.Get(), 0) << "Start Wave clears it for good";
+    Seconds(1.0f);
+    ASSERT_TRUE(s->IsBossFightActive());
+
+    // The first fall: the text and the panel.
+    EternalWaveSession::AddSessionSouls(1250);
+    LifeManager* life = s->lifeManager.get();
+    ASSERT_TRUE(life);
+    life->isInvulnerable = false;
+    life->ApplyTrueSelfDamagePercent(1.0f);
+    Frame();
+    EXPECT_EQ(s->victoryText->text(), "Try Again");
+    PrestigeRevivePanel* panel = s->prestigeRevivePanel.get();
+    ASSERT_TRUE(panel);
+    Seconds(0.3f);
+    ASSERT_TRUE(panel->IsShown());
+    EXPECT_EQ(panel->titleText->text(), "You have farmed <sprite name=EternalSoulSymbol_0> 1.25K Eternal Souls");
+    EXPECT_TRUE(s->prestigeSuspended);
+    EXPECT_FALSE(s->isPrestigeBoost);
+    Shot("eternal-revive-panel");
+
+    ASSERT_TRUE(UiTestDriver::Click(panel->reviveButton->gameObject()));
+    Frame();
+    EXPECT_EQ(life->currentHealth, life->maxHealth);
+    EXPECT_TRUE(life->isInvulnerable);
+    EXPECT_TRUE(s->isPrestigeBoost);
+    EXPECT_TRUE(RunSaves::EternalWaveRevivePromptUsed.Get());
+    Seconds(2.2f);
+    EXPECT_FALSE(life->isInvulnerable) << "2 s of invulnerability";
+    EXPECT_TRUE(s->IsBossFightActive()) << "the boss wave of the same world again";
+    EXPECT_EQ(s->worldNumber, 1);
+
+    // The next fall revives at once.
+    const int panels = s->revivePanelsShown;
+    life->ApplyTrueSelfDamagePercent(1.0f);
+    Frame();
+    EXPECT_EQ(s->revivePanelsShown, panels);
+    EXPECT_EQ(life->currentHealth, life->maxHealth);
+    EXPECT_TRUE(s->isPrestigeBoost);
+
+    // Home by the panel's other button is the same way as the field's.
+    ASSERT_TRUE(UiTestDriver::Click("ReturnToNormalButton"));
+    Frames(3);
+    WaitForReload();
+    EXPECT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
+    EXPECT_FALSE(Spawner()->isPrestigeBoost);
+    EXPECT_EQ(Spawner()->worldNumber, 30);
+    EXPECT_FALSE(engine::GameObject::Find("ReturnToNormalButton") &&
+                 engine::GameObject::Find("ReturnToNormalButton")->activeInHierarchy())
+        << "hidden in the normal slot";
+}
+
+TEST_F(EternalRunScene, TheLastBossDownStopsTheAddsAndTheRestDieNextFrame) {
+    Enter();
+    EnemySpawnerBody* s = Spawner();
+    Seconds(1.0f);
+    ASSERT_TRUE(UiTestDriver::Click("SpawnBossButton"));
+    // Until some adds stand beside the boss.
+    for (int i = 0; i < 600 && s->CountAliveNonBossEnemies() < 2; ++i) Frame();
+    ASSERT_GE(s->CountAliveNonBossEnemies(), 2);
+    Shot("eternal-boss-adds");
+    EnemyMovement* boss = s->GetCurrentBoss();
+    ASSERT_TRUE(boss);
+    for (int i = 0; i < 300 && !s->eternalBossDefeatedThisWave; ++i) {
+        if (!boss->isDead) boss->TakeDamage(engine::BigDouble(1e30), "test");
+        Frame();
+    }
+    ASSERT_TRUE(s->eternalBossDefeatedThisWave) << "dead " << boss->isDead;
+    const int before = s->CountAliveNonBossEnemies();
+    Frame();
+    EXPECT_EQ(s->CountAliveNonBossEnemies(), 0) << before << " adds were left";
+    Seconds(1.0f);
+    EXPECT_EQ(s->worldNumber, 2) << "the wave is won";
+}
+
+TEST_F(EternalRunScene, TheSessionEndingOnlineShowsGetStrongerAndGoesHome) {
+    Enter();
+    EnemySpawnerBody* s = Spawner();
+    EternalWaveSession::ClearSession();
+    Seconds(1.1f);  // the next periodic check
+    EXPECT_EQ(s->victoryText->text(), "Get Stronger");
+    EXPECT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Eternal);
+    Seconds(2.3f);
+    WaitForReload();
+    EXPECT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
+}
+
+}  // namespace
