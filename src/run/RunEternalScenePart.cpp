@@ -17,54 +17,24 @@
 #include "engine/ui/RectTransform.h"
 #include "run/EnemySpawnerBody.h"
 #include "run/PrestigeRevivePanel.h"
+#include "run/RunUiParts.h"
 #include "run/ReturnToNormalButton.h"
 
 namespace {
 
-const engine::Color kText{0.95f, 0.93f, 0.86f, 1.0f};
+using runui::kText;
 const engine::Color kPanel{0.1f, 0.08f, 0.16f, 0.96f};
 const engine::Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
 const engine::Color kContinue{0.3f, 0.62f, 0.32f, 1.0f};
 const engine::Color kHome{0.42f, 0.45f, 0.5f, 1.0f};
 const engine::Color kEternal{0.62f, 0.45f, 0.95f, 1.0f};
 
-engine::RectTransform* Rect(engine::GameObject* go, engine::Vector2 position, engine::Vector2 size) {
-    auto* rect = go->AddComponent<engine::RectTransform>();
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return rect;
-}
-
-engine::Label* Text(engine::Transform* parent, const std::string& name, const std::string& text, float size,
-                    engine::Vector2 position, engine::Vector2 box) {
-    auto* go = engine::GameObject::Create(name, parent);
-    Rect(go, position, box);
-    auto* label = go->AddComponent<engine::Label>();
-    label->fontSize = size;
-    label->bold = true;
-    label->color = kText;
-    label->alignment = engine::TextAnchor::MiddleCenter;
-    label->raycastTarget = false;
-    label->SetText(text);
-    return label;
-}
-
-engine::Image* Panel(engine::Transform* parent, const std::string& name, engine::Color color, engine::Vector2 position,
-                     engine::Vector2 size, bool catchesTaps) {
-    auto* go = engine::GameObject::Create(name, parent);
-    Rect(go, position, size);
-    auto* image = go->AddComponent<engine::Image>();
-    image->color = color;
-    image->raycastTarget = catchesTaps;
-    return image;
-}
-
 engine::Button* MakeButton(engine::Transform* parent, const std::string& name, const std::string& caption,
                            engine::Color color, engine::Vector2 position, engine::Vector2 size, engine::Label*& label) {
-    engine::Image* image = Panel(parent, name, color, position, size, true);
+    engine::Image* image = runui::MakeImage(parent, name, color, position, size, true);
     auto* button = image->gameObject()->AddComponent<engine::Button>();
     button->SetTargetGraphic(image);
-    label = Text(&image->transform(), "Label", caption, 44, {0, 0}, size);
+    label = runui::MakeLabel(&image->transform(), "Label", caption, 44, {0, 0}, size);
     return button;
 }
 
@@ -80,13 +50,13 @@ PrestigeRevivePanel* BuildRevivePanel(float fadeDuration) {
     auto* panel = root->AddComponent<PrestigeRevivePanel>();
     panel->canvasGroup = root->AddComponent<engine::PanelGroup>();
     panel->fadeDuration = fadeDuration;
-    engine::Image* box = Panel(&root->transform(), "Box", kPanel, {0, 40}, {900, 620}, true);
+    engine::Image* box = runui::MakeImage(&root->transform(), "Box", kPanel, {0, 40}, {900, 620}, true);
     engine::Transform* b = &box->transform();
-    panel->titleText = Text(b, "Title", "", 52, {0, 200}, {840, 160});
-    panel->bodyText = Text(b, "Body", "", 44, {0, 60}, {840, 80});
-    panel->progressText = Text(b, "Progress", "", 36, {0, -10}, {840, 60});
-    panel->unlocksHeaderText = Text(b, "UnlocksHeader", "", 36, {0, -10}, {840, 60});
-    panel->unlocksListText = Text(b, "UnlocksList", "", 32, {0, -10}, {840, 60});
+    panel->titleText = runui::MakeLabel(b, "Title", "", 52, {0, 200}, {840, 160});
+    panel->bodyText = runui::MakeLabel(b, "Body", "", 44, {0, 60}, {840, 80});
+    panel->progressText = runui::MakeLabel(b, "Progress", "", 36, {0, -10}, {840, 60});
+    panel->unlocksHeaderText = runui::MakeLabel(b, "UnlocksHeader", "", 36, {0, -10}, {840, 60});
+    panel->unlocksListText = runui::MakeLabel(b, "UnlocksList", "", 32, {0, -10}, {840, 60});
     engine::Label* reviveLabel = nullptr;
     engine::Label* homeLabel = nullptr;
     panel->reviveButton = MakeButton(b, "ReviveButton", "Continue", kContinue, {-200, -180}, {360, 120}, reviveLabel);
@@ -116,7 +86,7 @@ MyGame::ScenePart runEternal("TD", 201, "RunEternal", [](engine::Scene&) {
     if (!canvas) return;
     engine::Transform* root = &canvas->transform();
     // The boost effect: a glowing title over the field while the eternal run is live.
-    engine::Label* glow = Text(root, "PrestigeBoostEffect", "ETERNAL WAVE", 46, {0, 650}, {600, 70});
+    engine::Label* glow = runui::MakeLabel(root, "PrestigeBoostEffect", "ETERNAL WAVE", 46, {0, 650}, {600, 70});
     glow->color = kEternal;
     spawner->prestigeBoostEffect = glow->gameObject();
     glow->gameObject()->SetActive(spawner->isPrestigeBoost);

@@ -28,13 +28,17 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
+#include "run/RunUiParts.h"
 #include "run/EnemySpawnerBody.h"
 
 namespace {
 
 using MyGame::DataFile;
 
-const engine::Color kText{0.95f, 0.93f, 0.86f, 1.0f};
+using runui::Box;
+using runui::kText;
+using runui::MakeImage;
+using runui::MakeLabel;
 const engine::Color kPanel{0.08f, 0.09f, 0.13f, 0.85f};
 const engine::Color kButton{0.78f, 0.2f, 0.18f, 1.0f};
 const engine::Color kTimerFill{0.98f, 0.73f, 0.25f, 1.0f};
@@ -48,37 +52,6 @@ engine::Vector2 FirstBossPointerOffset() {
         if (engine::GameObject* pointer = bar->upgradePointerPrefab.get())
             if (auto* guide = pointer->GetComponent<GuidePointer>()) pointerHeight = guide->fixedSize.y;
     return {0, kBossButtonSize.y * 0.5f + pointerHeight * 0.5f};
-}
-
-engine::RectTransform* Box(engine::GameObject* go, engine::Vector2 position, engine::Vector2 size) {
-    auto* rect = go->AddComponent<engine::RectTransform>();
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return rect;
-}
-
-engine::Label* MakeLabel(engine::Transform* parent, const std::string& name, const std::string& text, float size,
-                         engine::Vector2 position, engine::Vector2 box) {
-    auto* go = engine::GameObject::Create(name, parent);
-    Box(go, position, box);
-    auto* label = go->AddComponent<engine::Label>();
-    label->fontSize = size;
-    label->bold = true;
-    label->color = kText;
-    label->alignment = engine::TextAnchor::MiddleCenter;
-    label->raycastTarget = false;
-    label->SetText(text);
-    return label;
-}
-
-engine::Image* MakeImage(engine::Transform* parent, const std::string& name, engine::Color color, engine::Vector2 position,
-                         engine::Vector2 size, bool catchesTaps = false) {
-    auto* go = engine::GameObject::Create(name, parent);
-    Box(go, position, size);
-    auto* image = go->AddComponent<engine::Image>();
-    image->color = color;
-    image->raycastTarget = catchesTaps;
-    return image;
 }
 
 // Hangs from the top edge instead of the centre, like the castle's health bar.
