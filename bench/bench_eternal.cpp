@@ -2,11 +2,11 @@
 // grows with the run; the session's answer is asked several times a frame and kept 0.5 s.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "CommitPolicy.h"
+#include "HeadlessRun.h"
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Startup.h"
@@ -28,10 +28,8 @@ public:
     EternalFixture() {
         engine::Application::ResetForTests();
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellisk-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) dir_ = pattern;
         auto store = std::make_unique<engine::PrefStore>();
-        store->Open(dir_ + "/prefs.db");
+        store->Open(folder_.path() + "/prefs.db");
         engine::PrefStore::SetDefault(std::move(store));
         SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
         const auto tuesday = engine::DateTime::FromParts(2025, 1, 7, 12, 0, 0, 0, engine::DateTimeKind::Utc);
@@ -43,12 +41,10 @@ public:
         engine::WallClock::ResetSource();
         engine::Reachability::ResetSource();
         engine::PrefStore::SetDefault(nullptr);
-        std::error_code ec;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
     }
 
 private:
-    std::string dir_;
+    vbench::ScratchFolder folder_;  // removed after the store above is closed
 };
 
 // The boss wave's plan of world w as the run loop makes it: a - 4B normal and B big

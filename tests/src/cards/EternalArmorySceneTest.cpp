@@ -91,17 +91,7 @@ protected:
             if (cell && SoulArmoryManager::AreSameCard(cell->GetItemData(), card)) return cell;
         return nullptr;
     }
-    void Shot(const std::string& name) {
-        if (const char* dir = std::getenv("VELLISK_SHOT_DIR"))
-            for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
-                engine::Screen::SetSize(w, h);
-                Frames(2);
-                std::string err;
-                ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(dir) + "/" + name + "-" + std::to_string(w) + ".png",
-                                                          w, h, &err))
-                    << err;
-            }
-    }
+    void Shot(const std::string& name) { ShotAtPhoneSizes(name); }
     FlaskManager* flask = nullptr;
     SoulBank* bank = nullptr;
     SoulArmoryManager* armory = nullptr;

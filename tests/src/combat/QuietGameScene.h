@@ -1,12 +1,20 @@
 #pragma once
 // The game scene as the game builds it from data/, driven frame by frame
 // without a window; the run sends no waves, so each test stages its own fight.
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
 #include "app/boot/LoadingScreen.h"
 #include "app/save/PPAdapter.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
+#include "engine/render/WindowHost.h"
+#include "engine/ui/Screen.h"
 #include "run/EnemySpawner.h"
 #include "support/EngineFixture.h"
 
@@ -33,6 +41,20 @@ protected:
         }
         if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) screen->autoRunOnStart = false;
         Frame();
+    }
+    // With VELLISK_SHOT_DIR set, the frame as a player sees it at two phone sizes, kept as
+    // <dir>/<name>-<width>.png.
+    void ShotAtPhoneSizes(const std::string& name) {
+        const char* dir = std::getenv("VELLISK_SHOT_DIR");
+        if (!dir) return;
+        for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+            engine::Screen::SetSize(w, h);
+            Frames(2);
+            std::string err;
+            ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(dir) + "/" + name + "-" + std::to_string(w) + ".png", w,
+                                                      h, &err))
+                << err;
+        }
     }
     EnemySpawner* spawner = nullptr;
     // Off: a fresh save, with the milestone track at its first intro milestone.
