@@ -64,6 +64,8 @@ int PrestigeManager::MaxPrestigeReachedWorld() const {
     return maxWorld_;
 }
 
+int PrestigeManager::BestEternalWorldDefeated() const { return MyGame::PPAdapter::GetInt("MaxPrestigeWorld", 0); }
+
 void PrestigeManager::ApplyFeatureUnlocks() {
     const int reached = MaxPrestigeReachedWorld();
     for (const UnlockableFeature& f : unlockableFeatures) {
@@ -78,6 +80,7 @@ void PrestigeManager::ApplyFeatureUnlocks() {
 
 void PrestigeManager::Awake() {
     if (!ClaimInstance()) return;
+    SetCurrent(this);
     engine::DontDestroyOnLoad(gameObject());
     EternalWaveSession::SetAttemptsPerDay(eternalWaveAttemptsPerDay);
 }
@@ -85,6 +88,7 @@ void PrestigeManager::Awake() {
 void PrestigeManager::OnDestroy() {
     CancelInvoke("ExecuteReturnHomeFromEternalWave");
     CancelInvoke("UpdateTimerLabel");
+    ReleaseCurrent(this);
     ReleaseInstance();
 }
 

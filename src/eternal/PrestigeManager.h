@@ -21,6 +21,7 @@
 #include "engine/data/DateTime.h"
 #include "eternal/EternalWaveSchedule.h"
 #include "eternal/UnlockablePetSlot.h"
+#include "state/ProgressView.h"
 
 class ConfirmationPanel;
 
@@ -34,7 +35,7 @@ struct UnlockableFeature {
     std::string milestoneIcon;
 };
 
-class PrestigeManager : public SingletonBehaviour<PrestigeManager> {
+class PrestigeManager : public SingletonBehaviour<PrestigeManager>, public ProgressView {
 public:
     static constexpr int DefaultUnlockWorldNumber = 30;
 
@@ -129,7 +130,8 @@ public:
     // What unlevelled soul cards pay on extraction: 1 + the eternal soul power income.
     static double GetSoulPowerMultiplier();
     // The best eternal world reached: the stored best defeated world + 1, at least 1.
-    int MaxPrestigeReachedWorld() const;
+    int MaxPrestigeReachedWorld() const override;
+    int BestEternalWorldDefeated() const override;
     // Every feature's buttons pressable exactly when its world is reached.
     void ApplyFeatureUnlocks();
     // Opens every pet slot whose required world is reached; saves the pets when one opened.
@@ -140,6 +142,8 @@ public:
     static inline std::function<void()> savePetSlots;
 
 private:
+    int PrestigeUnlockWorldNumber() const override { return prestigeButtonUnlockWorldNumber; }
+
     engine::Subscription eventButtonClick_;
     // Screens ask every frame; the stored value is read again only after the store moved
     // (a write, a slot switch, a cloud restore, a reset).

@@ -29,7 +29,7 @@
 #include "flask/SoulBank.h"
 #include "progression/SkillTreeManager.h"
 #include "state/CastleStats.h"
-#include "state/RunSaves.h"
+#include "state/ProgressView.h"
 #include "state/RunView.h"
 
 namespace {
@@ -82,10 +82,7 @@ bool FlaskManager::IsGambleCardUnlocked() const {
 
 int FlaskManager::GetMaxVisibleSoulBankSlots() const { return std::max(1, static_cast<int>(sideSliders.size()) + 1); }
 
-int FlaskManager::GetPacingWorldNumber() const {
-    if (RunView* run = RunView::Current()) return std::max(1, run->WorldNumber());
-    return RunSaves::SavedWorldNumber();
-}
+int FlaskManager::GetPacingWorldNumber() const { return std::max(1, ProgressView::WorldNumber()); }
 
 float FlaskManager::GetCurrentMinutesPerCharge() const {
     if (levelConfigs.empty()) return 60;

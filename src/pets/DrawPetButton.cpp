@@ -8,8 +8,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "eternal/PrestigeManager.h"
 #include "pets/PetManager.h"
+#include "state/ProgressView.h"
 #include "state/RunSaves.h"
 #include "state/RunView.h"
 
@@ -92,7 +92,7 @@ void DrawPetButton::SetDrawCount(int newCount) { numberOfPets = std::max(newCoun
 
 bool DrawPetButton::IsPetSummoningUnlocked() const {
     if (const PetManager* m = petManager.get()) return m->IsPetSummoningUnlocked();
-    if (PrestigeManager::IsPrestigeUnlockedStatic()) return true;
+    if (ProgressView::PrestigeUnlocked()) return true;
     return PetManager::GetCurrentWorldNumberForUnlockChecks() >=
            std::max(PetManager::GetPetSummoningUnlockWorldNumberStatic(), 1);
 }

@@ -17,6 +17,7 @@
 #include "eternal/PrestigeManager.h"
 #include "pets/PetSaveKeys.h"
 #include "spells/SpellManager.h"
+#include "state/ProgressView.h"
 #include "state/RunView.h"
 
 namespace {
@@ -144,7 +145,7 @@ void PetManager::ReloadFromActiveSaveSlot() {
 // --- properties and lookups --------------------------------------------------------------
 
 int PetManager::ResolvePetSummoningUnlockWorldNumber() const {
-    const int eternal = PrestigeManager::GetPrestigeButtonUnlockWorldNumberStatic();
+    const int eternal = ProgressView::PrestigeUnlockWorld();
     return std::max(1, eternal >= 1 ? eternal : petSummoningUnlockWorldNumber);
 }
 

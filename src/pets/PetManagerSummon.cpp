@@ -10,16 +10,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
-#include "eternal/PrestigeManager.h"
 #include "pets/PetManager.h"
-#include "state/RunSaves.h"
-#include "state/RunView.h"
+#include "state/ProgressView.h"
 
 // --- gate -------------------------------------------------------------------------------------
 
 int PetManager::GetPetSummoningUnlockWorldNumberStatic() {
     if (Instance) return Instance->ResolvePetSummoningUnlockWorldNumber();
-    const int eternal = PrestigeManager::GetPrestigeButtonUnlockWorldNumberStatic();
+    const int eternal = ProgressView::PrestigeUnlockWorld();
     return std::max(1, eternal >= 1 ? eternal : DefaultPetSummoningUnlockWorldNumber);
 }
 
@@ -28,11 +26,11 @@ int PetManager::GetPetSummoningUnlockDisplayWorldStatic() {
 }
 
 int PetManager::GetCurrentWorldNumberForUnlockChecks() {
-    return RunView::Current() ? RunView::Current()->WorldNumber() : RunSaves::SavedWorldNumber();
+    return ProgressView::WorldNumber();
 }
 
 bool PetManager::IsPetSummoningUnlockedForWorldNumber(int worldNumber) const {
-    if (PrestigeManager::IsPrestigeUnlockedStatic()) return true;
+    if (ProgressView::PrestigeUnlocked()) return true;
     return std::max(worldNumber, 1) >= ResolvePetSummoningUnlockWorldNumber();
 }
 
@@ -42,7 +40,7 @@ bool PetManager::IsPetSummoningUnlocked() const {
 
 bool PetManager::IsPetSummoningUnlockedStatic() {
     if (Instance) return Instance->IsPetSummoningUnlocked();
-    if (PrestigeManager::IsPrestigeUnlockedStatic()) return true;
+    if (ProgressView::PrestigeUnlocked()) return true;
     return GetCurrentWorldNumberForUnlockChecks() >= GetPetSummoningUnlockWorldNumberStatic();
 }
 

@@ -5,7 +5,6 @@
 #include "app/boot/BootUi.h"
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
-#include "app/save/PPAdapter.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/ConfirmationPanel.h"
 #include "app/ui/PingSignal.h"
@@ -57,7 +56,7 @@ MyGame::ScenePart pets("TD", 28, "Pets", [](engine::Scene&) {
     go->SetActive(true);
     // Slots the best eternal wave reached has earned.
     if (PrestigeManager* prestige = PrestigeManager::Instance)
-        prestige->ApplyPetSlotUnlocks(MyGame::PPAdapter::GetInt("MaxPrestigeWorld", 0));
+        prestige->ApplyPetSlotUnlocks(prestige->BestEternalWorldDefeated());
 });
 
 // The pet screen's tunables ("screen" in pets.json); the code carries the same defaults.

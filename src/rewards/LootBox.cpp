@@ -31,6 +31,7 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "pets/PetManager.h"
+#include "state/ProgressView.h"
 #include "state/RunRequests.h"
 #include "state/RunView.h"
 
@@ -244,7 +245,7 @@ std::vector<const LootBox::SlotRewardEntry*> LootBox::BuildEligibleRewardList() 
         if (!(chestTier == LootBoxTier::Gold ? row.goldChestEligible : row.silverChestEligible)) continue;
         if (!IsRewardDailyCapAvailable(&row) || !IsRewardDailyAmountCapAvailable(&row)) continue;
         if ((row.rewardType == Type::BondingStones || row.rewardType == Type::AwakeningStones) &&
-            !PetManager::IsPetSummoningUnlockedStatic())
+            !ProgressView::PetSummoningOpen())
             continue;
         if (row.rewardType == Type::ArtifactCard) {
             SandglassManager* sandglass = SandglassManager::Instance;

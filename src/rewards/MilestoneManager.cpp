@@ -20,7 +20,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "progression/UpgradeManager.h"
-#include "state/RunSaves.h"
+#include "state/ProgressView.h"
 #include "state/RunView.h"
 
 using MyGame::PPAdapter;
@@ -90,10 +90,7 @@ bool MilestoneManager::IsTrackingAllowed() {
            !SaveSlotManager::AreWritesSuppressed();
 }
 
-int MilestoneManager::RunWorldNumber() const {
-    if (RunView* run = RunView::Current()) return std::max(1, run->WorldNumber());
-    return RunSaves::SavedWorldNumber();
-}
+int MilestoneManager::RunWorldNumber() const { return std::max(1, ProgressView::WorldNumber()); }
 
 bool MilestoneManager::IsPetSummoningOpen() const {
     if (hooks.isPetSummoningOpen) return hooks.isPetSummoningOpen();

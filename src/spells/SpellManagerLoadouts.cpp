@@ -11,8 +11,7 @@
 #include "spells/SpellManager.h"
 #include "spells/SpellSaveKeys.h"
 #include "spells/SpellUIManager.h"
-#include "state/RunSaves.h"
-#include "state/RunView.h"
+#include "state/ProgressView.h"
 
 using MyGame::PPAdapter;
 
@@ -289,10 +288,7 @@ int SpellManager::FindSpellInEquippedSpells(const SpellInstance* instance) const
 
 // --- slot unlocks --------------------------------------------------------------------------
 
-int SpellManager::GetCurrentWorldNumber() const {
-    if (RunView* run = RunView::Current()) return run->WorldNumber();
-    return RunSaves::SavedWorldNumber();
-}
+int SpellManager::GetCurrentWorldNumber() const { return ProgressView::WorldNumber(); }
 
 bool SpellManager::IsBaseSlotUnlocked(int slot) const {
     if (slot < 0 || slot >= ExpectedSlots) return false;
