@@ -64,7 +64,8 @@ bool LocalServices::Answers(int port, int timeoutMilliseconds) {
     return ok;
 }
 
-bool LocalServices::StartIfNoneAnswers(int port, const std::string& dataDir) {
+bool LocalServices::StartIfNoneAnswers(int port, const std::string& dataDir,
+                                       std::function<std::chrono::system_clock::time_point()> clock) {
     if (Running()) return true;
     if (Answers(port)) return false;
     // The server's lines go to a log beside its storage, not into the game's output.
@@ -76,6 +77,7 @@ bool LocalServices::StartIfNoneAnswers(int port, const std::string& dataDir) {
         ServicesConfig config;
         config.port = candidate;
         config.dataDir = dataDir;
+        config.clock = clock;
         auto server = std::make_unique<ServicesServer>(config);
         if (server->Start()) {
             server_ = std::move(server);

@@ -5,6 +5,8 @@
 //
 //   services::LocalServices local;
 //   if (local.StartIfNoneAnswers(28765, dataDir + "/services")) url = local.BaseUrl();
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,8 +26,10 @@ public:
     static bool Answers(int port, int timeoutMilliseconds = 500);
 
     // Starts a server on the port (or, when the port is taken, on any free one)
-    // unless one already answers there. True when this started one.
-    bool StartIfNoneAnswers(int port, const std::string& dataDir);
+    // unless one already answers there. True when this started one. `clock` stamps its
+    // "Date" (the system clock when empty; see server/DevClock.h).
+    bool StartIfNoneAnswers(int port, const std::string& dataDir,
+                            std::function<std::chrono::system_clock::time_point()> clock = {});
     bool Running() const;
     int Port() const;
     // "http://127.0.0.1:<port>/" of the server this started.

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "server/DevClock.h"
 #include "server/ServerLog.h"
 #include "server/ServicesServer.h"
 
@@ -49,7 +50,13 @@ int main(int argc, char** argv) {
     cli.add_option("--log-max-bytes", logMaxBytes, "Past this size the log file becomes <file>.1 and starts afresh")
         ->check(CLI::Range(uint64_t{4096}, uint64_t{1} << 40))
         ->capture_default_str();
+    double dateOffsetHours = 0;
+    if constexpr (services::kDevClockAllowed)
+        cli.add_option("--dev-date-offset-hours", dateOffsetHours,
+                       "Development builds: stamp \"Date\" this many hours off the system clock")
+            ->check(CLI::Range(-24.0 * 366, 24.0 * 366));
     CLI11_PARSE(cli, argc, argv);
+    config.clock = services::ShiftedClock(services::OffsetHours(dateOffsetHours));
     if (config.dataDir.empty()) config.dataDir = DefaultDataDir();
 
     // Signals are taken by sigwait below; every thread started from here on inherits the mask.

@@ -26,6 +26,7 @@
 #include "engine/net/InProcessNetwork.h"
 #include "engine/net/NetSettings.h"
 #include "engine/render/WindowHost.h"
+#include "server/DevClock.h"
 #include "server/LocalServices.h"
 #include "server/ServerLog.h"
 #include "tools/InProcessServices.h"
@@ -92,10 +93,12 @@ int RunHeadless(const engine::LaunchOptions& options) {
 // A game started on its own (no services URL on the command line or in the settings
 // file) serves the local services itself when none answers at the default address,
 // so the program alone is the whole game. A given URL is never replaced.
-void StartOwnServicesIfNeeded(engine::LaunchOptions& o, services::LocalServices& local) {
+// A development build's `--dev-date-offset-hours` moves that server's "Date".
+void StartOwnServicesIfNeeded(engine::LaunchOptions& o, services::LocalServices& local, double dateOffsetHours) {
     if (o.headless || !o.servicesUrl.empty()) return;  // headless runs answer in process already
     if (!engine::SettingsFile::Text(engine::SettingsFile::Current(), "services_url", "").empty()) return;
-    if (!local.StartIfNoneAnswers(engine::NetSettings::kDefaultPort, o.dataDir + "/services")) {
+    if (!local.StartIfNoneAnswers(engine::NetSettings::kDefaultPort, o.dataDir + "/services",
+                                  services::ShiftedClock(services::OffsetHours(dateOffsetHours)))) {
         if (!local.LastError().empty())
             engine::Log::Warning("[services] could not start the local services: " + local.LastError());
         return;
@@ -137,6 +140,12 @@ int main(int argc, char** argv) {
     cli.add_option("--content-dir", o.contentDir, "Designer data folder");
     cli.add_option("--width", o.width, "Window width")->check(CLI::Range(200, 8000));
     cli.add_option("--height", o.height, "Window height")->check(CLI::Range(200, 8000));
+    double dateOffsetHours = 0;
+    if constexpr (services::kDevClockAllowed)
+        cli.add_option("--dev-date-offset-hours", dateOffsetHours,
+                       "Development builds: the game's own services stamp \"Date\" this many hours off the system "
+                       "clock (headless runs: --start-utc)")
+            ->check(CLI::Range(-24.0 * 366, 24.0 * 366));
     cli.set_version_flag("--version", "vellisk " + engine::Application::version(), "Print the version and exit");
     try {
         cli.parse(argc, argv);
@@ -198,7 +207,7 @@ int main(int argc, char** argv) {
 
     std::signal(SIGPIPE, SIG_IGN);  // a dropped connection is an error result, not the end of the game
     services::LocalServices localServices;
-    StartOwnServicesIfNeeded(o, localServices);
+    StartOwnServicesIfNeeded(o, localServices, dateOffsetHours);
     auto inProcessServices = ServeInProcess(o);
 
     InstallStopSignals();

@@ -260,7 +260,8 @@ engine::Routine EnemySpawnerBody::SpawnPrestigeAddsGradual() {
 }
 
 EnemyMovement* EnemySpawnerBody::SpawnEternalBossAdd(GameObject* addTemplate) {
-    if (!addTemplate) return nullptr;
+    // Once the wave's last boss is down nothing more joins it, whoever asks.
+    if (!addTemplate || ShouldAbortPrestigeAddSpawn()) return nullptr;
     const engine::Collider2D* area = portalSpawnPanel ? portalSpawnPanel.get() : spawnPanel.get();
     const engine::Vector3 point = area ? GetRandomPointInCollider(area) : engine::Vector3{0, 0, 0};
     GameObject* object = SpawnViaPool(addTemplate, point, world.get());

@@ -293,6 +293,34 @@ TEST_F(EternalRunScene, TheLastBossDownStopsTheAddsAndTheRestDieNextFrame) {
     EXPECT_EQ(s->worldNumber, 2) << "the wave is won";
 }
 
+// One add at a time: the rest of the world's plan waits for room when the boss falls. None
+// of the waiting adds comes, nor one the boss would still call in; the one standing dies.
+TEST_F(EternalRunScene, AddsStillQueuedWhenTheBossFallsNeverCome) {
+    Enter();
+    EnemySpawnerBody* s = Spawner();
+    s->maxConcurrentNonBossEnemies = 1;
+    Seconds(1.0f);
+    ASSERT_TRUE(UiTestDriver::Click("SpawnBossButton"));
+    for (int i = 0; i < 600 && s->CountAliveNonBossEnemies() < 1; ++i) Frame();
+    ASSERT_EQ(s->CountAliveNonBossEnemies(), 1);
+    Seconds(0.5f);
+    ASSERT_EQ(s->CountAliveNonBossEnemies(), 1) << "the plan's other adds wait for room";
+    EnemyMovement* boss = s->GetCurrentBoss();
+    ASSERT_TRUE(boss);
+    boss->TakeDamage(engine::BigDouble(1e30), "test");
+    for (int i = 0; i < 30 && !s->eternalBossDefeatedThisWave; ++i) Frame();
+    ASSERT_TRUE(s->eternalBossDefeatedThisWave);
+    ASSERT_FALSE(s->enemyPrefabs.empty());
+    EXPECT_EQ(s->SpawnEternalBossAdd(s->enemyPrefabs[0].get()), nullptr) << "a boss add after the last boss fell";
+    Frame();
+    int frames = 0;
+    for (; frames < 600 && s->worldNumber == 1; ++frames) {
+        ASSERT_EQ(s->CountAliveNonBossEnemies(), 0) << "frame " << frames << " after the cleanup";
+        Frame();
+    }
+    EXPECT_EQ(s->worldNumber, 2) << "the wave is won";
+}
+
 TEST_F(EternalRunScene, TheSessionEndingOnlineShowsGetStrongerAndGoesHome) {
     Enter();
     EnemySpawnerBody* s = Spawner();
