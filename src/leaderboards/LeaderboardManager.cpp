@@ -1,21 +1,38 @@
 #include "leaderboards/LeaderboardManager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "app/save/GameResetter.h"
 #include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
+#include "engine/core/Time.h"
 #include "engine/data/Files.h"
 #include "engine/data/PrefStore.h"
+#include "engine/data/WallClock.h"
+#include "services/CloudPrefsBridge.h"
+#include "state/RunView.h"
 
 namespace {
 
-const MyGame::SaveTable<> saves("Leaderboard", {LeaderboardManager::PermanentSubmissionBlockKey,
-                                                LeaderboardManager::PermanentSubmissionBlockSourceKey});
+using LB = LeaderboardManager;
+
+const MyGame::SaveTable<> saves(
+    "Leaderboard",
+    {LB::PermanentSubmissionBlockKey, LB::PermanentSubmissionBlockSourceKey, LB::InitialScoreKey,
+     LB::StandardBestCompletedLinearKey, LB::LastSubmittedLinearKey,
+     MyGame::SaveKeyFamily{LB::LastSubmittedLinearPrefix, MyGame::SaveType::Int},
+     MyGame::SaveKeyFamily{LB::LastBossCardMetadataKey, MyGame::SaveType::Text}, LB::EwCompletedWindowKey,
+     LB::EwCompletedLinearKey, LB::EwCompletedLeaderboardKey, LB::EwSubmittedWindowKey, LB::EwSubmittedLinearKey,
+     LB::EwSubmittedLeaderboardKey});
 
 // The reset panel's calls, for the life of the program.
 const engine::Subscription progressResetSub = GameResetter::OnProgressReset().Subscribe(
@@ -24,7 +41,27 @@ const engine::Subscription testBoostSub = GameResetter::OnTestBoostBlockChanged(
     if (LeaderboardManager::Instance) LeaderboardManager::Instance->SetSubmissionBlockedForTesting(enabled);
 });
 
+// How long start-up waits for the first sign-in before it shows the offline state; the
+// services client keeps trying, and the boards come up once it is in.
+constexpr double kSignInWaitSeconds = 15;
+
+std::string Trim(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    return std::string(text.substr(b, e - b));
+}
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
+    auto it = std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+    return it != text.end();
+}
+
 }  // namespace
+
+// ---- submission block ----
 
 void LeaderboardManager::ClearPermanentSubmissionBlockForTesting(std::string_view source) {
     using MyGame::PPAdapter;
@@ -47,6 +84,19 @@ void LeaderboardManager::ClearPermanentSubmissionBlockForTesting(std::string_vie
     engine::Log::Info("[LB] Permanent leaderboard submission block cleared (" + src + ").");
 }
 
+void LeaderboardManager::PermanentlyBlockSubmissionsForTesting(std::string_view source) {
+    using MyGame::PPAdapter;
+    std::string src = Trim(source);
+    if (src.empty()) src = "test_boost";
+    PPAdapter::SetInt(PermanentSubmissionBlockKey, 1);
+    PPAdapter::SetString(PermanentSubmissionBlockSourceKey, src);
+    PPAdapter::Save();
+    const std::string text = engine::WallClock::UtcNow().ToRoundTripString() + "\n" + src + "\n";
+    if (!engine::DataFolder::WriteAtomic(PermanentSubmissionBlockFileName, text))
+        engine::Log::Warning("[LB] Could not write permanent leaderboard block marker: the data folder refused it");
+    engine::Log::Info("[LB] Permanent leaderboard submission block enabled (" + src + ").");
+}
+
 bool LeaderboardManager::HasPermanentSubmissionBlock() {
     using MyGame::PPAdapter;
     if (PPAdapter::GetInt(PermanentSubmissionBlockKey, 0) == 1) return true;
@@ -64,6 +114,20 @@ bool LeaderboardManager::HasPermanentSubmissionBlock() {
     PPAdapter::SetString(PermanentSubmissionBlockSourceKey, "marker_file");
     PPAdapter::Save();
     return true;
+}
+
+bool LeaderboardManager::HasPermanentSubmissionBlockPreference() {
+    auto& store = engine::PrefStore::Default();
+    for (std::string_view key : PermanentSubmissionBlockFlagPreferenceKeys)
+        if (store.HasKey(key)) return true;
+    return false;
+}
+
+void LeaderboardManager::ClearPermanentSubmissionBlockOnReleaseStartupIfNeeded() {
+    if (!clearPermanentSubmissionBlockOnReleaseStartup) return;
+    if (!HasPermanentSubmissionBlock() && !HasPermanentSubmissionBlockPreference()) return;
+    ClearPermanentSubmissionBlockForTesting("release_startup_cleanup");
+    permanentSubmissionBlockWarningLogged_ = false;
 }
 
 void LeaderboardManager::SetSubmissionBlockedForTesting(bool blocked) {
@@ -97,11 +161,191 @@ bool LeaderboardManager::ShouldBlockScoreSubmission() {
     return false;
 }
 
+bool LeaderboardManager::IsScoreSubmissionBlockedForDiagnostics() const {
+    return MyGame::PPAdapter::GetInt(PermanentSubmissionBlockKey, 0) == 1 ||
+           (blockLeaderboardSubmissions && allowReleaseLeaderboardSubmissionBlock);
+}
+
+// ---- status lines ----
+
+std::string LeaderboardManager::DiagnosticsUtcNow() {
+    const engine::DateTime now = engine::WallClock::UtcNow();
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", now.Year(), now.Month(), now.Day(), now.Hour(),
+                       now.Minute(), now.Second());
+}
+
+void LeaderboardManager::RecordSubmitDiagnostic(std::string_view context, std::string_view leaderboardId, double score,
+                                                bool success, std::string_view detail) {
+    std::string line = fmt::format("{} {} context={} leaderboard={} score={}", DiagnosticsUtcNow(),
+                                   success ? "ok" : "failed", context, leaderboardId, fmt::format("{:.3f}", score));
+    // "0.###": no trailing zeros, no trailing point.
+    const size_t scoreAt = line.rfind("score=") + 6;
+    while (line.size() > scoreAt && line.back() == '0') line.pop_back();
+    if (line.back() == '.') line.pop_back();
+    if (!Trim(detail).empty()) line += " detail=" + std::string(detail);
+    if (ContainsIgnoringCase(context, "Eternal Wave")) status_.eternalSubmit = line;
+    else if (ContainsIgnoringCase(context, "Speedrun")) status_.speedrunSubmit = line;
+    else status_.standardSubmit = line;
+}
+
+void LeaderboardManager::RecordMetadataBuildDiagnostic(std::string_view status) {
+    status_.metadataBuild = DiagnosticsUtcNow() + " " + std::string(status);
+}
+
+// ---- sign-in ----
+
+ServicesClient* LeaderboardManager::LeaderboardApi() const {
+    ServicesClient* c = ServicesClient::Instance;
+    return c && c->IsAlive() ? c : nullptr;
+}
+
+bool LeaderboardManager::HasAuthenticatedLeaderboardSession(std::string* id) const {
+    ServicesClient* c = LeaderboardApi();
+    if (!c || !c->SignedIn() || c->PlayerId().empty()) return false;
+    if (id) *id = c->PlayerId();
+    return true;
+}
+
+bool LeaderboardManager::IsOnline() const {
+    if (!CloudPrefsBridge::CloudSavePausedForRelease) {
+        CloudPrefsBridge* bridge = CloudPrefsBridge::Instance;
+        if (bridge && bridge->IsAlive() && bridge->IsCloudSaveReady()) return true;
+    }
+    return HasAuthenticatedLeaderboardSession();
+}
+
+void LeaderboardManager::LogLeaderboardServiceUnavailable() {
+    if (leaderboardServiceUnavailableLogged_) return;
+    leaderboardServiceUnavailableLogged_ = true;
+    engine::Log::Warning("[LB] Leaderboards service is not ready yet; skipping leaderboard refresh for now.");
+}
+
+engine::Routine LeaderboardManager::EnsureFallbackAuth() {
+    const bool responsible = CloudPrefsBridge::CloudSavePausedForRelease || enableFallbackWithoutCloudBridge;
+    if (!responsible || HasAuthenticatedLeaderboardSession()) co_return;
+    ServicesClient* client = ServicesClient::EnsureInstance();
+    if (!client) {
+        engine::Log::Warning("Leaderboard fallback auth failed: the services client is missing");
+        fallbackSignedIn_ = false;
+        co_return;
+    }
+    engine::Task<bool> signedIn = client->EnsureSignedIn();
+    const double until = engine::Time::realtimeSinceStartupAsDouble() + kSignInWaitSeconds;
+    co_await engine::WaitUntil(
+        [signedIn, until] { return signedIn.IsCompleted() || engine::Time::realtimeSinceStartupAsDouble() >= until; });
+    fallbackSignedIn_ = HasAuthenticatedLeaderboardSession();
+    if (signedIn.IsCompleted() && !signedIn.Result())
+        engine::Log::Warning("Leaderboard fallback auth failed: the services refused the sign-in");
+}
+
+engine::Routine LeaderboardManager::EnsureLeaderboardServicesReady(std::shared_ptr<bool> ready) {
+    if (HasAuthenticatedLeaderboardSession()) {
+        leaderboardServiceUnavailableLogged_ = false;
+        *ready = true;
+        co_return;
+    }
+    co_await EnsureFallbackAuth();
+    *ready = HasAuthenticatedLeaderboardSession();
+    if (*ready) leaderboardServiceUnavailableLogged_ = false;
+    else LogLeaderboardServiceUnavailable();
+}
+
+// ---- life ----
+
 void LeaderboardManager::Awake() {
-    if (!ClaimInstance()) return;
+    if (!ClaimInstance()) {
+        duplicate_ = true;
+        return;
+    }
     engine::DontDestroyOnLoad(gameObject());
 }
 
+void LeaderboardManager::Start() {
+    if (duplicate_) return;
+    StartRoutine(StartupRoutine());
+}
+
+engine::Routine LeaderboardManager::StartupRoutine() {
+    ClearPermanentSubmissionBlockOnReleaseStartupIfNeeded();
+    co_await EnsureFallbackAuth();
+
+    std::string id;
+    if (HasAuthenticatedLeaderboardSession(&id)) playerId_ = id;
+    else playerId_.reset();
+    std::string name = Trim(PlayerNameKey.Get());
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower == "guest") name.clear();
+    if (name.size() > MAX_PLAYER_NAME_LEN) name.resize(MAX_PLAYER_NAME_LEN);
+    playerName_ = name;
+    lastBossCardMetadata_ = LoadLastBossCardMetadata();
+    initialised_ = true;
+    wasOnline_ = IsOnline();
+    if (!wasOnline_) {
+        ShowOfflineState();
+        co_return;
+    }
+    auto ready = std::make_shared<bool>(false);
+    co_await EnsureLeaderboardServicesReady(ready);
+    if (!*ready) {
+        ShowOfflineState();
+        co_return;
+    }
+    if (SaveSlotManager::CurrentSlot() != SaveSlot::Eternal && !InitialScoreKey.Has()) {
+        // Written first: the initial score is tried once per install whatever comes of it;
+        // catch-up covers a lost one.
+        InitialScoreKey.Set(1);
+        MyGame::PPAdapter::Save();
+        SubmitScore(INITIAL_SCORE, false);
+    }
+    TriggerCatchUpAndRefresh();
+}
+
+void LeaderboardManager::OnEnable() {
+    if (duplicate_) return;
+    bossSpawnedSub_ = RunView::OnBossSpawned().Subscribe([this](int w) { HandleLeaderboardBossSpawned(w); });
+    bossDefeatedSub_ = RunView::OnBossDefeated().Subscribe([this](int w) { HandleLeaderboardBossDefeated(w); });
+    gameOverSub_ = RunView::OnGameOverTriggered().Subscribe([this] { HandleLeaderboardBossFightAborted(); });
+    slotChangedSub_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot s) { HandleLeaderboardSaveSlotChanged(s); });
+}
+
+void LeaderboardManager::OnDisable() {
+    bossSpawnedSub_ = {};
+    bossDefeatedSub_ = {};
+    gameOverSub_ = {};
+    slotChangedSub_ = {};
+    StopBossCardTracking(false, 0);
+}
+
+void LeaderboardManager::Update() {
+    if (duplicate_) return;
+    if (bossCardTrackingActive_) AccumulateEquippedCards(engine::Time::deltaTime());
+    // The services client signs in by itself; the boards follow it in.
+    if (initialised_) {
+        const bool online = IsOnline();
+        if (online != wasOnline_) {
+            wasOnline_ = online;
+            OnSignInChanged();
+        }
+    }
+}
+
+void LeaderboardManager::OnSignInChanged() {
+    std::string id;
+    if (HasAuthenticatedLeaderboardSession(&id)) playerId_ = id;
+    if (IsOnline()) TriggerCatchUpAndRefresh();
+    else ShowOfflineState();
+}
+
+void LeaderboardManager::RefreshNow() {}
+
+void LeaderboardManager::ShowOfflineState() {
+    latestStandardRank.reset();
+    SetCurrentStandardPageTier(std::nullopt);
+    ProgressionLeaderboardUpdated.Raise(std::nullopt, lastKnownStandardTotalPlayers);
+}
+
 void LeaderboardManager::OnDestroy() {
+    if (duplicate_) return;
     ReleaseInstance();
 }

@@ -1,20 +1,56 @@
 #pragma once
-// The leaderboard client, so far only its submission block: a permanent block (set once a
-// test boost was used on this install, kept in the save store and in a marker file) and
-// the scene's test flag, which blocks only with its explicit release override.
+// The game's board client: it signs in for the boards, decides whether scores may go at
+// all, sends every won boss wave with the build used in that fight, and catches the boards
+// up with the player's progress when a score was lost. One instance, kept across loads.
+//
+//   LeaderboardManager.cpp            start-up, sign-in gate, submission block, status lines
+//   LeaderboardSubmission.cpp         scores, the retry without metadata, probes, catch-up
+//   LeaderboardSnapshot.cpp           the boss fight's card tracking and the build snapshot
+//   LeaderboardMetadataWriter.cpp     the build as score metadata, under 1024 bytes
+//   LeaderboardMetadataReader.cpp     a build read back from any entry's metadata
+//
+// Everything runs on the main thread as routines on this component; a score that cannot be
+// sent waits in the services client's queue (src/services) and goes later.
 #include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
+#include <functional>
+#include <set>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/boot/SingletonBehaviour.h"
+#include "app/save/SaveSlot.h"
 #include "app/save/SaveTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+#include "engine/data/BigDouble.h"
+#include "cards/SoulCardTypes.h"
+#include "leaderboards/LeaderboardBossCardMetadata.h"
 #include "leaderboards/RankTier.h"
+#include "services/ServicesClient.h"
+
+class Item;
+struct AppliedLegendaryAffix;
+struct AppliedMythicEffect;
+struct SingleSpellExtraChargeEntry;
+struct EternalWaveWindow;
+
+struct SpeedrunLeaderboardDefinition {
+    int bracketWorld = 1;
+    std::string leaderboardId;
+};
 
 class LeaderboardManager : public SingletonBehaviour<LeaderboardManager> {
 public:
-
+    // ---- save keys ----
     static constexpr MyGame::SaveKey<int> PermanentSubmissionBlockKey{"lb.permanentSubmissionBlock", 0};
     static constexpr MyGame::SaveKey<std::string_view> PermanentSubmissionBlockSourceKey{
         "lb.permanentSubmissionBlockSource", "unknown"};
@@ -24,16 +60,70 @@ public:
         PermanentSubmissionBlockKey,            PermanentSubmissionBlockSourceKey,
         "save_lb_permanentSubmissionBlock",     "save_lb_permanentSubmissionBlockSource",
         "save_eternal_lb_permanentSubmissionBlock", "save_eternal_lb_permanentSubmissionBlockSource"};
+    static constexpr std::array<std::string_view, 3> PermanentSubmissionBlockFlagPreferenceKeys = {
+        "lb.permanentSubmissionBlock", "save_lb_permanentSubmissionBlock", "save_eternal_lb_permanentSubmissionBlock"};
+    static constexpr MyGame::SaveKey<int> InitialScoreKey{"lb.initialScore", 0, MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<std::string_view> PlayerNameKey{"playerName", "", MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<int> StandardBestCompletedLinearKey{"lb.standardBestCompletedLinear", 0};
+    static constexpr MyGame::SaveKey<int> LastSubmittedLinearKey{"lb.lastSubmittedLinear", 0};
+    static constexpr std::string_view LastSubmittedLinearPrefix = "lb.lastSubmittedLinear.";
+    static constexpr std::string_view LastBossCardMetadataKey = "lb.lastBossCardMetadata";
+    static constexpr MyGame::SaveKey<std::string_view> EwCompletedWindowKey{"ew_score_completed_window", "",
+                                                                            MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<int> EwCompletedLinearKey{"ew_score_completed_linear", 0, MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<std::string_view> EwCompletedLeaderboardKey{"ew_score_completed_lb", "",
+                                                                                 MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<std::string_view> EwSubmittedWindowKey{"ew_score_submitted_window", "",
+                                                                            MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<int> EwSubmittedLinearKey{"ew_score_submitted_linear", 0, MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<std::string_view> EwSubmittedLeaderboardKey{"ew_score_submitted_lb", "",
+                                                                                 MyGame::SaveScope::Global};
+    static constexpr std::string_view WorldNumberKey = "WorldNumber";
 
+    // ---- constants ----
+    static constexpr int INITIAL_SCORE = 1;
+    static constexpr size_t MAX_PLAYER_NAME_LEN = 12;
+    static constexpr int BossCardMetadataVersion = 1;
+    static constexpr int LeaderboardMetadataMaxBytes = 1024;
+    static constexpr int64_t SPEEDRUN_SCORE_BASE_MS = 604800000;
+    static constexpr std::string_view LeaderboardCompactBossCardsPrefix = "c2:";
+    static constexpr int LeaderboardOrbSlotCount = 3;
+    static constexpr int LeaderboardSpellSlotCount = 6;
+    static constexpr int LeaderboardPetSlotCount = 3;
+    static constexpr std::array<std::string_view, 12> LeaderboardBuildMetadataPayloadKeys = {
+        "cmv", "bw", "bc", "lo", "osc", "osm", "es", "ssc", "ssm", "psc", "psm", "ep"};
+    static constexpr std::array<std::string_view, 10> LeaderboardOptionalBuildMetadataPruneOrder = {
+        "bc", "ep", "es", "lo", "psm", "psc", "ssm", "ssc", "osm", "osc"};
+    static constexpr std::array<std::string_view, 9> LeaderboardOptionalNonCardMetadataPruneOrder = {
+        "ep", "es", "lo", "psm", "psc", "ssm", "ssc", "osm", "osc"};
+
+    enum class LeaderboardBossCardPayloadMode { FullJson = 0, Compact = 1, Minimal = 2, None = 3 };
     // Which board the rank screen's board panel shows.
     enum class BoardView { Progression, EternalWave };
 
-    // The standard board's last fetched placement of the player and its known player count.
-    std::optional<int> latestStandardRank;
-    std::optional<int> lastKnownStandardTotalPlayers;
+    // ---- settings (the scene's values; data/leaderboards.json overrides) ----
+    bool blockLeaderboardSubmissions = false;
+    bool allowReleaseLeaderboardSubmissionBlock = false;
+    bool enableFallbackWithoutCloudBridge = true;
+    bool clearPermanentSubmissionBlockOnReleaseStartup = true;
+    bool enableLeaderboardDiagnostics = true;
+    bool showLeaderboardDiagnosticsInRelease = false;
+    std::string lumeonEnvironmentName = "auto";
+    std::string standardLeaderboardId = "BetaLeaderboard";
+    std::array<std::string, 7> eternalWaveLeaderboardIds = {"EW_MON", "EW_TUE", "EW_WED", "EW_THU",
+                                                            "EW_FRI", "EW_SAT", "EW_SUN"};
+    float bossCardMajorityThreshold = 0.5f;
+    // Ascending by bracket world.
+    std::vector<SpeedrunLeaderboardDefinition> speedrunLeaderboards;
+    float autoRefreshSec = 300;
+
+    // ---- events and read-only state ----
+    // Own standard rank (1-based) and the board's total, both optional.
+    engine::Event<std::optional<int>, std::optional<int>> ProgressionLeaderboardUpdated;
     // Raised when the league tier of the standard page on display changes.
     engine::Event<std::optional<RankTier>> StandardPageTierChanged;
-    // The league tier of the standard page on display; false (Bronze) when none.
+    std::optional<int> latestStandardRank;
+    std::optional<int> lastKnownStandardTotalPlayers;
     bool TryGetCurrentStandardPageTier(RankTier& tier) const {
         tier = currentStandardPageTier_.value_or(RankTier::Bronze);
         return currentStandardPageTier_.has_value();
@@ -44,30 +134,255 @@ public:
         StandardPageTierChanged.Raise(tier);
     }
 
-    bool blockLeaderboardSubmissions = false;
-    bool allowReleaseLeaderboardSubmissionBlock = false;
+    bool initialised() const { return initialised_; }
+    const std::optional<std::string>& playerId() const { return playerId_; }
+    const std::string& playerName() const { return playerName_; }
+    bool fallbackSignedIn() const { return fallbackSignedIn_; }
 
+    // ---- sign-in and readiness ----
+    // Signed in for the boards (the cloud path is paused in this build).
+    bool IsOnline() const;
+    bool HasAuthenticatedLeaderboardSession(std::string* playerId = nullptr) const;
+    // The services client, or none before it exists.
+    ServicesClient* LeaderboardApi() const;
+
+    // ---- submission block ----
     // Removes the permanent block: its keys in every form and the marker file.
     static void ClearPermanentSubmissionBlockForTesting(std::string_view source);
+    static void PermanentlyBlockSubmissionsForTesting(std::string_view source);
     // The stored block, restored from the marker file when only the file is left.
     static bool HasPermanentSubmissionBlock();
-
+    static bool HasPermanentSubmissionBlockPreference();
     // Blocking needs allowReleaseLeaderboardSubmissionBlock; without it the flag is cleared.
     void SetSubmissionBlockedForTesting(bool blocked);
     // Asked before every score submission.
     bool ShouldBlockScoreSubmission();
+    bool IsScoreSubmissionBlockedForDiagnostics() const;
+    bool ShouldShowLeaderboardDiagnostics() const {
+        return enableLeaderboardDiagnostics && showLeaderboardDiagnosticsInRelease;
+    }
 
-    // The board panel switches view (the boards themselves are still to come).
+    // ---- status lines (one per kind of attempt, "none" at first) ----
+    struct StatusLines {
+        std::string standardSubmit = "none", speedrunSubmit = "none", eternalSubmit = "none",
+                    standardSelfFetch = "none", standardPageFetch = "none", standardCatchUp = "none",
+                    eternalFetch = "none", diagnosticsCopy = "none", metadataBuild = "none";
+    };
+    const StatusLines& status() const { return status_; }
+    // "yyyy-MM-ddTHH:mm:ssZ" of the wall clock.
+    static std::string DiagnosticsUtcNow();
+    void RecordSubmitDiagnostic(std::string_view context, std::string_view leaderboardId, double score, bool success,
+                                std::string_view detail);
+    void RecordMetadataBuildDiagnostic(std::string_view status);
+
+    // ---- scores (LeaderboardSubmission.cpp) ----
+    // After every won boss wave, with the world just beaten; never waits for the services.
+    void SubmitScore(int linearWorldNumber, bool refreshAfter);
+    void RememberLocalStandardCompletedLinear(int linearWorldNumber);
+    static int GetLocalLinearWorld();
+    static int GetLocalCompletedLinearWorld();
+    static int GetLastSubmittedLinear(std::string_view leaderboardId);
+    static void UpdateLastSubmittedLinear(int linearWorldNumber, std::string_view leaderboardId);
+    static int GetLegacyLastSubmittedLinear();
+    static std::string BuildLastSubmittedLinearKey(std::string_view leaderboardId);
+    // A board score as a world: rounded half to even, never negative.
+    static int RoundBoardScore(double score);
+    static double SpeedrunScoreForElapsed(int64_t elapsedMs);
+    int GetSpeedrunBracketIndexForWorld(int world) const;
+    // The own entry as a board read it: its build goes again when the board lacks it (once a
+    // slot visit per board, player and world).
+    void BackfillOwnBuildMetadata(const std::string& leaderboardId, const BoardEntry& entry);
+    // Started at start-up, after a scene load and after a sign-in change.
+    void TriggerCatchUpAndRefresh();
+    bool catchUpInProgress() const { return catchUpInProgress_; }
+
+    // Eternal progress markers.
+    void RecordEternalWaveBossCompleted(int linearWorldNumber);
+    static void RememberEternalWaveCompletedProgress(const EternalWaveWindow& window, std::string_view leaderboardId,
+                                                     int linearWorldNumber);
+    static void RememberEternalWaveSubmittedProgress(const EternalWaveWindow& window, std::string_view leaderboardId,
+                                                     int linearWorldNumber);
+    static int GetSavedEternalWaveCompletedLinear(const EternalWaveWindow& window);
+    // The weekday board of a window type; empty for none.
+    std::string EternalWaveLeaderboardIdFor(const EternalWaveWindow& window) const;
+
+    // The board panel asks for fresh pages (built with the panel); offline shows its state.
+    void RefreshNow();
+    void ShowOfflineState();
+
+    // ---- the boss fight's build (LeaderboardSnapshot.cpp) ----
+    void HandleLeaderboardBossSpawned(int worldNumber);
+    void HandleLeaderboardBossDefeated(int worldNumber);
+    void HandleLeaderboardBossFightAborted();
+    void HandleLeaderboardSaveSlotChanged(SaveSlot slot);
+    void StartBossCardTracking(int worldNumber);
+    void StopBossCardTracking(bool saveSnapshot, int completedWorldNumber);
+    // One frame of the fight: every equipped card is credited with dt seconds.
+    void AccumulateEquippedCards(float dt);
+    // The equipped soul cards as tracking reads them; unset, the armory's.
+    std::function<std::span<const std::shared_ptr<Item>>()> equippedCardsSource;
+    std::optional<LeaderboardBossCardMetadata> BuildBossCardMetadataSnapshot(int worldNumber) const;
+    void SaveLastBossCardMetadata(LeaderboardBossCardMetadata snapshot);
+    std::optional<LeaderboardBossCardMetadata> LoadLastBossCardMetadata();
+    static std::string GetLastBossCardMetadataKey(SaveSlot slot);
+    std::optional<LeaderboardBossCardMetadata> ResolveBossCardMetadataForSubmit(int linearWorldNumber);
+    std::optional<LeaderboardBossCardMetadata> GetSavedBossCardMetadataForWorld(int linearWorldNumber);
+    const std::optional<LeaderboardBossCardMetadata>& lastBossCardMetadata() const { return lastBossCardMetadata_; }
+    bool bossCardTrackingActive() const { return bossCardTrackingActive_; }
+    float bossCardTrackedSeconds() const { return bossCardTrackedSeconds_; }
+
+    static bool HasAnyBossCardStatSnapshot(const LeaderboardBossCardMetadata& snapshot);
+    static bool HasLeaderboardLegendaryOrbMetadata(const LeaderboardBossCardMetadata& snapshot);
+    static bool HasLeaderboardEquippedSpellMetadata(const LeaderboardBossCardMetadata& snapshot);
+    static bool HasLeaderboardEquippedPetMetadata(const LeaderboardBossCardMetadata& snapshot);
+    static bool HasAnyLeaderboardBuildSnapshot(const LeaderboardBossCardMetadata& snapshot);
+    static bool ShouldBackfillOwnBuildMetadata(const std::optional<LeaderboardBossCardMetadata>& existing,
+                                               const LeaderboardBossCardMetadata& snapshot);
+    // Carries a stat and shows a line for its type once rebuilt.
+    static bool IsRenderableBossCardEntry(const LeaderboardBossCardMetadataEntry& entry);
+    static int BossCardSnapshotWeight(const Item& item);
+
+    // ---- the build as metadata (LeaderboardMetadataWriter.cpp) ----
+    // The build of the slot's snapshot for the world, added to the map (which may hold window keys).
+    void AddBossCardMetadata(nlohmann::json& metadata, int linearWorldNumber);
+    // The metadata for a score of that world, empty when there is none.
+    std::string BuildScoreMetadataForWorld(int linearWorldNumber);
+    static void AddBossCardMetadataPayload(nlohmann::json& metadata, const LeaderboardBossCardMetadata& snapshot,
+                                           LeaderboardBossCardPayloadMode mode);
+    static void RemoveLeaderboardBuildMetadataPayload(nlohmann::json& metadata);
+    static int PruneOptionalLeaderboardBuildMetadata(nlohmann::json& metadata, bool preserveCards);
+    static int GetLeaderboardMetadataByteCount(const nlohmann::json& metadata);
+    static bool IsLeaderboardMetadataWithinLimit(int metadataBytes) {
+        return metadataBytes >= 0 && metadataBytes <= LeaderboardMetadataMaxBytes;
+    }
+    static std::optional<std::string> EncodeLeaderboardBossCardsCompact(const LeaderboardBossCardMetadata& snapshot,
+                                                                        LeaderboardBossCardPayloadMode mode);
+    static std::string EncodeLeaderboardBossCardCompact(const LeaderboardBossCardMetadataEntry& entry,
+                                                        LeaderboardBossCardPayloadMode mode);
+    static std::string EncodeLeaderboardLegendaryOrbs(const LeaderboardBossCardMetadata& snapshot);
+    static std::string EncodeLeaderboardEquippedSpells(const LeaderboardBossCardMetadata& snapshot);
+    static std::string EncodeLeaderboardEquippedPets(const LeaderboardBossCardMetadata& snapshot);
+    static std::string EncodeLeaderboardRarityCode(std::string_view rarity);
+    static std::string DecodeLeaderboardRarityCode(std::string_view code);
+    static std::string SanitizeLeaderboardCompactText(std::string_view text);
+    static std::optional<LeaderboardBossCardMetadataEntry> CreateBossCardMetadataEntry(const Item* item,
+                                                                                       float equippedPercent);
+    static LeaderboardBossCardMetadataEntry CloneBossCardMetadataEntry(const LeaderboardBossCardMetadataEntry& source,
+                                                                       float equippedPercent);
+    static std::string SerializeBossCardEntries(const std::vector<LeaderboardBossCardMetadataEntry>& entries);
+    static std::string FormatCardType(CardType type);
+    static std::string GetCardDisplayName(const Item* item);
+    // The snapshot as it is kept in the save store (every field, absent as null).
+    static std::string SerializeBossCardMetadataSnapshot(const LeaderboardBossCardMetadata& snapshot);
+    // Half to even, to the given number of decimals (as the board texts round).
+    static float RoundHalfEven(float value, int decimals);
+
+    // ---- reading a build back (LeaderboardMetadataReader.cpp; no state, no log) ----
+    static std::optional<LeaderboardBossCardMetadata> ParseLeaderboardBossCardMetadata(std::string_view metadata);
+    static std::vector<LeaderboardBossCardMetadataEntry> ParseLeaderboardBossCards(std::string_view cardsText);
+    static std::vector<LeaderboardBossCardMetadataEntry> ParseLeaderboardBossCards(const nlohmann::json* token);
+    static std::optional<LeaderboardBossCardMetadataEntry> ParseLeaderboardBossCardEntry(const nlohmann::json& token);
+    static std::vector<LeaderboardBossCardMetadataEntry> ParseCompactLeaderboardBossCards(std::string_view text);
+    static void ApplyCompactLeaderboardBossCardStats(LeaderboardBossCardMetadataEntry* entry, std::string_view stats);
+    static std::vector<LeaderboardLegendaryOrbMetadata> ParseLeaderboardLegendaryOrbs(const nlohmann::json* token);
+    static std::vector<LeaderboardEquippedSpellMetadata> ParseLeaderboardEquippedSpells(const nlohmann::json* token);
+    static std::vector<LeaderboardEquippedPetMetadata> ParseLeaderboardEquippedPets(const nlohmann::json* token);
+    static std::vector<LeaderboardLegendaryOrbMetadata> ParseCompactLeaderboardLegendaryOrbs(std::string_view text);
+    static std::vector<LeaderboardEquippedSpellMetadata> ParseCompactLeaderboardEquippedSpells(std::string_view text);
+    static std::vector<LeaderboardEquippedPetMetadata> ParseCompactLeaderboardEquippedPets(std::string_view text);
+    static int ParseLeaderboardCompactInt(std::string_view text);
+    static float ParseLeaderboardCompactFloat(std::string_view text);
+    static std::string DecodeLeaderboardCardTypeCode(std::string_view text);
+    static std::string DecodeLeaderboardLegendaryPrefix(std::string_view text);
+    static engine::BigDouble ParseBigNumber(std::string_view text);
+    static std::vector<SingleSpellExtraChargeEntry> CreateSingleSpellExtraChargesFromLeaderboard(
+        const LeaderboardBossCardMetadataEntry* entry);
+    static std::vector<AppliedLegendaryAffix> CreateAppliedLegendaryAffixes(const LeaderboardBossCardMetadataEntry* entry);
+    static std::vector<AppliedMythicEffect> CreateAppliedMythicEffects(const LeaderboardBossCardMetadataEntry* entry);
+    static void ApplyStoredLeaderboardCardRatings(Item* item, const LeaderboardBossCardMetadataEntry* entry);
+    static void ApplyLeaderboardCardFallbackRatings(Item* item);
+
+    // The board panel switches view (the boards themselves are drawn by the panel).
     void ShowProgressionLeaderboard() { boardView_ = BoardView::Progression; }
     void ShowEternalWaveLeaderboard() { boardView_ = BoardView::EternalWave; }
     BoardView boardView() const { return boardView_; }
 
     void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
-    BoardView boardView_ = BoardView::Progression;
-    std::optional<RankTier> currentStandardPageTier_;
+    struct BossCardTrackingEntry {
+        std::string id, type, name, rarity;
+        int level = 1;
+        int order = 99;
+        float seconds = 0;
+        int snapshotWeight = 0;
+        std::optional<LeaderboardBossCardMetadataEntry> cardSnapshot;
+    };
+    // What one add of a score came to.
+    struct SubmitOutcome {
+        bool ok = false;
+        bool queued = false;  // not answered yet: the services client sends it later
+        ServiceFailure failure;
+    };
+
+    engine::Routine StartupRoutine();
+    engine::Routine EnsureFallbackAuth();
+    engine::Routine EnsureLeaderboardServicesReady(std::shared_ptr<bool> ready);
+    engine::Routine SubmitScoreRoutine(int linear, bool refreshAfter);
+    engine::Routine AddPlayerScoreWithMetadata(std::string leaderboardId, double score, int linearWorldNumber,
+                                               bool retryWithoutMetadata, std::string context,
+                                               std::shared_ptr<SubmitOutcome> out);
+    engine::Routine AddPlayerScoreWithOptionalMetadataRetry(std::string leaderboardId, double score,
+                                                            std::string metadata, std::string context,
+                                                            bool retryWithoutMetadata,
+                                                            std::shared_ptr<SubmitOutcome> out);
+    engine::Routine TryFetchStandardRemoteScore(std::string context, std::shared_ptr<std::optional<int>> out);
+    engine::Routine TryConfirmStandardSubmittedScore(int attempted, std::string context, std::shared_ptr<bool> out);
+    engine::Routine TryCatchUpStandard(std::shared_ptr<bool> out);
+    engine::Routine CatchUpAndRefreshRoutine();
+    engine::Routine SubmitSpeedrunScore(int bracketIndex, SpeedrunLeaderboardDefinition bracket, double score,
+                                        int linearWorldNumber, std::shared_ptr<bool> done);
+    engine::Routine TryBackfillOwnBossCardMetadata(std::string leaderboardId, BoardEntry entry,
+                                                   std::shared_ptr<bool> out);
+    // A speedrun score for the win, when one is due; null when none.
+    std::shared_ptr<bool> SubmitSpeedrunIfNeeded(int worldNumber);
+    void LogLeaderboardSubmitException(std::string_view context, std::string_view leaderboardId, double score,
+                                       const ServiceFailure& failure, const std::string& metadata);
+    static std::string FormatLeaderboardValidationDetails(const ServiceFailure& failure);
+    void ClearPermanentSubmissionBlockOnReleaseStartupIfNeeded();
+    void LogLeaderboardServiceUnavailable();
+    void OnSignInChanged();
+    bool IsBossCardMetadataForCurrentSaveSlot(const LeaderboardBossCardMetadata& snapshot,
+                                              bool acceptMissingSaveSlot) const;
+    static bool IsBossCardMetadataForSaveSlot(const LeaderboardBossCardMetadata& snapshot, SaveSlot slot,
+                                              bool acceptMissingSaveSlot);
+    void CaptureBuild(LeaderboardBossCardMetadata& snapshot) const;
+
+    bool initialised_ = false;
+    bool duplicate_ = false;
+    std::optional<std::string> playerId_;
+    std::string playerName_;
+    bool fallbackSignedIn_ = false;
+    bool leaderboardServiceUnavailableLogged_ = false;
     bool releaseSubmissionBlockWarningLogged_ = false;
     bool permanentSubmissionBlockWarningLogged_ = false;
+    bool catchUpInProgress_ = false;
+    bool wasOnline_ = false;
+    StatusLines status_;
+
+    bool bossCardTrackingActive_ = false;
+    int trackedBossWorldNumber_ = 1;
+    float bossCardTrackedSeconds_ = 0;
+    std::map<std::string, BossCardTrackingEntry, std::less<>> bossCardDurations_;
+    std::optional<LeaderboardBossCardMetadata> lastBossCardMetadata_;
+    std::set<std::string> bossCardMetadataBackfillAttempts_;
+
+    BoardView boardView_ = BoardView::Progression;
+    std::optional<RankTier> currentStandardPageTier_;
+    engine::Subscription bossSpawnedSub_, bossDefeatedSub_, gameOverSub_, slotChangedSub_;
 };

@@ -9,6 +9,7 @@
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/core/GameObject.h"
+#include "leaderboards/LeaderboardManager.h"
 #include "rewards/MilestoneManager.h"
 #include "eternal/EternalRunModifierService.h"
 #include "eternal/EternalWaveSession.h"
@@ -87,7 +88,9 @@ void EnemySpawnerBody::NotifyMilestoneBossAttempted(int world) {
 void EnemySpawnerBody::NotifyMilestoneEventPortalCompleted() {
     if (MilestoneManager* milestones = MilestoneManager::Instance) milestones->NotifyEventPortalCompleted();
 }
-void EnemySpawnerBody::SubmitCompletedWorldToLeaderboard(int) {}
+void EnemySpawnerBody::SubmitCompletedWorldToLeaderboard(int world) {
+    if (LeaderboardManager* board = LeaderboardManager::Instance; board && board->IsAlive()) board->SubmitScore(world, true);
+}
 void EnemySpawnerBody::ResetSpellCooldowns() {
     if (SpellManager* spells = SpellManager::Instance) spells->ResetAllCooldowns();
 }

@@ -30,7 +30,7 @@ constexpr SaveKeyFamily F(std::string_view prefix) { return {prefix, SaveType::I
 const SaveTable<> keysToCome("(subsystems still to come)", {
     G("TotalEternalSouls"), G("PendingEternalSouls"), G("MaxPrestigeWorld"), G("EternalBossPityBonus"),
     G("FirstEternalBossBoostClaimed"), G("EternalStatsLevels_v1"),
-    G("DiscordPromoDone"), G("RedeemedPromoCodes"), G("playerName"), G("lb.initialScore"),
+    G("DiscordPromoDone"), G("RedeemedPromoCodes"),
     G("SkilltreeQuickSkillEnabled"), G("AppLaunchCount"),
     G("NotificationPromptDecisionMade"), G("HideEternalWaveHint"),
     G("UIUnlock.PrestigeButton_Visible"),
@@ -40,7 +40,6 @@ const SaveTable<> keysToCome("(subsystems still to come)", {
     F("Milestone"),
     F("ew.reward."),
     F("ew_reward_"),
-    F("ew_score_"),
     F("StoreReviewPrompt_"),
 });
 

@@ -1,0 +1,43 @@
+// The board client, kept across loads: created with the first game scene, tuned from
+// data/leaderboards.json.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "engine/core/GameObject.h"
+#include "leaderboards/LeaderboardManager.h"
+
+namespace {
+
+void ApplyTuning(LeaderboardManager& lb) {
+    MyGame::DataFile data("leaderboards.json");
+    lb.standardLeaderboardId = data.Get("standardLeaderboardId", lb.standardLeaderboardId);
+    static constexpr const char* kDays[7] = {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
+    for (size_t i = 0; i < 7; ++i)
+        lb.eternalWaveLeaderboardIds[i] =
+            data.Get("eternalWaveLeaderboardIds." + std::string(kDays[i]), lb.eternalWaveLeaderboardIds[i]);
+    lb.bossCardMajorityThreshold = data.Get("bossCardMajorityThreshold", lb.bossCardMajorityThreshold, 0.0f, 1.0f);
+    lb.autoRefreshSec = data.Get("autoRefreshSec", lb.autoRefreshSec, 5.0f, 86400.0f);
+    lb.showLeaderboardDiagnosticsInRelease =
+        data.Get("showLeaderboardDiagnosticsInRelease", lb.showLeaderboardDiagnosticsInRelease);
+    std::vector<SpeedrunLeaderboardDefinition> brackets;
+    for (const MyGame::DataFile& b : data.Records("speedrunLeaderboards")) {
+        SpeedrunLeaderboardDefinition d;
+        d.bracketWorld = b.Get("bracketWorld", 1, 1, 100000);
+        d.leaderboardId = b.Get("leaderboardId", std::string());
+        if (!d.leaderboardId.empty()) brackets.push_back(std::move(d));
+    }
+    std::stable_sort(brackets.begin(), brackets.end(),
+                     [](const auto& a, const auto& b) { return a.bracketWorld < b.bracketWorld; });
+    if (!brackets.empty()) lb.speedrunLeaderboards = std::move(brackets);
+}
+
+MyGame::ScenePart leaderboards("TD", 14, "LeaderboardManager", [](engine::Scene&) {
+    if (LeaderboardManager::Instance && LeaderboardManager::Instance->IsAlive()) return;
+    auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
+    ApplyTuning(*lb);
+});
+
+}  // namespace

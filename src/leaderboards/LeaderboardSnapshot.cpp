@@ -1,0 +1,433 @@
+// The build of a boss fight: how long each soul card was worn while the boss stood, and,
+// when it fell, the cards worn for most of the fight with the orbs, spells and pets.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "cards/Item.h"
+#include "cards/LegendaryPrefixDatabase.h"
+#include "cards/SoulArmoryManager.h"
+#include "engine/core/Log.h"
+#include "eternal/PrestigeManager.h"
+#include "flask/LegendaryOrbManager.h"
+#include "leaderboards/LeaderboardManager.h"
+#include "pets/PetManager.h"
+#include "spells/SpellManager.h"
+
+namespace {
+
+using MyGame::PPAdapter;
+
+std::string Trim(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    return std::string(text.substr(b, e - b));
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+int CardOrder(const Item& card) {
+    if (card.IsArtifact()) return 3;
+    switch (card.cardType) {
+        case CardType::Bow: return 0;
+        case CardType::Armor: return 1;
+        case CardType::Spell: return 2;
+        default: return 99;
+    }
+}
+
+std::string_view PetRarityText(PetRarity r) {
+    switch (r) {
+        case PetRarity::Common: return "Common";
+        case PetRarity::Uncommon: return "Uncommon";
+        case PetRarity::Rare: return "Rare";
+        case PetRarity::Epic: return "Epic";
+        case PetRarity::Legendary: return "Legendary";
+        case PetRarity::Mythic: return "Mythic";
+    }
+    return "Common";
+}
+
+std::string TrackingId(const Item& card) {
+    if (!Trim(card.itemId).empty()) return card.itemId;
+    return fmt::format("{}:{}:{}:{}", LeaderboardManager::FormatCardType(card.IsArtifact() ? CardType::Artifact : card.cardType),
+                       RarityName(card.rarity), card.cLvl, card.name);
+}
+
+bool Blank(std::string_view s) { return Trim(s).empty(); }
+
+bool TextAboveZero(std::string_view s) {
+    if (Blank(s)) return false;
+    return LeaderboardManager::ParseBigNumber(Trim(s)) > engine::BigDouble::Zero;
+}
+
+}  // namespace
+
+// ---- events ----
+
+void LeaderboardManager::HandleLeaderboardBossSpawned(int worldNumber) { StartBossCardTracking(worldNumber); }
+
+void LeaderboardManager::HandleLeaderboardBossDefeated(int worldNumber) {
+    if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) RecordEternalWaveBossCompleted(worldNumber);
+    StopBossCardTracking(true, worldNumber);
+}
+
+void LeaderboardManager::HandleLeaderboardBossFightAborted() { StopBossCardTracking(false, 0); }
+
+void LeaderboardManager::HandleLeaderboardSaveSlotChanged(SaveSlot) {
+    StopBossCardTracking(false, 0);
+    lastBossCardMetadata_ = LoadLastBossCardMetadata();
+    bossCardMetadataBackfillAttempts_.clear();
+}
+
+// ---- tracking ----
+
+void LeaderboardManager::StartBossCardTracking(int worldNumber) {
+    StopBossCardTracking(false, 0);
+    bossCardTrackedSeconds_ = 0;
+    trackedBossWorldNumber_ = std::max(1, worldNumber);
+    bossCardDurations_.clear();
+    bossCardTrackingActive_ = true;
+}
+
+void LeaderboardManager::StopBossCardTracking(bool saveSnapshot, int completedWorldNumber) {
+    const bool wasRunning = bossCardTrackingActive_;
+    bossCardTrackingActive_ = false;
+    if (!wasRunning || !saveSnapshot || bossCardTrackedSeconds_ <= 0) return;
+    const int world = completedWorldNumber >= 1 ? completedWorldNumber : trackedBossWorldNumber_;
+    if (auto snapshot = BuildBossCardMetadataSnapshot(world)) {
+        lastBossCardMetadata_ = *snapshot;
+        SaveLastBossCardMetadata(std::move(*snapshot));
+    }
+}
+
+void LeaderboardManager::AccumulateEquippedCards(float dt) {
+    if (!bossCardTrackingActive_ || !(dt > 0)) return;
+    bossCardTrackedSeconds_ += dt;
+    std::span<const std::shared_ptr<Item>> cards;
+    if (equippedCardsSource) {
+        cards = equippedCardsSource();
+    } else if (SoulArmoryManager* armory = SoulArmoryManager::Instance; armory && armory->IsAlive()) {
+        const auto& equipped = armory->GetEquippedItems();
+        cards = std::span<const std::shared_ptr<Item>>(equipped.data(), equipped.size());
+    }
+    for (const std::shared_ptr<Item>& card : cards) {
+        if (!card) continue;
+        // Most cards carry their id: the lookup then builds no text.
+        auto it = !card->itemId.empty() ? bossCardDurations_.find(std::string_view(card->itemId)) : bossCardDurations_.end();
+        if (it == bossCardDurations_.end()) {
+            const std::string id = TrackingId(*card);
+            if (Blank(id)) continue;
+            it = bossCardDurations_.find(std::string_view(id));
+            if (it == bossCardDurations_.end()) {
+                BossCardTrackingEntry entry;
+                entry.id = id;
+                entry.cardSnapshot = CreateBossCardMetadataEntry(card.get(), 0);
+                entry.snapshotWeight = BossCardSnapshotWeight(*card);
+                entry.type = FormatCardType(card->IsArtifact() ? CardType::Artifact : card->cardType);
+                entry.name = GetCardDisplayName(card.get());
+                entry.rarity = std::string(RarityName(card->rarity));
+                entry.level = std::max(1, card->cLvl);
+                entry.order = CardOrder(*card);
+                it = bossCardDurations_.emplace(id, std::move(entry)).first;
+            }
+        }
+        BossCardTrackingEntry& entry = it->second;
+        const int weight = BossCardSnapshotWeight(*card);
+        if (!entry.cardSnapshot || weight > entry.snapshotWeight) {
+            entry.cardSnapshot = CreateBossCardMetadataEntry(card.get(), 0);
+            entry.snapshotWeight = weight;
+        }
+        entry.seconds += dt;
+    }
+}
+
+int LeaderboardManager::BossCardSnapshotWeight(const Item& c) {
+    int w = 0;
+    auto ten = [&w](bool on) { w += on ? 10 : 0; };
+    const engine::BigDouble zero = engine::BigDouble::Zero;
+    ten(c.attack >= 1);
+    ten(c.attackSpeed >= 1);
+    ten(c.critChance > 0);
+    ten(c.critDamage > 0);
+    ten(c.finalDamage > 0);
+    ten(c.accuracy >= 1);
+    ten(c.attackDamagePercent > 0);
+    ten(c.flatHP > zero);
+    ten(c.maxHPPercent > 0);
+    ten(c.lifeRegenFlat > zero);
+    ten(c.lifeRegenPercent > 0);
+    ten(c.lifeOnHit > zero);
+    ten(c.thornsDamagePercent > 0);
+    ten(c.soulPowerChance > 0);
+    ten(c.spellDamageGlobal > 0);
+    ten(c.spellDamageGlobalPrimary > 0);
+    ten(c.spellDamageGlobalSecondary > 0);
+    ten(c.abilityHaste > 0);
+    ten(c.spellPenetration > 0);
+    ten(c.singleSpellDamageValue > 0);
+    if (!Blank(c.singleSpellName)) w += 3;
+    bool charge = false;
+    for (const SingleSpellExtraChargeEntry& e : c.singleSpellExtraCharges) charge |= !Blank(e.spellName) && e.count > 0;
+    ten(charge);
+    ten(c.isSpellUnlockCard && !Blank(c.spellUnlockName));
+    ten(c.isSpellUpgradeStone && !Blank(c.spellUpgradeName));
+    ten(c.IsArtifact());
+    ten(c.artifactEffectType != ArtifactEffectType::None);
+    ten(c.artifactEffectValue > 0);
+    ten(c.legendaryPrefix != LegendaryPrefix::None);
+    w += 10 * static_cast<int>(c.legendaryAffixes.size());
+    ten(c.isMythicEffectCard && c.mythicEffect != EternalMythicEffect::None);
+    w += 10 * static_cast<int>(c.appliedMythicEffects.size());
+    for (const std::string* r :
+         {&c.ratingAttack, &c.ratingAttackSpeed, &c.ratingCritChance, &c.ratingCritDamage, &c.ratingFinalDamage,
+          &c.ratingFlatHP, &c.ratingMaxHPPercent, &c.ratingLifeRegenFlat, &c.ratingLifeRegenPercent, &c.ratingLifeOnHit,
+          &c.ratingThornsDamage, &c.ratingSoulPowerChance, &c.ratingSpellDamageGlobal,
+          &c.ratingSpellDamageGlobalSecondary, &c.ratingAbilityHaste, &c.ratingSpellPenetration,
+          &c.ratingSingleSpellDamage, &c.ratingAccuracy, &c.ratingAttackDamagePercent, &c.ratingLegendaryPrefix})
+        w += Blank(*r) ? 0 : 1;
+    return w;
+}
+
+// ---- the snapshot ----
+
+bool LeaderboardManager::IsRenderableBossCardEntry(const LeaderboardBossCardMetadataEntry& e) {
+    const bool stat = e.attack > 0 || e.attackSpeed > 0 || e.critChance > 0 || e.critDamage > 0 || e.finalDamage > 0 ||
+                      e.accuracy > 0 || e.attackDamagePercent > 0 || TextAboveZero(e.flatHP) || e.maxHPPercent > 0 ||
+                      TextAboveZero(e.lifeRegenFlat) || e.lifeRegenPercent > 0 || TextAboveZero(e.lifeOnHit) ||
+                      e.thornsDamagePercent > 0 || e.soulPowerChance > 0 || e.spellDamageGlobal > 0 ||
+                      e.spellDamageGlobalPrimary > 0 || e.spellDamageGlobalSecondary > 0 || e.abilityHaste > 0 ||
+                      e.spellPenetration > 0 || e.singleSpellDamageValue > 0 || TextAboveZero(e.soulPower) ||
+                      e.singleSpellExtraChargeCount > 0 || !Blank(e.spellUnlockName) || !Blank(e.spellUpgradeName) ||
+                      e.artifactEffectValue > 0 || !Blank(e.artifactEffectType) || !Blank(e.legendaryPrefix) ||
+                      !Blank(e.mythicEffect);
+    return stat || e.isArtifactCard;
+}
+
+void LeaderboardManager::CaptureBuild(LeaderboardBossCardMetadata& s) const {
+    // Orbs.
+    if (LegendaryOrbManager* orbs = LegendaryOrbManager::Instance; orbs && orbs->IsAlive()) {
+        const int count = std::clamp(orbs->SlotCount(), 0, LeaderboardOrbSlotCount);
+        std::vector<LeaderboardLegendaryOrbMetadata> list;
+        for (int i = 0; i < count; ++i) {
+            const LegendaryPrefix prefix = orbs->GetEquippedOrbInSlot(i);
+            if (prefix == LegendaryPrefix::None) continue;
+            list.push_back({i, std::string(LegendaryPrefixName(prefix)), RoundHalfEven(orbs->CalculateOrbValue(prefix), 2)});
+        }
+        if (!list.empty()) s.legendaryOrbs = std::move(list);
+        s.orbSlotCount = count;
+        if (count >= 1) {
+            int mask = 0;
+            PrestigeManager* prestige = PrestigeManager::Instance;
+            const int best = prestige && prestige->IsAlive() ? prestige->MaxPrestigeReachedWorld() : 0;
+            for (int i = 0; i < count; ++i) {
+                bool open = true;
+                if (prestige && prestige->IsAlive() && i < static_cast<int>(prestige->unlockableFeatures.size()))
+                    open = best >= prestige->unlockableFeatures[static_cast<size_t>(i)].requiredMaxWorld;
+                if (open) mask |= 1 << i;
+            }
+            s.orbSlotUnlockMask = mask;
+        }
+    }
+    // Spells.
+    if (SpellManager* spells = SpellManager::Instance; spells && spells->IsAlive()) {
+        std::vector<LeaderboardEquippedSpellMetadata> list;
+        const int slots = std::min<int>(static_cast<int>(spells->equippedSpells.size()), LeaderboardSpellSlotCount);
+        for (int i = 0; i < slots; ++i) {
+            const SpellInstanceRef& inst = spells->equippedSpells[static_cast<size_t>(i)];
+            if (!inst || !inst->spell || Blank(inst->spell->spellName)) continue;
+            int index = -1;
+            for (size_t k = 0; k < spells->spells.size(); ++k)
+                if (spells->spells[k] == inst->spell) index = static_cast<int>(k);
+            list.push_back({i, Trim(inst->spell->spellName), index, std::max(0, inst->level),
+                            std::string(SpellRarityName(inst->spell->rarity))});
+        }
+        if (!list.empty()) s.equippedSpells = std::move(list);
+        s.spellSlotCount = std::clamp(spells->GetSpellSlotCountForDisplay(), 0, LeaderboardSpellSlotCount);
+        if (s.spellSlotCount > 0) {
+            int mask = 0;
+            for (int i = 0; i < s.spellSlotCount; ++i)
+                if (spells->IsSpellSlotUnlockedForDisplay(i)) mask |= 1 << i;
+            s.spellSlotUnlockMask = mask;
+        }
+    }
+    // Pets.
+    if (PetManager* pets = PetManager::Instance; pets && pets->IsAlive() && !pets->Slots().empty()) {
+        const auto& slots = pets->Slots();
+        s.petSlotCount = std::clamp(static_cast<int>(slots.size()), 0, LeaderboardPetSlotCount);
+        int mask = 0;
+        std::vector<LeaderboardEquippedPetMetadata> list;
+        for (int i = 0; i < s.petSlotCount; ++i) {
+            const PetEquipmentSlot& slot = slots[static_cast<size_t>(i)];
+            if (slot.isUnlocked) mask |= 1 << i;
+            if (!slot.isUnlocked || !slot.equippedPet || Blank(slot.equippedPet->petName)) continue;
+            PetInstanceRef owned;
+            for (const PetInstanceRef& p : pets->OwnedPets())
+                if (p && p->pet == slot.equippedPet) owned = p;
+            LeaderboardEquippedPetMetadata pet;
+            pet.slotIndex = i;
+            pet.name = Trim(slot.equippedPet->petName);
+            pet.level = owned ? std::max(0, owned->level) : 0;
+            pet.starLevel = owned ? std::max(1, owned->starLevel) : 1;
+            pet.bondLevel = owned ? std::max(0, owned->bondLevel) : 0;
+            pet.rarity = std::string(PetRarityText(slot.equippedPet->rarity));
+            list.push_back(std::move(pet));
+        }
+        s.petSlotUnlockMask = mask;
+        if (!list.empty()) s.equippedPets = std::move(list);
+    }
+}
+
+std::optional<LeaderboardBossCardMetadata> LeaderboardManager::BuildBossCardMetadataSnapshot(int worldNumber) const {
+    if (bossCardTrackedSeconds_ <= 0) return std::nullopt;
+    LeaderboardBossCardMetadata s;
+    s.cardMetaVersion = BossCardMetadataVersion;
+    s.bossWorldNumber = std::max(1, worldNumber);
+    s.bossCardSampleSeconds = RoundHalfEven(bossCardTrackedSeconds_, 1);
+    s.saveSlot = std::string(SaveSlotName(SaveSlotManager::CurrentSlot()));
+    CaptureBuild(s);
+
+    const float threshold = std::clamp(bossCardMajorityThreshold, 0.0f, 1.0f);
+    std::vector<const BossCardTrackingEntry*> entries;
+    for (const auto& [id, e] : bossCardDurations_) entries.push_back(&e);
+    std::stable_sort(entries.begin(), entries.end(), [](const BossCardTrackingEntry* a, const BossCardTrackingEntry* b) {
+        if (a->order != b->order) return a->order < b->order;
+        return std::lexicographical_compare(a->name.begin(), a->name.end(), b->name.begin(), b->name.end(),
+                                            [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) <
+                                                                        std::tolower(static_cast<unsigned char>(y)); });
+    });
+    for (const BossCardTrackingEntry* e : entries) {
+        if (!(e->seconds > bossCardTrackedSeconds_ * threshold)) continue;
+        const float percent = std::clamp(e->seconds / bossCardTrackedSeconds_ * 100.0f, 0.0f, 100.0f);
+        LeaderboardBossCardMetadataEntry card;
+        if (e->cardSnapshot) {
+            card = CloneBossCardMetadataEntry(*e->cardSnapshot, percent);
+        } else {
+            card.type = e->type;
+            card.name = e->name;
+            card.rarity = e->rarity;
+            card.level = std::max(1, e->level);
+            card.equippedPercent = RoundHalfEven(percent, 1);
+        }
+        if (IsRenderableBossCardEntry(card)) s.bossCards.push_back(std::move(card));
+    }
+    s.bossCardsJson = SerializeBossCardEntries(s.bossCards);
+    return s;
+}
+
+// ---- kept per slot ----
+
+std::string LeaderboardManager::GetLastBossCardMetadataKey(SaveSlot slot) {
+    return fmt::format("{}_{}", LastBossCardMetadataKey, SaveSlotName(slot));
+}
+
+void LeaderboardManager::SaveLastBossCardMetadata(LeaderboardBossCardMetadata snapshot) {
+    if (Blank(snapshot.saveSlot)) snapshot.saveSlot = std::string(SaveSlotName(SaveSlotManager::CurrentSlot()));
+    PPAdapter::SetString(GetLastBossCardMetadataKey(SaveSlotManager::CurrentSlot()),
+                         SerializeBossCardMetadataSnapshot(snapshot));
+    PPAdapter::Save();
+}
+
+std::optional<LeaderboardBossCardMetadata> LeaderboardManager::LoadLastBossCardMetadata() {
+    const SaveSlot slot = SaveSlotManager::CurrentSlot();
+    const std::string key = GetLastBossCardMetadataKey(slot);
+    std::string text = PPAdapter::GetString(key);
+    if (Blank(text) && slot == SaveSlot::Normal) text = PPAdapter::GetString(LastBossCardMetadataKey);
+    if (Blank(text)) return std::nullopt;
+    std::optional<LeaderboardBossCardMetadata> read = ParseLeaderboardBossCardMetadata(text);
+    if (!read) {
+        engine::Log::Warning("[LB] Failed to load last boss card metadata: the stored snapshot does not read");
+        PPAdapter::DeleteKey(key);
+        return std::nullopt;
+    }
+    if (!IsBossCardMetadataForSaveSlot(*read, slot, true)) return std::nullopt;
+    if (Blank(read->saveSlot)) read->saveSlot = std::string(SaveSlotName(slot));
+    return read;
+}
+
+bool LeaderboardManager::IsBossCardMetadataForSaveSlot(const LeaderboardBossCardMetadata& s, SaveSlot slot,
+                                                       bool acceptMissingSaveSlot) {
+    if (Blank(s.saveSlot)) return acceptMissingSaveSlot;
+    return EqualsIgnoringCase(Trim(s.saveSlot), SaveSlotName(slot));
+}
+
+bool LeaderboardManager::IsBossCardMetadataForCurrentSaveSlot(const LeaderboardBossCardMetadata& s,
+                                                              bool acceptMissingSaveSlot) const {
+    return IsBossCardMetadataForSaveSlot(s, SaveSlotManager::CurrentSlot(), acceptMissingSaveSlot);
+}
+
+std::optional<LeaderboardBossCardMetadata> LeaderboardManager::ResolveBossCardMetadataForSubmit(int linear) {
+    if (!lastBossCardMetadata_) lastBossCardMetadata_ = LoadLastBossCardMetadata();
+    if (lastBossCardMetadata_ && !IsBossCardMetadataForCurrentSaveSlot(*lastBossCardMetadata_, false))
+        lastBossCardMetadata_.reset();
+    if (lastBossCardMetadata_ && (linear < 1 || linear == lastBossCardMetadata_->bossWorldNumber))
+        return lastBossCardMetadata_;
+    if (bossCardTrackingActive_) {
+        RecordMetadataBuildDiagnostic(fmt::format("tracking-active score={}", linear));
+        engine::Log::Warning(
+            fmt::format("[LB Cards] Boss-card tracking is active; skipping metadata attach for score {}.", linear));
+    } else if (lastBossCardMetadata_) {
+        RecordMetadataBuildDiagnostic(fmt::format("snapshot-world-mismatch score={} snapshotWorld={}", linear,
+                                                  lastBossCardMetadata_->bossWorldNumber));
+        engine::Log::Warning(fmt::format("[LB Cards] Boss-card snapshot world {} did not match submitted score {}.",
+                                         lastBossCardMetadata_->bossWorldNumber, linear));
+    } else {
+        RecordMetadataBuildDiagnostic(fmt::format("no-saved-snapshot score={}", linear));
+        engine::Log::Warning(fmt::format("[LB Cards] No matching boss-card tracking snapshot for submitted score {}.", linear));
+    }
+    return std::nullopt;
+}
+
+std::optional<LeaderboardBossCardMetadata> LeaderboardManager::GetSavedBossCardMetadataForWorld(int linear) {
+    if (!lastBossCardMetadata_) lastBossCardMetadata_ = LoadLastBossCardMetadata();
+    if (!lastBossCardMetadata_ || lastBossCardMetadata_->cardMetaVersion < 1) return std::nullopt;
+    if (!IsBossCardMetadataForCurrentSaveSlot(*lastBossCardMetadata_, false)) return std::nullopt;
+    if (linear > 0 && linear != lastBossCardMetadata_->bossWorldNumber) return std::nullopt;
+    return lastBossCardMetadata_;
+}
+
+// ---- what a build holds ----
+
+bool LeaderboardManager::HasAnyBossCardStatSnapshot(const LeaderboardBossCardMetadata& s) {
+    if (s.cardMetaVersion < 1) return false;
+    return std::any_of(s.bossCards.begin(), s.bossCards.end(), IsRenderableBossCardEntry);
+}
+
+bool LeaderboardManager::HasLeaderboardLegendaryOrbMetadata(const LeaderboardBossCardMetadata& s) {
+    return s.legendaryOrbs && std::any_of(s.legendaryOrbs->begin(), s.legendaryOrbs->end(),
+                                          [](const auto& o) { return !Blank(o.prefix); });
+}
+
+bool LeaderboardManager::HasLeaderboardEquippedSpellMetadata(const LeaderboardBossCardMetadata& s) {
+    return s.equippedSpells && std::any_of(s.equippedSpells->begin(), s.equippedSpells->end(),
+                                           [](const auto& o) { return !Blank(o.name); });
+}
+
+bool LeaderboardManager::HasLeaderboardEquippedPetMetadata(const LeaderboardBossCardMetadata& s) {
+    return s.equippedPets && std::any_of(s.equippedPets->begin(), s.equippedPets->end(),
+                                         [](const auto& o) { return !Blank(o.name); });
+}
+
+bool LeaderboardManager::HasAnyLeaderboardBuildSnapshot(const LeaderboardBossCardMetadata& s) {
+    return HasAnyBossCardStatSnapshot(s) || HasLeaderboardLegendaryOrbMetadata(s) ||
+           HasLeaderboardEquippedSpellMetadata(s) || HasLeaderboardEquippedPetMetadata(s);
+}
+
+bool LeaderboardManager::ShouldBackfillOwnBuildMetadata(const std::optional<LeaderboardBossCardMetadata>& existing,
+                                                        const LeaderboardBossCardMetadata& snapshot) {
+    if (!HasAnyLeaderboardBuildSnapshot(snapshot)) return false;
+    if (!existing || !HasAnyLeaderboardBuildSnapshot(*existing)) return true;
+    return (HasAnyBossCardStatSnapshot(snapshot) && !HasAnyBossCardStatSnapshot(*existing)) ||
+           (HasLeaderboardLegendaryOrbMetadata(snapshot) && !HasLeaderboardLegendaryOrbMetadata(*existing)) ||
+           (HasLeaderboardEquippedSpellMetadata(snapshot) && !HasLeaderboardEquippedSpellMetadata(*existing)) ||
+           (HasLeaderboardEquippedPetMetadata(snapshot) && !HasLeaderboardEquippedPetMetadata(*existing));
+}

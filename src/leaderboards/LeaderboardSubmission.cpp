@@ -1,0 +1,476 @@
+// Which score reaches which board, the one retry without metadata, the probes that read a
+// score back, and the catch-up that resends what a board is missing.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "app/time/TrustedTime.h"
+#include "engine/core/Log.h"
+#include "eternal/EternalWaveSchedule.h"
+#include "eternal/EternalWaveSession.h"
+#include "eternal/PrestigeSpeedrunTracker.h"
+#include "leaderboards/LeaderboardManager.h"
+
+namespace {
+
+using MyGame::PPAdapter;
+
+std::string Trim(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    return std::string(text.substr(b, e - b));
+}
+
+// "0.###" in invariant digits.
+std::string Score(double score) {
+    std::string s = fmt::format("{:.3f}", score);
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+bool IsEternalSlot() { return SaveSlotManager::CurrentSlot() == SaveSlot::Eternal; }
+
+// The window running now (trusted time, the device's when there is none).
+bool TryGetActiveWindow(EternalWaveWindow& window) {
+    engine::DateTime now;
+    if (!TrustedTime::TryGetUtcNow(now, false)) now = TrustedTime::UtcNow();
+    return EternalWaveSchedule::TryGetActiveWindow(now, window);
+}
+
+}  // namespace
+
+// ---- markers ----
+
+int LeaderboardManager::RoundBoardScore(double score) {
+    if (!std::isfinite(score) || score <= 0) return 0;
+    const double r = std::nearbyint(score);  // the default rounding mode: halves to even
+    return r >= 2147483647.0 ? 2147483647 : static_cast<int>(r);
+}
+
+double LeaderboardManager::SpeedrunScoreForElapsed(int64_t elapsedMs) {
+    return static_cast<double>(SPEEDRUN_SCORE_BASE_MS - std::clamp<int64_t>(elapsedMs, 0, SPEEDRUN_SCORE_BASE_MS));
+}
+
+void LeaderboardManager::RememberLocalStandardCompletedLinear(int linear) {
+    if (linear < 1 || IsEternalSlot() || ShouldBlockScoreSubmission()) return;
+    if (std::max(0, StandardBestCompletedLinearKey.Get()) >= linear) return;
+    StandardBestCompletedLinearKey.Set(linear);
+    PPAdapter::Save();
+}
+
+int LeaderboardManager::GetLocalLinearWorld() { return std::max(1, PPAdapter::GetInt(WorldNumberKey, 1)); }
+
+int LeaderboardManager::GetLocalCompletedLinearWorld() {
+    return std::max({1, GetLocalLinearWorld() - 1, std::max(0, StandardBestCompletedLinearKey.Get())});
+}
+
+std::string LeaderboardManager::BuildLastSubmittedLinearKey(std::string_view leaderboardId) {
+    std::string id = Trim(leaderboardId);
+    if (id.empty()) id = "default";
+    for (char& c : id)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+    return std::string(LastSubmittedLinearPrefix) + id;
+}
+
+int LeaderboardManager::GetLastSubmittedLinear(std::string_view leaderboardId) {
+    return std::max(0, PPAdapter::GetInt(BuildLastSubmittedLinearKey(leaderboardId), 0));
+}
+
+void LeaderboardManager::UpdateLastSubmittedLinear(int linear, std::string_view leaderboardId) {
+    if (linear < 1 || GetLastSubmittedLinear(leaderboardId) >= linear) return;
+    PPAdapter::SetInt(BuildLastSubmittedLinearKey(leaderboardId), linear);
+    PPAdapter::Save();
+}
+
+int LeaderboardManager::GetLegacyLastSubmittedLinear() { return std::max(0, LastSubmittedLinearKey.Get()); }
+
+int LeaderboardManager::GetSpeedrunBracketIndexForWorld(int world) const {
+    if (speedrunLeaderboards.empty()) return -1;
+    if (world < 1) return 0;
+    int index = 0;
+    for (size_t i = 0; i < speedrunLeaderboards.size(); ++i)
+        if (speedrunLeaderboards[i].bracketWorld <= world) index = static_cast<int>(i);
+    return index;
+}
+
+std::string LeaderboardManager::EternalWaveLeaderboardIdFor(const EternalWaveWindow& window) const {
+    const int type = static_cast<int>(window.Type);
+    if (type < 1 || type > 7) return {};
+    return eternalWaveLeaderboardIds[static_cast<size_t>(type - 1)];
+}
+
+void LeaderboardManager::RecordEternalWaveBossCompleted(int linear) {
+    if (linear <= 0) return;
+    EternalWaveWindow window;
+    if (!TryGetActiveWindow(window)) return;
+    RememberEternalWaveCompletedProgress(window, EternalWaveLeaderboardIdFor(window), linear);
+}
+
+void LeaderboardManager::RememberEternalWaveCompletedProgress(const EternalWaveWindow& window,
+                                                              std::string_view leaderboardId, int linear) {
+    if (linear < 1 || Trim(window.Id).empty()) return;
+    if (EwCompletedWindowKey.Get() == window.Id && EwCompletedLinearKey.Get() >= linear) return;
+    EwCompletedWindowKey.Set(window.Id);
+    EwCompletedLinearKey.Set(linear);
+    EwCompletedLeaderboardKey.Set(std::string(leaderboardId));
+    PPAdapter::Save();
+    engine::Log::Info(fmt::format("[LB] Eternal Wave progress recorded: score={}, leaderboard={}, window={}.", linear,
+                                  leaderboardId, window.Id));
+}
+
+void LeaderboardManager::RememberEternalWaveSubmittedProgress(const EternalWaveWindow& window,
+                                                              std::string_view leaderboardId, int linear) {
+    if (linear < 1 || Trim(window.Id).empty()) return;
+    if (EwSubmittedWindowKey.Get() == window.Id && EwSubmittedLinearKey.Get() >= linear) return;
+    EwSubmittedWindowKey.Set(window.Id);
+    EwSubmittedLinearKey.Set(linear);
+    EwSubmittedLeaderboardKey.Set(std::string(leaderboardId));
+    PPAdapter::Save();
+}
+
+int LeaderboardManager::GetSavedEternalWaveCompletedLinear(const EternalWaveWindow& window) {
+    return EwCompletedWindowKey.Get() == window.Id ? std::max(0, EwCompletedLinearKey.Get()) : 0;
+}
+
+// ---- submitting ----
+
+void LeaderboardManager::SubmitScore(int linearWorldNumber, bool refreshAfter) {
+    if (duplicate_) return;
+    StartRoutine(SubmitScoreRoutine(linearWorldNumber, refreshAfter));
+}
+
+engine::Routine LeaderboardManager::SubmitScoreRoutine(int linear, bool refreshAfter) {
+    RememberLocalStandardCompletedLinear(linear);
+    if (!initialised_ || !IsOnline()) co_return;
+    auto ready = std::make_shared<bool>(false);
+    co_await EnsureLeaderboardServicesReady(ready);
+    if (!*ready) co_return;
+    if (ShouldBlockScoreSubmission()) {
+        if (refreshAfter) RefreshNow();
+        co_return;
+    }
+    if (IsEternalSlot()) {
+        // The eternal clock runs only here, so its speedrun score goes with eternal wins.
+        if (std::shared_ptr<bool> speedrun = SubmitSpeedrunIfNeeded(linear)) co_await engine::WaitUntil([speedrun] { return *speedrun; });
+        if (refreshAfter) RefreshNow();
+        co_return;
+    }
+    if (Trim(standardLeaderboardId).empty()) {
+        engine::Log::Warning("[LB] Standard leaderboard ID is empty - cannot submit.");
+        co_return;
+    }
+    auto added = std::make_shared<SubmitOutcome>();
+    co_await AddPlayerScoreWithMetadata(standardLeaderboardId, linear, linear, true, "Standard submit", added);
+    if (!added->ok && !added->queued) {
+        LogLeaderboardSubmitException("Standard submit", standardLeaderboardId, linear, added->failure, {});
+        co_return;
+    }
+    if (added->ok) {
+        auto confirmed = std::make_shared<bool>(false);
+        co_await TryConfirmStandardSubmittedScore(linear, "Standard submit confirm", confirmed);
+    }
+    if (refreshAfter) RefreshNow();
+}
+
+engine::Routine LeaderboardManager::AddPlayerScoreWithMetadata(std::string leaderboardId, double score, int linear,
+                                                               bool retryWithoutMetadata, std::string context,
+                                                               std::shared_ptr<SubmitOutcome> out) {
+    std::string metadata = BuildScoreMetadataForWorld(linear);
+    co_await AddPlayerScoreWithOptionalMetadataRetry(std::move(leaderboardId), score, std::move(metadata),
+                                                     std::move(context), retryWithoutMetadata, out);
+}
+
+engine::Routine LeaderboardManager::AddPlayerScoreWithOptionalMetadataRetry(std::string board, double score,
+                                                                            std::string metadata, std::string context,
+                                                                            bool retryWithoutMetadata,
+                                                                            std::shared_ptr<SubmitOutcome> out) {
+    if (ShouldBlockScoreSubmission()) {
+        RecordSubmitDiagnostic(context, board, score, false, "blocked");
+        engine::Log::Warning(fmt::format("[LB] Blocked {} submit ({}, score={}).", context, board, Score(score)));
+        co_return;
+    }
+    ServicesClient* client = LeaderboardApi();
+    if (!client) {
+        out->failure.message = "The Leaderboards service is not ready.";
+        RecordSubmitDiagnostic(context, board, score, false, out->failure.message);
+        co_return;
+    }
+    engine::Task<ServiceResult<BoardEntry>> sent = client->AddScore(board, score, metadata);
+    ServiceResult<BoardEntry> res = co_await sent;
+    if (res.Succeeded()) {
+        out->ok = true;
+        if (metadata.empty()) {
+            RecordMetadataBuildDiagnostic(fmt::format("submitted-without-metadata context={} leaderboard={} score={}",
+                                                      context, board, Score(score)));
+            RecordSubmitDiagnostic(context, board, score, true, "no-metadata");
+        } else {
+            RecordSubmitDiagnostic(context, board, score, true, "with-metadata");
+        }
+        co_return;
+    }
+    if (res.queued) {
+        // Kept by the services client, sent once they answer: nothing earned is lost.
+        out->queued = true;
+        out->failure = res.failure;
+        RecordSubmitDiagnostic(context, board, score, false, "queued " + res.failure.message);
+        co_return;
+    }
+    const ServiceFailure failure = res.failure;
+    if (failure.reason.empty()) {
+        out->failure = failure;
+        RecordSubmitDiagnostic(context, board, score, false, failure.message);
+        co_return;
+    }
+    LogLeaderboardSubmitException(context, board, score, failure, metadata);
+    const bool validation = failure.reason == "invalid argument";
+    const std::string reasonCode = fmt::format("reason={} code={}", failure.reason, failure.code);
+    if (!(validation && retryWithoutMetadata && !metadata.empty())) {
+        out->failure = failure;
+        RecordSubmitDiagnostic(context, board, score, false,
+                               (validation ? "validation " : "leaderboards ") + reasonCode);
+        co_return;
+    }
+    engine::Log::Warning(fmt::format(
+        "[LB] {}: retrying '{}' score {} without metadata so the leaderboard entry can still update.", context, board,
+        Score(score)));
+    engine::Task<ServiceResult<BoardEntry>> again = client->AddScore(board, score);
+    ServiceResult<BoardEntry> second = co_await again;
+    if (!second.Succeeded() && !second.queued) {
+        out->failure = second.failure;
+        RecordSubmitDiagnostic(context, board, score, false, second.failure.message);
+        co_return;
+    }
+    out->ok = second.Succeeded();
+    out->queued = second.queued;
+    RecordMetadataBuildDiagnostic(fmt::format("metadata-validation-retry context={} leaderboard={} score={} {}",
+                                              context, board, Score(score), reasonCode));
+    RecordSubmitDiagnostic(context, board, score, true, "metadata-retry " + reasonCode);
+}
+
+engine::Routine LeaderboardManager::TryFetchStandardRemoteScore(std::string context,
+                                                                std::shared_ptr<std::optional<int>> out) {
+    const std::string board = standardLeaderboardId;
+    if (Trim(board).empty()) {
+        status_.standardSelfFetch = DiagnosticsUtcNow() + " remote-probe-skipped context=" + context + " leaderboard=<empty>";
+        co_return;
+    }
+    ServicesClient* client = LeaderboardApi();
+    if (!client) co_return;
+    engine::Task<ServiceResult<BoardEntry>> asked = client->OwnEntry(board);
+    ServiceResult<BoardEntry> res = co_await asked;
+    if (res.Succeeded()) {
+        const int value = RoundBoardScore(res.value->score);
+        UpdateLastSubmittedLinear(value, board);
+        status_.standardSelfFetch = fmt::format("{} remote-probe-ok context={} leaderboard={} score={} rank={}",
+                                                DiagnosticsUtcNow(), context, board, value, res.value->rank + 1);
+        *out = value;
+    } else if (res.failure.MissingEntry()) {
+        status_.standardSelfFetch = DiagnosticsUtcNow() + " remote-probe-missing context=" + context + " leaderboard=" + board;
+    } else {
+        status_.standardSelfFetch = DiagnosticsUtcNow() + " remote-probe-failed context=" + context +
+                                    " leaderboard=" + board + " error=" + res.failure.message;
+        engine::Log::Warning("[LB] " + context + " self fetch failed: " + res.failure.message);
+    }
+}
+
+engine::Routine LeaderboardManager::TryConfirmStandardSubmittedScore(int attempted, std::string context,
+                                                                     std::shared_ptr<bool> out) {
+    auto remote = std::make_shared<std::optional<int>>();
+    co_await TryFetchStandardRemoteScore(context, remote);
+    if (!*remote) co_return;
+    if (**remote < attempted) {
+        engine::Log::Warning(fmt::format("[LB] {}: submitted score {}, but remote stayed at {}. Will retry on catch-up.",
+                                         context, attempted, **remote));
+        status_.standardCatchUp = fmt::format("{} confirm-stale context={} attempted={} remote={}", DiagnosticsUtcNow(),
+                                              context, attempted, **remote);
+        co_return;
+    }
+    status_.standardCatchUp =
+        fmt::format("{} confirm-ok context={} attempted={} remote={}", DiagnosticsUtcNow(), context, attempted, **remote);
+    *out = true;
+}
+
+engine::Routine LeaderboardManager::TryCatchUpStandard(std::shared_ptr<bool> out) {
+    const std::string now = DiagnosticsUtcNow();
+    if (catchUpInProgress_) {
+        status_.standardCatchUp = now + " skipped already-in-progress";
+        co_return;
+    }
+    if (!initialised_ || !IsOnline()) {
+        status_.standardCatchUp = fmt::format("{} skipped offline-or-uninitialised initialised={} online={}", now,
+                                              initialised_ ? "True" : "False", IsOnline() ? "True" : "False");
+        co_return;
+    }
+    if (ShouldBlockScoreSubmission()) {
+        status_.standardCatchUp = now + " skipped submission-blocked";
+        co_return;
+    }
+    if (IsEternalSlot()) {
+        status_.standardCatchUp = now + " skipped eternal-slot";
+        co_return;
+    }
+    if (bossCardTrackingActive_) {
+        status_.standardCatchUp = now + " skipped boss-card-tracking-active";
+        co_return;
+    }
+    auto ready = std::make_shared<bool>(false);
+    co_await EnsureLeaderboardServicesReady(ready);
+    if (!*ready) {
+        status_.standardCatchUp = DiagnosticsUtcNow() + " skipped service-not-ready";
+        co_return;
+    }
+    const std::string board = standardLeaderboardId;
+    if (Trim(board).empty()) {
+        status_.standardCatchUp = DiagnosticsUtcNow() + " skipped empty-leaderboard-id";
+        engine::Log::Warning("[LB] Standard leaderboard ID is empty - cannot catch up.");
+        co_return;
+    }
+    if (catchUpInProgress_) {
+        status_.standardCatchUp = DiagnosticsUtcNow() + " skipped already-in-progress";
+        co_return;
+    }
+    const int local = GetLocalCompletedLinearWorld();
+    const int last = GetLastSubmittedLinear(board);
+    status_.standardCatchUp = fmt::format("{} started leaderboard={} local={} lastSubmitted={} legacyLastSubmitted={}",
+                                          DiagnosticsUtcNow(), board, local, last, GetLegacyLastSubmittedLinear());
+    catchUpInProgress_ = true;
+    auto remote = std::make_shared<std::optional<int>>();
+    co_await TryFetchStandardRemoteScore("Catch-up", remote);
+    if (*remote && **remote >= local) {
+        status_.standardCatchUp =
+            fmt::format("{} up-to-date leaderboard={} local={} remote={}", DiagnosticsUtcNow(), board, local, **remote);
+        catchUpInProgress_ = false;
+        co_return;
+    }
+    if (*remote && last >= local)
+        engine::Log::Warning(fmt::format(
+            "[LB] Catch-up marker was ahead of remote ({} local marker, {} remote). Retrying score {}.", last, **remote,
+            local));
+    auto added = std::make_shared<SubmitOutcome>();
+    co_await AddPlayerScoreWithMetadata(board, local, local, true, "Catch-up submit", added);
+    if (!added->ok && !added->queued) {
+        LogLeaderboardSubmitException("Catch-up submit", board, local, added->failure, {});
+        status_.standardCatchUp = fmt::format("{} failed leaderboard={} local={} error={}", DiagnosticsUtcNow(), board,
+                                              local, added->failure.message);
+        catchUpInProgress_ = false;
+        co_return;
+    }
+    auto confirmed = std::make_shared<bool>(false);
+    if (added->ok) co_await TryConfirmStandardSubmittedScore(local, "Catch-up confirm", confirmed);
+    status_.standardCatchUp = fmt::format("{} submitted leaderboard={} local={} confirmed={}", DiagnosticsUtcNow(), board,
+                                          local, *confirmed ? "True" : "False");
+    catchUpInProgress_ = false;
+    *out = true;
+}
+
+void LeaderboardManager::TriggerCatchUpAndRefresh() {
+    if (duplicate_ || !initialised_ || !IsOnline()) return;
+    StartRoutine(CatchUpAndRefreshRoutine());
+}
+
+engine::Routine LeaderboardManager::CatchUpAndRefreshRoutine() {
+    auto ready = std::make_shared<bool>(false);
+    co_await EnsureLeaderboardServicesReady(ready);
+    if (!*ready) {
+        ShowOfflineState();
+        co_return;
+    }
+    auto submitted = std::make_shared<bool>(false);
+    co_await TryCatchUpStandard(submitted);
+    RefreshNow();
+}
+
+std::shared_ptr<bool> LeaderboardManager::SubmitSpeedrunIfNeeded(int world) {
+    if (ShouldBlockScoreSubmission() || world <= 0 || world % 10 != 0 || speedrunLeaderboards.empty()) return nullptr;
+    int64_t elapsed = 0;
+    if (!PrestigeSpeedrunTracker::IsRunning() || !PrestigeSpeedrunTracker::TryGetElapsedMilliseconds(elapsed))
+        return nullptr;
+    const int bracketWorld = (world - 1) / 10 + 1;
+    if (bracketWorld < speedrunLeaderboards.front().bracketWorld) return nullptr;
+    const int index = GetSpeedrunBracketIndexForWorld(bracketWorld);
+    if (index < 0 || index >= static_cast<int>(speedrunLeaderboards.size())) return nullptr;
+    const SpeedrunLeaderboardDefinition& bracket = speedrunLeaderboards[static_cast<size_t>(index)];
+    if (Trim(bracket.leaderboardId).empty()) return nullptr;
+    auto done = std::make_shared<bool>(false);
+    StartRoutine(SubmitSpeedrunScore(index, bracket, SpeedrunScoreForElapsed(elapsed), world, done));
+    return done;
+}
+
+engine::Routine LeaderboardManager::SubmitSpeedrunScore(int, SpeedrunLeaderboardDefinition bracket, double score,
+                                                        int linear, std::shared_ptr<bool> done) {
+    if (!ShouldBlockScoreSubmission()) {
+        auto added = std::make_shared<SubmitOutcome>();
+        co_await AddPlayerScoreWithOptionalMetadataRetry(bracket.leaderboardId, score, BuildScoreMetadataForWorld(linear),
+                                                         "Speedrun submit", true, added);
+        if (added->ok) PrestigeSpeedrunTracker::SetPreferredBracket(bracket.bracketWorld);
+        else if (!added->queued)
+            LogLeaderboardSubmitException("Speedrun submit", bracket.leaderboardId, score, added->failure, {});
+    }
+    *done = true;
+}
+
+// ---- the own entry's build, sent again when the board lacks it ----
+
+void LeaderboardManager::BackfillOwnBuildMetadata(const std::string& leaderboardId, const BoardEntry& entry) {
+    if (duplicate_) return;
+    StartRoutine(TryBackfillOwnBossCardMetadata(leaderboardId, entry, std::make_shared<bool>(false)));
+}
+
+engine::Routine LeaderboardManager::TryBackfillOwnBossCardMetadata(std::string board, BoardEntry entry,
+                                                                   std::shared_ptr<bool> out) {
+    if (ShouldBlockScoreSubmission() || IsEternalSlot() || Trim(board).empty()) co_return;
+    const std::optional<LeaderboardBossCardMetadata> remote = ParseLeaderboardBossCardMetadata(entry.metadata);
+    const int linear = std::max(1, RoundBoardScore(entry.score));
+    const std::optional<LeaderboardBossCardMetadata> saved = GetSavedBossCardMetadataForWorld(linear);
+    if (!saved || !ShouldBackfillOwnBuildMetadata(remote, *saved)) co_return;
+    const std::string key = fmt::format("{}:{}:{}:build-v2", board, entry.playerId, linear);
+    if (!bossCardMetadataBackfillAttempts_.insert(key).second) co_return;
+    auto added = std::make_shared<SubmitOutcome>();
+    co_await AddPlayerScoreWithMetadata(board, entry.score, linear, false, "Metadata backfill", added);
+    if (added->ok || added->queued) {
+        engine::Log::Info(fmt::format("[LB Cards] Backfilled build metadata for own score {}.", Score(entry.score)));
+        *out = true;
+    } else {
+        engine::Log::Warning(fmt::format("[LB Cards] Build metadata backfill failed for score {}: {}", Score(entry.score),
+                                         added->failure.message));
+    }
+}
+
+// ---- failure lines ----
+
+std::string LeaderboardManager::FormatLeaderboardValidationDetails(const ServiceFailure& failure) {
+    if (failure.details.empty()) return failure.message.empty() ? "No validation details returned." : failure.message;
+    std::string out;
+    for (const auto& [field, messages] : failure.details) {
+        if (!out.empty()) out += "; ";
+        std::string joined;
+        for (const std::string& m : messages) joined += (joined.empty() ? "" : " | ") + m;
+        out += field + ": " + (joined.empty() ? "No message" : joined);
+    }
+    return out;
+}
+
+void LeaderboardManager::LogLeaderboardSubmitException(std::string_view context, std::string_view board, double score,
+                                                       const ServiceFailure& failure, const std::string& metadata) {
+    const std::string head = fmt::format("[LB] {} failed ({}, score={})", context, board, Score(score));
+    std::string bytes;
+    if (!metadata.empty()) bytes = fmt::format(", metadataBytes={}", metadata.size());
+    if (failure.reason == "invalid argument") {
+        engine::Log::Warning(fmt::format("{}: validation error{}; reason={}; errorCode={}; {}", head, bytes,
+                                         failure.reason, failure.code, FormatLeaderboardValidationDetails(failure)));
+    } else if (!failure.reason.empty()) {
+        engine::Log::Warning(fmt::format("{}: {}{}; reason={}; errorCode={}", head, failure.message, bytes,
+                                         failure.reason, failure.code));
+    } else {
+        engine::Log::Warning(head + ": " + failure.message + bytes);
+    }
+}
