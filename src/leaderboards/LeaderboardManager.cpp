@@ -231,8 +231,10 @@ engine::Routine LeaderboardManager::EnsureFallbackAuth() {
     }
     engine::Task<bool> signedIn = client->EnsureSignedIn();
     const double until = engine::Time::realtimeSinceStartupAsDouble() + kSignInWaitSeconds;
-    co_await engine::WaitUntil(
+    // Its own statement: g++ 12 miscompiles a capturing lambda inside a co_await expression.
+    engine::WaitUntil answeredOrLate(
         [signedIn, until] { return signedIn.IsCompleted() || engine::Time::realtimeSinceStartupAsDouble() >= until; });
+    co_await answeredOrLate;
     fallbackSignedIn_ = HasAuthenticatedLeaderboardSession();
     if (signedIn.IsCompleted() && !signedIn.Result())
         engine::Log::Warning("Leaderboard fallback auth failed: the services refused the sign-in");

@@ -30,7 +30,7 @@ const json* Member(const json& obj, const char* key) {
     return it == obj.end() ? nullptr : &*it;
 }
 
-std::string TextForm(const json& t) { return t.is_string() ? t.get<std::string>() : t.dump(); }
+std::string TextForm(const json& t) { return t.is_string() ? t.get<std::string>() : t.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 const json* ReadToken(const json& obj, const Keys& keys) {
     for (const char* k : keys)

@@ -19,6 +19,10 @@ using nlohmann::json;
 using Mode = LeaderboardManager::LeaderboardBossCardPayloadMode;
 using namespace lbmeta;
 
+// A text that is not UTF-8 (a corrupted name) is written with replacement characters, so
+// writing never fails and the bytes counted are the bytes sent.
+std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 // A float as its shortest text reads it, so 0.05f is written 0.05 and not 0.0500000007.
 double JsonFloat(float value) {
     if (!std::isfinite(value)) return 0;
@@ -318,7 +322,7 @@ LeaderboardBossCardMetadataEntry LeaderboardManager::CloneBossCardMetadataEntry(
 }
 
 std::string LeaderboardManager::SerializeBossCardEntries(const std::vector<LeaderboardBossCardMetadataEntry>& entries) {
-    return EntriesJson(entries, false).dump();
+    return Dump(EntriesJson(entries, false));
 }
 
 namespace {
@@ -367,7 +371,7 @@ std::string LeaderboardManager::SerializeBossCardMetadataSnapshot(const Leaderbo
     o["petSlotCount"] = s.petSlotCount;
     o["petSlotUnlockMask"] = s.petSlotUnlockMask;
     o["equippedPets"] = PetsJson(s.equippedPets);
-    return o.dump();
+    return Dump(o);
 }
 
 // ---- compact texts ----
@@ -518,11 +522,7 @@ void LeaderboardManager::AddBossCardMetadataPayload(json& metadata, const Leader
 }
 
 int LeaderboardManager::GetLeaderboardMetadataByteCount(const json& metadata) {
-    try {
-        return static_cast<int>(metadata.dump().size());
-    } catch (...) {
-        return -1;  // not writable (bad UTF-8): counts as over the limit
-    }
+    return static_cast<int>(Dump(metadata).size());
 }
 
 int LeaderboardManager::PruneOptionalLeaderboardBuildMetadata(json& metadata, bool preserveCards) {
@@ -596,5 +596,5 @@ std::string LeaderboardManager::BuildScoreMetadataForWorld(int linear) {
         RecordMetadataBuildDiagnostic(fmt::format("no-metadata-options score={}", linear));
         return {};
     }
-    return GetLeaderboardMetadataByteCount(metadata) >= 0 ? metadata.dump() : std::string();
+    return Dump(metadata);
 }

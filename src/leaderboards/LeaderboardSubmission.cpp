@@ -160,7 +160,10 @@ engine::Routine LeaderboardManager::SubmitScoreRoutine(int linear, bool refreshA
     }
     if (IsEternalSlot()) {
         // The eternal clock runs only here, so its speedrun score goes with eternal wins.
-        if (std::shared_ptr<bool> speedrun = SubmitSpeedrunIfNeeded(linear)) co_await engine::WaitUntil([speedrun] { return *speedrun; });
+        if (std::shared_ptr<bool> speedrun = SubmitSpeedrunIfNeeded(linear)) {
+            engine::WaitUntil sent([speedrun] { return *speedrun; });
+            co_await sent;
+        }
         if (refreshAfter) RefreshNow();
         co_return;
     }

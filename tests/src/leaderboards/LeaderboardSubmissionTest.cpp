@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "cards/Item.h"
+#include "engine/core/Log.h"
+#include "eternal/PrestigeSpeedrunTracker.h"
+#include "src/leaderboards/BoardServicesFixture.h"
+
+namespace {
+
+using MyGame::PPAdapter;
+using boardtest::BoardServicesTest;
+
+// A bow worn for the whole fight of world `world`, so the win has a build to send.
+void WinBossFight(LeaderboardManager* lb, int world, std::shared_ptr<Item> bow, float seconds = 10) {
+    static std::array<std::shared_ptr<Item>, 1> worn;
+    worn[0] = std::move(bow);
+    lb->equippedCardsSource = [] { return std::span<const std::shared_ptr<Item>>(worn); };
+    lb->HandleLeaderboardBossSpawned(world);
+    for (float t = 0; t < seconds; t += 0.5f) lb->AccumulateEquippedCards(0.5f);
+    lb->HandleLeaderboardBossDefeated(world);
+}
+
+std::shared_ptr<Item> Bow(int attack = 25) {
+    auto bow = std::make_shared<Item>();
+    bow->itemId = "bow-1";
+    bow->cardType = CardType::Bow;
+    bow->rarity = Rarity::Epic;
+    bow->cLvl = 3;
+    bow->dropWorldClvl = 12;
+    bow->soulPower = engine::BigDouble(1500);
+    bow->attack = attack;
+    bow->attackSpeed = 3;
+    bow->critChance = 0.05f;
+    return bow;
+}
+
+TEST_F(BoardServicesTest, AFreshInstallSendsScoreOneOnceAndRemembersItBeforeItGoes) {
+    LeaderboardManager* lb = Boot();
+    ASSERT_TRUE(lb->initialised());
+    ASSERT_TRUE(lb->IsOnline());
+    EXPECT_EQ(PPAdapter::GetInt("lb.initialScore"), 1);
+    auto own = Own("BetaLeaderboard");
+    ASSERT_TRUE(own.Succeeded());
+    EXPECT_EQ(own.value->score, 1);
+
+    // The next start sends no second initial score, even with the board emptied meanwhile.
+    const int posts = gate_->scorePosts;
+    Restart();
+    Serve();
+    PPAdapter::SetInt("WorldNumber", 1);
+    Boot();
+    EXPECT_LE(gate_->scorePosts - posts, 1) << "at most the catch-up's own resend";
+    EXPECT_EQ(PPAdapter::GetInt("lb.initialScore"), 1);
+}
+
+TEST_F(BoardServicesTest, StartingInTheEternalSlotSendsNoInitialScore) {
+    SaveSlotManager::UseSlot(SaveSlot::Eternal);
+    Boot();
+    EXPECT_FALSE(PPAdapter::HasKey("lb.initialScore"));
+    EXPECT_EQ(gate_->scorePosts, 0);
+    EXPECT_EQ(board_->status().standardCatchUp.substr(21), "skipped eternal-slot");
+}
+
+TEST_F(BoardServicesTest, StartUpCleansTheBlockAndReadsTheStoredName) {
+    struct Case {
+        const char* stored;
+        const char* name;
+    };
+    const Case cases[] = {{" guest ", ""}, {"GUEST", ""}, {"Abcdefghijklmnopqrst", "Abcdefghijkl"}, {" Ada ", "Ada"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Restart();
+        Serve();
+        PPAdapter::SetString("playerName", c.stored);
+        WriteFile("leaderboard_submit_blocked.flag", "2026-01-01T00:00:00.0000000Z\ntest_boost\n");
+        engine::LogCapture log;
+        LeaderboardManager* lb = Boot(0.5);
+        EXPECT_EQ(lb->playerName(), c.name);
+        EXPECT_TRUE(log.Contains("[LB] Permanent leaderboard submission block cleared (release_startup_cleanup)."));
+        EXPECT_FALSE(FileExists("leaderboard_submit_blocked.flag"));
+        EXPECT_FALSE(PPAdapter::HasKey("lb.permanentSubmissionBlock"));
+    }
+}
+
+TEST_F(BoardServicesTest, AWonBossWaveSendsItsWorldWithTheBuildAndAConfirmation) {
+    LeaderboardManager* lb = Boot();
+    WinBossFight(lb, 20, Bow());
+    lb->SubmitScore(20, true);
+    Run(1);
+    auto own = Own("BetaLeaderboard");
+    ASSERT_TRUE(own.Succeeded());
+    EXPECT_EQ(own.value->score, 20);
+    const auto build = LeaderboardManager::ParseLeaderboardBossCardMetadata(own.value->metadata);
+    ASSERT_TRUE(build);
+    EXPECT_EQ(build->bossWorldNumber, 20);
+    ASSERT_EQ(build->bossCards.size(), 1u);
+    EXPECT_EQ(build->bossCards[0].attack, 25);
+    EXPECT_EQ(PPAdapter::GetInt("lb.standardBestCompletedLinear"), 20);
+    EXPECT_EQ(PPAdapter::GetInt("lb.lastSubmittedLinear.BetaLeaderboard"), 20) << "read back by the confirmation";
+    EXPECT_NE(lb->status().standardSubmit.find("ok context=Standard submit leaderboard=BetaLeaderboard score=20 detail=with-metadata"),
+              std::string::npos)
+        << lb->status().standardSubmit;
+    EXPECT_NE(lb->status().standardCatchUp.find("confirm-ok context=Standard submit confirm attempted=20 remote=20"),
+              std::string::npos);
+}
+
+TEST_F(BoardServicesTest, ABuildTheServicesRefuseIsSentAgainWithoutIt) {
+    LeaderboardManager* lb = Boot();
+    WinBossFight(lb, 7, Bow());
+    gate_->refuseNextMetadata = true;
+    engine::LogCapture log;
+    lb->SubmitScore(7, false);
+    Run(1);
+    auto own = Own("BetaLeaderboard");
+    ASSERT_TRUE(own.Succeeded());
+    EXPECT_EQ(own.value->score, 7);
+    EXPECT_TRUE(own.value->metadata.empty());
+    EXPECT_EQ(lb->status().standardSubmit.substr(21),
+              "ok context=Standard submit leaderboard=BetaLeaderboard score=7 detail=metadata-retry reason=invalid "
+              "argument code=1");
+    EXPECT_TRUE(log.Contains("[LB] Standard submit: retrying 'BetaLeaderboard' score 7 without metadata so the "
+                             "leaderboard entry can still update."));
+    EXPECT_TRUE(log.Contains("validation error, metadataBytes="));
+    EXPECT_TRUE(log.Contains("metadata: metadata is 2000 bytes; at most 1024"));
+}
+
+TEST_F(BoardServicesTest, CatchUpResendsAScoreTheBoardLost) {
+    LeaderboardManager* lb = Boot();
+    // The board holds 35 while this install finished world 40 and thought it sent it.
+    auto sent = Await(ServicesClient::Instance->AddScore("BetaLeaderboard", 35));
+    ASSERT_TRUE(sent.Succeeded());
+    PPAdapter::SetInt("WorldNumber", 41);
+    PPAdapter::SetInt("lb.lastSubmittedLinear.BetaLeaderboard", 40);
+    engine::LogCapture log;
+    lb->TriggerCatchUpAndRefresh();
+    Run(1);
+    EXPECT_TRUE(log.Contains("[LB] Catch-up marker was ahead of remote (40 local marker, 35 remote). Retrying score 40."));
+    EXPECT_EQ(Own("BetaLeaderboard").value->score, 40);
+    EXPECT_NE(lb->status().standardCatchUp.find("submitted leaderboard=BetaLeaderboard local=40 confirmed=True"),
+              std::string::npos)
+        << lb->status().standardCatchUp;
+
+    log.Clear();
+    lb->TriggerCatchUpAndRefresh();
+    Run(1);
+    EXPECT_NE(lb->status().standardCatchUp.find("up-to-date leaderboard=BetaLeaderboard local=40 remote=40"),
+              std::string::npos);
+}
+
+TEST_F(BoardServicesTest, AScoreSentWhileTheServicesAreDownGoesOnceTheyAnswer) {
+    LeaderboardManager* lb = Boot();
+    gate_->down = true;
+    lb->SubmitScore(9, false);
+    Run(1);
+    EXPECT_EQ(ServicesClient::Instance->PendingScoreCount(), 1u);
+    EXPECT_NE(lb->status().standardSubmit.find("failed context=Standard submit leaderboard=BetaLeaderboard score=9 detail=queued"),
+              std::string::npos)
+        << "not reported as sent";
+    gate_->down = false;
+    Run(5);
+    EXPECT_EQ(ServicesClient::Instance->PendingScoreCount(), 0u);
+    EXPECT_EQ(Own("BetaLeaderboard").value->score, 9);
+}
+
+TEST_F(BoardServicesTest, TheOwnEntryGetsItsBuildBackOnceASlotVisit) {
+    LeaderboardManager* lb = Boot();
+    auto sent = Await(ServicesClient::Instance->AddScore("BetaLeaderboard", 12));
+    ASSERT_TRUE(sent.Succeeded());
+    WinBossFight(lb, 12, Bow());
+    const BoardEntry entry = *Own("BetaLeaderboard").value;
+    ASSERT_TRUE(entry.metadata.empty());
+    const int before = gate_->metadataPosts;
+    lb->BackfillOwnBuildMetadata("BetaLeaderboard", entry);
+    Run(0.5);
+    lb->BackfillOwnBuildMetadata("BetaLeaderboard", entry);
+    Run(0.5);
+    EXPECT_EQ(gate_->metadataPosts - before, 1) << "the key " << "BetaLeaderboard:" << entry.playerId << ":12:build-v2";
+    EXPECT_FALSE(Own("BetaLeaderboard").value->metadata.empty());
+}
+
+TEST_F(BoardServicesTest, AnEternalWinSendsItsSpeedrunTimeToTheBracketOfItsWorld) {
+    LeaderboardManager* lb = Boot();
+    SaveSlotManager::UseSlot(SaveSlot::Eternal);
+    PrestigeSpeedrunTracker::BeginRun();
+    now_ = now_ + engine::TimeSpan::FromMilliseconds(123456);
+    lb->SubmitScore(25, false);
+    Run(0.5);
+    EXPECT_FALSE(Own("SR_W3").Succeeded()) << "world 25 is no tenth world";
+    lb->SubmitScore(20, false);
+    Run(0.5);
+    auto own = Own("SR_W2");
+    ASSERT_TRUE(own.Succeeded());
+    EXPECT_EQ(own.value->score, 604800000 - 123456);
+    EXPECT_EQ(PrestigeSpeedrunTracker::GetPreferredBracket(), 2);
+    EXPECT_FALSE(Own("BetaLeaderboard").value->score == 20) << "an eternal win never reaches the standard board";
+
+    SaveSlotManager::UseSlot(SaveSlot::Normal);
+    const int posts = gate_->scorePosts;
+    lb->SubmitScore(30, false);
+    Run(0.5);
+    EXPECT_EQ(gate_->scorePosts - posts, 1) << "a normal-slot win sends its world only";
+}
+
+TEST_F(BoardServicesTest, MarkersBuildAndSessionOutliveARestartOfGameAndServices) {
+    LeaderboardManager* lb = Boot();
+    WinBossFight(lb, 15, Bow());
+    lb->SubmitScore(15, false);
+    Run(1);
+    const std::string player = ServicesClient::Instance->PlayerId();
+    Restart();
+    Serve();
+    lb = Boot();
+    EXPECT_EQ(ServicesClient::Instance->PlayerId(), player);
+    ASSERT_TRUE(lb->lastBossCardMetadata());
+    EXPECT_EQ(lb->lastBossCardMetadata()->bossWorldNumber, 15);
+    EXPECT_EQ(PPAdapter::GetInt("lb.standardBestCompletedLinear"), 15);
+    EXPECT_EQ(LeaderboardManager::GetLastSubmittedLinear("BetaLeaderboard"), 15);
+    EXPECT_EQ(Own("BetaLeaderboard").value->score, 15);
+}
+
+TEST(LeaderboardScores, RemoteScoresRoundHalfToEvenAndBoardKeysAreCleaned) {
+    const struct {
+        double score;
+        int world;
+    } rounds[] = {{12.5, 12}, {13.5, 14}, {12.49, 12}, {-3, 0}, {0, 0}};
+    for (const auto& r : rounds) EXPECT_EQ(LeaderboardManager::RoundBoardScore(r.score), r.world) << r.score;
+    EXPECT_EQ(LeaderboardManager::BuildLastSubmittedLinearKey("My Board!"), "lb.lastSubmittedLinear.My_Board_");
+    EXPECT_EQ(LeaderboardManager::BuildLastSubmittedLinearKey("  "), "lb.lastSubmittedLinear.default");
+    EXPECT_EQ(LeaderboardManager::SpeedrunScoreForElapsed(0), 604800000);
+    EXPECT_EQ(LeaderboardManager::SpeedrunScoreForElapsed(700000000), 0);
+    EXPECT_EQ(LeaderboardManager::SpeedrunScoreForElapsed(-5), 604800000);
+}
+
+}  // namespace
