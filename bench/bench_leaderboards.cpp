@@ -1,0 +1,94 @@
+// The board client's work inside the game: the boss fight credits every worn card each
+// frame (it must cost nothing next to the frame and allocate nothing once the fight's
+// cards are known), and a won fight builds its metadata, stepping down from the full JSON
+// until it fits 1024 bytes.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "AllocationCounter.h"
+#include "app/save/PPAdapter.h"
+#include "cards/Item.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/data/PrefStore.h"
+#include "leaderboards/LeaderboardManager.h"
+
+namespace {
+
+using LB = LeaderboardManager;
+
+std::shared_ptr<Item> Card(int i, CardType type) {
+    auto c = std::make_shared<Item>(20 + i, 3, 0.05f, 1.5f, 2.5f, Rarity::Legendary, engine::BigDouble(1500.0 + i), type, 3);
+    c->ratingAttack = "S";
+    c->legendaryPrefix = LegendaryPrefix::ArrowHaste;
+    c->legendaryPrefixValue = 4;
+    c->legendaryAffixes = {{LegendaryPrefix::ArrowHaste, 12, "SS"}, {LegendaryPrefix::BurningWounds, 5, "A"}};
+    if (type == CardType::Armor) c->flatHP = engine::BigDouble(25000.0 + i);
+    return c;
+}
+
+LeaderboardManager* FreshBoard() {
+    engine::Application::ResetForTests();
+    engine::PrefStore::SetDefault(nullptr);
+    engine::Log::SetEchoToStderr(false);  // each build logs its step
+    return engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
+}
+
+// One frame of a boss fight with three worn cards.
+void BM_BossFightCardTrackingFrame(benchmark::State& state) {
+    LeaderboardManager* lb = FreshBoard();
+    static std::array<std::shared_ptr<Item>, 3> worn;
+    worn = {Card(1, CardType::Bow), Card(2, CardType::Armor), Card(3, CardType::Spell)};
+    lb->equippedCardsSource = [] { return std::span<const std::shared_ptr<Item>>(worn); };
+    lb->HandleLeaderboardBossSpawned(10);
+    lb->AccumulateEquippedCards(0.016f);  // the fight's cards are now known
+    if (!lb->bossCardTrackingActive()) {
+        state.SkipWithError("no fight is tracked");
+        return;
+    }
+    const uint64_t before = vbench::AllocationCount();
+    for (auto _ : state) lb->AccumulateEquippedCards(0.016f);
+    state.counters["allocs/frame"] =
+        static_cast<double>(vbench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    lb->HandleLeaderboardBossFightAborted();
+}
+BENCHMARK(BM_BossFightCardTrackingFrame);
+
+// The metadata of a won fight: `cards` rich cards, so it steps down past the full form.
+void BM_ScoreMetadataWithFallback(benchmark::State& state) {
+    LeaderboardManager* lb = FreshBoard();
+    LeaderboardBossCardMetadata s;
+    s.cardMetaVersion = 1;
+    s.bossWorldNumber = 40;
+    s.saveSlot = "Normal";
+    for (int i = 0; i < state.range(0); ++i) {
+        const auto card = Card(i, static_cast<CardType>(i % 3));
+        s.bossCards.push_back(*LB::CreateBossCardMetadataEntry(card.get(), 100));
+    }
+    s.bossCardsJson = LB::SerializeBossCardEntries(s.bossCards);
+    s.equippedPets = std::vector<LeaderboardEquippedPetMetadata>{{0, "Fox", 10, 3, 2, "Epic"}, {1, "Hawk", 8, 2, 1, "Rare"}};
+    s.equippedSpells = std::vector<LeaderboardEquippedSpellMetadata>{{0, "Meteor", 2, 5, "Epic"}};
+    s.orbSlotCount = 3;
+    s.orbSlotUnlockMask = 7;
+    MyGame::PPAdapter::SetString("lb.lastBossCardMetadata_Normal", LB::SerializeBossCardMetadataSnapshot(s));
+    lb->HandleLeaderboardSaveSlotChanged(SaveSlot::Normal);
+    const std::string first = lb->BuildScoreMetadataForWorld(40);
+    if (first.empty() || first.size() > 1024 || !LB::ParseLeaderboardBossCardMetadata(first)) {
+        state.SkipWithError("no metadata within 1024 bytes");
+        return;
+    }
+    state.SetLabel(lb->status().metadataBuild.substr(lb->status().metadataBuild.find("payload=")));
+    const uint64_t before = vbench::AllocationCount();
+    for (auto _ : state) benchmark::DoNotOptimize(lb->BuildScoreMetadataForWorld(40));
+    state.counters["allocs/build"] =
+        static_cast<double>(vbench::AllocationCount() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ScoreMetadataWithFallback)->Arg(1)->Arg(6)->Arg(12);
+
+}  // namespace
