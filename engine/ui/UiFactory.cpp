@@ -44,6 +44,22 @@ RectTransform* UiFactory::CreateNode(const std::string& name, Transform* parent)
     return RectTransform::Of(NewWidget(name, parent));
 }
 
+void UiFactory::PinToEdge(RectTransform* rect, Vector2 anchor) {
+    Vector2 reference{};
+    if (Transform* parent = rect->transform().parent())
+        if (auto* scaler = parent->gameObject()->GetComponentInParent<CanvasScaler>()) reference = scaler->referenceResolution;
+    const Vector2 from = rect->anchorMin;  // a point anchor: min and max agree
+    rect->anchorMin = rect->anchorMax = anchor;
+    rect->anchoredPosition += Vector2{(from.x - anchor.x) * reference.x, (from.y - anchor.y) * reference.y};
+}
+
+RectTransform* UiFactory::CreateEdgePin(const std::string& name, Transform* parent, Vector2 anchor) {
+    RectTransform* pin = CreateNode(name, parent);
+    pin->sizeDelta = {};
+    PinToEdge(pin, anchor);
+    return pin;
+}
+
 Image* UiFactory::CreateImage(const std::string& name, Transform* parent, Color color) {
     auto* img = NewWidget(name, parent)->AddComponent<Image>();
     img->color = color;

@@ -29,6 +29,12 @@ public:
     static Canvas* CreateWorldCanvas(const std::string& name, Transform* parent, Vector2 size, float unitScale = 0.01f);
     // An empty widget (100 x 100, centred).
     static RectTransform* CreateNode(const std::string& name, Transform* parent);
+    // Re-anchors a widget placed from the centre of a canvas's root to `anchor` (0..1 each way) of
+    // it, so it keeps its place while the screen has the canvas's reference shape and follows that
+    // edge on a taller or wider screen.
+    static void PinToEdge(RectTransform* rect, Vector2 anchor);
+    // An empty point so pinned at the root's centre: children placed from the centre follow the edge.
+    static RectTransform* CreateEdgePin(const std::string& name, Transform* parent, Vector2 anchor);
     static Image* CreateImage(const std::string& name, Transform* parent, Color color = Color::White());
     static Label* CreateLabel(const std::string& name, Transform* parent, const std::string& text, float fontSize = 36);
     // An image with a Button, and a centred "Label" child filling it.

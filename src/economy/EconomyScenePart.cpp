@@ -275,11 +275,13 @@ void BuildQuestPanel(engine::Transform* root, const MyGame::DataFile& data) {
 }
 
 // Balances in a column at the top right, beside the world title: an icon, then the number.
-void BuildCurrencyLabels(engine::Transform* root, const MyGame::DataFile& data) {
+// The column follows the top right corner, as the button column under it does.
+void BuildCurrencyLabels(engine::Transform* canvas, const MyGame::DataFile& data) {
+    auto* root = &engine::UiFactory::CreateEdgePin("HudCurrencyColumn", canvas, {1, 1})->transform();
     const float x = data.Get("currencyLabels.x", 360.0f, -5000.0f, 5000.0f);  // the icons' centre
     const float y = data.Get("currencyLabels.y", 850.0f, -5000.0f, 5000.0f);  // the first row, under the frame-rate readout
     const float step = data.Get("currencyLabels.rowStep", 64.0f, -1000.0f, 1000.0f);
-    const Vector2 box{150, 60};
+    const Vector2 box{140, 60};  // ends inside the screen's right edge at the default place
     const float labelX = x + 34 + box.x * 0.5f;
     auto row = [&](const char* iconName, const char* sprite, int index, Color tint) {
         auto* image = engine::UiFactory::CreateImage(iconName, root, tint);

@@ -242,6 +242,7 @@ void BuildFlaskDrawScreen(FlaskManager* flask, engine::Transform* canvas, const 
         auto* start = UiFactory::CreateNode("SpiritMothCardStart", canvas);
         const auto* flaskRect = engine::RectTransform::Of(bottle->gameObject());
         Place(start->gameObject(), flaskRect ? flaskRect->anchoredPosition + Vector2{260, 0} : Vector2{0, 0}, {10, 10});
+        if (flaskRect) start->anchorMin = start->anchorMax = flaskRect->anchorMin;  // beside it on any screen
         flask->spiritMothCardStartPoint = start;
         flask->flaskObject = bottle->gameObject();
     }

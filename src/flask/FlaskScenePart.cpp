@@ -173,6 +173,8 @@ engine::RectTransform* BuildGauge(FlaskManager* flask, engine::Transform* canvas
 
     auto* root = UiFactory::CreateNode("SoulFlask", canvas);
     Place(root->gameObject(), position, {size.x + 60, size.y + 60});
+    // It follows the top left corner, clear of the tall screens on a taller screen.
+    UiFactory::PinToEdge(root, {0, 1});
 
     auto* glow = UiFactory::CreateImage("GlobeFullEffect", &root->transform(), Color{1.0f, 0.85f, 0.35f, 0.75f});
     glow->spriteName = "soft_circle";

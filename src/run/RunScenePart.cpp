@@ -28,6 +28,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiFactory.h"
 #include "run/RunUiParts.h"
 #include "run/EnemySpawnerBody.h"
 
@@ -149,9 +150,11 @@ void BuildHud(EnemySpawner& s, const DataFile& run) {
     engine::GameObject* canvas = engine::GameObject::FindWithTag("MainCanvas");
     if (!canvas) return;
     auto* root = &canvas->transform();
+    // The title row follows the top edge, as the castle's health bar under it does.
+    auto* top = &engine::UiFactory::CreateEdgePin("HudTopRow", root, {0.5f, 1.0f})->transform();
 
-    s.worldStageText = MakeLabel(root, "WorldStageText", "", 64, {0, 860}, {900, 150});
-    s.stageText = MakeLabel(root, "StageText", "", 40, {0, 790}, {600, 60});
+    s.worldStageText = MakeLabel(top, "WorldStageText", "", 64, {0, 860}, {900, 150});
+    s.stageText = MakeLabel(top, "StageText", "", 40, {0, 790}, {600, 60});
     s.stageText->gameObject()->SetActive(false);
     s.waveText = MakeLabel(root, "WaveText", "", 80, {0, 420}, {800, 120});
     s.waveText->gameObject()->SetActive(false);
@@ -208,7 +211,7 @@ void BuildHud(EnemySpawner& s, const DataFile& run) {
     if (auto* bar = ButtonHighlightManager::Instance) bar->HideWhileTallScreenOpen(row);
 
     if (GoldManager* gold = GoldManager::Instance) {
-        gold->goldText = MakeLabel(root, "GoldText", "", 56, {-330, 860}, {380, 90});
+        gold->goldText = MakeLabel(top, "GoldText", "", 56, {-330, 860}, {380, 90});
         gold->goldText->color = engine::Color{1.0f, 0.84f, 0.3f, 1.0f};
         gold->UpdateGoldText();
     }

@@ -25,13 +25,22 @@ namespace {
 using engine::Color;
 using engine::UiFactory;
 
+constexpr float kReferenceWidth = 720;  // the castle canvas's reference width
+
+// A band hanging from the top edge, as wide as `size` at the reference shape and keeping its
+// margins to the sides on other shapes: on a taller screen it narrows and stays clear of the
+// currency column at the top right.
+void TopBand(engine::RectTransform* rect, engine::Vector2 pos, engine::Vector2 size) {
+    rect->anchorMin = {0, 1};
+    rect->anchorMax = {1, 1};
+    rect->anchoredPosition = pos;
+    rect->sizeDelta = {size.x - kReferenceWidth, size.y};
+}
+
 engine::Slider* BarSlider(const char* name, engine::Transform* parent, Color fill, engine::Vector2 pos, engine::Vector2 size) {
     engine::Slider* s = UiFactory::CreateSlider(name, parent);
     s->interactable = false;
-    auto* rect = engine::RectTransform::Of(s->gameObject());
-    rect->anchorMin = rect->anchorMax = {0.5f, 1.0f};
-    rect->anchoredPosition = pos;
-    rect->sizeDelta = size;
+    TopBand(engine::RectTransform::Of(s->gameObject()), pos, size);
     if (auto* background = s->transform().Find("Background"))
         if (auto* img = background->gameObject()->GetComponent<engine::Image>()) img->color = Color{0, 0, 0, 0};
     if (s->fillRect())
@@ -54,9 +63,8 @@ MyGame::ScenePart castleUi("TD", 60, "CastleUi", [](engine::Scene&) {
     const engine::Vector2 size{data.Get("healthBar.width", 420.0f, 1.0f, 2000.0f), data.Get("healthBar.height", 34.0f, 1.0f, 500.0f)};
     auto* frame = UiFactory::CreateImage("CastleHealthFrame", root, Color{0.08f, 0.08f, 0.1f, 0.85f});
     auto* frameRect = engine::RectTransform::Of(frame->gameObject());
-    frameRect->anchorMin = frameRect->anchorMax = {0.5f, 1.0f};
-    frameRect->anchoredPosition = pos;
-    frameRect->sizeDelta = size + engine::Vector2{8, 8};
+    TopBand(frameRect, pos, size);
+    frameRect->sizeDelta += engine::Vector2{8, 8};
     engine::Slider* shield = BarSlider("CastleShieldSlider", root, Color{0.35f, 0.75f, 1.0f, 1}, pos, size);
     engine::Slider* trailing = BarSlider("CastleTrailingSlider", root, CastleHealthBar::TrailingColor, pos, size);
     engine::Slider* health = BarSlider("CastleHealthSlider", root, CastleHealthBar::HighColor, pos, size);

@@ -3,6 +3,7 @@
 // is open; a control a screen deliberately covers is hidden or inert meanwhile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
@@ -156,8 +158,9 @@ constexpr size_t kMastery = 4;
 class ScreenLayout : public vtest::QuietGameScene, public ::testing::WithParamInterface<engine::Vector2> {
 protected:
     void SetUp() override {
-        engine::Screen::SetSize(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
         QuietGameScene::SetUp();
+        // After the engine's reset, which puts the screen back to its default size.
+        engine::Screen::SetSize(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
         if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
         bar = ButtonHighlightManager::Instance;
         ASSERT_NE(bar, nullptr);
@@ -256,6 +259,57 @@ TEST_P(ScreenLayout, EveryShownControlTakesATapAtItsCentreOnEveryScreen) {
     }
 }
 
+// What a label's text covers on screen: its preferred width, placed as it is aligned.
+engine::Rect InkOf(const char* name) {
+    engine::GameObject* go = UiTestDriver::FindAny(name);
+    auto* label = go ? go->GetComponent<engine::Label>() : nullptr;
+    auto* rt = go ? engine::RectTransform::Of(go) : nullptr;
+    if (!label || !rt || rt->sizeDelta.x <= 0) return {};
+    const engine::Rect box = rt->ScreenRect();
+    const float perUnit = box.width / rt->sizeDelta.x;
+    const float width = std::min(box.width, label->preferredWidth() * perUnit);
+    const float height = std::min(box.height, label->preferredHeight() * perUnit);
+    const bool left = label->alignment == engine::TextAnchor::MiddleLeft;
+    return {left ? box.x : box.center().x - width * 0.5f, box.center().y - height * 0.5f, width, height};
+}
+
+// The top of the screen: gold, the world's title and the balances read clear of the castle's
+// health bar and the button column, and stay on screen, whatever the screen's shape.
+TEST_P(ScreenLayout, TheTopRowsTextsSitClearOfTheHealthBarAndTheButtonColumn) {
+    // The title as a late world shows it (before the run starts it is empty).
+    if (engine::GameObject* title = UiTestDriver::FindAny("WorldStageText"))
+        title->GetComponent<engine::Label>()->SetText("World 25 \u2013 10");
+    Frames(30);
+    engine::UiLayout::Run();
+    struct Part {
+        std::string name;
+        engine::Rect rect;
+    };
+    std::vector<Part> texts;
+    for (const char* name : {"GoldText", "WorldStageText", "SoulShardsText", "EssenceText", "DragonEssenceText"})
+        texts.push_back({name, InkOf(name)});
+    for (const char* name : {"SoulShardIcon", "EssenceIcon", "DragonEssenceIcon"})
+        if (engine::GameObject* go = UiTestDriver::FindAny(name)) texts.push_back({name, engine::RectTransform::Of(go)->ScreenRect()});
+    std::vector<Part> obstacles;
+    if (engine::GameObject* frame = UiTestDriver::FindAny("CastleHealthFrame"))
+        obstacles.push_back({"CastleHealthFrame", engine::RectTransform::Of(frame)->ScreenRect()});
+    for (engine::Button* b : engine::FindObjectsOfType<engine::Button>())
+        for (const engine::Transform* t = b->transform().parent(); t; t = t->parent())
+            if (t->gameObject()->name().rfind("HudPlace_", 0) == 0 && b->isActiveAndEnabled()) {
+                obstacles.push_back({PathOf(b->gameObject()), engine::RectTransform::Of(b->gameObject())->ScreenRect()});
+                break;
+            }
+    ASSERT_GE(obstacles.size(), 2u) << "nothing to check: no health bar or button column";
+    const float w = static_cast<float>(engine::Screen::width());
+    for (const Part& text : texts) {
+        ASSERT_GT(text.rect.width, 0) << text.name << " is not built";
+        EXPECT_TRUE(text.rect.x >= 0 && text.rect.xMax() <= w) << Size() << ": " << text.name << " runs off the screen";
+        for (const Part& o : obstacles)
+            EXPECT_FALSE(text.rect.Overlaps(o.rect)) << Size() << ": " << text.name << " under " << o.name;
+    }
+    Shot("top row");
+}
+
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, ScreenLayout,
                          ::testing::Values(engine::Vector2{720, 1280}, engine::Vector2{1080, 1920},
                                            engine::Vector2{1080, 2400}),
@@ -274,8 +328,8 @@ class BossButtonOverScreens : public vtest::QuietGameScene,
 protected:
     void SetUp() override {
         const engine::Vector2 size = std::get<0>(GetParam());
-        engine::Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
         QuietGameScene::SetUp();
+        engine::Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
         if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
         Frames(3);
     }
