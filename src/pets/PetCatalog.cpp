@@ -7,6 +7,7 @@
 #include "app/data/DataFile.h"
 #include "engine/render/SpriteRegistry.h"
 #include "pets/PetManager.h"
+#include "pets/passives/PetPassiveClasses.h"
 
 namespace {
 
@@ -40,6 +41,51 @@ const std::vector<DefaultPet>& DefaultPets() {
     };
     return list;
 }
+
+// The passive assets the code carries: name (the saved one), class, display name, text,
+// name colour, and the class's own fields as the data would give them.
+struct DefaultPassive {
+    const char* name;
+    const char* className;
+    const char* displayName;
+    const char* description;
+    engine::Color color;
+    const char* fields;
+};
+
+const std::vector<DefaultPassive>& DefaultPassives() {
+    static const std::vector<DefaultPassive> list = {
+        {"StormHawkMark", "HawkMarkPassiveSO", "Hawk Mark", "Strikes and marks the strongest enemy.",
+         {0.55f, 0.75f, 0.95f, 1}, "{}"},
+        {"FrostWispShield", "WispShieldPassiveSO", "Frost Shield", "Shields the castle.", {0.6f, 0.9f, 1.0f, 1}, "{}"},
+        {"MossTurtleBulwark", "PetStatModifierPassiveSO", "Mossy Bulwark", "+150 castle HP.", {0.4f, 0.75f, 0.35f, 1},
+         R"({"modifiers":[{"statType":"FlatHP","value":150}]})"},
+        {"MossTurtleRoots", "PetStatModifierPassiveSO", "Deep Roots", "+2 HP regeneration.", {0.4f, 0.75f, 0.35f, 1},
+         R"({"modifiers":[{"statType":"LifeRegenFlat","value":2}]})"},
+        {"StoneHoundFangs", "PetStatModifierPassiveSO", "Granite Fangs", "+3 attack and +2% crit chance.",
+         {0.7f, 0.7f, 0.75f, 1}, R"({"modifiers":[{"statType":"Attack","value":3},{"statType":"CritChance","value":2}]})"},
+    };
+    return list;
+}
+
+// Which assets each pet lists by default, three-star then five-star.
+struct DefaultPetPassives {
+    const char* pet;
+    std::vector<const char*> threeStar, fiveStar;
+};
+
+const std::vector<DefaultPetPassives>& DefaultPetPassiveLists() {
+    static const std::vector<DefaultPetPassives> list = {
+        {"Storm Hawk", {"StormHawkMark"}, {}},
+        {"Frost Wisp", {"FrostWispShield"}, {}},
+        {"Moss Turtle", {"MossTurtleBulwark"}, {"MossTurtleRoots"}},
+        {"Stone Hound", {"StoneHoundFangs"}, {}},
+    };
+    return list;
+}
+
+// The hawk has its own figure on the wall; the other pets show their icons.
+const char* DefaultFigureTemplate(std::string_view petName) { return petName == "Storm Hawk" ? "StormHawkFigure" : ""; }
 
 PetStatTemplate Template(const char* label, S stat, float min, float max, float growth, int decimals, const char* suffix) {
     PetStatTemplate t;
@@ -247,8 +293,84 @@ engine::Color RarityColor(PetRarity rarity) {
     return {1, 1, 1, 1};
 }
 
-Catalogue Read(const MyGame::DataFile& data) {
+std::vector<PetPassiveRef> ReadPassives(const MyGame::DataFile* data) {
+    std::vector<PetPassiveRef> out;
+    auto finish = [&](PetPassiveRef p, const MyGame::DataFile& rec, const DefaultPassive* d) {
+        p->name = d ? d->name : rec.Get("name", std::string());
+        p->displayName = rec.Get("displayName", std::string(d ? d->displayName : ""));
+        p->shortDescription = rec.Get("shortDescription", std::string(d ? d->description : ""));
+        p->customColor = d ? d->color : engine::Color{1, 1, 1, 1};
+        p->useCustomColor = rec.Get("useCustomColor", d != nullptr);
+        const std::vector<float> rgba = rec.Numbers<float>("customColor", 0.0f, 1.0f);
+        if (rgba.size() >= 3) p->customColor = {rgba[0], rgba[1], rgba[2], rgba.size() >= 4 ? rgba[3] : 1.0f};
+        out.push_back(std::move(p));
+    };
+    std::vector<MyGame::DataFile> records = data ? data->Records("passives") : std::vector<MyGame::DataFile>{};
+    std::vector<bool> used(records.size(), false);
+    for (const DefaultPassive& d : DefaultPassives()) {
+        const MyGame::DataFile* rec = nullptr;
+        for (size_t i = 0; i < records.size(); ++i)
+            if (!used[i] && records[i].Get("name", std::string()) == d.name) {
+                rec = &records[i];
+                used[i] = true;
+                break;
+            }
+        // A record of the file replaces the code's asset whole; its class stays unless it names one.
+        const MyGame::DataFile own = MyGame::DataFile::FromText(std::string(PassivesFileName), d.fields);
+        const MyGame::DataFile& from = rec ? *rec : own;
+        const std::string cls = from.Get("class", std::string(d.className));
+        PetPassiveRef p = PetPassiveClasses::Create(cls, from);
+        if (!p) {
+            from.Warn("class", "not a passive class: " + cls);
+            continue;
+        }
+        finish(std::move(p), from, &d);
+    }
+    size_t named = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const std::string name = records[i].Get("name", std::string());
+        if (name.empty()) {
+            records[i].Warn("name", "a passive needs its name (saves hold it); left out");
+            continue;
+        }
+        ++named;
+        if (used[i]) continue;
+        const std::string cls = records[i].Get("class", std::string());
+        PetPassiveRef p = PetPassiveClasses::Create(cls, records[i]);
+        if (!p) {
+            records[i].Warn("class", "not a passive class: " + cls);
+            continue;
+        }
+        finish(std::move(p), records[i], nullptr);
+    }
+    if (data) data->ReplacesDefault("passives", named);  // the code's assets stand either way; this only warns
+    return out;
+}
+
+Catalogue Read(const MyGame::DataFile& data, const MyGame::DataFile* passiveData) {
     Catalogue c;
+    c.passives = ReadPassives(passiveData);
+    auto findPassive = [&](std::string_view name) -> PetPassiveRef {
+        for (const PetPassiveRef& p : c.passives)
+            if (p && p->name.size() == name.size() &&
+                std::equal(name.begin(), name.end(), p->name.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                }))
+                return p;
+        return nullptr;
+    };
+    // A tier list by asset names; an unknown name is named and left out.
+    auto readList = [&](const MyGame::DataFile& rec, std::string_view field, std::vector<PetPassiveRef>& list) {
+        if (!rec.Has(field)) return;
+        list.clear();
+        for (const nlohmann::json& j : rec.Array(field)) {
+            PetPassiveRef p = j.is_string() ? findPassive(j.get<std::string>()) : nullptr;
+            if (p)
+                list.push_back(p);
+            else
+                rec.Warn(field, "no passive named " + j.dump() + "; left out");
+        }
+    };
     std::vector<MyGame::DataFile> records = data.Records("pets");
     std::vector<bool> used(records.size(), false);
     auto build = [&](const DefaultPet* d, const MyGame::DataFile* rec) {
@@ -276,12 +398,27 @@ Catalogue Read(const MyGame::DataFile& data) {
         p->worldSpawn = std::make_shared<PetWorldSpawnSettings>();
         p->worldSpawn->tint = tint;
         p->worldSpawn->isWisp = look == "wisp";
+        if (d) {
+            p->worldSpawn->prefab = DefaultFigureTemplate(p->petName);
+            for (const DefaultPetPassives& lists : DefaultPetPassiveLists())
+                if (p->petName == lists.pet) {
+                    for (const char* n : lists.threeStar)
+                        if (PetPassiveRef passive = findPassive(n)) p->threeStarPassives.push_back(passive);
+                    for (const char* n : lists.fiveStar)
+                        if (PetPassiveRef passive = findPassive(n)) p->fiveStarPassives.push_back(passive);
+                }
+        }
+        if (rec) {
+            readList(*rec, "threeStarPassives", p->threeStarPassives);
+            readList(*rec, "fiveStarPassives", p->fiveStarPassives);
+        }
         if (rec && rec->Has("worldSpawn")) {
             PetWorldSpawnSettings& w = *p->worldSpawn;
             w.localPosition = ReadVector(*rec, "worldSpawn.localPosition", w.localPosition);
             w.localEulerAngles = ReadVector(*rec, "worldSpawn.localEulerAngles", w.localEulerAngles);
             w.localScale = ReadVector(*rec, "worldSpawn.localScale", w.localScale);
             w.anchor = ReadEnum(*rec, "worldSpawn.anchor", w.anchor, &ParseAnchor, "Default");
+            w.prefab = rec->Get("worldSpawn.prefab", w.prefab);
         }
         engine::SpriteRegistry::RegisterGenerated(p->icon, IconShape(look, tint, RarityColor(p->rarity)));
         c.pets.push_back(std::move(p));
@@ -401,6 +538,8 @@ Catalogue Read(const MyGame::DataFile& data) {
 
 void Apply(PetManager& manager, const Catalogue& catalogue) {
     manager.allPets = catalogue.pets;
+    // Every asset is known by name, listed by a pet or not.
+    manager.globalThreeStarPassives = catalogue.passives;
     manager.statTemplates.clear();
     for (const PetStatTemplate& t : catalogue.statTemplates) manager.statTemplates.push_back(std::make_shared<PetStatTemplate>(t));
     manager.slotRequirements.clear();

@@ -17,6 +17,7 @@ class PetManager;
 namespace PetCatalog {
 
 inline constexpr std::string_view FileName = "pets.json";
+inline constexpr std::string_view PassivesFileName = "petPassives.json";
 
 struct DrawButtonData {
     int pets = 1;
@@ -25,6 +26,8 @@ struct DrawButtonData {
 
 struct Catalogue {
     std::vector<PetRef> pets;
+    // Every passive asset, by its saved name; the pets' tier lists point into it.
+    std::vector<PetPassiveRef> passives;
     std::vector<PetStatTemplate> statTemplates;
     std::vector<std::string> slotRequirements;
     std::vector<PetSpawnConfiguration> spawnConfigurations;
@@ -40,7 +43,11 @@ std::string_view PetTypeName(PetType type);
 std::string IconName(std::string_view petName);
 engine::Color RarityColor(PetRarity rarity);
 
-Catalogue Read(const MyGame::DataFile& data);
+// `passives` is petPassives.json; without it the code's assets stand.
+Catalogue Read(const MyGame::DataFile& data, const MyGame::DataFile* passives = nullptr);
+// The passive assets of petPassives.json over the code's (the makers of
+// pets/passives/PetPassiveClasses.h build each by its "class").
+std::vector<PetPassiveRef> ReadPassives(const MyGame::DataFile* passives);
 // Hands the catalogue to a manager that has not woken yet.
 void Apply(PetManager& manager, const Catalogue& catalogue);
 

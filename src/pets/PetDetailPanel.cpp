@@ -190,11 +190,15 @@ std::vector<PetDetailPanel::PassiveDisplayInfo> PetDetailPanel::EnumeratePassive
     }
     std::vector<PassiveDisplayInfo> out;
     out.reserve(entries.size());
+    PetManager* manager = petManager ? petManager.get() : PetManager::Instance;
     for (const Entry& e : entries) {
         const std::string& name = e.passive->DisplayName();
-        // The passives' own texts come with their behaviours; until then the short text.
-        out.emplace_back(MyGame::text::IsBlank(name) ? std::string() : name, e.passive->shortDescription,
-                         std::max(1, e.stacks),
+        // Built only to describe: no slot; the texts scale with the manager's numbers when there is one.
+        const PetPassiveContext context(manager ? manager->gameObject() : nullptr, currentPet, -1, currentInstance, manager,
+                                        tier, 0, e.stacks);
+        std::string description = e.passive->GetDescription(context);
+        if (MyGame::text::IsBlank(description)) description = e.passive->ShortDescription();
+        out.emplace_back(MyGame::text::IsBlank(name) ? std::string() : name, description, std::max(1, e.stacks),
                          e.passive->useCustomColor ? std::optional<engine::Color>(e.passive->customColor) : std::nullopt);
     }
     return out;

@@ -116,6 +116,12 @@ void PetManager::Start() {
     PetsChanged.Raise();
 }
 
+void PetManager::LateUpdate() {
+    if (!claimed_) return;
+    UpdateWispIdle();
+    UpdateDeerIdle();
+}
+
 void PetManager::OnDestroy() {
     if (!claimed_) return;
     slotChangedSub_.Reset();
@@ -251,9 +257,8 @@ void PetManager::ReapplyAllEquippedPetStats() {
 void PetManager::DeactivateSlotRuntime(int slotIndex) {
     if (slotIndex < 0 || slotIndex >= static_cast<int>(slotRuntimeStates.size())) return;
     PetSlotRuntimeState& state = slotRuntimeStates[static_cast<size_t>(slotIndex)];
-    if (hooks.deactivatePassives) hooks.deactivatePassives(*this, state);
-    state.activePassives.clear();
-    if (hooks.destroyWorldInstance) hooks.destroyWorldInstance(*this, state);
+    DeactivatePassives(state);
+    DestroyWorldInstance(state);
     state.EquippedPet = nullptr;
     state.EquippedInstance = nullptr;
 }

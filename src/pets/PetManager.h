@@ -25,11 +25,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
+#include "engine/data/BigDouble.h"
 #include "engine/math/Color.h"
 #include "armory/DrawReveal.h"
 #include "pets/PetRecords.h"
+#include "pets/passives/PetPassiveContext.h"
 
 namespace engine {
+class Animator;
 class AudioClip;
 class AudioSource;
 class Button;
@@ -84,14 +87,48 @@ public:
     static constexpr std::array<int, 4> SlotAwakeningCosts{0, 10, 35, 90};
 
     // --- records of this class -------------------------------------------------------
+    // One running passive within a slot: the asset, its tier, its entry's place in the
+    // tier's list and the stack.
+    struct PassiveInstanceKey {
+        const PetPassiveBehaviourSO* passive = nullptr;
+        PetPassiveTier tier = PetPassiveTier::None;
+        int entryIndex = 0;
+        int stackIndex = 0;
+        auto operator<=>(const PassiveInstanceKey&) const = default;
+    };
+    // One desired activation.
+    struct PassiveDescriptor {
+        PetPassiveRef Passive;
+        PetPassiveTier Tier = PetPassiveTier::None;
+        int EntryIndex = 0, StackIndex = 0, StackCount = 1;
+    };
+    struct ActivePassiveRecord {
+        PetPassiveRef Passive;
+        PetPassiveContext Context;  // the one OnEquip was given, for an equal OnUnequip
+    };
+
     struct PetSlotRuntimeState {
         int SlotIndex = 0;
         PetRef EquippedPet;
         PetInstanceRef EquippedInstance;
-        std::vector<PetPassiveRef> activePassives;
-        engine::Ref<engine::GameObject> worldInstance;
+        // In switch-on order, so switching off walks them the same way every time.
+        std::vector<std::pair<PassiveInstanceKey, ActivePassiveRecord>> ActivePassives;
+        // --- the pet's figure on the wall ---
+        engine::Ref<engine::GameObject> WorldInstance;
+        engine::Ref<engine::GameObject> ActivePrefab;
+        std::string ActivePlaceholderSprite;
+        bool WorldIdleSuppressed = false;
+        engine::Vector3 BaseAnchoredLocalPosition{0, 0, 0};
+        bool HasBaseAnchoredLocalPosition = false;
+        float DeerIdleWalkPhase = 0;
+        bool HasDeerIdleWalkPhase = false;
+        engine::Ref<engine::Animator> DeerIdleAnimator;
+        float DeerIdleAnimatorBaseSpeed = 1;
+        bool HasDeerIdleAnimatorBaseSpeed = false;
+
         explicit PetSlotRuntimeState(int index = 0) : SlotIndex(index) {}
         void SetSlotIndex(int index) { SlotIndex = index; }
+        ActivePassiveRecord* FindPassive(const PassiveInstanceKey& key);
     };
 
     struct PetAggregatedStats {
@@ -127,9 +164,6 @@ public:
     // floors; empty: nothing happens.
     struct Hooks {
         std::function<void(int)> notifyPetSpawned;  // the milestone track's credit
-        // Field figures and passives of a slot's equipped pet (the passives' side).
-        std::function<void(PetManager&, PetSlotRuntimeState&)> syncWorldSpawn, syncPassives, deactivatePassives,
-            destroyWorldInstance;
         // The summon panel: shows the results of a finished draw.
         std::function<void(PetManager&, const std::vector<DrawReward>&)> showDrawResults;
         // The auto-fuse reveal of the copies fusion raised.
@@ -152,7 +186,8 @@ public:
     engine::Ref<engine::GameObject> drawPanel;
     engine::Ref<engine::PanelGroup> summoningPetPanelCanvasGroup;
     engine::Ref<engine::GameObject> petButtonContainer, petButtonPingSignal;
-    engine::Ref<engine::Transform> worldSpawnContainer, petAnchorLeft, petAnchorRight;
+    // The figures' parents (objects, so a destroyed one reads as missing).
+    engine::Ref<engine::GameObject> worldSpawnContainer, petAnchorLeft, petAnchorRight;
     engine::Ref<LevelManager> levelManager;
 
     // --- bottom-bar button and summoning lock ---
@@ -198,6 +233,20 @@ public:
     // --- passives ---
     std::vector<PetPassiveRef> globalThreeStarPassives, globalFiveStarPassives;
 
+    // --- the pets on the wall (tuning) ---
+    float worldSpawnSpacing = 0.25f;
+    int wispIdleMinCount = 2;
+    float wispIdleRadiusX = 0.04f, wispIdleRadiusY = 0.025f;
+    float wispIdleAngularSpeed = 2.2f;
+    float wispVisualScaleMultiplier = 0.8f;
+    float deerIdleWalkRangeX = 0.4f;
+    float deerIdleWalkSpeed = 1;
+    float deerIdleAnimationSpeed = 0.5f;
+    // Pet figure templates by the name a pet's worldSpawn "prefab" gives (the field's).
+    std::map<std::string, engine::Ref<engine::GameObject>, std::less<>> worldTemplates;
+    // Whether a figure is busy with its own flight (an orbiting wisp): it leaves the circle.
+    std::function<bool(const engine::GameObject&)> isFigureOrbiting;
+
     // --- runtime state ---
     SaveSlot loadedSaveSlot = SaveSlot::Normal;
     engine::Ref<SpellManager> spellManager;
@@ -210,6 +259,8 @@ public:
     std::set<StatType> unsupportedStatWarnings;
     std::vector<PetSlotRuntimeState> slotRuntimeStates;
     std::map<std::string, PetPassiveRef> passiveLookup;  // lower-case names
+    std::vector<PassiveInstanceKey> tempPassiveRemovalList;
+    std::vector<PetSlotRuntimeState*> wispIdleCandidates, deerIdleCandidates;
     bool isLoadingInventory = false;
     // Saved copies that did not rebuild (unreadable, or a pet the catalogue lacks), as they
     // were stored: every save writes them back after the live copies, so nothing stored is lost.
@@ -228,7 +279,54 @@ public:
     // --- lifecycle ---
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
     void OnDestroy() override;
+
+    // --- passive activation (passives/PetManagerPassives.cpp) ---
+    void SyncPassives(PetSlotRuntimeState& state);
+    void DeactivatePassives(PetSlotRuntimeState& state);
+    std::vector<PassiveDescriptor> EnumerateDesiredPassives(const PetRef& pet, const PetInstanceRef& instance,
+                                                            int starLevel) const;
+    static void EnumeratePassiveEntries(const PetInstance* instance, const PetDefinition* pet, PetPassiveTier tier,
+                                        std::vector<PassiveDescriptor>& out);
+    static bool ShouldActivateThreeStar(int starLevel) { return starLevel >= 3; }
+    static bool ShouldActivateFiveStar(int starLevel) { return starLevel >= 5; }
+    PetPassiveRef ResolvePassive(std::string_view passiveName) const;
+    static bool ContainsPassiveOfClass(const std::vector<PetPassiveRef>& list, std::string_view className);
+    // Every equipped slot again: figures and passives (the field's anchors arrived).
+    void ResyncAllSlotRuntimeStates();
+    // The passive-cooldown factor of a context: its copy's stat slots, else the pet's pushed stats.
+    float GetPassiveCooldownMultiplier(const PetPassiveContext& context);
+    // Passive damage: the archer's expected hit (passed in, the field's) x the effective
+    // percent x (1 + the spells' armour penetration).
+    engine::BigDouble CalculatePetPassiveDamage(const PetPassiveContext& context, float baseDamagePercent,
+                                                const engine::BigDouble& archerFinalDamage) const;
+    float GetEffectivePetPassiveDamagePercent(const PetPassiveContext& context, float baseDamagePercent) const;
+    float GetSpellDamageMultiplierForPetPassives() const;
+    int GetPetDamagePercent(const PetInstance* instance) const;
+    int GetPetDamagePercent(const PetRef& pet) const;
+    int GetPetDamagePercent(const PetPassiveContext& context) const;
+    float GetPetDamageMultiplier(const PetPassiveContext& context) const;
+    SpellManager* GetSpellManagerTarget() const;
+
+    // --- the pets on the wall (PetManagerWorld.cpp) ---
+    void SyncWorldSpawn(PetSlotRuntimeState& state);
+    void DestroyWorldInstance(PetSlotRuntimeState& state);
+    engine::GameObject* GetWorldInstanceForSlot(int slotIndex);
+    void SetWorldInstanceIdleSuppressed(int slotIndex, bool suppressed);
+    engine::Transform* GetWorldSpawnContainer();
+    void EnsureWorldContainer();
+    static PetWorldSpawnAnchor ResolveWorldAnchor(const PetDefinition* pet);
+    engine::Transform* GetWorldSpawnParent(const PetDefinition* pet);
+    void ApplySpawnTransform(engine::Transform& transform, const PetWorldSpawnSettings* settings) const;
+    void ApplySpawnTransformWithOffset(engine::Transform& transform, const PetWorldSpawnSettings* settings,
+                                       float xOffset) const;
+    engine::Vector3 ResolveWorldSpawnScale(const PetWorldSpawnSettings* settings) const;
+    void LayoutAnchoredWorldPets();
+    static bool PetHasDeerChargePassive(const PetDefinition* pet);
+    void UpdateWispIdle();
+    void UpdateDeerIdle();
+    void StopDeerIdleWalk(PetSlotRuntimeState& state, bool resetToBasePosition);
 
     // --- properties and lookups (PetManager.cpp) ---
     const std::vector<PetEquipmentSlot>& Slots() const { return slots; }
@@ -460,6 +558,7 @@ public:
     void LogUnsupportedStat(StatType statType) { unsupportedStatWarnings.insert(statType); }
     float GetPassiveCooldownMultiplier(const PetRef& pet) const;
     float GetAdjustedPassiveCooldownSeconds(const PetRef& pet, float baseSeconds, float minimumSeconds) const;
+    static float CooldownMultiplierFromReduction(double reduction);
 
     // --- summoning (PetManagerSummon.cpp) ---
     static int GetPetSummoningUnlockWorldNumberStatic();

@@ -443,8 +443,8 @@ void PetManager::SyncSlotRuntimeState(int slotIndex, const PetInstanceRef& insta
     }
     state->EquippedPet = pet;
     state->EquippedInstance = instance;
-    if (hooks.syncWorldSpawn) hooks.syncWorldSpawn(*this, *state);
-    if (hooks.syncPassives) hooks.syncPassives(*this, *state);
+    SyncWorldSpawn(*state);
+    SyncPassives(*state);
 }
 
 bool PetManager::UnlockSlot(int slotIndex) {

@@ -141,8 +141,7 @@ float PetManager::GetPassiveCooldownMultiplier(const PetRef& pet) const {
     if (!pet) return 1;
     auto it = appliedPetStats.find(pet.get());
     if (it == appliedPetStats.end()) return 1;
-    const float reduction = std::clamp(static_cast<float>(it->second.PassiveCooldown), 0.0f, MaxPassiveCooldownReduction);
-    return std::clamp(1.0f - reduction, 0.05f, 1.0f);
+    return CooldownMultiplierFromReduction(it->second.PassiveCooldown);
 }
 
 float PetManager::GetAdjustedPassiveCooldownSeconds(const PetRef& pet, float baseSeconds, float minimumSeconds) const {

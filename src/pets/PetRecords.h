@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cards/SoulCardTypes.h"
@@ -20,15 +21,47 @@ enum class PetStatGrade : int32_t { E = 0, D = 1, C = 2, B = 3, A = 4, S = 5, SP
 enum class PetPassiveTier : int32_t { None = 0, Legacy = 1, ThreeStar = 2, FiveStar = 3 };
 enum class PetWorldSpawnAnchor : int32_t { Default = 0, Left = 1, Right = 2 };
 
-// A passive behaviour's designer asset; its name is its saved name. The behaviours
-// themselves arrive with the passives.
-struct PetPassiveBehaviourSO {
+struct PetPassiveContext;
+
+// A passive behaviour's designer asset; its name is its saved name. One asset serves every
+// pet, slot and stack that lists it: what belongs to one activation lives in the
+// behaviour's own state, keyed by the context (pets/passives/PetPassiveContext.h).
+class PetPassiveBehaviourSO {
+public:
+    static constexpr std::string_view PassiveHighlightColorHex = "66FF66";
+
     std::string name;
     std::string displayName;
     std::string shortDescription;
     bool useCustomColor = false;
     engine::Color customColor{1, 1, 1, 1};
-    const std::string& DisplayName() const { return displayName.empty() ? name : displayName; }
+
+    virtual ~PetPassiveBehaviourSO() = default;
+    // The behaviour's class as the data names it ("" for a plain description asset).
+    virtual std::string_view ClassName() const { return {}; }
+    virtual std::string GetDescription(const PetPassiveContext& context) const;
+    virtual void OnEquip(const PetPassiveContext& context);
+    virtual void OnUnequip(const PetPassiveContext& context);
+
+    // The asset's name when the display name is blank.
+    const std::string& DisplayName() const;
+    const std::string& ShortDescription() const { return shortDescription; }
+    bool HasCustomColor() const { return useCustomColor; }
+    engine::Color ColorTag() const { return customColor; }
+
+    // 1 without a manager; otherwise the pet's passive-cooldown factor (0.6..1).
+    static float GetPassiveCooldownMultiplier(const PetPassiveContext& context);
+    // 0 for a base of 0 or less; otherwise base x factor, at least the minimum.
+    static float GetAdjustedPassiveCooldownSeconds(const PetPassiveContext& context, float baseSeconds,
+                                                   float minimumSeconds);
+    // "<color=#66FF66>13.5s</color>"
+    static std::string FormatHighlightedPassiveCooldownSeconds(const PetPassiveContext& context, float baseSeconds,
+                                                               float minimumSeconds);
+    // "Cooldown: <color=#66FF66>12s</color>."
+    static std::string FormatPassiveCooldownSentence(const PetPassiveContext& context, float baseSeconds,
+                                                     float minimumSeconds);
+    // A number as "0.#": at most one decimal, no trailing zero.
+    static std::string FormatOneDecimal(float value);
 };
 using PetPassiveRef = std::shared_ptr<PetPassiveBehaviourSO>;
 

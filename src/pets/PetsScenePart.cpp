@@ -43,7 +43,10 @@ std::shared_ptr<engine::AudioClip> DrawSound() {
 }
 
 MyGame::ScenePart pets("TD", 28, "Pets", [](engine::Scene&) {
-    if (!loaded) loaded = PetCatalog::Read(MyGame::DataFile(std::string(PetCatalog::FileName)));
+    if (!loaded) {
+        const MyGame::DataFile passives{std::string(PetCatalog::PassivesFileName)};
+        loaded = PetCatalog::Read(MyGame::DataFile(std::string(PetCatalog::FileName)), &passives);
+    }
     if (PrestigeManager* prestige = PrestigeManager::Instance; prestige && prestige->unlockablePetSlots.empty())
         prestige->unlockablePetSlots = loaded->slotUnlocks;
     auto* go = engine::GameObject::Create("PetManager");

@@ -425,6 +425,11 @@ public:
     // 1 - slow % / 100, clamped to 0.1..1.
     float GetEnemyAttackSpeedMultiplier() const;
     float GetGlobalArmorPenDecimal() const;
+    // The global spell damage bonus in whole percents.
+    float TotalSpellDamageGlobal() const {
+        SyncForRead();
+        return damageGlobal_;
+    }
     bool HasThornedBulwark() const {
         SyncForRead();
         return thornedBulwarkEquipped;

@@ -56,9 +56,9 @@ void SpellManager::SyncStats() {
     syncing_ = true;
     ledgerVersion_ = version;
     const StatLedger& l = L();
-    haste_ = l.Sum(S::AbilityHaste, K::SoulCards) + l.Sum(S::AbilityHaste, K::Pets) + l.Sum(S::AbilityHaste, K::SkillTree);
-    damageGlobal_ = l.Sum(S::SpellDamage, K::SoulCards) + l.Sum(S::SpellDamage, K::Pets);
-    cooldownFlat_ = l.Sum(S::SpellCooldownFlat, K::Pets);
+    haste_ = l.Sum(S::AbilityHaste, K::SoulCards) + (l.Sum(S::AbilityHaste, K::Pets) + l.Sum(S::AbilityHaste, K::PetPassives)) + l.Sum(S::AbilityHaste, K::SkillTree);
+    damageGlobal_ = l.Sum(S::SpellDamage, K::SoulCards) + (l.Sum(S::SpellDamage, K::Pets) + l.Sum(S::SpellDamage, K::PetPassives));
+    cooldownFlat_ = (l.Sum(S::SpellCooldownFlat, K::Pets) + l.Sum(S::SpellCooldownFlat, K::PetPassives));
     armorPen_ = l.Sum(S::SpellArmorPen, K::SoulCards);
     boomerangBounces_ = static_cast<int>(l.Sum(S::BoomerangBounces, K::SkillTree));
     chainLightningChains_ = static_cast<int>(l.Sum(S::ChainLightningChains, K::SkillTree));

@@ -121,6 +121,10 @@ void CastleStats::SetFlaskMaxHealthTemporaryBonus(float bonus) {
 
 // --- reads ----------------------------------------------------------------------------------
 
-float CastleStats::ArmorTerm(Stat stat) { return L().Sum(stat, K::SoulCards) + L().Sum(stat, K::Pets); }
-BigDouble CastleStats::ArmorTermBig(Stat stat) { return L().SumBig(stat, K::SoulCards) + L().SumBig(stat, K::Pets); }
+float CastleStats::ArmorTerm(Stat stat) {
+    return L().Sum(stat, K::SoulCards) + L().Sum(stat, K::Pets) + L().Sum(stat, K::PetPassives);
+}
+BigDouble CastleStats::ArmorTermBig(Stat stat) {
+    return L().SumBig(stat, K::SoulCards) + L().SumBig(stat, K::Pets) + L().SumBig(stat, K::PetPassives);
+}
 float CastleStats::ArmorSoulPowerChance() { return std::max(0.0f, ArmorTerm(S::SoulPowerChance)); }

@@ -38,25 +38,27 @@ namespace {
 using K = SourceKind;
 using S = Stat;
 const StatLedger& L() { return StatLedger::Game(); }
+// The pets' share: their stat slots and their passives' stat bonuses.
+float PetsSum(Stat s) { return L().Sum(s, K::Pets) + L().Sum(s, K::PetPassives); }
 static_assert(ArcherStats::ChainlightningPrefix == static_cast<int>(LegendaryPrefix::Chainlightning));
 static_assert(ArcherStats::BurningWoundsPrefix == static_cast<int>(LegendaryPrefix::BurningWounds));
 static_assert(ArcherStats::ArrowHastePrefix == static_cast<int>(LegendaryPrefix::ArrowHaste));
 static_assert(ArcherStats::EmpoweredBurnPrefix == static_cast<int>(LegendaryPrefix::EmpoweredBurn));
 static_assert(ArcherStats::ArmorPenetrationPrefix == static_cast<int>(LegendaryPrefix::ArmorPenetration));
 
-float PetAttackPercentMultiplier() { return 1.0f + std::max(0.0f, L().Sum(S::AttackPercent, K::Pets)) / 100.0f; }
-float PetFinalDamageMultiplier() { return 1.0f + std::max(0.0f, L().Sum(S::FinalDamagePercent, K::Pets)) / 100.0f; }
+float PetAttackPercentMultiplier() { return 1.0f + std::max(0.0f, PetsSum(S::AttackPercent)) / 100.0f; }
+float PetFinalDamageMultiplier() { return 1.0f + std::max(0.0f, PetsSum(S::FinalDamagePercent)) / 100.0f; }
 float FlaskMultiplier(bool withTemporary) {
     return 1.0f + std::max(0.0f, L().Sum(S::FlaskAttackBonus, K::Flask)) +
            (withTemporary ? std::max(0.0f, L().Sum(S::FlaskAttackBonus, K::FlaskBuff)) : 0.0f);
 }
 BigDouble FlatDamage(const BigDouble& base) {
     return base + L().SumBig(S::AttackFlat, K::Upgrades) + BigDouble(L().Sum(S::AttackFlat, K::SoulCards)) +
-           BigDouble(L().Sum(S::AttackFlat, K::Pets));
+           BigDouble(PetsSum(S::AttackFlat));
 }
 float FireRateBonuses(float base) {
     return base + L().Sum(S::AttackSpeed, K::Upgrades) + L().Sum(S::AttackSpeed, K::SkillTree) +
-           L().Sum(S::AttackSpeed, K::SoulCards) + L().Sum(S::AttackSpeed, K::Pets);
+           L().Sum(S::AttackSpeed, K::SoulCards) + PetsSum(S::AttackSpeed);
 }
 }  // namespace
 
@@ -76,7 +78,7 @@ void Archer::RecalculateAttackDamage() {
 void Archer::RecalculateCriticalChance() {
     float cap = Clamp01(EternalRunModifierService::GetArcherCriticalChanceCap());
     float sum = baseCriticalChance + L().Sum(S::CritChance, K::Upgrades) + L().Sum(S::CritChance, K::SkillTree) +
-                L().Sum(S::CritChance, K::SoulCards) + L().Sum(S::CritChance, K::Pets);
+                L().Sum(S::CritChance, K::SoulCards) + PetsSum(S::CritChance);
     float previous = totalCriticalChance;
     totalCriticalChance = std::min(sum, cap);
     if (!engine::Mathf::Approximately(previous, totalCriticalChance)) CritChanceChanged().Raise();
@@ -84,7 +86,7 @@ void Archer::RecalculateCriticalChance() {
 
 void Archer::RecalculateCriticalDamage() {
     totalCriticalDamage = baseCriticalDamage + L().Sum(S::CritDamage, K::Upgrades) + L().Sum(S::CritDamage, K::SoulCards) +
-                          L().Sum(S::CritDamage, K::Pets);
+                          PetsSum(S::CritDamage);
 }
 
 void Archer::RecalculateFireRate() {
@@ -256,7 +258,7 @@ float Archer::GetShatteredGuardArmorPenOnHitDecimal() const {
 }
 
 int Archer::AccuracyFromCards() const { return static_cast<int>(L().Sum(S::Accuracy, K::SoulCards)); }
-int Archer::AccuracyFromPets() const { return static_cast<int>(L().Sum(S::Accuracy, K::Pets)); }
+int Archer::AccuracyFromPets() const { return static_cast<int>(PetsSum(S::Accuracy)); }
 float Archer::AccuracyFromSkillTree() const { return L().Sum(S::Accuracy, K::SkillTree); }
 
 int Archer::TotalAccuracy() const { return std::max(0, AccuracyFromCards() + AccuracyFromPets()); }
@@ -299,7 +301,7 @@ ArcherStatSnapshot Archer::GetStatSnapshot(bool includeTemporaryBuffs) const {
     s.BaseDamage = baseDamage;
     s.UpgradeFlatDamage = l.SumBig(S::AttackFlat, K::Upgrades);
     s.CardFlatDamage = BigDouble(l.Sum(S::AttackFlat, K::SoulCards));
-    s.PetFlatDamage = BigDouble(l.Sum(S::AttackFlat, K::Pets));
+    s.PetFlatDamage = BigDouble(PetsSum(S::AttackFlat));
     s.CardPercentDamageMultiplier = l.Product(S::AttackPercentFactor, K::SoulCards);
     s.PetPercentDamageMultiplier = GetPetAttackPercentMultiplier();
     s.CombinedPercentDamageMultiplier = s.CardPercentDamageMultiplier * s.PetPercentDamageMultiplier;
@@ -325,7 +327,7 @@ ArcherStatSnapshot Archer::GetStatSnapshot(bool includeTemporaryBuffs) const {
     s.UpgradeFireRateBonus = l.Sum(S::AttackSpeed, K::Upgrades);
     s.SkillTreeFireRateBonus = l.Sum(S::AttackSpeed, K::SkillTree);
     s.CardFireRateBonus = l.Sum(S::AttackSpeed, K::SoulCards);
-    s.PetFireRateBonus = l.Sum(S::AttackSpeed, K::Pets);
+    s.PetFireRateBonus = PetsSum(S::AttackSpeed);
     s.MarkedAttackSpeedBonus = includeTemporaryBuffs ? markedASActive : 0.0f;
     s.StoredAttackSpeedBuffMultiplier = l.Product(S::AttackSpeedFactor, K::SpellBuff);
     s.AppliedAttackSpeedBuffMultiplier = includeTemporaryBuffs ? s.StoredAttackSpeedBuffMultiplier : 1.0f;
@@ -337,14 +339,14 @@ ArcherStatSnapshot Archer::GetStatSnapshot(bool includeTemporaryBuffs) const {
     s.UpgradeCriticalChanceBonus = l.Sum(S::CritChance, K::Upgrades);
     s.SkillTreeCriticalChanceBonus = l.Sum(S::CritChance, K::SkillTree);
     s.CardCriticalChanceBonus = l.Sum(S::CritChance, K::SoulCards);
-    s.PetCriticalChanceBonus = l.Sum(S::CritChance, K::Pets);
+    s.PetCriticalChanceBonus = PetsSum(S::CritChance);
     s.TotalCriticalChance = std::min(Clamp01(s.BaseCriticalChance + s.UpgradeCriticalChanceBonus + s.SkillTreeCriticalChanceBonus +
                                              s.CardCriticalChanceBonus + s.PetCriticalChanceBonus),
                                      Clamp01(EternalRunModifierService::GetArcherCriticalChanceCap()));
     s.BaseCriticalDamage = baseCriticalDamage;
     s.UpgradeCriticalDamageBonus = l.Sum(S::CritDamage, K::Upgrades);
     s.CardCriticalDamageBonus = l.Sum(S::CritDamage, K::SoulCards);
-    s.PetCriticalDamageBonus = l.Sum(S::CritDamage, K::Pets);
+    s.PetCriticalDamageBonus = PetsSum(S::CritDamage);
     s.TotalCriticalDamageMultiplier = 1.0f + baseCriticalDamage + s.UpgradeCriticalDamageBonus +
                                       s.CardCriticalDamageBonus + s.PetCriticalDamageBonus;
     s.Range = GetEffectiveRange();

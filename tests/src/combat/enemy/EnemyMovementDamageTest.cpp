@@ -75,7 +75,8 @@ TEST_F(DamageIntake, MultipliersApplyInTheirOrderAndTheMeterSeesTheDealtDamage) 
     boss->currentHealth = 10000;
     archer->armorPenetrationBonus = 0.1f;
     boss->AddArmorPenetration(0.2f);
-    PetPassiveRuntime::SetDamageMultiplier(boss, "mark", 2.0f);
+    static const int mark = 0;
+    PetPassiveRuntime::RegisterDamageMultiplier(boss, &mark, 2.0f);
 
     boss->TakeDamage(100, "Fireball", SpellRarity::Epic);
     const double dealt = 100 * 2.0 * 1.5 * 1.3;  // single-precision factors
@@ -84,7 +85,7 @@ TEST_F(DamageIntake, MultipliersApplyInTheirOrderAndTheMeterSeesTheDealtDamage) 
     EXPECT_EQ(boss->lastDamageSourceId, "Fireball");
 
     // A pet multiplier of 0 cancels the hit entirely.
-    PetPassiveRuntime::SetDamageMultiplier(boss, "mark", 0.0f);
+    PetPassiveRuntime::RegisterDamageMultiplier(boss, &mark, 0.0f);
     boss->TakeDamage(100, "Arrow");
     EXPECT_NEAR(boss->currentHealth.ToDouble(), 10000 - dealt, 1e-3);
     EXPECT_EQ(meter->EventCount(), 1);

@@ -1,0 +1,130 @@
+// The pets on the field: the wall's container with its left and right anchors by the
+// archer, the hawk's own figure (a generated bird with a wing-beat), the frost wisp's
+// shield glow, and the wall tuning of pets.json "field". Once the anchors exist the
+// equipped pets are placed again, so figures made when the manager woke move onto them.
+#include <string>
+
+#include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "combat/archer/Archer.h"
+#include "combat/pets/WispShieldPassive.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/SpriteRegistry.h"
+#include "engine/render/SpriteRenderer.h"
+#include "pets/PetCatalog.h"
+#include "pets/PetManager.h"
+
+namespace {
+
+using K = engine::ShapePart::Kind;
+
+engine::ShapePart Poly(std::vector<engine::Vector2> points, engine::Color fill) {
+    engine::ShapePart p;
+    p.kind = K::Polygon;
+    p.points = std::move(points);
+    p.fill = fill;
+    return p;
+}
+engine::ShapePart Oval(engine::Rect area, engine::Color fill) {
+    engine::ShapePart p;
+    p.kind = K::Ellipse;
+    p.area = area;
+    p.fill = fill;
+    return p;
+}
+
+// A hawk seen from the front, wings up or down: the wing-beat is the two frames.
+engine::ShapeSpec HawkShape(bool wingsUp) {
+    const engine::Color body{0.45f, 0.62f, 0.85f, 1}, wing{0.35f, 0.5f, 0.78f, 1}, beak{1, 0.75f, 0.2f, 1};
+    engine::ShapeSpec spec;
+    spec.width = spec.height = 64;
+    spec.pixelsPerUnit = 48;
+    const float tip = wingsUp ? 0.92f : 0.3f;
+    spec.Add(Poly({{0.42f, 0.55f}, {0.02f, tip}, {0.1f, 0.45f}}, wing))
+        .Add(Poly({{0.58f, 0.55f}, {0.98f, tip}, {0.9f, 0.45f}}, wing))
+        .Add(Oval({0.34f, 0.18f, 0.32f, 0.5f}, body))
+        .Add(Oval({0.38f, 0.58f, 0.24f, 0.24f}, body))
+        .Add(Poly({{0.46f, 0.64f}, {0.54f, 0.64f}, {0.5f, 0.54f}}, beak))
+        .Add(Oval({0.42f, 0.7f, 0.05f, 0.05f}, {0.08f, 0.06f, 0.1f, 1}))
+        .Add(Oval({0.53f, 0.7f, 0.05f, 0.05f}, {0.08f, 0.06f, 0.1f, 1}));
+    return spec;
+}
+
+engine::GameObject* HawkFigureTemplate() {
+    engine::SpriteRegistry::RegisterGenerated("PetHawkWingsUp", HawkShape(true));
+    engine::SpriteRegistry::RegisterGenerated("PetHawkWingsDown", HawkShape(false));
+    auto* t = engine::GameObject::CreateTemplate("StormHawkFigure");
+    auto* look = t->AddComponent<engine::SpriteRenderer>();
+    look->SetSprite("PetHawkWingsUp");
+    look->sortingLayerName = "layer1";
+    look->sortingOrder = 20;
+    auto fly = engine::AnimationClip::Create("StormHawk_Fly", 0.36f, true);
+    fly->AddSprite(0, engine::SpriteRegistry::Get("PetHawkWingsUp"))
+        .AddSprite(0.18f, engine::SpriteRegistry::Get("PetHawkWingsDown"));
+    auto controller = engine::AnimatorController::Create("StormHawk");
+    controller->AddState("Fly", fly);
+    t->AddComponent<engine::Animator>()->SetController(controller);
+    return t;
+}
+
+// The glow that travels with the frost wisp while it shields.
+engine::GameObject* ShieldGlowTemplate() {
+    engine::ShapeSpec glow = engine::ShapeSpec::SoftCircle({0.6f, 0.9f, 1.0f, 0.75f}, 64);
+    glow.pixelsPerUnit = 20;
+    engine::SpriteRegistry::RegisterGenerated("PetShieldGlow", glow);
+    auto* t = engine::GameObject::CreateTemplate("WispShieldGlow");
+    auto* look = t->AddComponent<engine::SpriteRenderer>();
+    look->SetSprite("PetShieldGlow");
+    look->sortingLayerName = "layer1";
+    look->sortingOrder = 19;
+    return t;
+}
+
+engine::GameObject* Anchor(const char* name, engine::Transform* parent, engine::Vector3 local) {
+    auto* a = engine::GameObject::Create(name, parent);
+    a->transform().SetLocalPosition(local);
+    return a;
+}
+
+// After the archer (41) and the spells' field (160): the anchors stand by the archer.
+MyGame::ScenePart petsField("TD", 165, "PetsField", [](engine::Scene&) {
+    PetManager* pets = PetManager::Instance;
+    if (!pets) return;
+    const MyGame::DataFile data{std::string(PetCatalog::FileName)};
+    pets->worldSpawnSpacing = data.Get("field.worldSpawnSpacing", pets->worldSpawnSpacing, 0.0f, 10.0f);
+    pets->wispIdleMinCount = data.Get("field.wispIdleMinCount", pets->wispIdleMinCount, 1, 4);
+    pets->wispIdleRadiusX = data.Get("field.wispIdleRadiusX", pets->wispIdleRadiusX, 0.0f, 5.0f);
+    pets->wispIdleRadiusY = data.Get("field.wispIdleRadiusY", pets->wispIdleRadiusY, 0.0f, 5.0f);
+    pets->wispIdleAngularSpeed = data.Get("field.wispIdleAngularSpeed", pets->wispIdleAngularSpeed, 0.0f, 50.0f);
+    pets->wispVisualScaleMultiplier = data.Get("field.wispVisualScaleMultiplier", pets->wispVisualScaleMultiplier, 0.01f, 10.0f);
+    pets->deerIdleWalkRangeX = data.Get("field.deerIdleWalkRangeX", pets->deerIdleWalkRangeX, 0.0f, 5.0f);
+    pets->deerIdleWalkSpeed = data.Get("field.deerIdleWalkSpeed", pets->deerIdleWalkSpeed, 0.0f, 50.0f);
+    pets->deerIdleAnimationSpeed = data.Get("field.deerIdleAnimationSpeed", pets->deerIdleAnimationSpeed, 0.0f, 10.0f);
+
+    // The container stands on the archer, scaled to the wall: the pets' own placements
+    // (pets.json "worldSpawn") and the spacing are in its units.
+    engine::Transform* container = pets->GetWorldSpawnContainer();
+    const Archer* archer = Archer::Instance;
+    container->SetPosition(archer ? archer->transform().position() : engine::Vector3{0, 0, 0});
+    const float scale = data.Get("field.scale", 0.33f, 0.01f, 10.0f);
+    container->SetLocalScale({scale, scale, 1});
+    const std::vector<float> left = data.Numbers<float>("field.anchorLeft", -100.0f, 100.0f);
+    const std::vector<float> right = data.Numbers<float>("field.anchorRight", -100.0f, 100.0f);
+    pets->petAnchorLeft = Anchor("PetAnchorLeft", container, left.size() >= 2 ? engine::Vector3{left[0], left[1], 0}
+                                                                              : engine::Vector3{-1.8f, 0.1f, 0});
+    pets->petAnchorRight = Anchor("PetAnchorRight", container, right.size() >= 2 ? engine::Vector3{right[0], right[1], 0}
+                                                                                 : engine::Vector3{1.8f, 0.1f, 0});
+
+    // Templates outlive the scene: made once per process.
+    static engine::Ref<engine::GameObject> hawk, glow;
+    if (!hawk) hawk = HawkFigureTemplate();
+    if (!glow) glow = ShieldGlowTemplate();
+    pets->worldTemplates["StormHawkFigure"] = hawk;
+    for (const auto& [name, passive] : pets->passiveLookup)
+        if (auto* shield = dynamic_cast<WispShieldPassiveSO*>(passive.get()); shield && !shield->shieldCastEffectPrefab)
+            shield->shieldCastEffectPrefab = glow;
+    pets->ResyncAllSlotRuntimeStates();
+});
+
+}  // namespace

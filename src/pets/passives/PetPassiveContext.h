@@ -1,0 +1,46 @@
+#pragma once
+// What a passive is handed when the pet manager switches it on or off: which pet, which
+// copy, which slot, tier and stack. Copied wherever it is kept; an equal context switches
+// the same activation off.
+//
+//   PetPassiveContext ctx(owner, pet, slot, instance, manager, PetPassiveTier::ThreeStar, 0, 2);
+//   passive->OnEquip(ctx);            // ... later, with an equal context:
+//   passive->OnUnequip(ctx);
+//
+// A context built only to describe a passive has slot -1 and may have no manager.
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "pets/PetRecords.h"
+
+class PetManager;
+
+struct PetPassiveContext {
+    engine::Ref<engine::GameObject> owner;
+    PetRef pet;
+    PetInstanceRef instance;
+    engine::Ref<PetManager> manager;
+    int slotIndex = -1;
+    PetPassiveTier tier = PetPassiveTier::None;
+    int stackIndex = 0;
+    int stackCount = 1;
+
+    PetPassiveContext() = default;
+    PetPassiveContext(engine::GameObject* owner_, PetRef pet_, int slot, PetInstanceRef instance_, PetManager* manager_,
+                      PetPassiveTier tier_, int stack, int stacks);
+    PetManager* Manager() const;
+};
+
+// One activation's identity inside a behaviour: manager and pet by identity, slot, stack,
+// tier. Two entries of one asset at the same tier, slot and stack share it.
+struct PetPassiveRuntimeKey {
+    const PetManager* manager = nullptr;
+    const PetDefinition* pet = nullptr;
+    int slotIndex = 0;
+    int stackIndex = 0;
+    PetPassiveTier tier = PetPassiveTier::None;
+
+    static PetPassiveRuntimeKey Of(const PetPassiveContext& c);
+    auto operator<=>(const PetPassiveRuntimeKey&) const = default;
+};

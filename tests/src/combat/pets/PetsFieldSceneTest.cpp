@@ -1,0 +1,120 @@
+// The pets on the game scene's wall as the game builds it from data/: saved three-star
+// pets stand by the archer, the hawk strikes and marks, the frost wisp fills the shield
+// bar, and the turtle's bonus reaches the castle. With VELLISK_SHOT_DIR set the field is
+// kept as pictures at both screen sizes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/boot/LoadingScreen.h"
+#include "app/save/SaveSlotManager.h"
+#include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyBody.h"
+#include "combat/pets/HawkMarkPassive.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Startup.h"
+#include "engine/data/PrefStore.h"
+#include "engine/render/WindowHost.h"
+#include "engine/ui/Screen.h"
+#include "pets/PetManager.h"
+#include "pets/PetSaveKeys.h"
+#include "pets/passives/PetPassiveRuntime.h"
+#include "run/EnemySpawnerBody.h"
+#include "state/StatLedger.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class PetsOnTheField : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::PrefStore::SetDefault(nullptr);
+        engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::PrefStore::SetDefault(nullptr);
+    }
+    void LoadGame() {
+        engine::SceneManager::LoadSceneImmediate("TD");
+        if (EnemySpawner* spawner = EnemySpawner::Instance) {
+            spawner->autoStartGameOnSceneStart = false;
+            spawner->waitForCloudPrefsSnapshotOnStartup = false;
+        }
+        if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) screen->gameObject()->SetActive(false);
+        Frame();
+    }
+    static void Shot(const std::string& name) {
+        const char* keep = std::getenv("VELLISK_SHOT_DIR");
+        if (!keep) return;
+        for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+            engine::Screen::SetSize(w, h);
+            Frame();
+            std::string err;
+            ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(keep) + "/" + name + "-" + std::to_string(w) + ".png", w,
+                                                       h, &err))
+                << err;
+        }
+        engine::Screen::SetSize(720, 1280);
+    }
+};
+
+TEST_F(PetsOnTheField, SavedThreeStarPetsStandOnTheWallAndAct) {
+    PetSaves::ProgressionV2Migrated.Set(1);
+    PetSaves::Inventory.Set(R"({"petInstances":[
+        {"petName":"Storm Hawk","progress":1,"level":1,"maxProgress":4,"starLevel":3},
+        {"petName":"Frost Wisp","progress":1,"level":1,"maxProgress":4,"starLevel":3},
+        {"petName":"Moss Turtle","progress":1,"level":1,"maxProgress":4,"starLevel":3}],
+        "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Storm Hawk"},
+                      {"slotIndex":1,"isUnlocked":true,"equippedPetName":"Frost Wisp"},
+                      {"slotIndex":2,"isUnlocked":true,"equippedPetName":"Moss Turtle"}]})");
+    LoadGame();
+    PetManager* pets = PetManager::Instance;
+    ASSERT_NE(pets, nullptr);
+    ASSERT_EQ(pets->slots[2].equippedPet ? pets->slots[2].equippedPet->petName : "", "Moss Turtle");
+    engine::GameObject* hawk = pets->GetWorldInstanceForSlot(0);
+    engine::GameObject* wisp = pets->GetWorldInstanceForSlot(1);
+    engine::GameObject* turtle = pets->GetWorldInstanceForSlot(2);
+    ASSERT_TRUE(hawk && wisp && turtle);
+    EXPECT_EQ(hawk->transform().parent()->gameObject()->name(), "PetAnchorLeft");
+    EXPECT_EQ(turtle->transform().parent()->gameObject()->name(), "PetAnchorRight");
+    EXPECT_EQ(hawk->transform().parent()->parent()->gameObject()->name(), "PetWorldContainer");
+    EXPECT_DOUBLE_EQ(StatLedger::Game().SumBig(Stat::HealthFlat, SourceKind::PetPassives).ToDouble(), 150.0)
+        << "the turtle's bulwark";
+    Shot("pets-wall");
+
+    // A strong enemy on the field: the hawk finds it at its interval.
+    auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
+    ASSERT_NE(spawner, nullptr);
+    EnemyMovement* strong = nullptr;
+    for (float x : {0.6f, 1.2f}) {
+        engine::GameObject* t = spawner->enemyPrefabs.empty() ? nullptr : spawner->enemyPrefabs[0].get();
+        ASSERT_NE(t, nullptr);
+        EnemyMovement* e = EnemyBody::Of(spawner->SpawnEnemy(t, {x, 2.5f, 0}, true));
+        ASSERT_NE(e, nullptr);
+        EnemyBody::Of(e)->speed = 0;
+        Frame();
+        e->currentHealth = x > 1 ? 1e9 : 1e8;
+        if (x > 1) strong = e;
+    }
+    const engine::Vector3 home = hawk->transform().position();
+    Frames(static_cast<int>(15.3f * 60));
+    EXPECT_NE(hawk->transform().position(), home) << "the hawk is out";
+    Shot("pets-hawk-strike");
+    Frames(30);
+    EXPECT_FLOAT_EQ(PetPassiveRuntime::GetDamageMultiplier(strong), 1.1f);
+    // The wisp's first shield comes after its 30 s cooldown.
+    Frames(static_cast<int>(15.0f * 60));
+    LifeManager* castle = LifeManager::Instance;
+    ASSERT_NE(castle, nullptr);
+    EXPECT_GT(castle->CurrentShield().ToDouble(), 0.0) << "the shield bar is filled";
+    Shot("pets-wisp-shield");
+}
+
+}  // namespace
