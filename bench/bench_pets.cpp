@@ -17,6 +17,7 @@
 #include "engine/data/PrefStore.h"
 #include "CommitPolicy.h"
 #include "pets/PetManager.h"
+#include "pets/passives/PetPassiveRuntime.h"
 
 namespace {
 
@@ -124,3 +125,30 @@ void BM_PetsBondStepOfEquippedPet(benchmark::State& state) {
 BENCHMARK(BM_PetsBondStepOfEquippedPet)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The damage intake's pet-multiplier read, once per hit, on a crowded field: 300 enemies,
+// every third carrying marks of two hawks (one re-marked between volleys, so its product is
+// multiplied again once). items_per_second counts reads.
+void BM_PetMarkLookupPerHit(benchmark::State& state) {
+    constexpr int kEnemies = 300;
+    static char field[kEnemies];  // stand-ins: the registry keys by address only
+    static int hawkA = 0, hawkB = 0;
+    PetPassiveRuntime::ClearAll();
+    std::vector<const EnemyMovement*> enemies;
+    for (int i = 0; i < kEnemies; ++i) enemies.push_back(reinterpret_cast<const EnemyMovement*>(&field[i]));
+    for (int i = 0; i < kEnemies; i += 3) {
+        PetPassiveRuntime::RegisterDamageMultiplier(enemies[static_cast<size_t>(i)], &hawkA, 1.1f);
+        PetPassiveRuntime::RegisterDamageMultiplier(enemies[static_cast<size_t>(i)], &hawkB, 1.1f);
+    }
+    if (PetPassiveRuntime::EnemyCount() != kEnemies / 3) state.SkipWithError("the field is not marked as named");
+    float sum = 0;
+    int volley = 0;
+    for (auto _ : state) {
+        PetPassiveRuntime::RegisterDamageMultiplier(enemies[static_cast<size_t>((volley++ % 100) * 3)], &hawkA, 1.1f);
+        for (const EnemyMovement* e : enemies) sum += PetPassiveRuntime::GetDamageMultiplier(e);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kEnemies);
+    PetPassiveRuntime::ClearAll();
+}
+BENCHMARK(BM_PetMarkLookupPerHit);
