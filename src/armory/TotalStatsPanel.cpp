@@ -338,7 +338,7 @@ void WriteEternal(Report& r, const EternalStatsManager* eternal, const PrestigeM
     r.Value(0, "Soul power multiplier", Times(PrestigeManager::GetSoulPowerMultiplier(), 2));
     // The bought eternal stats are listed once their purchase list exists; the
     // values the run reads are all there is so far.
-    if (!eternal || eternal->statValues.empty()) return;
+    if (!eternal || eternal->StatValues().empty()) return;
     const float income = eternal->GetStatValue("eternal_soul_power_income");
     if (income > 0) r.Value(0, "Soul power income bonus", Fraction(income));
 }

@@ -15,8 +15,8 @@
 #include "eternal/EternalSaves.h"
 #include "eternal/EternalSeeds.h"
 #include "eternal/EternalSpawnMemoryService.h"
-#include "eternal/EternalStatsManager.h"
 #include "eternal/EternalWaveSession.h"
+#include "state/StatLedger.h"
 
 using Id = EternalRunModifierId;
 
@@ -115,6 +115,9 @@ struct State {
     int killStacks = 0;
     int momentumStacks = 0;
     bool runtimeStateInitialized = false;
+    // The modifier whose rows the ledger holds; a definition change states them again.
+    Id statedId = Id::None;
+    bool rowsStale = false;
 
     State() {
         for (const auto& d : ordered) byId[static_cast<int32_t>(d.Id)] = d;
@@ -133,6 +136,60 @@ engine::Event<Id>& SelectedEvent() {
 }
 
 bool Active(Id id) { return id != Id::None && EternalRunModifierService::GetSelectedModifierId() == id; }
+
+// What the chosen modifier grants the field, as the ledger's RunModifiers rows (which the
+// ledger silences outside the eternal slot): its definition's factors, kept within their
+// floors, and the rules that live in code.
+void StateRows(Id id) {
+    State& s = S();
+    if (id == s.statedId && !s.rowsStale) return;
+    s.statedId = id;
+    s.rowsStale = false;
+    StatLedger& l = StatLedger::Game();
+    l.ClearKind(SourceKind::RunModifiers);
+    const EternalRunModifierDefinition& d = EternalRunModifierService::GetDefinition(id);
+    const SourceId src = SourceKind::RunModifiers;
+    l.Set(Stat::EnemyHealthFactor, src, std::max(0.01f, d.EnemyHealthMultiplier));
+    l.Set(Stat::BossHealthFactor, src, std::max(0.01f, d.BossHealthMultiplier));
+    l.Set(Stat::EnemyMoveSpeedFactor, src, std::max(0.01f, d.EnemyMoveSpeedMultiplier));
+    l.Set(Stat::EnemyDamageFactor, src, std::max(0.01f, d.EnemyDamageMultiplier));
+    l.Set(Stat::TrashCountFactor, src, std::max(0.0f, d.TrashCountMultiplier));
+    l.Set(Stat::EliteRateFactor, src, std::max(0.0f, d.EliteRateMultiplier));
+    l.Set(Stat::GoldRewardFactor, src, std::max(0.0f, d.GoldRewardMultiplier));
+    l.Set(Stat::EternalSoulRewardFactor, src, d.EternalSoulRewardMultiplier);
+    l.Set(Stat::TwinThreat, src, d.ForceTwinThreatPair ? 1.0f : 0.0f);
+    switch (id) {
+        case Id::ZeusLightning:
+            l.Set(Stat::ChainLightningChance, src, 0.25f);
+            break;
+        case Id::FlameOfHades:
+            l.Set(Stat::BurnChance, src, 0.25f);
+            break;
+        case Id::Kurzschluss:
+            l.Set(Stat::SpellCooldownFactor, src, 0.5f);
+            break;
+        case Id::SpellCritOverload:
+            l.Set(Stat::CritChanceCap, src, 0.25f);
+            break;
+        case Id::DoubleSoulCharges:
+            l.Set(Stat::SoulBankExtraSlots, src, 2.0f);
+            break;
+        default:
+            break;
+    }
+}
+
+// The rows follow a choice that ends on its own (a session running out) by the next frame;
+// every other change states them at once.
+engine::FrameHook rowsHook(engine::FramePhase::Input, "EternalRunModifierService.Rows", [] {
+    if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal || S().statedId != Id::None)
+        EternalRunModifierService::GetSelectedModifierId();
+});
+
+const StatLedger& Rows() {
+    EternalRunModifierService::GetSelectedModifierId();  // states the rows when the choice moved
+    return StatLedger::Game();
+}
 
 // The phase window modifier cycles every 10 s after the world's first 10 s.
 bool PhaseWindowPhase(float& phaseSeconds) {
@@ -171,7 +228,9 @@ bool EternalRunModifierService::IsCatalogueKey(int32_t id) { return S().byId.cou
 
 void EternalRunModifierService::SetDefinition(const EternalRunModifierDefinition& definition) {
     S().byId[static_cast<int32_t>(definition.Id)] = definition;
+    S().rowsStale = true;
     InvalidateFrameCaches();
+    StateRows(S().statedId);
 }
 
 // --- guards ---
@@ -198,6 +257,7 @@ Id EternalRunModifierService::GetSelectedModifierId() {
     s.selectedModifierCacheFrame = frame;
     s.selectedModifierCacheSlot = slot;
     s.selectedModifierCacheValue = id;
+    StateRows(id);
     return id;
 }
 
@@ -246,6 +306,7 @@ void EternalRunModifierService::SetState(std::optional<EternalRunModifierState> 
     s.loadedStateSlot = SaveSlotManager::CurrentSlot();
     InvalidateFrameCaches();
     if (save) SaveState();
+    StateRows(IsModifierActiveForCurrentRun() ? s.cachedState->SelectedModifier : Id::None);
 }
 
 void EternalRunModifierService::LoadState(SaveSlot slot) {
@@ -306,6 +367,7 @@ void EternalRunModifierService::Clear() {
     EternalSaves::ModifierStateSchema.Delete();
     EternalSaves::ModifierStateJson.Delete();
     MyGame::PPAdapter::Save();
+    StateRows(Id::None);
 }
 
 // --- offers and choice ---
@@ -396,6 +458,7 @@ bool EternalRunModifierService::TrySelectModifier(Id id) {
     SaveState();
     S().runtimeStateInitialized = false;
     InvalidateFrameCaches();
+    StateRows(state.SelectedModifier);
     SelectedEvent().Raise(state.SelectedModifier);
     return true;
 }
@@ -418,7 +481,7 @@ int EternalRunModifierService::MomentumStacks() { return S().momentumStacks; }
 
 ChainLightningConfig EternalRunModifierService::GetChainLightningConfig() {
     const bool zeus = Active(Id::ZeusLightning);
-    const float stat = EternalStatsManager::Instance ? EternalStatsManager::Instance->GetStatValue("chain_lightning_damage") : 0;
+    const float stat = StatLedger::Game().Sum(Stat::ChainLightningDamage, SourceKind::EternalStats);
     ChainLightningConfig config;
     config.DamageFraction = std::max(0.0f, stat + (zeus ? 0.10f : 0.15f));
     config.NeverEnding = zeus;
@@ -445,7 +508,9 @@ float EternalRunModifierService::GetArcherAttackSpeedMultiplier(float rawFireRat
     return std::max(0.01f, result);
 }
 
-float EternalRunModifierService::GetArcherCriticalChanceCap() { return Active(Id::SpellCritOverload) ? 0.25f : 1.0f; }
+float EternalRunModifierService::GetArcherCriticalChanceCap() {
+    return Rows().Product(Stat::CritChanceCap, SourceKind::RunModifiers);
+}
 
 float EternalRunModifierService::GetArcherRangeMultiplier() { return 1.0f; }
 
@@ -480,32 +545,34 @@ float EternalRunModifierService::GetOutgoingDamageMultiplier(std::optional<float
 }
 
 float EternalRunModifierService::GetEnemyHealthMultiplier(bool isBoss) {
-    const auto& def = GetSelectedDefinition();
-    float m = std::max(0.01f, def.EnemyHealthMultiplier);
-    if (isBoss) m *= std::max(0.01f, def.BossHealthMultiplier);
+    const StatLedger& l = Rows();
+    float m = l.Product(Stat::EnemyHealthFactor, SourceKind::RunModifiers);
+    if (isBoss) m *= l.Product(Stat::BossHealthFactor, SourceKind::RunModifiers);
     return m;
 }
 
 float EternalRunModifierService::GetEnemyMoveSpeedMultiplier() {
-    return std::max(0.01f, GetSelectedDefinition().EnemyMoveSpeedMultiplier);
+    return Rows().Product(Stat::EnemyMoveSpeedFactor, SourceKind::RunModifiers);
 }
 
 float EternalRunModifierService::GetEnemyDamageMultiplier() {
-    return std::max(0.01f, GetSelectedDefinition().EnemyDamageMultiplier);
+    return Rows().Product(Stat::EnemyDamageFactor, SourceKind::RunModifiers);
 }
 
 float EternalRunModifierService::GetTrashCountMultiplier() {
-    return std::max(0.0f, GetSelectedDefinition().TrashCountMultiplier);
+    return Rows().Product(Stat::TrashCountFactor, SourceKind::RunModifiers);
 }
 
 float EternalRunModifierService::GetEliteRateMultiplier() {
-    return std::max(0.0f, GetSelectedDefinition().EliteRateMultiplier);
+    return Rows().Product(Stat::EliteRateFactor, SourceKind::RunModifiers);
 }
 
-bool EternalRunModifierService::IsTwinThreatActive() { return GetSelectedDefinition().ForceTwinThreatPair; }
+bool EternalRunModifierService::IsTwinThreatActive() {
+    return Rows().Sum(Stat::TwinThreat, SourceKind::RunModifiers) > 0.0f;
+}
 
 float EternalRunModifierService::GetGoldRewardMultiplier() {
-    return std::max(0.0f, GetSelectedDefinition().GoldRewardMultiplier);
+    return Rows().Product(Stat::GoldRewardFactor, SourceKind::RunModifiers);
 }
 
 namespace {
@@ -529,5 +596,6 @@ void EternalRunModifierService::OnPlayerHpDamageTaken() {
 
 void EternalRunModifierService::Reset() {
     S() = State{};
+    StatLedger::Game().ClearKind(SourceKind::RunModifiers);
     SelectedEvent().Clear();
 }

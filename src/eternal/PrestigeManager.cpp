@@ -15,16 +15,15 @@
 #include "engine/net/Reachability.h"
 #include "eternal/EternalRunModifierService.h"
 #include "eternal/EternalSaves.h"
-#include "eternal/EternalStatsManager.h"
 #include "eternal/EternalWaveSession.h"
 #include "eternal/PrestigeSpeedrunTracker.h"
 #include "state/EternalRunRequests.h"
 #include "state/RunSaves.h"
 #include "state/RunView.h"
+#include "state/StatLedger.h"
 
 double PrestigeManager::GetSoulPowerMultiplier() {
-    const EternalStatsManager* stats = EternalStatsManager::Instance;
-    return 1.0 + (stats ? static_cast<double>(stats->GetStatValue("eternal_soul_power_income")) : 0.0);
+    return 1.0 + static_cast<double>(StatLedger::Game().Sum(Stat::SoulPowerIncome, SourceKind::EternalStats));
 }
 
 int PrestigeManager::GetPrestigeButtonUnlockWorldNumberStatic() {

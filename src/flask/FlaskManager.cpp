@@ -23,7 +23,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "eternal/EternalRunModifierService.h"
-#include "eternal/EternalStatsManager.h"
 #include "flask/FlaskBuff.h"
 #include "flask/FlaskSaveKeys.h"
 #include "flask/SoulBank.h"
@@ -31,6 +30,7 @@
 #include "state/CastleStats.h"
 #include "state/ProgressView.h"
 #include "state/RunView.h"
+#include "state/StatLedger.h"
 
 namespace {
 using Gate = GuidePointerPriorityGate;
@@ -205,9 +205,8 @@ int FlaskManager::GetTotalSlotsForLevel(int level) const {
 
 int FlaskManager::GetEffectiveSoulBankMaxSlots(int baseSlots) const {
     int slots = std::max(1, baseSlots);
-    if (IsEternalWaveActive() && EternalRunModifierService::IsModifierActiveForCurrentRun() &&
-        EternalRunModifierService::GetSelectedModifierId() == EternalRunModifierId::DoubleSoulCharges)
-        slots += 2;
+    if (IsEternalWaveActive())
+        slots += static_cast<int>(StatLedger::Game().Sum(Stat::SoulBankExtraSlots, SourceKind::RunModifiers));
     return std::clamp(slots, 1, GetMaxVisibleSoulBankSlots());
 }
 
@@ -388,8 +387,7 @@ float FlaskManager::CalculateEffectiveSoulParticleChance(float baseChance, float
     }
     // The armour term holds the armour cards and the pets: count the cards once.
     chance += std::max(0.0f, CastleStats::ArmorSoulPowerChance() - armourCards);
-    if (EternalStatsManager* stats = EternalStatsManager::Instance)
-        chance += std::max(0.0f, stats->GetStatValue(SoulParticleChanceStatId));
+    chance += std::max(0.0f, StatLedger::Game().Sum(Stat::SoulParticleChance, SourceKind::EternalStats));
     return std::clamp(chance, 0.0f, 1.0f);
 }
 
@@ -435,9 +433,8 @@ double FlaskManager::GetExpectedOfflineSoulIncomePerMinute(bool includeTemporary
         multiplier = FlaskBuff::Instance->SoulChanceMultiplierWithoutTemporary();
     const double chance =
         CalculateEffectiveSoulParticleChance(std::clamp(expectedSoulDropChance, 0.01f, 1.0f), 1.0f, multiplier);
-    double bloom = 1;
-    if (EternalStatsManager* stats = EternalStatsManager::Instance)
-        bloom = 1.0 + std::clamp(stats->GetStatValue(SoulBloomStatId), 0.0f, 1.0f);
+    const double bloom =
+        1.0 + std::clamp(StatLedger::Game().Sum(Stat::SoulBloom, SourceKind::EternalStats), 0.0f, 1.0f);
     return std::max(0.0, rate * chance * bloom);
 }
 

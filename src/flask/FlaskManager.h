@@ -43,8 +43,6 @@ class SpellManager;
 class FlaskManager : public SingletonBehaviour<FlaskManager> {
 public:
     static constexpr float SoulParticleChancePerHauntingVelliskPoint = 0.01f;
-    static constexpr const char* SoulBloomStatId = "soul_bloom";
-    static constexpr const char* SoulParticleChanceStatId = "soul_particle_chance";
 
     // What rooms above this floor (or not built yet) answer; an empty one is skipped.
     struct Hooks {

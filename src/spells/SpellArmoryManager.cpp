@@ -11,11 +11,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "eternal/EternalStatsManager.h"
 #include "progression/SkillTreeManager.h"
 #include "spells/SpellExtensions.h"
 #include "spells/SpellInstance.h"
 #include "spells/SpellManager.h"
+#include "state/StatLedger.h"
 
 namespace SE = SpellExtensions;
 
@@ -305,8 +305,7 @@ void SpellArmoryManager::ApplyDynamicTags(std::string& d, const Spell& spell, in
     if (n == "Card Barrage") put("{CARDS}", static_cast<float>(SE::GetTotalCards(spell, level)), 0, false);
     if (n == "Bola Shot") put("{DURATION}", 1 + SE::GetBolaShotDurationBonus(level), 2, false);
     if (n == "Piercing Arrow") {
-        const float e = EternalStatsManager::Instance ? EternalStatsManager::Instance->GetStatValue("piercing_arrow_armor_pen")
-                                                      : 0.0f;
+        const float e = StatLedger::Game().Sum(Stat::PiercingArrowArmorPen, SourceKind::EternalStats);
         put("{ARMOR_PEN}", SE::ApplyPiercingArrowEternalArmorPenBonus(SE::GetPiercingArrowArmorPen(level), e) * 100, 0,
             false);
     }

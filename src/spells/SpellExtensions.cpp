@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "eternal/EternalStatsManager.h"
 #include "spells/Spell.h"
+#include "state/StatLedger.h"
 
 namespace {
 
@@ -221,8 +221,7 @@ int GetTotalBounces(const Spell& spell, int level, int legendaryBonus) {
 }
 int GetTotalCards(const Spell& spell, int level) { return spell.baseCardCount + GetCardBonus(level); }
 float GetAtkSpeedEternalBonusPercent() {
-    const EternalStatsManager* stats = EternalStatsManager::Instance;
-    return stats ? stats->GetStatValue(AtkSpeedEternalStatId) : 0.0f;
+    return StatLedger::Game().Sum(Stat::AttackSpeedBuffBonus, SourceKind::EternalStats);
 }
 float GetAtkSpeedTotalPercent(int level) {
     return GetAtkSpeedBonusPercent(level) + AtkSpeedBasePercent + GetAtkSpeedEternalBonusPercent();

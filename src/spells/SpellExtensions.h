@@ -21,7 +21,6 @@ struct SpellUpgradePreview {
 
 inline constexpr float AtkSpeedBasePercent = 0.35f;
 inline constexpr float AtkSpeedBaseDuration = 4;
-inline constexpr std::string_view AtkSpeedEternalStatId = "attack_speed_buff_bonus";
 inline constexpr float FreezingArrowBaseBuffDuration = 5;
 inline constexpr float FreezingArrowBaseAoeRadius = 0.25f;
 inline constexpr float FreezingArrowBaseSlowDuration = 1;

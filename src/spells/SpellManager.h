@@ -149,13 +149,6 @@ public:
     static constexpr float MinTornadoLiftDurationSeconds = 0.7f, MaxTornadoLiftDurationSeconds = 2.7f;
     static constexpr float MaxEnemyAttackSpeedSlowPercent = 95, MinEnemyAttackSpeedMultiplier = 0.1f;
     static constexpr float ThornedBulwarkSourceRemovalTolerance = 0.01f;
-    static constexpr std::string_view BoomerangExtraBouncesStatId = "boomerang_extra_bounces";
-    static constexpr std::string_view BoomerangMomentumStatId = "boomerang_momentum";
-    static constexpr std::string_view BlackHoleRadiusStatId = "black_hole_radius";
-    static constexpr std::string_view BlackHolePulseDamageStatId = "black_hole_pulse_damage";
-    static constexpr std::string_view ChainLightningExtraChainsStatId = "chain_lightning_extra_chains";
-    static constexpr std::string_view PiercingArrowArmorPenStatId = "piercing_arrow_armor_pen";
-    static constexpr std::string_view SpellCooldownReductionStatId = "spell_cooldown_reduction";
 
     // --- pet-held slots ---
     std::vector<const void*> externalSlotLockSources;

@@ -6,8 +6,6 @@
 
 #include "engine/core/Random.h"
 #include "engine/math/Mathf.h"
-#include "eternal/EternalRunModifierService.h"
-#include "eternal/EternalStatsManager.h"
 #include "spells/SpellExtensions.h"
 #include "spells/SpellManager.h"
 #include "state/SpellField.h"
@@ -20,10 +18,7 @@ using K = SourceKind;
 using S = Stat;
 const StatLedger& L() { return StatLedger::Game(); }
 
-float EternalStat(std::string_view id) {
-    const EternalStatsManager* stats = EternalStatsManager::Instance;
-    return stats ? stats->GetStatValue(id) : 0.0f;
-}
+float EternalStat(Stat stat) { return L().Sum(stat, K::EternalStats); }
 
 int RoundHalfToEven(float v) { return static_cast<int>(std::nearbyint(v)); }
 
@@ -145,7 +140,7 @@ float SpellManager::GetFinalCooldown(const SpellInstance& instance) const {
     float c = instance.spell->cooldownTime * (1 - 0.5f * h / (h + 79));
     if (const float r = GetSpellCooldownReductionFromEternalStats(); r > 0) c *= 1 - r;
     c -= std::max(cooldownFlat_, 0.0f);
-    if (EternalRunModifierService::GetSelectedModifierId() == EternalRunModifierId::Kurzschluss) c *= 0.5f;
+    c *= L().Product(S::SpellCooldownFactor, K::RunModifiers);
     c *= SpellExtensions::GetOwnCooldownMultiplier(*instance.spell, instance.level);
     return std::max(c, 0.05f);
 }
@@ -263,23 +258,23 @@ int SpellManager::GetTotalBoomerangExtraBounces() const {
     return boomerangExtraBounces + boomerangBounces_ + GetBoomerangExtraBouncesFromEternalStats();
 }
 int SpellManager::GetBoomerangExtraBouncesFromEternalStats() const {
-    return std::clamp(RoundHalfToEven(EternalStat(BoomerangExtraBouncesStatId)), 0, 15);
+    return std::clamp(RoundHalfToEven(EternalStat(S::BoomerangBounces)), 0, 15);
 }
-float SpellManager::GetBoomerangMomentumBonus() const { return std::clamp(EternalStat(BoomerangMomentumStatId), 0.0f, 1.0f); }
+float SpellManager::GetBoomerangMomentumBonus() const { return std::clamp(EternalStat(S::BoomerangMomentum), 0.0f, 1.0f); }
 float SpellManager::GetBlackHoleRadiusBonusFromEternalStats() const {
-    return std::clamp(EternalStat(BlackHoleRadiusStatId), 0.0f, 0.25f);
+    return std::clamp(EternalStat(S::BlackHoleRadius), 0.0f, 0.25f);
 }
 float SpellManager::GetBlackHolePulseDamageBonusFromEternalStats() const {
-    return std::clamp(EternalStat(BlackHolePulseDamageStatId), 0.0f, 2.0f);
+    return std::clamp(EternalStat(S::BlackHolePulseDamage), 0.0f, 2.0f);
 }
 int SpellManager::GetChainLightningExtraChainsFromEternalStats() const {
-    return std::clamp(RoundHalfToEven(EternalStat(ChainLightningExtraChainsStatId)), 0, 25);
+    return std::clamp(RoundHalfToEven(EternalStat(S::ChainLightningChains)), 0, 25);
 }
 float SpellManager::GetPiercingArrowArmorPenFromEternalStats() const {
-    return std::clamp(EternalStat(PiercingArrowArmorPenStatId), 0.0f, 2.0f);
+    return std::clamp(EternalStat(S::PiercingArrowArmorPen), 0.0f, 2.0f);
 }
 float SpellManager::GetSpellCooldownReductionFromEternalStats() const {
-    return std::clamp(EternalStat(SpellCooldownReductionStatId), 0.0f, MaxSpellCooldownReductionFromEternalStats);
+    return std::clamp(EternalStat(S::SpellCooldownReduction), 0.0f, MaxSpellCooldownReductionFromEternalStats);
 }
 int SpellManager::GetTotalChainLightningExtraChains() const {
     SyncForRead();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/save/SaveSlotManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Startup.h"
 
@@ -118,7 +119,7 @@ void StatLedger::ClearRows(Stat stat, SourceKind kind) {
 
 void StatLedger::Clear() {
     for (auto& rows : rows_) rows.clear();
-    eternalSlot_ = false;
+    up_ = 0;
     ++version_;
 }
 
@@ -195,8 +196,23 @@ size_t StatLedger::RowCount() const {
     return n;
 }
 
-void StatLedger::SetEternalSlotCurrent(bool current) {
-    if (eternalSlot_ == current) return;
-    eternalSlot_ = current;
+StatLedger::Slot StatLedger::CurrentSlot() {
+    return SaveSlotManager::CurrentSlot() == SaveSlot::Eternal ? Slot::Eternal : Slot::Normal;
+}
+
+uint64_t StatLedger::Version() const {
+    // A slot switch changes what the silent kinds read, so readers derive again.
+    if (const Slot now = CurrentSlot(); now != versionSlot_) {
+        versionSlot_ = now;
+        ++version_;
+    }
+    return version_;
+}
+
+void StatLedger::SetSourceUp(SourceKind kind, bool up) {
+    const uint32_t bit = 1u << static_cast<unsigned>(kind);
+    const uint32_t next = up ? (up_ | bit) : (up_ & ~bit);
+    if (next == up_) return;
+    up_ = next;
     ++version_;
 }

@@ -16,8 +16,13 @@
 // the sources arrived (floats: the same bits as a running total that never lost a term).
 // Big flat stats (attack, health, regeneration, life on hit) keep BigDouble rows.
 //
-// A source kind may be silent in the eternal slot: its rows stay but read as neutral
-// while SetEternalSlotCurrent(true) holds (decided once per kind, in SilentInEternalSlot).
+// A source kind may be silent in one save slot: its rows stay but read as neutral while
+// that slot is current (decided once per kind, in SilentIn; the ledger follows the save
+// slot itself and its version moves when the slot does). The eternal stats never act in
+// the eternal wave; the run modifiers act only there.
+//
+// A kind may also be up or down (SetSourceUp): whether its manager lives, for the few
+// rules that change when a source is missing rather than 0.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -79,6 +84,33 @@ enum class Stat : uint8_t {
     BoomerangBounces,
     ChainLightningChains,
     SpellAffix,                // a worn prefix's value in its effect's unit; sub-key: the prefix
+    // --- eternal stats' own terms (raw values; each reader clamps its own) ---
+    SoulBloom,                 // chance of a second soul particle
+    SoulParticleChance,
+    SoulPowerIncome,           // soul power multiplier 1 + this
+    BurnSpreadChance,
+    BurnSpreadDamage,          // share of the archer's damage
+    ChainLightningDamage,      // added to a chain strike's share
+    SplitArrowChance,
+    SplitVolley,
+    AttackSpeedBuffBonus,
+    BoomerangMomentum,
+    BlackHoleRadius,
+    BlackHolePulseDamage,
+    PiercingArrowArmorPen,
+    SpellCooldownReduction,    // fraction off every cooldown
+    // --- run modifiers (factors already kept within their floors) ---
+    CritChanceCap,             // the archer's crit chance is at most this
+    EnemyHealthFactor,
+    BossHealthFactor,          // on top of EnemyHealthFactor for bosses
+    EnemyMoveSpeedFactor,
+    EnemyDamageFactor,
+    TrashCountFactor,
+    EliteRateFactor,
+    GoldRewardFactor,
+    EternalSoulRewardFactor,
+    SoulBankExtraSlots,
+    TwinThreat,                // 1 while bosses come in pairs
     Count
 };
 
@@ -105,8 +137,26 @@ enum class SourceKind : uint8_t {
 
 // A sum's neutral value is 0, a factor's 1.
 constexpr bool IsFactor(Stat s) {
-    return s == Stat::AttackPercentFactor || s == Stat::DamageFactor || s == Stat::FinalDamageFactor ||
-           s == Stat::AttackSpeedFactor || s == Stat::HealthFactor || s == Stat::SpellCooldownFactor;
+    switch (s) {
+        case Stat::AttackPercentFactor:
+        case Stat::DamageFactor:
+        case Stat::FinalDamageFactor:
+        case Stat::AttackSpeedFactor:
+        case Stat::HealthFactor:
+        case Stat::SpellCooldownFactor:
+        case Stat::CritChanceCap:
+        case Stat::EnemyHealthFactor:
+        case Stat::BossHealthFactor:
+        case Stat::EnemyMoveSpeedFactor:
+        case Stat::EnemyDamageFactor:
+        case Stat::TrashCountFactor:
+        case Stat::EliteRateFactor:
+        case Stat::GoldRewardFactor:
+        case Stat::EternalSoulRewardFactor:
+            return true;
+        default:
+            return false;
+    }
 }
 
 struct StatKey {
@@ -172,26 +222,37 @@ public:
     }
     size_t RowCount() const;
 
-    // Moves on every change of any row (and of the eternal slot's silence).
-    uint64_t Version() const { return version_; }
+    // Moves on every change of any row, of a kind's being up, and of the save slot.
+    uint64_t Version() const;
 
-    static constexpr bool SilentInEternalSlot(SourceKind kind) {
-        // What the normal run's upgrades and gear grant stays out of the eternal slot's run.
-        (void)kind;
-        return false;
+    enum class Slot : uint8_t { Normal, Eternal };
+    static constexpr bool SilentIn(SourceKind kind, Slot slot) {
+        switch (kind) {
+            case SourceKind::EternalStats:
+                return slot == Slot::Eternal;
+            case SourceKind::RunModifiers:
+                return slot == Slot::Normal;
+            default:
+                return false;
+        }
     }
-    void SetEternalSlotCurrent(bool current);
-    bool EternalSlotCurrent() const { return eternalSlot_; }
+
+    void SetSourceUp(SourceKind kind, bool up);
+    bool IsSourceUp(SourceKind kind) const { return (up_ >> static_cast<unsigned>(kind)) & 1u; }
 
 private:
     static constexpr size_t Index(Stat s) { return static_cast<size_t>(s); }
     static constexpr float Neutral(Stat s) { return IsFactor(s) ? 1.0f : 0.0f; }
-    bool Live(const Row& r) const { return !(eternalSlot_ && SilentInEternalSlot(r.source.kind)); }
+    static Slot CurrentSlot();
+    static constexpr bool MayBeSilent(SourceKind k) { return SilentIn(k, Slot::Normal) || SilentIn(k, Slot::Eternal); }
+    static bool Live(const Row& r) { return !MayBeSilent(r.source.kind) || !SilentIn(r.source.kind, CurrentSlot()); }
     Row* Find(StatKey key, SourceId source);
     const Row* Find(StatKey key, SourceId source) const;
     void Erase(StatKey key, SourceId source);
 
     std::array<std::vector<Row>, static_cast<size_t>(Stat::Count)> rows_;
-    uint64_t version_ = 1;
-    bool eternalSlot_ = false;
+    mutable uint64_t version_ = 1;
+    mutable Slot versionSlot_ = Slot::Normal;
+    uint32_t up_ = 0;
+    static_assert(static_cast<size_t>(SourceKind::Count) <= 32);
 };

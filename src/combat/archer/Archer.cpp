@@ -10,7 +10,6 @@
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "eternal/EternalRunModifierService.h"
-#include "eternal/EternalStatsManager.h"
 #include "progression/SkillTreeManager.h"
 #include "state/ArcherStats.h"
 #include "state/StatLedger.h"
@@ -76,7 +75,7 @@ void Archer::RecalculateAttackDamage() {
 }
 
 void Archer::RecalculateCriticalChance() {
-    float cap = Clamp01(EternalRunModifierService::GetArcherCriticalChanceCap());
+    float cap = Clamp01(L().Product(S::CritChanceCap, K::RunModifiers));
     float sum = baseCriticalChance + L().Sum(S::CritChance, K::Upgrades) + L().Sum(S::CritChance, K::SkillTree) +
                 L().Sum(S::CritChance, K::SoulCards) + PetsSum(S::CritChance);
     float previous = totalCriticalChance;
@@ -106,19 +105,15 @@ void Archer::RecalculateTotalBurnChance() {
     ResolveSkillTree();
     float tree = skillTreeManager ? skillTreeManager->burnChance : 0.0f;
     float items = L().CombinedChance(S::BurnChance, K::LegendaryAffixes);
-    float factor = EternalRunModifierService::GetSelectedModifierId() == EternalRunModifierId::FlameOfHades
-                       ? 1.0f - EternalModifierBurnBonusChance
-                       : 1.0f;
+    float factor = 1.0f - L().Max(S::BurnChance, K::RunModifiers);
     totalBurnChance = Clamp01(1.0f - (1.0f - tree) * (1.0f - items) * factor);
 }
 
 void Archer::RecalcChainLightningChance() {
     float tree = skillTreeManager ? skillTreeManager->chainLightningTriggerProbability : 0.0f;
     float bow = L().Sum(S::ChainLightningChance, K::LegendaryAffixes) / 100.0f;
-    float factor = EternalRunModifierService::GetSelectedModifierId() == EternalRunModifierId::ZeusLightning
-                       ? 1.0f - EternalModifierChainLightningBonusChance
-                       : 1.0f;
-    float eternal = EternalStatsManager::Instance ? EternalStatsManager::Instance->GetStatValue(ChainLightningChanceStatId) : 0.0f;
+    float factor = 1.0f - L().Max(S::ChainLightningChance, K::RunModifiers);
+    float eternal = L().Sum(S::ChainLightningChance, K::EternalStats);
     chainLightningChance = Clamp01(1.0f - (1.0f - tree) * (1.0f - bow) * factor * (1.0f - eternal));
 }
 
@@ -239,7 +234,7 @@ float Archer::GetEffectiveRange() const {
 }
 
 bool Archer::IsCritChanceCapped() const {
-    return GetTotalCriticalChance() >= Clamp01(EternalRunModifierService::GetArcherCriticalChanceCap());
+    return GetTotalCriticalChance() >= Clamp01(L().Product(S::CritChanceCap, K::RunModifiers));
 }
 
 float Archer::GetArmorPenetrationBonus() const {
@@ -290,8 +285,7 @@ bool Archer::RollEmpoweredBurnExtraStack() const {
 }
 
 float Archer::GetSplitArrowChance() const {
-    float v = EternalStatsManager::Instance ? EternalStatsManager::Instance->GetStatValue(SplitArrowStatId) : 0.0f;
-    return engine::Mathf::Clamp(v, 0.0f, SplitArrowChanceCap);
+    return engine::Mathf::Clamp(L().Sum(S::SplitArrowChance, K::EternalStats), 0.0f, SplitArrowChanceCap);
 }
 
 ArcherStatSnapshot Archer::GetStatSnapshot(bool includeTemporaryBuffs) const {
@@ -342,7 +336,7 @@ ArcherStatSnapshot Archer::GetStatSnapshot(bool includeTemporaryBuffs) const {
     s.PetCriticalChanceBonus = PetsSum(S::CritChance);
     s.TotalCriticalChance = std::min(Clamp01(s.BaseCriticalChance + s.UpgradeCriticalChanceBonus + s.SkillTreeCriticalChanceBonus +
                                              s.CardCriticalChanceBonus + s.PetCriticalChanceBonus),
-                                     Clamp01(EternalRunModifierService::GetArcherCriticalChanceCap()));
+                                     Clamp01(l.Product(S::CritChanceCap, K::RunModifiers)));
     s.BaseCriticalDamage = baseCriticalDamage;
     s.UpgradeCriticalDamageBonus = l.Sum(S::CritDamage, K::Upgrades);
     s.CardCriticalDamageBonus = l.Sum(S::CritDamage, K::SoulCards);
@@ -375,17 +369,6 @@ void Archer::Start() {
     skillTreeManager = SkillTreeManager::Instance;
     statsDirty_ = true;
     SyncStats();
-    modifierSub_ = EternalRunModifierService::ModifierSelected().Subscribe([this](EternalRunModifierId) {
-        MarkStatsDirty();
-        SyncStats();
-    });
-    if (EternalStatsManager::Instance)
-        eternalStatSub_ = EternalStatsManager::Instance->OnStatLeveledUp.Subscribe([this](const std::string& id) {
-            if (id == ChainLightningChanceStatId) {
-                MarkStatsDirty();
-                SyncStats();
-            }
-        });
     SetUpAttackAfterStats();
 }
 
@@ -406,12 +389,6 @@ void Archer::Update() {
     UpdateAttackLoop();
 }
 
-void Archer::UnsubscribeAll() {
-    modifierSub_.Reset();
-    eternalStatSub_.Reset();
-}
-
 void Archer::OnDestroy() {
-    UnsubscribeAll();
     ReleaseInstance();
 }

@@ -43,11 +43,7 @@ public:
     static engine::Event<>& CritChanceChanged();
 
     static constexpr float baseArcherRange = 1.5f;
-    static constexpr const char* ChainLightningChanceStatId = "chain_lightning_chance";
-    static constexpr const char* SplitArrowStatId = "split_arrow_chance";
     static constexpr float SplitArrowChanceCap = 0.25f;
-    static constexpr float EternalModifierChainLightningBonusChance = 0.25f;
-    static constexpr float EternalModifierBurnBonusChance = 0.25f;
 
     // --- the archer's own base values (designer data) and the totals ---
     engine::BigDouble baseDamage = engine::BigDouble::One;
@@ -82,7 +78,6 @@ public:
     float animatorSpeed = 1;  // the attack animation plays at the fire rate
 
     // --- attack loop (ArcherAttack.cpp) ---
-    static constexpr const char* SplitVolleyStatId = "split_volley";
     static constexpr float SplitVolleyChanceCap = 0.2f;
     static constexpr int SplitArrowCountPerProc = 2;
     static constexpr const char* ArrowPoolTag = "Arrow";
@@ -251,10 +246,7 @@ private:
     // Several stat reads are const; they bring the totals up to date first.
     void SyncStatsForRead() const { const_cast<Archer*>(this)->SyncStats(); }
     void ResolveSkillTree();
-    void UnsubscribeAll();
 
-    engine::Subscription modifierSub_;
-    engine::Subscription eternalStatSub_;
     uint64_t ledgerVersion_ = 0;
     bool statsDirty_ = true;
     bool syncing_ = false;

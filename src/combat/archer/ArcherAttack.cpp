@@ -28,8 +28,8 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/SpriteRenderer.h"
-#include "eternal/EternalStatsManager.h"
 #include "spells/SpellManager.h"
+#include "state/StatLedger.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -235,12 +235,11 @@ void Archer::FireArrow() {
         facingLocked = false;
         return;
     }
-    float splitChance = 0;
-    float volleyChance = 0;
-    if (EternalStatsManager* stats = EternalStatsManager::Instance) {
-        splitChance = engine::Mathf::Clamp(stats->GetStatValue(SplitArrowStatId), 0.0f, SplitArrowChanceCap);
-        volleyChance = engine::Mathf::Clamp(stats->GetStatValue(SplitVolleyStatId), 0.0f, SplitVolleyChanceCap);
-    }
+    const StatLedger& ledger = StatLedger::Game();
+    const float splitChance =
+        engine::Mathf::Clamp(ledger.Sum(Stat::SplitArrowChance, SourceKind::EternalStats), 0.0f, SplitArrowChanceCap);
+    const float volleyChance =
+        engine::Mathf::Clamp(ledger.Sum(Stat::SplitVolley, SourceKind::EternalStats), 0.0f, SplitVolleyChanceCap);
     if (splitChance > 0.0f && engine::Random::value() <= splitChance) {
         int count = volleyChance > 0.0f && engine::Random::value() <= volleyChance ? 3 : SplitArrowCountPerProc;
         for (GameObject* other : SelectSplitArrowTargets(shotTarget, count)) TrySpawnArrowAtTarget(other, ice, true);

@@ -69,7 +69,6 @@ public:
     static constexpr const char* NormalDeathTag = "NormalDeathParticle";
     static constexpr const char* FrozenDeathTag = "NormalDeathParticleFrozen";
     static constexpr const char* LightningDeathTag = "LightningDeathParticle";
-    static constexpr const char* SoulBloomStatId = "soul_bloom";
 
     // --- kind and role flags ---
 
@@ -137,8 +136,6 @@ public:
     bool isBurning = false;
 
     // --- burn and splitting (EnemyMovementBurn.cpp) ---
-    static constexpr const char* BurnSpreadChanceStatId = "burn_spread_chance";
-    static constexpr const char* BurnSpreadDamageStatId = "burn_spread_damage";
     static constexpr float BurnSpreadRadius = 4;
     static constexpr float SplitChildSpeedMultiplier = 2;
     bool hasSpreadEligibleBurn = false;

@@ -22,8 +22,8 @@
 #include "engine/core/Random.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/ParticleSystem.h"
-#include "eternal/EternalStatsManager.h"
 #include "state/RunRequests.h"
+#include "state/StatLedger.h"
 
 using engine::BigDouble;
 using engine::Vector2;
@@ -122,15 +122,15 @@ void EnemyBody::MultiplyBurnStacksForModifier(int multiplier) {
 }
 
 void EnemyBody::TrySpreadBurnOnDeath() {
-    EternalStatsManager* stats = EternalStatsManager::Instance;
-    if (!hasSpreadEligibleBurn || burnStacks <= 0 || !stats) return;
-    float chance = stats->GetStatValue(BurnSpreadChanceStatId);
+    const StatLedger& ledger = StatLedger::Game();
+    if (!hasSpreadEligibleBurn || burnStacks <= 0) return;
+    float chance = ledger.Sum(Stat::BurnSpreadChance, SourceKind::EternalStats);
     if (chance < 0.0f) return;
     chance = std::min(chance, 1.0f);
     if (chance == 0.0f || engine::Random::value() > chance) return;
     EnemyBody* next = FindBurnSpreadTarget();
     if (!next || !next->TryAddBurnStack(1, false)) return;
-    float share = stats->GetStatValue(BurnSpreadDamageStatId);
+    float share = ledger.Sum(Stat::BurnSpreadDamage, SourceKind::EternalStats);
     if (share < 0.0f) return;
     share = std::min(share, 1.0f);
     if (share == 0.0f) return;

@@ -17,10 +17,10 @@
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "eternal/EternalRunModifierService.h"
-#include "eternal/EternalStatsManager.h"
 #include "pets/passives/PetPassiveRuntime.h"
 #include "progression/SkillTreeManager.h"
 #include "state/RunRequests.h"
+#include "state/StatLedger.h"
 
 using engine::BigDouble;
 
@@ -40,11 +40,12 @@ void EnemyBody::TakeDamageNoText(const BigDouble& damage, std::string_view sourc
 }
 
 float EnemyBody::CurrentDodgeChance() const {
-    if (!enemySpawner || !EternalStatsManager::Instance || !archer) return 0.0f;
+    const StatLedger& ledger = StatLedger::Game();
+    if (!enemySpawner || !ledger.IsSourceUp(SourceKind::EternalStats) || !archer) return 0.0f;
     float cap = (isBoss || isElite) ? BOSS_ELITE_DODGE_CAP : NORMAL_DODGE_CAP;
     float w = static_cast<float>(enemySpawner->WorldNumber());
     float accuracy = archer->AccuracyFromSkillTree() +
-                     (EternalStatsManager::Instance->GetStatValue("accuracy") + static_cast<float>(archer->AccuracyFromCards()) +
+                     (ledger.Sum(Stat::Accuracy, SourceKind::EternalStats) + static_cast<float>(archer->AccuracyFromCards()) +
                       static_cast<float>(archer->AccuracyFromPets()));
     float chance = std::min(w * BASE_DODGE_PER_WORLD, cap) - accuracy * ACCURACY_REDUCTION_PER_POINT;
     return std::max(0.0f, chance);
@@ -65,7 +66,7 @@ void EnemyBody::ApplyDamageInternal(BigDouble damage, std::string_view sourceId,
     if (isInvincible) return;
     engine::Vector3 at = hitPosition.value_or(transform().position());
     // 4. Dodge: succeeds only strictly below the chance.
-    if (canBeDodged && enemySpawner && EternalStatsManager::Instance && archer) {
+    if (canBeDodged && enemySpawner && StatLedger::Game().IsSourceUp(SourceKind::EternalStats) && archer) {
         float chance = CurrentDodgeChance();
         if (engine::Random::value() < chance) {
             if (showText) ShowDodgeText(at);

@@ -30,10 +30,10 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "eternal/EternalStatsManager.h"
 #include "flask/FlaskManager.h"
 #include "state/RunRequests.h"
 #include "state/RunSaves.h"
+#include "state/StatLedger.h"
 
 using engine::BigDouble;
 
@@ -170,9 +170,7 @@ void EnemyBody::HandleDeathEffectsAndCleanup() {
 
 int EnemyBody::GetDeathParticleCount(bool drop) const {
     if (!drop) return 0;
-    float bloom = EternalStatsManager::Instance
-                      ? std::clamp(EternalStatsManager::Instance->GetStatValue(SoulBloomStatId), 0.0f, 1.0f)
-                      : 0.0f;
+    const float bloom = std::clamp(StatLedger::Game().Sum(Stat::SoulBloom, SourceKind::EternalStats), 0.0f, 1.0f);
     return bloom > 0.0f && bloom >= engine::Random::value() ? 2 : 1;
 }
 

@@ -190,8 +190,8 @@ TEST_F(SoulArmoryScreen, EquippingIntoAFullSlotSwapsTheStatsAndSaves) {
 
 TEST_F(SoulArmoryScreen, ExtractionPaysSoulPowerAndKeepsLockedAndLoadoutCards) {
     engine::GameObject::Create("Prestige")->AddComponent<PrestigeManager>();
-    engine::GameObject::Create("EternalStats")->AddComponent<EternalStatsManager>()->statValues["eternal_soul_power_income"] =
-        0.25f;
+    engine::GameObject::Create("EternalStats")->AddComponent<EternalStatsManager>()->SetStatValue("eternal_soul_power_income",
+                                                                                                   0.25f);
     const ItemRef plain = Card(Rarity::Rare, CardType::Bow, 40), levelled = Card(Rarity::Rare, CardType::Bow, 40),
                   locked = Card(Rarity::Rare), inLoadout = Card(Rarity::Rare);
     levelled->Upgrade(BigDouble(20.0));  // soul power 60, level 2

@@ -12,6 +12,7 @@
 #include "eternal/EternalSpawnMemoryService.h"
 #include "eternal/EternalWaveSession.h"
 #include "src/eternal/EternalTestClock.h"
+#include "state/StatLedger.h"
 
 namespace {
 
@@ -207,6 +208,53 @@ TEST_F(Modifiers, TheChoiceSurvivesARestart) {
     RestartProcess();
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     EXPECT_EQ(Service::GetSelectedModifierId(), Id::Slayer);
+}
+
+// What a chosen modifier grants the field is ledger rows, there in the frame of the choice
+// and silent outside the eternal slot.
+TEST_F(Modifiers, AChoiceStatesItsRowsAtOnceAndTheyActOnlyInALiveEternalSession) {
+    struct Case {
+        Id id;
+        Stat stat;
+        float value;
+    } cases[] = {
+        {Id::Kurzschluss, Stat::SpellCooldownFactor, 0.5f},   {Id::SpellCritOverload, Stat::CritChanceCap, 0.25f},
+        {Id::ZeusLightning, Stat::ChainLightningChance, 0.25f}, {Id::FlameOfHades, Stat::BurnChance, 0.25f},
+        {Id::DoubleSoulCharges, Stat::SoulBankExtraSlots, 2},  {Id::GoldRush, Stat::GoldRewardFactor, 1.4f},
+        {Id::GoldRush, Stat::EnemyMoveSpeedFactor, 1.12f},     {Id::HeavyArmor, Stat::EnemyHealthFactor, 1.25f},
+        {Id::BossBounty, Stat::BossHealthFactor, 1.3f},
+    };
+    const StatLedger& l = StatLedger::Game();
+    auto read = [&](Stat s) { return l.Max(s, SourceKind::RunModifiers); };
+    for (const Case& c : cases) {
+        SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+        EternalWaveSession::StartNewSession();
+        RunWithSeed(3);
+        const float neutral = read(c.stat);
+        ASSERT_TRUE(Service::TrySelectModifier(c.id));
+        EXPECT_FLOAT_EQ(read(c.stat), c.value) << static_cast<int>(c.id);
+        SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+        EXPECT_FLOAT_EQ(read(c.stat), neutral) << "silent in the normal slot, at once";
+        SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+        EXPECT_FLOAT_EQ(read(c.stat), c.value);
+        EternalWaveSession::ClearSession();
+        Frame();
+        EXPECT_FLOAT_EQ(read(c.stat), neutral) << "a session that ended takes its rows by the next frame";
+    }
+}
+
+TEST_F(Modifiers, ANewDefinitionOfTheChosenModifierRestatesItsRows) {
+    RunWithSeed(1);
+    ASSERT_TRUE(Service::TrySelectModifier(Id::GlassCannon));
+    EXPECT_FLOAT_EQ(Service::GetEnemyDamageMultiplier(), 1.3f);
+    EternalRunModifierDefinition harsher = Service::GetDefinition(Id::GlassCannon);
+    harsher.EnemyDamageMultiplier = 0.001f;  // kept at the floor
+    harsher.ForceTwinThreatPair = true;
+    Service::SetDefinition(harsher);
+    const StatLedger& l = StatLedger::Game();
+    EXPECT_FLOAT_EQ(l.Product(Stat::EnemyDamageFactor, SourceKind::RunModifiers), 0.01f);
+    EXPECT_FLOAT_EQ(Service::GetEnemyDamageMultiplier(), 0.01f);
+    EXPECT_TRUE(Service::IsTwinThreatActive());
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST_F(FlaskDraw, TheGambleCardPaysTheDealtSoulPowerAndARerollLeavesItsLabel) {
     flask->currentLevel = 7;  // the gamble card opens at level 7
     auto* stats = EternalStatsManager::Instance;
     if (!stats) stats = engine::GameObject::Create("EternalStats")->AddComponent<EternalStatsManager>();
-    stats->statValues["eternal_soul_power_income"] = 0.5f;
+    stats->SetStatValue("eternal_soul_power_income", 0.5f);
     FillOneCharge();
     flask->SpawnCards();
     Seconds(0.45f);

@@ -124,7 +124,7 @@ TEST_F(SpellCasting, CooldownsFollowHastePetsEternalStatsAndTheShortCircuit) {
     SpellStats::ApplySkillTreeHaste(39);
     EXPECT_NEAR(m->GetFinalCooldown(*s), 7.5f, 1e-4f);
     auto* stats = engine::GameObject::Create("Eternal")->AddComponent<EternalStatsManager>();
-    stats->statValues["spell_cooldown_reduction"] = 0.25f;  // only 0.10 counts
+    stats->SetStatValue("spell_cooldown_reduction", 0.25f);  // only 0.10 counts
     EXPECT_NEAR(m->GetFinalCooldown(*s), 6.75f, 1e-4f);
     SpellStats::ApplyPetSpellStats(1, 0, 0, 2);
     EXPECT_NEAR(m->GetFinalCooldown(*s), 4.75f, 1e-4f);
@@ -138,7 +138,7 @@ TEST_F(SpellCasting, CooldownsFollowHastePetsEternalStatsAndTheShortCircuit) {
     eternaltest::EndModifierRun();
     SpellStats::RemovePetSpellStats(1);
     SpellStats::RemovePetSpellStats(2);
-    stats->statValues.clear();
+    stats->ClearStatValues();
     SpellStats::RemoveSpellCardStats(1);
     SpellStats::ApplySkillTreeHaste(-79);
     EXPECT_FLOAT_EQ(m->GetFinalCooldown(*s), 10);

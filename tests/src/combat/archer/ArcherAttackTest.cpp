@@ -186,8 +186,8 @@ TEST_F(ArcherAttack, TheAttackAnimationReleasesArrowsAtTheFireRate) {
 }
 
 TEST_F(ArcherAttack, SplitArrowsAreCappedAndGoToTheNearestOtherEnemiesInRange) {
-    eternalStats->statValues["split_arrow_chance"] = 0.3f;  // acts as 0.25
-    eternalStats->statValues["split_volley"] = 0.5f;        // acts as 0.2
+    eternalStats->SetStatValue("split_arrow_chance", 0.3f);  // acts as 0.25
+    eternalStats->SetStatValue("split_volley", 0.5f);        // acts as 0.2
     const Vector3 c = Centre();
     EnemyBody* main = Still({c.x + 0.5f, c.y, 0});
     std::vector<EnemyBody*> others = {Still({c.x + 1.0f, c.y + 0.2f, 0}), Still({c.x + 1.5f, c.y, 0}),

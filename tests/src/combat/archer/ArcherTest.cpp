@@ -298,12 +298,12 @@ TEST_F(ArcherTest, SnapshotWithoutTemporaryBuffsLeavesThemOut) {
 
 TEST_F(ArcherTest, AccuracyPushesAndTheEternalChainStat) {
     auto* stats = engine::GameObject::Create("Eternal")->AddComponent<EternalStatsManager>();
-    stats->statValues["chain_lightning_chance"] = 0.5f;
+    stats->SetStatValue("chain_lightning_chance", 0.5f);
     Archer* a = MakeArcher();
     Frame();
     EXPECT_NEAR(a->chainLightningChance, 0.5, 1e-6);
-    stats->statValues["chain_lightning_chance"] = 0.25f;
-    stats->OnStatLeveledUp.Raise(std::string("chain_lightning_chance"));
+    stats->SetStatValue("chain_lightning_chance", 0.25f);
+    Frame();  // the archer follows the stat's row on its next frame
     EXPECT_NEAR(a->chainLightningChance, 0.25, 1e-6);
 
     ArcherStats::AddCardAccuracy(1, -5);

@@ -61,7 +61,7 @@ TEST_F(ChainLink, TheShareOfEachStrikeFollowsTheEternalStatAndZeusLightning) {
                           Case{false, -1, 0}}) {
         SCOPED_TRACE(::testing::Message() << "zeus " << k.zeus << " stat " << k.stat);
         Zeus(k.zeus);
-        eternalStats->statValues["chain_lightning_damage"] = k.stat;
+        eternalStats->SetStatValue("chain_lightning_damage", k.stat);
         const ChainLightningConfig c = EternalRunModifierService::GetChainLightningConfig();
         EXPECT_NEAR(c.DamageFraction, k.fraction, 1e-6);
         EXPECT_EQ(c.NeverEnding, k.zeus);
@@ -121,7 +121,7 @@ TEST_F(ChainLink, AnEnemyStruckAMomentAgoIsPassedOverAndALinkWithNobodyEndsWithI
 
 TEST_F(ChainLink, UnderZeusLightningNoJumpsStillStrikeAndEverySuccessorKeepsTheCount) {
     Zeus(true);
-    eternalStats->statValues["chain_lightning_damage"] = 0.05f;
+    eternalStats->SetStatValue("chain_lightning_damage", 0.05f);
     std::vector<EnemyBody*> es{At(Still({0, 0, 0}), {0, 0, 0}), At(Still({1, 0, 0}), {1, 0, 0}),
                                At(Still({2, 0, 0}), {2, 0, 0})};
     SpellCL* first = Link(es[0], 0);

@@ -112,8 +112,8 @@ TEST_F(Burn, TheEffectEmitsByStacksAndTurnsFromOrangeToRed) {
 }
 
 TEST_F(Burn, SpreadsOnDeathToTheNearestWithinFourUnitsWhenTheStacksAllowIt) {
-    eternalStats->statValues["burn_spread_chance"] = 1;
-    eternalStats->statValues["burn_spread_damage"] = 0.5f;
+    eternalStats->SetStatValue("burn_spread_chance", 1);
+    eternalStats->SetStatValue("burn_spread_damage", 0.5f);
     struct Case {
         const char* what;
         float distance;
@@ -141,7 +141,7 @@ TEST_F(Burn, SpreadsOnDeathToTheNearestWithinFourUnitsWhenTheStacksAllowIt) {
 }
 
 TEST_F(Burn, SpreadPicksTheNearestNonPortalAndOnATieTheLaterRegistered) {
-    eternalStats->statValues["burn_spread_chance"] = 1;
+    eternalStats->SetStatValue("burn_spread_chance", 1);
     EnemyBody* burning = StillAt({-1, 2, 0});
     EnemyBody* far = StillAt({-1, 0, 0});      // 2 away
     EnemyBody* earlier = StillAt({0, 2, 0});   // 1 away

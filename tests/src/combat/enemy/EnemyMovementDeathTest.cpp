@@ -229,7 +229,7 @@ TEST_F(EnemyDeath, SoulParticlesFollowTheEventAndTheChance) {
         engine::Random::SetSource(nullptr);
     }
     // Soul bloom doubles a drop.
-    eternalStats->statValues["soul_bloom"] = 1.0f;
+    eternalStats->SetStatValue("soul_bloom", 1.0f);
     spawner->isEventActive = true;
     EnemyBody* e = ReadyWalker();
     e->soulParticlesSpawned = 0;
