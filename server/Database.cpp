@@ -111,7 +111,21 @@ const std::vector<Database::Migration>& Database::Migrations() {
     return migrations;
 }
 
+namespace {
+
+// SQLite counts every allocation under one process-wide mutex unless told not to;
+// the store's connections allocate on every statement, so under load the count
+// serialises them all. Only possible before SQLite starts: where something else
+// opened SQLite first (the game's own preference store) this does nothing.
+void ConfigureSqliteOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+}  // namespace
+
 std::unique_ptr<Database> Database::Open(const std::string& path, std::string& error) {
+    ConfigureSqliteOnce();
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                              nullptr);
@@ -135,6 +149,7 @@ std::unique_ptr<Database> Database::Open(const std::string& path, std::string& e
 }
 
 std::unique_ptr<Database> Database::OpenReadOnly(const std::string& path, std::string& error) {
+    ConfigureSqliteOnce();
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -144,7 +159,7 @@ std::unique_ptr<Database> Database::OpenReadOnly(const std::string& path, std::s
     }
     std::unique_ptr<Database> db(new Database(raw));
     sqlite3_busy_timeout(raw, 2000);
-    if (!db->Exec("PRAGMA cache_size=-16384; PRAGMA mmap_size=268435456;", error)) {
+    if (!db->Exec("PRAGMA cache_size=-16384; PRAGMA mmap_size=0;", error)) {
         error = path + ": " + error;
         return nullptr;
     }
@@ -215,6 +230,75 @@ std::optional<std::string> Database::Info(std::string_view key) {
     s.Bind(1, key);
     if (!s.Step()) return std::nullopt;
     return s.Text(0);
+}
+
+void Database::OnCommit(std::function<void(int walFrames)> hook) {
+    onCommit_ = std::move(hook);
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int frames) {
+            auto& hook = static_cast<Database*>(self)->onCommit_;
+            if (hook) hook(frames);
+            return SQLITE_OK;
+        },
+        this);
+}
+
+bool Database::CheckpointPassive() {
+    int logFrames = 0;
+    int copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    if (rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY) return true;  // busy: another checkpoint runs
+    ServerLog::Warning(std::string("storage: checkpoint failed: ") + sqlite3_errmsg(db_));
+    return false;
+}
+
+std::unique_ptr<WalCheckpointer> WalCheckpointer::Start(const std::string& path, std::string& error) {
+    auto db = Database::Open(path, error);
+    if (!db) return nullptr;
+    return std::unique_ptr<WalCheckpointer>(new WalCheckpointer(std::move(db)));
+}
+
+WalCheckpointer::WalCheckpointer(std::unique_ptr<Database> db) : db_(std::move(db)) {
+    thread_ = std::thread([this] { Run(); });
+}
+
+WalCheckpointer::~WalCheckpointer() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+    db_->CheckpointPassive();
+}
+
+void WalCheckpointer::Nudge(int walFrames) {
+    if (walFrames < kThresholdFrames) return;
+    {
+        std::lock_guard lock(mutex_);
+        if (due_) return;
+        due_ = true;
+    }
+    wake_.notify_one();
+}
+
+int64_t WalCheckpointer::Checkpoints() const {
+    std::lock_guard lock(mutex_);
+    return checkpoints_;
+}
+
+void WalCheckpointer::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return due_ || stop_; });
+        if (stop_) return;
+        due_ = false;
+        lock.unlock();
+        db_->CheckpointPassive();
+        lock.lock();
+        ++checkpoints_;
+    }
 }
 
 bool Database::SetInfo(std::string_view key, std::string_view value) {

@@ -3,12 +3,15 @@
 // concern, created and upgraded by numbered migrations (PRAGMA user_version).
 // Every query is a prepared statement with bound values; SQL text is never
 // built from request data.
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -82,6 +85,14 @@ public:
     std::optional<std::string> Info(std::string_view key);
     bool SetInfo(std::string_view key, std::string_view value);
 
+    // Called on the committing thread after each commit with the frames now in the
+    // write-ahead log. Replaces SQLite's own checkpoint after commits: the caller
+    // checkpoints (see WalCheckpointer).
+    void OnCommit(std::function<void(int walFrames)> hook);
+    // Copies what it can of the write-ahead log into the file without waiting for any
+    // reader or writer; false (and logged) when it failed outright.
+    bool CheckpointPassive();
+
 private:
     explicit Database(sqlite3* db) : db_(db) {}
     bool Exec(const char* sql, std::string& error);
@@ -89,6 +100,41 @@ private:
 
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
+    std::function<void(int)> onCommit_;
+};
+
+// Checkpoints the store's write-ahead log on a thread and connection of its own, so
+// a commit never waits for the log's pages to be copied and synced into the file
+// (SQLite would do that inside the commit that crosses its threshold, holding up
+// every writer behind it). Commits only nudge it.
+//
+//   auto checkpointer = WalCheckpointer::Start(path, error);
+//   writer->OnCommit([&](int frames) { checkpointer->Nudge(frames); });
+class WalCheckpointer {
+public:
+    // The log is checkpointed once it holds this many frames (pages), as SQLite's default.
+    static constexpr int kThresholdFrames = 1000;
+    static std::unique_ptr<WalCheckpointer> Start(const std::string& path, std::string& error);
+    // Ends the thread after a last checkpoint.
+    ~WalCheckpointer();
+    WalCheckpointer(const WalCheckpointer&) = delete;
+    WalCheckpointer& operator=(const WalCheckpointer&) = delete;
+
+    void Nudge(int walFrames);
+    // Checkpoints done so far (tests).
+    int64_t Checkpoints() const;
+
+private:
+    explicit WalCheckpointer(std::unique_ptr<Database> db);
+    void Run();
+
+    std::unique_ptr<Database> db_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool due_ = false;
+    bool stop_ = false;
+    int64_t checkpoints_ = 0;
+    std::thread thread_;
 };
 
 }  // namespace services

@@ -105,7 +105,11 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int64_t 
     if (!db) return nullptr;
     if (!db->Info("created_utc"))
         db->SetInfo("created_utc", FormatHttpDate(std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs))));
+    auto checkpointer = WalCheckpointer::Start(path, error);
+    if (!checkpointer) return nullptr;
+    db->OnCommit([cp = checkpointer.get()](int frames) { cp->Nudge(frames); });
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, std::move(db)));
+    store->checkpointer_ = std::move(checkpointer);
     Statements& s = *store->s_;
     for (Statement* st : {&s.addPlayer, &s.setName, &s.boardNo, &s.addBoard, &s.playerNo, &s.readScore, &s.insertScore,
                           &s.updateScore, &s.refreshScore, &s.loadBoard, &s.begin, &s.commit, &s.rollback}) {
@@ -141,6 +145,7 @@ SqliteStore::~SqliteStore() {
     idleReaders_.clear();
     s_.reset();  // statements before their connection
     db_.reset();
+    checkpointer_.reset();  // the last connection: the log goes into the file
 }
 
 std::unique_ptr<SqliteStore::Reader> SqliteStore::OpenReader() {

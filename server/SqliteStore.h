@@ -14,6 +14,12 @@
 // a score one write newer than its place).
 // Locks are always taken writer first, then orders.
 //
+// Durability: WAL with synchronous=NORMAL. A commit is in the log before its
+// answer, so it survives the process being killed; a power cut may lose the
+// last commits since the log was last synced (at each checkpoint), never the
+// file's consistency. The checkpoints run on a thread of their own
+// (`WalCheckpointer`), so no commit waits for the log to be copied and synced.
+//
 //   std::string error;
 //   auto store = SqliteStore::Open(dataDir + "/services.db", nowMs, error);
 #include <memory>
@@ -64,6 +70,7 @@ private:
 
     std::string path_;
     std::unique_ptr<Database> db_;  // the one writing connection
+    std::unique_ptr<WalCheckpointer> checkpointer_;  // off the writer's path
     std::unique_ptr<Statements> s_;
     std::mutex writeMutex_;
     std::shared_mutex ordersMutex_;  // indexes_

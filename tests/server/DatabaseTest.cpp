@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "server/ServerLog.h"
 #include "../engine/data/TempDir.h"
@@ -71,6 +74,42 @@ TEST_F(DatabaseTest, AStatementThatDoesNotCompileIsInvalidNotACrash) {
     services::Statement s = db->Prepare("SELEC nothing");
     EXPECT_FALSE(s.Valid());
     EXPECT_FALSE(s.Bind(1, int64_t{1}).Step());
+}
+
+TEST_F(DatabaseTest, ALongLogIsCheckpointedByItsOwnThreadNotTheCommit) {
+    std::string error;
+    const std::string path = dir_.File("s.db");
+    auto db = services::Database::Open(path, error);
+    ASSERT_TRUE(db) << error;
+    auto checkpointer = services::WalCheckpointer::Start(path, error);
+    ASSERT_TRUE(checkpointer) << error;
+    std::vector<int> frames;
+    db->OnCommit([&](int n) {
+        frames.push_back(n);
+        checkpointer->Nudge(n);
+    });
+    // Three commits of about 500 pages each: SQLite checkpointing inside a commit would
+    // have started the log afresh once it passed 1000 frames.
+    const std::string page(4000, 'v');
+    for (int commit = 0; commit < 3; ++commit) {
+        ASSERT_TRUE(db->Run("BEGIN IMMEDIATE;"));
+        for (int i = 0; i < 500; ++i) ASSERT_TRUE(db->SetInfo("k" + std::to_string(commit * 1000 + i), page));
+        ASSERT_TRUE(db->Run("COMMIT;"));
+    }
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_LT(frames[0], services::WalCheckpointer::kThresholdFrames);
+    EXPECT_GT(frames[2], frames[1]);
+    EXPECT_GT(frames[1], services::WalCheckpointer::kThresholdFrames);
+    for (int wait = 0; wait < 500 && checkpointer->Checkpoints() == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(checkpointer->Checkpoints(), 1);
+
+    db.reset();
+    checkpointer.reset();  // the last connection folds the log into the file
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    auto again = services::Database::Open(path, error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->Info("k2499").value_or(""), page);
 }
 
 }  // namespace
