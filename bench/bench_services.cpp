@@ -68,6 +68,11 @@ struct Board {
         static Board board;
         return board;
     }
+    // A million entries are over 100 MB: never left behind in the temporary folder.
+    ~Board() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
 
 private:
     Board() {

@@ -253,6 +253,13 @@ bool Database::CheckpointPassive() {
     return false;
 }
 
+bool Database::CheckpointRestart() {
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    if (rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY) return true;
+    ServerLog::Warning(std::string("storage: checkpoint failed: ") + sqlite3_errmsg(db_));
+    return false;
+}
+
 std::unique_ptr<WalCheckpointer> WalCheckpointer::Start(const std::string& path, std::string& error) {
     auto db = Database::Open(path, error);
     if (!db) return nullptr;

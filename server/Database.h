@@ -92,6 +92,10 @@ public:
     // Copies what it can of the write-ahead log into the file without waiting for any
     // reader or writer; false (and logged) when it failed outright.
     bool CheckpointPassive();
+    // Copies the whole log into the file and starts it again from the top, waiting
+    // (busy timeout) for readers to leave it; a checkpoint already running makes it
+    // a no-op this time. False (and logged) when it failed outright.
+    bool CheckpointRestart();
 
 private:
     explicit Database(sqlite3* db) : db_(db) {}
@@ -114,6 +118,9 @@ class WalCheckpointer {
 public:
     // The log is checkpointed once it holds this many frames (pages), as SQLite's default.
     static constexpr int kThresholdFrames = 1000;
+    // Readers that never pause keep a log from ever being started again, so past this
+    // (64 MiB of pages) the writer restarts it itself (docs/server.md).
+    static constexpr int kRestartFrames = 16384;
     static std::unique_ptr<WalCheckpointer> Start(const std::string& path, std::string& error);
     // Ends the thread after a last checkpoint.
     ~WalCheckpointer();

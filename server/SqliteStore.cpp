@@ -107,7 +107,16 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int64_t 
         db->SetInfo("created_utc", FormatHttpDate(std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs))));
     auto checkpointer = WalCheckpointer::Start(path, error);
     if (!checkpointer) return nullptr;
-    db->OnCommit([cp = checkpointer.get()](int frames) { cp->Nudge(frames); });
+    // A log that is started again is cut back to 64 MiB rather than kept at its longest.
+    if (!db->Run("PRAGMA journal_size_limit=67108864;")) {
+        error = path + ": cannot limit the log";
+        return nullptr;
+    }
+    db->OnCommit([cp = checkpointer.get(), writer = db.get()](int frames) {
+        cp->Nudge(frames);
+        // The hook runs in the commit, under the store's write lock: no write slips in.
+        if (frames >= WalCheckpointer::kRestartFrames) writer->CheckpointRestart();
+    });
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, std::move(db)));
     store->checkpointer_ = std::move(checkpointer);
     Statements& s = *store->s_;
