@@ -575,6 +575,10 @@ float EternalRunModifierService::GetGoldRewardMultiplier() {
     return Rows().Product(Stat::GoldRewardFactor, SourceKind::RunModifiers);
 }
 
+float EternalRunModifierService::GetEternalSoulRewardMultiplier() {
+    return std::max(0.0f, GetSelectedDefinition().EternalSoulRewardMultiplier);
+}
+
 namespace {
 // Every gold reward takes the run modifiers' share (set when the program starts).
 const bool goldRewardHooked = (GoldManager::goldRewardMultiplier = &EternalRunModifierService::GetGoldRewardMultiplier, true);

@@ -110,6 +110,8 @@ public:
     static float GetEliteRateMultiplier();
     static bool IsTwinThreatActive();
     static float GetGoldRewardMultiplier();
+    // What an eternal boss's souls are multiplied by (never below 0).
+    static float GetEternalSoulRewardMultiplier();
     static bool IsPlayerInvulnerableWindowActive();
     static float GetPlayerIncomingDamageMultiplier();
     static void OnPlayerHpDamageTaken();

@@ -7,5 +7,7 @@ const MyGame::SaveTable<> saves("EternalWave",
                                  FirstBossWindowId, LastAttemptDate, InitialChargeRefillPending, InitialFlaskInitSeen,
                                  SpeedrunRunActive, SpeedrunRunStartTicks, SpeedrunPreferredBracket,
                                  ModifierStateSchema, ModifierStateJson, SpawnMemorySchema, SpawnMemoryStateJson,
-                                 PrestigeRevivesLeft});
+                                 PrestigeRevivesLeft, TotalEternalSouls, PendingEternalSouls,
+                                 TotalCollectedEternalSouls, MaxPrestigeWorld, EternalBossPityBonus,
+                                 PrestigeButtonVisible, RankedBannerButtonUnlocked, FlaskButtonUnlocked});
 }  // namespace

@@ -28,6 +28,19 @@ inline constexpr SaveKey<std::string_view> LastAttemptDate{"EternalWave_LastAtte
 inline constexpr SaveKey<int> InitialChargeRefillPending{"EternalWave_InitialChargeRefillPending", 0};
 inline constexpr SaveKey<int> InitialFlaskInitSeen{"EternalWave_InitialFlaskInitSeen", 0};
 
+// Eternal souls: spendable, waiting to be banked, and ever collected (each slot keeps its own
+// copy of the last); the best eternal world defeated; a pity value carried in the save.
+inline constexpr SaveKey<int> TotalEternalSouls{"TotalEternalSouls", 0, SaveScope::Global};
+inline constexpr SaveKey<int> PendingEternalSouls{"PendingEternalSouls", 0, SaveScope::Global};
+inline constexpr SaveKey<int> TotalCollectedEternalSouls{"TotalCollectedEternalSouls", 0};
+inline constexpr SaveKey<int> MaxPrestigeWorld{"MaxPrestigeWorld", 0, SaveScope::Global};
+inline constexpr SaveKey<float> EternalBossPityBonus{"EternalBossPityBonus", 0.0f, SaveScope::Global};
+// The HUD's buttons that open for good: the event button's early sight (world 11), the ranked
+// banner (world 11) and the flask (the first game over).
+inline constexpr SaveKey<int> PrestigeButtonVisible{"UIUnlock.PrestigeButton_Visible", 0, SaveScope::Global};
+inline constexpr SaveKey<int> RankedBannerButtonUnlocked{"UIUnlock.RankedBannerButton_World11", 0};
+inline constexpr SaveKey<int> FlaskButtonUnlocked{"UIUnlock.FlaskButton_FirstGameOver", 0};
+
 // Revives left in the current eternal run, one count for both slots.
 inline constexpr SaveKey<int> PrestigeRevivesLeft{"PrestigeRevivesLeft", 0, SaveScope::Global};
 

@@ -40,6 +40,8 @@ MyGame::ScenePart eternalStats("TD", 24, "EternalStats", [](engine::Scene&) {
 namespace {
 MyGame::ScenePart prestige("TD", 24, "Prestige", [](engine::Scene&) {
     if (!PrestigeManager::Instance) engine::GameObject::Create("PrestigeManager")->AddComponent<PrestigeManager>();
+    // The kept manager gathers this scene's unlockable features afresh (the screens add theirs).
+    else PrestigeManager::Instance->unlockableFeatures.clear();
 });
 }  // namespace
 
@@ -57,7 +59,8 @@ MyGame::ScenePart settings("TD", 24, "EternalWaveSettings", [](engine::Scene&) {
 });
 }  // namespace
 
-// The event button in the HUD, the shared dialog, and the managers' parts of a slot move.
+// The shared dialog and the managers' parts of a slot move (the panel and the HUD's event
+// button: EternalPanelScenePart.cpp).
 // The manager outlives the scene: its scene references are bound again at every load.
 namespace {
 std::vector<PetSlotStateData> capturedPetSlots;
@@ -123,9 +126,5 @@ MyGame::ScenePart prestigeWiring("TD", 216, "PrestigeWiring", [](engine::Scene&)
     if (!manager) return;
     FillSlotMoveSteps();
     manager->confirmationPanel = engine::FindObjectOfType<ConfirmationPanel>(true);
-    engine::Image* image = nullptr;
-    engine::Button* button = rewardui::HudButton("HudPlace_Eternal", "EternalWaveButton", "Eternal", {480, 500}, image);
-    image->color = engine::Color{0.45f, 0.3f, 0.75f, 1};
-    manager->BindEventButton(button, button->GetComponentInChildren<engine::Label>(true));
 });
 }  // namespace

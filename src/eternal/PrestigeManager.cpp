@@ -56,14 +56,14 @@ void PrestigeManager::ApplyPetSlotUnlocks(int reachedWorld) {
 
 int PrestigeManager::MaxPrestigeReachedWorld() const {
     if (hasMaxWorld_ && maxWorldStamp_ == MyGame::PPAdapter::GlobalReadStamp()) return maxWorld_;
-    maxWorld_ = std::max(1, MyGame::PPAdapter::GetInt("MaxPrestigeWorld", 0) + 1);
+    maxWorld_ = ConvertDefeatedWorldToReachedWorld(EternalSaves::MaxPrestigeWorld.Get());
     // Taken after the read: its first time may store the key index.
     maxWorldStamp_ = MyGame::PPAdapter::GlobalReadStamp();
     hasMaxWorld_ = true;
     return maxWorld_;
 }
 
-int PrestigeManager::BestEternalWorldDefeated() const { return MyGame::PPAdapter::GetInt("MaxPrestigeWorld", 0); }
+int PrestigeManager::BestEternalWorldDefeated() const { return std::max(0, EternalSaves::MaxPrestigeWorld.Get()); }
 
 void PrestigeManager::ApplyFeatureUnlocks() {
     const int reached = MaxPrestigeReachedWorld();
@@ -81,39 +81,86 @@ void PrestigeManager::Awake() {
     if (!ClaimInstance()) return;
     SetCurrent(this);
     engine::DontDestroyOnLoad(gameObject());
+    if (engine::GameObject* panel = prestigePanel.get()) panel->SetActive(false);
+    HideBossRewardText();
+    if (engine::GameObject* effect = soulGainEffect.get()) effect->SetActive(false);
     EternalWaveSession::SetAttemptsPerDay(eternalWaveAttemptsPerDay);
+}
+
+void PrestigeManager::Start() {
+    if (Instance != this) return;
+    LoadData();
+    LoadPersistentUiUnlockStates();
+    EvaluateRankedBannerButtonUnlock();
+    EvaluateFlaskButtonUnlock();
+    startEventLabelText = NormalizeStartEventLabel(startEventLabelText);
+    if (resumeEventLabelText.find('\n') != std::string::npos) {
+        std::string one;
+        for (char c : resumeEventLabelText) one += c == '\n' || c == '\r' ? ' ' : c;
+        resumeEventLabelText = one;
+    }
+    EnsureEternalWaveTabManagerBound();
+    UpdateUI();
+    CheckFeatureUnlocks();
+    CheckPrestigeButtonVisibility();
+    UpdateStartEventLabel();
+    StartTimerLabelUpdates();
+    UpdateEternalWaveUiState(IsEternalWaveActive());
+    runEvents_ += RunView::OnBossSpawned().Subscribe([this](int world) { HandleBossSpawned(world); });
+    runEvents_ += RunView::OnBossDefeated().Subscribe([this](int world) { HandleBossDefeated(world); });
+    runEvents_ += RunView::OnGameOverTriggered().Subscribe([this] { HandleGameOverTriggered(); });
+    // The collected total is the slot's: the slot arrived at takes the one carried here.
+    slotChanged_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot) {
+        if (!SaveSlotManager::AreWritesSuppressed()) SaveData();
+    });
 }
 
 void PrestigeManager::OnDestroy() {
     CancelInvoke("ExecuteReturnHomeFromEternalWave");
     CancelInvoke("UpdateTimerLabel");
+    runEvents_.Clear();
+    slotChanged_.Reset();
+    tabChanged_.Reset();
+    eventButtonClick_.Reset();
+    startClick_.Reset();
+    closeClick_.Reset();
     ReleaseCurrent(this);
     ReleaseInstance();
 }
 
 void PrestigeManager::Update() {
     if (Instance != this || SceneReloadTransition::IsActive()) return;
+    RefreshHeaderIfTabSelectionChanged();
+    UpdateEternalWaveUiState(false);
     const float now = engine::Time::unscaledTime();
     if (now < nextEternalWaveStatusCheckTime) return;
     nextEternalWaveStatusCheckTime = now + std::max(0.5f, eternalWaveTimerUpdateInterval);
     EnforceEternalWaveSession();
-    RefreshEventButton();
+    LoadPersistentUiUnlockStates();
+    EvaluateRankedBannerButtonUnlock();
+    EvaluateFlaskButtonUnlock();
+    ApplyPersistentUiUnlockVisibility();
+    CheckPrestigeButtonVisibility();
 }
 
 void PrestigeManager::BindEventButton(engine::Button* button, engine::Label* label) {
     eventButton = button;
     eventButtonLabel = label;
     eventButtonClick_.Reset();
-    if (button) eventButtonClick_ = button->onClick.Subscribe([this] { RequestPrestige(); });
-    RefreshEventButton();
+    if (button) eventButtonClick_ = button->onClick.Subscribe([this] { TogglePrestigePanel(); });
+    CheckPrestigeButtonVisibility();
 }
 
-void PrestigeManager::RefreshEventButton() {
-    engine::Button* button = eventButton.get();
-    if (!button) return;
-    const bool eternal = IsEternalWaveActive();
-    button->gameObject()->SetActive(eternal || IsPrestigeUnlockedStatic());
-    if (engine::Label* label = eventButtonLabel.get()) label->SetText(eternal ? "Home" : "Eternal");
+void PrestigeManager::BindPanelButtons(engine::Button* start, engine::Label* startLabel, engine::Button* close) {
+    startEventButton = start;
+    startEventButtonLabel = startLabel;
+    startClick_.Reset();
+    closeClick_.Reset();
+    if (start) startClick_ = start->onClick.Subscribe([this] { OnStartEventButtonClicked(); });
+    if (close) closeClick_ = close->onClick.Subscribe([this] {
+        if (engine::GameObject* panel = prestigePanel.get()) panel->SetActive(false);
+    });
+    UpdateStartEventLabel();
 }
 
 // --- queries --------------------------------------------------------------------------
@@ -284,7 +331,7 @@ void PrestigeManager::PrepareNewEternalWaveForReload() {
     const SlotMoveSteps& steps = slotMoveSteps;
     lastResetLog.clear();
     // 1-4: bank what is pending and let the managers save the slot being left.
-    if (steps.bankPendingSouls) steps.bankPendingSouls();
+    BankPendingSouls();
     if (steps.persistFlaskBuffs) steps.persistFlaskBuffs();
     if (steps.saveCardLoadouts) steps.saveCardLoadouts();
     if (steps.capturePetSlots) steps.capturePetSlots();

@@ -1,8 +1,10 @@
 #pragma once
 // The eternal wave's manager, one for the whole process: the world at which the event
-// opens, its requirement texts and the pet slots its milestones open; and the moves
-// between the save slots: start a new session, resume one, go home, and end the visit
-// when the session runs out online or the device goes offline.
+// opens, its requirement texts; the eternal souls (spendable, collected, pending) and the
+// boss souls; the best eternal world and what it unlocks (features, pet slots, the road);
+// the moves between the save slots: start a new session, resume one, go home, and end the
+// visit when the session runs out online or the device goes offline; and the event's face
+// (PrestigeManagerPanel.cpp: the HUD button, the panel, the eternal-slot HUD).
 //
 // Every move is a slot switch inside a scene reload (SceneReloadTransition). The run
 // managers live on higher floors, so the new-session preparation reaches them through
@@ -10,12 +12,17 @@
 // EternalRunRequests.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/data/BigDouble.h"
+#include "engine/math/Vector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/data/DateTime.h"
@@ -24,6 +31,9 @@
 #include "state/ProgressView.h"
 
 class ConfirmationPanel;
+class EternalWaveMilestoneList;
+class TabManager;
+class TooltipTrigger;
 
 // A screen feature behind an eternal-wave world: its buttons open once the best world
 // reached is at least requiredMaxWorld.
@@ -46,7 +56,6 @@ public:
     // The managers' parts of a slot move, filled in by the eternal scene part; an empty
     // step is a manager the scene does not have.
     struct SlotMoveSteps {
-        std::function<void()> bankPendingSouls;
         std::function<void()> persistFlaskBuffs;
         std::function<void()> saveCardLoadouts;
         // Saves the pets and keeps the current slot's equipment-slot layout.
@@ -74,12 +83,13 @@ public:
     static constexpr const char* DialogTitle = "Eternal Wave";
 
     engine::Ref<ConfirmationPanel> confirmationPanel;
-    // The HUD's event button and its label: shown once the event opened (or in the eternal
-    // slot, where it leads home).
+    // The HUD's event button and its label: it opens the event panel; seen from world 11,
+    // with a tooltip saying where it opens until the event unlocks.
     engine::Ref<engine::Button> eventButton;
     engine::Ref<engine::Label> eventButtonLabel;
     void BindEventButton(engine::Button* button, engine::Label* label);
-    void RefreshEventButton();
+    // The panel's start button (the event's way in, resume, or home) and its close button.
+    void BindPanelButtons(engine::Button* start, engine::Label* startLabel, engine::Button* close);
     float eternalWaveFailMessageDelay = 2.25f;
     float eternalWaveTimerUpdateInterval = 1.0f;
     int eternalWaveAttemptsPerDay = 1;
@@ -87,7 +97,129 @@ public:
     float nextEternalWaveStatusCheckTime = 0;
     bool warnedMissingSecureTime = false;
 
+    // --- eternal souls ---
+    static constexpr int FirstEternalBossRewardAmount = 3;
+    int totalEternalSouls = 0;
+    int totalCollectedEternalSouls = 0;  // never lowered by spending: the paragon level
+    int pendingEternalSouls = 0;
+    float eternalBossPityBonus = 0;
+    bool isCurrentBossEternal = false;
+    int spawnEternalBossesAtWorld = 100;
+    int paragonFirstLevelRequirement = 1;
+    int paragonRequirementIncreasePerLevel = 1;
+    engine::Ref<engine::Label> guaranteedBossRewardText;
+    engine::Ref<engine::GameObject> soulGainEffect;
+    engine::Event<> OnSoulsChanged;
+    // The soul armory's future-eternal-souls multiplier (the cards fill it in).
+    static inline std::function<float()> futureEternalSoulsMultiplier;
+
+    void LoadData();
+    void SaveData();
+    bool CanAfford(const engine::BigDouble& cost) const;
+    // Whole souls: 2.7 spends 2; above the int range refused; nothing for nothing.
+    bool SpendEternalSouls(const engine::BigDouble& cost);
+    void RefundEternalSouls(const engine::BigDouble& amount);
+    void AddEternalSouls(int amount);
+    void ClaimPendingEternalSouls();
+    // The eternal slot's live (or revive-held) run, where bosses pay souls.
+    static bool IsEternalWaveSoulFarmingActive();
+    // What a boss of the world pays: 3 for the window's first, else (w - offset + 5) / 5
+    // rounded up, at least 1; then the cards' and the run modifier's factors.
+    int CalculateBossSouls(int worldNumber) const;
+    void HandleBossSpawned(int worldNumber);
+    void HandleBossDefeated(int worldNumber);
+    void HideBossRewardText();
+    // The best eternal world defeated (global, stored at once).
+    int MaxPrestigeWorld() const { return BestEternalWorldDefeated(); }
+    static int ConvertDefeatedWorldToReachedWorld(int defeated);
+    // A won boss wave of the live eternal run: a new best world is stored and unlocks.
+    void UpdatePrestigeProgress(int defeatedWorldNumber);
+    // Features, pet slots and the road against the best world reached.
+    void CheckFeatureUnlocks();
+    void SyncMilestoneUI();
+    engine::Ref<EternalWaveMilestoneList> eternalWaveMilestoneList;
+    int CalculateParagonLevel(int totalParagonXp) const;
+    bool EvaluatePrestigeUnlocked(bool persistUnlockFlag);
+    bool IsPrestigeUnlocked() { return EvaluatePrestigeUnlocked(false); }
+    void TestUnlockPrestige();
+    static int ConvertWorldStageToWorldNumber(int world, int stage);
+    // "World 3, Stage 10" for 30; "Not Reached" below 1.
+    static std::string FormatWorldStage(int worldNumber);
+
+    // --- the panel and the HUD (PrestigeManagerPanel.cpp) ---
+    engine::Ref<engine::GameObject> prestigePanel;
+    engine::Ref<engine::GameObject> prestigeButtonContainer;
+    engine::Ref<TooltipTrigger> prestigeButtonTooltip;
+    engine::Ref<engine::Label> totalSoulsText, totalSoulsMirrorText, soulsDisplayText;
+    engine::Ref<engine::Label> startEventButtonLabel;
+    engine::Ref<engine::Button> startEventButton;
+    std::string startEventLabelText = "Start\nEvent";
+    std::string resumeEventLabelText = "Resume Event";
+    std::string returnHomeLabelText = "Return Home";
+    engine::Ref<engine::Label> eternalWaveTimerLabel, eternalWaveRunStatusLabel;
+    std::string eternalWaveTimerReadyText = "1d 00h";
+    std::string eternalWaveOfflineLabelText = "Online\nRequired";
+    std::string eternalWaveTimerOfflineText = "Offline";
+    engine::Color eternalWaveTimerActiveColor{0.45f, 1, 0.38f, 1};
+    engine::Color eternalWaveTimerWaitingColor{1, 0.7f, 0.25f, 1};
+    engine::Color eternalWaveTimerOfflineColor{0.65f, 0.65f, 0.65f, 1};
+    engine::Ref<engine::GameObject> eternalWaveRewardPanel;
+    engine::Ref<engine::Label> eternalWaveRewardPlacementText, eternalWaveRewardAmountText;
+    engine::Ref<engine::Button> eternalWaveRewardClaimButton;
+    bool hideEternalWaveRewardPanelWhenEmpty = true;
+    engine::Ref<engine::Button> rankedBannerButton, flaskButton;
+    std::vector<engine::Ref<engine::GameObject>> hideDuringEternalWave, showDuringEternalWave;
+    engine::Ref<engine::GameObject> archerTransform, archerScaleTransform, healthbarTransform;
+    engine::Vector3 archerEternalLocalOffset{0.3f, 0, 0};
+    bool moveArcherDuringEternalWave = true;
+    engine::Vector3 archerEternalScaleMultiplier{1, 1, 1};
+    bool scaleArcherDuringEternalWave = false;
+    engine::Vector3 healthbarEternalLocalOffset{0, 0, 0};
+    bool moveHealthbarDuringEternalWave = false;
+    engine::Ref<TabManager> eternalWaveTabManager;
+    bool eternalWaveUiHidden = false;
+    bool isRankedBannerButtonUnlocked = false, isFlaskButtonUnlocked = false, isPrestigeButtonVisibilityUnlocked = false;
+    static constexpr int PrestigeButtonVisibilityWorldNumber = 11;
+    static constexpr int RankedBannerUnlockWorldNumber = 11;
+    static constexpr int FlaskButtonFallbackUnlockWorldNumber = 11;
+
+    void UpdateUI();
+    void UpdateHeaderCurrencyDisplay(const std::string& formattedTotal);
+    bool ShouldShowParagonHeader();
+    std::string BuildParagonHeaderText() const;
+    void RefreshHeaderIfTabSelectionChanged();
+    void EnsureEternalWaveTabManagerBound();
+    static std::string NormalizeStartEventLabel(const std::string& label);
+    void UpdateStartEventLabel(std::optional<bool> onlineOverride = std::nullopt);
+    void StartTimerLabelUpdates();
+    void UpdateTimerLabel();
+    void UpdateEternalWaveRunStatusLabel(std::optional<engine::TimeSpan> remaining, bool hasActiveSession);
+    std::string BuildEternalRunStatusText(std::optional<engine::TimeSpan> remaining) const;
+    // "23:04h" from an hour on, else "9:05min"; negative spans count as zero.
+    static std::string FormatCompactTimerLabel(engine::TimeSpan remaining);
+    // "27:03:09".
+    static std::string FormatRemainingTimeHms(engine::TimeSpan remaining);
+    void UpdateEternalWaveUiState(bool force);
+    void ApplyPersistentUiUnlockVisibility();
+    static void SetButtonVisibility(engine::Button* button, bool visible);
+    void LoadPersistentUiUnlockStates();
+    void EvaluateRankedBannerButtonUnlock();
+    void EvaluateFlaskButtonUnlock();
+    void UnlockFlaskButtonFromFirstGameOver();
+    void HandleGameOverTriggered();
+    static void PersistUiUnlock(std::string_view unlockKey);
+    static int GetCurrentWorldNumberForUnlocks();
+    void CheckPrestigeButtonVisibility();
+    void EvaluatePrestigeButtonVisibilityUnlock(bool isUnlocked);
+    std::string BuildPrestigeButtonTooltipText() const;
+    void TogglePrestigePanel();
+    // Opens the panel and says why the event cannot start; never starts it.
+    void OpenEternalWaveFromDeepLink(const std::string& sourceUrl);
+    // The panel's start button: the same checks and moves as the HUD's event button.
+    void OnStartEventButtonClicked() { RequestPrestige(); }
+
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -143,8 +275,20 @@ public:
 
 private:
     int PrestigeUnlockWorldNumber() const override { return prestigeButtonUnlockWorldNumber; }
+    // Step 1 of a new session: pending souls join both totals.
+    void BankPendingSouls();
+    void ScheduleTimerLabel();
+    void SetEternalWaveTimerLabel(const std::string& text, engine::Color color);
+    bool eventButtonLocked_ = false;
 
     engine::Subscription eventButtonClick_;
+    engine::SubscriptionSet runEvents_;
+    engine::Subscription slotChanged_, tabChanged_, startClick_, closeClick_;
+    engine::Ref<TabManager> subscribedTabManager_;
+    std::optional<bool> showParagonHeaderCached_;
+    std::map<const engine::GameObject*, bool> hideStates_, showStates_;
+    bool archerPositionCached_ = false, archerScaleCached_ = false, healthbarPositionCached_ = false;
+    engine::Vector3 archerPosition_, archerScale_, healthbarPosition_;
     // Screens ask every frame; the stored value is read again only after the store moved
     // (a write, a slot switch, a cloud restore, a reset).
     mutable bool hasMaxWorld_ = false;

@@ -42,7 +42,9 @@ void EnemySpawnerBody::ReturnToNormalRunAfterEternalTimeout() {
     NotifyBossFightEnded("time_up");
     ReturnToNormalRun();
 }
-void EnemySpawnerBody::RecordEternalWorldBeaten(int) {}
+void EnemySpawnerBody::RecordEternalWorldBeaten(int world) {
+    if (PrestigeManager* prestige = PrestigeManager::Instance) prestige->UpdatePrestigeProgress(world);
+}
 // No revives left, the speedrun ends (in the normal slot it reads as stopped and writes
 // nothing), and the boost flag goes off.
 void EnemySpawnerBody::EndEternalBoostAtGameOver() { PrestigeManager::EndPrestigeBoost(); }
@@ -50,8 +52,12 @@ void EnemySpawnerBody::EndEternalBoostAtGameOver() { PrestigeManager::EndPrestig
 void EnemySpawnerBody::StartEternalSpeedrunClockIfNeeded() {
     if (isPrestigeBoost && IsEternalWaveActive() && !PrestigeSpeedrunTracker::IsRunning()) PrestigeSpeedrunTracker::BeginRun();
 }
-void EnemySpawnerBody::HideEternalBossRewardText() {}
-void EnemySpawnerBody::CheckEternalFeatureUnlocks() {}
+void EnemySpawnerBody::HideEternalBossRewardText() {
+    if (PrestigeManager* prestige = PrestigeManager::Instance) prestige->HideBossRewardText();
+}
+void EnemySpawnerBody::CheckEternalFeatureUnlocks() {
+    if (PrestigeManager* prestige = PrestigeManager::Instance) prestige->CheckFeatureUnlocks();
+}
 int EnemySpawnerBody::GetEternalUnlockWorldNumber() const { return PrestigeManager::GetPrestigeButtonUnlockWorldNumberStatic(); }
 void EnemySpawnerBody::PlayPrestigeBoostEffect() {
     if (prestigeBoostEffect) prestigeBoostEffect->SetActive(true);

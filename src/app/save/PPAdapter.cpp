@@ -28,12 +28,10 @@ namespace {
 constexpr SaveKey<int> G(std::string_view name) { return {name, 0, SaveScope::Global}; }
 constexpr SaveKeyFamily F(std::string_view prefix) { return {prefix, SaveType::Int, SaveScope::Global}; }
 const SaveTable<> keysToCome("(subsystems still to come)", {
-    G("TotalEternalSouls"), G("PendingEternalSouls"), G("MaxPrestigeWorld"), G("EternalBossPityBonus"),
     G("FirstEternalBossBoostClaimed"), G("EternalStatsLevels_v1"),
     G("DiscordPromoDone"), G("RedeemedPromoCodes"),
     G("SkilltreeQuickSkillEnabled"), G("AppLaunchCount"),
     G("NotificationPromptDecisionMade"), G("HideEternalWaveHint"),
-    G("UIUnlock.PrestigeButton_Visible"),
     G("UpdateSnoozeUntilUtc"), G("LastLogoutTime"), G("LastOfflineProcessedTime"), G("LastLogoutSecure"),
     G("LastOfflineProcessedSecure"),
     F("LegendaryCodex"),

@@ -23,6 +23,11 @@
 #include "eternal/EternalSaves.h"
 #include "eternal/EternalWaveSession.h"
 #include "src/eternal/EternalTestClock.h"
+#include "src/eternal/EternalTestRun.h"
+#include "state/RunView.h"
+#include "app/ui/TabManager.h"
+#include "app/ui/TooltipSystem.h"
+#include "engine/ui/Toggle.h"
 #include "state/EternalRunRequests.h"
 #include "state/RunSaves.h"
 
@@ -282,6 +287,299 @@ TEST_F(PrestigeManagerTest, TheFirstCheckInTheNormalSlotClearsAQueuedReturn) {
     EXPECT_FALSE(manager->returningHomeFromEternalWave);
     Frames(200);
     EXPECT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
+}
+
+}  // namespace
+
+namespace {
+
+// The run as the souls see it: the eternal run live or not.
+class BoostRun : public RunView {
+public:
+    BoostRun() { SetCurrent(this); }
+    ~BoostRun() override { SetCurrent(nullptr); }
+    bool boost = true;
+    int world = 1;
+    const std::shared_ptr<engine::LifeToken>& LifeTokenPtr() const override { return token_; }
+    int WorldNumber() const override { return world; }
+    int WaveInWorld() const override { return 5; }
+    engine::GameObject* WorldRoot() const override { return nullptr; }
+    bool IsGameOver() const override { return false; }
+    bool IsEventActive() const override { return false; }
+    bool IsPrestigeBoost() const override { return boost; }
+    bool IsPrestigeSuspended() const override { return false; }
+    bool IsEternalRun() const override { return boost; }
+    engine::Collider2D* SpawnArea() const override { return nullptr; }
+    engine::Collider2D* PortalSpawnArea() const override { return nullptr; }
+    int BaseEnemies() const override { return 5; }
+    float BetweenEnemies() const override { return 0.5f; }
+    float WaveInterval() const override { return 3; }
+
+private:
+    std::shared_ptr<engine::LifeToken> token_ = std::make_shared<engine::LifeToken>();
+};
+
+// A live session in Tuesday's window, in the eternal slot, on the synced clock.
+class PrestigeSoulsTest : public PrestigeManagerTest {
+protected:
+    void SetUp() override {
+        PrestigeManagerTest::SetUp();
+        At(Utc(2025, 1, 14, 9));
+        Sync();
+        SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+        EternalWaveSession::StartNewSession();
+        manager->guaranteedBossRewardText = engine::GameObject::Create("Reward")->AddComponent<engine::Label>();
+    }
+    void TearDown() override {
+        EternalRunModifierService::Reset();
+        PrestigeManagerTest::TearDown();
+    }
+    // The souls a boss of the world pays, with the label it announced.
+    int Pay(int world, std::string* announced = nullptr) {
+        const int before = manager->totalEternalSouls;
+        manager->HandleBossSpawned(world);
+        if (announced) *announced = manager->guaranteedBossRewardText->text();
+        manager->HandleBossDefeated(world);
+        return manager->totalEternalSouls - before;
+    }
+    void SoulMultiplier(float m) {
+        ASSERT_TRUE(eternaltest::BeginModifierRun(EternalRunModifierId::GoldRush));
+        EternalRunModifierDefinition d = EternalRunModifierService::GetDefinition(EternalRunModifierId::GoldRush);
+        d.EternalSoulRewardMultiplier = m;
+        EternalRunModifierService::SetDefinition(d);
+        engine::Reachability::SetSource([this] { return online; });
+    }
+    BoostRun run;
+};
+
+TEST_F(PrestigeSoulsTest, TheWindowsFirstBossPaysThreeThenOneAndLaterWorldsMore) {
+    std::string label;
+    EXPECT_EQ(Pay(1, &label), 3);
+    EXPECT_EQ(label, "+3 <sprite name=EternalSoulSymbol_0> Reward!");
+    EXPECT_FALSE(manager->guaranteedBossRewardText->gameObject()->activeSelf()) << "hidden once the boss fell";
+    EXPECT_EQ(Pay(2), 1);
+    EXPECT_EQ(Pay(101), 2);
+    EXPECT_EQ(Pay(110), 3);
+    EXPECT_EQ(manager->totalCollectedEternalSouls, 9);
+    EXPECT_EQ(EternalWaveSession::GetSessionSouls(), 9);
+    EXPECT_EQ(EternalSaves::TotalEternalSouls.Get(), 9) << "saved at once";
+
+    // Outside the live eternal run a boss pays nothing.
+    run.boost = false;
+    EXPECT_EQ(Pay(200), 0);
+}
+
+TEST_F(PrestigeSoulsTest, TheRunModifiersSoulFactorRoundsUp) {
+    struct Case {
+        float factor;
+        int first, next;
+    } cases[] = {{2.0f, 6, 2}, {0.5f, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        EternalWaveSession::ClearSession();
+        EternalSaves::FirstBossClaimed.Set(0);
+        EternalSaves::FirstBossWindowId.Set("");
+        SoulMultiplier(c.factor);
+        EXPECT_EQ(Pay(1), c.first);
+        EXPECT_EQ(Pay(2), c.next);
+    }
+}
+
+TEST_F(PrestigeSoulsTest, SpendingAndRefundsTakeWholeSouls) {
+    manager->AddEternalSouls(10);
+    int raised = 0;
+    engine::Subscription sub = manager->OnSoulsChanged.Subscribe([&] { ++raised; });
+    EXPECT_TRUE(manager->SpendEternalSouls(engine::BigDouble(2.7)));
+    EXPECT_EQ(manager->totalEternalSouls, 8);
+    EXPECT_GE(raised, 1);
+    EXPECT_TRUE(manager->SpendEternalSouls(engine::BigDouble(0)));
+    EXPECT_FALSE(manager->SpendEternalSouls(engine::BigDouble(3e9)));
+    EXPECT_FALSE(manager->SpendEternalSouls(engine::BigDouble(9)));
+    EXPECT_EQ(manager->totalEternalSouls, 8);
+    manager->RefundEternalSouls(engine::BigDouble(0.5));
+    EXPECT_EQ(manager->totalEternalSouls, 8);
+    manager->RefundEternalSouls(engine::BigDouble(2));
+    EXPECT_EQ(manager->totalEternalSouls, 10);
+    EXPECT_EQ(manager->totalCollectedEternalSouls, 10) << "spending and refunds leave the collected total";
+}
+
+TEST_F(PrestigeSoulsTest, PendingSoulsAreBankedWhenLoadedAndWhenASessionStarts) {
+    EternalSaves::PendingEternalSouls.Set(5);
+    manager->LoadData();
+    EXPECT_EQ(manager->totalEternalSouls, 5);
+    EXPECT_EQ(manager->pendingEternalSouls, 0);
+    EXPECT_EQ(EternalSaves::PendingEternalSouls.Get(), 0);
+
+    manager->pendingEternalSouls = 4;
+    manager->PrepareNewEternalWaveForReload();
+    EXPECT_EQ(EternalSaves::TotalEternalSouls.Get(), 9) << "step 1 banks them, global keys survive the wipe";
+    EXPECT_EQ(manager->pendingEternalSouls, 0);
+}
+
+TEST_F(PrestigeSoulsTest, ParagonLevelsWorldStagesAndUnlocks) {
+    EXPECT_EQ(manager->CalculateParagonLevel(10), 4);
+    EXPECT_EQ(manager->CalculateParagonLevel(9), 3);
+    EXPECT_EQ(manager->CalculateParagonLevel(-5), 0);
+    EXPECT_EQ(PrestigeManager::FormatWorldStage(30), "World 3, Stage 10");
+    EXPECT_EQ(PrestigeManager::FormatWorldStage(0), "Not Reached");
+    EXPECT_EQ(PrestigeManager::ConvertWorldStageToWorldNumber(4, 1), 31);
+    EXPECT_EQ(PrestigeManager::BuildEternalWaveRequirementLabel(11, false), "Complete Eternal Wave 1-10");
+    EXPECT_EQ(PrestigeManager::BuildEternalWaveRequirementLabel(12, true), "Complete Eternal\nWave 2-1");
+
+    auto* button = engine::GameObject::Create("Feature")->AddComponent<engine::Button>();
+    manager->unlockableFeatures.push_back({"Feature", button, {}, 11, ""});
+    int opened = -1;
+    PrestigeManager::unlockPetSlot = [&](int slot) {
+        opened = slot;
+        return true;
+    };
+    manager->unlockablePetSlots.push_back({"", 2, 12, ""});
+    manager->CheckFeatureUnlocks();
+    EXPECT_FALSE(button->interactable);
+    manager->UpdatePrestigeProgress(9);
+    EXPECT_FALSE(button->interactable);
+    manager->UpdatePrestigeProgress(10);
+    EXPECT_TRUE(button->interactable) << "world 10 beaten reaches 11";
+    EXPECT_EQ(opened, -1);
+    manager->UpdatePrestigeProgress(11);
+    EXPECT_EQ(opened, 2) << "pet slot 3 opens at reached world 12";
+    manager->UpdatePrestigeProgress(5);
+    EXPECT_EQ(manager->MaxPrestigeWorld(), 11) << "never lowered";
+    PrestigeManager::unlockPetSlot = nullptr;
+}
+
+TEST_F(PrestigeSoulsTest, TotalsAndTheBestWorldSurviveARestart) {
+    manager->AddEternalSouls(7);
+    manager->SpendEternalSouls(engine::BigDouble(2));
+    manager->UpdatePrestigeProgress(12);
+    RestartProcess();
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    auto* again = engine::GameObject::Create("PrestigeManager")->AddComponent<PrestigeManager>();
+    again->LoadData();
+    EXPECT_EQ(again->totalEternalSouls, 5);
+    EXPECT_EQ(again->totalCollectedEternalSouls, 7);
+    EXPECT_EQ(again->MaxPrestigeWorld(), 12);
+    EXPECT_EQ(again->MaxPrestigeReachedWorld(), 13);
+}
+
+}  // namespace
+
+namespace {
+
+// The panel's labels, the HUD's event button and the objects the eternal slot changes.
+class PrestigePanelTest : public PrestigeManagerTest {
+protected:
+    void SetUp() override {
+        PrestigeManagerTest::SetUp();
+        auto label = [](const char* name) { return engine::GameObject::Create(name)->AddComponent<engine::Label>(); };
+        manager->eternalWaveTimerLabel = label("Timer");
+        manager->eternalWaveRunStatusLabel = label("Status");
+        manager->startEventButtonLabel = label("Start");
+        manager->totalSoulsText = label("Header");
+        place = engine::GameObject::Create("Place");
+        button = engine::GameObject::Create("EventButton", &place->transform())->AddComponent<engine::Button>();
+        manager->prestigeButtonTooltip = button->gameObject()->AddComponent<TooltipTrigger>();
+        manager->BindEventButton(button, nullptr);
+        hidden = engine::GameObject::Create("Wheel");
+        wasOff = engine::GameObject::Create("Quests");
+        wasOff->SetActive(false);
+        manager->hideDuringEternalWave = {hidden, wasOff};
+        archer = engine::GameObject::Create("Archer");
+        archer->transform().SetLocalPosition({1, 2, 0});
+        manager->archerTransform = archer;
+    }
+    std::string Timer() const { return manager->eternalWaveTimerLabel->text(); }
+    std::string StartLabel() const { return manager->startEventButtonLabel->text(); }
+    engine::GameObject* place = nullptr;
+    engine::Button* button = nullptr;
+    engine::GameObject *hidden = nullptr, *wasOff = nullptr, *archer = nullptr;
+};
+
+TEST_F(PrestigePanelTest, CountdownStartLabelAndStatusLineByNetworkTimeAndSession) {
+    online = false;
+    manager->UpdateTimerLabel();
+    EXPECT_EQ(Timer(), "Offline");
+    EXPECT_EQ(manager->eternalWaveTimerLabel->color, manager->eternalWaveTimerOfflineColor);
+    EXPECT_EQ(StartLabel(), "Online\nRequired");
+    EXPECT_EQ(manager->eternalWaveRunStatusLabel->text(), "");
+
+    online = true;
+    At(Utc(2025, 1, 13, 20));  // Monday evening, twelve hours before Tuesday's window
+    Sync();
+    manager->UpdateTimerLabel();
+    EXPECT_EQ(Timer(), "12:00h");
+    EXPECT_EQ(manager->eternalWaveTimerLabel->color, manager->eternalWaveTimerWaitingColor);
+    EXPECT_EQ(StartLabel(), "12h 00m\nNext Event");
+
+    Pass(13 * 3600.0);  // Tuesday 09:00
+    manager->UpdateTimerLabel();
+    EXPECT_EQ(StartLabel(), "Start\nEvent");
+    EXPECT_EQ(manager->eternalWaveTimerLabel->color, manager->eternalWaveTimerActiveColor);
+    EternalWaveSession::StartNewSession();
+    Pass(22 * 3600.0 + 58 * 60 + 30);  // 90 s before the window (and the session) ends
+    manager->UpdateTimerLabel();
+    EXPECT_EQ(Timer(), "1:30min");
+    EXPECT_NE(manager->eternalWaveRunStatusLabel->text().find("00:01:30 left"), std::string::npos)
+        << manager->eternalWaveRunStatusLabel->text();
+    EXPECT_EQ(StartLabel(), "Resume Event");
+
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    manager->UpdateStartEventLabel();
+    EXPECT_EQ(StartLabel(), "Return Home");
+}
+
+TEST_F(PrestigePanelTest, TimeFormatsAndTheStartLabelsDesignerForms) {
+    using T = TimeSpan;
+    EXPECT_EQ(PrestigeManager::FormatCompactTimerLabel(T::FromMinutes(23 * 60 + 4)), "23:04h");
+    EXPECT_EQ(PrestigeManager::FormatCompactTimerLabel(T::FromSeconds(545)), "9:05min");
+    EXPECT_EQ(PrestigeManager::FormatCompactTimerLabel(T::FromSeconds(-5)), "0:00min");
+    EXPECT_EQ(PrestigeManager::FormatRemainingTimeHms(T::FromSeconds(27 * 3600 + 189)), "27:03:09");
+    for (const char* designer : {"start event", "Start\nEvent", "START  EVENT", "", "Start Event (1)"})
+        EXPECT_EQ(PrestigeManager::NormalizeStartEventLabel(designer), "Start\nEvent") << designer;
+    EXPECT_EQ(PrestigeManager::NormalizeStartEventLabel("Go!"), "Go!");
+}
+
+TEST_F(PrestigePanelTest, TheHeaderShowsTheParagonLevelOnTheFirstTab) {
+    manager->totalCollectedEternalSouls = 10;
+    manager->UpdateHeaderCurrencyDisplay("10");
+    EXPECT_EQ(manager->totalSoulsText->text(), "<sprite name=EternalSoulSymbol_0> 10") << "no tabs: the total";
+    auto* tabs = engine::GameObject::Create("Tabs")->AddComponent<TabManager>();
+    tabs->toggleTab1 = engine::GameObject::Create("T1")->AddComponent<engine::Toggle>();
+    tabs->toggleTab2 = engine::GameObject::Create("T2")->AddComponent<engine::Toggle>();
+    tabs->toggleTab1->SetIsOn(true);
+    manager->eternalWaveTabManager = tabs;
+    manager->RefreshHeaderIfTabSelectionChanged();
+    EXPECT_EQ(manager->totalSoulsText->text(),
+              "<color=#F4E9D1>Paragon Lv.</color> <color=#E2B45A><b>4</b></color>");
+}
+
+TEST_F(PrestigePanelTest, TheEventButtonShowsFromWorldElevenLockedWithItsTooltip) {
+    struct Case {
+        int world;
+        bool visible, interactableTooltip;
+    } cases[] = {{5, false, false}, {11, true, true}, {30, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.world);
+        RunSaves::WorldNumber.Set(c.world);
+        manager->CheckPrestigeButtonVisibility();
+        EXPECT_EQ(place->activeSelf(), c.visible);
+        EXPECT_EQ(manager->prestigeButtonTooltip->enabled(), c.interactableTooltip);
+    }
+    EXPECT_EQ(manager->BuildPrestigeButtonTooltipText(), "Unlocks at World 4");
+    EXPECT_TRUE(RunSaves::PrestigeSystemUnlocked.Get()) << "world 30 opened the event for good";
+    EXPECT_EQ(EternalSaves::PrestigeButtonVisible.Get(), 1);
+}
+
+TEST_F(PrestigePanelTest, TheEternalSlotHidesItsListAndMovesTheArcherUntilHome) {
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    manager->UpdateEternalWaveUiState(false);
+    EXPECT_FALSE(hidden->activeSelf());
+    EXPECT_FLOAT_EQ(archer->transform().localPosition().x, 1.3f);
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    manager->UpdateEternalWaveUiState(false);
+    EXPECT_TRUE(hidden->activeSelf());
+    EXPECT_FALSE(wasOff->activeSelf()) << "what was off before stays off";
+    EXPECT_FLOAT_EQ(archer->transform().localPosition().x, 1.0f);
 }
 
 }  // namespace

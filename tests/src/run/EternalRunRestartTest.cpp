@@ -80,8 +80,9 @@ TEST(EternalRunRestart, HomeRestoresTheNormalRunAndItsSoulsAndTheEternalFlagsSur
     const int normalSouls = SoulBank::Instance->Total;
     ASSERT_GT(normalSouls, 0);
 
-    // Start: the question, then the reload into a fresh eternal slot.
+    // Start from the event panel: the question, then the reload into a fresh eternal slot.
     ASSERT_TRUE(UiTestDriver::Click("EternalWaveButton"));
+    ASSERT_TRUE(UiTestDriver::Click("EternalWaveStartButton"));
     vtest::StepHeadless(0.1);
     auto* dialog = engine::FindObjectOfType<ConfirmationPanel>(true);
     ASSERT_TRUE(dialog && dialog->gameObject()->activeInHierarchy());
@@ -110,6 +111,7 @@ TEST(EternalRunRestart, HomeRestoresTheNormalRunAndItsSoulsAndTheEternalFlagsSur
     // The session is still live: the button resumes it at once, flags as they were left.
     ASSERT_TRUE(EternalWaveSession::HasActiveSession());
     ASSERT_TRUE(UiTestDriver::Click("EternalWaveButton"));
+    ASSERT_TRUE(UiTestDriver::Click("EternalWaveStartButton"));
     ASSERT_TRUE(StepThroughReload());
     ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Eternal);
     EXPECT_EQ(ReadEternalFlags(), before);

@@ -36,6 +36,7 @@
 #include "eternal/EternalSaves.h"
 #include "eternal/EternalWaveSession.h"
 #include "eternal/PrestigeManager.h"
+#include "eternal/EternalWaveMilestoneList.h"
 #include "flask/SoulBank.h"
 #include "run/EnemySpawnerBody.h"
 #include "run/PrestigeRevivePanel.h"
@@ -127,8 +128,15 @@ protected:
                            std::to_string(store.GetFloat(key, 0));
         return out;
     }
-    void Enter() {
+    // The HUD button opens the event panel; its start button is the way in.
+    void OpenPanelAndStart() {
         ASSERT_TRUE(UiTestDriver::Click("EternalWaveButton"));
+        Frame();
+        ASSERT_TRUE(PrestigeManager::Instance->prestigePanel->activeInHierarchy());
+        ASSERT_TRUE(UiTestDriver::Click("EternalWaveStartButton"));
+    }
+    void Enter() {
+        OpenPanelAndStart();
         Frame();
         auto* dialog = engine::FindObjectOfType<ConfirmationPanel>(true);
         ASSERT_TRUE(dialog && dialog->gameObject()->activeInHierarchy());
@@ -182,6 +190,44 @@ TEST_F(EternalRunScene, ANewSessionLeavesTheNormalSlotAsItWasAndStartsFromWorldO
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
 }
 
+// The event panel from the HUD: its start label in the window, the paragon header, the road;
+// in the eternal slot the first boss announces and pays its three souls.
+TEST_F(EternalRunScene, ThePanelOpensFromTheHudAndTheFirstBossPaysThreeSouls) {
+    ASSERT_TRUE(UiTestDriver::Click("EternalWaveButton"));
+    Frame();
+    PrestigeManager* m = PrestigeManager::Instance;
+    ASSERT_TRUE(m->prestigePanel->activeInHierarchy());
+    EXPECT_EQ(m->startEventButtonLabel->text(), "Start\nEvent");
+    EXPECT_NE(m->totalSoulsText->text().find("Paragon Lv."), std::string::npos) << m->totalSoulsText->text();
+    ASSERT_TRUE(m->eternalWaveMilestoneList);
+    EXPECT_FALSE(m->eternalWaveMilestoneList->SpawnedItems().empty());
+    Shot("eternal-panel");
+    ASSERT_TRUE(UiTestDriver::Click("TabEternalStats"));
+    Frame();
+    EXPECT_NE(m->totalSoulsText->text().find("EternalSoulSymbol_0"), std::string::npos) << "the total on the second tab";
+    ASSERT_TRUE(UiTestDriver::Click("EternalWavePanelClose"));
+    Frame();
+    EXPECT_FALSE(m->prestigePanel->activeInHierarchy());
+
+    Enter();
+    ASSERT_FALSE(m->hideDuringEternalWave.empty());
+    for (const auto& hidden : m->hideDuringEternalWave)
+        EXPECT_FALSE(hidden && hidden->activeSelf()) << "hidden in the eternal slot";
+    EnemySpawnerBody* s = Spawner();
+    Seconds(1.0f);
+    ASSERT_TRUE(UiTestDriver::Click("SpawnBossButton"));
+    for (int i = 0; i < 300 && !s->GetCurrentBoss(); ++i) Frame();
+    ASSERT_TRUE(s->GetCurrentBoss());
+    EXPECT_EQ(m->guaranteedBossRewardText->text(), "+3 <sprite name=EternalSoulSymbol_0> Reward!");
+    EXPECT_TRUE(m->guaranteedBossRewardText->gameObject()->activeInHierarchy());
+    Shot("eternal-boss-reward");
+    const int before = m->totalEternalSouls;
+    s->GetCurrentBoss()->TakeDamage(engine::BigDouble(1e30), "test");
+    for (int i = 0; i < 300 && s->worldNumber == 1; ++i) Frame();
+    EXPECT_EQ(m->totalEternalSouls, before + 3);
+    EXPECT_EQ(m->MaxPrestigeWorld(), 1);
+}
+
 TEST_F(EternalRunScene, DummiesUntilStartWaveThenTheBossFallRevivesAndHome) {
     Enter();
     EnemySpawnerBody* s = Spawner();
@@ -203,7 +249,7 @@ TEST_F(EternalRunScene, DummiesUntilStartWaveThenTheBossFallRevivesAndHome) {
     WaitForReload();
     ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
     EXPECT_EQ(Spawner()->worldNumber, 30) << "home restores the normal run";
-    ASSERT_TRUE(UiTestDriver::Click("EternalWaveButton"));
+    OpenPanelAndStart();
     Frames(3);
     WaitForReload();
     s = Spawner();

@@ -1,0 +1,428 @@
+// The eternal wave's face: the HUD's event button with its locked tooltip, the event panel
+// (start button, countdown, run status, the souls header with its paragon level), the HUD
+// while the eternal slot is current, and two HUD buttons that open for good.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "app/boot/SceneReloadTransition.h"
+#include "app/format/NumberFormatter.h"
+#include "app/save/PPAdapter.h"
+#include "app/time/TrustedTime.h"
+#include "app/ui/TabManager.h"
+#include "app/ui/TooltipSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "eternal/EternalSaves.h"
+#include "eternal/EternalWaveSession.h"
+#include "eternal/PrestigeManager.h"
+#include "state/RunSaves.h"
+#include "state/RunView.h"
+
+namespace {
+
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const char ch = (c == '\r' || c == '\n') ? ' ' : c;
+        if (ch == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += ch;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+bool EqualsIgnoringCase(const std::string& a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+int64_t NonNegativeTicks(engine::TimeSpan span) { return std::max<int64_t>(0, span.Ticks()); }
+
+// "12,345".
+std::string WithThousands(int value) {
+    std::string digits = std::to_string(value < 0 ? -static_cast<long long>(value) : value);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
+    return value < 0 ? "-" + digits : digits;
+}
+
+}  // namespace
+
+// --- header and texts --------------------------------------------------------------------
+
+void PrestigeManager::UpdateUI() {
+    UpdateHeaderCurrencyDisplay(NumberFormatter::FormatCurrency(engine::BigDouble(totalEternalSouls)));
+    if (engine::Label* label = soulsDisplayText.get())
+        label->SetText("+ " + NumberFormatter::FormatCurrency(engine::BigDouble(pendingEternalSouls)) +
+                       " <sprite name=EternalSoulSymbol_0> on Ascend");
+    UpdateStartEventLabel();
+    UpdateTimerLabel();
+    OnSoulsChanged.Raise();
+}
+
+void PrestigeManager::UpdateHeaderCurrencyDisplay(const std::string& formattedTotal) {
+    const bool paragon = ShouldShowParagonHeader();
+    showParagonHeaderCached_ = paragon;
+    const std::string text = paragon ? BuildParagonHeaderText() : "<sprite name=EternalSoulSymbol_0> " + formattedTotal;
+    for (engine::Label* label : {totalSoulsText.get(), totalSoulsMirrorText.get()})
+        if (label) label->SetText(text);
+}
+
+bool PrestigeManager::ShouldShowParagonHeader() {
+    EnsureEternalWaveTabManagerBound();
+    const TabManager* tabs = eternalWaveTabManager.get();
+    return tabs && tabs->IsFirstTabSelected();
+}
+
+std::string PrestigeManager::BuildParagonHeaderText() const {
+    return "<color=#F4E9D1>Paragon Lv.</color> <color=#E2B45A><b>" +
+           WithThousands(CalculateParagonLevel(totalCollectedEternalSouls)) + "</b></color>";
+}
+
+void PrestigeManager::RefreshHeaderIfTabSelectionChanged() {
+    if (!totalSoulsText && !totalSoulsMirrorText) return;
+    const bool paragon = ShouldShowParagonHeader();
+    if (showParagonHeaderCached_ && *showParagonHeaderCached_ == paragon) return;
+    UpdateHeaderCurrencyDisplay(NumberFormatter::FormatCurrency(engine::BigDouble(totalEternalSouls)));
+}
+
+void PrestigeManager::EnsureEternalWaveTabManagerBound() {
+    if (!eternalWaveTabManager && prestigePanel)
+        if (auto* found = prestigePanel->GetComponentInChildren<TabManager>(true)) eternalWaveTabManager = found;
+    TabManager* tabs = eternalWaveTabManager.get();
+    if (!tabs || tabs == subscribedTabManager_.get()) return;
+    tabChanged_ = tabs->OnTabSelectionChanged.Subscribe([this](bool) {
+        UpdateHeaderCurrencyDisplay(NumberFormatter::FormatCurrency(engine::BigDouble(totalEternalSouls)));
+    });
+    subscribedTabManager_ = tabs;
+}
+
+std::string PrestigeManager::NormalizeStartEventLabel(const std::string& label) {
+    const std::string line = OneLine(label);
+    if (line.empty() || EqualsIgnoringCase(line, "Start Event") || EqualsIgnoringCase(line, "Start Event (1)"))
+        return "Start\nEvent";
+    return label;
+}
+
+void PrestigeManager::UpdateStartEventLabel(std::optional<bool> onlineOverride) {
+    engine::Label* label = startEventButtonLabel.get();
+    if (!label) return;
+    if (IsEternalWaveActive()) {
+        label->SetText(returnHomeLabelText);
+        return;
+    }
+    std::string reason;
+    const bool online = onlineOverride ? *onlineOverride : IsEternalWaveOnline(reason);
+    if (!online) {
+        label->SetText(eternalWaveOfflineLabelText);
+        return;
+    }
+    engine::DateTime now;
+    if (!TryGetSecureUtcNow(now)) {
+        label->SetText("Waiting\nfor Sync");
+        return;
+    }
+    EternalWaveWindow window;
+    if (!EternalWaveSchedule::TryGetActiveWindow(now, window)) {
+        engine::DateTime next;
+        EternalWaveWindowType type{};
+        engine::TimeSpan remaining{};
+        if (EternalWaveSchedule::TryGetNextWindowStart(now, next, type)) remaining = next - now;
+        label->SetText(FormatRemainingTime(remaining) + "\nNext Event");
+        return;
+    }
+    label->SetText(EternalWaveSession::HasActiveSession() ? resumeEventLabelText : startEventLabelText);
+}
+
+void PrestigeManager::StartTimerLabelUpdates() {
+    if (!eternalWaveTimerLabel && !eternalWaveRunStatusLabel) return;
+    CancelInvoke("UpdateTimerLabel");
+    UpdateTimerLabel();
+    ScheduleTimerLabel();
+}
+
+void PrestigeManager::ScheduleTimerLabel() {
+    Invoke("UpdateTimerLabel", std::max(0.5f, eternalWaveTimerUpdateInterval), [this] {
+        UpdateTimerLabel();
+        ScheduleTimerLabel();
+    });
+}
+
+void PrestigeManager::SetEternalWaveTimerLabel(const std::string& text, engine::Color color) {
+    if (engine::Label* label = eternalWaveTimerLabel.get()) {
+        label->SetText(text);
+        label->color = color;
+    }
+}
+
+void PrestigeManager::UpdateTimerLabel() {
+    std::string reason;
+    if (!IsEternalWaveOnline(reason)) {
+        SetEternalWaveTimerLabel(eternalWaveTimerOfflineText, eternalWaveTimerOfflineColor);
+        UpdateEternalWaveRunStatusLabel(std::nullopt, EternalWaveSession::HasActiveSession());
+        UpdateStartEventLabel(false);
+        return;
+    }
+    engine::DateTime now;
+    if (!TryGetSecureUtcNow(now)) {
+        SetEternalWaveTimerLabel(eternalWaveTimerOfflineText, eternalWaveTimerOfflineColor);
+        UpdateEternalWaveRunStatusLabel(std::nullopt, EternalWaveSession::HasActiveSession());
+        UpdateStartEventLabel(true);
+        return;
+    }
+    std::optional<engine::TimeSpan> shown;
+    engine::TimeSpan remaining;
+    EternalWaveWindow window;
+    if (EternalWaveSession::TryGetRemainingTime(remaining)) {
+        shown = remaining;
+        SetEternalWaveTimerLabel(FormatCompactTimerLabel(remaining), eternalWaveTimerActiveColor);
+    } else if (EternalWaveSchedule::TryGetActiveWindow(now, window)) {
+        remaining = window.EndUtc - now;
+        if (remaining.Ticks() > 0) {
+            shown = remaining;
+            SetEternalWaveTimerLabel(FormatCompactTimerLabel(remaining), eternalWaveTimerActiveColor);
+        } else {
+            SetEternalWaveTimerLabel(eternalWaveTimerReadyText, eternalWaveTimerActiveColor);
+        }
+    } else {
+        engine::DateTime next;
+        EternalWaveWindowType type{};
+        remaining = {};
+        if (EternalWaveSchedule::TryGetNextWindowStart(now, next, type)) remaining = next - now;
+        if (remaining.Ticks() > 0) {
+            shown = remaining;
+            SetEternalWaveTimerLabel(FormatCompactTimerLabel(remaining), eternalWaveTimerWaitingColor);
+        } else {
+            SetEternalWaveTimerLabel(eternalWaveTimerReadyText, eternalWaveTimerActiveColor);
+        }
+    }
+    UpdateEternalWaveRunStatusLabel(shown, EternalWaveSession::HasActiveSession());
+    UpdateStartEventLabel(true);
+}
+
+void PrestigeManager::UpdateEternalWaveRunStatusLabel(std::optional<engine::TimeSpan> remaining, bool hasActiveSession) {
+    engine::Label* label = eternalWaveRunStatusLabel.get();
+    if (!label) return;
+    label->SetText(hasActiveSession ? BuildEternalRunStatusText(remaining) : std::string());
+}
+
+std::string PrestigeManager::BuildEternalRunStatusText(std::optional<engine::TimeSpan> remaining) const {
+    const int souls = std::max(0, EternalWaveSession::GetSessionSouls());
+    return NumberFormatter::FormatCurrency(engine::BigDouble(souls)) + "<sprite name=EternalSoulSymbol_0> earned \xE2\x80\xA2 " +
+           (remaining ? FormatRemainingTimeHms(*remaining) + " left" : eternalWaveTimerOfflineText);
+}
+
+std::string PrestigeManager::FormatCompactTimerLabel(engine::TimeSpan remaining) {
+    const int64_t ticks = NonNegativeTicks(remaining);
+    const int64_t hours = ticks / engine::TimeSpan::TicksPerHour;
+    char text[48];
+    if (hours > 0) {
+        const int64_t minutes = ticks % engine::TimeSpan::TicksPerHour / engine::TimeSpan::TicksPerMinute;
+        std::snprintf(text, sizeof text, "%lld:%02lldh", static_cast<long long>(hours), static_cast<long long>(minutes));
+    } else {
+        const int64_t minutes = ticks / engine::TimeSpan::TicksPerMinute;
+        const int64_t seconds = ticks % engine::TimeSpan::TicksPerMinute / engine::TimeSpan::TicksPerSecond;
+        std::snprintf(text, sizeof text, "%lld:%02lldmin", static_cast<long long>(minutes), static_cast<long long>(seconds));
+    }
+    return text;
+}
+
+std::string PrestigeManager::FormatRemainingTimeHms(engine::TimeSpan remaining) {
+    const int64_t ticks = NonNegativeTicks(remaining);
+    char text[48];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(ticks / engine::TimeSpan::TicksPerHour),
+                  static_cast<long long>(ticks % engine::TimeSpan::TicksPerHour / engine::TimeSpan::TicksPerMinute),
+                  static_cast<long long>(ticks % engine::TimeSpan::TicksPerMinute / engine::TimeSpan::TicksPerSecond));
+    return text;
+}
+
+// --- the HUD in the eternal slot --------------------------------------------------------------
+
+void PrestigeManager::UpdateEternalWaveUiState(bool force) {
+    if (SceneReloadTransition::IsActive()) return;
+    const bool hidden = IsEternalWaveActive();
+    if (!force && hidden == eternalWaveUiHidden) return;
+    if (hidden) {
+        hideStates_.clear();
+        for (const auto& ref : hideDuringEternalWave)
+            if (engine::GameObject* g = ref.get()) {
+                hideStates_[g] = g->activeSelf();
+                g->SetActive(false);
+            }
+        showStates_.clear();
+        for (const auto& ref : showDuringEternalWave)
+            if (engine::GameObject* g = ref.get()) {
+                showStates_[g] = g->activeSelf();
+                g->SetActive(true);
+            }
+        if (engine::Transform* archer = archerTransform ? &archerTransform->transform() : nullptr; archer && moveArcherDuringEternalWave) {
+            if (!archerPositionCached_) {
+                archerPosition_ = archer->localPosition();
+                archerPositionCached_ = true;
+            }
+            archer->SetLocalPosition(archerPosition_ + archerEternalLocalOffset);
+        }
+        engine::GameObject* scaledObject = archerScaleTransform ? archerScaleTransform.get() : archerTransform.get();
+        engine::Transform* scaled = scaledObject ? &scaledObject->transform() : nullptr;
+        if (scaled && scaleArcherDuringEternalWave) {
+            if (!archerScaleCached_) {
+                archerScale_ = scaled->localScale();
+                archerScaleCached_ = true;
+            }
+            scaled->SetLocalScale({archerScale_.x * archerEternalScaleMultiplier.x, archerScale_.y * archerEternalScaleMultiplier.y,
+                                   archerScale_.z * archerEternalScaleMultiplier.z});
+        }
+        if (engine::Transform* bar = healthbarTransform ? &healthbarTransform->transform() : nullptr; bar && moveHealthbarDuringEternalWave) {
+            if (!healthbarPositionCached_) {
+                healthbarPosition_ = bar->localPosition();
+                healthbarPositionCached_ = true;
+            }
+            bar->SetLocalPosition(healthbarPosition_ + healthbarEternalLocalOffset);
+        }
+    } else {
+        for (const auto& ref : hideDuringEternalWave)
+            if (engine::GameObject* g = ref.get()) {
+                auto it = hideStates_.find(g);
+                g->SetActive(it == hideStates_.end() || it->second);
+            }
+        for (const auto& ref : showDuringEternalWave)
+            if (engine::GameObject* g = ref.get()) {
+                auto it = showStates_.find(g);
+                g->SetActive(it != showStates_.end() && it->second);
+            }
+        hideStates_.clear();
+        showStates_.clear();
+        if (archerPositionCached_ && archerTransform) archerTransform->transform().SetLocalPosition(archerPosition_);
+        engine::GameObject* scaledObject = archerScaleTransform ? archerScaleTransform.get() : archerTransform.get();
+        engine::Transform* scaled = scaledObject ? &scaledObject->transform() : nullptr;
+        if (archerScaleCached_ && scaled) scaled->SetLocalScale(archerScale_);
+        if (healthbarPositionCached_ && healthbarTransform) healthbarTransform->transform().SetLocalPosition(healthbarPosition_);
+        archerPositionCached_ = archerScaleCached_ = healthbarPositionCached_ = false;
+    }
+    eternalWaveUiHidden = hidden;
+    ApplyPersistentUiUnlockVisibility();
+    CheckPrestigeButtonVisibility();
+}
+
+// --- HUD buttons that open for good ------------------------------------------------------------
+
+void PrestigeManager::LoadPersistentUiUnlockStates() {
+    isRankedBannerButtonUnlocked = EternalSaves::RankedBannerButtonUnlocked.Get() == 1;
+    isFlaskButtonUnlocked = EternalSaves::FlaskButtonUnlocked.Get() == 1;
+    isPrestigeButtonVisibilityUnlocked = EternalSaves::PrestigeButtonVisible.Get() == 1;
+}
+
+int PrestigeManager::GetCurrentWorldNumberForUnlocks() {
+    const int world = RunView::Current() ? RunView::Current()->WorldNumber() : RunSaves::WorldNumber.Get();
+    return std::max(1, world);
+}
+
+void PrestigeManager::PersistUiUnlock(std::string_view unlockKey) {
+    if (unlockKey.empty() || MyGame::PPAdapter::GetInt(unlockKey, 0) == 1) return;
+    MyGame::PPAdapter::SetInt(unlockKey, 1);
+    MyGame::PPAdapter::Save();
+}
+
+void PrestigeManager::EvaluateRankedBannerButtonUnlock() {
+    if (isRankedBannerButtonUnlocked || GetCurrentWorldNumberForUnlocks() < RankedBannerUnlockWorldNumber) return;
+    isRankedBannerButtonUnlocked = true;
+    PersistUiUnlock(EternalSaves::RankedBannerButtonUnlocked.name);
+}
+
+void PrestigeManager::EvaluateFlaskButtonUnlock() {
+    if (isFlaskButtonUnlocked || GetCurrentWorldNumberForUnlocks() < FlaskButtonFallbackUnlockWorldNumber) return;
+    isFlaskButtonUnlocked = true;
+    PersistUiUnlock(EternalSaves::FlaskButtonUnlocked.name);
+}
+
+void PrestigeManager::UnlockFlaskButtonFromFirstGameOver() {
+    isFlaskButtonUnlocked = true;
+    PersistUiUnlock(EternalSaves::FlaskButtonUnlocked.name);
+}
+
+void PrestigeManager::HandleGameOverTriggered() {
+    UnlockFlaskButtonFromFirstGameOver();
+    ApplyPersistentUiUnlockVisibility();
+}
+
+void PrestigeManager::SetButtonVisibility(engine::Button* button, bool visible) {
+    if (!button) return;
+    if (button->gameObject()->activeSelf() != visible) button->gameObject()->SetActive(visible);
+    if (button->interactable != visible) button->interactable = visible;
+}
+
+void PrestigeManager::ApplyPersistentUiUnlockVisibility() {
+    const bool eternal = IsEternalWaveActive();
+    SetButtonVisibility(rankedBannerButton.get(), isRankedBannerButtonUnlocked && !eternal);
+    SetButtonVisibility(flaskButton.get(), isFlaskButtonUnlocked && !eternal);
+}
+
+// --- the event button ------------------------------------------------------------------------
+
+void PrestigeManager::EvaluatePrestigeButtonVisibilityUnlock(bool isUnlocked) {
+    if (isPrestigeButtonVisibilityUnlocked) return;
+    if (!isUnlocked && GetCurrentWorldNumberForUnlocks() < PrestigeButtonVisibilityWorldNumber) return;
+    isPrestigeButtonVisibilityUnlocked = true;
+    PersistUiUnlock(EternalSaves::PrestigeButtonVisible.name);
+}
+
+std::string PrestigeManager::BuildPrestigeButtonTooltipText() const {
+    if (prestigeButtonUnlockWorldNumber < 2) return "Unlocked automatically";
+    const int n = prestigeButtonUnlockWorldNumber - 1;
+    if (n % 10 == 9) return "Unlocks at World " + std::to_string(n / 10 + 2);
+    return "Reach World " + std::to_string(n / 10 + 1) + "-" + std::to_string(n % 10 + 1) + " to unlock";
+}
+
+void PrestigeManager::CheckPrestigeButtonVisibility() {
+    engine::Button* button = eventButton.get();
+    if (!button) return;
+    const bool unlocked = EvaluatePrestigeUnlocked(true);
+    EvaluatePrestigeButtonVisibilityUnlock(unlocked);
+    const bool visible = unlocked || GetCurrentWorldNumberForUnlocks() >= PrestigeButtonVisibilityWorldNumber ||
+                         isPrestigeButtonVisibilityUnlocked;
+    engine::GameObject* container = prestigeButtonContainer ? prestigeButtonContainer.get()
+                                    : button->transform().parent() ? button->transform().parent()->gameObject()
+                                                                   : button->gameObject();
+    if (container->activeSelf() != visible) container->SetActive(visible);
+    // Locked, the button still answers a tap: with its tooltip.
+    button->interactable = visible;
+    if (TooltipTrigger* tooltip = prestigeButtonTooltip.get()) {
+        tooltip->SetEnabled(visible && !unlocked);
+        tooltip->tooltipText = BuildPrestigeButtonTooltipText();
+    }
+    if (engine::Label* label = eventButtonLabel.get()) label->SetText(IsEternalWaveActive() ? "Home" : "Eternal");
+    eventButtonLocked_ = !unlocked;
+}
+
+void PrestigeManager::TogglePrestigePanel() {
+    if (eventButtonLocked_ && !IsEternalWaveActive()) return;
+    UpdateStartEventLabel();
+    UpdateTimerLabel();
+    if (engine::GameObject* panel = prestigePanel.get()) {
+        panel->SetActive(!panel->activeSelf());
+        if (panel->activeSelf()) {
+            panel->transform().SetAsLastSibling();
+            EnsureEternalWaveTabManagerBound();
+            CheckFeatureUnlocks();
+        }
+    }
+}
+
+void PrestigeManager::OpenEternalWaveFromDeepLink(const std::string&) {
+    if (SceneReloadTransition::IsActive()) return;
+    CheckPrestigeButtonVisibility();
+    UpdateStartEventLabel();
+    UpdateTimerLabel();
+    if (engine::GameObject* panel = prestigePanel.get(); panel && !panel->activeSelf()) panel->SetActive(true);
+    EnsureEternalWaveTabManagerBound();
+    std::string reason;
+    if (!EvaluatePrestigeUnlocked(false)) ShowEternalWaveOfflineMessage(BuildPrestigeButtonTooltipText());
+    else if (!IsEternalWaveOnline(reason)) ShowEternalWaveOfflineMessage(reason);
+    else {
+        engine::DateTime now;
+        EternalWaveWindow window;
+        TryGetActiveEternalWaveWindow(now, window, true);
+    }
+}
