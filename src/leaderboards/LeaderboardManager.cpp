@@ -27,7 +27,7 @@ using LB = LeaderboardManager;
 
 const MyGame::SaveTable<> saves(
     "Leaderboard",
-    {LB::PermanentSubmissionBlockKey, LB::PermanentSubmissionBlockSourceKey, LB::InitialScoreKey,
+    {LB::PermanentSubmissionBlockKey, LB::PermanentSubmissionBlockSourceKey, LB::InitialScoreKey, LB::PlayerNameKey,
      LB::StandardBestCompletedLinearKey, LB::LastSubmittedLinearKey,
      MyGame::SaveKeyFamily{LB::LastSubmittedLinearPrefix, MyGame::SaveType::Int},
      MyGame::SaveKeyFamily{LB::LastBossCardMetadataKey, MyGame::SaveType::Text}, LB::EwCompletedWindowKey,
