@@ -62,6 +62,8 @@ const std::vector<DefaultPassive>& DefaultPassives() {
          R"({"modifiers":[{"statType":"FlatHP","value":150}]})"},
         {"MossTurtleRoots", "PetStatModifierPassiveSO", "Deep Roots", "+2 HP regeneration.", {0.4f, 0.75f, 0.35f, 1},
          R"({"modifiers":[{"statType":"LifeRegenFlat","value":2}]})"},
+        {"RuneOwlLaser", "PixieLaserPassiveSO", "Rune Laser", "Sweeps a laser over the enemies.", {0.45f, 0.55f, 0.9f, 1},
+         R"({"enemyLayer":["Enemy"],"beamMaxLength":1.75})"},
         {"StoneHoundFangs", "PetStatModifierPassiveSO", "Granite Fangs", "+3 attack and +2% crit chance.",
          {0.7f, 0.7f, 0.75f, 1}, R"({"modifiers":[{"statType":"Attack","value":3},{"statType":"CritChance","value":2}]})"},
     };
@@ -80,6 +82,7 @@ const std::vector<DefaultPetPassives>& DefaultPetPassiveLists() {
         {"Frost Wisp", {"FrostWispShield"}, {}},
         {"Moss Turtle", {"MossTurtleBulwark"}, {"MossTurtleRoots"}},
         {"Stone Hound", {"StoneHoundFangs"}, {}},
+        {"Rune Owl", {"RuneOwlLaser"}, {}},
     };
     return list;
 }

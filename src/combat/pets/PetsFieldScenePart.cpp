@@ -1,13 +1,15 @@
 // The pets on the field: the wall's container with its left and right anchors by the
 // archer, the hawk's own figure (a generated bird with a wing-beat), the frost wisp's
-// shield glow, and the wall tuning of pets.json "field". Once the anchors exist the
+// shield glow, the sparks at the end of the pixie's beam, and the wall tuning of pets.json "field". Once the anchors exist the
 // equipped pets are placed again, so figures made when the manager woke move onto them.
 #include <string>
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
 #include "combat/archer/Archer.h"
+#include "combat/pets/PixieLaserPassive.h"
 #include "combat/pets/WispShieldPassive.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRegistry.h"
@@ -81,6 +83,26 @@ engine::GameObject* ShieldGlowTemplate() {
     return t;
 }
 
+// Sparks where the pixie's beam meets the ground.
+engine::GameObject* LaserImpactTemplate() {
+    auto* t = engine::GameObject::CreateTemplate("PixieLaserImpact");
+    auto* ps = t->AddComponent<engine::ParticleSystem>();
+    ps->main.loop = true;
+    ps->main.duration = 0.4f;
+    ps->main.startLifetime = engine::MinMaxFloat::Range(0.15f, 0.3f);
+    ps->main.startSpeed = engine::MinMaxFloat::Range(0.6f, 1.4f);
+    ps->main.startSize = engine::MinMaxFloat::Range(0.05f, 0.1f);
+    ps->main.startColor = engine::MinMaxColor::TwoColors({1, 0.95f, 0.6f, 1}, {0.7f, 0.95f, 1, 1});
+    ps->main.simulationSpace = engine::SimulationSpace::World;
+    ps->emission.rateOverTime = 40;
+    ps->shape.radius = 0.12f;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.color = engine::Gradient::Between({1, 1, 1, 1}, {1, 1, 1, 0});
+    ps->sortingLayerName = "layer1";
+    ps->sortingOrder = 102;
+    return t;
+}
+
 engine::GameObject* Anchor(const char* name, engine::Transform* parent, engine::Vector3 local) {
     auto* a = engine::GameObject::Create(name, parent);
     a->transform().SetLocalPosition(local);
@@ -117,13 +139,17 @@ MyGame::ScenePart petsField("TD", 165, "PetsField", [](engine::Scene&) {
                                                                                  : engine::Vector3{1.8f, 0.1f, 0});
 
     // Templates outlive the scene: made once per process.
-    static engine::Ref<engine::GameObject> hawk, glow;
+    static engine::Ref<engine::GameObject> hawk, glow, sparks;
     if (!hawk) hawk = HawkFigureTemplate();
     if (!glow) glow = ShieldGlowTemplate();
+    if (!sparks) sparks = LaserImpactTemplate();
     pets->worldTemplates["StormHawkFigure"] = hawk;
-    for (const auto& [name, passive] : pets->passiveLookup)
+    for (const auto& [name, passive] : pets->passiveLookup) {
         if (auto* shield = dynamic_cast<WispShieldPassiveSO*>(passive.get()); shield && !shield->shieldCastEffectPrefab)
             shield->shieldCastEffectPrefab = glow;
+        if (auto* pixie = dynamic_cast<PixieLaserPassiveSO*>(passive.get()); pixie && !pixie->beamImpactEffectPrefab)
+            pixie->beamImpactEffectPrefab = sparks;
+    }
     pets->ResyncAllSlotRuntimeStates();
 });
 

@@ -18,11 +18,15 @@
 #include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
 #include "engine/render/WindowHost.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/ui/Screen.h"
 #include "pets/PetManager.h"
 #include "pets/PetSaveKeys.h"
 #include "pets/passives/PetPassiveRuntime.h"
+#include "app/save/PPAdapter.h"
+#include "combat/pets/PixieLaserPassive.h"
 #include "run/EnemySpawnerBody.h"
+#include "spells/SpellManager.h"
 #include "state/StatLedger.h"
 #include "support/EngineFixture.h"
 
@@ -115,6 +119,38 @@ TEST_F(PetsOnTheField, SavedThreeStarPetsStandOnTheWallAndAct) {
     ASSERT_NE(castle, nullptr);
     EXPECT_GT(castle->CurrentShield().ToDouble(), 0.0) << "the shield bar is filled";
     Shot("pets-wisp-shield");
+}
+
+TEST_F(PetsOnTheField, TheRuneOwlSealsASpellSlotAndSweepsItsBeamOverAWave) {
+    MyGame::PPAdapter::SetInt("WorldNumber", 25);
+    PetSaves::ProgressionV2Migrated.Set(1);
+    PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Rune Owl","progress":1,"level":1,"maxProgress":4,"starLevel":3}],
+        "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Rune Owl"}]})");
+    LoadGame();
+    PetManager* pets = PetManager::Instance;
+    SpellManager* spells = SpellManager::Instance;
+    ASSERT_TRUE(pets && spells);
+    int sealed = -1;
+    for (int i = 0; i < SpellManager::ExpectedSlots; ++i)
+        if (spells->IsSlotExternallyLocked(i)) sealed = i;
+    EXPECT_EQ(sealed, 2) << "the rightmost slot world 25 opens";
+    auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
+    ASSERT_TRUE(spawner && !spawner->enemyPrefabs.empty());
+    for (float x : {-0.8f, 0.0f, 0.8f}) {
+        EnemyMovement* e = EnemyBody::Of(spawner->SpawnEnemy(spawner->enemyPrefabs[0].get(), {x, 1.6f, 0}, true));
+        ASSERT_NE(e, nullptr);
+        EnemyBody::Of(e)->speed = 0;
+    }
+    Frames(50);
+    const PetPassiveContext ctx(pets->gameObject(), pets->slots[0].equippedPet, 0, pets->GetEquippedInstance(0), pets,
+                                PetPassiveTier::ThreeStar, 0, 1);
+    const PixieLaserPassiveSO::State* s = PixieLaserPassiveSO::Find(ctx);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->BeamRenderer);
+    EXPECT_TRUE(s->BeamRenderer->enabled()) << "mid-sweep";
+    Shot("pets-pixie-sweep");
+    Frames(120);
+    EXPECT_GT(s->ticks, 10);
 }
 
 }  // namespace
