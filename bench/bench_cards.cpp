@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "app/save/SaveSlotManager.h"
+#include <nlohmann/json.hpp>
+
+#include "AllocationCounter.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/ItemData.h"
 #include "cards/SoulArmoryManager.h"
@@ -21,6 +24,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
+#include "leaderboards/LeaderboardManager.h"
 
 namespace {
 
@@ -147,3 +151,67 @@ void BM_RebuildGridFor500Cards(benchmark::State& state) {
     engine::Application::ResetForTests();
 }
 BENCHMARK(BM_RebuildGridFor500Cards)->Unit(benchmark::kMillisecond);
+
+// ---- a board row's build read back (leaderboards) ----
+// Every row a player opens reads another player's build from its metadata: the compact form
+// the writer falls back to (near its 1024-byte limit) and the full JSON of 12 cards.
+
+namespace {
+
+std::string TwelveCardMetadata(LeaderboardManager::LeaderboardBossCardPayloadMode mode) {
+    LeaderboardBossCardMetadata s;
+    s.cardMetaVersion = 1;
+    s.bossWorldNumber = 40;
+    std::vector<Item> cards = Inventory();
+    for (int i = 0; i < 12; ++i) {
+        Item& card = cards[static_cast<size_t>(i)];
+        card.accuracy = 5;
+        card.attackDamagePercent = 2.25f;
+        card.legendaryPrefix = LegendaryPrefix::ArrowHaste;
+        card.legendaryPrefixValue = 4;
+        card.isMythicEffectCard = true;
+        card.mythicEffect = EternalMythicEffect::DoubleDamage;
+        card.mythicEffectValue = 2;
+        s.bossCards.push_back(*LeaderboardManager::CreateBossCardMetadataEntry(&card, 75));
+    }
+    s.bossCardsJson = LeaderboardManager::SerializeBossCardEntries(s.bossCards);
+    s.legendaryOrbs = std::vector<LeaderboardLegendaryOrbMetadata>{{0, "ArrowHaste", 12}, {1, "BurningWounds", 3}};
+    s.equippedSpells = std::vector<LeaderboardEquippedSpellMetadata>{{0, "Meteor", -1, 5, "Epic"}};
+    s.equippedPets = std::vector<LeaderboardEquippedPetMetadata>{{0, "Fox", 10, 3, 2, "Epic"}};
+    s.orbSlotCount = 3;
+    s.orbSlotUnlockMask = 7;
+    nlohmann::json m = nlohmann::json::object();
+    LeaderboardManager::AddBossCardMetadataPayload(m, s, mode);
+    return m.dump();
+}
+
+void ReadBuild(benchmark::State& state, const std::string& text, size_t minBytes) {
+    auto first = LeaderboardManager::ParseLeaderboardBossCardMetadata(text);
+    if (!first || first->bossCards.size() != 12 || text.size() < minBytes) {
+        state.SkipWithError("not a 12-card build of the expected size");
+        return;
+    }
+    state.SetLabel(std::to_string(text.size()) + " bytes");
+    const uint64_t before = vbench::AllocationCount();
+    for (auto _ : state) benchmark::DoNotOptimize(LeaderboardManager::ParseLeaderboardBossCardMetadata(text));
+    state.counters["allocs/read"] =
+        static_cast<double>(vbench::AllocationCount() - before) / static_cast<double>(state.iterations());
+}
+
+void BM_ReadCompactBuildOf12Cards(benchmark::State& state) {
+    std::string text = TwelveCardMetadata(LeaderboardManager::LeaderboardBossCardPayloadMode::Compact);
+    if (text.size() > 1024) {
+        state.SkipWithError(("over the metadata limit: " + std::to_string(text.size())).c_str());
+        return;
+    }
+    ReadBuild(state, text, 900);
+}
+BENCHMARK(BM_ReadCompactBuildOf12Cards);
+
+void BM_ReadFullJsonBuildOf12Cards(benchmark::State& state) {
+    std::string text = TwelveCardMetadata(LeaderboardManager::LeaderboardBossCardPayloadMode::FullJson);
+    ReadBuild(state, text, 2000);
+}
+BENCHMARK(BM_ReadFullJsonBuildOf12Cards);
+
+}  // namespace

@@ -236,3 +236,94 @@ TEST(LeaderboardScores, RemoteScoresRoundHalfToEvenAndBoardKeysAreCleaned) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kept build of `cards` rich cards with orbs, spells and pets, for world `world`.
+void KeepBuild(LeaderboardManager* lb, int world, int cards, size_t nameLength) {
+    LeaderboardBossCardMetadata s;
+    s.cardMetaVersion = 1;
+    s.bossWorldNumber = world;
+    s.saveSlot = "Normal";
+    for (int i = 0; i < cards; ++i) {
+        auto bow = Bow(30 + i);
+        bow->name = std::string(nameLength, static_cast<char>('a' + i % 26));
+        bow->ratingAttack = "S";
+        bow->critDamage = 1.5f;
+        bow->finalDamage = 2.5f;
+        bow->accuracy = 7;
+        bow->attackDamagePercent = 3.25f;
+        bow->soulPowerChance = 0.01f;
+        bow->legendaryPrefix = LegendaryPrefix::ArrowHaste;
+        bow->legendaryPrefixValue = 4;
+        bow->isMythicEffectCard = true;
+        bow->mythicEffect = EternalMythicEffect::DoubleDamage;
+        bow->mythicEffectValue = 2;
+        s.bossCards.push_back(*LeaderboardManager::CreateBossCardMetadataEntry(bow.get(), 80));
+    }
+    s.bossCardsJson = LeaderboardManager::SerializeBossCardEntries(s.bossCards);
+    s.legendaryOrbs = std::vector<LeaderboardLegendaryOrbMetadata>{{0, "ArrowHaste", 12.5f}};
+    s.equippedSpells = std::vector<LeaderboardEquippedSpellMetadata>{{1, "Meteor", -1, 4, "Epic"}};
+    s.equippedPets = std::vector<LeaderboardEquippedPetMetadata>{{0, "Fox", 5, 3, 2, "Rare"}};
+    s.orbSlotCount = 3;
+    s.orbSlotUnlockMask = 7;
+    s.spellSlotCount = 6;
+    s.spellSlotUnlockMask = 15;
+    PPAdapter::SetString("lb.lastBossCardMetadata_Normal", LeaderboardManager::SerializeBossCardMetadataSnapshot(s));
+    lb->HandleLeaderboardSaveSlotChanged(SaveSlot::Normal);
+}
+
+TEST_F(BoardServicesTest, TheBuildSentInEachStepReadsBackFromTheServices) {
+    LeaderboardManager* lb = Boot();
+    const struct {
+        int cards;
+        size_t name;
+        const char* stage;
+        bool names, ratings, mythic;
+    } steps[] = {
+        {2, 8, "full-json", true, true, true},
+        {3, 200, "compact", false, false, true},
+        {12, 10, "minimal", false, false, false},
+    };
+    int world = 10;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.stage);
+        ++world;
+        KeepBuild(lb, world, step.cards, step.name);
+        lb->SubmitScore(world, false);
+        Run(1);
+        ASSERT_NE(lb->status().metadataBuild.find(std::string("payload=") + step.stage), std::string::npos)
+            << lb->status().metadataBuild;
+        auto own = Own("BetaLeaderboard");
+        ASSERT_TRUE(own.Succeeded());
+        ASSERT_EQ(own.value->score, world);
+        auto read = LeaderboardManager::ParseLeaderboardBossCardMetadata(own.value->metadata);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->bossWorldNumber, world);
+        ASSERT_EQ(read->bossCards.size(), static_cast<size_t>(step.cards));
+        for (int i = 0; i < step.cards; ++i) {
+            const LeaderboardBossCardMetadataEntry& c = read->bossCards[static_cast<size_t>(i)];
+            EXPECT_EQ(c.attack, 30 + i);
+            EXPECT_EQ(c.level, 3);
+            EXPECT_FLOAT_EQ(c.equippedPercent, 80);
+            EXPECT_EQ(c.dropWorldClvl, 12);
+            EXPECT_EQ(c.soulPower, "1500");
+            EXPECT_FLOAT_EQ(c.critChance, 0.05f);
+            EXPECT_EQ(c.name, step.names ? std::string(step.name, static_cast<char>('a' + i)) : "Epic Bow");
+            EXPECT_EQ(c.ratingAttack, step.ratings ? "S" : "");
+            EXPECT_EQ(c.mythicEffect, step.mythic ? "DoubleDamage" : "");
+        }
+        ASSERT_TRUE(read->legendaryOrbs);
+        EXPECT_EQ((*read->legendaryOrbs)[0].prefix, "ArrowHaste");
+        EXPECT_FLOAT_EQ((*read->legendaryOrbs)[0].value, 12.5f);
+        ASSERT_TRUE(read->equippedSpells);
+        EXPECT_EQ((*read->equippedSpells)[0].name, "Meteor");
+        EXPECT_EQ((*read->equippedSpells)[0].level, 4);
+        ASSERT_TRUE(read->equippedPets);
+        EXPECT_EQ((*read->equippedPets)[0].name, "Fox");
+        EXPECT_EQ((*read->equippedPets)[0].starLevel, 3);
+        EXPECT_EQ(read->spellSlotUnlockMask, 15);
+    }
+}
+
+}  // namespace
