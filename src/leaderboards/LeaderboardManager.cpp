@@ -18,6 +18,7 @@
 #include "engine/data/Files.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/WallClock.h"
+#include "leaderboards/LeaderboardUI.h"
 #include "services/CloudPrefsBridge.h"
 #include "state/RunView.h"
 
@@ -283,6 +284,7 @@ engine::Routine LeaderboardManager::StartupRoutine() {
     lastBossCardMetadata_ = LoadLastBossCardMetadata();
     initialised_ = true;
     wasOnline_ = IsOnline();
+    if (LeaderboardUI* ui = panel()) BindPanel(ui);
     if (!wasOnline_) {
         ShowOfflineState();
         co_return;
@@ -322,6 +324,7 @@ void LeaderboardManager::OnDisable() {
 void LeaderboardManager::Update() {
     if (duplicate_) return;
     if (bossCardTrackingActive_) AccumulateEquippedCards(engine::Time::deltaTime());
+    if (boardView_ == BoardView::EternalWave && ui_) UpdateEternalWaveHeaderAndTimer();
     // The services client signs in by itself; the boards follow it in.
     if (initialised_) {
         const bool online = IsOnline();
@@ -335,17 +338,16 @@ void LeaderboardManager::Update() {
 void LeaderboardManager::OnSignInChanged() {
     std::string id;
     if (HasAuthenticatedLeaderboardSession(&id)) playerId_ = id;
-    if (IsOnline()) TriggerCatchUpAndRefresh();
-    else ShowOfflineState();
+    if (LeaderboardUI* ui = panel()) BindPanel(ui);  // the buttons follow the sign-in
+    if (IsOnline()) {
+        navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = true;
+        TriggerCatchUpAndRefresh();
+    } else {
+        StopRefreshRoutine();
+        ShowOfflineState();
+    }
 }
 
-void LeaderboardManager::RefreshNow() {}
-
-void LeaderboardManager::ShowOfflineState() {
-    latestStandardRank.reset();
-    SetCurrentStandardPageTier(std::nullopt);
-    ProgressionLeaderboardUpdated.Raise(std::nullopt, lastKnownStandardTotalPlayers);
-}
 
 void LeaderboardManager::OnDestroy() {
     if (duplicate_) return;

@@ -32,12 +32,22 @@
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/data/BigDouble.h"
+#include "engine/data/DateTime.h"
+#include "engine/math/Color.h"
 #include "cards/SoulCardTypes.h"
 #include "leaderboards/LeaderboardBossCardMetadata.h"
 #include "leaderboards/RankTier.h"
 #include "services/ServicesClient.h"
 
 class Item;
+class LeaderboardUI;
+class LeaderboardRowUI;
+namespace engine {
+class GameObject;
+class Label;
+class RectTransform;
+class ScrollView;
+}  // namespace engine
 struct AppliedLegendaryAffix;
 struct AppliedMythicEffect;
 struct SingleSpellExtraChargeEntry;
@@ -206,9 +216,54 @@ public:
     // The weekday board of a window type; empty for none.
     std::string EternalWaveLeaderboardIdFor(const EternalWaveWindow& window) const;
 
-    // The board panel asks for fresh pages (built with the panel); offline shows its state.
+    // ---- the board panel (LeaderboardBoards.cpp) ----
+    static constexpr int BUCKET_SIZE = 100;
+    static constexpr float RenameCooldownSeconds = 300;
+    int speedrunMaxEntries = 50;
+    int eternalWaveMaxEntries = 50;
+    engine::Color evenRowColor{1, 1, 1, 0.04f};
+    engine::Color oddRowColor{1, 1, 1, 0.1f};
+    engine::Color ownRowBg{0.4f, 0.75f, 0.4f, 0.35f};
+    engine::Color ownRowText{0.1f, 0.25f, 0.1f, 1};
+    bool showLeagueIndicators = true;
+    bool showLeagueInPageLabel = true;
+    bool showLeagueTierImages = true;
+    // The rank screen's placement ranges (set by its scene part); the built-in table without.
+    std::function<bool(int rank, RankTier& tier)> tierForRank;
+
+    // Binds the panel of the scene just built (its holder is injected by the scene part).
+    void BindPanel(LeaderboardUI* ui);
+    LeaderboardUI* panel() const;
+    // Fresh pages now and the five-minute countdown from the start.
     void RefreshNow();
     void ShowOfflineState();
+    void NavigateToPreviousPage();
+    void NavigateToNextPage();
+    void NavigateToFirstPage();
+    void NavigateToLastPage();
+    void NavigateToPlayer();
+    int currentStandardPageIndex() const { return currentStandardPageIndex_; }
+    const std::vector<engine::Ref<engine::GameObject>>& spawnedRows() const { return spawnedRows_; }
+    const std::vector<engine::Ref<engine::GameObject>>& eternalRows() const { return speedrunRows_; }
+
+    static int GetLastPageIndexFromTotal(int total);
+    RankTier GetTierForRank(int rank) const;
+    static RankTier GetTierForRankFallback(int rank);
+    static std::string GetTierSpriteTag(RankTier tier);
+    engine::Color GetLeagueColorForTier(RankTier tier) const;
+    static std::string FormatStandardWorldScore(double score);
+    static std::string FormatEternalWaveScore(double score);
+    static std::string FormatDuration(engine::TimeSpan span);
+    static std::string FormatShortUtc(engine::DateTime utc);
+    static std::string FormatEternalWaveWindowType(int type);
+    static std::string PlayersCountText(std::optional<int> count, bool online);
+    static std::string CountdownText(float seconds);
+    // The scroll position that puts the player's row about four rows below the top.
+    static float ScrollToPlayerPosition(int index, int entries, float contentHeight, float viewportHeight);
+    // The window the eternal view shows: active now, else the last ended one.
+    static bool TryResolveEternalWaveWindowForDisplay(EternalWaveWindow& window, bool& active, engine::DateTime& now);
+    static std::string EternalWaveHeaderText(const EternalWaveWindow* window, bool active);
+    static std::string EternalWaveTimerText(const EternalWaveWindow* window, bool active, engine::DateTime now);
 
     // ---- the boss fight's build (LeaderboardSnapshot.cpp) ----
     void HandleLeaderboardBossSpawned(int worldNumber);
@@ -302,9 +357,10 @@ public:
     static void ApplyStoredLeaderboardCardRatings(Item* item, const LeaderboardBossCardMetadataEntry* entry);
     static void ApplyLeaderboardCardFallbackRatings(Item* item);
 
-    // The board panel switches view (the boards themselves are drawn by the panel).
-    void ShowProgressionLeaderboard() { boardView_ = BoardView::Progression; }
-    void ShowEternalWaveLeaderboard() { boardView_ = BoardView::EternalWave; }
+    // The rank screen's tabs switch the view; each switch fetches its board.
+    void ShowProgressionLeaderboard() { SetView(BoardView::Progression, true); }
+    void ShowEternalWaveLeaderboard() { SetView(BoardView::EternalWave, true); }
+    void SetView(BoardView view, bool refresh);
     BoardView boardView() const { return boardView_; }
 
     void Awake() override;
@@ -363,6 +419,30 @@ private:
                                               bool acceptMissingSaveSlot);
     void CaptureBuild(LeaderboardBossCardMetadata& snapshot) const;
 
+    engine::Routine AutoRefresh(bool immediate);
+    engine::Routine FetchAndRedraw();
+    engine::Routine FetchStandard();
+    engine::Routine FetchEternalWave();
+    engine::Routine ScrollToPlayerAfterFrame(std::vector<BoardEntry> entries);
+    engine::Routine ScrollToTopAfterRefresh();
+    void StartRefreshRoutine(bool immediate);
+    void StopRefreshRoutine();
+    void UpdateNavigationButtons();
+    void UpdatePageRangeLabel();
+    void UpdateCountdownUI(float seconds);
+    void UpdateLeagueTierImages(std::optional<RankTier> tier);
+    void SetPlayersCountLabel(std::optional<int> count);
+    void UpdateEternalWaveHeaderAndTimer();
+    void NotifyProgressionLeaderboardSnapshotChanged();
+    void ClearRows(engine::ScrollView* scroll, std::vector<engine::Ref<engine::GameObject>>& rows);
+    void Redraw(const std::vector<BoardEntry>& entries, int offset, const std::optional<BoardEntry>& own,
+                engine::ScrollView* scroll, engine::RectTransform* ownParent,
+                std::vector<engine::Ref<engine::GameObject>>& rows, bool eternalScores);
+    engine::GameObject* SpawnRow(const BoardEntry& entry, engine::Transform* parent, bool own, bool even, int rank,
+                                 bool underline, const RankTier* tier, bool eternalScore);
+    // Back-off after a page the services did not answer: sooner than the countdown.
+    void NotePageFetch(bool networkFailure);
+
     bool initialised_ = false;
     bool duplicate_ = false;
     std::optional<std::string> playerId_;
@@ -384,5 +464,16 @@ private:
 
     BoardView boardView_ = BoardView::Progression;
     std::optional<RankTier> currentStandardPageTier_;
+    engine::Ref<LeaderboardUI> ui_;
+    int currentStandardPageIndex_ = 0;
+    bool navigateToPlayerOnRefresh_ = true;
+    bool scrollToPlayerAfterRedraw_ = false;
+    bool pendingJumpToLastPage_ = false;
+    double nextRefreshTime_ = 0;
+    double pageRetryDelay_ = 0;
+    engine::RoutineHandle refreshRoutine_;
+    std::vector<engine::Ref<engine::GameObject>> spawnedRows_, speedrunRows_;
+    int shownHeaderSecond_ = -1;
+    engine::SubscriptionSet panelSubs_;
     engine::Subscription bossSpawnedSub_, bossDefeatedSub_, gameOverSub_, slotChangedSub_;
 };

@@ -9,6 +9,9 @@
 #include "rewards/ranks/RankUIManager.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/ui/LayoutGroup.h"
+#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardPanelBuilder.h"
+#include "leaderboards/LeaderboardUI.h"
 #include "leaderboards/PanelSwitcher.h"
 
 namespace {
@@ -125,10 +128,17 @@ MyGame::ScenePart rankScreen("TD", 207, "RankScreen", [](engine::Scene&) {
     Place(daily, {0, -60}, {940, 1060});
     auto* board = GameObject::Create("LeaderboardPanel", p);
     Place(board, {0, -60}, {940, 1060});
-    Text(&board->transform(), "Soon", "The world board opens soon.", 40, {0, 200}, {800, 100});
     auto* eternal = GameObject::Create("EternalBoardPanel", p);
     Place(eternal, {0, -60}, {940, 1060});
-    Text(&eternal->transform(), "Soon", "The eternal board opens soon.", 40, {0, 200}, {800, 100});
+    // The boards' panel; the client (kept across loads) binds to it at every load.
+    LeaderboardUI* boards = leaderboardpanel::Build(panel, board, eternal);
+    if (LeaderboardManager* client = LeaderboardManager::Instance; client && client->IsAlive()) {
+        client->tierForRank = [](int rank, RankTier& tier) {
+            RankManager* ranks = RankManager::Instance;
+            return ranks && ranks->IsAlive() && ranks->TryGetLeaderboardTierForRank(rank, tier);
+        };
+        client->BindPanel(boards);
+    }
     auto* switcher = panel->AddComponent<PanelSwitcher>();
     switcher->dailyButton = Press(p, "DailyTab", "Daily", {-300, 500}, {280, 80}, rewardui::kButton, 34);
     switcher->leaderboardButton = Press(p, "BoardTab", "Board", {0, 500}, {280, 80}, rewardui::kButton, 34);

@@ -1,0 +1,664 @@
+// The board panel: the standard view in pages of 100 with leagues, the eternal view of the
+// weekday window, the refresh cycle, the rows. Other players' names reach a label only
+// escaped, after the row's cuts on the plain text.
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "app/save/SaveSlotManager.h"
+#include "app/time/TrustedTime.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/UiLayout.h"
+#include "eternal/EternalWaveSchedule.h"
+#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardRowUI.h"
+#include "leaderboards/LeaderboardUI.h"
+
+namespace {
+
+constexpr int kNoLastPage = 2147483647;
+constexpr double kLongestPageRetrySeconds = 60;
+
+void SetLabel(engine::Label* label, const std::string& text) {
+    if (label && label->text() != text) label->SetText(text);
+}
+
+void SetInteractable(engine::Button* button, bool on) {
+    if (button) button->interactable = on;
+}
+
+void DestroyChildren(engine::Transform& parent) {
+    for (int i = parent.childCount() - 1; i >= 0; --i) engine::DestroyImmediate(parent.GetChild(i)->gameObject());
+}
+
+void SetShown(engine::Button* button, bool on) {
+    if (button && button->gameObject()->activeSelf() != on) button->gameObject()->SetActive(on);
+}
+
+}  // namespace
+
+// ---- formatting ----
+
+int LeaderboardManager::GetLastPageIndexFromTotal(int total) {
+    if (total < 1) return 0;
+    return std::max(0, (total + BUCKET_SIZE - 1) / BUCKET_SIZE - 1);
+}
+
+RankTier LeaderboardManager::GetTierForRankFallback(int rank) {
+    rank = std::max(1, rank);
+    if (rank <= 100) return RankTier::Diamond;
+    if (rank <= 300) return RankTier::Emerald;
+    if (rank <= 500) return RankTier::Platinum;
+    if (rank <= 700) return RankTier::Gold;
+    if (rank <= 1000) return RankTier::Silver;
+    return RankTier::Bronze;
+}
+
+RankTier LeaderboardManager::GetTierForRank(int rank) const {
+    rank = std::max(1, rank);
+    RankTier tier = RankTier::Bronze;
+    if (tierForRank && tierForRank(rank, tier)) return tier;
+    return GetTierForRankFallback(rank);
+}
+
+std::string LeaderboardManager::GetTierSpriteTag(RankTier tier) {
+    return fmt::format("<sprite name=\"RankedBanner_{}\">", static_cast<int>(tier));
+}
+
+engine::Color LeaderboardManager::GetLeagueColorForTier(RankTier tier) const {
+    if (LeaderboardUI* ui = panel())
+        if (engine::GameObject* row = ui->rowPrefab.get())
+            if (auto* r = row->GetComponent<LeaderboardRowUI>()) return r->LeagueColor(tier);
+    return LeaderboardRowUI().LeagueColor(tier);
+}
+
+std::string LeaderboardManager::FormatStandardWorldScore(double score) {
+    if (!std::isfinite(score)) score = 1;
+    const double rounded = std::nearbyint(score);
+    const int s = rounded >= 2147483647.0 ? 2147483647 : std::max(1, static_cast<int>(std::max(rounded, 1.0)));
+    const int n = s > 1 ? s : 0;
+    return fmt::format("{}-{}", n / 10 + 1, n % 10 + 1);
+}
+
+std::string LeaderboardManager::FormatEternalWaveScore(double score) {
+    if (!std::isfinite(score)) score = 0;
+    const double rounded = std::nearbyint(score);
+    const int a = rounded >= 2147483647.0 ? 2147483647 : rounded <= -2147483647.0 ? -2147483647 : static_cast<int>(rounded);
+    const int n = a >= 2 ? a - 1 : 0;
+    return fmt::format("{}-{}", n / 10 + 1, n % 10 + 1);
+}
+
+std::string LeaderboardManager::FormatDuration(engine::TimeSpan span) {
+    const int64_t ticks = std::max<int64_t>(0, span.Ticks());
+    const int64_t seconds = ticks / engine::TimeSpan::TicksPerSecond;
+    return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
+}
+
+std::string LeaderboardManager::FormatShortUtc(engine::DateTime t) {
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (t.Kind() == engine::DateTimeKind::Local) t = t.ToUniversalTime();
+    return fmt::format("{} {} {:02}:{:02} UTC", kMonths[std::clamp(t.Month(), 1, 12) - 1], t.Day(), t.Hour(), t.Minute());
+}
+
+std::string LeaderboardManager::FormatEternalWaveWindowType(int type) {
+    static constexpr const char* kDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    return type >= 1 && type <= 7 ? kDays[type - 1] : "Unknown";
+}
+
+std::string LeaderboardManager::PlayersCountText(std::optional<int> count, bool online) {
+    if (!online) return "Leaderboard: Sign in required";
+    if (!count) return "- players competing";
+    if (*count == 1) return "1 player competing";
+    return fmt::format("{} players competing", std::max(0, *count));
+}
+
+std::string LeaderboardManager::CountdownText(float seconds) {
+    const int s = static_cast<int>(std::floor(std::max(0.0f, seconds)));
+    return fmt::format("Autorefresh in {:02}:{:02}", s / 60, s % 60);
+}
+
+float LeaderboardManager::ScrollToPlayerPosition(int index, int entries, float content, float viewport) {
+    if (entries <= 0 || content <= viewport) return 1;
+    if (index < 5) return 1;
+    return std::clamp(1 - (content / static_cast<float>(entries)) * static_cast<float>(index - 4) / (content - viewport), 0.0f, 1.0f);
+}
+
+bool LeaderboardManager::TryResolveEternalWaveWindowForDisplay(EternalWaveWindow& window, bool& active, engine::DateTime& now) {
+    if (!TrustedTime::TryGetUtcNow(now, false)) now = TrustedTime::UtcNow();
+    if (EternalWaveSchedule::TryGetActiveWindow(now, window)) {
+        active = true;
+        return true;
+    }
+    active = false;
+    return EternalWaveSchedule::TryGetMostRecentlyEndedWindow(now, window) && !window.Id.empty();
+}
+
+std::string LeaderboardManager::EternalWaveHeaderText(const EternalWaveWindow* window, bool active) {
+    if (!window) return "Eternal Wave";
+    return "Eternal Wave - " + FormatEternalWaveWindowType(static_cast<int>(window->Type)) + " (" +
+           (active ? "Active" : "Archived") + ")";
+}
+
+std::string LeaderboardManager::EternalWaveTimerText(const EternalWaveWindow* window, bool active, engine::DateTime now) {
+    if (!window) return "No Eternal Wave window";
+    if (active) return "Ends in " + FormatDuration(window->EndUtc - now);
+    std::string text = "Last ended: " + FormatShortUtc(window->EndUtc);
+    engine::DateTime next;
+    EternalWaveWindowType nextType = EternalWaveWindowType::None;
+    if (EternalWaveSchedule::TryGetNextWindowStart(now, next, nextType))
+        text += " | Next " + FormatEternalWaveWindowType(static_cast<int>(nextType)) + " in " + FormatDuration(next - now);
+    return text;
+}
+
+// ---- binding and views ----
+
+LeaderboardUI* LeaderboardManager::panel() const { return ui_.get(); }
+
+void LeaderboardManager::BindPanel(LeaderboardUI* ui) {
+    panelSubs_.Clear();
+    spawnedRows_.clear();
+    speedrunRows_.clear();
+    ui_ = ui;
+    if (!ui) {
+        engine::Log::Warning("LeaderboardManager: no LeaderboardUI found in scene.");
+        return;
+    }
+    const bool online = IsOnline();
+    auto hook = [this, online](engine::Button* button, void (LeaderboardManager::*handler)()) {
+        if (!button) return;
+        panelSubs_ += button->onClick.Subscribe([this, handler] { (this->*handler)(); });
+        button->interactable = online;
+    };
+    engine::Button* refresh = ui->refreshTextButton ? ui->refreshTextButton->gameObject()->GetComponentInParent<engine::Button>() : nullptr;
+    engine::Button* eternalRefresh = ui->speedrunRefreshTextButton
+                                         ? ui->speedrunRefreshTextButton->gameObject()->GetComponentInParent<engine::Button>()
+                                         : nullptr;
+    hook(refresh, &LeaderboardManager::RefreshNow);
+    if (eternalRefresh != refresh) hook(eternalRefresh, &LeaderboardManager::RefreshNow);
+    hook(ui->previousPageButton.get(), &LeaderboardManager::NavigateToPreviousPage);
+    hook(ui->nextPageButton.get(), &LeaderboardManager::NavigateToNextPage);
+    hook(ui->firstPageButton.get(), &LeaderboardManager::NavigateToFirstPage);
+    hook(ui->lastPageButton.get(), &LeaderboardManager::NavigateToLastPage);
+    hook(ui->findPlayerButton.get(), &LeaderboardManager::NavigateToPlayer);
+    if (!ui->speedrunLeaderboards.empty()) {
+        speedrunLeaderboards = ui->speedrunLeaderboards;
+        std::stable_sort(speedrunLeaderboards.begin(), speedrunLeaderboards.end(),
+                         [](const auto& a, const auto& b) { return a.bracketWorld < b.bracketWorld; });
+    }
+    navigateToPlayerOnRefresh_ = true;
+    scrollToPlayerAfterRedraw_ = true;
+    SetView(boardView_, false);
+    if (!online) ShowOfflineState();
+}
+
+void LeaderboardManager::SetView(BoardView view, bool refresh) {
+    boardView_ = view;
+    LeaderboardUI* ui = panel();
+    if (ui) {
+        if (engine::GameObject* s = ui->standardContainer.get()) s->SetActive(view == BoardView::Progression);
+        if (engine::GameObject* e = ui->speedrunContainer.get()) e->SetActive(view == BoardView::EternalWave);
+        for (engine::Button* b : {ui->previousPageButton.get(), ui->nextPageButton.get(), ui->firstPageButton.get(),
+                                  ui->lastPageButton.get(), ui->findPlayerButton.get()})
+            SetShown(b, view == BoardView::Progression);
+    }
+    if (view == BoardView::EternalWave) {
+        SetCurrentStandardPageTier(std::nullopt);
+        UpdateLeagueTierImages(std::nullopt);
+    } else {
+        navigateToPlayerOnRefresh_ = true;
+        scrollToPlayerAfterRedraw_ = true;
+        UpdateNavigationButtons();
+    }
+    shownHeaderSecond_ = -1;
+    UpdateEternalWaveHeaderAndTimer();
+    if (refresh) RefreshNow();
+}
+
+void LeaderboardManager::ShowOfflineState() {
+    if (LeaderboardUI* ui = panel()) {
+        SetLabel(ui->serverLabel.get(), PlayersCountText(std::nullopt, false));
+        SetLabel(ui->refreshTextButton.get(), "-");
+        SetLabel(ui->speedrunRefreshTextButton.get(), "-");
+        SetLabel(ui->speedrunBracketLabel.get(), "Eternal Wave");
+        SetLabel(ui->speedrunTimerText.get(), "--:--:--");
+        for (engine::Button* b : {ui->previousPageButton.get(), ui->nextPageButton.get(), ui->firstPageButton.get(),
+                                  ui->lastPageButton.get(), ui->findPlayerButton.get()})
+            SetInteractable(b, false);
+    }
+    SetCurrentStandardPageTier(std::nullopt);
+    UpdateLeagueTierImages(std::nullopt);
+    latestStandardRank.reset();
+    ProgressionLeaderboardUpdated.Raise(std::nullopt, lastKnownStandardTotalPlayers);
+}
+
+// ---- labels ----
+
+void LeaderboardManager::SetPlayersCountLabel(std::optional<int> count) {
+    if (LeaderboardUI* ui = panel()) SetLabel(ui->serverLabel.get(), PlayersCountText(count, IsOnline()));
+}
+
+void LeaderboardManager::UpdateCountdownUI(float seconds) {
+    LeaderboardUI* ui = panel();
+    if (!ui) return;
+    const std::string text = IsOnline() ? CountdownText(seconds) : "-";
+    SetLabel(ui->refreshTextButton.get(), text);
+    SetLabel(ui->speedrunRefreshTextButton.get(), text);
+}
+
+void LeaderboardManager::UpdateLeagueTierImages(std::optional<RankTier> tier) {
+    LeaderboardUI* ui = panel();
+    if (!ui || !showLeagueTierImages) return;
+    const bool shown = tier && IsOnline() && boardView_ == BoardView::Progression;
+    for (const auto& ref : ui->leagueTierImages) {
+        engine::Image* image = ref.get();
+        if (!image) continue;
+        if (image->gameObject()->activeSelf() != shown) image->gameObject()->SetActive(shown);
+        if (shown) image->color = GetLeagueColorForTier(*tier);
+    }
+}
+
+void LeaderboardManager::UpdateNavigationButtons() {
+    LeaderboardUI* ui = panel();
+    if (!ui || boardView_ != BoardView::Progression) return;
+    const bool online = IsOnline();
+    const int last = lastKnownStandardTotalPlayers ? GetLastPageIndexFromTotal(*lastKnownStandardTotalPlayers) : kNoLastPage;
+    SetInteractable(ui->previousPageButton.get(), online && currentStandardPageIndex_ > 0);
+    SetInteractable(ui->firstPageButton.get(), online && currentStandardPageIndex_ > 0);
+    SetInteractable(ui->nextPageButton.get(), online && currentStandardPageIndex_ < last);
+    SetInteractable(ui->lastPageButton.get(), online && currentStandardPageIndex_ < last);
+    SetInteractable(ui->findPlayerButton.get(), online);
+    UpdatePageRangeLabel();
+}
+
+void LeaderboardManager::UpdatePageRangeLabel() {
+    LeaderboardUI* ui = panel();
+    if (IsOnline() && lastKnownStandardTotalPlayers && *lastKnownStandardTotalPlayers > 0) {
+        const int first = BUCKET_SIZE * currentStandardPageIndex_ + 1;
+        const int last = std::min(*lastKnownStandardTotalPlayers, BUCKET_SIZE * currentStandardPageIndex_ + BUCKET_SIZE);
+        const RankTier firstTier = GetTierForRank(first);
+        SetCurrentStandardPageTier(firstTier);
+        UpdateLeagueTierImages(firstTier);
+        if (!ui) return;
+        std::string text;
+        if (showLeagueInPageLabel) {
+            text = GetTierSpriteTag(firstTier);
+            if (const RankTier lastTier = GetTierForRank(last); lastTier != firstTier) text += "-" + GetTierSpriteTag(lastTier);
+            text += fmt::format(" Rank {}-{}", first, last);
+        } else {
+            text = fmt::format("Rank {}-{}", first, last);
+        }
+        SetLabel(ui->pageRangeLabel.get(), text);
+        return;
+    }
+    SetCurrentStandardPageTier(std::nullopt);
+    UpdateLeagueTierImages(std::nullopt);
+    if (ui) SetLabel(ui->pageRangeLabel.get(), "-");
+}
+
+void LeaderboardManager::UpdateEternalWaveHeaderAndTimer() {
+    LeaderboardUI* ui = panel();
+    if (!ui || (!ui->speedrunBracketLabel && !ui->speedrunTimerText)) return;
+    if (!IsOnline()) return;
+    EternalWaveWindow window;
+    bool active = false;
+    engine::DateTime now;
+    const bool found = TryResolveEternalWaveWindowForDisplay(window, active, now);
+    // Texts change once a second: nothing is built on the frames between.
+    const int second = static_cast<int>(now.Ticks() / engine::TimeSpan::TicksPerSecond % 86400);
+    if (second == shownHeaderSecond_) return;
+    shownHeaderSecond_ = second;
+    SetLabel(ui->speedrunBracketLabel.get(), EternalWaveHeaderText(found ? &window : nullptr, active));
+    SetLabel(ui->speedrunTimerText.get(), EternalWaveTimerText(found ? &window : nullptr, active, now));
+}
+
+void LeaderboardManager::NotifyProgressionLeaderboardSnapshotChanged() {
+    ProgressionLeaderboardUpdated.Raise(latestStandardRank, lastKnownStandardTotalPlayers);
+}
+
+// ---- navigation ----
+
+void LeaderboardManager::NavigateToPreviousPage() {
+    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Progression) return;
+    navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = pendingJumpToLastPage_ = false;
+    if (currentStandardPageIndex_ <= 0) return;
+    --currentStandardPageIndex_;
+    StartRoutine(ScrollToTopAfterRefresh());
+    RefreshNow();
+}
+
+void LeaderboardManager::NavigateToNextPage() {
+    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Progression) return;
+    navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = pendingJumpToLastPage_ = false;
+    const int last = lastKnownStandardTotalPlayers ? GetLastPageIndexFromTotal(*lastKnownStandardTotalPlayers) : kNoLastPage;
+    if (currentStandardPageIndex_ >= last) return;
+    ++currentStandardPageIndex_;
+    StartRoutine(ScrollToTopAfterRefresh());
+    RefreshNow();
+}
+
+void LeaderboardManager::NavigateToFirstPage() {
+    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Progression) return;
+    navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = pendingJumpToLastPage_ = false;
+    currentStandardPageIndex_ = 0;
+    StartRoutine(ScrollToTopAfterRefresh());
+    RefreshNow();
+}
+
+void LeaderboardManager::NavigateToLastPage() {
+    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Progression) return;
+    navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = false;
+    if (lastKnownStandardTotalPlayers) {
+        pendingJumpToLastPage_ = false;
+        currentStandardPageIndex_ = GetLastPageIndexFromTotal(*lastKnownStandardTotalPlayers);
+        StartRoutine(ScrollToTopAfterRefresh());
+    } else {
+        pendingJumpToLastPage_ = true;
+    }
+    RefreshNow();
+}
+
+void LeaderboardManager::NavigateToPlayer() {
+    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Progression) return;
+    pendingJumpToLastPage_ = false;
+    navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = true;
+    RefreshNow();
+}
+
+engine::Routine LeaderboardManager::ScrollToTopAfterRefresh() {
+    co_await engine::WaitForSeconds(0.1f);
+    if (LeaderboardUI* ui = panel())
+        if (engine::ScrollView* s = ui->scrollView.get()) s->SetVerticalNormalizedPosition(1);
+}
+
+engine::Routine LeaderboardManager::ScrollToPlayerAfterFrame(std::vector<BoardEntry> entries) {
+    co_await engine::NextFrame{};
+    LeaderboardUI* ui = panel();
+    engine::ScrollView* scroll = ui ? ui->scrollView.get() : nullptr;
+    if (!scroll || !scroll->content() || !playerId_) co_return;
+    int index = -1;
+    for (size_t i = 0; i < entries.size() && index < 0; ++i)
+        if (entries[i].playerId == *playerId_) index = static_cast<int>(i);
+    if (index < 0) co_return;
+    const float content = scroll->content()->rect().height;
+    const float view = scroll->viewport() ? scroll->viewport()->rect().height : 0;
+    if (content <= view) co_return;
+    scroll->SetVerticalNormalizedPosition(ScrollToPlayerPosition(index, static_cast<int>(entries.size()), content, view));
+}
+
+// ---- the refresh cycle ----
+
+void LeaderboardManager::RefreshNow() {
+    if (duplicate_ || !initialised_ || !IsOnline()) return;
+    nextRefreshTime_ = engine::Time::timeAsDouble() + autoRefreshSec;
+    StartRefreshRoutine(true);
+}
+
+void LeaderboardManager::StartRefreshRoutine(bool immediate) {
+    if (!IsOnline()) return;
+    StopRefreshRoutine();
+    refreshRoutine_ = StartRoutine(AutoRefresh(immediate));
+}
+
+void LeaderboardManager::StopRefreshRoutine() {
+    if (refreshRoutine_) StopRoutine(refreshRoutine_);
+    refreshRoutine_.reset();
+}
+
+void LeaderboardManager::NotePageFetch(bool networkFailure) {
+    if (!networkFailure) {
+        pageRetryDelay_ = 0;
+        return;
+    }
+    // While the view is shown a page the services did not answer is asked again, sooner
+    // each time at first, then at most a minute apart.
+    pageRetryDelay_ = pageRetryDelay_ <= 0 ? 2 : std::min(kLongestPageRetrySeconds, pageRetryDelay_ * 2);
+    nextRefreshTime_ = std::min(nextRefreshTime_, engine::Time::timeAsDouble() + pageRetryDelay_);
+}
+
+engine::Routine LeaderboardManager::AutoRefresh(bool immediate) {
+    if (immediate) co_await FetchAndRedraw();
+    if (pageRetryDelay_ <= 0) nextRefreshTime_ = engine::Time::timeAsDouble() + autoRefreshSec;
+    while (IsOnline()) {
+        UpdateCountdownUI(static_cast<float>(nextRefreshTime_ - engine::Time::timeAsDouble()));
+        if (engine::Time::timeAsDouble() >= nextRefreshTime_) {
+            nextRefreshTime_ = engine::Time::timeAsDouble() + autoRefreshSec;
+            co_await FetchAndRedraw();
+            if (pageRetryDelay_ <= 0) nextRefreshTime_ = engine::Time::timeAsDouble() + autoRefreshSec;
+        }
+        co_await engine::WaitForSeconds(1);
+    }
+    UpdateCountdownUI(0);
+}
+
+engine::Routine LeaderboardManager::FetchAndRedraw() {
+    if (!IsOnline() || !LeaderboardApi()) co_return;
+    if (boardView_ == BoardView::EternalWave) {
+        co_await FetchEternalWave();
+        co_return;
+    }
+    if (SaveSlotManager::CurrentSlot() != SaveSlot::Eternal) {
+        while (catchUpInProgress_) co_await engine::NextFrame{};
+        auto submitted = std::make_shared<bool>(false);
+        co_await TryCatchUpStandard(submitted);
+    }
+    co_await FetchStandard();
+}
+
+engine::Routine LeaderboardManager::FetchStandard() {
+    LeaderboardUI* ui = panel();
+    if (!ui || !ui->scrollView || !ui->ownRankContainer) co_return;
+    const std::string board = standardLeaderboardId;
+    if (board.empty()) {
+        engine::Log::Warning("[LB] Standard leaderboard ID not set.");
+        co_return;
+    }
+    ServicesClient* client = LeaderboardApi();
+    if (!client) co_return;
+    engine::Task<ServiceResult<BoardEntry>> ownAsk = client->OwnEntry(board);
+    ServiceResult<BoardEntry> ownRes = co_await ownAsk;
+    std::optional<BoardEntry> own;
+    if (ownRes.Succeeded()) {
+        own = *ownRes.value;
+        status_.standardSelfFetch = fmt::format("{} ok leaderboard={} rank={} score={}", DiagnosticsUtcNow(), board,
+                                                own->rank + 1, RoundBoardScore(own->score));
+        BackfillOwnBuildMetadata(board, *own);
+    } else {
+        status_.standardSelfFetch = fmt::format("{} {} leaderboard={} error={}", DiagnosticsUtcNow(),
+                                                ownRes.failure.MissingEntry() ? "missing" : "failed", board, ownRes.failure.message);
+        if (!ownRes.failure.MissingEntry()) engine::Log::Warning("LB-Error (Self): " + ownRes.failure.message);
+        latestStandardRank.reset();
+        NotifyProgressionLeaderboardSnapshotChanged();
+    }
+    if (navigateToPlayerOnRefresh_ && own) {
+        navigateToPlayerOnRefresh_ = false;
+        scrollToPlayerAfterRedraw_ = true;
+        currentStandardPageIndex_ = static_cast<int>(std::min<int64_t>(own->rank / BUCKET_SIZE, kNoLastPage));
+    }
+    const int64_t offset = static_cast<int64_t>(BUCKET_SIZE) * currentStandardPageIndex_;
+    engine::Task<ServiceResult<BoardPage>> pageAsk = client->Page(board, offset, BUCKET_SIZE);
+    ServiceResult<BoardPage> pageRes = co_await pageAsk;
+    ui = panel();
+    if (!ui) co_return;
+    if (!pageRes.Succeeded()) {
+        status_.standardPageFetch = fmt::format("{} failed leaderboard={} page={} offset={} error={}", DiagnosticsUtcNow(),
+                                                board, currentStandardPageIndex_, offset, pageRes.failure.message);
+        engine::Log::Warning("LB-Error (Page): " + pageRes.failure.message);
+        NotePageFetch(pageRes.failure.Transient());
+        SetPlayersCountLabel(std::nullopt);
+        Redraw({}, static_cast<int>(offset), std::nullopt, ui->scrollView.get(), ui->ownRankContainer.get(), spawnedRows_, false);
+        UpdateNavigationButtons();
+        co_return;
+    }
+    NotePageFetch(false);
+    const BoardPage& page = *pageRes.value;
+    const int total = static_cast<int>(std::clamp<int64_t>(page.total, 0, kNoLastPage));
+    SetPlayersCountLabel(total);
+    lastKnownStandardTotalPlayers = total;
+    status_.standardPageFetch = fmt::format("{} ok leaderboard={} page={} offset={} results={} total={}", DiagnosticsUtcNow(),
+                                            board, currentStandardPageIndex_, offset, page.entries.size(), total);
+    if (own) latestStandardRank = static_cast<int>(std::min<int64_t>(own->rank + 1, kNoLastPage));
+    else latestStandardRank.reset();
+    NotifyProgressionLeaderboardSnapshotChanged();
+    UpdateNavigationButtons();
+    Redraw(page.entries, static_cast<int>(offset), own, ui->scrollView.get(), ui->ownRankContainer.get(), spawnedRows_, false);
+    UpdatePageRangeLabel();
+    if (pendingJumpToLastPage_) {
+        pendingJumpToLastPage_ = false;
+        const int last = GetLastPageIndexFromTotal(total);
+        if (last != currentStandardPageIndex_) {
+            currentStandardPageIndex_ = last;
+            StartRoutine(ScrollToTopAfterRefresh());
+            RefreshNow();
+        }
+    }
+}
+
+engine::Routine LeaderboardManager::FetchEternalWave() {
+    LeaderboardUI* ui = panel();
+    if (!ui || !ui->speedrunScrollView || !ui->speedrunOwnRankContainer) co_return;
+    shownHeaderSecond_ = -1;
+    UpdateEternalWaveHeaderAndTimer();
+    EternalWaveWindow window;
+    bool active = false;
+    engine::DateTime now;
+    if (!TryResolveEternalWaveWindowForDisplay(window, active, now)) {
+        status_.eternalFetch = DiagnosticsUtcNow() + " failed no-window";
+        Redraw({}, 0, std::nullopt, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
+        SetPlayersCountLabel(std::nullopt);
+        co_return;
+    }
+    const std::string board = EternalWaveLeaderboardIdFor(window);
+    if (!active) {
+        // Ended windows are shown from their archived version once the services keep one.
+        engine::Log::Warning("[LB] No archived Eternal Wave version found for " + window.Id + " (" + board + ").");
+        status_.eternalFetch = DiagnosticsUtcNow() + " archived-missing window=" + window.Id + " leaderboard=" + board;
+        Redraw({}, 0, std::nullopt, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
+        SetPlayersCountLabel(std::nullopt);
+        co_return;
+    }
+    ServicesClient* client = LeaderboardApi();
+    if (!client || board.empty()) co_return;
+    engine::Task<ServiceResult<BoardEntry>> ownAsk = client->OwnEntry(board);
+    ServiceResult<BoardEntry> ownRes = co_await ownAsk;
+    std::optional<BoardEntry> own;
+    if (ownRes.Succeeded()) own = *ownRes.value;
+    engine::Task<ServiceResult<BoardPage>> pageAsk = client->Page(board, 0, std::max(1, eternalWaveMaxEntries));
+    ServiceResult<BoardPage> pageRes = co_await pageAsk;
+    ui = panel();
+    if (!ui) co_return;
+    if (!pageRes.Succeeded()) {
+        engine::Log::Warning("[LB] Eternal Wave page failed (" + board + "): " + pageRes.failure.message);
+        status_.eternalFetch = DiagnosticsUtcNow() + " failed leaderboard=" + board + " error=" + pageRes.failure.message;
+        NotePageFetch(pageRes.failure.Transient());
+        SetPlayersCountLabel(std::nullopt);
+        co_return;
+    }
+    NotePageFetch(false);
+    status_.eternalFetch = fmt::format("{} ok leaderboard={} window={} results={} total={}", DiagnosticsUtcNow(), board,
+                                       window.Id, pageRes.value->entries.size(), pageRes.value->total);
+    SetPlayersCountLabel(static_cast<int>(std::clamp<int64_t>(pageRes.value->total, 0, kNoLastPage)));
+    Redraw(pageRes.value->entries, 0, own, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
+}
+
+// ---- rows ----
+
+void LeaderboardManager::ClearRows(engine::ScrollView* scroll, std::vector<engine::Ref<engine::GameObject>>& rows) {
+    for (auto& r : rows)
+        if (engine::GameObject* g = r.get()) engine::DestroyImmediate(g);
+    rows.clear();
+    if (scroll && scroll->content()) DestroyChildren(scroll->content()->transform());
+}
+
+void LeaderboardManager::Redraw(const std::vector<BoardEntry>& entries, int offset, const std::optional<BoardEntry>& own,
+                                engine::ScrollView* scroll, engine::RectTransform* ownParent,
+                                std::vector<engine::Ref<engine::GameObject>>& rows, bool eternalScores) {
+    if (!scroll || !scroll->content()) return;
+    LeaderboardUI* ui = panel();
+    const bool standard = ui && scroll == ui->scrollView.get() && boardView_ == BoardView::Progression;
+    const bool marks = showLeagueIndicators && standard;
+    ClearRows(scroll, rows);
+    const bool online = IsOnline();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const BoardEntry& e = entries[i];
+        const bool mine = online && playerId_ && e.playerId == *playerId_;
+        const int rank = offset + static_cast<int>(i) + 1;
+        std::optional<RankTier> tier;
+        if (standard) tier = GetTierForRank(rank);
+        const RankTier* shown = marks && tier ? &*tier : nullptr;
+        if (engine::GameObject* row = SpawnRow(e, &scroll->content()->transform(), mine, i % 2 == 0, rank, false, shown, eternalScores))
+            rows.emplace_back(row);
+    }
+    if (ownParent) {
+        DestroyChildren(ownParent->transform());
+        if (own) {
+            const int rank = static_cast<int>(std::min<int64_t>(own->rank + 1, kNoLastPage));
+            std::optional<RankTier> tier;
+            if (standard) tier = GetTierForRank(rank);
+            SpawnRow(*own, &ownParent->transform(), true, false, rank, true, marks && tier ? &*tier : nullptr, eternalScores);
+        }
+    }
+    engine::UiLayout::ForceRebuildLayoutImmediate(scroll->content());
+    if (scrollToPlayerAfterRedraw_ && standard && online && !entries.empty() && playerId_) {
+        const bool present = std::any_of(entries.begin(), entries.end(), [this](const BoardEntry& e) { return e.playerId == *playerId_; });
+        if (present) StartRoutine(ScrollToPlayerAfterFrame(entries));
+        scrollToPlayerAfterRedraw_ = false;
+    }
+}
+
+engine::GameObject* LeaderboardManager::SpawnRow(const BoardEntry& entry, engine::Transform* parent, bool own, bool even,
+                                                 int rank, bool underline, const RankTier* tier, bool eternalScore) {
+    LeaderboardUI* ui = panel();
+    engine::GameObject* templ = ui ? ui->rowPrefab.get() : nullptr;
+    if (!templ || !parent) return nullptr;
+    engine::GameObject* go = engine::Instantiate(templ, parent);
+    auto* row = go->GetComponent<LeaderboardRowUI>();
+    if (!row) {
+        engine::DestroyImmediate(go);
+        return nullptr;
+    }
+    if (engine::Image* back = row->Background.get()) back->color = own ? ownRowBg : even ? evenRowColor : oddRowColor;
+    if (engine::Label* nameLabel = row->NameText.get()) {
+        // The cuts work on the plain name; the escape comes after them, so no cut splits one.
+        std::string name = entry.playerName.empty() ? "Unknown" : entry.playerName;
+        if (row->MaxNameCharacters > 0) name = LeaderboardRowUI::TruncateWithDoubleDot(name, row->MaxNameCharacters);
+        const std::string prefix = fmt::format("{:>3}.  ", rank);
+        std::string plain = prefix + name;
+        if (row->AutoTruncateToWidth) plain = LeaderboardRowUI::TruncateToFitWidthSingleLine(*nameLabel, plain, "..");
+        std::string rest = plain.size() >= prefix.size() && plain.compare(0, prefix.size(), prefix) == 0
+                               ? plain.substr(prefix.size())
+                               : plain;
+        std::string markup = plain.compare(0, prefix.size(), prefix) == 0 ? prefix : std::string();
+        const bool blankRest = rest.find_first_not_of(" \t") == std::string::npos;
+        // The player's own name stands out in bold (the labels draw no underline).
+        if (own && underline && !blankRest && !markup.empty()) markup += "<b>" + engine::RichText::Escape(rest) + "</b>";
+        else markup += engine::RichText::Escape(rest);
+        nameLabel->richText = true;
+        nameLabel->SetText(markup);
+        nameLabel->color = own ? ownRowText : engine::Color::White();
+    }
+    if (engine::Label* score = row->WorldText.get()) {
+        std::string text = eternalScore ? FormatEternalWaveScore(entry.score) : FormatStandardWorldScore(entry.score);
+        if (row->MaxWorldCharacters > 0) text = LeaderboardRowUI::TruncateWithDoubleDot(text, row->MaxWorldCharacters);
+        score->wordWrap = false;
+        score->overflow = engine::TextOverflow::Ellipsis;
+        score->bold = true;
+        if (row->AutoTruncateToWidth) text = LeaderboardRowUI::TruncateToFitWidthSingleLine(*score, text, "..");
+        score->SetText(text);
+        score->color = own ? ownRowText : engine::Color{1, 0.96f, 0.84f, 1};
+    }
+    engine::Color tint = tier ? GetLeagueColorForTier(*tier) : engine::Color::White();
+    row->SetOwnIndicator(own && rank > 3, tier ? &tint : nullptr);
+    row->ApplyRankStyling(rank);
+    row->ApplyLeagueStyling(tier);
+    return go;
+}

@@ -1,0 +1,187 @@
+#include "leaderboards/LeaderboardPanelBuilder.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/SpriteRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/UiFactory.h"
+#include "leaderboards/LeaderboardPullToRefresh.h"
+#include "leaderboards/LeaderboardRowUI.h"
+#include "leaderboards/LeaderboardUI.h"
+
+namespace leaderboardpanel {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+
+constexpr Color kButton{0.36f, 0.22f, 0.62f, 1};
+constexpr float kRowWidth = 900;
+constexpr float kRowHeight = 64;
+
+engine::RectTransform* Place(GameObject* go, Vector2 position, Vector2 size) {
+    auto* rect = go->GetComponent<engine::RectTransform>();
+    if (!rect) rect = go->AddComponent<engine::RectTransform>();
+    rect->anchoredPosition = position;
+    rect->sizeDelta = size;
+    return rect;
+}
+
+engine::Label* Text(engine::Transform* parent, const std::string& name, const std::string& text, float size,
+                    Vector2 position, Vector2 box, engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
+    auto* label = engine::UiFactory::CreateLabel(name, parent, text, size);
+    Place(label->gameObject(), position, box);
+    label->alignment = align;
+    label->raycastTarget = false;
+    label->wordWrap = false;
+    return label;
+}
+
+engine::Button* Press(engine::Transform* parent, const std::string& name, const std::string& text, Vector2 position,
+                      Vector2 size, float fontSize = 34) {
+    auto* button = engine::UiFactory::CreateButton(name, parent, text);
+    Place(button->gameObject(), position, size);
+    if (auto* image = button->gameObject()->GetComponent<engine::Image>()) image->color = kButton;
+    if (auto* label = button->gameObject()->GetComponentInChildren<engine::Label>()) {
+        label->fontSize = fontSize;
+        label->bold = true;
+        label->color = Color::White();
+    }
+    return button;
+}
+
+engine::Image* Picture(engine::Transform* parent, const std::string& name, const std::string& sprite, Vector2 position,
+                       Vector2 size, Color color = Color::White()) {
+    auto* image = engine::UiFactory::CreateImage(name, parent, color);
+    image->spriteName = sprite;
+    image->raycastTarget = false;
+    Place(image->gameObject(), position, size);
+    return image;
+}
+
+// A list: a scroll view whose content stacks rows and grows with them.
+engine::ScrollView* List(engine::Transform* parent, const std::string& name, Vector2 position, Vector2 size) {
+    engine::ScrollView* scroll = engine::UiFactory::CreateScrollView(name, parent);
+    scroll->horizontal = false;
+    Place(scroll->gameObject(), position, size);
+    engine::RectTransform* content = scroll->content();
+    auto* column = content->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    column->spacing = 2;
+    column->childForceExpandHeight = false;
+    content->gameObject()->AddComponent<engine::ContentSizeFitter>()->verticalFit =
+        engine::ContentSizeFitter::FitMode::PreferredSize;
+    return scroll;
+}
+
+// The pull's indicator sits under the list, shown only while a pull runs.
+void AddPull(engine::ScrollView* scroll, engine::Transform* parent, Vector2 at) {
+    auto* pull = scroll->gameObject()->AddComponent<LeaderboardPullToRefresh>();
+    pull->scrollView = scroll;
+    pull->indicatorLabel = Text(parent, "PullIndicator", "", 28, at, {600, 40});
+    pull->indicatorLabel->color = Color{0.8f, 0.8f, 0.9f, 1};
+    pull->indicatorLabel->gameObject()->SetActive(false);
+}
+
+engine::RectTransform* OwnRow(engine::Transform* parent, Vector2 position) {
+    auto* own = engine::UiFactory::CreateNode("OwnRank", parent);
+    Place(own->gameObject(), position, {kRowWidth, kRowHeight});
+    auto* column = own->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    column->childForceExpandHeight = false;
+    return own;
+}
+
+}  // namespace
+
+void RegisterSprites() {
+    using engine::ShapeSpec;
+    // Convex shapes: the generated sprites fill convex outlines.
+    engine::SpriteRegistry::RegisterGenerated(
+        "LeaderboardCrown", ShapeSpec::Polygon(Color::White(), {{0.0f, 0.25f}, {0.5f, 0.02f}, {1.0f, 0.25f}, {0.88f, 0.95f},
+                                                                {0.12f, 0.95f}})
+                                .Outlined(Color::FromBytes(60, 40, 10), 3));
+    engine::SpriteRegistry::RegisterGenerated(
+        "LeaderboardStar", ShapeSpec::Polygon(Color::White(), {{0.5f, 0.0f}, {1.0f, 0.5f}, {0.5f, 1.0f}, {0.0f, 0.5f}})
+                               .Outlined(Color::FromBytes(30, 30, 40), 2));
+    // White, for the tier image the page's league colour tints.
+    engine::SpriteRegistry::RegisterGenerated(
+        "LeaderboardLeagueBanner",
+        ShapeSpec::Polygon(Color::White(), {{0.1f, 0.05f}, {0.9f, 0.05f}, {0.9f, 0.95f}, {0.5f, 0.75f}, {0.1f, 0.95f}})
+            .Outlined(Color::FromBytes(30, 30, 40), 3));
+    // The league banners the page label shows inline, Bronze to Diamond.
+    const Color banners[] = {{0.8f, 0.5f, 0.2f, 1},   {0.75f, 0.75f, 0.75f, 1}, {1, 0.84f, 0, 1},
+                             {0.9f, 0.9f, 0.98f, 1}, {0.31f, 0.78f, 0.47f, 1}, {0.5f, 0.8f, 1, 1}};
+    for (int i = 0; i < 6; ++i)
+        engine::SpriteRegistry::RegisterGenerated(
+            "RankedBanner_" + std::to_string(i),
+            ShapeSpec::Polygon(banners[i], {{0.1f, 0.05f}, {0.9f, 0.05f}, {0.9f, 0.95f}, {0.5f, 0.75f}, {0.1f, 0.95f}})
+                .Outlined(Color::FromBytes(30, 30, 40), 3));
+}
+
+GameObject* RowTemplate() {
+    auto* t = GameObject::CreateTemplate("LeaderboardRow");
+    Place(t, {}, {kRowWidth, kRowHeight});
+    auto* element = t->AddComponent<engine::LayoutElement>();
+    element->preferredHeight = kRowHeight;
+    element->minHeight = kRowHeight;
+    auto* back = t->AddComponent<engine::Image>();
+    auto* row = t->AddComponent<LeaderboardRowUI>();
+    row->Background = back;
+    engine::Transform* r = &t->transform();
+    row->CrownImage = Picture(r, "Crown", "LeaderboardCrown", {-420, 0}, {44, 40});
+    row->StarImage = Picture(r, "Star", "LeaderboardStar", {-372, 0}, {36, 36});
+    row->NameText = Text(r, "Name", "", 32, {-110, 0}, {480, kRowHeight}, engine::TextAnchor::MiddleLeft);
+    row->LeagueBar = Picture(r, "LeagueBar", "", {165, 0}, {8, 44});
+    row->LeagueText = Text(r, "League", "", 24, {235, 0}, {120, kRowHeight}, engine::TextAnchor::MiddleLeft);
+    row->WorldText = Text(r, "World", "", 32, {380, 0}, {130, kRowHeight}, engine::TextAnchor::MiddleRight);
+    return t;
+}
+
+LeaderboardUI* Build(GameObject* holderObject, GameObject* standardPanel, GameObject* eternalPanel) {
+    RegisterSprites();
+    auto* ui = holderObject->AddComponent<LeaderboardUI>();
+    ui->rowPrefab = RowTemplate();
+    if (standardPanel) {
+        engine::Transform* s = &standardPanel->transform();
+        ui->standardContainer = standardPanel;
+        ui->serverLabel = Text(s, "PlayersCount", "", 30, {-220, 480}, {440, 50}, engine::TextAnchor::MiddleLeft);
+        engine::Button* refresh = Press(s, "RefreshButton", "", {240, 480}, {400, 56}, 26);
+        ui->refreshTextButton = refresh->gameObject()->GetComponentInChildren<engine::Label>();
+        ui->refreshTextButton->SetText("-");
+        ui->leagueTierImages.emplace_back(Picture(s, "PageLeague", "LeaderboardLeagueBanner", {-420, 415}, {44, 50}));
+        ui->pageRangeLabel = Text(s, "PageRange", "-", 34, {20, 415}, {820, 56});
+        ui->scrollView = List(s, "Board", {0, 30}, {kRowWidth, 700});
+        AddPull(ui->scrollView.get(), s, {0, 395});
+        ui->ownRankContainer = OwnRow(s, {0, -370});
+        ui->firstPageButton = Press(s, "FirstPage", "|<", {-360, -460}, {150, 76});
+        ui->previousPageButton = Press(s, "PreviousPage", "<", {-180, -460}, {150, 76});
+        ui->findPlayerButton = Press(s, "FindPlayer", "Me", {0, -460}, {150, 76});
+        ui->nextPageButton = Press(s, "NextPage", ">", {180, -460}, {150, 76});
+        ui->lastPageButton = Press(s, "LastPage", ">|", {360, -460}, {150, 76});
+    }
+    if (eternalPanel) {
+        engine::Transform* e = &eternalPanel->transform();
+        ui->speedrunContainer = eternalPanel;
+        ui->speedrunBracketLabel = Text(e, "EternalHeader", "Eternal Wave", 38, {0, 480}, {900, 56});
+        ui->speedrunBracketLabel->bold = true;
+        ui->speedrunTimerText = Text(e, "EternalTimer", "--:--:--", 28, {0, 430}, {900, 44});
+        engine::Button* refresh = Press(e, "EternalRefreshButton", "", {240, 375}, {400, 52}, 24);
+        ui->speedrunRefreshTextButton = refresh->gameObject()->GetComponentInChildren<engine::Label>();
+        ui->speedrunRefreshTextButton->SetText("-");
+        ui->speedrunScrollView = List(e, "EternalBoard", {0, -30}, {kRowWidth, 700});
+        AddPull(ui->speedrunScrollView.get(), e, {0, 335});
+        ui->speedrunOwnRankContainer = OwnRow(e, {0, -430});
+    }
+    return ui;
+}
+
+}  // namespace leaderboardpanel

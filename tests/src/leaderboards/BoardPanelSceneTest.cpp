@@ -1,0 +1,188 @@
+// The board panel in the game scene: the rank screen's "Board" and "Eternal" tabs over the
+// services in process, with other players on the board.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/boot/LoadingScreen.h"
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Startup.h"
+#include "engine/data/Files.h"
+#include "engine/data/PrefStore.h"
+#include "engine/data/WallClock.h"
+#include "engine/net/InProcessNetwork.h"
+#include "engine/render/WindowHost.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/UiTestDriver.h"
+#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardRowUI.h"
+#include "leaderboards/LeaderboardUI.h"
+#include "run/EnemySpawner.h"
+#include "support/EngineFixture.h"
+#include "tools/InProcessServices.h"
+
+namespace {
+
+using engine::UiTestDriver;
+
+// Names the services would refuse still reach the game through a page: this rewrites one.
+class RenamingClient : public engine::IHttpClient {
+public:
+    engine::Task<engine::HttpResponse> Send(engine::HttpRequest request) override {
+        engine::HttpResponse res = inner_->Answer(request);
+        for (size_t at; (at = res.body.find(from)) != std::string::npos;) res.body.replace(at, from.size(), to);
+        return engine::Task<engine::HttpResponse>::FromResult(std::move(res));
+    }
+    std::string from = "\"playerName\":\"P0\"";
+    std::string to = "\"playerName\":\"<b>X</b>\"";
+
+private:
+    std::shared_ptr<engine::InProcessNetwork> inner_ = std::make_shared<engine::InProcessNetwork>();
+};
+
+class BoardPanelScene : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir_ = (std::filesystem::temp_directory_path() / ("vellisk-board-panel-" + std::to_string(::getpid()))).string();
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        engine::PrefStore::SetDefault(nullptr);
+        engine::DataFolder::Set(dir_);
+        engine::WallClock::SetSource([this] { return now_; });
+        std::string error;
+        live_ = vellisk::ServeServicesInProcess(dir_ + "/services", 3, error, false);
+        ASSERT_TRUE(live_) << error;
+    }
+    void TearDown() override {
+        engine::Application::ResetForTests();
+        live_.reset();
+        engine::PrefStore::SetDefault(nullptr);
+        engine::DataFolder::Reset();
+        std::filesystem::remove_all(dir_);
+        EngineTest::TearDown();
+    }
+    services::Response Call(const std::string& method, const std::string& path, const std::string& body,
+                            const std::string& token = {}) {
+        services::Request r;
+        r.method = method;
+        r.path = path;
+        r.body = body;
+        if (!token.empty()) r.headers.emplace_back("Authorization", "Bearer " + token);
+        return live_->router().Handle(std::move(r));
+    }
+    // Other players with their scores: P0 scores highest.
+    void Seed(int players, const char* board = "BetaLeaderboard") {
+        for (int i = 0; i < players; ++i) {
+            auto who = nlohmann::json::parse(Call("POST", "/v1/players/anonymous", "{}").body);
+            const std::string token = who["token"];
+            Call("PUT", "/v1/players/me/name", nlohmann::json{{"name", "P" + std::to_string(i)}}.dump(), token);
+            Call("POST", std::string("/v1/leaderboards/") + board + "/scores",
+                 nlohmann::json{{"score", 500 - i}}.dump(), token);
+        }
+    }
+    void LoadGame() {
+        engine::Screen::SetSize(720, 1280);
+        SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+        engine::Http::SetClient(std::make_shared<RenamingClient>());
+        engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        for (const char* key : {"MilestoneManager_v3_IntroCompleted", "MilestoneManager_v3_SpellPanelUnlockedBySpellSpawn",
+                                "MilestoneManager_v3_ArmoryPanelUnlockedByBowSpawn",
+                                "MilestoneManager_v3_SoulArmoryPanelUnlockedBySoulRelease",
+                                "MilestoneManager_v3_SkillMasteryUnlockedByBossEssence"})
+            MyGame::PPAdapter::SetInt(key, 1);
+        engine::SceneManager::LoadSceneImmediate("TD");
+        if (EnemySpawner* spawner = EnemySpawner::Instance) {
+            spawner->autoStartGameOnSceneStart = false;
+            spawner->waitForCloudPrefsSnapshotOnStartup = false;
+        }
+        if (auto* screen = engine::FindObjectOfType<LoadingScreen>(true)) {
+            screen->autoRunOnStart = false;
+            screen->gameObject()->SetActive(false);
+        }
+        Frames(120, 0.05f);
+    }
+    void Shot(const std::string& name) {
+        const char* dir = std::getenv("VELLISK_SHOT_DIR");
+        if (!dir) return;
+        for (auto [w, h] : {std::pair{720, 1280}, std::pair{1080, 1920}}) {
+            engine::Screen::SetSize(w, h);
+            Frames(2);
+            std::string err;
+            ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(dir) + "/" + name + "-" + std::to_string(w) + ".png", w, h, &err))
+                << err;
+        }
+    }
+    LeaderboardRowUI* Row(int i) const {
+        const auto& rows = LeaderboardManager::Instance->spawnedRows();
+        return i < static_cast<int>(rows.size()) && rows[static_cast<size_t>(i)] ? rows[static_cast<size_t>(i)]->GetComponent<LeaderboardRowUI>() : nullptr;
+    }
+    std::string dir_;
+    std::unique_ptr<services::Services> live_;
+    engine::DateTime now_ = *engine::DateTime::FromParts(2026, 12, 29, 10, 0, 0, 0, engine::DateTimeKind::Utc);
+};
+
+TEST_F(BoardPanelScene, TheBoardTabShowsAPageWithCrownsLeaguesTheOwnRowAndNamesAsTyped) {
+    Seed(120);
+    LoadGame();
+    LeaderboardManager* lb = LeaderboardManager::Instance;
+    ASSERT_NE(lb, nullptr);
+    ASSERT_TRUE(lb->IsOnline());
+    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
+    Frames(10, 0.05f);
+    ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
+    Frames(40, 0.05f);
+    // The player (score 1) is 121st of 121: the page of ranks 101-121, then the first page.
+    EXPECT_EQ(lb->currentStandardPageIndex(), 1);
+    EXPECT_EQ(UiTestDriver::Text("PlayersCount"), "121 players competing");
+    EXPECT_NE(UiTestDriver::Get<engine::Label>("PageRange")->text().find("Rank 101-121"), std::string::npos);
+    ASSERT_EQ(lb->spawnedRows().size(), 21u);
+    LeaderboardRowUI* own = nullptr;
+    for (int i = 0; i < 21; ++i)
+        if (Row(i) && Row(i)->StarImage->gameObject()->activeSelf()) own = Row(i);
+    ASSERT_NE(own, nullptr) << "the own row is starred";
+    EXPECT_EQ(own->NameText->plainText().substr(0, 6), "121.  ");
+    EXPECT_EQ(own->WorldText->text(), "1-1");
+    EXPECT_EQ(own->LeagueText->text(), "Emerald");
+    Shot("board-page-2");
+
+    ASSERT_TRUE(UiTestDriver::Click("FirstPage"));
+    Frames(40, 0.05f);
+    EXPECT_EQ(lb->currentStandardPageIndex(), 0);
+    ASSERT_EQ(lb->spawnedRows().size(), 100u);
+    EXPECT_TRUE(Row(0)->CrownImage->gameObject()->activeSelf());
+    EXPECT_TRUE(Row(0)->CrownImage->transform().IsChildOf(&Row(0)->transform())) << "the row's own crown";
+    EXPECT_TRUE(Row(0)->CrownImage->gameObject()->activeInHierarchy());
+    EXPECT_EQ(Row(0)->CrownImage->color, (engine::Color{1, 0.84f, 0, 1}));
+    EXPECT_EQ(Row(1)->CrownImage->color, (engine::Color{0.75f, 0.75f, 0.78f, 1}));
+    EXPECT_FALSE(Row(3)->CrownImage->gameObject()->activeSelf());
+    EXPECT_EQ(Row(0)->NameText->plainText(), "  1.  <b>X</b>") << "another player's name shows as typed";
+    EXPECT_EQ(Row(0)->NameText->resolvedFontSize(), Row(1)->NameText->resolvedFontSize()) << "at row size";
+    EXPECT_EQ(Row(0)->LeagueText->text(), "Diamond");
+    EXPECT_EQ(Row(0)->WorldText->text(), "51-1") << "best world 500: world 51, stage 1 is next";
+    EXPECT_EQ(lb->latestStandardRank, 121);
+    RankTier tier;
+    EXPECT_TRUE(lb->TryGetCurrentStandardPageTier(tier));
+    EXPECT_EQ(tier, RankTier::Diamond) << "the rank screen reads the league of the page on display";
+    Shot("board-page-1");
+
+    ASSERT_TRUE(UiTestDriver::Click("EternalTab"));
+    Frames(40, 0.05f);
+    EXPECT_EQ(UiTestDriver::Text("EternalHeader"), "Eternal Wave - Tuesday (Active)");
+    EXPECT_EQ(UiTestDriver::Text("EternalTimer").substr(0, 13), "Ends in 21:59");
+    Shot("board-eternal");
+}
+
+}  // namespace
