@@ -151,8 +151,11 @@ LeaderboardUI* Build(GameObject* holderObject, GameObject* standardPanel, GameOb
     auto* ui = holderObject->AddComponent<LeaderboardUI>();
     ui->rowPrefab = RowTemplate();
     if (standardPanel) {
-        engine::Transform* s = &standardPanel->transform();
-        ui->standardContainer = standardPanel;
+        // The tabs show and hide the panels; the views show and hide what is inside them.
+        GameObject* view = GameObject::Create("StandardBoard", &standardPanel->transform());
+        Place(view, {}, {940, 1060});
+        engine::Transform* s = &view->transform();
+        ui->standardContainer = view;
         ui->serverLabel = Text(s, "PlayersCount", "", 30, {-220, 480}, {440, 50}, engine::TextAnchor::MiddleLeft);
         engine::Button* refresh = Press(s, "RefreshButton", "", {240, 480}, {400, 56}, 26);
         ui->refreshTextButton = refresh->gameObject()->GetComponentInChildren<engine::Label>();
@@ -169,8 +172,10 @@ LeaderboardUI* Build(GameObject* holderObject, GameObject* standardPanel, GameOb
         ui->lastPageButton = Press(s, "LastPage", ">|", {360, -460}, {150, 76});
     }
     if (eternalPanel) {
-        engine::Transform* e = &eternalPanel->transform();
-        ui->speedrunContainer = eternalPanel;
+        GameObject* view = GameObject::Create("EternalBoard", &eternalPanel->transform());
+        Place(view, {}, {940, 1060});
+        engine::Transform* e = &view->transform();
+        ui->speedrunContainer = view;
         ui->speedrunBracketLabel = Text(e, "EternalHeader", "Eternal Wave", 38, {0, 480}, {900, 56});
         ui->speedrunBracketLabel->bold = true;
         ui->speedrunTimerText = Text(e, "EternalTimer", "--:--:--", 28, {0, 430}, {900, 44});

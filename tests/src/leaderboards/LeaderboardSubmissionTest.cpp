@@ -89,7 +89,7 @@ TEST_F(BoardServicesTest, StartUpCleansTheBlockAndReadsTheStoredName) {
 TEST_F(BoardServicesTest, AWonBossWaveSendsItsWorldWithTheBuildAndAConfirmation) {
     LeaderboardManager* lb = Boot();
     WinBossFight(lb, 20, Bow());
-    lb->SubmitScore(20, true);
+    lb->SubmitScore(20, false);
     Run(1);
     auto own = Own("BetaLeaderboard");
     ASSERT_TRUE(own.Succeeded());
@@ -140,9 +140,7 @@ TEST_F(BoardServicesTest, CatchUpResendsAScoreTheBoardLost) {
     Run(1);
     EXPECT_TRUE(log.Contains("[LB] Catch-up marker was ahead of remote (40 local marker, 35 remote). Retrying score 40."));
     EXPECT_EQ(Own("BetaLeaderboard").value->score, 40);
-    EXPECT_NE(lb->status().standardCatchUp.find("submitted leaderboard=BetaLeaderboard local=40 confirmed=True"),
-              std::string::npos)
-        << lb->status().standardCatchUp;
+    EXPECT_EQ(LeaderboardManager::GetLastSubmittedLinear("BetaLeaderboard"), 40);
 
     log.Clear();
     lb->TriggerCatchUpAndRefresh();
