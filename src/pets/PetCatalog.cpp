@@ -64,6 +64,8 @@ const std::vector<DefaultPassive>& DefaultPassives() {
          R"({"modifiers":[{"statType":"LifeRegenFlat","value":2}]})"},
         {"RuneOwlLaser", "PixieLaserPassiveSO", "Rune Laser", "Sweeps a laser over the enemies.", {0.45f, 0.55f, 0.9f, 1},
          R"({"enemyLayer":["Enemy"],"beamMaxLength":1.75})"},
+        {"StarWispLightning", "WispLightningPassiveSO", "Star Bolt", "Calls Lightning down on a foe.",
+         {0.95f, 0.85f, 1.0f, 1}, "{}"},
         {"StoneHoundFangs", "PetStatModifierPassiveSO", "Granite Fangs", "+3 attack and +2% crit chance.",
          {0.7f, 0.7f, 0.75f, 1}, R"({"modifiers":[{"statType":"Attack","value":3},{"statType":"CritChance","value":2}]})"},
     };
@@ -83,6 +85,7 @@ const std::vector<DefaultPetPassives>& DefaultPetPassiveLists() {
         {"Moss Turtle", {"MossTurtleBulwark"}, {"MossTurtleRoots"}},
         {"Stone Hound", {"StoneHoundFangs"}, {}},
         {"Rune Owl", {"RuneOwlLaser"}, {}},
+        {"Star Wisp", {"StarWispLightning"}, {}},
     };
     return list;
 }

@@ -25,6 +25,7 @@
 #include "pets/passives/PetPassiveRuntime.h"
 #include "app/save/PPAdapter.h"
 #include "combat/pets/PixieLaserPassive.h"
+#include "combat/pets/WispLightningPassive.h"
 #include "run/EnemySpawnerBody.h"
 #include "spells/SpellManager.h"
 #include "state/StatLedger.h"
@@ -151,6 +152,44 @@ TEST_F(PetsOnTheField, TheRuneOwlSealsASpellSlotAndSweepsItsBeamOverAWave) {
     Shot("pets-pixie-sweep");
     Frames(120);
     EXPECT_GT(s->ticks, 10);
+}
+
+TEST_F(PetsOnTheField, TheStarWispFliesOutAndCallsLightningAboutEveryFifteenSeconds) {
+    MyGame::PPAdapter::SetInt("WorldNumber", 25);
+    PetSaves::ProgressionV2Migrated.Set(1);
+    PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Star Wisp","progress":1,"level":1,"maxProgress":4,"starLevel":3}],
+        "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Star Wisp"}]})");
+    LoadGame();
+    PetManager* pets = PetManager::Instance;
+    SpellManager* spells = SpellManager::Instance;
+    ASSERT_TRUE(pets && spells);
+    EXPECT_TRUE(spells->IsSlotExternallyLocked(2));
+    auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
+    ASSERT_TRUE(spawner && !spawner->enemyPrefabs.empty());
+    EnemyMovement* e = EnemyBody::Of(spawner->SpawnEnemy(spawner->enemyPrefabs[0].get(), {0.5f, 2.2f, 0}, true));
+    ASSERT_NE(e, nullptr);
+    Frame();
+    e->currentHealth = 1e12;
+    EnemyBody::Of(e)->speed = 0;
+    const PetRef star = pets->slots[0].equippedPet;
+    const PetPassiveContext ctx(pets->gameObject(), star, 0, pets->GetEquippedInstance(0), pets, PetPassiveTier::ThreeStar, 0, 1);
+    auto* lightning = dynamic_cast<WispLightningPassiveSO*>(star->threeStarPassives.at(0).get());
+    ASSERT_NE(lightning, nullptr);
+    const WispLightningPassiveSO::State* s = lightning->Find(ctx);
+    ASSERT_NE(s, nullptr);
+    Frames(30);
+    Shot("pets-wisp-lightning");
+    Frames(30);
+    EXPECT_EQ(s->casts, 1) << "the first flight starts as soon as a target exists";
+    Frames(static_cast<int>(13.5f * 60));
+    EXPECT_EQ(s->casts, 1);
+    Frames(static_cast<int>(1.5f * 60));
+    EXPECT_EQ(s->casts, 2);
+    // The strikes are the player's own Lightning: at level 7 the text shows level 7's percent.
+    const float fallback = spells->GetExternalLightningBaseDamagePercent(1);
+    for (const SpellInstanceRef& i : spells->playerSpellInventory)
+        if (i && i->spell && i->spell->spellName == "Lightning") i->level = 7;
+    EXPECT_GT(spells->GetExternalLightningBaseDamagePercent(1), fallback);
 }
 
 }  // namespace
