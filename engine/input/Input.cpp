@@ -59,6 +59,14 @@ void Input::QueueKey(KeyCode key, bool down) {
     queue_.push_back(e);
 }
 
+void Input::QueueText(std::string_view utf8) {
+    if (utf8.empty()) return;
+    InputEvent e;
+    e.type = InputEvent::Type::Text;
+    e.text = std::string(utf8);
+    queue_.push_back(std::move(e));
+}
+
 void Input::SetButton(int button, bool down) {
     if (down && !held_[button]) down_[button] = true;
     if (!down && held_[button]) up_[button] = true;
@@ -128,6 +136,7 @@ void Input::BeginFrame() {
                 keyHeld_[k] = e.down;
                 break;
             }
+            case InputEvent::Type::Text: break;  // text fields read it from the frame's events
         }
     }
 }

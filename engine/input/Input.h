@@ -11,6 +11,8 @@
 // button 0) while simulateMouseWithTouches is on, as scripts reading the
 // mouse expect on a touch screen. Pointer routing never sees those simulated
 // mouse events: touches are routed as touches.
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/input/KeyCode.h"
@@ -29,7 +31,7 @@ struct Touch {
 
 // One queued event, as the pointer router reads them back.
 struct InputEvent {
-    enum class Type { MouseMove, MouseButton, Scroll, Touch, Key };
+    enum class Type { MouseMove, MouseButton, Scroll, Touch, Key, Text };
     Type type = Type::MouseMove;
     Vector2 position{};
     int button = 0;           // mouse button, or finger id for touches
@@ -37,6 +39,7 @@ struct InputEvent {
     TouchPhase phase = TouchPhase::Began;
     Vector2 scroll{};
     KeyCode key = KeyCode::None;
+    std::string text;  // typed text (UTF-8), for Text
 };
 
 class Input {
@@ -50,6 +53,9 @@ public:
     static void QueueScroll(Vector2 delta);
     static void QueueTouch(int fingerId, Vector2 screenPosition, TouchPhase phase);
     static void QueueKey(KeyCode key, bool down);
+    // Text typed (UTF-8, as the window's text input gives it), in order with the keys:
+    // text fields read it from FrameEvents.
+    static void QueueText(std::string_view utf8);
 
     // --- this frame ---
     static Vector2 mousePosition() { return mousePosition_; }

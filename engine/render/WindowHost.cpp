@@ -172,6 +172,7 @@ public:
                         if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None)
                             Input::QueueKey(k, e.type == SDL_KEYDOWN);
                     break;
+                case SDL_TEXTINPUT: Input::QueueText(e.text.text); break;
                 default: break;
             }
         }

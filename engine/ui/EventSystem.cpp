@@ -417,7 +417,8 @@ void EventSystem::Process() {
                 }
                 break;
             }
-            case InputEvent::Type::Key: break;
+            case InputEvent::Type::Key:
+            case InputEvent::Type::Text: break;
         }
     }
     // A mouse standing still still sees widgets come and go beneath it

@@ -114,6 +114,26 @@ Slider* UiFactory::CreateSlider(const std::string& name, Transform* parent) {
     return s;
 }
 
+InputField* UiFactory::CreateInputField(const std::string& name, Transform* parent, const std::string& placeholder) {
+    auto* g = NewWidget(name, parent);
+    RectTransform::Of(g)->sizeDelta = {400, 80};
+    g->AddComponent<Image>();
+    auto* text = CreateLabel("Text", &g->transform(), "", 36);
+    text->rectTransform()->StretchToParent({16, 0}, {-16, 0});
+    text->alignment = TextAnchor::MiddleLeft;
+    text->wordWrap = false;
+    text->color = Color::Black();
+    auto* hint = CreateLabel("Placeholder", &g->transform(), placeholder, 36);
+    hint->rectTransform()->StretchToParent({16, 0}, {-16, 0});
+    hint->alignment = TextAnchor::MiddleLeft;
+    hint->wordWrap = false;
+    hint->color = Color{0.5f, 0.5f, 0.5f, 1};
+    auto* field = g->AddComponent<InputField>();
+    field->SetTextLabel(text);
+    field->SetPlaceholder(hint);
+    return field;
+}
+
 ScrollView* UiFactory::CreateScrollView(const std::string& name, Transform* parent) {
     auto* g = NewWidget(name, parent);
     RectTransform::Of(g)->sizeDelta = {400, 600};

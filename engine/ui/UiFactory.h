@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
@@ -45,6 +46,8 @@ public:
     static Slider* CreateSlider(const std::string& name, Transform* parent);
     // "Viewport" (masked) holding "Content" anchored to its top.
     static ScrollView* CreateScrollView(const std::string& name, Transform* parent);
+    // An image with an InputField, its "Text" label and a grey "Placeholder" label.
+    static InputField* CreateInputField(const std::string& name, Transform* parent, const std::string& placeholder);
 };
 
 }  // namespace engine

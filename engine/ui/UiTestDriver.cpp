@@ -81,6 +81,17 @@ void UiTestDriver::ClickAt(Vector2 screen) {
     Step();
 }
 
+void UiTestDriver::Type(std::string_view text) {
+    Input::QueueText(text);
+    Step();
+}
+
+void UiTestDriver::PressKey(KeyCode key) {
+    Input::QueueKey(key, true);
+    Input::QueueKey(key, false);
+    Step();
+}
+
 void UiTestDriver::Tap(Vector2 screen, int fingerId) {
     Input::QueueTouch(fingerId, screen, TouchPhase::Began);
     Step();

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/core/GameObject.h"
+#include "engine/input/KeyCode.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
@@ -45,6 +46,10 @@ public:
     // Drags a slider from its current value to a normalised value.
     static bool DragSlider(Slider* slider, float normalized);
     static void Scroll(Vector2 at, Vector2 delta);
+    // Types text (UTF-8) as the window's text input would, in one frame.
+    static void Type(std::string_view text);
+    // Presses and releases a key (Backspace, Return...), in one frame.
+    static void PressKey(KeyCode key);
     // Clicks a world point seen through the main camera.
     static void ClickWorld(Vector2 worldPoint);
     // Where a widget's centre is on screen (after laying out).
