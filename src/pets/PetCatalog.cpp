@@ -66,6 +66,10 @@ const std::vector<DefaultPassive>& DefaultPassives() {
          R"({"enemyLayer":["Enemy"],"beamMaxLength":1.75})"},
         {"StarWispLightning", "WispLightningPassiveSO", "Star Bolt", "Calls Lightning down on a foe.",
          {0.95f, 0.85f, 1.0f, 1}, "{}"},
+        {"StarWispOrbit", "WispPassiveSO", "Star Orbit", "Circles the castle, slowing foes.", {0.95f, 0.85f, 1.0f, 1},
+         R"({"enemyLayer":["Enemy"],"useSharedCycleSync":true})"},
+        {"FrostWispEmberOrbit", "WispPassiveSO", "Ember Orbit", "Circles the castle, burning foes.", {1, 0.6f, 0.3f, 1},
+         R"({"enemyLayer":["Enemy"],"useSharedCycleSync":true,"hitEffectType":"Burn","directDamagePercentPerHit":50})"},
         {"StoneHoundFangs", "PetStatModifierPassiveSO", "Granite Fangs", "+3 attack and +2% crit chance.",
          {0.7f, 0.7f, 0.75f, 1}, R"({"modifiers":[{"statType":"Attack","value":3},{"statType":"CritChance","value":2}]})"},
     };
@@ -81,11 +85,11 @@ struct DefaultPetPassives {
 const std::vector<DefaultPetPassives>& DefaultPetPassiveLists() {
     static const std::vector<DefaultPetPassives> list = {
         {"Storm Hawk", {"StormHawkMark"}, {}},
-        {"Frost Wisp", {"FrostWispShield"}, {}},
+        {"Frost Wisp", {"FrostWispShield"}, {"FrostWispEmberOrbit"}},
         {"Moss Turtle", {"MossTurtleBulwark"}, {"MossTurtleRoots"}},
         {"Stone Hound", {"StoneHoundFangs"}, {}},
         {"Rune Owl", {"RuneOwlLaser"}, {}},
-        {"Star Wisp", {"StarWispLightning"}, {}},
+        {"Star Wisp", {"StarWispLightning"}, {"StarWispOrbit"}},
     };
     return list;
 }

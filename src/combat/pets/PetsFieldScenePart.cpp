@@ -8,6 +8,7 @@
 #include "app/data/DataFile.h"
 #include "combat/archer/Archer.h"
 #include "combat/pets/PixieLaserPassive.h"
+#include "combat/pets/WispAgent.h"
 #include "combat/pets/WispShieldPassive.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/anim/Animator.h"
@@ -150,6 +151,11 @@ MyGame::ScenePart petsField("TD", 165, "PetsField", [](engine::Scene&) {
         if (auto* pixie = dynamic_cast<PixieLaserPassiveSO*>(passive.get()); pixie && !pixie->beamImpactEffectPrefab)
             pixie->beamImpactEffectPrefab = sparks;
     }
+    // An orbiting wisp leaves the wall's idle circle.
+    pets->isFigureOrbiting = [](const engine::GameObject& figure) {
+        const WispAgent* agent = figure.GetComponent<WispAgent>();
+        return agent && agent->IsOrbiting();
+    };
     pets->ResyncAllSlotRuntimeStates();
 });
 

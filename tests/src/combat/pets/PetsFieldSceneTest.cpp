@@ -26,6 +26,7 @@
 #include "app/save/PPAdapter.h"
 #include "combat/pets/PixieLaserPassive.h"
 #include "combat/pets/WispLightningPassive.h"
+#include "combat/pets/WispOrbitPassive.h"
 #include "run/EnemySpawnerBody.h"
 #include "spells/SpellManager.h"
 #include "state/StatLedger.h"
@@ -190,6 +191,37 @@ TEST_F(PetsOnTheField, TheStarWispFliesOutAndCallsLightningAboutEveryFifteenSeco
     for (const SpellInstanceRef& i : spells->playerSpellInventory)
         if (i && i->spell && i->spell->spellName == "Lightning") i->level = 7;
     EXPECT_GT(spells->GetExternalLightningBaseDamagePercent(1), fallback);
+}
+
+TEST_F(PetsOnTheField, TwoFiveStarWispsCircleTheCastleInStepAndSlowWhatTheyTouch) {
+    PetSaves::ProgressionV2Migrated.Set(1);
+    PetSaves::Inventory.Set(R"({"petInstances":[
+        {"petName":"Star Wisp","progress":1,"level":1,"maxProgress":4,"starLevel":5},
+        {"petName":"Frost Wisp","progress":1,"level":1,"maxProgress":4,"starLevel":5}],
+        "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Star Wisp"},
+                      {"slotIndex":1,"isUnlocked":true,"equippedPetName":"Frost Wisp"}]})");
+    LoadGame();
+    PetManager* pets = PetManager::Instance;
+    ASSERT_NE(pets, nullptr);
+    // Standing in the orbit's path, low in front of the castle.
+    auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
+    ASSERT_TRUE(spawner && !spawner->enemyPrefabs.empty());
+    const engine::Vector3 castle = engine::GameObject::FindWithTag("castle")->transform().position();
+    EnemyBody* e = EnemyBody::Of(spawner->SpawnEnemy(spawner->enemyPrefabs[0].get(), castle + engine::Vector3{0, -0.7f, 0}, true));
+    ASSERT_NE(e, nullptr);
+    Frame();
+    e->speed = 0;
+    e->currentHealth = 1e12;
+    e->transform().SetPosition(castle + engine::Vector3{0, -0.7f, 0});
+    Frames(static_cast<int>(15.6f * 60));
+    WispPassiveSO::SyncGroup* g = WispPassiveSO::GroupOf(pets);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->members.size(), 2u);
+    ASSERT_TRUE(g->leader && g->leader->Agent);
+    EXPECT_TRUE(g->leader->Agent->IsOrbiting()) << "the leader is out";
+    Shot("pets-wisp-orbit");
+    for (int i = 0; i < 6 * 60 && !e->isMovementSlowed; ++i) Frame();
+    EXPECT_TRUE(e->isMovementSlowed) << "the orbit slows what it touches";
 }
 
 }  // namespace
