@@ -107,6 +107,15 @@ const std::vector<Database::Migration>& Database::Migrations() {
             "CREATE TABLE scores (board_no INTEGER NOT NULL REFERENCES boards(board_no),"
             " player_no INTEGER NOT NULL REFERENCES players(player_no), score REAL NOT NULL, metadata TEXT,"
             " updated_ms INTEGER NOT NULL, PRIMARY KEY (board_no, player_no)) WITHOUT ROWID;"},
+        // Promo codes and who redeemed them; a request id answers again as its first redemption.
+        {4, "CREATE TABLE promo_codes (code TEXT PRIMARY KEY NOT NULL, shards INTEGER NOT NULL,"
+            " single_use INTEGER NOT NULL, expires_ms INTEGER) WITHOUT ROWID;"
+            "CREATE TABLE promo_redemptions (redemption_no INTEGER PRIMARY KEY,"
+            " player_no INTEGER NOT NULL REFERENCES players(player_no), request_id TEXT,"
+            " code TEXT NOT NULL REFERENCES promo_codes(code), shards INTEGER NOT NULL, redeemed_ms INTEGER NOT NULL);"
+            "CREATE INDEX promo_redemptions_by_code ON promo_redemptions (player_no, code);"
+            "CREATE UNIQUE INDEX promo_redemptions_by_request ON promo_redemptions (player_no, request_id)"
+            " WHERE request_id IS NOT NULL;"},
     };
     return migrations;
 }

@@ -78,6 +78,7 @@ bool LocalServices::StartIfNoneAnswers(int port, const std::string& dataDir,
         config.port = candidate;
         config.dataDir = dataDir;
         config.clock = clock;
+        config.promoCodesFile = promoCodesFile_;
         auto server = std::make_unique<ServicesServer>(config);
         if (server->Start()) {
             server_ = std::move(server);

@@ -30,6 +30,8 @@ public:
     // "Date" (the system clock when empty; see server/DevClock.h).
     bool StartIfNoneAnswers(int port, const std::string& dataDir,
                             std::function<std::chrono::system_clock::time_point()> clock = {});
+    // The designer's promo list for a store without codes (before Start).
+    void SetPromoCodesFile(std::string path) { promoCodesFile_ = std::move(path); }
     bool Running() const;
     int Port() const;
     // "http://127.0.0.1:<port>/" of the server this started.
@@ -39,6 +41,7 @@ public:
 
 private:
     std::unique_ptr<ServicesServer> server_;
+    std::string promoCodesFile_;
     std::string error_;
 };
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "server/ServerLog.h"
 
@@ -155,6 +156,18 @@ Response Router::Handle(Request request) const {
         }
         request.params.clear();
         Match(route, segments, &request.params);
+        const std::optional<Fault> fault = TakeFault(route);
+        if (fault && fault->kind == Fault::Kind::Refuse) {
+            nlohmann::ordered_json body{{"error", fault->message}, {"reason", fault->reason}, {"code", fault->code}};
+            Response refused = Json(fault->status, body.dump());
+            if (head) refused.body.clear();
+            return refused;
+        }
+        if (fault && fault->kind == Fault::Kind::DropBeforeHandler) {
+            Response none;
+            none.dropped = true;
+            return none;
+        }
         Response res;
         try {
             res = route.handler(request);
@@ -166,6 +179,8 @@ Response Router::Handle(Request request) const {
             res = Error(500, "server error");
         }
         if (head) res.body.clear();
+        if (fault && fault->kind == Fault::Kind::DropAfterHandler) res.dropped = true;
+        if (fault && fault->kind == Fault::Kind::Delay) res.delayMs = std::max(0, fault->delayMs);
         return res;
     }
     if (allowed.empty()) return Error(404, "not found");
@@ -175,6 +190,33 @@ Response Router::Handle(Request request) const {
     Response res = Error(405, "method not allowed");
     res.headers.emplace_back("Allow", allow);
     return res;
+}
+
+void Router::SetFault(std::string method, std::string pattern, Fault fault) {
+    std::lock_guard lock(faultsMutex_);
+    auto segments = Split(pattern);
+    std::erase_if(faults_, [&](const ScriptedFault& f) { return f.method == method && f.segments == segments; });
+    faults_.push_back({std::move(method), std::move(segments), std::move(fault)});
+    anyFaults_ = true;
+}
+
+void Router::ClearFaults() {
+    std::lock_guard lock(faultsMutex_);
+    faults_.clear();
+    anyFaults_ = false;
+}
+
+std::optional<Fault> Router::TakeFault(const Route& route) const {
+    if (!anyFaults_.load(std::memory_order_relaxed)) return std::nullopt;  // the served path: no lock
+    std::lock_guard lock(faultsMutex_);
+    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+        if (it->method != route.method || it->segments != route.segments) continue;
+        Fault fault = it->fault;
+        if (it->fault.times > 0 && --it->fault.times == 0) faults_.erase(it);
+        anyFaults_ = !faults_.empty();
+        return fault;
+    }
+    return std::nullopt;
 }
 
 }  // namespace services

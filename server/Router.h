@@ -16,8 +16,11 @@
 // lacks the method answers 405 with "Allow"; an unknown path 404. A body over
 // maxBodyBytes is refused with 413 before any route sees it, as the HTTP front
 // door does. A route that throws gives 500: a failure is never a success.
+#include <atomic>
 #include <cstddef>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,7 +49,29 @@ struct Response {
     int status = 200;
     Fields headers;
     std::string body;
+    // Set only by a scripted fault: the transport sends nothing and closes the
+    // connection (in process: no answer); or it waits this long before answering.
+    bool dropped = false;
+    int delayMs = 0;
     std::string_view Header(std::string_view name) const;
+};
+
+// A fault scripted on one route (tests only: no route sets one). Both transports
+// serve the same router, so one switch drives them alike.
+struct Fault {
+    enum class Kind {
+        Refuse,             // answer status / reason / code / message, without running the route
+        Delay,              // run the route, answer after delayMs
+        DropBeforeHandler,  // no answer, and the route never ran
+        DropAfterHandler,   // the route ran (its writes stand), its answer is lost
+    };
+    Kind kind = Kind::Refuse;
+    int status = 503;
+    std::string reason = "server error";
+    int code = 6;
+    std::string message = "scripted fault";
+    int delayMs = 0;
+    int times = 1;  // requests it applies to; 0: every one until cleared
 };
 
 // {"error": reason} with the reason escaped for JSON.
@@ -71,6 +96,11 @@ public:
     void Add(std::string method, std::string pattern, Handler handler);
     Response Handle(Request request) const;
 
+    // The next requests to the route (its method and pattern as added, e.g.
+    // "POST", "/v1/promo/redeem") meet the fault; a later fault on the route replaces it.
+    void SetFault(std::string method, std::string pattern, Fault fault);
+    void ClearFaults();
+
 private:
     struct Route {
         std::string method;
@@ -80,8 +110,19 @@ private:
     static std::vector<std::string> Split(std::string_view path);
     static bool Match(const Route& route, const std::vector<std::string>& segments, Fields* params);
 
+    // The fault for the route, counted off; none when there is none.
+    std::optional<Fault> TakeFault(const Route& route) const;
+
     std::vector<Route> routes_;
     size_t maxBodyBytes_;
+    struct ScriptedFault {
+        std::string method;
+        std::vector<std::string> segments;
+        Fault fault;
+    };
+    mutable std::mutex faultsMutex_;
+    mutable std::vector<ScriptedFault> faults_;
+    mutable std::atomic<bool> anyFaults_{false};
 };
 
 }  // namespace services

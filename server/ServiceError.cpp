@@ -12,6 +12,8 @@ std::string_view ReasonName(Reason reason) {
         case Reason::EntryNotFound: return "entry not found";
         case Reason::ScoreSubmissionRequired: return "score submission required";
         case Reason::ServerError: return "server error";
+        case Reason::AlreadyRedeemed: return "already redeemed";
+        case Reason::Expired: return "expired";
     }
     return "server error";
 }

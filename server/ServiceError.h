@@ -20,6 +20,8 @@ enum class Reason {
     EntryNotFound = 4,
     ScoreSubmissionRequired = 5,
     ServerError = 6,
+    AlreadyRedeemed = 7,
+    Expired = 8,
 };
 
 std::string_view ReasonName(Reason reason);

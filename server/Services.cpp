@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "server/ServerLog.h"
 #include "server/SqliteStore.h"
 
 namespace services {
@@ -35,6 +36,15 @@ std::unique_ptr<Services> Services::Open(const std::string& dataDir, ServiceEnv 
     }
     auto store = SqliteStore::Open((std::filesystem::path(dataDir) / kDatabaseFile).string(), env.nowMs(), error);
     if (!store) return nullptr;
+    if (!env.promoCodesFile.empty()) {
+        // A list that does not read leaves the codes as they are: the server still serves.
+        std::vector<PromoCodeRecord> codes;
+        std::string why;
+        if (!ReadPromoCodes(env.promoCodesFile, codes, why))
+            ServerLog::Warning("promo codes: " + why);
+        else if (!store->SeedPromoCodes(codes))
+            ServerLog::Warning("promo codes: storing them failed");
+    }
     return std::unique_ptr<Services>(new Services(std::move(store), std::move(env), maxBodyBytes));
 }
 
@@ -44,6 +54,7 @@ Services::Services(std::unique_ptr<SqliteStore> store, ServiceEnv env, size_t ma
     StatusRoutes::Register(router_);
     PlayerRoutes::Register(router_, env_);
     BoardRoutes::Register(router_, env_);
+    PromoRoutes::Register(router_, env_);
 }
 
 Services::~Services() = default;

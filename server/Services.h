@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "server/Router.h"
 #include "server/Store.h"
@@ -24,6 +26,8 @@ struct ServiceEnv {
     Store* store = nullptr;  // set by Services::Open
     std::function<int64_t()> nowMs;
     std::function<void(unsigned char* out, size_t count)> randomBytes;
+    // The designer's promo list, read into a store that has no codes yet (none: no codes).
+    std::string promoCodesFile;
 };
 
 // The system's secure random (the real server's ids and tokens); aborts rather than give weak bytes.
@@ -61,5 +65,13 @@ struct PlayerRoutes {
 struct BoardRoutes {
     static void Register(Router& router, const ServiceEnv& env);
 };
+struct PromoRoutes {
+    static void Register(Router& router, const ServiceEnv& env);
+};
+// A code as the routes compare it: outer white space dropped, ASCII letters upper-cased.
+std::string NormalizePromoCode(std::string_view text);
+// The designer's promo list (data/promoCodes.json: {"codes":[{"code","shards","singleUse","expiresUtc"?}]});
+// false with the reason when it does not read.
+bool ReadPromoCodes(const std::string& path, std::vector<PromoCodeRecord>& out, std::string& error);
 
 }  // namespace services

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -16,11 +17,38 @@ namespace services {
 
 namespace {
 
+// Set by the route handler on its worker when a scripted fault drops the answer.
+thread_local bool dropAnswer = false;
+
+// The connection's stream, whose writes vanish once the answer is to be dropped.
+class DroppingStream final : public httplib::Stream {
+public:
+    explicit DroppingStream(httplib::Stream& inner) : inner_(inner) {}
+    bool is_readable() const override { return inner_.is_readable(); }
+    bool is_writable() const override { return inner_.is_writable(); }
+    ssize_t read(char* ptr, size_t size) override { return inner_.read(ptr, size); }
+    ssize_t write(const char* ptr, size_t size) override {
+        return dropAnswer ? static_cast<ssize_t>(size) : inner_.write(ptr, size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { inner_.get_remote_ip_and_port(ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { inner_.get_local_ip_and_port(ip, port); }
+    socket_t socket() const override { return inner_.socket(); }
+
+private:
+    httplib::Stream& inner_;
+};
+
 // httplib's request reader and response writer, fed whole requests by the loop.
 class HttpFront : public httplib::Server {
 public:
     bool Serve(httplib::Stream& stream, bool closeAfter, bool& closed) {
-        return process_request(stream, closeAfter, closed, nullptr);
+        dropAnswer = false;
+        DroppingStream guarded(stream);
+        const bool keep = process_request(guarded, closeAfter, closed, nullptr);
+        if (!dropAnswer) return keep;
+        dropAnswer = false;
+        closed = true;  // the client sees the connection end with no answer
+        return false;
     }
 };
 
@@ -108,6 +136,7 @@ bool ServicesServer::Start() {
         return std::chrono::duration_cast<std::chrono::milliseconds>(clock().time_since_epoch()).count();
     };
     env.randomBytes = config_.randomBytes ? config_.randomBytes : SecureRandomBytes;
+    env.promoCodesFile = config_.promoCodesFile;
     impl->services = Services::Open(config_.dataDir, env, error_, config_.maxBodyBytes);
     if (!impl->services) return false;
 
@@ -150,6 +179,8 @@ bool ServicesServer::Start() {
         for (const auto& [k, v] : req.headers) request.headers.emplace_back(k, v);
         request.body = req.body;
         Response answer = router->Handle(std::move(request));
+        if (answer.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
+        if (answer.dropped) dropAnswer = true;
         res.status = answer.status;
         std::string type;
         for (auto& [k, v] : answer.headers) {
@@ -199,5 +230,7 @@ void ServicesServer::Stop() {
 bool ServicesServer::Running() const { return impl_ && impl_->loop.Running(); }
 
 int ServicesServer::Port() const { return impl_ ? impl_->port : 0; }
+
+Router* ServicesServer::router() { return impl_ ? &impl_->services->router() : nullptr; }
 
 }  // namespace services

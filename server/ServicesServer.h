@@ -45,7 +45,11 @@ struct ServicesConfig {
     std::function<std::chrono::system_clock::time_point()> clock;
     // Where player ids and session tokens come from (tests); empty: the system's secure random.
     std::function<void(unsigned char* out, size_t count)> randomBytes;
+    // The designer's promo list, read into a store without codes (empty: none).
+    std::string promoCodesFile;
 };
+
+class Router;
 
 class ServicesServer {
 public:
@@ -64,6 +68,8 @@ public:
     // The bound port (useful with port 0); 0 before Start.
     int Port() const;
     const std::string& LastError() const { return error_; }
+    // The routes served (tests script faults on it); only while running.
+    Router* router();
     static constexpr const char* kHost = "127.0.0.1";
     static constexpr const char* kDatabaseFile = "services.db";  // Services::kDatabaseFile
 

@@ -58,6 +58,7 @@ private:
 struct SqliteStore::Statements {
     Statement addPlayer, setName, boardNo, addBoard, playerNo, readScore, insertScore, updateScore, refreshScore,
         loadBoard, begin, commit, rollback;
+    Statement promoCount, addPromo, promoCode, promoByRequest, promoUsed, addRedemption;
 };
 
 // A connection that only reads, with its own statements.
@@ -121,7 +122,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int64_t 
     store->checkpointer_ = std::move(checkpointer);
     Statements& s = *store->s_;
     for (Statement* st : {&s.addPlayer, &s.setName, &s.boardNo, &s.addBoard, &s.playerNo, &s.readScore, &s.insertScore,
-                          &s.updateScore, &s.refreshScore, &s.loadBoard, &s.begin, &s.commit, &s.rollback}) {
+                          &s.updateScore, &s.refreshScore, &s.loadBoard, &s.begin, &s.commit, &s.rollback,
+                          &s.promoCount, &s.addPromo, &s.promoCode, &s.promoByRequest, &s.promoUsed,
+                          &s.addRedemption}) {
         if (!st->Valid()) {
             error = path + ": the storage statements do not compile";
             return nullptr;
@@ -148,6 +151,16 @@ SqliteStore::SqliteStore(std::string path, std::unique_ptr<Database> db)
     s_->begin = d.Prepare("BEGIN IMMEDIATE;");
     s_->commit = d.Prepare("COMMIT;");
     s_->rollback = d.Prepare("ROLLBACK;");
+    s_->promoCount = d.Prepare("SELECT COUNT(*) FROM promo_codes;");
+    s_->addPromo = d.Prepare(
+        "INSERT INTO promo_codes (code, shards, single_use, expires_ms) VALUES (?, ?, ?, ?) ON CONFLICT(code) DO NOTHING;");
+    s_->promoCode = d.Prepare("SELECT shards, single_use, expires_ms FROM promo_codes WHERE code = ?;");
+    s_->promoByRequest = d.Prepare(
+        "SELECT r.code, r.shards, c.single_use FROM promo_redemptions r JOIN promo_codes c ON c.code = r.code"
+        " WHERE r.player_no = ? AND r.request_id = ?;");
+    s_->promoUsed = d.Prepare("SELECT 1 FROM promo_redemptions WHERE player_no = ? AND code = ? LIMIT 1;");
+    s_->addRedemption = d.Prepare(
+        "INSERT INTO promo_redemptions (player_no, request_id, code, shards, redeemed_ms) VALUES (?, ?, ?, ?, ?);");
 }
 
 SqliteStore::~SqliteStore() {
@@ -394,6 +407,59 @@ bool SqliteStore::Page(std::string_view boardId, int64_t offset, int64_t limit, 
         return false;
     }
     return true;
+}
+
+bool SqliteStore::SeedPromoCodes(const std::vector<PromoCodeRecord>& codes) {
+    std::lock_guard write(writeMutex_);
+    Transaction tx(s_->begin, s_->commit, s_->rollback);
+    if (!tx.Began()) return false;
+    Statement& count = Fresh(s_->promoCount);
+    if (!count.Step()) return false;
+    const int64_t held = count.Int(0);
+    Fresh(count);
+    if (held > 0) return true;
+    for (const PromoCodeRecord& c : codes) {
+        Statement& add = Fresh(s_->addPromo).Bind(1, std::string_view(c.code)).Bind(2, c.shards).Bind(3, int64_t{c.singleUse});
+        c.expiresMs ? add.Bind(4, *c.expiresMs) : add.BindNull(4);
+        if (!Ran(add)) return false;
+    }
+    return tx.Commit();
+}
+
+RedeemOutcome SqliteStore::RedeemPromo(std::string_view playerId, std::string_view code, std::string_view requestId,
+                                       int64_t nowMs, PromoRedemption& out) {
+    std::lock_guard write(writeMutex_);
+    Transaction tx(s_->begin, s_->commit, s_->rollback);
+    if (!tx.Began()) return RedeemOutcome::Failed;
+    const int64_t playerNo = PlayerNo(playerId);
+    if (playerNo <= 0) return RedeemOutcome::Failed;
+    if (!requestId.empty()) {
+        Statement& again = Fresh(s_->promoByRequest).Bind(1, playerNo).Bind(2, requestId);
+        if (again.Step()) {
+            out = {again.Text(0), again.Int(1), again.Int(2) != 0};
+            Fresh(again);
+            return RedeemOutcome::Redeemed;  // answered as the first time; nothing new is paid
+        }
+        if (again.Failed()) return RedeemOutcome::Failed;
+    }
+    Statement& find = Fresh(s_->promoCode).Bind(1, code);
+    if (!find.Step()) return find.Failed() ? RedeemOutcome::Failed : RedeemOutcome::Unknown;
+    out = {std::string(code), find.Int(0), find.Int(1) != 0};
+    const bool expires = !find.IsNull(2);
+    const int64_t expiresMs = find.Int(2);
+    Fresh(find);
+    if (expires && nowMs > expiresMs) return RedeemOutcome::Expired;
+    if (out.singleUse) {
+        Statement& used = Fresh(s_->promoUsed).Bind(1, playerNo).Bind(2, code);
+        const bool before = used.Step();
+        if (used.Failed()) return RedeemOutcome::Failed;
+        Fresh(used);
+        if (before) return RedeemOutcome::AlreadyRedeemed;
+    }
+    Statement& add = Fresh(s_->addRedemption).Bind(1, playerNo);
+    requestId.empty() ? add.BindNull(2) : add.Bind(2, requestId);
+    if (!Ran(add.Bind(3, code).Bind(4, out.shards).Bind(5, nowMs)) || !tx.Commit()) return RedeemOutcome::Failed;
+    return RedeemOutcome::Redeemed;
 }
 
 bool SqliteStore::Seed(std::string_view boardId, int64_t first, int64_t count, double (*scoreOf)(int64_t), int64_t nowMs) {

@@ -48,6 +48,9 @@ public:
                           const std::optional<std::string>& metadata, int64_t nowMs) override;
     Lookup OwnEntry(std::string_view boardId, std::string_view playerId, EntryRecord& out) override;
     bool Page(std::string_view boardId, int64_t offset, int64_t limit, PageRecord& out) override;
+    bool SeedPromoCodes(const std::vector<PromoCodeRecord>& codes) override;
+    RedeemOutcome RedeemPromo(std::string_view playerId, std::string_view code, std::string_view requestId,
+                              int64_t nowMs, PromoRedemption& out) override;
 
     Database& database() { return *db_; }
     // Many scores in one transaction (benchmarks and tests that need a big board):

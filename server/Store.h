@@ -43,6 +43,29 @@ enum class ScoreOutcome {
     Failed,     // storage failed; nothing changed
 };
 
+// A promo code as the designer list gives it; expiresMs: Unix milliseconds, or none.
+struct PromoCodeRecord {
+    std::string code;  // normalised: trimmed, upper case
+    int64_t shards = 0;
+    bool singleUse = true;
+    std::optional<int64_t> expiresMs;
+};
+
+// What a redemption paid (also when it was answered before under its request id).
+struct PromoRedemption {
+    std::string code;
+    int64_t shards = 0;
+    bool singleUse = true;
+};
+
+enum class RedeemOutcome {
+    Redeemed,         // paid now, or this request id was paid before
+    Unknown,          // no such code
+    AlreadyRedeemed,  // a single-use code this player redeemed before
+    Expired,
+    Failed,           // storage failed; nothing changed
+};
+
 enum class Lookup {
     Found,
     Missing,    // no such player, or no entry of the player on an existing board
@@ -65,6 +88,14 @@ public:
     virtual Lookup OwnEntry(std::string_view boardId, std::string_view playerId, EntryRecord& out) = 0;
     // An unknown board reads as an empty page with total 0; false when storage failed.
     virtual bool Page(std::string_view boardId, int64_t offset, int64_t limit, PageRecord& out) = 0;
+
+    // Fills the codes when the store has none yet (a designer's later edits never undo a
+    // server's own); false when storage failed.
+    virtual bool SeedPromoCodes(const std::vector<PromoCodeRecord>& codes) = 0;
+    // code: normalised. requestId: the game's id for this attempt, or empty; a repeated
+    // id of the player answers as its first redemption did, paying nothing new.
+    virtual RedeemOutcome RedeemPromo(std::string_view playerId, std::string_view code, std::string_view requestId,
+                                      int64_t nowMs, PromoRedemption& out) = 0;
 };
 
 }  // namespace services

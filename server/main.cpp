@@ -2,6 +2,10 @@
 // SIGTERM or SIGINT, then stops cleanly and exits 0.
 #include <CLI/CLI.hpp>
 
+#ifndef VELLISK_CONTENT_DIR
+#define VELLISK_CONTENT_DIR "data"
+#endif
+
 #include <pthread.h>
 
 #include <chrono>
@@ -46,6 +50,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     std::string logFile;
     uint64_t logMaxBytes = 8u << 20;
+    config.promoCodesFile = std::string(VELLISK_CONTENT_DIR) + "/promoCodes.json";
+    cli.add_option("--promo-codes", config.promoCodesFile,
+                   "The designer's promo list, read into a store that has no codes yet");
     cli.add_option("--log-file", logFile, "Write the log to this file instead of stderr");
     cli.add_option("--log-max-bytes", logMaxBytes, "Past this size the log file becomes <file>.1 and starts afresh")
         ->check(CLI::Range(uint64_t{4096}, uint64_t{1} << 40))

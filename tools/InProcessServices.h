@@ -46,12 +46,19 @@ inline engine::HttpResponse AnswerInProcess(services::Router& router, const engi
     request.headers.assign(req.headers.begin(), req.headers.end());
     request.body = req.body;
     services::Response answer = router.Handle(std::move(request));
+    // A scripted fault (tests): a dropped answer is no answer; a delay past the request's
+    // time-out is the time-out (a shorter one answers in the next drain, as every answer does).
+    if (answer.dropped) return engine::HttpResponse::Failure(engine::HttpResult::ConnectionError, "no answer");
+    const int timeoutSeconds = req.timeoutSeconds > 0 ? req.timeoutSeconds : engine::HttpRequest::kDefaultTimeoutSeconds;
+    if (answer.delayMs >= timeoutSeconds * 1000)
+        return engine::HttpResponse::Failure(engine::HttpResult::ConnectionError, "timed out");
     engine::HttpHeaders headers(answer.headers.begin(), answer.headers.end());
     return engine::HttpResponse::FromStatus(answer.status, std::move(headers), std::move(answer.body));
 }
 
 inline std::unique_ptr<services::Services> ServeServicesInProcess(const std::string& folder, uint32_t seed,
-                                                                 std::string& error, bool logToFolder = true) {
+                                                                 std::string& error, bool logToFolder = true,
+                                                                 std::string promoCodesFile = {}) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (logToFolder) {
@@ -62,6 +69,7 @@ inline std::unique_ptr<services::Services> ServeServicesInProcess(const std::str
     services::ServiceEnv env;
     env.nowMs = WallClockUnixMs;
     env.randomBytes = SeededServiceBytes(seed);
+    env.promoCodesFile = std::move(promoCodesFile);
     auto live = services::Services::Open(folder, env, error);
     if (!live) return nullptr;
     engine::InProcessNetwork::SetServicesHandler(

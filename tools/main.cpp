@@ -97,6 +97,7 @@ int RunHeadless(const engine::LaunchOptions& options) {
 void StartOwnServicesIfNeeded(engine::LaunchOptions& o, services::LocalServices& local, double dateOffsetHours) {
     if (o.headless || !o.servicesUrl.empty()) return;  // headless runs answer in process already
     if (!engine::SettingsFile::Text(engine::SettingsFile::Current(), "services_url", "").empty()) return;
+    local.SetPromoCodesFile(o.contentDir + "/promoCodes.json");
     if (!local.StartIfNoneAnswers(engine::NetSettings::kDefaultPort, o.dataDir + "/services",
                                   services::ShiftedClock(services::OffsetHours(dateOffsetHours)))) {
         if (!local.LastError().empty())
@@ -116,7 +117,8 @@ void StartOwnServicesIfNeeded(engine::LaunchOptions& o, services::LocalServices&
 std::unique_ptr<services::Services> ServeInProcess(const engine::LaunchOptions& o) {
     if (!engine::InProcessNetwork::Selected()) return nullptr;
     std::string error;
-    auto live = vellisk::ServeServicesInProcess(o.dataDir + "/services", o.seed, error);
+    auto live = vellisk::ServeServicesInProcess(o.dataDir + "/services", o.seed, error, true,
+                                                o.contentDir + "/promoCodes.json");
     if (!live) engine::Log::Warning("[services] the in-process services are unavailable: " + error);
     return live;
 }

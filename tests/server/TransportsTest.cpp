@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,107 @@ TEST_F(TransportsTest, TheSameRequestsGiveTheSameBodiesOverHttpAndInProcess) {
     }
     EXPECT_EQ(token.size(), 64u);
     server.Stop();
+}
+
+// Promo codes and the fault switch through both transports: one table of requests,
+// each answered alike; a lost answer is no answer on both.
+TEST_F(TransportsTest, PromoRedemptionsAndScriptedFaultsAnswerAlikeOverHttpAndInProcess) {
+    const std::string codes = dir_.File("promoCodes.json");
+    std::ofstream(codes) << R"({"codes":[{"code":"SPRING24","shards":25},{"code":"WELCOME5","shards":5,"singleUse":false},)"
+                            R"({"code":"WINTER23","shards":25,"expiresUtc":"2023-12-31T23:59:59Z"}]})";
+    services::ServicesConfig config;
+    config.port = 0;
+    config.dataDir = dir_.Path() + "/http";
+    config.clock = [] { return kNow; };
+    config.randomBytes = vellisk::SeededServiceBytes(7);
+    config.promoCodesFile = codes;
+    services::ServicesServer server(config);
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    httplib::Client http(services::ServicesServer::kHost, server.Port());
+    http.set_read_timeout(2, 0);
+    std::string error;
+    auto local = vellisk::ServeServicesInProcess(dir_.Path() + "/local", 7, error, false, codes);
+    ASSERT_TRUE(local) << error;
+    engine::InProcessNetwork net(engine::NetSettings::Resolve(nlohmann::json::object(), engine::LaunchOptions{}));
+
+    struct Ask {
+        int player;  // whose token: 0, 1, or -1 for a token nobody holds
+        const char* target;
+        std::string body;
+        int status;  // 0: no answer
+        std::optional<services::Fault> fault = std::nullopt;
+    };
+    services::Fault lost;
+    lost.kind = services::Fault::Kind::DropAfterHandler;
+    services::Fault refused;
+    refused.status = 503;
+    refused.message = "maintenance";
+    const char* redeem = "/v1/promo/redeem";
+    const std::vector<Ask> table = {
+        {0, "/v1/players/anonymous", "", 200},
+        {1, "/v1/players/anonymous", "", 200},
+        {0, redeem, R"({"code":" spring24 ","requestId":"a1"})", 200},
+        {0, redeem, R"({"code":"SPRING24","requestId":"a2"})", 409},  // twice: already redeemed
+        {0, redeem, R"({"code":"SPRING24","requestId":"a1"})", 200},  // its first id again: the first answer
+        {1, redeem, R"({"code":"Spring24"})", 200},                    // another player redeems it too
+        {0, redeem, R"({"code":"WINTER23"})", 410},
+        {0, redeem, R"({"code":"NOPE"})", 404},
+        {0, redeem, R"({"requestId":"a3"})", 400},
+        {0, redeem, R"({"code":"   "})", 400},
+        {0, redeem, R"({"code":")" + std::string(65, 'X') + "\"}", 400},
+        {0, redeem, R"({"code":"WELCOME5","requestId":"bad id"})", 400},
+        {0, redeem, R"({"code":"WELCOME5","pad":")" + std::string(2048, 'p') + "\"}", 413},
+        {-1, redeem, R"({"code":"WELCOME5"})", 401},
+        {0, redeem, R"({"code":"WELCOME5","requestId":"w1"})", 0, lost},  // paid, answer lost
+        {0, redeem, R"({"code":"WELCOME5","requestId":"w1"})", 200},        // asked again: paid once
+        {0, redeem, R"({"code":"WELCOME5","requestId":"w2"})", 503, refused},
+        {0, redeem, R"({"code":"WELCOME5","requestId":"w2"})", 200},        // the refusal ran nothing
+    };
+    std::string tokens[2];
+    for (const Ask& ask : table) {
+        SCOPED_TRACE(std::string(ask.target) + " " + ask.body.substr(0, 60));
+        if (ask.fault) {
+            server.router()->SetFault("POST", redeem, *ask.fault);
+            local->router().SetFault("POST", redeem, *ask.fault);
+        }
+        const std::string token = ask.player < 0 ? std::string(64, 'f') : tokens[ask.player];
+        httplib::Headers headers;
+        engine::HttpRequest req = engine::HttpRequest::Post("http://127.0.0.1:28765" + std::string(ask.target), ask.body);
+        if (!token.empty()) {
+            headers.emplace("Authorization", "Bearer " + token);
+            req.headers.emplace_back("Authorization", "Bearer " + token);
+        }
+        httplib::Result over = http.Post(ask.target, headers, ask.body, "application/json");
+        engine::Task<engine::HttpResponse> task = net.Send(req);
+        engine::MainThread::Drain();
+        ASSERT_TRUE(task.IsCompleted());
+        const engine::HttpResponse& in = task.Result();
+        if (ask.status == 0) {
+            EXPECT_FALSE(over) << "no answer over HTTP";
+            EXPECT_EQ(in.result, engine::HttpResult::ConnectionError);
+            continue;
+        }
+        ASSERT_TRUE(over);
+        EXPECT_EQ(over->status, ask.status) << over->body;
+        EXPECT_EQ(in.status, over->status);
+        EXPECT_EQ(in.body, over->body);
+        if (ask.status == 200 && std::string(ask.target) == "/v1/players/anonymous")
+            tokens[ask.player] = nlohmann::json::parse(over->body).value("token", "");
+        if (ask.status == 200 && std::string(ask.target) == redeem) {
+            const auto answer = nlohmann::json::parse(over->body);
+            EXPECT_TRUE(answer.value("shards", 0) == 25 || answer.value("shards", 0) == 5) << over->body;
+        }
+        if (ask.status == 400) EXPECT_NE(over->body.find("\"field\":\"" + std::string(ask.body.find("requestId\":\"bad") != std::string::npos ? "requestId" : "code") + "\""), std::string::npos) << over->body;
+    }
+    server.Stop();
+
+    // What was paid, as the file keeps it: SPRING24 once for each player, WELCOME5 twice (w1, w2).
+    auto db = services::Database::Open(dir_.Path() + "/local/services.db", error);
+    ASSERT_TRUE(db) << error;
+    services::Statement rows = db->Prepare("SELECT code, COUNT(*), SUM(shards) FROM promo_redemptions GROUP BY code ORDER BY code;");
+    std::vector<std::string> paid;
+    while (rows.Step()) paid.push_back(rows.Text(0) + " " + std::to_string(rows.Int(1)) + " " + std::to_string(rows.Int(2)));
+    EXPECT_EQ(paid, (std::vector<std::string>{"SPRING24 2 50", "WELCOME5 2 10"}));
 }
 
 }  // namespace
