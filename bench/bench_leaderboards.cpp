@@ -92,3 +92,49 @@ void BM_ScoreMetadataWithFallback(benchmark::State& state) {
 BENCHMARK(BM_ScoreMetadataWithFallback)->Arg(1)->Arg(6)->Arg(12);
 
 }  // namespace
+
+// ---- the board panel ----
+#include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiFactory.h"
+#include "leaderboards/LeaderboardPanelBuilder.h"
+#include "leaderboards/LeaderboardUI.h"
+
+namespace {
+
+// A page of 100 rows drawn: each row spawned, its name cut to its width and escaped, the
+// list laid out, and one frame drawn headless.
+void BM_DrawBoardPageOf100Rows(benchmark::State& state) {
+    LeaderboardManager* lb = FreshBoard();
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
+    auto* holder = engine::GameObject::Create("RankPanel", &canvas->transform());
+    auto* standard = engine::GameObject::Create("LeaderboardPanel", &holder->transform());
+    auto* eternal = engine::GameObject::Create("EternalBoardPanel", &holder->transform());
+    LeaderboardUI* ui = leaderboardpanel::Build(holder, standard, eternal);
+    lb->BindPanel(ui);
+    std::vector<BoardEntry> page;
+    for (int i = 0; i < 100; ++i) {
+        BoardEntry e;
+        e.playerId = "p" + std::to_string(i);
+        e.playerName = i % 3 == 0 ? "WWWWWWWWWWWW" : i % 3 == 1 ? "<b>Ada</b>" : "Player_" + std::to_string(i);
+        e.rank = i;
+        e.score = 500 - i;
+        page.push_back(std::move(e));
+    }
+    lb->DrawStandardPageForBenchmark(page, 0);
+    if (lb->spawnedRows().size() != 100) {
+        state.SkipWithError("not 100 rows");
+        return;
+    }
+    const uint64_t before = vbench::AllocationCount();
+    for (auto _ : state) {
+        lb->DrawStandardPageForBenchmark(page, 0);
+        engine::Engine::Step(1.0f / 60.0f);
+    }
+    state.counters["allocs/page"] =
+        static_cast<double>(vbench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_DrawBoardPageOf100Rows)->Unit(benchmark::kMillisecond);
+
+}  // namespace

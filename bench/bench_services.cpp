@@ -295,3 +295,88 @@ BENCHMARK(BM_ServicesRouter500PlayersOnAMillionEntryBoard)->ArgName("threads")->
 BENCHMARK(BM_ServicesHttp500PlayersOnAMillionEntryBoard)->ArgName("threads")->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
 }  // namespace
+
+// ---- the board panel's pages (leaderboards) ----
+// 50 players at once each read their own entry and pages of 100 of a 10,000-entry board,
+// as the board panel does on every refresh, straight through the router.
+
+namespace {
+
+constexpr int64_t kPanelEntries = 10'000;
+constexpr int kPanelPlayers = 50;
+constexpr int kPanelRounds = 40;
+constexpr const char* kPanelBoard = "PanelBoard";
+
+void BM_BoardPanelPages50PlayersAt10kEntries(benchmark::State& state) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / fmt::format("vellisk-bench-panel-{}", ::getpid())).string();
+    std::filesystem::remove_all(folder);
+    std::string error;
+    services::ServiceEnv env;
+    env.nowMs = [] { return kStartMs; };
+    auto live = services::Services::Open(folder, env, error);
+    if (!live || !live->sqlite().Seed(kPanelBoard, 0, kPanelEntries - kPanelPlayers, SeedScore, kStartMs)) {
+        state.SkipWithError(live ? "seeding failed" : error.c_str());
+        return;
+    }
+    std::vector<std::string> tokens;
+    for (int p = 0; p < kPanelPlayers; ++p) {
+        services::Request in;
+        in.method = "POST";
+        in.path = "/v1/players/anonymous";
+        const std::string token = nlohmann::json::parse(live->router().Handle(in).body, nullptr, false).value("token", "");
+        services::Request add;
+        add.method = "POST";
+        add.path = fmt::format("/v1/leaderboards/{}/scores", kPanelBoard);
+        add.headers.emplace_back("Authorization", "Bearer " + token);
+        add.body = fmt::format(R"({{"score":{}}})", p * 1000);
+        live->router().Handle(add);
+        tokens.push_back(token);
+    }
+    services::PageRecord check;
+    if (!live->store().Page(kPanelBoard, 0, 1, check) || check.total != kPanelEntries) {
+        state.SkipWithError("the board does not hold 10,000 entries");
+        return;
+    }
+    for (auto _ : state) {
+        std::mutex mutex;
+        std::vector<double> ms;
+        std::atomic<int> failures{0};
+        const auto start = Clock::now();
+        std::vector<std::thread> threads;
+        for (int p = 0; p < kPanelPlayers; ++p) {
+            threads.emplace_back([&, p] {
+                std::mt19937 rng(77 + p);
+                std::uniform_int_distribution<int> page(0, static_cast<int>(kPanelEntries / 100) - 1);
+                std::vector<double> local;
+                for (int round = 0; round < kPanelRounds; ++round) {
+                    for (bool self : {true, false}) {
+                        services::Request r;
+                        r.method = "GET";
+                        r.path = fmt::format("/v1/leaderboards/{}/scores{}", kPanelBoard, self ? "/self" : "");
+                        if (!self) r.query = services::ParseQuery(fmt::format("offset={}&limit=100", page(rng) * 100));
+                        r.headers.emplace_back("Authorization", "Bearer " + tokens[static_cast<size_t>(p)]);
+                        const auto began = Clock::now();
+                        if (live->router().Handle(std::move(r)).status != 200) failures.fetch_add(1);
+                        if (!self) local.push_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
+                    }
+                }
+                std::lock_guard lock(mutex);
+                ms.insert(ms.end(), local.begin(), local.end());
+            });
+        }
+        for (auto& t : threads) t.join();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::sort(ms.begin(), ms.end());
+        state.counters["page_p50_ms"] = ms[ms.size() / 2];
+        state.counters["page_p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+        state.counters["requests_per_s"] = static_cast<double>(kPanelPlayers * kPanelRounds * 2) / seconds;
+        state.SetIterationTime(seconds);
+        if (failures.load() > 0) state.SkipWithError(fmt::format("{} requests failed", failures.load()).c_str());
+    }
+    live.reset();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_BoardPanelPages50PlayersAt10kEntries)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+
+}  // namespace

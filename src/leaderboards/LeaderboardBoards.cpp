@@ -572,6 +572,12 @@ engine::Routine LeaderboardManager::FetchEternalWave() {
 
 // ---- rows ----
 
+void LeaderboardManager::DrawStandardPageForBenchmark(const std::vector<BoardEntry>& entries, int offset) {
+    LeaderboardUI* ui = panel();
+    if (!ui) return;
+    Redraw(entries, offset, std::nullopt, ui->scrollView.get(), ui->ownRankContainer.get(), spawnedRows_, false);
+}
+
 void LeaderboardManager::ClearRows(engine::ScrollView* scroll, std::vector<engine::Ref<engine::GameObject>>& rows) {
     for (auto& r : rows)
         if (engine::GameObject* g = r.get()) engine::DestroyImmediate(g);

@@ -246,6 +246,9 @@ public:
     const std::vector<engine::Ref<engine::GameObject>>& spawnedRows() const { return spawnedRows_; }
     const std::vector<engine::Ref<engine::GameObject>>& eternalRows() const { return speedrunRows_; }
 
+    // A page drawn as a fetch draws it (benchmarks and tests of the rows).
+    void DrawStandardPageForBenchmark(const std::vector<BoardEntry>& entries, int offset);
+
     static int GetLastPageIndexFromTotal(int total);
     RankTier GetTierForRank(int rank) const;
     static RankTier GetTierForRankFallback(int rank);
