@@ -19,6 +19,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiLayout.h"
 #include "eternal/EternalWaveSchedule.h"
+#include "leaderboards/LeaderboardBuildViewer.h"
 #include "leaderboards/LeaderboardManager.h"
 #include "leaderboards/LeaderboardRowUI.h"
 #include "leaderboards/LeaderboardUI.h"
@@ -572,6 +573,18 @@ engine::Routine LeaderboardManager::FetchEternalWave() {
 
 // ---- rows ----
 
+void LeaderboardManager::ShowBuild(const std::string& playerName, int rank, const std::string& metadata) {
+    LeaderboardUI* ui = panel();
+    if (!ui) return;
+    LeaderboardBuildViewer* viewer = GetComponent<LeaderboardBuildViewer>();
+    if (!viewer) viewer = gameObject()->AddComponent<LeaderboardBuildViewer>();
+    viewer->Show(&ui->transform(), playerName, rank, metadata);
+}
+
+void LeaderboardManager::HideBuild() {
+    if (LeaderboardBuildViewer* viewer = GetComponent<LeaderboardBuildViewer>()) viewer->Hide();
+}
+
 void LeaderboardManager::DrawStandardPageForBenchmark(const std::vector<BoardEntry>& entries, int offset) {
     LeaderboardUI* ui = panel();
     if (!ui) return;
@@ -589,6 +602,7 @@ void LeaderboardManager::Redraw(const std::vector<BoardEntry>& entries, int offs
                                 engine::ScrollView* scroll, engine::RectTransform* ownParent,
                                 std::vector<engine::Ref<engine::GameObject>>& rows, bool eternalScores) {
     if (!scroll || !scroll->content()) return;
+    HideBuild();
     LeaderboardUI* ui = panel();
     const bool standard = ui && scroll == ui->scrollView.get() && boardView_ == BoardView::Progression;
     const bool marks = showLeagueIndicators && standard;
@@ -666,5 +680,15 @@ engine::GameObject* LeaderboardManager::SpawnRow(const BoardEntry& entry, engine
     row->SetOwnIndicator(own && rank > 3, tier ? &tint : nullptr);
     row->ApplyRankStyling(rank);
     row->ApplyLeagueStyling(tier);
+    if (engine::Button* build = row->BuildButton.get()) {
+        build->gameObject()->SetActive(showBossCardDetailsOnNameClick);
+        const std::optional<LeaderboardBossCardMetadata> parsed = ParseLeaderboardBossCardMetadata(entry.metadata);
+        const bool hasBuild = parsed && HasAnyLeaderboardBuildSnapshot(*parsed);
+        if (auto* image = build->gameObject()->GetComponent<engine::Image>())
+            image->color = hasBuild ? engine::Color::White() : engine::Color{1, 1, 1, 0.35f};
+        const std::string name = entry.playerName.empty() ? "Unknown" : entry.playerName;
+        const std::string metadata = entry.metadata;
+        row->clicks += build->onClick.Subscribe([this, name, rank, metadata] { ShowBuild(name, rank, metadata); });
+    }
     return go;
 }

@@ -246,6 +246,10 @@ public:
     const std::vector<engine::Ref<engine::GameObject>>& spawnedRows() const { return spawnedRows_; }
     const std::vector<engine::Ref<engine::GameObject>>& eternalRows() const { return speedrunRows_; }
 
+    bool showBossCardDetailsOnNameClick = true;
+    // A row's build opened over the board, and closed.
+    void ShowBuild(const std::string& playerName, int rank, const std::string& metadata);
+    void HideBuild();
     // A page drawn as a fetch draws it (benchmarks and tests of the rows).
     void DrawStandardPageForBenchmark(const std::vector<BoardEntry>& entries, int offset);
 

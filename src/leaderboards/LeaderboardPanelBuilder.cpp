@@ -112,6 +112,10 @@ void RegisterSprites() {
     engine::SpriteRegistry::RegisterGenerated(
         "LeaderboardStar", ShapeSpec::Polygon(Color::White(), {{0.5f, 0.0f}, {1.0f, 0.5f}, {0.5f, 1.0f}, {0.0f, 0.5f}})
                                .Outlined(Color::FromBytes(30, 30, 40), 2));
+    // Two overlapping cards: the row's build.
+    engine::SpriteRegistry::RegisterGenerated(
+        "LeaderboardBuildIcon", ShapeSpec::RoundedBox(Color::FromBytes(220, 200, 150), 40, 56, 0.2f)
+                                    .Outlined(Color::FromBytes(60, 50, 30), 3));
     // White, for the tier image the page's league colour tints.
     engine::SpriteRegistry::RegisterGenerated(
         "LeaderboardLeagueBanner",
@@ -139,8 +143,10 @@ GameObject* RowTemplate() {
     engine::Transform* r = &t->transform();
     row->CrownImage = Picture(r, "Crown", "LeaderboardCrown", {-420, 0}, {44, 40});
     row->StarImage = Picture(r, "Star", "LeaderboardStar", {-372, 0}, {36, 36});
-    row->NameText = Text(r, "Name", "", 32, {-110, 0}, {480, kRowHeight}, engine::TextAnchor::MiddleLeft);
-    row->LeagueBar = Picture(r, "LeagueBar", "", {165, 0}, {8, 44});
+    row->NameText = Text(r, "Name", "", 32, {-130, 0}, {440, kRowHeight}, engine::TextAnchor::MiddleLeft);
+    row->BuildButton = Press(r, "BuildButton", "", {135, 0}, {56, 56}, 20);
+    row->BuildButton->gameObject()->GetComponent<engine::Image>()->spriteName = "LeaderboardBuildIcon";
+    row->LeagueBar = Picture(r, "LeagueBar", "", {175, 0}, {8, 44});
     row->LeagueText = Text(r, "League", "", 24, {235, 0}, {120, kRowHeight}, engine::TextAnchor::MiddleLeft);
     row->WorldText = Text(r, "World", "", 32, {380, 0}, {130, kRowHeight}, engine::TextAnchor::MiddleRight);
     return t;

@@ -1,6 +1,7 @@
 #include "leaderboards/LeaderboardRowUI.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -124,4 +125,6 @@ void LeaderboardRowUI::OnCloned(const engine::CloneMap& map) {
     StarImage = map.Map(StarImage);
     LeagueBar = map.Map(LeagueBar);
     LeagueText = map.Map(LeagueText);
+    BuildButton = map.Map(BuildButton);
+    clicks.Clear();
 }

@@ -7,11 +7,13 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "leaderboards/RankTier.h"
 
 namespace engine {
+class Button;
 class Image;
 class Label;
 }  // namespace engine
@@ -28,6 +30,9 @@ public:
     engine::Ref<engine::Image> StarImage;
     engine::Ref<engine::Image> LeagueBar;
     engine::Ref<engine::Label> LeagueText;
+    // Opens the row's build; dim when its metadata holds none.
+    engine::Ref<engine::Button> BuildButton;
+    engine::SubscriptionSet clicks;
     engine::Color LeagueBronze{0.8f, 0.5f, 0.2f, 1};
     engine::Color LeagueSilver{0.75f, 0.75f, 0.75f, 1};
     engine::Color LeagueGold{1, 0.84f, 0, 1};

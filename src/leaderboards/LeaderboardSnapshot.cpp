@@ -87,6 +87,7 @@ void LeaderboardManager::HandleLeaderboardSaveSlotChanged(SaveSlot) {
     StopBossCardTracking(false, 0);
     lastBossCardMetadata_ = LoadLastBossCardMetadata();
     bossCardMetadataBackfillAttempts_.clear();
+    HideBuild();
 }
 
 // ---- tracking ----

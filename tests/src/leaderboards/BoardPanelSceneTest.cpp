@@ -20,11 +20,13 @@
 #include "engine/data/WallClock.h"
 #include "engine/net/InProcessNetwork.h"
 #include "engine/render/WindowHost.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiTestDriver.h"
+#include "leaderboards/LeaderboardBuildViewer.h"
 #include "leaderboards/LeaderboardManager.h"
 #include "leaderboards/LeaderboardRowUI.h"
 #include "leaderboards/LeaderboardUI.h"
@@ -82,14 +84,15 @@ protected:
         if (!token.empty()) r.headers.emplace_back("Authorization", "Bearer " + token);
         return live_->router().Handle(std::move(r));
     }
-    // Other players with their scores: P0 scores highest.
-    void Seed(int players, const char* board = "BetaLeaderboard") {
+    // Other players with their scores: P0 scores highest, with `metadata` when given.
+    void Seed(int players, const char* board = "BetaLeaderboard", const nlohmann::json& metadata = nullptr) {
         for (int i = 0; i < players; ++i) {
             auto who = nlohmann::json::parse(Call("POST", "/v1/players/anonymous", "{}").body);
             const std::string token = who["token"];
             Call("PUT", "/v1/players/me/name", nlohmann::json{{"name", "P" + std::to_string(i)}}.dump(), token);
-            Call("POST", std::string("/v1/leaderboards/") + board + "/scores",
-                 nlohmann::json{{"score", 500 - i}}.dump(), token);
+            nlohmann::json score{{"score", 500 - i}};
+            if (i == 0 && !metadata.is_null()) score["metadata"] = metadata;
+            Call("POST", std::string("/v1/leaderboards/") + board + "/scores", score.dump(), token);
         }
     }
     void LoadGame() {
@@ -183,6 +186,60 @@ TEST_F(BoardPanelScene, TheBoardTabShowsAPageWithCrownsLeaguesTheOwnRowAndNamesA
     EXPECT_EQ(UiTestDriver::Text("EternalHeader"), "Eternal Wave - Tuesday (Active)");
     EXPECT_EQ(UiTestDriver::Text("EternalTimer").substr(0, 13), "Ends in 21:59");
     Shot("board-eternal");
+}
+
+TEST_F(BoardPanelScene, ARowsBuildButtonShowsThatPlayersFightBuildWithItsNamesAsText) {
+    const nlohmann::json build = {
+        {"cmv", 1},
+        {"bw", 25},
+        {"bc", nlohmann::json::array({{{"type", "Bow"}, {"name", "<sprite name=\"SoulPowerIcon\">"}, {"rarity", "Epic"},
+                                      {"level", 3}, {"attack", 5}}})},
+        {"lo", "0,7,12"},
+        {"ep", "1,Fox,0,0,0,R"},
+        {"es", "0,Meteor,2,E"},
+        {"ssc", 6},
+        {"ssm", 15},
+    };
+    Seed(3, "BetaLeaderboard", build);
+    LoadGame();
+    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
+    Frames(10, 0.05f);
+    ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
+    Frames(40, 0.05f);
+    ASSERT_TRUE(UiTestDriver::Click("FirstPage"));
+    Frames(40, 0.05f);
+    ASSERT_NE(Row(0), nullptr);
+    ASSERT_TRUE(UiTestDriver::Click(Row(0)->BuildButton->gameObject()));
+    Frames(2);
+    auto* viewer = LeaderboardManager::Instance->GetComponent<LeaderboardBuildViewer>();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(viewer->IsOpen());
+    EXPECT_EQ(viewer->rankLabel()->text(), "Rank #1 - Boss World 3-5");
+    EXPECT_EQ(viewer->slotLabels(), (std::vector<std::string>{"Bow", "Armor", "Spell"}));
+    auto slotText = [&](const char* path) {
+        engine::Transform* t = viewer->cardsRow()->transform().Find(path);
+        return t ? t->gameObject()->GetComponent<engine::Label>()->plainText() : std::string("(none)");
+    };
+    const std::string bow = slotText("BowPreviewSlot/Card");
+    EXPECT_NE(bow.find("<sprite name=\"SoulPowerIcon\">"), std::string::npos) << "another player's card name shows as text: " << bow;
+    EXPECT_EQ(slotText("ArmorPreviewSlot/Placeholder"), "No majority card");
+    EXPECT_EQ(viewer->orbsRow()->transform().childCount(), 3);
+    EXPECT_EQ(viewer->petsRow()->transform().childCount(), 2) << "one pet in slot index 1, no counts";
+    EXPECT_NE(viewer->petsRow()->transform().GetChild(1)->FindDeep("Text")->gameObject()->GetComponent<engine::Label>()->text().find("Lv ? *"),
+              std::string::npos);
+    ASSERT_EQ(viewer->spellsRow()->transform().childCount(), 6);
+    auto spellText = [&](int i) {
+        return viewer->spellsRow()->transform().GetChild(i)->FindDeep("Text")->gameObject()->GetComponent<engine::Label>()->text();
+    };
+    EXPECT_EQ(spellText(3), "");
+    EXPECT_EQ(spellText(4), "Locked") << "mask 15 opens slots 1-4";
+    EXPECT_EQ(spellText(5), "Locked");
+    Shot("board-build-viewer");
+
+    // A tap around the panel (over the page buttons below it) closes it.
+    UiTestDriver::ClickAt(UiTestDriver::ScreenCenterOf(LeaderboardManager::Instance->panel()->findPlayerButton->gameObject()));
+    Frames(2);
+    EXPECT_FALSE(viewer->IsOpen());
 }
 
 }  // namespace
