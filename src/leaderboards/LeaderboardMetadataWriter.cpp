@@ -544,7 +544,7 @@ void LeaderboardManager::AddBossCardMetadata(json& metadata, int linear) {
     const std::optional<LeaderboardBossCardMetadata> snapshot = ResolveBossCardMetadataForSubmit(linear);
     if (!snapshot) {
         RecordMetadataBuildDiagnostic(fmt::format("snapshot-missing score={}", linear));
-        engine::Log::Warning(fmt::format("[LB Cards] No boss-card snapshot available for score {}.", linear));
+        engine::Log::Info(fmt::format("[LB Cards] No boss-card snapshot available for score {}.", linear));
         return;
     }
     if (!HasAnyLeaderboardBuildSnapshot(*snapshot)) {

@@ -382,8 +382,9 @@ std::optional<LeaderboardBossCardMetadata> LeaderboardManager::ResolveBossCardMe
         engine::Log::Warning(fmt::format("[LB Cards] Boss-card snapshot world {} did not match submitted score {}.",
                                          lastBossCardMetadata_->bossWorldNumber, linear));
     } else {
+        // No fight was ever tracked in this slot (the install's first score): nothing is amiss.
         RecordMetadataBuildDiagnostic(fmt::format("no-saved-snapshot score={}", linear));
-        engine::Log::Warning(fmt::format("[LB Cards] No matching boss-card tracking snapshot for submitted score {}.", linear));
+        engine::Log::Info(fmt::format("[LB Cards] No matching boss-card tracking snapshot for submitted score {}.", linear));
     }
     return std::nullopt;
 }

@@ -523,6 +523,17 @@ TEST_F(GameBootTest, StartUpHooksRunAroundTheBootSceneAndTheGameSceneTakesOver) 
 // calls for a designer's or a developer's attention.
 TEST_F(GameBootTest, ABootOfTheRealScenesLogsNoWarningOrError) {
     engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");  // the designer data the game ships
+    // The game services answer as a fresh board does: a new player, no own entry yet.
+    const std::string services = "http://127.0.0.1:28765/v1/";
+    const std::string entry =
+        R"({"playerId":"p1","playerName":"","rank":0,"score":1,"updatedTime":"2026-01-06T09:00:00.000Z"})";
+    http->Respond(services + "players/anonymous",
+                  engine::HttpResponse::FromStatus(200, {}, R"({"playerId":"p1","playerName":"","token":")" +
+                                                                std::string(64, 'a') + "\"}"));
+    http->Respond(services + "leaderboards/BetaLeaderboard/scores", engine::HttpResponse::FromStatus(200, {}, entry));
+    http->Respond(services + "leaderboards/BetaLeaderboard/scores/self", engine::HttpResponse::FromStatus(200, {}, entry));
+    http->Respond(services + "leaderboards/BetaLeaderboard/scores?offset=0&limit=100",
+                  engine::HttpResponse::FromStatus(200, {}, R"({"offset":0,"limit":100,"total":1,"results":[)" + entry + "]}"));
     auto store = std::make_shared<ManualStore>();
     engine::Startup::Register(engine::StartupPhase::SubsystemRegistration, "BootTest.Store",
                               [store] { engine::StoreUpdates::SetBackend(store); });
