@@ -33,7 +33,10 @@ const MyGame::SaveTable<> saves(
      MyGame::SaveKeyFamily{LB::LastSubmittedLinearPrefix, MyGame::SaveType::Int},
      MyGame::SaveKeyFamily{LB::LastBossCardMetadataKey, MyGame::SaveType::Text}, LB::EwCompletedWindowKey,
      LB::EwCompletedLinearKey, LB::EwCompletedLeaderboardKey, LB::EwSubmittedWindowKey, LB::EwSubmittedLinearKey,
-     LB::EwSubmittedLeaderboardKey});
+     LB::EwSubmittedLeaderboardKey,
+     // The eternal rewards of ended windows, under today's and earlier builds' names.
+     MyGame::SaveKeyFamily{"ew_reward_", MyGame::SaveType::Record, MyGame::SaveScope::Global},
+     MyGame::SaveKeyFamily{"ew.reward.", MyGame::SaveType::Record, MyGame::SaveScope::Global}});
 
 // The reset panel's calls, for the life of the program.
 const engine::Subscription progressResetSub = GameResetter::OnProgressReset().Subscribe(

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include "app/boot/SingletonBehaviour.h"
 #include "app/save/SaveSlot.h"
@@ -216,6 +216,42 @@ public:
     // The weekday board of a window type; empty for none.
     std::string EternalWaveLeaderboardIdFor(const EternalWaveWindow& window) const;
 
+    // ---- eternal-wave boards and rewards (LeaderboardEternalRewards.cpp) ----
+    int rank1BondingStones = 300, rank2BondingStones = 200, rank3BondingStones = 100, top10PercentBondingStones = 50;
+    bool useServerEternalWaveRewardGrants = true;
+    bool allowClientEternalWaveRewardFallback = false;
+    struct PendingEternalWaveReward {
+        std::string WindowId;
+        int Rank = 1;
+        int TotalPlayers = 1;
+        int RewardAmount = 0;
+        std::string LeaderboardId;
+    };
+    struct EternalWaveRewardTier {
+        std::string Label;
+        int BondingStones = 0;
+    };
+    engine::Event<> OnEternalWaveRewardStateChanged;
+    int CalculateEternalWaveReward(int rank, int totalPlayers) const;
+    std::vector<EternalWaveRewardTier> GetEternalWaveRewardTiers() const;
+    bool TryGetPendingEternalWaveReward(PendingEternalWaveReward& reward);
+    bool HasPendingEternalWaveReward() {
+        PendingEternalWaveReward r;
+        return TryGetPendingEternalWaveReward(r);
+    }
+    // Pays one pending window's bonding stones; false when none waits.
+    bool ClaimPendingEternalWaveReward();
+    static void SetEwPendingReward(const std::string& windowId, const std::string& board, int rank, int total, int amount);
+    static void ClearEwPendingWindow(const std::string& windowId);
+    static bool IsEwWindowResolved(const std::string& windowId);
+    static bool IsEwWindowClaimed(const std::string& windowId);
+    static void MarkEwWindowResolved(const std::string& windowId);
+    static void MarkEwWindowClaimed(const std::string& windowId);
+    static std::vector<std::string> LoadEwPendingWindowIds();
+    static void SaveEwPendingWindowIds(std::vector<std::string> ids);
+    // "windowId", "slot", "startUtc", "endUtc" of a window.
+    static nlohmann::json BuildEternalWaveMetadata(const EternalWaveWindow& window);
+
     // ---- the board panel (LeaderboardBoards.cpp) ----
     static constexpr int BUCKET_SIZE = 100;
     static constexpr float RenameCooldownSeconds = 300;
@@ -397,6 +433,7 @@ private:
     engine::Routine EnsureFallbackAuth();
     engine::Routine EnsureLeaderboardServicesReady(std::shared_ptr<bool> ready);
     engine::Routine SubmitScoreRoutine(int linear, bool refreshAfter);
+    engine::Routine SubmitEternalWaveScore(int linear, std::shared_ptr<bool> done);
     engine::Routine AddPlayerScoreWithMetadata(std::string leaderboardId, double score, int linearWorldNumber,
                                                bool retryWithoutMetadata, std::string context,
                                                std::shared_ptr<SubmitOutcome> out);

@@ -159,6 +159,8 @@ engine::Routine LeaderboardManager::SubmitScoreRoutine(int linear, bool refreshA
         co_return;
     }
     if (IsEternalSlot()) {
+        auto eternal = std::make_shared<bool>(false);
+        co_await SubmitEternalWaveScore(linear, eternal);
         // The eternal clock runs only here, so its speedrun score goes with eternal wins.
         if (std::shared_ptr<bool> speedrun = SubmitSpeedrunIfNeeded(linear)) {
             engine::WaitUntil sent([speedrun] { return *speedrun; });

@@ -36,8 +36,6 @@ const SaveTable<> keysToCome("(subsystems still to come)", {
     G("LastOfflineProcessedSecure"),
     F("LegendaryCodex"),
     F("Milestone"),
-    F("ew.reward."),
-    F("ew_reward_"),
     F("StoreReviewPrompt_"),
 });
 
