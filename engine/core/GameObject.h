@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class Collider2D;
 class GameObject;
 class Scene;
 
@@ -203,6 +204,8 @@ private:
     friend class World;
     friend class Transform;
     friend class Component;
+    friend class Physics2D;
+    friend struct PhysicsWorld;
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> c);
     void Attached(Component* c);
@@ -229,6 +232,8 @@ private:
     int enterLayers_ = 0, stayLayers_ = 0, exitLayers_ = 0;
     uint32_t componentRemovals_ = 0;
     uint32_t lifeGeneration_ = 0;
+    // The physics world's colliders on this object, linked through the colliders.
+    Collider2D* registeredColliders_ = nullptr;
     static inline uint64_t triggerRoutes_ = 0;
     void RecountTriggerHandlers();
     // Every object from here to the root is active itself: kept up to date on each

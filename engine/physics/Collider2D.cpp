@@ -22,6 +22,11 @@ Collider2D::Collider2D(const Collider2D& other) : Component(other), isTrigger(ot
 
 Collider2D::~Collider2D() = default;
 
+void Collider2D::SetPairsOnlyWith(GameObject* target, int layers) {
+    onlyWith_ = target;
+    onlyLayers_ = target ? layers : 0;
+}
+
 void Collider2D::OnEnable() { Physics2D::Register(this); }
 void Collider2D::OnDisable() { Physics2D::Unregister(this); }
 // Twice: a collider still in takes its exits first; the call on a collider out

@@ -62,6 +62,17 @@ public:
     // shape is derived again when these, the offset or the transform change.
     virtual std::array<float, 3> ShapeInputs() const = 0;
 
+    // Pairs with the colliders on `target` alone while that object lives (a
+    // destroyed target, or null, pairs with everything again), among colliders on
+    // `layers`; an object that hears this collider's layer still pairs as ever. For
+    // a projectile that acts on one object only: the crowd it flies through makes
+    // no contacts with it. The promise is the caller's: this collider's handlers
+    // do nothing with any other contact. Overlaps it passed by while the filter
+    // stood count as already entered once it lifts, so nothing it was already
+    // inside enters on the step after; a change is read at the next step.
+    void SetPairsOnlyWith(GameObject* target, int layers = -1);
+    GameObject* pairsOnlyWith() const { return onlyWith_.get(); }
+
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -70,6 +81,17 @@ private:
     friend class Physics2D;
     friend struct PhysicsWorld;
     bool registered_ = false;        // in the physics world
+    // The next registered collider on the same object (GameObject keeps the first).
+    Collider2D* nextOnObject_ = nullptr;
+    uint32_t proxyIndex_ = 0;        // place in the world as of its last sync
+    Ref<GameObject> onlyWith_;
+    int onlyLayers_ = 0;
+    // As of the last step that saw it registered, while some filter stood: that
+    // step, its own filter then and its world shape then.
+    uint64_t stepSeen_ = 0;
+    int stepOnlyId_ = 0;
+    int stepOnlyLayers_ = 0;
+    shape2d::Shape stepShape_;
     Rigidbody2D* cachedBody_ = nullptr;
     uint64_t bodyCacheVersion_ = ~0ull;
     // The world shape and its box as the physics world last derived them.

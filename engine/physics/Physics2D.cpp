@@ -33,20 +33,26 @@ struct PhysicsWorld {
         bool trigger = false;
         bool large = false;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        GameObject* g = nullptr;
+        // Its filter (Collider2D::SetPairsOnlyWith) while the target lives.
+        GameObject* only = nullptr;
+        int onlyLayers = 0;
+        int heardAny = 0;  // heard[0] | heard[1] | heard[2]
     };
     // Grid entries carry what the pair filter needs, so most candidate
     // pairs are rejected without touching the proxies.
     struct Entry {
         int proxy;
         int cx, cy;
-        unsigned flags;  // kTrigger | kBody
+        unsigned flags;  // kTrigger | kBody | kFiltered
         int layer;       // 0..31, or kNoLayer
+        int heard;       // the proxy's heardAny
         Aabb box;
     };
     // Layers outside 0..31 pair with everything.
     static constexpr int kNoLayer = 32;
     static int MatrixLayer(int layer) { return layer >= 0 && layer < 32 ? layer : kNoLayer; }
-    static constexpr unsigned kTrigger = 1, kBody = 2;
+    static constexpr unsigned kTrigger = 1, kBody = 2, kFiltered = 4;
     struct Contact {
         uint64_t key;
         Collider2D* a;  // the lower instance id
@@ -95,6 +101,7 @@ struct PhysicsWorld {
     // rest up to end.
     struct Run {
         int start, triggersEnd, end, layer;
+        int heard;  // what its objects hear, together
     };
     // A mask's say on a layer; layers outside 0..31 are let through.
     static bool Admits(int mask, int layer) {
@@ -184,6 +191,13 @@ struct PhysicsWorld {
     uint32_t stamp = 0;
     std::vector<std::pair<int, Collider2D*>> found;
 
+    // Proxies with a standing filter, as of the last sync.
+    std::vector<uint32_t> filtered;
+    // Steps taken, and the last one that kept the colliders' step shapes (it had a
+    // filter standing); the contacts a lifted filter had passed by (in key order).
+    uint64_t stepCount = 0, snapshotStep = 0;
+    std::vector<Contact> silent, mergeScratch;
+
     // Room for a busy field from the start, so no step grows a buffer mid-run.
     PhysicsWorld() {
         constexpr size_t kColliders = 1024, kContacts = 4096;
@@ -197,6 +211,8 @@ struct PhysicsWorld {
         pairBits.reserve(kColliders * (kColliders / 64));
         rowsUsed.reserve(kColliders / 64);
         for (auto* v : {&contacts, &nowBuf, &oldBuf, &exitBuf}) v->reserve(kContacts);
+        filtered.reserve(kColliders);
+        silent.reserve(kColliders);
         pairs.reserve(kContacts);
         byHigh.reserve(kContacts);
         enterIndices.reserve(kContacts);
@@ -211,7 +227,11 @@ struct PhysicsWorld {
 
     void Clear() {
         ++generation;
-        for (auto* c : colliders) c->registered_ = false;
+        for (auto* c : colliders) {
+            c->registered_ = false;
+            c->nextOnObject_ = nullptr;
+            if (GameObject* g = c->gameObject()) g->registeredColliders_ = nullptr;
+        }
         for (auto* b : bodies) b->registered_ = false;
         *this = PhysicsWorld{};
     }
@@ -291,15 +311,17 @@ struct PhysicsWorld {
         // the grid stands as it is.
         bool gridHolds = synced && proxies.size() == colliders.size();
         proxies.resize(colliders.size());
+        filtered.clear();
         for (size_t i = 0; i < colliders.size(); ++i) {
             Collider2D* c = colliders[i];
             Proxy& p = proxies[i];
+            c->proxyIndex_ = static_cast<uint32_t>(i);
             const bool moved = RefreshShape(*c);
             if (c->bodyCacheVersion_ != bodyEpoch) {
                 c->cachedBody_ = c->attachedRigidbody();
                 c->bodyCacheVersion_ = bodyEpoch;
             }
-            const GameObject* g = c->gameObject();
+            GameObject* g = c->gameObject();
             const int layer = g ? g->layer() : 0;
             if (moved || p.c != c || p.body != c->cachedBody_ || p.layer != layer || p.trigger != c->isTrigger) {
                 gridHolds = false;
@@ -311,9 +333,20 @@ struct PhysicsWorld {
                 p.layer = layer;
                 p.trigger = c->isTrigger;
             }
+            p.g = g;
             p.heard[0] = g ? g->enterLayers() : 0;
             p.heard[1] = g ? g->stayLayers() : 0;
             p.heard[2] = g ? g->exitLayers() : 0;
+            // Grid entries carry the filter flag and what their objects hear.
+            GameObject* only = c->onlyLayers_ != 0 ? c->onlyWith_.get() : nullptr;
+            const int heardAny = p.heard[0] | p.heard[1] | p.heard[2];
+            if (only != p.only || c->onlyLayers_ != p.onlyLayers || heardAny != p.heardAny) {
+                gridHolds = false;
+                p.only = only;
+                p.onlyLayers = only ? c->onlyLayers_ : 0;
+                p.heardAny = heardAny;
+            }
+            if (only) filtered.push_back(static_cast<uint32_t>(i));
         }
         if (gridHolds) return;
         gridless = proxies.size() < kGridFrom;
@@ -366,11 +399,11 @@ struct PhysicsWorld {
         entries.resize(cellEntries);
         for (int i : fillOrder) {
             auto& p = proxies[static_cast<size_t>(i)];
-            unsigned flags = (p.trigger ? kTrigger : 0u) | (p.body ? kBody : 0u);
+            unsigned flags = (p.trigger ? kTrigger : 0u) | (p.body ? kBody : 0u) | (p.only ? kFiltered : 0u);
             for (int y = p.y0; y <= p.y1; ++y)
                 for (int x = p.x0; x <= p.x1; ++x) {
                     uint32_t b = Bucket(x, y);
-                    entries[static_cast<size_t>(cursor[b]++)] = {i, x, y, flags, MatrixLayer(p.layer), p.box};
+                    entries[static_cast<size_t>(cursor[b]++)] = {i, x, y, flags, MatrixLayer(p.layer), p.heardAny, p.box};
                 }
         }
         stamps.resize(proxies.size());
@@ -404,6 +437,35 @@ struct PhysicsWorld {
         if (!a.trigger && !b.trigger) return false;
         if (!a.body && !b.body) return false;
         return !(a.body && a.body == b.body);
+    }
+
+    // Whether o's object hears anything from f's layer.
+    static bool HearsFrom(const Proxy& o, int layer) { return o.heardAny != 0 && Admits(o.heardAny, layer); }
+    // f's filter keeps it from pairing with o in the usual way: o is on one of its
+    // layers, and o's object hears nothing from f.
+    static bool FilterSkips(const Proxy& f, const Proxy& o) {
+        return f.only && Admits(f.onlyLayers, o.layer) && !HearsFrom(o, f.layer);
+    }
+    // The grid and the oversized loop pass such pairs by; PairTargets makes those
+    // with a target.
+    static bool FilteredOut(const Proxy& a, const Proxy& b) { return FilterSkips(a, b) || FilterSkips(b, a); }
+    static bool FilterAccepts(const Proxy& f, const Proxy& o) { return !FilterSkips(f, o) || o.g == f.only; }
+
+    // Each filtered proxy against the registered colliders of its target.
+    void PairTargets(std::vector<Pair>& out) {
+        for (uint32_t fi : filtered) {
+            const Proxy& f = proxies[fi];
+            for (const Collider2D* c = f.only->registeredColliders_; c; c = c->nextOnObject_) {
+                const uint32_t oi = c->proxyIndex_;
+                if (oi >= proxies.size() || proxies[oi].c != c) continue;
+                const Proxy& o = proxies[oi];
+                if (!FilterSkips(f, o) || !FilterAccepts(o, f)) continue;  // the grid's, or o refuses
+                // Two filters aimed at each other: the lower one makes the pair.
+                if (FilterSkips(o, f) && oi < fi) continue;
+                if (!PairQualifies(f, o) || !f.box.Overlaps(o.box)) continue;
+                AddPair(static_cast<int>(fi), static_cast<int>(oi), out);
+            }
+        }
     }
 
     static uint64_t Key(int idA, int idB) {
@@ -476,6 +538,9 @@ struct PhysicsWorld {
         const Entry& ej = entries[static_cast<size_t>(j)];
         if (!((ei.flags | ej.flags) & kBody)) return;
         if (ej.cx != ei.cx || ej.cy != ei.cy || !ei.box.Overlaps(ej.box)) return;
+        if (((ei.flags | ej.flags) & kFiltered) &&
+            FilteredOut(proxies[static_cast<size_t>(ei.proxy)], proxies[static_cast<size_t>(ej.proxy)]))
+            return;
         int cx = CellOf(std::max(ei.box.min.x, ej.box.min.x));
         int cy = CellOf(std::max(ei.box.min.y, ej.box.min.y));
         if (cx != ei.cx || cy != ei.cy) return;
@@ -488,9 +553,11 @@ struct PhysicsWorld {
         if (gridless) {
             for (size_t i = 0; i < proxies.size(); ++i)
                 for (size_t j = i + 1; j < proxies.size(); ++j)
-                    if (PairQualifies(proxies[i], proxies[j]) && proxies[i].box.Overlaps(proxies[j].box))
+                    if (PairQualifies(proxies[i], proxies[j]) && proxies[i].box.Overlaps(proxies[j].box) &&
+                        !FilteredOut(proxies[i], proxies[j]))
                         AddPair(static_cast<int>(i), static_cast<int>(j), out);
-            ReadPairBits(out);
+            PairTargets(out);
+            ReadPairBits(out);  // a gridless world is always small enough for the bits
             return;
         }
         // Pairs in a shared cell count once: in the cell holding the low
@@ -499,27 +566,38 @@ struct PhysicsWorld {
         for (uint32_t b : usedBuckets) {
             runs.clear();
             for (int i = bucketStart[b], end = i + bucketCount[b]; i < end;) {
-                Run r{i, i, i, entries[static_cast<size_t>(i)].layer};
+                Run r{i, i, i, entries[static_cast<size_t>(i)].layer, 0};
                 while (i < end && entries[static_cast<size_t>(i)].layer == r.layer &&
                        (entries[static_cast<size_t>(i)].flags & kTrigger))
-                    ++i;
+                    r.heard |= entries[static_cast<size_t>(i++)].heard;
                 r.triggersEnd = i;
-                while (i < end && entries[static_cast<size_t>(i)].layer == r.layer) ++i;
+                while (i < end && entries[static_cast<size_t>(i)].layer == r.layer)
+                    r.heard |= entries[static_cast<size_t>(i++)].heard;
                 r.end = i;
                 runs.push_back(r);
             }
+            // A filtered entry passes by a whole group that hears nothing from it.
+            const auto skipsRun = [this](int i, const Run& R) {
+                const Entry& e = entries[static_cast<size_t>(i)];
+                if (!(e.flags & kFiltered)) return false;
+                const Proxy& f = proxies[static_cast<size_t>(e.proxy)];
+                return Admits(f.onlyLayers, R.layer) && !(R.heard != 0 && Admits(R.heard, f.layer));
+            };
             for (size_t ra = 0; ra < runs.size(); ++ra) {
                 const Run& A = runs[ra];
                 if (!((ignored[A.layer] >> A.layer) & 1u))
                     for (int i = A.start; i < A.triggersEnd; ++i)
-                        for (int j = i + 1; j < A.end; ++j) TestEntries(i, j, out);
+                        if (!skipsRun(i, A))
+                            for (int j = i + 1; j < A.end; ++j) TestEntries(i, j, out);
                 for (size_t rb = ra + 1; rb < runs.size(); ++rb) {
                     const Run& B = runs[rb];
                     if ((ignored[A.layer] >> B.layer) & 1u) continue;
                     for (int i = A.start; i < A.triggersEnd; ++i)
-                        for (int j = B.start; j < B.end; ++j) TestEntries(i, j, out);
+                        if (!skipsRun(i, B))
+                            for (int j = B.start; j < B.end; ++j) TestEntries(i, j, out);
                     for (int i = A.triggersEnd; i < A.end; ++i)
-                        for (int j = B.start; j < B.triggersEnd; ++j) TestEntries(i, j, out);
+                        if (!skipsRun(i, B))
+                            for (int j = B.start; j < B.triggersEnd; ++j) TestEntries(i, j, out);
                 }
             }
         }
@@ -528,10 +606,11 @@ struct PhysicsWorld {
             for (size_t k = 0; k < proxies.size(); ++k) {
                 const Proxy& po = proxies[k];
                 if (po.large && static_cast<int>(k) <= large[li]) continue;
-                if (!PairQualifies(pl, po) || !pl.box.Overlaps(po.box)) continue;
+                if (!PairQualifies(pl, po) || !pl.box.Overlaps(po.box) || FilteredOut(pl, po)) continue;
                 AddPair(large[li], static_cast<int>(k), out);
             }
         }
+        PairTargets(out);
         if (pairsAsBits) {
             ReadPairBits(out);
             return;
@@ -708,7 +787,52 @@ struct PhysicsWorld {
         }
     }
 
+    // Pairs a filter passed by at the last step, for each collider whose filter has
+    // lifted or changed since: they join the last step's contacts as entered, as they
+    // would be had the filter never been (so they stay, or exit, from now on). Rare
+    // (a target destroyed), so every collider of the last step is tried.
+    void FindSilentPairs() {
+        silent.clear();
+        if (snapshotStep == 0 || snapshotStep + 1 != stepCount) return;
+        for (size_t fi = 0; fi < proxies.size(); ++fi) {
+            const Proxy& f = proxies[fi];
+            const Collider2D* fc = f.c;
+            if (fc->stepSeen_ != snapshotStep || fc->stepOnlyId_ == 0) continue;
+            if (f.only && f.only->GetInstanceID() == fc->stepOnlyId_ && f.onlyLayers == fc->stepOnlyLayers_) continue;
+            for (size_t oi = 0; oi < proxies.size(); ++oi) {
+                const Proxy& o = proxies[oi];
+                if (oi == fi || o.c->stepSeen_ != snapshotStep) continue;
+                if (!Admits(fc->stepOnlyLayers_, o.layer) || HearsFrom(o, f.layer)) continue;
+                if (o.g && o.g->GetInstanceID() == fc->stepOnlyId_) continue;  // its target then: a real contact
+                if (!PairQualifies(f, o) || !shape2d::Overlaps(fc->stepShape_, o.c->stepShape_)) continue;
+                const Pair p = MakePair(std::min(fi, oi), std::max(fi, oi));
+                Contact& ct = silent.emplace_back(Contact{p.key, p.a, p.b});
+                ct.toldA = ct.toldB = true;
+                ct.hearsA = p.hearsA;
+                ct.hearsB = p.hearsB;
+            }
+        }
+        if (silent.empty()) return;
+        std::sort(silent.begin(), silent.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+        silent.erase(std::unique(silent.begin(), silent.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+                     silent.end());
+    }
+
+    // What FindSilentPairs reads at the next step, kept only while a filter stands.
+    void KeepStepShapes() {
+        if (filtered.empty()) return;
+        snapshotStep = stepCount;
+        for (const Proxy& p : proxies) {
+            Collider2D* c = p.c;
+            c->stepSeen_ = stepCount;
+            c->stepShape_ = p.shape;
+            c->stepOnlyId_ = p.only ? p.only->GetInstanceID() : 0;
+            c->stepOnlyLayers_ = p.onlyLayers;
+        }
+    }
+
     void Step(float dt) {
+        ++stepCount;
         Integrate(dt);
         Sync();
         pairs.clear();
@@ -717,12 +841,21 @@ struct PhysicsWorld {
         const bool routesMoved = routesAtPairs != GameObject::TriggerRoutesVersion();
         routesAtPairs = GameObject::TriggerRoutesVersion();
         FindPairs(pairs);
+        FindSilentPairs();
+        KeepStepShapes();
         FindSolidEnters();
         std::vector<Contact>& now = nowBuf;
         now.clear();
         std::vector<Contact>& old = oldBuf;
         old.clear();
         old.swap(contacts);
+        if (!silent.empty()) {
+            mergeScratch.clear();
+            std::merge(old.begin(), old.end(), silent.begin(), silent.end(), std::back_inserter(mergeScratch),
+                       [](const Contact& x, const Contact& y) { return x.key < y.key; });
+            old.swap(mergeScratch);
+            silent.clear();
+        }
         std::vector<Contact>& exits = exitBuf;
         exits.clear();
         enterIndices.clear();
@@ -847,6 +980,11 @@ void Physics2D::Register(Collider2D* c) {
     c->registered_ = true;
     c->bodyCacheVersion_ = ~0ull;
     c->shapeKnown_ = false;
+    c->stepSeen_ = 0;  // nothing it passed by before counts
+    if (GameObject* g = c->gameObject()) {
+        c->nextOnObject_ = g->registeredColliders_;
+        g->registeredColliders_ = c;
+    }
     const uint32_t id = static_cast<uint32_t>(c->GetInstanceID());
     const auto at = std::lower_bound(w.colliderIds.begin(), w.colliderIds.end(), id);
     w.colliders.insert(w.colliders.begin() + (at - w.colliderIds.begin()), c);
@@ -868,6 +1006,13 @@ void Physics2D::Unregister(Collider2D* c) {
     w.colliders.erase(w.colliders.begin() + (at - w.colliderIds.begin()));
     w.colliderIds.erase(at);
     c->registered_ = false;
+    if (GameObject* g = c->gameObject())
+        for (Collider2D** link = &g->registeredColliders_; *link; link = &(*link)->nextOnObject_)
+            if (*link == c) {
+                *link = c->nextOnObject_;
+                break;
+            }
+    c->nextOnObject_ = nullptr;
     w.synced = false;
     // Its contacts end now, while both colliders still exist: those where it is
     // the lower id sit together in the key order, the others are listed by

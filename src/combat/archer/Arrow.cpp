@@ -46,6 +46,7 @@ void Arrow::Awake() {
 void Arrow::OnEnable() {
     hasHit = false;
     priorityTarget.reset();
+    if (engine::Collider2D* tip = myCol.get()) tip->SetPairsOnlyWith(nullptr);
     if (engine::Rigidbody2D* body = rb.get()) {
         body->bodyType = engine::RigidbodyType2D::Kinematic;
         body->velocity = {};
@@ -63,7 +64,12 @@ void Arrow::OnEnable() {
     embedT_ = 0;
 }
 
-void Arrow::SetPriorityTarget(GameObject* enemy) { priorityTarget = enemy; }
+void Arrow::SetPriorityTarget(GameObject* enemy) {
+    priorityTarget = enemy;
+    // Only the aim counts while it lives (see OnTriggerEnter2D), so the crowd the
+    // arrow flies through need not pair with it at all.
+    if (engine::Collider2D* tip = myCol.get()) tip->SetPairsOnlyWith(enemy);
+}
 
 void Arrow::OnCloned(const engine::CloneMap& map) {
     rb = map.Map(rb);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <functional>
 #include <set>
@@ -574,6 +575,137 @@ TEST_F(TriggerTest, SameSeedGivesTheSameEventsInTheSameOrder) {
     Lines first = run();
     ASSERT_GT(first.size(), 100u);
     EXPECT_EQ(run(), first);
+}
+
+// An aimed projectile's handlers, as the contract of SetPairsOnlyWith asks: every
+// call about another collider is dropped while the aim lives.
+class AimedLog : public engine::Behaviour<AimedLog> {
+public:
+    Ref<GameObject> aim;
+    void OnTriggerEnter2D(Collider2D* o) override { Add("enter", o); }
+    void OnTriggerStay2D(Collider2D* o) override { Add("stay", o); }
+    void OnTriggerExit2D(Collider2D* o) override { Add("exit", o); }
+
+private:
+    void Add(const char* kind, Collider2D* o) {
+        if (GameObject* a = aim.get(); a && o->gameObject() != a) return;
+        TriggerLog::Lines().push_back(gameObject()->name() + ">" + kind + ":" + o->gameObject()->name());
+    }
+};
+
+// Arrows aimed into a crowd, with and without the filter, must hear and be heard
+// alike: while the aim lives, through its destruction (at the frame end and at
+// once), a new aim, an aim dropped by hand and an aim waiting disabled.
+TEST_F(TriggerTest, APairFilterChangesNoCallAndSkipsTheCrowdsContacts) {
+    struct Run {
+        Lines log;
+        long contacts = 0;
+    };
+    const auto run = [this](uint32_t seed, int enemies, bool filter) {
+        Application::ResetForTests();
+        Log().clear();
+        Random::InitState(seed);
+        Physics2D::IgnoreLayerCollision(8, 8);
+        Physics2D::IgnoreLayerCollision(9, 9);
+        std::vector<Ref<GameObject>> crowd;
+        for (int i = 0; i < enemies; ++i) {
+            const Vector2 at{Random::Range(-5.0f, 5.0f), Random::Range(-5.0f, 5.0f)};
+            // Most hear nothing; every seventh hears everything, so arrows still pair with it.
+            const bool listens = i % 7 == 3;
+            auto* g = Object("e" + std::to_string(i), at, listens);
+            g->SetLayer(8);
+            g->AddComponent<Rigidbody2D>()->velocity = {Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)};
+            auto* c = g->AddComponent<CircleCollider2D>();
+            c->radius = Random::Range(0.3f, 0.8f);
+            c->isTrigger = true;
+            crowd.push_back(g);
+        }
+        // Oversized zones: one that hears nothing on the crowd's layer, one that hears all.
+        auto* mute = Object("mute", {0, 0}, false);
+        mute->SetLayer(8);
+        auto* muteBox = mute->AddComponent<BoxCollider2D>();
+        muteBox->size = {30, 30};
+        muteBox->isTrigger = true;
+        Box("zone", {0, 0}, {30, 30}, true, false);
+        std::vector<AimedLog*> arrows;
+        for (int i = 0; i < 16; ++i) {
+            auto* g = Object("a" + std::to_string(i), {Random::Range(-6.0f, 6.0f), Random::Range(-6.0f, 6.0f)}, false);
+            g->SetLayer(9);
+            g->AddComponent<Rigidbody2D>()->velocity = {Random::Range(-12.0f, 12.0f), Random::Range(-12.0f, 12.0f)};
+            auto* c = g->AddComponent<CircleCollider2D>();
+            c->radius = Random::Range(0.1f, 0.4f);
+            c->isTrigger = true;
+            auto* log = g->AddComponent<AimedLog>();
+            arrows.push_back(log);
+        }
+        const auto aimAt = [&](int arrow, GameObject* target) {
+            arrows[static_cast<size_t>(arrow)]->aim = target;
+            if (filter) arrows[static_cast<size_t>(arrow)]->GetComponent<Collider2D>()->SetPairsOnlyWith(target);
+        };
+        for (int i = 0; i < 16; ++i) aimAt(i, crowd[static_cast<size_t>(Random::Range(0, enemies))].get());
+        const auto aimOf = [&](int arrow) { return arrows[static_cast<size_t>(arrow)]->aim.get(); };
+        Run r;
+        for (int s = 0; s < 90; ++s) {
+            if (s == 10 && aimOf(0)) Destroy(aimOf(0));
+            if (s == 15 && aimOf(1)) DestroyImmediate(aimOf(1));
+            if (s == 20)
+                for (const auto& e : crowd)
+                    if (e && e.get() != aimOf(2)) {
+                        aimAt(2, e.get());
+                        break;
+                    }
+            if (s == 25) aimAt(3, nullptr);
+            if (s == 30 && aimOf(4)) aimOf(4)->SetActive(false);
+            if (s == 45 && aimOf(4)) aimOf(4)->SetActive(true);
+            if (s == 50)
+                for (int a = 5; a < 16; ++a)
+                    if (GameObject* t = arrows[static_cast<size_t>(a)]->aim.get(); t && a % 2 == 0) Destroy(t);
+            Step();
+            r.contacts += Physics2D::ContactCount();
+        }
+        r.log = Log();
+        return r;
+    };
+    for (uint32_t seed : {5u, 11u, 23u})
+    for (int enemies : {6, 150}) {  // a world without a grid, and one with
+        const Run plain = run(seed, enemies, false);
+        const Run filtered = run(seed, enemies, true);
+        EXPECT_EQ(filtered.log, plain.log) << enemies << " enemies, seed " << seed;
+        EXPECT_LT(filtered.contacts, plain.contacts) << enemies << " enemies, seed " << seed;
+        // The arrows heard their aims, and the crowd once the aims went.
+        const auto arrowLines = std::count_if(plain.log.begin(), plain.log.end(), [](const std::string& l) {
+            return l.size() > 2 && l[0] == 'a' && std::isdigit(static_cast<unsigned char>(l[1]));
+        });
+        if (enemies > 100) EXPECT_GT(arrowLines, 20) << "seed " << seed;
+    }
+}
+
+// A collider passing through a silent one while aimed elsewhere must not hit it on
+// the step after the aim goes, but does hit one it reaches later.
+TEST_F(TriggerTest, WhatAFilterPassedByCountsAsEnteredWhenItLifts) {
+    auto* aim = Circle("aim", {20, 0}, 0.5f, true, true, 8);
+    auto* inside = Object("inside", {0, 0}, false);
+    inside->AddComponent<CircleCollider2D>()->radius = 1;
+    auto* ahead = Object("ahead", {3, 0}, false);
+    ahead->AddComponent<CircleCollider2D>()->radius = 1;
+    auto* arrow = Object("arrow", {0, 0}, false);
+    arrow->AddComponent<Rigidbody2D>();
+    auto* tip = arrow->AddComponent<CircleCollider2D>();
+    tip->radius = 0.2f;
+    tip->isTrigger = true;
+    arrow->AddComponent<AimedLog>()->aim = aim->gameObject();
+    tip->SetPairsOnlyWith(aim->gameObject());
+    Step();
+    EXPECT_EQ(Physics2D::ContactCount(), 0);
+    Destroy(aim->gameObject());
+    Step();  // the aim goes at this frame's end
+    Step();
+    EXPECT_EQ(Physics2D::ContactCount(), 1);
+    EXPECT_EQ(Log(), (Lines{"arrow>stay:inside"})) << "still inside, as a contact already entered";
+    Log().clear();
+    arrow->transform().SetPosition(Vector2{2.5f, 0});
+    Step();
+    EXPECT_EQ(Log(), (Lines{"arrow>exit:inside", "arrow>enter:ahead"}));
 }
 
 class QueryTest : public vtest::PhysicsTest {
