@@ -2,13 +2,26 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
 namespace {
 
 bool Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The one field that takes typing (a bottom bar may keep the event system's selection on its tab).
+Ref<InputField>& Focused() {
+    static Ref<InputField> focused;
+    return focused;
+}
+
+bool PressedThisFrame() {
+    for (const InputEvent& e : Input::FrameEvents())
+        if ((e.type == InputEvent::Type::MouseButton && e.down) ||
+            (e.type == InputEvent::Type::Touch && e.phase == TouchPhase::Began))
+            return true;
+    return false;
+}
 
 }  // namespace
 
@@ -38,18 +51,25 @@ void InputField::SetText(std::string text) {
     Show();
 }
 
-bool InputField::focused() const {
-    return isActiveAndEnabled() && IsInteractable() && EventSystem::currentSelectedGameObject() == gameObject();
-}
+bool InputField::focused() const { return isActiveAndEnabled() && IsInteractable() && Focused().get() == this; }
 
 void InputField::Focus() {
-    EventSystem::SetSelectedGameObject(gameObject());
+    InputField* before = Focused().get();
+    Focused() = this;
+    if (before && before != this) before->Show();
     Show();
 }
 
 void InputField::Blur() {
-    if (EventSystem::currentSelectedGameObject() == gameObject()) EventSystem::SetSelectedGameObject(nullptr);
+    if (Focused().get() == this) Focused() = nullptr;
     Show();
+}
+
+void InputField::OnPointerDown(PointerEventData& e) {
+    Selectable::OnPointerDown(e);
+    if (!IsInteractable()) return;
+    pressedFrame_ = Time::frameCount();
+    Focus();
 }
 
 void InputField::SetTextLabel(Label* label) {
@@ -104,6 +124,8 @@ void InputField::RemoveLast() {
 
 void InputField::Update() {
     Selectable::Update();
+    // Pointer routing ran before this Update: a press this frame that was not on this field lets go.
+    if (Focused().get() == this && pressedFrame_ != Time::frameCount() && PressedThisFrame()) Blur();
     const bool focus = focused();
     if (focus != wasFocused_) {
         wasFocused_ = focus;

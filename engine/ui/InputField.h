@@ -1,8 +1,8 @@
 #pragma once
 // A one-line text field the player types into.
 //
-// A press on it selects it (the event system's selection is its focus); a press
-// anywhere else lets go. While focused it takes this frame's typed text (UTF-8,
+// A press on it focuses it (one field at a time, whatever the event system has
+// selected); a press anywhere else lets go. While focused it takes this frame's typed text (UTF-8,
 // in order with the keys: Input::QueueText), Backspace removes the last
 // character, Enter raises onSubmit with the text and lets go. At most
 // characterLimit characters (code points; 0: no limit) are kept. The text label
@@ -48,6 +48,7 @@ public:
     // Code points in a UTF-8 text (a stray continuation byte is not one).
     static size_t CharacterCount(std::string_view utf8);
 
+    void OnPointerDown(PointerEventData& e) override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -63,6 +64,7 @@ private:
     std::string text_;
     Ref<Label> textLabel_;
     Ref<Label> placeholder_;
+    int pressedFrame_ = -1;
     bool caretOn_ = false;
     bool wasFocused_ = false;
     float caretSince_ = 0;

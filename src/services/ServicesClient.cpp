@@ -346,6 +346,31 @@ engine::Routine ServicesClient::FinishEntry(engine::Task<engine::HttpResponse> s
     done.TrySetResult(EntryResult(res));
 }
 
+engine::Task<ServiceResult<PromoAnswer>> ServicesClient::RedeemPromo(std::string code, std::string requestId) {
+    engine::TaskCompletionSource<ServiceResult<PromoAnswer>> done;
+    Call call{engine::HttpMethod::Post, "v1/promo/redeem", json{{"code", code}, {"requestId", requestId}}.dump(), 1};
+    StartRoutine(FinishPromo(Send(std::move(call)), done));
+    return done.GetTask();
+}
+
+engine::Routine ServicesClient::FinishPromo(engine::Task<engine::HttpResponse> sent,
+                                            engine::TaskCompletionSource<ServiceResult<PromoAnswer>> done) {
+    engine::HttpResponse res = co_await sent;
+    ServiceResult<PromoAnswer> out;
+    if (res.Succeeded()) {
+        const json body = json::parse(res.body, nullptr, false);
+        if (body.is_object() && body.contains("shards") && body["shards"].is_number_integer())
+            out.value = PromoAnswer{body.contains("code") && body["code"].is_string() ? body["code"].get<std::string>() : "",
+                                    std::max(0, body["shards"].get<int>()),
+                                    !body.contains("singleUse") || !body["singleUse"].is_boolean() || body["singleUse"].get<bool>()};
+        else
+            out.failure = {res.status, {}, 0, "the services' answer could not be read", {}};
+    } else {
+        out.failure = ReadServiceFailure(res);
+    }
+    done.TrySetResult(std::move(out));
+}
+
 engine::Task<ServiceResult<BoardPage>> ServicesClient::Page(std::string boardId, int64_t offset, int64_t limit) {
     engine::TaskCompletionSource<ServiceResult<BoardPage>> done;
     offset = std::max<int64_t>(0, offset);

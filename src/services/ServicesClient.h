@@ -62,6 +62,13 @@ struct BoardPage {
     std::vector<BoardEntry> entries;
 };
 
+// A promo code the services paid.
+struct PromoAnswer {
+    std::string code;
+    int shards = 0;
+    bool singleUse = true;
+};
+
 template <class T>
 struct ServiceResult {
     std::optional<T> value;
@@ -100,6 +107,9 @@ public:
     engine::Task<ServiceResult<BoardEntry>> AddScore(std::string boardId, double score, std::string metadata = {});
     engine::Task<ServiceResult<BoardEntry>> OwnEntry(std::string boardId);
     engine::Task<ServiceResult<BoardPage>> Page(std::string boardId, int64_t offset, int64_t limit);
+    // One try (the caller keeps the attempt and asks again): the services answer a repeated
+    // requestId as its first redemption, so a lost answer never pays twice.
+    engine::Task<ServiceResult<PromoAnswer>> RedeemPromo(std::string code, std::string requestId);
 
     // Scores in the save store still to be sent.
     size_t PendingScoreCount() const;
@@ -129,6 +139,8 @@ private:
                                 engine::TaskCompletionSource<ServiceResult<BoardEntry>> done);
     engine::Routine FinishPage(engine::Task<engine::HttpResponse> sent,
                                engine::TaskCompletionSource<ServiceResult<BoardPage>> done);
+    engine::Routine FinishPromo(engine::Task<engine::HttpResponse> sent,
+                                engine::TaskCompletionSource<ServiceResult<PromoAnswer>> done);
 
     engine::HttpRequest Build(const Call& call) const;
     void LoadSession();
