@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiFactory.h"
+#include "leaderboards/EternalWaveRewardPanelView.h"
 #include "leaderboards/LeaderboardPullToRefresh.h"
 #include "leaderboards/LeaderboardRowUI.h"
 #include "leaderboards/LeaderboardUI.h"
@@ -98,6 +99,36 @@ engine::RectTransform* OwnRow(engine::Transform* parent, Vector2 position) {
     auto* column = own->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
     column->childForceExpandHeight = false;
     return own;
+}
+
+// The last window's reward under the eternal board: its four states and the tier list.
+void AddRewardView(engine::Transform* parent) {
+    auto* back = engine::UiFactory::CreateImage("EternalWaveRewardPanel", parent, Color{0.14f, 0.12f, 0.2f, 1});
+    back->raycastTarget = false;
+    Place(back->gameObject(), {0, -400}, {kRowWidth, 200});
+    engine::Transform* r = &back->transform();
+    auto* view = back->gameObject()->AddComponent<EternalWaveRewardPanelView>();
+    view->tiersText = Text(r, "Tiers", "", 26, {0, 70}, {880, 40});
+    auto container = [&](const char* name) {
+        GameObject* g = GameObject::Create(name, r);
+        Place(g, {0, -20}, {880, 130});
+        return g;
+    };
+    GameObject* pending = container("Pending");
+    view->pendingContainer = pending;
+    view->placementText = Text(&pending->transform(), "Placement", "", 40, {-280, 0}, {300, 60});
+    view->placementText->bold = true;
+    view->rewardAmountText = Text(&pending->transform(), "Amount", "", 40, {20, 0}, {260, 60});
+    view->claimButton = Press(&pending->transform(), "ClaimReward", "Claim", {300, 0}, {220, 84});
+    GameObject* claimed = container("Claimed");
+    view->claimedContainer = claimed;
+    view->claimedHeadlineText = Text(&claimed->transform(), "Headline", "", 38, {}, {880, 60});
+    GameObject* none = container("NoReward");
+    view->noRewardContainer = none;
+    view->noRewardText = Text(&none->transform(), "Message", "", 32, {}, {880, 60});
+    GameObject* offline = container("Resolving");
+    view->offlineContainer = offline;
+    view->offlineText = Text(&offline->transform(), "Message", "", 32, {}, {880, 60});
 }
 
 }  // namespace
@@ -188,9 +219,10 @@ LeaderboardUI* Build(GameObject* holderObject, GameObject* standardPanel, GameOb
         engine::Button* refresh = Press(e, "EternalRefreshButton", "", {240, 375}, {400, 52}, 24);
         ui->speedrunRefreshTextButton = refresh->gameObject()->GetComponentInChildren<engine::Label>();
         ui->speedrunRefreshTextButton->SetText("-");
-        ui->speedrunScrollView = List(e, "EternalBoard", {0, -30}, {kRowWidth, 700});
+        ui->speedrunScrollView = List(e, "EternalBoardList", {0, 50}, {kRowWidth, 540});
         AddPull(ui->speedrunScrollView.get(), e, {0, 335});
-        ui->speedrunOwnRankContainer = OwnRow(e, {0, -430});
+        ui->speedrunOwnRankContainer = OwnRow(e, {0, -260});
+        AddRewardView(e);
     }
     return ui;
 }

@@ -26,10 +26,12 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiTestDriver.h"
+#include "leaderboards/EternalWaveRewardPanelView.h"
 #include "leaderboards/LeaderboardBuildViewer.h"
 #include "leaderboards/LeaderboardManager.h"
 #include "leaderboards/LeaderboardRowUI.h"
 #include "leaderboards/LeaderboardUI.h"
+#include "pets/PetManager.h"
 #include "run/EnemySpawner.h"
 #include "support/EngineFixture.h"
 #include "tools/InProcessServices.h"
@@ -240,6 +242,31 @@ TEST_F(BoardPanelScene, ARowsBuildButtonShowsThatPlayersFightBuildWithItsNamesAs
     UiTestDriver::ClickAt(UiTestDriver::ScreenCenterOf(LeaderboardManager::Instance->panel()->findPlayerButton->gameObject()));
     Frames(2);
     EXPECT_FALSE(viewer->IsOpen());
+}
+
+TEST_F(BoardPanelScene, TheEternalTabShowsAPendingRewardThatAClaimPaysAsBondingStones) {
+    LoadGame();
+    LeaderboardManager::SetEwPendingReward("20261226-SAT", "EW_SAT", 3, 120, 100);
+    ASSERT_TRUE(LeaderboardManager::Instance->HasPendingEternalWaveReward());
+    PetManager* pets = PetManager::Instance;
+    ASSERT_NE(pets, nullptr);
+    const int before = pets->BondingStones();
+    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
+    Frames(10, 0.05f);
+    ASSERT_TRUE(UiTestDriver::Click("EternalTab"));
+    Frames(20, 0.05f);
+    auto* view = engine::FindObjectOfType<EternalWaveRewardPanelView>(true);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->gameObject()->activeInHierarchy());
+    EXPECT_EQ(view->state(), EternalWaveRewardPanelView::State::Pending);
+    EXPECT_EQ(view->placementText->text(), "#3 / 120");
+    EXPECT_NE(view->rewardAmountText->text().find("+100 "), std::string::npos);
+    Shot("board-eternal-reward");
+    ASSERT_TRUE(UiTestDriver::Click(view->claimButton->gameObject()));
+    Frames(2);
+    EXPECT_EQ(pets->BondingStones(), before + 100);
+    EXPECT_EQ(view->claimedHeadlineText->text(), "Reward Claimed!");
+    EXPECT_FALSE(LeaderboardManager::Instance->HasPendingEternalWaveReward());
 }
 
 }  // namespace

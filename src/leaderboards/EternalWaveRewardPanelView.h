@@ -1,0 +1,51 @@
+#pragma once
+// The reward of an ended eternal-wave window: "#3 / 120" with the stones, pulsing, and a
+// claim button; or "Reward Claimed!", "No placement reward this window." or, before the
+// board client is there, "Resolving results…". Follows the client's reward event.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/math/Color.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Label;
+}  // namespace engine
+class LeaderboardManager;
+
+class EternalWaveRewardPanelView : public engine::Behaviour<EternalWaveRewardPanelView> {
+public:
+    enum class State { OfflineOrResolving, NoReward, Pending, Claimed };
+
+    engine::Ref<engine::GameObject> pendingContainer, claimedContainer, noRewardContainer, offlineContainer;
+    engine::Ref<engine::Label> placementText, rewardAmountText, claimedHeadlineText, noRewardText, offlineText, tiersText;
+    engine::Ref<engine::Button> claimButton;
+    std::string placementFormat = "#{0} / {1}";
+    std::string claimedHeadline = "Reward Claimed!";
+    std::string noRewardMessage = "No placement reward this window.";
+    std::string offlineMessage = "Resolving results\xE2\x80\xA6";
+    engine::Color pendingAccentColor{1, 0.85f, 0.35f, 1};
+    engine::Color claimedAccentColor{0.55f, 0.95f, 0.55f, 1};
+    engine::Color noRewardColor{0.7f, 0.7f, 0.7f, 1};
+    engine::Color offlineColor{0.6f, 0.6f, 0.7f, 1};
+    float pulseDuration = 0.8f;
+    float pulseScale = 1.06f;
+
+    State state() const { return state_; }
+    void Refresh();
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    void Bind();
+    void ApplyState(State state);
+    void OnClaimClicked();
+    State state_ = State::OfflineOrResolving;
+    LeaderboardManager* source_ = nullptr;
+    engine::Subscription sourceSub_, claimSub_;
+    float pulseClock_ = 0;
+};
