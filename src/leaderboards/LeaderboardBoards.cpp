@@ -549,6 +549,10 @@ engine::Routine LeaderboardManager::FetchEternalWave() {
     }
     ServicesClient* client = LeaderboardApi();
     if (!client || board.empty()) co_return;
+    // The run's progress reaches this window's board before it is shown.
+    co_await TryCatchUpActiveEternalWave(window, board);
+    client = LeaderboardApi();
+    if (!client) co_return;
     engine::Task<ServiceResult<BoardEntry>> ownAsk = client->OwnEntry(board);
     ServiceResult<BoardEntry> ownRes = co_await ownAsk;
     std::optional<BoardEntry> own;

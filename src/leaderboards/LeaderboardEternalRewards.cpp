@@ -9,9 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
 #include "app/time/TrustedTime.h"
 #include "engine/core/Log.h"
 #include "eternal/EternalWaveSchedule.h"
+#include "eternal/EternalWaveSession.h"
 #include "leaderboards/LeaderboardManager.h"
 #include "pets/PetManager.h"
 
@@ -228,4 +230,52 @@ engine::Routine LeaderboardManager::SubmitEternalWaveScore(int linear, std::shar
         }
     }
     *done = true;
+}
+
+// ---- the running window's board catches up with the eternal run ----
+
+int LeaderboardManager::GetEternalWaveCatchUpScore(const EternalWaveWindow& window) {
+    int score = GetSavedEternalWaveCompletedLinear(window);
+    if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal && EternalWaveSession::HasActiveSession())
+        score = std::max(score, std::max(0, GetLocalLinearWorld() - 1));
+    return score;
+}
+
+engine::Routine LeaderboardManager::TryCatchUpActiveEternalWave(EternalWaveWindow window, std::string board) {
+    if (eternalWaveCatchUpInProgress_ || !initialised_ || !IsOnline() || ShouldBlockScoreSubmission() || board.empty())
+        co_return;
+    const int local = GetEternalWaveCatchUpScore(window);
+    if (local < 1) co_return;
+    auto ready = std::make_shared<bool>(false);
+    co_await EnsureLeaderboardServicesReady(ready);
+    ServicesClient* client = LeaderboardApi();
+    if (!*ready || !client || eternalWaveCatchUpInProgress_) co_return;
+    eternalWaveCatchUpInProgress_ = true;
+    engine::Task<ServiceResult<BoardEntry>> asked = client->OwnEntry(board);
+    ServiceResult<BoardEntry> own = co_await asked;
+    if (own.Succeeded()) {
+        const int remote = std::max(1, RoundBoardScore(own.value->score));
+        if (remote >= local) {
+            RememberEternalWaveSubmittedProgress(window, board, remote);
+            eternalWaveCatchUpInProgress_ = false;
+            co_return;
+        }
+    } else if (!own.failure.MissingEntry()) {
+        engine::Log::Warning("[LB] Eternal Wave catch-up self fetch failed (" + board + "): " + own.failure.message);
+        eternalWaveCatchUpInProgress_ = false;
+        co_return;
+    }
+    nlohmann::json metadata = BuildEternalWaveMetadata(window);
+    AddBossCardMetadata(metadata, local);
+    auto added = std::make_shared<SubmitOutcome>();
+    co_await AddPlayerScoreWithOptionalMetadataRetry(board, local, metadata.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                                                     "Eternal Wave catch-up", true, added);
+    if (added->ok || added->queued) {
+        if (added->ok) RememberEternalWaveSubmittedProgress(window, board, local);
+        engine::Log::Info(fmt::format("[LB] Eternal Wave catch-up submitted: score={}, leaderboard={}, window={}.", local,
+                                      board, window.Id));
+    } else {
+        LogLeaderboardSubmitException("Eternal Wave catch-up", board, local, added->failure, {});
+    }
+    eternalWaveCatchUpInProgress_ = false;
 }

@@ -34,6 +34,7 @@
 #include "engine/data/BigDouble.h"
 #include "engine/data/DateTime.h"
 #include "engine/math/Color.h"
+#include "eternal/EternalWaveSchedule.h"
 #include "cards/SoulCardTypes.h"
 #include "leaderboards/LeaderboardBossCardMetadata.h"
 #include "leaderboards/RankTier.h"
@@ -51,7 +52,6 @@ class ScrollView;
 struct AppliedLegendaryAffix;
 struct AppliedMythicEffect;
 struct SingleSpellExtraChargeEntry;
-struct EternalWaveWindow;
 
 struct SpeedrunLeaderboardDefinition {
     int bracketWorld = 1;
@@ -434,6 +434,8 @@ private:
     engine::Routine EnsureLeaderboardServicesReady(std::shared_ptr<bool> ready);
     engine::Routine SubmitScoreRoutine(int linear, bool refreshAfter);
     engine::Routine SubmitEternalWaveScore(int linear, std::shared_ptr<bool> done);
+    engine::Routine TryCatchUpActiveEternalWave(EternalWaveWindow window, std::string board);
+    static int GetEternalWaveCatchUpScore(const EternalWaveWindow& window);
     engine::Routine AddPlayerScoreWithMetadata(std::string leaderboardId, double score, int linearWorldNumber,
                                                bool retryWithoutMetadata, std::string context,
                                                std::shared_ptr<SubmitOutcome> out);
@@ -496,6 +498,7 @@ private:
     bool releaseSubmissionBlockWarningLogged_ = false;
     bool permanentSubmissionBlockWarningLogged_ = false;
     bool catchUpInProgress_ = false;
+    bool eternalWaveCatchUpInProgress_ = false;
     bool wasOnline_ = false;
     StatusLines status_;
 

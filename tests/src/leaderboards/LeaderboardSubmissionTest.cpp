@@ -6,7 +6,11 @@
 #include "app/save/SaveSlotManager.h"
 #include "cards/Item.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiFactory.h"
 #include "eternal/PrestigeSpeedrunTracker.h"
+#include "leaderboards/LeaderboardPanelBuilder.h"
+#include "leaderboards/LeaderboardUI.h"
 #include "src/leaderboards/BoardServicesFixture.h"
 
 namespace {
@@ -402,6 +406,31 @@ TEST_F(EternalRewardsTest, ARewardKeptUnderTheOlderKeysIsStillPaidAndItsOldKeysG
     EXPECT_FALSE(PPAdapter::HasKey("ew.reward.pending.windows"));
     EXPECT_TRUE(LeaderboardManager::IsEwWindowClaimed("20261226-SAT"));
     EXPECT_FALSE(lb_->HasPendingEternalWaveReward());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoardServicesTest, ShowingTheRunningWindowsBoardFirstSendsTheRunsRecordedProgress) {
+    LeaderboardManager* lb = Boot();
+    // An eternal world 12 recorded for this window that never reached its board.
+    PPAdapter::SetString("ew_score_completed_window", "20261229-TUE");
+    PPAdapter::SetInt("ew_score_completed_linear", 12);
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
+    auto* holder = engine::GameObject::Create("RankPanel", &canvas->transform());
+    auto* standard = engine::GameObject::Create("LeaderboardPanel", &holder->transform());
+    auto* eternal = engine::GameObject::Create("EternalBoardPanel", &holder->transform());
+    lb->BindPanel(leaderboardpanel::Build(holder, standard, eternal));
+    engine::LogCapture log;
+    lb->ShowEternalWaveLeaderboard();
+    Run(2);
+    EXPECT_TRUE(log.Contains("[LB] Eternal Wave catch-up submitted: score=12, leaderboard=EW_TUE, window=20261229-TUE."));
+    auto own = Own("EW_TUE");
+    ASSERT_TRUE(own.Succeeded());
+    EXPECT_EQ(own.value->score, 12);
+    EXPECT_EQ(lb->eternalRows().size(), 1u) << "the board is drawn with the caught-up score";
+    EXPECT_EQ(PPAdapter::GetInt("ew_score_submitted_linear"), 12);
 }
 
 }  // namespace
