@@ -1,7 +1,11 @@
 // The promo codes: their manager (kept across loads) and the Shop tab's field,
-// "Redeem" button and the two feedback labels, near the bottom of the panel.
+// "Redeem" button and the two feedback labels, near the bottom of the panel; and
+// the one-time community invitation beside the HUD's column of buttons.
 #include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
 #include "app/ui/ButtonHighlightManager.h"
+#include "economy/DiscordPromoUI.h"
+#include "economy/LinkOpener.h"
 #include "economy/PromoCodeManager.h"
 #include "economy/PromoCodeUI.h"
 #include "engine/core/GameObject.h"
@@ -61,6 +65,58 @@ MyGame::ScenePart promoField("TD", 28, "PromoCodeField", [](engine::Scene&) {
     ui->successText = Feedback(&box->transform(), "SuccessText", "Code redeemed!", Color{0.5f, 1, 0.6f, 1});
     ui->errorText = Feedback(&box->transform(), "ErrorText", "Invalid or used code.", Color{1, 0.45f, 0.4f, 1});
     box->gameObject()->SetActive(true);
+});
+
+// The community invitation: a button beside the HUD's column (from world 10) and its
+// question panel; the link is "communityUrl" of data/services.json (none set).
+MyGame::ScenePart communityPromo("TD", 29, "CommunityPromo", [](engine::Scene&) {
+    engine::GameObject* options = engine::GameObject::Find("HudPlace_Options");
+    engine::Transform* hud = options ? options->transform().parent() : nullptr;
+    if (!hud) return;
+    auto* holder = engine::UiFactory::CreateNode("CommunityPromo", hud);
+    holder->StretchToParent();
+    holder->gameObject()->SetActive(false);  // wired before it wakes
+
+    auto* button = engine::UiFactory::CreateButton("CommunityButton", &holder->transform(), "Join us");
+    auto* place = button->GetComponent<engine::RectTransform>();
+    place->anchorMin = place->anchorMax = {1, 1};
+    place->sizeDelta = {88, 88};
+    place->anchoredPosition = {-160, -380};
+    button->GetComponent<engine::Image>()->color = kButton;
+    if (auto* text = button->gameObject()->transform().Find("Label")) {
+        auto* label = text->gameObject()->GetComponent<engine::Label>();
+        label->color = Color::White();
+        label->fontSize = 22;
+        label->bold = true;
+    }
+
+    auto* panel = engine::UiFactory::CreateImage("CommunityPanel", &holder->transform(), kPanel);
+    panel->rectTransform()->anchorMin = panel->rectTransform()->anchorMax = {0.5f, 0.5f};
+    panel->rectTransform()->sizeDelta = {600, 360};
+    auto* question = engine::UiFactory::CreateLabel(
+        "Question", &panel->transform(), "Join the Vellisk community?\n+" + std::to_string(DiscordPromoUI::RewardDiamonds) + " Soul Shards", 38);
+    question->rectTransform()->anchoredPosition = {0, 70};
+    question->rectTransform()->sizeDelta = {560, 160};
+    question->alignment = engine::TextAnchor::MiddleCenter;
+    question->color = Color::White();
+    question->raycastTarget = false;
+    auto* yes = engine::UiFactory::CreateButton("Yes", &panel->transform(), "Yes");
+    yes->GetComponent<engine::RectTransform>()->anchoredPosition = {-130, -100};
+    yes->GetComponent<engine::RectTransform>()->sizeDelta = {220, 90};
+    auto* no = engine::UiFactory::CreateButton("No", &panel->transform(), "No");
+    no->GetComponent<engine::RectTransform>()->anchoredPosition = {130, -100};
+    no->GetComponent<engine::RectTransform>()->sizeDelta = {220, 90};
+
+    auto* opener = holder->gameObject()->AddComponent<LinkOpener>();
+    opener->url = MyGame::DataFile("services.json").Get<std::string>("communityUrl", "");
+    auto* promo = holder->gameObject()->AddComponent<DiscordPromoUI>();
+    promo->promoButton = button->gameObject();
+    promo->promoPanel = panel->gameObject();
+    promo->linkOpener = opener;
+    promo->promoButtonClick = button;
+    promo->yesButton = yes;
+    promo->noButton = no;
+    holder->gameObject()->SetActive(true);
 });
 
 }  // namespace

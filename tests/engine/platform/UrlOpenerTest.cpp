@@ -28,7 +28,7 @@ protected:
     std::vector<std::string> opened;
 };
 
-TEST_F(UrlOpenerTest, OpensWebUrlsAndRefusesEveryOtherScheme) {
+TEST_F(UrlOpenerTest, OpensWebUrlsAndMailLinksAndRefusesEveryOtherScheme) {
     struct Case {
         const char* url;
         bool opens;
@@ -39,7 +39,12 @@ TEST_F(UrlOpenerTest, OpensWebUrlsAndRefusesEveryOtherScheme) {
         {"HTTPS://EXAMPLE.COM/", true},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
-        {"mailto:someone@example.com", false},
+        {"mailto:someone@example.com", true},
+        {"mailto:help@x.io?subject=Support&body=Hi%20there", true},
+        {"mailto:a@b c", false},                    // a space
+        {"mailto:help@x.io?body=Hi there", false},  // a query not percent-encoded
+        {"mailto:x@y.z?subject=%0", false},         // a broken escape
+        {"mailto:@x.io", false},
         {"velliskidle://event/eternal-wave", false},
         {"--help", false},
         {"https://example.com/ && rm -rf ~", false},
@@ -48,7 +53,8 @@ TEST_F(UrlOpenerTest, OpensWebUrlsAndRefusesEveryOtherScheme) {
     LogCapture logs;
     for (const auto& c : cases) EXPECT_EQ(UrlOpener::Open(c.url), c.opens) << c.url;
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/community?ref=game", "http://example.com/",
-                                                "HTTPS://EXAMPLE.COM/"}));
+                                                "HTTPS://EXAMPLE.COM/", "mailto:someone@example.com",
+                                                "mailto:help@x.io?subject=Support&body=Hi%20there"}));
     EXPECT_TRUE(logs.Contains(LogLevel::Warning, "refused to open \"file:///etc/passwd\""));
 }
 

@@ -15,6 +15,7 @@
 #include "engine/ui/UiTestDriver.h"
 #include "server/ServerLog.h"
 #include "src/combat/QuietGameScene.h"
+#include "state/RunView.h"
 #include "tools/InProcessServices.h"
 
 namespace {
@@ -75,6 +76,29 @@ TEST_F(PromoScene, ANewPlayerRedeemsSpring24OnTheShopTabOnce) {
     EXPECT_EQ(engine::UiTestDriver::Text("ErrorText"), "Invalid or used code.");
     EXPECT_EQ(book->soulShards, before + 25);
     EXPECT_EQ(std::string(PromoCodeManager::RedeemedKey.Get()), "SPRING24");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PromoScene, TheCommunityButtonShowsTwoFramesAfterTheRunReachesWorldTen) {
+    ASSERT_NE(spawner, nullptr);
+    ASSERT_NE(engine::GameObject::Find("CommunityPromo"), nullptr);
+    EXPECT_EQ(engine::UiTestDriver::FindAny("CommunityButton"), nullptr) << "world 1: hidden";
+    spawner->worldNumber = 10;
+    RunView::OnWorldNumberChanged().Raise(10);
+    Frames(1);
+    EXPECT_EQ(engine::UiTestDriver::FindAny("CommunityButton"), nullptr);
+    Frames(2);
+    ASSERT_TRUE(engine::UiTestDriver::Click("CommunityButton"));
+    ShotAtPhoneSizes("community-panel");
+    CurrencyManager* book = CurrencyManager::Instance;
+    const int before = book->soulShards;
+    ASSERT_TRUE(engine::UiTestDriver::Click("Yes"));
+    EXPECT_EQ(book->soulShards, before + 40);
+    EXPECT_EQ(engine::UiTestDriver::FindAny("CommunityButton"), nullptr);
+    EXPECT_EQ(engine::UiTestDriver::FindAny("CommunityPanel"), nullptr);
 }
 
 }  // namespace
