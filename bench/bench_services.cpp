@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -378,5 +379,99 @@ void BM_BoardPanelPages50PlayersAt10kEntries(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_BoardPanelPages50PlayersAt10kEntries)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+
+}  // namespace
+
+// ---- promo codes ----
+// 50 players at once redeeming codes over loopback HTTP: a code that pays every time under
+// a new request id, a single-use code (paid once, then refused), and a repeated request id
+// (answered as its first redemption).
+
+namespace {
+
+constexpr int kPromoPlayers = 50;
+constexpr int kPromoRounds = 40;
+
+void BM_PromoRedeem50PlayersHttp(benchmark::State& state) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / fmt::format("vellisk-bench-promo-{}", ::getpid())).string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/promoCodes.json")
+        << R"({"codes":[{"code":"SPRING24","shards":25},{"code":"WELCOME5","shards":5,"singleUse":false}]})";
+    services::ServicesConfig config;
+    config.port = 0;
+    config.dataDir = folder + "/store";
+    config.promoCodesFile = folder + "/promoCodes.json";
+    config.keepAliveMs = 30000;
+    auto server = std::make_unique<services::ServicesServer>(config);
+    if (!server->Start()) {
+        state.SkipWithError(server->LastError().c_str());
+        return;
+    }
+    std::vector<std::unique_ptr<httplib::Client>> clients;
+    for (int p = 0; p < kPromoPlayers; ++p) {
+        auto c = std::make_unique<httplib::Client>(services::ServicesServer::kHost, server->Port());
+        c->set_keep_alive(true);
+        c->set_tcp_nodelay(true);
+        auto in = c->Post("/v1/players/anonymous", "{}", "application/json");
+        const std::string token = in ? nlohmann::json::parse(in->body, nullptr, false).value("token", "") : "";
+        if (token.empty()) {
+            state.SkipWithError("a player could not sign in");
+            return;
+        }
+        c->set_default_headers({{"Authorization", "Bearer " + token}});
+        clients.push_back(std::move(c));
+    }
+    // What the name says: the codes are there and pay.
+    if (auto first = clients[0]->Post("/v1/promo/redeem", R"({"code":"WELCOME5","requestId":"warm"})", "application/json");
+        !first || first->status != 200) {
+        state.SkipWithError("the promo codes were not seeded");
+        return;
+    }
+    for (auto _ : state) {
+        std::mutex mutex;
+        std::vector<double> ms;
+        std::atomic<int> failures{0};
+        const auto start = Clock::now();
+        std::vector<std::thread> threads;
+        for (int p = 0; p < kPromoPlayers; ++p) {
+            threads.emplace_back([&, p] {
+                std::vector<double> local;
+                httplib::Client& c = *clients[static_cast<size_t>(p)];
+                for (int round = 0; round < kPromoRounds; ++round) {
+                    const std::string id = fmt::format("p{}r{}", p, round);
+                    const std::pair<std::string, int> asks[] = {
+                        {fmt::format(R"({{"code":"welcome5","requestId":"{}"}})", id), 200},
+                        {R"({"code":"SPRING24","requestId":"s)" + std::to_string(p) + "\"}", 200},  // the same id: first answer
+                        {fmt::format(R"({{"code":"SPRING24","requestId":"{}x"}})", id), 409},  // once is all
+                    };
+                    for (const auto& [body, want] : asks) {
+                        const auto began = Clock::now();
+                        auto res = c.Post("/v1/promo/redeem", body, "application/json");
+                        if (!res) res = c.Post("/v1/promo/redeem", body, "application/json");  // a closed keep-alive
+                        local.push_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
+                        if (!res || res->status != want) failures.fetch_add(1);
+                    }
+                }
+                std::lock_guard lock(mutex);
+                ms.insert(ms.end(), local.begin(), local.end());
+            });
+        }
+        for (auto& t : threads) t.join();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::sort(ms.begin(), ms.end());
+        state.counters["redeem_p50_ms"] = ms[ms.size() / 2];
+        state.counters["redeem_p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+        state.counters["requests_per_s"] = static_cast<double>(ms.size()) / seconds;
+        state.counters["failures"] = failures.load();
+        state.SetIterationTime(seconds);
+        if (failures.load() > 0) state.SkipWithError(fmt::format("{} redemptions failed", failures.load()).c_str());
+    }
+    server->Stop();
+    server.reset();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_PromoRedeem50PlayersHttp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
 }  // namespace

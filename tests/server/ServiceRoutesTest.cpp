@@ -373,4 +373,42 @@ TEST_F(ServiceRoutesTest, ConcurrentCallersAllGetAnswers) {
     }
 }
 
+// The fault switch counts off its requests on its route only; a delay and a lost answer
+// still run the route, a refusal or an answer lost before it never does.
+TEST_F(ServiceRoutesTest, ScriptedFaultsApplyToTheirRouteForTheirCount) {
+    const std::string token = SignIn();
+    services::Router& router = live_->router();
+    services::Fault refuse;
+    refuse.status = 502;
+    refuse.reason = "bad gateway";
+    refuse.code = 9;
+    refuse.times = 2;
+    router.SetFault("PUT", "/v1/players/me/name", refuse);
+    const std::string rename = R"({"name":"Ayla"})";
+    for (int i = 0; i < 2; ++i) {
+        Response r = Send("PUT", "/v1/players/me/name", rename, token);
+        EXPECT_EQ(r.status, 502);
+        EXPECT_EQ(json::parse(r.body).value("reason", ""), "bad gateway");
+    }
+    EXPECT_EQ(Send("GET", "/v1/players/me", {}, token).body.find("Ayla"), std::string::npos) << "the route never ran";
+    EXPECT_EQ(Send("PUT", "/v1/players/me/name", rename, token).status, 200) << "two, then served again";
+
+    services::Fault slow;
+    slow.kind = services::Fault::Kind::Delay;
+    slow.delayMs = 1500;
+    router.SetFault("GET", "/v1/players/me", slow);
+    EXPECT_EQ(Send("POST", "/v1/players/anonymous").delayMs, 0) << "other routes are untouched";
+    Response late = Send("GET", "/v1/players/me", {}, token);
+    EXPECT_EQ(late.delayMs, 1500);
+    EXPECT_EQ(late.status, 200);
+
+    services::Fault before;
+    before.kind = services::Fault::Kind::DropBeforeHandler;
+    before.times = 0;  // until cleared
+    router.SetFault("PUT", "/v1/players/me/name", before);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Send("PUT", "/v1/players/me/name", R"({"name":"Zed"})", token).dropped);
+    router.ClearFaults();
+    EXPECT_NE(Send("GET", "/v1/players/me", {}, token).body.find("Ayla"), std::string::npos);
+}
+
 }  // namespace
