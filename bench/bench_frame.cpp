@@ -2,7 +2,9 @@
 //
 // BM_HeadlessMinute: a fresh save boots through the Boot scene into "TD" and
 // runs the game scene's first frame (not timed: that frame's Starts belong to
-// the boot figure below), then one simulated minute of frames is timed. "sim_s_per_wall_s" is
+// the boot figure below), then one simulated minute of frames is timed; /world:250
+// moves the save to world 250 first and loads the game scene again, as a late
+// player's start does. "sim_s_per_wall_s" is
 // simulated seconds per wall second; "allocs_per_frame" counts heap allocations
 // over the second half of the minute, when the field is in its steady state,
 // and "alloc_free_frames" is the share of those frames that made none.
@@ -12,7 +14,10 @@
 
 #include "AllocationCounter.h"
 #include "HeadlessRun.h"
+#include "app/save/PPAdapter.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "state/RunView.h"
 
 namespace {
 
@@ -20,13 +25,26 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMinute = 60 * 60;
 
 void BM_HeadlessMinute(benchmark::State& state) {
-    double steadyFrames = 0, steadyAllocs = 0, cleanFrames = 0;
+    const int world = static_cast<int>(state.range(0));
+    double steadyFrames = 0, steadyAllocs = 0, cleanFrames = 0, worldAtEnd = 0;
     for (auto _ : state) {
         state.PauseTiming();
         vbench::ScratchFolder folder;
         vbench::BootHeadlessRun(folder.path(), 42);
         while (!vbench::InGameScene() && engine::Time::frameCount() < 600) engine::Engine::Step(kFrame);
         engine::Engine::Step(kFrame);  // the first frame of the game scene
+        if (world > 1) {
+            MyGame::PPAdapter::SetInt("WorldNumber", world);
+            MyGame::PPAdapter::SetInt("WaveInWorld", 1);
+            MyGame::PPAdapter::SetInt("BattleBoss", 0);
+            MyGame::PPAdapter::SetInt("FirstBossTutorialDone", 1);
+            engine::SceneManager::LoadSceneImmediate("TD");
+            engine::Engine::Step(kFrame);
+            if (!RunView::Current() || RunView::Current()->WorldNumber() != world) {
+                state.SkipWithError("the game scene did not start at the chosen world");
+                return;
+            }
+        }
         state.ResumeTiming();
         for (int i = 0; i < kMinute; ++i) {
             const uint64_t before = vbench::AllocationCount();
@@ -40,6 +58,7 @@ void BM_HeadlessMinute(benchmark::State& state) {
         }
         state.PauseTiming();
         if (!vbench::InGameScene()) state.SkipWithError("the game scene never started");
+        worldAtEnd += RunView::Current() ? RunView::Current()->WorldNumber() : 0;
         vbench::EndHeadlessRun();
         state.ResumeTiming();
     }
@@ -47,8 +66,9 @@ void BM_HeadlessMinute(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * kMinute * kFrame, benchmark::Counter::kIsRate);
     state.counters["allocs_per_frame"] = steadyFrames > 0 ? steadyAllocs / steadyFrames : 0;
     state.counters["alloc_free_frames"] = steadyFrames > 0 ? cleanFrames / steadyFrames : 0;
+    state.counters["world_at_end"] = worldAtEnd / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_HeadlessMinute)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_HeadlessMinute)->ArgName("world")->Arg(1)->Arg(250)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_HeadlessBootToFirstFrame(benchmark::State& state) {
     double frames = 0;

@@ -71,13 +71,33 @@ bool GameHasRunIn(const std::string& folder) {
     return false;
 }
 
+// When main began: the log says how long the first frame past the boot scene took from there.
+std::chrono::steady_clock::time_point mainStart;
+
+// Called after each frame: true once the first whole frame of the game scene has run.
+bool NoteFirstGameFrame(bool& swapped) {
+    const auto* scene = engine::SceneManager::GetActiveScene();
+    if (!scene || scene->buildIndex() <= 0) return false;
+    if (!swapped) {  // the frame that swapped the scene in ends here; the next is its first
+        swapped = true;
+        return false;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mainStart).count();
+    char text[96];
+    std::snprintf(text, sizeof text, "[boot] first frame of \"%s\" done %.1f ms after main", scene->name().c_str(), ms);
+    engine::Log::Info(text);
+    return true;
+}
+
 int RunHeadless(const engine::LaunchOptions& options) {
     auto wallStart = std::chrono::steady_clock::now();
     engine::Engine::SetHeadlessStep(true);
     double target = options.seconds;
+    bool inGame = false, swapped = false;
     while (!engine::Application::QuitRequested()) {
         if (target > 0 && engine::Time::realtimeSinceStartupAsDouble() + 1e-9 >= target) break;
         engine::Engine::Step(options.frameDelta);
+        if (!inGame) inGame = NoteFirstGameFrame(swapped);
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     int frames = engine::Time::frameCount();
@@ -126,6 +146,7 @@ std::unique_ptr<services::Services> ServeInProcess(const engine::LaunchOptions& 
 }  // namespace
 
 int main(int argc, char** argv) {
+    mainStart = std::chrono::steady_clock::now();
     CLI::App cli{"Vellisk - an idle tower-defence role-playing game"};
     auto& o = engine::LaunchOptions::Current();
     uint32_t seed = o.seed;

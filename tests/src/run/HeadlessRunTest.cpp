@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -238,6 +239,22 @@ TEST(HeadlessProgram, StopSignalsEndTheRunWithEverythingSaved) {
         EXPECT_EQ(NumberFormatter::FormatCurrency(*saved), gold[1].str());
         EXPECT_TRUE(ReadAll(folder.File("vellisk.log")).find("saves flushed") != std::string::npos);
     }
+}
+
+// The start-up figure: one line, once the first whole frame of the game scene has run.
+TEST(HeadlessProgram, TheLogSaysOnceHowLongAfterMainTheFirstGameFrameEnded) {
+    engine::testing::TempDir folder;
+    int status = 0;
+    Program p = StartProgram(folder.Path(), "3");
+    Finish(p, status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string log = ReadAll(folder.File("vellisk.log"));
+    const std::regex line("\\[boot\\] first frame of \"TD\" done ([0-9.]+) ms after main");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, line)) << log;
+    EXPECT_GT(std::stod(m[1].str()), 0.0);
+    EXPECT_LT(log.find("Target scene activated"), static_cast<size_t>(m.position(0)));
+    EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator()), 1);
 }
 
 // A store truncated to nothing after the game has run in the folder is told as a damaged
