@@ -70,6 +70,8 @@ const std::vector<DefaultPassive>& DefaultPassives() {
          R"({"enemyLayer":["Enemy"],"useSharedCycleSync":true})"},
         {"FrostWispEmberOrbit", "WispPassiveSO", "Ember Orbit", "Circles the castle, burning foes.", {1, 0.6f, 0.3f, 1},
          R"({"enemyLayer":["Enemy"],"useSharedCycleSync":true,"hitEffectType":"Burn","directDamagePercentPerHit":50})"},
+        {"AncientStagCharge", "DeerChargePassiveSO", "Stag Charge", "Charges the enemies pressing the wall.",
+         {0.75f, 0.6f, 0.4f, 1}, R"({"enemyLayer":["Enemy"],"fallbackSprite":"PetDeerAgent"})"},
         {"StoneHoundFangs", "PetStatModifierPassiveSO", "Granite Fangs", "+3 attack and +2% crit chance.",
          {0.7f, 0.7f, 0.75f, 1}, R"({"modifiers":[{"statType":"Attack","value":3},{"statType":"CritChance","value":2}]})"},
     };
@@ -89,6 +91,7 @@ const std::vector<DefaultPetPassives>& DefaultPetPassiveLists() {
         {"Moss Turtle", {"MossTurtleBulwark"}, {"MossTurtleRoots"}},
         {"Stone Hound", {"StoneHoundFangs"}, {}},
         {"Rune Owl", {"RuneOwlLaser"}, {}},
+        {"Ancient Stag", {"AncientStagCharge"}, {}},
         {"Star Wisp", {"StarWispLightning"}, {"StarWispOrbit"}},
     };
     return list;

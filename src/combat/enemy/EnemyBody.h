@@ -332,7 +332,7 @@ public:
     void ApplySnare(float seconds) { TryApplySnare(seconds); }
     void SetSoakedState(bool soaked) override;
     bool IsSoaked() const override { return isSoaked; }
-    void ApplyKnockback(engine::Vector2 direction, float speed, float seconds);
+    void ApplyKnockback(engine::Vector2 direction, float speed, float seconds) override;
     bool TryApplyFreezingArrowDebuff(float seconds, float multiplier);
     bool TryApplyFreezingArrowDebuff(float seconds, float multiplier, engine::Vector3 hitPosition) override;
     void ApplyFreezingArrowDebuff(float seconds, float multiplier) { TryApplyFreezingArrowDebuff(seconds, multiplier); }

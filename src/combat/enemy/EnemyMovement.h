@@ -61,6 +61,8 @@ public:
     // Whether a slow would take hold now; the immune text shows only when asked for.
     virtual bool CanApplySlow(engine::Vector3 hitPosition, bool showImmuneText) = 0;
     virtual void RefreshStatusIndicatorVisibility() = 0;
+    // A push away at `speed` for `seconds` (ignored for a dead enemy, a zero push or no body).
+    virtual void ApplyKnockback(engine::Vector2 direction, float speed, float seconds) = 0;
 
     // --- bosses ---
     // The size of one hit of this enemy against the castle now.

@@ -7,6 +7,7 @@
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
 #include "combat/archer/Archer.h"
+#include "combat/pets/DeerChargePassive.h"
 #include "combat/pets/PixieLaserPassive.h"
 #include "combat/pets/WispAgent.h"
 #include "combat/pets/WispShieldPassive.h"
@@ -104,6 +105,42 @@ engine::GameObject* LaserImpactTemplate() {
     return t;
 }
 
+// The stag running across the field, seen from the side, and the dust it raises.
+void RegisterDeerAgentSprite() {
+    const engine::Color coat{0.75f, 0.6f, 0.4f, 1}, antler{0.92f, 0.86f, 0.72f, 1}, dark{0.35f, 0.25f, 0.18f, 1};
+    engine::ShapeSpec spec;
+    spec.width = 96;
+    spec.height = 72;
+    spec.pixelsPerUnit = 110;
+    spec.Add(Oval({0.2f, 0.35f, 0.55f, 0.3f}, coat))
+        .Add(Poly({{0.25f, 0.4f}, {0.2f, 0.05f}, {0.28f, 0.05f}, {0.33f, 0.4f}}, dark))
+        .Add(Poly({{0.6f, 0.4f}, {0.58f, 0.05f}, {0.66f, 0.05f}, {0.68f, 0.4f}}, dark))
+        .Add(Poly({{0.68f, 0.55f}, {0.8f, 0.78f}, {0.88f, 0.72f}, {0.76f, 0.5f}}, coat))
+        .Add(Oval({0.8f, 0.66f, 0.16f, 0.14f}, coat))
+        .Add(Poly({{0.84f, 0.78f}, {0.78f, 0.98f}, {0.82f, 0.98f}, {0.87f, 0.8f}}, antler))
+        .Add(Poly({{0.9f, 0.78f}, {0.96f, 0.97f}, {0.99f, 0.95f}, {0.93f, 0.78f}}, antler));
+    engine::SpriteRegistry::RegisterGenerated("PetDeerAgent", spec);
+}
+
+engine::GameObject* DustPuffTemplate() {
+    auto* t = engine::GameObject::CreateTemplate("PetDustPuff");
+    auto* ps = t->AddComponent<engine::ParticleSystem>();
+    ps->main.loop = false;
+    ps->main.duration = 0.2f;
+    ps->main.startLifetime = engine::MinMaxFloat::Range(0.25f, 0.45f);
+    ps->main.startSpeed = engine::MinMaxFloat::Range(0.4f, 1.0f);
+    ps->main.startSize = engine::MinMaxFloat::Range(0.08f, 0.16f);
+    ps->main.startColor = engine::MinMaxColor::TwoColors({0.85f, 0.78f, 0.62f, 0.9f}, {0.7f, 0.62f, 0.5f, 0.8f});
+    ps->emission.rateOverTime = 0;
+    ps->emission.bursts = {{0.0f, 14}};
+    ps->shape.radius = 0.15f;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.color = engine::Gradient::Between({1, 1, 1, 1}, {1, 1, 1, 0});
+    ps->sortingLayerName = "layer1";
+    ps->sortingOrder = 30;
+    return t;
+}
+
 engine::GameObject* Anchor(const char* name, engine::Transform* parent, engine::Vector3 local) {
     auto* a = engine::GameObject::Create(name, parent);
     a->transform().SetLocalPosition(local);
@@ -140,7 +177,9 @@ MyGame::ScenePart petsField("TD", 165, "PetsField", [](engine::Scene&) {
                                                                                  : engine::Vector3{1.8f, 0.1f, 0});
 
     // Templates outlive the scene: made once per process.
-    static engine::Ref<engine::GameObject> hawk, glow, sparks;
+    static engine::Ref<engine::GameObject> hawk, glow, sparks, dust;
+    if (!dust) dust = DustPuffTemplate();
+    if (!engine::SpriteRegistry::Has("PetDeerAgent")) RegisterDeerAgentSprite();
     if (!hawk) hawk = HawkFigureTemplate();
     if (!glow) glow = ShieldGlowTemplate();
     if (!sparks) sparks = LaserImpactTemplate();
@@ -150,6 +189,10 @@ MyGame::ScenePart petsField("TD", 165, "PetsField", [](engine::Scene&) {
             shield->shieldCastEffectPrefab = glow;
         if (auto* pixie = dynamic_cast<PixieLaserPassiveSO*>(passive.get()); pixie && !pixie->beamImpactEffectPrefab)
             pixie->beamImpactEffectPrefab = sparks;
+        if (auto* deer = dynamic_cast<DeerChargePassiveSO*>(passive.get())) {
+            if (!deer->departEffectPrefab) deer->departEffectPrefab = dust;
+            if (!deer->returnEffectPrefab) deer->returnEffectPrefab = dust;
+        }
     }
     // An orbiting wisp leaves the wall's idle circle.
     pets->isFigureOrbiting = [](const engine::GameObject& figure) {

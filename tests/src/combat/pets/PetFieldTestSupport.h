@@ -14,7 +14,7 @@ class PetField : public CombatField {
 protected:
     void SetUp() override {
         CombatField::SetUp();
-        walker->GetComponent<EnemyBody>()->speed = 0;  // the enemies stand where they are put
+        walker->GetComponent<EnemyBody>()->speed = 0;  // copies made from here on stand where they are put
         pet = std::make_shared<PetDefinition>();
         pet->petName = "Field Pet";
         pet->icon = "circle";

@@ -24,6 +24,7 @@
 #include "pets/PetSaveKeys.h"
 #include "pets/passives/PetPassiveRuntime.h"
 #include "app/save/PPAdapter.h"
+#include "combat/pets/DeerChargePassive.h"
 #include "combat/pets/PixieLaserPassive.h"
 #include "combat/pets/WispLightningPassive.h"
 #include "combat/pets/WispOrbitPassive.h"
@@ -222,6 +223,39 @@ TEST_F(PetsOnTheField, TwoFiveStarWispsCircleTheCastleInStepAndSlowWhatTheyTouch
     Shot("pets-wisp-orbit");
     for (int i = 0; i < 6 * 60 && !e->isMovementSlowed; ++i) Frame();
     EXPECT_TRUE(e->isMovementSlowed) << "the orbit slows what it touches";
+}
+
+TEST_F(PetsOnTheField, TheAncientStagChargesAWavePressingTheWall) {
+    PetSaves::ProgressionV2Migrated.Set(1);
+    PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Ancient Stag","progress":1,"level":1,"maxProgress":4,"starLevel":3}],
+        "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Ancient Stag"}]})");
+    LoadGame();
+    PetManager* pets = PetManager::Instance;
+    ASSERT_NE(pets, nullptr);
+    auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
+    ASSERT_TRUE(spawner && !spawner->enemyPrefabs.empty());
+    const engine::Vector3 castle = engine::GameObject::FindWithTag("castle")->transform().position();
+    for (float x : {-0.5f, 0.0f, 0.5f}) {
+        EnemyBody* e = EnemyBody::Of(spawner->SpawnEnemy(spawner->enemyPrefabs[0].get(), castle + engine::Vector3{x, 1.6f, 0}, true));
+        ASSERT_NE(e, nullptr);
+        e->speed = 0;
+        Frame();
+        e->currentHealth = 1e12;  // they outlast the archer's volleys
+    }
+    const PetRef stag = pets->slots[0].equippedPet;
+    const PetPassiveContext ctx(pets->gameObject(), stag, 0, pets->GetEquippedInstance(0), pets, PetPassiveTier::ThreeStar, 0, 1);
+    auto* deer = dynamic_cast<DeerChargePassiveSO*>(stag->threeStarPassives.at(0).get());
+    ASSERT_NE(deer, nullptr);
+    Frames(static_cast<int>(15.2f * 60));
+    LifeManager::Instance->ApplyTrueSelfDamagePercent(0.05f);  // the wave hurts the wall
+    Frames(40);
+    const DeerChargePassiveSO::State* s = deer->Find(ctx);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->charges, 1);
+    EXPECT_TRUE(s->Agent) << "the stag runs on the field";
+    Shot("pets-deer-charge");
+    Frames(150);
+    EXPECT_GE(s->rams, 1);
 }
 
 }  // namespace
