@@ -16,6 +16,19 @@
 #include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
 #include "CommitPolicy.h"
+#include "HeadlessRun.h"
+#include "app/save/PPAdapter.h"
+#include "combat/castle/LifeManager.h"
+#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyRegistry.h"
+#include "combat/pets/DeerChargePassive.h"
+#include "combat/pets/PixieLaserPassive.h"
+#include "combat/pets/WispOrbitPassive.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "pets/PetSaveKeys.h"
+#include "run/EnemySpawnerBody.h"
+#include <cmath>
 #include "pets/PetManager.h"
 #include "pets/passives/PetPassiveRuntime.h"
 
@@ -152,3 +165,119 @@ void BM_PetMarkLookupPerHit(benchmark::State& state) {
     PetPassiveRuntime::ClearAll();
 }
 BENCHMARK(BM_PetMarkLookupPerHit);
+
+constexpr float kPetFrame = 1.0f / 60.0f;
+
+// A crowded field in the game scene (80 enemies standing round the castle, the castle held
+// up) with and without the pets: /1 has a Rune Owl whose pixie sweeps its beam without a
+// pause and two five-star wisps orbiting in their shared cycle without a pause (their
+// cooldowns set to 0), so every frame pays the wisps' trigger stays, the beam's overlap
+// queries and its particles. The share of the pets is (pets - none) / pets.
+// /2 has an Ancient Stag charging without a pause (the castle loses a little life every
+// second, its cooldown 0): the stag's run, its collider queries and the knockback pulses.
+enum class FieldPets { None = 0, PixieAndWisps = 1, Deer = 2 };
+
+std::vector<EnemyMovement*>& EnemyField() {
+    static std::vector<EnemyMovement*> buffer;
+    EnemyRegistry::GetActiveEnemies(&buffer, false);
+    return buffer;
+}
+
+bool PrepareCrowdedField(vbench::ScratchFolder& folder, FieldPets which) {
+    vbench::PrepareHeadlessRun(folder.path(), 2468);
+    engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+    MyGame::PPAdapter::SetInt("WorldNumber", 25);
+    MyGame::PPAdapter::SetInt("FirstBossTutorialDone", 1);
+    if (which == FieldPets::Deer) {
+        PetSaves::ProgressionV2Migrated.Set(1);
+        PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Ancient Stag","progress":1,"level":1,"maxProgress":4,"starLevel":3}],
+            "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Ancient Stag"}]})");
+    }
+    if (which == FieldPets::PixieAndWisps) {
+        PetSaves::ProgressionV2Migrated.Set(1);
+        PetSaves::Inventory.Set(R"({"petInstances":[
+            {"petName":"Rune Owl","progress":1,"level":1,"maxProgress":4,"starLevel":3},
+            {"petName":"Star Wisp","progress":1,"level":1,"maxProgress":4,"starLevel":5},
+            {"petName":"Frost Wisp","progress":1,"level":1,"maxProgress":4,"starLevel":5}],
+            "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Rune Owl"},
+                          {"slotIndex":1,"isUnlocked":true,"equippedPetName":"Star Wisp"},
+                          {"slotIndex":2,"isUnlocked":true,"equippedPetName":"Frost Wisp"}]})");
+    }
+    engine::SceneManager::LoadSceneImmediate("TD");
+    engine::Engine::SetHeadlessStep(true);
+    if (EnemySpawner* s = EnemySpawner::Instance) s->autoStartGameOnSceneStart = false;
+    for (int i = 0; i < 5; ++i) engine::Engine::Step(kPetFrame);
+    PetManager* pets = PetManager::Instance;
+    auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
+    engine::GameObject* castle = engine::GameObject::FindWithTag("castle");
+    if (!pets || !spawner || spawner->enemyPrefabs.empty() || !castle) return false;
+    for (const auto& [name, passive] : pets->passiveLookup) {
+        if (auto* pixie = dynamic_cast<PixieLaserPassiveSO*>(passive.get())) pixie->cooldownSeconds = 0;
+        if (auto* orbit = dynamic_cast<WispPassiveSO*>(passive.get())) orbit->cooldownSeconds = 0;
+        if (auto* deer = dynamic_cast<DeerChargePassiveSO*>(passive.get())) deer->cooldownSeconds = 0;
+    }
+    const engine::Vector3 c = castle->transform().position();
+    for (int i = 0; i < 80; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / 80.0f;
+        const float r = 0.9f + 0.6f * static_cast<float>(i % 4);
+        EnemyMovement* e = spawner->SpawnEnemy(spawner->enemyPrefabs[0].get(), c + engine::Vector3{r * std::cos(a), r * std::sin(a) + 0.8f, 0}, true);
+        if (!e) return false;
+    }
+    engine::Engine::Step(kPetFrame);
+    for (EnemyMovement* e : EnemyField()) {
+        EnemyBody::Of(e)->speed = 0;
+        e->currentHealth = 1e15;
+    }
+    return true;
+}
+
+void BM_PetsCrowdedFieldFrame(benchmark::State& state) {
+    const auto which = static_cast<FieldPets>(state.range(0));
+    vbench::ScratchFolder folder;
+    if (!PrepareCrowdedField(folder, which)) {
+        state.SkipWithError("the game scene did not build its crowded field");
+        return;
+    }
+    LifeManager* life = LifeManager::Instance;
+    int frame = 0;
+    // The castle held up, losing a little life once a second (the stag's trigger).
+    const auto step = [&] {
+        if (life) {
+            life->currentHealth = life->maxHealth;
+            if (++frame % 60 == 0) life->ApplyTrueSelfDamagePercent(0.001f);
+        }
+        engine::Engine::Step(kPetFrame);
+    };
+    for (int i = 0; i < 60 * 20; ++i) step();  // the pets reach their rhythm
+    if (EnemyRegistry::RegisteredEnemyCount() < 60) {
+        state.SkipWithError("the crowd did not stand");
+        return;
+    }
+    if (which == FieldPets::Deer) {
+        PetManager* pets = PetManager::Instance;
+        const PetRef stag = pets->slots[0].equippedPet;
+        auto* deer = stag ? dynamic_cast<DeerChargePassiveSO*>(stag->threeStarPassives.at(0).get()) : nullptr;
+        const PetPassiveContext ctx(pets->gameObject(), stag, 0, pets->GetEquippedInstance(0), pets,
+                                    PetPassiveTier::ThreeStar, 0, 1);
+        const DeerChargePassiveSO::State* s = deer ? deer->Find(ctx) : nullptr;
+        if (!s || s->charges == 0 || s->rams == 0) {
+            state.SkipWithError("expected a charging stag that rams");
+            return;
+        }
+    }
+    if (which == FieldPets::PixieAndWisps) {
+        PetManager* pets = PetManager::Instance;
+        WispPassiveSO::SyncGroup* group = WispPassiveSO::GroupOf(pets);
+        const PetPassiveContext owl(pets->gameObject(), pets->slots[0].equippedPet, 0, pets->GetEquippedInstance(0), pets,
+                                    PetPassiveTier::ThreeStar, 0, 1);
+        const PixieLaserPassiveSO::State* pixie = PixieLaserPassiveSO::Find(owl);
+        if (!group || group->members.size() != 2 || !pixie || pixie->ticks == 0) {
+            state.SkipWithError("expected a sweeping pixie and two wisps in one cycle");
+            return;
+        }
+    }
+    for (auto _ : state) step();
+    state.counters["enemies"] = EnemyRegistry::RegisteredEnemyCount();
+    vbench::EndHeadlessRun();
+}
+BENCHMARK(BM_PetsCrowdedFieldFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

@@ -124,6 +124,7 @@ void PetManager::LateUpdate() {
 
 void PetManager::OnDestroy() {
     if (!claimed_) return;
+    tearingDown_ = true;
     slotChangedSub_.Reset();
     ReleaseInstance();
     buttonSubs_.clear();

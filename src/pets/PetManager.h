@@ -282,6 +282,10 @@ public:
     void LateUpdate() override;
     void OnDestroy() override;
 
+    // True from the start of OnDestroy: the scene is going, so passives switched off then
+    // leave the figures alone (showing one again would revive it mid-teardown).
+    bool IsTearingDown() const { return tearingDown_; }
+
     // --- passive activation (passives/PetManagerPassives.cpp) ---
     void SyncPassives(PetSlotRuntimeState& state);
     void DeactivatePassives(PetSlotRuntimeState& state);
@@ -672,6 +676,7 @@ private:
     engine::Subscription slotChangedSub_, soulShardSub_, worldChangedSub_;
     std::vector<engine::Subscription> buttonSubs_;
     bool claimed_ = false;
+    bool tearingDown_ = false;
 
 public:
     const std::optional<DrawState>& LastDraw() const { return lastDraw_; }

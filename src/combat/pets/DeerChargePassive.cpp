@@ -131,10 +131,12 @@ void DeerChargePassiveSO::OnUnequip(const PetPassiveContext& context) {
     StateRef s = it->second;
     activeStates.erase(it);
     s->Active = false;
-    if (PetManager* m = s->Manager.get()) m->StopRoutine(s->Routine);
+    PetManager* m = s->Manager.get();
+    if (m) m->StopRoutine(s->Routine);
     s->LifeWatch.Reset();
     StopSway(*s);
-    if (engine::GameObject* figure = s->WorldInstance.get(); figure && s->WorldInstanceTemporarilyDisabled)
+    if (engine::GameObject* figure = s->WorldInstance.get();
+        figure && s->WorldInstanceTemporarilyDisabled && !(m && m->IsTearingDown()))
         figure->SetActive(true);
     s->WorldInstanceTemporarilyDisabled = false;
     RemoveAgent(*s);
