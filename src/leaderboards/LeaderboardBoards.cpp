@@ -2,10 +2,12 @@
 // weekday window, the refresh cycle, the rows. Other players' names reach a label only
 // escaped, after the row's cuts on the plain text.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include <fmt/format.h>
 
+#include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/time/TrustedTime.h"
 #include "engine/core/GameObject.h"
@@ -13,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
@@ -191,6 +194,9 @@ void LeaderboardManager::BindPanel(LeaderboardUI* ui) {
     hook(ui->firstPageButton.get(), &LeaderboardManager::NavigateToFirstPage);
     hook(ui->lastPageButton.get(), &LeaderboardManager::NavigateToLastPage);
     hook(ui->findPlayerButton.get(), &LeaderboardManager::NavigateToPlayer);
+    hook(ui->nameChangeButton.get(), &LeaderboardManager::OnNameChangeButtonClicked);
+    if (engine::InputField* field = ui->nameInputField.get()) field->characterLimit = static_cast<int>(MAX_PLAYER_NAME_LEN) + 8;
+    SetRenameInputVisible(false, true);
     if (!ui->speedrunLeaderboards.empty()) {
         speedrunLeaderboards = ui->speedrunLeaderboards;
         std::stable_sort(speedrunLeaderboards.begin(), speedrunLeaderboards.end(),
@@ -695,4 +701,84 @@ engine::GameObject* LeaderboardManager::SpawnRow(const BoardEntry& entry, engine
         row->clicks += build->onClick.Subscribe([this, name, rank, metadata] { ShowBuild(name, rank, metadata); });
     }
     return go;
+}
+
+// ---- renaming ----
+
+std::string LeaderboardManager::RenameButtonText(float cooldown, bool inputShown, const std::string& idle) {
+    if (cooldown > 0) {
+        const int s = static_cast<int>(cooldown);
+        return fmt::format("Rename Cooldown\n{:02}:{:02}", s / 60, s % 60);
+    }
+    return inputShown ? "OK" : idle;
+}
+
+void LeaderboardManager::UpdateRenameButtonLabel() {
+    LeaderboardUI* ui = panel();
+    engine::Button* button = ui ? ui->nameChangeButton.get() : nullptr;
+    if (!button) return;
+    if (auto* label = button->gameObject()->GetComponentInChildren<engine::Label>(true))
+        SetLabel(label, RenameButtonText(renameCooldownRemaining_, renameInputVisible_, renameButtonIdleLabel));
+}
+
+void LeaderboardManager::SetRenameInputVisible(bool visible, bool force) {
+    if (!force && visible == renameInputVisible_) return;
+    if (visible && renameCooldownRemaining_ > 0) return;
+    renameInputVisible_ = visible;
+    LeaderboardUI* ui = panel();
+    if (engine::InputField* field = ui ? ui->nameInputField.get() : nullptr) {
+        field->gameObject()->SetActive(visible);
+        field->interactable = visible && IsOnline();
+        field->SetText(playerName_);
+        if (visible) field->Focus();
+    }
+    if (engine::Button* button = ui ? ui->nameChangeButton.get() : nullptr)
+        button->interactable = renameCooldownRemaining_ <= 0 && IsOnline();
+    UpdateRenameButtonLabel();
+}
+
+void LeaderboardManager::OnNameChangeButtonClicked() {
+    LeaderboardUI* ui = panel();
+    if (!ui || !ui->nameInputField || renameCooldownRemaining_ > 0) return;
+    if (!renameInputVisible_) {
+        SetRenameInputVisible(true, false);
+        return;
+    }
+    renameSubmitRequested_ = true;
+    StartRoutine(OnNameInputEndEdit(ui->nameInputField->text()));
+}
+
+engine::Routine LeaderboardManager::OnNameInputEndEdit(std::string newName) {
+    LeaderboardUI* ui = panel();
+    if (!initialised_ || !IsOnline() || !ui || !ui->nameInputField || !renameSubmitRequested_) co_return;
+    renameSubmitRequested_ = false;
+    bool closeAfter = renameInputVisible_;
+    std::string name = newName;
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front()))) name.erase(name.begin());
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+    if (name.size() > MAX_PLAYER_NAME_LEN) {
+        name.resize(MAX_PLAYER_NAME_LEN);
+        ui->nameInputField->SetText(name);
+    }
+    const bool valid = std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    });
+    if (!valid) co_return;  // the field stays open to fix the name
+    ServicesClient* client = LeaderboardApi();
+    if (!name.empty() && name != playerName_ && client) {
+        engine::Task<ServiceResult<std::string>> asked = client->ChangeName(name);
+        ServiceResult<std::string> res = co_await asked;
+        if (res.Succeeded()) {
+            playerName_ = name;
+            PlayerNameKey.Set(name);
+            MyGame::PPAdapter::Save();
+            RefreshNow();
+            renameCooldownRemaining_ = RenameCooldownSeconds;
+            if (LeaderboardUI* now = panel(); now && now->nameChangeButton) now->nameChangeButton->interactable = false;
+        } else {
+            engine::Log::Warning("[LB] Rename failed: " + res.failure.message);
+        }
+    }
+    if (closeAfter) SetRenameInputVisible(false, false);
+    UpdateRenameButtonLabel();
 }

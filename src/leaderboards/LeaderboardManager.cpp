@@ -18,6 +18,7 @@
 #include "engine/data/Files.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/WallClock.h"
+#include "engine/ui/Button.h"
 #include "leaderboards/LeaderboardUI.h"
 #include "services/CloudPrefsBridge.h"
 #include "state/RunView.h"
@@ -328,6 +329,12 @@ void LeaderboardManager::Update() {
     if (duplicate_) return;
     if (bossCardTrackingActive_) AccumulateEquippedCards(engine::Time::deltaTime());
     if (boardView_ == BoardView::EternalWave && ui_) UpdateEternalWaveHeaderAndTimer();
+    if (renameCooldownRemaining_ > 0) {
+        renameCooldownRemaining_ = std::max(0.0f, renameCooldownRemaining_ - engine::Time::deltaTime());
+        if (renameCooldownRemaining_ <= 0 && ui_)
+            if (engine::Button* b = ui_->nameChangeButton.get()) b->interactable = IsOnline();
+        UpdateRenameButtonLabel();
+    }
     // The services client signs in by itself; the boards follow it in.
     if (initialised_) {
         const bool online = IsOnline();

@@ -286,6 +286,13 @@ public:
     // A row's build opened over the board, and closed.
     void ShowBuild(const std::string& playerName, int rank, const std::string& metadata);
     void HideBuild();
+    // Renaming: the first press opens the name field, the next sends the name; then 5 minutes of cooldown.
+    std::string renameButtonIdleLabel = "Rename";
+    void OnNameChangeButtonClicked();
+    void SetRenameInputVisible(bool visible, bool force);
+    bool renameInputVisible() const { return renameInputVisible_; }
+    float renameCooldownRemaining() const { return renameCooldownRemaining_; }
+    static std::string RenameButtonText(float cooldown, bool inputShown, const std::string& idle);
     // A page drawn as a fetch draws it (benchmarks and tests of the rows).
     void DrawStandardPageForBenchmark(const std::vector<BoardEntry>& entries, int offset);
 
@@ -465,6 +472,8 @@ private:
                                               bool acceptMissingSaveSlot);
     void CaptureBuild(LeaderboardBossCardMetadata& snapshot) const;
 
+    engine::Routine OnNameInputEndEdit(std::string newName);
+    void UpdateRenameButtonLabel();
     engine::Routine AutoRefresh(bool immediate);
     engine::Routine FetchAndRedraw();
     engine::Routine FetchStandard();
@@ -521,6 +530,9 @@ private:
     engine::RoutineHandle refreshRoutine_;
     std::vector<engine::Ref<engine::GameObject>> spawnedRows_, speedrunRows_;
     int shownHeaderSecond_ = -1;
+    bool renameInputVisible_ = false;
+    bool renameSubmitRequested_ = false;
+    float renameCooldownRemaining_ = 0;
     engine::SubscriptionSet panelSubs_;
     engine::Subscription bossSpawnedSub_, bossDefeatedSub_, gameOverSub_, slotChangedSub_;
 };

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
@@ -199,14 +200,18 @@ LeaderboardUI* Build(GameObject* holderObject, GameObject* standardPanel, GameOb
         ui->refreshTextButton->SetText("-");
         ui->leagueTierImages.emplace_back(Picture(s, "PageLeague", "LeaderboardLeagueBanner", {-420, 415}, {44, 50}));
         ui->pageRangeLabel = Text(s, "PageRange", "-", 34, {20, 415}, {820, 56});
-        ui->scrollView = List(s, "Board", {0, 30}, {kRowWidth, 700});
+        ui->scrollView = List(s, "Board", {0, 50}, {kRowWidth, 640});
         AddPull(ui->scrollView.get(), s, {0, 395});
-        ui->ownRankContainer = OwnRow(s, {0, -370});
-        ui->firstPageButton = Press(s, "FirstPage", "|<", {-360, -460}, {150, 76});
-        ui->previousPageButton = Press(s, "PreviousPage", "<", {-180, -460}, {150, 76});
-        ui->findPlayerButton = Press(s, "FindPlayer", "Me", {0, -460}, {150, 76});
-        ui->nextPageButton = Press(s, "NextPage", ">", {180, -460}, {150, 76});
-        ui->lastPageButton = Press(s, "LastPage", ">|", {360, -460}, {150, 76});
+        ui->ownRankContainer = OwnRow(s, {0, -310});
+        ui->firstPageButton = Press(s, "FirstPage", "|<", {-360, -395}, {150, 70});
+        ui->previousPageButton = Press(s, "PreviousPage", "<", {-180, -395}, {150, 70});
+        ui->findPlayerButton = Press(s, "FindPlayer", "Me", {0, -395}, {150, 70});
+        ui->nextPageButton = Press(s, "NextPage", ">", {180, -395}, {150, 70});
+        ui->lastPageButton = Press(s, "LastPage", ">|", {360, -395}, {150, 70});
+        engine::InputField* name = engine::UiFactory::CreateInputField("NameInput", s, "New name");
+        Place(name->gameObject(), {-130, -480}, {600, 64});
+        ui->nameInputField = name;
+        ui->nameChangeButton = Press(s, "RenameButton", "Rename", {330, -480}, {240, 70}, 24);
     }
     if (eternalPanel) {
         GameObject* view = GameObject::Create("EternalBoard", &eternalPanel->transform());

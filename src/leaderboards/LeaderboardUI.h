@@ -10,6 +10,7 @@
 namespace engine {
 class Button;
 class GameObject;
+class InputField;
 class Image;
 class Label;
 class RectTransform;
@@ -21,6 +22,7 @@ class LeaderboardPullToRefresh;
 
 class LeaderboardUI : public engine::Behaviour<LeaderboardUI> {
 public:
+    engine::Ref<engine::InputField> nameInputField;
     engine::Ref<engine::Button> nameChangeButton;
     engine::Ref<engine::ScrollView> scrollView;
     engine::Ref<engine::RectTransform> ownRankContainer;

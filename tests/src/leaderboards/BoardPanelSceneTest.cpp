@@ -33,6 +33,8 @@
 #include "leaderboards/LeaderboardUI.h"
 #include "pets/PetManager.h"
 #include "run/EnemySpawner.h"
+#include "services/ServicesClient.h"
+#include "engine/ui/InputField.h"
 #include "support/EngineFixture.h"
 #include "tools/InProcessServices.h"
 
@@ -267,6 +269,44 @@ TEST_F(BoardPanelScene, TheEternalTabShowsAPendingRewardThatAClaimPaysAsBondingS
     EXPECT_EQ(pets->BondingStones(), before + 100);
     EXPECT_EQ(view->claimedHeadlineText->text(), "Reward Claimed!");
     EXPECT_FALSE(LeaderboardManager::Instance->HasPendingEternalWaveReward());
+}
+
+TEST_F(BoardPanelScene, APlayerRenamesThemselfAndTheButtonCountsTheCooldownDown) {
+    Seed(2);
+    LoadGame();
+    LeaderboardManager* lb = LeaderboardManager::Instance;
+    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
+    Frames(10, 0.05f);
+    ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
+    Frames(20, 0.05f);
+    LeaderboardUI* ui = lb->panel();
+    ASSERT_NE(ui, nullptr);
+    engine::Label* label = ui->nameChangeButton->gameObject()->GetComponentInChildren<engine::Label>();
+    EXPECT_EQ(label->text(), "Rename");
+    ASSERT_TRUE(UiTestDriver::Click(ui->nameChangeButton->gameObject()));
+    Frames(2);
+    ASSERT_TRUE(lb->renameInputVisible());
+    EXPECT_EQ(label->text(), "OK");
+
+    // A name the services would refuse is refused here, the field stays open.
+    ui->nameInputField->SetText("hi!");
+    ASSERT_TRUE(UiTestDriver::Click(ui->nameChangeButton->gameObject()));
+    Frames(5, 0.05f);
+    EXPECT_TRUE(lb->renameInputVisible());
+    EXPECT_EQ(lb->renameCooldownRemaining(), 0);
+
+    ui->nameInputField->SetText(" Abc_1 ");
+    ASSERT_TRUE(UiTestDriver::Click(ui->nameChangeButton->gameObject()));
+    Frames(10, 0.05f);
+    EXPECT_FALSE(lb->renameInputVisible());
+    EXPECT_EQ(lb->playerName(), "Abc_1");
+    EXPECT_EQ(MyGame::PPAdapter::GetString("playerName"), "Abc_1");
+    EXPECT_EQ(ServicesClient::Instance->PlayerName(), "Abc_1");
+    EXPECT_EQ(label->text().substr(0, 19), "Rename Cooldown\n04:");
+    Frames(61 * 20, 0.05f);
+    EXPECT_EQ(label->text(), "Rename Cooldown\n03:58");
+    EXPECT_FALSE(ui->nameChangeButton->interactable);
+    Shot("board-rename-cooldown");
 }
 
 }  // namespace
