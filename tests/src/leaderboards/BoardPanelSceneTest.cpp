@@ -240,8 +240,8 @@ TEST_F(BoardPanelScene, ARowsBuildButtonShowsThatPlayersFightBuildWithItsNamesAs
     EXPECT_EQ(spellText(5), "Locked");
     Shot("board-build-viewer");
 
-    // A tap around the panel (over the page buttons below it) closes it.
-    UiTestDriver::ClickAt(UiTestDriver::ScreenCenterOf(LeaderboardManager::Instance->panel()->findPlayerButton->gameObject()));
+    // A tap around the panel (over the rename button below it) closes it.
+    UiTestDriver::ClickAt(UiTestDriver::ScreenCenterOf(LeaderboardManager::Instance->panel()->nameChangeButton->gameObject()));
     Frames(2);
     EXPECT_FALSE(viewer->IsOpen());
 }
