@@ -242,7 +242,7 @@ TEST(LeaderboardScores, RemoteScoresRoundHalfToEvenAndBoardKeysAreCleaned) {
 namespace {
 
 // A kept build of `cards` rich cards with orbs, spells and pets, for world `world`.
-void KeepBuild(LeaderboardManager* lb, int world, int cards, size_t nameLength) {
+void KeepBuild(LeaderboardManager* lb, int world, int cards, size_t nameLength, size_t petNameLength = 0) {
     LeaderboardBossCardMetadata s;
     s.cardMetaVersion = 1;
     s.bossWorldNumber = world;
@@ -266,7 +266,8 @@ void KeepBuild(LeaderboardManager* lb, int world, int cards, size_t nameLength) 
     s.bossCardsJson = LeaderboardManager::SerializeBossCardEntries(s.bossCards);
     s.legendaryOrbs = std::vector<LeaderboardLegendaryOrbMetadata>{{0, "ArrowHaste", 12.5f}};
     s.equippedSpells = std::vector<LeaderboardEquippedSpellMetadata>{{1, "Meteor", -1, 4, "Epic"}};
-    s.equippedPets = std::vector<LeaderboardEquippedPetMetadata>{{0, "Fox", 5, 3, 2, "Rare"}};
+    const std::string pet = petNameLength ? std::string(petNameLength, 'x') : std::string("Fox");
+    s.equippedPets = std::vector<LeaderboardEquippedPetMetadata>{{0, pet, 5, 3, 2, "Rare"}};
     s.orbSlotCount = 3;
     s.orbSlotUnlockMask = 7;
     s.spellSlotCount = 6;
@@ -279,19 +280,21 @@ TEST_F(BoardServicesTest, TheBuildSentInEachStepReadsBackFromTheServices) {
     LeaderboardManager* lb = Boot();
     const struct {
         int cards;
-        size_t name;
+        size_t name, pet;
         const char* stage;
-        bool names, ratings, mythic;
+        bool names, ratings, mythic, pets;
     } steps[] = {
-        {2, 8, "full-json", true, true, true},
-        {3, 200, "compact", false, false, true},
-        {12, 10, "minimal", false, false, false},
+        {2, 8, 0, "full-json", true, true, true, true},
+        {3, 200, 0, "compact", false, false, true, true},
+        {3, 200, 700, "compact-pruned", false, false, true, false},
+        {12, 10, 0, "minimal", false, false, false, true},
+        {12, 10, 300, "minimal-pruned", false, false, false, false},
     };
     int world = 10;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.stage);
         ++world;
-        KeepBuild(lb, world, step.cards, step.name);
+        KeepBuild(lb, world, step.cards, step.name, step.pet);
         lb->SubmitScore(world, false);
         Run(1);
         ASSERT_NE(lb->status().metadataBuild.find(std::string("payload=") + step.stage), std::string::npos)
@@ -321,9 +324,14 @@ TEST_F(BoardServicesTest, TheBuildSentInEachStepReadsBackFromTheServices) {
         ASSERT_TRUE(read->equippedSpells);
         EXPECT_EQ((*read->equippedSpells)[0].name, "Meteor");
         EXPECT_EQ((*read->equippedSpells)[0].level, 4);
-        ASSERT_TRUE(read->equippedPets);
-        EXPECT_EQ((*read->equippedPets)[0].name, "Fox");
-        EXPECT_EQ((*read->equippedPets)[0].starLevel, 3);
+        // A pruned step gives up the pets first and keeps the rest.
+        if (step.pets) {
+            ASSERT_TRUE(read->equippedPets && !read->equippedPets->empty());
+            EXPECT_EQ((*read->equippedPets)[0].name, "Fox");
+            EXPECT_EQ((*read->equippedPets)[0].starLevel, 3);
+        } else {
+            EXPECT_TRUE(!read->equippedPets || read->equippedPets->empty());
+        }
         EXPECT_EQ(read->spellSlotUnlockMask, 15);
     }
 }
