@@ -132,16 +132,7 @@ void SoulArmoryManager::OnDisable() {
     slotChanged_.Reset();
 }
 
-void SoulArmoryManager::OnDestroy() {
-    // The spell manager outlives the scene: the worn prefixes come off it, or the next
-    // armory's push would count them twice.
-    if (Instance == this && statsAppliedAfterLoad && CardHooks::removeAffix)
-        for (const ItemRef& card : equippedItems)
-            if (card && !card->isSpellUnlockCard)
-                for (const AppliedLegendaryAffix& a : GetAppliedLegendaryAffixes(card.get()))
-                    CardHooks::removeAffix(CardSource(card.get()), a.prefix, a.value);
-    ReleaseInstance();
-}
+void SoulArmoryManager::OnDestroy() { ReleaseInstance(); }
 
 // ---- state and identity ----
 

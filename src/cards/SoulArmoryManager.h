@@ -590,6 +590,8 @@ public:
     static std::vector<AppliedLegendaryAffix> GetAppliedLegendaryAffixes(Item* item);
     // A card's instance among the stat sources: its id, so a card read again from the
     // save is the same source; a card without an id (a growth delta) is its own object.
+    // Every card's instance carries CardFamily, so the armory can clear all its cards' rows.
+    static constexpr uint64_t CardFamily = 1ull << 63;
     static uint64_t CardSource(const Item* card);
 
     // Extra charges per spell, merged by exact name in order of first appearance.

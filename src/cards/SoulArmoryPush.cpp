@@ -18,8 +18,8 @@ using ItemRef = SoulArmoryManager::ItemRef;
 
 uint64_t SoulArmoryManager::CardSource(const Item* card) {
     if (!card) return 0;
-    if (card->itemId.empty()) return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(card));
-    return static_cast<uint64_t>(std::hash<std::string>{}(card->itemId)) | 1ull << 63;
+    if (card->itemId.empty()) return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(card)) | CardFamily;
+    return static_cast<uint64_t>(std::hash<std::string>{}(card->itemId)) | CardFamily;
 }
 
 void SoulArmoryManager::StateArcherRows(const Item& c) {
@@ -87,8 +87,10 @@ void SoulArmoryManager::PushLoadout(bool apply) {
 void SoulArmoryManager::ApplyStatsForCurrentLoadoutOnce() {
     if (statsAppliedAfterLoad) return;
     statsAppliedAfterLoad = true;
-    // The loadout is the cards' whole share: rows an earlier armory (a scene ago) left go.
+    // The loadout is the cards' whole share: rows an earlier armory (a scene ago, another
+    // slot) left go, the worn prefixes' rows with them.
     StatLedger::Game().ClearKind(SourceKind::SoulCards);
+    StatLedger::Game().ClearFamily(SourceKind::LegendaryAffixes, CardFamily);
     PushLoadout(true);
 }
 

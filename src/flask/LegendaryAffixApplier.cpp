@@ -7,7 +7,7 @@
 #include "engine/core/Startup.h"
 #include "spells/SpellManager.h"
 #include "state/ArcherStats.h"
-#include "state/RunRequests.h"
+#include "state/StatLedger.h"
 #include "state/SpellStats.h"
 
 namespace {
@@ -53,31 +53,26 @@ LegendaryAffixApplier::Target LegendaryAffixApplier::TargetOf(LegendaryPrefix pr
 }
 
 void LegendaryAffixApplier::ApplyAffix(uint64_t wearer, LegendaryPrefix prefix, float value) {
-    Push(wearer, prefix, value, true, false);
+    Push(wearer, prefix, value, true);
 }
 void LegendaryAffixApplier::RemoveAffix(uint64_t wearer, LegendaryPrefix prefix, float value) {
-    Push(wearer, prefix, value, false, false);
-}
-void LegendaryAffixApplier::ApplyFieldShare(uint64_t wearer, LegendaryPrefix prefix, float value) {
-    Push(wearer, prefix, value, true, true);
+    Push(wearer, prefix, value, false);
 }
 
-void LegendaryAffixApplier::Push(uint64_t wearer, LegendaryPrefix prefix, float value, bool apply, bool fieldOnly) {
+void LegendaryAffixApplier::Push(uint64_t wearer, LegendaryPrefix prefix, float value, bool apply) {
     switch (TargetOf(prefix)) {
         case Target::Archer:
-            // The ledger outlives every field: a new field's archer reads the row as it is.
-            if (fieldOnly) return;
+            // The ledger outlives every field: a new field reads the rows as they are.
             if (apply) ArcherStats::ApplyLegendaryPrefixValue(wearer, static_cast<int>(prefix), value);
             else ArcherStats::RemoveLegendaryPrefixValue(wearer, static_cast<int>(prefix));
             return;
         case Target::Spawner:
-            if (RunRequests* run = RunRequests::Current()) run->AddEliteSpawnChanceBonus((apply ? 1 : -1) * value / 100.0f);
+            StatLedger::Game().Set(Stat::EliteSpawnChance, {SourceKind::LegendaryAffixes, wearer},
+                                   apply ? value / 100.0f : 0.0f);
             return;
         case Target::SpellManager: break;
         case Target::None: return;
     }
-    // The ledger outlives the spell manager as well: a later one reads the rows as they are.
-    if (fieldOnly) return;
     const auto whole = [](float v) { return std::trunc(v); };
     float row = 0;  // the wearer's value in its effect's unit
     switch (prefix) {

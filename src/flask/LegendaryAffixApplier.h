@@ -19,10 +19,7 @@ public:
     // Where a prefix's effect lives. The archer and the spawner are rebuilt with every
     // game scene; the spell manager outlives them.
     static Target TargetOf(LegendaryPrefix prefix);
-    // Only the part of ApplyAffix that lands on the archer or the spawner: a new field
-    // gets a long-lived wearer's share without the spell manager's share doubling.
-    static void ApplyFieldShare(uint64_t wearer, LegendaryPrefix prefix, float value);
 
 private:
-    static void Push(uint64_t wearer, LegendaryPrefix prefix, float value, bool apply, bool fieldOnly);
+    static void Push(uint64_t wearer, LegendaryPrefix prefix, float value, bool apply);
 };

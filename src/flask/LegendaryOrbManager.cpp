@@ -131,10 +131,6 @@ void LegendaryOrbManager::ApplyLoadoutEffects(bool apply) {
     for (LegendaryPrefix p : EquippedOrbs()) ApplyOrb(p);  // each distinct prefix once
 }
 
-void LegendaryOrbManager::ApplyWornOrbsToNewField() {
-    for (const auto& [prefix, value] : appliedValues_) LegendaryAffixApplier::ApplyFieldShare(OrbWearer, prefix, value);
-}
-
 // --- load and save ----------------------------------------------------------------
 
 void LegendaryOrbManager::LoadOrbs() {

@@ -69,9 +69,6 @@ public:
     void LoadOrbs();
     void SaveOrbs();
     void ApplyOneTimeResetIfNeeded();
-    // A rebuilt game scene's archer and spawner get the worn orbs' share; the spell
-    // manager kept its own.
-    void ApplyWornOrbsToNewField();
 
     static bool IsValidPrefix(int value);
 

@@ -201,10 +201,7 @@ GameObject* BuildCodexEntryTemplate(engine::Transform* parent) {
 }
 
 MyGame::ScenePart orbs("TD", 215, "LegendaryOrbs", [](engine::Scene&) {
-    if (LegendaryOrbManager* live = LegendaryOrbManager::Instance; live && live->hasLoadedOrbs) {
-        live->ApplyWornOrbsToNewField();
-        return;
-    }
+    // A rebuilt game scene reads the worn orbs' rows as they are.
     if (LegendaryOrbManager::Instance) return;
     const MyGame::DataFile data("flask.json");
     auto* go = GameObject::Create("LegendaryOrbManager");

@@ -359,13 +359,6 @@ public:
     enum class EliteRewardKind { Other = 0, BlueLootBox = 1, YellowGold = 2 };
     static constexpr int ElitePortalMaxPerChain = 3;
     static constexpr float DefaultEliteCheckChance = 0.03f;
-    // Read through RunRequests by the legendary elite-chance effect.
-    float eliteSpawnChanceBonus = 0;
-    float GetEliteSpawnBonus() const { return eliteSpawnChanceBonus; }
-    float EliteSpawnChanceBonus() const override { return eliteSpawnChanceBonus; }
-    void AddEliteSpawnChanceBonus(float amount) override {
-        eliteSpawnChanceBonus = std::max(0.0f, eliteSpawnChanceBonus + amount);
-    }
     int eliteNoSpawnCounter = 0;
     // Templates with a tracked live instance, and which template each tracked elite came from.
     TemplateList activeElitePrefabs;

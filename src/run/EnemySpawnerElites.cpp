@@ -19,6 +19,7 @@
 #include "run/EnemySpawnerBody.h"
 #include "run/PortalEnemy.h"
 #include "state/RunSaves.h"
+#include "state/StatLedger.h"
 
 using engine::GameObject;
 
@@ -62,7 +63,9 @@ float EnemySpawnerBody::GetEliteSpawnChanceForPrefab(const GameObject* prefab, f
             default: break;
         }
     }
-    if (eliteSpawnChanceBonus > 0) chance *= 1.0f + eliteSpawnChanceBonus;
+    // The worn elite-chance prefixes' rows (never below 0).
+    const float bonus = std::max(0.0f, StatLedger::Game().Sum(Stat::EliteSpawnChance, SourceKind::LegendaryAffixes));
+    if (bonus > 0) chance *= 1.0f + bonus;
     return std::clamp(chance, 0.0f, 1.0f);
 }
 

@@ -42,10 +42,6 @@ public:
     // One boss reward per eternal boss pair while a ticket is in force.
     virtual bool TryConsumePrestigeBossRewardTicket() = 0;
     virtual void RegisterYellowEliteRewardDrop() = 0;
-    // The legendary elite-chance effect's share of every elite roll (0.25 = +25 %). Adding a
-    // negative amount takes it off again; the bonus never falls below 0.
-    virtual float EliteSpawnChanceBonus() const = 0;
-    virtual void AddEliteSpawnChanceBonus(float amount) = 0;
 
     // Begins a manual event, in the event portals' order: 0 goblin dungeon, 1 chaos,
     // 2 elite skullbreakers, 3 Eldrynox, 4 treasure chest.

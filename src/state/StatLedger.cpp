@@ -117,6 +117,17 @@ void StatLedger::ClearRows(Stat stat, SourceKind kind) {
     ++version_;
 }
 
+void StatLedger::ClearFamily(SourceKind kind, uint64_t family) {
+    for (auto& rows : rows_) {
+        auto end = std::remove_if(rows.begin(), rows.end(), [&](const Row& r) {
+            return r.source.kind == kind && (r.source.instance & family) == family;
+        });
+        if (end == rows.end()) continue;
+        rows.erase(end, rows.end());
+        ++version_;
+    }
+}
+
 void StatLedger::Clear() {
     for (auto& rows : rows_) rows.clear();
     up_ = 0;

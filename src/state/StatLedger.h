@@ -69,6 +69,7 @@ enum class Stat : uint8_t {
     EnemyDamageReduction,
     ThornsActive,              // 1 while the tree's thorns passive is learnt
     ThornsCooldownReduction,   // whole seconds
+    EliteSpawnChance,          // an elite roll's chance gains 1 + this (0.25 = +25 %)
     // --- targeting and the enemies ---
     ManualTargetingLocked,     // 1 while the tree says manual targeting is not learnt
     TargetHopDepth,
@@ -199,6 +200,8 @@ public:
     // One stat's rows (every sub-key) of one source, or of every instance of a kind.
     void ClearRows(Stat stat, SourceId source);
     void ClearRows(Stat stat, SourceKind kind);
+    // Every instance of a kind whose id carries `family` (bits one writer marks its ids with).
+    void ClearFamily(SourceKind kind, uint64_t family);
     void Clear();
 
     // One row's value, or the neutral one.

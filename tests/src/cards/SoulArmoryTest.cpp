@@ -20,6 +20,7 @@
 #include "engine/data/JsonRecord.h"
 #include "engine/data/PrefStore.h"
 #include "state/RunView.h"
+#include "state/StatLedger.h"
 #include "support/EngineFixture.h"
 
 using engine::BigDouble;
@@ -450,6 +451,35 @@ TEST_F(SoulArmory, EquippedCardsArePushedOnceOverLoadSwitchAndReload) {
     EXPECT_TRUE(CastleStats::ArmorTermBig(Stat::HealthFlat).IsZero());
     EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::MythicHealthPercent, SourceKind::CardMythic), 0)
         << "outside the eternal slot the mythic sums are 0";
+}
+
+// The cards' worn prefixes are rows: a fallen armory takes nothing back, and the next one
+// states its own cards' afresh, leaving the orbs' rows be.
+TEST_F(SoulArmory, TheNextArmoryRestatesItsCardsPrefixesAndAFallenOneTakesNothingBack) {
+    SoulArmoryManager* m = MakeManager();
+    const ItemRef bow = Bow();
+    bow->legendaryAffixes = {{LegendaryPrefix::ArrowHaste, 5}};
+    m->inventoryItems = {bow};
+    m->cardLoadouts[0] = {bow, nullptr, nullptr};
+    m->SwitchCardLoadout(1);
+    m->SwitchCardLoadout(0);
+    m->ApplyStatsForCurrentLoadoutOnce();
+    StatLedger& l = StatLedger::Game();
+    const SourceId orb{SourceKind::LegendaryAffixes, 1};
+    l.Set(Stat::ArrowHasteChance, orb, 2);
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::ArrowHasteChance, SourceKind::LegendaryAffixes), 7);
+
+    engine::Destroy(m->gameObject());
+    Frame();
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::ArrowHasteChance, SourceKind::LegendaryAffixes), 7) << "nothing taken back";
+
+    // A card the other slot wore; the next armory's loadout does not hold it.
+    l.Set(Stat::ArrowHasteChance, {SourceKind::LegendaryAffixes, SoulArmoryManager::CardFamily | 12345}, 9);
+    SoulArmoryManager* next = MakeManager();
+    Frame();
+    next->ApplyStatsForCurrentLoadoutOnce();
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::ArrowHasteChance, SourceKind::LegendaryAffixes), 7);
+    EXPECT_FLOAT_EQ(l.Value(Stat::ArrowHasteChance, orb), 2);
 }
 
 TEST_F(SoulArmory, NothingIsWrittenDuringASlotSwitch) {

@@ -107,11 +107,10 @@ TEST_F(LegendaryAffixApplierTest, ArcherPrefixesAreEachWearersRowsAndOutliveTheA
     archer->SyncStats();
     EXPECT_FLOAT_EQ(archer->burnDamageMultiplier, 1.0f);
 
-    // Worn while no archer lives: the next archer reads it; the field share adds nothing twice.
+    // Worn while no archer lives: the next archer reads it.
     engine::Destroy(archer->gameObject());
     Frame();
     A::ApplyAffix(1, P::ArrowHaste, 5);
-    A::ApplyFieldShare(1, P::ArrowHaste, 5);
     auto* next = engine::GameObject::Create("Archer")->AddComponent<Archer>();
     Frame();
     EXPECT_FLOAT_EQ(next->arrowHasteProcChance, 5);
@@ -120,9 +119,6 @@ TEST_F(LegendaryAffixApplierTest, ArcherPrefixesAreEachWearersRowsAndOutliveTheA
 TEST_F(LegendaryAffixApplierTest, WornWhileNoSpellManagerLivesTheNextOneReadsIt) {
     A::ApplyAffix(1, P::TornadoSlow, 20);
     SpellManager* m = MakeSpells();
-    EXPECT_EQ(m->GetEffectiveTornadoSlowPercent(), 20);
-    // The field share adds nothing twice.
-    A::ApplyFieldShare(1, P::TornadoSlow, 20);
     EXPECT_EQ(m->GetEffectiveTornadoSlowPercent(), 20);
 }
 

@@ -62,7 +62,7 @@ TEST_F(LegendaryInFight, WornOrbsAndCardsComeBackAfterASceneReloadWithoutDoublin
     const int forks = vtest::LedgerRows({Stat::SpellAffix, static_cast<uint16_t>(P::LightningFork)}, SourceKind::LegendaryAffixes);
     Archer::Instance->SyncStats();
     const float haste = Archer::Instance->arrowHasteProcChance;
-    const float elite = RunRequests::Current()->EliteSpawnChanceBonus();
+    const float elite = vtest::LedgerSum(Stat::EliteSpawnChance, SourceKind::LegendaryAffixes);
     EXPECT_GT(meteor, 0);
     EXPECT_EQ(bounces, 2);
     EXPECT_EQ(forks, 1);
@@ -87,7 +87,7 @@ TEST_F(LegendaryInFight, WornOrbsAndCardsComeBackAfterASceneReloadWithoutDoublin
     Archer::Instance->SyncStats();
     EXPECT_FLOAT_EQ(Archer::Instance->arrowHasteProcChance, haste);
     ASSERT_NE(RunRequests::Current(), nullptr);
-    EXPECT_FLOAT_EQ(RunRequests::Current()->EliteSpawnChanceBonus(), elite);
+    EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::EliteSpawnChance, SourceKind::LegendaryAffixes), elite);
 }
 
 TEST_F(LegendaryInFight, TheOrbLoadoutFollowsTheCardLoadout) {

@@ -90,8 +90,6 @@ struct FakeRun : RunRequests {
         return 0;
     }
     bool TryConsumePrestigeBossRewardTicket() override { return false; }
-    float EliteSpawnChanceBonus() const override { return 0; }
-    void AddEliteSpawnChanceBonus(float) override {}
     void RegisterYellowEliteRewardDrop() override {}
     CastleFall CastleFell() override { return CastleFall::GameOver; }
     void CastleRecovered() override {}

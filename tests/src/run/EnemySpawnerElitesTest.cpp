@@ -11,6 +11,7 @@
 #include "run/PortalEnemy.h"
 #include "src/run/RunTestField.h"
 #include "state/RunSaves.h"
+#include "state/StatLedger.h"
 #include "src/combat/enemy/EnemyProbe.h"
 
 namespace {
@@ -64,6 +65,11 @@ protected:
     engine::GameObject* portal = nullptr;
 };
 
+// A worn elite-chance prefix's row (the wearer's share, 0.25 = +25 %).
+void WearEliteChance(uint64_t wearer, float share) {
+    StatLedger::Game().Set(Stat::EliteSpawnChance, {SourceKind::LegendaryAffixes, wearer}, share);
+}
+
 TEST_F(Elites, CheckpointChancesFollowMissedWavesAndTheDaysYellowDrops) {
     struct Case {
         int blueMissed, yellowMissed, yellowDropsToday;
@@ -88,12 +94,15 @@ TEST_F(Elites, CheckpointChancesFollowMissedWavesAndTheDaysYellowDrops) {
 
 TEST_F(Elites, TheLegendaryBonusMultipliesTheChance) {
     spawner->ClearEliteBadLuckWaveState();
-    spawner->AddEliteSpawnChanceBonus(0.5f);
+    WearEliteChance(1, 0.5f);
     EXPECT_NEAR(spawner->GetEliteSpawnChanceForPrefab(blue, 0.03f), 0.045f, 1e-6f);
-    spawner->AddEliteSpawnChanceBonus(39.5f);
+    WearEliteChance(2, 39.5f);
     EXPECT_FLOAT_EQ(spawner->GetEliteSpawnChanceForPrefab(blue, 0.03f), 1.0f);
-    spawner->AddEliteSpawnChanceBonus(-100);
-    EXPECT_FLOAT_EQ(spawner->EliteSpawnChanceBonus(), 0.0f) << "taken off, never below 0";
+    WearEliteChance(1, 0);
+    WearEliteChance(2, 0);
+    EXPECT_FLOAT_EQ(spawner->GetEliteSpawnChanceForPrefab(blue, 0.03f), 0.03f) << "taken off";
+    WearEliteChance(1, -2);
+    EXPECT_FLOAT_EQ(spawner->GetEliteSpawnChanceForPrefab(blue, 0.03f), 0.03f) << "never below none";
 }
 
 TEST_F(Elites, ACheckpointRollsEachKindInListOrderAndTracksWhatItPlaced) {
@@ -114,7 +123,7 @@ TEST_F(Elites, ThreeKindsAliveLeaveTheCheckpointAndItsCounterAlone) {
     for (auto* t : {blue, yellow, portal}) spawner->TrackEliteInstance(t, spawner->SpawnViaPool(t, {3, 0, 0}, worldRoot));
     spawner->eliteNoSpawnCounter = 7;
     int placed = 0;
-    spawner->eliteSpawnChanceBonus = 40;
+    WearEliteChance(1, 40);
     EXPECT_FALSE(spawner->TrySpawnMidWaveElite(placed, 3));
     EXPECT_EQ(placed, 0);
     EXPECT_EQ(spawner->eliteNoSpawnCounter, 7);
@@ -208,7 +217,7 @@ TEST_F(Elites, BadSavedStateLoadsAsNothing) {
 
 TEST_F(Elites, APortalEliteOpensTwoMorePortalsTwelveSecondsApartWhileTheFirstStands) {
     spawner->elitePrefabs = {portal};
-    spawner->eliteSpawnChanceBonus = 40;
+    WearEliteChance(1, 40);
     int placed = 0;
     ASSERT_TRUE(spawner->TrySpawnMidWaveElite(placed, 1));
     const float t0 = engine::Time::time();
@@ -225,7 +234,7 @@ TEST_F(Elites, APortalEliteOpensTwoMorePortalsTwelveSecondsApartWhileTheFirstSta
 
 TEST_F(Elites, KillingTheFirstPortalEndsItsChain) {
     spawner->elitePrefabs = {portal};
-    spawner->eliteSpawnChanceBonus = 40;
+    WearEliteChance(1, 40);
     int placed = 0;
     ASSERT_TRUE(spawner->TrySpawnMidWaveElite(placed, 1));
     Run(5.0f, false);
