@@ -9,7 +9,6 @@
 #include "app/format/NumberFormatter.h"
 #include "armory/ItemRarity.h"
 #include "armory/PlayerStats.h"
-#include "cards/SoulArmoryManager.h"
 #include "economy/GoldManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/TextFormat.h"
@@ -17,14 +16,10 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiLayout.h"
-#include "eternal/EternalStatsManager.h"
 #include "eternal/PrestigeManager.h"
-#include "flask/FlaskBuff.h"
-#include "flask/FlaskManager.h"
-#include "cards/LegendaryCodexManager.h"
-#include "cards/LegendaryPrefixDatabase.h"
 #include "progression/SkillTreeManager.h"
 #include "progression/UpgradeManager.h"
+#include "state/StatLedger.h"
 
 using engine::BigDouble;
 
@@ -39,65 +34,66 @@ const std::array<std::pair<UpgradeType, const char*>, 8> TotalStatsPanel::Upgrad
     {UpgradeType::GoldReward, "Gold Reward"},
 }};
 
+// --- the report's text --------------------------------------------------------------
+
+void StatsReportText::Header(std::string_view title) {
+    text_ += "<size=115%><b><color=";
+    text_ += TotalStatsPanel::HeaderColor;
+    text_ += '>';
+    text_ += title;
+    text_ += "</color></b></size>\n";
+    Muted(TotalStatsPanel::Divider);
+}
+
+void StatsReportText::Sub(std::string_view title) {
+    text_ += "<color=";
+    text_ += TotalStatsPanel::SubHeaderColor;
+    text_ += "><b>";
+    text_ += title;
+    text_ += "</b></color>\n";
+}
+
+void StatsReportText::Value(int indent, std::string_view label, std::string_view value, bool bold) {
+    text_.append(static_cast<size_t>(2 * indent), ' ');
+    text_ += "• <color=";
+    text_ += TotalStatsPanel::LabelColor;
+    text_ += '>';
+    text_ += label;
+    text_ += "</color>: ";
+    if (bold) text_ += "<b>";
+    text_ += value;
+    if (bold) text_ += "</b>";
+    text_ += '\n';
+}
+
+void StatsReportText::Muted(std::string_view text) {
+    text_ += "<color=";
+    text_ += TotalStatsPanel::MutedColor;
+    text_ += '>';
+    text_ += text;
+    text_ += "</color>\n";
+}
+
+std::string StatsReportText::Fixed(double value, int decimals) { return engine::text::FormatFixed(value, decimals); }
+std::string StatsReportText::Stat(const BigDouble& value, int decimals) {
+    return NumberFormatter::FormatStat(value, decimals);
+}
+std::string StatsReportText::Fraction(float value) { return NumberFormatter::FormatPercentFraction(value, 2); }
+std::string StatsReportText::Percent(float value) { return NumberFormatter::FormatPercentValue(value, 2); }
+
 namespace {
 
-// "F2" and friends: invariant (never the locale's comma).
-std::string Fixed(double value, int decimals) { return engine::text::FormatFixed(value, decimals); }
-std::string Times(double value, int decimals) { return "x" + Fixed(value, decimals); }
-std::string Stat(const BigDouble& value, int decimals) { return NumberFormatter::FormatStat(value, decimals); }
-std::string Fraction(float value) { return NumberFormatter::FormatPercentFraction(value, 2); }
-std::string Percent(float value) { return NumberFormatter::FormatPercentValue(value, 2); }
-std::string Whole(int value) { return std::to_string(value); }
+using Report = StatsReportText;
+std::string Fixed(double value, int decimals) { return Report::Fixed(value, decimals); }
+std::string Times(double value, int decimals) { return Report::Times(value, decimals); }
+std::string Stat(const BigDouble& value, int decimals) { return Report::Stat(value, decimals); }
+std::string Fraction(float value) { return Report::Fraction(value); }
+std::string Percent(float value) { return Report::Percent(value); }
+std::string Whole(int value) { return Report::Whole(value); }
 float AtLeastTiny(float value) { return std::max(value, 0.0001f); }
 
-class Report {
-public:
-    Report() { text_.reserve(4096); }
-    std::string& text() { return text_; }
-
-    void Line() { text_ += '\n'; }
-    void Header(std::string_view title) {
-        text_ += "<size=115%><b><color=";
-        text_ += TotalStatsPanel::HeaderColor;
-        text_ += '>';
-        text_ += title;
-        text_ += "</color></b></size>\n";
-        Muted(TotalStatsPanel::Divider);
-    }
-    void Sub(std::string_view title) {
-        text_ += "<color=";
-        text_ += TotalStatsPanel::SubHeaderColor;
-        text_ += "><b>";
-        text_ += title;
-        text_ += "</b></color>\n";
-    }
-    void Value(int indent, std::string_view label, std::string_view value, bool bold = true) {
-        text_.append(static_cast<size_t>(2 * indent), ' ');
-        text_ += "• <color=";
-        text_ += TotalStatsPanel::LabelColor;
-        text_ += '>';
-        text_ += label;
-        text_ += "</color>: ";
-        if (bold) text_ += "<b>";
-        text_ += value;
-        if (bold) text_ += "</b>";
-        text_ += '\n';
-    }
-    void Muted(std::string_view text) {
-        text_ += "<color=";
-        text_ += TotalStatsPanel::MutedColor;
-        text_ += '>';
-        text_ += text;
-        text_ += "</color>\n";
-    }
-
-private:
-    std::string text_;
-};
-
-float EternalStat(const EternalStatsManager* stats, std::string_view id) {
-    return stats ? stats->GetStatValue(id) : 0.0f;
-}
+// The eternal stats' rows (0 in the eternal slot and without the eternal stats).
+float EternalStat(::Stat stat) { return StatLedger::Game().Sum(stat, SourceKind::EternalStats); }
 
 void WriteOverview(Report& r, const ArcherStatSnapshot* a, const LifeStatSnapshot* l) {
     if (!a && !l) return;
@@ -120,25 +116,7 @@ void WriteOverview(Report& r, const ArcherStatSnapshot* a, const LifeStatSnapsho
     }
 }
 
-void WriteAffixes(Report& r, const EquippedCardStatTotals* cards) {
-    if (!cards || cards->LegendaryPrefixValues.empty()) return;
-    std::vector<LegendaryPrefix> prefixes;
-    for (const auto& [prefix, value] : cards->LegendaryPrefixValues)
-        if (prefix != LegendaryPrefix::None) prefixes.push_back(prefix);
-    std::sort(prefixes.begin(), prefixes.end(),
-              [](LegendaryPrefix x, LegendaryPrefix y) { return LegendaryPrefixName(x) < LegendaryPrefixName(y); });
-    r.Line();
-    r.Sub("Legendary affixes in use:");
-    for (LegendaryPrefix prefix : prefixes) {
-        r.text() += "  • <color=";
-        r.text() += TotalStatsPanel::LegendaryColor;
-        r.text() += '>';
-        r.text() += LegendaryPrefixDatabase::PrefixName(prefix);
-        r.text() += "</color>\n";
-    }
-}
-
-void WriteOffensive(Report& r, const ArcherStatSnapshot* a, const EternalStatsManager* eternal) {
+void WriteOffensive(Report& r, const ArcherStatSnapshot* a) {
     if (!a) return;
     r.Header("Offensive");
     r.Value(0, "Damage", Stat(a->FinalDamage, 1) + " (no buffs)");
@@ -146,7 +124,7 @@ void WriteOffensive(Report& r, const ArcherStatSnapshot* a, const EternalStatsMa
     r.Value(0, "Crit chance", Fraction(a->TotalCriticalChance));
     r.Value(0, "Crit damage", Times(a->TotalCriticalDamageMultiplier, 2));
     r.Value(0, "Range", Fixed(a->Range, 2));
-    const float paragon = EternalStat(eternal, "accuracy");
+    const float paragon = EternalStat(::Stat::Accuracy);
     r.Value(0, "Accuracy",
             Fixed(a->TotalAccuracy + a->AccuracyFromSkillTree + paragon, 1) + " (Cards " + Whole(a->AccuracyFromCards) +
                 " / Pets " + Whole(a->AccuracyFromPets) + " / Tree " + Fixed(a->AccuracyFromSkillTree, 1) +
@@ -284,35 +262,6 @@ void WriteEquipment(Report& r, const PlayerStats* stats) {
     r.Value(2, "Flat armor", "+" + Whole(armor.GlobalArmorFlatBonus));
 }
 
-void WriteCards(Report& r, const EquippedCardStatTotals* c) {
-    if (!c) return;
-    r.Header("Card Bonuses");
-    r.Sub("Hunt Cards");
-    r.Value(1, "Attack", Whole(c->BowAttack));
-    r.Value(1, "Attack speed", Percent(static_cast<float>(c->BowAttackSpeed)));
-    r.Value(1, "Crit chance", Percent(c->BowCritChance));
-    r.Value(1, "Crit damage", Percent(c->BowCritDamage));
-    r.Value(1, "Final dmg", Percent(c->BowFinalDamagePercent));
-    r.Value(1, "Accuracy", Whole(c->BowAccuracy));
-    r.Value(1, "Attack dmg", Percent(c->BowAttackDamagePercent));
-    r.Sub("Aegis Cards");
-    r.Value(1, "Flat HP", Stat(c->ArmorFlatHP, 1));
-    r.Value(1, "HP%", Fraction(c->ArmorMaxHPPercent));
-    r.Value(1, "Flat regen", Stat(c->ArmorLifeRegenFlat, 1));
-    r.Value(1, "Regen%", Fraction(c->ArmorLifeRegenPercent));
-    r.Value(1, "Life on hit", Stat(c->ArmorLifeOnHit, 1));
-    r.Value(1, "Thorns", Percent(c->ArmorThornsDamagePercent));
-    r.Value(1, "Accuracy", Whole(c->ArmorAccuracy));
-    r.Sub("Arcana Cards");
-    r.Value(1, "Global dmg", Percent(c->SpellDamageGlobal));
-    r.Value(1, "Primary dmg", Percent(c->SpellDamageGlobalPrimary));
-    r.Value(1, "Secondary dmg", Percent(c->SpellDamageGlobalSecondary));
-    r.Value(1, "Ability haste", "+" + Fixed(c->AbilityHaste, 2));
-    r.Value(1, "Spell pen.", Percent(c->SpellPenetration));
-    r.Value(1, "Accuracy", Whole(c->SpellAccuracy));
-    r.Value(0, "Soul Chance", Fraction(c->SoulPowerChancePercent));
-}
-
 void WriteUpgrades(Report& r, const UpgradeManager* upgrades) {
     if (!upgrades) return;
     r.Header("Upgrade Levels");
@@ -332,23 +281,23 @@ void WriteSkillTree(Report& r, const SkillTreeManager* tree, float soulChance) {
     r.Value(0, "Marked AS bonus cap", Fraction(tree->markedTargetASBonus));
 }
 
-void WriteEternal(Report& r, const EternalStatsManager* eternal, const PrestigeManager* prestige) {
-    if (!eternal && !prestige) return;
+void WriteEternal(Report& r, const PrestigeManager* prestige) {
+    if (!StatLedger::Game().IsSourceUp(SourceKind::EternalStats) && !prestige) return;
     r.Header("Prestige & Eternal");
     r.Value(0, "Soul power multiplier", Times(PrestigeManager::GetSoulPowerMultiplier(), 2));
     // The bought eternal stats are listed once their purchase list exists; the
     // values the run reads are all there is so far.
-    if (!eternal || eternal->StatValues().empty()) return;
-    const float income = eternal->GetStatValue("eternal_soul_power_income");
+    const float income = EternalStat(::Stat::SoulPowerIncome);
     if (income > 0) r.Value(0, "Soul power income bonus", Fraction(income));
 }
 
-void WriteEconomy(Report& r, const LegendaryCodexManager* codex, const ArcherStatSnapshot* a, const GoldManager* gold) {
+void WriteEconomy(Report& r, const ArcherStatSnapshot* a, const GoldManager* gold) {
     r.Header("Economy");
-    if (codex && a && codex->GetTotalCodexLevels() > 0)
+    const auto codex = TotalStatsPanel::rooms.codex ? TotalStatsPanel::rooms.codex() : std::nullopt;
+    if (codex && a && codex->first > 0)
         r.Value(0, "Legendary codex",
-                Whole(codex->GetTotalCodexLevels()) + " levels (" + Times(a->CodexFinalDamageMultiplier, 3) +
-                    " dmg / +" + Stat(codex->GetTotalFlatHpBonus(), 0) + " Base HP)");
+                Whole(codex->first) + " levels (" + Times(a->CodexFinalDamageMultiplier, 3) + " dmg / +" +
+                    Stat(codex->second, 0) + " Base HP)");
     if (!gold) return;
     r.Value(0, "Gold bonus", Times(gold->goldBonusMultiplier, 3));
     r.Value(1, "Gold bonus %", Fraction(gold->goldBonusMultiplier - 1));
@@ -393,10 +342,7 @@ void TotalStatsPanel::SetPanelActive(bool active) {
 
 void TotalStatsPanel::FillReferences() {
     FillFromInstance(skillTreeManager);
-    FillFromInstance(legendaryCodexManager);
-    FillFromInstance(soulArmoryManager);
     FillFromInstance(goldManager);
-    FillFromInstance(eternalStatsManager);
     FillFromInstance(prestigeManager);
     FillFromInstance(upgradeManager);
     FillFromInstance(playerStats);
@@ -410,16 +356,12 @@ TotalStatsPanel::SoulPowerChanceBreakdown TotalStatsPanel::GetSoulPowerChanceBre
         b.SkillTreeChance =
             std::max(0.0f, HauntingVelliskChancePerPoint *
                                static_cast<float>(std::max(0, tree->GetSkillPoints(HauntingVelliskSkillName))));
-    FlaskBuff* buff = FlaskBuff::Instance && FlaskBuff::Instance->IsAlive() ? FlaskBuff::Instance : nullptr;
-    b.FlaskMultiplier = buff ? std::max(0.0f, buff->SoulChanceMultiplier()) : 1.0f;
-    b.SoulParagonChance = std::max(0.0f, EternalStat(eternalStatsManager.get(), SoulParticleChanceStatId));
-    float cards = 0, armor = 0;
-    if (const SoulArmoryManager* armory = soulArmoryManager.get()) {
-        cards = std::max(0.0f, armory->GetEquippedSoulPowerChanceSum());
-        armor = std::max(0.0f, armory->GetEquippedArmorSoulPowerChanceSum());
-    }
+    b.FlaskMultiplier = rooms.flaskSoulChanceMultiplier ? std::max(0.0f, rooms.flaskSoulChanceMultiplier()) : 1.0f;
+    b.SoulParagonChance = std::max(0.0f, EternalStat(::Stat::SoulParticleChance));
+    const auto [all, armourCards] = rooms.cardSoulChance ? rooms.cardSoulChance() : std::pair<float, float>{0, 0};
+    const float cards = std::max(0.0f, all), armor = std::max(0.0f, armourCards);
     b.CardsAndPetsChance = cards + std::max(0.0f, std::max(0.0f, life.SoulPowerChancePercent) - armor);
-    b.TotalChance = FlaskManager::CalculateEffectiveSoulParticleChance(BaseSoulPowerChance, 1.0f, std::nullopt);
+    b.TotalChance = rooms.effectiveSoulChance ? rooms.effectiveSoulChance(BaseSoulPowerChance) : BaseSoulPowerChance;
     return b;
 }
 
@@ -433,22 +375,19 @@ std::string TotalStatsPanel::BuildReport() {
     if (castleReport) lifeStats = castleReport->GetStatSnapshot(false);
     const ArcherStatSnapshot* a = archerStats ? &*archerStats : nullptr;
     const LifeStatSnapshot* l = lifeStats ? &*lifeStats : nullptr;
-    std::optional<EquippedCardStatTotals> cardTotals;
-    if (const SoulArmoryManager* armory = soulArmoryManager.get()) cardTotals = armory->GetEquippedCardTotals();
-    const EquippedCardStatTotals* cards = cardTotals ? &*cardTotals : nullptr;
     const SoulPowerChanceBreakdown soul = l ? GetSoulPowerChanceBreakdown(*l) : SoulPowerChanceBreakdown{};
 
     Report r;
     WriteOverview(r, a, l);
-    WriteAffixes(r, cards);
+    if (rooms.writeAffixes) rooms.writeAffixes(r);
     r.Line();
-    WriteOffensive(r, a, eternalStatsManager.get());
+    WriteOffensive(r, a);
     r.Line();
     WriteDefensive(r, l, soul);
     r.Line();
     WriteEquipment(r, playerStats.get());
     r.Line();
-    WriteCards(r, cards);
+    if (rooms.writeCards) rooms.writeCards(r);
     r.Line();
     WriteUpgrades(r, upgradeManager.get());
     r.Line();
@@ -458,9 +397,9 @@ std::string TotalStatsPanel::BuildReport() {
                                       static_cast<float>(std::max(0, tree->GetSkillPoints(HauntingVelliskSkillName))));
     WriteSkillTree(r, skillTreeManager.get(), treeSoul);
     r.Line();
-    WriteEternal(r, eternalStatsManager.get(), prestigeManager.get());
+    WriteEternal(r, prestigeManager.get());
     r.Line();
-    WriteEconomy(r, legendaryCodexManager.get(), a, goldManager.get());
+    WriteEconomy(r, a, goldManager.get());
     return std::move(r.text());
 }
 

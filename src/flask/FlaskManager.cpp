@@ -11,6 +11,7 @@
 #include "app/ui/GuidePointer.h"
 #include "app/ui/GuidePointerPriorityGate.h"
 #include "app/ui/TooltipSystem.h"
+#include "armory/TotalStatsPanel.h"
 #include "cards/CardHooks.h"
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/GameObject.h"
@@ -41,6 +42,17 @@ engine::StartupHook resetHooks{engine::StartupPhase::SubsystemRegistration, "Fla
 engine::StartupHook cardGold{engine::StartupPhase::SubsystemRegistration, "FlaskManager.CardHooks", [] {
     CardHooks::goldMinutesForRarity = [](int rarity) {
         return FlaskManager::Instance ? FlaskManager::Instance->GetGoldMinutesForRarity(static_cast<Rarity>(rarity)) : -1;
+    };
+}};
+
+// The stats page shows the flask's soul chance as the flask works it out.
+engine::StartupHook statsPage{engine::StartupPhase::SubsystemRegistration, "FlaskManager.StatsPage", [] {
+    TotalStatsPanel::rooms.flaskSoulChanceMultiplier = [] {
+        FlaskBuff* buff = FlaskBuff::Instance && FlaskBuff::Instance->IsAlive() ? FlaskBuff::Instance : nullptr;
+        return buff ? buff->SoulChanceMultiplier() : 1.0f;
+    };
+    TotalStatsPanel::rooms.effectiveSoulChance = [](float baseChance) {
+        return FlaskManager::CalculateEffectiveSoulParticleChance(baseChance, 1.0f, std::nullopt);
     };
 }};
 

@@ -139,7 +139,6 @@ TEST_F(TotalStatsReport, LinesThatComeAndGoWithTheirValues) {
 TEST_F(TotalStatsReport, AffixesAreListedByTheirEnumerationNameOrder) {
     TotalStatsPanel* panel = MakePanel();
     auto* armory = engine::GameObject::Create("SoulArmory")->AddComponent<SoulArmoryManager>();
-    panel->soulArmoryManager = armory;
     std::string text = panel->BuildReport();
     EXPECT_TRUE(Has(text, Header("Card Bonuses")));
     EXPECT_FALSE(Has(text, "Legendary affixes in use:"));  // nothing equipped
