@@ -15,6 +15,8 @@
 // All count heap allocations per iteration; a steady frame makes none.
 #include <benchmark/benchmark.h>
 
+#include <utility>
+
 #include "AllocationCounter.h"
 #include "combat/archer/Archer.h"
 #include "combat/archer/TargetManager.h"
@@ -93,6 +95,15 @@ void FillLateGameLedger() {
     SpellStats::ApplySkillTreeHaste(30);
     SpellStats::ApplySkillTreeSpellBonuses(2, 3, 4);
     for (int prefix = 3; prefix <= 21; ++prefix) SpellStats::SetSpellPrefixValue(6, prefix, 2);
+    // The eternal stats the field reads, and a worn elite-chance prefix.
+    StatLedger& l = StatLedger::Game();
+    l.SetSourceUp(SourceKind::EternalStats, true);
+    for (auto [stat, value] : {std::pair{Stat::Accuracy, 60.0f}, {Stat::ChainLightningChance, 0.1f},
+                               {Stat::SplitArrowChance, 0.2f}, {Stat::SoulBloom, 0.3f},
+                               {Stat::SpellCooldownReduction, 0.05f}, {Stat::ChainLightningChains, 2.0f},
+                               {Stat::BoomerangBounces, 1.0f}, {Stat::SoulPowerIncome, 0.5f}})
+        l.Set(stat, SourceKind::EternalStats, value);
+    l.Set(Stat::EliteSpawnChance, {SourceKind::LegendaryAffixes, 7}, 0.25f);
 }
 
 Archer* MakeLateGameArcher(benchmark::State& state) {

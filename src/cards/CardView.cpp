@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/audio/DualVolumeControl.h"
+#include "app/data/TextTrim.h"
 #include "app/format/NumberFormatter.h"
 #include "cards/Card.h"
 #include "cards/CardColorConfig.h"
@@ -38,12 +39,7 @@ std::string Fixed(double value, int decimals) {
     return buffer;
 }
 
-std::string Trim(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return "";
-    const size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
+std::string Trim(std::string_view s) { return std::string(MyGame::text::Trim(s)); }
 
 std::string SpellLabelName(const std::string& name) {
     const std::string t = Trim(name);

@@ -1,5 +1,6 @@
 #include "cards/InventoryCardUI.h"
 
+#include "app/data/TextTrim.h"
 #include "app/format/NumberFormatter.h"
 #include "app/save/SaveSlotManager.h"
 #include "cards/CardColorConfig.h"
@@ -24,7 +25,7 @@ void Shown(const engine::Ref<engine::GameObject>& g, bool shown) {
 constexpr const char* kLongPress = "InventoryCardUI.LongPress";
 constexpr const char* kDeletedRefresh = "InventoryCardUI.DeletedTime";
 
-bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+using MyGame::text::IsBlank;
 
 }  // namespace
 

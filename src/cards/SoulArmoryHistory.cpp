@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/audio/DualVolumeControl.h"
+#include "app/data/TextTrim.h"
 #include "app/pools/PoolUtils.h"
 #include "app/format/NumberFormatter.h"
 #include "app/save/PPAdapter.h"
@@ -36,9 +37,7 @@ using ItemRef = SoulArmoryManager::ItemRef;
 
 namespace {
 
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
+using MyGame::text::IsBlank;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/save/PPAdapter.h"
+#include "app/data/TextTrim.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/save/StoredList.h"
 #include "cards/ArmorySaveRecords.h"
@@ -28,9 +29,7 @@ const MyGame::SaveTable<> saves("SoulArmory",
                                  CardSaveKeys::SoulArmorySharedArtifacts, CardSaveKeys::SoulArmoryFreeArtifactClamp,
                                  CardSaveKeys::SoulArmoryDeletedCards, CardSaveKeys::LoadoutLinkEnabled});
 
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
+using MyGame::text::IsBlank;
 
 // Saved text that is not JSON reads as absent (the program never writes such text).
 template <class T>

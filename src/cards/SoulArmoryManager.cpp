@@ -1,5 +1,6 @@
 #include "cards/SoulArmoryManager.h"
 
+#include "app/data/TextTrim.h"
 #include "cards/HoldToLvlUpButton.h"
 
 #include "cards/CardHooks.h"
@@ -23,9 +24,7 @@ namespace {
 
 bool Positive(const BigDouble& v) { return v > BigDouble(0.0); }
 
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
+using MyGame::text::IsBlank;
 
 // Price growth of one level: 2.0 at the first level, down by 0.02 a level to 1.04.
 float PriceFactor(int upgradeCount) { return std::max(2.0f - 0.02f * static_cast<float>(upgradeCount), 1.04f); }

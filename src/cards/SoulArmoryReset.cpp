@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "cards/ArmorySaveRecords.h"
+#include "app/data/TextTrim.h"
 #include "cards/CardSaveKeys.h"
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/Log.h"
@@ -14,9 +15,7 @@ using engine::BigDouble;
 using ItemRef = SoulArmoryManager::ItemRef;
 
 namespace {
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
+using MyGame::text::IsBlank;
 }  // namespace
 
 void SoulArmoryManager::LoadInventory() {

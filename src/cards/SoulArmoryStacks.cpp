@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/save/PPAdapter.h"
+#include "app/data/TextTrim.h"
 #include "app/save/SaveSlotManager.h"
 #include "cards/ArmorySaveRecords.h"
 #include "cards/CardSaveKeys.h"
@@ -19,9 +20,7 @@ using ItemRef = SoulArmoryManager::ItemRef;
 
 namespace {
 
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
+using MyGame::text::IsBlank;
 
 bool Approximately(float a, float b) {
     return std::fabs(a - b) <

@@ -2,19 +2,14 @@
 
 #include <algorithm>
 
+#include "app/data/TextTrim.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {
 
-bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
-
-std::string Trim(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    const size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
+using MyGame::text::IsBlank;
+std::string Trim(std::string_view s) { return std::string(MyGame::text::Trim(s)); }
 
 void Show(engine::Label* label) {
     label->gameObject()->SetActive(true);

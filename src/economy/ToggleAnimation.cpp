@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
 #include "app/time/TrustedTime.h"
 #include "economy/CurrencyManager.h"
@@ -15,9 +16,7 @@
 namespace {
 const MyGame::SaveTable<> saves("ShopRaven", {ToggleAnimation::NextAppearance});
 
-bool IsBlank(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-}
+using MyGame::text::IsBlank;
 }  // namespace
 
 bool ToggleAnimation::TryGetNow(engine::DateTime& now) { return TrustedTime::TryGetSecureUtc(now); }

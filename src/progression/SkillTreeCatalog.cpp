@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/data/DataFile.h"
+#include "app/data/TextTrim.h"
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
 #include "engine/math/Color.h"
@@ -39,11 +40,7 @@ constexpr std::array<std::string_view, EffectTypeCount> Names = {
     "IncreaseChainLightningChains",
 };
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
+using MyGame::text::EqualsIgnoreCase;
 
 // A dark tile with the node's symbol in its colour.
 engine::ShapeSpec IconSpec(std::string_view shape, engine::Color color) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "app/data/TextTrim.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -18,11 +19,7 @@
 
 namespace {
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
+using MyGame::text::EqualsIgnoreCase;
 
 bool ActiveAndEnabled(const engine::Animator* a) { return a && a->isActiveAndEnabled(); }
 

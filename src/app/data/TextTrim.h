@@ -17,4 +17,20 @@ std::string_view Trim(std::string_view s);
 // The trimmed lines of a "\n"-separated list, blank lines left out.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// ASCII letters compared without case (the "C" locale's tolower); other bytes as they are.
+inline char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+    return true;
+}
+// `part` appears in `text`, case aside; an empty part is always there.
+inline bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
+    if (part.size() > text.size()) return false;
+    for (size_t at = 0; at + part.size() <= text.size(); ++at)
+        if (EqualsIgnoreCase(text.substr(at, part.size()), part)) return true;
+    return false;
+}
+
 }  // namespace MyGame::text

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/data/TextTrim.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
@@ -24,9 +25,7 @@ namespace {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "CharacterDialoguePanel.Reset",
                               [] { CharacterDialoguePanel::ResetStatics(); });
 
-bool IsBlank(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-}
+using MyGame::text::IsBlank;
 
 engine::Image* Box(const char* name, engine::Transform* parent, engine::Color color) {
     auto* image = engine::UiFactory::CreateImage(name, parent, color);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/audio/DualVolumeControl.h"
+#include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
 #include "engine/core/Application.h"
 #include "engine/core/Camera.h"
@@ -24,9 +25,7 @@ const MyGame::SaveTable<> saves("Options", {OptionsManager::DamageTextKey, Optio
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "OptionsManager.Reset",
                               [] { OptionsManager::ResetStatics(); });
 
-bool IsBlank(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-}
+using MyGame::text::IsBlank;
 
 void Light(engine::PanelGroup* block, bool lit) {
     if (!block) return;

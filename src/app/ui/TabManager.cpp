@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "app/data/TextTrim.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -19,9 +20,7 @@ bool Near(engine::Color a, engine::Color b) {
            std::fabs(a.a - b.a) <= eps;
 }
 
-bool IsBlank(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
-}
+using MyGame::text::IsBlank;
 
 bool IsUnder(const engine::Component* c, const engine::GameObject* root) {
     for (const engine::Transform* t = &c->transform(); t; t = t->parent())

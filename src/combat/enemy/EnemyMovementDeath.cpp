@@ -6,6 +6,7 @@
 
 #include "app/audio/DualVolumeControl.h"
 #include "app/boot/SafeRoutineRunner.h"
+#include "app/data/TextTrim.h"
 #include "app/pools/PoolManager.h"
 #include "app/pools/PoolUtils.h"
 #include "app/save/PPAdapter.h"
@@ -39,12 +40,7 @@ using engine::BigDouble;
 
 namespace {
 
-bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
-    auto it = std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-    return it != text.end();
-}
+using MyGame::text::ContainsIgnoringCase;
 
 // Plays a pooled effect's particle system and answers how long it runs: its
 // duration plus its longest start lifetime; effects without one use the fallback.

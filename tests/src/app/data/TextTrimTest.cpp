@@ -55,4 +55,24 @@ TEST(TextTrim, ListsSplitOnNewlinesAndDropBlankLines) {
     }
 }
 
+TEST(TextTrim, CaseBlindComparisonsFoldOnlyAsciiLetters) {
+    using MyGame::text::ContainsIgnoringCase;
+    using MyGame::text::EqualsIgnoreCase;
+    struct Case {
+        std::string_view a, b;
+        bool equal, contains;
+    } cases[] = {
+        {"AutoCastToggle", "autocasttoggle", true, true},
+        {"Chain Lightning", "LIGHTNING", false, true},
+        {"lightnin", "lightning", false, false},  // a part longer than the text
+        {"abc", "", false, true},                 // the empty part is everywhere
+        {"\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9", false, false},  // bytes past ASCII stay as they are
+        {"[Boss]", "[boss]", true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EqualsIgnoreCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(ContainsIgnoringCase(c.a, c.b), c.contains) << c.a << " / " << c.b;
+    }
+}
+
 }  // namespace
