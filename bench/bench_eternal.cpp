@@ -1,5 +1,6 @@
 // The eternal wave: the spawn memory writes its whole state at each new plan, so its save
-// grows with the run; the session's answer is asked several times a frame and kept 0.5 s.
+// grows with the run; the session's answer is asked several times a frame and kept 0.5 s;
+// the prestige manager's frame in both slots.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,6 +9,12 @@
 #include "CommitPolicy.h"
 #include "HeadlessRun.h"
 #include "app/save/SaveSlotManager.h"
+#include "app/ui/TabManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Toggle.h"
+#include "eternal/PrestigeManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Startup.h"
 #include "engine/core/SubtractiveRandom.h"
@@ -107,5 +114,42 @@ void BM_EternalHasActiveSessionCached(benchmark::State& state) {
     if (EternalSaves::SessionStartUtc.Get() != stamp) state.SkipWithError("the session moved while timed");
 }
 BENCHMARK(BM_EternalHasActiveSessionCached);
+
+// The prestige manager's frame as the game runs it: the header against the tab switcher, the
+// eternal-slot HUD check and, once a second of unscaled time, the session and button checks;
+// with the panel's labels, two tabs and a hide list bound. First arg 0: the normal slot, 1: the
+// eternal; second arg 1: every frame is a once-a-second frame (the session and button checks).
+void BM_PrestigeManagerFrame(benchmark::State& state) {
+    EternalFixture fixture;
+    const bool eternal = state.range(0) == 1;
+    SaveSlotManager::UseSlot(eternal ? SaveSlot::Eternal : SaveSlot::Normal, false);
+    auto* holder = engine::GameObject::Create("PrestigeManager");
+    auto* manager = holder->AddComponent<PrestigeManager>();
+    auto label = [](const char* name) { return engine::GameObject::Create(name)->AddComponent<engine::Label>(); };
+    manager->totalSoulsText = label("Header");
+    manager->totalSoulsMirrorText = label("Mirror");
+    manager->eternalWaveTimerLabel = label("Timer");
+    manager->startEventButtonLabel = label("Start");
+    auto* tabs = engine::GameObject::Create("Tabs")->AddComponent<TabManager>();
+    tabs->toggleTab1 = engine::GameObject::Create("T1")->AddComponent<engine::Toggle>();
+    tabs->toggleTab2 = engine::GameObject::Create("T2")->AddComponent<engine::Toggle>();
+    tabs->toggleTab1->SetIsOn(true);
+    manager->eternalWaveTabManager = tabs;
+    for (int i = 0; i < 3; ++i) manager->hideDuringEternalWave.emplace_back(engine::GameObject::Create("Hidden"));
+    manager->archerTransform = engine::GameObject::Create("Archer");
+    engine::Engine::Step(1.0f / 60.0f);  // Start: the totals, the labels, the HUD
+    if (!PrestigeManager::Instance || PrestigeManager::IsEternalWaveActive() != eternal ||
+        manager->eternalWaveUiHidden != eternal || manager->totalSoulsText->text().find("Paragon") == std::string::npos) {
+        state.SkipWithError("the manager is not bound as in the game");
+        return;
+    }
+    const bool everyCheck = state.range(1) == 1;
+    for (auto _ : state) {
+        if (everyCheck) manager->nextEternalWaveStatusCheckTime = 0;
+        manager->Update();
+        benchmark::DoNotOptimize(manager->eternalWaveUiHidden);
+    }
+}
+BENCHMARK(BM_PrestigeManagerFrame)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
 
 }  // namespace

@@ -189,7 +189,7 @@ void BindHud(PrestigeManager& m) {
 
     // The souls the boss on the field will pay, under the top strip.
     engine::Transform* layer = rewardui::Layer();
-    m.guaranteedBossRewardText = Text(layer, "EternalBossRewardText", "", 34, {0, 470}, {500, 60});
+    m.guaranteedBossRewardText = Text(layer, "EternalBossRewardText", "", 34, {0, 430}, {500, 60});
     m.guaranteedBossRewardText->bold = true;
     m.guaranteedBossRewardText->color = Color{0.6f, 0.85f, 1, 1};
     m.guaranteedBossRewardText->gameObject()->SetActive(false);

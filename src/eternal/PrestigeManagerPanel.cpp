@@ -392,7 +392,7 @@ void PrestigeManager::CheckPrestigeButtonVisibility() {
         tooltip->SetEnabled(visible && !unlocked);
         tooltip->tooltipText = BuildPrestigeButtonTooltipText();
     }
-    if (engine::Label* label = eventButtonLabel.get()) label->SetText(IsEternalWaveActive() ? "Home" : "Eternal");
+    if (engine::Label* label = eventButtonLabel.get()) label->SetText("Eternal");
     eventButtonLocked_ = !unlocked;
 }
 
