@@ -40,6 +40,9 @@
 #include "flask/SoulBank.h"
 #include "run/EnemySpawnerBody.h"
 #include "run/PrestigeRevivePanel.h"
+#include "run/BossLoadoutToggle.h"
+#include "spells/SpellManager.h"
+#include "engine/ui/Toggle.h"
 #include "src/eternal/EternalTestClock.h"
 #include "state/RunSaves.h"
 
@@ -226,6 +229,53 @@ TEST_F(EternalRunScene, ThePanelOpensFromTheHudAndTheFirstBossPaysThreeSouls) {
     for (int i = 0; i < 300 && s->worldNumber == 1; ++i) Frame();
     EXPECT_EQ(m->totalEternalSouls, before + 3);
     EXPECT_EQ(m->MaxPrestigeWorld(), 1);
+}
+
+// The boss-loadout switch beside the spell tabs follows the loadout on display and never moves
+// the mark by itself; the card screen has one too; in the eternal slot both are hidden and inert.
+TEST_F(EternalRunScene, TheBossLoadoutSwitchFollowsTheTabAndHidesInTheEternalSlot) {
+    auto find = [](BossLoadoutToggle::TargetPanel target) -> BossLoadoutToggle* {
+        for (BossLoadoutToggle* t : engine::FindObjectsOfType<BossLoadoutToggle>(true))
+            if (t->target == target) return t;
+        return nullptr;
+    };
+    BossLoadoutToggle* spellsToggle = find(BossLoadoutToggle::TargetPanel::Spells);
+    ASSERT_TRUE(spellsToggle);
+    ASSERT_TRUE(find(BossLoadoutToggle::TargetPanel::Souls));
+    SpellManager* spells = SpellManager::Instance;
+    ASSERT_TRUE(spells);
+    // The spell screen open: the switch listens while it is shown.
+    for (engine::Transform* t = &spellsToggle->transform(); t; t = t->parent()) t->gameObject()->SetActive(true);
+    spells->SwitchLoadout(1);
+    Frame();
+    spellsToggle->toggle->SetIsOn(true);
+    EXPECT_EQ(spells->BossLoadoutIndex(), 1) << "loadout 2 marked";
+    spells->SwitchLoadout(0);
+    Frame();
+    EXPECT_FALSE(spellsToggle->toggle->isOn()) << "loadout 1 on display is not the boss loadout";
+    EXPECT_EQ(spells->BossLoadoutIndex(), 1);
+    spellsToggle->toggle->SetIsOn(true);
+    spellsToggle->toggle->SetIsOn(false);
+    EXPECT_EQ(spells->BossLoadoutIndex(), -1) << "taken off the loadout on display";
+    spells->SetBossLoadoutIndex(1);
+    spellsToggle->toggle->SetIsOn(false);
+    EXPECT_EQ(spells->BossLoadoutIndex(), 1) << "off on a loadout that is not marked changes nothing";
+    spells->SwitchLoadout(1);
+    EXPECT_TRUE(spellsToggle->toggle->isOn());
+    UiTestDriver::Click("MainToggle1");
+    Frames(30);
+    Shot("boss-loadout-switch");
+
+    Enter();
+    for (auto target : {BossLoadoutToggle::TargetPanel::Spells, BossLoadoutToggle::TargetPanel::Souls}) {
+        BossLoadoutToggle* t = find(target);
+        ASSERT_TRUE(t);
+        for (engine::Transform* p = &t->transform(); p; p = p->parent()) p->gameObject()->SetActive(true);
+        EXPECT_EQ(t->visibilityGroup->alpha, 0.0f);
+        EXPECT_FALSE(t->visibilityGroup->interactable);
+        EXPECT_FALSE(t->visibilityGroup->blocksRaycasts);
+        EXPECT_FALSE(t->toggle->isOn());
+    }
 }
 
 TEST_F(EternalRunScene, DummiesUntilStartWaveThenTheBossFallRevivesAndHome) {
