@@ -1,8 +1,9 @@
 // The eternal wave: the spawn memory writes its whole state at each new plan, so its save
 // grows with the run; the session's answer is asked several times a frame and kept 0.5 s;
-// the prestige manager's frame in both slots.
+// the prestige manager's frame in both slots; an eternal stat's value, asked on every hit.
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
+#include "eternal/EternalStatsManager.h"
 #include "eternal/PrestigeManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Startup.h"
@@ -151,5 +153,36 @@ void BM_PrestigeManagerFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PrestigeManagerFrame)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
+
+// GetStatValue is asked on every hit and kill: against a plain map lookup of the same ids.
+// Arg 0: the manager with every stat of data/eternalStats.json bought; 1: a std::map<string,
+// float> of the same values looked up by a std::string key.
+void BM_EternalStatValue(benchmark::State& state) {
+    EternalFixture fixture;
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
+    auto* stats = engine::GameObject::Create("EternalStatsManager")->AddComponent<EternalStatsManager>();
+    std::map<std::string, float> plain;
+    for (const EternalStats& s : stats->allAvailableStats) {
+        stats->statLevels[s.statID] = 5;
+        stats->SetStatValue(s.statID, s.GetValueForLevel(5));
+        plain[s.statID] = s.GetValueForLevel(5);
+    }
+    if (stats->allAvailableStats.size() < 18 || stats->GetStatValue("accuracy") <= 0) {
+        state.SkipWithError("the eternal stats are not loaded and bought");
+        return;
+    }
+    static constexpr std::string_view kAsked[] = {"accuracy", "soul_bloom", "chain_lightning_chance", "split_volley"};
+    size_t i = 0;
+    if (state.range(0) == 0) {
+        for (auto _ : state) benchmark::DoNotOptimize(stats->GetStatValue(kAsked[i++ & 3]));
+    } else {
+        for (auto _ : state) {
+            auto it = plain.find(std::string(kAsked[i++ & 3]));
+            benchmark::DoNotOptimize(it == plain.end() ? 0.0f : it->second);
+        }
+    }
+}
+BENCHMARK(BM_EternalStatValue)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -3,6 +3,8 @@
 // milestone road; the eternal stats), the board-reward box, the boss reward label on the
 // field and the HUD changes of the eternal slot. The manager outlives the scene and takes
 // these references again at every load.
+#include <cmath>
+
 #include "app/boot/SceneParts.h"
 #include "app/ui/TabManager.h"
 #include "app/ui/TooltipSystem.h"
@@ -15,7 +17,16 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
+#include "app/data/DataFile.h"
+#include "app/ui/ConfirmationPanel.h"
+#include "economy/CurrencyManager.h"
+#include "engine/ui/Image.h"
+#include "eternal/EternalStatUI.h"
+#include "eternal/EternalStatsManager.h"
+#include "eternal/EternalStatsResetController.h"
 #include "eternal/EternalWaveMilestoneItem.h"
+#include "eternal/MilestoneTracker.h"
+#include "progression/PurchaseAmountController.h"
 #include "eternal/EternalWaveMilestoneList.h"
 #include "eternal/PrestigeManager.h"
 #include "flask/LegendaryInfoPanelController.h"
@@ -59,6 +70,26 @@ void RegisterSprites() {
     }
 }
 
+// A placeholder badge per eternal stat: a ring in a colour of its own around a dot.
+void RegisterStatIcons() {
+    EternalStatsManager* stats = EternalStatsManager::Instance;
+    if (!stats) return;
+    int i = 0;
+    for (const EternalStats& s : stats->allAvailableStats) {
+        if (s.icon.empty() || engine::SpriteRegistry::Has(s.icon)) continue;
+        const float hue = static_cast<float>(i++ % 9) / 9.0f;
+        const Color tone{0.35f + 0.6f * std::fabs(std::sin(6.283f * hue)), 0.35f + 0.6f * std::fabs(std::sin(6.283f * (hue + 0.33f))),
+                         0.35f + 0.6f * std::fabs(std::sin(6.283f * (hue + 0.66f))), 1};
+        engine::ShapeSpec spec = engine::ShapeSpec::Ring(tone, 64, 0.25f);
+        engine::ShapePart core;
+        core.kind = engine::ShapePart::Kind::Ellipse;
+        core.area = {0.35f, 0.35f, 0.3f, 0.3f};
+        core.fill = tone;
+        spec.Add(core);
+        engine::SpriteRegistry::RegisterGenerated(s.icon, spec);
+    }
+}
+
 // One entry of the road, kept inactive: dot and line on the left, the icon with its lock, the texts.
 EternalWaveMilestoneItem* BuildRoadItem(engine::Transform* parent) {
     auto* root = UiFactory::CreateNode("MilestoneItem", parent);
@@ -86,6 +117,109 @@ EternalWaveMilestoneItem* BuildRoadItem(engine::Transform* parent) {
     item->labelText = label;
     item->lockIconObject = lock->gameObject();
     return item;
+}
+
+// One row of the stat tab, kept inactive: icon, name and level, the value line, the buy button.
+EternalStatUI* BuildStatRow(engine::Transform* parent) {
+    auto* root = UiFactory::CreateImage("EternalStatRow", parent, rewardui::kLine);
+    root->spriteName = "UISprite";
+    root->rectTransform()->sizeDelta = {600, 112};
+    auto* layout = root->gameObject()->AddComponent<engine::LayoutElement>();
+    layout->preferredHeight = layout->minHeight = 112;
+    auto* row = root->gameObject()->AddComponent<EternalStatUI>();
+    engine::Transform* r = &root->transform();
+    auto* icon = UiFactory::CreateImage("Icon", r, Color::White());
+    icon->raycastTarget = false;
+    Place(icon->gameObject(), {-250, 0}, {80, 80});
+    row->statIcon = icon;
+    row->statNameText = Text(r, "Name", "", 28, {-60, 28}, {290, 40}, engine::TextAnchor::MiddleLeft);
+    row->statNameText->bold = true;
+    row->statLevelText = Text(r, "Level", "", 22, {140, 28}, {110, 40}, engine::TextAnchor::MiddleRight);
+    row->statDescriptionText = Text(r, "Description", "", 22, {-10, -24}, {390, 56}, engine::TextAnchor::MiddleLeft);
+    row->purchaseButton = rewardui::Press(r, "Buy", "", {240, 0}, {130, 90}, rewardui::kButton, 24);
+    row->costText = row->purchaseButton->GetComponentInChildren<engine::Label>(true);
+    return row;
+}
+
+void BuildStatTab(engine::Transform* page) {
+    EternalStatsManager* stats = EternalStatsManager::Instance;
+    if (!stats) return;
+    engine::Button* amount = rewardui::Press(page, "EternalStatsAmountButton", "x1", {-220, 160}, {140, 64}, rewardui::kLine, 28);
+    stats->BindAmountButton(amount, amount->GetComponentInChildren<engine::Label>(true));
+    engine::Button* reset = rewardui::Press(page, "EternalStatsResetButton", "Reset", {220, 160}, {160, 64},
+                                            Color{0.55f, 0.2f, 0.25f, 1}, 28);
+    reset->gameObject()->SetActive(false);
+    auto* resetter = reset->gameObject()->AddComponent<EternalStatsResetController>();
+    resetter->resetButton = reset;
+    resetter->confirmationPanel = engine::FindObjectOfType<ConfirmationPanel>(true);
+    reset->gameObject()->SetActive(true);
+
+    engine::ScrollView* scroll = UiFactory::CreateScrollView("EternalStatRows", page);
+    Place(scroll->gameObject(), {0, -110}, {620, 440});
+    scroll->movementType = engine::ScrollView::MovementType::Clamped;
+    engine::RectTransform* content = scroll->content();
+    auto* column = content->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    column->spacing = 8;
+    column->childControlHeight = true;
+    column->childControlWidth = true;
+    content->gameObject()->AddComponent<engine::ContentSizeFitter>()->verticalFit =
+        engine::ContentSizeFitter::FitMode::PreferredSize;
+    EternalStatUI* row = BuildStatRow(page);
+    row->gameObject()->SetActive(false);
+    // The manager outlives the scene: this scene's rows and template.
+    stats->statsContainer = content->gameObject();
+    stats->statUIPrefab = row->gameObject();
+    stats->GenerateStatUI();
+}
+
+// The tracker over the road: "n/5 Milestones", its bar and its column.
+void BuildTracker(engine::Transform* page) {
+    const MyGame::DataFile data("eternal.json");
+    auto* root = UiFactory::CreateNode("MilestoneTracker", page);
+    root->anchoredPosition = {0, 250};
+    root->sizeDelta = {620, 160};
+    auto* tracker = root->gameObject()->AddComponent<MilestoneTracker>();
+    for (const MyGame::DataFile& m : data.Records("milestoneTracker")) {
+        MilestoneData d;
+        d.requiredWorldNumber = std::max(1, m.Get("world", 1, -1000000, 1000000));
+        d.milestoneText = m.Get("text", std::string());
+        tracker->milestones.push_back(std::move(d));
+    }
+    tracker->progressText = Text(&root->transform(), "Progress", "", 26, {-170, 55}, {260, 40}, engine::TextAnchor::MiddleLeft);
+    auto* barBack = UiFactory::CreateImage("Bar", &root->transform(), kRoadLine);
+    Place(barBack->gameObject(), {140, 55}, {320, 16});
+    auto* fill = UiFactory::CreateImage("Fill", &barBack->transform(), Color{0.2f, 0.9f, 0.4f, 1});
+    fill->rectTransform()->StretchToParent();
+    fill->type = engine::Image::Type::Filled;
+    fill->fillMethod = engine::Image::FillMethod::Horizontal;
+    fill->raycastTarget = false;
+    tracker->progressFill = fill;
+    engine::ScrollView* scroll = UiFactory::CreateScrollView("TrackerColumn", &root->transform());
+    Place(scroll->gameObject(), {0, -20}, {620, 104});
+    scroll->movementType = engine::ScrollView::MovementType::Clamped;
+    engine::RectTransform* content = scroll->content();
+    auto* column = content->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    column->childControlHeight = true;
+    column->childControlWidth = true;
+    content->gameObject()->AddComponent<engine::ContentSizeFitter>()->verticalFit =
+        engine::ContentSizeFitter::FitMode::PreferredSize;
+    auto* entryRoot = UiFactory::CreateNode("TrackerEntry", &root->transform());
+    entryRoot->sizeDelta = {600, 40};
+    auto* layout = entryRoot->gameObject()->AddComponent<engine::LayoutElement>();
+    layout->preferredHeight = layout->minHeight = 40;
+    auto* dot = UiFactory::CreateImage("Dot", &entryRoot->transform(), Color::White());
+    dot->spriteName = "Knob";
+    Place(dot->gameObject(), {-280, 0}, {20, 20});
+    auto* line = UiFactory::CreateImage("Line", &entryRoot->transform(), Color::White());
+    Place(line->gameObject(), {-280, -20}, {4, 22});
+    auto* entry = entryRoot->gameObject()->AddComponent<MilestoneEntry>();
+    entry->dotImage = dot;
+    entry->connectingLine = line;
+    entry->milestoneText = Text(&entryRoot->transform(), "Text", "", 22, {20, 0}, {540, 36}, engine::TextAnchor::MiddleLeft);
+    entryRoot->gameObject()->SetActive(false);
+    tracker->milestoneEntryPrefab = entry;
+    tracker->milestoneContainer = content->gameObject();
+    tracker->scrollRect = scroll;
 }
 
 engine::Toggle* Tab(engine::Transform* parent, const char* name, const char* caption, float x, engine::ToggleGroup* group) {
@@ -136,9 +270,10 @@ void BuildPanel(PrestigeManager& m) {
     tabManager->panelTab2 = page2->gameObject();
     m.eternalWaveTabManager = tabManager;
 
-    // The road.
+    // The tracker, then the road under it.
+    BuildTracker(&page1->transform());
     engine::ScrollView* scroll = UiFactory::CreateScrollView("MilestoneRoad", &page1->transform());
-    Place(scroll->gameObject(), {0, 0}, {620, 640});
+    Place(scroll->gameObject(), {0, -90}, {620, 480});
     scroll->movementType = engine::ScrollView::MovementType::Clamped;
     engine::RectTransform* content = scroll->content();
     auto* column = content->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
@@ -157,7 +292,8 @@ void BuildPanel(PrestigeManager& m) {
 
     // The second tab: the total again and what the next session banks.
     m.totalSoulsMirrorText = Text(&page2->transform(), "EternalSoulsMirror", "", 36, {0, 280}, {600, 60});
-    m.soulsDisplayText = Text(&page2->transform(), "PendingSouls", "", 28, {0, 220}, {600, 50});
+    m.soulsDisplayText = Text(&page2->transform(), "PendingSouls", "", 28, {0, 225}, {600, 40});
+    BuildStatTab(&page2->transform());
 
     // The board's reward for an ended window, shown only while one waits.
     auto* reward = UiFactory::CreateImage("EternalWaveRewardBox", f, rewardui::kLine);
@@ -205,6 +341,17 @@ void BindHud(PrestigeManager& m) {
 }
 
 void FillHooks() {
+    EternalStatUI::bulkAmount = [] {
+        PurchaseAmountController* pac = PurchaseAmountController::Instance;
+        return pac ? pac->CurrentAmount() : 1;
+    };
+    EternalStatUI::subscribeBulkAmount = [](std::function<void(int)> onChanged) {
+        PurchaseAmountController* pac = PurchaseAmountController::Instance;
+        return pac ? pac->OnAmountChanged.Subscribe(std::move(onChanged)) : engine::Subscription{};
+    };
+    EternalStatUI::cycleBulkAmount = [] {
+        if (PurchaseAmountController* pac = PurchaseAmountController::Instance) pac->Cycle();
+    };
     PrestigeManager::futureEternalSoulsMultiplier = [] {
         SoulArmoryManager* armory = SoulArmoryManager::Instance;
         return armory ? armory->GetFutureEternalSoulsMultiplier() : 1.0f;
@@ -237,6 +384,7 @@ MyGame::ScenePart eventPanel("TD", 217, "EternalWavePanel", [](engine::Scene&) {
     if (!manager) return;
     RegisterSprites();
     FillHooks();
+    RegisterStatIcons();
     BuildPanel(*manager);
     BindHud(*manager);
 });

@@ -9,5 +9,7 @@ const MyGame::SaveTable<> saves("EternalWave",
                                  ModifierStateSchema, ModifierStateJson, SpawnMemorySchema, SpawnMemoryStateJson,
                                  PrestigeRevivesLeft, TotalEternalSouls, PendingEternalSouls,
                                  TotalCollectedEternalSouls, MaxPrestigeWorld, EternalBossPityBonus,
-                                 PrestigeButtonVisible, RankedBannerButtonUnlocked, FlaskButtonUnlocked});
+                                 PrestigeButtonVisible, RankedBannerButtonUnlocked, FlaskButtonUnlocked,
+                                 EternalWaveWorld, EternalStatsLevels, RetiredSoulStatsRefunded,
+                                 RetiredGlobalDamageStatsRefunded, RetiredMimicChanceRefunded});
 }  // namespace

@@ -35,6 +35,13 @@ inline constexpr SaveKey<int> PendingEternalSouls{"PendingEternalSouls", 0, Save
 inline constexpr SaveKey<int> TotalCollectedEternalSouls{"TotalCollectedEternalSouls", 0};
 inline constexpr SaveKey<int> MaxPrestigeWorld{"MaxPrestigeWorld", 0, SaveScope::Global};
 inline constexpr SaveKey<float> EternalBossPityBonus{"EternalBossPityBonus", 0.0f, SaveScope::Global};
+// The best eternal world reached, as the milestone tracker reads it (written with the best world).
+inline constexpr SaveKey<int> EternalWaveWorld{"EternalWaveWorld", 1, SaveScope::Global};
+// The bought eternal-stat levels as one JSON object, and each retired group's refund once per slot.
+inline constexpr SaveKey<std::string_view> EternalStatsLevels{"EternalStatsLevels_v1", "", SaveScope::Global};
+inline constexpr SaveKey<int> RetiredSoulStatsRefunded{"EternalStatsRetiredSoulStatsRefunded_v1", 0};
+inline constexpr SaveKey<int> RetiredGlobalDamageStatsRefunded{"EternalStatsRetiredGlobalDamageStatsRefunded_v1", 0};
+inline constexpr SaveKey<int> RetiredMimicChanceRefunded{"EternalStatsRetiredMimicChanceRefunded_v1", 0};
 // The HUD's buttons that open for good: the event button's early sight (world 11), the ranked
 // banner (world 11) and the flask (the first game over).
 inline constexpr SaveKey<int> PrestigeButtonVisible{"UIUnlock.PrestigeButton_Visible", 0, SaveScope::Global};

@@ -178,6 +178,7 @@ int PrestigeManager::ConvertDefeatedWorldToReachedWorld(int defeated) {
 void PrestigeManager::UpdatePrestigeProgress(int defeatedWorldNumber) {
     if (defeatedWorldNumber <= BestEternalWorldDefeated()) return;
     EternalSaves::MaxPrestigeWorld.Set(defeatedWorldNumber);
+    EternalSaves::EternalWaveWorld.Set(ConvertDefeatedWorldToReachedWorld(defeatedWorldNumber));
     SaveData();
     CheckFeatureUnlocks();
 }

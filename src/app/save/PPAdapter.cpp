@@ -28,7 +28,7 @@ namespace {
 constexpr SaveKey<int> G(std::string_view name) { return {name, 0, SaveScope::Global}; }
 constexpr SaveKeyFamily F(std::string_view prefix) { return {prefix, SaveType::Int, SaveScope::Global}; }
 const SaveTable<> keysToCome("(subsystems still to come)", {
-    G("FirstEternalBossBoostClaimed"), G("EternalStatsLevels_v1"),
+    G("FirstEternalBossBoostClaimed"),
     G("SkilltreeQuickSkillEnabled"), G("AppLaunchCount"),
     G("NotificationPromptDecisionMade"), G("HideEternalWaveHint"),
     G("UpdateSnoozeUntilUtc"), G("LastLogoutTime"), G("LastOfflineProcessedTime"), G("LastLogoutSecure"),

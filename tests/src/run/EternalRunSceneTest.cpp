@@ -41,6 +41,8 @@
 #include "run/EnemySpawnerBody.h"
 #include "run/PrestigeRevivePanel.h"
 #include "run/BossLoadoutToggle.h"
+#include "eternal/EternalStatUI.h"
+#include "eternal/EternalStatsManager.h"
 #include "spells/SpellManager.h"
 #include "engine/ui/Toggle.h"
 #include "src/eternal/EternalTestClock.h"
@@ -208,6 +210,22 @@ TEST_F(EternalRunScene, ThePanelOpensFromTheHudAndTheFirstBossPaysThreeSouls) {
     ASSERT_TRUE(UiTestDriver::Click("TabEternalStats"));
     Frame();
     EXPECT_NE(m->totalSoulsText->text().find("EternalSoulSymbol_0"), std::string::npos) << "the total on the second tab";
+    // Souls from an earlier visit buy accuracy on the stat tab.
+    m->AddEternalSouls(3);
+    EternalStatsManager* stats = EternalStatsManager::Instance;
+    ASSERT_TRUE(stats);
+    std::vector<EternalStatUI*> rows;
+    for (EternalStatUI* row : engine::FindObjectsOfType<EternalStatUI>(false)) rows.push_back(row);
+    EXPECT_EQ(rows.size(), stats->allAvailableStats.size());
+    auto accuracy = std::find_if(rows.begin(), rows.end(), [](EternalStatUI* r) { return r->StatId() == "accuracy"; });
+    ASSERT_NE(accuracy, rows.end());
+    Frames(2);
+    Shot("eternal-stats-tab");
+    (*accuracy)->purchaseButton->onClick.Raise();
+    EXPECT_EQ(stats->GetStatLevel("accuracy"), 1);
+    EXPECT_EQ((*accuracy)->statLevelText->text(), "Level: 1");
+    EXPECT_FLOAT_EQ(stats->GetStatValue("accuracy"), 1.0f);
+    EXPECT_EQ(m->totalEternalSouls, 2);
     ASSERT_TRUE(UiTestDriver::Click("EternalWavePanelClose"));
     Frame();
     EXPECT_FALSE(m->prestigePanel->activeInHierarchy());
@@ -224,6 +242,7 @@ TEST_F(EternalRunScene, ThePanelOpensFromTheHudAndTheFirstBossPaysThreeSouls) {
     EXPECT_EQ(m->guaranteedBossRewardText->text(), "+3 <sprite name=EternalSoulSymbol_0> Reward!");
     EXPECT_TRUE(m->guaranteedBossRewardText->gameObject()->activeInHierarchy());
     Shot("eternal-boss-reward");
+    EXPECT_FLOAT_EQ(stats->GetStatValue("accuracy"), 0.0f) << "eternal stats do not act in the eternal wave";
     const int before = m->totalEternalSouls;
     s->GetCurrentBoss()->TakeDamage(engine::BigDouble(1e30), "test");
     for (int i = 0; i < 300 && s->worldNumber == 1; ++i) Frame();
