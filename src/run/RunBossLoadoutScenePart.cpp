@@ -1,4 +1,4 @@
-// The boss-loadout switches of the "TD" scene: one beside the spell screen's loadout tabs, one
+// The boss-loadout switches of the "TD" scene: one under the spell screen's loadout tabs, one
 // under the soul-card screen's.
 #include "app/boot/SceneParts.h"
 #include "cards/CardLoadoutUIManager.h"
@@ -36,7 +36,7 @@ BossLoadoutToggle* Place(engine::Transform* row, BossLoadoutToggle::TargetPanel 
     labelRect->sizeDelta = {116, 44};
     label->alignment = engine::TextAnchor::MiddleLeft;
     label->bold = true;
-    label->raycastTarget = false;
+    label->raycastTarget = true;  // the whole switch takes a tap, its word too, not only the box
     toggle->gameObject()->SetActive(false);
     auto* boss = toggle->gameObject()->AddComponent<BossLoadoutToggle>();
     boss->toggle = toggle;
@@ -51,7 +51,7 @@ BossLoadoutToggle* Place(engine::Transform* row, BossLoadoutToggle::TargetPanel 
 
 MyGame::ScenePart bossToggles("TD", 230, "BossLoadoutToggles", [](engine::Scene&) {
     if (auto* spells = engine::FindObjectOfType<LoadoutUIManager>(true))
-        Place(&spells->transform(), BossLoadoutToggle::TargetPanel::Spells, {1, 0}, {-10, -30});
+        Place(&spells->transform(), BossLoadoutToggle::TargetPanel::Spells, {0, 0}, {0, -30});
     if (auto* cards = engine::FindObjectOfType<CardLoadoutUIManager>(true))
         Place(&cards->transform(), BossLoadoutToggle::TargetPanel::Souls, {0, 0}, {0, -30});
 });
