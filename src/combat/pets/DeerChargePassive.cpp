@@ -110,16 +110,10 @@ int DeerChargePassiveSO::EnemyLayerMask() const {
 }
 
 void DeerChargePassiveSO::OnEquip(const PetPassiveContext& context) {
-    PetManager* manager = context.Manager();
-    if (!manager) {
-        engine::Log::Warning("[DeerChargePassiveSO] Passive equipped without PetManager context.");
-        return;
-    }
-    const PetPassiveRuntimeKey key = PetPassiveRuntimeKey::Of(context);
-    if (activeStates.count(key)) return;
-    auto s = std::make_shared<State>();
-    s->Context = context;
-    s->Manager = manager;
+    PetPassiveRuntimeKey key;
+    auto s = NewPassiveActivation<State>(context, activeStates, "[DeerChargePassiveSO] Passive equipped without PetManager context.", key);
+    if (!s) return;
+    PetManager* manager = s->Manager.get();
     s->EnemyBuffer.reserve(24);
     activeStates[key] = s;
     s->Routine = manager->StartRoutine(MainRoutine(s));

@@ -105,16 +105,10 @@ std::string PixieLaserPassiveSO::GetDescription(const PetPassiveContext& context
 // --- activation ---------------------------------------------------------------------------------
 
 void PixieLaserPassiveSO::OnEquip(const PetPassiveContext& context) {
-    PetManager* manager = context.Manager();
-    if (!manager) {
-        engine::Log::Warning("[PixieLaserPassiveSO] Equipped without PetManager context.");
-        return;
-    }
-    const PetPassiveRuntimeKey key = PetPassiveRuntimeKey::Of(context);
-    if (ActiveStates().count(key)) return;
-    auto s = std::make_shared<State>();
-    s->Context = context;
-    s->Manager = manager;
+    PetPassiveRuntimeKey key;
+    auto s = NewPassiveActivation<State>(context, ActiveStates(), "[PixieLaserPassiveSO] Equipped without PetManager context.", key);
+    if (!s) return;
+    PetManager* manager = s->Manager.get();
     s->BeamTargets.reserve(16);
     s->BeamPulseSeed = engine::Random::value() * 6.28318530718f;
     s->BeamJitterSeed = engine::Random::value() * 512.0f;

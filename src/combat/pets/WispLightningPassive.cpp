@@ -153,16 +153,10 @@ void ReleaseSlotLock(WispLightningPassiveSO::State& s) {
 }  // namespace
 
 void WispLightningPassiveSO::OnEquip(const PetPassiveContext& context) {
-    PetManager* manager = context.Manager();
-    if (!manager) {
-        engine::Log::Warning("[WispLightningPassiveSO] Equipped without PetManager context.");
-        return;
-    }
-    const PetPassiveRuntimeKey key = PetPassiveRuntimeKey::Of(context);
-    if (activeStates.count(key)) return;
-    auto s = std::make_shared<State>();
-    s->Context = context;
-    s->Manager = manager;
+    PetPassiveRuntimeKey key;
+    auto s = NewPassiveActivation<State>(context, activeStates, "[WispLightningPassiveSO] Equipped without PetManager context.", key);
+    if (!s) return;
+    PetManager* manager = s->Manager.get();
     activeStates[key] = s;
     RequestSlotLock(*s);
     s->Routine = manager->StartRoutine(BehaviourLoop(s));

@@ -204,16 +204,10 @@ bool WispPassiveSO::TryResolveAgent(State& s) const {
 }
 
 void WispPassiveSO::OnEquip(const PetPassiveContext& context) {
-    PetManager* manager = context.Manager();
-    if (!manager) {
-        engine::Log::Warning("[WispPassiveSO] Equipped without PetManager context.");
-        return;
-    }
-    const PetPassiveRuntimeKey key = PetPassiveRuntimeKey::Of(context);
-    if (activeStates.count(key)) return;
-    auto s = std::make_shared<State>();
-    s->Context = context;
-    s->Manager = manager;
+    PetPassiveRuntimeKey key;
+    auto s = NewPassiveActivation<State>(context, activeStates, "[WispPassiveSO] Equipped without PetManager context.", key);
+    if (!s) return;
+    PetManager* manager = s->Manager.get();
     if (useSharedCycleSync) RegisterSyncState(s);
     activeStates[key] = s;
     s->Routine = manager->StartRoutine(BehaviourLoop(s));

@@ -69,16 +69,10 @@ engine::Vector3 WispShieldPassiveSO::EvaluateBezier(engine::Vector3 p0, engine::
 }
 
 void WispShieldPassiveSO::OnEquip(const PetPassiveContext& context) {
-    PetManager* manager = context.Manager();
-    if (!manager) {
-        engine::Log::Warning("[WispShieldPassiveSO] Equipped without PetManager context.");
-        return;
-    }
-    const PetPassiveRuntimeKey key = PetPassiveRuntimeKey::Of(context);
-    if (activeStates.count(key)) return;
-    auto s = std::make_shared<State>();
-    s->Context = context;
-    s->Manager = manager;
+    PetPassiveRuntimeKey key;
+    auto s = NewPassiveActivation<State>(context, activeStates, "[WispShieldPassiveSO] Equipped without PetManager context.", key);
+    if (!s) return;
+    PetManager* manager = s->Manager.get();
     activeStates[key] = s;
     s->Routine = manager->StartRoutine(ShieldLoop(s));
 }

@@ -9,8 +9,12 @@
 //
 // A context built only to describe a passive has slot -1 and may have no manager.
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "pets/PetRecords.h"
 
@@ -44,3 +48,22 @@ struct PetPassiveRuntimeKey {
     static PetPassiveRuntimeKey Of(const PetPassiveContext& c);
     auto operator<=>(const PetPassiveRuntimeKey&) const = default;
 };
+
+// The start every field passive's OnEquip shares: a fresh state bound to its context and
+// manager, or null (with `noManagerWarning` logged when the context has no manager, silently
+// when this activation already runs). The caller fills the rest, then keeps it under `key`.
+template <class State, class Map>
+std::shared_ptr<State> NewPassiveActivation(const PetPassiveContext& context, const Map& active,
+                                            std::string_view noManagerWarning, PetPassiveRuntimeKey& key) {
+    PetManager* manager = context.Manager();
+    if (!manager) {
+        engine::Log::Warning(std::string(noManagerWarning));
+        return nullptr;
+    }
+    key = PetPassiveRuntimeKey::Of(context);
+    if (active.count(key)) return nullptr;
+    auto s = std::make_shared<State>();
+    s->Context = context;
+    s->Manager = manager;
+    return s;
+}
