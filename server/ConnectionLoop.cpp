@@ -368,7 +368,8 @@ void ConnectionLoop::Loop() {
             bool closed = false;
             size_t readNow = 0;
             // Past the request cap the framer refuses it; reading on would only grow the buffer.
-            while (readNow < 4 * kReadChunk && c.buffer.size() <= settings_.limits.maxRequestBytes) {
+            const size_t cap = RequestByteCap(c.buffer, settings_.limits);
+            while (readNow < 4 * kReadChunk && c.buffer.size() <= cap) {
                 char buf[kReadChunk];
                 ssize_t n = recv(fd, buf, sizeof buf, 0);
                 if (n < 0 && errno == EINTR) continue;

@@ -116,6 +116,19 @@ const std::vector<Database::Migration>& Database::Migrations() {
             "CREATE INDEX promo_redemptions_by_code ON promo_redemptions (player_no, code);"
             "CREATE UNIQUE INDEX promo_redemptions_by_request ON promo_redemptions (player_no, request_id)"
             " WHERE request_id IS NOT NULL;"},
+        // A player's data: cloud items and the server's protected items (flag 1) in one table,
+        // each with its version (a per-player counter, so a lock is never handed out twice);
+        // the usage row keeps the counter and the cloud items' count and bytes; a save's
+        // request id keeps its first answer.
+        {5, "CREATE TABLE player_items (item_no INTEGER PRIMARY KEY,"
+            " player_no INTEGER NOT NULL REFERENCES players(player_no), protected INTEGER NOT NULL,"
+            " key TEXT NOT NULL, version INTEGER NOT NULL, bytes INTEGER NOT NULL, updated_ms INTEGER NOT NULL,"
+            " value TEXT NOT NULL, UNIQUE (player_no, protected, key));"
+            "CREATE TABLE player_data_usage (player_no INTEGER PRIMARY KEY REFERENCES players(player_no),"
+            " clock INTEGER NOT NULL, items INTEGER NOT NULL, bytes INTEGER NOT NULL);"
+            "CREATE TABLE cloud_requests (player_no INTEGER NOT NULL REFERENCES players(player_no),"
+            " request_id TEXT NOT NULL, answer TEXT NOT NULL, created_ms INTEGER NOT NULL,"
+            " PRIMARY KEY (player_no, request_id)) WITHOUT ROWID;"},
     };
     return migrations;
 }

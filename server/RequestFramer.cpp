@@ -50,8 +50,18 @@ std::string_view LineAt(std::string_view bytes, size_t pos, size_t end) {
     return line;
 }
 
-RequestFrame FrameWithin(std::string_view bytes, const FrameLimits& limits) {
+// Whether the request line (complete or not) targets the large-body paths.
+bool LargeBodyTarget(std::string_view bytes, const FrameLimits& limits) {
+    if (limits.largeBodyPathPrefix.empty() || limits.maxLargeBodyBytes <= limits.maxBodyBytes) return false;
+    const size_t space = bytes.substr(0, limits.maxRequestLineBytes).find(' ');
+    if (space == std::string_view::npos) return false;
+    const std::string_view target = bytes.substr(space + 1);
+    return target.size() > limits.largeBodyPathPrefix.size() && target.starts_with(limits.largeBodyPathPrefix);
+}
+
+RequestFrame FrameWithin(std::string_view bytes, FrameLimits limits) {
     RequestFrame frame;
+    if (LargeBodyTarget(bytes, limits)) limits.maxBodyBytes = limits.maxLargeBodyBytes;
 
     // Request line.
     size_t end = LineEnd(bytes, 0);
@@ -177,11 +187,16 @@ RequestFrame FrameWithin(std::string_view bytes, const FrameLimits& limits) {
 
 }  // namespace
 
+size_t RequestByteCap(std::string_view bytes, const FrameLimits& limits) {
+    return LargeBodyTarget(bytes, limits) ? limits.maxRequestBytes + (limits.maxLargeBodyBytes - limits.maxBodyBytes)
+                                          : limits.maxRequestBytes;
+}
+
 RequestFrame FrameRequest(std::string_view bytes, const FrameLimits& limits) {
     RequestFrame frame = FrameWithin(bytes, limits);
     // Unfinished, every buffered byte belongs to this request; finished, only its own.
     size_t taken = frame.state == State::Complete ? frame.length : bytes.size();
-    if (frame.state != State::Reject && taken > limits.maxRequestBytes) return Reject(413, "request too large");
+    if (frame.state != State::Reject && taken > RequestByteCap(bytes, limits)) return Reject(413, "request too large");
     return frame;
 }
 

@@ -27,6 +27,10 @@ struct FrameLimits {
     size_t maxChunkLineBytes = 256;
     // Everything one request may take in the buffer: headers, chunk framing, trailers and body.
     size_t maxRequestBytes = 16 * 1024 + 64 * 1024 + 16 * 1024;
+    // Requests whose target starts with this (empty: none) may carry bodies of up to
+    // maxLargeBodyBytes, and the whole request grows by the difference.
+    std::string_view largeBodyPathPrefix;
+    size_t maxLargeBodyBytes = 0;
 };
 
 struct RequestFrame {
@@ -40,5 +44,8 @@ struct RequestFrame {
 };
 
 RequestFrame FrameRequest(std::string_view bytes, const FrameLimits& limits);
+// What the whole request in bytes may take: maxRequestBytes, more for a target under
+// the large-body prefix (known once the request line is in).
+size_t RequestByteCap(std::string_view bytes, const FrameLimits& limits);
 
 }  // namespace services

@@ -142,8 +142,15 @@ void Router::Add(std::string method, std::string pattern, Handler handler) {
     routes_.push_back({std::move(method), Split(pattern), std::move(handler)});
 }
 
+void Router::AllowLargeBodies(std::string pathPrefix, size_t maxBytes) {
+    largeBodyPrefix_ = std::move(pathPrefix);
+    maxLargeBodyBytes_ = maxBytes;
+}
+
 Response Router::Handle(Request request) const {
-    if (request.body.size() > maxBodyBytes_) return Error(413, "body too large");
+    const bool large = !largeBodyPrefix_.empty() && std::string_view(request.path).starts_with(largeBodyPrefix_);
+    if (request.body.size() > (large ? std::max(maxBodyBytes_, maxLargeBodyBytes_) : maxBodyBytes_))
+        return Error(413, "body too large");
     const bool head = request.method == "HEAD";
     const std::string_view method = head ? std::string_view("GET") : std::string_view(request.method);
     const auto segments = Split(request.path);

@@ -94,6 +94,9 @@ public:
     explicit Router(size_t maxBodyBytes = kDefaultMaxBodyBytes) : maxBodyBytes_(maxBodyBytes) {}
 
     void Add(std::string method, std::string pattern, Handler handler);
+    // Paths under the prefix (e.g. "/v1/cloud/") may carry bodies of up to maxBytes; the
+    // HTTP front door is told the same (FrameLimits::largeBodyPathPrefix).
+    void AllowLargeBodies(std::string pathPrefix, size_t maxBytes);
     Response Handle(Request request) const;
 
     // The next requests to the route (its method and pattern as added, e.g.
@@ -115,6 +118,8 @@ private:
 
     std::vector<Route> routes_;
     size_t maxBodyBytes_;
+    std::string largeBodyPrefix_;
+    size_t maxLargeBodyBytes_ = 0;
     struct ScriptedFault {
         std::string method;
         std::vector<std::string> segments;

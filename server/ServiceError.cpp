@@ -14,6 +14,8 @@ std::string_view ReasonName(Reason reason) {
         case Reason::ServerError: return "server error";
         case Reason::AlreadyRedeemed: return "already redeemed";
         case Reason::Expired: return "expired";
+        case Reason::WriteConflict: return "write conflict";
+        case Reason::AccountAlreadyLinked: return "account already linked";
     }
     return "server error";
 }

@@ -22,6 +22,8 @@ enum class Reason {
     ServerError = 6,
     AlreadyRedeemed = 7,
     Expired = 8,
+    WriteConflict = 9,
+    AccountAlreadyLinked = 10,
 };
 
 std::string_view ReasonName(Reason reason);

@@ -25,7 +25,7 @@ int64_t SystemNowMs() {
 }
 
 std::unique_ptr<Services> Services::Open(const std::string& dataDir, ServiceEnv env, std::string& error,
-                                         size_t maxBodyBytes) {
+                                         size_t maxBodyBytes, size_t maxCloudBodyBytes) {
     if (!env.nowMs) env.nowMs = SystemNowMs;
     if (!env.randomBytes) env.randomBytes = SecureRandomBytes;
     std::error_code ec;
@@ -45,16 +45,17 @@ std::unique_ptr<Services> Services::Open(const std::string& dataDir, ServiceEnv 
         else if (!store->SeedPromoCodes(codes))
             ServerLog::Warning("promo codes: storing them failed");
     }
-    return std::unique_ptr<Services>(new Services(std::move(store), std::move(env), maxBodyBytes));
+    return std::unique_ptr<Services>(new Services(std::move(store), std::move(env), maxBodyBytes, maxCloudBodyBytes));
 }
 
-Services::Services(std::unique_ptr<SqliteStore> store, ServiceEnv env, size_t maxBodyBytes)
+Services::Services(std::unique_ptr<SqliteStore> store, ServiceEnv env, size_t maxBodyBytes, size_t maxCloudBodyBytes)
     : store_(std::move(store)), env_(std::move(env)), router_(maxBodyBytes) {
     env_.store = store_.get();
     StatusRoutes::Register(router_);
     PlayerRoutes::Register(router_, env_);
     BoardRoutes::Register(router_, env_);
     PromoRoutes::Register(router_, env_);
+    CloudRoutes::Register(router_, env_, maxCloudBodyBytes);
 }
 
 Services::~Services() = default;

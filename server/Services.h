@@ -22,6 +22,10 @@ namespace services {
 
 class SqliteStore;
 
+// The cloud store's paths, the only ones that take bodies past the 64 KiB default.
+inline constexpr std::string_view kCloudPathPrefix = "/v1/cloud/";
+inline constexpr size_t kCloudBodyBytes = 1024 * 1024;
+
 struct ServiceEnv {
     Store* store = nullptr;  // set by Services::Open
     std::function<int64_t()> nowMs;
@@ -40,7 +44,8 @@ public:
     static constexpr const char* kDatabaseFile = "services.db";
     // Opens <dataDir>/services.db (creating the folder) and registers every route.
     static std::unique_ptr<Services> Open(const std::string& dataDir, ServiceEnv env, std::string& error,
-                                          size_t maxBodyBytes = Router::kDefaultMaxBodyBytes);
+                                          size_t maxBodyBytes = Router::kDefaultMaxBodyBytes,
+                                          size_t maxCloudBodyBytes = kCloudBodyBytes);
     ~Services();
 
     Router& router() { return router_; }
@@ -49,7 +54,7 @@ public:
     int SchemaVersion() const;
 
 private:
-    Services(std::unique_ptr<SqliteStore> store, ServiceEnv env, size_t maxBodyBytes);
+    Services(std::unique_ptr<SqliteStore> store, ServiceEnv env, size_t maxBodyBytes, size_t maxCloudBodyBytes);
     std::unique_ptr<SqliteStore> store_;
     ServiceEnv env_;
     Router router_;
@@ -67,6 +72,10 @@ struct BoardRoutes {
 };
 struct PromoRoutes {
     static void Register(Router& router, const ServiceEnv& env);
+};
+// The cloud key-value store and the player's protected items (CloudRoutes.cpp).
+struct CloudRoutes {
+    static void Register(Router& router, const ServiceEnv& env, size_t maxBodyBytes);
 };
 // A code as the routes compare it: outer white space dropped, ASCII letters upper-cased.
 std::string NormalizePromoCode(std::string_view text);

@@ -123,6 +123,8 @@ bool ServicesServer::Start() {
     settings.limits.maxHeaderBytes = config_.maxHeaderBytes;
     settings.limits.maxHeaderCount = config_.maxHeaderCount;
     settings.limits.maxRequestBytes = config_.maxHeaderBytes + config_.maxBodyBytes + kFramingBytes;
+    settings.limits.largeBodyPathPrefix = kCloudPathPrefix;
+    settings.limits.maxLargeBodyBytes = config_.maxCloudBodyBytes;
     settings.readDeadlineMs = std::max(1, config_.readDeadlineMs);
     settings.writeTimeoutMs = std::max(1, config_.readDeadlineMs);
     settings.idleMs = std::max(1, config_.keepAliveMs);
@@ -137,11 +139,11 @@ bool ServicesServer::Start() {
     };
     env.randomBytes = config_.randomBytes ? config_.randomBytes : SecureRandomBytes;
     env.promoCodesFile = config_.promoCodesFile;
-    impl->services = Services::Open(config_.dataDir, env, error_, config_.maxBodyBytes);
+    impl->services = Services::Open(config_.dataDir, env, error_, config_.maxBodyBytes, config_.maxCloudBodyBytes);
     if (!impl->services) return false;
 
     auto& http = impl->http;
-    http.set_payload_max_length(config_.maxBodyBytes);
+    http.set_payload_max_length(std::max(config_.maxBodyBytes, config_.maxCloudBodyBytes));
     // Only the "Keep-Alive" answer header; the loop enforces both.
     http.set_keep_alive_timeout(std::max(1, config_.keepAliveMs / 1000));
     http.set_keep_alive_max_count(static_cast<size_t>(settings.maxRequestsPerConnection));

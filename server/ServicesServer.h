@@ -32,6 +32,8 @@ struct ServicesConfig {
     std::string dataDir;      // required; created when missing
     // Bounds on what a client may send (larger: 413, 414, 431).
     size_t maxBodyBytes = 64 * 1024;
+    // The cloud store's paths (kCloudPathPrefix) take bodies up to this.
+    size_t maxCloudBodyBytes = 1024 * 1024;
     size_t maxHeaderBytes = 16 * 1024;
     size_t maxHeaderCount = 100;
     // A request (headers and body) not whole this long after it began is dropped.

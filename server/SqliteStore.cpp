@@ -130,6 +130,10 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int64_t 
             return nullptr;
         }
     }
+    if (!store->PrepareData()) {
+        error = path + ": the player data statements do not compile";
+        return nullptr;
+    }
     return store;
 }
 
@@ -164,6 +168,8 @@ SqliteStore::SqliteStore(std::string path, std::unique_ptr<Database> db)
 }
 
 SqliteStore::~SqliteStore() {
+    idleDataReaders_.clear();
+    data_.reset();
     idleReaders_.clear();
     s_.reset();  // statements before their connection
     db_.reset();

@@ -51,6 +51,19 @@ public:
     bool SeedPromoCodes(const std::vector<PromoCodeRecord>& codes) override;
     RedeemOutcome RedeemPromo(std::string_view playerId, std::string_view code, std::string_view requestId,
                               int64_t nowMs, PromoRedemption& out) override;
+    CloudSaveOutcome SaveCloudItems(std::string_view playerId, const std::vector<CloudWrite>& items, bool forced,
+                                    std::string_view requestId, int64_t nowMs, CloudSaveResult& out) override;
+    bool LoadCloudItems(std::string_view playerId, const std::vector<std::string>& keys, std::string_view after,
+                        size_t maxBytes, CloudPage& out) override;
+    Lookup DeleteCloudItem(std::string_view playerId, std::string_view key) override;
+    Lookup DeleteAllCloudItems(std::string_view playerId, int64_t& deleted) override;
+    bool PutProtectedItem(std::string_view playerId, std::string_view key, std::string_view value,
+                          int64_t nowMs) override;
+    Lookup ProtectedItem(std::string_view playerId, std::string_view key, PlayerItem& out) override;
+
+    // A player's cloud items may number and weigh at most this (key and value bytes).
+    static constexpr int64_t kMaxCloudItemsPerPlayer = 10000;
+    static constexpr int64_t kMaxCloudBytesPerPlayer = 32 * 1024 * 1024;
 
     Database& database() { return *db_; }
     // Many scores in one transaction (benchmarks and tests that need a big board):
@@ -82,6 +95,17 @@ private:
     std::unordered_map<std::string, int64_t> boardNos_;
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Reader>> idleReaders_;
+
+    // Player data (SqliteStorePlayerData.cpp): its own statements on the writer and
+    // reading connections of its own. Shared pointers, as their types live there.
+    struct DataStatements;
+    struct DataReader;
+    bool PrepareData();
+    std::shared_ptr<DataReader> TakeDataReader();
+    void GiveBackDataReader(std::shared_ptr<DataReader> reader);
+    std::shared_ptr<DataStatements> data_;
+    std::mutex dataReadersMutex_;
+    std::vector<std::shared_ptr<DataReader>> idleDataReaders_;
 };
 
 }  // namespace services

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace services {
@@ -66,6 +67,42 @@ enum class RedeemOutcome {
     Failed,           // storage failed; nothing changed
 };
 
+// One item of a player's data: the cloud store's items and the protected items only
+// the server writes (the eternal reward grants) share one table, told apart by a flag.
+// version: the item's write lock, a per-player counter that never repeats.
+struct PlayerItem {
+    std::string key;
+    std::string value;
+    int64_t version = 0;
+};
+
+// One item of a cloud save: lock is the version the game last knew, or none for an
+// item it believes new.
+struct CloudWrite {
+    std::string key;
+    std::string value;
+    std::optional<int64_t> lock;
+};
+
+struct CloudSaveResult {
+    // The new lock of each written key, in the order sent.
+    std::vector<std::pair<std::string, int64_t>> locks;
+    std::string conflictKey;  // Conflict: the first key whose lock did not match
+    std::string capField;     // OverCap: "items" or "bytes"
+};
+
+enum class CloudSaveOutcome {
+    Saved,     // all written (or this request id was saved before: its first answer)
+    Conflict,  // nothing written
+    OverCap,   // nothing written: the player's items or bytes would pass their cap
+    Failed,    // storage failed; nothing written
+};
+
+struct CloudPage {
+    std::vector<PlayerItem> items;
+    std::string next;  // the key to continue after, or empty on the last page
+};
+
 enum class Lookup {
     Found,
     Missing,    // no such player, or no entry of the player on an existing board
@@ -96,6 +133,27 @@ public:
     // id of the player answers as its first redemption did, paying nothing new.
     virtual RedeemOutcome RedeemPromo(std::string_view playerId, std::string_view code, std::string_view requestId,
                                       int64_t nowMs, PromoRedemption& out) = 0;
+
+    // Cloud items (never the protected ones). A batch is written whole or not at all;
+    // guarded, every lock must equal the stored version and an item without a lock must
+    // not exist; forced ignores locks. A repeated requestId of the player answers as its
+    // first save did and writes nothing.
+    virtual CloudSaveOutcome SaveCloudItems(std::string_view playerId, const std::vector<CloudWrite>& items,
+                                            bool forced, std::string_view requestId, int64_t nowMs,
+                                            CloudSaveResult& out) = 0;
+    // Items in key order after `after`, all or only `keys` (empty: all), until the next
+    // would take the page past maxBytes (a page holds at least one); false when storage failed.
+    virtual bool LoadCloudItems(std::string_view playerId, const std::vector<std::string>& keys, std::string_view after,
+                                size_t maxBytes, CloudPage& out) = 0;
+    // Found (deleted), Missing (no such item), Failed.
+    virtual Lookup DeleteCloudItem(std::string_view playerId, std::string_view key) = 0;
+    // Found with the count deleted, Missing when the player had no cloud items.
+    virtual Lookup DeleteAllCloudItems(std::string_view playerId, int64_t& deleted) = 0;
+
+    // Protected items: written by the server alone, read by their player.
+    virtual bool PutProtectedItem(std::string_view playerId, std::string_view key, std::string_view value,
+                                  int64_t nowMs) = 0;
+    virtual Lookup ProtectedItem(std::string_view playerId, std::string_view key, PlayerItem& out) = 0;
 };
 
 }  // namespace services

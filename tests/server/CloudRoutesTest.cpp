@@ -1,0 +1,280 @@
+// The cloud key-value store and the protected items, on the routes alone.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "../engine/data/TempDir.h"
+#include "server/Services.h"
+#include "server/SqliteStore.h"
+
+namespace {
+
+using nlohmann::json;
+using services::Request;
+using services::Response;
+
+constexpr int64_t kStartMs = 1798358400000;  // 2026-12-27 08:00:00 UTC
+
+class CloudRoutesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        services::ServiceEnv env;
+        env.nowMs = [this] { return nowMs_; };
+        env.randomBytes = [this](unsigned char* out, size_t count) {
+            for (size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(random_() >> 24);
+        };
+        std::string error;
+        live_ = services::Services::Open(dir_.Path() + "/services", env, error);
+        ASSERT_TRUE(live_) << error;
+        token_ = SignIn(playerId_);
+    }
+
+    Response Send(std::string method, std::string path, std::string body = {}, const std::string* token = nullptr,
+                  services::Fields query = {}) {
+        Request r;
+        r.method = std::move(method);
+        r.path = std::move(path);
+        r.body = std::move(body);
+        r.query = std::move(query);
+        const std::string& t = token ? *token : token_;
+        if (!t.empty()) r.headers.emplace_back("Authorization", "Bearer " + t);
+        return live_->router().Handle(std::move(r));
+    }
+    std::string SignIn(std::string& playerId) {
+        Response r = Send("POST", "/v1/players/anonymous", {}, &none_);
+        EXPECT_EQ(r.status, 200) << r.body;
+        playerId = json::parse(r.body).value("playerId", "");
+        return json::parse(r.body).value("token", "");
+    }
+    Response Save(json items, const char* mode = "guarded", std::string requestId = {}, const std::string* token = nullptr) {
+        json body{{"mode", mode}, {"items", std::move(items)}};
+        if (!requestId.empty()) body["requestId"] = requestId;
+        return Send("POST", "/v1/cloud/items", body.dump(), token);
+    }
+    Response Load(std::string keys = {}, std::string after = {}, const std::string* token = nullptr) {
+        services::Fields q;
+        if (!keys.empty()) q.emplace_back("keys", keys);
+        if (!after.empty()) q.emplace_back("after", after);
+        return Send("GET", "/v1/cloud/items", {}, token, q);
+    }
+    // key -> value and key -> lock of a load's first page.
+    static std::map<std::string, std::string> Values(const Response& r) {
+        std::map<std::string, std::string> out;
+        const json body = json::parse(r.body);
+        for (const auto& item : body["results"]) out[item["key"]] = item["value"];
+        return out;
+    }
+    static std::map<std::string, std::string> Locks(const Response& r) {
+        std::map<std::string, std::string> out;
+        const json body = json::parse(r.body);
+        for (const auto& item : body["results"]) out[item["key"]] = item["writeLock"];
+        return out;
+    }
+    static std::string FieldOf(const Response& r) {
+        auto body = json::parse(r.body, nullptr, false);
+        if (!body.is_object() || !body.contains("details")) return "(none) " + r.body;
+        return body["details"][0].value("field", "");
+    }
+
+    engine::testing::TempDir dir_;
+    std::unique_ptr<services::Services> live_;
+    int64_t nowMs_ = kStartMs;
+    std::mt19937 random_{11};
+    std::string none_;
+    std::string token_;
+    std::string playerId_;
+};
+
+TEST_F(CloudRoutesTest, GuardedBatchesCheckEveryLockAndWriteWholeOrNotAtAll) {
+    Response first = Save(json::array({{{"key", "save_a"}, {"value", "1"}}, {{"key", "save_b"}, {"value", "2"}}}));
+    ASSERT_EQ(first.status, 200) << first.body;
+    auto locks = Locks(first);
+    ASSERT_EQ(locks.size(), 2u);
+    EXPECT_NE(locks["save_a"], locks["save_b"]);
+
+    // One stale lock among good ones: a conflict naming that key, and nothing of the batch written.
+    Response stale = Save(json::array({{{"key", "save_a"}, {"value", "10"}, {"writeLock", locks["save_a"]}},
+                                       {{"key", "save_b"}, {"value", "20"}, {"writeLock", "999"}},
+                                       {{"key", "save_c"}, {"value", "30"}}}));
+    EXPECT_EQ(stale.status, 409);
+    EXPECT_EQ(json::parse(stale.body)["reason"], "write conflict");
+    EXPECT_EQ(json::parse(stale.body)["key"], "save_b");
+    EXPECT_EQ(Values(Load()), (std::map<std::string, std::string>{{"save_a", "1"}, {"save_b", "2"}}));
+
+    // An item sent without a lock must not exist yet.
+    Response exists = Save(json::array({{{"key", "save_a"}, {"value", "11"}}}));
+    EXPECT_EQ(exists.status, 409);
+    EXPECT_EQ(json::parse(exists.body)["key"], "save_a");
+
+    // Good locks: written, each answering its new lock, which the load then shows.
+    Response good = Save(json::array({{{"key", "save_a"}, {"value", "12"}, {"writeLock", locks["save_a"]}},
+                                      {{"key", "save_c"}, {"value", "3"}}}));
+    ASSERT_EQ(good.status, 200) << good.body;
+    auto now = Locks(good);
+    EXPECT_NE(now["save_a"], locks["save_a"]);
+    EXPECT_EQ(Locks(Load())["save_a"], now["save_a"]);
+    EXPECT_EQ(Locks(Load())["save_c"], now["save_c"]);
+
+    // Forced ignores locks, stale or missing, and still answers the new ones.
+    Response forced = Save(json::array({{{"key", "save_a"}, {"value", "f"}, {"writeLock", "1"}},
+                                        {{"key", "save_b"}, {"value", "g"}}}),
+                           "forced");
+    ASSERT_EQ(forced.status, 200) << forced.body;
+    EXPECT_EQ(Locks(forced).size(), 2u);
+    EXPECT_EQ(Values(Load()), (std::map<std::string, std::string>{{"save_a", "f"}, {"save_b", "g"}, {"save_c", "3"}}));
+}
+
+TEST_F(CloudRoutesTest, ChosenKeysLoadAloneAndPagesJoinInKeyOrder) {
+    ASSERT_EQ(Save(json::array({{{"key", "save_a"}, {"value", "1"}}, {{"key", "save_b"}, {"value", "2"}},
+                                {{"key", "settings_m"}, {"value", "{}"}}}))
+                  .status,
+              200);
+    EXPECT_EQ(Values(Load("settings_m,save_missing")), (std::map<std::string, std::string>{{"settings_m", "{}"}}));
+
+    // Four items of 400 KB: pages of at most 1 MiB, joined by following "next".
+    const std::string big(400 * 1024, 'v');
+    for (const char* key : {"save_big1", "save_big2", "save_big3", "save_big4"})
+        ASSERT_EQ(Save(json::array({{{"key", key}, {"value", big}}})).status, 200);
+    std::vector<std::string> keys;
+    std::string after;
+    int pages = 0;
+    do {
+        Response page = Load({}, after);
+        ASSERT_EQ(page.status, 200);
+        EXPECT_LE(page.body.size(), services::kCloudBodyBytes);
+        auto body = json::parse(page.body);
+        for (const auto& item : body["results"]) keys.push_back(item["key"]);
+        after = body.value("next", "");
+        ++pages;
+    } while (!after.empty() && pages < 10);
+    EXPECT_EQ(keys, (std::vector<std::string>{"save_a", "save_b", "save_big1", "save_big2", "save_big3", "save_big4",
+                                              "settings_m"}));
+    EXPECT_GE(pages, 2);
+}
+
+TEST_F(CloudRoutesTest, DeletesAnswerNotFoundWhenNothingIsThereAndLocksNeverRepeat) {
+    EXPECT_EQ(Send("POST", "/v1/cloud/items/delete", R"({"key":"save_a"})").status, 404);
+    EXPECT_EQ(Send("POST", "/v1/cloud/delete-all", "{}").status, 404);
+
+    const std::string lock = Locks(Save(json::array({{{"key", "save_a"}, {"value", "1"}}})))["save_a"];
+    ASSERT_EQ(Save(json::array({{{"key", "save_b"}, {"value", "2"}}})).status, 200);
+    EXPECT_EQ(Send("POST", "/v1/cloud/items/delete", R"({"key":"save_a"})").status, 200);
+    EXPECT_EQ(Send("POST", "/v1/cloud/items/delete", R"({"key":"save_a"})").status, 404);
+    Response all = Send("POST", "/v1/cloud/delete-all", "{}");
+    EXPECT_EQ(all.status, 200);
+    EXPECT_EQ(json::parse(all.body)["deleted"], 1);
+    EXPECT_TRUE(Values(Load()).empty());
+
+    // Made again after the delete: a lock from before it is stale, never the new item's.
+    ASSERT_EQ(Save(json::array({{{"key", "save_a"}, {"value", "again"}}})).status, 200);
+    EXPECT_EQ(Save(json::array({{{"key", "save_a"}, {"value", "x"}, {"writeLock", lock}}})).status, 409);
+}
+
+TEST_F(CloudRoutesTest, NoCloudWriteOrDeleteReachesAProtectedItem) {
+    auto& store = live_->store();
+    ASSERT_TRUE(store.PutProtectedItem(playerId_, "ew_reward_grant_v7", R"({"stones":30})", nowMs_));
+    Response read = Send("GET", "/v1/protected/items/ew_reward_grant_v7");
+    ASSERT_EQ(read.status, 200) << read.body;
+    EXPECT_EQ(json::parse(read.body)["value"], R"({"stones":30})");
+
+    // The game writes, forces and deletes the same key in its cloud data: the protected item stands.
+    ASSERT_EQ(Save(json::array({{{"key", "ew_reward_grant_v7"}, {"value", "forged"}}}), "forced").status, 200);
+    EXPECT_EQ(Send("POST", "/v1/cloud/items/delete", R"({"key":"ew_reward_grant_v7"})").status, 200);
+    ASSERT_EQ(Save(json::array({{{"key", "save_a"}, {"value", "1"}}})).status, 200);
+    EXPECT_EQ(Send("POST", "/v1/cloud/delete-all", "{}").status, 200);
+    EXPECT_EQ(Send("POST", "/v1/cloud/delete-all", "{}").status, 404) << "protected items are no cloud data";
+    EXPECT_TRUE(Values(Load()).empty());
+    EXPECT_EQ(json::parse(Send("GET", "/v1/protected/items/ew_reward_grant_v7").body)["value"], R"({"stones":30})");
+
+    // Only its own player reads it.
+    std::string otherId;
+    const std::string other = SignIn(otherId);
+    EXPECT_EQ(Send("GET", "/v1/protected/items/ew_reward_grant_v7", {}, &other).status, 404);
+    EXPECT_EQ(Send("GET", "/v1/protected/items/nothing_here").status, 404);
+}
+
+TEST_F(CloudRoutesTest, ARepeatedRequestIdAnswersAsTheFirstSaveAndWritesNothingNew) {
+    Response first = Save(json::array({{{"key", "save_a"}, {"value", "1"}}}), "guarded", "r-1");
+    ASSERT_EQ(first.status, 200);
+    // The answer was lost; the game sends the same batch again, still without a lock.
+    Response again = Save(json::array({{{"key", "save_a"}, {"value", "1"}}}), "guarded", "r-1");
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.body, first.body);
+    // A new id is a new save, and meets the lock as it stands.
+    EXPECT_EQ(Save(json::array({{{"key", "save_a"}, {"value", "2"}}}), "guarded", "r-2").status, 409);
+    // Ids are the player's own: another player's same id is its own first save.
+    std::string otherId;
+    const std::string other = SignIn(otherId);
+    EXPECT_EQ(Save(json::array({{{"key", "save_z"}, {"value", "9"}}}), "guarded", "r-1", &other).status, 200);
+    EXPECT_EQ(Values(Load({}, {}, &other)), (std::map<std::string, std::string>{{"save_z", "9"}}));
+}
+
+TEST_F(CloudRoutesTest, RefusalsNameTheirField) {
+    const std::string items101 = [] {
+        json list = json::array();
+        for (int i = 0; i < 101; ++i) list.push_back({{"key", fmt::format("save_{}", i)}, {"value", "x"}});
+        return json{{"items", list}}.dump();
+    }();
+    struct Case {
+        const char* method;
+        const char* path;
+        std::string body;
+        services::Fields query;
+        int status;
+        const char* field;
+    };
+    const std::vector<Case> cases = {
+        {"POST", "/v1/cloud/items", R"({"items":[{"key":"save a","value":"1"}]})", {}, 400, "key"},
+        {"POST", "/v1/cloud/items", R"({"items":[{"key":")" + std::string(256, 'k') + R"(","value":"1"}]})", {}, 400, "key"},
+        {"POST", "/v1/cloud/items", R"({"items":[{"key":"","value":"1"}]})", {}, 400, "key"},
+        {"POST", "/v1/cloud/items", R"({"items":[{"key":"save_a","value":1}]})", {}, 400, "value"},
+        {"POST", "/v1/cloud/items", R"({"items":[{"key":"save_a","value":"1","writeLock":"abc"}]})", {}, 400, "writeLock"},
+        {"POST", "/v1/cloud/items", R"({"items":[]})", {}, 400, "items"},
+        {"POST", "/v1/cloud/items", items101, {}, 400, "items"},
+        {"POST", "/v1/cloud/items", R"({"mode":"sometimes","items":[{"key":"a","value":"1"}]})", {}, 400, "mode"},
+        {"POST", "/v1/cloud/items", R"({"requestId":"a b","items":[{"key":"a","value":"1"}]})", {}, 400, "requestId"},
+        {"POST", "/v1/cloud/items", R"({"items":[{"key":"a","value":")" + std::string(512 * 1024 + 1, 'v') + "\"}]}", {}, 413, "value"},
+        {"POST", "/v1/cloud/items", "[1,2]", {}, 400, "body"},
+        {"POST", "/v1/cloud/items/delete", R"({"key":"a/b"})", {}, 400, "key"},
+        {"GET", "/v1/cloud/items", "", {{"keys", "save_a,bad key"}}, 400, "key"},
+        {"GET", "/v1/cloud/items", "", {{"keys", "save_a,"}}, 400, "key"},
+        {"GET", "/v1/cloud/items", "", {{"after", "a b"}}, 400, "after"},
+        {"GET", "/v1/protected/items/a%20b", "", {}, 400, "key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.path + " " + c.body.substr(0, 60));
+        Response r = Send(c.method, c.path, c.body, nullptr, c.query);
+        EXPECT_EQ(r.status, c.status) << r.body;
+        EXPECT_EQ(FieldOf(r), c.field);
+    }
+    // A body of 1 MiB + 1 on the cloud path, and past 64 KiB anywhere else.
+    EXPECT_EQ(Send("POST", "/v1/cloud/items", std::string(services::kCloudBodyBytes + 1, ' ')).status, 413);
+    EXPECT_EQ(Send("POST", "/v1/promo/redeem", std::string(65 * 1024, ' ')).status, 413);
+    // Without a session nothing is read or written.
+    for (const char* path : {"/v1/cloud/items", "/v1/cloud/items/delete", "/v1/cloud/delete-all"})
+        EXPECT_EQ(Send("POST", path, R"({"key":"a","items":[{"key":"a","value":"1"}]})", &none_).status, 401) << path;
+    EXPECT_EQ(Send("GET", "/v1/cloud/items", {}, &none_).status, 401);
+}
+
+TEST_F(CloudRoutesTest, APlayersItemsStopAtTheirCountCapWithNothingOfTheBatchWritten) {
+    const int64_t cap = services::SqliteStore::kMaxCloudItemsPerPlayer;
+    int written = 0;
+    for (int batch = 0; written < cap; ++batch) {
+        json list = json::array();
+        for (int i = 0; i < 100 && written < cap; ++i, ++written) list.push_back({{"key", fmt::format("save_{}", written)}, {"value", "x"}});
+        ASSERT_EQ(Save(list, "forced").status, 200) << "batch " << batch;
+    }
+    Response over = Save(json::array({{{"key", "save_last"}, {"value", "x"}}, {{"key", "save_0"}, {"value", "y"}}}), "forced");
+    EXPECT_EQ(over.status, 413);
+    EXPECT_EQ(FieldOf(over), "items");
+    EXPECT_EQ(Values(Load("save_0")).at("save_0"), "x");
+    // Replacing an item adds none: still allowed at the cap.
+    EXPECT_EQ(Save(json::array({{{"key", "save_0"}, {"value", "z"}}}), "forced").status, 200);
+}
+
+}  // namespace
