@@ -19,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "flask/FlaskSaveKeys.h"
+#include "services/AdsManager.h"
 #include "services/CloudPrefsBridge.h"
 #include "state/ArcherStats.h"
 #include "state/CastleStats.h"
@@ -339,6 +340,8 @@ void FlaskBuff::RefreshPanel() {
         nextLineKey_ = lineKey;
         nextLine_ = NextChargeLine();
     }
+    // The buffs are rewarded actions: without a ready service their buttons wait.
+    const bool ready = !AdsManager::Instance || AdsManager::Instance->IsRewardedAdReady();
     bool allEmpty = true;
     for (int i = 0; i < KindCount; ++i) {
         const Kind k = static_cast<Kind>(i);
@@ -347,7 +350,7 @@ void FlaskBuff::RefreshPanel() {
         ViewCache& c = cache_[i];
         if (b.charges > 0) allEmpty = false;
         if (!v.button) continue;
-        v.button->interactable = !b.active && b.charges >= 1;
+        v.button->interactable = !b.active && b.charges >= 1 && ready;
         if (v.chargesText && (lineChanged || c.charges != b.charges)) {
             c.charges = b.charges;
             std::string text = fmt::format("({}/{})", b.charges, dailyLimit);
@@ -406,11 +409,17 @@ void FlaskBuff::OnEnable() {
     slotSub_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot slot) { HandleSlotChanged(slot); });
     if (CloudPrefsBridge* cloud = CloudPrefsBridge::Instance)
         cloudSub_ = cloud->CloudSnapshotApplied.Subscribe([this] { HandleCloudSnapshot(); });
+    adLoadedSub_ = AdsManager::OnAdLoaded().Subscribe([this] {
+        cache_ = {};
+        nextLineKey_ = -2;
+        RefreshPanel();
+    });
 }
 
 void FlaskBuff::OnDisable() {
     slotSub_.Reset();
     cloudSub_.Reset();
+    adLoadedSub_.Reset();
 }
 
 void FlaskBuff::BindViews() {

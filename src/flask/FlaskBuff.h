@@ -150,7 +150,7 @@ private:
     std::array<ViewCache, KindCount> cache_{};
     std::string nextLine_;
     int nextLineKey_ = -2;
-    engine::Subscription slotSub_, cloudSub_;
+    engine::Subscription slotSub_, cloudSub_, adLoadedSub_;
     std::array<engine::Subscription, KindCount> clickSubs_{};
     bool duplicate_ = false;
 };

@@ -11,6 +11,13 @@
 #include "engine/ui/PanelGroup.h"
 #include "eternal/EternalWaveSession.h"
 #include "run/EnemySpawner.h"
+#include "services/AdsManager.h"
+
+void PrestigeRevivePanel::OnEnable() {
+    UpdateUI();
+    adLoaded_.Reset();
+    if (AdsManager::Instance) adLoaded_ = AdsManager::OnAdLoaded().Subscribe([this] { UpdateUI(); });
+}
 
 void PrestigeRevivePanel::Awake() {
     if (!canvasGroup) canvasGroup = GetComponent<engine::PanelGroup>();

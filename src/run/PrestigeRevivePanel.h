@@ -31,7 +31,9 @@ public:
     engine::Ref<engine::Label> unlocksListText;
 
     void Awake() override;
-    void OnEnable() override { UpdateUI(); }
+    // Refreshes, and listens to the rewarded-action service's readiness while enabled.
+    void OnEnable() override;
+    void OnDisable() override { adLoaded_.Reset(); }
 
     void Init(EnemySpawner* spawner, LifeManager* life);
     void Show();
@@ -50,5 +52,5 @@ private:
     engine::Ref<EnemySpawner> spawner_;
     engine::Ref<LifeManager> life_;
     engine::RoutineHandle fadeRoutine_;
-    engine::Subscription reviveClick_, continueClick_;
+    engine::Subscription reviveClick_, continueClick_, adLoaded_;
 };

@@ -30,6 +30,7 @@
 #include "flask/FlaskManager.h"
 #include "flask/SoulBank.h"
 #include "progression/SkillTreeManager.h"
+#include "services/AdsManager.h"
 #include "spells/SpellManager.h"
 
 namespace {
@@ -252,8 +253,26 @@ void OfflineEarningsManager::AdoptSceneBindingsFrom(const OfflineEarningsManager
 void OfflineEarningsManager::WireClaimButtons() {
     buttons_.Clear();
     if (claimGoldButton) buttons_ += claimGoldButton->onClick.Subscribe([this] { ClaimOfflineGold(); });
-    if (claimBonusGoldButton) buttons_ += claimBonusGoldButton->onClick.Subscribe([this] { ClaimOfflineGoldWithBonus(); });
+    if (claimBonusGoldButton) buttons_ += claimBonusGoldButton->onClick.Subscribe([this] { RequestBonusClaim(); });
     if (!mainCanvas) mainCanvas = engine::GameObject::FindWithTag("MainCanvas");
+}
+
+void OfflineEarningsManager::RequestBonusClaim() {
+    if (bonusClaimPending_) return;
+    AdsManager* ads = AdsManager::Instance;
+    if (!ads || !ads->IsRewardedAdReady()) {
+        ClaimOfflineGoldWithBonus();
+        return;
+    }
+    bonusClaimPending_ = true;
+    if (claimBonusGoldButton) claimBonusGoldButton->interactable = false;
+    engine::Ref<OfflineEarningsManager> self = this;
+    ads->ShowRewardedAd([self] {
+        OfflineEarningsManager* live = self.get();
+        if (!live) return;
+        live->bonusClaimPending_ = false;
+        live->ClaimOfflineGoldWithBonus();
+    });
 }
 
 void OfflineEarningsManager::Awake() {
@@ -282,7 +301,7 @@ void OfflineEarningsManager::Start() {
 
 void OfflineEarningsManager::Update() {
     if (!offlineEarningsPanel || !offlineEarningsPanel->activeSelf()) return;
-    if (claimBonusGoldButton) claimBonusGoldButton->interactable = true;
+    if (claimBonusGoldButton) claimBonusGoldButton->interactable = !bonusClaimPending_;
     if (claimBonusGoldButtonText && shownBonusText_.empty()) {
         shownBonusText_ = BuildBonusClaimButtonText();
         claimBonusGoldButtonText->SetText(shownBonusText_);

@@ -87,6 +87,10 @@ public:
     // --- claims ---
     void ClaimOfflineGold() { ProcessOfflineRewards(1); }
     void ClaimOfflineGoldWithBonus() { ProcessOfflineRewards(1.5); }
+    // The x1.5 button: through the rewarded-action service (paid a frame later), or at
+    // once when there is none. Further presses wait for the pending claim.
+    void RequestBonusClaim();
+    bool IsBonusClaimPending() const { return bonusClaimPending_; }
     void ProcessOfflineRewards(double goldMultiplier);
     static std::string BuildBonusClaimButtonText() { return "Claim \n<sprite name=\"goldcoin_0\"> +50%"; }
 
@@ -144,5 +148,6 @@ private:
     engine::SubscriptionSet buttons_;
     engine::Subscription sceneLoaded_;
     bool duplicate_ = false;
+    bool bonusClaimPending_ = false;
     std::string shownBonusText_;
 };

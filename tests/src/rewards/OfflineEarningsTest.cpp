@@ -11,6 +11,7 @@
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTestDriver.h"
 #include "progression/SkillTreeManager.h"
+#include "services/AdsManager.h"
 #include "src/economy/EconomyTestSupport.h"
 
 namespace {
@@ -176,6 +177,25 @@ TEST_F(Offline, OldKeysAreCarriedOverOnceForTheCurrentSlot) {
     EXPECT_FALSE(Store().HasKey("save_LastLogoutTime"));
     EXPECT_FALSE(Store().HasKey("save_eternal_LastLogoutTime"));
     EXPECT_EQ(Store().GetInt("__offline_v2_migrated__"), 1);
+}
+
+TEST_F(Offline, WithTheRewardedServiceTheBonusClaimPaysOnceAFrameLater) {
+    AdsManager::EnsureInstance();
+    LeftAgo(TimeSpan::FromHours(2));
+    m->CheckOfflineEarningsNow();
+    ASSERT_EQ(m->offlineState, M::OfflineState::PendingReward);
+    const engine::BigDouble owed = m->calculatedGoldEarned;
+    const engine::BigDouble before = gold->currentGold;
+    m->claimBonusGoldButton->onClick.Raise();
+    m->claimBonusGoldButton->onClick.Raise();  // a second press waits for the first
+    EXPECT_TRUE(m->IsBonusClaimPending());
+    EXPECT_EQ(gold->currentGold, before);
+    EXPECT_TRUE(m->offlineEarningsPanel->activeSelf());
+    Frame();
+    EXPECT_FALSE(m->IsBonusClaimPending());
+    EXPECT_NEAR((gold->currentGold - before).ToDouble(), owed.ToDouble() * 1.5, owed.ToDouble() * 1e-9);
+    EXPECT_FALSE(m->offlineEarningsPanel->activeSelf());
+    EXPECT_EQ(m->offlineState, M::OfflineState::Idle);
 }
 
 }  // namespace
