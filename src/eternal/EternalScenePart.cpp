@@ -12,6 +12,7 @@
 #include "economy/DragonEssenceManager.h"
 #include "economy/EssenceText.h"
 #include "economy/GoldManager.h"
+#include "economy/RewardedAdsButton.h"
 #include "flask/FlaskBuff.h"
 #include "flask/FlaskManager.h"
 #include "flask/SoulBank.h"
@@ -113,7 +114,7 @@ void FillSlotMoveSteps() {
                        Reset<SkillTreeManager>("SkillTreeManager"), Reset<CurrencyManager>("CurrencyManager"),
                        Reset<GoldManager>("GoldManager"),     Reset<RankManager>("RankManager"),
                        Reset<EssenceText>("EssenceText"),     Reset<FlaskBuff>("FlaskBuff"),
-                       Reset<FlaskManager>("FlaskManager")};
+                       Reset<RewardedAdsButton>("RewardedAdsButton"), Reset<FlaskManager>("FlaskManager")};
     s.resetSouls = [] {
         if (SoulBank* bank = SoulBank::Instance) bank->ResetSouls();
     };

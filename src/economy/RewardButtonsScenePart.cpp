@@ -1,0 +1,155 @@
+// The Shop tab's free reward buttons (data/rewardButtons.json): a card per button with
+// its caption and counter, the daily and weekly countdowns above them, and the Shop tab's
+// ping. The draws go to the bow, armour, spell and pet managers, free of soul shards.
+#include <string>
+
+#include "app/boot/SceneParts.h"
+#include "app/data/DataFile.h"
+#include "app/ui/ButtonHighlightManager.h"
+#include "app/ui/PingSignal.h"
+#include "armory/ArmorManager.h"
+#include "armory/BowManager.h"
+#include "economy/CurrencyManager.h"
+#include "economy/RewardedAdsButton.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiFactory.h"
+#include "pets/PetManager.h"
+#include "spells/SpellManager.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+
+constexpr int kShopIndex = 6;
+constexpr Color kCard{0.2f, 0.14f, 0.32f, 1};
+constexpr Color kGold{1.0f, 0.84f, 0.4f, 1};
+constexpr Color kCaption{0.92f, 0.9f, 1.0f, 1};
+
+engine::RectTransform* PinTop(engine::GameObject* g, Vector2 position, Vector2 size) {
+    auto* rect = engine::RectTransform::Of(g);
+    if (!rect) rect = g->AddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.5f, 1};
+    rect->anchoredPosition = position;
+    rect->sizeDelta = size;
+    return rect;
+}
+
+engine::Label* Text(engine::Transform* parent, const std::string& name, const std::string& text, float size,
+                    Vector2 position, Vector2 box, Color color) {
+    auto* label = engine::UiFactory::CreateLabel(name, parent, text, size);
+    auto* rect = label->rectTransform();
+    rect->anchoredPosition = position;
+    rect->sizeDelta = box;
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->raycastTarget = false;
+    label->color = color;
+    return label;
+}
+
+template <class E>
+E ReadEnum(const MyGame::DataFile& data, const char* path, E fallback, std::initializer_list<std::pair<const char*, E>> names) {
+    const std::string text = data.Get(path, std::string());
+    if (text.empty()) return fallback;
+    for (const auto& [name, value] : names)
+        if (text == name) return value;
+    engine::Log::Warning("[data] " + data.name() + ": " + path + " \"" + text + "\" is not known; using the default");
+    return fallback;
+}
+
+// One card: the whole card is the button; its caption on top, the counter below.
+AdButtonConfig BuildCard(engine::Transform* parent, const MyGame::DataFile& b, Vector2 position) {
+    AdButtonConfig cfg;
+    cfg.buttonKey = b.Get("key", std::string());
+    cfg.rewardType = ReadEnum(b, "rewardType", RewardType::Bows,
+                              {{"Bows", RewardType::Bows}, {"Armor", RewardType::Armor}, {"Spells", RewardType::Spells},
+                               {"Currency", RewardType::Currency}, {"Pets", RewardType::Pets}});
+    cfg.resetFrequency = ReadEnum(b, "resetFrequency", ResetFrequency::Daily,
+                                  {{"Daily", ResetFrequency::Daily}, {"Weekly", ResetFrequency::Weekly},
+                                   {"Minutes", ResetFrequency::Minutes}});
+    cfg.dailyLimit = b.Get("dailyLimit", 1, 0, 1000);
+    cfg.minutesInterval = b.Get("minutesInterval", 30, 1, 60 * 24 * 7);
+    cfg.requiresAd = b.Get("requiresAd", true);
+    const int amount = b.Get("amount", 1, 0, 100000);
+    switch (cfg.rewardType) {
+        case RewardType::Bows: cfg.bowAmount = amount; break;
+        case RewardType::Armor: cfg.armorAmount = amount; break;
+        case RewardType::Spells: cfg.spellAmount = amount; break;
+        case RewardType::Currency: cfg.soulShardsAmount = amount; break;
+        case RewardType::Pets: cfg.petAmount = amount; break;
+    }
+
+    const std::string name = "RewardButton_" + (cfg.buttonKey.empty() ? std::string("Unnamed") : cfg.buttonKey);
+    auto* button = engine::UiFactory::CreateButton(name, parent, "");
+    PinTop(button->gameObject(), position, {410, 280});
+    if (auto* image = button->GetComponent<engine::Image>()) image->color = kCard;
+    if (engine::Transform* blank = button->gameObject()->transform().Find("Label")) engine::Destroy(blank->gameObject());
+    cfg.adButton = button;
+    cfg.buttonCanvasGroup = button->gameObject()->AddComponent<engine::PanelGroup>();
+    Text(&button->transform(), "Caption", b.Get("caption", std::string("Free Reward")), 36, {0, 80}, {420, 60}, kCaption);
+    cfg.counterText = Text(&button->transform(), "Counter", "", 50, {0, -30}, {420, 150}, kGold);
+    cfg.counterText->bold = true;
+    return cfg;
+}
+
+MyGame::ScenePart rewardButtons("TD", 30, "RewardButtons", [](engine::Scene&) {
+    ButtonHighlightManager* bar = ButtonHighlightManager::Instance;
+    engine::RectTransform* shop = bar ? bar->MainPanelContent(kShopIndex) : nullptr;
+    if (!shop) return;
+    const MyGame::DataFile data("rewardButtons.json");
+
+    auto* block = engine::UiFactory::CreateNode("FreeRewards", &shop->transform());
+    block->StretchToParent();
+    block->gameObject()->SetActive(false);  // wired before it wakes
+    auto* rewards = block->gameObject()->AddComponent<RewardedAdsButton>();
+    rewards->freeCurrencyPingUnlockWorldNumber = data.Get("freeCurrencyPingUnlockWorldNumber", 11, 1, 10000000);
+
+    // The cards take the panel: its placeholder title goes.
+    bar->SetMainPanel(kShopIndex, block->gameObject());
+    auto* heading = Text(&block->transform(), "Heading", "Free Rewards", 50, {}, {600, 70}, kGold);
+    heading->bold = true;
+    PinTop(heading->gameObject(), {0, -250}, {600, 70});
+    auto* daily = Text(&block->transform(), "DailyCountdown", "", 32, {}, {460, 50}, kCaption);
+    PinTop(daily->gameObject(), {-235, -315}, {460, 50});
+    auto* weekly = Text(&block->transform(), "WeeklyCountdown", "", 32, {}, {460, 50}, kCaption);
+    PinTop(weekly->gameObject(), {235, -315}, {460, 50});
+    rewards->dailyCountdownTexts.emplace_back(daily);
+    rewards->weeklyCountdownTexts.emplace_back(weekly);
+
+    const std::vector<MyGame::DataFile> buttons = data.Records("buttons");
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const Vector2 at{i % 2 == 0 ? -220.0f : 220.0f, -500.0f - 300.0f * static_cast<float>(i / 2)};
+        rewards->adButtonConfigs.push_back(BuildCard(&block->transform(), buttons[i], at));
+    }
+
+    // The Shop tab's ping; a timed soul-shard button copies it for its own badge.
+    if (kShopIndex < static_cast<int>(bar->mainToggles.size()))
+        if (engine::Toggle* tab = bar->mainToggles[kShopIndex].get())
+            rewards->shopTogglePingSignalGO = PingSignal::Build(&tab->transform(), 30, {-6, -6},
+                                                                 Color{0.95f, 0.25f, 0.25f, 1}, "ShopPingSignal");
+
+    rewards->receivers.drawBows = [](int n) { return BowManager::Instance && BowManager::Instance->TryDrawBows(n, 0); };
+    rewards->receivers.drawArmors = [](int n) {
+        return ArmorManager::Instance && ArmorManager::Instance->TryDrawArmors(n, 0);
+    };
+    rewards->receivers.drawSpells = [](int n) {
+        return SpellManager::Instance && SpellManager::Instance->TryDrawSpells(n, 0);
+    };
+    rewards->receivers.drawPets = [](int n) { return PetManager::Instance && PetManager::Instance->TryDrawPets(n, 0); };
+    rewards->receivers.addSoulShards = [](int n) {
+        CurrencyManager* book = CurrencyManager::Instance;
+        if (!book) return false;
+        book->AddSoulShards(n);
+        return true;
+    };
+    block->gameObject()->SetActive(true);
+});
+
+}  // namespace

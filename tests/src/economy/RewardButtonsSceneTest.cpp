@@ -1,0 +1,89 @@
+// The Shop's free reward buttons as the game scene builds them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/boot/LoadingScreen.h"
+#include "app/save/PPAdapter.h"
+#include "app/ui/ButtonHighlightManager.h"
+#include "armory/BowManager.h"
+#include "economy/RewardedAdsButton.h"
+#include "engine/data/PrefStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/UiTestDriver.h"
+#include "eternal/PrestigeManager.h"
+#include "services/AdsManager.h"
+#include "src/combat/QuietGameScene.h"
+
+namespace {
+
+using engine::DateTime;
+
+class RewardButtonsScene : public vtest::QuietGameScene {
+protected:
+    void SetUp() override {
+        engine::PrefStore::SetDefault(nullptr);
+        QuietGameScene::SetUp();
+        if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
+        rewards = RewardedAdsButton::Instance;
+        ASSERT_NE(rewards, nullptr);
+        // A Tuesday, on network time.
+        now_ = *DateTime::FromParts(2026, 3, 10, 10, 0, 0, 0, engine::DateTimeKind::Utc);
+        rewards->clock = [this](DateTime& now, bool& secure) {
+            now = now_;
+            secure = true;
+            return true;
+        };
+        rewards->HandleLimits();
+        Frames(2);
+    }
+    const AdButtonConfig& Card(const char* key) const {
+        auto it = std::find_if(rewards->adButtonConfigs.begin(), rewards->adButtonConfigs.end(),
+                               [key](const AdButtonConfig& c) { return c.buttonKey == key; });
+        EXPECT_NE(it, rewards->adButtonConfigs.end()) << key;
+        return *it;
+    }
+    RewardedAdsButton* rewards = nullptr;
+    DateTime now_;
+};
+
+TEST_F(RewardButtonsScene, ANewPlayerSeesFourCardsOnTheShopTabAndDrawsFiveFreeBows) {
+    ASSERT_NE(AdsManager::Instance, nullptr);
+    ButtonHighlightManager::Instance->OnMainToggleClicked(6);
+    Frames(70);
+    ASSERT_EQ(rewards->adButtonConfigs.size(), 4u);
+    EXPECT_EQ(Card("AdsBowReward").counterText->text(), "x5");
+    EXPECT_EQ(Card("AdsSpellReward").counterText->text(), "Summon x5\n(3/3)");
+    EXPECT_EQ(Card("PetAdReward").counterText->text(), "x1");
+    EXPECT_EQ(Card("AdsSoulShardReward").counterText->text(), "x25");
+    EXPECT_EQ(rewards->dailyCountdownTexts[0]->text(), "Daily Reset in: 22h 0m");
+    EXPECT_EQ(rewards->weeklyCountdownTexts[0]->text(), "Weekly Reset in: 5d 22h");
+    ShotAtPhoneSizes("shop-rewards");
+
+    const AdButtonConfig& bows = Card("AdsBowReward");
+    ASSERT_TRUE(bows.adButton->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(engine::UiTestDriver::Click(bows.adButton->gameObject()));
+    Frames(2);
+    EXPECT_EQ(MyGame::PPAdapter::GetInt("AdsBowReward"), 1) << "the bow manager took the free draw";
+    ASSERT_TRUE(BowManager::Instance && BowManager::Instance->drawPanel);
+    EXPECT_TRUE(BowManager::Instance->drawPanel->activeInHierarchy()) << "the reveal shows";
+    EXPECT_FALSE(bows.buttonCanvasGroup->interactable);
+    EXPECT_FLOAT_EQ(bows.buttonCanvasGroup->alpha, 0.5f);
+}
+
+TEST_F(RewardButtonsScene, ANewEternalRunClearsTheButtonsBetweenTheBuffsAndTheFlask) {
+    std::vector<std::string> names;
+    for (const auto& [name, reset] : PrestigeManager::slotMoveSteps.managerResets) names.push_back(name);
+    auto at = [&names](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    ASSERT_LT(at("RewardedAdsButton"), static_cast<std::ptrdiff_t>(names.size()));
+    EXPECT_EQ(at("RewardedAdsButton"), at("FlaskBuff") + 1);
+    EXPECT_EQ(at("FlaskManager"), at("RewardedAdsButton") + 1);
+    MyGame::PPAdapter::SetInt("AdsBowReward", 1);
+    for (const auto& [name, reset] : PrestigeManager::slotMoveSteps.managerResets)
+        if (name == "RewardedAdsButton") reset();
+    EXPECT_EQ(MyGame::PPAdapter::GetInt("AdsBowReward"), 0);
+}
+
+}  // namespace
