@@ -48,6 +48,7 @@ struct PhysicsWorld {
         int layer;       // 0..31, or kNoLayer
         int heard;       // the proxy's heardAny
         Aabb box;
+        int only;        // the filter's layers (kFiltered), else 0
     };
     // Layers outside 0..31 pair with everything.
     static constexpr int kNoLayer = 32;
@@ -102,6 +103,11 @@ struct PhysicsWorld {
     struct Run {
         int start, triggersEnd, end, layer;
         int heard;  // what its objects hear, together
+        // The layers every entry's filter covers when all are filtered (the aimed
+        // arrows), else 0: such a group passes by a whole group that hears nothing
+        // from it, so the crowd is never tested against the arrows one by one.
+        int onlyAll;
+        bool allFiltered;
     };
     // A mask's say on a layer; layers outside 0..31 are let through.
     static bool Admits(int mask, int layer) {
@@ -403,7 +409,8 @@ struct PhysicsWorld {
             for (int y = p.y0; y <= p.y1; ++y)
                 for (int x = p.x0; x <= p.x1; ++x) {
                     uint32_t b = Bucket(x, y);
-                    entries[static_cast<size_t>(cursor[b]++)] = {i, x, y, flags, MatrixLayer(p.layer), p.heardAny, p.box};
+                    entries[static_cast<size_t>(cursor[b]++)] = {i, x, y, flags, MatrixLayer(p.layer), p.heardAny, p.box,
+                                                                  p.only ? p.onlyLayers : 0};
                 }
         }
         stamps.resize(proxies.size());
@@ -566,16 +573,26 @@ struct PhysicsWorld {
         for (uint32_t b : usedBuckets) {
             runs.clear();
             for (int i = bucketStart[b], end = i + bucketCount[b]; i < end;) {
-                Run r{i, i, i, entries[static_cast<size_t>(i)].layer, 0};
+                Run r{i, i, i, entries[static_cast<size_t>(i)].layer, 0, -1, true};
+                const auto take = [&r](const Entry& e) {
+                    r.heard |= e.heard;
+                    r.allFiltered = r.allFiltered && (e.flags & kFiltered);
+                    r.onlyAll &= e.only;
+                };
                 while (i < end && entries[static_cast<size_t>(i)].layer == r.layer &&
                        (entries[static_cast<size_t>(i)].flags & kTrigger))
-                    r.heard |= entries[static_cast<size_t>(i++)].heard;
+                    take(entries[static_cast<size_t>(i++)]);
                 r.triggersEnd = i;
-                while (i < end && entries[static_cast<size_t>(i)].layer == r.layer)
-                    r.heard |= entries[static_cast<size_t>(i++)].heard;
+                while (i < end && entries[static_cast<size_t>(i)].layer == r.layer) take(entries[static_cast<size_t>(i++)]);
                 r.end = i;
+                if (!r.allFiltered) r.onlyAll = 0;
                 runs.push_back(r);
             }
+            // Every entry of F is filtered on O's layer and nothing in O hears F: no
+            // pair between them survives FilteredOut (targets come from PairTargets).
+            const auto runSkips = [](const Run& F, const Run& O) {
+                return F.allFiltered && Admits(F.onlyAll, O.layer) && !(O.heard != 0 && Admits(O.heard, F.layer));
+            };
             // A filtered entry passes by a whole group that hears nothing from it.
             const auto skipsRun = [this](int i, const Run& R) {
                 const Entry& e = entries[static_cast<size_t>(i)];
@@ -592,6 +609,7 @@ struct PhysicsWorld {
                 for (size_t rb = ra + 1; rb < runs.size(); ++rb) {
                     const Run& B = runs[rb];
                     if ((ignored[A.layer] >> B.layer) & 1u) continue;
+                    if (runSkips(A, B) || runSkips(B, A)) continue;
                     for (int i = A.start; i < A.triggersEnd; ++i)
                         if (!skipsRun(i, B))
                             for (int j = B.start; j < B.end; ++j) TestEntries(i, j, out);
