@@ -270,22 +270,20 @@ public:
 
 protected:
     void Startup() override {
-        samples_.clear();
         lengths_.clear();
         if (points.size() < 2) return;
-        int res = std::max(1, resolution);
+        const int res = res_ = std::max(1, resolution);
         int spans = static_cast<int>(points.size()) - 1;
+        // Sized once: every split enemy's children fly out along one of these.
+        lengths_.reserve(static_cast<size_t>(spans) * static_cast<size_t>(res) + 1);
         Vector3 prev = points.front();
         double total = 0;
-        samples_.push_back(0);
         lengths_.push_back(0);
         for (int s = 0; s < spans; ++s) {
             for (int k = 1; k <= res; ++k) {
-                float u = s + static_cast<float>(k) / res;
-                Vector3 p = CurveAt(u);
+                Vector3 p = CurveAt(SampleAt(s * res + k));
                 total += (p - prev).Magnitude();
                 prev = p;
-                samples_.push_back(u);
                 lengths_.push_back(total);
             }
         }
@@ -309,11 +307,18 @@ protected:
         }
         double seg = lengths_[i] - lengths_[i - 1];
         double f = seg > 0 ? (want - lengths_[i - 1]) / seg : 0;
-        float u = samples_[i - 1] + static_cast<float>(f) * (samples_[i] - samples_[i - 1]);
+        const float u0 = SampleAt(static_cast<int>(i) - 1), u1 = SampleAt(static_cast<int>(i));
+        float u = u0 + static_cast<float>(f) * (u1 - u0);
         set(CurveAt(u));
     }
 
 private:
+    // The curve parameter of length sample i: span s, step k of res (0 for the first).
+    float SampleAt(int i) const {
+        if (i <= 0) return 0;
+        const int s = (i - 1) / res_, k = (i - 1) % res_ + 1;
+        return s + static_cast<float>(k) / res_;
+    }
     // Uniform Catmull-Rom; u in [0, spans]; the ends are extrapolated.
     Vector3 CurveAt(float u) const {
         int n = static_cast<int>(points.size());
@@ -331,8 +336,8 @@ private:
                0.5f;
     }
 
-    std::vector<float> samples_;
     std::vector<double> lengths_;
+    int res_ = 1;  // the resolution the lengths were sampled at
 };
 
 }  // namespace
