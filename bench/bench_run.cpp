@@ -11,7 +11,8 @@
 // them) and 200 arrows in flight (or 1,000 and 666), both topped up each step by
 // the game's own calls inside the timer (wall-standers leave for fresh walkers, as
 // on the crowded field), with a castle that cannot fall; /wall:1 lets the crowd
-// pile at the castle and then kills into it. Each step is timed on its own and the
+// pile at the castle and then kills into it; both run their turnover a while before
+// timing, so the pools have grown to it. Each step is timed on its own and the
 // counters give the mean and 99th-percentile step (wall time, and the thread's
 // processor time), the heap allocations a step makes and the mean per enemy.
 // BM_RunKillGold is one paid kill under the program's save policy: the gold is
@@ -216,6 +217,14 @@ void BM_RunStressField(benchmark::State& state) {
     // fresh walkers taking the places of the dead.
     if (pileAtTheWall)
         StatLedger::Game().SetBig(Stat::AttackFlat, {SourceKind::Upgrades, kBenchAttackSource}, engine::BigDouble(1200));
+    // The turnover runs a while before timing, so the pools have grown to what it
+    // needs (the first deaths at the wall burst into split enemies and death effects
+    // the walkers never make): the timed steps are the field's steady state.
+    for (int i = 0, warm = pileAtTheWall ? 900 : 600; i < warm; ++i) {
+        census();
+        turnover();
+        engine::Engine::Step(kFrame);
+    }
     std::vector<double> steps, cpuSteps;
     steps.reserve(static_cast<size_t>(state.max_iterations));
     cpuSteps.reserve(static_cast<size_t>(state.max_iterations));
