@@ -129,6 +129,20 @@ const std::vector<Database::Migration>& Database::Migrations() {
             "CREATE TABLE cloud_requests (player_no INTEGER NOT NULL REFERENCES players(player_no),"
             " request_id TEXT NOT NULL, answer TEXT NOT NULL, created_ms INTEGER NOT NULL,"
             " PRIMARY KEY (player_no, request_id)) WITHOUT ROWID;"},
+        // Player accounts of the browser sign-in: the password only as a salted PBKDF2 hash,
+        // tokens and poll secrets only as SHA-256; more session tokens of a player (the
+        // account's player signs in on several devices).
+        {6, "CREATE TABLE accounts (account_no INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, name TEXT NOT NULL UNIQUE,"
+            " salt TEXT NOT NULL, password_hash TEXT NOT NULL, iterations INTEGER NOT NULL,"
+            " player_no INTEGER UNIQUE REFERENCES players(player_no), created_ms INTEGER NOT NULL);"
+            "CREATE TABLE account_sessions (session_no INTEGER PRIMARY KEY,"
+            " account_no INTEGER NOT NULL REFERENCES accounts(account_no), access_hash TEXT NOT NULL UNIQUE,"
+            " access_expires_ms INTEGER NOT NULL, refresh_hash TEXT NOT NULL UNIQUE, refresh_expires_ms INTEGER NOT NULL);"
+            "CREATE TABLE sign_in_requests (id TEXT PRIMARY KEY NOT NULL, poll_hash TEXT NOT NULL,"
+            " created_ms INTEGER NOT NULL, expires_ms INTEGER NOT NULL, account_no INTEGER REFERENCES accounts(account_no),"
+            " delivered INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;"
+            "CREATE TABLE player_tokens (token_hash TEXT PRIMARY KEY NOT NULL,"
+            " player_no INTEGER NOT NULL REFERENCES players(player_no), created_ms INTEGER NOT NULL) WITHOUT ROWID;"},
     };
     return migrations;
 }
@@ -199,6 +213,8 @@ bool Database::Exec(const char* sql, std::string& error) {
     sqlite3_free(message);
     return false;
 }
+
+int Database::Changes() const { return sqlite3_changes(db_); }
 
 int Database::SchemaVersion() const {
     sqlite3_stmt* stmt = nullptr;

@@ -78,6 +78,9 @@ public:
     // Request handlers run on several threads: hold this across a read-modify-write.
     std::mutex& Mutex() { return mutex_; }
 
+    // Rows the last finished statement on this connection changed (hold the writer's lock).
+    int Changes() const;
+
     // Runs SQL without values ("BEGIN IMMEDIATE;", "COMMIT;"); false (and logged) on failure.
     bool Run(const char* sql);
 

@@ -2,7 +2,7 @@
 // the body) says who calls; a player reads and changes its own name.
 //
 //   POST /v1/players/anonymous   -> {"playerId","playerName","token"}
-//   GET  /v1/players/me          -> {"playerId","playerName"}
+//   GET  /v1/players/me          -> {"playerId","playerName","identities":[{"typeId","userId"}]}
 //   PUT  /v1/players/me/name     {"name": "Ayla_7"} -> {"playerId","playerName"}
 #include <fmt/format.h>
 
@@ -43,7 +43,14 @@ void PlayerRoutes::Register(Router& router, const ServiceEnv& env) {
     router.Add("GET", "/v1/players/me", [env](const Request& request) {
         PlayerRecord player;
         if (auto refused = Authenticate(request, env, player)) return *refused;
-        return Json(200, PlayerJson(player));
+        // The identities: the player account linked to this player, if any.
+        std::string account;
+        if (env.store->PlayerAccount(player.id, account) == Lookup::Failed)
+            return ServiceError(500, Reason::ServerError, "storage failed");
+        std::string body = PlayerJson(player);
+        body.pop_back();
+        body += ",\"identities\":[" + (account.empty() ? std::string() : IdentityJson(account)) + "]}";
+        return Json(200, body);
     });
 
     router.Add("PUT", "/v1/players/me/name", [env](const Request& request) {

@@ -56,6 +56,7 @@ Services::Services(std::unique_ptr<SqliteStore> store, ServiceEnv env, size_t ma
     BoardRoutes::Register(router_, env_);
     PromoRoutes::Register(router_, env_);
     CloudRoutes::Register(router_, env_, maxCloudBodyBytes);
+    AccountRoutes::Register(router_, env_);
 }
 
 Services::~Services() = default;

@@ -32,6 +32,11 @@ struct ServiceEnv {
     std::function<void(unsigned char* out, size_t count)> randomBytes;
     // The designer's promo list, read into a store that has no codes yet (none: no codes).
     std::string promoCodesFile;
+    // PBKDF2 rounds for a new account's password (tests and the in-process services use fewer).
+    int passwordIterations = 210000;
+    // With no browser to post the sign-in page (in process): a pending sign-in completes by
+    // itself, as the account "headless", this long after it began; below 0 never.
+    int64_t autoSignInAfterMs = -1;
 };
 
 // The system's secure random (the real server's ids and tokens); aborts rather than give weak bytes.
@@ -73,6 +78,13 @@ struct BoardRoutes {
 struct PromoRoutes {
     static void Register(Router& router, const ServiceEnv& env);
 };
+// Player accounts with the browser sign-in page (AccountRoutes.cpp).
+struct AccountRoutes {
+    static void Register(Router& router, const ServiceEnv& env);
+};
+// The identity an account gives its player: {"typeId":"player-account","userId":accountId}.
+inline constexpr std::string_view kAccountIdentityType = "player-account";
+std::string IdentityJson(std::string_view accountId);
 // The cloud key-value store and the player's protected items (CloudRoutes.cpp).
 struct CloudRoutes {
     static void Register(Router& router, const ServiceEnv& env, size_t maxBodyBytes);

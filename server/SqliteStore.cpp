@@ -11,7 +11,10 @@ namespace services {
 
 namespace {
 
-constexpr const char* kPlayerByToken = "SELECT id, name FROM players WHERE token_hash = ?;";
+// A player's first token, or one of the more it got by account sign-ins.
+constexpr const char* kPlayerByToken =
+    "SELECT id, name FROM players WHERE token_hash = ?1 UNION ALL SELECT p.id, p.name FROM player_tokens t"
+    " JOIN players p ON p.player_no = t.player_no WHERE t.token_hash = ?1 LIMIT 1;";
 constexpr const char* kBoardNo = "SELECT board_no FROM boards WHERE id = ?;";
 constexpr const char* kOwnEntry =
     "SELECT s.score, s.metadata, s.updated_ms, p.player_no, p.name FROM scores s JOIN players p ON p.player_no = "
@@ -130,7 +133,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int64_t 
             return nullptr;
         }
     }
-    if (!store->PrepareData()) {
+    if (!store->PrepareData() || !store->PrepareAccounts()) {
         error = path + ": the player data statements do not compile";
         return nullptr;
     }
@@ -170,6 +173,7 @@ SqliteStore::SqliteStore(std::string path, std::unique_ptr<Database> db)
 SqliteStore::~SqliteStore() {
     idleDataReaders_.clear();
     data_.reset();
+    accounts_.reset();
     idleReaders_.clear();
     s_.reset();  // statements before their connection
     db_.reset();

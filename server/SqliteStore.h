@@ -61,6 +61,24 @@ public:
                           int64_t nowMs) override;
     Lookup ProtectedItem(std::string_view playerId, std::string_view key, PlayerItem& out) override;
 
+    Lookup AccountByName(std::string_view name, AccountRecord& out) override;
+    Lookup AccountById(std::string_view accountId, AccountRecord& out) override;
+    bool AddAccount(const AccountRecord& account, int64_t nowMs) override;
+    bool AddSignInRequest(const SignInRequestRecord& request) override;
+    Lookup SignInRequest(std::string_view requestId, SignInRequestRecord& out) override;
+    bool CompleteSignInRequest(std::string_view requestId, std::string_view accountId) override;
+    bool DeliverSignIn(std::string_view requestId, std::string_view accessHash, int64_t accessExpiresMs,
+                       std::string_view refreshHash, int64_t refreshExpiresMs) override;
+    Lookup AccountByAccessToken(std::string_view accessHash, int64_t nowMs, AccountRecord& out) override;
+    Lookup RenewAccountSession(std::string_view refreshHash, int64_t nowMs, std::string_view accessHash,
+                               int64_t accessExpiresMs, std::string_view newRefreshHash,
+                               int64_t refreshExpiresMs) override;
+    bool EndAccountSession(std::string_view refreshHash) override;
+    LinkOutcome LinkAccount(std::string_view accountId, std::string_view playerId) override;
+    bool SignInAccountPlayer(std::string_view accountId, std::string_view newPlayerId, std::string_view tokenHash,
+                             int64_t nowMs, PlayerRecord& out) override;
+    Lookup PlayerAccount(std::string_view playerId, std::string& accountId) override;
+
     // A player's cloud items may number and weigh at most this (key and value bytes).
     static constexpr int64_t kMaxCloudItemsPerPlayer = 10000;
     static constexpr int64_t kMaxCloudBytesPerPlayer = 32 * 1024 * 1024;
@@ -104,6 +122,10 @@ private:
     std::shared_ptr<DataReader> TakeDataReader();
     void GiveBackDataReader(std::shared_ptr<DataReader> reader);
     std::shared_ptr<DataStatements> data_;
+    // Accounts (SqliteStoreAccounts.cpp), on the writer: sign-ins are rare.
+    struct AccountStatements;
+    bool PrepareAccounts();
+    std::shared_ptr<AccountStatements> accounts_;
     std::mutex dataReadersMutex_;
     std::vector<std::shared_ptr<DataReader>> idleDataReaders_;
 };

@@ -103,6 +103,34 @@ struct CloudPage {
     std::string next;  // the key to continue after, or empty on the last page
 };
 
+// A player account of the browser sign-in: a name and a password kept only as a salted
+// PBKDF2 hash; at most one player per account and one account per player.
+struct AccountRecord {
+    std::string id;
+    std::string name;  // lower case
+    std::string salt;  // hex
+    std::string passwordHash;  // hex
+    int64_t iterations = 0;
+    std::string playerId;  // empty until the account has a player
+};
+
+// A browser sign-in the game started and polls with its secret (kept as a hash).
+struct SignInRequestRecord {
+    std::string id;
+    std::string pollHash;
+    int64_t createdMs = 0;
+    int64_t expiresMs = 0;
+    std::string accountId;  // empty while pending
+    bool delivered = false;  // its tokens went out
+};
+
+enum class LinkOutcome {
+    Linked,          // the account now (or already) names this player
+    AlreadyLinked,   // the account has another player, or this player another account
+    Missing,         // no such account
+    Failed,
+};
+
 enum class Lookup {
     Found,
     Missing,    // no such player, or no entry of the player on an existing board
@@ -154,6 +182,32 @@ public:
     virtual bool PutProtectedItem(std::string_view playerId, std::string_view key, std::string_view value,
                                   int64_t nowMs) = 0;
     virtual Lookup ProtectedItem(std::string_view playerId, std::string_view key, PlayerItem& out) = 0;
+
+    // Accounts (the token and secret hashes are SHA-256; tokens are never kept).
+    virtual Lookup AccountByName(std::string_view name, AccountRecord& out) = 0;
+    virtual Lookup AccountById(std::string_view accountId, AccountRecord& out) = 0;
+    // False also when the name is taken.
+    virtual bool AddAccount(const AccountRecord& account, int64_t nowMs) = 0;
+    virtual bool AddSignInRequest(const SignInRequestRecord& request) = 0;
+    virtual Lookup SignInRequest(std::string_view requestId, SignInRequestRecord& out) = 0;
+    // Completes a pending request; false when it is not pending any more or storage failed.
+    virtual bool CompleteSignInRequest(std::string_view requestId, std::string_view accountId) = 0;
+    // Marks the request delivered and opens the session in one step; false when it was delivered before.
+    virtual bool DeliverSignIn(std::string_view requestId, std::string_view accessHash, int64_t accessExpiresMs,
+                               std::string_view refreshHash, int64_t refreshExpiresMs) = 0;
+    // The account of an access token still valid at nowMs.
+    virtual Lookup AccountByAccessToken(std::string_view accessHash, int64_t nowMs, AccountRecord& out) = 0;
+    // A valid refresh token's session gets new tokens (the old ones end); Missing when unknown or expired.
+    virtual Lookup RenewAccountSession(std::string_view refreshHash, int64_t nowMs, std::string_view accessHash,
+                                       int64_t accessExpiresMs, std::string_view newRefreshHash,
+                                       int64_t refreshExpiresMs) = 0;
+    virtual bool EndAccountSession(std::string_view refreshHash) = 0;
+    virtual LinkOutcome LinkAccount(std::string_view accountId, std::string_view playerId) = 0;
+    // The account's player with a new session token (a new player, linked, when it has none yet).
+    virtual bool SignInAccountPlayer(std::string_view accountId, std::string_view newPlayerId,
+                                     std::string_view tokenHash, int64_t nowMs, PlayerRecord& out) = 0;
+    // The account id of a player, empty when it has none.
+    virtual Lookup PlayerAccount(std::string_view playerId, std::string& accountId) = 0;
 };
 
 }  // namespace services

@@ -17,6 +17,7 @@
 #include "engine/data/DateTime.h"
 #include "engine/data/WallClock.h"
 #include "engine/net/InProcessNetwork.h"
+#include "engine/net/NetSettings.h"
 #include "server/Router.h"
 #include "server/ServerLog.h"
 #include "server/Services.h"
@@ -70,6 +71,16 @@ inline std::unique_ptr<services::Services> ServeServicesInProcess(const std::str
     env.nowMs = WallClockUnixMs;
     env.randomBytes = SeededServiceBytes(seed);
     env.promoCodesFile = std::move(promoCodesFile);
+    // No browser posts the account sign-in page here: the settings file's "services_browser_sign_in"
+    // ("auto", the default, or "never") completes a pending sign-in after
+    // "services_browser_sign_in_delay_ms" (default 3000) of the wall clock, or leaves it to time out.
+    const auto& settings = engine::SettingsFile::Current();
+    if (engine::SettingsFile::Text(settings, "services_browser_sign_in", "auto") != "never") {
+        env.autoSignInAfterMs = 3000;
+        if (auto d = settings.find("services_browser_sign_in_delay_ms"); d != settings.end() && d->is_number_integer())
+            env.autoSignInAfterMs = std::max<int64_t>(0, d->get<int64_t>());
+    }
+    env.passwordIterations = 10000;  // a headless run's accounts guard nothing
     auto live = services::Services::Open(folder, env, error);
     if (!live) return nullptr;
     engine::InProcessNetwork::SetServicesHandler(
