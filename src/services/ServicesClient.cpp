@@ -149,6 +149,7 @@ void ServicesClient::Awake() {
         return;
     }
     LoadSession();
+    LoadAccountSession();
     for (const auto& item : ReadPending())
         if (item.is_object()) nextScoreId_ = std::max(nextScoreId_, item.value("id", int64_t{0}) + 1);
 }

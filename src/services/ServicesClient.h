@@ -69,6 +69,53 @@ struct PromoAnswer {
     bool singleUse = true;
 };
 
+// A cloud or account call that did not succeed, told apart as the cloud-save code needs it.
+enum class CloudFailureKind {
+    None,
+    WriteConflict,         // a guarded save met another lock: `key` names it; nothing was written
+    NotFound,              // no such item, or no cloud data to delete
+    AccountAlreadyLinked,  // the account has another player (or this player another account)
+    Network,               // no answer, an unreadable one, or a server fault: try again later
+    Other,                 // refused otherwise: see code and message
+};
+
+struct CloudFailure {
+    CloudFailureKind kind = CloudFailureKind::None;
+    std::string key;  // WriteConflict: the key whose lock was not the stored one
+    long status = 0;
+    int code = 0;
+    std::string message;
+    bool Retryable() const { return kind == CloudFailureKind::Network; }
+};
+
+struct CloudItem {
+    std::string key;
+    std::string value;
+    std::string writeLock;
+};
+
+// One item to save: writeLock is the lock last known for the key, none for a key believed new.
+struct CloudSaveItem {
+    std::string key;
+    std::string value;
+    std::optional<std::string> writeLock;
+};
+
+enum class CloudSaveWriteMode { Guarded, ForceOverwrite };
+
+// An identity of the player: the linked player account is {"player-account", its id}.
+struct PlayerIdentity {
+    std::string typeId;
+    std::string userId;
+};
+
+template <class T>
+struct CloudResult {
+    std::optional<T> value;
+    CloudFailure failure;
+    bool Succeeded() const { return value.has_value(); }
+};
+
 template <class T>
 struct ServiceResult {
     std::optional<T> value;
@@ -114,6 +161,52 @@ public:
     // Scores in the save store still to be sent.
     size_t PendingScoreCount() const;
 
+    // --- The cloud store (ServicesClientCloud.cpp). None signs in by itself: without a
+    // session each fails at once with AccessTokenMissing. A call is tried twice on a
+    // network failure; a save keeps its request id for both, so a lost answer never
+    // makes its retry meet its own new locks.
+    static constexpr std::string_view AccessTokenMissing = "Access token is missing";
+    static constexpr int kCloudAttempts = 2;
+    static constexpr size_t kCloudKeysPerLoad = 100;  // the services' bound; more keys go in several loads
+    // All items (keys empty) or the chosen ones, every page joined: succeeds only when every page came.
+    engine::Task<CloudResult<std::vector<CloudItem>>> LoadCloudItems(std::vector<std::string> keys = {});
+    // Whole or not at all; the new lock of each written key, in the order sent.
+    engine::Task<CloudResult<std::vector<std::pair<std::string, std::string>>>> SaveCloudItems(
+        std::vector<CloudSaveItem> items, CloudSaveWriteMode mode);
+    engine::Task<CloudResult<bool>> DeleteCloudItem(std::string key);
+    // NotFound when the player has no cloud data.
+    engine::Task<CloudResult<bool>> DeleteAllCloudData();
+    // One of the player's protected items (written by the services alone).
+    engine::Task<CloudResult<CloudItem>> LoadProtectedItem(std::string key);
+    // The player's identities, read afresh (also kept in Identities()).
+    engine::Task<CloudResult<std::vector<PlayerIdentity>>> FetchPlayerInfo();
+    const std::vector<PlayerIdentity>& Identities() const { return identities_; }
+    // Ends the game-services session; clearCredentials forgets the saved one too.
+    void SignOutSession(bool clearCredentials);
+
+    // --- Player accounts (ServicesClientAccount.cpp). The browser sign-in: a request at the
+    // services, its page opened with the URL opener, then polled every 150 ms for up to
+    // 90 s; AccountSignedIn() turns true when the page was finished. The tokens live in
+    // "account_session.json" in the data folder and go only into request bodies.
+    static constexpr std::string_view AccountSessionFileName = "account_session.json";
+    static constexpr std::string_view AccountIdentityType = "player-account";
+    static constexpr double kSignInPollSeconds = 0.15;
+    static constexpr double kSignInTimeoutSeconds = 90;
+    // True once the page is opened (polling goes on); signUp has no effect: the page makes an
+    // account on first use.
+    engine::Task<CloudResult<bool>> StartAccountSignIn(bool signUp = false);
+    bool AccountSignInPending() const { return signInPending_; }
+    bool AccountSignedIn() const { return !accessToken_.empty(); }
+    const std::string& AccountAccessToken() const { return accessToken_; }
+    const std::string& AccountRefreshToken() const { return refreshToken_; }
+    // New tokens for the refresh token; may fail (then the account is signed out).
+    engine::Task<CloudResult<bool>> RefreshAccountToken();
+    void SignOutAccount();
+    // The game-services session becomes the account's player's (a new player when it has none).
+    engine::Task<CloudResult<bool>> SignInWithAccount();
+    // Links the account to the player signed in now; forceLink has no effect (an account keeps its player).
+    engine::Task<CloudResult<bool>> LinkAccount(bool forceLink = false);
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
@@ -143,6 +236,26 @@ private:
                                 engine::TaskCompletionSource<ServiceResult<PromoAnswer>> done);
 
     engine::HttpRequest Build(const Call& call) const;
+    // A cloud or account call: no sign-in of its own, tried again once on a network failure.
+    engine::Task<engine::HttpResponse> SendCloud(Call call, bool needsSession = true);
+    engine::Routine CloudExchange(Call call, bool needsSession, engine::TaskCompletionSource<engine::HttpResponse> done);
+    engine::Routine FinishLoad(std::vector<std::string> keys,
+                               engine::TaskCompletionSource<CloudResult<std::vector<CloudItem>>> done);
+    engine::Routine FinishSave(engine::Task<engine::HttpResponse> sent,
+                               engine::TaskCompletionSource<CloudResult<std::vector<std::pair<std::string, std::string>>>> done);
+    engine::Routine FinishDone(engine::Task<engine::HttpResponse> sent, engine::TaskCompletionSource<CloudResult<bool>> done);
+    engine::Routine FinishProtected(engine::Task<engine::HttpResponse> sent,
+                                    engine::TaskCompletionSource<CloudResult<CloudItem>> done);
+    engine::Routine FinishPlayerInfo(engine::Task<engine::HttpResponse> sent,
+                                     engine::TaskCompletionSource<CloudResult<std::vector<PlayerIdentity>>> done);
+    engine::Routine BeginSignIn(engine::Task<engine::HttpResponse> sent, engine::TaskCompletionSource<CloudResult<bool>> done);
+    engine::Routine PollSignIn(std::string requestId, std::string secret, int generation);
+    engine::Routine FinishRefresh(engine::Task<engine::HttpResponse> sent, engine::TaskCompletionSource<CloudResult<bool>> done);
+    engine::Routine FinishAccountSignIn(engine::Task<engine::HttpResponse> sent,
+                                        engine::TaskCompletionSource<CloudResult<bool>> done);
+    engine::Routine FinishLink(engine::Task<engine::HttpResponse> sent, engine::TaskCompletionSource<CloudResult<bool>> done);
+    void LoadAccountSession();
+    void SaveAccountSession() const;
     void LoadSession();
     void SaveSession() const;
     void KickDelivery();
@@ -150,6 +263,11 @@ private:
     std::string playerId_;
     std::string playerName_;
     std::string token_;
+    std::vector<PlayerIdentity> identities_;
+    std::string accessToken_;
+    std::string refreshToken_;
+    bool signInPending_ = false;
+    int signInGeneration_ = 0;  // a newer sign-in (or a sign-out) ends the older one's polling
     std::optional<engine::Task<engine::HttpResponse>> signIn_;
     bool delivering_ = false;
     bool duplicate_ = false;
@@ -160,5 +278,6 @@ private:
 
 // Reading the services' answers (also for tests).
 ServiceFailure ReadServiceFailure(const engine::HttpResponse& response);
+CloudFailure ReadCloudFailure(const engine::HttpResponse& response);
 std::optional<BoardEntry> ReadBoardEntry(std::string_view json);
 std::optional<BoardPage> ReadBoardPage(std::string_view json);
