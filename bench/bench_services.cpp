@@ -475,3 +475,170 @@ void BM_PromoRedeem50PlayersHttp(benchmark::State& state) {
 BENCHMARK(BM_PromoRedeem50PlayersHttp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
 }  // namespace
+
+// ---- the cloud store and account sign-ins ----
+// 50 players at once over loopback HTTP, each holding 2,000 cloud items: every round a
+// guarded save of 20 items (300,000 bytes, with the locks it was answered last), a load
+// of all its items (pages joined) and a poll of its pending account sign-in.
+
+namespace {
+
+constexpr int kCloudPlayers = 50;
+constexpr int kCloudRounds = 6;
+constexpr int kCloudItemsHeld = 2000;
+constexpr int kCloudBatchItems = 20;
+constexpr size_t kCloudBatchBytes = 300000;
+
+struct CloudPlayer {
+    std::unique_ptr<httplib::Client> http;
+    std::vector<std::string> locks;  // of the batch's keys
+    std::string signIn;              // the poll path
+    std::string pollBody;
+};
+
+// "next" of a load page, or empty; the items it held are counted into `items`.
+std::string CloudPage(const std::string& body, size_t& items) {
+    const auto j = nlohmann::json::parse(body, nullptr, false);
+    if (!j.is_object() || !j.contains("results")) return "!";
+    items += j["results"].size();
+    return j.value("next", "");
+}
+
+void BM_Cloud50PlayersHttp(benchmark::State& state) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / fmt::format("vellisk-bench-cloud-{}", ::getpid())).string();
+    std::filesystem::remove_all(folder);
+    services::ServicesConfig config;
+    config.port = 0;
+    config.dataDir = folder;
+    config.keepAliveMs = 30000;
+    auto server = std::make_unique<services::ServicesServer>(config);
+    if (!server->Start()) {
+        state.SkipWithError(server->LastError().c_str());
+        return;
+    }
+    std::vector<CloudPlayer> players(kCloudPlayers);
+    const std::string value(kCloudBatchBytes / kCloudBatchItems - 16, 'v');
+    std::atomic<int> setupFailures{0};
+    {
+        std::vector<std::thread> threads;
+        for (int p = 0; p < kCloudPlayers; ++p) {
+            threads.emplace_back([&, p] {
+                CloudPlayer& pl = players[static_cast<size_t>(p)];
+                pl.http = std::make_unique<httplib::Client>(services::ServicesServer::kHost, server->Port());
+                pl.http->set_keep_alive(true);
+                pl.http->set_tcp_nodelay(true);
+                pl.http->set_read_timeout(30, 0);
+                auto in = pl.http->Post("/v1/players/anonymous", "{}", "application/json");
+                const std::string token = in ? nlohmann::json::parse(in->body, nullptr, false).value("token", "") : "";
+                if (token.empty()) return void(setupFailures.fetch_add(1));
+                pl.http->set_default_headers({{"Authorization", "Bearer " + token}});
+                for (int first = 0; first < kCloudItemsHeld; first += 100) {
+                    nlohmann::json items = nlohmann::json::array();
+                    for (int i = first; i < first + 100; ++i)
+                        items.push_back({{"key", fmt::format("save_held_{:04}", i)}, {"value", std::string(100, 'h')}});
+                    auto r = pl.http->Post("/v1/cloud/items", nlohmann::json{{"mode", "forced"}, {"items", items}}.dump(),
+                                           "application/json");
+                    if (!r || r->status != 200) return void(setupFailures.fetch_add(1));
+                }
+                pl.locks.assign(kCloudBatchItems, "");
+                auto req = pl.http->Post("/v1/accounts/sign-in-requests", "{}", "application/json");
+                const auto j = req ? nlohmann::json::parse(req->body, nullptr, false) : nlohmann::json();
+                if (!j.is_object() || !j.contains("requestId")) return void(setupFailures.fetch_add(1));
+                pl.signIn = "/v1/accounts/sign-in-requests/" + j["requestId"].get<std::string>() + "/poll";
+                pl.pollBody = nlohmann::json{{"pollSecret", j["pollSecret"]}}.dump();
+            });
+        }
+        for (auto& t : threads) t.join();
+    }
+    // What the name says: every player holds its 2,000 items and has a sign-in pending.
+    size_t held = 0;
+    for (std::string after;;) {
+        auto r = players[0].http->Get(after.empty() ? "/v1/cloud/items" : "/v1/cloud/items?after=" + after);
+        if (!r || r->status != 200) break;
+        after = CloudPage(r->body, held);
+        if (after.empty() || after == "!") break;
+    }
+    if (setupFailures.load() > 0 || held != static_cast<size_t>(kCloudItemsHeld)) {
+        state.SkipWithError(fmt::format("set-up failed ({} failures, {} items held)", setupFailures.load(), held).c_str());
+        return;
+    }
+    int repetition = 0;
+    for (auto _ : state) {
+        ++repetition;
+        std::mutex mutex;
+        std::vector<double> saveMs, loadMs, pollMs;
+        std::atomic<int> failures{0};
+        const auto start = Clock::now();
+        std::vector<std::thread> threads;
+        for (int p = 0; p < kCloudPlayers; ++p) {
+            threads.emplace_back([&, p] {
+                CloudPlayer& pl = players[static_cast<size_t>(p)];
+                std::vector<double> saves, loads, polls;
+                auto timed = [](std::vector<double>& into, auto&& call) {
+                    const auto began = Clock::now();
+                    auto res = call();
+                    into.push_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
+                    return res;
+                };
+                for (int round = 0; round < kCloudRounds; ++round) {
+                    nlohmann::json items = nlohmann::json::array();
+                    for (int i = 0; i < kCloudBatchItems; ++i) {
+                        nlohmann::json item{{"key", fmt::format("save_batch_{:02}", i)}, {"value", value}};
+                        if (!pl.locks[static_cast<size_t>(i)].empty()) item["writeLock"] = pl.locks[static_cast<size_t>(i)];
+                        items.push_back(std::move(item));
+                    }
+                    const std::string body =
+                        nlohmann::json{{"mode", "guarded"}, {"requestId", fmt::format("p{}r{}x{}", p, round, repetition)}, {"items", items}}.dump();
+                    auto saved = timed(saves, [&] { return pl.http->Post("/v1/cloud/items", body, "application/json"); });
+                    if (!saved || saved->status != 200) {
+                        failures.fetch_add(1);
+                    } else {
+                        const auto answer = nlohmann::json::parse(saved->body, nullptr, false);
+                        for (size_t i = 0; i < answer["results"].size() && i < pl.locks.size(); ++i)
+                            pl.locks[i] = answer["results"][i].value("writeLock", "");
+                    }
+                    size_t count = 0;
+                    std::string after;
+                    do {
+                        const std::string path = after.empty() ? "/v1/cloud/items" : "/v1/cloud/items?after=" + after;
+                        auto page = timed(loads, [&] { return pl.http->Get(path); });
+                        if (!page || page->status != 200) {
+                            failures.fetch_add(1);
+                            break;
+                        }
+                        after = CloudPage(page->body, count);
+                    } while (!after.empty() && after != "!");
+                    if (count != static_cast<size_t>(kCloudItemsHeld + kCloudBatchItems)) failures.fetch_add(1);
+                    auto polled = timed(polls, [&] { return pl.http->Post(pl.signIn, pl.pollBody, "application/json"); });
+                    if (!polled || polled->status != 200) failures.fetch_add(1);
+                }
+                std::lock_guard lock(mutex);
+                saveMs.insert(saveMs.end(), saves.begin(), saves.end());
+                loadMs.insert(loadMs.end(), loads.begin(), loads.end());
+                pollMs.insert(pollMs.end(), polls.begin(), polls.end());
+            });
+        }
+        for (auto& t : threads) t.join();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        auto quote = [&](const char* name, std::vector<double>& ms) {
+            std::sort(ms.begin(), ms.end());
+            state.counters[fmt::format("{}_p50_ms", name)] = ms[ms.size() / 2];
+            state.counters[fmt::format("{}_p99_ms", name)] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+        };
+        const size_t requests = saveMs.size() + loadMs.size() + pollMs.size();
+        quote("save", saveMs);
+        quote("load_page", loadMs);
+        quote("poll", pollMs);
+        state.counters["requests_per_s"] = static_cast<double>(requests) / seconds;
+        state.counters["failures"] = failures.load();
+        state.SetIterationTime(seconds);
+        if (failures.load() > 0) state.SkipWithError(fmt::format("{} cloud requests failed", failures.load()).c_str());
+    }
+    server->Stop();
+    server.reset();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_Cloud50PlayersHttp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+
+}  // namespace
