@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "economy/GoldManager.h"
@@ -16,6 +17,9 @@
 #include "eternal/EternalSeeds.h"
 #include "eternal/EternalSpawnMemoryService.h"
 #include "eternal/EternalWaveSession.h"
+#include "state/EternalRunRequests.h"
+#include "state/ProgressView.h"
+#include "state/SpellField.h"
 #include "state/StatLedger.h"
 
 using Id = EternalRunModifierId;
@@ -111,10 +115,15 @@ struct State {
     SaveSlot selectedModifierCacheSlot = SaveSlot::Normal;
     Id selectedModifierCacheValue = Id::None;
     // Per-world counters of the effects.
-    double worldStartedAt = 0;
+    bool runtimeStateInitialized = false;
+    int runtimeWorldNumber = -1;
+    double runtimeWorldStartTime = 0;
     int killStacks = 0;
     int momentumStacks = 0;
-    bool runtimeStateInitialized = false;
+    bool slayerHalfApplied = false;
+    bool slayerExpired = false;
+    int nextFlameTickIndex = 1;
+    int timedEffectsProcessedFrame = -1;
     // The modifier whose rows the ledger holds; a definition change states them again.
     Id statedId = Id::None;
     bool rowsStale = false;
@@ -181,10 +190,57 @@ void StateRows(Id id) {
 
 // The rows follow a choice that ends on its own (a session running out) by the next frame;
 // every other change states them at once.
+// The timed effects (Slayer's decay, Flame of Hades) also run in a frame that asks no query.
 engine::FrameHook rowsHook(engine::FramePhase::Input, "EternalRunModifierService.Rows", [] {
     if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal || S().statedId != Id::None)
         EternalRunModifierService::GetSelectedModifierId();
+    if (S().statedId != Id::None || S().runtimeStateInitialized) EternalRunModifierService::EnsureRuntimeStateUpToDate();
 });
+
+double GameClock() {
+    return EternalRunModifierService::gameClock ? EternalRunModifierService::gameClock() : engine::Time::timeAsDouble();
+}
+
+void ResetRuntimeState(int worldNumber) {
+    State& s = S();
+    s.runtimeStateInitialized = true;
+    s.runtimeWorldNumber = std::max(1, worldNumber);
+    s.runtimeWorldStartTime = GameClock();
+    s.slayerHalfApplied = false;
+    s.slayerExpired = false;
+    s.killStacks = 0;
+    s.momentumStacks = 0;
+    s.nextFlameTickIndex = 1;
+    s.timedEffectsProcessedFrame = -1;
+}
+
+void ProcessTimedWorldEffects() {
+    State& s = S();
+    const float t = EternalRunModifierService::GetElapsedSecondsInCurrentWorld();
+    switch (EternalRunModifierService::GetSelectedModifierId()) {
+        case Id::Slayer:
+            if (t >= 25.0f && !s.slayerHalfApplied) {
+                s.killStacks = std::max(0, s.killStacks / 2);
+                s.slayerHalfApplied = true;
+            }
+            if (t >= 40.0f && !s.slayerExpired) {
+                s.killStacks = 0;
+                s.slayerExpired = true;
+            }
+            break;
+        case Id::FlameOfHades: {
+            // A long frame catches up every 10-second mark it jumped over.
+            const int ticks = static_cast<int>(std::floor(t / 10.0f));
+            while (ticks >= s.nextFlameTickIndex) {
+                if (EternalRunRequests* run = EternalRunRequests::Current()) run->MultiplyBurnStacksOfActiveEnemies(2);
+                ++s.nextFlameTickIndex;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
 
 const StatLedger& Rows() {
     EternalRunModifierService::GetSelectedModifierId();  // states the rows when the choice moved
@@ -194,7 +250,8 @@ const StatLedger& Rows() {
 // The phase window modifier cycles every 10 s after the world's first 10 s.
 bool PhaseWindowPhase(float& phaseSeconds) {
     if (!Active(Id::Phasenfenster)) return false;
-    float t = EternalRunModifierService::SecondsInCurrentWorld();
+    EternalRunModifierService::EnsureRuntimeStateUpToDate();
+    float t = EternalRunModifierService::GetElapsedSecondsInCurrentWorld();
     if (t < 10.0f) return false;
     phaseSeconds = std::fmod(t - 10.0f, 10.0f);
     return true;
@@ -467,12 +524,62 @@ engine::Event<Id>& EternalRunModifierService::ModifierSelected() { return Select
 
 // --- per-world counters ---
 
-void EternalRunModifierService::NotifyWorldStarted() { S().worldStartedAt = engine::Time::timeAsDouble(); }
-
-float EternalRunModifierService::SecondsInCurrentWorld() {
-    return static_cast<float>(engine::Time::timeAsDouble() - S().worldStartedAt);
+void EternalRunModifierService::ResetRuntimeStateForCurrentRun() {
+    if (IsModifierActiveForCurrentRun()) ResetRuntimeState(GetCurrentWorldNumberSafe());
+    else S().runtimeStateInitialized = false;
 }
 
+void EternalRunModifierService::OnBossWaveCompleted() { ResetRuntimeStateForCurrentRun(); }
+
+void EternalRunModifierService::EnsureRuntimeStateUpToDate() {
+    State& s = S();
+    if (!IsModifierActiveForCurrentRun()) {
+        s.runtimeStateInitialized = false;
+        return;
+    }
+    const int world = GetCurrentWorldNumberSafe();
+    if (!s.runtimeStateInitialized || world != s.runtimeWorldNumber) ResetRuntimeState(world);
+    const int frame = engine::Time::frameCount();
+    if (frame == s.timedEffectsProcessedFrame) return;
+    s.timedEffectsProcessedFrame = frame;
+    ProcessTimedWorldEffects();
+}
+
+void EternalRunModifierService::OnEnemyKilled(bool wasBoss) {
+    if (!IsModifierActiveForCurrentRun() || wasBoss) return;
+    EnsureRuntimeStateUpToDate();
+    State& s = S();
+    switch (GetSelectedModifierId()) {
+        case Id::Slayer:
+            if (!s.slayerExpired) ++s.killStacks;
+            break;
+        case Id::KillDamageRamp:
+            ++s.killStacks;
+            break;
+        case Id::BloodMomentum:
+            ++s.momentumStacks;
+            break;
+        default:
+            break;
+    }
+}
+
+void EternalRunModifierService::OnSpellCast() {
+    if (!IsModifierActiveForCurrentRun()) return;
+    EnsureRuntimeStateUpToDate();
+    if (GetSelectedModifierId() != Id::Kurzschluss) return;
+    if (SpellField* f = SpellField::Current(); f && f->HasCastle()) f->ApplyTrueSelfDamagePercent(0.05f);
+}
+
+float EternalRunModifierService::GetElapsedSecondsInCurrentWorld() {
+    const State& s = S();
+    if (!s.runtimeStateInitialized) return 0.0f;
+    return static_cast<float>(std::max(0.0, GameClock() - s.runtimeWorldStartTime));
+}
+
+int EternalRunModifierService::GetCurrentWorldNumberSafe() { return std::max(1, ProgressView::WorldNumber()); }
+
+int EternalRunModifierService::KillStacks() { return S().killStacks; }
 void EternalRunModifierService::SetKillStacks(int stacks) { S().killStacks = std::max(0, stacks); }
 void EternalRunModifierService::SetMomentumStacks(int stacks) { S().momentumStacks = std::max(0, stacks); }
 int EternalRunModifierService::MomentumStacks() { return S().momentumStacks; }
@@ -481,6 +588,7 @@ int EternalRunModifierService::MomentumStacks() { return S().momentumStacks; }
 
 ChainLightningConfig EternalRunModifierService::GetChainLightningConfig() {
     const bool zeus = Active(Id::ZeusLightning);
+    if (zeus) EnsureRuntimeStateUpToDate();
     const float stat = StatLedger::Game().Sum(Stat::ChainLightningDamage, SourceKind::EternalStats);
     ChainLightningConfig config;
     config.DamageFraction = std::max(0.0f, stat + (zeus ? 0.10f : 0.15f));
@@ -490,9 +598,11 @@ ChainLightningConfig EternalRunModifierService::GetChainLightningConfig() {
 
 float EternalRunModifierService::GetArcherAttackSpeedMultiplier(float rawFireRate) {
     float result = 1.0f;
-    switch (GetSelectedModifierId()) {
+    const Id id = GetSelectedModifierId();
+    if (id != Id::None) EnsureRuntimeStateUpToDate();
+    switch (id) {
         case Id::QuickStart:
-            result = SecondsInCurrentWorld() < 10.0f ? 2.0f : 1.0f;
+            result = GetElapsedSecondsInCurrentWorld() < 10.0f ? 2.0f : 1.0f;
             break;
         case Id::BloodMomentum:
             if (rawFireRate > 0.01f) {
@@ -508,6 +618,22 @@ float EternalRunModifierService::GetArcherAttackSpeedMultiplier(float rawFireRat
     return std::max(0.01f, result);
 }
 
+float EternalRunModifierService::GetSpellCooldownMultiplier() {
+    if (GetSelectedModifierId() != Id::None) EnsureRuntimeStateUpToDate();
+    return std::max(0.0f, Rows().Product(Stat::SpellCooldownFactor, SourceKind::RunModifiers));
+}
+
+bool EternalRunModifierService::IsInfernalArrowsActive() {
+    const Id id = GetSelectedModifierId();
+    if (id != Id::None) EnsureRuntimeStateUpToDate();
+    return id == Id::InfernalArrows;
+}
+
+int EternalRunModifierService::GetSoulBankMaxSlotsBonus() {
+    if (GetSelectedModifierId() != Id::None) EnsureRuntimeStateUpToDate();
+    return static_cast<int>(Rows().Sum(Stat::SoulBankExtraSlots, SourceKind::RunModifiers));
+}
+
 float EternalRunModifierService::GetArcherCriticalChanceCap() {
     return Rows().Product(Stat::CritChanceCap, SourceKind::RunModifiers);
 }
@@ -518,20 +644,31 @@ engine::BigDouble EternalRunModifierService::ApplySpellCrit(std::string_view sou
                                                             float archerCriticalChance, bool& isCritical) {
     isCritical = false;
     if (!(damage > engine::BigDouble::Zero) || !Active(Id::SpellCritOverload)) return damage;
-    if (!isSpellSource || !isSpellSource(sourceId)) return damage;
+    EnsureRuntimeStateUpToDate();
+    if (!IsSpellDamageSource(sourceId)) return damage;
     float chance = std::min(archerCriticalChance, 0.25f);
     if (chance <= 0.0f || engine::Random::value() > chance) return damage;
     isCritical = true;
     return damage * 4.0;
 }
 
+bool EternalRunModifierService::IsSpellDamageSource(std::string_view sourceId) {
+    if (MyGame::text::IsBlank(sourceId)) return false;
+    for (std::string_view own : {"Arrow", "Split Arrow", "Burn", "Thorns"})
+        if (MyGame::text::EqualsIgnoreCase(sourceId, own)) return false;
+    return isSpellSource && isSpellSource(sourceId);
+}
+
 float EternalRunModifierService::GetOutgoingDamageMultiplier(std::optional<float> enemyHealthRatio01, std::string_view) {
-    switch (GetSelectedModifierId()) {
+    const Id id = GetSelectedModifierId();
+    if (id == Id::None) return 1.0f;
+    EnsureRuntimeStateUpToDate();
+    switch (id) {
         case Id::QuickStart:
-            return SecondsInCurrentWorld() >= 10.0f ? 0.8f : 1.0f;
+            return GetElapsedSecondsInCurrentWorld() >= 10.0f ? 0.8f : 1.0f;
         case Id::KillDamageRamp:
         case Id::Slayer:
-            return 1.0f + 0.01f * static_cast<float>(S().killStacks);
+            return std::max(0.0f, 1.0f + 0.01f * static_cast<float>(S().killStacks));
         case Id::ExecutionProtocol: {
             if (!enemyHealthRatio01) return 1.0f;
             float ratio = *enemyHealthRatio01;
@@ -595,10 +732,13 @@ float EternalRunModifierService::GetPlayerIncomingDamageMultiplier() {
 }
 
 void EternalRunModifierService::OnPlayerHpDamageTaken() {
-    if (Active(Id::BloodMomentum)) S().momentumStacks = std::max(0, S().momentumStacks - 2);
+    if (!Active(Id::BloodMomentum)) return;
+    EnsureRuntimeStateUpToDate();
+    S().momentumStacks = std::max(0, S().momentumStacks - 2);
 }
 
 void EternalRunModifierService::Reset() {
+    gameClock = nullptr;
     S() = State{};
     StatLedger::Game().ClearKind(SourceKind::RunModifiers);
     SelectedEvent().Clear();

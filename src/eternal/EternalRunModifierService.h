@@ -81,24 +81,46 @@ public:
     // Raised once per successful selection with the recorded id.
     static engine::Event<EternalRunModifierId>& ModifierSelected();
 
-    // --- per-world counters (the effects' own state) ---
-    // The run loop marks the start of each world; some modifiers work on the time since.
-    static void NotifyWorldStarted();
-    static float SecondsInCurrentWorld();
+    // --- per-world counters (the effects' own state, never saved) ---
+    // The counters belong to one world of the run: a new world, a boss wave's start or end,
+    // the revive panel, the way home and a resumed event restart its clock (scaled game time)
+    // and empty the stacks. Outside a modifier run they are marked unused.
+    static void ResetRuntimeStateForCurrentRun();
+    static void OnBossWaveCompleted();
+    // A removal that counts as a kill; bosses add no stacks.
+    static void OnEnemyKilled(bool wasBoss);
+    // Right after each spell is performed: Short Circuit costs the castle 5 % of its health.
+    static void OnSpellCast();
+    // Brings the counters to the current world and runs the timed effects once per frame.
+    static void EnsureRuntimeStateUpToDate();
+    static float GetElapsedSecondsInCurrentWorld();
+    // The run's world (the saved one without a run), at least 1.
+    static int GetCurrentWorldNumberSafe();
+    static int KillStacks();
+    static int MomentumStacks();
     static void SetKillStacks(int stacks);
     static void SetMomentumStacks(int stacks);
-    static int MomentumStacks();
+    // The scaled game clock the counters run on; tests set their own.
+    static inline std::function<double()> gameClock;
 
     // --- queries the field asks ---
     // 0.15 + the eternal stat "chain_lightning_damage" (0.10 + it under ZeusLightning,
     // which also makes the chain never-ending), never below 0.
     static ChainLightningConfig GetChainLightningConfig();
     static float GetArcherAttackSpeedMultiplier(float rawFireRate);
+    static float GetSpellCooldownMultiplier();
+    static bool IsInfernalArrowsActive();
+    // Extra charge slots of the eternal soul bank (the flask keeps them within its bars).
+    static int GetSoulBankMaxSlotsBonus();
+    static int GetSoulBankMaxSlotsMultiplier() { return 1; }
     static float GetArcherCriticalChanceCap();
     static float GetArcherRangeMultiplier();
     static engine::BigDouble ApplySpellCrit(std::string_view sourceId, const engine::BigDouble& damage,
                                             float archerCriticalChance, bool& isCritical);
-    // Whether a damage source names one of the player's spells (the spells fill this in).
+    // A spell's hit: not the archer's own sources ("Arrow", "Split Arrow", "Burn", "Thorns",
+    // a blank id), and a name the spell manager knows (through isSpellSource).
+    static bool IsSpellDamageSource(std::string_view sourceId);
+    // Whether a name is one of the player's spells (the spells fill this in).
     static inline std::function<bool(std::string_view sourceId)> isSpellSource;
     // The enemy is known by its health ratio (none: no enemy).
     static float GetOutgoingDamageMultiplier(std::optional<float> enemyHealthRatio01, std::string_view sourceId);

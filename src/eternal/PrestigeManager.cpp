@@ -304,7 +304,7 @@ void PrestigeManager::PrepareResumeForReload() {
     if (steps.persistFlaskBuffs) steps.persistFlaskBuffs();
     if (steps.stampOfflineTime) steps.stampOfflineTime();
     SaveSlotManager::UseSlot(SaveSlot::Eternal, true);
-    EternalRunModifierService::NotifyWorldStarted();
+    EternalRunModifierService::ResetRuntimeStateForCurrentRun();
     RunSaves::IsPrestigeBoostActive.Set(true);
     RunSaves::AutoContinueAfterBoss.Set(true);
     MyGame::PPAdapter::Save();

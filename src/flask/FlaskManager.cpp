@@ -218,7 +218,8 @@ int FlaskManager::GetTotalSlotsForLevel(int level) const {
 int FlaskManager::GetEffectiveSoulBankMaxSlots(int baseSlots) const {
     int slots = std::max(1, baseSlots);
     if (IsEternalWaveActive())
-        slots += static_cast<int>(StatLedger::Game().Sum(Stat::SoulBankExtraSlots, SourceKind::RunModifiers));
+        slots = slots * EternalRunModifierService::GetSoulBankMaxSlotsMultiplier() +
+                EternalRunModifierService::GetSoulBankMaxSlotsBonus();
     return std::clamp(slots, 1, GetMaxVisibleSoulBankSlots());
 }
 

@@ -169,6 +169,7 @@ public:
     void StartPrestigeRunFromWorldOne() override;
     void ReturnToNormalRun() override;
     void ShowEternalTimeoutFeedback() override;
+    void MultiplyBurnStacksOfActiveEnemies(int multiplier) override;
     // Boss adds and the boss rush.
     engine::Routine SpawnPrestigeAddsGradual();
     bool ShouldAbortPrestigeAddSpawn() const;

@@ -75,9 +75,21 @@ void EnemySpawnerBody::ConsiderEternalBossRushAndAddCleanup(bool wasEternalBoss)
     TryQueueEternalBossRush();
     TryQueueNormalEternalBossAddCleanup(wasEternalBoss);
 }
-void EnemySpawnerBody::ResetEternalModifierRuntimeState() { EternalRunModifierService::NotifyWorldStarted(); }
-void EnemySpawnerBody::NotifyEternalBossWaveCompleted() { EternalRunModifierService::NotifyWorldStarted(); }
-void EnemySpawnerBody::NotifyEternalModifierKill(bool) {}
+void EnemySpawnerBody::ResetEternalModifierRuntimeState() { EternalRunModifierService::ResetRuntimeStateForCurrentRun(); }
+void EnemySpawnerBody::NotifyEternalBossWaveCompleted() { EternalRunModifierService::OnBossWaveCompleted(); }
+void EnemySpawnerBody::NotifyEternalModifierKill(bool isBoss) { EternalRunModifierService::OnEnemyKilled(isBoss); }
+void EnemySpawnerBody::MultiplyBurnStacksOfActiveEnemies(int multiplier) {
+    // One buffer for every scan, emptied before and after.
+    static std::vector<EnemyMovement*> buffer = [] {
+        std::vector<EnemyMovement*> b;
+        b.reserve(256);
+        return b;
+    }();
+    GetActiveEnemies(&buffer);
+    for (EnemyMovement* enemy : buffer)
+        if (enemy && !enemy->isDead) enemy->MultiplyBurnStacksForModifier(multiplier);
+    buffer.clear();
+}
 
 // --- wave-skip presentation -------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/math/Mathf.h"
 #include "spells/SpellExtensions.h"
+#include "eternal/EternalRunModifierService.h"
 #include "spells/SpellManager.h"
 #include "state/SpellField.h"
 #include "state/SpellStats.h"
@@ -140,7 +141,7 @@ float SpellManager::GetFinalCooldown(const SpellInstance& instance) const {
     float c = instance.spell->cooldownTime * (1 - 0.5f * h / (h + 79));
     if (const float r = GetSpellCooldownReductionFromEternalStats(); r > 0) c *= 1 - r;
     c -= std::max(cooldownFlat_, 0.0f);
-    c *= L().Product(S::SpellCooldownFactor, K::RunModifiers);
+    c *= EternalRunModifierService::GetSpellCooldownMultiplier();
     c *= SpellExtensions::GetOwnCooldownMultiplier(*instance.spell, instance.level);
     return std::max(c, 0.05f);
 }

@@ -60,11 +60,8 @@ void SpellManager::CastSpellByInstance(const SpellInstanceRef& instance) {
 }
 
 namespace {
-// Kurzschluss: every cast costs the castle 5 % of its current health, past every defence.
-void TellRunModifiersOfCast() {
-    if (EternalRunModifierService::GetSelectedModifierId() != EternalRunModifierId::Kurzschluss) return;
-    if (SpellField* f = SpellField::Current(); f && f->HasCastle()) f->ApplyTrueSelfDamagePercent(0.05f);
-}
+// Short Circuit: every cast costs the castle 5 % of its current health, past every defence.
+void TellRunModifiersOfCast() { EternalRunModifierService::OnSpellCast(); }
 }  // namespace
 
 void SpellManager::StartCasting(const SpellInstanceRef& instance) {
@@ -174,8 +171,7 @@ int SpellManager::GetActiveBurnStackCountForInfernalArrows() const {
 }
 
 void SpellManager::ApplyInfernalArrowsCooldownReduction(float frameSeconds) {
-    if (frameSeconds <= 0 || EternalRunModifierService::GetSelectedModifierId() != EternalRunModifierId::InfernalArrows)
-        return;
+    if (frameSeconds <= 0 || !EternalRunModifierService::IsInfernalArrowsActive()) return;
     const int stacks = GetActiveBurnStackCountForInfernalArrows();
     if (stacks <= 0) return;
     ReduceAllSpellCooldowns(std::min(static_cast<float>(stacks) * InfernalArrowsCooldownReductionPerBurnStack,

@@ -1,8 +1,9 @@
 #pragma once
 // What the eternal wave's manager asks of the run loop when it moves the player between
 // the save slots: reset the spawner for a fresh eternal run, hand the way home over to
-// the run (it ends its fight and reloads), and show the run's "time is up" text. The run
-// loop implements it; the eternal rules never include the run.
+// the run (it ends its fight and reloads), show the run's "time is up" text, and let a run
+// modifier multiply the burn on the field. The run loop implements it; the eternal rules
+// never include the run.
 class EternalRunRequests {
 public:
     static EternalRunRequests* Current() { return current_; }
@@ -16,6 +17,9 @@ public:
     // Leaves the eternal slot through the run (its own save, flags off, normal slot, reload).
     virtual void ReturnToNormalRun() = 0;
     virtual void ShowEternalTimeoutFeedback() = 0;
+    // Every living enemy of the run with burn stacks gets them multiplied (capped at the
+    // int range); the others are left alone.
+    virtual void MultiplyBurnStacksOfActiveEnemies(int multiplier) { (void)multiplier; }
 
 protected:
     static void SetCurrent(EternalRunRequests* run) { current_ = run; }

@@ -309,7 +309,7 @@ public:
     // The split without the swell.
     void SplitNow() { SplitImmediateFallback(); }
     bool TryAddBurnStack(int stacks, bool allowSpreadOnDeath) override;
-    void MultiplyBurnStacksForModifier(int multiplier);
+    void MultiplyBurnStacksForModifier(int multiplier) override;
     void UpdateBurnEffectVisual();
     void TrySpreadBurnOnDeath();
     EnemyBody* FindBurnSpreadTarget();

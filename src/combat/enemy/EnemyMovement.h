@@ -50,6 +50,8 @@ public:
                                   std::optional<SpellRarity> rarity = std::nullopt) = 0;
     virtual void AddArmorPenetration(float value) = 0;
     virtual bool TryAddBurnStack(int stacks, bool allowSpreadOnDeath) = 0;
+    // A run modifier's doubling: only stacks already burning grow, capped at the int range.
+    virtual void MultiplyBurnStacksForModifier(int multiplier) = 0;
     virtual bool TryApplyFreezingArrowDebuff(float seconds, float multiplier, engine::Vector3 hitPosition) = 0;
     virtual bool TryApplySnare(float seconds, engine::Vector3 hitPosition) = 0;
     virtual bool TryApplyStun(float seconds, engine::Vector3 hitPosition) = 0;

@@ -4,14 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "eternal/EternalSaves.h"
+#include "eternal/EternalStatsManager.h"
 #include "eternal/EternalSeeds.h"
 #include "eternal/EternalSpawnMemoryService.h"
 #include "eternal/EternalWaveSession.h"
 #include "src/eternal/EternalTestClock.h"
+#include "src/eternal/EternalTestRun.h"
+#include "state/EternalRunRequests.h"
+#include "state/RunSaves.h"
 #include "state/StatLedger.h"
 
 namespace {
@@ -255,6 +262,241 @@ TEST_F(Modifiers, ANewDefinitionOfTheChosenModifierRestatesItsRows) {
     EXPECT_FLOAT_EQ(l.Product(Stat::EnemyDamageFactor, SourceKind::RunModifiers), 0.01f);
     EXPECT_FLOAT_EQ(Service::GetEnemyDamageMultiplier(), 0.01f);
     EXPECT_TRUE(Service::IsTwinThreatActive());
+}
+
+// --- what the chosen modifier does, on a scaled clock the test sets ---
+
+// Counts the run's burn doublings.
+class BurnRun : public EternalRunRequests {
+public:
+    BurnRun() { SetCurrent(this); }
+    ~BurnRun() override { SetCurrent(nullptr); }
+    void PrepareForPrestigeReset() override {}
+    void StartPrestigeRunFromWorldOne() override {}
+    void ReturnToNormalRun() override {}
+    void ShowEternalTimeoutFeedback() override {}
+    void MultiplyBurnStacksOfActiveEnemies(int multiplier) override { doublings.push_back(multiplier); }
+    std::vector<int> doublings;
+};
+
+class ModifierEffects : public eternaltest::ClockTest {
+protected:
+    void SetUp() override {
+        ClockTest::SetUp();
+        Service::gameClock = [this] { return clock; };
+    }
+    void TearDown() override {
+        eternaltest::EndModifierRun();
+        Service::gameClock = nullptr;
+        ClockTest::TearDown();
+    }
+    // A live run of the modifier whose world starts at 0 s.
+    void Begin(Id id) {
+        ASSERT_TRUE(eternaltest::BeginModifierRun(id));
+        clock = 0;
+        Service::ResetRuntimeStateForCurrentRun();
+    }
+    // A new frame at t seconds of the world.
+    void At(double t) {
+        clock = t;
+        Frame();
+    }
+    static void Kills(int n, bool boss = false) {
+        for (int i = 0; i < n; ++i) Service::OnEnemyKilled(boss);
+    }
+    double clock = 0;
+};
+
+TEST_F(ModifierEffects, ThePhaseWindowOpensEveryTenSecondsFromTheTenth) {
+    Begin(Id::Phasenfenster);
+    struct Case {
+        double t;
+        bool invulnerable;
+        float incoming;
+    } cases[] = {{9.9, false, 1}, {10, true, 1}, {12, false, 1.6f}, {14, false, 1}, {20, true, 1}, {23.9, false, 1.6f}};
+    for (const Case& c : cases) {
+        At(c.t);
+        EXPECT_EQ(Service::IsPlayerInvulnerableWindowActive(), c.invulnerable) << c.t;
+        EXPECT_FLOAT_EQ(Service::GetPlayerIncomingDamageMultiplier(), c.incoming) << c.t;
+    }
+}
+
+TEST_F(ModifierEffects, QuickStartTradesItsFirstTenSecondsForLaterDamage) {
+    Begin(Id::QuickStart);
+    At(9.99);
+    EXPECT_FLOAT_EQ(Service::GetArcherAttackSpeedMultiplier(2), 2);
+    EXPECT_FLOAT_EQ(Service::GetOutgoingDamageMultiplier(0.5f, "Arrow"), 1);
+    At(10.0);
+    EXPECT_FLOAT_EQ(Service::GetArcherAttackSpeedMultiplier(2), 1);
+    EXPECT_FLOAT_EQ(Service::GetOutgoingDamageMultiplier(0.5f, "Arrow"), 0.8f);
+    // A boss wave won restarts the world's clock.
+    Service::OnBossWaveCompleted();
+    At(10.5);
+    EXPECT_FLOAT_EQ(Service::GetArcherAttackSpeedMultiplier(2), 2);
+}
+
+TEST_F(ModifierEffects, SlayerHalvesItsStacksAt25SecondsAndLosesThemAt40) {
+    Begin(Id::Slayer);
+    At(1);
+    Kills(7);
+    Kills(3, true);  // bosses add nothing
+    EXPECT_EQ(Service::KillStacks(), 7);
+    EXPECT_FLOAT_EQ(Service::GetOutgoingDamageMultiplier(std::nullopt, "Arrow"), 1.07f);
+    At(24.9);
+    EXPECT_EQ(Service::KillStacks(), 7);
+    At(25);
+    EXPECT_EQ(Service::KillStacks(), 3);
+    Kills(2);
+    At(30);
+    EXPECT_EQ(Service::KillStacks(), 5) << "halved once";
+    At(40);
+    EXPECT_EQ(Service::KillStacks(), 0);
+    Kills(4);
+    EXPECT_EQ(Service::KillStacks(), 0) << "no stacks after 40 s";
+    EXPECT_FLOAT_EQ(Service::GetOutgoingDamageMultiplier(std::nullopt, "Arrow"), 1);
+
+    // The next world stacks again: a new world number restarts the counters.
+    RunSaves::WorldNumber.Set(2);
+    At(41);
+    Kills(2);
+    EXPECT_EQ(Service::KillStacks(), 2);
+    EXPECT_FLOAT_EQ(Service::GetElapsedSecondsInCurrentWorld(), 0);
+}
+
+TEST_F(ModifierEffects, RisingCarnageAndBloodMomentumCountNonBossKills) {
+    Begin(Id::KillDamageRamp);
+    At(1);
+    Kills(30);
+    Kills(1, true);
+    At(60);
+    EXPECT_FLOAT_EQ(Service::GetOutgoingDamageMultiplier(std::nullopt, "Arrow"), 1.3f) << "no decay";
+
+    Begin(Id::BloodMomentum);
+    At(1);
+    Kills(50);
+    const float softened = 7 + 5 * (1 - std::exp(-1.35f));
+    EXPECT_NEAR(Service::GetArcherAttackSpeedMultiplier(5), softened / 5, 1e-5);
+    EXPECT_FLOAT_EQ(Service::GetArcherAttackSpeedMultiplier(0.005f), 1) << "no rate to scale";
+    Service::OnPlayerHpDamageTaken();
+    EXPECT_EQ(Service::MomentumStacks(), 48);
+    Kills(1);
+    Service::OnPlayerHpDamageTaken();
+    Service::OnPlayerHpDamageTaken();
+    EXPECT_EQ(Service::MomentumStacks(), 45);
+    Service::ResetRuntimeStateForCurrentRun();
+    EXPECT_EQ(Service::MomentumStacks(), 0);
+    Service::OnPlayerHpDamageTaken();
+    EXPECT_EQ(Service::MomentumStacks(), 0);
+}
+
+TEST_F(ModifierEffects, FlameOfHadesDoublesBurnAtEveryTenSecondMarkAndCatchesUp) {
+    BurnRun run;
+    Begin(Id::FlameOfHades);
+    At(9);
+    EXPECT_TRUE(run.doublings.empty());
+    At(31);  // one long frame over three marks
+    EXPECT_EQ(run.doublings, (std::vector<int>{2, 2, 2}));
+    Service::GetOutgoingDamageMultiplier(std::nullopt, "Arrow");
+    At(39.9);
+    EXPECT_EQ(run.doublings.size(), 3u) << "once per mark";
+    At(40);
+    EXPECT_EQ(run.doublings.size(), 4u);
+}
+
+TEST_F(ModifierEffects, ExecutionProtocolReadsTheTargetsHealth) {
+    Begin(Id::ExecutionProtocol);
+    At(1);
+    struct Case {
+        std::optional<float> ratio;
+        float m;
+    } cases[] = {{1.0f, 2}, {0.81f, 2}, {0.8f, 1}, {0.5f, 1}, {0.3f, 1}, {0.29f, 0.65f}, {0.0f, 0.65f}, {std::nullopt, 1}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(Service::GetOutgoingDamageMultiplier(c.ratio, "Fireball"), c.m) << c.ratio.value_or(-1);
+}
+
+TEST_F(ModifierEffects, SpellQueriesMoveBehindTheService) {
+    struct Case {
+        Id id;
+        float cooldown;
+        bool infernal;
+        int soulSlots;
+    } cases[] = {{Id::Kurzschluss, 0.5f, false, 0}, {Id::InfernalArrows, 1, true, 0},
+                 {Id::DoubleSoulCharges, 1, false, 2}, {Id::GoldRush, 1, false, 0}};
+    for (const Case& c : cases) {
+        Begin(c.id);
+        EXPECT_FLOAT_EQ(Service::GetSpellCooldownMultiplier(), c.cooldown) << static_cast<int>(c.id);
+        EXPECT_EQ(Service::IsInfernalArrowsActive(), c.infernal);
+        EXPECT_EQ(Service::GetSoulBankMaxSlotsBonus(), c.soulSlots);
+        EXPECT_EQ(Service::GetSoulBankMaxSlotsMultiplier(), 1);
+    }
+}
+
+TEST_F(ModifierEffects, OnlyTheSpellsOwnHitsCanCrit) {
+    Service::isSpellSource = [](std::string_view) { return true; };
+    for (const char* own : {"Arrow", "split arrow", "BURN", "Thorns", "", "  \t"})
+        EXPECT_FALSE(Service::IsSpellDamageSource(own)) << '"' << own << '"';
+    EXPECT_TRUE(Service::IsSpellDamageSource("Fireball"));
+    Service::isSpellSource = nullptr;
+    EXPECT_FALSE(Service::IsSpellDamageSource("Fireball")) << "no spell manager, no spell";
+
+    Service::isSpellSource = [](std::string_view id) { return id == "Fireball"; };
+    Begin(Id::SpellCritOverload);
+    EXPECT_FLOAT_EQ(Service::GetArcherCriticalChanceCap(), 0.25f);
+    // The archer's chance of 1 counts as 0.25: a draw of 0.25 crits, one above it does not.
+    auto draws = std::make_shared<engine::ScriptedRandom>();
+    draws->Values({0.25f, 0.26f, 0.0f});
+    engine::Random::SetSource(draws);
+    bool crit = false;
+    const engine::BigDouble hit(100);
+    EXPECT_EQ(Service::ApplySpellCrit("Fireball", hit, 1.0f, crit), hit * 4.0);
+    EXPECT_TRUE(crit);
+    EXPECT_EQ(Service::ApplySpellCrit("Fireball", hit, 1.0f, crit), hit);
+    EXPECT_FALSE(crit);
+    EXPECT_EQ(Service::ApplySpellCrit("Arrow", hit, 1.0f, crit), hit) << "the archer's own hit";
+    EXPECT_FALSE(crit);
+    EXPECT_EQ(Service::ApplySpellCrit("Fireball", hit, 0.0f, crit), hit) << "no chance";
+    EXPECT_EQ(draws->PendingValues(), 1u) << "no draw without a chance or for the archer's hits";
+    engine::Random::SetSource(nullptr);
+}
+
+TEST_F(ModifierEffects, InTheNormalSlotEveryQueryIsNeutral) {
+    auto* stats = engine::GameObject::Create("EternalStats")->AddComponent<EternalStatsManager>();
+    stats->SetStatValue("chain_lightning_damage", 0.05f);
+    BurnRun run;
+    Service::isSpellSource = [](std::string_view) { return true; };
+    for (Id id : {Id::ZeusLightning, Id::FlameOfHades, Id::Slayer, Id::Kurzschluss, Id::Phasenfenster,
+                  Id::SpellCritOverload, Id::DoubleSoulCharges, Id::QuickStart, Id::GlassCannon, Id::BossBounty}) {
+        SCOPED_TRACE(static_cast<int>(id));
+        Begin(id);
+        Kills(20);
+        SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+        for (double t : {0.0, 10.5, 31.0}) {
+            At(t);
+            const ChainLightningConfig chain = Service::GetChainLightningConfig();
+            EXPECT_FLOAT_EQ(chain.DamageFraction, 0.20f) << "0.15 and the eternal stat";
+            EXPECT_FALSE(chain.NeverEnding);
+            EXPECT_FLOAT_EQ(Service::GetOutgoingDamageMultiplier(0.9f, "Arrow"), 1);
+            EXPECT_FLOAT_EQ(Service::GetArcherAttackSpeedMultiplier(5), 1);
+            EXPECT_FLOAT_EQ(Service::GetArcherCriticalChanceCap(), 1);
+            EXPECT_FLOAT_EQ(Service::GetSpellCooldownMultiplier(), 1);
+            EXPECT_FALSE(Service::IsInfernalArrowsActive());
+            EXPECT_EQ(Service::GetSoulBankMaxSlotsBonus(), 0);
+            EXPECT_FALSE(Service::IsPlayerInvulnerableWindowActive());
+            EXPECT_FLOAT_EQ(Service::GetPlayerIncomingDamageMultiplier(), 1);
+            EXPECT_FLOAT_EQ(Service::GetEnemyHealthMultiplier(true), 1);
+            EXPECT_FLOAT_EQ(Service::GetEnemyDamageMultiplier(), 1);
+            EXPECT_FLOAT_EQ(Service::GetEternalSoulRewardMultiplier(), 1);
+            bool crit = false;
+            EXPECT_EQ(Service::ApplySpellCrit("Fireball", engine::BigDouble(10), 1, crit), engine::BigDouble(10));
+            EXPECT_FLOAT_EQ(Service::GetElapsedSecondsInCurrentWorld(), 0) << "counters unused";
+        }
+        EXPECT_TRUE(run.doublings.empty());
+        eternaltest::EndModifierRun();
+    }
+    // Zeus in its own run: 0.10 and the stat (silent in the eternal slot), never ending.
+    Begin(Id::ZeusLightning);
+    EXPECT_FLOAT_EQ(Service::GetChainLightningConfig().DamageFraction, 0.10f);
+    EXPECT_TRUE(Service::GetChainLightningConfig().NeverEnding);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "combat/castle/CastleHealthBar.h"
+#include "combat/spells/SpellFieldBridge.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/feedback/ThornsStackVisuals.h"
 #include "eternal/EternalRunModifierService.h"
@@ -100,13 +101,29 @@ TEST_F(CastleLife, ShieldAbsorbedHitRaisesOnlyTheShieldEvent) {
 
 TEST_F(CastleLife, TheRunModifierWindowsDropOrRaiseHits) {
     eternaltest::BeginModifierRun(EternalRunModifierId::Phasenfenster);
-    EternalRunModifierService::NotifyWorldStarted();
+    EternalRunModifierService::ResetRuntimeStateForCurrentRun();
     Frames(60 * 10 + 30);  // 10.5 s: inside the invulnerable window
     life->DeductLife(10, nullptr);
     EXPECT_EQ(life->hitFlashesPlayed, 0);
     Frames(60 * 2);  // 12.5 s: incoming damage x1.6
     life->DeductLife(10, nullptr);
     EXPECT_NEAR(life->currentHealth.ToDouble(), 75 - 16, 1e-4);
+}
+
+TEST_F(CastleLife, AShortCircuitCastTakesFivePercentPastShieldsAndThePhaseWindow) {
+    auto* field = engine::GameObject::Create("SpellField")->AddComponent<SpellFieldBridge>();
+    field->life = life;
+    eternaltest::BeginModifierRun(EternalRunModifierId::Kurzschluss);
+    life->ApplyShield(50, false);
+    life->isInvulnerable = true;
+    EternalRunModifierService::OnSpellCast();
+    EXPECT_NEAR(life->currentHealth.ToDouble(), 75 * 0.95, 1e-5);
+    EXPECT_NEAR(life->currentShield.ToDouble(), 50, 1e-9) << "the shield takes none of it";
+    EternalRunModifierService::OnSpellCast();
+    EXPECT_NEAR(life->currentHealth.ToDouble(), 75 * 0.95 * 0.95, 1e-5) << "5 % of what is left";
+    eternaltest::EndModifierRun();
+    EternalRunModifierService::OnSpellCast();
+    EXPECT_NEAR(life->currentHealth.ToDouble(), 75 * 0.95 * 0.95, 1e-5) << "nothing in the normal run";
 }
 
 TEST_F(CastleLife, MaximumChangesKeepTheHealthRatio) {
