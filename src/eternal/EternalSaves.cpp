@@ -11,5 +11,5 @@ const MyGame::SaveTable<> saves("EternalWave",
                                  TotalCollectedEternalSouls, MaxPrestigeWorld, EternalBossPityBonus,
                                  PrestigeButtonVisible, RankedBannerButtonUnlocked, FlaskButtonUnlocked,
                                  EternalWaveWorld, EternalStatsLevels, RetiredSoulStatsRefunded,
-                                 RetiredGlobalDamageStatsRefunded, RetiredMimicChanceRefunded});
+                                 RetiredGlobalDamageStatsRefunded, RetiredMimicChanceRefunded, HideEternalWaveHint});
 }  // namespace

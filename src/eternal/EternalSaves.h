@@ -48,6 +48,9 @@ inline constexpr SaveKey<int> PrestigeButtonVisible{"UIUnlock.PrestigeButton_Vis
 inline constexpr SaveKey<int> RankedBannerButtonUnlocked{"UIUnlock.RankedBannerButton_World11", 0};
 inline constexpr SaveKey<int> FlaskButtonUnlocked{"UIUnlock.FlaskButton_FirstGameOver", 0};
 
+// The event's intro panel stays closed for good once its "don't show again" was on.
+inline constexpr SaveKey<int> HideEternalWaveHint{"HideEternalWaveHint", 0, SaveScope::Global};
+
 // Revives left in the current eternal run, one count for both slots.
 inline constexpr SaveKey<int> PrestigeRevivesLeft{"PrestigeRevivesLeft", 0, SaveScope::Global};
 

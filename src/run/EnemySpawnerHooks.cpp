@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "leaderboards/LeaderboardManager.h"
 #include "rewards/MilestoneManager.h"
+#include "eternal/EternalPathSelectionController.h"
 #include "eternal/EternalRunModifierService.h"
 #include "eternal/EternalWaveSession.h"
 #include "eternal/PrestigeManager.h"
@@ -24,9 +25,16 @@
 // --- eternal run ------------------------------------------------------------------------
 
 bool EnemySpawnerBody::HasLiveEternalWaveSession() const { return EternalWaveSession::HasActiveSession(); }
-// Until the run modifiers act on the field, a pending choice plays without a modifier.
-bool EnemySpawnerBody::IsEternalPathChoicePending() const { return false; }
-void EnemySpawnerBody::ShowEternalPathChoice() {}
+// A live eternal run waits for its modifier: the overlay takes the choice, then the run starts.
+bool EnemySpawnerBody::IsEternalPathChoicePending() const {
+    return IsEternalWaveActive() && EternalRunModifierService::IsSelectionPending();
+}
+void EnemySpawnerBody::ShowEternalPathChoice() {
+    engine::Ref<EnemySpawnerBody> self(this);
+    EternalPathSelectionController::ShowSelectionWithIntro([self](EternalRunModifierId) {
+        if (self && !self->IsEternalPathChoicePending()) self->StartGame();
+    });
+}
 bool EnemySpawnerBody::IsEternalPracticeIntroRunning() const { return eternalIntroActive; }
 bool EnemySpawnerBody::TryBeginEternalPracticeIntro() {
     return ShouldStartEternalDummyIntro() && BeginEternalDummyIntro();

@@ -30,7 +30,7 @@ constexpr SaveKeyFamily F(std::string_view prefix) { return {prefix, SaveType::I
 const SaveTable<> keysToCome("(subsystems still to come)", {
     G("FirstEternalBossBoostClaimed"),
     G("SkilltreeQuickSkillEnabled"), G("AppLaunchCount"),
-    G("NotificationPromptDecisionMade"), G("HideEternalWaveHint"),
+    G("NotificationPromptDecisionMade"),
     G("UpdateSnoozeUntilUtc"), G("LastLogoutTime"), G("LastOfflineProcessedTime"), G("LastLogoutSecure"),
     G("LastOfflineProcessedSecure"),
     F("LegendaryCodex"),

@@ -5,6 +5,7 @@
 #include "app/boot/SceneReloadTransition.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "app/ui/CharacterDialoguePanel.h"
 #include "app/ui/ConfirmationPanel.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -12,6 +13,9 @@
 #include "engine/data/WallClock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiTestDriver.h"
+#include "engine/ui/Label.h"
+#include "eternal/EternalPathSelectionController.h"
+#include "eternal/EternalRunModifierService.h"
 #include "eternal/EternalSaves.h"
 #include "eternal/EternalWaveSession.h"
 #include "eternal/PrestigeManager.h"
@@ -49,6 +53,23 @@ void BootAgain(const std::string& folder) {
     engine::Application::Boot();
     engine::Engine::SetHeadlessStep(true);
     vtest::StepHeadless(6.0);
+}
+
+// The archer's "Choose your path." is dismissed and the overlay has faded in.
+bool ReadTheArchersLine() {
+    for (int i = 0; i < 120 && !CharacterDialoguePanel::IsOpen(); ++i) vtest::StepHeadless(1.0 / 60.0);
+    if (!CharacterDialoguePanel::IsOpen()) return false;
+    vtest::StepHeadless(0.4);
+    if (!UiTestDriver::Click(CharacterDialoguePanel::Instance->dismissButton->gameObject())) return false;
+    vtest::StepHeadless(0.5);
+    return EternalPathSelectionController::IsOpen();
+}
+
+std::vector<EternalRunModifierId> Offered() {
+    std::vector<EternalRunModifierId> ids;
+    if (EternalPathSelectionController* path = EternalPathSelectionController::Instance())
+        for (const auto& card : path->cardViews()) ids.push_back(card.ModifierId);
+    return ids;
 }
 
 struct EternalFlags {
@@ -89,6 +110,31 @@ TEST(EternalRunRestart, HomeRestoresTheNormalRunAndItsSoulsAndTheEternalFlagsSur
     ASSERT_TRUE(UiTestDriver::Click(dialog->yesButton->gameObject()));
     ASSERT_TRUE(StepThroughReload());
     ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Eternal);
+
+    // The run's modifier first: a reroll, then the program is killed mid-choice. Back in the
+    // event the same cards wait, the reroll used.
+    ASSERT_TRUE(ReadTheArchersLine());
+    EternalPathSelectionController* path = EternalPathSelectionController::Instance();
+    ASSERT_TRUE(UiTestDriver::Click(path->cardViews().at(1).RerollButton->gameObject()));
+    vtest::StepHeadless(0.1);
+    const std::vector<EternalRunModifierId> offered = Offered();
+    BootAgain(folder.Path());
+    ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
+    ASSERT_TRUE(UiTestDriver::Click("EternalWaveButton"));
+    ASSERT_TRUE(UiTestDriver::Click("EternalWaveStartButton"));
+    ASSERT_TRUE(StepThroughReload());
+    ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Eternal);
+    ASSERT_TRUE(ReadTheArchersLine());
+    path = EternalPathSelectionController::Instance();
+    EXPECT_EQ(Offered(), offered);
+    EXPECT_EQ(path->cardViews().at(1).RerollCountText->text(), "0");
+    EXPECT_EQ(path->cardViews().at(0).RerollCountText->text(), "1");
+    engine::GameObject* card = path->cardViews().at(0).Root.get();
+    ASSERT_TRUE(UiTestDriver::Click(card));
+    vtest::StepHeadless(0.5);
+    ASSERT_TRUE(UiTestDriver::Click(card));
+    vtest::StepHeadless(0.5);
+    ASSERT_EQ(EternalRunModifierService::GetSelectedModifierId(), offered[0]);
 
     // Play a little: Start Wave ends the preparation, a revive is spent.
     ASSERT_TRUE(UiTestDriver::Click("SpawnBossButton"));

@@ -15,6 +15,7 @@
 #include "app/boot/SceneReloadTransition.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "app/ui/CharacterDialoguePanel.h"
 #include "app/ui/ConfirmationPanel.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyMovement.h"
@@ -33,6 +34,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/UiTestDriver.h"
+#include "eternal/EternalPathSelectionController.h"
+#include "eternal/EternalRunModifierService.h"
 #include "eternal/EternalSaves.h"
 #include "eternal/EternalWaveSession.h"
 #include "eternal/PrestigeManager.h"
@@ -151,6 +154,26 @@ protected:
         Frames(3);
         ASSERT_TRUE(SceneReloadTransition::IsActive());
         WaitForReload();
+        ChoosePath();
+    }
+    // A new run's modifier: the archer's line, then the first card tapped twice.
+    void ChoosePath() {
+        ASSERT_TRUE(EternalRunModifierService::IsSelectionPending());
+        for (int i = 0; i < 60 && !CharacterDialoguePanel::IsOpen(); ++i) Frame();
+        ASSERT_TRUE(CharacterDialoguePanel::IsOpen());
+        Frames(20);
+        ASSERT_TRUE(UiTestDriver::Click(CharacterDialoguePanel::Instance->dismissButton->gameObject()));
+        Frames(30);
+        EternalPathSelectionController* path = EternalPathSelectionController::Instance();
+        ASSERT_TRUE(path && EternalPathSelectionController::IsOpen());
+        Shot("eternal-choose-path");
+        engine::GameObject* card = path->cardViews().at(0).Root.get();
+        ASSERT_TRUE(UiTestDriver::Click(card));
+        Frames(30);
+        ASSERT_TRUE(UiTestDriver::Click(card));
+        Frames(30);
+        ASSERT_FALSE(EternalRunModifierService::IsSelectionPending());
+        ASSERT_FALSE(EternalPathSelectionController::IsOpen());
     }
 
     double boot = 100;
