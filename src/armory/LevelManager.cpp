@@ -12,7 +12,6 @@
 #include "armory/ArmorySaveKeys.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/data/PrefStore.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "fmt/format.h"
@@ -81,17 +80,14 @@ void ShowRow(const engine::Ref<engine::Label>& levelText, const engine::Ref<engi
 }
 
 // A bare (pre-slot) value: its text as a whole number, else the native integer, else the default.
-int ReadBare(std::string_view key, int fallback) {
-    engine::PrefStore& store = engine::PrefStore::Default();
-    if (!store.HasKey(key)) return fallback;
-    if (store.TypeOf(key) == engine::PrefType::String) {
-        const std::string text = store.GetString(key);
-        int v = 0;
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (ec == std::errc() && end == text.data() + text.size()) return v;
-    }
-    if (store.TypeOf(key) == engine::PrefType::Int) return store.GetInt(key, fallback);
-    return fallback;
+int ReadBare(const MyGame::SaveKey<int>& key) {
+    const MyGame::SaveKey<int> bare = key.Raw();
+    if (!bare.Has()) return key.fallback;
+    const std::string text = MyGame::SaveKey<std::string_view>{key.name, "", MyGame::SaveScope::Store}.Get();
+    int v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (!text.empty() && ec == std::errc() && end == text.data() + text.size()) return v;
+    return bare.Get();  // the default unless the entry is a native integer
 }
 
 bool IsPetRarityInRange(PetRarity r) {
@@ -288,17 +284,16 @@ void LevelManager::LoadLevelData() {
     for (const Pair& p : kPairs) {
         int level = p.level->Get();
         int points = p.points->Get();
-        engine::PrefStore& store = engine::PrefStore::Default();
-        if (normal && (store.HasKey(p.level->name) || store.HasKey(p.points->name))) {
-            const int bareLevel = ReadBare(p.level->name, p.level->fallback);
-            const int barePoints = ReadBare(p.points->name, p.points->fallback);
+        if (normal && (p.level->Raw().Has() || p.points->Raw().Has())) {
+            const int bareLevel = ReadBare(*p.level);
+            const int barePoints = ReadBare(*p.points);
             if (Below(level, points, bareLevel, barePoints)) {
                 level = bareLevel;
                 points = barePoints;
                 p.level->Set(level);
                 p.points->Set(points);
-                store.DeleteKey(p.level->name);
-                store.DeleteKey(p.points->name);
+                p.level->Raw().Delete();
+                p.points->Raw().Delete();
                 MyGame::PPAdapter::Save();
             }
         }

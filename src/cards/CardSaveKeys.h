@@ -28,9 +28,11 @@ inline constexpr SaveKey<std::string_view> LegendaryCodexProgress{"LegendaryCode
 // The spell and card loadouts move together; held at 1.
 inline constexpr SaveKey<int> LoadoutLinkEnabled{"LoadoutLinkEnabled", 1, SaveScope::Global};
 
-// Older per-slot armory saves, read raw (past the slot scoping) to move their artifacts out.
-inline constexpr std::string_view NormalSlotStoredInventory = "save_SoulArmoryInventory";
-inline constexpr std::string_view EternalSlotStoredInventory = "save_eternal_SoulArmoryInventory";
-inline constexpr std::string_view UnscopedStoredInventory = "SoulArmoryInventory";
+// Older per-slot armory saves, read raw (past the slot scoping) to move their artifacts out:
+// the inventory's own entries in each slot and its bare pre-slot copy.
+inline constexpr SaveKey<std::string_view> NormalSlotStoredInventory{"save_SoulArmoryInventory", "", SaveScope::Store};
+inline constexpr SaveKey<std::string_view> EternalSlotStoredInventory{"save_eternal_SoulArmoryInventory", "",
+                                                                       SaveScope::Store};
+inline constexpr SaveKey<std::string_view> UnscopedStoredInventory = SoulArmoryInventory.Raw();
 
 }  // namespace CardSaveKeys

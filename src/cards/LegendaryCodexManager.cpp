@@ -12,7 +12,10 @@
 #include "state/CastleStats.h"
 
 namespace {
-const MyGame::SaveTable<> saves("LegendaryCodex", {CardSaveKeys::LegendaryCodexProgress});
+// Every codex key is shared by both save slots, also one a later build names.
+const MyGame::SaveTable<> saves("LegendaryCodex",
+                                {CardSaveKeys::LegendaryCodexProgress,
+                                 MyGame::SaveKeyFamily{"LegendaryCodex", MyGame::SaveType::Record, MyGame::SaveScope::Global}});
 }  // namespace
 
 int LegendaryPrefixProgress::GetXpToNextLevel() const {

@@ -13,7 +13,6 @@
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonRecord.h"
-#include "engine/data/PrefStore.h"
 #include "cards/LegendaryCodexManager.h"
 
 using ItemRef = SoulArmoryManager::ItemRef;
@@ -308,23 +307,23 @@ void SoulArmoryManager::MigrateArtifactsFromKnownSlotKeys(std::vector<ItemRef>& 
     if (IsLoadoutMutationBlockedBySlotTransition()) return;
     bool any = false;
     if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) {
-        if (!engine::PrefStore::Default().HasKey(CardSaveKeys::NormalSlotStoredInventory))
-            MigrateArtifactsFromRawSlotSave(std::string(CardSaveKeys::UnscopedStoredInventory), pool, any);
-        MigrateArtifactsFromRawSlotSave(std::string(CardSaveKeys::NormalSlotStoredInventory), pool, any);
+        if (!CardSaveKeys::NormalSlotStoredInventory.Has())
+            MigrateArtifactsFromRawSlotSave(std::string(CardSaveKeys::UnscopedStoredInventory.name), pool, any);
+        MigrateArtifactsFromRawSlotSave(std::string(CardSaveKeys::NormalSlotStoredInventory.name), pool, any);
     } else {
-        MigrateArtifactsFromRawSlotSave(std::string(CardSaveKeys::EternalSlotStoredInventory), pool, any);
+        MigrateArtifactsFromRawSlotSave(std::string(CardSaveKeys::EternalSlotStoredInventory.name), pool, any);
     }
     if (any) {
         moved = true;
-        engine::PrefStore::Default().FlushSoon();
+        MyGame::CommitStoreSoon();
     }
 }
 
 void SoulArmoryManager::MigrateArtifactsFromRawSlotSave(const std::string& storedName, std::vector<ItemRef>& pool,
                                                         bool& moved) {
-    engine::PrefStore& store = engine::PrefStore::Default();
-    if (IsBlank(storedName) || !store.HasKey(storedName)) return;
-    const std::string text = store.GetString(storedName);
+    const MyGame::SaveKey<std::string_view> stored{storedName, "", MyGame::SaveScope::Store};
+    if (IsBlank(storedName) || !stored.Has()) return;
+    const std::string text = stored.Get();
     if (IsBlank(text)) return;
     auto read = engine::json::FromText<ArmorySaveData>(text);
     if (!read) return;  // left untouched
@@ -338,6 +337,6 @@ void SoulArmoryManager::MigrateArtifactsFromRawSlotSave(const std::string& store
                 removed = true;
             }
     if (!removed) return;
-    store.SetString(storedName, engine::json::ToText(record));
+    stored.Set(engine::json::ToText(record));
     moved = true;
 }

@@ -38,8 +38,7 @@ const MyGame::SaveTable<> saves(
      EconomySaveKeys::GoblinMilestoneFreeEntryGrantedKey, EconomySaveKeys::GoblinMilestoneFreeEntryAvailableKey,
      // A quest's fields: counters and flags as numbers, its date as text.
      MyGame::SaveKeyFamily{EconomySaveKeys::RepeatableQuestPrefix, MyGame::SaveType::Record},
-     MyGame::SaveKeyFamily{EconomySaveKeys::DailyQuestPrefix, MyGame::SaveType::Record},
-     MyGame::SaveKeyFamily{EconomySaveKeys::MilestonePrefix, MyGame::SaveType::Record, MyGame::SaveScope::Global}});
+     MyGame::SaveKeyFamily{EconomySaveKeys::DailyQuestPrefix, MyGame::SaveType::Record}});
 
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "CurrencyManager.Reset", [] {
     CurrencyManager::OnSoulShardsChanged().Clear();

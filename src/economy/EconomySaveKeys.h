@@ -66,7 +66,8 @@ inline constexpr MyGame::SaveKey<int> GoblinMilestoneFreeEntryAvailableKey{"Gobl
 
 // The milestone track: "MilestoneManager_v3_<index>_<field>" per milestone (Progress, Completed,
 // Claimed, TimesClaimed, ActivatedForTimesClaimed) and "MilestoneManager_v3_<name>" for the
-// track (LoopNumber, LoopOrder, IntroCompleted, first-equip and screen-unlock flags). All global.
+// track (LoopNumber, LoopOrder, IntroCompleted, first-equip and screen-unlock flags). All global;
+// their table is in rewards/MilestoneManager.cpp.
 inline constexpr std::string_view MilestonePrefix = "MilestoneManager_v3_";
 
 }  // namespace EconomySaveKeys

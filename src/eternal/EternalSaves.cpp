@@ -11,5 +11,6 @@ const MyGame::SaveTable<> saves("EternalWave",
                                  TotalCollectedEternalSouls, MaxPrestigeWorld, EternalBossPityBonus,
                                  PrestigeButtonVisible, RankedBannerButtonUnlocked, FlaskButtonUnlocked,
                                  EternalWaveWorld, EternalStatsLevels, RetiredSoulStatsRefunded,
-                                 RetiredGlobalDamageStatsRefunded, RetiredMimicChanceRefunded, HideEternalWaveHint});
+                                 RetiredGlobalDamageStatsRefunded, RetiredMimicChanceRefunded, HideEternalWaveHint,
+                                 FirstEternalBossBoostClaimed});
 }  // namespace

@@ -54,6 +54,9 @@ inline constexpr SaveKey<int> HideEternalWaveHint{"HideEternalWaveHint", 0, Save
 // Revives left in the current eternal run, one count for both slots.
 inline constexpr SaveKey<int> PrestigeRevivesLeft{"PrestigeRevivesLeft", 0, SaveScope::Global};
 
+// A flag of earlier builds, kept global so a cloud copy that carries it lands where it did.
+inline constexpr SaveKey<int> FirstEternalBossBoostClaimed{"FirstEternalBossBoostClaimed", 0, SaveScope::Global};
+
 // The speedrun clock of the slot: running flag, start ticks, the board bracket chosen.
 inline constexpr SaveKey<int> SpeedrunRunActive{"PrestigeSpeedrun.RunActive", 0};
 inline constexpr SaveKey<std::string_view> SpeedrunRunStartTicks{"PrestigeSpeedrun.RunStartTicks", ""};

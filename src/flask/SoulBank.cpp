@@ -12,7 +12,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
-#include "engine/data/PrefStore.h"
 #include "engine/math/Mathf.h"
 #include "flask/FlaskSaveKeys.h"
 
@@ -111,20 +110,18 @@ void SoulBank::CaptureNormalTotalBeforeEternalWave() {
     total = std::max(0, total);
     FlaskSaveKeys::TotalSouls.Set(total);
     MyGame::PPAdapter::Save();
-    engine::PrefStore& store = engine::PrefStore::Default();
-    store.SetInt(FlaskSaveKeys::NormalTotalSoulsBeforeEternal.name, total);
-    store.Flush();
+    FlaskSaveKeys::NormalTotalSoulsBeforeEternal.Raw().Set(total);
+    MyGame::CommitStore();
 }
 
 void SoulBank::RestoreNormalTotalAfterEternalWave() {
     if (SaveSlotManager::CurrentSlot() != SaveSlot::Normal) return;
-    engine::PrefStore& store = engine::PrefStore::Default();
-    const std::string_view key = FlaskSaveKeys::NormalTotalSoulsBeforeEternal.name;
-    if (!store.HasKey(key)) return;
-    FlaskSaveKeys::TotalSouls.Set(std::max(0, store.GetInt(key, 0)));
+    const auto kept = FlaskSaveKeys::NormalTotalSoulsBeforeEternal.Raw();
+    if (!kept.Has()) return;
+    FlaskSaveKeys::TotalSouls.Set(std::max(0, kept.Get()));
     MyGame::PPAdapter::Save();
-    store.DeleteKey(key);
-    store.Flush();
+    kept.Delete();
+    MyGame::CommitStore();
     if (Instance) Instance->Load(false);
 }
 

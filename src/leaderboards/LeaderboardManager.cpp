@@ -16,7 +16,6 @@
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
 #include "engine/data/Files.h"
-#include "engine/data/PrefStore.h"
 #include "engine/data/WallClock.h"
 #include "engine/ui/Button.h"
 #include "leaderboards/LeaderboardUI.h"
@@ -38,6 +37,9 @@ const MyGame::SaveTable<> saves(
      // The eternal rewards of ended windows, under today's and earlier builds' names.
      MyGame::SaveKeyFamily{"ew_reward_", MyGame::SaveType::Record, MyGame::SaveScope::Global},
      MyGame::SaveKeyFamily{"ew.reward.", MyGame::SaveType::Record, MyGame::SaveScope::Global}});
+
+// One of the block's raw copies (see PermanentSubmissionBlockPreferenceKeys).
+MyGame::SaveKey<int> RawEntry(std::string_view name) { return {name, 0, MyGame::SaveScope::Store}; }
 
 // The reset panel's calls, for the life of the program.
 const engine::Subscription progressResetSub = GameResetter::OnProgressReset().Subscribe(
@@ -72,10 +74,9 @@ void LeaderboardManager::ClearPermanentSubmissionBlockForTesting(std::string_vie
     using MyGame::PPAdapter;
     PPAdapter::DeleteKey(PermanentSubmissionBlockKey);
     PPAdapter::DeleteKey(PermanentSubmissionBlockSourceKey);
-    auto& store = engine::PrefStore::Default();
-    for (std::string_view key : PermanentSubmissionBlockPreferenceKeys) store.DeleteKey(key);
+    for (std::string_view key : PermanentSubmissionBlockPreferenceKeys) RawEntry(key).Delete();
     PPAdapter::Save();
-    store.Flush();
+    MyGame::CommitStore();
 
     const std::string src(source);
     if (auto path = engine::DataFolder::Path(PermanentSubmissionBlockFileName)) {
@@ -122,9 +123,8 @@ bool LeaderboardManager::HasPermanentSubmissionBlock() {
 }
 
 bool LeaderboardManager::HasPermanentSubmissionBlockPreference() {
-    auto& store = engine::PrefStore::Default();
     for (std::string_view key : PermanentSubmissionBlockFlagPreferenceKeys)
-        if (store.HasKey(key)) return true;
+        if (RawEntry(key).Has()) return true;
     return false;
 }
 

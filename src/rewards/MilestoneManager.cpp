@@ -10,6 +10,7 @@
 #include "app/audio/DualVolumeControl.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "app/save/SaveTable.h"
 #include "cards/CardHooks.h"
 #include "economy/CurrencyManager.h"
 #include "economy/EconomySaveKeys.h"
@@ -26,6 +27,13 @@
 using MyGame::PPAdapter;
 
 namespace {
+
+// The track, shared by both save slots: "MilestoneManager_v3_<index>_<field>" per milestone
+// and "MilestoneManager_v3_<name>" for the track's own flags; any other milestone key an
+// earlier or later build names stays global too.
+const MyGame::SaveTable<> saves(
+    "Milestones", {MyGame::SaveKeyFamily{EconomySaveKeys::MilestonePrefix, MyGame::SaveType::Record, MyGame::SaveScope::Global},
+                   MyGame::SaveKeyFamily{"Milestone", MyGame::SaveType::Record, MyGame::SaveScope::Global}});
 
 std::string StateKey(int index, std::string_view field) {
     return fmt::format("{}{}_{}", EconomySaveKeys::MilestonePrefix, index, field);

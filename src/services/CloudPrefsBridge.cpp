@@ -10,14 +10,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
-#include "engine/data/PrefStore.h"
 #include "engine/data/WallClock.h"
 
 const bool CloudPrefsBridge::CloudSavePausedForRelease = true;
 
 namespace {
-
-engine::PrefStore& Store() { return engine::PrefStore::Default(); }
 
 const MyGame::SaveTable<> saves("CloudSave",
                                  {CloudSaveKeys::OptIn, CloudSaveKeys::PromptDismissed, CloudSaveKeys::LastWriteTicks,
@@ -148,7 +145,7 @@ bool CloudPrefsBridge::IsCloudSaveOptedIn() { return !CloudSavePausedForRelease 
 
 bool CloudPrefsBridge::GetCloudSaveOptIn() {
     if (CloudSavePausedForRelease) return false;
-    if (Store().HasKey(CloudSaveOptInPrefKey)) return Store().GetInt(CloudSaveOptInPrefKey, 0) == 1;
+    if (CloudSaveOptInPrefKey.Has()) return CloudSaveOptInPrefKey.Get() == 1;
     bool legacy = false;
     try {
         legacy = MyGame::PPAdapter::GetInt(LegacyCloudSaveOptInSnapshotKey, 0) == 1;
@@ -162,35 +159,35 @@ bool CloudPrefsBridge::GetCloudSaveOptIn() {
 
 void CloudPrefsBridge::SetCloudSaveOptIn(bool enabled) {
     const bool stored = enabled && !CloudSavePausedForRelease;
-    Store().SetInt(CloudSaveOptInPrefKey, stored ? 1 : 0);
+    CloudSaveOptInPrefKey.Set(stored ? 1 : 0);
     if (stored)
-        Store().DeleteKey(CloudSavePromptDismissedPrefKey);
+        CloudSavePromptDismissedPrefKey.Delete();
     else if (CloudSavePausedForRelease)
-        Store().SetInt(CloudSavePromptDismissedPrefKey, 1);
-    Store().Flush();
+        CloudSavePromptDismissedPrefKey.Set(1);
+    MyGame::CommitStore();
     ClearLegacyCloudSaveOptInSnapshotKey();
 }
 
-bool CloudPrefsBridge::IsCloudSavePromptDismissed() { return Store().GetInt(CloudSavePromptDismissedPrefKey, 0) == 1; }
+bool CloudPrefsBridge::IsCloudSavePromptDismissed() { return CloudSavePromptDismissedPrefKey.Get() == 1; }
 
 void CloudPrefsBridge::SetCloudSavePromptDismissed(bool dismissed) {
     if (dismissed || CloudSavePausedForRelease)
-        Store().SetInt(CloudSavePromptDismissedPrefKey, 1);
+        CloudSavePromptDismissedPrefKey.Set(1);
     else
-        Store().DeleteKey(CloudSavePromptDismissedPrefKey);
-    Store().Flush();
+        CloudSavePromptDismissedPrefKey.Delete();
+    MyGame::CommitStore();
 }
 
 void CloudPrefsBridge::MarkLocalCloudSaveWrite() {
     if (!IsCloudSaveOptedIn()) return;
-    Store().SetString(CloudSaveLastWriteTicksKey, engine::WallClock::UtcNow().TicksText());
+    CloudSaveLastWriteTicksKey.Set(engine::WallClock::UtcNow().TicksText());
 }
 
 void CloudPrefsBridge::ApplyReleaseCloudSavePauseForLocalPlay() {
     if (!CloudSavePausedForRelease) return;
-    Store().SetInt(CloudSaveOptInPrefKey, 0);
-    Store().SetInt(CloudSavePromptDismissedPrefKey, 1);
-    Store().Flush();
+    CloudSaveOptInPrefKey.Set(0);
+    CloudSavePromptDismissedPrefKey.Set(1);
+    MyGame::CommitStore();
     ClearLegacyCloudSaveOptInSnapshotKey();
 }
 

@@ -10,7 +10,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/Files.h"
-#include "engine/data/PrefStore.h"
 #include "engine/net/NetSettings.h"
 
 namespace {
@@ -56,7 +55,7 @@ void WritePending(const json& list) {
     ServicesClient::PendingScoresKey.Set(list.dump());
     // What the player earned is on disk before it is sent.
     MyGame::PPAdapter::Save();
-    engine::PrefStore::Default().Flush();
+    MyGame::CommitStore();
 }
 
 ServiceResult<BoardEntry> EntryResult(const engine::HttpResponse& res) {

@@ -28,15 +28,18 @@ namespace {
 constexpr SaveKey<int> G(std::string_view name) { return {name, 0, SaveScope::Global}; }
 constexpr SaveKeyFamily F(std::string_view prefix) { return {prefix, SaveType::Int, SaveScope::Global}; }
 const SaveTable<> keysToCome("(subsystems still to come)", {
-    G("FirstEternalBossBoostClaimed"),
-    G("SkilltreeQuickSkillEnabled"), G("AppLaunchCount"),
+    G("AppLaunchCount"),
     G("NotificationPromptDecisionMade"),
-    G("UpdateSnoozeUntilUtc"), G("LastLogoutTime"), G("LastOfflineProcessedTime"), G("LastLogoutSecure"),
-    G("LastOfflineProcessedSecure"),
-    F("LegendaryCodex"),
-    F("Milestone"),
+    G("UpdateSnoozeUntilUtc"),
     F("StoreReviewPrompt_"),
 });
+
+// The adapter's own entries: the global key list, and each slot's key list and
+// pending deletes ("__PP_INDEX__.<slot>", "__PP_DELETED__.<slot>").
+const SaveTable<> adapterKeys("SaveAdapter",
+                              {SaveKey<std::string_view>{PPAdapter::GlobalIndexKey, "", SaveScope::Store},
+                               SaveKeyFamily{PP::INDEX_KEY, SaveType::Text, SaveScope::Store},
+                               SaveKeyFamily{PP::DELETE_INDEX_KEY, SaveType::Text, SaveScope::Store}});
 
 }  // namespace
 

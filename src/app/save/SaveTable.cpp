@@ -164,6 +164,9 @@ void SaveKey<T>::Delete() const {
     if (!formerName.empty()) PPAdapter::DeleteKey(formerName);
 }
 
+void CommitStore() { engine::PrefStore::Default().Flush(); }
+void CommitStoreSoon() { engine::PrefStore::Default().FlushSoon(); }
+
 template struct SaveKey<int>;
 template struct SaveKey<bool>;
 template struct SaveKey<float>;

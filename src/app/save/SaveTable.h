@@ -56,12 +56,19 @@ struct SaveKey {
     void Set(const Value& value) const;
     bool Has() const;
     void Delete() const;
+    // The store's own entry under exactly this name, past the adapter's slots, index and
+    // hooks: an older save's bare or slot-named copy, or a value the adapter must not see.
+    constexpr SaveKey Raw() const { return {name, fallback, SaveScope::Store}; }
 };
 
 extern template struct SaveKey<int>;
 extern template struct SaveKey<bool>;
 extern template struct SaveKey<float>;
 extern template struct SaveKey<std::string_view>;
+
+// The store's pending writes committed now, or at the next due frame end (PrefStore::FlushSoon).
+void CommitStore();
+void CommitStoreSoon();
 
 // A family of keys that share a prefix ("RQ_<quest>_C"); the prefix matches ignoring case.
 struct SaveKeyFamily {

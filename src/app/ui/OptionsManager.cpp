@@ -20,7 +20,8 @@
 namespace {
 
 const MyGame::SaveTable<> saves("Options", {OptionsManager::DamageTextKey, OptionsManager::PostProcessingKey,
-                                            OptionsManager::BossHudKey, OptionsManager::OfflineNotificationsKey});
+                                            OptionsManager::BossHudKey, OptionsManager::OfflineNotificationsKey,
+                                            OptionsManager::SkilltreeQuickSkillKey});
 
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "OptionsManager.Reset",
                               [] { OptionsManager::ResetStatics(); });

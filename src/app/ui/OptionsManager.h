@@ -43,6 +43,9 @@ public:
     static constexpr MyGame::SaveKey<bool> BossHudKey{BOSS_HUD_PREF_KEY, false, MyGame::SaveScope::Global};
     static constexpr MyGame::SaveKey<bool> OfflineNotificationsKey{OFFLINE_NOTIFICATIONS_PREF_KEY, false,
                                                                    MyGame::SaveScope::Global};
+    // An earlier build's switch; the quick skill is always on now. Kept global for old cloud copies.
+    static constexpr MyGame::SaveKey<bool> SkilltreeQuickSkillKey{"SkilltreeQuickSkillEnabled", true,
+                                                                  MyGame::SaveScope::Global};
 
     // The switches the field reads: the enemies' damage numbers and the eternal run's boss display.
     static inline bool showDamageText = true;

@@ -11,6 +11,7 @@
 #include "app/pools/PoolManager.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "app/save/SaveTable.h"
 #include "app/time/NetworkTimeHelper.h"
 #include "armory/ArmorManager.h"
 #include "armory/BowManager.h"
@@ -21,7 +22,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/data/PrefStore.h"
 #include "engine/data/WallClock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -35,7 +35,23 @@
 
 namespace {
 
-engine::PrefStore& Raw() { return engine::PrefStore::Default(); }
+using MyGame::SaveScope;
+using Manager = OfflineEarningsManager;
+
+// The stamps live in the store itself, beside the slots: "OfflineV2_<stamp>_<normal|eternal>",
+// ticks as text and the secure flags as 0/1. The older builds' global stamps are read once
+// (bare or slot-named) to move into them, then deleted.
+const MyGame::SaveTable<> saves(
+    "OfflineEarnings",
+    {MyGame::SaveKeyFamily{"OfflineV2_", MyGame::SaveType::Record, SaveScope::Store},
+     MyGame::SaveKey<int>{Manager::OfflineV2MigrationCompleteKey, 0, SaveScope::Store},
+     MyGame::SaveKey<std::string_view>{Manager::LegacyLastLogoutKey, "", SaveScope::Global},
+     MyGame::SaveKey<std::string_view>{Manager::LegacyLastProcessedKey, "", SaveScope::Global},
+     MyGame::SaveKey<int>{Manager::LegacyLastLogoutSecureKey, 0, SaveScope::Global},
+     MyGame::SaveKey<int>{Manager::LegacyLastProcessedSecureKey, 0, SaveScope::Global}});
+
+MyGame::SaveKey<std::string_view> TextEntry(std::string_view name) { return {name, "", SaveScope::Store}; }
+MyGame::SaveKey<int> IntEntry(std::string_view name, int fallback = 0) { return {name, fallback, SaveScope::Store}; }
 
 void Show(engine::GameObject* go, bool visible) {
     if (go && go->activeSelf() != visible) go->SetActive(visible);
@@ -54,8 +70,8 @@ std::string OfflineEarningsManager::BuildOfflineV2Key(std::string_view token, Sa
 }
 
 bool OfflineEarningsManager::TryParseLongFromRawPrefs(std::string_view key, int64_t& value) {
-    if (!Raw().HasKey(key)) return false;
-    const std::string text = Raw().GetString(key, "");
+    if (!IntEntry(key).Has()) return false;
+    const std::string text = TextEntry(key).Get();
     int64_t parsed = 0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, parsed);
@@ -63,19 +79,19 @@ bool OfflineEarningsManager::TryParseLongFromRawPrefs(std::string_view key, int6
         value = parsed;
         return true;
     }
-    const int stored = Raw().GetInt(key, INT_MIN);
+    const int stored = IntEntry(key, INT_MIN).Get();
     if (stored == INT_MIN) return false;
     value = stored;
     return true;
 }
 
 bool OfflineEarningsManager::TryParseIntFromRawPrefs(std::string_view key, int& value) {
-    if (!Raw().HasKey(key)) return false;
-    const std::string text = Raw().GetString(key, "");
+    if (!IntEntry(key).Has()) return false;
+    const std::string text = TextEntry(key).Get();
     int parsed = 0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, parsed);
-    value = !text.empty() && ec == std::errc() && ptr == end ? parsed : Raw().GetInt(key, 0);
+    value = !text.empty() && ec == std::errc() && ptr == end ? parsed : IntEntry(key).Get();
     return true;
 }
 
@@ -90,11 +106,11 @@ int OfflineEarningsManager::ReadIntForSlot(SaveSlot slot, std::string_view token
 }
 
 void OfflineEarningsManager::WriteTicksForSlot(SaveSlot slot, std::string_view token, int64_t ticks) {
-    Raw().SetString(BuildOfflineV2Key(token, slot), std::to_string(ticks));
+    TextEntry(BuildOfflineV2Key(token, slot)).Set(std::to_string(ticks));
 }
 
 void OfflineEarningsManager::WriteIntForSlot(SaveSlot slot, std::string_view token, int value) {
-    Raw().SetInt(BuildOfflineV2Key(token, slot), value);
+    IntEntry(BuildOfflineV2Key(token, slot)).Set(value);
 }
 
 engine::DateTime OfflineEarningsManager::SecureUtcNow() {
@@ -111,15 +127,15 @@ void OfflineEarningsManager::StampNowForSlot(SaveSlot slot, std::string_view tic
                                              bool flush) {
     WriteTicksForSlot(slot, ticksToken, SecureUtcNow().Ticks());
     WriteIntForSlot(slot, secureToken, HasSecureNetworkNow() ? 1 : 0);
-    if (flush) Raw().Flush();
+    if (flush) MyGame::CommitStore();
 }
 
 void OfflineEarningsManager::DeleteLegacyOfflineKeys() {
     for (std::string_view key :
          {LegacyLastLogoutKey, LegacyLastProcessedKey, LegacyLastLogoutSecureKey, LegacyLastProcessedSecureKey}) {
-        Raw().DeleteKey(key);
+        IntEntry(key).Delete();
         for (SaveSlot slot : {SaveSlot::Normal, SaveSlot::Eternal})
-            Raw().DeleteKey(std::string(SaveSlotKeyPrefix(slot)) + std::string(key));
+            IntEntry(std::string(SaveSlotKeyPrefix(slot)) + std::string(key)).Delete();
     }
 }
 
@@ -127,11 +143,11 @@ void OfflineEarningsManager::DeleteOfflineV2Keys() {
     for (SaveSlot slot : {SaveSlot::Normal, SaveSlot::Eternal})
         for (std::string_view token : {OfflineV2LastLogoutTicksToken, OfflineV2LastLogoutSecureToken,
                                        OfflineV2LastProcessedTicksToken, OfflineV2LastProcessedSecureToken})
-            Raw().DeleteKey(BuildOfflineV2Key(token, slot));
+            IntEntry(BuildOfflineV2Key(token, slot)).Delete();
 }
 
 void OfflineEarningsManager::EnsureLegacyOfflineMigrationForActiveSlot() {
-    if (Raw().GetInt(OfflineV2MigrationCompleteKey, 0) == 1) return;
+    if (IntEntry(OfflineV2MigrationCompleteKey).Get() == 1) return;
     const SaveSlot slot = CurrentSlot();
     const std::string prefix(SaveSlotKeyPrefix(slot));
     auto readLong = [&](std::string_view key, int64_t& v) {
@@ -151,15 +167,15 @@ void OfflineEarningsManager::EnsureLegacyOfflineMigrationForActiveSlot() {
     if (readInt(LegacyLastProcessedSecureKey, flag))
         WriteIntForSlot(slot, OfflineV2LastProcessedSecureToken, flag != 0 ? 1 : 0);
     DeleteLegacyOfflineKeys();
-    Raw().SetInt(OfflineV2MigrationCompleteKey, 1);
-    Raw().Flush();
+    IntEntry(OfflineV2MigrationCompleteKey).Set(1);
+    MyGame::CommitStore();
 }
 
 void OfflineEarningsManager::StampBothPairs() {
     const SaveSlot slot = CurrentSlot();
     StampNowForSlot(slot, OfflineV2LastProcessedTicksToken, OfflineV2LastProcessedSecureToken, false);
     StampNowForSlot(slot, OfflineV2LastLogoutTicksToken, OfflineV2LastLogoutSecureToken, false);
-    Raw().Flush();
+    MyGame::CommitStore();
 }
 
 void OfflineEarningsManager::WriteLogoutSecure() {
