@@ -8,10 +8,13 @@
 //        -> {"offset","limit","total","results":[entries]}
 //
 // An entry: {"playerId","playerName","rank" (0-based),"score","metadata"?,"updatedTime"}.
+// A weekday board whose window has ended is archived first (server/BoardArchive.h).
 #include <cmath>
 
 #include <fmt/format.h>
 
+#include "server/BoardArchive.h"
+#include "server/BoardRoutesSupport.h"
 #include "server/RouteSupport.h"
 #include "server/ServiceError.h"
 
@@ -20,39 +23,7 @@ namespace services {
 namespace {
 
 constexpr size_t kScoreBodyBytes = 8 * 1024;
-constexpr size_t kMaxBoardIdChars = 64;
 constexpr size_t kMaxMetadataBytes = 1024;
-constexpr int64_t kMaxLimit = 100;
-constexpr int64_t kMaxOffset = 2147483647;
-
-std::optional<Response> CheckBoardId(std::string_view id) {
-    if (id.size() > kMaxBoardIdChars)
-        return BadField("boardId", fmt::format("boardId must be at most {} characters", kMaxBoardIdChars));
-    for (char c : id)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
-            return BadField("boardId", "boardId may hold only letters, digits, \"-\" and \"_\"");
-    return std::nullopt;
-}
-
-// A whole number in [0, max] from the query, or the fallback when absent.
-std::optional<Response> ReadCount(const Request& request, const char* field, int64_t min, int64_t max, int64_t fallback,
-                                  int64_t& out) {
-    const std::string* text = request.Query(field);
-    if (!text) {
-        out = fallback;
-        return std::nullopt;
-    }
-    const auto refuse = [&] { return BadField(field, fmt::format("{} must be a whole number from {} to {}", field, min, max)); };
-    if (text->empty() || text->size() > 10) return refuse();
-    int64_t value = 0;
-    for (char c : *text) {
-        if (c < '0' || c > '9') return refuse();
-        value = value * 10 + (c - '0');
-    }
-    if (value < min || value > max) return refuse();
-    out = value;
-    return std::nullopt;
-}
 
 Response OwnEntryAnswer(const ServiceEnv& env, std::string_view board, const PlayerRecord& player) {
     EntryRecord entry;
@@ -89,9 +60,14 @@ void BoardRoutes::Register(Router& router, const ServiceEnv& env) {
             metadata = std::move(text);
         }
 
-        switch (env.store->AddScore(board, player.id, score->get<double>(), metadata, env.nowMs())) {
+        // A window that has ended is archived before a score of the next one goes in.
+        const int64_t now = env.nowMs();
+        if (env.boards) env.boards->CatchUp(now);
+        switch (env.store->AddScore(board, player.id, score->get<double>(), metadata, now)) {
             case ScoreOutcome::Failed: return ServiceError(500, Reason::ServerError, "storage failed");
-            default: return OwnEntryAnswer(env, board, player);
+            default:
+                if (env.boards) env.boards->NoteScore(board, now);
+                return OwnEntryAnswer(env, board, player);
         }
     });
 
@@ -100,6 +76,7 @@ void BoardRoutes::Register(Router& router, const ServiceEnv& env) {
         if (auto bad = CheckBoardId(board)) return *bad;
         PlayerRecord player;
         if (auto refused = Authenticate(request, env, player)) return *refused;
+        if (env.boards) env.boards->CatchUp(env.nowMs());
         return OwnEntryAnswer(env, board, player);
     });
 
@@ -110,8 +87,9 @@ void BoardRoutes::Register(Router& router, const ServiceEnv& env) {
         if (auto refused = Authenticate(request, env, player)) return *refused;
         int64_t offset = 0;
         int64_t limit = 0;
-        if (auto bad = ReadCount(request, "offset", 0, kMaxOffset, 0, offset)) return *bad;
-        if (auto bad = ReadCount(request, "limit", 1, kMaxLimit, kMaxLimit, limit)) return *bad;
+        if (auto bad = ReadCount(request, "offset", 0, kMaxPageOffset, 0, offset)) return *bad;
+        if (auto bad = ReadCount(request, "limit", 1, kMaxPageLimit, kMaxPageLimit, limit)) return *bad;
+        if (env.boards) env.boards->CatchUp(env.nowMs());
         PageRecord page;
         if (!env.store->Page(board, offset, limit, page)) return ServiceError(500, Reason::ServerError, "storage failed");
         std::string out = fmt::format("{{\"offset\":{},\"limit\":{},\"total\":{},\"results\":[", offset, limit, page.total);

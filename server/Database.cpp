@@ -143,6 +143,18 @@ const std::vector<Database::Migration>& Database::Migrations() {
             " delivered INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;"
             "CREATE TABLE player_tokens (token_hash TEXT PRIMARY KEY NOT NULL,"
             " player_no INTEGER NOT NULL REFERENCES players(player_no), created_ms INTEGER NOT NULL) WITHOUT ROWID;"},
+        // Board versions: a weekday board's entries frozen at the end of their window, with
+        // their ranks; granted once the window's rewards are written.
+        {7, "CREATE TABLE board_versions (version_no INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE,"
+            " board_no INTEGER NOT NULL REFERENCES boards(board_no), start_ms INTEGER NOT NULL,"
+            " end_ms INTEGER NOT NULL, archived_ms INTEGER NOT NULL, total INTEGER NOT NULL,"
+            " granted INTEGER NOT NULL DEFAULT 0);"
+            "CREATE INDEX board_versions_by_board ON board_versions (board_no, end_ms, version_no);"
+            "CREATE INDEX board_versions_ungranted ON board_versions (granted) WHERE granted = 0;"
+            "CREATE TABLE version_scores (version_no INTEGER NOT NULL REFERENCES board_versions(version_no),"
+            " rank INTEGER NOT NULL, player_no INTEGER NOT NULL REFERENCES players(player_no), score REAL NOT NULL,"
+            " metadata TEXT, updated_ms INTEGER NOT NULL, PRIMARY KEY (version_no, rank)) WITHOUT ROWID;"
+            "CREATE UNIQUE INDEX version_scores_by_player ON version_scores (version_no, player_no);"},
     };
     return migrations;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "server/BoardArchive.h"
 #include "server/ServerLog.h"
 #include "server/SqliteStore.h"
 
@@ -51,9 +52,16 @@ std::unique_ptr<Services> Services::Open(const std::string& dataDir, ServiceEnv 
 Services::Services(std::unique_ptr<SqliteStore> store, ServiceEnv env, size_t maxBodyBytes, size_t maxCloudBodyBytes)
     : store_(std::move(store)), env_(std::move(env)), router_(maxBodyBytes) {
     env_.store = store_.get();
+    // The grants go into the ranked players' protected data.
+    Store* store = store_.get();
+    env_.boards = std::make_shared<BoardArchive>(
+        *store_, [store](const std::string& player, const std::string& key, const std::string& value, int64_t nowMs) {
+            return store->PutProtectedItem(player, key, value, nowMs);
+        });
     StatusRoutes::Register(router_);
     PlayerRoutes::Register(router_, env_);
     BoardRoutes::Register(router_, env_);
+    BoardVersionRoutes::Register(router_, env_);
     PromoRoutes::Register(router_, env_);
     CloudRoutes::Register(router_, env_, maxCloudBodyBytes);
     AccountRoutes::Register(router_, env_);

@@ -21,6 +21,7 @@
 namespace services {
 
 class SqliteStore;
+class BoardArchive;
 
 // The cloud store's paths, the only ones that take bodies past the 64 KiB default.
 inline constexpr std::string_view kCloudPathPrefix = "/v1/cloud/";
@@ -37,6 +38,10 @@ struct ServiceEnv {
     // With no browser to post the sign-in page (in process): a pending sign-in completes by
     // itself, as the account "headless", this long after it began; below 0 never.
     int64_t autoSignInAfterMs = -1;
+    // The weekday boards' archive and grant job (set by Services::Open).
+    std::shared_ptr<BoardArchive> boards;
+    // Development builds: the board commands that archive now and seed made-up players.
+    bool devCommands = false;
 };
 
 // The system's secure random (the real server's ids and tokens); aborts rather than give weak bytes.
@@ -73,6 +78,9 @@ struct PlayerRoutes {
     static void Register(Router& router, const ServiceEnv& env);
 };
 struct BoardRoutes {
+    static void Register(Router& router, const ServiceEnv& env);
+};
+struct BoardVersionRoutes {
     static void Register(Router& router, const ServiceEnv& env);
 };
 struct PromoRoutes {

@@ -1,5 +1,7 @@
 #include "server/ServicesServer.h"
 
+#include "server/DevClock.h"
+
 #include <httplib.h>
 
 #include <filesystem>
@@ -139,6 +141,7 @@ bool ServicesServer::Start() {
     };
     env.randomBytes = config_.randomBytes ? config_.randomBytes : SecureRandomBytes;
     env.promoCodesFile = config_.promoCodesFile;
+    env.devCommands = config_.devCommands && kDevClockAllowed;
     impl->services = Services::Open(config_.dataDir, env, error_, config_.maxBodyBytes, config_.maxCloudBodyBytes);
     if (!impl->services) return false;
 

@@ -49,6 +49,8 @@ struct ServicesConfig {
     std::function<void(unsigned char* out, size_t count)> randomBytes;
     // The designer's promo list, read into a store without codes (empty: none).
     std::string promoCodesFile;
+    // Development builds: the board commands (archive now, seed made-up players).
+    bool devCommands = false;
 };
 
 class Router;

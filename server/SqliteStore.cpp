@@ -175,6 +175,7 @@ SqliteStore::~SqliteStore() {
     data_.reset();
     accounts_.reset();
     idleReaders_.clear();
+    versions_.reset();
     s_.reset();  // statements before their connection
     db_.reset();
     checkpointer_.reset();  // the last connection: the log goes into the file

@@ -83,6 +83,18 @@ public:
     static constexpr int64_t kMaxCloudItemsPerPlayer = 10000;
     static constexpr int64_t kMaxCloudBytesPerPlayer = 32 * 1024 * 1024;
 
+    Lookup ArchiveBoard(std::string_view boardId, int64_t beforeMs, int64_t startMs, int64_t endMs, int64_t nowMs,
+                        VersionRecord& out) override;
+    Lookup OldestEntryMs(std::string_view boardId, int64_t& out) override;
+    bool Versions(std::string_view boardId, int64_t limit, std::vector<VersionRecord>& out) override;
+    Lookup VersionEntry(std::string_view boardId, std::string_view versionId, std::string_view playerId,
+                        EntryRecord& out) override;
+    Lookup VersionPage(std::string_view boardId, std::string_view versionId, int64_t offset, int64_t limit,
+                       PageRecord& out) override;
+    bool UngrantedVersions(std::vector<VersionRecord>& out) override;
+    bool MarkVersionGranted(std::string_view versionId) override;
+    bool AddFakeEntries(std::string_view boardId, const std::vector<FakeEntry>& entries, int64_t nowMs) override;
+
     Database& database() { return *db_; }
     // Many scores in one transaction (benchmarks and tests that need a big board):
     // players p<first>..p<first+count-1> with the given score function.
@@ -101,6 +113,13 @@ private:
     // Makes sure the board's order is in memory; false when it could not be read.
     bool EnsureIndex(int64_t boardNo);
     std::unique_ptr<Reader> OpenReader();
+    // Board versions (SqliteStoreVersions.cpp): the writer's statements, made on first use, and
+    // reading connections of their own.
+    struct VersionParts;
+    struct VersionPartsDeleter {
+        void operator()(VersionParts* parts) const;
+    };
+    VersionParts& VersionState();
 
     std::string path_;
     std::unique_ptr<Database> db_;  // the one writing connection
@@ -128,6 +147,8 @@ private:
     std::shared_ptr<AccountStatements> accounts_;
     std::mutex dataReadersMutex_;
     std::vector<std::shared_ptr<DataReader>> idleDataReaders_;
+    std::mutex versionsMutex_;  // versions_ itself
+    std::unique_ptr<VersionParts, VersionPartsDeleter> versions_;
 };
 
 }  // namespace services

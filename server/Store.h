@@ -131,6 +131,24 @@ enum class LinkOutcome {
     Failed,
 };
 
+// A board's entries as they stood when the window they were made in ended: frozen, ranked.
+struct VersionRecord {
+    std::string id;
+    std::string boardId;
+    int64_t startMs = 0;  // the window: [startMs, endMs), Unix milliseconds
+    int64_t endMs = 0;
+    int64_t archivedMs = 0;
+    int64_t total = 0;
+    bool granted = false;  // its rewards have been written
+};
+
+// A made-up player for trying a board by hand (development builds).
+struct FakeEntry {
+    std::string playerId;
+    std::string name;
+    double score = 0;
+};
+
 enum class Lookup {
     Found,
     Missing,    // no such player, or no entry of the player on an existing board
@@ -208,6 +226,27 @@ public:
                                      std::string_view tokenHash, int64_t nowMs, PlayerRecord& out) = 0;
     // The account id of a player, empty when it has none.
     virtual Lookup PlayerAccount(std::string_view playerId, std::string& accountId) = 0;
+
+    // ---- board versions ----
+    // Moves the board's entries made before beforeMs into a new version of the window
+    // [startMs, endMs), ranked as they stood; the board keeps the rest. Found with the
+    // version, Missing when there was nothing to move, Failed (nothing moved).
+    virtual Lookup ArchiveBoard(std::string_view boardId, int64_t beforeMs, int64_t startMs, int64_t endMs,
+                                int64_t nowMs, VersionRecord& out) = 0;
+    // When the board's oldest entry was made; Missing when it holds none.
+    virtual Lookup OldestEntryMs(std::string_view boardId, int64_t& out) = 0;
+    // Newest window first (then the later archive); false when storage failed.
+    virtual bool Versions(std::string_view boardId, int64_t limit, std::vector<VersionRecord>& out) = 0;
+    // NoBoard: no such version of the board; Missing: the player has no entry in it.
+    virtual Lookup VersionEntry(std::string_view boardId, std::string_view versionId, std::string_view playerId,
+                                EntryRecord& out) = 0;
+    virtual Lookup VersionPage(std::string_view boardId, std::string_view versionId, int64_t offset, int64_t limit,
+                               PageRecord& out) = 0;
+    // Versions whose rewards are still to be written (a server stopped mid-way).
+    virtual bool UngrantedVersions(std::vector<VersionRecord>& out) = 0;
+    virtual bool MarkVersionGranted(std::string_view versionId) = 0;
+    // New players with one score each on the board, in one transaction.
+    virtual bool AddFakeEntries(std::string_view boardId, const std::vector<FakeEntry>& entries, int64_t nowMs) = 0;
 };
 
 }  // namespace services

@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
         cli.add_option("--dev-date-offset-hours", dateOffsetHours,
                        "Development builds: stamp \"Date\" this many hours off the system clock")
             ->check(CLI::Range(-24.0 * 366, 24.0 * 366));
+    if constexpr (services::kDevClockAllowed)
+        cli.add_flag("--dev-commands", config.devCommands,
+                     "Development builds: serve the board commands that archive now and seed made-up players");
     CLI11_PARSE(cli, argc, argv);
     config.clock = services::ShiftedClock(services::OffsetHours(dateOffsetHours));
     if (config.dataDir.empty()) config.dataDir = DefaultDataDir();
