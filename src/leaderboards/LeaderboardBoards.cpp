@@ -408,6 +408,7 @@ void LeaderboardManager::RefreshNow() {
     if (duplicate_ || !initialised_ || !IsOnline()) return;
     nextRefreshTime_ = engine::Time::timeAsDouble() + autoRefreshSec;
     StartRefreshRoutine(true);
+    ResolveEternalWaveRewards();
 }
 
 void LeaderboardManager::StartRefreshRoutine(bool immediate) {
@@ -439,6 +440,7 @@ engine::Routine LeaderboardManager::AutoRefresh(bool immediate) {
         UpdateCountdownUI(static_cast<float>(nextRefreshTime_ - engine::Time::timeAsDouble()));
         if (engine::Time::timeAsDouble() >= nextRefreshTime_) {
             nextRefreshTime_ = engine::Time::timeAsDouble() + autoRefreshSec;
+            ResolveEternalWaveRewards();  // a window may have ended since the last pass
             co_await FetchAndRedraw();
             if (pageRetryDelay_ <= 0) nextRefreshTime_ = engine::Time::timeAsDouble() + autoRefreshSec;
         }

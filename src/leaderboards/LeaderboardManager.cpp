@@ -335,6 +335,11 @@ void LeaderboardManager::Update() {
             if (engine::Button* b = ui_->nameChangeButton.get()) b->interactable = IsOnline();
         UpdateRenameButtonLabel();
     }
+    // A pass that met an unanswered request asks again, backing off.
+    if (resolveRetryAt_ > 0 && engine::Time::timeAsDouble() >= resolveRetryAt_) {
+        resolveRetryAt_ = 0;
+        ResolveEternalWaveRewards();
+    }
     // The services client signs in by itself; the boards follow it in.
     if (initialised_) {
         const bool online = IsOnline();

@@ -252,6 +252,49 @@ public:
     // "windowId", "slot", "startUtc", "endUtc" of a window.
     static nlohmann::json BuildEternalWaveMetadata(const EternalWaveWindow& window);
 
+    // ---- resolving ended windows (LeaderboardEternalResolution.cpp) ----
+    static constexpr int EternalWaveResolveLookbackWindows = 24;
+    static constexpr engine::TimeSpan EternalWaveServerGrantGracePeriod{15 * 60 * engine::TimeSpan::TicksPerSecond};
+    static constexpr std::string_view EwProtectedGrantPrefix = "ew_reward_grant_";
+    static constexpr std::string_view EwEconomyCurrencyId = "BONDING_STONES";
+    static constexpr int EternalWaveVersionsLimit = 24;
+    struct EternalWaveServerRewardGrant {
+        bool Completed = false;  // false: ask again later
+        bool HasGrant = false;
+        int Rank = 1;
+        int TotalPlayers = 1;
+        int RewardAmount = 0;
+        static EternalWaveServerRewardGrant RetryLater() { return {}; }
+        static EternalWaveServerRewardGrant NoGrant() { return {true, false, 1, 1, 0}; }
+        static EternalWaveServerRewardGrant Found(int rank, int total, int amount) {
+            rank = std::max(1, rank);
+            return {true, true, rank, std::max(total, rank), std::max(0, amount)};
+        }
+    };
+    struct EternalWaveResolvedEntry {
+        bool Completed = false;
+        bool HasEntry = false;
+        int Rank = 1;
+        int TotalPlayers = 1;
+        static EternalWaveResolvedEntry RetryLater() { return {}; }
+        static EternalWaveResolvedEntry NoEntry() { return {true, false, 1, 1}; }
+        static EternalWaveResolvedEntry Found(int rank, int total) {
+            rank = std::max(1, rank);
+            return {true, true, rank, std::max(total, rank)};
+        }
+    };
+    // Starts a pass over the ended windows (at most one runs); called on every board refresh.
+    void ResolveEternalWaveRewards();
+    bool eternalWaveResolveInProgress() const { return eternalWaveResolveInProgress_; }
+    // The grant text read for a window's board and version; logs what it ignores.
+    static EternalWaveServerRewardGrant ReadEternalWaveGrantPayload(std::string_view text, std::string_view board,
+                                                                    std::string_view versionId);
+    static bool DoesVersionBelongToWindow(const BoardVersion& version, const EternalWaveWindow& window);
+    static bool DoesMetadataBelongToWindow(std::string_view metadata, const EternalWaveWindow& window);
+    static bool DoesEntryBelongToWindow(const BoardEntry& entry, const EternalWaveWindow& window);
+    static std::string EscapeForMetadataSearch(std::string_view value);
+    bool HasAnyEternalWaveLeaderboardConfigured() const;
+
     // ---- the board panel (LeaderboardBoards.cpp) ----
     static constexpr int BUCKET_SIZE = 100;
     static constexpr float RenameCooldownSeconds = 300;
@@ -442,6 +485,30 @@ private:
     engine::Routine SubmitScoreRoutine(int linear, bool refreshAfter);
     engine::Routine SubmitEternalWaveScore(int linear, std::shared_ptr<bool> done);
     engine::Routine TryCatchUpActiveEternalWave(EternalWaveWindow window, std::string board);
+    // How one window's question came out in a pass.
+    enum class WindowResolution { Stored, Wait, Unanswered };
+    // A window's archived version: its id, none listed, or no answer from the services.
+    struct VersionAnswer {
+        std::string id;
+        bool answered = false;
+    };
+    engine::Routine ResolveEternalWaveRewardsRoutine();
+    engine::Routine TryResolveEternalWaveWindow(EternalWaveWindow window, engine::DateTime now,
+                                                std::shared_ptr<WindowResolution> out);
+    engine::Routine TryFindArchivedEternalWaveVersionId(EternalWaveWindow window, std::string board,
+                                                        std::shared_ptr<VersionAnswer> out);
+    // The board's versions for this pass (asked once): fills passVersions_[board].
+    engine::Routine FetchPassVersions(std::string board);
+    engine::Routine TryFindProtectedEternalWaveRewardGrant(std::string board, std::string versionId,
+                                                           std::shared_ptr<EternalWaveServerRewardGrant> out,
+                                                           std::shared_ptr<bool> unanswered);
+    engine::Routine TryFindEternalWaveEntry(EternalWaveWindow window, std::string board,
+                                            std::shared_ptr<EternalWaveResolvedEntry> out);
+    engine::Routine TryFindArchivedEternalWaveEntry(EternalWaveWindow window, std::string board,
+                                                    std::shared_ptr<EternalWaveResolvedEntry> out);
+    // max(1, minimum), or the board's (or version's) total when it is larger.
+    engine::Routine TryFetchLeaderboardTotal(std::string board, std::string versionId, int minimum,
+                                             std::shared_ptr<int> out);
     static int GetEternalWaveCatchUpScore(const EternalWaveWindow& window);
     engine::Routine AddPlayerScoreWithMetadata(std::string leaderboardId, double score, int linearWorldNumber,
                                                bool retryWithoutMetadata, std::string context,
@@ -508,6 +575,17 @@ private:
     bool permanentSubmissionBlockWarningLogged_ = false;
     bool catchUpInProgress_ = false;
     bool eternalWaveCatchUpInProgress_ = false;
+    bool eternalWaveResolveInProgress_ = false;
+    bool warnedMissingSecureTime_ = false;
+    // A pass that met an unanswered request is tried again after this (game time; 0: none).
+    double resolveRetryAt_ = 0;
+    double resolveRetryDelay_ = 0;
+    // A pass asks each board for its versions once: none, listed, or unanswered.
+    struct PassVersions {
+        bool answered = false;
+        std::vector<BoardVersion> list;
+    };
+    std::map<std::string, PassVersions, std::less<>> passVersions_;
     bool wasOnline_ = false;
     StatusLines status_;
 

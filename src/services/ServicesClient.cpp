@@ -117,6 +117,8 @@ std::optional<BoardEntry> EntryFrom(const json& j) {
 
 std::optional<BoardEntry> ReadBoardEntry(std::string_view text) { return EntryFrom(ParseObject(text)); }
 
+std::string ServicesPathSegment(std::string_view text) { return Segment(text); }
+
 std::optional<BoardPage> ReadBoardPage(std::string_view text) {
     json j = ParseObject(text);
     if (!j.is_object()) return std::nullopt;

@@ -62,6 +62,22 @@ struct BoardPage {
     std::vector<BoardEntry> entries;
 };
 
+// A board as it stood when a window ended: its entries are read like the board's.
+struct BoardVersion {
+    std::string id;
+    std::string leaderboardId;
+    engine::DateTime start;  // the window, UTC: [start, end)
+    engine::DateTime end;
+    engine::DateTime archived;
+    int64_t total = 0;
+};
+
+// One item of the player's protected data (written by the services alone).
+struct ProtectedItem {
+    std::string key;
+    std::string value;  // outside text
+};
+
 // A promo code the services paid.
 struct PromoAnswer {
     std::string code;
@@ -154,6 +170,13 @@ public:
     engine::Task<ServiceResult<BoardEntry>> AddScore(std::string boardId, double score, std::string metadata = {});
     engine::Task<ServiceResult<BoardEntry>> OwnEntry(std::string boardId);
     engine::Task<ServiceResult<BoardPage>> Page(std::string boardId, int64_t offset, int64_t limit);
+    // Versions of a board, newest window first (at most limit, 1-100).
+    engine::Task<ServiceResult<std::vector<BoardVersion>>> Versions(std::string boardId, int limit);
+    engine::Task<ServiceResult<BoardEntry>> VersionOwnEntry(std::string boardId, std::string versionId);
+    engine::Task<ServiceResult<BoardPage>> VersionPage(std::string boardId, std::string versionId, int64_t offset,
+                                                       int64_t limit);
+    // A missing key fails with a missing-entry reason ("not found").
+    engine::Task<ServiceResult<ProtectedItem>> ReadProtectedItem(std::string key);
     // One try (the caller keeps the attempt and asks again): the services answer a repeated
     // requestId as its first redemption, so a lost answer never pays twice.
     engine::Task<ServiceResult<PromoAnswer>> RedeemPromo(std::string code, std::string requestId);
@@ -232,6 +255,10 @@ private:
                                 engine::TaskCompletionSource<ServiceResult<BoardEntry>> done);
     engine::Routine FinishPage(engine::Task<engine::HttpResponse> sent,
                                engine::TaskCompletionSource<ServiceResult<BoardPage>> done);
+    engine::Routine FinishVersions(engine::Task<engine::HttpResponse> sent,
+                                   engine::TaskCompletionSource<ServiceResult<std::vector<BoardVersion>>> done);
+    engine::Routine FinishProtected(engine::Task<engine::HttpResponse> sent,
+                                    engine::TaskCompletionSource<ServiceResult<ProtectedItem>> done);
     engine::Routine FinishPromo(engine::Task<engine::HttpResponse> sent,
                                 engine::TaskCompletionSource<ServiceResult<PromoAnswer>> done);
 
@@ -281,3 +308,6 @@ ServiceFailure ReadServiceFailure(const engine::HttpResponse& response);
 CloudFailure ReadCloudFailure(const engine::HttpResponse& response);
 std::optional<BoardEntry> ReadBoardEntry(std::string_view json);
 std::optional<BoardPage> ReadBoardPage(std::string_view json);
+std::optional<std::vector<BoardVersion>> ReadBoardVersions(std::string_view json);
+// A text as one URL path segment.
+std::string ServicesPathSegment(std::string_view text);

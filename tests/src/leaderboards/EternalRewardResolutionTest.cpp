@@ -1,0 +1,195 @@
+// Ended eternal windows settled into rewards against the real routes in process, on a
+// wall clock the test sets.
+#include <gtest/gtest.h>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "BoardServicesFixture.h"
+#include "app/save/PPAdapter.h"
+#include "app/time/NetworkTimeHelper.h"
+#include "app/time/TrustedTime.h"
+#include "engine/core/Log.h"
+#include "server/BoardArchive.h"
+
+namespace {
+
+using boardtest::BoardServicesTest;
+using Grant = LeaderboardManager::EternalWaveServerRewardGrant;
+using MyGame::PPAdapter;
+
+engine::DateTime Utc(int y, int mo, int d, int h, int mi) {
+    return *engine::DateTime::FromParts(y, mo, d, h, mi, 0, 0, engine::DateTimeKind::Utc);
+}
+
+EternalWaveWindow Tuesday() {
+    return {EternalWaveWindowType::Tuesday, Utc(2026, 12, 29, 8, 0), Utc(2026, 12, 30, 8, 0), "20261229-TUE"};
+}
+
+TEST(EternalRewardGrants, TheGrantTextIsReadByItsExactFields) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool completed, has;
+        int rank, total, amount;
+    } cases[] = {
+        {"paid", R"({"leaderboardId":"EW_TUE","leaderboardVersionId":"V1","rank":3,"totalScores":120,"reward":100,"currencyId":"BONDING_STONES","economyPaid":true})",
+         true, true, 3, 120, 100},
+        {"no ids, no currency", R"({"rank":4,"totalScores":45,"reward":50,"economyPaid":true})", true, true, 4, 45, 50},
+        {"rank and total 0", R"({"rank":0,"totalScores":0,"reward":300,"economyPaid":true})", true, true, 1, 1, 300},
+        {"reward 0", R"({"rank":9,"totalScores":45,"reward":0,"economyPaid":true})", true, false, 1, 1, 0},
+        {"payout pending", R"({"rank":1,"totalScores":5,"reward":300,"economyPaid":false})", false, false, 1, 1, 0},
+        {"other currency", R"({"rank":1,"reward":300,"currencyId":"GEMS","economyPaid":true})", true, false, 1, 1, 0},
+        {"other board", R"({"rank":1,"reward":300,"leaderboardId":"EW_THU","economyPaid":true})", true, false, 1, 1, 0},
+        {"other version", R"({"rank":1,"reward":300,"leaderboardVersionId":"V2","economyPaid":true})", true, false, 1, 1, 0},
+        {"names compare exactly", R"({"rank":1,"reward":300,"currencyId":"bonding_stones","economyPaid":true})", true, false, 1, 1, 0},
+        {"blank", "  ", true, false, 1, 1, 0},
+        {"not JSON", "{\"rank\":", false, false, 1, 1, 0},
+        {"a field of another type", R"({"rank":"2","reward":"300","economyPaid":true})", true, false, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Grant g = LeaderboardManager::ReadEternalWaveGrantPayload(c.text, "EW_TUE", "V1");
+        EXPECT_EQ(g.Completed, c.completed);
+        EXPECT_EQ(g.HasGrant, c.has);
+        EXPECT_EQ(g.Rank, c.rank);
+        EXPECT_EQ(g.TotalPlayers, c.total);
+        EXPECT_EQ(g.RewardAmount, c.amount);
+    }
+}
+
+TEST(EternalRewardGrants, VersionsAndEntriesBelongToTheWindowTheyOverlap) {
+    const EternalWaveWindow w = Tuesday();
+    const struct {
+        engine::DateTime start, end;
+        bool belongs;
+    } versions[] = {
+        {Utc(2026, 12, 29, 8, 0), Utc(2026, 12, 30, 8, 0), true},
+        {Utc(2026, 12, 30, 7, 0), Utc(2026, 12, 31, 8, 0), true},
+        {Utc(2026, 12, 30, 8, 0), Utc(2026, 12, 31, 8, 0), false},  // starts as the window ends
+        {Utc(2026, 12, 22, 8, 0), Utc(2026, 12, 29, 8, 0), false},  // ends as it starts
+        {engine::DateTime(), Utc(2026, 12, 31, 8, 0), false},       // no start
+    };
+    for (const auto& v : versions) {
+        BoardVersion version{"V", "EW_TUE", v.start, v.end, {}, 1};
+        EXPECT_EQ(LeaderboardManager::DoesVersionBelongToWindow(version, w), v.belongs) << v.start.ToRoundTripString();
+    }
+    EXPECT_TRUE(LeaderboardManager::DoesMetadataBelongToWindow(R"({"WINDOWID":"20261229-tue","bw":4})", w));
+    EXPECT_FALSE(LeaderboardManager::DoesMetadataBelongToWindow(R"({"windowId":"20261231-THU"})", w));
+    EXPECT_EQ(LeaderboardManager::EscapeForMetadataSearch("a\"b\\c"), "a\\\"b\\\\c");
+    BoardEntry inside;
+    inside.updated = Utc(2026, 12, 29, 20, 0);
+    BoardEntry after;
+    after.updated = Utc(2026, 12, 30, 8, 0);
+    EXPECT_TRUE(LeaderboardManager::DoesEntryBelongToWindow(inside, w));
+    EXPECT_FALSE(LeaderboardManager::DoesEntryBelongToWindow(after, w));
+}
+
+// A player who played Tuesday's window among others, asked about it after the window.
+class EternalResolutionTest : public BoardServicesTest {
+protected:
+    void SetUp() override {
+        BoardServicesTest::SetUp();
+        engine::NetSettings settings = engine::NetSettings::Current();
+        settings.timeUrl = settings.servicesUrl;  // the services' "Date" is the trusted time
+        engine::NetSettings::SetCurrent(settings);
+        engine::Time::SetBootClock([this] { return boot_; });
+    }
+    void TearDown() override {
+        engine::Time::SetBootClock(nullptr);
+        BoardServicesTest::TearDown();
+    }
+    // Plays Tuesday: this player's score goes in among `others` made-up scores.
+    LeaderboardManager* PlayTuesday(double score, int others) {
+        LeaderboardManager* lb = Boot();
+        std::vector<services::FakeEntry> fakes;
+        for (int i = 0; i < others; ++i)
+            fakes.push_back({fmt::format("fake{:020}", i), fmt::format("Fake_{}", i), static_cast<double>(1000 - i * 10)});
+        EXPECT_TRUE(live_->store().AddFakeEntries("EW_TUE", fakes, UnixMs(now_)));
+        auto added = Await(ServicesClient::Instance->AddScore("EW_TUE", score, R"({"windowId":"20261229-TUE"})"));
+        EXPECT_TRUE(added.Succeeded());
+        return lb;
+    }
+    // Later: the device and the monotonic clock move together; the first time, trusted
+    // time is learnt from the services.
+    void At(engine::DateTime when) {
+        boot_ += (when - now_).TotalSeconds();
+        now_ = when;
+        if (!NetworkTimeHelper::Instance) {
+            engine::GameObject::Create("NetworkTimeHelper")->AddComponent<NetworkTimeHelper>();
+            Run(0.5);
+        }
+    }
+    void Pass() {
+        board_->ResolveEternalWaveRewards();
+        Frame(0.05f);
+        for (int i = 0; i < 1200 && board_->eternalWaveResolveInProgress(); ++i) Frame(0.05f);
+        ASSERT_FALSE(board_->eternalWaveResolveInProgress());
+    }
+    static int64_t UnixMs(engine::DateTime t) {
+        return (t.Ticks() - engine::DateTime::UnixEpochTicks) / engine::TimeSpan::TicksPerMillisecond;
+    }
+    double boot_ = 5000;
+};
+
+TEST_F(EternalResolutionTest, NoGrantTenMinutesAfterTheEndWaitsAndSixteenGivesNoPlacementAndOlderWindowsResolve) {
+    PlayTuesday(150, 44);
+    At(Utc(2026, 12, 30, 8, 10));
+    Pass();
+    ASSERT_TRUE(TrustedTime::HasSecureTime());
+    EXPECT_FALSE(LeaderboardManager::IsEwWindowResolved("20261229-TUE")) << "the services may still be granting";
+    EXPECT_FALSE(LeaderboardManager::IsEwWindowResolved("20261226-SAT")) << "the walk stops at the window that waits";
+
+    int raised = 0;
+    auto sub = board_->OnEternalWaveRewardStateChanged.Subscribe([&] { ++raised; });
+    At(Utc(2026, 12, 30, 8, 16));
+    Pass();
+    EXPECT_TRUE(LeaderboardManager::IsEwWindowResolved("20261229-TUE"));
+    EXPECT_FALSE(board_->HasPendingEternalWaveReward());
+    EXPECT_TRUE(LeaderboardManager::IsEwWindowResolved("20261226-SAT")) << "no version listed: no placement, and on";
+    EXPECT_TRUE(LeaderboardManager::IsEwWindowResolved("20261124-TUE"));
+    EXPECT_EQ(raised, 1) << "one pass, one announcement";
+}
+
+TEST_F(EternalResolutionTest, TheDeviceFallbackRanksThePlayerInTheArchivedVersion) {
+    LeaderboardManager* lb = PlayTuesday(985, 44);  // third of 45
+    lb->allowClientEternalWaveRewardFallback = true;
+    At(Utc(2026, 12, 30, 8, 5));
+    Pass();
+    LeaderboardManager::PendingEternalWaveReward r;
+    ASSERT_TRUE(lb->TryGetPendingEternalWaveReward(r));
+    EXPECT_EQ(r.WindowId, "20261229-TUE");
+    EXPECT_EQ(r.Rank, 3);
+    EXPECT_EQ(r.TotalPlayers, 45);
+    EXPECT_EQ(r.RewardAmount, 100);
+    EXPECT_EQ(r.LeaderboardId, "EW_TUE");
+}
+
+TEST_F(EternalResolutionTest, AnUnansweredVersionsRequestStallsNothingBehindItAndIsAskedAgainLater) {
+    PlayTuesday(150, 3);
+    services::Fault down;
+    down.kind = services::Fault::Kind::Refuse;
+    down.status = 503;
+    down.times = 0;
+    live_->router().SetFault("GET", "/v1/leaderboards/{boardId}/versions", down);
+    At(Utc(2026, 12, 30, 9, 0));
+    engine::LogCapture log;
+    Pass();
+    EXPECT_TRUE(log.Contains("[LB] Eternal Wave versions fetch failed (EW_TUE)"));
+    EXPECT_FALSE(LeaderboardManager::IsEwWindowResolved("20261229-TUE"));
+    EXPECT_FALSE(LeaderboardManager::IsEwWindowResolved("20261226-SAT")) << "no answer for Saturday either";
+
+    live_->router().ClearFaults();
+    Run(3);  // the retry, 2 s after the pass, without a refresh
+    EXPECT_TRUE(LeaderboardManager::IsEwWindowResolved("20261229-TUE"));
+    EXPECT_TRUE(LeaderboardManager::IsEwWindowResolved("20261226-SAT"));
+}
+
+TEST_F(EternalResolutionTest, WithEveryBoardBlankResolutionAsksNothing) {
+    LeaderboardManager* lb = PlayTuesday(150, 3);
+    for (std::string& id : lb->eternalWaveLeaderboardIds) id = " ";
+    At(Utc(2027, 1, 5, 9, 0));
+    Pass();
+    EXPECT_FALSE(LeaderboardManager::IsEwWindowResolved("20261229-TUE"));
+}
+
+}  // namespace
