@@ -248,7 +248,9 @@ TEST_F(BoardPanelScene, ARowsBuildButtonShowsThatPlayersFightBuildWithItsNamesAs
 
 TEST_F(BoardPanelScene, TheEternalTabShowsAPendingRewardThatAClaimPaysAsBondingStones) {
     LoadGame();
+    // As a resolution leaves it: resolved, with the reward pending.
     LeaderboardManager::SetEwPendingReward("20261226-SAT", "EW_SAT", 3, 120, 100);
+    LeaderboardManager::MarkEwWindowResolved("20261226-SAT");
     ASSERT_TRUE(LeaderboardManager::Instance->HasPendingEternalWaveReward());
     PetManager* pets = PetManager::Instance;
     ASSERT_NE(pets, nullptr);
