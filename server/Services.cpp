@@ -53,10 +53,10 @@ Services::Services(std::unique_ptr<SqliteStore> store, ServiceEnv env, size_t ma
     : store_(std::move(store)), env_(std::move(env)), router_(maxBodyBytes) {
     env_.store = store_.get();
     // The grants go into the ranked players' protected data.
-    Store* store = store_.get();
+    Store* kept = store_.get();
     env_.boards = std::make_shared<BoardArchive>(
-        *store_, [store](const std::string& player, const std::string& key, const std::string& value, int64_t nowMs) {
-            return store->PutProtectedItem(player, key, value, nowMs);
+        *store_, [kept](const std::string& player, const std::string& key, const std::string& value, int64_t nowMs) {
+            return kept->PutProtectedItem(player, key, value, nowMs);
         });
     StatusRoutes::Register(router_);
     PlayerRoutes::Register(router_, env_);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <fmt/format.h>
 
 #include <memory>
 #include <random>
@@ -258,6 +259,54 @@ TEST_F(BoardVersionRoutesTest, DevelopmentCommandsArchiveNowAndSeedOnlyWithTheir
         EXPECT_EQ(FieldOf(r), field) << body;
     }
     EXPECT_EQ(FieldOf(Send("POST", "/v1/dev/leaderboards/BetaLeaderboard/archive", "{}", a)), "boardId");
+}
+
+TEST_F(BoardVersionRoutesTest, TheGrantJobWritesEachRankedPlayersRewardIntoTheirProtectedData) {
+    std::vector<std::string> players;
+    for (int i = 0; i < 6; ++i) {
+        players.push_back(SignIn());
+        Score(players.back(), 1000 - i);
+    }
+    std::vector<services::FakeEntry> crowd;
+    for (int i = 0; i < 39; ++i) crowd.push_back({fmt::format("crowd{:019}", i), "Crowd", static_cast<double>(10 + i)});
+    ASSERT_TRUE(live_->store().AddFakeEntries("EW_TUE", crowd, nowMs_));
+    nowMs_ = kTuesday + kDay;
+    const std::string version = Versions(players[0])["results"][0]["id"];
+    const int rewards[] = {300, 200, 100, 50, 50, 0};
+    for (int i = 0; i < 6; ++i) {
+        Response r = Send("GET", "/v1/protected/items/ew_reward_grant_" + version, {}, players[i]);
+        ASSERT_EQ(r.status, 200) << r.body;
+        const json grant = json::parse(json::parse(r.body)["value"].get<std::string>());
+        EXPECT_EQ(grant["rank"], i + 1);
+        EXPECT_EQ(grant["totalScores"], 45);
+        EXPECT_EQ(grant["reward"], rewards[i]) << "rank " << i + 1;
+        EXPECT_EQ(grant["topPercentCutoff"], 5);
+        EXPECT_EQ(grant["currencyId"], "BONDING_STONES");
+        EXPECT_EQ(grant["economyPaid"], true);
+        EXPECT_EQ(grant["leaderboardId"], "EW_TUE");
+        EXPECT_EQ(grant["leaderboardVersionId"], version);
+        EXPECT_EQ(grant["windowId"], "20261229-TUE");
+    }
+    const std::string outsider = SignIn();
+    EXPECT_EQ(Send("GET", "/v1/protected/items/ew_reward_grant_" + version, {}, outsider).status, 404);
+    std::vector<services::VersionRecord> pending;
+    ASSERT_TRUE(live_->store().UngrantedVersions(pending));
+    EXPECT_TRUE(pending.empty());
+}
+
+TEST_F(BoardVersionRoutesTest, AVersionLeftWithoutItsGrantsIsGrantedAfterARestart) {
+    const std::string a = SignIn();
+    Score(a, 9);
+    // A server stopped between the archive and its grants.
+    services::VersionRecord made;
+    ASSERT_EQ(live_->store().ArchiveBoard("EW_TUE", kTuesday + kDay, kTuesday, kTuesday + kDay, nowMs_, made),
+              services::Lookup::Found);
+    Open(false);
+    nowMs_ = kTuesday + kDay;
+    ASSERT_EQ(Versions(a)["results"].size(), 1u);
+    Response r = Send("GET", "/v1/protected/items/ew_reward_grant_" + made.id, {}, a);
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(json::parse(json::parse(r.body)["value"].get<std::string>())["reward"], 300);
 }
 
 }  // namespace

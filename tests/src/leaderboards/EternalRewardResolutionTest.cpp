@@ -8,6 +8,7 @@
 #include "app/save/PPAdapter.h"
 #include "app/time/NetworkTimeHelper.h"
 #include "app/time/TrustedTime.h"
+#include "pets/PetSaveKeys.h"
 #include "engine/core/Log.h"
 #include "server/BoardArchive.h"
 
@@ -152,7 +153,7 @@ TEST_F(EternalResolutionTest, NoGrantTenMinutesAfterTheEndWaitsAndSixteenGivesNo
 
 TEST_F(EternalResolutionTest, TheDeviceFallbackRanksThePlayerInTheArchivedVersion) {
     LeaderboardManager* lb = PlayTuesday(985, 44);  // third of 45
-    lb->allowClientEternalWaveRewardFallback = true;
+    lb->useServerEternalWaveRewardGrants = false;
     At(Utc(2026, 12, 30, 8, 5));
     Pass();
     LeaderboardManager::PendingEternalWaveReward r;
@@ -162,6 +163,49 @@ TEST_F(EternalResolutionTest, TheDeviceFallbackRanksThePlayerInTheArchivedVersio
     EXPECT_EQ(r.TotalPlayers, 45);
     EXPECT_EQ(r.RewardAmount, 100);
     EXPECT_EQ(r.LeaderboardId, "EW_TUE");
+}
+
+TEST_F(EternalResolutionTest, TheServicesGrantBecomesAPendingRewardThatAClaimPaysOnceAlsoOffline) {
+    LeaderboardManager* lb = PlayTuesday(985, 44);  // third of 45
+    At(Utc(2026, 12, 30, 8, 5));  // inside the grace: a grant needs no waiting
+    Pass();
+    LeaderboardManager::PendingEternalWaveReward r;
+    ASSERT_TRUE(lb->TryGetPendingEternalWaveReward(r));
+    EXPECT_EQ(r.WindowId, "20261229-TUE");
+    EXPECT_EQ(r.Rank, 3);
+    EXPECT_EQ(r.TotalPlayers, 45);
+    EXPECT_EQ(r.RewardAmount, 100);
+    EXPECT_TRUE(LeaderboardManager::IsEwWindowResolved("20261229-TUE"));
+
+    gate_->down = true;  // the claim needs no services
+    const int before = PetSaves::BondingStones.Get();
+    EXPECT_TRUE(lb->ClaimPendingEternalWaveReward());
+    EXPECT_FALSE(lb->ClaimPendingEternalWaveReward());
+    EXPECT_EQ(PetSaves::BondingStones.Get(), before + 100);
+    gate_->down = false;
+    Pass();
+    EXPECT_FALSE(lb->HasPendingEternalWaveReward()) << "a resolved window is never asked again";
+    EXPECT_EQ(PetSaves::BondingStones.Get(), before + 100);
+}
+
+TEST_F(EternalResolutionTest, AGrantWhosePayoutIsPendingIsAskedAgainOnEveryPass) {
+    PlayTuesday(985, 44);
+    At(Utc(2026, 12, 30, 9, 0));
+    // The services' record, written before their payout went through.
+    const std::string me = ServicesClient::Instance->PlayerId();
+    auto listed = Await(ServicesClient::Instance->Versions("EW_TUE", 5));
+    ASSERT_TRUE(listed.Succeeded());
+    ASSERT_EQ(listed.value->size(), 1u);
+    const std::string key = "ew_reward_grant_" + listed.value->front().id;
+    ASSERT_TRUE(live_->store().PutProtectedItem(me, key, R"({"rank":3,"totalScores":45,"reward":100,"economyPaid":false})", 0));
+    engine::LogCapture log;
+    Pass();
+    Pass();
+    EXPECT_EQ(log.Count("but Economy payout is still pending."), 2);
+    EXPECT_FALSE(LeaderboardManager::IsEwWindowResolved("20261229-TUE"));
+    ASSERT_TRUE(live_->store().PutProtectedItem(me, key, R"({"rank":3,"totalScores":45,"reward":100,"economyPaid":true})", 0));
+    Pass();
+    EXPECT_TRUE(board_->HasPendingEternalWaveReward());
 }
 
 TEST_F(EternalResolutionTest, AnUnansweredVersionsRequestStallsNothingBehindItAndIsAskedAgainLater) {
