@@ -254,11 +254,10 @@ engine::Routine LeaderboardManager::TryFindProtectedEternalWaveRewardGrant(
     *out = EternalWaveServerRewardGrant::NoGrant();
     ServicesClient* client = IsOnline() ? LeaderboardApi() : nullptr;
     if (!client) co_return;
-    engine::Task<ServiceResult<ProtectedItem>> asked = client->ReadProtectedItem(std::string(EwProtectedGrantPrefix) + versionId);
-    ServiceResult<ProtectedItem> item = co_await asked;
+    engine::Task<CloudResult<CloudItem>> asked = client->LoadProtectedItem(std::string(EwProtectedGrantPrefix) + versionId);
+    CloudResult<CloudItem> item = co_await asked;
     if (!item.Succeeded()) {
-        // No such item (or services without protected data): no grant for this player.
-        if (item.failure.MissingEntry() || item.failure.status == 404) co_return;
+        if (item.failure.kind == CloudFailureKind::NotFound) co_return;  // no grant for this player
         engine::Log::Warning("[LB] Eternal Wave protected reward grant fetch failed (" + board + ", " + versionId +
                              "): " + item.failure.message);
         *out = EternalWaveServerRewardGrant::RetryLater();

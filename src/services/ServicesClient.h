@@ -72,12 +72,6 @@ struct BoardVersion {
     int64_t total = 0;
 };
 
-// One item of the player's protected data (written by the services alone).
-struct ProtectedItem {
-    std::string key;
-    std::string value;  // outside text
-};
-
 // A promo code the services paid.
 struct PromoAnswer {
     std::string code;
@@ -175,8 +169,6 @@ public:
     engine::Task<ServiceResult<BoardEntry>> VersionOwnEntry(std::string boardId, std::string versionId);
     engine::Task<ServiceResult<BoardPage>> VersionPage(std::string boardId, std::string versionId, int64_t offset,
                                                        int64_t limit);
-    // A missing key fails with a missing-entry reason ("not found").
-    engine::Task<ServiceResult<ProtectedItem>> ReadProtectedItem(std::string key);
     // One try (the caller keeps the attempt and asks again): the services answer a repeated
     // requestId as its first redemption, so a lost answer never pays twice.
     engine::Task<ServiceResult<PromoAnswer>> RedeemPromo(std::string code, std::string requestId);
@@ -257,8 +249,6 @@ private:
                                engine::TaskCompletionSource<ServiceResult<BoardPage>> done);
     engine::Routine FinishVersions(engine::Task<engine::HttpResponse> sent,
                                    engine::TaskCompletionSource<ServiceResult<std::vector<BoardVersion>>> done);
-    engine::Routine FinishProtected(engine::Task<engine::HttpResponse> sent,
-                                    engine::TaskCompletionSource<ServiceResult<ProtectedItem>> done);
     engine::Routine FinishPromo(engine::Task<engine::HttpResponse> sent,
                                 engine::TaskCompletionSource<ServiceResult<PromoAnswer>> done);
 

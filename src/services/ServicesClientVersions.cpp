@@ -1,5 +1,5 @@
-// The board versions and the player's protected data: reads only, tried again like
-// every read while the services do not answer.
+// The board versions: reads only, tried again like every read while the services do not
+// answer.
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -85,27 +85,4 @@ engine::Task<ServiceResult<BoardPage>> ServicesClient::VersionPage(std::string b
               {}, kReadAttempts};
     StartRoutine(FinishPage(Send(std::move(call)), done));
     return done.GetTask();
-}
-
-engine::Task<ServiceResult<ProtectedItem>> ServicesClient::ReadProtectedItem(std::string key) {
-    engine::TaskCompletionSource<ServiceResult<ProtectedItem>> done;
-    Call call{engine::HttpMethod::Get, "v1/protected/items/" + ServicesPathSegment(key), {}, kReadAttempts};
-    StartRoutine(FinishProtected(Send(std::move(call)), done));
-    return done.GetTask();
-}
-
-engine::Routine ServicesClient::FinishProtected(engine::Task<engine::HttpResponse> sent,
-                                                engine::TaskCompletionSource<ServiceResult<ProtectedItem>> done) {
-    engine::HttpResponse res = co_await sent;
-    ServiceResult<ProtectedItem> out;
-    if (res.Succeeded()) {
-        const json body = json::parse(res.body, nullptr, false);
-        if (body.is_object() && body.contains("value") && body["value"].is_string())
-            out.value = ProtectedItem{TextOf(body, "key"), body["value"].get<std::string>()};
-        else
-            out.failure = {res.status, {}, 0, "the services' item could not be read", {}};
-    } else {
-        out.failure = ReadServiceFailure(res);
-    }
-    done.TrySetResult(std::move(out));
 }
