@@ -534,6 +534,9 @@ TEST_F(GameBootTest, ABootOfTheRealScenesLogsNoWarningOrError) {
     http->Respond(services + "leaderboards/BetaLeaderboard/scores/self", engine::HttpResponse::FromStatus(200, {}, entry));
     http->Respond(services + "leaderboards/BetaLeaderboard/scores?offset=0&limit=100",
                   engine::HttpResponse::FromStatus(200, {}, R"({"offset":0,"limit":100,"total":1,"results":[)" + entry + "]}"));
+    for (const char* board : {"EW_TUE", "EW_THU", "EW_SAT"})  // no window archived yet
+        http->Respond(services + "leaderboards/" + board + "/versions?limit=24",
+                      engine::HttpResponse::FromStatus(200, {}, R"({"results":[]})"));
     auto store = std::make_shared<ManualStore>();
     engine::Startup::Register(engine::StartupPhase::SubsystemRegistration, "BootTest.Store",
                               [store] { engine::StoreUpdates::SetBackend(store); });
