@@ -212,7 +212,7 @@ bool LeaderboardManager::HasAuthenticatedLeaderboardSession(std::string* id) con
 }
 
 bool LeaderboardManager::IsOnline() const {
-    if (!CloudPrefsBridge::CloudSavePausedForRelease) {
+    if (!CloudPrefsBridge::CloudSavePausedForRelease()) {
         CloudPrefsBridge* bridge = CloudPrefsBridge::Instance;
         if (bridge && bridge->IsAlive() && bridge->IsCloudSaveReady()) return true;
     }
@@ -226,7 +226,7 @@ void LeaderboardManager::LogLeaderboardServiceUnavailable() {
 }
 
 engine::Routine LeaderboardManager::EnsureFallbackAuth() {
-    const bool responsible = CloudPrefsBridge::CloudSavePausedForRelease || enableFallbackWithoutCloudBridge;
+    const bool responsible = CloudPrefsBridge::CloudSavePausedForRelease() || enableFallbackWithoutCloudBridge;
     if (!responsible || HasAuthenticatedLeaderboardSession()) co_return;
     ServicesClient* client = ServicesClient::EnsureInstance();
     if (!client) {

@@ -6,6 +6,7 @@
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/save/SaveTable.h"
+#include "state/WorldStage.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/feedback/DamageMeterManager.h"
@@ -188,9 +189,7 @@ void EnemySpawnerBody::OnDestroy() {
 // --- run state: queries and saving --------------------------------------------------
 
 void EnemySpawner::GetWorldAndStage(int linearWorldNumber, int& world, int& stage) {
-    int n = std::max(1, linearWorldNumber);
-    world = (n - 1) / 10 + 1;
-    stage = (n - 1) % 10 + 1;
+    WorldStage::GetWorldAndStage(linearWorldNumber, world, stage);
 }
 
 bool EnemySpawnerBody::IsNormalSlotActive() { return SaveSlotManager::CurrentSlot() == SaveSlot::Normal; }

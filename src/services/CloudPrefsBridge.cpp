@@ -11,8 +11,26 @@
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
 #include "engine/data/WallClock.h"
+#include "engine/net/NetSettings.h"
 
-const bool CloudPrefsBridge::CloudSavePausedForRelease = true;
+namespace {
+// Fixed at first use for the run; a test's override wins, and an engine reset drops both.
+std::optional<bool> pausedForRelease;
+std::optional<bool> pausedForTests;
+engine::StartupHook resetSwitch(engine::StartupPhase::SubsystemRegistration, "CloudPrefsBridge.Switch", [] {
+    pausedForRelease.reset();
+    pausedForTests.reset();
+});
+}  // namespace
+
+bool CloudPrefsBridge::CloudSavePausedForRelease() {
+    if (pausedForTests) return *pausedForTests;
+    if (!pausedForRelease)
+        pausedForRelease = engine::SettingsFile::Text(engine::SettingsFile::Current(), CloudSaveSettingKey, "paused") != "on";
+    return *pausedForRelease;
+}
+
+void CloudPrefsBridge::SetCloudSavePausedForTests(std::optional<bool> paused) { pausedForTests = paused; }
 
 namespace {
 
@@ -133,7 +151,7 @@ const bool saveHooksFilled = [] {
         if (bridge && CloudPrefsBridge::IsCloudSaveOptedIn()) bridge->QueueCurrentSlotSnapshotFlush("slot-switch");
     };
     SaveHooks::applyReleasePause = [] {
-        if (!CloudPrefsBridge::CloudSavePausedForRelease) return false;
+        if (!CloudPrefsBridge::CloudSavePausedForRelease()) return false;
         CloudPrefsBridge::ApplyReleaseCloudSavePauseForLocalPlay();
         return true;
     };
@@ -141,10 +159,10 @@ const bool saveHooksFilled = [] {
 }();
 }  // namespace
 
-bool CloudPrefsBridge::IsCloudSaveOptedIn() { return !CloudSavePausedForRelease && GetCloudSaveOptIn(); }
+bool CloudPrefsBridge::IsCloudSaveOptedIn() { return !CloudSavePausedForRelease() && GetCloudSaveOptIn(); }
 
 bool CloudPrefsBridge::GetCloudSaveOptIn() {
-    if (CloudSavePausedForRelease) return false;
+    if (CloudSavePausedForRelease()) return false;
     if (CloudSaveOptInPrefKey.Has()) return CloudSaveOptInPrefKey.Get() == 1;
     bool legacy = false;
     try {
@@ -158,11 +176,11 @@ bool CloudPrefsBridge::GetCloudSaveOptIn() {
 }
 
 void CloudPrefsBridge::SetCloudSaveOptIn(bool enabled) {
-    const bool stored = enabled && !CloudSavePausedForRelease;
+    const bool stored = enabled && !CloudSavePausedForRelease();
     CloudSaveOptInPrefKey.Set(stored ? 1 : 0);
     if (stored)
         CloudSavePromptDismissedPrefKey.Delete();
-    else if (CloudSavePausedForRelease)
+    else if (CloudSavePausedForRelease())
         CloudSavePromptDismissedPrefKey.Set(1);
     MyGame::CommitStore();
     ClearLegacyCloudSaveOptInSnapshotKey();
@@ -171,7 +189,7 @@ void CloudPrefsBridge::SetCloudSaveOptIn(bool enabled) {
 bool CloudPrefsBridge::IsCloudSavePromptDismissed() { return CloudSavePromptDismissedPrefKey.Get() == 1; }
 
 void CloudPrefsBridge::SetCloudSavePromptDismissed(bool dismissed) {
-    if (dismissed || CloudSavePausedForRelease)
+    if (dismissed || CloudSavePausedForRelease())
         CloudSavePromptDismissedPrefKey.Set(1);
     else
         CloudSavePromptDismissedPrefKey.Delete();
@@ -184,7 +202,7 @@ void CloudPrefsBridge::MarkLocalCloudSaveWrite() {
 }
 
 void CloudPrefsBridge::ApplyReleaseCloudSavePauseForLocalPlay() {
-    if (!CloudSavePausedForRelease) return;
+    if (!CloudSavePausedForRelease()) return;
     CloudSaveOptInPrefKey.Set(0);
     CloudSavePromptDismissedPrefKey.Set(1);
     MyGame::CommitStore();

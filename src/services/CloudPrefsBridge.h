@@ -4,10 +4,12 @@
 // complete at once, the opt-in always reads false and the game runs on the local store.
 // What the rest of the game relies on is here: the opt-in keys, the signals, the key
 // classes the save store asks about, and account calls that fail with a message.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +23,11 @@
 
 class CloudPrefsBridge : public SingletonBehaviour<CloudPrefsBridge> {
 public:
-    // The build switch; on in this build and never changed at run time.
-    static const bool CloudSavePausedForRelease;
+    // The build switch: on (paused) unless the settings file's "cloud_save" is "on". Read at
+    // its first use and fixed for the run; tests override it, and an engine reset clears that.
+    static bool CloudSavePausedForRelease();
+    static void SetCloudSavePausedForTests(std::optional<bool> paused);
+    static constexpr std::string_view CloudSaveSettingKey = "cloud_save";
 
     // The bridge's keys (app/save/CloudSaveKeys.h).
     static constexpr auto& CloudSaveOptInPrefKey = CloudSaveKeys::OptIn;
@@ -56,6 +61,31 @@ public:
         }
     };
 
+    // The manifest item "settings_cloudsave_manifest_v2" (CloudSaveFormat.cpp).
+    struct CloudSaveManifest {
+        int schema = 2;
+        int revision = 0;
+        std::string deviceId;
+        std::string playerId;
+        int64_t updatedTicks = 0;
+        int keyCount = 0;
+        std::string contentHash;
+        // Exactly {"schema":..,"revision":..,"deviceId":..,"playerId":..,"updatedTicks":..,"keyCount":..,"contentHash":..}.
+        std::string ToJson() const;
+        // Unknown members ignored, missing ones at their defaults; none when the text is not a JSON object.
+        static std::optional<CloudSaveManifest> Parse(std::string_view json);
+    };
+
+    // How far a save got (CloudSaveSummaries.cpp).
+    struct SaveProgressInfo {
+        bool HasData = false;
+        bool HasWorld = false;
+        int World = 0;
+        bool HasWave = false;
+        int Wave = 0;
+        int64_t ProgressScore() const { return HasWorld ? int64_t{World} * 100000 + (HasWave ? Wave : 0) : 0; }
+    };
+
     struct CloudSaveSignInResult {
         bool Success = false;
         std::string Message;
@@ -82,6 +112,94 @@ public:
 
     engine::Event<> StateChanged;
     engine::Event<> CloudSnapshotApplied;
+
+    using Snapshot = std::map<std::string, std::string>;
+    // Cloud key to value, in key order.
+    using Payload = std::map<std::string, std::string>;
+    // A loaded cloud item as the services client gives it.
+    struct LoadedItem {
+        std::string key;
+        std::string value;
+        std::optional<std::string> writeLock;
+    };
+
+    static constexpr int MAX_BAD_KEY_LOG = 50;
+    static constexpr int MAX_ITEMS_PER_BATCH = 20;
+    static constexpr int MAX_APPROX_BYTES_PER_BATCH = 300000;
+    static constexpr int MAX_SINGLE_ITEM_BYTES = 250000;
+    // Keys that fail the cloud's filter travel hashed, listed in the key map.
+    bool enableHashMapping = true;
+
+    // --- formats (CloudSaveFormat.cpp): pure functions over maps and the known cloud state.
+    static bool MatchesCloudKeyFilter(std::string_view key);
+    static std::string Sha1Hex(std::string_view text);
+    std::optional<std::string> ReasonForKey(std::string_view key) const;
+    bool TryGetCloudStorageKey(std::string_view key, std::string& cloudKey, bool& isMapped) const;
+    Payload BuildFilteredPayloadFromSnapshot(const Snapshot& snapshot, int& droppedCount,
+                                             std::optional<SaveSlot> scopeSlot = std::nullopt);
+    void LogBadKeyOnce(const std::string& key, const std::string& reason);
+    static std::map<std::string, std::string> ParseCloudKeyMap(std::string_view mapText, bool reverse);
+    static std::map<std::string, std::string> ParseCloudKeyMap(const Snapshot& snapshot, bool reverse);
+    static std::string SerializeCloudKeyMap(const std::map<std::string, std::string>& map);
+    std::map<std::string, std::string> BuildMergedCloudKeyMap(const std::map<std::string, std::string>& current,
+                                                              std::optional<SaveSlot> scopeSlot) const;
+    bool HasPreservedCloudKeyMapEntries(std::optional<SaveSlot> scopeSlot) const;
+    void CaptureCloudKeyMap(const Snapshot& snapshot);
+    void CaptureSavedCloudKeyMap(const Payload& payload);
+    // Mapped cloud keys read back under their save keys; the hashed keys and the map leave.
+    static Snapshot ReadBackMappedKeys(Snapshot snapshot);
+    static Snapshot ConvertCloudItemsToSnapshot(const std::vector<LoadedItem>& items);
+    void CaptureCloudItems(const std::vector<LoadedItem>& items);
+    void CaptureCloudManifest(const Snapshot& snapshot);
+    void ApplySavedWriteLocks(const std::map<std::string, std::string>& locks);
+    static Snapshot StripCloudSaveLocalMetadata(const Snapshot& snapshot);
+    CloudSaveManifest BuildCloudSaveManifest(const Payload& payload, int64_t updatedTicks) const;
+    static int CountUserPayloadKeys(const Payload& payload);
+    static std::string BuildPayloadContentHash(const Payload& payload);
+    static std::string BuildSnapshotContentHash(const Snapshot& snapshot);
+    static std::string GetOrCreateCloudSaveDeviceId();
+    static bool IsOwnedByCloudScope(std::string_view key, std::optional<SaveSlot> scopeSlot);
+    static bool IsOwnedByCurrentCloudScope(std::string_view key) { return IsOwnedByCloudScope(key, std::nullopt); }
+    // 2 x (key + value) in UTF-16 code units.
+    static int ApproxBytes(std::string_view key, std::string_view value);
+    static int ApproxBytes(const Payload& payload);
+    // Items over MAX_SINGLE_ITEM_BYTES leave the payload, each with a warning and one for all.
+    static int DropOversizeItems(Payload& payload);
+    // Batches of at most maxItems and about maxBytes, cut one at a time in the payload's order.
+    class PayloadChunker {
+    public:
+        PayloadChunker(const Payload& source, int maxItems, int maxBytes);
+        // The next batch; false when none is left.
+        bool Next(Payload& batch);
+
+    private:
+        const Payload& source_;
+        Payload::const_iterator at_;
+        int maxItems_, maxBytes_;
+    };
+    static std::vector<Payload> ChunkPayload(const Payload& payload, int maxItems, int maxBytes);
+    static std::string DescribeCloudSaveBatchKeys(const Payload& batch);
+    static bool TryGetSnapshotInt(const Snapshot& snapshot, std::string_view key, int& value);
+    static bool TryGetFirstSnapshotInt(const Snapshot& snapshot, int& value, std::initializer_list<std::string_view> keys);
+
+    // What is known of the cloud since the last load or write.
+    const std::map<std::string, std::string>& KnownCloudKeyMap() const { return knownCloudKeyMap_; }
+    const std::map<std::string, std::optional<std::string>>& KnownCloudWriteLocks() const { return knownCloudWriteLocks_; }
+    const std::optional<CloudSaveManifest>& LastCloudManifest() const { return lastCloudManifest_; }
+    const std::optional<std::string>& LastCloudManifestWriteLock() const { return lastCloudManifestWriteLock_; }
+
+    // --- summaries (CloudSaveSummaries.cpp) -------------------------------------------
+    Snapshot BuildLocalPreviewSnapshot() const;
+    static int CountUserSaveKeys(const Snapshot& snapshot);
+    static std::optional<int64_t> TryGetSnapshotTicks(const Snapshot& snapshot);
+    static std::optional<int64_t> TryGetRemoteCompleteTicks(const Snapshot& snapshot);
+    static SaveProgressInfo BuildProgressInfo(const Snapshot& snapshot, bool hasData);
+    static std::string BuildSaveSummary(std::string_view label, int keyCount, std::optional<int64_t> ticks);
+    static std::string BuildUpdatedText(std::optional<int64_t> ticks);
+    static std::string BuildSaveDetails(const std::optional<SaveProgressInfo>& info);
+    static std::string BuildDecisionHint(const std::optional<SaveProgressInfo>& local,
+                                         const std::optional<SaveProgressInfo>& remote,
+                                         std::optional<int64_t> localTicks, std::optional<int64_t> remoteTicks);
 
     // --- static ---------------------------------------------------------------------
     static CloudPrefsBridge* EnsureInstance();
@@ -145,6 +263,10 @@ private:
     void Log(const std::string& text) const;
     void DrainMainThreadQueue();
 
+    std::map<std::string, std::string> knownCloudKeyMap_;
+    std::map<std::string, std::optional<std::string>> knownCloudWriteLocks_;
+    std::optional<CloudSaveManifest> lastCloudManifest_;
+    std::optional<std::string> lastCloudManifestWriteLock_;
     engine::Task<bool> tcsReady_;
     engine::Task<bool> tcsSnapshot_;
     std::deque<CapturedSnapshotFlush> capturedSnapshotFlushQueue_;

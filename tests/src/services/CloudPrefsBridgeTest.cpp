@@ -16,7 +16,7 @@ using MyGame::PPAdapter;
 class CloudPrefsBridgeTest : public savetest::SaveTest {};
 
 TEST_F(CloudPrefsBridgeTest, WhilePausedTheOptInReadsOffAndIsWrittenBackOff) {
-    ASSERT_TRUE(CloudPrefsBridge::CloudSavePausedForRelease);
+    ASSERT_TRUE(CloudPrefsBridge::CloudSavePausedForRelease());
     Store().SetInt("cloud_save_enabled", 1);
     PPAdapter::SetInt("save_cloud_save_enabled", 1);
     EXPECT_FALSE(CloudPrefsBridge::IsCloudSaveOptedIn());

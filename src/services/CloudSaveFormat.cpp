@@ -1,0 +1,408 @@
+// Which save keys reach the cloud and in what form: cloud keys (hashed when a
+// save key fails the cloud's filter, listed in the key map), the manifest, the
+// content hash, the size estimate and the batches. Pure functions over maps and
+// the bridge's record of what the cloud last held; nothing here calls the network.
+#include <charconv>
+#include <set>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "app/save/PP.h"
+#include "app/save/PPAdapter.h"
+#include "app/save/SaveSlotManager.h"
+#include "engine/core/Log.h"
+#include "engine/data/Hash.h"
+#include "engine/data/PrefStore.h"
+#include "services/CloudPrefsBridge.h"
+#include "services/ServicesClient.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Keys reported as skipped, for the life of the process.
+std::set<std::string>& BadKeysLogged() {
+    static std::set<std::string> keys;
+    return keys;
+}
+bool badKeysHeaderPrinted = false;
+
+std::string_view Trimmed(std::string_view text) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// UTF-16 code units of UTF-8 text: one per sequence, two for those past the basic plane.
+int Utf16Length(std::string_view text) {
+    int units = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) ++units;
+        if (c >= 0xF0) ++units;
+    }
+    return units;
+}
+
+std::string HashOfSortedItems(const std::map<std::string, std::string>& items) {
+    std::string text;
+    for (const auto& [key, value] : items) {
+        if (CloudPrefsBridge::IsCloudSavePayloadMetadataKey(key)) continue;
+        text += key;
+        text += '=';
+        text += value;
+        text += '\n';
+    }
+    return engine::Sha1Hex(text);
+}
+
+}  // namespace
+
+bool CloudPrefsBridge::MatchesCloudKeyFilter(std::string_view key) {
+    if (key.empty() || key.size() > 255) return false;
+    for (char c : key) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string CloudPrefsBridge::Sha1Hex(std::string_view text) { return engine::Sha1Hex(text); }
+
+std::optional<std::string> CloudPrefsBridge::ReasonForKey(std::string_view key) const {
+    if (key.empty()) return std::string("empty");
+    // Lengths as the cloud counts characters: UTF-16 units.
+    if (Utf16Length(key) > 255) return fmt::format("too long ({})", Utf16Length(key));
+    if (!HasAllowedPrefix(key)) return std::string("disallowed prefix");
+    if (MatchesCloudKeyFilter(key)) return std::nullopt;
+    std::string bad;
+    for (size_t i = 0; i < key.size();) {
+        const unsigned char c = static_cast<unsigned char>(key[i]);
+        const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        const std::string_view one = key.substr(i, length);
+        i += length;
+        // A non-ASCII letter or digit is no "bad character" of its own: the bracket then shows "?".
+        const bool ascii = length == 1;
+        const bool allowed = !ascii || std::isalnum(c) || c == '-' || c == '_';
+        if (ascii && !allowed && bad.find(one) == std::string::npos) bad += one;
+    }
+    return "invalid chars [" + (bad.empty() ? std::string("?") : bad) + "]";
+}
+
+bool CloudPrefsBridge::TryGetCloudStorageKey(std::string_view key, std::string& cloudKey, bool& isMapped) const {
+    cloudKey.clear();
+    isMapped = false;
+    if (key.empty() || IsCloudSaveLocalMetadataKey(key)) return false;
+    if (ShouldSyncKey(key)) {
+        cloudKey = std::string(key);
+        return true;
+    }
+    if (!enableHashMapping && !MyGame::PPAdapter::IsGlobalCloudKey(key)) return false;
+    std::string hashed = "save_" + Sha1Hex(key);
+    if (hashed.size() > 255) hashed.resize(255);
+    if (!MatchesCloudKeyFilter(hashed) || !HasAllowedPrefix(hashed)) return false;
+    cloudKey = std::move(hashed);
+    isMapped = true;
+    return true;
+}
+
+CloudPrefsBridge::Payload CloudPrefsBridge::BuildFilteredPayloadFromSnapshot(const Snapshot& snapshot, int& droppedCount,
+                                                                             std::optional<SaveSlot> scopeSlot) {
+    droppedCount = 0;
+    Payload payload;
+    std::map<std::string, std::string> mapping;
+    for (const auto& [key, value] : snapshot) {
+        if (IsCloudSaveLocalMetadataKey(key)) continue;
+        std::string cloudKey;
+        bool mapped = false;
+        if (TryGetCloudStorageKey(key, cloudKey, mapped)) {
+            payload[cloudKey] = value;
+            if (mapped) mapping[key] = cloudKey;
+            continue;
+        }
+        ++droppedCount;
+        const char* reason = enableHashMapping    ? "invalid + mapping failed"
+                             : !HasAllowedPrefix(key) ? "disallowed prefix"
+                                                      : "invalid chars/length";
+        LogBadKeyOnce(key, reason);
+    }
+    const auto merged = BuildMergedCloudKeyMap(mapping, scopeSlot);
+    if (!merged.empty()) payload[std::string(CloudSaveKeyMapKey)] = SerializeCloudKeyMap(merged);
+    return payload;
+}
+
+void CloudPrefsBridge::LogBadKeyOnce(const std::string& key, const std::string& reason) {
+    auto& logged = BadKeysLogged();
+    if (logged.size() >= static_cast<size_t>(MAX_BAD_KEY_LOG) || logged.count(key)) return;
+    if (!badKeysHeaderPrinted) {
+        badKeysHeaderPrinted = true;
+        engine::Log::Warning(fmt::format("[cloudsave] Some keys were skipped (invalid/disallowed). Showing up to {} once:",
+                                         MAX_BAD_KEY_LOG));
+    }
+    logged.insert(key);
+    engine::Log::Warning("[cloudsave]  \u2022 '" + key + "' skipped (" + reason + ")");
+}
+
+std::map<std::string, std::string> CloudPrefsBridge::ParseCloudKeyMap(std::string_view mapText, bool reverse) {
+    std::map<std::string, std::string> out;
+    if (Trimmed(mapText).empty()) return out;
+    size_t start = 0;
+    while (start <= mapText.size()) {
+        size_t end = mapText.find('\n', start);
+        if (end == std::string_view::npos) end = mapText.size();
+        std::string_view line = mapText.substr(start, end - start);
+        start = end + 1;
+        if (Trimmed(line).empty()) continue;
+        // Exactly two non-empty parts around one "==": a save key holding "==" is not read back.
+        const size_t sep = line.find("==");
+        if (sep == std::string_view::npos || line.find("==", sep + 2) != std::string_view::npos) continue;
+        const std::string_view left = line.substr(0, sep), right = line.substr(sep + 2);
+        if (left.empty() || right.empty()) continue;
+        if (reverse)
+            out[std::string(right)] = std::string(left);
+        else
+            out[std::string(left)] = std::string(right);
+    }
+    return out;
+}
+
+std::map<std::string, std::string> CloudPrefsBridge::ParseCloudKeyMap(const Snapshot& snapshot, bool reverse) {
+    auto it = snapshot.find(std::string(CloudSaveKeyMapKey));
+    return it == snapshot.end() ? std::map<std::string, std::string>() : ParseCloudKeyMap(it->second, reverse);
+}
+
+std::string CloudPrefsBridge::SerializeCloudKeyMap(const std::map<std::string, std::string>& map) {
+    std::string out;
+    for (const auto& [saveKey, cloudKey] : map) out += saveKey + "==" + cloudKey + "\n";
+    return out;
+}
+
+std::map<std::string, std::string> CloudPrefsBridge::BuildMergedCloudKeyMap(
+    const std::map<std::string, std::string>& current, std::optional<SaveSlot> scopeSlot) const {
+    std::map<std::string, std::string> merged;
+    // The other slot's mapped keys stay listed; this scope's come from the current mapping.
+    for (const auto& [saveKey, cloudKey] : knownCloudKeyMap_)
+        if (!IsOwnedByCloudScope(saveKey, scopeSlot)) merged[saveKey] = cloudKey;
+    for (const auto& [saveKey, cloudKey] : current) merged[saveKey] = cloudKey;
+    return merged;
+}
+
+bool CloudPrefsBridge::HasPreservedCloudKeyMapEntries(std::optional<SaveSlot> scopeSlot) const {
+    for (const auto& entry : knownCloudKeyMap_)
+        if (!IsOwnedByCloudScope(entry.first, scopeSlot)) return true;
+    return false;
+}
+
+void CloudPrefsBridge::CaptureCloudKeyMap(const Snapshot& snapshot) { knownCloudKeyMap_ = ParseCloudKeyMap(snapshot, false); }
+
+void CloudPrefsBridge::CaptureSavedCloudKeyMap(const Payload& payload) {
+    knownCloudKeyMap_.clear();
+    if (auto it = payload.find(std::string(CloudSaveKeyMapKey)); it != payload.end())
+        knownCloudKeyMap_ = ParseCloudKeyMap(it->second, false);
+}
+
+CloudPrefsBridge::Snapshot CloudPrefsBridge::ReadBackMappedKeys(Snapshot snapshot) {
+    const auto map = ParseCloudKeyMap(snapshot, false);
+    std::vector<std::string> hashed;
+    for (const auto& [saveKey, cloudKey] : map) {
+        auto it = snapshot.find(cloudKey);
+        if (it == snapshot.end()) continue;
+        snapshot[saveKey] = it->second;
+        hashed.push_back(cloudKey);
+    }
+    for (const auto& key : hashed) snapshot.erase(key);
+    snapshot.erase(std::string(CloudSaveKeyMapKey));
+    return snapshot;
+}
+
+CloudPrefsBridge::Snapshot CloudPrefsBridge::ConvertCloudItemsToSnapshot(const std::vector<LoadedItem>& items) {
+    Snapshot snapshot;
+    for (const LoadedItem& item : items)
+        if (!item.key.empty()) snapshot[item.key] = item.value;
+    return snapshot;
+}
+
+void CloudPrefsBridge::CaptureCloudItems(const std::vector<LoadedItem>& items) {
+    knownCloudWriteLocks_.clear();
+    for (const LoadedItem& item : items)
+        if (!item.key.empty()) knownCloudWriteLocks_[item.key] = item.writeLock;
+    auto manifest = knownCloudWriteLocks_.find(std::string(CloudSaveManifestKey));
+    lastCloudManifestWriteLock_ = manifest == knownCloudWriteLocks_.end() ? std::nullopt : manifest->second;
+}
+
+void CloudPrefsBridge::CaptureCloudManifest(const Snapshot& snapshot) {
+    lastCloudManifest_.reset();
+    auto it = snapshot.find(std::string(CloudSaveManifestKey));
+    if (it == snapshot.end() || Trimmed(it->second).empty()) return;
+    lastCloudManifest_ = CloudSaveManifest::Parse(it->second);
+    if (!lastCloudManifest_) engine::Log::Warning("[cloudsave] Could not parse cloud manifest: not a JSON object of a manifest");
+}
+
+void CloudPrefsBridge::ApplySavedWriteLocks(const std::map<std::string, std::string>& locks) {
+    for (const auto& [key, lock] : locks) {
+        knownCloudWriteLocks_[key] = lock;
+        if (key == std::string_view(CloudSaveManifestKey)) lastCloudManifestWriteLock_ = lock;
+    }
+}
+
+CloudPrefsBridge::Snapshot CloudPrefsBridge::StripCloudSaveLocalMetadata(const Snapshot& snapshot) {
+    Snapshot out = snapshot;
+    for (std::string_view key : {CloudSaveOptInPrefKey.name, LegacyCloudSaveOptInSnapshotKey.name,
+                                 DeprecatedCloudSavePlaytimeSecondsKey.name, CloudSaveManifestKey.name})
+        out.erase(std::string(key));
+    return out;
+}
+
+CloudPrefsBridge::CloudSaveManifest CloudPrefsBridge::BuildCloudSaveManifest(const Payload& payload,
+                                                                             int64_t updatedTicks) const {
+    CloudSaveManifest m;
+    m.schema = 2;
+    m.revision = std::max(0, lastCloudManifest_ ? lastCloudManifest_->revision : 0) + 1;
+    m.deviceId = GetOrCreateCloudSaveDeviceId();
+    m.playerId = ServicesClient::Instance ? ServicesClient::Instance->PlayerId() : std::string();
+    m.updatedTicks = updatedTicks;
+    m.keyCount = CountUserPayloadKeys(payload);
+    m.contentHash = BuildPayloadContentHash(payload);
+    return m;
+}
+
+int CloudPrefsBridge::CountUserPayloadKeys(const Payload& payload) {
+    int n = 0;
+    for (const auto& entry : payload) n += IsCloudSavePayloadMetadataKey(entry.first) ? 0 : 1;
+    return n;
+}
+
+std::string CloudPrefsBridge::BuildPayloadContentHash(const Payload& payload) { return HashOfSortedItems(payload); }
+
+std::string CloudPrefsBridge::BuildSnapshotContentHash(const Snapshot& snapshot) { return HashOfSortedItems(snapshot); }
+
+std::string CloudPrefsBridge::GetOrCreateCloudSaveDeviceId() {
+    auto& store = engine::PrefStore::Default();
+    std::string id = store.GetString(CloudSaveDeviceIdPrefKey);
+    if (!Trimmed(id).empty()) return id;
+    id = engine::NewGuidHex();
+    store.SetString(CloudSaveDeviceIdPrefKey, id);
+    store.Flush();
+    return id;
+}
+
+bool CloudPrefsBridge::IsOwnedByCloudScope(std::string_view key, std::optional<SaveSlot> scopeSlot) {
+    if (MyGame::PPAdapter::IsGlobalCloudKey(key)) return true;
+    return PP::IsKeyOwnedBySlotForCloud(key, scopeSlot ? *scopeSlot : SaveSlotManager::CurrentSlot());
+}
+
+int CloudPrefsBridge::ApproxBytes(std::string_view key, std::string_view value) {
+    return 2 * (Utf16Length(key) + Utf16Length(value));
+}
+
+int CloudPrefsBridge::ApproxBytes(const Payload& payload) {
+    int total = 0;
+    for (const auto& [key, value] : payload) total += ApproxBytes(key, value);
+    return total;
+}
+
+int CloudPrefsBridge::DropOversizeItems(Payload& payload) {
+    int dropped = 0;
+    for (auto it = payload.begin(); it != payload.end();) {
+        const int estimate = ApproxBytes(it->first, it->second);
+        if (estimate > MAX_SINGLE_ITEM_BYTES) {
+            engine::Log::Warning(fmt::format("[cloudsave] Dropping oversize item '{}' (~{} bytes)", it->first, estimate));
+            it = payload.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    if (dropped > 0)
+        engine::Log::Warning(fmt::format("[cloudsave] Dropped {} oversize items. Consider bundling into JSON blobs.", dropped));
+    return dropped;
+}
+
+CloudPrefsBridge::PayloadChunker::PayloadChunker(const Payload& source, int maxItems, int maxBytes)
+    : source_(source), at_(source.begin()), maxItems_(std::max(1, maxItems)), maxBytes_(maxBytes) {}
+
+bool CloudPrefsBridge::PayloadChunker::Next(Payload& batch) {
+    batch.clear();
+    int bytes = 0;
+    while (at_ != source_.end()) {
+        const int estimate = ApproxBytes(at_->first, at_->second);
+        if (!batch.empty() && (static_cast<int>(batch.size()) >= maxItems_ || bytes + estimate > maxBytes_)) return true;
+        batch.emplace(at_->first, at_->second);
+        bytes += estimate;
+        ++at_;
+        // One item past the limit on its own goes out alone.
+        if (bytes > maxBytes_ && batch.size() == 1) return true;
+    }
+    return !batch.empty();
+}
+
+std::vector<CloudPrefsBridge::Payload> CloudPrefsBridge::ChunkPayload(const Payload& payload, int maxItems, int maxBytes) {
+    std::vector<Payload> out;
+    PayloadChunker chunker(payload, maxItems, maxBytes);
+    for (Payload batch; chunker.Next(batch);) out.push_back(batch);
+    return out;
+}
+
+std::string CloudPrefsBridge::DescribeCloudSaveBatchKeys(const Payload& batch) {
+    if (batch.empty()) return "<empty>";
+    std::string out;
+    for (const auto& entry : batch) out += (out.empty() ? "" : ", ") + entry.first;
+    return out;
+}
+
+bool CloudPrefsBridge::TryGetSnapshotInt(const Snapshot& snapshot, std::string_view key, int& value) {
+    value = 0;
+    auto it = snapshot.find(std::string(key));
+    if (it == snapshot.end()) return false;
+    std::string_view text = Trimmed(it->second);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    int parsed = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
+    value = parsed;
+    return true;
+}
+
+bool CloudPrefsBridge::TryGetFirstSnapshotInt(const Snapshot& snapshot, int& value,
+                                              std::initializer_list<std::string_view> keys) {
+    value = 0;
+    for (std::string_view key : keys)
+        if (TryGetSnapshotInt(snapshot, key, value)) return true;
+    value = 0;
+    return false;
+}
+
+std::string CloudPrefsBridge::CloudSaveManifest::ToJson() const {
+    nlohmann::ordered_json j;
+    j["schema"] = schema;
+    j["revision"] = revision;
+    j["deviceId"] = deviceId;
+    j["playerId"] = playerId;
+    j["updatedTicks"] = updatedTicks;
+    j["keyCount"] = keyCount;
+    j["contentHash"] = contentHash;
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::optional<CloudPrefsBridge::CloudSaveManifest> CloudPrefsBridge::CloudSaveManifest::Parse(std::string_view text) {
+    const json j = json::parse(text, nullptr, false);
+    if (!j.is_object()) return std::nullopt;
+    CloudSaveManifest m;
+    auto integer = [&](const char* name, auto& into) {
+        auto it = j.find(name);
+        if (it != j.end() && it->is_number_integer()) into = it->get<std::decay_t<decltype(into)>>();
+    };
+    auto text_ = [&](const char* name, std::string& into) {
+        auto it = j.find(name);
+        if (it != j.end() && it->is_string()) into = it->get<std::string>();
+    };
+    integer("schema", m.schema);
+    integer("revision", m.revision);
+    integer("updatedTicks", m.updatedTicks);
+    integer("keyCount", m.keyCount);
+    text_("deviceId", m.deviceId);
+    text_("playerId", m.playerId);
+    text_("contentHash", m.contentHash);
+    return m;
+}

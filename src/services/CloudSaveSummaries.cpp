@@ -1,0 +1,139 @@
+// What a save snapshot holds, for comparing this device's save with the cloud's:
+// user key counts, last-write stamps, the world and wave reached, and the short
+// texts the account panel shows. They read and never write.
+#include <charconv>
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "app/save/PP.h"
+#include "app/save/PPAdapter.h"
+#include "engine/core/Log.h"
+#include "engine/data/DateTime.h"
+#include "engine/data/PrefStore.h"
+#include "engine/data/WallClock.h"
+#include "services/CloudPrefsBridge.h"
+#include "state/WorldStage.h"
+
+namespace {
+
+constexpr std::string_view kBookkeepingKeys[] = {"settings_cloudsave_last_write_ticks", "save__keymap",
+                                                 "settings_patch_reset_release_token",
+                                                 "settings_patch_reset_internal_token"};
+constexpr std::string_view kMetadataKeys[] = {"cloud_save_enabled", "cloud_save_prompt_dismissed",
+                                              "save_cloud_save_enabled", "settings_playtime_seconds",
+                                              "settings_cloudsave_manifest_v2"};
+constexpr std::string_view kPatchResetMarkers[] = {"settings_patch_reset_release_token",
+                                                   "settings_patch_reset_internal_token"};
+
+std::optional<int64_t> PositiveTicks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    int64_t ticks = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ticks);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || ticks <= 0) return std::nullopt;
+    return ticks;
+}
+
+}  // namespace
+
+CloudPrefsBridge::Snapshot CloudPrefsBridge::BuildLocalPreviewSnapshot() const {
+    Snapshot snapshot = PP::ToSnapshot();
+    auto& store = engine::PrefStore::Default();
+    if (std::string stamp = store.GetString(CloudSaveLastWriteTicksKey); !stamp.empty())
+        snapshot[std::string(CloudSaveLastWriteTicksKey)] = stamp;
+    for (std::string_view marker : kPatchResetMarkers)
+        if (std::string text = store.GetString(marker); !text.empty()) snapshot[std::string(marker)] = text;
+    try {
+        MyGame::PPAdapter::AppendGlobalKeysToSnapshot(snapshot);
+    } catch (const std::exception& e) {
+        engine::Log::Warning(std::string("[cloudsave] Could not add global keys to the device snapshot: ") + e.what());
+    }
+    return snapshot;
+}
+
+int CloudPrefsBridge::CountUserSaveKeys(const Snapshot& snapshot) {
+    int n = 0;
+    for (const auto& entry : snapshot) {
+        const std::string_view key = entry.first;
+        bool bookkeeping = false;
+        for (std::string_view k : kBookkeepingKeys) bookkeeping |= key == k;
+        for (std::string_view k : kMetadataKeys) bookkeeping |= key == k;
+        n += bookkeeping ? 0 : 1;
+    }
+    return n;
+}
+
+std::optional<int64_t> CloudPrefsBridge::TryGetSnapshotTicks(const Snapshot& snapshot) {
+    auto it = snapshot.find(std::string(CloudSaveLastWriteTicksKey));
+    return it == snapshot.end() ? std::nullopt : PositiveTicks(it->second);
+}
+
+std::optional<int64_t> CloudPrefsBridge::TryGetRemoteCompleteTicks(const Snapshot& snapshot) {
+    auto it = snapshot.find(std::string(CloudSaveManifestKey));
+    if (it == snapshot.end()) return std::nullopt;
+    auto manifest = CloudSaveManifest::Parse(it->second);
+    if (!manifest || manifest->updatedTicks <= 0) return std::nullopt;
+    return manifest->updatedTicks;
+}
+
+CloudPrefsBridge::SaveProgressInfo CloudPrefsBridge::BuildProgressInfo(const Snapshot& snapshot, bool hasData) {
+    SaveProgressInfo info;
+    info.HasData = hasData;
+    if (snapshot.empty()) return info;
+    int value = 0;
+    if (TryGetFirstSnapshotInt(snapshot, value, {"save_WorldNumber", "WorldNumber", "progress_WorldNumber"})) {
+        info.HasWorld = true;
+        info.World = std::max(1, value);
+    }
+    if (TryGetFirstSnapshotInt(snapshot, value, {"save_WaveInWorld", "WaveInWorld", "progress_WaveInWorld"})) {
+        info.HasWave = true;
+        info.Wave = std::max(1, value);
+    }
+    return info;
+}
+
+std::string CloudPrefsBridge::BuildSaveSummary(std::string_view label, int keyCount, std::optional<int64_t> ticks) {
+    return fmt::format("{}: {} keys, {}", label, keyCount, BuildUpdatedText(ticks));
+}
+
+std::string CloudPrefsBridge::BuildUpdatedText(std::optional<int64_t> ticks) {
+    if (!ticks) return "Last saved unknown";
+    auto utc = engine::DateTime::FromTicks(*ticks, engine::DateTimeKind::Utc);
+    if (!utc) return "Last saved unknown";
+    const engine::DateTime local = utc->ToLocalTime();
+    const engine::DateTime today = engine::WallClock::UtcNow().ToLocalTime().Date();
+    const engine::DateTime day = local.Date();
+    const std::string time = fmt::format("{:02}:{:02}", local.Hour(), local.Minute());
+    if (day == today) return "Last saved today " + time;
+    if (day == today - engine::TimeSpan::FromTicks(engine::TimeSpan::TicksPerDay)) return "Last saved yesterday " + time;
+    return fmt::format("Last saved {:04}-{:02}-{:02} {}", local.Year(), local.Month(), local.Day(), time);
+}
+
+std::string CloudPrefsBridge::BuildSaveDetails(const std::optional<SaveProgressInfo>& info) {
+    if (!info || !info->HasData) return "No save data";
+    if (!info->HasWorld) return "World unknown";
+    int world = 1, stage = 1;
+    WorldStage::GetWorldAndStage(info->World, world, stage);
+    return fmt::format("World {} - Stage {}", world, stage);
+}
+
+std::string CloudPrefsBridge::BuildDecisionHint(const std::optional<SaveProgressInfo>& local,
+                                                const std::optional<SaveProgressInfo>& remote,
+                                                std::optional<int64_t> localTicks, std::optional<int64_t> remoteTicks) {
+    if (!local || !remote) return "No existing progress found.";
+    if (!local->HasData && remote->HasData) return "Only the cloud has progress.";
+    if (!local->HasData && !remote->HasData) return "No existing progress found.";
+    if (local->HasData && !remote->HasData) return "Only this device has progress.";
+    if (local->HasWorld && remote->HasWorld) {
+        if (local->ProgressScore() > remote->ProgressScore()) return "This device reached higher progress.";
+        if (remote->ProgressScore() > local->ProgressScore()) return "Cloud reached higher progress.";
+    }
+    if (localTicks && remoteTicks) {
+        if (*localTicks > *remoteTicks) return "Same progress. This device was saved later.";
+        if (*remoteTicks > *localTicks) return "Same progress. Cloud was saved later.";
+    }
+    if (local->HasWorld || remote->HasWorld) return "Progress looks similar. Pick the save you recognize.";
+    return "Progress markers are incomplete. Use last saved time as fallback.";
+}
