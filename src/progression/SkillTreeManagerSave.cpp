@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Files.h"
 #include "progression/SkillTreeManager.h"
+#include "services/CloudPrefsBridge.h"
 #include "state/RunRequests.h"
 
 namespace {
@@ -122,6 +123,11 @@ void SkillTreeManager::SaveSkillTree() {
         engine::Log::Warning("[SkillTree] could not write skillTreeSave.json; the save store still holds the tree");
     MyGame::PPAdapter::SetString(SaveKey, text);
     MyGame::PPAdapter::Save();
+    // The cloud gets the tree too; the save above never waits for it.
+    if (CloudPrefsBridge::Instance) {
+        engine::Task<bool> uploaded = CloudPrefsBridge::Instance->ManualCloudSave();
+        (void)uploaded;
+    }
 }
 
 void SkillTreeManager::LoadSkillTree() {

@@ -7,20 +7,25 @@
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveHooks.h"
 #include "app/save/SaveSlotManager.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
 #include "engine/data/WallClock.h"
+#include "services/ServicesClient.h"
 #include "engine/net/NetSettings.h"
 
 namespace {
 // Fixed at first use for the run; a test's override wins, and an engine reset drops both.
 std::optional<bool> pausedForRelease;
 std::optional<bool> pausedForTests;
-engine::StartupHook resetSwitch(engine::StartupPhase::SubsystemRegistration, "CloudPrefsBridge.Switch", [] {
-    pausedForRelease.reset();
-    pausedForTests.reset();
-});
+const bool resetSwitch = [] {
+    engine::Engine::AddResetHook("CloudPrefsBridge.Switch", [] {
+        pausedForRelease.reset();
+        pausedForTests.reset();
+    });
+    return true;
+}();
 }  // namespace
 
 bool CloudPrefsBridge::CloudSavePausedForRelease() {
@@ -262,10 +267,128 @@ bool CloudPrefsBridge::ShouldSyncKey(std::string_view key) const {
 
 // --- state ---------------------------------------------------------------------------
 
+bool CloudPrefsBridge::IsSignedIn() const { return ServicesClient::Instance && ServicesClient::Instance->SignedIn(); }
+
+std::string CloudPrefsBridge::PlayerId() const {
+    return ServicesClient::Instance ? ServicesClient::Instance->PlayerId() : std::string();
+}
+
 bool CloudPrefsBridge::IsCloudSaveReady() const {
-    // Signing in and linking accounts come with the online services; until then a
-    // bridge is never ready, paused or not.
-    return false;
+    return !CloudSavePausedForRelease() && IsCloudSaveOptedIn() && IsSignedIn() && isLpaLinked_;
+}
+
+std::string CloudPrefsBridge::LoggedId(std::string_view id) {
+#ifdef NDEBUG
+    (void)id;
+    return "(hidden)";
+#else
+    return std::string(id);
+#endif
+}
+
+// --- boot freeze and the auto-flush loop ------------------------------------------------
+
+void CloudPrefsBridge::UnfreezeBootIfActive() {
+    if (!bootFreezeActive_) return;
+    // The flag goes and the line is written even when a release throws (the error goes on).
+    struct Finally {
+        CloudPrefsBridge& bridge;
+        ~Finally() {
+            bridge.bootFreezeActive_ = false;
+            bridge.Log(std::string("[cloudsave] boot unfreeze \u2192 read=") + (PP::IsReadFrozen() ? "True" : "False") +
+                       ", write=" + (PP::IsWriteFrozen() ? "True" : "False"));
+        }
+    } finally{*this};
+    if (PP::IsReadFrozen()) PP::FreezeReads(false);
+    if (PP::IsWriteFrozen()) PP::FreezeWrites(false);
+}
+
+int CloudPrefsBridge::AutoFlushPeriodMs() const {
+    const double ms = static_cast<double>(ppFlushIntervalSeconds) * 1000.0;
+    return ms < 2 ? 2 : ms > 86400000 ? 86400000 : static_cast<int>(ms);
+}
+
+void CloudPrefsBridge::StartAutoFlushLoop() {
+    if (isLinking_ || !IsCloudSaveReady() || restartRequiredBeforeWrites_ || writeConflictPending_) {
+        StopAutoFlushLoop();
+        return;
+    }
+    if (PP::IsReadFrozen() || PP::IsWriteFrozen() || flushLoop_.Running()) return;
+    flushLoop_ = StartRoutine(AutoFlushLoop(AutoFlushPeriodMs()));
+    Log("[cloudsave] Auto-Flush loop started.");
+}
+
+void CloudPrefsBridge::StopAutoFlushLoop() {
+    if (!flushLoop_.Running()) return;
+    StopRoutine(flushLoop_);
+    flushLoop_.reset();
+    Log("[cloudsave] Auto-Flush loop stopped.");
+}
+
+engine::Routine CloudPrefsBridge::AutoFlushLoop(int periodMs) {
+    for (;;) {
+        const engine::WaitForSecondsRealtime period(static_cast<float>(periodMs) / 1000.0f);
+        co_await period;
+        engine::Task<bool> flushed = FlushPPToCloudAsync("interval");
+        co_await flushed;
+    }
+}
+
+engine::Task<bool> CloudPrefsBridge::FlushPPToCloudAsync(std::string reason) {
+    // Uploads come with the connect path; until then the device save stays as it is.
+    if (!IsCloudSaveReady()) return engine::Task<bool>::FromResult(false);
+    Log("[cloudsave] Flush (" + reason + ") skipped: uploads are not available yet; the device save is kept.");
+    return engine::Task<bool>::FromResult(false);
+}
+
+engine::Task<bool> CloudPrefsBridge::ManualCloudSave() {
+    if (CloudSavePausedForRelease()) return engine::Task<bool>::FromResult(false);
+    return FlushPPToCloudAsync("manual");
+}
+
+engine::Task<bool> CloudPrefsBridge::ManualCloudLoadAndApply() { return engine::Task<bool>::FromResult(false); }
+
+// --- the session's events ----------------------------------------------------------------
+
+void CloudPrefsBridge::HookAuthEvents() {
+    ServicesClient* client = ServicesClient::Instance;
+    if (!client) return;
+    // Replacing the subscriptions drops the old ones: a handler never runs twice for one event.
+    signedInHook_ = client->SessionSignedIn.Subscribe([this] { OnSignedIn(); });
+    signedOutHook_ = client->SessionSignedOut.Subscribe([this] { OnSignedOut(); });
+    expiredHook_ = client->SessionExpired.Subscribe([this] { OnSessionExpired(); });
+}
+
+void CloudPrefsBridge::OnSignedIn() {
+    // An error escaping here would reach the services client's routine: it is logged instead.
+    try {
+        Log("[cloudsave] Event SignedIn \u2013 PlayerId=" + LoggedId(PlayerId()));
+        if (!startupRunning_) {
+            UnfreezeBootIfActive();
+            engine::Task<bool> refreshed = RefreshLpaFlagAsync();  // starts the loop once linked
+            (void)refreshed;
+        }
+        FireStateChanged();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("[cloudsave] SignedIn handler failed: ") + e.what());
+    }
+}
+
+void CloudPrefsBridge::OnSignedOut() {
+    Log("[cloudsave] Event SignedOut");
+    isLpaLinked_ = false;
+    StopAutoFlushLoop();
+    FireStateChanged();
+}
+
+void CloudPrefsBridge::OnSessionExpired() {
+    engine::Log::Warning("[cloudsave] Session expired \u2013 account sign-in required for Cloud Save.");
+    try {
+        StopAutoFlushLoop();
+        FireStateChanged();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("[cloudsave] Expired-session refresh failed: ") + e.what());
+    }
 }
 
 void CloudPrefsBridge::QueueCurrentSlotSnapshotFlush(std::string reason) {
@@ -285,15 +408,78 @@ void CloudPrefsBridge::QueueCurrentSlotSnapshotFlush(std::string reason) {
 }
 
 engine::Task<bool> CloudPrefsBridge::ConnectAndLoadAsync() {
-    // Connecting needs the online services; without them (and always while paused) the
-    // game goes on with the local store.
-    CompleteReleasePausedLocalMode("ConnectAndLoad");
-    return engine::Task<bool>::FromResult(false);
+    if (CloudSavePausedForRelease()) {
+        CompleteReleasePausedLocalMode("ConnectAndLoad");
+        return engine::Task<bool>::FromResult(false);
+    }
+    if (isLinking_) return engine::Task<bool>::FromResult(false);
+    SetCloudSaveOptIn(true);
+    if (startupRunning_) return engine::Task<bool>::FromResult(false);
+    engine::TaskCompletionSource<bool> done;
+    startupRunning_ = true;
+    StartRoutine(Connect(done));
+    return done.GetTask();
+}
+
+engine::Routine CloudPrefsBridge::Connect(engine::TaskCompletionSource<bool> done) {
+    ServicesClient* client = ServicesClient::EnsureInstance();
+    HookAuthEvents();
+    engine::Task<bool> session = client->EnsureSignedIn();
+    co_await session;
+    engine::Task<bool> linked = RefreshLpaFlagAsync();
+    co_await linked;
+    if (!isLpaLinked_)
+        Log("[cloudsave] Cloud Save requires a linked Lumeon Player Account.");
+    else
+        // Loading and applying the cloud save come next; until then the device save is kept.
+        Log("[cloudsave] Start: cloud load not available yet; keeping the device save.");
+    CompleteSignals();
+    UnfreezeBootIfActive();
+    startupRunning_ = false;
+    FireStateChanged();
+    done.TrySetResult(false);
+}
+
+engine::Task<bool> CloudPrefsBridge::RefreshLpaFlagAsync() {
+    engine::TaskCompletionSource<bool> done;
+    StartRoutine(RefreshLpaFlag(done));
+    return done.GetTask();
+}
+
+engine::Routine CloudPrefsBridge::RefreshLpaFlag(engine::TaskCompletionSource<bool> done) {
+    ServicesClient* client = ServicesClient::Instance;
+    if (CloudSavePausedForRelease() || !client || !client->SignedIn()) {
+        if (!CloudSavePausedForRelease()) Log("[cloudsave] RefreshLpaFlag \u2013 offline/not ready");
+        isLpaLinked_ = false;
+        StopAutoFlushLoop();
+        FireStateChanged();
+        done.TrySetResult(false);
+        co_return;
+    }
+    engine::Task<CloudResult<std::vector<PlayerIdentity>>> info = client->FetchPlayerInfo();
+    CloudResult<std::vector<PlayerIdentity>> read = co_await info;
+    if (!read.Succeeded()) Log("[cloudsave] Skipped player info fetch: " + read.failure.message);
+    bool linked = false;
+    for (const PlayerIdentity& id : client->Identities()) {
+        Log("[cloudsave] Identity typeId=" + id.typeId + " userId=" + LoggedId(id.userId));
+        linked |= id.typeId == ServicesClient::AccountIdentityType && !id.userId.empty();
+    }
+    isLpaLinked_ = linked;
+    Log(std::string("[cloudsave] RefreshLpaFlag \u2013 IsLpaLinked=") + (linked ? "True" : "False"));
+    if (IsSignedIn())
+        StartAutoFlushLoop();
+    else
+        StopAutoFlushLoop();
+    FireStateChanged();
+    done.TrySetResult(linked);
 }
 
 void CloudPrefsBridge::DisableCloudSaveForLocalPlay() {
     SetCloudSaveOptIn(false);
     SetCloudSavePromptDismissed(true);
+    restartRequiredBeforeWrites_ = false;
+    StopAutoFlushLoop();
+    UnfreezeBootIfActive();
     CompleteSignals();
     FireStateChanged();
 }
@@ -320,7 +506,13 @@ engine::Task<CloudPrefsBridge::CloudSaveSignInResult> CloudPrefsBridge::SignInAu
 
 void CloudPrefsBridge::CompleteReleasePausedLocalMode(const std::string& reason) {
     ApplyReleaseCloudSavePauseForLocalPlay();
+    isLinking_ = false;
+    isLpaLinked_ = false;
+    restartRequiredBeforeWrites_ = false;
     capturedSnapshotFlushQueue_.clear();
+    writeConflictPending_ = false;
+    StopAutoFlushLoop();
+    UnfreezeBootIfActive();
     CompleteSignals();
     Log("[cloudsave] " + reason + ": Cloud Save paused for release; running local-only.");
     FireStateChanged();
@@ -390,20 +582,74 @@ void CloudPrefsBridge::Awake() {
     }
     engine::DontDestroyOnLoad(gameObject());
     Log("[cloudsave] CloudPrefsBridge singleton ready.");
-    // Only the paused path exists in this build: local play from the first frame.
-    CompleteReleasePausedLocalMode("Awake");
+    if (CloudSavePausedForRelease()) {
+        CompleteReleasePausedLocalMode("Awake");
+        return;
+    }
+    if (!IsCloudSaveOptedIn()) return;  // the signals wait for the start step
+    // Nobody reads or writes what the first cloud apply may replace: writes made meanwhile
+    // are staged and land over it when the freeze ends.
+    if (!PP::IsReadFrozen()) PP::FreezeReads(true);
+    if (!PP::IsWriteFrozen()) PP::FreezeWrites(true);
+    bootFreezeActive_ = true;
 }
 
 void CloudPrefsBridge::Start() {
     if (duplicate_) return;
-    CompleteReleasePausedLocalMode("Start");
+    if (CloudSavePausedForRelease()) {
+        CompleteReleasePausedLocalMode("Start");
+        return;
+    }
+    if (!IsCloudSaveOptedIn() || isLinking_) {
+        Log(isLinking_ ? "[cloudsave] Start skipped because an account setup flow is active."
+                       : "[cloudsave] Cloud Save opt-in disabled; running local-only.");
+        CompleteSignals();
+        UnfreezeBootIfActive();
+        FireStateChanged();
+        return;
+    }
+    try {
+        engine::Task<bool> started = ConnectAndLoadAsync();
+        (void)started;
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("[cloudsave] Start error (continuing offline): ") + e.what());
+        CompleteSignals();
+        UnfreezeBootIfActive();
+    }
 }
 
 void CloudPrefsBridge::Update() { DrainMainThreadQueue(); }
 
-void CloudPrefsBridge::OnApplicationPause(bool) { PP::Save(); }
+void CloudPrefsBridge::OnApplicationPause(bool paused) {
+    PP::Save();
+    if (!IsCloudSaveOptedIn() || !flushOnPause || !ServicesClient::Instance) return;
+    if (paused) {
+        if (isLinking_) {
+            Log("[cloudsave] pause: skip flush (linking)");
+            return;
+        }
+        engine::Task<bool> flushed = FlushPPToCloudAsync("pause");
+        (void)flushed;
+    } else if (isLinking_) {
+        Log("[cloudsave] resume: skip load (linking)");
+    } else if (IsCloudSaveReady()) {
+        if (writeConflictPending_) {
+            Log("[cloudsave] resume: skip load (pending conflict)");
+            return;
+        }
+        engine::Task<bool> loaded = ManualCloudLoadAndApply();
+        (void)loaded;
+    }
+}
 
-void CloudPrefsBridge::OnApplicationQuit() { PP::Save(); }
+void CloudPrefsBridge::OnApplicationQuit() {
+    PP::Save();
+    if (!IsCloudSaveOptedIn()) return;
+    engine::Task<bool> flushed = FlushPPToCloudAsync("quit");
+    (void)flushed;
+}
+
+void CloudPrefsBridge::OnDisable() { StopAutoFlushLoop(); }
 
 void CloudPrefsBridge::OnDestroy() {
     ReleaseInstance();

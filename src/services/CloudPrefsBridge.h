@@ -19,6 +19,7 @@
 #include "app/save/SaveSlot.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Task.h"
 
 class CloudPrefsBridge : public SingletonBehaviour<CloudPrefsBridge> {
@@ -105,6 +106,10 @@ public:
 
     // Settings of the scene object.
     bool verboseLogs = true;
+    // Period of the auto-flush loop; below 2 ms it runs every 2 ms.
+    float ppFlushIntervalSeconds = 10.0f;
+    // The pause and resume hooks may flush or load.
+    bool flushOnPause = true;
     // Key prefixes that sync, in this order.
     std::vector<std::string> allowedPrefixes = {"save_",     "player_", "settings_", "progress_",
                                                 "buff_",     "currency_", "stats_",  "allowedPrefixes_",
@@ -223,7 +228,35 @@ public:
     static std::string GetCanonicalProgressKey(std::string_view key);
 
     // --- instance -------------------------------------------------------------------
+    // Not paused, opted in, signed in and the player account linked: every cloud read and
+    // write waits for it.
     bool IsCloudSaveReady() const;
+    bool IsSignedIn() const;
+    // The signed-in player, or empty.
+    std::string PlayerId() const;
+    bool IsLinking() const { return isLinking_; }
+    bool IsPlayerAccountsLinked() const { return isLpaLinked_; }
+    bool IsBootFreezeActive() const { return bootFreezeActive_; }
+    bool IsAutoFlushLoopRunning() const { return flushLoop_.Running(); }
+    // The loop's period in milliseconds: the setting truncated, at least 2.
+    int AutoFlushPeriodMs() const;
+    // Ends the boot freeze this bridge took, if it still holds: releases what is frozen and
+    // logs "[cloudsave] boot unfreeze → read=False, write=False".
+    void UnfreezeBootIfActive();
+    // Starts the loop when ready and nothing holds it back; stops it when not ready.
+    void StartAutoFlushLoop();
+    void StopAutoFlushLoop();
+    // The game-services session's events, hooked once however often this is called.
+    void HookAuthEvents();
+    // The skill tree calls it after each save, without waiting. Paused: false at once.
+    engine::Task<bool> ManualCloudSave();
+    engine::Task<bool> ManualCloudLoadAndApply();
+    // Uploads the current slot's changes; until uploads exist it keeps the local save and answers false.
+    engine::Task<bool> FlushPPToCloudAsync(std::string reason);
+    // Reads the player's identities: linked when one is the player account's.
+    engine::Task<bool> RefreshLpaFlagAsync();
+    // An id for info lines: itself in debug builds, "(hidden)" in release.
+    static std::string LoggedId(std::string_view id);
     bool HasAllowedPrefix(std::string_view key) const;
     bool ShouldSyncKey(std::string_view key) const;
     // Whether a save key is synchronised; PP::ApplySnapshot asks it which local keys a
@@ -249,6 +282,7 @@ public:
     void Start() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
+    void OnDisable() override;
     void OnApplicationQuit() override;
     void OnDestroy() override;
 
@@ -256,6 +290,12 @@ public:
     CloudPrefsBridge(const CloudPrefsBridge& other);
 
 private:
+    engine::Routine AutoFlushLoop(int periodMs);
+    engine::Routine Connect(engine::TaskCompletionSource<bool> done);
+    engine::Routine RefreshLpaFlag(engine::TaskCompletionSource<bool> done);
+    void OnSignedIn();
+    void OnSignedOut();
+    void OnSessionExpired();
     void CompleteReleasePausedLocalMode(const std::string& reason);
     void CompleteSignals();
     void FireStateChanged();
@@ -273,4 +313,12 @@ private:
     std::mutex queueLock_;
     std::deque<std::function<void()>> mainThreadQueue_;
     bool duplicate_ = false;
+    bool bootFreezeActive_ = false;
+    bool isLinking_ = false;
+    bool isLpaLinked_ = false;
+    bool restartRequiredBeforeWrites_ = false;
+    bool writeConflictPending_ = false;
+    bool startupRunning_ = false;
+    engine::RoutineHandle flushLoop_;
+    engine::Subscription signedInHook_, signedOutHook_, expiredHook_;
 };

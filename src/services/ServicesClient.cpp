@@ -242,6 +242,7 @@ engine::Routine ServicesClient::SignInAttempt(engine::TaskCompletionSource<engin
             playerName_ = Text(j, "playerName");
             SaveSession();
             engine::Log::Info("[services] signed in as " + playerId_);
+            SessionSignedIn.Raise();
         } else {
             res = engine::HttpResponse::Failure(engine::HttpResult::DataError, "the sign-in answer could not be read");
         }
@@ -297,6 +298,7 @@ engine::Routine ServicesClient::Exchange(Call call, engine::TaskCompletionSource
             if (res.status == 401 && !signedAgain) {
                 engine::Log::Warning("[services] the session was not recognised; signing in again");
                 token_.clear();
+                SessionExpired.Raise();
                 signedAgain = true;
                 --tries;
                 continue;

@@ -26,6 +26,7 @@
 #include "app/boot/SingletonBehaviour.h"
 #include "app/save/SaveTable.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Task.h"
 #include "engine/data/DateTime.h"
@@ -152,6 +153,11 @@ public:
     static ServicesClient* EnsureInstance();
 
     bool SignedIn() const { return !token_.empty(); }
+    // The game-services session: signed in (as a guest or an account's player), signed
+    // out, or expired (the services no longer knew it). Raised on the main thread.
+    engine::Event<> SessionSignedIn;
+    engine::Event<> SessionSignedOut;
+    engine::Event<> SessionExpired;
     const std::string& PlayerId() const { return playerId_; }
     const std::string& PlayerName() const { return playerName_; }
 

@@ -234,6 +234,7 @@ engine::Routine ServicesClient::FinishAccountSignIn(engine::Task<engine::HttpRes
 #else
     engine::Log::Info("[services] signed in with the account as " + playerId_);
 #endif
+    SessionSignedIn.Raise();
     done.TrySetResult(Done(true));
 }
 

@@ -285,9 +285,11 @@ engine::Routine ServicesClient::FinishPlayerInfo(engine::Task<engine::HttpRespon
 }
 
 void ServicesClient::SignOutSession(bool clearCredentials) {
+    const bool wasSignedIn = SignedIn();
     token_.clear();
     playerId_.clear();
     identities_.clear();
     if (clearCredentials && engine::DataFolder::Exists(SessionFileName) && !engine::DataFolder::Delete(SessionFileName))
         engine::Log::Warning("[services] the saved session could not be cleared");
+    if (wasSignedIn) SessionSignedOut.Raise();
 }
