@@ -278,12 +278,11 @@ std::string CloudPrefsBridge::BuildPayloadContentHash(const Payload& payload) { 
 std::string CloudPrefsBridge::BuildSnapshotContentHash(const Snapshot& snapshot) { return HashOfSortedItems(snapshot); }
 
 std::string CloudPrefsBridge::GetOrCreateCloudSaveDeviceId() {
-    auto& store = engine::PrefStore::Default();
-    std::string id = store.GetString(CloudSaveDeviceIdPrefKey);
+    std::string id = CloudSaveKeys::DeviceId.Get();
     if (!Trimmed(id).empty()) return id;
     id = engine::NewGuidHex();
-    store.SetString(CloudSaveDeviceIdPrefKey, id);
-    store.Flush();
+    CloudSaveKeys::DeviceId.Set(id);
+    engine::PrefStore::Default().Flush();
     return id;
 }
 

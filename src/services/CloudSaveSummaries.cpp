@@ -8,6 +8,7 @@
 
 #include "app/save/PP.h"
 #include "app/save/PPAdapter.h"
+#include "app/save/PatchResetBootstrap.h"
 #include "engine/core/Log.h"
 #include "engine/data/DateTime.h"
 #include "engine/data/PrefStore.h"
@@ -23,8 +24,6 @@ constexpr std::string_view kBookkeepingKeys[] = {"settings_cloudsave_last_write_
 constexpr std::string_view kMetadataKeys[] = {"cloud_save_enabled", "cloud_save_prompt_dismissed",
                                               "save_cloud_save_enabled", "settings_playtime_seconds",
                                               "settings_cloudsave_manifest_v2"};
-constexpr std::string_view kPatchResetMarkers[] = {"settings_patch_reset_release_token",
-                                                   "settings_patch_reset_internal_token"};
 
 std::optional<int64_t> PositiveTicks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -40,11 +39,10 @@ std::optional<int64_t> PositiveTicks(std::string_view text) {
 
 CloudPrefsBridge::Snapshot CloudPrefsBridge::BuildLocalPreviewSnapshot() const {
     Snapshot snapshot = PP::ToSnapshot();
-    auto& store = engine::PrefStore::Default();
-    if (std::string stamp = store.GetString(CloudSaveLastWriteTicksKey); !stamp.empty())
+    if (std::string stamp = CloudSaveKeys::LastWriteTicks.Get(); !stamp.empty())
         snapshot[std::string(CloudSaveLastWriteTicksKey)] = stamp;
-    for (std::string_view marker : kPatchResetMarkers)
-        if (std::string text = store.GetString(marker); !text.empty()) snapshot[std::string(marker)] = text;
+    for (const auto* marker : {&PatchResetBootstrap::CloudResetReleaseTokenKey, &PatchResetBootstrap::CloudResetInternalTokenKey})
+        if (std::string text = marker->Get(); !text.empty()) snapshot[std::string(marker->name)] = text;
     try {
         MyGame::PPAdapter::AppendGlobalKeysToSnapshot(snapshot);
     } catch (const std::exception& e) {
