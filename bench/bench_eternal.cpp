@@ -1,6 +1,7 @@
 // The eternal wave: the spawn memory writes its whole state at each new plan, so its save
 // grows with the run; the session's answer is asked several times a frame and kept 0.5 s;
-// the prestige manager's frame in both slots; an eternal stat's value, asked on every hit.
+// the prestige manager's frame in both slots; an eternal stat's value and the run modifier's
+// queries, asked on every hit.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "CommitPolicy.h"
+#include "EternalRun.h"
 #include "HeadlessRun.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/ui/TabManager.h"
@@ -23,7 +25,9 @@
 #include "engine/data/PrefStore.h"
 #include "engine/data/WallClock.h"
 #include "engine/net/Reachability.h"
+#include "eternal/EternalRunModifierService.h"
 #include "eternal/EternalSaves.h"
+#include "state/RunView.h"
 #include "eternal/EternalSpawnMemoryService.h"
 #include "eternal/EternalWaveSession.h"
 
@@ -184,5 +188,86 @@ void BM_EternalStatValue(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EternalStatValue)->Arg(0)->Arg(1);
+
+// The run as the modifier reads it: world 12 of a run that is always there.
+class StandingRun : public RunView {
+public:
+    StandingRun() { SetCurrent(this); }
+    ~StandingRun() override { SetCurrent(nullptr); }
+    const std::shared_ptr<engine::LifeToken>& LifeTokenPtr() const override { return token_; }
+    int WorldNumber() const override { return 12; }
+    int WaveInWorld() const override { return 2; }
+    engine::GameObject* WorldRoot() const override { return nullptr; }
+    bool IsGameOver() const override { return false; }
+    bool IsEventActive() const override { return false; }
+    bool IsPrestigeBoost() const override { return true; }
+    bool IsPrestigeSuspended() const override { return false; }
+    bool IsEternalRun() const override { return true; }
+    engine::Collider2D* SpawnArea() const override { return nullptr; }
+    engine::Collider2D* PortalSpawnArea() const override { return nullptr; }
+    int BaseEnemies() const override { return 10; }
+    float BetweenEnemies() const override { return 0.5f; }
+    float WaveInterval() const override { return 5; }
+
+private:
+    std::shared_ptr<engine::LifeToken> token_ = std::make_shared<engine::LifeToken>();
+};
+
+// What one frame of a crowded field asks the run modifier: each of 240 hits its spell crit and
+// outgoing damage (the target's health ratio), each enemy step its walking speed, and a few
+// castle hits the phase window, the incoming and the enemy damage. Timed per hit; the frame
+// steps between iterations, so each frame's first query refills the per-frame caches.
+// Arg 0: the normal slot (every answer neutral); 1: Slayer (kill stacks, timed decay);
+// 2: Execution Protocol (the ratio rule).
+void BM_EternalModifierHitQueries(benchmark::State& state) {
+    EternalFixture fixture;
+    StandingRun run;
+    constexpr int kHits = 240;
+    const EternalRunModifierId id = state.range(0) == 1   ? EternalRunModifierId::Slayer
+                                    : state.range(0) == 2 ? EternalRunModifierId::ExecutionProtocol
+                                                          : EternalRunModifierId::None;
+    using Service = EternalRunModifierService;
+    if (id != EternalRunModifierId::None) {
+        if (!vbench::BeginModifierRun(id)) {
+            state.SkipWithError("the modifier is not in force");
+            return;
+        }
+        for (int i = 0; i < 20; ++i) Service::OnEnemyKilled(false);
+    } else {
+        SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+        if (Service::IsModifierActiveForCurrentRun()) {
+            state.SkipWithError("a modifier run in the normal slot");
+            return;
+        }
+    }
+    engine::Engine::Step(1.0f / 60.0f);
+    if (id == EternalRunModifierId::Slayer && Service::GetOutgoingDamageMultiplier(0.5f, "Arrow") <= 1.0f) {
+        state.SkipWithError("Slayer holds no stacks");
+        return;
+    }
+    float ratios[kHits];
+    for (int i = 0; i < kHits; ++i) ratios[i] = static_cast<float>(i % 100) / 100.0f;
+    const engine::BigDouble damage(1234);
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Engine::Step(1.0f / 60.0f);
+        state.ResumeTiming();
+        float sum = 0;
+        for (int i = 0; i < kHits; ++i) {
+            bool crit = false;
+            benchmark::DoNotOptimize(Service::ApplySpellCrit("Arrow", damage, 0.3f, crit));
+            sum += Service::GetOutgoingDamageMultiplier(ratios[i], "Arrow");
+            sum += Service::GetEnemyMoveSpeedMultiplier();
+        }
+        for (int i = 0; i < 8; ++i) {
+            sum += Service::IsPlayerInvulnerableWindowActive() ? 0.0f : Service::GetPlayerIncomingDamageMultiplier();
+            sum += Service::GetEnemyDamageMultiplier();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kHits);
+    if (id != EternalRunModifierId::None) vbench::EndModifierRun();
+}
+BENCHMARK(BM_EternalModifierHitQueries)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
