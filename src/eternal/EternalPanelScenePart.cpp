@@ -31,6 +31,7 @@
 #include "eternal/PrestigeManager.h"
 #include "flask/LegendaryInfoPanelController.h"
 #include "flask/LegendaryOrbWidgets.h"
+#include "leaderboards/LeaderboardManager.h"
 #include "pets/PetScreenController.h"
 #include "rewards/RewardPanelUi.h"
 
@@ -301,7 +302,8 @@ void BuildPanel(PrestigeManager& m) {
     m.eternalWaveRewardPanel = reward->gameObject();
     m.eternalWaveRewardPlacementText = Text(&reward->transform(), "Placement", "", 26, {-120, 0}, {340, 80});
     m.eternalWaveRewardAmountText = Text(&reward->transform(), "Amount", "", 26, {60, 0}, {200, 80});
-    m.eternalWaveRewardClaimButton = rewardui::Press(&reward->transform(), "Claim", "Claim", {230, 0}, {120, 70}, rewardui::kClaim, 28);
+    m.BindEternalWaveRewardClaimButton(
+        rewardui::Press(&reward->transform(), "Claim", "Claim", {230, 0}, {120, 70}, rewardui::kClaim, 28));
     reward->gameObject()->SetActive(false);
 
     m.eternalWaveTimerLabel = Text(f, "EternalWaveTimer", "", 40, {-150, -455}, {300, 60});
@@ -351,6 +353,29 @@ void FillHooks() {
     };
     EternalStatUI::cycleBulkAmount = [] {
         if (PurchaseAmountController* pac = PurchaseAmountController::Instance) pac->Cycle();
+    };
+    // The board-reward box reads the leaderboard manager's pending reward of an ended window.
+    PrestigeManager::EternalWaveRewardSource& reward = PrestigeManager::eternalWaveRewardSource;
+    reward.current = []() -> const void* {
+        LeaderboardManager* lb = LeaderboardManager::Instance;
+        return lb && lb->IsAlive() ? lb : nullptr;
+    };
+    reward.tryGetPending = [](PrestigeManager::EternalWaveRewardSource::Pending& out) {
+        LeaderboardManager* lb = LeaderboardManager::Instance;
+        LeaderboardManager::PendingEternalWaveReward r;
+        if (!lb || !lb->TryGetPendingEternalWaveReward(r)) return false;
+        out.Rank = r.Rank;
+        out.TotalPlayers = r.TotalPlayers;
+        out.RewardAmount = r.RewardAmount;
+        return true;
+    };
+    reward.claim = [] {
+        LeaderboardManager* lb = LeaderboardManager::Instance;
+        return lb && lb->ClaimPendingEternalWaveReward();
+    };
+    reward.subscribe = [](std::function<void()> onChanged) {
+        LeaderboardManager* lb = LeaderboardManager::Instance;
+        return lb ? lb->OnEternalWaveRewardStateChanged.Subscribe(std::move(onChanged)) : engine::Subscription{};
     };
     PrestigeManager::futureEternalSoulsMultiplier = [] {
         SoulArmoryManager* armory = SoulArmoryManager::Instance;

@@ -100,6 +100,8 @@ void PrestigeManager::Start() {
         resumeEventLabelText = one;
     }
     EnsureEternalWaveTabManagerBound();
+    TryBindEternalWaveRewardSource();
+    RefreshEternalWaveRewardPanel();
     UpdateUI();
     CheckFeatureUnlocks();
     CheckPrestigeButtonVisibility();
@@ -124,6 +126,8 @@ void PrestigeManager::OnDestroy() {
     eventButtonClick_.Reset();
     startClick_.Reset();
     closeClick_.Reset();
+    rewardSourceChanged_.Reset();
+    rewardClaimClick_.Reset();
     ReleaseCurrent(this);
     ReleaseInstance();
 }

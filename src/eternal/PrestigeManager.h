@@ -167,6 +167,21 @@ public:
     engine::Ref<engine::Label> eternalWaveRewardPlacementText, eternalWaveRewardAmountText;
     engine::Ref<engine::Button> eternalWaveRewardClaimButton;
     bool hideEternalWaveRewardPanelWhenEmpty = true;
+    std::string eternalWaveRewardPlacementFormat = "Placement #{0}/{1}";
+    std::string eternalWaveRewardAmountFormat = "+{0} Bonding Stones";
+    // The boards' reward of an ended window as the panel's box reads it: the boards are a
+    // higher room, so the event panel's scene part fills this in from the leaderboard manager.
+    struct EternalWaveRewardSource {
+        struct Pending {
+            int Rank = 1, TotalPlayers = 1, RewardAmount = 0;
+        };
+        // The live source (to notice a new one), or null.
+        std::function<const void*()> current;
+        std::function<bool(Pending& reward)> tryGetPending;
+        std::function<bool()> claim;
+        std::function<engine::Subscription(std::function<void()> onChanged)> subscribe;
+    };
+    static inline EternalWaveRewardSource eternalWaveRewardSource;
     engine::Ref<engine::Button> rankedBannerButton, flaskButton;
     std::vector<engine::Ref<engine::GameObject>> hideDuringEternalWave, showDuringEternalWave;
     engine::Ref<engine::GameObject> archerTransform, archerScaleTransform, healthbarTransform;
@@ -213,6 +228,12 @@ public:
     void EvaluatePrestigeButtonVisibilityUnlock(bool isUnlocked);
     std::string BuildPrestigeButtonTooltipText() const;
     void TogglePrestigePanel();
+    // The board-reward box: bound to the live source, refreshed on its event and on a claim.
+    void TryBindEternalWaveRewardSource();
+    void RefreshEternalWaveRewardPanel();
+    void HandleEternalWaveRewardStateChanged() { RefreshEternalWaveRewardPanel(); }
+    void HandleEternalWaveRewardClaimClicked();
+    void BindEternalWaveRewardClaimButton(engine::Button* button);
     // Opens the panel and says why the event cannot start; never starts it.
     void OpenEternalWaveFromDeepLink(const std::string& sourceUrl);
     // The panel's start button: the same checks and moves as the HUD's event button.
@@ -284,6 +305,8 @@ private:
     engine::Subscription eventButtonClick_;
     engine::SubscriptionSet runEvents_;
     engine::Subscription slotChanged_, tabChanged_, startClick_, closeClick_;
+    const void* subscribedEternalWaveRewardSource_ = nullptr;
+    engine::Subscription rewardSourceChanged_, rewardClaimClick_;
     engine::Ref<TabManager> subscribedTabManager_;
     std::optional<bool> showParagonHeaderCached_;
     std::map<const engine::GameObject*, bool> hideStates_, showStates_;

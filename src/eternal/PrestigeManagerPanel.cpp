@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "app/audio/DualVolumeControl.h"
 #include "app/boot/SceneReloadTransition.h"
 #include "app/format/NumberFormatter.h"
 #include "app/save/PPAdapter.h"
@@ -400,6 +401,8 @@ void PrestigeManager::TogglePrestigePanel() {
     if (eventButtonLocked_ && !IsEternalWaveActive()) return;
     UpdateStartEventLabel();
     UpdateTimerLabel();
+    TryBindEternalWaveRewardSource();
+    RefreshEternalWaveRewardPanel();
     if (engine::GameObject* panel = prestigePanel.get()) {
         panel->SetActive(!panel->activeSelf());
         if (panel->activeSelf()) {
@@ -410,11 +413,68 @@ void PrestigeManager::TogglePrestigePanel() {
     }
 }
 
+// --- the board-reward box ----------------------------------------------------------------------
+
+void PrestigeManager::TryBindEternalWaveRewardSource() {
+    const EternalWaveRewardSource& source = eternalWaveRewardSource;
+    const void* live = source.current ? source.current() : nullptr;
+    if (live == subscribedEternalWaveRewardSource_) return;
+    rewardSourceChanged_.Reset();
+    subscribedEternalWaveRewardSource_ = live;
+    if (live && source.subscribe)
+        rewardSourceChanged_ = source.subscribe([this] { HandleEternalWaveRewardStateChanged(); });
+    RefreshEternalWaveRewardPanel();
+}
+
+namespace {
+std::string FillIn(std::string text, std::initializer_list<int> values) {
+    int i = 0;
+    for (int v : values) {
+        const std::string mark = "{" + std::to_string(i++) + "}";
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+            text.replace(at, mark.size(), std::to_string(v));
+    }
+    return text;
+}
+}  // namespace
+
+void PrestigeManager::RefreshEternalWaveRewardPanel() {
+    engine::GameObject* box = eternalWaveRewardPanel.get();
+    engine::Label* placement = eternalWaveRewardPlacementText.get();
+    engine::Label* amount = eternalWaveRewardAmountText.get();
+    if (!box && !placement && !amount) return;
+    EternalWaveRewardSource::Pending reward;
+    const bool pending = subscribedEternalWaveRewardSource_ && eternalWaveRewardSource.tryGetPending &&
+                         eternalWaveRewardSource.tryGetPending(reward);
+    if (placement) placement->SetText(pending ? FillIn(eternalWaveRewardPlacementFormat, {reward.Rank, reward.TotalPlayers}) : "");
+    if (amount) amount->SetText(pending ? FillIn(eternalWaveRewardAmountFormat, {reward.RewardAmount}) : "");
+    if (engine::Button* claim = eternalWaveRewardClaimButton.get()) claim->interactable = pending;
+    if (box) {
+        const bool shown = pending || !hideEternalWaveRewardPanelWhenEmpty;
+        if (box->activeSelf() != shown) box->SetActive(shown);
+    }
+}
+
+void PrestigeManager::HandleEternalWaveRewardClaimClicked() {
+    TryBindEternalWaveRewardSource();
+    if (subscribedEternalWaveRewardSource_ && eternalWaveRewardSource.claim && eternalWaveRewardSource.claim())
+        if (DualVolumeControl* sound = DualVolumeControl::Instance) sound->PlayCurrencyRewardSound();
+    RefreshEternalWaveRewardPanel();
+}
+
+void PrestigeManager::BindEternalWaveRewardClaimButton(engine::Button* button) {
+    eternalWaveRewardClaimButton = button;
+    rewardClaimClick_.Reset();
+    if (button) rewardClaimClick_ = button->onClick.Subscribe([this] { HandleEternalWaveRewardClaimClicked(); });
+}
+
 void PrestigeManager::OpenEternalWaveFromDeepLink(const std::string&) {
     if (SceneReloadTransition::IsActive()) return;
     CheckPrestigeButtonVisibility();
     UpdateStartEventLabel();
     UpdateTimerLabel();
+    TryBindEternalWaveRewardSource();
+    RefreshEternalWaveRewardPanel();
     if (engine::GameObject* panel = prestigePanel.get(); panel && !panel->activeSelf()) panel->SetActive(true);
     EnsureEternalWaveTabManagerBound();
     std::string reason;

@@ -41,6 +41,7 @@
 #include "eternal/PrestigeManager.h"
 #include "eternal/EternalWaveMilestoneList.h"
 #include "flask/SoulBank.h"
+#include "leaderboards/LeaderboardManager.h"
 #include "run/EnemySpawnerBody.h"
 #include "run/PrestigeRevivePanel.h"
 #include "run/BossLoadoutToggle.h"
@@ -271,6 +272,48 @@ TEST_F(EternalRunScene, ThePanelOpensFromTheHudAndTheFirstBossPaysThreeSouls) {
     for (int i = 0; i < 300 && s->worldNumber == 1; ++i) Frame();
     EXPECT_EQ(m->totalEternalSouls, before + 3);
     EXPECT_EQ(m->MaxPrestigeWorld(), 1);
+}
+
+// A deep link opens the event panel without starting the event; the panel's reward box shows
+// the boards' pending reward of an ended window and its claim.
+TEST_F(EternalRunScene, ADeepLinkOpensThePanelAndTheRewardBoxShowsTheBoardsReward) {
+    PrestigeManager* m = PrestigeManager::Instance;
+    ASSERT_FALSE(m->prestigePanel->activeInHierarchy());
+    m->OpenEternalWaveFromDeepLink("vellisk://eternal-wave");
+    Frame();
+    EXPECT_TRUE(m->prestigePanel->activeInHierarchy());
+    EXPECT_FALSE(SceneReloadTransition::IsActive()) << "a deep link never starts the event";
+    EXPECT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
+    ASSERT_TRUE(m->eternalWaveRewardPanel);
+    EXPECT_FALSE(m->eternalWaveRewardPanel->activeSelf()) << "no reward waits";
+
+    LeaderboardManager* boards = LeaderboardManager::Instance;
+    ASSERT_TRUE(boards);
+    LeaderboardManager::SetEwPendingReward("20250111-SAT", "EW_SAT", 3, 120, 40);
+    boards->OnEternalWaveRewardStateChanged.Raise();
+    ASSERT_TRUE(m->eternalWaveRewardPanel->activeSelf());
+    EXPECT_EQ(m->eternalWaveRewardPlacementText->text(), "Placement #3/120");
+    EXPECT_EQ(m->eternalWaveRewardAmountText->text(), "+40 Bonding Stones");
+    ASSERT_TRUE(m->eternalWaveRewardClaimButton->IsInteractable());
+    Shot("eternal-panel-reward");
+    ASSERT_TRUE(UiTestDriver::Click(m->eternalWaveRewardClaimButton->gameObject()));
+    Frame();
+    EXPECT_FALSE(boards->HasPendingEternalWaveReward()) << "claimed through the boards";
+    EXPECT_FALSE(m->eternalWaveRewardPanel->activeSelf());
+
+    // Below the event's world the link says why and still opens the panel.
+    ASSERT_TRUE(UiTestDriver::Click("EternalWavePanelClose"));
+    RunSaves::WorldNumber.Set(5);
+    RunSaves::PrestigeSystemUnlocked.Set(false);
+    MyGame::PPAdapter::Save();
+    Load();
+    m = PrestigeManager::Instance;
+    m->OpenEternalWaveFromDeepLink("vellisk://eternal-wave");
+    Frame();
+    EXPECT_TRUE(m->prestigePanel->activeInHierarchy());
+    auto* dialog = engine::FindObjectOfType<ConfirmationPanel>(true);
+    ASSERT_TRUE(dialog && dialog->gameObject()->activeInHierarchy());
+    EXPECT_EQ(dialog->messageText->text(), "Unlocks at World 4");
 }
 
 // The boss-loadout switch beside the spell tabs follows the loadout on display and never moves
