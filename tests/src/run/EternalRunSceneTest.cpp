@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/boot/LoadingScreen.h"
+#include "armory/TotalStatsPanel.h"
 #include "app/boot/SceneReloadTransition.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
@@ -40,6 +41,7 @@
 #include "eternal/EternalWaveSession.h"
 #include "eternal/PrestigeManager.h"
 #include "eternal/EternalWaveMilestoneList.h"
+#include "eternal/MilestoneTracker.h"
 #include "flask/SoulBank.h"
 #include "leaderboards/LeaderboardManager.h"
 #include "run/EnemySpawnerBody.h"
@@ -230,6 +232,9 @@ TEST_F(EternalRunScene, ThePanelOpensFromTheHudAndTheFirstBossPaysThreeSouls) {
     EXPECT_NE(m->totalSoulsText->text().find("Paragon Lv."), std::string::npos) << m->totalSoulsText->text();
     ASSERT_TRUE(m->eternalWaveMilestoneList);
     EXPECT_FALSE(m->eternalWaveMilestoneList->SpawnedItems().empty());
+    auto* tracker = engine::FindObjectOfType<MilestoneTracker>(false);
+    ASSERT_TRUE(tracker);
+    EXPECT_EQ(tracker->progressText->text(), "1/5 Milestones") << "five milestones, one at world 1, nothing stored";
     Shot("eternal-panel");
     ASSERT_TRUE(UiTestDriver::Click("TabEternalStats"));
     Frame();
@@ -253,6 +258,14 @@ TEST_F(EternalRunScene, ThePanelOpensFromTheHudAndTheFirstBossPaysThreeSouls) {
     ASSERT_TRUE(UiTestDriver::Click("EternalWavePanelClose"));
     Frame();
     EXPECT_FALSE(m->prestigePanel->activeInHierarchy());
+    // The stats page lists the bought level with the accuracy.
+    ASSERT_TRUE(UiTestDriver::Click("StatsButton"));
+    Frames(2);
+    auto* page = engine::FindObjectOfType<TotalStatsPanel>(true);
+    ASSERT_TRUE(page && page->statsText);
+    EXPECT_NE(page->statsText->text().find("Soul Paragon 1.0)"), std::string::npos) << page->statsText->text();
+    page->SetPanelActive(false);
+    Frames(2);
 
     Enter();
     ASSERT_FALSE(m->hideDuringEternalWave.empty());
