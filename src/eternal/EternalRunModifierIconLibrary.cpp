@@ -283,8 +283,12 @@ std::string EternalRunModifierIconLibrary::IconName(EternalRunModifierId id) {
 
 std::shared_ptr<engine::Sprite> EternalRunModifierIconLibrary::GetIcon(EternalRunModifierId id) {
     auto& cache = Cache();
-    if (auto it = cache.find(id); it != cache.end() && it->second) return it->second;
     const std::string name = IconName(id);
+    if (auto it = cache.find(id); it != cache.end() && it->second) {
+        // Images find the icon by its name: a registry that was emptied (a fresh world) gets it back.
+        if (engine::SpriteRegistry::Get(name) != it->second) engine::SpriteRegistry::Register(name, it->second);
+        return it->second;
+    }
     // The pixels are drawn when something first reads the image (never, headless).
     auto texture = engine::Texture::CreateDeferred(IconSize, IconSize, [id](engine::Texture& t) {
         IconCanvas canvas;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Application.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRegistry.h"
 #include "support/EngineFixture.h"
@@ -70,6 +71,11 @@ TEST_F(EternalRunModifierIconSprites, OneNamedSpritePerIdDrawnOnce) {
     EXPECT_EQ(Lib::IconName(static_cast<Id>(7)), "EternalModifierIcon_7");
     EXPECT_EQ(gold->texture()->GetPixel(52 + 20, 78), engine::Color::White());
     EXPECT_EQ(gold->texture()->GetPixel(52, 78), engine::Color::Clear());
+
+    // A fresh world empties the registry; the kept icon is found by its name again.
+    engine::Application::ResetForTests();
+    EXPECT_EQ(Lib::GetIcon(Id::GoldRush), gold);
+    EXPECT_EQ(engine::SpriteRegistry::Get("EternalModifierIcon_GoldRush"), gold);
 }
 
 }  // namespace
