@@ -300,10 +300,19 @@ void BuildPanel(PrestigeManager& m) {
     auto* reward = UiFactory::CreateImage("EternalWaveRewardBox", f, rewardui::kLine);
     Place(reward->gameObject(), {0, -370}, {600, 90});
     m.eternalWaveRewardPanel = reward->gameObject();
-    m.eternalWaveRewardPlacementText = Text(&reward->transform(), "Placement", "", 26, {-120, 0}, {340, 80});
-    m.eternalWaveRewardAmountText = Text(&reward->transform(), "Amount", "", 26, {60, 0}, {200, 80});
-    m.BindEternalWaveRewardClaimButton(
-        rewardui::Press(&reward->transform(), "Claim", "Claim", {230, 0}, {120, 70}, rewardui::kClaim, 28));
+    auto* slot = UiFactory::CreateNode("EternalWaveRewardViewSlot", &reward->transform());
+    slot->StretchToParent();
+    if (PrestigeManager::fillEternalWaveRewardSlot && PrestigeManager::fillEternalWaveRewardSlot(&slot->transform())) {
+        m.eternalWaveRewardPlacementText = nullptr;
+        m.eternalWaveRewardAmountText = nullptr;
+        m.BindEternalWaveRewardClaimButton(nullptr);
+        m.hideEternalWaveRewardPanelWhenEmpty = false;
+    } else {
+        m.eternalWaveRewardPlacementText = Text(&reward->transform(), "Placement", "", 26, {-120, 0}, {340, 80});
+        m.eternalWaveRewardAmountText = Text(&reward->transform(), "Amount", "", 26, {60, 0}, {200, 80});
+        m.BindEternalWaveRewardClaimButton(
+            rewardui::Press(&reward->transform(), "Claim", "Claim", {230, 0}, {120, 70}, rewardui::kClaim, 28));
+    }
     reward->gameObject()->SetActive(false);
 
     m.eternalWaveTimerLabel = Text(f, "EternalWaveTimer", "", 40, {-150, -455}, {300, 60});

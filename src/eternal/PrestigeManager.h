@@ -182,6 +182,10 @@ public:
         std::function<engine::Subscription(std::function<void()> onChanged)> subscribe;
     };
     static inline EternalWaveRewardSource eternalWaveRewardSource;
+    // The boards may put their own reward view in the box's slot ("EternalWaveRewardViewSlot"):
+    // answering true, the box keeps no labels of its own and stays shown (the view has a word
+    // for every state).
+    static inline std::function<bool(engine::Transform* slot)> fillEternalWaveRewardSlot;
     engine::Ref<engine::Button> rankedBannerButton, flaskButton;
     std::vector<engine::Ref<engine::GameObject>> hideDuringEternalWave, showDuringEternalWave;
     engine::Ref<engine::GameObject> archerTransform, archerScaleTransform, healthbarTransform;

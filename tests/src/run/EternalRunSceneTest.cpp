@@ -319,8 +319,19 @@ TEST_F(EternalRunScene, ADeepLinkOpensThePanelAndTheRewardBoxShowsTheBoardsRewar
     RunSaves::WorldNumber.Set(5);
     RunSaves::PrestigeSystemUnlocked.Set(false);
     MyGame::PPAdapter::Save();
+    // The boards' own view may take the box's slot; the box then keeps no labels of its own.
+    engine::Transform* given = nullptr;
+    PrestigeManager::fillEternalWaveRewardSlot = [&given](engine::Transform* slot) {
+        given = slot;
+        return true;
+    };
     Load();
+    PrestigeManager::fillEternalWaveRewardSlot = nullptr;
     m = PrestigeManager::Instance;
+    ASSERT_TRUE(given);
+    EXPECT_EQ(given->gameObject()->name(), "EternalWaveRewardViewSlot");
+    EXPECT_EQ(given->parent()->gameObject(), m->eternalWaveRewardPanel.get());
+    EXPECT_FALSE(m->eternalWaveRewardPlacementText);
     m->OpenEternalWaveFromDeepLink("vellisk://eternal-wave");
     Frame();
     EXPECT_TRUE(m->prestigePanel->activeInHierarchy());
