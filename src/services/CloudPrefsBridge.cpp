@@ -335,6 +335,10 @@ engine::Routine CloudPrefsBridge::AutoFlushLoop(int periodMs) {
 }
 
 engine::Task<bool> CloudPrefsBridge::FlushPPToCloudAsync(std::string reason) {
+    if (PP::IsReadFrozen() || PP::IsWriteFrozen()) {
+        Log("[cloudsave] PP flush skipped \u2013 freeze active.");
+        return engine::Task<bool>::FromResult(false);
+    }
     // Uploads come with the connect path; until then the device save stays as it is.
     if (!IsCloudSaveReady()) return engine::Task<bool>::FromResult(false);
     Log("[cloudsave] Flush (" + reason + ") skipped: uploads are not available yet; the device save is kept.");

@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/save/PPAdapter.h"
+#include "app/save/PP.h"
 #include "engine/core/Log.h"
+#include "services/CloudPrefsBridge.h"
 #include "src/progression/SkillTreeTestSupport.h"
 
 using MyGame::PPAdapter;
@@ -184,6 +186,20 @@ TEST_F(SkillTreeSave, AStoredNodeThatDoesNotRebuildIsKeptAsStoredAndCostsNoOther
     const auto saved = nlohmann::ordered_json::parse(PPAdapter::GetString(SkillTreeManager::SaveKey, ""))["unlockedSkillNames"];
     ASSERT_EQ(saved.size(), 2 + odd.size());
     for (size_t i = 0; i < odd.size(); ++i) EXPECT_EQ(saved[2 + i], odd[i]) << i;
+}
+
+// Every save of the tree asks the cloud bridge for a cloud save, and does not wait for it.
+TEST_F(SkillTreeSave, EachSaveAsksTheCloudBridgeForACloudSave) {
+    engine::LogCapture log;
+    MakeEssence(0);
+    SkillTreeManager* tree = MakeTree();
+    tree->SaveSkillTree();  // no bridge: nothing to ask
+    CloudPrefsBridge::SetCloudSavePausedForTests(false);
+    CloudPrefsBridge::EnsureInstance();
+    PP::FreezeWrites(true);  // the bridge's upload stops at once on a frozen store, and says so
+    tree->SaveSkillTree();
+    PP::FreezeWrites(false);
+    EXPECT_EQ(log.Count("[cloudsave] PP flush skipped \u2013 freeze active."), 1);
 }
 
 }  // namespace
