@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cards/CardFields.h"
 #include "cards/CardHooks.h"
 #include "cards/StatRollConfig.h"
 #include "engine/core/Random.h"
@@ -93,6 +94,28 @@ int Card::ComputeClvlFromWorldNumber(int worldNumber) {
     const int world = (worldNumber - 1) / 10 + 1;
     const int stage = (worldNumber - 1) % 10 + 1;
     return world * 10 + stage;
+}
+
+std::shared_ptr<Item> Card::KeptItem() const {
+    auto item = std::make_shared<Item>(attack, attackSpeed, critChance, critDamage, finalDamage, cardRarity, soulPower,
+                                       cardType, 1);
+    item->accuracy = accuracy;
+    item->attackDamagePercent = attackDamagePercent;
+    const Item* rolled = boundItem.get();
+    if (!rolled) {
+        const int world = RunView::Current() ? RunView::Current()->WorldNumber() : 0;
+        item->dropWorldClvl = ComputeClvlFromWorldNumber(world);
+        return item;
+    }
+    // The rolled card's accuracy is the true one; the view may show a rounded value.
+    const unsigned kind = cardType == CardType::Spell   ? CardFields::Spell
+                          : cardType == CardType::Armor ? CardFields::Armor
+                                                        : 0u;
+    CardFields::Copy(*rolled, *item, CardFields::Roll | kind);
+    if (cardType == CardType::Spell)
+        for (const auto& entry : rolled->singleSpellExtraCharges)
+            if (!entry.spellName.empty() && entry.count > 0) item->singleSpellExtraCharges.push_back(entry);
+    return item;
 }
 
 float Card::WeightedRoll(float min, float max, float factor) const {

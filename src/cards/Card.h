@@ -115,6 +115,10 @@ public:
     static float RaritySoulPowerFactor(Rarity rarity);
     static float GradeValue(const std::string& grade);
 
+    // The card the player keeps: a new card (fresh id and name, level 1) with this view's
+    // base stats and the roll's grades, prefixes, effects and its kind's lines.
+    std::shared_ptr<Item> KeptItem() const;
+
     // ---- the view ----
     void SetStatsFromItem(const std::shared_ptr<Item>& item);
     void ShowCardImmediately();

@@ -1,6 +1,7 @@
 #pragma once
 // One soul card as every screen and manager holds it (shared by reference; the armory
-// owns it), with its level-up rule. Its saved twin is ItemData.
+// owns it), with its level-up rule. Its saved twin is ItemData; the fields that travel
+// between them, and to a kept card, are listed in cards/CardFields.h.
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct AppliedLegendaryAffix {
     LegendaryPrefix prefix = LegendaryPrefix::None;  // None entries are ignored when applied
     float value = 0.0f;                              // in the unit its effect reads
     std::string rating = "SS";
+    bool operator==(const AppliedLegendaryAffix&) const = default;
 };
 
 struct AppliedMythicEffect {
@@ -19,11 +21,13 @@ struct AppliedMythicEffect {
     CardType assignedType = CardType::None;
     float value = 0.0f;
     int goldMinutes = 0;
+    bool operator==(const AppliedMythicEffect&) const = default;
 };
 
 struct SingleSpellExtraChargeEntry {
     std::string spellName;
     int count = 0;
+    bool operator==(const SingleSpellExtraChargeEntry&) const = default;
 };
 
 class Item {

@@ -3,6 +3,7 @@
 #include "app/data/TextTrim.h"
 #include "cards/HoldToLvlUpButton.h"
 
+#include "cards/CardFields.h"
 #include "cards/CardHooks.h"
 
 #include <algorithm>
@@ -436,86 +437,20 @@ ItemData SoulArmoryManager::CreateItemData(Item& item, int slotIndex) {
     ItemData d;
     d.itemId = item.itemId;
     d.cLvl = item.cLvl;
-    d.dropWorldClvl = item.dropWorldClvl;
-    d.statToUpgradeNext = item.statToUpgradeNext;
-    d.statToUpgradeNextVariant = item.statToUpgradeNextVariant;
-    d.isLocked = item.isLocked;
-    d.isNewlyAcquired = item.isNewlyAcquired;
-    d.newlyAcquiredOrder = item.newlyAcquiredOrder;
-    d.restoredFromDeletedHistory = item.restoredFromDeletedHistory;
-    d.attack = item.attack;
-    d.attackSpeed = item.attackSpeed;
-    d.critChance = item.critChance;
-    d.critDamage = item.critDamage;
-    d.finalDamage = item.finalDamage;
-    d.accuracy = item.accuracy;
-    d.attackDamagePercent = item.attackDamagePercent;
+    CardFields::Copy(item, d, CardFields::All);
     d.rarity = item.rarity;
     d.soulPowerStr = item.soulPower.ToString();
     d.baseSoulPowerStr = (Positive(item.baseSoulPower) ? item.baseSoulPower : item.soulPower).ToString();
     d.name = item.name;
     d.cardType = item.cardType;
     d.isArtifactCard = item.IsArtifact();
-    d.isPremiumArtifact = item.isPremiumArtifact;
-    d.artifactEffectType = item.artifactEffectType;
-    d.artifactEffectValue = item.artifactEffectValue;
     d.stackCount = std::max(1, item.stackCount);
     d.upgradeCount = item.upgradeCount();
-    d.ratingAttack = item.ratingAttack;
-    d.ratingAttackSpeed = item.ratingAttackSpeed;
-    d.ratingCritChance = item.ratingCritChance;
-    d.ratingCritDamage = item.ratingCritDamage;
-    d.ratingFinalDamage = item.ratingFinalDamage;
-    d.ratingAccuracy = item.ratingAccuracy;
-    d.ratingAttackDamagePercent = item.ratingAttackDamagePercent;
-    d.flatHP = item.flatHP;
-    d.maxHPPercent = item.maxHPPercent;
-    d.lifeRegenFlat = item.lifeRegenFlat;
-    d.lifeRegenPercent = item.lifeRegenPercent;
-    d.lifeOnHit = item.lifeOnHit;
-    d.thornsDamagePercent = item.thornsDamagePercent;
-    d.soulPowerChance = item.soulPowerChance;
-    d.ratingFlatHP = item.ratingFlatHP;
-    d.ratingMaxHPPercent = item.ratingMaxHPPercent;
-    d.ratingLifeRegenFlat = item.ratingLifeRegenFlat;
-    d.ratingLifeRegenPercent = item.ratingLifeRegenPercent;
-    d.ratingLifeOnHit = item.ratingLifeOnHit;
-    d.ratingThornsDamage = item.ratingThornsDamage;
-    d.ratingSoulPowerChance = item.ratingSoulPowerChance;
-    d.legendaryPrefix = item.legendaryPrefix;
-    d.legendaryPrefixValue = item.legendaryPrefixValue;
-    d.ratingLegendaryPrefix = item.ratingLegendaryPrefix;
-    d.spellDamageGlobal = item.spellDamageGlobal;
-    d.spellDamageGlobalPrimary = item.spellDamageGlobalPrimary;
-    d.spellDamageGlobalSecondary = item.spellDamageGlobalSecondary;
-    d.ratingSpellDamageGlobal = item.ratingSpellDamageGlobal;
-    d.ratingSpellDamageGlobalSecondary = item.ratingSpellDamageGlobalSecondary;
-    d.abilityHaste = item.abilityHaste;
-    d.ratingAbilityHaste = item.ratingAbilityHaste;
-    d.spellPenetration = item.spellPenetration;
-    d.ratingSpellPenetration = item.ratingSpellPenetration;
-    d.singleSpellDamageValue = item.singleSpellDamageValue;
-    d.singleSpellName = item.singleSpellName;
-    d.ratingSingleSpellDamage = item.ratingSingleSpellDamage;
+    // The list, and the older single form mirroring its first entry.
     d.singleSpellExtraCharges = charges;
-    if (!charges.empty()) {
-        d.singleSpellExtraCharge = true;
-        d.singleSpellExtraChargeName = charges.front().spellName;
-        d.singleSpellExtraChargeCount = charges.front().count;
-    }
-    d.isSpellUnlockCard = item.isSpellUnlockCard;
-    d.spellUnlockName = item.spellUnlockName;
-    d.isSpellUpgradeStone = item.isSpellUpgradeStone;
-    d.spellUpgradeName = item.spellUpgradeName;
-    d.isMythicEffectCard = item.isMythicEffectCard;
-    d.mythicEffect = item.mythicEffect;
-    d.mythicEffectValue = item.mythicEffectValue;
-    d.mythicGoldMinutes = item.mythicGoldMinutes;
-    d.mythicBoomerangExtraBounces = item.mythicBoomerangExtraBounces;
-    d.mythicPiercingExtraArrows = item.mythicPiercingExtraArrows;
-    d.mythicGrenadeSizePercent = item.mythicGrenadeSizePercent;
-    d.legendaryAffixes = item.legendaryAffixes;
-    d.appliedMythicEffects = item.appliedMythicEffects;
+    d.singleSpellExtraCharge = !charges.empty();
+    d.singleSpellExtraChargeName = charges.empty() ? std::string() : charges.front().spellName;
+    d.singleSpellExtraChargeCount = charges.empty() ? 0 : charges.front().count;
     d.slotIndex = slotIndex;
     return d;
 }
@@ -526,87 +461,28 @@ Item SoulArmoryManager::CreateItemFromData(const ItemData& data) {
                                                           : BigDouble(static_cast<double>(data.soulPower));
     Item item(data.attack, data.attackSpeed, data.critChance, data.critDamage, data.finalDamage, data.rarity, current,
               data.cardType, startLevel);
+    CardFields::Copy(data, item, CardFields::All);
     item.baseSoulPower = ResolveStoredBaseSoulPower(data, current, startLevel);
     if (!IsBlank(data.name)) item.name = data.name;
-    item.accuracy = data.accuracy;
-    item.attackDamagePercent = data.attackDamagePercent;
     item.dropWorldClvl = std::max(0, data.dropWorldClvl);
-
-    item.flatHP = data.flatHP;
-    item.maxHPPercent = data.maxHPPercent;
-    item.lifeRegenFlat = data.lifeRegenFlat;
-    item.lifeRegenPercent = data.lifeRegenPercent;
-    item.lifeOnHit = data.lifeOnHit;
-    item.thornsDamagePercent = data.thornsDamagePercent;
-    item.soulPowerChance = data.soulPowerChance;
-    item.legendaryPrefix = data.legendaryPrefix;
-    item.legendaryPrefixValue = data.legendaryPrefixValue;
-    item.spellDamageGlobal = data.spellDamageGlobal;
-    item.spellDamageGlobalPrimary = data.spellDamageGlobalPrimary;
-    item.spellDamageGlobalSecondary = data.spellDamageGlobalSecondary;
     if (item.spellDamageGlobal > 0.0f && !(item.spellDamageGlobalPrimary > 0.0f))
         item.spellDamageGlobalPrimary = item.spellDamageGlobal;
-    item.abilityHaste = data.abilityHaste;
-    item.spellPenetration = data.spellPenetration;
-    item.singleSpellDamageValue = data.singleSpellDamageValue;
-    item.singleSpellName = data.singleSpellName;
 
     item.singleSpellExtraCharges = CreateSingleSpellExtraChargeEntryList(&data);
-    if (!item.singleSpellExtraCharges.empty()) {
-        item.singleSpellExtraCharge = true;
-        item.singleSpellExtraChargeName = item.singleSpellExtraCharges.front().spellName;
-        item.singleSpellExtraChargeCount = item.singleSpellExtraCharges.front().count;
-    }
-
-    item.isSpellUnlockCard = data.isSpellUnlockCard;
-    item.spellUnlockName = data.spellUnlockName;
-    item.isSpellUpgradeStone = data.isSpellUpgradeStone;
-    item.spellUpgradeName = data.spellUpgradeName;
+    item.singleSpellExtraCharge = !item.singleSpellExtraCharges.empty();
+    item.singleSpellExtraChargeName = item.singleSpellExtraCharge ? item.singleSpellExtraCharges.front().spellName : "";
+    item.singleSpellExtraChargeCount = item.singleSpellExtraCharge ? item.singleSpellExtraCharges.front().count : 0;
 
     item.isArtifactCard = IsArtifactItemData(data);
     if (item.isArtifactCard) item.cardType = CardType::Artifact;
     item.isPremiumArtifact = data.isPremiumArtifact || LooksLikeLegacyPremiumArtifactData(data);
-    item.artifactEffectType = data.artifactEffectType;
-    item.artifactEffectValue = data.artifactEffectValue;
     item.stackCount = std::max(1, data.stackCount);
     if (item.isArtifactCard && item.artifactEffectType == ArtifactEffectType::None) {
         item.artifactEffectType = ArtifactEffectType::SoulRefillCurrentSlider;
         if (!(item.artifactEffectValue > 0.0f)) item.artifactEffectValue = 100.0f;
     }
 
-    item.isMythicEffectCard = data.isMythicEffectCard;
-    item.mythicEffect = data.mythicEffect;
-    item.mythicEffectValue = data.mythicEffectValue;
-    item.mythicGoldMinutes = data.mythicGoldMinutes;
-    item.mythicBoomerangExtraBounces = data.mythicBoomerangExtraBounces;
-    item.mythicPiercingExtraArrows = data.mythicPiercingExtraArrows;
-    item.mythicGrenadeSizePercent = data.mythicGrenadeSizePercent;
-    item.legendaryAffixes = data.legendaryAffixes;
-    item.appliedMythicEffects = data.appliedMythicEffects;
-
-    item.ratingAttack = data.ratingAttack;
-    item.ratingAttackSpeed = data.ratingAttackSpeed;
-    item.ratingCritChance = data.ratingCritChance;
-    item.ratingCritDamage = data.ratingCritDamage;
-    item.ratingFinalDamage = data.ratingFinalDamage;
-    item.ratingAccuracy = data.ratingAccuracy;
-    item.ratingAttackDamagePercent = data.ratingAttackDamagePercent;
-    item.ratingFlatHP = data.ratingFlatHP;
-    item.ratingMaxHPPercent = data.ratingMaxHPPercent;
-    item.ratingLifeRegenFlat = data.ratingLifeRegenFlat;
-    item.ratingLifeRegenPercent = data.ratingLifeRegenPercent;
-    item.ratingLifeOnHit = data.ratingLifeOnHit;
-    item.ratingThornsDamage = data.ratingThornsDamage;
-    item.ratingSoulPowerChance = data.ratingSoulPowerChance;
-    item.ratingLegendaryPrefix = data.ratingLegendaryPrefix;
-    item.ratingSpellDamageGlobal = data.ratingSpellDamageGlobal;
-    item.ratingSpellDamageGlobalSecondary = data.ratingSpellDamageGlobalSecondary;
-    item.ratingAbilityHaste = data.ratingAbilityHaste;
-    item.ratingSpellPenetration = data.ratingSpellPenetration;
-    item.ratingSingleSpellDamage = data.ratingSingleSpellDamage;
-
-    item.statToUpgradeNext = data.statToUpgradeNext;
-    item.statToUpgradeNextVariant = data.statToUpgradeNextVariant;
+    // The saved next stat, unless the card has no such line.
     if (item.statToUpgradeNext == StatType::None) {
         item.SelectNextStatToUpgrade();
     } else {
@@ -615,10 +491,6 @@ Item SoulArmoryManager::CreateItemFromData(const ItemData& data) {
             item.SelectNextStatToUpgrade();
     }
 
-    item.isLocked = data.isLocked;
-    item.isNewlyAcquired = data.isNewlyAcquired;
-    item.newlyAcquiredOrder = data.newlyAcquiredOrder;
-    item.restoredFromDeletedHistory = data.restoredFromDeletedHistory;
     if (!IsBlank(data.itemId)) item.itemId = data.itemId;
     SanitizeLegacyEternalMythicData(item);
     return item;

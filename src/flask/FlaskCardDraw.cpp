@@ -560,83 +560,6 @@ void FlaskManager::ResolveManualSpawnIfNeeded() {
 
 // --- keeping ----------------------------------------------------------------------------
 
-namespace {
-std::shared_ptr<Item> ItemFromCard(const Card& card) {
-    auto item = std::make_shared<Item>(card.attack, card.attackSpeed, card.critChance, card.critDamage,
-                                       card.finalDamage, card.cardRarity, card.soulPower, card.cardType, 1);
-    item->accuracy = card.accuracy;
-    item->attackDamagePercent = card.attackDamagePercent;
-    const Item* rolled = card.boundItem.get();
-    if (!rolled) {
-        const int world = RunView::Current() ? RunView::Current()->WorldNumber() : 0;
-        item->dropWorldClvl = Card::ComputeClvlFromWorldNumber(world);
-        return item;
-    }
-    item->dropWorldClvl = rolled->dropWorldClvl;
-    item->statToUpgradeNext = rolled->statToUpgradeNext;
-    item->statToUpgradeNextVariant = rolled->statToUpgradeNextVariant;
-    item->legendaryPrefix = rolled->legendaryPrefix;
-    item->legendaryPrefixValue = rolled->legendaryPrefixValue;
-    item->ratingLegendaryPrefix = rolled->ratingLegendaryPrefix;
-    item->isMythicEffectCard = rolled->isMythicEffectCard;
-    item->mythicEffect = rolled->mythicEffect;
-    item->mythicEffectValue = rolled->mythicEffectValue;
-    item->mythicGoldMinutes = rolled->mythicGoldMinutes;
-    item->mythicBoomerangExtraBounces = rolled->mythicBoomerangExtraBounces;
-    item->mythicPiercingExtraArrows = rolled->mythicPiercingExtraArrows;
-    item->mythicGrenadeSizePercent = rolled->mythicGrenadeSizePercent;
-    item->legendaryAffixes = rolled->legendaryAffixes;
-    item->appliedMythicEffects = rolled->appliedMythicEffects;
-    item->ratingAttack = rolled->ratingAttack;
-    item->ratingAttackSpeed = rolled->ratingAttackSpeed;
-    item->ratingCritChance = rolled->ratingCritChance;
-    item->ratingCritDamage = rolled->ratingCritDamage;
-    item->ratingFinalDamage = rolled->ratingFinalDamage;
-    // The rolled card's accuracy is the true one; the view may show a rounded value.
-    item->accuracy = rolled->accuracy;
-    item->ratingAttackDamagePercent = rolled->ratingAttackDamagePercent;
-    item->ratingAccuracy = rolled->ratingAccuracy;
-    item->soulPowerChance = rolled->soulPowerChance;
-    item->ratingSoulPowerChance = rolled->ratingSoulPowerChance;
-    if (card.cardType == CardType::Spell) {
-        item->spellDamageGlobal = rolled->spellDamageGlobal;
-        item->spellDamageGlobalPrimary = rolled->spellDamageGlobalPrimary;
-        item->spellDamageGlobalSecondary = rolled->spellDamageGlobalSecondary;
-        item->ratingSpellDamageGlobal = rolled->ratingSpellDamageGlobal;
-        item->ratingSpellDamageGlobalSecondary = rolled->ratingSpellDamageGlobalSecondary;
-        item->abilityHaste = rolled->abilityHaste;
-        item->ratingAbilityHaste = rolled->ratingAbilityHaste;
-        item->spellPenetration = rolled->spellPenetration;
-        item->ratingSpellPenetration = rolled->ratingSpellPenetration;
-        item->singleSpellName = rolled->singleSpellName;
-        item->singleSpellDamageValue = rolled->singleSpellDamageValue;
-        item->ratingSingleSpellDamage = rolled->ratingSingleSpellDamage;
-        item->singleSpellExtraCharge = rolled->singleSpellExtraCharge;
-        item->singleSpellExtraChargeName = rolled->singleSpellExtraChargeName;
-        item->singleSpellExtraChargeCount = rolled->singleSpellExtraChargeCount;
-        for (const auto& entry : rolled->singleSpellExtraCharges)
-            if (!entry.spellName.empty() && entry.count > 0) item->singleSpellExtraCharges.push_back(entry);
-        item->isSpellUnlockCard = rolled->isSpellUnlockCard;
-        item->spellUnlockName = rolled->spellUnlockName;
-        item->isSpellUpgradeStone = rolled->isSpellUpgradeStone;
-        item->spellUpgradeName = rolled->spellUpgradeName;
-    } else if (card.cardType == CardType::Armor) {
-        item->flatHP = rolled->flatHP;
-        item->maxHPPercent = rolled->maxHPPercent;
-        item->lifeRegenFlat = rolled->lifeRegenFlat;
-        item->lifeRegenPercent = rolled->lifeRegenPercent;
-        item->lifeOnHit = rolled->lifeOnHit;
-        item->thornsDamagePercent = rolled->thornsDamagePercent;
-        item->ratingFlatHP = rolled->ratingFlatHP;
-        item->ratingMaxHPPercent = rolled->ratingMaxHPPercent;
-        item->ratingLifeRegenFlat = rolled->ratingLifeRegenFlat;
-        item->ratingLifeRegenPercent = rolled->ratingLifeRegenPercent;
-        item->ratingLifeOnHit = rolled->ratingLifeOnHit;
-        item->ratingThornsDamage = rolled->ratingThornsDamage;
-    }
-    return item;
-}
-}  // namespace
 
 void FlaskManager::SaveSelectedCard() {
     Card* card = Card::currentlySelectedCard;
@@ -650,7 +573,7 @@ void FlaskManager::SaveSelectedCard() {
     if (card->isGambleCard) {
         RedeemGoldCard(card);
     } else {
-        armory->AddItemToInventory(ItemFromCard(*card), true);
+        armory->AddItemToInventory(card->KeptItem(), true);
         armory->SaveAllCardLoadouts();
     }
     FlyKeptCard(card);
