@@ -39,10 +39,10 @@ std::string Fixed(double value, int decimals) {
     return buffer;
 }
 
-std::string Trim(std::string_view s) { return std::string(MyGame::text::Trim(s)); }
+using MyGame::text::Trimmed;
 
 std::string SpellLabelName(const std::string& name) {
-    const std::string t = Trim(name);
+    const std::string t = Trimmed(name);
     return t.empty() ? "Spell" : t;
 }
 
@@ -399,8 +399,8 @@ void Card::AddPrefixLine(LegendaryPrefix prefix, float value, const std::string&
     if (plus != std::string::npos && (minus == std::string::npos || plus > minus)) split = plus;
     if (minus != std::string::npos && (plus == std::string::npos || minus > plus)) split = minus;
     if (split != std::string::npos && split > 0 && split + 2 <= label.size()) {
-        const std::string before = Trim(label.substr(0, split));
-        const std::string after = Trim(label.substr(split));
+        const std::string before = Trimmed(label.substr(0, split));
+        const std::string after = Trimmed(label.substr(split));
         if (!before.empty() && after.size() > 1) {
             AddLine("<color=#FFA500><u>" + before + "</u></color>", "<color=#FFA500>" + after + "</color>", g,
                     GradeColor(g), StatType::None, 0);

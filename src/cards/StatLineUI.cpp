@@ -9,7 +9,7 @@
 namespace {
 
 using MyGame::text::IsBlank;
-std::string Trim(std::string_view s) { return std::string(MyGame::text::Trim(s)); }
+using MyGame::text::Trimmed;
 
 void Show(engine::Label* label) {
     label->gameObject()->SetActive(true);
@@ -187,9 +187,9 @@ std::string StatLineUI::BuildInlineStatText(const std::string& labelValue, const
 
 std::string StatLineUI::BuildHeadlineDetailText(const std::string& headline, const std::string& detail,
                                                 engine::Color detailColor) {
-    std::string head = Trim(headline);
+    std::string head = Trimmed(headline);
     if (IsBlank(detail)) return head;
-    return head + "\n<size=78%><i><color=#" + detailColor.ToHexRGB() + ">" + Trim(detail) + "</color></i></size>";
+    return head + "\n<size=78%><i><color=#" + detailColor.ToHexRGB() + ">" + Trimmed(detail) + "</color></i></size>";
 }
 
 void StatLineUI::OnSpawnedFromPool() {

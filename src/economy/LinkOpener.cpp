@@ -2,30 +2,15 @@
 
 #include <fmt/format.h>
 
+#include "app/data/TextTrim.h"
 #include "engine/core/Log.h"
 #include "engine/platform/UrlOpener.h"
 
 namespace {
 
-bool Space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && Space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && Space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-bool Blank(std::string_view text) { return Trim(text).empty(); }
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
+using MyGame::text::IsBlank;
+using MyGame::text::StartsWithIgnoringCase;
+using MyGame::text::Trim;
 
 std::string Encode(std::string_view text) {
     std::string out;
@@ -54,8 +39,8 @@ bool LinkOpener::LooksLikeEmail(std::string_view value) {
 
 std::string LinkOpener::BuildMailQuery() const {
     std::string query;
-    if (!Blank(emailSubject)) query += "subject=" + Encode(emailSubject);
-    if (!Blank(emailBody)) query += (query.empty() ? "" : "&") + std::string("body=") + Encode(emailBody);
+    if (!IsBlank(emailSubject)) query += "subject=" + Encode(emailSubject);
+    if (!IsBlank(emailBody)) query += (query.empty() ? "" : "&") + std::string("body=") + Encode(emailBody);
     return query;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/data/TextTrim.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -13,12 +14,6 @@
 #include "eternal/PrestigeManager.h"
 
 namespace {
-
-std::string Trim(const std::string& s) {
-    const auto begin = s.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos) return {};
-    return s.substr(begin, s.find_last_not_of(" \t\r\n") - begin + 1);
-}
 
 engine::GameObject* FindChildRecursive(engine::Transform& parent, std::string_view name) {
     for (int i = 0; i < parent.childCount(); ++i) {
@@ -48,7 +43,7 @@ void EternalWaveMilestoneItem::OnCloned(const engine::CloneMap& map) {
 void EternalWaveMilestoneItem::OnDestroy() { iconClick_.Reset(); }
 
 std::string EternalWaveMilestoneItem::BuildRequirementLabel(int world, const std::string& customLabel) {
-    const std::string custom = Trim(customLabel);
+    const std::string custom = MyGame::text::Trimmed(customLabel);
     if (!custom.empty()) return custom;
     if (world < 2) return "Unlocked automatically";
     const std::string stage = PrestigeManager::FormatWorldStage(world);

@@ -7,6 +7,7 @@
 
 #include "app/audio/DualVolumeControl.h"
 #include "app/boot/SceneReloadTransition.h"
+#include "app/data/TextTrim.h"
 #include "app/format/NumberFormatter.h"
 #include "app/save/PPAdapter.h"
 #include "app/time/TrustedTime.h"
@@ -32,12 +33,6 @@ std::string OneLine(const std::string& text) {
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
-}
-
-bool EqualsIgnoringCase(const std::string& a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 int64_t NonNegativeTicks(engine::TimeSpan span) { return std::max<int64_t>(0, span.Ticks()); }
@@ -102,7 +97,7 @@ void PrestigeManager::EnsureEternalWaveTabManagerBound() {
 
 std::string PrestigeManager::NormalizeStartEventLabel(const std::string& label) {
     const std::string line = OneLine(label);
-    if (line.empty() || EqualsIgnoringCase(line, "Start Event") || EqualsIgnoringCase(line, "Start Event (1)"))
+    if (line.empty() || MyGame::text::EqualsIgnoreCase(line, "Start Event") || MyGame::text::EqualsIgnoreCase(line, "Start Event (1)"))
         return "Start\nEvent";
     return label;
 }

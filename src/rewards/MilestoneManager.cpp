@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/audio/DualVolumeControl.h"
+#include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/save/SaveTable.h"
@@ -39,10 +40,6 @@ std::string StateKey(int index, std::string_view field) {
     return fmt::format("{}{}_{}", EconomySaveKeys::MilestonePrefix, index, field);
 }
 std::string TrackKey(std::string_view suffix) { return fmt::format("{}{}", EconomySaveKeys::MilestonePrefix, suffix); }
-
-bool Blank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
 
 bool EverClaimed(const MilestoneState& s) { return s.isClaimed || s.timesClaimed >= 1; }
 
@@ -86,7 +83,7 @@ std::string MilestoneManager::BuildDefaultTitle(const MilestoneDefinition& d, co
 std::string MilestoneManager::GetTitle(int index) const {
     if (index < 0 || index >= static_cast<int>(allMilestones.size())) return {};
     const MilestoneDefinition& d = allMilestones[static_cast<size_t>(index)];
-    if (!Blank(d.titleOverride)) return d.titleOverride;
+    if (!MyGame::text::IsBlank(d.titleOverride)) return d.titleOverride;
     const MilestoneState empty;
     return BuildDefaultTitle(d, index < static_cast<int>(states.size()) ? states[static_cast<size_t>(index)] : empty);
 }
@@ -186,7 +183,7 @@ bool MilestoneManager::IsLoopOrderValid(const std::vector<int>& order) const {
 
 bool MilestoneManager::TryParseLoopOrder(std::string_view text, std::vector<int>& order) {
     order.clear();
-    if (Blank(text)) return false;
+    if (MyGame::text::IsBlank(text)) return false;
     size_t start = 0;
     while (start <= text.size()) {
         const size_t comma = text.find(',', start);

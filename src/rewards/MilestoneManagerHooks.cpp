@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
 #include "economy/EconomySaveKeys.h"
 #include "economy/EssenceText.h"
@@ -19,23 +20,6 @@ using MyGame::PPAdapter;
 namespace {
 
 std::string TrackKey(std::string_view suffix) { return fmt::format("{}{}", EconomySaveKeys::MilestonePrefix, suffix); }
-
-bool Blank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
-
-// lowerNeedle is lower case already.
-bool ContainsIgnoringCase(std::string_view text, std::string_view lowerNeedle) {
-    if (lowerNeedle.size() > text.size()) return false;
-    for (size_t at = 0; at + lowerNeedle.size() <= text.size(); ++at) {
-        size_t k = 0;
-        while (k < lowerNeedle.size() &&
-               std::tolower(static_cast<unsigned char>(text[at + k])) == static_cast<unsigned char>(lowerNeedle[k]))
-            ++k;
-        if (k == lowerNeedle.size()) return true;
-    }
-    return false;
-}
 
 bool HasProgress(const MilestoneState& s) { return s.currentProgress > 0 || s.isCompleted || s.isClaimed || s.timesClaimed > 0; }
 
@@ -205,8 +189,8 @@ bool MilestoneManager::TryGetMainPanelToggleUnlockRequirement(int toggleIndex, s
     for (size_t i = 0; pending < 0 && i < allMilestones.size() && i < states.size(); ++i)
         if (table.Contains(allMilestones[i].type) && !states[i].isClaimed) pending = static_cast<int>(i);
     if (pending >= 0) text = GetTitle(pending);
-    if (Blank(text)) text = fallback;
-    return !Blank(text);
+    if (MyGame::text::IsBlank(text)) text = fallback;
+    return !MyGame::text::IsBlank(text);
 }
 
 void MilestoneManager::BackFillUnlockFlags() {
@@ -265,7 +249,7 @@ int MilestoneManager::GetIntroSpawnThreeCardsIndex() const {
         const MilestoneDefinition& d = allMilestones[static_cast<size_t>(i)];
         if (d.type != MilestoneType::ReleaseSouls) continue;
         // Searched in place rather than on a lowered copy.
-        if (d.targetValue == 1 || ContainsIgnoringCase(d.titleOverride, "spawn 3")) return a.index = i;
+        if (d.targetValue == 1 || MyGame::text::ContainsIgnoringCase(d.titleOverride, "spawn 3")) return a.index = i;
     }
     return -1;
 }

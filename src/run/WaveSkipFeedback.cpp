@@ -13,18 +13,10 @@
 
 namespace {
 
+using MyGame::text::EndsWithIgnoringCase;
+using MyGame::text::EqualsIgnoreCase;
 using MyGame::text::IsBlank;
 using MyGame::text::Trim;
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-bool EndsWithIgnoringCase(std::string_view s, std::string_view suffix) {
-    return s.size() >= suffix.size() && EqualsIgnoringCase(s.substr(s.size() - suffix.size()), suffix);
-}
 
 std::string Upper(std::string_view s) {
     std::string out(s);
@@ -92,13 +84,13 @@ void SetAlpha(engine::Label* label, engine::Color base, float alpha) {
 
 std::string WaveSkipFeedback::BuildWaveSkipWinStreakText() const {
     std::string_view text = IsBlank(waveSkipWinStreakText) ? std::string_view("WINSTREAK +1") : waveSkipWinStreakText;
-    if (EqualsIgnoringCase(Trim(text), "Win Streak +1")) text = "WINSTREAK +1";
+    if (EqualsIgnoreCase(Trim(text), "Win Streak +1")) text = "WINSTREAK +1";
     return Upper(text);
 }
 
 std::string WaveSkipFeedback::BuildWaveSkipText() const {
     std::string_view format = IsBlank(waveSkipToWaveFormat) ? std::string_view("SKIPPING WAVE") : waveSkipToWaveFormat;
-    if (EqualsIgnoringCase(Trim(format), "Skipping to Wave {0}")) format = "SKIPPING WAVE";
+    if (EqualsIgnoreCase(Trim(format), "Skipping to Wave {0}")) format = "SKIPPING WAVE";
     std::string filled;
     if (!FormatWithEmptyArgument(format, filled)) return "SKIPPING WAVE";
     const std::string stripped = StripWaveSkipTargetNumber(filled);

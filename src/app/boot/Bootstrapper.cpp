@@ -24,8 +24,8 @@ engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "Boot
 
 const char* BoolText(bool v) { return v ? "True" : "False"; }
 
-std::string Trim(const std::string& s) { return std::string(MyGame::text::Trim(s)); }
 using MyGame::text::IsBlank;
+using MyGame::text::Trimmed;
 
 std::string LowerCase(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -134,7 +134,7 @@ float Bootstrapper::AdvanceShownProgress(const std::shared_ptr<engine::AsyncOper
 void Bootstrapper::Start() { StartRoutine(BootRoutine()); }
 
 std::string Bootstrapper::ResolveTargetSceneName() const {
-    if (!IsBlank(nextSceneName) && engine::SceneManager::CanLoad(nextSceneName)) return Trim(nextSceneName);
+    if (!IsBlank(nextSceneName) && engine::SceneManager::CanLoad(nextSceneName)) return Trimmed(nextSceneName);
     auto* active = engine::SceneManager::GetActiveScene();
     int count = engine::SceneManager::sceneCountInBuildSettings();
     for (int i = 0; i < count; ++i) {

@@ -14,6 +14,8 @@ inline bool IsBlankChar(char c) { return kBlankChars.find(c) != std::string_view
 inline bool IsBlank(std::string_view s) { return s.find_first_not_of(kBlankChars) == std::string_view::npos; }
 // Without leading and trailing blanks (a view into s).
 std::string_view Trim(std::string_view s);
+// The same, as a text of its own.
+inline std::string Trimmed(std::string_view s) { return std::string(Trim(s)); }
 // The trimmed lines of a "\n"-separated list, blank lines left out.
 std::vector<std::string> SplitLines(std::string_view text);
 
@@ -24,6 +26,12 @@ inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     for (size_t i = 0; i < a.size(); ++i)
         if (FoldCase(a[i]) != FoldCase(b[i])) return false;
     return true;
+}
+inline bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
+}
+inline bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && EqualsIgnoreCase(text.substr(text.size() - suffix.size()), suffix);
 }
 // `part` appears in `text`, case aside; an empty part is always there.
 inline bool ContainsIgnoringCase(std::string_view text, std::string_view part) {

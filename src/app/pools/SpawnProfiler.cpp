@@ -25,10 +25,6 @@ std::vector<std::string>& FallbackOrder() {
     return v;
 }
 
-bool Blank(std::string_view key) {
-    return MyGame::text::IsBlank(key);
-}
-
 SpawnProfiler::Counts& Entry(std::string_view key) {
     auto& t = Table();
     auto it = t.find(key);
@@ -47,14 +43,14 @@ void SpawnProfiler::SetEnabled(bool on) {
 bool SpawnProfiler::IsEnabled() { return enabled; }
 
 void SpawnProfiler::RecordSpawn(std::string_view key, bool pooled) {
-    if (!enabled || Blank(key)) return;
+    if (!enabled || MyGame::text::IsBlank(key)) return;
     Counts& c = Entry(key);
     if (c.spawns++ == 0) SpawnOrder().emplace_back(key);
     if (!pooled && c.fallbackCreations++ == 0) FallbackOrder().emplace_back(key);
 }
 
 void SpawnProfiler::RecordDespawn(std::string_view key, bool) {
-    if (!enabled || Blank(key)) return;
+    if (!enabled || MyGame::text::IsBlank(key)) return;
     ++Entry(key).despawns;
 }
 

@@ -1,17 +1,18 @@
 #include "app/save/SaveTable.h"
 
-#include <strings.h>
-
 #include <array>
 #include <cctype>
 #include <unordered_map>
 
+#include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
 #include "engine/data/PrefStore.h"
 
 namespace MyGame {
 
 namespace {
+
+using text::StartsWithIgnoringCase;
 
 struct Registry {
     std::vector<SaveTables::Declared> tables;
@@ -55,10 +56,6 @@ const SaveRow* Find(std::string_view key) {
     }
     auto it = r.byName.find(key);
     return it == r.byName.end() ? nullptr : it->second;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
 // The key's value, moved forward from its former name when only that one holds it.

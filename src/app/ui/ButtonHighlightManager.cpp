@@ -36,7 +36,6 @@ engine::StartupHook resetMissingMeterWarning(engine::StartupPhase::SubsystemRegi
                                              "ButtonHighlightManager.MissingMeterWarning",
                                              [] { missingMeterWarned = false; });
 
-std::string Trimmed(const std::string& s) { return std::string(MyGame::text::Trim(s)); }
 
 void Show(engine::PanelGroup* g) {
     if (!g) return;
@@ -292,7 +291,7 @@ void ButtonHighlightManager::ApplyToggleVisual(int index, bool unlocked) {
 void ButtonHighlightManager::ShowLockedToggleTooltip(int index) {
     TooltipSystem* tooltip = TooltipSystem::Instance;
     if (!tooltip) return;
-    std::string text = Trimmed(lockedTogglePrefixText);
+    std::string text = MyGame::text::Trimmed(lockedTogglePrefixText);
     if (text.empty()) text = "Not yet unlocked";
     engine::Transform* anchor =
         ValidToggle(index) ? &mainToggles[static_cast<size_t>(index)]->transform() : &transform();

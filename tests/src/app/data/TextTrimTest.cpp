@@ -57,22 +57,28 @@ TEST(TextTrim, ListsSplitOnNewlinesAndDropBlankLines) {
 
 TEST(TextTrim, CaseBlindComparisonsFoldOnlyAsciiLetters) {
     using MyGame::text::ContainsIgnoringCase;
+    using MyGame::text::EndsWithIgnoringCase;
     using MyGame::text::EqualsIgnoreCase;
+    using MyGame::text::StartsWithIgnoringCase;
     struct Case {
         std::string_view a, b;
-        bool equal, contains;
+        bool equal, contains, starts, ends;
     } cases[] = {
-        {"AutoCastToggle", "autocasttoggle", true, true},
-        {"Chain Lightning", "LIGHTNING", false, true},
-        {"lightnin", "lightning", false, false},  // a part longer than the text
-        {"abc", "", false, true},                 // the empty part is everywhere
-        {"\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9", false, false},  // bytes past ASCII stay as they are
-        {"[Boss]", "[boss]", true, true},
+        {"AutoCastToggle", "autocasttoggle", true, true, true, true},
+        {"Chain Lightning", "LIGHTNING", false, true, false, true},
+        {"HTTPS://x", "https://", false, true, true, false},
+        {"lightnin", "lightning", false, false, false, false},  // a part longer than the text
+        {"abc", "", false, true, true, true},                   // the empty part is everywhere
+        {"\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9", false, false, false, false},  // bytes past ASCII stay as they are
+        {"[Boss]", "[boss]", true, true, true, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EqualsIgnoreCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
         EXPECT_EQ(ContainsIgnoringCase(c.a, c.b), c.contains) << c.a << " / " << c.b;
+        EXPECT_EQ(StartsWithIgnoringCase(c.a, c.b), c.starts) << c.a << " / " << c.b;
+        EXPECT_EQ(EndsWithIgnoringCase(c.a, c.b), c.ends) << c.a << " / " << c.b;
     }
+    EXPECT_EQ(MyGame::text::Trimmed("\t keep \v"), "keep");
 }
 
 }  // namespace
