@@ -61,7 +61,7 @@ void StopGraphic(engine::Image* image) {
 template <class T>
 ItemButton<T>::ItemButton(const ItemButton& other)
     : engine::Cloneable<ItemButton<T>>(other),
-      ItemRevealTuning(other),
+      CardRevealTuning(other),
       item(other.item),
       button(other.button),
       manager(other.manager),

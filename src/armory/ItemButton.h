@@ -6,6 +6,7 @@
 // equips an owned item.
 #include <memory>
 
+#include "app/ui/CardReveal.h"
 #include "armory/ItemTraits.h"
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
@@ -23,32 +24,9 @@ class RectTransform;
 class Slider;
 }  // namespace engine
 
-// The draw tile's reveal tuning (designer values; these are the defaults).
-struct ItemRevealTuning {
-    engine::Color revealSilhouetteColor{0.05f, 0.05f, 0.05f, 0.96f};
-    float revealRarityAlpha = 0.34f;
-    float revealGlowScale = 1.16f;
-    float revealGlowAlpha = 0.95f;
-    float revealIconBrightenAmount = 0.18f;
-    float stepGlowBlend = 0.85f;
-    float anticipationSquashScale = 0.91f;
-    float anticipationStretchScale = 1.06f;
-    float anticipationLift = 14;
-    float stepFlashToWhite = 0.42f;
-    float stepGlowScaleBoost = 0.12f;
-    float strongStepGlowScaleBoost = 0.2f;
-    float finalFlashToWhite = 0.6f;
-    float finalGlowOvershootScale = 1.34f;
-    float finalRootPunchScale = 0.14f;
-    float finalLift = 18;
-    float normalStepShakeDuration = 0.12f, strongStepShakeDuration = 0.17f;
-    float normalStepShakeAngle = 5.5f, strongStepShakeAngle = 9;
-    float normalStepShakeScale = 0.05f, strongStepShakeScale = 0.09f;
-    float normalStepShakeOffset = 12, strongStepShakeOffset = 18;
-};
-
+// Its draw reveal takes the collection cards' designer numbers (`CardRevealTuning`).
 template <class Traits>
-class ItemButton : public engine::Cloneable<ItemButton<Traits>>, public engine::IPointerClickHandler, public ItemRevealTuning {
+class ItemButton : public engine::Cloneable<ItemButton<Traits>>, public engine::IPointerClickHandler, public CardRevealTuning {
 public:
     using Item = typename Traits::Item;
     using Rarity = typename Traits::Rarity;
