@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CapsuleCollider2D.h"
@@ -44,8 +45,29 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
 
 int Collider2D::layer() const { return gameObject() ? gameObject()->layer() : 0; }
 
+std::array<float, 5> Collider2D::ShapeKeyInputs() const {
+    const auto own = ShapeInputs();
+    return {offset.x, offset.y, own[0], own[1], own[2]};
+}
+
+bool Collider2D::KeptShapeHolds(uint64_t stamp, const std::array<float, 5>& inputs) const {
+    // Bitwise, so a NaN setting still counts as unchanged.
+    return shapeKnown_ && stamp == shapeStamp_ && std::memcmp(&inputs, &shapeInputs_, sizeof inputs) == 0;
+}
+
+shape2d::Shape Collider2D::CurrentShape(shape2d::Aabb* box) const {
+    if (shapeKnown_ && KeptShapeHolds(transform().WorldChangeStamp(), ShapeKeyInputs())) {
+        if (box) *box = shapeBox_;
+        return shape_;
+    }
+    shape2d::Shape s = WorldShape();
+    if (box) *box = s.Bounds();
+    return s;
+}
+
 Bounds Collider2D::bounds() const {
-    auto box = WorldShape().Bounds();
+    shape2d::Aabb box;
+    CurrentShape(&box);
     return Bounds::MinMax(box.min, box.max);
 }
 
@@ -54,7 +76,7 @@ bool Collider2D::OverlapPoint(Vector2 p) const { return shape2d::ContainsPoint(W
 Vector2 Collider2D::ClosestPoint(Vector2 p) const { return shape2d::ClosestPoint(WorldShape(), p); }
 
 ColliderDistance2D Collider2D::Distance(const Collider2D& other) const {
-    auto c = shape2d::Distance(WorldShape(), other.WorldShape());
+    auto c = shape2d::Distance(CurrentShape(), other.CurrentShape());
     ColliderDistance2D d;
     d.isValid = true;
     d.distance = c.distance;
@@ -65,12 +87,12 @@ ColliderDistance2D Collider2D::Distance(const Collider2D& other) const {
 }
 
 bool Collider2D::IsTouching(const Collider2D& other) const {
-    return this != &other && shape2d::Overlaps(WorldShape(), other.WorldShape());
+    return this != &other && shape2d::Overlaps(CurrentShape(), other.CurrentShape());
 }
 
 bool Collider2D::IsWithin(const Collider2D& other, float distance) const {
-    const shape2d::Shape a = WorldShape(), b = other.WorldShape();
-    const shape2d::Aabb boxA = a.Bounds(), boxB = b.Bounds();
+    shape2d::Aabb boxA, boxB;
+    const shape2d::Shape a = CurrentShape(&boxA), b = other.CurrentShape(&boxB);
     // A margin over the reach so that rounding never passes over a pair the exact tests accept.
     const float reach = std::max(0.0f, distance) + 1e-3f;
     if (boxA.min.x - boxB.max.x > reach || boxB.min.x - boxA.max.x > reach || boxA.min.y - boxB.max.y > reach ||

@@ -61,6 +61,9 @@ public:
     // The shape's own settings besides offset (physics internals): the world
     // shape is derived again when these, the offset or the transform change.
     virtual std::array<float, 3> ShapeInputs() const = 0;
+    // WorldShape, or the one the physics world keeps while nothing it was derived
+    // from has changed since (the same shape, without deriving it again).
+    shape2d::Shape CurrentShape(shape2d::Aabb* box = nullptr) const;
 
     // Pairs with the colliders on `target` alone while that object lives (a
     // destroyed target, or null, pairs with everything again), among colliders on
@@ -100,6 +103,10 @@ private:
     std::array<float, 5> shapeInputs_{};
     shape2d::Shape shape_;
     shape2d::Aabb shapeBox_;
+    // The offset and ShapeInputs, as the kept shape's key holds them.
+    std::array<float, 5> ShapeKeyInputs() const;
+    // Whether shape_ is the shape for this transform stamp and these inputs.
+    bool KeptShapeHolds(uint64_t stamp, const std::array<float, 5>& inputs) const;
 };
 
 }  // namespace engine

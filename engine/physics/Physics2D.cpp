@@ -421,11 +421,8 @@ struct PhysicsWorld {
     // parent) or its own settings changed since. Returns whether it was.
     static bool RefreshShape(Collider2D& c) {
         const uint64_t stamp = c.transform().WorldChangeStamp();
-        const auto own = c.ShapeInputs();
-        const std::array<float, 5> inputs{c.offset.x, c.offset.y, own[0], own[1], own[2]};
-        // Bitwise, so a NaN setting still counts as unchanged.
-        if (c.shapeKnown_ && stamp == c.shapeStamp_ && std::memcmp(&inputs, &c.shapeInputs_, sizeof inputs) == 0)
-            return false;
+        const std::array<float, 5> inputs = c.ShapeKeyInputs();
+        if (c.KeptShapeHolds(stamp, inputs)) return false;
         c.shape_ = c.WorldShape();
         c.shapeBox_ = c.shape_.Bounds();
         c.shapeStamp_ = stamp;
