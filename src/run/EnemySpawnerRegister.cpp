@@ -20,16 +20,33 @@ namespace {
 // A degenerate area (no interior) could reject every draw; give up after this many.
 constexpr int kMaxPointDraws = 64;
 
-bool EraseRef(std::vector<engine::Ref<GameObject>>& list, const GameObject* object) {
-    auto it = std::find_if(list.begin(), list.end(), [object](const engine::Ref<GameObject>& r) { return r.get() == object; });
+// The entry naming the live object, found by its life token: a ref's token is
+// its object's own, so the search reads no token but the object's.
+using RefList = std::vector<engine::Ref<GameObject>>;
+RefList::const_iterator FindRef(const RefList& list, const GameObject* object) {
+    const engine::LifeToken* token = object->LifeTokenPtr().get();
+    if (!token->alive) return list.end();
+    return std::find_if(list.begin(), list.end(), [token](const engine::Ref<GameObject>& r) { return r.token().get() == token; });
+}
+
+bool EraseRef(RefList& list, const GameObject* object) {
+    auto it = FindRef(list, object);
     if (it == list.end()) return false;
     list.erase(it);
     return true;
 }
 
-bool ContainsRef(const std::vector<engine::Ref<GameObject>>& list, const GameObject* object) {
-    return std::any_of(list.begin(), list.end(), [object](const engine::Ref<GameObject>& r) { return r.get() == object; });
+// For a list whose order nobody reads: the last entry takes the leaver's place.
+bool SwapOutRef(RefList& list, const GameObject* object) {
+    auto it = FindRef(list, object);
+    if (it == list.end()) return false;
+    auto& slot = list[static_cast<size_t>(it - list.begin())];
+    if (&slot != &list.back()) slot = std::move(list.back());
+    list.pop_back();
+    return true;
 }
+
+bool ContainsRef(const RefList& list, const GameObject* object) { return FindRef(list, object) != list.end(); }
 
 }  // namespace
 
@@ -105,7 +122,7 @@ void EnemySpawnerBody::AddEnemy(GameObject* enemy, bool blocksWaveProgress) {
     if (blocksWaveProgress) {
         if (!ContainsRef(progressBlockingEnemies, enemy)) progressBlockingEnemies.emplace_back(enemy);
     } else {
-        EraseRef(progressBlockingEnemies, enemy);
+        SwapOutRef(progressBlockingEnemies, enemy);
     }
     RefreshOverflowScaling(false);
     auto* movement = enemy->GetComponent<EnemyMovement>();
@@ -127,7 +144,8 @@ void EnemySpawnerBody::RemoveEnemyInternal(GameObject* enemy, bool countKill) {
     auto* movement = enemy->GetComponent<EnemyMovement>();
     const bool isBoss = movement && movement->isBoss;
     const bool isEternalBoss = movement && movement->isEternalBoss;
-    const bool wasBlocking = EraseRef(progressBlockingEnemies, enemy);
+    // Only its size is ever read.
+    const bool wasBlocking = SwapOutRef(progressBlockingEnemies, enemy);
 
     StopElitePortalChain(enemy);
     RemoveElitePortalBurstEffects(enemy);
