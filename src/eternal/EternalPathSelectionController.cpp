@@ -9,7 +9,6 @@
 #include "engine/anim/UiTweens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -82,8 +81,8 @@ void EternalPathSelectionController::HideIfOpen() {
 }
 
 EternalPathSelectionController* EternalPathSelectionController::EnsureInstance() {
+    // The scene's controller claims itself when it wakes.
     if (instance_) return instance_;
-    if (auto* found = engine::FindObjectOfType<EternalPathSelectionController>(true)) return found;
     engine::Log::Error("[Eternal Path] No EternalPathSelectionController found in scene. Add it to a UI object.");
     return nullptr;
 }

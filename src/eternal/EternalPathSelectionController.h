@@ -7,7 +7,7 @@
 //   EternalPathSelectionController::ShowSelectionWithIntro([](EternalRunModifierId id) { StartRun(); });
 //
 // The archer first says "Choose your path."; the overlay fades in when the line is dismissed.
-// One controller per game scene (the first one found), bound from its own subtree by names:
+// One controller per game scene (the one that woke first), bound from its own subtree by names:
 // a canvas group, a rectangle named "…cards…", the slots "CardSpawnTopSlot",
 // "CardSpawnBottomLeftSlot", "CardSpawnBottomRightSlot", and a title label.
 #include <functional>
