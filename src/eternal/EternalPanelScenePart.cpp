@@ -308,8 +308,10 @@ void BuildPanel(PrestigeManager& m) {
         m.BindEternalWaveRewardClaimButton(nullptr);
         m.hideEternalWaveRewardPanelWhenEmpty = false;
     } else {
-        m.eternalWaveRewardPlacementText = Text(&reward->transform(), "Placement", "", 26, {-120, 0}, {340, 80});
-        m.eternalWaveRewardAmountText = Text(&reward->transform(), "Amount", "", 26, {60, 0}, {200, 80});
+        m.eternalWaveRewardPlacementText = Text(&reward->transform(), "Placement", "", 24, {-170, 0}, {230, 80},
+                                               engine::TextAnchor::MiddleLeft);
+        m.eternalWaveRewardAmountText = Text(&reward->transform(), "Amount", "", 24, {55, 0}, {210, 80},
+                                            engine::TextAnchor::MiddleRight);
         m.BindEternalWaveRewardClaimButton(
             rewardui::Press(&reward->transform(), "Claim", "Claim", {230, 0}, {120, 70}, rewardui::kClaim, 28));
     }
