@@ -642,3 +642,147 @@ void BM_Cloud50PlayersHttp(benchmark::State& state) {
 BENCHMARK(BM_Cloud50PlayersHttp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
 }  // namespace
+
+// ---- the weekday boards' archive and its grants, and reading versions (leaderboards) ----
+// A Tuesday board of 10,000 entries archived at its window's end, with the grant job writing
+// every ranked player's protected grant; then 50 players at once list the versions, read their
+// own entry in the version and pages of 100 of it, as the reward resolution and the archived
+// board view do. Straight through the router.
+
+namespace {
+
+constexpr int64_t kArchiveEntries = 10'000;
+constexpr int kArchivePlayers = 50;
+constexpr int kArchiveRounds = 40;
+constexpr int64_t kTuesdayMs = kStartMs + 2 * 86'400'000LL;  // 2026-12-29 08:00 UTC
+
+struct ArchivedBoard {
+    std::string folder;
+    std::unique_ptr<services::Services> live;
+    std::shared_ptr<std::atomic<int64_t>> now = std::make_shared<std::atomic<int64_t>>(kTuesdayMs + 3'600'000);
+    std::vector<std::string> tokens;
+    std::string versionId;
+};
+
+services::Request Asked(const std::string& method, const std::string& path, const std::string& token,
+                        const std::string& query = {}, const std::string& body = {}) {
+    services::Request r;
+    r.method = method;
+    r.path = path;
+    r.query = services::ParseQuery(query);
+    r.body = body;
+    if (!token.empty()) r.headers.emplace_back("Authorization", "Bearer " + token);
+    return r;
+}
+
+// The board filled inside Tuesday's window; empty error when it holds what the name says.
+std::string FillTuesdayBoard(ArchivedBoard& b, const char* name) {
+    b.folder = (std::filesystem::temp_directory_path() / fmt::format("vellisk-bench-{}-{}", name, ::getpid())).string();
+    std::filesystem::remove_all(b.folder);
+    std::string error;
+    services::ServiceEnv env;
+    env.nowMs = [now = b.now] { return now->load(); };
+    b.live = services::Services::Open(b.folder, env, error);
+    if (!b.live) return error;
+    if (!b.live->sqlite().Seed("EW_TUE", 0, kArchiveEntries - kArchivePlayers, SeedScore, b.now->load()))
+        return "seeding failed";
+    for (int p = 0; p < kArchivePlayers; ++p) {
+        const std::string token =
+            nlohmann::json::parse(b.live->router().Handle(Asked("POST", "/v1/players/anonymous", {})).body, nullptr, false)
+                .value("token", "");
+        b.live->router().Handle(Asked("POST", "/v1/leaderboards/EW_TUE/scores", token, {}, fmt::format(R"({{"score":{}}})", p * 1000)));
+        b.tokens.push_back(token);
+    }
+    services::PageRecord check;
+    if (!b.live->store().Page("EW_TUE", 0, 1, check) || check.total != kArchiveEntries)
+        return "the board does not hold 10,000 entries";
+    return {};
+}
+
+// The window's end passes; the first request archives and grants. Empty error when it did.
+std::string ArchiveAtWindowEnd(ArchivedBoard& b) {
+    b.now->store(kTuesdayMs + 86'400'000LL);
+    const services::Response listed = b.live->router().Handle(Asked("GET", "/v1/leaderboards/EW_TUE/versions", b.tokens[0]));
+    const auto versions = nlohmann::json::parse(listed.body, nullptr, false);
+    if (listed.status != 200 || !versions.contains("results") || versions["results"].size() != 1 ||
+        versions["results"][0].value("total", 0) != kArchiveEntries)
+        return "no version of 10,000 entries: " + listed.body;
+    b.versionId = versions["results"][0].value("id", "");
+    std::vector<services::VersionRecord> pending;
+    if (!b.live->store().UngrantedVersions(pending) || !pending.empty()) return "the version was not granted";
+    services::PlayerItem grant;
+    if (b.live->store().ProtectedItem("seed000000000", "ew_reward_grant_" + b.versionId, grant) != services::Lookup::Found)
+        return "a ranked player has no grant";
+    return {};
+}
+
+void BM_EternalBoardArchiveWithGrantsAt10kEntries(benchmark::State& state) {
+    for (auto _ : state) {
+        ArchivedBoard b;
+        if (std::string why = FillTuesdayBoard(b, "archive"); !why.empty()) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        const auto start = Clock::now();
+        std::string why = ArchiveAtWindowEnd(b);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["grants_per_s"] = static_cast<double>(kArchiveEntries) / seconds;
+        b.live.reset();
+        std::filesystem::remove_all(b.folder);
+        if (!why.empty()) state.SkipWithError(why.c_str());
+    }
+}
+BENCHMARK(BM_EternalBoardArchiveWithGrantsAt10kEntries)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+
+void BM_EternalVersions50PlayersAt10kEntries(benchmark::State& state) {
+    ArchivedBoard b;
+    std::string why = FillTuesdayBoard(b, "versions");
+    if (why.empty()) why = ArchiveAtWindowEnd(b);
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        std::mutex mutex;
+        std::vector<double> ms;
+        std::atomic<int> failures{0};
+        const auto start = Clock::now();
+        std::vector<std::thread> threads;
+        for (int p = 0; p < kArchivePlayers; ++p) {
+            threads.emplace_back([&, p] {
+                std::mt19937 rng(91 + p);
+                std::uniform_int_distribution<int> page(0, static_cast<int>(kArchiveEntries / 100) - 1);
+                const std::string& token = b.tokens[static_cast<size_t>(p)];
+                const std::string version = "/v1/leaderboards/EW_TUE/versions/" + b.versionId;
+                std::vector<double> local;
+                for (int round = 0; round < kArchiveRounds; ++round) {
+                    for (int kind = 0; kind < 3; ++kind) {
+                        services::Request r = kind == 0   ? Asked("GET", "/v1/leaderboards/EW_TUE/versions", token, "limit=24")
+                                              : kind == 1 ? Asked("GET", version + "/scores/self", token)
+                                                          : Asked("GET", version + "/scores", token,
+                                                                  fmt::format("offset={}&limit=100", page(rng) * 100));
+                        const auto began = Clock::now();
+                        if (b.live->router().Handle(std::move(r)).status != 200) failures.fetch_add(1);
+                        local.push_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
+                    }
+                }
+                std::lock_guard lock(mutex);
+                ms.insert(ms.end(), local.begin(), local.end());
+            });
+        }
+        for (auto& t : threads) t.join();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::sort(ms.begin(), ms.end());
+        state.counters["p50_ms"] = ms[ms.size() / 2];
+        state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+        state.counters["requests_per_s"] = static_cast<double>(kArchivePlayers * kArchiveRounds * 3) / seconds;
+        state.SetIterationTime(seconds);
+        if (failures.load() > 0) state.SkipWithError(fmt::format("{} requests failed", failures.load()).c_str());
+    }
+    b.live.reset();
+    std::filesystem::remove_all(b.folder);
+}
+BENCHMARK(BM_EternalVersions50PlayersAt10kEntries)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+
+}  // namespace

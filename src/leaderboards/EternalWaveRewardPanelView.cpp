@@ -1,13 +1,16 @@
 #include "leaderboards/EternalWaveRewardPanelView.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
-#include <fmt/format.h>
-
+#include "engine/anim/Tweens.h"
+#include "engine/anim/UiTweens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
 #include "leaderboards/LeaderboardManager.h"
 
 namespace {
@@ -22,7 +25,18 @@ std::string Fill(std::string format, const std::string& a, const std::string& b 
     return format;
 }
 
+bool NamesTheStones(const std::string& format) {
+    std::string lower(format);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.find("bonding stones") != std::string::npos;
+}
+
 }  // namespace
+
+std::string EternalWaveRewardPanelView::GetRewardFormat() const {
+    const bool blank = std::all_of(rewardFormat.begin(), rewardFormat.end(), [](unsigned char c) { return std::isspace(c); });
+    return blank || NamesTheStones(rewardFormat) ? BondingStoneRewardFormat : rewardFormat;
+}
 
 void EternalWaveRewardPanelView::Bind() {
     LeaderboardManager* now = LeaderboardManager::Instance && LeaderboardManager::Instance->IsAlive() ? LeaderboardManager::Instance : nullptr;
@@ -34,13 +48,6 @@ void EternalWaveRewardPanelView::Bind() {
 
 void EternalWaveRewardPanelView::OnEnable() {
     if (engine::Button* b = claimButton.get()) claimSub_ = b->onClick.Subscribe([this] { OnClaimClicked(); });
-    if (engine::Label* tiers = tiersText.get()) {
-        std::string text = "Rewards:";
-        if (LeaderboardManager* lb = LeaderboardManager::Instance)
-            for (const auto& t : lb->GetEternalWaveRewardTiers())
-                text += fmt::format("  {} <sprite name=\"BondingStoneSymbol\">{}", t.Label, t.BondingStones);
-        tiers->SetText(text);
-    }
     Refresh();
 }
 
@@ -48,6 +55,7 @@ void EternalWaveRewardPanelView::OnDisable() {
     claimSub_ = {};
     sourceSub_ = {};
     source_ = nullptr;
+    if (engine::Label* a = rewardAmountText.get()) a->transform().SetLocalScale({1, 1, 1});
 }
 
 void EternalWaveRewardPanelView::Refresh() {
@@ -61,10 +69,14 @@ void EternalWaveRewardPanelView::Refresh() {
         ApplyState(State::Pending);
         if (engine::Label* p = placementText.get()) p->SetText(Fill(placementFormat, std::to_string(reward.Rank), std::to_string(reward.TotalPlayers)));
         if (engine::Label* a = rewardAmountText.get()) {
-            a->SetText(fmt::format("+{} <sprite name=\"BondingStoneSymbol\">", reward.RewardAmount));
+            a->SetText(Fill(GetRewardFormat(), std::to_string(reward.RewardAmount)));
             a->color = pendingAccentColor;
         }
-        if (engine::Button* b = claimButton.get()) b->interactable = true;
+        if (engine::Button* b = claimButton.get()) {
+            b->interactable = true;
+            if (auto* group = b->gameObject()->GetComponent<engine::PanelGroup>()) group->alpha = 1;
+        }
+        if (engine::Label* l = claimButtonLabel.get()) l->SetText(claimLabel);
         return;
     }
     if (state_ != State::Claimed) ApplyState(State::NoReward);
@@ -99,9 +111,23 @@ void EternalWaveRewardPanelView::ApplyState(State state) {
 
 void EternalWaveRewardPanelView::OnClaimClicked() {
     if (!source_ || state_ != State::Pending) return;
-    if (!source_->ClaimPendingEternalWaveReward()) return;
-    if (engine::Button* b = claimButton.get()) b->interactable = false;
+    if (!source_->ClaimPendingEternalWaveReward()) return;  // stays pending
+    PlayClaimFeedback();
     ApplyState(State::Claimed);
+}
+
+void EternalWaveRewardPanelView::PlayClaimFeedback() {
+    if (engine::Label* a = rewardAmountText.get()) a->transform().SetLocalScale({1, 1, 1});
+    if (engine::Label* h = claimedHeadlineText.get()) {
+        engine::Tween::Kill(h->gameObject());
+        h->transform().SetLocalScale({0.5f, 0.5f, 1});
+        engine::Tweens::Scale(h->transform(), 1.0f, claimFeedbackDuration).SetEase(engine::Ease::OutBack).SetUpdate(true);
+    }
+    if (engine::Button* b = claimButton.get()) {
+        if (auto* group = b->gameObject()->GetComponent<engine::PanelGroup>())
+            engine::Tweens::Fade(*group, 0.0f, claimFeedbackDuration * 0.5f).SetUpdate(true);
+        b->interactable = false;
+    }
 }
 
 void EternalWaveRewardPanelView::Update() {

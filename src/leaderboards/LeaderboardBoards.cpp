@@ -548,11 +548,8 @@ engine::Routine LeaderboardManager::FetchEternalWave() {
     }
     const std::string board = EternalWaveLeaderboardIdFor(window);
     if (!active) {
-        // Ended windows are shown from their archived version once the services keep one.
-        engine::Log::Warning("[LB] No archived Eternal Wave version found for " + window.Id + " (" + board + ").");
-        status_.eternalFetch = DiagnosticsUtcNow() + " archived-missing window=" + window.Id + " leaderboard=" + board;
-        Redraw({}, 0, std::nullopt, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
-        SetPlayersCountLabel(std::nullopt);
+        // An ended window shows the board as it stood at its end.
+        co_await FetchArchivedEternalWave(window, board);
         co_return;
     }
     ServicesClient* client = LeaderboardApi();
@@ -579,6 +576,63 @@ engine::Routine LeaderboardManager::FetchEternalWave() {
     NotePageFetch(false);
     status_.eternalFetch = fmt::format("{} ok leaderboard={} window={} results={} total={}", DiagnosticsUtcNow(), board,
                                        window.Id, pageRes.value->entries.size(), pageRes.value->total);
+    SetPlayersCountLabel(static_cast<int>(std::clamp<int64_t>(pageRes.value->total, 0, kNoLastPage)));
+    Redraw(pageRes.value->entries, 0, own, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
+}
+
+engine::Routine LeaderboardManager::FetchArchivedEternalWave(EternalWaveWindow window, std::string board) {
+    ServicesClient* client = LeaderboardApi();
+    if (!client || board.empty()) co_return;
+    engine::Task<ServiceResult<std::vector<BoardVersion>>> asked = client->Versions(board, EternalWaveVersionsLimit);
+    ServiceResult<std::vector<BoardVersion>> versions = co_await asked;
+    LeaderboardUI* ui = panel();
+    if (!ui) co_return;
+    if (!versions.Succeeded() && !versions.failure.MissingEntry()) {
+        engine::Log::Warning("[LB] Eternal Wave versions fetch failed (" + board + "): " + versions.failure.message);
+        status_.eternalFetch = DiagnosticsUtcNow() + " failed leaderboard=" + board + " error=" + versions.failure.message;
+        NotePageFetch(versions.failure.Transient());
+        SetPlayersCountLabel(std::nullopt);
+        co_return;
+    }
+    std::string versionId;
+    if (versions.Succeeded())
+        for (const BoardVersion& v : *versions.value)
+            if (!v.id.empty() && DoesVersionBelongToWindow(v, window)) {
+                versionId = v.id;
+                break;
+            }
+    if (versionId.empty()) {
+        // Not archived (yet): the empty list, never a wait.
+        NotePageFetch(false);
+        engine::Log::Warning("[LB] No archived Eternal Wave version found for " + window.Id + " (" + board + ").");
+        status_.eternalFetch = DiagnosticsUtcNow() + " archived-missing window=" + window.Id + " leaderboard=" + board;
+        Redraw({}, 0, std::nullopt, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
+        SetPlayersCountLabel(std::nullopt);
+        co_return;
+    }
+    engine::Task<ServiceResult<BoardEntry>> ownAsk = client->VersionOwnEntry(board, versionId);
+    ServiceResult<BoardEntry> ownRes = co_await ownAsk;
+    std::optional<BoardEntry> own;
+    if (ownRes.Succeeded()) own = *ownRes.value;
+    client = LeaderboardApi();
+    if (!client) co_return;
+    engine::Task<ServiceResult<BoardPage>> pageAsk =
+        client->VersionPage(board, versionId, 0, std::clamp(eternalWaveMaxEntries, 1, ServicesClient::kMaxPageLimit));
+    ServiceResult<BoardPage> pageRes = co_await pageAsk;
+    ui = panel();
+    if (!ui) co_return;
+    if (!pageRes.Succeeded()) {
+        engine::Log::Warning("[LB] Eternal Wave archived page failed (" + board + ", version " + versionId + "): " +
+                             pageRes.failure.message);
+        status_.eternalFetch = DiagnosticsUtcNow() + " failed leaderboard=" + board + " version=" + versionId +
+                               " error=" + pageRes.failure.message;
+        NotePageFetch(pageRes.failure.Transient());
+        SetPlayersCountLabel(std::nullopt);
+        co_return;
+    }
+    NotePageFetch(false);
+    status_.eternalFetch = fmt::format("{} ok leaderboard={} version={} window={} results={} total={}", DiagnosticsUtcNow(),
+                                       board, versionId, window.Id, pageRes.value->entries.size(), pageRes.value->total);
     SetPlayersCountLabel(static_cast<int>(std::clamp<int64_t>(pageRes.value->total, 0, kNoLastPage)));
     Redraw(pageRes.value->entries, 0, own, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
 }

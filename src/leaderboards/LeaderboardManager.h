@@ -545,6 +545,8 @@ private:
     engine::Routine FetchAndRedraw();
     engine::Routine FetchStandard();
     engine::Routine FetchEternalWave();
+    // The window's archived version of its board: the page and one's own entry in it.
+    engine::Routine FetchArchivedEternalWave(EternalWaveWindow window, std::string board);
     engine::Routine ScrollToPlayerAfterFrame(std::vector<BoardEntry> entries);
     engine::Routine ScrollToTopAfterRefresh();
     void StartRefreshRoutine(bool immediate);

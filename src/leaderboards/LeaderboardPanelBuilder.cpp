@@ -15,6 +15,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiFactory.h"
 #include "leaderboards/EternalWaveRewardPanelView.h"
+#include "leaderboards/EternalWaveRewardTierPanel.h"
 #include "leaderboards/LeaderboardPullToRefresh.h"
 #include "leaderboards/LeaderboardRowUI.h"
 #include "leaderboards/LeaderboardUI.h"
@@ -109,7 +110,30 @@ void AddRewardView(engine::Transform* parent) {
     Place(back->gameObject(), {0, -400}, {kRowWidth, 200});
     engine::Transform* r = &back->transform();
     auto* view = back->gameObject()->AddComponent<EternalWaveRewardPanelView>();
-    view->tiersText = Text(r, "Tiers", "", 26, {0, 70}, {880, 40});
+    // The tiers side by side along the top: "#1 <stone> 300" ... "Top 10% <stone> 50".
+    GameObject* tiers = GameObject::Create("EternalWaveRewardTiers", r);
+    Place(tiers, {0, 68}, {880, 56});
+    auto* list = tiers->AddComponent<EternalWaveRewardTierPanel>();
+    list->titleText = Text(&tiers->transform(), "Title", "", 22, {-350, 0}, {180, 56});
+    list->titleText->color = Color{0.75f, 0.7f, 0.9f, 1};
+    GameObject* rows = GameObject::Create("Rows", &tiers->transform());
+    Place(rows, {90, 0}, {700, 56});
+    auto* line = rows->AddComponent<engine::HorizontalLayoutGroup>();
+    line->spacing = 6;
+    line->childForceExpandWidth = false;
+    GameObject* cell = GameObject::Create("TierRow", &rows->transform());
+    Place(cell, {}, {170, 56});
+    auto* cellSize = cell->AddComponent<engine::LayoutElement>();
+    cellSize->preferredWidth = 170;
+    cellSize->preferredHeight = 56;
+    auto* row = cell->AddComponent<EternalWaveRewardTierRow>();
+    row->rankLabel = Text(&cell->transform(), "Rank", "", 24, {-45, 0}, {80, 56});
+    row->rankLabel->bold = true;
+    row->iconImage = Picture(&cell->transform(), "Icon", "", {15, 0}, {30, 30});
+    row->rewardLabel = Text(&cell->transform(), "Reward", "", 24, {60, 0}, {60, 56}, engine::TextAnchor::MiddleLeft);
+    cell->SetActive(false);
+    list->rowContainer = rows;
+    list->rowTemplate = row;
     auto container = [&](const char* name) {
         GameObject* g = GameObject::Create(name, r);
         Place(g, {0, -20}, {880, 130});
@@ -121,6 +145,7 @@ void AddRewardView(engine::Transform* parent) {
     view->placementText->bold = true;
     view->rewardAmountText = Text(&pending->transform(), "Amount", "", 40, {20, 0}, {260, 60});
     view->claimButton = Press(&pending->transform(), "ClaimReward", "Claim", {300, 0}, {220, 84});
+    view->claimButtonLabel = view->claimButton->gameObject()->GetComponentInChildren<engine::Label>(true);
     GameObject* claimed = container("Claimed");
     view->claimedContainer = claimed;
     view->claimedHeadlineText = Text(&claimed->transform(), "Headline", "", 38, {}, {880, 60});

@@ -31,6 +31,7 @@
 #include "leaderboards/LeaderboardManager.h"
 #include "leaderboards/LeaderboardRowUI.h"
 #include "leaderboards/LeaderboardUI.h"
+#include "eternal/PrestigeManager.h"
 #include "pets/PetManager.h"
 #include "run/EnemySpawner.h"
 #include "services/ServicesClient.h"
@@ -271,6 +272,32 @@ TEST_F(BoardPanelScene, TheEternalTabShowsAPendingRewardThatAClaimPaysAsBondingS
     EXPECT_EQ(pets->BondingStones(), before + 100);
     EXPECT_EQ(view->claimedHeadlineText->text(), "Reward Claimed!");
     EXPECT_FALSE(LeaderboardManager::Instance->HasPendingEternalWaveReward());
+}
+
+TEST_F(BoardPanelScene, TheEventPanelsRewardBoxShowsOnlyWhileARewardWaitsAndClaimsIt) {
+    LoadGame();
+    PrestigeManager* prestige = PrestigeManager::Instance;
+    ASSERT_NE(prestige, nullptr);
+    engine::GameObject* box = prestige->eternalWaveRewardPanel.get();
+    ASSERT_NE(box, nullptr);
+    prestige->prestigePanel->SetActive(true);
+    Frames(2);
+    EXPECT_FALSE(box->activeSelf()) << "nothing waits";
+
+    prestige->prestigePanel->SetActive(false);
+    LeaderboardManager::SetEwPendingReward("20261229-TUE", "EW_TUE", 3, 120, 100);
+    LeaderboardManager::MarkEwWindowResolved("20261229-TUE");
+    prestige->prestigePanel->SetActive(true);
+    Frames(2);
+    ASSERT_TRUE(box->activeInHierarchy());
+    EXPECT_EQ(prestige->eternalWaveRewardPlacementText->text(), "Placement #3/120");
+    EXPECT_NE(prestige->eternalWaveRewardAmountText->text().find("+100 "), std::string::npos);
+    Shot("event-reward-box");
+    const int before = PetManager::Instance->BondingStones();
+    ASSERT_TRUE(UiTestDriver::Click(prestige->eternalWaveRewardClaimButton->gameObject()));
+    Frames(2);
+    EXPECT_EQ(PetManager::Instance->BondingStones(), before + 100);
+    EXPECT_FALSE(box->activeSelf()) << "claimed: the box hides";
 }
 
 TEST_F(BoardPanelScene, APlayerRenamesThemselfAndTheButtonCountsTheCooldownDown) {

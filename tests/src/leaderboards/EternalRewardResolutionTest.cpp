@@ -10,6 +10,11 @@
 #include "app/time/TrustedTime.h"
 #include "pets/PetSaveKeys.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiFactory.h"
+#include "leaderboards/LeaderboardPanelBuilder.h"
+#include "leaderboards/LeaderboardUI.h"
 #include "server/BoardArchive.h"
 
 namespace {
@@ -234,6 +239,32 @@ TEST_F(EternalResolutionTest, WithEveryBoardBlankResolutionAsksNothing) {
     At(Utc(2027, 1, 5, 9, 0));
     Pass();
     EXPECT_FALSE(LeaderboardManager::IsEwWindowResolved("20261229-TUE"));
+}
+
+TEST_F(EternalResolutionTest, AnEndedWindowShowsItsArchivedBoardAndAWindowWithoutOneTheEmptyList) {
+    LeaderboardManager* lb = PlayTuesday(985, 44);
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
+    auto* holder = engine::GameObject::Create("RankPanel", &canvas->transform());
+    auto* standard = engine::GameObject::Create("LeaderboardPanel", &holder->transform());
+    auto* eternal = engine::GameObject::Create("EternalBoardPanel", &holder->transform());
+    lb->BindPanel(leaderboardpanel::Build(holder, standard, eternal));
+    At(Utc(2026, 12, 30, 9, 0));  // Wednesday: Tuesday's window is the last ended one
+    lb->ShowEternalWaveLeaderboard();
+    Run(2);
+    EXPECT_EQ(lb->panel()->speedrunBracketLabel->text(), "Eternal Wave - Tuesday (Archived)");
+    EXPECT_EQ(lb->eternalRows().size(), 45u);
+    EXPECT_EQ(lb->panel()->speedrunOwnRankContainer->transform().childCount(), 1) << "the own row as it stood";
+    EXPECT_NE(lb->status().eternalFetch.find("ok leaderboard=EW_TUE version=EW_TUE_20261229_1 window=20261229-TUE results=45 total=45"),
+              std::string::npos)
+        << lb->status().eternalFetch;
+
+    engine::LogCapture log;
+    At(Utc(2027, 1, 1, 9, 0));  // Friday: Thursday's board never had a score
+    lb->RefreshNow();
+    Run(2);
+    EXPECT_TRUE(log.Contains("[LB] No archived Eternal Wave version found for 20261231-THU (EW_THU)."));
+    EXPECT_TRUE(lb->eternalRows().empty());
+    EXPECT_EQ(lb->panel()->speedrunOwnRankContainer->transform().childCount(), 0);
 }
 
 }  // namespace
