@@ -147,7 +147,11 @@ bool BoardArchive::GrantPendingLocked(int64_t nowMs) {
 
 bool BoardArchive::CatchUp(int64_t nowMs) {
     if (nowMs < nextDueMs_.load(std::memory_order_acquire)) return true;
-    std::lock_guard lock(mutex_);
+    // Another request archiving (and granting, which takes a while on a big board) is not
+    // waited for: a score of the new window never joins the old one's version, and a read
+    // meanwhile sees the board as it stood.
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return true;
     bool ok = grantsChecked_ || GrantPendingLocked(nowMs);
     for (size_t i = 0; i < kWeekdayBoards.size(); ++i) {
         if (known_[i] && (!dueMs_[i] || *dueMs_[i] > nowMs)) continue;

@@ -68,6 +68,7 @@ public:
 
     // Archives every weekday board whose window has ended, then writes the grants still due.
     // False when storage failed (what could be done is done; the rest is tried next time).
+    // Returns at once while another call archives.
     bool CatchUp(int64_t nowMs);
     void NoteScore(std::string_view boardId, int64_t nowMs);
     // Every entry of a weekday board, archived at once by the windows they were made in,
