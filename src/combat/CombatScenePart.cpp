@@ -1,7 +1,10 @@
 // The combat field's objects in the game scene: the castle with its life, the
 // archer, the damage meter and screen shake, the damage-number template and the
 // enemy templates, whose pools the prewarm list fills.
+#include <algorithm>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
@@ -48,6 +51,20 @@ MyGame::ScenePart castle("TD", 40, "Castle", [](engine::Scene&) {
     life->baseHealthRegenRate = data.Get("castle.baseHealthRegenRate", life->baseHealthRegenRate, 0.0f, 1000.0f);
     life->maxThornsStacks = data.Get("castle.maxThornsStacks", life->maxThornsStacks, 0, 1000);
     go->SetActive(true);
+
+    // Where a walker draws behind the wall's upper half or in front of its foot; the fox
+    // and the enemies take the zones' sorting layers while inside.
+    for (auto [tag, key, fallback] : {std::tuple{"BackCollider", "castle.backZone", engine::Rect{-1.3f, 1.0f, 2.6f, 1.3f}},
+                                      std::tuple{"FrontCollider", "castle.frontZone", engine::Rect{-1.3f, -0.8f, 2.6f, 1.8f}}}) {
+        const std::vector<float> r = data.Numbers<float>(key, -50.0f, 50.0f);
+        const engine::Rect area = r.size() == 4 ? engine::Rect{r[0], r[1], r[2], r[3]} : fallback;
+        auto* zone = engine::GameObject::Create(std::string(tag) + "Zone", &go->transform());
+        zone->SetTag(tag);
+        zone->transform().SetLocalPosition({area.x + area.width * 0.5f, area.y + area.height * 0.5f, 0});
+        auto* box = zone->AddComponent<engine::BoxCollider2D>();
+        box->isTrigger = true;
+        box->size = {std::max(0.01f, area.width), std::max(0.01f, area.height)};
+    }
 });
 
 MyGame::ScenePart archer("TD", 41, "Archer", [](engine::Scene&) {

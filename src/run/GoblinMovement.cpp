@@ -67,6 +67,7 @@ void GoblinMovement::ResetForSpawn(bool playSpawnSound) {
 }
 
 void GoblinMovement::OnDisable() {
+    LeaveField();
     StopRoutine(deathRoutine_);
     if (auto* source = GetComponent<engine::AudioSource>()) source->Stop();
 }

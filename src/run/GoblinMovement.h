@@ -9,12 +9,13 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Vector.h"
+#include "state/BonusGoblin.h"
 
 namespace engine {
 class Transform;
 }
 
-class GoblinMovement : public engine::Behaviour<GoblinMovement>, public ICollectable {
+class GoblinMovement : public engine::Behaviour<GoblinMovement>, public ICollectable, public BonusGoblin {
 public:
     void OnCollectedByTouch() override { KillGoblin(); }
     static constexpr float RewardDelaySeconds = 1.0f;
@@ -36,17 +37,21 @@ public:
     engine::Vector2 targetPosition{XEdge, LaneY};
 
     bool IsDead() const { return isDead; }
-    bool IsTargetable() const { return isActiveAndEnabled() && !isDead; }
+    bool IsTargetable() const override { return isActiveAndEnabled() && !isDead; }
+    engine::GameObject* GoblinObject() override { return gameObject(); }
 
     // Ready for a new run from where it stands: alive, at its waking speed, heading for
     // the far edge, facing that way, its children and animation as when it woke.
     void ResetForSpawn(bool playSpawnSound);
     // Death animation and sound, then gold (not in the eternal slot) and the
     // quest credit after 1 s, and the goblin's removal 1.2 s later. Once only.
-    void KillGoblin();
+    void KillGoblin() override;
 
     void Awake() override;
-    void OnEnable() override { ResetForSpawn(false); }
+    void OnEnable() override {
+        ResetForSpawn(false);
+        JoinField();
+    }
     void OnDisable() override;
     void Update() override;
 

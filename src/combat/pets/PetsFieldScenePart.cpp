@@ -1,5 +1,5 @@
 // The pets on the field: the wall's container with its left and right anchors by the
-// archer, the hawk's own figure (a generated bird with a wing-beat), the frost wisp's
+// archer, the running deer and fox, the hawk's own figure (a generated bird with a wing-beat), the frost wisp's
 // shield glow, the sparks at the end of the pixie's beam, and the wall tuning of pets.json "field". Once the anchors exist the
 // equipped pets are placed again, so figures made when the manager woke move onto them.
 #include <string>
@@ -122,6 +122,26 @@ void RegisterDeerAgentSprite() {
     engine::SpriteRegistry::RegisterGenerated("PetDeerAgent", spec);
 }
 
+// The fox kit running after the goblin, seen from the side, nose to the right.
+void RegisterFoxAgentSprite() {
+    const engine::Color coat{0.95f, 0.52f, 0.2f, 1}, light{1, 0.92f, 0.82f, 1}, dark{0.3f, 0.16f, 0.1f, 1};
+    engine::ShapeSpec spec;
+    spec.width = 96;
+    spec.height = 64;
+    spec.pixelsPerUnit = 50;  // under the wall container, a third of world size
+    spec.Add(Poly({{0.02f, 0.55f}, {0.2f, 0.38f}, {0.34f, 0.5f}, {0.16f, 0.72f}}, coat))
+        .Add(Poly({{0.02f, 0.55f}, {0.08f, 0.5f}, {0.12f, 0.64f}}, light))
+        .Add(Oval({0.22f, 0.28f, 0.5f, 0.32f}, coat))
+        .Add(Poly({{0.3f, 0.32f}, {0.26f, 0.04f}, {0.33f, 0.04f}, {0.38f, 0.32f}}, dark))
+        .Add(Poly({{0.58f, 0.32f}, {0.58f, 0.04f}, {0.65f, 0.04f}, {0.66f, 0.32f}}, dark))
+        .Add(Oval({0.62f, 0.42f, 0.24f, 0.26f}, coat))
+        .Add(Poly({{0.8f, 0.5f}, {0.99f, 0.46f}, {0.82f, 0.42f}}, light))
+        .Add(Poly({{0.66f, 0.62f}, {0.7f, 0.9f}, {0.76f, 0.64f}}, coat))
+        .Add(Poly({{0.74f, 0.62f}, {0.8f, 0.88f}, {0.84f, 0.6f}}, coat))
+        .Add(Oval({0.76f, 0.54f, 0.04f, 0.05f}, dark));
+    engine::SpriteRegistry::RegisterGenerated("PetFoxAgent", spec);
+}
+
 engine::GameObject* DustPuffTemplate() {
     auto* t = engine::GameObject::CreateTemplate("PetDustPuff");
     auto* ps = t->AddComponent<engine::ParticleSystem>();
@@ -180,6 +200,7 @@ MyGame::ScenePart petsField("TD", 165, "PetsField", [](engine::Scene&) {
     static engine::Ref<engine::GameObject> hawk, glow, sparks, dust;
     if (!dust) dust = DustPuffTemplate();
     if (!engine::SpriteRegistry::Has("PetDeerAgent")) RegisterDeerAgentSprite();
+    if (!engine::SpriteRegistry::Has("PetFoxAgent")) RegisterFoxAgentSprite();
     if (!hawk) hawk = HawkFigureTemplate();
     if (!glow) glow = ShieldGlowTemplate();
     if (!sparks) sparks = LaserImpactTemplate();

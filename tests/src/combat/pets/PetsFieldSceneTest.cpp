@@ -25,10 +25,12 @@
 #include "pets/passives/PetPassiveRuntime.h"
 #include "app/save/PPAdapter.h"
 #include "combat/pets/DeerChargePassive.h"
+#include "combat/pets/FoxCollectorPassive.h"
 #include "combat/pets/PixieLaserPassive.h"
 #include "combat/pets/WispLightningPassive.h"
 #include "combat/pets/WispOrbitPassive.h"
 #include "run/EnemySpawnerBody.h"
+#include "run/GoblinMovement.h"
 #include "spells/SpellManager.h"
 #include "state/StatLedger.h"
 #include "support/EngineFixture.h"
@@ -256,6 +258,37 @@ TEST_F(PetsOnTheField, TheAncientStagChargesAWavePressingTheWall) {
     Shot("pets-deer-charge");
     Frames(150);
     EXPECT_GE(s->rams, 1);
+}
+
+TEST_F(PetsOnTheField, TheEmberKitRunsOutAndCatchesTheBonusGoblin) {
+    PetSaves::ProgressionV2Migrated.Set(1);
+    PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Ember Kit","progress":1,"level":1,"maxProgress":4,"starLevel":3}],
+        "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Ember Kit"}]})");
+    LoadGame();
+    PetManager* pets = PetManager::Instance;
+    ASSERT_NE(pets, nullptr);
+    auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
+    ASSERT_TRUE(spawner && spawner->goblinPrefab);
+    ASSERT_TRUE(engine::GameObject::FindWithTag("FrontCollider") && engine::GameObject::FindWithTag("BackCollider"))
+        << "the castle's sorting zones";
+    const PetRef kit = pets->slots[0].equippedPet;
+    const PetPassiveContext ctx(pets->gameObject(), kit, 0, pets->GetEquippedInstance(0), pets, PetPassiveTier::ThreeStar, 0, 1);
+    auto* fox = dynamic_cast<FoxCollectorPassiveSO*>(kit->threeStarPassives.at(0).get());
+    ASSERT_NE(fox, nullptr);
+    Frames(60 * 60);
+    spawner->Dev_SpawnGoblinNow();
+    GoblinMovement* goblin = nullptr;
+    for (GoblinMovement* g : engine::FindObjectsOfType<GoblinMovement>()) goblin = g;
+    ASSERT_NE(goblin, nullptr);
+    Frames(75);
+    const FoxCollectorPassiveSO::State* s = fox->Find(ctx);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->runs, 1);
+    EXPECT_TRUE(s->Agent) << "the fox runs on the field";
+    Shot("pets-fox-hunt");
+    for (int i = 0; i < 60 * 6 && s->catches == 0; ++i) Frame();
+    EXPECT_EQ(s->catches, 1);
+    EXPECT_TRUE(goblin->IsDead());
 }
 
 }  // namespace
