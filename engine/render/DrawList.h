@@ -41,6 +41,13 @@ public:
     // A strip of width varying along the points (ribbons: lines, trails).
     void AddStrip(const Renderer2D* source, BlendMode blend, const std::vector<Vector2>& points,
                   const std::vector<float>& widths, const std::vector<Color>& colors, bool loop = false);
+    // The same strip with a texture: u runs 0..1 along the whole length, v 0..1 from the
+    // right edge to the left; `offset` moves both and the texture wraps round (a quad is
+    // cut where it crosses a texture edge, so no vertex leaves `uvRect`, the sprite's
+    // place in its texture).
+    void AddTexturedStrip(const Renderer2D* source, const std::shared_ptr<Texture>& texture, Rect uvRect,
+                          BlendMode blend, const std::vector<Vector2>& points, const std::vector<float>& widths,
+                          const std::vector<Color>& colors, Vector2 offset, bool loop = false);
     void Clear() { batches.clear(); }
     size_t VertexCount() const;
 };

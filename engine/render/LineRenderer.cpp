@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/Sprite.h"
+
 namespace engine {
 
 void LineRenderer::SetPositionCount(int count) {
@@ -60,7 +62,14 @@ void LineRenderer::Emit(DrawList& out) const {
         widths[i] = w * widthMultiplier;
         colors[i] = Color::Lerp(startColor, endColor, t);
     }
-    out.AddStrip(this, BlendMode::Alpha, pts, widths, colors, loop);
+    const Material* m = material.get();
+    if (!m || !m->sprite) {
+        out.AddStrip(this, m ? m->blend : BlendMode::Alpha, pts, widths, colors, loop);
+        return;
+    }
+    for (Color& c : colors) c = {c.r * m->color.r, c.g * m->color.g, c.b * m->color.b, c.a * m->color.a};
+    out.AddTexturedStrip(this, m->sprite->texture(), m->sprite->uvRect(), m->blend, pts, widths, colors,
+                         m->mainTextureOffset, loop);
 }
 
 }  // namespace engine

@@ -1,10 +1,14 @@
 #pragma once
 // A polyline through N points (world or local space), optionally closed,
-// with a width and a colour running from start to end.
+// with a width and a colour running from start to end. With a material that
+// has a sprite the line is textured: the sprite stretched once along its
+// length (u) and once across it (v), moved by the material's texture offset
+// and wrapped round, tinted by the line's colours times the material's.
 #include <vector>
 
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Material.h"
 #include "engine/render/Renderer2D.h"
 
 namespace engine {
@@ -21,6 +25,7 @@ public:
     AnimationCurve widthCurve;
     Color startColor = Color::White();
     Color endColor = Color::White();
+    std::shared_ptr<Material> material;  // null or no sprite: a plain strip
 
     int positionCount() const { return static_cast<int>(positions_.size()); }
     // Grows with copies of the last point, or drops points from the end.

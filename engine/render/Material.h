@@ -1,10 +1,13 @@
 #pragma once
-// How particles (and other effects) are drawn: a sprite for the shape, a tint
-// and a blend mode. Shared by pointer; assigning another one overrides it.
+// How particles, lines and other effects are drawn: a sprite for the shape, a tint,
+// a blend mode and an offset of the sprite's texture (lines scroll it; particles
+// ignore it). Shared by pointer; assigning another one overrides it, and a copy
+// (`std::make_shared<Material>(*shared)`) changes alone.
 #include <memory>
 #include <string>
 
 #include "engine/math/Color.h"
+#include "engine/math/Vector.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Sprite.h"
 
@@ -15,6 +18,7 @@ struct Material {
     std::shared_ptr<Sprite> sprite;  // null: a soft round dot
     Color color = Color::White();
     BlendMode blend = BlendMode::Alpha;
+    Vector2 mainTextureOffset{0, 0};  // in whole textures: 1 moves it once round
 
     static std::shared_ptr<Material> Create(std::string name, std::shared_ptr<Sprite> sprite = nullptr,
                                             Color color = Color::White(), BlendMode blend = BlendMode::Alpha) {
