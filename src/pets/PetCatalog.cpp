@@ -72,6 +72,8 @@ const std::vector<DefaultPassive>& DefaultPassives() {
          R"({"enemyLayer":["Enemy"],"useSharedCycleSync":true,"hitEffectType":"Burn","directDamagePercentPerHit":50})"},
         {"AncientStagCharge", "DeerChargePassiveSO", "Stag Charge", "Charges the enemies pressing the wall.",
          {0.75f, 0.6f, 0.4f, 1}, R"({"enemyLayer":["Enemy"],"fallbackSprite":"PetDeerAgent"})"},
+        {"EmberKitGoblinHunt", "FoxCollectorPassiveSO", "Goblin Hunt", "Hunts the bonus goblin.", {0.95f, 0.55f, 0.25f, 1},
+         R"({"fallbackSprite":"PetFoxAgent"})"},
         {"StoneHoundFangs", "PetStatModifierPassiveSO", "Granite Fangs", "+3 attack and +2% crit chance.",
          {0.7f, 0.7f, 0.75f, 1}, R"({"modifiers":[{"statType":"Attack","value":3},{"statType":"CritChance","value":2}]})"},
     };
@@ -93,6 +95,7 @@ const std::vector<DefaultPetPassives>& DefaultPetPassiveLists() {
         {"Rune Owl", {"RuneOwlLaser"}, {}},
         {"Ancient Stag", {"AncientStagCharge"}, {}},
         {"Star Wisp", {"StarWispLightning"}, {"StarWispOrbit"}},
+        {"Ember Kit", {"EmberKitGoblinHunt"}, {}},
     };
     return list;
 }
