@@ -396,6 +396,17 @@ void ConnectionLoop::Loop() {
                 table.erase(it);
                 continue;
             }
+            // Bodies past the usual cap come only on the large-body paths, and only a few
+            // connections at once may hold one: so many slow senders cannot fill the memory.
+            if (c.state == Connection::State::Reading && c.buffer.size() > settings_.limits.maxRequestBytes) {
+                size_t large = 0;
+                for (const auto& [otherFd, other] : table)
+                    large += otherFd != fd && other->buffer.size() > settings_.limits.maxRequestBytes;
+                if (large >= settings_.maxLargeRequests) {
+                    reject(c, 503, "too many large requests at once");
+                    continue;
+                }
+            }
             frame(fd);
         }
 

@@ -31,6 +31,8 @@ namespace services {
 
 struct LoopSettings {
     FrameLimits limits;
+    // Connections that may hold a request past limits.maxRequestBytes at once (the large-body paths).
+    size_t maxLargeRequests = 32;
     int readDeadlineMs = 5000;
     int idleMs = 2000;
     int writeTimeoutMs = 2000;

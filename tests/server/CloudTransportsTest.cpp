@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "../engine/data/TempDir.h"
+#include "RawClient.h"
 #include "engine/core/MainThread.h"
 #include "engine/data/WallClock.h"
 #include "engine/net/InProcessNetwork.h"
@@ -113,6 +116,38 @@ TEST_F(CloudTransportsTest, CloudRequestsAnswerAlikeOverHttpAndInProcess) {
         if (ask.status != 413) EXPECT_EQ(in.body, over->body);
         if (token.empty() && over->status == 200) token = nlohmann::json::parse(over->body).value("token", "");
     }
+    server.Stop();
+}
+
+// Slow senders of 1 MiB cloud bodies: only 32 connections at once may hold more than the
+// usual cap; the next is refused at once rather than growing the server's memory.
+TEST_F(CloudTransportsTest, OnlyAFewConnectionsAtOnceMayHoldALargeCloudBody) {
+    services::ServicesConfig config;
+    config.port = 0;
+    config.dataDir = dir_.Path() + "/http";
+    config.readDeadlineMs = 20000;
+    services::ServicesServer server(config);
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    const std::string head = "POST /v1/cloud/items HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000000\r\n\r\n";
+    const std::string part(150 * 1024, ' ');
+    std::vector<std::unique_ptr<services::testing::RawClient>> held;
+    for (int i = 0; i < 32; ++i) {
+        held.push_back(std::make_unique<services::testing::RawClient>(server.Port()));
+        ASSERT_TRUE(held.back()->Ok());
+        ASSERT_TRUE(held.back()->Send(head + part));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (auto& c : held) EXPECT_FALSE(c->Readable(0)) << "still reading its body";
+    services::testing::RawClient next(server.Port());
+    ASSERT_TRUE(next.Send(head + part));
+    const std::string answer = next.ReadResponse(3000);
+    EXPECT_NE(answer.find("503"), std::string::npos) << answer.substr(0, 200);
+    EXPECT_NE(answer.find("too many large requests at once"), std::string::npos);
+    // One of the first finishes its body: answered as any request (401: no session).
+    ASSERT_TRUE(held[0]->Send(std::string(1000000 - part.size(), ' ')));
+    EXPECT_NE(held[0]->ReadResponse(5000).find("401"), std::string::npos);
+    held.clear();
     server.Stop();
 }
 
