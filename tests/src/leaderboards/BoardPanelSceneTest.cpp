@@ -274,30 +274,32 @@ TEST_F(BoardPanelScene, TheEternalTabShowsAPendingRewardThatAClaimPaysAsBondingS
     EXPECT_FALSE(LeaderboardManager::Instance->HasPendingEternalWaveReward());
 }
 
-TEST_F(BoardPanelScene, TheEventPanelsRewardBoxShowsOnlyWhileARewardWaitsAndClaimsIt) {
+TEST_F(BoardPanelScene, TheEventPanelsRewardBoxHoldsTheRewardViewThatClaimsOnce) {
     LoadGame();
     PrestigeManager* prestige = PrestigeManager::Instance;
     ASSERT_NE(prestige, nullptr);
     engine::GameObject* box = prestige->eternalWaveRewardPanel.get();
     ASSERT_NE(box, nullptr);
-    prestige->prestigePanel->SetActive(true);
-    Frames(2);
-    EXPECT_FALSE(box->activeSelf()) << "nothing waits";
-
-    prestige->prestigePanel->SetActive(false);
+    EXPECT_EQ(prestige->eternalWaveRewardClaimButton.get(), nullptr) << "the view's claim is the only one";
     LeaderboardManager::SetEwPendingReward("20261229-TUE", "EW_TUE", 3, 120, 100);
     LeaderboardManager::MarkEwWindowResolved("20261229-TUE");
+    LeaderboardManager::SetEwPendingReward("20261231-THU", "EW_THU", 1, 40, 300);
+    LeaderboardManager::MarkEwWindowResolved("20261231-THU");
     prestige->prestigePanel->SetActive(true);
     Frames(2);
-    ASSERT_TRUE(box->activeInHierarchy());
-    EXPECT_EQ(prestige->eternalWaveRewardPlacementText->text(), "Placement #3/120");
-    EXPECT_NE(prestige->eternalWaveRewardAmountText->text().find("+100 "), std::string::npos);
+    ASSERT_TRUE(box->activeInHierarchy()) << "the box stays shown with a view in it";
+    auto* view = box->GetComponentInChildren<EternalWaveRewardPanelView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->state(), EternalWaveRewardPanelView::State::Pending);
+    EXPECT_EQ(view->placementText->text(), "Placement #3/120");
+    EXPECT_NE(view->rewardAmountText->text().find("+100 "), std::string::npos);
     Shot("event-reward-box");
     const int before = PetManager::Instance->BondingStones();
-    ASSERT_TRUE(UiTestDriver::Click(prestige->eternalWaveRewardClaimButton->gameObject()));
+    ASSERT_TRUE(UiTestDriver::Click(view->claimButton->gameObject()));
     Frames(2);
-    EXPECT_EQ(PetManager::Instance->BondingStones(), before + 100);
-    EXPECT_FALSE(box->activeSelf()) << "claimed: the box hides";
+    EXPECT_EQ(PetManager::Instance->BondingStones(), before + 100) << "one tap pays one window";
+    EXPECT_EQ(view->claimedHeadlineText->text(), "Reward Claimed!");
+    EXPECT_TRUE(LeaderboardManager::Instance->HasPendingEternalWaveReward()) << "Thursday's still waits";
 }
 
 TEST_F(BoardPanelScene, APlayerRenamesThemselfAndTheButtonCountsTheCooldownDown) {
