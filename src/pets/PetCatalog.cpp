@@ -74,6 +74,8 @@ const std::vector<DefaultPassive>& DefaultPassives() {
          {0.75f, 0.6f, 0.4f, 1}, R"({"enemyLayer":["Enemy"],"fallbackSprite":"PetDeerAgent"})"},
         {"EmberKitGoblinHunt", "FoxCollectorPassiveSO", "Goblin Hunt", "Hunts the bonus goblin.", {0.95f, 0.55f, 0.25f, 1},
          R"({"fallbackSprite":"PetFoxAgent"})"},
+        {"GlimmerMothDraw", "SpiritMothPassiveSO", "Moth Draw", "Every 4 manual flask draws, the moth draws a free card.",
+         {0.85f, 0.85f, 0.55f, 1}, "{}"},
         {"StoneHoundFangs", "PetStatModifierPassiveSO", "Granite Fangs", "+3 attack and +2% crit chance.",
          {0.7f, 0.7f, 0.75f, 1}, R"({"modifiers":[{"statType":"Attack","value":3},{"statType":"CritChance","value":2}]})"},
     };
@@ -96,6 +98,7 @@ const std::vector<DefaultPetPassives>& DefaultPetPassiveLists() {
         {"Ancient Stag", {"AncientStagCharge"}, {}},
         {"Star Wisp", {"StarWispLightning"}, {"StarWispOrbit"}},
         {"Ember Kit", {"EmberKitGoblinHunt"}, {}},
+        {"Glimmer Moth", {"GlimmerMothDraw"}, {}},
     };
     return list;
 }

@@ -9,6 +9,9 @@
 
 #include "app/boot/LoadingScreen.h"
 #include "app/save/SaveSlotManager.h"
+#include "cards/SoulArmoryManager.h"
+#include "flask/FlaskManager.h"
+#include "flask/SoulBank.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyBody.h"
 #include "combat/pets/HawkMarkPassive.h"
@@ -27,6 +30,7 @@
 #include "combat/pets/DeerChargePassive.h"
 #include "combat/pets/FoxCollectorPassive.h"
 #include "combat/pets/PixieLaserPassive.h"
+#include "combat/pets/SpiritMothPassive.h"
 #include "combat/pets/WispLightningPassive.h"
 #include "combat/pets/WispOrbitPassive.h"
 #include "run/EnemySpawnerBody.h"
@@ -289,6 +293,66 @@ TEST_F(PetsOnTheField, TheEmberKitRunsOutAndCatchesTheBonusGoblin) {
     for (int i = 0; i < 60 * 6 && s->catches == 0; ++i) Frame();
     EXPECT_EQ(s->catches, 1);
     EXPECT_TRUE(goblin->IsDead());
+}
+
+TEST_F(PetsOnTheField, TheGlimmerMothFliesToTheFlaskAfterFourManualDrawsAndDealsAFreeCard) {
+    PetSaves::ProgressionV2Migrated.Set(1);
+    PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Glimmer Moth","progress":1,"level":1,"maxProgress":4,"starLevel":3}],
+        "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Glimmer Moth"}]})");
+    LoadGame();
+    PetManager* pets = PetManager::Instance;
+    FlaskManager* flask = FlaskManager::Instance;
+    SoulArmoryManager* armory = SoulArmoryManager::Instance;
+    ASSERT_TRUE(pets && flask && armory && SoulBank::Instance);
+    const PetRef moth = pets->slots[0].equippedPet;
+    auto* passive = dynamic_cast<SpiritMothPassiveSO*>(moth->threeStarPassives.at(0).get());
+    ASSERT_NE(passive, nullptr);
+    const PetPassiveContext ctx(pets->gameObject(), moth, 0, pets->GetEquippedInstance(0), pets, PetPassiveTier::ThreeStar, 0, 1);
+    const size_t owned = armory->inventoryItems.size();
+    const int souls = SoulBank::Instance->Total;
+    for (int i = 0; i < 4; ++i) FlaskManager::ManualCardSpawnResolved().Raise();  // four draws the player settled
+    const SpiritMothPassiveSO::State* s = passive->Find(ctx);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->PendingTriggerCount, 1);
+    Frames(45);
+    EXPECT_TRUE(s->IsRunning) << "the moth is on its way to the flask";
+    Shot("pets-moth-flight");
+    for (int i = 0; i < 60 * 8 && s->PendingTriggerCount > 0; ++i) Frame();
+    EXPECT_EQ(s->draws, 1);
+    EXPECT_EQ(s->PendingTriggerCount, 0);
+    EXPECT_EQ(armory->inventoryItems.size(), owned + 1) << "a free card kept";
+    EXPECT_EQ(SoulBank::Instance->Total, souls) << "no souls spent";
+    EXPECT_FALSE(flask->IsCardDrawLockedBySpiritMoth());
+}
+
+TEST_F(PetsOnTheField, TheMothsCountersComeBackAfterARestart) {
+    PetSaves::ProgressionV2Migrated.Set(1);
+    PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Glimmer Moth","progress":1,"level":1,"maxProgress":4,"starLevel":3}],
+        "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Glimmer Moth"}]})");
+    LoadGame();
+    ASSERT_NE(FlaskManager::Instance, nullptr);
+    FlaskManager::Instance->BeginSpiritMothAnimationLock();  // the moth cannot fly: a trigger stays pending
+    for (int i = 0; i < 7; ++i) FlaskManager::ManualCardSpawnResolved().Raise();
+    Frame();
+
+    engine::Application::ResetForTests();  // a new process on the same store
+    engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
+    engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    LoadGame();
+    PetManager* pets = PetManager::Instance;
+    ASSERT_NE(pets, nullptr);
+    const PetRef moth = pets->slots[0].equippedPet;
+    ASSERT_TRUE(moth);
+    auto* passive = dynamic_cast<SpiritMothPassiveSO*>(moth->threeStarPassives.at(0).get());
+    ASSERT_NE(passive, nullptr);
+    const PetPassiveContext ctx(pets->gameObject(), moth, 0, pets->GetEquippedInstance(0), pets, PetPassiveTier::ThreeStar, 0, 1);
+    const SpiritMothPassiveSO::State* s = passive->Find(ctx);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->CompletedPlayerDraws, 3);
+    EXPECT_EQ(s->PendingTriggerCount, 1) << "earned before the restart, run now";
+    for (int i = 0; i < 60 * 8 && s->PendingTriggerCount > 0; ++i) Frame();
+    EXPECT_EQ(s->draws, 1);
 }
 
 }  // namespace
