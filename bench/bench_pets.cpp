@@ -22,12 +22,14 @@
 #include "combat/enemy/EnemyBody.h"
 #include "combat/enemy/EnemyRegistry.h"
 #include "combat/pets/DeerChargePassive.h"
+#include "combat/pets/FoxCollectorPassive.h"
 #include "combat/pets/PixieLaserPassive.h"
 #include "combat/pets/WispOrbitPassive.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "pets/PetSaveKeys.h"
 #include "run/EnemySpawnerBody.h"
+#include "state/BonusGoblin.h"
 #include <cmath>
 #include "pets/PetManager.h"
 #include "pets/passives/PetPassiveRuntime.h"
@@ -175,7 +177,9 @@ constexpr float kPetFrame = 1.0f / 60.0f;
 // queries and its particles. The share of the pets is (pets - none) / pets.
 // /2 has an Ancient Stag charging without a pause (the castle loses a little life every
 // second, its cooldown 0): the stag's run, its collider queries and the knockback pulses.
-enum class FieldPets { None = 0, PixieAndWisps = 1, Deer = 2 };
+// /3 has an Ember Kit hunting without a pause (its shortest cooldown, 1 s, and a goblin on
+// the field whenever none is): the search, the chase with its castle steering, the way home.
+enum class FieldPets { None = 0, PixieAndWisps = 1, Deer = 2, Fox = 3 };
 
 std::vector<EnemyMovement*>& EnemyField() {
     static std::vector<EnemyMovement*> buffer;
@@ -192,6 +196,11 @@ bool PrepareCrowdedField(vbench::ScratchFolder& folder, FieldPets which) {
         PetSaves::ProgressionV2Migrated.Set(1);
         PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Ancient Stag","progress":1,"level":1,"maxProgress":4,"starLevel":3}],
             "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Ancient Stag"}]})");
+    }
+    if (which == FieldPets::Fox) {
+        PetSaves::ProgressionV2Migrated.Set(1);
+        PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Ember Kit","progress":1,"level":1,"maxProgress":4,"starLevel":3}],
+            "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Ember Kit"}]})");
     }
     if (which == FieldPets::PixieAndWisps) {
         PetSaves::ProgressionV2Migrated.Set(1);
@@ -215,6 +224,7 @@ bool PrepareCrowdedField(vbench::ScratchFolder& folder, FieldPets which) {
         if (auto* pixie = dynamic_cast<PixieLaserPassiveSO*>(passive.get())) pixie->cooldownSeconds = 0;
         if (auto* orbit = dynamic_cast<WispPassiveSO*>(passive.get())) orbit->cooldownSeconds = 0;
         if (auto* deer = dynamic_cast<DeerChargePassiveSO*>(passive.get())) deer->cooldownSeconds = 0;
+        if (auto* fox = dynamic_cast<FoxCollectorPassiveSO*>(passive.get())) fox->cooldownSeconds = 0;
     }
     const engine::Vector3 c = castle->transform().position();
     for (int i = 0; i < 80; ++i) {
@@ -239,6 +249,7 @@ void BM_PetsCrowdedFieldFrame(benchmark::State& state) {
         return;
     }
     LifeManager* life = LifeManager::Instance;
+    auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
     int frame = 0;
     // The castle held up, losing a little life once a second (the stag's trigger).
     const auto step = [&] {
@@ -246,6 +257,7 @@ void BM_PetsCrowdedFieldFrame(benchmark::State& state) {
             life->currentHealth = life->maxHealth;
             if (++frame % 60 == 0) life->ApplyTrueSelfDamagePercent(0.001f);
         }
+        if (which == FieldPets::Fox && spawner && BonusGoblin::Live().empty()) spawner->Dev_SpawnGoblinNow();
         engine::Engine::Step(kPetFrame);
     };
     for (int i = 0; i < 60 * 20; ++i) step();  // the pets reach their rhythm
@@ -265,6 +277,18 @@ void BM_PetsCrowdedFieldFrame(benchmark::State& state) {
             return;
         }
     }
+    if (which == FieldPets::Fox) {
+        PetManager* pets = PetManager::Instance;
+        const PetRef kit = pets->slots[0].equippedPet;
+        auto* fox = kit ? dynamic_cast<FoxCollectorPassiveSO*>(kit->threeStarPassives.at(0).get()) : nullptr;
+        const PetPassiveContext ctx(pets->gameObject(), kit, 0, pets->GetEquippedInstance(0), pets,
+                                    PetPassiveTier::ThreeStar, 0, 1);
+        const FoxCollectorPassiveSO::State* s = fox ? fox->Find(ctx) : nullptr;
+        if (!s || s->runs < 2 || s->catches == 0) {
+            state.SkipWithError("expected a fox that hunts and catches goblins");
+            return;
+        }
+    }
     if (which == FieldPets::PixieAndWisps) {
         PetManager* pets = PetManager::Instance;
         WispPassiveSO::SyncGroup* group = WispPassiveSO::GroupOf(pets);
@@ -280,4 +304,4 @@ void BM_PetsCrowdedFieldFrame(benchmark::State& state) {
     state.counters["enemies"] = EnemyRegistry::RegisteredEnemyCount();
     vbench::EndHeadlessRun();
 }
-BENCHMARK(BM_PetsCrowdedFieldFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PetsCrowdedFieldFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);

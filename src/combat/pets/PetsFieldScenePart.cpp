@@ -1,6 +1,7 @@
 // The pets on the field: the wall's container with its left and right anchors by the
 // archer, the running deer and fox, the hawk's own figure (a generated bird with a wing-beat), the frost wisp's
-// shield glow, the sparks at the end of the pixie's beam, and the wall tuning of pets.json "field". Once the anchors exist the
+// shield glow, the pixie's beam texture and the sparks with their trail at its end, the moth's
+// glow and the motes of its draw, and the wall tuning of pets.json "field". Once the anchors exist the
 // equipped pets are placed again, so figures made when the manager woke move onto them.
 #include <string>
 
@@ -9,9 +10,11 @@
 #include "combat/archer/Archer.h"
 #include "combat/pets/DeerChargePassive.h"
 #include "combat/pets/PixieLaserPassive.h"
+#include "combat/pets/SpiritMothPassive.h"
 #include "combat/pets/WispAgent.h"
 #include "combat/pets/WispShieldPassive.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRegistry.h"
@@ -102,7 +105,51 @@ engine::GameObject* LaserImpactTemplate() {
     ps->colorOverLifetime.color = engine::Gradient::Between({1, 1, 1, 1}, {1, 1, 1, 0});
     ps->sortingLayerName = "layer1";
     ps->sortingOrder = 102;
+    // A ribbon behind the beam's end as it sweeps, handed out by its pool per sweep.
+    auto* group = engine::GameObject::Create("Container", &t->transform());
+    auto* trail = group->AddComponent<engine::TrailRenderer>();
+    trail->time = 0.25f;
+    trail->startWidth = 0.12f;
+    trail->endWidth = 0;
+    trail->colorGradient = engine::Gradient::Between({1, 0.95f, 0.65f, 0.9f}, {0.7f, 0.95f, 1, 0});
+    trail->sortingLayerName = "layer1";
+    trail->sortingOrder = 101;
     return t;
+}
+
+// Motes that burst at the soul vessel when the moth arrives.
+engine::GameObject* MothDrawEffectTemplate() {
+    auto* t = engine::GameObject::CreateTemplate("SpiritMothDrawFx");
+    auto* ps = t->AddComponent<engine::ParticleSystem>();
+    ps->main.loop = false;
+    ps->main.duration = 0.3f;
+    ps->main.startLifetime = engine::MinMaxFloat::Range(0.4f, 0.7f);
+    ps->main.startSpeed = engine::MinMaxFloat::Range(0.5f, 1.6f);
+    ps->main.startSize = engine::MinMaxFloat::Range(0.06f, 0.14f);
+    ps->main.startColor = engine::MinMaxColor::TwoColors({1, 0.95f, 0.6f, 1}, {0.75f, 0.9f, 1, 1});
+    ps->emission.rateOverTime = 0;
+    ps->emission.bursts = {{0.0f, 24}};
+    ps->shape.radius = 0.2f;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.color = engine::Gradient::Between({1, 1, 1, 1}, {1, 1, 1, 0});
+    ps->sortingLayerName = "layer1";
+    ps->sortingOrder = 40;
+    return t;
+}
+
+// The beam's texture: soft diagonal bands, so a scroll across the line reads as a flow along it.
+void RegisterBeamTexture() {
+    engine::ShapeSpec spec;
+    spec.width = 64;
+    spec.height = 16;
+    spec.pixelsPerUnit = 64;
+    engine::ShapePart base;
+    base.kind = K::Box;
+    base.fill = {1, 1, 1, 0.7f};
+    spec.Add(base);
+    for (float x = -0.25f; x < 1.0f; x += 0.25f)
+        spec.Add(Poly({{x, 0}, {x + 0.1f, 0}, {x + 0.35f, 1}, {x + 0.25f, 1}}, {1, 1, 1, 1}));
+    engine::SpriteRegistry::RegisterGenerated("PixieLaserBeamTexture", spec);
 }
 
 // The stag running across the field, seen from the side, and the dust it raises.
@@ -197,8 +244,13 @@ MyGame::ScenePart petsField("TD", 165, "PetsField", [](engine::Scene&) {
                                                                                  : engine::Vector3{1.8f, 0.1f, 0});
 
     // Templates outlive the scene: made once per process.
-    static engine::Ref<engine::GameObject> hawk, glow, sparks, dust;
+    static engine::Ref<engine::GameObject> hawk, glow, sparks, dust, mothFx;
+    static std::shared_ptr<engine::Material> beamLook, mothGlow;
     if (!dust) dust = DustPuffTemplate();
+    if (!mothFx) mothFx = MothDrawEffectTemplate();
+    if (!engine::SpriteRegistry::Has("PixieLaserBeamTexture")) RegisterBeamTexture();
+    if (!beamLook) beamLook = engine::Material::Create("PixieLaserBeam", engine::SpriteRegistry::Get("PixieLaserBeamTexture"));
+    if (!mothGlow) mothGlow = engine::Material::Create("SpiritMothGlow", nullptr, {1, 0.95f, 0.55f, 1});
     if (!engine::SpriteRegistry::Has("PetDeerAgent")) RegisterDeerAgentSprite();
     if (!engine::SpriteRegistry::Has("PetFoxAgent")) RegisterFoxAgentSprite();
     if (!hawk) hawk = HawkFigureTemplate();
@@ -208,8 +260,14 @@ MyGame::ScenePart petsField("TD", 165, "PetsField", [](engine::Scene&) {
     for (const auto& [name, passive] : pets->passiveLookup) {
         if (auto* shield = dynamic_cast<WispShieldPassiveSO*>(passive.get()); shield && !shield->shieldCastEffectPrefab)
             shield->shieldCastEffectPrefab = glow;
-        if (auto* pixie = dynamic_cast<PixieLaserPassiveSO*>(passive.get()); pixie && !pixie->beamImpactEffectPrefab)
-            pixie->beamImpactEffectPrefab = sparks;
+        if (auto* pixie = dynamic_cast<PixieLaserPassiveSO*>(passive.get())) {
+            if (!pixie->beamImpactEffectPrefab) pixie->beamImpactEffectPrefab = sparks;
+            if (!pixie->beamMaterial) pixie->beamMaterial = beamLook;
+        }
+        if (auto* moth = dynamic_cast<SpiritMothPassiveSO*>(passive.get())) {
+            if (!moth->glowMaterial) moth->glowMaterial = mothGlow;
+            if (!moth->drawEffectPrefab) moth->drawEffectPrefab = mothFx;
+        }
         if (auto* deer = dynamic_cast<DeerChargePassiveSO*>(passive.get())) {
             if (!deer->departEffectPrefab) deer->departEffectPrefab = dust;
             if (!deer->returnEffectPrefab) deer->returnEffectPrefab = dust;

@@ -1,6 +1,6 @@
 // The pixie's beam: a two-point line from the pixie to the beam's end with a pulsing
 // width and colour and a sideways jitter, a stream of particles along it, and an effect at
-// its end that fades out when the beam stops. Built on the first sweep, hidden between
+// its end that fades out when the beam stops, with a pooled group of trails. Built on the first sweep, hidden between
 // sweeps, destroyed when the passive ends. Cosmetic only: the damage is the sweep's.
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,11 @@
 #include "engine/math/PerlinNoise.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
+#include "app/pools/PoolManager.h"
+#include "app/pools/PoolUtils.h"
+#include "app/pools/PooledId.h"
+#include "app/pools/TrailGroupPoolHelper.h"
 #include "pets/PetManager.h"
 
 namespace {
@@ -25,6 +30,30 @@ engine::LineRenderer* ResolvePrefabBeamRenderer(engine::GameObject* pet) {
     }
     const std::vector<engine::LineRenderer*> lines = pet->GetComponentsInChildren<engine::LineRenderer>(true);
     return lines.size() == 1 ? lines[0] : nullptr;
+}
+
+bool HasTrailRenderers(engine::GameObject* g) {
+    return g && !g->GetComponentsInChildren<engine::TrailRenderer>(true).empty();
+}
+
+// The effect's trail group: "Container", else "TrailrendererContainer1", else the first
+// child holding a trail.
+engine::GameObject* ResolveImpactTrailContainer(engine::GameObject* fx) {
+    engine::Transform& root = fx->transform();
+    for (const char* name : {"Container", "TrailrendererContainer1"})
+        for (int i = 0; i < root.childCount(); ++i) {
+            engine::GameObject* child = root.GetChild(i)->gameObject();
+            if (child->name() == name && HasTrailRenderers(child)) return child;
+        }
+    for (int i = 0; i < root.childCount(); ++i)
+        if (engine::GameObject* child = root.GetChild(i)->gameObject(); HasTrailRenderers(child)) return child;
+    return nullptr;
+}
+
+float GetMaxTrailLifetime(engine::GameObject* g) {
+    float longest = 0;
+    for (const engine::TrailRenderer* t : g->GetComponentsInChildren<engine::TrailRenderer>(true)) longest = std::max(longest, t->time);
+    return longest;
 }
 
 void PlayAll(engine::GameObject* fx) {
@@ -61,7 +90,34 @@ void PixieLaserPassiveSO::EnsureBeamVisual(State& s) const {
     line->widthMultiplier = std::max(0.01f, beamVisualWidth);
     line->startColor = line->endColor = beamColor;
     line->SetEnabled(false);
+    if (!s.BeamVisualRuntimeOwned) s.BeamRendererOriginalMaterial = line->material;
+    // A copy of its own, so this beam's scroll moves no other line.
+    if (const std::shared_ptr<engine::Material>& base = beamMaterial ? beamMaterial : FallbackBeamMaterial()) {
+        auto copy = std::make_shared<engine::Material>(*base);
+        copy->name = "PixieLaserBeam_Runtime";
+        line->material = copy;
+        s.BeamMaterialInstance = copy;
+    }
     s.BeamRenderer = line;
+}
+
+const std::shared_ptr<engine::Material>& PixieLaserPassiveSO::FallbackBeamMaterial() {
+    static const std::shared_ptr<engine::Material> fallback = engine::Material::Create("PixieLaserBeam_Fallback");
+    return fallback;
+}
+
+const std::shared_ptr<engine::Material>& PixieLaserPassiveSO::FallbackBeamParticleMaterial() const {
+    static const std::shared_ptr<engine::Material> fallback =
+        engine::Material::Create("PixieLaserParticle_Fallback", nullptr, beamParticleColor);
+    return fallback;
+}
+
+void PixieLaserPassiveSO::UpdateBeamTextureScroll(State& s, float deltaTime) const {
+    engine::Material* m = s.BeamMaterialInstance.get();
+    if (!m || !beamTextureScrollEnabled || beamTextureScrollSpeed <= 0 || !m->sprite) return;
+    const float v = s.BeamTextureOffset.y - beamTextureScrollSpeed * deltaTime;
+    s.BeamTextureOffset.y = std::clamp(v - std::floor(v), 0.0f, 1.0f);
+    m->mainTextureOffset = s.BeamTextureOffset;
 }
 
 void PixieLaserPassiveSO::EnsureBeamParticles(State& s) const {
@@ -81,6 +137,17 @@ void PixieLaserPassiveSO::EnsureBeamParticles(State& s) const {
     ps->colorOverLifetime.color = engine::Gradient::Between(beamParticleColor, {beamParticleColor.r, beamParticleColor.g, beamParticleColor.b, 0});
     ps->sortingLayerName = "layer1";
     ps->sortingOrder = beamSortingOrder + 1;
+    if (const std::shared_ptr<engine::Material>& base = beamParticleMaterial ? beamParticleMaterial : FallbackBeamParticleMaterial()) {
+        auto copy = std::make_shared<engine::Material>(*base);
+        copy->name = "PixieLaserBeamParticles_Runtime";
+        copy->color = beamParticleColor;
+        ps->material = copy;
+        s.BeamParticleMaterialInstance = copy;
+    }
+    if (const engine::LineRenderer* line = s.BeamRenderer.get()) {
+        ps->sortingLayerName = line->sortingLayerName;
+        ps->sortingOrder = line->sortingOrder + 1;
+    }
     go->SetActive(false);
     s.BeamParticleObject = go;
     s.BeamParticleSystem = ps;
@@ -95,6 +162,72 @@ void PixieLaserPassiveSO::EnsureBeamImpact(State& s) const {
     fx->transform().SetLocalScale(templ->transform().localScale() * std::max(0.01f, beamImpactScale));
     fx->SetActive(false);
     s.BeamImpactObject = fx;
+    ConfigureImpactTrailTemplate(s);
+}
+
+std::string PixieLaserPassiveSO::TrailPoolTag() const {
+    return PoolManager::IsBlankTag(beamImpactTrailPoolTag) ? std::string(DefaultTrailPoolTag) : beamImpactTrailPoolTag;
+}
+
+void PixieLaserPassiveSO::ConfigureImpactTrailTemplate(State& s) const {
+    s.BeamImpactTrailContainerTemplate = nullptr;
+    s.BeamImpactTrailContainerHelper = nullptr;
+    s.BeamImpactTrailLifetime = 0;
+    engine::GameObject* fx = s.BeamImpactObject.get();
+    engine::GameObject* group = fx ? ResolveImpactTrailContainer(fx) : nullptr;
+    if (!group) return;
+    auto* id = group->GetComponent<PooledId>();
+    if (!id) id = group->AddComponent<PooledId>();
+    id->tag = TrailPoolTag();
+    id->prewarm = std::max(1, std::max(id->prewarm, beamImpactTrailPoolPrewarm));
+    id->expandable = true;
+    s.BeamImpactTrailLifetime = GetMaxTrailLifetime(group);
+    s.BeamImpactTrailLocalPosition = group->transform().localPosition();
+    s.BeamImpactTrailLocalRotationZ = group->transform().localRotationZ();
+    s.BeamImpactTrailLocalScale = group->transform().localScale();
+    // It stays inside the effect as the pool's template, switched off.
+    group->SetActive(false);
+    if (PoolManager* pools = PoolManager::Instance; pools && pools->IsAlive()) pools->EnsurePool(id->tag, group, id->prewarm, true);
+    s.BeamImpactTrailContainerTemplate = group;
+}
+
+void PixieLaserPassiveSO::ActivateImpactTrailContainer(State& s) const {
+    engine::GameObject* fx = s.BeamImpactObject.get();
+    engine::GameObject* templ = s.BeamImpactTrailContainerTemplate.get();
+    if (!fx || !templ || s.BeamImpactTrailContainerInstance) return;
+    engine::GameObject* group =
+        PoolUtils::Spawn(templ, fx->transform().position(), fx->transform().localRotationZ(), nullptr, 1, true, true);
+    if (!group) return;
+    if (!group->activeSelf()) group->SetActive(true);
+    group->transform().SetParent(&fx->transform(), false);
+    group->transform().SetLocalPosition(s.BeamImpactTrailLocalPosition);
+    group->transform().SetLocalRotationZ(s.BeamImpactTrailLocalRotationZ);
+    group->transform().SetLocalScale(s.BeamImpactTrailLocalScale);
+    auto* helper = group->GetComponent<TrailGroupPoolHelper>();
+    if (!helper) helper = group->AddComponent<TrailGroupPoolHelper>();
+    s.BeamImpactTrailContainerInstance = group;
+    s.BeamImpactTrailContainerHelper = helper;
+    ++s.BeamImpactTrailGroupsShown;
+    helper->ResetAndStart();
+}
+
+void PixieLaserPassiveSO::ReleaseImpactTrailContainer(State& s) const {
+    engine::GameObject* group = s.BeamImpactTrailContainerInstance.get();
+    TrailGroupPoolHelper* helper = s.BeamImpactTrailContainerHelper.get();
+    s.BeamImpactTrailContainerInstance = nullptr;
+    s.BeamImpactTrailContainerHelper = nullptr;
+    if (!group) return;
+    const float extra = std::max(0.0f, beamImpactTrailExtraLifetime);
+    if (helper) {
+        // The trails fade where they are, in the field, then the group goes back to its pool.
+        helper->DetachAndRelease(extra, [held = PoolLife(group)] {
+            if (engine::GameObject* g = held.get()) PoolUtils::DespawnOrDestroy(g);
+        }, false);
+        return;
+    }
+    group->transform().SetParent(TrailGroupPoolHelper::DetachParent(), true);
+    for (engine::TrailRenderer* t : group->GetComponentsInChildren<engine::TrailRenderer>(true)) t->emitting = false;
+    PoolUtils::DespawnOrDestroy(group, std::max(0.0f, s.BeamImpactTrailLifetime) + extra);
 }
 
 void PixieLaserPassiveSO::UpdateBeamVisual(State& s, engine::Vector3 start, engine::Vector3 end, float elapsed) const {
@@ -117,6 +250,7 @@ void PixieLaserPassiveSO::UpdateBeamVisual(State& s, engine::Vector3 start, engi
     const engine::Vector3 p1{end.x + q.x, end.y + q.y, start.z};
     line->SetPosition(0, p0);
     line->SetPosition(1, p1);
+    UpdateBeamTextureScroll(s, engine::Time::deltaTime());
     EmitBeamParticles(s, p0, p1);
 }
 
@@ -168,8 +302,10 @@ void PixieLaserPassiveSO::SetBeamImpactVisible(State& s, bool visible) {
         s.BeamImpactFading = false;
         if (!fx->activeSelf()) fx->SetActive(true);
         PlayAll(fx);
+        ActivateImpactTrailContainer(s);
         return;
     }
+    ReleaseImpactTrailContainer(s);
     if (!fx->activeSelf()) {
         if (m) m->StopRoutine(s.BeamImpactFadeRoutine);
         s.BeamImpactFading = false;
@@ -219,19 +355,37 @@ void PixieLaserPassiveSO::SetBeamVisible(State& s, bool visible) {
 
 void PixieLaserPassiveSO::DestroyBeam(State& s) {
     if (engine::LineRenderer* line = s.BeamRenderer.get()) {
-        if (s.BeamVisualRuntimeOwned)
+        if (s.BeamVisualRuntimeOwned) {
             engine::Destroy(line->gameObject());
-        else
+        } else {
             line->SetEnabled(false);
+            line->material = s.BeamRendererOriginalMaterial;
+        }
     }
+    s.BeamRendererOriginalMaterial = nullptr;
+    s.BeamMaterialInstance = nullptr;
+    s.BeamTextureOffset = {0, 0};
     s.BeamRenderer = nullptr;
     s.BeamVisual = nullptr;
     s.BeamVisualRuntimeOwned = false;
     if (engine::GameObject* go = s.BeamParticleObject.get()) engine::Destroy(go);
     s.BeamParticleObject = nullptr;
     s.BeamParticleSystem = nullptr;
+    s.BeamParticleMaterialInstance = nullptr;
     s.BeamParticleEmitterCarry = 0;
     if (PetManager* m = s.Manager.get()) m->StopRoutine(s.BeamImpactFadeRoutine);
+    // A group still shown goes back to its pool before the effect it sits in is destroyed.
+    if (engine::GameObject* group = s.BeamImpactTrailContainerInstance.get()) {
+        group->transform().SetParent(nullptr, true);
+        PoolUtils::DespawnOrDestroy(group);
+    }
+    s.BeamImpactTrailContainerInstance = nullptr;
+    s.BeamImpactTrailContainerHelper = nullptr;
+    s.BeamImpactTrailContainerTemplate = nullptr;
+    s.BeamImpactTrailLifetime = 0;
+    s.BeamImpactTrailLocalPosition = {0, 0, 0};
+    s.BeamImpactTrailLocalRotationZ = 0;
+    s.BeamImpactTrailLocalScale = {1, 1, 1};
     if (engine::GameObject* fx = s.BeamImpactObject.get()) engine::Destroy(fx);
     s.BeamImpactObject = nullptr;
     s.BeamImpactFading = false;

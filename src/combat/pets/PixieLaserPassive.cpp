@@ -65,6 +65,11 @@ PetPassiveClasses::Registrar registrar(PixieLaserPassiveSO::Class, [](const MyGa
     p->beamPulseSpeed = r.Get("beamPulseSpeed", p->beamPulseSpeed, 0.0f, 1000.0f);
     p->beamJitterAmount = r.Get("beamJitterAmount", p->beamJitterAmount, 0.0f, 10.0f);
     p->beamJitterSpeed = r.Get("beamJitterSpeed", p->beamJitterSpeed, 0.0f, 1000.0f);
+    p->beamTextureScrollEnabled = r.Get("beamTextureScrollEnabled", p->beamTextureScrollEnabled);
+    p->beamTextureScrollSpeed = r.Get("beamTextureScrollSpeed", p->beamTextureScrollSpeed, -100.0f, 100.0f);
+    p->beamImpactTrailPoolTag = r.Get("beamImpactTrailPoolTag", p->beamImpactTrailPoolTag);
+    p->beamImpactTrailPoolPrewarm = r.Get("beamImpactTrailPoolPrewarm", p->beamImpactTrailPoolPrewarm, 0, 64);
+    p->beamImpactTrailExtraLifetime = r.Get("beamImpactTrailExtraLifetime", p->beamImpactTrailExtraLifetime, 0.0f, 10.0f);
     p->beamImpactOffset = ReadVector3(r, "beamImpactOffset", p->beamImpactOffset);
     p->beamImpactScale = r.Get("beamImpactScale", p->beamImpactScale, 0.01f, 100.0f);
     p->beamImpactFadeOutTimeout = r.Get("beamImpactFadeOutTimeout", p->beamImpactFadeOutTimeout, 0.1f, 60.0f);

@@ -15,6 +15,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "engine/render/Material.h"
 #include "pets/PetRecords.h"
 #include "pets/passives/PetPassiveContext.h"
 
@@ -26,6 +27,7 @@ class ParticleSystem;
 }  // namespace engine
 class EnemyMovement;
 class SpellManager;
+class TrailGroupPoolHelper;
 
 class PixieLaserPassiveSO : public PetPassiveBehaviourSO {
 public:
@@ -57,6 +59,8 @@ public:
     int EnemyLayerMask() const;
 
     // --- the beam's look ---
+    static constexpr std::string_view DefaultTrailPoolTag = "PixieLaserImpactContainer";
+    std::shared_ptr<engine::Material> beamMaterial;  // none: the class-wide plain one
     engine::Color beamColor{1, 0.92f, 0.58f, 0.95f};
     float beamVisualWidth = 0.11f;
     engine::AnimationCurve beamWidthCurve = engine::AnimationCurve::Linear(0, 1, 1, 0.92f);
@@ -66,11 +70,17 @@ public:
     float beamPulseSpeed = 12;
     float beamJitterAmount = 0.04f;
     float beamJitterSpeed = 18;
+    bool beamTextureScrollEnabled = true;
+    float beamTextureScrollSpeed = 2.4f;
     engine::Ref<engine::GameObject> beamImpactEffectPrefab;
     engine::Vector3 beamImpactOffset{0, 0, 0};
     float beamImpactScale = 1;
+    std::string beamImpactTrailPoolTag = std::string(DefaultTrailPoolTag);
+    int beamImpactTrailPoolPrewarm = 4;
+    float beamImpactTrailExtraLifetime = 0.08f;
     float beamImpactFadeOutTimeout = 2;
     bool useBeamParticleOverlay = true;
+    std::shared_ptr<engine::Material> beamParticleMaterial;  // none: the class-wide soft dot
     engine::Color beamParticleColor{0.65f, 0.94f, 1, 0.75f};
     float beamParticleEmissionRate = 90;
     float beamParticleLifetime = 0.22f;
@@ -98,14 +108,24 @@ public:
         engine::Ref<engine::GameObject> BeamVisual;
         engine::Ref<engine::LineRenderer> BeamRenderer;
         bool BeamVisualRuntimeOwned = false;
+        std::shared_ptr<engine::Material> BeamRendererOriginalMaterial, BeamMaterialInstance;
+        engine::Vector2 BeamTextureOffset{0, 0};
         float BeamPulseSeed = 0, BeamJitterSeed = 0;
         engine::Ref<engine::GameObject> BeamParticleObject;
         engine::Ref<engine::ParticleSystem> BeamParticleSystem;
+        std::shared_ptr<engine::Material> BeamParticleMaterialInstance;
         float BeamParticleEmitterCarry = 0;
         int BeamParticlesEmitted = 0;
         engine::Ref<engine::GameObject> BeamImpactObject;
         engine::RoutineHandle BeamImpactFadeRoutine;
         bool BeamImpactFading = false;
+        // The effect's trail group: a pool template inside the effect, a pooled copy while shown.
+        engine::Ref<engine::GameObject> BeamImpactTrailContainerTemplate, BeamImpactTrailContainerInstance;
+        engine::Ref<TrailGroupPoolHelper> BeamImpactTrailContainerHelper;
+        float BeamImpactTrailLifetime = 0;
+        engine::Vector3 BeamImpactTrailLocalPosition{0, 0, 0}, BeamImpactTrailLocalScale{1, 1, 1};
+        float BeamImpactTrailLocalRotationZ = 0;
+        int BeamImpactTrailGroupsShown = 0;  // for the field's own checks
     };
 
     std::string_view ClassName() const override { return Class; }
@@ -128,7 +148,11 @@ public:
     void UpdateBeamImpact(State& s, engine::Vector3 end) const;
     void SetBeamVisible(State& s, bool visible);
     void EmitBeamParticles(State& s, engine::Vector3 start, engine::Vector3 end) const;
+    void UpdateBeamTextureScroll(State& s, float deltaTime) const;
     static void DestroyBeam(State& s);
+    // Plain stand-ins when the asset names no material; made once, never saved.
+    static const std::shared_ptr<engine::Material>& FallbackBeamMaterial();
+    const std::shared_ptr<engine::Material>& FallbackBeamParticleMaterial() const;
 
 private:
     using StateRef = std::shared_ptr<State>;
@@ -147,6 +171,10 @@ private:
     static void RestoreConfiguredScale(State& s);
     void CloseSweep(State& s);
     void SetBeamImpactVisible(State& s, bool visible);
+    void ConfigureImpactTrailTemplate(State& s) const;
+    void ActivateImpactTrailContainer(State& s) const;
+    void ReleaseImpactTrailContainer(State& s) const;
+    std::string TrailPoolTag() const;
 
     // Class-wide: two pixie assets with one key share one activation.
     static std::map<PetPassiveRuntimeKey, StateRef>& ActiveStates();

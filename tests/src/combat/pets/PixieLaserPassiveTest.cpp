@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "combat/spells/SpellFieldBridge.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TrailRenderer.h"
 #include "spells/SpellManager.h"
 #include "src/combat/pets/PetFieldTestSupport.h"
 
@@ -188,6 +193,36 @@ TEST_F(PixieLaser, UnequippingMidSweepPutsThePixieHomeAndRemovesTheBeam) {
     Frame();
     EXPECT_FALSE(line || particles || impact) << "every beam object of the activation is gone";
     EXPECT_TRUE(Sealed().empty());
+}
+
+TEST_F(PixieLaser, TheBeamScrollsItsOwnMaterialCopyAndItsTrailGroupGoesBackToItsPool) {
+    Enemy({-1, 0, 0});
+    pixie->beamMaterial = engine::Material::Create("Bands", engine::Sprite::Create(engine::Texture::Create(8, 8)));
+    auto* sparks = engine::GameObject::CreateTemplate("Sparks");
+    sparks->AddComponent<engine::ParticleSystem>();
+    engine::GameObject::Create("Container", &sparks->transform())->AddComponent<engine::TrailRenderer>()->time = 0.2f;
+    pixie->beamImpactEffectPrefab = sparks;
+    Equip();
+    Seconds(0.8f);
+    auto* s = const_cast<PixieLaserPassiveSO::State*>(State());
+    ASSERT_TRUE(s && s->BeamRenderer && s->BeamMaterialInstance);
+    EXPECT_EQ(s->BeamRenderer->material, s->BeamMaterialInstance);
+    EXPECT_EQ(s->BeamMaterialInstance->name, "PixieLaserBeam_Runtime");
+    EXPECT_EQ(pixie->beamMaterial->mainTextureOffset.y, 0) << "the asset's own material never moves";
+    const float before = s->BeamMaterialInstance->mainTextureOffset.y;
+    Frame();
+    const float after = s->BeamMaterialInstance->mainTextureOffset.y;
+    EXPECT_NEAR(std::fmod(before - after + 1.0f, 1.0f), 2.4f / 60, 1e-4f) << "2.4 a second, wrapping round";
+    ASSERT_EQ(s->BeamImpactTrailGroupsShown, 1);
+    const engine::Ref<engine::GameObject> group = s->BeamImpactTrailContainerInstance;
+    ASSERT_TRUE(group);
+    const int pooled = poolManager->CountOf("PixieLaserImpactContainer");
+    EXPECT_GE(pooled, 4) << "prewarmed";
+    pets->TryUnequipPet(0);
+    Seconds(1);
+    EXPECT_TRUE(group) << "returned to its pool, not destroyed";
+    EXPECT_FALSE(group->activeSelf());
+    EXPECT_EQ(poolManager->FreeCountOf("PixieLaserImpactContainer"), poolManager->CountOf("PixieLaserImpactContainer"));
 }
 
 TEST_F(PixieLaser, TheDescriptionShowsDamagePerSecondAndCooldown) {
