@@ -260,7 +260,8 @@ void BM_PetsCrowdedFieldFrame(benchmark::State& state) {
         if (which == FieldPets::Fox && spawner && BonusGoblin::Live().empty()) spawner->Dev_SpawnGoblinNow();
         engine::Engine::Step(kPetFrame);
     };
-    for (int i = 0; i < 60 * 20; ++i) step();  // the pets reach their rhythm
+    // The pets reach their rhythm; the fox's first hunt waits out the cooldown it started with.
+    for (int i = 0; i < 60 * (which == FieldPets::Fox ? 75 : 20); ++i) step();
     if (EnemyRegistry::RegisteredEnemyCount() < 60) {
         state.SkipWithError("the crowd did not stand");
         return;
@@ -286,6 +287,7 @@ void BM_PetsCrowdedFieldFrame(benchmark::State& state) {
         const FoxCollectorPassiveSO::State* s = fox ? fox->Find(ctx) : nullptr;
         if (!s || s->runs < 2 || s->catches == 0) {
             state.SkipWithError("expected a fox that hunts and catches goblins");
+            vbench::EndHeadlessRun();
             return;
         }
     }
