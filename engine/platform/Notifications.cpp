@@ -1,5 +1,6 @@
 #include "engine/platform/Notifications.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/core/Engine.h"
@@ -14,6 +15,7 @@ struct NotificationState {
     std::optional<bool> answer;
     std::vector<TaskCompletionSource<bool>> askers;
     std::vector<ScheduledNotification> scheduled;
+    std::vector<NotificationChannel> channels;
     int nextId = 1;
 };
 
@@ -62,13 +64,37 @@ Task<bool> Notifications::RequestPermission() {
 
 void Notifications::SetPermissionAnswer(bool granted) { S().answer = granted; }
 
-int Notifications::Schedule(std::string channel, std::string title, std::string text, DateTime fireTimeUtc) {
+void Notifications::SetPermission(NotificationPermission permission) { S().permission = permission; }
+
+void Notifications::RegisterChannel(NotificationChannel channel) {
+    auto& channels = S().channels;
+    std::erase_if(channels, [&](const NotificationChannel& c) { return c.id == channel.id; });
+    Log::Info("[notifications] channel \"" + channel.id + "\" (" + channel.name + ")");
+    channels.push_back(std::move(channel));
+}
+
+const std::vector<NotificationChannel>& Notifications::Channels() { return S().channels; }
+
+int Notifications::Schedule(ScheduledNotification n) {
     auto& s = S();
-    ScheduledNotification n{s.nextId++, std::move(channel), std::move(title), std::move(text), fireTimeUtc};
+    n.id = s.nextId++;
+    const bool known = std::any_of(s.channels.begin(), s.channels.end(),
+                                   [&](const NotificationChannel& c) { return c.id == n.channel; });
+    if (!known) Log::Warning("[notifications] channel \"" + n.channel + "\" was never registered");
     Log::Info("[notifications] scheduled #" + std::to_string(n.id) + " on \"" + n.channel + "\" for " +
-              n.fireTimeUtc.ToRoundTripString() + ": " + n.title + " - " + n.text);
+              n.fireTimeUtc.ToRoundTripString() + ": " + n.title + " - " + n.text +
+              (n.smallIcon.empty() ? "" : " [" + n.smallIcon + ", " + n.largeIcon + "]"));
     s.scheduled.push_back(std::move(n));
     return s.scheduled.back().id;
+}
+
+int Notifications::Schedule(std::string channel, std::string title, std::string text, DateTime fireTimeUtc) {
+    ScheduledNotification n;
+    n.channel = std::move(channel);
+    n.title = std::move(title);
+    n.text = std::move(text);
+    n.fireTimeUtc = fireTimeUtc;
+    return Schedule(std::move(n));
 }
 
 void Notifications::CancelAll() {

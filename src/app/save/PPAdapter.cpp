@@ -23,17 +23,6 @@ namespace MyGame {
 
 namespace {
 
-// Global keys of subsystems still to come: each moves into its subsystem's own table
-// when the subsystem arrives (the type is declared there).
-constexpr SaveKey<int> G(std::string_view name) { return {name, 0, SaveScope::Global}; }
-constexpr SaveKeyFamily F(std::string_view prefix) { return {prefix, SaveType::Int, SaveScope::Global}; }
-const SaveTable<> keysToCome("(subsystems still to come)", {
-    G("AppLaunchCount"),
-    G("NotificationPromptDecisionMade"),
-    G("UpdateSnoozeUntilUtc"),
-    F("StoreReviewPrompt_"),
-});
-
 // The adapter's own entries: the global key list, and each slot's key list and
 // pending deletes ("__PP_INDEX__.<slot>", "__PP_DELETED__.<slot>").
 const SaveTable<> adapterKeys("SaveAdapter",

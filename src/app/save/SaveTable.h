@@ -22,9 +22,7 @@
 // key is global, so the scope column is where a key's scope is decided. Keys that
 // are built at run time ("RQ_<quest>_C") are declared as a SaveKeyFamily.
 //
-// A new subsystem declares its keys the same way; a key the adapter already knows
-// as global for a subsystem still to come is listed in PPAdapter.cpp's table of
-// those, and moves from there into the new subsystem's table.
+// A new subsystem declares its keys the same way, in its own table.
 #include <functional>
 #include <initializer_list>
 #include <string>
