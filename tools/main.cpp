@@ -25,6 +25,7 @@
 #include "engine/data/WallClock.h"
 #include "engine/net/InProcessNetwork.h"
 #include "engine/net/NetSettings.h"
+#include "engine/platform/DeepLinks.h"
 #include "engine/render/WindowHost.h"
 #include "server/DevClock.h"
 #include "server/LocalServices.h"
@@ -195,6 +196,14 @@ int main(int argc, char** argv) {
     std::string lockWhy;
     auto folderLock = engine::DataFolderLock::Acquire(o.dataDir, &lockWhy);
     if (!folderLock) {
+        // A link for the game already playing on this folder: hand it over and step aside.
+        if (!o.link.empty()) {
+            engine::DataFolder::Set(o.dataDir);
+            if (engine::DeepLinks::HandOff(o.link)) {
+                std::printf("vellisk: handed the link to the game running on %s\n", o.dataDir.c_str());
+                return 0;
+            }
+        }
         std::fprintf(stderr, "vellisk: %s\n", lockWhy.c_str());
         if (!o.headless && o.screenshotPath.empty()) engine::ShowStartupError(lockWhy);
         return 3;
@@ -204,6 +213,9 @@ int main(int argc, char** argv) {
     engine::Application::SetContentPath(o.contentDir);
     engine::Random::InitState(o.seed);
     engine::DataFolder::Set(o.dataDir);
+    // No game held the folder, so a link left here is stale; from now on one may arrive.
+    engine::DataFolder::Delete(engine::DeepLinks::kHandOffFileName);
+    engine::DeepLinks::WatchHandOffs(true);
     if (!engine::PrefStore::Default().Open(o.dataDir + "/prefs.db", savesExpected))
         engine::Log::Error("Could not open the preference store; playing without saves");
     // Saves commit at most once a second of real time; pause, focus loss, quit and

@@ -6,6 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/LaunchOptions.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/data/Files.h"
 
 namespace engine {
 namespace {
@@ -13,6 +15,8 @@ namespace {
 struct LinkState {
     std::optional<std::string> launch;
     Event<const std::string&> activated;
+    bool watching = false;
+    double nextLook = 0;
 };
 
 LinkState& S() {
@@ -23,6 +27,17 @@ LinkState& S() {
 ResetHook reset("DeepLinks", [] {
     S().launch.reset();
     S().activated.Clear();
+    S().watching = false;
+    S().nextLook = 0;
+});
+
+FrameHook watch(FramePhase::Input, "DeepLinks.HandOffs", [] {
+    auto& s = S();
+    if (!s.watching) return;
+    const double now = Time::realtimeSinceStartupAsDouble();
+    if (now < s.nextLook) return;
+    s.nextLook = now + 1.0;
+    DeepLinks::PollHandOff();
 });
 
 void Refuse(std::string_view url) {
@@ -74,5 +89,33 @@ bool DeepLinks::Deliver(std::string_view url) {
 }
 
 Event<const std::string&>& DeepLinks::Activated() { return S().activated; }
+
+bool DeepLinks::HandOff(std::string_view url) {
+    if (!IsAcceptable(url)) {
+        Refuse(url);
+        return false;
+    }
+    return DataFolder::WriteAtomic(kHandOffFileName, url);
+}
+
+void DeepLinks::WatchHandOffs(bool on) {
+    S().watching = on;
+    S().nextLook = 0;
+}
+
+bool DeepLinks::PollHandOff() {
+    if (!DataFolder::Exists(kHandOffFileName)) return false;
+    std::optional<std::string> path = DataFolder::Path(kHandOffFileName);
+    std::string why;
+    std::optional<std::string> text = path ? ReadRegularFile(*path, kMaxLength + 16, &why) : std::nullopt;
+    DataFolder::Delete(kHandOffFileName);
+    if (!text) {
+        Log::Warning("[deeplink] could not read a handed-over link" + (why.empty() ? std::string() : ": " + why));
+        return false;
+    }
+    std::string link = *text;
+    while (!link.empty() && (link.back() == '\n' || link.back() == '\r')) link.pop_back();
+    return Deliver(link);
+}
 
 }  // namespace engine
