@@ -148,6 +148,7 @@ std::unique_ptr<services::Services> ServeInProcess(const engine::LaunchOptions& 
 
 int main(int argc, char** argv) {
     mainStart = std::chrono::steady_clock::now();
+    engine::Application::SetCommandLine(argc, argv);
     CLI::App cli{"Vellisk - an idle tower-defence role-playing game"};
     auto& o = engine::LaunchOptions::Current();
     uint32_t seed = o.seed;
@@ -256,5 +257,12 @@ int main(int argc, char** argv) {
     }
     engine::PrefStore::Default().Flush();
     if (stopSignal) engine::Log::Info(std::string("stopped by ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM") + "; saves flushed");
+    // An installed update: the folder is free again before the fresh start takes it.
+    if (engine::Application::RestartRequested() && !stopSignal) {
+        engine::PrefStore::Default().Close();
+        engine::Log::SetFile("");
+        folderLock.reset();
+        engine::Application::RerunIfRequested();
+    }
     return code;
 }

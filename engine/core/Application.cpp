@@ -1,5 +1,13 @@
 #include "engine/core/Application.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -30,6 +38,40 @@ void Application::ResetForTests() {
     Engine::ResetAll();
     quitRequested_ = false;
     focused_ = true;
+    restartRequested_ = false;
+}
+
+namespace {
+std::vector<std::string>& Arguments() {
+    static std::vector<std::string> args;
+    return args;
+}
+}  // namespace
+
+void Application::SetCommandLine(int argc, char** argv) {
+    Arguments().assign(argv, argv + argc);
+}
+
+void Application::Restart() {
+    Log::Info("[app] restarting");
+    PrefStore::Default().Flush();
+    restartRequested_ = true;
+    Quit();
+}
+
+void Application::RerunIfRequested() {
+    if (!restartRequested_) return;
+    std::vector<std::string>& args = Arguments();
+    if (args.empty()) {
+        Log::Error("[app] cannot restart: the command line is unknown");
+        return;
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    Log::Error(std::string("[app] cannot restart: ") + std::strerror(errno));
 }
 
 // Going to the background may be the last chance to commit: do it now.

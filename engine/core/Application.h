@@ -20,6 +20,15 @@ public:
     // Safe inside a signal handler: the flag is a lock-free atomic.
     static void Quit() { quitRequested_.store(true, std::memory_order_relaxed); }
     static bool QuitRequested() { return quitRequested_.load(std::memory_order_relaxed); }
+    // Commits the store and asks the frame loop to end; the program then runs itself
+    // again with the arguments it was started with (RerunIfRequested).
+    static void Restart();
+    static bool RestartRequested() { return restartRequested_; }
+    // The program's command line, kept for the rerun.
+    static void SetCommandLine(int argc, char** argv);
+    // The program's last step: replaces the process with a fresh start when a restart
+    // was asked for. Returns only when none was, or the start failed (logged).
+    static void RerunIfRequested();
     static void SetPaused(bool paused);
     static void SetFocused(bool focused);
     static bool isFocused() { return focused_; }
@@ -37,6 +46,7 @@ private:
     static inline std::atomic<bool> quitRequested_{false};
     static_assert(std::atomic<bool>::is_always_lock_free);
     static inline bool focused_ = true;
+    static inline bool restartRequested_ = false;
     static inline bool headless_ = false;
     static inline int targetFrameRate_ = 60;
     static inline std::string contentPath_;
