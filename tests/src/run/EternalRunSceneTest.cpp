@@ -33,6 +33,7 @@
 #include "engine/render/WindowHost.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "leaderboards/EternalWaveRewardPanelView.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/UiTestDriver.h"
 #include "eternal/EternalPathSelectionController.h"
@@ -297,41 +298,35 @@ TEST_F(EternalRunScene, ADeepLinkOpensThePanelAndTheRewardBoxShowsTheBoardsRewar
     EXPECT_TRUE(m->prestigePanel->activeInHierarchy());
     EXPECT_FALSE(SceneReloadTransition::IsActive()) << "a deep link never starts the event";
     EXPECT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
+    // In the game the boards' reward view sits in the box's slot and its claim is the only one.
     ASSERT_TRUE(m->eternalWaveRewardPanel);
-    EXPECT_FALSE(m->eternalWaveRewardPanel->activeSelf()) << "no reward waits";
+    EXPECT_FALSE(m->eternalWaveRewardClaimButton) << "the view's claim is the only one";
+    EXPECT_FALSE(m->eternalWaveRewardPlacementText) << "the box keeps no labels of its own";
+    auto* view = m->eternalWaveRewardPanel->GetComponentInChildren<EternalWaveRewardPanelView>();
+    ASSERT_TRUE(view);
 
     LeaderboardManager* boards = LeaderboardManager::Instance;
     ASSERT_TRUE(boards);
     LeaderboardManager::SetEwPendingReward("20250111-SAT", "EW_SAT", 3, 120, 40);
+    LeaderboardManager::MarkEwWindowResolved("20250111-SAT");
     boards->OnEternalWaveRewardStateChanged.Raise();
-    ASSERT_TRUE(m->eternalWaveRewardPanel->activeSelf());
-    EXPECT_EQ(m->eternalWaveRewardPlacementText->text(), "Placement #3/120");
-    EXPECT_EQ(m->eternalWaveRewardAmountText->text(), "+40 Bonding Stones");
-    ASSERT_TRUE(m->eternalWaveRewardClaimButton->IsInteractable());
+    Frame();
+    ASSERT_TRUE(m->eternalWaveRewardPanel->activeInHierarchy());
+    EXPECT_EQ(view->state(), EternalWaveRewardPanelView::State::Pending);
+    EXPECT_EQ(view->placementText->text(), "Placement #3/120");
+    EXPECT_NE(view->rewardAmountText->text().find("+40 "), std::string::npos);
     Shot("eternal-panel-reward");
-    ASSERT_TRUE(UiTestDriver::Click(m->eternalWaveRewardClaimButton->gameObject()));
+    ASSERT_TRUE(UiTestDriver::Click(view->claimButton->gameObject()));
     Frame();
     EXPECT_FALSE(boards->HasPendingEternalWaveReward()) << "claimed through the boards";
-    EXPECT_FALSE(m->eternalWaveRewardPanel->activeSelf());
 
     // Below the event's world the link says why and still opens the panel.
     ASSERT_TRUE(UiTestDriver::Click("EternalWavePanelClose"));
     RunSaves::WorldNumber.Set(5);
     RunSaves::PrestigeSystemUnlocked.Set(false);
     MyGame::PPAdapter::Save();
-    // The boards' own view may take the box's slot; the box then keeps no labels of its own.
-    engine::Transform* given = nullptr;
-    PrestigeManager::fillEternalWaveRewardSlot = [&given](engine::Transform* slot) {
-        given = slot;
-        return true;
-    };
     Load();
-    PrestigeManager::fillEternalWaveRewardSlot = nullptr;
     m = PrestigeManager::Instance;
-    ASSERT_TRUE(given);
-    EXPECT_EQ(given->gameObject()->name(), "EternalWaveRewardViewSlot");
-    EXPECT_EQ(given->parent()->gameObject(), m->eternalWaveRewardPanel.get());
-    EXPECT_FALSE(m->eternalWaveRewardPlacementText);
     m->OpenEternalWaveFromDeepLink("vellisk://eternal-wave");
     Frame();
     EXPECT_TRUE(m->prestigePanel->activeInHierarchy());
