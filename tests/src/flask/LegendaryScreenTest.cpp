@@ -21,6 +21,7 @@
 #include "flask/LegendaryOrbManager.h"
 #include "flask/LegendaryOrbWidgets.h"
 #include "cards/LegendaryPrefixDatabase.h"
+#include "services/StoreReviewPromptController.h"
 #include "src/app/save/SaveTestSupport.h"
 #include "src/combat/QuietGameScene.h"
 
@@ -129,6 +130,8 @@ TEST_F(LegendaryScreen, TheBonusLineSumsTheCodexAndPulsesOnlyWhenItRises) {
 }
 
 TEST_F(LegendaryScreen, APlayerWearsAnOrbAndLevelsAPrefix) {
+    // The review prompt after a first equip closes the codex: this player was asked already.
+    StoreReviewPromptController::AskedAfterOrbEquip.Set(1);
     // Nothing unlocked: the panel says so and lists nothing.
     selection->ShowPanel(0);
     EXPECT_EQ(ChoiceCount(), 0);
