@@ -1,4 +1,5 @@
 #include "server/SqliteStore.h"
+#include "server/SqliteSteps.h"
 
 #include <chrono>
 
@@ -25,36 +26,6 @@ constexpr const char* kPageRows =
     "SELECT s.player_no, p.id, p.name, s.score, s.metadata, s.updated_ms FROM json_each(?2) j"
     " CROSS JOIN scores s ON s.board_no = ?1 AND s.player_no = j.value CROSS JOIN players p ON p.player_no = s.player_no;";
 constexpr const char* kLoadBoard = "SELECT score, updated_ms, player_no FROM scores WHERE board_no = ?;";
-
-// A statement ready for new values, whatever its last use left behind.
-Statement& Fresh(Statement& s) { return s.Reset(); }
-
-bool Ran(Statement& s) {
-    s.Step();
-    return s.Valid() && !s.Failed();
-}
-
-// Rolls back unless committed: every early return leaves the file as it was.
-class Transaction {
-public:
-    Transaction(Statement& begin, Statement& commit, Statement& rollback) : commit_(commit), rollback_(rollback) {
-        ok_ = Ran(Fresh(begin));
-    }
-    ~Transaction() {
-        if (ok_ && !done_) Ran(Fresh(rollback_));
-    }
-    bool Began() const { return ok_; }
-    bool Commit() {
-        done_ = Ran(Fresh(commit_));
-        return done_;
-    }
-
-private:
-    Statement& commit_;
-    Statement& rollback_;
-    bool ok_ = false;
-    bool done_ = false;
-};
 
 }  // namespace
 

@@ -2,38 +2,11 @@
 // on the writing connection under its lock: sign-ins are rare, and each call is
 // one short transaction.
 #include "server/SqliteStore.h"
+#include "server/SqliteSteps.h"
 
 namespace services {
 
 namespace {
-
-Statement& Fresh(Statement& s) { return s.Reset(); }
-
-bool Ran(Statement& s) {
-    s.Step();
-    return s.Valid() && !s.Failed();
-}
-
-class Transaction {
-public:
-    Transaction(Statement& begin, Statement& commit, Statement& rollback) : commit_(commit), rollback_(rollback) {
-        ok_ = Ran(Fresh(begin));
-    }
-    ~Transaction() {
-        if (ok_ && !done_) Ran(Fresh(rollback_));
-    }
-    bool Began() const { return ok_; }
-    bool Commit() {
-        done_ = Ran(Fresh(commit_));
-        return done_;
-    }
-
-private:
-    Statement& commit_;
-    Statement& rollback_;
-    bool ok_ = false;
-    bool done_ = false;
-};
 
 constexpr const char* kAccountColumns =
     "SELECT a.id, a.name, a.salt, a.password_hash, a.iterations, COALESCE(p.id, '') FROM accounts a"

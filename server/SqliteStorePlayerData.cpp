@@ -7,6 +7,7 @@
 
 #include "server/ServerLog.h"
 #include "server/SqliteStore.h"
+#include "server/SqliteSteps.h"
 
 namespace services {
 
@@ -14,35 +15,6 @@ namespace {
 
 // A save's request id is kept this long: a retry comes within seconds, a day is plenty.
 constexpr int64_t kRequestKeptMs = 24LL * 3600 * 1000;
-
-Statement& Fresh(Statement& s) { return s.Reset(); }
-
-bool Ran(Statement& s) {
-    s.Step();
-    return s.Valid() && !s.Failed();
-}
-
-// Rolls back unless committed.
-class Transaction {
-public:
-    Transaction(Statement& begin, Statement& commit, Statement& rollback) : commit_(commit), rollback_(rollback) {
-        ok_ = Ran(Fresh(begin));
-    }
-    ~Transaction() {
-        if (ok_ && !done_) Ran(Fresh(rollback_));
-    }
-    bool Began() const { return ok_; }
-    bool Commit() {
-        done_ = Ran(Fresh(commit_));
-        return done_;
-    }
-
-private:
-    Statement& commit_;
-    Statement& rollback_;
-    bool ok_ = false;
-    bool done_ = false;
-};
 
 constexpr const char* kLoadAll =
     "SELECT key, value, version FROM player_items WHERE player_no = (SELECT player_no FROM players WHERE id = ?1)"

@@ -7,6 +7,7 @@
 
 #include "server/ServerLog.h"
 #include "server/SqliteStore.h"
+#include "server/SqliteSteps.h"
 
 namespace services {
 
@@ -26,13 +27,6 @@ constexpr const char* kVersionPage =
     " JOIN players p ON p.player_no = s.player_no WHERE s.version_no = ? AND s.rank >= ? ORDER BY s.rank LIMIT ?;";
 constexpr const char* kOldest =
     "SELECT MIN(s.updated_ms) FROM scores s JOIN boards b ON b.board_no = s.board_no WHERE b.id = ?;";
-
-Statement& Fresh(Statement& s) { return s.Reset(); }
-
-bool Ran(Statement& s) {
-    s.Step();
-    return s.Valid() && !s.Failed();
-}
 
 // "yyyyMMdd" of a UTC instant.
 std::string UtcDate(int64_t unixMs) {
@@ -107,29 +101,6 @@ SqliteStore::VersionParts& SqliteStore::VersionState() {
     return *versions_;
 }
 
-namespace {
-
-// Rolls back unless committed.
-class Tx {
-public:
-    Tx(Statement& begin, Statement& commit, Statement& rollback) : commit_(commit), rollback_(rollback) {
-        ok_ = Ran(Fresh(begin));
-    }
-    ~Tx() {
-        if (ok_ && !done_) Ran(Fresh(rollback_));
-    }
-    bool Began() const { return ok_; }
-    bool Commit() { return done_ = Ran(Fresh(commit_)); }
-
-private:
-    Statement& commit_;
-    Statement& rollback_;
-    bool ok_ = false;
-    bool done_ = false;
-};
-
-}  // namespace
-
 // A reading connection borrowed for one call.
 class VersionLease {
 public:
@@ -186,7 +157,7 @@ Lookup SqliteStore::ArchiveBoard(std::string_view boardId, int64_t beforeMs, int
     for (const RankKey& k : all) (k.updatedMs < beforeMs ? moved : kept).push_back(k);
     if (moved.empty()) return Lookup::Missing;
 
-    Tx tx(v.begin, v.commit, v.rollback);
+    Transaction tx(v.begin, v.commit, v.rollback);
     if (!tx.Began()) return Lookup::Failed;
     Statement& next = Fresh(v.nextVersionNo);
     if (!next.Step()) return Lookup::Failed;
@@ -338,7 +309,7 @@ bool SqliteStore::AddFakeEntries(std::string_view boardId, const std::vector<Fak
     std::lock_guard write(writeMutex_);
     std::unique_lock orders(ordersMutex_);
     {
-        Tx tx(v.begin, v.commit, v.rollback);
+        Transaction tx(v.begin, v.commit, v.rollback);
         if (!tx.Began()) return false;
         int64_t boardNo = BoardNo(v.boardNo, boardId);
         if (boardNo < 0) return false;
