@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
+#include "app/save/CloudSaveAccountRecords.h"
 #include "app/save/CloudSaveKeys.h"
 #include "app/save/SaveSlot.h"
 #include "engine/core/Component.h"
@@ -41,26 +42,10 @@ public:
     static constexpr auto& CloudSaveDeviceIdPrefKey = CloudSaveKeys::DeviceId;
     static constexpr std::string_view PausedMessage = "Cloud Save is paused for this release.";
 
-    enum class CloudSaveAccountFlowStatus { Failed = 0, Ready = 1, NeedsResolution = 2, AccountAlreadyLinked = 3 };
-    enum class CloudSaveConflictChoice { UseCloud = 0, UseLocal = 1 };
-
-    struct CloudSaveAccountPreview {
-        CloudSaveAccountFlowStatus Status = CloudSaveAccountFlowStatus::Failed;
-        std::string Message;
-        int LocalKeyCount = 0;
-        int RemoteKeyCount = 0;
-        bool LocalHasData = false;
-        bool RemoteHasData = false;
-        bool LocalNewer = false;
-        bool RemoteNewer = false;
-        std::string LocalSummary, RemoteSummary;
-        std::string LocalUpdatedText, RemoteUpdatedText;
-        std::string LocalDetails, RemoteDetails;
-        std::string DecisionHint;
-        bool Success() const {
-            return Status == CloudSaveAccountFlowStatus::Ready || Status == CloudSaveAccountFlowStatus::NeedsResolution;
-        }
-    };
+    // The account flows' records (app/save/CloudSaveAccountRecords.h).
+    using CloudSaveAccountFlowStatus = ::CloudSaveAccountFlowStatus;
+    using CloudSaveConflictChoice = ::CloudSaveConflictChoice;
+    using CloudSaveAccountPreview = ::CloudSaveAccountPreview;
 
     // The manifest item "settings_cloudsave_manifest_v2" (CloudSaveFormat.cpp).
     struct CloudSaveManifest {
@@ -87,13 +72,7 @@ public:
         int64_t ProgressScore() const { return HasWorld ? int64_t{World} * 100000 + (HasWave ? Wave : 0) : 0; }
     };
 
-    struct CloudSaveSignInResult {
-        bool Success = false;
-        std::string Message;
-        bool RestartRequired = false;
-        bool RestoredCloudSave = false;
-        bool CreatedInitialCloudSave = false;
-    };
+    using CloudSaveSignInResult = ::CloudSaveSignInResult;
 
     // One deferred upload of one slot.
     struct CapturedSnapshotFlush {

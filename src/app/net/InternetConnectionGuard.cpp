@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/time/TimeScaleArbiter.h"
-#include "app/ui/BusySpinner.h"
+#include "app/ui/CloudSaveConflictVisuals.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
@@ -138,7 +138,7 @@ engine::Label* MakeLabel(engine::Transform* parent, const char* name, float size
                          const char* text, engine::Vector2 offsetMin, engine::Vector2 offsetMax) {
     auto* go = engine::GameObject::Create(name, parent);
     auto* rect = go->AddComponent<engine::RectTransform>();
-    BusySpinner::SetRect(rect, {0, 0}, {1, 0}, offsetMin, offsetMax);
+    CloudSaveConflictVisuals::SetRect(rect, {0, 0}, {1, 0}, offsetMin, offsetMax);
     auto* label = go->AddComponent<engine::Label>();
     label->fontSize = size;
     label->autoSize = true;
@@ -178,8 +178,8 @@ void InternetConnectionGuard::CreateOverlay() {
     box->anchoredPosition = {0, 0};
     box->sizeDelta = {420, 360};
 
-    auto* spinner = BusySpinner::CreateBusySpinner(&content->transform(), "ReconnectSpinner", 82);
-    BusySpinner::PositionBusySpinner(spinner, 0, 52, 82);
+    auto* spinner = CloudSaveConflictVisuals::CreateBusySpinner(&content->transform(), "ReconnectSpinner", 82);
+    CloudSaveConflictVisuals::PositionBusySpinner(spinner, 0, 52, 82);
     spinner->SetActive(true);
     spinnerRect = engine::RectTransform::Of(spinner);
 
@@ -193,7 +193,7 @@ void InternetConnectionGuard::CreateOverlay() {
 }
 
 void InternetConnectionGuard::RotateSpinner(float deltaTime) {
-    BusySpinner::RotateBusySpinner(spinnerRect.get(), deltaTime);
+    CloudSaveConflictVisuals::RotateBusySpinner(spinnerRect.get(), deltaTime);
 }
 
 void InternetConnectionGuard::SetReconnectText(const std::string& text) {

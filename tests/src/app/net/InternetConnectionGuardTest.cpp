@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "app/time/FastForward.h"
+#include "app/ui/CloudSaveConflictVisuals.h"
+#include "engine/render/SpriteRegistry.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Startup.h"
 #include "engine/ui/Canvas.h"
@@ -252,6 +254,11 @@ TEST_F(GuardTest, OverlayIsAHiddenDimmedCoverAboveEveryOtherLayer) {
     EXPECT_EQ(spinner->gameObject()->name(), "ReconnectSpinner");
     EXPECT_EQ(spinner->anchoredPosition, (engine::Vector2{0, 52}));
     EXPECT_EQ(spinner->sizeDelta, (engine::Vector2{82, 82}));
+    // The ring of the cloud screens, drawn and registered so the window can show it.
+    auto* ring = spinner->gameObject()->GetComponent<engine::Image>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->spriteName, CloudSaveConflictVisuals::BusySpinnerSpriteName);
+    EXPECT_NE(engine::SpriteRegistry::Get(ring->spriteName), nullptr);
 
     auto* text = guard->ReconnectText();
     ASSERT_NE(text, nullptr);
