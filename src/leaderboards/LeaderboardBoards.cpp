@@ -639,16 +639,13 @@ engine::Routine LeaderboardManager::FetchArchivedEternalWave(EternalWaveWindow w
 
 // ---- rows ----
 
-void LeaderboardManager::ShowBuild(const std::string& playerName, int rank, const std::string& metadata) {
-    LeaderboardUI* ui = panel();
-    if (!ui) return;
+LeaderboardBuildViewer* LeaderboardManager::buildViewer() {
     LeaderboardBuildViewer* viewer = GetComponent<LeaderboardBuildViewer>();
-    if (!viewer) viewer = gameObject()->AddComponent<LeaderboardBuildViewer>();
-    viewer->Show(&ui->transform(), playerName, rank, metadata);
+    return viewer ? viewer : gameObject()->AddComponent<LeaderboardBuildViewer>();
 }
 
 void LeaderboardManager::HideBuild() {
-    if (LeaderboardBuildViewer* viewer = GetComponent<LeaderboardBuildViewer>()) viewer->Hide();
+    if (LeaderboardBuildViewer* viewer = GetComponent<LeaderboardBuildViewer>()) viewer->HideLeaderboardCardDetailPanel();
 }
 
 void LeaderboardManager::DrawStandardPageForBenchmark(const std::vector<BoardEntry>& entries, int offset) {
@@ -746,16 +743,8 @@ engine::GameObject* LeaderboardManager::SpawnRow(const BoardEntry& entry, engine
     row->SetOwnIndicator(own && rank > 3, tier ? &tint : nullptr);
     row->ApplyRankStyling(rank);
     row->ApplyLeagueStyling(tier);
-    if (engine::Button* build = row->BuildButton.get()) {
-        build->gameObject()->SetActive(showBossCardDetailsOnNameClick);
-        const std::optional<LeaderboardBossCardMetadata> parsed = ParseLeaderboardBossCardMetadata(entry.metadata);
-        const bool hasBuild = parsed && HasAnyLeaderboardBuildSnapshot(*parsed);
-        if (auto* image = build->gameObject()->GetComponent<engine::Image>())
-            image->color = hasBuild ? engine::Color::White() : engine::Color{1, 1, 1, 0.35f};
-        const std::string name = entry.playerName.empty() ? "Unknown" : entry.playerName;
-        const std::string metadata = entry.metadata;
-        row->clicks += build->onClick.Subscribe([this, name, rank, metadata] { ShowBuild(name, rank, metadata); });
-    }
+    buildViewer()->ConfigureLeaderboardCardDetailButton(row, entry.playerName.empty() ? "Unknown" : entry.playerName,
+                                                        rank, entry.metadata);
     return go;
 }
 

@@ -41,6 +41,7 @@
 #include "services/ServicesClient.h"
 
 class Item;
+class LeaderboardBuildViewer;
 class LeaderboardUI;
 class LeaderboardRowUI;
 namespace engine {
@@ -326,8 +327,8 @@ public:
     const std::vector<engine::Ref<engine::GameObject>>& eternalRows() const { return speedrunRows_; }
 
     bool showBossCardDetailsOnNameClick = true;
-    // A row's build opened over the board, and closed.
-    void ShowBuild(const std::string& playerName, int rank, const std::string& metadata);
+    // The viewer of a row's build (kept with the manager), and closing it.
+    LeaderboardBuildViewer* buildViewer();
     void HideBuild();
     // Renaming: the first press opens the name field, the next sends the name; then 5 minutes of cooldown.
     std::string renameButtonIdleLabel = "Rename";

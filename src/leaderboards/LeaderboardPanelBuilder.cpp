@@ -6,6 +6,7 @@
 #include "engine/render/SpriteRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/GraphicEffect.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
@@ -31,6 +32,7 @@ using engine::Vector2;
 constexpr Color kButton{0.36f, 0.22f, 0.62f, 1};
 constexpr float kRowWidth = 900;
 constexpr float kRowHeight = 64;
+constexpr float kIcon = 1.5f;
 
 engine::RectTransform* Place(GameObject* go, Vector2 position, Vector2 size) {
     auto* rect = go->GetComponent<engine::RectTransform>();
@@ -157,6 +159,34 @@ void AddRewardView(engine::Transform* parent) {
     view->offlineText = Text(&offline->transform(), "Message", "", 32, {}, {880, 60});
 }
 
+// The row's build button: a clear 56 x 56 hit area around a small square with two tilted
+// cards (drawn half as large again as their nominal size, as the row's texts are); the
+// viewer tints it by whether the row carries a build.
+engine::Button* BuildButton(engine::Transform* row) {
+    auto* hit = engine::UiFactory::CreateImage("BuildButton", row, Color{0, 0, 0, 0});
+    Place(hit->gameObject(), {135, 0}, {56, 56});
+    auto* button = hit->gameObject()->AddComponent<engine::Button>();
+    auto* visual = engine::UiFactory::CreateImage("Visual", &hit->transform(), Color{0.3f, 0.22f, 0.1f, 0.22f});
+    visual->raycastTarget = false;
+    Place(visual->gameObject(), {}, Vector2{28, 28} * kIcon);
+    auto* edge = visual->gameObject()->AddComponent<engine::Outline>();
+    edge->effectColor = Color{1, 0.74f, 0.22f, 0.42f};
+    edge->effectDistance = {1, -1};
+    button->SetTargetGraphic(visual);
+    auto card = [&](const char* name, Vector2 size, Vector2 at, float degrees, Color color) {
+        auto* c = engine::UiFactory::CreateImage(name, &visual->transform(), color);
+        c->raycastTarget = false;
+        Place(c->gameObject(), at * kIcon, size * kIcon);
+        c->transform().SetLocalRotationZ(degrees);
+        auto* line = c->gameObject()->AddComponent<engine::Outline>();
+        line->effectColor = Color{0.16f, 0.1f, 0.03f, 0.75f * color.a};
+        line->effectDistance = {0.75f, -0.75f};
+    };
+    card("BackCard", {11, 15}, {-2.5f, 1.5f}, 8, Color{0.58f, 0.38f, 0.08f, 0.95f});
+    card("FrontCard", {12, 16}, {2, -1}, -7, Color{1, 0.83f, 0.34f, 1});
+    return button;
+}
+
 }  // namespace
 
 void RegisterSprites() {
@@ -169,10 +199,6 @@ void RegisterSprites() {
     engine::SpriteRegistry::RegisterGenerated(
         "LeaderboardStar", ShapeSpec::Polygon(Color::White(), {{0.5f, 0.0f}, {1.0f, 0.5f}, {0.5f, 1.0f}, {0.0f, 0.5f}})
                                .Outlined(Color::FromBytes(30, 30, 40), 2));
-    // Two overlapping cards: the row's build.
-    engine::SpriteRegistry::RegisterGenerated(
-        "LeaderboardBuildIcon", ShapeSpec::RoundedBox(Color::FromBytes(220, 200, 150), 40, 56, 0.2f)
-                                    .Outlined(Color::FromBytes(60, 50, 30), 3));
     // White, for the tier image the page's league colour tints.
     engine::SpriteRegistry::RegisterGenerated(
         "LeaderboardLeagueBanner",
@@ -201,8 +227,7 @@ GameObject* RowTemplate() {
     row->CrownImage = Picture(r, "Crown", "LeaderboardCrown", {-420, 0}, {44, 40});
     row->StarImage = Picture(r, "Star", "LeaderboardStar", {-372, 0}, {36, 36});
     row->NameText = Text(r, "Name", "", 32, {-130, 0}, {440, kRowHeight}, engine::TextAnchor::MiddleLeft);
-    row->BuildButton = Press(r, "BuildButton", "", {135, 0}, {56, 56}, 20);
-    row->BuildButton->gameObject()->GetComponent<engine::Image>()->spriteName = "LeaderboardBuildIcon";
+    row->BuildButton = BuildButton(r);
     row->LeagueBar = Picture(r, "LeagueBar", "", {175, 0}, {8, 44});
     row->LeagueText = Text(r, "League", "", 24, {235, 0}, {120, kRowHeight}, engine::TextAnchor::MiddleLeft);
     row->WorldText = Text(r, "World", "", 32, {380, 0}, {130, kRowHeight}, engine::TextAnchor::MiddleRight);

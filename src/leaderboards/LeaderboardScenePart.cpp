@@ -6,7 +6,10 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "cards/Card.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "leaderboards/LeaderboardBuildViewer.h"
 #include "leaderboards/LeaderboardManager.h"
 
 namespace {
@@ -20,6 +23,8 @@ void ApplyTuning(LeaderboardManager& lb) {
             data.Get("eternalWaveLeaderboardIds." + std::string(kDays[i]), lb.eternalWaveLeaderboardIds[i]);
     lb.bossCardMajorityThreshold = data.Get("bossCardMajorityThreshold", lb.bossCardMajorityThreshold, 0.0f, 1.0f);
     lb.autoRefreshSec = data.Get("autoRefreshSec", lb.autoRefreshSec, 5.0f, 86400.0f);
+    lb.buildViewer()->leaderboardCardDetailPanelWidth = data.Get("buildViewer.panelWidth", 624.0f, 260.0f, 2000.0f);
+    lb.buildViewer()->leaderboardCardExpandedScale = data.Get("buildViewer.expandedScale", 0.82f, 0.1f, 4.0f);
     lb.showLeaderboardDiagnosticsInRelease =
         data.Get("showLeaderboardDiagnosticsInRelease", lb.showLeaderboardDiagnosticsInRelease);
     std::vector<SpeedrunLeaderboardDefinition> brackets;
@@ -38,6 +43,14 @@ MyGame::ScenePart leaderboards("TD", 14, "LeaderboardManager", [](engine::Scene&
     if (LeaderboardManager::Instance && LeaderboardManager::Instance->IsAlive()) return;
     auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
     ApplyTuning(*lb);
+    // The build viewer's card views: the game's own soul card at the viewer's base size,
+    // one for standard builds and one for eternal-wave builds. Made once, as the manager.
+    for (const char* name : {"FlaskManagerEquippeCardPreview", "EternalCardPrefab"}) {
+        engine::GameObject* templ = Card::CreateTemplate(name, nullptr);
+        templ->GetComponent<engine::RectTransform>()->sizeDelta = {LeaderboardBuildViewer::LeaderboardCardPreviewBaseWidth,
+                                                                   LeaderboardBuildViewer::LeaderboardCardPreviewBaseHeight};
+        lb->buildViewer()->RegisterCardTemplate(name, templ);
+    }
 });
 
 }  // namespace

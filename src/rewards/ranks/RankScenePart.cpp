@@ -10,6 +10,7 @@
 #include "engine/render/SpriteRegistry.h"
 #include "engine/ui/LayoutGroup.h"
 #include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardBuildViewer.h"
 #include "leaderboards/LeaderboardPanelBuilder.h"
 #include "leaderboards/LeaderboardUI.h"
 #include "leaderboards/PanelSwitcher.h"
@@ -138,6 +139,8 @@ MyGame::ScenePart rankScreen("TD", 207, "RankScreen", [](engine::Scene&) {
             return ranks && ranks->IsAlive() && ranks->TryGetLeaderboardTierForRank(rank, tier);
         };
         client->BindPanel(boards);
+        // A row's build opens over this screen, drawn after it.
+        client->buildViewer()->rankPanel = panel;
     }
     auto* switcher = panel->AddComponent<PanelSwitcher>();
     switcher->dailyButton = Press(p, "DailyTab", "Daily", {-300, 500}, {280, 80}, rewardui::kButton, 34);

@@ -26,6 +26,8 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiTestDriver.h"
+#include "app/ui/TooltipSystem.h"
+#include "cards/Card.h"
 #include "leaderboards/EternalWaveRewardPanelView.h"
 #include "leaderboards/LeaderboardBuildViewer.h"
 #include "leaderboards/LeaderboardManager.h"
@@ -193,14 +195,14 @@ TEST_F(BoardPanelScene, TheBoardTabShowsAPageWithCrownsLeaguesTheOwnRowAndNamesA
     Shot("board-eternal");
 }
 
-TEST_F(BoardPanelScene, ARowsBuildButtonShowsThatPlayersFightBuildWithItsNamesAsText) {
+TEST_F(BoardPanelScene, ARowsBuildButtonShowsThatPlayersCardsAndSlotsAndACardEnlarged) {
     const nlohmann::json build = {
         {"cmv", 1},
         {"bw", 25},
         {"bc", nlohmann::json::array({{{"type", "Bow"}, {"name", "<sprite name=\"SoulPowerIcon\">"}, {"rarity", "Epic"},
-                                      {"level", 3}, {"attack", 5}}})},
-        {"lo", "0,7,12"},
-        {"ep", "1,Fox,0,0,0,R"},
+                                      {"level", 3}, {"attack", 5}, {"soulPower", "120"}, {"dropWorldClvl", 12}}})},
+        {"lo", "0,Bogus,12.34"},
+        {"ep", "1,<b>Fox</b>,0,0,-3,R"},
         {"es", "0,Meteor,2,E"},
         {"ssc", 6},
         {"ssm", 15},
@@ -219,30 +221,68 @@ TEST_F(BoardPanelScene, ARowsBuildButtonShowsThatPlayersFightBuildWithItsNamesAs
     auto* viewer = LeaderboardManager::Instance->GetComponent<LeaderboardBuildViewer>();
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(viewer->IsOpen());
-    EXPECT_EQ(viewer->rankLabel()->text(), "Rank #1 - Boss World 3-5");
-    EXPECT_EQ(viewer->slotLabels(), (std::vector<std::string>{"Bow", "Armor", "Spell"}));
-    auto slotText = [&](const char* path) {
-        engine::Transform* t = viewer->cardsRow()->transform().Find(path);
+    EXPECT_EQ(viewer->nameLabel()->plainText(), "<b>X</b>") << "another player's name shows as typed";
+    EXPECT_EQ(viewer->rankLabel()->plainText(), "Rank #1 - Boss World 3-5");
+
+    // The bow is the game's own card view of the rebuilt card, the armour a placeholder.
+    engine::Transform* bowHolder = viewer->cardsRow()->transform().Find("BowPreviewSlot/CardHolder");
+    ASSERT_NE(bowHolder, nullptr);
+    auto views = bowHolder->gameObject()->GetComponentsInChildren<Card>();
+    ASSERT_EQ(views.size(), 1u);
+    ASSERT_NE(views[0]->boundItem, nullptr);
+    EXPECT_EQ(views[0]->boundItem->attack, 5);
+    EXPECT_EQ(views[0]->boundItem->name, "<sprite name=\"SoulPowerIcon\">");
+    EXPECT_GE(views[0]->SpawnedStatLineCount(), 1);
+    EXPECT_EQ(views[0]->soulPowerTextTopRight->plainText().find("120") != std::string::npos, true);
+    auto placeholder = [&](const char* slot) {
+        engine::Transform* t = viewer->cardsRow()->transform().Find(std::string(slot) + "PreviewSlot/CardHolder/Placeholder");
         return t ? t->gameObject()->GetComponent<engine::Label>()->plainText() : std::string("(none)");
     };
-    const std::string bow = slotText("BowPreviewSlot/Card");
-    EXPECT_NE(bow.find("<sprite name=\"SoulPowerIcon\">"), std::string::npos) << "another player's card name shows as text: " << bow;
-    EXPECT_EQ(slotText("ArmorPreviewSlot/Placeholder"), "No majority card");
+    EXPECT_EQ(placeholder("Armor"), "No majority card");
+    EXPECT_EQ(placeholder("Spell"), "No majority card");
+    EXPECT_EQ(viewer->cardsRow()->transform().Find("ArtifactPreviewSlot"), nullptr);
+
+    // Slots: one orb of a prefix nobody knows, one pet in slot index 1, six spells of which mask 15 opens four.
     EXPECT_EQ(viewer->orbsRow()->transform().childCount(), 3);
-    EXPECT_EQ(viewer->petsRow()->transform().childCount(), 2) << "one pet in slot index 1, no counts";
-    EXPECT_NE(viewer->petsRow()->transform().GetChild(1)->FindDeep("Text")->gameObject()->GetComponent<engine::Label>()->text().find("Lv ? *"),
-              std::string::npos);
+    engine::Transform* letter = viewer->orbsRow()->transform().Find("Orb1/Icon/Fallback");
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(letter->gameObject()->GetComponent<engine::Label>()->plainText(), "*");
+    ASSERT_EQ(viewer->petsRow()->transform().childCount(), 2);
     ASSERT_EQ(viewer->spellsRow()->transform().childCount(), 6);
-    auto spellText = [&](int i) {
-        return viewer->spellsRow()->transform().GetChild(i)->FindDeep("Text")->gameObject()->GetComponent<engine::Label>()->text();
+    auto tip = [&](const char* slot) {
+        engine::Transform* t = viewer->root()->transform().FindDeep(slot);
+        if (!t || !UiTestDriver::Click(t->gameObject())) return std::string("(no tap)");
+        Frames(1);
+        TooltipSystem* tips = TooltipSystem::Instance;
+        return tips && tips->IsVisible() ? tips->tooltipText->plainText() : std::string("(no tooltip)");
     };
-    EXPECT_EQ(spellText(3), "");
-    EXPECT_EQ(spellText(4), "Locked") << "mask 15 opens slots 1-4";
-    EXPECT_EQ(spellText(5), "Locked");
+    EXPECT_EQ(tip("Orb1"), "Bogus\nBogus +12.3");
+    EXPECT_EQ(tip("Pet2"), "<b>Fox</b>\nLv ?  1*\nBond Level: 0") << "another player's pet name shows as typed";
+    EXPECT_EQ(tip("Pet1"), "Not occupied");
+    EXPECT_EQ(tip("Spell4"), "Not occupied");
+    EXPECT_EQ(tip("Spell5"), "Not unlocked");
+    EXPECT_EQ(tip("Spell6"), "Not unlocked");
+    EXPECT_EQ(TooltipSystem::Instance->tooltipText->color, LeaderboardBuildViewer::GetLeaderboardEmptySlotTooltipColor(false));
     Shot("board-build-viewer");
 
-    // A tap around the panel (over the rename button below it) closes it.
-    UiTestDriver::ClickAt(UiTestDriver::ScreenCenterOf(LeaderboardManager::Instance->panel()->nameChangeButton->gameObject()));
+    // The enlarged card: a tap on it keeps it, a tap around it closes it (the panel stays).
+    ASSERT_TRUE(UiTestDriver::Click(bowHolder->Find("ClickArea")->gameObject()));
+    Frames(2);
+    ASSERT_TRUE(viewer->IsExpanded());
+    auto big = viewer->expandedHolder()->GetComponentsInChildren<Card>();
+    ASSERT_EQ(big.size(), 1u);
+    EXPECT_NEAR(big[0]->transform().localScale().x, 2.46f, 0.01f);
+    Shot("board-build-viewer-enlarged");
+    ASSERT_TRUE(UiTestDriver::Click(viewer->expandedHolder()));
+    Frames(2);
+    EXPECT_TRUE(viewer->IsExpanded()) << "a tap on the card keeps it";
+    UiTestDriver::ClickAt({20, 20});
+    Frames(2);
+    EXPECT_FALSE(viewer->IsExpanded());
+    EXPECT_TRUE(viewer->IsOpen());
+
+    // A tap around the panel closes it.
+    UiTestDriver::ClickAt({20, 20});
     Frames(2);
     EXPECT_FALSE(viewer->IsOpen());
 }
