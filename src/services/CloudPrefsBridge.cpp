@@ -125,7 +125,8 @@ void Complete(const engine::Task<bool>& signal) {
 
 }  // namespace
 
-CloudPrefsBridge::CloudPrefsBridge() : tcsReady_(PendingSignal()), tcsSnapshot_(PendingSignal()) {}
+CloudPrefsBridge::CloudPrefsBridge()
+    : tcsReady_(PendingSignal()), tcsSnapshot_(PendingSignal()), initialAuthTask_(engine::Task<bool>::FromResult(true)) {}
 
 // A copy carries the settings; its signals and queues start fresh.
 CloudPrefsBridge::CloudPrefsBridge(const CloudPrefsBridge& other)
@@ -133,7 +134,8 @@ CloudPrefsBridge::CloudPrefsBridge(const CloudPrefsBridge& other)
       verboseLogs(other.verboseLogs),
       allowedPrefixes(other.allowedPrefixes),
       tcsReady_(PendingSignal()),
-      tcsSnapshot_(PendingSignal()) {}
+      tcsSnapshot_(PendingSignal()),
+      initialAuthTask_(engine::Task<bool>::FromResult(true)) {}
 
 // --- opt-in ------------------------------------------------------------------------
 
@@ -204,6 +206,11 @@ void CloudPrefsBridge::SetCloudSavePromptDismissed(bool dismissed) {
 void CloudPrefsBridge::MarkLocalCloudSaveWrite() {
     if (!IsCloudSaveOptedIn()) return;
     CloudSaveLastWriteTicksKey.Set(engine::WallClock::UtcNow().TicksText());
+}
+
+void CloudPrefsBridge::StampLocalCloudWrite() {
+    MarkLocalCloudSaveWrite();
+    MyGame::CommitStore();
 }
 
 void CloudPrefsBridge::ApplyReleaseCloudSavePauseForLocalPlay() {
@@ -309,7 +316,7 @@ int CloudPrefsBridge::AutoFlushPeriodMs() const {
 }
 
 void CloudPrefsBridge::StartAutoFlushLoop() {
-    if (isLinking_ || !IsCloudSaveReady() || restartRequiredBeforeWrites_ || writeConflictPending_) {
+    if (isLinking_ || !IsCloudSaveReady() || restartRequiredBeforeWrites_ || HasPendingCloudSaveConflict()) {
         StopAutoFlushLoop();
         return;
     }
@@ -333,24 +340,6 @@ engine::Routine CloudPrefsBridge::AutoFlushLoop(int periodMs) {
         co_await flushed;
     }
 }
-
-engine::Task<bool> CloudPrefsBridge::FlushPPToCloudAsync(std::string reason) {
-    if (PP::IsReadFrozen() || PP::IsWriteFrozen()) {
-        Log("[cloudsave] PP flush skipped \u2013 freeze active.");
-        return engine::Task<bool>::FromResult(false);
-    }
-    // Uploads come with the connect path; until then the device save stays as it is.
-    if (!IsCloudSaveReady()) return engine::Task<bool>::FromResult(false);
-    Log("[cloudsave] Flush (" + reason + ") skipped: uploads are not available yet; the device save is kept.");
-    return engine::Task<bool>::FromResult(false);
-}
-
-engine::Task<bool> CloudPrefsBridge::ManualCloudSave() {
-    if (CloudSavePausedForRelease()) return engine::Task<bool>::FromResult(false);
-    return FlushPPToCloudAsync("manual");
-}
-
-engine::Task<bool> CloudPrefsBridge::ManualCloudLoadAndApply() { return engine::Task<bool>::FromResult(false); }
 
 // --- the session's events ----------------------------------------------------------------
 
@@ -395,89 +384,6 @@ void CloudPrefsBridge::OnSessionExpired() {
     }
 }
 
-void CloudPrefsBridge::QueueCurrentSlotSnapshotFlush(std::string reason) {
-    if (!IsCloudSaveOptedIn()) return;
-    if (MyGame::text::IsBlank(reason)) reason = "captured-snapshot";
-    if (PP::IsReadFrozen() || PP::IsWriteFrozen()) {
-        Log("[cloudsave] Deferred snapshot flush skipped (" + reason + ") - freeze active.");
-        return;
-    }
-    if (!PP::IsDirty() && !PP::HasPendingDeletedKeys()) return;
-    CapturedSnapshotFlush flush;
-    flush.Reason = std::move(reason);
-    flush.Slot = SaveSlotManager::CurrentSlot();
-    flush.Snapshot = PP::ToSnapshot();
-    flush.PendingDeletedKeys = PP::GetPendingDeletedKeys();
-    capturedSnapshotFlushQueue_.push_back(std::move(flush));
-}
-
-engine::Task<bool> CloudPrefsBridge::ConnectAndLoadAsync() {
-    if (CloudSavePausedForRelease()) {
-        CompleteReleasePausedLocalMode("ConnectAndLoad");
-        return engine::Task<bool>::FromResult(false);
-    }
-    if (isLinking_) return engine::Task<bool>::FromResult(false);
-    SetCloudSaveOptIn(true);
-    if (startupRunning_) return engine::Task<bool>::FromResult(false);
-    engine::TaskCompletionSource<bool> done;
-    startupRunning_ = true;
-    StartRoutine(Connect(done));
-    return done.GetTask();
-}
-
-engine::Routine CloudPrefsBridge::Connect(engine::TaskCompletionSource<bool> done) {
-    ServicesClient* client = ServicesClient::EnsureInstance();
-    HookAuthEvents();
-    engine::Task<bool> session = client->EnsureSignedIn();
-    co_await session;
-    engine::Task<bool> linked = RefreshLpaFlagAsync();
-    co_await linked;
-    if (!isLpaLinked_)
-        Log("[cloudsave] Cloud Save requires a linked Lumeon Player Account.");
-    else
-        // Loading and applying the cloud save come next; until then the device save is kept.
-        Log("[cloudsave] Start: cloud load not available yet; keeping the device save.");
-    CompleteSignals();
-    UnfreezeBootIfActive();
-    startupRunning_ = false;
-    FireStateChanged();
-    done.TrySetResult(false);
-}
-
-engine::Task<bool> CloudPrefsBridge::RefreshLpaFlagAsync() {
-    engine::TaskCompletionSource<bool> done;
-    StartRoutine(RefreshLpaFlag(done));
-    return done.GetTask();
-}
-
-engine::Routine CloudPrefsBridge::RefreshLpaFlag(engine::TaskCompletionSource<bool> done) {
-    ServicesClient* client = ServicesClient::Instance;
-    if (CloudSavePausedForRelease() || !client || !client->SignedIn()) {
-        if (!CloudSavePausedForRelease()) Log("[cloudsave] RefreshLpaFlag \u2013 offline/not ready");
-        isLpaLinked_ = false;
-        StopAutoFlushLoop();
-        FireStateChanged();
-        done.TrySetResult(false);
-        co_return;
-    }
-    engine::Task<CloudResult<std::vector<PlayerIdentity>>> info = client->FetchPlayerInfo();
-    CloudResult<std::vector<PlayerIdentity>> read = co_await info;
-    if (!read.Succeeded()) Log("[cloudsave] Skipped player info fetch: " + read.failure.message);
-    bool linked = false;
-    for (const PlayerIdentity& id : client->Identities()) {
-        Log("[cloudsave] Identity typeId=" + id.typeId + " userId=" + LoggedId(id.userId));
-        linked |= id.typeId == ServicesClient::AccountIdentityType && !id.userId.empty();
-    }
-    isLpaLinked_ = linked;
-    Log(std::string("[cloudsave] RefreshLpaFlag \u2013 IsLpaLinked=") + (linked ? "True" : "False"));
-    if (IsSignedIn())
-        StartAutoFlushLoop();
-    else
-        StopAutoFlushLoop();
-    FireStateChanged();
-    done.TrySetResult(linked);
-}
-
 void CloudPrefsBridge::DisableCloudSaveForLocalPlay() {
     SetCloudSaveOptIn(false);
     SetCloudSavePromptDismissed(true);
@@ -488,33 +394,13 @@ void CloudPrefsBridge::DisableCloudSaveForLocalPlay() {
     FireStateChanged();
 }
 
-engine::Task<CloudPrefsBridge::CloudSaveAccountPreview> CloudPrefsBridge::BeginLinkCurrentDeviceCloudSaveAsync() {
-    CompleteReleasePausedLocalMode("BeginLinkCurrentDeviceCloudSave");
-    CloudSaveAccountPreview preview;
-    preview.Status = CloudSaveAccountFlowStatus::Failed;
-    preview.Message = std::string(PausedMessage);
-    return engine::Task<CloudSaveAccountPreview>::FromResult(std::move(preview));
-}
-
-engine::Task<bool> CloudPrefsBridge::CompletePendingCloudSaveResolutionAsync(CloudSaveConflictChoice) {
-    CompleteReleasePausedLocalMode("CompletePendingCloudSaveResolution");
-    return engine::Task<bool>::FromResult(false);
-}
-
-engine::Task<CloudPrefsBridge::CloudSaveSignInResult> CloudPrefsBridge::SignInAuthoritativeCloudSaveAsync(bool) {
-    CompleteReleasePausedLocalMode("SignInAuthoritativeCloudSave");
-    CloudSaveSignInResult result;
-    result.Message = std::string(PausedMessage);
-    return engine::Task<CloudSaveSignInResult>::FromResult(std::move(result));
-}
-
 void CloudPrefsBridge::CompleteReleasePausedLocalMode(const std::string& reason) {
     ApplyReleaseCloudSavePauseForLocalPlay();
     isLinking_ = false;
     isLpaLinked_ = false;
     restartRequiredBeforeWrites_ = false;
     capturedSnapshotFlushQueue_.clear();
-    writeConflictPending_ = false;
+    ClearPendingCloudSaveResolution();
     StopAutoFlushLoop();
     UnfreezeBootIfActive();
     CompleteSignals();
@@ -524,7 +410,19 @@ void CloudPrefsBridge::CompleteReleasePausedLocalMode(const std::string& reason)
 
 void CloudPrefsBridge::CompleteSignals() {
     Complete(tcsReady_);
+    CompleteSnapshotSignal();
+}
+
+void CloudPrefsBridge::CompleteSnapshotSignal() {
     Complete(tcsSnapshot_);
+    // Waiters that took a signal a later apply cycle replaced go on with this one.
+    for (const auto& replaced : replacedSnapshotSignals_) Complete(replaced);
+    replacedSnapshotSignals_.clear();
+}
+
+void CloudPrefsBridge::BeginSnapshotCycle() {
+    if (!tcsSnapshot_.IsCompleted()) replacedSnapshotSignals_.push_back(tcsSnapshot_);
+    tcsSnapshot_ = PendingSignal();
 }
 
 // --- main-thread queue -------------------------------------------------------------
@@ -637,7 +535,7 @@ void CloudPrefsBridge::OnApplicationPause(bool paused) {
     } else if (isLinking_) {
         Log("[cloudsave] resume: skip load (linking)");
     } else if (IsCloudSaveReady()) {
-        if (writeConflictPending_) {
+        if (HasPendingCloudSaveConflict()) {
             Log("[cloudsave] resume: skip load (pending conflict)");
             return;
         }

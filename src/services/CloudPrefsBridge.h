@@ -1,9 +1,14 @@
 #pragma once
-// The cloud-save synchroniser of the save store. This build pauses cloud save with a
-// build switch: the bridge never connects, loads or uploads, its two start-up signals
-// complete at once, the opt-in always reads false and the game runs on the local store.
-// What the rest of the game relies on is here: the opt-in keys, the signals, the key
-// classes the save store asks about, and account calls that fail with a message.
+// The cloud-save synchroniser of the save store. Paused by a build switch (the default),
+// the bridge never connects, loads or uploads, its two start-up signals complete at once,
+// the opt-in always reads false and the game runs on the local store. With the switch off
+// it connects at start-up, applies the cloud save under the boot freeze, uploads changes
+// every 10 s in guarded batches (manifest last), deletes what the device deleted, keeps
+// write conflicts for the player to resolve, and links player accounts.
+//
+// Nothing it does loses the device save: a load that is partial, garbled or does not
+// match its manifest applies nothing; a failed upload keeps the change mark, the pending
+// deletes and the queued slot captures for the next try.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -22,6 +27,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Task.h"
+#include "services/ServicesClient.h"
 
 class CloudPrefsBridge : public SingletonBehaviour<CloudPrefsBridge> {
 public:
@@ -74,17 +80,35 @@ public:
 
     using CloudSaveSignInResult = ::CloudSaveSignInResult;
 
+    using Snapshot = std::map<std::string, std::string>;
+
+    // A cloud load: Success false leaves the snapshot empty and says why in Error.
+    struct CloudSnapshotLoadResult {
+        bool Success = false;
+        std::map<std::string, std::string> Snapshot;
+        std::string Error;
+    };
+
+    using CloudSaveWriteMode = ::CloudSaveWriteMode;
+
     // One deferred upload of one slot.
     struct CapturedSnapshotFlush {
         std::string Reason;
         SaveSlot Slot = SaveSlot::Normal;
         std::map<std::string, std::string> Snapshot;
         std::vector<std::string> PendingDeletedKeys;
+        uint64_t Sequence = 0;  // which capture a drain finished, should the queue change meanwhile
     };
 
 
     // Settings of the scene object.
     bool verboseLogs = true;
+    // The start-up session may sign in anonymously as a guest.
+    bool allowGuest = true;
+    // The connect path loads and applies the cloud save.
+    bool autoLoadOnStart = true;
+    // The guest sign-in waits this long for the services before the start goes on locally.
+    float guestSignInTimeoutSeconds = 20.0f;
     // Period of the auto-flush loop; below 2 ms it runs every 2 ms.
     float ppFlushIntervalSeconds = 10.0f;
     // The pause and resume hooks may flush or load.
@@ -97,7 +121,6 @@ public:
     engine::Event<> StateChanged;
     engine::Event<> CloudSnapshotApplied;
 
-    using Snapshot = std::map<std::string, std::string>;
     // Cloud key to value, in key order.
     using Payload = std::map<std::string, std::string>;
     // A loaded cloud item as the services client gives it.
@@ -194,6 +217,8 @@ public:
     static void SetCloudSavePromptDismissed(bool dismissed);
     // Opted in only: stamps "settings_cloudsave_last_write_ticks" (no flush).
     static void MarkLocalCloudSaveWrite();
+    // The stamp, then a flush of the preference store.
+    static void StampLocalCloudWrite();
     // Paused only: opt-in 0, prompt dismissed 1, flush, and the legacy opt-in copy removed.
     static void ApplyReleaseCloudSavePauseForLocalPlay();
     // Completed once start-up finished (at once while paused); a completed task without a bridge.
@@ -227,13 +252,6 @@ public:
     void StopAutoFlushLoop();
     // The game-services session's events, hooked once however often this is called.
     void HookAuthEvents();
-    // The skill tree calls it after each save, without waiting. Paused: false at once.
-    engine::Task<bool> ManualCloudSave();
-    engine::Task<bool> ManualCloudLoadAndApply();
-    // Uploads the current slot's changes; until uploads exist it keeps the local save and answers false.
-    engine::Task<bool> FlushPPToCloudAsync(std::string reason);
-    // Reads the player's identities: linked when one is the player account's.
-    engine::Task<bool> RefreshLpaFlagAsync();
     // An id for info lines: itself in debug builds, "(hidden)" in release.
     static std::string LoggedId(std::string_view id);
     bool HasAllowedPrefix(std::string_view key) const;
@@ -241,17 +259,126 @@ public:
     // Whether a save key is synchronised; PP::ApplySnapshot asks it which local keys a
     // downloaded snapshot may remove.
     bool IsKeyCloudManaged(std::string_view key) const { return ShouldSyncKey(key); }
+    void DisableCloudSaveForLocalPlay();
 
+    // --- connect, load and apply (CloudPrefsBridgeLoad.cpp) ---------------------------
+    // Paused: local mode with the reason "ConnectAndLoad", result false. Else signs in,
+    // applies the cloud save under the boot freeze and starts the loop: true when ready.
+    engine::Task<bool> ConnectAndLoadAsync();
+    // A guest session unless one exists (or guests are not allowed); never fails.
+    engine::Task<bool> EnsureAnySessionAsync();
+    // Every item of the player; Success false (and nothing captured) when any page failed.
+    engine::Task<CloudSnapshotLoadResult> LoadCloudSnapshotResultAsync();
+    // False only when the load or the apply failed; the device save then stays as it was.
+    engine::Task<bool> LoadAndApplyWithFreezeAsync();
+    // Applies a snapshot the caller loaded; true when critical device progress was kept.
+    engine::Task<bool> ApplySnapshotWithFreezeAsync(Snapshot snapshot, bool preserveCriticalLocalProgress);
+    // The resume hook: a reload unless a conflict is pending or the last failure's back-off runs.
+    engine::Task<bool> ManualCloudLoadAndApply();
+    struct ManifestCheck {
+        bool ok = false;       // the check itself came back
+        bool changed = false;  // another device wrote the manifest since this one read or wrote it
+        std::string error;
+    };
+    engine::Task<ManifestCheck> HasCloudManifestChangedSinceLastLoadAsync();
+    // Why a loaded snapshot may not replace the device save (empty when it may): it must
+    // match its manifest's key count and content hash; without a manifest only a device
+    // with no user keys takes it.
+    std::string FindCloudSnapshotMismatch(const Snapshot& remote) const;
+    bool PreserveCriticalLocalProgressBeforeApply(Snapshot& remote) const;
+    static bool ShouldPreserveCriticalLocalValue(std::string_view key, std::string_view localValue,
+                                                 std::optional<std::string_view> remoteValue);
+    static std::optional<int64_t> GetCriticalProgressScore(std::string_view key, std::string_view value);
+    static int64_t SumJsonIntField(std::string_view json, std::string_view fieldName);
+    bool ShouldDeferCloudApplyForNewerLocalSnapshot(const Snapshot& remote);
+    bool ShouldKeepLocalAndRepairInterruptedOwnCloudWrite(const Snapshot& local, const Snapshot& remote,
+                                                          std::optional<int64_t> localTicks,
+                                                          std::optional<int64_t> remoteSnapshotTicks,
+                                                          std::optional<int64_t> remoteCompleteTicks) const;
+    void TriggerPendingCloudRepair(const std::string& reason);
+    bool IsCloudRepairRequested() const { return cloudRepairRequested_; }
+    // Loads that failed in a row, and when the resume hook may try again (real time).
+    int FailedCloudLoads() const { return failedLoads_; }
+
+    // --- uploads, deletes and conflicts (CloudPrefsBridgeUpload.cpp) --------------------
+    // True when the changes and every pending delete reached the cloud.
+    engine::Task<bool> FlushPPToCloudAsync(std::string reason);
+    // The skill tree calls it after each save, without waiting. Paused: false at once.
+    engine::Task<bool> ManualCloudSave();
     // Opted in and not frozen: captures the current slot for a deferred upload.
     void QueueCurrentSlotSnapshotFlush(std::string reason);
     size_t QueuedSnapshotFlushCount() const { return capturedSnapshotFlushQueue_.size(); }
+    engine::Task<bool> ProcessCapturedSnapshotFlushQueueAsync();
+    engine::Task<bool> FlushCapturedSnapshotToCloudAsync(CapturedSnapshotFlush captured);
+    // Every batch of at most 20 items and ~300000 bytes, the manifest last; true when all were written.
+    engine::Task<bool> SaveCloudSnapshot(Payload payload, CloudSaveWriteMode mode = CloudSaveWriteMode::Guarded,
+                                         std::optional<Snapshot> conflictLocalSnapshotOverride = std::nullopt,
+                                         std::optional<SaveSlot> conflictSlotOverride = std::nullopt);
+    // Always false: reloads the cloud and, when it holds user data, leaves the conflict pending.
+    engine::Task<bool> HandleCloudSaveWriteConflictAsync(std::optional<Snapshot> localSnapshotOverride,
+                                                         std::optional<SaveSlot> conflictSlotOverride);
+    // The save keys done with (deleted, or already absent in the cloud).
+    engine::Task<std::vector<std::string>> DeleteSpecificCloudKeysAsync(std::vector<std::string> keys);
+    engine::Task<std::vector<std::string>> DeleteCapturedCloudKeysAsync(std::vector<std::string> keys);
+    engine::Task<bool> DeleteCloudKeysMissingFromSnapshotAsync(Snapshot desired, Snapshot previousRemote,
+                                                               std::optional<SaveSlot> scopeSlot);
+    // Items of one write in the order they go: the payload's, then the manifest.
+    using WriteList = std::vector<std::pair<std::string, std::string>>;
+    static std::vector<WriteList> ChunkWriteList(const WriteList& items, int maxItems, int maxBytes);
 
-    // Paused: local mode with the reason "ConnectAndLoad", result false.
-    engine::Task<bool> ConnectAndLoadAsync();
-    void DisableCloudSaveForLocalPlay();
+    // --- the patch cloud reset (CloudPrefsBridgeLoad.cpp) ---------------------------------
+    // The release tokens in the order the releases shipped: a cloud marker earlier in the
+    // list is reset, an unknown one (a newer release) left alone.
+    static const std::vector<std::string_view>& ReleaseResetTokensInOrder();
+    static bool HasText(std::string_view value);
+    static bool TryGetPatchCloudResetTarget(std::string& releaseToken, std::string& internalToken);
+    static bool IsPatchResetTokenSatisfied(const Snapshot* remote, std::string_view markerKey, std::string_view token);
+    static std::string ResolvePatchResetMarker(const Snapshot* remote, std::string_view markerKey, std::string_view token);
+    static void StoreLocalPatchResetMarkers(std::string_view releaseToken, std::string_view internalToken);
+    static void ClearPendingPatchCloudReset(std::string_view releaseToken, std::string_view internalToken);
+    // True when no reset is due or it was done; false when it could not be checked or done,
+    // or the cloud carries a newer release's marker (then nothing is deleted or written).
+    engine::Task<bool> ApplyPatchCloudResetBeforeLoadAsync(std::optional<Snapshot> preloadedRemote);
+
+    // --- player accounts and the conflict choice (CloudPrefsBridgeAccounts.cpp) ----------
+    static constexpr int LpaSignInTimeoutSeconds = 90;
+    static constexpr double LpaSignInPollSeconds = 0.15;
+    static constexpr std::string_view BusyMessage = "Cloud Save is already processing another account action.";
+    // Links this device's guest to a player account through the browser sign-in; a
+    // NeedsResolution preview asks the player which save wins.
     engine::Task<CloudSaveAccountPreview> BeginLinkCurrentDeviceCloudSaveAsync();
-    engine::Task<bool> CompletePendingCloudSaveResolutionAsync(CloudSaveConflictChoice choice);
+    // Signs in to an account that already has a save; always a NeedsResolution preview on success.
+    engine::Task<CloudSaveAccountPreview> BeginExistingAccountCloudSaveAsync();
+    // The account's cloud save becomes the truth, unless this device has more progress:
+    // then nothing is restored and the conflict is left for the player.
     engine::Task<CloudSaveSignInResult> SignInAuthoritativeCloudSaveAsync(bool requireRestartAfterApply);
+    // Applies the player's choice; false (the conflict kept or refreshed) when it could not.
+    engine::Task<bool> CompletePendingCloudSaveResolutionAsync(CloudSaveConflictChoice choice);
+    engine::Task<bool> SignOutToGuestAsync();
+    // The player account's access token, or empty after the 90 s wait.
+    engine::Task<std::string> GetPlayerAccountTokenForCloudSaveAsync(bool forceInteractiveSignIn);
+    engine::Task<std::string> WaitForLpaTokenAsync(int timeoutSeconds);
+    engine::Task<bool> SafeRefreshPlayerInfoAsync();
+    // Reads the player's identities: linked when one is the player account's.
+    engine::Task<bool> RefreshLpaFlagAsync();
+    // False when unsynced device changes could not be uploaded (the cloud then must not be applied).
+    engine::Task<bool> FlushPendingLocalChangesBeforeCloudApplyAsync();
+    CloudSaveAccountPreview SetPendingCloudSaveResolution(const Snapshot& local, const Snapshot& remote,
+                                                          std::optional<std::string> message,
+                                                          std::optional<SaveSlot> slot);
+    void ClearPendingCloudSaveResolution();
+    CloudSaveAccountPreview BuildFailedCloudPreview(std::optional<std::string> message);
+    static CloudSaveSignInResult BuildFailedCloudSignInResult(std::optional<std::string> message);
+    static CloudSaveSignInResult BuildSuccessfulCloudSignInResult(bool restoredCloudSave, bool createdInitialCloudSave,
+                                                                  bool restartRequired);
+    static CloudSaveAccountPreview BuildCloudSavePreview(const Snapshot& local, const Snapshot& remote,
+                                                         std::optional<std::string> message);
+    bool HasPendingCloudSaveConflict() const { return writeConflictPending_ && pendingPreview_.has_value(); }
+    std::optional<CloudSaveAccountPreview> PendingCloudSaveConflictPreview() const {
+        return writeConflictPending_ ? pendingPreview_ : std::nullopt;
+    }
+    std::optional<SaveSlot> PendingCloudSaveConflictSlot() const { return pendingSlot_; }
+    bool IsRestartRequiredBeforeWrites() const { return restartRequiredBeforeWrites_; }
 
     // Work for the main thread, run in this bridge's next frame.
     void EnqueueOnMainThread(std::function<void()> action);
@@ -269,14 +396,64 @@ public:
     CloudPrefsBridge(const CloudPrefsBridge& other);
 
 private:
+    // A single-entry gate held by a routine; the hold releases it on every way out.
+    struct GateHold {
+        bool* gate = nullptr;
+        GateHold() = default;
+        explicit GateHold(bool& g) : gate(&g) { g = true; }
+        GateHold(const GateHold&) = delete;
+        GateHold& operator=(const GateHold&) = delete;
+        ~GateHold() {
+            if (gate) *gate = false;
+        }
+    };
     engine::Routine AutoFlushLoop(int periodMs);
     engine::Routine Connect(engine::TaskCompletionSource<bool> done);
+    engine::Routine EnsureAnySession(engine::TaskCompletionSource<bool> done);
+    engine::Routine LoadCloudSnapshot(engine::TaskCompletionSource<CloudSnapshotLoadResult> done);
+    engine::Routine LoadAndApply(engine::TaskCompletionSource<bool> done);
+    engine::Routine ApplyGiven(Snapshot snapshot, bool preserve, engine::TaskCompletionSource<bool> done);
+    engine::Routine CheckManifest(engine::TaskCompletionSource<ManifestCheck> done);
+    engine::Routine PatchReset(std::optional<Snapshot> preloaded, engine::TaskCompletionSource<bool> done);
+    engine::Routine FlushPP(std::string reason, engine::TaskCompletionSource<bool> done);
+    engine::Routine DrainCaptures(engine::TaskCompletionSource<bool> done);
+    engine::Routine FlushCaptured(CapturedSnapshotFlush captured, engine::TaskCompletionSource<bool> done);
+    engine::Routine SaveSnapshot(Payload payload, CloudSaveWriteMode mode, std::optional<Snapshot> localOverride,
+                                 std::optional<SaveSlot> slotOverride, engine::TaskCompletionSource<bool> done);
+    engine::Routine HandleConflict(std::optional<Snapshot> localOverride, std::optional<SaveSlot> slotOverride,
+                                   engine::TaskCompletionSource<bool> done);
+    engine::Routine DeleteKeys(std::vector<std::string> keys, bool captured,
+                               engine::TaskCompletionSource<std::vector<std::string>> done);
+    engine::Routine DeleteMissing(Snapshot desired, Snapshot previousRemote, std::optional<SaveSlot> scopeSlot,
+                                  engine::TaskCompletionSource<bool> done);
     engine::Routine RefreshLpaFlag(engine::TaskCompletionSource<bool> done);
+    engine::Routine RefreshPlayerInfo(engine::TaskCompletionSource<bool> done);
+    engine::Routine FlushBeforeApply(engine::TaskCompletionSource<bool> done);
+    engine::Routine AccountFlow(int kind, engine::TaskCompletionSource<CloudSaveAccountPreview> preview,
+                                engine::TaskCompletionSource<CloudSaveSignInResult> signIn, bool requireRestart);
+    engine::Routine ReadCloudSide(engine::TaskCompletionSource<CloudSnapshotLoadResult> done);
+    engine::Routine LinkBody(engine::TaskCompletionSource<CloudSaveAccountPreview> done);
+    engine::Routine ExistingAccountBody(engine::TaskCompletionSource<CloudSaveAccountPreview> done);
+    engine::Routine AuthoritativeBody(bool requireRestart, engine::TaskCompletionSource<CloudSaveSignInResult> done);
+    engine::Routine AccountSignIn(engine::TaskCompletionSource<std::string> done);
+    engine::Routine CompleteResolution(CloudSaveConflictChoice choice, engine::TaskCompletionSource<bool> done);
+    engine::Routine SignOutToGuest(engine::TaskCompletionSource<bool> done);
+    engine::Routine GetToken(bool force, engine::TaskCompletionSource<std::string> done);
+    engine::Routine WaitForToken(int timeoutSeconds, engine::TaskCompletionSource<std::string> done);
     void OnSignedIn();
     void OnSignedOut();
     void OnSessionExpired();
     void CompleteReleasePausedLocalMode(const std::string& reason);
     void CompleteSignals();
+    // Completes the snapshot signal, and every earlier one a new apply cycle replaced.
+    void CompleteSnapshotSignal();
+    // A fresh pending snapshot signal for an apply cycle; waiters of a pending old one
+    // are completed together with it.
+    void BeginSnapshotCycle();
+    // The main-thread step that writes the snapshot into the save store.
+    void ApplyAndMark(Snapshot snapshot);
+    void ReleaseFreezes(bool reads, bool writes);
+    void NoteLoadFailed();
     void FireStateChanged();
     void FireCloudSnapshotApplied();
     void Log(const std::string& text) const;
@@ -288,16 +465,32 @@ private:
     std::optional<std::string> lastCloudManifestWriteLock_;
     engine::Task<bool> tcsReady_;
     engine::Task<bool> tcsSnapshot_;
+    std::vector<engine::Task<bool>> replacedSnapshotSignals_;
+    engine::Task<bool> initialAuthTask_;
     std::deque<CapturedSnapshotFlush> capturedSnapshotFlushQueue_;
     std::mutex queueLock_;
     std::deque<std::function<void()>> mainThreadQueue_;
+    std::optional<CloudSaveAccountPreview> pendingPreview_;
+    Snapshot pendingLocal_, pendingRemote_;
+    bool hasPendingSnapshots_ = false;
+    std::optional<SaveSlot> pendingSlot_;
     bool duplicate_ = false;
     bool bootFreezeActive_ = false;
     bool isLinking_ = false;
     bool isLpaLinked_ = false;
     bool restartRequiredBeforeWrites_ = false;
     bool writeConflictPending_ = false;
+    bool cloudRepairRequested_ = false;
     bool startupRunning_ = false;
+    bool anySessionGate_ = false;
+    bool flushGate_ = false;
+    bool saveGate_ = false;
+    bool authGate_ = false;
+    bool capturedFlushRunning_ = false;
+    uint64_t nextCaptureSequence_ = 1;
+    bool startLoopOnFlowExit_ = false;
+    int failedLoads_ = 0;
+    double nextLoadRetryAt_ = 0;  // real time
     engine::RoutineHandle flushLoop_;
     engine::Subscription signedInHook_, signedOutHook_, expiredHook_;
 };

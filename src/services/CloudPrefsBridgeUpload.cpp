@@ -1,0 +1,514 @@
+// The write side of the cloud bridge: uploads of the current slot's changes,
+// deferred uploads of a slot captured before a slot switch, the one writer every
+// cloud write goes through (guarded or forced batches, the manifest last), deletes,
+// and what a write conflict leaves for the player to decide.
+#include <algorithm>
+#include <exception>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "app/data/TextTrim.h"
+#include "app/save/PP.h"
+#include "app/save/SaveSlotManager.h"
+#include "engine/core/Log.h"
+#include "engine/data/WallClock.h"
+#include "services/CloudPrefsBridge.h"
+#include "services/ServicesClient.h"
+
+namespace {
+
+using Snapshot = CloudPrefsBridge::Snapshot;
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
+    if (part.size() > text.size()) return false;
+    for (size_t i = 0; i + part.size() <= text.size(); ++i)
+        if (MyGame::text::EqualsIgnoreCase(text.substr(i, part.size()), part)) return true;
+    return false;
+}
+
+bool Has(const std::vector<std::string>& done, std::string_view key) {
+    return std::find(done.begin(), done.end(), key) != done.end();
+}
+
+}  // namespace
+
+// --- the upload of changes ------------------------------------------------------------
+
+engine::Task<bool> CloudPrefsBridge::FlushPPToCloudAsync(std::string reason) {
+    engine::TaskCompletionSource<bool> done;
+    StartRoutine(FlushPP(std::move(reason), done));
+    return done.GetTask();
+}
+
+engine::Task<bool> CloudPrefsBridge::ManualCloudSave() {
+    if (CloudSavePausedForRelease()) return engine::Task<bool>::FromResult(false);
+    return FlushPPToCloudAsync("manual");
+}
+
+engine::Routine CloudPrefsBridge::FlushPP(std::string reason, engine::TaskCompletionSource<bool> done) {
+    if (flushGate_) {
+        engine::WaitUntil free([this] { return !flushGate_; });
+        co_await free;
+    }
+    GateHold gate(flushGate_);
+    bool result = false;
+    try {
+        do {
+            if (PP::IsReadFrozen() || PP::IsWriteFrozen()) {
+                Log("[cloudsave] PP flush skipped \u2013 freeze active.");
+                break;
+            }
+            if (!IsCloudSaveReady()) break;
+            if (restartRequiredBeforeWrites_) {
+                Log("[cloudsave] PP flush skipped (" + reason + ") \u2013 restart required after sign-in.");
+                break;
+            }
+            if (HasPendingCloudSaveConflict()) {
+                StopAutoFlushLoop();
+                FireStateChanged();
+                Log("[cloudsave] PP flush skipped (" + reason + ") \u2013 pending conflict.");
+                break;
+            }
+            const std::vector<std::string> deletes = PP::GetPendingDeletedKeys();
+            if (!PP::IsDirty() && deletes.empty()) {
+                Log("[cloudsave] PP flush skipped (" + reason + ") \u2013 no local changes.");
+                break;
+            }
+            StampLocalCloudWrite();
+            const Snapshot snapshot = BuildLocalPreviewSnapshot();
+            if (snapshot.empty()) {
+                Log("[cloudsave] PP flush skipped \u2013 snapshot empty.");
+                PP::ClearDirty();
+                PP::Save();
+                break;
+            }
+            int dropped = 0;
+            Payload payload = BuildFilteredPayloadFromSnapshot(snapshot, dropped);
+            if (payload.empty() && deletes.empty()) {
+                Log("[cloudsave] PP flush skipped \u2013 after filtering, no eligible keys.");
+                PP::ClearDirty();
+                PP::Save();
+                break;
+            }
+            std::vector<std::string> toDelete = deletes;
+            const std::string keyMap(CloudSaveKeyMapKey);
+            // No key travels hashed any more: the map item goes too, unless the other slot still lists keys.
+            const bool keyMapMustGo =
+                !payload.count(keyMap) && !knownCloudKeyMap_.empty() && !HasPreservedCloudKeyMapEntries(std::nullopt);
+            if (keyMapMustGo) toDelete.push_back(keyMap);
+            const size_t itemCount = payload.size();
+            const engine::Task<bool> saved = SaveCloudSnapshot(std::move(payload));
+            const bool ok = co_await saved;
+            std::vector<std::string> doneKeys;
+            if (ok) {
+                const engine::Task<std::vector<std::string>> deleted = DeleteSpecificCloudKeysAsync(toDelete);
+                doneKeys = co_await deleted;
+            }
+            bool all = ok && (!keyMapMustGo || Has(doneKeys, keyMap));
+            for (const std::string& key : deletes) all = all && Has(doneKeys, key);
+            if (!all) {
+                // The change mark and every pending delete stay: the next upload sends it all again.
+                engine::Log::Warning("[cloudsave] PP flush failed (" + reason + ")");
+                break;
+            }
+            if (!deletes.empty()) PP::ClearPendingDeletedKeys(doneKeys);
+            PP::ClearDirty();
+            PP::Save();
+            Log(fmt::format("[cloudsave] PP flush ok ({}) \u2013 {} keys, deleted={}, dropped={}", reason, itemCount,
+                            doneKeys.size(), dropped));
+            result = true;
+        } while (false);
+    } catch (const std::exception& e) {
+        engine::Log::Error(fmt::format("[cloudsave] PP flush error ({}): {}", reason, e.what()));
+        result = false;
+    }
+    done.TrySetResult(result);
+}
+
+// --- captured uploads of one slot -------------------------------------------------------
+
+void CloudPrefsBridge::QueueCurrentSlotSnapshotFlush(std::string reason) {
+    if (!IsCloudSaveOptedIn()) return;
+    if (MyGame::text::IsBlank(reason)) reason = "captured-snapshot";
+    if (PP::IsReadFrozen() || PP::IsWriteFrozen()) {
+        Log("[cloudsave] Deferred snapshot flush skipped (" + reason + ") - freeze active.");
+        return;
+    }
+    const bool dirty = PP::IsDirty();
+    Snapshot snapshot = BuildLocalPreviewSnapshot();
+    const bool deletes = PP::HasPendingDeletedKeys();
+    if (!dirty && !deletes) return;
+    CapturedSnapshotFlush flush;
+    flush.Reason = std::move(reason);
+    flush.Snapshot = std::move(snapshot);
+    flush.Slot = SaveSlotManager::CurrentSlot();
+    if (deletes) flush.PendingDeletedKeys = PP::GetPendingDeletedKeys();
+    if (flush.Snapshot.empty() && flush.PendingDeletedKeys.empty()) return;
+    flush.Sequence = nextCaptureSequence_++;
+    Log(fmt::format("[cloudsave] Queued deferred snapshot flush ({}) - {} keys, deleted={}.", flush.Reason,
+                    flush.Snapshot.size(), flush.PendingDeletedKeys.size()));
+    capturedSnapshotFlushQueue_.push_back(std::move(flush));
+    engine::Task<bool> drained = ProcessCapturedSnapshotFlushQueueAsync();
+    (void)drained;
+}
+
+engine::Task<bool> CloudPrefsBridge::ProcessCapturedSnapshotFlushQueueAsync() {
+    if (capturedFlushRunning_) return engine::Task<bool>::FromResult(true);
+    engine::TaskCompletionSource<bool> done;
+    StartRoutine(DrainCaptures(done));
+    return done.GetTask();
+}
+
+engine::Routine CloudPrefsBridge::DrainCaptures(engine::TaskCompletionSource<bool> done) {
+    GateHold running(capturedFlushRunning_);
+    // Oldest first; the first that does not go ends the drain, so the slots reach the
+    // cloud in the order they were switched away from.
+    while (!capturedSnapshotFlushQueue_.empty()) {
+        const CapturedSnapshotFlush head = capturedSnapshotFlushQueue_.front();
+        const engine::Task<bool> flushed = FlushCapturedSnapshotToCloudAsync(head);
+        const bool ok = co_await flushed;
+        if (!ok) break;
+        // The queue may have been emptied (a resolved conflict) while the upload ran.
+        if (!capturedSnapshotFlushQueue_.empty() && capturedSnapshotFlushQueue_.front().Sequence == head.Sequence)
+            capturedSnapshotFlushQueue_.pop_front();
+    }
+    done.TrySetResult(capturedSnapshotFlushQueue_.empty());
+}
+
+engine::Task<bool> CloudPrefsBridge::FlushCapturedSnapshotToCloudAsync(CapturedSnapshotFlush captured) {
+    engine::TaskCompletionSource<bool> done;
+    StartRoutine(FlushCaptured(std::move(captured), done));
+    return done.GetTask();
+}
+
+engine::Routine CloudPrefsBridge::FlushCaptured(CapturedSnapshotFlush captured, engine::TaskCompletionSource<bool> done) {
+    if (flushGate_) {
+        engine::WaitUntil free([this] { return !flushGate_; });
+        co_await free;
+    }
+    GateHold gate(flushGate_);
+    bool result = false;
+    try {
+        if (!IsCloudSaveReady() || restartRequiredBeforeWrites_ || HasPendingCloudSaveConflict()) {
+            done.TrySetResult(false);
+            co_return;
+        }
+        Snapshot local = captured.Snapshot;
+        StampLocalCloudWrite();
+        if (std::string stamp = CloudSaveKeys::LastWriteTicks.Get(); !stamp.empty())
+            local[std::string(CloudSaveLastWriteTicksKey)] = stamp;
+        int dropped = 0;
+        Payload payload = BuildFilteredPayloadFromSnapshot(local, dropped, captured.Slot);
+        const bool deletes = !captured.PendingDeletedKeys.empty();
+        if (payload.empty() && !deletes) {
+            done.TrySetResult(true);
+            co_return;
+        }
+        const size_t itemCount = payload.size();
+        const engine::Task<bool> saved =
+            SaveCloudSnapshot(std::move(payload), CloudSaveWriteMode::Guarded, local, captured.Slot);
+        const bool ok = co_await saved;
+        std::vector<std::string> doneKeys;
+        if (ok && deletes) {
+            const engine::Task<std::vector<std::string>> deleted = DeleteCapturedCloudKeysAsync(captured.PendingDeletedKeys);
+            doneKeys = co_await deleted;
+        }
+        bool all = ok;
+        for (const std::string& key : captured.PendingDeletedKeys) all = all && Has(doneKeys, key);
+        if (all) {
+            if (deletes) PP::ClearPendingDeletedKeysForSlot(captured.Slot, doneKeys);
+            Log(fmt::format("[cloudsave] Deferred snapshot flush ok ({}) - {} keys, deleted={}, dropped={}.", captured.Reason,
+                            itemCount, doneKeys.size(), dropped));
+            result = true;
+        } else {
+            engine::Log::Warning("[cloudsave] Deferred snapshot flush failed (" + captured.Reason + ").");
+        }
+    } catch (const std::exception& e) {
+        engine::Log::Error(fmt::format("[cloudsave] Deferred snapshot flush error ({}): {}", captured.Reason, e.what()));
+        result = false;
+    }
+    done.TrySetResult(result);
+}
+
+// --- the one writer ---------------------------------------------------------------------
+
+std::vector<CloudPrefsBridge::WriteList> CloudPrefsBridge::ChunkWriteList(const WriteList& items, int maxItems, int maxBytes) {
+    std::vector<WriteList> out;
+    WriteList batch;
+    int bytes = 0;
+    maxItems = std::max(1, maxItems);
+    for (const auto& item : items) {
+        const int estimate = ApproxBytes(item.first, item.second);
+        if (!batch.empty() && (static_cast<int>(batch.size()) >= maxItems || bytes + estimate > maxBytes)) {
+            out.push_back(std::move(batch));
+            batch.clear();
+            bytes = 0;
+        }
+        batch.push_back(item);
+        bytes += estimate;
+    }
+    if (!batch.empty()) out.push_back(std::move(batch));
+    return out;
+}
+
+engine::Task<bool> CloudPrefsBridge::SaveCloudSnapshot(Payload payload, CloudSaveWriteMode mode,
+                                                       std::optional<Snapshot> conflictLocalSnapshotOverride,
+                                                       std::optional<SaveSlot> conflictSlotOverride) {
+    engine::TaskCompletionSource<bool> done;
+    StartRoutine(SaveSnapshot(std::move(payload), mode, std::move(conflictLocalSnapshotOverride), conflictSlotOverride, done));
+    return done.GetTask();
+}
+
+engine::Routine CloudPrefsBridge::SaveSnapshot(Payload payload, CloudSaveWriteMode mode, std::optional<Snapshot> localOverride,
+                                               std::optional<SaveSlot> slotOverride, engine::TaskCompletionSource<bool> done) {
+    ServicesClient* client = ServicesClient::Instance;
+    if (!IsCloudSaveReady() || !client) {
+        done.TrySetResult(false);
+        co_return;
+    }
+    const int64_t now = engine::WallClock::UtcNow().Ticks();
+    payload.erase(std::string(CloudSaveManifestKey));
+    payload[std::string(CloudSaveLastWriteTicksKey)] = std::to_string(now);
+    DropOversizeItems(payload);
+    const CloudSaveManifest manifest = BuildCloudSaveManifest(payload, now);
+    WriteList items(payload.begin(), payload.end());
+    items.emplace_back(std::string(CloudSaveManifestKey), manifest.ToJson());
+
+    if (mode == CloudSaveWriteMode::Guarded) {
+        const engine::Task<ManifestCheck> checking = HasCloudManifestChangedSinceLastLoadAsync();
+        const ManifestCheck check = co_await checking;
+        if (!check.ok) {
+            engine::Log::Error("[cloudsave] Save failed: the cloud manifest could not be checked: " + check.error);
+            done.TrySetResult(false);
+            co_return;
+        }
+        if (check.changed) {
+            engine::Log::Warning("[cloudsave] Cloud manifest changed before save. Resolving automatic sync conflict.");
+            const engine::Task<bool> handled = HandleCloudSaveWriteConflictAsync(std::move(localOverride), slotOverride);
+            co_await handled;
+            done.TrySetResult(false);
+            co_return;
+        }
+    }
+
+    if (saveGate_) {
+        engine::WaitUntil free([this] { return !saveGate_; });
+        co_await free;
+    }
+    bool conflict = false;
+    std::string conflictMessage;
+    bool written = false;
+    {
+        GateHold gate(saveGate_);
+        const std::vector<WriteList> batches = ChunkWriteList(items, MAX_ITEMS_PER_BATCH, MAX_APPROX_BYTES_PER_BATCH);
+        int number = 0;
+        bool failed = false;
+        for (const WriteList& batch : batches) {
+            if (!IsCloudSaveReady()) {
+                failed = true;
+                break;
+            }
+            ++number;
+            int bytes = 0;
+            std::vector<CloudSaveItem> send;
+            send.reserve(batch.size());
+            std::string keys;
+            for (const auto& [key, value] : batch) {
+                bytes += ApproxBytes(key, value);
+                std::optional<std::string> lock;
+                if (mode == CloudSaveWriteMode::Guarded)
+                    if (auto it = knownCloudWriteLocks_.find(key); it != knownCloudWriteLocks_.end()) lock = it->second;
+                send.push_back({key, value, std::move(lock)});
+                keys += (keys.empty() ? "" : ", ") + key;
+            }
+            Log(fmt::format("[cloudsave] Save batch {} \u2013 {} items, ~{} bytes", number, batch.size(), bytes));
+            const engine::Task<CloudResult<std::vector<std::pair<std::string, std::string>>>> sent =
+                client->SaveCloudItems(std::move(send), mode);
+            CloudResult<std::vector<std::pair<std::string, std::string>>> answer = co_await sent;
+            if (answer.Succeeded()) {
+                std::map<std::string, std::string> locks(answer.value->begin(), answer.value->end());
+                ApplySavedWriteLocks(locks);
+                continue;
+            }
+            failed = true;
+            const CloudFailure& f = answer.failure;
+            if (f.kind == CloudFailureKind::WriteConflict) {
+                conflict = true;
+                conflictMessage = f.message;
+            } else if (f.kind != CloudFailureKind::Network &&
+                       (ContainsIgnoringCase(f.message, ServicesClient::AccessTokenMissing) || !IsSignedIn())) {
+                engine::Log::Warning("[cloudsave] Save skipped/aborted (benign): " + f.message);
+            } else if (f.kind == CloudFailureKind::NotFound && mode == CloudSaveWriteMode::Guarded) {
+                engine::Log::Warning(fmt::format(
+                    "[cloudsave] Save batch {} hit NotFound. Refreshing cloud locks and retrying later. Keys: {}", number, keys));
+                const engine::Task<CloudSnapshotLoadResult> reload = LoadCloudSnapshotResultAsync();
+                co_await reload;
+                PP::MarkDirtyForCloud();
+            } else {
+                if (f.kind != CloudFailureKind::Network)
+                    engine::Log::Warning(
+                        fmt::format("[cloudsave] Save batch {} failed ({}): {}. Keys: {}", number, f.code, f.message, keys));
+                engine::Log::Error("[cloudsave] Save failed: " + f.message);
+            }
+            break;
+        }
+        if (!failed) {
+            lastCloudManifest_ = manifest;
+            auto lock = knownCloudWriteLocks_.find(std::string(CloudSaveManifestKey));
+            lastCloudManifestWriteLock_ = lock == knownCloudWriteLocks_.end() ? std::nullopt : lock->second;
+            CaptureSavedCloudKeyMap(payload);
+            writeConflictPending_ = false;
+            written = true;
+        }
+    }
+    if (conflict) {
+        engine::Log::Warning("[cloudsave] Save conflict detected during automatic sync: " + conflictMessage);
+        const engine::Task<bool> handled = HandleCloudSaveWriteConflictAsync(std::move(localOverride), slotOverride);
+        co_await handled;
+    }
+    done.TrySetResult(written);
+}
+
+// --- write conflicts ----------------------------------------------------------------------
+
+engine::Task<bool> CloudPrefsBridge::HandleCloudSaveWriteConflictAsync(std::optional<Snapshot> localSnapshotOverride,
+                                                                       std::optional<SaveSlot> conflictSlotOverride) {
+    engine::TaskCompletionSource<bool> done;
+    StartRoutine(HandleConflict(std::move(localSnapshotOverride), conflictSlotOverride, done));
+    return done.GetTask();
+}
+
+engine::Routine CloudPrefsBridge::HandleConflict(std::optional<Snapshot> localOverride, std::optional<SaveSlot> slotOverride,
+                                                 engine::TaskCompletionSource<bool> done) {
+    StopAutoFlushLoop();
+    const SaveSlot slot = slotOverride ? *slotOverride : SaveSlotManager::CurrentSlot();
+    const Snapshot local = localOverride ? *localOverride : BuildLocalPreviewSnapshot();
+    const engine::Task<CloudSnapshotLoadResult> load = LoadCloudSnapshotResultAsync();
+    const CloudSnapshotLoadResult remote = co_await load;
+    if (!remote.Success) {
+        PP::MarkDirtyForCloud();
+        cloudRepairRequested_ = true;
+        engine::Log::Warning(
+            "[cloudsave] Automatic sync conflict detected, but remote snapshot could not be loaded. Will retry without "
+            "opening resolver.");
+        FireStateChanged();
+        StartAutoFlushLoop();
+    } else if (CountUserSaveKeys(remote.Snapshot) < 1) {
+        PP::MarkDirtyForCloud();
+        engine::Log::Warning(
+            "[cloudsave] Automatic sync conflict found an empty cloud snapshot. Refreshed locks; guarded sync will retry "
+            "without force-overwriting cloud.");
+        StartAutoFlushLoop();
+        FireStateChanged();
+    } else {
+        SetPendingCloudSaveResolution(local, remote.Snapshot,
+                                      "Cloud Save changed on another device. Choose which save should be kept.", slot);
+        engine::Log::Warning(fmt::format(
+            "[cloudsave] Automatic sync conflict paused for explicit resolution (localKeys={}, remoteKeys={}).",
+            CountUserSaveKeys(local), CountUserSaveKeys(remote.Snapshot)));
+        FireStateChanged();
+    }
+    done.TrySetResult(false);
+}
+
+// --- deletes --------------------------------------------------------------------------------
+
+engine::Task<std::vector<std::string>> CloudPrefsBridge::DeleteSpecificCloudKeysAsync(std::vector<std::string> keys) {
+    engine::TaskCompletionSource<std::vector<std::string>> done;
+    StartRoutine(DeleteKeys(std::move(keys), false, done));
+    return done.GetTask();
+}
+
+engine::Task<std::vector<std::string>> CloudPrefsBridge::DeleteCapturedCloudKeysAsync(std::vector<std::string> keys) {
+    engine::TaskCompletionSource<std::vector<std::string>> done;
+    StartRoutine(DeleteKeys(std::move(keys), true, done));
+    return done.GetTask();
+}
+
+engine::Routine CloudPrefsBridge::DeleteKeys(std::vector<std::string> keys, bool captured,
+                                             engine::TaskCompletionSource<std::vector<std::string>> done) {
+    std::vector<std::string> doneKeys;
+    ServicesClient* client = ServicesClient::Instance;
+    if (!IsCloudSaveReady() || !client) {
+        done.TrySetResult(std::move(doneKeys));
+        co_return;
+    }
+    const std::string tag = captured ? "captured cloud key" : "cloud key";
+    const std::string Tag = captured ? "Captured cloud key" : "Cloud key";
+    std::set<std::string> seen;
+    for (const std::string& key : keys) {
+        if (key.empty() || !seen.insert(key).second) continue;
+        std::string cloudKey;
+        bool mapped = false;
+        const bool hasCloudKey = TryGetCloudStorageKey(key, cloudKey, mapped);
+        // Nothing in the cloud to delete for it (or it belongs to the other slot's scope).
+        if (!hasCloudKey || (!captured && !IsOwnedByCurrentCloudScope(key))) {
+            doneKeys.push_back(key);
+            continue;
+        }
+        const engine::Task<CloudResult<bool>> deleting = client->DeleteCloudItem(cloudKey);
+        const CloudResult<bool> deleted = co_await deleting;
+        if (deleted.Succeeded()) {
+            doneKeys.push_back(key);
+            knownCloudWriteLocks_.erase(cloudKey);
+            Log("[cloudsave] Deleted " + tag + " '" + cloudKey + "' for local key '" + key + "'.");
+        } else if (deleted.failure.kind == CloudFailureKind::NotFound) {
+            doneKeys.push_back(key);
+            knownCloudWriteLocks_.erase(cloudKey);
+            Log("[cloudsave] " + Tag + " '" + cloudKey + "' already absent for local key '" + key + "'.");
+        } else {
+            engine::Log::Warning("[cloudsave] Failed deleting " + tag + " '" + cloudKey + "' for local key '" + key +
+                                 "': " + deleted.failure.message);
+        }
+    }
+    done.TrySetResult(std::move(doneKeys));
+}
+
+engine::Task<bool> CloudPrefsBridge::DeleteCloudKeysMissingFromSnapshotAsync(Snapshot desired, Snapshot previousRemote,
+                                                                             std::optional<SaveSlot> scopeSlot) {
+    engine::TaskCompletionSource<bool> done;
+    StartRoutine(DeleteMissing(std::move(desired), std::move(previousRemote), scopeSlot, done));
+    return done.GetTask();
+}
+
+engine::Routine CloudPrefsBridge::DeleteMissing(Snapshot desired, Snapshot previousRemote, std::optional<SaveSlot> scopeSlot,
+                                                engine::TaskCompletionSource<bool> done) {
+    ServicesClient* client = ServicesClient::Instance;
+    if (previousRemote.empty() || !IsCloudSaveReady() || !client) {
+        done.TrySetResult(true);
+        co_return;
+    }
+    std::set<std::string> wanted;
+    bool anyMapped = false;
+    for (const auto& entry : desired) {
+        std::string cloudKey;
+        bool mapped = false;
+        if (TryGetCloudStorageKey(entry.first, cloudKey, mapped)) {
+            wanted.insert(cloudKey);
+            anyMapped |= mapped;
+        }
+    }
+    if (anyMapped || HasPreservedCloudKeyMapEntries(scopeSlot)) wanted.insert(std::string(CloudSaveKeyMapKey));
+    const auto owners = ParseCloudKeyMap(previousRemote, true);
+    bool all = true;
+    for (const auto& entry : previousRemote) {
+        const std::string& key = entry.first;
+        if (wanted.count(key) || !ShouldSyncKey(key)) continue;
+        auto owner = owners.find(key);
+        if (!IsOwnedByCloudScope(owner == owners.end() ? key : owner->second, scopeSlot)) continue;
+        const engine::Task<CloudResult<bool>> deleting = client->DeleteCloudItem(key);
+        const CloudResult<bool> deleted = co_await deleting;
+        if (deleted.Succeeded()) {
+            knownCloudWriteLocks_.erase(key);
+            Log("[cloudsave] Deleted stale cloud key '" + key + "'.");
+        } else if (deleted.failure.kind == CloudFailureKind::NotFound) {
+            knownCloudWriteLocks_.erase(key);
+            Log("[cloudsave] Stale cloud key '" + key + "' was already absent.");
+        } else {
+            all = false;
+            engine::Log::Warning("[cloudsave] Failed deleting stale cloud key '" + key + "': " + deleted.failure.message);
+        }
+    }
+    done.TrySetResult(all);
+}

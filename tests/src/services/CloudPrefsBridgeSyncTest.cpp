@@ -1,0 +1,560 @@
+// The cloud bridge with its switch off against the game's own services in process:
+// connecting and applying under the boot freeze, which save wins, loads that must
+// never replace the device save, guarded uploads in batches, deletes, conflicts and
+// the release's cloud reset. The wall clock is the test's.
+#include "services/CloudPrefsBridge.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/save/PP.h"
+#include "app/save/PPAdapter.h"
+#include "app/save/PatchResetBootstrap.h"
+#include "app/save/SaveSlotManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/data/WallClock.h"
+#include "engine/net/InProcessNetwork.h"
+#include "engine/net/NetSettings.h"
+#include "engine/platform/UrlOpener.h"
+#include "server/ServerLog.h"
+#include "services/ServicesClient.h"
+#include "src/app/save/SaveTestSupport.h"
+#include "tools/InProcessServices.h"
+
+namespace {
+
+using nlohmann::json;
+using MyGame::PPAdapter;
+using Snapshot = CloudPrefsBridge::Snapshot;
+
+constexpr int64_t kMinute = engine::TimeSpan::TicksPerMinute;
+
+class CloudPrefsBridgeSyncTest : public savetest::SaveTest {
+public:
+    void SetUp() override {
+        SaveTest::SetUp();
+        now_ = engine::DateTime::FromTicks(639000000000000000, engine::DateTimeKind::Utc).value();
+        services::ServerLog::SetSink([](std::string_view) {});
+        std::string error;
+        Hooks();
+        live_ = vellisk::ServeServicesInProcess((DataDir() / "services").string(), 4, error, false);
+        ASSERT_TRUE(live_) << error;
+        Route();
+    }
+    void TearDown() override {
+        engine::UrlOpener::SetLauncher(nullptr);
+        engine::InProcessNetwork::SetServicesHandler(nullptr);
+        live_.reset();
+        services::ServerLog::SetSink(nullptr);
+        engine::WallClock::ResetSource();
+        SaveTest::TearDown();
+    }
+    // What an engine reset clears: the switch, the clock, the settings and the routes.
+    void Hooks() {
+        CloudPrefsBridge::SetCloudSavePausedForTests(false);
+        engine::WallClock::SetSource([this] { return now_; });
+        engine::SettingsFile::SetCurrent(json{{"services_browser_sign_in", "auto"}, {"services_browser_sign_in_delay_ms", 500}});
+        engine::UrlOpener::SetLauncher([](const std::string&) { return true; });
+    }
+    // The services through a door the test can watch and tamper with.
+    void Route() {
+        engine::InProcessNetwork::SetServicesHandler(
+            [this](const engine::HttpRequest& req, std::string_view path, std::string_view query) {
+                if (path == "/v1/cloud/items" && req.method == engine::HttpMethod::Post) {
+                    const json body = json::parse(req.body, nullptr, false);
+                    std::vector<std::string> keys;
+                    if (body.is_object())
+                        for (const auto& item : body["items"]) keys.push_back(item["key"].get<std::string>());
+                    batches_.push_back(keys);
+                    if (refuseBatch_ == static_cast<int>(batches_.size())) {
+                        services::Response conflict = services::Json(
+                            409, R"({"error":"the write lock is not the stored one","reason":"write conflict","code":9,"key":")" +
+                                     keys.front() + "\"}");
+                        return engine::HttpResponse::FromStatus(conflict.status, {}, conflict.body);
+                    }
+                }
+                engine::HttpResponse res = vellisk::AnswerInProcess(live_->router(), req, path, query);
+                if (path == "/v1/cloud/items" && req.method == engine::HttpMethod::Get && query.empty() && tamper_) {
+                    json body = json::parse(res.body, nullptr, false);
+                    if (body.is_object()) tamper_(body["results"]);
+                    res.body = body.dump();
+                }
+                return res;
+            });
+    }
+    void Wait(double seconds) {
+        const double end = engine::Time::realtimeSinceStartupAsDouble() + seconds;
+        while (engine::Time::realtimeSinceStartupAsDouble() + 1e-6 < end) Frame(0.02f);
+    }
+    template <class T>
+    T Await(const engine::Task<T>& task, double seconds = 5) {
+        const double end = engine::Time::realtimeSinceStartupAsDouble() + seconds;
+        while (!task.IsCompleted() && engine::Time::realtimeSinceStartupAsDouble() < end) Frame(0.02f);
+        EXPECT_TRUE(task.IsCompleted());
+        return task.Result();
+    }
+    // A guest linked to the services' one headless account.
+    void LinkGuest() {
+        ServicesClient* c = ServicesClient::EnsureInstance();
+        Wait(0.1);
+        ASSERT_TRUE(c->SignedIn());
+        Await(c->StartAccountSignIn());
+        Advance(engine::TimeSpan::TicksPerSecond);  // the services finish the page on their clock
+        Wait(0.5);
+        ASSERT_TRUE(c->AccountSignedIn());
+        ASSERT_TRUE(Await(c->LinkAccount()).Succeeded());
+    }
+    // One player serves every case of a table: its cloud starts empty each time.
+    void FreshCloud() { Await(ServicesClient::Instance->DeleteAllCloudData()); }
+    // Back to the account's player (the linked guest) after a sign-out.
+    void SignInToAccount() {
+        ServicesClient* c = ServicesClient::Instance;
+        Await(c->StartAccountSignIn());
+        Advance(engine::TimeSpan::TicksPerSecond);
+        Wait(0.5);
+        ASSERT_TRUE(Await(c->SignInWithAccount()).Succeeded());
+    }
+    // Opted in and started: the bridge connects and applies what the cloud holds.
+    CloudPrefsBridge* Start() {
+        CloudPrefsBridge::SetCloudSaveOptIn(true);
+        CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+        Wait(1.0);
+        return bridge;
+    }
+    void Advance(int64_t ticks) { now_ = engine::DateTime::FromTicks(now_.Ticks() + ticks, engine::DateTimeKind::Utc).value(); }
+    // A cloud save written by another device: the items, its stamp and a manifest that matches them.
+    void PutCloud(Snapshot items, int64_t stampTicks, std::string deviceId = "0123456789abcdef0123456789abcdef") {
+        CloudPrefsBridge::Payload payload(items.begin(), items.end());
+        payload["settings_cloudsave_last_write_ticks"] = std::to_string(stampTicks);
+        CloudPrefsBridge::CloudSaveManifest m;
+        m.revision = 7;
+        m.deviceId = std::move(deviceId);
+        m.updatedTicks = stampTicks;
+        m.keyCount = CloudPrefsBridge::CountUserPayloadKeys(payload);
+        m.contentHash = CloudPrefsBridge::BuildPayloadContentHash(payload);
+        payload["settings_cloudsave_manifest_v2"] = m.ToJson();
+        std::vector<CloudSaveItem> list;
+        for (auto& [k, v] : payload) list.push_back({k, v, std::nullopt});
+        ASSERT_TRUE(Await(ServicesClient::Instance->SaveCloudItems(list, CloudSaveWriteMode::ForceOverwrite)).Succeeded());
+    }
+    Snapshot Cloud() {
+        auto items = Await(ServicesClient::Instance->LoadCloudItems());
+        Snapshot out;
+        if (items.Succeeded())
+            for (const CloudItem& item : *items.value) out[item.key] = item.value;
+        return out;
+    }
+    static std::optional<CloudPrefsBridge::CloudSaveManifest> ManifestOf(const Snapshot& cloud) {
+        auto it = cloud.find("settings_cloudsave_manifest_v2");
+        if (it == cloud.end()) return std::nullopt;
+        return CloudPrefsBridge::CloudSaveManifest::Parse(it->second);
+    }
+    // The device's save as the game reads it.
+    static Snapshot Device() {
+        Snapshot s = PP::ToSnapshot();
+        s.erase("settings_cloudsave_last_write_ticks");
+        return s;
+    }
+    void SetDeviceStamp(int64_t ticks) { CloudSaveKeys::LastWriteTicks.Set(std::to_string(ticks)); }
+
+    engine::DateTime now_;
+    engine::LogCapture log_;
+    std::unique_ptr<services::Services> live_;
+    std::vector<std::vector<std::string>> batches_;
+    int refuseBatch_ = 0;
+    std::function<void(json&)> tamper_;
+};
+
+TEST_F(CloudPrefsBridgeSyncTest, WithoutAPlayerAccountTheStartStopsAndTheDeviceSaveStays) {
+    PP::SetInt("save_WorldNumber", 5);
+    ServicesClient::EnsureInstance();
+    Wait(0.1);
+    PutCloud({{"save_WorldNumber", "9"}}, now_.Ticks());
+    CloudPrefsBridge* bridge = Start();
+    EXPECT_TRUE(log_.Contains("[cloudsave] Cloud Save requires a linked Lumeon Player Account."));
+    EXPECT_TRUE(CloudPrefsBridge::WhenSnapshotApplied().IsCompletedSuccessfully());
+    EXPECT_FALSE(bridge->IsBootFreezeActive());
+    EXPECT_EQ(PP::GetInt("save_WorldNumber"), 5);
+}
+
+TEST_F(CloudPrefsBridgeSyncTest, TheCloudSaveIsAppliedUnderTheBootFreezeAndWritesMadeMeanwhileLandOverIt) {
+    LinkGuest();
+    PutCloud({{"save_WorldNumber", "12"}, {"save_gold", "100"}}, now_.Ticks());
+    Advance(kMinute);
+    CloudPrefsBridge::SetCloudSaveOptIn(true);
+    CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+    ASSERT_TRUE(bridge->IsBootFreezeActive());
+    int readWorld = -1, readAtEvent = -1;
+    const engine::Task<bool> applied = CloudPrefsBridge::WhenSnapshotApplied();
+    applied.OnCompleted([&] { readWorld = PP::GetInt("save_WorldNumber"); });
+    engine::Subscription sub = bridge->CloudSnapshotApplied.Subscribe([&] { readAtEvent = PP::GetInt("save_WorldNumber"); });
+    PP::SetInt("save_gold", 7);  // staged by the freeze
+    Wait(1.0);
+    EXPECT_EQ(readWorld, 12) << "waiters read the applied cloud save";
+    EXPECT_EQ(readAtEvent, 12);
+    EXPECT_EQ(PP::GetInt("save_WorldNumber"), 12);
+    EXPECT_EQ(PP::GetInt("save_gold"), 7) << "the write made during the freeze lands over the cloud's";
+    EXPECT_FALSE(PP::IsReadFrozen());
+    EXPECT_FALSE(PP::IsWriteFrozen());
+    EXPECT_TRUE(bridge->IsAutoFlushLoopRunning());
+    EXPECT_TRUE(CloudPrefsBridge::WhenReady().IsCompletedSuccessfully());
+}
+
+TEST_F(CloudPrefsBridgeSyncTest, AReplacedPendingSnapshotSignalCompletesWithTheNewOne) {
+    LinkGuest();
+    PutCloud({{"save_WorldNumber", "3"}}, now_.Ticks());
+    CloudPrefsBridge::SetCloudSaveOptIn(true);
+    CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+    const engine::Task<bool> early = CloudPrefsBridge::WhenSnapshotApplied();  // taken before any apply cycle
+    Wait(1.0);
+    EXPECT_TRUE(early.IsCompletedSuccessfully());
+    const engine::Task<bool> again = bridge->ApplySnapshotWithFreezeAsync({{"save_WorldNumber", "4"}}, false);
+    Await(again);
+    EXPECT_EQ(PP::GetInt("save_WorldNumber"), 4);
+}
+
+TEST_F(CloudPrefsBridgeSyncTest, WhichSaveWinsByClockProgressAndCriticalKeys) {
+    struct Case {
+        const char* name;
+        int64_t cloudStampAfterDevice;  // the cloud item's stamp against the device's
+        bool manifestByThisDevice;
+        int deviceWorld, cloudWorld;
+        const char* deviceBow;
+        const char* cloudBow;
+        int expectWorld;
+        const char* expectBow;
+        const char* expectLine;
+    };
+    const Case cases[] = {
+        {"interrupted own write, 4 min", 4 * kMinute, true, 38, 38, "5", "5", 38, "5", "newer-local-cloud-apply"},
+        {"cloud stamp 6 min newer", 6 * kMinute, true, 38, 38, "5", "5", 38, "5", "Cloud apply skipped without prompt"},
+        {"cloud further ahead", 6 * kMinute, false, 38, 40, "5", "5", 40, "5", "Cloud apply continues without prompt"},
+        {"critical value kept", 6 * kMinute, false, 38, 40, "12", "9", 40, "12", "critical-progress-preserved"},
+        {"critical value of the cloud wins", 6 * kMinute, false, 38, 40, "9", "12", 40, "12", "Load \u2013"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Hooks();
+        Route();
+        Store().DeleteAll();
+        LinkGuest();
+        FreshCloud();
+        const std::string deviceId = CloudPrefsBridge::GetOrCreateCloudSaveDeviceId();
+        const int64_t manifestTicks = now_.Ticks();
+        // The cloud's own manifest is older than the device's last save.
+        PutCloud({{"save_WorldNumber", std::to_string(c.cloudWorld)}, {"save_currentBowLevel", c.cloudBow}}, manifestTicks,
+                 c.manifestByThisDevice ? deviceId : "ffffffffffffffffffffffffffffffff");
+        const int64_t deviceTicks = manifestTicks + kMinute;
+        if (c.cloudStampAfterDevice) {
+            // The stamp item was written later than the manifest (a cut-off upload).
+            std::vector<CloudSaveItem> stamp = {
+                {"settings_cloudsave_last_write_ticks", std::to_string(deviceTicks + c.cloudStampAfterDevice), std::nullopt}};
+            ASSERT_TRUE(Await(ServicesClient::Instance->SaveCloudItems(stamp, CloudSaveWriteMode::ForceOverwrite)).Succeeded());
+        }
+        PP::SetInt("save_WorldNumber", c.deviceWorld);
+        PP::SetString("save_currentBowLevel", c.deviceBow);
+        SetDeviceStamp(deviceTicks);
+        Advance(2 * kMinute);
+        log_.Clear();
+        Start();
+        Wait(0.5);
+        EXPECT_EQ(PP::GetInt("save_WorldNumber"), c.expectWorld);
+        EXPECT_EQ(PP::GetString("save_currentBowLevel"), c.expectBow);
+        EXPECT_TRUE(log_.Contains(c.expectLine)) << c.expectLine;
+        if (std::string_view(c.name) == "interrupted own write, 4 min" || std::string_view(c.name) == "critical value kept") {
+            EXPECT_EQ(Cloud()["save_currentBowLevel"], c.expectBow) << "the device's values went back up";
+        }
+    }
+}
+
+TEST_F(CloudPrefsBridgeSyncTest, CriticalScoresReadLevelsAndCounters) {
+    EXPECT_EQ(CloudPrefsBridge::GetCriticalProgressScore(
+                  "petInventory", R"({"level":3,"cLvl":2,"starLevel":1,"bondLevel":0,"progress":7})"),
+              5100007);
+    EXPECT_EQ(CloudPrefsBridge::GetCriticalProgressScore("save_currentBowLevel", " 12 "), 12);
+    EXPECT_EQ(CloudPrefsBridge::GetCriticalProgressScore("petInventory", R"({"level":0,"progress":-4})"), std::nullopt);
+    EXPECT_EQ(CloudPrefsBridge::SumJsonIntField(R"([{"level": 2},{"x":{"level" :5}},{"level":-1}])", "level"), 7);
+    EXPECT_FALSE(CloudPrefsBridge::ShouldPreserveCriticalLocalValue("currentBowLevel", "9", "12"));
+    EXPECT_TRUE(CloudPrefsBridge::ShouldPreserveCriticalLocalValue("currentBowLevel", "12", "9"));
+    EXPECT_TRUE(CloudPrefsBridge::ShouldPreserveCriticalLocalValue("currentBowLevel", "1", std::nullopt));
+    EXPECT_FALSE(CloudPrefsBridge::ShouldPreserveCriticalLocalValue("petInventory", R"({"level":0})", R"({"level":0,"x":1})"));
+}
+
+// Each way a download can go wrong leaves the device save as it was; the next clean load applies.
+TEST_F(CloudPrefsBridgeSyncTest, NoBadDownloadEverReplacesTheDeviceSave) {
+    struct Case {
+        const char* name;
+        std::function<void(CloudPrefsBridgeSyncTest&)> spoil;
+    };
+    const Case cases[] = {
+        {"a page's items went missing",
+         [](CloudPrefsBridgeSyncTest& t) {
+             t.tamper_ = [](json& results) { results.erase(results.begin()); };
+         }},
+        {"an item changed after its manifest",
+         [](CloudPrefsBridgeSyncTest& t) {
+             std::vector<CloudSaveItem> item = {{"save_gold", "999999", std::nullopt}};
+             t.Await(ServicesClient::Instance->SaveCloudItems(item, CloudSaveWriteMode::ForceOverwrite));
+         }},
+        {"a garbled manifest",
+         [](CloudPrefsBridgeSyncTest& t) {
+             std::vector<CloudSaveItem> item = {{"settings_cloudsave_manifest_v2", "{\"schema\":2,", std::nullopt}};
+             t.Await(ServicesClient::Instance->SaveCloudItems(item, CloudSaveWriteMode::ForceOverwrite));
+         }},
+        {"the connection cut mid-load",
+         [](CloudPrefsBridgeSyncTest& t) {
+             services::Fault cut;
+             cut.kind = services::Fault::Kind::DropAfterHandler;
+             cut.times = 0;
+             t.live_->router().SetFault("GET", "/v1/cloud/items", cut);
+         }},
+        {"a newer cloud save with less progress",
+         [](CloudPrefsBridgeSyncTest& t) { t.PutCloud({{"save_WorldNumber", "2"}, {"save_gold", "1"}}, t.now_.Ticks()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Hooks();
+        Route();
+        Store().DeleteAll();
+        tamper_ = nullptr;
+        LinkGuest();
+        FreshCloud();
+        PutCloud({{"save_WorldNumber", "20"}, {"save_gold", "50"}}, now_.Ticks() - kMinute);
+        PP::SetInt("save_WorldNumber", 9);
+        PP::SetInt("save_gold", 5);
+        PP::Save();
+        PP::ClearDirty();
+        SetDeviceStamp(now_.Ticks() - 2 * kMinute);
+        Advance(kMinute);
+        c.spoil(*this);
+        const Snapshot before = Device();
+        CloudPrefsBridge* bridge = Start();
+        EXPECT_EQ(Device(), before);
+        EXPECT_TRUE(CloudPrefsBridge::WhenSnapshotApplied().IsCompletedSuccessfully());
+        EXPECT_FALSE(PP::IsReadFrozen() || PP::IsWriteFrozen());
+
+        // Mended: the next load applies.
+        tamper_ = nullptr;
+        live_->router().ClearFaults();
+        if (bridge->HasPendingCloudSaveConflict()) {
+            EXPECT_EQ(bridge->PendingCloudSaveConflictPreview()->DecisionHint, "This device reached higher progress.");
+            bridge->ClearPendingCloudSaveResolution();
+        }
+        PutCloud({{"save_WorldNumber", "30"}, {"save_gold", "70"}}, now_.Ticks());
+        EXPECT_TRUE(Await(bridge->LoadAndApplyWithFreezeAsync()));
+        EXPECT_EQ(PP::GetInt("save_WorldNumber"), 30);
+        EXPECT_EQ(PP::GetInt("save_gold"), 70);
+    }
+}
+
+TEST_F(CloudPrefsBridgeSyncTest, UploadsGoInBatchesWithTheManifestLastAndAConflictKeepsTheOldManifest) {
+    LinkGuest();
+    CloudPrefsBridge* bridge = Start();
+    for (int i = 0; i < 43; ++i) PP::SetInt("save_k" + std::to_string(100 + i), i);  // with the stamp: 44 items
+    batches_.clear();
+    ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
+    ASSERT_EQ(batches_.size(), 3u);
+    EXPECT_EQ(batches_[0].size(), 20u);
+    EXPECT_EQ(batches_[1].size(), 20u);
+    EXPECT_EQ(batches_[2].size(), 5u);
+    EXPECT_EQ(batches_[2].back(), "settings_cloudsave_manifest_v2");
+    const auto first = ManifestOf(Cloud());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->keyCount, 43);
+    EXPECT_FALSE(PP::IsDirty());
+
+    // The second batch is refused: the first stays written, the manifest is the previous one.
+    for (int i = 0; i < 43; ++i) PP::SetInt("save_k" + std::to_string(100 + i), 1000 + i);
+    batches_.clear();
+    refuseBatch_ = 2;
+    EXPECT_FALSE(Await(bridge->FlushPPToCloudAsync("manual")));
+    refuseBatch_ = 0;
+    const Snapshot cloud = Cloud();
+    EXPECT_EQ(cloud.at("save_k100"), "1000") << "batch 1 written";
+    EXPECT_EQ(cloud.at("save_k142"), "42") << "batch 3 never sent";
+    EXPECT_EQ(ManifestOf(cloud)->revision, first->revision);
+    EXPECT_TRUE(bridge->KnownCloudWriteLocks().count("save_k100"));
+    EXPECT_TRUE(log_.Contains("[cloudsave] Save conflict detected during automatic sync:"));
+}
+
+TEST_F(CloudPrefsBridgeSyncTest, DeletesGoAfterTheManifestAndAreClearedOnlyOnceDone) {
+    LinkGuest();
+    CloudPrefsBridge* bridge = Start();
+    PP::SetInt("save_a", 1);
+    PP::SetInt("save_b", 2);
+    ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
+    PP::DeleteKey("save_a");
+    PP::ClearDirty();
+    ASSERT_TRUE(PP::HasPendingDeletedKeys());
+
+    // The delete fails: nothing is cleared.
+    services::Fault down;
+    down.kind = services::Fault::Kind::DropBeforeHandler;
+    down.times = 0;
+    live_->router().SetFault("POST", "/v1/cloud/items/delete", down);
+    batches_.clear();
+    EXPECT_FALSE(Await(bridge->FlushPPToCloudAsync("manual")));
+    EXPECT_EQ(batches_.size(), 1u) << "the stamp and the manifest went first";
+    EXPECT_TRUE(PP::HasPendingDeletedKeys());
+    EXPECT_TRUE(log_.Contains("[cloudsave] PP flush failed (manual)"));
+
+    live_->router().ClearFaults();
+    ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
+    EXPECT_FALSE(PP::HasPendingDeletedKeys());
+    EXPECT_FALSE(Cloud().count("save_a"));
+
+    // Already gone in the cloud: done all the same.
+    PP::DeleteKey("save_b");
+    ASSERT_TRUE(Await(ServicesClient::Instance->DeleteCloudItem("save_b")).Succeeded());
+    EXPECT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
+    EXPECT_FALSE(PP::HasPendingDeletedKeys());
+    EXPECT_TRUE(log_.Contains("already absent for local key 'save_b'"));
+}
+
+TEST_F(CloudPrefsBridgeSyncTest, SignedOutOrUnreachableTheChangesWaitAndNothingIsLost) {
+    LinkGuest();
+    CloudPrefsBridge* bridge = Start();
+    PP::SetInt("save_gold", 1);
+    ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
+
+    // The services are down for a minute: every upload fails and keeps the change.
+    services::Fault down;
+    down.kind = services::Fault::Kind::DropBeforeHandler;
+    down.times = 0;
+    live_->router().SetFault("GET", "/v1/cloud/items", down);
+    live_->router().SetFault("POST", "/v1/cloud/items", down);
+    PP::SetInt("save_gold", 2);
+    Wait(60);
+    EXPECT_TRUE(PP::IsDirty());
+    EXPECT_EQ(Cloud().count("save_gold") ? Cloud().at("save_gold") : "", "");
+    live_->router().ClearFaults();
+    Wait(11);
+    EXPECT_EQ(Cloud().at("save_gold"), "2") << "the loop's next upload carried it";
+
+    // A save refused for want of a session is benign and keeps the mark.
+    PP::SetInt("save_gold", 3);
+    std::vector<CloudSaveItem> none;
+    ServicesClient::Instance->SignOutSession(false);
+    EXPECT_FALSE(Await(bridge->SaveCloudSnapshot({{"save_gold", "3"}})));
+    EXPECT_TRUE(PP::IsDirty());
+}
+
+TEST_F(CloudPrefsBridgeSyncTest, SlotSwitchesWhileSignedOutReachTheCloudInSwitchOrder) {
+    LinkGuest();
+    CloudPrefsBridge* bridge = Start();
+    ServicesClient::Instance->SignOutSession(false);
+    PPAdapter::SetInt("save_gold", 11);
+    SaveSlotManager::UseSlot(SaveSlot::Eternal);
+    PPAdapter::SetInt("save_gold", 22);
+    SaveSlotManager::UseSlot(SaveSlot::Normal);
+    EXPECT_EQ(bridge->QueuedSnapshotFlushCount(), 2u);
+
+    SignInToAccount();
+    Await(bridge->RefreshLpaFlagAsync());
+    ASSERT_TRUE(bridge->IsCloudSaveReady());
+    batches_.clear();
+    EXPECT_TRUE(Await(bridge->ProcessCapturedSnapshotFlushQueueAsync()));
+    EXPECT_EQ(bridge->QueuedSnapshotFlushCount(), 0u);
+    ASSERT_GE(batches_.size(), 2u);
+    const auto has = [](const std::vector<std::string>& keys, const std::string& key) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    };
+    EXPECT_TRUE(has(batches_.front(), "save_gold")) << "the normal slot first";
+    EXPECT_TRUE(has(batches_.back(), "save_eternal_gold"));
+    const Snapshot cloud = Cloud();
+    EXPECT_EQ(cloud.at("save_gold"), "11");
+    EXPECT_EQ(cloud.at("save_eternal_gold"), "22");
+}
+
+TEST_F(CloudPrefsBridgeSyncTest, ASecondDataFolderOnTheSameAccountLoadsTheSaveAndItsGuardedWriteMeetsTheFirsts) {
+    LinkGuest();
+    CloudPrefsBridge* first = Start();
+    PP::SetInt("save_WorldNumber", 14);
+    ASSERT_TRUE(Await(first->FlushPPToCloudAsync("manual")));
+
+    // Another installation: its own folder, store and device id, signed in to the account.
+    Restart();
+    Hooks();
+    Route();
+    engine::PrefStore::SetDefault(nullptr);
+    const auto second = DataDir() / "second";
+    std::filesystem::create_directories(second);
+    engine::DataFolder::Set(second.string());
+    ServicesClient* c = ServicesClient::EnsureInstance();
+    Wait(0.1);
+    Await(c->StartAccountSignIn());
+    Advance(engine::TimeSpan::TicksPerSecond);
+    Wait(0.5);
+    ASSERT_TRUE(Await(c->SignInWithAccount()).Succeeded());
+    CloudPrefsBridge* bridge = Start();
+    EXPECT_EQ(PP::GetInt("save_WorldNumber"), 14) << "loaded at start";
+
+    // The first installation writes again; the second's next guarded write sees its manifest.
+    const std::string secondDevice = CloudPrefsBridge::GetOrCreateCloudSaveDeviceId();
+    PutCloud({{"save_WorldNumber", "15"}}, now_.Ticks() + kMinute);
+    PP::SetInt("save_gold", 3);
+    EXPECT_FALSE(Await(bridge->FlushPPToCloudAsync("interval")));
+    ASSERT_TRUE(bridge->HasPendingCloudSaveConflict());
+    EXPECT_EQ(bridge->PendingCloudSaveConflictSlot(), SaveSlot::Normal);
+    EXPECT_EQ(ManifestOf(Cloud())->deviceId, "0123456789abcdef0123456789abcdef") << "nothing written over it";
+    EXPECT_NE(secondDevice, "0123456789abcdef0123456789abcdef");
+}
+
+TEST_F(CloudPrefsBridgeSyncTest, ThePatchResetWipesOnlyAnOlderCloudAndKeepsItsPendingTokenUntilWritten) {
+    const std::string token(PatchResetBootstrap::ReleaseResetToken);
+    struct Case {
+        const char* name;
+        const char* cloudMarker;  // nullptr: none
+        bool failWrite;
+        bool expectOk, expectWiped, expectPendingKept;
+    };
+    const Case cases[] = {
+        {"no marker", nullptr, false, true, true, false},
+        {"the same marker", PatchResetBootstrap::ReleaseResetToken.data(), false, true, false, false},
+        {"the write fails", nullptr, true, false, true, true},
+        {"a newer release's marker", "Final reset & 2027-01-01", false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Hooks();
+        Route();
+        Store().DeleteAll();
+        LinkGuest();
+        FreshCloud();
+        Snapshot cloud = {{"save_WorldNumber", "40"}, {"save_old", "x"}};
+        if (c.cloudMarker) cloud["settings_patch_reset_release_token"] = c.cloudMarker;
+        PutCloud(cloud, now_.Ticks());
+        CloudPrefsBridge* bridge = Start();  // no reset due yet: applies the cloud
+        PP::SetInt("save_WorldNumber", 1);
+        PP::DeleteKey("save_old");  // the local reset left no such key
+        PatchResetBootstrap::PendingCloudReleaseResetTokenKey.Set(token);
+        PatchResetBootstrap::CloudResetReleaseTokenKey.Set(token);
+        if (c.failWrite) {
+            services::Fault down;
+            down.kind = services::Fault::Kind::DropBeforeHandler;
+            down.times = 0;
+            live_->router().SetFault("POST", "/v1/cloud/items", down);
+        }
+        batches_.clear();
+        EXPECT_EQ(Await(bridge->ApplyPatchCloudResetBeforeLoadAsync(std::nullopt)), c.expectOk);
+        live_->router().ClearFaults();
+        const Snapshot after = Cloud();
+        EXPECT_EQ(!after.count("save_old"), c.expectWiped);
+        EXPECT_EQ(PatchResetBootstrap::PendingCloudReleaseResetTokenKey.Has(), c.expectPendingKept);
+        if (c.expectOk && c.expectWiped) {
+            EXPECT_EQ(batches_.size(), 1u) << "the device save written once";
+            EXPECT_EQ(after.at("save_WorldNumber"), "1");
+            EXPECT_EQ(after.at("settings_patch_reset_release_token"), token);
+        }
+        if (c.cloudMarker && !c.expectOk) {
+            EXPECT_EQ(after.at("settings_patch_reset_release_token"), c.cloudMarker);
+        }
+    }
+}
+
+}  // namespace
