@@ -127,11 +127,13 @@ bool BoardArchive::GrantLocked(const VersionRecord& version, int64_t nowMs) {
         PageRecord page;
         if (store_.VersionPage(version.boardId, version.id, offset, kGrantSlice, page) != Lookup::Found) return false;
         if (page.entries.empty()) break;
+        std::vector<ProtectedWrite> slice;
+        slice.reserve(page.entries.size());
         for (const EntryRecord& e : page.entries) {
             const int rank = static_cast<int>(e.rank + 1);
-            const std::string payload = GrantPayload(version, rank, Reward(tiers_, rank, version.total), nowMs);
-            if (!writeGrant_(e.playerId, key, payload, nowMs)) return false;
+            slice.push_back({e.playerId, key, GrantPayload(version, rank, Reward(tiers_, rank, version.total), nowMs)});
         }
+        if (!writeGrant_(slice, nowMs)) return false;
     }
     return store_.MarkVersionGranted(version.id);
 }

@@ -9,7 +9,8 @@
 // what has become due (a few integer compares when nothing has), so a window's end
 // takes effect at the first request after it, on either transport, by the services'
 // own clock. A version whose grants were not all written (a server stopped mid-way)
-// is granted again at the next catch-up; grants are upserts, so that pays nothing twice.
+// is granted again at the next catch-up; a grant a player holds already is kept as it is,
+// so that pays nothing twice. Grants go in slices of 1000, one transaction each.
 //
 //   archive.CatchUp(env.nowMs());                 // before reading or adding to a board
 //   archive.NoteScore("EW_TUE", env.nowMs());     // after a score was added
@@ -49,8 +50,8 @@ public:
     static constexpr std::array<std::string_view, 7> kWeekdayBoards = {"EW_MON", "EW_TUE", "EW_WED", "EW_THU",
                                                                        "EW_FRI", "EW_SAT", "EW_SUN"};
 
-    // Writes one protected item of a player (its player, key, value); false when storage failed.
-    using GrantWriter = std::function<bool(const std::string&, const std::string&, const std::string&, int64_t)>;
+    // Writes a slice of grants in one transaction, all or none; false when storage failed.
+    using GrantWriter = std::function<bool(const std::vector<ProtectedWrite>&, int64_t)>;
 
     BoardArchive(Store& store, GrantWriter writeGrant, RewardTiers tiers = {})
         : store_(store), writeGrant_(std::move(writeGrant)), tiers_(tiers) {}

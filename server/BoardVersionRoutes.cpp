@@ -9,9 +9,13 @@
 //        -> {"versionId","offset","limit","total","results":[entries]}; 404 "not found" (no such version)
 //   GET  /v1/leaderboards/{boardId}/versions/{versionId}/scores/self
 //        -> the own entry; 404 "not found" (no such version), "entry not found"
+//   POST /v1/leaderboards/{boardId}/versions/{versionId}/reward/claim   {}
+//        -> {"key","claimedAt"}: the game paid the grant; a repeat answers the first claim's time;
+//        404 "not found" (the caller holds no grant of that version)
 //   POST /v1/dev/leaderboards/{boardId}/archive   {}            -> {"versions":[...]}
 //   POST /v1/dev/leaderboards/{boardId}/seed      {"count":40}  -> {"added":40}
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "server/BoardArchive.h"
 #include "server/BoardRoutesSupport.h"
@@ -27,6 +31,7 @@ constexpr size_t kMaxVersionIdChars = 96;
 constexpr int64_t kMaxVersions = 100;
 constexpr int64_t kDefaultVersions = 24;
 constexpr size_t kDevBodyBytes = 1024;
+constexpr size_t kClaimBodyBytes = 1024;
 constexpr int64_t kMaxSeed = 10000;
 
 std::string VersionJson(const VersionRecord& v) {
@@ -149,6 +154,44 @@ void BoardVersionRoutes::Register(Router& router, const ServiceEnv& env) {
             case Lookup::Missing: return ServiceError(404, Reason::EntryNotFound, "no entry of this player in the version");
             default: return StorageFailed();
         }
+    });
+
+    // The game's word that it paid a grant: kept in the grant as "claimedAt", once.
+    router.Add("POST", "/v1/leaderboards/{boardId}/versions/{versionId}/reward/claim", [env](const Request& request) {
+        std::string_view board, version;
+        if (auto bad = ReadPath(request, board, version)) return *bad;
+        PlayerRecord player;
+        if (auto refused = Authenticate(request, env, player)) return *refused;
+        JsonValue body;
+        if (auto bad = ReadJsonObject(request, kClaimBodyBytes, body)) return *bad;
+        const std::string key = std::string(BoardArchive::kGrantPrefix) + std::string(version);
+        const std::string now = FormatIsoUtc(env.nowMs());
+        bool otherBoard = false;
+        std::string claimedAt;
+        const auto claim = [&](const std::string& value) -> std::optional<std::string> {
+            auto grant = nlohmann::ordered_json::parse(value, nullptr, false);
+            if (!grant.is_object()) return std::nullopt;
+            if (auto id = grant.find("leaderboardId"); id != grant.end() && id->is_string() && *id != board) {
+                otherBoard = true;
+                return std::nullopt;
+            }
+            if (auto at = grant.find("claimedAt"); at != grant.end() && at->is_string()) {
+                claimedAt = at->get<std::string>();
+                return std::nullopt;
+            }
+            claimedAt = now;
+            grant["claimedAt"] = now;
+            return grant.dump();
+        };
+        std::string stored;
+        switch (env.store->UpdateProtectedItem(player.id, key, claim, env.nowMs(), stored)) {
+            case Lookup::Found: break;
+            case Lookup::Missing: return ServiceError(404, Reason::NotFound, "no grant of this version for the player");
+            default: return StorageFailed();
+        }
+        if (otherBoard) return ServiceError(404, Reason::NotFound, "no grant of this version for the player");
+        if (claimedAt.empty()) return StorageFailed();  // a grant the server cannot read
+        return Json(200, fmt::format("{{\"key\":{},\"claimedAt\":{}}}", Quote(key), Quote(claimedAt)));
     });
 
     if (env.devCommands && env.boards) RegisterDevCommands(router, env);

@@ -55,8 +55,8 @@ Services::Services(std::unique_ptr<SqliteStore> store, ServiceEnv env, size_t ma
     // The grants go into the ranked players' protected data.
     Store* kept = store_.get();
     env_.boards = std::make_shared<BoardArchive>(
-        *store_, [kept](const std::string& player, const std::string& key, const std::string& value, int64_t nowMs) {
-            return kept->PutProtectedItem(player, key, value, nowMs);
+        *store_, [kept](const std::vector<ProtectedWrite>& grants, int64_t nowMs) {
+            return kept->AddProtectedItems(grants, nowMs);
         });
     StatusRoutes::Register(router_);
     PlayerRoutes::Register(router_, env_);

@@ -60,6 +60,10 @@ public:
     bool PutProtectedItem(std::string_view playerId, std::string_view key, std::string_view value,
                           int64_t nowMs) override;
     Lookup ProtectedItem(std::string_view playerId, std::string_view key, PlayerItem& out) override;
+    bool AddProtectedItems(const std::vector<ProtectedWrite>& items, int64_t nowMs) override;
+    Lookup UpdateProtectedItem(std::string_view playerId, std::string_view key,
+                               const std::function<std::optional<std::string>(const std::string&)>& change,
+                               int64_t nowMs, std::string& out) override;
 
     Lookup AccountByName(std::string_view name, AccountRecord& out) override;
     Lookup AccountById(std::string_view accountId, AccountRecord& out) override;

@@ -30,14 +30,39 @@ int64_t ItemBytes(std::string_view key, std::string_view value) {
     return static_cast<int64_t>(key.size() + value.size());
 }
 
+// A protected row written with the player's next lock, inside the caller's transaction.
+// Protected items count toward no cap, but share the lock counter.
+template <class Steps>
+bool WriteProtectedRow(Steps& s, int64_t playerNo, std::string_view key, std::string_view value, int64_t nowMs) {
+    int64_t clock = 0, count = 0, bytes = 0;
+    Statement& usage = Fresh(s.usageRead).Bind(1, playerNo);
+    if (usage.Step()) {
+        clock = usage.Int(0);
+        count = usage.Int(1);
+        bytes = usage.Int(2);
+    }
+    if (usage.Failed()) return false;
+    Fresh(usage);
+    ++clock;
+    return Ran(Fresh(s.itemUpsert)
+                   .Bind(1, playerNo)
+                   .Bind(2, int64_t{1})
+                   .Bind(3, key)
+                   .Bind(4, clock)
+                   .Bind(5, ItemBytes(key, value))
+                   .Bind(6, nowMs)
+                   .Bind(7, value)) &&
+           Ran(Fresh(s.usageWrite).Bind(1, playerNo).Bind(2, clock).Bind(3, count).Bind(4, bytes));
+}
+
 }  // namespace
 
 struct SqliteStore::DataStatements {
     Statement begin, commit, rollback, playerNo, usageRead, usageWrite, itemRead, itemUpsert, itemDelete, itemsDeleteAll,
-        requestRead, requestAdd, requestsPrune;
+        requestRead, requestAdd, requestsPrune, protectedValue;
     bool Valid() const {
         for (const Statement* s : {&begin, &commit, &rollback, &playerNo, &usageRead, &usageWrite, &itemRead, &itemUpsert,
-                                   &itemDelete, &itemsDeleteAll, &requestRead, &requestAdd, &requestsPrune})
+                                   &itemDelete, &itemsDeleteAll, &requestRead, &requestAdd, &requestsPrune, &protectedValue})
             if (!s->Valid()) return false;
         return true;
     }
@@ -76,6 +101,7 @@ bool SqliteStore::PrepareData() {
     s->requestAdd =
         d.Prepare("INSERT INTO cloud_requests (player_no, request_id, answer, created_ms) VALUES (?, ?, ?, ?);");
     s->requestsPrune = d.Prepare("DELETE FROM cloud_requests WHERE player_no = ? AND created_ms < ?;");
+    s->protectedValue = d.Prepare("SELECT value FROM player_items WHERE player_no = ? AND protected = 1 AND key = ?;");
     if (!s->Valid()) return false;
     data_ = std::move(s);
     return true;
@@ -299,27 +325,55 @@ bool SqliteStore::PutProtectedItem(std::string_view playerId, std::string_view k
     if (!who.Step()) return false;
     const int64_t playerNo = who.Int(0);
     Fresh(who);
-    int64_t clock = 0, count = 0, bytes = 0;
-    Statement& usage = Fresh(s.usageRead).Bind(1, playerNo);
-    if (usage.Step()) {
-        clock = usage.Int(0);
-        count = usage.Int(1);
-        bytes = usage.Int(2);
-    }
-    if (usage.Failed()) return false;
-    Fresh(usage);
-    ++clock;  // protected items count toward no cap, but share the lock counter
-    if (!Ran(Fresh(s.itemUpsert)
-                 .Bind(1, playerNo)
-                 .Bind(2, int64_t{1})
-                 .Bind(3, key)
-                 .Bind(4, clock)
-                 .Bind(5, ItemBytes(key, value))
-                 .Bind(6, nowMs)
-                 .Bind(7, value)) ||
-        !Ran(Fresh(s.usageWrite).Bind(1, playerNo).Bind(2, clock).Bind(3, count).Bind(4, bytes)))
-        return false;
+    if (!WriteProtectedRow(s, playerNo, key, value, nowMs)) return false;
     return tx.Commit();
+}
+
+bool SqliteStore::AddProtectedItems(const std::vector<ProtectedWrite>& items, int64_t nowMs) {
+    if (items.empty()) return true;
+    DataStatements& s = *data_;
+    std::lock_guard write(writeMutex_);
+    Transaction tx(s.begin, s.commit, s.rollback);
+    if (!tx.Began()) return false;
+    for (const ProtectedWrite& item : items) {
+        Statement& who = Fresh(s.playerNo).Bind(1, item.playerId);
+        if (!who.Step()) return false;
+        const int64_t playerNo = who.Int(0);
+        Fresh(who);
+        Statement& held = Fresh(s.itemRead).Bind(1, playerNo).Bind(2, int64_t{1}).Bind(3, item.key);
+        const bool exists = held.Step();
+        if (held.Failed()) return false;
+        Fresh(held);
+        if (exists) continue;
+        if (!WriteProtectedRow(s, playerNo, item.key, item.value, nowMs)) return false;
+    }
+    return tx.Commit();
+}
+
+Lookup SqliteStore::UpdateProtectedItem(std::string_view playerId, std::string_view key,
+                                        const std::function<std::optional<std::string>(const std::string&)>& change,
+                                        int64_t nowMs, std::string& out) {
+    DataStatements& s = *data_;
+    std::lock_guard write(writeMutex_);
+    Transaction tx(s.begin, s.commit, s.rollback);
+    if (!tx.Began()) return Lookup::Failed;
+    Statement& who = Fresh(s.playerNo).Bind(1, playerId);
+    const bool known = who.Step();
+    if (who.Failed()) return Lookup::Failed;
+    if (!known) return Lookup::Missing;
+    const int64_t playerNo = who.Int(0);
+    Fresh(who);
+    Statement& held = Fresh(s.protectedValue).Bind(1, playerNo).Bind(2, key);
+    const bool exists = held.Step();
+    if (held.Failed()) return Lookup::Failed;
+    if (!exists) return Lookup::Missing;
+    out = held.Text(0);
+    Fresh(held);
+    std::optional<std::string> next = change(out);
+    if (!next || *next == out) return tx.Commit() ? Lookup::Found : Lookup::Failed;
+    if (!WriteProtectedRow(s, playerNo, key, *next, nowMs) || !tx.Commit()) return Lookup::Failed;
+    out = std::move(*next);
+    return Lookup::Found;
 }
 
 Lookup SqliteStore::ProtectedItem(std::string_view playerId, std::string_view key, PlayerItem& out) {

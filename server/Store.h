@@ -9,6 +9,7 @@
 // Ranks are 0-based in board order: higher score first, then the earlier
 // update, then the earlier player.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,13 @@ struct PlayerItem {
     std::string key;
     std::string value;
     int64_t version = 0;
+};
+
+// A protected item the server writes for a player (the reward grants).
+struct ProtectedWrite {
+    std::string playerId;
+    std::string key;
+    std::string value;
 };
 
 // One item of a cloud save: lock is the version the game last knew, or none for an
@@ -200,6 +208,14 @@ public:
     virtual bool PutProtectedItem(std::string_view playerId, std::string_view key, std::string_view value,
                                   int64_t nowMs) = 0;
     virtual Lookup ProtectedItem(std::string_view playerId, std::string_view key, PlayerItem& out) = 0;
+    // Many protected items in one transaction, all or none. A key the player holds already
+    // stays as it is, so writing a grant again changes nothing (not even its claim).
+    virtual bool AddProtectedItems(const std::vector<ProtectedWrite>& items, int64_t nowMs) = 0;
+    // One protected item changed in one step: change gets its value and gives the new one, or
+    // none to keep it; out is the value as it then stands. Missing: the player has no such item.
+    virtual Lookup UpdateProtectedItem(std::string_view playerId, std::string_view key,
+                                       const std::function<std::optional<std::string>(const std::string&)>& change,
+                                       int64_t nowMs, std::string& out) = 0;
 
     // Accounts (the token and secret hashes are SHA-256; tokens are never kept).
     virtual Lookup AccountByName(std::string_view name, AccountRecord& out) = 0;

@@ -310,3 +310,68 @@ TEST_F(BoardVersionRoutesTest, AVersionLeftWithoutItsGrantsIsGrantedAfterARestar
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoardVersionRoutesTest, AClaimIsKeptInTheGrantOnceAndARepeatAnswersTheFirstClaim) {
+    const std::string a = SignIn();
+    Score(a, 9);
+    nowMs_ = kTuesday + kDay;
+    const std::string version = Versions(a)["results"][0]["id"];
+    const std::string claimPath = "/v1/leaderboards/EW_TUE/versions/" + version + "/reward/claim";
+
+    Response first = Send("POST", claimPath, "{}", a);
+    ASSERT_EQ(first.status, 200) << first.body;
+    const std::string claimedAt = json::parse(first.body)["claimedAt"];
+    EXPECT_EQ(claimedAt, "2026-12-30T08:00:00.000Z");
+    EXPECT_EQ(json::parse(first.body)["key"], "ew_reward_grant_" + version);
+
+    nowMs_ += kHour;
+    Response again = Send("POST", claimPath, "{}", a);
+    ASSERT_EQ(again.status, 200) << again.body;
+    EXPECT_EQ(json::parse(again.body)["claimedAt"], claimedAt) << "a queued confirmation sent twice claims once";
+
+    Response item = Send("GET", "/v1/protected/items/ew_reward_grant_" + version, {}, a);
+    const json grant = json::parse(json::parse(item.body)["value"].get<std::string>());
+    EXPECT_EQ(grant["claimedAt"], claimedAt);
+    EXPECT_EQ(grant["reward"], 300) << "the rest of the grant stays as written";
+
+    const std::string outsider = SignIn();
+    EXPECT_EQ(Send("POST", claimPath, "{}", outsider).status, 404);
+    EXPECT_EQ(Send("POST", "/v1/leaderboards/EW_WED/versions/" + version + "/reward/claim", "{}", a).status, 404)
+        << "a grant claims only on its own board";
+    EXPECT_EQ(Send("POST", claimPath, "{}").status, 401);
+
+    struct Bad {
+        std::string path, body, field;
+    } bad[] = {
+        {"/v1/leaderboards/EW_TUE/versions/v%20x/reward/claim", "{}", "versionId"},
+        {"/v1/leaderboards/" + std::string(65, 'B') + "/versions/" + version + "/reward/claim", "{}", "boardId"},
+        {claimPath, "[1]", "body"},
+    };
+    for (const Bad& b : bad) {
+        Response r = Send("POST", b.path, b.body, a);
+        EXPECT_EQ(r.status, 400) << b.path;
+        EXPECT_EQ(FieldOf(r), b.field) << b.path;
+    }
+    EXPECT_EQ(Send("POST", claimPath, "{\"pad\":\"" + std::string(2000, 'x') + "\"}", a).status, 413);
+}
+
+TEST_F(BoardVersionRoutesTest, GrantsGoInOneTransactionAndAGrantHeldAlreadyIsKept) {
+    const std::string a = SignIn();
+    const std::string me = json::parse(Send("GET", "/v1/players/me", {}, a).body)["playerId"];
+    services::Store& store = live_->store();
+    ASSERT_TRUE(store.AddProtectedItems({{me, "ew_reward_grant_v1", R"({"reward":300,"claimedAt":"then"})"}}, nowMs_));
+    ASSERT_TRUE(store.AddProtectedItems({{me, "ew_reward_grant_v1", R"({"reward":300})"}, {me, "ew_reward_grant_v2", "{}"}},
+                                        nowMs_));
+    services::PlayerItem kept;
+    ASSERT_EQ(store.ProtectedItem(me, "ew_reward_grant_v1", kept), services::Lookup::Found);
+    EXPECT_EQ(kept.value, R"({"reward":300,"claimedAt":"then"})") << "a grant written again changes nothing";
+    EXPECT_EQ(store.ProtectedItem(me, "ew_reward_grant_v2", kept), services::Lookup::Found);
+
+    // A slice with a player the store does not know writes none of its grants.
+    EXPECT_FALSE(store.AddProtectedItems({{me, "ew_reward_grant_v3", "{}"}, {"nobody", "ew_reward_grant_v3", "{}"}}, nowMs_));
+    EXPECT_EQ(store.ProtectedItem(me, "ew_reward_grant_v3", kept), services::Lookup::Missing);
+}
+
+}  // namespace
