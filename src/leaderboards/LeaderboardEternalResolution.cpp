@@ -185,7 +185,7 @@ engine::Routine LeaderboardManager::TryResolveEternalWaveWindow(EternalWaveWindo
             if (!grant->Completed) co_return;  // the payout is pending on the services
         }
         if (grant->HasGrant) {
-            SetEwPendingReward(window.Id, board, grant->Rank, grant->TotalPlayers, grant->RewardAmount);
+            SetEwPendingReward(window.Id, board, grant->Rank, grant->TotalPlayers, grant->RewardAmount, version->id);
             MarkEwWindowResolved(window.Id);
             *out = WindowResolution::Stored;
             co_return;

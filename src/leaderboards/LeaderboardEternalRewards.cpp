@@ -38,6 +38,8 @@ constexpr WindowKey kAmount{"ew_reward_pending_amount_", "ew.reward.pending.amou
 constexpr WindowKey kRank{"ew_reward_pending_rank_", "ew.reward.pending.rank."};
 constexpr WindowKey kTotal{"ew_reward_pending_total_", "ew.reward.pending.total."};
 constexpr WindowKey kBoard{"ew_reward_pending_lb_", "ew.reward.pending.lb."};
+// The grant's board version, so its claim can be confirmed; earlier builds kept none.
+constexpr std::string_view kVersion = "ew_reward_pending_version_";
 constexpr std::string_view kList = "ew_reward_pending_windows";
 constexpr std::string_view kListBefore = "ew.reward.pending.windows";
 
@@ -62,7 +64,6 @@ bool IsSet(const WindowKey& k, std::string_view window) {
 void Mark(const WindowKey& k, std::string_view window) {
     PPAdapter::SetInt(Key(k.now, window), 1);
     PPAdapter::DeleteKey(Key(k.before, window));
-    PPAdapter::Save();
 }
 
 std::vector<std::string> SplitIds(const std::string& text) {
@@ -120,13 +121,15 @@ void LeaderboardManager::SaveEwPendingWindowIds(std::vector<std::string> ids) {
 }
 
 void LeaderboardManager::SetEwPendingReward(const std::string& windowId, const std::string& board, int rank, int total,
-                                            int amount) {
+                                            int amount, const std::string& versionId) {
     if (amount <= 0 || Trim(windowId).empty()) return;
     rank = std::max(1, rank);
     PPAdapter::SetInt(Key(kAmount.now, windowId), amount);
     PPAdapter::SetInt(Key(kRank.now, windowId), rank);
     PPAdapter::SetInt(Key(kTotal.now, windowId), std::max(total, rank));
     PPAdapter::SetString(Key(kBoard.now, windowId), board);
+    if (versionId.empty()) PPAdapter::DeleteKey(Key(kVersion, windowId));
+    else PPAdapter::SetString(Key(kVersion, windowId), versionId);
     for (const WindowKey* k : {&kAmount, &kRank, &kTotal, &kBoard}) PPAdapter::DeleteKey(Key(k->before, windowId));
     std::vector<std::string> ids = LoadEwPendingWindowIds();
     if (std::find(ids.begin(), ids.end(), windowId) == ids.end()) ids.push_back(windowId);
@@ -134,22 +137,38 @@ void LeaderboardManager::SetEwPendingReward(const std::string& windowId, const s
     PPAdapter::Save();
 }
 
-void LeaderboardManager::ClearEwPendingWindow(const std::string& windowId) {
+namespace {
+
+// The window's pending keys and list entry gone, not yet saved.
+void DropPendingWindow(const std::string& windowId) {
     for (const WindowKey* k : {&kAmount, &kRank, &kTotal, &kBoard}) {
         PPAdapter::DeleteKey(Key(k->now, windowId));
         PPAdapter::DeleteKey(Key(k->before, windowId));
     }
-    std::vector<std::string> ids = LoadEwPendingWindowIds();
+    PPAdapter::DeleteKey(Key(kVersion, windowId));
+    std::vector<std::string> ids = LeaderboardManager::LoadEwPendingWindowIds();
     const size_t before = ids.size();
     ids.erase(std::remove(ids.begin(), ids.end(), windowId), ids.end());
-    if (ids.size() != before) SaveEwPendingWindowIds(std::move(ids));
+    if (ids.size() != before) LeaderboardManager::SaveEwPendingWindowIds(std::move(ids));
+}
+
+}  // namespace
+
+void LeaderboardManager::ClearEwPendingWindow(const std::string& windowId) {
+    DropPendingWindow(windowId);
     PPAdapter::Save();
 }
 
 bool LeaderboardManager::IsEwWindowResolved(const std::string& windowId) { return IsSet(kResolved, windowId); }
 bool LeaderboardManager::IsEwWindowClaimed(const std::string& windowId) { return IsSet(kClaimed, windowId); }
-void LeaderboardManager::MarkEwWindowResolved(const std::string& windowId) { Mark(kResolved, windowId); }
-void LeaderboardManager::MarkEwWindowClaimed(const std::string& windowId) { Mark(kClaimed, windowId); }
+void LeaderboardManager::MarkEwWindowResolved(const std::string& windowId) {
+    Mark(kResolved, windowId);
+    PPAdapter::Save();
+}
+void LeaderboardManager::MarkEwWindowClaimed(const std::string& windowId) {
+    Mark(kClaimed, windowId);
+    PPAdapter::Save();
+}
 
 bool LeaderboardManager::TryGetPendingEternalWaveReward(PendingEternalWaveReward& reward) {
     const std::vector<std::string> ids = LoadEwPendingWindowIds();
@@ -184,11 +203,16 @@ bool LeaderboardManager::TryGetPendingEternalWaveReward(PendingEternalWaveReward
 bool LeaderboardManager::ClaimPendingEternalWaveReward() {
     PendingEternalWaveReward reward;
     if (!TryGetPendingEternalWaveReward(reward) || reward.RewardAmount <= 0) return false;
-    // Paid from the stored keys alone, so a claim works offline; the stones go first, so
-    // a game closed in between never loses them.
+    // Paid from the stored keys alone, so a claim works offline. The claimed mark, the
+    // confirmation still to send and the stones go into one commit: a game closed at any
+    // point has paid the window once or not at all.
+    const std::string version = PPAdapter::GetString(Key(kVersion, reward.WindowId));
+    Mark(kClaimed, reward.WindowId);
+    DropPendingWindow(reward.WindowId);
+    ServicesClient::QueueRewardClaim(reward.LeaderboardId, version);
     PetManager::AddBondingStonesStatic(reward.RewardAmount);
-    MarkEwWindowClaimed(reward.WindowId);
-    ClearEwPendingWindow(reward.WindowId);
+    PPAdapter::Save();
+    MyGame::CommitStore();
     OnEternalWaveRewardStateChanged.Raise();
     return true;
 }

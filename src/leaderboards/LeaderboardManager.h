@@ -242,7 +242,10 @@ public:
     }
     // Pays one pending window's bonding stones; false when none waits.
     bool ClaimPendingEternalWaveReward();
-    static void SetEwPendingReward(const std::string& windowId, const std::string& board, int rank, int total, int amount);
+    // versionId: the board version whose grant it is (empty for a reward ranked on the device);
+    // its claim is confirmed to the services.
+    static void SetEwPendingReward(const std::string& windowId, const std::string& board, int rank, int total, int amount,
+                                   const std::string& versionId = {});
     static void ClearEwPendingWindow(const std::string& windowId);
     static bool IsEwWindowResolved(const std::string& windowId);
     static bool IsEwWindowClaimed(const std::string& windowId);

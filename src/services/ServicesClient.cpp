@@ -16,7 +16,8 @@ namespace {
 
 using nlohmann::json;
 
-const MyGame::SaveTable<> saves("ServicesClient", {ServicesClient::PendingScoresKey});
+const MyGame::SaveTable<> saves("ServicesClient",
+                                {ServicesClient::PendingScoresKey, ServicesClient::PendingRewardClaimsKey});
 
 constexpr size_t kSessionFileBytes = 4096;
 // More waiting scores than this are never earned between two answers; past it the oldest go.
@@ -161,6 +162,7 @@ void ServicesClient::Start() {
     engine::TaskCompletionSource<bool> signedIn;
     StartRoutine(SignInUntilAnswered(signedIn));
     KickDelivery();
+    KickRewardClaims();
 }
 
 void ServicesClient::OnDestroy() {

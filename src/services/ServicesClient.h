@@ -182,6 +182,15 @@ public:
     // Scores in the save store still to be sent.
     size_t PendingScoreCount() const;
 
+    // --- Reward claims (ServicesClientRewardClaims.cpp): the game's word that it paid the grant
+    // of a board version. Kept in the save store (the caller's next save commits it, with the
+    // payment), then sent one at a time until the services answer, across restarts; the
+    // services keep the first claim, so one sent twice claims once.
+    static constexpr MyGame::SaveKey<std::string_view> PendingRewardClaimsKey{"services.pendingRewardClaims", "[]",
+                                                                              MyGame::SaveScope::Global};
+    static void QueueRewardClaim(const std::string& boardId, const std::string& versionId);
+    static size_t PendingRewardClaimCount();
+
     // --- The cloud store (ServicesClientCloud.cpp). None signs in by itself: without a
     // session each fails at once with AccessTokenMissing. A call is tried twice on a
     // network failure; a save keeps its request id for both, so a lost answer never
@@ -247,6 +256,8 @@ private:
     engine::Routine SignInAttempt(engine::TaskCompletionSource<engine::HttpResponse> done);
     engine::Routine SignInUntilAnswered(engine::TaskCompletionSource<bool> done);
     engine::Routine DeliverScores();
+    engine::Routine DeliverRewardClaims();
+    void KickRewardClaims();
     engine::Routine FinishName(engine::Task<engine::HttpResponse> sent, std::string name,
                                engine::TaskCompletionSource<ServiceResult<std::string>> done);
     engine::Routine FinishEntry(engine::Task<engine::HttpResponse> sent,
@@ -293,6 +304,7 @@ private:
     int signInGeneration_ = 0;  // a newer sign-in (or a sign-out) ends the older one's polling
     std::optional<engine::Task<engine::HttpResponse>> signIn_;
     bool delivering_ = false;
+    bool confirmingClaims_ = false;
     bool duplicate_ = false;
     int64_t nextScoreId_ = 1;
     // Callers waiting for the first answer about their score, by its id.

@@ -193,6 +193,43 @@ TEST_F(EternalResolutionTest, TheServicesGrantBecomesAPendingRewardThatAClaimPay
     EXPECT_EQ(PetSaves::BondingStones.Get(), before + 100);
 }
 
+TEST_F(EternalResolutionTest, AClaimWhileTheServicesAreDownIsPaidOnceAndConfirmedOnceAfterARestart) {
+    LeaderboardManager* lb = PlayTuesday(985, 44);  // third of 45
+    At(Utc(2026, 12, 30, 8, 5));
+    Pass();
+    const std::string me = ServicesClient::Instance->PlayerId();
+    std::vector<services::VersionRecord> versions;
+    ASSERT_TRUE(live_->store().Versions("EW_TUE", 1, versions));
+    ASSERT_EQ(versions.size(), 1u);
+    const std::string key = "ew_reward_grant_" + versions[0].id;
+    const auto claimedAt = [&] {
+        services::PlayerItem grant;
+        EXPECT_EQ(live_->store().ProtectedItem(me, key, grant), services::Lookup::Found);
+        return nlohmann::json::parse(grant.value).value("claimedAt", "");
+    };
+
+    gate_->down = true;
+    const int before = PetSaves::BondingStones.Get();
+    ASSERT_TRUE(lb->ClaimPendingEternalWaveReward());
+    Run(3);
+    EXPECT_EQ(PetSaves::BondingStones.Get(), before + 100) << "paid at once, offline";
+    EXPECT_EQ(ServicesClient::PendingRewardClaimCount(), 1u) << "the confirmation waits";
+    EXPECT_EQ(claimedAt(), "");
+
+    // The game closes before the services answer; the next start sends the confirmation.
+    Restart();
+    Serve();
+    engine::LogCapture log;
+    LeaderboardManager* again = Boot(4);
+    EXPECT_EQ(ServicesClient::PendingRewardClaimCount(), 0u);
+    EXPECT_EQ(claimedAt(), "2026-12-30T08:05:00.000Z");
+    again->RefreshNow();
+    Run(4);
+    EXPECT_FALSE(again->ClaimPendingEternalWaveReward());
+    EXPECT_EQ(PetSaves::BondingStones.Get(), before + 100) << "never paid twice";
+    EXPECT_EQ(log.Count("[services] the reward claim of " + versions[0].id + " was confirmed"), 1);
+}
+
 TEST_F(EternalResolutionTest, AGrantWhosePayoutIsPendingIsAskedAgainOnEveryPass) {
     PlayTuesday(985, 44);
     At(Utc(2026, 12, 30, 9, 0));
