@@ -5,6 +5,7 @@
 #include "app/data/TextTrim.h"
 #include "app/save/PP.h"
 #include "app/save/PPAdapter.h"
+#include "app/boot/CloudSaveGateHooks.h"
 #include "app/save/SaveHooks.h"
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/Engine.h"
@@ -157,11 +158,62 @@ const bool saveHooksFilled = [] {
         CloudPrefsBridge* bridge = CloudPrefsBridge::Instance;
         if (bridge && CloudPrefsBridge::IsCloudSaveOptedIn()) bridge->QueueCurrentSlotSnapshotFlush("slot-switch");
     };
-    SaveHooks::applyReleasePause = [] {
-        if (!CloudPrefsBridge::CloudSavePausedForRelease()) return false;
-        CloudPrefsBridge::ApplyReleaseCloudSavePauseForLocalPlay();
+    return true;
+}();
+
+// The shell's cloud-save screens (the boot's gate, the options' account section).
+const bool gateHooksFilled = [] {
+    using B = CloudPrefsBridge;
+    using H = CloudSaveGateHooks;
+    H::applyReleasePause = [] {
+        if (!B::CloudSavePausedForRelease()) return false;
+        B::ApplyReleaseCloudSavePauseForLocalPlay();
         return true;
     };
+    H::isPaused = [] { return B::CloudSavePausedForRelease(); };
+    H::isOptedIn = [] { return B::IsCloudSaveOptedIn(); };
+    H::isPromptDismissed = [] { return B::IsCloudSavePromptDismissed(); };
+    H::setOptIn = [](bool on) { B::SetCloudSaveOptIn(on); };
+    H::setPromptDismissed = [](bool dismissed) { B::SetCloudSavePromptDismissed(dismissed); };
+    H::disableForLocalPlay = [] {
+        if (B::Instance) {
+            B::Instance->DisableCloudSaveForLocalPlay();
+            return;
+        }
+        B::SetCloudSaveOptIn(false);
+        B::SetCloudSavePromptDismissed(true);
+    };
+    H::hasBridge = [] { return B::Instance != nullptr; };
+    H::ensureBridge = [] { B::EnsureInstance(); };
+    H::stateChanged = []() -> engine::Event<>* { return B::Instance ? &B::Instance->StateChanged : nullptr; };
+    H::isCloudSaveReady = [] { return B::Instance && B::Instance->IsCloudSaveReady(); };
+    H::isSignedIn = [] { return B::Instance && B::Instance->IsSignedIn(); };
+    H::isPlayerAccountLinked = [] { return B::Instance && B::Instance->IsPlayerAccountsLinked(); };
+    H::isLinking = [] { return B::Instance && B::Instance->IsLinking(); };
+    H::playerId = [] { return B::Instance ? B::Instance->PlayerId() : std::string(); };
+    // The bridge keeps no comparison for the player yet.
+    H::pendingConflict = [] { return std::optional<CloudSaveAccountPreview>(); };
+    H::connectAndLoad = [] { return B::EnsureInstance()->ConnectAndLoadAsync(); };
+    H::signInAuthoritative = [](bool restart) { return B::EnsureInstance()->SignInAuthoritativeCloudSaveAsync(restart); };
+    H::beginLink = [] { return B::EnsureInstance()->BeginLinkCurrentDeviceCloudSaveAsync(); };
+    H::completeResolution = [](CloudSaveConflictChoice choice) {
+        return B::Instance ? B::Instance->CompletePendingCloudSaveResolutionAsync(choice)
+                           : engine::Task<bool>::FromResult(false);
+    };
+    // Until the account sign-out exists, turning Cloud Save off keeps the guest and plays locally.
+    H::signOutToGuest = [] {
+        if (B::CloudSavePausedForRelease())
+            B::ApplyReleaseCloudSavePauseForLocalPlay();
+        else
+            H::disableForLocalPlay();
+        return engine::Task<bool>::FromResult(true);
+    };
+    H::manualCloudSave = [] { return B::Instance ? B::Instance->ManualCloudSave() : engine::Task<bool>::FromResult(false); };
+    H::refreshAccountLink = [] {
+        return B::Instance ? B::Instance->RefreshLpaFlagAsync() : engine::Task<bool>::FromResult(false);
+    };
+    H::whenReady = [] { return B::WhenReady(); };
+    H::whenSnapshotApplied = [] { return B::WhenSnapshotApplied(); };
     return true;
 }();
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "app/boot/LoadingScreen.h"
 #include "app/data/TextTrim.h"
-#include "app/save/SaveHooks.h"
+#include "app/boot/CloudSaveGateHooks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
@@ -235,7 +235,7 @@ engine::Routine Bootstrapper::RunStoreUpdateCheck() {
 
 engine::Routine Bootstrapper::RunCloudSaveGate(std::shared_ptr<engine::AsyncOperation> loadOp) {
     (void)loadOp;
-    if (SaveHooks::applyReleasePause && SaveHooks::applyReleasePause()) {
+    if (CloudSaveGateHooks::applyReleasePause && CloudSaveGateHooks::applyReleasePause()) {
         engine::Log::Info("[Bootstrapper] Cloud Save paused for release; continuing local boot.");
         co_return;
     }

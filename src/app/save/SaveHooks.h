@@ -11,7 +11,4 @@ struct SaveHooks {
     static inline bool (*isKeyCloudManaged)(std::string_view key) = nullptr;
     // The save slot is about to switch: the outgoing slot can still be captured.
     static inline void (*beforeSlotSwitch)() = nullptr;
-    // At boot, before the game scene activates: true when cloud save is paused for
-    // this release and the game plays locally (the pause is recorded by then).
-    static inline bool (*applyReleasePause)() = nullptr;
 };

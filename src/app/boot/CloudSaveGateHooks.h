@@ -1,0 +1,60 @@
+#pragma once
+// The cloud bridge's calls for the shell's cloud-save screens: the boot's gate and the
+// options' account section. The bridge (services/CloudPrefsBridge) sits above the shell
+// and fills these in when the program starts; with an empty set the boot plays locally
+// and the account section stays hidden.
+//
+//   if (CloudSaveGateHooks::applyReleasePause && CloudSaveGateHooks::applyReleasePause()) return;
+//   engine::Task<bool> connect = CloudSaveGateHooks::connectAndLoad();
+//
+// Tasks complete on the main thread; a call whose bridge is missing answers as a
+// player without a session would see it.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/save/CloudSaveAccountRecords.h"
+#include "engine/core/Event.h"
+#include "engine/core/Task.h"
+
+struct CloudSaveGateHooks {
+    // Cloud save is paused for this release: local play is recorded (opt-in off, the
+    // question answered) and the answer is true.
+    static inline std::function<bool()> applyReleasePause;
+    // The build switch alone, nothing recorded.
+    static inline std::function<bool()> isPaused;
+
+    // --- opt-in -----------------------------------------------------------------------
+    static inline std::function<bool()> isOptedIn;
+    static inline std::function<bool()> isPromptDismissed;
+    static inline std::function<void(bool)> setOptIn;
+    static inline std::function<void(bool)> setPromptDismissed;
+    // The player plays without cloud save: opted out, question answered, everyone waiting
+    // for the first cloud snapshot released.
+    static inline std::function<void()> disableForLocalPlay;
+
+    // --- state (false / empty without a bridge) ----------------------------------------
+    static inline std::function<bool()> hasBridge;
+    static inline std::function<void()> ensureBridge;
+    // The live bridge's state-changed event, or none.
+    static inline std::function<engine::Event<>*()> stateChanged;
+    static inline std::function<bool()> isCloudSaveReady;
+    static inline std::function<bool()> isSignedIn;
+    static inline std::function<bool()> isPlayerAccountLinked;
+    static inline std::function<bool()> isLinking;
+    static inline std::function<std::string()> playerId;
+    // The comparison waiting for the player's choice.
+    static inline std::function<std::optional<CloudSaveAccountPreview>()> pendingConflict;
+
+    // --- flows ------------------------------------------------------------------------
+    // Creates the bridge when needed and starts its connect-and-load.
+    static inline std::function<engine::Task<bool>()> connectAndLoad;
+    static inline std::function<engine::Task<CloudSaveSignInResult>(bool requireRestart)> signInAuthoritative;
+    static inline std::function<engine::Task<CloudSaveAccountPreview>()> beginLink;
+    static inline std::function<engine::Task<bool>(CloudSaveConflictChoice)> completeResolution;
+    static inline std::function<engine::Task<bool>()> signOutToGuest;
+    static inline std::function<engine::Task<bool>()> manualCloudSave;
+    static inline std::function<engine::Task<bool>()> refreshAccountLink;
+    static inline std::function<engine::Task<bool>()> whenReady;
+    static inline std::function<engine::Task<bool>()> whenSnapshotApplied;
+};
