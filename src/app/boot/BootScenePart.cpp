@@ -38,8 +38,10 @@ MyGame::ScenePart bootOverlay("Boot", 30, "LoadingOverlay", [](engine::Scene&) {
     auto* root = &canvas->gameObject()->transform();
     MyGame::BootUi::CreateLabel(root, "Title", "Vellisk", 120, true, {0, 260}, {900, 160});
     MyGame::BootUi::CreateLabel(root, "Subtitle", "Hold the wall", 44, false, {0, 150}, {900, 70});
-    MyGame::BootUi::CreateLoadingBar(root, "LoadingBar", {0, -260}, {720, 44});
-    MyGame::BootUi::CreateLabel(root, "ProgressLabel", "0%", 44, true, {0, -330}, {400, 70});
+    // Above the cloud-save gate's panel (centred 300 below the middle), so the load stays
+    // in sight while the gate asks.
+    MyGame::BootUi::CreateLoadingBar(root, "LoadingBar", {0, 60}, {720, 44});
+    MyGame::BootUi::CreateLabel(root, "ProgressLabel", "0%", 44, true, {0, 0}, {400, 70});
 });
 
 // After the overlay: the start-up object finds its bar, label and canvas when it wakes.

@@ -232,15 +232,3 @@ engine::Routine Bootstrapper::RunStoreUpdateCheck() {
         SetStoreUpdateStatus(true, false, false);
     }
 }
-
-engine::Routine Bootstrapper::RunCloudSaveGate(std::shared_ptr<engine::AsyncOperation> loadOp) {
-    (void)loadOp;
-    if (CloudSaveGateHooks::applyReleasePause && CloudSaveGateHooks::applyReleasePause()) {
-        engine::Log::Info("[Bootstrapper] Cloud Save paused for release; continuing local boot.");
-        co_return;
-    }
-    if (!enableCloudSaveGate) co_return;
-    // The gate screens arrive with the online services; until then an
-    // unpaused build boots locally like a paused one.
-    co_return;
-}
