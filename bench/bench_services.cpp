@@ -786,3 +786,120 @@ void BM_EternalVersions50PlayersAt10kEntries(benchmark::State& state) {
 BENCHMARK(BM_EternalVersions50PlayersAt10kEntries)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
 }  // namespace
+
+// ---- the cloud bridge's interval upload (cloud save) ----
+// A linked player with a 2,000-key save changes 20 keys; the auto-flush loop's upload
+// sends the whole save in guarded batches of 20 with the manifest last, through the
+// game's own services in process, frame by frame as the game runs it.
+#include "app/save/PP.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/data/Files.h"
+#include "engine/data/PrefStore.h"
+#include "engine/data/WallClock.h"
+#include "engine/net/Http.h"
+#include "engine/net/InProcessNetwork.h"
+#include "engine/net/NetSettings.h"
+#include "engine/platform/UrlOpener.h"
+#include "services/CloudPrefsBridge.h"
+#include "services/ServicesClient.h"
+#include "tools/InProcessServices.h"
+
+namespace {
+
+// Every request of the run goes to the services in process, never to a socket.
+class InProcessClient final : public engine::IHttpClient {
+public:
+    engine::Task<engine::HttpResponse> Send(engine::HttpRequest request) override {
+        return engine::InProcessNetwork(engine::NetSettings::Current()).Send(std::move(request));
+    }
+    engine::Task<engine::HttpResponse> Probe(std::string_view url, int timeoutSeconds) override {
+        return engine::InProcessNetwork(engine::NetSettings::Current()).Probe(url, timeoutSeconds);
+    }
+};
+
+template <class T>
+bool StepUntil(const engine::Task<T>& task, int frames = 20000) {
+    for (int i = 0; i < frames && !task.IsCompleted(); ++i) engine::Engine::Step(0.02f);
+    return task.IsCompleted();
+}
+
+void BM_CloudIntervalUploadOf2000KeysWith20Changed(benchmark::State& state) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / fmt::format("vellisk-bench-cloudsave-{}", ::getpid())).string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    engine::Application::ResetForTests();
+    engine::PrefStore::SetDefault(nullptr);
+    engine::DataFolder::Set(folder);
+    engine::Log::SetEchoToStderr(std::getenv("BENCH_LOG") != nullptr);
+    engine::Http::SetClient(std::make_shared<InProcessClient>());
+    static const engine::DateTime morning = *engine::DateTime::FromParts(2026, 1, 6, 9, 0, 0, 0, engine::DateTimeKind::Utc);
+    engine::WallClock::SetSource([] { return morning + engine::TimeSpan::FromSeconds(engine::Time::realtimeSinceStartupAsDouble()); });
+    services::ServerLog::SetSink([](std::string_view) {});
+    CloudPrefsBridge::SetCloudSavePausedForTests(false);
+    engine::SettingsFile::SetCurrent(nlohmann::json{{"services_browser_sign_in", "auto"}, {"services_browser_sign_in_delay_ms", 0}});
+    engine::UrlOpener::SetLauncher([](const std::string&) { return true; });
+    std::string error;
+    auto live = vellisk::ServeServicesInProcess(folder + "/services", 5, error, false);
+    if (!live) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    ServicesClient* client = ServicesClient::EnsureInstance();
+    const auto signedIn = client->EnsureSignedIn();
+    StepUntil(signedIn);
+    const auto opened = client->StartAccountSignIn();
+    StepUntil(opened);
+    for (int i = 0; i < 100 && !client->AccountSignedIn(); ++i) engine::Engine::Step(0.02f);
+    const auto linked = client->LinkAccount();
+    StepUntil(linked);
+    for (int i = 0; i < 2000; ++i) PP::SetString("save_key_" + std::to_string(i), std::string(40 + i % 60, 'v'));
+    CloudPrefsBridge::SetCloudSaveOptIn(true);
+    CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+    bridge->ppFlushIntervalSeconds = 1e6f;  // the benchmark calls the loop's upload itself
+    StepUntil(CloudPrefsBridge::WhenReady());
+    const auto seeded = bridge->FlushPPToCloudAsync("interval");
+    if (!bridge->IsCloudSaveReady() || !StepUntil(seeded) || !seeded.Result()) {
+        state.SkipWithError(fmt::format("the linked player's first upload did not go through (signed in {}, opened {} {}, account {}, linked {}, ready {})",
+                                        client->SignedIn(), opened.IsCompleted() && opened.Result().Succeeded(), opened.Result().failure.message, client->AccountSignedIn(), linked.IsCompleted() && linked.Result().Succeeded(),
+                                        bridge->IsCloudSaveReady())
+                                .c_str());
+        return;
+    }
+    const auto cloud = client->LoadCloudItems();
+    StepUntil(cloud);
+    if (!cloud.Result().Succeeded() || cloud.Result().value->size() < 2002) {
+        state.SkipWithError("the cloud does not hold the 2,000-key save");
+        return;
+    }
+    int round = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int i = 0; i < 20; ++i) PP::SetString("save_key_" + std::to_string(i * 100), fmt::format("changed-{}-{}", round, i));
+        const auto start = Clock::now();
+        const int64_t before = engine::Time::frameCount();
+        const auto upload = bridge->FlushPPToCloudAsync("interval");
+        const bool done = StepUntil(upload);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        frames += engine::Time::frameCount() - before;
+        if (!done || !upload.Result()) {
+            state.SkipWithError("an upload failed");
+            break;
+        }
+    }
+    state.counters["frames_per_upload"] = static_cast<double>(frames) / std::max<int64_t>(1, state.iterations());
+    engine::Application::ResetForTests();
+    live.reset();
+    engine::WallClock::ResetSource();
+    services::ServerLog::SetSink(nullptr);
+    engine::PrefStore::SetDefault(nullptr);
+    engine::DataFolder::Reset();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_CloudIntervalUploadOf2000KeysWith20Changed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+}  // namespace
