@@ -21,7 +21,7 @@
 #include "engine/data/Files.h"
 #include "engine/data/PrefStore.h"
 #include "CommitPolicy.h"
-#include "flask/FlaskManager.h"
+#include "flask/FlaskManagerBody.h"
 #include "flask/SoulBank.h"
 #include "run/EnemySpawner.h"
 
@@ -61,7 +61,7 @@ bool BootGameScene(const std::string& dataDir) {
     engine::SceneManager::LoadSceneImmediate("TD");
     if (EnemySpawner::Instance) EnemySpawner::Instance->autoStartGameOnSceneStart = false;
     engine::Engine::Step(1.0f / 60.0f);
-    return FlaskManager::Instance && SoulBank::Instance;
+    return FlaskManagerBody::Running() && SoulBank::Instance;
 }
 
 void BM_FlaskSoulGrant(benchmark::State& state) {
@@ -70,7 +70,7 @@ void BM_FlaskSoulGrant(benchmark::State& state) {
         state.SkipWithError("the game scene has no flask");
         return;
     }
-    FlaskManager* flask = FlaskManager::Instance;
+    FlaskManagerBody* flask = FlaskManagerBody::Running();
     SoulBank* bank = SoulBank::Instance;
     flask->currentLevel = 13;  // a charge of thousands of souls: the bank rarely fills
     flask->RefreshDynamicSoulCapacityIfNeeded(true);

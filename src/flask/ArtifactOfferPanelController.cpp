@@ -43,7 +43,7 @@ bool ArtifactOfferPanelController::IsDrawInProgress() const {
     const FlaskManager* flask = FlaskManager::Instance;
     if (!flask) return manualCardSpawnActive;
     return manualCardSpawnActive || flask->IsBusy() || flask->IsManualCardSpawnInProgress() ||
-           (flask->spawnPanel && flask->spawnPanel->activeInHierarchy());
+           flask->IsDrawScreenShown();
 }
 
 std::string ArtifactOfferPanelController::FormatCount(const std::string& pattern, int count) {

@@ -31,7 +31,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "eternal/PrestigeManager.h"
-#include "flask/FlaskManager.h"
+#include "flask/FlaskManagerBody.h"
 #include "flask/FlaskSaveKeys.h"
 #include "flask/SoulBank.h"
 #include "state/RunView.h"
@@ -81,12 +81,12 @@ void Reparent(Card* card, engine::RectTransform* parent) {
 
 // --- rates and texts ------------------------------------------------------------------
 
-const RaritySpawnChances& FlaskManager::DefaultChances() {
+const RaritySpawnChances& FlaskManagerBody::DefaultChances() {
     static const RaritySpawnChances none{};
     return none;
 }
 
-engine::Color FlaskManager::RarityColor(Rarity rarity) {
+engine::Color FlaskManagerBody::RarityColor(Rarity rarity) {
     switch (rarity) {
         case Rarity::Common: return {0.5f, 0.5f, 0.5f, 1};
         case Rarity::Uncommon: return {0, 1, 0, 1};
@@ -97,18 +97,18 @@ engine::Color FlaskManager::RarityColor(Rarity rarity) {
     return {1, 1, 1, 1};
 }
 
-std::string FlaskManager::ColorToHex(engine::Color c) {
+std::string FlaskManagerBody::ColorToHex(engine::Color c) {
     auto channel = [](float x) {
         return static_cast<int>(engine::Mathf::RoundHalfToEven(static_cast<double>(std::clamp(x, 0.0f, 1.0f)) * 255.0));
     };
     return fmt::format("{:02X}{:02X}{:02X}", channel(c.r), channel(c.g), channel(c.b));
 }
 
-std::string FlaskManager::FormatDrawRateChance(float chance) {
+std::string FlaskManagerBody::FormatDrawRateChance(float chance) {
     return NumberFormatter::FormatPercentValue(std::max(chance, 0.0f), 2);
 }
 
-std::string FlaskManager::FormatGoldDuration(int totalMinutes) {
+std::string FlaskManagerBody::FormatGoldDuration(int totalMinutes) {
     if (totalMinutes < 1) return "0min";
     if (totalMinutes < 60) return fmt::format("{}min", totalMinutes);
     const int hours = totalMinutes / 60, minutes = totalMinutes % 60;
@@ -116,7 +116,7 @@ std::string FlaskManager::FormatGoldDuration(int totalMinutes) {
     return fmt::format("{}h {}min", hours, minutes);
 }
 
-int FlaskManager::GetGoldMinutesForRarity(Rarity rarity) const {
+int FlaskManagerBody::GetGoldMinutesForRarity(Rarity rarity) const {
     switch (rarity) {
         case Rarity::Uncommon: return eternalGoldMinutesUncommon;
         case Rarity::Rare: return eternalGoldMinutesRare;
@@ -128,20 +128,20 @@ int FlaskManager::GetGoldMinutesForRarity(Rarity rarity) const {
 
 // --- the rarity roll ------------------------------------------------------------------
 
-int FlaskManager::CurrentLevelIndex() const {
+int FlaskManagerBody::CurrentLevelIndex() const {
     if (levelConfigs.empty()) return 0;
     const int level = IsEternalWaveActive() ? 1 : currentLevel;
     return std::clamp(level - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
 }
 
-RaritySpawnChances FlaskManager::GetRarityChancesForLevel(int levelIndex) const {
+RaritySpawnChances FlaskManagerBody::GetRarityChancesForLevel(int levelIndex) const {
     if (IsEternalWaveActive() && !eternalRarityChances.empty()) return eternalRarityChances.front();
     if (levelConfigs.empty()) return BuildEffectiveRarityChancesForLevel(levelIndex, nullptr);
     levelIndex = std::clamp(levelIndex, 0, static_cast<int>(levelConfigs.size()) - 1);
     return BuildEffectiveRarityChancesForLevel(levelIndex, &levelConfigs[levelIndex].chances);
 }
 
-RaritySpawnChances FlaskManager::BuildEffectiveRarityChancesForLevel(int levelIndex,
+RaritySpawnChances FlaskManagerBody::BuildEffectiveRarityChancesForLevel(int levelIndex,
                                                                      const RaritySpawnChances* source) const {
     RaritySpawnChances chances;
     if (!source) return chances;
@@ -162,30 +162,30 @@ RaritySpawnChances FlaskManager::BuildEffectiveRarityChancesForLevel(int levelIn
     return chances;
 }
 
-float FlaskManager::RemoveChance(float& chance, float amount) {
+float FlaskManagerBody::RemoveChance(float& chance, float amount) {
     if (!(chance > 0) || !(amount > 0)) return std::max(amount, 0.0f);
     const float taken = std::min(chance, amount);
     chance -= taken;
     return amount - taken;
 }
 
-void FlaskManager::RemoveChanceFromLowerRarities(RaritySpawnChances& chances, float amount) {
+void FlaskManagerBody::RemoveChanceFromLowerRarities(RaritySpawnChances& chances, float amount) {
     amount = RemoveChance(chances.epicChance, amount);
     amount = RemoveChance(chances.rareChance, amount);
     amount = RemoveChance(chances.uncommonChance, amount);
     RemoveChance(chances.commonChance, amount);
 }
 
-float FlaskManager::GetLegendaryBaseChanceForCurrentDraw() const {
+float FlaskManagerBody::GetLegendaryBaseChanceForCurrentDraw() const {
     return std::clamp(GetRarityChancesForLevel(CurrentLevelIndex()).legendaryChance, 0.0f, 100.0f);
 }
 
-bool FlaskManager::HasRarityUnlocked(const FlaskLevelConfig& config, Rarity rarity) {
+bool FlaskManagerBody::HasRarityUnlocked(const FlaskLevelConfig& config, Rarity rarity) {
     return std::find(config.unlockedRarities.begin(), config.unlockedRarities.end(), rarity) !=
            config.unlockedRarities.end();
 }
 
-Rarity FlaskManager::GetRandomRarityWithPityAndLevel() {
+Rarity FlaskManagerBody::GetRandomRarityWithPityAndLevel() {
     const int index = CurrentLevelIndex();
     const RaritySpawnChances chances = GetRarityChancesForLevel(index);
     const FlaskLevelConfig* config = levelConfigs.empty() ? nullptr : &levelConfigs[index];
@@ -218,7 +218,7 @@ Rarity FlaskManager::GetRandomRarityWithPityAndLevel() {
     return result;
 }
 
-void FlaskManager::ApplyLegendaryPityBonusIfNeeded(bool legendaryDrawn, float baseLegendaryForLevel) {
+void FlaskManagerBody::ApplyLegendaryPityBonusIfNeeded(bool legendaryDrawn, float baseLegendaryForLevel) {
     if (legendaryDrawn || levelConfigs.empty() || !(baseLegendaryForLevel > 0)) return;
     legendaryPityBonusPercent = std::min(legendaryPityBonusPercent + baseLegendaryForLevel, 100.0f);
     SavePityBonus();
@@ -226,7 +226,7 @@ void FlaskManager::ApplyLegendaryPityBonusIfNeeded(bool legendaryDrawn, float ba
 
 // --- the draw -------------------------------------------------------------------------
 
-GameObject* FlaskManager::ResolveSpawnCardTemplate(bool isEternal) const {
+GameObject* FlaskManagerBody::ResolveSpawnCardTemplate(bool isEternal) const {
     if (isEternal && eternalCardStatsTemplate) return eternalCardStatsTemplate.get();
     return cardTemplate.get();
 }
@@ -255,9 +255,10 @@ Card* TakeCardView(GameObject* prefab, engine::RectTransform* parent) {
 CardType RandomCardType() { return static_cast<CardType>(engine::Random::Range(0, 3)); }
 }  // namespace
 
-bool FlaskManager::IsSpawnPanelOpen() const { return spawnPanel && spawnPanel->activeSelf(); }
+bool FlaskManagerBody::IsSpawnPanelOpen() const { return spawnPanel && spawnPanel->activeSelf(); }
+bool FlaskManagerBody::IsDrawScreenShown() const { return spawnPanel && spawnPanel->activeInHierarchy(); }
 
-void FlaskManager::SpawnCards() {
+void FlaskManagerBody::SpawnCards() {
     if (!IsEternalWaveActive() && hooks.introSpawnThreeCardsDialogue && hooks.introSpawnThreeCardsDialogue()) return;
     int previous = 0;
     if (!TryBeginCardDraw(true, previous, true, false, true)) return;
@@ -268,7 +269,7 @@ void FlaskManager::SpawnCards() {
     if (DualVolumeControl* s = Sound()) s->PlaySoulGlobeSound();
 }
 
-bool FlaskManager::TryBeginCardDraw(bool playSpawnEffect, int& previousTotal, bool consumeSouls,
+bool FlaskManagerBody::TryBeginCardDraw(bool playSpawnEffect, int& previousTotal, bool consumeSouls,
                                     bool allowDuringSpiritMothAnimation, bool hideFlaskDuringDraw) {
     previousTotal = 0;
     if (isSpawning || (spiritMothAnimationLockDepth > 0 && !allowDuringSpiritMothAnimation) || !bank_) return false;
@@ -300,23 +301,23 @@ bool FlaskManager::TryBeginCardDraw(bool playSpawnEffect, int& previousTotal, bo
     return true;
 }
 
-void FlaskManager::ShowNotEnoughSoulsTooltip() {
+void FlaskManagerBody::ShowNotEnoughSoulsTooltip() {
     if (IsEternalWaveActive() || !bank_) return;
     if (TooltipSystem* tooltip = TooltipSystem::Instance)
         tooltip->Show(GetSoulsTooltipText(), TooltipAnchor(), notEnoughSoulsTooltipOffset, true);
 }
 
-void FlaskManager::RestartParticleSystem(GameObject* effect) {
+void FlaskManagerBody::RestartParticleSystem(GameObject* effect) {
     if (!effect) return;
     // Generated effects are plain objects: showing them again restarts their animation.
     effect->SetActive(false);
     effect->SetActive(true);
 }
 
-void FlaskManager::PlaySpawnEffect() { RestartParticleSystem(spawnEffect.get()); }
-void FlaskManager::PlayMothSpawnEffect() { RestartParticleSystem(mothSpawnEffect.get()); }
+void FlaskManagerBody::PlaySpawnEffect() { RestartParticleSystem(spawnEffect.get()); }
+void FlaskManagerBody::PlayMothSpawnEffect() { RestartParticleSystem(mothSpawnEffect.get()); }
 
-void FlaskManager::ShowSpawnPanel() {
+void FlaskManagerBody::ShowSpawnPanel() {
     StopFadeInUI();
     PrepareFadeTargets();
     ResetViewToggles(true);
@@ -343,7 +344,7 @@ void FlaskManager::ShowSpawnPanel() {
             gambleCardContainer->transform().GetChild(i)->gameObject()->SetActive(false);
 }
 
-void FlaskManager::ClearCardContainers() {
+void FlaskManagerBody::ClearCardContainers() {
     for (engine::RectTransform* container : {normalcardContainer.get(), gambleCardContainer.get()}) {
         if (!container) continue;
         for (int i = container->transform().childCount() - 1; i >= 0; --i) {
@@ -355,7 +356,7 @@ void FlaskManager::ClearCardContainers() {
     spawnedCards.clear();
 }
 
-void FlaskManager::HideSpawnPanel() {
+void FlaskManagerBody::HideSpawnPanel() {
     StopFadeInUI();
     ClearCardContainers();
     for (auto& target : uiFadeTargets) {
@@ -378,7 +379,7 @@ void FlaskManager::HideSpawnPanel() {
     if (legendPanel) legendPanel->SetActive(false);
 }
 
-engine::Routine FlaskManager::SpawnCardsRoutine(int generation) {
+engine::Routine FlaskManagerBody::SpawnCardsRoutine(int generation) {
     co_await engine::WaitForSeconds(initialCardBatchDelay);
     if (generation != drawGeneration_) co_return;
     spawnedCards.clear();
@@ -445,7 +446,7 @@ engine::Routine FlaskManager::SpawnCardsRoutine(int generation) {
     UpdateRerollButtonState(CurrentDragonEssences());
 }
 
-engine::Routine FlaskManager::ProgressBarRoutine(int target) {
+engine::Routine FlaskManagerBody::ProgressBarRoutine(int target) {
     if (xpProgressSlider) {
         const float from = xpProgressSlider->value();
         const float to = static_cast<float>(target);
@@ -462,7 +463,7 @@ engine::Routine FlaskManager::ProgressBarRoutine(int target) {
     CheckForLevelUp();
 }
 
-void FlaskManager::UpdateXPProgressText() {
+void FlaskManagerBody::UpdateXPProgressText() {
     if (!xpPercentageText) return;
     int percent = 0;
     if (xpProgressSlider && xpProgressSlider->maxValue > 0)
@@ -470,7 +471,7 @@ void FlaskManager::UpdateXPProgressText() {
     xpPercentageText->SetText(fmt::format("{}%", percent));
 }
 
-void FlaskManager::UpdateLegendUI(int levelToShow) {
+void FlaskManagerBody::UpdateLegendUI(int levelToShow) {
     if (!legendText) return;
     const int levels = std::max(1, static_cast<int>(levelConfigs.size()));
     const int level = std::clamp(levelToShow, 1, levels);
@@ -493,7 +494,7 @@ void FlaskManager::UpdateLegendUI(int levelToShow) {
     legendText->SetText(text);
 }
 
-void FlaskManager::CheckForLevelUp() {
+void FlaskManagerBody::CheckForLevelUp() {
     if (!IsEternalWaveActive() && !levelConfigs.empty()) {
         const auto& config = levelConfigs[CurrentLevelIndex()];
         if (spawnCounterThisLevel >= config.spawnsToNextLevel) {
@@ -522,7 +523,7 @@ void FlaskManager::CheckForLevelUp() {
     UpdateToggleVisibility();
 }
 
-void FlaskManager::ShowLevelUpText() {
+void FlaskManagerBody::ShowLevelUpText() {
     if (!legendText) return;
     for (engine::Button* arrow : {levelLeftButton.get(), levelRightButton.get()})
         if (engine::PanelGroup* group = arrow ? GroupOf(arrow->gameObject()) : nullptr) {
@@ -534,7 +535,7 @@ void FlaskManager::ShowLevelUpText() {
     label->SetText("<size=342%>LVL UP!</size>");
     label->color.a = 0;
     engine::Ref<engine::Label> held = label;
-    engine::Ref<FlaskManager> self = this;
+    engine::Ref<FlaskManagerBody> self = this;
     auto seq = engine::Sequence::Create();
     seq.Append(engine::Tweens::Fade(*label, 1.0f, 0.5f).SetEase(engine::Ease::InOutSine))
         .Insert(0.42f, engine::Tweens::Fade(*label, 0.0f, 1.0f).SetEase(engine::Ease::InOutSine))
@@ -552,7 +553,7 @@ void FlaskManager::ShowLevelUpText() {
         });
 }
 
-void FlaskManager::ResolveManualSpawnIfNeeded() {
+void FlaskManagerBody::ResolveManualSpawnIfNeeded() {
     if (!manualSpawnInProgress) return;
     manualSpawnInProgress = false;
     ManualCardSpawnResolved().Raise();
@@ -561,7 +562,7 @@ void FlaskManager::ResolveManualSpawnIfNeeded() {
 // --- keeping ----------------------------------------------------------------------------
 
 
-void FlaskManager::SaveSelectedCard() {
+void FlaskManagerBody::SaveSelectedCard() {
     Card* card = Card::currentlySelectedCard;
     SoulArmoryManager* armory = SoulArmoryManager::Instance;
     if (!card || !armory) return;
@@ -588,7 +589,7 @@ void FlaskManager::SaveSelectedCard() {
     SetSliderButtonInteractable(true);
 }
 
-void FlaskManager::FlyKeptCard(Card* card) {
+void FlaskManagerBody::FlyKeptCard(Card* card) {
     engine::RectTransform* target = pendingCardSaveTarget ? pendingCardSaveTarget.get() : inventoryButton.get();
     pendingCardSaveTarget = nullptr;
     auto* rect = engine::RectTransform::Of(card->gameObject());
@@ -631,18 +632,18 @@ void FlaskManager::FlyKeptCard(Card* card) {
         });
 }
 
-void FlaskManager::RedeemGoldCard(Card* goldCard) {
+void FlaskManagerBody::RedeemGoldCard(Card* goldCard) {
     GoldManager* gold = GoldManager::Instance;
     if (!goldCard || !gold) return;
     const int minutes = GetGoldMinutesForRarity(goldCard->cardRarity);
     gold->AddImmediateGold(gold->GetGoldPerMinute() * BigDouble(static_cast<double>(minutes)));
 }
 
-engine::RectTransform* FlaskManager::ResolveGambleAnimationTarget() const {
+engine::RectTransform* FlaskManagerBody::ResolveGambleAnimationTarget() const {
     return CanUseThreeCardPortraitLayout() ? portraitTopSlot.get() : nullptr;
 }
 
-engine::Routine FlaskManager::AnimateAndResolveGambleCard(engine::Ref<Card> gambleCard, bool) {
+engine::Routine FlaskManagerBody::AnimateAndResolveGambleCard(engine::Ref<Card> gambleCard, bool) {
     const int generation = drawGeneration_;
     if (gambleCard) {
         engine::RectTransform* canvas = nullptr;
@@ -683,7 +684,7 @@ engine::Routine FlaskManager::AnimateAndResolveGambleCard(engine::Ref<Card> gamb
     ResolveManualSpawnIfNeeded();
 }
 
-void FlaskManager::SpawnSoulPowerGainText(const BigDouble& amount) {
+void FlaskManagerBody::SpawnSoulPowerGainText(const BigDouble& amount) {
     PoolManager* pool = PoolManager::Instance;
     GameObject* main = GameObject::FindWithTag("MainCanvas");
     if (!pool || !main || !pool->HasPool(soulPowerTextPoolKey)) return;
@@ -696,7 +697,7 @@ void FlaskManager::SpawnSoulPowerGainText(const BigDouble& amount) {
     if (auto* text = go->GetComponent<GoldGainText>()) text->Init(NumberFormatter::FormatCurrency(amount), std::nullopt, true);
 }
 
-Card* FlaskManager::CurrentGambleCard() const {
+Card* FlaskManagerBody::CurrentGambleCard() const {
     if (!gambleCardContainer) return nullptr;
     for (int i = 0; i < gambleCardContainer->transform().childCount(); ++i) {
         GameObject* child = gambleCardContainer->transform().GetChild(i)->gameObject();
@@ -706,7 +707,7 @@ Card* FlaskManager::CurrentGambleCard() const {
     return nullptr;
 }
 
-void FlaskManager::DealGambleCard(const BigDouble& totalSoulPower) {
+void FlaskManagerBody::DealGambleCard(const BigDouble& totalSoulPower) {
     const bool eternal = IsEternalWaveActive();
     if (eternal) {
         // A batch of spells only (a spell offer) has no gold card; one other card is enough.
@@ -733,11 +734,11 @@ void FlaskManager::DealGambleCard(const BigDouble& totalSoulPower) {
 
 // --- the reroll -------------------------------------------------------------------------
 
-int FlaskManager::CurrentDragonEssences() const {
+int FlaskManagerBody::CurrentDragonEssences() const {
     return DragonEssenceManager::Instance ? DragonEssenceManager::Instance->Essences : 0;
 }
 
-void FlaskManager::OnRerollButtonClicked() {
+void FlaskManagerBody::OnRerollButtonClicked() {
     DragonEssenceManager* essences = DragonEssenceManager::Instance;
     if (!essences) {
         engine::Log::Error("DragonEssenceManager missing!");
@@ -749,7 +750,7 @@ void FlaskManager::OnRerollButtonClicked() {
     StartRoutine(RerollUnlockedCards(drawGeneration_));
 }
 
-engine::Routine FlaskManager::RerollUnlockedCards(int generation) {
+engine::Routine FlaskManagerBody::RerollUnlockedCards(int generation) {
     isSpawning = true;
     if (rerollButton) rerollButton->interactable = false;
     for (int i = static_cast<int>(spawnedCards.size()) - 1; i >= 0; --i) {
@@ -769,7 +770,7 @@ engine::Routine FlaskManager::RerollUnlockedCards(int generation) {
     UpdateRerollButtonState(CurrentDragonEssences());
 }
 
-engine::Routine FlaskManager::SpawnCardsIntoSlots(int generation) {
+engine::Routine FlaskManagerBody::SpawnCardsIntoSlots(int generation) {
     const bool eternal = IsEternalWaveActive();
     GameObject* prefab = ResolveSpawnCardTemplate(eternal);
     const int needed = 3 - static_cast<int>(spawnedCards.size());
@@ -802,7 +803,7 @@ engine::Routine FlaskManager::SpawnCardsIntoSlots(int generation) {
 
 // --- the Spirit Moth's draw -------------------------------------------------------------
 
-Card* FlaskManager::GetRandomSpawnedCard(const std::vector<engine::Ref<Card>>& cards) {
+Card* FlaskManagerBody::GetRandomSpawnedCard(const std::vector<engine::Ref<Card>>& cards) {
     Card* pick = nullptr;
     int seen = 0;
     for (const auto& card : cards) {
@@ -813,14 +814,14 @@ Card* FlaskManager::GetRandomSpawnedCard(const std::vector<engine::Ref<Card>>& c
     return pick;
 }
 
-engine::RectTransform* FlaskManager::ResolveSpiritMothAnchor() {
+engine::RectTransform* FlaskManagerBody::ResolveSpiritMothAnchor() {
     if (spiritMothCardAnchor) return spiritMothCardAnchor.get();
     if (!mainCanvasRect_)
         if (GameObject* main = GameObject::FindWithTag("MainCanvas")) mainCanvasRect_ = engine::RectTransform::Of(main);
     return mainCanvasRect_.get();
 }
 
-engine::RectTransform* FlaskManager::PrepareSpiritMothAutoCard(Card* card) {
+engine::RectTransform* FlaskManagerBody::PrepareSpiritMothAutoCard(Card* card) {
     engine::RectTransform* anchor = ResolveSpiritMothAnchor();
     auto* rect = card ? engine::RectTransform::Of(card->gameObject()) : nullptr;
     if (!anchor || !rect) return nullptr;
@@ -838,13 +839,13 @@ engine::RectTransform* FlaskManager::PrepareSpiritMothAutoCard(Card* card) {
     return rect;
 }
 
-void FlaskManager::AbortSpiritMothAutoDraw() {
+void FlaskManagerBody::AbortSpiritMothAutoDraw() {
     isSpawning = false;
     pendingCardSaveTarget = nullptr;
     SetSliderButtonInteractable(true);
 }
 
-engine::Routine FlaskManager::RunSpiritMothAutoDrawSequence(float previewDurationOverride, float revealDelayOverride) {
+engine::Routine FlaskManagerBody::RunSpiritMothAutoDrawSequence(float previewDurationOverride, float revealDelayOverride) {
     int previous = 0;
     if (!TryBeginCardDraw(false, previous, false, true, false)) co_return;
     const int generation = drawGeneration_;

@@ -22,7 +22,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiLayout.h"
-#include "flask/FlaskManager.h"
+#include "flask/FlaskManagerBody.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void Show(GameObject* go, bool on) {
 
 // --- loadout tabs -----------------------------------------------------------------------
 
-void FlaskManager::InitLoadoutTabToggles() {
+void FlaskManagerBody::InitLoadoutTabToggles() {
     if (IsEternalWaveActive()) {
         HideLoadoutTabsForEternal();
         return;
@@ -73,7 +73,7 @@ void FlaskManager::InitLoadoutTabToggles() {
     RefreshLoadoutTabUI();
 }
 
-void FlaskManager::HideLoadoutTabsForEternal() {
+void FlaskManagerBody::HideLoadoutTabsForEternal() {
     Show(loadoutTabBar.get(), false);
     tabBindings_.Clear();
     for (auto& ref : loadoutTabToggles) {
@@ -85,7 +85,7 @@ void FlaskManager::HideLoadoutTabsForEternal() {
     }
 }
 
-void FlaskManager::RefreshLoadoutTabUI() {
+void FlaskManagerBody::RefreshLoadoutTabUI() {
     if (IsEternalWaveActive()) {
         HideLoadoutTabsForEternal();
         return;
@@ -116,7 +116,7 @@ void FlaskManager::RefreshLoadoutTabUI() {
     if (equippedPreviewVisible) PopulateEquippedPreview();
 }
 
-void FlaskManager::SelectLoadout(int loadout) {
+void FlaskManagerBody::SelectLoadout(int loadout) {
     if (SoulArmoryManager* armory = SoulArmoryManager::Instance) armory->SwitchCardLoadout(loadout);
     RefreshLoadoutTabUI();
     if (equippedPreviewVisible) PopulateEquippedPreview();
@@ -124,7 +124,7 @@ void FlaskManager::SelectLoadout(int loadout) {
 
 // --- the two view toggles ---------------------------------------------------------------
 
-void FlaskManager::InitViewToggles() {
+void FlaskManagerBody::InitViewToggles() {
     engine::Toggle* anyToggle = xpPanelToggle ? xpPanelToggle.get() : equippedPreviewToggle.get();
     if (anyToggle && anyToggle->group()) anyToggle->group()->allowSwitchOff = true;
     Show(xpPanelContainer.get(), false);
@@ -139,7 +139,7 @@ void FlaskManager::InitViewToggles() {
     }
 }
 
-void FlaskManager::HandleXPPanelToggle(bool on) {
+void FlaskManagerBody::HandleXPPanelToggle(bool on) {
     Show(xpPanelContainer.get(), on);
     if (on) {
         if (equippedPreviewToggle) equippedPreviewToggle->SetIsOnWithoutNotify(false);
@@ -149,7 +149,7 @@ void FlaskManager::HandleXPPanelToggle(bool on) {
     RefreshCardPanelLiftPosition();
 }
 
-void FlaskManager::HandleEquipPreviewToggle(bool on) {
+void FlaskManagerBody::HandleEquipPreviewToggle(bool on) {
     equippedPreviewVisible = on;
     Show(equippedPreviewPanel.get(), on);
     if (on) {
@@ -162,18 +162,18 @@ void FlaskManager::HandleEquipPreviewToggle(bool on) {
     RefreshCardPanelLiftPosition();
 }
 
-void FlaskManager::ToggleEquippedPreview() {
+void FlaskManagerBody::ToggleEquippedPreview() {
     if (equippedPreviewToggle) equippedPreviewToggle->SetIsOn(!equippedPreviewVisible);
     else HandleEquipPreviewToggle(!equippedPreviewVisible);
 }
 
-void FlaskManager::OpenXPPanel() {
+void FlaskManagerBody::OpenXPPanel() {
     if (!xpPanelToggle) return;
     Show(xpPanelToggle->gameObject(), true);
     xpPanelToggle->SetIsOn(true);
 }
 
-void FlaskManager::ResetViewToggles(bool includeLevelPanel) {
+void FlaskManagerBody::ResetViewToggles(bool includeLevelPanel) {
     if (equippedPreviewToggle) equippedPreviewToggle->SetIsOnWithoutNotify(false);
     Show(equippedPreviewPanel.get(), false);
     equippedPreviewVisible = false;
@@ -184,7 +184,7 @@ void FlaskManager::ResetViewToggles(bool includeLevelPanel) {
     RefreshCardPanelLiftPosition();
 }
 
-void FlaskManager::UpdateToggleVisibility() {
+void FlaskManagerBody::UpdateToggleVisibility() {
     const bool shown = HasAscendedOnce() || currentLevel > 1;
     if (equippedPreviewToggle) Show(equippedPreviewToggle->gameObject(), shown);
     if (xpPanelToggle) Show(xpPanelToggle->gameObject(), shown);
@@ -198,7 +198,7 @@ void FlaskManager::UpdateToggleVisibility() {
     RefreshCardPanelLiftPosition();
 }
 
-void FlaskManager::PopulateEquippedPreview() {
+void FlaskManagerBody::PopulateEquippedPreview() {
     if (!equippedPreviewVisible || !equippedPreviewContainer) return;
     engine::Transform* container = &equippedPreviewContainer->transform();
     PoolManager* pool = PoolManager::Instance;
@@ -234,7 +234,7 @@ void FlaskManager::PopulateEquippedPreview() {
     }
 }
 
-void FlaskManager::RefreshCardPanelLiftPosition() {
+void FlaskManagerBody::RefreshCardPanelLiftPosition() {
     if (!normalcardContainer) return;
     if (!hasCardPanelBase_) {
         cardPanelBasePosition_ = normalcardContainer->anchoredPosition;
@@ -248,7 +248,7 @@ void FlaskManager::RefreshCardPanelLiftPosition() {
 
 // --- layouts ----------------------------------------------------------------------------
 
-bool FlaskManager::ShouldUseTabletCardSelectionLayout(bool adapt, int width, int height, float minShortSide,
+bool FlaskManagerBody::ShouldUseTabletCardSelectionLayout(bool adapt, int width, int height, float minShortSide,
                                                       float aspectThreshold) {
     if (!adapt || width <= 0 || height <= 0) return false;
     const float shortSide = static_cast<float>(std::min(width, height));
@@ -256,13 +256,13 @@ bool FlaskManager::ShouldUseTabletCardSelectionLayout(bool adapt, int width, int
     return shortSide >= minShortSide && shortSide / longSide >= aspectThreshold;
 }
 
-bool FlaskManager::ShouldUseTabletCardSelectionLayout() const {
+bool FlaskManagerBody::ShouldUseTabletCardSelectionLayout() const {
     return ShouldUseTabletCardSelectionLayout(adaptCardSelectionLayoutForTablet, engine::Screen::width(),
                                               engine::Screen::height(), std::max(0.0f, tabletMinShortSidePixels),
                                               std::clamp(tabletPortraitAspectThreshold, 0.1f, 1.0f));
 }
 
-void FlaskManager::ApplyCardSelectionResponsiveLayout() {
+void FlaskManagerBody::ApplyCardSelectionResponsiveLayout() {
     const bool tablet = ShouldUseTabletCardSelectionLayout();
     if (cardLevelPanelRect) {
         if (!hasCardLevelPanelBase_) {
@@ -290,20 +290,20 @@ void FlaskManager::ApplyCardSelectionResponsiveLayout() {
     lastLayoutHeight_ = engine::Screen::height();
 }
 
-void FlaskManager::RefreshCardSelectionResponsiveLayoutIfNeeded() {
+void FlaskManagerBody::RefreshCardSelectionResponsiveLayoutIfNeeded() {
     if (engine::Screen::width() != lastLayoutWidth_ || engine::Screen::height() != lastLayoutHeight_)
         ApplyCardSelectionResponsiveLayout();
 }
 
-bool FlaskManager::CanUseThreeCardPortraitLayout() const {
+bool FlaskManagerBody::CanUseThreeCardPortraitLayout() const {
     return useThreeCardPortraitLayout && portraitTopSlot && portraitBottomLeftSlot && portraitBottomRightSlot;
 }
 
-bool FlaskManager::ShouldUsePortraitLayoutForTotalCount(int cards) const {
+bool FlaskManagerBody::ShouldUsePortraitLayoutForTotalCount(int cards) const {
     return CanUseThreeCardPortraitLayout() && cards == 3;
 }
 
-void FlaskManager::ApplyLayoutToCard(Card* card, int slot, bool portrait) {
+void FlaskManagerBody::ApplyLayoutToCard(Card* card, int slot, bool portrait) {
     if (!card) return;
     auto* element = card->gameObject()->GetComponent<engine::LayoutElement>();
     if (portrait) {
@@ -326,7 +326,7 @@ void FlaskManager::ApplyLayoutToCard(Card* card, int slot, bool portrait) {
     ApplyCardScale(card, portrait, false);
 }
 
-void FlaskManager::ApplyCardScale(Card* card, bool portrait, bool animate) {
+void FlaskManagerBody::ApplyCardScale(Card* card, bool portrait, bool animate) {
     if (!card) return;
     const float target = portrait ? portraitCardScale : 1.0f;
     if (!animate) {
@@ -339,7 +339,7 @@ void FlaskManager::ApplyCardScale(Card* card, bool portrait, bool animate) {
     engine::Tweens::Scale(card->transform(), target, 0.1f).SetEase(engine::Ease::OutBack).SetTarget(card->gameObject());
 }
 
-void FlaskManager::RefreshSpawnedCardLayout() {
+void FlaskManagerBody::RefreshSpawnedCardLayout() {
     if (!normalcardContainer) return;
     const bool portrait = ShouldUsePortraitLayoutForTotalCount(static_cast<int>(spawnedCards.size()));
     for (size_t i = 0; i < spawnedCards.size(); ++i)
@@ -356,7 +356,7 @@ void FlaskManager::RefreshSpawnedCardLayout() {
 
 // --- fade-in of the controls ------------------------------------------------------------
 
-void FlaskManager::PrepareFadeTargets() {
+void FlaskManagerBody::PrepareFadeTargets() {
     ApplyCardSelectionResponsiveLayout();
     const bool eternal = IsEternalWaveActive();
     for (auto& target : uiFadeTargets) {
@@ -373,7 +373,7 @@ void FlaskManager::PrepareFadeTargets() {
     }
 }
 
-void FlaskManager::StartFadeInUI() {
+void FlaskManagerBody::StartFadeInUI() {
     if (IsEternalWaveActive()) {
         for (auto& target : uiFadeTargets) Show(target.get(), false);
         return;
@@ -382,9 +382,9 @@ void FlaskManager::StartFadeInUI() {
     uiFadeInRoutine_ = StartRoutine(FadeInUIRoutine());
 }
 
-void FlaskManager::StopFadeInUI() { StopRoutine(uiFadeInRoutine_); }
+void FlaskManagerBody::StopFadeInUI() { StopRoutine(uiFadeInRoutine_); }
 
-engine::Routine FlaskManager::FadeInUIRoutine() {
+engine::Routine FlaskManagerBody::FadeInUIRoutine() {
     co_await engine::WaitForSeconds(uiFadeDelay);
     ApplyCardSelectionResponsiveLayout();
     for (auto& target : uiFadeTargets) {
@@ -396,7 +396,7 @@ engine::Routine FlaskManager::FadeInUIRoutine() {
         group->alpha = 0;
         group->interactable = group->blocksRaycasts = false;
         engine::Ref<engine::PanelGroup> held = group;
-        engine::Ref<FlaskManager> self = this;
+        engine::Ref<FlaskManagerBody> self = this;
         engine::Tweens::Fade(*group, 1.0f, uiFadeDuration)
             .SetEase(engine::Ease::OutQuad)
             .OnComplete([held, self] {
@@ -410,19 +410,19 @@ engine::Routine FlaskManager::FadeInUIRoutine() {
 
 // --- reroll button and level browser ----------------------------------------------------
 
-void FlaskManager::UpdateRerollButtonState(int dragonEssences) {
+void FlaskManagerBody::UpdateRerollButtonState(int dragonEssences) {
     Show(rerollContainer.get(), static_cast<bool>(rerollButton));
     if (!rerollButton) return;
     rerollButton->interactable = dragonEssences >= dragonRerollCost && !isSpawning && spiritMothAnimationLockDepth == 0;
 }
 
-void FlaskManager::DecreaseLevel() {
+void FlaskManagerBody::DecreaseLevel() {
     if (displayedLevel <= 1) return;
     --displayedLevel;
     UpdateLegendUI(displayedLevel);
 }
 
-void FlaskManager::IncreaseLevel() {
+void FlaskManagerBody::IncreaseLevel() {
     if (displayedLevel >= static_cast<int>(levelConfigs.size())) return;
     ++displayedLevel;
     UpdateLegendUI(displayedLevel);
@@ -430,7 +430,7 @@ void FlaskManager::IncreaseLevel() {
 
 // --- wiring -----------------------------------------------------------------------------
 
-void FlaskManager::SubscribeDrawScreen() {
+void FlaskManagerBody::SubscribeDrawScreen() {
     loadoutSub_ = SoulArmoryManager::OnCardLoadoutChanged().Subscribe([this] { RefreshLoadoutTabUI(); });
     bossLoadoutSub_ = SoulArmoryManager::OnBossCardLoadoutChanged().Subscribe([this] { RefreshLoadoutTabUI(); });
     if (DragonEssenceManager* essences = DragonEssenceManager::Instance)
@@ -440,7 +440,7 @@ void FlaskManager::SubscribeDrawScreen() {
     if (rerollButton) drawBindings_ += rerollButton->onClick.Subscribe([this] { OnRerollButtonClicked(); });
 }
 
-void FlaskManager::UnsubscribeDrawScreen() {
+void FlaskManagerBody::UnsubscribeDrawScreen() {
     loadoutSub_.Reset();
     bossLoadoutSub_.Reset();
     essenceSub_.Reset();

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/data/DataFile.h"
 #include "app/pools/PooledId.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "cards/Card.h"
@@ -18,11 +17,11 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiFactory.h"
-#include "flask/FlaskManager.h"
+#include "flask/FlaskManagerBody.h"
 
 void FlaskCardPick::OnPointerClick(engine::PointerEventData&) {
     Card* card = GetComponentInParent<Card>();
-    FlaskManager* flask = FlaskManager::Instance;
+    FlaskManagerBody* flask = FlaskManagerBody::Running();
     if (!card || !flask) return;
     if (Card::currentlySelectedCard != card) {
         // The gamble card is taken as it lies; a dealt card is picked by a tap first.
@@ -123,22 +122,7 @@ engine::RectTransform* Slot(engine::Transform* parent, const std::string& name, 
 
 }  // namespace
 
-void BuildFlaskDrawScreen(FlaskManager* flask, engine::Transform* canvas, const MyGame::DataFile& data) {
-    flask->initialCardBatchDelay = data.Get("draw.initialCardBatchDelay", flask->initialCardBatchDelay, 0.0f, 10.0f);
-    flask->cardSpawnInterval = data.Get("draw.cardSpawnInterval", flask->cardSpawnInterval, 0.0f, 10.0f);
-    flask->postCardBatchDelay = data.Get("draw.postCardBatchDelay", flask->postCardBatchDelay, 0.0f, 10.0f);
-    flask->dragonRerollCost = data.Cost("draw.dragonRerollCost", flask->dragonRerollCost, 1000);
-    flask->increaseLegendaryChanceForLongChargeDurations = data.Get(
-        "draw.increaseLegendaryChanceForLongChargeDurations", flask->increaseLegendaryChanceForLongChargeDurations);
-    flask->lateGameLegendaryChancePercent =
-        data.Get("draw.lateGameLegendaryChancePercent", flask->lateGameLegendaryChancePercent, 0.0f, 100.0f);
-    flask->legendaryChanceMaxBonusAtMinutes =
-        data.Get("draw.legendaryChanceMaxBonusAtMinutes", flask->legendaryChanceMaxBonusAtMinutes, 0.0f, 100000.0f);
-    flask->portraitCardScale = data.Get("draw.portraitCardScale", 0.9f, 0.2f, 2.0f);
-    // The tabs are plain boxes here: the selected one is tinted, its label stays white.
-    flask->toggleOnColor = Color{0.3f, 0.5f, 0.85f, 1};
-    flask->toggleOffColor = Color{0.22f, 0.24f, 0.32f, 1};
-
+void BuildFlaskDrawScreen(FlaskManagerBody* flask, engine::Transform* canvas) {
     // The screen covers the game (and the bottom bar) until a card is kept.
     auto* panel = UiFactory::CreateImage("CardSpawnPanel", canvas, kBackdrop);
     panel->rectTransform()->StretchToParent();

@@ -7,10 +7,7 @@
 namespace engine {
 class Transform;
 }
-namespace MyGame {
-class DataFile;
-}
-class FlaskManager;
+class FlaskManagerBody;
 
 // A tap keeps the card it sits on: a dealt card once it is selected, the gamble card at once.
 class FlaskCardPick : public engine::Behaviour<FlaskCardPick>, public engine::IPointerClickHandler {
@@ -19,4 +16,4 @@ public:
 };
 
 // Builds the screen under the canvas and hands its parts to the (still inactive) flask.
-void BuildFlaskDrawScreen(FlaskManager* flask, engine::Transform* canvas, const MyGame::DataFile& data);
+void BuildFlaskDrawScreen(FlaskManagerBody* flask, engine::Transform* canvas);

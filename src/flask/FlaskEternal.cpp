@@ -18,7 +18,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "eternal/EternalWaveSession.h"
-#include "flask/FlaskManager.h"
+#include "flask/FlaskManagerBody.h"
 #include "flask/FlaskSaveKeys.h"
 #include "flask/SoulBank.h"
 #include "spells/SpellManager.h"
@@ -31,30 +31,25 @@ using engine::TimeSpan;
 
 // --- charges and refill -----------------------------------------------------------------
 
-std::vector<EternalMythicEffect> FlaskManager::DefaultEternalMythicEffects() {
-    return {EternalMythicEffect::FutureEternalSouls, EternalMythicEffect::DoubleDamage,
-            EternalMythicEffect::DoubleHealth, EternalMythicEffect::Gold24Hours};
-}
-
-int FlaskManager::GetEternalStatWorldNumber(int fallbackWorld) const {
+int FlaskManagerBody::GetEternalStatWorldNumber(int fallbackWorld) const {
     if (IsEternalWaveActive() && eternalUseFixedWorldNumber) return std::max(1, eternalFixedWorldNumber);
     return std::max(1, fallbackWorld);
 }
 
-int FlaskManager::GetEternalMaxSoulTotal() const { return bank_ ? std::max(0, bank_->MaxTotal()) : 0; }
+int FlaskManagerBody::GetEternalMaxSoulTotal() const { return bank_ ? std::max(0, bank_->MaxTotal()) : 0; }
 
-int FlaskManager::GetEternalOpeningSoulTotal() const {
+int FlaskManagerBody::GetEternalOpeningSoulTotal() const {
     if (!bank_) return 0;
     const int charges = IsEternalWaveActive() ? std::max(1, unlockedSlots) : std::max(1, bank_->MaxSlots);
     return charges * bank_->CapacityPerSlider;
 }
 
-bool FlaskManager::IsEternalSoulBankFull() const {
+bool FlaskManagerBody::IsEternalSoulBankFull() const {
     const int max = GetEternalMaxSoulTotal();
     return !bank_ || max <= 0 || bank_->Total >= max;
 }
 
-void FlaskManager::GrantEternalCharges(int charges) {
+void FlaskManagerBody::GrantEternalCharges(int charges) {
     if (charges < 1 || !bank_) return;
     const int missing = GetEternalMaxSoulTotal() - bank_->Total;
     if (missing < 1) return;
@@ -67,7 +62,7 @@ void FlaskManager::GrantEternalCharges(int charges) {
     UpdateForceFieldState();
 }
 
-void FlaskManager::GrantEternalFullRefill() {
+void FlaskManagerBody::GrantEternalFullRefill() {
     if (!bank_) return;
     const int opening = GetEternalOpeningSoulTotal();
     if (opening <= 0) return;
@@ -77,39 +72,39 @@ void FlaskManager::GrantEternalFullRefill() {
     ClearEternalRefillTimer();
 }
 
-DateTime FlaskManager::EternalNow() {
+DateTime FlaskManagerBody::EternalNow() {
     // The trusted clock's fallback: the refill never waits for the network.
     return TrustedTime::UtcNow();
 }
 
-TimeSpan FlaskManager::EternalRefillInterval() const {
+TimeSpan FlaskManagerBody::EternalRefillInterval() const {
     const double ticks = std::max(1.0f, eternalHourlyRefillMinutes) * static_cast<double>(TimeSpan::TicksPerMinute);
     const auto rounded = static_cast<int64_t>(engine::Mathf::RoundHalfToEven(ticks));
     return TimeSpan::FromTicks(std::max<int64_t>(rounded, TimeSpan::TicksPerMinute));
 }
 
-void FlaskManager::SaveEternalRefillTimer() {
+void FlaskManagerBody::SaveEternalRefillTimer() {
     if (eternalRefillEndUtc) FlaskSaveKeys::EternalRefillEndTicks.Set(eternalRefillEndUtc->TicksText());
     else FlaskSaveKeys::EternalRefillEndTicks.Delete();
     MyGame::PPAdapter::Save();
 }
 
-void FlaskManager::BeginEternalRefillTimer(DateTime now) {
+void FlaskManagerBody::BeginEternalRefillTimer(DateTime now) {
     eternalRefillEndUtc = now + EternalRefillInterval();
     SaveEternalRefillTimer();
 }
 
-void FlaskManager::EnsureEternalRefillTimer(DateTime now) {
+void FlaskManagerBody::EnsureEternalRefillTimer(DateTime now) {
     if (!eternalRefillEndUtc) BeginEternalRefillTimer(now);
 }
 
-void FlaskManager::ClearEternalRefillTimer() {
+void FlaskManagerBody::ClearEternalRefillTimer() {
     if (!eternalRefillEndUtc && !FlaskSaveKeys::EternalRefillEndTicks.Has()) return;
     eternalRefillEndUtc.reset();
     SaveEternalRefillTimer();
 }
 
-void FlaskManager::LoadEternalRefillTimer() {
+void FlaskManagerBody::LoadEternalRefillTimer() {
     eternalRefillEndUtc.reset();
     if (!FlaskSaveKeys::EternalRefillEndTicks.Has()) return;
     const std::string text(FlaskSaveKeys::EternalRefillEndTicks.Get());
@@ -126,15 +121,15 @@ void FlaskManager::LoadEternalRefillTimer() {
     eternalRefillEndUtc = due;
 }
 
-void FlaskManager::SyncEternalRefillTimerWithChargeState() {
+void FlaskManagerBody::SyncEternalRefillTimerWithChargeState() {
     if (!IsEternalWaveActive() || !eternalHourlyRefillEnabled || !bank_) return;
     if (IsEternalSoulBankFull()) ClearEternalRefillTimer();
     else EnsureEternalRefillTimer(EternalNow());
 }
 
-void FlaskManager::TickEternalHourlyRefill() { TickEternalHourlyRefill(EternalNow()); }
+void FlaskManagerBody::TickEternalHourlyRefill() { TickEternalHourlyRefill(EternalNow()); }
 
-void FlaskManager::TickEternalHourlyRefill(DateTime now) {
+void FlaskManagerBody::TickEternalHourlyRefill(DateTime now) {
     if (!IsEternalWaveActive() || !eternalHourlyRefillEnabled || !bank_) return;
     if (IsEternalSoulBankFull()) {
         ClearEternalRefillTimer();
@@ -158,7 +153,7 @@ void FlaskManager::TickEternalHourlyRefill(DateTime now) {
     SaveEternalRefillTimer();
 }
 
-std::string FlaskManager::FormatRemainingCountdown(TimeSpan remaining) {
+std::string FlaskManagerBody::FormatRemainingCountdown(TimeSpan remaining) {
     const int64_t ticks = std::max<int64_t>(0, remaining.Ticks());
     const int64_t totalSeconds = ticks / TimeSpan::TicksPerSecond;
     const int64_t hours = totalSeconds / 3600, minutes = totalSeconds / 60 % 60, seconds = totalSeconds % 60;
@@ -166,7 +161,7 @@ std::string FlaskManager::FormatRemainingCountdown(TimeSpan remaining) {
     return fmt::format("{:02}:{:02}:{:02}", hours, minutes, seconds);
 }
 
-bool FlaskManager::TryGetTimeUntilEternalDrawChargesFull(int missingSouls, TimeSpan& time, DateTime now) const {
+bool FlaskManagerBody::TryGetTimeUntilEternalDrawChargesFull(int missingSouls, TimeSpan& time, DateTime now) const {
     time = TimeSpan::Zero;
     if (missingSouls <= 0 || !eternalHourlyRefillEnabled || !bank_ || bank_->CapacityPerSlider <= 0) return false;
     const int charges = (missingSouls + bank_->CapacityPerSlider - 1) / bank_->CapacityPerSlider;
@@ -180,7 +175,7 @@ bool FlaskManager::TryGetTimeUntilEternalDrawChargesFull(int missingSouls, TimeS
     return time.Ticks() > 0;
 }
 
-void FlaskManager::NormalizeEternalMythicEffectsConfig() {
+void FlaskManagerBody::NormalizeEternalMythicEffectsConfig() {
     std::vector<EternalMythicEffect> kept;
     for (EternalMythicEffect e : eternalMythicEffects) {
         const int v = static_cast<int>(e);
@@ -190,7 +185,7 @@ void FlaskManager::NormalizeEternalMythicEffectsConfig() {
     eternalMythicEffects = kept.empty() ? DefaultEternalMythicEffects() : kept;
 }
 
-void FlaskManager::UpdateEternalRefillOverlay(DateTime now) {
+void FlaskManagerBody::UpdateEternalRefillOverlay(DateTime now) {
     if (!eternalRefillOverlayPanel && !eternalRefillCountdownText) return;
     const bool visible = IsEternalWaveActive() && bank_ && !CanAffordCardSpawn(bank_->Total);
     if (eternalRefillOverlayPanel && eternalRefillOverlayPanel->activeSelf() != visible)
@@ -216,7 +211,7 @@ void FlaskManager::UpdateEternalRefillOverlay(DateTime now) {
     wasEternalRefillOverlayVisible = true;
 }
 
-void FlaskManager::ResizeEternalRefillOverlayToText(bool force) {
+void FlaskManagerBody::ResizeEternalRefillOverlayToText(bool force) {
     engine::Label* label = eternalRefillCountdownText.get();
     if (!label) return;
     if (!force && label->text() == lastEternalRefillOverlayText) return;
@@ -231,7 +226,7 @@ void FlaskManager::ResizeEternalRefillOverlayToText(bool force) {
     lastEternalRefillOverlayText = label->text();
 }
 
-void FlaskManager::InitEternalFlaskOnCreate() {
+void FlaskManagerBody::InitEternalFlaskOnCreate() {
     if (!IsEternalWaveActive() || !bank_) return;
     // A new eternal run's flask starts full, once.
     const bool pending = FlaskSaveKeys::EternalInitialChargeRefillPending.Get() == 1;
@@ -261,7 +256,7 @@ void FlaskManager::InitEternalFlaskOnCreate() {
 
 // --- the draw plan ----------------------------------------------------------------------
 
-void FlaskManager::LoadEternalLegendaryCounters() {
+void FlaskManagerBody::LoadEternalLegendaryCounters() {
     if (!IsEternalWaveActive()) {
         eternalLegendarySpellRollIndex = 0;
         eternalLegendaryCount = 0;
@@ -271,7 +266,7 @@ void FlaskManager::LoadEternalLegendaryCounters() {
     eternalLegendaryCount = std::max(0, FlaskSaveKeys::EternalLegendaryCount.Get());
 }
 
-float FlaskManager::GetEternalRollMultiplier(Rarity rarity) const {
+float FlaskManagerBody::GetEternalRollMultiplier(Rarity rarity) const {
     switch (rarity) {
         case Rarity::Common: return eternalCommonRollMultiplier;
         case Rarity::Uncommon: return eternalUncommonRollMultiplier;
@@ -282,20 +277,20 @@ float FlaskManager::GetEternalRollMultiplier(Rarity rarity) const {
     return 1;
 }
 
-float FlaskManager::GetEternalMythicChanceForLevel(int levelIndex) const {
+float FlaskManagerBody::GetEternalMythicChanceForLevel(int levelIndex) const {
     const float chance = levelConfigs.empty() ? eternalLegendaryMythicChancePercent
                                               : GetRarityChancesForLevel(levelIndex).mythicChance;
     return std::clamp(chance, 0.0f, 100.0f);
 }
 
-float FlaskManager::GetLegendarySpellOfferChanceForCurrentRoll() const {
+float FlaskManagerBody::GetLegendarySpellOfferChanceForCurrentRoll() const {
     if (eternalLegendarySpellRollChances.empty()) return 0;
     const int index = std::clamp(eternalLegendarySpellRollIndex, 0,
                                  static_cast<int>(eternalLegendarySpellRollChances.size()) - 1);
     return std::clamp(eternalLegendarySpellRollChances[static_cast<size_t>(index)], 0.0f, 100.0f);
 }
 
-void FlaskManager::AdvanceLegendarySpellOfferRoll() {
+void FlaskManagerBody::AdvanceLegendarySpellOfferRoll() {
     eternalLegendarySpellRollIndex = std::max(0, eternalLegendarySpellRollIndex + 1);
     FlaskSaveKeys::EternalLegendarySpellRollIndex.Set(eternalLegendarySpellRollIndex);
     MyGame::PPAdapter::Save();
@@ -312,7 +307,7 @@ void AddDistinct(std::vector<SpellRef>& out, const SpellRef& spell) {
 }
 }  // namespace
 
-std::vector<SpellRef> FlaskManager::FilterLegendarySpellPool(const std::vector<SpellRef>* source, SpellManager* sm,
+std::vector<SpellRef> FlaskManagerBody::FilterLegendarySpellPool(const std::vector<SpellRef>* source, SpellManager* sm,
                                                             bool onlyLocked) const {
     std::vector<SpellRef> pool;
     if (!sm) return pool;
@@ -329,7 +324,7 @@ std::vector<SpellRef> FlaskManager::FilterLegendarySpellPool(const std::vector<S
     return pool;
 }
 
-void FlaskManager::AddUniqueOffersFromPool(std::vector<EternalSpellOfferEntry>& offers, const std::vector<SpellRef>& pool,
+void FlaskManagerBody::AddUniqueOffersFromPool(std::vector<EternalSpellOfferEntry>& offers, const std::vector<SpellRef>& pool,
                                            bool asUpgrade, int targetCount) {
     if (static_cast<int>(offers.size()) >= targetCount) return;
     std::vector<SpellRef> distinct;
@@ -344,7 +339,7 @@ void FlaskManager::AddUniqueOffersFromPool(std::vector<EternalSpellOfferEntry>& 
     }
 }
 
-void FlaskManager::FillOffersWithRandom(std::vector<EternalSpellOfferEntry>& offers, const std::vector<SpellRef>& pool,
+void FlaskManagerBody::FillOffersWithRandom(std::vector<EternalSpellOfferEntry>& offers, const std::vector<SpellRef>& pool,
                                         bool asUpgrade, int targetCount) {
     if (pool.empty()) return;
     while (static_cast<int>(offers.size()) < targetCount) {
@@ -354,7 +349,7 @@ void FlaskManager::FillOffersWithRandom(std::vector<EternalSpellOfferEntry>& off
     }
 }
 
-bool FlaskManager::TryBuildLegendarySpellOffers(SpellManager* sm, std::vector<EternalSpellOfferEntry>& offers) {
+bool FlaskManagerBody::TryBuildLegendarySpellOffers(SpellManager* sm, std::vector<EternalSpellOfferEntry>& offers) {
     offers.clear();
     if (!sm) return false;
     std::vector<SpellRef> pool;
@@ -377,7 +372,7 @@ bool FlaskManager::TryBuildLegendarySpellOffers(SpellManager* sm, std::vector<Et
     return true;
 }
 
-bool FlaskManager::TryRollLegendarySpellOffer(std::vector<EternalSpellOfferEntry>& offers) {
+bool FlaskManagerBody::TryRollLegendarySpellOffer(std::vector<EternalSpellOfferEntry>& offers) {
     offers.clear();
     SpellManager* sm = SpellManager::Instance;
     if (!IsEternalWaveActive() || !sm) return false;
@@ -388,7 +383,7 @@ bool FlaskManager::TryRollLegendarySpellOffer(std::vector<EternalSpellOfferEntry
     return chance >= x;
 }
 
-Rarity FlaskManager::RollEternalFunRarity(bool& isMythicBatch) {
+Rarity FlaskManagerBody::RollEternalFunRarity(bool& isMythicBatch) {
     isMythicBatch = false;
     const RaritySpawnChances c = GetRarityChancesForLevel(CurrentLevelIndex());
     const float w[6] = {std::max(0.0f, c.commonChance), std::max(0.0f, c.uncommonChance), std::max(0.0f, c.rareChance),
@@ -404,14 +399,14 @@ Rarity FlaskManager::RollEternalFunRarity(bool& isMythicBatch) {
     return Rarity::Legendary;
 }
 
-std::vector<CardType> FlaskManager::RollEternalCardTypes(int count, bool forceSpellOnly) {
+std::vector<CardType> FlaskManagerBody::RollEternalCardTypes(int count, bool forceSpellOnly) {
     std::vector<CardType> types(static_cast<size_t>(std::max(0, count)), CardType::Spell);
     if (!forceSpellOnly)
         for (CardType& t : types) t = static_cast<CardType>(engine::Random::Range(0, 3));
     return types;
 }
 
-std::vector<EternalMythicEffect> FlaskManager::BuildMythicEffects(int count) const {
+std::vector<EternalMythicEffect> FlaskManagerBody::BuildMythicEffects(int count) const {
     std::vector<EternalMythicEffect> list;
     for (EternalMythicEffect e : eternalMythicEffects)
         if (static_cast<int>(e) > static_cast<int>(EternalMythicEffect::GrenadeSizePercent) &&
@@ -425,12 +420,12 @@ std::vector<EternalMythicEffect> FlaskManager::BuildMythicEffects(int count) con
     return out;
 }
 
-EternalMythicEffect FlaskManager::RollRandomMythicEffect() const {
+EternalMythicEffect FlaskManagerBody::RollRandomMythicEffect() const {
     const auto one = BuildMythicEffects(1);
     return one.empty() || one[0] == EternalMythicEffect::None ? EternalMythicEffect::DoubleDamage : one[0];
 }
 
-FlaskManager::EternalDrawPlan FlaskManager::BuildEternalDrawPlan() {
+FlaskManagerBody::EternalDrawPlan FlaskManagerBody::BuildEternalDrawPlan() {
     EternalDrawPlan plan;
     plan.Valid = true;
     plan.CardTypes.assign(3, CardType::Bow);
@@ -461,7 +456,7 @@ FlaskManager::EternalDrawPlan FlaskManager::BuildEternalDrawPlan() {
     return plan;
 }
 
-void FlaskManager::PrepareCardFromPlan(Card* card, const EternalDrawPlan& plan, int slot,
+void FlaskManagerBody::PrepareCardFromPlan(Card* card, const EternalDrawPlan& plan, int slot,
                                        const std::vector<StatType>& usedStats) {
     const auto i = static_cast<size_t>(slot);
     card->cardRarity = plan.BatchRarity;
@@ -487,7 +482,7 @@ void FlaskManager::PrepareCardFromPlan(Card* card, const EternalDrawPlan& plan, 
     card->cardType = i < plan.CardTypes.size() ? plan.CardTypes[i] : CardType::Spell;
 }
 
-void FlaskManager::CountEternalSpellOffer(const EternalDrawPlan& plan) {
+void FlaskManagerBody::CountEternalSpellOffer(const EternalDrawPlan& plan) {
     if (!plan.IsLegendarySpellOffer) return;
     ++eternalLegendaryCount;
     FlaskSaveKeys::EternalLegendaryCount.Set(eternalLegendaryCount);

@@ -1,4 +1,4 @@
-#include "flask/FlaskManager.h"
+#include "flask/FlaskManagerBody.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,11 +37,12 @@ namespace {
 using Gate = GuidePointerPriorityGate;
 
 engine::StartupHook resetHooks{engine::StartupPhase::SubsystemRegistration, "FlaskManager.Hooks",
-                               [] { FlaskManager::hooks = {}; }};
+                               [] { FlaskManagerBody::hooks = {}; }};
 // The cards price a deleted card's gold by the flask's table.
 engine::StartupHook cardGold{engine::StartupPhase::SubsystemRegistration, "FlaskManager.CardHooks", [] {
     CardHooks::goldMinutesForRarity = [](int rarity) {
-        return FlaskManager::Instance ? FlaskManager::Instance->GetGoldMinutesForRarity(static_cast<Rarity>(rarity)) : -1;
+        FlaskManagerBody* flask = FlaskManagerBody::Running();
+        return flask ? flask->GetGoldMinutesForRarity(static_cast<Rarity>(rarity)) : -1;
     };
 }};
 
@@ -52,7 +53,7 @@ engine::StartupHook statsPage{engine::StartupPhase::SubsystemRegistration, "Flas
         return buff ? buff->SoulChanceMultiplier() : 1.0f;
     };
     TotalStatsPanel::rooms.effectiveSoulChance = [](float baseChance) {
-        return FlaskManager::CalculateEffectiveSoulParticleChance(baseChance, 1.0f, std::nullopt);
+        return FlaskManagerBody::CalculateEffectiveSoulParticleChance(baseChance, 1.0f, std::nullopt);
     };
 }};
 
@@ -72,31 +73,31 @@ engine::Event<>& FlaskManager::ManualCardSpawnResolved() {
 
 bool FlaskManager::IsEternalWaveActive() { return SaveSlotManager::CurrentSlot() == SaveSlot::Eternal; }
 
-bool FlaskManager::HasAscendedOnce() { return FlaskSaveKeys::HasAscendedOnce.Get(); }
+bool FlaskManagerBody::HasAscendedOnce() { return FlaskSaveKeys::HasAscendedOnce.Get(); }
 
-bool FlaskManager::ShouldUseDynamicSoulChargeCapacity() const {
+bool FlaskManagerBody::ShouldUseDynamicSoulChargeCapacity() const {
     return useDynamicSoulChargeCapacity && !IsEternalWaveActive();
 }
 
-bool FlaskManager::CanAffordCardSpawn(int total) const {
+bool FlaskManagerBody::CanAffordCardSpawn(int total) const {
     if (!bank_) return false;
     return total >= std::max(1, bank_->CapacityPerSlider);
 }
 
-bool FlaskManager::HasAvailableDrawCharge() const { return bank_ && CanAffordCardSpawn(bank_->Total); }
+bool FlaskManagerBody::HasAvailableDrawCharge() const { return bank_ && CanAffordCardSpawn(bank_->Total); }
 
-bool FlaskManager::IsGambleCardUnlocked() const {
+bool FlaskManagerBody::IsGambleCardUnlocked() const {
     const int upTo = std::min<int>(currentLevel, static_cast<int>(levelConfigs.size()));
     for (int i = 0; i < upTo; ++i)
         if (levelConfigs[i].enableGambleCard) return true;
     return false;
 }
 
-int FlaskManager::GetMaxVisibleSoulBankSlots() const { return std::max(1, static_cast<int>(sideSliders.size()) + 1); }
+int FlaskManagerBody::GetMaxVisibleSoulBankSlots() const { return std::max(1, static_cast<int>(sideSliders.size()) + 1); }
 
-int FlaskManager::GetPacingWorldNumber() const { return std::max(1, ProgressView::WorldNumber()); }
+int FlaskManagerBody::GetPacingWorldNumber() const { return std::max(1, ProgressView::WorldNumber()); }
 
-float FlaskManager::GetCurrentMinutesPerCharge() const {
+float FlaskManagerBody::GetCurrentMinutesPerCharge() const {
     if (levelConfigs.empty()) return 60;
     int index = IsEternalWaveActive() ? 0 : currentLevel - 1;
     return GetMinutesPerChargeForLevelIndex(index);
@@ -104,7 +105,7 @@ float FlaskManager::GetCurrentMinutesPerCharge() const {
 
 // --- pacing ---------------------------------------------------------------------------
 
-int FlaskManager::GetExpectedWaveEnemyKillCount(int world, int wave) const {
+int FlaskManagerBody::GetExpectedWaveEnemyKillCount(int world, int wave) const {
     RunView* run = RunView::Current();
     const int base = run ? std::max(1, run->BaseEnemies()) : 3;
     const int n = std::max(1, base + std::max(1, world));
@@ -115,13 +116,13 @@ int FlaskManager::GetExpectedWaveEnemyKillCount(int world, int wave) const {
     return c;
 }
 
-float FlaskManager::GetExpectedEnemyKillsPerMinute(int world) const {
+float FlaskManagerBody::GetExpectedEnemyKillsPerMinute(int world) const {
     int kills = 0;
     for (int wave = 1; wave <= 4; ++wave) kills += GetExpectedWaveEnemyKillCount(world, wave);
     return static_cast<float>(kills) * 0.25f * std::max(0.1f, expectedWavesPerMinute);
 }
 
-float FlaskManager::GetMinutesPerChargeForLevelIndex(int index) const {
+float FlaskManagerBody::GetMinutesPerChargeForLevelIndex(int index) const {
     if (!levelConfigs.empty()) {
         const auto& config = levelConfigs[std::clamp(index, 0, static_cast<int>(levelConfigs.size()) - 1)];
         if (config.minutesPerCharge > 0) return config.minutesPerCharge;
@@ -134,7 +135,7 @@ float FlaskManager::GetMinutesPerChargeForLevelIndex(int index) const {
     return 60;
 }
 
-int FlaskManager::CalculateDynamicSoulChargeCapacity(int index) const {
+int FlaskManagerBody::CalculateDynamicSoulChargeCapacity(int index) const {
     const int world = GetPacingWorldNumber();
     const double m = std::max(0.1f, GetMinutesPerChargeForLevelIndex(index));
     const double drop = std::clamp(expectedSoulDropChance, 0.01f, 1.0f);
@@ -148,7 +149,7 @@ int FlaskManager::CalculateDynamicSoulChargeCapacity(int index) const {
     return RoundSoulChargeCapacity(raw);
 }
 
-int FlaskManager::RoundSoulChargeCapacity(double raw) const {
+int FlaskManagerBody::RoundSoulChargeCapacity(double raw) const {
     const double ceiling = std::ceil(raw);
     const double a = std::max<double>(minimumSoulChargeCapacity,
                                       std::isfinite(ceiling) ? std::min(ceiling, 2.0e9) : 2.0e9);
@@ -156,7 +157,7 @@ int FlaskManager::RoundSoulChargeCapacity(double raw) const {
     return engine::Mathf::SaturatingCast<int>(step * std::ceil(a / step));
 }
 
-int FlaskManager::GetSoulChargeCapacityForLevelIndex(int index) const {
+int FlaskManagerBody::GetSoulChargeCapacityForLevelIndex(int index) const {
     if (levelConfigs.empty()) return std::max(1, minimumSoulChargeCapacity);
     index = std::clamp(index, 0, static_cast<int>(levelConfigs.size()) - 1);
     if (ShouldUseDynamicSoulChargeCapacity()) return CalculateDynamicSoulChargeCapacity(index);
@@ -164,7 +165,7 @@ int FlaskManager::GetSoulChargeCapacityForLevelIndex(int index) const {
                            engine::Mathf::RoundHalfToEven(static_cast<double>(levelConfigs[index].sliderMaxValue))));
 }
 
-void FlaskManager::SetSoulChargeCapacity(int capacity, bool updateUi) {
+void FlaskManagerBody::SetSoulChargeCapacity(int capacity, bool updateUi) {
     if (!bank_) return;
     capacity = std::max(1, capacity);
     if (capacity == bank_->CapacityPerSlider) {
@@ -182,14 +183,14 @@ void FlaskManager::SetSoulChargeCapacity(int capacity, bool updateUi) {
     }
 }
 
-void FlaskManager::UpdateSliderMaxValueForLevel() {
+void FlaskManagerBody::UpdateSliderMaxValueForLevel() {
     if (levelConfigs.empty()) return;
     int index = IsEternalWaveActive() ? 0 : std::clamp(currentLevel - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
     SetSoulChargeCapacity(GetSoulChargeCapacityForLevelIndex(index), false);
     ApplySliderMaxValues();
 }
 
-void FlaskManager::RefreshDynamicSoulCapacityIfNeeded(bool force) {
+void FlaskManagerBody::RefreshDynamicSoulCapacityIfNeeded(bool force) {
     if (!ShouldUseDynamicSoulChargeCapacity() || !bank_ || levelConfigs.empty()) return;
     const int index = std::clamp(currentLevel - 1, 0, static_cast<int>(levelConfigs.size()) - 1);
     const int world = GetPacingWorldNumber();
@@ -203,7 +204,7 @@ void FlaskManager::RefreshDynamicSoulCapacityIfNeeded(bool force) {
     lastDynamicSoulCapacityMinutes = m;
 }
 
-int FlaskManager::GetTotalSlotsForLevel(int level) const {
+int FlaskManagerBody::GetTotalSlotsForLevel(int level) const {
     int slots = 0;
     if (IsEternalWaveActive()) {
         slots = eternalMaxSoulBankCharges;
@@ -215,7 +216,7 @@ int FlaskManager::GetTotalSlotsForLevel(int level) const {
     return std::clamp(slots, 1, GetMaxVisibleSoulBankSlots());
 }
 
-int FlaskManager::GetEffectiveSoulBankMaxSlots(int baseSlots) const {
+int FlaskManagerBody::GetEffectiveSoulBankMaxSlots(int baseSlots) const {
     int slots = std::max(1, baseSlots);
     if (IsEternalWaveActive())
         slots = slots * EternalRunModifierService::GetSoulBankMaxSlotsMultiplier() +
@@ -223,7 +224,7 @@ int FlaskManager::GetEffectiveSoulBankMaxSlots(int baseSlots) const {
     return std::clamp(slots, 1, GetMaxVisibleSoulBankSlots());
 }
 
-void FlaskManager::ApplyChargesForCurrentLevel(bool clampTotal, bool updateUi) {
+void FlaskManagerBody::ApplyChargesForCurrentLevel(bool clampTotal, bool updateUi) {
     if (!bank_) return;
     unlockedSlots = GetTotalSlotsForLevel(currentLevel);
     const int effective = GetEffectiveSoulBankMaxSlots(unlockedSlots);
@@ -242,7 +243,7 @@ void FlaskManager::ApplyChargesForCurrentLevel(bool clampTotal, bool updateUi) {
     }
 }
 
-void FlaskManager::UnlockNextCharge() {
+void FlaskManagerBody::UnlockNextCharge() {
     if (IsEternalWaveActive() || !bank_) return;
     if (unlockedSlots >= GetMaxVisibleSoulBankSlots()) return;
     const size_t next = static_cast<size_t>(unlockedSlots) - 1;
@@ -261,12 +262,12 @@ void FlaskManager::UnlockNextCharge() {
     UpdateForceFieldState();
 }
 
-void FlaskManager::SavePityBonus() {
+void FlaskManagerBody::SavePityBonus() {
     FlaskSaveKeys::LegendaryPityBonusPercent.Set(legendaryPityBonusPercent);
     MyGame::PPAdapter::Save();
 }
 
-void FlaskManager::ResetForPrestige() {
+void FlaskManagerBody::ResetForPrestige() {
     currentLevel = 1;
     spawnCounterThisLevel = 0;
     legendaryPityBonusPercent = 0;
@@ -292,7 +293,7 @@ void FlaskManager::ResetForPrestige() {
 
 // --- souls in -------------------------------------------------------------------------
 
-int FlaskManager::GetCollectedSoulParticleGrant() {
+int FlaskManagerBody::GetCollectedSoulParticleGrant() {
     const bool scaled = scaleSoulEventParticlesByChargeCapacity && bank_ && bank_->CapacityPerSlider > 0 &&
                         hooks.soulEventScalingActive && hooks.soulEventScalingActive();
     if (!scaled) {
@@ -310,7 +311,7 @@ int FlaskManager::GetCollectedSoulParticleGrant() {
     return grant;
 }
 
-void FlaskManager::AddSoul() {
+void FlaskManagerBody::AddSoul() {
     if (IsEternalWaveActive()) return;
     RefreshDynamicSoulCapacityIfNeeded(true);
     if (!bank_ || bank_->IsFull()) return;
@@ -321,7 +322,7 @@ void FlaskManager::AddSoul() {
     UpdateForceFieldState();
 }
 
-void FlaskManager::AddSoulsFromBoss() {
+void FlaskManagerBody::AddSoulsFromBoss() {
     if (IsEternalWaveActive() || !bank_) return;
     const int amount = GetBossSoulRewardForCurrentWorld();
     if (amount <= 0) return;
@@ -331,7 +332,7 @@ void FlaskManager::AddSoulsFromBoss() {
     UpdateForceFieldState();
 }
 
-engine::Routine FlaskManager::AnimateAddSouls(int amount) {
+engine::Routine FlaskManagerBody::AnimateAddSouls(int amount) {
     if (IsEternalWaveActive() || amount < 1 || !bank_) co_return;
     RefreshDynamicSoulCapacityIfNeeded(true);
     const long long room = static_cast<long long>(bank_->CapacityPerSlider) * bank_->MaxSlots - bank_->Total;
@@ -362,7 +363,7 @@ engine::Routine FlaskManager::AnimateAddSouls(int amount) {
     UpdateForceFieldState();
 }
 
-void FlaskManager::GrantFullDrawChargeReward() {
+void FlaskManagerBody::GrantFullDrawChargeReward() {
     if (!bank_) return;
     if (IsEternalWaveActive()) {
         GrantEternalCharges(1);
@@ -384,7 +385,7 @@ float FlaskManager::CalculateEffectiveSoulParticleChance(float baseChance, float
     const float maxPre = std::clamp(maxBeforeFlask, 0.0f, 1.0f);
     float chance = std::clamp(baseChance, 0.0f, maxPre);
     if (SkillTreeManager* tree = SkillTreeManager::Instance) {
-        chance += SoulParticleChancePerHauntingVelliskPoint * static_cast<float>(tree->GetSkillPoints("Haunting Vellisk"));
+        chance += FlaskManagerBody::SoulParticleChancePerHauntingVelliskPoint * static_cast<float>(tree->GetSkillPoints("Haunting Vellisk"));
         chance = std::clamp(chance, 0.0f, maxPre);
     }
     if (FlaskBuff* buffs = FlaskBuff::Instance) {
@@ -404,7 +405,7 @@ float FlaskManager::CalculateEffectiveSoulParticleChance(float baseChance, float
     return std::clamp(chance, 0.0f, 1.0f);
 }
 
-float FlaskManager::GetBossSoulRewardPercent01ForWorld(int world) const {
+float FlaskManagerBody::GetBossSoulRewardPercent01ForWorld(int world) const {
     const float start = std::clamp(bossSoulRewardStartPercent, 0.0f, 100.0f);
     const float minimum = std::clamp(bossSoulRewardMinimumPercent, 0.0f, start);
     const float percent = std::max(minimum, start - std::max(0.0f, bossSoulRewardDecayPercentPerWorldNumber) *
@@ -412,11 +413,11 @@ float FlaskManager::GetBossSoulRewardPercent01ForWorld(int world) const {
     return percent / 100.0f;
 }
 
-float FlaskManager::GetBossSoulRewardPercentForCurrentWorld() const {
+float FlaskManagerBody::GetBossSoulRewardPercentForCurrentWorld() const {
     return GetBossSoulRewardPercent01ForWorld(GetPacingWorldNumber()) * 100.0f;
 }
 
-int FlaskManager::GetBossSoulRewardForCurrentWorld() {
+int FlaskManagerBody::GetBossSoulRewardForCurrentWorld() {
     if (IsEternalWaveActive() || !bank_) return 0;
     RefreshDynamicSoulCapacityIfNeeded(true);
     const double souls = static_cast<double>(GetBossSoulRewardPercent01ForWorld(GetPacingWorldNumber())) *
@@ -424,11 +425,11 @@ int FlaskManager::GetBossSoulRewardForCurrentWorld() {
     return std::max(1, engine::Mathf::SaturatingCast<int>(engine::Mathf::RoundHalfToEven(souls)));
 }
 
-float FlaskManager::GetExpectedSoulIncomePerMinute(int world) const {
+float FlaskManagerBody::GetExpectedSoulIncomePerMinute(int world) const {
     return GetExpectedEnemyKillsPerMinute(world) * std::clamp(expectedSoulDropChance, 0.01f, 1.0f);
 }
 
-double FlaskManager::GetExpectedOfflineSoulIncomePerMinute(bool includeTemporarySoulChance) const {
+double FlaskManagerBody::GetExpectedOfflineSoulIncomePerMinute(bool includeTemporarySoulChance) const {
     if (!bank_) return 0;
     double rate = GetExpectedEnemyKillsPerMinute(GetPacingWorldNumber());
     if (RunView* run = RunView::Current()) {
@@ -451,7 +452,7 @@ double FlaskManager::GetExpectedOfflineSoulIncomePerMinute(bool includeTemporary
     return std::max(0.0, rate * chance * bloom);
 }
 
-int FlaskManager::CalculateOfflineSoulsForMinutes(double minutesAway, float efficiency,
+int FlaskManagerBody::CalculateOfflineSoulsForMinutes(double minutesAway, float efficiency,
                                                   double temporarySoulChanceMinutes) {
     if (IsEternalWaveActive() || !bank_ || !(minutesAway > 0)) return 0;
     RefreshDynamicSoulCapacityIfNeeded(true);
@@ -466,7 +467,7 @@ int FlaskManager::CalculateOfflineSoulsForMinutes(double minutesAway, float effi
     return static_cast<int>(std::floor(static_cast<float>(souls)));
 }
 
-bool FlaskManager::TryGetTimeUntilDrawChargesFull(engine::TimeSpan& time) {
+bool FlaskManagerBody::TryGetTimeUntilDrawChargesFull(engine::TimeSpan& time) {
     time = engine::TimeSpan::Zero;
     if (!bank_ || bank_->CapacityPerSlider <= 0 || bank_->MaxSlots <= 0) return false;
     if (!IsEternalWaveActive()) RefreshDynamicSoulCapacityIfNeeded(true);
@@ -483,7 +484,7 @@ bool FlaskManager::TryGetTimeUntilDrawChargesFull(engine::TimeSpan& time) {
 
 // --- the gauge ------------------------------------------------------------------------
 
-void FlaskManager::ApplySliderMaxValues() {
+void FlaskManagerBody::ApplySliderMaxValues() {
     const float max = static_cast<float>(std::max(1, bank_ ? bank_->CapacityPerSlider : 0));
     auto apply = [max](engine::Slider* s) {
         if (!s || s->maxValue == max) return;
@@ -494,7 +495,7 @@ void FlaskManager::ApplySliderMaxValues() {
     for (auto& s : sideSliders) apply(s.get());
 }
 
-void FlaskManager::UpdateAllSliders(int total) {
+void FlaskManagerBody::UpdateAllSliders(int total) {
     if (!soulSlider || !bank_) return;
     const int max = std::max(1, bank_->CapacityPerSlider);
     ApplySliderMaxValues();
@@ -530,7 +531,7 @@ void FlaskManager::UpdateAllSliders(int total) {
     }
 }
 
-void FlaskManager::UpdateSoulPresentationForTotal(int total, bool updateButton) {
+void FlaskManagerBody::UpdateSoulPresentationForTotal(int total, bool updateButton) {
     UpdateGlobeSpawnEffect(total);
     if (updateButton) SetSliderButtonInteractable(true);
     RefreshTooltip();
@@ -540,14 +541,14 @@ void FlaskManager::UpdateSoulPresentationForTotal(int total, bool updateButton) 
     else RemovePointer();
 }
 
-void FlaskManager::UpdateGlobeSpawnEffect(int total) {
+void FlaskManagerBody::UpdateGlobeSpawnEffect(int total) {
     if (!globeFullEffect) return;
     const bool show = spiritMothAnimationLockDepth > 0 || CanAffordCardSpawn(total);
     if (globeFullEffect->activeSelf() != show) globeFullEffect->SetActive(show);
     globeShown_ = show;
 }
 
-std::string FlaskManager::GetSoulsTooltipText() const {
+std::string FlaskManagerBody::GetSoulsTooltipText() const {
     if (!bank_) return "0%";
     if (CanAffordCardSpawn(bank_->Total)) return "100%";
     const double ratio = static_cast<double>(bank_->Total) / std::max(1, bank_->CapacityPerSlider);
@@ -555,17 +556,17 @@ std::string FlaskManager::GetSoulsTooltipText() const {
     return fmt::format("{}%", percent);
 }
 
-engine::Transform* FlaskManager::TooltipAnchor() {
+engine::Transform* FlaskManagerBody::TooltipAnchor() {
     return sliderButton ? &sliderButton->transform() : &transform();
 }
 
-void FlaskManager::RefreshTooltip() {
+void FlaskManagerBody::RefreshTooltip() {
     TooltipSystem* tooltip = TooltipSystem::Instance;
     if (!tooltip || !bank_ || !tooltip->IsVisible()) return;
     tooltip->TryUpdate(GetSoulsTooltipText(), TooltipAnchor(), notEnoughSoulsTooltipOffset);
 }
 
-void FlaskManager::OnFlaskTapped() {
+void FlaskManagerBody::OnFlaskTapped() {
     if (!bank_ || IsBusy()) return;
     if (HasAvailableDrawCharge() && hooks.drawRequested) {
         hooks.drawRequested();
@@ -574,7 +575,7 @@ void FlaskManager::OnFlaskTapped() {
     SpawnCards();
 }
 
-void FlaskManager::UpdateForceFieldState() {
+void FlaskManagerBody::UpdateForceFieldState() {
     if (!soulForceField || !bank_) return;
     int shown = 1;
     for (auto& s : sideSliders) {
@@ -589,7 +590,7 @@ void FlaskManager::UpdateForceFieldState() {
     soulForceField->SetActive(active);
 }
 
-void FlaskManager::FlashSoulFeedback() {
+void FlaskManagerBody::FlashSoulFeedback() {
     if (soulFeedbackImage) {
         engine::Image* image = soulFeedbackImage.get();
         currentAddedAlpha = std::clamp(currentAddedAlpha + flashAddition, 0.0f, 2.0f / 255.0f - baseAlpha);
@@ -656,12 +657,12 @@ void FlaskManager::FlashSoulFeedback() {
     }
 }
 
-void FlaskManager::SetSliderButtonInteractable(bool interactable) {
+void FlaskManagerBody::SetSliderButtonInteractable(bool interactable) {
     if (!sliderButton) return;
     sliderButton->interactable = interactable && !isSpawning && spiritMothAnimationLockDepth == 0;
 }
 
-void FlaskManager::ApplySpiritMothLockVisuals() {
+void FlaskManagerBody::ApplySpiritMothLockVisuals() {
     if (spiritMothAnimationLockDepth > 0) {
         if (globeFullEffect && !globeFullEffect->activeSelf()) globeFullEffect->SetActive(true);
         if (sliderButton) sliderButton->interactable = false;
@@ -671,26 +672,26 @@ void FlaskManager::ApplySpiritMothLockVisuals() {
     SetSliderButtonInteractable(true);
 }
 
-void FlaskManager::BeginSpiritMothAnimationLock() {
+void FlaskManagerBody::BeginSpiritMothAnimationLock() {
     ++spiritMothAnimationLockDepth;
     ApplySpiritMothLockVisuals();
 }
 
-void FlaskManager::EndSpiritMothAnimationLock() {
+void FlaskManagerBody::EndSpiritMothAnimationLock() {
     if (spiritMothAnimationLockDepth <= 0) return;
     --spiritMothAnimationLockDepth;
     ApplySpiritMothLockVisuals();
 }
 
-engine::Routine FlaskManager::DelayedUpdateSliders(float seconds) {
+engine::Routine FlaskManagerBody::DelayedUpdateSliders(float seconds) {
     co_await engine::WaitForSeconds(seconds);
     if (bank_) UpdateAllSliders(bank_->Total);
     UpdateForceFieldState();
 }
 
-bool FlaskManager::IsPointerActive() const { return pointerInstance && pointerInstance->activeInHierarchy(); }
+bool FlaskManagerBody::IsPointerActive() const { return pointerInstance && pointerInstance->activeInHierarchy(); }
 
-void FlaskManager::ShowPointer() {
+void FlaskManagerBody::ShowPointer() {
     if (!enableLegacyFlaskOnboardingPointer || pointerInstance || !pointerTemplate || !pointerAnchor) return;
     if (!Gate::Request(Gate::PointerOwner::Flask) || !Gate::IsOwner(Gate::PointerOwner::Flask)) return;
     engine::GameObject* pointer = engine::Instantiate(pointerTemplate.get(), &pointerAnchor->transform());
@@ -702,7 +703,7 @@ void FlaskManager::ShowPointer() {
     pointerInstance = pointer;
 }
 
-void FlaskManager::RemovePointer() {
+void FlaskManagerBody::RemovePointer() {
     if (pointerInstance) {
         engine::Tween::Kill(pointerInstance.get());
         engine::Destroy(pointerInstance.get());
@@ -711,7 +712,7 @@ void FlaskManager::RemovePointer() {
     Gate::Release(Gate::PointerOwner::Flask);
 }
 
-void FlaskManager::SyncPointerOwnership() {
+void FlaskManagerBody::SyncPointerOwnership() {
     if (!enableLegacyFlaskOnboardingPointer) return;
     if (pointerInstance && (!pointerInstance->activeInHierarchy() || !Gate::IsOwner(Gate::PointerOwner::Flask)))
         RemovePointer();
@@ -720,18 +721,18 @@ void FlaskManager::SyncPointerOwnership() {
 
 // --- life -----------------------------------------------------------------------------
 
-void FlaskManager::SubscribeToBank() {
+void FlaskManagerBody::SubscribeToBank() {
     if (!bank_) return;
     sliderSub_ = bank_->OnChanged.Subscribe([this](int total) { UpdateAllSliders(total); });
     presentationSub_ = bank_->OnChanged.Subscribe([this](int total) { HandleSliderChanged(total); });
 }
 
-void FlaskManager::UnsubscribeFromBank() {
+void FlaskManagerBody::UnsubscribeFromBank() {
     sliderSub_.Reset();
     presentationSub_.Reset();
 }
 
-void FlaskManager::Awake() {
+void FlaskManagerBody::Awake() {
     if (!ClaimInstance()) {
         duplicate_ = true;
         return;
@@ -765,7 +766,7 @@ void FlaskManager::Awake() {
     UpdateToggleVisibility();
 }
 
-void FlaskManager::Start() {
+void FlaskManagerBody::Start() {
     if (duplicate_) return;
     displayedLevel = currentLevel;
     if (legendPanel) legendPanel->SetActive(false);
@@ -775,7 +776,7 @@ void FlaskManager::Start() {
     UpdateRerollButtonState(CurrentDragonEssences());
 }
 
-void FlaskManager::OnEnable() {
+void FlaskManagerBody::OnEnable() {
     if (duplicate_) return;
     modifierSub_ = EternalRunModifierService::ModifierSelected().Subscribe([this](EternalRunModifierId) {
         ApplyChargesForCurrentLevel(true, true);
@@ -789,13 +790,13 @@ void FlaskManager::OnEnable() {
     UpdateSoulPresentationForTotal(bank_->Total, true);
 }
 
-void FlaskManager::OnDisable() {
+void FlaskManagerBody::OnDisable() {
     modifierSub_.Reset();
     UnsubscribeFromBank();
     RemovePointer();
 }
 
-void FlaskManager::Update() {
+void FlaskManagerBody::Update() {
     if (ShouldUseDynamicSoulChargeCapacity()) {
         dynamicSoulCapacityRefreshTimer -= engine::Time::deltaTime();
         if (dynamicSoulCapacityRefreshTimer <= 0) {
@@ -815,7 +816,7 @@ void FlaskManager::Update() {
     if (IsSpawnPanelOpen()) RefreshCardSelectionResponsiveLayoutIfNeeded();
 }
 
-void FlaskManager::OnDestroy() {
+void FlaskManagerBody::OnDestroy() {
     if (duplicate_) return;
     UnsubscribeFromBank();
     UnsubscribeDrawScreen();
@@ -825,7 +826,7 @@ void FlaskManager::OnDestroy() {
     ReleaseInstance();
 }
 
-void FlaskManager::OnApplicationQuit() {
+void FlaskManagerBody::OnApplicationQuit() {
     if (duplicate_) return;
     if (IsEternalWaveActive() && eternalHourlyRefillEnabled) SyncEternalRefillTimerWithChargeState();
     if (bank_) bank_->Save();

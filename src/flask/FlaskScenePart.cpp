@@ -22,7 +22,7 @@
 #include "rewards/MilestoneManager.h"
 #include "flask/FlaskBuff.h"
 #include "flask/FlaskDrawScreen.h"
-#include "flask/FlaskManager.h"
+#include "flask/FlaskManagerBody.h"
 #include "cards/LegendaryCodexManager.h"
 #include "flask/SoulBank.h"
 #include "flask/SoulVessel.h"
@@ -94,63 +94,8 @@ int SoulsLayer() {
     return layer;
 }
 
-void ReadTuning(FlaskManager* flask, const MyGame::DataFile& data) {
-    flask->useDynamicSoulChargeCapacity = data.Get("pacing.useDynamicSoulChargeCapacity", flask->useDynamicSoulChargeCapacity);
-    flask->expectedWavesPerMinute = data.Get("pacing.expectedWavesPerMinute", flask->expectedWavesPerMinute, 0.0f, 1000.0f);
-    flask->expectedSoulDropChance = data.Get("pacing.expectedSoulDropChance", flask->expectedSoulDropChance, 0.0f, 1.0f);
-    flask->expectedWavesPerBossCycle =
-        data.Get("pacing.expectedWavesPerBossCycle", flask->expectedWavesPerBossCycle, 0.0f, 1000.0f);
-    flask->includeBossSoulRewardsInChargePacing =
-        data.Get("pacing.includeBossSoulRewardsInChargePacing", flask->includeBossSoulRewardsInChargePacing);
-    flask->minimumSoulChargeCapacity =
-        data.Get("pacing.minimumSoulChargeCapacity", flask->minimumSoulChargeCapacity, 1, 1000000000);
-    flask->dynamicSoulCapacityRefreshInterval =
-        data.Get("pacing.dynamicSoulCapacityRefreshInterval", flask->dynamicSoulCapacityRefreshInterval, 0.1f, 3600.0f);
-    auto minutes = data.Numbers<float>("pacing.defaultMinutesPerChargeByLevel", 0.0f, 100000.0f);
-    if (data.ReplacesDefault("pacing.defaultMinutesPerChargeByLevel", minutes.size()))
-        flask->defaultMinutesPerChargeByLevel = std::move(minutes);
-    flask->bossSoulRewardStartPercent =
-        data.Get("pacing.bossSoulRewardStartPercent", flask->bossSoulRewardStartPercent, 0.0f, 100.0f);
-    flask->bossSoulRewardMinimumPercent =
-        data.Get("pacing.bossSoulRewardMinimumPercent", flask->bossSoulRewardMinimumPercent, 0.0f, 100.0f);
-    flask->bossSoulRewardDecayPercentPerWorldNumber = data.Get(
-        "pacing.bossSoulRewardDecayPercentPerWorldNumber", flask->bossSoulRewardDecayPercentPerWorldNumber, 0.0f, 100.0f);
-    flask->eternalMaxSoulBankCharges = data.Get("pacing.eternalMaxSoulBankCharges", flask->eternalMaxSoulBankCharges, 1, 16);
-    flask->scaleSoulEventParticlesByChargeCapacity =
-        data.Get("soulEvents.scaleSoulEventParticlesByChargeCapacity", flask->scaleSoulEventParticlesByChargeCapacity);
-    flask->soulEventTargetChargeProgress =
-        data.Get("soulEvents.soulEventTargetChargeProgress", flask->soulEventTargetChargeProgress, 0.0f, 100.0f);
-    flask->soulEventFallbackExpectedSoulDrops =
-        data.Get("soulEvents.soulEventFallbackExpectedSoulDrops", flask->soulEventFallbackExpectedSoulDrops, 1, 100000);
-    std::vector<FlaskLevelConfig> levels = ReadFlaskLevelConfigs(data);
-    if (data.ReplacesDefault("levels", levels.size())) flask->levelConfigs = std::move(levels);
-
-    const std::string e = "eternal.";
-    flask->eternalUseFixedWorldNumber = data.Get(e + "useFixedWorldNumber", flask->eternalUseFixedWorldNumber);
-    flask->eternalFixedWorldNumber = data.Get(e + "fixedWorldNumber", flask->eternalFixedWorldNumber, 1, 100000);
-    flask->eternalHourlyRefillEnabled = data.Get(e + "hourlyRefillEnabled", flask->eternalHourlyRefillEnabled);
-    flask->eternalHourlyRefillMinutes = data.Get(e + "hourlyRefillMinutes", flask->eternalHourlyRefillMinutes, 1.0f, 100000.0f);
-    flask->eternalRefillChargesPerTick = data.Get(e + "refillChargesPerTick", flask->eternalRefillChargesPerTick, 1, 100);
-    flask->eternalLegendarySpellOptionCount =
-        data.Get(e + "legendarySpellOptionCount", flask->eternalLegendarySpellOptionCount, 1, 10);
-    auto rollChances = data.Numbers<float>(e + "legendarySpellRollChances", 0.0f, 100.0f);
-    if (data.ReplacesDefault(e + "legendarySpellRollChances", rollChances.size()))
-        flask->eternalLegendarySpellRollChances = std::move(rollChances);
-    if (data.Has(e + "rarityChances")) {
-        RaritySpawnChances c;
-        const std::string r = e + "rarityChances.";
-        c.commonChance = data.Get(r + "commonChance", 0.0f, 0.0f, 100000.0f);
-        c.uncommonChance = data.Get(r + "uncommonChance", 0.0f, 0.0f, 100000.0f);
-        c.rareChance = data.Get(r + "rareChance", 0.0f, 0.0f, 100000.0f);
-        c.epicChance = data.Get(r + "epicChance", 0.0f, 0.0f, 100000.0f);
-        c.legendaryChance = data.Get(r + "legendaryChance", 0.0f, 0.0f, 100000.0f);
-        c.mythicChance = data.Get(r + "mythicChance", 25.0f, 0.0f, 100000.0f);
-        flask->eternalRarityChances = {c};
-    }
-}
-
 // The eternal slot's countdown to its next charge, over the bottle.
-void BuildEternalRefillOverlay(FlaskManager* flask, engine::RectTransform* bottle) {
+void BuildEternalRefillOverlay(FlaskManagerBody* flask, engine::RectTransform* bottle) {
     auto* overlay = UiFactory::CreateImage("EternalRefillOverlay", &bottle->transform(), flask->eternalRefillOverlayColor);
     overlay->spriteName = "rounded_box";
     overlay->raycastTarget = false;
@@ -164,7 +109,7 @@ void BuildEternalRefillOverlay(FlaskManager* flask, engine::RectTransform* bottl
 
 // The flask: a bottle whose fill is the first charge, one bar per further charge under
 // it, the glow of a ready charge behind, the force field ring around it.
-engine::RectTransform* BuildGauge(FlaskManager* flask, engine::Transform* canvas, const MyGame::DataFile& data) {
+engine::RectTransform* BuildGauge(FlaskManagerBody* flask, engine::Transform* canvas, const MyGame::DataFile& data) {
     const std::vector<float> at = data.Numbers<float>("layout.flaskPosition", -2000.0f, 2000.0f);
     const Vector2 position = at.size() == 2 ? Vector2{at[0], at[1]} : Vector2{-400, 520};
     const std::vector<float> sz = data.Numbers<float>("layout.flaskSize", 40.0f, 600.0f);
@@ -233,7 +178,7 @@ struct BuffRowSpec {
     Color tint;
 };
 
-void BuildBuffPanel(FlaskManager* flask, FlaskBuff* buffs, engine::Transform* canvas, engine::RectTransform* bottle) {
+void BuildBuffPanel(FlaskManagerBody* flask, FlaskBuff* buffs, engine::Transform* canvas, engine::RectTransform* bottle) {
     // The opener under the flask's bars.
     auto* opener = UiFactory::CreateButton("FlaskBuffsButton", bottle->transform().parent(), "Buffs");
     Place(opener->gameObject(), {0, -230}, {170, 64});
@@ -336,14 +281,14 @@ MyGame::ScenePart flask("TD", 21, "Flask", [](engine::Scene&) {
 
     auto* go = engine::GameObject::Create("FlaskManager");
     go->SetActive(false);
-    auto* manager = go->AddComponent<FlaskManager>();
-    ReadTuning(manager, data);
+    auto* manager = go->AddComponent<FlaskManagerBody>();
+    manager->SetTuning(ReadFlaskTuning(data));
     engine::RectTransform* bottle = nullptr;
     if (engine::GameObject* canvas = engine::GameObject::FindWithTag("MainCanvas")) {
         bottle = BuildGauge(manager, &canvas->transform(), data);
         buffs->views = {};
         BuildBuffPanel(manager, buffs, &canvas->transform(), bottle);
-        BuildFlaskDrawScreen(manager, &canvas->transform(), data);
+        BuildFlaskDrawScreen(manager, &canvas->transform());
         BuildEternalRefillOverlay(manager, bottle);
     }
     go->SetActive(true);
@@ -366,11 +311,11 @@ MyGame::ScenePart flask("TD", 21, "Flask", [](engine::Scene&) {
 
     // Eternal cards roll at the flask's eternal world.
     CardHooks::eternalStatWorldNumber = [](int fallback) {
-        return FlaskManager::Instance ? FlaskManager::Instance->GetEternalStatWorldNumber(fallback) : std::max(1, fallback);
+        return FlaskManagerBody::Running() ? FlaskManagerBody::Running()->GetEternalStatWorldNumber(fallback) : std::max(1, fallback);
     };
-    CardHooks::formatGoldDuration = [](int minutes) { return FlaskManager::FormatGoldDuration(minutes); };
+    CardHooks::formatGoldDuration = [](int minutes) { return FlaskManagerBody::FormatGoldDuration(minutes); };
     CardHooks::flaskEternalCardTemplate = []() -> engine::GameObject* {
-        return FlaskManager::Instance ? FlaskManager::Instance->eternalCardStatsTemplate.get() : nullptr;
+        return FlaskManagerBody::Running() ? FlaskManagerBody::Running()->eternalCardStatsTemplate.get() : nullptr;
     };
     // The milestones' intro: its three-card dialogue may take the tap; every kept draw counts.
     FlaskManager::hooks.introSpawnThreeCardsDialogue = [] {
@@ -381,7 +326,7 @@ MyGame::ScenePart flask("TD", 21, "Flask", [](engine::Scene&) {
         if (MilestoneManager* milestones = MilestoneManager::Instance) milestones->NotifySoulsReleased(amount);
     };
     MilestoneManager::hooks.topUpIntroSoulCharge = [] {
-        FlaskManager* flask = FlaskManager::Instance;
+        FlaskManagerBody* flask = FlaskManagerBody::Running();
         if (flask && SoulBank::Instance && !flask->HasAvailableDrawCharge())
             SoulBank::Instance->AddPercentageToCurrentSlider(1.0f);
     };
@@ -389,16 +334,18 @@ MyGame::ScenePart flask("TD", 21, "Flask", [](engine::Scene&) {
 
 // After the spells (23): the first eternal offer's spells by name.
 MyGame::ScenePart flaskEternalPool("TD", 24, "FlaskEternalPool", [](engine::Scene&) {
-    FlaskManager* flask = FlaskManager::Instance;
+    FlaskManagerBody* flask = FlaskManagerBody::Running();
     SpellManager* spells = SpellManager::Instance;
     if (!flask || !spells) return;
     MyGame::DataFile data("flask.json");
-    flask->eternalFirstRollLegendarySpellPool.clear();
+    FlaskTuning tuning = flask->Tuning();
+    tuning.eternalFirstRollLegendarySpellPool.clear();
     for (const nlohmann::json& entry : data.Array("eternal.firstRollLegendarySpellPool")) {
         const std::string name = entry.is_string() ? entry.get<std::string>() : std::string();
-        if (SpellRef spell = spells->GetSpellByName(name)) flask->eternalFirstRollLegendarySpellPool.push_back(spell);
+        if (SpellRef spell = spells->GetSpellByName(name)) tuning.eternalFirstRollLegendarySpellPool.push_back(spell);
         else data.Warn("eternal.firstRollLegendarySpellPool", "unknown spell \"" + name + "\"; skipped");
     }
+    flask->SetTuning(tuning);
 });
 
 }  // namespace

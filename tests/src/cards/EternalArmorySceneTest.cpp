@@ -24,7 +24,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiTestDriver.h"
 #include "eternal/PrestigeManager.h"
-#include "flask/FlaskManager.h"
+#include "flask/FlaskManagerBody.h"
 #include "flask/SoulBank.h"
 #include "spells/SpellManager.h"
 #include "src/combat/QuietGameScene.h"
@@ -52,7 +52,7 @@ protected:
         // this test is about the armory, so the check stays off.
         if (PrestigeManager::Instance) PrestigeManager::Instance->SetEnabled(false);
         Frames(3);
-        flask = FlaskManager::Instance;
+        flask = FlaskManagerBody::Running();
         bank = SoulBank::Instance;
         armory = SoulArmoryManager::Instance;
         archer = Archer::Instance;
@@ -92,7 +92,7 @@ protected:
         return nullptr;
     }
     void Shot(const std::string& name) { ShotAtPhoneSizes(name); }
-    FlaskManager* flask = nullptr;
+    FlaskManagerBody* flask = nullptr;
     SoulBank* bank = nullptr;
     SoulArmoryManager* armory = nullptr;
     Archer* archer = nullptr;

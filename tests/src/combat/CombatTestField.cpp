@@ -60,7 +60,7 @@ void CombatField::SetUp() {
     bank = engine::GameObject::Create("SoulBank")->AddComponent<SoulBank>();
     auto* flaskObject = engine::GameObject::Create("Flask");
     flaskObject->SetActive(false);
-    flask = flaskObject->AddComponent<FlaskManager>();
+    flask = flaskObject->AddComponent<FlaskManagerBody>();
     flask->useDynamicSoulChargeCapacity = false;
     flask->levelConfigs = {FlaskLevelConfig{}};
     flask->levelConfigs[0].sliderMaxValue = 100;

@@ -28,7 +28,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "eternal/EternalStatsManager.h"
-#include "flask/FlaskManager.h"
+#include "flask/FlaskManagerBody.h"
 #include "flask/SoulBank.h"
 #include "run/EnemySpawner.h"
 #include "engine/data/PrefStore.h"
@@ -61,7 +61,7 @@ protected:
     Archer* archer = nullptr;
     GoldManager* gold = nullptr;
     CurrencyManager* currency = nullptr;
-    FlaskManager* flask = nullptr;
+    FlaskManagerBody* flask = nullptr;
     SoulBank* bank = nullptr;
     EternalStatsManager* eternalStats = nullptr;
     DamageMeterManager* meter = nullptr;

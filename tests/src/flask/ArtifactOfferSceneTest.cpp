@@ -20,7 +20,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTestDriver.h"
-#include "flask/FlaskManager.h"
+#include "flask/FlaskManagerBody.h"
 #include "flask/SoulBank.h"
 #include "src/combat/QuietGameScene.h"
 #include "eternal/PrestigeManager.h"
@@ -45,14 +45,14 @@ protected:
         // this test is about the offer, so the check stays off.
         if (PrestigeManager::Instance) PrestigeManager::Instance->SetEnabled(false);
         Frames(3);
-        flask = FlaskManager::Instance;
+        flask = FlaskManagerBody::Running();
         bank = SoulBank::Instance;
         armory = SoulArmoryManager::Instance;
         offer = engine::FindObjectOfType<ArtifactOfferPanelController>(true);
         ASSERT_TRUE(flask && bank && armory && offer);
         if (OfflineEarningsManager* offline = OfflineEarningsManager::Instance)
             if (offline->offlineEarningsPanel) offline->offlineEarningsPanel->SetActive(false);
-        started = FlaskManager::ManualCardSpawnStarted().Subscribe([this] { ++startedCount; });
+        started = FlaskManagerBody::ManualCardSpawnStarted().Subscribe([this] { ++startedCount; });
         Frame();
     }
     void TearDown() override {
@@ -99,7 +99,7 @@ protected:
         engine::Screen::SetSize(720, 1280);
         Frame(0);
     }
-    FlaskManager* flask = nullptr;
+    FlaskManagerBody* flask = nullptr;
     SoulBank* bank = nullptr;
     SoulArmoryManager* armory = nullptr;
     ArtifactOfferPanelController* offer = nullptr;

@@ -235,7 +235,7 @@ TEST_F(FlaskBuffTest, TheFlaskAndBuffKeysComeBackAfterARestart) {
     engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
     SoulBank* again = MakeBank();
     EXPECT_EQ(again->Total, 23);
-    FlaskManager* flask = MakeFlask(flasktest::DefaultLevels());
+    FlaskManagerBody* flask = MakeFlask(flasktest::DefaultLevels());
     EXPECT_EQ(flask->currentLevel, 4);
     FlaskBuff* loaded = Make();
     EXPECT_TRUE(loaded->IsActive(FlaskBuff::MaxHealth));

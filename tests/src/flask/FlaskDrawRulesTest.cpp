@@ -33,17 +33,17 @@ protected:
         FlaskTest::TearDown();
     }
     // One level with the given chances and unlocked rarities, legend label attached.
-    FlaskManager* OneLevel(RaritySpawnChances chances, std::vector<Rarity> unlocked, bool boost = false) {
+    FlaskManagerBody* OneLevel(RaritySpawnChances chances, std::vector<Rarity> unlocked, bool boost = false) {
         auto levels = DefaultLevels();
         levels.resize(1);
         levels[0].chances = chances;
         levels[0].unlockedRarities = std::move(unlocked);
-        return MakeFlask(levels, 0, [boost](FlaskManager& f) {
+        return MakeFlask(levels, 0, [boost](FlaskManagerBody& f) {
             f.increaseLegendaryChanceForLongChargeDurations = boost;
             f.legendText = engine::UiFactory::CreateLabel("Legend", nullptr, "");
         });
     }
-    Rarity RollAt(FlaskManager* flask, float value01) {
+    Rarity RollAt(FlaskManagerBody* flask, float value01) {
         random->Values({value01});
         return flask->GetRandomRarityWithPityAndLevel();
     }
@@ -62,7 +62,7 @@ protected:
 const std::vector<Rarity> kAll{Rarity::Common, Rarity::Uncommon, Rarity::Rare, Rarity::Epic, Rarity::Legendary};
 
 TEST_F(FlaskDrawRules, TheLegendShowsTheLevelsRatesInRarityColours) {
-    FlaskManager* plain = OneLevel(Chances(50, 25, 15, 8, 2), kAll, false);
+    FlaskManagerBody* plain = OneLevel(Chances(50, 25, 15, 8, 2), kAll, false);
     plain->UpdateLegendUI(1);
     EXPECT_EQ(plain->legendText->text(),
               "<size=200%>Level 1</size>\n\n<size=90%>Card Draw Rates</size>\n"
@@ -76,7 +76,7 @@ TEST_F(FlaskDrawRules, TheLegendShowsTheLevelsRatesInRarityColours) {
 
 TEST_F(FlaskDrawRules, ALongChargeRaisesTheLegendaryRateAtTheLowerRatesCost) {
     // Level 1's charge takes half a minute by default: t = 0.5 / 60 of the way to 8 %.
-    FlaskManager* boosted = OneLevel(Chances(50, 25, 15, 8, 2), kAll, true);
+    FlaskManagerBody* boosted = OneLevel(Chances(50, 25, 15, 8, 2), kAll, true);
     boosted->UpdateLegendUI(1);
     const std::string& text = boosted->legendText->text();
     EXPECT_NE(text.find("<color=#A336ED>7.95%</color>"), std::string::npos) << text;
@@ -98,31 +98,31 @@ TEST_F(FlaskDrawRules, ALongChargeRaisesTheLegendaryRateAtTheLowerRatesCost) {
 }
 
 TEST_F(FlaskDrawRules, RateTextsAndGoldDurations) {
-    EXPECT_EQ(FlaskManager::FormatDrawRateChance(-3), "0.00%");
-    EXPECT_EQ(FlaskManager::FormatDrawRateChance(12.5f), "12.50%");
+    EXPECT_EQ(FlaskManagerBody::FormatDrawRateChance(-3), "0.00%");
+    EXPECT_EQ(FlaskManagerBody::FormatDrawRateChance(12.5f), "12.50%");
     const std::pair<int, const char*> durations[] = {{0, "0min"}, {30, "30min"}, {60, "1h"},   {90, "1h 30min"},
                                                      {240, "4h"}, {480, "8h"},   {-5, "0min"}, {59, "59min"}};
-    for (auto [minutes, text] : durations) EXPECT_EQ(FlaskManager::FormatGoldDuration(minutes), text) << minutes;
+    for (auto [minutes, text] : durations) EXPECT_EQ(FlaskManagerBody::FormatGoldDuration(minutes), text) << minutes;
 }
 
 TEST_F(FlaskDrawRules, TheRollSplitsTheRangeInRarityOrderWithBoundariesGoingUp) {
-    FlaskManager* flask = OneLevel(Chances(50, 50, 0, 0, 0), kAll);
+    FlaskManagerBody* flask = OneLevel(Chances(50, 50, 0, 0, 0), kAll);
     EXPECT_EQ(RollAt(flask, 0.4999f), Rarity::Common);
     EXPECT_EQ(RollAt(flask, 0.5f), Rarity::Uncommon) << "x on the Common/Uncommon boundary";
     EXPECT_EQ(RollAt(flask, 1.0f), Rarity::Uncommon) << "the top of the range stays with a rarity that has a weight";
 
     // A level without Epic unlocked: the Epic chance is not part of the range.
-    FlaskManager* noEpic = OneLevel(Chances(50, 0, 0, 50, 0), {Rarity::Common});
+    FlaskManagerBody* noEpic = OneLevel(Chances(50, 0, 0, 50, 0), {Rarity::Common});
     for (float v : {0.0f, 0.5f, 0.75f, 1.0f}) EXPECT_EQ(RollAt(noEpic, v), Rarity::Common) << v;
 
-    FlaskManager* none = OneLevel(Chances(0, 0, 0, 0, 0), kAll);
+    FlaskManagerBody* none = OneLevel(Chances(0, 0, 0, 0, 0), kAll);
     none->legendaryPityBonusPercent = 40;
     EXPECT_EQ(RollAt(none, 0.7f), Rarity::Common);
     EXPECT_FLOAT_EQ(none->legendaryPityBonusPercent, 40);
 }
 
 TEST_F(FlaskDrawRules, ThePityGrowsPerBatchWithoutALegendaryUpToAFullWeight) {
-    FlaskManager* flask = OneLevel(Chances(99, 0, 0, 0, 1), kAll);
+    FlaskManagerBody* flask = OneLevel(Chances(99, 0, 0, 0, 1), kAll);
     for (int n : {0, 1, 5, 99, 150}) {
         flask->legendaryPityBonusPercent = 0;
         for (int i = 0; i < n; ++i) flask->ApplyLegendaryPityBonusIfNeeded(false, flask->GetLegendaryBaseChanceForCurrentDraw());
@@ -137,7 +137,7 @@ TEST_F(FlaskDrawRules, ThePityGrowsPerBatchWithoutALegendaryUpToAFullWeight) {
     EXPECT_FLOAT_EQ(flask->legendaryPityBonusPercent, 30) << "a batch with a Legendary leaves it";
     EXPECT_FLOAT_EQ(MyGame::PPAdapter::GetFloat("LegendaryPityBonusPercent", -1), 0);
 
-    FlaskManager* noLegend = OneLevel(Chances(99, 0, 0, 0, 0), kAll);
+    FlaskManagerBody* noLegend = OneLevel(Chances(99, 0, 0, 0, 0), kAll);
     noLegend->legendaryPityBonusPercent = 100;
     EXPECT_EQ(RollAt(noLegend, 1.0f), Rarity::Common) << "no legendary chance: no Legendary whatever the bonus";
     noLegend->ApplyLegendaryPityBonusIfNeeded(false, noLegend->GetLegendaryBaseChanceForCurrentDraw());
@@ -149,7 +149,7 @@ TEST_F(FlaskDrawRules, TheLevelRisesAfterItsDrawsAndTheLastLevelStaysLast) {
     levels.resize(3);
     for (auto& l : levels) l.spawnsToNextLevel = 2;
     levels[1].extraCharges = 1;
-    FlaskManager* flask = MakeFlask(levels, 1);
+    FlaskManagerBody* flask = MakeFlask(levels, 1);
     flask->spawnCounterThisLevel = 1;
     flask->CheckForLevelUp();
     EXPECT_EQ(flask->currentLevel, 1);
@@ -175,7 +175,7 @@ TEST_F(FlaskDrawRules, LevelPityAndCounterComeBackAfterARestart) {
         l.spawnsToNextLevel = 2;
         l.chances = Chances(90, 0, 0, 0, 10);
     }
-    FlaskManager* flask = MakeFlask(levels);
+    FlaskManagerBody* flask = MakeFlask(levels);
     flask->spawnCounterThisLevel = 2;
     flask->CheckForLevelUp();
     flask->spawnCounterThisLevel = 1;
@@ -186,7 +186,7 @@ TEST_F(FlaskDrawRules, LevelPityAndCounterComeBackAfterARestart) {
     Restart();
     engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
     Bound(MakeBank(), 20, 1);
-    FlaskManager* again = MakeFlask(levels);
+    FlaskManagerBody* again = MakeFlask(levels);
     EXPECT_EQ(again->currentLevel, 2);
     EXPECT_EQ(again->spawnCounterThisLevel, 1);
     EXPECT_FLOAT_EQ(again->legendaryPityBonusPercent, 10);
@@ -194,7 +194,7 @@ TEST_F(FlaskDrawRules, LevelPityAndCounterComeBackAfterARestart) {
 
 TEST_F(FlaskDrawRules, TabsMarkTheSelectedAndTheBossLoadout) {
     std::vector<engine::Toggle*> tabs;
-    FlaskManager* flask = MakeFlask(DefaultLevels(), 0, [&tabs](FlaskManager& f) {
+    FlaskManagerBody* flask = MakeFlask(DefaultLevels(), 0, [&tabs](FlaskManagerBody& f) {
         auto* bar = engine::UiFactory::CreateNode("Tabs", nullptr);
         f.loadoutTabBar = bar->gameObject();
         for (const char* label : {"A", "B", ""}) {
@@ -238,9 +238,9 @@ TEST_F(FlaskDrawRules, TabletLayoutNeedsALargeShortSideAndASquarishScreen) {
     } cases[] = {{2048, 1536, true}, {1536, 2048, true}, {2400, 1080, false}, {1080, 1920, false},
                  {800, 640, false},  {0, 0, false}};
     for (auto c : cases)
-        EXPECT_EQ(FlaskManager::ShouldUseTabletCardSelectionLayout(true, c.w, c.h, 700, 0.6f), c.tablet)
+        EXPECT_EQ(FlaskManagerBody::ShouldUseTabletCardSelectionLayout(true, c.w, c.h, 700, 0.6f), c.tablet)
             << c.w << "x" << c.h;
-    EXPECT_FALSE(FlaskManager::ShouldUseTabletCardSelectionLayout(false, 2048, 1536, 700, 0.6f));
+    EXPECT_FALSE(FlaskManagerBody::ShouldUseTabletCardSelectionLayout(false, 2048, 1536, 700, 0.6f));
 }
 
 }  // namespace
@@ -254,11 +254,11 @@ protected:
         FlaskTest::SetUp();
         Bound(MakeBank(), 20, 1);
     }
-    FlaskManager* Make(int level) {
+    FlaskManagerBody* Make(int level) {
         MyGame::PPAdapter::SetInt("PlayerLevel", level);
         auto levels = flasktest::DefaultLevels();
         levels.resize(3);
-        return MakeFlask(levels, 0, [](FlaskManager& f) {
+        return MakeFlask(levels, 0, [](FlaskManagerBody& f) {
             auto* canvas = engine::UiFactory::CreateCanvas("Draw", 0);
             auto* cards = engine::UiFactory::CreateNode("Cards", &canvas->transform());
             cards->anchoredPosition = {0, 100};
@@ -278,7 +278,7 @@ protected:
 };
 
 TEST_F(FlaskDrawControls, AtMostOneViewIsOpenAndTheCardsLiftForIt) {
-    FlaskManager* flask = Make(2);
+    FlaskManagerBody* flask = Make(2);
     ASSERT_TRUE(flask->xpPanelToggle->gameObject()->activeSelf()) << "shown from level 2";
     flask->xpPanelToggle->SetIsOn(true);
     EXPECT_TRUE(flask->xpPanelContainer->activeSelf());
@@ -295,7 +295,7 @@ TEST_F(FlaskDrawControls, AtMostOneViewIsOpenAndTheCardsLiftForIt) {
 }
 
 TEST_F(FlaskDrawControls, ANewPlayersLevelOneFlaskShowsNeitherToggle) {
-    FlaskManager* flask = Make(1);
+    FlaskManagerBody* flask = Make(1);
     EXPECT_FALSE(flask->xpPanelToggle->gameObject()->activeSelf());
     EXPECT_FALSE(flask->equippedPreviewToggle->gameObject()->activeSelf());
     FlaskSaveKeys::HasAscendedOnce.Set(true);
@@ -304,7 +304,7 @@ TEST_F(FlaskDrawControls, ANewPlayersLevelOneFlaskShowsNeitherToggle) {
 }
 
 TEST_F(FlaskDrawControls, TheLevelBrowserStopsAtBothEnds) {
-    FlaskManager* flask = Make(1);
+    FlaskManagerBody* flask = Make(1);
     flask->displayedLevel = 1;
     flask->DecreaseLevel();
     EXPECT_EQ(flask->displayedLevel, 1);
@@ -317,7 +317,7 @@ TEST_F(FlaskDrawControls, TheLevelBrowserStopsAtBothEnds) {
 }
 
 TEST_F(FlaskDrawControls, RerollTakesInputWithEssenceAndNoDrawRunning) {
-    FlaskManager* flask = Make(1);
+    FlaskManagerBody* flask = Make(1);
     flask->UpdateRerollButtonState(0);
     EXPECT_FALSE(flask->rerollButton->interactable);
     EXPECT_TRUE(flask->rerollContainer->activeSelf());

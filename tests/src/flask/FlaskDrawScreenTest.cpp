@@ -19,7 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTestDriver.h"
 #include "eternal/EternalStatsManager.h"
-#include "flask/FlaskManager.h"
+#include "flask/FlaskManagerBody.h"
 #include "flask/SoulBank.h"
 #include "run/EnemySpawner.h"
 #include "src/combat/QuietGameScene.h"
@@ -36,12 +36,12 @@ protected:
         QuietGameScene::SetUp();
         if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
         Frames(2);
-        flask = FlaskManager::Instance;
+        flask = FlaskManagerBody::Running();
         bank = SoulBank::Instance;
         armory = SoulArmoryManager::Instance;
         ASSERT_TRUE(flask && bank && armory && flask->spawnPanel);
-        started = FlaskManager::ManualCardSpawnStarted().Subscribe([this] { ++startedCount; });
-        resolved = FlaskManager::ManualCardSpawnResolved().Subscribe([this] { ++resolvedCount; });
+        started = FlaskManagerBody::ManualCardSpawnStarted().Subscribe([this] { ++startedCount; });
+        resolved = FlaskManagerBody::ManualCardSpawnResolved().Subscribe([this] { ++resolvedCount; });
     }
     void FillOneCharge() { bank->SetTotal(bank->CapacityPerSlider); }
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f) + 1); }
@@ -64,7 +64,7 @@ protected:
             ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(keep) + "/" + name + ".png", w, h, &err)) << err;
         }
     }
-    FlaskManager* flask = nullptr;
+    FlaskManagerBody* flask = nullptr;
     SoulBank* bank = nullptr;
     SoulArmoryManager* armory = nullptr;
     engine::Subscription started, resolved;
@@ -265,15 +265,15 @@ TEST_F(FlaskDraw, TheSpiritMothKeepsOneFreeCardWhileItHoldsTheLock) {
 
 TEST_F(FlaskDraw, TheFlaskReadsTheRunsSoulEvent) {
     EnemySpawner* run = spawnerprobe::Running();
-    ASSERT_TRUE(run && FlaskManager::hooks.soulEventScalingActive && FlaskManager::hooks.expectedSoulEventDrops);
+    ASSERT_TRUE(run && FlaskManagerBody::hooks.soulEventScalingActive && FlaskManagerBody::hooks.expectedSoulEventDrops);
     spawnerprobe::ClearManualEvent(run);
     run->isEventActive = true;
-    EXPECT_TRUE(FlaskManager::hooks.soulEventScalingActive());
-    EXPECT_EQ(FlaskManager::hooks.expectedSoulEventDrops(), spawnerprobe::ExpectedSoulEventParticleDropCount(run));
-    EXPECT_GE(FlaskManager::hooks.expectedSoulEventDrops(), 1);
+    EXPECT_TRUE(FlaskManagerBody::hooks.soulEventScalingActive());
+    EXPECT_EQ(FlaskManagerBody::hooks.expectedSoulEventDrops(), spawnerprobe::ExpectedSoulEventParticleDropCount(run));
+    EXPECT_GE(FlaskManagerBody::hooks.expectedSoulEventDrops(), 1);
     run->isEventActive = false;
-    EXPECT_FALSE(FlaskManager::hooks.soulEventScalingActive());
-    EXPECT_EQ(FlaskManager::hooks.expectedSoulEventDrops(), 0);
+    EXPECT_FALSE(FlaskManagerBody::hooks.soulEventScalingActive());
+    EXPECT_EQ(FlaskManagerBody::hooks.expectedSoulEventDrops(), 0);
 }
 
 TEST_F(FlaskDraw, TheEternalFlaskCountsDownAndItsFirstDrawOffersSpells) {
@@ -284,7 +284,7 @@ TEST_F(FlaskDraw, TheEternalFlaskCountsDownAndItsFirstDrawOffersSpells) {
         screen->gameObject()->SetActive(false);
     }
     Frames(3);
-    flask = FlaskManager::Instance;
+    flask = FlaskManagerBody::Running();
     bank = SoulBank::Instance;
     ASSERT_TRUE(flask && bank && flask->eternalRefillOverlayPanel);
     bank->SetTotal(0);

@@ -41,10 +41,10 @@ protected:
         FlaskTest::TearDown();
     }
     // Four charges of 5 souls, a countdown overlay on the flask.
-    FlaskManager* Flask() {
+    FlaskManagerBody* Flask() {
         auto levels = flasktest::DefaultLevels();
         levels[0].sliderMaxValue = 5;
-        return MakeFlask(levels, 5, [](FlaskManager& f) {
+        return MakeFlask(levels, 5, [](FlaskManagerBody& f) {
             f.eternalRefillOverlayPanel = engine::UiFactory::CreateImage("Overlay", nullptr)->gameObject();
             f.eternalRefillCountdownText = engine::UiFactory::CreateLabel("Countdown", nullptr, "");
         });
@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(FlaskEternal, TheRefillPaysMissedStepsAtOnceAndKeepsItsPhase) {
-    FlaskManager* flask = Flask();
+    FlaskManagerBody* flask = Flask();
     ASSERT_EQ(bank->CapacityPerSlider, 5);
     ASSERT_EQ(bank->MaxSlots, 4);
 
@@ -88,9 +88,9 @@ TEST_F(FlaskEternal, TheCountdownShowsOverTheFlaskWithoutACharge) {
                                                        {TimeSpan::FromSeconds(3723), "01:02:03"},
                                                        {TimeSpan::FromMilliseconds(400), "00:00"},
                                                        {TimeSpan::FromSeconds(-5), "00:00"}};
-    for (auto [span, text] : texts) EXPECT_EQ(FlaskManager::FormatRemainingCountdown(span), text);
+    for (auto [span, text] : texts) EXPECT_EQ(FlaskManagerBody::FormatRemainingCountdown(span), text);
 
-    FlaskManager* flask = Flask();
+    FlaskManagerBody* flask = Flask();
     bank->SetTotal(3);
     flask->eternalRefillEndUtc = now + TimeSpan::FromSeconds(19 * 60 + 5);
     flask->UpdateEternalRefillOverlay(now);
@@ -107,7 +107,7 @@ TEST_F(FlaskEternal, TheCountdownShowsOverTheFlaskWithoutACharge) {
 TEST_F(FlaskEternal, ABadStoredDueTimeIsDropped) {
     for (const char* text : {"soon", "0", "-5", "12abc"}) {
         FlaskSaveKeys::EternalRefillEndTicks.Set(text);
-        FlaskManager* flask = Flask();
+        FlaskManagerBody* flask = Flask();
         EXPECT_FALSE(FlaskSaveKeys::EternalRefillEndTicks.Has() && FlaskSaveKeys::EternalRefillEndTicks.Get() == text)
             << text;
         engine::Destroy(flask->gameObject());
@@ -117,7 +117,7 @@ TEST_F(FlaskEternal, ABadStoredDueTimeIsDropped) {
 
 TEST_F(FlaskEternal, ANewRunStartsFullAndTheRunModifierAddsEmptyCharges) {
     FlaskSaveKeys::EternalInitialChargeRefillPending.Set(1);
-    FlaskManager* flask = Flask();
+    FlaskManagerBody* flask = Flask();
     EXPECT_EQ(bank->Total, 20) << "the opening refill";
     EXPECT_FALSE(FlaskSaveKeys::EternalInitialChargeRefillPending.Has()) << "consumed once";
     EXPECT_EQ(FlaskSaveKeys::EternalInitialFlaskInitSeen.Get(), 1);
@@ -151,7 +151,7 @@ TEST_F(FlaskEternal, AFirstSetUpFillsOnlyALiveRunBeforeItsPracticePhase) {
         else EternalWaveSession::SessionStartUtc.Delete();
         RunSaves::EternalWaveDummyIntroPending.Set(c.introPending);
         bank->SetTotal(0);
-        FlaskManager* flask = Flask();
+        FlaskManagerBody* flask = Flask();
         EXPECT_EQ(bank->Total, c.expectedTotal);
         EXPECT_EQ(FlaskSaveKeys::EternalInitialFlaskInitSeen.Get(), 1);
         engine::Destroy(flask->gameObject());
@@ -170,7 +170,7 @@ TEST_F(FlaskEternal, OnlyAPositiveStoredTickCountIsASession) {
 }
 
 TEST_F(FlaskEternal, EternalCardsRollAtTheFixedWorld) {
-    FlaskManager* flask = Flask();
+    FlaskManagerBody* flask = Flask();
     EXPECT_EQ(flask->GetEternalStatWorldNumber(7), 50);
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
     EXPECT_EQ(flask->GetEternalStatWorldNumber(7), 7);
@@ -182,11 +182,11 @@ TEST_F(FlaskEternal, TheFirstPlanIsASpellOfferThenTheChancesFall) {
     auto only = std::make_shared<Spell>();
     only->spellName = "Meteor";
     spells->spells = {only};
-    FlaskManager* flask = Flask();
+    FlaskManagerBody* flask = Flask();
     auto random = std::make_shared<engine::ScriptedRandom>();
     engine::Random::SetSource(random);
 
-    FlaskManager::EternalDrawPlan plan = flask->BuildEternalDrawPlan();
+    FlaskManagerBody::EternalDrawPlan plan = flask->BuildEternalDrawPlan();
     ASSERT_TRUE(plan.IsLegendarySpellOffer);
     EXPECT_EQ(plan.BatchRarity, Rarity::Legendary);
     EXPECT_EQ(plan.CardCount, 3) << "one locked spell fills the three offer cards";
@@ -206,11 +206,11 @@ TEST_F(FlaskEternal, TheFirstPlanIsASpellOfferThenTheChancesFall) {
 }
 
 TEST_F(FlaskEternal, FunBatchesTakeOneRarityAndMythicBatchesDistinctEffects) {
-    FlaskManager* flask = Flask();
+    FlaskManagerBody* flask = Flask();
     RaritySpawnChances mythicOnly;
     mythicOnly.mythicChance = 10;
     flask->eternalRarityChances = {mythicOnly};
-    FlaskManager::EternalDrawPlan plan = flask->BuildEternalDrawPlan();
+    FlaskManagerBody::EternalDrawPlan plan = flask->BuildEternalDrawPlan();
     EXPECT_FALSE(plan.IsLegendarySpellOffer) << "no spell manager, no offer";
     EXPECT_TRUE(plan.IsMythicBatch);
     EXPECT_EQ(plan.BatchRarity, Rarity::Legendary);
@@ -231,20 +231,20 @@ TEST_F(FlaskEternal, FunBatchesTakeOneRarityAndMythicBatchesDistinctEffects) {
     EXPECT_EQ(flask->eternalMythicEffects, std::vector<EternalMythicEffect>{EternalMythicEffect::DoubleDamage});
     flask->eternalMythicEffects = {EternalMythicEffect::BoomerangExtraBounces};
     flask->NormalizeEternalMythicEffectsConfig();
-    EXPECT_EQ(flask->eternalMythicEffects, FlaskManager::DefaultEternalMythicEffects());
+    EXPECT_EQ(flask->eternalMythicEffects, FlaskManagerBody::DefaultEternalMythicEffects());
 }
 
 TEST_F(FlaskEternal, TheCountersComeBackAfterARestartAndAPrestigeClearsThem) {
-    FlaskManager* flask = Flask();
+    FlaskManagerBody* flask = Flask();
     flask->AdvanceLegendarySpellOfferRoll();
-    FlaskManager::EternalDrawPlan offer;
+    FlaskManagerBody::EternalDrawPlan offer;
     offer.IsLegendarySpellOffer = true;
     flask->CountEternalSpellOffer(offer);
     Restart();
     engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     bank = MakeBank();
-    FlaskManager* again = Flask();
+    FlaskManagerBody* again = Flask();
     EXPECT_EQ(again->eternalLegendarySpellRollIndex, 1);
     EXPECT_EQ(again->EternalLegendaryCount(), 1);
     again->ResetForPrestige();

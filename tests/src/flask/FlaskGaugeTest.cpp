@@ -7,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiFactory.h"
-#include "flask/FlaskManager.h"
+#include "flask/FlaskManagerBody.h"
 #include "flask/SoulBank.h"
 #include "src/flask/FlaskTestSupport.h"
 
@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         FlaskTest::SetUp();
         bank = MakeBank();
-        flask = MakeFlask(DefaultLevels({2}), 2, [](FlaskManager& f) {
+        flask = MakeFlask(DefaultLevels({2}), 2, [](FlaskManagerBody& f) {
             f.useDynamicSoulChargeCapacity = false;
             f.levelConfigs[0].sliderMaxValue = 10;
             auto* canvas = engine::UiFactory::CreateCanvas("Gauge", 0);
@@ -33,7 +33,7 @@ protected:
     }
     float Value(size_t side) const { return flask->sideSliders[side]->value(); }
     SoulBank* bank = nullptr;
-    FlaskManager* flask = nullptr;
+    FlaskManagerBody* flask = nullptr;
 };
 
 TEST_F(FlaskGauge, TheTotalSpreadsOverTheChargeSliders) {

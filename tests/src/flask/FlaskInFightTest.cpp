@@ -10,7 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
 #include "flask/FlaskBuff.h"
-#include "flask/FlaskManager.h"
+#include "flask/FlaskManagerBody.h"
 #include "flask/SoulBank.h"
 #include "flask/SoulParticleCollision.h"
 #include "flask/SoulVessel.h"
@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(FlaskInFight, EverySoulParticleOfAFightDeliversOnce) {
-    FlaskManager* flask = FlaskManager::Instance;
+    FlaskManagerBody* flask = FlaskManagerBody::Running();
     SoulBank* bank = SoulBank::Instance;
     ASSERT_NE(flask, nullptr);
     ASSERT_NE(bank, nullptr);

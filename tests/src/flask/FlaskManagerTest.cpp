@@ -1,4 +1,4 @@
-#include "flask/FlaskManager.h"
+#include "flask/FlaskManagerBody.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST_F(FlaskCapacity, OneChargeFillsInTheLevelsMinutesOfExpectedPlay) {
         int world, level, capacity;
     } cases[] = {{1, 1, 2}, {1, 2, 12}, {1, 3, 190}, {50, 1, 10}};
     MakeBank();
-    FlaskManager* flask = MakeFlask(DefaultLevels());
+    FlaskManagerBody* flask = MakeFlask(DefaultLevels());
     for (const Case& c : cases) {
         RunSaves::WorldNumber.Set(c.world);
         EXPECT_EQ(flask->GetSoulChargeCapacityForLevelIndex(c.level - 1), c.capacity)
@@ -40,7 +40,7 @@ TEST_F(FlaskCapacity, OneChargeFillsInTheLevelsMinutesOfExpectedPlay) {
 
 TEST_F(FlaskCapacity, CapacitiesRoundUpToTheirStep) {
     MakeBank();
-    FlaskManager* flask = MakeFlask(DefaultLevels());
+    FlaskManagerBody* flask = MakeFlask(DefaultLevels());
     struct Case {
         double raw;
         int capacity;
@@ -51,7 +51,7 @@ TEST_F(FlaskCapacity, CapacitiesRoundUpToTheirStep) {
 
 TEST_F(FlaskCapacity, ALevelsExtraChargesAddUpButNeverPassTheSliders) {
     SoulBank* bank = MakeBank();
-    FlaskManager* flask = MakeFlask(DefaultLevels({0, 1, 0, 1, 1, 1, 1}), 3);
+    FlaskManagerBody* flask = MakeFlask(DefaultLevels({0, 1, 0, 1, 1, 1, 1}), 3);
     const int expected[] = {1, 2, 2, 3, 4, 4, 4};
     for (int level = 1; level <= 7; ++level) {
         flask->currentLevel = level;
@@ -63,7 +63,7 @@ TEST_F(FlaskCapacity, ALevelsExtraChargesAddUpButNeverPassTheSliders) {
 TEST_F(FlaskCapacity, TheCapacityFollowsTheWorldAndCutsTheTotalOnlyWhenItDrops) {
     SoulBank* bank = MakeBank();
     RunSaves::WorldNumber.Set(1);
-    FlaskManager* flask = MakeFlask(DefaultLevels());
+    FlaskManagerBody* flask = MakeFlask(DefaultLevels());
     flask->currentLevel = 3;
     flask->RefreshDynamicSoulCapacityIfNeeded(true);
     ASSERT_EQ(bank->CapacityPerSlider, 190);
@@ -85,7 +85,7 @@ TEST_F(FlaskCapacity, TheCapacityFollowsTheWorldAndCutsTheTotalOnlyWhenItDrops) 
 
 TEST_F(FlaskCapacity, WithoutLevelsTheFlaskTakesNoSouls) {
     SoulBank* bank = MakeBank();
-    FlaskManager* flask = MakeFlask({});
+    FlaskManagerBody* flask = MakeFlask({});
     flask->AddSoul();
     flask->GrantFullDrawChargeReward();
     EXPECT_EQ(bank->Total, 0);
@@ -106,7 +106,7 @@ class FlaskSouls : public flasktest::FlaskTest {};
 TEST_F(FlaskSouls, EachGrantIsOneSoulUntilTheBankIsFull) {
     SoulBank* bank = MakeBank();
     RunSaves::WorldNumber.Set(1);
-    FlaskManager* flask = MakeFlask(DefaultLevels());
+    FlaskManagerBody* flask = MakeFlask(DefaultLevels());
     ASSERT_EQ(bank->CapacityPerSlider, 2);
     flask->AddSoul();
     EXPECT_EQ(bank->Total, 1);
@@ -118,15 +118,15 @@ TEST_F(FlaskSouls, EachGrantIsOneSoulUntilTheBankIsFull) {
 
 TEST_F(FlaskSouls, ASoulEventSpreadsOneChargeOverItsExpectedDrops) {
     SoulBank* bank = MakeBank();
-    FlaskManager* flask = MakeFlask(DefaultLevels(), 0, [](FlaskManager& f) { f.useDynamicSoulChargeCapacity = false; });
+    FlaskManagerBody* flask = MakeFlask(DefaultLevels(), 0, [](FlaskManagerBody& f) { f.useDynamicSoulChargeCapacity = false; });
     flask->levelConfigs[0].sliderMaxValue = 20;
     flask->UpdateSliderMaxValueForLevel();
     ASSERT_EQ(bank->CapacityPerSlider, 20);
-    FlaskManager::hooks.soulEventScalingActive = [] { return true; };
-    FlaskManager::hooks.expectedSoulEventDrops = [] { return 60; };
+    FlaskManagerBody::hooks.soulEventScalingActive = [] { return true; };
+    FlaskManagerBody::hooks.expectedSoulEventDrops = [] { return 60; };
     for (int i = 0; i < 60; ++i) flask->AddSoul();
     EXPECT_NEAR(bank->Total, 20, 1) << "sixty particles of a third of a soul";
-    FlaskManager::hooks.soulEventScalingActive = nullptr;
+    FlaskManagerBody::hooks.soulEventScalingActive = nullptr;
     flask->AddSoul();
     EXPECT_FLOAT_EQ(flask->soulEventParticleGrantCarry, 0);
 }
@@ -134,7 +134,7 @@ TEST_F(FlaskSouls, ASoulEventSpreadsOneChargeOverItsExpectedDrops) {
 TEST_F(FlaskSouls, TheEternalSlotTakesNoSoulsFromKillsBossesOrTimeAway) {
     SoulBank* bank = MakeBank();
     SaveSlotManager::UseSlot(SaveSlot::Eternal, true);
-    FlaskManager* flask = MakeFlask(DefaultLevels());
+    FlaskManagerBody* flask = MakeFlask(DefaultLevels());
     const int before = bank->Total;
     flask->AddSoul();
     flask->AddSoulsFromBoss();
@@ -148,7 +148,7 @@ TEST_F(FlaskSouls, BossSoulsArePartOfAChargeFallingWithTheWorld) {
         int world, capacity, souls;
     } cases[] = {{1, 2, 1}, {10, 4, 2}, {80, 30, 1}, {2, 100, 49}};
     MakeBank();
-    FlaskManager* flask = MakeFlask(DefaultLevels(), 0, [](FlaskManager& f) { f.useDynamicSoulChargeCapacity = false; });
+    FlaskManagerBody* flask = MakeFlask(DefaultLevels(), 0, [](FlaskManagerBody& f) { f.useDynamicSoulChargeCapacity = false; });
     for (const Case& c : cases) {
         RunSaves::WorldNumber.Set(c.world);
         flask->levelConfigs[0].sliderMaxValue = static_cast<float>(c.capacity);
@@ -161,7 +161,7 @@ TEST_F(FlaskSouls, BossSoulsArePartOfAChargeFallingWithTheWorld) {
 TEST_F(FlaskSouls, AFlaggedEnemyGivesOneWholeChargeWithinTheBound) {
     SoulBank* bank = MakeBank();
     RunSaves::WorldNumber.Set(1);
-    FlaskManager* flask = MakeFlask(DefaultLevels({2}), 2);
+    FlaskManagerBody* flask = MakeFlask(DefaultLevels({2}), 2);
     ASSERT_EQ(bank->MaxSlots, 3);
     bank->SetTotal(5);
     flask->GrantFullDrawChargeReward();
@@ -181,12 +181,12 @@ TEST_F(SoulChance, SkillPointsRaiseTheBaseToTheMaximumTheBuffMultipliesAndCardsA
     auto card = std::make_shared<Item>(0, 0, 0, 0, 0, Rarity::Rare, engine::BigDouble(1.0), CardType::Bow, 1);
     card->soulPowerChance = 0.05f;
     armory->equippedItems[0] = card;
-    EXPECT_NEAR(FlaskManager::CalculateEffectiveSoulParticleChance(0.3f, 0.5f, 1.6f), 0.85f, 1e-5f);
+    EXPECT_NEAR(FlaskManagerBody::CalculateEffectiveSoulParticleChance(0.3f, 0.5f, 1.6f), 0.85f, 1e-5f);
 
     tree->unlockedSkills.clear();
     armory->equippedItems[0] = nullptr;
-    EXPECT_FLOAT_EQ(FlaskManager::CalculateEffectiveSoulParticleChance(0.9f, 1.0f, 1.5f), 1.0f);
-    EXPECT_FLOAT_EQ(FlaskManager::CalculateEffectiveSoulParticleChance(0.2f, 1.0f, std::nullopt), 0.2f)
+    EXPECT_FLOAT_EQ(FlaskManagerBody::CalculateEffectiveSoulParticleChance(0.9f, 1.0f, 1.5f), 1.0f);
+    EXPECT_FLOAT_EQ(FlaskManagerBody::CalculateEffectiveSoulParticleChance(0.2f, 1.0f, std::nullopt), 0.2f)
         << "no buffs: the base";
 }
 
@@ -196,13 +196,13 @@ class OfflineSouls : public flasktest::FlaskTest {
 protected:
     // World 2 expects 20 kills a minute at 4 waves a minute: a chance of one half pays 10
     // souls a minute, 15 with the soul buff running.
-    FlaskManager* Flask() {
+    FlaskManagerBody* Flask() {
         RunSaves::WorldNumber.Set(2);
         MakeBank();
         buffs = engine::GameObject::Create("FlaskBuff")->AddComponent<FlaskBuff>();
         buffs->buffs[FlaskBuff::SoulChance].active = true;
         buffs->buffs[FlaskBuff::SoulChance].timeLeft = 600;
-        return MakeFlask(DefaultLevels(), 0, [](FlaskManager& f) {
+        return MakeFlask(DefaultLevels(), 0, [](FlaskManagerBody& f) {
             f.expectedWavesPerMinute = 4;
             f.expectedSoulDropChance = 0.5f;
         });
@@ -211,7 +211,7 @@ protected:
 };
 
 TEST_F(OfflineSouls, TheBuffedMinutesPayTheBuffedRate) {
-    FlaskManager* flask = Flask();
+    FlaskManagerBody* flask = Flask();
     EXPECT_DOUBLE_EQ(flask->GetExpectedOfflineSoulIncomePerMinute(false), 10.0);
     EXPECT_DOUBLE_EQ(flask->GetExpectedOfflineSoulIncomePerMinute(true), 15.0);
     EXPECT_EQ(flask->CalculateOfflineSoulsForMinutes(120, 0.5f, 30), 675);
@@ -221,7 +221,7 @@ TEST_F(OfflineSouls, TheBuffedMinutesPayTheBuffedRate) {
 }
 
 TEST_F(OfflineSouls, TheTimeUntilFullIsTheMissingSoulsOverTheRate) {
-    FlaskManager* flask = Flask();
+    FlaskManagerBody* flask = Flask();
     SoulBank* bank = SoulBank::Instance;
     flask->useDynamicSoulChargeCapacity = false;
     flask->levelConfigs[0].sliderMaxValue = 45;

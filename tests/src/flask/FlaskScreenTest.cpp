@@ -17,7 +17,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiTestDriver.h"
 #include "flask/FlaskBuff.h"
-#include "flask/FlaskManager.h"
+#include "flask/FlaskManagerBody.h"
 #include "flask/SoulBank.h"
 #include "src/combat/QuietGameScene.h"
 
@@ -32,7 +32,7 @@ protected:
         QuietGameScene::SetUp();
         if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
         Frames(2);
-        flask = FlaskManager::Instance;
+        flask = FlaskManagerBody::Running();
         bank = SoulBank::Instance;
         buffs = FlaskBuff::Instance;
         ASSERT_TRUE(flask && bank && buffs);
@@ -43,7 +43,7 @@ protected:
             ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(keep) + "/" + name + ".png", w, h, &err)) << err;
         }
     }
-    FlaskManager* flask = nullptr;
+    FlaskManagerBody* flask = nullptr;
     SoulBank* bank = nullptr;
     FlaskBuff* buffs = nullptr;
 };

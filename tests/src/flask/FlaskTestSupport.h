@@ -12,7 +12,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiFactory.h"
 #include "flask/FlaskLevelConfig.h"
-#include "flask/FlaskManager.h"
+#include "flask/FlaskManagerBody.h"
 #include "flask/SoulBank.h"
 #include "src/app/save/SaveTestSupport.h"
 
@@ -44,11 +44,11 @@ protected:
     }
 
     // A flask with a first slider and `side` further ones (each under its own parent).
-    FlaskManager* MakeFlask(std::vector<FlaskLevelConfig> levels, int side = 0,
-                            const std::function<void(FlaskManager&)>& tune = {}) {
+    FlaskManagerBody* MakeFlask(std::vector<FlaskLevelConfig> levels, int side = 0,
+                            const std::function<void(FlaskManagerBody&)>& tune = {}) {
         auto* go = engine::GameObject::Create("FlaskManager");
         go->SetActive(false);
-        auto* flask = go->AddComponent<FlaskManager>();
+        auto* flask = go->AddComponent<FlaskManagerBody>();
         flask->levelConfigs = std::move(levels);
         auto* canvas = engine::UiFactory::CreateCanvas("FlaskCanvas", 0);
         flask->soulSlider = engine::UiFactory::CreateSlider("SoulSlider", &canvas->transform());

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/TempDir.h"
-#include "flask/FlaskManager.h"
+#include "flask/FlaskManagerBody.h"
 #include "pets/PetManager.h"
 #include "rewards/MilestoneManager.h"
 #include "run/EnemySpawner.h"
@@ -53,16 +53,16 @@ TEST(RunSaves, EveryReaderOfTheSavedWorldTakesTheRunsRange) {
     engine::Engine::SetHeadlessStep(true);
     vtest::StepHeadless(5);
 
-    ASSERT_NE(Find<FlaskManager>(), nullptr);
+    ASSERT_NE(Find<FlaskManagerBody>(), nullptr);
     ASSERT_NE(Find<EnemySpawner>(), nullptr);
     EXPECT_EQ(Find<EnemySpawner>()->WorldNumber(), RunSaves::kMaxWorldNumber);
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "[save] WorldNumber 2147483647 out of range"));
     const int max = RunSaves::kMaxWorldNumber;
-    EXPECT_EQ(Find<FlaskManager>()->GetPacingWorldNumber(), max);
+    EXPECT_EQ(Find<FlaskManagerBody>()->GetPacingWorldNumber(), max);
     EXPECT_EQ(RunSaves::SavedWorldNumber(), max);
     EXPECT_EQ(PetManager::GetCurrentWorldNumberForUnlockChecks(), max);
     if (auto* spells = Find<SpellManager>()) EXPECT_EQ(spells->GetCurrentWorldNumber(), max);
     if (auto* milestones = Find<MilestoneManager>()) EXPECT_EQ(milestones->RunWorldNumber(), max);
-    EXPECT_GT(Find<FlaskManager>()->GetExpectedEnemyKillsPerMinute(max), 0.0f);
+    EXPECT_GT(Find<FlaskManagerBody>()->GetExpectedEnemyKillsPerMinute(max), 0.0f);
     vtest::EndHeadlessRun();
 }

@@ -10,7 +10,7 @@
 #include "app/boot/LoadingScreen.h"
 #include "app/save/SaveSlotManager.h"
 #include "cards/SoulArmoryManager.h"
-#include "flask/FlaskManager.h"
+#include "flask/FlaskManagerBody.h"
 #include "flask/SoulBank.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyBody.h"
@@ -301,7 +301,7 @@ TEST_F(PetsOnTheField, TheGlimmerMothFliesToTheFlaskAfterFourManualDrawsAndDeals
         "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Glimmer Moth"}]})");
     LoadGame();
     PetManager* pets = PetManager::Instance;
-    FlaskManager* flask = FlaskManager::Instance;
+    FlaskManagerBody* flask = FlaskManagerBody::Running();
     SoulArmoryManager* armory = SoulArmoryManager::Instance;
     ASSERT_TRUE(pets && flask && armory && SoulBank::Instance);
     const PetRef moth = pets->slots[0].equippedPet;

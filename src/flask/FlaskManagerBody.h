@@ -1,0 +1,394 @@
+#pragma once
+// The soul flask: the state and helpers behind the face in FlaskManager.h. Included
+// only by the flask's own sources (and their tests).
+//
+// It sets the soul bank's bounds (souls per charge from expected play at the current
+// world and flask level, charges from the level), shows the souls as one slider per
+// charge with a glow, a flash and a force field, and answers the soul chance of a
+// kill. The eternal slot's flask takes no souls from kills, bosses or time.
+//
+// The class is split by concern over several sources:
+//   FlaskManager.cpp     queries, pacing, souls in, the gauge, the frame
+//   FlaskCardDraw.cpp    the rarity roll, the draw, keeping, the gamble card, the reroll, the moth's draw
+//   FlaskDrawPanel.cpp   the draw screen around the cards (tabs, views, layout, fades)
+//   FlaskEternal.cpp     the eternal slot's charges, refill and draw plans
+//   FlaskScenePart.cpp, FlaskDrawScreen.cpp  the scene objects, wired and tuned
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Tween.h"
+#include "engine/core/Random.h"
+#include "engine/data/BigDouble.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+#include "flask/FlaskManager.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class Label;
+class RectTransform;
+class Slider;
+class Toggle;
+class Transform;
+}  // namespace engine
+
+class Card;
+class SoulBank;
+class SpellManager;
+
+class FlaskManagerBody final : public engine::Cloneable<FlaskManagerBody, FlaskManager> {
+public:
+    // Every flask is a FlaskManagerBody: the face has no other implementation.
+    static FlaskManagerBody* Of(FlaskManager* flask) { return static_cast<FlaskManagerBody*>(flask); }
+    static FlaskManagerBody* Running() { return Of(Instance); }
+
+    static constexpr float SoulParticleChancePerHauntingVelliskPoint = 0.01f;
+
+    // --- pacing and capacity ---
+    int currentLevel = 1;
+    int spawnCounterThisLevel = 0;
+    int unlockedSlots = 1;
+    int lastDynamicSoulCapacityWorldNumber = -1;
+    int lastDynamicSoulCapacityLevel = -1;
+    float lastDynamicSoulCapacityMinutes = -1;
+    float dynamicSoulCapacityRefreshTimer = 0;
+    float legendaryPityBonusPercent = 0;
+
+    // --- soul events ---
+    float soulEventParticleGrantCarry = 0;
+
+    // --- the gauge (scene objects; any may be missing) ---
+    engine::Ref<engine::Slider> soulSlider;
+    std::vector<engine::Ref<engine::Slider>> sideSliders;  // each under its own parent, shown while its charge exists
+    engine::Ref<engine::GameObject> globeFullEffect;
+    engine::Ref<engine::GameObject> soulForceField;
+    bool forceFieldIsActive = true;
+    engine::Ref<engine::Image> soulFeedbackImage;
+    float currentAddedAlpha = 0;
+    engine::Ref<engine::Image> brightnessFeedbackImage;
+    bool _isBrightnessLockedWhite = false;
+    bool isSpawning = false;
+    int spiritMothAnimationLockDepth = 0;
+    bool manualSpawnInProgress = false;
+    engine::Ref<engine::GameObject> pointerTemplate;
+    engine::Ref<engine::RectTransform> pointerAnchor;
+    engine::Ref<engine::GameObject> pointerInstance;
+    bool wantsOnboardingPointer = false;
+    // The scene's buttons around the flask (its buff panel's opener).
+    engine::SubscriptionSet sceneBindings;
+
+    // --- the card draw (FlaskCardDraw.cpp) ---
+    int displayedLevel = 1;
+    std::vector<engine::Ref<Card>> spawnedCards;
+    engine::Ref<engine::GameObject> spawnPanel;
+    engine::Ref<engine::GameObject> legendPanel;
+    engine::Ref<engine::Label> legendText;
+    engine::Ref<engine::Button> levelLeftButton, levelRightButton;
+    engine::Ref<engine::Slider> xpProgressSlider;
+    engine::Ref<engine::Label> xpPercentageText;
+    engine::Ref<engine::RectTransform> normalcardContainer;
+    engine::Ref<engine::RectTransform> gambleCardContainer;
+    engine::Ref<engine::GameObject> cardTemplate, eternalCardStatsTemplate, gambleCardTemplate, cardStatsTemplate;
+    engine::Ref<engine::GameObject> spawnEffect, mothSpawnEffect;
+    engine::Ref<engine::GameObject> flaskObject;
+    engine::Ref<engine::RectTransform> pendingCardSaveTarget;
+    engine::Ref<engine::RectTransform> spiritMothCardAnchor, spiritMothCardStartPoint, spiritMothCardDropTarget;
+    engine::Ref<engine::Button> rerollButton;
+    engine::Ref<engine::GameObject> rerollContainer;
+
+    // --- the eternal slot's flask (FlaskEternal.cpp) ---
+    struct EternalDrawPlan {
+        bool Valid = false;
+        Rarity BatchRarity = Rarity::Rare;
+        bool IsMythicBatch = false;
+        int CardCount = 3;
+        bool IsLegendarySpellOffer = false;
+        std::vector<CardType> CardTypes;
+        std::vector<std::string> SpellNames;
+        std::vector<bool> SpellUpgrades;
+        std::vector<EternalMythicEffect> MythicEffects;
+    };
+    struct EternalSpellOfferEntry {
+        std::string SpellName;
+        bool IsUpgrade = false;
+    };
+    std::optional<engine::DateTime> eternalRefillEndUtc;
+    engine::Ref<engine::GameObject> eternalRefillOverlayPanel;
+    engine::Ref<engine::Label> eternalRefillCountdownText;
+    std::string lastEternalRefillOverlayText;
+    bool wasEternalRefillOverlayVisible = false, eternalRefillStyleApplied = false;
+    int eternalLegendarySpellRollIndex = 0;
+    int eternalLegendaryCount = 0;
+
+    // The world eternal cards roll their values at: a fixed world in the eternal slot.
+    int GetEternalStatWorldNumber(int fallbackWorld) const;
+    void GrantEternalCharges(int charges);
+    void GrantEternalFullRefill();
+    int GetEternalMaxSoulTotal() const;
+    int GetEternalOpeningSoulTotal() const;
+    bool IsEternalSoulBankFull() const;
+    void SyncEternalRefillTimerWithChargeState();
+    void TickEternalHourlyRefill();
+    void TickEternalHourlyRefill(engine::DateTime now);
+    // "19:05", "01:02:03".
+    static std::string FormatRemainingCountdown(engine::TimeSpan remaining);
+    void NormalizeEternalMythicEffectsConfig();
+    int EternalLegendaryCount() const { return eternalLegendaryCount; }
+    bool TryGetTimeUntilEternalDrawChargesFull(int missingSouls, engine::TimeSpan& time, engine::DateTime now) const;
+    void UpdateEternalRefillOverlay(engine::DateTime now);
+    void ResizeEternalRefillOverlayToText(bool force);
+    void ClearEternalRefillTimer();
+    void LoadEternalRefillTimer();
+    static engine::DateTime EternalNow();
+
+    EternalDrawPlan BuildEternalDrawPlan();
+    bool TryRollLegendarySpellOffer(std::vector<EternalSpellOfferEntry>& offers);
+    bool TryBuildLegendarySpellOffers(SpellManager* sm, std::vector<EternalSpellOfferEntry>& offers);
+    std::vector<SpellRef> FilterLegendarySpellPool(const std::vector<SpellRef>* source, SpellManager* sm,
+                                                   bool onlyLocked) const;
+    static void AddUniqueOffersFromPool(std::vector<EternalSpellOfferEntry>& offers, const std::vector<SpellRef>& pool,
+                                        bool asUpgrade, int targetCount);
+    static void FillOffersWithRandom(std::vector<EternalSpellOfferEntry>& offers, const std::vector<SpellRef>& pool,
+                                     bool asUpgrade, int targetCount);
+    float GetLegendarySpellOfferChanceForCurrentRoll() const;
+    void AdvanceLegendarySpellOfferRoll();
+    Rarity RollEternalFunRarity(bool& isMythicBatch);
+    static std::vector<CardType> RollEternalCardTypes(int count, bool forceSpellOnly);
+    std::vector<EternalMythicEffect> BuildMythicEffects(int count) const;
+    EternalMythicEffect RollRandomMythicEffect() const;
+    float GetEternalRollMultiplier(Rarity rarity) const;
+    float GetEternalMythicChanceForLevel(int levelIndex) const;
+    template <class T>
+    static void ShuffleList(std::vector<T>& list) {
+        for (int i = static_cast<int>(list.size()) - 1; i >= 1; --i)
+            std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(engine::Random::Range(0, i + 1))]);
+    }
+    // Sets a fresh card view up for slot `slot` of the batch's plan.
+    void PrepareCardFromPlan(Card* card, const EternalDrawPlan& plan, int slot, const std::vector<StatType>& usedStats);
+    void CountEternalSpellOffer(const EternalDrawPlan& plan);
+    void LoadEternalLegendaryCounters();
+
+    // --- the draw screen around the cards (FlaskDrawPanel.cpp) ---
+    engine::Ref<engine::GameObject> loadoutTabBar;
+    std::vector<engine::Ref<engine::Toggle>> loadoutTabToggles;
+    std::map<const engine::Toggle*, std::string> loadoutTabDefaultLabels;
+    engine::Ref<engine::Toggle> equippedPreviewToggle, xpPanelToggle;
+    engine::Ref<engine::GameObject> equippedPreviewPanel, xpPanelContainer;
+    engine::Ref<engine::RectTransform> equippedPreviewContainer;
+    bool equippedPreviewVisible = false;
+    std::vector<engine::Ref<engine::GameObject>> uiFadeTargets;
+    engine::Ref<engine::RectTransform> cardLevelPanelRect, rerollContainerRect;
+    engine::Ref<engine::RectTransform> portraitTopSlot, portraitBottomLeftSlot, portraitBottomRightSlot;
+
+    static const RaritySpawnChances& DefaultChances();
+    static engine::Color RarityColor(Rarity rarity);
+    // "808080": each channel rounded to 0..255, two upper-case digits.
+    static std::string ColorToHex(engine::Color color);
+    // "12.50%"; below 0 reads 0.00%.
+    static std::string FormatDrawRateChance(float chance);
+    // "0min", "30min", "1h", "1h 30min".
+    static std::string FormatGoldDuration(int totalMinutes);
+    int GetGoldMinutesForRarity(Rarity rarity) const;
+
+    // The rarity roll.
+    RaritySpawnChances GetRarityChancesForLevel(int levelIndex) const;
+    RaritySpawnChances BuildEffectiveRarityChancesForLevel(int levelIndex, const RaritySpawnChances* source) const;
+    static void RemoveChanceFromLowerRarities(RaritySpawnChances& chances, float amount);
+    // Takes what it can from the chance; returns what is still to be taken.
+    static float RemoveChance(float& chance, float amount);
+    float GetLegendaryBaseChanceForCurrentDraw() const;
+    static bool HasRarityUnlocked(const FlaskLevelConfig& config, Rarity rarity);
+    Rarity GetRandomRarityWithPityAndLevel();
+    void ApplyLegendaryPityBonusIfNeeded(bool legendaryDrawn, float baseLegendaryForLevel);
+    int CurrentLevelIndex() const;
+
+    // The draw.
+    void SpawnCards();
+    bool TryBeginCardDraw(bool playSpawnEffect, int& previousTotal, bool consumeSouls,
+                          bool allowDuringSpiritMothAnimation, bool hideFlaskDuringDraw);
+    engine::Routine SpawnCardsRoutine(int generation);
+    void ShowSpawnPanel();
+    void HideSpawnPanel();
+    void ClearCardContainers();
+    void ShowNotEnoughSoulsTooltip();
+    void PlaySpawnEffect();
+    void UpdateLegendUI(int levelToShow);
+    void UpdateXPProgressText();
+    void CheckForLevelUp();
+    void ShowLevelUpText();
+    void ResolveManualSpawnIfNeeded();
+    static void RestartParticleSystem(engine::GameObject* effect);
+    bool IsSpawnPanelOpen() const;
+    bool IsDrawScreenShown() const override;
+    // Each draw's number: steps of an earlier draw leave a later one's flags and cards alone.
+    int DrawGeneration() const { return drawGeneration_; }
+
+    // Keeping, the gamble card, the reroll.
+    void SaveSelectedCard();
+    void RedeemGoldCard(Card* goldCard);
+    engine::Routine AnimateAndResolveGambleCard(engine::Ref<Card> gambleCard, bool isSuccess);
+    engine::RectTransform* ResolveGambleAnimationTarget() const;
+    void SpawnSoulPowerGainText(const engine::BigDouble& amount);
+    void DealGambleCard(const engine::BigDouble& totalSoulPower);
+    Card* CurrentGambleCard() const;
+    void OnRerollButtonClicked();
+    engine::Routine RerollUnlockedCards(int generation);
+    engine::Routine SpawnCardsIntoSlots(int generation);
+    engine::GameObject* ResolveSpawnCardTemplate(bool isEternal) const;
+
+    // The Spirit Moth's free draw.
+    engine::Routine RunSpiritMothAutoDrawSequence(float previewDurationOverride, float revealDelayOverride) override;
+    engine::RectTransform* PrepareSpiritMothAutoCard(Card* card);
+    engine::RectTransform* ResolveSpiritMothAnchor();
+    static Card* GetRandomSpawnedCard(const std::vector<engine::Ref<Card>>& cards);
+    void AbortSpiritMothAutoDraw();
+    void PlayMothSpawnEffect();
+
+    // The draw screen's pieces.
+    void InitLoadoutTabToggles();
+    void RefreshLoadoutTabUI();
+    void HideLoadoutTabsForEternal();
+    void SelectLoadout(int loadout);
+    void InitViewToggles();
+    void HandleXPPanelToggle(bool on);
+    void HandleEquipPreviewToggle(bool on);
+    void ToggleEquippedPreview();
+    void PopulateEquippedPreview();
+    void OpenXPPanel();
+    void ResetViewToggles(bool includeLevelPanel);
+    void UpdateToggleVisibility();
+    void RefreshCardPanelLiftPosition();
+    static bool ShouldUseTabletCardSelectionLayout(bool adapt, int width, int height, float minShortSide,
+                                                   float aspectThreshold);
+    bool ShouldUseTabletCardSelectionLayout() const;
+    void ApplyCardSelectionResponsiveLayout();
+    void RefreshCardSelectionResponsiveLayoutIfNeeded();
+    bool CanUseThreeCardPortraitLayout() const;
+    bool ShouldUsePortraitLayoutForTotalCount(int cards) const;
+    void ApplyLayoutToCard(Card* card, int slot, bool portrait);
+    void ApplyCardScale(Card* card, bool portrait, bool animate);
+    void RefreshSpawnedCardLayout();
+    void PrepareFadeTargets();
+    void StartFadeInUI();
+    void StopFadeInUI();
+    void UpdateRerollButtonState(int dragonEssences);
+    void DecreaseLevel();
+    void IncreaseLevel();
+
+    // --- souls in ---
+    void AddSoul() override;
+    // The boss's souls at once.
+    void AddSoulsFromBoss();
+    engine::Routine AnimateAddSouls(int amount) override;
+    void GrantFullDrawChargeReward() override;
+
+    // --- the drop chance, boss souls, time away ---
+    float GetBossSoulRewardPercent01ForWorld(int world) const;
+    float GetBossSoulRewardPercentForCurrentWorld() const;
+    int GetBossSoulRewardForCurrentWorld() override;
+    float GetExpectedSoulIncomePerMinute(int world) const;
+    double GetExpectedOfflineSoulIncomePerMinute(bool includeTemporarySoulChance) const;
+    int CalculateOfflineSoulsForMinutes(double minutesAway, float efficiency,
+                                        double temporarySoulChanceMinutes) override;
+    bool TryGetTimeUntilDrawChargesFull(engine::TimeSpan& time) override;
+
+    // --- charges, capacity, level ---
+    bool CanAffordCardSpawn(int total) const;
+    bool HasAvailableDrawCharge() const override;
+    bool IsGambleCardUnlocked() const;
+    static bool HasAscendedOnce();
+    bool ShouldUseDynamicSoulChargeCapacity() const;
+    float GetCurrentMinutesPerCharge() const;
+    int GetMaxVisibleSoulBankSlots() const;
+    void SavePityBonus();
+    void UnlockNextCharge();
+    void ResetForPrestige() override;
+
+    int GetPacingWorldNumber() const;
+    int GetExpectedWaveEnemyKillCount(int world, int wave) const;
+    float GetExpectedEnemyKillsPerMinute(int world) const;
+    float GetMinutesPerChargeForLevelIndex(int index) const;
+    int CalculateDynamicSoulChargeCapacity(int index) const;
+    int RoundSoulChargeCapacity(double raw) const;
+    int GetSoulChargeCapacityForLevelIndex(int index) const;
+    void SetSoulChargeCapacity(int capacity, bool updateUi);
+    void UpdateSliderMaxValueForLevel();
+    void RefreshDynamicSoulCapacityIfNeeded(bool force);
+    int GetTotalSlotsForLevel(int level) const;
+    int GetEffectiveSoulBankMaxSlots(int baseSlots) const;
+    void ApplyChargesForCurrentLevel(bool clampTotal, bool updateUi);
+
+    // --- the gauge ---
+    void ApplySliderMaxValues();
+    void UpdateAllSliders(int total);
+    void HandleSliderChanged(int total) { UpdateSoulPresentationForTotal(total, true); }
+    void UpdateSoulPresentationForTotal(int total, bool updateButton);
+    void UpdateGlobeSpawnEffect(int total);
+    std::string GetSoulsTooltipText() const;
+    void UpdateForceFieldState();
+    void FlashSoulFeedback();
+    void SetSliderButtonInteractable(bool interactable);
+    void BeginSpiritMothAnimationLock() override;
+    void EndSpiritMothAnimationLock() override;
+    bool IsBusy() const override { return isSpawning || spiritMothAnimationLockDepth > 0; }
+    bool IsCardDrawLockedBySpiritMoth() const { return spiritMothAnimationLockDepth > 0; }
+    bool IsManualCardSpawnInProgress() const override { return manualSpawnInProgress; }
+    bool IsPointerActive() const;
+    engine::Routine DelayedUpdateSliders(float seconds);
+    // A tap on the flask: a draw with a full charge, else the fill in percent (normal slot).
+    void OnFlaskTapped();
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
+
+private:
+    int GetCollectedSoulParticleGrant();
+    void SubscribeToBank();
+    void UnsubscribeFromBank();
+    void ApplySpiritMothLockVisuals();
+    void RefreshTooltip();
+    void ShowPointer();
+    void RemovePointer();
+    void SyncPointerOwnership();
+    engine::Transform* TooltipAnchor();
+
+    void BeginEternalRefillTimer(engine::DateTime now);
+    void EnsureEternalRefillTimer(engine::DateTime now);
+    void SaveEternalRefillTimer();
+    void InitEternalFlaskOnCreate();
+    engine::TimeSpan EternalRefillInterval() const;
+    engine::Routine FadeInUIRoutine();
+    engine::Routine ProgressBarRoutine(int target);
+    void SubscribeDrawScreen();
+    void UnsubscribeDrawScreen();
+    int CurrentDragonEssences() const;
+    void FlyKeptCard(Card* card);
+
+    engine::Subscription loadoutSub_, bossLoadoutSub_, essenceSub_;
+    engine::SubscriptionSet drawBindings_, tabBindings_;
+    engine::RoutineHandle uiFadeInRoutine_;
+    engine::Vector2 cardPanelBasePosition_{0, 0};
+    bool hasCardPanelBase_ = false;
+    engine::Vector3 cardLevelPanelBaseScale_{1, 1, 1};
+    engine::Vector2 cardLevelPanelBaseOffsetMin_{0, 0};
+    engine::Vector2 rerollContainerBaseOffsetMax_{0, 0};
+    bool hasCardLevelPanelBase_ = false, hasRerollContainerBase_ = false;
+    int lastLayoutWidth_ = -1, lastLayoutHeight_ = -1;
+    int drawGeneration_ = 0;
+    Rarity batchRarity_ = Rarity::Rare;  // the eternal plan's, for the gold card
+    engine::Ref<engine::RectTransform> mainCanvasRect_;
+    SoulBank* bank_ = nullptr;
+    engine::Subscription sliderSub_, presentationSub_, modifierSub_, clickSub_;
+    engine::TweenHandle fadeOutTween_, alphaTween_, brightnessSequence_;
+    bool globeShown_ = false;
+    bool duplicate_ = false;
+};
