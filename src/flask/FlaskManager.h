@@ -21,6 +21,7 @@
 
 namespace engine {
 class Button;
+class GameObject;
 class RectTransform;
 }  // namespace engine
 
@@ -77,6 +78,9 @@ public:
     // Started on the flask: a draw that spends no souls and keeps a random card.
     virtual engine::Routine RunSpiritMothAutoDrawSequence(float previewDurationOverride,
                                                           float revealDelayOverride) = 0;
+
+    // The templates of the card views the flask shows its kept cards with (eternal or normal).
+    virtual engine::GameObject* CardStatsTemplate(bool eternal) const = 0;
 
     // --- the designer record as a whole ---
     const FlaskTuning& Tuning() const { return *this; }

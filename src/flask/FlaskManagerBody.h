@@ -224,6 +224,9 @@ public:
     static void RestartParticleSystem(engine::GameObject* effect);
     bool IsSpawnPanelOpen() const;
     bool IsDrawScreenShown() const override;
+    engine::GameObject* CardStatsTemplate(bool eternal) const override {
+        return eternal ? eternalCardStatsTemplate.get() : cardStatsTemplate.get();
+    }
     // Each draw's number: steps of an earlier draw leave a later one's flags and cards alone.
     int DrawGeneration() const { return drawGeneration_; }
 

@@ -107,12 +107,12 @@ GameObject* LeaderboardBuildViewer::ResolveLeaderboardCardPreviewPrefab(bool isE
         if (GameObject* t = leaderboardEternalCardStatsPrefab.get()) return t;
         if (GameObject* t = ResolveLeaderboardPrefabAssetByName("EternalCardPrefab")) return t;
         if (flaskAlive)
-            if (GameObject* t = flask->eternalCardStatsTemplate.get()) return t;
+            if (GameObject* t = flask->CardStatsTemplate(true)) return t;
     }
     if (GameObject* t = leaderboardCardStatsPrefab.get()) return t;
     if (GameObject* t = ResolveLeaderboardPrefabAssetByName("FlaskManagerEquippeCardPreview")) return t;
     if (flaskAlive)
-        if (GameObject* t = flask->cardStatsTemplate.get()) return t;
+        if (GameObject* t = flask->CardStatsTemplate(false)) return t;
     return nullptr;
 }
 
