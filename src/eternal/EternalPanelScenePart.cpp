@@ -29,11 +29,13 @@
 #include "progression/PurchaseAmountController.h"
 #include "eternal/EternalWaveMilestoneList.h"
 #include "eternal/PrestigeManager.h"
+#include "flask/FlaskManager.h"
 #include "flask/LegendaryInfoPanelController.h"
 #include "flask/LegendaryOrbWidgets.h"
 #include "leaderboards/LeaderboardManager.h"
 #include "pets/PetScreenController.h"
 #include "rewards/RewardPanelUi.h"
+#include "rewards/ranks/RankUIManager.h"
 
 namespace {
 
@@ -351,6 +353,18 @@ void BindHud(PrestigeManager& m) {
     GameObject* archer = GameObject::Find("Archer");
     m.archerTransform = archer;
     m.eternalWaveUiHidden = false;
+
+    // The rank screen's button waits for world 11, the flask for the first game over; the
+    // flask's gauge, buffs and codex buttons come and go with its bottle.
+    auto* ranks = engine::FindObjectOfType<RankUIManager>(true);
+    m.rankedBannerButton = ranks ? ranks->openButton.get() : nullptr;
+    FlaskManager* flask = FlaskManager::Instance;
+    engine::Button* bottle = flask ? flask->sliderButton.get() : nullptr;
+    m.flaskButton = bottle;
+    engine::Transform* gauge = bottle ? bottle->transform().parent() : nullptr;
+    m.flaskButtonContainer = gauge && gauge->gameObject()->name() == "SoulFlask" ? gauge->gameObject() : nullptr;
+    m.LoadPersistentUiUnlockStates();
+    m.ApplyPersistentUiUnlockVisibility();
 }
 
 void FillHooks() {

@@ -93,6 +93,7 @@ void PrestigeManager::Start() {
     LoadPersistentUiUnlockStates();
     EvaluateRankedBannerButtonUnlock();
     EvaluateFlaskButtonUnlock();
+    ApplyPersistentUiUnlockVisibility();
     startEventLabelText = NormalizeStartEventLabel(startEventLabelText);
     if (resumeEventLabelText.find('\n') != std::string::npos) {
         std::string one;
@@ -111,9 +112,13 @@ void PrestigeManager::Start() {
     runEvents_ += RunView::OnBossSpawned().Subscribe([this](int world) { HandleBossSpawned(world); });
     runEvents_ += RunView::OnBossDefeated().Subscribe([this](int world) { HandleBossDefeated(world); });
     runEvents_ += RunView::OnGameOverTriggered().Subscribe([this] { HandleGameOverTriggered(); });
-    // The collected total is the slot's: the slot arrived at takes the one carried here.
+    runEvents_ += RunView::OnWorldNumberChanged().Subscribe([this](int) { HandleWorldNumberChangedForUnlocks(); });
+    // The collected total is the slot's: the slot arrived at takes the one carried here. The
+    // HUD unlocks are the slot's too: home after a session shows home's buttons again.
     slotChanged_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot) {
         if (!SaveSlotManager::AreWritesSuppressed()) SaveData();
+        LoadPersistentUiUnlockStates();
+        ApplyPersistentUiUnlockVisibility();
     });
 }
 

@@ -187,6 +187,8 @@ public:
     // for every state).
     static inline std::function<bool(engine::Transform* slot)> fillEternalWaveRewardSlot;
     engine::Ref<engine::Button> rankedBannerButton, flaskButton;
+    // Shown or hidden with the flask button (its gauge and side buttons); none: the button alone.
+    engine::Ref<engine::GameObject> flaskButtonContainer;
     std::vector<engine::Ref<engine::GameObject>> hideDuringEternalWave, showDuringEternalWave;
     engine::Ref<engine::GameObject> archerTransform, archerScaleTransform, healthbarTransform;
     engine::Vector3 archerEternalLocalOffset{0.3f, 0, 0};
@@ -226,6 +228,8 @@ public:
     void EvaluateFlaskButtonUnlock();
     void UnlockFlaskButtonFromFirstGameOver();
     void HandleGameOverTriggered();
+    // World 11 opens both buttons as soon as it is reached, not at the next start.
+    void HandleWorldNumberChangedForUnlocks();
     static void PersistUiUnlock(std::string_view unlockKey);
     static int GetCurrentWorldNumberForUnlocks();
     void CheckPrestigeButtonVisibility();

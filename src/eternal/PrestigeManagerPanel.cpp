@@ -352,7 +352,18 @@ void PrestigeManager::SetButtonVisibility(engine::Button* button, bool visible) 
 void PrestigeManager::ApplyPersistentUiUnlockVisibility() {
     const bool eternal = IsEternalWaveActive();
     SetButtonVisibility(rankedBannerButton.get(), isRankedBannerButtonUnlocked && !eternal);
-    SetButtonVisibility(flaskButton.get(), isFlaskButtonUnlocked && !eternal);
+    // The eternal wave deals its cards from the flask (its own charges, refill and artifact
+    // offer), and its fresh slot holds no unlock: there the flask always stays.
+    const bool flask = isFlaskButtonUnlocked || eternal;
+    if (engine::GameObject* container = flaskButtonContainer.get(); container && container->activeSelf() != flask)
+        container->SetActive(flask);
+    SetButtonVisibility(flaskButton.get(), flask);
+}
+
+void PrestigeManager::HandleWorldNumberChangedForUnlocks() {
+    EvaluateRankedBannerButtonUnlock();
+    EvaluateFlaskButtonUnlock();
+    ApplyPersistentUiUnlockVisibility();
 }
 
 // --- the event button ------------------------------------------------------------------------

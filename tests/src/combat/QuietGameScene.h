@@ -31,7 +31,9 @@ protected:
             for (const char* key : {"MilestoneManager_v3_IntroCompleted", "MilestoneManager_v3_SpellPanelUnlockedBySpellSpawn",
                                     "MilestoneManager_v3_ArmoryPanelUnlockedByBowSpawn",
                                     "MilestoneManager_v3_SoulArmoryPanelUnlockedBySoulRelease",
-                                    "MilestoneManager_v3_SkillMasteryUnlockedByBossEssence"})
+                                    "MilestoneManager_v3_SkillMasteryUnlockedByBossEssence",
+                                    // and the HUD's rank and flask buttons shown for good
+                                    "UIUnlock.RankedBannerButton_World11", "UIUnlock.FlaskButton_FirstGameOver"})
                 MyGame::PPAdapter::SetInt(key, 1);
         engine::SceneManager::LoadSceneImmediate("TD");
         spawner = EnemySpawner::Instance;

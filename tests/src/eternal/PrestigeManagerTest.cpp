@@ -570,6 +570,60 @@ TEST_F(PrestigePanelTest, TheEventButtonShowsFromWorldElevenLockedWithItsTooltip
     EXPECT_EQ(EternalSaves::PrestigeButtonVisible.Get(), 1);
 }
 
+// The rank screen's HUD button opens for good at world 11, the flask at the first game over
+// (or world 11); neither shows a new player. The eternal slot hides the rank button but keeps
+// the flask, which deals the eternal wave's cards; home shows home's unlocks again.
+TEST_F(PrestigePanelTest, TheRankAndFlaskButtonsOpenForGoodAtWorldElevenOrTheFirstGameOver) {
+    auto* rank = engine::GameObject::Create("RankButton")->AddComponent<engine::Button>();
+    auto* gauge = engine::GameObject::Create("SoulFlask");
+    auto* bottle = engine::GameObject::Create("FlaskBottle", &gauge->transform())->AddComponent<engine::Button>();
+    manager->rankedBannerButton = rank;
+    manager->flaskButton = bottle;
+    manager->flaskButtonContainer = gauge;
+    RunSaves::WorldNumber.Set(1);
+    Frame();  // the manager starts: loads, evaluates and applies the unlocks
+    struct Shown {
+        bool rank, flask;
+    };
+    auto expect = [&](Shown want, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(rank->gameObject()->activeSelf(), want.rank);
+        EXPECT_EQ(rank->interactable, want.rank);
+        EXPECT_EQ(gauge->activeSelf(), want.flask);
+        EXPECT_EQ(bottle->gameObject()->activeSelf(), want.flask);
+        EXPECT_EQ(bottle->interactable, want.flask);
+    };
+    expect({false, false}, "a new player");
+
+    RunView::OnGameOverTriggered().Raise();
+    expect({false, true}, "the first game over");
+    EXPECT_EQ(EternalSaves::FlaskButtonUnlocked.Get(), 1);
+    EXPECT_EQ(EternalSaves::RankedBannerButtonUnlocked.Get(), 0);
+
+    RunSaves::WorldNumber.Set(10);
+    RunView::OnWorldNumberChanged().Raise(10);
+    expect({false, true}, "world 10");
+    RunSaves::WorldNumber.Set(11);
+    RunView::OnWorldNumberChanged().Raise(11);
+    expect({true, true}, "world 11, at once");
+    EXPECT_EQ(EternalSaves::RankedBannerButtonUnlocked.Get(), 1);
+
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, true);  // a fresh eternal slot unlocks nothing
+    manager->UpdateEternalWaveUiState(false);
+    expect({false, true}, "the eternal slot");
+    SaveSlotManager::UseSlot(SaveSlot::Normal, true);
+    manager->UpdateEternalWaveUiState(false);
+    expect({true, true}, "home again");
+
+    // A player who was never at world 11 and never lost the castle, after a restart.
+    RunSaves::WorldNumber.Set(4);
+    EternalSaves::RankedBannerButtonUnlocked.Set(0);
+    EternalSaves::FlaskButtonUnlocked.Set(0);
+    manager->LoadPersistentUiUnlockStates();
+    manager->ApplyPersistentUiUnlockVisibility();
+    expect({false, false}, "world 4, no unlock kept");
+}
+
 TEST_F(PrestigePanelTest, TheEternalSlotHidesItsListAndMovesTheArcherUntilHome) {
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
     manager->UpdateEternalWaveUiState(false);

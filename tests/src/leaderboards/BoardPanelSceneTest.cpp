@@ -111,7 +111,8 @@ protected:
         for (const char* key : {"MilestoneManager_v3_IntroCompleted", "MilestoneManager_v3_SpellPanelUnlockedBySpellSpawn",
                                 "MilestoneManager_v3_ArmoryPanelUnlockedByBowSpawn",
                                 "MilestoneManager_v3_SoulArmoryPanelUnlockedBySoulRelease",
-                                "MilestoneManager_v3_SkillMasteryUnlockedByBossEssence"})
+                                "MilestoneManager_v3_SkillMasteryUnlockedByBossEssence",
+                                "UIUnlock.RankedBannerButton_World11"})  // the rank button shows from world 11
             MyGame::PPAdapter::SetInt(key, 1);
         engine::SceneManager::LoadSceneImmediate("TD");
         if (EnemySpawner* spawner = EnemySpawner::Instance) {

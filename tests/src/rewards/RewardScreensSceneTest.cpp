@@ -46,6 +46,7 @@ protected:
         engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
         SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+        MyGame::PPAdapter::SetInt("UIUnlock.RankedBannerButton_World11", 1);  // the rank button shows from world 11
         if (before) before();
         AnswerDate(networkDate);
         StartClock();
