@@ -214,6 +214,22 @@ engine::GameObject* Anchor(const char* name, engine::Transform* parent, engine::
     return a;
 }
 
+// The moth's way to the flask. The flask stands in the top left corner, and the moth's own
+// arc comes in from the vessel's left, off the screen: this way rises beside the wall, hovers
+// by the bottle and dives in. Its points ride on the vessel, so they follow the flask.
+SpiritMothFlightPath* BuildMothFlightPath(const MyGame::DataFile& data, const std::string& vesselTag) {
+    engine::GameObject* vessel = engine::GameObject::FindWithTag(vesselTag);
+    if (!vessel) return nullptr;
+    auto point = [&](const char* name, const char* key, engine::Vector3 fallback) {
+        const std::vector<float> at = data.Numbers<float>(key, -20.0f, 20.0f);
+        return Anchor(name, &vessel->transform(), at.size() >= 2 ? engine::Vector3{at[0], at[1], 0} : fallback);
+    };
+    auto* path = engine::GameObject::Create("SpiritMothFlightPath", &vessel->transform())->AddComponent<SpiritMothFlightPath>();
+    path->travelWaypoints = {point("SpiritMothWaypoint", "field.mothFlightWaypoint", {1.7f, -3.0f, 0})};
+    path->hoverAnchor = point("SpiritMothHover", "field.mothFlightHover", {1.3f, -0.9f, 0});
+    return path;
+}
+
 // After the archer (41) and the spells' field (160): the anchors stand by the archer.
 MyGame::ScenePart petsField("TD", 165, "PetsField", [](engine::Scene&) {
     PetManager* pets = PetManager::Instance;
@@ -267,6 +283,7 @@ MyGame::ScenePart petsField("TD", 165, "PetsField", [](engine::Scene&) {
         if (auto* moth = dynamic_cast<SpiritMothPassiveSO*>(passive.get())) {
             if (!moth->glowMaterial) moth->glowMaterial = mothGlow;
             if (!moth->drawEffectPrefab) moth->drawEffectPrefab = mothFx;
+            moth->flightPath = BuildMothFlightPath(data, moth->soulVesselTag);
         }
         if (auto* deer = dynamic_cast<DeerChargePassiveSO*>(passive.get())) {
             if (!deer->departEffectPrefab) deer->departEffectPrefab = dust;

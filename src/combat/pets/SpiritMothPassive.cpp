@@ -245,6 +245,8 @@ engine::Routine SpiritMothPassiveSO::ExecuteSingleDraw(StateRef s) {
     }
     if (PetManager* m = s->Manager.get()) m->SetWorldInstanceIdleSuppressed(s->Context.slotIndex, true);
     ++s->draws;
+    if (SpiritMothFlightPath* path = flightPath.get(); path && agent->flightPathOverride.get() != path)
+        agent->SetFlightPath(path);
     s->Flight = agent->StartRoutine(agent->MoveToSoulVessel(travelDuration, swirlLoops, swirlRadius));
     while (s->Flight.Running()) co_await engine::NextFrame{};
     bool returning = false;

@@ -12,6 +12,7 @@
 
 #include "app/save/SaveSlot.h"
 #include "app/save/SaveTable.h"
+#include "combat/pets/SpiritMothFlightPath.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -46,6 +47,9 @@ public:
     float hoverSpeed = 2;
     float cardRevealDelay = 0.15f;
     float cardPreviewDuration = 0.7f;
+    // The scene's authored way to the vessel, given to every moth of this asset; none: each
+    // moth flies its own arc (or a path placed on it).
+    engine::Ref<SpiritMothFlightPath> flightPath;
 
     struct State {
         PetPassiveContext Context;

@@ -22,11 +22,15 @@
 #include "engine/data/PrefStore.h"
 #include "engine/render/WindowHost.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "combat/pets/SpiritMothAgent.h"
+#include "engine/core/Camera.h"
 #include "engine/ui/Screen.h"
 #include "pets/PetManager.h"
 #include "pets/PetSaveKeys.h"
 #include "pets/passives/PetPassiveRuntime.h"
 #include "app/save/PPAdapter.h"
+#include "eternal/EternalSaves.h"
 #include "combat/pets/DeerChargePassive.h"
 #include "combat/pets/FoxCollectorPassive.h"
 #include "combat/pets/PixieLaserPassive.h"
@@ -296,6 +300,7 @@ TEST_F(PetsOnTheField, TheEmberKitRunsOutAndCatchesTheBonusGoblin) {
 }
 
 TEST_F(PetsOnTheField, TheGlimmerMothFliesToTheFlaskAfterFourManualDrawsAndDealsAFreeCard) {
+    EternalSaves::FlaskButtonUnlocked.Set(1);  // a first game over showed the flask
     PetSaves::ProgressionV2Migrated.Set(1);
     PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Glimmer Moth","progress":1,"level":1,"maxProgress":4,"starLevel":3}],
         "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Glimmer Moth"}]})");
@@ -314,9 +319,24 @@ TEST_F(PetsOnTheField, TheGlimmerMothFliesToTheFlaskAfterFourManualDrawsAndDeals
     const SpiritMothPassiveSO::State* s = passive->Find(ctx);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->PendingTriggerCount, 1);
-    Frames(45);
-    EXPECT_TRUE(s->IsRunning) << "the moth is on its way to the flask";
-    Shot("pets-moth-flight");
+    // The whole way out stays in the camera's view (the flask sits in the top left corner,
+    // where the moth's own arc would leave it), and the moth shows its glow.
+    for (int i = 0; i < 60 && !(s->Agent && s->Agent->IsMoving()); ++i) Frame();
+    ASSERT_TRUE(s->IsRunning && s->Agent) << "the moth is on its way to the flask";
+    const engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const engine::Rect view = camera->WorldRect();
+    engine::GameObject* figure = pets->GetWorldInstanceForSlot(0);
+    const auto* look = figure->GetComponentInChildren<engine::SpriteRenderer>(true);
+    ASSERT_TRUE(look && look->enabled() && look->color.a > 0.5f);
+    int outward = 0;
+    for (; s->Agent->IsMoving() && !s->Agent->IsReturningHome() && outward < 60 * 5; ++outward) {
+        const engine::Vector3 at = figure->transform().position();
+        ASSERT_TRUE(view.Contains({at.x, at.y})) << "frame " << outward << " of the flight at " << at.x << ", " << at.y;
+        if (outward == 45) Shot("pets-moth-flight");
+        Frame();
+    }
+    EXPECT_GT(outward, 60) << "a flight the eye can follow";
     for (int i = 0; i < 60 * 8 && s->PendingTriggerCount > 0; ++i) Frame();
     EXPECT_EQ(s->draws, 1);
     EXPECT_EQ(s->PendingTriggerCount, 0);
