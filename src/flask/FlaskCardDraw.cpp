@@ -828,7 +828,13 @@ engine::RectTransform* FlaskManagerBody::PrepareSpiritMothAutoCard(Card* card) {
     card->transform().SetParent(&anchor->transform(), false);
     if (auto* element = card->gameObject()->GetComponent<engine::LayoutElement>()) element->ignoreLayout = true;
     else card->gameObject()->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
-    rect->anchoredPosition = spiritMothCardStartPoint ? spiritMothCardStartPoint->anchoredPosition : engine::Vector2{0, 0};
+    // On the start point's own anchors: the card keeps the draw row's, which put the point's
+    // offset from the flask's corner at the row's corner, half off the screen.
+    const engine::RectTransform* start = spiritMothCardStartPoint.get();
+    rect->anchorMin = start ? start->anchorMin : engine::Vector2{0.5f, 0.5f};
+    rect->anchorMax = start ? start->anchorMax : engine::Vector2{0.5f, 0.5f};
+    rect->pivot = {0.5f, 0.5f};
+    rect->anchoredPosition = start ? start->anchoredPosition : engine::Vector2{0, 0};
     card->transform().SetLocalScale({1, 1, 1});
     card->transform().SetLocalEulerAngles({0, 0, 0});
     engine::PanelGroup* group = GroupOf(card->gameObject());

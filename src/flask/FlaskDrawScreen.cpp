@@ -221,11 +221,12 @@ void BuildFlaskDrawScreen(FlaskManagerBody* flask, engine::Transform* canvas) {
     statsTemplate->AddComponent<PooledId>()->tag = "FlaskPreviewCard";
     flask->cardStatsTemplate = statsTemplate;
 
-    // The Spirit Moth shows its card beside the flask before it flies home.
+    // The Spirit Moth shows its card beside the flask before it flies home, low enough to
+    // clear the top strip.
     if (engine::Transform* bottle = canvas->FindDeep("SoulFlask")) {
         auto* start = UiFactory::CreateNode("SpiritMothCardStart", canvas);
         const auto* flaskRect = engine::RectTransform::Of(bottle->gameObject());
-        Place(start->gameObject(), flaskRect ? flaskRect->anchoredPosition + Vector2{260, 0} : Vector2{0, 0}, {10, 10});
+        Place(start->gameObject(), flaskRect ? flaskRect->anchoredPosition + Vector2{260, -70} : Vector2{0, 0}, {10, 10});
         if (flaskRect) start->anchorMin = start->anchorMax = flaskRect->anchorMin;  // beside it on any screen
         flask->spiritMothCardStartPoint = start;
         flask->flaskObject = bottle->gameObject();

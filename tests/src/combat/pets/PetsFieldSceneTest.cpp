@@ -25,6 +25,10 @@
 #include "engine/render/SpriteRenderer.h"
 #include "combat/pets/SpiritMothAgent.h"
 #include "engine/core/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiTestDriver.h"
+#include "cards/Card.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "pets/PetManager.h"
 #include "pets/PetSaveKeys.h"
@@ -313,12 +317,26 @@ TEST_F(PetsOnTheField, TheGlimmerMothFliesToTheFlaskAfterFourManualDrawsAndDeals
     auto* passive = dynamic_cast<SpiritMothPassiveSO*>(moth->threeStarPassives.at(0).get());
     ASSERT_NE(passive, nullptr);
     const PetPassiveContext ctx(pets->gameObject(), moth, 0, pets->GetEquippedInstance(0), pets, PetPassiveTier::ThreeStar, 0, 1);
-    const size_t owned = armory->inventoryItems.size();
-    const int souls = SoulBank::Instance->Total;
-    for (int i = 0; i < 4; ++i) FlaskManager::ManualCardSpawnResolved().Raise();  // four draws the player settled
     const SpiritMothPassiveSO::State* s = passive->Find(ctx);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->PendingTriggerCount, 1);
+    // Four draws the player makes at the flask: a tap, a card picked and kept.
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s->CompletedPlayerDraws, i);
+        EXPECT_EQ(s->PendingTriggerCount, 0);
+        SoulBank::Instance->SetTotal(SoulBank::Instance->CapacityPerSlider);
+        ASSERT_TRUE(engine::UiTestDriver::Click(flask->sliderButton->gameObject()));
+        Frames(70);
+        ASSERT_FALSE(flask->spawnedCards.empty());
+        Card* pick = flask->spawnedCards.front().get();
+        ASSERT_TRUE(engine::UiTestDriver::Click(pick->gameObject()));
+        Frame();
+        ASSERT_TRUE(pick->selectionText && engine::UiTestDriver::Click(pick->selectionText.get()));
+        Frame();
+    }
+    EXPECT_EQ(s->CompletedPlayerDraws, 0);
+    const size_t owned = armory->inventoryItems.size();
+    const int souls = SoulBank::Instance->Total;
     // The whole way out stays in the camera's view (the flask sits in the top left corner,
     // where the moth's own arc would leave it), and the moth shows its glow.
     for (int i = 0; i < 60 && !(s->Agent && s->Agent->IsMoving()); ++i) Frame();
@@ -337,6 +355,18 @@ TEST_F(PetsOnTheField, TheGlimmerMothFliesToTheFlaskAfterFourManualDrawsAndDeals
         Frame();
     }
     EXPECT_GT(outward, 60) << "a flight the eye can follow";
+    // The free card shows whole beside the flask while the moth flies home.
+    for (int i = 0; i < 120 && flask->spawnedCards.empty(); ++i) Frame();
+    Frames(25);
+    const engine::Transform* canvas = &engine::GameObject::FindWithTag("MainCanvas")->transform();
+    const Card* shown = nullptr;
+    for (const auto& card : flask->spawnedCards)
+        if (card && card->transform().parent() == canvas) shown = card.get();
+    ASSERT_NE(shown, nullptr);
+    const engine::Rect r = engine::RectTransform::Of(shown->gameObject())->ScreenRect();
+    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= engine::Screen::width() && r.yMax() <= engine::Screen::height())
+        << r.x << ", " << r.y << " " << r.width << " x " << r.height;
+    Shot("pets-moth-free-card");
     for (int i = 0; i < 60 * 8 && s->PendingTriggerCount > 0; ++i) Frame();
     EXPECT_EQ(s->draws, 1);
     EXPECT_EQ(s->PendingTriggerCount, 0);
