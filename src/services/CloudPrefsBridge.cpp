@@ -191,8 +191,9 @@ const bool gateHooksFilled = [] {
     H::isPlayerAccountLinked = [] { return B::Instance && B::Instance->IsPlayerAccountsLinked(); };
     H::isLinking = [] { return B::Instance && B::Instance->IsLinking(); };
     H::playerId = [] { return B::Instance ? B::Instance->PlayerId() : std::string(); };
-    // The bridge keeps no comparison for the player yet.
-    H::pendingConflict = [] { return std::optional<CloudSaveAccountPreview>(); };
+    H::pendingConflict = [] {
+        return B::Instance ? B::Instance->PendingCloudSaveConflictPreview() : std::optional<CloudSaveAccountPreview>();
+    };
     H::connectAndLoad = [] { return B::EnsureInstance()->ConnectAndLoadAsync(); };
     H::signInAuthoritative = [](bool restart) { return B::EnsureInstance()->SignInAuthoritativeCloudSaveAsync(restart); };
     H::beginLink = [] { return B::EnsureInstance()->BeginLinkCurrentDeviceCloudSaveAsync(); };
@@ -200,14 +201,7 @@ const bool gateHooksFilled = [] {
         return B::Instance ? B::Instance->CompletePendingCloudSaveResolutionAsync(choice)
                            : engine::Task<bool>::FromResult(false);
     };
-    // Until the account sign-out exists, turning Cloud Save off keeps the guest and plays locally.
-    H::signOutToGuest = [] {
-        if (B::CloudSavePausedForRelease())
-            B::ApplyReleaseCloudSavePauseForLocalPlay();
-        else
-            H::disableForLocalPlay();
-        return engine::Task<bool>::FromResult(true);
-    };
+    H::signOutToGuest = [] { return B::EnsureInstance()->SignOutToGuestAsync(); };
     H::manualCloudSave = [] { return B::Instance ? B::Instance->ManualCloudSave() : engine::Task<bool>::FromResult(false); };
     H::refreshAccountLink = [] {
         return B::Instance ? B::Instance->RefreshLpaFlagAsync() : engine::Task<bool>::FromResult(false);
