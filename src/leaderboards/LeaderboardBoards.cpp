@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/time/TrustedTime.h"
@@ -31,6 +32,22 @@ namespace {
 
 constexpr int kNoLastPage = 2147483647;
 constexpr double kLongestPageRetrySeconds = 60;
+
+// A total the page did not report reads "?" in status lines.
+std::string TotalText(std::optional<int> total) { return total ? std::to_string(*total) : "?"; }
+
+// Scores in status lines: "0.###".
+std::string BoardScoreText(double score) {
+    std::string s = fmt::format("{:.3f}", score);
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+std::string SelfFetchLine(const char* what, const std::string& board, const BoardEntry& own) {
+    return fmt::format("{} {} leaderboard={} score={} rank={}", LeaderboardManager::DiagnosticsUtcNow(), what, board,
+                       BoardScoreText(own.score), own.rank + 1);
+}
 
 void SetLabel(engine::Label* label, const std::string& text) {
     if (label && label->text() != text) label->SetText(text);
@@ -463,6 +480,11 @@ engine::Routine LeaderboardManager::FetchAndRedraw() {
     co_await FetchStandard();
 }
 
+std::optional<int> LeaderboardManager::TryGetGlobalTotalFromPage(const BoardPage& page) {
+    if (!page.total) return std::nullopt;
+    return static_cast<int>(std::clamp<int64_t>(*page.total, 0, kNoLastPage));
+}
+
 engine::Routine LeaderboardManager::FetchStandard() {
     LeaderboardUI* ui = panel();
     if (!ui || !ui->scrollView || !ui->ownRankContainer) co_return;
@@ -473,18 +495,34 @@ engine::Routine LeaderboardManager::FetchStandard() {
     }
     ServicesClient* client = LeaderboardApi();
     if (!client) co_return;
+    status_.standardSelfFetch = DiagnosticsUtcNow() + " pending leaderboard=" + board;
+    status_.standardPageFetch = fmt::format("{} pending leaderboard={} page={}", DiagnosticsUtcNow(), board, currentStandardPageIndex_);
     engine::Task<ServiceResult<BoardEntry>> ownAsk = client->OwnEntry(board);
     ServiceResult<BoardEntry> ownRes = co_await ownAsk;
     std::optional<BoardEntry> own;
     if (ownRes.Succeeded()) {
         own = *ownRes.value;
-        status_.standardSelfFetch = fmt::format("{} ok leaderboard={} rank={} score={}", DiagnosticsUtcNow(), board,
-                                                own->rank + 1, RoundBoardScore(own->score));
-        BackfillOwnBuildMetadata(board, *own);
+        status_.standardSelfFetch = SelfFetchLine("ok", board, *own);
+        // The board's entry gets its build back first, so the row drawn is the one sent.
+        auto backfilled = std::make_shared<bool>(false);
+        co_await TryBackfillOwnBossCardMetadata(board, *own, backfilled);
+        if (*backfilled) {
+            client = LeaderboardApi();
+            if (!client) co_return;
+            engine::Task<ServiceResult<BoardEntry>> again = client->OwnEntry(board);
+            ServiceResult<BoardEntry> againRes = co_await again;
+            if (againRes.Succeeded()) {
+                own = *againRes.value;
+                status_.standardSelfFetch = SelfFetchLine("ok-after-backfill", board, *own);
+            }
+        }
     } else {
-        status_.standardSelfFetch = fmt::format("{} {} leaderboard={} error={}", DiagnosticsUtcNow(),
-                                                ownRes.failure.MissingEntry() ? "missing" : "failed", board, ownRes.failure.message);
-        if (!ownRes.failure.MissingEntry()) engine::Log::Warning("LB-Error (Self): " + ownRes.failure.message);
+        if (ownRes.failure.MissingEntry()) {
+            status_.standardSelfFetch = DiagnosticsUtcNow() + " missing leaderboard=" + board;
+        } else {
+            status_.standardSelfFetch = DiagnosticsUtcNow() + " failed leaderboard=" + board + " error=" + ownRes.failure.message;
+            engine::Log::Warning("LB-Error (Self): " + ownRes.failure.message);
+        }
         latestStandardRank.reset();
         NotifyProgressionLeaderboardSnapshotChanged();
     }
@@ -494,13 +532,15 @@ engine::Routine LeaderboardManager::FetchStandard() {
         currentStandardPageIndex_ = static_cast<int>(std::min<int64_t>(own->rank / BUCKET_SIZE, kNoLastPage));
     }
     const int64_t offset = static_cast<int64_t>(BUCKET_SIZE) * currentStandardPageIndex_;
+    client = LeaderboardApi();
+    if (!client) co_return;
     engine::Task<ServiceResult<BoardPage>> pageAsk = client->Page(board, offset, BUCKET_SIZE);
     ServiceResult<BoardPage> pageRes = co_await pageAsk;
     ui = panel();
     if (!ui) co_return;
     if (!pageRes.Succeeded()) {
-        status_.standardPageFetch = fmt::format("{} failed leaderboard={} page={} offset={} error={}", DiagnosticsUtcNow(),
-                                                board, currentStandardPageIndex_, offset, pageRes.failure.message);
+        status_.standardPageFetch = fmt::format("{} failed leaderboard={} page={} error={}", DiagnosticsUtcNow(), board,
+                                                currentStandardPageIndex_, pageRes.failure.message);
         engine::Log::Warning("LB-Error (Page): " + pageRes.failure.message);
         NotePageFetch(pageRes.failure.Transient());
         SetPlayersCountLabel(std::nullopt);
@@ -510,11 +550,11 @@ engine::Routine LeaderboardManager::FetchStandard() {
     }
     NotePageFetch(false);
     const BoardPage& page = *pageRes.value;
-    const int total = static_cast<int>(std::clamp<int64_t>(page.total, 0, kNoLastPage));
+    const std::optional<int> total = TryGetGlobalTotalFromPage(page);
     SetPlayersCountLabel(total);
-    lastKnownStandardTotalPlayers = total;
+    if (total) lastKnownStandardTotalPlayers = total;
     status_.standardPageFetch = fmt::format("{} ok leaderboard={} page={} offset={} results={} total={}", DiagnosticsUtcNow(),
-                                            board, currentStandardPageIndex_, offset, page.entries.size(), total);
+                                            board, currentStandardPageIndex_, offset, page.entries.size(), TotalText(total));
     if (own) latestStandardRank = static_cast<int>(std::min<int64_t>(own->rank + 1, kNoLastPage));
     else latestStandardRank.reset();
     NotifyProgressionLeaderboardSnapshotChanged();
@@ -523,7 +563,11 @@ engine::Routine LeaderboardManager::FetchStandard() {
     UpdatePageRangeLabel();
     if (pendingJumpToLastPage_) {
         pendingJumpToLastPage_ = false;
-        const int last = GetLastPageIndexFromTotal(total);
+        if (!lastKnownStandardTotalPlayers) {
+            engine::Log::Warning("[LB] Cannot jump to the last page because the leaderboard API does not report the total player count.");
+            co_return;
+        }
+        const int last = GetLastPageIndexFromTotal(*lastKnownStandardTotalPlayers);
         if (last != currentStandardPageIndex_) {
             currentStandardPageIndex_ = last;
             StartRoutine(ScrollToTopAfterRefresh());
@@ -535,49 +579,73 @@ engine::Routine LeaderboardManager::FetchStandard() {
 engine::Routine LeaderboardManager::FetchEternalWave() {
     LeaderboardUI* ui = panel();
     if (!ui || !ui->speedrunScrollView || !ui->speedrunOwnRankContainer) co_return;
+    status_.eternalFetch = DiagnosticsUtcNow() + " pending context";
     shownHeaderSecond_ = -1;
     UpdateEternalWaveHeaderAndTimer();
     EternalWaveWindow window;
     bool active = false;
     engine::DateTime now;
-    if (!TryResolveEternalWaveWindowForDisplay(window, active, now)) {
-        status_.eternalFetch = DiagnosticsUtcNow() + " failed no-window";
+    const bool found = TryResolveEternalWaveWindowForDisplay(window, active, now);
+    const std::string board = found ? EternalWaveLeaderboardIdFor(window) : std::string();
+    if (!found || MyGame::text::IsBlank(board) || window.Type == EternalWaveWindowType::None) {
+        status_.eternalFetch = DiagnosticsUtcNow() + " invalid-context";
         Redraw({}, 0, std::nullopt, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
         SetPlayersCountLabel(std::nullopt);
         co_return;
     }
-    const std::string board = EternalWaveLeaderboardIdFor(window);
-    if (!active) {
-        // An ended window shows the board as it stood at its end.
-        co_await FetchArchivedEternalWave(window, board);
-        co_return;
-    }
-    ServicesClient* client = LeaderboardApi();
-    if (!client || board.empty()) co_return;
+    // An ended window shows the board as it stood at its end.
+    if (!active) co_await FetchArchivedEternalWave(window, board);
+    else co_await FetchActiveEternalWave(window, board);
+}
+
+engine::Routine LeaderboardManager::FetchActiveEternalWave(EternalWaveWindow window, std::string board) {
+    status_.eternalFetch = DiagnosticsUtcNow() + " pending-active leaderboard=" + board + " window=" + window.Id;
     // The run's progress reaches this window's board before it is shown.
     co_await TryCatchUpActiveEternalWave(window, board);
-    client = LeaderboardApi();
+    ServicesClient* client = LeaderboardApi();
     if (!client) co_return;
+    const int limit = std::clamp(eternalWaveMaxEntries, 1, ServicesClient::kMaxPageLimit);
     engine::Task<ServiceResult<BoardEntry>> ownAsk = client->OwnEntry(board);
+    engine::Task<ServiceResult<BoardPage>> pageAsk = client->Page(board, 0, limit);
     ServiceResult<BoardEntry> ownRes = co_await ownAsk;
-    std::optional<BoardEntry> own;
-    if (ownRes.Succeeded()) own = *ownRes.value;
-    engine::Task<ServiceResult<BoardPage>> pageAsk = client->Page(board, 0, std::max(1, eternalWaveMaxEntries));
     ServiceResult<BoardPage> pageRes = co_await pageAsk;
-    ui = panel();
-    if (!ui) co_return;
     if (!pageRes.Succeeded()) {
-        engine::Log::Warning("[LB] Eternal Wave page failed (" + board + "): " + pageRes.failure.message);
-        status_.eternalFetch = DiagnosticsUtcNow() + " failed leaderboard=" + board + " error=" + pageRes.failure.message;
+        engine::Log::Warning("[LB] Eternal Wave page fetch failed (" + board + "): " + pageRes.failure.message);
+        status_.eternalFetch = DiagnosticsUtcNow() + " failed-page leaderboard=" + board + " window=" + window.Id +
+                               " error=" + pageRes.failure.message;
         NotePageFetch(pageRes.failure.Transient());
         SetPlayersCountLabel(std::nullopt);
         co_return;
     }
+    std::optional<BoardEntry> own;
+    if (ownRes.Succeeded()) own = *ownRes.value;
+    else if (!ownRes.failure.MissingEntry())
+        engine::Log::Warning("[LB] Eternal Wave self fetch failed (" + board + "): " + ownRes.failure.message);
+    if (own) {
+        auto backfilled = std::make_shared<bool>(false);
+        co_await TryBackfillOwnEternalWaveBossCardMetadata(window, board, *own, backfilled);
+        client = LeaderboardApi();
+        if (*backfilled && client) {
+            engine::Task<ServiceResult<BoardEntry>> ownAgain = client->OwnEntry(board);
+            engine::Task<ServiceResult<BoardPage>> pageAgain = client->Page(board, 0, limit);
+            ServiceResult<BoardEntry> ownRes2 = co_await ownAgain;
+            ServiceResult<BoardPage> pageRes2 = co_await pageAgain;
+            if (ownRes2.Succeeded()) own = *ownRes2.value;
+            if (pageRes2.Succeeded()) pageRes = std::move(pageRes2);
+        }
+    }
+    LeaderboardUI* ui = panel();
+    if (!ui) co_return;
     NotePageFetch(false);
-    status_.eternalFetch = fmt::format("{} ok leaderboard={} window={} results={} total={}", DiagnosticsUtcNow(), board,
-                                       window.Id, pageRes.value->entries.size(), pageRes.value->total);
-    SetPlayersCountLabel(static_cast<int>(std::clamp<int64_t>(pageRes.value->total, 0, kNoLastPage)));
-    Redraw(pageRes.value->entries, 0, own, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
+    const BoardPage& page = *pageRes.value;
+    const std::optional<int> total = TryGetGlobalTotalFromPage(page);
+    status_.eternalFetch = fmt::format("{} ok-active leaderboard={} window={} self={} results={} total={}", DiagnosticsUtcNow(),
+                                       board, window.Id, own ? BoardScoreText(own->score) : "missing", page.entries.size(),
+                                       TotalText(total));
+    engine::Log::Info(fmt::format("[LB] Eternal Wave fetch: leaderboard={}, window={}, results={}, total={}.", board, window.Id,
+                                  page.entries.size(), TotalText(total)));
+    SetPlayersCountLabel(total);
+    Redraw(page.entries, 0, own, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
 }
 
 engine::Routine LeaderboardManager::FetchArchivedEternalWave(EternalWaveWindow window, std::string board) {
@@ -588,8 +656,9 @@ engine::Routine LeaderboardManager::FetchArchivedEternalWave(EternalWaveWindow w
     LeaderboardUI* ui = panel();
     if (!ui) co_return;
     if (!versions.Succeeded() && !versions.failure.MissingEntry()) {
+        // Unanswered is not "none": the list stays and the view asks again soon.
         engine::Log::Warning("[LB] Eternal Wave versions fetch failed (" + board + "): " + versions.failure.message);
-        status_.eternalFetch = DiagnosticsUtcNow() + " failed leaderboard=" + board + " error=" + versions.failure.message;
+        status_.eternalFetch = DiagnosticsUtcNow() + " failed-context error=" + versions.failure.message;
         NotePageFetch(versions.failure.Transient());
         SetPlayersCountLabel(std::nullopt);
         co_return;
@@ -601,39 +670,45 @@ engine::Routine LeaderboardManager::FetchArchivedEternalWave(EternalWaveWindow w
                 versionId = v.id;
                 break;
             }
+    status_.eternalFetch = DiagnosticsUtcNow() + " pending-archived leaderboard=" + board + " window=" + window.Id +
+                           " version=" + versionId;
     if (versionId.empty()) {
         // Not archived (yet): the empty list, never a wait.
         NotePageFetch(false);
         engine::Log::Warning("[LB] No archived Eternal Wave version found for " + window.Id + " (" + board + ").");
-        status_.eternalFetch = DiagnosticsUtcNow() + " archived-missing window=" + window.Id + " leaderboard=" + board;
+        status_.eternalFetch = DiagnosticsUtcNow() + " missing-archive-version leaderboard=" + board + " window=" + window.Id;
         Redraw({}, 0, std::nullopt, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
         SetPlayersCountLabel(std::nullopt);
         co_return;
     }
     engine::Task<ServiceResult<BoardEntry>> ownAsk = client->VersionOwnEntry(board, versionId);
-    ServiceResult<BoardEntry> ownRes = co_await ownAsk;
-    std::optional<BoardEntry> own;
-    if (ownRes.Succeeded()) own = *ownRes.value;
-    client = LeaderboardApi();
-    if (!client) co_return;
     engine::Task<ServiceResult<BoardPage>> pageAsk =
         client->VersionPage(board, versionId, 0, std::clamp(eternalWaveMaxEntries, 1, ServicesClient::kMaxPageLimit));
+    ServiceResult<BoardEntry> ownRes = co_await ownAsk;
     ServiceResult<BoardPage> pageRes = co_await pageAsk;
     ui = panel();
     if (!ui) co_return;
     if (!pageRes.Succeeded()) {
-        engine::Log::Warning("[LB] Eternal Wave archived page failed (" + board + ", version " + versionId + "): " +
+        engine::Log::Warning("[LB] Eternal Wave archived page fetch failed (" + board + ", version " + versionId + "): " +
                              pageRes.failure.message);
-        status_.eternalFetch = DiagnosticsUtcNow() + " failed leaderboard=" + board + " version=" + versionId +
-                               " error=" + pageRes.failure.message;
+        status_.eternalFetch = DiagnosticsUtcNow() + " failed-archived-page leaderboard=" + board + " window=" + window.Id +
+                               " version=" + versionId + " error=" + pageRes.failure.message;
         NotePageFetch(pageRes.failure.Transient());
         SetPlayersCountLabel(std::nullopt);
         co_return;
     }
+    std::optional<BoardEntry> own;
+    if (ownRes.Succeeded()) own = *ownRes.value;
+    else if (!ownRes.failure.MissingEntry())
+        engine::Log::Warning("[LB] Eternal Wave archived self fetch failed (" + board + ", version " + versionId + "): " +
+                             ownRes.failure.message);
     NotePageFetch(false);
-    status_.eternalFetch = fmt::format("{} ok leaderboard={} version={} window={} results={} total={}", DiagnosticsUtcNow(),
-                                       board, versionId, window.Id, pageRes.value->entries.size(), pageRes.value->total);
-    SetPlayersCountLabel(static_cast<int>(std::clamp<int64_t>(pageRes.value->total, 0, kNoLastPage)));
+    const std::optional<int> total = TryGetGlobalTotalFromPage(*pageRes.value);
+    status_.eternalFetch = fmt::format("{} ok-archived leaderboard={} window={} version={} self={} results={} total={}",
+                                       DiagnosticsUtcNow(), board, window.Id, versionId,
+                                       own ? BoardScoreText(own->score) : "missing", pageRes.value->entries.size(),
+                                       TotalText(total));
+    SetPlayersCountLabel(total);
     Redraw(pageRes.value->entries, 0, own, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
 }
 

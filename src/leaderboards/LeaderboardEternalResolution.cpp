@@ -342,5 +342,5 @@ engine::Routine LeaderboardManager::TryFetchLeaderboardTotal(std::string board, 
                                  "): " + page.failure.message);
         co_return;
     }
-    if (page.value->total > 0) *out = std::max(*out, static_cast<int>(std::min<int64_t>(page.value->total, INT32_MAX)));
+    if (const std::optional<int> total = TryGetGlobalTotalFromPage(*page.value); total && *total > 0) *out = std::max(*out, *total);
 }

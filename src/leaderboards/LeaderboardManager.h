@@ -350,6 +350,8 @@ public:
     engine::Color GetLeagueColorForTier(RankTier tier) const;
     static std::string FormatStandardWorldScore(double score);
     static std::string FormatEternalWaveScore(double score);
+    // The page's total when the services reported one.
+    static std::optional<int> TryGetGlobalTotalFromPage(const BoardPage& page);
     static std::string FormatDuration(engine::TimeSpan span);
     static std::string FormatShortUtc(engine::DateTime utc);
     static std::string FormatEternalWaveWindowType(int type);
@@ -529,6 +531,9 @@ private:
                                         int linearWorldNumber, std::shared_ptr<bool> done);
     engine::Routine TryBackfillOwnBossCardMetadata(std::string leaderboardId, BoardEntry entry,
                                                    std::shared_ptr<bool> out);
+    // The same for the running window's board: the window's keys and the build of the wave.
+    engine::Routine TryBackfillOwnEternalWaveBossCardMetadata(EternalWaveWindow window, std::string leaderboardId,
+                                                              BoardEntry entry, std::shared_ptr<bool> out);
     // A speedrun score for the win, when one is due; null when none.
     std::shared_ptr<bool> SubmitSpeedrunIfNeeded(int worldNumber);
     void LogLeaderboardSubmitException(std::string_view context, std::string_view leaderboardId, double score,
@@ -551,6 +556,8 @@ private:
     engine::Routine FetchEternalWave();
     // The window's archived version of its board: the page and one's own entry in it.
     engine::Routine FetchArchivedEternalWave(EternalWaveWindow window, std::string board);
+    // The running window's live board, after its catch-up and the own build's backfill.
+    engine::Routine FetchActiveEternalWave(EternalWaveWindow window, std::string board);
     engine::Routine ScrollToPlayerAfterFrame(std::vector<BoardEntry> entries);
     engine::Routine ScrollToTopAfterRefresh();
     void StartRefreshRoutine(bool immediate);

@@ -442,10 +442,38 @@ engine::Routine LeaderboardManager::TryBackfillOwnBossCardMetadata(std::string b
     auto added = std::make_shared<SubmitOutcome>();
     co_await AddPlayerScoreWithMetadata(board, entry.score, linear, false, "Metadata backfill", added);
     if (added->ok || added->queued) {
-        engine::Log::Info(fmt::format("[LB Cards] Backfilled build metadata for own score {}.", Score(entry.score)));
-        *out = true;
+        engine::Log::Info(fmt::format("[LB Cards] Backfilled build metadata for own score {}.", linear));
+        *out = added->ok;
     } else {
-        engine::Log::Warning(fmt::format("[LB Cards] Build metadata backfill failed for score {}: {}", Score(entry.score),
+        engine::Log::Warning(fmt::format("[LB Cards] Build metadata backfill failed for score {}: {}", linear,
+                                         added->failure.message));
+    }
+}
+
+engine::Routine LeaderboardManager::TryBackfillOwnEternalWaveBossCardMetadata(EternalWaveWindow window, std::string board,
+                                                                              BoardEntry entry, std::shared_ptr<bool> out) {
+    // Only the running window's board: an ended one is frozen.
+    engine::DateTime now;
+    if (!TrustedTime::TryGetUtcNow(now, false)) now = TrustedTime::UtcNow();
+    const bool active = window.Type != EternalWaveWindowType::None && now >= window.StartUtc && now < window.EndUtc;
+    if (ShouldBlockScoreSubmission() || !active || Trim(board).empty()) co_return;
+    const std::optional<LeaderboardBossCardMetadata> remote = ParseLeaderboardBossCardMetadata(entry.metadata);
+    const int linear = std::max(1, RoundBoardScore(entry.score));
+    const std::optional<LeaderboardBossCardMetadata> saved = GetSavedBossCardMetadataForWorld(linear);
+    if (!saved || !ShouldBackfillOwnBuildMetadata(remote, *saved)) co_return;
+    const std::string key = fmt::format("{}:{}:{}:{}:ew-build-v2", board, window.Id, entry.playerId, linear);
+    if (!bossCardMetadataBackfillAttempts_.insert(key).second) co_return;
+    nlohmann::json metadata = BuildEternalWaveMetadata(window);
+    AddBossCardMetadata(metadata, linear);
+    auto added = std::make_shared<SubmitOutcome>();
+    co_await AddPlayerScoreWithOptionalMetadataRetry(board, entry.score,
+                                                     metadata.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                                                     "Eternal Wave metadata backfill", false, added);
+    if (added->ok || added->queued) {
+        engine::Log::Info(fmt::format("[LB Cards] Backfilled Eternal Wave build metadata for own wave {}.", linear));
+        *out = added->ok;
+    } else {
+        engine::Log::Warning(fmt::format("[LB Cards] Eternal Wave build metadata backfill failed for wave {}: {}", linear,
                                          added->failure.message));
     }
 }

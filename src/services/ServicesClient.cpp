@@ -124,13 +124,17 @@ std::optional<BoardPage> ReadBoardPage(std::string_view text) {
     json j = ParseObject(text);
     if (!j.is_object()) return std::nullopt;
     auto results = j.find("results");
-    auto total = j.find("total");
-    if (results == j.end() || !results->is_array() || total == j.end() || !total->is_number_integer())
-        return std::nullopt;
+    if (results == j.end() || !results->is_array()) return std::nullopt;
+    // Numbers of another type read as absent: an odd answer never throws.
+    const auto whole = [&](const char* key) -> std::optional<int64_t> {
+        auto it = j.find(key);
+        if (it == j.end() || !it->is_number_integer()) return std::nullopt;
+        return std::max<int64_t>(0, it->is_number_unsigned() && it->get<uint64_t>() > INT64_MAX ? INT64_MAX : it->get<int64_t>());
+    };
     BoardPage page;
-    page.offset = j.value("offset", int64_t{0});
-    page.limit = j.value("limit", int64_t{0});
-    page.total = std::max<int64_t>(0, total->get<int64_t>());
+    page.offset = whole("offset").value_or(0);
+    page.limit = whole("limit").value_or(0);
+    page.total = whole("total");
     for (const auto& item : *results)
         if (auto e = EntryFrom(item)) page.entries.push_back(std::move(*e));
     return page;

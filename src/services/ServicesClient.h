@@ -59,7 +59,7 @@ struct BoardEntry {
 struct BoardPage {
     int64_t offset = 0;
     int64_t limit = 0;
-    int64_t total = 0;
+    std::optional<int64_t> total;  // none when the services did not say
     std::vector<BoardEntry> entries;
 };
 

@@ -441,4 +441,59 @@ TEST_F(BoardServicesTest, ShowingTheRunningWindowsBoardFirstSendsTheRunsRecorded
     EXPECT_EQ(PPAdapter::GetInt("ew_score_submitted_linear"), 12);
 }
 
+TEST_F(BoardServicesTest, TheRunningWindowsBoardGetsTheOwnBuildBackOnceBeforeItIsDrawn) {
+    LeaderboardManager* lb = Boot();
+    SaveSlotManager::UseSlot(SaveSlot::Eternal);
+    WinBossFight(lb, 7, Bow());
+    // Wave 7 reached the board without its build (an older game, a refused build).
+    ASSERT_TRUE(Await(ServicesClient::Instance->AddScore("EW_TUE", 7)).Succeeded());
+    ASSERT_TRUE(live_->store().AddFakeEntries("EW_TUE", {{"crowd0000000000000000001", "Crowd", 30}}, 1798531200000));
+    lb->eternalWaveMaxEntries = 0;
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
+    auto* holder = engine::GameObject::Create("RankPanel", &canvas->transform());
+    auto* standard = engine::GameObject::Create("LeaderboardPanel", &holder->transform());
+    auto* eternal = engine::GameObject::Create("EternalBoardPanel", &holder->transform());
+    lb->BindPanel(leaderboardpanel::Build(holder, standard, eternal));
+    engine::LogCapture log;
+    const int before = gate_->metadataPosts;
+    lb->ShowEternalWaveLeaderboard();
+    Run(2);
+    EXPECT_TRUE(log.Contains("[LB Cards] Backfilled Eternal Wave build metadata for own wave 7."));
+    auto own = Own("EW_TUE");
+    ASSERT_TRUE(own.Succeeded());
+    const auto m = nlohmann::json::parse(own.value->metadata);
+    EXPECT_EQ(m["windowId"], "20261229-TUE");
+    EXPECT_EQ(m["bw"], 7);
+    EXPECT_TRUE(log.Contains("[LB] Eternal Wave fetch: leaderboard=EW_TUE, window=20261229-TUE, results=1, total=2."))
+        << "a limit of 0 asks for one entry";
+    EXPECT_NE(lb->status().eternalFetch.find(" ok-active leaderboard=EW_TUE window=20261229-TUE self=7 results=1 total=2"),
+              std::string::npos)
+        << lb->status().eternalFetch;
+    EXPECT_EQ(lb->eternalRows().size(), 1u);
+    EXPECT_EQ(lb->panel()->speedrunOwnRankContainer->transform().childCount(), 1);
+
+    lb->RefreshNow();
+    Run(2);
+    EXPECT_EQ(gate_->metadataPosts - before, 1) << "once a slot visit";
+}
+
+TEST_F(BoardServicesTest, OnAMondayTheEternalViewShowsLastSaturdaysArchivedBoard) {
+    now_ = *engine::DateTime::FromParts(2026, 12, 26, 12, 0, 0, 0, engine::DateTimeKind::Utc);  // Saturday's window
+    LeaderboardManager* lb = Boot();
+    ASSERT_TRUE(Await(ServicesClient::Instance->AddScore("EW_SAT", 9)).Succeeded());
+    now_ = *engine::DateTime::FromParts(2026, 12, 28, 9, 0, 0, 0, engine::DateTimeKind::Utc);  // Monday, no window
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
+    auto* holder = engine::GameObject::Create("RankPanel", &canvas->transform());
+    auto* standard = engine::GameObject::Create("LeaderboardPanel", &holder->transform());
+    auto* eternal = engine::GameObject::Create("EternalBoardPanel", &holder->transform());
+    lb->BindPanel(leaderboardpanel::Build(holder, standard, eternal));
+    lb->ShowEternalWaveLeaderboard();
+    Run(2);
+    EXPECT_EQ(lb->panel()->speedrunBracketLabel->text(), "Eternal Wave - Saturday (Archived)");
+    EXPECT_NE(lb->status().eternalFetch.find(" ok-archived leaderboard=EW_SAT window=20261226-SAT version=EW_SAT_20261226_1 self=9"),
+              std::string::npos)
+        << lb->status().eternalFetch;
+    EXPECT_EQ(lb->eternalRows().size(), 1u);
+}
+
 }  // namespace
