@@ -68,14 +68,28 @@ TEST_F(DeerCharge, AnEnemyTouchedOnManyFramesIsRammedOnceInFourPulses) {
     Seconds(15.1f);
     HurtCastle();
     const engine::BigDouble hit = archer->CalculateFinalDamage();
-    Seconds(1.0f);
+    // Every step of the deer's damage as it lands.
+    std::vector<double> steps;
+    double last = 0;
+    auto watch = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            Frame();
+            const double total = meter->TotalFor("Deer Charge").ToDouble();
+            if (total > last) steps.push_back(total - last);
+            last = total;
+        }
+    };
+    watch(1.0f);
     ASSERT_NE(State(), nullptr);
     ASSERT_EQ(State()->charges, 1);
     EXPECT_EQ(State()->rams, 1);
-    Seconds(2.5f);
+    watch(2.5f);
     EXPECT_EQ(State()->rams, 1) << "once per charge";
     const PetPassiveContext ctx = Context();
-    EXPECT_NEAR(meter->TotalFor("Deer Charge").ToDouble(), pets->CalculatePetPassiveDamage(ctx, 100, hit).ToDouble(), 1e-3);
+    const double whole = pets->CalculatePetPassiveDamage(ctx, 100, hit).ToDouble();
+    EXPECT_NEAR(last, whole, 1e-3);
+    ASSERT_EQ(steps.size(), 4u) << "four pushes";
+    for (double step : steps) EXPECT_NEAR(step, whole / 4, 1e-3);
     (void)e;
 }
 

@@ -370,6 +370,7 @@ TEST_F(PetsOnTheField, TheGlimmerMothFliesToTheFlaskAfterFourManualDrawsAndDeals
     for (int i = 0; i < 60 * 8 && s->PendingTriggerCount > 0; ++i) Frame();
     EXPECT_EQ(s->draws, 1);
     EXPECT_EQ(s->PendingTriggerCount, 0);
+    EXPECT_EQ(s->CompletedPlayerDraws, 0) << "the moth's own draw counts nothing";
     EXPECT_EQ(armory->inventoryItems.size(), owned + 1) << "a free card kept";
     EXPECT_EQ(SoulBank::Instance->Total, souls) << "no souls spent";
     EXPECT_FALSE(flask->IsCardDrawLockedBySpiritMoth());
