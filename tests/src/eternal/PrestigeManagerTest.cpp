@@ -488,6 +488,28 @@ protected:
         archer->transform().SetLocalPosition({1, 2, 0});
         manager->archerTransform = archer;
     }
+    // The rank screen's button and the flask (its bottle in its gauge), as the HUD has them.
+    void BindHudButtons() {
+        rank = engine::GameObject::Create("RankButton")->AddComponent<engine::Button>();
+        gauge = engine::GameObject::Create("SoulFlask");
+        bottle = engine::GameObject::Create("FlaskBottle", &gauge->transform())->AddComponent<engine::Button>();
+        manager->rankedBannerButton = rank;
+        manager->flaskButton = bottle;
+        manager->flaskButtonContainer = gauge;
+    }
+    struct Shown {
+        bool rank, flask;
+    };
+    void expect(Shown want, const char* when) const {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(rank->gameObject()->activeSelf(), want.rank);
+        EXPECT_EQ(rank->interactable, want.rank);
+        EXPECT_EQ(gauge->activeSelf(), want.flask);
+        EXPECT_EQ(bottle->gameObject()->activeSelf(), want.flask);
+        EXPECT_EQ(bottle->interactable, want.flask);
+    }
+    engine::Button *rank = nullptr, *bottle = nullptr;
+    engine::GameObject* gauge = nullptr;
     std::string Timer() const { return manager->eternalWaveTimerLabel->text(); }
     std::string StartLabel() const { return manager->startEventButtonLabel->text(); }
     engine::GameObject* place = nullptr;
@@ -574,25 +596,9 @@ TEST_F(PrestigePanelTest, TheEventButtonShowsFromWorldElevenLockedWithItsTooltip
 // (or world 11); neither shows a new player. The eternal slot hides the rank button but keeps
 // the flask, which deals the eternal wave's cards; home shows home's unlocks again.
 TEST_F(PrestigePanelTest, TheRankAndFlaskButtonsOpenForGoodAtWorldElevenOrTheFirstGameOver) {
-    auto* rank = engine::GameObject::Create("RankButton")->AddComponent<engine::Button>();
-    auto* gauge = engine::GameObject::Create("SoulFlask");
-    auto* bottle = engine::GameObject::Create("FlaskBottle", &gauge->transform())->AddComponent<engine::Button>();
-    manager->rankedBannerButton = rank;
-    manager->flaskButton = bottle;
-    manager->flaskButtonContainer = gauge;
+    BindHudButtons();
     RunSaves::WorldNumber.Set(1);
     Frame();  // the manager starts: loads, evaluates and applies the unlocks
-    struct Shown {
-        bool rank, flask;
-    };
-    auto expect = [&](Shown want, const char* when) {
-        SCOPED_TRACE(when);
-        EXPECT_EQ(rank->gameObject()->activeSelf(), want.rank);
-        EXPECT_EQ(rank->interactable, want.rank);
-        EXPECT_EQ(gauge->activeSelf(), want.flask);
-        EXPECT_EQ(bottle->gameObject()->activeSelf(), want.flask);
-        EXPECT_EQ(bottle->interactable, want.flask);
-    };
     expect({false, false}, "a new player");
 
     RunView::OnGameOverTriggered().Raise();
@@ -615,13 +621,26 @@ TEST_F(PrestigePanelTest, TheRankAndFlaskButtonsOpenForGoodAtWorldElevenOrTheFir
     manager->UpdateEternalWaveUiState(false);
     expect({true, true}, "home again");
 
-    // A player who was never at world 11 and never lost the castle, after a restart.
+    // Both stay open after a restart, even back below world 11.
     RunSaves::WorldNumber.Set(4);
-    EternalSaves::RankedBannerButtonUnlocked.Set(0);
-    EternalSaves::FlaskButtonUnlocked.Set(0);
-    manager->LoadPersistentUiUnlockStates();
-    manager->ApplyPersistentUiUnlockVisibility();
-    expect({false, false}, "world 4, no unlock kept");
+    RestartProcess();
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    auto* again = engine::GameObject::Create("PrestigeManager")->AddComponent<PrestigeManager>();
+    again->LoadPersistentUiUnlockStates();
+    EXPECT_TRUE(again->isRankedBannerButtonUnlocked);
+    EXPECT_TRUE(again->isFlaskButtonUnlocked);
+}
+
+TEST_F(PrestigePanelTest, HomeAfterAStartInTheEternalSlotShowsHomesOwnUnlocks) {
+    EternalSaves::RankedBannerButtonUnlocked.Set(1);
+    EternalSaves::FlaskButtonUnlocked.Set(1);
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    BindHudButtons();
+    Frame();  // a game resumed mid-session starts with the eternal slot's (empty) unlocks
+    expect({false, true}, "the eternal slot");
+    SaveSlotManager::UseSlot(SaveSlot::Normal, true);
+    manager->UpdateEternalWaveUiState(false);
+    expect({true, true}, "home");
 }
 
 TEST_F(PrestigePanelTest, TheEternalSlotHidesItsListAndMovesTheArcherUntilHome) {
