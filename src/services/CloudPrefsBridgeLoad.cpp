@@ -235,7 +235,9 @@ std::string CloudPrefsBridge::FindCloudSnapshotMismatch(const Snapshot& remote) 
         Payload items;
         for (const auto& [key, value] : remote) {
             if (IsCloudSavePayloadMetadataKey(key)) continue;
-            if (i > 0) {
+            // The reset markers travel with every write, whichever slot it covered.
+            if (i > 0 && key != PatchResetBootstrap::CloudResetReleaseTokenKey.name &&
+                key != PatchResetBootstrap::CloudResetInternalTokenKey.name) {
                 auto owner = owners.find(key);
                 if (!IsOwnedByCloudScope(owner == owners.end() ? key : owner->second, scopes[i])) continue;
             }

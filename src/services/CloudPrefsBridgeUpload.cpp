@@ -112,8 +112,16 @@ engine::Routine CloudPrefsBridge::FlushPP(std::string reason, engine::TaskComple
                 engine::Log::Warning("[cloudsave] PP flush failed (" + reason + ")");
                 break;
             }
+            // A write the game made while the batches were out is not in the cloud yet:
+            // its mark stays for the next upload.
+            Snapshot now = BuildLocalPreviewSnapshot();
+            now.erase(std::string(CloudSaveLastWriteTicksKey));
+            Snapshot sent = snapshot;
+            sent.erase(std::string(CloudSaveLastWriteTicksKey));
+            const bool changedMeanwhile = now != sent;
             if (!deletes.empty()) PP::ClearPendingDeletedKeys(doneKeys);
             PP::ClearDirty();
+            if (changedMeanwhile) PP::MarkDirtyForCloud();
             PP::Save();
             Log(fmt::format("[cloudsave] PP flush ok ({}) \u2013 {} keys, deleted={}, dropped={}", reason, itemCount,
                             doneKeys.size(), dropped));

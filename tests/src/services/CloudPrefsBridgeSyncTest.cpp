@@ -75,10 +75,13 @@ public:
                         return engine::HttpResponse::FromStatus(conflict.status, {}, conflict.body);
                     }
                 }
+                if (path == "/v1/cloud/items" && req.method == engine::HttpMethod::Get && dropLaterPages_ &&
+                    query.find("after=") != std::string_view::npos)
+                    return engine::HttpResponse::Failure(engine::HttpResult::ConnectionError, "cut");
                 engine::HttpResponse res = vellisk::AnswerInProcess(live_->router(), req, path, query);
                 if (path == "/v1/cloud/items" && req.method == engine::HttpMethod::Get && query.empty() && tamper_) {
                     json body = json::parse(res.body, nullptr, false);
-                    if (body.is_object()) tamper_(body["results"]);
+                    if (body.is_object()) tamper_(body);
                     res.body = body.dump();
                 }
                 return res;
@@ -165,6 +168,7 @@ public:
     std::vector<std::vector<std::string>> batches_;
     int refuseBatch_ = 0;
     std::function<void(json&)> tamper_;
+    bool dropLaterPages_ = false;
 };
 
 TEST_F(CloudPrefsBridgeSyncTest, WithoutAPlayerAccountTheStartStopsAndTheDeviceSaveStays) {
@@ -292,7 +296,12 @@ TEST_F(CloudPrefsBridgeSyncTest, NoBadDownloadEverReplacesTheDeviceSave) {
     const Case cases[] = {
         {"a page's items went missing",
          [](CloudPrefsBridgeSyncTest& t) {
-             t.tamper_ = [](json& results) { results.erase(results.begin()); };
+             t.tamper_ = [](json& page) { page["results"].erase(page["results"].begin()); };
+         }},
+        {"a page dropped",
+         [](CloudPrefsBridgeSyncTest& t) {
+             t.tamper_ = [](json& page) { page["next"] = "zzz"; };
+             t.dropLaterPages_ = true;
          }},
         {"an item changed after its manifest",
          [](CloudPrefsBridgeSyncTest& t) {
@@ -321,6 +330,7 @@ TEST_F(CloudPrefsBridgeSyncTest, NoBadDownloadEverReplacesTheDeviceSave) {
         Route();
         Store().DeleteAll();
         tamper_ = nullptr;
+        dropLaterPages_ = false;
         LinkGuest();
         FreshCloud();
         PutCloud({{"save_WorldNumber", "20"}, {"save_gold", "50"}}, now_.Ticks() - kMinute);
@@ -339,6 +349,7 @@ TEST_F(CloudPrefsBridgeSyncTest, NoBadDownloadEverReplacesTheDeviceSave) {
 
         // Mended: the next load applies.
         tamper_ = nullptr;
+        dropLaterPages_ = false;
         live_->router().ClearFaults();
         if (bridge->HasPendingCloudSaveConflict()) {
             EXPECT_EQ(bridge->PendingCloudSaveConflictPreview()->DecisionHint, "This device reached higher progress.");
@@ -468,6 +479,11 @@ TEST_F(CloudPrefsBridgeSyncTest, SlotSwitchesWhileSignedOutReachTheCloudInSwitch
     const Snapshot cloud = Cloud();
     EXPECT_EQ(cloud.at("save_gold"), "11");
     EXPECT_EQ(cloud.at("save_eternal_gold"), "22");
+    // A cloud holding both slots, the manifest describing the last one written, still loads.
+    EXPECT_EQ(bridge->FindCloudSnapshotMismatch(cloud), "");
+    PPAdapter::SetInt("save_gold", 12);
+    ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
+    EXPECT_EQ(bridge->FindCloudSnapshotMismatch(Cloud()), "");
 }
 
 TEST_F(CloudPrefsBridgeSyncTest, ASecondDataFolderOnTheSameAccountLoadsTheSaveAndItsGuardedWriteMeetsTheFirsts) {
@@ -555,6 +571,46 @@ TEST_F(CloudPrefsBridgeSyncTest, ThePatchResetWipesOnlyAnOlderCloudAndKeepsItsPe
             EXPECT_EQ(after.at("settings_patch_reset_release_token"), c.cloudMarker);
         }
     }
+}
+
+TEST_F(CloudPrefsBridgeSyncTest, AMissingAccessTokenIsBenignAndKeepsTheChangeForLater) {
+    LinkGuest();
+    CloudPrefsBridge* bridge = Start();
+    services::Fault refused;
+    refused.status = 401;
+    refused.reason = "unauthorized";
+    refused.code = 0;
+    refused.message = "ACCESS TOKEN IS MISSING";
+    refused.times = 0;
+    live_->router().SetFault("POST", "/v1/cloud/items", refused);
+    PP::SetInt("save_gold", 4);
+    EXPECT_FALSE(Await(bridge->FlushPPToCloudAsync("manual")));
+    EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "[cloudsave] Save skipped/aborted (benign): ACCESS TOKEN IS MISSING"));
+    EXPECT_FALSE(log_.Contains("[cloudsave] Save failed"));
+    EXPECT_TRUE(PP::IsDirty());
+    live_->router().ClearFaults();
+    EXPECT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
+    EXPECT_EQ(Cloud().at("save_gold"), "4");
+}
+
+TEST_F(CloudPrefsBridgeSyncTest, AFailedLoadIsTriedAgainOnResumeOnlyAfterItsBackOff) {
+    LinkGuest();
+    PutCloud({{"save_WorldNumber", "6"}}, now_.Ticks());
+    services::Fault cut;
+    cut.kind = services::Fault::Kind::DropAfterHandler;
+    cut.times = 0;
+    live_->router().SetFault("GET", "/v1/cloud/items", cut);
+    CloudPrefsBridge* bridge = Start();
+    EXPECT_EQ(bridge->FailedCloudLoads(), 1);
+    live_->router().ClearFaults();
+    Await(bridge->RefreshLpaFlagAsync());
+    ASSERT_TRUE(bridge->IsCloudSaveReady());
+    EXPECT_FALSE(Await(bridge->ManualCloudLoadAndApply()));
+    EXPECT_NE(PP::GetInt("save_WorldNumber"), 6);
+    Wait(31);
+    EXPECT_TRUE(Await(bridge->ManualCloudLoadAndApply()));
+    EXPECT_EQ(PP::GetInt("save_WorldNumber"), 6);
+    EXPECT_EQ(bridge->FailedCloudLoads(), 0);
 }
 
 // --- player accounts --------------------------------------------------------------------
