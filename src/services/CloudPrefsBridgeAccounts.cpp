@@ -389,7 +389,11 @@ engine::Routine CloudPrefsBridge::AuthoritativeBody(bool requireRestart, engine:
             CompleteSignals();
             FireStateChanged();
             Log("[cloudsave] Authoritative sign-in left the choice to the player: this device reached higher progress.");
-            done.TrySetResult(BuildFailedCloudSignInResult(std::string(kChooseAfterSignIn)));
+            // Signed in, nothing restored or created: the caller shows the pending conflict.
+            SignInResult choose;
+            choose.Success = true;
+            choose.Message = std::string(kChooseAfterSignIn);
+            done.TrySetResult(std::move(choose));
             co_return;
         }
         // Set before the apply: the upload of kept critical values waits for the restart too.

@@ -8,11 +8,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/boot/BootUi.h"
+#include "app/boot/Bootstrapper.h"
 #include "app/save/PP.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/PatchResetBootstrap.h"
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Startup.h"
+#include "engine/net/Reachability.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Label.h"
 #include "engine/core/Time.h"
 #include "engine/data/WallClock.h"
 #include "engine/net/InProcessNetwork.h"
@@ -691,7 +700,7 @@ TEST_F(CloudPrefsBridgeSyncTest, TheAuthoritativeSignInSeedsRestoresOrLeavesTheC
         {"metadata only", 0, false, true, true, false, 10},
         {"equal progress, restart", 10, true, true, false, true, 10},
         {"higher progress", 12, false, true, false, true, 12},
-        {"lower progress", 8, false, false, false, false, 10},
+        {"lower progress", 8, false, true, false, false, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -728,7 +737,7 @@ TEST_F(CloudPrefsBridgeSyncTest, TheAuthoritativeSignInSeedsRestoresOrLeavesTheC
             EXPECT_TRUE(batches_.empty()) << "no cloud write until the restart";
             EXPECT_FALSE(bridge->IsAutoFlushLoopRunning());
         }
-        if (!c.expectSuccess) {
+        if (!c.expectCreated && !c.expectRestored) {
             EXPECT_EQ(result.Message, "Signed in. Choose which save should win.");
             ASSERT_TRUE(bridge->HasPendingCloudSaveConflict());
             EXPECT_EQ(bridge->PendingCloudSaveConflictPreview()->DecisionHint, "This device reached higher progress.");
@@ -789,6 +798,57 @@ TEST_F(CloudPrefsBridgeSyncTest, UseLocalForTheSlotNotInPlayWritesThatSlotAndLea
     EXPECT_FALSE(cloud.count("save_eternal_extra")) << "the slot's keys the device lacks are gone";
     EXPECT_EQ(PPAdapter::GetInt("save_gold", 0), 6) << "the active slot untouched";
     EXPECT_EQ(bridge->QueuedSnapshotFlushCount(), 0u);
+}
+
+// --- in the game ------------------------------------------------------------------------
+
+TEST_F(CloudPrefsBridgeSyncTest, InTheGameTheBootSignsInPlayReachesTheCloudEvery10sAndASecondFolderLoadsItAtStart) {
+    bool activated = false;
+    engine::Ref<Bootstrapper> boot;
+    const auto bootGame = [&] {
+        engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+        engine::Reachability::SetSource([] { return true; });
+        activated = false;
+        engine::SceneManager::RegisterScene(0, "Boot", [&](engine::Scene&) {
+            auto* canvas = MyGame::BootUi::CreateOverlayCanvas("LoadingCanvas", 30000, true);
+            MyGame::BootUi::CreateLoadingBar(&canvas->transform(), "LoadingBar", {0, 60}, {720, 44});
+            boot = engine::GameObject::Create("Bootstrapper")->AddComponent<Bootstrapper>();
+            boot->checkForStoreUpdateOnBoot = false;
+        });
+        engine::SceneManager::RegisterScene(1, "TD", [&](engine::Scene&) {
+            activated = true;
+            engine::GameObject::Create("GameRoot");
+        });
+        engine::SceneManager::LoadSceneImmediate(0);
+        Frames(3);
+        ASSERT_TRUE(boot);
+        EXPECT_EQ(boot->cloudGateStatusLabel->text(), "Use Cloud Save?");
+        ASSERT_TRUE(boot->cloudGateCloudButton->Press());  // "Yes": the browser sign-in opens
+        Wait(0.5);
+        Advance(engine::TimeSpan::TicksPerSecond);  // the page is finished
+        Wait(3);
+        EXPECT_TRUE(activated) << "the game scene wakes once the cloud save is in place";
+    };
+
+    bootGame();
+    CloudPrefsBridge* bridge = CloudPrefsBridge::Instance;
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_TRUE(bridge->IsCloudSaveReady());
+    PPAdapter::SetInt("save_gold", 77);
+    Wait(10.5);
+    EXPECT_EQ(Cloud()["save_gold"], "77") << "the auto-flush loop carried it";
+
+    // Another data folder on the same account.
+    Restart();
+    Hooks();
+    Route();
+    engine::PrefStore::SetDefault(nullptr);
+    const auto second = DataDir() / "second";
+    std::filesystem::create_directories(second);
+    engine::DataFolder::Set(second.string());
+    bootGame();
+    EXPECT_EQ(PPAdapter::GetInt("save_gold", 0), 77) << "loaded at start";
+    engine::Reachability::SetSource(nullptr);
 }
 
 }  // namespace
