@@ -800,6 +800,22 @@ TEST_F(CloudPrefsBridgeSyncTest, UseLocalForTheSlotNotInPlayWritesThatSlotAndLea
     EXPECT_EQ(bridge->QueuedSnapshotFlushCount(), 0u);
 }
 
+TEST_F(CloudPrefsBridgeSyncTest, SigningOutToAGuestEndsTheAccountAndCloudSaveButKeepsPlaying) {
+    LinkGuest();
+    CloudPrefsBridge* bridge = Start();
+    ASSERT_TRUE(bridge->IsCloudSaveReady());
+    PP::SetInt("save_gold", 3);
+    EXPECT_TRUE(Await(bridge->SignOutToGuestAsync()));
+    ServicesClient* c = ServicesClient::Instance;
+    EXPECT_FALSE(c->AccountSignedIn());
+    EXPECT_TRUE(c->SignedIn()) << "a guest again";
+    EXPECT_FALSE(bridge->IsPlayerAccountsLinked());
+    EXPECT_FALSE(CloudPrefsBridge::IsCloudSaveOptedIn());
+    EXPECT_TRUE(CloudPrefsBridge::IsCloudSavePromptDismissed());
+    EXPECT_FALSE(bridge->IsAutoFlushLoopRunning());
+    EXPECT_EQ(PP::GetInt("save_gold"), 3);
+}
+
 // --- in the game ------------------------------------------------------------------------
 
 TEST_F(CloudPrefsBridgeSyncTest, InTheGameTheBootSignsInPlayReachesTheCloudEvery10sAndASecondFolderLoadsItAtStart) {
