@@ -27,7 +27,7 @@
 #include "engine/core/Startup.h"
 #include "eternal/EternalRunModifierService.h"
 #include "run/EnemySpawnerBody.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void BM_FieldEffectsCrowdedField(benchmark::State& state) {
     EnemySpawnerBody* spawner = EnemySpawnerBody::Running();
     auto* life = engine::FindObjectOfType<LifeManager>();
     Archer* archer = Archer::Instance;
-    SpellManager* m = SpellManager::Instance;
+    SpellManagerBody* m = SpellManagerBody::Running();
     const SpellInstanceRef tornado = m ? m->FindInstanceByName("Tornado") : nullptr;
     const SpellInstanceRef meteor = m ? m->FindInstanceByName("Meteor") : nullptr;
     const SpellInstanceRef arrow = m ? m->FindInstanceByName("Piercing Arrow") : nullptr;

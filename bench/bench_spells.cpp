@@ -34,7 +34,7 @@
 #include "engine/core/Application.h"
 #include "run/EnemySpawnerBody.h"
 #include "spells/AutoCastManager.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "spells/SpellUIManager.h"
 
 namespace {
@@ -50,17 +50,17 @@ bool PrepareSlots(vbench::ScratchFolder& folder) {
     engine::SceneManager::LoadSceneImmediate("TD");
     engine::Engine::SetHeadlessStep(true);
     for (int i = 0; i < 5; ++i) engine::Engine::Step(kFrame);
-    SpellManager* m = SpellManager::Instance;
+    SpellManagerBody* m = SpellManagerBody::Running();
     if (!m) return false;
     int slot = 0;
     for (const SpellInstanceRef& s : m->playerSpellInventory) {
-        if (slot >= SpellManager::ExpectedSlots) break;
+        if (slot >= SpellManagerBody::ExpectedSlots) break;
         s->level = 1;
         m->EquipSpell(s, slot++);
     }
     for (const SpellInstanceRef& s : m->equippedSpells)
         if (s) s->currentCooldown = 1e6f;
-    return slot == SpellManager::ExpectedSlots;
+    return slot == SpellManagerBody::ExpectedSlots;
 }
 
 void BM_SpellSlotRedraw(benchmark::State& state) {
@@ -91,7 +91,7 @@ void BM_SpellSlotRedraw(benchmark::State& state) {
         if (engine::Image* fill = s->cooldownFillImage.get(); fill && fill->gameObject()->activeInHierarchy() &&
                                                               fill->enabled() && fill->fillAmount > 0.5f)
             ++fills;
-    if (fills < SpellManager::ExpectedSlots) {
+    if (fills < SpellManagerBody::ExpectedSlots) {
         state.SkipWithError("the redraw showed fewer than six cooldown fills");
         return;
     }
@@ -121,7 +121,7 @@ void BM_SpellManagerFrame(benchmark::State& state) {
         state.SkipWithError("the game scene has no spell manager or too few spells");
         return;
     }
-    SpellManager* m = SpellManager::Instance;
+    SpellManagerBody* m = SpellManagerBody::Running();
     if (Archer* archer = Archer::Instance) archer->gameObject()->SetActive(false);
     auto* life = engine::FindObjectOfType<LifeManager>();
     for (int i = 0; i < 60 * 90; ++i) {
@@ -152,7 +152,7 @@ void BM_SpellManagerFrame(benchmark::State& state) {
         engine::Routines::RunPhase();
     }
     const int ownRoutines = engine::Routines::CountFor(m);
-    if (recharging != SpellManager::ExpectedSlots || ownRoutines != SpellManager::ExpectedSlots ||
+    if (recharging != SpellManagerBody::ExpectedSlots || ownRoutines != SpellManagerBody::ExpectedSlots ||
         engine::Routines::ActiveCount() != ownRoutines || crowd <= 0) {
         state.SkipWithError("expected the six recharge routines alone, on a crowded field");
         return;

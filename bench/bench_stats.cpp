@@ -21,7 +21,7 @@
 #include "combat/archer/Archer.h"
 #include "combat/archer/TargetManager.h"
 #include "combat/castle/LifeManager.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
@@ -165,7 +165,7 @@ struct LateGameReaders {
     Archer* archer = nullptr;
     LifeManager* castle = nullptr;
     TargetManager* targets = nullptr;
-    SpellManager* spells = nullptr;
+    SpellManagerBody* spells = nullptr;
     SpellInstance boomerang;
 };
 
@@ -174,7 +174,7 @@ bool MakeLateGameReaders(benchmark::State& state, LateGameReaders& r) {
     if (!r.archer) return false;
     r.castle = engine::GameObject::Create("Castle")->AddComponent<LifeManager>();
     r.targets = engine::GameObject::Create("Targets")->AddComponent<TargetManager>();
-    r.spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    r.spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     auto spell = std::make_shared<Spell>();
     spell->spellName = "Boomerang";
     spell->cooldownTime = 10;

@@ -13,7 +13,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
 #include "progression/SkillTreeManager.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "spells/SpellUIManager.h"
 #include "state/RunView.h"
 
@@ -85,11 +85,11 @@ void AutoCastManager::Update() {
 }
 
 bool AutoCastManager::AutoCastSpell() {
-    SpellManager* m = spellManager.get();
+    SpellManagerBody* m = spellManager.get();
     if (!m) return false;
-    int candidates[SpellManager::ExpectedSlots];
+    int candidates[SpellManagerBody::ExpectedSlots];
     int count = 0;
-    for (int i = 0; i < SpellManager::ExpectedSlots; ++i) {
+    for (int i = 0; i < SpellManagerBody::ExpectedSlots; ++i) {
         const SpellUIManager* slot = i < static_cast<int>(slotUIs.size()) ? slotUIs[static_cast<size_t>(i)].get() : nullptr;
         if (slot && !slot->IsSlotUnlocked()) continue;
         const SpellInstance* e = m->equippedSpells[static_cast<size_t>(i)].get();

@@ -18,7 +18,7 @@ class Label;
 class Toggle;
 }  // namespace engine
 class SkillTreeManager;
-class SpellManager;
+class SpellManagerBody;
 class SpellUIManager;
 
 class AutoCastManager : public engine::Behaviour<AutoCastManager> {
@@ -26,7 +26,7 @@ public:
     static constexpr const char* AutoCastAnimatorParameter = "IsAutoCasting";
     static constexpr float BindingRefreshIntervalSeconds = 0.5f;
 
-    engine::Ref<SpellManager> spellManager;
+    engine::Ref<SpellManagerBody> spellManager;
     engine::Ref<engine::Toggle> autoCastToggle;
     engine::Ref<engine::Animator> autoCastAnimator;
     engine::Ref<engine::Label> autoCastLabelText;

@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void DrawSpellButton::OnCloned(const engine::CloneMap& map) {
 }
 
 void DrawSpellButton::Awake() {
-    if (!spellManager) spellManager = SpellManager::Instance;
+    if (!spellManager) spellManager = SpellManagerBody::Running();
     if (!button) button = gameObject()->GetComponent<engine::Button>();
     RefreshCostText();
 }
@@ -77,7 +77,7 @@ void DrawSpellButton::Update() {
 }
 
 bool DrawSpellButton::IsIntroGuidedDrawFree() const {
-    const auto& hook = SpellManager::hooks.isIntroGuidedSummonFree;
+    const auto& hook = SpellManagerBody::hooks.isIntroGuidedSummonFree;
     return hook && hook(&transform());
 }
 
@@ -105,8 +105,8 @@ void DrawSpellButton::HandleShardsChanged(int balance) {
 }
 
 void DrawSpellButton::OnButtonClicked() {
-    SpellManager* m = spellManager.get();
-    if (!m) m = SpellManager::Instance;
+    SpellManagerBody* m = spellManager.get();
+    if (!m) m = SpellManagerBody::Running();
     if (!m) return;
     m->TryDrawSpells(numberOfSpells, GetEffectiveCost());
 }

@@ -8,7 +8,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 
 namespace {
 engine::Label* TabLabel(engine::Toggle* t) { return t ? t->GetComponentInChildren<engine::Label>(true) : nullptr; }
@@ -16,7 +16,7 @@ engine::Label* TabLabel(engine::Toggle* t) { return t ? t->GetComponentInChildre
 
 int LoadoutUIManager::GetAvailableLoadoutCount() const {
     if (loadoutToggles.empty() || !spellManager) return 1;
-    return std::clamp(SpellManager::AvailableLoadoutCount, 1, std::max(1, static_cast<int>(loadoutToggles.size())));
+    return std::clamp(SpellManagerBody::AvailableLoadoutCount, 1, std::max(1, static_cast<int>(loadoutToggles.size())));
 }
 
 void LoadoutUIManager::Start() {
@@ -43,8 +43,8 @@ void LoadoutUIManager::Start() {
 
 void LoadoutUIManager::OnEnable() {
     CacheDefaultToggleLabels();
-    loadoutSub_ = SpellManager::OnLoadoutChanged().Subscribe([this] { UpdateToggleStateFromManager(); });
-    bossSub_ = SpellManager::OnBossLoadoutChanged().Subscribe([this] { UpdateToggleStateFromManager(); });
+    loadoutSub_ = SpellManagerBody::OnLoadoutChanged().Subscribe([this] { UpdateToggleStateFromManager(); });
+    bossSub_ = SpellManagerBody::OnBossLoadoutChanged().Subscribe([this] { UpdateToggleStateFromManager(); });
     UpdateToggleStateFromManager();
 }
 
@@ -63,7 +63,7 @@ void LoadoutUIManager::CacheDefaultToggleLabels() {
 }
 
 void LoadoutUIManager::UpdateToggleStateFromManager() {
-    SpellManager* m = spellManager.get();
+    SpellManagerBody* m = spellManager.get();
     if (!m) return;
     const int n = GetAvailableLoadoutCount();
     if (m->currentLoadoutIndex < 0 || m->currentLoadoutIndex >= n) m->SwitchLoadout(0);
@@ -72,7 +72,7 @@ void LoadoutUIManager::UpdateToggleStateFromManager() {
 }
 
 void LoadoutUIManager::SyncToggleSelection() {
-    SpellManager* m = spellManager.get();
+    SpellManagerBody* m = spellManager.get();
     if (!m) return;
     const int n = GetAvailableLoadoutCount();
     for (size_t i = 0; i < loadoutToggles.size(); ++i)
@@ -89,7 +89,7 @@ void LoadoutUIManager::ApplyToggleLabel(engine::Toggle* toggle, const std::strin
 
 void LoadoutUIManager::UpdateToggleVisuals() {
     CacheDefaultToggleLabels();  // before a label is first overwritten
-    SpellManager* m = spellManager.get();
+    SpellManagerBody* m = spellManager.get();
     const int n = GetAvailableLoadoutCount();
     const int active = m ? m->currentLoadoutIndex : 0;
     const int boss = m ? m->BossLoadoutIndex() : -1;
@@ -111,6 +111,6 @@ void LoadoutUIManager::UpdateToggleVisuals() {
 }
 
 void LoadoutUIManager::OnToggleSelected(int index) {
-    SpellManager* m = spellManager.get();
+    SpellManagerBody* m = spellManager.get();
     if (m && index < GetAvailableLoadoutCount()) m->SwitchLoadout(index);
 }

@@ -13,13 +13,13 @@ namespace engine {
 class Toggle;
 class ToggleGroup;
 }  // namespace engine
-class SpellManager;
+class SpellManagerBody;
 
 class LoadoutUIManager : public engine::Behaviour<LoadoutUIManager> {
 public:
     engine::Ref<engine::ToggleGroup> toggleGroup;
     std::vector<engine::Ref<engine::Toggle>> loadoutToggles;
-    engine::Ref<SpellManager> spellManager;
+    engine::Ref<SpellManagerBody> spellManager;
     engine::Color activeColor{1, 0.92156863f, 0.015686275f, 1};
     engine::Color inactiveColor{1, 1, 1, 1};
     engine::Color bossTabTextColor{1, 0.65f, 0.2f, 1};

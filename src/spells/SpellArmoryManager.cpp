@@ -14,7 +14,7 @@
 #include "progression/SkillTreeManager.h"
 #include "spells/SpellExtensions.h"
 #include "spells/SpellInstance.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "state/StatLedger.h"
 
 namespace SE = SpellExtensions;
@@ -58,7 +58,7 @@ engine::Color SpellArmoryManager::RarityColor(SpellRarity r) {
 
 void SpellArmoryManager::OnEnable() {
     // An equip change elsewhere (a slot tap, a loadout tab) shows on the open panel at once.
-    loadoutSub_ = SpellManager::OnLoadoutChanged().Subscribe([this] {
+    loadoutSub_ = SpellManagerBody::OnLoadoutChanged().Subscribe([this] {
         if (selectedSpell) UpdateEquipButtonText();
     });
     if (auto* b = closeButton.get()) closeSub_ = b->onClick.Subscribe([this] { CloseSpellViewPanel(); });
@@ -81,7 +81,7 @@ void SpellArmoryManager::Start() {
         equipSub_ = b->onClick.Subscribe([this] { EquipSelectedSpell(); });
     }
     if (engine::GameObject* p = spellArmoryPingFx.get()) p->SetActive(false);
-    if (SpellManager* m = SpellManager::Instance) m->RefreshSpellArmoryActionPings();
+    if (SpellManagerBody* m = SpellManagerBody::Running()) m->RefreshSpellArmoryActionPings();
     // The holder may wake after this screen.
     if (CurrencyManager::Instance) ShowShards(CurrencyManager::Instance->soulShards);
 }
@@ -109,7 +109,7 @@ void SpellArmoryManager::ShowSpell(const SpellRef& spell) {
         CloseSpellViewPanel();
         return;
     }
-    SpellManager* m = SpellManager::Instance;
+    SpellManagerBody* m = SpellManagerBody::Running();
     const SpellInstanceRef copy = m ? m->FindInstance(spell.get()) : nullptr;
     UpdateSpellArmoryPanel(spell, copy ? copy->progress : 0, copy ? copy->level : 0);
 }
@@ -147,7 +147,7 @@ void SpellArmoryManager::UpdateSpellArmoryPanel(const SpellRef& spell, int, int 
     }
     SpellInstance measured(spell);
     measured.level = level;
-    SpellManager* m = SpellManager::Instance;
+    SpellManagerBody* m = SpellManagerBody::Running();
     if (auto* l = cooldownText.get()) l->SetText(Fixed(m ? m->GetFinalCooldown(measured) : spell->cooldownTime, 1) + "s");
     if (auto* l = spellDamageText.get()) {
         if (spell->isDamageSpell) {
@@ -175,13 +175,13 @@ engine::Label* SpellArmoryManager::GetButtonLabel() const {
 void SpellArmoryManager::UpdateEquipButtonText() {
     engine::Label* label = GetButtonLabel();
     if (!label) return;
-    SpellManager* m = SpellManager::Instance;
+    SpellManagerBody* m = SpellManagerBody::Running();
     if (m && selectedSpell) label->SetText(m->GetEquippedSlotIndex(selectedSpell.get()) == -1 ? "Equip" : "Unequip");
     else label->SetText("Equip");
 }
 
 void SpellArmoryManager::EquipSelectedSpell() {
-    SpellManager* m = SpellManager::Instance;
+    SpellManagerBody* m = SpellManagerBody::Running();
     if (!m || !selectedSpell) return;
     if (m->IsSelectingSpellForSlot()) m->CancelSpellSelectionForSlot();
     if (m->IsSelectingSlot()) {
@@ -203,7 +203,7 @@ void SpellArmoryManager::EquipSelectedSpell() {
 }
 
 void SpellArmoryManager::AbortSlotSelectionMode() {
-    SpellManager* m = SpellManager::Instance;
+    SpellManagerBody* m = SpellManagerBody::Running();
     if (!m) return;
     if (m->IsSelectingSlot()) m->EndSlotSelectionMode();
     if (m->IsSelectingSpellForSlot()) m->CancelSpellSelectionForSlot();
@@ -214,7 +214,7 @@ void SpellArmoryManager::AbortSlotSelectionMode() {
 void SpellArmoryManager::CloseSpellViewPanel() {
     if (engine::GameObject* p = armoryPanel.get()) p->SetActive(false);
     selectedSpell.reset();
-    if (SpellManager* m = SpellManager::Instance) {
+    if (SpellManagerBody* m = SpellManagerBody::Running()) {
         m->ClearFocusedArmorySlotIndex();
         m->DeselectAllSpellButtons();
     }
@@ -263,7 +263,7 @@ void SpellArmoryManager::ApplyDynamicTags(std::string& d, const Spell& spell, in
     auto put = [&d](std::string_view tag, float value, int decimals, bool pct) {
         if (d.find(tag) != std::string::npos) ReplaceAll(d, tag, ColorizeNumber(value, decimals, pct));
     };
-    SpellManager* m = SpellManager::Instance;
+    SpellManagerBody* m = SpellManagerBody::Running();
     if (n == "Lightning") put("{CDR_ON_KILL}", SE::GetLightningCooldownReductionOnKill(level) * 100, 0, true);
     if (spell.isHealingSpell) {
         put("{REDUCTION}", SE::GetPotionDamageReduction(level) * 100, 0, true);

@@ -13,7 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "spells/SpellArmoryManager.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 
 namespace {
 
@@ -207,12 +207,12 @@ void SpellButton::SetUpgradeFxActive(bool active) {
     if (engine::GameObject* fx = upgradeFx.get()) fx->SetActive(active);
 }
 
-void SpellButton::SetSpellManagerReference(SpellManager* manager) { spellManager = manager; }
+void SpellButton::SetSpellManagerReference(SpellManagerBody* manager) { spellManager = manager; }
 
 // --- taps ----------------------------------------------------------------------------------
 
 void SpellButton::OnButtonClick() {
-    SpellManager* manager = spellManager.get();
+    SpellManagerBody* manager = spellManager.get();
     if (engine::GameObject* badge = newIndicatorObject.get(); badge && badge->activeSelf()) {
         badge->SetActive(false);
         if (spellInstance) {

@@ -24,7 +24,7 @@ class GameObject;
 class Slider;
 }  // namespace engine
 class SpellArmoryManager;
-class SpellManager;
+class SpellManagerBody;
 
 class SpellButton : public engine::Behaviour<SpellButton>, public CardRevealHost {
 public:
@@ -44,7 +44,7 @@ public:
     engine::Color lockedIconColor{0.5f, 0.5f, 0.5f, 1};
     engine::Ref<engine::GameObject> newIndicatorObject;
     engine::Ref<SpellArmoryManager> spellArmoryManager;
-    engine::Ref<SpellManager> spellManager;
+    engine::Ref<SpellManagerBody> spellManager;
     int spellProgress = 0, spellLevel = 0, spellMaxProgress = 0;
     bool isSelected = false;
     engine::Ref<engine::GameObject> pingFx, upgradeFx;
@@ -85,7 +85,7 @@ public:
     void SetSelected(bool selected);
     void SetPingActive(bool active);
     void SetUpgradeFxActive(bool active);
-    void SetSpellManagerReference(SpellManager* manager);
+    void SetSpellManagerReference(SpellManagerBody* manager);
     void OnButtonClick();
 
     void CacheBaseTransformScales();

@@ -1,6 +1,6 @@
 // The spell inventory: its record, the write gate, the reload on a slot switch, the grid
 // and the selection; the manager's life.
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 
 #include <algorithm>
 #include <string>
@@ -33,12 +33,12 @@ const MyGame::SaveTable<> saves("Spells", {SpellSaveKeys::PlayerSpellInventory, 
                                            SpellSaveKeys::FirstSpellForcedBoomerangDone, SpellSaveKeys::SpellPity});
 
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "SpellManager.Reset", [] {
-    SpellManager::OnLoadoutChanged().Clear();
-    SpellManager::OnBossLoadoutChanged().Clear();
-    SpellManager::hooks = {};
+    SpellManagerBody::OnLoadoutChanged().Clear();
+    SpellManagerBody::OnBossLoadoutChanged().Clear();
+    SpellManagerBody::hooks = {};
     // The run modifiers' spell crits know a spell's hit by its source name.
     EternalRunModifierService::isSpellSource = [](std::string_view sourceId) {
-        return SpellManager::Instance && static_cast<bool>(SpellManager::Instance->GetSpellByName(sourceId));
+        return SpellManagerBody::Instance && static_cast<bool>(SpellManagerBody::Instance->GetSpellByName(sourceId));
     };
 });
 
@@ -56,38 +56,38 @@ engine::Event<>& SpellManager::OnBossLoadoutChanged() {
 
 // --- lookups ---------------------------------------------------------------------------------
 
-bool SpellManager::SpellsMatch(const Spell* a, const Spell* b) {
+bool SpellManagerBody::SpellsMatch(const Spell* a, const Spell* b) {
     if (a == b) return true;
     return a && b && a->spellName == b->spellName;
 }
 
-bool SpellManager::IsSpellInInventory(const Spell* spell) const {
+bool SpellManagerBody::IsSpellInInventory(const Spell* spell) const {
     return std::any_of(playerSpellInventory.begin(), playerSpellInventory.end(),
                        [spell](const SpellInstanceRef& s) { return s && SpellsMatch(s->spell.get(), spell); });
 }
 
-int SpellManager::GetSpellDefinitionOrder(const Spell* spell) const {
+int SpellManagerBody::GetSpellDefinitionOrder(const Spell* spell) const {
     if (!spell) return NoOrder;
     for (size_t i = 0; i < spells.size(); ++i)
         if (spells[i].get() == spell) return static_cast<int>(i);
     return NoOrder;
 }
 
-SpellRef SpellManager::GetSpellByName(std::string_view name) const {
+SpellRef SpellManagerBody::GetSpellByName(std::string_view name) const {
     if (name.empty()) return nullptr;
     for (const SpellRef& s : spells)
         if (s && s->spellName == name) return s;
     return nullptr;
 }
 
-SpellInstanceRef SpellManager::FindInstance(const Spell* spell) const {
+SpellInstanceRef SpellManagerBody::FindInstance(const Spell* spell) const {
     if (!spell) return nullptr;
     for (const SpellInstanceRef& s : playerSpellInventory)
         if (s && s->spell.get() == spell) return s;
     return nullptr;
 }
 
-SpellInstanceRef SpellManager::FindInstanceByName(std::string_view name) const {
+SpellInstanceRef SpellManagerBody::FindInstanceByName(std::string_view name) const {
     if (name.empty()) return nullptr;
     for (const SpellInstanceRef& s : playerSpellInventory)
         if (s && s->spell && s->spell->spellName == name) return s;
@@ -96,7 +96,7 @@ SpellInstanceRef SpellManager::FindInstanceByName(std::string_view name) const {
 
 // --- inventory record ------------------------------------------------------------------------
 
-void SpellManager::LoadSpellInventory() {
+void SpellManagerBody::LoadSpellInventory() {
     keptSpellEntries.clear();
     if (!SpellSaveKeys::PlayerSpellInventory.Has()) {
         InitializeInventory();
@@ -139,14 +139,14 @@ void SpellManager::LoadSpellInventory() {
     InitializeInventory();
 }
 
-void SpellManager::InitializeInventory() {
+void SpellManagerBody::InitializeInventory() {
     for (const SpellRef& spell : spells) {
         if (!spell || FindInstance(spell.get())) continue;
         playerSpellInventory.push_back(std::make_shared<SpellInstance>(spell));
     }
 }
 
-void SpellManager::SaveSpellInventory() {
+void SpellManagerBody::SaveSpellInventory() {
     if (!EnsureActiveSaveSlotLoadedForWrite("inventory")) return;
     SpellInventoryWrapper wrapper;
     for (const SpellInstanceRef& s : playerSpellInventory) {
@@ -165,14 +165,14 @@ void SpellManager::SaveSpellInventory() {
     PPAdapter::Save();
 }
 
-bool SpellManager::EnsureActiveSaveSlotLoadedForWrite(std::string_view) {
+bool SpellManagerBody::EnsureActiveSaveSlotLoadedForWrite(std::string_view) {
     if (SaveSlotManager::AreWritesSuppressed() || SaveSlotManager::IsSlotTransitioning()) return false;
     if (SaveSlotManager::CurrentSlot() == loadedSaveSlot) return true;
     ReloadFromActiveSaveSlot();
     return loadedSaveSlot == SaveSlotManager::CurrentSlot();
 }
 
-void SpellManager::ReloadFromActiveSaveSlot() {
+void SpellManagerBody::ReloadFromActiveSaveSlot() {
     // A slot without its own record starts from fresh level-0 copies: the last slot's
     // levels must not leak into it (and be saved there by the next write).
     if (!SpellSaveKeys::PlayerSpellInventory.Has()) {
@@ -194,7 +194,7 @@ void SpellManager::ReloadFromActiveSaveSlot() {
 
 // --- grid --------------------------------------------------------------------------------------
 
-void SpellManager::PopulateSpellList() {
+void SpellManagerBody::PopulateSpellList() {
     engine::RectTransform* container = spellListContainer.get();
     if (container) {
         engine::Transform& t = container->transform();
@@ -246,11 +246,11 @@ void SpellManager::PopulateSpellList() {
 
 // --- selection -----------------------------------------------------------------------------
 
-bool SpellManager::IsSpellSelected(const Spell* spell) const {
+bool SpellManagerBody::IsSpellSelected(const Spell* spell) const {
     return spell && selectedInventorySpell && SpellsMatch(selectedInventorySpell.get(), spell);
 }
 
-void SpellManager::SetSelectedSpell(const SpellRef& spell) {
+void SpellManagerBody::SetSelectedSpell(const SpellRef& spell) {
     const bool same = (!spell && !selectedInventorySpell) ||
                       (spell && selectedInventorySpell && SpellsMatch(spell.get(), selectedInventorySpell.get()));
     if (!same) selectedInventorySpell = spell;
@@ -259,10 +259,10 @@ void SpellManager::SetSelectedSpell(const SpellRef& spell) {
     if (!same) OnSpellSelectionChanged.Raise();
 }
 
-void SpellManager::ClearSelectedSpell() { SetSelectedSpell(nullptr); }
-void SpellManager::DeselectAllSpellButtons() { SetSelectedSpell(nullptr); }
+void SpellManagerBody::ClearSelectedSpell() { SetSelectedSpell(nullptr); }
+void SpellManagerBody::DeselectAllSpellButtons() { SetSelectedSpell(nullptr); }
 
-void SpellManager::OnSpellButtonClicked(SpellButton* button) {
+void SpellManagerBody::OnSpellButtonClicked(SpellButton* button) {
     if (!button || !button->spell) return;
     if (!IsSpellSelected(button->spell.get())) {
         SetSelectedSpell(button->spell);
@@ -274,7 +274,7 @@ void SpellManager::OnSpellButtonClicked(SpellButton* button) {
 
 // --- prestige --------------------------------------------------------------------------------
 
-void SpellManager::ResetForPrestige() {
+void SpellManagerBody::ResetForPrestige() {
     for (Slots& loadout : spellLoadouts) loadout.fill(nullptr);
     equippedSpells.fill(nullptr);
     StopAllRecharges();
@@ -297,7 +297,7 @@ void SpellManager::ResetForPrestige() {
 
 // --- life --------------------------------------------------------------------------------------
 
-void SpellManager::Awake() {
+void SpellManagerBody::Awake() {
     LoadSpellInventory();
     LoadAllLoadouts();
     LoadBossLoadoutPreference();
@@ -311,7 +311,7 @@ void SpellManager::Awake() {
     if (!gameObject()->transform().parent()) engine::DontDestroyOnLoad(gameObject());
 }
 
-void SpellManager::OnEnable() {
+void SpellManagerBody::OnEnable() {
     bossSpawnedSub_ = RunView::OnBossSpawned().Subscribe([this](int world) { HandleBossSpawned(world); });
     if (bossFightEndedEvent) bossEndedSub_ = bossFightEndedEvent().Subscribe([this] { HandleBossFightEnded(); });
     worldSub_ = RunView::OnWorldNumberChanged().Subscribe([this](int) {
@@ -321,14 +321,14 @@ void SpellManager::OnEnable() {
     slotSub_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot) { ReloadFromActiveSaveSlot(); });
 }
 
-void SpellManager::OnDisable() {
+void SpellManagerBody::OnDisable() {
     bossSpawnedSub_.Reset();
     bossEndedSub_.Reset();
     worldSub_.Reset();
     slotSub_.Reset();
 }
 
-void SpellManager::Start() {
+void SpellManagerBody::Start() {
     started_ = true;
     WireSceneButtons();
     for (const SpellInstanceRef& s : playerSpellInventory) {
@@ -343,14 +343,14 @@ void SpellManager::Start() {
     CheckUpgradeAllButtonInteractable();
 }
 
-void SpellManager::BindScene() {
+void SpellManagerBody::BindScene() {
     WireSceneButtons();
     if (started_) SetupDrawButtonPool();
     PopulateSpellList();
     NotifyLoadoutChanged();
 }
 
-void SpellManager::WireSceneButtons() {
+void SpellManagerBody::WireSceneButtons() {
     sceneWiring_.Clear();
     if (auto* close = closeDrawPanelButton.get()) sceneWiring_ += close->onClick.Subscribe([this] { HandlePanelClose(); });
     if (engine::GameObject* panel = drawPanel.get()) {
@@ -360,7 +360,7 @@ void SpellManager::WireSceneButtons() {
     if (auto* upgrade = upgradeButton.get()) sceneWiring_ += upgrade->onClick.Subscribe([this] { UpgradeSpells(); });
 }
 
-void SpellManager::Update() {
+void SpellManagerBody::Update() {
     SyncStats();
     // Cooldowns and cast locks run on game time for every copy, equipped or not.
     EnsureExternalSlotLocksCurrent(false);
@@ -374,12 +374,12 @@ void SpellManager::Update() {
     ApplyInfernalArrowsCooldownReduction(dt);
 }
 
-void SpellManager::OnApplicationQuit() {
+void SpellManagerBody::OnApplicationQuit() {
     SaveSpellInventory();
     SaveAllLoadouts();
 }
 
-void SpellManager::OnDestroy() {
+void SpellManagerBody::OnDestroy() {
     sceneWiring_.Clear();
     ReleaseInstance();
 }

@@ -1,167 +1,49 @@
 #pragma once
-// The one manager of the spells: the catalogue, the player's inventory of spell copies,
-// the six active slots with their three stored loadouts and the boss loadout, the draws
-// with their pity counters, the upgrades, and the draw panel's presentation. It lives
-// across scene loads; each game scene hands it that scene's views (BindScene).
+// The one manager of the spells, as the other rooms see it: the catalogue and the
+// player's copies, the six active slots with their loadouts, the draws, the unlocks and
+// upgrades the cards give, the field's casts and the bonuses their actors read. Its
+// designer numbers are one record (SpellTuning), assigned whole from data/spells.json.
 //
-// Everything it saves belongs to the save slot it loaded; every write goes through
-// EnsureActiveSaveSlotLoadedForWrite, which reloads first when another slot became current.
+// The component itself is SpellManagerBody (spells/SpellManagerBody.h): the draw panel,
+// the loadout records, the pity counters, the recharges and all other state are private
+// to the spells' own sources. Add a call here only when another room needs it.
+//
+// It lives across scene loads; each game scene hands it that scene's views.
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <limits>
-#include <map>
-#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
-#include "app/save/StoredList.h"
-#include "app/save/SaveSlot.h"
-#include "armory/DrawReveal.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/core/Routine.h"
+#include "engine/core/Object.h"
 #include "engine/data/BigDouble.h"
+#include "engine/math/Vector.h"
 #include "spells/Spell.h"
-#include "spells/SpellEffect.h"
 #include "spells/SpellInstance.h"
-#include "spells/SpellRecords.h"
+#include "spells/SpellTuning.h"
 
 namespace engine {
 class AudioClip;
-class AudioSource;
 class Button;
 class GameObject;
-class RectTransform;
 class Transform;
 }  // namespace engine
 class SpellArmoryManager;
 class SpellButton;
-class SpellUIManager;
 
-class SpellManager : public SingletonBehaviour<SpellManager> {
+class SpellManager : public engine::Component, public SingletonSlot<SpellManager>, public SpellTuning {
 public:
     static constexpr int ExpectedSlots = 6;
-    static constexpr int StoredLoadoutCount = 3;
     static constexpr int AvailableLoadoutCount = 3;
-    static constexpr std::string_view BossLoadoutPrefKey = "SpellBossLoadoutIndex";
-    static constexpr std::string_view FirstSpellForcedBoomerangDonePrefKey = "FirstSpellForcedBoomerangDone";
-    static constexpr std::array<int, 6> DefaultSpellSlotRequiredWorldNumbers{1, 2, 21, 61, 141, 221};
-    static constexpr int NoOrder = 2147483647;
-
-    using Slots = std::array<SpellInstanceRef, ExpectedSlots>;
-
-    struct SpellDrawResult {
-        SpellRef spell;
-        std::optional<std::vector<SpellRaritySpawnChance>> dropPool;  // none for the forced first spell
-        bool forceUpgradeReward = false;
-    };
-    // The staged reveal every draw panel shares (armory/DrawReveal.h).
-    using HighRarityRevealDecision = DrawReveal::Decision<SpellRarity>;
-    using HighRarityRevealProfile = DrawReveal::Profile;
-
-    // --- catalogue and inventory ---
-    std::vector<SpellRef> spells;
-    std::vector<SpellInstanceRef> playerSpellInventory;
-    // Saved spell entries that did not rebuild (unreadable, or a spell the catalogue lacks),
-    // as stored: every save writes them back after the live ones.
-    std::vector<engine::json::Json> keptSpellEntries;
-    // Loadout places whose stored entry did not rebuild, as stored, until the player fills them.
-    MyGame::KeptPlaces keptLoadoutPlaces;
-    SaveSlot loadedSaveSlot = SaveSlot::Normal;
-    SpellRef selectedInventorySpell;
-    std::vector<engine::Ref<SpellButton>> spellButtons;
-
-    // --- slots and loadouts ---
-    Slots equippedSpells{};
-    std::vector<Slots> spellLoadouts;
-    int currentLoadoutIndex = 0;
-    int bossLoadoutIndex = -1;
-    int loadoutBeforeBossFight = -1;
-    bool bossLoadoutOverrideActive = false;
-    bool isSelectingSlot = false;
-    SpellRef selectedSpellForEquipping;
-    bool isSelectingSpellForSlot = false;
-    int selectedSlotForEquipping = -1;
-    int focusedArmorySlotIndex = -1;
-    // Slots held by pet passives (never open while held); the pets fill it.
-    std::vector<int> externallyReservedSlots;
-
-    // --- draws ---
-    std::vector<SpellSpawnConfiguration> spawnConfigurations;
-    bool pityEnabled = true;
-    SpellRarity pityFromRarity = SpellRarity::Legendary;
-    bool pityPersistBetweenSessions = true;
-    bool skipAnimation = false;
-    engine::RoutineHandle drawRoutine;
-
-    // --- views of the current game scene (BindScene) ---
-    engine::Ref<engine::RectTransform> spellListContainer;
-    engine::Ref<engine::GameObject> spellButtonTemplate;
-    engine::Ref<engine::GameObject> drawPanel;
-    engine::Ref<engine::RectTransform> drawListContent;
-    engine::Ref<engine::Button> closeDrawPanelButton;
-    engine::Ref<engine::GameObject> spellDrawButtonTemplate;
-    engine::Ref<engine::Button> upgradeButton;
-    engine::Ref<engine::GameObject> spellUpgradeFx;
-    engine::Ref<SpellArmoryManager> spellArmoryManager;
-    std::vector<engine::Ref<SpellUIManager>> slotViews;
-    std::shared_ptr<engine::AudioClip> drawSound;
-    engine::Ref<engine::AudioSource> drawCardSound;
-    std::string drawButtonPoolTag = "SpellDrawButton";
-    int drawButtonPoolPrewarm = 16;
-    bool drawButtonPoolExpandable = true;
-    SpellRarity minRarityForDrawSpawnEffect = SpellRarity::Legendary;
-
-    // --- casting ---
-    engine::Vector2 checkAreaSize{4, 4};
-    float checkInterval = 0.5f;
-    static constexpr float InfernalArrowsCooldownReductionPerBurnStack = 0.05f;
-    static constexpr float InfernalArrowsMaxCooldownReductionPerSecond = 1.5f;
-    // The spell objects on the field, so a cleared field takes them away.
-    std::vector<engine::Ref<engine::GameObject>> activeBoomerangs, activeTornados, activeMeteors, activeBlackHoles,
-        activePiercingArrows, activeFireTraps, activeLightningStrikes;
-
-    // --- the worn prefixes' totals, derived again by SyncStats from the ledger's rows ---
-    float tornadoSlowPercent = 0;
-    float tornadoLiftDurationSeconds = 0;  // the largest worn
-    float enemyAttackSpeedSlowAffixPercent = 0;  // the largest worn
-    bool thornedBulwarkEquipped = false;
-    float thornedBulwarkBonusPercent = 0;
-    int thornGrowthBonusStacks = 0;  // the largest worn
-    float meteorOverloadBonus = 0;
-    float biggerCraterBonus = 0;
-    int piercingArrowExtraArrows = 0;
-    int boomerangExtraBounces = 0;
-    bool boomerangCanApplyBurn = false;
-    float blackHoleDamageSoakBonus = 0, blackHoleBiggerCenterBonus = 0;
-    bool lightningForkOnHit = false;
-    float fireTrapSnareDuration = 0, fireTrapSizeBonus = 0;
-    float grenadeSizeBonusFromMythic = 0;  // no writer yet
-    engine::Ref<engine::GameObject> chainLightningTemplate;
-    int chainLightningBaseAmount = 5;  // the link template's jumps, shown by skill texts
-    std::string thornedInvulnerabilitySprite;
-
-    static constexpr float MaxSpellCooldownReductionFromEternalStats = 0.10f;
-    static constexpr float MaxTornadoSlowPercent = 80;
     static constexpr float MinTornadoLiftDurationSeconds = 0.7f, MaxTornadoLiftDurationSeconds = 2.7f;
     static constexpr float MaxEnemyAttackSpeedSlowPercent = 95, MinEnemyAttackSpeedMultiplier = 0.1f;
-    static constexpr float ThornedBulwarkSourceRemovalTolerance = 0.01f;
+    using Slots = std::array<SpellInstanceRef, ExpectedSlots>;
 
-    // --- pet-held slots ---
-    std::vector<const void*> externalSlotLockSources;
-    std::map<const void*, int> externalSlotLockAssignments;
-    // A holder that is a component drops out once it is destroyed.
-    std::map<const void*, engine::Ref<engine::Component>> externalSlotLockLives;
-
-    // --- events ---
-    static engine::Event<>& OnLoadoutChanged();
-    static engine::Event<>& OnBossLoadoutChanged();
-    engine::Event<> OnEquipSelectionStateChanged;
-    engine::Event<> OnSpellSelectionChanged;
-    engine::Event<> OnResetCooldowns;
     // Filled by the milestone track; empty: nobody is told and no draw is free.
     struct Hooks {
         std::function<void(int)> notifySpellSpawned;
@@ -175,329 +57,118 @@ public:
     static inline Hooks hooks;
     // The run's end of a boss fight; filled by the run floor.
     static inline engine::Event<>& (*bossFightEndedEvent)() = nullptr;
+    static engine::Event<>& OnLoadoutChanged();
+    static engine::Event<>& OnBossLoadoutChanged();
 
-    // --- inventory (records, write gate, grid, selection) ---
-    void LoadSpellInventory();
-    void InitializeInventory();
-    void SaveSpellInventory();
-    bool EnsureActiveSaveSlotLoadedForWrite(std::string_view reason = {});
-    void ReloadFromActiveSaveSlot();
-    void PopulateSpellList();
-    void ResetForPrestige();
-    void SetSelectedSpell(const SpellRef& spell);
-    void ClearSelectedSpell();
-    void DeselectAllSpellButtons();
-    SpellRef GetSelectedSpell() const { return selectedInventorySpell; }
-    bool IsSpellSelected(const Spell* spell) const;
-    void OnSpellButtonClicked(SpellButton* button);
-    static bool SpellsMatch(const Spell* a, const Spell* b);
-    bool IsSpellInInventory(const Spell* spell) const;
-    int GetSpellDefinitionOrder(const Spell* spell) const;
-    SpellRef GetSpellByName(std::string_view name) const;
-    // The inventory copy of that very asset; null when none.
-    SpellInstanceRef FindInstance(const Spell* spell) const;
-    SpellInstanceRef FindInstanceByName(std::string_view name) const;
+    // --- the player's spells ---
+    std::vector<SpellInstanceRef> playerSpellInventory;
+    virtual SpellRef GetSpellByName(std::string_view name) const = 0;
+    virtual SpellInstanceRef FindInstanceByName(std::string_view name) const = 0;
+    virtual std::string GetSpellIconByName(std::string_view name) const = 0;
+    virtual bool IsSpellUnlocked(const Spell* spell) const = 0;
+    virtual bool IsSpellUnlocked(std::string_view name) const = 0;
+    virtual int GetSpellLevel(std::string_view name) const = 0;
+    virtual SpellRef GetRandomSpell(const std::vector<SpellRarity>& unlockedRarities) = 0;
+    virtual void AddSpellToInventory(const SpellRef& spell) = 0;
+    virtual void SaveSpellInventory() = 0;
+    virtual void ReloadFromActiveSaveSlot() = 0;
+    virtual void ResetForPrestige() = 0;
+    // Pays and starts a draw; true when it drew (false: no shard holder or too few shards).
+    virtual bool TryDrawSpells(int count, int cost) = 0;
+
+    // --- what the cards give ---
+    virtual bool UnlockSpellFromCard(std::string_view name) = 0;
+    virtual bool UnlockSpellFromCard(const SpellRef& spell) = 0;
+    virtual bool UpgradeSpellFromStone(std::string_view name, bool toNextBreakpoint = false) = 0;
+    bool UpgradeSpellFromStoneToNextBreakpoint(std::string_view name) { return UpgradeSpellFromStone(name, true); }
+    virtual bool TryAutoEquipUnlockedSpell(const Spell* spell) = 0;
+    virtual void AutoEquipUnlockedEternalSpells() = 0;
+    virtual std::vector<SpellRef> GetEternalOfferSpells() const = 0;
+    virtual std::vector<SpellRef> GetEternalActiveSpells() const = 0;
+    int GetEternalActiveSpellCount() const { return static_cast<int>(GetEternalActiveSpells().size()); }
+    virtual int GetEternalActiveSlotCount() const = 0;
+    virtual int GetEternalMaxActiveSpellSlots() const = 0;
+    virtual SpellRef GetRandomEternalUnlockCandidate(const std::vector<SpellRef>* preferred = nullptr) const = 0;
+    virtual SpellRef GetRandomEternalUpgradeCandidate(const std::vector<SpellRef>* preferred = nullptr) const = 0;
 
     // --- slots and loadouts ---
-    void LoadAllLoadouts();
-    void SaveAllLoadouts();
-    void EnsureStoredLoadoutCapacity();
-    void ValidateAndClampLoadoutStateToAvailability(bool syncEquippedArray);
-    void SwitchLoadout(int newIndex);
-    void RestartCooldownsAfterLoadoutSwitch();
-    void LoadBossLoadoutPreference();
-    void SetBossLoadoutIndex(int newIndex);
-    int BossLoadoutIndex() const { return bossLoadoutIndex; }
-    bool IsCurrentLoadoutMarkedForBoss() const;
-    void HandleBossSpawned(int);
-    void HandleBossFightEnded();
-    void EquipSpell(const SpellInstanceRef& instance, int slot);
-    void UnequipSpell(int slot);
-    bool TryEquipSpellToFirstAvailableSlot(const Spell* spell);
-    int GetFirstEmptyUnlockedSlotIndex() const;
-    bool HasEmptyUnlockedSpellSlotForCurrentLoadout() const { return GetFirstEmptyUnlockedSlotIndex() >= 0; }
-    int GetEquippedSlotIndex(const Spell* spell) const;
-    int FindSpellInEquippedSpells(const SpellInstance* instance) const;
-    int GetTotalSlotCount() const { return ExpectedSlots; }
+    Slots equippedSpells{};
+    std::vector<Slots> spellLoadouts;
+    int currentLoadoutIndex = 0;
+    int bossLoadoutIndex = -1;
+    virtual void SwitchLoadout(int newIndex) = 0;
+    virtual void SetBossLoadoutIndex(int newIndex) = 0;
+    virtual bool IsCurrentLoadoutMarkedForBoss() const = 0;
+    virtual int GetEquippedSlotIndex(const Spell* spell) const = 0;
     int GetSpellSlotCountForDisplay() const { return ExpectedSlots; }
-    bool IsSpellSlotUnlockedForDisplay(int slot) const { return IsSlotOpen(slot); }
-    int GetCurrentWorldNumber() const;
-    bool IsBaseSlotUnlocked(int slot) const;
-    // Open: the base unlock holds and no pet passive holds the slot.
-    bool IsSlotOpen(int slot) const;
-    int GetRequiredWorldNumberForSpellSlot(int slot) const;
-    void EnsureSpellSlotRequiredWorldNumbersCached() const;
-    void StartSlotSelectionMode(const SpellRef& spell);
-    void EquipSpellToSlot(int slot);
-    void EndSlotSelectionMode();
-    bool IsSelectingSlot() const { return isSelectingSlot; }
-    void BeginSpellSelectionForSlot(int slot);
-    bool TryEquipSpellToSelectedSlot(const Spell* spell);
-    void CancelSpellSelectionForSlot();
-    bool IsSelectingSpellForSlot() const { return isSelectingSpellForSlot; }
-    int GetSelectingSpellForSlotIndex() const { return selectedSlotForEquipping; }
-    void SetFocusedArmorySlotIndex(int slot);
-    void ClearFocusedArmorySlotIndex();
-    int GetFocusedArmorySlotIndex() const { return focusedArmorySlotIndex; }
-    void NotifyEquipSelectionStateChanged() { OnEquipSelectionStateChanged.Raise(); }
-    bool ClearSlotsAcrossAllLoadouts(const std::vector<int>& slots);
-    void NotifyLoadoutChanged();
+    virtual bool IsSpellSlotUnlockedForDisplay(int slot) const = 0;
+    // A pet passive holds the rightmost open slot until it lets go (or its life ends).
+    virtual bool AcquireExternalRightmostSlotLock(const void* holder, engine::Component* life = nullptr) = 0;
+    virtual void ReleaseExternalSlotLock(const void* holder) = 0;
 
-    // --- draws ---
-    // Pays and starts a draw; true when it drew (false: no shard holder or too few shards).
-    bool TryDrawSpells(int count, int cost);
-    void ShowDrawPanel();
-    void DrawSpells(int count);
-    std::optional<SpellDrawResult> GetRandomSpellResult(const std::vector<SpellRarity>& unlockedRarities);
-    SpellRef GetRandomSpell(const std::vector<SpellRarity>& unlockedRarities);
-    void AddSpellToInventory(const SpellRef& spell);
-    void InitPityCounters();
-    void SavePityCounters();
-    void ResetPityCounters();
-    int GetPityCounter(SpellRarity rarity) const;
-    void SetPityCounter(SpellRarity rarity, int value);
-    static int GetPityCapForRarity(SpellRarity rarity, const std::vector<SpellRaritySpawnChance>& pool);
-    std::optional<SpellRarity> GetForcedRarityByPity(const std::vector<SpellRaritySpawnChance>& pool) const;
-    void UpdatePityAfterDrop(SpellRarity dropped, const std::vector<SpellRaritySpawnChance>& pool);
-    bool IsFirstSpellForcedBoomerangDone() const;
-    void SetFirstSpellForcedBoomerangDone();
-    void SaveSpellSummonQuestProgress();
-    bool IsDrawing() const { return drawRoutine.Running(); }
-
-    // --- upgrades ---
-    static bool IsUpgradable(const SpellInstance* instance);
-    void UpgradeSpells();
-    static int GetLevelChargeBonus(const SpellInstance* instance, int level);
-    static void ApplyLevelChargeBonusDelta(SpellInstance* instance, int oldBonus, int newBonus);
-    void PlayUpgradeAllRewardReveal(const std::vector<SpellRef>& raised);
-    void CheckUpgradeAllButtonInteractable();
-    void ResolveSpellUpgradeFx();
-    bool UnlockSpellFromCard(std::string_view name);
-    bool UnlockSpellFromCard(const SpellRef& spell);
-    bool UpgradeSpellFromStone(std::string_view name, bool toNextBreakpoint = false);
-    bool UpgradeSpellFromStoneToNextBreakpoint(std::string_view name) { return UpgradeSpellFromStone(name, true); }
-    bool IsSpellUnlocked(const Spell* spell) const;
-    bool IsSpellUnlocked(std::string_view name) const;
-    int GetSpellLevel(std::string_view name) const;
-    bool AreAllSpellsUnlocked() const;
-    std::vector<SpellRef> GetEternalOfferSpells() const;
-    std::vector<SpellRef> GetLegendarySpellsForEternal() const { return GetEternalOfferSpells(); }
-    std::vector<SpellRef> GetEternalActiveSpells() const;
-    int GetEternalActiveSpellCount() const { return static_cast<int>(GetEternalActiveSpells().size()); }
-    int GetEternalActiveSlotCount() const;
-    SpellRef GetRandomEternalUnlockCandidate(const std::vector<SpellRef>* preferred = nullptr) const;
-    SpellRef GetRandomEternalUpgradeCandidate(const std::vector<SpellRef>* preferred = nullptr) const;
-    SpellRef GetRandomSpellForEternalCard() const;
-    bool TryAutoEquipUnlockedSpell(const Spell* spell);
-    void AutoEquipUnlockedEternalSpells();
-    void RefreshSpellArmoryActionPings();
-    bool HasUpgradableSpell() const;
-    bool HasUnequippedEquippableSpellForCurrentLoadout() const;
-    bool ShouldPingArmorySpellSlot(int slot) const;
-
-    // --- draw panel and reveal ---
-    void SetupDrawButtonPool();
-    engine::GameObject* AcquireDrawButtonGO();
-    void ClearDrawList();
-    void DisplaySpellInstantly(const SpellRef& spell);
-    static bool IsHighRarity(SpellRarity r) { return RarityValue(r) > RarityValue(SpellRarity::Epic); }
-    static HighRarityRevealDecision BuildHighRarityRevealDecision(const Spell* spell,
-                                                                  const std::vector<SpellRaritySpawnChance>* pool);
-    static HighRarityRevealProfile GetHighRarityRevealProfile(SpellRarity rarity);
-    // For the shared count-up.
-    std::shared_ptr<engine::AudioClip> RevealClip(const Spell*) const { return drawSound; }
-    bool PlaysSpawnEffect(const SpellButton* card, const Spell* spell) const;
-    void ApplyDrawItemFocus(SpellButton* focused, float dimmedAlpha, float focusScale);
-    void ResetDrawItemFocus();
-    bool TryForceCompleteHighRarityReveal(SpellButton* card, const Spell* spell);
-    engine::Routine WaitForSecondsSkippable(float duration, engine::Ref<SpellButton> card, SpellRef spell);
-    void HandlePanelClose();
-    void CloseDrawPanel();
-    void ForceCurrentDrawPresentationToFinalState();
-    void DisplayRemainingUpgradeRewardSpellsInstantly(const std::vector<SpellRef>& spells, int start);
-    // The cards of the draw panel, in list order.
-    std::vector<SpellButton*> DrawListCards() const;
-
-    // A game scene's views (and its slot views) join the manager that survives the load.
-    void BindScene();
-
-    // --- casting ---
-    // Where a slot press and auto-cast send their cast; empty: CastEquippedSpell.
-    std::function<void(int)> castSlotHook;
-    void RequestSlotCast(int slot);
-    void CastEquippedSpell(int slotIndex);
-    void CastSpellByInstance(const SpellInstanceRef& instance);
-    void StartCasting(const SpellInstanceRef& instance);
-    void PerformSpellCast(const SpellInstanceRef& instance);
-    // A pet passive holds the slot.
-    bool IsSlotExternallyLocked(int slot) const;
-    engine::Routine WaitForArcherTargetAndCast(SpellInstanceRef instance);
-    engine::Routine WaitForMissingHealthAndCast(SpellInstanceRef instance);
-    engine::Routine WaitForEnemiesAndLockout(SpellInstanceRef instance);
-
-    bool HasReadyArcherTarget() const;
-    bool AreEnemiesInRange() const;
-    bool TryActivateReactiveDefense();
-    void ResetAllCooldowns();
-    void ReduceAllSpellCooldowns(float seconds);
-    void ApplyInfernalArrowsCooldownReduction(float frameSeconds);
-    int GetActiveBurnStackCountForInfernalArrows() const;
+    // --- casting and the field ---
+    virtual void ResetAllCooldowns() = 0;
     // procChance in whole percent: a hit cuts 20 % off the remaining cooldown
     // of one damage spell still cooling down.
-    void TryReduceRandomSpellCooldown(float procChance);
-    void Register(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object);
-    void Unregister(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object);
-    void ClearAllTrackedProjectiles();
-    void ClearAllFireTraps();
-    void ClearLightningStrikes();
-
-    // --- cast kinds ---
-    engine::Transform* GetPriorityEnemy(float radius) const;
-    void CastHealingSpell(const SpellInstanceRef& instance);
-    void CastBoomerangSpell(const SpellInstanceRef& instance);
-    void ApplyPiercingArrowArmorPenHook() {}
-    float GetPiercingArrowArmorPen(int level) const;
-    engine::Transform* ResolveWorldParent() const;
-    void EnsureSpellObjectParentedToWorld(engine::GameObject* object) const;
-    // The template's copy at the point under the field's world; none without a template.
-    engine::GameObject* SpawnEffect(engine::GameObject* templ, engine::Vector3 position) const;
-    // Every effect component of the object gets the launch; false when it has none.
-    static bool LaunchEffect(engine::GameObject* object, const SpellEffectLaunch& launch);
-    SpellEffectLaunch MakeLaunch(const SpellInstanceRef& instance) const;
-
-    // --- lightning ---
+    virtual void TryReduceRandomSpellCooldown(float procChance) = 0;
+    virtual bool TryActivateReactiveDefense() = 0;
+    virtual engine::BigDouble CalculateFinalSpellDamage(const SpellInstance& instance) const = 0;
+    // The same with the archer's hit given (the arrows' freezing blast).
+    virtual engine::BigDouble CalculateFinalSpellDamage(const SpellInstance& instance,
+                                                        const engine::BigDouble& archerHit) const = 0;
+    virtual engine::Transform* ResolveWorldParent() const = 0;
+    virtual engine::Transform* ResolveLightningTarget(engine::Transform* forced) const = 0;
     // A relay point starts the bolt there after the pause; retargeting lets it pick
     // another enemy when the first is gone by then (pets ask for both).
-    bool SpawnLightningStrike(const SpellInstanceRef& source, engine::Transform* forcedTarget, bool requireExactTarget,
-                              float externalDamageMultiplier, std::optional<engine::Vector3> relayPoint = std::nullopt,
-                              float relayPauseSeconds = 0, bool retargetOnImpactLoss = false);
-    float GetLightningSearchRange(float fallback) const;
-    engine::Transform* ResolveLightningTarget(engine::Transform* forced) const;
-    bool TryCastExternalLightningAtTarget(engine::Transform* forcedTarget, int fallbackLevel, bool requireExactTarget,
-                                          float externalDamageMultiplier,
-                                          std::optional<engine::Vector3> relayPoint = std::nullopt,
-                                          float relayPauseSeconds = 0, bool retargetOnImpactLoss = false);
-    SpellInstanceRef CreateTransientSpellInstance(const SpellRef& spell, int level) const;
-    float GetExternalLightningBaseDamagePercent(int fallbackLevel) const;
-    void TriggerChainLightningFrom(engine::Transform* start, const engine::BigDouble& baseDamage,
-                                   const SpellInstance* source);
+    virtual bool TryCastExternalLightningAtTarget(engine::Transform* forcedTarget, int fallbackLevel,
+                                                  bool requireExactTarget, float externalDamageMultiplier,
+                                                  std::optional<engine::Vector3> relayPoint = std::nullopt,
+                                                  float relayPauseSeconds = 0, bool retargetOnImpactLoss = false) = 0;
+    virtual float GetExternalLightningBaseDamagePercent(int fallbackLevel) const = 0;
+    virtual void TriggerChainLightningFrom(engine::Transform* start, const engine::BigDouble& baseDamage,
+                                           const SpellInstance* source) = 0;
+    // The spell objects on the field, so a cleared field takes them away.
+    std::vector<engine::Ref<engine::GameObject>> activeBoomerangs, activeTornados, activeMeteors, activeBlackHoles,
+        activePiercingArrows, activeFireTraps, activeLightningStrikes;
+    virtual void Register(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object) = 0;
+    virtual void Unregister(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object) = 0;
+    virtual void ClearAllTrackedProjectiles() = 0;
+    virtual void ClearLightningStrikes() = 0;
 
-    // --- damage, cooldown and bonus sources ---
-    float GetFinalCooldown(const SpellInstance& instance) const;
-    float GetFinalDamagePercent(const SpellInstance& instance) const;
-    engine::BigDouble CalculateFinalSpellDamage(const SpellInstance& instance) const;
-    // The same with the archer's hit given (the arrows' freezing blast).
-    engine::BigDouble CalculateFinalSpellDamage(const SpellInstance& instance, const engine::BigDouble& archerHit) const;
-    SpellRef GetRandomDamageSpell() const;
-    std::string GetSpellIconByName(std::string_view name) const;
-    // The terms (the cards', pets' and tree's haste, damage, cooldown and charges, the worn
-    // prefixes) come from the stat ledger (written through state/SpellStats.h); this
-    // derives the totals again when its version moved. Every read below goes through it.
-    void SyncStats();
-    float TotalAbilityHaste() const;
-    // The cards' extra charges of one spell.
-    int GetTrackedSingleSpellExtraChargeCount(std::string_view name) const;
-    int GetBaseMaxChargesForSpellInstance(const SpellInstance* instance) const;
-    void RecalculateSpellMaxChargesFromTrackedBonuses();
-    void UpdateFireTrapChargesFromSkillTree();
-    int GetTotalMeteorCount() const;
-    int GetTotalBoomerangExtraBounces() const;
-    int GetBoomerangExtraBouncesFromEternalStats() const;
-    float GetBoomerangMomentumBonus() const;
-    float GetBlackHoleRadiusBonusFromEternalStats() const;
-    float GetBlackHolePulseDamageBonusFromEternalStats() const;
-    int GetChainLightningExtraChainsFromEternalStats() const;
-    float GetPiercingArrowArmorPenFromEternalStats() const;
-    float GetSpellCooldownReductionFromEternalStats() const;
+    // --- the bonuses the field's actors read (derived again from the stat ledger) ---
+    virtual void SyncStats() = 0;
+    virtual float TotalSpellDamageGlobal() const = 0;
+    virtual float GetGlobalArmorPenDecimal() const = 0;
+    virtual float GetPiercingArrowArmorPen(int level) const = 0;
+    virtual int GetTotalChainLightningExtraChains() const = 0;
     int GetBaseChainLightningAmount() const { return std::max(0, chainLightningBaseAmount); }
-    int GetTotalChainLightningExtraChains() const;
-    float GetEffectiveTornadoSlowPercent() const;
-    float GetTornadoSlowSpeedMultiplier() const;
-    bool HasTornadoLiftAffix() const;
-    float GetTornadoLiftDuration() const;
+    virtual float GetEffectiveTornadoSlowPercent() const = 0;
+    virtual float GetTornadoSlowSpeedMultiplier() const = 0;
+    virtual bool HasTornadoLiftAffix() const = 0;
+    virtual float GetTornadoLiftDuration() const = 0;
     // 1 - slow % / 100, clamped to 0.1..1.
-    float GetEnemyAttackSpeedMultiplier() const;
-    float GetGlobalArmorPenDecimal() const;
-    // The global spell damage bonus in whole percents.
-    float TotalSpellDamageGlobal() const {
-        SyncForRead();
-        return damageGlobal_;
-    }
-    bool HasThornedBulwark() const {
-        SyncForRead();
-        return thornedBulwarkEquipped;
-    }
-    float ThornedBulwarkBonusPercent() const {
-        SyncForRead();
-        return thornedBulwarkBonusPercent;
-    }
-    int ThornGrowthBonusStacks() const {
-        SyncForRead();
-        return thornGrowthBonusStacks;
-    }
+    virtual float GetEnemyAttackSpeedMultiplier() const = 0;
+    // The worn prefixes' totals, as SyncStats last derived them.
+    float biggerCraterBonus = 0;
+    bool boomerangCanApplyBurn = false;
+    bool lightningForkOnHit = false;
+    float fireTrapSnareDuration = 0, fireTrapSizeBonus = 0;
+    float grenadeSizeBonusFromMythic = 0;  // no writer yet
 
-    // --- pet-held slots ---
-    bool AcquireExternalRightmostSlotLock(const void* holder, engine::Component* life = nullptr);
-    void ReleaseExternalSlotLock(const void* holder);
-    void EnsureExternalSlotLocksCurrent(bool force);
-    bool SlotIsUnlocked(int slot) const { return IsSlotOpen(slot); }
-    int GetEternalMaxActiveSpellSlots() const;
+    // --- the designer record as a whole ---
+    const SpellTuning& Tuning() const { return *this; }
+    void SetTuning(const SpellTuning& tuning) { static_cast<SpellTuning&>(*this) = tuning; }
 
-    void Awake() override;
-    void OnEnable() override;
-    void Start() override;
-    void Update() override;
-    void OnDisable() override;
-    void OnDestroy() override;
-    void OnApplicationQuit() override;
+    // --- scene objects, wired by the spells' and the field's scene parts ---
+    engine::Ref<engine::Button> upgradeButton;
+    engine::Ref<SpellArmoryManager> spellArmoryManager;
+    std::vector<engine::Ref<SpellButton>> spellButtons;
+    SpellRef selectedInventorySpell;
+    engine::Ref<engine::GameObject> chainLightningTemplate;
+    int chainLightningBaseAmount = 5;  // the link template's jumps, shown by skill texts
+    std::string thornedInvulnerabilitySprite;
 
-private:
-    struct ShownFlags {
-        bool legendary = false, upgradable = false, isNew = false;
-    };
-    engine::Routine DrawSpellsRoutine(int count, int costShare);
-    void NoteShown(const SpellRef& spell, ShownFlags& flags) const;
-    engine::Routine DisplayDrawnSpell(SpellDrawResult result);
-    engine::Routine PlayRarityCountUpReveal(engine::Ref<SpellButton> card, SpellRef spell,
-                                            HighRarityRevealDecision decision);
-    engine::Routine DisplayUpgradeAllRewardSpellsRoutine(std::vector<SpellRef> spells);
-    engine::Routine RechargeSpellRoutine(SpellInstanceRef instance);
-    engine::Routine RefreshSpellArmoryActionPingsNextFrame();
-    engine::Routine SpawnMeteorsRoutine(SpellInstanceRef instance);
-    engine::Routine CardBarrageRoutine(SpellInstanceRef instance);
-    engine::Routine FirePiercingArrowEchoes(SpellInstanceRef instance);
-    engine::Routine DespawnAfter(engine::Ref<engine::GameObject> object, float seconds);
-    engine::Routine EndInvulnerabilityLook(engine::Ref<engine::GameObject> effect, std::string sprite, float seconds);
-    void ReevaluateExternalSlotLocks();
-    float WaitInterval() const;
-    void StartRecharge(const SpellInstanceRef& instance);
-    void StopAllRecharges();
-    void PlayDrawSound();
-    void PlayOneSoundFor(bool legendary, bool upgradable, bool isNew);
-    SpellButton* FillCard(engine::GameObject* card, const SpellRef& spell, std::optional<bool> forceUpgradeFx);
-    void WireSceneButtons();
-    void ReleaseCard(engine::GameObject* card);
-
-    std::map<SpellRarity, int> pityCounters_;
-    int drawCostShare_ = 0;
-    std::string drawTag_;
-    mutable std::vector<int> slotRequiredWorlds_;  // cached once
-    std::map<const SpellInstance*, std::pair<SpellInstanceRef, engine::RoutineHandle>> activeRecharges_;
-    engine::RoutineHandle pingRefreshRoutine_;
-    bool started_ = false;
-    engine::Ref<engine::GameObject> wiredScene_;
-    engine::SubscriptionSet sceneWiring_;
-    void SyncForRead() const { const_cast<SpellManager*>(this)->SyncStats(); }
-    void SyncPrefixTotals();
-    // The ledger's totals as last derived.
-    uint64_t ledgerVersion_ = 0;
-    bool syncing_ = false;
-    float haste_ = 0, damageGlobal_ = 0, cooldownFlat_ = 0, armorPen_ = 0, cooldownFactor_ = 1;
-    int fireTrapCharges_ = 0, boomerangBounces_ = 0, chainLightningChains_ = 0;
-    float extraChargesSignature_ = 0;
-    engine::Subscription bossSpawnedSub_, bossEndedSub_, worldSub_, slotSub_;
-    int externalSlotLockCachedWorldNumber_ = std::numeric_limits<int>::min();
-    int externalSlotLockCachedSaveSlot_ = -1;
-    bool isReevaluatingExternalSlotLocks_ = false;
-    std::vector<int> externallyLockedSlots_;
+protected:
+    SpellManager() = default;
+    SpellManager(const SpellManager&) = default;
 };

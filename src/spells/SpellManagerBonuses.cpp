@@ -8,7 +8,7 @@
 #include "engine/math/Mathf.h"
 #include "spells/SpellExtensions.h"
 #include "eternal/EternalRunModifierService.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "state/SpellField.h"
 #include "state/SpellStats.h"
 #include "state/StatLedger.h"
@@ -46,7 +46,7 @@ enum SpellPrefix : uint16_t {
 
 // --- the ledger's terms ----------------------------------------------------------------
 
-void SpellManager::SyncStats() {
+void SpellManagerBody::SyncStats() {
     const uint64_t version = L().Version();
     if (version == ledgerVersion_ || syncing_) return;
     syncing_ = true;
@@ -72,7 +72,7 @@ void SpellManager::SyncStats() {
     syncing_ = false;
 }
 
-void SpellManager::SyncPrefixTotals() {
+void SpellManagerBody::SyncPrefixTotals() {
     float meteor = 0, crater = 0, soak = 0, center = 0, snare = 0, trapSize = 0, slow = 0, bulwark = 0;
     int arrows = 0, bounces = 0, burners = 0, forks = 0;
     float lift = 0, aura = 0;
@@ -123,17 +123,17 @@ void SpellManager::SyncPrefixTotals() {
     tornadoLiftDurationSeconds = anyLift ? std::clamp(lift, 0.0f, MaxTornadoLiftDurationSeconds) : 0.0f;
 }
 
-float SpellManager::TotalAbilityHaste() const {
+float SpellManagerBody::TotalAbilityHaste() const {
     SyncForRead();
     return haste_;
 }
 
-float SpellManager::GetGlobalArmorPenDecimal() const {
+float SpellManagerBody::GetGlobalArmorPenDecimal() const {
     SyncForRead();
     return std::max(armorPen_, 0.0f) / 100.0f;
 }
 
-float SpellManager::GetFinalCooldown(const SpellInstance& instance) const {
+float SpellManagerBody::GetFinalCooldown(const SpellInstance& instance) const {
     if (!instance.spell) return 0;
     SyncForRead();
     // A negative haste counts as none: the curve would divide by zero at -79.
@@ -146,7 +146,7 @@ float SpellManager::GetFinalCooldown(const SpellInstance& instance) const {
     return std::max(c, 0.05f);
 }
 
-float SpellManager::GetFinalDamagePercent(const SpellInstance& instance) const {
+float SpellManagerBody::GetFinalDamagePercent(const SpellInstance& instance) const {
     if (!instance.spell || !instance.spell->isDamageSpell) return 0;
     SyncForRead();
     float p = damageGlobal_;
@@ -155,13 +155,13 @@ float SpellManager::GetFinalDamagePercent(const SpellInstance& instance) const {
     return p;
 }
 
-engine::BigDouble SpellManager::CalculateFinalSpellDamage(const SpellInstance& instance) const {
+engine::BigDouble SpellManagerBody::CalculateFinalSpellDamage(const SpellInstance& instance) const {
     const SpellField* field = SpellField::Current();
     return CalculateFinalSpellDamage(instance, field && field->HasArcher() ? field->ArcherFinalDamage()
                                                                            : engine::BigDouble::Zero);
 }
 
-engine::BigDouble SpellManager::CalculateFinalSpellDamage(const SpellInstance& instance,
+engine::BigDouble SpellManagerBody::CalculateFinalSpellDamage(const SpellInstance& instance,
                                                           const engine::BigDouble& archerHit) const {
     if (!instance.spell) return engine::BigDouble::Zero;
     const Spell& s = *instance.spell;
@@ -172,7 +172,7 @@ engine::BigDouble SpellManager::CalculateFinalSpellDamage(const SpellInstance& i
     return d;
 }
 
-SpellRef SpellManager::GetRandomDamageSpell() const {
+SpellRef SpellManagerBody::GetRandomDamageSpell() const {
     std::vector<const SpellRef*> damage;
     for (const SpellRef& s : spells)
         if (s && s->isDamageSpell) damage.push_back(&s);
@@ -180,19 +180,19 @@ SpellRef SpellManager::GetRandomDamageSpell() const {
     return *damage[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(damage.size())))];
 }
 
-std::string SpellManager::GetSpellIconByName(std::string_view name) const {
+std::string SpellManagerBody::GetSpellIconByName(std::string_view name) const {
     const SpellRef s = GetSpellByName(name);
     return s ? s->icon : std::string();
 }
 
 // --- charges ----------------------------------------------------------------------------------
 
-int SpellManager::GetTrackedSingleSpellExtraChargeCount(std::string_view name) const {
+int SpellManagerBody::GetTrackedSingleSpellExtraChargeCount(std::string_view name) const {
     const uint16_t key = SpellStats::FindSpellKey(name);
     return key ? std::max(0, static_cast<int>(L().Sum({S::SpellExtraCharges, key}, K::SoulCards))) : 0;
 }
 
-int SpellManager::GetBaseMaxChargesForSpellInstance(const SpellInstance* instance) const {
+int SpellManagerBody::GetBaseMaxChargesForSpellInstance(const SpellInstance* instance) const {
     if (!instance || !instance->spell) return 1;
     const std::string& n = instance->spell->spellName;
     if (n == "Fire Trap")
@@ -219,7 +219,7 @@ void ForEachDistinctInstance(SpellManager& m, Fn&& fn) {
 }
 }  // namespace
 
-void SpellManager::RecalculateSpellMaxChargesFromTrackedBonuses() {
+void SpellManagerBody::RecalculateSpellMaxChargesFromTrackedBonuses() {
     if (playerSpellInventory.empty()) return;
     ForEachDistinctInstance(*this, [this](SpellInstance& s) {
         if (!s.spell) return;
@@ -228,7 +228,7 @@ void SpellManager::RecalculateSpellMaxChargesFromTrackedBonuses() {
     });
 }
 
-void SpellManager::UpdateFireTrapChargesFromSkillTree() {
+void SpellManagerBody::UpdateFireTrapChargesFromSkillTree() {
     ForEachDistinctInstance(*this, [this](SpellInstance& s) {
         if (!s.spell || s.spell->spellName != "Fire Trap") return;
         const int max = std::max(1, SpellExtensions::GetFireTrapExtraCharges(s.level) + fireTrapCharges_ +
@@ -243,65 +243,65 @@ void SpellManager::UpdateFireTrapChargesFromSkillTree() {
 
 // --- prefix reads -------------------------------------------------------------------------------
 
-float SpellManager::GetEnemyAttackSpeedMultiplier() const {
+float SpellManagerBody::GetEnemyAttackSpeedMultiplier() const {
     SyncForRead();
     return std::clamp(1.0f - enemyAttackSpeedSlowAffixPercent / 100.0f, MinEnemyAttackSpeedMultiplier, 1.0f);
 }
 
 // --- counts and eternal stats --------------------------------------------------------------------
 
-int SpellManager::GetTotalMeteorCount() const {
+int SpellManagerBody::GetTotalMeteorCount() const {
     SyncForRead();
     return 3 + RoundHalfToEven(meteorOverloadBonus);
 }
-int SpellManager::GetTotalBoomerangExtraBounces() const {
+int SpellManagerBody::GetTotalBoomerangExtraBounces() const {
     SyncForRead();
     return boomerangExtraBounces + boomerangBounces_ + GetBoomerangExtraBouncesFromEternalStats();
 }
-int SpellManager::GetBoomerangExtraBouncesFromEternalStats() const {
+int SpellManagerBody::GetBoomerangExtraBouncesFromEternalStats() const {
     return std::clamp(RoundHalfToEven(EternalStat(S::BoomerangBounces)), 0, 15);
 }
-float SpellManager::GetBoomerangMomentumBonus() const { return std::clamp(EternalStat(S::BoomerangMomentum), 0.0f, 1.0f); }
-float SpellManager::GetBlackHoleRadiusBonusFromEternalStats() const {
+float SpellManagerBody::GetBoomerangMomentumBonus() const { return std::clamp(EternalStat(S::BoomerangMomentum), 0.0f, 1.0f); }
+float SpellManagerBody::GetBlackHoleRadiusBonusFromEternalStats() const {
     return std::clamp(EternalStat(S::BlackHoleRadius), 0.0f, 0.25f);
 }
-float SpellManager::GetBlackHolePulseDamageBonusFromEternalStats() const {
+float SpellManagerBody::GetBlackHolePulseDamageBonusFromEternalStats() const {
     return std::clamp(EternalStat(S::BlackHolePulseDamage), 0.0f, 2.0f);
 }
-int SpellManager::GetChainLightningExtraChainsFromEternalStats() const {
+int SpellManagerBody::GetChainLightningExtraChainsFromEternalStats() const {
     return std::clamp(RoundHalfToEven(EternalStat(S::ChainLightningChains)), 0, 25);
 }
-float SpellManager::GetPiercingArrowArmorPenFromEternalStats() const {
+float SpellManagerBody::GetPiercingArrowArmorPenFromEternalStats() const {
     return std::clamp(EternalStat(S::PiercingArrowArmorPen), 0.0f, 2.0f);
 }
-float SpellManager::GetSpellCooldownReductionFromEternalStats() const {
+float SpellManagerBody::GetSpellCooldownReductionFromEternalStats() const {
     return std::clamp(EternalStat(S::SpellCooldownReduction), 0.0f, MaxSpellCooldownReductionFromEternalStats);
 }
-int SpellManager::GetTotalChainLightningExtraChains() const {
+int SpellManagerBody::GetTotalChainLightningExtraChains() const {
     SyncForRead();
     return chainLightningChains_ + GetChainLightningExtraChainsFromEternalStats();
 }
-float SpellManager::GetEffectiveTornadoSlowPercent() const {
+float SpellManagerBody::GetEffectiveTornadoSlowPercent() const {
     SyncForRead();
     return std::clamp(tornadoSlowPercent, 0.0f, MaxTornadoSlowPercent);
 }
-float SpellManager::GetTornadoSlowSpeedMultiplier() const {
+float SpellManagerBody::GetTornadoSlowSpeedMultiplier() const {
     return std::clamp(1 - GetEffectiveTornadoSlowPercent() / 100, 0.0f, 1.0f);
 }
-bool SpellManager::HasTornadoLiftAffix() const {
+bool SpellManagerBody::HasTornadoLiftAffix() const {
     SyncForRead();
     return tornadoLiftDurationSeconds > 0;
 }
-float SpellManager::GetTornadoLiftDuration() const {
+float SpellManagerBody::GetTornadoLiftDuration() const {
     if (!HasTornadoLiftAffix()) return 0;
     return std::clamp(tornadoLiftDurationSeconds, MinTornadoLiftDurationSeconds, MaxTornadoLiftDurationSeconds);
 }
-float SpellManager::GetPiercingArrowArmorPen(int level) const {
+float SpellManagerBody::GetPiercingArrowArmorPen(int level) const {
     return SpellExtensions::ApplyPiercingArrowEternalArmorPenBonus(SpellExtensions::GetPiercingArrowArmorPen(level),
                                                                    GetPiercingArrowArmorPenFromEternalStats());
 }
 
-void SpellManager::TryReduceRandomSpellCooldown(float procChance) {
+void SpellManagerBody::TryReduceRandomSpellCooldown(float procChance) {
     if (procChance < engine::Random::Range(0.0f, 100.0f)) return;
     SpellInstance* cooling[64];
     int n = 0;

@@ -12,7 +12,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "progression/SkillTreeManager.h"
 #include "spells/SpellExtensions.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "state/SpellField.h"
 
 namespace SE = SpellExtensions;
@@ -22,30 +22,30 @@ constexpr float kAimRadius = 10;
 const engine::Vector3 kFieldPoint{0, 1.8f, 0};
 }  // namespace
 
-engine::Transform* SpellManager::GetPriorityEnemy(float radius) const {
+engine::Transform* SpellManagerBody::GetPriorityEnemy(float radius) const {
     SpellField* f = SpellField::Current();
     return f ? f->GetPriorityEnemy(radius) : nullptr;
 }
 
-engine::Transform* SpellManager::ResolveWorldParent() const {
+engine::Transform* SpellManagerBody::ResolveWorldParent() const {
     const SpellField* f = SpellField::Current();
     return f ? f->WorldParent() : nullptr;
 }
 
-void SpellManager::EnsureSpellObjectParentedToWorld(engine::GameObject* object) const {
+void SpellManagerBody::EnsureSpellObjectParentedToWorld(engine::GameObject* object) const {
     if (!object) return;
     engine::Transform* parent = ResolveWorldParent();
     if (parent && object->transform().parent() != parent) object->transform().SetParent(parent, true);
 }
 
-engine::GameObject* SpellManager::SpawnEffect(engine::GameObject* templ, engine::Vector3 position) const {
+engine::GameObject* SpellManagerBody::SpawnEffect(engine::GameObject* templ, engine::Vector3 position) const {
     if (!templ) return nullptr;
     engine::GameObject* g = PoolUtils::Spawn(templ, position, 0);
     EnsureSpellObjectParentedToWorld(g);
     return g;
 }
 
-bool SpellManager::LaunchEffect(engine::GameObject* object, const SpellEffectLaunch& launch) {
+bool SpellManagerBody::LaunchEffect(engine::GameObject* object, const SpellEffectLaunch& launch) {
     if (!object) return false;
     bool any = false;
     for (const auto& c : object->components())
@@ -56,7 +56,7 @@ bool SpellManager::LaunchEffect(engine::GameObject* object, const SpellEffectLau
     return any;
 }
 
-SpellEffectLaunch SpellManager::MakeLaunch(const SpellInstanceRef& instance) const {
+SpellEffectLaunch SpellManagerBody::MakeLaunch(const SpellInstanceRef& instance) const {
     SpellEffectLaunch l;
     l.instance = instance;
     l.damage = CalculateFinalSpellDamage(*instance);
@@ -68,7 +68,7 @@ SpellEffectLaunch SpellManager::MakeLaunch(const SpellInstanceRef& instance) con
     return l;
 }
 
-void SpellManager::PerformSpellCast(const SpellInstanceRef& instance) {
+void SpellManagerBody::PerformSpellCast(const SpellInstanceRef& instance) {
     instance->isPendingCast = false;
     if (!instance->spell) return;
     const Spell& s = *instance->spell;
@@ -199,7 +199,7 @@ void SpellManager::PerformSpellCast(const SpellInstanceRef& instance) {
     }
 }
 
-void SpellManager::CastHealingSpell(const SpellInstanceRef& instance) {
+void SpellManagerBody::CastHealingSpell(const SpellInstanceRef& instance) {
     const Spell& s = *instance->spell;
     if (engine::GameObject* fx = SpawnEffect(s.spellTemplate.get(), {0.12f, 2.7f, 0})) {
         // The effect shows for as long as its clip plays; without one, five seconds.
@@ -221,7 +221,7 @@ void SpellManager::CastHealingSpell(const SpellInstanceRef& instance) {
     }
 }
 
-void SpellManager::CastBoomerangSpell(const SpellInstanceRef& instance) {
+void SpellManagerBody::CastBoomerangSpell(const SpellInstanceRef& instance) {
     engine::GameObject* templ = instance->spell->spellTemplate.get();
     engine::Transform* target = GetPriorityEnemy(kAimRadius);
     if (!target || !templ) return;
@@ -236,7 +236,7 @@ void SpellManager::CastBoomerangSpell(const SpellInstanceRef& instance) {
     LaunchEffect(g, l);
 }
 
-engine::Routine SpellManager::FirePiercingArrowEchoes(SpellInstanceRef instance) {
+engine::Routine SpellManagerBody::FirePiercingArrowEchoes(SpellInstanceRef instance) {
     for (int flown = 0; flown < piercingArrowExtraArrows; ++flown) {
         co_await engine::WaitForSeconds{0.15f};
         engine::Transform* target = GetPriorityEnemy(kAimRadius);
@@ -252,7 +252,7 @@ engine::Routine SpellManager::FirePiercingArrowEchoes(SpellInstanceRef instance)
     }
 }
 
-engine::Routine SpellManager::SpawnMeteorsRoutine(SpellInstanceRef instance) {
+engine::Routine SpellManagerBody::SpawnMeteorsRoutine(SpellInstanceRef instance) {
     const int count = GetTotalMeteorCount();
     const float fall = SE::GetMeteorFallSpeedMultiplier(instance->level);
     const float boss = SE::GetMeteorBossDamageMultiplier(instance->level);
@@ -275,7 +275,7 @@ engine::Routine SpellManager::SpawnMeteorsRoutine(SpellInstanceRef instance) {
     }
 }
 
-engine::Routine SpellManager::CardBarrageRoutine(SpellInstanceRef instance) {
+engine::Routine SpellManagerBody::CardBarrageRoutine(SpellInstanceRef instance) {
     engine::GameObject* templ = instance->spell ? instance->spell->spellTemplate.get() : nullptr;
     if (!templ) co_return;
     const int total = SE::GetTotalCards(*instance->spell, instance->level);
@@ -291,12 +291,12 @@ engine::Routine SpellManager::CardBarrageRoutine(SpellInstanceRef instance) {
     }
 }
 
-engine::Routine SpellManager::DespawnAfter(engine::Ref<engine::GameObject> object, float seconds) {
+engine::Routine SpellManagerBody::DespawnAfter(engine::Ref<engine::GameObject> object, float seconds) {
     co_await engine::WaitForSeconds{seconds};
     if (engine::GameObject* g = object.get()) PoolUtils::DespawnOrDestroy(g);
 }
 
-engine::Routine SpellManager::EndInvulnerabilityLook(engine::Ref<engine::GameObject> effect, std::string sprite,
+engine::Routine SpellManagerBody::EndInvulnerabilityLook(engine::Ref<engine::GameObject> effect, std::string sprite,
                                                      float seconds) {
     co_await engine::WaitForSeconds{seconds};
     engine::GameObject* g = effect.get();

@@ -7,22 +7,22 @@
 #include "app/pools/PoolUtils.h"
 #include "engine/core/GameObject.h"
 #include "eternal/EternalRunModifierService.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "state/SpellField.h"
 
-void SpellManager::RequestSlotCast(int slot) {
+void SpellManagerBody::RequestSlotCast(int slot) {
     if (castSlotHook) castSlotHook(slot);
     else CastEquippedSpell(slot);
 }
 
-void SpellManager::CastEquippedSpell(int slotIndex) {
+void SpellManagerBody::CastEquippedSpell(int slotIndex) {
     if (slotIndex < 0 || slotIndex >= ExpectedSlots || !SlotIsUnlocked(slotIndex)) return;
     const SpellInstanceRef instance = equippedSpells[static_cast<size_t>(slotIndex)];
     if (!instance || !instance->spell) return;
     CastSpellByInstance(instance);
 }
 
-void SpellManager::CastSpellByInstance(const SpellInstanceRef& instance) {
+void SpellManagerBody::CastSpellByInstance(const SpellInstanceRef& instance) {
     if (!instance || !instance->spell || instance->castLockTimer > 0 || instance->currentCharges < 1) return;
     const Spell& s = *instance->spell;
     if (s.isReactiveDefense) {
@@ -64,7 +64,7 @@ namespace {
 void TellRunModifiersOfCast() { EternalRunModifierService::OnSpellCast(); }
 }  // namespace
 
-void SpellManager::StartCasting(const SpellInstanceRef& instance) {
+void SpellManagerBody::StartCasting(const SpellInstanceRef& instance) {
     instance->castLockTimer = instance->castLockDuration;
     --instance->currentCharges;
     PerformSpellCast(instance);
@@ -73,12 +73,12 @@ void SpellManager::StartCasting(const SpellInstanceRef& instance) {
         StartRecharge(instance);
 }
 
-bool SpellManager::HasReadyArcherTarget() const {
+bool SpellManagerBody::HasReadyArcherTarget() const {
     SpellField* f = SpellField::Current();
     return f && f->HasArcher() && f->HasAttackReadyTarget();
 }
 
-bool SpellManager::AreEnemiesInRange() const {
+bool SpellManagerBody::AreEnemiesInRange() const {
     SpellField* f = SpellField::Current();
     if (!f || !f->HasArcher()) return false;
     const engine::Transform* archer = f->ArcherTransform();
@@ -86,11 +86,11 @@ bool SpellManager::AreEnemiesInRange() const {
     return f->AreEnemiesInBox({p.x, p.y}, checkAreaSize);
 }
 
-float SpellManager::WaitInterval() const {
+float SpellManagerBody::WaitInterval() const {
     return std::max(checkInterval, PerformanceRuntime::ActiveProfile().physicsQueryIntervalSeconds);
 }
 
-engine::Routine SpellManager::WaitForArcherTargetAndCast(SpellInstanceRef instance) {
+engine::Routine SpellManagerBody::WaitForArcherTargetAndCast(SpellInstanceRef instance) {
     while (instance->isPendingCast) {
         if (HasReadyArcherTarget()) {
             instance->isPendingCast = false;
@@ -105,7 +105,7 @@ engine::Routine SpellManager::WaitForArcherTargetAndCast(SpellInstanceRef instan
     }
 }
 
-engine::Routine SpellManager::WaitForMissingHealthAndCast(SpellInstanceRef instance) {
+engine::Routine SpellManagerBody::WaitForMissingHealthAndCast(SpellInstanceRef instance) {
     while (instance->isPendingCast) {
         const SpellField* f = SpellField::Current();
         if (f && f->HasCastle() && !f->IsCastleAtFullHealth()) {
@@ -121,7 +121,7 @@ engine::Routine SpellManager::WaitForMissingHealthAndCast(SpellInstanceRef insta
     }
 }
 
-engine::Routine SpellManager::WaitForEnemiesAndLockout(SpellInstanceRef instance) {
+engine::Routine SpellManagerBody::WaitForEnemiesAndLockout(SpellInstanceRef instance) {
     while (!AreEnemiesInRange()) {
         if (!instance->isPendingCast) co_return;
         co_await engine::WaitForSeconds{WaitInterval()};
@@ -133,7 +133,7 @@ engine::Routine SpellManager::WaitForEnemiesAndLockout(SpellInstanceRef instance
     }
 }
 
-bool SpellManager::TryActivateReactiveDefense() {
+bool SpellManagerBody::TryActivateReactiveDefense() {
     for (const SpellInstanceRef& s : equippedSpells) {
         // An armed spell without a charge (moved after arming) cannot fire.
         if (!s || !s->spell || !s->spell->isReactiveDefense || !s->isPendingCast || s->currentCharges < 1) continue;
@@ -147,7 +147,7 @@ bool SpellManager::TryActivateReactiveDefense() {
     return false;
 }
 
-void SpellManager::ResetAllCooldowns() {
+void SpellManagerBody::ResetAllCooldowns() {
     StopAllRecharges();
     for (const SpellInstanceRef& s : playerSpellInventory) {
         if (!s) continue;
@@ -159,18 +159,18 @@ void SpellManager::ResetAllCooldowns() {
     OnResetCooldowns.Raise();
 }
 
-void SpellManager::ReduceAllSpellCooldowns(float seconds) {
+void SpellManagerBody::ReduceAllSpellCooldowns(float seconds) {
     if (seconds <= 0) return;
     for (const SpellInstanceRef& s : playerSpellInventory)
         if (s && s->currentCooldown > 0) s->currentCooldown = std::max(0.0f, s->currentCooldown - seconds);
 }
 
-int SpellManager::GetActiveBurnStackCountForInfernalArrows() const {
+int SpellManagerBody::GetActiveBurnStackCountForInfernalArrows() const {
     SpellField* f = SpellField::Current();
     return f ? std::clamp(f->SumBurnStacks(30), 0, 30) : 0;
 }
 
-void SpellManager::ApplyInfernalArrowsCooldownReduction(float frameSeconds) {
+void SpellManagerBody::ApplyInfernalArrowsCooldownReduction(float frameSeconds) {
     if (frameSeconds <= 0 || !EternalRunModifierService::IsInfernalArrowsActive()) return;
     const int stacks = GetActiveBurnStackCountForInfernalArrows();
     if (stacks <= 0) return;
@@ -181,22 +181,22 @@ void SpellManager::ApplyInfernalArrowsCooldownReduction(float frameSeconds) {
 
 // --- tracked objects ---------------------------------------------------------------------------
 
-void SpellManager::Register(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object) {
+void SpellManagerBody::Register(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object) {
     if (object) list.emplace_back(object);
 }
 
-void SpellManager::Unregister(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object) {
+void SpellManagerBody::Unregister(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object) {
     auto it = std::find_if(list.begin(), list.end(), [object](const auto& r) { return r.get() == object; });
     if (it != list.end()) list.erase(it);
 }
 
-void SpellManager::ClearAllFireTraps() {
+void SpellManagerBody::ClearAllFireTraps() {
     for (auto& r : activeFireTraps)
         if (engine::GameObject* g = r.get()) engine::Destroy(g);
     activeFireTraps.clear();
 }
 
-void SpellManager::ClearAllTrackedProjectiles() {
+void SpellManagerBody::ClearAllTrackedProjectiles() {
     ClearAllFireTraps();
     std::vector<engine::Ref<engine::GameObject>> all;
     for (auto* list : {&activeBoomerangs, &activeTornados, &activeMeteors, &activeBlackHoles, &activePiercingArrows}) {
@@ -207,7 +207,7 @@ void SpellManager::ClearAllTrackedProjectiles() {
         if (engine::GameObject* g = r.get()) PoolUtils::DespawnOrDestroy(g);
 }
 
-void SpellManager::ClearLightningStrikes() {
+void SpellManagerBody::ClearLightningStrikes() {
     std::vector<engine::Ref<engine::GameObject>> strikes;
     strikes.swap(activeLightningStrikes);
     for (auto& r : strikes)

@@ -11,7 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "spells/SpellDrawLevel.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "spells/SpellSaveKeys.h"
 
 using MyGame::PPAdapter;
@@ -26,7 +26,7 @@ std::string PityKey(SpellRarity r) {
 
 // --- paying ------------------------------------------------------------------------------------
 
-bool SpellManager::TryDrawSpells(int count, int cost) {
+bool SpellManagerBody::TryDrawSpells(int count, int cost) {
     CurrencyManager* shards = CurrencyManager::Instance;
     if (!shards) return false;
     cost = std::max(0, cost);  // a negative price must not pay the player
@@ -38,14 +38,14 @@ bool SpellManager::TryDrawSpells(int count, int cost) {
     return true;
 }
 
-void SpellManager::ShowDrawPanel() {
+void SpellManagerBody::ShowDrawPanel() {
     if (engine::GameObject* panel = drawPanel.get()) {
         panel->SetActive(true);
         panel->transform().SetAsLastSibling();
     }
 }
 
-void SpellManager::DrawSpells(int count) {
+void SpellManagerBody::DrawSpells(int count) {
     skipAnimation = false;
     drawRoutine = StartRoutine(DrawSpellsRoutine(count, drawCostShare_));
     drawCostShare_ = 0;
@@ -53,7 +53,7 @@ void SpellManager::DrawSpells(int count) {
 
 // --- the draw routine ----------------------------------------------------------------------
 
-void SpellManager::NoteShown(const SpellRef& spell, ShownFlags& flags) const {
+void SpellManagerBody::NoteShown(const SpellRef& spell, ShownFlags& flags) const {
     if (!spell) return;
     if (RarityValue(spell->rarity) >= RarityValue(SpellRarity::Legendary)) flags.legendary = true;
     SpellInstanceRef s = FindInstance(spell.get());
@@ -62,7 +62,7 @@ void SpellManager::NoteShown(const SpellRef& spell, ShownFlags& flags) const {
     else if (s->isNewlyAcquired) flags.isNew = true;
 }
 
-engine::Routine SpellManager::DrawSpellsRoutine(int count, int costShare) {
+engine::Routine SpellManagerBody::DrawSpellsRoutine(int count, int costShare) {
     ClearDrawList();
     // The draw level's rarities are only known once the level keeper has read its save.
     while (!SpellDrawLevel::Loaded()) co_await engine::NextFrame{};
@@ -120,7 +120,7 @@ engine::Routine SpellManager::DrawSpellsRoutine(int count, int costShare) {
     skipAnimation = false;
 }
 
-void SpellManager::PlayOneSoundFor(bool legendary, bool upgradable, bool isNew) {
+void SpellManagerBody::PlayOneSoundFor(bool legendary, bool upgradable, bool isNew) {
     DualVolumeControl* hub = DualVolumeControl::Instance;
     if (legendary) {
         if (hub) hub->PlayCardLegendarySound();
@@ -133,11 +133,11 @@ void SpellManager::PlayOneSoundFor(bool legendary, bool upgradable, bool isNew) 
     }
 }
 
-void SpellManager::PlayDrawSound() {
+void SpellManagerBody::PlayDrawSound() {
     if (auto* source = drawCardSound.get(); source && drawSound) source->PlayOneShot(drawSound);
 }
 
-void SpellManager::SaveSpellSummonQuestProgress() {
+void SpellManagerBody::SaveSpellSummonQuestProgress() {
     CurrencyManager* book = CurrencyManager::Instance;
     if (!book) return;
     if (book->spawnSpellsQuest) book->spawnSpellsQuest->SaveProgress();
@@ -146,7 +146,7 @@ void SpellManager::SaveSpellSummonQuestProgress() {
 
 // --- the roll ----------------------------------------------------------------------------------
 
-std::optional<SpellManager::SpellDrawResult> SpellManager::GetRandomSpellResult(
+std::optional<SpellManagerBody::SpellDrawResult> SpellManagerBody::GetRandomSpellResult(
     const std::vector<SpellRarity>& unlockedRarities) {
     if (unlockedRarities.empty() || spawnConfigurations.empty() || !SpellDrawLevel::Available()) return std::nullopt;
     const int last = static_cast<int>(spawnConfigurations.size()) - 1;
@@ -188,14 +188,14 @@ std::optional<SpellManager::SpellDrawResult> SpellManager::GetRandomSpellResult(
     return SpellDrawResult{std::move(picked), std::move(pool), false};
 }
 
-SpellRef SpellManager::GetRandomSpell(const std::vector<SpellRarity>& unlockedRarities) {
+SpellRef SpellManagerBody::GetRandomSpell(const std::vector<SpellRarity>& unlockedRarities) {
     auto result = GetRandomSpellResult(unlockedRarities);
     return result ? result->spell : nullptr;
 }
 
 // --- pity ----------------------------------------------------------------------------------------
 
-int SpellManager::GetPityCapForRarity(SpellRarity rarity, const std::vector<SpellRaritySpawnChance>& pool) {
+int SpellManagerBody::GetPityCapForRarity(SpellRarity rarity, const std::vector<SpellRaritySpawnChance>& pool) {
     float sum = 0, chance = 0;
     for (const auto& c : pool) {
         if (c.chance > 0) sum += c.chance;
@@ -206,7 +206,7 @@ int SpellManager::GetPityCapForRarity(SpellRarity rarity, const std::vector<Spel
     return static_cast<int>(std::clamp(std::ceil(1.0 / share), 1.0, 1000000.0));
 }
 
-std::optional<SpellRarity> SpellManager::GetForcedRarityByPity(const std::vector<SpellRaritySpawnChance>& pool) const {
+std::optional<SpellRarity> SpellManagerBody::GetForcedRarityByPity(const std::vector<SpellRaritySpawnChance>& pool) const {
     std::optional<SpellRarity> forced;
     for (int v = RarityValue(pityFromRarity); v <= RarityValue(SpellRarity::Mythic); ++v) {
         const auto r = static_cast<SpellRarity>(v);
@@ -220,7 +220,7 @@ std::optional<SpellRarity> SpellManager::GetForcedRarityByPity(const std::vector
     return forced;
 }
 
-void SpellManager::UpdatePityAfterDrop(SpellRarity dropped, const std::vector<SpellRaritySpawnChance>& pool) {
+void SpellManagerBody::UpdatePityAfterDrop(SpellRarity dropped, const std::vector<SpellRaritySpawnChance>& pool) {
     for (int v = RarityValue(pityFromRarity); v <= RarityValue(SpellRarity::Mythic); ++v) {
         const auto r = static_cast<SpellRarity>(v);
         const bool inPool = std::any_of(pool.begin(), pool.end(),
@@ -231,20 +231,20 @@ void SpellManager::UpdatePityAfterDrop(SpellRarity dropped, const std::vector<Sp
     SavePityCounters();
 }
 
-int SpellManager::GetPityCounter(SpellRarity rarity) const {
+int SpellManagerBody::GetPityCounter(SpellRarity rarity) const {
     auto at = pityCounters_.find(rarity);
     return at == pityCounters_.end() ? 0 : at->second;
 }
 
-void SpellManager::SetPityCounter(SpellRarity rarity, int value) { pityCounters_[rarity] = std::max(0, value); }
+void SpellManagerBody::SetPityCounter(SpellRarity rarity, int value) { pityCounters_[rarity] = std::max(0, value); }
 
-void SpellManager::SavePityCounters() {
+void SpellManagerBody::SavePityCounters() {
     if (!pityPersistBetweenSessions || !EnsureActiveSaveSlotLoadedForWrite("pity")) return;
     for (const auto& [rarity, count] : pityCounters_) PPAdapter::SetInt(PityKey(rarity), count);
     PPAdapter::Save();
 }
 
-void SpellManager::InitPityCounters() {
+void SpellManagerBody::InitPityCounters() {
     pityCounters_.clear();
     for (int v = RarityValue(pityFromRarity); v <= RarityValue(SpellRarity::Mythic); ++v) {
         const auto r = static_cast<SpellRarity>(v);
@@ -253,7 +253,7 @@ void SpellManager::InitPityCounters() {
     }
 }
 
-void SpellManager::ResetPityCounters() {
+void SpellManagerBody::ResetPityCounters() {
     for (int v = RarityValue(pityFromRarity); v <= RarityValue(SpellRarity::Mythic); ++v) {
         const auto r = static_cast<SpellRarity>(v);
         pityCounters_[r] = 0;
@@ -264,11 +264,11 @@ void SpellManager::ResetPityCounters() {
 
 // --- first draw ----------------------------------------------------------------------------
 
-bool SpellManager::IsFirstSpellForcedBoomerangDone() const {
+bool SpellManagerBody::IsFirstSpellForcedBoomerangDone() const {
     return SpellSaveKeys::FirstSpellForcedBoomerangDone.Get() == 1;
 }
 
-void SpellManager::SetFirstSpellForcedBoomerangDone() {
+void SpellManagerBody::SetFirstSpellForcedBoomerangDone() {
     if (IsFirstSpellForcedBoomerangDone() || !EnsureActiveSaveSlotLoadedForWrite("first draw")) return;
     SpellSaveKeys::FirstSpellForcedBoomerangDone.Set(1);
     PPAdapter::Save();
@@ -276,7 +276,7 @@ void SpellManager::SetFirstSpellForcedBoomerangDone() {
 
 // --- adding a copy -------------------------------------------------------------------------
 
-void SpellManager::AddSpellToInventory(const SpellRef& spell) {
+void SpellManagerBody::AddSpellToInventory(const SpellRef& spell) {
     if (!spell) return;
     int points = 1;
     if (SpellInstanceRef s = FindInstance(spell.get())) {

@@ -5,10 +5,10 @@
 #include "app/pools/PoolUtils.h"
 #include "engine/core/GameObject.h"
 #include "spells/SpellExtensions.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "state/SpellField.h"
 
-bool SpellManager::SpawnLightningStrike(const SpellInstanceRef& source, engine::Transform* forcedTarget,
+bool SpellManagerBody::SpawnLightningStrike(const SpellInstanceRef& source, engine::Transform* forcedTarget,
                                         bool requireExactTarget, float externalDamageMultiplier,
                                         std::optional<engine::Vector3> relayPoint, float relayPauseSeconds,
                                         bool retargetOnImpactLoss) {
@@ -33,7 +33,7 @@ bool SpellManager::SpawnLightningStrike(const SpellInstanceRef& source, engine::
     return true;
 }
 
-float SpellManager::GetLightningSearchRange(float fallback) const {
+float SpellManagerBody::GetLightningSearchRange(float fallback) const {
     // The strike's own range, so a pet asks about exactly the enemies a strike can reach.
     const SpellRef lightning = GetSpellByName("Lightning");
     std::optional<float> range;
@@ -42,14 +42,14 @@ float SpellManager::GetLightningSearchRange(float fallback) const {
     return std::max(0.1f, range.value_or(fallback));
 }
 
-engine::Transform* SpellManager::ResolveLightningTarget(engine::Transform* forced) const {
+engine::Transform* SpellManagerBody::ResolveLightningTarget(engine::Transform* forced) const {
     SpellField* f = SpellField::Current();
     if (!f || !f->ArcherTransform()) return nullptr;
     // The strike's own rule, so a cast is asked for exactly when the strike would hit.
     return f->ResolveLightningTarget(GetLightningSearchRange(3), forced, false);
 }
 
-SpellInstanceRef SpellManager::CreateTransientSpellInstance(const SpellRef& spell, int level) const {
+SpellInstanceRef SpellManagerBody::CreateTransientSpellInstance(const SpellRef& spell, int level) const {
     if (!spell) return nullptr;
     auto s = std::make_shared<SpellInstance>(spell, 0, std::max(level, 1), 4);
     s->currentCooldown = 0;
@@ -66,7 +66,7 @@ int PetLightningLevel(const SpellManager& m, int fallback) {
 }
 }  // namespace
 
-bool SpellManager::TryCastExternalLightningAtTarget(engine::Transform* forcedTarget, int fallbackLevel,
+bool SpellManagerBody::TryCastExternalLightningAtTarget(engine::Transform* forcedTarget, int fallbackLevel,
                                                     bool requireExactTarget, float externalDamageMultiplier,
                                                     std::optional<engine::Vector3> relayPoint, float relayPauseSeconds,
                                                     bool retargetOnImpactLoss) {
@@ -78,14 +78,14 @@ bool SpellManager::TryCastExternalLightningAtTarget(engine::Transform* forcedTar
                                 externalDamageMultiplier, relayPoint, relayPauseSeconds, retargetOnImpactLoss);
 }
 
-float SpellManager::GetExternalLightningBaseDamagePercent(int fallbackLevel) const {
+float SpellManagerBody::GetExternalLightningBaseDamagePercent(int fallbackLevel) const {
     const SpellRef lightning = GetSpellByName("Lightning");
     if (!lightning) return 0;
     const int level = PetLightningLevel(*this, fallbackLevel);
     return std::max(0.0f, lightning->baseDamagePercent + lightning->levelDamageBonusPercent * static_cast<float>(level - 1));
 }
 
-void SpellManager::TriggerChainLightningFrom(engine::Transform* start, const engine::BigDouble& baseDamage,
+void SpellManagerBody::TriggerChainLightningFrom(engine::Transform* start, const engine::BigDouble& baseDamage,
                                              const SpellInstance* source) {
     if (!lightningForkOnHit || !start || !chainLightningTemplate) return;
     engine::GameObject* g = SpawnEffect(chainLightningTemplate.get(), start->position());

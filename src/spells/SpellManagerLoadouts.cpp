@@ -8,7 +8,7 @@
 #include "app/save/SaveSlotManager.h"
 #include "app/save/StoredList.h"
 #include "spells/SpellArmoryManager.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "spells/SpellSaveKeys.h"
 #include "spells/SpellUIManager.h"
 #include "state/ProgressView.h"
@@ -17,11 +17,11 @@ using MyGame::PPAdapter;
 
 // --- record ------------------------------------------------------------------------------------
 
-void SpellManager::EnsureStoredLoadoutCapacity() {
+void SpellManagerBody::EnsureStoredLoadoutCapacity() {
     while (static_cast<int>(spellLoadouts.size()) < StoredLoadoutCount) spellLoadouts.push_back(Slots{});
 }
 
-void SpellManager::LoadAllLoadouts() {
+void SpellManagerBody::LoadAllLoadouts() {
     spellLoadouts.assign(StoredLoadoutCount, Slots{});
     keptLoadoutPlaces.Clear();
     if (SpellSaveKeys::AllSpellLoadouts.Has()) {
@@ -65,7 +65,7 @@ void SpellManager::LoadAllLoadouts() {
     NotifyLoadoutChanged();
 }
 
-void SpellManager::SaveAllLoadouts() {
+void SpellManagerBody::SaveAllLoadouts() {
     if (!EnsureActiveSaveSlotLoadedForWrite("loadouts")) return;
     EnsureStoredLoadoutCapacity();
     ValidateAndClampLoadoutStateToAvailability(false);
@@ -100,7 +100,7 @@ void SpellManager::SaveAllLoadouts() {
     PPAdapter::Save();
 }
 
-void SpellManager::ValidateAndClampLoadoutStateToAvailability(bool syncEquippedArray) {
+void SpellManagerBody::ValidateAndClampLoadoutStateToAvailability(bool syncEquippedArray) {
     EnsureStoredLoadoutCapacity();
     if (currentLoadoutIndex < 0 || currentLoadoutIndex >= AvailableLoadoutCount) currentLoadoutIndex = 0;
     if (bossLoadoutIndex < -1 || bossLoadoutIndex > 2) bossLoadoutIndex = -1;
@@ -109,14 +109,14 @@ void SpellManager::ValidateAndClampLoadoutStateToAvailability(bool syncEquippedA
         equippedSpells = spellLoadouts[static_cast<size_t>(currentLoadoutIndex)];
 }
 
-void SpellManager::NotifyLoadoutChanged() {
+void SpellManagerBody::NotifyLoadoutChanged() {
     RefreshSpellArmoryActionPings();
     OnLoadoutChanged().Raise();
 }
 
 // --- switching -----------------------------------------------------------------------------
 
-void SpellManager::SwitchLoadout(int newIndex) {
+void SpellManagerBody::SwitchLoadout(int newIndex) {
     if (newIndex < 0 || newIndex >= AvailableLoadoutCount || newIndex >= static_cast<int>(spellLoadouts.size()) ||
         newIndex == currentLoadoutIndex)
         return;
@@ -127,7 +127,7 @@ void SpellManager::SwitchLoadout(int newIndex) {
     NotifyLoadoutChanged();
 }
 
-void SpellManager::RestartCooldownsAfterLoadoutSwitch() {
+void SpellManagerBody::RestartCooldownsAfterLoadoutSwitch() {
     StopAllRecharges();
     for (const SpellInstanceRef& s : playerSpellInventory) {
         if (!s || !s->spell) continue;
@@ -143,7 +143,7 @@ void SpellManager::RestartCooldownsAfterLoadoutSwitch() {
 
 // --- recharge ------------------------------------------------------------------------------
 
-void SpellManager::StartRecharge(const SpellInstanceRef& instance) {
+void SpellManagerBody::StartRecharge(const SpellInstanceRef& instance) {
     if (!instance || activeRecharges_.count(instance.get())) return;
     // The entry goes in first: a recharge with nothing to do ends at once and takes it out.
     activeRecharges_[instance.get()].first = instance;
@@ -152,12 +152,12 @@ void SpellManager::StartRecharge(const SpellInstanceRef& instance) {
     if (at != activeRecharges_.end()) at->second.second = handle;
 }
 
-void SpellManager::StopAllRecharges() {
+void SpellManagerBody::StopAllRecharges() {
     for (auto& [key, entry] : activeRecharges_) StopRoutine(entry.second);
     activeRecharges_.clear();
 }
 
-engine::Routine SpellManager::RechargeSpellRoutine(SpellInstanceRef instance) {
+engine::Routine SpellManagerBody::RechargeSpellRoutine(SpellInstanceRef instance) {
     while (true) {
         if (instance->currentCharges >= instance->maxCharges) {
             activeRecharges_.erase(instance.get());
@@ -171,12 +171,12 @@ engine::Routine SpellManager::RechargeSpellRoutine(SpellInstanceRef instance) {
 
 // --- boss loadout ----------------------------------------------------------------------------
 
-void SpellManager::LoadBossLoadoutPreference() {
+void SpellManagerBody::LoadBossLoadoutPreference() {
     const int stored = SpellSaveKeys::SpellBossLoadoutIndex.Get();
     bossLoadoutIndex = stored < -1 || stored > 2 ? -1 : stored;
 }
 
-void SpellManager::SetBossLoadoutIndex(int newIndex) {
+void SpellManagerBody::SetBossLoadoutIndex(int newIndex) {
     if (newIndex < -1 || newIndex >= AvailableLoadoutCount) return;
     if (!EnsureActiveSaveSlotLoadedForWrite("boss loadout")) return;
     bossLoadoutIndex = newIndex;
@@ -185,11 +185,11 @@ void SpellManager::SetBossLoadoutIndex(int newIndex) {
     OnBossLoadoutChanged().Raise();
 }
 
-bool SpellManager::IsCurrentLoadoutMarkedForBoss() const {
+bool SpellManagerBody::IsCurrentLoadoutMarkedForBoss() const {
     return bossLoadoutIndex >= 0 && bossLoadoutIndex == currentLoadoutIndex;
 }
 
-void SpellManager::HandleBossSpawned(int) {
+void SpellManagerBody::HandleBossSpawned(int) {
     if (bossLoadoutIndex < 0 || bossLoadoutIndex >= AvailableLoadoutCount ||
         bossLoadoutIndex >= static_cast<int>(spellLoadouts.size()))
         return;
@@ -203,7 +203,7 @@ void SpellManager::HandleBossSpawned(int) {
     SwitchLoadout(bossLoadoutIndex);
 }
 
-void SpellManager::HandleBossFightEnded() {
+void SpellManagerBody::HandleBossFightEnded() {
     if (bossLoadoutOverrideActive) {
         bossLoadoutOverrideActive = false;
         const int back = loadoutBeforeBossFight;
@@ -218,7 +218,7 @@ void SpellManager::HandleBossFightEnded() {
 
 // --- equipping -----------------------------------------------------------------------------
 
-void SpellManager::EquipSpell(const SpellInstanceRef& instance, int slot) {
+void SpellManagerBody::EquipSpell(const SpellInstanceRef& instance, int slot) {
     if (slot < 0 || slot >= ExpectedSlots || !IsSlotOpen(slot) || !instance || !instance->spell) return;
     EnsureStoredLoadoutCapacity();
     Slots& loadout = spellLoadouts[static_cast<size_t>(currentLoadoutIndex)];
@@ -240,7 +240,7 @@ void SpellManager::EquipSpell(const SpellInstanceRef& instance, int slot) {
     NotifyLoadoutChanged();
 }
 
-void SpellManager::UnequipSpell(int slot) {
+void SpellManagerBody::UnequipSpell(int slot) {
     if (slot < 0 || slot >= ExpectedSlots) return;
     EnsureStoredLoadoutCapacity();
     if (const SpellInstanceRef& held = equippedSpells[static_cast<size_t>(slot)]) held->isPendingCast = false;
@@ -250,7 +250,7 @@ void SpellManager::UnequipSpell(int slot) {
     NotifyLoadoutChanged();
 }
 
-bool SpellManager::TryEquipSpellToFirstAvailableSlot(const Spell* spell) {
+bool SpellManagerBody::TryEquipSpellToFirstAvailableSlot(const Spell* spell) {
     if (!spell || GetEquippedSlotIndex(spell) >= 0) return false;
     const int slot = GetFirstEmptyUnlockedSlotIndex();
     if (slot < 0) return false;
@@ -260,7 +260,7 @@ bool SpellManager::TryEquipSpellToFirstAvailableSlot(const Spell* spell) {
     return true;
 }
 
-int SpellManager::GetFirstEmptyUnlockedSlotIndex() const {
+int SpellManagerBody::GetFirstEmptyUnlockedSlotIndex() const {
     if (currentLoadoutIndex < 0 || currentLoadoutIndex >= static_cast<int>(spellLoadouts.size())) return -1;
     const Slots& loadout = spellLoadouts[static_cast<size_t>(currentLoadoutIndex)];
     for (int i = 0; i < ExpectedSlots; ++i)
@@ -268,7 +268,7 @@ int SpellManager::GetFirstEmptyUnlockedSlotIndex() const {
     return -1;
 }
 
-int SpellManager::GetEquippedSlotIndex(const Spell* spell) const {
+int SpellManagerBody::GetEquippedSlotIndex(const Spell* spell) const {
     if (!spell) return -1;
     for (int i = 0; i < ExpectedSlots; ++i) {
         const SpellInstanceRef& s = equippedSpells[static_cast<size_t>(i)];
@@ -277,7 +277,7 @@ int SpellManager::GetEquippedSlotIndex(const Spell* spell) const {
     return -1;
 }
 
-int SpellManager::FindSpellInEquippedSpells(const SpellInstance* instance) const {
+int SpellManagerBody::FindSpellInEquippedSpells(const SpellInstance* instance) const {
     if (!instance || !instance->spell) return -1;
     for (int i = 0; i < ExpectedSlots; ++i) {
         const SpellInstanceRef& s = equippedSpells[static_cast<size_t>(i)];
@@ -288,26 +288,26 @@ int SpellManager::FindSpellInEquippedSpells(const SpellInstance* instance) const
 
 // --- slot unlocks --------------------------------------------------------------------------
 
-int SpellManager::GetCurrentWorldNumber() const { return ProgressView::WorldNumber(); }
+int SpellManagerBody::GetCurrentWorldNumber() const { return ProgressView::WorldNumber(); }
 
-bool SpellManager::IsBaseSlotUnlocked(int slot) const {
+bool SpellManagerBody::IsBaseSlotUnlocked(int slot) const {
     if (slot < 0 || slot >= ExpectedSlots) return false;
     if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) return slot < 4;
     return GetCurrentWorldNumber() >= GetRequiredWorldNumberForSpellSlot(slot);
 }
 
-bool SpellManager::IsSlotOpen(int slot) const {
+bool SpellManagerBody::IsSlotOpen(int slot) const {
     return IsBaseSlotUnlocked(slot) && !IsSlotExternallyLocked(slot);
 }
 
-int SpellManager::GetRequiredWorldNumberForSpellSlot(int slot) const {
+int SpellManagerBody::GetRequiredWorldNumberForSpellSlot(int slot) const {
     if (slot < 0 || slot >= ExpectedSlots) return std::numeric_limits<int>::max();
     EnsureSpellSlotRequiredWorldNumbersCached();
     if (slot >= static_cast<int>(slotRequiredWorlds_.size())) return 1;
     return slotRequiredWorlds_[static_cast<size_t>(slot)];
 }
 
-void SpellManager::EnsureSpellSlotRequiredWorldNumbersCached() const {
+void SpellManagerBody::EnsureSpellSlotRequiredWorldNumbersCached() const {
     if (!slotRequiredWorlds_.empty()) return;
     slotRequiredWorlds_.assign(DefaultSpellSlotRequiredWorldNumbers.begin(), DefaultSpellSlotRequiredWorldNumbers.end());
     for (const auto& view : slotViews) {
@@ -319,7 +319,7 @@ void SpellManager::EnsureSpellSlotRequiredWorldNumbersCached() const {
 
 // --- selection modes -----------------------------------------------------------------------
 
-void SpellManager::StartSlotSelectionMode(const SpellRef& spell) {
+void SpellManagerBody::StartSlotSelectionMode(const SpellRef& spell) {
     if (!spell) return;
     CancelSpellSelectionForSlot();
     ClearFocusedArmorySlotIndex();
@@ -328,7 +328,7 @@ void SpellManager::StartSlotSelectionMode(const SpellRef& spell) {
     NotifyEquipSelectionStateChanged();
 }
 
-void SpellManager::EquipSpellToSlot(int slot) {
+void SpellManagerBody::EquipSpellToSlot(int slot) {
     if (!isSelectingSlot || !selectedSpellForEquipping) return;
     SpellInstanceRef instance = FindInstance(selectedSpellForEquipping.get());
     if (!instance) return;
@@ -337,7 +337,7 @@ void SpellManager::EquipSpellToSlot(int slot) {
     if (auto* armory = spellArmoryManager.get()) armory->CloseSpellViewPanel();
 }
 
-void SpellManager::EndSlotSelectionMode() {
+void SpellManagerBody::EndSlotSelectionMode() {
     const bool wasOn = isSelectingSlot || selectedSpellForEquipping;
     selectedSpellForEquipping.reset();
     isSelectingSlot = false;
@@ -345,7 +345,7 @@ void SpellManager::EndSlotSelectionMode() {
     if (wasOn) NotifyEquipSelectionStateChanged();
 }
 
-void SpellManager::BeginSpellSelectionForSlot(int slot) {
+void SpellManagerBody::BeginSpellSelectionForSlot(int slot) {
     if (!IsSlotOpen(slot)) return;
     EndSlotSelectionMode();
     isSelectingSpellForSlot = true;
@@ -354,7 +354,7 @@ void SpellManager::BeginSpellSelectionForSlot(int slot) {
     NotifyEquipSelectionStateChanged();
 }
 
-bool SpellManager::TryEquipSpellToSelectedSlot(const Spell* spell) {
+bool SpellManagerBody::TryEquipSpellToSelectedSlot(const Spell* spell) {
     if (!isSelectingSpellForSlot || selectedSlotForEquipping < 0 || !spell || GetEquippedSlotIndex(spell) >= 0)
         return false;
     SpellInstanceRef instance = FindInstance(spell);
@@ -365,7 +365,7 @@ bool SpellManager::TryEquipSpellToSelectedSlot(const Spell* spell) {
     return true;
 }
 
-void SpellManager::CancelSpellSelectionForSlot() {
+void SpellManagerBody::CancelSpellSelectionForSlot() {
     const bool wasOn = isSelectingSpellForSlot || selectedSlotForEquipping >= 0;
     isSelectingSpellForSlot = false;
     selectedSlotForEquipping = -1;
@@ -373,20 +373,20 @@ void SpellManager::CancelSpellSelectionForSlot() {
     if (wasOn) NotifyEquipSelectionStateChanged();
 }
 
-void SpellManager::SetFocusedArmorySlotIndex(int slot) {
+void SpellManagerBody::SetFocusedArmorySlotIndex(int slot) {
     if (slot < 0 || slot >= ExpectedSlots) slot = -1;
     if (slot == focusedArmorySlotIndex) return;
     focusedArmorySlotIndex = slot;
     NotifyEquipSelectionStateChanged();
 }
 
-void SpellManager::ClearFocusedArmorySlotIndex() {
+void SpellManagerBody::ClearFocusedArmorySlotIndex() {
     if (focusedArmorySlotIndex < 0) return;
     focusedArmorySlotIndex = -1;
     NotifyEquipSelectionStateChanged();
 }
 
-bool SpellManager::ClearSlotsAcrossAllLoadouts(const std::vector<int>& slots) {
+bool SpellManagerBody::ClearSlotsAcrossAllLoadouts(const std::vector<int>& slots) {
     if (slots.empty()) return false;
     bool cleared = false;
     for (Slots& loadout : spellLoadouts)

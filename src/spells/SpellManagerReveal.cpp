@@ -16,7 +16,7 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "spells/SpellButton.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void StopSpawnEffect(SpellButton* card, bool clear) {
 
 // --- pool and list -------------------------------------------------------------------------
 
-void SpellManager::SetupDrawButtonPool() {
+void SpellManagerBody::SetupDrawButtonPool() {
     PoolManager* pools = PoolManager::Instance;
     engine::GameObject* tpl = spellDrawButtonTemplate.get();
     if (!pools || !tpl) return;
@@ -56,7 +56,7 @@ void SpellManager::SetupDrawButtonPool() {
     pools->EnsurePool(drawTag_, tpl, size, id ? id->expandable : drawButtonPoolExpandable);
 }
 
-engine::GameObject* SpellManager::AcquireDrawButtonGO() {
+engine::GameObject* SpellManagerBody::AcquireDrawButtonGO() {
     engine::RectTransform* content = drawListContent.get();
     engine::GameObject* tpl = spellDrawButtonTemplate.get();
     if (!content) return nullptr;
@@ -82,7 +82,7 @@ engine::GameObject* SpellManager::AcquireDrawButtonGO() {
     return go;
 }
 
-void SpellManager::ReleaseCard(engine::GameObject* card) {
+void SpellManagerBody::ReleaseCard(engine::GameObject* card) {
     if (!card) return;
     TweenSafe::Kill(card);
     PoolManager* pools = PoolManager::Instance;
@@ -95,14 +95,14 @@ void SpellManager::ReleaseCard(engine::GameObject* card) {
     }
 }
 
-void SpellManager::ClearDrawList() {
+void SpellManagerBody::ClearDrawList() {
     engine::RectTransform* content = drawListContent.get();
     if (!content) return;
     engine::Transform& t = content->transform();
     for (int i = t.childCount() - 1; i >= 0; --i) ReleaseCard(t.GetChild(i)->gameObject());
 }
 
-std::vector<SpellButton*> SpellManager::DrawListCards() const {
+std::vector<SpellButton*> SpellManagerBody::DrawListCards() const {
     std::vector<SpellButton*> cards;
     engine::RectTransform* content = drawListContent.get();
     if (!content) return cards;
@@ -115,7 +115,7 @@ std::vector<SpellButton*> SpellManager::DrawListCards() const {
     return cards;
 }
 
-SpellButton* SpellManager::FillCard(engine::GameObject* go, const SpellRef& spell, std::optional<bool> forceUpgradeFx) {
+SpellButton* SpellManagerBody::FillCard(engine::GameObject* go, const SpellRef& spell, std::optional<bool> forceUpgradeFx) {
     if (!go) return nullptr;
     auto* card = go->GetComponent<SpellButton>();
     if (!card) {
@@ -135,7 +135,7 @@ SpellButton* SpellManager::FillCard(engine::GameObject* go, const SpellRef& spel
     return card;
 }
 
-void SpellManager::DisplaySpellInstantly(const SpellRef& spell) {
+void SpellManagerBody::DisplaySpellInstantly(const SpellRef& spell) {
     engine::GameObject* go = AcquireDrawButtonGO();
     if (!go && spellDrawButtonTemplate && drawListContent)
         go = engine::Instantiate(spellDrawButtonTemplate.get(), &drawListContent->transform(), false);
@@ -147,7 +147,7 @@ void SpellManager::DisplaySpellInstantly(const SpellRef& spell) {
 
 // --- one spell's presentation --------------------------------------------------------------
 
-engine::Routine SpellManager::DisplayDrawnSpell(SpellDrawResult result) {
+engine::Routine SpellManagerBody::DisplayDrawnSpell(SpellDrawResult result) {
     if (!drawListContent || !result.spell) co_return;
     engine::GameObject* go = AcquireDrawButtonGO();
     if (!go && spellDrawButtonTemplate)
@@ -195,28 +195,28 @@ engine::Routine SpellManager::DisplayDrawnSpell(SpellDrawResult result) {
 
 // --- the high-rarity decision and the count-up (shared with the armory's draws) ------------
 
-SpellManager::HighRarityRevealDecision SpellManager::BuildHighRarityRevealDecision(
+SpellManagerBody::HighRarityRevealDecision SpellManagerBody::BuildHighRarityRevealDecision(
     const Spell* spell, const std::vector<SpellRaritySpawnChance>* pool) {
     if (!spell) return {false, false, SpellRarity::Legendary};
     return DrawReveal::BuildDecision(spell->rarity, pool, std::function<float()>([] { return engine::Random::value(); }));
 }
 
-SpellManager::HighRarityRevealProfile SpellManager::GetHighRarityRevealProfile(SpellRarity rarity) {
+SpellManagerBody::HighRarityRevealProfile SpellManagerBody::GetHighRarityRevealProfile(SpellRarity rarity) {
     return DrawReveal::ForTier(rarity == SpellRarity::Mythic ? 1 : 0);
 }
 
-bool SpellManager::PlaysSpawnEffect(const SpellButton* card, const Spell* spell) const {
+bool SpellManagerBody::PlaysSpawnEffect(const SpellButton* card, const Spell* spell) const {
     return card && card->spawnEffect && spell && RarityValue(spell->rarity) >= RarityValue(minRarityForDrawSpawnEffect);
 }
 
-engine::Routine SpellManager::PlayRarityCountUpReveal(engine::Ref<SpellButton> card, SpellRef spell,
+engine::Routine SpellManagerBody::PlayRarityCountUpReveal(engine::Ref<SpellButton> card, SpellRef spell,
                                                       HighRarityRevealDecision decision) {
     if (card) StopSpawnEffect(card.get(), true);
-    co_await DrawReveal::CountUp(engine::Ref<SpellManager>(this), card, spell, decision,
+    co_await DrawReveal::CountUp(engine::Ref<SpellManagerBody>(this), card, spell, decision,
                                  GetHighRarityRevealProfile(spell ? spell->rarity : SpellRarity::Legendary));
 }
 
-engine::Routine SpellManager::WaitForSecondsSkippable(float duration, engine::Ref<SpellButton> card, SpellRef spell) {
+engine::Routine SpellManagerBody::WaitForSecondsSkippable(float duration, engine::Ref<SpellButton> card, SpellRef spell) {
     float elapsed = 0;
     while (elapsed < duration && !TryForceCompleteHighRarityReveal(card.get(), spell.get())) {
         co_await engine::NextFrame{};
@@ -226,7 +226,7 @@ engine::Routine SpellManager::WaitForSecondsSkippable(float duration, engine::Re
 
 // --- focus, skip and close -------------------------------------------------------------------
 
-void SpellManager::ApplyDrawItemFocus(SpellButton* focused, float dimmedAlpha, float focusScale) {
+void SpellManagerBody::ApplyDrawItemFocus(SpellButton* focused, float dimmedAlpha, float focusScale) {
     for (SpellButton* card : DrawListCards()) {
         const bool isFocused = card == focused;
         const float scale = isFocused ? focusScale : 0.94f;
@@ -239,11 +239,11 @@ void SpellManager::ApplyDrawItemFocus(SpellButton* focused, float dimmedAlpha, f
     }
 }
 
-void SpellManager::ResetDrawItemFocus() {
+void SpellManagerBody::ResetDrawItemFocus() {
     for (SpellButton* card : DrawListCards()) SetCardLook(card, 1, 1);
 }
 
-bool SpellManager::TryForceCompleteHighRarityReveal(SpellButton* card, const Spell* spell) {
+bool SpellManagerBody::TryForceCompleteHighRarityReveal(SpellButton* card, const Spell* spell) {
     if (!skipAnimation || !card || !spell) return false;
     StopRevealSound();
     if (auto* fx = card->spawnEffect.get(); fx && fx->isPlaying()) {
@@ -256,7 +256,7 @@ bool SpellManager::TryForceCompleteHighRarityReveal(SpellButton* card, const Spe
     return true;
 }
 
-void SpellManager::HandlePanelClose() {
+void SpellManagerBody::HandlePanelClose() {
     StopRevealSound();
     if (!drawRoutine.Running()) {
         CloseDrawPanel();
@@ -266,12 +266,12 @@ void SpellManager::HandlePanelClose() {
     ForceCurrentDrawPresentationToFinalState();
 }
 
-void SpellManager::CloseDrawPanel() {
+void SpellManagerBody::CloseDrawPanel() {
     StopRevealSound();
     if (engine::GameObject* panel = drawPanel.get()) panel->SetActive(false);
 }
 
-void SpellManager::ForceCurrentDrawPresentationToFinalState() {
+void SpellManagerBody::ForceCurrentDrawPresentationToFinalState() {
     ResetDrawItemFocus();
     for (SpellButton* card : DrawListCards()) {
         SetCardLook(card, 1, 1);
@@ -281,7 +281,7 @@ void SpellManager::ForceCurrentDrawPresentationToFinalState() {
 
 // --- upgrade-all rewards ---------------------------------------------------------------------
 
-engine::Routine SpellManager::DisplayUpgradeAllRewardSpellsRoutine(std::vector<SpellRef> rewards) {
+engine::Routine SpellManagerBody::DisplayUpgradeAllRewardSpellsRoutine(std::vector<SpellRef> rewards) {
     ClearDrawList();
     for (size_t i = 0; i < rewards.size(); ++i) {
         if (!rewards[i]) continue;
@@ -301,7 +301,7 @@ engine::Routine SpellManager::DisplayUpgradeAllRewardSpellsRoutine(std::vector<S
     skipAnimation = false;
 }
 
-void SpellManager::DisplayRemainingUpgradeRewardSpellsInstantly(const std::vector<SpellRef>& rewards, int start) {
+void SpellManagerBody::DisplayRemainingUpgradeRewardSpellsInstantly(const std::vector<SpellRef>& rewards, int start) {
     for (size_t i = static_cast<size_t>(std::max(start, 0)); i < rewards.size(); ++i)
         if (rewards[i]) DisplaySpellInstantly(rewards[i]);
 }

@@ -4,17 +4,17 @@
 #include <algorithm>
 
 #include "app/save/SaveSlotManager.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 
 namespace {
-bool IsValidHolder(const SpellManager& m, const void* holder) {
+bool IsValidHolder(const SpellManagerBody& m, const void* holder) {
     if (!holder) return false;
     auto it = m.externalSlotLockLives.find(holder);
     return it == m.externalSlotLockLives.end() || it->second;
 }
 }  // namespace
 
-bool SpellManager::AcquireExternalRightmostSlotLock(const void* holder, engine::Component* life) {
+bool SpellManagerBody::AcquireExternalRightmostSlotLock(const void* holder, engine::Component* life) {
     if (!holder || (life && !life->IsAlive())) return false;
     if (life) externalSlotLockLives[holder] = life;
     if (std::find(externalSlotLockSources.begin(), externalSlotLockSources.end(), holder) == externalSlotLockSources.end())
@@ -23,7 +23,7 @@ bool SpellManager::AcquireExternalRightmostSlotLock(const void* holder, engine::
     return externalSlotLockAssignments.count(holder) > 0;
 }
 
-void SpellManager::ReleaseExternalSlotLock(const void* holder) {
+void SpellManagerBody::ReleaseExternalSlotLock(const void* holder) {
     if (!IsValidHolder(*this, holder)) return;
     auto it = std::find(externalSlotLockSources.begin(), externalSlotLockSources.end(), holder);
     const bool listed = it != externalSlotLockSources.end();
@@ -33,7 +33,7 @@ void SpellManager::ReleaseExternalSlotLock(const void* holder) {
     if (listed || assigned) EnsureExternalSlotLocksCurrent(true);
 }
 
-void SpellManager::EnsureExternalSlotLocksCurrent(bool force) {
+void SpellManagerBody::EnsureExternalSlotLocksCurrent(bool force) {
     if (isReevaluatingExternalSlotLocks_) return;
     const int world = GetCurrentWorldNumber();
     const int slot = static_cast<int>(SaveSlotManager::CurrentSlot());
@@ -48,7 +48,7 @@ void SpellManager::EnsureExternalSlotLocksCurrent(bool force) {
     ReevaluateExternalSlotLocks();
 }
 
-void SpellManager::ReevaluateExternalSlotLocks() {
+void SpellManagerBody::ReevaluateExternalSlotLocks() {
     for (size_t i = externalSlotLockSources.size(); i-- > 0;)
         if (!IsValidHolder(*this, externalSlotLockSources[i])) {
             externalSlotLockLives.erase(externalSlotLockSources[i]);
@@ -75,15 +75,15 @@ void SpellManager::ReevaluateExternalSlotLocks() {
     NotifyLoadoutChanged();
 }
 
-bool SpellManager::IsSlotExternallyLocked(int slot) const {
+bool SpellManagerBody::IsSlotExternallyLocked(int slot) const {
     if (slot < 0 || slot >= ExpectedSlots) return false;
-    const_cast<SpellManager*>(this)->EnsureExternalSlotLocksCurrent(false);
+    const_cast<SpellManagerBody*>(this)->EnsureExternalSlotLocksCurrent(false);
     if (std::find(externallyReservedSlots.begin(), externallyReservedSlots.end(), slot) != externallyReservedSlots.end())
         return true;
     return std::find(externallyLockedSlots_.begin(), externallyLockedSlots_.end(), slot) != externallyLockedSlots_.end();
 }
 
-int SpellManager::GetEternalMaxActiveSpellSlots() const {
+int SpellManagerBody::GetEternalMaxActiveSpellSlots() const {
     const int n = std::min(ExpectedSlots, 4);
     if (SaveSlotManager::CurrentSlot() != SaveSlot::Eternal) return n;
     int free = 0;

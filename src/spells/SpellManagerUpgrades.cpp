@@ -11,7 +11,7 @@
 #include "spells/SpellArmoryManager.h"
 #include "spells/SpellDrawLevel.h"
 #include "spells/SpellExtensions.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ void AddDistinct(std::vector<T>& list, const T& v) {
 
 }  // namespace
 
-bool SpellManager::IsUpgradable(const SpellInstance* s) { return s && s->level >= 1 && s->progress >= s->maxProgress; }
+bool SpellManagerBody::IsUpgradable(const SpellInstance* s) { return s && s->level >= 1 && s->progress >= s->maxProgress; }
 
-int SpellManager::GetLevelChargeBonus(const SpellInstance* s, int level) {
+int SpellManagerBody::GetLevelChargeBonus(const SpellInstance* s, int level) {
     if (!s || !s->spell) return 0;
     const std::string& name = s->spell->spellName;
     if (name == "Fire Trap") return SpellExtensions::GetFireTrapExtraCharges(level);
@@ -48,7 +48,7 @@ int SpellManager::GetLevelChargeBonus(const SpellInstance* s, int level) {
     return 0;
 }
 
-void SpellManager::ApplyLevelChargeBonusDelta(SpellInstance* s, int oldBonus, int newBonus) {
+void SpellManagerBody::ApplyLevelChargeBonusDelta(SpellInstance* s, int oldBonus, int newBonus) {
     if (!s || oldBonus == newBonus) return;
     const int delta = newBonus - oldBonus;
     s->maxCharges = std::max(1, s->maxCharges + delta);
@@ -56,7 +56,7 @@ void SpellManager::ApplyLevelChargeBonusDelta(SpellInstance* s, int oldBonus, in
                                    : std::clamp(s->currentCharges, 0, s->maxCharges);
 }
 
-void SpellManager::UpgradeSpells() {
+void SpellManagerBody::UpgradeSpells() {
     std::vector<SpellRef> raised;
     auto order = [this](const SpellInstanceRef& s) {
         const int o = s ? GetSpellDefinitionOrder(s->spell.get()) : NoOrder;
@@ -81,7 +81,7 @@ void SpellManager::UpgradeSpells() {
     if (!raised.empty()) PlayUpgradeAllRewardReveal(raised);
 }
 
-void SpellManager::PlayUpgradeAllRewardReveal(const std::vector<SpellRef>& raised) {
+void SpellManagerBody::PlayUpgradeAllRewardReveal(const std::vector<SpellRef>& raised) {
     if (raised.empty() || drawRoutine.Running()) return;
     std::vector<SpellRef> kept;
     for (const SpellRef& s : raised)
@@ -92,7 +92,7 @@ void SpellManager::PlayUpgradeAllRewardReveal(const std::vector<SpellRef>& raise
     drawRoutine = StartRoutine(DisplayUpgradeAllRewardSpellsRoutine(std::move(kept)));
 }
 
-void SpellManager::ResolveSpellUpgradeFx() {
+void SpellManagerBody::ResolveSpellUpgradeFx() {
     if (spellUpgradeFx) return;
     engine::Button* button = upgradeButton.get();
     if (!button) return;
@@ -104,7 +104,7 @@ void SpellManager::ResolveSpellUpgradeFx() {
     if (found) spellUpgradeFx = found;
 }
 
-void SpellManager::CheckUpgradeAllButtonInteractable() {
+void SpellManagerBody::CheckUpgradeAllButtonInteractable() {
     const bool any = std::any_of(playerSpellInventory.begin(), playerSpellInventory.end(),
                                  [](const SpellInstanceRef& s) { return s && s->progress >= s->maxProgress; });
     if (auto* button = upgradeButton.get()) button->interactable = any;
@@ -114,12 +114,12 @@ void SpellManager::CheckUpgradeAllButtonInteractable() {
 
 // --- card unlocks and stones ---------------------------------------------------------------
 
-bool SpellManager::UnlockSpellFromCard(std::string_view name) {
+bool SpellManagerBody::UnlockSpellFromCard(std::string_view name) {
     SpellRef spell = GetSpellByName(name);
     return spell && UnlockSpellFromCard(spell);
 }
 
-bool SpellManager::UnlockSpellFromCard(const SpellRef& spell) {
+bool SpellManagerBody::UnlockSpellFromCard(const SpellRef& spell) {
     if (!spell) return false;
     if (SpellInstanceRef s = FindInstance(spell.get())) {
         if (s->level > 0) return false;
@@ -140,7 +140,7 @@ bool SpellManager::UnlockSpellFromCard(const SpellRef& spell) {
     return true;
 }
 
-bool SpellManager::UpgradeSpellFromStone(std::string_view name, bool toNextBreakpoint) {
+bool SpellManagerBody::UpgradeSpellFromStone(std::string_view name, bool toNextBreakpoint) {
     SpellRef spell = GetSpellByName(name);
     SpellInstanceRef s = spell ? FindInstance(spell.get()) : nullptr;
     if (!s || s->level == 0) return false;
@@ -157,30 +157,30 @@ bool SpellManager::UpgradeSpellFromStone(std::string_view name, bool toNextBreak
 
 // --- queries -------------------------------------------------------------------------------
 
-bool SpellManager::IsSpellUnlocked(const Spell* spell) const {
+bool SpellManagerBody::IsSpellUnlocked(const Spell* spell) const {
     SpellInstanceRef s = FindInstance(spell);
     return s && s->level > 0;
 }
 
-bool SpellManager::IsSpellUnlocked(std::string_view name) const {
+bool SpellManagerBody::IsSpellUnlocked(std::string_view name) const {
     SpellRef spell = GetSpellByName(name);
     return spell && IsSpellUnlocked(spell.get());
 }
 
-int SpellManager::GetSpellLevel(std::string_view name) const {
+int SpellManagerBody::GetSpellLevel(std::string_view name) const {
     SpellRef spell = GetSpellByName(name);
     SpellInstanceRef s = spell ? FindInstance(spell.get()) : nullptr;
     return s ? std::max(0, s->level) : 0;
 }
 
-bool SpellManager::AreAllSpellsUnlocked() const {
+bool SpellManagerBody::AreAllSpellsUnlocked() const {
     if (spells.empty()) return false;
     return std::all_of(spells.begin(), spells.end(), [this](const SpellRef& s) { return !s || IsSpellUnlocked(s.get()); });
 }
 
 // --- the eternal pool ------------------------------------------------------------------------
 
-std::vector<SpellRef> SpellManager::GetEternalOfferSpells() const {
+std::vector<SpellRef> SpellManagerBody::GetEternalOfferSpells() const {
     std::vector<SpellRef> damage, all;
     for (const SpellRef& s : spells) {
         AddDistinct(all, s);
@@ -189,7 +189,7 @@ std::vector<SpellRef> SpellManager::GetEternalOfferSpells() const {
     return damage.empty() ? all : damage;
 }
 
-int SpellManager::GetEternalActiveSlotCount() const {
+int SpellManagerBody::GetEternalActiveSlotCount() const {
     if (SaveSlotManager::CurrentSlot() != SaveSlot::Eternal) return std::min(ExpectedSlots, 4);
     int open = 0;
     for (int i = 0; i < 4; ++i)
@@ -198,7 +198,7 @@ int SpellManager::GetEternalActiveSlotCount() const {
     return open;
 }
 
-std::vector<SpellRef> SpellManager::GetEternalActiveSpells() const {
+std::vector<SpellRef> SpellManagerBody::GetEternalActiveSpells() const {
     std::vector<SpellRef> active;
     const int n = std::min(GetEternalActiveSlotCount(), ExpectedSlots);
     for (int i = 0; i < n; ++i) {
@@ -208,7 +208,7 @@ std::vector<SpellRef> SpellManager::GetEternalActiveSpells() const {
     return active;
 }
 
-SpellRef SpellManager::GetRandomEternalUnlockCandidate(const std::vector<SpellRef>* preferred) const {
+SpellRef SpellManagerBody::GetRandomEternalUnlockCandidate(const std::vector<SpellRef>* preferred) const {
     if (GetEternalActiveSpellCount() >= GetEternalActiveSlotCount()) return nullptr;
     std::vector<SpellRef> source;
     if (preferred)
@@ -221,7 +221,7 @@ SpellRef SpellManager::GetRandomEternalUnlockCandidate(const std::vector<SpellRe
     return locked[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(locked.size())))];
 }
 
-SpellRef SpellManager::GetRandomEternalUpgradeCandidate(const std::vector<SpellRef>* preferred) const {
+SpellRef SpellManagerBody::GetRandomEternalUpgradeCandidate(const std::vector<SpellRef>* preferred) const {
     std::vector<SpellRef> active = GetEternalActiveSpells();
     if (preferred && !active.empty()) {
         std::erase_if(active, [preferred](const SpellRef& s) {
@@ -232,7 +232,7 @@ SpellRef SpellManager::GetRandomEternalUpgradeCandidate(const std::vector<SpellR
     return active[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(active.size())))];
 }
 
-SpellRef SpellManager::GetRandomSpellForEternalCard() const {
+SpellRef SpellManagerBody::GetRandomSpellForEternalCard() const {
     if (spells.empty()) return nullptr;
     if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) {
         const bool free = GetEternalActiveSpellCount() < GetEternalActiveSlotCount();
@@ -250,12 +250,12 @@ SpellRef SpellManager::GetRandomSpellForEternalCard() const {
     return from[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(from.size())))];
 }
 
-bool SpellManager::TryAutoEquipUnlockedSpell(const Spell* spell) {
+bool SpellManagerBody::TryAutoEquipUnlockedSpell(const Spell* spell) {
     if (!spell || !IsSpellUnlocked(spell) || GetEquippedSlotIndex(spell) >= 0) return false;
     return TryEquipSpellToFirstAvailableSlot(spell);
 }
 
-void SpellManager::AutoEquipUnlockedEternalSpells() {
+void SpellManagerBody::AutoEquipUnlockedEternalSpells() {
     if (SaveSlotManager::CurrentSlot() != SaveSlot::Eternal) return;
     const std::vector<SpellRef> pool = GetEternalOfferSpells();
     std::vector<SpellRef> owned;
@@ -272,12 +272,12 @@ void SpellManager::AutoEquipUnlockedEternalSpells() {
 
 // --- pings ---------------------------------------------------------------------------------
 
-bool SpellManager::HasUpgradableSpell() const {
+bool SpellManagerBody::HasUpgradableSpell() const {
     return std::any_of(playerSpellInventory.begin(), playerSpellInventory.end(),
                        [](const SpellInstanceRef& s) { return IsUpgradable(s.get()); });
 }
 
-bool SpellManager::HasUnequippedEquippableSpellForCurrentLoadout() const {
+bool SpellManagerBody::HasUnequippedEquippableSpellForCurrentLoadout() const {
     const bool unequipped =
         std::any_of(playerSpellInventory.begin(), playerSpellInventory.end(), [this](const SpellInstanceRef& s) {
             return s && s->spell && s->level >= 1 && GetEquippedSlotIndex(s->spell.get()) < 0;
@@ -285,19 +285,19 @@ bool SpellManager::HasUnequippedEquippableSpellForCurrentLoadout() const {
     return unequipped && GetFirstEmptyUnlockedSlotIndex() >= 0;
 }
 
-bool SpellManager::ShouldPingArmorySpellSlot(int slot) const {
+bool SpellManagerBody::ShouldPingArmorySpellSlot(int slot) const {
     if (slot < 0 || slot >= ExpectedSlots) return false;
     const SpellInstanceRef& s = equippedSpells[static_cast<size_t>(slot)];
     if (s && s->spell) return false;
     return HasUnequippedEquippableSpellForCurrentLoadout();
 }
 
-void SpellManager::RefreshSpellArmoryActionPings() {
+void SpellManagerBody::RefreshSpellArmoryActionPings() {
     if (auto* armory = spellArmoryManager.get())
         armory->SetArmoryPing(HasUpgradableSpell() || HasUnequippedEquippableSpellForCurrentLoadout());
 }
 
-engine::Routine SpellManager::RefreshSpellArmoryActionPingsNextFrame() {
+engine::Routine SpellManagerBody::RefreshSpellArmoryActionPingsNextFrame() {
     co_await engine::NextFrame{};
     pingRefreshRoutine_.reset();
     RefreshSpellArmoryActionPings();

@@ -29,7 +29,7 @@
 #include "spells/LoadoutUIManager.h"
 #include "spells/SpellArmoryManager.h"
 #include "spells/SpellButton.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "spells/SpellUIManager.h"
 
 using engine::Color;
@@ -217,10 +217,10 @@ const std::string& LockedSlotSprite() {
     return name;
 }
 
-std::vector<SpellUIManager*> BuildSlotRow(engine::Transform* row, SpellManager* manager, float size, bool armoryMode,
+std::vector<SpellUIManager*> BuildSlotRow(engine::Transform* row, SpellManagerBody* manager, float size, bool armoryMode,
                                           const std::vector<int>& requiredWorlds, std::vector<GameObject*>* holders) {
     std::vector<SpellUIManager*> slots;
-    for (int i = 0; i < SpellManager::ExpectedSlots; ++i) {
+    for (int i = 0; i < SpellManagerBody::ExpectedSlots; ++i) {
         auto* holder = Node("SlotHolder" + std::to_string(i), row);
         holder->sizeDelta = {size, size};
         if (holders) holders->push_back(holder->gameObject());
@@ -274,7 +274,7 @@ std::vector<SpellUIManager*> BuildSlotRow(engine::Transform* row, SpellManager* 
     return slots;
 }
 
-AutoCastManager* BuildAutoCast(engine::Transform* row, SpellManager* manager, const std::vector<SpellUIManager*>& slots) {
+AutoCastManager* BuildAutoCast(engine::Transform* row, SpellManagerBody* manager, const std::vector<SpellUIManager*>& slots) {
     if (!engine::SpriteRegistry::Has("AutoCastMark")) {
         engine::ShapeSpec spec = engine::ShapeSpec::Ring(Color::White(), 64, 0.32f);
         engine::ShapePart notch;
@@ -321,7 +321,7 @@ AutoCastManager* BuildAutoCast(engine::Transform* row, SpellManager* manager, co
     return autoCast;
 }
 
-Views Build(engine::Transform* parent, SpellManager* manager, const SpellCatalog::Catalogue& catalogue) {
+Views Build(engine::Transform* parent, SpellManagerBody* manager, const SpellCatalog::Catalogue& catalogue) {
     Views v;
     auto* root = Node("SpellScreen", parent);
     root->StretchToParent();
@@ -349,7 +349,7 @@ Views Build(engine::Transform* parent, SpellManager* manager, const SpellCatalog
     tabs->spellManager = manager;
     auto* group = tabsRow->gameObject()->AddComponent<engine::ToggleGroup>();
     tabs->toggleGroup = group;
-    for (int i = 0; i < SpellManager::StoredLoadoutCount; ++i) {
+    for (int i = 0; i < SpellManagerBody::StoredLoadoutCount; ++i) {
         auto* tab = Place(Node("LoadoutTab" + std::to_string(i), &tabsRow->transform()), {0.5f, 0.5f},
                           {(static_cast<float>(i) - 1) * 330.0f, 0}, {310, 64});
         auto* bg = Fill(tab, Color::White(), true);

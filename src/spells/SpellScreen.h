@@ -18,7 +18,7 @@ class DrawSpellButton;
 class LoadoutUIManager;
 class SpellArmoryManager;
 class AutoCastManager;
-class SpellManager;
+class SpellManagerBody;
 class SpellUIManager;
 
 namespace SpellScreen {
@@ -46,16 +46,16 @@ engine::GameObject* BuildCardTemplate(const std::string& name, float width, floa
 const std::string& LockedSlotSprite();
 
 // Six slot views under a row (each inside a holder the bar may hide while locked).
-std::vector<SpellUIManager*> BuildSlotRow(engine::Transform* row, SpellManager* manager, float size, bool armoryMode,
+std::vector<SpellUIManager*> BuildSlotRow(engine::Transform* row, SpellManagerBody* manager, float size, bool armoryMode,
                                           const std::vector<int>& requiredWorlds,
                                           std::vector<engine::GameObject*>* holders = nullptr);
 
 // The auto-cast toggle at the right end of the combat row (its spinning mark carries
 // "IsAutoCasting", its label the countdown) and the manager that drives the slots.
-AutoCastManager* BuildAutoCast(engine::Transform* row, SpellManager* manager, const std::vector<SpellUIManager*>& slots);
+AutoCastManager* BuildAutoCast(engine::Transform* row, SpellManagerBody* manager, const std::vector<SpellUIManager*>& slots);
 
 // The screen under `parent` (stretched into it) and the draw panel on an overlay canvas
 // above the bar; every view is handed to the manager.
-Views Build(engine::Transform* parent, SpellManager* manager, const SpellCatalog::Catalogue& catalogue);
+Views Build(engine::Transform* parent, SpellManagerBody* manager, const SpellCatalog::Catalogue& catalogue);
 
 }  // namespace SpellScreen

@@ -12,7 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "spells/SpellArmoryManager.h"
 #include "spells/SpellButton.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "state/RunView.h"
 
 void SpellUIManager::OnCloned(const engine::CloneMap& map) {
@@ -45,7 +45,7 @@ void SpellUIManager::Update() {
     if (engine::Engine::headlessStep()) {
         // Nothing to draw; only the lock check stays, as it brings the spell manager's
         // slot locks up to date at this point of the frame.
-        if (spellButton && spellManager && spellSlotIndex >= 0 && spellSlotIndex < SpellManager::ExpectedSlots)
+        if (spellButton && spellManager && spellSlotIndex >= 0 && spellSlotIndex < SpellManagerBody::ExpectedSlots)
             (void)IsSlotUnlocked();
         return;
     }
@@ -67,12 +67,12 @@ void SpellUIManager::OnDestroy() {
 
 void SpellUIManager::SubscribeToSpellManagerEvents() {
     if (subscribedSpellManager_) return;
-    SpellManager* m = SpellManager::Instance;
+    SpellManagerBody* m = SpellManagerBody::Running();
     if (!m) return;
     subscribedSpellManager_ = m;
     resetSub_ = m->OnResetCooldowns.Subscribe([this] { RefreshUI(); });
     modeSub_ = m->OnEquipSelectionStateChanged.Subscribe([this] { RefreshUI(); });
-    loadoutSub_ = SpellManager::OnLoadoutChanged().Subscribe([this] { RefreshUI(); });
+    loadoutSub_ = SpellManagerBody::OnLoadoutChanged().Subscribe([this] { RefreshUI(); });
 }
 
 void SpellUIManager::UnsubscribeFromSpellManagerEvents() {
@@ -97,7 +97,7 @@ bool SpellUIManager::IsSlotLockedByProgression() const {
 
 bool SpellUIManager::IsSlotUnlocked() const {
     if (IsSlotLockedByProgression()) return false;
-    const SpellManager* m = spellManager.get();
+    const SpellManagerBody* m = spellManager.get();
     return !m || !m->IsSlotExternallyLocked(spellSlotIndex);
 }
 
@@ -125,8 +125,8 @@ void SpellUIManager::SetLabel(engine::Label* label, int charges, int maxCharges)
 }
 
 void SpellUIManager::UpdateSpellButton() {
-    SpellManager* m = spellManager.get();
-    if (!spellButton || !m || spellSlotIndex < 0 || spellSlotIndex >= SpellManager::ExpectedSlots) {
+    SpellManagerBody* m = spellManager.get();
+    if (!spellButton || !m || spellSlotIndex < 0 || spellSlotIndex >= SpellManagerBody::ExpectedSlots) {
         SetArmorySlotPingVisible(false);
         return;
     }
@@ -178,7 +178,7 @@ void SpellUIManager::UpdateSpellButton() {
 }
 
 void SpellUIManager::UpdateArmorySlotButton(engine::Image* image, engine::Label* label, const SpellInstance* entry) {
-    SpellManager* m = spellManager.get();
+    SpellManagerBody* m = spellManager.get();
     const bool waitsForSpell = m->isSelectingSpellForSlot && m->selectedSlotForEquipping == spellSlotIndex;
     const bool hasSpell = entry && entry->spell;
     const bool isSelected = hasSpell && m->IsSpellSelected(entry->spell.get());
@@ -214,9 +214,9 @@ void SpellUIManager::HideCooldownFill() {
 void SpellUIManager::UpdateCooldownFill() {
     engine::Image* fill = cooldownFillImage.get();
     if (!fill) return;
-    SpellManager* m = spellManager.get();
+    SpellManagerBody* m = spellManager.get();
     const SpellInstance* entry =
-        m && spellSlotIndex >= 0 && spellSlotIndex < SpellManager::ExpectedSlots
+        m && spellSlotIndex >= 0 && spellSlotIndex < SpellManagerBody::ExpectedSlots
             ? m->equippedSpells[static_cast<size_t>(spellSlotIndex)].get()
             : nullptr;
     if (slotInteractionMode != SlotInteractionMode::CombatCast || !entry || !entry->spell || !IsSlotUnlocked()) {
@@ -262,8 +262,8 @@ void SpellUIManager::OnSpellButtonClicked() {
 }
 
 void SpellUIManager::HandleCombatSlotClick() {
-    SpellManager* m = spellManager.get();
-    if (!m || spellSlotIndex < 0 || spellSlotIndex >= SpellManager::ExpectedSlots) return;
+    SpellManagerBody* m = spellManager.get();
+    if (!m || spellSlotIndex < 0 || spellSlotIndex >= SpellManagerBody::ExpectedSlots) return;
     const SpellInstance* e = m->equippedSpells[static_cast<size_t>(spellSlotIndex)].get();
     if (!e || !e->spell || e->isPendingCast || e->currentCharges <= 0) return;
     if (e->maxCharges >= 2 && e->castLockTimer > 0) return;
@@ -271,14 +271,14 @@ void SpellUIManager::HandleCombatSlotClick() {
 }
 
 void SpellUIManager::HandleArmorySlotClick() {
-    SpellManager* m = spellManager.get();
+    SpellManagerBody* m = spellManager.get();
     if (!m) return;
     const int i = spellSlotIndex;
     if (m->isSelectingSlot) {
         m->EquipSpellToSlot(i);
         return;
     }
-    if (i < 0 || i >= SpellManager::ExpectedSlots) return;
+    if (i < 0 || i >= SpellManagerBody::ExpectedSlots) return;
     const SpellInstanceRef entry = m->equippedSpells[static_cast<size_t>(i)];
     SpellArmoryManager* panel = m->spellArmoryManager.get();
     if (entry && entry->spell) {
@@ -301,7 +301,7 @@ void SpellUIManager::HandleArmorySlotClick() {
 
 std::string SpellUIManager::LockedSlotTooltipText() const {
     if (IsSlotUnlocked()) return {};
-    if (const SpellManager* m = spellManager.get(); m && m->IsSlotExternallyLocked(spellSlotIndex))
+    if (const SpellManagerBody* m = spellManager.get(); m && m->IsSlotExternallyLocked(spellSlotIndex))
         return "Reserved by pet passive";
     if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) return "Eternal: max 4 slots";
     return "Unlocks at\nWorld " + std::to_string((requiredWorldNumber - 1) / 10 + 1);
@@ -317,7 +317,7 @@ void SpellUIManager::OnPointerClick(engine::PointerEventData&) {
 // --- ping ----------------------------------------------------------------------------------
 
 void SpellUIManager::RefreshArmorySlotPing(bool hasSpell) {
-    const SpellManager* m = spellManager.get();
+    const SpellManagerBody* m = spellManager.get();
     SetArmorySlotPingVisible(slotInteractionMode == SlotInteractionMode::ArmoryEquip && m && !m->isSelectingSlot &&
                              !m->isSelectingSpellForSlot && !hasSpell && m->ShouldPingArmorySpellSlot(spellSlotIndex));
 }
@@ -358,7 +358,7 @@ void SpellUIManager::EnsureArmorySlotPingSignal() {
 }
 
 engine::GameObject* SpellUIManager::ResolveArmorySlotPingTemplate() const {
-    const SpellManager* m = spellManager ? spellManager.get() : SpellManager::Instance;
+    const SpellManagerBody* m = spellManager ? spellManager.get() : SpellManagerBody::Running();
     const SpellArmoryManager* panel = m ? m->spellArmoryManager.get() : nullptr;
     return panel ? panel->spellArmoryPingFx.get() : nullptr;
 }

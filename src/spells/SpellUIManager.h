@@ -20,7 +20,7 @@ class Image;
 class Label;
 class Transform;
 }  // namespace engine
-class SpellManager;
+class SpellManagerBody;
 struct SpellInstance;
 
 class SpellUIManager : public engine::Behaviour<SpellUIManager>, public engine::IPointerClickHandler {
@@ -28,7 +28,7 @@ public:
     enum class SlotInteractionMode : int32_t { CombatCast = 0, ArmoryEquip = 1 };
 
     engine::Ref<engine::Button> spellButton;
-    engine::Ref<SpellManager> spellManager;
+    engine::Ref<SpellManagerBody> spellManager;
     int spellSlotIndex = 0;
     SlotInteractionMode slotInteractionMode = SlotInteractionMode::CombatCast;
     engine::Ref<engine::Image> cooldownFillImage;
@@ -102,7 +102,7 @@ private:
     engine::Color cachedCooldownFillColor_ = engine::Color::White();
     bool hasCachedCooldownFillColor_ = false;
     bool armorySlotPingChildSearchDone_ = false;
-    engine::Ref<SpellManager> subscribedSpellManager_;
+    engine::Ref<SpellManagerBody> subscribedSpellManager_;
     engine::Subscription worldSub_, loadoutSub_, resetSub_, clickSub_, modeSub_;
     // What the charges label shows, so it is written only when it changes.
     int shownCharges_ = -1, shownMaxCharges_ = -1;

@@ -20,7 +20,7 @@
 #include "spells/AutoCastManager.h"
 #include "spells/SpellArmoryManager.h"
 #include "spells/SpellCatalog.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "spells/SpellScreen.h"
 #include "spells/SpellUIManager.h"
 
@@ -43,22 +43,24 @@ void RegisterDrawSound() {
 }
 
 MyGame::ScenePart spells("TD", 23, "Spells", [](engine::Scene&) {
-    if (SpellManager::Instance) return;  // the one from an earlier load lives on
+    if (SpellManagerBody::Running()) return;  // the one from an earlier load lives on
     const SpellCatalog::Catalogue& catalogue = Catalogue();
     auto* go = engine::GameObject::Create("SpellManager");
     go->SetActive(false);
-    auto* manager = go->AddComponent<SpellManager>();
-    manager->spells = catalogue.spells;
-    manager->spawnConfigurations = catalogue.spawnConfigurations;
-    manager->checkInterval = catalogue.checkInterval;
-    manager->checkAreaSize = {catalogue.checkAreaWidth, catalogue.checkAreaHeight};
+    auto* manager = go->AddComponent<SpellManagerBody>();
+    SpellTuning tuning;
+    tuning.spells = catalogue.spells;
+    tuning.spawnConfigurations = catalogue.spawnConfigurations;
+    tuning.checkInterval = catalogue.checkInterval;
+    tuning.checkAreaSize = {catalogue.checkAreaWidth, catalogue.checkAreaHeight};
+    manager->SetTuning(tuning);
     RegisterDrawSound();
     manager->drawSound = engine::AudioClips::Get("SpellDrawSound");
     go->SetActive(true);
 });
 
 MyGame::ScenePart spellScreen("TD", 72, "SpellScreen", [](engine::Scene&) {
-    SpellManager* manager = SpellManager::Instance;
+    SpellManagerBody* manager = SpellManagerBody::Running();
     if (!manager) return;
     const SpellCatalog::Catalogue& catalogue = Catalogue();
     auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
@@ -80,8 +82,8 @@ MyGame::ScenePart spellScreen("TD", 72, "SpellScreen", [](engine::Scene&) {
                                     }});
         }
     }
-    bar->hooks.isSelectingSpellForSlot = [] { return SpellManager::Instance && SpellManager::Instance->IsSelectingSpellForSlot(); };
-    bar->hooks.isSelectingSlot = [] { return SpellManager::Instance && SpellManager::Instance->IsSelectingSlot(); };
+    bar->hooks.isSelectingSpellForSlot = [] { return SpellManagerBody::Running() && SpellManagerBody::Running()->IsSelectingSpellForSlot(); };
+    bar->hooks.isSelectingSlot = [] { return SpellManagerBody::Running() && SpellManagerBody::Running()->IsSelectingSlot(); };
     bar->hooks.setSlotInteractionMode = [](engine::GameObject* row, bool armoryEquip) {
         if (!row) return;
         for (SpellUIManager* s : row->GetComponentsInChildren<SpellUIManager>(true)) {

@@ -23,7 +23,7 @@
 #include "engine/ui/EventHandlers.h"
 #include "eternal/EternalStatsManager.h"
 #include "eternal/PrestigeManager.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -750,7 +750,7 @@ class LinkedLoadouts : public SoulArmoryScreen {
 protected:
     void SetUp() override {
         SoulArmoryScreen::SetUp();
-        spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+        spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
         auto* go = engine::GameObject::Create("Linker");
         go->SetActive(false);
         linker = go->AddComponent<LoadoutLinker>();

@@ -15,7 +15,7 @@
 #include "eternal/EternalRunModifierService.h"
 #include "eternal/EternalWaveSession.h"
 #include "flask/FlaskSaveKeys.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "src/flask/FlaskTestSupport.h"
 #include "state/RunSaves.h"
 #include "src/eternal/EternalTestRun.h"
@@ -178,7 +178,7 @@ TEST_F(FlaskEternal, EternalCardsRollAtTheFixedWorld) {
 }
 
 TEST_F(FlaskEternal, TheFirstPlanIsASpellOfferThenTheChancesFall) {
-    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     auto only = std::make_shared<Spell>();
     only->spellName = "Meteor";
     spells->spells = {only};

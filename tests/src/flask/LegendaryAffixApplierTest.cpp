@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "cards/LegendaryPrefixDatabase.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "support/EngineFixture.h"
 #include "support/LedgerReads.h"
 
@@ -25,13 +25,13 @@ protected:
         EngineTest::SetUp();
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
     }
-    static SpellManager* MakeSpells() {
-        return engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    static SpellManagerBody* MakeSpells() {
+        return engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     }
 };
 
 TEST_F(LegendaryAffixApplierTest, SpellManagerTotalsAddUpOverWearersAndAWearerComesOffWhole) {
-    SpellManager* m = MakeSpells();
+    SpellManagerBody* m = MakeSpells();
     A::ApplyAffix(1, P::BoomerangBounces, 2);
     A::ApplyAffix(2, P::BoomerangBounces, 3);
     EXPECT_EQ(m->boomerangExtraBounces, 5);
@@ -59,7 +59,7 @@ TEST_F(LegendaryAffixApplierTest, SpellManagerTotalsAddUpOverWearersAndAWearerCo
 }
 
 TEST_F(LegendaryAffixApplierTest, CountedAndLargestWearersSurviveOneRemoval) {
-    SpellManager* m = MakeSpells();
+    SpellManagerBody* m = MakeSpells();
     // Two wearers of each: taking one off keeps the other's effect.
     for (uint64_t wearer : {1u, 2u}) {
         A::ApplyAffix(wearer, P::LightningFork, 1);
@@ -118,7 +118,7 @@ TEST_F(LegendaryAffixApplierTest, ArcherPrefixesAreEachWearersRowsAndOutliveTheA
 
 TEST_F(LegendaryAffixApplierTest, WornWhileNoSpellManagerLivesTheNextOneReadsIt) {
     A::ApplyAffix(1, P::TornadoSlow, 20);
-    SpellManager* m = MakeSpells();
+    SpellManagerBody* m = MakeSpells();
     EXPECT_EQ(m->GetEffectiveTornadoSlowPercent(), 20);
 }
 
@@ -131,16 +131,16 @@ TEST_F(LegendaryAffixApplierTest, TheGamesCountedPrefixesGiveWhatTheirCardsShow)
     ASSERT_NE(db, nullptr);
     struct Case {
         P prefix;
-        float (*effect)(const SpellManager&);
+        float (*effect)(const SpellManagerBody&);
     };
     const Case cases[] = {
-        {P::MeteorOverload, [](const SpellManager& m) { return static_cast<float>(m.GetTotalMeteorCount() - 3); }},
-        {P::PiercingArrowEcho, [](const SpellManager& m) { return static_cast<float>(m.piercingArrowExtraArrows); }},
-        {P::BoomerangBounces, [](const SpellManager& m) { return static_cast<float>(m.boomerangExtraBounces); }},
-        {P::ThornGrowth, [](const SpellManager& m) { return static_cast<float>(m.ThornGrowthBonusStacks()); }},
-        {P::TornadoLift, [](const SpellManager& m) { return m.GetTornadoLiftDuration(); }},
+        {P::MeteorOverload, [](const SpellManagerBody& m) { return static_cast<float>(m.GetTotalMeteorCount() - 3); }},
+        {P::PiercingArrowEcho, [](const SpellManagerBody& m) { return static_cast<float>(m.piercingArrowExtraArrows); }},
+        {P::BoomerangBounces, [](const SpellManagerBody& m) { return static_cast<float>(m.boomerangExtraBounces); }},
+        {P::ThornGrowth, [](const SpellManagerBody& m) { return static_cast<float>(m.ThornGrowthBonusStacks()); }},
+        {P::TornadoLift, [](const SpellManagerBody& m) { return m.GetTornadoLiftDuration(); }},
     };
-    SpellManager* m = MakeSpells();
+    SpellManagerBody* m = MakeSpells();
     for (const Case& c : cases) {
         const LegendaryPrefixData* data = db->GetData(c.prefix);
         ASSERT_NE(data, nullptr) << LegendaryPrefixName(c.prefix);

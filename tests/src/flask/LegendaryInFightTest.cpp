@@ -13,7 +13,7 @@
 #include "engine/data/PrefStore.h"
 #include "cards/LegendaryCodexManager.h"
 #include "flask/LegendaryOrbManager.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "src/combat/QuietGameScene.h"
 #include "state/RunRequests.h"
 
@@ -37,7 +37,7 @@ TEST_F(LegendaryInFight, WornOrbsAndCardsComeBackAfterASceneReloadWithoutDoublin
     LegendaryCodexManager* codex = LegendaryCodexManager::Instance;
     LegendaryOrbManager* orbs = LegendaryOrbManager::Instance;
     SoulArmoryManager* armory = SoulArmoryManager::Instance;
-    ASSERT_TRUE(codex && orbs && armory && SpellManager::Instance && Archer::Instance && RunRequests::Current());
+    ASSERT_TRUE(codex && orbs && armory && SpellManagerBody::Running() && Archer::Instance && RunRequests::Current());
     for (P p : {P::ArrowHaste, P::EliteSpawnChance, P::MeteorOverload}) codex->DiscoverPrefix(p);
 
     const float hasteBefore = Archer::Instance->arrowHasteProcChance;
@@ -56,7 +56,7 @@ TEST_F(LegendaryInFight, WornOrbsAndCardsComeBackAfterASceneReloadWithoutDoublin
     armory->EquipCard(card, 0);
     armory->SaveAllCardLoadouts();
 
-    SpellManager* spells = SpellManager::Instance;
+    SpellManagerBody* spells = SpellManagerBody::Running();
     const float meteor = spells->meteorOverloadBonus;
     const int bounces = spells->boomerangExtraBounces;
     const int forks = vtest::LedgerRows({Stat::SpellAffix, static_cast<uint16_t>(P::LightningFork)}, SourceKind::LegendaryAffixes);
@@ -78,7 +78,7 @@ TEST_F(LegendaryInFight, WornOrbsAndCardsComeBackAfterASceneReloadWithoutDoublin
     Frame();
     Frame();
 
-    ASSERT_EQ(SpellManager::Instance, spells);
+    ASSERT_EQ(SpellManagerBody::Running(), spells);
     EXPECT_FLOAT_EQ(spells->meteorOverloadBonus, meteor);
     EXPECT_EQ(spells->boomerangExtraBounces, bounces);
     EXPECT_EQ(vtest::LedgerRows({Stat::SpellAffix, static_cast<uint16_t>(P::LightningFork)}, SourceKind::LegendaryAffixes), forks) << "one row per wearer, never two";
@@ -93,17 +93,17 @@ TEST_F(LegendaryInFight, WornOrbsAndCardsComeBackAfterASceneReloadWithoutDoublin
 TEST_F(LegendaryInFight, TheOrbLoadoutFollowsTheCardLoadout) {
     LegendaryOrbManager* orbs = LegendaryOrbManager::Instance;
     SoulArmoryManager* armory = SoulArmoryManager::Instance;
-    ASSERT_TRUE(orbs && armory && SpellManager::Instance);
+    ASSERT_TRUE(orbs && armory && SpellManagerBody::Running());
     LegendaryCodexManager::Instance->DiscoverPrefix(P::MeteorOverload);
     ASSERT_TRUE(orbs->TryEquipOrb(P::MeteorOverload, 0));
     armory->SwitchCardLoadout(1);
     EXPECT_EQ(orbs->currentOrbLoadoutIndex, 1);
     EXPECT_EQ(orbs->GetEquippedOrbInSlot(0), P::None);  // its own, empty loadout
-    EXPECT_EQ(SpellManager::Instance->meteorOverloadBonus, 0);
+    EXPECT_EQ(SpellManagerBody::Running()->meteorOverloadBonus, 0);
     armory->SwitchCardLoadout(0);
     EXPECT_EQ(orbs->currentOrbLoadoutIndex, 0);
     EXPECT_EQ(orbs->GetEquippedOrbInSlot(0), P::MeteorOverload);
-    EXPECT_GT(SpellManager::Instance->meteorOverloadBonus, 0);
+    EXPECT_GT(SpellManagerBody::Running()->meteorOverloadBonus, 0);
 }
 
 }  // namespace

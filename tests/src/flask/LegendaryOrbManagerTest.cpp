@@ -13,7 +13,7 @@
 #include "engine/core/Startup.h"
 #include "cards/LegendaryCodexManager.h"
 #include "cards/LegendaryPrefixDatabase.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
         auto db = LegendaryPrefixDatabase::FromData(MyGame::DataFile::FromText("LegendaryPrefixDatabase.json", kDatabase));
         LegendaryPrefixDatabase::SetInstance(std::move(db));
         codex = engine::GameObject::Create("Codex")->AddComponent<LegendaryCodexManager>();
-        spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+        spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     }
     void TearDown() override {
         LegendaryPrefixDatabase::SetInstance(nullptr);
@@ -53,7 +53,7 @@ protected:
                                     "");
     }
     LegendaryCodexManager* codex = nullptr;
-    SpellManager* spells = nullptr;
+    SpellManagerBody* spells = nullptr;
 };
 
 TEST_F(LegendaryOrbManagerTest, OrbValueGrowsWithTheCodexUnlessFixed) {

@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "leaderboards/LeaderboardManager.h"
 #include "pets/PetManager.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "src/app/save/SaveTestSupport.h"
 
 namespace {
@@ -129,7 +129,7 @@ class MetadataCatalogueTest : public savetest::SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
-        auto* spells = engine::GameObject::Create("SpellManager")->AddComponent<SpellManager>();
+        auto* spells = engine::GameObject::Create("SpellManager")->AddComponent<SpellManagerBody>();
         spells->spells.clear();
         for (int i = 0; i < 8; ++i) {
             auto s = std::make_shared<Spell>();

@@ -33,7 +33,7 @@
 #include "run/EnemySpawnerBody.h"
 #include "spells/SpellArmoryManager.h"
 #include "spells/SpellButton.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "src/combat/QuietGameScene.h"
 
 namespace {
@@ -172,7 +172,7 @@ TEST_F(MilestoneOnboarding, AGreyUpgradeAllIsSkippedAndABowEquippedEarlyEndsTheS
 
 TEST_F(MilestoneOnboarding, TheSpellStepEndsWhenBoomerangIsEquipped) {
     const int index = JumpTo(T::SpawnSpell);
-    SpellManager* spells = SpellManager::Instance;
+    SpellManagerBody* spells = SpellManagerBody::Running();
     ASSERT_TRUE(spells);
     const SpellRef boomerang = spells->GetSpellByName(MilestoneManager::FirstEquipSpellName);
     ASSERT_TRUE(boomerang);

@@ -50,7 +50,7 @@
 #include "run/BossLoadoutToggle.h"
 #include "eternal/EternalStatUI.h"
 #include "eternal/EternalStatsManager.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "engine/ui/Toggle.h"
 #include "src/eternal/EternalTestClock.h"
 #include "state/RunSaves.h"
@@ -346,7 +346,7 @@ TEST_F(EternalRunScene, TheBossLoadoutSwitchFollowsTheTabAndHidesInTheEternalSlo
     BossLoadoutToggle* spellsToggle = find(BossLoadoutToggle::TargetPanel::Spells);
     ASSERT_TRUE(spellsToggle);
     ASSERT_TRUE(find(BossLoadoutToggle::TargetPanel::Souls));
-    SpellManager* spells = SpellManager::Instance;
+    SpellManagerBody* spells = SpellManagerBody::Running();
     ASSERT_TRUE(spells);
     // The spell screen open: the switch listens while it is shown.
     for (engine::Transform* t = &spellsToggle->transform(); t; t = t->parent()) t->gameObject()->SetActive(true);

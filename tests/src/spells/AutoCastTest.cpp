@@ -60,7 +60,7 @@ protected:
         return a->boundAutoCastLabels.empty() || !a->boundAutoCastLabels[0] ? "<none>" : a->boundAutoCastLabels[0]->text();
     }
 
-    SpellManager* m = nullptr;
+    SpellManagerBody* m = nullptr;
     engine::GameObject* row = nullptr;
     std::vector<SpellUIManager*> slots;
     std::vector<int> casts;

@@ -23,7 +23,7 @@
 #include "engine/ui/Screen.h"
 #include "run/EnemySpawnerBody.h"
 #include "spells/AutoCastManager.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "src/app/save/SaveTestSupport.h"
 #include "src/combat/enemy/EnemyProbe.h"
 #include "src/spells/SpellFightFixture.h"

@@ -28,7 +28,7 @@
 #include "engine/ui/Screen.h"
 #include "run/EnemySpawnerBody.h"
 #include "spells/AutoCastManager.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "src/app/save/SaveTestSupport.h"
 #include "src/spells/SpellFightFixture.h"
 
@@ -42,7 +42,7 @@ public:
     float pause = 0.4f;
     bool retarget = false;
     bool Strike(EnemyMovement* e) {
-        SpellManager* m = SpellManager::Instance;
+        SpellManagerBody* m = SpellManagerBody::Running();
         return m && m->TryCastExternalLightningAtTarget(e ? &e->transform() : nullptr, 1, true, 1.0f, relay, pause, retarget);
     }
 };

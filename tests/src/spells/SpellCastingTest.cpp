@@ -114,7 +114,7 @@ protected:
 
     FakeField field;
     spelltest::FakeRunView run{30};
-    SpellManager* m = nullptr;
+    SpellManagerBody* m = nullptr;
     engine::GameObject* enemy = nullptr;
 };
 

@@ -86,7 +86,7 @@ protected:
         return card;
     }
 
-    SpellManager* m = nullptr;
+    SpellManagerBody* m = nullptr;
     SpellArmoryManager* panel = nullptr;
     engine::GameObject* cardTemplate = nullptr;
 };

@@ -12,7 +12,7 @@ namespace {
 
 class SpellDraws : public spelltest::SpellsTest {
 protected:
-    SpellManager* m = nullptr;
+    SpellManagerBody* m = nullptr;
     CurrencyManager* shards = nullptr;
     std::shared_ptr<engine::ScriptedRandom> random = std::make_shared<engine::ScriptedRandom>();
     void SetUp() override {
@@ -41,7 +41,7 @@ TEST_F(SpellDraws, TheTenthDrawWithoutALegendaryIsForcedAndTheCounterIsSavedByNa
         EXPECT_EQ(r->spell->rarity, SpellRarity::Common) << i;
         EXPECT_EQ(PPAdapter::GetInt("spell_pity_Legendary", -1), i + 1);
     }
-    EXPECT_EQ(SpellManager::GetPityCapForRarity(SpellRarity::Legendary, configs[0].spawnChances), 10);
+    EXPECT_EQ(SpellManagerBody::GetPityCapForRarity(SpellRarity::Legendary, configs[0].spawnChances), 10);
     random->Values({0.0f});
     auto forced = m->GetRandomSpellResult({SpellRarity::Common, SpellRarity::Legendary});
     ASSERT_TRUE(forced);

@@ -10,7 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
 #include "run/EnemySpawnerBody.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "src/app/save/SaveTestSupport.h"
 
 namespace spellfight {
@@ -26,7 +26,7 @@ protected:
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
         engine::SceneManager::LoadSceneImmediate("TD");
         spawner = EnemySpawnerBody::Running();
-        m = SpellManager::Instance;
+        m = SpellManagerBody::Running();
         ASSERT_NE(spawner, nullptr);
         ASSERT_NE(m, nullptr);
     }
@@ -38,7 +38,7 @@ protected:
         m->ResetAllCooldowns();
     }
     EnemySpawnerBody* spawner = nullptr;
-    SpellManager* m = nullptr;
+    SpellManagerBody* m = nullptr;
 };
 
 }  // namespace spellfight

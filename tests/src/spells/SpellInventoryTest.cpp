@@ -20,7 +20,7 @@ namespace {
 class SpellInventory : public spelltest::SpellsTest {};
 
 TEST_F(SpellInventory, AFirstStartHoldsOneUnownedCopyPerSpellAndSavesNothing) {
-    SpellManager* m = MakeManager();
+    SpellManagerBody* m = MakeManager();
     ASSERT_EQ(m->playerSpellInventory.size(), catalogue.size());
     for (const SpellInstanceRef& s : m->playerSpellInventory) {
         EXPECT_EQ(s->level, 0) << s->Name();
@@ -32,7 +32,7 @@ TEST_F(SpellInventory, AFirstStartHoldsOneUnownedCopyPerSpellAndSavesNothing) {
 }
 
 TEST_F(SpellInventory, InventoryLoadoutsAndTheBossMarkSurviveARestart) {
-    SpellManager* m = MakeManager();
+    SpellManagerBody* m = MakeManager();
     RunSaves::WorldNumber.Set(30);  // three slots open
     m->AddSpellToInventory(catalogue[0]);
     m->AddSpellToInventory(catalogue[0]);
@@ -59,7 +59,7 @@ TEST_F(SpellInventory, InventoryLoadoutsAndTheBossMarkSurviveARestart) {
 TEST_F(SpellInventory, SavedIndicesOutsideTheirRangeReadAsTheirDefaults) {
     PPAdapter::SetString("allSpellLoadouts", R"({"allLoadouts":[],"lastActiveLoadoutIndex":7})");
     PPAdapter::SetInt("SpellBossLoadoutIndex", 5);
-    SpellManager* m = MakeManager();
+    SpellManagerBody* m = MakeManager();
     EXPECT_EQ(m->currentLoadoutIndex, 0);
     EXPECT_EQ(m->BossLoadoutIndex(), -1);
     EXPECT_EQ(m->spellLoadouts.size(), 3u);
@@ -69,7 +69,7 @@ TEST_F(SpellInventory, RecordsNamingNoSpellAreSkippedAndAnUnreadableRecordCounts
     PPAdapter::SetString("playerSpellInventory",
                          R"({"spellInstances":[{"spellName":"boomerang","level":3,"progress":1,"maxProgress":6},)"
                          R"({"spellName":"Grenade","level":0,"progress":2,"maxProgress":4,"isPendingCast":true}]})");
-    SpellManager* m = MakeManager();
+    SpellManagerBody* m = MakeManager();
     EXPECT_EQ(Of(m, "Boomerang")->level, 0) << "names match by exact case";
     EXPECT_EQ(Of(m, "Grenade")->level, 1) << "progress without a level shows as level 1 after the grid rebuild";
     EXPECT_FALSE(Of(m, "Grenade")->isPendingCast);
@@ -90,7 +90,7 @@ TEST_F(SpellInventory, AnEntryThatDoesNotRebuildIsKeptAsStoredAndCostsNoOtherSpe
     for (const auto& e : odd) stored["spellInstances"].push_back(e);
     PPAdapter::SetString("playerSpellInventory", stored.dump());
     engine::LogCapture log;
-    SpellManager* m = MakeManager();
+    SpellManagerBody* m = MakeManager();
     EXPECT_EQ(Of(m, "Grenade")->level, 4);
     EXPECT_EQ(Of(m, "Meteor")->level, 0) << "the unreadable copy stays out of play";
     EXPECT_EQ(log.Count("kept unchanged in \"playerSpellInventory\""), 2);
@@ -118,7 +118,7 @@ TEST_F(SpellInventory, ALoadoutPlaceThatDoesNotRebuildStaysStoredUntilThePlayerF
     stored["allLoadouts"].push_back("junk");
     PPAdapter::SetString("allSpellLoadouts", stored.dump());
     engine::LogCapture log;
-    SpellManager* m = MakeManager();
+    SpellManagerBody* m = MakeManager();
     RunSaves::WorldNumber.Set(30);  // three slots open
     EXPECT_EQ(m->spellLoadouts[0][0], Of(m, "Boomerang"));
     EXPECT_EQ(m->spellLoadouts[0][1], nullptr);
@@ -137,7 +137,7 @@ TEST_F(SpellInventory, ALoadoutPlaceThatDoesNotRebuildStaysStoredUntilThePlayerF
 }
 
 TEST_F(SpellInventory, ASlotWithoutARecordStartsFromUnownedCopies) {
-    SpellManager* m = MakeManager();
+    SpellManagerBody* m = MakeManager();
     m->AddSpellToInventory(catalogue[0]);
     m->SaveSpellInventory();
     SaveSlotManager::UseSlot(SaveSlot::Eternal, true);
@@ -149,7 +149,7 @@ TEST_F(SpellInventory, ASlotWithoutARecordStartsFromUnownedCopies) {
 }
 
 TEST_F(SpellInventory, AWriteAfterASlotSwitchTheManagerMissedReloadsFirst) {
-    SpellManager* m = MakeManager();
+    SpellManagerBody* m = MakeManager();
     m->AddSpellToInventory(catalogue[0]);
     m->SaveSpellInventory();
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);  // nobody is told
@@ -165,7 +165,7 @@ TEST_F(SpellInventory, AWriteAfterASlotSwitchTheManagerMissedReloadsFirst) {
 TEST_F(SpellInventory, GridOrderIsRarityThenCatalogueOrderAndNewFlagsAreShownOnce) {
     catalogue = MakeCatalogue({{"Meteor", SpellRarity::Legendary}, {"Grenade", SpellRarity::Common},
                                {"Boomerang", SpellRarity::Common}, {"Lightning", SpellRarity::Epic}});
-    SpellManager* m = MakeManager();
+    SpellManagerBody* m = MakeManager();
     std::vector<std::string> order;
     for (auto& s : m->playerSpellInventory) order.push_back(s->Name());
     EXPECT_EQ(order, (std::vector<std::string>{"Grenade", "Boomerang", "Lightning", "Meteor"}));
@@ -180,7 +180,7 @@ TEST_F(SpellInventory, GridOrderIsRarityThenCatalogueOrderAndNewFlagsAreShownOnc
 }
 
 TEST_F(SpellInventory, ThePrestigeResetLeavesEverySpellUnownedAndFireTrapWithTwoCharges) {
-    SpellManager* m = MakeManager();
+    SpellManagerBody* m = MakeManager();
     m->AddSpellToInventory(catalogue[2]);
     m->EquipSpell(Of(m, "Fire Trap"), 0);
     m->SetPityCounter(SpellRarity::Legendary, 7);
@@ -238,7 +238,7 @@ TEST(SpellCatalogue, TheShippedCatalogueHoldsTheSixteenKindsAndThePotion) {
 
 class SpellSlots : public spelltest::SpellsTest {
 protected:
-    SpellManager* m = nullptr;
+    SpellManagerBody* m = nullptr;
     void SetUp() override {
         SpellsTest::SetUp();
         RunSaves::WorldNumber.Set(221);
@@ -315,7 +315,7 @@ TEST_F(SpellSlots, ABossSpawnSwitchesToTheMarkedLoadoutAndTheFightsEndSwitchesBa
     EXPECT_EQ(m->currentLoadoutIndex, 1);
 
     int raised = 0;
-    auto sub = SpellManager::OnBossLoadoutChanged().Subscribe([&] { ++raised; });
+    auto sub = SpellManagerBody::OnBossLoadoutChanged().Subscribe([&] { ++raised; });
     m->SetBossLoadoutIndex(-1);
     m->SetBossLoadoutIndex(3);
     EXPECT_EQ(raised, 1);

@@ -31,7 +31,7 @@
 #include "spells/SpellArmoryManager.h"
 #include "spells/LoadoutUIManager.h"
 #include "spells/SpellButton.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "spells/SpellUIManager.h"
 #include "src/combat/QuietGameScene.h"
 #include "state/RunSaves.h"
@@ -46,7 +46,7 @@ protected:
         engine::PrefStore::SetDefault(nullptr);
         QuietGameScene::SetUp();
         if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
-        m = SpellManager::Instance;
+        m = SpellManagerBody::Running();
         ASSERT_NE(m, nullptr);
         ASSERT_NE(CurrencyManager::Instance, nullptr);
         ASSERT_NE(LevelManager::Instance, nullptr);
@@ -72,7 +72,7 @@ protected:
         std::string err;
         ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(keep) + "/spells-" + name + ".png", w, h, &err)) << err;
     }
-    SpellManager* m = nullptr;
+    SpellManagerBody* m = nullptr;
 };
 
 // The screen opens from the bar, a draw spends shards and reveals its spells, a spell goes
@@ -184,7 +184,7 @@ TEST_F(SpellScreen, TheDrawButtonReadsFreeWhileTheGuideOffersItAndNeverANegative
     ASSERT_NE(button, nullptr);
     CurrencyManager::Instance->soulShards = 0;
     bool guided = true;
-    SpellManager::hooks.isIntroGuidedSummonFree = [&](const engine::Transform* t) { return guided && t == &button->transform(); };
+    SpellManagerBody::hooks.isIntroGuidedSummonFree = [&](const engine::Transform* t) { return guided && t == &button->transform(); };
     Frame();
     EXPECT_EQ(button->costText->text(), "FREE");
     EXPECT_TRUE(button->button->interactable) << "free with 0 shards";
@@ -199,7 +199,7 @@ TEST_F(SpellScreen, TheDrawButtonReadsFreeWhileTheGuideOffersItAndNeverANegative
     EXPECT_TRUE(button->button->interactable);
     button->OnButtonClicked();
     EXPECT_TRUE(m->IsDrawing() || m->drawPanel->activeInHierarchy());
-    SpellManager::hooks.isIntroGuidedSummonFree = nullptr;
+    SpellManagerBody::hooks.isIntroGuidedSummonFree = nullptr;
 }
 
 TEST_F(SpellScreen, TheBossTabIsLabelledAndTheActiveTabLit) {
@@ -307,7 +307,7 @@ TEST_F(SpellScreen, ASlotReloadKeepsExactlyTheEquippedCardsSpellStats) {
     EXPECT_FLOAT_EQ(m->TotalAbilityHaste(), 0);
 
     // Without cards to push them again, the reload still clears them.
-    SpellManager::hooks.cardDerivedSpellStatsReset = nullptr;
+    SpellManagerBody::hooks.cardDerivedSpellStatsReset = nullptr;
     m->ReloadFromActiveSaveSlot();
     EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::SpellDamage, SourceKind::SoulCards), 0);
 }

@@ -51,7 +51,7 @@ protected:
     }
     bool Pressable(int slot) const { return slots[static_cast<size_t>(slot)]->spellButton->interactable; }
 
-    SpellManager* m = nullptr;
+    SpellManagerBody* m = nullptr;
     std::vector<SpellUIManager*> slots;
     std::vector<int> casts;
 };

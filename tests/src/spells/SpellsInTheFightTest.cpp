@@ -17,7 +17,7 @@
 #include "engine/ui/Screen.h"
 #include "run/EnemySpawnerBody.h"
 #include "spells/AutoCastManager.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "spells/SpellUIManager.h"
 #include "src/app/save/SaveTestSupport.h"
 #include "src/combat/enemy/EnemyProbe.h"

@@ -19,7 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "spells/SpellButton.h"
 #include "spells/SpellDrawLevel.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "state/RunView.h"
 #include "support/EngineFixture.h"
 
@@ -91,23 +91,23 @@ protected:
     }
 
     // A manager woken over the catalogue (as the scene part makes it).
-    SpellManager* MakeManager() {
+    SpellManagerBody* MakeManager() {
         auto* go = engine::GameObject::Create("SpellManager");
         go->SetActive(false);
-        auto* m = go->AddComponent<SpellManager>();
+        auto* m = go->AddComponent<SpellManagerBody>();
         m->spells = catalogue;
         m->spawnConfigurations = configs;
         go->SetActive(true);
         return m;
     }
     // A new process on the same store: the same catalogue, a new manager.
-    SpellManager* Restart() {
+    SpellManagerBody* Restart() {
         engine::Application::ResetForTests();
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
         SaveSlotManager::UseSlot(SaveSlot::Normal, false);
         return MakeManager();
     }
-    SpellInstanceRef Of(SpellManager* m, const char* name) { return m->FindInstanceByName(name); }
+    SpellInstanceRef Of(SpellManagerBody* m, const char* name) { return m->FindInstanceByName(name); }
 
     // Shards and a draw level 1 keeper whose rows unlock the given rarities.
     CurrencyManager* MakeShards(int balance) {
@@ -122,7 +122,7 @@ protected:
         return levels;
     }
     // A grid container and a bare card template for the inventory grid.
-    void MakeGrid(SpellManager* m) {
+    void MakeGrid(SpellManagerBody* m) {
         auto* grid = engine::GameObject::Create("Grid");
         m->spellListContainer = grid->AddComponent<engine::RectTransform>();
         engine::GameObject* card = engine::GameObject::CreateTemplate("Card");
@@ -130,7 +130,7 @@ protected:
         card->AddComponent<SpellButton>();
         m->spellButtonTemplate = card;
     }
-    void RunUntilDrawEnds(SpellManager* m, int maxFrames = 2000) {
+    void RunUntilDrawEnds(SpellManagerBody* m, int maxFrames = 2000) {
         for (int i = 0; i < maxFrames && m->IsDrawing(); ++i) Frame();
     }
 

@@ -11,7 +11,7 @@
 #include "pets/PetManager.h"
 #include "rewards/MilestoneManager.h"
 #include "run/EnemySpawner.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "state/RunSaves.h"
 #include "support/HeadlessRun.h"
 
@@ -61,7 +61,7 @@ TEST(RunSaves, EveryReaderOfTheSavedWorldTakesTheRunsRange) {
     EXPECT_EQ(Find<FlaskManagerBody>()->GetPacingWorldNumber(), max);
     EXPECT_EQ(RunSaves::SavedWorldNumber(), max);
     EXPECT_EQ(PetManager::GetCurrentWorldNumberForUnlockChecks(), max);
-    if (auto* spells = Find<SpellManager>()) EXPECT_EQ(spells->GetCurrentWorldNumber(), max);
+    if (auto* spells = Find<SpellManagerBody>()) EXPECT_EQ(spells->GetCurrentWorldNumber(), max);
     if (auto* milestones = Find<MilestoneManager>()) EXPECT_EQ(milestones->RunWorldNumber(), max);
     EXPECT_GT(Find<FlaskManagerBody>()->GetExpectedEnemyKillsPerMinute(max), 0.0f);
     vtest::EndHeadlessRun();

@@ -9,7 +9,7 @@
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
 #include "engine/core/GameObject.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "src/combat/CombatTestField.h"
 #include "state/ArcherStats.h"
 #include "state/CastleStats.h"
@@ -139,7 +139,7 @@ protected:
         int meteors = 0, thornCap = 0, thornGrowth = 0, accuracy = 0;
         bool operator==(const Totals&) const = default;
     };
-    Totals Read(SpellManager* spells, const SpellInstance& boomerang) {
+    Totals Read(SpellManagerBody* spells, const SpellInstance& boomerang) {
         archer->SyncStats();
         life->SyncStats();
         Totals t;
@@ -173,7 +173,7 @@ protected:
 // (the field reading in between): the archer, the castle and the spells end exactly
 // where they began, with no row left behind.
 TEST_F(LedgerField, EverySourceOnAndOffInRandomOrderEndsExactlyAtTheBaseStats) {
-    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     Frame();
     auto spell = std::make_shared<Spell>();
     spell->spellName = "Boomerang";

@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/LineRenderer.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "state/ArcherStats.h"
 #include "src/combat/archer/AttackTestField.h"
 
@@ -274,7 +274,7 @@ TEST_F(ArcherAttack, IceArrowsComeFromTheirOwnPoolOrAsNormalArrowsCarryingTheIce
 }
 
 TEST_F(ArcherAttack, ArrowHasteIsRolledOncePerShotOnlyWhenTheMainArrowLeft) {
-    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     Frame();  // the manager starts (which clears every cooldown) before one is set
     auto meteor = std::make_shared<Spell>();
     meteor->spellName = "Meteor";

@@ -9,7 +9,7 @@
 #include "combat/enemy/EnemyBody.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "src/combat/archer/AttackTestField.h"
 
 using engine::BigDouble;
@@ -168,7 +168,7 @@ TEST_F(ArrowHit, AnIceArrowSlowsAndStrikesTheAreaOnceEach) {
     EXPECT_FALSE(far->freezingDebuffActive);
 
     // With the spell owned its own damage applies; a split ice arrow brings neither slow nor area.
-    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     auto freezing = std::make_shared<Spell>();
     freezing->spellName = "Freezing Arrow Buff";
     freezing->baseDamagePercent = 300;

@@ -12,7 +12,7 @@
 #include "eternal/EternalRunModifierService.h"
 #include "cards/LegendaryCodexManager.h"
 #include "run/EnemySpawner.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "src/combat/CombatTestField.h"
 #include "src/combat/enemy/EnemyProbe.h"
 #include "src/run/SpawnerProbe.h"
@@ -54,7 +54,7 @@ TEST_F(CastleLife, HitsPassTheStepsInOrder) {
     life->isInvulnerable = false;
 
     // 3. An armed reactive defence swallows one hit.
-    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     auto ward = std::make_shared<Spell>();
     ward->spellName = "Ward";
     ward->isReactiveDefense = true;

@@ -7,7 +7,7 @@
 #include "eternal/EternalRunModifierService.h"
 #include "pets/passives/PetPassiveRuntime.h"
 #include "progression/SkillTreeManager.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
 #include "src/eternal/EternalTestRun.h"
@@ -204,7 +204,7 @@ TEST_F(DamageIntake, ArmorPenetrationKeepsOneIconAndClampsAtZero) {
 }
 
 TEST_F(DamageIntake, SpellCritOfTheRunModifierAlsoReachesHitsWithoutText) {
-    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     auto fireball = std::make_shared<Spell>();
     fireball->spellName = "Fireball";
     spells->spells.push_back(fireball);

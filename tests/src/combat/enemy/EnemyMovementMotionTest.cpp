@@ -17,7 +17,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"
 
@@ -75,7 +75,7 @@ TEST_F(EnemyMotion, SpeedFactorsAndTheirFloors) {
 }
 
 TEST_F(EnemyMotion, AttackTimerFollowsTheSpellSlow) {
-    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::GlacialAura), 50);  // worn
     spells->SyncStats();
     auto* t = MakeEnemyTemplate("Archer");

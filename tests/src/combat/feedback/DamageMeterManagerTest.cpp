@@ -13,7 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "run/EnemySpawnerBody.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "src/app/save/SaveTestSupport.h"
 
 using engine::BigDouble;
@@ -107,7 +107,7 @@ TEST_F(DamageMeter, BarsFollowTheTotalsLargestFirstWithTheirShares) {
 
 TEST_F(DamageMeter, SourceColoursByRarityThenByName) {
     DamageMeterManager* meter = MakeMeter();
-    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     auto fireball = std::make_shared<Spell>();
     fireball->spellName = "Fireball";
     fireball->rarityColor = {0.9f, 0.2f, 0.9f, 1};

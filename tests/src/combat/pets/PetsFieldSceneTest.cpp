@@ -43,7 +43,7 @@
 #include "combat/pets/WispOrbitPassive.h"
 #include "run/EnemySpawnerBody.h"
 #include "run/GoblinMovement.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "state/StatLedger.h"
 #include "support/EngineFixture.h"
 
@@ -145,10 +145,10 @@ TEST_F(PetsOnTheField, TheRuneOwlSealsASpellSlotAndSweepsItsBeamOverAWave) {
         "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Rune Owl"}]})");
     LoadGame();
     PetManager* pets = PetManager::Instance;
-    SpellManager* spells = SpellManager::Instance;
+    SpellManagerBody* spells = SpellManagerBody::Running();
     ASSERT_TRUE(pets && spells);
     int sealed = -1;
-    for (int i = 0; i < SpellManager::ExpectedSlots; ++i)
+    for (int i = 0; i < SpellManagerBody::ExpectedSlots; ++i)
         if (spells->IsSlotExternallyLocked(i)) sealed = i;
     EXPECT_EQ(sealed, 2) << "the rightmost slot world 25 opens";
     auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
@@ -177,7 +177,7 @@ TEST_F(PetsOnTheField, TheStarWispFliesOutAndCallsLightningAboutEveryFifteenSeco
         "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Star Wisp"}]})");
     LoadGame();
     PetManager* pets = PetManager::Instance;
-    SpellManager* spells = SpellManager::Instance;
+    SpellManagerBody* spells = SpellManagerBody::Running();
     ASSERT_TRUE(pets && spells);
     EXPECT_TRUE(spells->IsSlotExternallyLocked(2));
     auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);

@@ -13,7 +13,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "src/combat/pets/PetFieldTestSupport.h"
 
 namespace {
@@ -22,7 +22,7 @@ class PixieLaser : public vtest::PetField {
 protected:
     void SetUp() override {
         PetField::SetUp();
-        spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+        spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
         auto* bridge = engine::GameObject::Create("SpellField")->AddComponent<SpellFieldBridge>();
         bridge->archer = archer;
         bridge->life = life;
@@ -45,12 +45,12 @@ protected:
     }
     std::vector<int> Sealed() const {
         std::vector<int> out;
-        for (int i = 0; i < SpellManager::ExpectedSlots; ++i)
+        for (int i = 0; i < SpellManagerBody::ExpectedSlots; ++i)
             if (spells->IsSlotExternallyLocked(i)) out.push_back(i);
         return out;
     }
     const PixieLaserPassiveSO::State* State() const { return PixieLaserPassiveSO::Find(Context()); }
-    SpellManager* spells = nullptr;
+    SpellManagerBody* spells = nullptr;
     std::shared_ptr<PixieLaserPassiveSO> pixie;
 };
 

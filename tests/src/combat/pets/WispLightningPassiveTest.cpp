@@ -6,7 +6,7 @@
 
 #include "combat/pets/PixieLaserPassive.h"
 #include "combat/spells/SpellFieldBridge.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "src/combat/pets/PetFieldTestSupport.h"
 
 namespace {
@@ -15,7 +15,7 @@ class WispLightning : public vtest::PetField {
 protected:
     void SetUp() override {
         PetField::SetUp();
-        spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+        spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
         auto* bridge = engine::GameObject::Create("SpellField")->AddComponent<SpellFieldBridge>();
         bridge->archer = archer;
         bridge->life = life;
@@ -30,7 +30,7 @@ protected:
         e->maxHealth = 1e12;
         return e;
     }
-    SpellManager* spells = nullptr;
+    SpellManagerBody* spells = nullptr;
     std::shared_ptr<WispLightningPassiveSO> wisp;
 };
 

@@ -7,7 +7,7 @@
 #include "combat/spells/BoomerangSpell.h"
 #include "combat/spells/SpellTemplates.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "SpellActorsTestSupport.h"
 
 using engine::Vector3;
@@ -127,7 +127,7 @@ TEST_F(BoomerangTest, WhenTheFieldEmptiesItFliesBackToTheThrowPointInFront) {
 }
 
 TEST_F(BoomerangTest, ClearingTheFieldMidFlightStopsItWithNoFurtherDamage) {
-    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     EnemyBody* e = Still({2, 1, 0});
     BoomerangSpell* b = Throw(e, 3, 0);
     spells->Register(spells->activeBoomerangs, b->gameObject());

@@ -4,7 +4,7 @@
 #include "combat/spells/CraterDamage.h"
 #include "combat/spells/SpellTemplates.h"
 #include "spells/SpellExtensions.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "SpellActorsTestSupport.h"
 
 using engine::Vector3;
@@ -127,7 +127,7 @@ TEST_F(BlackHoleTest, ThreeEnemiesInTheCoreWithSoakBonusDealOnePointThreeTimesAn
 }
 
 TEST_F(BlackHoleTest, ClearingTheFieldBeforeTheExplosionFreesTheHeldAndDealsNothing) {
-    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     EnemyBody* e = Still({0.5f, 0, 0});
     BlackHoleEffect* h = Open({0, 0, 0});
     spells->Register(spells->activeBlackHoles, h->gameObject());

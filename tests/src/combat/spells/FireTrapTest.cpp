@@ -6,7 +6,7 @@
 #include "combat/spells/FireTrapProjectile.h"
 #include "combat/spells/SpellTemplates.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "SpellActorsTestSupport.h"
 
 using engine::Vector3;
@@ -90,7 +90,7 @@ TEST_F(FireTrapTest, ABurnTimeOfZeroEndsTheTrapAtActivationWithoutATick) {
 }
 
 TEST_F(FireTrapTest, ClearingTheFieldDestroysEveryListedTrapAndItsBurningStops) {
-    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     EnemyBody* e = Still({0, 0, 0});
     engine::Ref<FireTrap> trap = Plant({0, 0, 0});
     spells->Register(spells->activeFireTraps, trap->gameObject());

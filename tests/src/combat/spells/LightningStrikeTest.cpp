@@ -16,7 +16,7 @@
 #include "engine/render/LineRenderer.h"
 #include "spells/Spell.h"
 #include "spells/SpellInstance.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "SpellActorsTestSupport.h"
 
 using engine::Vector3;
@@ -154,7 +154,7 @@ TEST_F(LightningStrike, AStrikeTakenAgainFromThePoolIsNotEndedByItsLastLifesRetu
 }
 
 TEST_F(LightningStrike, WithTheForkOnAHitStartsAChainFromTheEnemy) {
-    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     spells->chainLightningTemplate = chainlightning::ChainLightningTemplate();
     SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::LightningFork), 1);  // worn
     spells->SyncStats();

@@ -8,7 +8,7 @@
 
 #include "combat/spells/CraterDamage.h"
 #include "combat/spells/FieldEffectTemplates.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "SpellActorsTestSupport.h"
 
 using engine::Vector2;
@@ -19,10 +19,10 @@ namespace {
 class MeteorTest : public spellfxtest::SpellActors {
 protected:
     // A manager that owns the Meteor spell with the meteor's real template.
-    SpellManager* Manager() {
+    SpellManagerBody* Manager() {
         auto* go = engine::GameObject::Create("Spells");
         go->SetActive(false);
-        auto* m = go->AddComponent<SpellManager>();
+        auto* m = go->AddComponent<SpellManagerBody>();
         auto meteor = std::make_shared<Spell>();
         meteor->spellName = "Meteor";
         meteor->rarity = SpellRarity::Legendary;
@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(MeteorTest, AShowerOfThreeLeavesThreeCratersScaledByTheBiggerCraterBonus) {
-    SpellManager* m = Manager();
+    SpellManagerBody* m = Manager();
     SpellStats::SetSpellPrefixValue(1, static_cast<int>(LegendaryPrefix::BiggerCrater), 0.5f);  // worn
     m->SyncStats();
     SpellInstanceRef meteor = m->FindInstanceByName("Meteor");
@@ -100,7 +100,7 @@ TEST_F(MeteorTest, AFastMeteorLandsWhereItsStepOvershotAndItsTrailFadesOffIt) {
 }
 
 TEST_F(MeteorTest, ClearedMidFallNoCraterIsLeftAndItsTrailIsLetGo) {
-    SpellManager* m = Manager();
+    SpellManagerBody* m = Manager();
     MeteorSpell* meteor = Meteor();
     m->Register(m->activeMeteors, meteor->gameObject());
     meteor->Initialize(100, "Meteor", SpellRarity::Legendary, {-4, 6}, {-3.5f, 0}, {3.5f, 2.4f}, 10, 1);

@@ -5,7 +5,7 @@
 #include "combat/enemy/EnemyBody.h"
 #include "combat/spells/FieldEffectTemplates.h"
 #include "engine/render/Renderer2D.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "SpellActorsTestSupport.h"
 
 using engine::Vector3;
@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(PiercingArrowTest, ItHitsEachEnemyOnItsLineOnceWithTheArmourPiercedFirstAndIgnoresTheDead) {
-    engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     EnemyBody* target = At(Still({0, 1, 0}), {0, 1, 0});
     EnemyBody* behind = At(Still({0.05f, 2.2f, 0}), {0.05f, 2.2f, 0});
     EnemyBody* aside = At(Still({1.5f, 1.5f, 0}), {1.5f, 1.5f, 0});
@@ -69,7 +69,7 @@ TEST_F(PiercingArrowTest, ItsTrailsSwapLayersWhenItFliesLeft) {
 }
 
 TEST_F(PiercingArrowTest, ItFliesForThreeSecondsThenLetsItsTrailsGoAndReturns) {
-    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     EnemyBody* e = At(Still({0, 0, 0}), {0, 0, 0});
     PiercingArrowController* a = Fire({0, 0, 0}, &e->transform());  // the target on the spawn point
     spells->Register(spells->activePiercingArrows, a->gameObject());

@@ -9,7 +9,7 @@
 #include "combat/enemy/EnemyBody.h"
 #include "combat/feedback/DamageText.h"
 #include "combat/spells/FieldEffectTemplates.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "SpellActorsTestSupport.h"
 
 using engine::Vector3;
@@ -20,7 +20,7 @@ class TornadoTest : public spellfxtest::SpellActors {
 protected:
     void SetUp() override {
         SpellActors::SetUp();
-        spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+        spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     }
     // A tornado standing still (no chase) with its foot on `foot`: 1000 a second, 500 a tick.
     TornadoMovement* Standing(Vector3 foot) {

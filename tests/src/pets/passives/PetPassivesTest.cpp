@@ -14,7 +14,7 @@
 #include "pets/passives/PetPassiveContext.h"
 #include "pets/passives/PetPassiveRuntime.h"
 #include "pets/passives/PetStatModifierPassive.h"
-#include "spells/SpellManager.h"
+#include "spells/SpellManagerBody.h"
 #include "src/pets/PetsTestSupport.h"
 
 namespace {
@@ -163,7 +163,7 @@ TEST(PetPassiveRuntime, MultipliersOfSourcesMultiplyAndLeaveBySource) {
 // --- passive damage ------------------------------------------------------------------------
 
 TEST_F(PetPassives, PassiveDamageGrowsWithSpellDamageBondAndArmourPenetration) {
-    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManager>();
+    auto* spells = engine::GameObject::Create("Spells")->AddComponent<SpellManagerBody>();
     manager->spellManager = spells;
     copy->bondLevel = 20;
     const PetPassiveContext ctx(manager->gameObject(), copy->pet, 0, copy, manager, PetPassiveTier::ThreeStar, 0, 1);

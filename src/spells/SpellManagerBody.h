@@ -1,0 +1,452 @@
+#pragma once
+// The spell manager: the state and helpers behind the face in SpellManager.h. Included
+// only by the spells' own sources (and their tests).
+//
+// The catalogue, the player's inventory of spell copies, the six active slots with their
+// three stored loadouts and the boss loadout, the draws with their pity counters, the
+// upgrades, and the draw panel's presentation. Everything it saves belongs to the save
+// slot it loaded; every write goes through EnsureActiveSaveSlotLoadedForWrite, which
+// reloads first when another slot became current.
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "app/save/StoredList.h"
+#include "app/save/SaveSlot.h"
+#include "armory/DrawReveal.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+#include "engine/data/BigDouble.h"
+#include "spells/Spell.h"
+#include "spells/SpellManager.h"
+#include "spells/SpellEffect.h"
+#include "spells/SpellInstance.h"
+#include "spells/SpellRecords.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+class Button;
+class GameObject;
+class RectTransform;
+class Transform;
+}  // namespace engine
+class SpellArmoryManager;
+class SpellButton;
+class SpellUIManager;
+
+class SpellManagerBody final : public engine::Cloneable<SpellManagerBody, SpellManager> {
+public:
+    // Every spell manager is a SpellManagerBody: the face has no other implementation.
+    static SpellManagerBody* Of(SpellManager* spells) { return static_cast<SpellManagerBody*>(spells); }
+    static SpellManagerBody* Running() { return Of(Instance); }
+
+    static constexpr int StoredLoadoutCount = 3;
+    static constexpr std::string_view BossLoadoutPrefKey = "SpellBossLoadoutIndex";
+    static constexpr std::string_view FirstSpellForcedBoomerangDonePrefKey = "FirstSpellForcedBoomerangDone";
+    static constexpr std::array<int, 6> DefaultSpellSlotRequiredWorldNumbers{1, 2, 21, 61, 141, 221};
+    static constexpr int NoOrder = 2147483647;
+
+    struct SpellDrawResult {
+        SpellRef spell;
+        std::optional<std::vector<SpellRaritySpawnChance>> dropPool;  // none for the forced first spell
+        bool forceUpgradeReward = false;
+    };
+    // The staged reveal every draw panel shares (armory/DrawReveal.h).
+    using HighRarityRevealDecision = DrawReveal::Decision<SpellRarity>;
+    using HighRarityRevealProfile = DrawReveal::Profile;
+
+    // --- catalogue and inventory ---
+    // Saved spell entries that did not rebuild (unreadable, or a spell the catalogue lacks),
+    // as stored: every save writes them back after the live ones.
+    std::vector<engine::json::Json> keptSpellEntries;
+    // Loadout places whose stored entry did not rebuild, as stored, until the player fills them.
+    MyGame::KeptPlaces keptLoadoutPlaces;
+    SaveSlot loadedSaveSlot = SaveSlot::Normal;
+
+    // --- slots and loadouts ---
+    int loadoutBeforeBossFight = -1;
+    bool bossLoadoutOverrideActive = false;
+    bool isSelectingSlot = false;
+    SpellRef selectedSpellForEquipping;
+    bool isSelectingSpellForSlot = false;
+    int selectedSlotForEquipping = -1;
+    int focusedArmorySlotIndex = -1;
+    // Slots held by pet passives (never open while held); the pets fill it.
+    std::vector<int> externallyReservedSlots;
+
+    // --- draws ---
+    bool skipAnimation = false;
+    engine::RoutineHandle drawRoutine;
+
+    // --- views of the current game scene (BindScene) ---
+    engine::Ref<engine::RectTransform> spellListContainer;
+    engine::Ref<engine::GameObject> spellButtonTemplate;
+    engine::Ref<engine::GameObject> drawPanel;
+    engine::Ref<engine::RectTransform> drawListContent;
+    engine::Ref<engine::Button> closeDrawPanelButton;
+    engine::Ref<engine::GameObject> spellDrawButtonTemplate;
+    engine::Ref<engine::GameObject> spellUpgradeFx;
+    std::vector<engine::Ref<SpellUIManager>> slotViews;
+    std::shared_ptr<engine::AudioClip> drawSound;
+    engine::Ref<engine::AudioSource> drawCardSound;
+
+    // --- casting ---
+    static constexpr float InfernalArrowsCooldownReductionPerBurnStack = 0.05f;
+    static constexpr float InfernalArrowsMaxCooldownReductionPerSecond = 1.5f;
+
+    // --- the worn prefixes' totals, derived again by SyncStats from the ledger's rows ---
+    float tornadoSlowPercent = 0;
+    float tornadoLiftDurationSeconds = 0;  // the largest worn
+    float enemyAttackSpeedSlowAffixPercent = 0;  // the largest worn
+    bool thornedBulwarkEquipped = false;
+    float thornedBulwarkBonusPercent = 0;
+    int thornGrowthBonusStacks = 0;  // the largest worn
+    float meteorOverloadBonus = 0;
+    int piercingArrowExtraArrows = 0;
+    int boomerangExtraBounces = 0;
+    float blackHoleDamageSoakBonus = 0, blackHoleBiggerCenterBonus = 0;
+
+    static constexpr float MaxSpellCooldownReductionFromEternalStats = 0.10f;
+    static constexpr float MaxTornadoSlowPercent = 80;
+    static constexpr float ThornedBulwarkSourceRemovalTolerance = 0.01f;
+
+    // --- pet-held slots ---
+    std::vector<const void*> externalSlotLockSources;
+    std::map<const void*, int> externalSlotLockAssignments;
+    // A holder that is a component drops out once it is destroyed.
+    std::map<const void*, engine::Ref<engine::Component>> externalSlotLockLives;
+
+    // --- events ---
+    engine::Event<> OnEquipSelectionStateChanged;
+    engine::Event<> OnSpellSelectionChanged;
+    engine::Event<> OnResetCooldowns;
+
+    // --- inventory (records, write gate, grid, selection) ---
+    void LoadSpellInventory();
+    void InitializeInventory();
+    void SaveSpellInventory() override;
+    bool EnsureActiveSaveSlotLoadedForWrite(std::string_view reason = {});
+    void ReloadFromActiveSaveSlot() override;
+    void PopulateSpellList();
+    void ResetForPrestige() override;
+    void SetSelectedSpell(const SpellRef& spell);
+    void ClearSelectedSpell();
+    void DeselectAllSpellButtons();
+    SpellRef GetSelectedSpell() const { return selectedInventorySpell; }
+    bool IsSpellSelected(const Spell* spell) const;
+    void OnSpellButtonClicked(SpellButton* button);
+    static bool SpellsMatch(const Spell* a, const Spell* b);
+    bool IsSpellInInventory(const Spell* spell) const;
+    int GetSpellDefinitionOrder(const Spell* spell) const;
+    SpellRef GetSpellByName(std::string_view name) const override;
+    // The inventory copy of that very asset; null when none.
+    SpellInstanceRef FindInstance(const Spell* spell) const;
+    SpellInstanceRef FindInstanceByName(std::string_view name) const override;
+
+    // --- slots and loadouts ---
+    void LoadAllLoadouts();
+    void SaveAllLoadouts();
+    void EnsureStoredLoadoutCapacity();
+    void ValidateAndClampLoadoutStateToAvailability(bool syncEquippedArray);
+    void SwitchLoadout(int newIndex) override;
+    void RestartCooldownsAfterLoadoutSwitch();
+    void LoadBossLoadoutPreference();
+    void SetBossLoadoutIndex(int newIndex) override;
+    int BossLoadoutIndex() const { return bossLoadoutIndex; }
+    bool IsCurrentLoadoutMarkedForBoss() const override;
+    void HandleBossSpawned(int);
+    void HandleBossFightEnded();
+    void EquipSpell(const SpellInstanceRef& instance, int slot);
+    void UnequipSpell(int slot);
+    bool TryEquipSpellToFirstAvailableSlot(const Spell* spell);
+    int GetFirstEmptyUnlockedSlotIndex() const;
+    bool HasEmptyUnlockedSpellSlotForCurrentLoadout() const { return GetFirstEmptyUnlockedSlotIndex() >= 0; }
+    int GetEquippedSlotIndex(const Spell* spell) const override;
+    int FindSpellInEquippedSpells(const SpellInstance* instance) const;
+    int GetTotalSlotCount() const { return ExpectedSlots; }
+    bool IsSpellSlotUnlockedForDisplay(int slot) const override { return IsSlotOpen(slot); }
+    int GetCurrentWorldNumber() const;
+    bool IsBaseSlotUnlocked(int slot) const;
+    // Open: the base unlock holds and no pet passive holds the slot.
+    bool IsSlotOpen(int slot) const;
+    int GetRequiredWorldNumberForSpellSlot(int slot) const;
+    void EnsureSpellSlotRequiredWorldNumbersCached() const;
+    void StartSlotSelectionMode(const SpellRef& spell);
+    void EquipSpellToSlot(int slot);
+    void EndSlotSelectionMode();
+    bool IsSelectingSlot() const { return isSelectingSlot; }
+    void BeginSpellSelectionForSlot(int slot);
+    bool TryEquipSpellToSelectedSlot(const Spell* spell);
+    void CancelSpellSelectionForSlot();
+    bool IsSelectingSpellForSlot() const { return isSelectingSpellForSlot; }
+    int GetSelectingSpellForSlotIndex() const { return selectedSlotForEquipping; }
+    void SetFocusedArmorySlotIndex(int slot);
+    void ClearFocusedArmorySlotIndex();
+    int GetFocusedArmorySlotIndex() const { return focusedArmorySlotIndex; }
+    void NotifyEquipSelectionStateChanged() { OnEquipSelectionStateChanged.Raise(); }
+    bool ClearSlotsAcrossAllLoadouts(const std::vector<int>& slots);
+    void NotifyLoadoutChanged();
+
+    // --- draws ---
+    // Pays and starts a draw; true when it drew (false: no shard holder or too few shards).
+    bool TryDrawSpells(int count, int cost) override;
+    void ShowDrawPanel();
+    void DrawSpells(int count);
+    std::optional<SpellDrawResult> GetRandomSpellResult(const std::vector<SpellRarity>& unlockedRarities);
+    SpellRef GetRandomSpell(const std::vector<SpellRarity>& unlockedRarities) override;
+    void AddSpellToInventory(const SpellRef& spell) override;
+    void InitPityCounters();
+    void SavePityCounters();
+    void ResetPityCounters();
+    int GetPityCounter(SpellRarity rarity) const;
+    void SetPityCounter(SpellRarity rarity, int value);
+    static int GetPityCapForRarity(SpellRarity rarity, const std::vector<SpellRaritySpawnChance>& pool);
+    std::optional<SpellRarity> GetForcedRarityByPity(const std::vector<SpellRaritySpawnChance>& pool) const;
+    void UpdatePityAfterDrop(SpellRarity dropped, const std::vector<SpellRaritySpawnChance>& pool);
+    bool IsFirstSpellForcedBoomerangDone() const;
+    void SetFirstSpellForcedBoomerangDone();
+    void SaveSpellSummonQuestProgress();
+    bool IsDrawing() const { return drawRoutine.Running(); }
+
+    // --- upgrades ---
+    static bool IsUpgradable(const SpellInstance* instance);
+    void UpgradeSpells();
+    static int GetLevelChargeBonus(const SpellInstance* instance, int level);
+    static void ApplyLevelChargeBonusDelta(SpellInstance* instance, int oldBonus, int newBonus);
+    void PlayUpgradeAllRewardReveal(const std::vector<SpellRef>& raised);
+    void CheckUpgradeAllButtonInteractable();
+    void ResolveSpellUpgradeFx();
+    bool UnlockSpellFromCard(std::string_view name) override;
+    bool UnlockSpellFromCard(const SpellRef& spell) override;
+    bool UpgradeSpellFromStone(std::string_view name, bool toNextBreakpoint = false) override;
+    bool IsSpellUnlocked(const Spell* spell) const override;
+    bool IsSpellUnlocked(std::string_view name) const override;
+    int GetSpellLevel(std::string_view name) const override;
+    bool AreAllSpellsUnlocked() const;
+    std::vector<SpellRef> GetEternalOfferSpells() const override;
+    std::vector<SpellRef> GetLegendarySpellsForEternal() const { return GetEternalOfferSpells(); }
+    std::vector<SpellRef> GetEternalActiveSpells() const override;
+    int GetEternalActiveSlotCount() const override;
+    SpellRef GetRandomEternalUnlockCandidate(const std::vector<SpellRef>* preferred = nullptr) const override;
+    SpellRef GetRandomEternalUpgradeCandidate(const std::vector<SpellRef>* preferred = nullptr) const override;
+    SpellRef GetRandomSpellForEternalCard() const;
+    bool TryAutoEquipUnlockedSpell(const Spell* spell) override;
+    void AutoEquipUnlockedEternalSpells() override;
+    void RefreshSpellArmoryActionPings();
+    bool HasUpgradableSpell() const;
+    bool HasUnequippedEquippableSpellForCurrentLoadout() const;
+    bool ShouldPingArmorySpellSlot(int slot) const;
+
+    // --- draw panel and reveal ---
+    void SetupDrawButtonPool();
+    engine::GameObject* AcquireDrawButtonGO();
+    void ClearDrawList();
+    void DisplaySpellInstantly(const SpellRef& spell);
+    static bool IsHighRarity(SpellRarity r) { return RarityValue(r) > RarityValue(SpellRarity::Epic); }
+    static HighRarityRevealDecision BuildHighRarityRevealDecision(const Spell* spell,
+                                                                  const std::vector<SpellRaritySpawnChance>* pool);
+    static HighRarityRevealProfile GetHighRarityRevealProfile(SpellRarity rarity);
+    // For the shared count-up.
+    std::shared_ptr<engine::AudioClip> RevealClip(const Spell*) const { return drawSound; }
+    bool PlaysSpawnEffect(const SpellButton* card, const Spell* spell) const;
+    void ApplyDrawItemFocus(SpellButton* focused, float dimmedAlpha, float focusScale);
+    void ResetDrawItemFocus();
+    bool TryForceCompleteHighRarityReveal(SpellButton* card, const Spell* spell);
+    engine::Routine WaitForSecondsSkippable(float duration, engine::Ref<SpellButton> card, SpellRef spell);
+    void HandlePanelClose();
+    void CloseDrawPanel();
+    void ForceCurrentDrawPresentationToFinalState();
+    void DisplayRemainingUpgradeRewardSpellsInstantly(const std::vector<SpellRef>& spells, int start);
+    // The cards of the draw panel, in list order.
+    std::vector<SpellButton*> DrawListCards() const;
+
+    // A game scene's views (and its slot views) join the manager that survives the load.
+    void BindScene();
+
+    // --- casting ---
+    // Where a slot press and auto-cast send their cast; empty: CastEquippedSpell.
+    std::function<void(int)> castSlotHook;
+    void RequestSlotCast(int slot);
+    void CastEquippedSpell(int slotIndex);
+    void CastSpellByInstance(const SpellInstanceRef& instance);
+    void StartCasting(const SpellInstanceRef& instance);
+    void PerformSpellCast(const SpellInstanceRef& instance);
+    // A pet passive holds the slot.
+    bool IsSlotExternallyLocked(int slot) const;
+    engine::Routine WaitForArcherTargetAndCast(SpellInstanceRef instance);
+    engine::Routine WaitForMissingHealthAndCast(SpellInstanceRef instance);
+    engine::Routine WaitForEnemiesAndLockout(SpellInstanceRef instance);
+
+    bool HasReadyArcherTarget() const;
+    bool AreEnemiesInRange() const;
+    bool TryActivateReactiveDefense() override;
+    void ResetAllCooldowns() override;
+    void ReduceAllSpellCooldowns(float seconds);
+    void ApplyInfernalArrowsCooldownReduction(float frameSeconds);
+    int GetActiveBurnStackCountForInfernalArrows() const;
+    // procChance in whole percent: a hit cuts 20 % off the remaining cooldown
+    // of one damage spell still cooling down.
+    void TryReduceRandomSpellCooldown(float procChance) override;
+    void Register(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object) override;
+    void Unregister(std::vector<engine::Ref<engine::GameObject>>& list, engine::GameObject* object) override;
+    void ClearAllTrackedProjectiles() override;
+    void ClearAllFireTraps();
+    void ClearLightningStrikes() override;
+
+    // --- cast kinds ---
+    engine::Transform* GetPriorityEnemy(float radius) const;
+    void CastHealingSpell(const SpellInstanceRef& instance);
+    void CastBoomerangSpell(const SpellInstanceRef& instance);
+    void ApplyPiercingArrowArmorPenHook() {}
+    float GetPiercingArrowArmorPen(int level) const override;
+    engine::Transform* ResolveWorldParent() const override;
+    void EnsureSpellObjectParentedToWorld(engine::GameObject* object) const;
+    // The template's copy at the point under the field's world; none without a template.
+    engine::GameObject* SpawnEffect(engine::GameObject* templ, engine::Vector3 position) const;
+    // Every effect component of the object gets the launch; false when it has none.
+    static bool LaunchEffect(engine::GameObject* object, const SpellEffectLaunch& launch);
+    SpellEffectLaunch MakeLaunch(const SpellInstanceRef& instance) const;
+
+    // --- lightning ---
+    // A relay point starts the bolt there after the pause; retargeting lets it pick
+    // another enemy when the first is gone by then (pets ask for both).
+    bool SpawnLightningStrike(const SpellInstanceRef& source, engine::Transform* forcedTarget, bool requireExactTarget,
+                              float externalDamageMultiplier, std::optional<engine::Vector3> relayPoint = std::nullopt,
+                              float relayPauseSeconds = 0, bool retargetOnImpactLoss = false);
+    float GetLightningSearchRange(float fallback) const;
+    engine::Transform* ResolveLightningTarget(engine::Transform* forced) const override;
+    bool TryCastExternalLightningAtTarget(engine::Transform* forcedTarget, int fallbackLevel, bool requireExactTarget,
+                                          float externalDamageMultiplier,
+                                          std::optional<engine::Vector3> relayPoint = std::nullopt,
+                                          float relayPauseSeconds = 0, bool retargetOnImpactLoss = false) override;
+    SpellInstanceRef CreateTransientSpellInstance(const SpellRef& spell, int level) const;
+    float GetExternalLightningBaseDamagePercent(int fallbackLevel) const override;
+    void TriggerChainLightningFrom(engine::Transform* start, const engine::BigDouble& baseDamage,
+                                   const SpellInstance* source) override;
+
+    // --- damage, cooldown and bonus sources ---
+    float GetFinalCooldown(const SpellInstance& instance) const;
+    float GetFinalDamagePercent(const SpellInstance& instance) const;
+    engine::BigDouble CalculateFinalSpellDamage(const SpellInstance& instance) const override;
+    // The same with the archer's hit given (the arrows' freezing blast).
+    engine::BigDouble CalculateFinalSpellDamage(const SpellInstance& instance, const engine::BigDouble& archerHit) const override;
+    SpellRef GetRandomDamageSpell() const;
+    std::string GetSpellIconByName(std::string_view name) const override;
+    // The terms (the cards', pets' and tree's haste, damage, cooldown and charges, the worn
+    // prefixes) come from the stat ledger (written through state/SpellStats.h); this
+    // derives the totals again when its version moved. Every read below goes through it.
+    void SyncStats() override;
+    float TotalAbilityHaste() const;
+    // The cards' extra charges of one spell.
+    int GetTrackedSingleSpellExtraChargeCount(std::string_view name) const;
+    int GetBaseMaxChargesForSpellInstance(const SpellInstance* instance) const;
+    void RecalculateSpellMaxChargesFromTrackedBonuses();
+    void UpdateFireTrapChargesFromSkillTree();
+    int GetTotalMeteorCount() const;
+    int GetTotalBoomerangExtraBounces() const;
+    int GetBoomerangExtraBouncesFromEternalStats() const;
+    float GetBoomerangMomentumBonus() const;
+    float GetBlackHoleRadiusBonusFromEternalStats() const;
+    float GetBlackHolePulseDamageBonusFromEternalStats() const;
+    int GetChainLightningExtraChainsFromEternalStats() const;
+    float GetPiercingArrowArmorPenFromEternalStats() const;
+    float GetSpellCooldownReductionFromEternalStats() const;
+    int GetTotalChainLightningExtraChains() const override;
+    float GetEffectiveTornadoSlowPercent() const override;
+    float GetTornadoSlowSpeedMultiplier() const override;
+    bool HasTornadoLiftAffix() const override;
+    float GetTornadoLiftDuration() const override;
+    // 1 - slow % / 100, clamped to 0.1..1.
+    float GetEnemyAttackSpeedMultiplier() const override;
+    float GetGlobalArmorPenDecimal() const override;
+    // The global spell damage bonus in whole percents.
+    float TotalSpellDamageGlobal() const override {
+        SyncForRead();
+        return damageGlobal_;
+    }
+    bool HasThornedBulwark() const {
+        SyncForRead();
+        return thornedBulwarkEquipped;
+    }
+    float ThornedBulwarkBonusPercent() const {
+        SyncForRead();
+        return thornedBulwarkBonusPercent;
+    }
+    int ThornGrowthBonusStacks() const {
+        SyncForRead();
+        return thornGrowthBonusStacks;
+    }
+
+    // --- pet-held slots ---
+    bool AcquireExternalRightmostSlotLock(const void* holder, engine::Component* life = nullptr) override;
+    void ReleaseExternalSlotLock(const void* holder) override;
+    void EnsureExternalSlotLocksCurrent(bool force);
+    bool SlotIsUnlocked(int slot) const { return IsSlotOpen(slot); }
+    int GetEternalMaxActiveSpellSlots() const override;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
+
+private:
+    struct ShownFlags {
+        bool legendary = false, upgradable = false, isNew = false;
+    };
+    engine::Routine DrawSpellsRoutine(int count, int costShare);
+    void NoteShown(const SpellRef& spell, ShownFlags& flags) const;
+    engine::Routine DisplayDrawnSpell(SpellDrawResult result);
+    engine::Routine PlayRarityCountUpReveal(engine::Ref<SpellButton> card, SpellRef spell,
+                                            HighRarityRevealDecision decision);
+    engine::Routine DisplayUpgradeAllRewardSpellsRoutine(std::vector<SpellRef> spells);
+    engine::Routine RechargeSpellRoutine(SpellInstanceRef instance);
+    engine::Routine RefreshSpellArmoryActionPingsNextFrame();
+    engine::Routine SpawnMeteorsRoutine(SpellInstanceRef instance);
+    engine::Routine CardBarrageRoutine(SpellInstanceRef instance);
+    engine::Routine FirePiercingArrowEchoes(SpellInstanceRef instance);
+    engine::Routine DespawnAfter(engine::Ref<engine::GameObject> object, float seconds);
+    engine::Routine EndInvulnerabilityLook(engine::Ref<engine::GameObject> effect, std::string sprite, float seconds);
+    void ReevaluateExternalSlotLocks();
+    float WaitInterval() const;
+    void StartRecharge(const SpellInstanceRef& instance);
+    void StopAllRecharges();
+    void PlayDrawSound();
+    void PlayOneSoundFor(bool legendary, bool upgradable, bool isNew);
+    SpellButton* FillCard(engine::GameObject* card, const SpellRef& spell, std::optional<bool> forceUpgradeFx);
+    void WireSceneButtons();
+    void ReleaseCard(engine::GameObject* card);
+
+    std::map<SpellRarity, int> pityCounters_;
+    int drawCostShare_ = 0;
+    std::string drawTag_;
+    mutable std::vector<int> slotRequiredWorlds_;  // cached once
+    std::map<const SpellInstance*, std::pair<SpellInstanceRef, engine::RoutineHandle>> activeRecharges_;
+    engine::RoutineHandle pingRefreshRoutine_;
+    bool started_ = false;
+    engine::Ref<engine::GameObject> wiredScene_;
+    engine::SubscriptionSet sceneWiring_;
+    void SyncForRead() const { const_cast<SpellManagerBody*>(this)->SyncStats(); }
+    void SyncPrefixTotals();
+    // The ledger's totals as last derived.
+    uint64_t ledgerVersion_ = 0;
+    bool syncing_ = false;
+    float haste_ = 0, damageGlobal_ = 0, cooldownFlat_ = 0, armorPen_ = 0, cooldownFactor_ = 1;
+    int fireTrapCharges_ = 0, boomerangBounces_ = 0, chainLightningChains_ = 0;
+    float extraChargesSignature_ = 0;
+    engine::Subscription bossSpawnedSub_, bossEndedSub_, worldSub_, slotSub_;
+    int externalSlotLockCachedWorldNumber_ = std::numeric_limits<int>::min();
+    int externalSlotLockCachedSaveSlot_ = -1;
+    bool isReevaluatingExternalSlotLocks_ = false;
+    std::vector<int> externallyLockedSlots_;
+};
