@@ -319,6 +319,7 @@ private:
     std::optional<bool> showParagonHeaderCached_;
     std::map<const engine::GameObject*, bool> hideStates_, showStates_;
     bool archerPositionCached_ = false, archerScaleCached_ = false, healthbarPositionCached_ = false;
+    bool flaskContainerHiddenByLock_ = false;
     engine::Vector3 archerPosition_, archerScale_, healthbarPosition_;
     // Screens ask every frame; the stored value is read again only after the store moved
     // (a write, a slot switch, a cloud restore, a reset).

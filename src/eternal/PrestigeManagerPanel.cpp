@@ -355,8 +355,16 @@ void PrestigeManager::ApplyPersistentUiUnlockVisibility() {
     // The eternal wave deals its cards from the flask (its own charges, refill and artifact
     // offer), and its fresh slot holds no unlock: there the flask always stays.
     const bool flask = isFlaskButtonUnlocked || eternal;
-    if (engine::GameObject* container = flaskButtonContainer.get(); container && container->activeSelf() != flask)
-        container->SetActive(flask);
+    // Only the lock's own hiding is undone: the flask also steps aside during a draw.
+    if (engine::GameObject* container = flaskButtonContainer.get()) {
+        if (!flask && container->activeSelf()) {
+            container->SetActive(false);
+            flaskContainerHiddenByLock_ = true;
+        } else if (flask && flaskContainerHiddenByLock_) {
+            container->SetActive(true);
+            flaskContainerHiddenByLock_ = false;
+        }
+    }
     SetButtonVisibility(flaskButton.get(), flask);
 }
 

@@ -605,6 +605,10 @@ TEST_F(PrestigePanelTest, TheRankAndFlaskButtonsOpenForGoodAtWorldElevenOrTheFir
     expect({false, true}, "the first game over");
     EXPECT_EQ(EternalSaves::FlaskButtonUnlocked.Get(), 1);
     EXPECT_EQ(EternalSaves::RankedBannerButtonUnlocked.Get(), 0);
+    gauge->SetActive(false);  // the flask steps aside while a draw is open
+    RunView::OnGameOverTriggered().Raise();
+    EXPECT_FALSE(gauge->activeSelf()) << "a game over mid-draw leaves the flask to the draw";
+    gauge->SetActive(true);
 
     RunSaves::WorldNumber.Set(10);
     RunView::OnWorldNumberChanged().Raise(10);
