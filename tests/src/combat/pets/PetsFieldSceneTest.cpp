@@ -63,6 +63,7 @@ protected:
         engine::PrefStore::SetDefault(nullptr);
     }
     void LoadGame() {
+        EternalSaves::FlaskButtonUnlocked.Set(1);  // a player with three-star pets has lost the castle once
         engine::SceneManager::LoadSceneImmediate("TD");
         if (EnemySpawner* spawner = EnemySpawner::Instance) {
             spawner->autoStartGameOnSceneStart = false;
@@ -304,7 +305,6 @@ TEST_F(PetsOnTheField, TheEmberKitRunsOutAndCatchesTheBonusGoblin) {
 }
 
 TEST_F(PetsOnTheField, TheGlimmerMothFliesToTheFlaskAfterFourManualDrawsAndDealsAFreeCard) {
-    EternalSaves::FlaskButtonUnlocked.Set(1);  // a first game over showed the flask
     PetSaves::ProgressionV2Migrated.Set(1);
     PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Glimmer Moth","progress":1,"level":1,"maxProgress":4,"starLevel":3}],
         "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Glimmer Moth"}]})");
