@@ -323,11 +323,18 @@ struct PhysicsWorld {
             Proxy& p = proxies[i];
             c->proxyIndex_ = static_cast<uint32_t>(i);
             const bool moved = RefreshShape(*c);
+            GameObject* g = c->gameObject();
             if (c->bodyCacheVersion_ != bodyEpoch) {
-                c->cachedBody_ = c->attachedRigidbody();
+                // A body on the collider's own object is the answer whatever the
+                // hierarchy above does (pools move objects every step): only a body
+                // coming or going changes it.
+                if (!c->cachedBodyOwn_ || c->bodyCacheBodies_ != bodyVersion) {
+                    c->cachedBody_ = c->attachedRigidbody();
+                    c->cachedBodyOwn_ = c->cachedBody_ && c->cachedBody_->gameObject() == g;
+                    c->bodyCacheBodies_ = bodyVersion;
+                }
                 c->bodyCacheVersion_ = bodyEpoch;
             }
-            GameObject* g = c->gameObject();
             const int layer = g ? g->layer() : 0;
             if (moved || p.c != c || p.body != c->cachedBody_ || p.layer != layer || p.trigger != c->isTrigger) {
                 gridHolds = false;
@@ -994,6 +1001,7 @@ void Physics2D::Register(Collider2D* c) {
     if (c->registered_) return;
     c->registered_ = true;
     c->bodyCacheVersion_ = ~0ull;
+    c->cachedBodyOwn_ = false;
     c->shapeKnown_ = false;
     c->stepSeen_ = 0;  // nothing it passed by before counts
     if (GameObject* g = c->gameObject()) {

@@ -33,6 +33,7 @@
 namespace engine {
 class GameObject;
 class Animator;
+class AnimatorController;
 class LineRenderer;
 class Material;
 class ParticleSystem;
@@ -562,8 +563,27 @@ private:
     bool baseIsPassiveEventEnemy = false;
     bool woken_ = false;
     engine::Vector2 velocity_{};
-    mutable engine::Ref<engine::SpriteRenderer> sprite_;
-    mutable engine::Ref<engine::Animator> animator_;
+    // A component of this enemy's own object kept by plain pointer: it goes only by
+    // leaving the object (whose count of removals then moves) or being destroyed, so
+    // the many reads a step need no life token. A copy (a clone) starts empty.
+    template <class T>
+    struct KeptOwn {
+        T* component = nullptr;
+        uint32_t removals = 0;
+        KeptOwn() = default;
+        KeptOwn(const KeptOwn&) {}
+        KeptOwn& operator=(const KeptOwn&) {
+            component = nullptr;
+            return *this;
+        }
+        T* Get(const engine::Component& owner);
+    };
+    mutable KeptOwn<engine::SpriteRenderer> sprite_;
+    mutable KeptOwn<engine::Animator> animator_;
+    // The animator's "isDead" and "canAttack" by index, for the controller they came from.
+    mutable std::shared_ptr<const engine::AnimatorController> animatorIdsFor_;
+    mutable int isDeadId_ = -1, canAttackId_ = -1;
+    void ResolveAnimatorIds(const engine::Animator& a) const;
     engine::Subscription profileSub_;
 
     // Burn and splitting.

@@ -300,8 +300,8 @@ void EnemyBody::OnCloned(const engine::CloneMap& map) {
     indicatorManager = map.Map(indicatorManager);
     burnEffect = map.Map(burnEffect);
     // Found again on the copy: a template's own renderer and animator are not the copy's.
-    sprite_.reset();
-    animator_.reset();
+    sprite_ = {};
+    animator_ = {};
 }
 
 // --- health set-up ---------------------------------------------------------------

@@ -370,7 +370,10 @@ void EnemyBody::UpdateDrawOrder() {
 }
 
 void EnemyBody::SetSortingLayer(std::string_view layerName) {
-    if (engine::SpriteRenderer* sprite = Sprite()) sprite->sortingLayerName = std::string(layerName);
+    // In place: the zone enters and exits of a crowd set these names often, and
+    // "LayerFrontCollider" is too long for a string's own buffer.
+    if (engine::SpriteRenderer* sprite = Sprite(); sprite && sprite->sortingLayerName != layerName)
+        sprite->sortingLayerName.assign(layerName);
 }
 
 std::string_view EnemyBody::SortingLayerName() const {
@@ -383,14 +386,26 @@ int EnemyBody::SortingOrder() const {
     return sprite ? sprite->sortingOrder : 0;
 }
 
-engine::SpriteRenderer* EnemyBody::Sprite() const {
-    if (!sprite_) sprite_ = GetComponent<engine::SpriteRenderer>();
-    return sprite_.get();
+template <class T>
+T* EnemyBody::KeptOwn<T>::Get(const engine::Component& owner) {
+    const uint32_t now = owner.gameObject()->componentRemovals();
+    if (!component || removals != now || component->IsDestroyed()) {
+        component = owner.GetComponent<T>();
+        removals = now;
+    }
+    return component;
 }
 
-engine::Animator* EnemyBody::Anim() const {
-    if (!animator_) animator_ = GetComponent<engine::Animator>();
-    return animator_.get();
+engine::SpriteRenderer* EnemyBody::Sprite() const { return sprite_.Get(*this); }
+
+engine::Animator* EnemyBody::Anim() const { return animator_.Get(*this); }
+
+void EnemyBody::ResolveAnimatorIds(const engine::Animator& a) const {
+    // Holding the controller keeps its address from naming another one later.
+    if (animatorIdsFor_ == a.controller()) return;
+    animatorIdsFor_ = a.controller();
+    isDeadId_ = a.ParameterId("isDead");
+    canAttackId_ = a.ParameterId("canAttack");
 }
 
 float EnemyBody::AnimatorSpeed() const {
@@ -404,12 +419,16 @@ void EnemyBody::SetAnimatorSpeed(float speed) {
 
 bool EnemyBody::AnimatorIsDead() const {
     engine::Animator* a = Anim();
-    return a && a->GetBool("isDead");
+    if (!a) return false;
+    ResolveAnimatorIds(*a);
+    return a->GetBool(isDeadId_);
 }
 
 bool EnemyBody::AnimatorCanAttack() const {
     engine::Animator* a = Anim();
-    return a && a->GetBool("canAttack");
+    if (!a) return false;
+    ResolveAnimatorIds(*a);
+    return a->GetBool(canAttackId_);
 }
 
 void EnemyBody::SetAnimatorIsDead(bool value) {

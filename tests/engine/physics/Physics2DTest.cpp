@@ -173,6 +173,41 @@ TEST_F(TriggerTest, CollidersOnOneBodyNeverTriggerEachOther) {
     EXPECT_EQ(Physics2D::ContactCount(), 2) << "enemy-wall and hitbox-wall, not enemy-hitbox";
 }
 
+// A collider's body is its own object's or the nearest parent's; which one it is must
+// follow a body switched off or on and a move to another parent, step by step.
+TEST_F(TriggerTest, TheAttachedBodyFollowsBodiesSwitchedAndParentsChanged) {
+    auto* carrier = Object("carrier", {0, 0});
+    carrier->AddComponent<Rigidbody2D>();
+    carrier->AddComponent<CircleCollider2D>()->isTrigger = true;
+    auto* part = Object("part", {0, 0});
+    part->transform().SetParent(&carrier->transform(), true);
+    auto* own = part->AddComponent<Rigidbody2D>();
+    part->AddComponent<CircleCollider2D>()->isTrigger = true;
+    const auto paired = [] { return Physics2D::ContactCount() == 1; };
+    struct Move {
+        const char* what;
+        std::function<void()> act;
+        bool pairs;  // carrier and part on bodies of their own
+    };
+    const Move moves[] = {
+        {"each on its own body", [] {}, true},
+        {"own body off: the carrier's", [&] { own->SetEnabled(false); }, false},
+        {"off the carrier: no body, the carrier's trigger still pairs", [&] { part->transform().SetParent(nullptr, true); }, true},
+        {"back under the carrier", [&] { part->transform().SetParent(&carrier->transform(), true); }, false},
+        {"own body on again", [&] { own->SetEnabled(true); }, true},
+        {"its own body holds under another parent", [&] {
+             part->transform().SetParent(&Object("bare", {0, 0}, false)->transform(), true);
+         }, true},
+        {"and back", [&] { part->transform().SetParent(&carrier->transform(), true); }, true},
+        {"own body gone", [&] { DestroyImmediate(own); }, false},
+    };
+    for (const Move& m : moves) {
+        m.act();
+        Step();
+        EXPECT_EQ(paired(), m.pairs) << m.what;
+    }
+}
+
 TEST_F(TriggerTest, LayerMatrixKeepsIgnoredLayersFromPairing) {
     struct Case {
         int layerA, layerB;
