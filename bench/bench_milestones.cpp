@@ -2,14 +2,14 @@
 //
 // BM_MilestoneFrameStep boots the real game scene from data/ on a fresh save, where the
 // first intro milestone is current and its hand points at the upgrade toggle, and times
-// one MilestoneManager::Update(): the first-equip checks, the intro dialogue offer and the
+// one MilestoneManagerBody::Update(): the first-equip checks, the intro dialogue offer and the
 // pointer's update (placement resolved, the existing hand kept). "allocs_per_step" counts
 // heap allocations per step.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
 #include "HeadlessRun.h"
-#include "rewards/MilestoneManager.h"
+#include "rewards/MilestoneManagerBody.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -25,7 +25,7 @@ void BM_MilestoneFrameStep(benchmark::State& state) {
     engine::SceneManager::LoadSceneImmediate("TD");
     engine::Engine::SetHeadlessStep(true);
     for (int i = 0; i < 30; ++i) engine::Engine::Step(1.0f / 60.0f);
-    MilestoneManager* m = MilestoneManager::Instance;
+    MilestoneManagerBody* m = MilestoneManagerBody::Running();
     if (!m || !m->activeGuidePointerInstance) {
         state.SkipWithError("no milestone manager or no hand shown");
         engine::Application::ResetForTests();

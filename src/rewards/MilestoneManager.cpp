@@ -1,4 +1,4 @@
-#include "rewards/MilestoneManager.h"
+#include "rewards/MilestoneManagerBody.h"
 
 #include <algorithm>
 #include <cctype>
@@ -47,19 +47,19 @@ bool EverClaimed(const MilestoneState& s) { return s.isClaimed || s.timesClaimed
 
 // --- targets and titles ------------------------------------------------------------------------
 
-int MilestoneManager::GetTargetValue(const MilestoneDefinition& d, const MilestoneState& s) {
+int MilestoneManagerBody::GetTargetValue(const MilestoneDefinition& d, const MilestoneState& s) {
     const int64_t target = static_cast<int64_t>(std::max(d.targetValue, 1)) +
                            static_cast<int64_t>(std::max(d.targetIncreasePerRepeat, 0)) *
                                static_cast<int64_t>(std::max(s.timesClaimed, 0));
     return static_cast<int>(std::min<int64_t>(target, std::numeric_limits<int>::max()));
 }
 
-std::string MilestoneManager::FormatWorldStage(int linearWorldNumber) {
+std::string MilestoneManagerBody::FormatWorldStage(int linearWorldNumber) {
     const int n = std::max(1, linearWorldNumber);
     return fmt::format("{}-{}", (n - 1) / 10 + 1, (n - 1) % 10 + 1);
 }
 
-std::string MilestoneManager::BuildDefaultTitle(const MilestoneDefinition& d, const MilestoneState& s) {
+std::string MilestoneManagerBody::BuildDefaultTitle(const MilestoneDefinition& d, const MilestoneState& s) {
     const int t = GetTargetValue(d, s);
     const bool one = t == 1;
     switch (d.type) {
@@ -80,7 +80,7 @@ std::string MilestoneManager::BuildDefaultTitle(const MilestoneDefinition& d, co
     return "Milestone";
 }
 
-std::string MilestoneManager::GetTitle(int index) const {
+std::string MilestoneManagerBody::GetTitle(int index) const {
     if (index < 0 || index >= static_cast<int>(allMilestones.size())) return {};
     const MilestoneDefinition& d = allMilestones[static_cast<size_t>(index)];
     if (!MyGame::text::IsBlank(d.titleOverride)) return d.titleOverride;
@@ -90,29 +90,29 @@ std::string MilestoneManager::GetTitle(int index) const {
 
 // --- gate, world, availability ----------------------------------------------------------------
 
-bool MilestoneManager::IsTrackingAllowed() {
+bool MilestoneManagerBody::IsTrackingAllowed() {
     return SaveSlotManager::CurrentSlot() == SaveSlot::Normal && !SaveSlotManager::IsSlotTransitioning() &&
            !SaveSlotManager::AreWritesSuppressed();
 }
 
-int MilestoneManager::RunWorldNumber() const { return std::max(1, ProgressView::WorldNumber()); }
+int MilestoneManagerBody::RunWorldNumber() const { return std::max(1, ProgressView::WorldNumber()); }
 
-bool MilestoneManager::IsPetSummoningOpen() const {
+bool MilestoneManagerBody::IsPetSummoningOpen() const {
     if (hooks.isPetSummoningOpen) return hooks.isPetSummoningOpen();
     return RunWorldNumber() >= std::max(fallbackPetSummoningUnlockWorldNumber, 1);
 }
 
-const MilestoneDefinition* MilestoneManager::Current() const {
+const MilestoneDefinition* MilestoneManagerBody::Current() const {
     if (currentMilestoneIndex < 0 || currentMilestoneIndex >= static_cast<int>(allMilestones.size())) return nullptr;
     return &allMilestones[static_cast<size_t>(currentMilestoneIndex)];
 }
 
-MilestoneState* MilestoneManager::CurrentState() {
+MilestoneState* MilestoneManagerBody::CurrentState() {
     if (currentMilestoneIndex < 0 || currentMilestoneIndex >= static_cast<int>(states.size())) return nullptr;
     return &states[static_cast<size_t>(currentMilestoneIndex)];
 }
 
-bool MilestoneManager::IsAvailable(int index) const {
+bool MilestoneManagerBody::IsAvailable(int index) const {
     if (index < 0 || index >= static_cast<int>(allMilestones.size())) return false;
     const MilestoneType t = allMilestones[static_cast<size_t>(index)].type;
     if (t == MilestoneType::EquipSoulCard) return false;
@@ -120,7 +120,7 @@ bool MilestoneManager::IsAvailable(int index) const {
     return true;
 }
 
-bool MilestoneManager::IsLoopCandidate(int index) const {
+bool MilestoneManagerBody::IsLoopCandidate(int index) const {
     if (index < introMilestoneCount || index >= static_cast<int>(allMilestones.size()) ||
         index >= static_cast<int>(states.size()))
         return false;
@@ -131,7 +131,7 @@ bool MilestoneManager::IsLoopCandidate(int index) const {
     return d.repeatInLoops || !EverClaimed(s);
 }
 
-std::vector<int> MilestoneManager::CollectLoopCandidates() const {
+std::vector<int> MilestoneManagerBody::CollectLoopCandidates() const {
     std::vector<int> out;
     for (int i = introMilestoneCount; i < static_cast<int>(allMilestones.size()); ++i)
         if (IsLoopCandidate(i)) out.push_back(i);
@@ -149,7 +149,7 @@ void Shuffle(std::vector<int>& order) {
 }
 }  // namespace
 
-void MilestoneManager::BuildLoopOrder(int previousMilestoneIndex) {
+void MilestoneManagerBody::BuildLoopOrder(int previousMilestoneIndex) {
     loopOrder = CollectLoopCandidates();
     if (loopOrder.size() <= 1 || currentLoopNumber <= 1) return;
     Shuffle(loopOrder);
@@ -168,7 +168,7 @@ void MilestoneManager::BuildLoopOrder(int previousMilestoneIndex) {
     loopOrder.insert(loopOrder.begin() + std::min(m, static_cast<int>(loopOrder.size())), previousMilestoneIndex);
 }
 
-bool MilestoneManager::IsLoopOrderValid(const std::vector<int>& order) const {
+bool MilestoneManagerBody::IsLoopOrderValid(const std::vector<int>& order) const {
     const std::vector<int> candidates = CollectLoopCandidates();
     if (candidates.empty()) return order.empty();
     if (order.size() != candidates.size()) return false;
@@ -181,7 +181,7 @@ bool MilestoneManager::IsLoopOrderValid(const std::vector<int>& order) const {
     return true;
 }
 
-bool MilestoneManager::TryParseLoopOrder(std::string_view text, std::vector<int>& order) {
+bool MilestoneManagerBody::TryParseLoopOrder(std::string_view text, std::vector<int>& order) {
     order.clear();
     if (MyGame::text::IsBlank(text)) return false;
     size_t start = 0;
@@ -213,7 +213,7 @@ bool MilestoneManager::TryParseLoopOrder(std::string_view text, std::vector<int>
     return !order.empty();
 }
 
-void MilestoneManager::AdvanceToNextLoop() {
+void MilestoneManagerBody::AdvanceToNextLoop() {
     if (states.empty()) return;
     const int previous = currentMilestoneIndex >= introMilestoneCount ? currentMilestoneIndex : -1;
     currentLoopNumber = currentLoopNumber < 2 ? 2 : currentLoopNumber + 1;
@@ -232,7 +232,7 @@ void MilestoneManager::AdvanceToNextLoop() {
 
 // --- saving and loading --------------------------------------------------------------------------
 
-void MilestoneManager::SaveMilestoneState(int index) {
+void MilestoneManagerBody::SaveMilestoneState(int index) {
     if (!IsTrackingAllowed() || index < 0 || index >= static_cast<int>(states.size())) return;
     const MilestoneState& s = states[static_cast<size_t>(index)];
     PPAdapter::SetInt(StateKey(index, "Progress"), s.currentProgress);
@@ -242,7 +242,7 @@ void MilestoneManager::SaveMilestoneState(int index) {
     PPAdapter::SetInt(StateKey(index, "ActivatedForTimesClaimed"), s.activatedForTimesClaimed);
 }
 
-void MilestoneManager::SaveLoopState() {
+void MilestoneManagerBody::SaveLoopState() {
     if (!IsTrackingAllowed()) return;
     PPAdapter::SetInt(TrackKey("LoopNumber"), std::max(currentLoopNumber, 1));
     std::string text;
@@ -250,7 +250,7 @@ void MilestoneManager::SaveLoopState() {
     PPAdapter::SetString(TrackKey("LoopOrder"), text);
 }
 
-void MilestoneManager::BuildCombinedList() {
+void MilestoneManagerBody::BuildCombinedList() {
     threeCards_ = {};
     allMilestones.clear();
     if (enableCustomIntro) allMilestones = introMilestones;
@@ -258,11 +258,11 @@ void MilestoneManager::BuildCombinedList() {
     allMilestones.insert(allMilestones.end(), milestones.begin(), milestones.end());
 }
 
-bool MilestoneManager::HasAnyClaim() const {
+bool MilestoneManagerBody::HasAnyClaim() const {
     return std::any_of(states.begin(), states.end(), [](const MilestoneState& s) { return s.timesClaimed > 0 || s.isClaimed; });
 }
 
-void MilestoneManager::LoadState() {
+void MilestoneManagerBody::LoadState() {
     states.clear();
     loopOrder.clear();
     BuildCombinedList();
@@ -311,7 +311,7 @@ void MilestoneManager::LoadState() {
     BackFillUnlockFlags();
 }
 
-void MilestoneManager::LoadFirstEquipFlags() {
+void MilestoneManagerBody::LoadFirstEquipFlags() {
     const bool gate = IsTrackingAllowed();
     // Saves from before these guides existed skip them.
     if (HasAnyClaim() && gate) {
@@ -361,7 +361,7 @@ void MilestoneManager::LoadFirstEquipFlags() {
     soulGuideLastEquippedSlotIndex = PPAdapter::GetInt(TrackKey("SoulGuideLastEquippedSlot"), -1);
 }
 
-void MilestoneManager::ApplyIntroCompletionRule() {
+void MilestoneManagerBody::ApplyIntroCompletionRule() {
     if (!enableCustomIntro || introMilestoneCount == 0) {
         introCompleted = true;
         return;
@@ -378,7 +378,7 @@ void MilestoneManager::ApplyIntroCompletionRule() {
 
 // --- choosing, activating, evaluating, claiming ------------------------------------------------------
 
-void MilestoneManager::RefreshCurrentMilestone(bool animateIfChanged) {
+void MilestoneManagerBody::RefreshCurrentMilestone(bool animateIfChanged) {
     if (allMilestones.empty() && introMilestones.empty() && milestones.empty()) {
         ShowEmptyPanel("No milestones configured");
         return;
@@ -436,7 +436,7 @@ void MilestoneManager::RefreshCurrentMilestone(bool animateIfChanged) {
     TryShowIntroSpawnThreeCardsDialogue(nullptr);
 }
 
-void MilestoneManager::ActivateMilestone(int index) {
+void MilestoneManagerBody::ActivateMilestone(int index) {
     if (index < 0 || index >= static_cast<int>(allMilestones.size())) return;
     if (!IsTrackingAllowed()) return;
     const MilestoneDefinition& d = allMilestones[static_cast<size_t>(index)];
@@ -458,7 +458,7 @@ void MilestoneManager::ActivateMilestone(int index) {
     EvaluateActiveMilestoneProgress(false);
 }
 
-void MilestoneManager::EvaluateActiveMilestoneProgress(bool updateUI) {
+void MilestoneManagerBody::EvaluateActiveMilestoneProgress(bool updateUI) {
     if (!IsTrackingAllowed()) return;
     const MilestoneDefinition* d = Current();
     MilestoneState* s = CurrentState();
@@ -504,7 +504,7 @@ void MilestoneManager::EvaluateActiveMilestoneProgress(bool updateUI) {
     if (updateUI) UpdateUI(false);
 }
 
-bool MilestoneManager::IsClaimAllowedByFirstEquipLock(int index) const {
+bool MilestoneManagerBody::IsClaimAllowedByFirstEquipLock(int index) const {
     if (!showFirstEquipGuide || currentLoopNumber != 1) return true;
     if (index < 0 || index >= static_cast<int>(allMilestones.size())) return true;
     switch (allMilestones[static_cast<size_t>(index)].type) {
@@ -516,7 +516,7 @@ bool MilestoneManager::IsClaimAllowedByFirstEquipLock(int index) const {
     }
 }
 
-void MilestoneManager::OnClaimButtonPressed() {
+void MilestoneManagerBody::OnClaimButtonPressed() {
     if (!IsTrackingAllowed()) return;
     const MilestoneDefinition* d = Current();
     MilestoneState* s = CurrentState();
@@ -535,7 +535,7 @@ void MilestoneManager::OnClaimButtonPressed() {
 
 // --- life --------------------------------------------------------------------------------------------
 
-void MilestoneManager::Awake() {
+void MilestoneManagerBody::Awake() {
     if (!ClaimInstance()) return;
     // The soul cards tell the track of equips and upgrades and ask for the upgrade intro.
     CardHooks::notifyCardEquipped = [](int slot) {
@@ -562,7 +562,7 @@ void MilestoneManager::Awake() {
     }
 }
 
-void MilestoneManager::Start() {
+void MilestoneManagerBody::Start() {
     if (Instance != this) return;
     started_ = true;
     if (claimButton) {
@@ -577,12 +577,12 @@ void MilestoneManager::Start() {
     if (isActiveAndEnabled()) StartRoutine(DeferredRefresh());
 }
 
-engine::Routine MilestoneManager::DeferredRefresh() {
+engine::Routine MilestoneManagerBody::DeferredRefresh() {
     co_await engine::NextFrame{};
     EvaluateActiveMilestoneProgress(true);
 }
 
-void MilestoneManager::Update() {
+void MilestoneManagerBody::Update() {
     if (Instance != this || !started_) return;
     if (!IsTrackingAllowed()) {
         HideGuidePointer();
@@ -596,13 +596,13 @@ void MilestoneManager::Update() {
     UpdateGuidePointer(false);
 }
 
-void MilestoneManager::OnDisable() {
+void MilestoneManagerBody::OnDisable() {
     StopCompleteEventPortalAutoScroll();
     ResetFirstEquipGuideState();
     HideGuidePointer();
 }
 
-void MilestoneManager::OnDestroy() {
+void MilestoneManagerBody::OnDestroy() {
     worldSub_.Reset();
     upgradeSub_.Reset();
     claimSub_.Reset();

@@ -9,7 +9,7 @@
 #include "app/save/PPAdapter.h"
 #include "economy/EconomySaveKeys.h"
 #include "economy/EssenceText.h"
-#include "rewards/MilestoneManager.h"
+#include "rewards/MilestoneManagerBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "spells/SpellManager.h"
@@ -40,7 +40,7 @@ struct TypeTable {
 
 // --- counting ----------------------------------------------------------------------------------
 
-bool MilestoneManager::SetUnlockFlag(bool& flag, std::string_view suffix) {
+bool MilestoneManagerBody::SetUnlockFlag(bool& flag, std::string_view suffix) {
     if (flag || !IsTrackingAllowed()) return false;
     flag = true;
     PPAdapter::SetInt(TrackKey(suffix), 1);
@@ -48,7 +48,7 @@ bool MilestoneManager::SetUnlockFlag(bool& flag, std::string_view suffix) {
     return true;
 }
 
-void MilestoneManager::HandleSpawnProgress(MilestoneType expected, int amount) {
+void MilestoneManagerBody::HandleSpawnProgress(MilestoneType expected, int amount) {
     if (!IsTrackingAllowed() || amount < 1) return;
     const MilestoneDefinition* d = Current();
     MilestoneState* s = CurrentState();
@@ -69,50 +69,50 @@ void MilestoneManager::HandleSpawnProgress(MilestoneType expected, int amount) {
     if (s->currentProgress != before) UpdateUI(false);
 }
 
-void MilestoneManager::NotifyBowSpawned(int amount) {
+void MilestoneManagerBody::NotifyBowSpawned(int amount) {
     if (amount > 0) SetUnlockFlag(armoryPanelUnlockedByBowSpawn, "ArmoryPanelUnlockedByBowSpawn");
     HandleSpawnProgress(MilestoneType::SpawnBow, amount);
 }
-void MilestoneManager::NotifyArmorSpawned(int amount) {
+void MilestoneManagerBody::NotifyArmorSpawned(int amount) {
     if (amount > 0) SetUnlockFlag(armoryPanelUnlockedByArmorSpawn, "ArmoryPanelUnlockedByArmorSpawn");
     HandleSpawnProgress(MilestoneType::SpawnArmor, amount);
 }
-void MilestoneManager::NotifySpellSpawned(int amount) {
+void MilestoneManagerBody::NotifySpellSpawned(int amount) {
     if (amount > 0) SetUnlockFlag(spellPanelUnlockedBySpellSpawn, "SpellPanelUnlockedBySpellSpawn");
     HandleSpawnProgress(MilestoneType::SpawnSpell, amount);
 }
-void MilestoneManager::NotifyPetSpawned(int amount) { HandleSpawnProgress(MilestoneType::SpawnPet, amount); }
-void MilestoneManager::NotifyEventPortalCompleted() { HandleSpawnProgress(MilestoneType::CompleteEventPortal, 1); }
-void MilestoneManager::NotifySoulsReleased(int amount) {
+void MilestoneManagerBody::NotifyPetSpawned(int amount) { HandleSpawnProgress(MilestoneType::SpawnPet, amount); }
+void MilestoneManagerBody::NotifyEventPortalCompleted() { HandleSpawnProgress(MilestoneType::CompleteEventPortal, 1); }
+void MilestoneManagerBody::NotifySoulsReleased(int amount) {
     if (amount > 0) SetUnlockFlag(soulArmoryPanelUnlockedBySoulRelease, "SoulArmoryPanelUnlockedBySoulRelease");
     HandleSpawnProgress(MilestoneType::ReleaseSouls, amount);
 }
-void MilestoneManager::NotifyEnemyKilled(int amount) { HandleSpawnProgress(MilestoneType::KillEnemies, amount); }
-void MilestoneManager::NotifySoulCardEquipped(int amount) {
+void MilestoneManagerBody::NotifyEnemyKilled(int amount) { HandleSpawnProgress(MilestoneType::KillEnemies, amount); }
+void MilestoneManagerBody::NotifySoulCardEquipped(int amount) {
     if (amount > 0) SetUnlockFlag(soulArmoryPanelUnlockedBySoulEquip, "SoulArmoryPanelUnlockedBySoulEquip");
     HandleSpawnProgress(MilestoneType::EquipSoulCard, amount);
 }
 
 // Only boss fights of the first world (linear worlds 1 to 10) count.
-void MilestoneManager::NotifyBossAttempted(int attemptedWorldNumber) {
+void MilestoneManagerBody::NotifyBossAttempted(int attemptedWorldNumber) {
     const int n = std::max(1, attemptedWorldNumber);
     if ((n - 1) / 10 + 1 != 1) return;
     HandleSpawnProgress(MilestoneType::KillBoss, 1);
 }
 
-void MilestoneManager::NotifySoulCardEquippedSlot(int slotIndex) {
+void MilestoneManagerBody::NotifySoulCardEquippedSlot(int slotIndex) {
     if (!IsTrackingAllowed() || slotIndex < 0) return;
     RememberSoulGuideSlot(slotIndex);
     if (IsSoulEquipUpgradeIntroActive()) UpdateGuidePointer(false);
 }
 
-void MilestoneManager::NotifySoulCardUpgradeApplied() {
+void MilestoneManagerBody::NotifySoulCardUpgradeApplied() {
     if (!IsTrackingAllowed() || soulEquipUpgradeGuideDone) return;
     MarkStepDone(soulEquipUpgradeGuideDone, "SoulEquipUpgradeGuideDone");
     UpdateGuidePointer(false);
 }
 
-void MilestoneManager::NotifyUpgradeLevelChange(int upgradeType, int) {
+void MilestoneManagerBody::NotifyUpgradeLevelChange(int upgradeType, int) {
     const MilestoneDefinition* d = Current();
     if (!d) return;
     const bool matches = (d->type == MilestoneType::ReachAttackLevel && upgradeType == static_cast<int>(UpgradeType::Attack)) ||
@@ -124,7 +124,7 @@ void MilestoneManager::NotifyUpgradeLevelChange(int upgradeType, int) {
 
 // --- screens --------------------------------------------------------------------------------------
 
-bool MilestoneManager::TableUnlocked(int toggleIndex) const {
+bool MilestoneManagerBody::TableUnlocked(int toggleIndex) const {
     TypeTable table;
     if (toggleIndex == firstEquipSpellPanelToggleIndex) table = {std::begin(kSpellTypes), std::end(kSpellTypes)};
     else if (toggleIndex == armoryPanelToggleIndex) table = {std::begin(kArmoryTypes), std::end(kArmoryTypes)};
@@ -141,7 +141,7 @@ bool MilestoneManager::TableUnlocked(int toggleIndex) const {
     return d && s && !s->isClaimed && table.Contains(d->type);
 }
 
-bool MilestoneManager::IsMainPanelToggleUnlocked(int toggleIndex) {
+bool MilestoneManagerBody::IsMainPanelToggleUnlocked(int toggleIndex) {
     if (toggleIndex == skillMasteryPanelToggleIndex) {
         if (skillMasteryUnlockedByBossEssence) return true;
         if (!IsTrackingAllowed()) return false;
@@ -157,7 +157,7 @@ bool MilestoneManager::IsMainPanelToggleUnlocked(int toggleIndex) {
     return TableUnlocked(toggleIndex);
 }
 
-bool MilestoneManager::TryGetMainPanelToggleUnlockRequirement(int toggleIndex, std::string& text) const {
+bool MilestoneManagerBody::TryGetMainPanelToggleUnlockRequirement(int toggleIndex, std::string& text) const {
     text.clear();
     if (toggleIndex == skillMasteryPanelToggleIndex) {
         const bool open = skillMasteryUnlockedByBossEssence ||
@@ -181,7 +181,7 @@ bool MilestoneManager::TryGetMainPanelToggleUnlockRequirement(int toggleIndex, s
         table = {std::begin(kSummonTypes), std::end(kSummonTypes)};
         fallback = "Complete a summoning milestone";
     }
-    if (!table || const_cast<MilestoneManager*>(this)->IsMainPanelToggleUnlocked(toggleIndex)) return false;
+    if (!table || const_cast<MilestoneManagerBody*>(this)->IsMainPanelToggleUnlocked(toggleIndex)) return false;
     int pending = -1;
     if (const MilestoneDefinition* d = Current(); d && !states[static_cast<size_t>(currentMilestoneIndex)].isClaimed &&
                                                   table.Contains(d->type))
@@ -193,7 +193,7 @@ bool MilestoneManager::TryGetMainPanelToggleUnlockRequirement(int toggleIndex, s
     return !MyGame::text::IsBlank(text);
 }
 
-void MilestoneManager::BackFillUnlockFlags() {
+void MilestoneManagerBody::BackFillUnlockFlags() {
     if (!IsTrackingAllowed()) return;
     auto any = [&](MilestoneType type) {
         for (size_t i = 0; i < allMilestones.size() && i < states.size(); ++i)
@@ -219,11 +219,11 @@ void MilestoneManager::BackFillUnlockFlags() {
 
 // --- onboarding answers --------------------------------------------------------------------------------
 
-bool MilestoneManager::IsQuestPanelButtonUnlocked() const {
+bool MilestoneManagerBody::IsQuestPanelButtonUnlocked() const {
     return (introCompleted && currentLoopNumber > 0) || RunWorldNumber() > 1;
 }
 
-bool MilestoneManager::IsIntroGuidedSummonFree(const engine::Transform* button, MilestoneType type) const {
+bool MilestoneManagerBody::IsIntroGuidedSummonFree(const engine::Transform* button, MilestoneType type) const {
     if (!button) return false;
     if (type != MilestoneType::SpawnBow && type != MilestoneType::SpawnArmor && type != MilestoneType::SpawnSpell) return false;
     if (!enableCustomIntro || introMilestoneCount == 0 || introCompleted || currentLoopNumber != 1) return false;
@@ -238,7 +238,7 @@ bool MilestoneManager::IsIntroGuidedSummonFree(const engine::Transform* button, 
     return parent == button || parent->IsChildOf(button) || button->IsChildOf(parent);
 }
 
-int MilestoneManager::GetIntroSpawnThreeCardsIndex() const {
+int MilestoneManagerBody::GetIntroSpawnThreeCardsIndex() const {
     ThreeCardsAnswer& a = threeCards_;
     const int frame = engine::Time::frameCount();
     if (a.frame == frame && a.list == allMilestones.data() && a.size == allMilestones.size() &&
@@ -254,13 +254,13 @@ int MilestoneManager::GetIntroSpawnThreeCardsIndex() const {
     return -1;
 }
 
-bool MilestoneManager::IsSoulEquipUpgradeIntroActive() const {
+bool MilestoneManagerBody::IsSoulEquipUpgradeIntroActive() const {
     const int three = GetIntroSpawnThreeCardsIndex();
     return !soulEquipUpgradeGuideDone && currentLoopNumber == 1 && three >= 0 &&
            three < static_cast<int>(states.size()) && states[static_cast<size_t>(three)].isClaimed;
 }
 
-bool MilestoneManager::IsFirstCompleteEventPortalMilestoneActiveForFreeEntry() const {
+bool MilestoneManagerBody::IsFirstCompleteEventPortalMilestoneActiveForFreeEntry() const {
     const MilestoneDefinition* d = Current();
     if (!d || currentLoopNumber != 1 || IsIntroIndex(currentMilestoneIndex) || d->type != MilestoneType::CompleteEventPortal)
         return false;
@@ -270,7 +270,7 @@ bool MilestoneManager::IsFirstCompleteEventPortalMilestoneActiveForFreeEntry() c
 
 // --- first-equip steps -----------------------------------------------------------------------------------
 
-void MilestoneManager::MarkStepDone(bool& flag, std::string_view suffix) {
+void MilestoneManagerBody::MarkStepDone(bool& flag, std::string_view suffix) {
     if (flag || !IsTrackingAllowed()) return;
     flag = true;
     PPAdapter::SetInt(TrackKey(suffix), 1);

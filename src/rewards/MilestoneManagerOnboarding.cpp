@@ -13,7 +13,7 @@
 #include "armory/ItemButton.h"
 #include "armory/PlayerStats.h"
 #include "economy/EconomySaveKeys.h"
-#include "rewards/MilestoneManager.h"
+#include "rewards/MilestoneManagerBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PanelGroup.h"
@@ -74,7 +74,7 @@ const std::string& ArmorName(const Armor& a) { return a.armorName; }
 
 // --- shared state -------------------------------------------------------------------------------------
 
-void MilestoneManager::TrackUpgradeAllButton(int kind, engine::Button* button) {
+void MilestoneManagerBody::TrackUpgradeAllButton(int kind, engine::Button* button) {
     engine::Ref<engine::Button>* tracked[] = {&trackedBowUpgradeAllButton, &trackedArmorUpgradeAllButton,
                                               &trackedSpellUpgradeAllButton};
     if (tracked[kind]->get() == button && (button == nullptr || upgradeAllSubs_[kind].Active())) return;
@@ -87,7 +87,7 @@ void MilestoneManager::TrackUpgradeAllButton(int kind, engine::Button* button) {
     });
 }
 
-void MilestoneManager::ForgetFirstEquipKind(int kind) {
+void MilestoneManagerBody::ForgetFirstEquipKind(int kind) {
     if (kind == kBow) pendingFirstEquipBowTarget.reset();
     if (kind == kArmor) pendingFirstEquipArmorTarget.reset();
     TrackUpgradeAllButton(kind, nullptr);
@@ -95,11 +95,11 @@ void MilestoneManager::ForgetFirstEquipKind(int kind) {
     *done[kind] = false;
 }
 
-void MilestoneManager::ResetFirstEquipGuideState() {
+void MilestoneManagerBody::ResetFirstEquipGuideState() {
     for (int kind : {kBow, kArmor, kSpell}) ForgetFirstEquipKind(kind);
 }
 
-void MilestoneManager::MarkFirstEquipKindDone(int kind) {
+void MilestoneManagerBody::MarkFirstEquipKindDone(int kind) {
     bool* flags[] = {&firstEquipBowDone, &firstEquipArmorDone, &firstEquipSpellDone};
     static constexpr const char* suffixes[] = {"FirstEquipBowDone", "FirstEquipArmorDone", "FirstEquipSpellDone"};
     MarkStepDone(*flags[kind], suffixes[kind]);
@@ -108,7 +108,7 @@ void MilestoneManager::MarkFirstEquipKindDone(int kind) {
 
 // --- the per-frame check -------------------------------------------------------------------------------
 
-bool MilestoneManager::UpdateFirstEquipSteps() {
+bool MilestoneManagerBody::UpdateFirstEquipSteps() {
     if (!IsTrackingAllowed() || !showFirstEquipGuide || currentLoopNumber != 1) return false;
     bool changed = false;
     if (PlayerStats* stats = PlayerStats::Instance) {
@@ -140,7 +140,7 @@ bool MilestoneManager::UpdateFirstEquipSteps() {
 
 // --- the first-equip walk-through ----------------------------------------------------------------------
 
-bool MilestoneManager::TryGetFirstEquipPlacement(Placement& p) {
+bool MilestoneManagerBody::TryGetFirstEquipPlacement(Placement& p) {
     const MilestoneDefinition* d = Current();
     if (!showFirstEquipGuide || currentLoopNumber != 1 || !d || !d->enableGuidePointer) return false;
     if (states[static_cast<size_t>(currentMilestoneIndex)].isClaimed) return false;
@@ -153,7 +153,7 @@ bool MilestoneManager::TryGetFirstEquipPlacement(Placement& p) {
     }
 }
 
-bool MilestoneManager::TryGetArmoryItemPlacement(bool bow, Placement& p) {
+bool MilestoneManagerBody::TryGetArmoryItemPlacement(bool bow, Placement& p) {
     const int kind = bow ? kBow : kArmor;
     if (bow ? firstEquipBowDone : firstEquipArmorDone) return false;
     const MilestoneState& s = states[static_cast<size_t>(currentMilestoneIndex)];
@@ -231,7 +231,7 @@ bool MilestoneManager::TryGetArmoryItemPlacement(bool bow, Placement& p) {
     return ActiveRect(p.anchor);
 }
 
-bool MilestoneManager::TryGetSpellPlacement(Placement& p) {
+bool MilestoneManagerBody::TryGetSpellPlacement(Placement& p) {
     if (firstEquipSpellDone) return false;
     const MilestoneState& s = states[static_cast<size_t>(currentMilestoneIndex)];
     SpellManager* spells = SpellManager::Instance;
@@ -273,7 +273,7 @@ bool MilestoneManager::TryGetSpellPlacement(Placement& p) {
     return ActiveRect(p.anchor);
 }
 
-bool MilestoneManager::TryGetPetPlacement(Placement& p) {
+bool MilestoneManagerBody::TryGetPetPlacement(Placement& p) {
     if (firstEquipPetDone) return false;
     if (hooks.isPetEquipped && hooks.isPetEquipped()) {
         MarkStepDone(firstEquipPetDone, "FirstEquipPetDone");
@@ -294,7 +294,7 @@ bool MilestoneManager::TryGetPetPlacement(Placement& p) {
 
 // --- the soul-card intro -------------------------------------------------------------------------------
 
-void MilestoneManager::RememberSoulGuideSlot(int slot) {
+void MilestoneManagerBody::RememberSoulGuideSlot(int slot) {
     const int value = std::max(slot, -1);
     const std::string key = fmt::format("{}SoulGuideLastEquippedSlot", EconomySaveKeys::MilestonePrefix);
     if (value == soulGuideLastEquippedSlotIndex && MyGame::PPAdapter::HasKey(key)) return;
@@ -304,7 +304,7 @@ void MilestoneManager::RememberSoulGuideSlot(int slot) {
     MyGame::PPAdapter::Save();
 }
 
-bool MilestoneManager::TryGetRememberedEquippedSlot(const MilestoneSoulCardScreenView& screen, engine::RectTransform*& slotRect) {
+bool MilestoneManagerBody::TryGetRememberedEquippedSlot(const MilestoneSoulCardScreenView& screen, engine::RectTransform*& slotRect) {
     slotRect = nullptr;
     const int remembered = soulGuideLastEquippedSlotIndex;
     if (remembered >= 0 && screen.IsEquippedSlotOccupied(remembered) && ActiveRect(screen.EquippedSlotRect(remembered))) {
@@ -318,7 +318,7 @@ bool MilestoneManager::TryGetRememberedEquippedSlot(const MilestoneSoulCardScree
     return ActiveRect(slotRect);
 }
 
-bool MilestoneManager::TryGetSoulCardOnboardingPlacement(Placement& p) {
+bool MilestoneManagerBody::TryGetSoulCardOnboardingPlacement(Placement& p) {
     if (!IsSoulEquipUpgradeIntroActive()) return false;
     MilestoneSoulCardScreenView* screen = hooks.soulCardScreen ? hooks.soulCardScreen() : nullptr;
     ButtonHighlightManager* bar = Bar();

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "rewards/MilestoneManager.h"
+#include "rewards/MilestoneManagerBody.h"
 #include "engine/anim/Tween.h"
 #include "engine/anim/Tweens.h"
 #include "engine/anim/UiTweens.h"
@@ -28,7 +28,7 @@ void SetGroup(engine::PanelGroup* group, float alpha, bool live) {
 
 }  // namespace
 
-void MilestoneManager::UpdateUI(bool animatePanelIfNeeded) {
+void MilestoneManagerBody::UpdateUI(bool animatePanelIfNeeded) {
     const MilestoneDefinition* d = Current();
     if (!d || currentMilestoneIndex >= static_cast<int>(states.size())) {
         ShowEmptyPanel(allMilestones.empty() ? "No milestones configured" : "All milestones cleared!");
@@ -62,7 +62,7 @@ void MilestoneManager::UpdateUI(bool animatePanelIfNeeded) {
     else HideGuidePointer();
 }
 
-void MilestoneManager::ShowEmptyPanel(const char* text) {
+void MilestoneManagerBody::ShowEmptyPanel(const char* text) {
     StopClaimReadyAnimation();
     HideGuidePointer();
     if (milestoneTitleText) milestoneTitleText->SetText(text);
@@ -79,7 +79,7 @@ void MilestoneManager::ShowEmptyPanel(const char* text) {
     if (claimableAnimationGO) claimableAnimationGO->SetActive(false);
 }
 
-void MilestoneManager::PlayClaimReadyAnimation() {
+void MilestoneManagerBody::PlayClaimReadyAnimation() {
     engine::Image* image = claimStateImage.get();
     if (!image) return;
     if (claimReadyActive) {
@@ -105,13 +105,13 @@ void MilestoneManager::PlayClaimReadyAnimation() {
     claimPulse_ = seq;
 }
 
-void MilestoneManager::StopClaimReadyAnimation() {
+void MilestoneManagerBody::StopClaimReadyAnimation() {
     claimPulse_.Kill();
     if (engine::Image* image = claimStateImage.get()) image->color = claimStateColorNormal;
     claimReadyActive = false;
 }
 
-void MilestoneManager::PlayReveal() {
+void MilestoneManagerBody::PlayReveal() {
     engine::RectTransform* root = panelRoot.get();
     if (!root) return;
     revealTween_.Kill();
@@ -124,7 +124,7 @@ void MilestoneManager::PlayReveal() {
     revealTween_ = seq;
 }
 
-void MilestoneManager::PlayRewardPopup(int reward) {
+void MilestoneManagerBody::PlayRewardPopup(int reward) {
     engine::Label* label = rewardPopupText.get();
     if (!label) return;
     rewardPopupTween_.Kill();

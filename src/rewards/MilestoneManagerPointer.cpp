@@ -8,7 +8,7 @@
 #include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/GuidePointerPriorityGate.h"
 #include "app/ui/ScrollRectPinchZoom.h"
-#include "rewards/MilestoneManager.h"
+#include "rewards/MilestoneManagerBody.h"
 #include "engine/anim/Ease.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -60,23 +60,23 @@ bool ActiveRect(const engine::RectTransform* rt) { return rt && rt->gameObject()
 
 }  // namespace
 
-ButtonHighlightManager* MilestoneManager::Bar() const {
-    if (!buttonHighlightManager) const_cast<MilestoneManager*>(this)->buttonHighlightManager = ButtonHighlightManager::Instance;
+ButtonHighlightManager* MilestoneManagerBody::Bar() const {
+    if (!buttonHighlightManager) const_cast<MilestoneManagerBody*>(this)->buttonHighlightManager = ButtonHighlightManager::Instance;
     return buttonHighlightManager.get();
 }
 
-bool MilestoneManager::IsFirstIntroMilestoneCurrent() const {
+bool MilestoneManagerBody::IsFirstIntroMilestoneCurrent() const {
     return enableCustomIntro && introMilestoneCount > 0 && !introCompleted && currentLoopNumber == 1 &&
            currentMilestoneIndex == 0 && !states.empty() && !states[0].isClaimed;
 }
 
-engine::GameObject* MilestoneManager::ChooseTemplate() const {
+engine::GameObject* MilestoneManagerBody::ChooseTemplate() const {
     ButtonHighlightManager* bar = Bar();
     if (IsFirstIntroMilestoneCurrent() && bar && bar->upgradePointerPrefab) return bar->upgradePointerPrefab.get();
     return guidePointerPrefab.get();
 }
 
-bool MilestoneManager::IsIntroSpawnThreeCardsPointerDelayed() const {
+bool MilestoneManagerBody::IsIntroSpawnThreeCardsPointerDelayed() const {
     const int three = GetIntroSpawnThreeCardsIndex();
     if (three < 0 || currentMilestoneIndex != three) return false;
     const MilestoneState& s = states[static_cast<size_t>(three)];
@@ -86,7 +86,7 @@ bool MilestoneManager::IsIntroSpawnThreeCardsPointerDelayed() const {
     return engine::Time::unscaledTimeAsDouble() < threeCardsPointerReadyTime_;
 }
 
-bool MilestoneManager::ShouldShowGuidePointer() {
+bool MilestoneManagerBody::ShouldShowGuidePointer() {
     const MilestoneDefinition* d = Current();
     if (!d || !ChooseTemplate()) return false;
     if (guidePointersOnlyFirstLoop &&
@@ -106,7 +106,7 @@ bool MilestoneManager::ShouldShowGuidePointer() {
     return TryGetSoulCardOnboardingPlacement(soul);
 }
 
-bool MilestoneManager::TogglePlacement(int index, engine::Vector2 offset, PointDirection direction, Placement& p) const {
+bool MilestoneManagerBody::TogglePlacement(int index, engine::Vector2 offset, PointDirection direction, Placement& p) const {
     ButtonHighlightManager* bar = Bar();
     engine::RectTransform* rt = bar ? bar->GetMainToggleRectTransform(std::max(index, 0)) : nullptr;
     if (!ActiveRect(rt)) return false;
@@ -114,7 +114,7 @@ bool MilestoneManager::TogglePlacement(int index, engine::Vector2 offset, PointD
     return true;
 }
 
-bool MilestoneManager::ResolvePlacement(Placement& p) {
+bool MilestoneManagerBody::ResolvePlacement(Placement& p) {
     isCompleteEventPortalOffscreenHintActive = false;
     hintScroll_ = nullptr;
     hintTarget_ = nullptr;
@@ -181,7 +181,7 @@ bool MilestoneManager::ResolvePlacement(Placement& p) {
     return false;
 }
 
-void MilestoneManager::UpdateGuidePointer(bool forceRecreate) {
+void MilestoneManagerBody::UpdateGuidePointer(bool forceRecreate) {
     if (!ShouldShowGuidePointer()) {
         HideGuidePointer();
         return;
@@ -216,7 +216,7 @@ void MilestoneManager::UpdateGuidePointer(bool forceRecreate) {
     ConfigurePointerTap();
 }
 
-void MilestoneManager::HideGuidePointer() {
+void MilestoneManagerBody::HideGuidePointer() {
     StopCompleteEventPortalAutoScroll();
     ClearPointerTap();
     isCompleteEventPortalOffscreenHintActive = false;
@@ -233,7 +233,7 @@ void MilestoneManager::HideGuidePointer() {
 
 // --- the three-card dialogue -------------------------------------------------------------------------
 
-bool MilestoneManager::TryShowIntroSpawnThreeCardsDialogue(std::function<void()> onContinue) {
+bool MilestoneManagerBody::TryShowIntroSpawnThreeCardsDialogue(std::function<void()> onContinue) {
     const int three = GetIntroSpawnThreeCardsIndex();
     if (three < 0 || currentMilestoneIndex != three) return false;
     const MilestoneState& s = states[static_cast<size_t>(three)];
@@ -245,10 +245,10 @@ bool MilestoneManager::TryShowIntroSpawnThreeCardsDialogue(std::function<void()>
     threeCardsDialogueShownTimesClaimed_ = threeCardsDelayTimesClaimed_ = s.timesClaimed;
     threeCardsPointerReadyTime_ = std::numeric_limits<double>::infinity();
     HideGuidePointer();
-    engine::Ref<MilestoneManager> self(this);
+    engine::Ref<MilestoneManagerBody> self(this);
     const int times = s.timesClaimed;
     const bool shown = hooks.showArcherLine(IntroSpawnThreeCardsLine, [self, three, times, onContinue] {
-        MilestoneManager* m = self.get();
+        MilestoneManagerBody* m = self.get();
         if (!m) return;
         if (m->threeCardsDelayIndex_ == three && m->threeCardsDelayTimesClaimed_ == times)
             m->threeCardsPointerReadyTime_ =
@@ -266,7 +266,7 @@ bool MilestoneManager::TryShowIntroSpawnThreeCardsDialogue(std::function<void()>
 
 // --- the event-portal scroll hint --------------------------------------------------------------------------
 
-bool MilestoneManager::TryGetScrollHintPlacement(Placement& p) {
+bool MilestoneManagerBody::TryGetScrollHintPlacement(Placement& p) {
     const MilestoneDefinition* d = Current();
     ButtonHighlightManager* bar = Bar();
     if (!showCompleteEventPortalScrollHint || !d || d->type != MilestoneType::CompleteEventPortal || !bar ||
@@ -302,7 +302,7 @@ bool MilestoneManager::TryGetScrollHintPlacement(Placement& p) {
     return true;
 }
 
-void MilestoneManager::ConfigurePointerTap() {
+void MilestoneManagerBody::ConfigurePointerTap() {
     engine::GameObject* instance = activeGuidePointerInstance.get();
     const bool eligible = enableCompleteEventPortalAutoScrollOnHintTap && isCompleteEventPortalOffscreenHintActive &&
                           hintScroll_ && hintScroll_->viewport() && ActiveRect(hintTarget_.get());
@@ -340,7 +340,7 @@ void MilestoneManager::ConfigurePointerTap() {
     pointerTapSub_ = button->onClick.Subscribe([this] { OnCompleteEventPortalOffscreenPointerClicked(); });
 }
 
-void MilestoneManager::ClearPointerTap() {
+void MilestoneManagerBody::ClearPointerTap() {
     pointerTapSub_.Reset();
     if (engine::Button* button = pointerTapButton_.get()) {
         button->SetEnabled(false);
@@ -349,7 +349,7 @@ void MilestoneManager::ClearPointerTap() {
     pointerTapButton_ = nullptr;
 }
 
-void MilestoneManager::OnCompleteEventPortalOffscreenPointerClicked() {
+void MilestoneManagerBody::OnCompleteEventPortalOffscreenPointerClicked() {
     if (autoScroll_.Running()) return;
     if (!enableCompleteEventPortalAutoScrollOnHintTap || !isCompleteEventPortalOffscreenHintActive || !hintScroll_ ||
         !hintScroll_->viewport() || !ActiveRect(hintTarget_.get()))
@@ -357,13 +357,13 @@ void MilestoneManager::OnCompleteEventPortalOffscreenPointerClicked() {
     autoScroll_ = StartRoutine(CompleteEventPortalAutoScroll());
 }
 
-void MilestoneManager::StopCompleteEventPortalAutoScroll() {
+void MilestoneManagerBody::StopCompleteEventPortalAutoScroll() {
     StopRoutine(autoScroll_);
     autoScroll_ = {};
     autoScrollCancelSub_.Reset();
 }
 
-engine::Routine MilestoneManager::CompleteEventPortalAutoScroll() {
+engine::Routine MilestoneManagerBody::CompleteEventPortalAutoScroll() {
     engine::Ref<engine::ScrollView> scroll = hintScroll_;
     engine::Ref<engine::RectTransform> target = hintTarget_;
     if (!scroll || !scroll->viewport() || !scroll->content() || !target) {

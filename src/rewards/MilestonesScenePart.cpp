@@ -15,7 +15,7 @@
 #include "cards/SoulArmoryManager.h"
 #include "economy/CurrencyManager.h"
 #include "rewards/EventManager.h"
-#include "rewards/MilestoneManager.h"
+#include "rewards/MilestoneManagerBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -132,7 +132,7 @@ engine::Label* Text(const std::string& name, Transform* parent, engine::Vector2 
 
 // A strip along the top edge of the upgrade screen: title and progress at the left, the
 // reward and the claim button at the right.
-void BuildPanel(MilestoneManager& m, Transform* parent) {
+void BuildPanel(MilestoneManagerBody& m, Transform* parent) {
     engine::RectTransform* root = Node("MilestonePanel", parent, {0.5f, 1}, {0, 6}, {1040, 118}, {0.5f, 0});
     auto* back = root->gameObject()->AddComponent<engine::Image>();
     back->color = kPanel;
@@ -166,7 +166,6 @@ void BuildPanel(MilestoneManager& m, Transform* parent) {
     button->SetTargetGraphic(claimImage);
     m.claimButton = button;
     m.claimStateImage = claimImage;
-    m.claimStateColorNormal = kClaim;
     m.claimButtonCanvasGroup = claim->gameObject()->AddComponent<engine::PanelGroup>();
     Text("Label", &claim->transform(), {0.5f, 0.5f}, {0, 0}, {200, 84}, 36, engine::TextAnchor::MiddleCenter)->SetText("CLAIM");
 
@@ -318,17 +317,19 @@ MyGame::ScenePart milestones("TD", 210, "Milestones", [](engine::Scene&) {
     const DataFile data("milestones.json");
     auto* go = GameObject::Create("MilestoneManager");
     go->SetActive(false);
-    auto* m = go->AddComponent<MilestoneManager>();
-    m->enableCustomIntro = data.Get("enableCustomIntro", m->enableCustomIntro);
-    m->minimumInterveningMilestonesForCrossLoopRepeat = data.Get(
-        "minimumInterveningMilestonesForCrossLoopRepeat", m->minimumInterveningMilestonesForCrossLoopRepeat, 0, 1000);
-    m->fallbackPetSummoningUnlockWorldNumber =
-        data.Get("fallbackPetSummoningUnlockWorldNumber", m->fallbackPetSummoningUnlockWorldNumber, 1, 10'000'000);
-    m->showFirstEquipGuide = data.Get("showFirstEquipGuide", m->showFirstEquipGuide);
-    m->introMilestones = ReadList(data, "introMilestones");
-    m->milestones = ReadList(data, "milestones");
-    for (auto* list : {&m->introMilestones, &m->milestones})
+    auto* m = go->AddComponent<MilestoneManagerBody>();
+    MilestoneTuning tuning;
+    tuning.enableCustomIntro = data.Get("enableCustomIntro", tuning.enableCustomIntro);
+    tuning.minimumInterveningMilestonesForCrossLoopRepeat = data.Get(
+        "minimumInterveningMilestonesForCrossLoopRepeat", tuning.minimumInterveningMilestonesForCrossLoopRepeat, 0, 1000);
+    tuning.fallbackPetSummoningUnlockWorldNumber =
+        data.Get("fallbackPetSummoningUnlockWorldNumber", tuning.fallbackPetSummoningUnlockWorldNumber, 1, 10'000'000);
+    tuning.showFirstEquipGuide = data.Get("showFirstEquipGuide", tuning.showFirstEquipGuide);
+    tuning.introMilestones = ReadList(data, "introMilestones");
+    tuning.milestones = ReadList(data, "milestones");
+    for (auto* list : {&tuning.introMilestones, &tuning.milestones})
         for (MilestoneDefinition& d : *list) d.pointerAnchor = ResolveAnchor(d.pointerAnchorName);
+    tuning.claimStateColorNormal = kClaim;
 
     auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
     m->buttonHighlightManager = bar;
@@ -336,8 +337,9 @@ MyGame::ScenePart milestones("TD", 210, "Milestones", [](engine::Scene&) {
         m->guidePointerPrefab = bar->upgradePointerPrefab;  // the shell's one pointer template
         // Hands on bar toggles stand where the shell puts its own: over the toggle, pointing
         // down, clear of its title.
-        m->summonPanelTogglePointerOffset = m->claimReadyMainPanelTogglePointerOffset = bar->upgradePointerOffset;
-        m->summonPanelTogglePointerDirection = m->claimReadyMainPanelTogglePointerDirection = bar->upgradePointerDirection;
+        tuning.summonPanelTogglePointerOffset = tuning.claimReadyMainPanelTogglePointerOffset = bar->upgradePointerOffset;
+        tuning.summonPanelTogglePointerDirection = tuning.claimReadyMainPanelTogglePointerDirection =
+            bar->upgradePointerDirection;
     }
     if (engine::RectTransform* frame = bar ? bar->MainPanelContent(0) : nullptr) BuildPanel(*m, &frame->transform());
     // The claim-ready hand stands under the claim button pointing up, its tip on the
@@ -345,9 +347,10 @@ MyGame::ScenePart milestones("TD", 210, "Milestones", [](engine::Scene&) {
     if (m->claimButton && m->guidePointerPrefab)
         if (auto* guide = m->guidePointerPrefab->GetComponent<GuidePointer>()) {
             const float button = engine::RectTransform::Of(m->claimButton->gameObject())->sizeDelta.y;
-            m->claimReadyPanelPointerOffset = {0, -(button * 0.5f + guide->fixedSize.y * 0.5f)};
-            m->claimReadyPanelPointerDirection = GuidePointer::PointDirection::Up;
+            tuning.claimReadyPanelPointerOffset = {0, -(button * 0.5f + guide->fixedSize.y * 0.5f)};
+            tuning.claimReadyPanelPointerDirection = GuidePointer::PointDirection::Up;
         }
+    m->SetTuning(tuning);
     FillHooks();
     // The soul cards call the track themselves (same floor).
     static PetScreenView petView;

@@ -18,7 +18,7 @@
 #include "app/ui/ConfirmationPanel.h"
 #include "combat/archer/Archer.h"
 #include "economy/GoldManager.h"
-#include "rewards/MilestoneManager.h"
+#include "rewards/MilestoneManagerBody.h"
 #include "engine/core/Time.h"
 #include "engine/ui/EventHandlers.h"
 #include "eternal/EternalStatsManager.h"
@@ -591,7 +591,7 @@ TEST_F(SoulArmoryScreen, TheCostLineFollowsTheCardAndTheTotal) {
 TEST_F(SoulArmoryScreen, TheGuidesFreeLevelCostsNothingAndShortSoulPowerSaysSo) {
     auto* track = engine::GameObject::Create("Milestones");
     track->SetActive(false);
-    auto* milestones = track->AddComponent<MilestoneManager>();
+    auto* milestones = track->AddComponent<MilestoneManagerBody>();
     track->SetActive(true);
     MilestoneDefinition three;
     three.type = MilestoneType::ReleaseSouls;

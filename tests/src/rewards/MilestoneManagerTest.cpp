@@ -1,4 +1,4 @@
-#include "rewards/MilestoneManager.h"
+#include "rewards/MilestoneManagerBody.h"
 
 #include <gtest/gtest.h>
 
@@ -39,19 +39,19 @@ protected:
     void SetUp() override {
         SaveTest::SetUp();
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
-        saved_ = MilestoneManager::hooks;
-        MilestoneManager::hooks = {};
+        saved_ = MilestoneManagerBody::hooks;
+        MilestoneManagerBody::hooks = {};
     }
     void TearDown() override {
-        MilestoneManager::hooks = saved_;
+        MilestoneManagerBody::hooks = saved_;
         engine::Random::SetSource(nullptr);
         SaveTest::TearDown();
     }
     // A manager with these lists and a panel; woken and started.
-    MilestoneManager* Make(std::vector<MilestoneDefinition> intro, std::vector<MilestoneDefinition> loops) {
+    MilestoneManagerBody* Make(std::vector<MilestoneDefinition> intro, std::vector<MilestoneDefinition> loops) {
         auto* go = GameObject::Create("MilestoneManager");
         go->SetActive(false);
-        m = go->AddComponent<MilestoneManager>();
+        m = go->AddComponent<MilestoneManagerBody>();
         m->introMilestones = std::move(intro);
         m->milestones = std::move(loops);
         m->milestoneTitleText = GameObject::Create("Title")->AddComponent<engine::Label>();
@@ -68,8 +68,8 @@ protected:
     void Claim() { m->OnClaimButtonPressed(); }
     MilestoneState& S(int i) { return m->states[static_cast<size_t>(i)]; }
 
-    MilestoneManager* m = nullptr;
-    MilestoneManager::Hooks saved_;
+    MilestoneManagerBody* m = nullptr;
+    MilestoneManagerBody::Hooks saved_;
 };
 
 TEST_F(Milestones, TargetsGrowPerClaimAndNeverFallBelowOne) {
@@ -77,13 +77,13 @@ TEST_F(Milestones, TargetsGrowPerClaimAndNeverFallBelowOne) {
     MilestoneState s;
     for (int claims : {0, 1, 2}) {
         s.timesClaimed = claims;
-        EXPECT_EQ(MilestoneManager::GetTargetValue(grow, s), 10 + 5 * claims);
+        EXPECT_EQ(MilestoneManagerBody::GetTargetValue(grow, s), 10 + 5 * claims);
     }
     const MilestoneDefinition floor = Def(T::KillEnemies, 0, -5);
     s.timesClaimed = 3;
-    EXPECT_EQ(MilestoneManager::GetTargetValue(floor, s), 1);
+    EXPECT_EQ(MilestoneManagerBody::GetTargetValue(floor, s), 1);
     MilestoneDefinition huge = Def(T::KillEnemies, 2'000'000'000, 2'000'000'000);
-    EXPECT_EQ(MilestoneManager::GetTargetValue(huge, s), 2147483647);
+    EXPECT_EQ(MilestoneManagerBody::GetTargetValue(huge, s), 2147483647);
 }
 
 TEST_F(Milestones, TitlesAndTheWorldStage) {
@@ -97,9 +97,9 @@ TEST_F(Milestones, TitlesAndTheWorldStage) {
         {Def(T::ReachAttackLevel, 3), "Reach Attack Lvl 3"},
         {Def(static_cast<T>(42), 1), "Milestone"},
     };
-    for (const auto& c : cases) EXPECT_EQ(MilestoneManager::BuildDefaultTitle(c.d, {}), c.title);
-    EXPECT_EQ(MilestoneManager::FormatWorldStage(0), "1-1");
-    EXPECT_EQ(MilestoneManager::FormatWorldStage(20), "2-10");
+    for (const auto& c : cases) EXPECT_EQ(MilestoneManagerBody::BuildDefaultTitle(c.d, {}), c.title);
+    EXPECT_EQ(MilestoneManagerBody::FormatWorldStage(0), "1-1");
+    EXPECT_EQ(MilestoneManagerBody::FormatWorldStage(20), "2-10");
 }
 
 TEST_F(Milestones, AReachWorldMilestoneReadsItsStageAndCompletesAtItsWorld) {
@@ -295,7 +295,7 @@ TEST_F(Milestones, ProgressFillsTheBarAndTheClaimFloatsItsReward) {
 TEST_F(Milestones, TheThreeCardDialogueComesFirstAndItsHandAFewFramesAfterItCloses) {
     std::string shown;
     std::function<void()> dismiss;
-    MilestoneManager::hooks.showArcherLine = [&](const std::string& line, std::function<void()> onDismiss) {
+    MilestoneManagerBody::hooks.showArcherLine = [&](const std::string& line, std::function<void()> onDismiss) {
         shown = line;
         dismiss = std::move(onDismiss);
         return true;

@@ -19,7 +19,7 @@
 #include "armory/BowManager.h"
 #include "armory/ItemButton.h"
 #include "armory/PlayerStats.h"
-#include "rewards/MilestoneManager.h"
+#include "rewards/MilestoneManagerBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/PrefStore.h"
 #include "engine/ui/Button.h"
@@ -51,13 +51,13 @@ protected:
         QuietGameScene::SetUp();
         if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
         Frames(5);
-        m = MilestoneManager::Instance;
+        m = MilestoneManagerBody::Running();
         bar = ButtonHighlightManager::Instance;
         ASSERT_TRUE(m && bar);
-        saved_ = MilestoneManager::hooks;
+        saved_ = MilestoneManagerBody::hooks;
     }
     void TearDown() override {
-        MilestoneManager::hooks = saved_;
+        MilestoneManagerBody::hooks = saved_;
         QuietGameScene::TearDown();
     }
     // Claims the intro up to the first milestone of this type and makes it current.
@@ -85,9 +85,9 @@ protected:
     }
     static engine::Transform* Of(const engine::Component* c) { return c ? &c->gameObject()->transform() : nullptr; }
 
-    MilestoneManager* m = nullptr;
+    MilestoneManagerBody* m = nullptr;
     ButtonHighlightManager* bar = nullptr;
-    MilestoneManager::Hooks saved_;
+    MilestoneManagerBody::Hooks saved_;
 };
 
 TEST_F(MilestoneOnboarding, ADrawnBowIsUpgradedSelectedAndEquippedBeforeItsClaimPays) {
@@ -98,7 +98,7 @@ TEST_F(MilestoneOnboarding, ADrawnBowIsUpgradedSelectedAndEquippedBeforeItsClaim
     // The draw: one better bow than the standard one.
     std::shared_ptr<const Bow> drawn;
     for (const auto& b : bows->allItems)
-        if (b && b->bowName != MilestoneManager::StandardBowName) drawn = b;
+        if (b && b->bowName != MilestoneManagerBody::StandardBowName) drawn = b;
     ASSERT_TRUE(drawn);
     // Enough copies to level it once: upgrade-all has work to do.
     for (int i = 0; i < bows->baseMaxProgress; ++i) bows->AddBowToInventory(drawn);
@@ -149,7 +149,7 @@ TEST_F(MilestoneOnboarding, AGreyUpgradeAllIsSkippedAndABowEquippedEarlyEndsTheS
     ArmoryManager* armory = ArmoryManager::Instance;
     std::shared_ptr<const Bow> drawn;
     for (const auto& b : bows->allItems)
-        if (b && b->bowName != MilestoneManager::StandardBowName) drawn = b;
+        if (b && b->bowName != MilestoneManagerBody::StandardBowName) drawn = b;
     ASSERT_TRUE(drawn);
     bows->AddBowToInventory(drawn);
     bows->PopulateBowList();
@@ -174,7 +174,7 @@ TEST_F(MilestoneOnboarding, TheSpellStepEndsWhenBoomerangIsEquipped) {
     const int index = JumpTo(T::SpawnSpell);
     SpellManagerBody* spells = SpellManagerBody::Running();
     ASSERT_TRUE(spells);
-    const SpellRef boomerang = spells->GetSpellByName(MilestoneManager::FirstEquipSpellName);
+    const SpellRef boomerang = spells->GetSpellByName(MilestoneManagerBody::FirstEquipSpellName);
     ASSERT_TRUE(boomerang);
     m->NotifySpellSpawned(1);
     ASSERT_TRUE(m->states[static_cast<size_t>(index)].isCompleted);
@@ -249,7 +249,7 @@ TEST_F(MilestoneOnboarding, TheSoulCardIntroWalksFromTheFirstCardToOneLevelUp) {
     ASSERT_TRUE(m->IsSoulEquipUpgradeIntroActive());
     Open(3);
     FakeSoulScreen screen(&bar->MainPanelContent(3)->transform());
-    MilestoneManager::hooks.soulCardScreen = [&]() -> MilestoneSoulCardScreenView* { return &screen; };
+    MilestoneManagerBody::hooks.soulCardScreen = [&]() -> MilestoneSoulCardScreenView* { return &screen; };
 
     EXPECT_EQ(PointerParent(), &screen.card->transform()) << "no card equipped: the first card";
     screen.selected = screen.viewOpen = true;
@@ -300,11 +300,11 @@ TEST_F(MilestoneOnboarding, ThePetStepLeadsToTheSummonScreenThePetAndItsEquipBut
     // A loop milestone: its hand shows only with the first-loop-only switch off.
     m->guidePointersOnlyFirstLoop = false;
     bool equipped = false;
-    MilestoneManager::hooks.isPetEquipped = [&] { return equipped; };
+    MilestoneManagerBody::hooks.isPetEquipped = [&] { return equipped; };
     EXPECT_EQ(PointerParent(), &bar->GetMainToggleRectTransform(5)->transform()) << "no completion needed";
     Open(5);
     FakePetScreen screen(&bar->MainPanelContent(5)->transform());
-    MilestoneManager::hooks.petScreen = [&]() -> MilestonePetScreenView* { return &screen; };
+    MilestoneManagerBody::hooks.petScreen = [&]() -> MilestonePetScreenView* { return &screen; };
     EXPECT_EQ(PointerParent(), &screen.card->transform());
     screen.detail = true;
     EXPECT_EQ(PointerParent(), Of(screen.equip));

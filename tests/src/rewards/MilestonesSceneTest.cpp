@@ -11,7 +11,7 @@
 #include "economy/CurrencyManager.h"
 #include "rewards/EventManager.h"
 #include "economy/GoldManager.h"
-#include "rewards/MilestoneManager.h"
+#include "rewards/MilestoneManagerBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/PrefStore.h"
 #include "engine/ui/Button.h"
@@ -35,7 +35,7 @@ protected:
         QuietGameScene::SetUp();
         if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
         Frames(5);
-        m = MilestoneManager::Instance;
+        m = MilestoneManagerBody::Running();
         bar = ButtonHighlightManager::Instance;
         ASSERT_TRUE(m && bar);
     }
@@ -43,7 +43,7 @@ protected:
         engine::GameObject* p = m->activeGuidePointerInstance.get();
         return p ? p->transform().parent() : nullptr;
     }
-    MilestoneManager* m = nullptr;
+    MilestoneManagerBody* m = nullptr;
     ButtonHighlightManager* bar = nullptr;
 };
 

@@ -9,7 +9,7 @@
 #include "engine/data/TempDir.h"
 #include "flask/FlaskManagerBody.h"
 #include "pets/PetManager.h"
-#include "rewards/MilestoneManager.h"
+#include "rewards/MilestoneManagerBody.h"
 #include "run/EnemySpawner.h"
 #include "spells/SpellManagerBody.h"
 #include "state/RunSaves.h"
@@ -62,7 +62,7 @@ TEST(RunSaves, EveryReaderOfTheSavedWorldTakesTheRunsRange) {
     EXPECT_EQ(RunSaves::SavedWorldNumber(), max);
     EXPECT_EQ(PetManager::GetCurrentWorldNumberForUnlockChecks(), max);
     if (auto* spells = Find<SpellManagerBody>()) EXPECT_EQ(spells->GetCurrentWorldNumber(), max);
-    if (auto* milestones = Find<MilestoneManager>()) EXPECT_EQ(milestones->RunWorldNumber(), max);
+    if (auto* milestones = Find<MilestoneManagerBody>()) EXPECT_EQ(milestones->RunWorldNumber(), max);
     EXPECT_GT(Find<FlaskManagerBody>()->GetExpectedEnemyKillsPerMinute(max), 0.0f);
     vtest::EndHeadlessRun();
 }

@@ -1,0 +1,250 @@
+#pragma once
+// The milestone track: the state and helpers behind the face in MilestoneManager.h.
+// Included only by the track's own sources (and their tests).
+//
+// One goal current at a time, claimed for soul shards. A fixed intro list is walked once,
+// then a loop list repeats (the first loop in list order, later loops shuffled, repeated
+// milestones growing their targets). The same component opens the bottom bar's screens
+// one by one, answers the quest gate and the free intro draws, leads the player with the
+// guide pointer and shows the milestone panel. Its keys are global (shared by both save
+// slots) but the track only moves in the normal slot.
+//
+// The class is split by concern over several sources:
+//   MilestoneManager.cpp         the track: loading, loops, choice, activation, claims
+//   MilestoneManagerHooks.cpp    the counting hooks, screen unlocks and onboarding queries
+//   MilestoneManagerPointer.cpp  the guide pointer, the intro dialogue, the scroll hint
+//   MilestoneManagerPanel.cpp    the panel
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/ui/GuidePointer.h"
+#include "rewards/MilestoneManager.h"
+#include "engine/anim/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class Label;
+class PanelGroup;
+class RectTransform;
+class ScrollView;
+class Slider;
+class Transform;
+}  // namespace engine
+class ButtonHighlightManager;
+struct Bow;
+struct Armor;
+
+class MilestoneManagerBody final : public engine::Cloneable<MilestoneManagerBody, MilestoneManager> {
+public:
+    // Every track is a MilestoneManagerBody: the face has no other implementation.
+    static MilestoneManagerBody* Of(MilestoneManager* track) { return static_cast<MilestoneManagerBody*>(track); }
+    static MilestoneManagerBody* Running() { return Of(Instance); }
+
+    // --- the track (state) ---
+    std::vector<MilestoneDefinition> allMilestones;
+    std::vector<MilestoneState> states;
+    int introMilestoneCount = 0;
+    bool introCompleted = false;
+    int currentMilestoneIndex = -1;
+    int currentLoopNumber = 1;
+    std::vector<int> loopOrder;
+
+    // --- screens opened so far ---
+    bool skillMasteryUnlockedByBossEssence = false;
+    bool spellPanelUnlockedBySpellSpawn = false;
+    bool armoryPanelUnlockedByBowSpawn = false;
+    bool armoryPanelUnlockedByArmorSpawn = false;
+    bool soulArmoryPanelUnlockedBySoulRelease = false;
+    bool soulArmoryPanelUnlockedBySoulEquip = false;
+
+    // --- first-equip steps ---
+    static constexpr const char* StandardBowName = "Standard Bow";
+    static constexpr const char* StandardArmorName = "Standard Armor";
+    static constexpr const char* FirstEquipSpellName = "Boomerang";
+    bool firstEquipBowDone = false, firstEquipArmorDone = false, firstEquipSpellDone = false, firstEquipPetDone = false;
+    bool soulEquipUpgradeGuideDone = false;
+    int soulGuideLastEquippedSlotIndex = -1;
+    // The new item the bow or armour walk-through leads to (memory only).
+    std::shared_ptr<const Bow> pendingFirstEquipBowTarget;
+    std::shared_ptr<const Armor> pendingFirstEquipArmorTarget;
+    bool bowUpgradeAllStepDone = false, armorUpgradeAllStepDone = false, spellUpgradeAllStepDone = false;
+    engine::Ref<engine::Button> trackedBowUpgradeAllButton, trackedArmorUpgradeAllButton, trackedSpellUpgradeAllButton;
+
+    // --- guide pointer (the shell's template, wired by the scene part) ---
+    engine::Ref<engine::GameObject> guidePointerPrefab;
+    engine::Ref<ButtonHighlightManager> buttonHighlightManager;
+    static constexpr const char* IntroSpawnThreeCardsLine = "Use souls to summon cards.";
+    engine::Ref<engine::GameObject> activeGuidePointerInstance;
+    engine::Ref<engine::GameObject> activeGuidePointerPrefab;
+    int activeGuidePointerMilestoneIndex = -1;
+
+    // --- event-portal scroll hint ---
+    engine::Ref<engine::ScrollView> completeEventPortalScrollRect;
+    bool isCompleteEventPortalOffscreenHintActive = false;
+
+    // --- panel ---
+    engine::Ref<engine::RectTransform> panelRoot;
+    engine::Ref<engine::Label> milestoneTitleText, milestoneProgressText, rewardValueText, rewardPopupText;
+    engine::Ref<engine::Slider> milestoneProgressSlider;
+    engine::Ref<engine::Button> claimButton;
+    engine::Ref<engine::PanelGroup> claimButtonCanvasGroup;
+    engine::Ref<engine::Image> claimStateImage;
+    engine::Ref<engine::GameObject> claimableAnimationGO;
+    bool claimReadyActive = false;
+
+    // ===================== the track =====================
+    static int GetTargetValue(const MilestoneDefinition& d, const MilestoneState& s);
+    static std::string BuildDefaultTitle(const MilestoneDefinition& d, const MilestoneState& s);
+    static std::string FormatWorldStage(int linearWorldNumber);
+    std::string GetTitle(int index) const;
+    void BuildCombinedList();
+    void LoadState();
+    void RefreshCurrentMilestone(bool animateIfChanged);
+    void EvaluateActiveMilestoneProgress(bool updateUI);
+    void OnClaimButtonPressed();
+    bool IsClaimAllowedByFirstEquipLock(int index) const;
+    // The track may read, count, save and claim: the normal slot, no switch, writes allowed.
+    static bool IsTrackingAllowed();
+    bool IsAvailable(int index) const;
+    bool IsLoopCandidate(int index) const;
+    std::vector<int> CollectLoopCandidates() const;
+    void BuildLoopOrder(int previousMilestoneIndex);
+    bool IsLoopOrderValid(const std::vector<int>& order) const;
+    static bool TryParseLoopOrder(std::string_view text, std::vector<int>& order);
+    void AdvanceToNextLoop();
+    void ApplyIntroCompletionRule();
+    bool IsIntroIndex(int index) const { return index >= 0 && index < introMilestoneCount; }
+    const MilestoneDefinition* Current() const;
+    MilestoneState* CurrentState();
+    int RunWorldNumber() const;
+    bool IsPetSummoningOpen() const;
+
+    // ===================== hooks =====================
+    void NotifyBowSpawned(int amount) override;
+    void NotifyArmorSpawned(int amount) override;
+    void NotifySpellSpawned(int amount) override;
+    void NotifyPetSpawned(int amount) override;
+    void NotifyEventPortalCompleted() override;
+    void NotifySoulsReleased(int amount) override;
+    void NotifyEnemyKilled(int amount) override;
+    void NotifyBossAttempted(int attemptedWorldNumber) override;
+    void NotifySoulCardEquipped(int amount) override;
+    void NotifySoulCardEquippedSlot(int slotIndex) override;
+    void NotifySoulCardUpgradeApplied() override;
+    void NotifyUpgradeLevelChange(int upgradeType, int newLevel) override;
+
+    // ===================== screens and onboarding queries =====================
+    bool IsMainPanelToggleUnlocked(int toggleIndex) override;
+    bool TryGetMainPanelToggleUnlockRequirement(int toggleIndex, std::string& requirementText) const override;
+    bool IsQuestPanelButtonUnlocked() const override;
+    bool IsIntroGuidedSummonFree(const engine::Transform* buttonTransform, MilestoneType summonType) const override;
+    bool IsSoulEquipUpgradeIntroActive() const override;
+    bool IsFirstCompleteEventPortalMilestoneActiveForFreeEntry() const override;
+    // The first intro milestone that asks for one soul release (three cards); -1 when none.
+    int GetIntroSpawnThreeCardsIndex() const;
+    // Marks the first-equip steps done that the player already did; true when any changed.
+    bool UpdateFirstEquipSteps();
+
+    // ===================== guide pointer =====================
+    void UpdateGuidePointer(bool forceRecreate);
+    void HideGuidePointer();
+    bool TryShowIntroSpawnThreeCardsDialogue(std::function<void()> onContinue) override;
+    bool IsIntroSpawnThreeCardsPointerDelayed() const;
+    void StopCompleteEventPortalAutoScroll();
+    void OnCompleteEventPortalOffscreenPointerClicked();
+
+    // ===================== panel =====================
+    void UpdateUI(bool animatePanelIfNeeded);
+    void PlayClaimReadyAnimation();
+    void StopClaimReadyAnimation();
+    void PlayRewardPopup(int reward);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    struct Placement {
+        engine::RectTransform* anchor = nullptr;
+        engine::Vector2 offset{};
+        PointDirection direction = PointDirection::Up;
+    };
+    void SaveMilestoneState(int index);
+    void SaveLoopState();
+    void ActivateMilestone(int index);
+    void HandleSpawnProgress(MilestoneType expected, int amount);
+    bool SetUnlockFlag(bool& flag, std::string_view suffix);
+    void BackFillUnlockFlags();
+    void LoadFirstEquipFlags();
+    void MarkStepDone(bool& flag, std::string_view suffix);
+    bool HasAnyClaim() const;
+    bool TableUnlocked(int toggleIndex) const;
+    bool ShouldShowGuidePointer();
+    engine::GameObject* ChooseTemplate() const;
+    bool IsFirstIntroMilestoneCurrent() const;
+    bool ResolvePlacement(Placement& p);
+    bool TogglePlacement(int index, engine::Vector2 offset, PointDirection direction, Placement& p) const;
+    bool TryGetScrollHintPlacement(Placement& p);
+    // The walk-throughs (MilestoneManagerOnboarding.cpp).
+    bool TryGetSoulCardOnboardingPlacement(Placement& p);
+    bool TryGetFirstEquipPlacement(Placement& p);
+    bool TryGetArmoryItemPlacement(bool bow, Placement& p);
+    bool TryGetSpellPlacement(Placement& p);
+    bool TryGetPetPlacement(Placement& p);
+    void TrackUpgradeAllButton(int kind, engine::Button* button);
+    void ForgetFirstEquipKind(int kind);
+    void ResetFirstEquipGuideState();
+    void MarkFirstEquipKindDone(int kind);
+    bool TryGetRememberedEquippedSlot(const MilestoneSoulCardScreenView& screen, engine::RectTransform*& slotRect);
+    void RememberSoulGuideSlot(int slot);
+    void ConfigurePointerTap();
+    void ClearPointerTap();
+    engine::Routine CompleteEventPortalAutoScroll();
+    engine::Routine DeferredRefresh();
+    void ShowEmptyPanel(const char* text);
+    void PlayReveal();
+    ButtonHighlightManager* Bar() const;
+
+    int threeCardsDialogueShownIndex_ = -1, threeCardsDialogueShownTimesClaimed_ = -1;
+    int threeCardsDelayIndex_ = -1, threeCardsDelayTimesClaimed_ = -1;
+    double threeCardsPointerReadyTime_ = -1;
+    // GetIntroSpawnThreeCardsIndex is asked several times a frame: its answer is kept for
+    // the frame while the list it searched stays the same.
+    struct ThreeCardsAnswer {
+        int frame = -1;
+        const MilestoneDefinition* list = nullptr;
+        size_t size = 0;
+        int introCount = -1;
+        int index = -1;
+    };
+    mutable ThreeCardsAnswer threeCards_;
+    engine::Ref<engine::ScrollView> hintScroll_;
+    engine::Ref<engine::RectTransform> hintTarget_;
+    engine::Ref<engine::Button> pointerTapButton_;
+    engine::Ref<engine::GameObject> pointerWithoutButton_;
+    size_t pointerWithoutButtonComponents_ = 0;
+    engine::Subscription pointerTapSub_, autoScrollCancelSub_, claimSub_, worldSub_, upgradeSub_;
+    engine::Subscription upgradeAllSubs_[3];
+    engine::RoutineHandle autoScroll_;
+    bool autoScrollCancelled_ = false;
+    engine::Tween claimPulse_, rewardPopupTween_, revealTween_;
+    engine::Vector3 panelBaseScale_{1, 1, 1};
+    engine::Color rewardPopupBaseColor_ = engine::Color::White();
+    engine::Vector2 rewardPopupBasePosition_{};
+    bool rewardPopupConfigured_ = false;
+    bool started_ = false;
+    bool holdsPointerGate_ = false;
+};
