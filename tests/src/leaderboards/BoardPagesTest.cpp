@@ -11,7 +11,10 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiFactory.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "leaderboards/LeaderboardPanelBuilder.h"
+#include "leaderboards/LeaderboardRowUI.h"
 #include "leaderboards/LeaderboardUI.h"
 #include "src/leaderboards/BoardServicesFixture.h"
 
@@ -156,6 +159,51 @@ TEST(BoardPageReading, NumbersOfAnotherTypeReadAsAbsentAndNeverThrow) {
         EXPECT_EQ(page->offset, c.offset);
         EXPECT_EQ(page->total, c.total);
     }
+}
+
+TEST_F(BoardPages, RowsCarryCrownsTheOwnStarInItsLeagueColourAndNamesCutWithTheirEscapesWhole) {
+    // A name of wide letters and escaped characters, 12 long: cut to the label's width.
+    const std::string wide = "W<WWWWWWWW&W";
+    ASSERT_TRUE(live_->store().AddFakeEntries(
+        "BetaLeaderboard", {{"a0", "Ann", 1000}, {"b0", "Bob", 999}, {"c0", wide, 997}, {"d0", "Dee", 990}}, 1798531200000));
+    LeaderboardManager* lb = Boot();
+    LeaderboardUI* ui = BuildPanel();
+    // A narrow name column, so the twelve letters cannot all fit.
+    ui->rowPrefab->GetComponent<LeaderboardRowUI>()->NameText->rectTransform()->sizeDelta.x = 260;
+    lb->BindPanel(ui);
+    ASSERT_TRUE(Await(ServicesClient::Instance->AddScore("BetaLeaderboard", 998)).Succeeded());  // third
+    lb->ShowProgressionLeaderboard();
+    Run(2);
+    ASSERT_EQ(lb->spawnedRows().size(), 5u);
+    const auto row = [&](int i) { return lb->spawnedRows()[static_cast<size_t>(i)]->GetComponent<LeaderboardRowUI>(); };
+    const engine::Color crowns[] = {{1, 0.84f, 0, 1}, {0.75f, 0.75f, 0.78f, 1}, {0.8f, 0.5f, 0.2f, 1}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(row(i)->CrownImage->gameObject()->activeSelf()) << "rank " << i + 1;
+        EXPECT_EQ(row(i)->CrownImage->color, crowns[i]) << "rank " << i + 1;
+    }
+    EXPECT_FALSE(row(3)->CrownImage->gameObject()->activeSelf());
+    EXPECT_FALSE(row(2)->StarImage->gameObject()->activeSelf()) << "the own row in the top three wears the crown, no star";
+
+    const std::string name = row(3)->NameText->plainText();
+    ASSERT_EQ(name.substr(0, 6), "  4.  ");
+    ASSERT_GE(name.size(), 9u);
+    EXPECT_EQ(name.substr(name.size() - 2), "..") << name;
+    EXPECT_EQ(name.substr(6, name.size() - 8), wide.substr(0, name.size() - 8)) << "every kept character shows as typed";
+    EXPECT_LT(name.size() - 8, wide.size());
+    EXPECT_EQ(name.substr(6, 2), "W<") << "the escaped character survives the cut";
+
+    // Fifth: the own row's star in its league's colour, with the league's name.
+    ASSERT_TRUE(Await(ServicesClient::Instance->AddScore("BetaLeaderboard", 999.5)).Succeeded());
+    ASSERT_TRUE(live_->store().AddFakeEntries("BetaLeaderboard", {{"e0", "Eve", 2000}, {"f0", "Fay", 1999}, {"g0", "Gus", 1998}},
+                                              1798531200000));
+    lb->RefreshNow();
+    Run(2);
+    ASSERT_EQ(lb->spawnedRows().size(), 8u);
+    LeaderboardRowUI* own = row(4);
+    EXPECT_TRUE(own->StarImage->gameObject()->activeSelf());
+    EXPECT_EQ(own->StarImage->color, lb->GetLeagueColorForTier(RankTier::Diamond));
+    EXPECT_EQ(own->LeagueText->text(), "Diamond");
+    EXPECT_FALSE(row(3)->StarImage->gameObject()->activeSelf());
 }
 
 }  // namespace

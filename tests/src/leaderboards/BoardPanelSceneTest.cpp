@@ -15,10 +15,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
+#include "engine/core/Time.h"
 #include "engine/data/Files.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/WallClock.h"
 #include "engine/net/InProcessNetwork.h"
+#include "engine/net/NetSettings.h"
 #include "engine/render/WindowHost.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -313,6 +315,81 @@ TEST_F(BoardPanelScene, TheEternalTabShowsAPendingRewardThatAClaimPaysAsBondingS
     EXPECT_EQ(pets->BondingStones(), before + 100);
     EXPECT_EQ(view->claimedHeadlineText->text(), "Reward Claimed!");
     EXPECT_FALSE(LeaderboardManager::Instance->HasPendingEternalWaveReward());
+}
+
+// Down: every request fails as if the services could not be reached.
+class DownClient : public engine::IHttpClient {
+public:
+    engine::Task<engine::HttpResponse> Send(engine::HttpRequest) override {
+        return engine::Task<engine::HttpResponse>::FromResult(
+            engine::HttpResponse::Failure(engine::HttpResult::ConnectionError, "refused"));
+    }
+};
+
+TEST_F(BoardPanelScene, TuesdaysWinBecomesAPendingRewardAfterTheWindowThatTheEternalTabClaimsOffline) {
+    // Two players ahead and 117 behind on Tuesday's board.
+    for (int score : {60, 50}) {
+        const std::string token = nlohmann::json::parse(Call("POST", "/v1/players/anonymous", "{}").body)["token"];
+        Call("POST", "/v1/leaderboards/EW_TUE/scores", nlohmann::json{{"score", score}}.dump(), token);
+    }
+    std::vector<services::FakeEntry> behind;
+    for (int i = 0; i < 117; ++i) behind.push_back({"behind" + std::to_string(i), "Fake_" + std::to_string(i), 10});
+    ASSERT_TRUE(live_->store().AddFakeEntries("EW_TUE", behind, 1798531200000));
+    engine::NetSettings settings = engine::NetSettings::Current();
+    settings.timeUrl = settings.servicesUrl;  // the services' "Date" is the trusted time
+    engine::NetSettings::SetCurrent(settings);
+    // The device's monotonic clock moves with the wall clock, so trusted time follows it.
+    double boot = 5000;
+    engine::Time::SetBootClock([&boot] { return boot; });
+    struct BootClockBack {
+        ~BootClockBack() { engine::Time::SetBootClock(nullptr); }
+    } back;
+    LoadGame();
+    LeaderboardManager* lb = LeaderboardManager::Instance;
+    ASSERT_NE(lb, nullptr);
+
+    // The eternal run's boss win of wave 40, inside Tuesday's window.
+    SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
+    lb->SubmitScore(40, false);
+    Frames(20, 0.05f);
+    SaveSlotManager::UseSlot(SaveSlot::Normal, false);
+    const std::string me = ServicesClient::Instance->PlayerId();
+    services::EntryRecord entry;
+    ASSERT_EQ(live_->store().OwnEntry("EW_TUE", me, entry), services::Lookup::Found);
+    EXPECT_EQ(entry.rank, 2);
+    EXPECT_NE(entry.metadata.find("\"windowId\":\"20261229-TUE\""), std::string::npos);
+
+    // Wednesday, five minutes after the window: the services archive and grant, the game resolves.
+    const engine::DateTime wednesday = *engine::DateTime::FromParts(2026, 12, 30, 8, 5, 0, 0, engine::DateTimeKind::Utc);
+    boot += (wednesday - now_).TotalSeconds();
+    now_ = wednesday;
+    lb->RefreshNow();
+    Frames(60, 0.05f);
+    ASSERT_TRUE(lb->HasPendingEternalWaveReward());
+
+    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
+    Frames(10, 0.05f);
+    ASSERT_TRUE(UiTestDriver::Click("EternalTab"));
+    Frames(20, 0.05f);
+    auto* view = engine::FindObjectOfType<EternalWaveRewardPanelView>(true);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->state(), EternalWaveRewardPanelView::State::Pending);
+    EXPECT_EQ(view->placementText->text(), "#3 / 120");
+    EXPECT_NE(view->rewardAmountText->text().find("+100 "), std::string::npos);
+    EXPECT_NE(view->rewardAmountText->transform().localScale().x, 1.0f) << "the amount pulses";
+
+    engine::Http::SetClient(std::make_shared<DownClient>());
+    const int before = PetManager::Instance->BondingStones();
+    ASSERT_TRUE(UiTestDriver::Click(view->claimButton->gameObject()));
+    Frames(2);
+    EXPECT_EQ(PetManager::Instance->BondingStones(), before + 100) << "paid offline";
+    EXPECT_EQ(view->state(), EternalWaveRewardPanelView::State::Claimed);
+    EXPECT_EQ(ServicesClient::PendingRewardClaimCount(), 1u);
+
+    engine::Http::SetClient(std::make_shared<RenamingClient>());
+    Frames(80, 0.05f);  // the confirmation's next try
+    EXPECT_EQ(ServicesClient::PendingRewardClaimCount(), 0u);
+    EXPECT_EQ(PetManager::Instance->BondingStones(), before + 100);
 }
 
 TEST_F(BoardPanelScene, TheEventPanelsRewardBoxHoldsTheRewardViewThatClaimsOnce) {
