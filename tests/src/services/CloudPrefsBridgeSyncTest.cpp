@@ -622,6 +622,38 @@ TEST_F(CloudPrefsBridgeSyncTest, AFailedLoadIsTriedAgainOnResumeOnlyAfterItsBack
     EXPECT_EQ(bridge->FailedCloudLoads(), 0);
 }
 
+TEST_F(CloudPrefsBridgeSyncTest, UnreachableServicesAtBootReleaseTheFreezeAndTheGameKeepsItsWrites) {
+    services::Fault down;
+    down.kind = services::Fault::Kind::DropBeforeHandler;
+    down.times = 0;
+    live_->router().SetFault("POST", "/v1/players/anonymous", down);
+    CloudPrefsBridge::SetCloudSaveOptIn(true);
+    CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+    PPAdapter::SetInt("save_gold", 8);  // staged by the boot freeze
+    Wait(5);
+    EXPECT_TRUE(bridge->IsBootFreezeActive()) << "the guest sign-in is still being waited for";
+    Wait(16);
+    EXPECT_FALSE(bridge->IsBootFreezeActive());
+    EXPECT_FALSE(PP::IsReadFrozen() || PP::IsWriteFrozen());
+    EXPECT_TRUE(CloudPrefsBridge::WhenSnapshotApplied().IsCompletedSuccessfully());
+    EXPECT_EQ(PPAdapter::GetInt("save_gold", 0), 8);
+    EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "[cloudsave] Anonymous sign-in failed"));
+}
+
+TEST_F(CloudPrefsBridgeSyncTest, TheKeyMapItemGoesOnceNoKeyTravelsHashed) {
+    LinkGuest();
+    CloudPrefsBridge* bridge = Start();
+    PP::SetInt("save_odd.key", 1);  // a dot fails the cloud's filter: it travels hashed
+    ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
+    ASSERT_TRUE(Cloud().count("save__keymap"));
+    PP::DeleteKey("save_odd.key");
+    ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
+    const Snapshot cloud = Cloud();
+    EXPECT_FALSE(cloud.count("save__keymap"));
+    EXPECT_FALSE(cloud.count("save_" + CloudPrefsBridge::Sha1Hex("save_odd.key")));
+    EXPECT_FALSE(PP::HasPendingDeletedKeys());
+}
+
 // --- player accounts --------------------------------------------------------------------
 
 TEST_F(CloudPrefsBridgeSyncTest, OneAccountActionAtATimeAndABrowserSignInNeverFinishedTimesOut) {
