@@ -321,8 +321,10 @@ engine::Routine AccountManagerUI::EnableCloudSave() {
         if (result.RestartRequired) ShowRestartRequiredDialog(result.Message);
         co_return;
     }
-    // The sign-in opts in before it signs in; a player who had not is out again.
-    if (!wasOptedIn) {
+    // The sign-in opts in before it signs in; a player who had not is out again, unless the
+    // sign-in left the two saves for the player to choose from.
+    const bool choiceOpen = H::pendingConflict && H::pendingConflict().has_value();
+    if (!wasOptedIn && !choiceOpen) {
         if (H::setOptIn) H::setOptIn(false);
         if (H::setPromptDismissed) H::setPromptDismissed(true);
     }

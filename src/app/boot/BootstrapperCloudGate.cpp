@@ -154,6 +154,13 @@ engine::Routine Bootstrapper::RunExistingAccountFlow(std::shared_ptr<engine::Asy
         SetCloudGateAccountFailure(wasOptedIn, "Sign in failed. Use Cloud Save?");
         co_return;
     }
+    // A device ahead of the cloud keeps its save until the player chooses; the sign-in then
+    // answers with the choice still open.
+    std::optional<CloudSaveAccountPreview> pending = H::pendingConflict ? H::pendingConflict() : std::nullopt;
+    if (pending && !(result.Success && result.RestartRequired)) {
+        co_await ResolveCloudSavePreview(loadOp, *pending, resolved);
+        co_return;
+    }
     if (!result.Success) {
         if (!wasOptedIn) {
             // The question counts as answered even though the prompt stays up.
@@ -173,12 +180,6 @@ engine::Routine Bootstrapper::RunExistingAccountFlow(std::shared_ptr<engine::Asy
         }
     }
     SetCloudGateBusy(result.Message);
-    // A device ahead of the cloud keeps its save until the player chooses.
-    std::optional<CloudSaveAccountPreview> pending = H::pendingConflict ? H::pendingConflict() : std::nullopt;
-    if (pending) {
-        co_await ResolveCloudSavePreview(loadOp, *pending, resolved);
-        co_return;
-    }
     *resolved = true;
 }
 

@@ -315,6 +315,21 @@ TEST_F(AccountPanel, AFailedSignInPutsANewPlayersOptInBack) {
     EXPECT_TRUE(panel->signInOutButton->interactable);
 }
 
+TEST_F(AccountPanel, ASignInThatLeavesTheChoiceOpenKeepsTheOptInAndOffersTheDialog) {
+    Build();
+    Press(panel->signInOutButton.get());
+    fake.ready = fake.linked = true;
+    fake.pending = Preview(true, true, false);
+    CloudSaveSignInResult open;
+    open.Message = "Signed in. Choose which save should win.";
+    fake.signIn.TrySetResult(open);
+    Frames(3);
+    EXPECT_TRUE(fake.optedIn);
+    EXPECT_FALSE(fake.dismissed);
+    EXPECT_TRUE(DialogUp());
+    EXPECT_EQ(panel->DialogLeftLabel()->text(), "Select Device");
+}
+
 TEST_F(AccountPanel, AnEmptyCloudResolvesOnSelectDeviceWithoutAConfirm) {
     Build();
     fake.optedIn = fake.ready = fake.linked = true;

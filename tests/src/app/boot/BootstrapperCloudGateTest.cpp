@@ -345,12 +345,14 @@ TEST_F(CloudGateTest, ASignInWithTheDeviceAheadShowsTheSaveChoiceBeforeTheGameLo
     Boot();
     Press(boot->cloudGateCloudButton.get());
     fake.pending = Preview(true, true);
-    CloudSaveSignInResult ok;
-    ok.Success = true;
-    ok.Message = "Signed in. Choose which save should win.";
-    fake.signIn.TrySetResult(ok);
+    // The bridge restores nothing and answers with the choice still open.
+    CloudSaveSignInResult open;
+    open.Message = "Signed in. Choose which save should win.";
+    fake.signIn.TrySetResult(open);
     Frames(3);
     ASSERT_TRUE(boot->cloudGateCardsRoot->activeInHierarchy());
+    EXPECT_TRUE(fake.optedIn) << "an open choice is no failed sign-in";
+    EXPECT_FALSE(fake.dismissed);
     EXPECT_EQ(boot->cloudGateDeviceCard.Details->text(), "World 14 - Wave 6");
     EXPECT_EQ(boot->cloudGateCloudCard.Badge->text(), "Save");
     EXPECT_EQ(boot->cloudGateDeviceCard.Badge->text(), "Recent");
