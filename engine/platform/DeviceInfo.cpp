@@ -1,5 +1,6 @@
 #include "engine/platform/DeviceInfo.h"
 
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include "engine/core/Application.h"
@@ -27,6 +28,17 @@ DeviceFacts DeviceInfo::FromOs() {
         f.systemMemoryMB = static_cast<int>(static_cast<long long>(pages) * pageSize / (1024 * 1024));
     f.graphicsMemoryMB = 0;
     f.appVersion = Application::version();
+#if defined(__linux__)
+    f.platform = "Linux";
+#elif defined(__APPLE__)
+    f.platform = "macOS";
+#else
+    f.platform = "Unix";
+#endif
+    if (utsname u{}; uname(&u) == 0) {
+        f.operatingSystem = std::string(u.sysname) + " " + u.release + " " + u.version;
+        f.deviceModel = u.machine;
+    }
     return f;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Facts about the machine the game runs on: logical processors and system
-// memory from the OS, graphics memory unknown (0), the app's version text.
+// memory from the OS, graphics memory unknown (0), the app's version text, the
+// platform's name, the operating system and the machine as the OS names them.
 // Tests replace them with SetFacts.
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@ struct DeviceFacts {
     int systemMemoryMB = 0;    // 0: unknown
     int graphicsMemoryMB = 0;  // 0: unknown
     std::string appVersion;
+    std::string platform;         // "Linux", ...
+    std::string operatingSystem;  // e.g. "Linux 6.1.0-13-amd64 #1 SMP ..."
+    std::string deviceModel;      // the machine type, e.g. "x86_64"
 };
 
 class DeviceInfo {

@@ -191,9 +191,11 @@ void LeaderboardManager::BindPanel(LeaderboardUI* ui) {
     speedrunRows_.clear();
     ui_ = ui;
     if (!ui) {
+        DestroyLeaderboardDiagnosticsButton();
         engine::Log::Warning("LeaderboardManager: no LeaderboardUI found in scene.");
         return;
     }
+    EnsureLeaderboardDiagnosticsButton(ui);
     const bool online = IsOnline();
     auto hook = [this, online](engine::Button* button, void (LeaderboardManager::*handler)()) {
         if (!button) return;

@@ -364,6 +364,26 @@ public:
     static std::string EternalWaveHeaderText(const EternalWaveWindow* window, bool active);
     static std::string EternalWaveTimerText(const EternalWaveWindow* window, bool active, engine::DateTime now);
 
+    // ---- the diagnostics report (LeaderboardDiagnostics.cpp) ----
+    // Its button exists only with both switches on (ShouldShowLeaderboardDiagnostics).
+    void EnsureLeaderboardDiagnosticsButton(LeaderboardUI* ui);
+    void DestroyLeaderboardDiagnosticsButton();
+    // The button's action: the report to the clipboard and the log.
+    void CopyLeaderboardDiagnosticsToClipboard();
+    // The label, back to "Copy Debug Info" after that many seconds of real time (0: never).
+    void SetDiagnosticsButtonLabel(const std::string& text, float restoreAfterSeconds);
+    engine::GameObject* diagnosticsButtonRoot() const;
+    engine::Label* diagnosticsButtonLabel() const;
+    // "key: value" with the value on one line ("null" for none).
+    static void AppendDiagnostic(std::string& report, std::string_view key, const std::optional<std::string>& value);
+    static std::string RoundTripUtc(engine::DateTime utc);
+    // The window a score would go to now and its board; never an ended one.
+    bool TryGetEternalWaveSubmissionContext(EternalWaveWindow& window, std::string& leaderboardId) const;
+    void AppendAuthenticationDiagnostics(std::string& report) const;
+    void AppendEternalWaveLocalDiagnostics(std::string& report) const;
+    // The whole report (the probes ask the services).
+    engine::Routine BuildLeaderboardDiagnosticsReport(std::shared_ptr<std::string> out);
+
     // ---- the boss fight's build (LeaderboardSnapshot.cpp) ----
     void HandleLeaderboardBossSpawned(int worldNumber);
     void HandleLeaderboardBossDefeated(int worldNumber);
@@ -624,6 +644,14 @@ private:
     bool renameInputVisible_ = false;
     bool renameSubmitRequested_ = false;
     float renameCooldownRemaining_ = 0;
+    engine::Ref<engine::GameObject> diagnosticsButtonRoot_;
+    engine::Ref<engine::Label> diagnosticsButtonLabel_;
+    engine::RoutineHandle diagnosticsButtonLabelRoutine_;
+    engine::Subscription diagnosticsClick_;
+    engine::Routine CopyLeaderboardDiagnosticsRoutine();
+    engine::Routine RestoreDiagnosticsButtonLabelAfterDelay(float seconds);
+    engine::Routine AppendStandardRemoteDiagnostics(std::shared_ptr<std::string> report);
+    engine::Routine AppendEternalWaveRemoteDiagnostics(std::shared_ptr<std::string> report);
     engine::SubscriptionSet panelSubs_;
     engine::Subscription bossSpawnedSub_, bossDefeatedSub_, gameOverSub_, slotChangedSub_;
 };

@@ -13,6 +13,9 @@
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
@@ -288,6 +291,115 @@ TEST_F(BoardPanelScene, ARowsBuildButtonShowsThatPlayersCardsAndSlotsAndACardEnl
     UiTestDriver::ClickAt({20, 20});
     Frames(2);
     EXPECT_FALSE(viewer->IsOpen());
+}
+
+// The key of every line of a report, in order ("" for an empty line, the title as it stands).
+std::vector<std::string> Keys(const std::string& report) {
+    std::vector<std::string> keys;
+    size_t start = 0;
+    while (start < report.size()) {
+        const size_t end = report.find('\n', start);
+        const std::string line = report.substr(start, end - start);
+        keys.push_back(line.substr(0, line.find(": ")));
+        start = end == std::string::npos ? report.size() : end + 1;
+    }
+    return keys;
+}
+
+std::string ValueOf(const std::string& report, const std::string& key) {
+    const size_t at = report.find("\n" + key + ": ");
+    if (at == std::string::npos) return "(absent)";
+    const size_t from = at + key.size() + 3;
+    return report.substr(from, report.find('\n', from) - from);
+}
+
+TEST_F(BoardPanelScene, TheDebugButtonCopiesTheReportLineForLineOnlyWithBothSwitchesOn) {
+    // Tuesday 07:59 UTC: between the Saturday window and Tuesday's.
+    now_ = *engine::DateTime::FromParts(2026, 12, 29, 7, 59, 0, 0, engine::DateTimeKind::Utc);
+    Seed(2);
+    LoadGame();
+    LeaderboardManager* lb = LeaderboardManager::Instance;
+    ASSERT_NE(lb, nullptr);
+    EXPECT_EQ(lb->diagnosticsButtonRoot(), nullptr) << "off in the shipped data";
+    lb->CopyLeaderboardDiagnosticsToClipboard();
+    Frames(5);
+    EXPECT_EQ(engine::Clipboard::GetText(), "") << "hidden, the copy does nothing";
+
+    lb->showLeaderboardDiagnosticsInRelease = true;
+    lb->BindPanel(lb->panel());
+    ASSERT_NE(lb->diagnosticsButtonRoot(), nullptr);
+    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
+    Frames(10, 0.05f);
+    ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
+    Frames(20, 0.05f);
+    Shot("board-diagnostics-button");
+
+    std::string logged;
+    const int listener = engine::Log::AddListener([&](engine::LogLevel, std::string_view line) {
+        if (line.rfind("[LB Diagnostics]\n", 0) == 0) logged = std::string(line);
+    });
+    // A board nobody is on yet (set after the tab's fetch, which would catch the player up).
+    lb->standardLeaderboardId = "NobodyYet";
+    ASSERT_TRUE(UiTestDriver::Click(lb->diagnosticsButtonRoot()));
+    for (int i = 0; i < 40 && lb->diagnosticsButtonLabel()->text() == "Copying..."; ++i) Frames(1, 0.01f);
+    engine::Log::RemoveListener(listener);
+    ASSERT_EQ(lb->diagnosticsButtonLabel()->text(), "Copied");
+    const std::string report = engine::Clipboard::GetText();
+    EXPECT_EQ(logged, "[LB Diagnostics]\n" + report);
+
+    const std::vector<std::string> expected = {
+        "Glimmerholt Leaderboard Diagnostics", "generatedUtc", "appVersion", "appIdentifier", "platform",
+        "engineVersion", "debugBuild", "internetReachability", "deviceModel", "operatingSystem", "",
+        "saveSlot", "currentView", "playerName", "cachedPlayerId", "isInitialised", "isOnline",
+        "cloudSavePausedForRelease", "cloudBridgePresent", "cloudBridgeReady", "cloudBridgePlayerId",
+        "fallbackSignedIn", "servicesState", "authSignedIn", "authPlayerId", "authPlayerName", "",
+        "submissionBlockedEffective", "blockLeaderboardSubmissions", "allowReleaseLeaderboardSubmissionBlock",
+        "permanentSubmissionBlock", "permanentBlockSource", "permanentBlockMarkerFile", "",
+        "standardLeaderboardId", "standardLocalWorld", "standardLocalCompletedWorld", "standardBestCompletedPrefs",
+        "standardLastSubmittedKey", "standardLastSubmittedPrefs", "standardLegacyLastSubmittedPrefs",
+        "standardInitialScoreMarker", "standardCurrentPageIndex", "standardLatestRank", "standardLatestTotalPlayers",
+        "standardPageTier", "catchUpInProgress", "",
+        "isEternalWaveSlot", "ewCompletedWindow", "ewCompletedLinear", "ewCompletedLeaderboard", "ewSubmittedWindow",
+        "ewSubmittedLinear", "ewSubmittedLeaderboard", "ewCatchUpInProgress", "ewResolveInProgress",
+        "ewDisplayWindow", "ewDisplaySlot", "ewDisplayActive", "ewDisplayNowUtc", "ewDisplayStartUtc",
+        "ewDisplayEndUtc", "ewActiveSubmitWindow", "",
+        "lastStandardSubmit", "lastSpeedrunSubmit", "lastEternalSubmit", "lastStandardSelfFetch",
+        "lastStandardPageFetch", "lastStandardCatchUp", "lastEternalFetch", "lastMetadataBuild",
+        "lastDiagnosticsCopy", "",
+        "leaderboardsServiceReadyBeforeLiveProbe", "leaderboardsServiceReadyAfterLiveProbe",
+        "standardRemoteSelf", "standardRemotePageProbe", "standardRemoteTotalPlayers", "standardRemoteTopEntryCount",
+        "ewRemoteSelf"};
+    EXPECT_EQ(Keys(report), expected) << report;
+    lb->standardLeaderboardId = "BetaLeaderboard";
+    EXPECT_EQ(ValueOf(report, "ewDisplayWindow"), "20261226-SAT");
+    EXPECT_EQ(ValueOf(report, "ewDisplayActive"), "False");
+    const std::string shownNow = ValueOf(report, "ewDisplayNowUtc");
+    EXPECT_EQ(shownNow.substr(0, 17), "2026-12-29T07:59:") << shownNow;
+    EXPECT_EQ(shownNow.size(), 28u) << "seven digits of fractions: " << shownNow;
+    EXPECT_EQ(ValueOf(report, "ewActiveSubmitWindow"), "none");
+    EXPECT_EQ(ValueOf(report, "ewRemoteSelf"), "skipped-no-active-submit-window");
+    EXPECT_EQ(ValueOf(report, "saveSlot"), "Normal");
+    EXPECT_EQ(ValueOf(report, "isOnline"), "True");
+    EXPECT_EQ(ValueOf(report, "leaderboardsServiceReadyBeforeLiveProbe"), "True");
+    EXPECT_EQ(ValueOf(report, "lastDiagnosticsCopy"), "none") << "the copy running is recorded after its report";
+    EXPECT_EQ(ValueOf(report, "standardRemoteSelf").rfind("missing reason=score submission required code=", 0), 0u)
+        << "nobody on that board yet: " << ValueOf(report, "standardRemoteSelf");
+    EXPECT_EQ(ValueOf(report, "standardRemotePageProbe"), "ok") << "the page probe runs all the same";
+    EXPECT_EQ(ValueOf(report, "standardRemoteTopEntryCount"), "0");
+    EXPECT_EQ(lb->status().diagnosticsCopy, LeaderboardManager::DiagnosticsUtcNow() + " copied " +
+                                                std::to_string(report.size()) + " chars");
+
+    // Back at rest 2.5 s of real time later, whatever the game's speed.
+    engine::Time::SetTimeScale(0);
+    Frames(20, 0.1f);
+    EXPECT_EQ(lb->diagnosticsButtonLabel()->text(), "Copied");
+    Frames(6, 0.1f);
+    EXPECT_EQ(lb->diagnosticsButtonLabel()->text(), "Copy Debug Info");
+    engine::Time::SetTimeScale(1);
+
+    lb->showLeaderboardDiagnosticsInRelease = false;
+    lb->BindPanel(lb->panel());
+    EXPECT_EQ(lb->diagnosticsButtonRoot(), nullptr);
 }
 
 TEST_F(BoardPanelScene, TheEternalTabShowsAPendingRewardThatAClaimPaysAsBondingStones) {
