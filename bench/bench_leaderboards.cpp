@@ -12,12 +12,16 @@
 
 #include "AllocationCounter.h"
 #include "app/save/PPAdapter.h"
+#include "cards/Card.h"
 #include "cards/Item.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/PrefStore.h"
+#include "engine/ui/RectTransform.h"
+#include "leaderboards/LeaderboardBuildViewer.h"
 #include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardRowUI.h"
 
 namespace {
 
@@ -136,5 +140,69 @@ void BM_DrawBoardPageOf100Rows(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_DrawBoardPageOf100Rows)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// ---- the build viewer ----
+
+namespace {
+
+// The card view (this file's Card() makes soul cards).
+using CardView = class Card;
+
+// A row's build opened over the board: the metadata parsed, three cards rebuilt and drawn
+// with the game's card view, the orb, pet and spell slots made and the panel laid out. The
+// panel's tree is kept between openings; only its contents are made again.
+void BM_OpenBuildViewerWithThreeCards(benchmark::State& state) {
+    LeaderboardManager* lb = FreshBoard();
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
+    auto* layer = engine::UiFactory::CreateNode("RankPanelLayer", &canvas->transform());
+    layer->StretchToParent();
+    auto* holder = engine::GameObject::Create("RankPanel", &layer->transform());
+    auto* standard = engine::GameObject::Create("LeaderboardPanel", &holder->transform());
+    auto* eternal = engine::GameObject::Create("EternalBoardPanel", &holder->transform());
+    LeaderboardUI* ui = leaderboardpanel::Build(holder, standard, eternal);
+    lb->BindPanel(ui);
+    LeaderboardBuildViewer* viewer = lb->buildViewer();
+    viewer->rankPanel = holder;
+    engine::GameObject* templ = CardView::CreateTemplate("FlaskManagerEquippeCardPreview", nullptr);
+    viewer->RegisterCardTemplate("FlaskManagerEquippeCardPreview", templ);
+    const nlohmann::json build = {
+        {"cmv", 1},
+        {"bw", 25},
+        {"bc", nlohmann::json::array({{{"type", "Bow"}, {"rarity", "Legendary"}, {"level", 3}, {"attack", 120}, {"critChance", 0.05}},
+                                      {{"type", "Armor"}, {"rarity", "Epic"}, {"level", 2}, {"flatHP", "2500"}},
+                                      {{"type", "Spell"}, {"rarity", "Rare"}, {"spellDamageGlobal", 12}}})},
+        {"lo", "0,7,12;1,3,4"},
+        {"ep", "0,Fox,3,2,1,R;1,Owl,1,1,0,C"},
+        {"es", "0,Meteor,2,E;1,Lightning,1,R"},
+        {"osc", 3}, {"ssc", 6}, {"ssm", 15}, {"psc", 3},
+    };
+    const std::string metadata = build.dump();
+    BoardEntry entry;
+    entry.playerId = "p1";
+    entry.playerName = "Ada";
+    entry.metadata = metadata;
+    lb->DrawStandardPageForBenchmark({entry}, 0);
+    auto* row = lb->spawnedRows().empty() ? nullptr : lb->spawnedRows()[0]->GetComponent<LeaderboardRowUI>();
+    if (!row) {
+        state.SkipWithError("no row");
+        return;
+    }
+    viewer->ShowLeaderboardCardDetailPanel(row, entry.playerName, 1, metadata);
+    if (!viewer->IsOpen() || viewer->cardsRow()->GetComponentsInChildren<CardView>().size() != 3 ||
+        viewer->spellsRow()->transform().childCount() != 6) {
+        state.SkipWithError("the viewer does not show three cards and six spell slots");
+        return;
+    }
+    const uint64_t before = vbench::AllocationCount();
+    for (auto _ : state) {
+        viewer->ShowLeaderboardCardDetailPanel(row, entry.playerName, 1, metadata);
+        engine::Engine::Step(1.0f / 60.0f);
+    }
+    state.counters["allocs/open"] =
+        static_cast<double>(vbench::AllocationCount() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_OpenBuildViewerWithThreeCards)->Unit(benchmark::kMillisecond);
 
 }  // namespace

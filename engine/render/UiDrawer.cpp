@@ -179,10 +179,11 @@ private:
                     // The run fills its laid-out box: spaces beside it stay visible.
                     draw_.DrawText(run.text, TextStyle{px, run.bold, run.italic, c}, topLeft, degrees,
                                    run.box.width * scale);
-                    if (run.strikethrough) {
-                        // A bar through the middle of the letters, drawn with the next batch.
+                    // A bar through the middle of the letters, or under them, drawn with the next batch.
+                    for (const float at : {run.strikethrough ? 0.42f : -1.0f, run.underline ? 0.1f : -1.0f}) {
+                        if (at < 0) continue;
                         float thick = std::max(1.5f, run.fontSize * 0.07f);
-                        Rect b{run.box.xMin(), run.box.yMin() + run.box.height * 0.42f, run.box.width, thick};
+                        Rect b{run.box.xMin(), run.box.yMin() + run.box.height * at, run.box.width, thick};
                         std::vector<Vector2> local = {b.min(), {b.xMax(), b.yMin()}, b.max(), {b.xMin(), b.yMax()}};
                         std::vector<Vector2> uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
                         AddPolygon(local, uv, m, nullptr, c, offset);

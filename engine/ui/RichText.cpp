@@ -84,7 +84,7 @@ public:
 private:
     std::string text_;
     std::vector<Color> colors_;
-    int bold_ = 0, italic_ = 0, strike_ = 0;
+    int bold_ = 0, italic_ = 0, strike_ = 0, underline_ = 0;
     std::vector<std::pair<float, float>> sizes_;  // (scale, absolute)
     std::vector<int8_t> aligns_;
     float alpha_ = 1;
@@ -100,6 +100,7 @@ private:
         st.bold = bold_ > 0;
         st.italic = italic_ > 0;
         st.strikethrough = strike_ > 0;
+        st.underline = underline_ > 0;
         if (!sizes_.empty()) {
             st.sizeScale = sizes_.back().first;
             st.absoluteSize = sizes_.back().second;
@@ -120,14 +121,14 @@ private:
     // Applies a recognised tag; false leaves it to be shown as text.
     bool Tag(std::string_view raw) {
         std::string tag = Lower(Trim(raw));
-        if (tag == "b" || tag == "i" || tag == "s") {
+        if (tag == "b" || tag == "i" || tag == "s" || tag == "u") {
             Flush();
-            (tag == "b" ? bold_ : tag == "i" ? italic_ : strike_)++;
+            (tag == "b" ? bold_ : tag == "i" ? italic_ : tag == "s" ? strike_ : underline_)++;
             return true;
         }
-        if (tag == "/b" || tag == "/i" || tag == "/s") {
+        if (tag == "/b" || tag == "/i" || tag == "/s" || tag == "/u") {
             Flush();
-            int& depth = tag == "/b" ? bold_ : tag == "/i" ? italic_ : strike_;
+            int& depth = tag == "/b" ? bold_ : tag == "/i" ? italic_ : tag == "/s" ? strike_ : underline_;
             if (depth > 0) --depth;
             return true;
         }

@@ -3,7 +3,7 @@
 //
 //   <color=#RRGGBB>, <color=#RRGGBBAA> or <color=white> (a few names) ... </color>
 //   <align=left|center|right> ... </align>   a line starting inside is placed so
-//   <b> ... </b>, <i> ... </i>, <s> ... </s> (struck through)
+//   <b> ... </b>, <i> ... </i>, <s> ... </s> (struck through), <u> ... </u> (underlined)
 //   <size=150%> (relative to the label) or <size=40> (absolute) ... </size>
 //   <alpha=#AA> ... (until the next alpha tag or </alpha>)
 //   <sprite name="coin"> or <sprite=3>   an inline sprite one em wide; also
@@ -29,6 +29,7 @@ struct RichStyle {
     bool bold = false;
     bool italic = false;
     bool strikethrough = false;
+    bool underline = false;
     float sizeScale = 1;     // relative size; ignored when absoluteSize > 0
     float absoluteSize = 0;
     // <align=left|center|right>: the line that starts in this span is placed so; -1: the label's.

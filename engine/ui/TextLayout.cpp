@@ -270,7 +270,8 @@ TextLayout TextLayout::Build(const std::vector<RichSpan>& spans, const TextSetti
             bool extend = !tl.runs.empty() && !g.sprite && !tl.runs.back().isSprite && tl.runs.back().fontSize == g.size &&
                           tl.runs.back().color == color && tl.runs.back().bold == bold &&
                           tl.runs.back().italic == sp.style.italic &&
-                          tl.runs.back().strikethrough == sp.style.strikethrough;
+                          tl.runs.back().strikethrough == sp.style.strikethrough &&
+                          tl.runs.back().underline == sp.style.underline;
             if (!extend) {
                 TextRun r;
                 r.isSprite = g.sprite;
@@ -281,6 +282,7 @@ TextLayout TextLayout::Build(const std::vector<RichSpan>& spans, const TextSetti
                 r.bold = bold;
                 r.italic = sp.style.italic;
                 r.strikethrough = sp.style.strikethrough;
+                r.underline = sp.style.underline;
                 r.color = color;
                 r.fontSize = g.size;
                 r.box = {x, y, 0, tl.height};

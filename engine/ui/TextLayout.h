@@ -41,6 +41,7 @@ struct TextRun {
     bool bold = false;
     bool italic = false;
     bool strikethrough = false;
+    bool underline = false;
     Color color = Color::White();  // markup colour and alpha; multiply by the label's colour
 };
 

@@ -799,8 +799,8 @@ engine::GameObject* LeaderboardManager::SpawnRow(const BoardEntry& entry, engine
                                : plain;
         std::string markup = plain.compare(0, prefix.size(), prefix) == 0 ? prefix : std::string();
         const bool blankRest = rest.find_first_not_of(" \t") == std::string::npos;
-        // The player's own name stands out in bold (the labels draw no underline).
-        if (own && underline && !blankRest && !markup.empty()) markup += "<b>" + engine::RichText::Escape(rest) + "</b>";
+        // The player's own row underlines the name alone, never the rank before it.
+        if (own && underline && !blankRest && !markup.empty()) markup += "<u>" + engine::RichText::Escape(rest) + "</u>";
         else markup += engine::RichText::Escape(rest);
         nameLabel->richText = true;
         nameLabel->SetText(markup);

@@ -73,6 +73,18 @@ TEST(RichText, StruckThroughTextNestsLikeTheOtherStyles) {
     EXPECT_EQ(RichText::StripTags("<s>Spawn Spells (Claimed)</s>"), "Spawn Spells (Claimed)");
 }
 
+TEST(RichText, UnderlinedTextNestsAndItsEscapedTagShowsAsWritten) {
+    auto spans = RichText::Parse("  4.  <u><b>Ann</b>a</u> x");
+    ASSERT_EQ(spans.size(), 4u);
+    EXPECT_FALSE(spans[0].style.underline);
+    EXPECT_TRUE(spans[1].style.underline);
+    EXPECT_TRUE(spans[1].style.bold);
+    EXPECT_TRUE(spans[2].style.underline);
+    EXPECT_FALSE(spans[2].style.bold);
+    EXPECT_FALSE(spans[3].style.underline);
+    EXPECT_EQ(RichText::StripTags(RichText::Escape("<u>X</u>")), "<u>X</u>");
+}
+
 // A chance panel's header closes its tags out of order; a line starting inside <align> is
 // placed by it, the rest by the label.
 TEST(RichText, AlignAndNamedColoursPlaceAndColourTheirLines) {

@@ -28,6 +28,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiTestDriver.h"
@@ -172,6 +174,12 @@ TEST_F(BoardPanelScene, TheBoardTabShowsAPageWithCrownsLeaguesTheOwnRowAndNamesA
     EXPECT_EQ(own->NameText->plainText().substr(0, 6), "121.  ");
     EXPECT_EQ(own->WorldText->text(), "1-1");
     EXPECT_EQ(own->LeagueText->text(), "Emerald");
+    EXPECT_EQ(own->NameText->text().find("<u>"), std::string::npos) << "the list's own row is marked by its star";
+    // The own row under the list underlines the name, never the rank before it.
+    engine::RectTransform* ownParent = lb->panel()->ownRankContainer.get();
+    ASSERT_EQ(ownParent->transform().childCount(), 1);
+    auto* pinned = ownParent->transform().GetChild(0)->gameObject()->GetComponent<LeaderboardRowUI>();
+    EXPECT_EQ(pinned->NameText->text(), "121.  <u>" + engine::RichText::Escape(pinned->NameText->plainText().substr(6)) + "</u>");
     Shot("board-page-2");
 
     ASSERT_TRUE(UiTestDriver::Click("FirstPage"));
