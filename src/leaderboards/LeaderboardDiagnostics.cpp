@@ -290,8 +290,9 @@ engine::Routine LB::AppendStandardRemoteDiagnostics(std::shared_ptr<std::string>
     ServiceResult<BoardPage> page = co_await pageAsk;
     if (page.Succeeded()) {
         AppendDiagnostic(*out, "standardRemotePageProbe", S("ok"));
+        const auto& total = page.value->total;
         AppendDiagnostic(*out, "standardRemoteTotalPlayers",
-                         I(std::clamp<int64_t>(page.value->total, 0, 2147483647)));
+                         total ? I(std::clamp<int64_t>(*total, 0, 2147483647)) : S(std::string()));
         AppendDiagnostic(*out, "standardRemoteTopEntryCount", I(static_cast<long long>(page.value->entries.size())));
     } else {
         AppendDiagnostic(*out, "standardRemotePageProbe", S("failed " + page.failure.message));
