@@ -654,6 +654,30 @@ TEST_F(CloudPrefsBridgeSyncTest, TheKeyMapItemGoesOnceNoKeyTravelsHashed) {
     EXPECT_FALSE(PP::HasPendingDeletedKeys());
 }
 
+TEST_F(CloudPrefsBridgeSyncTest, ABatchAnsweredNotFoundReloadsTheLocksWhenGuardedAndFailsPlainlyWhenForced) {
+    LinkGuest();
+    CloudPrefsBridge* bridge = Start();
+    services::Fault missing;
+    missing.status = 404;
+    missing.reason = "not found";
+    missing.code = 4;
+    missing.message = "no such item";
+    missing.times = 0;
+    live_->router().SetFault("POST", "/v1/cloud/items", missing);
+    PP::SetInt("save_gold", 2);
+    log_.Clear();
+    EXPECT_FALSE(Await(bridge->SaveCloudSnapshot({{"save_gold", "2"}}, CloudSaveWriteMode::Guarded)));
+    EXPECT_TRUE(log_.Contains("[cloudsave] Save batch 1 hit NotFound. Refreshing cloud locks and retrying later."));
+    EXPECT_TRUE(log_.Contains("[cloudsave] Load \u2013")) << "the cloud was read again";
+    EXPECT_TRUE(PP::IsDirty());
+
+    log_.Clear();
+    EXPECT_FALSE(Await(bridge->SaveCloudSnapshot({{"save_gold", "2"}}, CloudSaveWriteMode::ForceOverwrite)));
+    EXPECT_TRUE(log_.Contains("[cloudsave] Save batch 1 failed (4): no such item."));
+    EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "[cloudsave] Save failed: no such item"));
+    EXPECT_FALSE(log_.Contains("[cloudsave] Load \u2013")) << "no reload";
+}
+
 // --- player accounts --------------------------------------------------------------------
 
 TEST_F(CloudPrefsBridgeSyncTest, OneAccountActionAtATimeAndABrowserSignInNeverFinishedTimesOut) {
