@@ -13,7 +13,7 @@
 #include "AllocationCounter.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/ItemData.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -52,7 +52,7 @@ void BM_Write500CardRecords(benchmark::State& state) {
     std::vector<Item> cards = Inventory();
     {
         engine::json::Json list = engine::json::Json::array();
-        for (Item& card : cards) list.push_back(SoulArmoryManager::CreateItemData(card, -1));
+        for (Item& card : cards) list.push_back(SoulArmoryManagerBody::CreateItemData(card, -1));
         if (list.size() != static_cast<size_t>(kCards)) {
             state.SkipWithError("not 500 records");
             return;
@@ -60,7 +60,7 @@ void BM_Write500CardRecords(benchmark::State& state) {
     }
     for (auto _ : state) {
         engine::json::Json list = engine::json::Json::array();
-        for (Item& card : cards) list.push_back(SoulArmoryManager::CreateItemData(card, -1));
+        for (Item& card : cards) list.push_back(SoulArmoryManagerBody::CreateItemData(card, -1));
         std::string text = list.dump();
         benchmark::DoNotOptimize(text);
     }
@@ -72,7 +72,7 @@ BENCHMARK(BM_Write500CardRecords)->Unit(benchmark::kMillisecond);
 void BM_Read500CardRecords(benchmark::State& state) {
     std::vector<Item> cards = Inventory();
     engine::json::Json list = engine::json::Json::array();
-    for (Item& card : cards) list.push_back(SoulArmoryManager::CreateItemData(card, -1));
+    for (Item& card : cards) list.push_back(SoulArmoryManagerBody::CreateItemData(card, -1));
     const std::string text = list.dump();
     auto check = engine::json::FromText<std::vector<ItemData>>(text);
     if (!check.value || check.value->size() != static_cast<size_t>(kCards)) {
@@ -83,7 +83,7 @@ void BM_Read500CardRecords(benchmark::State& state) {
         auto records = engine::json::FromText<std::vector<ItemData>>(text);
         std::vector<Item> read;
         read.reserve(kCards);
-        for (const ItemData& d : *records.value) read.push_back(SoulArmoryManager::CreateItemFromData(d));
+        for (const ItemData& d : *records.value) read.push_back(SoulArmoryManagerBody::CreateItemFromData(d));
         benchmark::DoNotOptimize(read);
     }
     state.SetItemsProcessed(state.iterations() * kCards);
@@ -98,7 +98,7 @@ void BM_SaveAndLoad500CardsInThreeLoadouts(benchmark::State& state) {
     engine::PrefStore::SetDefault(nullptr);
     engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
-    auto* armory = engine::GameObject::Create("SoulArmoryManager")->AddComponent<SoulArmoryManager>();
+    auto* armory = engine::GameObject::Create("SoulArmoryManager")->AddComponent<SoulArmoryManagerBody>();
     for (Item& card : Inventory()) armory->inventoryItems.push_back(std::make_shared<Item>(std::move(card)));
     for (int l = 0; l < 3; ++l)
         for (int s = 0; s < 3; ++s)
@@ -131,7 +131,7 @@ void BM_RebuildGridFor500Cards(benchmark::State& state) {
     grid->padding.top = 40;
     auto* go = engine::GameObject::Create("SoulArmoryManager");
     go->SetActive(false);
-    auto* armory = go->AddComponent<SoulArmoryManager>();
+    auto* armory = go->AddComponent<SoulArmoryManagerBody>();
     armory->inventoryContentParent = content;
     armory->inventoryCardUIPrefab = InventoryCardUI::CreateTemplate("Cell");
     armory->disableInventoryCardsWhenPanelInactive = false;

@@ -19,7 +19,7 @@ struct CardHooks {
     static inline std::function<void(const Item&)> applySpellCardStats;
     static inline std::function<void(const Item&)> removeSpellCardStats;
     static inline std::function<void()> resetCardDerivedSpellStats;
-    // A legendary affix of one wearer (SoulArmoryManager::CardSource) switched on and off.
+    // A legendary affix of one wearer (SoulArmoryManagerBody::CardSource) switched on and off.
     static inline std::function<void(uint64_t wearer, LegendaryPrefix, float)> applyAffix;
     static inline std::function<void(uint64_t wearer, LegendaryPrefix, float)> removeAffix;
     // The milestones count equips and upgrades and hold the first-upgrade intro (their scene

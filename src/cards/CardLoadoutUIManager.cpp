@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
@@ -39,8 +39,8 @@ void CardLoadoutUIManager::Start() {
 
 void CardLoadoutUIManager::OnEnable() {
     CacheDefaultToggleLabels();
-    loadoutSub_ = SoulArmoryManager::OnCardLoadoutChanged().Subscribe([this] { UpdateToggleStateFromManager(); });
-    bossSub_ = SoulArmoryManager::OnBossCardLoadoutChanged().Subscribe([this] { UpdateToggleStateFromManager(); });
+    loadoutSub_ = SoulArmoryManagerBody::OnCardLoadoutChanged().Subscribe([this] { UpdateToggleStateFromManager(); });
+    bossSub_ = SoulArmoryManagerBody::OnBossCardLoadoutChanged().Subscribe([this] { UpdateToggleStateFromManager(); });
     UpdateToggleStateFromManager();
 }
 
@@ -65,7 +65,7 @@ std::string CardLoadoutUIManager::BaseLabel(int index) const {
 }
 
 int CardLoadoutUIManager::GetAvailableLoadoutCount() const {
-    const SoulArmoryManager* armory = SoulArmoryManager::Instance;
+    const SoulArmoryManagerBody* armory = SoulArmoryManagerBody::Running();
     if (loadoutToggles.empty() || !armory || !armory->ShouldShowCardLoadoutTabs()) return 0;
     return std::min(std::max(1, static_cast<int>(loadoutToggles.size())),
                     std::max(0, armory->AvailableCardLoadoutCount()));
@@ -80,7 +80,7 @@ void CardLoadoutUIManager::HideAllLoadoutToggles() {
 }
 
 void CardLoadoutUIManager::UpdateToggleStateFromManager() {
-    SoulArmoryManager* armory = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* armory = SoulArmoryManagerBody::Running();
     const int n = GetAvailableLoadoutCount();
     if (!armory || n == 0) {
         HideAllLoadoutToggles();
@@ -105,7 +105,7 @@ void CardLoadoutUIManager::UpdateToggleVisuals() {
         return;
     }
     CacheDefaultToggleLabels();  // an armory event can come before Start, and the labels are overwritten below
-    const SoulArmoryManager* armory = SoulArmoryManager::Instance;
+    const SoulArmoryManagerBody* armory = SoulArmoryManagerBody::Running();
     const int boss = armory ? armory->bossCardLoadoutIndex : -1;
     for (size_t i = 0; i < loadoutToggles.size(); ++i) {
         engine::Toggle* t = loadoutToggles[i].get();
@@ -130,6 +130,6 @@ void CardLoadoutUIManager::ApplyToggleLabel(engine::Toggle* toggle, const std::s
 }
 
 void CardLoadoutUIManager::OnToggleSelected(int index) {
-    SoulArmoryManager* armory = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* armory = SoulArmoryManagerBody::Running();
     if (armory && index >= 0 && index < GetAvailableLoadoutCount()) armory->SwitchCardLoadout(index);
 }

@@ -12,7 +12,7 @@
 #include "cards/Card.h"
 #include "cards/CardColorConfig.h"
 #include "cards/CardHooks.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "cards/StatLineUI.h"
 #include "engine/anim/Tweens.h"
 #include "engine/anim/UiTweens.h"
@@ -303,7 +303,7 @@ void Card::ShowFront(bool animateFrame, bool legendaryExtras, bool playLegendary
         if (suppressSoulPowerDisplay) {
             label->gameObject()->SetActive(false);
         } else {
-            label->SetText(std::string(SoulArmoryManager::SOUL_POWER_SPRITE) + " " +
+            label->SetText(std::string(SoulArmoryManagerBody::SOUL_POWER_SPRITE) + " " +
                            NumberFormatter::FormatCurrency(soulPower));
             label->gameObject()->SetActive(true);
         }
@@ -316,14 +316,14 @@ void Card::ShowFront(bool animateFrame, bool legendaryExtras, bool playLegendary
 
 void Card::SetGambleSoulPowerText(const BigDouble& amount) {
     if (!soulPowerTextTopRight) return;
-    soulPowerTextTopRight->SetText(std::string(SoulArmoryManager::SOUL_POWER_SPRITE) + " <b>" +
+    soulPowerTextTopRight->SetText(std::string(SoulArmoryManagerBody::SOUL_POWER_SPRITE) + " <b>" +
                                    NumberFormatter::FormatCurrency(amount) + "</b>\r\n<size=69%>Soulpower</size>");
     SetShown(soulPowerTextTopRight, true);
 }
 
 void Card::SetGoldRewardText(const std::string& durationLabel) {
     if (!soulPowerTextTopRight) return;
-    soulPowerTextTopRight->SetText(std::string(SoulArmoryManager::GOLD_SPRITE) + " <b>" + durationLabel + "</b>");
+    soulPowerTextTopRight->SetText(std::string(SoulArmoryManagerBody::GOLD_SPRITE) + " <b>" + durationLabel + "</b>");
     SetShown(soulPowerTextTopRight, true);
 }
 
@@ -486,7 +486,7 @@ void Card::BuildStatLines() {
                         item.ratingSingleSpellDamage, GradeColor(item.ratingSingleSpellDamage),
                         StatType::SingleSpellDamage, 0);
             for (const SingleSpellExtraChargeEntry& e :
-                 SoulArmoryManager::CreateSingleSpellExtraChargeEntryList(&item))
+                 SoulArmoryManagerBody::CreateSingleSpellExtraChargeEntryList(&item))
                 AddLine(SpellLabelName(e.spellName), e.count < 2 ? "+1 Charge" : "+" + std::to_string(e.count) + " Charges",
                         "SS", GradeColor("SS"), StatType::SingleSpellExtraCharge, 0);
         }

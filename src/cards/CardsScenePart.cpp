@@ -17,7 +17,7 @@
 #include "cards/LoadoutLinker.h"
 #include "rewards/MilestoneManager.h"
 #include "cards/InventoryCardUI.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/ui/Button.h"
@@ -152,7 +152,7 @@ engine::Button* MakeButton(const char* name, engine::Transform* parent, const ch
 
 // The soul armory frame: the equipped slots (or the detail view of a tapped card) over
 // the grid of owned cards.
-void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
+void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
     const int index = bar ? bar->soulArmoryPanelIndex : -1;
     engine::RectTransform* frame = bar ? bar->MainPanelContent(index) : nullptr;
@@ -197,7 +197,7 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
         // A tap on a slot previews its card.
         auto* tap = holder->gameObject()->AddComponent<engine::Button>();
         armory.screenSubscriptions += tap->onClick.Subscribe([i] {
-            if (SoulArmoryManager* live = SoulArmoryManager::Instance) live->OnSlotClicked(i);
+            if (SoulArmoryManagerBody* live = SoulArmoryManagerBody::Running()) live->OnSlotClicked(i);
         });
         auto* label = UiFactory::CreateLabel("Kind", &holder->transform(), kNames[i], 44);
         auto* r = engine::RectTransform::Of(label->gameObject());
@@ -217,7 +217,7 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
         Place(UiFactory::CreateNode("CardLoadoutTabs", &equipped->transform()), {0, 1}, {0, 1}, {24, -14}, {200, 196});
     auto* tabs = tabColumn->gameObject()->AddComponent<CardLoadoutUIManager>();
     tabs->toggleGroup = tabColumn->gameObject()->AddComponent<engine::ToggleGroup>();
-    for (int i = 0; i < SoulArmoryManager::StoredCardLoadoutCount; ++i) {
+    for (int i = 0; i < SoulArmoryManagerBody::StoredCardLoadoutCount; ++i) {
         auto* tab = UiFactory::CreateNode("CardLoadoutTab" + std::to_string(i), &tabColumn->transform());
         Place(tab, {0, 1}, {0, 1}, {0, -66.0f * static_cast<float>(i)}, {200, 58});
         auto* bg = UiFactory::CreateImage("Background", &tab->transform(), Color::White());
@@ -363,7 +363,7 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     armory.filterBowButton = filterButton("FilterBowButton", "Bow", 0, 130);
     armory.filterArmorButton = filterButton("FilterArmorButton", "Armor", 138, 130);
     armory.filterSpellButton = filterButton("FilterSpellButton", "Spell", 276, 130);
-    armory.deletedCardsButton = filterButton(SoulArmoryManager::DeletedCardsButtonName, "", 414, 50);
+    armory.deletedCardsButton = filterButton(SoulArmoryManagerBody::DeletedCardsButtonName, "", 414, 50);
     // Made inactive so its set-up sees the references below.
     engine::GameObject* foldingObject = engine::GameObject::Create("FilterRowFolding", &root->transform());
     foldingObject->SetActive(false);
@@ -414,10 +414,10 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
 
     // The bar opens and closes the screen: the grid shows only while it is open.
     bar->hooks.setInventoryCardsActive = [](bool active) {
-        if (SoulArmoryManager* live = SoulArmoryManager::Instance) live->SetInventoryCardsRuntimeActive(active, false);
+        if (SoulArmoryManagerBody* live = SoulArmoryManagerBody::Running()) live->SetInventoryCardsRuntimeActive(active, false);
     };
     bar->hooks.enterCardArmory = [foldingRef] {
-        if (SoulArmoryManager* live = SoulArmoryManager::Instance) {
+        if (SoulArmoryManagerBody* live = SoulArmoryManagerBody::Running()) {
             live->CloseCardPreview();
             live->SetInventoryCardsRuntimeActive(true, true);
             // The folded row resets the filter as it hides.
@@ -427,7 +427,7 @@ void BuildScreen(SoulArmoryManager& armory, const MyGame::DataFile& data) {
     };
     // Leaving the screen clears the new-card marks the player has now seen.
     bar->hooks.leaveCardArmory = [foldingRef] {
-        if (SoulArmoryManager* live = SoulArmoryManager::Instance) {
+        if (SoulArmoryManagerBody* live = SoulArmoryManagerBody::Running()) {
             live->EndMultiSelectMode();
             live->CloseCardPreview();
             live->DismissAllNewCardIndicators();
@@ -447,7 +447,7 @@ MyGame::ScenePart soulArmory("TD", 25, "SoulArmory", [](engine::Scene&) {
     engine::GameObject* cardTemplate = Card::CreateTemplate("SoulCard", nullptr);
     auto* object = engine::GameObject::Create("SoulArmoryManager");
     object->SetActive(false);
-    auto* armory = object->AddComponent<SoulArmoryManager>();
+    auto* armory = object->AddComponent<SoulArmoryManagerBody>();
     armory->cardStatsPrefab = cardTemplate;
     // The eternal slot's cards carry the eternal sigil where the soul power would be (it
     // pays no soul power there); artifact cards glow behind their frame.
@@ -476,21 +476,23 @@ MyGame::ScenePart soulArmory("TD", 25, "SoulArmory", [](engine::Scene&) {
         id->noPrewarm = true;
         CardViewFx::Attach(view);
     }
-    armory->eternalStarterBowAttack = data.Get("eternalStarter.bowAttack", 100, 1, 1000000);
-    armory->eternalStarterArmorFlatHp = data.Get("eternalStarter.armorFlatHp", 100, 1, 1000000);
-    armory->eternalStarterSpellDamagePercent = data.Get("eternalStarter.spellDamagePercent", 100.0f, 1.0f, 100000.0f);
+    SoulArmoryTuning tuning;
+    tuning.eternalStarterBowAttack = data.Get("eternalStarter.bowAttack", 100, 1, 1000000);
+    tuning.eternalStarterArmorFlatHp = data.Get("eternalStarter.armorFlatHp", 100, 1, 1000000);
+    tuning.eternalStarterSpellDamagePercent = data.Get("eternalStarter.spellDamagePercent", 100.0f, 1.0f, 100000.0f);
+    armory->SetTuning(tuning);
     BuildScreen(*armory, data);
     object->SetActive(true);
     // The milestones count the equipped cards of the active loadout.
     MilestoneManager::hooks.equippedSoulCardCount = [] {
-        const SoulArmoryManager* live = SoulArmoryManager::Instance;
+        const SoulArmoryManagerBody* live = SoulArmoryManagerBody::Running();
         if (!live) return 0;
         return static_cast<int>(std::count_if(live->equippedItems.begin(), live->equippedItems.end(),
                                               [](const auto& card) { return card != nullptr; }));
     };
     // A spell slot reload drops what the cards push; the pushed loadout goes in again.
     SpellManager::hooks.cardDerivedSpellStatsReset = [] {
-        if (SoulArmoryManager* live = SoulArmoryManager::Instance; live && live->statsAppliedAfterLoad)
+        if (SoulArmoryManagerBody* live = SoulArmoryManagerBody::Running(); live && live->statsAppliedAfterLoad)
             live->ReapplyCardDerivedSpellStatsForCurrentLoadout();
     };
     // Spells and cards switch loadouts together.

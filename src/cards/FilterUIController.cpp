@@ -1,7 +1,7 @@
 #include "cards/FilterUIController.h"
 
 #include "app/audio/DualVolumeControl.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -98,7 +98,7 @@ void FilterUIController::ToggleVisibility(bool show, bool animate) {
         return;
     }
 
-    if (SoulArmoryManager* armory = SoulArmoryManager::Instance) armory->ResetFilter();
+    if (SoulArmoryManagerBody* armory = SoulArmoryManagerBody::Running()) armory->ResetFilter();
     rowGroup->interactable = false;
     if (animate) {
         engine::Ref<engine::GameObject> rowObject = row->gameObject();

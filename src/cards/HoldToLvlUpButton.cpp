@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -16,12 +16,12 @@ void HoldToLvlUpButton::Awake() {
     if (!btn) btn = GetComponent<engine::Button>();
 }
 
-SoulArmoryManager* HoldToLvlUpButton::Armory() const { return armory ? armory : SoulArmoryManager::Instance; }
+SoulArmoryManagerBody* HoldToLvlUpButton::Armory() const { return armory ? armory : SoulArmoryManagerBody::Running(); }
 
 bool HoldToLvlUpButton::Interactable() const { return !btn || btn->IsInteractable(); }
 
 float HoldToLvlUpButton::Clamp(float interval) const {
-    SoulArmoryManager* a = Armory();
+    SoulArmoryManagerBody* a = Armory();
     return a ? std::max(interval, a->MinimumContinuousUpgradeInterval()) : interval;
 }
 
@@ -30,7 +30,7 @@ void HoldToLvlUpButton::OnPointerDown(engine::PointerEventData&) {
     pointerDown = true;
     delayDone = false;
     holdTime = 0;
-    if (SoulArmoryManager* a = Armory()) a->PerformLvlUp();
+    if (SoulArmoryManagerBody* a = Armory()) a->PerformLvlUp();
     CancelInvoke(ContinuousStartInvoke);
     Invoke(ContinuousStartInvoke, initialDelay, [this] { BeginContinuous(); });
 }
@@ -52,14 +52,14 @@ void HoldToLvlUpButton::Update() {
     UpdateSoundScale();
     const float now = engine::Time::time();
     if (delayDone && now >= nextTime) {
-        if (SoulArmoryManager* a = Armory()) a->PerformLvlUp();
+        if (SoulArmoryManagerBody* a = Armory()) a->PerformLvlUp();
         nextTime = now + curInterval;
     }
 }
 
 // The volume only falls while held: from the start scale to the end scale.
 void HoldToLvlUpButton::UpdateSoundScale() {
-    SoulArmoryManager* a = Armory();
+    SoulArmoryManagerBody* a = Armory();
     if (!a || !delayDone) return;
     const float s = std::clamp(holdVolumeStartScale, 0.0f, 1.0f);
     const float target = std::min(s, std::clamp(holdVolumeEndScale, 0.0f, 1.0f));
@@ -71,7 +71,7 @@ void HoldToLvlUpButton::UpdateSoundScale() {
 void HoldToLvlUpButton::SetSuppression(bool on) {
     if (on == suppressionActive) return;
     suppressionActive = on;
-    if (SoulArmoryManager* a = Armory()) a->SetCardViewUpgradeFxSuppressed(on);
+    if (SoulArmoryManagerBody* a = Armory()) a->SetCardViewUpgradeFxSuppressed(on);
 }
 
 void HoldToLvlUpButton::OnPointerUp(engine::PointerEventData&) { Release(true); }
@@ -83,7 +83,7 @@ void HoldToLvlUpButton::Release(bool allowCue) {
     const bool interactable = Interactable();
     ResetState();
     if (allowCue && held && playReleasePulse && interactable)
-        if (SoulArmoryManager* a = Armory()) a->PlayContinuousUpgradeReleaseCue();
+        if (SoulArmoryManagerBody* a = Armory()) a->PlayContinuousUpgradeReleaseCue();
 }
 
 void HoldToLvlUpButton::ResetState() {
@@ -91,6 +91,6 @@ void HoldToLvlUpButton::ResetState() {
     delayDone = false;
     nextTime = curInterval = holdTime = 0;
     CancelInvoke(ContinuousStartInvoke);
-    if (SoulArmoryManager* a = Armory()) a->ClearContinuousUpgradeSoundScale();
+    if (SoulArmoryManagerBody* a = Armory()) a->ClearContinuousUpgradeSoundScale();
     SetSuppression(false);
 }

@@ -8,7 +8,7 @@
 namespace engine {
 class Button;
 }
-class SoulArmoryManager;
+class SoulArmoryManagerBody;
 
 class HoldToLvlUpButton : public engine::Behaviour<HoldToLvlUpButton>,
                           public engine::IPointerDownHandler,
@@ -17,7 +17,7 @@ class HoldToLvlUpButton : public engine::Behaviour<HoldToLvlUpButton>,
 public:
     static constexpr const char* ContinuousStartInvoke = "HoldToLvlUpButton.Begin";
 
-    SoulArmoryManager* armory = nullptr;  // the live armory when unset
+    SoulArmoryManagerBody* armory = nullptr;  // the live armory when unset
     float fadeInTime = 0.8f;
     float startInterval = 0.3f;
     float endInterval = 0.05f;
@@ -44,7 +44,7 @@ public:
     void OnCloned(const engine::CloneMap& map) override;
 
 private:
-    SoulArmoryManager* Armory() const;
+    SoulArmoryManagerBody* Armory() const;
     bool Interactable() const;
     void BeginContinuous();
     float Clamp(float interval) const;

@@ -4,7 +4,7 @@
 #include "app/format/NumberFormatter.h"
 #include "app/save/SaveSlotManager.h"
 #include "cards/CardColorConfig.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
@@ -29,7 +29,7 @@ using MyGame::text::IsBlank;
 
 }  // namespace
 
-void InventoryCardUI::Setup(const std::shared_ptr<Item>& card, SoulArmoryManager* owner) {
+void InventoryCardUI::Setup(const std::shared_ptr<Item>& card, SoulArmoryManagerBody* owner) {
     itemData = card;
     manager = owner;
     ResetNewCardVisuals();

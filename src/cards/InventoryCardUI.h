@@ -16,7 +16,7 @@ class Image;
 class ParticleSystem;
 class Label;
 }  // namespace engine
-class SoulArmoryManager;
+class SoulArmoryManagerBody;
 
 class InventoryCardUI : public engine::Behaviour<InventoryCardUI>,
                         public engine::IPointerDownHandler,
@@ -29,7 +29,7 @@ public:
     static constexpr const char* NEW_CARD_LABEL = "N";
 
     std::shared_ptr<Item> itemData;
-    SoulArmoryManager* manager = nullptr;
+    SoulArmoryManagerBody* manager = nullptr;
 
     engine::Ref<engine::Image> cardTypeIconImage;
     // Motes rising over the cell in the card's rarity colour.
@@ -59,7 +59,7 @@ public:
     bool isLongPressTriggered = false;
     float timePressStarted = 0;
 
-    void Setup(const std::shared_ptr<Item>& card, SoulArmoryManager* owner);
+    void Setup(const std::shared_ptr<Item>& card, SoulArmoryManagerBody* owner);
     void RefreshSoulPowerText();
     void ApplyLoadoutUsageLabel();
     void RefreshNewCardGlow();

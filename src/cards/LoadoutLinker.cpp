@@ -6,7 +6,7 @@
 #include "app/save/SaveSlotManager.h"
 #include "app/ui/TooltipSystem.h"
 #include "cards/CardSaveKeys.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
@@ -47,8 +47,8 @@ void LoadoutLinker::Awake() {
 void LoadoutLinker::OnEnable() {
     events_ += SpellManager::OnLoadoutChanged().Subscribe([this] { SyncFromSpells(); });
     events_ += SpellManager::OnBossLoadoutChanged().Subscribe([this] { SyncBossFromSpells(); });
-    events_ += SoulArmoryManager::OnCardLoadoutChanged().Subscribe([this] { SyncFromCards(); });
-    events_ += SoulArmoryManager::OnBossCardLoadoutChanged().Subscribe([this] { SyncBossFromCards(); });
+    events_ += SoulArmoryManagerBody::OnCardLoadoutChanged().Subscribe([this] { SyncFromCards(); });
+    events_ += SoulArmoryManagerBody::OnBossCardLoadoutChanged().Subscribe([this] { SyncBossFromCards(); });
     SyncOnce();
 }
 
@@ -61,7 +61,7 @@ bool LoadoutLinker::ShouldSkipLinkSync() {
 
 void LoadoutLinker::SyncOnce() {
     SpellManager* spells = SpellManager::Instance;
-    SoulArmoryManager* cards = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* cards = SoulArmoryManagerBody::Running();
     if (ShouldSkipLinkSync() || suppress_ || !spells || !cards) return;
     Guard g(suppress_);
     if (masterWhenEnabled == LinkMaster::Cards) {
@@ -81,7 +81,7 @@ void LoadoutLinker::SyncOnce() {
 
 void LoadoutLinker::SyncFromSpells() {
     SpellManager* spells = SpellManager::Instance;
-    SoulArmoryManager* cards = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* cards = SoulArmoryManagerBody::Running();
     if (ShouldSkipLinkSync() || suppress_ || !linkEnabled || !cards || !spells) return;
     Guard g(suppress_);
     if (cards->currentCardLoadoutIndex != spells->currentLoadoutIndex) cards->SwitchCardLoadout(spells->currentLoadoutIndex);
@@ -90,7 +90,7 @@ void LoadoutLinker::SyncFromSpells() {
 
 void LoadoutLinker::SyncFromCards() {
     SpellManager* spells = SpellManager::Instance;
-    SoulArmoryManager* cards = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* cards = SoulArmoryManagerBody::Running();
     if (ShouldSkipLinkSync() || suppress_ || !linkEnabled || !spells || !cards) return;
     Guard g(suppress_);
     if (spells->currentLoadoutIndex != cards->currentCardLoadoutIndex) spells->SwitchLoadout(cards->currentCardLoadoutIndex);
@@ -98,14 +98,14 @@ void LoadoutLinker::SyncFromCards() {
 }
 
 void LoadoutLinker::SyncBossFromSpells() {
-    if (ShouldSkipLinkSync() || suppress_ || !linkEnabled || !SpellManager::Instance || !SoulArmoryManager::Instance)
+    if (ShouldSkipLinkSync() || suppress_ || !linkEnabled || !SpellManager::Instance || !SoulArmoryManagerBody::Running())
         return;
     Guard g(suppress_);
     SyncBossIndexFromSpells();
 }
 
 void LoadoutLinker::SyncBossFromCards() {
-    if (ShouldSkipLinkSync() || suppress_ || !linkEnabled || !SpellManager::Instance || !SoulArmoryManager::Instance)
+    if (ShouldSkipLinkSync() || suppress_ || !linkEnabled || !SpellManager::Instance || !SoulArmoryManagerBody::Running())
         return;
     Guard g(suppress_);
     SyncBossIndexFromCards();
@@ -113,7 +113,7 @@ void LoadoutLinker::SyncBossFromCards() {
 
 void LoadoutLinker::SyncBossIndexFromSpells() {
     SpellManager* spells = SpellManager::Instance;
-    SoulArmoryManager* cards = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* cards = SoulArmoryManagerBody::Running();
     if (ShouldSkipLinkSync() || !spells || !cards) return;
     int index = spells->bossLoadoutIndex;
     if (index < 0) {
@@ -127,7 +127,7 @@ void LoadoutLinker::SyncBossIndexFromSpells() {
 
 void LoadoutLinker::SyncBossIndexFromCards() {
     SpellManager* spells = SpellManager::Instance;
-    SoulArmoryManager* cards = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* cards = SoulArmoryManagerBody::Running();
     if (ShouldSkipLinkSync() || !spells || !cards) return;
     int index = cards->bossCardLoadoutIndex;
     if (index < 0) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "cards/CardHooks.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "cards/StatRollConfig.h"
 #include "economy/GoldManager.h"
 #include "engine/core/Random.h"
@@ -12,7 +12,7 @@
 #include "state/RunView.h"
 
 using engine::BigDouble;
-using ItemRef = SoulArmoryManager::ItemRef;
+using ItemRef = SoulArmoryManagerBody::ItemRef;
 
 namespace {
 
@@ -35,19 +35,19 @@ ItemRef DeltaCardFor(const Item& target) {
 
 // ---- kinds and eligibility ----
 
-bool SoulArmoryManager::IsLegendaryAffixCard(const Item* card) {
+bool SoulArmoryManagerBody::IsLegendaryAffixCard(const Item* card) {
     if (!card || card->rarity != Rarity::Legendary) return false;
     if (card->legendaryPrefix != LegendaryPrefix::None) return true;
     return std::any_of(card->legendaryAffixes.begin(), card->legendaryAffixes.end(),
                        [](const AppliedLegendaryAffix& a) { return a.prefix != LegendaryPrefix::None; });
 }
 
-bool SoulArmoryManager::IsLegacyMythicEffect(EternalMythicEffect effect) {
+bool SoulArmoryManagerBody::IsLegacyMythicEffect(EternalMythicEffect effect) {
     const int v = static_cast<int>(effect);
     return v >= 1 && v <= 3;
 }
 
-bool SoulArmoryManager::CanApplyEternalInventoryItem(const ItemRef& card, bool includeArtifacts) const {
+bool SoulArmoryManagerBody::CanApplyEternalInventoryItem(const ItemRef& card, bool includeArtifacts) const {
     if (!IsEternalWaveActive() || !card || IsItemEquippedInAnyLoadout(card)) return false;
     if (card->IsArtifact()) return includeArtifacts && CanApplyArtifactCard(card.get());
     SpellManager* spells = SpellManager::Instance;
@@ -64,7 +64,7 @@ bool SoulArmoryManager::CanApplyEternalInventoryItem(const ItemRef& card, bool i
 
 // ---- the take ----
 
-bool SoulArmoryManager::TryApplyEternalInventoryItem(const ItemRef& card, bool updateUi) {
+bool SoulArmoryManagerBody::TryApplyEternalInventoryItem(const ItemRef& card, bool updateUi) {
     if (!IsEternalWaveActive() || !card || !InventoryContainsItemByIdentity(card) || IsItemEquippedInAnyLoadout(card))
         return false;
     const ItemRef keep = card;
@@ -102,7 +102,7 @@ bool SoulArmoryManager::TryApplyEternalInventoryItem(const ItemRef& card, bool u
 
 // ---- spells ----
 
-bool SoulArmoryManager::TryApplySpellUnlockCard(const ItemRef& card) {
+bool SoulArmoryManagerBody::TryApplySpellUnlockCard(const ItemRef& card) {
     SpellManager* spells = SpellManager::Instance;
     if (!card || !card->isSpellUnlockCard || card->spellUnlockName.empty() || !spells) return false;
     if (!spells->UnlockSpellFromCard(card->spellUnlockName)) return false;
@@ -112,7 +112,7 @@ bool SoulArmoryManager::TryApplySpellUnlockCard(const ItemRef& card) {
     return true;
 }
 
-bool SoulArmoryManager::TryApplySpellUpgradeStoneCard(const ItemRef& card) {
+bool SoulArmoryManagerBody::TryApplySpellUpgradeStoneCard(const ItemRef& card) {
     SpellManager* spells = SpellManager::Instance;
     if (!card || !card->isSpellUpgradeStone || card->spellUpgradeName.empty() || !spells) return false;
     return spells->UpgradeSpellFromStoneToNextBreakpoint(card->spellUpgradeName);
@@ -120,7 +120,7 @@ bool SoulArmoryManager::TryApplySpellUpgradeStoneCard(const ItemRef& card) {
 
 // ---- mythic and legendary cards ----
 
-bool SoulArmoryManager::TryApplyEternalMythicCard(const ItemRef& card, int& slot) {
+bool SoulArmoryManagerBody::TryApplyEternalMythicCard(const ItemRef& card, int& slot) {
     slot = -1;
     if (!card || !card->isMythicEffectCard) return false;
     std::vector<int> occupied;
@@ -148,7 +148,7 @@ bool SoulArmoryManager::TryApplyEternalMythicCard(const ItemRef& card, int& slot
     return true;
 }
 
-bool SoulArmoryManager::TryApplyLegendaryAffixCard(const ItemRef& card, int& slot) {
+bool SoulArmoryManagerBody::TryApplyLegendaryAffixCard(const ItemRef& card, int& slot) {
     slot = -1;
     if (!card) return false;
     const int targetSlot = GetSlotIndexFromItem(card.get());
@@ -193,27 +193,27 @@ bool SoulArmoryManager::TryApplyLegendaryAffixCard(const ItemRef& card, int& slo
 
 // ---- artifacts ----
 
-bool SoulArmoryManager::CanApplyArtifactCard(const Item* card) {
+bool SoulArmoryManagerBody::CanApplyArtifactCard(const Item* card) {
     if (!card || !card->IsArtifact() || card->artifactEffectValue <= 0 ||
         card->artifactEffectType != ArtifactEffectType::SoulRefillCurrentSlider)
         return false;
     return CardHooks::soulBankFull && CardHooks::refillSoulBank && !CardHooks::soulBankFull();
 }
 
-bool SoulArmoryManager::TryApplyArtifactCard(const ItemRef& card) {
+bool SoulArmoryManagerBody::TryApplyArtifactCard(const ItemRef& card) {
     if (!CanApplyArtifactCard(card.get())) return false;
     CardHooks::refillSoulBank(std::min(card->artifactEffectValue, 100.0f) / 100.0f);
     return true;
 }
 
-int SoulArmoryManager::GetArtifactCardCountInInventory() const {
+int SoulArmoryManagerBody::GetArtifactCardCountInInventory() const {
     int count = 0;
     for (const ItemRef& card : inventoryItems)
         if (IsArtifactItem(card.get())) count += GetItemStackCount(card.get());
     return count;
 }
 
-float SoulArmoryManager::GetArtifactDropSaturationWeight(float premiumArtifactWeightMultiplier) const {
+float SoulArmoryManagerBody::GetArtifactDropSaturationWeight(float premiumArtifactWeightMultiplier) const {
     const double m = std::clamp(premiumArtifactWeightMultiplier, 0.0f, 1.0f);
     double weight = 0;
     for (const ItemRef& card : inventoryItems) {
@@ -233,14 +233,14 @@ float SoulArmoryManager::GetArtifactDropSaturationWeight(float premiumArtifactWe
     return static_cast<float>(std::max(0.0, weight));
 }
 
-bool SoulArmoryManager::CanUseAnyArtifactCardFromInventory() const {
+bool SoulArmoryManagerBody::CanUseAnyArtifactCardFromInventory() const {
     if (!IsEternalWaveActive()) return false;
     return std::any_of(inventoryItems.begin(), inventoryItems.end(), [](const ItemRef& card) {
         return IsArtifactItem(card.get()) && CanApplyArtifactCard(card.get());
     });
 }
 
-bool SoulArmoryManager::TryUseAnyArtifactCardFromInventory() {
+bool SoulArmoryManagerBody::TryUseAnyArtifactCardFromInventory() {
     if (!IsEternalWaveActive()) return false;
     const std::vector<ItemRef> snapshot = inventoryItems;
     for (const ItemRef& card : snapshot) {
@@ -251,20 +251,20 @@ bool SoulArmoryManager::TryUseAnyArtifactCardFromInventory() {
     return false;
 }
 
-bool SoulArmoryManager::HasPendingSpellUnlockCard(const std::string& spellName) const {
+bool SoulArmoryManagerBody::HasPendingSpellUnlockCard(const std::string& spellName) const {
     if (spellName.find_first_not_of(" \t\r\n") == std::string::npos) return false;
     return std::any_of(inventoryItems.begin(), inventoryItems.end(), [&](const ItemRef& card) {
         return card && card->isSpellUnlockCard && card->spellUnlockName == spellName;
     });
 }
 
-std::string SoulArmoryManager::GetGoldDurationLabel(Rarity rarity) {
+std::string SoulArmoryManagerBody::GetGoldDurationLabel(Rarity rarity) {
     return FormatGoldMinutes(GetGoldMinutesForRarity(rarity));
 }
 
 // ---- stat cards ----
 
-std::vector<StatType> SoulArmoryManager::GetEternalStatTypes(const Item* card) {
+std::vector<StatType> SoulArmoryManagerBody::GetEternalStatTypes(const Item* card) {
     std::vector<StatType> stats;
     if (!card) return stats;
     const Item& c = *card;
@@ -297,12 +297,12 @@ std::vector<StatType> SoulArmoryManager::GetEternalStatTypes(const Item* card) {
     return stats;
 }
 
-int SoulArmoryManager::GetEternalGradingWorld() {
+int SoulArmoryManagerBody::GetEternalGradingWorld() {
     const int fallback = RunView::Current() ? RunView::Current()->WorldNumber() : 1;
     return CardHooks::eternalStatWorldNumber ? CardHooks::eternalStatWorldNumber(fallback) : std::max(1, fallback);
 }
 
-bool SoulArmoryManager::TryApplyEternalStatCard(const ItemRef& card, int& slot) {
+bool SoulArmoryManagerBody::TryApplyEternalStatCard(const ItemRef& card, int& slot) {
     slot = -1;
     if (!card) return false;
     const int targetSlot = GetSlotIndexFromItem(card.get());
@@ -316,7 +316,7 @@ bool SoulArmoryManager::TryApplyEternalStatCard(const ItemRef& card, int& slot) 
     return true;
 }
 
-void SoulArmoryManager::ApplyEternalStatToEquipped(const ItemRef& target, const Item& statItem, StatType stat,
+void SoulArmoryManagerBody::ApplyEternalStatToEquipped(const ItemRef& target, const Item& statItem, StatType stat,
                                                    int worldNumber) {
     if (!target) return;
     Item& t = *target;

@@ -6,38 +6,38 @@
 #include "app/audio/DualVolumeControl.h"
 #include "cards/Card.h"
 #include "cards/InventoryCardUI.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 
-using ItemRef = SoulArmoryManager::ItemRef;
+using ItemRef = SoulArmoryManagerBody::ItemRef;
 
 // ---- filters ----
 
-void SoulArmoryManager::ApplyFilter(CardType type) {
+void SoulArmoryManagerBody::ApplyFilter(CardType type) {
     EndLockSelectMode(false);
     currentFilter = currentFilter == type ? CardType::None : type;
     UpdateInventoryDisplay(true);
     UpdateFilterButtonVisuals();
 }
 
-void SoulArmoryManager::SetFilter(CardType type) {
+void SoulArmoryManagerBody::SetFilter(CardType type) {
     currentFilter = currentFilter == type ? CardType::None : type;
     UpdateInventoryDisplay(false);
     UpdateFilterButtonVisuals();
 }
 
-void SoulArmoryManager::ResetFilter() {
+void SoulArmoryManagerBody::ResetFilter() {
     currentFilter = CardType::None;
     isShowingDeletedCards = false;
     UpdateInventoryDisplay(true);
     UpdateFilterButtonVisuals();
 }
 
-void SoulArmoryManager::UpdateFilterButtonVisuals() {
+void SoulArmoryManagerBody::UpdateFilterButtonVisuals() {
     auto paint = [this](const engine::Ref<engine::Button>& b, bool active) {
         if (!b) return;
         if (auto* img = b->gameObject()->GetComponent<engine::Image>())
@@ -49,7 +49,7 @@ void SoulArmoryManager::UpdateFilterButtonVisuals() {
     paint(deletedCardsButton, isShowingDeletedCards);
 }
 
-void SoulArmoryManager::EnsureDeletedCardsFilterButton() {
+void SoulArmoryManagerBody::EnsureDeletedCardsFilterButton() {
     if (!deletedCardsButton) {
         const engine::Ref<engine::Button>& from = filterSpellButton   ? filterSpellButton
                                                   : filterArmorButton ? filterArmorButton
@@ -76,7 +76,7 @@ void SoulArmoryManager::EnsureDeletedCardsFilterButton() {
     if (hooks.refreshFilterButtons) hooks.refreshFilterButtons();
 }
 
-void SoulArmoryManager::ApplyDeletedCardsButtonIcon() {
+void SoulArmoryManagerBody::ApplyDeletedCardsButtonIcon() {
     if (deletedCardsIconSprite.empty()) deletedCardsIconSprite = deletedCardsIconResourcePath;
     if (!deletedCardsButton || deletedCardsIconSprite.empty()) return;
     if (auto* img = deletedCardsButton->gameObject()->GetComponent<engine::Image>()) {
@@ -86,7 +86,7 @@ void SoulArmoryManager::ApplyDeletedCardsButtonIcon() {
 }
 
 // The row must hold the extra button: it grows, never shrinks.
-void SoulArmoryManager::ExpandFilterContainerForDeletedButton() {
+void SoulArmoryManagerBody::ExpandFilterContainerForDeletedButton() {
     if (!deletedCardsButton) return;
     engine::Transform* parent = deletedCardsButton->transform().parent();
     auto* row = parent ? engine::RectTransform::Of(parent->gameObject()) : nullptr;
@@ -103,13 +103,13 @@ void SoulArmoryManager::ExpandFilterContainerForDeletedButton() {
     if (row->size().x < required) row->sizeDelta.x += required - row->size().x;
 }
 
-void SoulArmoryManager::UpdateDeletedCardsButtonState() {
+void SoulArmoryManagerBody::UpdateDeletedCardsButtonState() {
     if (deletedCardsButton) deletedCardsButton->interactable = !deletedCardEntries.empty() || isShowingDeletedCards;
 }
 
 // ---- lock-select mode ----
 
-void SoulArmoryManager::StartLockSelectMode() {
+void SoulArmoryManagerBody::StartLockSelectMode() {
     EndMultiSelectMode();
     isLockSelectMode = true;
     pendingLockChanges.clear();
@@ -129,13 +129,13 @@ void SoulArmoryManager::StartLockSelectMode() {
             }
 }
 
-void SoulArmoryManager::RememberLockBeforeMode(const ItemRef& card) {
+void SoulArmoryManagerBody::RememberLockBeforeMode(const ItemRef& card) {
     for (const auto& [c, locked] : pendingLockChanges)
         if (c.get() == card.get()) return;
     pendingLockChanges.emplace_back(card, card->isLocked);
 }
 
-void SoulArmoryManager::ToggleLockState(InventoryCardUI* cell) {
+void SoulArmoryManagerBody::ToggleLockState(InventoryCardUI* cell) {
     if (!cell || !cell->itemData) return;
     const ItemRef& card = cell->itemData;
     RememberLockBeforeMode(card);
@@ -145,7 +145,7 @@ void SoulArmoryManager::ToggleLockState(InventoryCardUI* cell) {
     if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayLockSound();
 }
 
-void SoulArmoryManager::ToggleEquippedCardLockState(int slot) {
+void SoulArmoryManagerBody::ToggleEquippedCardLockState(int slot) {
     if (slot < 0 || slot > 2) return;
     const ItemRef card = equippedItems[static_cast<size_t>(slot)];
     if (!card) return;
@@ -159,7 +159,7 @@ void SoulArmoryManager::ToggleEquippedCardLockState(int slot) {
     if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayLockSound();
 }
 
-void SoulArmoryManager::ShowLockIconOf(const ItemRef& card) {
+void SoulArmoryManagerBody::ShowLockIconOf(const ItemRef& card) {
     for (InventoryCardUI* c : allInventoryCards)
         if (c && AreSameCard(c->itemData, card)) {
             c->SetPermanentLockIconVisible(card->isLocked);
@@ -171,7 +171,7 @@ void SoulArmoryManager::ShowLockIconOf(const ItemRef& card) {
             if (Card* c = view->GetComponent<Card>()) c->SetPermanentLockIconVisible(card->isLocked);
 }
 
-void SoulArmoryManager::EndLockSelectMode(bool apply) {
+void SoulArmoryManagerBody::EndLockSelectMode(bool apply) {
     if (!isLockSelectMode) return;
     if (apply) {
         for (InventoryCardUI* c : allInventoryCards)
@@ -202,12 +202,12 @@ void SoulArmoryManager::EndLockSelectMode(bool apply) {
         extractButton->interactable = !currentlySelectedItemInInventory->isLocked;
 }
 
-void SoulArmoryManager::AbortLockModeIfActive() {
+void SoulArmoryManagerBody::AbortLockModeIfActive() {
     if (isLockSelectMode) EndLockSelectMode(false);
 }
 
 // The stored armory never holds a lock the player has not confirmed.
-void SoulArmoryManager::SaveAllCardLoadoutsPreservingPendingLocks() {
+void SoulArmoryManagerBody::SaveAllCardLoadoutsPreservingPendingLocks() {
     if (!isLockSelectMode || pendingLockChanges.empty()) {
         SaveAllCardLoadouts();
         return;

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "cards/InventoryCardUI.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/GraphicEffect.h"
 #include "engine/ui/Label.h"
@@ -14,13 +14,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 
-using ItemRef = SoulArmoryManager::ItemRef;
+using ItemRef = SoulArmoryManagerBody::ItemRef;
 
-bool SoulArmoryManager::ShouldDeferInventoryCardRefresh() const {
+bool SoulArmoryManagerBody::ShouldDeferInventoryCardRefresh() const {
     return disableInventoryCardsWhenPanelInactive && !inventoryCardsRuntimeActive;
 }
 
-void SoulArmoryManager::SetInventoryCardsRuntimeActive(bool isActive, bool flushPendingRefresh) {
+void SoulArmoryManagerBody::SetInventoryCardsRuntimeActive(bool isActive, bool flushPendingRefresh) {
     inventoryCardsRuntimeActive = isActive;
     const bool shown = isActive || !disableInventoryCardsWhenPanelInactive;
     if (inventoryContentParent && inventoryContentParent->gameObject()->activeSelf() != shown)
@@ -28,12 +28,12 @@ void SoulArmoryManager::SetInventoryCardsRuntimeActive(bool isActive, bool flush
     if (shown && flushPendingRefresh && inventoryRefreshPending) UpdateInventoryDisplay(true);
 }
 
-bool SoulArmoryManager::ShouldHideItemFromInventoryDisplay(const ItemRef& card) const {
+bool SoulArmoryManagerBody::ShouldHideItemFromInventoryDisplay(const ItemRef& card) const {
     if (!card) return true;
     return IsEternalWaveActive() && IsItemEquippedInAnyLoadout(card);
 }
 
-void SoulArmoryManager::SortInventoryItems() {
+void SoulArmoryManagerBody::SortInventoryItems() {
     std::map<const Item*, std::pair<int, int>> keys;  // card → (position, usage rank)
     for (size_t i = 0; i < inventoryItems.size(); ++i) {
         const ItemRef& card = inventoryItems[i];
@@ -56,7 +56,7 @@ void SoulArmoryManager::SortInventoryItems() {
     });
 }
 
-void SoulArmoryManager::ClearInventoryContent() {
+void SoulArmoryManagerBody::ClearInventoryContent() {
     if (!inventoryContentParent) return;
     engine::Transform& content = inventoryContentParent->transform();
     for (int i = content.childCount(); i-- > 0;) {
@@ -67,7 +67,7 @@ void SoulArmoryManager::ClearInventoryContent() {
     }
 }
 
-int SoulArmoryManager::GetInventoryGridColumnCount() const {
+int SoulArmoryManagerBody::GetInventoryGridColumnCount() const {
     if (!inventoryContentParent) return 1;
     auto* grid = inventoryContentParent->gameObject()->GetComponent<engine::GridLayoutGroup>();
     if (!grid) return 1;
@@ -82,7 +82,7 @@ int SoulArmoryManager::GetInventoryGridColumnCount() const {
     return std::max(1, grid->constraintCount);
 }
 
-void SoulArmoryManager::SpawnInventoryCard(const ItemRef& card) {
+void SoulArmoryManagerBody::SpawnInventoryCard(const ItemRef& card) {
     if (!card || !inventoryCardUIPrefab || !inventoryContentParent) return;
     engine::GameObject* g =
         engine::Instantiate(inventoryCardUIPrefab.get(), &inventoryContentParent->transform(), false);
@@ -93,7 +93,7 @@ void SoulArmoryManager::SpawnInventoryCard(const ItemRef& card) {
     allInventoryCards.push_back(cell);
 }
 
-void SoulArmoryManager::AddInventoryGridSpacersToNextRow(int occupied, int columns) {
+void SoulArmoryManagerBody::AddInventoryGridSpacersToNextRow(int occupied, int columns) {
     if (columns < 2 || !inventoryContentParent) return;
     const int r = occupied % columns;
     if (r == 0) return;
@@ -104,7 +104,7 @@ void SoulArmoryManager::AddInventoryGridSpacersToNextRow(int occupied, int colum
     }
 }
 
-float SoulArmoryManager::GetInventoryHeaderWidth(const engine::GridLayoutGroup* grid, int columns) const {
+float SoulArmoryManagerBody::GetInventoryHeaderWidth(const engine::GridLayoutGroup* grid, int columns) const {
     if (grid && columns > 0) {
         const float w = grid->cellSize.x * static_cast<float>(columns) + grid->spacing.x * static_cast<float>(columns - 1);
         if (w > 0) return w;
@@ -112,7 +112,7 @@ float SoulArmoryManager::GetInventoryHeaderWidth(const engine::GridLayoutGroup* 
     return std::max(inventoryContentParent ? inventoryContentParent->size().x : 0.0f, 240.0f);
 }
 
-void SoulArmoryManager::CreateInventorySectionHeader(const std::string& label, int row, bool primary, int columns) {
+void SoulArmoryManagerBody::CreateInventorySectionHeader(const std::string& label, int row, bool primary, int columns) {
     if (!inventoryContentParent) return;
     auto* grid = inventoryContentParent->gameObject()->GetComponent<engine::GridLayoutGroup>();
     auto* text = engine::UiFactory::CreateLabel("InventoryRuntimeHeader", &inventoryContentParent->transform(), label,
@@ -146,13 +146,13 @@ void SoulArmoryManager::CreateInventorySectionHeader(const std::string& label, i
     shadow->effectDistance = {1.4f, -1.4f};
 }
 
-void SoulArmoryManager::CreateInventorySectionHeaders(int loadoutCount, int otherCount, int startRow, int columns) {
+void SoulArmoryManagerBody::CreateInventorySectionHeaders(int loadoutCount, int otherCount, int startRow, int columns) {
     if (!showInventoryLoadoutSectionHeaders || !inventoryContentParent || loadoutCount < 1) return;
     CreateInventorySectionHeader("Loadout Cards (" + std::to_string(loadoutCount) + ")", 0, true, columns);
     if (otherCount > 0 && startRow >= 0) CreateInventorySectionHeader("Inventory", startRow, false, columns);
 }
 
-void SoulArmoryManager::RestoreSelectionAfterInventoryRefresh(const ItemRef& card) {
+void SoulArmoryManagerBody::RestoreSelectionAfterInventoryRefresh(const ItemRef& card) {
     if (!card) return;
     const bool gone = isShowingDeletedCards
                           ? FindDeletedCardEntry(card) == nullptr
@@ -174,17 +174,17 @@ void SoulArmoryManager::RestoreSelectionAfterInventoryRefresh(const ItemRef& car
         }
 }
 
-bool SoulArmoryManager::ShouldPlayNewCardGlow(const ItemRef& card) const {
+bool SoulArmoryManagerBody::ShouldPlayNewCardGlow(const ItemRef& card) const {
     return card && card->isNewlyAcquired && activeNewCardGlowOrder > 0 &&
            card->newlyAcquiredOrder == activeNewCardGlowOrder;
 }
 
-void SoulArmoryManager::RefreshVisibleNewCardIndicators() {
+void SoulArmoryManagerBody::RefreshVisibleNewCardIndicators() {
     for (InventoryCardUI* cell : allInventoryCards)
         if (cell) cell->RefreshNewCardStateVisuals();
 }
 
-void SoulArmoryManager::UpdateInventoryDisplay(bool keepSelection) {
+void SoulArmoryManagerBody::UpdateInventoryDisplay(bool keepSelection) {
     if (ShouldDeferInventoryCardRefresh()) {
         inventoryRefreshPending = true;
         return;
@@ -262,7 +262,7 @@ void SoulArmoryManager::UpdateInventoryDisplay(bool keepSelection) {
     UpdateExtractAllButtonState();
 }
 
-void SoulArmoryManager::UpdateExtractAllButtonState() {
+void SoulArmoryManagerBody::UpdateExtractAllButtonState() {
     UpdateDeletedCardsButtonState();
     if (extractAllButton) extractAllButton->interactable = !isShowingDeletedCards && !ExtractableCards().empty();
 }

@@ -18,7 +18,7 @@
 #include "cards/Card.h"
 #include "cards/CardViewFx.h"
 #include "cards/InventoryCardUI.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "economy/CurrencyManager.h"
 #include "economy/GoldManager.h"
 #include "eternal/PrestigeManager.h"
@@ -33,7 +33,7 @@
 #include "engine/ui/UiAffine.h"
 
 using engine::BigDouble;
-using ItemRef = SoulArmoryManager::ItemRef;
+using ItemRef = SoulArmoryManagerBody::ItemRef;
 
 namespace {
 
@@ -43,11 +43,11 @@ using MyGame::text::IsBlank;
 
 // ---- the history ----
 
-engine::TimeSpan SoulArmoryManager::GetDeletedCardRestoreWindow() const {
+engine::TimeSpan SoulArmoryManagerBody::GetDeletedCardRestoreWindow() const {
     return engine::TimeSpan::FromDays(std::max(1, deletedCardRestoreDays));
 }
 
-bool SoulArmoryManager::TryGetDeletedCardDeletedAtUtc(const DeletedCardEntry& entry, engine::DateTime& at) {
+bool SoulArmoryManagerBody::TryGetDeletedCardDeletedAtUtc(const DeletedCardEntry& entry, engine::DateTime& at) {
     if (IsBlank(entry.deletedAtUtc)) return false;
     auto parsed = engine::DateTime::ParseRoundTrip(entry.deletedAtUtc);
     if (!parsed) return false;
@@ -58,7 +58,7 @@ bool SoulArmoryManager::TryGetDeletedCardDeletedAtUtc(const DeletedCardEntry& en
     return true;
 }
 
-bool SoulArmoryManager::TryGetDeletedCardRemainingTime(const DeletedCardEntry& entry, engine::TimeSpan& left) const {
+bool SoulArmoryManagerBody::TryGetDeletedCardRemainingTime(const DeletedCardEntry& entry, engine::TimeSpan& left) const {
     engine::DateTime at;
     if (!TryGetDeletedCardDeletedAtUtc(entry, at)) {
         left = engine::TimeSpan::Zero;
@@ -68,18 +68,18 @@ bool SoulArmoryManager::TryGetDeletedCardRemainingTime(const DeletedCardEntry& e
     return true;
 }
 
-bool SoulArmoryManager::IsDeletedCardExpired(const DeletedCardEntry& entry) const {
+bool SoulArmoryManagerBody::IsDeletedCardExpired(const DeletedCardEntry& entry) const {
     engine::TimeSpan left;
     return !TryGetDeletedCardRemainingTime(entry, left) || left <= engine::TimeSpan::Zero;
 }
 
-double SoulArmoryManager::GetDeletedCardRemainingTimeSortValue(const DeletedCardEntry& entry) const {
+double SoulArmoryManagerBody::GetDeletedCardRemainingTimeSortValue(const DeletedCardEntry& entry) const {
     engine::TimeSpan left;
     if (!TryGetDeletedCardRemainingTime(entry, left)) return 0;
     return std::max(0.0, left.TotalSeconds());
 }
 
-std::string SoulArmoryManager::FormatDeletedCardRemainingTime(engine::TimeSpan left) {
+std::string SoulArmoryManagerBody::FormatDeletedCardRemainingTime(engine::TimeSpan left) {
     if (left.TotalDays() >= 1)
         return std::to_string(left.Days()) + "d " + std::to_string(left.Hours()) + "h";
     if (left.TotalHours() >= 1) return std::to_string(static_cast<long long>(std::ceil(left.TotalHours()))) + "h";
@@ -88,7 +88,7 @@ std::string SoulArmoryManager::FormatDeletedCardRemainingTime(engine::TimeSpan l
     return "<1m";
 }
 
-std::string SoulArmoryManager::GetDeletedCardRemainingTimeLabel(const ItemRef& card) const {
+std::string SoulArmoryManagerBody::GetDeletedCardRemainingTimeLabel(const ItemRef& card) const {
     if (!isShowingDeletedCards) return "";
     const DeletedCardEntry* entry = FindDeletedCardEntry(card);
     engine::TimeSpan left;
@@ -97,7 +97,7 @@ std::string SoulArmoryManager::GetDeletedCardRemainingTimeLabel(const ItemRef& c
     return FormatDeletedCardRemainingTime(left) + " left";
 }
 
-ItemRef SoulArmoryManager::GetRuntimeDeletedItem(const DeletedCardEntry& entry) const {
+ItemRef SoulArmoryManagerBody::GetRuntimeDeletedItem(const DeletedCardEntry& entry) const {
     if (!entry.item) return nullptr;
     if (!entry.runtimeItem) {
         entry.runtimeItem = std::make_shared<Item>(CreateItemFromData(*entry.item));
@@ -107,14 +107,14 @@ ItemRef SoulArmoryManager::GetRuntimeDeletedItem(const DeletedCardEntry& entry) 
     return entry.runtimeItem;
 }
 
-const DeletedCardEntry* SoulArmoryManager::FindDeletedCardEntry(const ItemRef& card) const {
+const DeletedCardEntry* SoulArmoryManagerBody::FindDeletedCardEntry(const ItemRef& card) const {
     if (!card) return nullptr;
     for (const DeletedCardEntry& entry : deletedCardEntries)
         if (AreSameCard(GetRuntimeDeletedItem(entry), card)) return &entry;
     return nullptr;
 }
 
-void SoulArmoryManager::LoadDeletedCardHistory() {
+void SoulArmoryManagerBody::LoadDeletedCardHistory() {
     deletedCardEntries.clear();
     deletedCardHistoryDirty = false;
     if (CardSaveKeys::SoulArmoryDeletedCards.Has()) {
@@ -127,7 +127,7 @@ void SoulArmoryManager::LoadDeletedCardHistory() {
     PurgeExpiredDeletedCards(true);
 }
 
-void SoulArmoryManager::SaveDeletedCardHistory() {
+void SoulArmoryManagerBody::SaveDeletedCardHistory() {
     if (IsLoadoutMutationBlockedBySlotTransition()) return;
     DeletedCardHistoryData data;
     for (const DeletedCardEntry& e : deletedCardEntries)
@@ -137,7 +137,7 @@ void SoulArmoryManager::SaveDeletedCardHistory() {
     deletedCardHistoryDirty = false;
 }
 
-bool SoulArmoryManager::PurgeExpiredDeletedCards(bool saveIfChanged) {
+bool SoulArmoryManagerBody::PurgeExpiredDeletedCards(bool saveIfChanged) {
     if (deletedCardEntries.empty()) return false;
     const size_t before = deletedCardEntries.size();
     std::erase_if(deletedCardEntries, [this](const DeletedCardEntry& e) { return !e.item || IsDeletedCardExpired(e); });
@@ -147,7 +147,7 @@ bool SoulArmoryManager::PurgeExpiredDeletedCards(bool saveIfChanged) {
     return removed;
 }
 
-void SoulArmoryManager::RecordDeletedCard(const ItemRef& item, const BigDouble& soulPowerRefund,
+void SoulArmoryManagerBody::RecordDeletedCard(const ItemRef& item, const BigDouble& soulPowerRefund,
                                           const BigDouble& goldRefund, bool eternalReward, bool saveImmediately) {
     if (!item) return;
     PurgeExpiredDeletedCards(false);
@@ -162,7 +162,7 @@ void SoulArmoryManager::RecordDeletedCard(const ItemRef& item, const BigDouble& 
     if (saveImmediately) SaveDeletedCardHistory();
 }
 
-bool SoulArmoryManager::TryRefundDeletedCardReward(const DeletedCardEntry& entry) {
+bool SoulArmoryManagerBody::TryRefundDeletedCardReward(const DeletedCardEntry& entry) {
     if (entry.eternalReward) {
         const BigDouble amount = ParseBigDoubleOrZero(entry.goldRefund);
         if (amount <= BigDouble(0.0)) return true;
@@ -181,12 +181,12 @@ bool SoulArmoryManager::TryRefundDeletedCardReward(const DeletedCardEntry& entry
     return false;
 }
 
-void SoulArmoryManager::ShowRestoreBlockedTooltip(const std::string& message) {
+void SoulArmoryManagerBody::ShowRestoreBlockedTooltip(const std::string& message) {
     if (TooltipSystem* tips = TooltipSystem::Instance)
         if (equipButton) tips->Show(message, &equipButton->transform());
 }
 
-bool SoulArmoryManager::RestoreDeletedCard(const ItemRef& card) {
+bool SoulArmoryManagerBody::RestoreDeletedCard(const ItemRef& card) {
     const DeletedCardEntry* found = FindDeletedCardEntry(card);
     if (!found) return false;
     const size_t index = static_cast<size_t>(found - deletedCardEntries.data());
@@ -211,7 +211,7 @@ bool SoulArmoryManager::RestoreDeletedCard(const ItemRef& card) {
     return usable;
 }
 
-void SoulArmoryManager::OnDeletedCardsButtonClicked() {
+void SoulArmoryManagerBody::OnDeletedCardsButtonClicked() {
     EndLockSelectMode(false);
     isShowingDeletedCards = !isShowingDeletedCards;
     if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayInventorySelectionSound();
@@ -222,12 +222,12 @@ void SoulArmoryManager::OnDeletedCardsButtonClicked() {
 
 // ---- extraction ----
 
-bool SoulArmoryManager::IsItemProtectedFromExtraction(const ItemRef& card) const {
+bool SoulArmoryManagerBody::IsItemProtectedFromExtraction(const ItemRef& card) const {
     if (!card) return false;
     return GetCurrentEquippedSlotIndex(card) >= 0 || IsItemEquippedInAnyLoadout(card);
 }
 
-BigDouble SoulArmoryManager::GetFinalSoulPowerFromExtraction(const ItemRef& card) const {
+BigDouble SoulArmoryManagerBody::GetFinalSoulPowerFromExtraction(const ItemRef& card) const {
     if (!card) return BigDouble(0.0);
     EnsureBaseSoulPowerInitialized(*card);
     if (card->cLvl > 1) return card->soulPower;
@@ -252,13 +252,13 @@ int SoulArmoryManager::GetGoldMinutesForRarity(Rarity rarity) {
     return 30;
 }
 
-BigDouble SoulArmoryManager::GetGoldRewardForRarity(Rarity rarity) const {
+BigDouble SoulArmoryManagerBody::GetGoldRewardForRarity(Rarity rarity) const {
     GoldManager* gold = GoldManager::Instance;
     if (!gold) return BigDouble(0.0);
     return gold->GetGoldPerMinute() * BigDouble(static_cast<double>(GetGoldMinutesForRarity(rarity)));
 }
 
-void SoulArmoryManager::ExtractInventoryCard(const ItemRef& card, bool deferUI) {
+void SoulArmoryManagerBody::ExtractInventoryCard(const ItemRef& card, bool deferUI) {
     if (!card || IsItemProtectedFromExtraction(card)) return;
     const ItemRef keep = card;
     const bool eternal = IsEternalWaveActive();
@@ -289,12 +289,12 @@ void SoulArmoryManager::ExtractInventoryCard(const ItemRef& card, bool deferUI) 
     if (AreSameCard(keep, upgradeCandidateItem)) upgradeCandidateItem = nullptr;
 }
 
-void SoulArmoryManager::ExtractEquippedCard(int slot) {
+void SoulArmoryManagerBody::ExtractEquippedCard(int slot) {
     if (slot < 0 || slot >= 3) return;
     ExtractInventoryCard(equippedItems[static_cast<size_t>(slot)], false);
 }
 
-void SoulArmoryManager::ExtractSelectedCard() {
+void SoulArmoryManagerBody::ExtractSelectedCard() {
     if (const ItemRef card = currentlySelectedItemInInventory) ExtractWithFX(card);
 }
 
@@ -327,7 +327,7 @@ void MoveUnderCanvasKeepingPlace(engine::GameObject* view) {
 
 }  // namespace
 
-void SoulArmoryManager::ExtractWithFX(const ItemRef& card) {
+void SoulArmoryManagerBody::ExtractWithFX(const ItemRef& card) {
     engine::GameObject* view = GetPreviewCardView();
     if (!view || !card) return;
     MoveUnderCanvasKeepingPlace(view);
@@ -348,7 +348,7 @@ void SoulArmoryManager::ExtractWithFX(const ItemRef& card) {
     SaveAllCardLoadouts();
 }
 
-engine::Routine SoulArmoryManager::PlayLegendaryExtractFX() {
+engine::Routine SoulArmoryManagerBody::PlayLegendaryExtractFX() {
     co_await engine::WaitForSeconds{legendaryExtractEffectDelay};
     if (legendaryExtractEffect) {
         legendaryExtractEffect->SetActive(false);
@@ -357,14 +357,14 @@ engine::Routine SoulArmoryManager::PlayLegendaryExtractFX() {
     if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayLegendaryExtractSound();
 }
 
-std::vector<ItemRef> SoulArmoryManager::ExtractableCards() const {
+std::vector<ItemRef> SoulArmoryManagerBody::ExtractableCards() const {
     std::vector<ItemRef> out;
     for (const ItemRef& card : inventoryItems)
         if (card && !card->isLocked && !IsItemProtectedFromExtraction(card)) out.push_back(card);
     return out;
 }
 
-void SoulArmoryManager::OnExtractButtonClicked() {
+void SoulArmoryManagerBody::OnExtractButtonClicked() {
     EndLockSelectMode(false);
     const ItemRef card = currentlySelectedItemInInventory;
     if (!card) return;
@@ -391,7 +391,7 @@ void SoulArmoryManager::OnExtractButtonClicked() {
     }, nullptr);
 }
 
-void SoulArmoryManager::OnExtractAllButtonClicked() {
+void SoulArmoryManagerBody::OnExtractAllButtonClicked() {
     const std::vector<ItemRef> cards = ExtractableCards();
     if (cards.empty() || !confirmationPanel) return;
     std::string gain;
@@ -414,7 +414,7 @@ void SoulArmoryManager::OnExtractAllButtonClicked() {
     }, nullptr);
 }
 
-void SoulArmoryManager::ExtractAllCards() {
+void SoulArmoryManagerBody::ExtractAllCards() {
     for (const ItemRef& card : ExtractableCards()) ExtractInventoryCard(card, true);
     if (deletedCardHistoryDirty) SaveDeletedCardHistory();
     SaveAllCardLoadouts();
@@ -422,7 +422,7 @@ void SoulArmoryManager::ExtractAllCards() {
     UpdateExtractAllButtonState();
 }
 
-std::string SoulArmoryManager::FormatGoldMinutes(int minutes) {
+std::string SoulArmoryManagerBody::FormatGoldMinutes(int minutes) {
     if (CardHooks::formatGoldDuration) return CardHooks::formatGoldDuration(minutes);
     if (minutes < 1) return "0min";
     if (minutes < 60) return std::to_string(minutes) + "min";
@@ -432,7 +432,7 @@ std::string SoulArmoryManager::FormatGoldMinutes(int minutes) {
 
 // The card being levelled stayed (locked or in a loadout): it keeps the mode with a fresh
 // view, preview and cost line.
-void SoulArmoryManager::RefreshLvlUpViewAfterExtractAll() {
+void SoulArmoryManagerBody::RefreshLvlUpViewAfterExtractAll() {
     if (!upgradeCandidateItem) {
         OnAbortUpgradeClicked();
         return;

@@ -11,7 +11,7 @@
 #include "app/save/StoredList.h"
 #include "cards/ArmorySaveRecords.h"
 #include "cards/CardSaveKeys.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "cards/StatRollConfig.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -19,7 +19,7 @@
 #include "engine/data/JsonRecord.h"
 
 using engine::BigDouble;
-using ItemRef = SoulArmoryManager::ItemRef;
+using ItemRef = SoulArmoryManagerBody::ItemRef;
 
 namespace {
 
@@ -77,7 +77,7 @@ bool CarriesSoulPower(const ItemData& d) { return !IsBlank(d.soulPowerStr) || d.
 
 }  // namespace
 
-struct SoulArmoryManager::LoadFlags {
+struct SoulArmoryManagerBody::LoadFlags {
     bool converted = false, capped = false, idsGenerated = false, moved = false, eternalRepair = false,
          needsSave = false;
     bool Any() const { return converted || capped || idsGenerated || moved || eternalRepair || needsSave; }
@@ -85,16 +85,16 @@ struct SoulArmoryManager::LoadFlags {
 
 // ---- loadouts ----
 
-int SoulArmoryManager::GetAvailableCardLoadoutCountForAccess() const {
+int SoulArmoryManagerBody::GetAvailableCardLoadoutCountForAccess() const {
     if (cardLoadouts.empty()) return 1;
     return std::min(NumberOfCardLoadouts(), static_cast<int>(cardLoadouts.size()));
 }
 
-void SoulArmoryManager::EnsureLoadoutCapacity(int count) {
+void SoulArmoryManagerBody::EnsureLoadoutCapacity(int count) {
     while (static_cast<int>(cardLoadouts.size()) < count) cardLoadouts.push_back(Loadout{});
 }
 
-void SoulArmoryManager::SwitchCardLoadout(int index) {
+void SoulArmoryManagerBody::SwitchCardLoadout(int index) {
     if (IsLoadoutMutationBlockedBySlotTransition()) return;
     LeaveSelectionModes();
     EnsureLoadoutCapacity(NumberOfCardLoadouts());
@@ -112,12 +112,12 @@ void SoulArmoryManager::SwitchCardLoadout(int index) {
     OnCardLoadoutChanged().Raise();
 }
 
-bool SoulArmoryManager::IsCurrentCardLoadoutMarkedForBoss() const {
+bool SoulArmoryManagerBody::IsCurrentCardLoadoutMarkedForBoss() const {
     if (IsEternalWaveActive()) return false;
     return bossCardLoadoutIndex >= 0 && bossCardLoadoutIndex == currentCardLoadoutIndex;
 }
 
-void SoulArmoryManager::SetBossCardLoadoutIndex(int index) {
+void SoulArmoryManagerBody::SetBossCardLoadoutIndex(int index) {
     if (IsLoadoutMutationBlockedBySlotTransition()) return;
     if (IsEternalWaveActive()) index = -1;
     if (index < -1 || index >= GetAvailableCardLoadoutCountForAccess()) return;
@@ -127,7 +127,7 @@ void SoulArmoryManager::SetBossCardLoadoutIndex(int index) {
     OnBossCardLoadoutChanged().Raise();
 }
 
-void SoulArmoryManager::LoadBossCardLoadoutPreference() {
+void SoulArmoryManagerBody::LoadBossCardLoadoutPreference() {
     const int stored = CardSaveKeys::CardBossLoadoutIndex.Get();
     if (IsEternalWaveActive()) {
         bossCardLoadoutIndex = -1;
@@ -140,7 +140,7 @@ void SoulArmoryManager::LoadBossCardLoadoutPreference() {
     bossCardLoadoutIndex = stored < -1 || stored >= StoredCardLoadoutCount ? -1 : stored;
 }
 
-void SoulArmoryManager::HandleBossSpawned(int) {
+void SoulArmoryManagerBody::HandleBossSpawned(int) {
     if (IsEternalWaveActive() || cardLoadouts.empty()) return;
     const int b = bossCardLoadoutIndex;
     if (b < 0 || b >= GetAvailableCardLoadoutCountForAccess()) return;
@@ -154,9 +154,9 @@ void SoulArmoryManager::HandleBossSpawned(int) {
     SwitchCardLoadout(b);
 }
 
-void SoulArmoryManager::HandleBossFightEnded() { RestoreCardLoadoutAfterBoss(); }
+void SoulArmoryManagerBody::HandleBossFightEnded() { RestoreCardLoadoutAfterBoss(); }
 
-void SoulArmoryManager::RestoreCardLoadoutAfterBoss() {
+void SoulArmoryManagerBody::RestoreCardLoadoutAfterBoss() {
     if (!bossCardLoadoutOverrideActive) {
         cardLoadoutBeforeBossFight = -1;
         return;
@@ -167,7 +167,7 @@ void SoulArmoryManager::RestoreCardLoadoutAfterBoss() {
     if (r >= 0 && r < GetAvailableCardLoadoutCountForAccess() && r != currentCardLoadoutIndex) SwitchCardLoadout(r);
 }
 
-std::vector<int> SoulArmoryManager::GetLoadoutIndicesContainingItem(const ItemRef& card) const {
+std::vector<int> SoulArmoryManagerBody::GetLoadoutIndicesContainingItem(const ItemRef& card) const {
     std::vector<int> result;
     if (!card) return result;
     for (size_t i = 0; i < cardLoadouts.size(); ++i)
@@ -179,7 +179,7 @@ std::vector<int> SoulArmoryManager::GetLoadoutIndicesContainingItem(const ItemRe
     return result;
 }
 
-int SoulArmoryManager::GetInventoryLoadoutUsageRank(const ItemRef& card) const {
+int SoulArmoryManagerBody::GetInventoryLoadoutUsageRank(const ItemRef& card) const {
     if (!card) return 0;
     if (GetCurrentEquippedSlotIndex(card) >= 0) return 2;
     return IsItemEquippedInAnyLoadout(card) ? 1 : 0;
@@ -199,13 +199,13 @@ std::string JoinTabs(const std::vector<int>& indices, const char* separator) {
 }
 }  // namespace
 
-std::string SoulArmoryManager::FormatLoadoutTabList(const std::vector<int>& indices) { return JoinTabs(indices, ", "); }
+std::string SoulArmoryManagerBody::FormatLoadoutTabList(const std::vector<int>& indices) { return JoinTabs(indices, ", "); }
 
-std::string SoulArmoryManager::FormatLoadoutTabBadgeList(const std::vector<int>& indices) {
+std::string SoulArmoryManagerBody::FormatLoadoutTabBadgeList(const std::vector<int>& indices) {
     return JoinTabs(indices, "/");
 }
 
-std::string SoulArmoryManager::GetInventoryLoadoutUsageLabel(const ItemRef& card) const {
+std::string SoulArmoryManagerBody::GetInventoryLoadoutUsageLabel(const ItemRef& card) const {
     const std::vector<int> held = GetLoadoutIndicesContainingItem(card);
     if (held.empty()) return "";
     if (std::find(held.begin(), held.end(), currentCardLoadoutIndex) != held.end())
@@ -213,7 +213,7 @@ std::string SoulArmoryManager::GetInventoryLoadoutUsageLabel(const ItemRef& card
     return "Used in " + FormatLoadoutTabList(held);
 }
 
-std::string SoulArmoryManager::GetInventoryLoadoutUsageBadgeLabel(const ItemRef& card) const {
+std::string SoulArmoryManagerBody::GetInventoryLoadoutUsageBadgeLabel(const ItemRef& card) const {
     const std::vector<int> held = GetLoadoutIndicesContainingItem(card);
     if (held.empty()) return "";
     if (std::find(held.begin(), held.end(), currentCardLoadoutIndex) != held.end())
@@ -221,13 +221,13 @@ std::string SoulArmoryManager::GetInventoryLoadoutUsageBadgeLabel(const ItemRef&
     return "USED " + FormatLoadoutTabBadgeList(held);
 }
 
-std::string SoulArmoryManager::BuildLoadoutImpactMessageForItem(const ItemRef& card) const {
+std::string SoulArmoryManagerBody::BuildLoadoutImpactMessageForItem(const ItemRef& card) const {
     const std::vector<int> held = GetLoadoutIndicesContainingItem(card);
     if (held.empty()) return "";
     return "\n\n<color=yellow>Also removes this card from " + FormatLoadoutTabList(held) + ".</color>";
 }
 
-std::string SoulArmoryManager::BuildLoadoutImpactMessageForItems(const std::vector<ItemRef>& cards) const {
+std::string SoulArmoryManagerBody::BuildLoadoutImpactMessageForItems(const std::vector<ItemRef>& cards) const {
     int n = 0;
     std::vector<int> tabs;
     for (const ItemRef& card : cards) {
@@ -242,7 +242,7 @@ std::string SoulArmoryManager::BuildLoadoutImpactMessageForItems(const std::vect
            " and will be removed from those tabs.</color>";
 }
 
-void SoulArmoryManager::RemoveItemFromAllLoadouts(const ItemRef& card, bool removeActiveStats) {
+void SoulArmoryManagerBody::RemoveItemFromAllLoadouts(const ItemRef& card, bool removeActiveStats) {
     if (!card) return;
     const ItemRef keep = card;
     bool statsRemoved = false, equippedEmptied = false;
@@ -264,7 +264,7 @@ void SoulArmoryManager::RemoveItemFromAllLoadouts(const ItemRef& card, bool remo
 
 // ---- the save ----
 
-void SoulArmoryManager::SaveAllCardLoadouts() {
+void SoulArmoryManagerBody::SaveAllCardLoadouts() {
     if (IsLoadoutMutationBlockedBySlotTransition() || !EnsureActiveSaveSlotLoadedForWrite("save")) return;
     EnsureLoadoutCapacity(std::max(NumberOfCardLoadouts(), currentCardLoadoutIndex + 1));
 
@@ -317,7 +317,7 @@ void SoulArmoryManager::SaveAllCardLoadouts() {
     MyGame::PPAdapter::Save();
 }
 
-void SoulArmoryManager::RegisterOwnedItem(ItemRef card, std::map<std::string, ItemRef>& byId,
+void SoulArmoryManagerBody::RegisterOwnedItem(ItemRef card, std::map<std::string, ItemRef>& byId,
                                           std::vector<ItemRef>& pool, LoadFlags& flags) {
     if (!card) return;
     if (TryNormalizeArtifactForSharedStorage(card.get())) {
@@ -341,13 +341,13 @@ void SoulArmoryManager::RegisterOwnedItem(ItemRef card, std::map<std::string, It
     kept.isNewlyAcquired = eitherNew;
 }
 
-ItemRef SoulArmoryManager::TakeFromMap(const ItemRef& card, const std::map<std::string, ItemRef>& byId) const {
+ItemRef SoulArmoryManagerBody::TakeFromMap(const ItemRef& card, const std::map<std::string, ItemRef>& byId) const {
     if (!card || IsBlank(card->itemId)) return card;
     auto it = byId.find(card->itemId);
     return it == byId.end() ? card : it->second;
 }
 
-void SoulArmoryManager::LoadAllCardLoadouts() {
+void SoulArmoryManagerBody::LoadAllCardLoadouts() {
     loadedSaveSlot = SaveSlotManager::CurrentSlot();
     const bool eternal = IsEternalWaveActive();
     const int loadoutCount = eternal ? 1 : StoredCardLoadoutCount;
@@ -506,7 +506,7 @@ void SoulArmoryManager::LoadAllCardLoadouts() {
     if (flags.Any()) SaveAllCardLoadouts();
 }
 
-void SoulArmoryManager::EnsureEternalStarterLoadout() {
+void SoulArmoryManagerBody::EnsureEternalStarterLoadout() {
     if (!IsEternalWaveActive()) return;
     EnsureLoadoutCapacity(std::max(currentCardLoadoutIndex + 1, 1));
     if (currentCardLoadoutIndex < 0 || currentCardLoadoutIndex >= static_cast<int>(cardLoadouts.size()))
@@ -531,7 +531,7 @@ void SoulArmoryManager::EnsureEternalStarterLoadout() {
     SaveAllCardLoadouts();
 }
 
-SoulArmoryManager::ItemRef SoulArmoryManager::CreateEternalStarterItem(CardType type) const {
+SoulArmoryManagerBody::ItemRef SoulArmoryManagerBody::CreateEternalStarterItem(CardType type) const {
     auto card = std::make_shared<Item>(0, 0, 0, 0, 0, Rarity::Common, BigDouble(0.0), type, 1);
     card->name = "Eternal " + std::string(type == CardType::Bow     ? "Bow"
                                           : type == CardType::Armor ? "Armor"
@@ -556,7 +556,7 @@ SoulArmoryManager::ItemRef SoulArmoryManager::CreateEternalStarterItem(CardType 
     return card;
 }
 
-void SoulArmoryManager::LoadEternalAutoActivatePreference() {
+void SoulArmoryManagerBody::LoadEternalAutoActivatePreference() {
     if (CardSaveKeys::EternalAutoActivateCards.Has())
         eternalAutoActivateEnabled = CardSaveKeys::EternalAutoActivateCards.Get() == 1;
     if (engine::Toggle* toggle = eternalAutoActivateToggle.get()) {
@@ -567,14 +567,14 @@ void SoulArmoryManager::LoadEternalAutoActivatePreference() {
     }
 }
 
-void SoulArmoryManager::OnEternalAutoActivateChanged(bool enabled) {
+void SoulArmoryManagerBody::OnEternalAutoActivateChanged(bool enabled) {
     eternalAutoActivateEnabled = enabled;
     CardSaveKeys::EternalAutoActivateCards.Set(enabled ? 1 : 0);
     MyGame::PPAdapter::Save();
     if (enabled && IsEternalWaveActive()) TryAutoActivateAllEligibleInventoryItems();
 }
 
-void SoulArmoryManager::TryAutoActivateAllEligibleInventoryItems() {
+void SoulArmoryManagerBody::TryAutoActivateAllEligibleInventoryItems() {
     if (!IsEternalWaveActive() || !eternalAutoActivateEnabled) return;
     int used = 0;
     bool usedInPass = true;

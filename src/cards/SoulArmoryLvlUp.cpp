@@ -9,7 +9,7 @@
 #include "app/ui/TooltipSystem.h"
 #include "cards/Card.h"
 #include "cards/InventoryCardUI.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "cards/CardHooks.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/UiTweens.h"
@@ -22,27 +22,27 @@
 #include "engine/ui/UiFactory.h"
 
 using engine::BigDouble;
-using ItemRef = SoulArmoryManager::ItemRef;
+using ItemRef = SoulArmoryManagerBody::ItemRef;
 
 namespace {
 
 bool IsMaxed(const Item& card) {
-    return card.rarity < Rarity::Epic && card.upgradeCount() >= SoulArmoryManager::MaxLowRarityUpgrades;
+    return card.rarity < Rarity::Epic && card.upgradeCount() >= SoulArmoryManagerBody::MaxLowRarityUpgrades;
 }
 
 }  // namespace
 
-bool SoulArmoryManager::IsSoulEquipUpgradeIntroActive() const {
+bool SoulArmoryManagerBody::IsSoulEquipUpgradeIntroActive() const {
     return CardHooks::isSoulEquipUpgradeIntroActive && CardHooks::isSoulEquipUpgradeIntroActive();
 }
 
-void SoulArmoryManager::OnUpgradeButtonClicked() {
+void SoulArmoryManagerBody::OnUpgradeButtonClicked() {
     EndLockSelectMode(false);
     if (IsEternalWaveActive() || !currentlySelectedItemInInventory) return;
     EnterUpgradeMode(currentlySelectedItemInInventory);
 }
 
-void SoulArmoryManager::EnterUpgradeMode(const ItemRef& item) {
+void SoulArmoryManagerBody::EnterUpgradeMode(const ItemRef& item) {
     if (!item) return;
     SetupLvlUpDisabledOverlay();
     isInUpgradeMode = true;
@@ -67,7 +67,7 @@ void SoulArmoryManager::EnterUpgradeMode(const ItemRef& item) {
     ShowUpgradePreviewCard(item);
 }
 
-void SoulArmoryManager::OnAbortUpgradeClicked() {
+void SoulArmoryManagerBody::OnAbortUpgradeClicked() {
     if (!isInUpgradeMode) return;
     isInUpgradeMode = false;
     upgradeCandidateItem = nullptr;
@@ -91,7 +91,7 @@ void SoulArmoryManager::OnAbortUpgradeClicked() {
     SetShown(extractAllButton, true);
 }
 
-void SoulArmoryManager::UpdateUpgradeCostText() {
+void SoulArmoryManagerBody::UpdateUpgradeCostText() {
     const ItemRef& card = upgradeCandidateItem;
     if (!card || !upgradeCostText) return;
     bool can = true;
@@ -112,13 +112,13 @@ void SoulArmoryManager::UpdateUpgradeCostText() {
     if (lvlUpDisabledOverlay) lvlUpDisabledOverlay->SetActive(!can);
 }
 
-Item SoulArmoryManager::CreateUpgradedItemCopy(const ItemRef& base) {
+Item SoulArmoryManagerBody::CreateUpgradedItemCopy(const ItemRef& base) {
     Item copy = *base;
     if (!IsMaxed(*base)) copy.Upgrade(CalculateUpgradeCost(base.get()));
     return copy;
 }
 
-void SoulArmoryManager::ShowUpgradePreviewCard(const ItemRef& base) {
+void SoulArmoryManagerBody::ShowUpgradePreviewCard(const ItemRef& base) {
     if (upgradePreviewCardInstance) engine::Destroy(upgradePreviewCardInstance.get());
     upgradePreviewCardInstance = nullptr;
     if (!base) return;
@@ -138,7 +138,7 @@ void SoulArmoryManager::ShowUpgradePreviewCard(const ItemRef& base) {
     view->SetUpgradePreviewDifferences(base.get(), upgradePreviewItem.get());
 }
 
-void SoulArmoryManager::ShowNotEnoughSoulPowerHint() {
+void SoulArmoryManagerBody::ShowNotEnoughSoulPowerHint() {
     const std::string text = notEnoughSoulPowerTooltipText.find_first_not_of(" \t\r\n") == std::string::npos
                                  ? std::string(DefaultNotEnoughSoulPowerTooltip)
                                  : notEnoughSoulPowerTooltipText;
@@ -158,7 +158,7 @@ void SoulArmoryManager::ShowNotEnoughSoulPowerHint() {
         .OnComplete([label] { label->gameObject()->SetActive(false); });
 }
 
-void SoulArmoryManager::UpdateEquippedSlotForItem(const ItemRef& item) {
+void SoulArmoryManagerBody::UpdateEquippedSlotForItem(const ItemRef& item) {
     const int slot = GetCurrentEquippedSlotIndex(item);
     if (slot < 0) return;
     const auto i = static_cast<size_t>(slot);
@@ -178,10 +178,10 @@ void SoulArmoryManager::UpdateEquippedSlotForItem(const ItemRef& item) {
     equippedCardInstances[i] = copy;
 }
 
-void SoulArmoryManager::OnLvlUpButtonClicked() { PerformLvlUp(); }
+void SoulArmoryManagerBody::OnLvlUpButtonClicked() { PerformLvlUp(); }
 
 // A refused Lvl Up button still answers a tap: a clear cover over it says why.
-void SoulArmoryManager::SetupLvlUpDisabledOverlay() {
+void SoulArmoryManagerBody::SetupLvlUpDisabledOverlay() {
     if (notEnoughSoulPowerText)
         if (auto* r = notEnoughSoulPowerText->rectTransform()) notEnoughSoulPowerTextStartPos = r->anchoredPosition;
     if (!lvlUpButton || lvlUpDisabledOverlay) return;
@@ -195,11 +195,11 @@ void SoulArmoryManager::SetupLvlUpDisabledOverlay() {
     lvlUpDisabledOverlay->SetActive(false);
 }
 
-void SoulArmoryManager::PlayContinuousUpgradeReleaseCue() {
+void SoulArmoryManagerBody::PlayContinuousUpgradeReleaseCue() {
     if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayUpgradeCardSound(1.0f);
 }
 
-void SoulArmoryManager::PerformLvlUp() {
+void SoulArmoryManagerBody::PerformLvlUp() {
     const ItemRef card = upgradeCandidateItem;
     if (!card) {
         OnAbortUpgradeClicked();
@@ -247,7 +247,7 @@ void SoulArmoryManager::PerformLvlUp() {
     }
 }
 
-void SoulArmoryManager::RefreshMainCardView(const ItemRef& card) {
+void SoulArmoryManagerBody::RefreshMainCardView(const ItemRef& card) {
     if (!previewCardInstance || !card) return;
     if (Card* view = previewCardInstance->GetComponent<Card>()) {
         view->SetStatsFromItem(card);
@@ -255,21 +255,21 @@ void SoulArmoryManager::RefreshMainCardView(const ItemRef& card) {
     }
 }
 
-void SoulArmoryManager::SetContinuousUpgradeSoundScale(float scale) {
+void SoulArmoryManagerBody::SetContinuousUpgradeSoundScale(float scale) {
     useContinuousUpgradeSoundScale = true;
     continuousUpgradeSoundScale = std::clamp(scale, 0.0f, 1.0f);
 }
 
-void SoulArmoryManager::ClearContinuousUpgradeSoundScale() {
+void SoulArmoryManagerBody::ClearContinuousUpgradeSoundScale() {
     useContinuousUpgradeSoundScale = false;
     continuousUpgradeSoundScale = 1;
 }
 
-void SoulArmoryManager::SetPreviewUpgradeFlashVisible(bool visible) {
+void SoulArmoryManagerBody::SetPreviewUpgradeFlashVisible(bool visible) {
     if (Card* view = GetPreviewCardComponent()) view->SetUpgradeFlashVisible(visible);
 }
 
-void SoulArmoryManager::SetCardViewUpgradeFxSuppressed(bool suppressed) {
+void SoulArmoryManagerBody::SetCardViewUpgradeFxSuppressed(bool suppressed) {
     if (suppressed == suppressCardViewUpgradeFx) return;
     suppressCardViewUpgradeFx = suppressed;
     if (suppressed) {
@@ -289,7 +289,7 @@ void SoulArmoryManager::SetCardViewUpgradeFxSuppressed(bool suppressed) {
         SetPreviewUpgradeFlashVisible(false);
 }
 
-engine::Routine SoulArmoryManager::PlayCardViewUpgradeAnimationThenRefresh(ItemRef card, float waitOverride) {
+engine::Routine SoulArmoryManagerBody::PlayCardViewUpgradeAnimationThenRefresh(ItemRef card, float waitOverride) {
     engine::GameObject* view = GetPreviewCardView();
     const float now = engine::Time::unscaledTime();
     const bool rapid = rapidUpgradeFxWindow > 0 && now - lastUpgradeFxTimestamp <= rapidUpgradeFxWindow;
@@ -310,7 +310,7 @@ engine::Routine SoulArmoryManager::PlayCardViewUpgradeAnimationThenRefresh(ItemR
     upgradeCardViewCoroutine = {};
 }
 
-void SoulArmoryManager::RestartUpgradeFxOnAnimator(engine::Animator* animator) const {
+void SoulArmoryManagerBody::RestartUpgradeFxOnAnimator(engine::Animator* animator) const {
     if (!animator) return;
     const auto& controller = animator->controller();
     if (!upgradeFxIdleStateName.empty() && controller && controller->FindState(upgradeFxIdleStateName)) {

@@ -1,4 +1,4 @@
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 
 #include "app/data/TextTrim.h"
 #include "cards/HoldToLvlUpButton.h"
@@ -44,29 +44,29 @@ engine::Event<>& SoulArmoryManager::OnBossCardLoadoutChanged() {
     return e;
 }
 
-void SoulArmoryManager::Awake() {
+void SoulArmoryManagerBody::Awake() {
     if (!ClaimInstance()) return;
     LoadAllCardLoadouts();
     LoadBossCardLoadoutPreference();
     if (disableInventoryCardsWhenPanelInactive) SetInventoryCardsRuntimeActive(false, false);
     UpdateInventoryDisplay(false);
-    auto wire = [this](const engine::Ref<engine::Button>& button, void (SoulArmoryManager::*action)()) {
+    auto wire = [this](const engine::Ref<engine::Button>& button, void (SoulArmoryManagerBody::*action)()) {
         if (button) buttonSubs_ += button->onClick.Subscribe([this, action] { (this->*action)(); });
     };
-    wire(equipButton, &SoulArmoryManager::OnEquipButtonClicked);
-    wire(unequipButton, &SoulArmoryManager::OnUnequipButtonClicked);
-    wire(extractButton, &SoulArmoryManager::OnExtractButtonClicked);
-    wire(extractAllButton, &SoulArmoryManager::OnExtractAllOrSelectedButtonClicked);
-    wire(endMultiSelectButton, &SoulArmoryManager::EndMultiSelectMode);
+    wire(equipButton, &SoulArmoryManagerBody::OnEquipButtonClicked);
+    wire(unequipButton, &SoulArmoryManagerBody::OnUnequipButtonClicked);
+    wire(extractButton, &SoulArmoryManagerBody::OnExtractButtonClicked);
+    wire(extractAllButton, &SoulArmoryManagerBody::OnExtractAllOrSelectedButtonClicked);
+    wire(endMultiSelectButton, &SoulArmoryManagerBody::EndMultiSelectMode);
     if (extractAllButton && extractAllButtonOriginalText.empty())
         extractAllButtonOriginalText = GetButtonLabel(extractAllButton.get());
     SetShown(endMultiSelectButton, false);
-    wire(closePreviewButton, &SoulArmoryManager::OnClosePreviewButtonClicked);
-    wire(upgradeButton, &SoulArmoryManager::OnUpgradeButtonClicked);
+    wire(closePreviewButton, &SoulArmoryManagerBody::OnClosePreviewButtonClicked);
+    wire(upgradeButton, &SoulArmoryManagerBody::OnUpgradeButtonClicked);
     // The hold button levels on press; a plain click would level twice.
     if (lvlUpButton && !lvlUpButton->GetComponent<HoldToLvlUpButton>())
-        wire(lvlUpButton, &SoulArmoryManager::OnLvlUpButtonClicked);
-    wire(abortButton, &SoulArmoryManager::OnAbortUpgradeClicked);
+        wire(lvlUpButton, &SoulArmoryManagerBody::OnLvlUpButtonClicked);
+    wire(abortButton, &SoulArmoryManagerBody::OnAbortUpgradeClicked);
     if (equipButton && equipButtonOriginalText.empty()) equipButtonOriginalText = GetButtonLabel(equipButton.get());
     UpdateSoulPowerText(totalSoulPower);
     SetShown(equipButton, false);
@@ -77,8 +77,8 @@ void SoulArmoryManager::Awake() {
     SetShown(lvlUpButton, false);
     SetShown(abortButton, false);
     if (upgradeCostText) upgradeCostText->gameObject()->SetActive(false);
-    wire(startLockModeButton, &SoulArmoryManager::StartLockSelectMode);
-    wire(endLockModeButton, &SoulArmoryManager::EndSelectionModes);
+    wire(startLockModeButton, &SoulArmoryManagerBody::StartLockSelectMode);
+    wire(endLockModeButton, &SoulArmoryManagerBody::EndSelectionModes);
     SetShown(endLockModeButton, false);
     auto filter = [this](const engine::Ref<engine::Button>& button, CardType type) {
         if (button) buttonSubs_ += button->onClick.Subscribe([this, type] { ApplyFilter(type); });
@@ -98,7 +98,7 @@ void SoulArmoryManager::Awake() {
             [this](bool on) { OnEternalAutoActivateChanged(on); });
 }
 
-void SoulArmoryManager::Start() {
+void SoulArmoryManagerBody::Start() {
     if (CardHooks::resetCardDerivedSpellStats) CardHooks::resetCardDerivedSpellStats();
     if (statsAppliedAfterLoad) {
         ReapplyCardDerivedSpellStatsForCurrentLoadout();
@@ -118,47 +118,47 @@ void SoulArmoryManager::Start() {
     StartRoutine(EnsureEternalStarterStatsAppliedNextFrame());
 }
 
-void SoulArmoryManager::OnEnable() {
+void SoulArmoryManagerBody::OnEnable() {
     bossSpawned_ = RunView::OnBossSpawned().Subscribe([this](int world) { HandleBossSpawned(world); });
     if (bossFightEndedEvent) bossEnded_ = bossFightEndedEvent().Subscribe([this] { HandleBossFightEnded(); });
     slotChanged_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot slot) { HandleSaveSlotChanged(slot); });
     if (Instance == this && loadedSaveSlot != SaveSlotManager::CurrentSlot()) ReloadFromActiveSaveSlot();
 }
 
-void SoulArmoryManager::OnDisable() {
+void SoulArmoryManagerBody::OnDisable() {
     LeaveSelectionModes();
     bossSpawned_.Reset();
     bossEnded_.Reset();
     slotChanged_.Reset();
 }
 
-void SoulArmoryManager::OnDestroy() { ReleaseInstance(); }
+void SoulArmoryManagerBody::OnDestroy() { ReleaseInstance(); }
 
 // ---- state and identity ----
 
 bool SoulArmoryManager::IsEternalWaveActive() { return RunView::IsEternalWaveActive(); }
 
-bool SoulArmoryManager::AreSameCard(const Item* a, const Item* b) {
+bool SoulArmoryManagerBody::AreSameCard(const Item* a, const Item* b) {
     if (!a || !b) return false;
     if (IsBlank(a->itemId) || IsBlank(b->itemId)) return a == b;
     return a->itemId == b->itemId;
 }
 
-int SoulArmoryManager::GetCurrentEquippedSlotIndex(const ItemRef& card) const {
+int SoulArmoryManagerBody::GetCurrentEquippedSlotIndex(const ItemRef& card) const {
     if (!card) return -1;
     for (size_t i = 0; i < equippedItems.size(); ++i)
         if (AreSameCard(equippedItems[i], card)) return static_cast<int>(i);
     return -1;
 }
 
-bool SoulArmoryManager::InventoryContainsItemByIdentity(const ItemRef& card) const {
+bool SoulArmoryManagerBody::InventoryContainsItemByIdentity(const ItemRef& card) const {
     if (!card) return false;
     for (const ItemRef& entry : inventoryItems)
         if (AreSameCard(entry, card)) return true;
     return false;
 }
 
-bool SoulArmoryManager::RemoveItemFromInventoryByIdentity(const ItemRef& card) {
+bool SoulArmoryManagerBody::RemoveItemFromInventoryByIdentity(const ItemRef& card) {
     if (!card) return false;
     const ItemRef keep = card;  // the card may be one of the entries removed
     bool removed = false;
@@ -170,7 +170,7 @@ bool SoulArmoryManager::RemoveItemFromInventoryByIdentity(const ItemRef& card) {
     return removed;
 }
 
-std::vector<SoulArmoryManager::ItemRef> SoulArmoryManager::EnumerateOwnedItemsUnique() const {
+std::vector<SoulArmoryManagerBody::ItemRef> SoulArmoryManagerBody::EnumerateOwnedItemsUnique() const {
     std::vector<ItemRef> result;
     auto add = [&](const ItemRef& card) {
         if (card && std::find(result.begin(), result.end(), card) == result.end()) result.push_back(card);
@@ -181,7 +181,7 @@ std::vector<SoulArmoryManager::ItemRef> SoulArmoryManager::EnumerateOwnedItemsUn
     return result;
 }
 
-void SoulArmoryManager::RebuildNewlyAcquiredOrderCounter() {
+void SoulArmoryManagerBody::RebuildNewlyAcquiredOrderCounter() {
     int m = 0;
     for (const ItemRef& card : EnumerateOwnedItemsUnique()) {
         if (!card->isNewlyAcquired)
@@ -194,39 +194,39 @@ void SoulArmoryManager::RebuildNewlyAcquiredOrderCounter() {
     nextNewlyAcquiredOrder = m > 2147483645 ? 2147483647 : m + 1;
 }
 
-int SoulArmoryManager::AllocateNewlyAcquiredOrder() {
+int SoulArmoryManagerBody::AllocateNewlyAcquiredOrder() {
     if (nextNewlyAcquiredOrder < 1 || nextNewlyAcquiredOrder > 2147483646) RebuildNewlyAcquiredOrderCounter();
     const int r = std::max(1, nextNewlyAcquiredOrder);
     nextNewlyAcquiredOrder = r >= 2147483646 ? 2147483647 : r + 1;
     return r;
 }
 
-void SoulArmoryManager::MarkItemAsNewlyAcquired(const ItemRef& card) {
+void SoulArmoryManagerBody::MarkItemAsNewlyAcquired(const ItemRef& card) {
     if (!card) return;
     card->isNewlyAcquired = true;
     card->newlyAcquiredOrder = AllocateNewlyAcquiredOrder();
     activeNewCardGlowOrder = card->newlyAcquiredOrder;
 }
 
-int SoulArmoryManager::GetLatestNewlyAcquiredOrder() const {
+int SoulArmoryManagerBody::GetLatestNewlyAcquiredOrder() const {
     int latest = 0;
     for (const ItemRef& card : EnumerateOwnedItemsUnique())
         if (card->isNewlyAcquired) latest = std::max(latest, card->newlyAcquiredOrder);
     return latest;
 }
 
-bool SoulArmoryManager::IsLoadoutMutationBlockedBySlotTransition() {
+bool SoulArmoryManagerBody::IsLoadoutMutationBlockedBySlotTransition() {
     return SaveSlotManager::IsSlotTransitioning() || SaveSlotManager::AreWritesSuppressed();
 }
 
-bool SoulArmoryManager::EnsureActiveSaveSlotLoadedForWrite(const std::string&) {
+bool SoulArmoryManagerBody::EnsureActiveSaveSlotLoadedForWrite(const std::string&) {
     if (IsLoadoutMutationBlockedBySlotTransition()) return false;
     if (loadedSaveSlot == SaveSlotManager::CurrentSlot()) return true;
     ReloadFromActiveSaveSlot();
     return loadedSaveSlot == SaveSlotManager::CurrentSlot();
 }
 
-void SoulArmoryManager::ReloadFromActiveSaveSlot() {
+void SoulArmoryManagerBody::ReloadFromActiveSaveSlot() {
     RemoveCurrentLoadoutStatsIfApplied();
     if (CardHooks::resetCardDerivedSpellStats) CardHooks::resetCardDerivedSpellStats();
     LoadEternalAutoActivatePreference();
@@ -239,9 +239,9 @@ void SoulArmoryManager::ReloadFromActiveSaveSlot() {
     OnBossCardLoadoutChanged().Raise();
 }
 
-void SoulArmoryManager::HandleSaveSlotChanged(SaveSlot) { ReloadFromActiveSaveSlot(); }
+void SoulArmoryManagerBody::HandleSaveSlotChanged(SaveSlot) { ReloadFromActiveSaveSlot(); }
 
-int SoulArmoryManager::GetSlotIndexFromItem(const Item* card) {
+int SoulArmoryManagerBody::GetSlotIndexFromItem(const Item* card) {
     if (!card) return -1;
     switch (card->cardType) {
         case CardType::Bow: return 0;
@@ -253,7 +253,7 @@ int SoulArmoryManager::GetSlotIndexFromItem(const Item* card) {
 
 // ---- equipped cards ----
 
-EquippedCardStatTotals SoulArmoryManager::GetEquippedCardTotals() const {
+EquippedCardStatTotals SoulArmoryManagerBody::GetEquippedCardTotals() const {
     EquippedCardStatTotals t;
     for (const ItemRef& card : equippedItems) {
         if (!card) continue;
@@ -296,28 +296,28 @@ EquippedCardStatTotals SoulArmoryManager::GetEquippedCardTotals() const {
     return t;
 }
 
-float SoulArmoryManager::GetEquippedSoulPowerChanceSum() const {
+float SoulArmoryManagerBody::GetEquippedSoulPowerChanceSum() const {
     float sum = 0.0f;
     for (const ItemRef& card : equippedItems)
         if (card) sum += card->soulPowerChance;
     return sum;
 }
 
-float SoulArmoryManager::GetEquippedArmorSoulPowerChanceSum() const {
+float SoulArmoryManagerBody::GetEquippedArmorSoulPowerChanceSum() const {
     float sum = 0.0f;
     for (const ItemRef& card : equippedItems)
         if (card && card->cardType == CardType::Armor) sum += card->soulPowerChance;
     return sum;
 }
 
-float SoulArmoryManager::GetFutureEternalSoulsMultiplier() const {
+float SoulArmoryManagerBody::GetFutureEternalSoulsMultiplier() const {
     if (!RunView::IsEternalWaveActive()) return 1.0f;
     return 1.0f + std::max(0.0f, eternalMythicFutureSoulsPercentBonus) / 100.0f;
 }
 
-void SoulArmoryManager::AddSoulPower(const BigDouble& amount) { UpdateSoulPowerText(totalSoulPower + amount); }
+void SoulArmoryManagerBody::AddSoulPower(const BigDouble& amount) { UpdateSoulPowerText(totalSoulPower + amount); }
 
-void SoulArmoryManager::UpdateSoulPowerText(const BigDouble& total) {
+void SoulArmoryManagerBody::UpdateSoulPowerText(const BigDouble& total) {
     totalSoulPower = total;
     if (soulPowerText || currencyText) {
         const std::string text = NumberFormatter::FormatCurrency(total);
@@ -329,7 +329,7 @@ void SoulArmoryManager::UpdateSoulPowerText(const BigDouble& total) {
 
 // ---- card records ----
 
-BigDouble SoulArmoryManager::EstimateBaseSoulPowerFromCurrent(const BigDouble& current, int upgradeCount) {
+BigDouble SoulArmoryManagerBody::EstimateBaseSoulPowerFromCurrent(const BigDouble& current, int upgradeCount) {
     BigDouble value = current;
     for (int k = upgradeCount - 1; k >= 0; --k) {
         const double f = PriceFactor(k);
@@ -344,14 +344,14 @@ BigDouble SoulArmoryManager::EstimateBaseSoulPowerFromCurrent(const BigDouble& c
     return value;
 }
 
-BigDouble SoulArmoryManager::CalculateUpgradeCost(const Item* item) {
+BigDouble SoulArmoryManagerBody::CalculateUpgradeCost(const Item* item) {
     if (!item) return kMinimumLevelCost;
     const double factor = PriceFactor(item->upgradeCount());
     const BigDouble raw = item->soulPower * BigDouble(0.1) * BigDouble(factor);
     return raw < kMinimumLevelCost ? kMinimumLevelCost : raw;
 }
 
-void SoulArmoryManager::EnsureBaseSoulPowerInitialized(Item& item) {
+void SoulArmoryManagerBody::EnsureBaseSoulPowerInitialized(Item& item) {
     if (Positive(item.baseSoulPower)) return;
     if (!Positive(item.soulPower)) {
         item.baseSoulPower = BigDouble(0.0);
@@ -363,17 +363,17 @@ void SoulArmoryManager::EnsureBaseSoulPowerInitialized(Item& item) {
     }
 }
 
-bool SoulArmoryManager::EnsureItemIdAssigned(Item& item) {
+bool SoulArmoryManagerBody::EnsureItemIdAssigned(Item& item) {
     if (!IsBlank(item.itemId)) return false;
     item.itemId = engine::NewGuidHex();
     return true;
 }
 
-void SoulArmoryManager::EnsureItemEffectListsInitialized(Item&) {
+void SoulArmoryManagerBody::EnsureItemEffectListsInitialized(Item&) {
     // The affix and mythic lists are plain members here: always present.
 }
 
-BigDouble SoulArmoryManager::ResolveStoredBaseSoulPower(const ItemData& data, const BigDouble& current,
+BigDouble SoulArmoryManagerBody::ResolveStoredBaseSoulPower(const ItemData& data, const BigDouble& current,
                                                        int startLevel) {
     BigDouble stored(0.0);
     if (!IsBlank(data.baseSoulPowerStr))
@@ -392,11 +392,11 @@ BigDouble SoulArmoryManager::ResolveStoredBaseSoulPower(const ItemData& data, co
     return result < BigDouble(0.0) ? BigDouble(0.0) : result;
 }
 
-bool SoulArmoryManager::IsArtifactItemData(const ItemData& data) {
+bool SoulArmoryManagerBody::IsArtifactItemData(const ItemData& data) {
     return data.cardType == CardType::Artifact || data.isArtifactCard;
 }
 
-bool SoulArmoryManager::LooksLikeLegacyPremiumArtifactData(const ItemData& data) {
+bool SoulArmoryManagerBody::LooksLikeLegacyPremiumArtifactData(const ItemData& data) {
     if (!IsArtifactItemData(data) || data.isPremiumArtifact || data.name != "Artifact Card") return false;
     if (data.artifactEffectType != ArtifactEffectType::None &&
         data.artifactEffectType != ArtifactEffectType::SoulRefillCurrentSlider)
@@ -405,12 +405,12 @@ bool SoulArmoryManager::LooksLikeLegacyPremiumArtifactData(const ItemData& data)
     return std::fabs(100.0f - v) < 0.000001f * std::max(100.0f, std::fabs(v));
 }
 
-BigDouble SoulArmoryManager::ParseBigDoubleOrZero(const std::string& text) {
+BigDouble SoulArmoryManagerBody::ParseBigDoubleOrZero(const std::string& text) {
     if (IsBlank(text)) return BigDouble(0.0);
     return BigDouble::ParseOrZero(text);
 }
 
-void SoulArmoryManager::SanitizeLegacyEternalMythicData(Item& item) {
+void SoulArmoryManagerBody::SanitizeLegacyEternalMythicData(Item& item) {
     if (item.IsLegacyMythicTemplateCard()) {
         switch (item.mythicEffect) {
             case EternalMythicEffect::BoomerangExtraBounces: item.mythicEffect = EternalMythicEffect::DoubleDamage; break;
@@ -430,9 +430,9 @@ void SoulArmoryManager::SanitizeLegacyEternalMythicData(Item& item) {
 }
 
 ItemData SoulArmoryManager::CreateItemData(Item& item, int slotIndex) {
-    EnsureBaseSoulPowerInitialized(item);
-    EnsureItemIdAssigned(item);
-    const std::vector<SingleSpellExtraChargeEntry> charges = CreateSingleSpellExtraChargeEntryList(&item);
+    SoulArmoryManagerBody::EnsureBaseSoulPowerInitialized(item);
+    SoulArmoryManagerBody::EnsureItemIdAssigned(item);
+    const std::vector<SingleSpellExtraChargeEntry> charges = SoulArmoryManagerBody::CreateSingleSpellExtraChargeEntryList(&item);
 
     ItemData d;
     d.itemId = item.itemId;
@@ -462,20 +462,20 @@ Item SoulArmoryManager::CreateItemFromData(const ItemData& data) {
     Item item(data.attack, data.attackSpeed, data.critChance, data.critDamage, data.finalDamage, data.rarity, current,
               data.cardType, startLevel);
     CardFields::Copy(data, item, CardFields::All);
-    item.baseSoulPower = ResolveStoredBaseSoulPower(data, current, startLevel);
+    item.baseSoulPower = SoulArmoryManagerBody::ResolveStoredBaseSoulPower(data, current, startLevel);
     if (!IsBlank(data.name)) item.name = data.name;
     item.dropWorldClvl = std::max(0, data.dropWorldClvl);
     if (item.spellDamageGlobal > 0.0f && !(item.spellDamageGlobalPrimary > 0.0f))
         item.spellDamageGlobalPrimary = item.spellDamageGlobal;
 
-    item.singleSpellExtraCharges = CreateSingleSpellExtraChargeEntryList(&data);
+    item.singleSpellExtraCharges = SoulArmoryManagerBody::CreateSingleSpellExtraChargeEntryList(&data);
     item.singleSpellExtraCharge = !item.singleSpellExtraCharges.empty();
     item.singleSpellExtraChargeName = item.singleSpellExtraCharge ? item.singleSpellExtraCharges.front().spellName : "";
     item.singleSpellExtraChargeCount = item.singleSpellExtraCharge ? item.singleSpellExtraCharges.front().count : 0;
 
-    item.isArtifactCard = IsArtifactItemData(data);
+    item.isArtifactCard = SoulArmoryManagerBody::IsArtifactItemData(data);
     if (item.isArtifactCard) item.cardType = CardType::Artifact;
-    item.isPremiumArtifact = data.isPremiumArtifact || LooksLikeLegacyPremiumArtifactData(data);
+    item.isPremiumArtifact = data.isPremiumArtifact || SoulArmoryManagerBody::LooksLikeLegacyPremiumArtifactData(data);
     item.stackCount = std::max(1, data.stackCount);
     if (item.isArtifactCard && item.artifactEffectType == ArtifactEffectType::None) {
         item.artifactEffectType = ArtifactEffectType::SoulRefillCurrentSlider;
@@ -492,13 +492,13 @@ Item SoulArmoryManager::CreateItemFromData(const ItemData& data) {
     }
 
     if (!IsBlank(data.itemId)) item.itemId = data.itemId;
-    SanitizeLegacyEternalMythicData(item);
+    SoulArmoryManagerBody::SanitizeLegacyEternalMythicData(item);
     return item;
 }
 
 // ---- legendary prefixes ----
 
-void SoulArmoryManager::EnsureLegendaryAffixListFromLegacy(Item& item) {
+void SoulArmoryManagerBody::EnsureLegendaryAffixListFromLegacy(Item& item) {
     if (item.legendaryPrefix == LegendaryPrefix::None) return;
     for (const AppliedLegendaryAffix& a : item.legendaryAffixes)
         if (a.prefix == item.legendaryPrefix) return;
@@ -506,7 +506,7 @@ void SoulArmoryManager::EnsureLegendaryAffixListFromLegacy(Item& item) {
                                      item.ratingLegendaryPrefix.empty() ? "SS" : item.ratingLegendaryPrefix});
 }
 
-std::vector<AppliedLegendaryAffix> SoulArmoryManager::GetAppliedLegendaryAffixes(Item* item) {
+std::vector<AppliedLegendaryAffix> SoulArmoryManagerBody::GetAppliedLegendaryAffixes(Item* item) {
     std::vector<AppliedLegendaryAffix> kept;
     if (!item) return kept;
     EnsureLegendaryAffixListFromLegacy(*item);
@@ -523,7 +523,7 @@ std::vector<AppliedLegendaryAffix> SoulArmoryManager::GetAppliedLegendaryAffixes
 
 // ---- extra charges ----
 
-void SoulArmoryManager::AddSingleSpellExtraChargeEntry(ExtraChargeMap* map, const std::string& spellName, int count) {
+void SoulArmoryManagerBody::AddSingleSpellExtraChargeEntry(ExtraChargeMap* map, const std::string& spellName, int count) {
     if (!map || spellName.empty() || count <= 0) return;
     for (SingleSpellExtraChargeEntry& e : *map)
         if (e.spellName == spellName) {
@@ -536,28 +536,28 @@ void SoulArmoryManager::AddSingleSpellExtraChargeEntry(ExtraChargeMap* map, cons
 namespace {
 template <class Card>
 std::vector<SingleSpellExtraChargeEntry> MergedExtraCharges(const Card& card) {
-    SoulArmoryManager::ExtraChargeMap map;
+    SoulArmoryManagerBody::ExtraChargeMap map;
     for (const SingleSpellExtraChargeEntry& e : card.singleSpellExtraCharges)
-        SoulArmoryManager::AddSingleSpellExtraChargeEntry(&map, e.spellName, e.count);
+        SoulArmoryManagerBody::AddSingleSpellExtraChargeEntry(&map, e.spellName, e.count);
     if (map.empty()) {
         int count = card.singleSpellExtraChargeCount;
         if (count < 1) count = card.singleSpellExtraCharge ? 1 : 0;
-        SoulArmoryManager::AddSingleSpellExtraChargeEntry(&map, card.singleSpellExtraChargeName, count);
+        SoulArmoryManagerBody::AddSingleSpellExtraChargeEntry(&map, card.singleSpellExtraChargeName, count);
     }
     return map;
 }
 }  // namespace
 
-std::vector<SingleSpellExtraChargeEntry> SoulArmoryManager::CreateSingleSpellExtraChargeEntryList(const Item* item) {
+std::vector<SingleSpellExtraChargeEntry> SoulArmoryManagerBody::CreateSingleSpellExtraChargeEntryList(const Item* item) {
     return item ? MergedExtraCharges(*item) : std::vector<SingleSpellExtraChargeEntry>{};
 }
 
-std::vector<SingleSpellExtraChargeEntry> SoulArmoryManager::CreateSingleSpellExtraChargeEntryList(
+std::vector<SingleSpellExtraChargeEntry> SoulArmoryManagerBody::CreateSingleSpellExtraChargeEntryList(
     const ItemData* data) {
     return data ? MergedExtraCharges(*data) : std::vector<SingleSpellExtraChargeEntry>{};
 }
 
-void SoulArmoryManager::SyncLegacySingleSpellExtraChargeFields(Item& item) {
+void SoulArmoryManagerBody::SyncLegacySingleSpellExtraChargeFields(Item& item) {
     item.singleSpellExtraCharges = CreateSingleSpellExtraChargeEntryList(&item);
     if (item.singleSpellExtraCharges.empty()) {
         item.singleSpellExtraCharge = false;

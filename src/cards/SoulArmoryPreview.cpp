@@ -10,7 +10,7 @@
 #include "cards/Card.h"
 #include "cards/CardHooks.h"
 #include "cards/InventoryCardUI.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "cards/CardHooks.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/core/GameObject.h"
@@ -20,24 +20,24 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
 
-using ItemRef = SoulArmoryManager::ItemRef;
+using ItemRef = SoulArmoryManagerBody::ItemRef;
 
-void SoulArmoryManager::SetShown(const engine::Ref<engine::Button>& button, bool shown) {
+void SoulArmoryManagerBody::SetShown(const engine::Ref<engine::Button>& button, bool shown) {
     if (button) button->gameObject()->SetActive(shown);
 }
 
-std::string SoulArmoryManager::GetButtonLabel(const engine::Button* button) {
+std::string SoulArmoryManagerBody::GetButtonLabel(const engine::Button* button) {
     if (!button) return "";
     auto* label = button->gameObject()->GetComponentInChildren<engine::Label>(true);
     return label ? label->text() : "";
 }
 
-void SoulArmoryManager::SetButtonLabel(engine::Button* button, const std::string& text) {
+void SoulArmoryManagerBody::SetButtonLabel(engine::Button* button, const std::string& text) {
     if (!button) return;
     if (auto* label = button->gameObject()->GetComponentInChildren<engine::Label>(true)) label->SetText(text);
 }
 
-void SoulArmoryManager::RestoreEquipButtonDefaultLabel() {
+void SoulArmoryManagerBody::RestoreEquipButtonDefaultLabel() {
     if (!equipButton) return;
     if (IsEternalWaveActive())
         SetButtonLabel(equipButton.get(), "Apply");
@@ -47,7 +47,7 @@ void SoulArmoryManager::RestoreEquipButtonDefaultLabel() {
 
 // ---- taps ----
 
-void SoulArmoryManager::HandleCardClick(InventoryCardUI* cell) {
+void SoulArmoryManagerBody::HandleCardClick(InventoryCardUI* cell) {
     if (!cell) return;
     if (isLockSelectMode) {
         ToggleLockState(cell);
@@ -60,7 +60,7 @@ void SoulArmoryManager::HandleCardClick(InventoryCardUI* cell) {
     HandleSingleSelect(cell);
 }
 
-void SoulArmoryManager::HandleSingleSelect(InventoryCardUI* cell) {
+void SoulArmoryManagerBody::HandleSingleSelect(InventoryCardUI* cell) {
     if (cell == singleSelectedCard) {
         ClearSingleSelectionAndPreview();
         return;
@@ -71,7 +71,7 @@ void SoulArmoryManager::HandleSingleSelect(InventoryCardUI* cell) {
     PreviewItem(cell->itemData, !isShowingDeletedCards);
 }
 
-ItemRef SoulArmoryManager::GetDisplayedEquippedItem(int slot) const {
+ItemRef SoulArmoryManagerBody::GetDisplayedEquippedItem(int slot) const {
     if (slot < 0 || slot >= 3) return nullptr;
     if (const auto& view = equippedCardInstances[static_cast<size_t>(slot)])
         if (Card* card = view->GetComponent<Card>())
@@ -79,7 +79,7 @@ ItemRef SoulArmoryManager::GetDisplayedEquippedItem(int slot) const {
     return equippedItems[static_cast<size_t>(slot)];
 }
 
-void SoulArmoryManager::OnSlotClicked(int slot) {
+void SoulArmoryManagerBody::OnSlotClicked(int slot) {
     if (slot < 0 || slot > 2) return;
     const ItemRef card = GetDisplayedEquippedItem(slot);
     if (isLockSelectMode) {
@@ -102,7 +102,7 @@ void SoulArmoryManager::OnSlotClicked(int slot) {
 
 // ---- the detail view ----
 
-engine::GameObject* SoulArmoryManager::ResolveCardViewTemplate(const ItemRef& item,
+engine::GameObject* SoulArmoryManagerBody::ResolveCardViewTemplate(const ItemRef& item,
                                                               bool useEternalInventoryCardPrefab) const {
     if (useEternalInventoryCardPrefab && IsEternalWaveActive())
         if (engine::GameObject* t = ResolveEternalInventoryCardTemplate() ? ResolveEternalInventoryCardTemplate()
@@ -112,22 +112,22 @@ engine::GameObject* SoulArmoryManager::ResolveCardViewTemplate(const ItemRef& it
     return cardStatsPrefab.get();
 }
 
-engine::GameObject* SoulArmoryManager::ResolveEternalPreviewTemplate() const {
+engine::GameObject* SoulArmoryManagerBody::ResolveEternalPreviewTemplate() const {
     if (eternalCardStatsPrefab) return eternalCardStatsPrefab.get();
     return ResolveEternalInventoryCardTemplate();
 }
 
-engine::GameObject* SoulArmoryManager::ResolveEternalInventoryCardTemplate() {
+engine::GameObject* SoulArmoryManagerBody::ResolveEternalInventoryCardTemplate() {
     return CardHooks::flaskEternalCardTemplate ? CardHooks::flaskEternalCardTemplate() : nullptr;
 }
 
-engine::GameObject* SoulArmoryManager::ResolveArtifactCardPreviewTemplate() const {
+engine::GameObject* SoulArmoryManagerBody::ResolveArtifactCardPreviewTemplate() const {
     if (artifactCardStatsPrefab) return artifactCardStatsPrefab.get();
     if (engine::GameObject* eternal = ResolveEternalPreviewTemplate()) return eternal;
     return cardStatsPrefab.get();
 }
 
-bool SoulArmoryManager::IsArtifactPreviewTemplate(const engine::GameObject* t) const {
+bool SoulArmoryManagerBody::IsArtifactPreviewTemplate(const engine::GameObject* t) const {
     if (!t) return false;
     if (artifactCardStatsPrefab && t == artifactCardStatsPrefab.get()) return true;
     if (eternalCardStatsPrefab && t == eternalCardStatsPrefab.get()) return true;
@@ -135,42 +135,42 @@ bool SoulArmoryManager::IsArtifactPreviewTemplate(const engine::GameObject* t) c
     return flaskEternal && t == flaskEternal;
 }
 
-bool SoulArmoryManager::IsFallbackEternalPreviewTemplate(const engine::GameObject* t) const {
+bool SoulArmoryManagerBody::IsFallbackEternalPreviewTemplate(const engine::GameObject* t) const {
     if (!t || eternalCardStatsPrefab) return false;
     const engine::GameObject* flaskEternal = ResolveEternalInventoryCardTemplate();
     return flaskEternal && t == flaskEternal;
 }
 
-bool SoulArmoryManager::ShouldForceInstantiateCardView(const engine::GameObject* t) const {
+bool SoulArmoryManagerBody::ShouldForceInstantiateCardView(const engine::GameObject* t) const {
     if (!t) return true;
     if (!cardStatsPrefab || t == cardStatsPrefab.get()) return false;
     return HasSharedCardViewPoolTag(t, cardStatsPrefab.get());
 }
 
-bool SoulArmoryManager::HasSharedCardViewPoolTag(const engine::GameObject* t, const engine::GameObject* normal) {
+bool SoulArmoryManagerBody::HasSharedCardViewPoolTag(const engine::GameObject* t, const engine::GameObject* normal) {
     const PooledId* a = t ? t->GetComponent<PooledId>() : nullptr;
     const PooledId* b = normal ? normal->GetComponent<PooledId>() : nullptr;
     return a && b && !PoolManager::IsBlankTag(a->tag) && a->tag == b->tag;
 }
 
-engine::GameObject* SoulArmoryManager::GetPreviewCardView() const {
+engine::GameObject* SoulArmoryManagerBody::GetPreviewCardView() const {
     if (!previewContainer || previewContainer->transform().childCount() == 0) return nullptr;
     return previewContainer->transform().GetChild(0)->gameObject();
 }
 
-Card* SoulArmoryManager::GetPreviewCardComponent() const {
+Card* SoulArmoryManagerBody::GetPreviewCardComponent() const {
     engine::GameObject* view = GetPreviewCardView();
     return view ? view->GetComponent<Card>() : nullptr;
 }
 
-bool SoulArmoryManager::IsCardViewVisible() const { return cardView && cardView->activeInHierarchy(); }
+bool SoulArmoryManagerBody::IsCardViewVisible() const { return cardView && cardView->activeInHierarchy(); }
 
-void SoulArmoryManager::ClearPreview() {
+void SoulArmoryManagerBody::ClearPreview() {
     if (previewCardInstance) PoolUtils::DespawnOrDestroy(previewCardInstance.get());
     previewCardInstance = nullptr;
 }
 
-void SoulArmoryManager::PreviewItem(const ItemRef& item, bool useEternalInventoryCardPrefab) {
+void SoulArmoryManagerBody::PreviewItem(const ItemRef& item, bool useEternalInventoryCardPrefab) {
     if (!item) return;
     if (currentlySelectedItemInInventory && currentlySelectedItemInInventory.get() != item.get()) CloseCompareView();
     if (isInUpgradeMode) OnAbortUpgradeClicked();
@@ -262,7 +262,7 @@ void SoulArmoryManager::PreviewItem(const ItemRef& item, bool useEternalInventor
     if (DualVolumeControl::Instance) DualVolumeControl::Instance->PlayInventorySelectionSound();
 }
 
-void SoulArmoryManager::SetCardViewVisible(bool visible) {
+void SoulArmoryManagerBody::SetCardViewVisible(bool visible) {
     if (!cardView) return;
     engine::GameObject* view = cardView.get();
     if (visible) {
@@ -301,7 +301,7 @@ void SoulArmoryManager::SetCardViewVisible(bool visible) {
     hasStoredEquippedViewVisibility = false;
 }
 
-void SoulArmoryManager::CloseCardPreview() {
+void SoulArmoryManagerBody::CloseCardPreview() {
     SetCardViewVisible(false);
     SetShown(abortButton, false);
     SetShown(closePreviewButton, false);
@@ -313,13 +313,13 @@ void SoulArmoryManager::CloseCardPreview() {
     ClearPreview();
 }
 
-void SoulArmoryManager::ClearSingleSelectionAndPreview() {
+void SoulArmoryManagerBody::ClearSingleSelectionAndPreview() {
     if (singleSelectedCard) singleSelectedCard->SetSingleSelected(false);
     singleSelectedCard = nullptr;
     CloseCardPreview();
 }
 
-void SoulArmoryManager::OnClosePreviewButtonClicked() {
+void SoulArmoryManagerBody::OnClosePreviewButtonClicked() {
     if (isInUpgradeMode) return;
     CloseCardPreview();
     SetShown(upgradeButton, false);
@@ -332,7 +332,7 @@ void SoulArmoryManager::OnClosePreviewButtonClicked() {
 
 // ---- equip and unequip ----
 
-void SoulArmoryManager::OnEquipButtonClicked() {
+void SoulArmoryManagerBody::OnEquipButtonClicked() {
     EndLockSelectMode(false);
     const ItemRef card = currentlySelectedItemInInventory;
     if (!card) return;
@@ -358,7 +358,7 @@ void SoulArmoryManager::OnEquipButtonClicked() {
     SaveAllCardLoadouts();
 }
 
-void SoulArmoryManager::OnUnequipButtonClicked() {
+void SoulArmoryManagerBody::OnUnequipButtonClicked() {
     EndLockSelectMode(false);
     if (IsEternalWaveActive() || !currentlySelectedItemInInventory) return;
     const int slot = GetCurrentEquippedSlotIndex(currentlySelectedItemInInventory);
@@ -370,7 +370,7 @@ void SoulArmoryManager::OnUnequipButtonClicked() {
     SaveAllCardLoadouts();
 }
 
-void SoulArmoryManager::EquipCard(const ItemRef& card, int slot) {
+void SoulArmoryManagerBody::EquipCard(const ItemRef& card, int slot) {
     if (!card || slot < 0 || slot > 2) return;
     EnsureLoadoutCapacity(currentCardLoadoutIndex + 1);
     cardLoadouts[static_cast<size_t>(currentCardLoadoutIndex)][static_cast<size_t>(slot)] = card;
@@ -381,7 +381,7 @@ void SoulArmoryManager::EquipCard(const ItemRef& card, int slot) {
     if (CardHooks::notifyCardEquipped) CardHooks::notifyCardEquipped(slot);
 }
 
-void SoulArmoryManager::UnequipCard(int slot) {
+void SoulArmoryManagerBody::UnequipCard(int slot) {
     if (slot < 0 || slot > 2 || currentCardLoadoutIndex >= static_cast<int>(cardLoadouts.size())) return;
     ItemRef& held = cardLoadouts[static_cast<size_t>(currentCardLoadoutIndex)][static_cast<size_t>(slot)];
     if (!held) return;
@@ -394,7 +394,7 @@ void SoulArmoryManager::UnequipCard(int slot) {
 }
 
 // An artifact is used from the upgrade tab, where the offer panel flies out of the flask.
-void SoulArmoryManager::NavigateToArtifactPanelFromInventoryUse() {
+void SoulArmoryManagerBody::NavigateToArtifactPanelFromInventoryUse() {
     ClearSingleSelectionAndPreview();
     if (ButtonHighlightManager* bar = cachedButtonHighlightManager.get()) {
         const auto tab = static_cast<size_t>(ArtifactInventoryUseMainPanelIndex);
@@ -408,6 +408,6 @@ void SoulArmoryManager::NavigateToArtifactPanelFromInventoryUse() {
     if (hooks.showArtifactOfferPanel) hooks.showArtifactOfferPanel(true);
 }
 
-void SoulArmoryManager::ApplyEternalInventoryItem() {
+void SoulArmoryManagerBody::ApplyEternalInventoryItem() {
     if (currentlySelectedItemInInventory) TryApplyEternalInventoryItem(currentlySelectedItemInInventory, true);
 }

@@ -7,22 +7,22 @@
 
 #include "cards/Card.h"
 #include "cards/CardHooks.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "state/ArcherStats.h"
 #include "state/CastleStats.h"
 #include "state/StatLedger.h"
 
-using ItemRef = SoulArmoryManager::ItemRef;
+using ItemRef = SoulArmoryManagerBody::ItemRef;
 
-uint64_t SoulArmoryManager::CardSource(const Item* card) {
+uint64_t SoulArmoryManagerBody::CardSource(const Item* card) {
     if (!card) return 0;
     if (card->itemId.empty()) return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(card)) | CardFamily;
     return static_cast<uint64_t>(std::hash<std::string>{}(card->itemId)) | CardFamily;
 }
 
-void SoulArmoryManager::StateArcherRows(const Item& c) {
+void SoulArmoryManagerBody::StateArcherRows(const Item& c) {
     if (c.isSpellUnlockCard) return;
     switch (c.cardType) {
         case CardType::Bow:
@@ -35,7 +35,7 @@ void SoulArmoryManager::StateArcherRows(const Item& c) {
     }
 }
 
-void SoulArmoryManager::ApplyStatsToSystems(const ItemRef& card, bool archerRows) {
+void SoulArmoryManagerBody::ApplyStatsToSystems(const ItemRef& card, bool archerRows) {
     if (!card || card->isSpellUnlockCard) return;
     const Item& c = *card;
     if (archerRows) StateArcherRows(c);
@@ -55,7 +55,7 @@ void SoulArmoryManager::ApplyStatsToSystems(const ItemRef& card, bool archerRows
     RefreshEternalMythicDerivedBonuses();
 }
 
-void SoulArmoryManager::RemoveStatsFromSystems(const ItemRef& card) {
+void SoulArmoryManagerBody::RemoveStatsFromSystems(const ItemRef& card) {
     if (!card || card->isSpellUnlockCard) return;
     const Item& c = *card;
     switch (c.cardType) {
@@ -74,7 +74,7 @@ void SoulArmoryManager::RemoveStatsFromSystems(const ItemRef& card) {
     RefreshEternalMythicDerivedBonuses();
 }
 
-void SoulArmoryManager::PushLoadout(bool apply) {
+void SoulArmoryManagerBody::PushLoadout(bool apply) {
     for (const ItemRef& card : equippedItems) {
         if (!card) continue;
         if (apply)
@@ -84,7 +84,7 @@ void SoulArmoryManager::PushLoadout(bool apply) {
     }
 }
 
-void SoulArmoryManager::ApplyStatsForCurrentLoadoutOnce() {
+void SoulArmoryManagerBody::ApplyStatsForCurrentLoadoutOnce() {
     if (statsAppliedAfterLoad) return;
     statsAppliedAfterLoad = true;
     // The loadout is the cards' whole share: rows an earlier armory (a scene ago, another
@@ -94,20 +94,20 @@ void SoulArmoryManager::ApplyStatsForCurrentLoadoutOnce() {
     PushLoadout(true);
 }
 
-void SoulArmoryManager::RemoveCurrentLoadoutStatsIfApplied() {
+void SoulArmoryManagerBody::RemoveCurrentLoadoutStatsIfApplied() {
     if (!statsAppliedAfterLoad) return;
     PushLoadout(false);
     statsAppliedAfterLoad = false;
 }
 
-void SoulArmoryManager::ReapplyCardDerivedSpellStatsForCurrentLoadout() {
+void SoulArmoryManagerBody::ReapplyCardDerivedSpellStatsForCurrentLoadout() {
     if (!CardHooks::applySpellCardStats) return;
     for (const ItemRef& card : equippedItems)
         if (card && !card->isSpellUnlockCard) CardHooks::applySpellCardStats(*card);
     statsAppliedAfterLoad = true;
 }
 
-void SoulArmoryManager::RefreshEternalMythicDerivedBonuses() {
+void SoulArmoryManagerBody::RefreshEternalMythicDerivedBonuses() {
     float souls = 0, damage = 0, health = 0;
     if (IsEternalWaveActive()) {
         auto add = [&](EternalMythicEffect effect, float value) {
@@ -133,17 +133,17 @@ void SoulArmoryManager::RefreshEternalMythicDerivedBonuses() {
     CastleStats::SetExternalMythicMaxHealthPercent(health);
 }
 
-Rarity SoulArmoryManager::GetEquippedViewRarity(const Item* card) {
+Rarity SoulArmoryManagerBody::GetEquippedViewRarity(const Item* card) {
     if (card && (card->isMythicEffectCard || card->HasAnyMythicBonuses())) return Rarity::Legendary;
     return CountActiveStatLines(card) > 1 ? Rarity::Epic : Rarity::Rare;
 }
 
-engine::GameObject* SoulArmoryManager::ResolveCardStatsPrefab() const {
+engine::GameObject* SoulArmoryManagerBody::ResolveCardStatsPrefab() const {
     if (IsEternalWaveActive() && eternalCardStatsPrefab) return eternalCardStatsPrefab.get();
     return cardStatsPrefab.get();
 }
 
-void SoulArmoryManager::RebuildEquippedSlots(bool applyStats) {
+void SoulArmoryManagerBody::RebuildEquippedSlots(bool applyStats) {
     for (engine::Ref<engine::GameObject>& view : equippedCardInstances) {
         if (view) engine::Destroy(view.get());
         view = nullptr;
@@ -170,7 +170,7 @@ void SoulArmoryManager::RebuildEquippedSlots(bool applyStats) {
     if (IsCardViewVisible()) RefreshCompareButtonState(currentlySelectedItemInInventory);
 }
 
-engine::Routine SoulArmoryManager::EnsureEternalStarterStatsAppliedNextFrame() {
+engine::Routine SoulArmoryManagerBody::EnsureEternalStarterStatsAppliedNextFrame() {
     co_await engine::NextFrame{};
     if (!IsEternalWaveActive()) co_return;
     ItemRef bow;

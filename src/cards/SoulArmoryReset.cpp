@@ -6,19 +6,19 @@
 #include "cards/ArmorySaveRecords.h"
 #include "app/data/TextTrim.h"
 #include "cards/CardSaveKeys.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonRecord.h"
 #include "cards/LegendaryCodexManager.h"
 
 using engine::BigDouble;
-using ItemRef = SoulArmoryManager::ItemRef;
+using ItemRef = SoulArmoryManagerBody::ItemRef;
 
 namespace {
 using MyGame::text::IsBlank;
 }  // namespace
 
-void SoulArmoryManager::LoadInventory() {
+void SoulArmoryManagerBody::LoadInventory() {
     inventoryItems.clear();
     equippedItems = Loadout{};
     if (!CardSaveKeys::SoulArmoryInventory.Has()) {
@@ -49,7 +49,7 @@ void SoulArmoryManager::LoadInventory() {
     RebuildNewlyAcquiredOrderCounter();
 }
 
-void SoulArmoryManager::ResetForPrestige() {
+void SoulArmoryManagerBody::ResetForPrestige() {
     // Artifact cards are shared by both slots: they stay, merged into stacks.
     std::vector<ItemRef> artifacts;
     for (const ItemRef& card : inventoryItems) AddOrMergeArtifactItem(&artifacts, card);
@@ -71,7 +71,7 @@ void SoulArmoryManager::ResetForPrestige() {
     OnCardLoadoutChanged().Raise();
 }
 
-void SoulArmoryManager::AddAllLegendariesToCodex() {
+void SoulArmoryManagerBody::AddAllLegendariesToCodex() {
     if (IsEternalWaveActive()) return;
     LegendaryCodexManager* codex = LegendaryCodexManager::Instance;
     if (!codex) return;
@@ -83,7 +83,7 @@ void SoulArmoryManager::AddAllLegendariesToCodex() {
     }
 }
 
-int SoulArmoryManager::CountActiveStatLines(const Item* card) {
+int SoulArmoryManagerBody::CountActiveStatLines(const Item* card) {
     if (!card) return 0;
     const Item& c = *card;
     if (c.IsArtifact()) return c.artifactEffectType != ArtifactEffectType::None ? 1 : 0;

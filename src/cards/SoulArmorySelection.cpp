@@ -7,7 +7,7 @@
 #include "app/ui/ConfirmationPanel.h"
 #include "cards/Card.h"
 #include "cards/InventoryCardUI.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -16,11 +16,11 @@
 #include "engine/ui/ScrollView.h"
 
 using engine::BigDouble;
-using ItemRef = SoulArmoryManager::ItemRef;
+using ItemRef = SoulArmoryManagerBody::ItemRef;
 
 // ---- multi-select ----
 
-void SoulArmoryManager::StartMultiSelect(InventoryCardUI* cell) {
+void SoulArmoryManagerBody::StartMultiSelect(InventoryCardUI* cell) {
     if (!cell || isLockSelectMode || isShowingDeletedCards || isMultiSelectMode) return;
     isMultiSelectMode = true;
     if (singleSelectedCard) singleSelectedCard->SetSingleSelected(false);
@@ -36,7 +36,7 @@ void SoulArmoryManager::StartMultiSelect(InventoryCardUI* cell) {
     cell->SetMultiSelected(true);
 }
 
-void SoulArmoryManager::ToggleCardSelection(InventoryCardUI* cell) {
+void SoulArmoryManagerBody::ToggleCardSelection(InventoryCardUI* cell) {
     if (!cell) return;
     auto at = std::find(selectedCards.begin(), selectedCards.end(), cell);
     if (at != selectedCards.end()) {
@@ -49,7 +49,7 @@ void SoulArmoryManager::ToggleCardSelection(InventoryCardUI* cell) {
     if (selectedCards.empty()) EndMultiSelectMode();
 }
 
-void SoulArmoryManager::EndMultiSelectMode() {
+void SoulArmoryManagerBody::EndMultiSelectMode() {
     if (!isMultiSelectMode) return;
     isMultiSelectMode = false;
     SetShown(endMultiSelectButton, false);
@@ -69,14 +69,14 @@ void SoulArmoryManager::EndMultiSelectMode() {
 }
 
 // The Extract All button asks for the chosen cards while multi-select is on.
-void SoulArmoryManager::OnExtractAllOrSelectedButtonClicked() {
+void SoulArmoryManagerBody::OnExtractAllOrSelectedButtonClicked() {
     if (isMultiSelectMode)
         OnExtractSelectedButtonClicked();
     else
         OnExtractAllButtonClicked();
 }
 
-std::vector<ItemRef> SoulArmoryManager::SelectedExtractableCards() const {
+std::vector<ItemRef> SoulArmoryManagerBody::SelectedExtractableCards() const {
     std::vector<ItemRef> out;
     for (const InventoryCardUI* c : selectedCards) {
         if (!c || !c->itemData) continue;
@@ -87,7 +87,7 @@ std::vector<ItemRef> SoulArmoryManager::SelectedExtractableCards() const {
     return out;
 }
 
-void SoulArmoryManager::OnExtractSelectedButtonClicked() {
+void SoulArmoryManagerBody::OnExtractSelectedButtonClicked() {
     if (selectedCards.empty()) return;
     const std::vector<ItemRef> cards = SelectedExtractableCards();
     if (cards.empty() || !confirmationPanel) return;
@@ -109,7 +109,7 @@ void SoulArmoryManager::OnExtractSelectedButtonClicked() {
     }, nullptr);
 }
 
-void SoulArmoryManager::ExtractSelectedCards() {
+void SoulArmoryManagerBody::ExtractSelectedCards() {
     const std::vector<ItemRef> cards = SelectedExtractableCards();
     EndMultiSelectMode();
     for (const ItemRef& card : cards) ExtractInventoryCard(card, true);
@@ -121,7 +121,7 @@ void SoulArmoryManager::ExtractSelectedCards() {
 
 // ---- the detail view's neighbours ----
 
-engine::GameObject* SoulArmoryManager::FindChildRecursive(engine::GameObject* root, const std::string& name) {
+engine::GameObject* SoulArmoryManagerBody::FindChildRecursive(engine::GameObject* root, const std::string& name) {
     if (!root) return nullptr;
     if (root->name() == name) return root;
     engine::Transform& t = root->transform();
@@ -130,7 +130,7 @@ engine::GameObject* SoulArmoryManager::FindChildRecursive(engine::GameObject* ro
     return nullptr;
 }
 
-void SoulArmoryManager::EnsureDetailViewReferences() {
+void SoulArmoryManagerBody::EnsureDetailViewReferences() {
     if (!equippedViewRoot) {
         for (const auto& slot : equippedCardSlots)
             if (slot)
@@ -159,7 +159,7 @@ void SoulArmoryManager::EnsureDetailViewReferences() {
 
 // ---- compare ----
 
-void SoulArmoryManager::SetupCompareButton() {
+void SoulArmoryManagerBody::SetupCompareButton() {
     EnsureDetailViewReferences();
     if (!compareButton) CreateRuntimeCompareButton();
     if (compareButton) {
@@ -170,7 +170,7 @@ void SoulArmoryManager::SetupCompareButton() {
     if (compareView) compareView->SetActive(false);
 }
 
-void SoulArmoryManager::CreateRuntimeCompareButton() {
+void SoulArmoryManagerBody::CreateRuntimeCompareButton() {
     if (!equipButton) return;
     engine::Transform* parent = equipButton->transform().parent();
     if (!parent) return;
@@ -196,7 +196,7 @@ void SoulArmoryManager::CreateRuntimeCompareButton() {
     SetButtonLabel(compareButton.get(), "Compare");
 }
 
-void SoulArmoryManager::PositionCompareButton() {
+void SoulArmoryManagerBody::PositionCompareButton() {
     if (!compareButton || !equipButton) return;
     engine::Transform* parent = equipButton->transform().parent();
     if (!parent) return;
@@ -220,7 +220,7 @@ void SoulArmoryManager::PositionCompareButton() {
     to->anchoredPosition = from->anchoredPosition - engine::Vector2{width + 14, 0};
 }
 
-bool SoulArmoryManager::TryGetComparableEquippedItem(const ItemRef& card, ItemRef& equipped) const {
+bool SoulArmoryManagerBody::TryGetComparableEquippedItem(const ItemRef& card, ItemRef& equipped) const {
     equipped = nullptr;
     const int slot = GetSlotIndexFromItem(card.get());
     if (slot < 0) return false;
@@ -230,23 +230,23 @@ bool SoulArmoryManager::TryGetComparableEquippedItem(const ItemRef& card, ItemRe
     return true;
 }
 
-void SoulArmoryManager::RefreshCompareButtonState(const ItemRef& card) {
+void SoulArmoryManagerBody::RefreshCompareButtonState(const ItemRef& card) {
     ItemRef equipped;
     const bool show = !isInUpgradeMode && card && TryGetComparableEquippedItem(card, equipped);
     SetShown(compareButton, show);
     if (!show) CloseCompareView();
 }
 
-bool SoulArmoryManager::IsCompareViewVisible() const { return compareView && compareView->activeSelf(); }
+bool SoulArmoryManagerBody::IsCompareViewVisible() const { return compareView && compareView->activeSelf(); }
 
-void SoulArmoryManager::OnCompareButtonClicked() {
+void SoulArmoryManagerBody::OnCompareButtonClicked() {
     if (IsCompareViewVisible())
         CloseCompareView();
     else
         OpenCompareViewForSelectedItem();
 }
 
-void SoulArmoryManager::OpenCompareViewForSelectedItem() {
+void SoulArmoryManagerBody::OpenCompareViewForSelectedItem() {
     ItemRef equipped;
     if (!TryGetComparableEquippedItem(currentlySelectedItemInInventory, equipped)) {
         RefreshCompareButtonState(currentlySelectedItemInInventory);
@@ -272,14 +272,14 @@ void SoulArmoryManager::OpenCompareViewForSelectedItem() {
     view->ShowCardImmediately();
 }
 
-void SoulArmoryManager::CloseCompareView() {
+void SoulArmoryManagerBody::CloseCompareView() {
     if (compareView) compareView->SetActive(false);
     if (comparePreviewCardInstance) engine::Destroy(comparePreviewCardInstance.get());
     comparePreviewCardInstance = nullptr;
     RestoreCompareConflictingButtonsIfNeeded();
 }
 
-void SoulArmoryManager::StoreAndHideCompareConflictingButtons() {
+void SoulArmoryManagerBody::StoreAndHideCompareConflictingButtons() {
     if (!hasStoredCompareActionButtonVisibility) {
         extractButtonWasVisibleBeforeCompare = extractButton && extractButton->gameObject()->activeSelf();
         upgradeButtonWasVisibleBeforeCompare = upgradeButton && upgradeButton->gameObject()->activeSelf();
@@ -291,7 +291,7 @@ void SoulArmoryManager::StoreAndHideCompareConflictingButtons() {
     SetShown(compareButton, false);
 }
 
-void SoulArmoryManager::RestoreCompareConflictingButtonsIfNeeded() {
+void SoulArmoryManagerBody::RestoreCompareConflictingButtonsIfNeeded() {
     if (!hasStoredCompareActionButtonVisibility) return;
     if (IsCardViewVisible() && currentlySelectedItemInInventory && !isInUpgradeMode) {
         SetShown(extractButton, extractButtonWasVisibleBeforeCompare);
@@ -305,13 +305,13 @@ void SoulArmoryManager::RestoreCompareConflictingButtonsIfNeeded() {
 
 // ---- onboarding anchors ----
 
-int SoulArmoryManager::GetFirstEquippedSlotIndex() const {
+int SoulArmoryManagerBody::GetFirstEquippedSlotIndex() const {
     for (int i = 0; i < 3; ++i)
         if (equippedItems[static_cast<size_t>(i)]) return i;
     return -1;
 }
 
-engine::RectTransform* SoulArmoryManager::GetEquippedSlotRectTransform(int slot) const {
+engine::RectTransform* SoulArmoryManagerBody::GetEquippedSlotRectTransform(int slot) const {
     if (slot < 0 || slot >= static_cast<int>(equippedCardSlots.size())) return nullptr;
     return equippedCardSlots[static_cast<size_t>(slot)].get();
 }
@@ -338,7 +338,7 @@ Box WorldBox(const engine::RectTransform& r) {
 
 }  // namespace
 
-InventoryCardUI* SoulArmoryManager::GetFirstVisibleInventoryCard() const {
+InventoryCardUI* SoulArmoryManagerBody::GetFirstVisibleInventoryCard() const {
     if (allInventoryCards.empty()) return nullptr;
     engine::RectTransform* viewport = nullptr;
     if (inventoryContentParent)

@@ -10,12 +10,12 @@
 #include "app/save/SaveSlotManager.h"
 #include "cards/ArmorySaveRecords.h"
 #include "cards/CardSaveKeys.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonRecord.h"
 #include "cards/LegendaryCodexManager.h"
 
-using ItemRef = SoulArmoryManager::ItemRef;
+using ItemRef = SoulArmoryManagerBody::ItemRef;
 
 namespace {
 
@@ -30,7 +30,7 @@ bool Approximately(float a, float b) {
 
 // ---- adding ----
 
-void SoulArmoryManager::AddItemToInventory(const ItemRef& card, bool allowAutoActivate) {
+void SoulArmoryManagerBody::AddItemToInventory(const ItemRef& card, bool allowAutoActivate) {
     if (!card) return;
     EnsureBaseSoulPowerInitialized(*card);
     NormalizeItemStackCount(card.get());
@@ -66,7 +66,7 @@ void SoulArmoryManager::AddItemToInventory(const ItemRef& card, bool allowAutoAc
     UpdateInventoryDisplay(false);
 }
 
-bool SoulArmoryManager::TryMergeIntoExistingStack(const ItemRef& incoming, ItemRef* absorbedBy) {
+bool SoulArmoryManagerBody::TryMergeIntoExistingStack(const ItemRef& incoming, ItemRef* absorbedBy) {
     if (!incoming || !incoming->IsArtifact()) return false;
     for (const ItemRef& entry : inventoryItems)
         if (entry != incoming && CanStackTogether(entry.get(), incoming.get())) {
@@ -77,7 +77,7 @@ bool SoulArmoryManager::TryMergeIntoExistingStack(const ItemRef& incoming, ItemR
     return false;
 }
 
-void SoulArmoryManager::MergeStack(Item& target, const Item& source) {
+void SoulArmoryManagerBody::MergeStack(Item& target, const Item& source) {
     target.stackCount = std::max(1, target.stackCount) + std::max(1, source.stackCount);
     target.isLocked = target.isLocked || source.isLocked;
     if (target.isNewlyAcquired) {
@@ -90,28 +90,28 @@ void SoulArmoryManager::MergeStack(Item& target, const Item& source) {
     PreferSpecificStackableItemName(target, source);
 }
 
-bool SoulArmoryManager::IsLegacyGeneratedItemName(const Item* card) {
+bool SoulArmoryManagerBody::IsLegacyGeneratedItemName(const Item* card) {
     if (!card) return true;
     return IsBlank(card->name) || card->name == GetDefaultGeneratedItemName(card->rarity);
 }
 
-void SoulArmoryManager::PreferSpecificStackableItemName(Item& target, const Item& source) {
+void SoulArmoryManagerBody::PreferSpecificStackableItemName(Item& target, const Item& source) {
     if (IsLegacyGeneratedItemName(&target) && !IsLegacyGeneratedItemName(&source) && !IsBlank(source.name))
         target.name = source.name;
 }
 
-bool SoulArmoryManager::AreStackableItemNamesCompatible(const Item& a, const Item& b) {
+bool SoulArmoryManagerBody::AreStackableItemNamesCompatible(const Item& a, const Item& b) {
     return IsLegacyGeneratedItemName(&a) || IsLegacyGeneratedItemName(&b) || a.name == b.name;
 }
 
-bool SoulArmoryManager::CanStackTogether(const Item* a, const Item* b) {
+bool SoulArmoryManagerBody::CanStackTogether(const Item* a, const Item* b) {
     if (!a || !b || !a->IsArtifact() || !b->IsArtifact()) return false;
     return a->cardType == b->cardType && a->rarity == b->rarity && a->isPremiumArtifact == b->isPremiumArtifact &&
            a->artifactEffectType == b->artifactEffectType && AreStackableItemNamesCompatible(*a, *b) &&
            Approximately(a->artifactEffectValue, b->artifactEffectValue);
 }
 
-void SoulArmoryManager::ConsolidateStackableInventory() {
+void SoulArmoryManagerBody::ConsolidateStackableInventory() {
     for (size_t i = inventoryItems.size(); i-- > 0;) {
         ItemRef& entry = inventoryItems[i];
         if (!entry) {
@@ -129,7 +129,7 @@ void SoulArmoryManager::ConsolidateStackableInventory() {
     }
 }
 
-bool SoulArmoryManager::ConsumeSingleStackUnit(const ItemRef& card) {
+bool SoulArmoryManagerBody::ConsumeSingleStackUnit(const ItemRef& card) {
     if (!card) return false;
     if (card->stackCount > 1) {
         --card->stackCount;
@@ -141,7 +141,7 @@ bool SoulArmoryManager::ConsumeSingleStackUnit(const ItemRef& card) {
     return !InventoryContainsItemByIdentity(keep);
 }
 
-bool SoulArmoryManager::TryAutoActivateEternalInventoryItem(const ItemRef& card) {
+bool SoulArmoryManagerBody::TryAutoActivateEternalInventoryItem(const ItemRef& card) {
     if (!IsEternalWaveActive() || !card || !eternalAutoActivateEnabled || !InventoryContainsItemByIdentity(card))
         return false;
     if (!CanApplyEternalInventoryItem(card, false)) return false;
@@ -155,7 +155,7 @@ bool SoulArmoryManager::TryAutoActivateEternalInventoryItem(const ItemRef& card)
     return true;
 }
 
-void SoulArmoryManager::ClearNewCardState(const ItemRef& card) {
+void SoulArmoryManagerBody::ClearNewCardState(const ItemRef& card) {
     if (!card || !card->isNewlyAcquired) return;
     if (card->newlyAcquiredOrder == activeNewCardGlowOrder) activeNewCardGlowOrder = 0;
     card->isNewlyAcquired = false;
@@ -164,7 +164,7 @@ void SoulArmoryManager::ClearNewCardState(const ItemRef& card) {
     SaveAllCardLoadouts();
 }
 
-void SoulArmoryManager::DismissAllNewCardIndicators() {
+void SoulArmoryManagerBody::DismissAllNewCardIndicators() {
     bool changed = false;
     for (const ItemRef& card : EnumerateOwnedItemsUnique())
         if (card->isNewlyAcquired || card->newlyAcquiredOrder != 0) {
@@ -181,7 +181,7 @@ void SoulArmoryManager::DismissAllNewCardIndicators() {
 
 // ---- the shared artifact pool ----
 
-bool SoulArmoryManager::TryNormalizeArtifactForSharedStorage(Item* card) {
+bool SoulArmoryManagerBody::TryNormalizeArtifactForSharedStorage(Item* card) {
     if (!card || !card->IsArtifact()) return false;
     card->cardType = CardType::Artifact;
     card->isArtifactCard = true;
@@ -195,7 +195,7 @@ bool SoulArmoryManager::TryNormalizeArtifactForSharedStorage(Item* card) {
     return true;
 }
 
-void SoulArmoryManager::AddOrMergeArtifactItem(std::vector<ItemRef>* list, const ItemRef& card) {
+void SoulArmoryManagerBody::AddOrMergeArtifactItem(std::vector<ItemRef>* list, const ItemRef& card) {
     if (!list || !TryNormalizeArtifactForSharedStorage(card.get())) return;
     for (const ItemRef& entry : *list)
         if (entry != card && CanStackTogether(entry.get(), card.get())) {
@@ -240,14 +240,14 @@ StoredPool ReadStoredPool(bool warn) {
 
 }  // namespace
 
-std::vector<ItemRef> SoulArmoryManager::LoadSharedArtifactInventory() {
+std::vector<ItemRef> SoulArmoryManagerBody::LoadSharedArtifactInventory() {
     std::vector<ItemRef> pool;
     for (const ItemData& d : ReadStoredPool(true).cards)
         if (IsArtifactItemData(d)) AddOrMergeArtifactItem(&pool, std::make_shared<Item>(CreateItemFromData(d)));
     return pool;
 }
 
-void SoulArmoryManager::SaveSharedArtifactInventory(const std::vector<ItemRef>& cards) {
+void SoulArmoryManagerBody::SaveSharedArtifactInventory(const std::vector<ItemRef>& cards) {
     std::vector<ItemRef> merged;
     for (const ItemRef& card : cards) AddOrMergeArtifactItem(&merged, card);
     SharedArtifactInventoryData data;
@@ -257,7 +257,7 @@ void SoulArmoryManager::SaveSharedArtifactInventory(const std::vector<ItemRef>& 
     CardSaveKeys::SoulArmorySharedArtifacts.Set(root.dump(-1, ' ', false, engine::json::Json::error_handler_t::replace));
 }
 
-bool SoulArmoryManager::ClampFreeArtifactCards(std::vector<ItemRef>& list, int maximum, int* countBefore,
+bool SoulArmoryManagerBody::ClampFreeArtifactCards(std::vector<ItemRef>& list, int maximum, int* countBefore,
                                                int* countAfter) {
     int before = 0, after = 0;
     bool changed = false;
@@ -290,7 +290,7 @@ bool SoulArmoryManager::ClampFreeArtifactCards(std::vector<ItemRef>& list, int m
     return changed;
 }
 
-bool SoulArmoryManager::ApplyOneTimeFreeArtifactClamp(std::vector<ItemRef>& pool) {
+bool SoulArmoryManagerBody::ApplyOneTimeFreeArtifactClamp(std::vector<ItemRef>& pool) {
     if (CardSaveKeys::SoulArmoryFreeArtifactClamp.Get() == 1) return false;
     int before = 0, after = 0;
     const bool changed = ClampFreeArtifactCards(pool, FreeArtifactClampMaxCards, &before, &after);
@@ -301,7 +301,7 @@ bool SoulArmoryManager::ApplyOneTimeFreeArtifactClamp(std::vector<ItemRef>& pool
     return changed;
 }
 
-void SoulArmoryManager::MigrateArtifactsFromKnownSlotKeys(std::vector<ItemRef>& pool, bool& moved) {
+void SoulArmoryManagerBody::MigrateArtifactsFromKnownSlotKeys(std::vector<ItemRef>& pool, bool& moved) {
     // The move rewrites the other save at once but the pool only with the next armory
     // save, which a slot switch refuses: moving then would lose the artifacts.
     if (IsLoadoutMutationBlockedBySlotTransition()) return;
@@ -319,7 +319,7 @@ void SoulArmoryManager::MigrateArtifactsFromKnownSlotKeys(std::vector<ItemRef>& 
     }
 }
 
-void SoulArmoryManager::MigrateArtifactsFromRawSlotSave(const std::string& storedName, std::vector<ItemRef>& pool,
+void SoulArmoryManagerBody::MigrateArtifactsFromRawSlotSave(const std::string& storedName, std::vector<ItemRef>& pool,
                                                         bool& moved) {
     const MyGame::SaveKey<std::string_view> stored{storedName, "", MyGame::SaveScope::Store};
     if (IsBlank(storedName) || !stored.Has()) return;

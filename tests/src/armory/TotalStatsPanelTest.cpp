@@ -7,7 +7,7 @@
 
 #include "app/format/NumberFormatter.h"
 #include "armory/PlayerStats.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "cards/LegendaryPrefixDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -138,7 +138,7 @@ TEST_F(TotalStatsReport, LinesThatComeAndGoWithTheirValues) {
 
 TEST_F(TotalStatsReport, AffixesAreListedByTheirEnumerationNameOrder) {
     TotalStatsPanel* panel = MakePanel();
-    auto* armory = engine::GameObject::Create("SoulArmory")->AddComponent<SoulArmoryManager>();
+    auto* armory = engine::GameObject::Create("SoulArmory")->AddComponent<SoulArmoryManagerBody>();
     std::string text = panel->BuildReport();
     EXPECT_TRUE(Has(text, Header("Card Bonuses")));
     EXPECT_FALSE(Has(text, "Legendary affixes in use:"));  // nothing equipped

@@ -5,7 +5,7 @@
 
 #include "app/save/SaveSlotManager.h"
 #include "cards/CardLoadoutUIManager.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
@@ -27,7 +27,7 @@ protected:
         engine::PrefStore::SetDefault(nullptr);
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
         SaveSlotManager::UseSlot(SaveSlot::Normal, false);
-        m = engine::GameObject::Create("SoulArmoryManager")->AddComponent<SoulArmoryManager>();
+        m = engine::GameObject::Create("SoulArmoryManager")->AddComponent<SoulArmoryManagerBody>();
         auto* canvas = engine::UiFactory::CreateCanvas("Canvas");
         auto* row = engine::UiFactory::CreateNode("Tabs", &canvas->transform());
         row->gameObject()->SetActive(false);
@@ -53,7 +53,7 @@ protected:
         for (const auto& t : tabs->loadoutToggles) out.push_back(t->gameObject()->activeSelf());
         return out;
     }
-    SoulArmoryManager* m = nullptr;
+    SoulArmoryManagerBody* m = nullptr;
     CardLoadoutUIManager* tabs = nullptr;
 };
 
@@ -133,7 +133,7 @@ TEST_F(CardLoadoutTabs, EnsureLoadoutCapacityAppendsEmptyLoadoutsAndNeverRemoves
         size_t after;
     } cases[] = {{1, 3, 3}, {4, 3, 4}, {0, 2, 2}};
     for (const Case& c : cases) {
-        m->cardLoadouts.assign(c.before, SoulArmoryManager::Loadout{});
+        m->cardLoadouts.assign(c.before, SoulArmoryManagerBody::Loadout{});
         if (c.before > 0) m->cardLoadouts[0][0] = std::make_shared<Item>(5, 0, 0, 0, 0, Rarity::Rare, engine::BigDouble(1.0), CardType::Bow, 1);
         const auto kept = c.before > 0 ? m->cardLoadouts[0][0] : nullptr;
         m->EnsureLoadoutCapacity(c.wanted);

@@ -13,7 +13,7 @@
 #include "app/ui/ButtonHighlightManager.h"
 #include "cards/Card.h"
 #include "cards/InventoryCardUI.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "combat/archer/Archer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
@@ -54,7 +54,7 @@ protected:
         Frames(3);
         flask = FlaskManagerBody::Running();
         bank = SoulBank::Instance;
-        armory = SoulArmoryManager::Instance;
+        armory = SoulArmoryManagerBody::Running();
         archer = Archer::Instance;
         ASSERT_TRUE(flask && bank && armory && archer);
     }
@@ -86,15 +86,15 @@ protected:
         }
         Frames(3);
     }
-    InventoryCardUI* CellOf(const SoulArmoryManager::ItemRef& card) {
+    InventoryCardUI* CellOf(const SoulArmoryManagerBody::ItemRef& card) {
         for (InventoryCardUI* cell : armory->allInventoryCards)
-            if (cell && SoulArmoryManager::AreSameCard(cell->GetItemData(), card)) return cell;
+            if (cell && SoulArmoryManagerBody::AreSameCard(cell->GetItemData(), card)) return cell;
         return nullptr;
     }
     void Shot(const std::string& name) { ShotAtPhoneSizes(name); }
     FlaskManagerBody* flask = nullptr;
     SoulBank* bank = nullptr;
-    SoulArmoryManager* armory = nullptr;
+    SoulArmoryManagerBody* armory = nullptr;
     Archer* archer = nullptr;
 };
 
@@ -106,7 +106,7 @@ TEST_F(EternalArmoryScene, DealtCardsAreTakenAndTheArcherFightsWithTheGrownStart
     // The first draw offers spells; the kept one waits in the armory for the Apply button.
     Draw();
     Keep(flask->spawnedCards.front().get());
-    SoulArmoryManager::ItemRef unlock;
+    SoulArmoryManagerBody::ItemRef unlock;
     for (const auto& card : armory->inventoryItems)
         if (card->isSpellUnlockCard) unlock = card;
     ASSERT_TRUE(unlock) << "automatic taking is off: the card waits";
@@ -119,7 +119,7 @@ TEST_F(EternalArmoryScene, DealtCardsAreTakenAndTheArcherFightsWithTheGrownStart
     ASSERT_TRUE(UiTestDriver::Click(cell->gameObject()));
     Seconds(0.3f);  // the detail view fades in
     ASSERT_TRUE(armory->equipButton->gameObject()->activeInHierarchy());
-    EXPECT_EQ(SoulArmoryManager::GetButtonLabel(armory->equipButton.get()), "Apply");
+    EXPECT_EQ(SoulArmoryManagerBody::GetButtonLabel(armory->equipButton.get()), "Apply");
     Shot("i48-eternal-armory-apply");
     ASSERT_TRUE(armory->CanApplyEternalInventoryItem(unlock, true));
     ASSERT_TRUE(UiTestDriver::Click(armory->equipButton->gameObject()));

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cards/ItemData.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "engine/data/JsonRecord.h"
 #include "support/EngineFixture.h"
 
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(ItemDataTest, AWrittenCardHasTheRecordsKeysInOrder) {
     Item card = Armor();
-    const std::string text = engine::json::ToText(SoulArmoryManager::CreateItemData(card, -1));
+    const std::string text = engine::json::ToText(SoulArmoryManagerBody::CreateItemData(card, -1));
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_EQ(text.rfind("{\"itemId\":\"" + card.itemId + "\",\"cLvl\":1,\"dropWorldClvl\":-1,\"statToUpgradeNext\":7,", 0),
               0u)
@@ -45,7 +45,7 @@ TEST_F(ItemDataTest, AWrittenCardHasTheRecordsKeysInOrder) {
 }
 
 TEST_F(ItemDataTest, OlderFieldsAreReadAsTheyWereMeant) {
-    const Item fromCount = SoulArmoryManager::CreateItemFromData(
+    const Item fromCount = SoulArmoryManagerBody::CreateItemFromData(
         Read(R"({"cLvl":0,"upgradeCount":4,"soulPowerStr":"","soulPower":250})"));
     EXPECT_EQ(fromCount.cLvl, 5);
     EXPECT_EQ(fromCount.soulPower, BigDouble(250.0));
@@ -54,35 +54,35 @@ TEST_F(ItemDataTest, OlderFieldsAreReadAsTheyWereMeant) {
     EXPECT_EQ(fromCount.name, "Common Soul Card");
 
     Item again = fromCount;
-    const ItemData written = SoulArmoryManager::CreateItemData(again, -1);
+    const ItemData written = SoulArmoryManagerBody::CreateItemData(again, -1);
     EXPECT_EQ(written.cLvl, 5);
     EXPECT_EQ(written.upgradeCount, 4);
     EXPECT_EQ(written.soulPowerStr, "250");
     EXPECT_EQ(written.soulPower, 0);
 
     // Base soul power: undo the two level-ups (144 -> 120.2 -> 100.17).
-    const Item estimated = SoulArmoryManager::CreateItemFromData(Read(R"({"cLvl":3,"soulPowerStr":"144"})"));
+    const Item estimated = SoulArmoryManagerBody::CreateItemFromData(Read(R"({"cLvl":3,"soulPowerStr":"144"})"));
     EXPECT_NEAR(estimated.baseSoulPower.ToDouble(), 100.167, 0.01);
-    const Item fresh = SoulArmoryManager::CreateItemFromData(Read(R"({"cLvl":1,"soulPowerStr":"60"})"));
+    const Item fresh = SoulArmoryManagerBody::CreateItemFromData(Read(R"({"cLvl":1,"soulPowerStr":"60"})"));
     EXPECT_EQ(fresh.baseSoulPower, BigDouble(60.0));
     // Steps of the minimum cost run below zero: the current soul power stands in.
-    const Item tiny = SoulArmoryManager::CreateItemFromData(Read(R"({"cLvl":3,"soulPowerStr":"7"})"));
+    const Item tiny = SoulArmoryManagerBody::CreateItemFromData(Read(R"({"cLvl":3,"soulPowerStr":"7"})"));
     EXPECT_EQ(tiny.baseSoulPower, BigDouble(7.0));
     const Item stored =
-        SoulArmoryManager::CreateItemFromData(Read(R"({"cLvl":3,"soulPowerStr":"144","baseSoulPower":90})"));
+        SoulArmoryManagerBody::CreateItemFromData(Read(R"({"cLvl":3,"soulPowerStr":"144","baseSoulPower":90})"));
     EXPECT_EQ(stored.baseSoulPower, BigDouble(90.0));
 }
 
 TEST_F(ItemDataTest, LevelUpPriceAndItsInverse) {
     Item card(0, 0, 0, 0, 0, Rarity::Common, BigDouble(100.0), CardType::Bow, 1);
-    EXPECT_EQ(SoulArmoryManager::CalculateUpgradeCost(&card), BigDouble(20.0));
-    card.Upgrade(SoulArmoryManager::CalculateUpgradeCost(&card));
-    EXPECT_NEAR(SoulArmoryManager::CalculateUpgradeCost(&card).ToDouble(), 23.76, 1e-5);  // the factor is single precision
-    card.Upgrade(SoulArmoryManager::CalculateUpgradeCost(&card));
-    EXPECT_NEAR(SoulArmoryManager::EstimateBaseSoulPowerFromCurrent(card.soulPower, 2).ToDouble(), 100.0, 1e-4);
-    EXPECT_EQ(SoulArmoryManager::CalculateUpgradeCost(nullptr), BigDouble(5.0));
+    EXPECT_EQ(SoulArmoryManagerBody::CalculateUpgradeCost(&card), BigDouble(20.0));
+    card.Upgrade(SoulArmoryManagerBody::CalculateUpgradeCost(&card));
+    EXPECT_NEAR(SoulArmoryManagerBody::CalculateUpgradeCost(&card).ToDouble(), 23.76, 1e-5);  // the factor is single precision
+    card.Upgrade(SoulArmoryManagerBody::CalculateUpgradeCost(&card));
+    EXPECT_NEAR(SoulArmoryManagerBody::EstimateBaseSoulPowerFromCurrent(card.soulPower, 2).ToDouble(), 100.0, 1e-4);
+    EXPECT_EQ(SoulArmoryManagerBody::CalculateUpgradeCost(nullptr), BigDouble(5.0));
     Item cheap(0, 0, 0, 0, 0, Rarity::Common, BigDouble(3.0), CardType::Bow, 1);
-    EXPECT_EQ(SoulArmoryManager::CalculateUpgradeCost(&cheap), BigDouble(5.0));
+    EXPECT_EQ(SoulArmoryManagerBody::CalculateUpgradeCost(&cheap), BigDouble(5.0));
 }
 
 TEST_F(ItemDataTest, ArtifactsAreRepairedWhenRead) {
@@ -99,7 +99,7 @@ TEST_F(ItemDataTest, ArtifactsAreRepairedWhenRead) {
         {R"({"cardType":4,"name":"Artifact Card","artifactEffectType":1,"artifactEffectValue":40})", false, 40},
     };
     for (const Case& c : cases) {
-        const Item card = SoulArmoryManager::CreateItemFromData(Read(c.json));
+        const Item card = SoulArmoryManagerBody::CreateItemFromData(Read(c.json));
         EXPECT_EQ(card.cardType, CardType::Artifact) << c.json;
         EXPECT_TRUE(card.isArtifactCard) << c.json;
         EXPECT_EQ(card.isPremiumArtifact, c.premium) << c.json;
@@ -111,7 +111,7 @@ TEST_F(ItemDataTest, ArtifactsAreRepairedWhenRead) {
 }
 
 TEST_F(ItemDataTest, OtherRepairsOnRead) {
-    const Item mythic = SoulArmoryManager::CreateItemFromData(Read(
+    const Item mythic = SoulArmoryManagerBody::CreateItemFromData(Read(
         R"({"isMythicEffectCard":true,"mythicEffect":2,"mythicEffectValue":7,"mythicGoldMinutes":30,)"
         R"("mythicPiercingExtraArrows":3,"appliedMythicEffects":[{"effect":1},{"effect":11,"value":50}]})"));
     EXPECT_EQ(mythic.mythicEffect, EternalMythicEffect::DoubleHealth);
@@ -121,20 +121,20 @@ TEST_F(ItemDataTest, OtherRepairsOnRead) {
     ASSERT_EQ(mythic.appliedMythicEffects.size(), 1u);
     EXPECT_EQ(mythic.appliedMythicEffects[0].effect, EternalMythicEffect::DoubleDamage);
 
-    const Item charges = SoulArmoryManager::CreateItemFromData(Read(
+    const Item charges = SoulArmoryManagerBody::CreateItemFromData(Read(
         R"({"cardType":2,"singleSpellExtraCharge":true,"singleSpellExtraChargeName":"Meteor","singleSpellExtraChargeCount":0})"));
     ASSERT_EQ(charges.singleSpellExtraCharges.size(), 1u);
     EXPECT_EQ(charges.singleSpellExtraCharges[0].spellName, "Meteor");
     EXPECT_EQ(charges.singleSpellExtraCharges[0].count, 1);
     EXPECT_EQ(charges.singleSpellExtraChargeCount, 1);
 
-    const Item spell = SoulArmoryManager::CreateItemFromData(
+    const Item spell = SoulArmoryManagerBody::CreateItemFromData(
         Read(R"({"cardType":2,"spellDamageGlobal":6.5,"statToUpgradeNext":1,"cLvl":2})"));
     EXPECT_FLOAT_EQ(spell.spellDamageGlobalPrimary, 6.5f);
     EXPECT_EQ(spell.statToUpgradeNext, StatType::SpellDamageGlobal) << "attack is not on the card: chosen anew";
 
     // A stat that is still on the card is kept.
-    const Item bow = SoulArmoryManager::CreateItemFromData(
+    const Item bow = SoulArmoryManagerBody::CreateItemFromData(
         Read(R"({"attack":4,"critDamage":2,"statToUpgradeNext":4,"cLvl":2,"itemId":"abc"})"));
     EXPECT_EQ(bow.statToUpgradeNext, StatType::CritDamage);
     EXPECT_EQ(bow.itemId, "abc");
@@ -147,7 +147,7 @@ TEST_F(ItemDataTest, WritingNormalisesTheCard) {
     card.singleSpellExtraCharges = {{"Meteor", 2}, {"Meteor", 3}};
     card.legendaryAffixes = {{LegendaryPrefix::ThornGrowth, 3.5f, "A"}};
     card.itemId.clear();
-    const ItemData d = SoulArmoryManager::CreateItemData(card, 2);
+    const ItemData d = SoulArmoryManagerBody::CreateItemData(card, 2);
     EXPECT_EQ(d.baseSoulPowerStr, "80");
     EXPECT_EQ(d.stackCount, 1);
     ASSERT_EQ(d.singleSpellExtraCharges.size(), 1u);
@@ -159,7 +159,7 @@ TEST_F(ItemDataTest, WritingNormalisesTheCard) {
     EXPECT_EQ(d.itemId, card.itemId);
 
     // Round trip through text: the card comes back as it went.
-    const Item back = SoulArmoryManager::CreateItemFromData(Read(engine::json::ToText(d)));
+    const Item back = SoulArmoryManagerBody::CreateItemFromData(Read(engine::json::ToText(d)));
     EXPECT_EQ(back.itemId, card.itemId);
     EXPECT_EQ(back.flatHP, BigDouble(25000.0));
     EXPECT_EQ(back.statToUpgradeNext, StatType::FlatHP);

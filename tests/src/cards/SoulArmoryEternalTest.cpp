@@ -13,7 +13,7 @@
 #include "app/save/SaveSlotManager.h"
 #include "cards/ArmorySaveRecords.h"
 #include "cards/CardHooks.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "cards/StatRollConfig.h"
 #include "combat/archer/Archer.h"
 #include "economy/GoldManager.h"
@@ -28,7 +28,7 @@
 
 using engine::BigDouble;
 using MyGame::PPAdapter;
-using ItemRef = SoulArmoryManager::ItemRef;
+using ItemRef = SoulArmoryManagerBody::ItemRef;
 
 namespace {
 
@@ -60,13 +60,13 @@ protected:
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
         SaveSlotManager::UseSlot(slot, false);
     }
-    static SoulArmoryManager* Make() {
-        auto* armory = engine::GameObject::Create("SoulArmoryManager")->AddComponent<SoulArmoryManager>();
+    static SoulArmoryManagerBody* Make() {
+        auto* armory = engine::GameObject::Create("SoulArmoryManager")->AddComponent<SoulArmoryManagerBody>();
         armory->ApplyStatsForCurrentLoadoutOnce();
         return armory;
     }
     // A new process on the same store.
-    SoulArmoryManager* Restart(SaveSlot slot) {
+    SoulArmoryManagerBody* Restart(SaveSlot slot) {
         engine::Application::ResetForTests();
         Boot(slot);
         CardHooks::eternalStatWorldNumber = [](int) { return 50; };
@@ -106,7 +106,7 @@ protected:
     }
     Item& Starter(int slot) { return *m->equippedItems[static_cast<size_t>(slot)]; }
 
-    SoulArmoryManager* m = nullptr;
+    SoulArmoryManagerBody* m = nullptr;
     decltype(CardHooks::applyAffix) savedApplyAffix, savedRemoveAffix;
     decltype(CardHooks::applySpellCardStats) savedApplySpell, savedRemoveSpell;
     decltype(CardHooks::eternalStatWorldNumber) savedWorld;
@@ -202,13 +202,13 @@ TEST_F(EternalCards, OutsideTheEternalSlotNothingIsTaken) {
     EXPECT_EQ(bank->Total, 0);
     // The queries answer in both slots.
     EXPECT_EQ(m->GetArtifactCardCountInInventory(), 1);
-    EXPECT_EQ(SoulArmoryManager::GetGoldMinutesForRarity(Rarity::Epic), 240);
-    EXPECT_EQ(SoulArmoryManager::GetGoldDurationLabel(Rarity::Epic), "4h");
+    EXPECT_EQ(SoulArmoryManagerBody::GetGoldMinutesForRarity(Rarity::Epic), 240);
+    EXPECT_EQ(SoulArmoryManagerBody::GetGoldDurationLabel(Rarity::Epic), "4h");
 }
 
 TEST_F(EternalCards, RefusedTakesKeepTheCard) {
     ItemRef empty = Own(Stat(CardType::Bow));  // no value above 0
-    EXPECT_TRUE(SoulArmoryManager::GetEternalStatTypes(empty.get()).empty());
+    EXPECT_TRUE(SoulArmoryManagerBody::GetEternalStatTypes(empty.get()).empty());
     EXPECT_FALSE(m->CanApplyEternalInventoryItem(empty, false));
     EXPECT_FALSE(m->TryApplyEternalInventoryItem(empty, true));
     ItemRef loose = Stat(CardType::Bow);
@@ -412,12 +412,12 @@ TEST_F(EternalCards, LoadInventoryReadsTheRecordAloneAndPlacesEquippedCardsBySlo
     record.totalSoulPower = "77";
     ItemRef loose = Stat(CardType::Armor);
     loose->attack = 1;
-    record.inventoryItems.push_back(SoulArmoryManager::CreateItemData(*loose, -1));
+    record.inventoryItems.push_back(SoulArmoryManagerBody::CreateItemData(*loose, -1));
     Item bowA = *Stat(CardType::Bow), bowB = *Stat(CardType::Bow), byType = *Stat(CardType::Spell), none = *Stat(CardType::None);
     bowA.name = "first";
     bowB.name = "second";
-    record.equippedItems = {SoulArmoryManager::CreateItemData(bowA, 0), SoulArmoryManager::CreateItemData(bowB, 0),
-                            SoulArmoryManager::CreateItemData(byType, 9), SoulArmoryManager::CreateItemData(none, -1)};
+    record.equippedItems = {SoulArmoryManagerBody::CreateItemData(bowA, 0), SoulArmoryManagerBody::CreateItemData(bowB, 0),
+                            SoulArmoryManagerBody::CreateItemData(byType, 9), SoulArmoryManagerBody::CreateItemData(none, -1)};
     PPAdapter::SetString("SoulArmoryInventory", engine::json::ToText(record));
     const auto loadouts = m->cardLoadouts;
     m->LoadInventory();
@@ -464,9 +464,9 @@ TEST_F(EternalCards, StatLinesCountEveryCarriedValue) {
     auto lines = [](auto setup) {
         Item card;
         setup(card);
-        return SoulArmoryManager::CountActiveStatLines(&card);
+        return SoulArmoryManagerBody::CountActiveStatLines(&card);
     };
-    EXPECT_EQ(SoulArmoryManager::CountActiveStatLines(nullptr), 0);
+    EXPECT_EQ(SoulArmoryManagerBody::CountActiveStatLines(nullptr), 0);
     EXPECT_EQ(lines([](Item& c) { c.cardType = CardType::Spell; c.spellDamageGlobal = 12; }), 1);
     EXPECT_EQ(lines([](Item& c) { c.spellDamageGlobalPrimary = 3; c.spellDamageGlobalSecondary = 2; }), 2);
     EXPECT_EQ(lines([](Item& c) { c.attack = 1; c.flatHP = BigDouble(5.0); c.singleSpellName = "X"; }), 2);
@@ -484,11 +484,11 @@ TEST_F(EternalCards, StatLinesCountEveryCarriedValue) {
     // An equipped eternal card's colour follows the lines poured into it.
     Item starter;
     starter.attack = 100;
-    EXPECT_EQ(SoulArmoryManager::GetEquippedViewRarity(&starter), Rarity::Rare);
+    EXPECT_EQ(SoulArmoryManagerBody::GetEquippedViewRarity(&starter), Rarity::Rare);
     starter.critChance = 0.5f;
-    EXPECT_EQ(SoulArmoryManager::GetEquippedViewRarity(&starter), Rarity::Epic);
+    EXPECT_EQ(SoulArmoryManagerBody::GetEquippedViewRarity(&starter), Rarity::Epic);
     starter.appliedMythicEffects.push_back({EternalMythicEffect::DoubleDamage, CardType::Bow, 100, 0});
-    EXPECT_EQ(SoulArmoryManager::GetEquippedViewRarity(&starter), Rarity::Legendary);
+    EXPECT_EQ(SoulArmoryManagerBody::GetEquippedViewRarity(&starter), Rarity::Legendary);
 }
 
 }  // namespace

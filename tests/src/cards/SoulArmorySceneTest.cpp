@@ -16,7 +16,7 @@
 #include "cards/FilterUIController.h"
 #include "cards/InventoryCardUI.h"
 #include "cards/CardColorConfig.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "combat/archer/Archer.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(SoulArmoryScene, TheArmoryScreenHoldsTheThreeEquippedSlotsAndTheCardsPush) {
-    SoulArmoryManager* m = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* m = SoulArmoryManagerBody::Running();
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->equippedCardSlots.size(), 3u);
     auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
@@ -100,7 +100,7 @@ void Shot(const char* keep, const std::string& name, int w, int h) {
     ASSERT_TRUE(engine::SaveScreenshotHeadless(std::string(keep) + "/cards-" + name + ".png", w, h, &err)) << err;
 }
 
-InventoryCardUI* CellOf(SoulArmoryManager* m, const std::shared_ptr<Item>& card) {
+InventoryCardUI* CellOf(SoulArmoryManagerBody* m, const std::shared_ptr<Item>& card) {
     for (InventoryCardUI* cell : m->allInventoryCards)
         if (cell && cell->itemData == card) return cell;
     return nullptr;
@@ -109,7 +109,7 @@ InventoryCardUI* CellOf(SoulArmoryManager* m, const std::shared_ptr<Item>& card)
 // Each cell's rarity effect is a particle system of the engine, tinted by the card's rarity;
 // a pooled cell handed to a card of another rarity takes that rarity's colour.
 TEST_F(SoulArmoryScene, EachCellsMotesRiseInItsCardsRarityColour) {
-    SoulArmoryManager* m = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* m = SoulArmoryManagerBody::Running();
     ASSERT_NE(m, nullptr);
     auto legendary = std::make_shared<Item>(12, 0, 0, 150, 0, Rarity::Legendary, BigDouble(40.0), CardType::Bow, 1);
     auto common = std::make_shared<Item>(12, 0, 0, 150, 0, Rarity::Common, BigDouble(41.0), CardType::Armor, 1);
@@ -137,7 +137,7 @@ TEST_F(SoulArmoryScene, EachCellsMotesRiseInItsCardsRarityColour) {
 // deleted-card view. With VELLISK_SHOT_DIR set the frames are kept.
 TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     const char* keep = std::getenv("VELLISK_SHOT_DIR");
-    SoulArmoryManager* m = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* m = SoulArmoryManagerBody::Running();
     ASSERT_NE(m, nullptr);
     std::vector<std::shared_ptr<Item>> cards;
     const Rarity rarities[] = {Rarity::Legendary, Rarity::Epic, Rarity::Rare, Rarity::Uncommon, Rarity::Common};
@@ -204,7 +204,7 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     ASSERT_TRUE(engine::UiTestDriver::Click(CellOf(m, cards[1])->gameObject()));
     Frame();
     EXPECT_EQ(m->selectedCards.size(), 2u);
-    EXPECT_EQ(SoulArmoryManager::GetButtonLabel(m->extractAllButton.get()), "Extract Selected");
+    EXPECT_EQ(SoulArmoryManagerBody::GetButtonLabel(m->extractAllButton.get()), "Extract Selected");
     Shot(keep, "1080x1920-multiselect", 1080, 1920);
     ASSERT_TRUE(engine::UiTestDriver::Click("EndMultiSelectButton"));
     Frame();
@@ -255,7 +255,7 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
     Frames(5);
     EXPECT_GT(bow->cLvl, 3);
     EXPECT_EQ(m->upgradeCostText->text(), "Cost: <sprite name=\"SoulPowerIcon\"> " +
-                                              NumberFormatter::FormatCurrency(SoulArmoryManager::CalculateUpgradeCost(bow.get())));
+                                              NumberFormatter::FormatCurrency(SoulArmoryManagerBody::CalculateUpgradeCost(bow.get())));
     ASSERT_TRUE(m->upgradePreviewCardInstance);
     EXPECT_EQ(m->upgradePreviewCardInstance->GetComponent<Card>()->boundItem->cLvl, bow->cLvl + 1);
     Shot(keep, "1080x1920-levelled", 1080, 1920);
@@ -293,7 +293,7 @@ TEST_F(SoulArmoryScene, TheScreenListsEquipsLevelsExtractsAndRestores) {
 TEST_F(SoulArmoryScene, TheFilterRowSlidesInWithRisingClicksAndFoldsAwayOnAPanelSwitch) {
     const char* keep = std::getenv("VELLISK_SHOT_DIR");
     engine::RecordingAudioBackend* audio = engine::Audio::Record();
-    SoulArmoryManager* m = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* m = SoulArmoryManagerBody::Running();
     auto* row = engine::FindObjectOfType<FilterUIController>(true);
     ASSERT_TRUE(m && row);
     for (int i = 0; i < 6; ++i)
@@ -397,7 +397,7 @@ TEST_F(SoulArmoryScene, TheFilterRowSlidesInWithRisingClicksAndFoldsAwayOnAPanel
 // takes the new loadout's card; the boss loadout's tab says so.
 TEST_F(SoulArmoryScene, TheLoadoutTabsSwitchTheCardsAndTheArchersValuesFollow) {
     const char* keep = std::getenv("VELLISK_SHOT_DIR");
-    SoulArmoryManager* m = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* m = SoulArmoryManagerBody::Running();
     Archer* archer = Archer::Instance;
     ASSERT_TRUE(m && archer);
     auto bow = std::make_shared<Item>(0, 0, 0, 0, 10, Rarity::Epic, BigDouble(30.0), CardType::Bow, 1);
@@ -436,7 +436,7 @@ TEST_F(SoulArmoryScene, TheLoadoutTabsSwitchTheCardsAndTheArchersValuesFollow) {
 // Extracting a Legendary card through the yes/no panel: its glow bursts on the screen a
 // moment later and hides itself again; a Common card's extraction shows none.
 TEST_F(SoulArmoryScene, ALegendaryExtractionBurstsInGoldAndACommonOneDoesNot) {
-    SoulArmoryManager* m = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* m = SoulArmoryManagerBody::Running();
     ASSERT_NE(m, nullptr);
     engine::GameObject* burst = m->legendaryExtractEffect.get();
     ASSERT_NE(burst, nullptr);
@@ -476,7 +476,7 @@ namespace {
 // from where it stood on screen, then returns it to the pool in its first placement.
 TEST_F(SoulArmoryScene, TheShownCardFlashesOnALvlUpAndFliesOutWhenExtracted) {
     const char* keep = std::getenv("VELLISK_SHOT_DIR");
-    SoulArmoryManager* m = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* m = SoulArmoryManagerBody::Running();
     ASSERT_NE(m, nullptr);
     auto spare = std::make_shared<Item>(12, 0, 0, 150, 0, Rarity::Rare, BigDouble(40.0), CardType::Armor, 1);
     auto other = std::make_shared<Item>(8, 0, 0, 90, 0, Rarity::Common, BigDouble(20.0), CardType::Bow, 1);
@@ -560,7 +560,7 @@ TEST_F(SoulArmoryScene, TheShownCardFlashesOnALvlUpAndFliesOutWhenExtracted) {
 // The template rules: each view kind has its own pool tag, so none is forced to a copy;
 // a template sharing the plain view's tag always is, and artifacts use their own frame.
 TEST_F(SoulArmoryScene, CardViewTemplatesPoolByTheirOwnTags) {
-    SoulArmoryManager* m = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* m = SoulArmoryManagerBody::Running();
     ASSERT_NE(m, nullptr);
     EXPECT_FALSE(m->ShouldForceInstantiateCardView(m->cardStatsPrefab.get()));
     EXPECT_FALSE(m->ShouldForceInstantiateCardView(m->eternalCardStatsPrefab.get()));
@@ -570,7 +570,7 @@ TEST_F(SoulArmoryScene, CardViewTemplatesPoolByTheirOwnTags) {
     twin->AddComponent<PooledId>()->tag = m->cardStatsPrefab->GetComponent<PooledId>()->tag;
     EXPECT_TRUE(m->ShouldForceInstantiateCardView(twin));
     twin->GetComponent<PooledId>()->tag = " ";
-    EXPECT_FALSE(SoulArmoryManager::HasSharedCardViewPoolTag(twin, twin)) << "a blank tag is no pool";
+    EXPECT_FALSE(SoulArmoryManagerBody::HasSharedCardViewPoolTag(twin, twin)) << "a blank tag is no pool";
 
     EXPECT_EQ(m->ResolveArtifactCardPreviewTemplate(), m->artifactCardStatsPrefab.get());
     EXPECT_TRUE(m->IsArtifactPreviewTemplate(m->eternalCardStatsPrefab.get()));

@@ -14,7 +14,7 @@
 #include "cards/HoldToLvlUpButton.h"
 #include "cards/LoadoutLinker.h"
 #include "cards/InventoryCardUI.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "app/ui/ConfirmationPanel.h"
 #include "combat/archer/Archer.h"
 #include "economy/GoldManager.h"
@@ -40,7 +40,7 @@
 
 using engine::BigDouble;
 using MyGame::PPAdapter;
-using ItemRef = SoulArmoryManager::ItemRef;
+using ItemRef = SoulArmoryManagerBody::ItemRef;
 
 namespace {
 
@@ -59,7 +59,7 @@ protected:
         EngineTest::TearDown();
         engine::PrefStore::SetDefault(nullptr);
     }
-    static SoulArmoryManager* Make() {
+    static SoulArmoryManagerBody* Make() {
         using engine::UiFactory;
         auto* canvas = UiFactory::CreateCanvas("Canvas");
         engine::RectTransform* content = UiFactory::CreateNode("Content", &canvas->transform());
@@ -72,7 +72,7 @@ protected:
         grid->padding.top = 40;
         auto* go = engine::GameObject::Create("SoulArmoryManager");
         go->SetActive(false);
-        auto* armory = go->AddComponent<SoulArmoryManager>();
+        auto* armory = go->AddComponent<SoulArmoryManagerBody>();
         armory->inventoryContentParent = content;
         armory->inventoryCardUIPrefab = InventoryCardUI::CreateTemplate("Cell");
         armory->cardStatsPrefab = Card::CreateTemplate("SoulCard", nullptr);
@@ -100,7 +100,7 @@ protected:
         }
         return out;
     }
-    SoulArmoryManager* m = nullptr;
+    SoulArmoryManagerBody* m = nullptr;
 };
 
 TEST_F(SoulArmoryScreen, TheGridListsLoadoutCardsFirstUnderHeaders) {
@@ -262,7 +262,7 @@ namespace {
 
 TEST_F(SoulArmoryScreen, ThePreviewsButtonsFollowTheCard) {
     auto shown = [](const engine::Ref<engine::Button>& b) { return b->gameObject()->activeSelf(); };
-    auto label = [](const engine::Ref<engine::Button>& b) { return SoulArmoryManager::GetButtonLabel(b.get()); };
+    auto label = [](const engine::Ref<engine::Button>& b) { return SoulArmoryManagerBody::GetButtonLabel(b.get()); };
     const ItemRef bow = Card(Rarity::Rare), artifact = Card(Rarity::Epic, CardType::Artifact, 0),
                   locked = Card(Rarity::Rare);
     locked->isLocked = true;
@@ -310,7 +310,7 @@ TEST_F(SoulArmoryScreen, LvlUpPaysItsPriceAndChangesAnEquippedCardByTheDifferenc
     m->PreviewItem(bow, true);
     m->OnUpgradeButtonClicked();
     ASSERT_TRUE(m->isInUpgradeMode);
-    const BigDouble price = SoulArmoryManager::CalculateUpgradeCost(bow.get());
+    const BigDouble price = SoulArmoryManagerBody::CalculateUpgradeCost(bow.get());
     m->UpdateSoulPowerText(price);  // exactly the price
     m->PerformLvlUp();
     EXPECT_EQ(bow->cLvl, 2);
@@ -373,7 +373,7 @@ ConfirmationPanel* MakeDialog() {
     return panel;
 }
 
-InventoryCardUI* CellOf(SoulArmoryManager* m, const ItemRef& card) {
+InventoryCardUI* CellOf(SoulArmoryManagerBody* m, const ItemRef& card) {
     for (InventoryCardUI* c : m->allInventoryCards)
         if (c->itemData == card) return c;
     return nullptr;
@@ -437,7 +437,7 @@ TEST_F(SoulArmoryScreen, ALegendaryExtractionPlaysItsEffectAMomentLater) {
 TEST_F(SoulArmoryScreen, TheCompareButtonIsMadeBesideEquipAndShowsOnlyForAnotherEquippedCardOfTheKind) {
     ASSERT_TRUE(m->compareButton) << "made when the screen has none";
     EXPECT_EQ(m->compareButton->gameObject()->name(), "CompareButton");
-    EXPECT_EQ(SoulArmoryManager::GetButtonLabel(m->compareButton.get()), "Compare");
+    EXPECT_EQ(SoulArmoryManagerBody::GetButtonLabel(m->compareButton.get()), "Compare");
     auto* equip = engine::RectTransform::Of(m->equipButton->gameObject());
     auto* compare = engine::RectTransform::Of(m->compareButton->gameObject());
     EXPECT_FLOAT_EQ(compare->anchoredPosition.x, equip->anchoredPosition.x - (equip->size().x + 14));
@@ -506,7 +506,7 @@ TEST_F(SoulArmoryScreen, ALongPressStartsMultiSelectAndExtractSelectedPaysTheCho
     EXPECT_TRUE(m->IsCardViewVisible());
     ArmoryPress::Hold(CellOf(m, a), 0.6f);
     ASSERT_TRUE(m->isMultiSelectMode);
-    EXPECT_EQ(SoulArmoryManager::GetButtonLabel(m->extractAllButton.get()), "Extract Selected");
+    EXPECT_EQ(SoulArmoryManagerBody::GetButtonLabel(m->extractAllButton.get()), "Extract Selected");
     EXPECT_EQ(m->selectedCards, std::vector<InventoryCardUI*>{CellOf(m, a)});
 
     m->HandleCardClick(CellOf(m, locked));
@@ -525,7 +525,7 @@ TEST_F(SoulArmoryScreen, ALongPressStartsMultiSelectAndExtractSelectedPaysTheCho
     EXPECT_EQ(m->totalSoulPower, BigDouble(70.0));
     EXPECT_EQ(m->inventoryItems.size(), 2u);
     EXPECT_EQ(m->deletedCardEntries.size(), 2u);
-    EXPECT_EQ(SoulArmoryManager::GetButtonLabel(m->extractAllButton.get()), "ExtractAll");
+    EXPECT_EQ(SoulArmoryManagerBody::GetButtonLabel(m->extractAllButton.get()), "ExtractAll");
 }
 
 TEST_F(SoulArmoryScreen, DeselectingTheLastCardEndsMultiSelectAndARebuildKeepsTheChoice) {
@@ -542,7 +542,7 @@ TEST_F(SoulArmoryScreen, DeselectingTheLastCardEndsMultiSelectAndARebuildKeepsTh
     m->HandleCardClick(CellOf(m, a));
     m->HandleCardClick(CellOf(m, b));
     EXPECT_FALSE(m->isMultiSelectMode);
-    EXPECT_EQ(SoulArmoryManager::GetButtonLabel(m->extractAllButton.get()), "ExtractAll");
+    EXPECT_EQ(SoulArmoryManagerBody::GetButtonLabel(m->extractAllButton.get()), "ExtractAll");
     // The deleted-card view has no multi-select.
     m->isShowingDeletedCards = true;
     m->StartMultiSelect(CellOf(m, a));

@@ -11,7 +11,7 @@
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "cards/ArmorySaveRecords.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "combat/archer/Archer.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -25,7 +25,7 @@
 
 using engine::BigDouble;
 using MyGame::PPAdapter;
-using ItemRef = SoulArmoryManager::ItemRef;
+using ItemRef = SoulArmoryManagerBody::ItemRef;
 
 namespace {
 
@@ -42,20 +42,20 @@ protected:
         Boot(SaveSlot::Normal);
     }
     void TearDown() override {
-        SoulArmoryManager::bossFightEndedEvent = nullptr;
+        SoulArmoryManagerBody::bossFightEndedEvent = nullptr;
         EngineTest::TearDown();
         engine::PrefStore::SetDefault(nullptr);
     }
     static void Boot(SaveSlot slot) {
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
         SaveSlotManager::UseSlot(slot, false);
-        SoulArmoryManager::bossFightEndedEvent = &BossFightEnded;
+        SoulArmoryManagerBody::bossFightEndedEvent = &BossFightEnded;
     }
-    static SoulArmoryManager* MakeManager() {
-        return engine::GameObject::Create("SoulArmoryManager")->AddComponent<SoulArmoryManager>();
+    static SoulArmoryManagerBody* MakeManager() {
+        return engine::GameObject::Create("SoulArmoryManager")->AddComponent<SoulArmoryManagerBody>();
     }
     // A new process on the same store.
-    static SoulArmoryManager* Restart(SaveSlot slot = SaveSlot::Normal) {
+    static SoulArmoryManagerBody* Restart(SaveSlot slot = SaveSlot::Normal) {
         engine::Application::ResetForTests();
         Boot(slot);
         return MakeManager();
@@ -70,7 +70,7 @@ protected:
         a->stackCount = stack;
         return a;
     }
-    static std::vector<int> Stacks(const SoulArmoryManager& m, bool premium = false) {
+    static std::vector<int> Stacks(const SoulArmoryManagerBody& m, bool premium = false) {
         std::vector<int> out;
         for (const ItemRef& c : m.inventoryItems)
             if (c->IsArtifact() && c->isPremiumArtifact == premium) out.push_back(c->stackCount);
@@ -89,7 +89,7 @@ protected:
 // ---- adding and stacks ----
 
 TEST_F(SoulArmory, AddingAppendsMarksNewAndLeavesTheSaveToTheCaller) {
-    SoulArmoryManager* m = MakeManager();
+    SoulArmoryManagerBody* m = MakeManager();
     const ItemRef bow = Bow();
     bow->itemId = "   ";
     m->AddItemToInventory(bow, true);
@@ -129,22 +129,22 @@ TEST_F(SoulArmory, StackingRules) {
     for (const Case& c : cases) {
         ItemRef a = Artifact(1), b = Artifact(1);
         c.make(*a, *b);
-        EXPECT_EQ(SoulArmoryManager::CanStackTogether(a.get(), b.get()), c.stacks) << c.what;
+        EXPECT_EQ(SoulArmoryManagerBody::CanStackTogether(a.get(), b.get()), c.stacks) << c.what;
     }
-    EXPECT_FALSE(SoulArmoryManager::CanStackTogether(Bow().get(), Bow().get())) << "only artifacts stack";
+    EXPECT_FALSE(SoulArmoryManagerBody::CanStackTogether(Bow().get(), Bow().get())) << "only artifacts stack";
 
     // The merged stack keeps the specific name and joins the locks.
     ItemRef named = Artifact(1), generated = Artifact(2);
     named->name = "Artifact Card";
     named->isLocked = true;
-    SoulArmoryManager::MergeStack(*generated, *named);
+    SoulArmoryManagerBody::MergeStack(*generated, *named);
     EXPECT_EQ(generated->stackCount, 3);
     EXPECT_EQ(generated->name, "Artifact Card");
     EXPECT_TRUE(generated->isLocked);
 }
 
 TEST_F(SoulArmory, ConsolidationCollapsesEachStackIntoItsEarliestEntry) {
-    SoulArmoryManager* m = MakeManager();
+    SoulArmoryManagerBody* m = MakeManager();
     const ItemRef a2 = Artifact(2), bow = Bow();
     m->inventoryItems = {a2, bow, Artifact(1), Artifact(3)};
     m->ConsolidateStackableInventory();
@@ -168,9 +168,9 @@ TEST_F(SoulArmory, TheOneTimeCapKeepsThirtyFreeArtifactsAndWritesItsMarker) {
     {
         std::vector<ItemRef> pool = {Artifact(20), Artifact(15, 50), Artifact(10, 25), Artifact(4, 75)};
         pool[3]->isPremiumArtifact = true;
-        SoulArmoryManager::SaveSharedArtifactInventory(pool);
+        SoulArmoryManagerBody::SaveSharedArtifactInventory(pool);
     }
-    SoulArmoryManager* m = MakeManager();
+    SoulArmoryManagerBody* m = MakeManager();
     EXPECT_EQ(Stacks(*m), (std::vector<int>{20, 10}));
     EXPECT_EQ(Stacks(*m, true), std::vector<int>{4}) << "premium artifacts are neither counted nor cut";
     EXPECT_EQ(PPAdapter::GetInt("SoulArmoryFreeArtifactClamp_v1"), 1);
@@ -181,7 +181,7 @@ TEST_F(SoulArmory, TheOneTimeCapKeepsThirtyFreeArtifactsAndWritesItsMarker) {
     EXPECT_EQ(pool.value->inventoryItems[2].slotIndex, 2);
 
     // Once is once: a later pool of 50 stays whole.
-    SoulArmoryManager::SaveSharedArtifactInventory({Artifact(50)});
+    SoulArmoryManagerBody::SaveSharedArtifactInventory({Artifact(50)});
     m = Restart();
     EXPECT_EQ(Stacks(*m), std::vector<int>{50});
 }
@@ -189,7 +189,7 @@ TEST_F(SoulArmory, TheOneTimeCapKeepsThirtyFreeArtifactsAndWritesItsMarker) {
 TEST_F(SoulArmory, OnlyPremiumArtifactsLeaveTheCapForLater) {
     ItemRef premium = Artifact(40);
     premium->isPremiumArtifact = true;
-    SoulArmoryManager::SaveSharedArtifactInventory({premium});
+    SoulArmoryManagerBody::SaveSharedArtifactInventory({premium});
     MakeManager();
     EXPECT_FALSE(PPAdapter::HasKey("SoulArmoryFreeArtifactClamp_v1"));
 }
@@ -207,12 +207,12 @@ TEST_F(SoulArmory, ArtifactsLeftInEitherSlotsOlderSaveMoveIntoTheSharedPool) {
         Boot(c.current);
         ArmorySaveData old;
         ItemRef bow = Bow(7);
-        old.inventoryItems = {SoulArmoryManager::CreateItemData(*Artifact(2), -1),
-                              SoulArmoryManager::CreateItemData(*bow, -1)};
-        old.equippedItems = {SoulArmoryManager::CreateItemData(*Artifact(1), 0)};
+        old.inventoryItems = {SoulArmoryManagerBody::CreateItemData(*Artifact(2), -1),
+                              SoulArmoryManagerBody::CreateItemData(*bow, -1)};
+        old.equippedItems = {SoulArmoryManagerBody::CreateItemData(*Artifact(1), 0)};
         engine::PrefStore::Default().SetString(c.otherSave, engine::json::ToText(old));
 
-        SoulArmoryManager* m = MakeManager();
+        SoulArmoryManagerBody* m = MakeManager();
         EXPECT_EQ(Stacks(*m), std::vector<int>{3}) << c.otherSave;
         auto left = engine::json::FromText<ArmorySaveData>(engine::PrefStore::Default().GetString(c.otherSave));
         ASSERT_TRUE(left);
@@ -226,11 +226,11 @@ TEST_F(SoulArmory, ArtifactsLeftInEitherSlotsOlderSaveMoveIntoTheSharedPool) {
 TEST_F(SoulArmory, NoArtifactMovesWhileWritesAreRefused) {
     // The move rewrites the other save at once, the pool only later: never during a switch.
     ArmorySaveData old;
-    old.inventoryItems = {SoulArmoryManager::CreateItemData(*Artifact(2), -1)};
+    old.inventoryItems = {SoulArmoryManagerBody::CreateItemData(*Artifact(2), -1)};
     const std::string text = engine::json::ToText(old);
     engine::PrefStore::Default().SetString("save_eternal_SoulArmoryInventory", text);
     SaveSlotManager::SuppressWritesUntilNextSceneLoad();
-    SoulArmoryManager* m = MakeManager();
+    SoulArmoryManagerBody* m = MakeManager();
     EXPECT_TRUE(Stacks(*m).empty());
     EXPECT_EQ(engine::PrefStore::Default().GetString("save_eternal_SoulArmoryInventory"), text);
 }
@@ -238,7 +238,7 @@ TEST_F(SoulArmory, NoArtifactMovesWhileWritesAreRefused) {
 // ---- loadouts and the save ----
 
 TEST_F(SoulArmory, LoadoutUsageTextsAndEachCardWrittenOnce) {
-    SoulArmoryManager* m = MakeManager();
+    SoulArmoryManagerBody* m = MakeManager();
     const ItemRef bow = Bow();
     m->AddItemToInventory(bow, false);
     m->cardLoadouts[0][0] = bow;
@@ -272,7 +272,7 @@ TEST_F(SoulArmory, LoadoutUsageTextsAndEachCardWrittenOnce) {
 
 TEST_F(SoulArmory, AFirstSchemaTextWithTwoCopiesOfOneCardLoadsOneLockedCard) {
     ItemRef bow = Bow();
-    ItemData unlocked = SoulArmoryManager::CreateItemData(*bow, 0);
+    ItemData unlocked = SoulArmoryManagerBody::CreateItemData(*bow, 0);
     ItemData locked = unlocked;
     locked.isLocked = true;
     AllCardLoadoutsWrapper old;  // schemaVersion 1: the cards sit in the loadouts
@@ -282,7 +282,7 @@ TEST_F(SoulArmory, AFirstSchemaTextWithTwoCopiesOfOneCardLoadsOneLockedCard) {
     PPAdapter::SetString("SoulArmoryInventory", R"({"totalSoulPower":"12","inventoryItems":[]})");
     PPAdapter::SetString("allCardLoadouts", engine::json::ToText(old));
 
-    SoulArmoryManager* m = MakeManager();
+    SoulArmoryManagerBody* m = MakeManager();
     ASSERT_EQ(m->inventoryItems.size(), 1u);
     const ItemRef card = m->inventoryItems[0];
     EXPECT_TRUE(card->isLocked);
@@ -306,7 +306,7 @@ TEST_F(SoulArmory, DamagedSavesReadAsAbsent) {
         Boot(SaveSlot::Normal);
         PPAdapter::SetString("SoulArmoryInventory", c.inventory);
         PPAdapter::SetString("allCardLoadouts", c.loadouts);
-        SoulArmoryManager* m = MakeManager();
+        SoulArmoryManagerBody* m = MakeManager();
         EXPECT_EQ(m->totalSoulPower, BigDouble(0.0)) << c.inventory;
         EXPECT_TRUE(m->inventoryItems.empty());
         EXPECT_EQ(SavedLoadouts().schemaVersion, 2) << "rewritten in the current form";
@@ -319,12 +319,12 @@ TEST_F(SoulArmory, ACardThatDoesNotReadIsKeptAsStoredAndCostsNoOtherCard) {
     const ItemRef kept = Bow(7);
     kept->itemId = "kept-card";
     engine::json::Json stored = {{"totalSoulPower", "40"}, {"inventoryItems", engine::json::Json::array()}};
-    stored["inventoryItems"].push_back(engine::json::ToJson(SoulArmoryManager::CreateItemData(*kept, -1)));
+    stored["inventoryItems"].push_back(engine::json::ToJson(SoulArmoryManagerBody::CreateItemData(*kept, -1)));
     const auto broken = engine::json::Json::parse(R"({"itemId":"odd","name":"Odd Bow","attack":"lots"})");
     stored["inventoryItems"].push_back(broken);
     PPAdapter::SetString("SoulArmoryInventory", stored.dump());
     engine::LogCapture log;
-    SoulArmoryManager* m = MakeManager();
+    SoulArmoryManagerBody* m = MakeManager();
     ASSERT_EQ(m->inventoryItems.size(), 1u);
     EXPECT_EQ(m->inventoryItems[0]->itemId, "kept-card");
     EXPECT_EQ(m->totalSoulPower, BigDouble(40.0));
@@ -345,13 +345,13 @@ TEST_F(SoulArmory, ALoadoutPlaceOfACardKeptUnreadStaysStoredUntilThePlayerFillsI
     const ItemRef good = Bow(7);
     good->itemId = "good-card";
     engine::json::Json stored = {{"totalSoulPower", "40"}, {"inventoryItems", engine::json::Json::array()}};
-    stored["inventoryItems"].push_back(engine::json::ToJson(SoulArmoryManager::CreateItemData(*good, -1)));
+    stored["inventoryItems"].push_back(engine::json::ToJson(SoulArmoryManagerBody::CreateItemData(*good, -1)));
     stored["inventoryItems"].push_back(engine::json::Json::parse(R"({"itemId":"odd","name":"Odd Bow","attack":"lots"})"));
     PPAdapter::SetString("SoulArmoryInventory", stored.dump());
     PPAdapter::SetString("allCardLoadouts",
                          R"({"schemaVersion":2,"allLoadouts":[{"equippedCardIds":["good-card","odd",""]}],"lastActiveLoadoutIndex":0})");
     engine::LogCapture log;
-    SoulArmoryManager* m = MakeManager();
+    SoulArmoryManagerBody* m = MakeManager();
     ASSERT_FALSE(m->cardLoadouts.empty());
     EXPECT_EQ(m->cardLoadouts[0][0], m->inventoryItems[0]);
     EXPECT_EQ(m->cardLoadouts[0][1], nullptr);
@@ -363,7 +363,7 @@ TEST_F(SoulArmory, ALoadoutPlaceOfACardKeptUnreadStaysStoredUntilThePlayerFillsI
 }
 
 TEST_F(SoulArmory, TheBossLoadoutSwitchesInAtTheBossAndBackAtTheFightsEnd) {
-    SoulArmoryManager* m = MakeManager();
+    SoulArmoryManagerBody* m = MakeManager();
     const ItemRef a = Bow(1), b = Bow(2);
     m->inventoryItems = {a, b};
     m->cardLoadouts[0][0] = a;
@@ -394,7 +394,7 @@ TEST_F(SoulArmory, TheBossLoadoutSwitchesInAtTheBossAndBackAtTheFightsEnd) {
 }
 
 TEST_F(SoulArmory, TheEternalSlotGetsItsStarterLoadoutOnceAndNoBossMark) {
-    SoulArmoryManager* m = Restart(SaveSlot::Eternal);
+    SoulArmoryManagerBody* m = Restart(SaveSlot::Eternal);
     ASSERT_EQ(m->cardLoadouts.size(), 1u);
     ASSERT_TRUE(m->equippedItems[0] && m->equippedItems[1] && m->equippedItems[2]);
     EXPECT_EQ(m->equippedItems[0]->name, "Eternal Bow");
@@ -404,7 +404,7 @@ TEST_F(SoulArmory, TheEternalSlotGetsItsStarterLoadoutOnceAndNoBossMark) {
     const std::string bowId = m->equippedItems[0]->itemId;
 
     int raised = 0;
-    engine::Subscription s = SoulArmoryManager::OnBossCardLoadoutChanged().Subscribe([&] { ++raised; });
+    engine::Subscription s = SoulArmoryManagerBody::OnBossCardLoadoutChanged().Subscribe([&] { ++raised; });
     m->SetBossCardLoadoutIndex(1);
     EXPECT_EQ(m->BossCardLoadoutIndex(), -1);
     EXPECT_EQ(raised, 1);
@@ -419,7 +419,7 @@ TEST_F(SoulArmory, TheEternalSlotGetsItsStarterLoadoutOnceAndNoBossMark) {
 // ---- the push and the write guard ----
 
 TEST_F(SoulArmory, EquippedCardsArePushedOnceOverLoadSwitchAndReload) {
-    SoulArmoryManager* m = MakeManager();
+    SoulArmoryManagerBody* m = MakeManager();
     const ItemRef bow = std::make_shared<Item>(0, 0, 0, 0, 10, Rarity::Epic, BigDouble(9.0), CardType::Bow, 1);
     bow->attackDamagePercent = 5;
     bow->accuracy = 2;
@@ -456,7 +456,7 @@ TEST_F(SoulArmory, EquippedCardsArePushedOnceOverLoadSwitchAndReload) {
 // The cards' worn prefixes are rows: a fallen armory takes nothing back, and the next one
 // states its own cards' afresh, leaving the orbs' rows be.
 TEST_F(SoulArmory, TheNextArmoryRestatesItsCardsPrefixesAndAFallenOneTakesNothingBack) {
-    SoulArmoryManager* m = MakeManager();
+    SoulArmoryManagerBody* m = MakeManager();
     const ItemRef bow = Bow();
     bow->legendaryAffixes = {{LegendaryPrefix::ArrowHaste, 5}};
     m->inventoryItems = {bow};
@@ -474,8 +474,8 @@ TEST_F(SoulArmory, TheNextArmoryRestatesItsCardsPrefixesAndAFallenOneTakesNothin
     EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::ArrowHasteChance, SourceKind::LegendaryAffixes), 7) << "nothing taken back";
 
     // A card the other slot wore; the next armory's loadout does not hold it.
-    l.Set(Stat::ArrowHasteChance, {SourceKind::LegendaryAffixes, SoulArmoryManager::CardFamily | 12345}, 9);
-    SoulArmoryManager* next = MakeManager();
+    l.Set(Stat::ArrowHasteChance, {SourceKind::LegendaryAffixes, SoulArmoryManagerBody::CardFamily | 12345}, 9);
+    SoulArmoryManagerBody* next = MakeManager();
     Frame();
     next->ApplyStatsForCurrentLoadoutOnce();
     EXPECT_FLOAT_EQ(vtest::LedgerSum(Stat::ArrowHasteChance, SourceKind::LegendaryAffixes), 7);
@@ -483,7 +483,7 @@ TEST_F(SoulArmory, TheNextArmoryRestatesItsCardsPrefixesAndAFallenOneTakesNothin
 }
 
 TEST_F(SoulArmory, NothingIsWrittenDuringASlotSwitch) {
-    SoulArmoryManager* m = MakeManager();
+    SoulArmoryManagerBody* m = MakeManager();
     m->AddItemToInventory(Bow(), false);
     m->SaveAllCardLoadouts();
     const std::string before = PPAdapter::GetString("allCardLoadouts");
@@ -498,7 +498,7 @@ TEST_F(SoulArmory, NothingIsWrittenDuringASlotSwitch) {
 }
 
 TEST_F(SoulArmory, ASaveHoldingTheOtherSlotsCardsReloadsFirst) {
-    SoulArmoryManager* m = MakeManager();
+    SoulArmoryManagerBody* m = MakeManager();
     const ItemRef bow = Bow();
     m->AddItemToInventory(bow, false);
     m->SaveAllCardLoadouts();
@@ -516,7 +516,7 @@ TEST_F(SoulArmory, ASaveHoldingTheOtherSlotsCardsReloadsFirst) {
 }
 
 TEST_F(SoulArmory, TheArmorySurvivesARestartAndASlotSwitch) {
-    SoulArmoryManager* m = MakeManager();
+    SoulArmoryManagerBody* m = MakeManager();
     const ItemRef bow = Bow(7), artifact = Artifact(2);
     m->AddItemToInventory(bow, true);
     m->AddItemToInventory(artifact, true);
@@ -552,12 +552,12 @@ TEST_F(SoulArmory, CardIdentityAndTheNewCardCounter) {
     a1.itemId = "a1";
     A1.itemId = "A1";
     Item twin = a1;
-    EXPECT_FALSE(SoulArmoryManager::AreSameCard(&a1, &A1));
-    EXPECT_TRUE(SoulArmoryManager::AreSameCard(&a1, &twin));
-    EXPECT_TRUE(SoulArmoryManager::AreSameCard(&blank, &blank));
-    EXPECT_FALSE(SoulArmoryManager::AreSameCard(&blank, &a1));
+    EXPECT_FALSE(SoulArmoryManagerBody::AreSameCard(&a1, &A1));
+    EXPECT_TRUE(SoulArmoryManagerBody::AreSameCard(&a1, &twin));
+    EXPECT_TRUE(SoulArmoryManagerBody::AreSameCard(&blank, &blank));
+    EXPECT_FALSE(SoulArmoryManagerBody::AreSameCard(&blank, &a1));
 
-    SoulArmoryManager* m = MakeManager();
+    SoulArmoryManagerBody* m = MakeManager();
     ItemRef first = Bow(), second = Bow();
     first->isNewlyAcquired = second->isNewlyAcquired = true;
     second->newlyAcquiredOrder = 7;

@@ -7,7 +7,7 @@
 #include "app/save/SaveSlotManager.h"
 #include "cards/Item.h"
 #include "cards/ItemData.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "cards/StatRollConfig.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -176,7 +176,7 @@ TEST_F(SoulCardTest, AStatWithoutARangeLogsAndGradesE) {
 TEST_F(SoulCardTest, ExtraChargesMergeBySpellName) {
     Item card = Card(Rarity::Epic, CardType::Spell);
     card.singleSpellExtraCharges = {{"A", 2}, {"a", 1}, {"A", 1}, {"", 5}, {"B", 0}};
-    const auto merged = SoulArmoryManager::CreateSingleSpellExtraChargeEntryList(&card);
+    const auto merged = SoulArmoryManagerBody::CreateSingleSpellExtraChargeEntryList(&card);
     ASSERT_EQ(merged.size(), 2u);
     EXPECT_EQ(merged[0].spellName, "A");
     EXPECT_EQ(merged[0].count, 3);
@@ -187,22 +187,22 @@ TEST_F(SoulCardTest, ExtraChargesMergeBySpellName) {
     older.singleSpellExtraCharge = true;
     older.singleSpellExtraChargeName = "A";
     older.singleSpellExtraChargeCount = 0;
-    SoulArmoryManager::SyncLegacySingleSpellExtraChargeFields(older);
+    SoulArmoryManagerBody::SyncLegacySingleSpellExtraChargeFields(older);
     ASSERT_EQ(older.singleSpellExtraCharges.size(), 1u);
     EXPECT_EQ(older.singleSpellExtraCharges[0].count, 1);
     EXPECT_EQ(older.singleSpellExtraChargeCount, 1);
 
-    EXPECT_TRUE(SoulArmoryManager::CreateSingleSpellExtraChargeEntryList(static_cast<const Item*>(nullptr)).empty());
+    EXPECT_TRUE(SoulArmoryManagerBody::CreateSingleSpellExtraChargeEntryList(static_cast<const Item*>(nullptr)).empty());
 }
 
 // ---- equipped totals ----
 
 class SoulArmoryTotalsTest : public SoulCardTest {
 protected:
-    SoulArmoryManager* armory = nullptr;
+    SoulArmoryManagerBody* armory = nullptr;
     void SetUp() override {
         SoulCardTest::SetUp();
-        armory = engine::GameObject::Create("SoulArmory")->AddComponent<SoulArmoryManager>();
+        armory = engine::GameObject::Create("SoulArmory")->AddComponent<SoulArmoryManagerBody>();
     }
     static std::shared_ptr<Item> Equip(CardType type, std::vector<AppliedLegendaryAffix> affixes = {}) {
         auto card = std::make_shared<Item>(0, 0, 0, 0, 0, Rarity::Legendary, BigDouble(1.0), type, 1);
@@ -233,10 +233,10 @@ TEST_F(SoulArmoryTotalsTest, PrefixValuesSumAcrossCardsButOncePerCard) {
     armory->equippedItems[0] = Equip(CardType::Bow);
     armory->equippedItems[0]->legendaryPrefix = LegendaryPrefix::GlacialAura;
     armory->equippedItems[0]->legendaryPrefixValue = 4;
-    const auto applied = SoulArmoryManager::GetAppliedLegendaryAffixes(armory->equippedItems[0].get());
+    const auto applied = SoulArmoryManagerBody::GetAppliedLegendaryAffixes(armory->equippedItems[0].get());
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0].rating, "SS");
-    EXPECT_EQ(SoulArmoryManager::GetAppliedLegendaryAffixes(armory->equippedItems[0].get()).size(), 1u);
+    EXPECT_EQ(SoulArmoryManagerBody::GetAppliedLegendaryAffixes(armory->equippedItems[0].get()).size(), 1u);
 }
 
 TEST_F(SoulArmoryTotalsTest, SoulPowerChanceSums) {

@@ -7,7 +7,7 @@
 #include "app/save/SaveSlotManager.h"
 #include "flask/ArtifactOfferPanelController.h"
 #include "cards/Card.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "rewards/offline/OfflineEarningsManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -47,7 +47,7 @@ protected:
         Frames(3);
         flask = FlaskManagerBody::Running();
         bank = SoulBank::Instance;
-        armory = SoulArmoryManager::Instance;
+        armory = SoulArmoryManagerBody::Running();
         offer = engine::FindObjectOfType<ArtifactOfferPanelController>(true);
         ASSERT_TRUE(flask && bank && armory && offer);
         if (OfflineEarningsManager* offline = OfflineEarningsManager::Instance)
@@ -101,7 +101,7 @@ protected:
     }
     FlaskManagerBody* flask = nullptr;
     SoulBank* bank = nullptr;
-    SoulArmoryManager* armory = nullptr;
+    SoulArmoryManagerBody* armory = nullptr;
     ArtifactOfferPanelController* offer = nullptr;
     engine::Subscription started;
     int startedCount = 0;

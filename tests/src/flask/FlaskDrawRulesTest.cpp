@@ -7,7 +7,7 @@
 
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -204,7 +204,7 @@ TEST_F(FlaskDrawRules, TabsMarkTheSelectedAndTheBossLoadout) {
             tabs.push_back(t);
         }
     });
-    auto* armory = engine::GameObject::Create("Armory")->AddComponent<SoulArmoryManager>();
+    auto* armory = engine::GameObject::Create("Armory")->AddComponent<SoulArmoryManagerBody>();
     armory->currentCardLoadoutIndex = 0;
     armory->bossCardLoadoutIndex = 1;
     flask->InitLoadoutTabToggles();

@@ -8,7 +8,7 @@
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "cards/Card.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "economy/DragonEssenceManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
@@ -38,7 +38,7 @@ protected:
         Frames(2);
         flask = FlaskManagerBody::Running();
         bank = SoulBank::Instance;
-        armory = SoulArmoryManager::Instance;
+        armory = SoulArmoryManagerBody::Running();
         ASSERT_TRUE(flask && bank && armory && flask->spawnPanel);
         started = FlaskManagerBody::ManualCardSpawnStarted().Subscribe([this] { ++startedCount; });
         resolved = FlaskManagerBody::ManualCardSpawnResolved().Subscribe([this] { ++resolvedCount; });
@@ -66,7 +66,7 @@ protected:
     }
     FlaskManagerBody* flask = nullptr;
     SoulBank* bank = nullptr;
-    SoulArmoryManager* armory = nullptr;
+    SoulArmoryManagerBody* armory = nullptr;
     engine::Subscription started, resolved;
     int startedCount = 0, resolvedCount = 0;
 };

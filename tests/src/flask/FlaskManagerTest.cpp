@@ -7,7 +7,7 @@
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "cards/Item.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "engine/core/GameObject.h"
 #include "flask/FlaskBuff.h"
 #include "flask/SoulBank.h"
@@ -177,7 +177,7 @@ TEST_F(SoulChance, SkillPointsRaiseTheBaseToTheMaximumTheBuffMultipliesAndCardsA
     haunting.skillName = "Haunting Vellisk";
     auto* tree = engine::GameObject::Create("SkillTree")->AddComponent<SkillTreeManager>();
     tree->unlockedSkills = {{&haunting, 25}};
-    auto* armory = engine::GameObject::Create("SoulArmory")->AddComponent<SoulArmoryManager>();
+    auto* armory = engine::GameObject::Create("SoulArmory")->AddComponent<SoulArmoryManagerBody>();
     auto card = std::make_shared<Item>(0, 0, 0, 0, 0, Rarity::Rare, engine::BigDouble(1.0), CardType::Bow, 1);
     card->soulPowerChance = 0.05f;
     armory->equippedItems[0] = card;

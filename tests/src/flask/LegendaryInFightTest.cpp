@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "cards/Item.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "combat/archer/Archer.h"
 #include "engine/core/Scene.h"
 #include "engine/data/PrefStore.h"
@@ -36,7 +36,7 @@ protected:
 TEST_F(LegendaryInFight, WornOrbsAndCardsComeBackAfterASceneReloadWithoutDoubling) {
     LegendaryCodexManager* codex = LegendaryCodexManager::Instance;
     LegendaryOrbManager* orbs = LegendaryOrbManager::Instance;
-    SoulArmoryManager* armory = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* armory = SoulArmoryManagerBody::Running();
     ASSERT_TRUE(codex && orbs && armory && SpellManagerBody::Running() && Archer::Instance && RunRequests::Current());
     for (P p : {P::ArrowHaste, P::EliteSpawnChance, P::MeteorOverload}) codex->DiscoverPrefix(p);
 
@@ -92,7 +92,7 @@ TEST_F(LegendaryInFight, WornOrbsAndCardsComeBackAfterASceneReloadWithoutDoublin
 
 TEST_F(LegendaryInFight, TheOrbLoadoutFollowsTheCardLoadout) {
     LegendaryOrbManager* orbs = LegendaryOrbManager::Instance;
-    SoulArmoryManager* armory = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* armory = SoulArmoryManagerBody::Running();
     ASSERT_TRUE(orbs && armory && SpellManagerBody::Running());
     LegendaryCodexManager::Instance->DiscoverPrefix(P::MeteorOverload);
     ASSERT_TRUE(orbs->TryEquipOrb(P::MeteorOverload, 0));

@@ -7,7 +7,7 @@
 
 #include "app/save/PPAdapter.h"
 #include "cards/CardSaveKeys.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/data/PrefStore.h"
 #include "rewards/LootBox.h"
@@ -38,7 +38,7 @@ namespace {
 TEST_F(LootBoxScene, AYellowElitesGoldChestGrantsArtifactCardsThatStackInTheSharedPool) {
     EnemySpawnerBody* run = EnemySpawnerBody::Of(spawner);
     ASSERT_TRUE(run);
-    SoulArmoryManager* armory = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* armory = SoulArmoryManagerBody::Running();
     LootBoxManager* chests = LootBoxManager::Instance;
     ASSERT_TRUE(armory && chests && SandglassManager::Instance);
     int yellow = -1;
@@ -50,7 +50,7 @@ TEST_F(LootBoxScene, AYellowElitesGoldChestGrantsArtifactCardsThatStackInTheShar
     ASSERT_GE(yellow, 0) << "the scene has a yellow elite";
     run->worldNumber = 12;
     auto artifacts = [&] {
-        std::vector<SoulArmoryManager::ItemRef> out;
+        std::vector<SoulArmoryManagerBody::ItemRef> out;
         for (const auto& card : armory->inventoryItems)
             if (card && card->IsArtifact()) out.push_back(card);
         return out;
@@ -80,7 +80,7 @@ TEST_F(LootBoxScene, AYellowElitesGoldChestGrantsArtifactCardsThatStackInTheShar
         EXPECT_EQ(held[0]->stackCount, round);
     }
     EXPECT_NE(CardSaveKeys::SoulArmorySharedArtifacts.Get(), "") << "the stack lives in the shared pool";
-    std::vector<SoulArmoryManager::ItemRef> pool = SoulArmoryManager::LoadSharedArtifactInventory();
+    std::vector<SoulArmoryManagerBody::ItemRef> pool = SoulArmoryManagerBody::LoadSharedArtifactInventory();
     ASSERT_EQ(pool.size(), 1u);
     EXPECT_EQ(pool[0]->stackCount, 2);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "rewards/LootBox.h"
 #include "rewards/LootBoxManager.h"
 #include "engine/core/GameObject.h"
@@ -27,7 +27,7 @@ protected:
         EconomyTest::SetUp();
         SyncAt("Tue, 10 Mar 2026 09:00:00 GMT");
         MakeBook();
-        engine::GameObject::Create("SoulArmory")->AddComponent<SoulArmoryManager>();
+        engine::GameObject::Create("SoulArmory")->AddComponent<SoulArmoryManagerBody>();
         engine::UiFactory::CreateCanvas("MainCanvas")->gameObject()->SetTag("MainCanvas");
         manager = engine::GameObject::Create("LootBoxManager")->AddComponent<LootBoxManager>();
         auto* t = engine::GameObject::CreateTemplate("Chest");
@@ -148,7 +148,7 @@ TEST_F(ChestReel, AGoldChestSpinsItsReelThenPays) {
     LootBox* gold = Place(Tier::Gold);
     gold->slotSpinSteps = 2;
     gold->slotRewards = {LootBox::FallbackSoulPowerRow()};
-    SoulArmoryManager* armory = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* armory = SoulArmoryManagerBody::Running();
     const engine::BigDouble before = armory->totalSoulPower;
     engine::Ref<engine::GameObject> chest = gold->gameObject();
     gold->CollectBox();

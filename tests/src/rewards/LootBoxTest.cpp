@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/save/PPAdapter.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "economy/CurrencyManager.h"
 #include "rewards/LootBoxManager.h"
@@ -37,7 +37,7 @@ protected:
         EconomyTest::SetUp();
         SyncAt("Tue, 10 Mar 2026 09:00:00 GMT");
         book = MakeBook();
-        armory = engine::GameObject::Create("SoulArmory")->AddComponent<SoulArmoryManager>();
+        armory = engine::GameObject::Create("SoulArmory")->AddComponent<SoulArmoryManagerBody>();
         manager = engine::GameObject::Create("LootBoxManager")->AddComponent<LootBoxManager>();
         auto* t = engine::GameObject::CreateTemplate("Chest");
         t->AddComponent<engine::SpriteRenderer>();
@@ -56,7 +56,7 @@ protected:
         return box->slotRewards.front();
     }
     CurrencyManager* book = nullptr;
-    SoulArmoryManager* armory = nullptr;
+    SoulArmoryManagerBody* armory = nullptr;
     LootBoxManager* manager = nullptr;
 };
 
@@ -143,8 +143,8 @@ protected:
 TEST_F(FieldChests, ATapOnAnEliteChestOpensItAndPaysSoulPowerWithItsText) {
     if (auto* screen = engine::FindObjectOfType<LoadingScreen>()) screen->gameObject()->SetActive(false);
     ASSERT_NE(LootBoxManager::Instance, nullptr);
-    ASSERT_NE(SoulArmoryManager::Instance, nullptr);
-    const BigDouble before = SoulArmoryManager::Instance->totalSoulPower;
+    ASSERT_NE(SoulArmoryManagerBody::Running(), nullptr);
+    const BigDouble before = SoulArmoryManagerBody::Running()->totalSoulPower;
     LootBoxManager::Instance->SpawnLootBox({0.8f, 2.2f, 0}, Tier::Silver);
     Frames(2);
     ASSERT_EQ(LootBoxManager::Instance->activeLootBoxInstances.size(), 1u);
@@ -152,7 +152,7 @@ TEST_F(FieldChests, ATapOnAnEliteChestOpensItAndPaysSoulPowerWithItsText) {
     engine::UiTestDriver::ClickWorld({0.8f, 2.2f});
     Frames(50);
     EXPECT_FALSE(chest);
-    EXPECT_GT(SoulArmoryManager::Instance->totalSoulPower, before);
+    EXPECT_GT(SoulArmoryManagerBody::Running()->totalSoulPower, before);
     EXPECT_NE(engine::GameObject::Find("ChestRewardText(Clone)"), nullptr);
     if (const char* keep = std::getenv("VELLISK_SHOT_DIR"))
         engine::SaveScreenshotHeadless(std::string(keep) + "/i32-chest-text-720.png", 720, 1280);
@@ -193,7 +193,7 @@ protected:
 
 TEST_P(FieldChestsPastWorldFive, AGoldChestSpinsItsReelOverItselfThenPays) {
     ASSERT_EQ(spawner->worldNumber, 6);
-    SoulArmoryManager* armory = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* armory = SoulArmoryManagerBody::Running();
     CurrencyManager* book = CurrencyManager::Instance;
     ASSERT_NE(armory, nullptr);
     ASSERT_NE(book, nullptr);
@@ -234,12 +234,12 @@ TEST_P(FieldChestsPastWorldFive, ARobbedSilverChestLetsTheThiefRunOutInsteadOfPa
     LootBoxManager* chests = LootBoxManager::Instance;
     chests->specialsLeftToday = 3;
     chests->opensSinceLastSpecial = 6;  // a seventh opening without a theft is certain to be robbed
-    const BigDouble power = SoulArmoryManager::Instance->totalSoulPower;
+    const BigDouble power = SoulArmoryManagerBody::Running()->totalSoulPower;
     engine::Ref<engine::GameObject> chest = PlaceChest({0.8f, 2.2f, 0}, Tier::Silver);
     engine::UiTestDriver::ClickWorld({0.8f, 2.2f});
     Frames(50);
     EXPECT_FALSE(chest);
-    EXPECT_EQ(SoulArmoryManager::Instance->totalSoulPower, power);
+    EXPECT_EQ(SoulArmoryManagerBody::Running()->totalSoulPower, power);
     EXPECT_EQ(chests->specialsLeftToday, 2);
     std::vector<EnemyMovement*> field;
     spawner->GetActiveEnemies(&field);
@@ -267,7 +267,7 @@ TEST_P(FieldChestsPastWorldFive, ASavedSandglassLiesOnTheFieldAndATapFliesItInto
     ASSERT_NE(glasses, nullptr);
     ASSERT_EQ(glasses->activePickups.size(), 1u);
     engine::Ref<SandglassPickup> pickup = glasses->activePickups[0];
-    const int before = SandglassManager::GetArtifactCardCountInInventory(SoulArmoryManager::Instance);
+    const int before = SandglassManager::GetArtifactCardCountInInventory(SoulArmoryManagerBody::Running());
     Frames(30);
     Shot("i32-sandglass");
     engine::UiTestDriver::ClickWorld({-1.6f, 1.45f});
@@ -283,7 +283,7 @@ TEST_P(FieldChestsPastWorldFive, ASavedSandglassLiesOnTheFieldAndATapFliesItInto
     Frames(90);
     EXPECT_TRUE(!pickup || !pickup->gameObject()->activeSelf());  // back in its pool
     EXPECT_EQ(engine::GameObject::Find("SandglassDropProxy"), nullptr);
-    EXPECT_EQ(SandglassManager::GetArtifactCardCountInInventory(SoulArmoryManager::Instance), before + 1);
+    EXPECT_EQ(SandglassManager::GetArtifactCardCountInInventory(SoulArmoryManagerBody::Running()), before + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FieldChestsPastWorldFive,

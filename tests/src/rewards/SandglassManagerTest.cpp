@@ -10,7 +10,7 @@
 
 #include "app/save/PPAdapter.h"
 #include "cards/Item.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "rewards/LootBox.h"
 #include "rewards/LootBoxManager.h"
 #include "rewards/SandglassPickup.h"
@@ -33,7 +33,7 @@ protected:
         EconomyTest::SetUp();
         SyncAt("Tue, 10 Mar 2026 09:00:00 GMT");
         book = MakeBook();
-        armory = engine::GameObject::Create("SoulArmory")->AddComponent<SoulArmoryManager>();
+        armory = engine::GameObject::Create("SoulArmory")->AddComponent<SoulArmoryManagerBody>();
         sandglass = engine::GameObject::Create("SandglassManager")->AddComponent<SandglassManager>();
         Frame();
     }
@@ -48,7 +48,7 @@ protected:
         armory->inventoryItems.push_back(card);
     }
     CurrencyManager* book = nullptr;
-    SoulArmoryManager* armory = nullptr;
+    SoulArmoryManagerBody* armory = nullptr;
     SandglassManager* sandglass = nullptr;
 };
 

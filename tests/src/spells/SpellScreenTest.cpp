@@ -14,7 +14,7 @@
 #include "app/ui/ButtonHighlightManager.h"
 #include "armory/LevelManager.h"
 #include "cards/Item.h"
-#include "cards/SoulArmoryManager.h"
+#include "cards/SoulArmoryManagerBody.h"
 #include "combat/spells/Froststrike.h"
 #include "economy/CurrencyManager.h"
 #include "engine/core/Random.h"
@@ -291,7 +291,7 @@ TEST_F(SpellScreen, FroststrikesDescriptionTakesTheFreezeOfItsProjectile) {
 // A spell slot reload drops the spell stats the cards pushed (a stray share of the last
 // slot goes) and the armory's equipped card pushes its own again, once.
 TEST_F(SpellScreen, ASlotReloadKeepsExactlyTheEquippedCardsSpellStats) {
-    SoulArmoryManager* armory = SoulArmoryManager::Instance;
+    SoulArmoryManagerBody* armory = SoulArmoryManagerBody::Running();
     ASSERT_NE(armory, nullptr);
     armory->RemoveCurrentLoadoutStatsIfApplied();
     auto card = std::make_shared<Item>(0, 0, 0, 0, 0, Rarity::Epic, engine::BigDouble(9.0), CardType::Spell, 1);

@@ -1,0 +1,526 @@
+#pragma once
+// The soul armory: the state and helpers behind the face in SoulArmoryManager.h.
+// Included only by the soul cards' own sources (and their tests).
+//
+// The owner of every soul card: the inventory, the card loadouts with the one marked for
+// bosses, the soul power total and the armory save; it pushes the equipped cards into the
+// field, and stacks and shares artifact cards.
+// SoulArmoryManager.cpp: state, identity, records; SoulArmoryLoadouts.cpp: loadouts and
+// the save; SoulArmoryStacks.cpp: adding, stacks and the shared artifact pool;
+// SoulArmoryPush.cpp: the equipped-card push and the slot views; SoulArmoryEternal.cpp:
+// taking eternal cards; SoulArmoryReset.cpp: the inventory-only load and the eternal reset.
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/save/SaveSlot.h"
+#include "app/save/StoredList.h"
+#include "cards/ArmorySaveRecords.h"
+#include "cards/Item.h"
+#include "cards/ItemData.h"
+#include "cards/SoulArmoryManager.h"
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+#include "engine/data/BigDouble.h"
+#include "engine/data/DateTime.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+class Animator;
+class Button;
+class GridLayoutGroup;
+class Label;
+class RectTransform;
+}  // namespace engine
+namespace engine {
+class Toggle;
+}
+class ButtonHighlightManager;
+class Card;
+class ConfirmationPanel;
+class InventoryCardUI;
+
+
+class SoulArmoryManagerBody final : public engine::Cloneable<SoulArmoryManagerBody, SoulArmoryManager> {
+public:
+    // Every armory is a SoulArmoryManagerBody: the face has no other implementation.
+    static SoulArmoryManagerBody* Of(SoulArmoryManager* armory) { return static_cast<SoulArmoryManagerBody*>(armory); }
+    static SoulArmoryManagerBody* Running() { return Of(Instance); }
+
+    static constexpr int StoredCardLoadoutCount = 3;
+    static constexpr int CardLoadoutSchemaVersion = 2;
+    static constexpr int FreeArtifactClampMaxCards = 30;
+    static constexpr const char* LegacyPremiumArtifactDefaultName = "Artifact Card";
+    static constexpr const char* SOUL_POWER_SPRITE = "<sprite name=\"SoulPowerIcon\">";
+    static constexpr const char* GOLD_SPRITE = "<sprite name=\"goldcoin_0\">";
+
+    // ---- cards ----
+    // Every owned card once, loadout cards included (the same objects).
+    // Saved card entries that did not read, with the list they were in, as stored: every
+    // save writes them back, so one bad card never costs the others.
+    std::vector<std::pair<std::string, engine::json::Json>> keptCardEntries;
+    // Loadout places naming a card the inventory could not rebuild, with the stored id,
+    // until the player fills them.
+    MyGame::KeptPlaces keptCardLoadoutPlaces;
+    // Bow 0, armour 1, spell 2: the active loadout's cards; empty slots allowed.
+    int cardLoadoutBeforeBossFight = -1;
+    bool bossCardLoadoutOverrideActive = false;
+    // The equipped cards' stats are in the field.
+    bool statsAppliedAfterLoad = false;
+    bool eternalAutoActivateEnabled = false;
+    SaveSlot loadedSaveSlot = SaveSlot::Normal;
+    int nextNewlyAcquiredOrder = 1;
+    int activeNewCardGlowOrder = 0;
+    engine::BigDouble totalSoulPower;
+    // Sums of the equipped eternal mythic effects, whole percents (0 outside the eternal slot).
+    float eternalMythicFutureSoulsPercentBonus = 0.0f;
+    float eternalMythicDamagePercentBonus = 0.0f;
+    float eternalMythicHealthPercentBonus = 0.0f;
+
+    // ---- screen and field (all optional; the scene parts set them) ----
+    engine::Ref<engine::GameObject> cardStatsPrefab;
+    engine::Ref<engine::GameObject> eternalCardStatsPrefab;
+    engine::Ref<engine::GameObject> artifactCardStatsPrefab;
+    // The player's switch for taking arriving eternal cards at once (shown in the eternal slot).
+    engine::Ref<engine::Toggle> eternalAutoActivateToggle;
+    engine::Ref<engine::GameObject> eternalAutoActivateRow;  // the switch with its caption
+    engine::Ref<engine::Label> soulPowerText;
+    engine::Ref<engine::Label> currencyText;
+
+    // ---- the screen: grid, detail view, buttons (all optional) ----
+    bool inventoryCardsRuntimeActive = true;
+    bool inventoryRefreshPending = false;
+    InventoryCardUI* singleSelectedCard = nullptr;
+    CardType currentFilter = CardType::None;
+    bool isShowingDeletedCards = false;
+    engine::Ref<engine::GameObject> cardView;
+    engine::Ref<engine::RectTransform> previewContainer;
+    engine::Ref<engine::GameObject> previewCardInstance;
+    engine::Ref<engine::GameObject> equippedViewRoot;
+    bool hasStoredEquippedViewVisibility = false;
+    bool equippedViewWasVisibleBeforePreview = false;
+    engine::Ref<engine::Button> unequipButton, extractButton, extractAllButton, closePreviewButton,
+        deletedCardsButton;
+    std::string equipButtonOriginalText;
+    // Taps the screen binds to the armory (the slot holders).
+    engine::SubscriptionSet screenSubscriptions;
+
+    // ---- multi-select and compare ----
+    bool isMultiSelectMode = false;
+    bool isLockSelectMode = false;
+    std::vector<InventoryCardUI*> selectedCards;  // in the order chosen
+    engine::Ref<engine::Button> endMultiSelectButton;
+    std::string extractAllButtonOriginalText;
+    engine::Ref<engine::GameObject> compareView;
+    engine::Ref<engine::RectTransform> comparePreviewContainer;
+    engine::Ref<engine::Button> compareButton;
+    engine::Ref<engine::GameObject> comparePreviewCardInstance;
+    bool hasStoredCompareActionButtonVisibility = false;
+    bool extractButtonWasVisibleBeforeCompare = false;
+    bool upgradeButtonWasVisibleBeforeCompare = false;
+    bool compareButtonWasVisibleBeforeCompare = false;
+    bool currentPreviewUsesEternalInventoryCardPrefab = false;
+    engine::Ref<engine::GameObject> legendaryExtractEffect;
+
+    // ---- Lvl Up ----
+    static constexpr int MaxLowRarityUpgrades = 50;
+    engine::Ref<engine::Button> abortButton;
+    engine::Ref<engine::Label> upgradeCostText;
+    ItemRef upgradeCandidateItem;
+    engine::RoutineHandle upgradeCardViewCoroutine;
+    bool suppressCardViewUpgradeFx = false;
+    bool hasPendingSuppressedFxPlayback = false;
+    ItemRef pendingSuppressedFxItem;
+    float lastUpgradeFxTimestamp = -1e30f;
+    float lastUpgradeFxWait = 0;  // the wait the last effect used before its refresh
+    bool useContinuousUpgradeSoundScale = false;
+    float continuousUpgradeSoundScale = 1;
+
+    // ---- the deleted-card history ----
+    std::vector<DeletedCardEntry> deletedCardEntries;
+    bool deletedCardHistoryDirty = false;
+
+
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // ---- state and identity ----
+    static bool AreSameCard(const Item* a, const Item* b);
+    static bool AreSameCard(const ItemRef& a, const ItemRef& b) { return AreSameCard(a.get(), b.get()); }
+    int GetCurrentEquippedSlotIndex(const ItemRef& card) const override;
+    bool IsItemEquippedInCurrentLoadout(const ItemRef& card) const { return GetCurrentEquippedSlotIndex(card) >= 0; }
+    bool InventoryContainsItemByIdentity(const ItemRef& card) const;
+    bool RemoveItemFromInventoryByIdentity(const ItemRef& card);
+    // Inventory order, then loadout by loadout; each object once.
+    std::vector<ItemRef> EnumerateOwnedItemsUnique() const;
+    void RebuildNewlyAcquiredOrderCounter();
+    int AllocateNewlyAcquiredOrder();
+    void MarkItemAsNewlyAcquired(const ItemRef& card);
+    int GetLatestNewlyAcquiredOrder() const;
+    static bool IsLoadoutMutationBlockedBySlotTransition();
+    bool EnsureActiveSaveSlotLoadedForWrite(const std::string& reason) override;
+    void ReloadFromActiveSaveSlot() override;
+    void HandleSaveSlotChanged(SaveSlot slot);
+    void UpdateSoulPowerText(const engine::BigDouble& total);
+    void AddSoulPower(const engine::BigDouble& amount) override;
+    static int GetSlotIndexFromItem(const Item* card);
+
+    // ---- loadouts and the save ----
+    int NumberOfCardLoadouts() const { return IsEternalWaveActive() ? 1 : StoredCardLoadoutCount; }
+    int AvailableCardLoadoutCount() const { return NumberOfCardLoadouts(); }
+    bool ShouldShowCardLoadoutTabs() const { return !IsEternalWaveActive(); }
+    bool ShouldShowInventoryLoadoutUsage() const { return !IsEternalWaveActive(); }
+    int GetAvailableCardLoadoutCountForAccess() const;
+    void EnsureLoadoutCapacity(int count) override;
+    void SwitchCardLoadout(int index) override;
+    bool IsCurrentCardLoadoutMarkedForBoss() const override;
+    void SetBossCardLoadoutIndex(int index) override;
+    void LoadBossCardLoadoutPreference();
+    void HandleBossSpawned(int worldNumber);
+    void HandleBossFightEnded();
+    void RestoreCardLoadoutAfterBoss();
+    std::vector<int> GetLoadoutIndicesContainingItem(const ItemRef& card) const;
+    bool IsItemEquippedInAnyLoadout(const ItemRef& card) const { return !GetLoadoutIndicesContainingItem(card).empty(); }
+    int GetInventoryLoadoutUsageRank(const ItemRef& card) const;
+    std::string GetInventoryLoadoutUsageLabel(const ItemRef& card) const;
+    std::string GetInventoryLoadoutUsageBadgeLabel(const ItemRef& card) const;
+    static std::string FormatLoadoutTabList(const std::vector<int>& indices);
+    static std::string FormatLoadoutTabBadgeList(const std::vector<int>& indices);
+    std::string BuildLoadoutImpactMessageForItem(const ItemRef& card) const;
+    std::string BuildLoadoutImpactMessageForItems(const std::vector<ItemRef>& cards) const;
+    void RemoveItemFromAllLoadouts(const ItemRef& card, bool removeActiveStats);
+    void SaveAllCardLoadouts() override;
+    void LoadAllCardLoadouts() override;
+    void EnsureEternalStarterLoadout();
+    void LoadEternalAutoActivatePreference();
+    void OnEternalAutoActivateChanged(bool enabled);
+    void TryAutoActivateAllEligibleInventoryItems();
+    ItemRef CreateEternalStarterItem(CardType type) const;
+    void UpdateInventoryDisplay(bool keepSelection) override;
+
+    // ---- taking eternal cards: each one acts once and is used up ----
+    static bool IsLegendaryAffixCard(const Item* card);
+    static bool IsLegacyMythicEffect(EternalMythicEffect effect);
+    bool CanApplyEternalInventoryItem(const ItemRef& card, bool includeArtifacts) const;
+    bool TryApplyEternalInventoryItem(const ItemRef& card, bool updateUi);
+    bool TryApplySpellUnlockCard(const ItemRef& card);
+    bool TryApplySpellUpgradeStoneCard(const ItemRef& card);
+    bool TryApplyArtifactCard(const ItemRef& card);
+    // slot: the equipped slot that changed, -1 when none.
+    bool TryApplyEternalMythicCard(const ItemRef& card, int& slot);
+    bool TryApplyLegendaryAffixCard(const ItemRef& card, int& slot);
+    bool HasPendingSpellUnlockCard(const std::string& spellName) const override;
+    static bool CanApplyArtifactCard(const Item* card);
+    int GetArtifactCardCountInInventory() const override;
+    float GetArtifactDropSaturationWeight(float premiumArtifactWeightMultiplier) const override;
+    bool CanUseAnyArtifactCardFromInventory() const override;
+    bool TryUseAnyArtifactCardFromInventory() override;
+    static std::string GetGoldDurationLabel(Rarity rarity);
+
+    // ---- eternal stat cards: poured into the equipped card of their type ----
+    static std::vector<StatType> GetEternalStatTypes(const Item* card);
+    bool TryApplyEternalStatCard(const ItemRef& card, int& slot);
+    void ApplyEternalStatToEquipped(const ItemRef& target, const Item& statItem, StatType stat, int worldNumber);
+    // The world eternal values are graded in (the fixed eternal world in the eternal slot).
+    static int GetEternalGradingWorld();
+
+    // ---- the inventory-only load, the eternal reset and the codex gift ----
+    void LoadInventory();
+    void ResetForPrestige() override;
+    void AddAllLegendariesToCodex() override;
+    static int CountActiveStatLines(const Item* card);
+    // The colour an equipped eternal card shows: it grows with what was poured into it.
+    static Rarity GetEquippedViewRarity(const Item* card);
+
+    // ---- the equipped-card push ----
+    // archerRows false: the card is a growth delta; its target states the archer's rows.
+    void ApplyStatsToSystems(const ItemRef& card, bool archerRows = true);
+    // The archer's rows of one card: its whole current values (state/ArcherStats.h).
+    static void StateArcherRows(const Item& card);
+    void RemoveStatsFromSystems(const ItemRef& card);
+    void ApplyStatsForCurrentLoadoutOnce();
+    void RemoveCurrentLoadoutStatsIfApplied();
+    void ReapplyCardDerivedSpellStatsForCurrentLoadout();
+    void RefreshEternalMythicDerivedBonuses();
+    void RebuildEquippedSlots(bool applyStats);
+    engine::Routine EnsureEternalStarterStatsAppliedNextFrame();
+    engine::GameObject* ResolveCardStatsPrefab() const;
+
+    // ---- adding and stacking ----
+    void AddItemToInventory(const ItemRef& card, bool allowAutoActivate) override;
+    bool TryMergeIntoExistingStack(const ItemRef& incoming, ItemRef* absorbedBy);
+    static bool CanStackTogether(const Item* a, const Item* b);
+    static bool AreStackableItemNamesCompatible(const Item& a, const Item& b);
+    static void PreferSpecificStackableItemName(Item& target, const Item& source);
+    static bool IsLegacyGeneratedItemName(const Item* card);
+    static std::string GetDefaultGeneratedItemName(Rarity rarity) { return Item::GenerateName(rarity); }
+    // Target absorbs source: counts add, locks and new marks join.
+    static void MergeStack(Item& target, const Item& source);
+    void ConsolidateStackableInventory();
+    bool ConsumeSingleStackUnit(const ItemRef& card);
+    static int GetItemStackCount(const Item* card) { return card ? std::max(1, card->stackCount) : 0; }
+    static void NormalizeItemStackCount(Item* card) {
+        if (card && card->stackCount < 1) card->stackCount = 1;
+    }
+    static bool IsArtifactItem(const Item* card) { return card && card->IsArtifact(); }
+    static bool IsStackableInventoryItem(const Item* card) { return IsArtifactItem(card); }
+    bool TryAutoActivateEternalInventoryItem(const ItemRef& card);
+    void ClearNewCardState(const ItemRef& card);
+    void DismissAllNewCardIndicators();
+
+    // ---- the shared artifact pool ----
+    static bool TryNormalizeArtifactForSharedStorage(Item* card);
+    static void AddOrMergeArtifactItem(std::vector<ItemRef>* list, const ItemRef& card);
+    static std::vector<ItemRef> LoadSharedArtifactInventory();
+    static void SaveSharedArtifactInventory(const std::vector<ItemRef>& cards);
+    static bool ApplyOneTimeFreeArtifactClamp(std::vector<ItemRef>& pool);
+    static bool ClampFreeArtifactCards(std::vector<ItemRef>& list, int maximum, int* countBefore, int* countAfter);
+    static void MigrateArtifactsFromKnownSlotKeys(std::vector<ItemRef>& pool, bool& moved);
+    static void MigrateArtifactsFromRawSlotSave(const std::string& storedName, std::vector<ItemRef>& pool,
+                                                bool& moved);
+
+    // ---- the grid ----
+    bool ShouldDeferInventoryCardRefresh() const;
+    void SetInventoryCardsRuntimeActive(bool isActive, bool flushPendingRefresh);
+    bool ShouldHideItemFromInventoryDisplay(const ItemRef& card) const;
+    void SortInventoryItems();
+    void ClearInventoryContent();
+    int GetInventoryGridColumnCount() const;
+    void SpawnInventoryCard(const ItemRef& card);
+    void AddInventoryGridSpacersToNextRow(int occupied, int columns);
+    void CreateInventorySectionHeaders(int loadoutCount, int otherCount, int startRow, int columns);
+    void CreateInventorySectionHeader(const std::string& label, int row, bool primary, int columns);
+    float GetInventoryHeaderWidth(const engine::GridLayoutGroup* grid, int columns) const;
+    void RestoreSelectionAfterInventoryRefresh(const ItemRef& card);
+    bool ShouldPlayNewCardGlow(const ItemRef& card) const;
+    void RefreshVisibleNewCardIndicators();
+    bool IsShowingDeletedCards() const { return isShowingDeletedCards; }
+
+    // ---- selection, preview, equip ----
+    void HandleCardClick(InventoryCardUI* cell);
+    void HandleSingleSelect(InventoryCardUI* cell);
+    void OnSlotClicked(int slot);
+    ItemRef GetDisplayedEquippedItem(int slot) const;
+    void PreviewItem(const ItemRef& item, bool useEternalInventoryCardPrefab);
+    // The eternal template when asked for in the eternal slot, else the artifact one for an
+    // artifact card, else the plain card.
+    engine::GameObject* ResolveCardViewTemplate(const ItemRef& item, bool useEternalInventoryCardPrefab) const;
+    // Template rules: the armory's own templates first, the flask's eternal card after.
+    engine::GameObject* ResolveEternalPreviewTemplate() const;
+    static engine::GameObject* ResolveEternalInventoryCardTemplate();
+    engine::GameObject* ResolveArtifactCardPreviewTemplate() const;
+    bool IsArtifactPreviewTemplate(const engine::GameObject* previewTemplate) const;
+    bool IsFallbackEternalPreviewTemplate(const engine::GameObject* previewTemplate) const;
+    // A template that shares the plain card view's pool tag is always copied, never pooled.
+    bool ShouldForceInstantiateCardView(const engine::GameObject* previewTemplate) const;
+    static bool HasSharedCardViewPoolTag(const engine::GameObject* previewTemplate,
+                                         const engine::GameObject* normalTemplate);
+    void ClearPreview();
+    void CloseCardPreview();
+    void ClearSingleSelectionAndPreview();
+    void OnClosePreviewButtonClicked();
+    void SetCardViewVisible(bool visible);
+    bool IsCardViewVisible() const override;
+    void RestoreEquipButtonDefaultLabel();
+    static std::string GetButtonLabel(const engine::Button* button);
+    static void SetButtonLabel(engine::Button* button, const std::string& text);
+    void OnEquipButtonClicked();
+    void OnUnequipButtonClicked();
+    // The end-lock button: keeps the lock changes, then leaves multi-select.
+    void EndSelectionModes() {
+        EndLockSelectMode(true);
+        EndMultiSelectMode();
+    }
+    // Every other way out drops the lock changes.
+    void LeaveSelectionModes() {
+        EndLockSelectMode(false);
+        EndMultiSelectMode();
+    }
+
+    // ---- filters and lock-select mode ----
+    static constexpr const char* DeletedCardsButtonName = "DeletedCardsFilterButton";
+    engine::Ref<engine::Button> filterBowButton, filterArmorButton, filterSpellButton, startLockModeButton,
+        endLockModeButton;
+    std::string deletedCardsIconSprite;
+    // Each card toggled during lock-select mode, with its lock from before the mode.
+    std::vector<std::pair<ItemRef, bool>> pendingLockChanges;
+    void ApplyFilter(CardType type);
+    void SetFilter(CardType type);
+    void ResetFilter();
+    void UpdateFilterButtonVisuals();
+    void EnsureDeletedCardsFilterButton();
+    void ApplyDeletedCardsButtonIcon();
+    void ExpandFilterContainerForDeletedButton();
+    void UpdateDeletedCardsButtonState();
+    void StartLockSelectMode();
+    void ToggleLockState(InventoryCardUI* cell);
+    void ToggleEquippedCardLockState(int slot);
+    void EndLockSelectMode(bool apply);
+    void AbortLockModeIfActive();
+    void SaveAllCardLoadoutsPreservingPendingLocks();
+    void RememberLockBeforeMode(const ItemRef& card);
+    void ShowLockIconOf(const ItemRef& card);
+
+    // ---- multi-select ----
+    void StartMultiSelect(InventoryCardUI* cell);
+    void ToggleCardSelection(InventoryCardUI* cell);
+    void EndMultiSelectMode();
+    void OnExtractAllOrSelectedButtonClicked();
+    void OnExtractSelectedButtonClicked();
+    void ExtractSelectedCards();
+    std::vector<ItemRef> SelectedExtractableCards() const;
+
+    // ---- compare ----
+    void EnsureDetailViewReferences();
+    static engine::GameObject* FindChildRecursive(engine::GameObject* root, const std::string& name);
+    void SetupCompareButton();
+    void CreateRuntimeCompareButton();
+    void PositionCompareButton();
+    void RefreshCompareButtonState(const ItemRef& card);
+    bool TryGetComparableEquippedItem(const ItemRef& card, ItemRef& equipped) const;
+    void OnCompareButtonClicked();
+    void OpenCompareViewForSelectedItem();
+    void CloseCompareView();
+    bool IsCompareViewVisible() const;
+    void StoreAndHideCompareConflictingButtons();
+    void RestoreCompareConflictingButtonsIfNeeded();
+
+    // ---- onboarding anchors ----
+    int SelectedEquippedSlotIndex() const { return GetCurrentEquippedSlotIndex(currentlySelectedItemInInventory); }
+    int GetFirstEquippedSlotIndex() const;
+    engine::RectTransform* GetEquippedSlotRectTransform(int slot) const;
+    InventoryCardUI* GetFirstVisibleInventoryCard() const;
+    void EquipCard(const ItemRef& card, int slot);
+    static constexpr int ArtifactInventoryUseMainPanelIndex = 0;
+    engine::Ref<ButtonHighlightManager> cachedButtonHighlightManager;  // the scene part sets it
+    void NavigateToArtifactPanelFromInventoryUse();
+    void ApplyEternalInventoryItem();
+    void UnequipCard(int slot);
+
+    // ---- Lvl Up ----
+    engine::Ref<engine::GameObject> upgradePreviewView;
+    engine::Ref<engine::RectTransform> upgradePreviewContainer;
+    engine::Ref<engine::GameObject> upgradePreviewCardInstance;
+    ItemRef upgradePreviewItem;  // the next level's copy the preview shows
+    engine::Ref<engine::GameObject> lvlUpDisabledOverlay;
+    engine::Ref<engine::Label> notEnoughSoulPowerText;
+    engine::Vector2 notEnoughSoulPowerTextStartPos;
+    void OnUpgradeButtonClicked();
+    void EnterUpgradeMode(const ItemRef& item);
+    void OnAbortUpgradeClicked();
+    void UpdateUpgradeCostText();
+    static Item CreateUpgradedItemCopy(const ItemRef& base);
+    void ShowUpgradePreviewCard(const ItemRef& base);
+    void ShowNotEnoughSoulPowerHint();
+    void UpdateEquippedSlotForItem(const ItemRef& item);
+    bool IsSoulEquipUpgradeIntroActive() const;
+    void PlayContinuousUpgradeReleaseCue();
+    void SetupLvlUpDisabledOverlay();
+    void RefreshLvlUpViewAfterExtractAll();
+    void OnLvlUpButtonClicked();
+    void PerformLvlUp();
+    void RefreshMainCardView(const ItemRef& card);
+    float MinimumContinuousUpgradeInterval() const { return std::max(rapidUpgradeFxDelay, 0.01f); }
+    void SetContinuousUpgradeSoundScale(float scale);
+    void ClearContinuousUpgradeSoundScale();
+    void SetPreviewUpgradeFlashVisible(bool visible);
+    void SetCardViewUpgradeFxSuppressed(bool suppressed);
+    engine::Routine PlayCardViewUpgradeAnimationThenRefresh(ItemRef card, float waitOverride);
+    void RestartUpgradeFxOnAnimator(engine::Animator* animator) const;
+    // The card view: the preview container's first child, and its card component.
+    engine::GameObject* GetPreviewCardView() const;
+    Card* GetPreviewCardComponent() const;
+
+    // ---- extraction and the deleted-card history ----
+    bool IsItemProtectedFromExtraction(const ItemRef& card) const;
+    engine::BigDouble GetFinalSoulPowerFromExtraction(const ItemRef& card) const;
+    static std::string FormatGoldMinutes(int minutes);
+    engine::BigDouble GetGoldRewardForRarity(Rarity rarity) const;
+    void ExtractInventoryCard(const ItemRef& card, bool deferUI);
+    void ExtractEquippedCard(int slot);
+    // The yes of the single extraction: the shown card flies out and is extracted.
+    void ExtractSelectedCard();
+    // Completes in the frame it is called in; the view finishes its flight on the canvas.
+    void ExtractWithFX(const ItemRef& card);
+    engine::Routine PlayLegendaryExtractFX();
+    void UpdateExtractAllButtonState();
+    std::vector<ItemRef> ExtractableCards() const;
+    void OnExtractButtonClicked();
+    void OnExtractAllButtonClicked();
+    void ExtractAllCards();
+    void LoadDeletedCardHistory();
+    void SaveDeletedCardHistory();
+    bool PurgeExpiredDeletedCards(bool saveIfChanged);
+    void RecordDeletedCard(const ItemRef& item, const engine::BigDouble& soulPowerRefund,
+                           const engine::BigDouble& goldRefund, bool eternalReward, bool saveImmediately);
+    engine::TimeSpan GetDeletedCardRestoreWindow() const;
+    static bool TryGetDeletedCardDeletedAtUtc(const DeletedCardEntry& entry, engine::DateTime& at);
+    bool TryGetDeletedCardRemainingTime(const DeletedCardEntry& entry, engine::TimeSpan& left) const;
+    bool IsDeletedCardExpired(const DeletedCardEntry& entry) const;
+    double GetDeletedCardRemainingTimeSortValue(const DeletedCardEntry& entry) const;
+    static std::string FormatDeletedCardRemainingTime(engine::TimeSpan left);
+    std::string GetDeletedCardRemainingTimeLabel(const ItemRef& card) const;
+    const DeletedCardEntry* FindDeletedCardEntry(const ItemRef& card) const;
+    ItemRef GetRuntimeDeletedItem(const DeletedCardEntry& entry) const;
+    bool TryRefundDeletedCardReward(const DeletedCardEntry& entry);
+    void ShowRestoreBlockedTooltip(const std::string& message);
+    bool RestoreDeletedCard(const ItemRef& card);
+    void OnDeletedCardsButtonClicked();
+
+    // ---- equipped cards ----
+    EquippedCardStatTotals GetEquippedCardTotals() const override;
+    float GetEquippedSoulPowerChanceSum() const override;
+    float GetEquippedArmorSoulPowerChanceSum() const override;
+    float GetFutureEternalSoulsMultiplier() const override;
+
+    // ---- card records ----
+    static void EnsureBaseSoulPowerInitialized(Item& item);
+    // True when the card had a blank id and got a fresh one.
+    static bool EnsureItemIdAssigned(Item& item);
+    static void EnsureItemEffectListsInitialized(Item& item);
+    static engine::BigDouble EstimateBaseSoulPowerFromCurrent(const engine::BigDouble& current, int upgradeCount);
+    static engine::BigDouble ResolveStoredBaseSoulPower(const ItemData& data, const engine::BigDouble& current,
+                                                        int startLevel);
+    static bool LooksLikeLegacyPremiumArtifactData(const ItemData& data);
+    static bool IsArtifactItemData(const ItemData& data);
+    static engine::BigDouble ParseBigDoubleOrZero(const std::string& text);
+    static void SanitizeLegacyEternalMythicData(Item& item);
+    // The soul power the card's next level costs.
+    static engine::BigDouble CalculateUpgradeCost(const Item* item);
+
+    // Legendary prefixes of a card: each prefix once, with its highest value.
+    static void EnsureLegendaryAffixListFromLegacy(Item& item);
+    static std::vector<AppliedLegendaryAffix> GetAppliedLegendaryAffixes(Item* item);
+    // A card's instance among the stat sources: its id, so a card read again from the
+    // save is the same source; a card without an id (a growth delta) is its own object.
+    // Every card's instance carries CardFamily, so the armory can clear all its cards' rows.
+    static constexpr uint64_t CardFamily = 1ull << 63;
+    static uint64_t CardSource(const Item* card);
+
+    // Extra charges per spell, merged by exact name in order of first appearance.
+    using ExtraChargeMap = std::vector<SingleSpellExtraChargeEntry>;
+    static void AddSingleSpellExtraChargeEntry(ExtraChargeMap* map, const std::string& spellName, int count);
+    static std::vector<SingleSpellExtraChargeEntry> CreateSingleSpellExtraChargeEntryList(const Item* item);
+    static std::vector<SingleSpellExtraChargeEntry> CreateSingleSpellExtraChargeEntryList(const ItemData* data);
+    static void SyncLegacySingleSpellExtraChargeFields(Item& item);
+
+private:
+    struct LoadFlags;
+    void RegisterOwnedItem(ItemRef card, std::map<std::string, ItemRef>& byId, std::vector<ItemRef>& pool,
+                           LoadFlags& flags);
+    ItemRef TakeFromMap(const ItemRef& card, const std::map<std::string, ItemRef>& byId) const;
+    void PushLoadout(bool apply);
+    static void SetShown(const engine::Ref<engine::Button>& button, bool shown);
+    engine::SubscriptionSet buttonSubs_;
+
+    engine::Subscription bossSpawned_, bossEnded_, slotChanged_;
+};
