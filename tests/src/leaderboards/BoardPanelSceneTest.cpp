@@ -512,6 +512,26 @@ TEST_F(BoardPanelScene, TuesdaysWinBecomesAPendingRewardAfterTheWindowThatTheEte
     EXPECT_EQ(PetManager::Instance->BondingStones(), before + 100);
 }
 
+TEST_F(BoardPanelScene, PullingTheBoardDownAtItsTopFetchesItAgain) {
+    Seed(40);
+    LoadGame();
+    LeaderboardManager* lb = LeaderboardManager::Instance;
+    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
+    Frames(10, 0.05f);
+    ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
+    Frames(40, 0.05f);
+    ASSERT_NE(lb->status().standardPageFetch.find("2026-12-29T10:0"), std::string::npos) << lb->status().standardPageFetch;
+    now_ = *engine::DateTime::FromParts(2026, 12, 29, 10, 17, 0, 0, engine::DateTimeKind::Utc);
+    engine::ScrollView* list = lb->panel()->scrollView.get();
+    list->SetVerticalNormalizedPosition(1);
+    Frames(2);
+    const engine::Vector2 from = UiTestDriver::ScreenCenterOf(list->gameObject());
+    UiTestDriver::Drag(from, {from.x, from.y - 300}, 10);  // screen y grows upwards: down the list
+    EXPECT_EQ(UiTestDriver::Text("PullIndicator"), "Refreshing\xE2\x80\xA6");
+    Frames(40, 0.05f);
+    EXPECT_NE(lb->status().standardPageFetch.find("2026-12-29T10:17:"), std::string::npos) << lb->status().standardPageFetch;
+}
+
 TEST_F(BoardPanelScene, TheEventPanelsRewardBoxHoldsTheRewardViewThatClaimsOnce) {
     LoadGame();
     PrestigeManager* prestige = PrestigeManager::Instance;
