@@ -11,6 +11,7 @@
 #include "app/boot/BootUi.h"
 #include "app/boot/Bootstrapper.h"
 #include "app/save/PP.h"
+#include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
 #include "engine/core/Time.h"
@@ -23,7 +24,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/UiFactory.h"
 #include "server/ServerLog.h"
+#include "services/AccountManagerUI.h"
 #include "services/CloudPrefsBridge.h"
 #include "services/ServicesClient.h"
 #include "src/app/save/SaveTestSupport.h"
@@ -150,6 +153,38 @@ TEST_F(CloudPrefsBridgeGateTest, YesSignsInThroughTheBrowserAndASecondFolderAhea
     EXPECT_EQ(PP::GetInt("save_WorldNumber"), 10);
     EXPECT_EQ(CloudWorld(), "10");
     EXPECT_TRUE(CloudPrefsBridge::Instance->IsCloudSaveReady());
+}
+
+
+// The options' account row on the same bridge: signing in turns Cloud Save on and asks for
+// a restart, which only "Exit Game" answers.
+TEST_F(CloudPrefsBridgeGateTest, TheOptionsSignInTurnsCloudSaveOnAndAsksForARestart) {
+    auto* canvas = engine::UiFactory::CreateCanvas("OptionsLayer", 31000, {1080, 1920}, 0.5f);
+    auto* section = engine::UiFactory::CreateNode("AccountSection", &canvas->transform());
+    auto* button = engine::UiFactory::CreateButton("CloudSignInButton", &section->transform(), "");
+    auto* status = engine::UiFactory::CreateLabel("CloudStatusText", &section->transform(), "", 26);
+    auto* go = engine::GameObject::Create("AccountManagerUI");
+    go->SetActive(false);
+    auto* panel = go->AddComponent<AccountManagerUI>();
+    panel->signInOutButton = button;
+    panel->signInOutLabel = button->GetComponentInChildren<engine::Label>(true);
+    panel->statusText = status;
+    go->SetActive(true);
+    RunUntil([] { return false; }, 0.2);
+    EXPECT_EQ(status->text(), "Cloud Save off");
+
+    ASSERT_TRUE(button->Press());
+    ASSERT_TRUE(RunUntil([&] { return panel->restartRequiredAfterCloudSignIn(); }, 30.0)) << status->text();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(panel->signInOutLabel->text(), "Exit Game");
+    ASSERT_NE(panel->DialogRoot(), nullptr);
+    EXPECT_TRUE(panel->DialogRoot()->activeInHierarchy());
+    EXPECT_EQ(panel->DialogText()->text(), "Cloud Save enabled.\nPlease restart the game.");
+    RunUntil([] { return false; }, 2.1);
+    EXPECT_EQ(status->text(), "Cloud Save enabled\nRestart required");
+    EXPECT_TRUE(CloudPrefsBridge::IsCloudSaveOptedIn());
+    ASSERT_TRUE(panel->DialogLeftButton()->Press());
+    EXPECT_TRUE(engine::Application::QuitRequested());
 }
 
 }  // namespace
