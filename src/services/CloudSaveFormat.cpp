@@ -8,12 +8,13 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/data/TextTrim.h"
 #include "app/save/PP.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "app/save/SaveTable.h"
 #include "engine/core/Log.h"
 #include "engine/data/Hash.h"
-#include "engine/data/PrefStore.h"
 #include "services/CloudPrefsBridge.h"
 #include "services/ServicesClient.h"
 
@@ -27,13 +28,6 @@ std::set<std::string>& BadKeysLogged() {
     return keys;
 }
 bool badKeysHeaderPrinted = false;
-
-std::string_view Trimmed(std::string_view text) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // UTF-16 code units of UTF-8 text: one per sequence, two for those past the basic plane.
 int Utf16Length(std::string_view text) {
@@ -146,14 +140,14 @@ void CloudPrefsBridge::LogBadKeyOnce(const std::string& key, const std::string& 
 
 std::map<std::string, std::string> CloudPrefsBridge::ParseCloudKeyMap(std::string_view mapText, bool reverse) {
     std::map<std::string, std::string> out;
-    if (Trimmed(mapText).empty()) return out;
+    if (MyGame::text::IsBlank(mapText)) return out;
     size_t start = 0;
     while (start <= mapText.size()) {
         size_t end = mapText.find('\n', start);
         if (end == std::string_view::npos) end = mapText.size();
         std::string_view line = mapText.substr(start, end - start);
         start = end + 1;
-        if (Trimmed(line).empty()) continue;
+        if (MyGame::text::IsBlank(line)) continue;
         // Exactly two non-empty parts around one "==": a save key holding "==" is not read back.
         const size_t sep = line.find("==");
         if (sep == std::string_view::npos || line.find("==", sep + 2) != std::string_view::npos) continue;
@@ -234,7 +228,7 @@ void CloudPrefsBridge::CaptureCloudItems(const std::vector<LoadedItem>& items) {
 void CloudPrefsBridge::CaptureCloudManifest(const Snapshot& snapshot) {
     lastCloudManifest_.reset();
     auto it = snapshot.find(std::string(CloudSaveManifestKey));
-    if (it == snapshot.end() || Trimmed(it->second).empty()) return;
+    if (it == snapshot.end() || MyGame::text::IsBlank(it->second)) return;
     lastCloudManifest_ = CloudSaveManifest::Parse(it->second);
     if (!lastCloudManifest_) engine::Log::Warning("[cloudsave] Could not parse cloud manifest: not a JSON object of a manifest");
 }
@@ -279,10 +273,10 @@ std::string CloudPrefsBridge::BuildSnapshotContentHash(const Snapshot& snapshot)
 
 std::string CloudPrefsBridge::GetOrCreateCloudSaveDeviceId() {
     std::string id = CloudSaveKeys::DeviceId.Get();
-    if (!Trimmed(id).empty()) return id;
+    if (!MyGame::text::IsBlank(id)) return id;
     id = engine::NewGuidHex();
     CloudSaveKeys::DeviceId.Set(id);
-    engine::PrefStore::Default().Flush();
+    MyGame::CommitStore();
     return id;
 }
 
@@ -354,7 +348,7 @@ bool CloudPrefsBridge::TryGetSnapshotInt(const Snapshot& snapshot, std::string_v
     value = 0;
     auto it = snapshot.find(std::string(key));
     if (it == snapshot.end()) return false;
-    std::string_view text = Trimmed(it->second);
+    std::string_view text = MyGame::text::Trim(it->second);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     int parsed = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);

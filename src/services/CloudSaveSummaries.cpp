@@ -11,7 +11,6 @@
 #include "app/save/PatchResetBootstrap.h"
 #include "engine/core/Log.h"
 #include "engine/data/DateTime.h"
-#include "engine/data/PrefStore.h"
 #include "engine/data/WallClock.h"
 #include "services/CloudPrefsBridge.h"
 #include "state/WorldStage.h"
