@@ -16,7 +16,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/data/PrefStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
@@ -38,6 +37,14 @@ const MyGame::SaveTable<> table("RewardedAdsButton", {
     MyGame::SaveKeyFamily{RewardedAdsButton::LastResetPrefix, MyGame::SaveType::Text, MyGame::SaveScope::Slot},
     MyGame::SaveKeyFamily{RewardedAdsButton::LastAdPrefix, MyGame::SaveType::Text, MyGame::SaveScope::Slot},
 });
+
+// An older build's copy under the bare name, in the raw store past the slots; true when one went.
+bool DeleteRawCopy(std::string_view name) {
+    const MyGame::SaveKey<int> raw{name, 0, MyGame::SaveScope::Store};
+    if (!raw.Has()) return false;
+    raw.Delete();
+    return true;
+}
 
 constexpr const char* kSyncing = "<color=#FFAA00>Syncing...</color>";
 constexpr const char* kWaitingForSync = "<color=#FFAA00>Waiting for sync...</color>";
@@ -217,18 +224,13 @@ std::vector<std::string> RewardedAdsButton::CaptureScopedKeysReadyForRawCleanup(
 
 // Raw copies an older build left under the bare names, outside the save store.
 void RewardedAdsButton::CleanupLegacyRawPortalPrefs(const std::vector<std::string>& configuredKeys) {
-    engine::PrefStore& raw = engine::PrefStore::Default();
     bool deleted = false;
     for (const std::string& key : configuredKeys) {
         // A global configured key is the save store's own copy: the migration handled it.
         if (MyGame::PPAdapter::IsGlobalKey(key)) continue;
-        for (const std::string& k : {key, LastResetPrefix + key, LastAdPrefix + key}) {
-            if (!raw.HasKey(k)) continue;
-            raw.DeleteKey(k);
-            deleted = true;
-        }
+        for (const std::string& k : {key, LastResetPrefix + key, LastAdPrefix + key}) deleted |= DeleteRawCopy(k);
     }
-    if (deleted) raw.Flush();
+    if (deleted) MyGame::CommitStore();
 }
 
 // --- the limits pass ------------------------------------------------------------------
@@ -646,7 +648,6 @@ engine::GameObject* RewardedAdsButton::EnsureTimedRewardPingSignal(size_t index)
 
 void RewardedAdsButton::ResetForPrestige() {
     using MyGame::PPAdapter;
-    engine::PrefStore& raw = engine::PrefStore::Default();
     bool rawDeleted = false;
     for (const AdButtonConfig& cfg : adButtonConfigs) {
         if (cfg.buttonKey.empty()) continue;
@@ -657,13 +658,10 @@ void RewardedAdsButton::ResetForPrestige() {
                 PPAdapter::DeleteKey(k);
         if (PPAdapter::IsGlobalKey(cfg.buttonKey)) continue;  // its raw copy is the save store's own
         for (const std::string& k : {cfg.buttonKey, LastResetPrefix + cfg.buttonKey, LastAdPrefix + cfg.buttonKey})
-            if (raw.HasKey(k)) {
-                raw.DeleteKey(k);
-                rawDeleted = true;
-            }
+            rawDeleted |= DeleteRawCopy(k);
     }
     PPAdapter::Save();
-    if (rawDeleted) raw.Flush();
+    if (rawDeleted) MyGame::CommitStore();
     HandleLimits();
 }
 
