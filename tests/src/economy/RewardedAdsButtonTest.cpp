@@ -215,6 +215,18 @@ TEST_F(RewardButtons, WithoutNetworkTimeTheCountdownsWaitAndTheLabelsSaySo) {
     EXPECT_EQ(Label(0), "x5\n<color=#FFAA00>Waiting for sync...</color>");
 }
 
+TEST_F(RewardButtons, ANewEternalRunTakesAnOlderBuildsBareCopiesOutOfTheStore) {
+    Make();
+    Frame();
+    engine::PrefStore& store = engine::PrefStore::Default();
+    const char* bare[] = {"PetAdReward", "LastResetTime_PetAdReward", "LastAdTime_PetAdReward"};
+    for (const char* key : bare) store.SetString(key, "old");
+    store.Flush();
+    b->ResetForPrestige();
+    for (const char* key : bare) EXPECT_FALSE(store.HasKey(key)) << key;
+    EXPECT_FALSE(store.HasPendingChanges());
+}
+
 TEST_F(RewardButtons, OnlyTheLatestOfTwoRequestsGrants) {
     AdsManager::EnsureInstance();
     Make();
