@@ -28,18 +28,27 @@ DeviceFacts DeviceInfo::FromOs() {
         f.systemMemoryMB = static_cast<int>(static_cast<long long>(pages) * pageSize / (1024 * 1024));
     f.graphicsMemoryMB = 0;
     f.appVersion = Application::version();
-#if defined(__linux__)
-    f.platform = "Linux";
-#elif defined(__APPLE__)
-    f.platform = "macOS";
-#else
-    f.platform = "Unix";
-#endif
-    if (utsname u{}; uname(&u) == 0) {
-        f.operatingSystem = std::string(u.sysname) + " " + u.release + " " + u.version;
-        f.deviceModel = u.machine;
-    }
     return f;
+}
+
+std::string DeviceInfo::platformName() {
+#if defined(__linux__)
+    return "Linux";
+#elif defined(__APPLE__)
+    return "macOS";
+#else
+    return "Unix";
+#endif
+}
+
+std::string DeviceInfo::operatingSystem() {
+    utsname u{};
+    return uname(&u) == 0 ? std::string(u.sysname) + " " + u.release + " " + u.version : std::string();
+}
+
+std::string DeviceInfo::deviceModel() {
+    utsname u{};
+    return uname(&u) == 0 ? std::string(u.machine) : std::string();
 }
 
 DeviceFacts DeviceInfo::Facts() { return Override() ? *Override() : FromOs(); }

@@ -13,9 +13,6 @@ struct DeviceFacts {
     int systemMemoryMB = 0;    // 0: unknown
     int graphicsMemoryMB = 0;  // 0: unknown
     std::string appVersion;
-    std::string platform;         // "Linux", ...
-    std::string operatingSystem;  // e.g. "Linux 6.1.0-13-amd64 #1 SMP ..."
-    std::string deviceModel;      // the machine type, e.g. "x86_64"
 };
 
 class DeviceInfo {
@@ -29,6 +26,10 @@ public:
     static int systemMemoryMB() { return Facts().systemMemoryMB; }
     static int graphicsMemoryMB() { return Facts().graphicsMemoryMB; }
     static std::string appVersion() { return Facts().appVersion; }
+    // As the OS names them: "Linux"; "Linux 6.1.0-13-amd64 #1 SMP ..."; the machine, "x86_64".
+    static std::string platformName();
+    static std::string operatingSystem();
+    static std::string deviceModel();
 };
 
 }  // namespace engine

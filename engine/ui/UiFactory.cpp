@@ -1,5 +1,9 @@
 #include "engine/ui/UiFactory.h"
 
+#include "engine/ui/LayoutGroup.h"
+
+#include "engine/ui/ContentSizeFitter.h"
+
 #include "engine/physics/LayerMask.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectMask.h"
@@ -83,6 +87,48 @@ Button* UiFactory::CreateButton(const std::string& name, Transform* parent, cons
     label->alignment = TextAnchor::MiddleCenter;
     label->color = Color::Black();
     return b;
+}
+
+Dropdown* UiFactory::CreateDropdown(const std::string& name, Transform* parent) {
+    auto* g = NewWidget(name, parent);
+    RectTransform::Of(g)->sizeDelta = {320, 64};
+    auto* back = g->AddComponent<Image>();
+    auto* d = g->AddComponent<Dropdown>();
+    d->SetTargetGraphic(back);
+    auto* caption = CreateLabel("Label", &g->transform(), "", 30);
+    caption->rectTransform()->StretchToParent({14, 0}, {-44, 0});
+    caption->alignment = TextAnchor::MiddleLeft;
+    caption->color = Color::Black();
+    caption->raycastTarget = false;
+    auto* arrow = CreateLabel("Arrow", &g->transform(), "v", 30);
+    auto* ar = arrow->rectTransform();
+    ar->anchorMin = {1, 0};
+    ar->anchorMax = {1, 1};
+    ar->pivot = {1, 0.5f};
+    ar->sizeDelta = {40, 0};
+    ar->anchoredPosition = {-4, 0};
+    arrow->alignment = TextAnchor::MiddleCenter;
+    arrow->color = Color::Black();
+    arrow->raycastTarget = false;
+    auto* list = CreateImage("Template", &g->transform(), Color{0.12f, 0.12f, 0.16f, 0.98f});
+    auto* lr = list->rectTransform();
+    lr->anchorMin = {0, 0};
+    lr->anchorMax = {1, 0};
+    lr->pivot = {0.5f, 1};
+    lr->sizeDelta = {0, 0};
+    lr->anchoredPosition = {0, -4};
+    auto* column = list->gameObject()->AddComponent<VerticalLayoutGroup>();
+    column->padding = {4, 4, 4, 4};
+    column->spacing = 2;
+    column->childForceExpandHeight = false;
+    list->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    auto* layer = list->gameObject()->AddComponent<Canvas>();
+    layer->overrideSorting = true;
+    layer->sortingOrder = 30000;
+    list->gameObject()->SetActive(false);
+    d->captionText = caption;
+    d->listRoot = lr;
+    return d;
 }
 
 Toggle* UiFactory::CreateToggle(const std::string& name, Transform* parent, bool isOn) {

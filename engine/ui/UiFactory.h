@@ -10,6 +10,7 @@
 #include "engine/math/Color.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
@@ -46,6 +47,9 @@ public:
     static Slider* CreateSlider(const std::string& name, Transform* parent);
     // "Viewport" (masked) holding "Content" anchored to its top.
     static ScrollView* CreateScrollView(const std::string& name, Transform* parent);
+    // An image with a Dropdown, its caption "Label", an "Arrow" and the inactive "Template"
+    // list under it, on a sorting layer of its own so it opens above its neighbours.
+    static Dropdown* CreateDropdown(const std::string& name, Transform* parent);
     // An image with an InputField, its "Text" label and a grey "Placeholder" label.
     static InputField* CreateInputField(const std::string& name, Transform* parent, const std::string& placeholder);
 };

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
@@ -216,11 +217,10 @@ void LeaderboardManager::BindPanel(LeaderboardUI* ui) {
     hook(ui->nameChangeButton.get(), &LeaderboardManager::OnNameChangeButtonClicked);
     if (engine::InputField* field = ui->nameInputField.get()) field->characterLimit = static_cast<int>(MAX_PLAYER_NAME_LEN) + 8;
     SetRenameInputVisible(false, true);
-    if (!ui->speedrunLeaderboards.empty()) {
-        speedrunLeaderboards = ui->speedrunLeaderboards;
-        std::stable_sort(speedrunLeaderboards.begin(), speedrunLeaderboards.end(),
-                         [](const auto& a, const auto& b) { return a.bracketWorld < b.bracketWorld; });
-    }
+    speedrunDropdownSub_ = {};
+    if (engine::Dropdown* dropdown = ui->speedrunBracketDropdown.get())
+        speedrunDropdownSub_ = dropdown->onValueChanged.Subscribe([this](int i) { OnSpeedrunDropdownChanged(i); });
+    InitializeSpeedrunConfig(ui);
     navigateToPlayerOnRefresh_ = true;
     scrollToPlayerAfterRedraw_ = true;
     SetView(boardView_, false);
@@ -245,8 +245,16 @@ void LeaderboardManager::SetView(BoardView view, bool refresh) {
         scrollToPlayerAfterRedraw_ = true;
         UpdateNavigationButtons();
     }
+    if (ui)
+        if (engine::Dropdown* dropdown = ui->speedrunBracketDropdown.get())
+            dropdown->gameObject()->SetActive(view == BoardView::Progression && !speedrunLeaderboards.empty());
     shownHeaderSecond_ = -1;
+    shownSpeedrunSecond_ = -2;
     UpdateEternalWaveHeaderAndTimer();
+    if (view == BoardView::Progression) {
+        UpdateSpeedrunHeader();
+        UpdateSpeedrunTimerUI();
+    }
     if (refresh) RefreshNow();
 }
 
@@ -333,8 +341,11 @@ void LeaderboardManager::UpdatePageRangeLabel() {
 
 void LeaderboardManager::UpdateEternalWaveHeaderAndTimer() {
     LeaderboardUI* ui = panel();
-    if (!ui || (!ui->speedrunBracketLabel && !ui->speedrunTimerText)) return;
-    if (!IsOnline()) return;
+    if (!ui) return;
+    if (boardView_ == BoardView::EternalWave)
+        if (engine::Dropdown* dropdown = ui->speedrunBracketDropdown.get(); dropdown && dropdown->gameObject()->activeSelf())
+            dropdown->gameObject()->SetActive(false);
+    if ((!ui->speedrunBracketLabel && !ui->speedrunTimerText) || !IsOnline()) return;
     EternalWaveWindow window;
     bool active = false;
     engine::DateTime now;

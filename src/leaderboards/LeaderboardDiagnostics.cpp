@@ -169,7 +169,7 @@ engine::Routine LB::BuildLeaderboardDiagnosticsReport(std::shared_ptr<std::strin
     AppendDiagnostic(r, "generatedUtc", S(RoundTripUtc(engine::WallClock::UtcNow())));
     AppendDiagnostic(r, "appVersion", S(device.appVersion));
     AppendDiagnostic(r, "appIdentifier", S("velliskidle"));
-    AppendDiagnostic(r, "platform", S(device.platform));
+    AppendDiagnostic(r, "platform", S(engine::DeviceInfo::platformName()));
     AppendDiagnostic(r, "engineVersion", S(engine::Application::version()));
 #ifdef NDEBUG
     AppendDiagnostic(r, "debugBuild", B(false));
@@ -178,8 +178,8 @@ engine::Routine LB::BuildLeaderboardDiagnosticsReport(std::shared_ptr<std::strin
 #endif
     AppendDiagnostic(r, "internetReachability",
                      S(engine::Reachability::IsReachable() ? "ReachableViaLocalAreaNetwork" : "NotReachable"));
-    AppendDiagnostic(r, "deviceModel", S(device.deviceModel));
-    AppendDiagnostic(r, "operatingSystem", S(device.operatingSystem));
+    AppendDiagnostic(r, "deviceModel", S(engine::DeviceInfo::deviceModel()));
+    AppendDiagnostic(r, "operatingSystem", S(engine::DeviceInfo::operatingSystem()));
     r += '\n';
 
     CloudPrefsBridge* bridge = CloudPrefsBridge::Instance;

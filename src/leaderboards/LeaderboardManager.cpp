@@ -328,7 +328,7 @@ void LeaderboardManager::OnDisable() {
 void LeaderboardManager::Update() {
     if (duplicate_) return;
     if (bossCardTrackingActive_) AccumulateEquippedCards(engine::Time::deltaTime());
-    if (boardView_ == BoardView::EternalWave && ui_) UpdateEternalWaveHeaderAndTimer();
+    if (ui_) UpdateSpeedrunTimerUI();
     if (renameCooldownRemaining_ > 0) {
         renameCooldownRemaining_ = std::max(0.0f, renameCooldownRemaining_ - engine::Time::deltaTime());
         if (renameCooldownRemaining_ <= 0 && ui_)

@@ -364,6 +364,20 @@ public:
     static std::string EternalWaveHeaderText(const EternalWaveWindow* window, bool active);
     static std::string EternalWaveTimerText(const EternalWaveWindow* window, bool active, engine::DateTime now);
 
+    // ---- speedrun brackets (LeaderboardSpeedrunBrackets.cpp) ----
+    // The definitions sorted, the dropdown filled, the preferred bracket chosen.
+    void InitializeSpeedrunConfig(LeaderboardUI* ui);
+    void ApplySpeedrunBracket(int index, bool refreshView, bool updateDropdown);
+    void ShowSpeedrunBracketByIndex(int index);
+    void ShowSpeedrunBracketByWorld(int world);
+    void OnSpeedrunDropdownChanged(int index);
+    // "World 3 Speedrun", or "Prestige Speedrun" with "--:--:--"; the eternal view's own header there.
+    void UpdateSpeedrunHeader();
+    // Every frame: the chosen bracket's clock (the eternal view's header and timer there).
+    void UpdateSpeedrunTimerUI();
+    int currentSpeedrunIndex() const { return currentSpeedrunIndex_; }
+    static std::string FormatSpeedrunTimerForLabel(int64_t milliseconds);
+
     // ---- the diagnostics report (LeaderboardDiagnostics.cpp) ----
     // Its button exists only with both switches on (ShouldShowLeaderboardDiagnostics).
     void EnsureLeaderboardDiagnosticsButton(LeaderboardUI* ui);
@@ -644,6 +658,10 @@ private:
     bool renameInputVisible_ = false;
     bool renameSubmitRequested_ = false;
     float renameCooldownRemaining_ = 0;
+    int currentSpeedrunIndex_ = -1;
+    bool suppressSpeedrunDropdownCallback_ = false;
+    int64_t shownSpeedrunSecond_ = -2;
+    engine::Subscription speedrunDropdownSub_;
     engine::Ref<engine::GameObject> diagnosticsButtonRoot_;
     engine::Ref<engine::Label> diagnosticsButtonLabel_;
     engine::RoutineHandle diagnosticsButtonLabelRoutine_;

@@ -250,6 +250,16 @@ LeaderboardUI* Build(GameObject* holderObject, GameObject* standardPanel, GameOb
         ui->refreshTextButton->SetText("-");
         ui->leagueTierImages.emplace_back(Picture(s, "PageLeague", "LeaderboardLeagueBanner", {-420, 415}, {44, 50}));
         ui->pageRangeLabel = Text(s, "PageRange", "-", 34, {20, 415}, {820, 56});
+        // The speedrun bracket, left of the page's rank range.
+        engine::Dropdown* bracket = engine::UiFactory::CreateDropdown("SpeedrunBracket", s);
+        Place(bracket->gameObject(), {-270, 415}, {190, 52});
+        bracket->gameObject()->GetComponent<engine::Image>()->color = Color{0.26f, 0.24f, 0.36f, 1};
+        bracket->captionText->fontSize = 26;
+        bracket->captionText->color = Color::White();
+        if (auto* arrow = bracket->transform().Find("Arrow")) arrow->gameObject()->GetComponent<engine::Label>()->color = Color::White();
+        bracket->itemHeight = 52;
+        bracket->itemFontSize = 26;
+        ui->speedrunBracketDropdown = bracket;
         ui->scrollView = List(s, "Board", {0, 50}, {kRowWidth, 640});
         AddPull(ui->scrollView.get(), s, {0, 395});
         ui->ownRankContainer = OwnRow(s, {0, -310});

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Button;
+class Dropdown;
 class GameObject;
 class InputField;
 class Image;
@@ -38,6 +39,8 @@ public:
     engine::Ref<engine::RectTransform> speedrunOwnRankContainer;
     engine::Ref<engine::Label> speedrunBracketLabel;
     engine::Ref<engine::Label> speedrunTimerText;
+    // The speedrun bracket choice; hidden in the eternal view.
+    engine::Ref<engine::Dropdown> speedrunBracketDropdown;
     std::vector<SpeedrunLeaderboardDefinition> speedrunLeaderboards;
     // The row every list spawns.
     engine::Ref<engine::GameObject> rowPrefab;

@@ -26,6 +26,7 @@
 #include "engine/net/NetSettings.h"
 #include "engine/render/WindowHost.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RichText.h"
@@ -41,6 +42,7 @@
 #include "leaderboards/LeaderboardRowUI.h"
 #include "leaderboards/LeaderboardUI.h"
 #include "eternal/PrestigeManager.h"
+#include "eternal/PrestigeSpeedrunTracker.h"
 #include "pets/PetManager.h"
 #include "run/EnemySpawner.h"
 #include "services/ServicesClient.h"
@@ -408,6 +410,43 @@ TEST_F(BoardPanelScene, TheDebugButtonCopiesTheReportLineForLineOnlyWithBothSwit
     lb->showLeaderboardDiagnosticsInRelease = false;
     lb->BindPanel(lb->panel());
     EXPECT_EQ(lb->diagnosticsButtonRoot(), nullptr);
+}
+
+TEST_F(BoardPanelScene, TheSpeedrunBracketDropdownStartsAtThePreferredBracketAndHidesInTheEternalView) {
+    PrestigeSpeedrunTracker::SetPreferredBracket(4);
+    LoadGame();
+    LeaderboardManager* lb = LeaderboardManager::Instance;
+    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
+    Frames(10, 0.05f);
+    ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
+    Frames(20, 0.05f);
+    engine::Dropdown* bracket = lb->panel()->speedrunBracketDropdown.get();
+    ASSERT_NE(bracket, nullptr);
+    ASSERT_TRUE(bracket->gameObject()->activeInHierarchy());
+    EXPECT_EQ(bracket->options(), (std::vector<std::string>{"World 1", "World 3", "World 5", "World 10"}));
+    EXPECT_EQ(bracket->value(), 1) << "preferred world 4 lies in the bracket of world 3";
+    EXPECT_EQ(lb->panel()->speedrunBracketLabel->text(), "World 3 Speedrun");
+    EXPECT_EQ(lb->panel()->speedrunTimerText->text(), "--:--:--") << "no speedrun running";
+
+    ASSERT_TRUE(UiTestDriver::Click(bracket->gameObject()));
+    Frames(1);
+    ASSERT_TRUE(bracket->IsExpanded());
+    Shot("board-speedrun-bracket-open");
+    ASSERT_TRUE(UiTestDriver::Click(bracket->listRoot->transform().GetChild(3)->gameObject()));
+    Frames(1);
+    EXPECT_EQ(lb->currentSpeedrunIndex(), 3);
+    EXPECT_EQ(PrestigeSpeedrunTracker::GetPreferredBracket(), 10);
+    EXPECT_EQ(lb->panel()->speedrunBracketLabel->text(), "World 10 Speedrun");
+    EXPECT_EQ(lb->boardView(), LeaderboardManager::BoardView::Progression) << "choosing stays in the standard view";
+
+    ASSERT_TRUE(UiTestDriver::Click("EternalTab"));
+    Frames(10, 0.05f);
+    EXPECT_FALSE(bracket->gameObject()->activeSelf()) << "hidden in the eternal view";
+    EXPECT_EQ(UiTestDriver::Text("EternalHeader"), "Eternal Wave - Tuesday (Active)");
+    ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
+    Frames(10, 0.05f);
+    EXPECT_TRUE(bracket->gameObject()->activeSelf());
+    EXPECT_EQ(bracket->value(), 3);
 }
 
 TEST_F(BoardPanelScene, TheEternalTabShowsAPendingRewardThatAClaimPaysAsBondingStones) {

@@ -9,6 +9,9 @@
 #include "cards/Item.h"
 #include "cards/StatRollConfig.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "eternal/PrestigeSpeedrunTracker.h"
+#include "leaderboards/LeaderboardUI.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
@@ -265,6 +268,52 @@ TEST(BuildViewerSlots, SlotTexts) {
     EXPECT_EQ(V::BuildLeaderboardEmptySlotTooltip(false), "Not unlocked");
     EXPECT_EQ(V::GetLeaderboardRarityColor("legendary"), (engine::Color{1, 0.62f, 0.18f, 1}));
     EXPECT_EQ(V::GetLeaderboardRarityColor(""), (engine::Color{0.64f, 0.66f, 0.68f, 1}));
+}
+
+
+TEST(BuildViewerTexts, AReportValueStaysOnOneLine) {
+    const std::pair<std::optional<std::string>, const char*> cases[] = {
+        {std::nullopt, "k: null\n"}, {"", "k: \n"}, {"   ", "k: \n"}, {" a\r\nb\n", "k: a  b\n"}, {"True", "k: True\n"}};
+    for (const auto& [value, line] : cases) {
+        std::string report;
+        LeaderboardManager::AppendDiagnostic(report, "k", value);
+        EXPECT_EQ(report, line);
+    }
+}
+
+TEST_F(BuildCardView, SpeedrunBracketsAreSortedAndChosenFromThePreferredWorld) {
+    auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
+    lb->speedrunLeaderboards = {{10, "S10"}, {0, "S0"}, {5, "S5"}};
+    struct Case {
+        int preferred, index;
+    };
+    for (const Case c : {Case{0, 0}, Case{-3, 0}, Case{4, 0}, Case{5, 1}, Case{9, 1}, Case{99, 2}}) {
+        SCOPED_TRACE(c.preferred);
+        PrestigeSpeedrunTracker::SetPreferredBracket(c.preferred);
+        lb->InitializeSpeedrunConfig(nullptr);
+        EXPECT_EQ(lb->speedrunLeaderboards[0].leaderboardId, "S0") << "sorted by their first world";
+        EXPECT_EQ(lb->currentSpeedrunIndex(), c.index);
+    }
+    lb->ApplySpeedrunBracket(7, false, false);
+    EXPECT_EQ(lb->currentSpeedrunIndex(), 2) << "clamped";
+    lb->speedrunLeaderboards.clear();
+    lb->InitializeSpeedrunConfig(nullptr);
+    EXPECT_EQ(lb->currentSpeedrunIndex(), -1);
+    EXPECT_EQ(LeaderboardManager::FormatSpeedrunTimerForLabel(-5), "00:00:00");
+    EXPECT_EQ(LeaderboardManager::FormatSpeedrunTimerForLabel(30LL * 3600 * 1000 + 61 * 1000), "30:01:01");
+}
+
+TEST_F(BuildCardView, TheBracketDropdownNamesEachBracketByItsFirstWorld) {
+    auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
+    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
+    auto* ui = engine::GameObject::Create("Board", &canvas->transform())->AddComponent<LeaderboardUI>();
+    ui->speedrunBracketDropdown = engine::UiFactory::CreateDropdown("Bracket", &canvas->transform());
+    lb->BindPanel(ui);
+    EXPECT_EQ(ui->speedrunBracketDropdown->value(), -1) << "no brackets, no options";
+    EXPECT_EQ(lb->currentSpeedrunIndex(), -1);
+    ui->speedrunLeaderboards = {{3, "S3"}, {0, "S0"}};
+    lb->BindPanel(ui);
+    EXPECT_EQ(ui->speedrunBracketDropdown->options(), (std::vector<std::string>{"World 1", "World 3"}));
 }
 
 }  // namespace
