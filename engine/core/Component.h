@@ -165,6 +165,7 @@ private:
     int order_ = 0;
     int triggerLayers_ = -1;
     uint64_t enableSeq_ = 0;
+    size_t enabledSlot_ = 0;  // its place in the world's list of enabled components
     // Its live routines in start order, so stopping them needs no lookup (the
     // scheduler owns the states).
     std::vector<RoutineState*> routines_;

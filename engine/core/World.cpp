@@ -193,7 +193,8 @@ void World::EnableComponent(Component* c) {
     c->order_ = c->ExecutionOrder();
     c->enableSeq_ = ++enableSeq_;
     const unsigned phases = c->Phases();
-    Join(lists_[kAllList], c);
+    c->enabledSlot_ = enabledComponents_.size();
+    enabledComponents_.push_back(c);
     if (phases & Component::kFixedUpdatePhase) Join(lists_[kFixedList], c, false, &Component::FixedUpdate);
     const unsigned shownOnly = phases & c->ShownOnlyPhases();
     if (phases & Component::kUpdatePhase)
@@ -210,7 +211,10 @@ void World::DisableComponent(Component* c) {
     c->onEnableCalled_ = false;
     // Only the lists it joined (its phases are fixed by its class).
     const unsigned phases = c->Phases();
-    Leave(lists_[kAllList], c);
+    Component* last = enabledComponents_.back();
+    enabledComponents_[c->enabledSlot_] = last;
+    last->enabledSlot_ = c->enabledSlot_;
+    enabledComponents_.pop_back();
     if (phases & Component::kFixedUpdatePhase) Leave(lists_[kFixedList], c);
     if (phases & Component::kUpdatePhase) Leave(lists_[kUpdateList], c);
     if (phases & Component::kLateUpdatePhase) Leave(lists_[kLateList], c);
@@ -384,34 +388,33 @@ void World::RunPendingStarts() {
 }
 
 template <class Fn>
-void World::Walk(UpdateList& list, Fn&& fn, bool skipShownOnly) {
-    ++list.walking;
-    const size_t n = list.items.size();
-    for (size_t i = 0; i < n && i < list.items.size(); ++i) {
-        const UpdateEntry& e = list.items[i];
-        if (skipShownOnly && e.shownOnly) continue;
-        Component* c = e.c;
-        if (!c) continue;
-        // The next member's object is fetched while this one runs.
-        for (size_t k = i + 1; k < n && k < list.items.size() && k <= i + 4; ++k) {
-            const UpdateEntry& next = list.items[k];
-            if (!next.c || (skipShownOnly && next.shownOnly)) continue;
-            __builtin_prefetch(next.c);
-            __builtin_prefetch(reinterpret_cast<const char*>(next.c) + 64);
-            break;
-        }
+void World::Broadcast(Fn&& fn) {
+    // A copy in call order: handlers may enable, disable or destroy anything, or
+    // broadcast again. Rare (pause, focus, quit), so it may allocate.
+    struct Member {
+        int order;
+        uint64_t seq;
+        Component* c;
+        std::shared_ptr<LifeToken> token;
+    };
+    std::vector<Member> members;
+    members.reserve(enabledComponents_.size());
+    for (Component* c : enabledComponents_) members.push_back({c->order_, c->enableSeq_, c, c->LifeTokenPtr()});
+    std::sort(members.begin(), members.end(),
+              [](const Member& a, const Member& b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; });
+    for (const Member& m : members) {
+        if (!m.token->alive) continue;
+        Component* c = m.c;
+        // Left since, or left and came back (a newcomer to this broadcast).
+        if (!c->onEnableCalled_ || c->enableSeq_ != m.seq) continue;
         if (!c->started_ || c->destroyed_) continue;
         fn(c);
     }
-    if (--list.walking > 0) return;
-    if (list.holes) Compact(list);
-    for (auto& e : list.waiting) InsertInOrder(list, e);
-    list.waiting.clear();
 }
 
-// Walk for the phase lists: as Walk, but a member once seen started is called
-// straight through its bound method without a visit to read its flags (members are
-// never destroyed: they leave first).
+// Walks a phase list: members that join meanwhile wait beside it, leavers leave a
+// hole; a member once seen started is called straight through its bound method
+// without a visit to read its flags (members are never destroyed: they leave first).
 void World::RunList(UpdateList& list, void (Component::*method)(), const char* what, bool skipShownOnly) {
     ++list.walking;
     const size_t n = list.items.size();
@@ -487,15 +490,15 @@ void World::ProcessDestroys() {
 }
 
 void World::BroadcastApplicationPause(bool paused) {
-    Walk(lists_[kAllList], [paused](Component* c) { c->OnApplicationPause(paused); });
+    Broadcast([paused](Component* c) { c->OnApplicationPause(paused); });
 }
 
 void World::BroadcastApplicationFocus(bool focused) {
-    Walk(lists_[kAllList], [focused](Component* c) { c->OnApplicationFocus(focused); });
+    Broadcast([focused](Component* c) { c->OnApplicationFocus(focused); });
 }
 
 void World::BroadcastApplicationQuit() {
-    Walk(lists_[kAllList], [this](Component* c) { Call(c, &Component::OnApplicationQuit, "OnApplicationQuit"); });
+    Broadcast([this](Component* c) { Call(c, &Component::OnApplicationQuit, "OnApplicationQuit"); });
 }
 
 void World::Clear() {
@@ -526,6 +529,7 @@ void World::Clear() {
     templates_.roots_.clear();
     active_ = building_ = nullptr;
     for (auto& list : lists_) list = UpdateList{};
+    enabledComponents_.clear();
     pendingStart_.clear();
     destroyObjects_.clear();
     destroyComponents_.clear();

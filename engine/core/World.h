@@ -87,7 +87,7 @@ private:
         bool holes = false;
         size_t holeCount = 0;
     };
-    enum ListId { kAllList, kFixedList, kUpdateList, kLateList, kListCount };
+    enum ListId { kFixedList, kUpdateList, kLateList, kListCount };
     static void InsertInOrder(UpdateList& list, const UpdateEntry& e);
     void Join(UpdateList& list, Component* c, bool shownOnly = false, void (Component::*method)() = nullptr);
     void Leave(UpdateList& list, Component* c);
@@ -98,8 +98,11 @@ private:
         std::shared_ptr<LifeToken> token;
     };
     size_t HoldChildren(GameObject* g);
+    // Calls fn on every enabled, started component in call order (by ExecutionOrder,
+    // then by when it was enabled), as they stood when the broadcast began: one that
+    // leaves meanwhile is passed by, one that joins waits for the next broadcast.
     template <class Fn>
-    void Walk(UpdateList& list, Fn&& fn, bool skipShownOnly = false);
+    void Broadcast(Fn&& fn);
     void Call(Component* c, void (Component::*method)(), const char* what);
     void RunList(UpdateList& list, void (Component::*method)(), const char* what, bool skipShownOnly);
     void DestroyTree(GameObject* g);
@@ -115,6 +118,9 @@ private:
     int nextSceneHandle_ = 3;
 
     UpdateList lists_[kListCount];
+    // Every enabled component, in no order: each knows its place (Component::enabledSlot_),
+    // so joining and leaving cost the same at any size; only the rare broadcasts sort them.
+    std::vector<Component*> enabledComponents_;
     uint64_t enableSeq_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;

@@ -97,9 +97,9 @@ private:
     shape2d::Shape stepShape_;
     Rigidbody2D* cachedBody_ = nullptr;
     uint64_t bodyCacheVersion_ = ~0ull;
-    // cachedBody_ is on this collider's object, as of the world's body version then.
+    // cachedBody_ is on this collider's object, whose count of removals was then this.
     bool cachedBodyOwn_ = false;
-    uint64_t bodyCacheBodies_ = ~0ull;
+    uint32_t bodyRemovals_ = 0;
     // The world shape and its box as the physics world last derived them.
     bool shapeKnown_ = false;
     uint64_t shapeStamp_ = 0;

@@ -326,12 +326,13 @@ struct PhysicsWorld {
             GameObject* g = c->gameObject();
             if (c->bodyCacheVersion_ != bodyEpoch) {
                 // A body on the collider's own object is the answer whatever the
-                // hierarchy above does (pools move objects every step): only a body
-                // coming or going changes it.
-                if (!c->cachedBodyOwn_ || c->bodyCacheBodies_ != bodyVersion) {
+                // hierarchy above does and whatever other bodies do (pools switch
+                // objects on and off every step), while it stays switched on and
+                // first on its object (removals are counted before it is read).
+                if (!g || !c->cachedBodyOwn_ || c->bodyRemovals_ != g->componentRemovals() || !c->cachedBody_->registered_) {
                     c->cachedBody_ = c->attachedRigidbody();
                     c->cachedBodyOwn_ = c->cachedBody_ && c->cachedBody_->gameObject() == g;
-                    c->bodyCacheBodies_ = bodyVersion;
+                    c->bodyRemovals_ = g ? g->componentRemovals() : 0;
                 }
                 c->bodyCacheVersion_ = bodyEpoch;
             }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -166,4 +168,64 @@ TEST_F(EngineLoop, AnObjectQueuedForDestroyAndFreedByASceneSwapInTheSameFrameIsL
     EXPECT_FALSE(doomedRef);  // the swap freed it before the queue ran
     Frame();                  // the queue must not reach into the freed object
     EXPECT_NE(GameObject::Find("InSwapped"), nullptr);
+}
+
+namespace {
+
+// Hears focus changes and, when told, switches others about in the middle of one.
+struct FocusListener : Behaviour<FocusListener> {
+    static std::vector<std::string>& Heard() {
+        static std::vector<std::string> heard;
+        return heard;
+    }
+    int order = 0;
+    std::function<void()> onFocus;
+    int ExecutionOrder() const override { return order; }
+    void OnApplicationFocus(bool) override {
+        Heard().push_back(gameObject()->name());
+        if (auto act = std::exchange(onFocus, nullptr)) act();
+    }
+};
+
+}  // namespace
+
+TEST_F(EngineLoop, BroadcastsGoInCallOrderToTheComponentsEnabledWhenTheyBegan) {
+    FocusListener::Heard().clear();
+    const auto make = [](const char* name, int order) {
+        auto* l = GameObject::Create(name)->AddComponent<FocusListener>();
+        l->order = order;
+        l->SetEnabled(false);  // the order is read when it is enabled
+        l->SetEnabled(true);
+        return l;
+    };
+    auto* late = make("late", 10);
+    auto* first = make("first", -5);
+    auto* b = make("b", 0);
+    auto* a = make("a", 0);
+    auto* cycled = make("cycled", 5);
+    auto* doomed = make("doomed", 7);
+    auto* off = make("off", 8);
+    Frame();  // all started
+    auto* unstarted = make("unstarted", -10);
+    (void)unstarted;
+    // The first of them switches the others about before they hear it.
+    first->onFocus = [&] {
+        off->SetEnabled(false);
+        cycled->SetEnabled(false);
+        cycled->SetEnabled(true);
+        DestroyImmediate(doomed->gameObject());
+        make("newcomer", 1);
+    };
+    Application::SetFocused(false);
+    EXPECT_EQ(FocusListener::Heard(), (std::vector<std::string>{"first", "b", "a", "late"}));
+
+    // The next broadcast finds them as they are now.
+    FocusListener::Heard().clear();
+    (void)late;
+    (void)a;
+    (void)b;
+    Frame();
+    Application::SetFocused(true);
+    EXPECT_EQ(FocusListener::Heard(),
+              (std::vector<std::string>{"unstarted", "first", "b", "a", "newcomer", "cycled", "late"}));
 }
