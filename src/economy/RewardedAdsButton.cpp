@@ -27,15 +27,6 @@
 
 namespace {
 
-// An older build's copy under the bare name, in the store outside the save adapter's
-// slots; true when there was one to delete.
-bool DeleteRawCopy(const std::string& key) {
-    const MyGame::SaveKey<std::string_view> raw = MyGame::SaveKey<std::string_view>{key, ""}.Raw();
-    if (!raw.Has()) return false;
-    raw.Delete();
-    return true;
-}
-
 using engine::DateTime;
 using engine::TimeSpan;
 
