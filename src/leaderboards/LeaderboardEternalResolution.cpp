@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/data/TextTrim.h"
 #include "app/time/TrustedTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -22,16 +23,10 @@
 
 namespace {
 
+using MyGame::text::ContainsIgnoringCase;
+
 constexpr double kFirstResolveRetrySeconds = 2;
 constexpr double kLongestResolveRetrySeconds = 60;
-
-bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
-    if (part.empty()) return true;
-    auto it = std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-    return it != text.end();
-}
 
 bool IsUnset(engine::DateTime t) { return t.Ticks() == 0; }
 

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/time/TrustedTime.h"
@@ -19,14 +20,10 @@
 
 namespace {
 
-using MyGame::PPAdapter;
+using MyGame::text::IsBlank;
+using MyGame::text::Trimmed;
 
-std::string Trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return std::string(s.substr(b, e - b));
-}
+using MyGame::PPAdapter;
 
 // The same value under the key of today and of earlier builds.
 struct WindowKey {
@@ -72,7 +69,7 @@ std::vector<std::string> SplitIds(const std::string& text) {
     while (start <= text.size()) {
         size_t end = text.find('|', start);
         if (end == std::string::npos) end = text.size();
-        std::string id = Trim(std::string_view(text).substr(start, end - start));
+        std::string id = Trimmed(std::string_view(text).substr(start, end - start));
         if (!id.empty()) out.push_back(std::move(id));
         start = end + 1;
     }
@@ -122,7 +119,7 @@ void LeaderboardManager::SaveEwPendingWindowIds(std::vector<std::string> ids) {
 
 void LeaderboardManager::SetEwPendingReward(const std::string& windowId, const std::string& board, int rank, int total,
                                             int amount, const std::string& versionId) {
-    if (amount <= 0 || Trim(windowId).empty()) return;
+    if (amount <= 0 || IsBlank(windowId)) return;
     rank = std::max(1, rank);
     PPAdapter::SetInt(Key(kAmount.now, windowId), amount);
     PPAdapter::SetInt(Key(kRank.now, windowId), rank);

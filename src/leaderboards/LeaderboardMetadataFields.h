@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/data/TextTrim.h"
 #include "cards/LegendaryPrefix.h"
 #include "cards/SoulCardTypes.h"
 #include "leaderboards/LeaderboardBossCardMetadata.h"
@@ -125,20 +126,10 @@ inline constexpr std::array<EnumName, 22> kPrefixes{{{0, "None"},
                                                      {20, "GlacialAura"},
                                                      {21, "TornadoLift"}}};
 
-inline std::string_view TrimView(std::string_view text) {
-    size_t b = 0, e = text.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-    return text.substr(b, e - b);
-}
-
-inline bool Blank(std::string_view text) { return TrimView(text).empty(); }
-
-inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
+// The shell's blank and case rules, under the names the build's readers use.
+inline std::string_view TrimView(std::string_view text) { return MyGame::text::Trim(text); }
+inline bool Blank(std::string_view text) { return MyGame::text::IsBlank(text); }
+inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) { return MyGame::text::EqualsIgnoreCase(a, b); }
 
 // A decimal integer: blanks around and a leading sign allowed, nothing else.
 inline std::optional<int> ParseInvariantInt(std::string_view text) {

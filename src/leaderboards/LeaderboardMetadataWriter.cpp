@@ -18,6 +18,7 @@ namespace {
 using nlohmann::json;
 using Mode = LeaderboardManager::LeaderboardBossCardPayloadMode;
 using namespace lbmeta;
+using MyGame::text::Trimmed;
 
 // A text that is not UTF-8 (a corrupted name) is written with replacement characters, so
 // writing never fails and the bytes counted are the bytes sent.
@@ -104,8 +105,6 @@ json EntriesJson(const std::vector<LeaderboardBossCardMetadataEntry>& entries, b
     for (const auto& e : entries) list.push_back(EntryJson(e, all));
     return list;
 }
-
-std::string Trimmed(std::string_view s) { return std::string(TrimView(s)); }
 
 // "0.######" (or "0.##"), invariant.
 std::string Decimals(double value, int places) {

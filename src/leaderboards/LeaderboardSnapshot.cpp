@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "cards/Item.h"
@@ -20,20 +21,11 @@
 
 namespace {
 
+using MyGame::text::EqualsIgnoreCase;
+using MyGame::text::IsBlank;
+using MyGame::text::Trimmed;
+
 using MyGame::PPAdapter;
-
-std::string Trim(std::string_view text) {
-    size_t b = 0, e = text.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-    return std::string(text.substr(b, e - b));
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 int CardOrder(const Item& card) {
     if (card.IsArtifact()) return 3;
@@ -58,16 +50,15 @@ std::string_view PetRarityText(PetRarity r) {
 }
 
 std::string TrackingId(const Item& card) {
-    if (!Trim(card.itemId).empty()) return card.itemId;
+    if (!IsBlank(card.itemId)) return card.itemId;
     return fmt::format("{}:{}:{}:{}", LeaderboardManager::FormatCardType(card.IsArtifact() ? CardType::Artifact : card.cardType),
                        RarityName(card.rarity), card.cLvl, card.name);
 }
 
-bool Blank(std::string_view s) { return Trim(s).empty(); }
 
 bool TextAboveZero(std::string_view s) {
-    if (Blank(s)) return false;
-    return LeaderboardManager::ParseBigNumber(Trim(s)) > engine::BigDouble::Zero;
+    if (IsBlank(s)) return false;
+    return LeaderboardManager::ParseBigNumber(Trimmed(s)) > engine::BigDouble::Zero;
 }
 
 }  // namespace
@@ -127,7 +118,7 @@ void LeaderboardManager::AccumulateEquippedCards(float dt) {
         auto it = !card->itemId.empty() ? bossCardDurations_.find(std::string_view(card->itemId)) : bossCardDurations_.end();
         if (it == bossCardDurations_.end()) {
             const std::string id = TrackingId(*card);
-            if (Blank(id)) continue;
+            if (IsBlank(id)) continue;
             it = bossCardDurations_.find(std::string_view(id));
             if (it == bossCardDurations_.end()) {
                 BossCardTrackingEntry entry;
@@ -176,12 +167,12 @@ int LeaderboardManager::BossCardSnapshotWeight(const Item& c) {
     ten(c.abilityHaste > 0);
     ten(c.spellPenetration > 0);
     ten(c.singleSpellDamageValue > 0);
-    if (!Blank(c.singleSpellName)) w += 3;
+    if (!IsBlank(c.singleSpellName)) w += 3;
     bool charge = false;
-    for (const SingleSpellExtraChargeEntry& e : c.singleSpellExtraCharges) charge |= !Blank(e.spellName) && e.count > 0;
+    for (const SingleSpellExtraChargeEntry& e : c.singleSpellExtraCharges) charge |= !IsBlank(e.spellName) && e.count > 0;
     ten(charge);
-    ten(c.isSpellUnlockCard && !Blank(c.spellUnlockName));
-    ten(c.isSpellUpgradeStone && !Blank(c.spellUpgradeName));
+    ten(c.isSpellUnlockCard && !IsBlank(c.spellUnlockName));
+    ten(c.isSpellUpgradeStone && !IsBlank(c.spellUpgradeName));
     ten(c.IsArtifact());
     ten(c.artifactEffectType != ArtifactEffectType::None);
     ten(c.artifactEffectValue > 0);
@@ -195,7 +186,7 @@ int LeaderboardManager::BossCardSnapshotWeight(const Item& c) {
           &c.ratingThornsDamage, &c.ratingSoulPowerChance, &c.ratingSpellDamageGlobal,
           &c.ratingSpellDamageGlobalSecondary, &c.ratingAbilityHaste, &c.ratingSpellPenetration,
           &c.ratingSingleSpellDamage, &c.ratingAccuracy, &c.ratingAttackDamagePercent, &c.ratingLegendaryPrefix})
-        w += Blank(*r) ? 0 : 1;
+        w += IsBlank(*r) ? 0 : 1;
     return w;
 }
 
@@ -208,9 +199,9 @@ bool LeaderboardManager::IsRenderableBossCardEntry(const LeaderboardBossCardMeta
                       e.thornsDamagePercent > 0 || e.soulPowerChance > 0 || e.spellDamageGlobal > 0 ||
                       e.spellDamageGlobalPrimary > 0 || e.spellDamageGlobalSecondary > 0 || e.abilityHaste > 0 ||
                       e.spellPenetration > 0 || e.singleSpellDamageValue > 0 || TextAboveZero(e.soulPower) ||
-                      e.singleSpellExtraChargeCount > 0 || !Blank(e.spellUnlockName) || !Blank(e.spellUpgradeName) ||
-                      e.artifactEffectValue > 0 || !Blank(e.artifactEffectType) || !Blank(e.legendaryPrefix) ||
-                      !Blank(e.mythicEffect);
+                      e.singleSpellExtraChargeCount > 0 || !IsBlank(e.spellUnlockName) || !IsBlank(e.spellUpgradeName) ||
+                      e.artifactEffectValue > 0 || !IsBlank(e.artifactEffectType) || !IsBlank(e.legendaryPrefix) ||
+                      !IsBlank(e.mythicEffect);
     return stat || e.isArtifactCard;
 }
 
@@ -245,11 +236,11 @@ void LeaderboardManager::CaptureBuild(LeaderboardBossCardMetadata& s) const {
         const int slots = std::min<int>(static_cast<int>(spells->equippedSpells.size()), LeaderboardSpellSlotCount);
         for (int i = 0; i < slots; ++i) {
             const SpellInstanceRef& inst = spells->equippedSpells[static_cast<size_t>(i)];
-            if (!inst || !inst->spell || Blank(inst->spell->spellName)) continue;
+            if (!inst || !inst->spell || IsBlank(inst->spell->spellName)) continue;
             int index = -1;
             for (size_t k = 0; k < spells->spells.size(); ++k)
                 if (spells->spells[k] == inst->spell) index = static_cast<int>(k);
-            list.push_back({i, Trim(inst->spell->spellName), index, std::max(0, inst->level),
+            list.push_back({i, Trimmed(inst->spell->spellName), index, std::max(0, inst->level),
                             std::string(SpellRarityName(inst->spell->rarity))});
         }
         if (!list.empty()) s.equippedSpells = std::move(list);
@@ -270,13 +261,13 @@ void LeaderboardManager::CaptureBuild(LeaderboardBossCardMetadata& s) const {
         for (int i = 0; i < s.petSlotCount; ++i) {
             const PetEquipmentSlot& slot = slots[static_cast<size_t>(i)];
             if (slot.isUnlocked) mask |= 1 << i;
-            if (!slot.isUnlocked || !slot.equippedPet || Blank(slot.equippedPet->petName)) continue;
+            if (!slot.isUnlocked || !slot.equippedPet || IsBlank(slot.equippedPet->petName)) continue;
             PetInstanceRef owned;
             for (const PetInstanceRef& p : pets->OwnedPets())
                 if (p && p->pet == slot.equippedPet) owned = p;
             LeaderboardEquippedPetMetadata pet;
             pet.slotIndex = i;
-            pet.name = Trim(slot.equippedPet->petName);
+            pet.name = Trimmed(slot.equippedPet->petName);
             pet.level = owned ? std::max(0, owned->level) : 0;
             pet.starLevel = owned ? std::max(1, owned->starLevel) : 1;
             pet.bondLevel = owned ? std::max(0, owned->bondLevel) : 0;
@@ -332,7 +323,7 @@ std::string LeaderboardManager::GetLastBossCardMetadataKey(SaveSlot slot) {
 }
 
 void LeaderboardManager::SaveLastBossCardMetadata(LeaderboardBossCardMetadata snapshot) {
-    if (Blank(snapshot.saveSlot)) snapshot.saveSlot = std::string(SaveSlotName(SaveSlotManager::CurrentSlot()));
+    if (IsBlank(snapshot.saveSlot)) snapshot.saveSlot = std::string(SaveSlotName(SaveSlotManager::CurrentSlot()));
     PPAdapter::SetString(GetLastBossCardMetadataKey(SaveSlotManager::CurrentSlot()),
                          SerializeBossCardMetadataSnapshot(snapshot));
     PPAdapter::Save();
@@ -342,8 +333,8 @@ std::optional<LeaderboardBossCardMetadata> LeaderboardManager::LoadLastBossCardM
     const SaveSlot slot = SaveSlotManager::CurrentSlot();
     const std::string key = GetLastBossCardMetadataKey(slot);
     std::string text = PPAdapter::GetString(key);
-    if (Blank(text) && slot == SaveSlot::Normal) text = PPAdapter::GetString(LastBossCardMetadataKey);
-    if (Blank(text)) return std::nullopt;
+    if (IsBlank(text) && slot == SaveSlot::Normal) text = PPAdapter::GetString(LastBossCardMetadataKey);
+    if (IsBlank(text)) return std::nullopt;
     std::optional<LeaderboardBossCardMetadata> read = ParseLeaderboardBossCardMetadata(text);
     if (!read) {
         engine::Log::Warning("[LB] Failed to load last boss card metadata: the stored snapshot does not read");
@@ -351,14 +342,14 @@ std::optional<LeaderboardBossCardMetadata> LeaderboardManager::LoadLastBossCardM
         return std::nullopt;
     }
     if (!IsBossCardMetadataForSaveSlot(*read, slot, true)) return std::nullopt;
-    if (Blank(read->saveSlot)) read->saveSlot = std::string(SaveSlotName(slot));
+    if (IsBlank(read->saveSlot)) read->saveSlot = std::string(SaveSlotName(slot));
     return read;
 }
 
 bool LeaderboardManager::IsBossCardMetadataForSaveSlot(const LeaderboardBossCardMetadata& s, SaveSlot slot,
                                                        bool acceptMissingSaveSlot) {
-    if (Blank(s.saveSlot)) return acceptMissingSaveSlot;
-    return EqualsIgnoringCase(Trim(s.saveSlot), SaveSlotName(slot));
+    if (IsBlank(s.saveSlot)) return acceptMissingSaveSlot;
+    return EqualsIgnoreCase(Trimmed(s.saveSlot), SaveSlotName(slot));
 }
 
 bool LeaderboardManager::IsBossCardMetadataForCurrentSaveSlot(const LeaderboardBossCardMetadata& s,
@@ -406,17 +397,17 @@ bool LeaderboardManager::HasAnyBossCardStatSnapshot(const LeaderboardBossCardMet
 
 bool LeaderboardManager::HasLeaderboardLegendaryOrbMetadata(const LeaderboardBossCardMetadata& s) {
     return s.legendaryOrbs && std::any_of(s.legendaryOrbs->begin(), s.legendaryOrbs->end(),
-                                          [](const auto& o) { return !Blank(o.prefix); });
+                                          [](const auto& o) { return !IsBlank(o.prefix); });
 }
 
 bool LeaderboardManager::HasLeaderboardEquippedSpellMetadata(const LeaderboardBossCardMetadata& s) {
     return s.equippedSpells && std::any_of(s.equippedSpells->begin(), s.equippedSpells->end(),
-                                           [](const auto& o) { return !Blank(o.name); });
+                                           [](const auto& o) { return !IsBlank(o.name); });
 }
 
 bool LeaderboardManager::HasLeaderboardEquippedPetMetadata(const LeaderboardBossCardMetadata& s) {
     return s.equippedPets && std::any_of(s.equippedPets->begin(), s.equippedPets->end(),
-                                         [](const auto& o) { return !Blank(o.name); });
+                                         [](const auto& o) { return !IsBlank(o.name); });
 }
 
 bool LeaderboardManager::HasAnyLeaderboardBuildSnapshot(const LeaderboardBossCardMetadata& s) {

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/time/TrustedTime.h"
@@ -19,14 +20,10 @@
 
 namespace {
 
-using MyGame::PPAdapter;
+using MyGame::text::IsBlank;
+using MyGame::text::Trimmed;
 
-std::string Trim(std::string_view text) {
-    size_t b = 0, e = text.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-    return std::string(text.substr(b, e - b));
-}
+using MyGame::PPAdapter;
 
 // "0.###" in invariant digits.
 std::string Score(double score) {
@@ -74,7 +71,7 @@ int LeaderboardManager::GetLocalCompletedLinearWorld() {
 }
 
 std::string LeaderboardManager::BuildLastSubmittedLinearKey(std::string_view leaderboardId) {
-    std::string id = Trim(leaderboardId);
+    std::string id = Trimmed(leaderboardId);
     if (id.empty()) id = "default";
     for (char& c : id)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
@@ -117,7 +114,7 @@ void LeaderboardManager::RecordEternalWaveBossCompleted(int linear) {
 
 void LeaderboardManager::RememberEternalWaveCompletedProgress(const EternalWaveWindow& window,
                                                               std::string_view leaderboardId, int linear) {
-    if (linear < 1 || Trim(window.Id).empty()) return;
+    if (linear < 1 || IsBlank(window.Id)) return;
     if (EwCompletedWindowKey.Get() == window.Id && EwCompletedLinearKey.Get() >= linear) return;
     EwCompletedWindowKey.Set(window.Id);
     EwCompletedLinearKey.Set(linear);
@@ -129,7 +126,7 @@ void LeaderboardManager::RememberEternalWaveCompletedProgress(const EternalWaveW
 
 void LeaderboardManager::RememberEternalWaveSubmittedProgress(const EternalWaveWindow& window,
                                                               std::string_view leaderboardId, int linear) {
-    if (linear < 1 || Trim(window.Id).empty()) return;
+    if (linear < 1 || IsBlank(window.Id)) return;
     if (EwSubmittedWindowKey.Get() == window.Id && EwSubmittedLinearKey.Get() >= linear) return;
     EwSubmittedWindowKey.Set(window.Id);
     EwSubmittedLinearKey.Set(linear);
@@ -169,7 +166,7 @@ engine::Routine LeaderboardManager::SubmitScoreRoutine(int linear, bool refreshA
         if (refreshAfter) RefreshNow();
         co_return;
     }
-    if (Trim(standardLeaderboardId).empty()) {
+    if (IsBlank(standardLeaderboardId)) {
         engine::Log::Warning("[LB] Standard leaderboard ID is empty - cannot submit.");
         co_return;
     }
@@ -264,7 +261,7 @@ engine::Routine LeaderboardManager::AddPlayerScoreWithOptionalMetadataRetry(std:
 engine::Routine LeaderboardManager::TryFetchStandardRemoteScore(std::string context,
                                                                 std::shared_ptr<std::optional<int>> out) {
     const std::string board = standardLeaderboardId;
-    if (Trim(board).empty()) {
+    if (IsBlank(board)) {
         status_.standardSelfFetch = DiagnosticsUtcNow() + " remote-probe-skipped context=" + context + " leaderboard=<empty>";
         co_return;
     }
@@ -334,7 +331,7 @@ engine::Routine LeaderboardManager::TryCatchUpStandard(std::shared_ptr<bool> out
         co_return;
     }
     const std::string board = standardLeaderboardId;
-    if (Trim(board).empty()) {
+    if (IsBlank(board)) {
         status_.standardCatchUp = DiagnosticsUtcNow() + " skipped empty-leaderboard-id";
         engine::Log::Warning("[LB] Standard leaderboard ID is empty - cannot catch up.");
         co_return;
@@ -404,7 +401,7 @@ std::shared_ptr<bool> LeaderboardManager::SubmitSpeedrunIfNeeded(int world) {
     const int index = GetSpeedrunBracketIndexForWorld(bracketWorld);
     if (index < 0 || index >= static_cast<int>(speedrunLeaderboards.size())) return nullptr;
     const SpeedrunLeaderboardDefinition& bracket = speedrunLeaderboards[static_cast<size_t>(index)];
-    if (Trim(bracket.leaderboardId).empty()) return nullptr;
+    if (IsBlank(bracket.leaderboardId)) return nullptr;
     auto done = std::make_shared<bool>(false);
     StartRoutine(SubmitSpeedrunScore(index, bracket, SpeedrunScoreForElapsed(elapsed), world, done));
     return done;
@@ -432,7 +429,7 @@ void LeaderboardManager::BackfillOwnBuildMetadata(const std::string& leaderboard
 
 engine::Routine LeaderboardManager::TryBackfillOwnBossCardMetadata(std::string board, BoardEntry entry,
                                                                    std::shared_ptr<bool> out) {
-    if (ShouldBlockScoreSubmission() || IsEternalSlot() || Trim(board).empty()) co_return;
+    if (ShouldBlockScoreSubmission() || IsEternalSlot() || IsBlank(board)) co_return;
     const std::optional<LeaderboardBossCardMetadata> remote = ParseLeaderboardBossCardMetadata(entry.metadata);
     const int linear = std::max(1, RoundBoardScore(entry.score));
     const std::optional<LeaderboardBossCardMetadata> saved = GetSavedBossCardMetadataForWorld(linear);
@@ -456,7 +453,7 @@ engine::Routine LeaderboardManager::TryBackfillOwnEternalWaveBossCardMetadata(Et
     engine::DateTime now;
     if (!TrustedTime::TryGetUtcNow(now, false)) now = TrustedTime::UtcNow();
     const bool active = window.Type != EternalWaveWindowType::None && now >= window.StartUtc && now < window.EndUtc;
-    if (ShouldBlockScoreSubmission() || !active || Trim(board).empty()) co_return;
+    if (ShouldBlockScoreSubmission() || !active || IsBlank(board)) co_return;
     const std::optional<LeaderboardBossCardMetadata> remote = ParseLeaderboardBossCardMetadata(entry.metadata);
     const int linear = std::max(1, RoundBoardScore(entry.score));
     const std::optional<LeaderboardBossCardMetadata> saved = GetSavedBossCardMetadataForWorld(linear);
