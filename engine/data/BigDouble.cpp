@@ -329,46 +329,21 @@ std::optional<BigDouble> BigDouble::Parse(std::string_view text) {
         text.remove_prefix(1);
     }
 
-    // Significant digits and the scale of the first: value = 0.sig x 10^scale.
+    const std::optional<text::DecimalText> decimal = text::ScanDecimal(text);
+    if (!decimal || decimal->exponentOverflows) return std::nullopt;
+    const int64_t exponent = decimal->exponent;
+    const std::optional<int64_t> lead = decimal->LeadScale();
+    if (!lead) return Zero;
+    // Significant digits from the first non-zero one: value = 0.sig x 10^scale.
+    const int64_t scale = *lead;
     std::string sig;
-    int64_t scale = 0;
-    size_t i = 0;
-    size_t digitCount = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digitCount) {
-        if (sig.empty() && text[i] == '0') continue;
-        sig.push_back(text[i]);
-        ++scale;
+    if (scale > 0) {
+        sig.assign(decimal->whole.substr(decimal->whole.size() - static_cast<size_t>(scale)));
+        sig.append(decimal->fraction);
+    } else {
+        sig.assign(decimal->fraction.substr(static_cast<size_t>(-scale)));
     }
-    if (i < text.size() && text[i] == '.') {
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digitCount) {
-            if (sig.empty() && text[i] == '0') {
-                --scale;
-                continue;
-            }
-            sig.push_back(text[i]);
-        }
-    }
-    if (digitCount == 0) return std::nullopt;
-    int64_t exponent = 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        bool expNegative = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            expNegative = text[i] == '-';
-            ++i;
-        }
-        if (i == text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-            if (__builtin_mul_overflow(exponent, int64_t{10}, &exponent) ||
-                __builtin_add_overflow(exponent, int64_t{text[i] - '0'}, &exponent)) {
-                return std::nullopt;
-            }
-        }
-        if (expNegative) exponent = -exponent;
-    }
-    if (i != text.size()) return std::nullopt;
     while (!sig.empty() && sig.back() == '0') sig.pop_back();
-    if (sig.empty()) return Zero;
 
     int64_t e;
     if (__builtin_add_overflow(scale - 1, exponent, &e)) return std::nullopt;

@@ -239,51 +239,11 @@ std::optional<FloatText> ScanFloat(std::string_view text) {
         f.special = f.nan = true;
         return f;
     }
-    size_t i = 0;
-    int intDigits = 0, fracDigits = 0;
-    int firstNonZero = 0;  // decimal exponent of the first non-zero digit, before the exponent part
-    bool seenNonZero = false;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        if (!seenNonZero && text[i] != '0') seenNonZero = true;
-        if (seenNonZero) ++firstNonZero;
-        ++intDigits;
-        ++i;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        int zerosAfterPoint = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            if (!seenNonZero) {
-                if (text[i] != '0') {
-                    seenNonZero = true;
-                    firstNonZero = -zerosAfterPoint;
-                } else {
-                    ++zerosAfterPoint;
-                }
-            }
-            ++fracDigits;
-            ++i;
-        }
-    }
-    if (intDigits + fracDigits == 0) return std::nullopt;
-    int64_t exponent = 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        bool expNegative = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            expNegative = text[i] == '-';
-            ++i;
-        }
-        if (i >= text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            if (exponent < 100'000'000) exponent = exponent * 10 + (text[i] - '0');
-            ++i;
-        }
-        if (expNegative) exponent = -exponent;
-    }
-    if (i != text.size()) return std::nullopt;
+    const std::optional<DecimalText> decimal = ScanDecimal(text);
+    if (!decimal) return std::nullopt;
+    const std::optional<int64_t> lead = decimal->LeadScale();
     f.body = text;
-    f.overflows = seenNonZero && firstNonZero + exponent > 0;
+    f.overflows = lead && *lead + decimal->exponent > 0;
     return f;
 }
 
@@ -307,6 +267,48 @@ std::optional<F> ParseFloating(std::string_view text) {
 }
 
 }  // namespace
+
+std::optional<DecimalText> ScanDecimal(std::string_view text) {
+    const auto isDigit = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    DecimalText d;
+    size_t i = 0;
+    while (isDigit(i)) ++i;
+    d.whole = text.substr(0, i);
+    if (i < text.size() && text[i] == '.') {
+        const size_t from = ++i;
+        while (isDigit(i)) ++i;
+        d.fraction = text.substr(from, i - from);
+    }
+    if (d.whole.empty() && d.fraction.empty()) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            negative = text[i] == '-';
+            ++i;
+        }
+        if (!isDigit(i)) return std::nullopt;
+        for (; isDigit(i); ++i) {
+            if (d.exponentOverflows) continue;
+            if (__builtin_mul_overflow(d.exponent, int64_t{10}, &d.exponent) ||
+                __builtin_add_overflow(d.exponent, int64_t{text[i] - '0'}, &d.exponent)) {
+                d.exponentOverflows = true;
+                d.exponent = int64_t{1} << 62;  // far enough to keep its sign once a digit count is added
+            }
+        }
+        if (negative) d.exponent = -d.exponent;
+    }
+    if (i != text.size()) return std::nullopt;
+    return d;
+}
+
+std::optional<int64_t> DecimalText::LeadScale() const {
+    if (const size_t lead = whole.find_first_not_of('0'); lead != std::string_view::npos)
+        return static_cast<int64_t>(whole.size() - lead);
+    if (const size_t lead = fraction.find_first_not_of('0'); lead != std::string_view::npos)
+        return -static_cast<int64_t>(lead);
+    return std::nullopt;
+}
 
 std::string FormatInt(int64_t value) {
     std::array<char, 24> buf;

@@ -38,6 +38,18 @@ std::string FormatFloatDefault(float value);
 std::optional<double> ParseDouble(std::string_view text);
 std::optional<float> ParseFloat(std::string_view text);
 
+// An unsigned decimal, the grammar both number readers share: digits[.digits][(e|E)[sign]digits]
+// filling the whole text, with at least one digit before the exponent. No sign, no blanks.
+struct DecimalText {
+    std::string_view whole, fraction;  // the digits before and after the point
+    int64_t exponent = 0;              // exact unless exponentOverflows
+    bool exponentOverflows = false;    // past int64's range; exponent is then +-2^62, its sign kept
+    // value = 0.d1d2... x 10^(LeadScale() + exponent), d1 the first non-zero digit; nullopt when
+    // every digit is zero.
+    std::optional<int64_t> LeadScale() const;
+};
+std::optional<DecimalText> ScanDecimal(std::string_view text);
+
 // "F<decimals>": fixed point with exactly `decimals` digits (clamped to 0..30).
 std::string FormatFixed(double value, int decimals);
 // Custom digit patterns made of '0' (always written), '#' (written when significant)

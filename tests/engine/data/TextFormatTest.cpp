@@ -140,6 +140,9 @@ TEST(TextFormat, ParseDoubleAcceptsInvariantFloatText) {
         {"-1e400", -kInf},
         {"1e-400", 0.0},
         {"0e99999999999", 0.0},
+        {"1e99999999999999999999", kInf},  // an exponent past int64 keeps its sign
+        {"-0.001e99999999999999999999", -kInf},
+        {"1000e-99999999999999999999", 0.0},
         {"Infinity", kInf},
         {"-infinity", -kInf},
         {"", std::nullopt},
