@@ -436,6 +436,7 @@ private:
     engine::Routine ExistingAccountBody(engine::TaskCompletionSource<CloudSaveAccountPreview> done);
     engine::Routine AuthoritativeBody(bool requireRestart, engine::TaskCompletionSource<CloudSaveSignInResult> done);
     engine::Routine AccountSignIn(engine::TaskCompletionSource<std::string> done);
+    engine::Routine SignInToLinkedAccount(engine::TaskCompletionSource<std::string> done);
     engine::Routine CompleteResolution(CloudSaveConflictChoice choice, engine::TaskCompletionSource<bool> done);
     engine::Routine SignOutToGuest(engine::TaskCompletionSource<bool> done);
     engine::Routine GetToken(bool force, engine::TaskCompletionSource<std::string> done);

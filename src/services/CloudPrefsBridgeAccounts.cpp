@@ -315,23 +315,32 @@ engine::Routine CloudPrefsBridge::AccountSignIn(engine::TaskCompletionSource<std
     done.TrySetResult(isLpaLinked_ ? std::string() : std::string(kNoLinkedAccount));
 }
 
-engine::Routine CloudPrefsBridge::ExistingAccountBody(engine::TaskCompletionSource<Preview> done) {
-    Prepare(*this);
+engine::Routine CloudPrefsBridge::SignInToLinkedAccount(engine::TaskCompletionSource<std::string> done) {
+    // Empty text: the session belongs to the account's player (already linked, or signed in now).
     const engine::Task<bool> session = EnsureAnySessionAsync();
     co_await session;
     const engine::Task<bool> info = SafeRefreshPlayerInfoAsync();
     co_await info;
     const engine::Task<bool> flag = RefreshLpaFlagAsync();
     co_await flag;
-    if (!isLpaLinked_) {
-        engine::TaskCompletionSource<std::string> signIn;
-        StartRoutine(AccountSignIn(signIn));
-        const engine::Task<std::string> signing = signIn.GetTask();
-        const std::string failure = co_await signing;
-        if (!failure.empty()) {
-            done.TrySetResult(BuildFailedCloudPreview(failure));
-            co_return;
-        }
+    if (isLpaLinked_) {
+        done.TrySetResult(std::string());
+        co_return;
+    }
+    engine::TaskCompletionSource<std::string> signIn;
+    StartRoutine(AccountSignIn(signIn));
+    const engine::Task<std::string> signing = signIn.GetTask();
+    done.TrySetResult(co_await signing);
+}
+
+engine::Routine CloudPrefsBridge::ExistingAccountBody(engine::TaskCompletionSource<Preview> done) {
+    Prepare(*this);
+    engine::TaskCompletionSource<std::string> signIn;
+    StartRoutine(SignInToLinkedAccount(signIn));
+    const engine::Task<std::string> signing = signIn.GetTask();
+    if (const std::string failure = co_await signing; !failure.empty()) {
+        done.TrySetResult(BuildFailedCloudPreview(failure));
+        co_return;
     }
     const Snapshot local = BuildLocalPreviewSnapshot();
     engine::TaskCompletionSource<CloudSnapshotLoadResult> read;
@@ -347,21 +356,12 @@ engine::Routine CloudPrefsBridge::ExistingAccountBody(engine::TaskCompletionSour
 
 engine::Routine CloudPrefsBridge::AuthoritativeBody(bool requireRestart, engine::TaskCompletionSource<SignInResult> done) {
     Prepare(*this);
-    const engine::Task<bool> session = EnsureAnySessionAsync();
-    co_await session;
-    const engine::Task<bool> info = SafeRefreshPlayerInfoAsync();
-    co_await info;
-    const engine::Task<bool> flag = RefreshLpaFlagAsync();
-    co_await flag;
-    if (!isLpaLinked_) {
-        engine::TaskCompletionSource<std::string> signIn;
-        StartRoutine(AccountSignIn(signIn));
-        const engine::Task<std::string> signing = signIn.GetTask();
-        const std::string failure = co_await signing;
-        if (!failure.empty()) {
-            done.TrySetResult(BuildFailedCloudSignInResult(failure));
-            co_return;
-        }
+    engine::TaskCompletionSource<std::string> signIn;
+    StartRoutine(SignInToLinkedAccount(signIn));
+    const engine::Task<std::string> signing = signIn.GetTask();
+    if (const std::string failure = co_await signing; !failure.empty()) {
+        done.TrySetResult(BuildFailedCloudSignInResult(failure));
+        co_return;
     }
     engine::TaskCompletionSource<CloudSnapshotLoadResult> read;
     StartRoutine(ReadCloudSide(read));
