@@ -112,9 +112,8 @@ void BM_DrawBoardPageOf100Rows(benchmark::State& state) {
     LeaderboardManager* lb = FreshBoard();
     engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
     auto* holder = engine::GameObject::Create("RankPanel", &canvas->transform());
-    auto* standard = engine::GameObject::Create("LeaderboardPanel", &holder->transform());
-    auto* eternal = engine::GameObject::Create("EternalBoardPanel", &holder->transform());
-    LeaderboardUI* ui = leaderboardpanel::Build(holder, standard, eternal);
+    auto* board = engine::GameObject::Create("LeaderboardPanel", &holder->transform());
+    LeaderboardUI* ui = leaderboardpanel::Build(holder, board);
     lb->BindPanel(ui);
     std::vector<BoardEntry> page;
     for (int i = 0; i < 100; ++i) {
@@ -159,9 +158,8 @@ void BM_OpenBuildViewerWithThreeCards(benchmark::State& state) {
     auto* layer = engine::UiFactory::CreateNode("RankPanelLayer", &canvas->transform());
     layer->StretchToParent();
     auto* holder = engine::GameObject::Create("RankPanel", &layer->transform());
-    auto* standard = engine::GameObject::Create("LeaderboardPanel", &holder->transform());
-    auto* eternal = engine::GameObject::Create("EternalBoardPanel", &holder->transform());
-    LeaderboardUI* ui = leaderboardpanel::Build(holder, standard, eternal);
+    auto* board = engine::GameObject::Create("LeaderboardPanel", &holder->transform());
+    LeaderboardUI* ui = leaderboardpanel::Build(holder, board);
     lb->BindPanel(ui);
     LeaderboardBuildViewer* viewer = lb->buildViewer();
     viewer->rankPanel = holder;

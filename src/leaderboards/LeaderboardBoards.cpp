@@ -22,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiLayout.h"
 #include "eternal/EternalWaveSchedule.h"
 #include "leaderboards/LeaderboardBuildViewer.h"
@@ -215,6 +216,15 @@ void LeaderboardManager::BindPanel(LeaderboardUI* ui) {
     hook(ui->lastPageButton.get(), &LeaderboardManager::NavigateToLastPage);
     hook(ui->findPlayerButton.get(), &LeaderboardManager::NavigateToPlayer);
     hook(ui->nameChangeButton.get(), &LeaderboardManager::OnNameChangeButtonClicked);
+    // Rebinding drops the old handlers with panelSubs_, so a second bind never doubles them.
+    auto hookToggle = [this, online](engine::Toggle* toggle, void (LeaderboardManager::*handler)(bool)) {
+        if (!toggle) return;
+        panelSubs_ += toggle->onValueChanged.Subscribe([this, handler](bool on) { (this->*handler)(on); });
+        toggle->interactable = online;
+    };
+    hookToggle(ui->standardViewToggle.get(), &LeaderboardManager::OnStandardToggleChanged);
+    hookToggle(ui->speedrunViewToggle.get(), &LeaderboardManager::OnSpeedrunToggleChanged);
+    KeepVisibleInBothViews(*ui);
     if (engine::InputField* field = ui->nameInputField.get()) field->characterLimit = static_cast<int>(MAX_PLAYER_NAME_LEN) + 8;
     SetRenameInputVisible(false, true);
     speedrunDropdownSub_ = {};
@@ -231,11 +241,11 @@ void LeaderboardManager::SetView(BoardView view, bool refresh) {
     boardView_ = view;
     LeaderboardUI* ui = panel();
     if (ui) {
-        if (engine::GameObject* s = ui->standardContainer.get()) s->SetActive(view == BoardView::Progression);
+        if (engine::GameObject* s = ui->standardContainer.get()) s->SetActive(view == BoardView::Standard);
         if (engine::GameObject* e = ui->speedrunContainer.get()) e->SetActive(view == BoardView::EternalWave);
         for (engine::Button* b : {ui->previousPageButton.get(), ui->nextPageButton.get(), ui->firstPageButton.get(),
                                   ui->lastPageButton.get(), ui->findPlayerButton.get()})
-            SetShown(b, view == BoardView::Progression);
+            SetShown(b, view == BoardView::Standard);
     }
     if (view == BoardView::EternalWave) {
         SetCurrentStandardPageTier(std::nullopt);
@@ -247,15 +257,52 @@ void LeaderboardManager::SetView(BoardView view, bool refresh) {
     }
     if (ui)
         if (engine::Dropdown* dropdown = ui->speedrunBracketDropdown.get())
-            dropdown->gameObject()->SetActive(view == BoardView::Progression && !speedrunLeaderboards.empty());
+            dropdown->gameObject()->SetActive(view == BoardView::Standard && !speedrunLeaderboards.empty());
+    SyncViewToggleState();
     shownHeaderSecond_ = -1;
     shownSpeedrunSecond_ = -2;
     UpdateEternalWaveHeaderAndTimer();
-    if (view == BoardView::Progression) {
+    if (view == BoardView::Standard) {
         UpdateSpeedrunHeader();
         UpdateSpeedrunTimerUI();
     }
+    ViewChanged.Raise(view);
     if (refresh) RefreshNow();
+}
+
+void LeaderboardManager::OnStandardToggleChanged(bool isOn) {
+    if (isOn && !suppressViewToggleCallback_) SetView(BoardView::Standard, true);
+}
+
+void LeaderboardManager::OnSpeedrunToggleChanged(bool isOn) {
+    if (isOn && !suppressViewToggleCallback_) SetView(BoardView::EternalWave, true);
+}
+
+void LeaderboardManager::SyncViewToggleState() {
+    LeaderboardUI* ui = panel();
+    if (!ui) return;
+    const bool eternal = boardView_ == BoardView::EternalWave;
+    engine::Toggle* on = eternal ? ui->speedrunViewToggle.get() : ui->standardViewToggle.get();
+    engine::Toggle* off = eternal ? ui->standardViewToggle.get() : ui->speedrunViewToggle.get();
+    suppressViewToggleCallback_ = true;
+    // The one turning on goes first: a group that keeps one toggle on would otherwise turn the other back on.
+    if (on) on->SetIsOnWithoutNotify(true);
+    if (off) off->SetIsOnWithoutNotify(false);
+    suppressViewToggleCallback_ = false;
+}
+
+// The players count and the standard refresh sit above both views: a label left under the
+// standard container moves up beside it, where it stays.
+void LeaderboardManager::KeepVisibleInBothViews(LeaderboardUI& ui) {
+    engine::GameObject* standard = ui.standardContainer.get();
+    if (!standard) return;
+    engine::Transform* target = standard->transform().parent() ? standard->transform().parent() : &ui.transform();
+    engine::Label* refresh = ui.refreshTextButton.get();
+    engine::Button* refreshButton = refresh ? refresh->gameObject()->GetComponentInParent<engine::Button>() : nullptr;
+    for (engine::GameObject* go : {ui.serverLabel ? ui.serverLabel->gameObject() : nullptr,
+                                   refreshButton ? refreshButton->gameObject() : refresh ? refresh->gameObject() : nullptr})
+        if (go && go->GetComponent<engine::RectTransform>() && go->transform().IsChildOf(&standard->transform()))
+            go->transform().SetParent(target, true);
 }
 
 void LeaderboardManager::ShowOfflineState() {
@@ -292,7 +339,7 @@ void LeaderboardManager::UpdateCountdownUI(float seconds) {
 void LeaderboardManager::UpdateLeagueTierImages(std::optional<RankTier> tier) {
     LeaderboardUI* ui = panel();
     if (!ui || !showLeagueTierImages) return;
-    const bool shown = tier && IsOnline() && boardView_ == BoardView::Progression;
+    const bool shown = tier && IsOnline() && boardView_ == BoardView::Standard;
     for (const auto& ref : ui->leagueTierImages) {
         engine::Image* image = ref.get();
         if (!image) continue;
@@ -303,7 +350,7 @@ void LeaderboardManager::UpdateLeagueTierImages(std::optional<RankTier> tier) {
 
 void LeaderboardManager::UpdateNavigationButtons() {
     LeaderboardUI* ui = panel();
-    if (!ui || boardView_ != BoardView::Progression) return;
+    if (!ui || boardView_ != BoardView::Standard) return;
     const bool online = IsOnline();
     const int last = lastKnownStandardTotalPlayers ? GetLastPageIndexFromTotal(*lastKnownStandardTotalPlayers) : kNoLastPage;
     SetInteractable(ui->previousPageButton.get(), online && currentStandardPageIndex_ > 0);
@@ -365,7 +412,7 @@ void LeaderboardManager::NotifyProgressionLeaderboardSnapshotChanged() {
 // ---- navigation ----
 
 void LeaderboardManager::NavigateToPreviousPage() {
-    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Progression) return;
+    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Standard) return;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = pendingJumpToLastPage_ = false;
     if (currentStandardPageIndex_ <= 0) return;
     --currentStandardPageIndex_;
@@ -374,7 +421,7 @@ void LeaderboardManager::NavigateToPreviousPage() {
 }
 
 void LeaderboardManager::NavigateToNextPage() {
-    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Progression) return;
+    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Standard) return;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = pendingJumpToLastPage_ = false;
     const int last = lastKnownStandardTotalPlayers ? GetLastPageIndexFromTotal(*lastKnownStandardTotalPlayers) : kNoLastPage;
     if (currentStandardPageIndex_ >= last) return;
@@ -384,7 +431,7 @@ void LeaderboardManager::NavigateToNextPage() {
 }
 
 void LeaderboardManager::NavigateToFirstPage() {
-    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Progression) return;
+    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Standard) return;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = pendingJumpToLastPage_ = false;
     currentStandardPageIndex_ = 0;
     StartRoutine(ScrollToTopAfterRefresh());
@@ -392,7 +439,7 @@ void LeaderboardManager::NavigateToFirstPage() {
 }
 
 void LeaderboardManager::NavigateToLastPage() {
-    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Progression) return;
+    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Standard) return;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = false;
     if (lastKnownStandardTotalPlayers) {
         pendingJumpToLastPage_ = false;
@@ -405,7 +452,7 @@ void LeaderboardManager::NavigateToLastPage() {
 }
 
 void LeaderboardManager::NavigateToPlayer() {
-    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Progression) return;
+    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Standard) return;
     pendingJumpToLastPage_ = false;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = true;
     RefreshNow();
@@ -755,7 +802,7 @@ void LeaderboardManager::Redraw(const std::vector<BoardEntry>& entries, int offs
     if (!scroll || !scroll->content()) return;
     HideBuild();
     LeaderboardUI* ui = panel();
-    const bool standard = ui && scroll == ui->scrollView.get() && boardView_ == BoardView::Progression;
+    const bool standard = ui && scroll == ui->scrollView.get() && boardView_ == BoardView::Standard;
     const bool marks = showLeagueIndicators && standard;
     ClearRows(scroll, rows);
     const bool online = IsOnline();
@@ -799,6 +846,7 @@ engine::GameObject* LeaderboardManager::SpawnRow(const BoardEntry& entry, engine
     }
     if (engine::Image* back = row->Background.get()) back->color = own ? ownRowBg : even ? evenRowColor : oddRowColor;
     if (engine::Label* nameLabel = row->NameText.get()) {
+        if (showBossCardDetailsOnNameClick) LeaderboardBuildViewer::ReserveLeaderboardRowNameDetailIconSpace(*nameLabel);
         // The cuts work on the plain name; the escape comes after them, so no cut splits one.
         std::string name = entry.playerName.empty() ? "Unknown" : entry.playerName;
         if (row->MaxNameCharacters > 0) name = LeaderboardRowUI::TruncateWithDoubleDot(name, row->MaxNameCharacters);

@@ -174,6 +174,28 @@ float LeaderboardBuildViewer::GetLeaderboardExpandedCardScale() const {
 
 // ---- the row's button ----
 
+namespace {
+
+// The width a label's box asks for: its laid-out width, or its size before any layout.
+float NameFieldWidth(const engine::RectTransform& rect) {
+    const float laidOut = rect.rect().width;
+    return laidOut > 1 ? laidOut : std::abs(rect.sizeDelta.x);
+}
+
+}  // namespace
+
+void LeaderboardBuildViewer::ReserveLeaderboardRowNameDetailIconSpace(engine::Label& name) {
+    engine::RectTransform* rect = name.rectTransform();
+    if (!rect) return;
+    const float width = NameFieldWidth(*rect);
+    if (width > LeaderboardRowDetailButtonMinNameWidth)
+        rect->SetSizeWithCurrentAnchors(engine::RectAxis::Horizontal,
+                                        std::max(LeaderboardRowDetailButtonMinNameWidth,
+                                                 width - LeaderboardRowDetailButtonHitWidth - LeaderboardRowDetailButtonGap));
+    name.wordWrap = false;
+    name.overflow = engine::TextOverflow::Ellipsis;
+}
+
 void LeaderboardBuildViewer::ConfigureLeaderboardCardDetailButton(LeaderboardRowUI* row, const std::string& playerName,
                                                                   int rank, const std::string& metadata) {
     if (!row) return;
@@ -186,6 +208,20 @@ void LeaderboardBuildViewer::ConfigureLeaderboardCardDetailButton(LeaderboardRow
     button->gameObject()->SetActive(shown);
     if (!shown) return;
     const bool hasBuild = HasLeaderboardBuildMetadata(metadata);
+    // Just after the name as drawn, never past the name field's right edge and the gap.
+    if (engine::Label* name = row->NameText.get(); name && name->rectTransform()) {
+        const engine::RectTransform& field = *name->rectTransform();
+        const float w = NameFieldWidth(field);
+        const float offset = std::clamp(name->preferredWidth() + LeaderboardRowDetailButtonGap, 0.0f,
+                                        w + LeaderboardRowDetailButtonGap);
+        if (auto* place = button->gameObject()->GetComponent<engine::RectTransform>()) {
+            place->anchorMin = place->anchorMax = field.anchorMin;
+            place->pivot = {0.5f, 0.5f};
+            place->anchoredPosition = {field.anchoredPosition.x - w * field.pivot.x + offset + LeaderboardRowDetailButtonHitWidth / 2,
+                                       field.anchoredPosition.y};
+            place->sizeDelta = {LeaderboardRowDetailButtonHitWidth, LeaderboardRowDetailButtonHitHeight};
+        }
+    }
     // The two tints tell a row with a build from one without.
     engine::ColorBlock colors = button->colors;
     colors.normalColor = hasBuild ? Color{0.3f, 0.22f, 0.1f, 0.22f} : Color{0.18f, 0.17f, 0.15f, 0.16f};

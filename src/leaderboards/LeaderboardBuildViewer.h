@@ -37,6 +37,9 @@ public:
     static constexpr float LeaderboardCardDetailPanelScaleMultiplier = 1.5f;
     static constexpr float LeaderboardCardExpandedScaleMultiplier = 3.0f;
     static constexpr int LeaderboardCardDetailOverlaySortingOrder = 32740;
+    static constexpr float LeaderboardRowDetailButtonHitWidth = 56, LeaderboardRowDetailButtonHitHeight = 56;
+    static constexpr float LeaderboardRowDetailButtonGap = 5;
+    static constexpr float LeaderboardRowDetailButtonMinNameWidth = 120;
     static constexpr int LeaderboardOrbSlotCount = 3;
     static constexpr int LeaderboardSpellSlotCount = 6;
     static constexpr int LeaderboardPetSlotCount = 3;
@@ -69,7 +72,11 @@ public:
     float GetLeaderboardExpandedCardScale() const;
 
     // ---- opening ----
-    // The row's build button: its colours say whether the metadata holds a build.
+    // Narrows a row's name field by the build button's hit area and gap (never below 120),
+    // before the name is cut to fit it.
+    static void ReserveLeaderboardRowNameDetailIconSpace(engine::Label& name);
+    // The row's build button, placed just after the name as drawn; its colours say whether
+    // the metadata holds a build.
     void ConfigureLeaderboardCardDetailButton(LeaderboardRowUI* row, const std::string& playerName, int rank,
                                               const std::string& metadata);
     void ShowLeaderboardCardDetailPanel(LeaderboardRowUI* row, std::string_view playerName, int rank,

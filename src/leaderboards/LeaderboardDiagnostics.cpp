@@ -420,7 +420,7 @@ void LB::EnsureLeaderboardDiagnosticsButton(LeaderboardUI* ui) {
     button->transform().SetAsLastSibling();
     auto* rect = button->GetComponent<engine::RectTransform>();
     rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
-    rect->sizeDelta = {300, 60};
-    // Beside the page's rank range, above the list: it covers no row or button there.
-    rect->anchoredPosition = {320, 410};
+    // Centred in the board panel, 220 x 52 drawn half as large again as the board's texts are.
+    rect->sizeDelta = {330, 78};
+    rect->anchoredPosition = {0, 0};
 }

@@ -110,7 +110,7 @@ public:
 
     enum class LeaderboardBossCardPayloadMode { FullJson = 0, Compact = 1, Minimal = 2, None = 3 };
     // Which board the rank screen's board panel shows.
-    enum class BoardView { Progression, EternalWave };
+    enum class BoardView { Standard, EternalWave };
 
     // ---- settings (the scene's values; data/leaderboards.json overrides) ----
     bool blockLeaderboardSubmissions = false;
@@ -491,10 +491,17 @@ public:
     static void ApplyLeaderboardCardFallbackRatings(Item* item);
 
     // The rank screen's tabs switch the view; each switch fetches its board.
-    void ShowProgressionLeaderboard() { SetView(BoardView::Progression, true); }
+    void ShowProgressionLeaderboard() { SetView(BoardView::Standard, true); }
     void ShowEternalWaveLeaderboard() { SetView(BoardView::EternalWave, true); }
     void SetView(BoardView view, bool refresh);
     BoardView boardView() const { return boardView_; }
+    // The panel's own view switch: each acts only on turning on, never while the code sets them.
+    void OnStandardToggleChanged(bool isOn);
+    void OnSpeedrunToggleChanged(bool isOn);
+    // The two toggles follow the view without raising their handlers.
+    void SyncViewToggleState();
+    // After every view switch (the rank screen's tabs colour themselves by it).
+    engine::Event<BoardView> ViewChanged;
 
     void Awake() override;
     void Start() override;
@@ -596,6 +603,7 @@ private:
     engine::Routine ScrollToTopAfterRefresh();
     void StartRefreshRoutine(bool immediate);
     void StopRefreshRoutine();
+    void KeepVisibleInBothViews(LeaderboardUI& ui);
     void UpdateNavigationButtons();
     void UpdatePageRangeLabel();
     void UpdateCountdownUI(float seconds);
@@ -643,7 +651,7 @@ private:
     std::optional<LeaderboardBossCardMetadata> lastBossCardMetadata_;
     std::set<std::string> bossCardMetadataBackfillAttempts_;
 
-    BoardView boardView_ = BoardView::Progression;
+    BoardView boardView_ = BoardView::Standard;
     std::optional<RankTier> currentStandardPageTier_;
     engine::Ref<LeaderboardUI> ui_;
     int currentStandardPageIndex_ = 0;
@@ -660,6 +668,7 @@ private:
     float renameCooldownRemaining_ = 0;
     int currentSpeedrunIndex_ = -1;
     bool suppressSpeedrunDropdownCallback_ = false;
+    bool suppressViewToggleCallback_ = false;
     int64_t shownSpeedrunSecond_ = -2;
     engine::Subscription speedrunDropdownSub_;
     engine::Ref<engine::GameObject> diagnosticsButtonRoot_;

@@ -14,6 +14,8 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiFactory.h"
 #include "leaderboards/EternalWaveRewardPanelView.h"
 #include "leaderboards/EternalWaveRewardTierPanel.h"
@@ -109,7 +111,7 @@ engine::RectTransform* OwnRow(engine::Transform* parent, Vector2 position) {
 void AddRewardView(engine::Transform* parent) {
     auto* back = engine::UiFactory::CreateImage("EternalWaveRewardPanel", parent, Color{0.14f, 0.12f, 0.2f, 1});
     back->raycastTarget = false;
-    Place(back->gameObject(), {0, -400}, {kRowWidth, 200});
+    Place(back->gameObject(), {0, -415}, {kRowWidth, 200});
     engine::Transform* r = &back->transform();
     auto* view = back->gameObject()->AddComponent<EternalWaveRewardPanelView>();
     // The tiers side by side along the top: "#1 <stone> 300" ... "Top 10% <stone> 50".
@@ -161,7 +163,7 @@ void AddRewardView(engine::Transform* parent) {
 
 // The row's build button: a clear 56 x 56 hit area around a small square with two tilted
 // cards (drawn half as large again as their nominal size, as the row's texts are); the
-// viewer tints it by whether the row carries a build.
+// viewer places it after the name and tints it by whether the row carries a build.
 engine::Button* BuildButton(engine::Transform* row) {
     auto* hit = engine::UiFactory::CreateImage("BuildButton", row, Color{0, 0, 0, 0});
     Place(hit->gameObject(), {135, 0}, {56, 56});
@@ -185,6 +187,23 @@ engine::Button* BuildButton(engine::Transform* row) {
     card("BackCard", {11, 15}, {-2.5f, 1.5f}, 8, Color{0.58f, 0.38f, 0.08f, 0.95f});
     card("FrontCard", {12, 16}, {2, -1}, -7, Color{1, 0.83f, 0.34f, 1});
     return button;
+}
+
+// One side of the view switch: a dim segment whose fill lights up while it is on.
+engine::Toggle* ViewToggle(engine::Transform* parent, const std::string& name, const std::string& text, float x) {
+    engine::Toggle* toggle = engine::UiFactory::CreateToggle(name, parent);
+    Place(toggle->gameObject(), {x, 0}, {310, 60});
+    auto* back = static_cast<engine::Image*>(toggle->targetGraphic());
+    back->color = Color{0.2f, 0.16f, 0.3f, 1};
+    if (auto* fill = dynamic_cast<engine::Image*>(toggle->graphic())) {
+        fill->color = kButton;
+        fill->raycastTarget = false;
+        fill->rectTransform()->StretchToParent({3, 3}, {-3, -3});
+    }
+    if (auto* group = parent->gameObject()->GetComponent<engine::ToggleGroup>()) toggle->SetGroup(group);
+    engine::Label* label = Text(&toggle->transform(), "Label", text, 28, {}, {300, 60});
+    label->bold = true;
+    return toggle;
 }
 
 }  // namespace
@@ -226,7 +245,9 @@ GameObject* RowTemplate() {
     engine::Transform* r = &t->transform();
     row->CrownImage = Picture(r, "Crown", "LeaderboardCrown", {-420, 0}, {44, 40});
     row->StarImage = Picture(r, "Star", "LeaderboardStar", {-372, 0}, {36, 36});
-    row->NameText = Text(r, "Name", "", 32, {-130, 0}, {440, kRowHeight}, engine::TextAnchor::MiddleLeft);
+    // Pinned at its left edge: the build button's room comes off its right.
+    row->NameText = Text(r, "Name", "", 32, {-350, 0}, {440, kRowHeight}, engine::TextAnchor::MiddleLeft);
+    row->NameText->rectTransform()->pivot = {0, 0.5f};
     row->BuildButton = BuildButton(r);
     row->LeagueBar = Picture(r, "LeagueBar", "", {175, 0}, {8, 44});
     row->LeagueText = Text(r, "League", "", 24, {235, 0}, {120, kRowHeight}, engine::TextAnchor::MiddleLeft);
@@ -234,61 +255,66 @@ GameObject* RowTemplate() {
     return t;
 }
 
-LeaderboardUI* Build(GameObject* holderObject, GameObject* standardPanel, GameObject* eternalPanel) {
+LeaderboardUI* Build(GameObject* holderObject, GameObject* boardPanel) {
     RegisterSprites();
     auto* ui = holderObject->AddComponent<LeaderboardUI>();
     ui->rowPrefab = RowTemplate();
-    if (standardPanel) {
-        // The tabs show and hide the panels; the views show and hide what is inside them.
-        GameObject* view = GameObject::Create("StandardBoard", &standardPanel->transform());
-        Place(view, {}, {940, 1060});
-        engine::Transform* s = &view->transform();
-        ui->standardContainer = view;
-        ui->serverLabel = Text(s, "PlayersCount", "", 30, {-220, 480}, {440, 50}, engine::TextAnchor::MiddleLeft);
-        engine::Button* refresh = Press(s, "RefreshButton", "", {240, 480}, {400, 56}, 26);
-        ui->refreshTextButton = refresh->gameObject()->GetComponentInChildren<engine::Label>();
-        ui->refreshTextButton->SetText("-");
-        ui->leagueTierImages.emplace_back(Picture(s, "PageLeague", "LeaderboardLeagueBanner", {-420, 415}, {44, 50}));
-        ui->pageRangeLabel = Text(s, "PageRange", "-", 34, {20, 415}, {820, 56});
-        // The speedrun bracket, left of the page's rank range.
-        engine::Dropdown* bracket = engine::UiFactory::CreateDropdown("SpeedrunBracket", s);
-        Place(bracket->gameObject(), {-270, 415}, {190, 52});
-        bracket->gameObject()->GetComponent<engine::Image>()->color = Color{0.26f, 0.24f, 0.36f, 1};
-        bracket->captionText->fontSize = 26;
-        bracket->captionText->color = Color::White();
-        if (auto* arrow = bracket->transform().Find("Arrow")) arrow->gameObject()->GetComponent<engine::Label>()->color = Color::White();
-        bracket->itemHeight = 52;
-        bracket->itemFontSize = 26;
-        ui->speedrunBracketDropdown = bracket;
-        ui->scrollView = List(s, "Board", {0, 50}, {kRowWidth, 640});
-        AddPull(ui->scrollView.get(), s, {0, 395});
-        ui->ownRankContainer = OwnRow(s, {0, -310});
-        ui->firstPageButton = Press(s, "FirstPage", "|<", {-360, -395}, {150, 70});
-        ui->previousPageButton = Press(s, "PreviousPage", "<", {-180, -395}, {150, 70});
-        ui->findPlayerButton = Press(s, "FindPlayer", "Me", {0, -395}, {150, 70});
-        ui->nextPageButton = Press(s, "NextPage", ">", {180, -395}, {150, 70});
-        ui->lastPageButton = Press(s, "LastPage", ">|", {360, -395}, {150, 70});
-        engine::InputField* name = engine::UiFactory::CreateInputField("NameInput", s, "New name");
-        Place(name->gameObject(), {-130, -480}, {600, 64});
-        ui->nameInputField = name;
-        ui->nameChangeButton = Press(s, "RenameButton", "Rename", {330, -480}, {240, 70}, 24);
-    }
-    if (eternalPanel) {
-        GameObject* view = GameObject::Create("EternalBoard", &eternalPanel->transform());
-        Place(view, {}, {940, 1060});
-        engine::Transform* e = &view->transform();
-        ui->speedrunContainer = view;
-        ui->speedrunBracketLabel = Text(e, "EternalHeader", "Eternal Wave", 38, {0, 480}, {900, 56});
-        ui->speedrunBracketLabel->bold = true;
-        ui->speedrunTimerText = Text(e, "EternalTimer", "--:--:--", 28, {0, 430}, {900, 44});
-        engine::Button* refresh = Press(e, "EternalRefreshButton", "", {240, 375}, {400, 52}, 24);
-        ui->speedrunRefreshTextButton = refresh->gameObject()->GetComponentInChildren<engine::Label>();
-        ui->speedrunRefreshTextButton->SetText("-");
-        ui->speedrunScrollView = List(e, "EternalBoardList", {0, 50}, {kRowWidth, 540});
-        AddPull(ui->speedrunScrollView.get(), e, {0, 335});
-        ui->speedrunOwnRankContainer = OwnRow(e, {0, -260});
-        AddRewardView(e);
-    }
+    if (!boardPanel) return ui;
+    engine::Transform* b = &boardPanel->transform();
+    // Above both views: the view switch, the players count and the refresh with its countdown
+    // (the one refresh serves both views).
+    GameObject* header = GameObject::Create("BoardViewSwitch", b);
+    Place(header, {0, 485}, {640, 64});
+    header->AddComponent<engine::ToggleGroup>();
+    ui->standardViewToggle = ViewToggle(&header->transform(), "StandardViewToggle", "World Board", -160);
+    ui->speedrunViewToggle = ViewToggle(&header->transform(), "EternalViewToggle", "Eternal Wave", 160);
+    ui->serverLabel = Text(b, "PlayersCount", "", 30, {-220, 412}, {440, 50}, engine::TextAnchor::MiddleLeft);
+    engine::Button* refresh = Press(b, "RefreshButton", "", {240, 412}, {400, 52}, 26);
+    ui->refreshTextButton = refresh->gameObject()->GetComponentInChildren<engine::Label>();
+    ui->refreshTextButton->SetText("-");
+
+    GameObject* standard = GameObject::Create("StandardBoard", b);
+    Place(standard, {}, {940, 1060});
+    engine::Transform* s = &standard->transform();
+    ui->standardContainer = standard;
+    ui->leagueTierImages.emplace_back(Picture(s, "PageLeague", "LeaderboardLeagueBanner", {-420, 350}, {44, 50}));
+    ui->pageRangeLabel = Text(s, "PageRange", "-", 34, {20, 350}, {820, 56});
+    // The speedrun bracket, left of the page's rank range.
+    engine::Dropdown* bracket = engine::UiFactory::CreateDropdown("SpeedrunBracket", s);
+    Place(bracket->gameObject(), {-270, 350}, {190, 52});
+    bracket->gameObject()->GetComponent<engine::Image>()->color = Color{0.26f, 0.24f, 0.36f, 1};
+    bracket->captionText->fontSize = 26;
+    bracket->captionText->color = Color::White();
+    if (auto* arrow = bracket->transform().Find("Arrow")) arrow->gameObject()->GetComponent<engine::Label>()->color = Color::White();
+    bracket->itemHeight = 52;
+    bracket->itemFontSize = 26;
+    ui->speedrunBracketDropdown = bracket;
+    ui->scrollView = List(s, "Board", {0, 24}, {kRowWidth, 572});
+    AddPull(ui->scrollView.get(), s, {0, 285});
+    ui->ownRankContainer = OwnRow(s, {0, -300});
+    ui->firstPageButton = Press(s, "FirstPage", "|<", {-360, -385}, {150, 70});
+    ui->previousPageButton = Press(s, "PreviousPage", "<", {-180, -385}, {150, 70});
+    ui->findPlayerButton = Press(s, "FindPlayer", "Me", {0, -385}, {150, 70});
+    ui->nextPageButton = Press(s, "NextPage", ">", {180, -385}, {150, 70});
+    ui->lastPageButton = Press(s, "LastPage", ">|", {360, -385}, {150, 70});
+    engine::InputField* name = engine::UiFactory::CreateInputField("NameInput", s, "New name");
+    Place(name->gameObject(), {-130, -475}, {600, 64});
+    ui->nameInputField = name;
+    ui->nameChangeButton = Press(s, "RenameButton", "Rename", {330, -475}, {240, 70}, 24);
+
+    GameObject* eternal = GameObject::Create("EternalBoard", b);
+    Place(eternal, {}, {940, 1060});
+    engine::Transform* e = &eternal->transform();
+    ui->speedrunContainer = eternal;
+    ui->speedrunBracketLabel = Text(e, "EternalHeader", "Eternal Wave", 36, {0, 350}, {900, 52});
+    ui->speedrunBracketLabel->bold = true;
+    ui->speedrunTimerText = Text(e, "EternalTimer", "--:--:--", 28, {0, 305}, {900, 40});
+    ui->speedrunScrollView = List(e, "EternalBoardList", {0, 15}, {kRowWidth, 520});
+    AddPull(ui->speedrunScrollView.get(), e, {0, 250});
+    ui->speedrunOwnRankContainer = OwnRow(e, {0, -282});
+    AddRewardView(e);
+    // The standard view until a client binds and shows its own.
+    eternal->SetActive(false);
     return ui;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Builds the board panel into the rank screen's "Board" and "Eternal" panels: lists, own
-// rows, page buttons, labels, the row template and the pull-to-refresh; gives its holder.
+// Builds the board panel into the rank screen's board page: the view switch, both views with
+// their lists, own rows, page buttons and labels, the row template and the pull-to-refresh;
+// gives its holder.
 namespace engine {
 class GameObject;
 }
@@ -8,8 +9,8 @@ class LeaderboardUI;
 
 namespace leaderboardpanel {
 
-// holderObject carries the holder (the rank panel); the two panels are the views' containers.
-LeaderboardUI* Build(engine::GameObject* holderObject, engine::GameObject* standardPanel, engine::GameObject* eternalPanel);
+// holderObject carries the holder (the rank panel); boardPanel receives both views.
+LeaderboardUI* Build(engine::GameObject* holderObject, engine::GameObject* boardPanel);
 // The row every list spawns (also for tests and benchmarks).
 engine::GameObject* RowTemplate();
 void RegisterSprites();

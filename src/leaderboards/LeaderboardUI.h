@@ -42,6 +42,8 @@ public:
     // The speedrun bracket choice; hidden in the eternal view.
     engine::Ref<engine::Dropdown> speedrunBracketDropdown;
     std::vector<SpeedrunLeaderboardDefinition> speedrunLeaderboards;
+    // The view switch in the panel's header: on exactly in their own view.
+    engine::Ref<engine::Toggle> standardViewToggle, speedrunViewToggle;
     // The row every list spawns.
     engine::Ref<engine::GameObject> rowPrefab;
 };

@@ -28,7 +28,14 @@ void PanelSwitcher::Bind() {
     }
 }
 
-void PanelSwitcher::OnEnable() { ActivateDaily(); }
+void PanelSwitcher::OnEnable() {
+    // The board's own view switch moves the tabs' colours too when both boards share a panel.
+    if (LeaderboardManager* boards = LeaderboardManager::Instance)
+        viewChanged_ = boards->ViewChanged.Subscribe([this](LeaderboardManager::BoardView) { Recolour(); });
+    ActivateDaily();
+}
+
+void PanelSwitcher::OnDisable() { viewChanged_ = {}; }
 
 void PanelSwitcher::Start() {
     Bind();
@@ -48,8 +55,9 @@ void PanelSwitcher::OnDestroy() { bindings_.Clear(); }
 void PanelSwitcher::Activate(int entry) {
     engine::GameObject* panels[3] = {dailyRewardPanel.get(), leaderboardPanel.get(), extraPanel.get()};
     engine::Toggle* toggles[3] = {dailyToggle.get(), leaderboardToggle.get(), extraToggle.get()};
+    // Entries may share a panel (both boards in one): it stays shown for either of them.
     for (int i = 0; i < 3; ++i)
-        if (panels[i] && panels[i]->activeSelf() != (i == entry)) panels[i]->SetActive(i == entry);
+        if (const bool on = panels[i] == panels[entry]; panels[i] && panels[i]->activeSelf() != on) panels[i]->SetActive(on);
     // A toggle notifies only when it changes; the nested activation repeats this same state.
     for (int i = 0; i < 3; ++i)
         if (toggles[i]) toggles[i]->SetIsOn(i == entry);
@@ -66,8 +74,13 @@ void PanelSwitcher::Recolour() {
     engine::GameObject* panels[3] = {dailyRewardPanel.get(), leaderboardPanel.get(), extraPanel.get()};
     engine::Toggle* toggles[3] = {dailyToggle.get(), leaderboardToggle.get(), extraToggle.get()};
     engine::Button* buttons[3] = {dailyButton.get(), leaderboardButton.get(), extraButton.get()};
+    const bool sharedBoards = panels[1] && panels[1] == panels[2];
+    LeaderboardManager* boards = LeaderboardManager::Instance;
+    const bool eternalShown = boards && boards->boardView() == LeaderboardManager::BoardView::EternalWave;
     for (int i = 0; i < 3; ++i) {
-        const bool active = panels[i] ? panels[i]->activeSelf() : (toggles[i] && toggles[i]->isOn());
+        bool active = panels[i] ? panels[i]->activeSelf() : (toggles[i] && toggles[i]->isOn());
+        // One panel for both boards: the view on display tells the two tabs apart.
+        if (sharedBoards && i > 0) active = active && eternalShown == (i == 2);
         engine::Selectable* control = toggles[i] ? static_cast<engine::Selectable*>(toggles[i]) : buttons[i];
         if (!control) continue;
         auto* image = dynamic_cast<engine::Image*>(control->targetGraphic());

@@ -2,6 +2,7 @@
 // The rank screen's three-way switch: daily rewards, the standard board and
 // the eternal-wave board. Each entry is a toggle or a button (all optional);
 // enabling the screen always shows the daily rewards and the standard board.
+// The two boards may share one panel: its tabs then only switch the view.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -29,6 +30,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void OnDestroy() override;
 
@@ -38,6 +40,7 @@ private:
     void Recolour();
 
     engine::SubscriptionSet bindings_;
+    engine::Subscription viewChanged_;
     // What is bound already, so a second Bind adds only late entries.
     engine::Ref<engine::Toggle> boundToggles_[3];
     engine::Ref<engine::Button> boundButtons_[3];

@@ -1,5 +1,5 @@
 // Ranks in the game scene: the manager with its targets from data/ranks.json, the rank
-// button in the HUD's right column, and the rank screen (daily strip, the boards still to come).
+// button in the HUD's right column, and the rank screen (daily strip, the board panel).
 #include <string>
 
 #include "app/boot/SceneParts.h"
@@ -124,15 +124,14 @@ MyGame::ScenePart rankScreen("TD", 207, "RankScreen", [](engine::Scene&) {
     Text(p, "Title", "Ranks", 60, {0, 600}, {600, 80})->bold = true;
     engine::Button* close = Press(p, "CloseButton", "X", {420, 600}, {90, 90});
 
-    // The three-way switch: the daily strip, the standard board, the eternal board.
+    // The three-way switch: the daily strip, then the board panel for both boards: its tabs
+    // only choose the view, so they work offline too, where the panel's own switch does not.
     auto* daily = GameObject::Create("DailyRewardPanel", p);
     Place(daily, {0, -60}, {940, 1060});
     auto* board = GameObject::Create("LeaderboardPanel", p);
     Place(board, {0, -60}, {940, 1060});
-    auto* eternal = GameObject::Create("EternalBoardPanel", p);
-    Place(eternal, {0, -60}, {940, 1060});
-    // The boards' panel; the client (kept across loads) binds to it at every load.
-    LeaderboardUI* boards = leaderboardpanel::Build(panel, board, eternal);
+    // The client (kept across loads) binds to it at every load.
+    LeaderboardUI* boards = leaderboardpanel::Build(panel, board);
     if (LeaderboardManager* client = LeaderboardManager::Instance; client && client->IsAlive()) {
         client->tierForRank = [](int rank, RankTier& tier) {
             RankManager* ranks = RankManager::Instance;
@@ -142,13 +141,16 @@ MyGame::ScenePart rankScreen("TD", 207, "RankScreen", [](engine::Scene&) {
         // A row's build opens over this screen, drawn after it.
         client->buildViewer()->rankPanel = panel;
     }
+    // Closed until the player opens it: the switch wakes then, and only opening the screen
+    // puts the board back on its standard view; a scene load keeps the view it had.
+    shade->gameObject()->SetActive(false);
     auto* switcher = panel->AddComponent<PanelSwitcher>();
     switcher->dailyButton = Press(p, "DailyTab", "Daily", {-300, 500}, {280, 80}, rewardui::kButton, 34);
     switcher->leaderboardButton = Press(p, "BoardTab", "Board", {0, 500}, {280, 80}, rewardui::kButton, 34);
     switcher->extraButton = Press(p, "EternalTab", "Eternal", {300, 500}, {280, 80}, rewardui::kButton, 34);
     switcher->dailyRewardPanel = daily;
     switcher->leaderboardPanel = board;
-    switcher->extraPanel = eternal;
+    switcher->extraPanel = board;
 
     engine::Transform* d = &daily->transform();
     auto* ui = GameObject::Create("RankUIManager", layer);

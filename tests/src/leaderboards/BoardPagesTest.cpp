@@ -38,13 +38,6 @@ private:
 
 class BoardPages : public BoardServicesTest {
 protected:
-    static LeaderboardUI* BuildPanel() {
-        engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
-        auto* holder = engine::GameObject::Create("RankPanel", &canvas->transform());
-        auto* standard = engine::GameObject::Create("LeaderboardPanel", &holder->transform());
-        auto* eternal = engine::GameObject::Create("EternalBoardPanel", &holder->transform());
-        return leaderboardpanel::Build(holder, standard, eternal);
-    }
     LeaderboardManager* BootWithPanel() {
         LeaderboardManager* lb = Boot();
         lb->BindPanel(BuildPanel());
@@ -204,6 +197,43 @@ TEST_F(BoardPages, RowsCarryCrownsTheOwnStarInItsLeagueColourAndNamesCutWithThei
     EXPECT_EQ(own->StarImage->color, lb->GetLeagueColorForTier(RankTier::Diamond));
     EXPECT_EQ(own->LeagueText->text(), "Diamond");
     EXPECT_FALSE(row(3)->StarImage->gameObject()->activeSelf());
+}
+
+TEST_F(BoardPages, TheBuildButtonSitsJustAfterTheDrawnNameAndNeverPastItsField) {
+    LeaderboardManager* lb = BootWithPanel();
+    auto* templ = lb->panel()->rowPrefab->GetComponent<LeaderboardRowUI>();
+    const float field = templ->NameText->rectTransform()->sizeDelta.x;
+    const float left = templ->NameText->rectTransform()->anchoredPosition.x;  // pinned at its left edge
+    // Uncut: no character limit and no cut to the field, so the name runs past it.
+    const struct {
+        std::string name;
+        bool cutToFit;
+        bool buttons;
+    } cases[] = {{"Al", true, true}, {"WWWWWWWWWWWW", true, true}, {std::string(30, 'W'), false, true}, {"Al", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + (c.cutToFit ? " cut" : " uncut") + (c.buttons ? "" : " without buttons"));
+        templ->AutoTruncateToWidth = c.cutToFit;
+        templ->MaxNameCharacters = c.cutToFit ? 12 : 0;
+        lb->showBossCardDetailsOnNameClick = c.buttons;
+        lb->DrawStandardPageForBenchmark({BoardEntry{"p0", c.name, 0, 12, ""}}, 0);
+        ASSERT_EQ(lb->spawnedRows().size(), 1u);
+        auto* row = lb->spawnedRows()[0]->GetComponent<LeaderboardRowUI>();
+        engine::RectTransform* name = row->NameText->rectTransform();
+        engine::RectTransform* button = row->BuildButton->GetComponent<engine::RectTransform>();
+        if (!c.buttons) {
+            EXPECT_FALSE(row->BuildButton->gameObject()->activeSelf());
+            EXPECT_FLOAT_EQ(name->sizeDelta.x, field) << "no room is taken without the button";
+            continue;
+        }
+        ASSERT_TRUE(row->BuildButton->gameObject()->activeSelf());
+        EXPECT_FLOAT_EQ(name->sizeDelta.x, field - 61) << "the button's 56 and the gap of 5";
+        EXPECT_FLOAT_EQ(name->anchoredPosition.x, left) << "the name keeps its left edge";
+        const float drawn = std::min(row->NameText->preferredWidth(), field - 61);
+        EXPECT_FLOAT_EQ(button->anchoredPosition.x - 28, left + drawn + 5);
+        EXPECT_FLOAT_EQ(button->anchoredPosition.y, name->anchoredPosition.y);
+        EXPECT_EQ(button->sizeDelta, (engine::Vector2{56, 56}));
+        if (!c.cutToFit) EXPECT_GT(row->NameText->preferredWidth(), field - 61) << "a name past its field";
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/boot/LoadingScreen.h"
@@ -33,6 +34,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiTestDriver.h"
 #include "app/ui/TooltipSystem.h"
 #include "cards/Card.h"
@@ -41,6 +43,7 @@
 #include "leaderboards/LeaderboardManager.h"
 #include "leaderboards/LeaderboardRowUI.h"
 #include "leaderboards/LeaderboardUI.h"
+#include "leaderboards/PanelSwitcher.h"
 #include "eternal/PrestigeManager.h"
 #include "eternal/PrestigeSpeedrunTracker.h"
 #include "pets/PetManager.h"
@@ -67,6 +70,15 @@ public:
 
 private:
     std::shared_ptr<engine::InProcessNetwork> inner_ = std::make_shared<engine::InProcessNetwork>();
+};
+
+// Down: every request fails as if the services could not be reached.
+class DownClient : public engine::IHttpClient {
+public:
+    engine::Task<engine::HttpResponse> Send(engine::HttpRequest) override {
+        return engine::Task<engine::HttpResponse>::FromResult(
+            engine::HttpResponse::Failure(engine::HttpResult::ConnectionError, "refused"));
+    }
 };
 
 class BoardPanelScene : public vtest::EngineTest {
@@ -111,10 +123,10 @@ protected:
             Call("POST", std::string("/v1/leaderboards/") + board + "/scores", score.dump(), token);
         }
     }
-    void LoadGame() {
+    void LoadGame(std::shared_ptr<engine::IHttpClient> client = std::make_shared<RenamingClient>()) {
         engine::Screen::SetSize(720, 1280);
         SaveSlotManager::UseSlot(SaveSlot::Normal, false);
-        engine::Http::SetClient(std::make_shared<RenamingClient>());
+        engine::Http::SetClient(std::move(client));
         engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
         for (const char* key : {"MilestoneManager_v3_IntroCompleted", "MilestoneManager_v3_SpellPanelUnlockedBySpellSpawn",
@@ -133,6 +145,13 @@ protected:
             screen->gameObject()->SetActive(false);
         }
         Frames(120, 0.05f);
+    }
+    // Opens the rank screen from the HUD on one of its tabs.
+    void OpenRankTab(const char* tab, int frames) {
+        ASSERT_TRUE(UiTestDriver::Click("RankButton"));
+        Frames(10, 0.05f);
+        ASSERT_TRUE(UiTestDriver::Click(tab));
+        Frames(frames, 0.05f);
     }
     void Shot(const std::string& name) {
         const char* dir = std::getenv("VELLISK_SHOT_DIR");
@@ -160,10 +179,7 @@ TEST_F(BoardPanelScene, TheBoardTabShowsAPageWithCrownsLeaguesTheOwnRowAndNamesA
     LeaderboardManager* lb = LeaderboardManager::Instance;
     ASSERT_NE(lb, nullptr);
     ASSERT_TRUE(lb->IsOnline());
-    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
-    Frames(10, 0.05f);
-    ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
-    Frames(40, 0.05f);
+    ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 40));
     // The player (score 1) is 121st of 121: the page of ranks 101-121, then the first page.
     EXPECT_EQ(lb->currentStandardPageIndex(), 1);
     EXPECT_EQ(UiTestDriver::Text("PlayersCount"), "121 players competing");
@@ -225,10 +241,7 @@ TEST_F(BoardPanelScene, ARowsBuildButtonShowsThatPlayersCardsAndSlotsAndACardEnl
     };
     Seed(3, "BetaLeaderboard", build);
     LoadGame();
-    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
-    Frames(10, 0.05f);
-    ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
-    Frames(40, 0.05f);
+    ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 40));
     ASSERT_TRUE(UiTestDriver::Click("FirstPage"));
     Frames(40, 0.05f);
     ASSERT_NE(Row(0), nullptr);
@@ -338,10 +351,7 @@ TEST_F(BoardPanelScene, TheDebugButtonCopiesTheReportLineForLineOnlyWithBothSwit
     lb->showLeaderboardDiagnosticsInRelease = true;
     lb->BindPanel(lb->panel());
     ASSERT_NE(lb->diagnosticsButtonRoot(), nullptr);
-    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
-    Frames(10, 0.05f);
-    ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
-    Frames(20, 0.05f);
+    ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 20));
     Shot("board-diagnostics-button");
 
     std::string logged;
@@ -416,10 +426,7 @@ TEST_F(BoardPanelScene, TheSpeedrunBracketDropdownStartsAtThePreferredBracketAnd
     PrestigeSpeedrunTracker::SetPreferredBracket(4);
     LoadGame();
     LeaderboardManager* lb = LeaderboardManager::Instance;
-    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
-    Frames(10, 0.05f);
-    ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
-    Frames(20, 0.05f);
+    ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 20));
     engine::Dropdown* bracket = lb->panel()->speedrunBracketDropdown.get();
     ASSERT_NE(bracket, nullptr);
     ASSERT_TRUE(bracket->gameObject()->activeInHierarchy());
@@ -437,7 +444,7 @@ TEST_F(BoardPanelScene, TheSpeedrunBracketDropdownStartsAtThePreferredBracketAnd
     EXPECT_EQ(lb->currentSpeedrunIndex(), 3);
     EXPECT_EQ(PrestigeSpeedrunTracker::GetPreferredBracket(), 10);
     EXPECT_EQ(lb->panel()->speedrunBracketLabel->text(), "World 10 Speedrun");
-    EXPECT_EQ(lb->boardView(), LeaderboardManager::BoardView::Progression) << "choosing stays in the standard view";
+    EXPECT_EQ(lb->boardView(), LeaderboardManager::BoardView::Standard) << "choosing stays in the standard view";
 
     ASSERT_TRUE(UiTestDriver::Click("EternalTab"));
     Frames(10, 0.05f);
@@ -458,10 +465,7 @@ TEST_F(BoardPanelScene, TheEternalTabShowsAPendingRewardThatAClaimPaysAsBondingS
     PetManager* pets = PetManager::Instance;
     ASSERT_NE(pets, nullptr);
     const int before = pets->BondingStones();
-    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
-    Frames(10, 0.05f);
-    ASSERT_TRUE(UiTestDriver::Click("EternalTab"));
-    Frames(20, 0.05f);
+    ASSERT_NO_FATAL_FAILURE(OpenRankTab("EternalTab", 20));
     auto* view = engine::FindObjectOfType<EternalWaveRewardPanelView>(true);
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->gameObject()->activeInHierarchy());
@@ -475,15 +479,6 @@ TEST_F(BoardPanelScene, TheEternalTabShowsAPendingRewardThatAClaimPaysAsBondingS
     EXPECT_EQ(view->claimedHeadlineText->text(), "Reward Claimed!");
     EXPECT_FALSE(LeaderboardManager::Instance->HasPendingEternalWaveReward());
 }
-
-// Down: every request fails as if the services could not be reached.
-class DownClient : public engine::IHttpClient {
-public:
-    engine::Task<engine::HttpResponse> Send(engine::HttpRequest) override {
-        return engine::Task<engine::HttpResponse>::FromResult(
-            engine::HttpResponse::Failure(engine::HttpResult::ConnectionError, "refused"));
-    }
-};
 
 TEST_F(BoardPanelScene, TuesdaysWinBecomesAPendingRewardAfterTheWindowThatTheEternalTabClaimsOffline) {
     // Two players ahead and 117 behind on Tuesday's board.
@@ -526,10 +521,7 @@ TEST_F(BoardPanelScene, TuesdaysWinBecomesAPendingRewardAfterTheWindowThatTheEte
     Frames(60, 0.05f);
     ASSERT_TRUE(lb->HasPendingEternalWaveReward());
 
-    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
-    Frames(10, 0.05f);
-    ASSERT_TRUE(UiTestDriver::Click("EternalTab"));
-    Frames(20, 0.05f);
+    ASSERT_NO_FATAL_FAILURE(OpenRankTab("EternalTab", 20));
     auto* view = engine::FindObjectOfType<EternalWaveRewardPanelView>(true);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->state(), EternalWaveRewardPanelView::State::Pending);
@@ -555,10 +547,7 @@ TEST_F(BoardPanelScene, PullingTheBoardDownAtItsTopFetchesItAgain) {
     Seed(40);
     LoadGame();
     LeaderboardManager* lb = LeaderboardManager::Instance;
-    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
-    Frames(10, 0.05f);
-    ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
-    Frames(40, 0.05f);
+    ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 40));
     ASSERT_NE(lb->status().standardPageFetch.find("2026-12-29T10:0"), std::string::npos) << lb->status().standardPageFetch;
     now_ = *engine::DateTime::FromParts(2026, 12, 29, 10, 17, 0, 0, engine::DateTimeKind::Utc);
     engine::ScrollView* list = lb->panel()->scrollView.get();
@@ -603,10 +592,7 @@ TEST_F(BoardPanelScene, APlayerRenamesThemselfAndTheButtonCountsTheCooldownDown)
     Seed(2);
     LoadGame();
     LeaderboardManager* lb = LeaderboardManager::Instance;
-    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
-    Frames(10, 0.05f);
-    ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
-    Frames(20, 0.05f);
+    ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 20));
     LeaderboardUI* ui = lb->panel();
     ASSERT_NE(ui, nullptr);
     engine::Label* label = ui->nameChangeButton->gameObject()->GetComponentInChildren<engine::Label>();
@@ -635,6 +621,117 @@ TEST_F(BoardPanelScene, APlayerRenamesThemselfAndTheButtonCountsTheCooldownDown)
     EXPECT_EQ(label->text(), "Rename Cooldown\n03:58");
     EXPECT_FALSE(ui->nameChangeButton->interactable);
     Shot("board-rename-cooldown");
+}
+
+// Which view the panel shows (open or not): "standard", "eternal" or what is wrong.
+std::string ShownView(const LeaderboardUI& ui) {
+    const bool standard = ui.standardContainer->activeSelf(), eternal = ui.speedrunContainer->activeSelf();
+    const bool standardOn = ui.standardViewToggle->isOn(), eternalOn = ui.speedrunViewToggle->isOn();
+    if (standard && !eternal && standardOn && !eternalOn) return "standard";
+    if (eternal && !standard && eternalOn && !standardOn) return "eternal";
+    return fmt::format("views {}/{} toggles {}/{}", standard, eternal, standardOn, eternalOn);
+}
+
+TEST_F(BoardPanelScene, TheViewTogglesSwitchTheBoardOnlyWhenTurnedOnAndFollowTheTabsAndEveryBind) {
+    Seed(3);
+    LoadGame();
+    LeaderboardManager* lb = LeaderboardManager::Instance;
+    ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 20));
+    LeaderboardUI* ui = lb->panel();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ShownView(*ui), "standard");
+    EXPECT_TRUE(ui->standardViewToggle->interactable);
+    EXPECT_TRUE(ui->speedrunViewToggle->interactable);
+    int switches = 0;
+    auto counted = lb->ViewChanged.Subscribe([&](LeaderboardManager::BoardView) { ++switches; });
+    auto tabColour = [](const char* tab) { return UiTestDriver::Get<engine::Image>(tab)->color; };
+    auto* switcher = engine::FindObjectOfType<PanelSwitcher>(true);
+    ASSERT_NE(switcher, nullptr);
+
+    // Turning one on turns the other off; only the one turning on acts, and once.
+    ASSERT_TRUE(UiTestDriver::Click(ui->speedrunViewToggle->gameObject()));
+    Frames(10, 0.05f);
+    EXPECT_EQ(ShownView(*ui), "eternal");
+    EXPECT_EQ(switches, 1);
+    EXPECT_EQ(UiTestDriver::Text("EternalHeader"), "Eternal Wave - Tuesday (Active)");
+    EXPECT_EQ(tabColour("EternalTab"), switcher->activeColor) << "the tabs follow the panel's switch";
+    EXPECT_EQ(tabColour("BoardTab"), switcher->inactiveColor);
+    Shot("board-view-eternal");
+    ASSERT_TRUE(UiTestDriver::Click(ui->speedrunViewToggle->gameObject()));
+    Frames(2);
+    EXPECT_EQ(ShownView(*ui), "eternal") << "the toggle that is on stays on";
+    EXPECT_EQ(switches, 1);
+    lb->OnStandardToggleChanged(false);
+    EXPECT_EQ(lb->boardView(), LeaderboardManager::BoardView::EternalWave) << "turning off does nothing";
+
+    // The tabs set the view and the toggles follow without acting themselves.
+    ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
+    Frames(10, 0.05f);
+    EXPECT_EQ(ShownView(*ui), "standard");
+    EXPECT_EQ(switches, 2);
+    ASSERT_TRUE(UiTestDriver::Click("EternalTab"));
+    Frames(10, 0.05f);
+    EXPECT_EQ(ShownView(*ui), "eternal");
+    EXPECT_EQ(switches, 3);
+
+    // Binding twice leaves one handler on each toggle.
+    lb->BindPanel(ui);
+    lb->BindPanel(ui);
+    EXPECT_EQ(ShownView(*ui), "eternal");
+    switches = 0;
+    ASSERT_TRUE(UiTestDriver::Click(ui->standardViewToggle->gameObject()));
+    Frames(10, 0.05f);
+    EXPECT_EQ(ShownView(*ui), "standard");
+    EXPECT_EQ(switches, 1);
+    Shot("board-view-standard");
+}
+
+TEST_F(BoardPanelScene, OfflineTheTogglesStayDeadWhileTheTabsStillSwitchTheView) {
+    LoadGame(std::make_shared<DownClient>());
+    LeaderboardManager* lb = LeaderboardManager::Instance;
+    ASSERT_NE(lb, nullptr);
+    ASSERT_FALSE(lb->IsOnline());
+    ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 10));
+    LeaderboardUI* ui = lb->panel();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_FALSE(ui->standardViewToggle->interactable);
+    EXPECT_FALSE(ui->speedrunViewToggle->interactable);
+    EXPECT_EQ(UiTestDriver::Text("PlayersCount"), "Leaderboard: Sign in required");
+    UiTestDriver::Click(ui->speedrunViewToggle->gameObject());
+    Frames(5, 0.05f);
+    EXPECT_EQ(ShownView(*ui), "standard") << "a dead toggle switches nothing";
+    Shot("board-offline-standard");
+
+    ASSERT_TRUE(UiTestDriver::Click("EternalTab"));
+    Frames(10, 0.05f);
+    EXPECT_EQ(ShownView(*ui), "eternal");
+    EXPECT_FALSE(ui->speedrunViewToggle->interactable);
+    ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
+    Frames(10, 0.05f);
+    EXPECT_EQ(ShownView(*ui), "standard");
+}
+
+TEST_F(BoardPanelScene, AReloadedSceneShowsTheViewKeptFromBeforeWithItsToggle) {
+    LoadGame();
+    LeaderboardManager* lb = LeaderboardManager::Instance;
+    ASSERT_NO_FATAL_FAILURE(OpenRankTab("EternalTab", 10));
+    LeaderboardUI* before = lb->panel();
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(ShownView(*before), "eternal");
+
+    engine::SceneManager::LoadSceneImmediate("TD");
+    Frames(60, 0.05f);
+    ASSERT_EQ(LeaderboardManager::Instance, lb) << "the client outlives the scene";
+    LeaderboardUI* after = lb->panel();
+    ASSERT_NE(after, nullptr);
+    ASSERT_NE(after, before);
+    EXPECT_EQ(lb->boardView(), LeaderboardManager::BoardView::EternalWave);
+    EXPECT_EQ(ShownView(*after), "eternal");
+    EXPECT_TRUE(after->speedrunViewToggle->interactable);
+    // Opening the rank screen again starts on the daily rewards and the standard board.
+    ASSERT_TRUE(UiTestDriver::Click("RankButton"));
+    Frames(10, 0.05f);
+    EXPECT_EQ(ShownView(*after), "standard");
 }
 
 }  // namespace

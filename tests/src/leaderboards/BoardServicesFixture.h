@@ -10,7 +10,10 @@
 #include "engine/core/Time.h"
 #include "engine/data/WallClock.h"
 #include "engine/net/InProcessNetwork.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiFactory.h"
 #include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardPanelBuilder.h"
 #include "services/ServicesClient.h"
 #include "src/app/save/SaveTestSupport.h"
 #include "tools/InProcessServices.h"
@@ -76,6 +79,13 @@ protected:
         board_->speedrunLeaderboards = {{1, "SR_W1"}, {2, "SR_W2"}, {3, "SR_W3"}};
         Run(seconds);
         return board_;
+    }
+    // The game's board panel on a canvas of its own, under a "RankPanel" as in the rank screen.
+    static LeaderboardUI* BuildPanel() {
+        engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
+        auto* holder = engine::GameObject::Create("RankPanel", &canvas->transform());
+        auto* board = engine::GameObject::Create("LeaderboardPanel", &holder->transform());
+        return leaderboardpanel::Build(holder, board);
     }
     // Game time and real time pass in frames of 0.05 s.
     static void Run(double seconds) {

@@ -280,11 +280,7 @@ TEST_F(EternalResolutionTest, WithEveryBoardBlankResolutionAsksNothing) {
 
 TEST_F(EternalResolutionTest, AnEndedWindowShowsItsArchivedBoardAndAWindowWithoutOneTheEmptyList) {
     LeaderboardManager* lb = PlayTuesday(985, 44);
-    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
-    auto* holder = engine::GameObject::Create("RankPanel", &canvas->transform());
-    auto* standard = engine::GameObject::Create("LeaderboardPanel", &holder->transform());
-    auto* eternal = engine::GameObject::Create("EternalBoardPanel", &holder->transform());
-    lb->BindPanel(leaderboardpanel::Build(holder, standard, eternal));
+    lb->BindPanel(BuildPanel());
     At(Utc(2026, 12, 30, 9, 0));  // Wednesday: Tuesday's window is the last ended one
     lb->ShowEternalWaveLeaderboard();
     Run(2);

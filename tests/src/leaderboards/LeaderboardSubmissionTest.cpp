@@ -425,11 +425,7 @@ TEST_F(BoardServicesTest, ShowingTheRunningWindowsBoardFirstSendsTheRunsRecorded
     // An eternal world 12 recorded for this window that never reached its board.
     PPAdapter::SetString("ew_score_completed_window", "20261229-TUE");
     PPAdapter::SetInt("ew_score_completed_linear", 12);
-    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
-    auto* holder = engine::GameObject::Create("RankPanel", &canvas->transform());
-    auto* standard = engine::GameObject::Create("LeaderboardPanel", &holder->transform());
-    auto* eternal = engine::GameObject::Create("EternalBoardPanel", &holder->transform());
-    lb->BindPanel(leaderboardpanel::Build(holder, standard, eternal));
+    lb->BindPanel(BuildPanel());
     engine::LogCapture log;
     lb->ShowEternalWaveLeaderboard();
     Run(2);
@@ -449,11 +445,7 @@ TEST_F(BoardServicesTest, TheRunningWindowsBoardGetsTheOwnBuildBackOnceBeforeItI
     ASSERT_TRUE(Await(ServicesClient::Instance->AddScore("EW_TUE", 7)).Succeeded());
     ASSERT_TRUE(live_->store().AddFakeEntries("EW_TUE", {{"crowd0000000000000000001", "Crowd", 30}}, 1798531200000));
     lb->eternalWaveMaxEntries = 0;
-    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
-    auto* holder = engine::GameObject::Create("RankPanel", &canvas->transform());
-    auto* standard = engine::GameObject::Create("LeaderboardPanel", &holder->transform());
-    auto* eternal = engine::GameObject::Create("EternalBoardPanel", &holder->transform());
-    lb->BindPanel(leaderboardpanel::Build(holder, standard, eternal));
+    lb->BindPanel(BuildPanel());
     engine::LogCapture log;
     const int before = gate_->metadataPosts;
     lb->ShowEternalWaveLeaderboard();
@@ -482,11 +474,7 @@ TEST_F(BoardServicesTest, OnAMondayTheEternalViewShowsLastSaturdaysArchivedBoard
     LeaderboardManager* lb = Boot();
     ASSERT_TRUE(Await(ServicesClient::Instance->AddScore("EW_SAT", 9)).Succeeded());
     now_ = *engine::DateTime::FromParts(2026, 12, 28, 9, 0, 0, 0, engine::DateTimeKind::Utc);  // Monday, no window
-    engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
-    auto* holder = engine::GameObject::Create("RankPanel", &canvas->transform());
-    auto* standard = engine::GameObject::Create("LeaderboardPanel", &holder->transform());
-    auto* eternal = engine::GameObject::Create("EternalBoardPanel", &holder->transform());
-    lb->BindPanel(leaderboardpanel::Build(holder, standard, eternal));
+    lb->BindPanel(BuildPanel());
     lb->ShowEternalWaveLeaderboard();
     Run(2);
     EXPECT_EQ(lb->panel()->speedrunBracketLabel->text(), "Eternal Wave - Saturday (Archived)");

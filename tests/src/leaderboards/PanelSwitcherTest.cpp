@@ -61,7 +61,7 @@ TEST_F(RankScreen, OpensOnDailyRewardsAndTheStandardBoardAndTheExtraEntryShowsTh
     EXPECT_EQ(Shown(), 0);
     EXPECT_TRUE(toggles[0]->isOn());
     EXPECT_FALSE(toggles[2]->isOn());
-    EXPECT_EQ(boards->boardView(), Board::Progression);
+    EXPECT_EQ(boards->boardView(), Board::Standard);
     EXPECT_EQ(ColourOf(0), switcher->activeColor);
     EXPECT_EQ(ColourOf(2), switcher->inactiveColor);
 
@@ -73,7 +73,7 @@ TEST_F(RankScreen, OpensOnDailyRewardsAndTheStandardBoardAndTheExtraEntryShowsTh
 
     EXPECT_TRUE(engine::UiTestDriver::Click(toggles[1]->gameObject()));
     EXPECT_EQ(Shown(), 1);
-    EXPECT_EQ(boards->boardView(), Board::Progression);
+    EXPECT_EQ(boards->boardView(), Board::Standard);
 
     screen->gameObject()->SetActive(false);  // reopening goes back to the daily rewards
     screen->gameObject()->SetActive(true);

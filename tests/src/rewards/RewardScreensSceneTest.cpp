@@ -126,7 +126,8 @@ TEST_F(RewardScreens, EachTabOfTheRankScreenShowsItsOwnPage) {
     Boot();
     ASSERT_TRUE(UiTestDriver::Click("RankButton"));
     Frames(2);
-    const char* pages[] = {"DailyRewardPanel", "LeaderboardPanel", "EternalBoardPanel"};
+    // Both boards share one page; its tabs choose the view inside it.
+    const char* pages[] = {"DailyRewardPanel", "LeaderboardPanel/StandardBoard", "LeaderboardPanel/EternalBoard"};
     auto shown = [&] {
         std::string which;
         for (const char* page : pages)
@@ -134,8 +135,8 @@ TEST_F(RewardScreens, EachTabOfTheRankScreenShowsItsOwnPage) {
         return which;
     };
     EXPECT_EQ(shown(), "DailyRewardPanel");
-    for (auto [tab, page] : {std::pair{"BoardTab", "LeaderboardPanel"}, std::pair{"EternalTab", "EternalBoardPanel"},
-                             std::pair{"BoardTab", "LeaderboardPanel"}, std::pair{"DailyTab", "DailyRewardPanel"}}) {
+    for (auto [tab, page] : {std::pair{"BoardTab", "LeaderboardPanel/StandardBoard"}, std::pair{"EternalTab", "LeaderboardPanel/EternalBoard"},
+                             std::pair{"BoardTab", "LeaderboardPanel/StandardBoard"}, std::pair{"DailyTab", "DailyRewardPanel"}}) {
         ASSERT_TRUE(UiTestDriver::Click(std::string("RewardsLayer/RankPanelLayer/RankPanel/") + tab)) << tab;
         Frames(1);
         EXPECT_EQ(shown(), page) << "after a tap on " << tab;
