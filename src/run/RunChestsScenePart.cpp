@@ -5,6 +5,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/pools/PooledId.h"
 #include "combat/enemy/EnemyCatalog.h"
 #include "rewards/LootBox.h"
@@ -88,30 +89,44 @@ void RegisterRewardIcons() {
                                                                              Color{0.3f, 0.16f, 0.04f, 1}));
 }
 
-void ApplyReelTuning(LootBox& box, const DataFile& d) {
-    const std::string r = "reel.";
-    box.enableSlotAnimation = d.Get(r + "enableSlotAnimation", box.enableSlotAnimation);
-    box.showSlotBackground = d.Get(r + "showSlotBackground", box.showSlotBackground);
-    box.slotBackgroundWidthScale = d.Get(r + "slotBackgroundWidthScale", box.slotBackgroundWidthScale, 0.1f, 1.0f);
-    box.slotReelSize.x = d.Get(r + "slotReelWidth", box.slotReelSize.x, 8.0f, 1000.0f);
-    box.slotRowHeight = d.Get(r + "slotRowHeight", box.slotRowHeight, 4.0f, 400.0f);
-    box.slotIconSize = d.Get(r + "slotIconSize", box.slotIconSize, 4.0f, 400.0f);
-    box.slotRollsUp = d.Get(r + "slotRollsUp", box.slotRollsUp);
-    box.slotOuterSymbolAlpha = d.Get(r + "slotOuterSymbolAlpha", box.slotOuterSymbolAlpha, 0.0f, 1.0f);
-    box.slotOffscreenSymbolAlpha = d.Get(r + "slotOffscreenSymbolAlpha", box.slotOffscreenSymbolAlpha, 0.0f, 1.0f);
-    box.slotSpinSteps = d.Get(r + "slotSpinSteps", box.slotSpinSteps, 1, 200);
-    box.slotFastStepDuration = d.Get(r + "slotFastStepDuration", box.slotFastStepDuration, 0.005f, 5.0f);
-    box.slotSlowStepDuration = d.Get(r + "slotSlowStepDuration", box.slotSlowStepDuration, 0.005f, 5.0f);
-    box.slotFinalHoldDuration = d.Get(r + "slotFinalHoldDuration", box.slotFinalHoldDuration, 0.0f, 10.0f);
-    box.slotWorldOffset.y = d.Get(r + "slotWorldOffsetY", box.slotWorldOffset.y, -10.0f, 10.0f);
-    box.slotFinalHesitationEnabled = d.Get(r + "slotFinalHesitationEnabled", box.slotFinalHesitationEnabled);
-    box.goldSlotFinalDurationMultiplier =
-        d.Get(r + "goldSlotFinalDurationMultiplier", box.goldSlotFinalDurationMultiplier, 1.0f, 10.0f);
-    box.goldSlotVisualScaleMultiplier = d.Get(r + "goldSlotVisualScaleMultiplier", box.goldSlotVisualScaleMultiplier, 0.1f, 10.0f);
-    box.showGoldMultiplierBadge = d.Get(r + "showGoldMultiplierBadge", box.showGoldMultiplierBadge);
-    box.goldMultiplierBadgeFontSize = d.Get(r + "goldMultiplierBadgeFontSize", box.goldMultiplierBadgeFontSize, 6.0f, 200.0f);
-    box.goldReelMultiplierIconChance = d.Get(r + "goldReelMultiplierIconChance", box.goldReelMultiplierIconChance, 0.0f, 1.0f);
-    box.rollingSoundVolumeScale = d.Get(r + "rollingSoundVolumeScale", box.rollingSoundVolumeScale, 0.0f, 4.0f);
+// The chest's slot reel, under "reel.".
+const MyGame::TuningTable<LootBox>& ReelTable() {
+    using Table = MyGame::TuningTable<LootBox>;
+    static const Table table{
+        Table::Field("enableSlotAnimation", &LootBox::enableSlotAnimation),
+        Table::Field("showSlotBackground", &LootBox::showSlotBackground),
+        Table::Field("slotBackgroundWidthScale", &LootBox::slotBackgroundWidthScale, 0.1f, 1.0f),
+        Table::Field("slotReelWidth", [](LootBox& r) -> auto& { return r.slotReelSize.x; }, 8.0f, 1000.0f),
+        Table::Field("slotRowHeight", &LootBox::slotRowHeight, 4.0f, 400.0f),
+        Table::Field("slotIconSize", &LootBox::slotIconSize, 4.0f, 400.0f),
+        Table::Field("slotRollsUp", &LootBox::slotRollsUp),
+        Table::Field("slotOuterSymbolAlpha", &LootBox::slotOuterSymbolAlpha, 0.0f, 1.0f),
+        Table::Field("slotOffscreenSymbolAlpha", &LootBox::slotOffscreenSymbolAlpha, 0.0f, 1.0f),
+        Table::Field("slotSpinSteps", &LootBox::slotSpinSteps, 1, 200),
+        Table::Field("slotFastStepDuration", &LootBox::slotFastStepDuration, 0.005f, 5.0f),
+        Table::Field("slotSlowStepDuration", &LootBox::slotSlowStepDuration, 0.005f, 5.0f),
+        Table::Field("slotFinalHoldDuration", &LootBox::slotFinalHoldDuration, 0.0f, 10.0f),
+        Table::Field("slotWorldOffsetY", [](LootBox& r) -> auto& { return r.slotWorldOffset.y; }, -10.0f, 10.0f),
+        Table::Field("slotFinalHesitationEnabled", &LootBox::slotFinalHesitationEnabled),
+        Table::Field("goldSlotFinalDurationMultiplier", &LootBox::goldSlotFinalDurationMultiplier, 1.0f, 10.0f),
+        Table::Field("goldSlotVisualScaleMultiplier", &LootBox::goldSlotVisualScaleMultiplier, 0.1f, 10.0f),
+        Table::Field("showGoldMultiplierBadge", &LootBox::showGoldMultiplierBadge),
+        Table::Field("goldMultiplierBadgeFontSize", &LootBox::goldMultiplierBadgeFontSize, 6.0f, 200.0f),
+        Table::Field("goldReelMultiplierIconChance", &LootBox::goldReelMultiplierIconChance, 0.0f, 1.0f),
+        Table::Field("rollingSoundVolumeScale", &LootBox::rollingSoundVolumeScale, 0.0f, 4.0f),
+    };
+    return table;
+}
+
+const MyGame::TuningTable<LootBox>& ChestTable() {
+    using Table = MyGame::TuningTable<LootBox>;
+    static const Table table{
+        Table::Field("chest.goldChestScaleMultiplier", &LootBox::goldChestScaleMultiplier, 0.1f, 10.0f),
+        Table::Field("chest.soulPowerAmount", &LootBox::soulPowerAmount, 1, 1000000),
+        Table::Field("chest.lootSpawnDelay", &LootBox::lootSpawnDelay, 0.0f, 10.0f),
+        Table::Field("thief.enableEvilLootboxSteal", &LootBox::enableEvilLootboxSteal),
+    };
+    return table;
 }
 
 GameObject* ChestTemplate(const DataFile& data) {
@@ -143,17 +158,14 @@ GameObject* ChestTemplate(const DataFile& data) {
     auto* box = t->AddComponent<LootBox>();
     box->chestSpriteRenderer = look;
     box->floatingTextPrefab = ChestRewardTextTemplate();
-    box->goldChestScaleMultiplier = data.Get("chest.goldChestScaleMultiplier", box->goldChestScaleMultiplier, 0.1f, 10.0f);
-    box->soulPowerAmount = data.Get("chest.soulPowerAmount", box->soulPowerAmount, 1, 1000000);
-    box->lootSpawnDelay = data.Get("chest.lootSpawnDelay", box->lootSpawnDelay, 0.0f, 10.0f);
     box->bondingStoneSprite = "BondingStoneSymbol";
     box->awakeningStoneSprite = "AwakeningSoulPowerIcon";
     box->artifactCardSprite = "ChestArtifactCardIcon";
-    box->enableEvilLootboxSteal = data.Get("thief.enableEvilLootboxSteal", box->enableEvilLootboxSteal);
     const std::string thief = data.Get<std::string>("thief.prefab", std::string("thief"));
     box->specialEnemyPrefab = EnemyCatalog::GetTemplate(thief);
     if (!box->specialEnemyPrefab) data.Warn("thief.prefab", "unknown enemy kind \"" + thief + "\"; no thefts");
-    ApplyReelTuning(*box, data);
+    MyGame::ApplyTuning(data, ChestTable(), *box);
+    MyGame::ApplyTuning(data, ReelTable(), *box, "reel.");
     return t;
 }
 

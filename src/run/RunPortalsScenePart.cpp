@@ -6,6 +6,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/pools/PooledId.h"
 #include "combat/enemy/EnemyCatalog.h"
 #include "combat/enemy/EnemyMovement.h"
@@ -112,6 +113,23 @@ void RingLook(GameObject* t, const std::string& kindId, Color tint) {
     PortalRingLook::Attach(t, name);
 }
 
+const MyGame::TuningTable<PortalEnemy>& PortalPackTable() {
+    using Table = MyGame::TuningTable<PortalEnemy>;
+    static const Table table{
+        Table::Field("basePackSize", &PortalEnemy::basePackSize, 0, 1000),
+        Table::Field("numberOfPacks", &PortalEnemy::numberOfPacks, 0, 12),
+        Table::Field("maxTimeBetweenPacks", &PortalEnemy::maxTimeBetweenPacks, 0.0f, 600.0f),
+        Table::Field("minTimeBetweenPacks", &PortalEnemy::minTimeBetweenPacks, 0.0f, 600.0f),
+        Table::Field("spawnCurvePower", &PortalEnemy::spawnCurvePower, 0.01f, 20.0f),
+        Table::Field("spawnedEnemySpeedMultiplier", &PortalEnemy::spawnedEnemySpeedMultiplier, 0.01f, 20.0f),
+        Table::Field("spawnOffsetRadius", &PortalEnemy::spawnOffsetRadius, 0.0f, 10.0f),
+        Table::Field("enableVisualPulse", &PortalEnemy::enableVisualPulse),
+        Table::Field("visualPulseScale", &PortalEnemy::visualPulseScale, 0.0f, 1.0f),
+        Table::Field("visualPulseCyclesPerSecond", &PortalEnemy::visualPulseCyclesPerSecond, 0.01f, 20.0f),
+    };
+    return table;
+}
+
 // Every kind whose record has a "portal" block becomes a portal with that behaviour.
 void AddPortalBehaviour(GameObject* goblin) {
     for (const DataFile& kind : DataFile("enemies.json").Records("kinds")) {
@@ -131,16 +149,7 @@ void AddPortalBehaviour(GameObject* goblin) {
             if (GameObject* member = EnemyCatalog::GetTemplate(name)) p->enemiesToSpawnPrefabs.emplace_back(member);
             else kind.Warn("portal.enemiesToSpawnPrefabs", "unknown enemy kind \"" + name + "\"; left out");
         }
-        p->basePackSize = kind.Get("portal.basePackSize", p->basePackSize, 0, 1000);
-        p->numberOfPacks = kind.Get("portal.numberOfPacks", p->numberOfPacks, 0, 12);
-        p->maxTimeBetweenPacks = kind.Get("portal.maxTimeBetweenPacks", p->maxTimeBetweenPacks, 0.0f, 600.0f);
-        p->minTimeBetweenPacks = kind.Get("portal.minTimeBetweenPacks", p->minTimeBetweenPacks, 0.0f, 600.0f);
-        p->spawnCurvePower = kind.Get("portal.spawnCurvePower", p->spawnCurvePower, 0.01f, 20.0f);
-        p->spawnedEnemySpeedMultiplier = kind.Get("portal.spawnedEnemySpeedMultiplier", p->spawnedEnemySpeedMultiplier, 0.01f, 20.0f);
-        p->spawnOffsetRadius = kind.Get("portal.spawnOffsetRadius", p->spawnOffsetRadius, 0.0f, 10.0f);
-        p->enableVisualPulse = kind.Get("portal.enableVisualPulse", p->enableVisualPulse);
-        p->visualPulseScale = kind.Get("portal.visualPulseScale", p->visualPulseScale, 0.0f, 1.0f);
-        p->visualPulseCyclesPerSecond = kind.Get("portal.visualPulseCyclesPerSecond", p->visualPulseCyclesPerSecond, 0.01f, 20.0f);
+        MyGame::ApplyTuning(kind, PortalPackTable(), *p, "portal.");
         if (kind.Get("portal.goblinOnDeath", false)) p->goblinOnDeathPrefab = goblin;
     }
 }
@@ -157,67 +166,66 @@ engine::Collider2D* MakeOverflowArea(const DataFile& spawn, engine::Collider2D* 
     return box;
 }
 
-void ApplyOverflowTuning(SpawnerTuning& s, const DataFile& d) {
-    const std::string p = "overflowPortal.";
-    s.enableOverflowPortals = d.Get(p + "enableOverflowPortals", s.enableOverflowPortals);
-    s.overflowPortalPressureStacksToOpen = d.Get(p + "overflowPortalPressureStacksToOpen", s.overflowPortalPressureStacksToOpen, 1, 10000);
-    s.overflowPortalOpenChance = d.Get(p + "overflowPortalOpenChance", s.overflowPortalOpenChance, 0.0f, 1.0f);
-    s.overflowPortalCooldownSeconds = d.Get(p + "overflowPortalCooldownSeconds", s.overflowPortalCooldownSeconds, 0.0f, 3600.0f);
-    s.overflowPortalPulseIntervalSeconds =
-        d.Get(p + "overflowPortalPulseIntervalSeconds", s.overflowPortalPulseIntervalSeconds, 0.25f, 3600.0f);
-    s.overflowPortalBaseEnemiesPerPulse = d.Get(p + "overflowPortalBaseEnemiesPerPulse", s.overflowPortalBaseEnemiesPerPulse, 1, 100);
-    s.overflowPortalBurstDurationSeconds =
-        d.Get(p + "overflowPortalBurstDurationSeconds", s.overflowPortalBurstDurationSeconds, 0.1f, 60.0f);
-    s.overflowPortalEnemyEliteHealthFraction =
-        d.Get(p + "overflowPortalEnemyEliteHealthFraction", s.overflowPortalEnemyEliteHealthFraction, 0.05f, 1.0f);
-    s.overflowPortalHealthSpawnEnemyFraction =
-        d.Get(p + "overflowPortalHealthSpawnEnemyFraction", s.overflowPortalHealthSpawnEnemyFraction, 0.05f, 1.0f);
-    s.overflowPortalSpawnFadeSeconds = d.Get(p + "overflowPortalSpawnFadeSeconds", s.overflowPortalSpawnFadeSeconds, 0.0f, 10.0f);
-    s.overflowPortalUseSpawnParticles = d.Get(p + "overflowPortalUseSpawnParticles", s.overflowPortalUseSpawnParticles);
-    s.overflowPortalSpawnRadius = d.Get(p + "overflowPortalSpawnRadius", s.overflowPortalSpawnRadius, 0.0f, 10.0f);
-    s.overflowPortalSpawnMinCastleDistance =
-        d.Get(p + "overflowPortalSpawnMinCastleDistance", s.overflowPortalSpawnMinCastleDistance, 0.0f, 20.0f);
-    s.overflowPortalTimerScale = d.Get(p + "overflowPortalTimerScale", s.overflowPortalTimerScale, 0.001f, 10.0f);
-    s.overflowPortalTimerFontSize = d.Get(p + "overflowPortalTimerFontSize", s.overflowPortalTimerFontSize, 0.1f, 100.0f);
-    s.overflowPortalTimerColor = ColorOr(d, p + "overflowPortalTimerColor", s.overflowPortalTimerColor);
-    s.overflowPortalTimerLocalOffset.y =
-        d.Get(p + "overflowPortalTimerOffsetY", s.overflowPortalTimerLocalOffset.y, -10.0f, 10.0f);
-    s.overflowPortalTimerSortingOrder = d.Get(p + "overflowPortalTimerSortingOrder", s.overflowPortalTimerSortingOrder, -30000, 30000);
+const MyGame::TuningTable<SpawnerTuning>& OverflowPortalTable() {
+    using Table = MyGame::TuningTable<SpawnerTuning>;
+    static const Table table{
+        Table::Field("enableOverflowPortals", &SpawnerTuning::enableOverflowPortals),
+        Table::Field("overflowPortalPressureStacksToOpen", &SpawnerTuning::overflowPortalPressureStacksToOpen, 1, 10000),
+        Table::Field("overflowPortalOpenChance", &SpawnerTuning::overflowPortalOpenChance, 0.0f, 1.0f),
+        Table::Field("overflowPortalCooldownSeconds", &SpawnerTuning::overflowPortalCooldownSeconds, 0.0f, 3600.0f),
+        Table::Field("overflowPortalPulseIntervalSeconds", &SpawnerTuning::overflowPortalPulseIntervalSeconds, 0.25f, 3600.0f),
+        Table::Field("overflowPortalBaseEnemiesPerPulse", &SpawnerTuning::overflowPortalBaseEnemiesPerPulse, 1, 100),
+        Table::Field("overflowPortalBurstDurationSeconds", &SpawnerTuning::overflowPortalBurstDurationSeconds, 0.1f, 60.0f),
+        Table::Field("overflowPortalEnemyEliteHealthFraction", &SpawnerTuning::overflowPortalEnemyEliteHealthFraction, 0.05f, 1.0f),
+        Table::Field("overflowPortalHealthSpawnEnemyFraction", &SpawnerTuning::overflowPortalHealthSpawnEnemyFraction, 0.05f, 1.0f),
+        Table::Field("overflowPortalSpawnFadeSeconds", &SpawnerTuning::overflowPortalSpawnFadeSeconds, 0.0f, 10.0f),
+        Table::Field("overflowPortalUseSpawnParticles", &SpawnerTuning::overflowPortalUseSpawnParticles),
+        Table::Field("overflowPortalSpawnRadius", &SpawnerTuning::overflowPortalSpawnRadius, 0.0f, 10.0f),
+        Table::Field("overflowPortalSpawnMinCastleDistance", &SpawnerTuning::overflowPortalSpawnMinCastleDistance, 0.0f, 20.0f),
+        Table::Field("overflowPortalTimerScale", &SpawnerTuning::overflowPortalTimerScale, 0.001f, 10.0f),
+        Table::Field("overflowPortalTimerFontSize", &SpawnerTuning::overflowPortalTimerFontSize, 0.1f, 100.0f),
+        Table::Read("overflowPortalTimerColor", &SpawnerTuning::overflowPortalTimerColor, ColorOr),
+        Table::Custom("overflowPortalTimerOffsetY",
+                      [](const DataFile& d, const std::string& path, SpawnerTuning& s) {
+                          float& y = s.overflowPortalTimerLocalOffset.y;
+                          y = d.Get(path, y, -10.0f, 10.0f);
+                      }),
+        Table::Field("overflowPortalTimerSortingOrder", &SpawnerTuning::overflowPortalTimerSortingOrder, -30000, 30000),
+    };
+    return table;
 }
 
-void ApplyEliteTuning(SpawnerTuning& s, const DataFile& d) {
-    const std::string e = "elites.";
-    s.elitePortalSpawnIntervalSeconds = d.Get(e + "elitePortalSpawnIntervalSeconds", s.elitePortalSpawnIntervalSeconds, 0.1f, 3600.0f);
-    s.enableEliteBadLuckProtection = d.Get(e + "enableEliteBadLuckProtection", s.enableEliteBadLuckProtection);
-    auto chance = [&](const char* name, float& field) { field = d.Get(e + name, field, 0.0f, 1.0f); };
-    chance("blueEliteBaseWaveChance", s.blueEliteBaseWaveChance);
-    chance("blueEliteWaveChanceIncrease", s.blueEliteWaveChanceIncrease);
-    chance("blueEliteMaxWaveChance", s.blueEliteMaxWaveChance);
-    chance("yellowEliteBaseWaveChance", s.yellowEliteBaseWaveChance);
-    chance("yellowEliteWaveChanceIncrease", s.yellowEliteWaveChanceIncrease);
-    chance("yellowEliteMaxWaveChance", s.yellowEliteMaxWaveChance);
-    chance("yellowEliteFloorWaveChance", s.yellowEliteFloorWaveChance);
-    chance("yellowEliteFloorWaveChanceIncrease", s.yellowEliteFloorWaveChanceIncrease);
-    chance("yellowEliteFloorMaxWaveChance", s.yellowEliteFloorMaxWaveChance);
-    s.yellowEliteDailyDecayRewardDrops = d.Get(e + "yellowEliteDailyDecayRewardDrops", s.yellowEliteDailyDecayRewardDrops, 1, 1000);
-    s.sandglassEliteResetHourUtc = d.Get(e + "sandglassEliteResetHourUtc", s.sandglassEliteResetHourUtc, 0, 23);
-    s.sandglassEliteResetMinuteUtc = d.Get(e + "sandglassEliteResetMinuteUtc", s.sandglassEliteResetMinuteUtc, 0, 59);
-
-    const std::string b = "eliteBurst.";
-    s.enableElitePortalBurstFx = d.Get(b + "enableElitePortalBurstFx", s.enableElitePortalBurstFx);
-    s.elitePortalBurstTravelDuration = d.Get(b + "elitePortalBurstTravelDuration", s.elitePortalBurstTravelDuration, 0.05f, 10.0f);
-    s.elitePortalBurstArcHeight = d.Get(b + "elitePortalBurstArcHeight", s.elitePortalBurstArcHeight, 0.0f, 10.0f);
-    s.elitePortalBurstJitter = d.Get(b + "elitePortalBurstJitter", s.elitePortalBurstJitter, 0.0f, 2.0f);
-    s.elitePortalBurstScale = d.Get(b + "elitePortalBurstScale", s.elitePortalBurstScale, 0.05f, 20.0f);
-    s.elitePortalBurstStartColor = ColorOr(d, b + "elitePortalBurstStartColor", s.elitePortalBurstStartColor);
-    s.elitePortalBurstEndColor = ColorOr(d, b + "elitePortalBurstEndColor", s.elitePortalBurstEndColor);
-    s.elitePortalBurstSortingOrderOffset =
-        d.Get(b + "elitePortalBurstSortingOrderOffset", s.elitePortalBurstSortingOrderOffset, -1000, 1000);
-
-    const std::string pl = "portalPlacement.";
-    s.elitePortalMinEdgeGap = d.Get(pl + "elitePortalMinEdgeGap", s.elitePortalMinEdgeGap, 0.0f, 10.0f);
-    s.elitePortalFallbackRadius = d.Get(pl + "elitePortalFallbackRadius", s.elitePortalFallbackRadius, 0.01f, 10.0f);
-    s.elitePortalSpawnSearchAttempts = d.Get(pl + "elitePortalSpawnSearchAttempts", s.elitePortalSpawnSearchAttempts, 1, 256);
+// The elites: bad luck, chain flights, placement.
+const MyGame::TuningTable<SpawnerTuning>& EliteTable() {
+    using Table = MyGame::TuningTable<SpawnerTuning>;
+    static const Table table{
+        Table::Field("elites.elitePortalSpawnIntervalSeconds", &SpawnerTuning::elitePortalSpawnIntervalSeconds, 0.1f, 3600.0f),
+        Table::Field("elites.enableEliteBadLuckProtection", &SpawnerTuning::enableEliteBadLuckProtection),
+        Table::Field("elites.blueEliteBaseWaveChance", &SpawnerTuning::blueEliteBaseWaveChance, 0.0f, 1.0f),
+        Table::Field("elites.blueEliteWaveChanceIncrease", &SpawnerTuning::blueEliteWaveChanceIncrease, 0.0f, 1.0f),
+        Table::Field("elites.blueEliteMaxWaveChance", &SpawnerTuning::blueEliteMaxWaveChance, 0.0f, 1.0f),
+        Table::Field("elites.yellowEliteBaseWaveChance", &SpawnerTuning::yellowEliteBaseWaveChance, 0.0f, 1.0f),
+        Table::Field("elites.yellowEliteWaveChanceIncrease", &SpawnerTuning::yellowEliteWaveChanceIncrease, 0.0f, 1.0f),
+        Table::Field("elites.yellowEliteMaxWaveChance", &SpawnerTuning::yellowEliteMaxWaveChance, 0.0f, 1.0f),
+        Table::Field("elites.yellowEliteFloorWaveChance", &SpawnerTuning::yellowEliteFloorWaveChance, 0.0f, 1.0f),
+        Table::Field("elites.yellowEliteFloorWaveChanceIncrease", &SpawnerTuning::yellowEliteFloorWaveChanceIncrease, 0.0f, 1.0f),
+        Table::Field("elites.yellowEliteFloorMaxWaveChance", &SpawnerTuning::yellowEliteFloorMaxWaveChance, 0.0f, 1.0f),
+        Table::Field("elites.yellowEliteDailyDecayRewardDrops", &SpawnerTuning::yellowEliteDailyDecayRewardDrops, 1, 1000),
+        Table::Field("elites.sandglassEliteResetHourUtc", &SpawnerTuning::sandglassEliteResetHourUtc, 0, 23),
+        Table::Field("elites.sandglassEliteResetMinuteUtc", &SpawnerTuning::sandglassEliteResetMinuteUtc, 0, 59),
+        Table::Field("eliteBurst.enableElitePortalBurstFx", &SpawnerTuning::enableElitePortalBurstFx),
+        Table::Field("eliteBurst.elitePortalBurstTravelDuration", &SpawnerTuning::elitePortalBurstTravelDuration, 0.05f, 10.0f),
+        Table::Field("eliteBurst.elitePortalBurstArcHeight", &SpawnerTuning::elitePortalBurstArcHeight, 0.0f, 10.0f),
+        Table::Field("eliteBurst.elitePortalBurstJitter", &SpawnerTuning::elitePortalBurstJitter, 0.0f, 2.0f),
+        Table::Field("eliteBurst.elitePortalBurstScale", &SpawnerTuning::elitePortalBurstScale, 0.05f, 20.0f),
+        Table::Read("eliteBurst.elitePortalBurstStartColor", &SpawnerTuning::elitePortalBurstStartColor, ColorOr),
+        Table::Read("eliteBurst.elitePortalBurstEndColor", &SpawnerTuning::elitePortalBurstEndColor, ColorOr),
+        Table::Field("eliteBurst.elitePortalBurstSortingOrderOffset", &SpawnerTuning::elitePortalBurstSortingOrderOffset, -1000, 1000),
+        Table::Field("portalPlacement.elitePortalMinEdgeGap", &SpawnerTuning::elitePortalMinEdgeGap, 0.0f, 10.0f),
+        Table::Field("portalPlacement.elitePortalFallbackRadius", &SpawnerTuning::elitePortalFallbackRadius, 0.01f, 10.0f),
+        Table::Field("portalPlacement.elitePortalSpawnSearchAttempts", &SpawnerTuning::elitePortalSpawnSearchAttempts, 1, 256),
+    };
+    return table;
 }
 
 // After the run field (200): the spawner exists; before the pools are filled (990).
@@ -233,8 +241,8 @@ MyGame::ScenePart runPortals("TD", 201, "RunPortals", [](engine::Scene&) {
     tuning.overflowPortalPrefab = Kind(spawn, "overflowPortal.prefab");
     tuning.overflowPortalSpawnEnemyPrefab = Kind(spawn, "overflowPortal.spawnEnemyPrefab");
     if (GameObject* troll = Kind(spawn, "eventChaosTrollPrefab")) tuning.eventChaosTrollPrefab = troll;
-    ApplyOverflowTuning(tuning, spawn);
-    ApplyEliteTuning(tuning, spawn);
+    MyGame::ApplyTuning(spawn, OverflowPortalTable(), tuning, "overflowPortal.");
+    MyGame::ApplyTuning(spawn, EliteTable(), tuning);
     spawner->SetTuning(tuning);
     spawner->overflowPortalSpawnPanel = MakeOverflowArea(spawn, spawner->portalSpawnPanel.get());
 });

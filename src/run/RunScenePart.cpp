@@ -11,6 +11,7 @@
 #include "app/boot/LoadingScreen.h"
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/format/NumberFormatter.h"
 #include "app/pools/TrailGroupPoolHelper.h"
 #include "app/ui/ButtonHighlightManager.h"
@@ -90,59 +91,72 @@ EnemySpawner::TemplateList Templates(const DataFile& data, const std::string& ke
 }
 
 // One world per enemy kind, by position; 0 lets the kind open by the spawner's interval.
-std::vector<int> UnlockWorlds(const DataFile& data, const std::string& key) {
+// An absent list opens no kind by world.
+std::vector<int> UnlockWorlds(const DataFile& data, const std::string& key, const std::vector<int>&) {
     return data.Numbers<int>(key, 0, EnemySpawner::kMaxWorldNumber, 0);
 }
 
-void ApplyTuning(SpawnerTuning& s, const DataFile& run, const DataFile& spawn) {
-    s.baseEnemies = run.Get("waves.baseEnemies", s.baseEnemies, 0, 1000);
-    s.betweenEnemies = run.Get("waves.betweenEnemies", s.betweenEnemies, 0.01f, 3600.0f);
-    s.waveInterval = run.Get("waves.waveInterval", s.waveInterval, 0.01f, 3600.0f);
-    s.bossWaveInterval = run.Get("waves.bossWaveInterval", s.bossWaveInterval, 0.01f, 3600.0f);
-    s.eternalWaveInterval = run.Get("waves.eternalWaveInterval", s.eternalWaveInterval, 0.01f, 3600.0f);
-    s.normalEnemyVariety = run.Get("waves.normalEnemyVariety", s.normalEnemyVariety, 1, 64);
-    s.bigEnemyVariety = run.Get("waves.bigEnemyVariety", s.bigEnemyVariety, 1, 64);
-    s.enableWaveFourSpawnRamp = run.Get("waves.enableWaveFourSpawnRamp", s.enableWaveFourSpawnRamp);
-    s.waveFourSpawnRampPower = run.Get("waves.waveFourSpawnRampPower", s.waveFourSpawnRampPower, 0.01f, 100.0f);
-    s.waveFourSpawnRampEndDelayMultiplier =
-        run.Get("waves.waveFourSpawnRampEndDelayMultiplier", s.waveFourSpawnRampEndDelayMultiplier, 0.0f, 10.0f);
-    s.autoStartGameOnSceneStart = run.Get("startup.autoStartGameOnSceneStart", s.autoStartGameOnSceneStart);
-    s.waitForCloudPrefsSnapshotOnStartup =
-        run.Get("startup.waitForCloudPrefsSnapshotOnStartup", s.waitForCloudPrefsSnapshotOnStartup);
-    s.startupCloudPrefsWaitTimeout = run.Get("startup.startupCloudPrefsWaitTimeout", s.startupCloudPrefsWaitTimeout, 0.0f, 600.0f);
-    s.prewarmEnemyPoolsOnStartup = run.Get("startup.prewarmEnemyPoolsOnStartup", s.prewarmEnemyPoolsOnStartup);
-    s.startupPrewarmInstantiatesPerFrame =
-        run.Get("startup.startupPrewarmInstantiatesPerFrame", s.startupPrewarmInstantiatesPerFrame, 1, 256);
-    s.bossButtonTapGuardSeconds = run.Get("bossButton.bossButtonTapGuardSeconds", s.bossButtonTapGuardSeconds, 0.0f, 60.0f);
-    s.firstBossPointerRequiredAttackLevel =
-        run.Get("bossButton.firstBossPointerRequiredAttackLevel", s.firstBossPointerRequiredAttackLevel, 0, 1000000);
-    s.bossTimeoutTextDuration = run.Get("texts.bossTimeoutTextDuration", s.bossTimeoutTextDuration, 0.0f, 60.0f);
-    s.waveBannerFadeIn = run.Get("texts.waveBannerFadeIn", s.waveBannerFadeIn, 0.0f, 60.0f);
-    s.waveBannerHold = run.Get("texts.waveBannerHold", s.waveBannerHold, 0.0f, 60.0f);
-    s.waveBannerFadeOut = run.Get("texts.waveBannerFadeOut", s.waveBannerFadeOut, 0.0f, 60.0f);
+const MyGame::TuningTable<SpawnerTuning>& RunWavesTable() {
+    using Table = MyGame::TuningTable<SpawnerTuning>;
+    static const Table table{
+        Table::Field("waves.baseEnemies", &SpawnerTuning::baseEnemies, 0, 1000),
+        Table::Field("waves.betweenEnemies", &SpawnerTuning::betweenEnemies, 0.01f, 3600.0f),
+        Table::Field("waves.waveInterval", &SpawnerTuning::waveInterval, 0.01f, 3600.0f),
+        Table::Field("waves.bossWaveInterval", &SpawnerTuning::bossWaveInterval, 0.01f, 3600.0f),
+        Table::Field("waves.eternalWaveInterval", &SpawnerTuning::eternalWaveInterval, 0.01f, 3600.0f),
+        Table::Field("waves.normalEnemyVariety", &SpawnerTuning::normalEnemyVariety, 1, 64),
+        Table::Field("waves.bigEnemyVariety", &SpawnerTuning::bigEnemyVariety, 1, 64),
+        Table::Field("waves.enableWaveFourSpawnRamp", &SpawnerTuning::enableWaveFourSpawnRamp),
+        Table::Field("waves.waveFourSpawnRampPower", &SpawnerTuning::waveFourSpawnRampPower, 0.01f, 100.0f),
+        Table::Field("waves.waveFourSpawnRampEndDelayMultiplier", &SpawnerTuning::waveFourSpawnRampEndDelayMultiplier, 0.0f, 10.0f),
+        Table::Field("startup.autoStartGameOnSceneStart", &SpawnerTuning::autoStartGameOnSceneStart),
+        Table::Field("startup.waitForCloudPrefsSnapshotOnStartup", &SpawnerTuning::waitForCloudPrefsSnapshotOnStartup),
+        Table::Field("startup.startupCloudPrefsWaitTimeout", &SpawnerTuning::startupCloudPrefsWaitTimeout, 0.0f, 600.0f),
+        Table::Field("startup.prewarmEnemyPoolsOnStartup", &SpawnerTuning::prewarmEnemyPoolsOnStartup),
+        Table::Field("startup.startupPrewarmInstantiatesPerFrame", &SpawnerTuning::startupPrewarmInstantiatesPerFrame, 1, 256),
+        Table::Field("bossButton.bossButtonTapGuardSeconds", &SpawnerTuning::bossButtonTapGuardSeconds, 0.0f, 60.0f),
+        Table::Field("bossButton.firstBossPointerRequiredAttackLevel", &SpawnerTuning::firstBossPointerRequiredAttackLevel, 0, 1000000),
+        Table::Field("texts.bossTimeoutTextDuration", &SpawnerTuning::bossTimeoutTextDuration, 0.0f, 60.0f),
+        Table::Field("texts.waveBannerFadeIn", &SpawnerTuning::waveBannerFadeIn, 0.0f, 60.0f),
+        Table::Field("texts.waveBannerHold", &SpawnerTuning::waveBannerHold, 0.0f, 60.0f),
+        Table::Field("texts.waveBannerFadeOut", &SpawnerTuning::waveBannerFadeOut, 0.0f, 60.0f),
+    };
+    return table;
+}
 
-    s.gateEnemyPrefabsByWorldNumber = spawn.Get("gateEnemyPrefabsByWorldNumber", s.gateEnemyPrefabsByWorldNumber);
-    s.enemyPrewarmLookaheadWorlds = spawn.Get("enemyPrewarmLookaheadWorlds", s.enemyPrewarmLookaheadWorlds, 0, 100);
-    s.normalEnemyUnlockWorlds = UnlockWorlds(spawn, "normalEnemyUnlockWorlds");
-    s.bigEnemyUnlockWorlds = UnlockWorlds(spawn, "bigEnemyUnlockWorlds");
-    s.eliteEnemyUnlockWorlds = UnlockWorlds(spawn, "eliteEnemyUnlockWorlds");
-    s.maxConcurrentNonBossEnemies = spawn.Get("maxConcurrentNonBossEnemies", s.maxConcurrentNonBossEnemies, 1, 500);
-    auto range = spawn.Numbers<float>("nonBossSpawnSpeedMultiplierRange", 0.01f, 100.0f);
-    if (range.size() == 2) s.nonBossSpawnSpeedMultiplierRange = {range[0], range[1]};
-    const std::string p = "crowdPressure.";
-    s.enableCrowdPressureSpeedup = spawn.Get(p + "enableCrowdPressureSpeedup", s.enableCrowdPressureSpeedup);
-    s.crowdPressureStartCount = spawn.Get(p + "crowdPressureStartCount", s.crowdPressureStartCount, 0, 500);
-    s.crowdPressureEnemiesPerStage = spawn.Get(p + "crowdPressureEnemiesPerStage", s.crowdPressureEnemiesPerStage, 1, 500);
-    s.overflowStacksPerStage = spawn.Get(p + "overflowStacksPerStage", s.overflowStacksPerStage, 0, 10000);
-    s.maxOverflowStages = spawn.Get(p + "maxOverflowStages", s.maxOverflowStages, 0, 100);
-    s.overflowStackIntervalSeconds = spawn.Get(p + "overflowStackIntervalSeconds", s.overflowStackIntervalSeconds, 0.01f, 3600.0f);
-    s.overflowMoveSpeedPerStage = spawn.Get(p + "overflowMoveSpeedPerStage", s.overflowMoveSpeedPerStage, 0.0f, 10.0f);
-    s.overflowAnimationSpeedPerStage = spawn.Get(p + "overflowAnimationSpeedPerStage", s.overflowAnimationSpeedPerStage, 0.0f, 10.0f);
-    s.overflowSpawnDelayReductionPerStage =
-        spawn.Get(p + "overflowSpawnDelayReductionPerStage", s.overflowSpawnDelayReductionPerStage, 0.0f, 1.0f);
-    s.minOverflowSpawnDelayMultiplier = spawn.Get(p + "minOverflowSpawnDelayMultiplier", s.minOverflowSpawnDelayMultiplier, 0.01f, 1.0f);
-    s.overflowStackDecayPerSecond = spawn.Get(p + "overflowStackDecayPerSecond", s.overflowStackDecayPerSecond, 0.0f, 10000.0f);
-    s.overflowStacksRecoveredPerSpawn = spawn.Get(p + "overflowStacksRecoveredPerSpawn", s.overflowStacksRecoveredPerSpawn, 0, 10000);
+const MyGame::TuningTable<SpawnerTuning>& SpawnTable() {
+    using Table = MyGame::TuningTable<SpawnerTuning>;
+    static const Table table{
+        Table::Field("gateEnemyPrefabsByWorldNumber", &SpawnerTuning::gateEnemyPrefabsByWorldNumber),
+        Table::Field("enemyPrewarmLookaheadWorlds", &SpawnerTuning::enemyPrewarmLookaheadWorlds, 0, 100),
+        Table::Read("normalEnemyUnlockWorlds", &SpawnerTuning::normalEnemyUnlockWorlds, UnlockWorlds),
+        Table::Read("bigEnemyUnlockWorlds", &SpawnerTuning::bigEnemyUnlockWorlds, UnlockWorlds),
+        Table::Read("eliteEnemyUnlockWorlds", &SpawnerTuning::eliteEnemyUnlockWorlds, UnlockWorlds),
+        Table::Field("maxConcurrentNonBossEnemies", &SpawnerTuning::maxConcurrentNonBossEnemies, 1, 500),
+        Table::Custom("nonBossSpawnSpeedMultiplierRange",
+                      [](const DataFile& d, const std::string& path, SpawnerTuning& s) {
+                          auto range = d.Numbers<float>(path, 0.01f, 100.0f);
+                          if (range.size() == 2) s.nonBossSpawnSpeedMultiplierRange = {range[0], range[1]};
+                      }),
+        Table::Field("crowdPressure.enableCrowdPressureSpeedup", &SpawnerTuning::enableCrowdPressureSpeedup),
+        Table::Field("crowdPressure.crowdPressureStartCount", &SpawnerTuning::crowdPressureStartCount, 0, 500),
+        Table::Field("crowdPressure.crowdPressureEnemiesPerStage", &SpawnerTuning::crowdPressureEnemiesPerStage, 1, 500),
+        Table::Field("crowdPressure.overflowStacksPerStage", &SpawnerTuning::overflowStacksPerStage, 0, 10000),
+        Table::Field("crowdPressure.maxOverflowStages", &SpawnerTuning::maxOverflowStages, 0, 100),
+        Table::Field("crowdPressure.overflowStackIntervalSeconds", &SpawnerTuning::overflowStackIntervalSeconds, 0.01f, 3600.0f),
+        Table::Field("crowdPressure.overflowMoveSpeedPerStage", &SpawnerTuning::overflowMoveSpeedPerStage, 0.0f, 10.0f),
+        Table::Field("crowdPressure.overflowAnimationSpeedPerStage", &SpawnerTuning::overflowAnimationSpeedPerStage, 0.0f, 10.0f),
+        Table::Field("crowdPressure.overflowSpawnDelayReductionPerStage", &SpawnerTuning::overflowSpawnDelayReductionPerStage, 0.0f, 1.0f),
+        Table::Field("crowdPressure.minOverflowSpawnDelayMultiplier", &SpawnerTuning::minOverflowSpawnDelayMultiplier, 0.01f, 1.0f),
+        Table::Field("crowdPressure.overflowStackDecayPerSecond", &SpawnerTuning::overflowStackDecayPerSecond, 0.0f, 10000.0f),
+        Table::Field("crowdPressure.overflowStacksRecoveredPerSpawn", &SpawnerTuning::overflowStacksRecoveredPerSpawn, 0, 10000),
+    };
+    return table;
+}
+
+void ApplyTuning(SpawnerTuning& s, const DataFile& run, const DataFile& spawn) {
+    MyGame::ApplyTuning(run, RunWavesTable(), s);
+    MyGame::ApplyTuning(spawn, SpawnTable(), s);
 }
 
 // The run's interface under the main canvas (reference 1080 x 1920, centred).
