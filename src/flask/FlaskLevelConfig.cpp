@@ -3,16 +3,45 @@
 #include <string>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
+
+const MyGame::TuningTable<RaritySpawnChances>& RarityChancesTable() {
+    using Table = MyGame::TuningTable<RaritySpawnChances>;
+    static const Table table{
+        Table::Field("commonChance", &RaritySpawnChances::commonChance, 0.0f, 100000.0f),
+        Table::Field("uncommonChance", &RaritySpawnChances::uncommonChance, 0.0f, 100000.0f),
+        Table::Field("rareChance", &RaritySpawnChances::rareChance, 0.0f, 100000.0f),
+        Table::Field("epicChance", &RaritySpawnChances::epicChance, 0.0f, 100000.0f),
+        Table::Field("legendaryChance", &RaritySpawnChances::legendaryChance, 0.0f, 100000.0f),
+        Table::Field("mythicChance", &RaritySpawnChances::mythicChance, 0.0f, 100000.0f),
+    };
+    return table;
+}
+
+namespace {
+
+const MyGame::TuningTable<FlaskLevelConfig>& LevelTable() {
+    using Table = MyGame::TuningTable<FlaskLevelConfig>;
+    static const Table table{
+        Table::Field("sliderMaxValue", &FlaskLevelConfig::sliderMaxValue, 1.0f, 1e9f),
+        Table::Field("minutesPerCharge", &FlaskLevelConfig::minutesPerCharge, 0.0f, 100000.0f),
+        Table::Field("spawnsToNextLevel", &FlaskLevelConfig::spawnsToNextLevel, 1, 1000000),
+        Table::Field("extraCharges", &FlaskLevelConfig::extraCharges, 0, 16),
+        Table::Field("enableGambleCard", &FlaskLevelConfig::enableGambleCard),
+    };
+    return table;
+}
+
+}  // namespace
 
 std::vector<FlaskLevelConfig> ReadFlaskLevelConfigs(const MyGame::DataFile& data) {
     std::vector<FlaskLevelConfig> levels;
     for (const MyGame::DataFile& rec : data.Records("levels")) {
         FlaskLevelConfig c;
+        // A level without its number is the next one.
         c.level = rec.Get("level", static_cast<int>(levels.size()) + 1, 1, 1000);
-        c.sliderMaxValue = rec.Get("sliderMaxValue", c.sliderMaxValue, 1.0f, 1e9f);
-        c.minutesPerCharge = rec.Get("minutesPerCharge", c.minutesPerCharge, 0.0f, 100000.0f);
-        c.spawnsToNextLevel = rec.Get("spawnsToNextLevel", c.spawnsToNextLevel, 1, 1000000);
-        c.extraCharges = rec.Get("extraCharges", c.extraCharges, 0, 16);
+        MyGame::ApplyTuning(rec, LevelTable(), c);
+        MyGame::ApplyTuning(rec, RarityChancesTable(), c.chances, "chances.");
         std::vector<Rarity> unlocked;
         for (const auto& name : rec.Array("unlockedRarities")) {
             bool known = false;
@@ -24,13 +53,6 @@ std::vector<FlaskLevelConfig> ReadFlaskLevelConfigs(const MyGame::DataFile& data
             if (!known) rec.Note("unlockedRarities", name.dump() + " is not a rarity name; left out");
         }
         if (rec.ReplacesDefault("unlockedRarities", unlocked.size())) c.unlockedRarities = std::move(unlocked);
-        c.chances.commonChance = rec.Get("chances.commonChance", c.chances.commonChance, 0.0f, 100000.0f);
-        c.chances.uncommonChance = rec.Get("chances.uncommonChance", c.chances.uncommonChance, 0.0f, 100000.0f);
-        c.chances.rareChance = rec.Get("chances.rareChance", c.chances.rareChance, 0.0f, 100000.0f);
-        c.chances.epicChance = rec.Get("chances.epicChance", c.chances.epicChance, 0.0f, 100000.0f);
-        c.chances.legendaryChance = rec.Get("chances.legendaryChance", c.chances.legendaryChance, 0.0f, 100000.0f);
-        c.chances.mythicChance = rec.Get("chances.mythicChance", c.chances.mythicChance, 0.0f, 100000.0f);
-        c.enableGambleCard = rec.Get("enableGambleCard", c.enableGambleCard);
         levels.push_back(std::move(c));
     }
     return levels;

@@ -27,7 +27,12 @@ struct FlaskLevelConfig {
 
 namespace MyGame {
 class DataFile;
-}
+template <class R>
+class TuningTable;
+}  // namespace MyGame
+
+// The weights' fields as a data file names them (a level's "chances", the eternal slot's).
+const MyGame::TuningTable<RaritySpawnChances>& RarityChancesTable();
 
 // The levels of a flask data file ("levels"), level 1 first; empty when the file has none.
 std::vector<FlaskLevelConfig> ReadFlaskLevelConfigs(const MyGame::DataFile& data);
