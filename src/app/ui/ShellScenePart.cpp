@@ -9,6 +9,7 @@
 #include "app/boot/BootUi.h"
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/ButtonTweenScaler.h"
 #include "app/ui/CameraToggle.h"
@@ -94,27 +95,36 @@ engine::Button* MakeButton(engine::Transform* parent, const std::string& name, c
     return button;
 }
 
+// A camera position as three numbers; any other count keeps the default.
+engine::Vector3 CameraPosition(const DataFile& data, const std::string& key, const engine::Vector3& fallback) {
+    auto a = data.Numbers<float>(key, -1000.0f, 1000.0f);
+    if (a.size() != 3) return fallback;
+    return engine::Vector3{a[0], a[1], a[2]};
+}
+
+const MyGame::TuningTable<CameraToggle>& CameraTable() {
+    using Table = MyGame::TuningTable<CameraToggle>;
+    static const Table table{
+        Table::Field("zoomDuration", &CameraToggle::zoomDuration, 0.0f, 60.0f),
+        Table::Field("upgradePanelDefaultY", &CameraToggle::upgradePanelDefaultY, -5000.0f, 5000.0f),
+        Table::Field("upgradePanelZoomedY", &CameraToggle::upgradePanelZoomedY, -5000.0f, 5000.0f),
+        Table::Field("adaptUpgradePanelForWideScreens", &CameraToggle::adaptUpgradePanelForWideScreens),
+        Table::Field("wideScreenAspectStart", &CameraToggle::wideScreenAspectStart, 0.1f, 10.0f),
+        Table::Field("wideScreenAspectFull", &CameraToggle::wideScreenAspectFull, 0.1f, 10.0f),
+        Table::Field("upgradePanelBottomPadding", &CameraToggle::upgradePanelBottomPadding, -5000.0f, 5000.0f),
+        Table::Read("defaultCamPos", &CameraToggle::defaultCamPos, CameraPosition),
+        Table::Read("zoomedCamPos", &CameraToggle::zoomedCamPos, CameraPosition),
+    };
+    return table;
+}
+
 CameraToggle* BuildCameraToggle(const DataFile& data) {
     engine::Camera* camera = engine::Camera::main();
     auto* go = engine::GameObject::Create("CameraToggle");
     go->SetActive(false);
     auto* toggle = go->AddComponent<CameraToggle>();
     toggle->cam = camera;
-    toggle->zoomDuration = data.Get("camera.zoomDuration", toggle->zoomDuration, 0.0f, 60.0f);
-    toggle->upgradePanelDefaultY = data.Get("camera.upgradePanelDefaultY", toggle->upgradePanelDefaultY, -5000.0f, 5000.0f);
-    toggle->upgradePanelZoomedY = data.Get("camera.upgradePanelZoomedY", toggle->upgradePanelZoomedY, -5000.0f, 5000.0f);
-    toggle->adaptUpgradePanelForWideScreens =
-        data.Get("camera.adaptUpgradePanelForWideScreens", toggle->adaptUpgradePanelForWideScreens);
-    toggle->wideScreenAspectStart = data.Get("camera.wideScreenAspectStart", toggle->wideScreenAspectStart, 0.1f, 10.0f);
-    toggle->wideScreenAspectFull = data.Get("camera.wideScreenAspectFull", toggle->wideScreenAspectFull, 0.1f, 10.0f);
-    toggle->upgradePanelBottomPadding = data.Get("camera.upgradePanelBottomPadding", toggle->upgradePanelBottomPadding, -5000.0f, 5000.0f);
-    auto vec3 = [&](const char* key, engine::Vector3 fallback) {
-        auto a = data.Numbers<float>(key, -1000.0f, 1000.0f);
-        if (a.size() != 3) return fallback;
-        return engine::Vector3{a[0], a[1], a[2]};
-    };
-    toggle->defaultCamPos = vec3("camera.defaultCamPos", toggle->defaultCamPos);
-    toggle->zoomedCamPos = vec3("camera.zoomedCamPos", toggle->zoomedCamPos);
+    MyGame::ApplyTuning(data, CameraTable(), *toggle, "camera.");
     return toggle;
 }
 
@@ -131,9 +141,13 @@ void BuildTooltip(const DataFile& data) {
     tooltip->canvasGroup = group;
     tooltip->background = boxImage;
     tooltip->tooltipText = label;
-    tooltip->defaultDuration = data.Get("tooltip.defaultDuration", tooltip->defaultDuration, 0.0f, 600.0f);
-    tooltip->maxTooltipTextWidth = data.Get("tooltip.maxTooltipTextWidth", tooltip->maxTooltipTextWidth, 0.0f, 5000.0f);
-    tooltip->screenPadding = data.Get("tooltip.screenPadding", tooltip->screenPadding, 0.0f, 1000.0f);
+    using Table = MyGame::TuningTable<TooltipSystem>;
+    static const Table table{
+        Table::Field("defaultDuration", &TooltipSystem::defaultDuration, 0.0f, 600.0f),
+        Table::Field("maxTooltipTextWidth", &TooltipSystem::maxTooltipTextWidth, 0.0f, 5000.0f),
+        Table::Field("screenPadding", &TooltipSystem::screenPadding, 0.0f, 1000.0f),
+    };
+    MyGame::ApplyTuning(data, table, *tooltip, "tooltip.");
     root->SetActive(true);
 }
 
@@ -209,9 +223,13 @@ engine::GameObject* BuildCollector(engine::Transform* parent, const DataFile& da
     toggle->standardAnchoredPos = tab->anchoredPosition;
     toggle->toggledAnchoredPos = tab->anchoredPosition + Vector2{0, data.Get("collector.raise", 68.0f, -2000.0f, 2000.0f)};
     toggle->toggleButton = fold;
-    toggle->transitionDuration = data.Get("collector.transitionDuration", toggle->transitionDuration, 0.0f, 60.0f);
-    toggle->fadeDuration = data.Get("collector.fadeDuration", toggle->fadeDuration, 0.0f, 60.0f);
-    toggle->startFolded = data.Get("collector.startFolded", toggle->startFolded);
+    using Table = MyGame::TuningTable<CollectablesToggle>;
+    static const Table table{
+        Table::Field("transitionDuration", &CollectablesToggle::transitionDuration, 0.0f, 60.0f),
+        Table::Field("fadeDuration", &CollectablesToggle::fadeDuration, 0.0f, 60.0f),
+        Table::Field("startFolded", &CollectablesToggle::startFolded),
+    };
+    MyGame::ApplyTuning(data, table, *toggle, "collector.");
     tab->gameObject()->SetActive(true);
     toggle->sceneBindings += raise->onClick.Subscribe([toggle] {
         if (!toggle->isToggled()) toggle->ToggleCollector();
@@ -345,12 +363,17 @@ MyGame::ScenePart shell("TD", 12, "Shell", [](engine::Scene&) {
     // edge, so the toggle's title stays readable; its bob lifts it away.
     bar->upgradePointerOffset = ToggleHandOffset(barHeight, pointerTemplate);
     bar->upgradePointerDirection = GuidePointer::PointDirection::Down;
-    bar->enableMilestoneDrivenToggleLocks =
-        data.Get("bar.enableMilestoneDrivenToggleLocks", bar->enableMilestoneDrivenToggleLocks);
-    bar->lockedTogglePrefixText = data.Get("bar.lockedTogglePrefixText", bar->lockedTogglePrefixText);
-    bar->lockedToggleTooltipDuration = data.Get("bar.lockedToggleTooltipDuration", bar->lockedToggleTooltipDuration, 0.0f, 600.0f);
-    bar->mainToggleLockRefreshInterval = data.Get("bar.mainToggleLockRefreshInterval", bar->mainToggleLockRefreshInterval, 0.01f, 60.0f);
-    bar->fadeDuration = data.Get("bar.fadeDuration", bar->fadeDuration, 0.0f, 60.0f);
+    using Table = MyGame::TuningTable<ButtonHighlightManager>;
+    static const Table table{
+        Table::Field("enableMilestoneDrivenToggleLocks", &ButtonHighlightManager::enableMilestoneDrivenToggleLocks),
+        Table::Field("lockedTogglePrefixText", &ButtonHighlightManager::lockedTogglePrefixText),
+        Table::Field("lockedToggleTooltipDuration", &ButtonHighlightManager::lockedToggleTooltipDuration, 0.0f, 600.0f),
+        Table::Field("mainToggleLockRefreshInterval", &ButtonHighlightManager::mainToggleLockRefreshInterval, 0.01f,
+                     60.0f),
+        Table::Field("fadeDuration", &ButtonHighlightManager::fadeDuration, 0.0f, 60.0f),
+    };
+    MyGame::ApplyTuning(data, table, *bar, "bar.");
+    // Given, the list replaces the code's even when empty.
     if (data.Has("bar.stageOneAdditionalHardDisablePanelIndices")) {
         bar->stageOneAdditionalHardDisablePanelIndices.clear();
         bar->stageOneAdditionalHardDisablePanelIndices =
