@@ -236,4 +236,32 @@ TEST_F(BoardPages, TheBuildButtonSitsJustAfterTheDrawnNameAndNeverPastItsField) 
     }
 }
 
+TEST_F(BoardPages, RightAfterAFetchTheCountdownReadsFiveMinutesAndASecondLaterOneLess) {
+    LeaderboardManager* lb = BootWithPanel();
+    lb->ShowProgressionLeaderboard();
+    Run(3);
+    engine::Label* countdown = lb->panel()->refreshTextButton.get();
+    ASSERT_NE(countdown->text(), "Autorefresh in 05:00");
+    lb->RefreshNow();
+    for (int i = 0; i < 100 && countdown->text() != "Autorefresh in 05:00"; ++i) Frame(0.05f);
+    ASSERT_EQ(countdown->text(), "Autorefresh in 05:00");
+    std::string next;
+    for (int i = 0; i < 40 && (next = countdown->text()) == "Autorefresh in 05:00"; ++i) Frame(0.05f);
+    EXPECT_EQ(next, "Autorefresh in 04:59") << "no second is skipped";
+}
+
+TEST_F(BoardPages, ACountLeftInsideTheStandardViewMovesAboveBothViewsWhereItWas) {
+    LeaderboardManager* lb = Boot();
+    LeaderboardUI* ui = BuildPanel();
+    engine::Transform& standard = ui->standardContainer->transform();
+    engine::Transform* above = standard.parent();
+    ui->serverLabel->transform().SetParent(&standard, true);
+    const auto where = ui->serverLabel->transform().position();
+    lb->BindPanel(ui);
+    EXPECT_EQ(ui->serverLabel->transform().parent(), above);
+    EXPECT_EQ(ui->serverLabel->transform().position(), where);
+    lb->ShowEternalWaveLeaderboard();
+    EXPECT_TRUE(ui->serverLabel->gameObject()->activeInHierarchy()) << "shown in the eternal view too";
+}
+
 }  // namespace

@@ -61,12 +61,14 @@ using engine::UiTestDriver;
 class RenamingClient : public engine::IHttpClient {
 public:
     engine::Task<engine::HttpResponse> Send(engine::HttpRequest request) override {
+        if (request.url.find("/players/me/name") != std::string::npos) ++renameCalls;
         engine::HttpResponse res = inner_->Answer(request);
         for (size_t at; (at = res.body.find(from)) != std::string::npos;) res.body.replace(at, from.size(), to);
         return engine::Task<engine::HttpResponse>::FromResult(std::move(res));
     }
     std::string from = "\"playerName\":\"P0\"";
-    std::string to = "\"playerName\":\"<b>X</b>\"";
+    std::string to = "\"playerName\":\"<size=200>X</size>\"";
+    int renameCalls = 0;
 
 private:
     std::shared_ptr<engine::InProcessNetwork> inner_ = std::make_shared<engine::InProcessNetwork>();
@@ -210,8 +212,9 @@ TEST_F(BoardPanelScene, TheBoardTabShowsAPageWithCrownsLeaguesTheOwnRowAndNamesA
     EXPECT_EQ(Row(0)->CrownImage->color, (engine::Color{1, 0.84f, 0, 1}));
     EXPECT_EQ(Row(1)->CrownImage->color, (engine::Color{0.75f, 0.75f, 0.78f, 1}));
     EXPECT_FALSE(Row(3)->CrownImage->gameObject()->activeSelf());
-    EXPECT_EQ(Row(0)->NameText->plainText(), "  1.  <b>X</b>") << "another player's name shows as typed";
+    EXPECT_EQ(Row(0)->NameText->plainText(), "  1.  <size=200>..") << "another player's name shows as typed (cut to 12)";
     EXPECT_EQ(Row(0)->NameText->resolvedFontSize(), Row(1)->NameText->resolvedFontSize()) << "at row size";
+    EXPECT_FLOAT_EQ(Row(0)->NameText->preferredHeight(), Row(1)->NameText->preferredHeight()) << "no tag grows the line";
     EXPECT_EQ(Row(0)->LeagueText->text(), "Diamond");
     EXPECT_EQ(Row(0)->WorldText->text(), "51-1") << "best world 500: world 51, stage 1 is next";
     EXPECT_EQ(lb->latestStandardRank, 121);
@@ -250,7 +253,7 @@ TEST_F(BoardPanelScene, ARowsBuildButtonShowsThatPlayersCardsAndSlotsAndACardEnl
     auto* viewer = LeaderboardManager::Instance->GetComponent<LeaderboardBuildViewer>();
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(viewer->IsOpen());
-    EXPECT_EQ(viewer->nameLabel()->plainText(), "<b>X</b>") << "another player's name shows as typed";
+    EXPECT_EQ(viewer->nameLabel()->plainText(), "<size=200>X</size>") << "another player's name shows as typed";
     EXPECT_EQ(viewer->rankLabel()->plainText(), "Rank #1 - Boss World 3-5");
 
     // The bow is the game's own card view of the rebuilt card, the armour a placeholder.
@@ -590,37 +593,64 @@ TEST_F(BoardPanelScene, TheEventPanelsRewardBoxHoldsTheRewardViewThatClaimsOnce)
 
 TEST_F(BoardPanelScene, APlayerRenamesThemselfAndTheButtonCountsTheCooldownDown) {
     Seed(2);
-    LoadGame();
+    auto client = std::make_shared<RenamingClient>();
+    LoadGame(client);
     LeaderboardManager* lb = LeaderboardManager::Instance;
     ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 20));
     LeaderboardUI* ui = lb->panel();
     ASSERT_NE(ui, nullptr);
     engine::Label* label = ui->nameChangeButton->gameObject()->GetComponentInChildren<engine::Label>();
     EXPECT_EQ(label->text(), "Rename");
-    ASSERT_TRUE(UiTestDriver::Click(ui->nameChangeButton->gameObject()));
-    Frames(2);
-    ASSERT_TRUE(lb->renameInputVisible());
-    EXPECT_EQ(label->text(), "OK");
+    auto press = [&] {
+        ASSERT_TRUE(UiTestDriver::Click(ui->nameChangeButton->gameObject()));
+        Frames(10, 0.05f);
+    };
+    auto submit = [&](const char* name) {
+        if (!lb->renameInputVisible()) press();
+        ASSERT_TRUE(lb->renameInputVisible());
+        EXPECT_EQ(label->text(), "OK");
+        ui->nameInputField->SetText(name);
+        press();
+    };
 
-    // A name the services would refuse is refused here, the field stays open.
-    ui->nameInputField->SetText("hi!");
-    ASSERT_TRUE(UiTestDriver::Click(ui->nameChangeButton->gameObject()));
-    Frames(5, 0.05f);
-    EXPECT_TRUE(lb->renameInputVisible());
-    EXPECT_EQ(lb->renameCooldownRemaining(), 0);
+    // Names the services would refuse are refused here, with no call, and the field stays open.
+    for (const char* refused : {"hi!", "a b"}) {
+        SCOPED_TRACE(refused);
+        submit(refused);
+        EXPECT_TRUE(lb->renameInputVisible());
+        EXPECT_EQ(lb->renameCooldownRemaining(), 0);
+    }
+    EXPECT_EQ(client->renameCalls, 0);
 
-    ui->nameInputField->SetText(" Abc_1 ");
-    ASSERT_TRUE(UiTestDriver::Click(ui->nameChangeButton->gameObject()));
-    Frames(10, 0.05f);
+    submit(" Abc_1 ");
     EXPECT_FALSE(lb->renameInputVisible());
+    EXPECT_EQ(client->renameCalls, 1);
     EXPECT_EQ(lb->playerName(), "Abc_1");
     EXPECT_EQ(MyGame::PPAdapter::GetString("playerName"), "Abc_1");
     EXPECT_EQ(ServicesClient::Instance->PlayerName(), "Abc_1");
-    EXPECT_EQ(label->text().substr(0, 19), "Rename Cooldown\n04:");
-    Frames(61 * 20, 0.05f);
-    EXPECT_EQ(label->text(), "Rename Cooldown\n03:58");
+    const float start = lb->renameCooldownRemaining();
+    EXPECT_GT(start, 299);
+    EXPECT_LE(start, 300);
+    Frames(244, 0.25f);  // 61 s, in steps a float adds up exactly
+    EXPECT_NEAR(lb->renameCooldownRemaining(), start - 61, 0.001f);
+    EXPECT_EQ(label->text(), LeaderboardManager::RenameButtonText(lb->renameCooldownRemaining(), false, "Rename"));
+    EXPECT_EQ(LeaderboardManager::RenameButtonText(300, false, "Rename"), "Rename Cooldown\n05:00");
+    EXPECT_EQ(LeaderboardManager::RenameButtonText(239, false, "Rename"), "Rename Cooldown\n03:59");
     EXPECT_FALSE(ui->nameChangeButton->interactable);
     Shot("board-rename-cooldown");
+    press();
+    EXPECT_FALSE(lb->renameInputVisible()) << "the button does nothing during the cooldown";
+
+    Frames(960, 0.25f);
+    ASSERT_EQ(lb->renameCooldownRemaining(), 0);
+    EXPECT_TRUE(ui->nameChangeButton->interactable);
+    EXPECT_EQ(label->text(), "Rename");
+    submit("Abc_1");
+    EXPECT_FALSE(lb->renameInputVisible()) << "the same name closes the field";
+    EXPECT_EQ(client->renameCalls, 1) << "without a call";
+    submit("Abcdefghijklm");
+    EXPECT_EQ(client->renameCalls, 2);
+    EXPECT_EQ(lb->playerName(), "Abcdefghijkl") << "cut to 12";
 }
 
 // Which view the panel shows (open or not): "standard", "eternal" or what is wrong.

@@ -13,11 +13,14 @@
 #include "eternal/PrestigeSpeedrunTracker.h"
 #include "leaderboards/LeaderboardUI.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "leaderboards/LeaderboardBuildViewer.h"
 #include "leaderboards/LeaderboardCardRebuild.h"
 #include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardPanelBuilder.h"
+#include "leaderboards/LeaderboardRowUI.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -314,6 +317,58 @@ TEST_F(BuildCardView, TheBracketDropdownNamesEachBracketByItsFirstWorld) {
     ui->speedrunLeaderboards = {{3, "S3"}, {0, "S0"}};
     lb->BindPanel(ui);
     EXPECT_EQ(ui->speedrunBracketDropdown->options(), (std::vector<std::string>{"World 1", "World 3"}));
+}
+
+// The viewer opened for one row, without card templates: what each preview slot holds.
+class BuildViewerPanel : public vtest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
+        row = engine::Instantiate(leaderboardpanel::RowTemplate(), &canvas->transform())->GetComponent<LeaderboardRowUI>();
+        viewer = engine::GameObject::Create("Viewer")->AddComponent<V>();
+    }
+    // One line a child of the cards row: its name, "=" and the text it shows.
+    std::vector<std::string> Cards() const {
+        std::vector<std::string> out;
+        engine::Transform& cards = viewer->cardsRow()->transform();
+        for (int i = 0; i < cards.childCount(); ++i) {
+            engine::Transform* child = cards.GetChild(i);
+            engine::Transform* text = child->Find("Text");
+            if (!text) text = child->Find("CardHolder/Placeholder");
+            out.push_back(child->gameObject()->name() + "=" +
+                          (text ? text->gameObject()->GetComponent<engine::Label>()->plainText() : std::string("?")));
+        }
+        return out;
+    }
+    LeaderboardRowUI* row = nullptr;
+    V* viewer = nullptr;
+};
+
+TEST_F(BuildViewerPanel, EachSlotSaysWhatTheMetadataHoldsAndNamesShowAsTyped) {
+    const std::string bow = R"({"type":"Bow","name":"<sprite name=\"SoulPowerIcon\">","rarity":"Epic","level":3,"attack":5})";
+    const std::string relic = R"({"type":"Artifact","name":"Relic","rarity":"Epic","level":1,"attack":5,"isArtifactCard":true})";
+    const std::vector<std::string> none = {"InfoRow=No card data saved for this score yet."};
+    const struct {
+        const char* what;
+        std::string metadata;
+        std::vector<std::string> cards;
+    } cases[] = {
+        {"no metadata", "", none},
+        {"no version", R"({"bw":25})", none},
+        {"a version but no build", R"({"cmv":1,"bw":25})",
+         {"BowPreviewSlot=No majority card", "ArmorPreviewSlot=No majority card", "SpellPreviewSlot=No majority card"}},
+        {"a bow and an artifact", R"({"cmv":1,"bw":25,"bc":[)" + bow + "," + relic + "]}",
+         {"BowPreviewSlot=<sprite name=\"SoulPowerIcon\">", "ArmorPreviewSlot=No majority card",
+          "SpellPreviewSlot=No majority card", "ArtifactPreviewSlot=Relic"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        viewer->ShowLeaderboardCardDetailPanel(row, "Ann", 4, c.metadata);
+        ASSERT_TRUE(viewer->IsOpen());
+        EXPECT_EQ(Cards(), c.cards);
+        if (c.cards == none) EXPECT_EQ(viewer->orbsRow()->transform().childCount(), 0) << "and no slot rows";
+    }
 }
 
 }  // namespace
