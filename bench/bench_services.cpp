@@ -803,7 +803,7 @@ BENCHMARK(BM_EternalVersions50PlayersAt10kEntries)->Unit(benchmark::kMillisecond
 #include "engine/net/InProcessNetwork.h"
 #include "engine/net/NetSettings.h"
 #include "engine/platform/UrlOpener.h"
-#include "services/CloudPrefsBridge.h"
+#include "services/CloudPrefsBridgeBody.h"
 #include "services/ServicesClient.h"
 #include "tools/InProcessServices.h"
 
@@ -839,7 +839,7 @@ void BM_CloudIntervalUploadOf2000KeysWith20Changed(benchmark::State& state) {
     static const engine::DateTime morning = *engine::DateTime::FromParts(2026, 1, 6, 9, 0, 0, 0, engine::DateTimeKind::Utc);
     engine::WallClock::SetSource([] { return morning + engine::TimeSpan::FromSeconds(engine::Time::realtimeSinceStartupAsDouble()); });
     services::ServerLog::SetSink([](std::string_view) {});
-    CloudPrefsBridge::SetCloudSavePausedForTests(false);
+    CloudPrefsBridgeBody::SetCloudSavePausedForTests(false);
     engine::SettingsFile::SetCurrent(nlohmann::json{{"services_browser_sign_in", "auto"}, {"services_browser_sign_in_delay_ms", 0}});
     engine::UrlOpener::SetLauncher([](const std::string&) { return true; });
     std::string error;
@@ -857,10 +857,10 @@ void BM_CloudIntervalUploadOf2000KeysWith20Changed(benchmark::State& state) {
     const auto linked = client->LinkAccount();
     StepUntil(linked);
     for (int i = 0; i < 2000; ++i) PP::SetString("save_key_" + std::to_string(i), std::string(40 + i % 60, 'v'));
-    CloudPrefsBridge::SetCloudSaveOptIn(true);
-    CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+    CloudPrefsBridgeBody::SetCloudSaveOptIn(true);
+    CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::EnsureRunning();
     bridge->ppFlushIntervalSeconds = 1e6f;  // the benchmark calls the loop's upload itself
-    StepUntil(CloudPrefsBridge::WhenReady());
+    StepUntil(CloudPrefsBridgeBody::WhenReady());
     const auto seeded = bridge->FlushPPToCloudAsync("interval");
     if (!bridge->IsCloudSaveReady() || !StepUntil(seeded) || !seeded.Result()) {
         state.SkipWithError(fmt::format("the linked player's first upload did not go through (signed in {}, opened {} {}, account {}, linked {}, ready {})",

@@ -1,4 +1,4 @@
-#include "services/CloudPrefsBridge.h"
+#include "services/CloudPrefsBridgeBody.h"
 
 #include <exception>
 
@@ -105,8 +105,8 @@ bool MatchesKeyFilter(std::string_view key) {
 
 void ClearLegacyCloudSaveOptInSnapshotKey() {
     try {
-        if (MyGame::PPAdapter::HasKey(CloudPrefsBridge::LegacyCloudSaveOptInSnapshotKey)) {
-            MyGame::PPAdapter::DeleteKey(CloudPrefsBridge::LegacyCloudSaveOptInSnapshotKey);
+        if (MyGame::PPAdapter::HasKey(CloudPrefsBridgeBody::LegacyCloudSaveOptInSnapshotKey)) {
+            MyGame::PPAdapter::DeleteKey(CloudPrefsBridgeBody::LegacyCloudSaveOptInSnapshotKey);
             MyGame::PPAdapter::Save();
         }
     } catch (const std::exception& e) {
@@ -126,14 +126,12 @@ void Complete(const engine::Task<bool>& signal) {
 
 }  // namespace
 
-CloudPrefsBridge::CloudPrefsBridge()
+CloudPrefsBridgeBody::CloudPrefsBridgeBody()
     : tcsReady_(PendingSignal()), tcsSnapshot_(PendingSignal()), initialAuthTask_(engine::Task<bool>::FromResult(true)) {}
 
 // A copy carries the settings; its signals and queues start fresh.
-CloudPrefsBridge::CloudPrefsBridge(const CloudPrefsBridge& other)
-    : SingletonBehaviour(other),
-      verboseLogs(other.verboseLogs),
-      allowedPrefixes(other.allowedPrefixes),
+CloudPrefsBridgeBody::CloudPrefsBridgeBody(const CloudPrefsBridgeBody& other)
+    : Cloneable(other),
       tcsReady_(PendingSignal()),
       tcsSnapshot_(PendingSignal()),
       initialAuthTask_(engine::Task<bool>::FromResult(true)) {}
@@ -143,27 +141,27 @@ CloudPrefsBridge::CloudPrefsBridge(const CloudPrefsBridge& other)
 CloudPrefsBridge* CloudPrefsBridge::EnsureInstance() {
     if (Instance) return Instance;
     auto* go = engine::GameObject::Create("CloudPrefsBridge");
-    go->AddComponent<CloudPrefsBridge>();
+    go->AddComponent<CloudPrefsBridgeBody>();
     return Instance;
 }
 
 namespace {
 // The save layer's calls into the bridge, filled in for the life of the program.
 const bool saveHooksFilled = [] {
-    SaveHooks::localWriteHappened = [] { CloudPrefsBridge::MarkLocalCloudSaveWrite(); };
+    SaveHooks::localWriteHappened = [] { CloudPrefsBridgeBody::MarkLocalCloudSaveWrite(); };
     SaveHooks::isKeyCloudManaged = [](std::string_view key) {
-        return CloudPrefsBridge::Instance && CloudPrefsBridge::Instance->IsKeyCloudManaged(key);
+        return CloudPrefsBridgeBody::Instance && CloudPrefsBridgeBody::Running()->IsKeyCloudManaged(key);
     };
     SaveHooks::beforeSlotSwitch = [] {
-        CloudPrefsBridge* bridge = CloudPrefsBridge::Instance;
-        if (bridge && CloudPrefsBridge::IsCloudSaveOptedIn()) bridge->QueueCurrentSlotSnapshotFlush("slot-switch");
+        CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::Running();
+        if (bridge && CloudPrefsBridgeBody::IsCloudSaveOptedIn()) bridge->QueueCurrentSlotSnapshotFlush("slot-switch");
     };
     return true;
 }();
 
 // The shell's cloud-save screens (the boot's gate, the options' account section).
 const bool gateHooksFilled = [] {
-    using B = CloudPrefsBridge;
+    using B = CloudPrefsBridgeBody;
     using H = CloudSaveGateHooks;
     H::applyReleasePause = [] {
         if (!B::CloudSavePausedForRelease()) return false;
@@ -177,7 +175,7 @@ const bool gateHooksFilled = [] {
     H::setPromptDismissed = [](bool dismissed) { B::SetCloudSavePromptDismissed(dismissed); };
     H::disableForLocalPlay = [] {
         if (B::Instance) {
-            B::Instance->DisableCloudSaveForLocalPlay();
+            B::Running()->DisableCloudSaveForLocalPlay();
             return;
         }
         B::SetCloudSaveOptIn(false);
@@ -185,26 +183,26 @@ const bool gateHooksFilled = [] {
     };
     H::hasBridge = [] { return B::Instance != nullptr; };
     H::ensureBridge = [] { B::EnsureInstance(); };
-    H::stateChanged = []() -> engine::Event<>* { return B::Instance ? &B::Instance->StateChanged : nullptr; };
-    H::isCloudSaveReady = [] { return B::Instance && B::Instance->IsCloudSaveReady(); };
-    H::isSignedIn = [] { return B::Instance && B::Instance->IsSignedIn(); };
-    H::isPlayerAccountLinked = [] { return B::Instance && B::Instance->IsPlayerAccountsLinked(); };
-    H::isLinking = [] { return B::Instance && B::Instance->IsLinking(); };
-    H::playerId = [] { return B::Instance ? B::Instance->PlayerId() : std::string(); };
+    H::stateChanged = []() -> engine::Event<>* { return B::Instance ? &B::Running()->StateChanged : nullptr; };
+    H::isCloudSaveReady = [] { return B::Instance && B::Running()->IsCloudSaveReady(); };
+    H::isSignedIn = [] { return B::Instance && B::Running()->IsSignedIn(); };
+    H::isPlayerAccountLinked = [] { return B::Instance && B::Running()->IsPlayerAccountsLinked(); };
+    H::isLinking = [] { return B::Instance && B::Running()->IsLinking(); };
+    H::playerId = [] { return B::Instance ? B::Running()->PlayerId() : std::string(); };
     H::pendingConflict = [] {
-        return B::Instance ? B::Instance->PendingCloudSaveConflictPreview() : std::optional<CloudSaveAccountPreview>();
+        return B::Instance ? B::Running()->PendingCloudSaveConflictPreview() : std::optional<CloudSaveAccountPreview>();
     };
-    H::connectAndLoad = [] { return B::EnsureInstance()->ConnectAndLoadAsync(); };
-    H::signInAuthoritative = [](bool restart) { return B::EnsureInstance()->SignInAuthoritativeCloudSaveAsync(restart); };
-    H::beginLink = [] { return B::EnsureInstance()->BeginLinkCurrentDeviceCloudSaveAsync(); };
+    H::connectAndLoad = [] { return B::EnsureRunning()->ConnectAndLoadAsync(); };
+    H::signInAuthoritative = [](bool restart) { return B::EnsureRunning()->SignInAuthoritativeCloudSaveAsync(restart); };
+    H::beginLink = [] { return B::EnsureRunning()->BeginLinkCurrentDeviceCloudSaveAsync(); };
     H::completeResolution = [](CloudSaveConflictChoice choice) {
-        return B::Instance ? B::Instance->CompletePendingCloudSaveResolutionAsync(choice)
+        return B::Instance ? B::Running()->CompletePendingCloudSaveResolutionAsync(choice)
                            : engine::Task<bool>::FromResult(false);
     };
-    H::signOutToGuest = [] { return B::EnsureInstance()->SignOutToGuestAsync(); };
-    H::manualCloudSave = [] { return B::Instance ? B::Instance->ManualCloudSave() : engine::Task<bool>::FromResult(false); };
+    H::signOutToGuest = [] { return B::EnsureRunning()->SignOutToGuestAsync(); };
+    H::manualCloudSave = [] { return B::Instance ? B::Running()->ManualCloudSave() : engine::Task<bool>::FromResult(false); };
     H::refreshAccountLink = [] {
-        return B::Instance ? B::Instance->RefreshLpaFlagAsync() : engine::Task<bool>::FromResult(false);
+        return B::Instance ? B::Running()->RefreshLpaFlagAsync() : engine::Task<bool>::FromResult(false);
     };
     H::whenReady = [] { return B::WhenReady(); };
     H::whenSnapshotApplied = [] { return B::WhenSnapshotApplied(); };
@@ -212,9 +210,11 @@ const bool gateHooksFilled = [] {
 }();
 }  // namespace
 
-bool CloudPrefsBridge::IsCloudSaveOptedIn() { return !CloudSavePausedForRelease() && GetCloudSaveOptIn(); }
+bool CloudPrefsBridge::IsCloudSaveOptedIn() {
+    return !CloudSavePausedForRelease() && CloudPrefsBridgeBody::GetCloudSaveOptIn();
+}
 
-bool CloudPrefsBridge::GetCloudSaveOptIn() {
+bool CloudPrefsBridgeBody::GetCloudSaveOptIn() {
     if (CloudSavePausedForRelease()) return false;
     if (CloudSaveOptInPrefKey.Has()) return CloudSaveOptInPrefKey.Get() == 1;
     bool legacy = false;
@@ -230,36 +230,36 @@ bool CloudPrefsBridge::GetCloudSaveOptIn() {
 
 void CloudPrefsBridge::SetCloudSaveOptIn(bool enabled) {
     const bool stored = enabled && !CloudSavePausedForRelease();
-    CloudSaveOptInPrefKey.Set(stored ? 1 : 0);
+    CloudSaveKeys::OptIn.Set(stored ? 1 : 0);
     if (stored)
-        CloudSavePromptDismissedPrefKey.Delete();
+        CloudSaveKeys::PromptDismissed.Delete();
     else if (CloudSavePausedForRelease())
-        CloudSavePromptDismissedPrefKey.Set(1);
+        CloudSaveKeys::PromptDismissed.Set(1);
     MyGame::CommitStore();
     ClearLegacyCloudSaveOptInSnapshotKey();
 }
 
-bool CloudPrefsBridge::IsCloudSavePromptDismissed() { return CloudSavePromptDismissedPrefKey.Get() == 1; }
+bool CloudPrefsBridge::IsCloudSavePromptDismissed() { return CloudSaveKeys::PromptDismissed.Get() == 1; }
 
 void CloudPrefsBridge::SetCloudSavePromptDismissed(bool dismissed) {
     if (dismissed || CloudSavePausedForRelease())
-        CloudSavePromptDismissedPrefKey.Set(1);
+        CloudSaveKeys::PromptDismissed.Set(1);
     else
-        CloudSavePromptDismissedPrefKey.Delete();
+        CloudSaveKeys::PromptDismissed.Delete();
     MyGame::CommitStore();
 }
 
-void CloudPrefsBridge::MarkLocalCloudSaveWrite() {
+void CloudPrefsBridgeBody::MarkLocalCloudSaveWrite() {
     if (!IsCloudSaveOptedIn()) return;
     CloudSaveLastWriteTicksKey.Set(engine::WallClock::UtcNow().TicksText());
 }
 
-void CloudPrefsBridge::StampLocalCloudWrite() {
+void CloudPrefsBridgeBody::StampLocalCloudWrite() {
     MarkLocalCloudSaveWrite();
     MyGame::CommitStore();
 }
 
-void CloudPrefsBridge::ApplyReleaseCloudSavePauseForLocalPlay() {
+void CloudPrefsBridgeBody::ApplyReleaseCloudSavePauseForLocalPlay() {
     if (!CloudSavePausedForRelease()) return;
     CloudSaveOptInPrefKey.Set(0);
     CloudSavePromptDismissedPrefKey.Set(1);
@@ -269,36 +269,36 @@ void CloudPrefsBridge::ApplyReleaseCloudSavePauseForLocalPlay() {
 
 engine::Task<bool> CloudPrefsBridge::WhenReady() {
     if (!Instance && IsCloudSaveOptedIn()) EnsureInstance();
-    return Instance ? Instance->tcsReady_ : engine::Task<bool>::FromResult(true);
+    return Instance ? CloudPrefsBridgeBody::Running()->tcsReady_ : engine::Task<bool>::FromResult(true);
 }
 
 engine::Task<bool> CloudPrefsBridge::WhenSnapshotApplied() {
     if (!Instance && IsCloudSaveOptedIn()) EnsureInstance();
-    return Instance ? Instance->tcsSnapshot_ : engine::Task<bool>::FromResult(true);
+    return Instance ? CloudPrefsBridgeBody::Running()->tcsSnapshot_ : engine::Task<bool>::FromResult(true);
 }
 
 // --- key classes ---------------------------------------------------------------------
 
-bool CloudPrefsBridge::IsCloudSaveLocalMetadataKey(std::string_view key) { return Contains(kLocalMetadataKeys, key); }
+bool CloudPrefsBridgeBody::IsCloudSaveLocalMetadataKey(std::string_view key) { return Contains(kLocalMetadataKeys, key); }
 
-bool CloudPrefsBridge::IsCloudSavePayloadMetadataKey(std::string_view key) {
+bool CloudPrefsBridgeBody::IsCloudSavePayloadMetadataKey(std::string_view key) {
     return IsCloudSaveLocalMetadataKey(key) || key == CloudSaveLastWriteTicksKey || key == CloudSaveKeyMapKey;
 }
 
-std::string CloudPrefsBridge::GetCanonicalProgressKey(std::string_view key) {
+std::string CloudPrefsBridgeBody::GetCanonicalProgressKey(std::string_view key) {
     for (SaveSlot slot : {SaveSlot::Eternal, SaveSlot::Normal})
         if (const std::string_view prefix = SaveSlotKeyPrefix(slot); key.starts_with(prefix))
             return std::string(key.substr(prefix.size()));
     return std::string(key);
 }
 
-bool CloudPrefsBridge::IsCriticalProgressKey(std::string_view key) {
+bool CloudPrefsBridgeBody::IsCriticalProgressKey(std::string_view key) {
     if (key.empty()) return false;
     const std::string canonical = GetCanonicalProgressKey(key);
     return IsInCriticalSet(key) || IsInCriticalSet(canonical) || HasCriticalPrefix(key) || HasCriticalPrefix(canonical);
 }
 
-bool CloudPrefsBridge::IsAlwaysSyncedKey(std::string_view key) {
+bool CloudPrefsBridgeBody::IsAlwaysSyncedKey(std::string_view key) {
     if (key.empty()) return false;
     if (Contains(kAlwaysSyncedExactKeys, key) || IsCriticalProgressKey(key)) return true;
     for (std::string_view p : kAlwaysSyncedPrefixes)
@@ -306,13 +306,13 @@ bool CloudPrefsBridge::IsAlwaysSyncedKey(std::string_view key) {
     return false;
 }
 
-bool CloudPrefsBridge::HasAllowedPrefix(std::string_view key) const {
+bool CloudPrefsBridgeBody::HasAllowedPrefix(std::string_view key) const {
     for (const auto& p : allowedPrefixes)
         if (p.empty() || key.starts_with(p)) return true;
     return false;
 }
 
-bool CloudPrefsBridge::ShouldSyncKey(std::string_view key) const {
+bool CloudPrefsBridgeBody::ShouldSyncKey(std::string_view key) const {
     if (key.empty() || IsCloudSaveLocalMetadataKey(key)) return false;
     if (!IsAlwaysSyncedKey(key) && !MyGame::PPAdapter::IsGlobalCloudKey(key) && !HasAllowedPrefix(key)) return false;
     return MatchesKeyFilter(key);
@@ -320,17 +320,17 @@ bool CloudPrefsBridge::ShouldSyncKey(std::string_view key) const {
 
 // --- state ---------------------------------------------------------------------------
 
-bool CloudPrefsBridge::IsSignedIn() const { return ServicesClient::Instance && ServicesClient::Instance->SignedIn(); }
+bool CloudPrefsBridgeBody::IsSignedIn() const { return ServicesClient::Instance && ServicesClient::Instance->SignedIn(); }
 
-std::string CloudPrefsBridge::PlayerId() const {
+std::string CloudPrefsBridgeBody::PlayerId() const {
     return ServicesClient::Instance ? ServicesClient::Instance->PlayerId() : std::string();
 }
 
-bool CloudPrefsBridge::IsCloudSaveReady() const {
+bool CloudPrefsBridgeBody::IsCloudSaveReady() const {
     return !CloudSavePausedForRelease() && IsCloudSaveOptedIn() && IsSignedIn() && isLpaLinked_;
 }
 
-std::string CloudPrefsBridge::LoggedId(std::string_view id) {
+std::string CloudPrefsBridgeBody::LoggedId(std::string_view id) {
 #ifdef NDEBUG
     (void)id;
     return "(hidden)";
@@ -341,11 +341,11 @@ std::string CloudPrefsBridge::LoggedId(std::string_view id) {
 
 // --- boot freeze and the auto-flush loop ------------------------------------------------
 
-void CloudPrefsBridge::UnfreezeBootIfActive() {
+void CloudPrefsBridgeBody::UnfreezeBootIfActive() {
     if (!bootFreezeActive_) return;
     // The flag goes and the line is written even when a release throws (the error goes on).
     struct Finally {
-        CloudPrefsBridge& bridge;
+        CloudPrefsBridgeBody& bridge;
         ~Finally() {
             bridge.bootFreezeActive_ = false;
             bridge.Log(std::string("[cloudsave] boot unfreeze \u2192 read=") + (PP::IsReadFrozen() ? "True" : "False") +
@@ -356,12 +356,12 @@ void CloudPrefsBridge::UnfreezeBootIfActive() {
     if (PP::IsWriteFrozen()) PP::FreezeWrites(false);
 }
 
-int CloudPrefsBridge::AutoFlushPeriodMs() const {
+int CloudPrefsBridgeBody::AutoFlushPeriodMs() const {
     const double ms = static_cast<double>(ppFlushIntervalSeconds) * 1000.0;
     return ms < 2 ? 2 : ms > 86400000 ? 86400000 : static_cast<int>(ms);
 }
 
-void CloudPrefsBridge::StartAutoFlushLoop() {
+void CloudPrefsBridgeBody::StartAutoFlushLoop() {
     if (isLinking_ || !IsCloudSaveReady() || restartRequiredBeforeWrites_ || HasPendingCloudSaveConflict()) {
         StopAutoFlushLoop();
         return;
@@ -371,14 +371,14 @@ void CloudPrefsBridge::StartAutoFlushLoop() {
     Log("[cloudsave] Auto-Flush loop started.");
 }
 
-void CloudPrefsBridge::StopAutoFlushLoop() {
+void CloudPrefsBridgeBody::StopAutoFlushLoop() {
     if (!flushLoop_.Running()) return;
     StopRoutine(flushLoop_);
     flushLoop_.reset();
     Log("[cloudsave] Auto-Flush loop stopped.");
 }
 
-engine::Routine CloudPrefsBridge::AutoFlushLoop(int periodMs) {
+engine::Routine CloudPrefsBridgeBody::AutoFlushLoop(int periodMs) {
     for (;;) {
         const engine::WaitForSecondsRealtime period(static_cast<float>(periodMs) / 1000.0f);
         co_await period;
@@ -389,7 +389,7 @@ engine::Routine CloudPrefsBridge::AutoFlushLoop(int periodMs) {
 
 // --- the session's events ----------------------------------------------------------------
 
-void CloudPrefsBridge::HookAuthEvents() {
+void CloudPrefsBridgeBody::HookAuthEvents() {
     ServicesClient* client = ServicesClient::Instance;
     if (!client) return;
     // Replacing the subscriptions drops the old ones: a handler never runs twice for one event.
@@ -398,7 +398,7 @@ void CloudPrefsBridge::HookAuthEvents() {
     expiredHook_ = client->SessionExpired.Subscribe([this] { OnSessionExpired(); });
 }
 
-void CloudPrefsBridge::OnSignedIn() {
+void CloudPrefsBridgeBody::OnSignedIn() {
     // An error escaping here would reach the services client's routine: it is logged instead.
     try {
         Log("[cloudsave] Event SignedIn \u2013 PlayerId=" + LoggedId(PlayerId()));
@@ -413,14 +413,14 @@ void CloudPrefsBridge::OnSignedIn() {
     }
 }
 
-void CloudPrefsBridge::OnSignedOut() {
+void CloudPrefsBridgeBody::OnSignedOut() {
     Log("[cloudsave] Event SignedOut");
     isLpaLinked_ = false;
     StopAutoFlushLoop();
     FireStateChanged();
 }
 
-void CloudPrefsBridge::OnSessionExpired() {
+void CloudPrefsBridgeBody::OnSessionExpired() {
     engine::Log::Warning("[cloudsave] Session expired \u2013 account sign-in required for Cloud Save.");
     try {
         StopAutoFlushLoop();
@@ -430,7 +430,7 @@ void CloudPrefsBridge::OnSessionExpired() {
     }
 }
 
-void CloudPrefsBridge::DisableCloudSaveForLocalPlay() {
+void CloudPrefsBridgeBody::DisableCloudSaveForLocalPlay() {
     SetCloudSaveOptIn(false);
     SetCloudSavePromptDismissed(true);
     restartRequiredBeforeWrites_ = false;
@@ -440,7 +440,7 @@ void CloudPrefsBridge::DisableCloudSaveForLocalPlay() {
     FireStateChanged();
 }
 
-void CloudPrefsBridge::CompleteReleasePausedLocalMode(const std::string& reason) {
+void CloudPrefsBridgeBody::CompleteReleasePausedLocalMode(const std::string& reason) {
     ApplyReleaseCloudSavePauseForLocalPlay();
     isLinking_ = false;
     isLpaLinked_ = false;
@@ -454,32 +454,32 @@ void CloudPrefsBridge::CompleteReleasePausedLocalMode(const std::string& reason)
     FireStateChanged();
 }
 
-void CloudPrefsBridge::CompleteSignals() {
+void CloudPrefsBridgeBody::CompleteSignals() {
     Complete(tcsReady_);
     CompleteSnapshotSignal();
 }
 
-void CloudPrefsBridge::CompleteSnapshotSignal() {
+void CloudPrefsBridgeBody::CompleteSnapshotSignal() {
     Complete(tcsSnapshot_);
     // Waiters that took a signal a later apply cycle replaced go on with this one.
     for (const auto& replaced : replacedSnapshotSignals_) Complete(replaced);
     replacedSnapshotSignals_.clear();
 }
 
-void CloudPrefsBridge::BeginSnapshotCycle() {
+void CloudPrefsBridgeBody::BeginSnapshotCycle() {
     if (!tcsSnapshot_.IsCompleted()) replacedSnapshotSignals_.push_back(tcsSnapshot_);
     tcsSnapshot_ = PendingSignal();
 }
 
 // --- main-thread queue -------------------------------------------------------------
 
-void CloudPrefsBridge::EnqueueOnMainThread(std::function<void()> action) {
+void CloudPrefsBridgeBody::EnqueueOnMainThread(std::function<void()> action) {
     if (!action) return;
     std::lock_guard lock(queueLock_);
     mainThreadQueue_.push_back(std::move(action));
 }
 
-void CloudPrefsBridge::FireStateChanged() {
+void CloudPrefsBridgeBody::FireStateChanged() {
     EnqueueOnMainThread([this] {
         try {
             StateChanged.Raise();
@@ -489,7 +489,7 @@ void CloudPrefsBridge::FireStateChanged() {
     });
 }
 
-void CloudPrefsBridge::FireCloudSnapshotApplied() {
+void CloudPrefsBridgeBody::FireCloudSnapshotApplied() {
     EnqueueOnMainThread([this] {
         try {
             CloudSnapshotApplied.Raise();
@@ -499,7 +499,7 @@ void CloudPrefsBridge::FireCloudSnapshotApplied() {
     });
 }
 
-void CloudPrefsBridge::DrainMainThreadQueue() {
+void CloudPrefsBridgeBody::DrainMainThreadQueue() {
     for (;;) {
         std::function<void()> action;
         {
@@ -517,13 +517,13 @@ void CloudPrefsBridge::DrainMainThreadQueue() {
     }
 }
 
-void CloudPrefsBridge::Log(const std::string& text) const {
+void CloudPrefsBridgeBody::Log(const std::string& text) const {
     if (verboseLogs) engine::Log::Info(text);
 }
 
 // --- lifecycle ---------------------------------------------------------------------
 
-void CloudPrefsBridge::Awake() {
+void CloudPrefsBridgeBody::Awake() {
     if (!ClaimInstance()) {
         duplicate_ = true;
         return;
@@ -542,7 +542,7 @@ void CloudPrefsBridge::Awake() {
     bootFreezeActive_ = true;
 }
 
-void CloudPrefsBridge::Start() {
+void CloudPrefsBridgeBody::Start() {
     if (duplicate_) return;
     if (CloudSavePausedForRelease()) {
         CompleteReleasePausedLocalMode("Start");
@@ -566,9 +566,9 @@ void CloudPrefsBridge::Start() {
     }
 }
 
-void CloudPrefsBridge::Update() { DrainMainThreadQueue(); }
+void CloudPrefsBridgeBody::Update() { DrainMainThreadQueue(); }
 
-void CloudPrefsBridge::OnApplicationPause(bool paused) {
+void CloudPrefsBridgeBody::OnApplicationPause(bool paused) {
     PP::Save();
     if (!IsCloudSaveOptedIn() || !flushOnPause || !ServicesClient::Instance) return;
     if (paused) {
@@ -590,15 +590,15 @@ void CloudPrefsBridge::OnApplicationPause(bool paused) {
     }
 }
 
-void CloudPrefsBridge::OnApplicationQuit() {
+void CloudPrefsBridgeBody::OnApplicationQuit() {
     PP::Save();
     if (!IsCloudSaveOptedIn()) return;
     engine::Task<bool> flushed = FlushPPToCloudAsync("quit");
     (void)flushed;
 }
 
-void CloudPrefsBridge::OnDisable() { StopAutoFlushLoop(); }
+void CloudPrefsBridgeBody::OnDisable() { StopAutoFlushLoop(); }
 
-void CloudPrefsBridge::OnDestroy() {
+void CloudPrefsBridgeBody::OnDestroy() {
     ReleaseInstance();
 }

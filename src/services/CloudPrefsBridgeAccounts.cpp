@@ -11,14 +11,14 @@
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "services/CloudPrefsBridge.h"
+#include "services/CloudPrefsBridgeBody.h"
 #include "services/ServicesClient.h"
 
 namespace {
 
-using Snapshot = CloudPrefsBridge::Snapshot;
-using Preview = CloudPrefsBridge::CloudSaveAccountPreview;
-using SignInResult = CloudPrefsBridge::CloudSaveSignInResult;
+using Snapshot = CloudPrefsBridgeBody::Snapshot;
+using Preview = CloudPrefsBridgeBody::CloudSaveAccountPreview;
+using SignInResult = CloudPrefsBridgeBody::CloudSaveSignInResult;
 
 enum FlowKind { kLink = 0, kExisting = 1, kAuthoritative = 2 };
 
@@ -33,7 +33,7 @@ constexpr std::string_view kChooseAfterSignIn = "Signed in. Choose which save sh
 
 // --- records ----------------------------------------------------------------------------
 
-CloudPrefsBridge::CloudSaveAccountPreview CloudPrefsBridge::BuildCloudSavePreview(const Snapshot& local, const Snapshot& remote,
+CloudPrefsBridgeBody::CloudSaveAccountPreview CloudPrefsBridgeBody::BuildCloudSavePreview(const Snapshot& local, const Snapshot& remote,
                                                                                   std::optional<std::string> message) {
     Preview p;
     p.Status = CloudSaveAccountFlowStatus::NeedsResolution;
@@ -57,7 +57,7 @@ CloudPrefsBridge::CloudSaveAccountPreview CloudPrefsBridge::BuildCloudSavePrevie
     return p;
 }
 
-CloudPrefsBridge::CloudSaveAccountPreview CloudPrefsBridge::SetPendingCloudSaveResolution(const Snapshot& local,
+CloudPrefsBridgeBody::CloudSaveAccountPreview CloudPrefsBridgeBody::SetPendingCloudSaveResolution(const Snapshot& local,
                                                                                           const Snapshot& remote,
                                                                                           std::optional<std::string> message,
                                                                                           std::optional<SaveSlot> slot) {
@@ -72,7 +72,7 @@ CloudPrefsBridge::CloudSaveAccountPreview CloudPrefsBridge::SetPendingCloudSaveR
     return *pendingPreview_;
 }
 
-void CloudPrefsBridge::ClearPendingCloudSaveResolution() {
+void CloudPrefsBridgeBody::ClearPendingCloudSaveResolution() {
     pendingPreview_.reset();
     pendingLocal_.clear();
     pendingRemote_.clear();
@@ -81,7 +81,7 @@ void CloudPrefsBridge::ClearPendingCloudSaveResolution() {
     writeConflictPending_ = false;
 }
 
-CloudPrefsBridge::CloudSaveAccountPreview CloudPrefsBridge::BuildFailedCloudPreview(std::optional<std::string> message) {
+CloudPrefsBridgeBody::CloudSaveAccountPreview CloudPrefsBridgeBody::BuildFailedCloudPreview(std::optional<std::string> message) {
     ClearPendingCloudSaveResolution();
     Preview p;
     p.Status = CloudSaveAccountFlowStatus::Failed;
@@ -89,13 +89,13 @@ CloudPrefsBridge::CloudSaveAccountPreview CloudPrefsBridge::BuildFailedCloudPrev
     return p;
 }
 
-CloudPrefsBridge::CloudSaveSignInResult CloudPrefsBridge::BuildFailedCloudSignInResult(std::optional<std::string> message) {
+CloudPrefsBridgeBody::CloudSaveSignInResult CloudPrefsBridgeBody::BuildFailedCloudSignInResult(std::optional<std::string> message) {
     SignInResult r;
     r.Message = message ? *message : std::string("Cloud Save sign-in failed.");
     return r;
 }
 
-CloudPrefsBridge::CloudSaveSignInResult CloudPrefsBridge::BuildSuccessfulCloudSignInResult(bool restoredCloudSave,
+CloudPrefsBridgeBody::CloudSaveSignInResult CloudPrefsBridgeBody::BuildSuccessfulCloudSignInResult(bool restoredCloudSave,
                                                                                           bool createdInitialCloudSave,
                                                                                           bool restartRequired) {
     SignInResult r;
@@ -109,7 +109,7 @@ CloudPrefsBridge::CloudSaveSignInResult CloudPrefsBridge::BuildSuccessfulCloudSi
 
 // --- the three account flows ----------------------------------------------------------------
 
-engine::Task<CloudPrefsBridge::CloudSaveAccountPreview> CloudPrefsBridge::BeginLinkCurrentDeviceCloudSaveAsync() {
+engine::Task<CloudPrefsBridgeBody::CloudSaveAccountPreview> CloudPrefsBridgeBody::BeginLinkCurrentDeviceCloudSaveAsync() {
     if (CloudSavePausedForRelease()) {
         CompleteReleasePausedLocalMode("BeginLinkCurrentDevice");
         Preview p;
@@ -121,7 +121,7 @@ engine::Task<CloudPrefsBridge::CloudSaveAccountPreview> CloudPrefsBridge::BeginL
     return preview.GetTask();
 }
 
-engine::Task<CloudPrefsBridge::CloudSaveAccountPreview> CloudPrefsBridge::BeginExistingAccountCloudSaveAsync() {
+engine::Task<CloudPrefsBridgeBody::CloudSaveAccountPreview> CloudPrefsBridgeBody::BeginExistingAccountCloudSaveAsync() {
     if (CloudSavePausedForRelease()) {
         CompleteReleasePausedLocalMode("BeginExistingAccount");
         Preview p;
@@ -133,7 +133,7 @@ engine::Task<CloudPrefsBridge::CloudSaveAccountPreview> CloudPrefsBridge::BeginE
     return preview.GetTask();
 }
 
-engine::Task<CloudPrefsBridge::CloudSaveSignInResult> CloudPrefsBridge::SignInAuthoritativeCloudSaveAsync(
+engine::Task<CloudPrefsBridgeBody::CloudSaveSignInResult> CloudPrefsBridgeBody::SignInAuthoritativeCloudSaveAsync(
     bool requireRestartAfterApply) {
     if (CloudSavePausedForRelease()) {
         CompleteReleasePausedLocalMode("SignInAuthoritative");
@@ -144,7 +144,7 @@ engine::Task<CloudPrefsBridge::CloudSaveSignInResult> CloudPrefsBridge::SignInAu
     return signIn.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::AccountFlow(int kind, engine::TaskCompletionSource<Preview> preview,
+engine::Routine CloudPrefsBridgeBody::AccountFlow(int kind, engine::TaskCompletionSource<Preview> preview,
                                               engine::TaskCompletionSource<SignInResult> signIn, bool requireRestart) {
     const engine::Task<bool> initial = initialAuthTask_;
     co_await initial;
@@ -197,7 +197,7 @@ engine::Routine CloudPrefsBridge::AccountFlow(int kind, engine::TaskCompletionSo
 
 // The cloud side of a comparison, read after the release's cloud reset; Error holds the
 // player's text when it could not be read.
-engine::Routine CloudPrefsBridge::ReadCloudSide(engine::TaskCompletionSource<CloudSnapshotLoadResult> done) {
+engine::Routine CloudPrefsBridgeBody::ReadCloudSide(engine::TaskCompletionSource<CloudSnapshotLoadResult> done) {
     const engine::Task<CloudSnapshotLoadResult> first = LoadCloudSnapshotResultAsync();
     CloudSnapshotLoadResult loaded = co_await first;
     if (!loaded.Success) {
@@ -221,8 +221,8 @@ engine::Routine CloudPrefsBridge::ReadCloudSide(engine::TaskCompletionSource<Clo
 
 namespace {
 // Shared first steps of every flow body.
-void Prepare(CloudPrefsBridge& bridge) {
-    CloudPrefsBridge::SetCloudSaveOptIn(true);
+void Prepare(CloudPrefsBridgeBody& bridge) {
+    CloudPrefsBridgeBody::SetCloudSaveOptIn(true);
     bridge.StopAutoFlushLoop();
     bridge.ClearPendingCloudSaveResolution();
     ServicesClient::EnsureInstance();
@@ -230,7 +230,7 @@ void Prepare(CloudPrefsBridge& bridge) {
 }
 }  // namespace
 
-engine::Routine CloudPrefsBridge::LinkBody(engine::TaskCompletionSource<Preview> done) {
+engine::Routine CloudPrefsBridgeBody::LinkBody(engine::TaskCompletionSource<Preview> done) {
     Prepare(*this);
     const engine::Task<bool> session = EnsureAnySessionAsync();
     co_await session;
@@ -284,7 +284,7 @@ engine::Routine CloudPrefsBridge::LinkBody(engine::TaskCompletionSource<Preview>
     done.TrySetResult(SetPendingCloudSaveResolution(local, cloud.Snapshot, message, std::nullopt));
 }
 
-engine::Routine CloudPrefsBridge::AccountSignIn(engine::TaskCompletionSource<std::string> done) {
+engine::Routine CloudPrefsBridgeBody::AccountSignIn(engine::TaskCompletionSource<std::string> done) {
     // Empty text: signed in to the account's player. Otherwise what to tell the player.
     ServicesClient* client = ServicesClient::Instance;
     const engine::Task<std::string> tokenTask = GetPlayerAccountTokenForCloudSaveAsync(true);
@@ -315,7 +315,7 @@ engine::Routine CloudPrefsBridge::AccountSignIn(engine::TaskCompletionSource<std
     done.TrySetResult(isLpaLinked_ ? std::string() : std::string(kNoLinkedAccount));
 }
 
-engine::Routine CloudPrefsBridge::SignInToLinkedAccount(engine::TaskCompletionSource<std::string> done) {
+engine::Routine CloudPrefsBridgeBody::SignInToLinkedAccount(engine::TaskCompletionSource<std::string> done) {
     // Empty text: the session belongs to the account's player (already linked, or signed in now).
     const engine::Task<bool> session = EnsureAnySessionAsync();
     co_await session;
@@ -333,7 +333,7 @@ engine::Routine CloudPrefsBridge::SignInToLinkedAccount(engine::TaskCompletionSo
     done.TrySetResult(co_await signing);
 }
 
-engine::Routine CloudPrefsBridge::ExistingAccountBody(engine::TaskCompletionSource<Preview> done) {
+engine::Routine CloudPrefsBridgeBody::ExistingAccountBody(engine::TaskCompletionSource<Preview> done) {
     Prepare(*this);
     engine::TaskCompletionSource<std::string> signIn;
     StartRoutine(SignInToLinkedAccount(signIn));
@@ -354,7 +354,7 @@ engine::Routine CloudPrefsBridge::ExistingAccountBody(engine::TaskCompletionSour
     done.TrySetResult(SetPendingCloudSaveResolution(local, cloud.Snapshot, std::string(kChooseAfterSignIn), std::nullopt));
 }
 
-engine::Routine CloudPrefsBridge::AuthoritativeBody(bool requireRestart, engine::TaskCompletionSource<SignInResult> done) {
+engine::Routine CloudPrefsBridgeBody::AuthoritativeBody(bool requireRestart, engine::TaskCompletionSource<SignInResult> done) {
     Prepare(*this);
     engine::TaskCompletionSource<std::string> signIn;
     StartRoutine(SignInToLinkedAccount(signIn));
@@ -438,13 +438,13 @@ engine::Routine CloudPrefsBridge::AuthoritativeBody(bool requireRestart, engine:
 
 // --- the player account's token ---------------------------------------------------------------
 
-engine::Task<std::string> CloudPrefsBridge::GetPlayerAccountTokenForCloudSaveAsync(bool forceInteractiveSignIn) {
+engine::Task<std::string> CloudPrefsBridgeBody::GetPlayerAccountTokenForCloudSaveAsync(bool forceInteractiveSignIn) {
     engine::TaskCompletionSource<std::string> done;
     StartRoutine(GetToken(forceInteractiveSignIn, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::GetToken(bool force, engine::TaskCompletionSource<std::string> done) {
+engine::Routine CloudPrefsBridgeBody::GetToken(bool force, engine::TaskCompletionSource<std::string> done) {
     ServicesClient* client = ServicesClient::EnsureInstance();
     if (force) {
         if (client->AccountSignedIn()) {
@@ -476,13 +476,13 @@ engine::Routine CloudPrefsBridge::GetToken(bool force, engine::TaskCompletionSou
     done.TrySetResult(co_await waiting);
 }
 
-engine::Task<std::string> CloudPrefsBridge::WaitForLpaTokenAsync(int timeoutSeconds) {
+engine::Task<std::string> CloudPrefsBridgeBody::WaitForLpaTokenAsync(int timeoutSeconds) {
     engine::TaskCompletionSource<std::string> done;
     StartRoutine(WaitForToken(timeoutSeconds, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::WaitForToken(int timeoutSeconds, engine::TaskCompletionSource<std::string> done) {
+engine::Routine CloudPrefsBridgeBody::WaitForToken(int timeoutSeconds, engine::TaskCompletionSource<std::string> done) {
     ServicesClient* client = ServicesClient::EnsureInstance();
     const double start = engine::Time::realtimeSinceStartupAsDouble();
     for (;;) {
@@ -501,13 +501,13 @@ engine::Routine CloudPrefsBridge::WaitForToken(int timeoutSeconds, engine::TaskC
 
 // --- refreshers and the flush before an apply ---------------------------------------------------
 
-engine::Task<bool> CloudPrefsBridge::SafeRefreshPlayerInfoAsync() {
+engine::Task<bool> CloudPrefsBridgeBody::SafeRefreshPlayerInfoAsync() {
     engine::TaskCompletionSource<bool> done;
     StartRoutine(RefreshPlayerInfo(done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::RefreshPlayerInfo(engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudPrefsBridgeBody::RefreshPlayerInfo(engine::TaskCompletionSource<bool> done) {
     ServicesClient* client = ServicesClient::Instance;
     if (!client || !client->SignedIn()) {
         done.TrySetResult(false);
@@ -519,13 +519,13 @@ engine::Routine CloudPrefsBridge::RefreshPlayerInfo(engine::TaskCompletionSource
     done.TrySetResult(info.Succeeded());
 }
 
-engine::Task<bool> CloudPrefsBridge::FlushPendingLocalChangesBeforeCloudApplyAsync() {
+engine::Task<bool> CloudPrefsBridgeBody::FlushPendingLocalChangesBeforeCloudApplyAsync() {
     engine::TaskCompletionSource<bool> done;
     StartRoutine(FlushBeforeApply(done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::FlushBeforeApply(engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudPrefsBridgeBody::FlushBeforeApply(engine::TaskCompletionSource<bool> done) {
     if (!PP::IsDirty() && !PP::HasPendingDeletedKeys()) {
         done.TrySetResult(true);
         co_return;
@@ -551,7 +551,7 @@ engine::Routine CloudPrefsBridge::FlushBeforeApply(engine::TaskCompletionSource<
 
 // --- the player's choice ------------------------------------------------------------------------
 
-engine::Task<bool> CloudPrefsBridge::CompletePendingCloudSaveResolutionAsync(CloudSaveConflictChoice choice) {
+engine::Task<bool> CloudPrefsBridgeBody::CompletePendingCloudSaveResolutionAsync(CloudSaveConflictChoice choice) {
     if (CloudSavePausedForRelease()) {
         CompleteReleasePausedLocalMode("CompletePendingResolution");
         return engine::Task<bool>::FromResult(false);
@@ -561,7 +561,7 @@ engine::Task<bool> CloudPrefsBridge::CompletePendingCloudSaveResolutionAsync(Clo
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::CompleteResolution(CloudSaveConflictChoice choice, engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudPrefsBridgeBody::CompleteResolution(CloudSaveConflictChoice choice, engine::TaskCompletionSource<bool> done) {
     if (!pendingPreview_ || !hasPendingSnapshots_ || !IsCloudSaveReady()) {
         done.TrySetResult(false);
         co_return;
@@ -647,7 +647,7 @@ engine::Routine CloudPrefsBridge::CompleteResolution(CloudSaveConflictChoice cho
 
 // --- signing out ----------------------------------------------------------------------------
 
-engine::Task<bool> CloudPrefsBridge::SignOutToGuestAsync() {
+engine::Task<bool> CloudPrefsBridgeBody::SignOutToGuestAsync() {
     if (CloudSavePausedForRelease()) {
         CompleteReleasePausedLocalMode("SignOutToGuest");
         return engine::Task<bool>::FromResult(true);
@@ -657,7 +657,7 @@ engine::Task<bool> CloudPrefsBridge::SignOutToGuestAsync() {
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::SignOutToGuest(engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudPrefsBridgeBody::SignOutToGuest(engine::TaskCompletionSource<bool> done) {
     ServicesClient* client = ServicesClient::EnsureInstance();
     bool result = false;
     try {
@@ -692,13 +692,13 @@ engine::Routine CloudPrefsBridge::SignOutToGuest(engine::TaskCompletionSource<bo
     done.TrySetResult(result);
 }
 
-engine::Task<bool> CloudPrefsBridge::RefreshLpaFlagAsync() {
+engine::Task<bool> CloudPrefsBridgeBody::RefreshLpaFlagAsync() {
     engine::TaskCompletionSource<bool> done;
     StartRoutine(RefreshLpaFlag(done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::RefreshLpaFlag(engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudPrefsBridgeBody::RefreshLpaFlag(engine::TaskCompletionSource<bool> done) {
     ServicesClient* client = ServicesClient::Instance;
     if (CloudSavePausedForRelease() || !client || !client->SignedIn()) {
         if (!CloudSavePausedForRelease()) Log("[cloudsave] RefreshLpaFlag \u2013 offline/not ready");

@@ -17,12 +17,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/data/WallClock.h"
-#include "services/CloudPrefsBridge.h"
+#include "services/CloudPrefsBridgeBody.h"
 #include "services/ServicesClient.h"
 
 namespace {
 
-using Snapshot = CloudPrefsBridge::Snapshot;
+using Snapshot = CloudPrefsBridgeBody::Snapshot;
 
 void Complete(const engine::Task<bool>& signal) {
     auto state = signal.state();
@@ -45,19 +45,19 @@ std::optional<std::string_view> Find(const Snapshot& snapshot, std::string_view 
     return std::string_view(it->second);
 }
 
-bool BothHaveWorld(const CloudPrefsBridge::SaveProgressInfo& a, const CloudPrefsBridge::SaveProgressInfo& b) {
+bool BothHaveWorld(const CloudPrefsBridgeBody::SaveProgressInfo& a, const CloudPrefsBridgeBody::SaveProgressInfo& b) {
     return a.HasWorld && b.HasWorld;
 }
 
-CloudPrefsBridge::SaveProgressInfo ProgressOf(const Snapshot& snapshot) {
-    return CloudPrefsBridge::BuildProgressInfo(snapshot, CloudPrefsBridge::CountUserSaveKeys(snapshot) > 0);
+CloudPrefsBridgeBody::SaveProgressInfo ProgressOf(const Snapshot& snapshot) {
+    return CloudPrefsBridgeBody::BuildProgressInfo(snapshot, CloudPrefsBridgeBody::CountUserSaveKeys(snapshot) > 0);
 }
 
 }  // namespace
 
 // --- connect -----------------------------------------------------------------------
 
-engine::Task<bool> CloudPrefsBridge::ConnectAndLoadAsync() {
+engine::Task<bool> CloudPrefsBridgeBody::ConnectAndLoadAsync() {
     if (CloudSavePausedForRelease()) {
         CompleteReleasePausedLocalMode("ConnectAndLoad");
         return engine::Task<bool>::FromResult(false);
@@ -69,7 +69,7 @@ engine::Task<bool> CloudPrefsBridge::ConnectAndLoadAsync() {
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::Connect(engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudPrefsBridgeBody::Connect(engine::TaskCompletionSource<bool> done) {
     if (startupRunning_) {
         engine::WaitUntil free([this] { return !startupRunning_; });
         co_await free;
@@ -143,13 +143,13 @@ engine::Routine CloudPrefsBridge::Connect(engine::TaskCompletionSource<bool> don
     done.TrySetResult(result);
 }
 
-engine::Task<bool> CloudPrefsBridge::EnsureAnySessionAsync() {
+engine::Task<bool> CloudPrefsBridgeBody::EnsureAnySessionAsync() {
     engine::TaskCompletionSource<bool> done;
     StartRoutine(EnsureAnySession(done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::EnsureAnySession(engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudPrefsBridgeBody::EnsureAnySession(engine::TaskCompletionSource<bool> done) {
     ServicesClient* client = ServicesClient::Instance;
     if (!client) {
         done.TrySetResult(false);
@@ -182,13 +182,13 @@ engine::Routine CloudPrefsBridge::EnsureAnySession(engine::TaskCompletionSource<
 
 // --- load --------------------------------------------------------------------------
 
-engine::Task<CloudPrefsBridge::CloudSnapshotLoadResult> CloudPrefsBridge::LoadCloudSnapshotResultAsync() {
+engine::Task<CloudPrefsBridgeBody::CloudSnapshotLoadResult> CloudPrefsBridgeBody::LoadCloudSnapshotResultAsync() {
     engine::TaskCompletionSource<CloudSnapshotLoadResult> done;
     StartRoutine(LoadCloudSnapshot(done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::LoadCloudSnapshot(engine::TaskCompletionSource<CloudSnapshotLoadResult> done) {
+engine::Routine CloudPrefsBridgeBody::LoadCloudSnapshot(engine::TaskCompletionSource<CloudSnapshotLoadResult> done) {
     CloudSnapshotLoadResult result;
     ServicesClient* client = ServicesClient::Instance;
     if (!IsCloudSaveReady() || !client) {
@@ -218,7 +218,7 @@ engine::Routine CloudPrefsBridge::LoadCloudSnapshot(engine::TaskCompletionSource
     done.TrySetResult(std::move(result));
 }
 
-std::string CloudPrefsBridge::FindCloudSnapshotMismatch(const Snapshot& remote) const {
+std::string CloudPrefsBridgeBody::FindCloudSnapshotMismatch(const Snapshot& remote) const {
     const auto manifestText = Find(remote, CloudSaveManifestKey);
     if (!manifestText || Blank(*manifestText)) {
         if (CountUserSaveKeys(remote) == 0 || CountUserSaveKeys(BuildLocalPreviewSnapshot()) == 0) return {};
@@ -252,13 +252,13 @@ std::string CloudPrefsBridge::FindCloudSnapshotMismatch(const Snapshot& remote) 
 
 // --- apply -------------------------------------------------------------------------
 
-engine::Task<bool> CloudPrefsBridge::LoadAndApplyWithFreezeAsync() {
+engine::Task<bool> CloudPrefsBridgeBody::LoadAndApplyWithFreezeAsync() {
     engine::TaskCompletionSource<bool> done;
     StartRoutine(LoadAndApply(done));
     return done.GetTask();
 }
 
-void CloudPrefsBridge::ReleaseFreezes(bool reads, bool writes) {
+void CloudPrefsBridgeBody::ReleaseFreezes(bool reads, bool writes) {
     try {
         if (reads && PP::IsReadFrozen()) PP::FreezeReads(false);
         if (writes && PP::IsWriteFrozen()) PP::FreezeWrites(false);
@@ -267,13 +267,13 @@ void CloudPrefsBridge::ReleaseFreezes(bool reads, bool writes) {
     }
 }
 
-void CloudPrefsBridge::NoteLoadFailed() {
+void CloudPrefsBridgeBody::NoteLoadFailed() {
     ++failedLoads_;
     const double wait = std::min(kLongestLoadRetrySeconds, kFirstLoadRetrySeconds * std::pow(2.0, std::min(failedLoads_ - 1, 16)));
     nextLoadRetryAt_ = engine::Time::realtimeSinceStartupAsDouble() + wait;
 }
 
-engine::Routine CloudPrefsBridge::LoadAndApply(engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudPrefsBridgeBody::LoadAndApply(engine::TaskCompletionSource<bool> done) {
     const engine::Task<bool> flushed = FlushPendingLocalChangesBeforeCloudApplyAsync();
     const bool mayApply = co_await flushed;
     if (!mayApply) {
@@ -362,13 +362,13 @@ engine::Routine CloudPrefsBridge::LoadAndApply(engine::TaskCompletionSource<bool
     done.TrySetResult(result);
 }
 
-engine::Task<bool> CloudPrefsBridge::ApplySnapshotWithFreezeAsync(Snapshot snapshot, bool preserveCriticalLocalProgress) {
+engine::Task<bool> CloudPrefsBridgeBody::ApplySnapshotWithFreezeAsync(Snapshot snapshot, bool preserveCriticalLocalProgress) {
     engine::TaskCompletionSource<bool> done;
     StartRoutine(ApplyGiven(std::move(snapshot), preserveCriticalLocalProgress, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::ApplyGiven(Snapshot snapshot, bool preserve, engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudPrefsBridgeBody::ApplyGiven(Snapshot snapshot, bool preserve, engine::TaskCompletionSource<bool> done) {
     snapshot = StripCloudSaveLocalMetadata(snapshot);
     const bool kept = preserve && PreserveCriticalLocalProgressBeforeApply(snapshot);
     bool frozeR = false, frozeW = false;
@@ -399,7 +399,7 @@ engine::Routine CloudPrefsBridge::ApplyGiven(Snapshot snapshot, bool preserve, e
     done.TrySetResult(kept);
 }
 
-void CloudPrefsBridge::ApplyAndMark(Snapshot snapshot) {
+void CloudPrefsBridgeBody::ApplyAndMark(Snapshot snapshot) {
     const bool releaseReads = PP::IsReadFrozen();
     EnqueueOnMainThread([this, snapshot = std::move(snapshot), releaseReads]() mutable {
         try {
@@ -424,7 +424,7 @@ void CloudPrefsBridge::ApplyAndMark(Snapshot snapshot) {
     });
 }
 
-engine::Task<bool> CloudPrefsBridge::ManualCloudLoadAndApply() {
+engine::Task<bool> CloudPrefsBridgeBody::ManualCloudLoadAndApply() {
     if (CloudSavePausedForRelease()) return engine::Task<bool>::FromResult(false);
     if (!IsCloudSaveReady() || HasPendingCloudSaveConflict()) return engine::Task<bool>::FromResult(false);
     if (failedLoads_ > 0 && engine::Time::realtimeSinceStartupAsDouble() < nextLoadRetryAt_) {
@@ -434,13 +434,13 @@ engine::Task<bool> CloudPrefsBridge::ManualCloudLoadAndApply() {
     return LoadAndApplyWithFreezeAsync();
 }
 
-engine::Task<CloudPrefsBridge::ManifestCheck> CloudPrefsBridge::HasCloudManifestChangedSinceLastLoadAsync() {
+engine::Task<CloudPrefsBridgeBody::ManifestCheck> CloudPrefsBridgeBody::HasCloudManifestChangedSinceLastLoadAsync() {
     engine::TaskCompletionSource<ManifestCheck> done;
     StartRoutine(CheckManifest(done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::CheckManifest(engine::TaskCompletionSource<ManifestCheck> done) {
+engine::Routine CloudPrefsBridgeBody::CheckManifest(engine::TaskCompletionSource<ManifestCheck> done) {
     ManifestCheck check;
     ServicesClient* client = ServicesClient::Instance;
     if (!client) {
@@ -479,7 +479,7 @@ engine::Routine CloudPrefsBridge::CheckManifest(engine::TaskCompletionSource<Man
 
 // --- which save wins ------------------------------------------------------------------
 
-int64_t CloudPrefsBridge::SumJsonIntField(std::string_view json, std::string_view fieldName) {
+int64_t CloudPrefsBridgeBody::SumJsonIntField(std::string_view json, std::string_view fieldName) {
     if (json.empty()) return 0;
     const std::string needle = "\"" + std::string(fieldName) + "\"";
     int64_t sum = 0;
@@ -504,7 +504,7 @@ int64_t CloudPrefsBridge::SumJsonIntField(std::string_view json, std::string_vie
     return sum;
 }
 
-std::optional<int64_t> CloudPrefsBridge::GetCriticalProgressScore(std::string_view key, std::string_view value) {
+std::optional<int64_t> CloudPrefsBridgeBody::GetCriticalProgressScore(std::string_view key, std::string_view value) {
     if (Blank(value)) return std::nullopt;
     if (GetCanonicalProgressKey(key).starts_with("current")) {
         std::string_view text = MyGame::text::Trim(value);
@@ -522,7 +522,7 @@ std::optional<int64_t> CloudPrefsBridge::GetCriticalProgressScore(std::string_vi
     return score;
 }
 
-bool CloudPrefsBridge::ShouldPreserveCriticalLocalValue(std::string_view key, std::string_view localValue,
+bool CloudPrefsBridgeBody::ShouldPreserveCriticalLocalValue(std::string_view key, std::string_view localValue,
                                                         std::optional<std::string_view> remoteValue) {
     if (Blank(localValue)) return false;
     if (!remoteValue || Blank(*remoteValue)) return true;
@@ -532,7 +532,7 @@ bool CloudPrefsBridge::ShouldPreserveCriticalLocalValue(std::string_view key, st
     return local && remote && *local > *remote;
 }
 
-bool CloudPrefsBridge::PreserveCriticalLocalProgressBeforeApply(Snapshot& remote) const {
+bool CloudPrefsBridgeBody::PreserveCriticalLocalProgressBeforeApply(Snapshot& remote) const {
     const Snapshot device = BuildLocalPreviewSnapshot();
     if (device.empty()) return false;
     bool kept = false;
@@ -546,7 +546,7 @@ bool CloudPrefsBridge::PreserveCriticalLocalProgressBeforeApply(Snapshot& remote
     return kept;
 }
 
-bool CloudPrefsBridge::ShouldDeferCloudApplyForNewerLocalSnapshot(const Snapshot& remote) {
+bool CloudPrefsBridgeBody::ShouldDeferCloudApplyForNewerLocalSnapshot(const Snapshot& remote) {
     const Snapshot device = BuildLocalPreviewSnapshot();
     if (CountUserSaveKeys(device) == 0 || CountUserSaveKeys(remote) == 0) return false;
     const auto localTicks = TryGetSnapshotTicks(device);
@@ -579,7 +579,7 @@ bool CloudPrefsBridge::ShouldDeferCloudApplyForNewerLocalSnapshot(const Snapshot
     return true;
 }
 
-bool CloudPrefsBridge::ShouldKeepLocalAndRepairInterruptedOwnCloudWrite(const Snapshot& local, const Snapshot& remote,
+bool CloudPrefsBridgeBody::ShouldKeepLocalAndRepairInterruptedOwnCloudWrite(const Snapshot& local, const Snapshot& remote,
                                                                         std::optional<int64_t> localTicks,
                                                                         std::optional<int64_t> remoteSnapshotTicks,
                                                                         std::optional<int64_t> remoteCompleteTicks) const {
@@ -591,7 +591,7 @@ bool CloudPrefsBridge::ShouldKeepLocalAndRepairInterruptedOwnCloudWrite(const Sn
     return ProgressOf(local).ProgressScore() >= ProgressOf(remote).ProgressScore();
 }
 
-void CloudPrefsBridge::TriggerPendingCloudRepair(const std::string& reason) {
+void CloudPrefsBridgeBody::TriggerPendingCloudRepair(const std::string& reason) {
     if (!cloudRepairRequested_) return;
     cloudRepairRequested_ = false;
     if (!IsCloudSaveReady()) return;
@@ -601,36 +601,36 @@ void CloudPrefsBridge::TriggerPendingCloudRepair(const std::string& reason) {
 
 // --- the patch cloud reset --------------------------------------------------------------
 
-const std::vector<std::string_view>& CloudPrefsBridge::ReleaseResetTokensInOrder() {
+const std::vector<std::string_view>& CloudPrefsBridgeBody::ReleaseResetTokensInOrder() {
     // Append a new release's token at the end, never in between.
     static const std::vector<std::string_view> tokens = {PatchResetBootstrap::ReleaseResetToken};
     return tokens;
 }
 
-bool CloudPrefsBridge::HasText(std::string_view value) { return !Blank(value); }
+bool CloudPrefsBridgeBody::HasText(std::string_view value) { return !Blank(value); }
 
 namespace {
 
 std::string TargetToken(const PatchResetBootstrap::TextKey& pending, const PatchResetBootstrap::TextKey& marker) {
     std::string token = pending.Get();
-    if (CloudPrefsBridge::HasText(token)) return token;
+    if (CloudPrefsBridgeBody::HasText(token)) return token;
     return marker.Get();
 }
 
 void StoreOptionalLocalPrefString(const PatchResetBootstrap::TextKey& key, std::string_view value) {
-    if (!CloudPrefsBridge::HasText(value))
+    if (!CloudPrefsBridgeBody::HasText(value))
         key.Delete();
     else
         key.Set(std::string(value));
 }
 
 void ClearPendingKey(const PatchResetBootstrap::TextKey& key, std::string_view applied) {
-    if (CloudPrefsBridge::HasText(applied) && key.Has() && key.Get() == applied) key.Delete();
+    if (CloudPrefsBridgeBody::HasText(applied) && key.Has() && key.Get() == applied) key.Delete();
 }
 
 // Where a token stands among the shipped releases; none for one this build does not know.
 std::optional<size_t> ReleaseIndex(std::string_view token) {
-    const auto& order = CloudPrefsBridge::ReleaseResetTokensInOrder();
+    const auto& order = CloudPrefsBridgeBody::ReleaseResetTokensInOrder();
     auto it = std::find(order.begin(), order.end(), token);
     if (it == order.end()) return std::nullopt;
     return static_cast<size_t>(it - order.begin());
@@ -638,21 +638,21 @@ std::optional<size_t> ReleaseIndex(std::string_view token) {
 
 }  // namespace
 
-bool CloudPrefsBridge::TryGetPatchCloudResetTarget(std::string& releaseToken, std::string& internalToken) {
+bool CloudPrefsBridgeBody::TryGetPatchCloudResetTarget(std::string& releaseToken, std::string& internalToken) {
     releaseToken = TargetToken(PatchResetBootstrap::PendingCloudReleaseResetTokenKey, PatchResetBootstrap::CloudResetReleaseTokenKey);
     internalToken =
         TargetToken(PatchResetBootstrap::PendingCloudInternalResetTokenKey, PatchResetBootstrap::CloudResetInternalTokenKey);
     return HasText(releaseToken) || HasText(internalToken);
 }
 
-bool CloudPrefsBridge::IsPatchResetTokenSatisfied(const Snapshot* remote, std::string_view markerKey, std::string_view token) {
+bool CloudPrefsBridgeBody::IsPatchResetTokenSatisfied(const Snapshot* remote, std::string_view markerKey, std::string_view token) {
     if (!HasText(token)) return true;
     if (!remote) return false;
     const auto marker = Find(*remote, markerKey);
     return marker && *marker == token;
 }
 
-std::string CloudPrefsBridge::ResolvePatchResetMarker(const Snapshot* remote, std::string_view markerKey,
+std::string CloudPrefsBridgeBody::ResolvePatchResetMarker(const Snapshot* remote, std::string_view markerKey,
                                                       std::string_view token) {
     if (HasText(token)) return std::string(token);
     if (remote)
@@ -660,25 +660,25 @@ std::string CloudPrefsBridge::ResolvePatchResetMarker(const Snapshot* remote, st
     return {};
 }
 
-void CloudPrefsBridge::StoreLocalPatchResetMarkers(std::string_view releaseToken, std::string_view internalToken) {
+void CloudPrefsBridgeBody::StoreLocalPatchResetMarkers(std::string_view releaseToken, std::string_view internalToken) {
     StoreOptionalLocalPrefString(PatchResetBootstrap::CloudResetReleaseTokenKey, releaseToken);
     StoreOptionalLocalPrefString(PatchResetBootstrap::CloudResetInternalTokenKey, internalToken);
     MyGame::CommitStore();
 }
 
-void CloudPrefsBridge::ClearPendingPatchCloudReset(std::string_view releaseToken, std::string_view internalToken) {
+void CloudPrefsBridgeBody::ClearPendingPatchCloudReset(std::string_view releaseToken, std::string_view internalToken) {
     ClearPendingKey(PatchResetBootstrap::PendingCloudReleaseResetTokenKey, releaseToken);
     ClearPendingKey(PatchResetBootstrap::PendingCloudInternalResetTokenKey, internalToken);
     MyGame::CommitStore();
 }
 
-engine::Task<bool> CloudPrefsBridge::ApplyPatchCloudResetBeforeLoadAsync(std::optional<Snapshot> preloadedRemote) {
+engine::Task<bool> CloudPrefsBridgeBody::ApplyPatchCloudResetBeforeLoadAsync(std::optional<Snapshot> preloadedRemote) {
     engine::TaskCompletionSource<bool> done;
     StartRoutine(PatchReset(std::move(preloadedRemote), done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::PatchReset(std::optional<Snapshot> preloaded, engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudPrefsBridgeBody::PatchReset(std::optional<Snapshot> preloaded, engine::TaskCompletionSource<bool> done) {
     std::string release, internal;
     if (!TryGetPatchCloudResetTarget(release, internal)) {
         done.TrySetResult(true);

@@ -13,12 +13,12 @@
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/Log.h"
 #include "engine/data/WallClock.h"
-#include "services/CloudPrefsBridge.h"
+#include "services/CloudPrefsBridgeBody.h"
 #include "services/ServicesClient.h"
 
 namespace {
 
-using Snapshot = CloudPrefsBridge::Snapshot;
+using Snapshot = CloudPrefsBridgeBody::Snapshot;
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
     if (part.size() > text.size()) return false;
@@ -35,18 +35,18 @@ bool Has(const std::vector<std::string>& done, std::string_view key) {
 
 // --- the upload of changes ------------------------------------------------------------
 
-engine::Task<bool> CloudPrefsBridge::FlushPPToCloudAsync(std::string reason) {
+engine::Task<bool> CloudPrefsBridgeBody::FlushPPToCloudAsync(std::string reason) {
     engine::TaskCompletionSource<bool> done;
     StartRoutine(FlushPP(std::move(reason), done));
     return done.GetTask();
 }
 
-engine::Task<bool> CloudPrefsBridge::ManualCloudSave() {
+engine::Task<bool> CloudPrefsBridgeBody::ManualCloudSave() {
     if (CloudSavePausedForRelease()) return engine::Task<bool>::FromResult(false);
     return FlushPPToCloudAsync("manual");
 }
 
-engine::Routine CloudPrefsBridge::FlushPP(std::string reason, engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudPrefsBridgeBody::FlushPP(std::string reason, engine::TaskCompletionSource<bool> done) {
     if (flushGate_) {
         engine::WaitUntil free([this] { return !flushGate_; });
         co_await free;
@@ -136,7 +136,7 @@ engine::Routine CloudPrefsBridge::FlushPP(std::string reason, engine::TaskComple
 
 // --- captured uploads of one slot -------------------------------------------------------
 
-void CloudPrefsBridge::QueueCurrentSlotSnapshotFlush(std::string reason) {
+void CloudPrefsBridgeBody::QueueCurrentSlotSnapshotFlush(std::string reason) {
     if (!IsCloudSaveOptedIn()) return;
     if (MyGame::text::IsBlank(reason)) reason = "captured-snapshot";
     if (PP::IsReadFrozen() || PP::IsWriteFrozen()) {
@@ -161,14 +161,14 @@ void CloudPrefsBridge::QueueCurrentSlotSnapshotFlush(std::string reason) {
     (void)drained;
 }
 
-engine::Task<bool> CloudPrefsBridge::ProcessCapturedSnapshotFlushQueueAsync() {
+engine::Task<bool> CloudPrefsBridgeBody::ProcessCapturedSnapshotFlushQueueAsync() {
     if (capturedFlushRunning_) return engine::Task<bool>::FromResult(true);
     engine::TaskCompletionSource<bool> done;
     StartRoutine(DrainCaptures(done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::DrainCaptures(engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudPrefsBridgeBody::DrainCaptures(engine::TaskCompletionSource<bool> done) {
     GateHold running(capturedFlushRunning_);
     // Oldest first; the first that does not go ends the drain, so the slots reach the
     // cloud in the order they were switched away from.
@@ -184,13 +184,13 @@ engine::Routine CloudPrefsBridge::DrainCaptures(engine::TaskCompletionSource<boo
     done.TrySetResult(capturedSnapshotFlushQueue_.empty());
 }
 
-engine::Task<bool> CloudPrefsBridge::FlushCapturedSnapshotToCloudAsync(CapturedSnapshotFlush captured) {
+engine::Task<bool> CloudPrefsBridgeBody::FlushCapturedSnapshotToCloudAsync(CapturedSnapshotFlush captured) {
     engine::TaskCompletionSource<bool> done;
     StartRoutine(FlushCaptured(std::move(captured), done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::FlushCaptured(CapturedSnapshotFlush captured, engine::TaskCompletionSource<bool> done) {
+engine::Routine CloudPrefsBridgeBody::FlushCaptured(CapturedSnapshotFlush captured, engine::TaskCompletionSource<bool> done) {
     if (flushGate_) {
         engine::WaitUntil free([this] { return !flushGate_; });
         co_await free;
@@ -241,7 +241,7 @@ engine::Routine CloudPrefsBridge::FlushCaptured(CapturedSnapshotFlush captured, 
 
 // --- the one writer ---------------------------------------------------------------------
 
-std::vector<CloudPrefsBridge::WriteList> CloudPrefsBridge::ChunkWriteList(const WriteList& items, int maxItems, int maxBytes) {
+std::vector<CloudPrefsBridgeBody::WriteList> CloudPrefsBridgeBody::ChunkWriteList(const WriteList& items, int maxItems, int maxBytes) {
     std::vector<WriteList> out;
     WriteList batch;
     int bytes = 0;
@@ -260,7 +260,7 @@ std::vector<CloudPrefsBridge::WriteList> CloudPrefsBridge::ChunkWriteList(const 
     return out;
 }
 
-engine::Task<bool> CloudPrefsBridge::SaveCloudSnapshot(Payload payload, CloudSaveWriteMode mode,
+engine::Task<bool> CloudPrefsBridgeBody::SaveCloudSnapshot(Payload payload, CloudSaveWriteMode mode,
                                                        std::optional<Snapshot> conflictLocalSnapshotOverride,
                                                        std::optional<SaveSlot> conflictSlotOverride) {
     engine::TaskCompletionSource<bool> done;
@@ -268,7 +268,7 @@ engine::Task<bool> CloudPrefsBridge::SaveCloudSnapshot(Payload payload, CloudSav
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::SaveSnapshot(Payload payload, CloudSaveWriteMode mode, std::optional<Snapshot> localOverride,
+engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWriteMode mode, std::optional<Snapshot> localOverride,
                                                std::optional<SaveSlot> slotOverride, engine::TaskCompletionSource<bool> done) {
     ServicesClient* client = ServicesClient::Instance;
     if (!IsCloudSaveReady() || !client) {
@@ -380,14 +380,14 @@ engine::Routine CloudPrefsBridge::SaveSnapshot(Payload payload, CloudSaveWriteMo
 
 // --- write conflicts ----------------------------------------------------------------------
 
-engine::Task<bool> CloudPrefsBridge::HandleCloudSaveWriteConflictAsync(std::optional<Snapshot> localSnapshotOverride,
+engine::Task<bool> CloudPrefsBridgeBody::HandleCloudSaveWriteConflictAsync(std::optional<Snapshot> localSnapshotOverride,
                                                                        std::optional<SaveSlot> conflictSlotOverride) {
     engine::TaskCompletionSource<bool> done;
     StartRoutine(HandleConflict(std::move(localSnapshotOverride), conflictSlotOverride, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::HandleConflict(std::optional<Snapshot> localOverride, std::optional<SaveSlot> slotOverride,
+engine::Routine CloudPrefsBridgeBody::HandleConflict(std::optional<Snapshot> localOverride, std::optional<SaveSlot> slotOverride,
                                                  engine::TaskCompletionSource<bool> done) {
     StopAutoFlushLoop();
     const SaveSlot slot = slotOverride ? *slotOverride : SaveSlotManager::CurrentSlot();
@@ -422,19 +422,19 @@ engine::Routine CloudPrefsBridge::HandleConflict(std::optional<Snapshot> localOv
 
 // --- deletes --------------------------------------------------------------------------------
 
-engine::Task<std::vector<std::string>> CloudPrefsBridge::DeleteSpecificCloudKeysAsync(std::vector<std::string> keys) {
+engine::Task<std::vector<std::string>> CloudPrefsBridgeBody::DeleteSpecificCloudKeysAsync(std::vector<std::string> keys) {
     engine::TaskCompletionSource<std::vector<std::string>> done;
     StartRoutine(DeleteKeys(std::move(keys), false, done));
     return done.GetTask();
 }
 
-engine::Task<std::vector<std::string>> CloudPrefsBridge::DeleteCapturedCloudKeysAsync(std::vector<std::string> keys) {
+engine::Task<std::vector<std::string>> CloudPrefsBridgeBody::DeleteCapturedCloudKeysAsync(std::vector<std::string> keys) {
     engine::TaskCompletionSource<std::vector<std::string>> done;
     StartRoutine(DeleteKeys(std::move(keys), true, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::DeleteKeys(std::vector<std::string> keys, bool captured,
+engine::Routine CloudPrefsBridgeBody::DeleteKeys(std::vector<std::string> keys, bool captured,
                                              engine::TaskCompletionSource<std::vector<std::string>> done) {
     std::vector<std::string> doneKeys;
     ServicesClient* client = ServicesClient::Instance;
@@ -473,14 +473,14 @@ engine::Routine CloudPrefsBridge::DeleteKeys(std::vector<std::string> keys, bool
     done.TrySetResult(std::move(doneKeys));
 }
 
-engine::Task<bool> CloudPrefsBridge::DeleteCloudKeysMissingFromSnapshotAsync(Snapshot desired, Snapshot previousRemote,
+engine::Task<bool> CloudPrefsBridgeBody::DeleteCloudKeysMissingFromSnapshotAsync(Snapshot desired, Snapshot previousRemote,
                                                                              std::optional<SaveSlot> scopeSlot) {
     engine::TaskCompletionSource<bool> done;
     StartRoutine(DeleteMissing(std::move(desired), std::move(previousRemote), scopeSlot, done));
     return done.GetTask();
 }
 
-engine::Routine CloudPrefsBridge::DeleteMissing(Snapshot desired, Snapshot previousRemote, std::optional<SaveSlot> scopeSlot,
+engine::Routine CloudPrefsBridgeBody::DeleteMissing(Snapshot desired, Snapshot previousRemote, std::optional<SaveSlot> scopeSlot,
                                                 engine::TaskCompletionSource<bool> done) {
     ServicesClient* client = ServicesClient::Instance;
     if (previousRemote.empty() || !IsCloudSaveReady() || !client) {

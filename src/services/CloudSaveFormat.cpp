@@ -15,7 +15,7 @@
 #include "app/save/SaveTable.h"
 #include "engine/core/Log.h"
 #include "engine/data/Hash.h"
-#include "services/CloudPrefsBridge.h"
+#include "services/CloudPrefsBridgeBody.h"
 #include "services/ServicesClient.h"
 
 namespace {
@@ -42,7 +42,7 @@ int Utf16Length(std::string_view text) {
 std::string HashOfSortedItems(const std::map<std::string, std::string>& items) {
     std::string text;
     for (const auto& [key, value] : items) {
-        if (CloudPrefsBridge::IsCloudSavePayloadMetadataKey(key)) continue;
+        if (CloudPrefsBridgeBody::IsCloudSavePayloadMetadataKey(key)) continue;
         text += key;
         text += '=';
         text += value;
@@ -53,7 +53,7 @@ std::string HashOfSortedItems(const std::map<std::string, std::string>& items) {
 
 }  // namespace
 
-bool CloudPrefsBridge::MatchesCloudKeyFilter(std::string_view key) {
+bool CloudPrefsBridgeBody::MatchesCloudKeyFilter(std::string_view key) {
     if (key.empty() || key.size() > 255) return false;
     for (char c : key) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
@@ -62,9 +62,9 @@ bool CloudPrefsBridge::MatchesCloudKeyFilter(std::string_view key) {
     return true;
 }
 
-std::string CloudPrefsBridge::Sha1Hex(std::string_view text) { return engine::Sha1Hex(text); }
+std::string CloudPrefsBridgeBody::Sha1Hex(std::string_view text) { return engine::Sha1Hex(text); }
 
-std::optional<std::string> CloudPrefsBridge::ReasonForKey(std::string_view key) const {
+std::optional<std::string> CloudPrefsBridgeBody::ReasonForKey(std::string_view key) const {
     if (key.empty()) return std::string("empty");
     // Lengths as the cloud counts characters: UTF-16 units.
     if (Utf16Length(key) > 255) return fmt::format("too long ({})", Utf16Length(key));
@@ -84,7 +84,7 @@ std::optional<std::string> CloudPrefsBridge::ReasonForKey(std::string_view key) 
     return "invalid chars [" + (bad.empty() ? std::string("?") : bad) + "]";
 }
 
-bool CloudPrefsBridge::TryGetCloudStorageKey(std::string_view key, std::string& cloudKey, bool& isMapped) const {
+bool CloudPrefsBridgeBody::TryGetCloudStorageKey(std::string_view key, std::string& cloudKey, bool& isMapped) const {
     cloudKey.clear();
     isMapped = false;
     if (key.empty() || IsCloudSaveLocalMetadataKey(key)) return false;
@@ -101,7 +101,7 @@ bool CloudPrefsBridge::TryGetCloudStorageKey(std::string_view key, std::string& 
     return true;
 }
 
-CloudPrefsBridge::Payload CloudPrefsBridge::BuildFilteredPayloadFromSnapshot(const Snapshot& snapshot, int& droppedCount,
+CloudPrefsBridgeBody::Payload CloudPrefsBridgeBody::BuildFilteredPayloadFromSnapshot(const Snapshot& snapshot, int& droppedCount,
                                                                              std::optional<SaveSlot> scopeSlot) {
     droppedCount = 0;
     Payload payload;
@@ -126,7 +126,7 @@ CloudPrefsBridge::Payload CloudPrefsBridge::BuildFilteredPayloadFromSnapshot(con
     return payload;
 }
 
-void CloudPrefsBridge::LogBadKeyOnce(const std::string& key, const std::string& reason) {
+void CloudPrefsBridgeBody::LogBadKeyOnce(const std::string& key, const std::string& reason) {
     auto& logged = BadKeysLogged();
     if (logged.size() >= static_cast<size_t>(MAX_BAD_KEY_LOG) || logged.count(key)) return;
     if (!badKeysHeaderPrinted) {
@@ -138,7 +138,7 @@ void CloudPrefsBridge::LogBadKeyOnce(const std::string& key, const std::string& 
     engine::Log::Warning("[cloudsave]  \u2022 '" + key + "' skipped (" + reason + ")");
 }
 
-std::map<std::string, std::string> CloudPrefsBridge::ParseCloudKeyMap(std::string_view mapText, bool reverse) {
+std::map<std::string, std::string> CloudPrefsBridgeBody::ParseCloudKeyMap(std::string_view mapText, bool reverse) {
     std::map<std::string, std::string> out;
     if (MyGame::text::IsBlank(mapText)) return out;
     size_t start = 0;
@@ -161,18 +161,18 @@ std::map<std::string, std::string> CloudPrefsBridge::ParseCloudKeyMap(std::strin
     return out;
 }
 
-std::map<std::string, std::string> CloudPrefsBridge::ParseCloudKeyMap(const Snapshot& snapshot, bool reverse) {
+std::map<std::string, std::string> CloudPrefsBridgeBody::ParseCloudKeyMap(const Snapshot& snapshot, bool reverse) {
     auto it = snapshot.find(std::string(CloudSaveKeyMapKey));
     return it == snapshot.end() ? std::map<std::string, std::string>() : ParseCloudKeyMap(it->second, reverse);
 }
 
-std::string CloudPrefsBridge::SerializeCloudKeyMap(const std::map<std::string, std::string>& map) {
+std::string CloudPrefsBridgeBody::SerializeCloudKeyMap(const std::map<std::string, std::string>& map) {
     std::string out;
     for (const auto& [saveKey, cloudKey] : map) out += saveKey + "==" + cloudKey + "\n";
     return out;
 }
 
-std::map<std::string, std::string> CloudPrefsBridge::BuildMergedCloudKeyMap(
+std::map<std::string, std::string> CloudPrefsBridgeBody::BuildMergedCloudKeyMap(
     const std::map<std::string, std::string>& current, std::optional<SaveSlot> scopeSlot) const {
     std::map<std::string, std::string> merged;
     // The other slot's mapped keys stay listed; this scope's come from the current mapping.
@@ -182,21 +182,21 @@ std::map<std::string, std::string> CloudPrefsBridge::BuildMergedCloudKeyMap(
     return merged;
 }
 
-bool CloudPrefsBridge::HasPreservedCloudKeyMapEntries(std::optional<SaveSlot> scopeSlot) const {
+bool CloudPrefsBridgeBody::HasPreservedCloudKeyMapEntries(std::optional<SaveSlot> scopeSlot) const {
     for (const auto& entry : knownCloudKeyMap_)
         if (!IsOwnedByCloudScope(entry.first, scopeSlot)) return true;
     return false;
 }
 
-void CloudPrefsBridge::CaptureCloudKeyMap(const Snapshot& snapshot) { knownCloudKeyMap_ = ParseCloudKeyMap(snapshot, false); }
+void CloudPrefsBridgeBody::CaptureCloudKeyMap(const Snapshot& snapshot) { knownCloudKeyMap_ = ParseCloudKeyMap(snapshot, false); }
 
-void CloudPrefsBridge::CaptureSavedCloudKeyMap(const Payload& payload) {
+void CloudPrefsBridgeBody::CaptureSavedCloudKeyMap(const Payload& payload) {
     knownCloudKeyMap_.clear();
     if (auto it = payload.find(std::string(CloudSaveKeyMapKey)); it != payload.end())
         knownCloudKeyMap_ = ParseCloudKeyMap(it->second, false);
 }
 
-CloudPrefsBridge::Snapshot CloudPrefsBridge::ReadBackMappedKeys(Snapshot snapshot) {
+CloudPrefsBridgeBody::Snapshot CloudPrefsBridgeBody::ReadBackMappedKeys(Snapshot snapshot) {
     const auto map = ParseCloudKeyMap(snapshot, false);
     std::vector<std::string> hashed;
     for (const auto& [saveKey, cloudKey] : map) {
@@ -210,14 +210,14 @@ CloudPrefsBridge::Snapshot CloudPrefsBridge::ReadBackMappedKeys(Snapshot snapsho
     return snapshot;
 }
 
-CloudPrefsBridge::Snapshot CloudPrefsBridge::ConvertCloudItemsToSnapshot(const std::vector<LoadedItem>& items) {
+CloudPrefsBridgeBody::Snapshot CloudPrefsBridgeBody::ConvertCloudItemsToSnapshot(const std::vector<LoadedItem>& items) {
     Snapshot snapshot;
     for (const LoadedItem& item : items)
         if (!item.key.empty()) snapshot[item.key] = item.value;
     return snapshot;
 }
 
-void CloudPrefsBridge::CaptureCloudItems(const std::vector<LoadedItem>& items) {
+void CloudPrefsBridgeBody::CaptureCloudItems(const std::vector<LoadedItem>& items) {
     knownCloudWriteLocks_.clear();
     for (const LoadedItem& item : items)
         if (!item.key.empty()) knownCloudWriteLocks_[item.key] = item.writeLock;
@@ -225,7 +225,7 @@ void CloudPrefsBridge::CaptureCloudItems(const std::vector<LoadedItem>& items) {
     lastCloudManifestWriteLock_ = manifest == knownCloudWriteLocks_.end() ? std::nullopt : manifest->second;
 }
 
-void CloudPrefsBridge::CaptureCloudManifest(const Snapshot& snapshot) {
+void CloudPrefsBridgeBody::CaptureCloudManifest(const Snapshot& snapshot) {
     lastCloudManifest_.reset();
     auto it = snapshot.find(std::string(CloudSaveManifestKey));
     if (it == snapshot.end() || MyGame::text::IsBlank(it->second)) return;
@@ -233,14 +233,14 @@ void CloudPrefsBridge::CaptureCloudManifest(const Snapshot& snapshot) {
     if (!lastCloudManifest_) engine::Log::Warning("[cloudsave] Could not parse cloud manifest: not a JSON object of a manifest");
 }
 
-void CloudPrefsBridge::ApplySavedWriteLocks(const std::map<std::string, std::string>& locks) {
+void CloudPrefsBridgeBody::ApplySavedWriteLocks(const std::map<std::string, std::string>& locks) {
     for (const auto& [key, lock] : locks) {
         knownCloudWriteLocks_[key] = lock;
         if (key == std::string_view(CloudSaveManifestKey)) lastCloudManifestWriteLock_ = lock;
     }
 }
 
-CloudPrefsBridge::Snapshot CloudPrefsBridge::StripCloudSaveLocalMetadata(const Snapshot& snapshot) {
+CloudPrefsBridgeBody::Snapshot CloudPrefsBridgeBody::StripCloudSaveLocalMetadata(const Snapshot& snapshot) {
     Snapshot out = snapshot;
     for (std::string_view key : {CloudSaveOptInPrefKey.name, LegacyCloudSaveOptInSnapshotKey.name,
                                  DeprecatedCloudSavePlaytimeSecondsKey.name, CloudSaveManifestKey.name})
@@ -248,7 +248,7 @@ CloudPrefsBridge::Snapshot CloudPrefsBridge::StripCloudSaveLocalMetadata(const S
     return out;
 }
 
-CloudPrefsBridge::CloudSaveManifest CloudPrefsBridge::BuildCloudSaveManifest(const Payload& payload,
+CloudPrefsBridgeBody::CloudSaveManifest CloudPrefsBridgeBody::BuildCloudSaveManifest(const Payload& payload,
                                                                              int64_t updatedTicks) const {
     CloudSaveManifest m;
     m.schema = 2;
@@ -261,17 +261,17 @@ CloudPrefsBridge::CloudSaveManifest CloudPrefsBridge::BuildCloudSaveManifest(con
     return m;
 }
 
-int CloudPrefsBridge::CountUserPayloadKeys(const Payload& payload) {
+int CloudPrefsBridgeBody::CountUserPayloadKeys(const Payload& payload) {
     int n = 0;
     for (const auto& entry : payload) n += IsCloudSavePayloadMetadataKey(entry.first) ? 0 : 1;
     return n;
 }
 
-std::string CloudPrefsBridge::BuildPayloadContentHash(const Payload& payload) { return HashOfSortedItems(payload); }
+std::string CloudPrefsBridgeBody::BuildPayloadContentHash(const Payload& payload) { return HashOfSortedItems(payload); }
 
-std::string CloudPrefsBridge::BuildSnapshotContentHash(const Snapshot& snapshot) { return HashOfSortedItems(snapshot); }
+std::string CloudPrefsBridgeBody::BuildSnapshotContentHash(const Snapshot& snapshot) { return HashOfSortedItems(snapshot); }
 
-std::string CloudPrefsBridge::GetOrCreateCloudSaveDeviceId() {
+std::string CloudPrefsBridgeBody::GetOrCreateCloudSaveDeviceId() {
     std::string id = CloudSaveKeys::DeviceId.Get();
     if (!MyGame::text::IsBlank(id)) return id;
     id = engine::NewGuidHex();
@@ -280,22 +280,22 @@ std::string CloudPrefsBridge::GetOrCreateCloudSaveDeviceId() {
     return id;
 }
 
-bool CloudPrefsBridge::IsOwnedByCloudScope(std::string_view key, std::optional<SaveSlot> scopeSlot) {
+bool CloudPrefsBridgeBody::IsOwnedByCloudScope(std::string_view key, std::optional<SaveSlot> scopeSlot) {
     if (MyGame::PPAdapter::IsGlobalCloudKey(key)) return true;
     return PP::IsKeyOwnedBySlotForCloud(key, scopeSlot ? *scopeSlot : SaveSlotManager::CurrentSlot());
 }
 
-int CloudPrefsBridge::ApproxBytes(std::string_view key, std::string_view value) {
+int CloudPrefsBridgeBody::ApproxBytes(std::string_view key, std::string_view value) {
     return 2 * (Utf16Length(key) + Utf16Length(value));
 }
 
-int CloudPrefsBridge::ApproxBytes(const Payload& payload) {
+int CloudPrefsBridgeBody::ApproxBytes(const Payload& payload) {
     int total = 0;
     for (const auto& [key, value] : payload) total += ApproxBytes(key, value);
     return total;
 }
 
-int CloudPrefsBridge::DropOversizeItems(Payload& payload) {
+int CloudPrefsBridgeBody::DropOversizeItems(Payload& payload) {
     int dropped = 0;
     for (auto it = payload.begin(); it != payload.end();) {
         const int estimate = ApproxBytes(it->first, it->second);
@@ -312,10 +312,10 @@ int CloudPrefsBridge::DropOversizeItems(Payload& payload) {
     return dropped;
 }
 
-CloudPrefsBridge::PayloadChunker::PayloadChunker(const Payload& source, int maxItems, int maxBytes)
+CloudPrefsBridgeBody::PayloadChunker::PayloadChunker(const Payload& source, int maxItems, int maxBytes)
     : source_(source), at_(source.begin()), maxItems_(std::max(1, maxItems)), maxBytes_(maxBytes) {}
 
-bool CloudPrefsBridge::PayloadChunker::Next(Payload& batch) {
+bool CloudPrefsBridgeBody::PayloadChunker::Next(Payload& batch) {
     batch.clear();
     int bytes = 0;
     while (at_ != source_.end()) {
@@ -330,21 +330,21 @@ bool CloudPrefsBridge::PayloadChunker::Next(Payload& batch) {
     return !batch.empty();
 }
 
-std::vector<CloudPrefsBridge::Payload> CloudPrefsBridge::ChunkPayload(const Payload& payload, int maxItems, int maxBytes) {
+std::vector<CloudPrefsBridgeBody::Payload> CloudPrefsBridgeBody::ChunkPayload(const Payload& payload, int maxItems, int maxBytes) {
     std::vector<Payload> out;
     PayloadChunker chunker(payload, maxItems, maxBytes);
     for (Payload batch; chunker.Next(batch);) out.push_back(batch);
     return out;
 }
 
-std::string CloudPrefsBridge::DescribeCloudSaveBatchKeys(const Payload& batch) {
+std::string CloudPrefsBridgeBody::DescribeCloudSaveBatchKeys(const Payload& batch) {
     if (batch.empty()) return "<empty>";
     std::string out;
     for (const auto& entry : batch) out += (out.empty() ? "" : ", ") + entry.first;
     return out;
 }
 
-bool CloudPrefsBridge::TryGetSnapshotInt(const Snapshot& snapshot, std::string_view key, int& value) {
+bool CloudPrefsBridgeBody::TryGetSnapshotInt(const Snapshot& snapshot, std::string_view key, int& value) {
     value = 0;
     auto it = snapshot.find(std::string(key));
     if (it == snapshot.end()) return false;
@@ -357,7 +357,7 @@ bool CloudPrefsBridge::TryGetSnapshotInt(const Snapshot& snapshot, std::string_v
     return true;
 }
 
-bool CloudPrefsBridge::TryGetFirstSnapshotInt(const Snapshot& snapshot, int& value,
+bool CloudPrefsBridgeBody::TryGetFirstSnapshotInt(const Snapshot& snapshot, int& value,
                                               std::initializer_list<std::string_view> keys) {
     value = 0;
     for (std::string_view key : keys)
@@ -366,7 +366,7 @@ bool CloudPrefsBridge::TryGetFirstSnapshotInt(const Snapshot& snapshot, int& val
     return false;
 }
 
-std::string CloudPrefsBridge::CloudSaveManifest::ToJson() const {
+std::string CloudPrefsBridgeBody::CloudSaveManifest::ToJson() const {
     nlohmann::ordered_json j;
     j["schema"] = schema;
     j["revision"] = revision;
@@ -378,7 +378,7 @@ std::string CloudPrefsBridge::CloudSaveManifest::ToJson() const {
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::optional<CloudPrefsBridge::CloudSaveManifest> CloudPrefsBridge::CloudSaveManifest::Parse(std::string_view text) {
+std::optional<CloudPrefsBridgeBody::CloudSaveManifest> CloudPrefsBridgeBody::CloudSaveManifest::Parse(std::string_view text) {
     const json j = json::parse(text, nullptr, false);
     if (!j.is_object()) return std::nullopt;
     CloudSaveManifest m;

@@ -12,7 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/DateTime.h"
 #include "engine/data/WallClock.h"
-#include "services/CloudPrefsBridge.h"
+#include "services/CloudPrefsBridgeBody.h"
 #include "state/WorldStage.h"
 
 namespace {
@@ -36,7 +36,7 @@ std::optional<int64_t> PositiveTicks(std::string_view text) {
 
 }  // namespace
 
-CloudPrefsBridge::Snapshot CloudPrefsBridge::BuildLocalPreviewSnapshot() const {
+CloudPrefsBridgeBody::Snapshot CloudPrefsBridgeBody::BuildLocalPreviewSnapshot() const {
     Snapshot snapshot = PP::ToSnapshot();
     if (std::string stamp = CloudSaveKeys::LastWriteTicks.Get(); !stamp.empty())
         snapshot[std::string(CloudSaveLastWriteTicksKey)] = stamp;
@@ -50,7 +50,7 @@ CloudPrefsBridge::Snapshot CloudPrefsBridge::BuildLocalPreviewSnapshot() const {
     return snapshot;
 }
 
-int CloudPrefsBridge::CountUserSaveKeys(const Snapshot& snapshot) {
+int CloudPrefsBridgeBody::CountUserSaveKeys(const Snapshot& snapshot) {
     int n = 0;
     for (const auto& entry : snapshot) {
         const std::string_view key = entry.first;
@@ -62,12 +62,12 @@ int CloudPrefsBridge::CountUserSaveKeys(const Snapshot& snapshot) {
     return n;
 }
 
-std::optional<int64_t> CloudPrefsBridge::TryGetSnapshotTicks(const Snapshot& snapshot) {
+std::optional<int64_t> CloudPrefsBridgeBody::TryGetSnapshotTicks(const Snapshot& snapshot) {
     auto it = snapshot.find(std::string(CloudSaveLastWriteTicksKey));
     return it == snapshot.end() ? std::nullopt : PositiveTicks(it->second);
 }
 
-std::optional<int64_t> CloudPrefsBridge::TryGetRemoteCompleteTicks(const Snapshot& snapshot) {
+std::optional<int64_t> CloudPrefsBridgeBody::TryGetRemoteCompleteTicks(const Snapshot& snapshot) {
     auto it = snapshot.find(std::string(CloudSaveManifestKey));
     if (it == snapshot.end()) return std::nullopt;
     auto manifest = CloudSaveManifest::Parse(it->second);
@@ -75,7 +75,7 @@ std::optional<int64_t> CloudPrefsBridge::TryGetRemoteCompleteTicks(const Snapsho
     return manifest->updatedTicks;
 }
 
-CloudPrefsBridge::SaveProgressInfo CloudPrefsBridge::BuildProgressInfo(const Snapshot& snapshot, bool hasData) {
+CloudPrefsBridgeBody::SaveProgressInfo CloudPrefsBridgeBody::BuildProgressInfo(const Snapshot& snapshot, bool hasData) {
     SaveProgressInfo info;
     info.HasData = hasData;
     if (snapshot.empty()) return info;
@@ -91,11 +91,11 @@ CloudPrefsBridge::SaveProgressInfo CloudPrefsBridge::BuildProgressInfo(const Sna
     return info;
 }
 
-std::string CloudPrefsBridge::BuildSaveSummary(std::string_view label, int keyCount, std::optional<int64_t> ticks) {
+std::string CloudPrefsBridgeBody::BuildSaveSummary(std::string_view label, int keyCount, std::optional<int64_t> ticks) {
     return fmt::format("{}: {} keys, {}", label, keyCount, BuildUpdatedText(ticks));
 }
 
-std::string CloudPrefsBridge::BuildUpdatedText(std::optional<int64_t> ticks) {
+std::string CloudPrefsBridgeBody::BuildUpdatedText(std::optional<int64_t> ticks) {
     if (!ticks) return "Last saved unknown";
     auto utc = engine::DateTime::FromTicks(*ticks, engine::DateTimeKind::Utc);
     if (!utc) return "Last saved unknown";
@@ -108,7 +108,7 @@ std::string CloudPrefsBridge::BuildUpdatedText(std::optional<int64_t> ticks) {
     return fmt::format("Last saved {:04}-{:02}-{:02} {}", local.Year(), local.Month(), local.Day(), time);
 }
 
-std::string CloudPrefsBridge::BuildSaveDetails(const std::optional<SaveProgressInfo>& info) {
+std::string CloudPrefsBridgeBody::BuildSaveDetails(const std::optional<SaveProgressInfo>& info) {
     if (!info || !info->HasData) return "No save data";
     if (!info->HasWorld) return "World unknown";
     int world = 1, stage = 1;
@@ -116,7 +116,7 @@ std::string CloudPrefsBridge::BuildSaveDetails(const std::optional<SaveProgressI
     return fmt::format("World {} - Stage {}", world, stage);
 }
 
-std::string CloudPrefsBridge::BuildDecisionHint(const std::optional<SaveProgressInfo>& local,
+std::string CloudPrefsBridgeBody::BuildDecisionHint(const std::optional<SaveProgressInfo>& local,
                                                 const std::optional<SaveProgressInfo>& remote,
                                                 std::optional<int64_t> localTicks, std::optional<int64_t> remoteTicks) {
     if (!local || !remote) return "No existing progress found.";

@@ -29,119 +29,16 @@
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Task.h"
-#include "engine/data/DateTime.h"
 #include "engine/net/Http.h"
-
-// Why a call did not succeed, as the services said it (or as the transport did).
-struct ServiceFailure {
-    long status = 0;         // 0: no answer
-    std::string reason;      // "invalid argument", "entry not found", ... (empty without an answer)
-    int code = 0;
-    std::string message;
-    // Per-field messages of a refused request: field, then its messages.
-    std::vector<std::pair<std::string, std::vector<std::string>>> details;
-    bool Transient() const { return status == 0 || status >= 500; }
-    // The reasons that mean "no entry on this board".
-    bool MissingEntry() const {
-        return reason == "entry not found" || reason == "not found" || reason == "score submission required";
-    }
-};
-
-struct BoardEntry {
-    std::string playerId;
-    std::string playerName;  // outside text: escape before it reaches a label
-    int64_t rank = 0;        // 0-based
-    double score = 0;
-    std::string metadata;    // the JSON object as text; empty when none
-    engine::DateTime updated;
-};
-
-struct BoardPage {
-    int64_t offset = 0;
-    int64_t limit = 0;
-    std::optional<int64_t> total;  // none when the services did not say
-    std::vector<BoardEntry> entries;
-};
-
-// A board as it stood when a window ended: its entries are read like the board's.
-struct BoardVersion {
-    std::string id;
-    std::string leaderboardId;
-    engine::DateTime start;  // the window, UTC: [start, end)
-    engine::DateTime end;
-    engine::DateTime archived;
-    int64_t total = 0;
-};
-
-// A promo code the services paid.
-struct PromoAnswer {
-    std::string code;
-    int shards = 0;
-    bool singleUse = true;
-};
-
-// A cloud or account call that did not succeed, told apart as the cloud-save code needs it.
-enum class CloudFailureKind {
-    None,
-    WriteConflict,         // a guarded save met another lock: `key` names it; nothing was written
-    NotFound,              // no such item, or no cloud data to delete
-    AccountAlreadyLinked,  // the account has another player (or this player another account)
-    Network,               // no answer, an unreadable one, or a server fault: try again later
-    Other,                 // refused otherwise: see code and message
-};
-
-struct CloudFailure {
-    CloudFailureKind kind = CloudFailureKind::None;
-    std::string key;  // WriteConflict: the key whose lock was not the stored one
-    long status = 0;
-    int code = 0;
-    std::string message;
-    bool Retryable() const { return kind == CloudFailureKind::Network; }
-};
-
-struct CloudItem {
-    std::string key;
-    std::string value;
-    std::string writeLock;
-};
-
-// One item to save: writeLock is the lock last known for the key, none for a key believed new.
-struct CloudSaveItem {
-    std::string key;
-    std::string value;
-    std::optional<std::string> writeLock;
-};
-
-enum class CloudSaveWriteMode { Guarded, ForceOverwrite };
-
-// An identity of the player: the linked player account is {"player-account", its id}.
-struct PlayerIdentity {
-    std::string typeId;
-    std::string userId;
-};
-
-template <class T>
-struct CloudResult {
-    std::optional<T> value;
-    CloudFailure failure;
-    bool Succeeded() const { return value.has_value(); }
-};
-
-template <class T>
-struct ServiceResult {
-    std::optional<T> value;
-    ServiceFailure failure;
-    // AddScore only: kept in the save store to be sent once the services answer.
-    bool queued = false;
-    bool Succeeded() const { return value.has_value(); }
-};
+#include "services/CloudRecords.h"
+#include "services/ServicesRecords.h"
 
 class ServicesClient : public SingletonBehaviour<ServicesClient> {
 public:
+    using TextKey = MyGame::SaveKey<std::string_view>;
     static constexpr std::string_view SessionFileName = "services_session.json";
     // Scores waiting to be sent: a JSON array of {"id","board","score","metadata"?}.
-    static constexpr MyGame::SaveKey<std::string_view> PendingScoresKey{"services.pendingScores", "[]",
-                                                                        MyGame::SaveScope::Global};
+    static constexpr TextKey PendingScoresKey{"services.pendingScores", "[]", MyGame::SaveScope::Global};
     static constexpr double kFirstRetrySeconds = 2;
     static constexpr double kLongestRetrySeconds = 60;
     // Reads and renames give up after this many tries; sign-in and scores never do.
@@ -155,9 +52,7 @@ public:
     bool SignedIn() const { return !token_.empty(); }
     // The game-services session: signed in (as a guest or an account's player), signed
     // out, or expired (the services no longer knew it). Raised on the main thread.
-    engine::Event<> SessionSignedIn;
-    engine::Event<> SessionSignedOut;
-    engine::Event<> SessionExpired;
+    engine::Event<> SessionSignedIn, SessionSignedOut, SessionExpired;
     const std::string& PlayerId() const { return playerId_; }
     const std::string& PlayerName() const { return playerName_; }
 
@@ -173,8 +68,7 @@ public:
     // Versions of a board, newest window first (at most limit, 1-100).
     engine::Task<ServiceResult<std::vector<BoardVersion>>> Versions(std::string boardId, int limit);
     engine::Task<ServiceResult<BoardEntry>> VersionOwnEntry(std::string boardId, std::string versionId);
-    engine::Task<ServiceResult<BoardPage>> VersionPage(std::string boardId, std::string versionId, int64_t offset,
-                                                       int64_t limit);
+    engine::Task<ServiceResult<BoardPage>> VersionPage(std::string boardId, std::string versionId, int64_t offset, int64_t limit);
     // One try (the caller keeps the attempt and asks again): the services answer a repeated
     // requestId as its first redemption, so a lost answer never pays twice.
     engine::Task<ServiceResult<PromoAnswer>> RedeemPromo(std::string code, std::string requestId);
@@ -186,8 +80,7 @@ public:
     // of a board version. Kept in the save store (the caller's next save commits it, with the
     // payment), then sent one at a time until the services answer, across restarts; the
     // services keep the first claim, so one sent twice claims once.
-    static constexpr MyGame::SaveKey<std::string_view> PendingRewardClaimsKey{"services.pendingRewardClaims", "[]",
-                                                                              MyGame::SaveScope::Global};
+    static constexpr TextKey PendingRewardClaimsKey{"services.pendingRewardClaims", "[]", MyGame::SaveScope::Global};
     static void QueueRewardClaim(const std::string& boardId, const std::string& versionId);
     static size_t PendingRewardClaimCount();
 
@@ -201,8 +94,7 @@ public:
     // All items (keys empty) or the chosen ones, every page joined: succeeds only when every page came.
     engine::Task<CloudResult<std::vector<CloudItem>>> LoadCloudItems(std::vector<std::string> keys = {});
     // Whole or not at all; the new lock of each written key, in the order sent.
-    engine::Task<CloudResult<std::vector<std::pair<std::string, std::string>>>> SaveCloudItems(
-        std::vector<CloudSaveItem> items, CloudSaveWriteMode mode);
+    engine::Task<CloudResult<CloudWriteLocks>> SaveCloudItems(std::vector<CloudSaveItem> items, CloudSaveWriteMode mode);
     engine::Task<CloudResult<bool>> DeleteCloudItem(std::string key);
     // NotFound when the player has no cloud data.
     engine::Task<CloudResult<bool>> DeleteAllCloudData();
@@ -242,6 +134,9 @@ public:
     void OnDestroy() override;
 
 private:
+    using Sent = engine::Task<engine::HttpResponse>;
+    template <class T>
+    using Tcs = engine::TaskCompletionSource<T>;
     struct Call {
         engine::HttpMethod method = engine::HttpMethod::Get;
         std::string path;  // after the services URL, e.g. "v1/players/me"
@@ -249,45 +144,35 @@ private:
         int attempts = kReadAttempts;  // 0: until it is answered
     };
     // One call, tried again while it fails transiently (as far as allowed); signs in first when needed.
-    engine::Task<engine::HttpResponse> Send(Call call);
-    engine::Routine Exchange(Call call, engine::TaskCompletionSource<engine::HttpResponse> done);
+    Sent Send(Call call);
+    engine::Routine Exchange(Call call, Tcs<engine::HttpResponse> done);
     // One anonymous sign-in attempt, shared by everyone who needs it meanwhile.
-    engine::Task<engine::HttpResponse> SignInOnce();
-    engine::Routine SignInAttempt(engine::TaskCompletionSource<engine::HttpResponse> done);
-    engine::Routine SignInUntilAnswered(engine::TaskCompletionSource<bool> done);
+    Sent SignInOnce();
+    engine::Routine SignInAttempt(Tcs<engine::HttpResponse> done);
+    engine::Routine SignInUntilAnswered(Tcs<bool> done);
     engine::Routine DeliverScores();
     engine::Routine DeliverRewardClaims();
     void KickRewardClaims();
-    engine::Routine FinishName(engine::Task<engine::HttpResponse> sent, std::string name,
-                               engine::TaskCompletionSource<ServiceResult<std::string>> done);
-    engine::Routine FinishEntry(engine::Task<engine::HttpResponse> sent,
-                                engine::TaskCompletionSource<ServiceResult<BoardEntry>> done);
-    engine::Routine FinishPage(engine::Task<engine::HttpResponse> sent,
-                               engine::TaskCompletionSource<ServiceResult<BoardPage>> done);
-    engine::Routine FinishVersions(engine::Task<engine::HttpResponse> sent,
-                                   engine::TaskCompletionSource<ServiceResult<std::vector<BoardVersion>>> done);
-    engine::Routine FinishPromo(engine::Task<engine::HttpResponse> sent,
-                                engine::TaskCompletionSource<ServiceResult<PromoAnswer>> done);
+    engine::Routine FinishName(Sent sent, std::string name, Tcs<ServiceResult<std::string>> done);
+    engine::Routine FinishEntry(Sent sent, Tcs<ServiceResult<BoardEntry>> done);
+    engine::Routine FinishPage(Sent sent, Tcs<ServiceResult<BoardPage>> done);
+    engine::Routine FinishVersions(Sent sent, Tcs<ServiceResult<std::vector<BoardVersion>>> done);
+    engine::Routine FinishPromo(Sent sent, Tcs<ServiceResult<PromoAnswer>> done);
 
     engine::HttpRequest Build(const Call& call) const;
     // A cloud or account call: no sign-in of its own, tried again once on a network failure.
-    engine::Task<engine::HttpResponse> SendCloud(Call call, bool needsSession = true);
-    engine::Routine CloudExchange(Call call, bool needsSession, engine::TaskCompletionSource<engine::HttpResponse> done);
-    engine::Routine FinishLoad(std::vector<std::string> keys,
-                               engine::TaskCompletionSource<CloudResult<std::vector<CloudItem>>> done);
-    engine::Routine FinishSave(engine::Task<engine::HttpResponse> sent,
-                               engine::TaskCompletionSource<CloudResult<std::vector<std::pair<std::string, std::string>>>> done);
-    engine::Routine FinishDone(engine::Task<engine::HttpResponse> sent, engine::TaskCompletionSource<CloudResult<bool>> done);
-    engine::Routine FinishProtected(engine::Task<engine::HttpResponse> sent,
-                                    engine::TaskCompletionSource<CloudResult<CloudItem>> done);
-    engine::Routine FinishPlayerInfo(engine::Task<engine::HttpResponse> sent,
-                                     engine::TaskCompletionSource<CloudResult<std::vector<PlayerIdentity>>> done);
-    engine::Routine BeginSignIn(engine::Task<engine::HttpResponse> sent, engine::TaskCompletionSource<CloudResult<bool>> done);
+    Sent SendCloud(Call call, bool needsSession = true);
+    engine::Routine CloudExchange(Call call, bool needsSession, Tcs<engine::HttpResponse> done);
+    engine::Routine FinishLoad(std::vector<std::string> keys, Tcs<CloudResult<std::vector<CloudItem>>> done);
+    engine::Routine FinishSave(Sent sent, Tcs<CloudResult<CloudWriteLocks>> done);
+    engine::Routine FinishDone(Sent sent, Tcs<CloudResult<bool>> done);
+    engine::Routine FinishProtected(Sent sent, Tcs<CloudResult<CloudItem>> done);
+    engine::Routine FinishPlayerInfo(Sent sent, Tcs<CloudResult<std::vector<PlayerIdentity>>> done);
+    engine::Routine BeginSignIn(Sent sent, Tcs<CloudResult<bool>> done);
     engine::Routine PollSignIn(std::string requestId, std::string secret, int generation);
-    engine::Routine FinishRefresh(engine::Task<engine::HttpResponse> sent, engine::TaskCompletionSource<CloudResult<bool>> done);
-    engine::Routine FinishAccountSignIn(engine::Task<engine::HttpResponse> sent,
-                                        engine::TaskCompletionSource<CloudResult<bool>> done);
-    engine::Routine FinishLink(engine::Task<engine::HttpResponse> sent, engine::TaskCompletionSource<CloudResult<bool>> done);
+    engine::Routine FinishRefresh(Sent sent, Tcs<CloudResult<bool>> done);
+    engine::Routine FinishAccountSignIn(Sent sent, Tcs<CloudResult<bool>> done);
+    engine::Routine FinishLink(Sent sent, Tcs<CloudResult<bool>> done);
     void LoadAccountSession();
     void SaveAccountSession() const;
     void LoadSession();
@@ -302,20 +187,11 @@ private:
     std::string refreshToken_;
     bool signInPending_ = false;
     int signInGeneration_ = 0;  // a newer sign-in (or a sign-out) ends the older one's polling
-    std::optional<engine::Task<engine::HttpResponse>> signIn_;
+    std::optional<Sent> signIn_;
     bool delivering_ = false;
     bool confirmingClaims_ = false;
     bool duplicate_ = false;
     int64_t nextScoreId_ = 1;
     // Callers waiting for the first answer about their score, by its id.
-    std::map<int64_t, engine::TaskCompletionSource<ServiceResult<BoardEntry>>> waiting_;
+    std::map<int64_t, Tcs<ServiceResult<BoardEntry>>> waiting_;
 };
-
-// Reading the services' answers (also for tests).
-ServiceFailure ReadServiceFailure(const engine::HttpResponse& response);
-CloudFailure ReadCloudFailure(const engine::HttpResponse& response);
-std::optional<BoardEntry> ReadBoardEntry(std::string_view json);
-std::optional<BoardPage> ReadBoardPage(std::string_view json);
-std::optional<std::vector<BoardVersion>> ReadBoardVersions(std::string_view json);
-// A text as one URL path segment.
-std::string ServicesPathSegment(std::string_view text);

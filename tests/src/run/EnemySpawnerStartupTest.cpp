@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "services/CloudPrefsBridge.h"
+#include "services/CloudPrefsBridgeBody.h"
 #include "src/run/RunTestField.h"
 
 namespace {
@@ -34,7 +34,7 @@ TEST_F(StartUp, PendingCloudSnapshotIsWaitedForAtMostTwoRealSeconds) {
     // A bridge that never wakes keeps its snapshot signal pending for good.
     auto* bridgeObject = engine::GameObject::Create("Bridge");
     bridgeObject->SetActive(false);
-    CloudPrefsBridge::Instance = bridgeObject->AddComponent<CloudPrefsBridge>();
+    CloudPrefsBridge::Instance = bridgeObject->AddComponent<CloudPrefsBridgeBody>();
     ASSERT_FALSE(CloudPrefsBridge::WhenSnapshotApplied().IsCompleted());
     MakeSpawner(false);
     spawnerObject->SetActive(true);

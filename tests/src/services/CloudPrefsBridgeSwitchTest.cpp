@@ -1,7 +1,7 @@
 // The cloud-save bridge with its switch off (the settings file's "cloud_save": "on"):
 // the opt-in with its legacy copy, the boot freeze, the auto-flush loop and the
 // session's events, against the game's own services in process.
-#include "services/CloudPrefsBridge.h"
+#include "services/CloudPrefsBridgeBody.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ class CloudPrefsBridgeSwitchTest : public savetest::SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
-        CloudPrefsBridge::SetCloudSavePausedForTests(false);
+        CloudPrefsBridgeBody::SetCloudSavePausedForTests(false);
         services::ServerLog::SetSink([](std::string_view) {});
         // The in-process services finish an account sign-in by themselves after a second.
         engine::SettingsFile::SetCurrent(
@@ -68,44 +68,44 @@ protected:
 };
 
 TEST_F(CloudPrefsBridgeSwitchTest, TheSettingFixesTheSwitchAndTheEngineResetClearsTheTestsOverride) {
-    EXPECT_FALSE(CloudPrefsBridge::CloudSavePausedForRelease());
+    EXPECT_FALSE(CloudPrefsBridgeBody::CloudSavePausedForRelease());
     Restart();  // the override goes with the reset; the settings of the moment decide
     engine::SettingsFile::SetCurrent(nlohmann::json{{"cloud_save", "on"}});
-    EXPECT_FALSE(CloudPrefsBridge::CloudSavePausedForRelease());
+    EXPECT_FALSE(CloudPrefsBridgeBody::CloudSavePausedForRelease());
     engine::SettingsFile::SetCurrent(nlohmann::json{{"cloud_save", "paused"}});
-    EXPECT_FALSE(CloudPrefsBridge::CloudSavePausedForRelease()) << "fixed at first use for the run";
+    EXPECT_FALSE(CloudPrefsBridgeBody::CloudSavePausedForRelease()) << "fixed at first use for the run";
     Restart();
     engine::SettingsFile::SetCurrent(nlohmann::json::object());
-    EXPECT_TRUE(CloudPrefsBridge::CloudSavePausedForRelease()) << "paused unless the file says on";
-    CloudPrefsBridge::SetCloudSavePausedForTests(false);
+    EXPECT_TRUE(CloudPrefsBridgeBody::CloudSavePausedForRelease()) << "paused unless the file says on";
+    CloudPrefsBridgeBody::SetCloudSavePausedForTests(false);
 }
 
 TEST_F(CloudPrefsBridgeSwitchTest, ALegacyOptInIsMovedToTheRawKeyOnce) {
     PPAdapter::SetInt("save_cloud_save_enabled", 1);
     Store().SetInt("cloud_save_prompt_dismissed", 1);
-    EXPECT_TRUE(CloudPrefsBridge::GetCloudSaveOptIn());
+    EXPECT_TRUE(CloudPrefsBridgeBody::GetCloudSaveOptIn());
     EXPECT_EQ(Store().GetInt("cloud_save_enabled", -1), 1);
     EXPECT_FALSE(Store().HasKey("cloud_save_prompt_dismissed"));
     EXPECT_FALSE(PPAdapter::HasKey("save_cloud_save_enabled"));
     // The raw key decides from now on.
-    CloudPrefsBridge::SetCloudSaveOptIn(false);
+    CloudPrefsBridgeBody::SetCloudSaveOptIn(false);
     PPAdapter::SetInt("save_cloud_save_enabled", 1);
-    EXPECT_FALSE(CloudPrefsBridge::IsCloudSaveOptedIn());
+    EXPECT_FALSE(CloudPrefsBridgeBody::IsCloudSaveOptedIn());
 }
 
 TEST_F(CloudPrefsBridgeSwitchTest, CreationFreezesTheStoreAndTheStartReleasesItKeepingWritesMadeMeanwhile) {
-    CloudPrefsBridge::SetCloudSaveOptIn(true);
+    CloudPrefsBridgeBody::SetCloudSaveOptIn(true);
     PPAdapter::SetInt("save_gold", 5);
-    CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+    CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::EnsureRunning();
     EXPECT_TRUE(bridge->IsBootFreezeActive());
     EXPECT_TRUE(PP::IsReadFrozen());
     EXPECT_TRUE(PP::IsWriteFrozen());
-    EXPECT_FALSE(CloudPrefsBridge::WhenSnapshotApplied().IsCompleted()) << "managers wait for the cloud";
+    EXPECT_FALSE(CloudPrefsBridgeBody::WhenSnapshotApplied().IsCompleted()) << "managers wait for the cloud";
     PPAdapter::SetInt("save_gold", 9);  // staged until the freeze ends
 
     Wait(0.5);
-    EXPECT_TRUE(CloudPrefsBridge::WhenSnapshotApplied().IsCompletedSuccessfully());
-    EXPECT_TRUE(CloudPrefsBridge::WhenReady().IsCompletedSuccessfully());
+    EXPECT_TRUE(CloudPrefsBridgeBody::WhenSnapshotApplied().IsCompletedSuccessfully());
+    EXPECT_TRUE(CloudPrefsBridgeBody::WhenReady().IsCompletedSuccessfully());
     EXPECT_FALSE(bridge->IsBootFreezeActive());
     EXPECT_TRUE(log_.Contains("[cloudsave] boot unfreeze \u2192 read=False, write=False"));
     EXPECT_TRUE(log_.Contains("[cloudsave] Cloud Save requires a linked Lumeon Player Account."));
@@ -123,8 +123,8 @@ TEST_F(CloudPrefsBridgeSwitchTest, CreationFreezesTheStoreAndTheStartReleasesItK
 
 TEST_F(CloudPrefsBridgeSwitchTest, TheLoopRunsOnlyWhenReadyAndNotFrozen) {
     LinkedAccount();
-    CloudPrefsBridge::SetCloudSaveOptIn(true);
-    CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+    CloudPrefsBridgeBody::SetCloudSaveOptIn(true);
+    CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::EnsureRunning();
     Wait(0.5);
     ASSERT_TRUE(bridge->IsPlayerAccountsLinked());
     EXPECT_TRUE(bridge->IsCloudSaveReady());
@@ -156,7 +156,7 @@ TEST_F(CloudPrefsBridgeSwitchTest, TheLoopRunsOnlyWhenReadyAndNotFrozen) {
 }
 
 TEST_F(CloudPrefsBridgeSwitchTest, HookedTwiceEachHandlerRunsOnceAndAThrowingSubscriberLeavesTheQueueGoing) {
-    CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+    CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::EnsureRunning();
     ServicesClient* client = ServicesClient::EnsureInstance();
     Wait(0.1);
     bridge->HookAuthEvents();

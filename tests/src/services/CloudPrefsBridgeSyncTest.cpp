@@ -2,7 +2,7 @@
 // connecting and applying under the boot freeze, which save wins, loads that must
 // never replace the device save, guarded uploads in batches, deletes, conflicts and
 // the release's cloud reset. The wall clock is the test's.
-#include "services/CloudPrefsBridge.h"
+#include "services/CloudPrefsBridgeBody.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ namespace {
 
 using nlohmann::json;
 using MyGame::PPAdapter;
-using Snapshot = CloudPrefsBridge::Snapshot;
+using Snapshot = CloudPrefsBridgeBody::Snapshot;
 
 constexpr int64_t kMinute = engine::TimeSpan::TicksPerMinute;
 
@@ -62,7 +62,7 @@ public:
     }
     // What an engine reset clears: the switch, the clock, the settings and the routes.
     void Hooks() {
-        CloudPrefsBridge::SetCloudSavePausedForTests(false);
+        CloudPrefsBridgeBody::SetCloudSavePausedForTests(false);
         engine::WallClock::SetSource([this] { return now_; });
         engine::SettingsFile::SetCurrent(json{{"services_browser_sign_in", "auto"}, {"services_browser_sign_in_delay_ms", 500}});
         engine::UrlOpener::SetLauncher([](const std::string&) { return true; });
@@ -129,23 +129,23 @@ public:
         ASSERT_TRUE(Await(c->SignInWithAccount()).Succeeded());
     }
     // Opted in and started: the bridge connects and applies what the cloud holds.
-    CloudPrefsBridge* Start() {
-        CloudPrefsBridge::SetCloudSaveOptIn(true);
-        CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+    CloudPrefsBridgeBody* Start() {
+        CloudPrefsBridgeBody::SetCloudSaveOptIn(true);
+        CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::EnsureRunning();
         Wait(1.0);
         return bridge;
     }
     void Advance(int64_t ticks) { now_ = engine::DateTime::FromTicks(now_.Ticks() + ticks, engine::DateTimeKind::Utc).value(); }
     // A cloud save written by another device: the items, its stamp and a manifest that matches them.
     void PutCloud(Snapshot items, int64_t stampTicks, std::string deviceId = "0123456789abcdef0123456789abcdef") {
-        CloudPrefsBridge::Payload payload(items.begin(), items.end());
+        CloudPrefsBridgeBody::Payload payload(items.begin(), items.end());
         payload["settings_cloudsave_last_write_ticks"] = std::to_string(stampTicks);
-        CloudPrefsBridge::CloudSaveManifest m;
+        CloudPrefsBridgeBody::CloudSaveManifest m;
         m.revision = 7;
         m.deviceId = std::move(deviceId);
         m.updatedTicks = stampTicks;
-        m.keyCount = CloudPrefsBridge::CountUserPayloadKeys(payload);
-        m.contentHash = CloudPrefsBridge::BuildPayloadContentHash(payload);
+        m.keyCount = CloudPrefsBridgeBody::CountUserPayloadKeys(payload);
+        m.contentHash = CloudPrefsBridgeBody::BuildPayloadContentHash(payload);
         payload["settings_cloudsave_manifest_v2"] = m.ToJson();
         std::vector<CloudSaveItem> list;
         for (auto& [k, v] : payload) list.push_back({k, v, std::nullopt});
@@ -158,10 +158,10 @@ public:
             for (const CloudItem& item : *items.value) out[item.key] = item.value;
         return out;
     }
-    static std::optional<CloudPrefsBridge::CloudSaveManifest> ManifestOf(const Snapshot& cloud) {
+    static std::optional<CloudPrefsBridgeBody::CloudSaveManifest> ManifestOf(const Snapshot& cloud) {
         auto it = cloud.find("settings_cloudsave_manifest_v2");
         if (it == cloud.end()) return std::nullopt;
-        return CloudPrefsBridge::CloudSaveManifest::Parse(it->second);
+        return CloudPrefsBridgeBody::CloudSaveManifest::Parse(it->second);
     }
     // The device's save as the game reads it.
     static Snapshot Device() {
@@ -185,9 +185,9 @@ TEST_F(CloudPrefsBridgeSyncTest, WithoutAPlayerAccountTheStartStopsAndTheDeviceS
     ServicesClient::EnsureInstance();
     Wait(0.1);
     PutCloud({{"save_WorldNumber", "9"}}, now_.Ticks());
-    CloudPrefsBridge* bridge = Start();
+    CloudPrefsBridgeBody* bridge = Start();
     EXPECT_TRUE(log_.Contains("[cloudsave] Cloud Save requires a linked Lumeon Player Account."));
-    EXPECT_TRUE(CloudPrefsBridge::WhenSnapshotApplied().IsCompletedSuccessfully());
+    EXPECT_TRUE(CloudPrefsBridgeBody::WhenSnapshotApplied().IsCompletedSuccessfully());
     EXPECT_FALSE(bridge->IsBootFreezeActive());
     EXPECT_EQ(PP::GetInt("save_WorldNumber"), 5);
 }
@@ -196,11 +196,11 @@ TEST_F(CloudPrefsBridgeSyncTest, TheCloudSaveIsAppliedUnderTheBootFreezeAndWrite
     LinkGuest();
     PutCloud({{"save_WorldNumber", "12"}, {"save_gold", "100"}}, now_.Ticks());
     Advance(kMinute);
-    CloudPrefsBridge::SetCloudSaveOptIn(true);
-    CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+    CloudPrefsBridgeBody::SetCloudSaveOptIn(true);
+    CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::EnsureRunning();
     ASSERT_TRUE(bridge->IsBootFreezeActive());
     int readWorld = -1, readAtEvent = -1;
-    const engine::Task<bool> applied = CloudPrefsBridge::WhenSnapshotApplied();
+    const engine::Task<bool> applied = CloudPrefsBridgeBody::WhenSnapshotApplied();
     applied.OnCompleted([&] { readWorld = PP::GetInt("save_WorldNumber"); });
     engine::Subscription sub = bridge->CloudSnapshotApplied.Subscribe([&] { readAtEvent = PP::GetInt("save_WorldNumber"); });
     PP::SetInt("save_gold", 7);  // staged by the freeze
@@ -212,15 +212,15 @@ TEST_F(CloudPrefsBridgeSyncTest, TheCloudSaveIsAppliedUnderTheBootFreezeAndWrite
     EXPECT_FALSE(PP::IsReadFrozen());
     EXPECT_FALSE(PP::IsWriteFrozen());
     EXPECT_TRUE(bridge->IsAutoFlushLoopRunning());
-    EXPECT_TRUE(CloudPrefsBridge::WhenReady().IsCompletedSuccessfully());
+    EXPECT_TRUE(CloudPrefsBridgeBody::WhenReady().IsCompletedSuccessfully());
 }
 
 TEST_F(CloudPrefsBridgeSyncTest, AReplacedPendingSnapshotSignalCompletesWithTheNewOne) {
     LinkGuest();
     PutCloud({{"save_WorldNumber", "3"}}, now_.Ticks());
-    CloudPrefsBridge::SetCloudSaveOptIn(true);
-    CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
-    const engine::Task<bool> early = CloudPrefsBridge::WhenSnapshotApplied();  // taken before any apply cycle
+    CloudPrefsBridgeBody::SetCloudSaveOptIn(true);
+    CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::EnsureRunning();
+    const engine::Task<bool> early = CloudPrefsBridgeBody::WhenSnapshotApplied();  // taken before any apply cycle
     Wait(1.0);
     EXPECT_TRUE(early.IsCompletedSuccessfully());
     const engine::Task<bool> again = bridge->ApplySnapshotWithFreezeAsync({{"save_WorldNumber", "4"}}, false);
@@ -255,7 +255,7 @@ TEST_F(CloudPrefsBridgeSyncTest, WhichSaveWinsByClockProgressAndCriticalKeys) {
         Store().DeleteAll();
         LinkGuest();
         FreshCloud();
-        const std::string deviceId = CloudPrefsBridge::GetOrCreateCloudSaveDeviceId();
+        const std::string deviceId = CloudPrefsBridgeBody::GetOrCreateCloudSaveDeviceId();
         const int64_t manifestTicks = now_.Ticks();
         // The cloud's own manifest is older than the device's last save.
         PutCloud({{"save_WorldNumber", std::to_string(c.cloudWorld)}, {"save_currentBowLevel", c.cloudBow}}, manifestTicks,
@@ -284,16 +284,16 @@ TEST_F(CloudPrefsBridgeSyncTest, WhichSaveWinsByClockProgressAndCriticalKeys) {
 }
 
 TEST_F(CloudPrefsBridgeSyncTest, CriticalScoresReadLevelsAndCounters) {
-    EXPECT_EQ(CloudPrefsBridge::GetCriticalProgressScore(
+    EXPECT_EQ(CloudPrefsBridgeBody::GetCriticalProgressScore(
                   "petInventory", R"({"level":3,"cLvl":2,"starLevel":1,"bondLevel":0,"progress":7})"),
               5100007);
-    EXPECT_EQ(CloudPrefsBridge::GetCriticalProgressScore("save_currentBowLevel", " 12 "), 12);
-    EXPECT_EQ(CloudPrefsBridge::GetCriticalProgressScore("petInventory", R"({"level":0,"progress":-4})"), std::nullopt);
-    EXPECT_EQ(CloudPrefsBridge::SumJsonIntField(R"([{"level": 2},{"x":{"level" :5}},{"level":-1}])", "level"), 7);
-    EXPECT_FALSE(CloudPrefsBridge::ShouldPreserveCriticalLocalValue("currentBowLevel", "9", "12"));
-    EXPECT_TRUE(CloudPrefsBridge::ShouldPreserveCriticalLocalValue("currentBowLevel", "12", "9"));
-    EXPECT_TRUE(CloudPrefsBridge::ShouldPreserveCriticalLocalValue("currentBowLevel", "1", std::nullopt));
-    EXPECT_FALSE(CloudPrefsBridge::ShouldPreserveCriticalLocalValue("petInventory", R"({"level":0})", R"({"level":0,"x":1})"));
+    EXPECT_EQ(CloudPrefsBridgeBody::GetCriticalProgressScore("save_currentBowLevel", " 12 "), 12);
+    EXPECT_EQ(CloudPrefsBridgeBody::GetCriticalProgressScore("petInventory", R"({"level":0,"progress":-4})"), std::nullopt);
+    EXPECT_EQ(CloudPrefsBridgeBody::SumJsonIntField(R"([{"level": 2},{"x":{"level" :5}},{"level":-1}])", "level"), 7);
+    EXPECT_FALSE(CloudPrefsBridgeBody::ShouldPreserveCriticalLocalValue("currentBowLevel", "9", "12"));
+    EXPECT_TRUE(CloudPrefsBridgeBody::ShouldPreserveCriticalLocalValue("currentBowLevel", "12", "9"));
+    EXPECT_TRUE(CloudPrefsBridgeBody::ShouldPreserveCriticalLocalValue("currentBowLevel", "1", std::nullopt));
+    EXPECT_FALSE(CloudPrefsBridgeBody::ShouldPreserveCriticalLocalValue("petInventory", R"({"level":0})", R"({"level":0,"x":1})"));
 }
 
 // Each way a download can go wrong leaves the device save as it was; the next clean load applies.
@@ -351,9 +351,9 @@ TEST_F(CloudPrefsBridgeSyncTest, NoBadDownloadEverReplacesTheDeviceSave) {
         Advance(kMinute);
         c.spoil(*this);
         const Snapshot before = Device();
-        CloudPrefsBridge* bridge = Start();
+        CloudPrefsBridgeBody* bridge = Start();
         EXPECT_EQ(Device(), before);
-        EXPECT_TRUE(CloudPrefsBridge::WhenSnapshotApplied().IsCompletedSuccessfully());
+        EXPECT_TRUE(CloudPrefsBridgeBody::WhenSnapshotApplied().IsCompletedSuccessfully());
         EXPECT_FALSE(PP::IsReadFrozen() || PP::IsWriteFrozen());
 
         // Mended: the next load applies.
@@ -373,7 +373,7 @@ TEST_F(CloudPrefsBridgeSyncTest, NoBadDownloadEverReplacesTheDeviceSave) {
 
 TEST_F(CloudPrefsBridgeSyncTest, UploadsGoInBatchesWithTheManifestLastAndAConflictKeepsTheOldManifest) {
     LinkGuest();
-    CloudPrefsBridge* bridge = Start();
+    CloudPrefsBridgeBody* bridge = Start();
     for (int i = 0; i < 43; ++i) PP::SetInt("save_k" + std::to_string(100 + i), i);  // with the stamp: 44 items
     batches_.clear();
     ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
@@ -403,7 +403,7 @@ TEST_F(CloudPrefsBridgeSyncTest, UploadsGoInBatchesWithTheManifestLastAndAConfli
 
 TEST_F(CloudPrefsBridgeSyncTest, DeletesGoAfterTheManifestAndAreClearedOnlyOnceDone) {
     LinkGuest();
-    CloudPrefsBridge* bridge = Start();
+    CloudPrefsBridgeBody* bridge = Start();
     PP::SetInt("save_a", 1);
     PP::SetInt("save_b", 2);
     ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
@@ -437,7 +437,7 @@ TEST_F(CloudPrefsBridgeSyncTest, DeletesGoAfterTheManifestAndAreClearedOnlyOnceD
 
 TEST_F(CloudPrefsBridgeSyncTest, SignedOutOrUnreachableTheChangesWaitAndNothingIsLost) {
     LinkGuest();
-    CloudPrefsBridge* bridge = Start();
+    CloudPrefsBridgeBody* bridge = Start();
     PP::SetInt("save_gold", 1);
     ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
 
@@ -465,7 +465,7 @@ TEST_F(CloudPrefsBridgeSyncTest, SignedOutOrUnreachableTheChangesWaitAndNothingI
 
 TEST_F(CloudPrefsBridgeSyncTest, SlotSwitchesWhileSignedOutReachTheCloudInSwitchOrder) {
     LinkGuest();
-    CloudPrefsBridge* bridge = Start();
+    CloudPrefsBridgeBody* bridge = Start();
     ServicesClient::Instance->SignOutSession(false);
     PPAdapter::SetInt("save_gold", 11);
     SaveSlotManager::UseSlot(SaveSlot::Eternal);
@@ -497,7 +497,7 @@ TEST_F(CloudPrefsBridgeSyncTest, SlotSwitchesWhileSignedOutReachTheCloudInSwitch
 
 TEST_F(CloudPrefsBridgeSyncTest, ASecondDataFolderOnTheSameAccountLoadsTheSaveAndItsGuardedWriteMeetsTheFirsts) {
     LinkGuest();
-    CloudPrefsBridge* first = Start();
+    CloudPrefsBridgeBody* first = Start();
     PP::SetInt("save_WorldNumber", 14);
     ASSERT_TRUE(Await(first->FlushPPToCloudAsync("manual")));
 
@@ -515,11 +515,11 @@ TEST_F(CloudPrefsBridgeSyncTest, ASecondDataFolderOnTheSameAccountLoadsTheSaveAn
     Advance(engine::TimeSpan::TicksPerSecond);
     Wait(0.5);
     ASSERT_TRUE(Await(c->SignInWithAccount()).Succeeded());
-    CloudPrefsBridge* bridge = Start();
+    CloudPrefsBridgeBody* bridge = Start();
     EXPECT_EQ(PP::GetInt("save_WorldNumber"), 14) << "loaded at start";
 
     // The first installation writes again; the second's next guarded write sees its manifest.
-    const std::string secondDevice = CloudPrefsBridge::GetOrCreateCloudSaveDeviceId();
+    const std::string secondDevice = CloudPrefsBridgeBody::GetOrCreateCloudSaveDeviceId();
     PutCloud({{"save_WorldNumber", "15"}}, now_.Ticks() + kMinute);
     PP::SetInt("save_gold", 3);
     EXPECT_FALSE(Await(bridge->FlushPPToCloudAsync("interval")));
@@ -554,7 +554,7 @@ TEST_F(CloudPrefsBridgeSyncTest, ThePatchResetWipesOnlyAnOlderCloudAndKeepsItsPe
         Snapshot cloud = {{"save_WorldNumber", "40"}, {"save_old", "x"}};
         if (c.cloudMarker) cloud["settings_patch_reset_release_token"] = c.cloudMarker;
         PutCloud(cloud, now_.Ticks());
-        CloudPrefsBridge* bridge = Start();  // no reset due yet: applies the cloud
+        CloudPrefsBridgeBody* bridge = Start();  // no reset due yet: applies the cloud
         PP::SetInt("save_WorldNumber", 1);
         PP::DeleteKey("save_old");  // the local reset left no such key
         PatchResetBootstrap::PendingCloudReleaseResetTokenKey.Set(token);
@@ -584,7 +584,7 @@ TEST_F(CloudPrefsBridgeSyncTest, ThePatchResetWipesOnlyAnOlderCloudAndKeepsItsPe
 
 TEST_F(CloudPrefsBridgeSyncTest, AMissingAccessTokenIsBenignAndKeepsTheChangeForLater) {
     LinkGuest();
-    CloudPrefsBridge* bridge = Start();
+    CloudPrefsBridgeBody* bridge = Start();
     services::Fault refused;
     refused.status = 401;
     refused.reason = "unauthorized";
@@ -609,7 +609,7 @@ TEST_F(CloudPrefsBridgeSyncTest, AFailedLoadIsTriedAgainOnResumeOnlyAfterItsBack
     cut.kind = services::Fault::Kind::DropAfterHandler;
     cut.times = 0;
     live_->router().SetFault("GET", "/v1/cloud/items", cut);
-    CloudPrefsBridge* bridge = Start();
+    CloudPrefsBridgeBody* bridge = Start();
     EXPECT_EQ(bridge->FailedCloudLoads(), 1);
     live_->router().ClearFaults();
     Await(bridge->RefreshLpaFlagAsync());
@@ -627,22 +627,22 @@ TEST_F(CloudPrefsBridgeSyncTest, UnreachableServicesAtBootReleaseTheFreezeAndThe
     down.kind = services::Fault::Kind::DropBeforeHandler;
     down.times = 0;
     live_->router().SetFault("POST", "/v1/players/anonymous", down);
-    CloudPrefsBridge::SetCloudSaveOptIn(true);
-    CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+    CloudPrefsBridgeBody::SetCloudSaveOptIn(true);
+    CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::EnsureRunning();
     PPAdapter::SetInt("save_gold", 8);  // staged by the boot freeze
     Wait(5);
     EXPECT_TRUE(bridge->IsBootFreezeActive()) << "the guest sign-in is still being waited for";
     Wait(16);
     EXPECT_FALSE(bridge->IsBootFreezeActive());
     EXPECT_FALSE(PP::IsReadFrozen() || PP::IsWriteFrozen());
-    EXPECT_TRUE(CloudPrefsBridge::WhenSnapshotApplied().IsCompletedSuccessfully());
+    EXPECT_TRUE(CloudPrefsBridgeBody::WhenSnapshotApplied().IsCompletedSuccessfully());
     EXPECT_EQ(PPAdapter::GetInt("save_gold", 0), 8);
     EXPECT_TRUE(log_.Contains(engine::LogLevel::Error, "[cloudsave] Anonymous sign-in failed"));
 }
 
 TEST_F(CloudPrefsBridgeSyncTest, TheKeyMapItemGoesOnceNoKeyTravelsHashed) {
     LinkGuest();
-    CloudPrefsBridge* bridge = Start();
+    CloudPrefsBridgeBody* bridge = Start();
     PP::SetInt("save_odd.key", 1);  // a dot fails the cloud's filter: it travels hashed
     ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
     ASSERT_TRUE(Cloud().count("save__keymap"));
@@ -650,13 +650,13 @@ TEST_F(CloudPrefsBridgeSyncTest, TheKeyMapItemGoesOnceNoKeyTravelsHashed) {
     ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
     const Snapshot cloud = Cloud();
     EXPECT_FALSE(cloud.count("save__keymap"));
-    EXPECT_FALSE(cloud.count("save_" + CloudPrefsBridge::Sha1Hex("save_odd.key")));
+    EXPECT_FALSE(cloud.count("save_" + CloudPrefsBridgeBody::Sha1Hex("save_odd.key")));
     EXPECT_FALSE(PP::HasPendingDeletedKeys());
 }
 
 TEST_F(CloudPrefsBridgeSyncTest, ABatchAnsweredNotFoundReloadsTheLocksWhenGuardedAndFailsPlainlyWhenForced) {
     LinkGuest();
-    CloudPrefsBridge* bridge = Start();
+    CloudPrefsBridgeBody* bridge = Start();
     services::Fault missing;
     missing.status = 404;
     missing.reason = "not found";
@@ -681,14 +681,14 @@ TEST_F(CloudPrefsBridgeSyncTest, ABatchAnsweredNotFoundReloadsTheLocksWhenGuarde
 // --- player accounts --------------------------------------------------------------------
 
 TEST_F(CloudPrefsBridgeSyncTest, OneAccountActionAtATimeAndABrowserSignInNeverFinishedTimesOut) {
-    CloudPrefsBridge::SetCloudSaveOptIn(true);
-    CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+    CloudPrefsBridgeBody::SetCloudSaveOptIn(true);
+    CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::EnsureRunning();
     Wait(0.5);  // a guest, no account: the start went on locally
-    const engine::Task<CloudPrefsBridge::CloudSaveAccountPreview> first = bridge->BeginLinkCurrentDeviceCloudSaveAsync();
+    const engine::Task<CloudPrefsBridgeBody::CloudSaveAccountPreview> first = bridge->BeginLinkCurrentDeviceCloudSaveAsync();
     Wait(0.5);
     ASSERT_TRUE(bridge->IsLinking());
     const auto second = Await(bridge->BeginLinkCurrentDeviceCloudSaveAsync());
-    EXPECT_EQ(second.Status, CloudPrefsBridge::CloudSaveAccountFlowStatus::Failed);
+    EXPECT_EQ(second.Status, CloudPrefsBridgeBody::CloudSaveAccountFlowStatus::Failed);
     EXPECT_EQ(second.Message, "Cloud Save is already processing another account action.");
     EXPECT_TRUE(bridge->IsLinking()) << "the first goes on";
 
@@ -710,9 +710,9 @@ TEST_F(CloudPrefsBridgeSyncTest, LinkingAnAccountThatHasItsOwnPlayerAnswersAlrea
     c->SignOutSession(true);
     ASSERT_TRUE(Await(c->EnsureSignedIn()));  // a new guest on this device
     const std::string guest = c->PlayerId();
-    CloudPrefsBridge* bridge = Start();
+    CloudPrefsBridgeBody* bridge = Start();
     const auto linked = Await(bridge->BeginLinkCurrentDeviceCloudSaveAsync());
-    EXPECT_EQ(linked.Status, CloudPrefsBridge::CloudSaveAccountFlowStatus::AccountAlreadyLinked);
+    EXPECT_EQ(linked.Status, CloudPrefsBridgeBody::CloudSaveAccountFlowStatus::AccountAlreadyLinked);
     EXPECT_EQ(linked.Message, "This Lumeon account already has a cloud save. Sign in instead, then choose Cloud or this device.");
     EXPECT_FALSE(linked.Success());
     EXPECT_EQ(linked.LocalKeyCount + linked.RemoteKeyCount, 0);
@@ -725,7 +725,7 @@ TEST_F(CloudPrefsBridgeSyncTest, AFailedAccountSignInKeepsTheGuestSignedIn) {
     ServicesClient* c = ServicesClient::EnsureInstance();
     Wait(0.1);
     const std::string guest = c->PlayerId();
-    CloudPrefsBridge* bridge = Start();
+    CloudPrefsBridgeBody* bridge = Start();
     services::Fault refused;
     refused.status = 400;
     refused.reason = "invalid argument";
@@ -770,9 +770,9 @@ TEST_F(CloudPrefsBridgeSyncTest, TheAuthoritativeSignInSeedsRestoresOrLeavesTheC
             PutCloud({{"save_WorldNumber", std::to_string(c.cloudWorld)}, {"save_cloudonly", "1"}}, now_.Ticks());
         else
             PutCloud({{"save__keymap", "a b==save_x\n"}}, now_.Ticks());
-        CloudPrefsBridge::SetCloudSaveOptIn(true);
-        CloudPrefsBridge::CloudSaveOptInPrefKey.Set(0);  // the start stays local; the sign-in decides
-        CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+        CloudPrefsBridgeBody::SetCloudSaveOptIn(true);
+        CloudPrefsBridgeBody::CloudSaveOptInPrefKey.Set(0);  // the start stays local; the sign-in decides
+        CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::EnsureRunning();
         Wait(0.3);
         PP::SetInt("save_WorldNumber", 10);
         batches_.clear();
@@ -781,7 +781,7 @@ TEST_F(CloudPrefsBridgeSyncTest, TheAuthoritativeSignInSeedsRestoresOrLeavesTheC
         EXPECT_EQ(result.CreatedInitialCloudSave, c.expectCreated);
         EXPECT_EQ(result.RestoredCloudSave, c.expectRestored);
         EXPECT_EQ(PP::GetInt("save_WorldNumber"), c.expectWorld);
-        EXPECT_TRUE(CloudPrefsBridge::WhenSnapshotApplied().IsCompletedSuccessfully());
+        EXPECT_TRUE(CloudPrefsBridgeBody::WhenSnapshotApplied().IsCompletedSuccessfully());
         if (c.expectCreated) {
             EXPECT_EQ(Cloud().at("save_WorldNumber"), "10") << "the device save became the first cloud save";
         }
@@ -803,9 +803,9 @@ TEST_F(CloudPrefsBridgeSyncTest, TheAuthoritativeSignInSeedsRestoresOrLeavesTheC
 
 TEST_F(CloudPrefsBridgeSyncTest, PreviewsCompareBothSidesAndAChoiceMeetsTheCloudAsItIsNow) {
     LinkGuest();
-    CloudPrefsBridge* bridge = Start();
+    CloudPrefsBridgeBody* bridge = Start();
     const auto empty = Await(bridge->BeginExistingAccountCloudSaveAsync());
-    EXPECT_EQ(empty.Status, CloudPrefsBridge::CloudSaveAccountFlowStatus::NeedsResolution);
+    EXPECT_EQ(empty.Status, CloudPrefsBridgeBody::CloudSaveAccountFlowStatus::NeedsResolution);
     EXPECT_EQ(empty.DecisionHint, "No existing progress found.");
     EXPECT_EQ(empty.LocalDetails, "No save data");
     EXPECT_EQ(empty.RemoteDetails, "No save data");
@@ -820,14 +820,14 @@ TEST_F(CloudPrefsBridgeSyncTest, PreviewsCompareBothSidesAndAChoiceMeetsTheCloud
 
     // The cloud moves on between the preview and the choice.
     PutCloud({{"save_WorldNumber", "9"}}, now_.Ticks() + 2 * kMinute);
-    EXPECT_FALSE(Await(bridge->CompletePendingCloudSaveResolutionAsync(CloudPrefsBridge::CloudSaveConflictChoice::UseCloud)));
+    EXPECT_FALSE(Await(bridge->CompletePendingCloudSaveResolutionAsync(CloudPrefsBridgeBody::CloudSaveConflictChoice::UseCloud)));
     ASSERT_TRUE(bridge->HasPendingCloudSaveConflict());
     EXPECT_EQ(bridge->PendingCloudSaveConflictPreview()->Message,
               "Cloud Save changed again. Review the latest cloud save before choosing.");
     EXPECT_EQ(bridge->PendingCloudSaveConflictPreview()->RemoteDetails, "World 1 - Stage 9");
     EXPECT_EQ(PP::GetInt("save_WorldNumber"), 7);
 
-    EXPECT_TRUE(Await(bridge->CompletePendingCloudSaveResolutionAsync(CloudPrefsBridge::CloudSaveConflictChoice::UseCloud)));
+    EXPECT_TRUE(Await(bridge->CompletePendingCloudSaveResolutionAsync(CloudPrefsBridgeBody::CloudSaveConflictChoice::UseCloud)));
     EXPECT_EQ(PP::GetInt("save_WorldNumber"), 9);
     EXPECT_FALSE(bridge->HasPendingCloudSaveConflict());
     EXPECT_TRUE(bridge->IsAutoFlushLoopRunning());
@@ -835,7 +835,7 @@ TEST_F(CloudPrefsBridgeSyncTest, PreviewsCompareBothSidesAndAChoiceMeetsTheCloud
 
 TEST_F(CloudPrefsBridgeSyncTest, UseLocalForTheSlotNotInPlayWritesThatSlotAndLeavesTheActiveOne) {
     LinkGuest();
-    CloudPrefsBridge* bridge = Start();
+    CloudPrefsBridgeBody* bridge = Start();
     PPAdapter::SetInt("save_gold", 5);
     ASSERT_TRUE(Await(bridge->FlushPPToCloudAsync("manual")));
     // The eternal slot's capture meets another device's write: a conflict for that slot.
@@ -848,7 +848,7 @@ TEST_F(CloudPrefsBridgeSyncTest, UseLocalForTheSlotNotInPlayWritesThatSlotAndLea
     ASSERT_EQ(bridge->PendingCloudSaveConflictSlot(), SaveSlot::Eternal);
     PPAdapter::SetInt("save_gold", 6);
 
-    EXPECT_TRUE(Await(bridge->CompletePendingCloudSaveResolutionAsync(CloudPrefsBridge::CloudSaveConflictChoice::UseLocal)));
+    EXPECT_TRUE(Await(bridge->CompletePendingCloudSaveResolutionAsync(CloudPrefsBridgeBody::CloudSaveConflictChoice::UseLocal)));
     const Snapshot cloud = Cloud();
     EXPECT_EQ(cloud.at("save_eternal_gold"), "40");
     EXPECT_FALSE(cloud.count("save_eternal_extra")) << "the slot's keys the device lacks are gone";
@@ -858,7 +858,7 @@ TEST_F(CloudPrefsBridgeSyncTest, UseLocalForTheSlotNotInPlayWritesThatSlotAndLea
 
 TEST_F(CloudPrefsBridgeSyncTest, SigningOutToAGuestEndsTheAccountAndCloudSaveButKeepsPlaying) {
     LinkGuest();
-    CloudPrefsBridge* bridge = Start();
+    CloudPrefsBridgeBody* bridge = Start();
     ASSERT_TRUE(bridge->IsCloudSaveReady());
     PP::SetInt("save_gold", 3);
     EXPECT_TRUE(Await(bridge->SignOutToGuestAsync()));
@@ -866,8 +866,8 @@ TEST_F(CloudPrefsBridgeSyncTest, SigningOutToAGuestEndsTheAccountAndCloudSaveBut
     EXPECT_FALSE(c->AccountSignedIn());
     EXPECT_TRUE(c->SignedIn()) << "a guest again";
     EXPECT_FALSE(bridge->IsPlayerAccountsLinked());
-    EXPECT_FALSE(CloudPrefsBridge::IsCloudSaveOptedIn());
-    EXPECT_TRUE(CloudPrefsBridge::IsCloudSavePromptDismissed());
+    EXPECT_FALSE(CloudPrefsBridgeBody::IsCloudSaveOptedIn());
+    EXPECT_TRUE(CloudPrefsBridgeBody::IsCloudSavePromptDismissed());
     EXPECT_FALSE(bridge->IsAutoFlushLoopRunning());
     EXPECT_EQ(PP::GetInt("save_gold"), 3);
 }
@@ -903,7 +903,7 @@ TEST_F(CloudPrefsBridgeSyncTest, InTheGameTheBootSignsInPlayReachesTheCloudEvery
     };
 
     bootGame();
-    CloudPrefsBridge* bridge = CloudPrefsBridge::Instance;
+    CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::Running();
     ASSERT_NE(bridge, nullptr);
     EXPECT_TRUE(bridge->IsCloudSaveReady());
     PPAdapter::SetInt("save_gold", 77);

@@ -1,4 +1,4 @@
-#include "services/CloudPrefsBridge.h"
+#include "services/CloudPrefsBridgeBody.h"
 
 #include <gtest/gtest.h>
 
@@ -16,59 +16,59 @@ using MyGame::PPAdapter;
 class CloudPrefsBridgeTest : public savetest::SaveTest {};
 
 TEST_F(CloudPrefsBridgeTest, WhilePausedTheOptInReadsOffAndIsWrittenBackOff) {
-    ASSERT_TRUE(CloudPrefsBridge::CloudSavePausedForRelease());
+    ASSERT_TRUE(CloudPrefsBridgeBody::CloudSavePausedForRelease());
     Store().SetInt("cloud_save_enabled", 1);
     PPAdapter::SetInt("save_cloud_save_enabled", 1);
-    EXPECT_FALSE(CloudPrefsBridge::IsCloudSaveOptedIn());
+    EXPECT_FALSE(CloudPrefsBridgeBody::IsCloudSaveOptedIn());
 
-    CloudPrefsBridge::ApplyReleaseCloudSavePauseForLocalPlay();
+    CloudPrefsBridgeBody::ApplyReleaseCloudSavePauseForLocalPlay();
     EXPECT_EQ(Store().GetInt("cloud_save_enabled", -1), 0);
     EXPECT_EQ(Store().GetInt("cloud_save_prompt_dismissed"), 1);
-    EXPECT_TRUE(CloudPrefsBridge::IsCloudSavePromptDismissed());
+    EXPECT_TRUE(CloudPrefsBridgeBody::IsCloudSavePromptDismissed());
     EXPECT_FALSE(PPAdapter::HasKey("save_cloud_save_enabled")) << "the legacy copy is removed";
     EXPECT_FALSE(Store().HasPendingChanges());
 }
 
 TEST_F(CloudPrefsBridgeTest, WhilePausedOptingInAndUndismissingStoreOffAndDismissed) {
-    CloudPrefsBridge::SetCloudSaveOptIn(true);
+    CloudPrefsBridgeBody::SetCloudSaveOptIn(true);
     EXPECT_EQ(Store().GetInt("cloud_save_enabled", -1), 0);
     EXPECT_EQ(Store().GetInt("cloud_save_prompt_dismissed"), 1);
     Store().DeleteKey("cloud_save_prompt_dismissed");
-    CloudPrefsBridge::SetCloudSavePromptDismissed(false);
+    CloudPrefsBridgeBody::SetCloudSavePromptDismissed(false);
     EXPECT_EQ(Store().GetInt("cloud_save_prompt_dismissed"), 1);
     EXPECT_FALSE(Store().HasPendingChanges());
 
-    CloudPrefsBridge::MarkLocalCloudSaveWrite();
+    CloudPrefsBridgeBody::MarkLocalCloudSaveWrite();
     EXPECT_FALSE(Store().HasKey("settings_cloudsave_last_write_ticks"));
 }
 
 TEST_F(CloudPrefsBridgeTest, WithoutABridgeTheSignalsAreCompleteAndNoneIsCreated) {
-    EXPECT_TRUE(CloudPrefsBridge::WhenSnapshotApplied().IsCompletedSuccessfully());
-    EXPECT_TRUE(CloudPrefsBridge::WhenReady().IsCompletedSuccessfully());
-    EXPECT_EQ(CloudPrefsBridge::Instance, nullptr);
+    EXPECT_TRUE(CloudPrefsBridgeBody::WhenSnapshotApplied().IsCompletedSuccessfully());
+    EXPECT_TRUE(CloudPrefsBridgeBody::WhenReady().IsCompletedSuccessfully());
+    EXPECT_EQ(CloudPrefsBridgeBody::Instance, nullptr);
 }
 
 TEST_F(CloudPrefsBridgeTest, ABridgeCompletesItsSignalsAtCreationAndStaysOneOfAKind) {
-    CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+    CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::EnsureRunning();
     ASSERT_NE(bridge, nullptr);
     EXPECT_EQ(bridge->gameObject()->name(), "CloudPrefsBridge");
-    EXPECT_TRUE(CloudPrefsBridge::WhenSnapshotApplied().IsCompletedSuccessfully());
-    EXPECT_TRUE(CloudPrefsBridge::WhenReady().IsCompletedSuccessfully());
+    EXPECT_TRUE(CloudPrefsBridgeBody::WhenSnapshotApplied().IsCompletedSuccessfully());
+    EXPECT_TRUE(CloudPrefsBridgeBody::WhenReady().IsCompletedSuccessfully());
     EXPECT_EQ(Store().GetInt("cloud_save_prompt_dismissed"), 1);
-    EXPECT_EQ(CloudPrefsBridge::EnsureInstance(), bridge);
+    EXPECT_EQ(CloudPrefsBridgeBody::EnsureRunning(), bridge);
 
     int stateChanges = 0;
     engine::Subscription sub = bridge->StateChanged.Subscribe([&] { ++stateChanges; });
-    engine::GameObject::Create("second")->AddComponent<CloudPrefsBridge>();
+    engine::GameObject::Create("second")->AddComponent<CloudPrefsBridgeBody>();
     Frame();
     Frame();
-    EXPECT_EQ(CloudPrefsBridge::Instance, bridge);
+    EXPECT_EQ(CloudPrefsBridgeBody::Instance, bridge);
     EXPECT_EQ(engine::GameObject::Find("second"), nullptr);
     EXPECT_GE(stateChanges, 1) << "raised from the bridge's frame";
 }
 
 TEST_F(CloudPrefsBridgeTest, AccountFlowsFailAtOnceWithThePausedMessage) {
-    CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+    CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::EnsureRunning();
     auto preview = bridge->BeginLinkCurrentDeviceCloudSaveAsync();
     ASSERT_TRUE(preview.IsCompleted());
     EXPECT_FALSE(preview.Result().Success());
@@ -76,7 +76,7 @@ TEST_F(CloudPrefsBridgeTest, AccountFlowsFailAtOnceWithThePausedMessage) {
     auto signIn = bridge->SignInAuthoritativeCloudSaveAsync(true);
     EXPECT_FALSE(signIn.Result().Success);
     EXPECT_EQ(signIn.Result().Message, "Cloud Save is paused for this release.");
-    EXPECT_FALSE(bridge->CompletePendingCloudSaveResolutionAsync(CloudPrefsBridge::CloudSaveConflictChoice::UseCloud).Result());
+    EXPECT_FALSE(bridge->CompletePendingCloudSaveResolutionAsync(CloudPrefsBridgeBody::CloudSaveConflictChoice::UseCloud).Result());
     EXPECT_FALSE(bridge->ConnectAndLoadAsync().Result());
     EXPECT_FALSE(bridge->IsCloudSaveReady());
 
@@ -107,7 +107,7 @@ TEST_F(CloudPrefsBridgeTest, TellsWhichKeysTheCloudManages) {
         {"save_Größe", false},              // the cloud takes ASCII only
         {"", false},
     };
-    CloudPrefsBridge* bridge = CloudPrefsBridge::EnsureInstance();
+    CloudPrefsBridgeBody* bridge = CloudPrefsBridgeBody::EnsureRunning();
     for (const Case& c : cases) EXPECT_EQ(bridge->IsKeyCloudManaged(c.key), c.managed) << c.key;
     EXPECT_FALSE(bridge->IsKeyCloudManaged("save_" + std::string(251, 'x')));
 }

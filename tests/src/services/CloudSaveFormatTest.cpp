@@ -1,5 +1,5 @@
 // Which save keys travel to the cloud in what form, and what the save summaries read.
-#include "services/CloudPrefsBridge.h"
+#include "services/CloudPrefsBridgeBody.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using Bridge = CloudPrefsBridge;
+using Bridge = CloudPrefsBridgeBody;
 
 class CloudSaveFormatTest : public savetest::SaveTest {
 protected:

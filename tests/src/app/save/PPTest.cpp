@@ -5,7 +5,7 @@
 
 #include "app/save/SaveSlotManager.h"
 #include "engine/core/GameObject.h"
-#include "services/CloudPrefsBridge.h"
+#include "services/CloudPrefsBridgeBody.h"
 #include "src/app/save/SaveTestSupport.h"
 
 namespace {
@@ -212,7 +212,7 @@ TEST_F(PPTest, AKeyRemovedBehindTheCachesBackLeavesTheIndexAtTheNextSnapshot) {
 }
 
 TEST_F(PPTest, ApplyingAnEmptySnapshotDropsOnlyCloudManagedKeys) {
-    engine::GameObject::Create("CloudPrefsBridge")->AddComponent<CloudPrefsBridge>();
+    engine::GameObject::Create("CloudPrefsBridge")->AddComponent<CloudPrefsBridgeBody>();
     PP::SetString("save_Managed", "1");
     PP::SetString("odd.key", "2");  // owned by the normal slot, but no cloud key can carry it
     PP::DeleteKey("save_Gone");

@@ -1,0 +1,460 @@
+#pragma once
+// The cloud-save synchroniser: the state and steps behind the face in
+// services/CloudPrefsBridge.h. Included only by the bridge's own sources (and their
+// tests and benchmarks).
+//
+// The class is split by concern over several sources:
+//   CloudPrefsBridge.cpp          the switch, the opt-in, the hooks, the frame and the flush loop
+//   CloudSaveFormat.cpp           the payload, the key map, the manifest and the batches
+//   CloudSaveSummaries.cpp        what the conflict screen says of each save
+//   CloudPrefsBridgeLoad.cpp      connect, load and apply, the patch cloud reset
+//   CloudPrefsBridgeUpload.cpp    uploads, deletes and write conflicts
+//   CloudPrefsBridgeAccounts.cpp  player accounts and the conflict choice
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/save/CloudSaveAccountRecords.h"
+#include "app/save/CloudSaveKeys.h"
+#include "app/save/SaveSlot.h"
+#include "engine/core/Routine.h"
+#include "services/CloudPrefsBridge.h"
+#include "services/CloudRecords.h"
+
+class CloudPrefsBridgeBody final : public engine::Cloneable<CloudPrefsBridgeBody, CloudPrefsBridge> {
+public:
+    // Every bridge is a CloudPrefsBridgeBody: the face has no other implementation.
+    static CloudPrefsBridgeBody* Of(CloudPrefsBridge* bridge) { return static_cast<CloudPrefsBridgeBody*>(bridge); }
+    static CloudPrefsBridgeBody* Running() { return Of(Instance); }
+    static CloudPrefsBridgeBody* EnsureRunning() { return Of(EnsureInstance()); }
+
+    // The bridge's keys (app/save/CloudSaveKeys.h).
+    static constexpr auto& CloudSaveOptInPrefKey = CloudSaveKeys::OptIn;
+    static constexpr auto& CloudSavePromptDismissedPrefKey = CloudSaveKeys::PromptDismissed;
+    static constexpr auto& CloudSaveLastWriteTicksKey = CloudSaveKeys::LastWriteTicks;
+    static constexpr auto& LegacyCloudSaveOptInSnapshotKey = CloudSaveKeys::LegacyOptInSnapshot;
+    static constexpr auto& DeprecatedCloudSavePlaytimeSecondsKey = CloudSaveKeys::DeprecatedPlaytimeSeconds;
+    static constexpr auto& CloudSaveManifestKey = CloudSaveKeys::Manifest;
+    static constexpr auto& CloudSaveKeyMapKey = CloudSaveKeys::KeyMap;
+    static constexpr auto& CloudSaveDeviceIdPrefKey = CloudSaveKeys::DeviceId;
+    static constexpr std::string_view PausedMessage = "Cloud Save is paused for this release.";
+
+    // The account flows' records (app/save/CloudSaveAccountRecords.h).
+    using CloudSaveAccountFlowStatus = ::CloudSaveAccountFlowStatus;
+    using CloudSaveConflictChoice = ::CloudSaveConflictChoice;
+    using CloudSaveAccountPreview = ::CloudSaveAccountPreview;
+
+    // The manifest item "settings_cloudsave_manifest_v2" (CloudSaveFormat.cpp).
+    struct CloudSaveManifest {
+        int schema = 2;
+        int revision = 0;
+        std::string deviceId;
+        std::string playerId;
+        int64_t updatedTicks = 0;
+        int keyCount = 0;
+        std::string contentHash;
+        // Exactly {"schema":..,"revision":..,"deviceId":..,"playerId":..,"updatedTicks":..,"keyCount":..,"contentHash":..}.
+        std::string ToJson() const;
+        // Unknown members ignored, missing ones at their defaults; none when the text is not a JSON object.
+        static std::optional<CloudSaveManifest> Parse(std::string_view json);
+    };
+
+    // How far a save got (CloudSaveSummaries.cpp).
+    struct SaveProgressInfo {
+        bool HasData = false;
+        bool HasWorld = false;
+        int World = 0;
+        bool HasWave = false;
+        int Wave = 0;
+        int64_t ProgressScore() const { return HasWorld ? int64_t{World} * 100000 + (HasWave ? Wave : 0) : 0; }
+    };
+
+    using CloudSaveSignInResult = ::CloudSaveSignInResult;
+
+    using Snapshot = std::map<std::string, std::string>;
+
+    // A cloud load: Success false leaves the snapshot empty and says why in Error.
+    struct CloudSnapshotLoadResult {
+        bool Success = false;
+        std::map<std::string, std::string> Snapshot;
+        std::string Error;
+    };
+
+    using CloudSaveWriteMode = ::CloudSaveWriteMode;
+
+    // One deferred upload of one slot.
+    struct CapturedSnapshotFlush {
+        std::string Reason;
+        SaveSlot Slot = SaveSlot::Normal;
+        std::map<std::string, std::string> Snapshot;
+        std::vector<std::string> PendingDeletedKeys;
+        uint64_t Sequence = 0;  // which capture a drain finished, should the queue change meanwhile
+    };
+
+    // Cloud key to value, in key order.
+    using Payload = std::map<std::string, std::string>;
+    // A loaded cloud item as the services client gives it.
+    struct LoadedItem {
+        std::string key;
+        std::string value;
+        std::optional<std::string> writeLock;
+    };
+
+    static constexpr int MAX_BAD_KEY_LOG = 50;
+    static constexpr int MAX_ITEMS_PER_BATCH = 20;
+    static constexpr int MAX_APPROX_BYTES_PER_BATCH = 300000;
+    static constexpr int MAX_SINGLE_ITEM_BYTES = 250000;
+
+    // --- formats (CloudSaveFormat.cpp): pure functions over maps and the known cloud state.
+    static bool MatchesCloudKeyFilter(std::string_view key);
+    static std::string Sha1Hex(std::string_view text);
+    std::optional<std::string> ReasonForKey(std::string_view key) const;
+    bool TryGetCloudStorageKey(std::string_view key, std::string& cloudKey, bool& isMapped) const;
+    Payload BuildFilteredPayloadFromSnapshot(const Snapshot& snapshot, int& droppedCount,
+                                             std::optional<SaveSlot> scopeSlot = std::nullopt);
+    void LogBadKeyOnce(const std::string& key, const std::string& reason);
+    static std::map<std::string, std::string> ParseCloudKeyMap(std::string_view mapText, bool reverse);
+    static std::map<std::string, std::string> ParseCloudKeyMap(const Snapshot& snapshot, bool reverse);
+    static std::string SerializeCloudKeyMap(const std::map<std::string, std::string>& map);
+    std::map<std::string, std::string> BuildMergedCloudKeyMap(const std::map<std::string, std::string>& current,
+                                                              std::optional<SaveSlot> scopeSlot) const;
+    bool HasPreservedCloudKeyMapEntries(std::optional<SaveSlot> scopeSlot) const;
+    void CaptureCloudKeyMap(const Snapshot& snapshot);
+    void CaptureSavedCloudKeyMap(const Payload& payload);
+    // Mapped cloud keys read back under their save keys; the hashed keys and the map leave.
+    static Snapshot ReadBackMappedKeys(Snapshot snapshot);
+    static Snapshot ConvertCloudItemsToSnapshot(const std::vector<LoadedItem>& items);
+    void CaptureCloudItems(const std::vector<LoadedItem>& items);
+    void CaptureCloudManifest(const Snapshot& snapshot);
+    void ApplySavedWriteLocks(const std::map<std::string, std::string>& locks);
+    static Snapshot StripCloudSaveLocalMetadata(const Snapshot& snapshot);
+    CloudSaveManifest BuildCloudSaveManifest(const Payload& payload, int64_t updatedTicks) const;
+    static int CountUserPayloadKeys(const Payload& payload);
+    static std::string BuildPayloadContentHash(const Payload& payload);
+    static std::string BuildSnapshotContentHash(const Snapshot& snapshot);
+    static std::string GetOrCreateCloudSaveDeviceId();
+    static bool IsOwnedByCloudScope(std::string_view key, std::optional<SaveSlot> scopeSlot);
+    static bool IsOwnedByCurrentCloudScope(std::string_view key) { return IsOwnedByCloudScope(key, std::nullopt); }
+    // 2 x (key + value) in UTF-16 code units.
+    static int ApproxBytes(std::string_view key, std::string_view value);
+    static int ApproxBytes(const Payload& payload);
+    // Items over MAX_SINGLE_ITEM_BYTES leave the payload, each with a warning and one for all.
+    static int DropOversizeItems(Payload& payload);
+    // Batches of at most maxItems and about maxBytes, cut one at a time in the payload's order.
+    class PayloadChunker {
+    public:
+        PayloadChunker(const Payload& source, int maxItems, int maxBytes);
+        // The next batch; false when none is left.
+        bool Next(Payload& batch);
+
+    private:
+        const Payload& source_;
+        Payload::const_iterator at_;
+        int maxItems_, maxBytes_;
+    };
+    static std::vector<Payload> ChunkPayload(const Payload& payload, int maxItems, int maxBytes);
+    static std::string DescribeCloudSaveBatchKeys(const Payload& batch);
+    static bool TryGetSnapshotInt(const Snapshot& snapshot, std::string_view key, int& value);
+    static bool TryGetFirstSnapshotInt(const Snapshot& snapshot, int& value, std::initializer_list<std::string_view> keys);
+
+    // What is known of the cloud since the last load or write.
+    const std::map<std::string, std::string>& KnownCloudKeyMap() const { return knownCloudKeyMap_; }
+    const std::map<std::string, std::optional<std::string>>& KnownCloudWriteLocks() const { return knownCloudWriteLocks_; }
+    const std::optional<CloudSaveManifest>& LastCloudManifest() const { return lastCloudManifest_; }
+    const std::optional<std::string>& LastCloudManifestWriteLock() const { return lastCloudManifestWriteLock_; }
+
+    // --- summaries (CloudSaveSummaries.cpp) -------------------------------------------
+    Snapshot BuildLocalPreviewSnapshot() const;
+    static int CountUserSaveKeys(const Snapshot& snapshot);
+    static std::optional<int64_t> TryGetSnapshotTicks(const Snapshot& snapshot);
+    static std::optional<int64_t> TryGetRemoteCompleteTicks(const Snapshot& snapshot);
+    static SaveProgressInfo BuildProgressInfo(const Snapshot& snapshot, bool hasData);
+    static std::string BuildSaveSummary(std::string_view label, int keyCount, std::optional<int64_t> ticks);
+    static std::string BuildUpdatedText(std::optional<int64_t> ticks);
+    static std::string BuildSaveDetails(const std::optional<SaveProgressInfo>& info);
+    static std::string BuildDecisionHint(const std::optional<SaveProgressInfo>& local,
+                                         const std::optional<SaveProgressInfo>& remote,
+                                         std::optional<int64_t> localTicks, std::optional<int64_t> remoteTicks);
+
+    // --- static ---------------------------------------------------------------------
+    static bool GetCloudSaveOptIn();
+    // Opted in only: stamps "settings_cloudsave_last_write_ticks" (no flush).
+    static void MarkLocalCloudSaveWrite();
+    // The stamp, then a flush of the preference store.
+    static void StampLocalCloudWrite();
+    // Paused only: opt-in 0, prompt dismissed 1, flush, and the legacy opt-in copy removed.
+    static void ApplyReleaseCloudSavePauseForLocalPlay();
+
+    static bool IsCloudSaveLocalMetadataKey(std::string_view key);
+    static bool IsCloudSavePayloadMetadataKey(std::string_view key);
+    static bool IsAlwaysSyncedKey(std::string_view key);
+    static bool IsCriticalProgressKey(std::string_view key);
+    static std::string GetCanonicalProgressKey(std::string_view key);
+
+    // --- instance -------------------------------------------------------------------
+    bool IsCloudSaveReady() const override;
+    bool IsSignedIn() const override;
+    std::string PlayerId() const override;
+    bool IsLinking() const { return isLinking_; }
+    bool IsPlayerAccountsLinked() const { return isLpaLinked_; }
+    bool IsBootFreezeActive() const { return bootFreezeActive_; }
+    bool IsAutoFlushLoopRunning() const { return flushLoop_.Running(); }
+    // The loop's period in milliseconds: the setting truncated, at least 2.
+    int AutoFlushPeriodMs() const;
+    // Ends the boot freeze this bridge took, if it still holds: releases what is frozen and
+    // logs "[cloudsave] boot unfreeze → read=False, write=False".
+    void UnfreezeBootIfActive();
+    // Starts the loop when ready and nothing holds it back; stops it when not ready.
+    void StartAutoFlushLoop();
+    void StopAutoFlushLoop();
+    // The game-services session's events, hooked once however often this is called.
+    void HookAuthEvents();
+    // An id for info lines: itself in debug builds, "(hidden)" in release.
+    static std::string LoggedId(std::string_view id);
+    bool HasAllowedPrefix(std::string_view key) const;
+    bool ShouldSyncKey(std::string_view key) const;
+    // Whether a save key is synchronised; PP::ApplySnapshot asks it which local keys a
+    // downloaded snapshot may remove.
+    bool IsKeyCloudManaged(std::string_view key) const { return ShouldSyncKey(key); }
+    void DisableCloudSaveForLocalPlay();
+
+    // --- connect, load and apply (CloudPrefsBridgeLoad.cpp) ---------------------------
+    // Paused: local mode with the reason "ConnectAndLoad", result false. Else signs in,
+    // applies the cloud save under the boot freeze and starts the loop: true when ready.
+    engine::Task<bool> ConnectAndLoadAsync();
+    // A guest session unless one exists (or guests are not allowed); never fails.
+    engine::Task<bool> EnsureAnySessionAsync();
+    // Every item of the player; Success false (and nothing captured) when any page failed.
+    engine::Task<CloudSnapshotLoadResult> LoadCloudSnapshotResultAsync();
+    // False only when the load or the apply failed; the device save then stays as it was.
+    engine::Task<bool> LoadAndApplyWithFreezeAsync();
+    // Applies a snapshot the caller loaded; true when critical device progress was kept.
+    engine::Task<bool> ApplySnapshotWithFreezeAsync(Snapshot snapshot, bool preserveCriticalLocalProgress);
+    // The resume hook: a reload unless a conflict is pending or the last failure's back-off runs.
+    engine::Task<bool> ManualCloudLoadAndApply();
+    struct ManifestCheck {
+        bool ok = false;       // the check itself came back
+        bool changed = false;  // another device wrote the manifest since this one read or wrote it
+        std::string error;
+    };
+    engine::Task<ManifestCheck> HasCloudManifestChangedSinceLastLoadAsync();
+    // Why a loaded snapshot may not replace the device save (empty when it may): it must
+    // match its manifest's key count and content hash; without a manifest only a device
+    // with no user keys takes it.
+    std::string FindCloudSnapshotMismatch(const Snapshot& remote) const;
+    bool PreserveCriticalLocalProgressBeforeApply(Snapshot& remote) const;
+    static bool ShouldPreserveCriticalLocalValue(std::string_view key, std::string_view localValue,
+                                                 std::optional<std::string_view> remoteValue);
+    static std::optional<int64_t> GetCriticalProgressScore(std::string_view key, std::string_view value);
+    static int64_t SumJsonIntField(std::string_view json, std::string_view fieldName);
+    bool ShouldDeferCloudApplyForNewerLocalSnapshot(const Snapshot& remote);
+    bool ShouldKeepLocalAndRepairInterruptedOwnCloudWrite(const Snapshot& local, const Snapshot& remote,
+                                                          std::optional<int64_t> localTicks,
+                                                          std::optional<int64_t> remoteSnapshotTicks,
+                                                          std::optional<int64_t> remoteCompleteTicks) const;
+    void TriggerPendingCloudRepair(const std::string& reason);
+    bool IsCloudRepairRequested() const { return cloudRepairRequested_; }
+    // Loads that failed in a row, and when the resume hook may try again (real time).
+    int FailedCloudLoads() const { return failedLoads_; }
+
+    // --- uploads, deletes and conflicts (CloudPrefsBridgeUpload.cpp) --------------------
+    // True when the changes and every pending delete reached the cloud.
+    engine::Task<bool> FlushPPToCloudAsync(std::string reason);
+    engine::Task<bool> ManualCloudSave() override;
+    // Opted in and not frozen: captures the current slot for a deferred upload.
+    void QueueCurrentSlotSnapshotFlush(std::string reason);
+    size_t QueuedSnapshotFlushCount() const { return capturedSnapshotFlushQueue_.size(); }
+    engine::Task<bool> ProcessCapturedSnapshotFlushQueueAsync();
+    engine::Task<bool> FlushCapturedSnapshotToCloudAsync(CapturedSnapshotFlush captured);
+    // Every batch of at most 20 items and ~300000 bytes, the manifest last; true when all were written.
+    engine::Task<bool> SaveCloudSnapshot(Payload payload, CloudSaveWriteMode mode = CloudSaveWriteMode::Guarded,
+                                         std::optional<Snapshot> conflictLocalSnapshotOverride = std::nullopt,
+                                         std::optional<SaveSlot> conflictSlotOverride = std::nullopt);
+    // Always false: reloads the cloud and, when it holds user data, leaves the conflict pending.
+    engine::Task<bool> HandleCloudSaveWriteConflictAsync(std::optional<Snapshot> localSnapshotOverride,
+                                                         std::optional<SaveSlot> conflictSlotOverride);
+    // The save keys done with (deleted, or already absent in the cloud).
+    engine::Task<std::vector<std::string>> DeleteSpecificCloudKeysAsync(std::vector<std::string> keys);
+    engine::Task<std::vector<std::string>> DeleteCapturedCloudKeysAsync(std::vector<std::string> keys);
+    engine::Task<bool> DeleteCloudKeysMissingFromSnapshotAsync(Snapshot desired, Snapshot previousRemote,
+                                                               std::optional<SaveSlot> scopeSlot);
+    // Items of one write in the order they go: the payload's, then the manifest.
+    using WriteList = std::vector<std::pair<std::string, std::string>>;
+    static std::vector<WriteList> ChunkWriteList(const WriteList& items, int maxItems, int maxBytes);
+
+    // --- the patch cloud reset (CloudPrefsBridgeLoad.cpp) ---------------------------------
+    // The release tokens in the order the releases shipped: a cloud marker earlier in the
+    // list is reset, an unknown one (a newer release) left alone.
+    static const std::vector<std::string_view>& ReleaseResetTokensInOrder();
+    static bool HasText(std::string_view value);
+    static bool TryGetPatchCloudResetTarget(std::string& releaseToken, std::string& internalToken);
+    static bool IsPatchResetTokenSatisfied(const Snapshot* remote, std::string_view markerKey, std::string_view token);
+    static std::string ResolvePatchResetMarker(const Snapshot* remote, std::string_view markerKey, std::string_view token);
+    static void StoreLocalPatchResetMarkers(std::string_view releaseToken, std::string_view internalToken);
+    static void ClearPendingPatchCloudReset(std::string_view releaseToken, std::string_view internalToken);
+    // True when no reset is due or it was done; false when it could not be checked or done,
+    // or the cloud carries a newer release's marker (then nothing is deleted or written).
+    engine::Task<bool> ApplyPatchCloudResetBeforeLoadAsync(std::optional<Snapshot> preloadedRemote);
+
+    // --- player accounts and the conflict choice (CloudPrefsBridgeAccounts.cpp) ----------
+    static constexpr int LpaSignInTimeoutSeconds = 90;
+    static constexpr double LpaSignInPollSeconds = 0.15;
+    static constexpr std::string_view BusyMessage = "Cloud Save is already processing another account action.";
+    // Links this device's guest to a player account through the browser sign-in; a
+    // NeedsResolution preview asks the player which save wins.
+    engine::Task<CloudSaveAccountPreview> BeginLinkCurrentDeviceCloudSaveAsync();
+    // Signs in to an account that already has a save; always a NeedsResolution preview on success.
+    engine::Task<CloudSaveAccountPreview> BeginExistingAccountCloudSaveAsync();
+    // The account's cloud save becomes the truth, unless this device has more progress:
+    // then nothing is restored and the conflict is left for the player.
+    engine::Task<CloudSaveSignInResult> SignInAuthoritativeCloudSaveAsync(bool requireRestartAfterApply);
+    // Applies the player's choice; false (the conflict kept or refreshed) when it could not.
+    engine::Task<bool> CompletePendingCloudSaveResolutionAsync(CloudSaveConflictChoice choice);
+    engine::Task<bool> SignOutToGuestAsync();
+    // The player account's access token, or empty after the 90 s wait.
+    engine::Task<std::string> GetPlayerAccountTokenForCloudSaveAsync(bool forceInteractiveSignIn);
+    engine::Task<std::string> WaitForLpaTokenAsync(int timeoutSeconds);
+    engine::Task<bool> SafeRefreshPlayerInfoAsync();
+    // Reads the player's identities: linked when one is the player account's.
+    engine::Task<bool> RefreshLpaFlagAsync();
+    // False when unsynced device changes could not be uploaded (the cloud then must not be applied).
+    engine::Task<bool> FlushPendingLocalChangesBeforeCloudApplyAsync();
+    CloudSaveAccountPreview SetPendingCloudSaveResolution(const Snapshot& local, const Snapshot& remote,
+                                                          std::optional<std::string> message,
+                                                          std::optional<SaveSlot> slot);
+    void ClearPendingCloudSaveResolution();
+    CloudSaveAccountPreview BuildFailedCloudPreview(std::optional<std::string> message);
+    static CloudSaveSignInResult BuildFailedCloudSignInResult(std::optional<std::string> message);
+    static CloudSaveSignInResult BuildSuccessfulCloudSignInResult(bool restoredCloudSave, bool createdInitialCloudSave,
+                                                                  bool restartRequired);
+    static CloudSaveAccountPreview BuildCloudSavePreview(const Snapshot& local, const Snapshot& remote,
+                                                         std::optional<std::string> message);
+    bool HasPendingCloudSaveConflict() const { return writeConflictPending_ && pendingPreview_.has_value(); }
+    std::optional<CloudSaveAccountPreview> PendingCloudSaveConflictPreview() const {
+        return writeConflictPending_ ? pendingPreview_ : std::nullopt;
+    }
+    std::optional<SaveSlot> PendingCloudSaveConflictSlot() const { return pendingSlot_; }
+    bool IsRestartRequiredBeforeWrites() const { return restartRequiredBeforeWrites_; }
+
+    // Work for the main thread, run in this bridge's next frame.
+    void EnqueueOnMainThread(std::function<void()> action);
+
+    int ExecutionOrder() const override { return -1000; }
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnDisable() override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+
+    CloudPrefsBridgeBody();
+    CloudPrefsBridgeBody(const CloudPrefsBridgeBody& other);
+
+private:
+    friend class CloudPrefsBridge;
+    // A single-entry gate held by a routine; the hold releases it on every way out.
+    struct GateHold {
+        bool* gate = nullptr;
+        GateHold() = default;
+        explicit GateHold(bool& g) : gate(&g) { g = true; }
+        GateHold(const GateHold&) = delete;
+        GateHold& operator=(const GateHold&) = delete;
+        ~GateHold() {
+            if (gate) *gate = false;
+        }
+    };
+    engine::Routine AutoFlushLoop(int periodMs);
+    engine::Routine Connect(engine::TaskCompletionSource<bool> done);
+    engine::Routine EnsureAnySession(engine::TaskCompletionSource<bool> done);
+    engine::Routine LoadCloudSnapshot(engine::TaskCompletionSource<CloudSnapshotLoadResult> done);
+    engine::Routine LoadAndApply(engine::TaskCompletionSource<bool> done);
+    engine::Routine ApplyGiven(Snapshot snapshot, bool preserve, engine::TaskCompletionSource<bool> done);
+    engine::Routine CheckManifest(engine::TaskCompletionSource<ManifestCheck> done);
+    engine::Routine PatchReset(std::optional<Snapshot> preloaded, engine::TaskCompletionSource<bool> done);
+    engine::Routine FlushPP(std::string reason, engine::TaskCompletionSource<bool> done);
+    engine::Routine DrainCaptures(engine::TaskCompletionSource<bool> done);
+    engine::Routine FlushCaptured(CapturedSnapshotFlush captured, engine::TaskCompletionSource<bool> done);
+    engine::Routine SaveSnapshot(Payload payload, CloudSaveWriteMode mode, std::optional<Snapshot> localOverride,
+                                 std::optional<SaveSlot> slotOverride, engine::TaskCompletionSource<bool> done);
+    engine::Routine HandleConflict(std::optional<Snapshot> localOverride, std::optional<SaveSlot> slotOverride,
+                                   engine::TaskCompletionSource<bool> done);
+    engine::Routine DeleteKeys(std::vector<std::string> keys, bool captured,
+                               engine::TaskCompletionSource<std::vector<std::string>> done);
+    engine::Routine DeleteMissing(Snapshot desired, Snapshot previousRemote, std::optional<SaveSlot> scopeSlot,
+                                  engine::TaskCompletionSource<bool> done);
+    engine::Routine RefreshLpaFlag(engine::TaskCompletionSource<bool> done);
+    engine::Routine RefreshPlayerInfo(engine::TaskCompletionSource<bool> done);
+    engine::Routine FlushBeforeApply(engine::TaskCompletionSource<bool> done);
+    engine::Routine AccountFlow(int kind, engine::TaskCompletionSource<CloudSaveAccountPreview> preview,
+                                engine::TaskCompletionSource<CloudSaveSignInResult> signIn, bool requireRestart);
+    engine::Routine ReadCloudSide(engine::TaskCompletionSource<CloudSnapshotLoadResult> done);
+    engine::Routine LinkBody(engine::TaskCompletionSource<CloudSaveAccountPreview> done);
+    engine::Routine ExistingAccountBody(engine::TaskCompletionSource<CloudSaveAccountPreview> done);
+    engine::Routine AuthoritativeBody(bool requireRestart, engine::TaskCompletionSource<CloudSaveSignInResult> done);
+    engine::Routine AccountSignIn(engine::TaskCompletionSource<std::string> done);
+    engine::Routine SignInToLinkedAccount(engine::TaskCompletionSource<std::string> done);
+    engine::Routine CompleteResolution(CloudSaveConflictChoice choice, engine::TaskCompletionSource<bool> done);
+    engine::Routine SignOutToGuest(engine::TaskCompletionSource<bool> done);
+    engine::Routine GetToken(bool force, engine::TaskCompletionSource<std::string> done);
+    engine::Routine WaitForToken(int timeoutSeconds, engine::TaskCompletionSource<std::string> done);
+    void OnSignedIn();
+    void OnSignedOut();
+    void OnSessionExpired();
+    void CompleteReleasePausedLocalMode(const std::string& reason);
+    void CompleteSignals();
+    // Completes the snapshot signal, and every earlier one a new apply cycle replaced.
+    void CompleteSnapshotSignal();
+    // A fresh pending snapshot signal for an apply cycle; waiters of a pending old one
+    // are completed together with it.
+    void BeginSnapshotCycle();
+    // The main-thread step that writes the snapshot into the save store.
+    void ApplyAndMark(Snapshot snapshot);
+    void ReleaseFreezes(bool reads, bool writes);
+    void NoteLoadFailed();
+    void FireStateChanged();
+    void FireCloudSnapshotApplied();
+    void Log(const std::string& text) const;
+    void DrainMainThreadQueue();
+
+    std::map<std::string, std::string> knownCloudKeyMap_;
+    std::map<std::string, std::optional<std::string>> knownCloudWriteLocks_;
+    std::optional<CloudSaveManifest> lastCloudManifest_;
+    std::optional<std::string> lastCloudManifestWriteLock_;
+    engine::Task<bool> tcsReady_;
+    engine::Task<bool> tcsSnapshot_;
+    std::vector<engine::Task<bool>> replacedSnapshotSignals_;
+    engine::Task<bool> initialAuthTask_;
+    std::deque<CapturedSnapshotFlush> capturedSnapshotFlushQueue_;
+    std::mutex queueLock_;
+    std::deque<std::function<void()>> mainThreadQueue_;
+    std::optional<CloudSaveAccountPreview> pendingPreview_;
+    Snapshot pendingLocal_, pendingRemote_;
+    bool hasPendingSnapshots_ = false;
+    std::optional<SaveSlot> pendingSlot_;
+    bool duplicate_ = false;
+    bool bootFreezeActive_ = false;
+    bool isLinking_ = false;
+    bool isLpaLinked_ = false;
+    bool restartRequiredBeforeWrites_ = false;
+    bool writeConflictPending_ = false;
+    bool cloudRepairRequested_ = false;
+    bool startupRunning_ = false;
+    bool anySessionGate_ = false;
+    bool flushGate_ = false;
+    bool saveGate_ = false;
+    bool authGate_ = false;
+    bool capturedFlushRunning_ = false;
+    uint64_t nextCaptureSequence_ = 1;
+    bool startLoopOnFlowExit_ = false;
+    int failedLoads_ = 0;
+    double nextLoadRetryAt_ = 0;  // real time
+    engine::RoutineHandle flushLoop_;
+    engine::Subscription signedInHook_, signedOutHook_, expiredHook_;
+};
