@@ -6,6 +6,7 @@
 #include "app/boot/SceneReloadTransition.h"
 #include "app/data/TextTrim.h"
 #include "app/save/PP.h"
+#include "app/ui/CloudSaveDialogParts.h"
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/net/Reachability.h"
@@ -23,12 +24,11 @@ namespace {
 using H = CloudSaveGateHooks;
 using Choice = CloudSaveConflictChoice;
 using V = CloudSaveConflictVisuals;
+using P = CloudSaveDialogParts;
 using engine::Color;
 using engine::Vector2;
 
 constexpr Color kDialogText{0.96f, 0.91f, 0.78f, 1};
-constexpr Color kDialogButton{0.72f, 0.56f, 0.24f, 0.94f};
-constexpr Color kSelected{0.95f, 0.72f, 0.26f, 1};
 constexpr int kNoChoice = -1;
 
 bool Paused() { return H::isPaused && H::isPaused(); }
@@ -56,37 +56,8 @@ engine::Label* CreateDialogText(engine::Transform* parent, const std::string& na
     return label;
 }
 
-engine::Button* CreateDialogButton(engine::Transform* parent, const std::string& name, const std::string& text,
-                                   Vector2 position, engine::Label*& labelOut) {
-    auto* go = Child(parent, name);
-    auto* rect = RectOf(go);
-    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0};
-    rect->anchoredPosition = position;
-    rect->sizeDelta = {250, 72};
-    auto* image = go->AddComponent<engine::Image>();
-    image->color = kDialogButton;
-    auto* button = go->AddComponent<engine::Button>();
-    button->SetTargetGraphic(image);
-    auto* label = CreateDialogText(&go->transform(), "Label", 30, true);
-    label->color = Color(1, 1, 1, 1);
-    label->autoSize = true;
-    label->fontSizeMin = 22;
-    label->fontSizeMax = 32;
-    label->SetText(text);
-    V::SetRect(label->rectTransform(), {0, 0}, {1, 1}, {10, 0}, {-10, 0});
-    labelOut = label;
-    return button;
-}
-
-void SetCardSelected(CloudSaveVisualCard& card, bool selected) {
-    auto* root = card.Root.get();
-    if (!root) return;
-    auto* outline = root->GetComponent<engine::Outline>();
-    if (!outline) outline = root->AddComponent<engine::Outline>();
-    outline->effectColor = kSelected;
-    outline->effectDistance = {4, -4};
-    outline->useGraphicAlpha = false;
-    outline->SetEnabled(selected);
+engine::Label* LabelOf(engine::Button* button) {
+    return button ? button->gameObject()->GetComponentInChildren<engine::Label>(true) : nullptr;
 }
 
 void Show(engine::Button* button, bool shown, Vector2 position) {
@@ -556,22 +527,12 @@ void AccountManagerUI::EnsureConflictDialog() {
     body->lineSpacing = 1.04f;  // 4 hundredths of an em
     conflictText = body;
 
-    auto* cards = Child(at, "SaveCards");
-    V::SetRect(RectOf(cards), {0, 0.25f}, {1, 0.73f}, {48, 0}, {-48, 0});
-    conflictCardsRoot = cards;
-    conflictDeviceCard = V::CreateCard(&cards->transform(), "DeviceSaveCard", CloudSaveVisualKind::Device);
-    conflictCloudCard = V::CreateCard(&cards->transform(), "CloudSaveCard", CloudSaveVisualKind::Cloud);
-    conflictOverwriteArrow = V::CreateOverwriteArrow(&cards->transform(), "OverwriteArrow");
-    V::SetRect(RectOf(conflictDeviceCard.Root.get()), {0, 0}, {0.49f, 1}, {0, 0}, {0, 0});
-    V::SetRect(RectOf(conflictCloudCard.Root.get()), {0.51f, 0}, {1, 1}, {0, 0}, {0, 0});
-    V::PositionOverwriteArrow(conflictOverwriteArrow.get());
+    P::CreateCards(DialogCards(), at);
 
-    engine::Label* left = nullptr;
-    engine::Label* right = nullptr;
-    conflictDeviceButton = CreateDialogButton(at, "DeviceButton", "Select Device", {-180, 36}, left);
-    conflictCloudButton = CreateDialogButton(at, "CloudButton", "Cancel", {180, 36}, right);
-    conflictDeviceLabel = left;
-    conflictCloudLabel = right;
+    conflictDeviceButton = P::CreateButton(at, "DeviceButton", "Select Device", {-180, 36});
+    conflictCloudButton = P::CreateButton(at, "CloudButton", "Cancel", {180, 36});
+    conflictDeviceLabel = LabelOf(conflictDeviceButton.get());
+    conflictCloudLabel = LabelOf(conflictCloudButton.get());
     leftClick_ = conflictDeviceButton->onClick.Subscribe(
         [this] { ResolveConflictDialog(selectedConflictChoice.value_or(Choice::UseLocal), true); });
     rightClick_ = conflictCloudButton->onClick.Subscribe([this] { ResolveConflictDialog(std::nullopt, true); });
@@ -598,43 +559,19 @@ void AccountManagerUI::SetDialogBody(float fontSize, bool restartLayout, const s
     body->SetOutsideText(engine::OutsideText(text));
 }
 
-void AccountManagerUI::ConfigureSaveCards(const CloudSaveAccountPreview* p) {
-    if (p) {
-        V::ConfigureCard(&conflictDeviceCard, "This Device", p->LocalHasData, p->LocalKeyCount, p->LocalUpdatedText,
-                         p->LocalDetails, p->LocalNewer, !p->LocalHasData);
-        V::ConfigureCard(&conflictCloudCard, "Cloud", p->RemoteHasData, p->RemoteKeyCount, p->RemoteUpdatedText,
-                         p->RemoteDetails, p->RemoteNewer, !p->RemoteHasData);
-    } else {
-        V::ConfigureCard(&conflictDeviceCard, "This Device", false, 0, std::nullopt, std::nullopt, false, true);
-        V::ConfigureCard(&conflictCloudCard, "Cloud", false, 0, std::nullopt, std::nullopt, false, true);
-    }
+CloudSaveDialogParts::Cards AccountManagerUI::DialogCards() {
+    return {conflictCardsRoot, conflictDeviceCard, conflictCloudCard, conflictOverwriteArrow};
 }
 
-void AccountManagerUI::ClearOverwriteVisuals() {
-    V::SetOverwriteOverlay(&conflictDeviceCard, false);
-    V::SetOverwriteOverlay(&conflictCloudCard, false);
-    if (auto* arrow = conflictOverwriteArrow.get()) arrow->SetActive(false);
-}
+void AccountManagerUI::ConfigureSaveCards(const CloudSaveAccountPreview* p) { P::ConfigureCards(DialogCards(), p); }
 
-void AccountManagerUI::ShowConflictOverwriteVisuals(Choice choice) {
-    const bool keepLocal = choice == Choice::UseLocal;
-    V::SetOverwriteOverlay(&conflictCloudCard, keepLocal);
-    V::SetOverwriteOverlay(&conflictDeviceCard, !keepLocal);
-    if (auto* arrow = conflictOverwriteArrow.get()) {
-        arrow->SetActive(true);
-        arrow->transform().SetAsLastSibling();
-        arrow->transform().SetLocalScale({keepLocal ? 1.0f : -1.0f, 1, 1});
-    }
-}
+void AccountManagerUI::ClearOverwriteVisuals() { P::ShowOverwrite(DialogCards(), std::nullopt); }
+
+void AccountManagerUI::ShowConflictOverwriteVisuals(Choice choice) { P::ShowOverwrite(DialogCards(), choice); }
 
 void AccountManagerUI::ConfigureConflictCardButton(CloudSaveVisualCard& card, Choice choice, bool clickable) {
-    auto* root = card.Root.get();
-    if (!root) return;
-    auto* button = root->GetComponent<engine::Button>();
-    if (!button) button = root->AddComponent<engine::Button>();
-    button->transition = engine::SelectableTransition::None;
-    button->SetTargetGraphic(card.Background.get());
-    button->interactable = clickable;
+    auto* button = P::CardButton(card, clickable);
+    if (!button) return;
     engine::Subscription& sub = &card == &conflictDeviceCard ? deviceCardClick_ : cloudCardClick_;
     sub.Reset();
     if (clickable) sub = button->onClick.Subscribe([this, choice] { SelectConflictChoice(choice); });
@@ -643,8 +580,7 @@ void AccountManagerUI::ConfigureConflictCardButton(CloudSaveVisualCard& card, Ch
 void AccountManagerUI::SelectConflictChoice(Choice choice) {
     if (choice == Choice::UseCloud && !conflictCloudChoiceAvailable) return;
     selectedConflictChoice = choice;
-    SetCardSelected(conflictDeviceCard, choice == Choice::UseLocal);
-    SetCardSelected(conflictCloudCard, choice == Choice::UseCloud);
+    P::MarkSelected(DialogCards(), choice == Choice::UseLocal, choice == Choice::UseCloud);
     if (auto* l = conflictDeviceLabel.get()) l->SetText(GetConflictSelectLabel(choice));
 }
 

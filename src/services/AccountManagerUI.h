@@ -18,7 +18,7 @@
 #include <string>
 
 #include "app/save/CloudSaveAccountRecords.h"
-#include "app/ui/CloudSaveConflictVisuals.h"
+#include "app/ui/CloudSaveDialogParts.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
@@ -111,6 +111,7 @@ private:
     void ConfigureConflictDialog(const CloudSaveAccountPreview* preview);
     void ConfigureOverwriteConfirmDialog(const CloudSaveAccountPreview* preview, CloudSaveConflictChoice choice);
     void ConfigureRestartRequiredDialog(const std::string& message);
+    CloudSaveDialogParts::Cards DialogCards();
     void ConfigureSaveCards(const CloudSaveAccountPreview* preview);
     void ShowConflictOverwriteVisuals(CloudSaveConflictChoice choice);
     void ClearOverwriteVisuals();

@@ -6,6 +6,7 @@
 #include "app/boot/BootUi.h"
 #include "app/boot/Bootstrapper.h"
 #include "app/data/TextTrim.h"
+#include "app/ui/CloudSaveDialogParts.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -21,12 +22,11 @@ namespace {
 using engine::Color;
 using engine::Vector2;
 using V = CloudSaveConflictVisuals;
+using P = CloudSaveDialogParts;
 using Choice = BootstrapGateChoice;
 
 constexpr Color kPanel{0.04f, 0.035f, 0.03f, 0.82f};
 constexpr Color kStatus{0.96f, 0.91f, 0.78f, 1};
-constexpr Color kButton{0.72f, 0.56f, 0.24f, 0.94f};
-constexpr Color kSelected{0.95f, 0.72f, 0.26f, 1};
 constexpr Vector2 kLeft{-150, 36}, kRight{150, 36}, kCentre{0, 36}, kLeftWide{-180, 36}, kRightWide{180, 36};
 
 engine::GameObject* Child(engine::Transform* parent, const std::string& name) {
@@ -57,54 +57,14 @@ void LayOutStatus(engine::Label* label, bool cardScreen) {
         V::SetRect(label->rectTransform(), {0, 0.28f}, {1, 0.8f}, {56, 0}, {-56, -14});
 }
 
-void LayOutButton(engine::Button* button) {
-    if (!button) return;
-    auto* rect = RectOf(button->gameObject());
-    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0};
-    rect->sizeDelta = {250, 72};
-    if (auto* image = button->gameObject()->GetComponent<engine::Image>()) image->color = kButton;
-    if (auto* label = button->gameObject()->GetComponentInChildren<engine::Label>(true)) {
-        label->bold = true;
-        label->fontSize = 30;
-        label->color = Color(1, 1, 1, 1);
-        label->autoSize = true;
-        label->fontSizeMin = 22;
-        label->fontSizeMax = 32;
-        label->alignment = engine::TextAnchor::MiddleCenter;
-        label->wordWrap = true;
-        label->overflow = engine::TextOverflow::Ellipsis;
-        label->raycastTarget = false;
-        V::SetRect(label->rectTransform(), {0, 0}, {1, 1}, {10, 0}, {-10, 0});
-    }
-}
-
-engine::Button* CreateGateButton(engine::Transform* parent, const std::string& name, const std::string& text,
-                                 Vector2 position) {
-    auto* go = Child(parent, name);
-    auto* image = go->AddComponent<engine::Image>();
-    auto* button = go->AddComponent<engine::Button>();
-    button->SetTargetGraphic(image);
-    auto* label = Child(&go->transform(), "Label")->AddComponent<engine::Label>();
-    label->SetText(text);
-    LayOutButton(button);
-    RectOf(go)->anchoredPosition = position;
-    return button;
-}
-
 void SetLabel(engine::Button* button, const std::string& text) {
     if (!button) return;
     if (auto* label = button->gameObject()->GetComponentInChildren<engine::Label>(true)) label->SetText(text);
 }
 
-void SetCardSelected(CloudSaveVisualCard& card, bool selected) {
-    auto* root = card.Root.get();
-    if (!root) return;
-    auto* outline = root->GetComponent<engine::Outline>();
-    if (!outline) outline = root->AddComponent<engine::Outline>();
-    outline->effectColor = kSelected;
-    outline->effectDistance = {4, -4};
-    outline->useGraphicAlpha = false;
-    outline->SetEnabled(selected);
+// The gate's card pair, viewed over its fields.
+P::Cards GateCards(Bootstrapper& b) {
+    return {b.cloudGateCardsRoot, b.cloudGateDeviceCard, b.cloudGateCloudCard, b.cloudGateOverwriteArrow};
 }
 
 }  // namespace
@@ -130,15 +90,11 @@ void Bootstrapper::EnsureCloudGateUi() {
         auto* status = Child(&root->transform(), "Status")->AddComponent<engine::Label>();
         cloudGateStatusLabel = status;
         engine::Transform* at = &root->transform();
-        auto* cards = Child(at, "SaveCards");
-        cloudGateCardsRoot = cards;
-        cloudGateDeviceCard = V::CreateCard(&cards->transform(), "DeviceSaveCard", CloudSaveVisualKind::Device);
-        cloudGateCloudCard = V::CreateCard(&cards->transform(), "CloudSaveCard", CloudSaveVisualKind::Cloud);
-        cloudGateOverwriteArrow = V::CreateOverwriteArrow(&cards->transform(), "OverwriteArrow");
-        cards->SetActive(false);
-        cloudGatePlayButton = CreateGateButton(at, "NoButton", "No", kLeft);
-        cloudGateCloudButton = CreateGateButton(at, "YesButton", "Yes", kRight);
-        cloudGateThirdButton = CreateGateButton(at, "ThirdButton", "Link", kCentre);
+        P::CreateCards(GateCards(*this), at);
+        cloudGateCardsRoot->SetActive(false);
+        cloudGatePlayButton = P::CreateButton(at, "NoButton", "No", kLeft);
+        cloudGateCloudButton = P::CreateButton(at, "YesButton", "Yes", kRight);
+        cloudGateThirdButton = P::CreateButton(at, "ThirdButton", "Link", kCentre);
         gateChoice = Choice::None;
         gatePlayClick_ = cloudGatePlayButton->onClick.Subscribe([this] { gateChoice = Choice::LocalPlay; });
         gateCloudClick_ = cloudGateCloudButton->onClick.Subscribe([this] { gateChoice = Choice::SignInExisting; });
@@ -163,13 +119,10 @@ void Bootstrapper::ApplyGateLayout() {
     if (auto* image = root->GetComponent<engine::Image>()) image->color = kPanel;
     LayOutStatus(cloudGateStatusLabel.get(), false);
     V::PositionBusySpinner(cloudGateBusySpinner.get(), 0, -104, 60);
-    V::SetRect(RectOf(cloudGateCardsRoot.get()), {0, 0.25f}, {1, 0.73f}, {48, 0}, {-48, 0});
-    V::SetRect(RectOf(cloudGateDeviceCard.Root.get()), {0, 0}, {0.49f, 1}, {0, 0}, {0, 0});
-    V::SetRect(RectOf(cloudGateCloudCard.Root.get()), {0.51f, 0}, {1, 1}, {0, 0}, {0, 0});
-    V::PositionOverwriteArrow(cloudGateOverwriteArrow.get());
-    LayOutButton(cloudGatePlayButton.get());
-    LayOutButton(cloudGateCloudButton.get());
-    LayOutButton(cloudGateThirdButton.get());
+    P::LayOutCards(GateCards(*this));
+    P::StyleButton(cloudGatePlayButton.get());
+    P::StyleButton(cloudGateCloudButton.get());
+    P::StyleButton(cloudGateThirdButton.get());
 }
 
 void Bootstrapper::SetCloudGateVisible(bool visible) {
@@ -225,32 +178,13 @@ void Bootstrapper::HideGateButton(engine::Button* button, Vector2 position) {
     button->gameObject()->SetActive(false);
 }
 
-void Bootstrapper::ConfigureGateCards(const CloudSaveAccountPreview* p) {
-    if (p) {
-        V::ConfigureCard(&cloudGateDeviceCard, "This Device", p->LocalHasData, p->LocalKeyCount, p->LocalUpdatedText,
-                         p->LocalDetails, p->LocalNewer, !p->LocalHasData);
-        V::ConfigureCard(&cloudGateCloudCard, "Cloud", p->RemoteHasData, p->RemoteKeyCount, p->RemoteUpdatedText,
-                         p->RemoteDetails, p->RemoteNewer, !p->RemoteHasData);
-    } else {
-        V::ConfigureCard(&cloudGateDeviceCard, "This Device", false, 0, std::nullopt, std::nullopt, false, true);
-        V::ConfigureCard(&cloudGateCloudCard, "Cloud", false, 0, std::nullopt, std::nullopt, false, true);
-    }
-}
+void Bootstrapper::ConfigureGateCards(const CloudSaveAccountPreview* p) { P::ConfigureCards(GateCards(*this), p); }
 
-void Bootstrapper::ClearGateOverwriteVisuals() {
-    V::SetOverwriteOverlay(&cloudGateDeviceCard, false);
-    V::SetOverwriteOverlay(&cloudGateCloudCard, false);
-    if (auto* arrow = cloudGateOverwriteArrow.get()) arrow->SetActive(false);
-}
+void Bootstrapper::ClearGateOverwriteVisuals() { P::ShowOverwrite(GateCards(*this), std::nullopt); }
 
 void Bootstrapper::ConfigureGateCardButton(CloudSaveVisualCard& card, Choice choice, bool clickable) {
-    auto* root = card.Root.get();
-    if (!root) return;
-    auto* button = root->GetComponent<engine::Button>();
-    if (!button) button = root->AddComponent<engine::Button>();
-    button->transition = engine::SelectableTransition::None;
-    button->SetTargetGraphic(card.Background.get());
-    button->interactable = clickable;
+    auto* button = P::CardButton(card, clickable);
+    if (!button) return;
     engine::Subscription& sub = &card == &cloudGateDeviceCard ? gateDeviceCardClick_ : gateCloudCardClick_;
     sub.Reset();
     if (clickable) sub = button->onClick.Subscribe([this, choice] { SelectCloudGateSaveChoice(choice); });
@@ -315,19 +249,12 @@ void Bootstrapper::SetCloudGateOverwriteConfirm(const CloudSaveAccountPreview* p
     ShowGateScreen(V::BuildOverwriteConfirmText(side), true, false);
     ConfigureGateCards(preview);
     const bool keepLocal = side == CloudSaveConflictChoice::UseLocal;
-    V::SetOverwriteOverlay(&cloudGateCloudCard, keepLocal);
-    V::SetOverwriteOverlay(&cloudGateDeviceCard, !keepLocal);
-    if (auto* arrow = cloudGateOverwriteArrow.get()) {
-        arrow->SetActive(true);
-        arrow->transform().SetAsLastSibling();
-        arrow->transform().SetLocalScale({keepLocal ? 1.0f : -1.0f, 1, 1});
-    }
+    P::ShowOverwrite(GateCards(*this), side);
     ConfigureGateCardButton(cloudGateDeviceCard, Choice::UseLocal, false);
     ConfigureGateCardButton(cloudGateCloudCard, Choice::UseCloud, false);
     const Choice chosen = keepLocal ? Choice::UseLocal : Choice::UseCloud;
     cloudGateSelectedSaveChoice = chosen;
-    SetCardSelected(cloudGateDeviceCard, keepLocal);
-    SetCardSelected(cloudGateCloudCard, !keepLocal);
+    P::MarkSelected(GateCards(*this), keepLocal, !keepLocal);
     BindGateButton(cloudGatePlayButton.get(), "Back", kLeftWide, [this] { gateChoice = Choice::Back; });
     BindGateButton(cloudGateCloudButton.get(), "Overwrite", kRightWide, [this, chosen] { gateChoice = chosen; });
 }
@@ -336,8 +263,7 @@ void Bootstrapper::SelectCloudGateSaveChoice(Choice choice) {
     if (choice == Choice::UseCloud && !cloudGateCloudChoiceAvailable) return;
     cloudGateSelectedSaveChoice = choice == Choice::UseCloud ? Choice::UseCloud : Choice::UseLocal;
     const bool cloud = cloudGateSelectedSaveChoice == Choice::UseCloud;
-    SetCardSelected(cloudGateDeviceCard, !cloud);
-    SetCardSelected(cloudGateCloudCard, cloud);
+    P::MarkSelected(GateCards(*this), !cloud, cloud);
     SetLabel(cloudGatePlayButton.get(), cloud ? "Select Cloud" : "Select Device");
 }
 

@@ -27,7 +27,7 @@
 #include "engine/ui/UiFactory.h"
 #include "server/ServerLog.h"
 #include "services/AccountManagerUI.h"
-#include "services/CloudPrefsBridgeBody.h"
+#include "services/CloudPrefsBridge.h"
 #include "services/ServicesClient.h"
 #include "src/app/save/SaveTestSupport.h"
 #include "tools/InProcessServices.h"
@@ -58,7 +58,7 @@ protected:
     // What an engine reset clears: the switch, the clock, the settings, the launcher, the scenes.
     void Hooks() {
         engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
-        CloudPrefsBridgeBody::SetCloudSavePausedForTests(false);
+        CloudPrefsBridge::SetCloudSavePausedForTests(false);
         engine::WallClock::SetSource([this] { return now_; });
         engine::SettingsFile::SetCurrent(
             nlohmann::json{{"services_browser_sign_in", "auto"}, {"services_browser_sign_in_delay_ms", 1000}});
@@ -119,9 +119,9 @@ TEST_F(CloudPrefsBridgeGateTest, YesSignsInThroughTheBrowserAndASecondFolderAhea
     BootAndSayYes(8);
     ASSERT_TRUE(RunUntil([&] { return activated; }, 30.0)) << "stuck on: " << Status();
     EXPECT_EQ(opened, 1) << "the sign-in page opened once";
-    EXPECT_TRUE(CloudPrefsBridgeBody::IsCloudSaveOptedIn());
-    ASSERT_NE(CloudPrefsBridgeBody::Instance, nullptr);
-    EXPECT_TRUE(CloudPrefsBridgeBody::Running()->IsCloudSaveReady());
+    EXPECT_TRUE(CloudPrefsBridge::IsCloudSaveOptedIn());
+    ASSERT_NE(CloudPrefsBridge::Instance, nullptr);
+    EXPECT_TRUE(CloudPrefsBridge::Instance->IsCloudSaveReady());
     EXPECT_FALSE(PP::IsReadFrozen() || PP::IsWriteFrozen());
     EXPECT_EQ(CloudWorld(), "8") << "the device save became the first cloud save";
 
@@ -144,15 +144,16 @@ TEST_F(CloudPrefsBridgeGateTest, YesSignsInThroughTheBrowserAndASecondFolderAhea
     EXPECT_EQ(Status(), "This device reached higher progress.");
 
     // Keep the device: the cloud's save is overwritten after the confirm.
-    if (boot->cloudGateSelectedSaveChoice != BootstrapGateChoice::UseLocal)
+    if (boot->cloudGateSelectedSaveChoice != BootstrapGateChoice::UseLocal) {
         ASSERT_TRUE(boot->cloudGateDeviceCard.Root->GetComponent<engine::Button>()->Press());
+    }
     ASSERT_TRUE(boot->cloudGatePlayButton->Press());
     ASSERT_TRUE(RunUntil([&] { return Status() == "This will overwrite the cloud save.\nContinue?"; }, 1.0));
     ASSERT_TRUE(boot->cloudGateCloudButton->Press());
     ASSERT_TRUE(RunUntil([&] { return activated; }, 30.0)) << "stuck on: " << Status();
     EXPECT_EQ(PP::GetInt("save_WorldNumber"), 10);
     EXPECT_EQ(CloudWorld(), "10");
-    EXPECT_TRUE(CloudPrefsBridgeBody::Running()->IsCloudSaveReady());
+    EXPECT_TRUE(CloudPrefsBridge::Instance->IsCloudSaveReady());
 }
 
 
@@ -182,7 +183,7 @@ TEST_F(CloudPrefsBridgeGateTest, TheOptionsSignInTurnsCloudSaveOnAndAsksForARest
     EXPECT_EQ(panel->DialogText()->text(), "Cloud Save enabled.\nPlease restart the game.");
     RunUntil([] { return false; }, 2.1);
     EXPECT_EQ(status->text(), "Cloud Save enabled\nRestart required");
-    EXPECT_TRUE(CloudPrefsBridgeBody::IsCloudSaveOptedIn());
+    EXPECT_TRUE(CloudPrefsBridge::IsCloudSaveOptedIn());
     ASSERT_TRUE(panel->DialogLeftButton()->Press());
     EXPECT_TRUE(engine::Application::QuitRequested());
 }
