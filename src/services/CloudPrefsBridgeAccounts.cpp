@@ -195,8 +195,12 @@ engine::Routine CloudPrefsBridgeBody::AccountFlow(int kind, engine::TaskCompleti
     FireStateChanged();
 }
 
-// The cloud side of a comparison, read after the release's cloud reset; Error holds the
-// player's text when it could not be read.
+engine::Task<CloudPrefsBridgeBody::CloudSnapshotLoadResult> CloudPrefsBridgeBody::ReadCloudSideAsync() {
+    engine::TaskCompletionSource<CloudSnapshotLoadResult> done;
+    StartRoutine(ReadCloudSide(done));
+    return done.GetTask();
+}
+
 engine::Routine CloudPrefsBridgeBody::ReadCloudSide(engine::TaskCompletionSource<CloudSnapshotLoadResult> done) {
     const engine::Task<CloudSnapshotLoadResult> first = LoadCloudSnapshotResultAsync();
     CloudSnapshotLoadResult loaded = co_await first;
@@ -217,6 +221,19 @@ engine::Routine CloudPrefsBridgeBody::ReadCloudSide(engine::TaskCompletionSource
     CloudSnapshotLoadResult again = co_await second;
     if (!again.Success) again.Error = std::string(kLoadFailed);
     done.TrySetResult(std::move(again));
+}
+
+// This device's save against the cloud's, left for the player to choose between.
+engine::Routine CloudPrefsBridgeBody::OfferChoice(std::string message, engine::TaskCompletionSource<Preview> done) {
+    // The device side first: the cloud read may run the release's reset.
+    const Snapshot local = BuildLocalPreviewSnapshot();
+    const engine::Task<CloudSnapshotLoadResult> reading = ReadCloudSideAsync();
+    const CloudSnapshotLoadResult cloud = co_await reading;
+    if (!cloud.Success) {
+        done.TrySetResult(BuildFailedCloudPreview(cloud.Error));
+        co_return;
+    }
+    done.TrySetResult(SetPendingCloudSaveResolution(local, cloud.Snapshot, std::move(message), std::nullopt));
 }
 
 namespace {
@@ -261,10 +278,8 @@ engine::Routine CloudPrefsBridgeBody::LinkBody(engine::TaskCompletionSource<Prev
             }
             co_return;
         }
-        const engine::Task<bool> info = SafeRefreshPlayerInfoAsync();
-        co_await info;
-        const engine::Task<bool> flag = RefreshLpaFlagAsync();
-        co_await flag;
+        const engine::Task<bool> refreshed = RefreshAccountLinkAsync();
+        co_await refreshed;
         if (!isLpaLinked_) {
             done.TrySetResult(BuildFailedCloudPreview("The Lumeon account could not be linked."));
             co_return;
@@ -272,16 +287,7 @@ engine::Routine CloudPrefsBridgeBody::LinkBody(engine::TaskCompletionSource<Prev
     } else {
         message = "This device is already linked. Choose which save should win.";
     }
-    const Snapshot local = BuildLocalPreviewSnapshot();
-    engine::TaskCompletionSource<CloudSnapshotLoadResult> read;
-    StartRoutine(ReadCloudSide(read));
-    const engine::Task<CloudSnapshotLoadResult> reading = read.GetTask();
-    const CloudSnapshotLoadResult cloud = co_await reading;
-    if (!cloud.Success) {
-        done.TrySetResult(BuildFailedCloudPreview(cloud.Error));
-        co_return;
-    }
-    done.TrySetResult(SetPendingCloudSaveResolution(local, cloud.Snapshot, message, std::nullopt));
+    StartRoutine(OfferChoice(std::move(message), done));
 }
 
 engine::Routine CloudPrefsBridgeBody::AccountSignIn(engine::TaskCompletionSource<std::string> done) {
@@ -308,10 +314,8 @@ engine::Routine CloudPrefsBridgeBody::AccountSignIn(engine::TaskCompletionSource
         co_return;
     }
     Log("[cloudsave] Lumeon account sign-in: the session now belongs to the account's player.");
-    const engine::Task<bool> info = SafeRefreshPlayerInfoAsync();
-    co_await info;
-    const engine::Task<bool> flag = RefreshLpaFlagAsync();
-    co_await flag;
+    const engine::Task<bool> refreshed = RefreshAccountLinkAsync();
+    co_await refreshed;
     done.TrySetResult(isLpaLinked_ ? std::string() : std::string(kNoLinkedAccount));
 }
 
@@ -319,10 +323,8 @@ engine::Routine CloudPrefsBridgeBody::SignInToLinkedAccount(engine::TaskCompleti
     // Empty text: the session belongs to the account's player (already linked, or signed in now).
     const engine::Task<bool> session = EnsureAnySessionAsync();
     co_await session;
-    const engine::Task<bool> info = SafeRefreshPlayerInfoAsync();
-    co_await info;
-    const engine::Task<bool> flag = RefreshLpaFlagAsync();
-    co_await flag;
+    const engine::Task<bool> refreshed = RefreshAccountLinkAsync();
+    co_await refreshed;
     if (isLpaLinked_) {
         done.TrySetResult(std::string());
         co_return;
@@ -342,16 +344,7 @@ engine::Routine CloudPrefsBridgeBody::ExistingAccountBody(engine::TaskCompletion
         done.TrySetResult(BuildFailedCloudPreview(failure));
         co_return;
     }
-    const Snapshot local = BuildLocalPreviewSnapshot();
-    engine::TaskCompletionSource<CloudSnapshotLoadResult> read;
-    StartRoutine(ReadCloudSide(read));
-    const engine::Task<CloudSnapshotLoadResult> reading = read.GetTask();
-    const CloudSnapshotLoadResult cloud = co_await reading;
-    if (!cloud.Success) {
-        done.TrySetResult(BuildFailedCloudPreview(cloud.Error));
-        co_return;
-    }
-    done.TrySetResult(SetPendingCloudSaveResolution(local, cloud.Snapshot, std::string(kChooseAfterSignIn), std::nullopt));
+    StartRoutine(OfferChoice(std::string(kChooseAfterSignIn), done));
 }
 
 engine::Routine CloudPrefsBridgeBody::AuthoritativeBody(bool requireRestart, engine::TaskCompletionSource<SignInResult> done) {
@@ -363,9 +356,7 @@ engine::Routine CloudPrefsBridgeBody::AuthoritativeBody(bool requireRestart, eng
         done.TrySetResult(BuildFailedCloudSignInResult(failure));
         co_return;
     }
-    engine::TaskCompletionSource<CloudSnapshotLoadResult> read;
-    StartRoutine(ReadCloudSide(read));
-    const engine::Task<CloudSnapshotLoadResult> reading = read.GetTask();
+    const engine::Task<CloudSnapshotLoadResult> reading = ReadCloudSideAsync();
     const CloudSnapshotLoadResult cloud = co_await reading;
     if (!cloud.Success) {
         done.TrySetResult(BuildFailedCloudSignInResult(cloud.Error));
@@ -679,10 +670,8 @@ engine::Routine CloudPrefsBridgeBody::SignOutToGuest(engine::TaskCompletionSourc
             const engine::Task<bool> session = EnsureAnySessionAsync();
             co_await session;
         }
-        const engine::Task<bool> info = SafeRefreshPlayerInfoAsync();
-        co_await info;
-        const engine::Task<bool> flag = RefreshLpaFlagAsync();
-        co_await flag;
+        const engine::Task<bool> refreshed = RefreshAccountLinkAsync();
+        co_await refreshed;
         FireStateChanged();
         result = true;
     } catch (const std::exception& e) {
@@ -690,6 +679,19 @@ engine::Routine CloudPrefsBridgeBody::SignOutToGuest(engine::TaskCompletionSourc
         result = false;
     }
     done.TrySetResult(result);
+}
+
+engine::Task<bool> CloudPrefsBridgeBody::RefreshAccountLinkAsync() {
+    engine::TaskCompletionSource<bool> done;
+    StartRoutine(RefreshAccountLink(done));
+    return done.GetTask();
+}
+
+engine::Routine CloudPrefsBridgeBody::RefreshAccountLink(engine::TaskCompletionSource<bool> done) {
+    const engine::Task<bool> info = SafeRefreshPlayerInfoAsync();
+    co_await info;
+    const engine::Task<bool> flag = RefreshLpaFlagAsync();
+    done.TrySetResult(co_await flag);
 }
 
 engine::Task<bool> CloudPrefsBridgeBody::RefreshLpaFlagAsync() {

@@ -323,6 +323,11 @@ public:
     engine::Task<bool> SafeRefreshPlayerInfoAsync();
     // Reads the player's identities: linked when one is the player account's.
     engine::Task<bool> RefreshLpaFlagAsync();
+    // The player's info afresh, then the flag: true when linked.
+    engine::Task<bool> RefreshAccountLinkAsync();
+    // The cloud side of a comparison, read after the release's cloud reset; Error holds the
+    // player's text when it could not be read.
+    engine::Task<CloudSnapshotLoadResult> ReadCloudSideAsync();
     // False when unsynced device changes could not be uploaded (the cloud then must not be applied).
     engine::Task<bool> FlushPendingLocalChangesBeforeCloudApplyAsync();
     CloudSaveAccountPreview SetPendingCloudSaveResolution(const Snapshot& local, const Snapshot& remote,
@@ -395,6 +400,8 @@ private:
     engine::Routine AccountFlow(int kind, engine::TaskCompletionSource<CloudSaveAccountPreview> preview,
                                 engine::TaskCompletionSource<CloudSaveSignInResult> signIn, bool requireRestart);
     engine::Routine ReadCloudSide(engine::TaskCompletionSource<CloudSnapshotLoadResult> done);
+    engine::Routine OfferChoice(std::string message, engine::TaskCompletionSource<CloudSaveAccountPreview> done);
+    engine::Routine RefreshAccountLink(engine::TaskCompletionSource<bool> done);
     engine::Routine LinkBody(engine::TaskCompletionSource<CloudSaveAccountPreview> done);
     engine::Routine ExistingAccountBody(engine::TaskCompletionSource<CloudSaveAccountPreview> done);
     engine::Routine AuthoritativeBody(bool requireRestart, engine::TaskCompletionSource<CloudSaveSignInResult> done);

@@ -20,13 +20,6 @@ namespace {
 
 using Snapshot = CloudPrefsBridgeBody::Snapshot;
 
-bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
-    if (part.size() > text.size()) return false;
-    for (size_t i = 0; i + part.size() <= text.size(); ++i)
-        if (MyGame::text::EqualsIgnoreCase(text.substr(i, part.size()), part)) return true;
-    return false;
-}
-
 bool Has(const std::vector<std::string>& done, std::string_view key) {
     return std::find(done.begin(), done.end(), key) != done.end();
 }
@@ -345,7 +338,7 @@ engine::Routine CloudPrefsBridgeBody::SaveSnapshot(Payload payload, CloudSaveWri
                 conflict = true;
                 conflictMessage = f.message;
             } else if (f.kind != CloudFailureKind::Network &&
-                       (ContainsIgnoringCase(f.message, ServicesClient::AccessTokenMissing) || !IsSignedIn())) {
+                       (MyGame::text::ContainsIgnoringCase(f.message, ServicesClient::AccessTokenMissing) || !IsSignedIn())) {
                 engine::Log::Warning("[cloudsave] Save skipped/aborted (benign): " + f.message);
             } else if (f.kind == CloudFailureKind::NotFound && mode == CloudSaveWriteMode::Guarded) {
                 engine::Log::Warning(fmt::format(

@@ -13,16 +13,26 @@
 #include "engine/data/DateTime.h"
 #include "engine/data/WallClock.h"
 #include "services/CloudPrefsBridgeBody.h"
+#include "state/RunSaves.h"
 #include "state/WorldStage.h"
 
 namespace {
 
-constexpr std::string_view kBookkeepingKeys[] = {"settings_cloudsave_last_write_ticks", "save__keymap",
-                                                 "settings_patch_reset_release_token",
-                                                 "settings_patch_reset_internal_token"};
-constexpr std::string_view kMetadataKeys[] = {"cloud_save_enabled", "cloud_save_prompt_dismissed",
-                                              "save_cloud_save_enabled", "settings_playtime_seconds",
-                                              "settings_cloudsave_manifest_v2"};
+// An older build kept the run's progress under this prefix too.
+constexpr std::string_view kOlderProgressPrefix = "progress_";
+
+// Not the player's save: the bridge's own keys and the release reset's markers that travel with it.
+bool IsBookkeeping(std::string_view key) {
+    return CloudPrefsBridgeBody::IsCloudSavePayloadMetadataKey(key) ||
+           key == PatchResetBootstrap::CloudResetReleaseTokenKey || key == PatchResetBootstrap::CloudResetInternalTokenKey;
+}
+
+// A run key as a snapshot may hold it: the normal slot's copy first, then the bare key, then an older build's.
+bool TryGetRunInt(const CloudPrefsBridgeBody::Snapshot& snapshot, std::string_view key, int& value) {
+    const std::string slotForm = std::string(SaveSlotKeyPrefix(SaveSlot::Normal)) + std::string(key);
+    const std::string olderForm = std::string(kOlderProgressPrefix) + std::string(key);
+    return CloudPrefsBridgeBody::TryGetFirstSnapshotInt(snapshot, value, {slotForm, key, olderForm});
+}
 
 std::optional<int64_t> PositiveTicks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -52,13 +62,7 @@ CloudPrefsBridgeBody::Snapshot CloudPrefsBridgeBody::BuildLocalPreviewSnapshot()
 
 int CloudPrefsBridgeBody::CountUserSaveKeys(const Snapshot& snapshot) {
     int n = 0;
-    for (const auto& entry : snapshot) {
-        const std::string_view key = entry.first;
-        bool bookkeeping = false;
-        for (std::string_view k : kBookkeepingKeys) bookkeeping |= key == k;
-        for (std::string_view k : kMetadataKeys) bookkeeping |= key == k;
-        n += bookkeeping ? 0 : 1;
-    }
+    for (const auto& entry : snapshot) n += IsBookkeeping(entry.first) ? 0 : 1;
     return n;
 }
 
@@ -80,11 +84,11 @@ CloudPrefsBridgeBody::SaveProgressInfo CloudPrefsBridgeBody::BuildProgressInfo(c
     info.HasData = hasData;
     if (snapshot.empty()) return info;
     int value = 0;
-    if (TryGetFirstSnapshotInt(snapshot, value, {"save_WorldNumber", "WorldNumber", "progress_WorldNumber"})) {
+    if (TryGetRunInt(snapshot, RunSaves::WorldNumber, value)) {
         info.HasWorld = true;
         info.World = std::max(1, value);
     }
-    if (TryGetFirstSnapshotInt(snapshot, value, {"save_WaveInWorld", "WaveInWorld", "progress_WaveInWorld"})) {
+    if (TryGetRunInt(snapshot, RunSaves::WaveInWorld, value)) {
         info.HasWave = true;
         info.Wave = std::max(1, value);
     }

@@ -137,6 +137,23 @@ TEST_F(CloudSaveFormatTest, BatchesAndTheOversizeCut) {
     EXPECT_EQ(Bridge::DescribeCloudSaveBatchKeys({}), "<empty>");
 }
 
+// The stored names pinned: a renamed bridge key would otherwise count as the player's save.
+TEST_F(CloudSaveFormatTest, SummariesCountOnlyThePlayersKeys) {
+    Bridge::Snapshot snapshot;
+    for (const char* key : {"settings_cloudsave_last_write_ticks", "save__keymap", "settings_patch_reset_release_token",
+                            "settings_patch_reset_internal_token", "cloud_save_enabled", "cloud_save_prompt_dismissed",
+                            "save_cloud_save_enabled", "settings_playtime_seconds", "settings_cloudsave_manifest_v2"})
+        snapshot[key] = "1";
+    EXPECT_EQ(Bridge::CountUserSaveKeys(snapshot), 0);
+    snapshot["progress_WorldNumber"] = "9";
+    snapshot["progress_WaveInWorld"] = "3";
+    EXPECT_EQ(Bridge::CountUserSaveKeys(snapshot), 2);
+    const auto older = Bridge::BuildProgressInfo(snapshot, true);
+    EXPECT_EQ(older.ProgressScore(), 900003) << "an older build's progress keys still read";
+    snapshot["save_WorldNumber"] = "11";
+    EXPECT_EQ(Bridge::BuildProgressInfo(snapshot, true).World, 11) << "the slot's own copy comes first";
+}
+
 TEST_F(CloudSaveFormatTest, SummariesReadProgressStampsAndTheHint) {
     auto info = [](Bridge::Snapshot s) { return Bridge::BuildProgressInfo(s, Bridge::CountUserSaveKeys(s) > 0); };
     const auto device = info({{"save_WorldNumber", "12"}, {"save_WaveInWorld", "4"}});
