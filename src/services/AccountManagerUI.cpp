@@ -35,12 +35,7 @@ bool Paused() { return H::isPaused && H::isPaused(); }
 bool Call(const std::function<bool()>& f) { return f && f(); }
 double Now() { return engine::Time::realtimeSinceStartupAsDouble(); }
 
-engine::GameObject* Child(engine::Transform* parent, const std::string& name) {
-    auto* go = engine::GameObject::Create(name);
-    go->transform().SetParent(parent, false);
-    go->AddComponent<engine::RectTransform>();
-    return go;
-}
+engine::GameObject* Child(engine::Transform* parent, const std::string& name) { return P::CreateNode(parent, name); }
 
 engine::RectTransform* RectOf(engine::GameObject* go) { return go ? engine::RectTransform::Of(go) : nullptr; }
 

@@ -29,12 +29,7 @@ constexpr Color kPanel{0.04f, 0.035f, 0.03f, 0.82f};
 constexpr Color kStatus{0.96f, 0.91f, 0.78f, 1};
 constexpr Vector2 kLeft{-150, 36}, kRight{150, 36}, kCentre{0, 36}, kLeftWide{-180, 36}, kRightWide{180, 36};
 
-engine::GameObject* Child(engine::Transform* parent, const std::string& name) {
-    auto* go = engine::GameObject::Create(name);
-    go->transform().SetParent(parent, false);
-    go->AddComponent<engine::RectTransform>();
-    return go;
-}
+engine::GameObject* Child(engine::Transform* parent, const std::string& name) { return P::CreateNode(parent, name); }
 
 engine::RectTransform* RectOf(engine::GameObject* go) { return go ? engine::RectTransform::Of(go) : nullptr; }
 

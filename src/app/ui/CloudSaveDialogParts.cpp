@@ -15,10 +15,7 @@ constexpr engine::Color kButton{0.72f, 0.56f, 0.24f, 0.94f};
 constexpr engine::Color kSelected{0.95f, 0.72f, 0.26f, 1};
 
 engine::GameObject* Child(engine::Transform* parent, const std::string& name) {
-    auto* go = engine::GameObject::Create(name);
-    go->transform().SetParent(parent, false);
-    go->AddComponent<engine::RectTransform>();
-    return go;
+    return CloudSaveDialogParts::CreateNode(parent, name);
 }
 
 engine::RectTransform* RectOf(engine::GameObject* go) { return go ? engine::RectTransform::Of(go) : nullptr; }
@@ -35,6 +32,13 @@ void Outline(CloudSaveVisualCard& card, bool selected) {
 }
 
 }  // namespace
+
+engine::GameObject* CloudSaveDialogParts::CreateNode(engine::Transform* parent, const std::string& name) {
+    auto* go = engine::GameObject::Create(name);
+    go->transform().SetParent(parent, false);
+    go->AddComponent<engine::RectTransform>();
+    return go;
+}
 
 engine::Button* CloudSaveDialogParts::CreateButton(engine::Transform* parent, const std::string& name,
                                                    const std::string& text, engine::Vector2 position) {

@@ -26,6 +26,9 @@ class Transform;
 
 class CloudSaveDialogParts {
 public:
+    // A bare rect under parent, on the default layer: what the dialogs' pieces hang from.
+    static engine::GameObject* CreateNode(engine::Transform* parent, const std::string& name);
+
     // --- buttons ---------------------------------------------------------------------
     // 250 x 72, anchored at the bottom centre of its parent at position, with a bold white
     // label that shrinks to fit.
