@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/pools/PooledId.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRegistry.h"
@@ -270,10 +271,14 @@ Catalogue Read(const MyGame::DataFile& data) {
     const std::vector<int> worlds = data.Numbers<int>("slotRequiredWorlds", 1, 100000);
     data.ReplacesDefault("slotRequiredWorlds", worlds.size());
     for (size_t i = 0; i < worlds.size() && i < c.slotRequiredWorlds.size(); ++i) c.slotRequiredWorlds[i] = worlds[i];
-    c.checkInterval = data.Get("casting.checkInterval", c.checkInterval, 0.05f, 10.0f);
-    c.checkAreaWidth = data.Get("casting.checkAreaWidth", c.checkAreaWidth, 0.1f, 50.0f);
-    c.checkAreaHeight = data.Get("casting.checkAreaHeight", c.checkAreaHeight, 0.1f, 50.0f);
-    c.bossSpawnAutoCastDelay = data.Get("autoCast.bossSpawnAutoCastDelay", c.bossSpawnAutoCastDelay, 0.0f, 10.0f);
+    using Table = MyGame::TuningTable<Catalogue>;
+    static const Table table{
+        Table::Field("casting.checkInterval", &Catalogue::checkInterval, 0.05f, 10.0f),
+        Table::Field("casting.checkAreaWidth", &Catalogue::checkAreaWidth, 0.1f, 50.0f),
+        Table::Field("casting.checkAreaHeight", &Catalogue::checkAreaHeight, 0.1f, 50.0f),
+        Table::Field("autoCast.bossSpawnAutoCastDelay", &Catalogue::bossSpawnAutoCastDelay, 0.0f, 10.0f),
+    };
+    MyGame::ApplyTuning(data, table, c);
     return c;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/pools/PooledId.h"
 #include "app/pools/TrailGroupPoolHelper.h"
 #include "app/pools/TrailPoolHelper.h"
@@ -149,27 +150,34 @@ GameObject* PiercingArrowTemplate() {
 }
 
 void ApplyFieldEffectDesignerData(const MyGame::DataFile& d) {
-    const auto f = [&d](const char* path, float& v, float lo, float hi) { v = d.Get<float>(path, v, lo, hi); };
     if (auto* t = TornadoTemplate()->GetComponent<TornadoMovement>()) {
-        f("tornado.moveSpeed", t->moveSpeed, 0, 50);
-        f("tornado.lifetime", t->lifetime, 0, 120);
-        f("tornado.verticalOffset", t->verticalOffset, -5, 5);
-        f("tornado.tickInterval", t->tickInterval, 0.05f, 10);
-        f("tornado.damagePercent", t->damagePercent, 0, 100);
-        f("tornado.fadeOutDuration", t->fadeOutDuration, 0, 10);
-        f("tornado.trailFadeExtraDelay", t->trailFadeExtraDelay, 0, 10);
-        f("tornado.liftRange", t->legendaryLiftRange, 0, 10);
-        f("tornado.liftStrength", t->legendaryLiftStrength, 0, 10);
-        f("tornado.liftSpinSpeed", t->legendaryLiftSpinSpeed, 0, 10);
-        f("tornado.liftSuctionSpeed", t->legendaryLiftSuctionSpeed, 0.01f, 50);
-        if (auto* hit = TornadoTemplate()->GetComponent<engine::CircleCollider2D>()) f("tornado.hitRadius", hit->radius, 0.05f, 5);
+        using Table = MyGame::TuningTable<TornadoMovement>;
+        static const Table table{
+            Table::Field("moveSpeed", &TornadoMovement::moveSpeed, 0, 50),
+            Table::Field("lifetime", &TornadoMovement::lifetime, 0, 120),
+            Table::Field("verticalOffset", &TornadoMovement::verticalOffset, -5, 5),
+            Table::Field("tickInterval", &TornadoMovement::tickInterval, 0.05f, 10),
+            Table::Field("damagePercent", &TornadoMovement::damagePercent, 0, 100),
+            Table::Field("fadeOutDuration", &TornadoMovement::fadeOutDuration, 0, 10),
+            Table::Field("trailFadeExtraDelay", &TornadoMovement::trailFadeExtraDelay, 0, 10),
+            Table::Field("liftRange", &TornadoMovement::legendaryLiftRange, 0, 10),
+            Table::Field("liftStrength", &TornadoMovement::legendaryLiftStrength, 0, 10),
+            Table::Field("liftSpinSpeed", &TornadoMovement::legendaryLiftSpinSpeed, 0, 10),
+            Table::Field("liftSuctionSpeed", &TornadoMovement::legendaryLiftSuctionSpeed, 0.01f, 50),
+        };
+        MyGame::ApplyTuning(d, table, *t, "tornado.");
+        if (auto* hit = TornadoTemplate()->GetComponent<engine::CircleCollider2D>()) hit->radius = d.Get("tornado.hitRadius", hit->radius, 0.05f, 5);
     }
-    if (auto* m = MeteorTemplate()->GetComponent<MeteorSpell>()) f("meteor.trailDestructionDelay", m->trailDestructionDelay, 0, 10);
+    if (auto* m = MeteorTemplate()->GetComponent<MeteorSpell>()) m->trailDestructionDelay = d.Get("meteor.trailDestructionDelay", m->trailDestructionDelay, 0, 10);
     if (auto* a = PiercingArrowTemplate()->GetComponent<PiercingArrowController>()) {
-        f("piercingArrow.speed", a->speed, 0.1f, 100);
-        f("piercingArrow.lifeTime", a->lifeTime, 0.05f, 30);
-        f("piercingArrow.trailDetachDelay", a->trailDetachDelay, 0, 10);
-        if (auto* c = PiercingArrowTemplate()->GetComponent<engine::CircleCollider2D>()) f("piercingArrow.radius", c->radius, 0.02f, 2);
+        using Table = MyGame::TuningTable<PiercingArrowController>;
+        static const Table table{
+            Table::Field("speed", &PiercingArrowController::speed, 0.1f, 100),
+            Table::Field("lifeTime", &PiercingArrowController::lifeTime, 0.05f, 30),
+            Table::Field("trailDetachDelay", &PiercingArrowController::trailDetachDelay, 0, 10),
+        };
+        MyGame::ApplyTuning(d, table, *a, "piercingArrow.");
+        if (auto* c = PiercingArrowTemplate()->GetComponent<engine::CircleCollider2D>()) c->radius = d.Get("piercingArrow.radius", c->radius, 0.02f, 2);
     }
 }
 

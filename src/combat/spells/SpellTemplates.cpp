@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/pools/PooledId.h"
 #include "app/pools/TrailPoolHelper.h"
 #include "combat/spells/BlackHoleEffect.h"
@@ -285,15 +286,18 @@ GameObject* FroststrikeTemplate() {
 }
 
 void ApplyDesignerData(const MyGame::DataFile& d) {
-    const auto f = [&d](const char* path, float& v, float lo, float hi) { v = d.Get<float>(path, v, lo, hi); };
     if (auto* g = GrenadeTemplate()->GetComponent<GrenadeProjectile>()) {
-        f("grenade.launchAngle", g->launchAngle, 1, 89);
-        f("grenade.explosionDelay", g->explosionDelay, 0.1f, 60);
-        f("grenade.gravityScale", g->gravityScale, 0, 20);
-        f("grenade.targetYOffset", g->targetYOffset, -2, 2);
-        f("grenade.explosionProximity", g->explosionProximity, 0, 5);
-        f("grenade.enemySearchRadius", g->enemySearchRadius, 0, 50);
-        f("grenade.fallbackThrowSpeed", g->fallbackThrowSpeed, 0.1f, 100);
+        using Table = MyGame::TuningTable<GrenadeProjectile>;
+        static const Table table{
+            Table::Field("launchAngle", &GrenadeProjectile::launchAngle, 1, 89),
+            Table::Field("explosionDelay", &GrenadeProjectile::explosionDelay, 0.1f, 60),
+            Table::Field("gravityScale", &GrenadeProjectile::gravityScale, 0, 20),
+            Table::Field("targetYOffset", &GrenadeProjectile::targetYOffset, -2, 2),
+            Table::Field("explosionProximity", &GrenadeProjectile::explosionProximity, 0, 5),
+            Table::Field("enemySearchRadius", &GrenadeProjectile::enemySearchRadius, 0, 50),
+            Table::Field("fallbackThrowSpeed", &GrenadeProjectile::fallbackThrowSpeed, 0.1f, 100),
+        };
+        MyGame::ApplyTuning(d, table, *g, "grenade.");
     }
     if (auto* b = GrenadeExplosionTemplate()->GetComponent<GrenadeExplosion>()) {
         const std::vector<float> half = d.Numbers<float>("grenade.blastHalfSize", 0.01f, 10);
@@ -301,79 +305,123 @@ void ApplyDesignerData(const MyGame::DataFile& d) {
         // The blast's look covers its ellipse.
         if (engine::Transform* look = b->transform().Find("Blast"))
             look->SetLocalScale({b->explosionSize.x * 2, b->explosionSize.y * 2, 1});
-        f("grenade.blastSeconds", b->duration, 0, 10);
+        using Table = MyGame::TuningTable<GrenadeExplosion>;
+        static const Table table{
+            Table::Field("blastSeconds", &GrenadeExplosion::duration, 0, 10),
+        };
+        MyGame::ApplyTuning(d, table, *b, "grenade.");
     }
     if (auto* c = CardTemplate()->GetComponent<CardProjectile>()) {
-        f("card.travelTime", c->travelTime, 0.05f, 5);
-        f("card.laneSpacing", c->laneSpacing, 0, 3);
-        f("card.outlierChance", c->outlierChance, 0, 1);
-        f("card.sineMultiplier", c->sineMultiplier, 0, 10);
-        f("card.wobbleAmplitude", c->wobbleAmplitude, 0, 1);
-        f("card.wobbleFrequency", c->wobbleFrequency, 0, 50);
+        using Table = MyGame::TuningTable<CardProjectile>;
+        static const Table table{
+            Table::Field("travelTime", &CardProjectile::travelTime, 0.05f, 5),
+            Table::Field("laneSpacing", &CardProjectile::laneSpacing, 0, 3),
+            Table::Field("outlierChance", &CardProjectile::outlierChance, 0, 1),
+            Table::Field("sineMultiplier", &CardProjectile::sineMultiplier, 0, 10),
+            Table::Field("wobbleAmplitude", &CardProjectile::wobbleAmplitude, 0, 1),
+            Table::Field("wobbleFrequency", &CardProjectile::wobbleFrequency, 0, 50),
+        };
+        MyGame::ApplyTuning(d, table, *c, "card.");
     }
     if (auto* c = CraterTemplate()->GetComponent<CraterDamage>()) {
-        f("crater.damageSeconds", c->defaultColliderActiveTime, 0.05f, 30);
-        f("crater.lifetime", c->defaultTotalLifetime, 0.05f, 30);
-        if (auto* circle = CraterTemplate()->GetComponent<engine::CircleCollider2D>()) f("crater.radius", circle->radius, 0.05f, 5);
+        using Table = MyGame::TuningTable<CraterDamage>;
+        static const Table table{
+            Table::Field("damageSeconds", &CraterDamage::defaultColliderActiveTime, 0.05f, 30),
+            Table::Field("lifetime", &CraterDamage::defaultTotalLifetime, 0.05f, 30),
+        };
+        MyGame::ApplyTuning(d, table, *c, "crater.");
+        if (auto* circle = CraterTemplate()->GetComponent<engine::CircleCollider2D>()) circle->radius = d.Get("crater.radius", circle->radius, 0.05f, 5);
     }
     if (auto* h = BlackHoleTemplate()->GetComponent<BlackHoleEffect>()) {
-        f("blackHole.duration", h->duration, 0.05f, 60);
-        f("blackHole.effectRadius", h->effectRadius, 0.1f, 20);
-        f("blackHole.pullSpeed", h->pullSpeed, 0, 30);
-        f("blackHole.swirlSpeed", h->swirlSpeed, 0, 30);
-        f("blackHole.stopOffset1", h->stopOffset1, 0, 30);
-        f("blackHole.stopOffset2", h->stopOffset2, 0, 30);
-        f("blackHole.lightFadeDuration", h->lightFadeDuration, 0, 10);
+        using Table = MyGame::TuningTable<BlackHoleEffect>;
+        static const Table table{
+            Table::Field("duration", &BlackHoleEffect::duration, 0.05f, 60),
+            Table::Field("effectRadius", &BlackHoleEffect::effectRadius, 0.1f, 20),
+            Table::Field("pullSpeed", &BlackHoleEffect::pullSpeed, 0, 30),
+            Table::Field("swirlSpeed", &BlackHoleEffect::swirlSpeed, 0, 30),
+            Table::Field("stopOffset1", &BlackHoleEffect::stopOffset1, 0, 30),
+            Table::Field("stopOffset2", &BlackHoleEffect::stopOffset2, 0, 30),
+            Table::Field("lightFadeDuration", &BlackHoleEffect::lightFadeDuration, 0, 10),
+        };
+        MyGame::ApplyTuning(d, table, *h, "blackHole.");
     }
     if (auto* b = BolaTemplate()->GetComponent<BolaShotProjectile>()) {
-        f("bola.launchAngle", b->launchAngle, 1, 89);
-        f("bola.gravityScale", b->gravityScale, 0, 20);
-        f("bola.targetYOffset", b->targetYOffset, -2, 2);
-        f("bola.fallbackThrowSpeed", b->fallbackThrowSpeed, 0.1f, 100);
-        f("bola.autoDeployDelay", b->autoDeployDelay, 0.1f, 30);
-        f("bola.deployProximity", b->deployProximity, 0, 5);
+        using Table = MyGame::TuningTable<BolaShotProjectile>;
+        static const Table table{
+            Table::Field("launchAngle", &BolaShotProjectile::launchAngle, 1, 89),
+            Table::Field("gravityScale", &BolaShotProjectile::gravityScale, 0, 20),
+            Table::Field("targetYOffset", &BolaShotProjectile::targetYOffset, -2, 2),
+            Table::Field("fallbackThrowSpeed", &BolaShotProjectile::fallbackThrowSpeed, 0.1f, 100),
+            Table::Field("autoDeployDelay", &BolaShotProjectile::autoDeployDelay, 0.1f, 30),
+            Table::Field("deployProximity", &BolaShotProjectile::deployProximity, 0, 5),
+        };
+        MyGame::ApplyTuning(d, table, *b, "bola.");
     }
     if (auto* n = BolaNetTemplate()->GetComponent<BolaShotEffect>()) {
-        f("bola.netSearchRadius", n->searchRadius, 0.1f, 10);
-        f("bola.netPadding", n->padding, 0, 2);
+        using Table = MyGame::TuningTable<BolaShotEffect>;
+        static const Table table{
+            Table::Field("netSearchRadius", &BolaShotEffect::searchRadius, 0.1f, 10),
+            Table::Field("netPadding", &BolaShotEffect::padding, 0, 2),
+        };
+        MyGame::ApplyTuning(d, table, *n, "bola.");
     }
     if (auto* b = BoomerangTemplate()->GetComponent<BoomerangSpell>()) {
-        f("boomerang.baseSpeed", b->baseSpeed, 0.1f, 50);
-        f("boomerang.speedVariationFactor", b->speedVariationFactor, 0, 20);
-        f("boomerang.randomBounceTime", b->randomBounceTime, 0, 5);
-        f("boomerang.returnToArcherTime", b->returnToArcherTime, 0.05f, 10);
-        f("boomerang.trailDestructionDelay", b->trailDestructionDelay, 0, 10);
-        f("boomerang.colliderActivationDistance", b->colliderActivationDistance, 0, 10);
+        using Table = MyGame::TuningTable<BoomerangSpell>;
+        static const Table table{
+            Table::Field("baseSpeed", &BoomerangSpell::baseSpeed, 0.1f, 50),
+            Table::Field("speedVariationFactor", &BoomerangSpell::speedVariationFactor, 0, 20),
+            Table::Field("randomBounceTime", &BoomerangSpell::randomBounceTime, 0, 5),
+            Table::Field("returnToArcherTime", &BoomerangSpell::returnToArcherTime, 0.05f, 10),
+            Table::Field("trailDestructionDelay", &BoomerangSpell::trailDestructionDelay, 0, 10),
+            Table::Field("colliderActivationDistance", &BoomerangSpell::colliderActivationDistance, 0, 10),
+        };
+        MyGame::ApplyTuning(d, table, *b, "boomerang.");
     }
     if (auto* t = FireTrapTemplate()->GetComponent<FireTrap>()) {
-        f("fireTrap.burnSeconds", t->trapDurationAfterTrigger, 0, 60);
-        if (auto* circle = FireTrapTemplate()->GetComponent<engine::CircleCollider2D>()) f("fireTrap.radius", circle->radius, 0.05f, 5);
+        using Table = MyGame::TuningTable<FireTrap>;
+        static const Table table{
+            Table::Field("burnSeconds", &FireTrap::trapDurationAfterTrigger, 0, 60),
+        };
+        MyGame::ApplyTuning(d, table, *t, "fireTrap.");
+        if (auto* circle = FireTrapTemplate()->GetComponent<engine::CircleCollider2D>()) circle->radius = d.Get("fireTrap.radius", circle->radius, 0.05f, 5);
     }
     if (auto* p = FireTrapProjectileTemplate()->GetComponent<FireTrapProjectile>()) {
-        f("fireTrap.gravityScale", p->gravityScale, 0, 20);
-        f("fireTrap.minThrowForce", p->minThrowForce, 0, 50);
-        f("fireTrap.maxThrowForce", p->maxThrowForce, 0, 50);
-        f("fireTrap.plantProximity", p->plantProximity, 0, 5);
-        f("fireTrap.targetYOffset", p->targetYOffset, -2, 2);
-        f("fireTrap.fallbackThrowSpeed", p->fallbackThrowSpeed, 0.1f, 50);
-        f("fireTrap.minimumCastlePlantDistance", p->minimumCastlePlantDistance, 0, 10);
-        f("fireTrap.targetedPlantPullTowardsCastle", p->targetedPlantPullTowardsCastle, 0, 10);
-        f("fireTrap.minPlantY", p->minPlantY, -10, 10);
-        f("fireTrap.maxPlantY", p->maxPlantY, -10, 10);
-        f("fireTrap.autoPlantDelay", p->autoPlantDelay, 0.1f, 60);
+        using Table = MyGame::TuningTable<FireTrapProjectile>;
+        static const Table table{
+            Table::Field("gravityScale", &FireTrapProjectile::gravityScale, 0, 20),
+            Table::Field("minThrowForce", &FireTrapProjectile::minThrowForce, 0, 50),
+            Table::Field("maxThrowForce", &FireTrapProjectile::maxThrowForce, 0, 50),
+            Table::Field("plantProximity", &FireTrapProjectile::plantProximity, 0, 5),
+            Table::Field("targetYOffset", &FireTrapProjectile::targetYOffset, -2, 2),
+            Table::Field("fallbackThrowSpeed", &FireTrapProjectile::fallbackThrowSpeed, 0.1f, 50),
+            Table::Field("minimumCastlePlantDistance", &FireTrapProjectile::minimumCastlePlantDistance, 0, 10),
+            Table::Field("targetedPlantPullTowardsCastle", &FireTrapProjectile::targetedPlantPullTowardsCastle, 0, 10),
+            Table::Field("minPlantY", &FireTrapProjectile::minPlantY, -10, 10),
+            Table::Field("maxPlantY", &FireTrapProjectile::maxPlantY, -10, 10),
+            Table::Field("autoPlantDelay", &FireTrapProjectile::autoPlantDelay, 0.1f, 60),
+        };
+        MyGame::ApplyTuning(d, table, *p, "fireTrap.");
     }
     if (auto* s = FroststrikeTemplate()->GetComponent<FroststrikeProjectile>()) {
-        f("froststrike.moveSpeed", s->moveSpeed, 0.1f, 100);
-        f("froststrike.maxLifetime", s->maxLifetime, 0.05f, 30);
-        s->explosionCount = d.Get<int>("froststrike.explosionCount", s->explosionCount, 1, 30);
-        f("froststrike.startOffset", s->startOffset, 0, 10);
-        f("froststrike.spacingMultiplier", s->spacingMultiplier, 0, 10);
-        f("froststrike.timeBetweenExplosions", s->timeBetweenExplosions, 0, 5);
-        f("froststrike.freezeDuration", s->freezeDuration, 0, 30);
+        using Table = MyGame::TuningTable<FroststrikeProjectile>;
+        static const Table table{
+            Table::Field("moveSpeed", &FroststrikeProjectile::moveSpeed, 0.1f, 100),
+            Table::Field("maxLifetime", &FroststrikeProjectile::maxLifetime, 0.05f, 30),
+            Table::Field("explosionCount", &FroststrikeProjectile::explosionCount, 1, 30),
+            Table::Field("startOffset", &FroststrikeProjectile::startOffset, 0, 10),
+            Table::Field("spacingMultiplier", &FroststrikeProjectile::spacingMultiplier, 0, 10),
+            Table::Field("timeBetweenExplosions", &FroststrikeProjectile::timeBetweenExplosions, 0, 5),
+            Table::Field("freezeDuration", &FroststrikeProjectile::freezeDuration, 0, 30),
+        };
+        MyGame::ApplyTuning(d, table, *s, "froststrike.");
     }
     if (auto* c = FroststrikeCraterTemplate()->GetComponent<FroststrikeCraterDamage>()) {
-        f("froststrike.craterDamageSeconds", c->defaultColliderActiveTime, 0.05f, 30);
-        f("froststrike.craterLifetime", c->defaultTotalLifetime, 0.05f, 30);
+        using Table = MyGame::TuningTable<FroststrikeCraterDamage>;
+        static const Table table{
+            Table::Field("craterDamageSeconds", &FroststrikeCraterDamage::defaultColliderActiveTime, 0.05f, 30),
+            Table::Field("craterLifetime", &FroststrikeCraterDamage::defaultTotalLifetime, 0.05f, 30),
+        };
+        MyGame::ApplyTuning(d, table, *c, "froststrike.");
     }
 }
 
