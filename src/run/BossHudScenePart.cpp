@@ -2,6 +2,7 @@
 // below the castle's health bar, refreshed by BossHUD.
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -55,10 +56,14 @@ MyGame::ScenePart bossHud("TD", 212, "BossHUD", [](engine::Scene&) {
     hud->panel = panel;
     hud->bossDmgText = dmg;
     hud->bossHpText = hp;
-    hud->dmgLabel = data.Get("dmgLabel", hud->dmgLabel);
-    hud->hpLabel = data.Get("hpLabel", hud->hpLabel);
-    hud->placeholder = data.Get("placeholder", hud->placeholder);
-    hud->updateInterval = data.Get("updateInterval", hud->updateInterval, 0.05f, 60.0f);
+    using Table = MyGame::TuningTable<BossHUD>;
+    static const Table table{
+        Table::Field("dmgLabel", &BossHUD::dmgLabel),
+        Table::Field("hpLabel", &BossHUD::hpLabel),
+        Table::Field("placeholder", &BossHUD::placeholder),
+        Table::Field("updateInterval", &BossHUD::updateInterval, 0.05f, 60.0f),
+    };
+    MyGame::ApplyTuning(data, table, *hud);
     hud->spawner = EnemySpawner::Instance;
     go->SetActive(true);  // hides the panel until the eternal run and the option show it
 });

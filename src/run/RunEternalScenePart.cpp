@@ -6,6 +6,7 @@
 #include "app/boot/BootUi.h"
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "combat/castle/LifeManager.h"
 #include "combat/enemy/EnemyCatalog.h"
 #include "engine/core/GameObject.h"
@@ -72,14 +73,16 @@ MyGame::ScenePart runEternal("TD", 201, "RunEternal", [](engine::Scene&) {
     if (!spawner) return;
     const MyGame::DataFile data("eternal.json");
     spawner->eternalIntroDummyPrefab = EnemyCatalog::GetTemplate(data.Get("run.introDummy", std::string("practiceDummy")));
-    spawner->eternalIntroConcurrentDummyCount =
-        data.Get("run.introConcurrentDummyCount", spawner->eternalIntroConcurrentDummyCount, 1, 20);
-    spawner->eternalIntroPollInterval = data.Get("run.introPollInterval", spawner->eternalIntroPollInterval, 0.0f, 60.0f);
-    spawner->eternalDeathFailText = data.Get("run.deathFailText", spawner->eternalDeathFailText);
-    spawner->eternalTimerFailText = data.Get("run.timerFailText", spawner->eternalTimerFailText);
-    spawner->eternalFailTextDuration = data.Get("run.failTextDuration", spawner->eternalFailTextDuration, 0.1f, 30.0f);
-    spawner->eternalBossCleanupVisualDelay =
-        data.Get("run.bossCleanupVisualDelay", spawner->eternalBossCleanupVisualDelay, 0.0f, 10.0f);
+    using Table = MyGame::TuningTable<EnemySpawnerBody>;
+    static const Table table{
+        Table::Field("introConcurrentDummyCount", &EnemySpawnerBody::eternalIntroConcurrentDummyCount, 1, 20),
+        Table::Field("introPollInterval", &EnemySpawnerBody::eternalIntroPollInterval, 0.0f, 60.0f),
+        Table::Field("deathFailText", &EnemySpawnerBody::eternalDeathFailText),
+        Table::Field("timerFailText", &EnemySpawnerBody::eternalTimerFailText),
+        Table::Field("failTextDuration", &EnemySpawnerBody::eternalFailTextDuration, 0.1f, 30.0f),
+        Table::Field("bossCleanupVisualDelay", &EnemySpawnerBody::eternalBossCleanupVisualDelay, 0.0f, 10.0f),
+    };
+    MyGame::ApplyTuning(data, table, *spawner, "run.");
     spawner->prestigeRevivePanel = BuildRevivePanel(data.Get("run.revivePanelFadeDuration", 0.2f, 0.0f, 5.0f));
 
     engine::GameObject* canvas = engine::GameObject::FindWithTag("MainCanvas");

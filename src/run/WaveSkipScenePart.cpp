@@ -5,6 +5,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/pools/PoolManager.h"
 #include "app/pools/PooledId.h"
 #include "app/pools/PooledVfxAutoReturn.h"
@@ -22,29 +23,34 @@ using engine::Color;
 using engine::GameObject;
 using MyGame::DataFile;
 
-Color ReadColor(const DataFile& data, const char* key, Color fallback) {
+Color ReadColor(const DataFile& data, const std::string& key, const Color& fallback) {
     auto c = data.Numbers<float>(key, 0.0f, 1.0f);
     if (c.size() != 4) return fallback;
     return Color{c[0], c[1], c[2], c[3]};
 }
 
 void ApplyTuning(WaveSkipFeedback& f, const DataFile& d) {
-    f.waveSkipWinStreakText = d.Get("winStreakText", f.waveSkipWinStreakText);
-    f.waveSkipToWaveFormat = d.Get("toWaveFormat", f.waveSkipToWaveFormat);
-    f.waveSkipLabelAnimDuration = d.Get("labelAnimDuration", f.waveSkipLabelAnimDuration, 0.0f, 10.0f);
-    f.waveSkipLabelPopDuration = d.Get("labelPopDuration", f.waveSkipLabelPopDuration, 0.0f, 10.0f);
-    f.waveSkipLabelHoldDuration = d.Get("labelHoldDuration", f.waveSkipLabelHoldDuration, 0.0f, 10.0f);
-    f.waveSkipLabelFadeOutDuration = d.Get("labelFadeOutDuration", f.waveSkipLabelFadeOutDuration, 0.0f, 10.0f);
-    f.waveSkipLabelSequenceGap = d.Get("labelSequenceGap", f.waveSkipLabelSequenceGap, 0.0f, 10.0f);
-    f.waveSkipLabelPlaybackSpeed = d.Get("labelPlaybackSpeed", f.waveSkipLabelPlaybackSpeed, 0.1f, 10.0f);
-    f.waveSkipLabelStartScale = d.Get("labelStartScale", f.waveSkipLabelStartScale, 0.05f, 1.0f);
-    f.waveSkipLabelPopScale = d.Get("labelPopScale", f.waveSkipLabelPopScale, 1.0f, 3.0f);
-    f.waveSkipLabelFontSizeMultiplier = d.Get("labelFontSizeMultiplier", f.waveSkipLabelFontSizeMultiplier, 0.1f, 3.0f);
-    f.waveSkipLabelMinWidth = d.Get("labelMinWidth", f.waveSkipLabelMinWidth, 0.0f, 2000.0f);
-    f.waveSkipLabelMinHeight = d.Get("labelMinHeight", f.waveSkipLabelMinHeight, 0.0f, 2000.0f);
-    f.waveSkipWinStreakLabelColor = ReadColor(d, "winStreakLabelColor", f.waveSkipWinStreakLabelColor);
-    f.waveSkipSkippingWaveLabelColor = ReadColor(d, "skippingWaveLabelColor", f.waveSkipSkippingWaveLabelColor);
-    f.waveSkipFloatingStepDelay = d.Get("floatingStepDelay", f.waveSkipFloatingStepDelay, 0.0f, 10.0f);
+    using Table = MyGame::TuningTable<WaveSkipFeedback>;
+    static const Table table{
+        Table::Field("winStreakText", &WaveSkipFeedback::waveSkipWinStreakText),
+        Table::Field("toWaveFormat", &WaveSkipFeedback::waveSkipToWaveFormat),
+        Table::Field("labelAnimDuration", &WaveSkipFeedback::waveSkipLabelAnimDuration, 0.0f, 10.0f),
+        Table::Field("labelPopDuration", &WaveSkipFeedback::waveSkipLabelPopDuration, 0.0f, 10.0f),
+        Table::Field("labelHoldDuration", &WaveSkipFeedback::waveSkipLabelHoldDuration, 0.0f, 10.0f),
+        Table::Field("labelFadeOutDuration", &WaveSkipFeedback::waveSkipLabelFadeOutDuration, 0.0f, 10.0f),
+        Table::Field("labelSequenceGap", &WaveSkipFeedback::waveSkipLabelSequenceGap, 0.0f, 10.0f),
+        Table::Field("labelPlaybackSpeed", &WaveSkipFeedback::waveSkipLabelPlaybackSpeed, 0.1f, 10.0f),
+        Table::Field("labelStartScale", &WaveSkipFeedback::waveSkipLabelStartScale, 0.05f, 1.0f),
+        Table::Field("labelPopScale", &WaveSkipFeedback::waveSkipLabelPopScale, 1.0f, 3.0f),
+        Table::Field("labelFontSizeMultiplier", &WaveSkipFeedback::waveSkipLabelFontSizeMultiplier, 0.1f, 3.0f),
+        Table::Field("labelMinWidth", &WaveSkipFeedback::waveSkipLabelMinWidth, 0.0f, 2000.0f),
+        Table::Field("labelMinHeight", &WaveSkipFeedback::waveSkipLabelMinHeight, 0.0f, 2000.0f),
+        Table::Read("winStreakLabelColor", &WaveSkipFeedback::waveSkipWinStreakLabelColor, ReadColor),
+        Table::Read("skippingWaveLabelColor", &WaveSkipFeedback::waveSkipSkippingWaveLabelColor, ReadColor),
+        Table::Field("floatingStepDelay", &WaveSkipFeedback::waveSkipFloatingStepDelay, 0.0f, 10.0f),
+    };
+    MyGame::ApplyTuning(d, table, f);
+    // Either half missing reads as 0, not as the code's offset.
     f.waveSkipFloatingAnchorOffset = {d.Get("floatingAnchorOffset.x", 0.0f, -2000.0f, 2000.0f),
                                       d.Get("floatingAnchorOffset.y", 0.0f, -2000.0f, 2000.0f)};
 }
