@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/data/TextTrim.h"
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
@@ -86,6 +87,26 @@ void RegisterIcon(const std::string& sprite, std::string_view shape, engine::Col
     engine::SpriteRegistry::RegisterGenerated(sprite, IconSpec(shape, color));
 }
 
+namespace {
+
+// A node's own fields; a fresh node holds their defaults.
+const MyGame::TuningTable<PassiveSkill>& NodeTable() {
+    using Table = MyGame::TuningTable<PassiveSkill>;
+    static const Table table{
+        Table::Field("description", &PassiveSkill::description),
+        Table::Field("requiredPoints", &PassiveSkill::requiredPoints, 0, 100000),
+        Table::Cost("essenceCost", &PassiveSkill::essenceCost, 1000000000),
+        Table::Field("maxLevel", &PassiveSkill::maxLevel, 0, 10000),
+        Table::Field("enlargeInTree", &PassiveSkill::enlargeInTree),
+        Table::Field("isPlaceholder", &PassiveSkill::isPlaceholder),
+        Table::Field("row", &PassiveSkill::editorRow, -1, 1000),
+        Table::Field("col", &PassiveSkill::editorCol, -1, 1000),
+    };
+    return table;
+}
+
+}  // namespace
+
 void Load() {
     Store& s = S();
     s.loaded = true;
@@ -100,14 +121,7 @@ void Load() {
             continue;
         }
         node->skillName = n.Get("skillName", node->assetName);
-        node->description = n.Get("description", std::string());
-        node->requiredPoints = n.Get("requiredPoints", 0, 0, 100000);
-        node->essenceCost = n.Cost("essenceCost", 0, 1000000000);
-        node->maxLevel = n.Get("maxLevel", 1, 0, 10000);
-        node->enlargeInTree = n.Get("enlargeInTree", false);
-        node->isPlaceholder = n.Get("isPlaceholder", false);
-        node->editorRow = n.Get("row", -1, -1, 1000);
-        node->editorCol = n.Get("col", -1, -1, 1000);
+        MyGame::ApplyTuning(n, NodeTable(), *node);
         for (const MyGame::DataFile& e : n.Records("effects")) {
             std::optional<EffectType> type = EffectTypeFromName(e.Get("type", std::string()));
             if (!type) {

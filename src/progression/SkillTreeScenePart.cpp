@@ -5,6 +5,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/ButtonTweenScaler.h"
 #include "app/ui/ButtonVisualStateUpdater.h"
@@ -115,12 +116,16 @@ GameObject* BuildButtonTemplate(const MyGame::DataFile& data, float cell) {
     button->skillLevelText = level;
     button->selectButton = select;
     button->scaleRoot = RectTransform::Of(scale);
-    button->pulseScale = data.Get("button.pulseScale", button->pulseScale, 0.0f, 10.0f);
-    button->pulseMaxAlpha = data.Get("button.pulseMaxAlpha", button->pulseMaxAlpha, 0.0f, 1.0f);
-    button->pulsesPerBurst = data.Get("button.pulsesPerBurst", button->pulsesPerBurst, 0, 100);
-    button->pulseDuration = data.Get("button.pulseDuration", button->pulseDuration, 0.01f, 60.0f);
-    button->pulseGap = data.Get("button.pulseGap", button->pulseGap, 0.0f, 60.0f);
-    button->quickSkillDoubleClickWindow = data.Get("button.doubleTapWindow", button->quickSkillDoubleClickWindow, 0.0f, 10.0f);
+    using Table = MyGame::TuningTable<SkillButton>;
+    static const Table table{
+        Table::Field("pulseScale", &SkillButton::pulseScale, 0.0f, 10.0f),
+        Table::Field("pulseMaxAlpha", &SkillButton::pulseMaxAlpha, 0.0f, 1.0f),
+        Table::Field("pulsesPerBurst", &SkillButton::pulsesPerBurst, 0, 100),
+        Table::Field("pulseDuration", &SkillButton::pulseDuration, 0.01f, 60.0f),
+        Table::Field("pulseGap", &SkillButton::pulseGap, 0.0f, 60.0f),
+        Table::Field("doubleTapWindow", &SkillButton::quickSkillDoubleClickWindow, 0.0f, 10.0f),
+    };
+    MyGame::ApplyTuning(data, table, *button, "button.");
     return root;
 }
 
@@ -216,11 +221,15 @@ private:
 MyGame::ScenePart skillTree("TD", 22, "SkillTree", [](engine::Scene&) {
     MyGame::DataFile data{std::string(SkillTreeCatalog::FileName)};
     auto* manager = GameObject::Create("SkillTreeManager")->AddComponent<SkillTreeManager>();
-    manager->columnCount = data.Get("tree.columnCount", manager->columnCount, 1, 64);
-    manager->enemySpeedPerPoint = data.Get("hastePacify.enemySpeedPerPoint", manager->enemySpeedPerPoint, 0.0f, 10.0f);
-    manager->enemyDamageDownPerPoint = data.Get("hastePacify.enemyDamageDownPerPoint", manager->enemyDamageDownPerPoint, 0.0f, 1.0f);
-    manager->resetUnlockTargetingPointerSeenOnStart = data.Get("developer.resetGuidePointer", false);
-    manager->isEditMode = data.Get("developer.layoutMode", false);
+    using Table = MyGame::TuningTable<SkillTreeManager>;
+    static const Table table{
+        Table::Field("tree.columnCount", &SkillTreeManager::columnCount, 1, 64),
+        Table::Field("hastePacify.enemySpeedPerPoint", &SkillTreeManager::enemySpeedPerPoint, 0.0f, 10.0f),
+        Table::Field("hastePacify.enemyDamageDownPerPoint", &SkillTreeManager::enemyDamageDownPerPoint, 0.0f, 1.0f),
+        Table::Field("developer.resetGuidePointer", &SkillTreeManager::resetUnlockTargetingPointerSeenOnStart, false),
+        Table::Field("developer.layoutMode", &SkillTreeManager::isEditMode, false),
+    };
+    MyGame::ApplyTuning(data, table, *manager);
 });
 
 // The reset dialog over the tree: dims the screen and asks before giving the essence back.

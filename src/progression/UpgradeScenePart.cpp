@@ -7,6 +7,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "economy/GoldManager.h"
 #include "engine/core/GameObject.h"
@@ -309,10 +310,14 @@ MyGame::ScenePart upgradePanel("TD", 70, "UpgradePanel", [](engine::Scene&) {
     holder->SetActive(false);
     UpgradeRowView* templateRow = UpgradePanelRuntimeInstaller::CreateRow(&holder->transform(), coin);
     if (UpgradeButton* b = templateRow->Button()) {
-        b->initialDelay = data.Get("button.initialDelay", b->initialDelay, 0.0f, 60.0f);
-        b->startInterval = data.Get("button.startInterval", b->startInterval, 0.01f, 60.0f);
-        b->endInterval = data.Get("button.endInterval", b->endInterval, 0.01f, 60.0f);
-        b->fadeInTime = data.Get("button.fadeInTime", b->fadeInTime, 0.0f, 60.0f);
+        using Table = MyGame::TuningTable<UpgradeButton>;
+        static const Table table{
+            Table::Field("initialDelay", &UpgradeButton::initialDelay, 0.0f, 60.0f),
+            Table::Field("startInterval", &UpgradeButton::startInterval, 0.01f, 60.0f),
+            Table::Field("endInterval", &UpgradeButton::endInterval, 0.01f, 60.0f),
+            Table::Field("fadeInTime", &UpgradeButton::fadeInTime, 0.0f, 60.0f),
+        };
+        MyGame::ApplyTuning(data, table, *b, "button.");
     }
 
     auto* list = panel->AddComponent<UpgradePanelList>();
