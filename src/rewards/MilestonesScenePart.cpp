@@ -5,6 +5,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/CharacterDialoguePanel.h"
 #include "app/ui/GuidePointer.h"
@@ -73,14 +74,18 @@ std::vector<MilestoneDefinition> ReadList(const DataFile& data, const std::strin
                 known = true;
             }
         if (!known) entry.Warn("type", "unknown milestone type \"" + type + "\"; ReachAttackLevel used");
-        d.targetValue = entry.Get("targetValue", d.targetValue, 0, 1'000'000'000);
-        d.targetIncreasePerRepeat = entry.Get("targetIncreasePerRepeat", d.targetIncreasePerRepeat, -1'000'000, 1'000'000'000);
-        d.rewardSoulShards = entry.Get("rewardSoulShards", d.rewardSoulShards, 0, 1'000'000);
-        d.repeatInLoops = entry.Get("repeatInLoops", d.repeatInLoops);
-        d.reachWorldLoopInterval = entry.Get("reachWorldLoopInterval", d.reachWorldLoopInterval, 0, 10'000);
-        d.titleOverride = entry.Get<std::string>("titleOverride", std::string());
-        d.enableGuidePointer = entry.Get("enableGuidePointer", d.enableGuidePointer);
-        d.pointerAnchorName = entry.Get<std::string>("pointerAnchor", std::string());
+        using Table = MyGame::TuningTable<MilestoneDefinition>;
+        static const Table table{
+            Table::Field("targetValue", &MilestoneDefinition::targetValue, 0, 1'000'000'000),
+            Table::Field("targetIncreasePerRepeat", &MilestoneDefinition::targetIncreasePerRepeat, -1'000'000, 1'000'000'000),
+            Table::Field("rewardSoulShards", &MilestoneDefinition::rewardSoulShards, 0, 1'000'000),
+            Table::Field("repeatInLoops", &MilestoneDefinition::repeatInLoops),
+            Table::Field("reachWorldLoopInterval", &MilestoneDefinition::reachWorldLoopInterval, 0, 10'000),
+            Table::Field("titleOverride", &MilestoneDefinition::titleOverride, std::string()),
+            Table::Field("enableGuidePointer", &MilestoneDefinition::enableGuidePointer),
+            Table::Field("pointerAnchor", &MilestoneDefinition::pointerAnchorName, std::string()),
+        };
+        MyGame::ApplyTuning(entry, table, d);
         if (auto v = entry.Numbers<float>("pointerOffset", -5000.0f, 5000.0f); v.size() == 2) d.pointerOffset = {v[0], v[1]};
         d.pointerDirection = DirectionOf(entry.Get<std::string>("pointerDirection", std::string()), d.pointerDirection);
         out.push_back(std::move(d));
@@ -319,12 +324,14 @@ MyGame::ScenePart milestones("TD", 210, "Milestones", [](engine::Scene&) {
     go->SetActive(false);
     auto* m = go->AddComponent<MilestoneManagerBody>();
     MilestoneTuning tuning;
-    tuning.enableCustomIntro = data.Get("enableCustomIntro", tuning.enableCustomIntro);
-    tuning.minimumInterveningMilestonesForCrossLoopRepeat = data.Get(
-        "minimumInterveningMilestonesForCrossLoopRepeat", tuning.minimumInterveningMilestonesForCrossLoopRepeat, 0, 1000);
-    tuning.fallbackPetSummoningUnlockWorldNumber =
-        data.Get("fallbackPetSummoningUnlockWorldNumber", tuning.fallbackPetSummoningUnlockWorldNumber, 1, 10'000'000);
-    tuning.showFirstEquipGuide = data.Get("showFirstEquipGuide", tuning.showFirstEquipGuide);
+    using Table = MyGame::TuningTable<MilestoneTuning>;
+    static const Table table{
+        Table::Field("enableCustomIntro", &MilestoneTuning::enableCustomIntro),
+        Table::Field("minimumInterveningMilestonesForCrossLoopRepeat", &MilestoneTuning::minimumInterveningMilestonesForCrossLoopRepeat, 0, 1000),
+        Table::Field("fallbackPetSummoningUnlockWorldNumber", &MilestoneTuning::fallbackPetSummoningUnlockWorldNumber, 1, 10'000'000),
+        Table::Field("showFirstEquipGuide", &MilestoneTuning::showFirstEquipGuide),
+    };
+    MyGame::ApplyTuning(data, table, tuning);
     tuning.introMilestones = ReadList(data, "introMilestones");
     tuning.milestones = ReadList(data, "milestones");
     for (auto* list : {&tuning.introMilestones, &tuning.milestones})

@@ -2,6 +2,7 @@
 // hands it this panel) and the claim panel with its x1 and x1.5 buttons and the drawn items.
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "rewards/RewardPanelUi.h"
 #include "rewards/offline/OfflineEarningsManager.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -85,14 +86,17 @@ MyGame::ScenePart offline("TD", 209, "OfflineEarnings", [](engine::Scene&) {
     auto* go = GameObject::Create("OfflineEarningsManager");
     go->SetActive(false);
     auto* m = go->AddComponent<OfflineEarningsManager>();
-    m->maxOfflineHours = data.Get("maxOfflineHours", m->maxOfflineHours, 6.0f, 24.0f);
-    m->offlineSoulChargeEfficiency = data.Get("offlineSoulChargeEfficiency", m->offlineSoulChargeEfficiency, 0.0f, 100.0f);
-    m->offlineRewardRampMinutes = data.Get("offlineRewardRampMinutes", m->offlineRewardRampMinutes, 0.0f, 1440.0f);
-    m->offlineRewardRampStartMultiplier =
-        data.Get("offlineRewardRampStartMultiplier", m->offlineRewardRampStartMultiplier, 0.0f, 1.0f);
-    m->initialSecureWaitTimeoutSec = data.Get("initialSecureWaitTimeoutSec", m->initialSecureWaitTimeoutSec, 0.5f, 120.0f);
-    m->postCheckRetryWindowSec = data.Get("postCheckRetryWindowSec", m->postCheckRetryWindowSec, 0.0f, 600.0f);
-    m->offlineEquipmentButtonScale = data.Get("offlineEquipmentButtonScale", m->offlineEquipmentButtonScale, 0.1f, 2.0f);
+    using Table = MyGame::TuningTable<OfflineEarningsManager>;
+    static const Table table{
+        Table::Field("maxOfflineHours", &OfflineEarningsManager::maxOfflineHours, 6.0f, 24.0f),
+        Table::Field("offlineSoulChargeEfficiency", &OfflineEarningsManager::offlineSoulChargeEfficiency, 0.0f, 100.0f),
+        Table::Field("offlineRewardRampMinutes", &OfflineEarningsManager::offlineRewardRampMinutes, 0.0f, 1440.0f),
+        Table::Field("offlineRewardRampStartMultiplier", &OfflineEarningsManager::offlineRewardRampStartMultiplier, 0.0f, 1.0f),
+        Table::Field("initialSecureWaitTimeoutSec", &OfflineEarningsManager::initialSecureWaitTimeoutSec, 0.5f, 120.0f),
+        Table::Field("postCheckRetryWindowSec", &OfflineEarningsManager::postCheckRetryWindowSec, 0.0f, 600.0f),
+        Table::Field("offlineEquipmentButtonScale", &OfflineEarningsManager::offlineEquipmentButtonScale, 0.1f, 2.0f),
+    };
+    MyGame::ApplyTuning(data, table, *m);
     m->offlineEarningsPanel = panel;
     m->idleTimeText = idle;
     m->goldEarnedText = gold;

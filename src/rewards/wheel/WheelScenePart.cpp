@@ -6,6 +6,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "rewards/RewardPanelUi.h"
 #include "rewards/wheel/DailySpinWheel.h"
 #include "engine/audio/AudioClip.h"
@@ -76,11 +77,15 @@ MyGame::ScenePart wheel("TD", 208, "SpinWheel", [](engine::Scene&) {
     w->openPanelButton = open;
     w->closeButton = close;
     w->spinsRemainingLabel = Text(p, "Tickets", "", 44, {0, 500}, {700, 70});
-    w->spinDurationSeconds = data.Get("spinDurationSeconds", w->spinDurationSeconds, 0.5f, 60.0f);
-    w->minExtraRevolutions = data.Get("minExtraRevolutions", w->minExtraRevolutions, 1, 50);
-    w->maxExtraRevolutions = data.Get("maxExtraRevolutions", w->maxExtraRevolutions, 1, 50);
-    w->surpriseDegrees = data.Get("surpriseDegrees", w->surpriseDegrees, 0.0f, 90.0f);
-    w->surpriseChance = data.Get("surpriseChance", w->surpriseChance, 0.0f, 1.0f);
+    using Table = MyGame::TuningTable<DailySpinWheel>;
+    static const Table table{
+        Table::Field("spinDurationSeconds", &DailySpinWheel::spinDurationSeconds, 0.5f, 60.0f),
+        Table::Field("minExtraRevolutions", &DailySpinWheel::minExtraRevolutions, 1, 50),
+        Table::Field("maxExtraRevolutions", &DailySpinWheel::maxExtraRevolutions, 1, 50),
+        Table::Field("surpriseDegrees", &DailySpinWheel::surpriseDegrees, 0.0f, 90.0f),
+        Table::Field("surpriseChance", &DailySpinWheel::surpriseChance, 0.0f, 1.0f),
+    };
+    MyGame::ApplyTuning(data, table, *w);
 
     for (const MyGame::DataFile& s : data.Records("slots")) {
         DailySpinWheel::RewardSlot slot;
