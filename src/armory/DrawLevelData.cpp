@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "armory/LevelManager.h"
 
 namespace {
@@ -70,11 +71,13 @@ void DrawLevelData::Apply(LevelManager& levels, const DataFile& data) {
           ReadRows(data, "spellLevels", "unlockedSpellRarities", &SpellLevelData::unlockedSpellRarities), "spellLevels");
     apply(levels.petLevels, ReadRows(data, "petLevels", "unlockedPetRarities", &PetLevelData::unlockedPetRarities),
           "petLevels");
-    levels.petParagonBasePoints = data.Get("petParagonBasePoints", levels.petParagonBasePoints, 1, 1000000000);
-    levels.petParagonPointsGrowth = data.Get("petParagonPointsGrowth", levels.petParagonPointsGrowth, 0, 1000000000);
-    levels.petParagonStoneBonusPerLevel =
-        data.Get("petParagonStoneBonusPerLevel", levels.petParagonStoneBonusPerLevel, 0.0f, 10.0f);
-    levels.petParagonStoneBonusCap = data.Get("petParagonStoneBonusCap", levels.petParagonStoneBonusCap, 0.0f, 100.0f);
-    levels.awakeningMythicUnlockPetLevel =
-        data.Get("awakeningMythicUnlockPetLevel", levels.awakeningMythicUnlockPetLevel, 1, 1000);
+    using Table = MyGame::TuningTable<LevelManager>;
+    static const Table table{
+        Table::Field("petParagonBasePoints", &LevelManager::petParagonBasePoints, 1, 1000000000),
+        Table::Field("petParagonPointsGrowth", &LevelManager::petParagonPointsGrowth, 0, 1000000000),
+        Table::Field("petParagonStoneBonusPerLevel", &LevelManager::petParagonStoneBonusPerLevel, 0.0f, 10.0f),
+        Table::Field("petParagonStoneBonusCap", &LevelManager::petParagonStoneBonusCap, 0.0f, 100.0f),
+        Table::Field("awakeningMythicUnlockPetLevel", &LevelManager::awakeningMythicUnlockPetLevel, 1, 1000),
+    };
+    MyGame::ApplyTuning(data, table, levels);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "armory/ArmorManager.h"
 #include "armory/BowManager.h"
 #include "armory/PlayerStats.h"
@@ -147,9 +148,13 @@ std::vector<DrawButtonSpec> ItemCatalogData::Apply(Manager& manager, const DataF
     }
     if (data.ReplacesDefault("spawnConfigurations", configs.size())) manager.spawnConfigurations = std::move(configs);
     if (manager.spawnConfigurations.empty()) manager.spawnConfigurations.push_back({Rarity::Common, {{Rarity::Common, 100}}});
-    manager.baseMaxProgress = data.Get("baseMaxProgress", manager.baseMaxProgress, 1, 1000);
-    manager.pityEnabled = data.Get("pityEnabled", manager.pityEnabled);
-    manager.pityPersistBetweenSessions = data.Get("pityPersistBetweenSessions", manager.pityPersistBetweenSessions);
+    using Table = MyGame::TuningTable<Manager>;
+    static const Table table{
+        Table::Field("baseMaxProgress", &Manager::baseMaxProgress, 1, 1000),
+        Table::Field("pityEnabled", &Manager::pityEnabled),
+        Table::Field("pityPersistBetweenSessions", &Manager::pityPersistBetweenSessions),
+    };
+    MyGame::ApplyTuning(data, table, manager);
     if (data.Has("pityFromRarity"))
         if (std::optional<Rarity> r = ReadRarity<Rarity>(data, "pityFromRarity")) manager.pityFromRarity = *r;
 

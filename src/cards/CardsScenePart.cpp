@@ -5,6 +5,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/ConfirmationPanel.h"
 #include "app/pools/PooledId.h"
@@ -295,10 +296,14 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     armory.lvlUpButton = MakeButton("CardLvlUpButton", &view->transform(), "Lvl Up", gold, {column, 48}, buttonSize);
     auto* hold = armory.lvlUpButton->gameObject()->AddComponent<HoldToLvlUpButton>();
     hold->armory = &armory;
-    hold->initialDelay = data.Get("lvlUpHold.initialDelay", 0.2f, 0.0f, 2.0f);
-    hold->startInterval = data.Get("lvlUpHold.startInterval", 0.3f, 0.01f, 2.0f);
-    hold->endInterval = data.Get("lvlUpHold.endInterval", 0.05f, 0.01f, 2.0f);
-    hold->fadeInTime = data.Get("lvlUpHold.fadeInTime", 0.8f, 0.0f, 10.0f);
+    using Table = MyGame::TuningTable<HoldToLvlUpButton>;
+    static const Table table{
+        Table::Field("initialDelay", &HoldToLvlUpButton::initialDelay, 0.0f, 2.0f, 0.2f),
+        Table::Field("startInterval", &HoldToLvlUpButton::startInterval, 0.01f, 2.0f, 0.3f),
+        Table::Field("endInterval", &HoldToLvlUpButton::endInterval, 0.01f, 2.0f, 0.05f),
+        Table::Field("fadeInTime", &HoldToLvlUpButton::fadeInTime, 0.0f, 10.0f, 0.8f),
+    };
+    MyGame::ApplyTuning(data, table, *hold, "lvlUpHold.");
     armory.extractButton = MakeButton("ExtractButton", &view->transform(), "Extract", red, {column, 0}, buttonSize);
     armory.closePreviewButton =
         MakeButton("ClosePreviewButton", &view->transform(), "Close", pale, {column, -48}, buttonSize);
@@ -370,10 +375,14 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     auto* folding = foldingObject->AddComponent<FilterUIController>();
     folding->filterVisibilityToggle = filterToggle;
     folding->filterButtonContainer = filters;
-    folding->animDuration = data.Get("filterRow.animDuration", folding->animDuration, 0.01f, 5.0f);
-    folding->animStagger = data.Get("filterRow.animStagger", folding->animStagger, 0.0f, 2.0f);
-    folding->startPitch = data.Get("filterRow.startPitch", folding->startPitch, 0.5f, 2.0f);
-    folding->pitchDecrease = data.Get("filterRow.pitchDecrease", folding->pitchDecrease, 0.0f, 0.5f);
+    using FilterTable = MyGame::TuningTable<FilterUIController>;
+    static const FilterTable filterTable{
+        FilterTable::Field("animDuration", &FilterUIController::animDuration, 0.01f, 5.0f),
+        FilterTable::Field("animStagger", &FilterUIController::animStagger, 0.0f, 2.0f),
+        FilterTable::Field("startPitch", &FilterUIController::startPitch, 0.5f, 2.0f),
+        FilterTable::Field("pitchDecrease", &FilterUIController::pitchDecrease, 0.0f, 0.5f),
+    };
+    MyGame::ApplyTuning(data, filterTable, *folding, "filterRow.");
     foldingObject->SetActive(true);
     const engine::Ref<FilterUIController> foldingRef = folding;
 
@@ -477,9 +486,13 @@ MyGame::ScenePart soulArmory("TD", 25, "SoulArmory", [](engine::Scene&) {
         CardViewFx::Attach(view);
     }
     SoulArmoryTuning tuning;
-    tuning.eternalStarterBowAttack = data.Get("eternalStarter.bowAttack", 100, 1, 1000000);
-    tuning.eternalStarterArmorFlatHp = data.Get("eternalStarter.armorFlatHp", 100, 1, 1000000);
-    tuning.eternalStarterSpellDamagePercent = data.Get("eternalStarter.spellDamagePercent", 100.0f, 1.0f, 100000.0f);
+    using Table = MyGame::TuningTable<SoulArmoryTuning>;
+    static const Table table{
+        Table::Field("bowAttack", &SoulArmoryTuning::eternalStarterBowAttack, 1, 1000000, 100),
+        Table::Field("armorFlatHp", &SoulArmoryTuning::eternalStarterArmorFlatHp, 1, 1000000, 100),
+        Table::Field("spellDamagePercent", &SoulArmoryTuning::eternalStarterSpellDamagePercent, 1.0f, 100000.0f, 100.0f),
+    };
+    MyGame::ApplyTuning(data, table, tuning, "eternalStarter.");
     armory->SetTuning(tuning);
     BuildScreen(*armory, data);
     object->SetActive(true);

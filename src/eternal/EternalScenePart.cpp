@@ -27,6 +27,7 @@
 #include "rewards/ranks/RankManager.h"
 #include "spells/SpellManager.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "engine/core/GameObject.h"
 #include "eternal/EternalStatsManager.h"
 #include "eternal/EternalWaveSettings.h"
@@ -53,9 +54,13 @@ MyGame::ScenePart settings("TD", 24, "EternalWaveSettings", [](engine::Scene&) {
     // Inactive while the fields are set: the settings reach the session when it wakes.
     holder->SetActive(false);
     auto* s = holder->AddComponent<EternalWaveSettings>();
-    s->attemptsPerDay = data.Get("session.attemptsPerDay", s->attemptsPerDay, 1, 100000);
-    s->sessionDurationHours = data.Get("session.durationHours", s->sessionDurationHours, 1.0 / 60.0, 24.0 * 7.0);
-    s->disableScheduleInEditor = data.Get("session.disableScheduleInEditor", s->disableScheduleInEditor);
+    using Table = MyGame::TuningTable<EternalWaveSettings>;
+    static const Table table{
+        Table::Field("attemptsPerDay", &EternalWaveSettings::attemptsPerDay, 1, 100000),
+        Table::Field("durationHours", &EternalWaveSettings::sessionDurationHours, 1.0 / 60.0, 24.0 * 7.0),
+        Table::Field("disableScheduleInEditor", &EternalWaveSettings::disableScheduleInEditor),
+    };
+    MyGame::ApplyTuning(data, table, *s, "session.");
     holder->SetActive(true);
 });
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/format/NumberFormatter.h"
 
 engine::BigDouble EternalStats::GetCostForLevel(int targetLevel) const {
@@ -25,6 +26,28 @@ std::string EternalStats::GetFormattedValue(float value) const {
     return NumberFormatter::FormatStat(engine::BigDouble(value), 2);
 }
 
+namespace {
+
+const MyGame::TuningTable<EternalStats>& StatTable() {
+    using Table = MyGame::TuningTable<EternalStats>;
+    static const Table table{
+        Table::Field("description", &EternalStats::descriptionTemplate),
+        Table::Field("icon", &EternalStats::icon, std::string()),
+        Table::Field("costExponent", &EternalStats::costExponent, 0.0f, 10.0f),
+        Table::Field("costUsesMultiplicativeGrowth", &EternalStats::costUsesMultiplicativeGrowth),
+        Table::Field("costGrowthBase", &EternalStats::costGrowthBase, 1.0f, 100.0f),
+        Table::Field("baseValue", &EternalStats::baseValue, -1000.0f, 1000.0f),
+        Table::Field("valueIncreasePerLevel", &EternalStats::valueIncreasePerLevel, -1000.0f, 1000.0f),
+        Table::Field("valueUsesMultiplicativeGrowth", &EternalStats::valueUsesMultiplicativeGrowth),
+        Table::Field("valueGrowthBase", &EternalStats::valueGrowthBase, 0.0f, 100.0f),
+        Table::Field("isPercentage", &EternalStats::isPercentage),
+        Table::Field("maxLevel", &EternalStats::maxLevel, 0, 1000000),
+    };
+    return table;
+}
+
+}  // namespace
+
 std::vector<EternalStats> EternalStats::LoadAll(std::string_view text) {
     const MyGame::DataFile data = text.empty() ? MyGame::DataFile("eternalStats.json")
                                                : MyGame::DataFile::FromText("eternalStats.json", text);
@@ -34,18 +57,8 @@ std::vector<EternalStats> EternalStats::LoadAll(std::string_view text) {
         s.statID = r.Get("id", std::string());
         if (s.statID.empty()) continue;
         s.statName = r.Get("name", s.statID);
-        s.descriptionTemplate = r.Get("description", s.descriptionTemplate);
-        s.icon = r.Get("icon", std::string());
+        MyGame::ApplyTuning(r, StatTable(), s);
         s.baseCost = engine::BigDouble(r.Get("baseCost", 1.0, 0.0, 1e15));
-        s.costExponent = r.Get("costExponent", s.costExponent, 0.0f, 10.0f);
-        s.costUsesMultiplicativeGrowth = r.Get("costUsesMultiplicativeGrowth", s.costUsesMultiplicativeGrowth);
-        s.costGrowthBase = r.Get("costGrowthBase", s.costGrowthBase, 1.0f, 100.0f);
-        s.baseValue = r.Get("baseValue", s.baseValue, -1000.0f, 1000.0f);
-        s.valueIncreasePerLevel = r.Get("valueIncreasePerLevel", s.valueIncreasePerLevel, -1000.0f, 1000.0f);
-        s.valueUsesMultiplicativeGrowth = r.Get("valueUsesMultiplicativeGrowth", s.valueUsesMultiplicativeGrowth);
-        s.valueGrowthBase = r.Get("valueGrowthBase", s.valueGrowthBase, 0.0f, 100.0f);
-        s.isPercentage = r.Get("isPercentage", s.isPercentage);
-        s.maxLevel = r.Get("maxLevel", s.maxLevel, 0, 1000000);
         out.push_back(std::move(s));
     }
     return out;

@@ -5,6 +5,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "flask/ArtifactOfferPanelController.h"
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/GameObject.h"
@@ -102,17 +103,20 @@ MyGame::ScenePart artifactOffer("TD", 26, "ArtifactOffer", [](engine::Scene&) {
     offer->closePanelButton = close;
     offer->openHintObject = hint->gameObject();
     offer->panelCanvasGroup = panel->AddComponent<engine::PanelGroup>();
-    const std::string o = "artifactOffer.";
-    offer->startOpen = data.Get(o + "startOpen", offer->startOpen);
-    offer->closeWhenClickingOutside = data.Get(o + "closeWhenClickingOutside", offer->closeWhenClickingOutside);
-    offer->requireEmptyDrawChargesToShow = data.Get(o + "requireEmptyDrawChargesToShow", offer->requireEmptyDrawChargesToShow);
-    offer->animateFromFlask = data.Get(o + "animateFromFlask", offer->animateFromFlask);
-    offer->animateCloseToFlask = data.Get(o + "animateCloseToFlask", offer->animateCloseToFlask);
-    offer->openDuration = data.Get(o + "openDuration", offer->openDuration, 0.0f, 5.0f);
-    offer->closeDuration = data.Get(o + "closeDuration", offer->closeDuration, 0.0f, 5.0f);
-    offer->openDelayAfterDrawResolve = data.Get(o + "openDelayAfterDrawResolve", offer->openDelayAfterDrawResolve, 0.0f, 10.0f);
-    offer->openStartScale = data.Get(o + "openStartScale", offer->openStartScale, 0.0f, 2.0f);
-    offer->artifactChargesTemplate = data.Get(o + "artifactChargesTemplate", offer->artifactChargesTemplate);
+    using Table = MyGame::TuningTable<ArtifactOfferPanelController>;
+    static const Table table{
+        Table::Field("startOpen", &ArtifactOfferPanelController::startOpen),
+        Table::Field("closeWhenClickingOutside", &ArtifactOfferPanelController::closeWhenClickingOutside),
+        Table::Field("requireEmptyDrawChargesToShow", &ArtifactOfferPanelController::requireEmptyDrawChargesToShow),
+        Table::Field("animateFromFlask", &ArtifactOfferPanelController::animateFromFlask),
+        Table::Field("animateCloseToFlask", &ArtifactOfferPanelController::animateCloseToFlask),
+        Table::Field("openDuration", &ArtifactOfferPanelController::openDuration, 0.0f, 5.0f),
+        Table::Field("closeDuration", &ArtifactOfferPanelController::closeDuration, 0.0f, 5.0f),
+        Table::Field("openDelayAfterDrawResolve", &ArtifactOfferPanelController::openDelayAfterDrawResolve, 0.0f, 10.0f),
+        Table::Field("openStartScale", &ArtifactOfferPanelController::openStartScale, 0.0f, 2.0f),
+        Table::Field("artifactChargesTemplate", &ArtifactOfferPanelController::artifactChargesTemplate),
+    };
+    MyGame::ApplyTuning(data, table, *offer, "artifactOffer.");
     panel->SetActive(true);
 
     if (SoulArmoryManager* armory = SoulArmoryManager::Instance) {

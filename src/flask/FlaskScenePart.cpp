@@ -5,6 +5,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -265,12 +266,15 @@ MyGame::ScenePart flask("TD", 21, "Flask", [](engine::Scene&) {
         auto* go = engine::GameObject::Create("FlaskBuff");
         go->SetActive(false);
         buffs = go->AddComponent<FlaskBuff>();
-        buffs->dailyLimit = data.Get("buffs.dailyLimit", buffs->dailyLimit, 0, 100);
-        buffs->buffDurationMinutes = data.Get("buffs.buffDurationMinutes", buffs->buffDurationMinutes, 1, 100000);
-        buffs->chargeIntervalHours = data.Get("buffs.chargeIntervalHours", buffs->chargeIntervalHours, 0.001f, 10000.0f);
-        buffs->activeTimerPersistIntervalSeconds =
-            data.Get("buffs.activeTimerPersistIntervalSeconds", buffs->activeTimerPersistIntervalSeconds, 0.1f, 3600.0f);
-        buffs->isInGame = data.Get("buffs.isInGame", buffs->isInGame);
+        using Table = MyGame::TuningTable<FlaskBuff>;
+        static const Table table{
+            Table::Field("dailyLimit", &FlaskBuff::dailyLimit, 0, 100),
+            Table::Field("buffDurationMinutes", &FlaskBuff::buffDurationMinutes, 1, 100000),
+            Table::Field("chargeIntervalHours", &FlaskBuff::chargeIntervalHours, 0.001f, 10000.0f),
+            Table::Field("activeTimerPersistIntervalSeconds", &FlaskBuff::activeTimerPersistIntervalSeconds, 0.1f, 3600.0f),
+            Table::Field("isInGame", &FlaskBuff::isInGame),
+        };
+        MyGame::ApplyTuning(data, table, *buffs, "buffs.");
         go->SetActive(true);
     }
     SkillTreeManager::Hooks.setFlaskBuffDurationBonus = [](float bonus) {
