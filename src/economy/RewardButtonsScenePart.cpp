@@ -5,6 +5,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/PingSignal.h"
 #include "armory/ArmorManager.h"
@@ -74,9 +75,13 @@ AdButtonConfig BuildCard(engine::Transform* parent, const MyGame::DataFile& b, V
     cfg.resetFrequency = ReadEnum(b, "resetFrequency", ResetFrequency::Daily,
                                   {{"Daily", ResetFrequency::Daily}, {"Weekly", ResetFrequency::Weekly},
                                    {"Minutes", ResetFrequency::Minutes}});
-    cfg.dailyLimit = b.Get("dailyLimit", 1, 0, 1000);
-    cfg.minutesInterval = b.Get("minutesInterval", 30, 1, 60 * 24 * 7);
-    cfg.requiresAd = b.Get("requiresAd", true);
+    using Table = MyGame::TuningTable<AdButtonConfig>;
+    static const Table table{
+        Table::Field("dailyLimit", &AdButtonConfig::dailyLimit, 0, 1000, 1),
+        Table::Field("minutesInterval", &AdButtonConfig::minutesInterval, 1, 60 * 24 * 7, 30),
+        Table::Field("requiresAd", &AdButtonConfig::requiresAd, true),
+    };
+    MyGame::ApplyTuning(b, table, cfg);
     const int amount = b.Get("amount", 1, 0, 100000);
     switch (cfg.rewardType) {
         case RewardType::Bows: cfg.bowAmount = amount; break;

@@ -2,6 +2,7 @@
 // "RavenUIAnimation"), tuned from economy.json "shopRaven".
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "economy/ToggleAnimation.h"
 #include "engine/anim/Animator.h"
@@ -81,9 +82,13 @@ MyGame::ScenePart shopRaven("TD", 27, "ShopRaven", [](engine::Scene&) {
     engine::GameObject* go = image->gameObject();
     go->SetActive(false);
     auto* raven = go->AddComponent<ToggleAnimation>();
-    raven->soulShardReward = data.Get("shopRaven.soulShardReward", raven->soulShardReward, -1000, 100000);
-    raven->baseIntervalMinutes = data.Get("shopRaven.baseIntervalMinutes", raven->baseIntervalMinutes, 0.0f, 100000.0f);
-    raven->randomJitterMinutes = data.Get("shopRaven.randomJitterMinutes", raven->randomJitterMinutes, 0.0f, 100000.0f);
+    using Table = MyGame::TuningTable<ToggleAnimation>;
+    static const Table table{
+        Table::Field("soulShardReward", &ToggleAnimation::soulShardReward, -1000, 100000),
+        Table::Field("baseIntervalMinutes", &ToggleAnimation::baseIntervalMinutes, 0.0f, 100000.0f),
+        Table::Field("randomJitterMinutes", &ToggleAnimation::randomJitterMinutes, 0.0f, 100000.0f),
+    };
+    MyGame::ApplyTuning(data, table, *raven, "shopRaven.");
     auto* animator = go->AddComponent<engine::Animator>();
     animator->SetController(RavenController(raven->animationStateName));
     raven->animator = animator;

@@ -4,6 +4,7 @@
 
 #include "app/boot/BootUi.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/save/PPAdapter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -73,9 +74,13 @@ StoreReviewPromptController* BuildPanel() {
     c->rateButton = rate;
     c->noThanksButton = no;
     const MyGame::DataFile data("services.json");
-    c->title = data.Get("review.title", c->title);
-    c->body = data.Get("review.body", c->body);
-    c->androidStoreUrl = data.Get("storePageUrl", c->androidStoreUrl);
+    using Table = MyGame::TuningTable<StoreReviewPromptController>;
+    static const Table table{
+        Table::Field("review.title", &StoreReviewPromptController::title),
+        Table::Field("review.body", &StoreReviewPromptController::body),
+        Table::Field("storePageUrl", &StoreReviewPromptController::androidStoreUrl),
+    };
+    MyGame::ApplyTuning(data, table, *c);
     root->SetActive(true);
     return c;
 }

@@ -4,6 +4,7 @@
 #include "app/boot/Bootstrapper.h"
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "engine/core/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
@@ -49,15 +50,19 @@ MyGame::ScenePart bootstrapper("Boot", 31, "Bootstrapper", [](engine::Scene&) {
     auto* go = engine::GameObject::Create("Bootstrapper");
     auto* boot = go->AddComponent<Bootstrapper>();
     MyGame::DataFile data("boot.json");
-    boot->nextSceneName = data.Get("bootstrapper.nextSceneName", boot->nextSceneName);
-    boot->enableCloudSaveGate = data.Get("bootstrapper.enableCloudSaveGate", boot->enableCloudSaveGate);
-    boot->cloudConnectTimeoutSeconds = data.Get("bootstrapper.cloudConnectTimeoutSeconds", boot->cloudConnectTimeoutSeconds, 0.0f, 600.0f);
-    boot->minimumVisibleSeconds = data.Get("bootstrapper.minimumVisibleSeconds", boot->minimumVisibleSeconds, 0.0f, 60.0f);
-    boot->progressLerpSpeed = data.Get("bootstrapper.progressLerpSpeed", boot->progressLerpSpeed, 0.0f, 1000.0f);
-    boot->settleFramesBeforeFade = data.Get("bootstrapper.settleFramesBeforeFade", boot->settleFramesBeforeFade, 0, 600);
-    boot->holdAtFullProgressSeconds = data.Get("bootstrapper.holdAtFullProgressSeconds", boot->holdAtFullProgressSeconds, 0.0f, 60.0f);
-    boot->fadeOutDuration = data.Get("bootstrapper.fadeOutDuration", boot->fadeOutDuration, 0.0f, 60.0f);
-    boot->checkForStoreUpdateOnBoot = data.Get("bootstrapper.checkForStoreUpdateOnBoot", boot->checkForStoreUpdateOnBoot);
+    using Table = MyGame::TuningTable<Bootstrapper>;
+    static const Table table{
+        Table::Field("nextSceneName", &Bootstrapper::nextSceneName),
+        Table::Field("enableCloudSaveGate", &Bootstrapper::enableCloudSaveGate),
+        Table::Field("cloudConnectTimeoutSeconds", &Bootstrapper::cloudConnectTimeoutSeconds, 0.0f, 600.0f),
+        Table::Field("minimumVisibleSeconds", &Bootstrapper::minimumVisibleSeconds, 0.0f, 60.0f),
+        Table::Field("progressLerpSpeed", &Bootstrapper::progressLerpSpeed, 0.0f, 1000.0f),
+        Table::Field("settleFramesBeforeFade", &Bootstrapper::settleFramesBeforeFade, 0, 600),
+        Table::Field("holdAtFullProgressSeconds", &Bootstrapper::holdAtFullProgressSeconds, 0.0f, 60.0f),
+        Table::Field("fadeOutDuration", &Bootstrapper::fadeOutDuration, 0.0f, 60.0f),
+        Table::Field("checkForStoreUpdateOnBoot", &Bootstrapper::checkForStoreUpdateOnBoot),
+    };
+    MyGame::ApplyTuning(data, table, *boot, "bootstrapper.");
 });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/boot/LoadingScreen.h"
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "engine/core/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
@@ -30,10 +31,14 @@ MyGame::ScenePart loadingScreen("TD", 95, "LoadingScreen", [](engine::Scene&) {
     auto* screen = canvas->gameObject()->AddComponent<LoadingScreen>();
     screen->loadingSlider = bar;
     MyGame::DataFile data("boot.json");
-    screen->autoRunOnStart = data.Get("loadingScreen.autoRunOnStart", screen->autoRunOnStart);
-    screen->autoRunSceneName = data.Get("loadingScreen.autoRunSceneName", screen->autoRunSceneName);
-    screen->loadingDuration = data.Get("loadingScreen.loadingDuration", screen->loadingDuration, 0.0f, 600.0f);
-    screen->delayAfterLoading = data.Get("loadingScreen.delayAfterLoading", screen->delayAfterLoading, 0.0f, 60.0f);
+    using Table = MyGame::TuningTable<LoadingScreen>;
+    static const Table table{
+        Table::Field("autoRunOnStart", &LoadingScreen::autoRunOnStart),
+        Table::Field("autoRunSceneName", &LoadingScreen::autoRunSceneName),
+        Table::Field("loadingDuration", &LoadingScreen::loadingDuration, 0.0f, 600.0f),
+        Table::Field("delayAfterLoading", &LoadingScreen::delayAfterLoading, 0.0f, 60.0f),
+    };
+    MyGame::ApplyTuning(data, table, *screen, "loadingScreen.");
 });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/boot/BootUi.h"
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/ui/OptionsManager.h"
 #include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
@@ -147,9 +148,13 @@ MyGame::ScenePart options("TD", 15, "Options", [](engine::Scene&) {
     manager->qualityButton = quality;
     manager->qualityButtonText = qualityText;
     manager->versionText = version;
-    manager->autoCreateMissingToggles = data.Get("autoCreateMissingToggles", manager->autoCreateMissingToggles);
-    manager->postProcessingToggleLabel = data.Get("labels.postProcessing", manager->postProcessingToggleLabel);
-    manager->bossHudToggleLabel = data.Get("labels.bossHud", manager->bossHudToggleLabel);
+    using Table = MyGame::TuningTable<OptionsManager>;
+    static const Table table{
+        Table::Field("autoCreateMissingToggles", &OptionsManager::autoCreateMissingToggles),
+        Table::Field("labels.postProcessing", &OptionsManager::postProcessingToggleLabel),
+        Table::Field("labels.bossHud", &OptionsManager::bossHudToggleLabel),
+    };
+    MyGame::ApplyTuning(data, table, *manager);
     if (engine::Camera* camera = engine::Camera::main()) {
         manager->postProcessingCameraTargets.emplace_back(camera);
         // The field's vignette.

@@ -2,6 +2,7 @@
 // show once the meter is unlocked, the panel with its reset button and the bars.
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "combat/feedback/DamageBar.h"
 #include "combat/feedback/DamageMeterManager.h"
@@ -93,10 +94,14 @@ MyGame::ScenePart damageMeter("TD", 120, "DamageMeter", [](engine::Scene&) {
     column->childForceExpandHeight = false;
 
     DamageBar* templ = MakeBarTemplate();
-    templ->minBarWidth = data.Get("minBarWidth", templ->minBarWidth, 0.0f, 2000.0f);
-    templ->minRefreshInterval = data.Get("minRefreshInterval", templ->minRefreshInterval, 0.0f, 60.0f);
-    templ->percentThreshold = data.Get("percentThreshold", templ->percentThreshold, 0.0f, 100.0f);
-    templ->animationDuration = data.Get("animationDuration", templ->animationDuration, 0.0f, 60.0f);
+    using Table = MyGame::TuningTable<DamageBar>;
+    static const Table table{
+        Table::Field("minBarWidth", &DamageBar::minBarWidth, 0.0f, 2000.0f),
+        Table::Field("minRefreshInterval", &DamageBar::minRefreshInterval, 0.0f, 60.0f),
+        Table::Field("percentThreshold", &DamageBar::percentThreshold, 0.0f, 100.0f),
+        Table::Field("animationDuration", &DamageBar::animationDuration, 0.0f, 60.0f),
+    };
+    MyGame::ApplyTuning(data, table, *templ);
 
     meter->barsParent = bars->gameObject();
     meter->barPrefab = templ;
