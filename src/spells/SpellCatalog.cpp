@@ -6,6 +6,7 @@
 #include "app/data/DataFile.h"
 #include "app/data/TuningTable.h"
 #include "app/pools/PooledId.h"
+#include "app/ui/IconShapes.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/render/SpriteRenderer.h"
@@ -47,32 +48,13 @@ const std::vector<Default>& Defaults() {
     return list;
 }
 
-engine::ShapePart Part(engine::ShapePart::Kind kind, engine::Rect area, engine::Color fill) {
-    engine::ShapePart p;
-    p.kind = kind;
-    p.area = area;
-    p.fill = fill;
-    return p;
-}
-
-engine::ShapePart Poly(std::vector<engine::Vector2> points, engine::Color fill) {
-    engine::ShapePart p;
-    p.kind = engine::ShapePart::Kind::Polygon;
-    p.points = std::move(points);
-    p.fill = fill;
-    return p;
-}
+using IconShapes::Part;
+using IconShapes::Poly;
 
 // A rounded tile in the spell's colour with a simple white glyph of its kind.
 engine::ShapeSpec IconShape(const std::string& glyph, engine::Color tint) {
     using K = engine::ShapePart::Kind;
-    engine::ShapeSpec spec;
-    spec.width = spec.height = 96;
-    engine::ShapePart tile = Part(K::Box, {0.04f, 0.04f, 0.92f, 0.92f}, tint);
-    tile.corner = 0.22f;
-    tile.outline = engine::Color{0, 0, 0, 0.55f};
-    tile.outlineWidth = 3;
-    spec.Add(tile);
+    engine::ShapeSpec spec = IconShapes::Tile(tint, {0, 0, 0, 0.55f}, 3);
     const engine::Color w{1, 1, 1, 0.92f};
     const engine::Color dark{0.1f, 0.08f, 0.14f, 0.85f};
     if (glyph == "ring") {
