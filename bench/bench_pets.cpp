@@ -31,7 +31,7 @@
 #include "run/EnemySpawnerBody.h"
 #include "state/BonusGoblin.h"
 #include <cmath>
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 #include "pets/passives/PetPassiveRuntime.h"
 
 namespace {
@@ -54,7 +54,7 @@ public:
 
         auto* go = engine::GameObject::Create("PetManager");
         go->SetActive(false);
-        manager = go->AddComponent<PetManager>();
+        manager = go->AddComponent<PetManagerBody>();
         for (int i = 0; i < 12; ++i) {
             auto pet = std::make_shared<PetDefinition>();
             pet->petName = "Pet " + std::to_string(i);
@@ -77,7 +77,7 @@ public:
         std::error_code ec;
         if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
     }
-    PetManager* manager = nullptr;
+    PetManagerBody* manager = nullptr;
 
 private:
     std::string dir_;
@@ -216,7 +216,7 @@ bool PrepareCrowdedField(vbench::ScratchFolder& folder, FieldPets which) {
     engine::Engine::SetHeadlessStep(true);
     if (EnemySpawner* s = EnemySpawner::Instance) s->autoStartGameOnSceneStart = false;
     for (int i = 0; i < 5; ++i) engine::Engine::Step(kPetFrame);
-    PetManager* pets = PetManager::Instance;
+    PetManagerBody* pets = PetManagerBody::Running();
     auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
     engine::GameObject* castle = engine::GameObject::FindWithTag("castle");
     if (!pets || !spawner || spawner->enemyPrefabs.empty() || !castle) return false;
@@ -267,7 +267,7 @@ void BM_PetsCrowdedFieldFrame(benchmark::State& state) {
         return;
     }
     if (which == FieldPets::Deer) {
-        PetManager* pets = PetManager::Instance;
+        PetManagerBody* pets = PetManagerBody::Running();
         const PetRef stag = pets->slots[0].equippedPet;
         auto* deer = stag ? dynamic_cast<DeerChargePassiveSO*>(stag->threeStarPassives.at(0).get()) : nullptr;
         const PetPassiveContext ctx(pets->gameObject(), stag, 0, pets->GetEquippedInstance(0), pets,
@@ -279,7 +279,7 @@ void BM_PetsCrowdedFieldFrame(benchmark::State& state) {
         }
     }
     if (which == FieldPets::Fox) {
-        PetManager* pets = PetManager::Instance;
+        PetManagerBody* pets = PetManagerBody::Running();
         const PetRef kit = pets->slots[0].equippedPet;
         auto* fox = kit ? dynamic_cast<FoxCollectorPassiveSO*>(kit->threeStarPassives.at(0).get()) : nullptr;
         const PetPassiveContext ctx(pets->gameObject(), kit, 0, pets->GetEquippedInstance(0), pets,
@@ -292,7 +292,7 @@ void BM_PetsCrowdedFieldFrame(benchmark::State& state) {
         }
     }
     if (which == FieldPets::PixieAndWisps) {
-        PetManager* pets = PetManager::Instance;
+        PetManagerBody* pets = PetManagerBody::Running();
         WispPassiveSO::SyncGroup* group = WispPassiveSO::GroupOf(pets);
         const PetPassiveContext owl(pets->gameObject(), pets->slots[0].equippedPet, 0, pets->GetEquippedInstance(0), pets,
                                     PetPassiveTier::ThreeStar, 0, 1);

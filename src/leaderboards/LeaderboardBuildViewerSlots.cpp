@@ -100,8 +100,8 @@ int V::ResolveLeaderboardPetSlotCount(const LeaderboardBossCardMetadata* b) {
     if (b)
         if (auto n = RecordedCount(b->equippedPets, b->petSlotCount, LeaderboardPetSlotCount, true)) return *n;
     PetManager* pets = PetManager::Instance;
-    if (!pets || !pets->IsAlive() || pets->slots.empty()) return 3;
-    return std::clamp(static_cast<int>(pets->slots.size()), 1, 3);
+    if (!pets || !pets->IsAlive() || pets->Slots().empty()) return 3;
+    return std::clamp(static_cast<int>(pets->Slots().size()), 1, 3);
 }
 
 int V::ResolveLeaderboardSpellSlotCount(const LeaderboardBossCardMetadata* b) {

@@ -1,33 +1,20 @@
 #include "pets/DrawPetButton.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "app/ui/TooltipSystem.h"
 #include "economy/CurrencyManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 #include "state/ProgressView.h"
 #include "state/RunSaves.h"
 #include "state/RunView.h"
 
-namespace {
-
-bool StartsWithCostPanel(const std::string& name) {
-    static constexpr std::string_view prefix = "costpanel";
-    if (name.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(name[i])) != prefix[i]) return false;
-    return true;
-}
-
-}  // namespace
-
 void DrawPetButton::Awake() {
     if (!button) button = gameObject()->GetComponent<engine::Button>();
-    if (!petManager) petManager = PetManager::Instance ? PetManager::Instance : engine::FindObjectOfType<PetManager>();
+    if (!petManager) petManager = PetManagerBody::Running();
     RefreshCostText();
 }
 
@@ -51,8 +38,7 @@ void DrawPetButton::OnDisable() {
 }
 
 bool DrawPetButton::TrySubscribeToSoulShardChanges() {
-    if (!currencyManager)
-        currencyManager = CurrencyManager::Instance ? CurrencyManager::Instance : engine::FindObjectOfType<CurrencyManager>();
+    if (!currencyManager) currencyManager = CurrencyManager::Instance;
     CurrencyManager* book = currencyManager.get();
     if (!book) return false;
     shardsSub_.Reset();
@@ -66,18 +52,7 @@ engine::Routine DrawPetButton::WaitForCurrencyManager() {
     if (isActiveAndEnabled()) TrySubscribeToSoulShardChanges();
 }
 
-void DrawPetButton::FindCostText() {
-    for (engine::Label* label : gameObject()->GetComponentsInChildren<engine::Label>(true)) {
-        for (engine::Transform* t = &label->transform(); t && t != &transform(); t = t->parent())
-            if (StartsWithCostPanel(t->gameObject()->name())) {
-                costText = label;
-                return;
-            }
-    }
-}
-
 void DrawPetButton::RefreshCostText() {
-    if (!costText) FindCostText();
     if (auto* l = costText.get()) l->SetText(std::to_string(std::max(cost, 0)));
 }
 
@@ -91,10 +66,10 @@ void DrawPetButton::SetCost(int newCost) {
 void DrawPetButton::SetDrawCount(int newCount) { numberOfPets = std::max(newCount, 1); }
 
 bool DrawPetButton::IsPetSummoningUnlocked() const {
-    if (const PetManager* m = petManager.get()) return m->IsPetSummoningUnlocked();
+    if (const PetManagerBody* m = petManager.get()) return m->IsPetSummoningUnlocked();
     if (ProgressView::PrestigeUnlocked()) return true;
-    return PetManager::GetCurrentWorldNumberForUnlockChecks() >=
-           std::max(PetManager::GetPetSummoningUnlockWorldNumberStatic(), 1);
+    return PetManagerBody::GetCurrentWorldNumberForUnlockChecks() >=
+           std::max(PetManagerBody::GetPetSummoningUnlockWorldNumberStatic(), 1);
 }
 
 void DrawPetButton::UpdateButtonInteractivity(int current) {
@@ -115,7 +90,7 @@ void DrawPetButton::OnPointerClick(engine::PointerEventData&) {
 }
 
 void DrawPetButton::OnButtonClicked() {
-    PetManager* m = petManager.get();
+    PetManagerBody* m = petManager.get();
     if (!m) return;
     if (!m->IsPetSummoningUnlocked()) {
         ShowLockedTooltip();
@@ -126,7 +101,7 @@ void DrawPetButton::OnButtonClicked() {
 
 std::string DrawPetButton::BuildLockedTooltipText() const {
     const int world = petManager ? petManager->PetSummoningUnlockDisplayWorld()
-                                 : PetManager::GetPetSummoningUnlockDisplayWorldStatic();
+                                 : PetManagerBody::GetPetSummoningUnlockDisplayWorldStatic();
     return "Unlocks at\nWorld " + std::to_string(world);
 }
 

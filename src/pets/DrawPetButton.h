@@ -1,5 +1,5 @@
 #pragma once
-// A summon button of the summoning panel: its soul-shard price under a "CostPanel", pressable
+// A summon button of the summoning panel: its soul-shard price (the label it is handed), pressable
 // only while the player can pay and summoning is open; while locked a tap (which arrives even
 // on a disabled button) says at which world summoning opens.
 #include <string>
@@ -15,14 +15,14 @@ class Button;
 class Label;
 }  // namespace engine
 class CurrencyManager;
-class PetManager;
+class PetManagerBody;
 
 class DrawPetButton : public engine::Behaviour<DrawPetButton>, public engine::IPointerClickHandler {
 public:
     int numberOfPets = 1;
     int cost = 0;
     engine::Ref<engine::Label> costText;
-    engine::Ref<PetManager> petManager;
+    engine::Ref<PetManagerBody> petManager;
     float lockedTooltipDuration = 1.8f;
     engine::Color lockedTooltipBackground{0.08f, 0.08f, 0.08f, 0.9f};
     engine::Color lockedTooltipTextColor{0.98f, 0.96f, 0.9f, 1};
@@ -33,7 +33,6 @@ public:
     void SetCost(int newCost);
     void SetDrawCount(int newCount);
     void RefreshCostText();
-    void FindCostText();
     void UpdateButtonInteractivity(int current);
     bool IsPetSummoningUnlocked() const;
     void ShowLockedTooltip();

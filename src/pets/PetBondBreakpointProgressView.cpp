@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 
 // --- a marker ----------------------------------------------------------------------------------
 
@@ -77,7 +77,7 @@ void PetBondBreakpointProgressView::BuildConfiguredBreakpoints() {
     configuredBreakpointLevels.clear();
     configuredBreakpointLabels.clear();
     int maxLevel = DefaultMaxBreakpointLevel;
-    if (PetManager* m = cachedPetManager.get())
+    if (PetManagerBody* m = cachedPetManager.get())
         m->PopulateBondGrowthBreakpointUiData(&configuredBreakpointLevels, &configuredBreakpointLabels, maxLevel);
     if (configuredBreakpointLevels.empty()) {
         maxLevel = DefaultMaxBreakpointLevel;
@@ -99,7 +99,7 @@ int32_t PetBondBreakpointProgressView::CalculateConfigHash() const {
 
 void PetBondBreakpointProgressView::RefreshRuntimeConfiguration(bool forceRebuild) {
     if (!cachedPetManager)
-        cachedPetManager = PetManager::Instance ? PetManager::Instance : engine::FindObjectOfType<PetManager>();
+        cachedPetManager = PetManagerBody::Running();
     BuildConfiguredBreakpoints();
     const int32_t hash = CalculateConfigHash();
     if (forceRebuild || hash != cachedConfigHash) {

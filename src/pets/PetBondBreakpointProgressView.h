@@ -20,7 +20,7 @@ class Image;
 class Label;
 class RectTransform;
 }  // namespace engine
-class PetManager;
+class PetManagerBody;
 
 class PetBondBreakpointMarkerView : public engine::Behaviour<PetBondBreakpointMarkerView>,
                                     public engine::IPointerEnterHandler,
@@ -67,7 +67,7 @@ public:
     std::vector<engine::Ref<PetBondBreakpointMarkerView>> runtimeMarkers;
     std::vector<int> configuredBreakpointLevels;
     std::vector<std::string> configuredBreakpointLabels;
-    engine::Ref<PetManager> cachedPetManager;
+    engine::Ref<PetManagerBody> cachedPetManager;
     int maxBreakpointLevel = DefaultMaxBreakpointLevel;
     int32_t cachedConfigHash = std::numeric_limits<int32_t>::min();
 

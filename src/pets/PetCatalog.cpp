@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "app/data/DataFile.h"
+#include "app/data/TextTrim.h"
+#include "app/ui/IconShapes.h"
 #include "engine/render/SpriteRegistry.h"
-#include "pets/PetManager.h"
+#include "pets/PetTuning.h"
 #include "pets/passives/PetPassiveClasses.h"
 
 namespace {
@@ -148,32 +150,13 @@ std::vector<PetSpawnConfiguration> DefaultSpawnTables() {
     };
 }
 
-engine::ShapePart Part(engine::ShapePart::Kind kind, engine::Rect area, engine::Color fill) {
-    engine::ShapePart p;
-    p.kind = kind;
-    p.area = area;
-    p.fill = fill;
-    return p;
-}
-
-engine::ShapePart Poly(std::vector<engine::Vector2> points, engine::Color fill) {
-    engine::ShapePart p;
-    p.kind = engine::ShapePart::Kind::Polygon;
-    p.points = std::move(points);
-    p.fill = fill;
-    return p;
-}
+using IconShapes::Part;
+using IconShapes::Poly;
 
 // A rounded tile in the rarity's colour with a simple creature of the pet's look.
 engine::ShapeSpec IconShape(const std::string& look, engine::Color tint, engine::Color frame) {
     using K = engine::ShapePart::Kind;
-    engine::ShapeSpec spec;
-    spec.width = spec.height = 96;
-    engine::ShapePart tile = Part(K::Box, {0.04f, 0.04f, 0.92f, 0.92f}, {0.12f, 0.11f, 0.16f, 1});
-    tile.corner = 0.22f;
-    tile.outline = frame;
-    tile.outlineWidth = 5;
-    spec.Add(tile);
+    engine::ShapeSpec spec = IconShapes::Tile({0.12f, 0.11f, 0.16f, 1}, frame, 5);
     const engine::Color eye{0.08f, 0.06f, 0.1f, 1};
     if (look == "bird") {
         spec.Add(Part(K::Ellipse, {0.26f, 0.22f, 0.48f, 0.46f}, tint))
@@ -371,11 +354,7 @@ Catalogue Read(const MyGame::DataFile& data, const MyGame::DataFile* passiveData
     c.passives = ReadPassives(passiveData);
     auto findPassive = [&](std::string_view name) -> PetPassiveRef {
         for (const PetPassiveRef& p : c.passives)
-            if (p && p->name.size() == name.size() &&
-                std::equal(name.begin(), name.end(), p->name.begin(), [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                }))
-                return p;
+            if (p && MyGame::text::EqualsIgnoreCase(p->name, name)) return p;
         return nullptr;
     };
     // A tier list by asset names; an unknown name is named and left out.
@@ -555,16 +534,16 @@ Catalogue Read(const MyGame::DataFile& data, const MyGame::DataFile* passiveData
     return c;
 }
 
-void Apply(PetManager& manager, const Catalogue& catalogue) {
-    manager.allPets = catalogue.pets;
+void Apply(PetTuning& tuning, const Catalogue& catalogue) {
+    tuning.allPets = catalogue.pets;
     // Every asset is known by name, listed by a pet or not.
-    manager.globalThreeStarPassives = catalogue.passives;
-    manager.statTemplates.clear();
-    for (const PetStatTemplate& t : catalogue.statTemplates) manager.statTemplates.push_back(std::make_shared<PetStatTemplate>(t));
-    manager.slotRequirements.clear();
-    for (const std::string& text : catalogue.slotRequirements) manager.slotRequirements.push_back({text});
-    manager.spawnConfigurations = catalogue.spawnConfigurations;
-    manager.bondingStoneAmountByRarity = catalogue.bondingStoneAmountByRarity;
+    tuning.globalThreeStarPassives = catalogue.passives;
+    tuning.statTemplates.clear();
+    for (const PetStatTemplate& t : catalogue.statTemplates) tuning.statTemplates.push_back(std::make_shared<PetStatTemplate>(t));
+    tuning.slotRequirements.clear();
+    for (const std::string& text : catalogue.slotRequirements) tuning.slotRequirements.push_back({text});
+    tuning.spawnConfigurations = catalogue.spawnConfigurations;
+    tuning.bondingStoneAmountByRarity = catalogue.bondingStoneAmountByRarity;
 }
 
 }  // namespace PetCatalog

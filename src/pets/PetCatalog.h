@@ -12,7 +12,7 @@
 namespace MyGame {
 class DataFile;
 }
-class PetManager;
+struct PetTuning;
 
 namespace PetCatalog {
 
@@ -48,7 +48,7 @@ Catalogue Read(const MyGame::DataFile& data, const MyGame::DataFile* passives = 
 // The passive assets of petPassives.json over the code's (the makers of
 // pets/passives/PetPassiveClasses.h build each by its "class").
 std::vector<PetPassiveRef> ReadPassives(const MyGame::DataFile* passives);
-// Hands the catalogue to a manager that has not woken yet.
-void Apply(PetManager& manager, const Catalogue& catalogue);
+// Writes the catalogue into the record the manager is given before it wakes.
+void Apply(PetTuning& tuning, const Catalogue& catalogue);
 
 }  // namespace PetCatalog

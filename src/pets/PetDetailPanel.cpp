@@ -12,7 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "pets/PetCatalog.h"
 #include "pets/PetListItemView.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 #include "pets/PetStarRow.h"
 #include "pets/PetStatRollPanel.h"
 
@@ -21,8 +21,6 @@ namespace {
 void SetLabel(engine::Label* label, const std::string& text) {
     if (label && label->text() != text) label->SetText(text);
 }
-
-std::string Trimmed(const std::string& s) { return std::string(MyGame::text::Trim(s)); }
 
 }  // namespace
 
@@ -63,8 +61,8 @@ void PetDetailPanel::OnDestroy() {
     equipClick_.Reset();
 }
 
-PetManager* PetDetailPanel::ResolveManager() {
-    if (!petManager) petManager = PetManager::Instance;
+PetManagerBody* PetDetailPanel::ResolveManager() {
+    if (!petManager) petManager = PetManagerBody::Running();
     return petManager.get();
 }
 
@@ -137,7 +135,7 @@ void PetDetailPanel::Hide() {
 
 void PetDetailPanel::RefreshCurrentSelectionDisplay() {
     if (!currentPet) return;
-    if (PetManager* m = ResolveManager())
+    if (PetManagerBody* m = ResolveManager())
         if (PetInstanceRef owned = m->GetOwnedPetInstance(currentPet)) currentInstance = owned;
     UpdateDescription();
     if (currentInstance) UpdateStarVisuals(std::max(0, currentInstance->starLevel));
@@ -190,7 +188,7 @@ std::vector<PetDetailPanel::PassiveDisplayInfo> PetDetailPanel::EnumeratePassive
     }
     std::vector<PassiveDisplayInfo> out;
     out.reserve(entries.size());
-    PetManager* manager = petManager ? petManager.get() : PetManager::Instance;
+    PetManagerBody* manager = petManager ? petManager.get() : PetManagerBody::Running();
     for (const Entry& e : entries) {
         const std::string& name = e.passive->DisplayName();
         // Built only to describe: no slot; the texts scale with the manager's numbers when there is one.
@@ -227,7 +225,7 @@ void PetDetailPanel::AppendPassiveSection(std::string& text, const std::vector<P
         if (p.StackCount() > 1) text += " x" + std::to_string(p.StackCount());
         text += "</color>";
         if (!MyGame::text::IsBlank(p.Description()))
-            text += " <color=#" + whiteHex + ">: " + Trimmed(p.Description()) + "</color>";
+            text += " <color=#" + whiteHex + ">: " + MyGame::text::Trimmed(p.Description()) + "</color>";
         if (i + 1 < passives.size()) text += '\n';
     }
 }
@@ -240,7 +238,7 @@ void PetDetailPanel::UpdateDescription() {
         return;
     }
     std::string text;
-    if (!MyGame::text::IsBlank(currentPet->description)) text = Trimmed(currentPet->description);
+    if (!MyGame::text::IsBlank(currentPet->description)) text = MyGame::text::Trimmed(currentPet->description);
     AppendPassiveSection(text, EnumeratePassivesForTier(PetPassiveTier::ThreeStar), 3, threeStarColor);
     AppendPassiveSection(text, EnumeratePassivesForTier(PetPassiveTier::FiveStar), 5, fiveStarColor);
     SetLabel(label, text);

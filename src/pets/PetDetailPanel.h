@@ -19,7 +19,7 @@ class Image;
 class Label;
 class RectTransform;
 }  // namespace engine
-class PetManager;
+class PetManagerBody;
 class PetStatRollPanel;
 
 class PetDetailPanel : public engine::Behaviour<PetDetailPanel> {
@@ -48,7 +48,7 @@ public:
     engine::Ref<engine::Label> equipButtonLabel;
     engine::Ref<engine::Label> equipButtonLegacyLabel;  // our labels are all one kind; kept for a second one
     engine::Ref<PetStatRollPanel> statRollPanel;
-    engine::Ref<PetManager> petManager;
+    engine::Ref<PetManagerBody> petManager;
     engine::Ref<engine::RectTransform> starContainer;
     engine::Ref<engine::GameObject> starPrefab;
     int maxStarVisuals = 6;
@@ -92,7 +92,7 @@ public:
     void OnCloned(const engine::CloneMap& map) override;
 
 private:
-    PetManager* ResolveManager();
+    PetManagerBody* ResolveManager();
     void Subscribe();
     void Unsubscribe();
     void FindLabels();

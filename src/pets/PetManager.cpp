@@ -1,8 +1,9 @@
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 
 #include <algorithm>
 #include <cctype>
 
+#include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "armory/LevelManager.h"
@@ -24,7 +25,7 @@ namespace {
 
 // The eternal wave's best world opens equipment slots.
 engine::StartupHook prestigeSlots(engine::StartupPhase::SubsystemRegistration, "PetManager.PrestigeSlots", [] {
-    PrestigeManager::unlockPetSlot = [](int slot) { return PetManager::Instance && PetManager::Instance->UnlockSlot(slot); };
+    PrestigeManager::unlockPetSlot = [](int slot) { return PetManager::Instance && PetManagerBody::Running()->UnlockSlot(slot); };
     PrestigeManager::savePetSlots = [] {
         if (PetManager::Instance) PetManager::Instance->SaveInventory();
     };
@@ -37,31 +38,11 @@ const MyGame::SaveTable<> petSaves(
              PetSaves::Pity, PetSaves::AnyPetKey, PetSaves::LegacyOwnedPets, PetSaves::LegacyOwnedPetsCapital,
              PetSaves::LegacyInventoryNames, PetSaves::LegacyPetInventory, PetSaves::LegacyPetInventorySnake});
 
-std::string Trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return std::string(s.substr(b, e - b));
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 }  // namespace
 
 // --- lifecycle ---------------------------------------------------------------------------
 
-void PetManager::Awake() {
+void PetManagerBody::Awake() {
     if (!ClaimInstance()) return;
     claimed_ = true;
     slotChangedSub_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot) { ReloadFromActiveSaveSlot(); });
@@ -96,7 +77,7 @@ void PetManager::Awake() {
     ReapplyAllEquippedPetStats();
 }
 
-void PetManager::Start() {
+void PetManagerBody::Start() {
     if (!claimed_) return;
     buttonSubs_.clear();
     if (engine::Button* close = closeDrawPanelButton.get())
@@ -116,13 +97,13 @@ void PetManager::Start() {
     PetsChanged.Raise();
 }
 
-void PetManager::LateUpdate() {
+void PetManagerBody::LateUpdate() {
     if (!claimed_) return;
     UpdateWispIdle();
     UpdateDeerIdle();
 }
 
-void PetManager::OnDestroy() {
+void PetManagerBody::OnDestroy() {
     if (!claimed_) return;
     tearingDown_ = true;
     slotChangedSub_.Reset();
@@ -141,7 +122,7 @@ void PetManager::OnDestroy() {
     SaveAwakeningMythicPityCounter();
 }
 
-void PetManager::ReloadFromActiveSaveSlot() {
+void PetManagerBody::ReloadFromActiveSaveSlot() {
     LoadInventory();
     loadedSaveSlot = SaveSlotManager::CurrentSlot();
     UpdatePetButtonContainerUnlockState();
@@ -151,36 +132,36 @@ void PetManager::ReloadFromActiveSaveSlot() {
 
 // --- properties and lookups --------------------------------------------------------------
 
-int PetManager::ResolvePetSummoningUnlockWorldNumber() const {
+int PetManagerBody::ResolvePetSummoningUnlockWorldNumber() const {
     const int eternal = ProgressView::PrestigeUnlockWorld();
     return std::max(1, eternal >= 1 ? eternal : petSummoningUnlockWorldNumber);
 }
 
-int PetManager::GetUnlockDisplayWorldForWorldNumber(int worldNumber) {
+int PetManagerBody::GetUnlockDisplayWorldForWorldNumber(int worldNumber) {
     const int w = std::max(1, worldNumber);
     return w / 10 + 1;
 }
 
-bool PetManager::IsPetOwned(const PetRef& pet) const {
+bool PetManagerBody::IsPetOwned(const PetRef& pet) const {
     if (!pet) return false;
     return std::any_of(ownedPets.begin(), ownedPets.end(), [&](const PetInstanceRef& c) { return c && c->pet == pet; });
 }
 
-PetRef PetManager::GetPetDefinitionByName(std::string_view petName) const {
-    const std::string name = Trimmed(petName);
+PetRef PetManagerBody::GetPetDefinitionByName(std::string_view petName) const {
+    const std::string_view name = MyGame::text::Trim(petName);
     if (name.empty()) return nullptr;
     for (const PetRef& p : allPets)
-        if (p && EqualsIgnoreCase(p->petName, name)) return p;
+        if (p && MyGame::text::EqualsIgnoreCase(p->petName, name)) return p;
     for (const PetInstanceRef& c : ownedPets)
-        if (c && c->pet && EqualsIgnoreCase(c->pet->petName, name)) return c->pet;
+        if (c && c->pet && MyGame::text::EqualsIgnoreCase(c->pet->petName, name)) return c->pet;
     return nullptr;
 }
 
-bool PetManager::HasAnyEquippedPet() const {
+bool PetManagerBody::HasAnyEquippedPet() const {
     return std::any_of(slots.begin(), slots.end(), [](const PetEquipmentSlot& s) { return s.IsOccupied(); });
 }
 
-bool PetManager::HasUnlockedEmptySlot(int maxSlotCountToCheck) const {
+bool PetManagerBody::HasUnlockedEmptySlot(int maxSlotCountToCheck) const {
     const int count = static_cast<int>(slots.size());
     const int n = maxSlotCountToCheck < 1 || maxSlotCountToCheck > count ? count : maxSlotCountToCheck;
     for (int i = 0; i < n; ++i)
@@ -188,14 +169,14 @@ bool PetManager::HasUnlockedEmptySlot(int maxSlotCountToCheck) const {
     return false;
 }
 
-int PetManager::GetSlotIndex(const PetRef& pet) const {
+int PetManagerBody::GetSlotIndex(const PetRef& pet) const {
     if (!pet) return -1;
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i].equippedPet == pet) return static_cast<int>(i);
     return -1;
 }
 
-int PetManager::AddSlot(const PetSlotUnlockRequirement* requirement) {
+int PetManagerBody::AddSlot(const PetSlotUnlockRequirement* requirement) {
     slots.push_back(PetEquipmentSlot{});
     slotRequirements.push_back(requirement ? *requirement : PetSlotUnlockRequirement{});
     maxSlotCount = static_cast<int>(slots.size());
@@ -203,17 +184,17 @@ int PetManager::AddSlot(const PetSlotUnlockRequirement* requirement) {
     return static_cast<int>(slots.size()) - 1;
 }
 
-int PetManager::GetCurrentSoulShards() const {
+int PetManagerBody::GetCurrentSoulShards() const {
     if (CurrencyManager* currency = CurrencyManager::Instance) return currency->soulShards;
     return std::max(0, EconomySaveKeys::SoulShards.Get());
 }
 
-void PetManager::NotifyPetsChanged() {
+void PetManagerBody::NotifyPetsChanged() {
     UpdatePetButtonPingSignal();
     PetsChanged.Raise();
 }
 
-void PetManager::UpdatePetButtonContainerUnlockState() {
+void PetManagerBody::UpdatePetButtonContainerUnlockState() {
     const int stored = PetSaves::ButtonContainerUnlocked.Get();
     const bool owned = !ownedPets.empty();
     const bool visible = stored == 1 || owned;
@@ -225,14 +206,14 @@ void PetManager::UpdatePetButtonContainerUnlockState() {
     UpdatePetButtonPingSignal();
 }
 
-void PetManager::UpdatePetButtonPingSignal() {
-    engine::GameObject* ping = ResolvePetButtonPingSignal();
+void PetManagerBody::UpdatePetButtonPingSignal() {
+    engine::GameObject* ping = petButtonPingSignal.get();
     if (!ping) return;
     const bool show = HasUnlockedEmptySlot(petButtonPingSlotCount) || HasAutoFuseCandidates();
     if (ping->activeSelf() != show) ping->SetActive(show);
 }
 
-void PetManager::UpdatePetSummoningPanelState() {
+void PetManagerBody::UpdatePetSummoningPanelState() {
     engine::PanelGroup* group = ResolveSummoningPetPanelCanvasGroup();
     if (!group) return;
     const bool unlocked = IsPetSummoningUnlocked();
@@ -241,7 +222,7 @@ void PetManager::UpdatePetSummoningPanelState() {
     ConfigureLockedSummoningTooltip(group, unlocked);
 }
 
-void PetManager::ReapplyAllEquippedPetStats() {
+void PetManagerBody::ReapplyAllEquippedPetStats() {
     for (const auto& [pet, stats] : appliedPetStats) ApplyAggregatedStatsToSystems(pet, stats, true);
     appliedPetStats.clear();
     for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
@@ -255,7 +236,7 @@ void PetManager::ReapplyAllEquippedPetStats() {
     }
 }
 
-void PetManager::DeactivateSlotRuntime(int slotIndex) {
+void PetManagerBody::DeactivateSlotRuntime(int slotIndex) {
     if (slotIndex < 0 || slotIndex >= static_cast<int>(slotRuntimeStates.size())) return;
     PetSlotRuntimeState& state = slotRuntimeStates[static_cast<size_t>(slotIndex)];
     DeactivatePassives(state);
@@ -264,22 +245,22 @@ void PetManager::DeactivateSlotRuntime(int slotIndex) {
     state.EquippedInstance = nullptr;
 }
 
-void PetManager::EnsureSlotListSize(int desiredCount) {
+void PetManagerBody::EnsureSlotListSize(int desiredCount) {
     while (static_cast<int>(slots.size()) < desiredCount) slots.push_back(PetEquipmentSlot{});
 }
 
-void PetManager::EnsureRequirementListSize(int desiredCount) {
+void PetManagerBody::EnsureRequirementListSize(int desiredCount) {
     while (static_cast<int>(slotRequirements.size()) < desiredCount) slotRequirements.push_back(PetSlotUnlockRequirement{});
 }
 
-void PetManager::InitializeSlots() {
+void PetManagerBody::InitializeSlots() {
     EnsureSlotListSize(maxSlotCount);
     EnsureRequirementListSize(maxSlotCount);
     EnsureSlotRuntimeCapacity();
     if (!slots.empty()) slots[0].isUnlocked = true;
 }
 
-void PetManager::EnsureSlotRuntimeCapacity() {
+void PetManagerBody::EnsureSlotRuntimeCapacity() {
     const int count = static_cast<int>(slots.size());
     for (int i = static_cast<int>(slotRuntimeStates.size()) - 1; i >= count; --i) {
         DeactivateSlotRuntime(i);
@@ -290,7 +271,7 @@ void PetManager::EnsureSlotRuntimeCapacity() {
     for (int i = 0; i < count; ++i) slotRuntimeStates[static_cast<size_t>(i)].SetSlotIndex(i);
 }
 
-void PetManager::BuildPassiveLookup() {
+void PetManagerBody::BuildPassiveLookup() {
     passiveLookup.clear();
     RegisterPassiveList(globalThreeStarPassives);
     RegisterPassiveList(globalFiveStarPassives);
@@ -301,18 +282,18 @@ void PetManager::BuildPassiveLookup() {
     }
 }
 
-void PetManager::RegisterPassiveList(const std::vector<PetPassiveRef>& list) {
+void PetManagerBody::RegisterPassiveList(const std::vector<PetPassiveRef>& list) {
     for (const PetPassiveRef& passive : list)
-        if (passive && !passive->name.empty()) passiveLookup[Lower(passive->name)] = passive;
+        if (passive && !passive->name.empty()) passiveLookup[MyGame::text::Lowered(passive->name)] = passive;
 }
 
-void PetManager::RemoveNullObjectReferences() {
+void PetManagerBody::RemoveNullObjectReferences() {
     RemoveNullEntries(allPets);
     RemoveNullEntries(globalThreeStarPassives);
     RemoveNullEntries(globalFiveStarPassives);
 }
 
-void PetManager::SubscribeToSoulShardChanges() {
+void PetManagerBody::SubscribeToSoulShardChanges() {
     soulShardSub_.Reset();
     if (CurrencyManager* currency = CurrencyManager::Instance) {
         soulShardSub_ = CurrencyManager::OnSoulShardsChanged().Subscribe([this](int amount) { UpdateSummoningScrollLabel(amount); });
@@ -322,8 +303,8 @@ void PetManager::SubscribeToSoulShardChanges() {
     }
 }
 
-void PetManager::UnsubscribeFromSoulShardChanges() { soulShardSub_.Reset(); }
+void PetManagerBody::UnsubscribeFromSoulShardChanges() { soulShardSub_.Reset(); }
 
-void PetManager::UpdateSummoningScrollLabel(int amount) {
+void PetManagerBody::UpdateSummoningScrollLabel(int amount) {
     if (engine::Label* label = summoningScrollsLabel.get()) label->SetText(std::to_string(std::max(0, amount)));
 }

@@ -1,8 +1,13 @@
 #pragma once
-// The one owner of the pets in the game scene: the catalogue, the owned copies (several
-// per pet), the four equipment slots, the bonding and awakening stone balances, the
-// summoning tables with their pity counters, the stat configuration, and the push of
-// the equipped pets' stats into the archer, the castle and the spells.
+// The pets, as the other rooms see them: the owned copies, the four equipment slots, the
+// bonding and awakening stone balances and the summons, and what the field's passives
+// ask of the manager that switched them on. The designer numbers are one record
+// (PetTuning), assigned whole from pets.json before the manager wakes; the wall's part of
+// it (PetWallTuning) follows once the field's scene part has built the wall.
+//
+// The component itself is PetManagerBody (pets/PetManagerBody.h): the catalogue's
+// repairs, the stat push, the summon show, the figures on the wall and all run-time state
+// are private to the pets' own sources. Add a call here only when another room needs it.
 //
 // Rebuilt with every load of the game scene. Every pet key is global (both save slots
 // share the collection); only the equipment slot states are kept per save slot.
@@ -10,141 +15,32 @@
 //   PetManager::AddBondingStonesStatic(20);               // with or without a manager
 //   if (auto* pets = PetManager::Instance) pets->TryDrawPets(1, 10);
 //   sub = pets->PetsChanged.Subscribe([] { ... });
-#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
 #include "app/save/SaveSlot.h"
-#include "engine/anim/AnimationCurve.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/core/Routine.h"
 #include "engine/data/BigDouble.h"
-#include "engine/math/Color.h"
-#include "armory/DrawReveal.h"
 #include "pets/PetRecords.h"
-#include "pets/passives/PetPassiveContext.h"
+#include "pets/PetSaveRecords.h"
+#include "pets/PetTuning.h"
 
 namespace engine {
-class Animator;
-class AudioClip;
-class AudioSource;
-class Button;
 class GameObject;
-class Label;
-class PanelGroup;
-class RectTransform;
 class Transform;
 }  // namespace engine
-class LevelManager;
-class SpellManager;
-class PetListItemView;
+struct PetPassiveContext;
 
-class PetManager : public SingletonBehaviour<PetManager> {
+class PetManager : public engine::Component, public SingletonSlot<PetManager>, public PetTuning {
 public:
-    // --- constants -------------------------------------------------------------------
-    static constexpr std::string_view PetInventoryPrefKey = "petInventory";
-    static constexpr std::string_view PetSlotStatesPrefKey = "petSlotStates_v2";
-    static constexpr std::string_view BondingStonesPrefKey = "petBondingStones";
-    static constexpr std::string_view AwakeningStonesPrefKey = "petAwakeningStones";
-    static constexpr std::string_view AwakeningMythicPityCounterPrefKey = "petAwakeningMythicPityCounter";
-    static constexpr std::string_view PetProgressionV2MigratedPrefKey = "pet_progression_v2_migrated";
-    static constexpr std::string_view PetButtonContainerUnlockPrefKey = "PetButtonContainerUnlocked";
-    static constexpr int DuplicateBondingStoneConversionStarThreshold = 5;
-    static constexpr int DefaultBondingStones = 0;
-    static constexpr int DefaultAwakeningStones = 0;
-    static constexpr int DefaultPetSummoningUnlockWorldNumber = 100;
-    static constexpr int MaxPetStatSlots = 4;
-    static constexpr int MaxAwakenedUnlockableSlots = 3;
-    static constexpr PetRarity MaxPetDrawRarity = PetRarity::Legendary;
-    static constexpr int PetProgressPointsPerSummon = 1;
-    static constexpr float MaxLegendarySpawnChanceAtMaxTier = 2;
-    static constexpr double StatEpsilon = 0.0001;
-    static constexpr float MaxPassiveCooldownReduction = 0.4f;
-    static constexpr float MaxPassiveCooldownPerStat = 0.4f;
-    static constexpr float PassiveCooldownGrowthPerUpgradePercent = 0.1f;
-    static constexpr int LegacyTemplateGrowthLevels = 100;
-    static constexpr float DefaultFinalDamagePetBaseValue = 20;
-    static constexpr float DefaultFinalDamagePetGrowthPerBond = 0.24f;
-    static constexpr std::string_view WorldContainerName = "PetWorldContainer";
-    static constexpr std::string_view SummoningLockOverlayObjectName = "__SummoningLockOverlay";
-    static constexpr std::string_view PetButtonContainerObjectName = "PetButtonContainer";
-    static constexpr std::string_view PetButtonPingSignalObjectName = "PingSignalPetButton";
-    static constexpr std::string_view GenericPingSignalObjectName = "PingSignal";
-    static constexpr std::array<StatType, 4> OffensiveTypeStats{StatType::AttackDamagePercent, StatType::AttackSpeed,
-                                                                StatType::PassiveCooldown, StatType::CritDamage};
-    static constexpr std::array<StatType, 4> DefensiveTypeStats{StatType::FlatHP, StatType::LifeRegenFlat,
-                                                                StatType::PassiveCooldown, StatType::MaxHPPercent};
-    static constexpr std::array<StatType, 4> UtilityTypeStats{StatType::SpellDamageGlobal, StatType::AbilityHaste,
-                                                              StatType::CritChance, StatType::SoulPowerChance};
-    static constexpr std::array<int, 4> SlotRequiredStars{1, 3, 4, 5};
-    static constexpr std::array<int, 4> SlotAwakeningCosts{0, 10, 35, 90};
-
-    // --- records of this class -------------------------------------------------------
-    // One running passive within a slot: the asset, its tier, its entry's place in the
-    // tier's list and the stack.
-    struct PassiveInstanceKey {
-        const PetPassiveBehaviourSO* passive = nullptr;
-        PetPassiveTier tier = PetPassiveTier::None;
-        int entryIndex = 0;
-        int stackIndex = 0;
-        auto operator<=>(const PassiveInstanceKey&) const = default;
-    };
-    // One desired activation.
-    struct PassiveDescriptor {
-        PetPassiveRef Passive;
-        PetPassiveTier Tier = PetPassiveTier::None;
-        int EntryIndex = 0, StackIndex = 0, StackCount = 1;
-    };
-    struct ActivePassiveRecord {
-        PetPassiveRef Passive;
-        PetPassiveContext Context;  // the one OnEquip was given, for an equal OnUnequip
-    };
-
-    struct PetSlotRuntimeState {
-        int SlotIndex = 0;
-        PetRef EquippedPet;
-        PetInstanceRef EquippedInstance;
-        // In switch-on order, so switching off walks them the same way every time.
-        std::vector<std::pair<PassiveInstanceKey, ActivePassiveRecord>> ActivePassives;
-        // --- the pet's figure on the wall ---
-        engine::Ref<engine::GameObject> WorldInstance;
-        engine::Ref<engine::GameObject> ActivePrefab;
-        std::string ActivePlaceholderSprite;
-        bool WorldIdleSuppressed = false;
-        engine::Vector3 BaseAnchoredLocalPosition{0, 0, 0};
-        bool HasBaseAnchoredLocalPosition = false;
-        float DeerIdleWalkPhase = 0;
-        bool HasDeerIdleWalkPhase = false;
-        engine::Ref<engine::Animator> DeerIdleAnimator;
-        float DeerIdleAnimatorBaseSpeed = 1;
-        bool HasDeerIdleAnimatorBaseSpeed = false;
-
-        explicit PetSlotRuntimeState(int index = 0) : SlotIndex(index) {}
-        void SetSlotIndex(int index) { SlotIndex = index; }
-        ActivePassiveRecord* FindPassive(const PassiveInstanceKey& key);
-    };
-
-    struct PetAggregatedStats {
-        double Attack = 0, AttackSpeed = 0, CritChance = 0, CritDamage = 0, FinalDamage = 0, Accuracy = 0,
-               AttackDamagePercent = 0;
-        double FlatHp = 0, MaxHpPercent = 0, LifeRegenFlat = 0, LifeRegenPercent = 0, LifeOnHit = 0, ThornsDamage = 0,
-               SoulPowerChance = 0;
-        double SpellDamageGlobal = 0, AbilityHaste = 0, CooldownReductionFlat = 0;
-        double PassiveCooldown = 0;
-        bool HasBowStats() const;
-        bool HasArmorStats() const;
-        bool HasSpellStats() const;
-        bool HasPassiveStats() const;
-        bool IsEffectivelyZero() const;
-    };
-
+    // One result of a summon: a pet (with the copy it added) or a stack of stones.
     enum class DrawRewardKind : int32_t { Pet = 0, BondingStones = 1, AwakeningStones = 2 };
     struct DrawReward {
         DrawRewardKind Kind = DrawRewardKind::Pet;
@@ -155,9 +51,6 @@ public:
         std::optional<std::vector<PetRaritySpawnChance>> DropPool;
         bool ForceUpgradeReward = false;
         PetInstanceRef Instance;  // the copy a pet result added
-    };
-    struct IntRange {
-        int x = 0, y = 0;
     };
 
     // What the pets ask of subsystems that are not built yet, or that live on higher
@@ -171,101 +64,6 @@ public:
     };
     static inline Hooks hooks;
 
-    // --- catalogue, copies and slots -------------------------------------------------
-    int maxSlotCount = 4;
-    std::vector<PetSlotUnlockRequirement> slotRequirements;
-    std::vector<PetEquipmentSlot> slots;
-    std::vector<PetRef> allPets;
-    int baseMaxProgress = 4;
-    std::vector<PetInstanceRef> ownedPets;
-    int maxStarLevel = 6;
-
-    // --- screen references (any may be none) -----------------------------------------
-    engine::Ref<engine::Label> summoningScrollsLabel;
-    engine::Ref<engine::Button> closeDrawPanelButton, upgradeButton;
-    engine::Ref<engine::GameObject> drawPanel;
-    engine::Ref<engine::PanelGroup> summoningPetPanelCanvasGroup;
-    engine::Ref<engine::GameObject> petButtonContainer, petButtonPingSignal;
-    // The figures' parents (objects, so a destroyed one reads as missing).
-    engine::Ref<engine::GameObject> worldSpawnContainer, petAnchorLeft, petAnchorRight;
-    engine::Ref<LevelManager> levelManager;
-
-    // --- bottom-bar button and summoning lock ---
-    int petButtonPingSlotCount = 3;
-    int petSummoningUnlockWorldNumber = DefaultPetSummoningUnlockWorldNumber;
-
-    // --- summoning ---
-    PetRarity minRarityForDrawSpawnEffect = PetRarity::Legendary;
-    std::vector<PetSpawnConfiguration> spawnConfigurations;
-    bool pityEnabled = true;
-    PetRarity pityFromRarity = PetRarity::Legendary;
-    bool pityPersistBetweenSessions = true;
-    float awakeningMythicFromStoneChancePercent = 1;
-    bool awakeningMythicPityEnabled = true;
-    int awakeningMythicPityCapSummons = 100;
-    bool awakeningMythicPityPersistBetweenSessions = true;
-    IntRange awakeningMythicStoneAmountRange{1, 10};
-    bool allowBondingStoneDrops = false;
-    float bondingStoneDropWeight = 0;
-    IntRange bondingStoneDropAmountRange{5, 5};
-    int bondingStoneAmountSpreadPercent = 50;
-    std::vector<PetRarityBondingStoneReward> bondingStoneAmountByRarity;
-
-    // --- balances ---
-    int bondingStones = DefaultBondingStones;
-    int awakeningStones = DefaultAwakeningStones;
-
-    // --- bond cost ---
-    engine::AnimationCurve upgradeCostCurve = DefaultUpgradeCostCurve();
-    float upgradeCostCurveMultiplier = 1;
-    int upgradeCostBase = 25;
-    int upgradeCostLinear = 10;
-    int upgradeCostQuadratic = 2;
-    int bondProgressBarMaxLevel = 30;
-
-    // --- stat configuration (repaired when the manager wakes) ---
-    std::vector<PetBondGrowthTier> bondGrowthTiers;
-    std::vector<PetStatGradeWeight> gradeWeights;
-    std::vector<PetStarUnlockEntry> statSlotUnlocks;
-    std::vector<PetStatTemplateRef> statTemplates;
-    std::vector<PetTypeStatPreset> typeStatPresets;
-
-    // --- passives ---
-    std::vector<PetPassiveRef> globalThreeStarPassives, globalFiveStarPassives;
-
-    // --- the pets on the wall (tuning) ---
-    float worldSpawnSpacing = 0.25f;
-    int wispIdleMinCount = 2;
-    float wispIdleRadiusX = 0.04f, wispIdleRadiusY = 0.025f;
-    float wispIdleAngularSpeed = 2.2f;
-    float wispVisualScaleMultiplier = 0.8f;
-    float deerIdleWalkRangeX = 0.4f;
-    float deerIdleWalkSpeed = 1;
-    float deerIdleAnimationSpeed = 0.5f;
-    // Pet figure templates by the name a pet's worldSpawn "prefab" gives (the field's).
-    std::map<std::string, engine::Ref<engine::GameObject>, std::less<>> worldTemplates;
-    // Whether a figure is busy with its own flight (an orbiting wisp): it leaves the circle.
-    std::function<bool(const engine::GameObject&)> isFigureOrbiting;
-
-    // --- runtime state ---
-    SaveSlot loadedSaveSlot = SaveSlot::Normal;
-    engine::Ref<SpellManager> spellManager;
-    std::map<PetRarity, int> pityCounters;
-    int awakeningMythicPityCounter = 0;
-    engine::RoutineHandle drawCoroutine;
-    bool skipAnimation = false;
-    std::map<const PetDefinition*, PetAggregatedStats> appliedPetStats;
-    std::map<const PetDefinition*, PetStatSlotList> sharedStatSlots;
-    std::set<StatType> unsupportedStatWarnings;
-    std::vector<PetSlotRuntimeState> slotRuntimeStates;
-    std::map<std::string, PetPassiveRef> passiveLookup;  // lower-case names
-    std::vector<PassiveInstanceKey> tempPassiveRemovalList;
-    std::vector<PetSlotRuntimeState*> wispIdleCandidates, deerIdleCandidates;
-    bool isLoadingInventory = false;
-    // Saved copies that did not rebuild (unreadable, or a pet the catalogue lacks), as they
-    // were stored: every save writes them back after the live copies, so nothing stored is lost.
-    std::vector<engine::json::Json> keptInventoryEntries;
-
     // --- events ---
     engine::Event<int, PetInstanceRef> PetEquipped, PetUnequipped;
     engine::Event<int> SlotUnlocked;
@@ -276,408 +74,64 @@ public:
     // A summon of the running draw was resolved, or the draw ended.
     engine::Event<> DrawProgressed;
 
-    // --- lifecycle ---
-    void Awake() override;
-    void Start() override;
-    void LateUpdate() override;
-    void OnDestroy() override;
-
-    // True from the start of OnDestroy: the scene is going, so passives switched off then
-    // leave the figures alone (showing one again would revive it mid-teardown).
-    bool IsTearingDown() const { return tearingDown_; }
-
-    // --- passive activation (passives/PetManagerPassives.cpp) ---
-    void SyncPassives(PetSlotRuntimeState& state);
-    void DeactivatePassives(PetSlotRuntimeState& state);
-    std::vector<PassiveDescriptor> EnumerateDesiredPassives(const PetRef& pet, const PetInstanceRef& instance,
-                                                            int starLevel) const;
-    static void EnumeratePassiveEntries(const PetInstance* instance, const PetDefinition* pet, PetPassiveTier tier,
-                                        std::vector<PassiveDescriptor>& out);
-    static bool ShouldActivateThreeStar(int starLevel) { return starLevel >= 3; }
-    static bool ShouldActivateFiveStar(int starLevel) { return starLevel >= 5; }
-    PetPassiveRef ResolvePassive(std::string_view passiveName) const;
-    static bool ContainsPassiveOfClass(const std::vector<PetPassiveRef>& list, std::string_view className);
-    // Every equipped slot again: figures and passives (the field's anchors arrived).
-    void ResyncAllSlotRuntimeStates();
-    // The passive-cooldown factor of a context: its copy's stat slots, else the pet's pushed stats.
-    float GetPassiveCooldownMultiplier(const PetPassiveContext& context);
-    // Passive damage: the archer's expected hit (passed in, the field's) x the effective
-    // percent x (1 + the spells' armour penetration).
-    engine::BigDouble CalculatePetPassiveDamage(const PetPassiveContext& context, float baseDamagePercent,
-                                                const engine::BigDouble& archerFinalDamage) const;
-    float GetEffectivePetPassiveDamagePercent(const PetPassiveContext& context, float baseDamagePercent) const;
-    float GetSpellDamageMultiplierForPetPassives() const;
-    int GetPetDamagePercent(const PetInstance* instance) const;
-    int GetPetDamagePercent(const PetRef& pet) const;
-    int GetPetDamagePercent(const PetPassiveContext& context) const;
-    float GetPetDamageMultiplier(const PetPassiveContext& context) const;
-    SpellManager* GetSpellManagerTarget() const;
-
-    // --- the pets on the wall (PetManagerWorld.cpp) ---
-    void SyncWorldSpawn(PetSlotRuntimeState& state);
-    void DestroyWorldInstance(PetSlotRuntimeState& state);
-    engine::GameObject* GetWorldInstanceForSlot(int slotIndex);
-    void SetWorldInstanceIdleSuppressed(int slotIndex, bool suppressed);
-    engine::Transform* GetWorldSpawnContainer();
-    void EnsureWorldContainer();
-    static PetWorldSpawnAnchor ResolveWorldAnchor(const PetDefinition* pet);
-    engine::Transform* GetWorldSpawnParent(const PetDefinition* pet);
-    void ApplySpawnTransform(engine::Transform& transform, const PetWorldSpawnSettings* settings) const;
-    void ApplySpawnTransformWithOffset(engine::Transform& transform, const PetWorldSpawnSettings* settings,
-                                       float xOffset) const;
-    engine::Vector3 ResolveWorldSpawnScale(const PetWorldSpawnSettings* settings) const;
-    void LayoutAnchoredWorldPets();
-    static bool PetHasDeerChargePassive(const PetDefinition* pet);
-    void UpdateWispIdle();
-    void UpdateDeerIdle();
-    void StopDeerIdleWalk(PetSlotRuntimeState& state, bool resetToBasePosition);
-
-    // --- properties and lookups (PetManager.cpp) ---
-    const std::vector<PetEquipmentSlot>& Slots() const { return slots; }
-    const std::vector<PetInstanceRef>& OwnedPets() const { return ownedPets; }
-    int MaxStarLevel() const { return maxStarLevel; }
-    int SummoningScrolls() const { return GetCurrentSoulShards(); }
-    int BondingStones() const { return bondingStones; }
-    int AwakeningStones() const { return awakeningStones; }
-    int ResolvePetSummoningUnlockWorldNumber() const;
-    int PetSummoningUnlockWorldNumber() const { return ResolvePetSummoningUnlockWorldNumber(); }
-    int PetSummoningUnlockDisplayWorld() const {
-        return GetUnlockDisplayWorldForWorldNumber(ResolvePetSummoningUnlockWorldNumber());
-    }
-    static int GetUnlockDisplayWorldForWorldNumber(int worldNumber);
-    bool IsPetOwned(const PetRef& pet) const;
-    PetRef GetPetDefinitionByName(std::string_view petName) const;
-    bool HasAnyEquippedPet() const;
-    bool HasUnlockedEmptySlot(int maxSlotCountToCheck) const;
-    int GetSlotIndex(const PetRef& pet) const;
-    static int GetInitialStarLevelForNewPet(const PetRef&) { return 1; }
-    int AddSlot(const PetSlotUnlockRequirement* requirement);
-    int GetCurrentSoulShards() const;
-    void NotifyPetsChanged();
-    void UpdatePetButtonContainerUnlockState();
-    void UpdatePetButtonPingSignal();
-    void UpdatePetSummoningPanelState();
-    // --- the summoning lock and the HUD pet button (PetManagerLock.cpp) ---
-    engine::Ref<engine::GameObject> summoningLockOverlayObject;
-    // The scene's hook-ups that live as long as this manager (the HUD button's tap).
-    engine::SubscriptionSet sceneBindings;
-    float lockedSummoningTooltipDuration = 1.8f;
-    engine::Color lockedSummoningTooltipBackground{0.08f, 0.08f, 0.08f, 0.9f};
-    engine::Color lockedSummoningTooltipTextColor{0.98f, 0.96f, 0.9f, 1};
-    float lockedSummoningOverlayTop = -101.1673f;
-    engine::PanelGroup* ResolveSummoningPetPanelCanvasGroup();
-    void ConfigureLockedSummoningTooltip(engine::PanelGroup* group, bool unlocked);
-    engine::GameObject* ResolveSummoningLockOverlay(engine::Transform* panel);
-    std::string BuildLockedSummoningTooltipText() const;
-    engine::GameObject* ResolvePetButtonContainer();
-    void SetPetButtonContainerVisibility(bool visible);
-    engine::GameObject* ResolvePetButtonPingSignal();
-    static engine::Transform* FindDirectChildByName(engine::Transform* parent, std::string_view name);
-    static engine::Transform* FindChildRecursiveByName(engine::Transform* root, std::string_view name);
-    static engine::Transform* FindAncestorByName(engine::Transform* start, std::string_view name);
-    static engine::Transform* FindPetButtonPingSignalChild(engine::Transform* container);
-    void ReapplyAllEquippedPetStats();
-    // Points the push at new receivers: what the old ones hold is taken back first.
-    void DeactivateSlotRuntime(int slotIndex);
-    void EnsureSlotListSize(int desiredCount);
-    void EnsureRequirementListSize(int desiredCount);
-    void InitializeSlots();
-    void EnsureSlotRuntimeCapacity();
-    void BuildPassiveLookup();
-    void RegisterPassiveList(const std::vector<PetPassiveRef>& list);
-    void RemoveNullObjectReferences();
-    void SubscribeToSoulShardChanges();
-    void UnsubscribeFromSoulShardChanges();
-    void UpdateSummoningScrollLabel(int amount);
-    void ReloadFromActiveSaveSlot();
-
-    // --- configuration integrity (PetManagerConfig.cpp) ---
-    void EnsureBondGrowthTierIntegrity();
-    void EnsureStatConfigIntegrity();
-    void EnsureGradeWeightsIntegrity();
-    void EnsureBondingStoneAmountConfigIntegrity();
-    static float GetDefaultGradeWeight(PetStatGrade grade);
-    static engine::AnimationCurve DefaultUpgradeCostCurve();
-
-    // --- stat slot values (PetManagerStats.cpp) ---
-    void RefreshDeterministicStats(PetInstance* instance);
-    bool TryResolveSlotGrowth(const PetRef& pet, int slotIndex, int bondLevel, StatType& statType, float& rolledValue,
-                              float& appliedValue, std::string& displayValue, std::string& rating, int& templateIndex);
-    StatType GetDefaultTypeStatForSlot(PetType petType, int slotIndex) const;
-    bool TryGetPresetTypeStatForSlot(PetType petType, int slotIndex, StatType& statType) const;
-    static StatType GetLegacyDefaultTypeStatForSlot(PetType petType, int slotIndex);
-    static bool TryGetTypeOverride(const PetRef& pet, int slotIndex, PetTypeStatOverride*& overrideData);
-    PetStatTemplate* GetTemplateForStatType(StatType statType, int* index = nullptr) const;
-    float CalculateBondGrowthValue(float baseGrowthPerBond, int bondLevel);
-    int GetBondRatingNormalizationLevel();
-    int GetBondProgressBarMaxLevel();
-    void PopulateBondGrowthBreakpointUiData(std::vector<int>* breakpointLevels, std::vector<std::string>* breakpointLabels,
-                                            int& maxLevel);
-    static std::string FormatBondGrowthTierLabel(float multiplier);
-    static std::string FormatDisplayValue(const PetStatTemplate* statTemplate, float rawValue);
-    static std::string FormatFallbackDeterministicDisplay(float value);
-    void EnsureTypeStatPresetIntegrity();
-    static void EnsurePresetSlots(PetTypeStatPreset& preset);
-    static std::vector<StatType> CreateLegacyPresetSlots(PetType petType);
-    void MigrateLegacyPetStatTemplates();
-    static bool IsLikelyLegacyAttackDamageTemplate(const PetStatTemplate* statTemplate);
-    static bool IsStatTypeDisabledForPets(StatType statType);
-    PetStatTemplate* GetRandomTemplate(int& templateIndex) const;
-    bool TryRollFromTemplate(const PetStatTemplate* statTemplate, float& appliedValue, std::string& displayValue,
-                             std::string& rating);
-    float RollStatValue(float min, float max);
-    PetStatGrade RollStatGrade();
-    bool TryTogglePetStatLock(PetInstance* instance, int slotIndex, bool& isLocked);
-    int GetLockedSlotCount(const PetInstance* instance) const;
-    bool HasRerollableSlot(const PetInstance* instance) const;
-
-    // --- saves and balances (PetManagerSaves.cpp) ---
-    void SaveInventory();
-    void LoadInventory();
-    std::vector<PetSlotStateData> CaptureSlotStateSnapshot();
-    static std::vector<PetPassiveInstanceData> ExtractPassiveData(const std::vector<PetPassiveStackEntry>* source,
-                                                                  PetPassiveTier tier);
-    void InitializePetStats(const PetInstanceRef& instance, const std::vector<PetStatSlotData>* sourceData);
-    void InitializePetPassives(const PetInstanceRef& instance, const std::vector<PetPassiveInstanceData>* storedThreeStar,
-                               const std::vector<PetPassiveInstanceData>* storedFiveStar);
-    void SyncSharedProgressForAllPets();
-    void SyncSharedStatsForAllPets();
-    int CollapseAllDuplicateInstancesAtThreshold(bool notify, bool syncEquippedSlots);
-    void TryLoadLegacyInventory();
-    static std::string GetSlotStateStorageKey(SaveSlot slot);
-    static std::string GetRawSlotStateStorageKey(SaveSlot slot) { return GetSlotStateStorageKey(slot); }
-    static SaveSlot GetOtherSlot(SaveSlot slot);
-    std::vector<PetSlotStateData> LoadSlotStatesForActiveSlot(const std::vector<PetSlotStateData>& legacySlotStates);
-    void SaveSlotStatesForActiveSlot(const std::vector<PetSlotStateData>& states);
-    static bool TryParseSlotStateWrapperJson(std::string_view json, std::vector<PetSlotStateData>& states);
-    static std::vector<PetSlotStateData> CloneSlotStates(const std::vector<PetSlotStateData>& source);
-    void RestoreSlotStates(const std::vector<PetSlotStateData>* slotStates);
-    // The eternal-wave run's start: snapshot of the normal slot, then the eternal slot's own.
-    bool TryLoadSlotStateSnapshotForSlot(SaveSlot slot, std::vector<PetSlotStateData>& states) const;
-    static void SaveSlotStateSnapshotForActiveSlot(const std::vector<PetSlotStateData>& states);
-    bool CanWriteInventory() const;
-
-    void LoadBondingStones();
-    void LoadAwakeningStones();
-    void SaveBondingStones() const;
-    void SaveAwakeningStones() const;
-    void AddBondingStones(int amount);
-    void AddAwakeningStones(int amount);
-    bool TrySpendBondingStones(int amount);
-    bool TrySpendAwakeningStones(int amount);
+    // --- balances: the statics write the store when no manager is up ---
     static void AddBondingStonesStatic(int amount);
     static void AddAwakeningStonesStatic(int amount);
-    void MigrateLegacySummoningScrolls();
     static void AddSummoningScrollsStatic(int amount);
-    void AddSummoningScrolls(int amount);
-    bool TrySpendSummoningScrolls(int amount);
-    void InitPityCounters();
-    void SavePityCounters() const;
-    void InitAwakeningMythicPityCounter();
-    void SaveAwakeningMythicPityCounter() const;
-    static bool IsPetProgressionV2Migrated();
-    static void MarkPetProgressionV2Migrated();
-    static std::string PityKey(PetRarity rarity);
+    virtual void AddBondingStones(int amount) = 0;
+    virtual void AddAwakeningStones(int amount) = 0;
+    virtual int BondingStones() const = 0;
+    virtual int AwakeningStones() const = 0;
 
-    // --- inventory, fusion and equipment (PetManagerInventory.cpp) ---
-    PetInstanceRef GetOwnedPetInstance(const PetRef& pet) const;
-    PetInstanceRef AddPetToInventoryInternal(const PetRef& pet, bool& isNew, bool& becameUpgradable, bool stackDuplicates);
-    void AddOwnedPet(const PetRef& pet);
-    void RemovePetInstance(const PetInstanceRef& instance);
-    void RemoveOwnedPet(const PetRef& pet);
-    bool TryFusePets(const std::vector<PetInstanceRef>& instances, PetInstanceRef& upgradedInstance);
-    static int GetFusionAwakeningReward(int resultingStarLevel);
-    int AutoFuseAll(PetInstanceRef& lastUpgradedInstance);
-    bool HasAutoFuseCandidates() const;
-    void PlayAutoFuseRewardReveal(const std::vector<PetInstanceRef>& upgradedInstances);
-    int CollapseDuplicateInstancesForPet(const PetRef& pet, const PetInstanceRef& preferredKeeper, bool notify,
-                                         bool syncEquippedSlots);
-    PetInstanceRef GetBestOwnedInstanceForPet(const PetRef& pet) const;
-    static bool IsBetterPetInstance(const PetInstance* candidate, const PetInstance* currentBest);
-    PetInstanceRef GetProgressAnchorForPet(const PetRef& pet) const;
-    void SyncSharedProgressForPet(const PetRef& pet, const PetInstance* source);
-    int GetHighestStarLevel(const PetRef& pet) const;
-    bool IsValidSlotIndex(int slotIndex) const { return slotIndex >= 0 && slotIndex < static_cast<int>(slots.size()); }
-    PetSlotRuntimeState* GetRuntimeState(int slotIndex);
-    PetInstanceRef GetEquippedInstance(int slotIndex);
-    bool TryGetEquippedSlotIndex(const PetInstanceRef& instance, int& slotIndex);
-    bool TryEquipPet(int slotIndex, const PetRef& pet);
-    bool TryEquipPet(int slotIndex, const PetInstanceRef& instance);
-    bool TryUnequipPet(int slotIndex);
-    void HandleUnequip(int slotIndex);
-    void SyncSlotRuntimeState(int slotIndex, const PetInstanceRef& instance);
-    bool UnlockSlot(int slotIndex);
-    std::string GetRequirementText(int slotIndex) const;
-    static bool TryGetPrestigeRequirementText(int slotIndex, std::string& requirementText);
-    int GetUnlockedSlotCount() const;
-    int GetNextLockedSlotIndex() const;
-    void EnsurePetInstanceStatsInitialized(const PetInstanceRef& instance);
-    void EnsurePetInstancePassivesInitialized(const PetInstanceRef& instance);
-    void ApplyStarUnlocks(const PetInstanceRef& instance);
-    void ApplySharedStarUnlocks(const PetRef& pet);
-    static int GetUnlockedSlotCountForStarLevel(int starLevel);
-    PetStatSlotList GetOrCreateSharedStatSlots(const PetRef& pet);
-    static void EnsureStatSlotListIntegrity(std::vector<PetStatSlot>& list);
-    void BindInstanceToSharedStatSlots(const PetInstanceRef& instance);
-    void BindAllOwnedInstancesToSharedSlots(const PetRef& pet);
-    void CleanupSharedSlotsIfUnused(const PetRef& pet);
-    void PopulatePassiveEntries(std::vector<PetPassiveStackEntry>& target, const std::vector<PetPassiveInstanceData>* source,
-                                PetPassiveTier tier, const PetRef& definition);
-    static const std::vector<PetPassiveRef>* GetDefinitionPassivesForTier(const PetDefinition* definition, PetPassiveTier tier);
-    static int GetSavedPassiveStackCount(const std::vector<PetPassiveInstanceData>* source, const std::string& passiveName,
-                                         std::map<std::string, size_t>* sourceCursors);
-    static std::optional<PetPassiveInstanceData> CreatePassiveDataSnapshot(const PetPassiveStackEntry& entry,
-                                                                           PetPassiveTier tier);
-    static void CleanupPassiveList(std::vector<PetPassiveStackEntry>& list);
-    void NotifyInventoryChanged(const std::vector<PetInstanceRef>* newlyAdded);
-    void UpgradePets();
-
-    // --- bond and awakening (PetManagerBond.cpp) ---
-    int GetUpgradeCostForBondLevel(int bondLevel) const;
-    int GetRollCost(const PetInstanceRef& instance);
-    bool CanUpgradePet(const PetInstanceRef& instance, int& cost, std::string& failureReason);
-    bool CanRollStats(const PetInstanceRef& instance, int& cost, std::string& failureReason) {
-        return CanUpgradePet(instance, cost, failureReason);
-    }
-    bool TryUpgradePet(const PetInstanceRef& instance);
-    bool TryRollPetStats(const PetInstanceRef& instance) { return TryUpgradePet(instance); }
-    int GetRequiredStarForSlot(int slotIndex) const;
-    static int GetAwakeningUnlockCostForSlot(int slotIndex);
-    bool CanUnlockAwakenedSlot(const PetInstanceRef& instance, int slotIndex, int& requiredStar, int& awakeningCost);
-    bool TryUnlockAwakenedSlot(const PetInstanceRef& instance, int slotIndex);
-    static bool IsSlotUnlockedForGameplay(const PetInstance* instance, int slotIndex);
-    int GetEffectiveStarLevel(const PetInstanceRef& instance) const;
-    const std::vector<PetStatSlot>& GetStatSlots(const PetInstanceRef& instance);
-
-    // --- stat push (PetManagerPush.cpp) ---
-    PetAggregatedStats CalculateAggregatedStats(const PetInstance* instance);
-    static double NormalizePetStatValueForGameplay(StatType statType, double value);
-    static bool IsNearlyZero(double value) { return value >= -StatEpsilon && value <= StatEpsilon; }
-    // One pet's stats in or out; the archer's rows are the pet's (state/ArcherStats.h).
-    void ApplyAggregatedStatsToSystems(const PetDefinition* pet, const PetAggregatedStats& stats, bool remove);
-    void ApplyCurrentStatsForPet(const PetInstanceRef& instance);
-    void RemoveAppliedStatsForPet(const PetRef& pet);
-    void RefreshEquippedPetStats(const PetInstanceRef& instance);
-    bool IsPetEquipped(const PetRef& pet) const;
-    void LogUnsupportedStat(StatType statType) { unsupportedStatWarnings.insert(statType); }
-    float GetPassiveCooldownMultiplier(const PetRef& pet) const;
-    float GetAdjustedPassiveCooldownSeconds(const PetRef& pet, float baseSeconds, float minimumSeconds) const;
-    static float CooldownMultiplierFromReduction(double reduction);
-
-    // --- summoning (PetManagerSummon.cpp) ---
-    static int GetPetSummoningUnlockWorldNumberStatic();
-    static int GetPetSummoningUnlockDisplayWorldStatic();
-    static int GetCurrentWorldNumberForUnlockChecks();
-    bool IsPetSummoningUnlockedForWorldNumber(int worldNumber) const;
-    bool IsPetSummoningUnlocked() const;
-    static bool IsPetSummoningUnlockedStatic();
+    // --- the collection ---
+    virtual const std::vector<PetEquipmentSlot>& Slots() const = 0;
+    virtual const std::vector<PetInstanceRef>& OwnedPets() const = 0;
+    // By name, blanks around it and case aside: the catalogue's, else an owned copy's.
+    virtual PetRef GetPetDefinitionByName(std::string_view petName) const = 0;
+    virtual bool HasAnyEquippedPet() const = 0;
     // True when a draw started (paid, or free for a cost below 1).
-    bool TryDrawPets(int count, int cost);
-    std::vector<PetRarity> GetUnlockedRaritiesForDraw() const;
-    DrawReward GetRandomReward(const std::vector<PetRarity>& unlockedRarities);
-    DrawReward ResolveAwakeningMythicStoneReward(const DrawReward& reward, bool& droppedAwakeningMythic);
-    void UpdateAwakeningMythicPityAfterSummon(bool droppedAwakeningMythic);
-    bool TryConvertDuplicateDrawToBondingStones(const PetRef& pet, int& stoneAmount);
-    bool ShouldConvertDuplicateDrawToBondingStones(const PetRef& pet) const;
-    int GetBondingStoneAmountForRarity(PetRarity rarity) const;
-    void GrantPetProgressForSummonReward();
-    DrawReward CreateBondingStoneReward(PetRarity rarity, const std::optional<std::vector<PetRaritySpawnChance>>& dropPool) const;
-    DrawReward CreateMythicAwakeningStoneReward(const std::optional<std::vector<PetRaritySpawnChance>>& dropPool) const;
-    PetRarity GetRandomRarityFromPoolWeights(const std::vector<PetRaritySpawnChance>& pool,
-                                             const std::vector<PetRarity>& unlockedRarities) const;
-    PetRarity GetRandomRarityFromCandidateCounts(const std::vector<PetRef>& candidates,
-                                                 const std::vector<PetRarity>& unlockedRarities) const;
-    static PetRarity GetFallbackStoneRarity(const std::vector<PetRarity>& unlockedRarities);
-    std::optional<PetRarity> GetForcedRarityByPity(const std::vector<PetRaritySpawnChance>& pool) const;
-    void UpdatePityAfterDrop(PetRarity dropped, const std::vector<PetRaritySpawnChance>& pool);
-    static int GetPityCapForRarity(PetRarity rarity, const std::vector<PetRaritySpawnChance>& pool);
-    int GetPityCounter(PetRarity rarity) const;
-    void SetPityCounter(PetRarity rarity, int value);
-    bool IsAwakeningMythicEnabledForCurrentPetLevel();
-    bool ShouldForceAwakeningMythicByPity();
-    bool RollAwakeningMythicFromStoneChance() const;
-    static bool IsInstanceUpgradable(const PetInstance* instance);
-    static bool IsHighRarity(PetRarity rarity) { return rarity >= PetRarity::Legendary; }
-    static bool IsSupportedDrawRarity(PetRarity rarity) { return rarity <= MaxPetDrawRarity; }
-    // One summon of a running draw: rolled, granted and added to the draw's results.
-    struct DrawState {
-        int total = 0;
-        int resolved = 0;
-        std::vector<PetRarity> unlockedRarities;
-        std::vector<DrawReward> results;
-        std::vector<PetInstanceRef> newlyAdded;
-        bool legendaryFound = false, newFound = false, upgradeFound = false;
-    };
-    void ResolveSummon(DrawState& draw);
-    // Resolves what is left of the running draw, saves and reports it.
-    void CompleteRunningDraw();
-    bool IsDrawRunning() const { return activeDraw_.has_value(); }
-    const std::optional<DrawState>& ActiveDraw() const { return activeDraw_; }
-    // Seconds between two shown summons of a draw (0: all at once).
-    float drawRevealInterval = 0.12f;
+    virtual bool TryDrawPets(int count, int cost) = 0;
 
-    // --- the summon show (PetManagerShow.cpp) ---
-    using HighRarityRevealDecision = DrawReveal::Decision<PetRarity>;
-    using HighRarityRevealProfile = DrawReveal::Profile;
-    engine::Ref<engine::RectTransform> drawListContent;
-    engine::Ref<engine::GameObject> petDrawButtonPrefab;
-    std::string drawButtonPoolTag = "PetDrawButton";
-    int drawButtonPoolPrewarm = 12;
-    bool drawButtonPoolExpandable = true;
-    std::string drawPoolTag;
-    std::shared_ptr<engine::AudioClip> drawSound;
-    engine::Ref<engine::AudioSource> drawCardSound;
-    std::string bondingStoneRewardIcon = "BondingStoneSymbol", awakeningStoneRewardIcon = "AwakeningSoulPowerIcon";
+    // --- the save slots (the eternal wave's start keeps the normal slot's equipment) ---
+    virtual void SaveInventory() = 0;
+    virtual std::vector<PetSlotStateData> CaptureSlotStateSnapshot() = 0;
+    virtual bool TryLoadSlotStateSnapshotForSlot(SaveSlot slot, std::vector<PetSlotStateData>& states) const = 0;
+    static void SaveSlotStateSnapshotForActiveSlot(const std::vector<PetSlotStateData>& states);
 
-    void ShowDrawPanel();
-    void CloseDrawPanel();
-    // The close button's and the panel's tap: skips a running show, else closes.
-    void HandlePanelClose();
-    void SetupDrawButtonPool();
-    engine::GameObject* AcquireDrawButtonGO();
-    void ClearDrawList();
-    std::vector<PetListItemView*> DrawListCards() const;
-    engine::Routine DisplayDrawnReward(DrawReward reward, PetInstanceRef instance);
-    void DisplayPetInstantly(const PetRef& pet, const PetInstanceRef& instance);
-    void DisplayBondingStoneInstantly(int amount, PetRarity rarity);
-    void DisplayAwakeningStoneInstantly(int amount, PetRarity rarity);
-    void ForceCurrentDrawPresentationToFinalState();
-    engine::Routine DisplayAutoFuseRewardPetsCoroutine(std::vector<PetInstanceRef> revealInstances);
-    void DisplayRemainingAutoFuseRewardsInstantly(const std::vector<PetInstanceRef>& revealInstances, int startIndex);
-    // The summary sound of a skipped draw, by priority.
-    void PlaySummarySound(bool legendary, bool upgrade, bool isNew);
+    // --- what the field's passives ask ---
+    virtual engine::GameObject* GetWorldInstanceForSlot(int slotIndex) = 0;
+    // A suppressed figure is left out of the wall's idle motion (its passive moves it).
+    virtual void SetWorldInstanceIdleSuppressed(int slotIndex, bool suppressed) = 0;
+    virtual engine::Transform* GetWorldSpawnContainer() = 0;
+    // True from the start of OnDestroy: the scene is going, so passives switched off then
+    // leave the figures alone (showing one again would revive it mid-teardown).
+    virtual bool IsTearingDown() const = 0;
+    // The passive-cooldown factor of a context: its copy's stat slots, else the pet's pushed stats.
+    virtual float GetPassiveCooldownMultiplier(const PetPassiveContext& context) = 0;
+    // Passive damage: the archer's expected hit (passed in, the field's) x the effective
+    // percent x (1 + the spells' armour penetration).
+    virtual engine::BigDouble CalculatePetPassiveDamage(const PetPassiveContext& context, float baseDamagePercent,
+                                                        const engine::BigDouble& archerFinalDamage) const = 0;
+    virtual float GetEffectivePetPassiveDamagePercent(const PetPassiveContext& context, float baseDamagePercent) const = 0;
+    virtual float GetPetDamageMultiplier(const PetPassiveContext& context) const = 0;
 
-    // The high-rarity reveal (armory/DrawReveal.h does the count-up).
-    static HighRarityRevealProfile GetHighRarityRevealProfile(PetRarity rarity);
-    static HighRarityRevealProfile GetScaledRevealProfile(PetRarity rarity, bool condensed);
-    std::shared_ptr<engine::AudioClip> GetHighRarityRevealBuildUpClip() const { return drawSound; }
-    std::shared_ptr<engine::AudioClip> RevealClip(const DrawReward*) const { return drawSound; }
-    static HighRarityRevealDecision BuildHighRarityRevealDecision(PetRarity rarity,
-                                                                  const std::vector<PetRaritySpawnChance>* pool);
-    static float EaseOutQuadratic(float t);
-    bool PlaysSpawnEffect(const PetListItemView* card, const DrawReward* reward) const;
-    void ApplyDrawItemFocus(PetListItemView* focused, float dimmedAlpha, float focusScale);
-    void ResetDrawItemFocus();
-    bool TryForceCompleteHighRarityReveal(PetListItemView* card, const DrawReward* reward);
-    engine::Routine WaitForSecondsSkippable(float duration, engine::Ref<PetListItemView> card,
-                                            std::shared_ptr<DrawReward> reward);
-    engine::Routine PlayRarityCountUpReveal(engine::Ref<PetListItemView> card, std::shared_ptr<DrawReward> reward,
-                                            HighRarityRevealDecision decision, bool condensed);
+    // --- the wall, wired by the field's scene part ---
+    virtual void SetWallAnchors(engine::GameObject* left, engine::GameObject* right) = 0;
+    // A figure template by the name a pet's worldSpawn "prefab" gives.
+    virtual void SetFigureTemplate(std::string_view name, engine::GameObject* figure) = 0;
+    // Whether a figure is busy with its own flight (an orbiting wisp): it leaves the circle.
+    virtual void SetFigureOrbitingTest(std::function<bool(const engine::GameObject&)> isOrbiting) = 0;
+    // Every passive asset the pets know, by its lower-case name.
+    virtual const std::map<std::string, PetPassiveRef>& PassivesByName() const = 0;
+    // Every equipped slot again: figures and passives (the field's anchors arrived).
+    virtual void ResyncAllSlotRuntimeStates() = 0;
 
-private:
-    engine::Routine DrawRoutine(int count);
-    void FinishDraw();
-    // Shows the summons the running draw resolved from `from` on, at once.
-    void ShowResultsInstantly(size_t from);
-    bool summarySoundPlayed_ = false;
+    // --- the designer record as a whole ---
+    const PetTuning& Tuning() const { return *this; }
+    void SetTuning(const PetTuning& tuning) { static_cast<PetTuning&>(*this) = tuning; }
+    void SetWallTuning(const PetWallTuning& wall) { static_cast<PetWallTuning&>(*this) = wall; }
 
-    std::optional<DrawState> activeDraw_;
-    std::optional<DrawState> lastDraw_;
-    engine::Subscription slotChangedSub_, soulShardSub_, worldChangedSub_;
-    std::vector<engine::Subscription> buttonSubs_;
-    bool claimed_ = false;
-    bool tearingDown_ = false;
-
-public:
-    const std::optional<DrawState>& LastDraw() const { return lastDraw_; }
+protected:
+    PetManager() = default;
+    PetManager(const PetManager&) = default;
 };

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "app/audio/DualVolumeControl.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 
-int PetManager::GetUpgradeCostForBondLevel(int bondLevel) const {
+int PetManagerBody::GetUpgradeCostForBondLevel(int bondLevel) const {
     const int b = std::max(0, bondLevel);
     double value = 0;
     if (upgradeCostCurve.length() > 0) {
@@ -21,13 +21,13 @@ int PetManager::GetUpgradeCostForBondLevel(int bondLevel) const {
     return static_cast<int>(rounded);
 }
 
-int PetManager::GetRollCost(const PetInstanceRef& instance) {
+int PetManagerBody::GetRollCost(const PetInstanceRef& instance) {
     if (!instance) return 0;
     EnsurePetInstanceStatsInitialized(instance);
     return GetUpgradeCostForBondLevel(instance->bondLevel);
 }
 
-bool PetManager::CanUpgradePet(const PetInstanceRef& instance, int& cost, std::string& failureReason) {
+bool PetManagerBody::CanUpgradePet(const PetInstanceRef& instance, int& cost, std::string& failureReason) {
     cost = 0;
     failureReason.clear();
     if (!instance || !instance->pet) {
@@ -41,7 +41,7 @@ bool PetManager::CanUpgradePet(const PetInstanceRef& instance, int& cost, std::s
     return false;
 }
 
-bool PetManager::TryUpgradePet(const PetInstanceRef& instance) {
+bool PetManagerBody::TryUpgradePet(const PetInstanceRef& instance) {
     int cost = 0;
     std::string reason;
     if (!CanUpgradePet(instance, cost, reason) || !TrySpendBondingStones(cost)) return false;
@@ -57,17 +57,17 @@ bool PetManager::TryUpgradePet(const PetInstanceRef& instance) {
     return true;
 }
 
-int PetManager::GetRequiredStarForSlot(int slotIndex) const {
+int PetManagerBody::GetRequiredStarForSlot(int slotIndex) const {
     if (slotIndex < 0 || slotIndex > 3) return maxStarLevel + 1;
     return SlotRequiredStars[static_cast<size_t>(slotIndex)];
 }
 
-int PetManager::GetAwakeningUnlockCostForSlot(int slotIndex) {
+int PetManagerBody::GetAwakeningUnlockCostForSlot(int slotIndex) {
     if (slotIndex < 0 || slotIndex > 3) return INT_MAX;
     return SlotAwakeningCosts[static_cast<size_t>(slotIndex)];
 }
 
-bool PetManager::CanUnlockAwakenedSlot(const PetInstanceRef& instance, int slotIndex, int& requiredStar, int& awakeningCost) {
+bool PetManagerBody::CanUnlockAwakenedSlot(const PetInstanceRef& instance, int slotIndex, int& requiredStar, int& awakeningCost) {
     requiredStar = GetRequiredStarForSlot(slotIndex);
     awakeningCost = GetAwakeningUnlockCostForSlot(slotIndex);
     if (!instance || !instance->pet || slotIndex < 1 || slotIndex > 3) return false;
@@ -78,7 +78,7 @@ bool PetManager::CanUnlockAwakenedSlot(const PetInstanceRef& instance, int slotI
     return awakeningStones >= awakeningCost;
 }
 
-bool PetManager::TryUnlockAwakenedSlot(const PetInstanceRef& instance, int slotIndex) {
+bool PetManagerBody::TryUnlockAwakenedSlot(const PetInstanceRef& instance, int slotIndex) {
     int star = 0, cost = 0;
     if (!CanUnlockAwakenedSlot(instance, slotIndex, star, cost) || !TrySpendAwakeningStones(cost)) return false;
     instance->awakenedUnlockedSlotCount = std::clamp(std::max(slotIndex, instance->awakenedUnlockedSlotCount), 0, 3);
@@ -92,19 +92,19 @@ bool PetManager::TryUnlockAwakenedSlot(const PetInstanceRef& instance, int slotI
     return true;
 }
 
-bool PetManager::IsSlotUnlockedForGameplay(const PetInstance* instance, int slotIndex) {
+bool PetManagerBody::IsSlotUnlockedForGameplay(const PetInstance* instance, int slotIndex) {
     if (!instance || slotIndex < 0 || slotIndex > 3) return false;
     if (slotIndex == 0) return true;
     return std::clamp(instance->awakenedUnlockedSlotCount, 0, 3) >= slotIndex;
 }
 
-int PetManager::GetEffectiveStarLevel(const PetInstanceRef& instance) const {
+int PetManagerBody::GetEffectiveStarLevel(const PetInstanceRef& instance) const {
     if (!instance) return 1;
     if (instance->pet) return GetHighestStarLevel(instance->pet);
     return std::max(1, instance->starLevel);
 }
 
-const std::vector<PetStatSlot>& PetManager::GetStatSlots(const PetInstanceRef& instance) {
+const std::vector<PetStatSlot>& PetManagerBody::GetStatSlots(const PetInstanceRef& instance) {
     static const std::vector<PetStatSlot> EmptyStatSlotList;
     if (!instance) return EmptyStatSlotList;
     EnsurePetInstanceStatsInitialized(instance);

@@ -3,13 +3,9 @@
 #include <algorithm>
 
 #include "engine/math/Mathf.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 
-engine::AnimationCurve PetManager::DefaultUpgradeCostCurve() {
-    return engine::AnimationCurve({{0, 25, 0, 0}, {10, 125, 0, 0}, {20, 350, 0, 0}, {30, 750, 0, 0}, {50, 2000, 0, 0}});
-}
-
-float PetManager::GetDefaultGradeWeight(PetStatGrade grade) {
+float PetManagerBody::GetDefaultGradeWeight(PetStatGrade grade) {
     switch (grade) {
         case PetStatGrade::E: return 40;
         case PetStatGrade::D: return 28;
@@ -23,7 +19,7 @@ float PetManager::GetDefaultGradeWeight(PetStatGrade grade) {
     return 1;
 }
 
-void PetManager::EnsureBondGrowthTierIntegrity() {
+void PetManagerBody::EnsureBondGrowthTierIntegrity() {
     auto& tiers = bondGrowthTiers;
     if (tiers.empty()) tiers = {{0, 1.45f}, {10, 1.25f}, {20, 1.1f}, {30, 1.0f}};
     for (PetBondGrowthTier& t : tiers) {
@@ -68,7 +64,7 @@ bool HasTemplate(const std::vector<PetStatTemplateRef>& list, StatType stat) {
 
 }  // namespace
 
-void PetManager::EnsureStatConfigIntegrity() {
+void PetManagerBody::EnsureStatConfigIntegrity() {
     EnsureTypeStatPresetIntegrity();
 
     std::stable_sort(statSlotUnlocks.begin(), statSlotUnlocks.end(),
@@ -105,7 +101,7 @@ void PetManager::EnsureStatConfigIntegrity() {
         statTemplates.push_back(DefaultTemplate("Attack DMG", StatType::AttackDamagePercent, 1, 20, 0.19f, 2));
 }
 
-void PetManager::EnsureGradeWeightsIntegrity() {
+void PetManagerBody::EnsureGradeWeightsIntegrity() {
     std::set<PetStatGrade> met;
     for (size_t i = gradeWeights.size(); i-- > 0;) {
         PetStatGradeWeight& w = gradeWeights[i];
@@ -124,7 +120,7 @@ void PetManager::EnsureGradeWeightsIntegrity() {
                      [](const PetStatGradeWeight& a, const PetStatGradeWeight& b) { return a.grade < b.grade; });
 }
 
-void PetManager::EnsureBondingStoneAmountConfigIntegrity() {
+void PetManagerBody::EnsureBondingStoneAmountConfigIntegrity() {
     if (pityFromRarity > PetRarity::Legendary) pityFromRarity = PetRarity::Legendary;
     if (minRarityForDrawSpawnEffect > PetRarity::Legendary) minRarityForDrawSpawnEffect = PetRarity::Legendary;
     const int minAtStart = bondingStoneDropAmountRange.x;

@@ -5,33 +5,28 @@
 #include <cctype>
 #include <climits>
 
+#include "app/data/TextTrim.h"
 #include "armory/LevelManager.h"
 #include "economy/CurrencyManager.h"
 #include "eternal/PrestigeManager.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 
 namespace {
 
-bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+using MyGame::text::IsBlank;
 
 int EffectiveStar(const PetInstance& c) { return std::max(1, c.starLevel); }
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 }  // namespace
 
-PetInstanceRef PetManager::GetOwnedPetInstance(const PetRef& pet) const {
+PetInstanceRef PetManagerBody::GetOwnedPetInstance(const PetRef& pet) const {
     if (!pet) return nullptr;
     for (const PetInstanceRef& c : ownedPets)
         if (c && c->pet == pet) return c;
     return nullptr;
 }
 
-PetInstanceRef PetManager::GetProgressAnchorForPet(const PetRef& pet) const {
+PetInstanceRef PetManagerBody::GetProgressAnchorForPet(const PetRef& pet) const {
     if (!pet) return nullptr;
     PetInstanceRef kept;
     auto key = [](const PetInstance& c) {
@@ -42,7 +37,7 @@ PetInstanceRef PetManager::GetProgressAnchorForPet(const PetRef& pet) const {
     return kept;
 }
 
-void PetManager::SyncSharedProgressForPet(const PetRef& pet, const PetInstance* source) {
+void PetManagerBody::SyncSharedProgressForPet(const PetRef& pet, const PetInstance* source) {
     if (!pet || !source) return;
     int bond = std::max(0, source->bondLevel);
     int awakened = std::min(source->awakenedUnlockedSlotCount, 3);
@@ -65,7 +60,7 @@ void PetManager::SyncSharedProgressForPet(const PetRef& pet, const PetInstance* 
         }
 }
 
-bool PetManager::IsBetterPetInstance(const PetInstance* candidate, const PetInstance* currentBest) {
+bool PetManagerBody::IsBetterPetInstance(const PetInstance* candidate, const PetInstance* currentBest) {
     if (!candidate) return false;
     if (!currentBest) return true;
     auto key = [](const PetInstance& c) {
@@ -74,14 +69,14 @@ bool PetManager::IsBetterPetInstance(const PetInstance* candidate, const PetInst
     return key(*candidate) > key(*currentBest);
 }
 
-PetInstanceRef PetManager::GetBestOwnedInstanceForPet(const PetRef& pet) const {
+PetInstanceRef PetManagerBody::GetBestOwnedInstanceForPet(const PetRef& pet) const {
     PetInstanceRef best;
     for (const PetInstanceRef& c : ownedPets)
         if (c && c->pet == pet && IsBetterPetInstance(c.get(), best.get())) best = c;
     return best;
 }
 
-int PetManager::GetHighestStarLevel(const PetRef& pet) const {
+int PetManagerBody::GetHighestStarLevel(const PetRef& pet) const {
     if (!pet) return 1;
     int highest = 1;
     for (const PetInstanceRef& c : ownedPets)
@@ -91,7 +86,7 @@ int PetManager::GetHighestStarLevel(const PetRef& pet) const {
 
 // --- adding and removing ----------------------------------------------------------------------
 
-PetInstanceRef PetManager::AddPetToInventoryInternal(const PetRef& pet, bool& isNew, bool& becameUpgradable,
+PetInstanceRef PetManagerBody::AddPetToInventoryInternal(const PetRef& pet, bool& isNew, bool& becameUpgradable,
                                                      bool stackDuplicates) {
     isNew = false;
     becameUpgradable = false;
@@ -147,7 +142,7 @@ PetInstanceRef PetManager::AddPetToInventoryInternal(const PetRef& pet, bool& is
     return result;
 }
 
-void PetManager::AddOwnedPet(const PetRef& pet) {
+void PetManagerBody::AddOwnedPet(const PetRef& pet) {
     if (!pet) return;
     bool isNew = false, upgradable = false;
     PetInstanceRef copy = AddPetToInventoryInternal(pet, isNew, upgradable, true);
@@ -157,7 +152,7 @@ void PetManager::AddOwnedPet(const PetRef& pet) {
     PetsChanged.Raise();
 }
 
-void PetManager::RemovePetInstance(const PetInstanceRef& instance) {
+void PetManagerBody::RemovePetInstance(const PetInstanceRef& instance) {
     if (!instance) return;
     auto it = std::find(ownedPets.begin(), ownedPets.end(), instance);
     if (it == ownedPets.end()) return;
@@ -185,7 +180,7 @@ void PetManager::RemovePetInstance(const PetInstanceRef& instance) {
     CleanupSharedSlotsIfUnused(pet);
 }
 
-void PetManager::RemoveOwnedPet(const PetRef& pet) {
+void PetManagerBody::RemoveOwnedPet(const PetRef& pet) {
     PetInstanceRef copy = GetOwnedPetInstance(pet);
     if (!copy) return;
     ownedPets.erase(std::find(ownedPets.begin(), ownedPets.end(), copy));
@@ -205,7 +200,7 @@ void PetManager::RemoveOwnedPet(const PetRef& pet) {
 
 // --- fusion -------------------------------------------------------------------------------------
 
-int PetManager::GetFusionAwakeningReward(int resultingStarLevel) {
+int PetManagerBody::GetFusionAwakeningReward(int resultingStarLevel) {
     switch (resultingStarLevel) {
         case 2: return 1;
         case 3: return 2;
@@ -216,7 +211,7 @@ int PetManager::GetFusionAwakeningReward(int resultingStarLevel) {
     }
 }
 
-bool PetManager::TryFusePets(const std::vector<PetInstanceRef>& instances, PetInstanceRef& upgradedInstance) {
+bool PetManagerBody::TryFusePets(const std::vector<PetInstanceRef>& instances, PetInstanceRef& upgradedInstance) {
     upgradedInstance = nullptr;
     std::vector<PetInstanceRef> candidates;
     for (const PetInstanceRef& given : instances) {
@@ -275,13 +270,13 @@ std::vector<std::vector<PetInstanceRef>> FuseGroups(const std::vector<PetInstanc
 
 }  // namespace
 
-bool PetManager::HasAutoFuseCandidates() const {
+bool PetManagerBody::HasAutoFuseCandidates() const {
     for (const auto& g : FuseGroups(ownedPets, maxStarLevel))
         if (g.size() > 2) return true;
     return false;
 }
 
-int PetManager::AutoFuseAll(PetInstanceRef& lastUpgradedInstance) {
+int PetManagerBody::AutoFuseAll(PetInstanceRef& lastUpgradedInstance) {
     lastUpgradedInstance = nullptr;
     if (ownedPets.empty()) return 0;
     std::vector<PetInstanceRef> upgraded;
@@ -306,7 +301,7 @@ int PetManager::AutoFuseAll(PetInstanceRef& lastUpgradedInstance) {
     return fusions;
 }
 
-void PetManager::PlayAutoFuseRewardReveal(const std::vector<PetInstanceRef>& upgradedInstances) {
+void PetManagerBody::PlayAutoFuseRewardReveal(const std::vector<PetInstanceRef>& upgradedInstances) {
     if (upgradedInstances.empty() || IsDrawRunning() || drawCoroutine) return;
     std::vector<PetInstanceRef> reveal;
     for (const PetInstanceRef& c : upgradedInstances)
@@ -322,7 +317,7 @@ void PetManager::PlayAutoFuseRewardReveal(const std::vector<PetInstanceRef>& upg
     drawCoroutine = StartRoutine(DisplayAutoFuseRewardPetsCoroutine(reveal));
 }
 
-int PetManager::CollapseDuplicateInstancesForPet(const PetRef& pet, const PetInstanceRef& preferredKeeper, bool notify,
+int PetManagerBody::CollapseDuplicateInstancesForPet(const PetRef& pet, const PetInstanceRef& preferredKeeper, bool notify,
                                                  bool syncEquippedSlots) {
     if (!pet || ownedPets.size() <= 1 || GetHighestStarLevel(pet) <= 4) return 0;
     std::vector<PetInstanceRef> copies;
@@ -357,7 +352,7 @@ int PetManager::CollapseDuplicateInstancesForPet(const PetRef& pet, const PetIns
 
 // --- equipment slots ------------------------------------------------------------------------------
 
-PetManager::PetSlotRuntimeState* PetManager::GetRuntimeState(int slotIndex) {
+PetManagerBody::PetSlotRuntimeState* PetManagerBody::GetRuntimeState(int slotIndex) {
     EnsureSlotRuntimeCapacity();
     if (slotIndex < 0 || slotIndex >= static_cast<int>(slotRuntimeStates.size())) return nullptr;
     PetSlotRuntimeState& state = slotRuntimeStates[static_cast<size_t>(slotIndex)];
@@ -365,13 +360,13 @@ PetManager::PetSlotRuntimeState* PetManager::GetRuntimeState(int slotIndex) {
     return &state;
 }
 
-PetInstanceRef PetManager::GetEquippedInstance(int slotIndex) {
+PetInstanceRef PetManagerBody::GetEquippedInstance(int slotIndex) {
     if (!IsValidSlotIndex(slotIndex)) return nullptr;
     if (PetSlotRuntimeState* state = GetRuntimeState(slotIndex); state && state->EquippedInstance) return state->EquippedInstance;
     return GetOwnedPetInstance(slots[static_cast<size_t>(slotIndex)].equippedPet);
 }
 
-bool PetManager::TryGetEquippedSlotIndex(const PetInstanceRef& instance, int& slotIndex) {
+bool PetManagerBody::TryGetEquippedSlotIndex(const PetInstanceRef& instance, int& slotIndex) {
     slotIndex = -1;
     if (!instance) return false;
     for (int i = 0; i < static_cast<int>(slots.size()); ++i)
@@ -382,12 +377,12 @@ bool PetManager::TryGetEquippedSlotIndex(const PetInstanceRef& instance, int& sl
     return false;
 }
 
-bool PetManager::TryEquipPet(int slotIndex, const PetRef& pet) {
+bool PetManagerBody::TryEquipPet(int slotIndex, const PetRef& pet) {
     if (!pet) return false;
     return TryEquipPet(slotIndex, GetOwnedPetInstance(pet));
 }
 
-bool PetManager::TryEquipPet(int slotIndex, const PetInstanceRef& instance) {
+bool PetManagerBody::TryEquipPet(int slotIndex, const PetInstanceRef& instance) {
     if (!instance || !IsValidSlotIndex(slotIndex) || !instance->pet) return false;
     PetEquipmentSlot& slot = slots[static_cast<size_t>(slotIndex)];
     if (!slot.isUnlocked) return false;
@@ -410,7 +405,7 @@ bool PetManager::TryEquipPet(int slotIndex, const PetInstanceRef& instance) {
     return true;
 }
 
-bool PetManager::TryUnequipPet(int slotIndex) {
+bool PetManagerBody::TryUnequipPet(int slotIndex) {
     if (!IsValidSlotIndex(slotIndex)) return false;
     const PetEquipmentSlot& slot = slots[static_cast<size_t>(slotIndex)];
     if (!slot.isUnlocked || !slot.equippedPet) return false;
@@ -421,7 +416,7 @@ bool PetManager::TryUnequipPet(int slotIndex) {
     return true;
 }
 
-void PetManager::HandleUnequip(int slotIndex) {
+void PetManagerBody::HandleUnequip(int slotIndex) {
     if (!IsValidSlotIndex(slotIndex)) return;
     PetEquipmentSlot& slot = slots[static_cast<size_t>(slotIndex)];
     const PetRef pet = slot.equippedPet;
@@ -432,7 +427,7 @@ void PetManager::HandleUnequip(int slotIndex) {
     PetUnequipped.Raise(slotIndex, reported);
 }
 
-void PetManager::SyncSlotRuntimeState(int slotIndex, const PetInstanceRef& instance) {
+void PetManagerBody::SyncSlotRuntimeState(int slotIndex, const PetInstanceRef& instance) {
     if (!IsValidSlotIndex(slotIndex)) return;
     PetSlotRuntimeState* state = GetRuntimeState(slotIndex);
     if (!state) return;
@@ -447,7 +442,7 @@ void PetManager::SyncSlotRuntimeState(int slotIndex, const PetInstanceRef& insta
     SyncPassives(*state);
 }
 
-bool PetManager::UnlockSlot(int slotIndex) {
+bool PetManagerBody::UnlockSlot(int slotIndex) {
     if (!IsValidSlotIndex(slotIndex) || slots[static_cast<size_t>(slotIndex)].isUnlocked) return false;
     slots[static_cast<size_t>(slotIndex)].isUnlocked = true;
     SlotUnlocked.Raise(slotIndex);
@@ -455,7 +450,7 @@ bool PetManager::UnlockSlot(int slotIndex) {
     return true;
 }
 
-std::string PetManager::GetRequirementText(int slotIndex) const {
+std::string PetManagerBody::GetRequirementText(int slotIndex) const {
     if (!IsValidSlotIndex(slotIndex)) return {};
     std::string text;
     if (TryGetPrestigeRequirementText(slotIndex, text)) return text;
@@ -464,7 +459,7 @@ std::string PetManager::GetRequirementText(int slotIndex) const {
     return {};
 }
 
-bool PetManager::TryGetPrestigeRequirementText(int slotIndex, std::string& requirementText) {
+bool PetManagerBody::TryGetPrestigeRequirementText(int slotIndex, std::string& requirementText) {
     requirementText.clear();
     PrestigeManager* prestige = PrestigeManager::Instance;
     if (!prestige || prestige->unlockablePetSlots.empty()) return false;
@@ -476,11 +471,11 @@ bool PetManager::TryGetPrestigeRequirementText(int slotIndex, std::string& requi
     return false;
 }
 
-int PetManager::GetUnlockedSlotCount() const {
+int PetManagerBody::GetUnlockedSlotCount() const {
     return static_cast<int>(std::count_if(slots.begin(), slots.end(), [](const PetEquipmentSlot& s) { return s.isUnlocked; }));
 }
 
-int PetManager::GetNextLockedSlotIndex() const {
+int PetManagerBody::GetNextLockedSlotIndex() const {
     for (size_t i = 0; i < slots.size(); ++i)
         if (!slots[i].isUnlocked) return static_cast<int>(i);
     return -1;
@@ -488,7 +483,7 @@ int PetManager::GetNextLockedSlotIndex() const {
 
 // --- stat slots and passives of a copy ------------------------------------------------------------
 
-void PetManager::EnsurePetInstanceStatsInitialized(const PetInstanceRef& instance) {
+void PetManagerBody::EnsurePetInstanceStatsInitialized(const PetInstanceRef& instance) {
     if (!instance) return;
     if (instance->pet) {
         BindInstanceToSharedStatSlots(instance);
@@ -501,7 +496,7 @@ void PetManager::EnsurePetInstanceStatsInitialized(const PetInstanceRef& instanc
         InitializePetStats(instance, nullptr);
 }
 
-void PetManager::EnsurePetInstancePassivesInitialized(const PetInstanceRef& instance) {
+void PetManagerBody::EnsurePetInstancePassivesInitialized(const PetInstanceRef& instance) {
     if (!instance) return;
     instance->EnsurePassiveCollections();
     if (!instance->pet) {
@@ -515,7 +510,7 @@ void PetManager::EnsurePetInstancePassivesInitialized(const PetInstanceRef& inst
     PopulatePassiveEntries(*instance->fiveStarPassives, &five, PetPassiveTier::FiveStar, instance->pet);
 }
 
-void PetManager::ApplyStarUnlocks(const PetInstanceRef& instance) {
+void PetManagerBody::ApplyStarUnlocks(const PetInstanceRef& instance) {
     if (!instance) return;
     if (instance->pet) {
         BindInstanceToSharedStatSlots(instance);
@@ -531,7 +526,7 @@ void PetManager::ApplyStarUnlocks(const PetInstanceRef& instance) {
     }
 }
 
-void PetManager::ApplySharedStarUnlocks(const PetRef& pet) {
+void PetManagerBody::ApplySharedStarUnlocks(const PetRef& pet) {
     if (!pet) return;
     PetInstanceRef source = GetProgressAnchorForPet(pet);
     if (!source) source = GetBestOwnedInstanceForPet(pet);
@@ -541,12 +536,12 @@ void PetManager::ApplySharedStarUnlocks(const PetRef& pet) {
     RefreshDeterministicStats(source.get());
 }
 
-int PetManager::GetUnlockedSlotCountForStarLevel(int starLevel) {
+int PetManagerBody::GetUnlockedSlotCountForStarLevel(int starLevel) {
     const int s = std::max(1, starLevel);
     return 1 + (s >= SlotRequiredStars[1]) + (s >= SlotRequiredStars[2]) + (s >= SlotRequiredStars[3]);
 }
 
-PetStatSlotList PetManager::GetOrCreateSharedStatSlots(const PetRef& pet) {
+PetStatSlotList PetManagerBody::GetOrCreateSharedStatSlots(const PetRef& pet) {
     if (!pet) {
         auto fresh = std::make_shared<std::vector<PetStatSlot>>();
         EnsureStatSlotListIntegrity(*fresh);
@@ -558,23 +553,23 @@ PetStatSlotList PetManager::GetOrCreateSharedStatSlots(const PetRef& pet) {
     return list;
 }
 
-void PetManager::EnsureStatSlotListIntegrity(std::vector<PetStatSlot>& list) { list.resize(MaxPetStatSlots); }
+void PetManagerBody::EnsureStatSlotListIntegrity(std::vector<PetStatSlot>& list) { list.resize(MaxPetStatSlots); }
 
-void PetManager::BindInstanceToSharedStatSlots(const PetInstanceRef& instance) {
+void PetManagerBody::BindInstanceToSharedStatSlots(const PetInstanceRef& instance) {
     if (instance && instance->pet) instance->statSlots = GetOrCreateSharedStatSlots(instance->pet);
 }
 
-void PetManager::BindAllOwnedInstancesToSharedSlots(const PetRef& pet) {
+void PetManagerBody::BindAllOwnedInstancesToSharedSlots(const PetRef& pet) {
     if (!pet) return;
     for (const PetInstanceRef& c : ownedPets)
         if (c && c->pet == pet) BindInstanceToSharedStatSlots(c);
 }
 
-void PetManager::CleanupSharedSlotsIfUnused(const PetRef& pet) {
+void PetManagerBody::CleanupSharedSlotsIfUnused(const PetRef& pet) {
     if (pet && !GetOwnedPetInstance(pet)) sharedStatSlots.erase(pet.get());
 }
 
-void PetManager::PopulatePassiveEntries(std::vector<PetPassiveStackEntry>& target,
+void PetManagerBody::PopulatePassiveEntries(std::vector<PetPassiveStackEntry>& target,
                                         const std::vector<PetPassiveInstanceData>* source, PetPassiveTier tier,
                                         const PetRef& definition) {
     target.clear();
@@ -588,7 +583,7 @@ void PetManager::PopulatePassiveEntries(std::vector<PetPassiveStackEntry>& targe
     }
 }
 
-const std::vector<PetPassiveRef>* PetManager::GetDefinitionPassivesForTier(const PetDefinition* definition,
+const std::vector<PetPassiveRef>* PetManagerBody::GetDefinitionPassivesForTier(const PetDefinition* definition,
                                                                            PetPassiveTier tier) {
     if (!definition) return nullptr;
     if (tier == PetPassiveTier::ThreeStar) return &definition->threeStarPassives;
@@ -596,16 +591,16 @@ const std::vector<PetPassiveRef>* PetManager::GetDefinitionPassivesForTier(const
     return nullptr;
 }
 
-int PetManager::GetSavedPassiveStackCount(const std::vector<PetPassiveInstanceData>* source, const std::string& passiveName,
+int PetManagerBody::GetSavedPassiveStackCount(const std::vector<PetPassiveInstanceData>* source, const std::string& passiveName,
                                           std::map<std::string, size_t>* sourceCursors) {
     if (!source || source->empty() || passiveName.empty()) return 1;
-    const std::string key = Lower(passiveName);
+    const std::string key = MyGame::text::Lowered(passiveName);
     size_t start = 0;
     if (sourceCursors)
         if (auto it = sourceCursors->find(key); it != sourceCursors->end()) start = std::min(it->second, source->size());
     for (size_t i = start; i < source->size(); ++i) {
         const PetPassiveInstanceData& d = (*source)[i];
-        if (d.IsValid() && Lower(d.passiveName) == key) {
+        if (d.IsValid() && MyGame::text::Lowered(d.passiveName) == key) {
             if (sourceCursors) (*sourceCursors)[key] = i + 1;
             return std::max(1, d.stacks);
         }
@@ -614,24 +609,24 @@ int PetManager::GetSavedPassiveStackCount(const std::vector<PetPassiveInstanceDa
     return 1;
 }
 
-std::optional<PetPassiveInstanceData> PetManager::CreatePassiveDataSnapshot(const PetPassiveStackEntry& entry,
+std::optional<PetPassiveInstanceData> PetManagerBody::CreatePassiveDataSnapshot(const PetPassiveStackEntry& entry,
                                                                             PetPassiveTier tier) {
     if (!entry.passive || entry.stacks < 1) return std::nullopt;
     return PetPassiveInstanceData{entry.passive->name, std::max(1, entry.stacks), tier};
 }
 
-void PetManager::CleanupPassiveList(std::vector<PetPassiveStackEntry>& list) {
+void PetManagerBody::CleanupPassiveList(std::vector<PetPassiveStackEntry>& list) {
     std::erase_if(list, [](const PetPassiveStackEntry& e) { return !e.passive || e.stacks < 1; });
 }
 
-void PetManager::NotifyInventoryChanged(const std::vector<PetInstanceRef>* newlyAdded) {
+void PetManagerBody::NotifyInventoryChanged(const std::vector<PetInstanceRef>* newlyAdded) {
     if (newlyAdded)
         for (const PetInstanceRef& c : *newlyAdded) PetAdded.Raise(c);
     UpdatePetButtonPingSignal();
     PetsChanged.Raise();
 }
 
-void PetManager::UpgradePets() {
+void PetManagerBody::UpgradePets() {
     while (true) {
         auto it = std::find_if(ownedPets.begin(), ownedPets.end(), [](const PetInstanceRef& c) {
             return c && c->level > 0 && c->progress >= c->maxProgress;

@@ -4,32 +4,32 @@
 #include <algorithm>
 
 #include "engine/math/Mathf.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 #include "state/ArcherStats.h"
 #include "state/CastleStats.h"
 #include "state/SpellStats.h"
 
 namespace {
-bool Near0(double v) { return PetManager::IsNearlyZero(v); }
+bool Near0(double v) { return PetManagerBody::IsNearlyZero(v); }
 }  // namespace
 
-bool PetManager::PetAggregatedStats::HasBowStats() const {
+bool PetManagerBody::PetAggregatedStats::HasBowStats() const {
     return !Near0(Attack) || !Near0(AttackSpeed) || !Near0(CritChance) || !Near0(CritDamage) || !Near0(FinalDamage) ||
            !Near0(Accuracy) || !Near0(AttackDamagePercent);
 }
-bool PetManager::PetAggregatedStats::HasArmorStats() const {
+bool PetManagerBody::PetAggregatedStats::HasArmorStats() const {
     return !Near0(FlatHp) || !Near0(MaxHpPercent) || !Near0(LifeRegenFlat) || !Near0(LifeRegenPercent) ||
            !Near0(LifeOnHit) || !Near0(ThornsDamage) || !Near0(SoulPowerChance);
 }
-bool PetManager::PetAggregatedStats::HasSpellStats() const {
+bool PetManagerBody::PetAggregatedStats::HasSpellStats() const {
     return !Near0(SpellDamageGlobal) || !Near0(AbilityHaste) || !Near0(CooldownReductionFlat);
 }
-bool PetManager::PetAggregatedStats::HasPassiveStats() const { return !Near0(PassiveCooldown); }
-bool PetManager::PetAggregatedStats::IsEffectivelyZero() const {
+bool PetManagerBody::PetAggregatedStats::HasPassiveStats() const { return !Near0(PassiveCooldown); }
+bool PetManagerBody::PetAggregatedStats::IsEffectivelyZero() const {
     return !HasBowStats() && !HasArmorStats() && !HasSpellStats() && !HasPassiveStats();
 }
 
-double PetManager::NormalizePetStatValueForGameplay(StatType statType, double value) {
+double PetManagerBody::NormalizePetStatValueForGameplay(StatType statType, double value) {
     switch (statType) {
         case StatType::MaxHPPercent:
         case StatType::SoulPowerChance: return value / 100.0;
@@ -38,7 +38,7 @@ double PetManager::NormalizePetStatValueForGameplay(StatType statType, double va
     }
 }
 
-PetManager::PetAggregatedStats PetManager::CalculateAggregatedStats(const PetInstance* instance) {
+PetManagerBody::PetAggregatedStats PetManagerBody::CalculateAggregatedStats(const PetInstance* instance) {
     PetAggregatedStats s;
     if (!instance || !instance->statSlots) return s;
     for (const PetStatSlot& slot : *instance->statSlots) {
@@ -75,7 +75,7 @@ PetManager::PetAggregatedStats PetManager::CalculateAggregatedStats(const PetIns
     return s;
 }
 
-void PetManager::ApplyAggregatedStatsToSystems(const PetDefinition* pet, const PetAggregatedStats& s, bool remove) {
+void PetManagerBody::ApplyAggregatedStatsToSystems(const PetDefinition* pet, const PetAggregatedStats& s, bool remove) {
     if (s.IsEffectivelyZero()) return;
     auto roundInt = [](double v) { return engine::Mathf::RoundToInt(static_cast<float>(v)); };
     const auto source = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pet));
@@ -107,7 +107,7 @@ void PetManager::ApplyAggregatedStatsToSystems(const PetDefinition* pet, const P
     }
 }
 
-void PetManager::ApplyCurrentStatsForPet(const PetInstanceRef& instance) {
+void PetManagerBody::ApplyCurrentStatsForPet(const PetInstanceRef& instance) {
     if (!instance || !instance->pet) return;
     RemoveAppliedStatsForPet(instance->pet);
     PetAggregatedStats stats = CalculateAggregatedStats(instance.get());
@@ -116,7 +116,7 @@ void PetManager::ApplyCurrentStatsForPet(const PetInstanceRef& instance) {
     appliedPetStats[instance->pet.get()] = stats;
 }
 
-void PetManager::RemoveAppliedStatsForPet(const PetRef& pet) {
+void PetManagerBody::RemoveAppliedStatsForPet(const PetRef& pet) {
     if (!pet) return;
     auto it = appliedPetStats.find(pet.get());
     if (it == appliedPetStats.end()) return;
@@ -125,25 +125,25 @@ void PetManager::RemoveAppliedStatsForPet(const PetRef& pet) {
     ApplyAggregatedStatsToSystems(pet.get(), stats, true);
 }
 
-void PetManager::RefreshEquippedPetStats(const PetInstanceRef& instance) {
+void PetManagerBody::RefreshEquippedPetStats(const PetInstanceRef& instance) {
     if (!instance || !instance->pet || !IsPetEquipped(instance->pet)) return;
     ApplyCurrentStatsForPet(instance);
     EnsurePetInstancePassivesInitialized(instance);
     if (const int slot = GetSlotIndex(instance->pet); slot >= 0) SyncSlotRuntimeState(slot, instance);
 }
 
-bool PetManager::IsPetEquipped(const PetRef& pet) const {
+bool PetManagerBody::IsPetEquipped(const PetRef& pet) const {
     if (!pet) return false;
     return std::any_of(slots.begin(), slots.end(), [&](const PetEquipmentSlot& s) { return s.equippedPet == pet; });
 }
 
-float PetManager::GetPassiveCooldownMultiplier(const PetRef& pet) const {
+float PetManagerBody::GetPassiveCooldownMultiplier(const PetRef& pet) const {
     if (!pet) return 1;
     auto it = appliedPetStats.find(pet.get());
     if (it == appliedPetStats.end()) return 1;
     return CooldownMultiplierFromReduction(it->second.PassiveCooldown);
 }
 
-float PetManager::GetAdjustedPassiveCooldownSeconds(const PetRef& pet, float baseSeconds, float minimumSeconds) const {
+float PetManagerBody::GetAdjustedPassiveCooldownSeconds(const PetRef& pet, float baseSeconds, float minimumSeconds) const {
     return std::max(minimumSeconds, std::max(0.0f, baseSeconds) * GetPassiveCooldownMultiplier(pet));
 }

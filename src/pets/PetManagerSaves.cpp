@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "economy/CurrencyBalance.h"
 #include "economy/CurrencyManager.h"
 #include "economy/EconomySaveKeys.h"
 #include "engine/core/Log.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 #include "pets/PetSaveKeys.h"
 
 namespace {
@@ -17,21 +18,10 @@ namespace {
 using MyGame::PPAdapter;
 namespace json = engine::json;
 
-bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
-
-std::string Trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return std::string(s.substr(b, e - b));
-}
+using MyGame::text::EqualsIgnoreCase;
+using MyGame::text::IsBlank;
+using MyGame::text::Lowered;
+using MyGame::text::Trimmed;
 
 std::string_view RarityName(PetRarity r) {
     switch (r) {
@@ -56,24 +46,24 @@ std::vector<PetSlotStateData> ReadSlotStates(const json::Json& list) {
 
 }  // namespace
 
-std::string PetManager::PityKey(PetRarity rarity) { return "pet_pity_" + std::string(RarityName(rarity)); }
+std::string PetManagerBody::PityKey(PetRarity rarity) { return "pet_pity_" + std::string(RarityName(rarity)); }
 
-std::string PetManager::GetSlotStateStorageKey(SaveSlot slot) {
+std::string PetManagerBody::GetSlotStateStorageKey(SaveSlot slot) {
     return std::string(PetSlotStatesPrefKey) + "_" + (slot == SaveSlot::Eternal ? "eternal" : "normal");
 }
 
-SaveSlot PetManager::GetOtherSlot(SaveSlot slot) {
+SaveSlot PetManagerBody::GetOtherSlot(SaveSlot slot) {
     return slot == SaveSlot::Eternal ? SaveSlot::Normal : SaveSlot::Eternal;
 }
 
-bool PetManager::CanWriteInventory() const {
+bool PetManagerBody::CanWriteInventory() const {
     if (SaveSlotManager::IsSlotTransitioning() || SaveSlotManager::AreWritesSuppressed()) return false;
     return loadedSaveSlot == SaveSlotManager::CurrentSlot();
 }
 
 // --- inventory -----------------------------------------------------------------------------
 
-void PetManager::SaveInventory() {
+void PetManagerBody::SaveInventory() {
     if (!CanWriteInventory()) return;
     PetInventoryWrapper wrapper;
     for (const PetInstanceRef& copy : ownedPets) {
@@ -101,7 +91,7 @@ void PetManager::SaveInventory() {
     PPAdapter::Save();
 }
 
-std::vector<PetPassiveInstanceData> PetManager::ExtractPassiveData(const std::vector<PetPassiveStackEntry>* source,
+std::vector<PetPassiveInstanceData> PetManagerBody::ExtractPassiveData(const std::vector<PetPassiveStackEntry>* source,
                                                                    PetPassiveTier tier) {
     std::vector<PetPassiveInstanceData> out;
     if (!source) return out;
@@ -110,7 +100,7 @@ std::vector<PetPassiveInstanceData> PetManager::ExtractPassiveData(const std::ve
     return out;
 }
 
-std::vector<PetSlotStateData> PetManager::CaptureSlotStateSnapshot() {
+std::vector<PetSlotStateData> PetManagerBody::CaptureSlotStateSnapshot() {
     InitializeSlots();
     std::vector<PetSlotStateData> out;
     for (size_t i = 0; i < slots.size(); ++i)
@@ -118,7 +108,7 @@ std::vector<PetSlotStateData> PetManager::CaptureSlotStateSnapshot() {
     return out;
 }
 
-void PetManager::LoadInventory() {
+void PetManagerBody::LoadInventory() {
     loadedSaveSlot = SaveSlotManager::CurrentSlot();
     ownedPets.clear();
     sharedStatSlots.clear();
@@ -213,7 +203,7 @@ void PetManager::LoadInventory() {
     }
 }
 
-void PetManager::InitializePetStats(const PetInstanceRef& instance, const std::vector<PetStatSlotData>* sourceData) {
+void PetManagerBody::InitializePetStats(const PetInstanceRef& instance, const std::vector<PetStatSlotData>* sourceData) {
     if (!instance) return;
     if (instance->pet) {
         GetOrCreateSharedStatSlots(instance->pet);
@@ -237,7 +227,7 @@ void PetManager::InitializePetStats(const PetInstanceRef& instance, const std::v
     ApplyStarUnlocks(instance);
 }
 
-void PetManager::InitializePetPassives(const PetInstanceRef& instance,
+void PetManagerBody::InitializePetPassives(const PetInstanceRef& instance,
                                        const std::vector<PetPassiveInstanceData>* storedThreeStar,
                                        const std::vector<PetPassiveInstanceData>* storedFiveStar) {
     if (!instance) return;
@@ -246,7 +236,7 @@ void PetManager::InitializePetPassives(const PetInstanceRef& instance,
     PopulatePassiveEntries(*instance->fiveStarPassives, storedFiveStar, PetPassiveTier::FiveStar, instance->pet);
 }
 
-void PetManager::SyncSharedProgressForAllPets() {
+void PetManagerBody::SyncSharedProgressForAllPets() {
     std::vector<PetRef> seen;
     for (const PetInstanceRef& c : ownedPets) {
         if (!c || !c->pet || std::find(seen.begin(), seen.end(), c->pet) != seen.end()) continue;
@@ -255,7 +245,7 @@ void PetManager::SyncSharedProgressForAllPets() {
     }
 }
 
-void PetManager::SyncSharedStatsForAllPets() {
+void PetManagerBody::SyncSharedStatsForAllPets() {
     std::vector<PetRef> seen;
     for (const PetInstanceRef& c : ownedPets) {
         if (!c || !c->pet || std::find(seen.begin(), seen.end(), c->pet) != seen.end()) continue;
@@ -265,7 +255,7 @@ void PetManager::SyncSharedStatsForAllPets() {
     }
 }
 
-int PetManager::CollapseAllDuplicateInstancesAtThreshold(bool notify, bool syncEquippedSlots) {
+int PetManagerBody::CollapseAllDuplicateInstancesAtThreshold(bool notify, bool syncEquippedSlots) {
     if (ownedPets.size() < 2) return 0;
     std::vector<PetRef> seen;
     for (const PetInstanceRef& c : ownedPets)
@@ -275,7 +265,7 @@ int PetManager::CollapseAllDuplicateInstancesAtThreshold(bool notify, bool syncE
     return removed;
 }
 
-void PetManager::TryLoadLegacyInventory() {
+void PetManagerBody::TryLoadLegacyInventory() {
     if (!IsPetProgressionV2Migrated()) MarkPetProgressionV2Migrated();
     const MyGame::SaveKey<std::string_view>* keys[] = {&PetSaves::LegacyOwnedPets, &PetSaves::LegacyOwnedPetsCapital,
                                                        &PetSaves::LegacyInventoryNames, &PetSaves::LegacyPetInventory,
@@ -319,7 +309,7 @@ void PetManager::TryLoadLegacyInventory() {
     if (added) SaveInventory();
 }
 
-std::vector<PetSlotStateData> PetManager::LoadSlotStatesForActiveSlot(const std::vector<PetSlotStateData>& legacySlotStates) {
+std::vector<PetSlotStateData> PetManagerBody::LoadSlotStatesForActiveSlot(const std::vector<PetSlotStateData>& legacySlotStates) {
     const SaveSlot current = SaveSlotManager::CurrentSlot();
     std::vector<PetSlotStateData> states;
     const std::string ownKey = GetSlotStateStorageKey(current);
@@ -333,13 +323,13 @@ std::vector<PetSlotStateData> PetManager::LoadSlotStatesForActiveSlot(const std:
     return legacySlotStates;
 }
 
-void PetManager::SaveSlotStatesForActiveSlot(const std::vector<PetSlotStateData>& states) {
+void PetManagerBody::SaveSlotStatesForActiveSlot(const std::vector<PetSlotStateData>& states) {
     PetSlotStateWrapper wrapper;
     wrapper.slotStates = CloneSlotStates(states);
     PPAdapter::SetString(GetSlotStateStorageKey(SaveSlotManager::CurrentSlot()), json::ToText(wrapper, json::Layout::Indented));
 }
 
-bool PetManager::TryParseSlotStateWrapperJson(std::string_view text, std::vector<PetSlotStateData>& states) {
+bool PetManagerBody::TryParseSlotStateWrapperJson(std::string_view text, std::vector<PetSlotStateData>& states) {
     states.clear();
     if (IsBlank(text)) return false;
     json::Json root;
@@ -353,11 +343,11 @@ bool PetManager::TryParseSlotStateWrapperJson(std::string_view text, std::vector
     return true;
 }
 
-std::vector<PetSlotStateData> PetManager::CloneSlotStates(const std::vector<PetSlotStateData>& source) {
+std::vector<PetSlotStateData> PetManagerBody::CloneSlotStates(const std::vector<PetSlotStateData>& source) {
     return source;
 }
 
-void PetManager::RestoreSlotStates(const std::vector<PetSlotStateData>* slotStates) {
+void PetManagerBody::RestoreSlotStates(const std::vector<PetSlotStateData>* slotStates) {
     for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
         if (slots[static_cast<size_t>(i)].equippedPet) DeactivateSlotRuntime(i);
         slots[static_cast<size_t>(i)].equippedPet = nullptr;
@@ -366,22 +356,18 @@ void PetManager::RestoreSlotStates(const std::vector<PetSlotStateData>* slotStat
     std::map<std::string, PetInstanceRef> byName;
     for (const PetInstanceRef& c : ownedPets) {
         if (!c || !c->pet || c->pet->petName.empty()) continue;
-        std::string key = c->pet->petName;
-        for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        byName[key] = c;
+        byName[Lowered(c->pet->petName)] = c;
     }
     for (const PetSlotStateData& state : *slotStates) {
         if (state.slotIndex < 0 || state.slotIndex >= static_cast<int>(slots.size())) continue;
         PetEquipmentSlot& slot = slots[static_cast<size_t>(state.slotIndex)];
         slot.isUnlocked = slot.isUnlocked || state.isUnlocked;
         if (IsBlank(state.equippedPetName)) continue;
-        std::string key = state.equippedPetName;
-        for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (auto it = byName.find(key); it != byName.end()) slot.equippedPet = it->second->pet;
+        if (auto it = byName.find(Lowered(state.equippedPetName)); it != byName.end()) slot.equippedPet = it->second->pet;
     }
 }
 
-bool PetManager::TryLoadSlotStateSnapshotForSlot(SaveSlot slot, std::vector<PetSlotStateData>& states) const {
+bool PetManagerBody::TryLoadSlotStateSnapshotForSlot(SaveSlot slot, std::vector<PetSlotStateData>& states) const {
     const std::string key = GetRawSlotStateStorageKey(slot);
     return PPAdapter::HasKey(key) && TryParseSlotStateWrapperJson(PPAdapter::GetString(key), states);
 }
@@ -389,47 +375,47 @@ bool PetManager::TryLoadSlotStateSnapshotForSlot(SaveSlot slot, std::vector<PetS
 void PetManager::SaveSlotStateSnapshotForActiveSlot(const std::vector<PetSlotStateData>& states) {
     PetSlotStateWrapper wrapper;
     wrapper.slotStates = states;
-    PPAdapter::SetString(GetSlotStateStorageKey(SaveSlotManager::CurrentSlot()), json::ToText(wrapper, json::Layout::Indented));
+    PPAdapter::SetString(PetManagerBody::GetSlotStateStorageKey(SaveSlotManager::CurrentSlot()), json::ToText(wrapper, json::Layout::Indented));
     PPAdapter::Save();
 }
 
 // --- balances ------------------------------------------------------------------------------
 
-void PetManager::LoadBondingStones() {
+void PetManagerBody::LoadBondingStones() {
     bondingStones = CurrencyBalance::Loaded(PetSaves::BondingStones, PetSaves::BondingStones.Get());
     BondingStonesChanged.Raise(bondingStones);
 }
 
-void PetManager::LoadAwakeningStones() {
+void PetManagerBody::LoadAwakeningStones() {
     awakeningStones = CurrencyBalance::Loaded(PetSaves::AwakeningStones, PetSaves::AwakeningStones.Get());
     AwakeningStonesChanged.Raise(awakeningStones);
 }
 
-void PetManager::SaveBondingStones() const {
+void PetManagerBody::SaveBondingStones() const {
     PetSaves::BondingStones.Set(std::max(0, bondingStones));
     PPAdapter::Save();
 }
 
-void PetManager::SaveAwakeningStones() const {
+void PetManagerBody::SaveAwakeningStones() const {
     PetSaves::AwakeningStones.Set(std::max(0, awakeningStones));
     PPAdapter::Save();
 }
 
-void PetManager::AddBondingStones(int amount) {
+void PetManagerBody::AddBondingStones(int amount) {
     if (amount < 1) return;
     bondingStones += amount;
     SaveBondingStones();
     BondingStonesChanged.Raise(bondingStones);
 }
 
-void PetManager::AddAwakeningStones(int amount) {
+void PetManagerBody::AddAwakeningStones(int amount) {
     if (amount < 1) return;
     awakeningStones += amount;
     SaveAwakeningStones();
     AwakeningStonesChanged.Raise(awakeningStones);
 }
 
-bool PetManager::TrySpendBondingStones(int amount) {
+bool PetManagerBody::TrySpendBondingStones(int amount) {
     if (amount <= 0) return true;
     if (bondingStones < amount) return false;
     bondingStones -= amount;
@@ -438,7 +424,7 @@ bool PetManager::TrySpendBondingStones(int amount) {
     return true;
 }
 
-bool PetManager::TrySpendAwakeningStones(int amount) {
+bool PetManagerBody::TrySpendAwakeningStones(int amount) {
     if (amount <= 0) return true;
     if (awakeningStones < amount) return false;
     awakeningStones -= amount;
@@ -467,7 +453,7 @@ void PetManager::AddAwakeningStonesStatic(int amount) {
     PPAdapter::Save();
 }
 
-void PetManager::MigrateLegacySummoningScrolls() {
+void PetManagerBody::MigrateLegacySummoningScrolls() {
     if (!PetSaves::LegacySummoningScrolls.Has()) return;
     const int amount = PetSaves::LegacySummoningScrolls.Get();
     PetSaves::LegacySummoningScrolls.Delete();
@@ -492,14 +478,14 @@ void PetManager::AddSummoningScrollsStatic(int amount) {
     PPAdapter::Save();
 }
 
-void PetManager::AddSummoningScrolls(int amount) {
+void PetManagerBody::AddSummoningScrolls(int amount) {
     if (amount <= 0) return;
     const bool fallback = CurrencyManager::Instance == nullptr;
     AddSummoningScrollsStatic(amount);
     if (fallback) UpdateSummoningScrollLabel(GetCurrentSoulShards());
 }
 
-bool PetManager::TrySpendSummoningScrolls(int amount) {
+bool PetManagerBody::TrySpendSummoningScrolls(int amount) {
     if (amount <= 0) return true;
     if (CurrencyManager* currency = CurrencyManager::Instance) {
         if (currency->soulShards < amount) return false;
@@ -516,7 +502,7 @@ bool PetManager::TrySpendSummoningScrolls(int amount) {
 
 // --- pity and markers ----------------------------------------------------------------------
 
-void PetManager::InitPityCounters() {
+void PetManagerBody::InitPityCounters() {
     pityCounters.clear();
     for (int r = static_cast<int>(pityFromRarity); r <= static_cast<int>(PetRarity::Legendary); ++r) {
         const auto rarity = static_cast<PetRarity>(r);
@@ -524,27 +510,27 @@ void PetManager::InitPityCounters() {
     }
 }
 
-void PetManager::SavePityCounters() const {
+void PetManagerBody::SavePityCounters() const {
     if (!pityPersistBetweenSessions) return;
     for (const auto& [rarity, count] : pityCounters) PPAdapter::SetInt(PityKey(rarity), count);
     PPAdapter::Save();
 }
 
-void PetManager::InitAwakeningMythicPityCounter() {
+void PetManagerBody::InitAwakeningMythicPityCounter() {
     awakeningMythicPityCounter = awakeningMythicPityEnabled && awakeningMythicPityPersistBetweenSessions
                                      ? std::max(0, PetSaves::AwakeningMythicPity.Get())
                                      : 0;
 }
 
-void PetManager::SaveAwakeningMythicPityCounter() const {
+void PetManagerBody::SaveAwakeningMythicPityCounter() const {
     if (!awakeningMythicPityEnabled || !awakeningMythicPityPersistBetweenSessions) return;
     PetSaves::AwakeningMythicPity.Set(std::max(0, awakeningMythicPityCounter));
     PPAdapter::Save();
 }
 
-bool PetManager::IsPetProgressionV2Migrated() { return PetSaves::ProgressionV2Migrated.Get() == 1; }
+bool PetManagerBody::IsPetProgressionV2Migrated() { return PetSaves::ProgressionV2Migrated.Get() == 1; }
 
-void PetManager::MarkPetProgressionV2Migrated() {
+void PetManagerBody::MarkPetProgressionV2Migrated() {
     PetSaves::ProgressionV2Migrated.Set(1);
     PPAdapter::Save();
 }

@@ -16,7 +16,7 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "pets/PetListItemView.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 
 namespace {
 
@@ -47,16 +47,16 @@ void SetCardLook(PetListItemView* card, float alpha, float scale, bool complete)
 
 // --- the panel and its cards ----------------------------------------------------------------
 
-void PetManager::ShowDrawPanel() {
+void PetManagerBody::ShowDrawPanel() {
     if (engine::GameObject* p = drawPanel.get()) p->SetActive(true);
 }
 
-void PetManager::CloseDrawPanel() {
+void PetManagerBody::CloseDrawPanel() {
     StopRevealSound();
     if (engine::GameObject* p = drawPanel.get()) p->SetActive(false);
 }
 
-void PetManager::HandlePanelClose() {
+void PetManagerBody::HandlePanelClose() {
     StopRevealSound();
     if (!drawCoroutine) {
         CloseDrawPanel();
@@ -66,7 +66,7 @@ void PetManager::HandlePanelClose() {
     ForceCurrentDrawPresentationToFinalState();
 }
 
-void PetManager::SetupDrawButtonPool() {
+void PetManagerBody::SetupDrawButtonPool() {
     PoolManager* pools = PoolManager::Instance;
     engine::GameObject* tpl = petDrawButtonPrefab.get();
     if (!pools || !tpl) return;
@@ -76,7 +76,7 @@ void PetManager::SetupDrawButtonPool() {
     pools->EnsurePool(drawPoolTag, tpl, size, id ? id->expandable : drawButtonPoolExpandable);
 }
 
-engine::GameObject* PetManager::AcquireDrawButtonGO() {
+engine::GameObject* PetManagerBody::AcquireDrawButtonGO() {
     engine::RectTransform* content = drawListContent.get();
     if (!content) return nullptr;
     PoolManager* pools = PoolManager::Instance;
@@ -103,7 +103,7 @@ engine::GameObject* PetManager::AcquireDrawButtonGO() {
     return go;
 }
 
-void PetManager::ClearDrawList() {
+void PetManagerBody::ClearDrawList() {
     engine::RectTransform* content = drawListContent.get();
     if (!content) return;
     PoolManager* pools = PoolManager::Instance;
@@ -119,7 +119,7 @@ void PetManager::ClearDrawList() {
     }
 }
 
-std::vector<PetListItemView*> PetManager::DrawListCards() const {
+std::vector<PetListItemView*> PetManagerBody::DrawListCards() const {
     std::vector<PetListItemView*> cards;
     engine::RectTransform* content = drawListContent.get();
     if (!content) return cards;
@@ -134,7 +134,7 @@ std::vector<PetListItemView*> PetManager::DrawListCards() const {
 
 // --- one result --------------------------------------------------------------------------------
 
-engine::Routine PetManager::DisplayDrawnReward(DrawReward reward, PetInstanceRef instance) {
+engine::Routine PetManagerBody::DisplayDrawnReward(DrawReward reward, PetInstanceRef instance) {
     if (!drawListContent) co_return;
     engine::GameObject* go = AcquireDrawButtonGO();
     if (!go) co_return;
@@ -204,7 +204,7 @@ engine::Routine PetManager::DisplayDrawnReward(DrawReward reward, PetInstanceRef
     co_await engine::WaitForSeconds(0.035f);
 }
 
-void PetManager::DisplayPetInstantly(const PetRef&, const PetInstanceRef& instance) {
+void PetManagerBody::DisplayPetInstantly(const PetRef&, const PetInstanceRef& instance) {
     engine::GameObject* go = AcquireDrawButtonGO();
     auto* card = go ? go->GetComponent<PetListItemView>() : nullptr;
     if (!card) return;
@@ -213,7 +213,7 @@ void PetManager::DisplayPetInstantly(const PetRef&, const PetInstanceRef& instan
     SetCardLook(card, 1, 1, true);
 }
 
-void PetManager::DisplayBondingStoneInstantly(int amount, PetRarity rarity) {
+void PetManagerBody::DisplayBondingStoneInstantly(int amount, PetRarity rarity) {
     engine::GameObject* go = AcquireDrawButtonGO();
     auto* card = go ? go->GetComponent<PetListItemView>() : nullptr;
     if (!card) return;
@@ -223,7 +223,7 @@ void PetManager::DisplayBondingStoneInstantly(int amount, PetRarity rarity) {
     SetCardLook(card, 1, 1, true);
 }
 
-void PetManager::DisplayAwakeningStoneInstantly(int amount, PetRarity rarity) {
+void PetManagerBody::DisplayAwakeningStoneInstantly(int amount, PetRarity rarity) {
     engine::GameObject* go = AcquireDrawButtonGO();
     auto* card = go ? go->GetComponent<PetListItemView>() : nullptr;
     if (!card) return;
@@ -233,7 +233,7 @@ void PetManager::DisplayAwakeningStoneInstantly(int amount, PetRarity rarity) {
     SetCardLook(card, 1, 1, true);
 }
 
-void PetManager::ShowResultsInstantly(size_t from) {
+void PetManagerBody::ShowResultsInstantly(size_t from) {
     if (!activeDraw_) return;
     const std::vector<DrawReward>& results = activeDraw_->results;
     for (size_t i = from; i < results.size(); ++i) {
@@ -246,7 +246,7 @@ void PetManager::ShowResultsInstantly(size_t from) {
     }
 }
 
-void PetManager::ForceCurrentDrawPresentationToFinalState() {
+void PetManagerBody::ForceCurrentDrawPresentationToFinalState() {
     if (!drawListContent) return;
     ResetDrawItemFocus();
     for (PetListItemView* card : DrawListCards()) {
@@ -255,7 +255,7 @@ void PetManager::ForceCurrentDrawPresentationToFinalState() {
     }
 }
 
-void PetManager::PlaySummarySound(bool legendary, bool upgrade, bool isNew) {
+void PetManagerBody::PlaySummarySound(bool legendary, bool upgrade, bool isNew) {
     DualVolumeControl* hub = DualVolumeControl::Instance;
     if (legendary) {
         if (hub) hub->PlayCardLegendarySound();
@@ -270,7 +270,7 @@ void PetManager::PlaySummarySound(bool legendary, bool upgrade, bool isNew) {
 
 // --- auto-fuse -------------------------------------------------------------------------------------
 
-engine::Routine PetManager::DisplayAutoFuseRewardPetsCoroutine(std::vector<PetInstanceRef> list) {
+engine::Routine PetManagerBody::DisplayAutoFuseRewardPetsCoroutine(std::vector<PetInstanceRef> list) {
     ClearDrawList();
     for (size_t i = 0; i < list.size(); ++i) {
         const PetInstanceRef copy = list[i];
@@ -291,16 +291,16 @@ engine::Routine PetManager::DisplayAutoFuseRewardPetsCoroutine(std::vector<PetIn
     skipAnimation = false;
 }
 
-void PetManager::DisplayRemainingAutoFuseRewardsInstantly(const std::vector<PetInstanceRef>& list, int start) {
+void PetManagerBody::DisplayRemainingAutoFuseRewardsInstantly(const std::vector<PetInstanceRef>& list, int start) {
     for (size_t i = static_cast<size_t>(std::max(start, 0)); i < list.size(); ++i)
         if (list[i] && list[i]->pet) DisplayPetInstantly(list[i]->pet, list[i]);
 }
 
 // --- the high-rarity reveal ------------------------------------------------------------------------
 
-PetManager::HighRarityRevealProfile PetManager::GetHighRarityRevealProfile(PetRarity) { return DrawReveal::ForTier(0); }
+PetManagerBody::HighRarityRevealProfile PetManagerBody::GetHighRarityRevealProfile(PetRarity) { return DrawReveal::ForTier(0); }
 
-PetManager::HighRarityRevealProfile PetManager::GetScaledRevealProfile(PetRarity rarity, bool condensed) {
+PetManagerBody::HighRarityRevealProfile PetManagerBody::GetScaledRevealProfile(PetRarity rarity, bool condensed) {
     HighRarityRevealProfile p = GetHighRarityRevealProfile(rarity);
     if (!condensed) return p;
     const float k = 0.74f;
@@ -314,21 +314,21 @@ PetManager::HighRarityRevealProfile PetManager::GetScaledRevealProfile(PetRarity
     return p;
 }
 
-PetManager::HighRarityRevealDecision PetManager::BuildHighRarityRevealDecision(
+PetManagerBody::HighRarityRevealDecision PetManagerBody::BuildHighRarityRevealDecision(
     PetRarity rarity, const std::vector<PetRaritySpawnChance>* pool) {
     return DrawReveal::BuildDecision(rarity, pool, std::function<float()>([] { return engine::Random::value(); }));
 }
 
-float PetManager::EaseOutQuadratic(float t) {
+float PetManagerBody::EaseOutQuadratic(float t) {
     const float c = std::clamp(t, 0.0f, 1.0f);
     return 1 - (1 - c) * (1 - c);
 }
 
-bool PetManager::PlaysSpawnEffect(const PetListItemView* card, const DrawReward* reward) const {
+bool PetManagerBody::PlaysSpawnEffect(const PetListItemView* card, const DrawReward* reward) const {
     return card && card->spawnEffect && reward && reward->Rarity >= minRarityForDrawSpawnEffect;
 }
 
-void PetManager::ApplyDrawItemFocus(PetListItemView* focused, float dimmedAlpha, float focusScale) {
+void PetManagerBody::ApplyDrawItemFocus(PetListItemView* focused, float dimmedAlpha, float focusScale) {
     if (!drawListContent || !focused) return;
     for (PetListItemView* card : DrawListCards()) {
         const bool isFocused = card == focused;
@@ -341,11 +341,11 @@ void PetManager::ApplyDrawItemFocus(PetListItemView* focused, float dimmedAlpha,
     }
 }
 
-void PetManager::ResetDrawItemFocus() {
+void PetManagerBody::ResetDrawItemFocus() {
     for (PetListItemView* card : DrawListCards()) SetCardLook(card, 1, 1, false);
 }
 
-bool PetManager::TryForceCompleteHighRarityReveal(PetListItemView* card, const DrawReward* reward) {
+bool PetManagerBody::TryForceCompleteHighRarityReveal(PetListItemView* card, const DrawReward* reward) {
     if (!skipAnimation || !card || !reward || reward->Rarity < PetRarity::Legendary) return false;
     StopRevealSound();
     if (auto* fx = card->spawnEffect.get(); fx && fx->isPlaying()) {
@@ -358,7 +358,7 @@ bool PetManager::TryForceCompleteHighRarityReveal(PetListItemView* card, const D
     return true;
 }
 
-engine::Routine PetManager::WaitForSecondsSkippable(float duration, engine::Ref<PetListItemView> card,
+engine::Routine PetManagerBody::WaitForSecondsSkippable(float duration, engine::Ref<PetListItemView> card,
                                                     std::shared_ptr<DrawReward> reward) {
     float elapsed = 0;
     while (elapsed < duration) {
@@ -368,9 +368,9 @@ engine::Routine PetManager::WaitForSecondsSkippable(float duration, engine::Ref<
     }
 }
 
-engine::Routine PetManager::PlayRarityCountUpReveal(engine::Ref<PetListItemView> card, std::shared_ptr<DrawReward> reward,
+engine::Routine PetManagerBody::PlayRarityCountUpReveal(engine::Ref<PetListItemView> card, std::shared_ptr<DrawReward> reward,
                                                     HighRarityRevealDecision decision, bool condensed) {
     if (!card || !reward || reward->Rarity < PetRarity::Legendary) co_return;
-    co_await DrawReveal::CountUp(engine::Ref<PetManager>(this), card, reward, decision,
+    co_await DrawReveal::CountUp(engine::Ref<PetManagerBody>(this), card, reward, decision,
                                  GetScaledRevealProfile(reward->Rarity, condensed));
 }

@@ -6,10 +6,11 @@
 #include <cmath>
 #include <optional>
 
+#include "app/data/TextTrim.h"
 #include "engine/core/Random.h"
 #include "engine/data/TextFormat.h"
 #include "engine/math/Mathf.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 #include "pets/PetStatRatingUtility.h"
 
 namespace {
@@ -104,7 +105,7 @@ std::optional<std::string> TryFormatComposite(std::string_view format, double va
 
 }  // namespace
 
-void PetManager::RefreshDeterministicStats(PetInstance* instance) {
+void PetManagerBody::RefreshDeterministicStats(PetInstance* instance) {
     if (!instance) return;
     if (!instance->statSlots) instance->statSlots = std::make_shared<std::vector<PetStatSlot>>();
     instance->EnsureStatSlotCapacity(MaxPetStatSlots);
@@ -131,7 +132,7 @@ void PetManager::RefreshDeterministicStats(PetInstance* instance) {
     }
 }
 
-bool PetManager::TryResolveSlotGrowth(const PetRef& pet, int slotIndex, int bondLevel, StatType& statType,
+bool PetManagerBody::TryResolveSlotGrowth(const PetRef& pet, int slotIndex, int bondLevel, StatType& statType,
                                       float& rolledValue, float& appliedValue, std::string& displayValue,
                                       std::string& rating, int& templateIndex) {
     statType = StatType::None;
@@ -191,14 +192,14 @@ bool PetManager::TryResolveSlotGrowth(const PetRef& pet, int slotIndex, int bond
     return true;
 }
 
-StatType PetManager::GetDefaultTypeStatForSlot(PetType petType, int slotIndex) const {
+StatType PetManagerBody::GetDefaultTypeStatForSlot(PetType petType, int slotIndex) const {
     const int i = std::clamp(slotIndex, 0, 3);
     StatType preset = StatType::None;
     if (TryGetPresetTypeStatForSlot(petType, i, preset) && preset != StatType::None) return preset;
     return GetLegacyDefaultTypeStatForSlot(petType, i);
 }
 
-bool PetManager::TryGetPresetTypeStatForSlot(PetType petType, int slotIndex, StatType& statType) const {
+bool PetManagerBody::TryGetPresetTypeStatForSlot(PetType petType, int slotIndex, StatType& statType) const {
     statType = StatType::None;
     if (slotIndex < 0 || slotIndex > 3 || typeStatPresets.empty()) return false;
     for (const PetTypeStatPreset& p : typeStatPresets)
@@ -209,21 +210,21 @@ bool PetManager::TryGetPresetTypeStatForSlot(PetType petType, int slotIndex, Sta
     return false;
 }
 
-StatType PetManager::GetLegacyDefaultTypeStatForSlot(PetType petType, int slotIndex) {
+StatType PetManagerBody::GetLegacyDefaultTypeStatForSlot(PetType petType, int slotIndex) {
     const auto i = static_cast<size_t>(std::clamp(slotIndex, 0, 3));
     if (petType == PetType::Utility) return UtilityTypeStats[i];
     if (petType == PetType::Defensive) return DefensiveTypeStats[i];
     return OffensiveTypeStats[i];
 }
 
-bool PetManager::TryGetTypeOverride(const PetRef& pet, int slotIndex, PetTypeStatOverride*& overrideData) {
+bool PetManagerBody::TryGetTypeOverride(const PetRef& pet, int slotIndex, PetTypeStatOverride*& overrideData) {
     overrideData = nullptr;
     if (!pet || slotIndex < 0 || slotIndex >= static_cast<int>(pet->typeStatOverrides.size())) return false;
     overrideData = pet->typeStatOverrides[static_cast<size_t>(slotIndex)].get();
     return overrideData != nullptr;
 }
 
-PetStatTemplate* PetManager::GetTemplateForStatType(StatType statType, int* index) const {
+PetStatTemplate* PetManagerBody::GetTemplateForStatType(StatType statType, int* index) const {
     for (size_t i = 0; i < statTemplates.size(); ++i)
         if (statTemplates[i] && statTemplates[i]->statType == statType) {
             if (index) *index = static_cast<int>(i);
@@ -233,7 +234,7 @@ PetStatTemplate* PetManager::GetTemplateForStatType(StatType statType, int* inde
     return nullptr;
 }
 
-float PetManager::CalculateBondGrowthValue(float baseGrowthPerBond, int bondLevel) {
+float PetManagerBody::CalculateBondGrowthValue(float baseGrowthPerBond, int bondLevel) {
     if (baseGrowthPerBond <= 0 || bondLevel < 1) return 0;
     EnsureBondGrowthTierIntegrity();
     float total = 0;
@@ -249,19 +250,19 @@ float PetManager::CalculateBondGrowthValue(float baseGrowthPerBond, int bondLeve
     return total;
 }
 
-int PetManager::GetBondRatingNormalizationLevel() {
+int PetManagerBody::GetBondRatingNormalizationLevel() {
     EnsureBondGrowthTierIntegrity();
     int highest = 0;
     for (const PetBondGrowthTier& t : bondGrowthTiers) highest = std::max(highest, t.startBondLevel);
     return std::max(1, std::max(bondProgressBarMaxLevel, highest));
 }
 
-int PetManager::GetBondProgressBarMaxLevel() {
+int PetManagerBody::GetBondProgressBarMaxLevel() {
     EnsureBondGrowthTierIntegrity();
     return std::max(1, bondProgressBarMaxLevel);
 }
 
-void PetManager::PopulateBondGrowthBreakpointUiData(std::vector<int>* breakpointLevels,
+void PetManagerBody::PopulateBondGrowthBreakpointUiData(std::vector<int>* breakpointLevels,
                                                     std::vector<std::string>* breakpointLabels, int& maxLevel) {
     EnsureBondGrowthTierIntegrity();
     maxLevel = std::max(1, bondProgressBarMaxLevel);
@@ -278,11 +279,11 @@ void PetManager::PopulateBondGrowthBreakpointUiData(std::vector<int>* breakpoint
     }
 }
 
-std::string PetManager::FormatBondGrowthTierLabel(float multiplier) {
+std::string PetManagerBody::FormatBondGrowthTierLabel(float multiplier) {
     return "x" + engine::text::FormatPattern(std::max(0.0f, multiplier), "0.##");
 }
 
-std::string PetManager::FormatDisplayValue(const PetStatTemplate* t, float rawValue) {
+std::string PetManagerBody::FormatDisplayValue(const PetStatTemplate* t, float rawValue) {
     if (!t) return {};
     if (!t->displayFormat.empty())
         if (auto text = TryFormatComposite(t->displayFormat, rawValue)) return *text;
@@ -297,12 +298,12 @@ std::string PetManager::FormatDisplayValue(const PetStatTemplate* t, float rawVa
     return (t->prefixPlusSign && value >= 0 ? "+" : "") + number + t->displaySuffix;
 }
 
-std::string PetManager::FormatFallbackDeterministicDisplay(float value) {
+std::string PetManagerBody::FormatFallbackDeterministicDisplay(float value) {
     const float r = engine::Mathf::RoundHalfToEven(value * 100.0f) / 100.0f;
     return (r >= 0 ? "+" : "") + engine::text::FormatFixed(r, 2);
 }
 
-void PetManager::EnsureTypeStatPresetIntegrity() {
+void PetManagerBody::EnsureTypeStatPresetIntegrity() {
     std::set<PetType> met;
     for (size_t i = typeStatPresets.size(); i-- > 0;) {
         if (met.count(typeStatPresets[i].petType)) {
@@ -316,20 +317,20 @@ void PetManager::EnsureTypeStatPresetIntegrity() {
         if (!met.count(type)) typeStatPresets.push_back({type, CreateLegacyPresetSlots(type)});
 }
 
-void PetManager::EnsurePresetSlots(PetTypeStatPreset& preset) {
+void PetManagerBody::EnsurePresetSlots(PetTypeStatPreset& preset) {
     if (preset.slotStats.size() == 4) return;
     std::vector<StatType> fixed = CreateLegacyPresetSlots(preset.petType);
     for (size_t i = 0; i < std::min<size_t>(preset.slotStats.size(), 4); ++i) fixed[i] = preset.slotStats[i];
     preset.slotStats = std::move(fixed);
 }
 
-std::vector<StatType> PetManager::CreateLegacyPresetSlots(PetType petType) {
+std::vector<StatType> PetManagerBody::CreateLegacyPresetSlots(PetType petType) {
     std::vector<StatType> out;
     for (int i = 0; i < 4; ++i) out.push_back(GetLegacyDefaultTypeStatForSlot(petType, i));
     return out;
 }
 
-void PetManager::MigrateLegacyPetStatTemplates() {
+void PetManagerBody::MigrateLegacyPetStatTemplates() {
     if (statTemplates.empty()) return;
     PetStatTemplate* candidate = nullptr;
     for (const PetStatTemplateRef& t : statTemplates) {
@@ -340,25 +341,23 @@ void PetManager::MigrateLegacyPetStatTemplates() {
     }
     if (!candidate) return;
     candidate->statType = StatType::AttackDamagePercent;
-    auto blank = [](const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; };
-    if (blank(candidate->label)) candidate->label = "Attack DMG";
-    if (blank(candidate->displaySuffix)) candidate->displaySuffix = "%";
+    if (MyGame::text::IsBlank(candidate->label)) candidate->label = "Attack DMG";
+    if (MyGame::text::IsBlank(candidate->displaySuffix)) candidate->displaySuffix = "%";
     candidate->prefixPlusSign = true;
 }
 
-bool PetManager::IsLikelyLegacyAttackDamageTemplate(const PetStatTemplate* t) {
-    if (!t || t->label.find_first_not_of(" \t\r\n") == std::string::npos) return false;
-    std::string lower = t->label;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.find("attack") != std::string::npos || lower.find("atk") != std::string::npos ||
-           lower.find("dmg") != std::string::npos;
+bool PetManagerBody::IsLikelyLegacyAttackDamageTemplate(const PetStatTemplate* t) {
+    using MyGame::text::ContainsIgnoringCase;
+    if (!t || MyGame::text::IsBlank(t->label)) return false;
+    return ContainsIgnoringCase(t->label, "attack") || ContainsIgnoringCase(t->label, "atk") ||
+           ContainsIgnoringCase(t->label, "dmg");
 }
 
-bool PetManager::IsStatTypeDisabledForPets(StatType statType) {
+bool PetManagerBody::IsStatTypeDisabledForPets(StatType statType) {
     return statType == StatType::SingleSpellExtraCharge || statType == StatType::PetDamage;
 }
 
-PetStatTemplate* PetManager::GetRandomTemplate(int& templateIndex) const {
+PetStatTemplate* PetManagerBody::GetRandomTemplate(int& templateIndex) const {
     templateIndex = -1;
     if (statTemplates.empty()) return nullptr;
     int total = 0;
@@ -379,7 +378,7 @@ PetStatTemplate* PetManager::GetRandomTemplate(int& templateIndex) const {
     return statTemplates.back().get();
 }
 
-bool PetManager::TryRollFromTemplate(const PetStatTemplate* t, float& appliedValue, std::string& displayValue,
+bool PetManagerBody::TryRollFromTemplate(const PetStatTemplate* t, float& appliedValue, std::string& displayValue,
                                      std::string& rating) {
     appliedValue = 0;
     displayValue.clear();
@@ -398,7 +397,7 @@ bool PetManager::TryRollFromTemplate(const PetStatTemplate* t, float& appliedVal
     return true;
 }
 
-float PetManager::RollStatValue(float min, float max) {
+float PetManagerBody::RollStatValue(float min, float max) {
     if (std::fabs(max - min) < 1e-6f * std::max(std::fabs(min), std::fabs(max))) return max;
     if (min == max) return max;
     float gLow = 0, gHigh = 1;
@@ -407,7 +406,7 @@ float PetManager::RollStatValue(float min, float max) {
     return min + (max - min) * std::clamp(d, 0.0f, 1.0f);
 }
 
-PetStatGrade PetManager::RollStatGrade() {
+PetStatGrade PetManagerBody::RollStatGrade() {
     EnsureGradeWeightsIntegrity();
     if (gradeWeights.empty()) return PetStatGrade::E;
     float total = 0;
@@ -422,18 +421,18 @@ PetStatGrade PetManager::RollStatGrade() {
     return gradeWeights.back().grade;
 }
 
-bool PetManager::TryTogglePetStatLock(PetInstance*, int, bool& isLocked) {
+bool PetManagerBody::TryTogglePetStatLock(PetInstance*, int, bool& isLocked) {
     isLocked = false;
     return false;
 }
 
-int PetManager::GetLockedSlotCount(const PetInstance* instance) const {
+int PetManagerBody::GetLockedSlotCount(const PetInstance* instance) const {
     if (!instance || !instance->statSlots) return 0;
     return static_cast<int>(std::count_if(instance->statSlots->begin(), instance->statSlots->end(),
                                           [](const PetStatSlot& s) { return s.isUnlocked && s.isLocked; }));
 }
 
-bool PetManager::HasRerollableSlot(const PetInstance* instance) const {
+bool PetManagerBody::HasRerollableSlot(const PetInstance* instance) const {
     if (!instance || !instance->statSlots) return false;
     return std::any_of(instance->statSlots->begin(), instance->statSlots->end(),
                        [](const PetStatSlot& s) { return s.isUnlocked && !s.isLocked; });

@@ -10,43 +10,43 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 #include "state/ProgressView.h"
 
 // --- gate -------------------------------------------------------------------------------------
 
-int PetManager::GetPetSummoningUnlockWorldNumberStatic() {
-    if (Instance) return Instance->ResolvePetSummoningUnlockWorldNumber();
+int PetManagerBody::GetPetSummoningUnlockWorldNumberStatic() {
+    if (Instance) return Running()->ResolvePetSummoningUnlockWorldNumber();
     const int eternal = ProgressView::PrestigeUnlockWorld();
     return std::max(1, eternal >= 1 ? eternal : DefaultPetSummoningUnlockWorldNumber);
 }
 
-int PetManager::GetPetSummoningUnlockDisplayWorldStatic() {
+int PetManagerBody::GetPetSummoningUnlockDisplayWorldStatic() {
     return GetUnlockDisplayWorldForWorldNumber(GetPetSummoningUnlockWorldNumberStatic());
 }
 
-int PetManager::GetCurrentWorldNumberForUnlockChecks() {
+int PetManagerBody::GetCurrentWorldNumberForUnlockChecks() {
     return ProgressView::WorldNumber();
 }
 
-bool PetManager::IsPetSummoningUnlockedForWorldNumber(int worldNumber) const {
+bool PetManagerBody::IsPetSummoningUnlockedForWorldNumber(int worldNumber) const {
     if (ProgressView::PrestigeUnlocked()) return true;
     return std::max(worldNumber, 1) >= ResolvePetSummoningUnlockWorldNumber();
 }
 
-bool PetManager::IsPetSummoningUnlocked() const {
+bool PetManagerBody::IsPetSummoningUnlocked() const {
     return IsPetSummoningUnlockedForWorldNumber(GetCurrentWorldNumberForUnlockChecks());
 }
 
-bool PetManager::IsPetSummoningUnlockedStatic() {
-    if (Instance) return Instance->IsPetSummoningUnlocked();
+bool PetManagerBody::IsPetSummoningUnlockedStatic() {
+    if (Instance) return Running()->IsPetSummoningUnlocked();
     if (ProgressView::PrestigeUnlocked()) return true;
     return GetCurrentWorldNumberForUnlockChecks() >= GetPetSummoningUnlockWorldNumberStatic();
 }
 
 // --- the draw -----------------------------------------------------------------------------------
 
-bool PetManager::TryDrawPets(int count, int cost) {
+bool PetManagerBody::TryDrawPets(int count, int cost) {
     if (count < 1 || !IsPetSummoningUnlocked()) return false;
     if (cost >= 1 && !TrySpendSummoningScrolls(cost)) return false;
     // A draw still showing is granted in full before the next one starts.
@@ -64,7 +64,7 @@ bool PetManager::TryDrawPets(int count, int cost) {
     return true;
 }
 
-engine::Routine PetManager::DrawRoutine(int count) {
+engine::Routine PetManagerBody::DrawRoutine(int count) {
     ClearDrawList();
     summarySoundPlayed_ = false;
     for (int i = 0; i < count && activeDraw_ && activeDraw_->resolved < activeDraw_->total; ++i) {
@@ -99,7 +99,7 @@ engine::Routine PetManager::DrawRoutine(int count) {
     skipAnimation = false;
 }
 
-void PetManager::CompleteRunningDraw() {
+void PetManagerBody::CompleteRunningDraw() {
     if (!activeDraw_) return;
     if (drawCoroutine) {
         engine::RoutineHandle running = drawCoroutine;
@@ -110,7 +110,7 @@ void PetManager::CompleteRunningDraw() {
     FinishDraw();
 }
 
-void PetManager::FinishDraw() {
+void PetManagerBody::FinishDraw() {
     DrawState done = std::move(*activeDraw_);
     activeDraw_.reset();
     SaveInventory();
@@ -120,7 +120,7 @@ void PetManager::FinishDraw() {
     DrawProgressed.Raise();
 }
 
-std::vector<PetRarity> PetManager::GetUnlockedRaritiesForDraw() const {
+std::vector<PetRarity> PetManagerBody::GetUnlockedRaritiesForDraw() const {
     std::vector<PetRarity> raw;
     auto catalogueRarities = [this] {
         std::vector<PetRarity> out;
@@ -140,7 +140,7 @@ std::vector<PetRarity> PetManager::GetUnlockedRaritiesForDraw() const {
     return out;
 }
 
-void PetManager::ResolveSummon(DrawState& draw) {
+void PetManagerBody::ResolveSummon(DrawState& draw) {
     if (draw.resolved >= draw.total) return;
     ++draw.resolved;
     DrawReward reward = GetRandomReward(draw.unlockedRarities);
@@ -189,7 +189,7 @@ void PetManager::ResolveSummon(DrawState& draw) {
 
 // --- the roll -----------------------------------------------------------------------------------
 
-PetManager::DrawReward PetManager::GetRandomReward(const std::vector<PetRarity>& unlockedRarities) {
+PetManagerBody::DrawReward PetManagerBody::GetRandomReward(const std::vector<PetRarity>& unlockedRarities) {
     if (allPets.empty()) return {};
     std::vector<PetRef> candidates;
     for (const PetRef& p : allPets)
@@ -271,13 +271,13 @@ PetManager::DrawReward PetManager::GetRandomReward(const std::vector<PetRarity>&
     return DrawReward{DrawRewardKind::Pet, pet, pet ? pet->rarity : PetRarity::Common, 0, 0, std::nullopt, false, nullptr};
 }
 
-PetManager::DrawReward PetManager::CreateBondingStoneReward(
+PetManagerBody::DrawReward PetManagerBody::CreateBondingStoneReward(
     PetRarity rarity, const std::optional<std::vector<PetRaritySpawnChance>>& dropPool) const {
     return DrawReward{DrawRewardKind::BondingStones, nullptr, rarity, GetBondingStoneAmountForRarity(rarity), 0, dropPool,
                       false, nullptr};
 }
 
-PetManager::DrawReward PetManager::CreateMythicAwakeningStoneReward(
+PetManagerBody::DrawReward PetManagerBody::CreateMythicAwakeningStoneReward(
     const std::optional<std::vector<PetRaritySpawnChance>>& dropPool) const {
     const int x = std::max(awakeningMythicStoneAmountRange.x, 1);
     const int y = std::max(awakeningMythicStoneAmountRange.y, x);
@@ -285,7 +285,7 @@ PetManager::DrawReward PetManager::CreateMythicAwakeningStoneReward(
                       dropPool, false, nullptr};
 }
 
-int PetManager::GetBondingStoneAmountForRarity(PetRarity rarity) const {
+int PetManagerBody::GetBondingStoneAmountForRarity(PetRarity rarity) const {
     int base = std::max(bondingStoneDropAmountRange.x, 1);
     for (const PetRarityBondingStoneReward& e : bondingStoneAmountByRarity)
         if (e.rarity == rarity) {
@@ -301,7 +301,7 @@ int PetManager::GetBondingStoneAmountForRarity(PetRarity rarity) const {
     return engine::Random::Range(low, high + 1);
 }
 
-PetRarity PetManager::GetRandomRarityFromPoolWeights(const std::vector<PetRaritySpawnChance>& pool,
+PetRarity PetManagerBody::GetRandomRarityFromPoolWeights(const std::vector<PetRaritySpawnChance>& pool,
                                                      const std::vector<PetRarity>& unlockedRarities) const {
     float total = 0;
     for (const auto& e : pool)
@@ -318,7 +318,7 @@ PetRarity PetManager::GetRandomRarityFromPoolWeights(const std::vector<PetRarity
     return GetFallbackStoneRarity(unlockedRarities);
 }
 
-PetRarity PetManager::GetRandomRarityFromCandidateCounts(const std::vector<PetRef>& candidates,
+PetRarity PetManagerBody::GetRandomRarityFromCandidateCounts(const std::vector<PetRef>& candidates,
                                                          const std::vector<PetRarity>& unlockedRarities) const {
     if (candidates.empty()) return GetFallbackStoneRarity(unlockedRarities);
     std::map<PetRarity, int> counts;
@@ -338,14 +338,14 @@ PetRarity PetManager::GetRandomRarityFromCandidateCounts(const std::vector<PetRe
     return GetFallbackStoneRarity(unlockedRarities);
 }
 
-PetRarity PetManager::GetFallbackStoneRarity(const std::vector<PetRarity>& unlockedRarities) {
+PetRarity PetManagerBody::GetFallbackStoneRarity(const std::vector<PetRarity>& unlockedRarities) {
     if (unlockedRarities.empty()) return PetRarity::Common;
     return unlockedRarities[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(unlockedRarities.size())))];
 }
 
 // --- pity ---------------------------------------------------------------------------------------
 
-int PetManager::GetPityCapForRarity(PetRarity rarity, const std::vector<PetRaritySpawnChance>& pool) {
+int PetManagerBody::GetPityCapForRarity(PetRarity rarity, const std::vector<PetRaritySpawnChance>& pool) {
     // In double, as W / c (the inverse of the share taken in one division) with a tiny slack:
     // 2 in 98 is exactly 49, where 1 / (2 / 98) lands a hair above and rounds up to 50.
     double W = 0, c = 0;
@@ -358,7 +358,7 @@ int PetManager::GetPityCapForRarity(PetRarity rarity, const std::vector<PetRarit
     return static_cast<int>(std::clamp(cap, 1.0, 1000000.0));
 }
 
-std::optional<PetRarity> PetManager::GetForcedRarityByPity(const std::vector<PetRaritySpawnChance>& pool) const {
+std::optional<PetRarity> PetManagerBody::GetForcedRarityByPity(const std::vector<PetRaritySpawnChance>& pool) const {
     if (pityFromRarity > PetRarity::Legendary) return std::nullopt;
     std::optional<PetRarity> forced;
     for (int v = static_cast<int>(pityFromRarity); v <= static_cast<int>(PetRarity::Legendary); ++v) {
@@ -371,7 +371,7 @@ std::optional<PetRarity> PetManager::GetForcedRarityByPity(const std::vector<Pet
     return forced;
 }
 
-void PetManager::UpdatePityAfterDrop(PetRarity dropped, const std::vector<PetRaritySpawnChance>& pool) {
+void PetManagerBody::UpdatePityAfterDrop(PetRarity dropped, const std::vector<PetRaritySpawnChance>& pool) {
     for (int v = static_cast<int>(pityFromRarity); v <= static_cast<int>(PetRarity::Legendary); ++v) {
         const auto r = static_cast<PetRarity>(v);
         auto entry = std::find_if(pool.begin(), pool.end(), [r](const PetRaritySpawnChance& e) { return e.rarity == r; });
@@ -381,31 +381,31 @@ void PetManager::UpdatePityAfterDrop(PetRarity dropped, const std::vector<PetRar
     SavePityCounters();
 }
 
-int PetManager::GetPityCounter(PetRarity rarity) const {
+int PetManagerBody::GetPityCounter(PetRarity rarity) const {
     auto it = pityCounters.find(rarity);
     return it == pityCounters.end() ? 0 : it->second;
 }
 
-void PetManager::SetPityCounter(PetRarity rarity, int value) { pityCounters[rarity] = std::max(0, value); }
+void PetManagerBody::SetPityCounter(PetRarity rarity, int value) { pityCounters[rarity] = std::max(0, value); }
 
 // --- mythic awakening stones --------------------------------------------------------------------
 
-bool PetManager::IsAwakeningMythicEnabledForCurrentPetLevel() {
+bool PetManagerBody::IsAwakeningMythicEnabledForCurrentPetLevel() {
     if (!levelManager) levelManager = LevelManager::Instance;
     return levelManager && levelManager->IsAwakeningMythicEnabledForCurrentPetLevel();
 }
 
-bool PetManager::ShouldForceAwakeningMythicByPity() {
+bool PetManagerBody::ShouldForceAwakeningMythicByPity() {
     return IsAwakeningMythicEnabledForCurrentPetLevel() && awakeningMythicPityEnabled &&
            awakeningMythicPityCounter >= std::max(awakeningMythicPityCapSummons, 1) - 1;
 }
 
-bool PetManager::RollAwakeningMythicFromStoneChance() const {
+bool PetManagerBody::RollAwakeningMythicFromStoneChance() const {
     const float p = std::clamp(awakeningMythicFromStoneChancePercent, 0.0f, 100.0f) / 100.0f;
     return p > 0 && engine::Random::value() < p;
 }
 
-PetManager::DrawReward PetManager::ResolveAwakeningMythicStoneReward(const DrawReward& reward, bool& dropped) {
+PetManagerBody::DrawReward PetManagerBody::ResolveAwakeningMythicStoneReward(const DrawReward& reward, bool& dropped) {
     dropped = false;
     if (!IsAwakeningMythicEnabledForCurrentPetLevel()) return reward;
     if (ShouldForceAwakeningMythicByPity() ||
@@ -416,7 +416,7 @@ PetManager::DrawReward PetManager::ResolveAwakeningMythicStoneReward(const DrawR
     return reward;
 }
 
-void PetManager::UpdateAwakeningMythicPityAfterSummon(bool droppedAwakeningMythic) {
+void PetManagerBody::UpdateAwakeningMythicPityAfterSummon(bool droppedAwakeningMythic) {
     if (!awakeningMythicPityEnabled || !IsAwakeningMythicEnabledForCurrentPetLevel()) return;
     awakeningMythicPityCounter = droppedAwakeningMythic ? 0 : std::min(awakeningMythicPityCounter + 1, 2147483646);
     SaveAwakeningMythicPityCounter();
@@ -424,11 +424,11 @@ void PetManager::UpdateAwakeningMythicPityAfterSummon(bool droppedAwakeningMythi
 
 // --- duplicates and progress --------------------------------------------------------------------
 
-bool PetManager::ShouldConvertDuplicateDrawToBondingStones(const PetRef& pet) const {
+bool PetManagerBody::ShouldConvertDuplicateDrawToBondingStones(const PetRef& pet) const {
     return pet && GetHighestStarLevel(pet) >= DuplicateBondingStoneConversionStarThreshold && IsPetOwned(pet);
 }
 
-bool PetManager::TryConvertDuplicateDrawToBondingStones(const PetRef& pet, int& stoneAmount) {
+bool PetManagerBody::TryConvertDuplicateDrawToBondingStones(const PetRef& pet, int& stoneAmount) {
     stoneAmount = 0;
     if (!ShouldConvertDuplicateDrawToBondingStones(pet)) return false;
     stoneAmount = GetBondingStoneAmountForRarity(pet->rarity);
@@ -438,11 +438,11 @@ bool PetManager::TryConvertDuplicateDrawToBondingStones(const PetRef& pet, int& 
     return true;
 }
 
-void PetManager::GrantPetProgressForSummonReward() {
+void PetManagerBody::GrantPetProgressForSummonReward() {
     if (levelManager) levelManager->AddPetPoints(PetProgressPointsPerSummon);
     if (CurrencyManager* currency = CurrencyManager::Instance) currency->PetSpawned();
 }
 
-bool PetManager::IsInstanceUpgradable(const PetInstance* instance) {
+bool PetManagerBody::IsInstanceUpgradable(const PetInstance* instance) {
     return instance && instance->level >= 1 && instance->progress >= instance->maxProgress;
 }

@@ -5,6 +5,7 @@
 // suppresses the slot's idle motion while it does.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/pools/PoolUtils.h"
 #include "engine/anim/Animator.h"
@@ -12,13 +13,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 
 namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 
-bool BySlot(const PetManager::PetSlotRuntimeState* a, const PetManager::PetSlotRuntimeState* b) {
+bool BySlot(const PetManagerBody::PetSlotRuntimeState* a, const PetManagerBody::PetSlotRuntimeState* b) {
     return a->SlotIndex < b->SlotIndex;
 }
 
@@ -26,19 +27,19 @@ std::string PlaceholderSprite(const PetDefinition& pet) {
     return !pet.iconPlaceholder.empty() ? pet.iconPlaceholder : pet.icon;
 }
 
-void CacheBaseLocalPositionFromTransform(PetManager::PetSlotRuntimeState& state, const engine::Transform& t) {
+void CacheBaseLocalPositionFromTransform(PetManagerBody::PetSlotRuntimeState& state, const engine::Transform& t) {
     if (state.HasBaseAnchoredLocalPosition) return;
     state.BaseAnchoredLocalPosition = t.localPosition();
     state.HasBaseAnchoredLocalPosition = true;
 }
 
-void ResetWorldInstanceToBaseLocalPosition(PetManager::PetSlotRuntimeState& state) {
+void ResetWorldInstanceToBaseLocalPosition(PetManagerBody::PetSlotRuntimeState& state) {
     engine::GameObject* figure = state.WorldInstance.get();
     if (!state.HasBaseAnchoredLocalPosition || !figure) return;
     figure->transform().SetLocalPosition(state.BaseAnchoredLocalPosition);
 }
 
-void RestoreDeerIdleAnimatorSpeed(PetManager::PetSlotRuntimeState& state) {
+void RestoreDeerIdleAnimatorSpeed(PetManagerBody::PetSlotRuntimeState& state) {
     if (engine::Animator* a = state.DeerIdleAnimator.get(); a && state.HasDeerIdleAnimatorBaseSpeed)
         a->speed = state.DeerIdleAnimatorBaseSpeed;
     state.DeerIdleAnimator = nullptr;
@@ -48,38 +49,47 @@ void RestoreDeerIdleAnimatorSpeed(PetManager::PetSlotRuntimeState& state) {
 
 }  // namespace
 
-engine::GameObject* PetManager::GetWorldInstanceForSlot(int slotIndex) {
+engine::GameObject* PetManagerBody::GetWorldInstanceForSlot(int slotIndex) {
     EnsureSlotRuntimeCapacity();
     if (slotIndex < 0 || slotIndex >= static_cast<int>(slotRuntimeStates.size())) return nullptr;
     return slotRuntimeStates[static_cast<size_t>(slotIndex)].WorldInstance.get();
 }
 
-void PetManager::SetWorldInstanceIdleSuppressed(int slotIndex, bool suppressed) {
+void PetManagerBody::SetWorldInstanceIdleSuppressed(int slotIndex, bool suppressed) {
     if (slotIndex < 0 || slotIndex >= static_cast<int>(slotRuntimeStates.size())) return;
     slotRuntimeStates[static_cast<size_t>(slotIndex)].WorldIdleSuppressed = suppressed;
 }
 
-void PetManager::EnsureWorldContainer() {
+void PetManagerBody::EnsureWorldContainer() {
     if (worldSpawnContainer) return;
-    if (engine::Transform* child = FindDirectChildByName(&transform(), WorldContainerName)) {
-        worldSpawnContainer = child->gameObject();
-        return;
-    }
     worldSpawnContainer = engine::GameObject::Create(std::string(WorldContainerName), &transform());
 }
 
-engine::Transform* PetManager::GetWorldSpawnContainer() {
+void PetManagerBody::SetWallAnchors(engine::GameObject* left, engine::GameObject* right) {
+    petAnchorLeft = left;
+    petAnchorRight = right;
+}
+
+void PetManagerBody::SetFigureTemplate(std::string_view name, engine::GameObject* figure) {
+    worldTemplates[std::string(name)] = figure;
+}
+
+void PetManagerBody::SetFigureOrbitingTest(std::function<bool(const engine::GameObject&)> isOrbiting) {
+    isFigureOrbiting = std::move(isOrbiting);
+}
+
+engine::Transform* PetManagerBody::GetWorldSpawnContainer() {
     EnsureWorldContainer();
     return worldSpawnContainer ? &worldSpawnContainer->transform() : nullptr;
 }
 
-PetWorldSpawnAnchor PetManager::ResolveWorldAnchor(const PetDefinition* pet) {
+PetWorldSpawnAnchor PetManagerBody::ResolveWorldAnchor(const PetDefinition* pet) {
     if (!pet || !pet->worldSpawn) return PetWorldSpawnAnchor::Default;
     if (pet->worldSpawn->isWisp) return PetWorldSpawnAnchor::Left;
     return pet->worldSpawn->anchor;
 }
 
-engine::Transform* PetManager::GetWorldSpawnParent(const PetDefinition* pet) {
+engine::Transform* PetManagerBody::GetWorldSpawnParent(const PetDefinition* pet) {
     EnsureWorldContainer();
     switch (ResolveWorldAnchor(pet)) {
         case PetWorldSpawnAnchor::Right:
@@ -93,18 +103,18 @@ engine::Transform* PetManager::GetWorldSpawnParent(const PetDefinition* pet) {
     return worldSpawnContainer ? &worldSpawnContainer->transform() : nullptr;
 }
 
-engine::Vector3 PetManager::ResolveWorldSpawnScale(const PetWorldSpawnSettings* settings) const {
+engine::Vector3 PetManagerBody::ResolveWorldSpawnScale(const PetWorldSpawnSettings* settings) const {
     if (!settings) return {1, 1, 1};
     engine::Vector3 scale = settings->EffectiveLocalScale();
     if (settings->isWisp) scale = scale * std::max(0.01f, wispVisualScaleMultiplier);
     return scale;
 }
 
-void PetManager::ApplySpawnTransform(engine::Transform& t, const PetWorldSpawnSettings* settings) const {
+void PetManagerBody::ApplySpawnTransform(engine::Transform& t, const PetWorldSpawnSettings* settings) const {
     ApplySpawnTransformWithOffset(t, settings, 0);
 }
 
-void PetManager::ApplySpawnTransformWithOffset(engine::Transform& t, const PetWorldSpawnSettings* settings,
+void PetManagerBody::ApplySpawnTransformWithOffset(engine::Transform& t, const PetWorldSpawnSettings* settings,
                                                float xOffset) const {
     const engine::Vector3 p = settings ? settings->localPosition : engine::Vector3{0, 0, 0};
     t.SetLocalPosition({p.x + xOffset, p.y, p.z});
@@ -112,7 +122,7 @@ void PetManager::ApplySpawnTransformWithOffset(engine::Transform& t, const PetWo
     t.SetLocalScale(ResolveWorldSpawnScale(settings));
 }
 
-void PetManager::SyncWorldSpawn(PetSlotRuntimeState& state) {
+void PetManagerBody::SyncWorldSpawn(PetSlotRuntimeState& state) {
     if (!state.EquippedPet) {
         DestroyWorldInstance(state);
         return;
@@ -161,7 +171,7 @@ void PetManager::SyncWorldSpawn(PetSlotRuntimeState& state) {
     LayoutAnchoredWorldPets();
 }
 
-void PetManager::DestroyWorldInstance(PetSlotRuntimeState& state) {
+void PetManagerBody::DestroyWorldInstance(PetSlotRuntimeState& state) {
     if (engine::GameObject* figure = state.WorldInstance.get()) {
         StopDeerIdleWalk(state, true);
         if (state.ActivePrefab)
@@ -186,7 +196,7 @@ void PetManager::DestroyWorldInstance(PetSlotRuntimeState& state) {
     state.HasBaseAnchoredLocalPosition = false;
 }
 
-void PetManager::LayoutAnchoredWorldPets() {
+void PetManagerBody::LayoutAnchoredWorldPets() {
     for (PetSlotRuntimeState& s : slotRuntimeStates) s.HasBaseAnchoredLocalPosition = false;
     const float spacing = std::fabs(worldSpawnSpacing);
     for (const auto& [anchor, step] : {std::pair{PetWorldSpawnAnchor::Left, -spacing}, std::pair{PetWorldSpawnAnchor::Right, spacing}}) {
@@ -206,13 +216,13 @@ void PetManager::LayoutAnchoredWorldPets() {
     }
 }
 
-bool PetManager::PetHasDeerChargePassive(const PetDefinition* pet) {
+bool PetManagerBody::PetHasDeerChargePassive(const PetDefinition* pet) {
     if (!pet) return false;
     return ContainsPassiveOfClass(pet->threeStarPassives, "DeerChargePassiveSO") ||
            ContainsPassiveOfClass(pet->fiveStarPassives, "DeerChargePassiveSO");
 }
 
-void PetManager::UpdateWispIdle() {
+void PetManagerBody::UpdateWispIdle() {
     wispIdleCandidates.clear();
     for (PetSlotRuntimeState& s : slotRuntimeStates) {
         engine::GameObject* figure = s.WorldInstance.get();
@@ -244,7 +254,7 @@ void PetManager::UpdateWispIdle() {
     wispIdleCandidates.clear();
 }
 
-void PetManager::StopDeerIdleWalk(PetSlotRuntimeState& state, bool resetToBasePosition) {
+void PetManagerBody::StopDeerIdleWalk(PetSlotRuntimeState& state, bool resetToBasePosition) {
     if (!state.HasDeerIdleWalkPhase && !state.HasDeerIdleAnimatorBaseSpeed) return;
     if (resetToBasePosition) ResetWorldInstanceToBaseLocalPosition(state);
     RestoreDeerIdleAnimatorSpeed(state);
@@ -252,7 +262,7 @@ void PetManager::StopDeerIdleWalk(PetSlotRuntimeState& state, bool resetToBasePo
     state.HasDeerIdleWalkPhase = false;
 }
 
-void PetManager::UpdateDeerIdle() {
+void PetManagerBody::UpdateDeerIdle() {
     deerIdleCandidates.clear();
     if (deerIdleWalkRangeX <= 0 || deerIdleWalkSpeed <= 0) {
         for (PetSlotRuntimeState& s : slotRuntimeStates) StopDeerIdleWalk(s, true);

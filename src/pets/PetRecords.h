@@ -1,6 +1,7 @@
 #pragma once
 // Plain data of the pets: kinds, the catalogue entry, an owned copy with its four stat
-// slots, the configuration rows the pet manager holds, and the saved JSON records.
+// slots and the configuration rows the pet manager holds. The saved JSON records are in
+// pets/PetSaveRecords.h, the passive asset in pets/passives/PetPassiveBehaviour.h.
 // Every enumeration is saved as its number: never renumber.
 #include <array>
 #include <cstdint>
@@ -10,59 +11,17 @@
 #include <vector>
 
 #include "cards/SoulCardTypes.h"
-#include "engine/data/JsonRecord.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "eternal/UnlockablePetSlot.h"
 #include "armory/PetRarity.h"
+#include "pets/passives/PetPassiveBehaviour.h"
 
 enum class PetType : int32_t { Offensive = 0, Defensive = 1, Utility = 2 };
 enum class PetStatGrade : int32_t { E = 0, D = 1, C = 2, B = 3, A = 4, S = 5, SPlus = 6, SPlusPlus = 7 };
 enum class PetPassiveTier : int32_t { None = 0, Legacy = 1, ThreeStar = 2, FiveStar = 3 };
 enum class PetWorldSpawnAnchor : int32_t { Default = 0, Left = 1, Right = 2 };
 
-struct PetPassiveContext;
-
-// A passive behaviour's designer asset; its name is its saved name. One asset serves every
-// pet, slot and stack that lists it: what belongs to one activation lives in the
-// behaviour's own state, keyed by the context (pets/passives/PetPassiveContext.h).
-class PetPassiveBehaviourSO {
-public:
-    static constexpr std::string_view PassiveHighlightColorHex = "66FF66";
-
-    std::string name;
-    std::string displayName;
-    std::string shortDescription;
-    bool useCustomColor = false;
-    engine::Color customColor{1, 1, 1, 1};
-
-    virtual ~PetPassiveBehaviourSO() = default;
-    // The behaviour's class as the data names it ("" for a plain description asset).
-    virtual std::string_view ClassName() const { return {}; }
-    virtual std::string GetDescription(const PetPassiveContext& context) const;
-    virtual void OnEquip(const PetPassiveContext& context);
-    virtual void OnUnequip(const PetPassiveContext& context);
-
-    // The asset's name when the display name is blank.
-    const std::string& DisplayName() const;
-    const std::string& ShortDescription() const { return shortDescription; }
-    bool HasCustomColor() const { return useCustomColor; }
-    engine::Color ColorTag() const { return customColor; }
-
-    // 1 without a manager; otherwise the pet's passive-cooldown factor (0.6..1).
-    static float GetPassiveCooldownMultiplier(const PetPassiveContext& context);
-    // 0 for a base of 0 or less; otherwise base x factor, at least the minimum.
-    static float GetAdjustedPassiveCooldownSeconds(const PetPassiveContext& context, float baseSeconds,
-                                                   float minimumSeconds);
-    // "<color=#66FF66>13.5s</color>"
-    static std::string FormatHighlightedPassiveCooldownSeconds(const PetPassiveContext& context, float baseSeconds,
-                                                               float minimumSeconds);
-    // "Cooldown: <color=#66FF66>12s</color>."
-    static std::string FormatPassiveCooldownSentence(const PetPassiveContext& context, float baseSeconds,
-                                                     float minimumSeconds);
-    // A number as "0.#": at most one decimal, no trailing zero.
-    static std::string FormatOneDecimal(float value);
-};
 using PetPassiveRef = std::shared_ptr<PetPassiveBehaviourSO>;
 
 struct PetPassiveStackEntry {
@@ -213,66 +172,6 @@ struct PetEquipmentSlot {
 struct PetSlotUnlockRequirement {
     std::string requirementText;
 };
-
-
-// --- saved records (field names and order are the save format) -------------------------
-
-struct PetStatSlotData {
-    bool isUnlocked = false;
-    bool isLocked = false;
-    bool hasValue = false;
-    StatType statType = StatType::None;
-    float value = 0;
-    std::string displayValue;
-    std::string rating;
-    int templateIndex = -1;
-
-    static PetStatSlotData FromSlot(const PetStatSlot* slot);
-    void ApplyTo(PetStatSlot* slot) const;
-};
-VELLISK_RECORD(PetStatSlotData, isUnlocked, isLocked, hasValue, statType, value, displayValue, rating, templateIndex)
-
-struct PetPassiveInstanceData {
-    std::string passiveName;
-    int stacks = 1;
-    PetPassiveTier tier = PetPassiveTier::None;
-    bool IsValid() const;
-};
-VELLISK_RECORD(PetPassiveInstanceData, passiveName, stacks, tier)
-
-struct PetInstanceData {
-    std::string petName;
-    int progress = 0;
-    int level = 0;
-    int maxProgress = 0;
-    bool isNewlyAcquired = false;
-    int starLevel = 1;
-    int bondLevel = 0;
-    int awakenedUnlockedSlotCount = 0;
-    std::vector<PetStatSlotData> statSlots;
-    std::vector<PetPassiveInstanceData> threeStarPassives;
-    std::vector<PetPassiveInstanceData> fiveStarPassives;
-};
-VELLISK_RECORD(PetInstanceData, petName, progress, level, maxProgress, isNewlyAcquired, starLevel, bondLevel,
-               awakenedUnlockedSlotCount, statSlots, threeStarPassives, fiveStarPassives)
-
-struct PetSlotStateData {
-    int slotIndex = 0;
-    bool isUnlocked = false;
-    std::string equippedPetName;
-};
-VELLISK_RECORD(PetSlotStateData, slotIndex, isUnlocked, equippedPetName)
-
-struct PetInventoryWrapper {
-    std::vector<PetInstanceData> petInstances;
-    std::vector<PetSlotStateData> slotStates;
-};
-VELLISK_RECORD(PetInventoryWrapper, petInstances, slotStates)
-
-struct PetSlotStateWrapper {
-    std::vector<PetSlotStateData> slotStates;
-};
-VELLISK_RECORD(PetSlotStateWrapper, slotStates)
 
 // Removes missing entries, last to first.
 template <class T>

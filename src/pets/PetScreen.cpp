@@ -20,7 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "pets/PetCatalog.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 #include "pets/PetScreenController.h"
 #include "pets/PetStatRatingUtility.h"
 
@@ -178,7 +178,7 @@ engine::GameObject* PetScreen::BuildCardTemplate(const std::string& name, float 
     return t;
 }
 
-PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* overlay, PetManager* manager,
+PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* overlay, PetManagerBody* manager,
                             const std::vector<std::pair<int, int>>& drawButtons) {
     engine::RectTransform* root = engine::UiFactory::CreateNode("PetScreen", &frame->transform());
     root->StretchToParent();
@@ -189,7 +189,7 @@ PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* ove
     Text("Title", r, "PETS", 40, 24, 10, 200, 50, engine::TextAnchor::MiddleLeft, kGold)->bold = true;
     screen->stonesLabel = Text("Stones", r, "", 26, 200, 14, 560, 44, engine::TextAnchor::MiddleLeft);
 
-    for (int i = 0; i < PetManager::MaxPetStatSlots; ++i) {
+    for (int i = 0; i < PetManagerBody::MaxPetStatSlots; ++i) {
         const float x = 24 + static_cast<float>(i) * 162;
         SlotView view;
         engine::Button* b = MakeButton("PetSlot" + std::to_string(i), r, "", 20, x, 72, 150, 150, kCard);
@@ -207,6 +207,7 @@ PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* ove
 
     // The summoning panel: its buttons take the lock overlay while summoning is closed.
     engine::RectTransform* summon = Box("PetPanel", r, 690, 72, 366, 100);
+    screen->summonPanel = summon->gameObject();
     float bx = 0;
     for (const auto& [pets, cost] : drawButtons) {
         SummonButton s;
@@ -217,11 +218,12 @@ PetScreen* PetScreen::Build(engine::RectTransform* frame, engine::Transform* ove
         Text("Count", &b->transform(), "SUMMON x" + std::to_string(pets), 24, 4, 8, 168, 40)->bold = true;
         engine::RectTransform* costPanel = Box("CostPanel", &b->transform(), 0, 50, 176, 42);
         Fill(Box("Shard", &costPanel->transform(), 52, 6, 30, 30), Color::White(), false, "SoulShardCurrency");
-        Text("Cost", &costPanel->transform(), std::to_string(cost), 24, 86, 2, 80, 38, engine::TextAnchor::MiddleLeft,
-             kGold);
+        engine::Label* costLabel = Text("Cost", &costPanel->transform(), std::to_string(cost), 24, 86, 2, 80, 38,
+                                        engine::TextAnchor::MiddleLeft, kGold);
         auto* draw = b->gameObject()->AddComponent<DrawPetButton>();
         draw->numberOfPets = pets;
         draw->cost = cost;
+        draw->costText = costLabel;
         draw->petManager = manager;
         draw->button = b;
         b->gameObject()->SetActive(true);

@@ -18,7 +18,7 @@ class Label;
 class RectTransform;
 class Transform;
 }  // namespace engine
-class PetManager;
+class PetManagerBody;
 class PetScreenController;
 
 class PetScreen : public engine::Behaviour<PetScreen> {
@@ -35,11 +35,13 @@ public:
         engine::Ref<engine::Label> requirement;
     };
 
-    PetManager* manager = nullptr;
+    PetManagerBody* manager = nullptr;
     std::vector<SummonButton> summonButtons;
     std::vector<SlotView> slotViews;
     engine::Ref<engine::Label> stonesLabel, lockLabel, resultsLabel;
     engine::Ref<engine::Button> collectionButton;
+    // The summon buttons' panel: the manager's summoning lock covers it.
+    engine::Ref<engine::GameObject> summonPanel;
 
     // The pet screen over everything (MY PETS, the HUD pet button, a slot tap).
     engine::Ref<PetScreenController> controller;
@@ -49,7 +51,7 @@ public:
     static void RegisterSprites();
 
     // Builds the frame's widgets under `frame` and the collection panel under `overlay`.
-    static PetScreen* Build(engine::RectTransform* frame, engine::Transform* overlay, PetManager* manager,
+    static PetScreen* Build(engine::RectTransform* frame, engine::Transform* overlay, PetManagerBody* manager,
                             const std::vector<std::pair<int, int>>& drawButtons);
 
     void OnEnable() override;

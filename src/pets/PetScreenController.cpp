@@ -20,7 +20,7 @@
 #include "pets/PetDetailPanel.h"
 #include "pets/PetFusionPanel.h"
 #include "pets/PetListView.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 #include "pets/PetSlotView.h"
 
 namespace {
@@ -45,7 +45,7 @@ bool HasIgnoreLayout(const engine::GameObject* g) {
 // --- lifecycle ---------------------------------------------------------------------------------
 
 void PetScreenController::Awake() {
-    if (!petManager) petManager = PetManager::Instance;
+    if (!petManager) petManager = PetManagerBody::Running();
     if (const int removed = CleanupSlotViews(); removed > 0)
         engine::Log::Warning("PetScreenController on " + gameObject()->name() + " removed " + std::to_string(removed) +
                              " empty slotView reference(s).");
@@ -113,7 +113,7 @@ bool PetScreenController::ValidateSetup() {
 
 void PetScreenController::Subscribe() {
     managerSubs_.Clear();
-    PetManager* m = petManager.get();
+    PetManagerBody* m = petManager.get();
     managerSubs_ += m->PetAdded.Subscribe([this](PetInstanceRef p) { HandlePetAdded(p); });
     managerSubs_ += m->PetRemoved.Subscribe([this](PetInstanceRef p) { HandlePetRemoved(p); });
     managerSubs_ += m->PetEquipped.Subscribe([this](int s, PetInstanceRef p) { HandlePetEquipped(s, p); });
@@ -503,9 +503,6 @@ void PetScreenController::UpdateFusionButtonState() {
 }
 
 void PetScreenController::RefreshFusionButtonPingSignal(bool wanted) {
-    engine::Button* b = fusionButton.get();
-    if (!fusionButtonPingSignal && b)
-        fusionButtonPingSignal = PetSlotView::ResolvePingSignal(b->gameObject(), pingSignalTemplate.get());
     engine::GameObject* marker = fusionButtonPingSignal.get();
     if (!marker) return;
     if (auto* rt = engine::RectTransform::Of(marker)) {

@@ -25,7 +25,7 @@ class VerticalLayoutGroup;
 class PetDetailPanel;
 class PetFusionPanel;
 class PetListView;
-class PetManager;
+class PetManagerBody;
 class PetSlotView;
 
 class PetScreenController : public engine::Behaviour<PetScreenController> {
@@ -36,9 +36,8 @@ public:
     static constexpr const char* SelectSlotTooltipText = "Select a slot for this pet.";
     static constexpr const char* SelectPetTooltipText = "Select a pet for this slot.";
     static constexpr float SelectSlotTooltipDuration = 1.6f;
-    static constexpr const char* PingSignalObjectName = "PingSignal";
 
-    engine::Ref<PetManager> petManager;
+    engine::Ref<PetManagerBody> petManager;
     engine::Ref<PetListView> petListView;
     engine::Ref<PetDetailPanel> detailPanel;
     engine::Ref<engine::GameObject> previewPanel;
@@ -65,7 +64,7 @@ public:
     bool previewLayoutReady = false;
 
     // The screen's widgets under `overlay`, hidden.
-    static PetScreenController* Build(engine::Transform* overlay, PetManager* manager);
+    static PetScreenController* Build(engine::Transform* overlay, PetManagerBody* manager);
 
     void ShowPanel();
     void HidePanel();
@@ -131,11 +130,6 @@ private:
     void ApplyPreviewStateImmediate(bool visible, float height, float alpha);
     engine::Routine AnimatePreviewPanel(float targetHeight, float targetAlpha, bool visible);
 
-public:
-    // The marker template the scene hands over for a fusion button without its own marker.
-    static inline engine::Ref<engine::GameObject> pingSignalTemplate;
-
-private:
     engine::RoutineHandle previewAnimation_;
     engine::Subscription fusionClick_, closeClick_;
     engine::SubscriptionSet managerSubs_;

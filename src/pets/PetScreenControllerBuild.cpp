@@ -22,7 +22,7 @@
 #include "pets/PetFusionPanel.h"
 #include "pets/PetListItemView.h"
 #include "pets/PetListView.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 #include "pets/PetScreen.h"
 #include "pets/PetScreenController.h"
 #include "pets/PetSlotView.h"
@@ -174,7 +174,7 @@ PetStatRollPanel* BuildStatRollPanel(Transform* parent, float x, float y, float 
         Text("AwakeningStones", t, "", 26, width * 0.5f + 40, 0, width * 0.5f - 50, 42, engine::TextAnchor::MiddleLeft);
     engine::RectTransform* rows = Box("Rows", t, 0, 52, width, 4 * 68);
     panel->rowContainer = rows;
-    for (int i = 0; i < PetManager::MaxPetStatSlots; ++i) BuildStatRow(&rows->transform(), i, static_cast<float>(i) * 68, width, 60);
+    for (int i = 0; i < PetManagerBody::MaxPetStatSlots; ++i) BuildStatRow(&rows->transform(), i, static_cast<float>(i) * 68, width, 60);
     engine::GameObject* rowTemplate = engine::GameObject::CreateTemplate("PetStatRowTemplate");
     rowTemplate->AddComponent<engine::RectTransform>();
     panel->rowPrefab = BuildStatRow(&rowTemplate->transform(), 0, 0, width, 60);
@@ -231,7 +231,7 @@ PetDetailPanel* BuildDetailPanel(Transform* parent, float width, float height) {
 
 }  // namespace
 
-PetScreenController* PetScreenController::Build(engine::Transform* overlay, PetManager* manager) {
+PetScreenController* PetScreenController::Build(engine::Transform* overlay, PetManagerBody* manager) {
     PetScreen::RegisterSprites();
     RegisterLockSprite();
     engine::RectTransform* panel = engine::UiFactory::CreateNode("PetScreenPanel", overlay);
@@ -251,11 +251,11 @@ PetScreenController* PetScreenController::Build(engine::Transform* overlay, PetM
         if (PetScreenController* s = ref.get()) s->HidePanel();
     });
 
-    for (int i = 0; i < PetManager::MaxPetStatSlots; ++i)
+    for (int i = 0; i < PetManagerBody::MaxPetStatSlots; ++i)
         screen->slotViews.emplace_back(BuildSlot(p, i, 40 + static_cast<float>(i) * 170, 96, 150));
     engine::Button* fuse = MakeButton("AutoFusion", p, "Auto-Fusion", 30, 740, 96, 300, 78, kButton);
-    PingSignal::Build(&fuse->transform(), 30);
     screen->fusionButton = fuse;
+    screen->fusionButtonPingSignal = PingSignal::Build(&fuse->transform(), 30);
     // Pets whose summon bar is full go up a level (the manager binds it when it starts).
     if (manager) manager->upgradeButton = MakeButton("PetLevelUp", p, "Level Up", 30, 740, 182, 300, 78, kEquip);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/ui/PingSignal.h"
 #include "app/ui/TooltipSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -67,19 +66,7 @@ void PetSlotView::OnPointerClick(engine::PointerEventData&) {
                    true, 0);
 }
 
-engine::GameObject* PetSlotView::ResolvePingSignal(engine::GameObject* owner, engine::GameObject* templateMarker) {
-    if (!owner) return nullptr;
-    if (engine::Transform* own = owner->transform().Find(PingSignalObjectName)) return own->gameObject();
-    if (engine::Transform* own = owner->transform().FindDeep(PingSignalObjectName)) return own->gameObject();
-    if (templateMarker) {
-        engine::Transform& t = templateMarker->transform();
-        if (!engine::RectTransform::Of(templateMarker) || !t.Find("PingRing") || !t.Find("PingDot")) templateMarker = nullptr;
-    }
-    return PingSignal::FindOrCopy(owner, templateMarker);
-}
-
 void PetSlotView::RefreshPingSignal(bool wanted) {
-    if (!emptySlotPingSignal) emptySlotPingSignal = ResolvePingSignal(gameObject(), emptySlotPingTemplate.get());
     engine::GameObject* marker = emptySlotPingSignal.get();
     if (!marker) return;
     if (auto* rt = engine::RectTransform::Of(marker)) rt->anchoredPosition = emptySlotPingAnchoredPosition;

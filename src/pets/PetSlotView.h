@@ -24,8 +24,6 @@ class RectTransform;
 
 class PetSlotView : public engine::Behaviour<PetSlotView>, public engine::IPointerClickHandler {
 public:
-    static constexpr const char* PingSignalObjectName = "PingSignal";
-
     engine::Ref<engine::Button> slotButton;
     engine::Ref<engine::Image> icon;
     engine::Ref<engine::GameObject> lockedStateRoot;
@@ -65,12 +63,6 @@ public:
     void OnDestroy() override;
     void OnCloned(const engine::CloneMap& map) override;
 
-    // The owner's "PingSignal" (direct child first, then depth-first), else a hidden copy of
-    // the template (a "PingSignal" with its "PingRing" and "PingDot"); none without either.
-    static engine::GameObject* ResolvePingSignal(engine::GameObject* owner, engine::GameObject* templateMarker);
-    // The marker template the scene hands over for views built without their own marker.
-    static void SetPingSignalTemplate(engine::GameObject* templateMarker) { emptySlotPingTemplate = templateMarker; }
-
 private:
     void RefreshPingSignal(bool wanted);
     void StartPulse();
@@ -79,7 +71,6 @@ private:
     void SetHighlightAlpha(float alpha);
     engine::Routine PulseSelectionFeedback();
 
-    static inline engine::Ref<engine::GameObject> emptySlotPingTemplate;
     engine::RoutineHandle pulseRoutine_;
     engine::Subscription click_;
 };

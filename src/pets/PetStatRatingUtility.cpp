@@ -2,13 +2,12 @@
 
 #include <cctype>
 
+#include "app/data/TextTrim.h"
+
 namespace {
 
 std::string Canon(std::string_view text) {
-    size_t b = 0, e = text.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-    std::string out(text.substr(b, e - b));
+    std::string out = MyGame::text::Trimmed(text);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }

@@ -17,7 +17,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "pets/PetBondBreakpointProgressView.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 
 namespace {
 
@@ -50,18 +50,8 @@ void PetStatRowView::OnCloned(const engine::CloneMap& map) {
 }
 
 void PetStatRowView::ResolveInteractionTargets() {
-    if (!unlockPanelButton) {
-        engine::Button* found = nullptr;
-        for (const char* name : {"UnlockPanel", "LockButtonOpen"}) {
-            for (engine::Button* b : gameObject()->GetComponentsInChildren<engine::Button>(true))
-                if (b->gameObject() != gameObject() && b->gameObject()->name() == name) {
-                    found = b;
-                    break;
-                }
-            if (found) break;
-        }
-        unlockPanelButton = found ? found : lockButton.get();
-    }
+    // The builder hands the unlock control; a row without one unlocks through its lock.
+    if (!unlockPanelButton) unlockPanelButton = lockButton.get();
     if (!lockedStateButton && lockedStateIcon) {
         engine::Button* b = lockedStateIcon->gameObject()->GetComponent<engine::Button>();
         if (!b) {
@@ -144,8 +134,8 @@ void PetStatRollPanel::OnCloned(const engine::CloneMap& map) {
     managerSubscribed = false;
 }
 
-PetManager* PetStatRollPanel::Manager() {
-    if (!petManager) petManager = PetManager::Instance;
+PetManagerBody* PetStatRollPanel::Manager() {
+    if (!petManager) petManager = PetManagerBody::Running();
     return petManager.get();
 }
 
@@ -197,7 +187,7 @@ engine::Routine PetStatRollPanel::WaitForManager() {
 }
 
 void PetStatRollPanel::SubscribeManager() {
-    PetManager* m = Manager();
+    PetManagerBody* m = Manager();
     if (!m || managerSubscribed) return;
     managerSubs_ += m->BondingStonesChanged.Subscribe([this](int) {
         UpdateCurrencyDisplay();
@@ -224,7 +214,7 @@ void PetStatRollPanel::EnsureRows() {
     if (!containerRect) return;
     engine::Transform* container = &containerRect->transform();
     std::erase_if(rowBindings, [](const RowBinding& b) { return !b.View; });
-    const int n = std::clamp(rowCount, 1, PetManager::MaxPetStatSlots);
+    const int n = std::clamp(rowCount, 1, PetManagerBody::MaxPetStatSlots);
     for (PetStatRowView* row : container->gameObject()->GetComponentsInChildren<PetStatRowView>(true)) {
         if (static_cast<int>(rowBindings.size()) >= n) break;
         const bool bound = std::any_of(rowBindings.begin(), rowBindings.end(),
@@ -289,7 +279,7 @@ void PetStatRollPanel::RefreshAll() {
 }
 
 void PetStatRollPanel::UpdateCurrencyDisplay() {
-    PetManager* m = Manager();
+    PetManagerBody* m = Manager();
     if (!m) return;
     SetLabel(bondingStonesLabel.get(), Big(m->BondingStones()));
     SetLabel(awakeningStonesLabel.get(), Big(m->AwakeningStones()));
@@ -298,7 +288,7 @@ void PetStatRollPanel::UpdateCurrencyDisplay() {
 void PetStatRollPanel::UpdateCostDisplay() {
     engine::Button* b = rollButton.get();
     if (!b) return;
-    PetManager* m = Manager();
+    PetManagerBody* m = Manager();
     if (m && currentInstance) {
         int cost = 0;
         std::string reason;
@@ -312,7 +302,7 @@ void PetStatRollPanel::UpdateCostDisplay() {
 }
 
 bool PetStatRollPanel::TryPerformRoll(bool) {
-    PetManager* m = Manager();
+    PetManagerBody* m = Manager();
     if (!m || !currentInstance) {
         lastUpgradeFailureReason.clear();
         UpdateCostDisplay();
@@ -396,16 +386,16 @@ std::string PetStatRollPanel::FormatStatLabel(const PetStatSlot& slot) {
     return name + " " + value;
 }
 
-bool PetStatRollPanel::CanAttemptUnlockSlot(const PetManager* manager, const PetInstance* instance, int slot) {
+bool PetStatRollPanel::CanAttemptUnlockSlot(const PetManagerBody* manager, const PetInstance* instance, int slot) {
     if (!manager || !instance || !instance->pet || slot <= 0) return false;
-    if (PetManager::GetAwakeningUnlockCostForSlot(slot) == INT_MAX) return false;
+    if (PetManagerBody::GetAwakeningUnlockCostForSlot(slot) == INT_MAX) return false;
     return slot == instance->awakenedUnlockedSlotCount + 1;
 }
 
 void PetStatRollPanel::RefreshRow(int index) {
     PetStatRowView* row = RowAt(index);
     if (!row) return;
-    PetManager* m = Manager();
+    PetManagerBody* m = Manager();
     const PetStatSlot* slot = nullptr;
     if (m && currentInstance) {
         const std::vector<PetStatSlot>& slots = m->GetStatSlots(currentInstance);
@@ -418,7 +408,7 @@ void PetStatRollPanel::RefreshRow(int index) {
     if (!unlocked) {
         if (!m || !currentInstance) meta = "Locked";
         else
-            meta = "Unlock: " + std::to_string(PetManager::GetAwakeningUnlockCostForSlot(index)) +
+            meta = "Unlock: " + std::to_string(PetManagerBody::GetAwakeningUnlockCostForSlot(index)) +
                    SpriteTag(AwakeningStoneSpriteName);
     }
     row->ApplySlotState(statText, meta, unlocked, hasValue, !unlocked);
@@ -458,7 +448,7 @@ std::string PetStatRollPanel::BuildNotEnoughAwakeningSoulsTooltipMessage() const
 }
 
 void PetStatRollPanel::HandleUnlockClicked(int slot) {
-    PetManager* m = Manager();
+    PetManagerBody* m = Manager();
     if (!m || !currentInstance) return;
     int requiredStar = 0, cost = 0;
     if (m->CanUnlockAwakenedSlot(currentInstance, slot, requiredStar, cost)) {
@@ -482,7 +472,7 @@ void PetStatRollPanel::HandleUnlockClicked(int slot) {
 }
 
 bool PetStatRollPanel::TryUnlockSlot(int slot) {
-    PetManager* m = Manager();
+    PetManagerBody* m = Manager();
     const bool ok = m && m->TryUnlockAwakenedSlot(currentInstance, slot);
     UpdateCostDisplay();
     RefreshRow(slot);

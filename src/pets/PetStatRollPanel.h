@@ -22,7 +22,7 @@ class RectTransform;
 }  // namespace engine
 class ConfirmationPanel;
 class PetBondBreakpointProgressView;
-class PetManager;
+class PetManagerBody;
 class PetStatRollButton;
 
 // One stat slot row: its stat, the unlock cost of a closed slot and the unlock controls.
@@ -69,7 +69,7 @@ public:
         engine::Subscription UnlockPanelHandler, LockedIconHandler;
     };
 
-    engine::Ref<PetManager> petManager;
+    engine::Ref<PetManagerBody> petManager;
     engine::Ref<engine::Button> rollButton;
     engine::Ref<engine::Label> rollCostLabel, bondingStonesLabel, awakeningStonesLabel;
     engine::Ref<engine::RectTransform> rowContainer;
@@ -105,7 +105,7 @@ public:
     std::string BuildNotEnoughAwakeningSoulsTooltipMessage() const;
     static std::string FormatStatName(StatType type);
     static std::string FormatStatLabel(const PetStatSlot& slot);
-    static bool CanAttemptUnlockSlot(const PetManager* manager, const PetInstance* instance, int slot);
+    static bool CanAttemptUnlockSlot(const PetManagerBody* manager, const PetInstance* instance, int slot);
     PetStatRowView* RowAt(int index) const;
     ConfirmationPanel* ResolveUnlockConfirmationPanel();
     std::string UnlockConfirmationPanelPath() const;
@@ -117,7 +117,7 @@ public:
     void OnCloned(const engine::CloneMap& map) override;
 
 private:
-    PetManager* Manager();
+    PetManagerBody* Manager();
     void ResolveBondBar();
     void EnsureRows();
     void AddRowBinding(PetStatRowView* row);

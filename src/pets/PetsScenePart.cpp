@@ -20,7 +20,7 @@
 #include "engine/ui/UiFactory.h"
 #include "eternal/PrestigeManager.h"
 #include "pets/PetCatalog.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 #include "pets/PetScreen.h"
 #include "pets/PetDetailPanel.h"
 #include "pets/PetScreenController.h"
@@ -51,8 +51,10 @@ MyGame::ScenePart pets("TD", 28, "Pets", [](engine::Scene&) {
         prestige->unlockablePetSlots = loaded->slotUnlocks;
     auto* go = engine::GameObject::Create("PetManager");
     go->SetActive(false);
-    auto* manager = go->AddComponent<PetManager>();
-    PetCatalog::Apply(*manager, *loaded);
+    auto* manager = go->AddComponent<PetManagerBody>();
+    PetTuning tuning;
+    PetCatalog::Apply(tuning, *loaded);
+    manager->SetTuning(tuning);
     manager->levelManager = LevelManager::Instance;
     manager->spellManager = SpellManager::Instance;
     manager->drawSound = DrawSound();
@@ -100,7 +102,7 @@ void ApplyScreenData(PetScreenController& screen, const MyGame::DataFile& data) 
 // After the bar (12) and the frame's shard label (25); the collection panel draws over the
 // field's own canvases.
 MyGame::ScenePart petScreen("TD", 73, "PetScreen", [](engine::Scene&) {
-    PetManager* manager = PetManager::Instance;
+    PetManagerBody* manager = PetManagerBody::Running();
     auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
     constexpr int kSummonIndex = 5;
     engine::RectTransform* frame = bar ? bar->MainPanelContent(kSummonIndex) : nullptr;
@@ -110,6 +112,7 @@ MyGame::ScenePart petScreen("TD", 73, "PetScreen", [](engine::Scene&) {
     for (const PetCatalog::DrawButtonData& b : loaded->drawButtons) buttons.emplace_back(b.pets, b.cost);
     PetScreen* screen = PetScreen::Build(frame, &overlay->transform(), manager, buttons);
     if (PetScreenController* c = screen->controller.get()) ApplyScreenData(*c, MyGame::DataFile(std::string(PetCatalog::FileName)));
+    manager->summoningPetPanel = screen->summonPanel;
     bar->SetMainPanel(kSummonIndex, screen->gameObject());
 });
 
@@ -117,15 +120,14 @@ MyGame::ScenePart petScreen("TD", 73, "PetScreen", [](engine::Scene&) {
 // first pet is owned and opens the pets on the summon frame; its marker says a slot is free
 // or pets can fuse. After the summon frame's tabs (206).
 MyGame::ScenePart petButton("TD", 207, "PetButton", [](engine::Scene&) {
-    PetManager* manager = PetManager::Instance;
+    PetManagerBody* manager = PetManagerBody::Running();
     auto* bar = engine::FindObjectOfType<ButtonHighlightManager>(true);
     // The shell keeps a place for it; without one it goes under the speed button.
     engine::GameObject* ownPlace = engine::GameObject::Find("HudPlace_Pets");
     engine::GameObject* lastPlace = ownPlace ? ownPlace : engine::GameObject::Find("HudPlace_Speed");
     if (!manager || !bar || !lastPlace || !lastPlace->transform().parent()) return;
     PetScreen::RegisterSprites();
-    auto* container = engine::GameObject::Create(std::string(PetManager::PetButtonContainerObjectName),
-                                                 lastPlace->transform().parent())
+    auto* container = engine::GameObject::Create("PetButtonContainer", lastPlace->transform().parent())
                           ->AddComponent<engine::RectTransform>();
     auto* place = engine::RectTransform::Of(lastPlace);
     container->anchorMin = container->anchorMax = place->anchorMin;
@@ -150,8 +152,8 @@ MyGame::ScenePart petButton("TD", 207, "PetButton", [](engine::Scene&) {
     auto* pawImage = paw->gameObject()->AddComponent<engine::Image>();
     pawImage->spriteName = "BondingStoneSymbol";
     pawImage->raycastTarget = false;
-    PingSignal::Build(&container->transform(), 30, {4, 4}, engine::Color{0.95f, 0.25f, 0.25f, 1},
-                      std::string(PetManager::PetButtonPingSignalObjectName));
+    engine::GameObject* ping =
+        PingSignal::Build(&container->transform(), 30, {4, 4}, engine::Color{0.95f, 0.25f, 0.25f, 1}, "PingSignalPetButton");
     // Through the bar: the summon frame's pets tab opens under the pet screen, so closing the
     // screen lands on the pets.
     engine::Ref<ButtonHighlightManager> barRef = bar;
@@ -172,6 +174,8 @@ MyGame::ScenePart petButton("TD", 207, "PetButton", [](engine::Scene&) {
         screen->ShowPanel();
     });
     container->gameObject()->SetActive(false);
+    manager->petButtonContainer = container->gameObject();
+    manager->petButtonPingSignal = ping;
     manager->UpdatePetButtonContainerUnlockState();
 });
 

@@ -21,6 +21,12 @@ std::vector<std::string> SplitLines(std::string_view text);
 
 // ASCII letters compared without case (the "C" locale's tolower); other bytes as they are.
 inline char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// The text with its ASCII letters folded: a key that compares case-blind.
+inline std::string Lowered(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = FoldCase(c);
+    return out;
+}
 inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/data/DataFile.h"
+#include "app/data/TextTrim.h"
 #include "app/pools/PoolUtils.h"
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
@@ -40,9 +41,7 @@ engine::Transform* EffectParent(PetManager* m) {
 }
 
 bool IsShadow(const engine::GameObject& g) {
-    std::string n = g.name();
-    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return n.find("shadow") != std::string::npos;
+    return MyGame::text::ContainsIgnoringCase(g.name(), "shadow");
 }
 
 void Mirror(engine::GameObject* root, bool left) {

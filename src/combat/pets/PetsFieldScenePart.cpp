@@ -7,6 +7,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/ui/IconShapes.h"
 #include "combat/archer/Archer.h"
 #include "combat/pets/DeerChargePassive.h"
 #include "combat/pets/PixieLaserPassive.h"
@@ -26,20 +27,8 @@ namespace {
 
 using K = engine::ShapePart::Kind;
 
-engine::ShapePart Poly(std::vector<engine::Vector2> points, engine::Color fill) {
-    engine::ShapePart p;
-    p.kind = K::Polygon;
-    p.points = std::move(points);
-    p.fill = fill;
-    return p;
-}
-engine::ShapePart Oval(engine::Rect area, engine::Color fill) {
-    engine::ShapePart p;
-    p.kind = K::Ellipse;
-    p.area = area;
-    p.fill = fill;
-    return p;
-}
+using IconShapes::Poly;
+engine::ShapePart Oval(engine::Rect area, engine::Color fill) { return IconShapes::Part(K::Ellipse, area, fill); }
 
 // A hawk seen from the front, wings up or down: the wing-beat is the two frames.
 engine::ShapeSpec HawkShape(bool wingsUp) {
@@ -235,15 +224,7 @@ MyGame::ScenePart petsField("TD", 165, "PetsField", [](engine::Scene&) {
     PetManager* pets = PetManager::Instance;
     if (!pets) return;
     const MyGame::DataFile data{std::string(PetCatalog::FileName)};
-    pets->worldSpawnSpacing = data.Get("field.worldSpawnSpacing", pets->worldSpawnSpacing, 0.0f, 10.0f);
-    pets->wispIdleMinCount = data.Get("field.wispIdleMinCount", pets->wispIdleMinCount, 1, 4);
-    pets->wispIdleRadiusX = data.Get("field.wispIdleRadiusX", pets->wispIdleRadiusX, 0.0f, 5.0f);
-    pets->wispIdleRadiusY = data.Get("field.wispIdleRadiusY", pets->wispIdleRadiusY, 0.0f, 5.0f);
-    pets->wispIdleAngularSpeed = data.Get("field.wispIdleAngularSpeed", pets->wispIdleAngularSpeed, 0.0f, 50.0f);
-    pets->wispVisualScaleMultiplier = data.Get("field.wispVisualScaleMultiplier", pets->wispVisualScaleMultiplier, 0.01f, 10.0f);
-    pets->deerIdleWalkRangeX = data.Get("field.deerIdleWalkRangeX", pets->deerIdleWalkRangeX, 0.0f, 5.0f);
-    pets->deerIdleWalkSpeed = data.Get("field.deerIdleWalkSpeed", pets->deerIdleWalkSpeed, 0.0f, 50.0f);
-    pets->deerIdleAnimationSpeed = data.Get("field.deerIdleAnimationSpeed", pets->deerIdleAnimationSpeed, 0.0f, 10.0f);
+    pets->SetWallTuning(ReadPetWallTuning(data));
 
     // The container stands on the archer, scaled to the wall: the pets' own placements
     // (pets.json "worldSpawn") and the spacing are in its units.
@@ -254,10 +235,11 @@ MyGame::ScenePart petsField("TD", 165, "PetsField", [](engine::Scene&) {
     container->SetLocalScale({scale, scale, 1});
     const std::vector<float> left = data.Numbers<float>("field.anchorLeft", -100.0f, 100.0f);
     const std::vector<float> right = data.Numbers<float>("field.anchorRight", -100.0f, 100.0f);
-    pets->petAnchorLeft = Anchor("PetAnchorLeft", container, left.size() >= 2 ? engine::Vector3{left[0], left[1], 0}
-                                                                              : engine::Vector3{-1.8f, 0.1f, 0});
-    pets->petAnchorRight = Anchor("PetAnchorRight", container, right.size() >= 2 ? engine::Vector3{right[0], right[1], 0}
-                                                                                 : engine::Vector3{1.8f, 0.1f, 0});
+    engine::GameObject* anchorLeft = Anchor("PetAnchorLeft", container, left.size() >= 2 ? engine::Vector3{left[0], left[1], 0}
+                                                                                        : engine::Vector3{-1.8f, 0.1f, 0});
+    engine::GameObject* anchorRight = Anchor("PetAnchorRight", container, right.size() >= 2 ? engine::Vector3{right[0], right[1], 0}
+                                                                                           : engine::Vector3{1.8f, 0.1f, 0});
+    pets->SetWallAnchors(anchorLeft, anchorRight);
 
     // Templates outlive the scene: made once per process.
     static engine::Ref<engine::GameObject> hawk, glow, sparks, dust, mothFx;
@@ -272,8 +254,8 @@ MyGame::ScenePart petsField("TD", 165, "PetsField", [](engine::Scene&) {
     if (!hawk) hawk = HawkFigureTemplate();
     if (!glow) glow = ShieldGlowTemplate();
     if (!sparks) sparks = LaserImpactTemplate();
-    pets->worldTemplates["StormHawkFigure"] = hawk;
-    for (const auto& [name, passive] : pets->passiveLookup) {
+    pets->SetFigureTemplate("StormHawkFigure", hawk.get());
+    for (const auto& [name, passive] : pets->PassivesByName()) {
         if (auto* shield = dynamic_cast<WispShieldPassiveSO*>(passive.get()); shield && !shield->shieldCastEffectPrefab)
             shield->shieldCastEffectPrefab = glow;
         if (auto* pixie = dynamic_cast<PixieLaserPassiveSO*>(passive.get())) {
@@ -291,10 +273,10 @@ MyGame::ScenePart petsField("TD", 165, "PetsField", [](engine::Scene&) {
         }
     }
     // An orbiting wisp leaves the wall's idle circle.
-    pets->isFigureOrbiting = [](const engine::GameObject& figure) {
+    pets->SetFigureOrbitingTest([](const engine::GameObject& figure) {
         const WispAgent* agent = figure.GetComponent<WispAgent>();
         return agent && agent->IsOrbiting();
-    };
+    });
     pets->ResyncAllSlotRuntimeStates();
 });
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/data/TextTrim.h"
 #include "combat/archer/Archer.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/core/GameObject.h"
@@ -187,7 +188,7 @@ bool WispAgent::ApplyHitEffect(EnemyMovement* enemy) {
             const engine::BigDouble damage =
                 m->CalculatePetPassiveDamage(config_.passiveContext, config_.directDamagePercent, archer->CalculateFinalDamage());
             if (damage > engine::BigDouble::Zero) {
-                const std::string& id = config_.directDamageSourceId.find_first_not_of(" \t") == std::string::npos
+                const std::string& id = MyGame::text::IsBlank(config_.directDamageSourceId)
                                             ? std::string("Wisp")
                                             : config_.directDamageSourceId;
                 enemy->TakeDamageNoText(damage, id);

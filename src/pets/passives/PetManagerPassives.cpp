@@ -5,26 +5,21 @@
 #include <algorithm>
 
 #include "app/data/TextTrim.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 #include "spells/SpellManager.h"
 
 namespace {
 
-std::string LowerName(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 }  // namespace
 
-PetManager::ActivePassiveRecord* PetManager::PetSlotRuntimeState::FindPassive(const PassiveInstanceKey& key) {
+PetManagerBody::ActivePassiveRecord* PetManagerBody::PetSlotRuntimeState::FindPassive(const PassiveInstanceKey& key) {
     for (auto& [k, record] : ActivePassives)
         if (k == key) return &record;
     return nullptr;
 }
 
-void PetManager::EnumeratePassiveEntries(const PetInstance* instance, const PetDefinition* pet, PetPassiveTier tier,
+void PetManagerBody::EnumeratePassiveEntries(const PetInstance* instance, const PetDefinition* pet, PetPassiveTier tier,
                                          std::vector<PassiveDescriptor>& out) {
     const bool three = tier == PetPassiveTier::ThreeStar, five = tier == PetPassiveTier::FiveStar;
     const std::vector<PetPassiveStackEntry>* own = nullptr;
@@ -45,7 +40,7 @@ void PetManager::EnumeratePassiveEntries(const PetInstance* instance, const PetD
         if ((*defined)[e]) out.push_back({(*defined)[e], tier, static_cast<int>(e), 0, 1});
 }
 
-std::vector<PetManager::PassiveDescriptor> PetManager::EnumerateDesiredPassives(const PetRef& pet,
+std::vector<PetManagerBody::PassiveDescriptor> PetManagerBody::EnumerateDesiredPassives(const PetRef& pet,
                                                                                 const PetInstanceRef& instance,
                                                                                 int starLevel) const {
     std::vector<PassiveDescriptor> out;
@@ -55,7 +50,7 @@ std::vector<PetManager::PassiveDescriptor> PetManager::EnumerateDesiredPassives(
     return out;
 }
 
-void PetManager::SyncPassives(PetSlotRuntimeState& state) {
+void PetManagerBody::SyncPassives(PetSlotRuntimeState& state) {
     const int starLevel = state.EquippedInstance ? std::max(1, state.EquippedInstance->starLevel) : 1;
     std::vector<PassiveInstanceKey> desired;
     for (const PassiveDescriptor& d : EnumerateDesiredPassives(state.EquippedPet, state.EquippedInstance, starLevel)) {
@@ -84,7 +79,7 @@ void PetManager::SyncPassives(PetSlotRuntimeState& state) {
     tempPassiveRemovalList.clear();
 }
 
-void PetManager::DeactivatePassives(PetSlotRuntimeState& state) {
+void PetManagerBody::DeactivatePassives(PetSlotRuntimeState& state) {
     // Taken out before the calls: a behaviour that re-syncs from OnUnequip finds a clean slot.
     auto records = std::move(state.ActivePassives);
     state.ActivePassives.clear();
@@ -92,17 +87,17 @@ void PetManager::DeactivatePassives(PetSlotRuntimeState& state) {
         if (record.Passive) record.Passive->OnUnequip(record.Context);
 }
 
-PetPassiveRef PetManager::ResolvePassive(std::string_view passiveName) const {
+PetPassiveRef PetManagerBody::ResolvePassive(std::string_view passiveName) const {
     if (passiveName.empty()) return nullptr;
-    auto it = passiveLookup.find(LowerName(passiveName));
+    auto it = passiveLookup.find(MyGame::text::Lowered(passiveName));
     return it == passiveLookup.end() ? nullptr : it->second;
 }
 
-bool PetManager::ContainsPassiveOfClass(const std::vector<PetPassiveRef>& list, std::string_view className) {
+bool PetManagerBody::ContainsPassiveOfClass(const std::vector<PetPassiveRef>& list, std::string_view className) {
     return std::any_of(list.begin(), list.end(), [&](const PetPassiveRef& p) { return p && p->ClassName() == className; });
 }
 
-void PetManager::ResyncAllSlotRuntimeStates() {
+void PetManagerBody::ResyncAllSlotRuntimeStates() {
     EnsureSlotRuntimeCapacity();
     for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
         const PetRef pet = slots[static_cast<size_t>(i)].equippedPet;
@@ -115,12 +110,12 @@ void PetManager::ResyncAllSlotRuntimeStates() {
 
 // --- cooldowns ---------------------------------------------------------------------------
 
-float PetManager::CooldownMultiplierFromReduction(double reduction) {
+float PetManagerBody::CooldownMultiplierFromReduction(double reduction) {
     const float r = std::clamp(static_cast<float>(reduction), 0.0f, MaxPassiveCooldownReduction);
     return std::clamp(1.0f - r, 0.05f, 1.0f);
 }
 
-float PetManager::GetPassiveCooldownMultiplier(const PetPassiveContext& context) {
+float PetManagerBody::GetPassiveCooldownMultiplier(const PetPassiveContext& context) {
     if (context.instance) {
         EnsurePetInstanceStatsInitialized(context.instance);
         return CooldownMultiplierFromReduction(CalculateAggregatedStats(context.instance.get()).PassiveCooldown);
@@ -130,39 +125,39 @@ float PetManager::GetPassiveCooldownMultiplier(const PetPassiveContext& context)
 
 // --- passive damage -----------------------------------------------------------------------
 
-SpellManager* PetManager::GetSpellManagerTarget() const {
+SpellManager* PetManagerBody::GetSpellManagerTarget() const {
     if (SpellManager* s = spellManager.get()) return s;
     return SpellManager::Instance;
 }
 
-float PetManager::GetSpellDamageMultiplierForPetPassives() const {
+float PetManagerBody::GetSpellDamageMultiplierForPetPassives() const {
     const SpellManager* spells = GetSpellManagerTarget();
     if (!spells) return 1.0f;
     return std::max(0.0f, 1.0f + spells->TotalSpellDamageGlobal() / 100.0f);
 }
 
-int PetManager::GetPetDamagePercent(const PetInstance* instance) const { return instance ? std::max(0, instance->bondLevel) : 0; }
+int PetManagerBody::GetPetDamagePercent(const PetInstance* instance) const { return instance ? std::max(0, instance->bondLevel) : 0; }
 
-int PetManager::GetPetDamagePercent(const PetRef& pet) const {
+int PetManagerBody::GetPetDamagePercent(const PetRef& pet) const {
     if (!pet) return 0;
     return GetPetDamagePercent(GetOwnedPetInstance(pet).get());
 }
 
-int PetManager::GetPetDamagePercent(const PetPassiveContext& context) const {
+int PetManagerBody::GetPetDamagePercent(const PetPassiveContext& context) const {
     return context.instance ? GetPetDamagePercent(context.instance.get()) : GetPetDamagePercent(context.pet);
 }
 
-float PetManager::GetPetDamageMultiplier(const PetPassiveContext& context) const {
+float PetManagerBody::GetPetDamageMultiplier(const PetPassiveContext& context) const {
     return 1.0f + static_cast<float>(GetPetDamagePercent(context)) / 100.0f;
 }
 
-float PetManager::GetEffectivePetPassiveDamagePercent(const PetPassiveContext& context, float baseDamagePercent) const {
+float PetManagerBody::GetEffectivePetPassiveDamagePercent(const PetPassiveContext& context, float baseDamagePercent) const {
     const float s = GetSpellDamageMultiplierForPetPassives();
     const float b = static_cast<float>(GetPetDamagePercent(context));
     return std::max(0.0f, baseDamagePercent) * s * (1.0f + b / 100.0f);
 }
 
-engine::BigDouble PetManager::CalculatePetPassiveDamage(const PetPassiveContext& context, float baseDamagePercent,
+engine::BigDouble PetManagerBody::CalculatePetPassiveDamage(const PetPassiveContext& context, float baseDamagePercent,
                                                         const engine::BigDouble& archerFinalDamage) const {
     if (baseDamagePercent <= 0) return engine::BigDouble::Zero;
     const float p = GetEffectivePetPassiveDamagePercent(context, baseDamagePercent);

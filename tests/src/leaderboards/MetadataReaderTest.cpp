@@ -9,7 +9,7 @@
 #include "cards/StatRollConfig.h"
 #include "engine/core/GameObject.h"
 #include "leaderboards/LeaderboardManager.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 #include "spells/SpellManagerBody.h"
 #include "src/app/save/SaveTestSupport.h"
 
@@ -137,7 +137,7 @@ protected:
             s->rarity = i == 7 ? SpellRarity::Epic : SpellRarity::Common;
             spells->spells.push_back(s);
         }
-        auto* pets = engine::GameObject::Create("PetManager")->AddComponent<PetManager>();
+        auto* pets = engine::GameObject::Create("PetManager")->AddComponent<PetManagerBody>();
         auto fox = std::make_shared<PetDefinition>();
         fox->petName = "X";
         fox->rarity = PetRarity::Rare;

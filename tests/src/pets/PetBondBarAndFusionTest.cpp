@@ -78,7 +78,7 @@ TEST_F(PetBondBar, WithoutAManagerTheDefaultsAlternateAboveAndBelow) {
 }
 
 TEST_F(PetBondBar, TheManagersTiersGiveTheirOwnLabelsAndAChangeRebuilds) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     PetBondBreakpointProgressView* bar = MakeBar();
     EXPECT_EQ(Labels(bar), (std::vector<std::string>{"x1.25", "x1.1", "x1"}));
     // A tier from level 0 gets no marker.

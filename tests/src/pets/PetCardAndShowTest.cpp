@@ -174,7 +174,7 @@ TEST_F(PetCards, AHiddenMythicIsANearBlackSilhouetteInARedFrame) {
 
 class PetShow : public PetsTest {
 protected:
-    PetManager* MakeShow(std::vector<PetRaritySpawnChance> pool) {
+    PetManagerBody* MakeShow(std::vector<PetRaritySpawnChance> pool) {
         RunSaves::PrestigeSystemUnlocked.Set(true);
         auto* levels = engine::GameObject::Create("LevelManager")->AddComponent<LevelManager>();
         levels->petLevels.push_back({1, 1000000, {R::Common, R::Uncommon, R::Rare, R::Epic, R::Legendary}});
@@ -183,7 +183,7 @@ protected:
         auto* panel = engine::GameObject::Create("PetDrawPanel");
         panel->AddComponent<engine::RectTransform>();
         auto* list = engine::GameObject::Create("PetDrawList", &panel->transform())->AddComponent<engine::RectTransform>();
-        PetManager* m = MakeManager([&](PetManager& p) {
+        PetManagerBody* m = MakeManager([&](PetManagerBody& p) {
             p.spawnConfigurations = {{R::Common, std::move(pool)}};
             p.levelManager = levels;
             p.drawRevealInterval = 0.12f;
@@ -194,11 +194,11 @@ protected:
         Frames(3);
         return m;
     }
-    static std::vector<PetListItemView*> Cards(PetManager* m) { return m->DrawListCards(); }
+    static std::vector<PetListItemView*> Cards(PetManagerBody* m) { return m->DrawListCards(); }
 };
 
 TEST_F(PetShow, TenOrdinaryResultsComeInOneAfterAnother) {
-    PetManager* m = MakeShow({{R::Common, 1}});
+    PetManagerBody* m = MakeShow({{R::Common, 1}});
     ASSERT_TRUE(m->TryDrawPets(10, 0));
     EXPECT_TRUE(m->drawPanel->activeSelf());
     Frame(0.01f);
@@ -220,7 +220,7 @@ TEST_F(PetShow, TenOrdinaryResultsComeInOneAfterAnother) {
 }
 
 TEST_F(PetShow, ATapDuringTheShowShowsTheRestAtOnceAndTheNextTapCloses) {
-    PetManager* m = MakeShow({{R::Common, 1}});
+    PetManagerBody* m = MakeShow({{R::Common, 1}});
     int reports = 0;
     auto sub = m->PetsChanged.Subscribe([&] { ++reports; });
     ASSERT_TRUE(m->TryDrawPets(10, 0));
@@ -243,12 +243,12 @@ TEST_F(PetShow, ATapDuringTheShowShowsTheRestAtOnceAndTheNextTapCloses) {
 }
 
 TEST_F(PetShow, AMythicAwakeningResultShakesTwiceAndClimbsOneStrongStep) {
-    PetManager* m = MakeShow({{R::Common, 1}});
-    auto decision = PetManager::BuildHighRarityRevealDecision(R::Mythic, nullptr);
+    PetManagerBody* m = MakeShow({{R::Common, 1}});
+    auto decision = PetManagerBody::BuildHighRarityRevealDecision(R::Mythic, nullptr);
     EXPECT_TRUE(decision.playIntroShakes);
     EXPECT_FALSE(decision.playFakeout);
     const std::vector<PetRaritySpawnChance> pool{{R::Common, 10}, {R::Legendary, 1}};
-    auto plain = PetManager::BuildHighRarityRevealDecision(R::Legendary, &pool);
+    auto plain = PetManagerBody::BuildHighRarityRevealDecision(R::Legendary, &pool);
     EXPECT_FALSE(plain.playIntroShakes || plain.playFakeout) << "nothing above Legendary in a summon pool";
 
     PetManager::DrawReward reward{PetManager::DrawRewardKind::AwakeningStones, nullptr, R::Mythic, 0, 4, std::nullopt, false, nullptr};
@@ -266,7 +266,7 @@ TEST_F(PetShow, AMythicAwakeningResultShakesTwiceAndClimbsOneStrongStep) {
 }
 
 TEST_F(PetShow, ASkipInTheIntroShowsTheFinalRarityAndRestoresTheOthers) {
-    PetManager* m = MakeShow({{R::Common, 1}});
+    PetManagerBody* m = MakeShow({{R::Common, 1}});
     m->ShowDrawPanel();
     m->DisplayBondingStoneInstantly(5, R::Common);
     PetManager::DrawReward reward{PetManager::DrawRewardKind::AwakeningStones, nullptr, R::Mythic, 0, 4, std::nullopt, false, nullptr};
@@ -288,11 +288,12 @@ TEST_F(PetShow, ASkipInTheIntroShowsTheFinalRarityAndRestoresTheOthers) {
 // --- the button and the lock -----------------------------------------------------------------------
 
 TEST_F(PetShow, TheSummonButtonFollowsTheShardsAndTheLockSaysWhen) {
-    PetManager* m = MakeShow({{R::Common, 1}});
+    PetManagerBody* m = MakeShow({{R::Common, 1}});
     auto* book = engine::GameObject::Create("CurrencyManager")->AddComponent<CurrencyManager>();
     book->soulShards = 499;
     auto* panel = engine::GameObject::Create("PetPanel");
     panel->AddComponent<engine::RectTransform>();
+    m->summoningPetPanel = panel;  // as the pet screen's scene part hands it
     auto* go = engine::GameObject::Create("Summon1", &panel->transform());
     go->SetActive(false);
     go->AddComponent<engine::RectTransform>();
@@ -300,9 +301,9 @@ TEST_F(PetShow, TheSummonButtonFollowsTheShardsAndTheLockSaysWhen) {
     auto* cost = engine::GameObject::Create("CostPanelInner", &go->transform())->AddComponent<engine::Label>();
     auto* draw = go->AddComponent<DrawPetButton>();
     draw->cost = 500;
+    draw->costText = cost;
     go->SetActive(true);
     Frame();
-    EXPECT_EQ(draw->costText.get(), cost);
     EXPECT_EQ(cost->text(), "500");
     EXPECT_FALSE(b->interactable);
     book->AddSoulShards(1);
@@ -343,29 +344,33 @@ TEST_F(PetShow, TheSummonButtonFollowsTheShardsAndTheLockSaysWhen) {
     EXPECT_TRUE(group->interactable);
 }
 
-TEST_F(PetShow, ThePlainContainerWinsAndTheFirstPetShowsItForGood) {
+TEST_F(PetShow, TheHandedButtonShowsWithTheFirstPetForGood) {
+    // A namesake elsewhere in the scene is not the HUD button: only the handed one moves.
     auto* decoy = engine::GameObject::Create("PetButtonContainer");
     decoy->AddComponent<engine::RectTransform>();
-    decoy->AddComponent<engine::Button>();
-    auto* plain = engine::GameObject::Create("PetButtonContainer");
-    plain->AddComponent<engine::RectTransform>();
-    for (const char* child : {"Icon", "Label", "PingSignal"})
-        engine::GameObject::Create(child, &plain->transform())->AddComponent<engine::RectTransform>();
-    plain->SetActive(false);
-    PetManager* m = MakeShow({{R::Common, 1}});
-    EXPECT_EQ(m->ResolvePetButtonContainer(), plain);
-    EXPECT_EQ(m->ResolvePetButtonPingSignal(), plain->transform().Find("PingSignal")->gameObject());
-    EXPECT_FALSE(plain->activeSelf());
+    decoy->SetActive(false);
+    auto* container = engine::GameObject::Create("PetButtonContainer");
+    container->AddComponent<engine::RectTransform>();
+    auto* ping = engine::GameObject::Create("PingSignalPetButton", &container->transform());
+    ping->AddComponent<engine::RectTransform>();
+    container->SetActive(false);
+    PetManagerBody* m = MakeShow({{R::Common, 1}});
+    m->petButtonContainer = container;
+    m->petButtonPingSignal = ping;
+    m->UpdatePetButtonContainerUnlockState();
+    EXPECT_FALSE(container->activeSelf());
     EXPECT_EQ(MyGame::PPAdapter::GetInt("PetButtonContainerUnlocked", 0), 0);
     ASSERT_TRUE(m->TryDrawPets(1, 0));
     m->CompleteRunningDraw();
-    EXPECT_TRUE(plain->activeSelf());
+    EXPECT_TRUE(container->activeSelf());
+    EXPECT_FALSE(decoy->activeSelf());
     EXPECT_EQ(MyGame::PPAdapter::GetInt("PetButtonContainerUnlocked", 0), 1);
+    EXPECT_TRUE(ping->activeSelf()) << "a free slot: the marker shows";
 }
 
 
 TEST_F(PetShow, AutoFusedPetsShowAsUpgrades) {
-    PetManager* m = MakeShow({{R::Common, 1}});
+    PetManagerBody* m = MakeShow({{R::Common, 1}});
     for (int i = 0; i < 3; ++i) Summon(m, "Ember Kit");
     PetInstanceRef upgraded;
     ASSERT_EQ(m->AutoFuseAll(upgraded), 1);

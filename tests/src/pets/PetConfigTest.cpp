@@ -13,7 +13,7 @@ using S = StatType;
 class PetConfig : public PetsTest {};
 
 TEST_F(PetConfig, AnEmptyConfigurationWakesWithFourSlotsTheDefaultTiersAndTheTwoBuiltInTemplates) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     ASSERT_EQ(m->slots.size(), 4u);
     EXPECT_TRUE(m->slots[0].isUnlocked);
     for (size_t i = 1; i < 4; ++i) EXPECT_FALSE(m->slots[i].isUnlocked) << i;
@@ -37,7 +37,7 @@ TEST_F(PetConfig, AnEmptyConfigurationWakesWithFourSlotsTheDefaultTiersAndTheTwo
 }
 
 TEST_F(PetConfig, TiersGetAZeroStartAndRaiseTheBarMaximum) {
-    PetManager* m = MakeManager([](PetManager& p) {
+    PetManagerBody* m = MakeManager([](PetManagerBody& p) {
         p.bondGrowthTiers = {{5, 2.0f}, {40, 0.5f}, {-3, -1.0f}, {5, 3.0f}};
     });
     // (-3, ×-1) becomes (0, ×0); the second tier at 5 goes.
@@ -48,7 +48,7 @@ TEST_F(PetConfig, TiersGetAZeroStartAndRaiseTheBarMaximum) {
     EXPECT_EQ(m->bondGrowthTiers[2].startBondLevel, 40);
     EXPECT_GE(m->bondProgressBarMaxLevel, 40);
 
-    PetManager* n = Restart([](PetManager& p) { p.bondGrowthTiers = {{5, 2.0f}, {40, 0.5f}}; });
+    PetManagerBody* n = Restart([](PetManagerBody& p) { p.bondGrowthTiers = {{5, 2.0f}, {40, 0.5f}}; });
     ASSERT_EQ(n->bondGrowthTiers.size(), 3u);
     const std::pair<int, float> want[] = {{0, 2.0f}, {5, 2.0f}, {40, 0.5f}};
     for (size_t i = 0; i < 3; ++i) {
@@ -74,7 +74,7 @@ TEST_F(PetConfig, TemplatesAreRepairedOneByOne) {
         t->weight = -4;
         return t;
     };
-    PetManager* m = MakeManager([&](PetManager& p) {
+    PetManagerBody* m = MakeManager([&](PetManagerBody& p) {
         p.statTemplates = {tmpl(S::CritDamage, 10, 2), tmpl(S::FinalDamage, 5, 5), tmpl(S::PassiveCooldown, 55, 90, 3),
                            tmpl(S::PetDamage, 1, 2)};
     });
@@ -97,7 +97,7 @@ TEST_F(PetConfig, TemplatesAreRepairedOneByOne) {
     // Attack DMG was missing and is appended.
     EXPECT_EQ(m->statTemplates.back()->label, "Attack DMG");
 
-    PetManager* only = Restart([&](PetManager& p) { p.statTemplates = {tmpl(S::PetDamage, 1, 2)}; });
+    PetManagerBody* only = Restart([&](PetManagerBody& p) { p.statTemplates = {tmpl(S::PetDamage, 1, 2)}; });
     ASSERT_EQ(only->statTemplates.size(), 2u);
     EXPECT_EQ(only->statTemplates[0]->label, "Pet Passive CDR");
     EXPECT_EQ(only->statTemplates[1]->label, "Attack DMG");
@@ -108,7 +108,7 @@ TEST_F(PetConfig, AnOlderExtraChargeTemplateBecomesAttackDamage) {
     t->label = "Bonus ATK";
     t->statType = S::SingleSpellExtraCharge;
     t->prefixPlusSign = false;
-    PetManager* m = MakeManager([&](PetManager& p) { p.statTemplates = {t}; });
+    PetManagerBody* m = MakeManager([&](PetManagerBody& p) { p.statTemplates = {t}; });
     EXPECT_EQ(t->statType, S::AttackDamagePercent);
     EXPECT_EQ(t->displaySuffix, "%");
     EXPECT_TRUE(t->prefixPlusSign);
@@ -116,7 +116,7 @@ TEST_F(PetConfig, AnOlderExtraChargeTemplateBecomesAttackDamage) {
 }
 
 TEST_F(PetConfig, GradeWeightsKeepTheLastEntryOfAGradeAndFillTheRest) {
-    PetManager* m = MakeManager([](PetManager& p) {
+    PetManagerBody* m = MakeManager([](PetManagerBody& p) {
         p.gradeWeights = {{PetStatGrade::S, 9}, {PetStatGrade::S, -2}};
     });
     ASSERT_EQ(m->gradeWeights.size(), 8u);
@@ -128,7 +128,7 @@ TEST_F(PetConfig, GradeWeightsKeepTheLastEntryOfAGradeAndFillTheRest) {
 }
 
 TEST_F(PetConfig, StoneRewardsAndSummonNumbersAreBroughtIntoRange) {
-    PetManager* m = MakeManager([](PetManager& p) {
+    PetManagerBody* m = MakeManager([](PetManagerBody& p) {
         p.bondingStoneAmountByRarity = {{PetRarity::Mythic, 9}, {PetRarity::Rare, 0}, {PetRarity::Rare, 8}};
         p.awakeningMythicFromStoneChancePercent = 250;
         p.awakeningMythicStoneAmountRange = {0, -4};
@@ -149,11 +149,11 @@ TEST_F(PetConfig, StoneRewardsAndSummonNumbersAreBroughtIntoRange) {
 }
 
 TEST_F(PetConfig, LookupsAndTheDisplayWorld) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     EXPECT_EQ(m->GetPetDefinitionByName("  rune OWL "), Pet("Rune Owl"));
     EXPECT_EQ(m->GetPetDefinitionByName("   "), nullptr);
     const std::pair<int, int> worlds[] = {{-5, 1}, {1, 1}, {9, 1}, {10, 2}, {19, 2}, {29, 3}, {30, 4}};
-    for (auto [world, shown] : worlds) EXPECT_EQ(PetManager::GetUnlockDisplayWorldForWorldNumber(world), shown) << world;
+    for (auto [world, shown] : worlds) EXPECT_EQ(PetManagerBody::GetUnlockDisplayWorldForWorldNumber(world), shown) << world;
 
     m->slots[3].isUnlocked = true;
     EXPECT_TRUE(m->HasUnlockedEmptySlot(0));
@@ -163,7 +163,7 @@ TEST_F(PetConfig, LookupsAndTheDisplayWorld) {
 }
 
 TEST_F(PetConfig, ADesignerListOfSixSlotsIsNotTrimmed) {
-    PetManager* m = MakeManager([](PetManager& p) { p.slots.resize(6); });
+    PetManagerBody* m = MakeManager([](PetManagerBody& p) { p.slots.resize(6); });
     EXPECT_EQ(m->slots.size(), 6u);
     EXPECT_EQ(m->slotRuntimeStates.size(), 6u);
 }
@@ -173,7 +173,7 @@ TEST_F(PetConfig, ADesignerListOfSixSlotsIsNotTrimmed) {
 class PetValues : public PetsTest {};
 
 TEST_F(PetValues, GrowthEarnsEachTiersMultiplier) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     EXPECT_FLOAT_EQ(m->CalculateBondGrowthValue(1, 10), 14.5f);
     EXPECT_FLOAT_EQ(m->CalculateBondGrowthValue(1, 25), 32.5f);
     EXPECT_FLOAT_EQ(m->CalculateBondGrowthValue(1, 30), 38.0f);
@@ -182,7 +182,7 @@ TEST_F(PetValues, GrowthEarnsEachTiersMultiplier) {
 }
 
 TEST_F(PetValues, TheGradeFollowsTheBondLevel) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     const std::pair<int, const char*> table[] = {{0, "E"},  {3, "E"},  {4, "D"},  {11, "C"}, {12, "B"},
                                                  {22, "S"}, {23, "S+"}, {27, "SS"}, {90, "SS"}};
     for (auto [bond, grade] : table) {
@@ -196,7 +196,7 @@ TEST_F(PetValues, TheGradeFollowsTheBondLevel) {
 }
 
 TEST_F(PetValues, SlotsFollowTypePresetAndOverride) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     auto copy = std::make_shared<PetInstance>(Pet("Ember Kit"), 1, 1, 4, 1, 0, 0);
     m->RefreshDeterministicStats(copy.get());
     const S offensive[] = {S::AttackDamagePercent, S::AttackSpeed, S::PassiveCooldown, S::CritDamage};
@@ -208,7 +208,7 @@ TEST_F(PetValues, SlotsFollowTypePresetAndOverride) {
     EXPECT_EQ((*copy->statSlots)[2].displayValue, "+1.0%");  // the passive template's base at bond 0
 
     // A later preset of a type wins; a short preset is filled from the built-in table.
-    PetManager* n = Restart([](PetManager& p) {
+    PetManagerBody* n = Restart([](PetManagerBody& p) {
         p.typeStatPresets = {{PetType::Offensive, {S::FlatHP, S::FlatHP, S::FlatHP, S::FlatHP}},
                              {PetType::Offensive, {S::CritChance, S::CritChance, S::CritChance}}};
     });
@@ -234,7 +234,7 @@ TEST_F(PetValues, SlotsFollowTypePresetAndOverride) {
 }
 
 TEST_F(PetValues, PetDamageReadsTheBondLevelAndPassiveCooldownStopsAtForty) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     auto over = std::make_shared<PetTypeStatOverride>();
     over->statType = S::PetDamage;
     Pet("Ember Kit")->typeStatOverrides = {over};
@@ -256,22 +256,22 @@ TEST_F(PetValues, PetDamageReadsTheBondLevelAndPassiveCooldownStopsAtForty) {
 }
 
 TEST_F(PetValues, DisplayTexts) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     const PetStatTemplate* atk = m->GetTemplateForStatType(S::AttackDamagePercent);
     const PetStatTemplate* cdr = m->GetTemplateForStatType(S::PassiveCooldown);
-    EXPECT_EQ(PetManager::FormatDisplayValue(atk, 3.5f), "+3.50%");
-    EXPECT_EQ(PetManager::FormatDisplayValue(cdr, 4.0f), "+4.0%");
-    EXPECT_EQ(PetManager::FormatFallbackDeterministicDisplay(1.5f), "+1.50");
-    EXPECT_EQ(PetManager::FormatFallbackDeterministicDisplay(-0.25f), "-0.25");
-    EXPECT_EQ(PetManager::FormatFallbackDeterministicDisplay(2.0f), "+2.00");
+    EXPECT_EQ(PetManagerBody::FormatDisplayValue(atk, 3.5f), "+3.50%");
+    EXPECT_EQ(PetManagerBody::FormatDisplayValue(cdr, 4.0f), "+4.0%");
+    EXPECT_EQ(PetManagerBody::FormatFallbackDeterministicDisplay(1.5f), "+1.50");
+    EXPECT_EQ(PetManagerBody::FormatFallbackDeterministicDisplay(-0.25f), "-0.25");
+    EXPECT_EQ(PetManagerBody::FormatFallbackDeterministicDisplay(2.0f), "+2.00");
 
     PetStatTemplate t;
     t.displaySuffix = " HP";
     t.useThousandsSeparator = true;
     t.decimalPlaces = 1;
-    EXPECT_EQ(PetManager::FormatDisplayValue(&t, 12345.25f), "+12,345.3 HP");
+    EXPECT_EQ(PetManagerBody::FormatDisplayValue(&t, 12345.25f), "+12,345.3 HP");
     t.roundToInt = true;
-    EXPECT_EQ(PetManager::FormatDisplayValue(&t, 2.5f), "+2 HP");  // halves to even
+    EXPECT_EQ(PetManagerBody::FormatDisplayValue(&t, 2.5f), "+2 HP");  // halves to even
     t.roundToInt = false;
     t.prefixPlusSign = false;
     const std::pair<const char*, const char*> formats[] = {
@@ -281,12 +281,12 @@ TEST_F(PetValues, DisplayTexts) {
     t.decimalPlaces = 2;
     for (auto [format, text] : formats) {
         t.displayFormat = format;
-        EXPECT_EQ(PetManager::FormatDisplayValue(&t, 3.5f), text) << format;
+        EXPECT_EQ(PetManagerBody::FormatDisplayValue(&t, 3.5f), text) << format;
     }
 }
 
 TEST_F(PetValues, BondBarBreakpointsAndLabels) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     std::vector<int> levels;
     std::vector<std::string> labels;
     int maxLevel = 0;
@@ -297,7 +297,7 @@ TEST_F(PetValues, BondBarBreakpointsAndLabels) {
 }
 
 TEST_F(PetValues, RandomRollsStayInsideTheirRange) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     EXPECT_FLOAT_EQ(m->RollStatValue(5, 5), 5);
     for (auto& t : m->statTemplates) t->weight = 0;
     int index = 0;

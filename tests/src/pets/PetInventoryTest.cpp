@@ -16,7 +16,7 @@ using S = StatType;
 class PetCopies : public PetsTest {};
 
 TEST_F(PetCopies, SummonsAddCopiesThatShareTheirProgress) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     bool isNew = false, upgradable = false;
     PetInstanceRef first = m->AddPetToInventoryInternal(Pet("Ember Kit"), isNew, upgradable, false);
     EXPECT_TRUE(isNew);
@@ -48,7 +48,7 @@ TEST_F(PetCopies, SummonsAddCopiesThatShareTheirProgress) {
 }
 
 TEST_F(PetCopies, TheOldLevelUpUsesOneMoreSummonPerLevel) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     PetInstanceRef c = Summon(m, "Ember Kit");
     c->progress = 9;
     m->UpgradePets();
@@ -58,7 +58,7 @@ TEST_F(PetCopies, TheOldLevelUpUsesOneMoreSummonPerLevel) {
 }
 
 TEST_F(PetCopies, FusionPaysAwakeningStonesByTheNewStar) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     const int paid[] = {1, 2, 3, 5, 5};
     PetInstanceRef keeper = Summon(m, "Ember Kit");
     for (int step = 0; step < 5; ++step) {
@@ -80,7 +80,7 @@ TEST_F(PetCopies, FusionPaysAwakeningStonesByTheNewStar) {
 }
 
 TEST_F(PetCopies, AFusionThatDoesNotMatchChangesNothing) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     PetInstanceRef a = Summon(m, "Ember Kit"), b = Summon(m, "Ember Kit"), c = Summon(m, "Ember Kit");
     PetInstanceRef owl = Summon(m, "Rune Owl");
     PetInstanceRef upgraded;
@@ -99,14 +99,14 @@ TEST_F(PetCopies, AFusionThatDoesNotMatchChangesNothing) {
 }
 
 TEST_F(PetCopies, AutoFuseRegroupsAfterEveryFusion) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     for (int i = 0; i < 9; ++i) Summon(m, "Ember Kit");
     PetInstanceRef last;
     EXPECT_EQ(m->AutoFuseAll(last), 4);
     ASSERT_EQ(m->ownedPets.size(), 1u);
     EXPECT_EQ(m->ownedPets[0]->starLevel, 3);
 
-    PetManager* n = Restart();
+    PetManagerBody* n = Restart();
     n->ownedPets.clear();
     for (int i = 0; i < 5; ++i) Summon(n, "Rune Owl");
     EXPECT_EQ(n->AutoFuseAll(last), 1);
@@ -119,7 +119,7 @@ TEST_F(PetCopies, AutoFuseRegroupsAfterEveryFusion) {
 }
 
 TEST_F(PetCopies, AFusionToFiveStarsFoldsTheOtherCopiesInSilently) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     PetInstanceRef keeper = Summon(m, "Ember Kit");
     keeper->starLevel = 4;
     PetInstanceRef a = Summon(m, "Ember Kit"), b = Summon(m, "Ember Kit");
@@ -137,7 +137,7 @@ TEST_F(PetCopies, AFusionToFiveStarsFoldsTheOtherCopiesInSilently) {
 }
 
 TEST_F(PetCopies, EquipmentSlots) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     PetInstanceRef a = Summon(m, "Ember Kit"), b = Summon(m, "Ember Kit");
     auto stranger = std::make_shared<PetInstance>(Pet("Rune Owl"), 1, 1, 4, 1, 0, 0);
     EXPECT_FALSE(m->TryEquipPet(1, a));  // locked
@@ -166,7 +166,7 @@ TEST_F(PetCopies, EquipmentSlots) {
 TEST_F(PetCopies, RequirementTextsComeFromTheEternalWaveOrTheDesigner) {
     auto* prestige = engine::GameObject::Create("PrestigeManager")->AddComponent<PrestigeManager>();
     prestige->unlockablePetSlots = {{"", 1, 12, ""}, {"", 2, 1, ""}};
-    PetManager* m = MakeManager([](PetManager& p) { p.slotRequirements = {{"a"}, {"b"}, {"c"}, {"d"}}; });
+    PetManagerBody* m = MakeManager([](PetManagerBody& p) { p.slotRequirements = {{"a"}, {"b"}, {"c"}, {"d"}}; });
     EXPECT_EQ(m->GetRequirementText(1), "Complete Eternal\nWave 2-1");
     EXPECT_EQ(m->GetRequirementText(2), "Unlocked automatically");
     EXPECT_EQ(m->GetRequirementText(3), "d");
@@ -183,7 +183,7 @@ TEST_F(PetCopies, RequirementTextsComeFromTheEternalWaveOrTheDesigner) {
 class PetBond : public PetsTest {};
 
 TEST_F(PetBond, CostsFollowTheCurveOrTheFormula) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     const std::pair<int, int> curve[] = {{-3, 25}, {0, 25},  {1, 28},  {5, 75},    {10, 125},  {20, 350},
                                          {30, 750}, {40, 1375}, {50, 2000}, {80, 2000}};
     for (auto [bond, cost] : curve) EXPECT_EQ(m->GetUpgradeCostForBondLevel(bond), cost) << bond;
@@ -193,7 +193,7 @@ TEST_F(PetBond, CostsFollowTheCurveOrTheFormula) {
 }
 
 TEST_F(PetBond, ABondStepIsPaidInBondingStonesAndRaisesEveryCopy) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     PetInstanceRef a = Summon(m, "Ember Kit"), b = Summon(m, "Ember Kit");
     int cost = -1;
     std::string reason;
@@ -218,7 +218,7 @@ TEST_F(PetBond, ABondStepIsPaidInBondingStonesAndRaisesEveryCopy) {
 }
 
 TEST_F(PetBond, AwakeningOpensSlotsInOrderOnEveryCopy) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     PetInstanceRef a = Summon(m, "Ember Kit"), b = Summon(m, "Ember Kit");
     m->AddAwakeningStones(10);
     int star = 0, cost = 0;
@@ -263,17 +263,17 @@ protected:
     FakeArcher* archer = &fakeArcher;
     FakeCastle fakeCastle;
     FakeCastle* castle = &fakeCastle;
-    PetManager* MakeWithReceivers() {
-        PetManager* m = MakeManager();
+    PetManagerBody* MakeWithReceivers() {
+        PetManagerBody* m = MakeManager();
         return m;
     }
 };
 
 TEST_F(PetPush, SumsAreConvertedPerStat) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     auto c = std::make_shared<PetInstance>(Pet("Moss Turtle"), 1, 1, 4, 1, 0, 0);
     SetSlots(*c, {{S::FlatHP, 150}, {S::MaxHPPercent, 5}, {S::LifeRegenPercent, 50}, {S::SoulPowerChance, 2}});
-    PetManager::PetAggregatedStats s = m->CalculateAggregatedStats(c.get());
+    PetManagerBody::PetAggregatedStats s = m->CalculateAggregatedStats(c.get());
     EXPECT_DOUBLE_EQ(s.FlatHp, 150);
     EXPECT_DOUBLE_EQ(s.MaxHpPercent, 0.05);
     EXPECT_DOUBLE_EQ(s.LifeRegenPercent, 0.005);
@@ -291,7 +291,7 @@ TEST_F(PetPush, SumsAreConvertedPerStat) {
 }
 
 TEST_F(PetPush, ADefensivePetFeedsOnlyTheCastle) {
-    PetManager* m = MakeWithReceivers();
+    PetManagerBody* m = MakeWithReceivers();
     PetInstanceRef c = Summon(m, "Moss Turtle");
     SetSlots(*c, {{S::FlatHP, 150}, {S::MaxHPPercent, 5}});
     ASSERT_TRUE(m->TryEquipPet(0, c));
@@ -301,7 +301,7 @@ TEST_F(PetPush, ADefensivePetFeedsOnlyTheCastle) {
 }
 
 TEST_F(PetPush, AttackSpeedIsRoundedHalfToEven) {
-    PetManager* m = MakeWithReceivers();
+    PetManagerBody* m = MakeWithReceivers();
     PetInstanceRef c = Summon(m, "Ember Kit");
     const std::pair<float, int> table[] = {{2.5f, 2}, {3.5f, 4}, {2.4f, 2}};
     for (auto [value, pushed] : table) {
@@ -314,7 +314,7 @@ TEST_F(PetPush, AttackSpeedIsRoundedHalfToEven) {
 }
 
 TEST_F(PetPush, ABondStepReplacesTheRecordOnceAndReequippingLeavesOneRecord) {
-    PetManager* m = MakeWithReceivers();
+    PetManagerBody* m = MakeWithReceivers();
     auto hp = std::make_shared<PetStatTemplate>();
     hp->statType = S::FlatHP;
     hp->minValue = 10;
@@ -339,7 +339,7 @@ TEST_F(PetPush, ABondStepReplacesTheRecordOnceAndReequippingLeavesOneRecord) {
 }
 
 TEST_F(PetPush, PassiveCooldownIsAPercentCappedAtFortyPercent) {
-    PetManager* m = MakeWithReceivers();
+    PetManagerBody* m = MakeWithReceivers();
     PetInstanceRef c = Summon(m, "Ember Kit");
     const std::pair<float, float> table[] = {{1, 0.99f}, {4, 0.96f}, {0.5f, 0.995f}, {80, 0.6f}};
     for (auto [value, multiplier] : table) {
@@ -356,7 +356,7 @@ TEST_F(PetPush, PassiveCooldownIsAPercentCappedAtFortyPercent) {
 
 TEST_F(PetPush, ThePassiveCooldownSlotReadsAsItShowsAfterABondStep) {
     // The slot grows by 0.1 per bond step and shows "+1.1%": it pushes 1.1 %, not 40 %.
-    PetManager* m = MakeWithReceivers();
+    PetManagerBody* m = MakeWithReceivers();
     PetInstanceRef c = Summon(m, "Ember Kit");
     m->AddAwakeningStones(45);
     ASSERT_TRUE(m->TryUnlockAwakenedSlot(c, 1));

@@ -24,14 +24,14 @@ protected:
                                 "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":")" +
                                 name + R"("}]})");
     }
-    static std::string EquippedIn(PetManager* m, int slot) {
+    static std::string EquippedIn(PetManagerBody* m, int slot) {
         const PetRef& pet = m->slots[static_cast<size_t>(slot)].equippedPet;
         return pet ? pet->petName : "";
     }
 };
 
 TEST_F(PetSaving, TheInventoryKeepsItsFieldOrderAndWritesEnumsAsNumbers) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     m->AddOwnedPet(Pet("Moss Turtle"));
     ASSERT_TRUE(m->TryEquipPet(0, Pet("Moss Turtle")));
     const nlohmann::ordered_json root = nlohmann::ordered_json::parse(PetSaves::Inventory.Get());
@@ -62,7 +62,7 @@ TEST_F(PetSaving, TheInventoryKeepsItsFieldOrderAndWritesEnumsAsNumbers) {
 
 TEST_F(PetSaving, BondAndAwakeningBeforeTheMigrationMarkerLoadAsZeroOnce) {
     StoreCopy("Ember Kit");
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     ASSERT_EQ(m->ownedPets.size(), 1u);
     EXPECT_EQ(m->ownedPets[0]->bondLevel, 0);
     EXPECT_EQ(m->ownedPets[0]->awakenedUnlockedSlotCount, 0);
@@ -71,7 +71,7 @@ TEST_F(PetSaving, BondAndAwakeningBeforeTheMigrationMarkerLoadAsZeroOnce) {
 
     Reboot();
     StoreCopy("Ember Kit");  // the marker is set now
-    PetManager* n = MakeManager();
+    PetManagerBody* n = MakeManager();
     EXPECT_EQ(n->ownedPets[0]->bondLevel, 12);
     EXPECT_EQ(n->ownedPets[0]->awakenedUnlockedSlotCount, 2);
     EXPECT_EQ(EquippedIn(n, 0), "Ember Kit");
@@ -80,7 +80,7 @@ TEST_F(PetSaving, BondAndAwakeningBeforeTheMigrationMarkerLoadAsZeroOnce) {
 TEST_F(PetSaving, ACopyNamedInAnotherLetterCaseIsNotOwnedButStaysStored) {
     PetSaves::ProgressionV2Migrated.Set(1);
     StoreCopy("ember kit");
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     EXPECT_TRUE(m->ownedPets.empty());
     m->AddOwnedPet(Pet("Rune Owl"));
     EXPECT_NE(PetSaves::Inventory.Get().find("ember kit"), std::string::npos);
@@ -88,7 +88,7 @@ TEST_F(PetSaving, ACopyNamedInAnotherLetterCaseIsNotOwnedButStaysStored) {
 }
 
 TEST_F(PetSaving, WithoutAnyKeyNothingIsOwnedAndOnlyTheMarkerIsWritten) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     EXPECT_TRUE(m->ownedPets.empty());
     EXPECT_EQ(PetSaves::ProgressionV2Migrated.Get(), 1);
     EXPECT_FALSE(PetSaves::Inventory.Has());
@@ -97,7 +97,7 @@ TEST_F(PetSaving, WithoutAnyKeyNothingIsOwnedAndOnlyTheMarkerIsWritten) {
 
 TEST_F(PetSaving, AnOlderNameListGivesOneCopyPerKnownName) {
     PPAdapter::SetString("petInventoryNames", "Ember Kit,rune owl;Nobody|Sun Drake\nember kit\n\n");
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     ASSERT_EQ(m->ownedPets.size(), 3u);
     EXPECT_EQ(CopiesOf(m, "Ember Kit"), 1);
     EXPECT_EQ(CopiesOf(m, "Rune Owl"), 1);
@@ -116,7 +116,7 @@ TEST_F(PetSaving, EachSaveSlotKeepsItsOwnEquipment) {
                                                      {"slotIndex":2,"isUnlocked":true,"equippedPetName":""},
                                                      {"slotIndex":7,"isUnlocked":true,"equippedPetName":"Ember Kit"}]})");
     SaveSlotManager::UseSlot(SaveSlot::Eternal, false);
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     EXPECT_EQ(EquippedIn(m, 0), "Ember Kit");
     EXPECT_TRUE(m->slots[2].isUnlocked);
 
@@ -125,7 +125,7 @@ TEST_F(PetSaving, EachSaveSlotKeepsItsOwnEquipment) {
     StoreCopy("Ember Kit");
     PetSaves::SlotStatesNormal.Delete();
     PetSaves::SlotStatesEternal.Set(R"({"slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Ember Kit"}]})");
-    PetManager* n = MakeManager();
+    PetManagerBody* n = MakeManager();
     EXPECT_EQ(EquippedIn(n, 0), "");
     EXPECT_TRUE(n->slots[0].isUnlocked);
     EXPECT_FALSE(n->slots[2].isUnlocked);
@@ -135,12 +135,12 @@ TEST_F(PetSaving, EachSaveSlotKeepsItsOwnEquipment) {
     StoreCopy("Ember Kit");
     PetSaves::SlotStatesNormal.Delete();
     PetSaves::SlotStatesEternal.Delete();
-    PetManager* o = MakeManager();
+    PetManagerBody* o = MakeManager();
     EXPECT_EQ(EquippedIn(o, 0), "Ember Kit");
 }
 
 TEST_F(PetSaving, ASlotChangeReloadsCopiesButKeepsBalancesAndPity) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     Frame();
     m->AddOwnedPet(Pet("Ember Kit"));
     ASSERT_TRUE(m->TryEquipPet(0, Pet("Ember Kit")));
@@ -156,7 +156,7 @@ TEST_F(PetSaving, ASlotChangeReloadsCopiesButKeepsBalancesAndPity) {
 }
 
 TEST_F(PetSaving, TheKeysSurviveARestart) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     Frame();  // started: its counters are loaded
     m->AddOwnedPet(Pet("Moss Turtle"));
     m->AddOwnedPet(Pet("Rune Owl"));
@@ -167,7 +167,7 @@ TEST_F(PetSaving, TheKeysSurviveARestart) {
     m->SetPityCounter(PetRarity::Legendary, 9);
     m->awakeningMythicPityCounter = 5;
     ASSERT_TRUE(m->TryUpgradePet(m->GetOwnedPetInstance(Pet("Rune Owl"))));
-    PetManager* n = Restart();  // the old one saves its counters when it goes
+    PetManagerBody* n = Restart();  // the old one saves its counters when it goes
     Frame();
     EXPECT_EQ(n->ownedPets.size(), 2u);
     EXPECT_EQ(EquippedIn(n, 1), "Rune Owl");
@@ -193,7 +193,7 @@ TEST_F(PetSaving, CopiesThatDoNotRebuildAreKeptAsStoredBesideTheLiveOnes) {
     for (const auto& e : odd) stored["petInstances"].push_back(e);
     PetSaves::Inventory.Set(stored.dump());
     engine::LogCapture log;
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     EXPECT_EQ(m->ownedPets.size(), 1u);
     EXPECT_EQ(m->keptInventoryEntries.size(), 4u);
     EXPECT_EQ(log.Count("kept unchanged in \"petInventory\""), 4);
@@ -208,7 +208,7 @@ TEST_F(PetSaving, CopiesThatDoNotRebuildAreKeptAsStoredBesideTheLiveOnes) {
     EXPECT_EQ(saved[1]["petName"], "Sun Drake");
     for (size_t i = 0; i < odd.size(); ++i) EXPECT_EQ(saved[2 + i], odd[i]) << i;
 
-    PetManager* n = Restart();
+    PetManagerBody* n = Restart();
     EXPECT_EQ(n->ownedPets.size(), 2u);
     EXPECT_EQ(EquippedIn(n, 0), "Ember Kit");
     n->AddOwnedPet(Pet("Rune Owl"));
@@ -222,7 +222,7 @@ TEST_F(PetSaving, TwoCopiesOfAFiveStarPetFoldIntoOneAtLoad) {
     PetSaves::ProgressionV2Migrated.Set(1);
     PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Ember Kit","level":1,"maxProgress":4,"starLevel":1},
                                                  {"petName":"Ember Kit","level":1,"maxProgress":4,"starLevel":5}],"slotStates":[]})");
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     ASSERT_EQ(m->ownedPets.size(), 1u);
     EXPECT_EQ(m->ownedPets[0]->starLevel, 5);
     EXPECT_EQ(nlohmann::json::parse(PetSaves::Inventory.Get())["petInstances"].size(), 1u);
@@ -233,7 +233,7 @@ TEST_F(PetSaving, TwoCopiesOfAFiveStarPetFoldIntoOneAtLoad) {
 class PetBalances : public PetsTest {};
 
 TEST_F(PetBalances, SpendingAndAddingStones) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     std::vector<int> seen;
     auto sub = m->AwakeningStonesChanged.Subscribe([&](int v) { seen.push_back(v); });
     EXPECT_TRUE(m->TrySpendBondingStones(0));
@@ -256,7 +256,7 @@ TEST_F(PetBalances, TheStaticAddersWorkWithoutAManager) {
     PetManager::AddAwakeningStonesStatic(6);
     EXPECT_EQ(PetSaves::AwakeningStones.Get(), 6);
 
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     EXPECT_EQ(m->BondingStones(), 4);
     PetManager::AddBondingStonesStatic(3);
     EXPECT_EQ(m->BondingStones(), 7);
@@ -264,7 +264,7 @@ TEST_F(PetBalances, TheStaticAddersWorkWithoutAManager) {
 
 TEST_F(PetBalances, SoulShardsAreSpentFromTheBookOrTheStore) {
     EconomySaveKeys::SoulShards.Set(9);
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     EXPECT_TRUE(m->TrySpendSummoningScrolls(0));
     EXPECT_FALSE(m->TrySpendSummoningScrolls(10));
     EXPECT_EQ(EconomySaveKeys::SoulShards.Get(), 9);
@@ -288,14 +288,14 @@ TEST_F(PetBalances, OldSummoningScrollsBecomeSoulShards) {
 }
 
 TEST_F(PetBalances, OnlyTheLegendaryPityKeyExistsByDefault) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     Frame();  // Start loads the counters
     m->SavePityCounters();
     EXPECT_TRUE(PPAdapter::HasKey("pet_pity_Legendary"));
     EXPECT_FALSE(PPAdapter::HasKey("pet_pity_Epic"));
     EXPECT_EQ(m->pityCounters.size(), 1u);
 
-    PetManager* n = Restart([](PetManager& p) { p.pityFromRarity = PetRarity::Epic; });
+    PetManagerBody* n = Restart([](PetManagerBody& p) { p.pityFromRarity = PetRarity::Epic; });
     Frame();
     n->SavePityCounters();
     EXPECT_TRUE(PPAdapter::HasKey("pet_pity_Epic"));

@@ -28,7 +28,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "pets/PetCatalog.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 #include "pets/PetSaveKeys.h"
 #include "pets/PetDetailPanel.h"
 #include "pets/PetListItemView.h"
@@ -104,7 +104,7 @@ TEST_F(PetScene, ASavedDefensivePetHoldsTheCastleFromTheStart) {
     PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Moss Turtle","progress":1,"level":1,"maxProgress":4,"starLevel":1}],
                                "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Moss Turtle"}]})");
     LoadGame();
-    PetManager* pets = PetManager::Instance;
+    PetManagerBody* pets = PetManagerBody::Running();
     ASSERT_NE(pets, nullptr);
     ASSERT_EQ(pets->ownedPets.size(), 1u);
     LifeManager* castle = LifeManager::Instance;
@@ -118,7 +118,7 @@ TEST_F(PetScene, ASavedDefensivePetHoldsTheCastleFromTheStart) {
 TEST_F(PetScene, TheSummonFrameSummonsOnceSummoningIsOpen) {
     RunSaves::PrestigeSystemUnlocked.Set(true);
     LoadGame();
-    PetManager* pets = PetManager::Instance;
+    PetManagerBody* pets = PetManagerBody::Running();
     auto* screen = engine::FindObjectOfType<PetScreen>(true);
     ASSERT_NE(screen, nullptr);
     ASSERT_FALSE(screen->summonButtons.empty());
@@ -151,7 +151,7 @@ TEST_F(PetScene, TheScreensAreReachableByThePointerAtBothSizes) {
     LoadGame();
     if (auto* loading = engine::FindObjectOfType<LoadingScreen>()) loading->gameObject()->SetActive(false);
     Frames(2);
-    PetManager* pets = PetManager::Instance;
+    PetManagerBody* pets = PetManagerBody::Running();
     ButtonHighlightManager* bar = ButtonHighlightManager::Instance;
     ASSERT_TRUE(pets && bar);
     CurrencyManager::Instance->AddSoulShards(200);
@@ -223,7 +223,7 @@ TEST_F(PetScene, APlayerEquipsUpgradesAndAwakensOnThePetScreenAndARestartKeepsIt
     LoadGame();
     if (auto* loading = engine::FindObjectOfType<LoadingScreen>()) loading->gameObject()->SetActive(false);
     Frames(2);
-    PetManager* pets = PetManager::Instance;
+    PetManagerBody* pets = PetManagerBody::Running();
     ASSERT_NE(pets, nullptr);
     ASSERT_TRUE(pets->slots[1].isUnlocked);
     pets->AddBondingStones(2000);
@@ -326,7 +326,7 @@ TEST_F(PetScene, APlayerEquipsUpgradesAndAwakensOnThePetScreenAndARestartKeepsIt
     engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
     LoadGame();
-    pets = PetManager::Instance;
+    pets = PetManagerBody::Running();
     ASSERT_NE(pets, nullptr);
     ASSERT_TRUE(pets->slots[0].equippedPet && pets->slots[1].equippedPet);
     EXPECT_EQ(pets->slots[0].equippedPet->petName, "Moss Turtle");
@@ -357,7 +357,7 @@ TEST_F(PetScene, EveryCardOfAFreshTenSummonIsHeardAndARareRevealRisesInTones) {
     RunSaves::PrestigeSystemUnlocked.Set(true);
     LoadGame();
     Frames(2);
-    PetManager* pets = PetManager::Instance;
+    PetManagerBody* pets = PetManagerBody::Running();
     auto* screen = engine::FindObjectOfType<PetScreen>(true);
     ASSERT_TRUE(pets && screen);
     ASSERT_TRUE(pets->drawSound) << "the scene gives the manager its clip";
@@ -403,7 +403,7 @@ TEST_F(PetScene, LevelUpOnThePetScreenRaisesFullPetsAndTheCardsShowIt) {
     LoadGame();
     if (auto* loading = engine::FindObjectOfType<LoadingScreen>()) loading->gameObject()->SetActive(false);
     Frames(2);
-    PetManager* pets = PetManager::Instance;
+    PetManagerBody* pets = PetManagerBody::Running();
     ASSERT_NE(pets, nullptr);
     ASSERT_TRUE(engine::UiTestDriver::Click("PetButton"));
     Frames(20);
@@ -429,7 +429,7 @@ TEST_F(PetScene, LevelUpOnThePetScreenRaisesFullPetsAndTheCardsShowIt) {
 
     engine::SceneManager::LoadSceneImmediate("TD");
     Frame();
-    PetInstanceRef turtle = PetManager::Instance->GetOwnedPetInstance(PetManager::Instance->GetPetDefinitionByName("Moss Turtle"));
+    PetInstanceRef turtle = PetManagerBody::Running()->GetOwnedPetInstance(PetManagerBody::Running()->GetPetDefinitionByName("Moss Turtle"));
     ASSERT_TRUE(turtle);
     EXPECT_EQ(turtle->level, 3);
     EXPECT_EQ(turtle->progress, 1);

@@ -68,7 +68,7 @@ protected:
     std::string EquipLabel() const { return screen->DetailPanel()->equipButtonLabel->text(); }
     bool InstructionShown() const { return screen->DetailPanel()->equipInstruction->activeSelf(); }
 
-    PetManager* manager = nullptr;
+    PetManagerBody* manager = nullptr;
     PetScreenController* screen = nullptr;
 };
 

@@ -27,9 +27,9 @@ protected:
     }
     static PetSpawnConfiguration Row(std::vector<PetRaritySpawnChance> chances) { return {R::Common, std::move(chances)}; }
     // A started manager over one pool, with the draw levels.
-    PetManager* MakeDrawing(std::vector<PetSpawnConfiguration> rows, int petLevel = 1, int mythicLevel = 99) {
+    PetManagerBody* MakeDrawing(std::vector<PetSpawnConfiguration> rows, int petLevel = 1, int mythicLevel = 99) {
         LevelManager* levels = MakeLevels(mythicLevel);
-        PetManager* m = MakeManager([&](PetManager& p) {
+        PetManagerBody* m = MakeManager([&](PetManagerBody& p) {
             p.spawnConfigurations = std::move(rows);
             p.levelManager = levels;
         });
@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(PetSummon, SummoningOpensAtTheEternalWavesWorld) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     EXPECT_EQ(m->PetSummoningUnlockWorldNumber(), 30);
     EXPECT_EQ(m->PetSummoningUnlockDisplayWorld(), 4);
     RunSaves::WorldNumber.Set(29);
@@ -56,14 +56,14 @@ TEST_F(PetSummon, SummoningOpensAtTheEternalWavesWorld) {
     RunSaves::WorldNumber.Set(1);
     RunSaves::PrestigeSystemUnlocked.Set(true);
     EXPECT_TRUE(m->IsPetSummoningUnlocked());
-    EXPECT_TRUE(PetManager::IsPetSummoningUnlockedStatic());
+    EXPECT_TRUE(PetManagerBody::IsPetSummoningUnlockedStatic());
 }
 
 TEST_F(PetSummon, LegendaryPityForcesTheHundredthSummon) {
     RunSaves::PrestigeSystemUnlocked.Set(true);
-    PetManager* m = MakeDrawing({Row({{R::Common, 70}, {R::Rare, 29}, {R::Legendary, 1}})});
+    PetManagerBody* m = MakeDrawing({Row({{R::Common, 70}, {R::Rare, 29}, {R::Legendary, 1}})});
     const std::vector<PetRaritySpawnChance> pool = {{R::Common, 70}, {R::Rare, 29}, {R::Legendary, 1}};
-    EXPECT_EQ(PetManager::GetPityCapForRarity(R::Legendary, pool), 100);
+    EXPECT_EQ(PetManagerBody::GetPityCapForRarity(R::Legendary, pool), 100);
     auto script = std::make_shared<engine::ScriptedRandom>();
     engine::Random::SetSource(script);
     script->Values({0.0f}).Ints({0});  // a roll of 0 lands on Common
@@ -89,7 +89,7 @@ TEST_F(PetSummon, LegendaryPityForcesTheHundredthSummon) {
 TEST_F(PetSummon, TheLastTableCapsTheLegendaryChanceAtTwo) {
     const std::vector<PetSpawnConfiguration> rows = {Row({{R::Common, 95}, {R::Legendary, 5}}),
                                                      Row({{R::Common, 95}, {R::Legendary, 5}})};
-    PetManager* m = MakeDrawing(rows, 1);
+    PetManagerBody* m = MakeDrawing(rows, 1);
     EXPECT_FLOAT_EQ(ChanceOf(m->GetRandomReward({}), R::Legendary), 5);
     m->levelManager->currentPetLevel = 9;  // past the last row: the last one serves
     EXPECT_FLOAT_EQ(ChanceOf(m->GetRandomReward({}), R::Legendary), 2);
@@ -110,12 +110,12 @@ TEST_F(PetSummon, ThePityCapOfAnExactShareIsExact) {
         {{{R::Common, 1e9f}, {R::Legendary, 1}}, 1000000},
         {{{R::Common, 5}, {R::Legendary, 0}}, 2147483647},
     };
-    for (const Case& c : cases) EXPECT_EQ(PetManager::GetPityCapForRarity(R::Legendary, c.pool), c.cap) << c.cap;
+    for (const Case& c : cases) EXPECT_EQ(PetManagerBody::GetPityCapForRarity(R::Legendary, c.pool), c.cap) << c.cap;
 
     const std::vector<PetSpawnConfiguration> rows = {
         Row({{R::Common, 30}, {R::Uncommon, 30}, {R::Rare, 24}, {R::Epic, 12}, {R::Legendary, 4}})};
     RunSaves::PrestigeSystemUnlocked.Set(true);
-    PetManager* m = MakeDrawing(rows, 1);
+    PetManagerBody* m = MakeDrawing(rows, 1);
     auto script = std::make_shared<engine::ScriptedRandom>();
     engine::Random::SetSource(script);
     m->SetPityCounter(R::Legendary, 48);
@@ -124,7 +124,7 @@ TEST_F(PetSummon, ThePityCapOfAnExactShareIsExact) {
 }
 
 TEST_F(PetSummon, BondingStoneStacksSpreadAroundTheirBase) {
-    PetManager* m = MakeManager();
+    PetManagerBody* m = MakeManager();
     engine::Random::InitState(11);
     int lo = 1000, hi = 0;
     for (int i = 0; i < 400; ++i) {
@@ -147,7 +147,7 @@ TEST_F(PetSummon, BondingStoneStacksSpreadAroundTheirBase) {
 
 TEST_F(PetSummon, AtTheMythicLevelACapOfOneGivesMythicStonesEverySummon) {
     RunSaves::PrestigeSystemUnlocked.Set(true);
-    PetManager* m = MakeDrawing({Row({{R::Common, 100}})}, 7, 7);
+    PetManagerBody* m = MakeDrawing({Row({{R::Common, 100}})}, 7, 7);
     m->awakeningMythicPityCapSummons = 1;
     engine::Random::InitState(3);
     ASSERT_TRUE(m->TryDrawPets(20, 0));
@@ -167,7 +167,7 @@ TEST_F(PetSummon, AtTheMythicLevelACapOfOneGivesMythicStonesEverySummon) {
 
 TEST_F(PetSummon, AFiveStarPetsDuplicateBecomesBondingStones) {
     RunSaves::PrestigeSystemUnlocked.Set(true);
-    PetManager* m = MakeDrawing({Row({{R::Common, 100}})});
+    PetManagerBody* m = MakeDrawing({Row({{R::Common, 100}})});
     m->allPets = {Pet("Ember Kit")};
     PetInstanceRef c = Summon(m, "Ember Kit");
     c->starLevel = 4;
@@ -185,7 +185,7 @@ TEST_F(PetSummon, AFiveStarPetsDuplicateBecomesBondingStones) {
 
 TEST_F(PetSummon, ADrawIsPaidInSoulShardsUnlessItIsFree) {
     RunSaves::PrestigeSystemUnlocked.Set(true);
-    PetManager* m = MakeDrawing({Row({{R::Common, 100}})});
+    PetManagerBody* m = MakeDrawing({Row({{R::Common, 100}})});
     auto* book = engine::GameObject::Create("CurrencyManager")->AddComponent<CurrencyManager>();
     book->soulShards = 15;
     EXPECT_TRUE(m->TryDrawPets(1, 0));
@@ -200,7 +200,7 @@ TEST_F(PetSummon, ADrawIsPaidInSoulShardsUnlessItIsFree) {
 
 TEST_F(PetSummon, ADrawStartedWhileOneShowsGrantsTheFirstInFull) {
     RunSaves::PrestigeSystemUnlocked.Set(true);
-    PetManager* m = MakeDrawing({Row({{R::Common, 100}})});
+    PetManagerBody* m = MakeDrawing({Row({{R::Common, 100}})});
     m->drawRevealInterval = 0.5f;
     ASSERT_TRUE(m->TryDrawPets(5, 0));
     EXPECT_TRUE(m->IsDrawRunning());
@@ -216,7 +216,7 @@ TEST_F(PetSummon, ADrawStartedWhileOneShowsGrantsTheFirstInFull) {
 
 TEST_F(PetSummon, SkippingResolvesTheRestAtOnce) {
     RunSaves::PrestigeSystemUnlocked.Set(true);
-    PetManager* m = MakeDrawing({Row({{R::Common, 100}})});
+    PetManagerBody* m = MakeDrawing({Row({{R::Common, 100}})});
     m->drawRevealInterval = 0.5f;
     int reports = 0;
     auto sub = m->PetsChanged.Subscribe([&] { ++reports; });
@@ -242,13 +242,13 @@ TEST_F(PetSummon, SummonsAfterAnUnreadableSavedCopyAreSavedAndTheCopyKept) {
                                      {"slotStates", nlohmann::ordered_json::array()}};
     PetSaves::Inventory.Set(stored.dump());
     auto* book = engine::GameObject::Create("CurrencyManager")->AddComponent<CurrencyManager>();
-    PetManager* m = MakeDrawing({Row({{R::Common, 100}})});
+    PetManagerBody* m = MakeDrawing({Row({{R::Common, 100}})});
     ASSERT_EQ(m->ownedPets.size(), 1u);
     ASSERT_TRUE(m->TryDrawPets(10, 100));
     EXPECT_EQ(book->soulShards, 20);
     EXPECT_EQ(m->ownedPets.size(), 11u);
 
-    PetManager* n = Restart();
+    PetManagerBody* n = Restart();
     EXPECT_EQ(n->ownedPets.size(), 11u);
     EXPECT_EQ(CopiesOf(n, "Sun Drake"), 1);
     EXPECT_EQ(CopiesOf(n, "Ember Kit") + CopiesOf(n, "Moss Turtle"), 10);

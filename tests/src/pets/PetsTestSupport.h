@@ -18,7 +18,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 #include "state/StatLedger.h"
 #include "support/EngineFixture.h"
 
@@ -88,18 +88,18 @@ protected:
     // A manager woken over the catalogue, as the scene part makes it; `configure` runs
     // before it wakes.
     template <class F>
-    PetManager* MakeManager(F configure) {
+    PetManagerBody* MakeManager(F configure) {
         auto* go = engine::GameObject::Create("PetManager");
         go->SetActive(false);
-        auto* m = go->AddComponent<PetManager>();
+        auto* m = go->AddComponent<PetManagerBody>();
         m->allPets = catalogue;
         m->drawRevealInterval = 0;
         configure(*m);
         go->SetActive(true);
         return m;
     }
-    PetManager* MakeManager() {
-        return MakeManager([](PetManager&) {});
+    PetManagerBody* MakeManager() {
+        return MakeManager([](PetManagerBody&) {});
     }
     // A new process on the same store (the old manager saves as it goes), before any
     // manager wakes.
@@ -110,24 +110,24 @@ protected:
     }
     // A new process on the same store: the same catalogue, a new manager.
     template <class F>
-    PetManager* Restart(F configure) {
+    PetManagerBody* Restart(F configure) {
         Reboot();
         return MakeManager(configure);
     }
-    PetManager* Restart() {
-        return Restart([](PetManager&) {});
+    PetManagerBody* Restart() {
+        return Restart([](PetManagerBody&) {});
     }
     PetRef Pet(const char* name) const {
         for (const PetRef& p : catalogue)
             if (p->petName == name) return p;
         return nullptr;
     }
-    int CopiesOf(PetManager* m, const char* name) const {
+    int CopiesOf(PetManagerBody* m, const char* name) const {
         int n = 0;
         for (const PetInstanceRef& c : m->ownedPets) n += c->pet && c->pet->petName == name;
         return n;
     }
-    PetInstanceRef Summon(PetManager* m, const char* name) {
+    PetInstanceRef Summon(PetManagerBody* m, const char* name) {
         bool isNew = false, upgradable = false;
         return m->AddPetToInventoryInternal(Pet(name), isNew, upgradable, false);
     }

@@ -8,7 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/data/TempDir.h"
 #include "flask/FlaskManagerBody.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 #include "rewards/MilestoneManagerBody.h"
 #include "run/EnemySpawner.h"
 #include "spells/SpellManagerBody.h"
@@ -60,7 +60,7 @@ TEST(RunSaves, EveryReaderOfTheSavedWorldTakesTheRunsRange) {
     const int max = RunSaves::kMaxWorldNumber;
     EXPECT_EQ(Find<FlaskManagerBody>()->GetPacingWorldNumber(), max);
     EXPECT_EQ(RunSaves::SavedWorldNumber(), max);
-    EXPECT_EQ(PetManager::GetCurrentWorldNumberForUnlockChecks(), max);
+    EXPECT_EQ(PetManagerBody::GetCurrentWorldNumberForUnlockChecks(), max);
     if (auto* spells = Find<SpellManagerBody>()) EXPECT_EQ(spells->GetCurrentWorldNumber(), max);
     if (auto* milestones = Find<MilestoneManagerBody>()) EXPECT_EQ(milestones->RunWorldNumber(), max);
     EXPECT_GT(Find<FlaskManagerBody>()->GetExpectedEnemyKillsPerMinute(max), 0.0f);

@@ -5,7 +5,7 @@
 
 #include "combat/enemy/EnemyBody.h"
 #include "engine/core/GameObject.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 #include "src/combat/CombatTestField.h"
 
 namespace vtest {
@@ -22,11 +22,11 @@ protected:
         pet->worldSpawn->anchor = PetWorldSpawnAnchor::Left;
     }
     // The manager, woken with the pet, and its left anchor at `anchorAt`.
-    PetManager* MakePets(const PetPassiveRef& passive, engine::Vector3 anchorAt = {-3.4f, 1, 0}) {
+    PetManagerBody* MakePets(const PetPassiveRef& passive, engine::Vector3 anchorAt = {-3.4f, 1, 0}) {
         pet->threeStarPassives = {passive};
         auto* go = engine::GameObject::Create("PetManager");
         go->SetActive(false);
-        pets = go->AddComponent<PetManager>();
+        pets = go->AddComponent<PetManagerBody>();
         pets->allPets = {pet};
         go->SetActive(true);
         auto* anchor = engine::GameObject::Create("Left");
@@ -46,7 +46,7 @@ protected:
     static void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 
     PetRef pet;
-    PetManager* pets = nullptr;
+    PetManagerBody* pets = nullptr;
     PetInstanceRef copy;
 };
 

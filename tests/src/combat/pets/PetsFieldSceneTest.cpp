@@ -30,7 +30,7 @@
 #include "cards/Card.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
-#include "pets/PetManager.h"
+#include "pets/PetManagerBody.h"
 #include "pets/PetSaveKeys.h"
 #include "pets/passives/PetPassiveRuntime.h"
 #include "app/save/PPAdapter.h"
@@ -97,7 +97,7 @@ TEST_F(PetsOnTheField, SavedThreeStarPetsStandOnTheWallAndAct) {
                       {"slotIndex":1,"isUnlocked":true,"equippedPetName":"Frost Wisp"},
                       {"slotIndex":2,"isUnlocked":true,"equippedPetName":"Moss Turtle"}]})");
     LoadGame();
-    PetManager* pets = PetManager::Instance;
+    PetManagerBody* pets = PetManagerBody::Running();
     ASSERT_NE(pets, nullptr);
     ASSERT_EQ(pets->slots[2].equippedPet ? pets->slots[2].equippedPet->petName : "", "Moss Turtle");
     engine::GameObject* hawk = pets->GetWorldInstanceForSlot(0);
@@ -145,7 +145,7 @@ TEST_F(PetsOnTheField, TheRuneOwlSealsASpellSlotAndSweepsItsBeamOverAWave) {
     PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Rune Owl","progress":1,"level":1,"maxProgress":4,"starLevel":3}],
         "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Rune Owl"}]})");
     LoadGame();
-    PetManager* pets = PetManager::Instance;
+    PetManagerBody* pets = PetManagerBody::Running();
     SpellManagerBody* spells = SpellManagerBody::Running();
     ASSERT_TRUE(pets && spells);
     int sealed = -1;
@@ -177,7 +177,7 @@ TEST_F(PetsOnTheField, TheStarWispFliesOutAndCallsLightningAboutEveryFifteenSeco
     PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Star Wisp","progress":1,"level":1,"maxProgress":4,"starLevel":3}],
         "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Star Wisp"}]})");
     LoadGame();
-    PetManager* pets = PetManager::Instance;
+    PetManagerBody* pets = PetManagerBody::Running();
     SpellManagerBody* spells = SpellManagerBody::Running();
     ASSERT_TRUE(pets && spells);
     EXPECT_TRUE(spells->IsSlotExternallyLocked(2));
@@ -217,7 +217,7 @@ TEST_F(PetsOnTheField, TwoFiveStarWispsCircleTheCastleInStepAndSlowWhatTheyTouch
         "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Star Wisp"},
                       {"slotIndex":1,"isUnlocked":true,"equippedPetName":"Frost Wisp"}]})");
     LoadGame();
-    PetManager* pets = PetManager::Instance;
+    PetManagerBody* pets = PetManagerBody::Running();
     ASSERT_NE(pets, nullptr);
     // Standing in the orbit's path, low in front of the castle.
     auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
@@ -245,7 +245,7 @@ TEST_F(PetsOnTheField, TheAncientStagChargesAWavePressingTheWall) {
     PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Ancient Stag","progress":1,"level":1,"maxProgress":4,"starLevel":3}],
         "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Ancient Stag"}]})");
     LoadGame();
-    PetManager* pets = PetManager::Instance;
+    PetManagerBody* pets = PetManagerBody::Running();
     ASSERT_NE(pets, nullptr);
     auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
     ASSERT_TRUE(spawner && !spawner->enemyPrefabs.empty());
@@ -278,7 +278,7 @@ TEST_F(PetsOnTheField, TheEmberKitRunsOutAndCatchesTheBonusGoblin) {
     PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Ember Kit","progress":1,"level":1,"maxProgress":4,"starLevel":3}],
         "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Ember Kit"}]})");
     LoadGame();
-    PetManager* pets = PetManager::Instance;
+    PetManagerBody* pets = PetManagerBody::Running();
     ASSERT_NE(pets, nullptr);
     auto* spawner = dynamic_cast<EnemySpawnerBody*>(EnemySpawner::Instance);
     ASSERT_TRUE(spawner && spawner->goblinPrefab);
@@ -309,7 +309,7 @@ TEST_F(PetsOnTheField, TheGlimmerMothFliesToTheFlaskAfterFourManualDrawsAndDeals
     PetSaves::Inventory.Set(R"({"petInstances":[{"petName":"Glimmer Moth","progress":1,"level":1,"maxProgress":4,"starLevel":3}],
         "slotStates":[{"slotIndex":0,"isUnlocked":true,"equippedPetName":"Glimmer Moth"}]})");
     LoadGame();
-    PetManager* pets = PetManager::Instance;
+    PetManagerBody* pets = PetManagerBody::Running();
     FlaskManagerBody* flask = FlaskManagerBody::Running();
     SoulArmoryManager* armory = SoulArmoryManager::Instance;
     ASSERT_TRUE(pets && flask && armory && SoulBank::Instance);
@@ -391,7 +391,7 @@ TEST_F(PetsOnTheField, TheMothsCountersComeBackAfterARestart) {
     engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
     SaveSlotManager::UseSlot(SaveSlot::Normal, false);
     LoadGame();
-    PetManager* pets = PetManager::Instance;
+    PetManagerBody* pets = PetManagerBody::Running();
     ASSERT_NE(pets, nullptr);
     const PetRef moth = pets->slots[0].equippedPet;
     ASSERT_TRUE(moth);

@@ -49,7 +49,7 @@ protected:
     }
     std::vector<std::string> log;
     std::shared_ptr<Recorder> three, five;
-    PetManager* manager = nullptr;
+    PetManagerBody* manager = nullptr;
     PetInstanceRef copy;
 };
 
@@ -275,7 +275,7 @@ protected:
             p->worldSpawn->anchor = PetWorldSpawnAnchor::Left;
             p->worldSpawn->localPosition = {1, 2, 0};
         }
-        manager = MakeManager([](PetManager& m) { m.maxSlotCount = 4; });
+        manager = MakeManager([](PetManagerBody& m) { m.maxSlotCount = 4; });
         left = engine::GameObject::Create("Left", &manager->transform());
         manager->petAnchorLeft = left;
         for (int i = 1; i < 4; ++i) manager->UnlockSlot(i);
@@ -286,7 +286,7 @@ protected:
         EXPECT_TRUE(manager->TryEquipPet(slot, c));
         return manager->GetWorldInstanceForSlot(slot);
     }
-    PetManager* manager = nullptr;
+    PetManagerBody* manager = nullptr;
     engine::GameObject* left = nullptr;
 };
 
