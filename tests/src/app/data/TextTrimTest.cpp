@@ -77,6 +77,8 @@ TEST(TextTrim, CaseBlindComparisonsFoldOnlyAsciiLetters) {
         EXPECT_EQ(ContainsIgnoringCase(c.a, c.b), c.contains) << c.a << " / " << c.b;
         EXPECT_EQ(StartsWithIgnoringCase(c.a, c.b), c.starts) << c.a << " / " << c.b;
         EXPECT_EQ(EndsWithIgnoringCase(c.a, c.b), c.ends) << c.a << " / " << c.b;
+        // A lowered key matches exactly where the comparison does.
+        EXPECT_EQ(MyGame::text::Lowered(c.a) == MyGame::text::Lowered(c.b), c.equal) << c.a << " / " << c.b;
     }
     EXPECT_EQ(MyGame::text::Trimmed("\t keep \v"), "keep");
 }
