@@ -118,8 +118,9 @@ void AddRewardView(engine::Transform* parent) {
     GameObject* tiers = GameObject::Create("EternalWaveRewardTiers", r);
     Place(tiers, {0, 68}, {880, 56});
     auto* list = tiers->AddComponent<EternalWaveRewardTierPanel>();
-    list->titleText = Text(&tiers->transform(), "Title", "", 22, {-350, 0}, {180, 56});
+    list->titleText = Text(&tiers->transform(), "Title", "", 22, {-350, 0}, {176, 56});
     list->titleText->color = Color{0.75f, 0.7f, 0.9f, 1};
+    list->titleText->wordWrap = true;  // two lines, inside the panel's edge
     GameObject* rows = GameObject::Create("Rows", &tiers->transform());
     Place(rows, {90, 0}, {700, 56});
     auto* line = rows->AddComponent<engine::HorizontalLayoutGroup>();

@@ -43,6 +43,8 @@ MyGame::ScenePart leaderboards("TD", 14, "LeaderboardManager", [](engine::Scene&
     if (LeaderboardManager::Instance && LeaderboardManager::Instance->IsAlive()) return;
     auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
     ApplyTuning(*lb);
+    // The board's panel is dark: the own row's name and score are drawn light on its green.
+    lb->ownRowText = engine::Color{0.82f, 1, 0.82f, 1};
     // The build viewer's card views: the game's own soul card at the viewer's base size,
     // one for standard builds and one for eternal-wave builds. Made once, as the manager.
     for (const char* name : {"FlaskManagerEquippeCardPreview", "EternalCardPrefab"}) {
