@@ -73,7 +73,7 @@ std::vector<nlohmann::json> DataFile::Array(std::string_view path) const {
     const nlohmann::json* node = Find(path);
     if (!node) return {};
     if (!node->is_array()) {
-        Warn(path, "expected an array, found " + Kind(*node));
+        Warn(path, "expected an array, found " + DataValue::Kind(*node));
         return {};
     }
     return std::vector<nlohmann::json>(node->begin(), node->end());
@@ -84,14 +84,14 @@ std::vector<DataFile> DataFile::Records(std::string_view path) const {
     const nlohmann::json* node = Find(path);
     if (!node) return out;
     if (!node->is_array()) {
-        Warn(path, "expected an array, found " + Kind(*node));
+        Warn(path, "expected an array, found " + DataValue::Kind(*node));
         return out;
     }
     for (size_t i = 0; i < node->size(); ++i) {
         std::string at = std::string(path) + "." + std::to_string(i);
         const auto& entry = (*node)[i];
         if (!entry.is_object()) {
-            Note(at, "expected an object, found " + Kind(entry) + "; entry skipped");
+            Note(at, "expected an object, found " + DataValue::Kind(entry) + "; entry skipped");
             continue;
         }
         DataFile record;
@@ -117,12 +117,6 @@ bool DataFile::ReplacesDefault(std::string_view path, size_t kept, bool mayBeEmp
         return false;
     }
     return true;
-}
-
-std::string DataFile::Kind(const nlohmann::json& node) {
-    std::string text = node.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return std::string(node.type_name()) + " " + text;
 }
 
 void DataFile::Note(std::string_view field, std::string_view text) const {

@@ -17,29 +17,23 @@
 // A number is always read with its range (a designer number without one does
 // not build); the ranges are listed in docs/game/app-shell.md.
 //
-// Numbers: a whole-number field takes only a whole number inside its type (no
-// 2.5, no 1e12 for an int); a float field only a finite number inside its
-// type; text and true/false only their own JSON kinds.
+// What each kind of field accepts: app/data/DataValue.h.
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
-#include "engine/math/Mathf.h"
+#include "app/data/DataValue.h"
 
 namespace MyGame {
 
 class DataFile {
 public:
     template <class T>
-    static constexpr bool IsNumber = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+    static constexpr bool IsNumber = DataValue::IsNumber<T>;
 
     // Loads content/<name>; name is one of the game's own fixed file names.
     explicit DataFile(std::string name);
@@ -123,7 +117,7 @@ private:
         const nlohmann::json* node = Find(path);
         if (!node) return out;
         if (!node->is_array()) {
-            Warn(path, "expected an array of numbers, found " + Kind(*node));
+            Warn(path, "expected an array of numbers, found " + DataValue::Kind(*node));
             return out;
         }
         out.reserve(node->size());
@@ -131,7 +125,7 @@ private:
             std::string at = std::string(path) + "." + std::to_string(i);
             T v{};
             std::string why;
-            if (!Convert((*node)[i], v, why)) {
+            if (!DataValue::Convert((*node)[i], v, why)) {
                 if (!unusable) {
                     Note(at, why + "; entry skipped");
                     continue;
@@ -150,7 +144,7 @@ private:
         if (!node) return fallback;
         T out{};
         std::string why;
-        if (Convert(*node, out, why)) return out;
+        if (DataValue::Convert(*node, out, why)) return out;
         Warn(path, why);
         return fallback;
     }
@@ -163,61 +157,6 @@ private:
         return clamped;
     }
     void Parse(std::string_view text);
-    static std::string Kind(const nlohmann::json& node);
-
-    template <class T>
-    static bool Convert(const nlohmann::json& node, T& out, std::string& why) {
-        if constexpr (std::is_same_v<T, bool>) {
-            if (!node.is_boolean()) return Wrong("true or false", node, why);
-            out = node.get<bool>();
-            return true;
-        } else if constexpr (std::is_integral_v<T>) {
-            if (!node.is_number()) return Wrong("a number", node, why);
-            std::optional<T> v;
-            using L = std::numeric_limits<T>;
-            if (node.is_number_unsigned()) {
-                auto u = node.get<uint64_t>();
-                if (u <= static_cast<uint64_t>(L::max())) v = static_cast<T>(u);
-            } else if (node.is_number_integer()) {
-                auto i = node.get<int64_t>();
-                if (std::cmp_greater_equal(i, L::min()) && std::cmp_less_equal(i, L::max())) v = static_cast<T>(i);
-            } else {
-                v = engine::Mathf::ExactCast<T>(node.get<double>());
-            }
-            if (!v) {
-                why = "expected a whole number from " + std::to_string(L::min()) + " to " + std::to_string(L::max()) +
-                      ", found " + node.dump();
-                return false;
-            }
-            out = *v;
-            return true;
-        } else if constexpr (std::is_floating_point_v<T>) {
-            if (!node.is_number()) return Wrong("a number", node, why);
-            double d = node.get<double>();
-            if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
-                why = "number out of range: " + node.dump();
-                return false;
-            }
-            out = static_cast<T>(d);
-            return true;
-        } else if constexpr (std::is_same_v<T, std::string>) {
-            if (!node.is_string()) return Wrong("text", node, why);
-            out = node.get<std::string>();
-            return true;
-        } else {
-            try {
-                out = node.get<T>();
-                return true;
-            } catch (const std::exception& e) {
-                why = std::string("wrong type (") + e.what() + ")";
-                return false;
-            }
-        }
-    }
-    static bool Wrong(const char* expected, const nlohmann::json& node, std::string& why) {
-        why = std::string("expected ") + expected + ", found " + Kind(node);
-        return false;
-    }
 
     std::string name_;
     std::string prefix_;  // "kinds.3." for a record
