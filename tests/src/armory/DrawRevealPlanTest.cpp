@@ -1,5 +1,5 @@
 // The draw reveal's numbers: the tease, the count-up ladder and its timing.
-#include "armory/DrawReveal.h"
+#include "armory/DrawRevealPlan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "armory/DrawReveal.h"
+#include "armory/DrawRevealPlan.h"
 
 namespace DrawReveal {
 
