@@ -26,7 +26,8 @@
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
-#include "armory/DrawReveal.h"
+#include "armory/DrawRevealPlan.h"
+#include "armory/ItemRecords.h"
 #include "armory/ItemTraits.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -44,36 +45,6 @@ class Transform;
 
 template <class Traits>
 class ItemButton;
-
-template <class Item>
-struct ItemInstance {
-    std::shared_ptr<const Item> item;
-    int progress = 0;
-    int level = 0;  // 0: known, not owned
-    int maxProgress = 4;
-    bool isNewlyAcquired = false;
-
-    ItemInstance() = default;
-    ItemInstance(std::shared_ptr<const Item> i, int p, int l, int m) : item(std::move(i)), progress(p), level(l), maxProgress(m) {}
-};
-using BowInstance = ItemInstance<Bow>;
-using ArmorInstance = ItemInstance<Armor>;
-
-template <class R>
-struct RaritySpawnChance {
-    R rarity{};
-    float chance = 0;  // a weight, authored as a percentage
-};
-template <class R>
-struct SpawnConfiguration {
-    R rarity{};  // a label only
-    std::vector<RaritySpawnChance<R>> spawnChances;
-};
-template <class Item, class R>
-struct ItemDrawResult {
-    std::shared_ptr<const Item> item;
-    std::vector<RaritySpawnChance<R>> dropPool;
-};
 
 template <class Traits, class Self>
 class ItemCollection : public SingletonBehaviour<Self> {
@@ -183,10 +154,7 @@ public:
     engine::GameObject* AcquireDrawButtonGO();
     engine::Routine DisplayDrawn(Result result);
     DrawReveal::Decision<Rarity> BuildHighRarityRevealDecision(const Item* item, const std::vector<Chance>* pool) const;
-    static DrawReveal::Profile GetHighRarityRevealProfile(Rarity r) {
-        return DrawReveal::ForTier(
-            DrawReveal::TierOfStepsAboveLegendary(static_cast<int>(r) - static_cast<int>(Rarity::Legendary)));
-    }
+    static DrawReveal::Profile GetHighRarityRevealProfile(Rarity r);
     engine::Routine WaitForSecondsSkippable(float duration, engine::Ref<Button> tile, std::shared_ptr<const Item> item);
     bool TryForceCompleteHighRarityReveal(Button* tile, const Item* item);
     void ApplyDrawItemFocus(Button* focused, float dimmedAlpha, float focusScale);
