@@ -6,6 +6,7 @@
 #include "app/audio/DualVolumeControl.h"
 #include "app/data/TextTrim.h"
 #include "app/ui/CameraToggle.h"
+#include "app/ui/MainToggleRelay.h"
 #include "app/ui/TooltipSystem.h"
 #include "app/ui/TweenSafe.h"
 #include "engine/anim/UiTweens.h"
@@ -590,14 +591,4 @@ engine::Routine ButtonHighlightManager::RefreshSpellContainer(float delay) {
         if (auto* rect = engine::RectTransform::Of(parent)) engine::UiLayout::ForceRebuildLayoutImmediate(rect);
     }
     co_await engine::WaitForSeconds(delay);
-}
-
-// --- relay -----------------------------------------------------------------------------------
-
-void MainToggleRelay::OnPointerDown(engine::PointerEventData&) {
-    if (auto* b = bar.get()) b->NotePointerDown(index);
-}
-
-void MainToggleRelay::OnPointerClick(engine::PointerEventData&) {
-    if (auto* b = bar.get()) b->NotePointerClick(index);
 }

@@ -27,7 +27,6 @@
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Color.h"
-#include "engine/ui/EventHandlers.h"
 
 namespace engine {
 class Button;
@@ -42,7 +41,6 @@ class CameraToggle;
 
 class ButtonHighlightManager : public SingletonBehaviour<ButtonHighlightManager> {
 public:
-
     // Filled by the scene parts of the features the bar hands over to.
     struct Hooks {
         // The milestone track's answer; empty: no milestone manager, all open.
@@ -188,15 +186,4 @@ private:
     std::vector<engine::Subscription> toggleSubs_;
     std::vector<engine::Ref<engine::PanelGroup>> coveredByTallScreens_;
     bool tallScreenCoverApplied_ = false;
-};
-
-// Hears the pointer on one bar toggle, also while the toggle is locked.
-class MainToggleRelay : public engine::Behaviour<MainToggleRelay>,
-                        public engine::IPointerDownHandler,
-                        public engine::IPointerClickHandler {
-public:
-    engine::Ref<ButtonHighlightManager> bar;
-    int index = 0;
-    void OnPointerDown(engine::PointerEventData& e) override;
-    void OnPointerClick(engine::PointerEventData& e) override;
 };
