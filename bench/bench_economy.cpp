@@ -11,6 +11,7 @@
 
 #include "app/save/SaveSlotManager.h"
 #include "economy/CurrencyManager.h"
+#include "economy/CurrencyQuests.h"
 #include "economy/RewardedAdsButton.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"

@@ -14,11 +14,13 @@
 #include "app/ui/TweenSafe.h"
 #include "armory/ArmorManager.h"
 #include "armory/ArmoryManager.h"
+#include "armory/DrawReveal.h"
 #include "armory/BowManager.h"
 #include "armory/ItemButton.h"
 #include "armory/LevelManager.h"
 #include "armory/PlayerStats.h"
 #include "economy/CurrencyManager.h"
+#include "economy/CurrencyQuests.h"
 #include "engine/anim/Tweens.h"
 #include "engine/anim/UiTweens.h"
 #include "engine/audio/AudioClip.h"
@@ -854,6 +856,12 @@ engine::Routine ItemCollection<T, S>::DisplayDrawn(Result result) {
         }
     }
     co_await engine::WaitForSeconds(0.035f);
+}
+
+template <class T, class S>
+DrawReveal::Profile ItemCollection<T, S>::GetHighRarityRevealProfile(Rarity r) {
+    return DrawReveal::ForTier(
+        DrawReveal::TierOfStepsAboveLegendary(static_cast<int>(r) - static_cast<int>(Rarity::Legendary)));
 }
 
 template <class T, class S>

@@ -10,6 +10,7 @@
 #include "app/pools/PoolManager.h"
 #include "app/pools/PooledId.h"
 #include "economy/CurrencyManager.h"
+#include "economy/CurrencyQuests.h"
 #include "economy/DragonEssenceHUD.h"
 #include "economy/DragonEssenceManager.h"
 #include "economy/EssenceDropAggregator.h"

@@ -7,6 +7,7 @@
 #include "app/audio/DualVolumeControl.h"
 #include "app/save/PPAdapter.h"
 #include "economy/CurrencyManager.h"
+#include "economy/CurrencyQuests.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"

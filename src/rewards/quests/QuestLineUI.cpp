@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/pools/PoolManager.h"
+#include "economy/CurrencyQuests.h"
 #include "rewards/quests/CurrencyRewardPopup.h"
 #include "rewards/quests/QuestStackBlockManager.h"
 #include "engine/anim/UiTweens.h"

@@ -4,6 +4,7 @@
 
 #include "app/save/PPAdapter.h"
 #include "app/ui/PanelLayer.h"
+#include "economy/CurrencyQuests.h"
 #include "economy/EconomySaveKeys.h"
 #include "rewards/quests/QuestLineUI.h"
 #include "engine/anim/UiTweens.h"

@@ -11,6 +11,7 @@
 #include "armory/BowManager.h"
 #include "armory/LevelManager.h"
 #include "economy/CurrencyManager.h"
+#include "economy/CurrencyQuests.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "src/economy/EconomyTestSupport.h"

@@ -7,6 +7,7 @@
 
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "economy/CurrencyQuests.h"
 #include "src/armory/ArmoryTestSupport.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "economy/CurrencyQuests.h"
 #include "state/CastleStats.h"
 
 #include <cmath>

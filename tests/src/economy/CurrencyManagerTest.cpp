@@ -4,6 +4,7 @@
 
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
+#include "economy/CurrencyQuests.h"
 #include "rewards/wheel/DailySpinWheel.h"
 #include "run/EnemySpawnerBody.h"
 #include "src/economy/EconomyTestSupport.h"

@@ -5,6 +5,7 @@
 #include "app/pools/PooledId.h"
 #include "app/save/SaveSlotManager.h"
 #include "economy/CurrencyManager.h"
+#include "economy/CurrencyQuests.h"
 #include "economy/GoldManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Label.h"

@@ -4,6 +4,7 @@
 
 #include "app/pools/PoolManager.h"
 #include "economy/CurrencyManager.h"
+#include "economy/CurrencyQuests.h"
 #include "economy/GoldCoinScript.h"
 #include "economy/GoldManager.h"
 #include "rewards/LootBox.h"

@@ -4,6 +4,7 @@
 
 #include "combat/enemy/Projectile.h"
 #include "combat/feedback/ScreenShake.h"
+#include "economy/CurrencyQuests.h"
 #include "eternal/EternalRunModifierService.h"
 #include "combat/enemy/EnemyBody.h"
 #include "src/combat/CombatTestField.h"

@@ -6,6 +6,7 @@
 
 #include "combat/enemy/BurnStackIndicator.h"
 #include "combat/enemy/StatusIndicatorManager.h"
+#include "economy/CurrencyQuests.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Label.h"
 #include "combat/enemy/EnemyBody.h"

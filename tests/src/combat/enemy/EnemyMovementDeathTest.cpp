@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/save/SaveSlotManager.h"
+#include "economy/CurrencyQuests.h"
 #include "economy/EssenceDropAggregator.h"
 #include "economy/EssenceText.h"
 #include "rewards/LootBoxManager.h"

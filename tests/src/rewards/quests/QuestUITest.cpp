@@ -12,6 +12,7 @@
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/enemy/EnemyCatalog.h"
 #include "economy/CurrencyManager.h"
+#include "economy/CurrencyQuests.h"
 #include "economy/EconomySaveKeys.h"
 #include "rewards/quests/CurrencyRewardPopup.h"
 #include "rewards/quests/QuestLineUI.h"
