@@ -4,6 +4,7 @@
 // tier may give whose daily caps are free. A gold chest first spins a small slot reel over
 // itself that lands on the reward already chosen, then pays it ×3, ×5 or ×10; a silver one
 // may let the chest thief out instead of paying. Daily caps reset at 08:00 UTC.
+// Its reward rows and designer numbers are one record (rewards/LootBoxTuning.h).
 #include <array>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "engine/ui/EventHandlers.h"
+#include "rewards/LootBoxTuning.h"
 
 namespace engine {
 class Animator;
@@ -39,27 +41,12 @@ class LootBoxManager;
 class LootBoxSlotReelFollower;
 
 class LootBox : public engine::Behaviour<LootBox>,
+                public LootBoxTuning,
                 public ICollectable,
                 public engine::IPointerDownHandler,
                 public engine::IPointerEnterHandler,
                 public engine::IPointerUpHandler {
 public:
-    enum class LootBoxTier { Silver = 0, Gold = 1 };
-    enum class LootBoxRewardType { SoulPower = 0, SoulShards = 1, BondingStones = 2, AwakeningStones = 3, ArtifactCard = 4 };
-
-    struct SlotRewardEntry {
-        LootBoxRewardType rewardType = LootBoxRewardType::SoulPower;
-        int weight = 1;
-        int minAmount = 1, maxAmount = 1;
-        int maxDailyClaims = 0;  // 0: no cap
-        int maxDailyAmount = 0;  // 0: no cap
-        bool silverChestEligible = true, goldChestEligible = true;
-        bool appliesChestMultiplier = true;
-        std::string icon;  // sprite name; empty: the chest's sprite for the kind
-        std::string displayName;
-        engine::Color textColor = engine::Color::White();
-    };
-
     static constexpr std::string_view RewardDailyResetKey = "LootBoxSlotReward_LastResetUtc";
     static constexpr std::string_view RewardDailyCountPrefix = "LootBoxSlotReward_DailyCount_";
     static constexpr std::string_view RewardDailyAmountPrefix = "LootBoxSlotReward_DailyAmount_";
@@ -69,27 +56,11 @@ public:
     static inline bool pointerIsDown = false;
 
     LootBoxTier chestTier = LootBoxTier::Silver;
-    float goldRewardNormalMultiplier = 3, goldRewardBonusMultiplier = 5, goldRewardJackpotMultiplier = 10;
-    float goldRewardBonusMultiplierChance = 0.45f, goldRewardJackpotMultiplierChance = 0.1f;
-    bool enableGoldArtifactPity = true;
-    int goldArtifactPityGuaranteedOpen = 12;
-    float goldChestScaleMultiplier = 1.16f;
     engine::Ref<engine::SpriteRenderer> chestSpriteRenderer;
-    engine::Color silverChestTint{0.86f, 0.92f, 1, 1}, goldChestTint{1, 0.78f, 0.22f, 1};
     engine::Ref<engine::Light2D> groundShineLight;
-    bool tintGroundShineWithChestTier = true;
-    engine::Color silverGroundShineColor{0.74f, 0.88f, 1, 0.55f}, goldGroundShineColor{1, 0.72f, 0.2f, 0.6f};
-    int soulPowerAmount = 5;
     std::vector<SlotRewardEntry> slotRewards = DefaultRewards();
     engine::Ref<engine::GameObject> floatingTextPrefab, mainCanvas;
-    std::string soulPowerSprite = "SoulPowerIcon", currencySprite = "SoulShardCurrency", bondingStoneSprite,
-                awakeningStoneSprite, artifactCardSprite;
-    engine::Color soulPowerTextColor = engine::Color::White(), currencyTextColor{0, 0, 1, 1};
-    float rewardTextLifetime = 1.15f, rewardTextRiseDistance = 42;
     engine::Ref<engine::Animator> chestAnimator;
-    float lootSpawnDelay = 0.45f;
-    int rewardResetHourUtc = 8, rewardResetMinuteUtc = 0;
-    bool enableEvilLootboxSteal = true;
     engine::Ref<engine::GameObject> specialEnemyPrefab;  // the thief's template; none: no theft
     bool alreadyOpened = false;
 
@@ -144,14 +115,6 @@ public:
     engine::DateTime GetCurrentUtc();
 
     // --- the gold chest's slot reel (pure show: the reward is chosen before it spins) ---
-    struct SlotSpinItem {
-        SlotRewardEntry reward;
-        int multiplier = 1;  // below 2 stored as 1
-    };
-    static constexpr int SlotReelRowCount = 5;  // rows 0 (top) .. 4; 0 and 4 sit outside the mask
-    static constexpr int SlotCenterRowIndex = 2;
-    static constexpr int SlotVisibleRowCount = 3;
-    static constexpr std::string_view RollingSoundResourcePath = "Sounds/lootboxRollingSound";
     struct SlotReelView {
         engine::Ref<engine::GameObject> rootObject;
         engine::Ref<engine::RectTransform> root, reel;
@@ -163,35 +126,7 @@ public:
         std::array<SlotSpinItem, SlotReelRowCount> shown;  // what each row shows now (after suppression)
     };
 
-    bool enableSlotAnimation = true;
-    bool showSlotBackground = true;
-    engine::Color slotBackgroundColor{1, 1, 1, 0.11f};
-    float slotBackgroundWidthScale = 0.3f;
-    engine::Vector2 slotReelSize{96, 132};  // only the width is used
-    float slotRowHeight = 42;
-    float slotIconSize = 42;
-    bool slotRollsUp = true;
-    float slotOuterSymbolAlpha = 0.42f;
-    float slotOffscreenSymbolAlpha = 0;
-    int slotSpinSteps = 18;
-    float slotFastStepDuration = 0.035f, slotSlowStepDuration = 0.16f;
-    float slotFinalHoldDuration = 0.22f;
-    engine::Vector3 slotWorldOffset{0, 0.72f, 0};
-    bool slotFinalHesitationEnabled = false;
-    float slotFinalHesitationProgress = 0.52f;
-    float slotFinalHesitationHoldDuration = 0.18f;
-    float slotFinalNudgeDistance = 6, slotFinalNudgeDuration = 0.06f;
-    float goldSlotFinalDurationMultiplier = 1.35f;
-    float goldSlotVisualScaleMultiplier = 1.2f;
-    bool showGoldMultiplierBadge = true;
-    engine::Vector2 goldMultiplierBadgeOffset{0, 0};
-    float goldMultiplierBadgeFontSize = 24;
-    engine::Color goldMultiplierBadgeColor{1, 0.82f, 0.24f, 1}, goldJackpotMultiplierBadgeColor{1, 0.46f, 0.12f, 1};
-    engine::Color silverMultiplierBadgeColor{0.74f, 0.92f, 1, 1}, silverJackpotMultiplierBadgeColor{0.52f, 1, 0.86f, 1};
-    float silverLuckyJackpotMultiplier = 3;
-    float goldReelMultiplierIconChance = 0.28f;
     std::shared_ptr<engine::AudioClip> lootboxRollingSound;
-    float rollingSoundVolumeScale = 1;
     engine::Ref<engine::AudioSource> rollingAudioSource;
 
     engine::Routine PlaySlotAnimation(SlotRewardEntry finalReward, std::vector<const SlotRewardEntry*> eligibleRewards,
