@@ -5,30 +5,29 @@
 // notes and two rings of voices for quick pitched notes that may overlap.
 // One hub lives across scene loads; callers go through Instance and do
 // nothing without it. A play call without its source or clip does nothing.
+// Its designer numbers, controls, sources and clips: app/audio/DualVolumeControlParts.h.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/boot/SingletonBehaviour.h"
+#include "app/audio/DualVolumeControlParts.h"
 #include "app/save/SaveTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "engine/math/Color.h"
-#include "engine/math/Vector.h"
 
 namespace engine {
 class AudioClip;
 class AudioSource;
-class Button;
 class GameObject;
 class Image;
 class Slider;
 }  // namespace engine
 
-class DualVolumeControl : public SingletonBehaviour<DualVolumeControl> {
+class DualVolumeControl : public SingletonBehaviour<DualVolumeControl>, public DualVolumeControlParts {
 public:
     static constexpr MyGame::SaveKey<float> ShotVolumeKey{"ShotVolume", 1.0f, MyGame::SaveScope::Global};
     static constexpr MyGame::SaveKey<float> MusicVolumeKey{"Volume2", 1.0f, MyGame::SaveScope::Global};
@@ -40,49 +39,6 @@ public:
     // The run tells the hub whether an eternal run is on (boss music then never
     // fades); filled by the run's scene part.
     static inline bool (*isEternalRun)() = nullptr;
-
-    bool autoFindSoundBoxByName = true;
-    std::string soundBoxChildName = "SoundBox";
-    engine::Color mutedCrossColor{1, 0, 0, 1};
-    engine::Vector2 mutedCrossLineSize{90, 8};
-    float mutedCrossAngle = 45;
-    float fadeOutDuration = 3;
-    float fadeInDuration = 1;
-    bool useRarityPitchForCardUpgrade = true;
-    bool layerUpgradeTickOnCardUpgrade = true;
-    float cardUpgradeBasePitch = 1;
-    float cardUpgradePitchPerRarity = 0.08f;
-    float cardUpgradePitchPerRepeat = 0.03f;
-    float cardUpgradeRepeatDelay = 0.015f;
-    int cardUpgradeRepeatsPerRarityStep = 1;
-    float cardUpgradeMinPitch = 0.85f;
-    float cardUpgradeMaxPitch = 1.9f;
-    int layeredPitchedVoiceCount = 4;
-
-    // The options panel's sliders and tappable mute icons (an icon defaults to the
-    // slider's child named soundBoxChildName); each icon shows a red cross while muted.
-    engine::Ref<engine::Slider> shotVolumeSlider;
-    engine::Ref<engine::Slider> volumeSlider2;
-    engine::Ref<engine::Image> shotSoundBoxImage;
-    engine::Ref<engine::Image> musicSoundBoxImage;
-    engine::Ref<engine::Button> saveButton;
-
-    // Named effect sources: each source's object name is the effect's name.
-    std::vector<engine::Ref<engine::AudioSource>> effectAudioSources;
-    engine::Ref<engine::AudioSource> audioSource2;  // main music
-    engine::Ref<engine::AudioSource> bossMusicSource;
-    engine::Ref<engine::AudioSource> upgradeTickSource;
-    engine::Ref<engine::AudioSource> lootboxRollingSource;
-    engine::Ref<engine::AudioSource> meteorAudioSource;
-    engine::Ref<engine::AudioSource> inventorySelectionSource;
-    engine::Ref<engine::AudioSource> optionSoundSource;
-    engine::Ref<engine::AudioSource> audioSource;  // general: clicks and toggles
-    engine::Ref<engine::AudioSource> equipSoundSource;
-    engine::Ref<engine::AudioSource> goblinAudioSource;
-    engine::Ref<engine::AudioSource> legendaryaudioSource;
-    std::shared_ptr<engine::AudioClip> upgradeTickClip, lootboxRollingClip, meteorSoundClip, inventorySelectionClip,
-        optionSoundClip, buttonClickClip, toggleSound, equipSoundClip, goblinDeathClip, legendarySoundClip,
-        shotSoundClip;
 
     // --- named effects -------------------------------------------------------------
     void PlayCurrencyRewardSound();
