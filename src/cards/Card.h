@@ -1,11 +1,13 @@
 #pragma once
 // One soul card on screen: the flask's face-down draw, the armory's equipped slots and
-// previews. It rolls a freshly drawn card (Card.cpp) and shows a bound one (CardView.cpp).
+// previews. It rolls a freshly drawn card (Card.cpp) and shows a bound one (CardView.cpp);
+// what the roll is asked for is a record of its own (cards/CardRollInputs.h).
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/pools/PoolManager.h"
+#include "cards/CardRollInputs.h"
 #include "cards/Item.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
@@ -20,9 +22,11 @@ class Label;
 class RectTransform;
 }  // namespace engine
 class StatLineUI;
-class FlaskManager;
 
-class Card : public engine::Behaviour<Card>, public engine::IPointerClickHandler, public PoolManager::IPoolable {
+class Card : public engine::Behaviour<Card>,
+             public CardRollInputs,
+             public engine::IPointerClickHandler,
+             public PoolManager::IPoolable {
 public:
     static constexpr int MinNormalRunSoulPower = 10;
     static constexpr float DefaultStatLineHeight = 32;
@@ -34,24 +38,6 @@ public:
     static constexpr engine::Color EternalMythicFrontColor{0.98f, 0.58f, 0.58f, 1};
     static constexpr const char* EternalSoulsStatLabel = "<sprite name=EternalSoulSymbol_0> Eternal Souls";
     static constexpr const char* GoldStatLabel = "<sprite name=\"goldcoin_0\"> Gold";
-
-    // ---- roll inputs (the flask sets them before the reveal) ----
-    CardType cardType = CardType::Bow;
-    Rarity cardRarity = Rarity::Common;
-    bool isGambleCard = false;
-    bool useEternalWaveRules = false;
-    float eternalRollMultiplier = 1.0f;
-    bool forceEternalSpellOfferCard = false;
-    std::string forcedEternalSpellName;
-    bool forcedEternalSpellUpgrade = false;
-    bool forceEternalMythicCard = false;
-    EternalMythicEffect forcedEternalMythicEffect = EternalMythicEffect::None;
-    std::vector<StatType> eternalExcludedPrimaryStats;
-    FlaskManager* flaskManagerInstance = nullptr;
-
-    // Exponent of the value roll: low values are likelier.
-    float distributionFactor = 2.0f;
-    float soulPowerRatingWeight = 4.0f;
 
     // ---- roll outputs ----
     std::shared_ptr<Item> boundItem;
