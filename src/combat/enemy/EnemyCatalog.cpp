@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/pools/PoolUtils.h"
 #include "app/pools/PooledId.h"
 #include "combat/enemy/EnemyBody.h"
@@ -42,232 +43,135 @@ std::vector<EnemyCatalog::Kind>& Table() {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EnemyCatalog.Reset",
                               [] { EnemyCatalog::Reset(); });
 
-// What a designer may set for a kind's numbers; outside is clamped with a warning.
-// Counts are capped where memory or a frame's work grows with them.
-struct FieldRange {
-    std::string_view field;
-    double lo, hi;
-};
+using MyGame::DataFile;
+
 constexpr double kHuge = 1e300;
-constexpr FieldRange kRanges[] = {
-    {"prewarm", 0, 256},
-    {"maxHealth", 0, kHuge},
-    {"bossHealth", 0, kHuge},
-    {"eliteHealth", 0, kHuge},
-    {"eventHealth", 0, kHuge},
-    {"splitEnemyHealth", 0, kHuge},
-    {"specialEnemyHealth", 0, kHuge},
-    {"speed", 0, 100},
-    {"bossSpeed", 0, 100},
-    {"attackRate", 0.05, 60},
-    {"essenceCount", 0, 100000},
-    {"deathSoulShardReward", 0, 1e9},
-    {"meleeExtraEngageRangeMax", 0, 20},
-    {"bossDamagePercent", 0, 1e6},
-    {"projectileSpeed", 0.1, 500},
-    {"explosionDamagePercent", 0, 1e6},
-    {"radius", 0.01, 10},
-    {"size", 0.01, 20},
-    {"hitTime", 0, 60},
-    {"healthBar.width", 1, 2000},
-    {"healthBar.height", 1, 500},
-    {"healthBar.y", -20, 20},
-    {"meleeHitsPerAttackCycle", 1, 100},
-    {"spawnSoundCooldownSeconds", 0, 60},
-    {"dragonEssenceReward", 0, 1e9},
-    {"specialEnemyCurrencyAmount", 0, 1e9},
-    {"eternalAddCount", 0, 200},
-    {"eternalAddStartCount", 0, 200},
-    {"eternalAddCountPerWorldInterval", 0, 200},
-    {"eternalAddWorldInterval", 1, 1e6},
-    {"eternalAddMaxCount", 0, 200},
-    {"eliteDropType", 0, 2},
-    {"baseDeathParticleChance", 0, 1},
-    {"maxDeathParticleChance", 0, 1},
-    {"bossLifeRegenDebuffPerHitPercent", 0, 100},
-    {"bossInitialInvincibilityDuration", 0, 60},
-    {"unverwundbarkeitsRegenProzent", 0, 100},
-    {"dragonStartShieldDuration", 0, 600},
-    {"dragonDamageReductionThreshold", 0, 1},
-    {"dragonDamageReductionPercent", 0, 1},
-    {"dragonDamageReductionDuration", 0, 600},
-    {"dragonHealThreshold", 0, 1},
-    {"dragonHealPercentPerSecond", 0, 100},
-    {"dragonHealDuration", 0, 600},
-    {"dragonHealCapHealthPercent", 0, 1},
-    {"dragonHealEffectLocalOffset", -20, 20},
-    {"dragonHealEffectScaleMultiplier", 0, 20},
-    {"eternalPhaseThreshold", 0, 1},
-    {"eternalSecondPhaseThreshold", 0, 1},
-    {"eternalAddSpawnDelay", 0, 60},
-    {"eternalAddStaggerDelay", 0, 60},
-    {"eternalFirstPhaseReturnRemainingAddFraction", 0, 1},
-    {"eternalAddShieldPercentPerAdd", 0, 1},
-    {"eternalAddShieldLinkWidth", 0, 5},
-    {"eternalAddShieldLinkPulseWidth", 0, 5},
-    {"eternalAddShieldLinkPulseSpeed", 0, 100},
-    {"eternalAddShieldLinkBossOffset", -20, 20},
-    {"eternalAddShieldLinkAddOffset", -20, 20},
-    {"eternalAddShieldLinkSortingOrderOffset", -32768, 32767},
-};
 
-constexpr const FieldRange* RangeOf(std::string_view field) {
-    for (const FieldRange& r : kRanges)
-        if (r.field == field) return &r;
-    return nullptr;
-}
-
-// A field name as a template argument, so a number without its row in kRanges does not build.
-template <size_t N>
-struct Key {
-    char text[N];
-    constexpr Key(const char (&s)[N]) { std::copy_n(s, N, text); }
-    constexpr std::string_view view() const { return {text, N - 1}; }
-};
-
-template <class T>
-T Bound(double v) {
-    if constexpr (std::is_integral_v<T>) return engine::Mathf::SaturatingCast<T>(v);
-    return static_cast<T>(std::clamp(v, -static_cast<double>(std::numeric_limits<T>::max()),
-                                     static_cast<double>(std::numeric_limits<T>::max())));
-}
-
-template <Key K, class T>
-T Field(const MyGame::DataFile& data, T fallback) {
-    if constexpr (MyGame::DataFile::IsNumber<T>) {
-        constexpr const FieldRange* range = RangeOf(K.view());
-        static_assert(range != nullptr, "an enemy kind's number needs its row in kRanges");
-        return data.Get<T>(K.view(), fallback, Bound<T>(range->lo), Bound<T>(range->hi));
-    } else {
-        return data.Get<T>(K.view(), fallback);
-    }
-}
-
-// Designer fields are read under their own names, so a data file says exactly what the
-// record holds: READ(tuning, data, bossInitialInvincibilityDuration).
-template <Key K, class T>
-void Read(const MyGame::DataFile& data, T& field) {
-    field = Field<K>(data, field);
-}
-template <Key K>
-void Read(const MyGame::DataFile& data, engine::BigDouble& field) {
-    if (data.Has(K.view())) field = Field<K>(data, field.ToDouble());
-}
-template <Key K>
-void Read(const MyGame::DataFile& data, LiveFlag& field) {
-    field = Field<K>(data, static_cast<bool>(field));
-}
 // Colours as "#RRGGBB" or "#RRGGBBAA".
-template <Key K>
-void Read(const MyGame::DataFile& data, engine::Color& field) {
-    if (!data.Has(K.view())) return;
-    if (auto c = engine::Color::FromHex(data.Get<std::string>(K.view(), std::string()))) {
-        field = *c;
-    } else {
-        data.Warn(K.view(), "not a colour (\"#RRGGBB\" or \"#RRGGBBAA\"); default kept");
-    }
+engine::Color ColorOr(const DataFile& data, const std::string& key, const engine::Color& fallback) {
+    if (!data.Has(key)) return fallback;
+    if (auto c = engine::Color::FromHex(data.Get<std::string>(key, std::string()))) return *c;
+    data.Warn(key, "not a colour (\"#RRGGBB\" or \"#RRGGBBAA\"); default kept");
+    return fallback;
 }
-// Vectors as [x, y] or [x, y, z].
-template <Key K>
-void Read(const MyGame::DataFile& data, engine::Vector3& field) {
-    if (!data.Has(K.view())) return;
-    constexpr const FieldRange* range = RangeOf(K.view());
-    static_assert(range != nullptr, "an enemy kind's vector needs its row in kRanges");
-    std::vector<float> v = data.Numbers<float>(K.view(), Bound<float>(range->lo), Bound<float>(range->hi));
+// Offsets as [x, y] or [x, y, z], each entry in [-20, 20].
+engine::Vector3 OffsetOr(const DataFile& data, const std::string& key, const engine::Vector3& fallback) {
+    if (!data.Has(key)) return fallback;
+    std::vector<float> v = data.Numbers<float>(key, -20.0f, 20.0f);
     if (v.size() < 2 || v.size() > 3) {
-        data.Warn(K.view(), "not a vector ([x, y] or [x, y, z]); default kept");
-        return;
+        data.Warn(key, "not a vector ([x, y] or [x, y, z]); default kept");
+        return fallback;
     }
-    field = {v[0], v[1], v.size() == 3 ? v[2] : 0.0f};
+    return {v[0], v[1], v.size() == 3 ? v[2] : 0.0f};
 }
-#define READ(record, data, name) Read<#name>(data, (record).name)
+// Health as a plain number in [0, 1e300].
+engine::BigDouble HealthOr(const DataFile& data, const std::string& key, const engine::BigDouble& fallback) {
+    if (!data.Has(key)) return fallback;
+    return data.Get(key, fallback.ToDouble(), 0.0, kHuge);
+}
+
+// What a designer may set for a kind; numbers outside their range are clamped with a
+// warning. Counts are capped where memory or a frame's work grows with them.
+const MyGame::TuningTable<EnemyKind>& KindRoleTable() {
+    using Role = MyGame::TuningTable<EnemyKind>;
+    static const Role table{
+        Role::Custom("isBoss", [](const DataFile& d, const std::string& p, EnemyKind& r) { r.isBoss = d.Get(p, static_cast<bool>(r.isBoss)); }),
+        Role::Field("isElite", &EnemyKind::isElite),
+        Role::Field("isEventEnemy", &EnemyKind::isEventEnemy),
+        Role::Field("isPassiveEventEnemy", &EnemyKind::isPassiveEventEnemy),
+        Role::Field("isSpecialEnemy", &EnemyKind::isSpecialEnemy),
+        Role::Field("canSplit", &EnemyKind::canSplit),
+        Role::Field("isRanged", &EnemyKind::isRanged),
+        Role::Field("isSuicideRunner", &EnemyKind::isSuicideRunner),
+        Role::Field("isDragonBoss", &EnemyKind::isDragonBoss),
+        Role::Field("enableInvincibilityBuff", &EnemyKind::enableInvincibilityBuff),
+        Role::Field("isEternalBoss", &EnemyKind::isEternalBoss),
+    };
+    return table;
+}
+
+const MyGame::TuningTable<EnemyTuning>& KindTuningTable() {
+    using Tuning = MyGame::TuningTable<EnemyTuning>;
+    static const Tuning table{
+        // life and rewards
+        Tuning::Read("maxHealth", &EnemyTuning::maxHealth, HealthOr),
+        Tuning::Read("bossHealth", &EnemyTuning::bossHealth, HealthOr),
+        Tuning::Read("eliteHealth", &EnemyTuning::eliteHealth, HealthOr),
+        Tuning::Read("eventHealth", &EnemyTuning::eventHealth, HealthOr),
+        Tuning::Read("splitEnemyHealth", &EnemyTuning::splitEnemyHealth, HealthOr),
+        Tuning::Read("specialEnemyHealth", &EnemyTuning::specialEnemyHealth, HealthOr),
+        Tuning::Field("essenceCount", &EnemyTuning::essenceCount, 0, 100000),
+        Tuning::Field("dragonEssenceReward", &EnemyTuning::dragonEssenceReward, 0, 1000000000),
+        Tuning::Field("deathSoulShardReward", &EnemyTuning::deathSoulShardReward, 0, 1000000000),
+        Tuning::Field("specialEnemyCurrencyAmount", &EnemyTuning::specialEnemyCurrencyAmount, 0, 1000000000),
+        Tuning::Field("playDeathParticles", &EnemyTuning::playDeathParticles),
+        Tuning::Field("useDeathAnimationSequence", &EnemyTuning::useDeathAnimationSequence),
+        Tuning::Field("useBossDeathSequence", &EnemyTuning::useBossDeathSequence),
+        Tuning::Field("baseDeathParticleChance", &EnemyTuning::baseDeathParticleChance, 0.0f, 1.0f),
+        Tuning::Field("maxDeathParticleChance", &EnemyTuning::maxDeathParticleChance, 0.0f, 1.0f),
+        Tuning::Field("bossLifeRegenDebuffPerHitPercent", &EnemyTuning::bossLifeRegenDebuffPerHitPercent, 0.0f, 100.0f),
+        // movement and attacks
+        Tuning::Field("speed", &EnemyTuning::speed, 0.0f, 100.0f),
+        Tuning::Field("bossSpeed", &EnemyTuning::bossSpeed, 0.0f, 100.0f),
+        Tuning::Field("attackRate", &EnemyTuning::attackRate, 0.05f, 60.0f),
+        Tuning::Field("meleeHitsPerAttackCycle", &EnemyTuning::meleeHitsPerAttackCycle, 1, 100),
+        Tuning::Field("meleeExtraEngageRangeMax", &EnemyTuning::meleeExtraEngageRangeMax, 0.0f, 20.0f),
+        Tuning::Field("bossDamagePercent", &EnemyTuning::bossDamagePercent, 0.0f, 1.0e6f),
+        Tuning::Field("projectileSpeed", &EnemyTuning::projectileSpeed, 0.1f, 500.0f),
+        Tuning::Field("explosionDamagePercent", &EnemyTuning::explosionDamagePercent, 0.0f, 1.0e6f),
+        Tuning::Field("useSpawnSoundCooldown", &EnemyTuning::useSpawnSoundCooldown),
+        Tuning::Field("spawnSoundCooldownSeconds", &EnemyTuning::spawnSoundCooldownSeconds, 0.0f, 60.0f),
+        // invincibility windows and the dragon
+        Tuning::Field("bossInitialInvincibilityDuration", &EnemyTuning::bossInitialInvincibilityDuration, 0.0f, 60.0f),
+        Tuning::Field("unverwundbarkeitsRegenProzent", &EnemyTuning::unverwundbarkeitsRegenProzent, 0.0f, 100.0f),
+        Tuning::Field("dragonStartShieldDuration", &EnemyTuning::dragonStartShieldDuration, 0.0f, 600.0f),
+        Tuning::Field("dragonDamageReductionThreshold", &EnemyTuning::dragonDamageReductionThreshold, 0.0f, 1.0f),
+        Tuning::Field("dragonDamageReductionPercent", &EnemyTuning::dragonDamageReductionPercent, 0.0f, 1.0f),
+        Tuning::Field("dragonDamageReductionDuration", &EnemyTuning::dragonDamageReductionDuration, 0.0f, 600.0f),
+        Tuning::Field("dragonHealThreshold", &EnemyTuning::dragonHealThreshold, 0.0f, 1.0f),
+        Tuning::Field("dragonHealPercentPerSecond", &EnemyTuning::dragonHealPercentPerSecond, 0.0f, 100.0f),
+        Tuning::Field("dragonHealDuration", &EnemyTuning::dragonHealDuration, 0.0f, 600.0f),
+        Tuning::Field("dragonHealCapHealthPercent", &EnemyTuning::dragonHealCapHealthPercent, 0.0f, 1.0f),
+        Tuning::Read("dragonHealEffectTint", &EnemyTuning::dragonHealEffectTint, ColorOr),
+        Tuning::Read("dragonHealEffectLocalOffset", &EnemyTuning::dragonHealEffectLocalOffset, OffsetOr),
+        Tuning::Field("dragonHealEffectScaleMultiplier", &EnemyTuning::dragonHealEffectScaleMultiplier, 0.0f, 20.0f),
+        Tuning::Read("bossTimerEnrageTint", &EnemyTuning::bossTimerEnrageTint, ColorOr),
+        // the eternal boss's phases, adds and shield links
+        Tuning::Field("eternalPhaseThreshold", &EnemyTuning::eternalPhaseThreshold, 0.0f, 1.0f),
+        Tuning::Field("eternalSecondPhaseThreshold", &EnemyTuning::eternalSecondPhaseThreshold, 0.0f, 1.0f),
+        Tuning::Field("eternalSecondPhaseReturnWithAdds", &EnemyTuning::eternalSecondPhaseReturnWithAdds),
+        Tuning::Field("eternalAddCount", &EnemyTuning::eternalAddCount, 0, 200),
+        Tuning::Field("eternalAddCountScalesByWorld", &EnemyTuning::eternalAddCountScalesByWorld),
+        Tuning::Field("eternalAddStartCount", &EnemyTuning::eternalAddStartCount, 0, 200),
+        Tuning::Field("eternalAddCountPerWorldInterval", &EnemyTuning::eternalAddCountPerWorldInterval, 0, 200),
+        Tuning::Field("eternalAddWorldInterval", &EnemyTuning::eternalAddWorldInterval, 1, 1000000),
+        Tuning::Field("eternalAddMaxCount", &EnemyTuning::eternalAddMaxCount, 0, 200),
+        Tuning::Field("eternalAddSpawnDelay", &EnemyTuning::eternalAddSpawnDelay, 0.0f, 60.0f),
+        Tuning::Field("eternalAddStaggerDelay", &EnemyTuning::eternalAddStaggerDelay, 0.0f, 60.0f),
+        Tuning::Field("eternalFirstPhaseReturnRemainingAddFraction", &EnemyTuning::eternalFirstPhaseReturnRemainingAddFraction, 0.0f, 1.0f),
+        Tuning::Field("eternalAddShieldPercentPerAdd", &EnemyTuning::eternalAddShieldPercentPerAdd, 0.0f, 1.0f),
+        Tuning::Field("eternalReturnStateName", &EnemyTuning::eternalReturnStateName),
+        Tuning::Field("showEternalAddShieldLinks", &EnemyTuning::showEternalAddShieldLinks),
+        Tuning::Read("eternalAddShieldLinkColor", &EnemyTuning::eternalAddShieldLinkColor, ColorOr),
+        Tuning::Read("eternalAddShieldLinkPulseColor", &EnemyTuning::eternalAddShieldLinkPulseColor, ColorOr),
+        Tuning::Field("eternalAddShieldLinkWidth", &EnemyTuning::eternalAddShieldLinkWidth, 0.0f, 5.0f),
+        Tuning::Field("eternalAddShieldLinkPulseWidth", &EnemyTuning::eternalAddShieldLinkPulseWidth, 0.0f, 5.0f),
+        Tuning::Field("eternalAddShieldLinkPulseSpeed", &EnemyTuning::eternalAddShieldLinkPulseSpeed, 0.0f, 100.0f),
+        Tuning::Read("eternalAddShieldLinkBossOffset", &EnemyTuning::eternalAddShieldLinkBossOffset, OffsetOr),
+        Tuning::Read("eternalAddShieldLinkAddOffset", &EnemyTuning::eternalAddShieldLinkAddOffset, OffsetOr),
+        Tuning::Field("eternalAddShieldLinkSortingLayer", &EnemyTuning::eternalAddShieldLinkSortingLayer),
+        Tuning::Field("eternalAddShieldLinkSortingOrderOffset", &EnemyTuning::eternalAddShieldLinkSortingOrderOffset, -32768, 32767),
+    };
+    return table;
+}
 
 // Every per-kind designer field of an enemy that data may set.
-void ReadDesignerFields(const MyGame::DataFile& data, EnemyKind& role, EnemyTuning& tuning) {
-    // kind and role
-    READ(role, data, isBoss);
-    READ(role, data, isElite);
-    READ(role, data, isEventEnemy);
-    READ(role, data, isPassiveEventEnemy);
-    READ(role, data, isSpecialEnemy);
-    READ(role, data, canSplit);
-    READ(role, data, isRanged);
-    READ(role, data, isSuicideRunner);
-    READ(role, data, isDragonBoss);
-    READ(role, data, enableInvincibilityBuff);
-    READ(role, data, isEternalBoss);
-    // life and rewards
-    READ(tuning, data, maxHealth);
-    READ(tuning, data, bossHealth);
-    READ(tuning, data, eliteHealth);
-    READ(tuning, data, eventHealth);
-    READ(tuning, data, splitEnemyHealth);
-    READ(tuning, data, specialEnemyHealth);
-    READ(tuning, data, essenceCount);
-    READ(tuning, data, dragonEssenceReward);
-    READ(tuning, data, deathSoulShardReward);
-    READ(tuning, data, specialEnemyCurrencyAmount);
-    READ(tuning, data, playDeathParticles);
-    READ(tuning, data, useDeathAnimationSequence);
-    READ(tuning, data, useBossDeathSequence);
-    READ(tuning, data, baseDeathParticleChance);
-    READ(tuning, data, maxDeathParticleChance);
-    READ(tuning, data, bossLifeRegenDebuffPerHitPercent);
+void ReadDesignerFields(const DataFile& data, EnemyKind& role, EnemyTuning& tuning) {
+    MyGame::ApplyTuning(data, KindRoleTable(), role);
+    MyGame::ApplyTuning(data, KindTuningTable(), tuning);
     role.eliteDropType =
-        static_cast<EnemyKind::EliteDropType>(Field<"eliteDropType">(data, static_cast<int>(role.eliteDropType)));
-    // movement and attacks
-    READ(tuning, data, speed);
-    READ(tuning, data, bossSpeed);
-    READ(tuning, data, attackRate);
-    READ(tuning, data, meleeHitsPerAttackCycle);
-    READ(tuning, data, meleeExtraEngageRangeMax);
-    READ(tuning, data, bossDamagePercent);
-    READ(tuning, data, projectileSpeed);
-    READ(tuning, data, explosionDamagePercent);
-    READ(tuning, data, useSpawnSoundCooldown);
-    READ(tuning, data, spawnSoundCooldownSeconds);
-    // invincibility windows and the dragon
-    READ(tuning, data, bossInitialInvincibilityDuration);
-    READ(tuning, data, unverwundbarkeitsRegenProzent);
-    READ(tuning, data, dragonStartShieldDuration);
-    READ(tuning, data, dragonDamageReductionThreshold);
-    READ(tuning, data, dragonDamageReductionPercent);
-    READ(tuning, data, dragonDamageReductionDuration);
-    READ(tuning, data, dragonHealThreshold);
-    READ(tuning, data, dragonHealPercentPerSecond);
-    READ(tuning, data, dragonHealDuration);
-    READ(tuning, data, dragonHealCapHealthPercent);
-    READ(tuning, data, dragonHealEffectTint);
-    READ(tuning, data, dragonHealEffectLocalOffset);
-    READ(tuning, data, dragonHealEffectScaleMultiplier);
-    READ(tuning, data, bossTimerEnrageTint);
-    // the eternal boss's phases, adds and shield links
-    READ(tuning, data, eternalPhaseThreshold);
-    READ(tuning, data, eternalSecondPhaseThreshold);
-    READ(tuning, data, eternalSecondPhaseReturnWithAdds);
-    READ(tuning, data, eternalAddCount);
-    READ(tuning, data, eternalAddCountScalesByWorld);
-    READ(tuning, data, eternalAddStartCount);
-    READ(tuning, data, eternalAddCountPerWorldInterval);
-    READ(tuning, data, eternalAddWorldInterval);
-    READ(tuning, data, eternalAddMaxCount);
-    READ(tuning, data, eternalAddSpawnDelay);
-    READ(tuning, data, eternalAddStaggerDelay);
-    READ(tuning, data, eternalFirstPhaseReturnRemainingAddFraction);
-    READ(tuning, data, eternalAddShieldPercentPerAdd);
-    READ(tuning, data, eternalReturnStateName);
-    READ(tuning, data, showEternalAddShieldLinks);
-    READ(tuning, data, eternalAddShieldLinkColor);
-    READ(tuning, data, eternalAddShieldLinkPulseColor);
-    READ(tuning, data, eternalAddShieldLinkWidth);
-    READ(tuning, data, eternalAddShieldLinkPulseWidth);
-    READ(tuning, data, eternalAddShieldLinkPulseSpeed);
-    READ(tuning, data, eternalAddShieldLinkBossOffset);
-    READ(tuning, data, eternalAddShieldLinkAddOffset);
-    READ(tuning, data, eternalAddShieldLinkSortingLayer);
-    READ(tuning, data, eternalAddShieldLinkSortingOrderOffset);
+        static_cast<EnemyKind::EliteDropType>(data.Get("eliteDropType", static_cast<int>(role.eliteDropType), 0, 2));
 }
-#undef READ
 
 // Walk, attack (its hit event deals the melee blow) and death, switched by the
 // flags the enemy drives. A ranged kind's attack clip has no hit event: its
@@ -297,9 +201,9 @@ std::shared_ptr<engine::AnimatorController> MakeController(const std::string& id
 // draw order: the dark back, the trailing fill, the shield segment behind the
 // health fill, and the health fill on top.
 FloatingHealthBar* MakeHealthBar(const MyGame::DataFile& data, engine::GameObject* enemy) {
-    engine::Vector2 size{Field<"healthBar.width">(data, 100.0f), Field<"healthBar.height">(data, 14.0f)};
+    engine::Vector2 size{data.Get("healthBar.width", 100.0f, 1.0f, 2000.0f), data.Get("healthBar.height", 14.0f, 1.0f, 500.0f)};
     engine::Canvas* canvas = engine::UiFactory::CreateWorldCanvas("HealthBar", &enemy->transform(), size, 0.01f);
-    canvas->transform().SetLocalPosition({0, Field<"healthBar.y">(data, 0.7f), 0});
+    canvas->transform().SetLocalPosition({0, data.Get("healthBar.y", 0.7f, -20.0f, 20.0f), 0});
     canvas->sortingLayerName = "layer1";
     canvas->sortingOrder = 1000;  // over every enemy, whatever its height
     engine::Transform* root = &canvas->transform();
@@ -476,13 +380,13 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
     id->prewarm = kind.prewarm;
     id->expandable = true;
 
-    float size = Field<"size">(data, 0.45f);
+    float size = data.Get("size", 0.45f, 0.01f, 20.0f);
     t->transform().SetLocalScale({size, size, 1});
     auto* body = t->AddComponent<engine::Rigidbody2D>();
     body->bodyType = engine::RigidbodyType2D::Kinematic;
     auto* circle = t->AddComponent<engine::CircleCollider2D>();
     circle->isTrigger = true;
-    circle->radius = Field<"radius">(data, 0.18f) / size;  // the radius scales with the object
+    circle->radius = data.Get("radius", 0.18f, 0.01f, 10.0f) / size;  // the radius scales with the object
 
     std::string spriteName = "enemy_" + kind.id;
     engine::Color tint = engine::Color::FromHex(data.Get<std::string>("color", std::string("#6FAF4E")))
@@ -519,7 +423,7 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
 
     auto* animator = t->AddComponent<engine::Animator>();
     animator->SetController(
-        MakeController(kind.id, sprite, std::max(0.05f, e->attackRate), Field<"hitTime">(data, 0.3f), !e->isRanged));
+        MakeController(kind.id, sprite, std::max(0.05f, e->attackRate), data.Get("hitTime", 0.3f, 0.0f, 60.0f), !e->isRanged));
     t->AddComponent<EnemyPresentation>();
 
     e->healthBar = MakeHealthBar(data, t);
@@ -533,7 +437,7 @@ engine::GameObject* MakeTemplate(const MyGame::DataFile& data, EnemyCatalog::Kin
     manager->indicatorContainer = row;
     e->indicatorManager = manager;
 
-    kind.laserBeam = Field<"laserBeam">(data, kind.laserBeam);
+    kind.laserBeam = data.Get("laserBeam", kind.laserBeam);
     if (kind.laserBeam) MakeLaserBeam(t, size);
     return t;
 }
@@ -588,7 +492,7 @@ void EnemyCatalog::Build(const std::vector<MyGame::DataFile>& kinds) {
             continue;
         }
         kind.poolTag = entry.Get("poolTag", kind.id);
-        kind.prewarm = Field<"prewarm">(entry, kind.prewarm);
+        kind.prewarm = entry.Get("prewarm", kind.prewarm, 0, 256);
         kind.prefab = MakeTemplate(entry, kind);
         records.push_back(&entry);
         Table().push_back(std::move(kind));
