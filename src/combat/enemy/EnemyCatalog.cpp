@@ -75,7 +75,11 @@ engine::BigDouble HealthOr(const DataFile& data, const std::string& key, const e
 const MyGame::TuningTable<EnemyKind>& KindRoleTable() {
     using Role = MyGame::TuningTable<EnemyKind>;
     static const Role table{
-        Role::Custom("isBoss", [](const DataFile& d, const std::string& p, EnemyKind& r) { r.isBoss = d.Get(p, static_cast<bool>(r.isBoss)); }),
+        // A live flag takes the value as a bool, so its owner's count hears of the write.
+        Role::Custom("isBoss",
+                     [](const DataFile& d, const std::string& p, EnemyKind& r) {
+                         r.isBoss = d.Get(p, static_cast<bool>(r.isBoss));
+                     }),
         Role::Field("isElite", &EnemyKind::isElite),
         Role::Field("isEventEnemy", &EnemyKind::isEventEnemy),
         Role::Field("isPassiveEventEnemy", &EnemyKind::isPassiveEventEnemy),
@@ -148,7 +152,8 @@ const MyGame::TuningTable<EnemyTuning>& KindTuningTable() {
         Tuning::Field("eternalAddMaxCount", &EnemyTuning::eternalAddMaxCount, 0, 200),
         Tuning::Field("eternalAddSpawnDelay", &EnemyTuning::eternalAddSpawnDelay, 0.0f, 60.0f),
         Tuning::Field("eternalAddStaggerDelay", &EnemyTuning::eternalAddStaggerDelay, 0.0f, 60.0f),
-        Tuning::Field("eternalFirstPhaseReturnRemainingAddFraction", &EnemyTuning::eternalFirstPhaseReturnRemainingAddFraction, 0.0f, 1.0f),
+        Tuning::Field("eternalFirstPhaseReturnRemainingAddFraction",
+                      &EnemyTuning::eternalFirstPhaseReturnRemainingAddFraction, 0.0f, 1.0f),
         Tuning::Field("eternalAddShieldPercentPerAdd", &EnemyTuning::eternalAddShieldPercentPerAdd, 0.0f, 1.0f),
         Tuning::Field("eternalReturnStateName", &EnemyTuning::eternalReturnStateName),
         Tuning::Field("showEternalAddShieldLinks", &EnemyTuning::showEternalAddShieldLinks),
@@ -160,7 +165,8 @@ const MyGame::TuningTable<EnemyTuning>& KindTuningTable() {
         Tuning::Read("eternalAddShieldLinkBossOffset", &EnemyTuning::eternalAddShieldLinkBossOffset, OffsetOr),
         Tuning::Read("eternalAddShieldLinkAddOffset", &EnemyTuning::eternalAddShieldLinkAddOffset, OffsetOr),
         Tuning::Field("eternalAddShieldLinkSortingLayer", &EnemyTuning::eternalAddShieldLinkSortingLayer),
-        Tuning::Field("eternalAddShieldLinkSortingOrderOffset", &EnemyTuning::eternalAddShieldLinkSortingOrderOffset, -32768, 32767),
+        Tuning::Field("eternalAddShieldLinkSortingOrderOffset", &EnemyTuning::eternalAddShieldLinkSortingOrderOffset,
+                      -32768, 32767),
     };
     return table;
 }
