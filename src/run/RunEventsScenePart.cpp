@@ -5,6 +5,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "combat/enemy/EnemyCatalog.h"
 #include "rewards/MilestoneManager.h"
@@ -27,32 +28,52 @@ GameObject* Kind(const DataFile& data, const std::string& key, GameObject* fallb
     return t;
 }
 
-void ApplyEventTuning(SpawnerTuning& s, const DataFile& d) {
-    const std::string t = "templates.";
-    s.eventBigGoblinEnemyPrefab = Kind(d, t + "eventBigGoblinEnemyPrefab", s.eventBigGoblinEnemyPrefab.get());
-    s.eventEliteSkullbreakerPrefab = Kind(d, t + "eventEliteSkullbreakerPrefab", s.eventEliteSkullbreakerPrefab.get());
-    s.eventEldrynoxPrefab = Kind(d, t + "eventEldrynoxPrefab", s.eventEldrynoxPrefab.get());
-    s.eventSmallEvilLootboxPrefab = Kind(d, t + "eventSmallEvilLootboxPrefab", s.eventSmallEvilLootboxPrefab.get());
-    s.eventNormalEnemyPrefab = Kind(d, t + "eventNormalEnemyPrefab", s.eventNormalEnemyPrefab.get());
-    s.eventBigEnemyPrefab = Kind(d, t + "eventBigEnemyPrefab", s.eventBigEnemyPrefab.get());
-    s.eventChaosTrollPrefab = Kind(d, t + "eventChaosTrollPrefab", s.eventChaosTrollPrefab.get());
+engine::Ref<GameObject> KindOr(const DataFile& data, const std::string& key, const engine::Ref<GameObject>& fallback) {
+    return Kind(data, key, fallback.get());
+}
 
-    const std::string c = "chaos.";
-    s.eventMultiplier = d.Get(c + "eventMultiplier", s.eventMultiplier, 0.0f, 100.0f);
-    s.eventDuration = d.Get(c + "eventDuration", s.eventDuration, 0.0f, 3600.0f);
-    const std::string h = "treasureChest.";
-    s.treasureChestImmediateLootboxCount =
-        d.Get(h + "treasureChestImmediateLootboxCount", s.treasureChestImmediateLootboxCount, 0, 30);
-    if (auto v = d.Numbers<float>(h + "treasureChestLootboxSpawnDelayRange", 0.0f, 60.0f); v.size() == 2)
-        s.treasureChestLootboxSpawnDelayRange = {v[0], v[1]};
-    if (auto v = d.Numbers<float>(h + "treasureChestLootboxMoveSpeedMultiplierRange", 0.01f, 20.0f); v.size() == 2)
-        s.treasureChestLootboxMoveSpeedMultiplierRange = {v[0], v[1]};
-    if (auto v = d.Numbers<float>("eventColor", 0.0f, 1.0f); v.size() == 4) s.eventColor = {v[0], v[1], v[2], v[3]};
-    s.eventToggleIndex = d.Get("eventToggleIndex", s.eventToggleIndex, 0, 16);
+// A range as two numbers; any other count keeps the default.
+engine::Vector2 PairOr(const DataFile& data, const std::string& key, float lo, float hi, engine::Vector2 fallback) {
+    auto v = data.Numbers<float>(key, lo, hi);
+    return v.size() == 2 ? engine::Vector2{v[0], v[1]} : fallback;
+}
+engine::Vector2 DelayRangeOr(const DataFile& data, const std::string& key, const engine::Vector2& fallback) {
+    return PairOr(data, key, 0.0f, 60.0f, fallback);
+}
+engine::Vector2 SpeedRangeOr(const DataFile& data, const std::string& key, const engine::Vector2& fallback) {
+    return PairOr(data, key, 0.01f, 20.0f, fallback);
+}
 
-    const std::string g = "goblin.";
-    s.goblinCheckInterval = d.Get(g + "goblinCheckInterval", s.goblinCheckInterval, 0.1f, 3600.0f);
-    s.goblinChanceIncreaseInterval = d.Get(g + "goblinChanceIncreaseInterval", s.goblinChanceIncreaseInterval, 0.1f, 3600.0f);
+engine::Color ColourOr(const DataFile& data, const std::string& key, const engine::Color& fallback) {
+    auto v = data.Numbers<float>(key, 0.0f, 1.0f);
+    return v.size() == 4 ? engine::Color{v[0], v[1], v[2], v[3]} : fallback;
+}
+
+const MyGame::TuningTable<SpawnerTuning>& EventTable() {
+    using Table = MyGame::TuningTable<SpawnerTuning>;
+    static const Table table{
+        Table::Read("templates.eventBigGoblinEnemyPrefab", &SpawnerTuning::eventBigGoblinEnemyPrefab, KindOr),
+        Table::Read("templates.eventEliteSkullbreakerPrefab", &SpawnerTuning::eventEliteSkullbreakerPrefab, KindOr),
+        Table::Read("templates.eventEldrynoxPrefab", &SpawnerTuning::eventEldrynoxPrefab, KindOr),
+        Table::Read("templates.eventSmallEvilLootboxPrefab", &SpawnerTuning::eventSmallEvilLootboxPrefab, KindOr),
+        Table::Read("templates.eventNormalEnemyPrefab", &SpawnerTuning::eventNormalEnemyPrefab, KindOr),
+        Table::Read("templates.eventBigEnemyPrefab", &SpawnerTuning::eventBigEnemyPrefab, KindOr),
+        Table::Read("templates.eventChaosTrollPrefab", &SpawnerTuning::eventChaosTrollPrefab, KindOr),
+        Table::Field("chaos.eventMultiplier", &SpawnerTuning::eventMultiplier, 0.0f, 100.0f),
+        Table::Field("chaos.eventDuration", &SpawnerTuning::eventDuration, 0.0f, 3600.0f),
+        Table::Field("treasureChest.treasureChestImmediateLootboxCount",
+                     &SpawnerTuning::treasureChestImmediateLootboxCount, 0, 30),
+        Table::Read("treasureChest.treasureChestLootboxSpawnDelayRange",
+                    &SpawnerTuning::treasureChestLootboxSpawnDelayRange, DelayRangeOr),
+        Table::Read("treasureChest.treasureChestLootboxMoveSpeedMultiplierRange",
+                    &SpawnerTuning::treasureChestLootboxMoveSpeedMultiplierRange, SpeedRangeOr),
+        Table::Read("eventColor", &SpawnerTuning::eventColor, ColourOr),
+        Table::Field("eventToggleIndex", &SpawnerTuning::eventToggleIndex, 0, 16),
+        Table::Field("goblin.goblinCheckInterval", &SpawnerTuning::goblinCheckInterval, 0.1f, 3600.0f),
+        Table::Field("goblin.goblinChanceIncreaseInterval", &SpawnerTuning::goblinChanceIncreaseInterval, 0.1f,
+                     3600.0f),
+    };
+    return table;
 }
 
 // After the portals (201): the spawner exists and its goblin template is set.
@@ -61,7 +82,7 @@ MyGame::ScenePart runEvents("TD", 202, "RunEvents", [](engine::Scene&) {
     if (!spawner) return;
     const DataFile data("events.json");
     SpawnerTuning t = spawner->Tuning();
-    ApplyEventTuning(t, data);
+    MyGame::ApplyTuning(data, EventTable(), t);
     spawner->SetTuning(t);
     spawner->goblinSpawnChance = data.Get("goblin.goblinSpawnChance", spawner->goblinSpawnChance, 0.0f, 1.0f);
     spawner->currentGoblinSpawnChance = spawner->goblinSpawnChance;
