@@ -83,4 +83,17 @@ TEST_F(DesignerRanges, OutOfRangeNumbersAreClampedWithAWarningNamingTheField) {
     }
 }
 
+// Every path, kind and range the game declares fits the data it ships: a misspelt
+// path reads silently as its default, but a wrong kind or a range that clips a
+// shipped value warns here.
+TEST_F(DesignerRanges, TheShippedDataReadsWithoutAWarning) {
+    engine::Application::ResetForTests();
+    engine::Application::SetContentPath(VELLISK_SOURCE_DIR "/data");
+    engine::LogCapture logs;
+    engine::Startup::Run(engine::StartupPhase::SubsystemRegistration);
+    engine::SceneManager::LoadSceneImmediate("TD");
+    ASSERT_NE(EnemySpawner::Instance, nullptr);
+    for (const auto& line : logs.Lines()) EXPECT_EQ(line.text.find("[data]"), std::string::npos) << line.text;
+}
+
 }  // namespace
