@@ -24,7 +24,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ BENCHMARK(BM_RebuildGridFor500Cards)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-std::string TwelveCardMetadata(LeaderboardManager::LeaderboardBossCardPayloadMode mode) {
+std::string TwelveCardMetadata(LeaderboardManagerBody::LeaderboardBossCardPayloadMode mode) {
     LeaderboardBossCardMetadata s;
     s.cardMetaVersion = 1;
     s.bossWorldNumber = 40;
@@ -172,34 +172,34 @@ std::string TwelveCardMetadata(LeaderboardManager::LeaderboardBossCardPayloadMod
         card.isMythicEffectCard = true;
         card.mythicEffect = EternalMythicEffect::DoubleDamage;
         card.mythicEffectValue = 2;
-        s.bossCards.push_back(*LeaderboardManager::CreateBossCardMetadataEntry(&card, 75));
+        s.bossCards.push_back(*LeaderboardManagerBody::CreateBossCardMetadataEntry(&card, 75));
     }
-    s.bossCardsJson = LeaderboardManager::SerializeBossCardEntries(s.bossCards);
+    s.bossCardsJson = LeaderboardManagerBody::SerializeBossCardEntries(s.bossCards);
     s.legendaryOrbs = std::vector<LeaderboardLegendaryOrbMetadata>{{0, "ArrowHaste", 12}, {1, "BurningWounds", 3}};
     s.equippedSpells = std::vector<LeaderboardEquippedSpellMetadata>{{0, "Meteor", -1, 5, "Epic"}};
     s.equippedPets = std::vector<LeaderboardEquippedPetMetadata>{{0, "Fox", 10, 3, 2, "Epic"}};
     s.orbSlotCount = 3;
     s.orbSlotUnlockMask = 7;
     nlohmann::json m = nlohmann::json::object();
-    LeaderboardManager::AddBossCardMetadataPayload(m, s, mode);
+    LeaderboardManagerBody::AddBossCardMetadataPayload(m, s, mode);
     return m.dump();
 }
 
 void ReadBuild(benchmark::State& state, const std::string& text, size_t minBytes) {
-    auto first = LeaderboardManager::ParseLeaderboardBossCardMetadata(text);
+    auto first = LeaderboardManagerBody::ParseLeaderboardBossCardMetadata(text);
     if (!first || first->bossCards.size() != 12 || text.size() < minBytes) {
         state.SkipWithError("not a 12-card build of the expected size");
         return;
     }
     state.SetLabel(std::to_string(text.size()) + " bytes");
     const uint64_t before = vbench::AllocationCount();
-    for (auto _ : state) benchmark::DoNotOptimize(LeaderboardManager::ParseLeaderboardBossCardMetadata(text));
+    for (auto _ : state) benchmark::DoNotOptimize(LeaderboardManagerBody::ParseLeaderboardBossCardMetadata(text));
     state.counters["allocs/read"] =
         static_cast<double>(vbench::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 
 void BM_ReadCompactBuildOf12Cards(benchmark::State& state) {
-    std::string text = TwelveCardMetadata(LeaderboardManager::LeaderboardBossCardPayloadMode::Compact);
+    std::string text = TwelveCardMetadata(LeaderboardManagerBody::LeaderboardBossCardPayloadMode::Compact);
     if (text.size() > 1024) {
         state.SkipWithError(("over the metadata limit: " + std::to_string(text.size())).c_str());
         return;
@@ -209,7 +209,7 @@ void BM_ReadCompactBuildOf12Cards(benchmark::State& state) {
 BENCHMARK(BM_ReadCompactBuildOf12Cards);
 
 void BM_ReadFullJsonBuildOf12Cards(benchmark::State& state) {
-    std::string text = TwelveCardMetadata(LeaderboardManager::LeaderboardBossCardPayloadMode::FullJson);
+    std::string text = TwelveCardMetadata(LeaderboardManagerBody::LeaderboardBossCardPayloadMode::FullJson);
     ReadBuild(state, text, 2000);
 }
 BENCHMARK(BM_ReadFullJsonBuildOf12Cards);

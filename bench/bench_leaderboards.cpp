@@ -20,12 +20,12 @@
 #include "engine/data/PrefStore.h"
 #include "engine/ui/RectTransform.h"
 #include "leaderboards/LeaderboardBuildViewer.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "leaderboards/LeaderboardRowUI.h"
 
 namespace {
 
-using LB = LeaderboardManager;
+using LB = LeaderboardManagerBody;
 
 std::shared_ptr<Item> Card(int i, CardType type) {
     auto c = std::make_shared<Item>(20 + i, 3, 0.05f, 1.5f, 2.5f, Rarity::Legendary, engine::BigDouble(1500.0 + i), type, 3);
@@ -37,16 +37,16 @@ std::shared_ptr<Item> Card(int i, CardType type) {
     return c;
 }
 
-LeaderboardManager* FreshBoard() {
+LeaderboardManagerBody* FreshBoard() {
     engine::Application::ResetForTests();
     engine::PrefStore::SetDefault(nullptr);
     engine::Log::SetEchoToStderr(false);  // each build logs its step
-    return engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
+    return engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
 }
 
 // One frame of a boss fight with three worn cards.
 void BM_BossFightCardTrackingFrame(benchmark::State& state) {
-    LeaderboardManager* lb = FreshBoard();
+    LeaderboardManagerBody* lb = FreshBoard();
     static std::array<std::shared_ptr<Item>, 3> worn;
     worn = {Card(1, CardType::Bow), Card(2, CardType::Armor), Card(3, CardType::Spell)};
     lb->equippedCardsSource = [] { return std::span<const std::shared_ptr<Item>>(worn); };
@@ -66,7 +66,7 @@ BENCHMARK(BM_BossFightCardTrackingFrame);
 
 // The metadata of a won fight: `cards` rich cards, so it steps down past the full form.
 void BM_ScoreMetadataWithFallback(benchmark::State& state) {
-    LeaderboardManager* lb = FreshBoard();
+    LeaderboardManagerBody* lb = FreshBoard();
     LeaderboardBossCardMetadata s;
     s.cardMetaVersion = 1;
     s.bossWorldNumber = 40;
@@ -109,7 +109,7 @@ namespace {
 // A page of 100 rows drawn: each row spawned, its name cut to its width and escaped, the
 // list laid out, and one frame drawn headless.
 void BM_DrawBoardPageOf100Rows(benchmark::State& state) {
-    LeaderboardManager* lb = FreshBoard();
+    LeaderboardManagerBody* lb = FreshBoard();
     engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
     auto* holder = engine::GameObject::Create("RankPanel", &canvas->transform());
     auto* board = engine::GameObject::Create("LeaderboardPanel", &holder->transform());
@@ -153,7 +153,7 @@ using CardView = class Card;
 // with the game's card view, the orb, pet and spell slots made and the panel laid out. The
 // panel's tree is kept between openings; only its contents are made again.
 void BM_OpenBuildViewerWithThreeCards(benchmark::State& state) {
-    LeaderboardManager* lb = FreshBoard();
+    LeaderboardManagerBody* lb = FreshBoard();
     engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
     auto* layer = engine::UiFactory::CreateNode("RankPanelLayer", &canvas->transform());
     layer->StretchToParent();

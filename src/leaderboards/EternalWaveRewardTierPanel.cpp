@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void EternalWaveRewardTierPanel::ClearRows() {
 void EternalWaveRewardTierPanel::Populate() {
     if (engine::Label* title = titleText.get()) title->SetText(titleLabel);
     ClearRows();
-    LeaderboardManager* source = LeaderboardManager::Instance;
+    LeaderboardManagerBody* source = LeaderboardManagerBody::Running();
     engine::GameObject* container = rowContainer.get();
     EternalWaveRewardTierRow* templ = rowTemplate.get();
     if (!source || !source->IsAlive() || !container || !templ) return;

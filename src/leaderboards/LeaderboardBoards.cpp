@@ -26,9 +26,10 @@
 #include "engine/ui/UiLayout.h"
 #include "eternal/EternalWaveSchedule.h"
 #include "leaderboards/LeaderboardBuildViewer.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "leaderboards/LeaderboardRowUI.h"
 #include "leaderboards/LeaderboardUI.h"
+#include "services/ServicesClient.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ std::string BoardScoreText(double score) {
 }
 
 std::string SelfFetchLine(const char* what, const std::string& board, const BoardEntry& own) {
-    return fmt::format("{} {} leaderboard={} score={} rank={}", LeaderboardManager::DiagnosticsUtcNow(), what, board,
+    return fmt::format("{} {} leaderboard={} score={} rank={}", LeaderboardManagerBody::DiagnosticsUtcNow(), what, board,
                        BoardScoreText(own.score), own.rank + 1);
 }
 
@@ -71,12 +72,12 @@ void SetShown(engine::Button* button, bool on) {
 
 // ---- formatting ----
 
-int LeaderboardManager::GetLastPageIndexFromTotal(int total) {
+int LeaderboardManagerBody::GetLastPageIndexFromTotal(int total) {
     if (total < 1) return 0;
     return std::max(0, (total + BUCKET_SIZE - 1) / BUCKET_SIZE - 1);
 }
 
-RankTier LeaderboardManager::GetTierForRankFallback(int rank) {
+RankTier LeaderboardManagerBody::GetTierForRankFallback(int rank) {
     rank = std::max(1, rank);
     if (rank <= 100) return RankTier::Diamond;
     if (rank <= 300) return RankTier::Emerald;
@@ -86,25 +87,25 @@ RankTier LeaderboardManager::GetTierForRankFallback(int rank) {
     return RankTier::Bronze;
 }
 
-RankTier LeaderboardManager::GetTierForRank(int rank) const {
+RankTier LeaderboardManagerBody::GetTierForRank(int rank) const {
     rank = std::max(1, rank);
     RankTier tier = RankTier::Bronze;
     if (tierForRank && tierForRank(rank, tier)) return tier;
     return GetTierForRankFallback(rank);
 }
 
-std::string LeaderboardManager::GetTierSpriteTag(RankTier tier) {
+std::string LeaderboardManagerBody::GetTierSpriteTag(RankTier tier) {
     return fmt::format("<sprite name=\"RankedBanner_{}\">", static_cast<int>(tier));
 }
 
-engine::Color LeaderboardManager::GetLeagueColorForTier(RankTier tier) const {
+engine::Color LeaderboardManagerBody::GetLeagueColorForTier(RankTier tier) const {
     if (LeaderboardUI* ui = panel())
         if (engine::GameObject* row = ui->rowPrefab.get())
             if (auto* r = row->GetComponent<LeaderboardRowUI>()) return r->LeagueColor(tier);
     return LeaderboardRowUI().LeagueColor(tier);
 }
 
-std::string LeaderboardManager::FormatStandardWorldScore(double score) {
+std::string LeaderboardManagerBody::FormatStandardWorldScore(double score) {
     if (!std::isfinite(score)) score = 1;
     const double rounded = std::nearbyint(score);
     const int s = rounded >= 2147483647.0 ? 2147483647 : std::max(1, static_cast<int>(std::max(rounded, 1.0)));
@@ -112,7 +113,7 @@ std::string LeaderboardManager::FormatStandardWorldScore(double score) {
     return fmt::format("{}-{}", n / 10 + 1, n % 10 + 1);
 }
 
-std::string LeaderboardManager::FormatEternalWaveScore(double score) {
+std::string LeaderboardManagerBody::FormatEternalWaveScore(double score) {
     if (!std::isfinite(score)) score = 0;
     const double rounded = std::nearbyint(score);
     const int a = rounded >= 2147483647.0 ? 2147483647 : rounded <= -2147483647.0 ? -2147483647 : static_cast<int>(rounded);
@@ -120,43 +121,43 @@ std::string LeaderboardManager::FormatEternalWaveScore(double score) {
     return fmt::format("{}-{}", n / 10 + 1, n % 10 + 1);
 }
 
-std::string LeaderboardManager::FormatDuration(engine::TimeSpan span) {
+std::string LeaderboardManagerBody::FormatDuration(engine::TimeSpan span) {
     const int64_t ticks = std::max<int64_t>(0, span.Ticks());
     const int64_t seconds = ticks / engine::TimeSpan::TicksPerSecond;
     return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
 
-std::string LeaderboardManager::FormatShortUtc(engine::DateTime t) {
+std::string LeaderboardManagerBody::FormatShortUtc(engine::DateTime t) {
     static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     if (t.Kind() == engine::DateTimeKind::Local) t = t.ToUniversalTime();
     return fmt::format("{} {} {:02}:{:02} UTC", kMonths[std::clamp(t.Month(), 1, 12) - 1], t.Day(), t.Hour(), t.Minute());
 }
 
-std::string LeaderboardManager::FormatEternalWaveWindowType(int type) {
+std::string LeaderboardManagerBody::FormatEternalWaveWindowType(int type) {
     static constexpr const char* kDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
     return type >= 1 && type <= 7 ? kDays[type - 1] : "Unknown";
 }
 
-std::string LeaderboardManager::PlayersCountText(std::optional<int> count, bool online) {
+std::string LeaderboardManagerBody::PlayersCountText(std::optional<int> count, bool online) {
     if (!online) return "Leaderboard: Sign in required";
     if (!count) return "- players competing";
     if (*count == 1) return "1 player competing";
     return fmt::format("{} players competing", std::max(0, *count));
 }
 
-std::string LeaderboardManager::CountdownText(float seconds) {
+std::string LeaderboardManagerBody::CountdownText(float seconds) {
     const int s = static_cast<int>(std::floor(std::max(0.0f, seconds)));
     return fmt::format("Autorefresh in {:02}:{:02}", s / 60, s % 60);
 }
 
-float LeaderboardManager::ScrollToPlayerPosition(int index, int entries, float content, float viewport) {
+float LeaderboardManagerBody::ScrollToPlayerPosition(int index, int entries, float content, float viewport) {
     if (entries <= 0 || content <= viewport) return 1;
     if (index < 5) return 1;
     return std::clamp(1 - (content / static_cast<float>(entries)) * static_cast<float>(index - 4) / (content - viewport), 0.0f, 1.0f);
 }
 
-bool LeaderboardManager::TryResolveEternalWaveWindowForDisplay(EternalWaveWindow& window, bool& active, engine::DateTime& now) {
+bool LeaderboardManagerBody::TryResolveEternalWaveWindowForDisplay(EternalWaveWindow& window, bool& active, engine::DateTime& now) {
     if (!TrustedTime::TryGetUtcNow(now, false)) now = TrustedTime::UtcNow();
     if (EternalWaveSchedule::TryGetActiveWindow(now, window)) {
         active = true;
@@ -166,13 +167,13 @@ bool LeaderboardManager::TryResolveEternalWaveWindowForDisplay(EternalWaveWindow
     return EternalWaveSchedule::TryGetMostRecentlyEndedWindow(now, window) && !window.Id.empty();
 }
 
-std::string LeaderboardManager::EternalWaveHeaderText(const EternalWaveWindow* window, bool active) {
+std::string LeaderboardManagerBody::EternalWaveHeaderText(const EternalWaveWindow* window, bool active) {
     if (!window) return "Eternal Wave";
     return "Eternal Wave - " + FormatEternalWaveWindowType(static_cast<int>(window->Type)) + " (" +
            (active ? "Active" : "Archived") + ")";
 }
 
-std::string LeaderboardManager::EternalWaveTimerText(const EternalWaveWindow* window, bool active, engine::DateTime now) {
+std::string LeaderboardManagerBody::EternalWaveTimerText(const EternalWaveWindow* window, bool active, engine::DateTime now) {
     if (!window) return "No Eternal Wave window";
     if (active) return "Ends in " + FormatDuration(window->EndUtc - now);
     std::string text = "Last ended: " + FormatShortUtc(window->EndUtc);
@@ -185,9 +186,9 @@ std::string LeaderboardManager::EternalWaveTimerText(const EternalWaveWindow* wi
 
 // ---- binding and views ----
 
-LeaderboardUI* LeaderboardManager::panel() const { return ui_.get(); }
+LeaderboardUI* LeaderboardManagerBody::panel() const { return ui_.get(); }
 
-void LeaderboardManager::BindPanel(LeaderboardUI* ui) {
+void LeaderboardManagerBody::BindPanel(LeaderboardUI* ui) {
     panelSubs_.Clear();
     spawnedRows_.clear();
     speedrunRows_.clear();
@@ -199,7 +200,7 @@ void LeaderboardManager::BindPanel(LeaderboardUI* ui) {
     }
     EnsureLeaderboardDiagnosticsButton(ui);
     const bool online = IsOnline();
-    auto hook = [this, online](engine::Button* button, void (LeaderboardManager::*handler)()) {
+    auto hook = [this, online](engine::Button* button, void (LeaderboardManagerBody::*handler)()) {
         if (!button) return;
         panelSubs_ += button->onClick.Subscribe([this, handler] { (this->*handler)(); });
         button->interactable = online;
@@ -208,22 +209,22 @@ void LeaderboardManager::BindPanel(LeaderboardUI* ui) {
     engine::Button* eternalRefresh = ui->speedrunRefreshTextButton
                                          ? ui->speedrunRefreshTextButton->gameObject()->GetComponentInParent<engine::Button>()
                                          : nullptr;
-    hook(refresh, &LeaderboardManager::RefreshNow);
-    if (eternalRefresh != refresh) hook(eternalRefresh, &LeaderboardManager::RefreshNow);
-    hook(ui->previousPageButton.get(), &LeaderboardManager::NavigateToPreviousPage);
-    hook(ui->nextPageButton.get(), &LeaderboardManager::NavigateToNextPage);
-    hook(ui->firstPageButton.get(), &LeaderboardManager::NavigateToFirstPage);
-    hook(ui->lastPageButton.get(), &LeaderboardManager::NavigateToLastPage);
-    hook(ui->findPlayerButton.get(), &LeaderboardManager::NavigateToPlayer);
-    hook(ui->nameChangeButton.get(), &LeaderboardManager::OnNameChangeButtonClicked);
+    hook(refresh, &LeaderboardManagerBody::RefreshNow);
+    if (eternalRefresh != refresh) hook(eternalRefresh, &LeaderboardManagerBody::RefreshNow);
+    hook(ui->previousPageButton.get(), &LeaderboardManagerBody::NavigateToPreviousPage);
+    hook(ui->nextPageButton.get(), &LeaderboardManagerBody::NavigateToNextPage);
+    hook(ui->firstPageButton.get(), &LeaderboardManagerBody::NavigateToFirstPage);
+    hook(ui->lastPageButton.get(), &LeaderboardManagerBody::NavigateToLastPage);
+    hook(ui->findPlayerButton.get(), &LeaderboardManagerBody::NavigateToPlayer);
+    hook(ui->nameChangeButton.get(), &LeaderboardManagerBody::OnNameChangeButtonClicked);
     // Rebinding drops the old handlers with panelSubs_, so a second bind never doubles them.
-    auto hookToggle = [this, online](engine::Toggle* toggle, void (LeaderboardManager::*handler)(bool)) {
+    auto hookToggle = [this, online](engine::Toggle* toggle, void (LeaderboardManagerBody::*handler)(bool)) {
         if (!toggle) return;
         panelSubs_ += toggle->onValueChanged.Subscribe([this, handler](bool on) { (this->*handler)(on); });
         toggle->interactable = online;
     };
-    hookToggle(ui->standardViewToggle.get(), &LeaderboardManager::OnStandardToggleChanged);
-    hookToggle(ui->speedrunViewToggle.get(), &LeaderboardManager::OnSpeedrunToggleChanged);
+    hookToggle(ui->standardViewToggle.get(), &LeaderboardManagerBody::OnStandardToggleChanged);
+    hookToggle(ui->speedrunViewToggle.get(), &LeaderboardManagerBody::OnSpeedrunToggleChanged);
     KeepVisibleInBothViews(*ui);
     if (engine::InputField* field = ui->nameInputField.get()) field->characterLimit = static_cast<int>(MAX_PLAYER_NAME_LEN) + 8;
     SetRenameInputVisible(false, true);
@@ -237,7 +238,7 @@ void LeaderboardManager::BindPanel(LeaderboardUI* ui) {
     if (!online) ShowOfflineState();
 }
 
-void LeaderboardManager::SetView(BoardView view, bool refresh) {
+void LeaderboardManagerBody::SetView(BoardView view, bool refresh) {
     boardView_ = view;
     LeaderboardUI* ui = panel();
     if (ui) {
@@ -270,15 +271,15 @@ void LeaderboardManager::SetView(BoardView view, bool refresh) {
     if (refresh) RefreshNow();
 }
 
-void LeaderboardManager::OnStandardToggleChanged(bool isOn) {
+void LeaderboardManagerBody::OnStandardToggleChanged(bool isOn) {
     if (isOn && !suppressViewToggleCallback_) SetView(BoardView::Standard, true);
 }
 
-void LeaderboardManager::OnSpeedrunToggleChanged(bool isOn) {
+void LeaderboardManagerBody::OnSpeedrunToggleChanged(bool isOn) {
     if (isOn && !suppressViewToggleCallback_) SetView(BoardView::EternalWave, true);
 }
 
-void LeaderboardManager::SyncViewToggleState() {
+void LeaderboardManagerBody::SyncViewToggleState() {
     LeaderboardUI* ui = panel();
     if (!ui) return;
     const bool eternal = boardView_ == BoardView::EternalWave;
@@ -293,7 +294,7 @@ void LeaderboardManager::SyncViewToggleState() {
 
 // The players count and the standard refresh sit above both views: a label left under the
 // standard container moves up beside it, where it stays.
-void LeaderboardManager::KeepVisibleInBothViews(LeaderboardUI& ui) {
+void LeaderboardManagerBody::KeepVisibleInBothViews(LeaderboardUI& ui) {
     engine::GameObject* standard = ui.standardContainer.get();
     if (!standard) return;
     engine::Transform* target = standard->transform().parent() ? standard->transform().parent() : &ui.transform();
@@ -305,7 +306,7 @@ void LeaderboardManager::KeepVisibleInBothViews(LeaderboardUI& ui) {
             go->transform().SetParent(target, true);
 }
 
-void LeaderboardManager::ShowOfflineState() {
+void LeaderboardManagerBody::ShowOfflineState() {
     if (LeaderboardUI* ui = panel()) {
         SetLabel(ui->serverLabel.get(), PlayersCountText(std::nullopt, false));
         SetLabel(ui->refreshTextButton.get(), "-");
@@ -324,11 +325,11 @@ void LeaderboardManager::ShowOfflineState() {
 
 // ---- labels ----
 
-void LeaderboardManager::SetPlayersCountLabel(std::optional<int> count) {
+void LeaderboardManagerBody::SetPlayersCountLabel(std::optional<int> count) {
     if (LeaderboardUI* ui = panel()) SetLabel(ui->serverLabel.get(), PlayersCountText(count, IsOnline()));
 }
 
-void LeaderboardManager::UpdateCountdownUI(float seconds) {
+void LeaderboardManagerBody::UpdateCountdownUI(float seconds) {
     LeaderboardUI* ui = panel();
     if (!ui) return;
     const std::string text = IsOnline() ? CountdownText(seconds) : "-";
@@ -336,7 +337,7 @@ void LeaderboardManager::UpdateCountdownUI(float seconds) {
     SetLabel(ui->speedrunRefreshTextButton.get(), text);
 }
 
-void LeaderboardManager::UpdateLeagueTierImages(std::optional<RankTier> tier) {
+void LeaderboardManagerBody::UpdateLeagueTierImages(std::optional<RankTier> tier) {
     LeaderboardUI* ui = panel();
     if (!ui || !showLeagueTierImages) return;
     const bool shown = tier && IsOnline() && boardView_ == BoardView::Standard;
@@ -348,7 +349,7 @@ void LeaderboardManager::UpdateLeagueTierImages(std::optional<RankTier> tier) {
     }
 }
 
-void LeaderboardManager::UpdateNavigationButtons() {
+void LeaderboardManagerBody::UpdateNavigationButtons() {
     LeaderboardUI* ui = panel();
     if (!ui || boardView_ != BoardView::Standard) return;
     const bool online = IsOnline();
@@ -361,7 +362,7 @@ void LeaderboardManager::UpdateNavigationButtons() {
     UpdatePageRangeLabel();
 }
 
-void LeaderboardManager::UpdatePageRangeLabel() {
+void LeaderboardManagerBody::UpdatePageRangeLabel() {
     LeaderboardUI* ui = panel();
     if (IsOnline() && lastKnownStandardTotalPlayers && *lastKnownStandardTotalPlayers > 0) {
         const int first = BUCKET_SIZE * currentStandardPageIndex_ + 1;
@@ -386,7 +387,7 @@ void LeaderboardManager::UpdatePageRangeLabel() {
     if (ui) SetLabel(ui->pageRangeLabel.get(), "-");
 }
 
-void LeaderboardManager::UpdateEternalWaveHeaderAndTimer() {
+void LeaderboardManagerBody::UpdateEternalWaveHeaderAndTimer() {
     LeaderboardUI* ui = panel();
     if (!ui) return;
     if (boardView_ == BoardView::EternalWave)
@@ -405,13 +406,13 @@ void LeaderboardManager::UpdateEternalWaveHeaderAndTimer() {
     SetLabel(ui->speedrunTimerText.get(), EternalWaveTimerText(found ? &window : nullptr, active, now));
 }
 
-void LeaderboardManager::NotifyProgressionLeaderboardSnapshotChanged() {
+void LeaderboardManagerBody::NotifyProgressionLeaderboardSnapshotChanged() {
     ProgressionLeaderboardUpdated.Raise(latestStandardRank, lastKnownStandardTotalPlayers);
 }
 
 // ---- navigation ----
 
-void LeaderboardManager::NavigateToPreviousPage() {
+void LeaderboardManagerBody::NavigateToPreviousPage() {
     if (!initialised_ || !IsOnline() || boardView_ != BoardView::Standard) return;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = pendingJumpToLastPage_ = false;
     if (currentStandardPageIndex_ <= 0) return;
@@ -420,7 +421,7 @@ void LeaderboardManager::NavigateToPreviousPage() {
     RefreshNow();
 }
 
-void LeaderboardManager::NavigateToNextPage() {
+void LeaderboardManagerBody::NavigateToNextPage() {
     if (!initialised_ || !IsOnline() || boardView_ != BoardView::Standard) return;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = pendingJumpToLastPage_ = false;
     const int last = lastKnownStandardTotalPlayers ? GetLastPageIndexFromTotal(*lastKnownStandardTotalPlayers) : kNoLastPage;
@@ -430,7 +431,7 @@ void LeaderboardManager::NavigateToNextPage() {
     RefreshNow();
 }
 
-void LeaderboardManager::NavigateToFirstPage() {
+void LeaderboardManagerBody::NavigateToFirstPage() {
     if (!initialised_ || !IsOnline() || boardView_ != BoardView::Standard) return;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = pendingJumpToLastPage_ = false;
     currentStandardPageIndex_ = 0;
@@ -438,7 +439,7 @@ void LeaderboardManager::NavigateToFirstPage() {
     RefreshNow();
 }
 
-void LeaderboardManager::NavigateToLastPage() {
+void LeaderboardManagerBody::NavigateToLastPage() {
     if (!initialised_ || !IsOnline() || boardView_ != BoardView::Standard) return;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = false;
     if (lastKnownStandardTotalPlayers) {
@@ -451,20 +452,20 @@ void LeaderboardManager::NavigateToLastPage() {
     RefreshNow();
 }
 
-void LeaderboardManager::NavigateToPlayer() {
+void LeaderboardManagerBody::NavigateToPlayer() {
     if (!initialised_ || !IsOnline() || boardView_ != BoardView::Standard) return;
     pendingJumpToLastPage_ = false;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = true;
     RefreshNow();
 }
 
-engine::Routine LeaderboardManager::ScrollToTopAfterRefresh() {
+engine::Routine LeaderboardManagerBody::ScrollToTopAfterRefresh() {
     co_await engine::WaitForSeconds(0.1f);
     if (LeaderboardUI* ui = panel())
         if (engine::ScrollView* s = ui->scrollView.get()) s->SetVerticalNormalizedPosition(1);
 }
 
-engine::Routine LeaderboardManager::ScrollToPlayerAfterFrame(std::vector<BoardEntry> entries) {
+engine::Routine LeaderboardManagerBody::ScrollToPlayerAfterFrame(std::vector<BoardEntry> entries) {
     co_await engine::NextFrame{};
     LeaderboardUI* ui = panel();
     engine::ScrollView* scroll = ui ? ui->scrollView.get() : nullptr;
@@ -481,25 +482,25 @@ engine::Routine LeaderboardManager::ScrollToPlayerAfterFrame(std::vector<BoardEn
 
 // ---- the refresh cycle ----
 
-void LeaderboardManager::RefreshNow() {
+void LeaderboardManagerBody::RefreshNow() {
     if (duplicate_ || !initialised_ || !IsOnline()) return;
     nextRefreshTime_ = engine::Time::timeAsDouble() + autoRefreshSec;
     StartRefreshRoutine(true);
     ResolveEternalWaveRewards();
 }
 
-void LeaderboardManager::StartRefreshRoutine(bool immediate) {
+void LeaderboardManagerBody::StartRefreshRoutine(bool immediate) {
     if (!IsOnline()) return;
     StopRefreshRoutine();
     refreshRoutine_ = StartRoutine(AutoRefresh(immediate));
 }
 
-void LeaderboardManager::StopRefreshRoutine() {
+void LeaderboardManagerBody::StopRefreshRoutine() {
     if (refreshRoutine_) StopRoutine(refreshRoutine_);
     refreshRoutine_.reset();
 }
 
-void LeaderboardManager::NotePageFetch(bool networkFailure) {
+void LeaderboardManagerBody::NotePageFetch(bool networkFailure) {
     if (!networkFailure) {
         pageRetryDelay_ = 0;
         return;
@@ -510,7 +511,7 @@ void LeaderboardManager::NotePageFetch(bool networkFailure) {
     nextRefreshTime_ = std::min(nextRefreshTime_, engine::Time::timeAsDouble() + pageRetryDelay_);
 }
 
-engine::Routine LeaderboardManager::AutoRefresh(bool immediate) {
+engine::Routine LeaderboardManagerBody::AutoRefresh(bool immediate) {
     if (immediate) co_await FetchAndRedraw();
     if (pageRetryDelay_ <= 0) nextRefreshTime_ = engine::Time::timeAsDouble() + autoRefreshSec;
     while (IsOnline()) {
@@ -526,7 +527,7 @@ engine::Routine LeaderboardManager::AutoRefresh(bool immediate) {
     UpdateCountdownUI(0);
 }
 
-engine::Routine LeaderboardManager::FetchAndRedraw() {
+engine::Routine LeaderboardManagerBody::FetchAndRedraw() {
     if (!IsOnline() || !LeaderboardApi()) co_return;
     if (boardView_ == BoardView::EternalWave) {
         co_await FetchEternalWave();
@@ -540,12 +541,12 @@ engine::Routine LeaderboardManager::FetchAndRedraw() {
     co_await FetchStandard();
 }
 
-std::optional<int> LeaderboardManager::TryGetGlobalTotalFromPage(const BoardPage& page) {
+std::optional<int> LeaderboardManagerBody::TryGetGlobalTotalFromPage(const BoardPage& page) {
     if (!page.total) return std::nullopt;
     return static_cast<int>(std::clamp<int64_t>(*page.total, 0, kNoLastPage));
 }
 
-engine::Routine LeaderboardManager::FetchStandard() {
+engine::Routine LeaderboardManagerBody::FetchStandard() {
     LeaderboardUI* ui = panel();
     if (!ui || !ui->scrollView || !ui->ownRankContainer) co_return;
     const std::string board = standardLeaderboardId;
@@ -636,7 +637,7 @@ engine::Routine LeaderboardManager::FetchStandard() {
     }
 }
 
-engine::Routine LeaderboardManager::FetchEternalWave() {
+engine::Routine LeaderboardManagerBody::FetchEternalWave() {
     LeaderboardUI* ui = panel();
     if (!ui || !ui->speedrunScrollView || !ui->speedrunOwnRankContainer) co_return;
     status_.eternalFetch = DiagnosticsUtcNow() + " pending context";
@@ -658,7 +659,7 @@ engine::Routine LeaderboardManager::FetchEternalWave() {
     else co_await FetchActiveEternalWave(window, board);
 }
 
-engine::Routine LeaderboardManager::FetchActiveEternalWave(EternalWaveWindow window, std::string board) {
+engine::Routine LeaderboardManagerBody::FetchActiveEternalWave(EternalWaveWindow window, std::string board) {
     status_.eternalFetch = DiagnosticsUtcNow() + " pending-active leaderboard=" + board + " window=" + window.Id;
     // The run's progress reaches this window's board before it is shown.
     co_await TryCatchUpActiveEternalWave(window, board);
@@ -708,7 +709,7 @@ engine::Routine LeaderboardManager::FetchActiveEternalWave(EternalWaveWindow win
     Redraw(page.entries, 0, own, ui->speedrunScrollView.get(), ui->speedrunOwnRankContainer.get(), speedrunRows_, true);
 }
 
-engine::Routine LeaderboardManager::FetchArchivedEternalWave(EternalWaveWindow window, std::string board) {
+engine::Routine LeaderboardManagerBody::FetchArchivedEternalWave(EternalWaveWindow window, std::string board) {
     ServicesClient* client = LeaderboardApi();
     if (!client || board.empty()) co_return;
     engine::Task<ServiceResult<std::vector<BoardVersion>>> asked = client->Versions(board, EternalWaveVersionsLimit);
@@ -774,29 +775,29 @@ engine::Routine LeaderboardManager::FetchArchivedEternalWave(EternalWaveWindow w
 
 // ---- rows ----
 
-LeaderboardBuildViewer* LeaderboardManager::buildViewer() {
+LeaderboardBuildViewer* LeaderboardManagerBody::buildViewer() {
     LeaderboardBuildViewer* viewer = GetComponent<LeaderboardBuildViewer>();
     return viewer ? viewer : gameObject()->AddComponent<LeaderboardBuildViewer>();
 }
 
-void LeaderboardManager::HideBuild() {
+void LeaderboardManagerBody::HideBuild() {
     if (LeaderboardBuildViewer* viewer = GetComponent<LeaderboardBuildViewer>()) viewer->HideLeaderboardCardDetailPanel();
 }
 
-void LeaderboardManager::DrawStandardPageForBenchmark(const std::vector<BoardEntry>& entries, int offset) {
+void LeaderboardManagerBody::DrawStandardPageForBenchmark(const std::vector<BoardEntry>& entries, int offset) {
     LeaderboardUI* ui = panel();
     if (!ui) return;
     Redraw(entries, offset, std::nullopt, ui->scrollView.get(), ui->ownRankContainer.get(), spawnedRows_, false);
 }
 
-void LeaderboardManager::ClearRows(engine::ScrollView* scroll, std::vector<engine::Ref<engine::GameObject>>& rows) {
+void LeaderboardManagerBody::ClearRows(engine::ScrollView* scroll, std::vector<engine::Ref<engine::GameObject>>& rows) {
     for (auto& r : rows)
         if (engine::GameObject* g = r.get()) engine::DestroyImmediate(g);
     rows.clear();
     if (scroll && scroll->content()) DestroyChildren(scroll->content()->transform());
 }
 
-void LeaderboardManager::Redraw(const std::vector<BoardEntry>& entries, int offset, const std::optional<BoardEntry>& own,
+void LeaderboardManagerBody::Redraw(const std::vector<BoardEntry>& entries, int offset, const std::optional<BoardEntry>& own,
                                 engine::ScrollView* scroll, engine::RectTransform* ownParent,
                                 std::vector<engine::Ref<engine::GameObject>>& rows, bool eternalScores) {
     if (!scroll || !scroll->content()) return;
@@ -833,7 +834,7 @@ void LeaderboardManager::Redraw(const std::vector<BoardEntry>& entries, int offs
     }
 }
 
-engine::GameObject* LeaderboardManager::SpawnRow(const BoardEntry& entry, engine::Transform* parent, bool own, bool even,
+engine::GameObject* LeaderboardManagerBody::SpawnRow(const BoardEntry& entry, engine::Transform* parent, bool own, bool even,
                                                  int rank, bool underline, const RankTier* tier, bool eternalScore) {
     LeaderboardUI* ui = panel();
     engine::GameObject* templ = ui ? ui->rowPrefab.get() : nullptr;
@@ -886,7 +887,7 @@ engine::GameObject* LeaderboardManager::SpawnRow(const BoardEntry& entry, engine
 
 // ---- renaming ----
 
-std::string LeaderboardManager::RenameButtonText(float cooldown, bool inputShown, const std::string& idle) {
+std::string LeaderboardManagerBody::RenameButtonText(float cooldown, bool inputShown, const std::string& idle) {
     if (cooldown > 0) {
         const int s = static_cast<int>(cooldown);
         return fmt::format("Rename Cooldown\n{:02}:{:02}", s / 60, s % 60);
@@ -894,7 +895,7 @@ std::string LeaderboardManager::RenameButtonText(float cooldown, bool inputShown
     return inputShown ? "OK" : idle;
 }
 
-void LeaderboardManager::UpdateRenameButtonLabel() {
+void LeaderboardManagerBody::UpdateRenameButtonLabel() {
     LeaderboardUI* ui = panel();
     engine::Button* button = ui ? ui->nameChangeButton.get() : nullptr;
     if (!button) return;
@@ -902,7 +903,7 @@ void LeaderboardManager::UpdateRenameButtonLabel() {
         SetLabel(label, RenameButtonText(renameCooldownRemaining_, renameInputVisible_, renameButtonIdleLabel));
 }
 
-void LeaderboardManager::SetRenameInputVisible(bool visible, bool force) {
+void LeaderboardManagerBody::SetRenameInputVisible(bool visible, bool force) {
     if (!force && visible == renameInputVisible_) return;
     if (visible && renameCooldownRemaining_ > 0) return;
     renameInputVisible_ = visible;
@@ -918,7 +919,7 @@ void LeaderboardManager::SetRenameInputVisible(bool visible, bool force) {
     UpdateRenameButtonLabel();
 }
 
-void LeaderboardManager::OnNameChangeButtonClicked() {
+void LeaderboardManagerBody::OnNameChangeButtonClicked() {
     LeaderboardUI* ui = panel();
     if (!ui || !ui->nameInputField || renameCooldownRemaining_ > 0) return;
     if (!renameInputVisible_) {
@@ -929,7 +930,7 @@ void LeaderboardManager::OnNameChangeButtonClicked() {
     StartRoutine(OnNameInputEndEdit(ui->nameInputField->text()));
 }
 
-engine::Routine LeaderboardManager::OnNameInputEndEdit(std::string newName) {
+engine::Routine LeaderboardManagerBody::OnNameInputEndEdit(std::string newName) {
     LeaderboardUI* ui = panel();
     if (!initialised_ || !IsOnline() || !ui || !ui->nameInputField || !renameSubmitRequested_) co_return;
     renameSubmitRequested_ = false;

@@ -24,7 +24,7 @@
 #include "engine/ui/UiLayout.h"
 #include "flask/FlaskManager.h"
 #include "leaderboards/LeaderboardCardRebuild.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "leaderboards/LeaderboardMetadataFields.h"
 #include "leaderboards/LeaderboardRowUI.h"
 
@@ -140,8 +140,8 @@ const LeaderboardBossCardMetadataEntry* LeaderboardBuildViewer::FindLeaderboardC
 }
 
 bool LeaderboardBuildViewer::HasLeaderboardBuildMetadata(std::string_view metadata) {
-    const auto parsed = LeaderboardManager::ParseLeaderboardBossCardMetadata(metadata);
-    return parsed && LeaderboardManager::HasAnyLeaderboardBuildSnapshot(*parsed);
+    const auto parsed = LeaderboardManagerBody::ParseLeaderboardBossCardMetadata(metadata);
+    return parsed && LeaderboardManagerBody::HasAnyLeaderboardBuildSnapshot(*parsed);
 }
 
 float LeaderboardBuildViewer::GetLeaderboardCardDetailPanelWidth() const {
@@ -203,7 +203,7 @@ void LeaderboardBuildViewer::ConfigureLeaderboardCardDetailButton(LeaderboardRow
     if (engine::Label* name = row->NameText.get()) name->raycastTarget = false;
     engine::Button* button = row->BuildButton.get();
     if (!button) return;
-    LeaderboardManager* lb = LeaderboardManager::Instance;
+    LeaderboardManagerBody* lb = LeaderboardManagerBody::Running();
     const bool shown = !lb || lb->showBossCardDetailsOnNameClick;
     button->gameObject()->SetActive(shown);
     if (!shown) return;
@@ -435,7 +435,7 @@ void LeaderboardBuildViewer::ShowLeaderboardCardDetailPanel(LeaderboardRowUI* ro
     HideLeaderboardExpandedCard();
     const std::string name = Blank(playerName) ? std::string("Unknown") : std::string(TrimView(playerName));
     nameText_->SetText(Esc(name));
-    shown_ = LeaderboardManager::ParseLeaderboardBossCardMetadata(metadata);
+    shown_ = LeaderboardManagerBody::ParseLeaderboardBossCardMetadata(metadata);
     rankText_->SetText(BuildLeaderboardCardPanelSubtitle(rank, shown_));
     ClearLeaderboardCardDetailRows();
     PopulateLeaderboardCardRows(shown_);

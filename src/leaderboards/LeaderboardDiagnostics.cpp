@@ -23,14 +23,15 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "leaderboards/LeaderboardRowUI.h"
 #include "leaderboards/LeaderboardUI.h"
 #include "services/CloudPrefsBridge.h"
+#include "services/ServicesClient.h"
 
 namespace {
 
-using LB = LeaderboardManager;
+using LB = LeaderboardManagerBody;
 using Value = std::optional<std::string>;
 
 constexpr const char* kTitle = "Glimmerholt Leaderboard Diagnostics";

@@ -19,7 +19,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "eternal/EternalWaveSchedule.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
+#include "services/ServicesClient.h"
 
 namespace {
 
@@ -32,13 +33,13 @@ bool IsUnset(engine::DateTime t) { return t.Ticks() == 0; }
 
 }  // namespace
 
-bool LeaderboardManager::HasAnyEternalWaveLeaderboardConfigured() const {
+bool LeaderboardManagerBody::HasAnyEternalWaveLeaderboardConfigured() const {
     return std::any_of(eternalWaveLeaderboardIds.begin(), eternalWaveLeaderboardIds.end(), [](const std::string& id) {
         return std::any_of(id.begin(), id.end(), [](unsigned char c) { return !std::isspace(c); });
     });
 }
 
-std::string LeaderboardManager::EscapeForMetadataSearch(std::string_view value) {
+std::string LeaderboardManagerBody::EscapeForMetadataSearch(std::string_view value) {
     std::string out;
     for (char c : value) {
         if (c == '\\') out += "\\\\";
@@ -48,22 +49,22 @@ std::string LeaderboardManager::EscapeForMetadataSearch(std::string_view value) 
     return out;
 }
 
-bool LeaderboardManager::DoesVersionBelongToWindow(const BoardVersion& version, const EternalWaveWindow& window) {
+bool LeaderboardManagerBody::DoesVersionBelongToWindow(const BoardVersion& version, const EternalWaveWindow& window) {
     if (IsUnset(version.start) || IsUnset(version.end)) return false;
     return version.start < window.EndUtc && version.end > window.StartUtc;
 }
 
-bool LeaderboardManager::DoesMetadataBelongToWindow(std::string_view metadata, const EternalWaveWindow& window) {
+bool LeaderboardManagerBody::DoesMetadataBelongToWindow(std::string_view metadata, const EternalWaveWindow& window) {
     if (metadata.empty() || window.Id.empty()) return false;
     return ContainsIgnoringCase(metadata, "\"windowId\":\"" + EscapeForMetadataSearch(window.Id) + "\"");
 }
 
-bool LeaderboardManager::DoesEntryBelongToWindow(const BoardEntry& entry, const EternalWaveWindow& window) {
+bool LeaderboardManagerBody::DoesEntryBelongToWindow(const BoardEntry& entry, const EternalWaveWindow& window) {
     if (DoesMetadataBelongToWindow(entry.metadata, window)) return true;
     return !IsUnset(entry.updated) && entry.updated >= window.StartUtc && entry.updated < window.EndUtc;
 }
 
-LeaderboardManager::EternalWaveServerRewardGrant LeaderboardManager::ReadEternalWaveGrantPayload(
+LeaderboardManagerBody::EternalWaveServerRewardGrant LeaderboardManagerBody::ReadEternalWaveGrantPayload(
     std::string_view text, std::string_view board, std::string_view versionId) {
     const bool blank = std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
     if (blank) return EternalWaveServerRewardGrant::NoGrant();
@@ -113,12 +114,12 @@ LeaderboardManager::EternalWaveServerRewardGrant LeaderboardManager::ReadEternal
     return EternalWaveServerRewardGrant::Found(int_of("rank"), int_of("totalScores"), reward);
 }
 
-void LeaderboardManager::ResolveEternalWaveRewards() {
+void LeaderboardManagerBody::ResolveEternalWaveRewards() {
     if (duplicate_ || eternalWaveResolveInProgress_ || !initialised_ || !IsOnline()) return;
     StartRoutine(ResolveEternalWaveRewardsRoutine());
 }
 
-engine::Routine LeaderboardManager::ResolveEternalWaveRewardsRoutine() {
+engine::Routine LeaderboardManagerBody::ResolveEternalWaveRewardsRoutine() {
     if (eternalWaveResolveInProgress_ || !initialised_ || !IsOnline()) co_return;
     auto ready = std::make_shared<bool>(false);
     co_await EnsureLeaderboardServicesReady(ready);
@@ -156,7 +157,7 @@ engine::Routine LeaderboardManager::ResolveEternalWaveRewardsRoutine() {
     if (changed) OnEternalWaveRewardStateChanged.Raise();
 }
 
-engine::Routine LeaderboardManager::TryResolveEternalWaveWindow(EternalWaveWindow window, engine::DateTime now,
+engine::Routine LeaderboardManagerBody::TryResolveEternalWaveWindow(EternalWaveWindow window, engine::DateTime now,
                                                                 std::shared_ptr<WindowResolution> out) {
     *out = WindowResolution::Wait;
     const std::string board = EternalWaveLeaderboardIdFor(window);
@@ -211,7 +212,7 @@ engine::Routine LeaderboardManager::TryResolveEternalWaveWindow(EternalWaveWindo
     *out = WindowResolution::Stored;
 }
 
-engine::Routine LeaderboardManager::FetchPassVersions(std::string board) {
+engine::Routine LeaderboardManagerBody::FetchPassVersions(std::string board) {
     if (passVersions_.count(board)) co_return;
     PassVersions got;
     ServicesClient* client = LeaderboardApi();
@@ -230,7 +231,7 @@ engine::Routine LeaderboardManager::FetchPassVersions(std::string board) {
     passVersions_[board] = std::move(got);
 }
 
-engine::Routine LeaderboardManager::TryFindArchivedEternalWaveVersionId(EternalWaveWindow window, std::string board,
+engine::Routine LeaderboardManagerBody::TryFindArchivedEternalWaveVersionId(EternalWaveWindow window, std::string board,
                                                                         std::shared_ptr<VersionAnswer> out) {
     *out = {};
     co_await FetchPassVersions(board);
@@ -243,7 +244,7 @@ engine::Routine LeaderboardManager::TryFindArchivedEternalWaveVersionId(EternalW
     }
 }
 
-engine::Routine LeaderboardManager::TryFindProtectedEternalWaveRewardGrant(
+engine::Routine LeaderboardManagerBody::TryFindProtectedEternalWaveRewardGrant(
     std::string board, std::string versionId, std::shared_ptr<EternalWaveServerRewardGrant> out,
     std::shared_ptr<bool> unanswered) {
     *out = EternalWaveServerRewardGrant::NoGrant();
@@ -262,7 +263,7 @@ engine::Routine LeaderboardManager::TryFindProtectedEternalWaveRewardGrant(
     *out = ReadEternalWaveGrantPayload(item.value->value, board, versionId);
 }
 
-engine::Routine LeaderboardManager::TryFindEternalWaveEntry(EternalWaveWindow window, std::string board,
+engine::Routine LeaderboardManagerBody::TryFindEternalWaveEntry(EternalWaveWindow window, std::string board,
                                                             std::shared_ptr<EternalWaveResolvedEntry> out) {
     *out = EternalWaveResolvedEntry::RetryLater();
     ServicesClient* client = LeaderboardApi();
@@ -291,7 +292,7 @@ engine::Routine LeaderboardManager::TryFindEternalWaveEntry(EternalWaveWindow wi
     else if (answered) *out = EternalWaveResolvedEntry::NoEntry();
 }
 
-engine::Routine LeaderboardManager::TryFindArchivedEternalWaveEntry(EternalWaveWindow window, std::string board,
+engine::Routine LeaderboardManagerBody::TryFindArchivedEternalWaveEntry(EternalWaveWindow window, std::string board,
                                                                     std::shared_ptr<EternalWaveResolvedEntry> out) {
     *out = EternalWaveResolvedEntry::RetryLater();
     ServicesClient* client = LeaderboardApi();
@@ -321,7 +322,7 @@ engine::Routine LeaderboardManager::TryFindArchivedEternalWaveEntry(EternalWaveW
     *out = EternalWaveResolvedEntry::NoEntry();
 }
 
-engine::Routine LeaderboardManager::TryFetchLeaderboardTotal(std::string board, std::string versionId, int minimum,
+engine::Routine LeaderboardManagerBody::TryFetchLeaderboardTotal(std::string board, std::string versionId, int minimum,
                                                              std::shared_ptr<int> out) {
     *out = std::max(1, minimum);
     ServicesClient* client = LeaderboardApi();

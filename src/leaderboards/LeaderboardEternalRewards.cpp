@@ -15,8 +15,9 @@
 #include "engine/core/Log.h"
 #include "eternal/EternalWaveSchedule.h"
 #include "eternal/EternalWaveSession.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "pets/PetManager.h"
+#include "services/ServicesClient.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ std::vector<std::string> SplitIds(const std::string& text) {
 
 }  // namespace
 
-int LeaderboardManager::CalculateEternalWaveReward(int rank, int totalPlayers) const {
+int LeaderboardManagerBody::CalculateEternalWaveReward(int rank, int totalPlayers) const {
     auto pay = [](int v) { return std::max(0, v); };
     if (rank <= 1) return pay(rank1BondingStones);
     if (rank == 2) return pay(rank2BondingStones);
@@ -89,14 +90,14 @@ int LeaderboardManager::CalculateEternalWaveReward(int rank, int totalPlayers) c
     return rank <= cutoff ? pay(top10PercentBondingStones) : 0;
 }
 
-std::vector<LeaderboardManager::EternalWaveRewardTier> LeaderboardManager::GetEternalWaveRewardTiers() const {
+std::vector<LeaderboardManagerBody::EternalWaveRewardTier> LeaderboardManagerBody::GetEternalWaveRewardTiers() const {
     return {{"#1", std::max(0, rank1BondingStones)},
             {"#2", std::max(0, rank2BondingStones)},
             {"#3", std::max(0, rank3BondingStones)},
             {"Top 10%", std::max(0, top10PercentBondingStones)}};
 }
 
-std::vector<std::string> LeaderboardManager::LoadEwPendingWindowIds() {
+std::vector<std::string> LeaderboardManagerBody::LoadEwPendingWindowIds() {
     std::vector<std::string> ids = SplitIds(PPAdapter::GetString(kList));
     for (std::string& id : SplitIds(PPAdapter::GetString(kListBefore))) ids.push_back(std::move(id));
     std::sort(ids.begin(), ids.end());
@@ -104,7 +105,7 @@ std::vector<std::string> LeaderboardManager::LoadEwPendingWindowIds() {
     return ids;
 }
 
-void LeaderboardManager::SaveEwPendingWindowIds(std::vector<std::string> ids) {
+void LeaderboardManagerBody::SaveEwPendingWindowIds(std::vector<std::string> ids) {
     std::sort(ids.begin(), ids.end());
     if (ids.empty()) {
         PPAdapter::DeleteKey(kList);
@@ -117,7 +118,7 @@ void LeaderboardManager::SaveEwPendingWindowIds(std::vector<std::string> ids) {
     PPAdapter::DeleteKey(kListBefore);
 }
 
-void LeaderboardManager::SetEwPendingReward(const std::string& windowId, const std::string& board, int rank, int total,
+void LeaderboardManagerBody::SetEwPendingReward(const std::string& windowId, const std::string& board, int rank, int total,
                                             int amount, const std::string& versionId) {
     if (amount <= 0 || IsBlank(windowId)) return;
     rank = std::max(1, rank);
@@ -143,31 +144,31 @@ void DropPendingWindow(const std::string& windowId) {
         PPAdapter::DeleteKey(Key(k->before, windowId));
     }
     PPAdapter::DeleteKey(Key(kVersion, windowId));
-    std::vector<std::string> ids = LeaderboardManager::LoadEwPendingWindowIds();
+    std::vector<std::string> ids = LeaderboardManagerBody::LoadEwPendingWindowIds();
     const size_t before = ids.size();
     ids.erase(std::remove(ids.begin(), ids.end(), windowId), ids.end());
-    if (ids.size() != before) LeaderboardManager::SaveEwPendingWindowIds(std::move(ids));
+    if (ids.size() != before) LeaderboardManagerBody::SaveEwPendingWindowIds(std::move(ids));
 }
 
 }  // namespace
 
-void LeaderboardManager::ClearEwPendingWindow(const std::string& windowId) {
+void LeaderboardManagerBody::ClearEwPendingWindow(const std::string& windowId) {
     DropPendingWindow(windowId);
     PPAdapter::Save();
 }
 
-bool LeaderboardManager::IsEwWindowResolved(const std::string& windowId) { return IsSet(kResolved, windowId); }
-bool LeaderboardManager::IsEwWindowClaimed(const std::string& windowId) { return IsSet(kClaimed, windowId); }
-void LeaderboardManager::MarkEwWindowResolved(const std::string& windowId) {
+bool LeaderboardManagerBody::IsEwWindowResolved(const std::string& windowId) { return IsSet(kResolved, windowId); }
+bool LeaderboardManagerBody::IsEwWindowClaimed(const std::string& windowId) { return IsSet(kClaimed, windowId); }
+void LeaderboardManagerBody::MarkEwWindowResolved(const std::string& windowId) {
     Mark(kResolved, windowId);
     PPAdapter::Save();
 }
-void LeaderboardManager::MarkEwWindowClaimed(const std::string& windowId) {
+void LeaderboardManagerBody::MarkEwWindowClaimed(const std::string& windowId) {
     Mark(kClaimed, windowId);
     PPAdapter::Save();
 }
 
-bool LeaderboardManager::TryGetPendingEternalWaveReward(PendingEternalWaveReward& reward) {
+bool LeaderboardManagerBody::TryGetPendingEternalWaveReward(PendingEternalWaveReward& reward) {
     const std::vector<std::string> ids = LoadEwPendingWindowIds();
     std::vector<std::string> keep;
     std::optional<PendingEternalWaveReward> first;
@@ -197,7 +198,7 @@ bool LeaderboardManager::TryGetPendingEternalWaveReward(PendingEternalWaveReward
     return false;
 }
 
-bool LeaderboardManager::ClaimPendingEternalWaveReward() {
+bool LeaderboardManagerBody::ClaimPendingEternalWaveReward() {
     PendingEternalWaveReward reward;
     if (!TryGetPendingEternalWaveReward(reward) || reward.RewardAmount <= 0) return false;
     // Paid from the stored keys alone, so a claim works offline. The claimed mark, the
@@ -216,7 +217,7 @@ bool LeaderboardManager::ClaimPendingEternalWaveReward() {
 
 // ---- the eternal submission ----
 
-nlohmann::json LeaderboardManager::BuildEternalWaveMetadata(const EternalWaveWindow& window) {
+nlohmann::json LeaderboardManagerBody::BuildEternalWaveMetadata(const EternalWaveWindow& window) {
     nlohmann::json m = nlohmann::json::object();
     m["windowId"] = window.Id;
     m["slot"] = FormatEternalWaveWindowType(static_cast<int>(window.Type));
@@ -225,7 +226,7 @@ nlohmann::json LeaderboardManager::BuildEternalWaveMetadata(const EternalWaveWin
     return m;
 }
 
-engine::Routine LeaderboardManager::SubmitEternalWaveScore(int linear, std::shared_ptr<bool> done) {
+engine::Routine LeaderboardManagerBody::SubmitEternalWaveScore(int linear, std::shared_ptr<bool> done) {
     EternalWaveWindow window;
     engine::DateTime now;
     if (!TrustedTime::TryGetUtcNow(now, false)) now = TrustedTime::UtcNow();
@@ -255,14 +256,14 @@ engine::Routine LeaderboardManager::SubmitEternalWaveScore(int linear, std::shar
 
 // ---- the running window's board catches up with the eternal run ----
 
-int LeaderboardManager::GetEternalWaveCatchUpScore(const EternalWaveWindow& window) {
+int LeaderboardManagerBody::GetEternalWaveCatchUpScore(const EternalWaveWindow& window) {
     int score = GetSavedEternalWaveCompletedLinear(window);
     if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal && EternalWaveSession::HasActiveSession())
         score = std::max(score, std::max(0, GetLocalLinearWorld() - 1));
     return score;
 }
 
-engine::Routine LeaderboardManager::TryCatchUpActiveEternalWave(EternalWaveWindow window, std::string board) {
+engine::Routine LeaderboardManagerBody::TryCatchUpActiveEternalWave(EternalWaveWindow window, std::string board) {
     if (eternalWaveCatchUpInProgress_ || !initialised_ || !IsOnline() || ShouldBlockScoreSubmission() || board.empty())
         co_return;
     const int local = GetEternalWaveCatchUpScore(window);

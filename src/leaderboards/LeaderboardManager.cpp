@@ -1,4 +1,4 @@
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/data/TextTrim.h"
 #include "app/save/GameResetter.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
@@ -20,11 +21,12 @@
 #include "engine/ui/Button.h"
 #include "leaderboards/LeaderboardUI.h"
 #include "services/CloudPrefsBridge.h"
+#include "services/ServicesClient.h"
 #include "state/RunView.h"
 
 namespace {
 
-using LB = LeaderboardManager;
+using LB = LeaderboardManagerBody;
 
 const MyGame::SaveTable<> saves(
     "Leaderboard",
@@ -43,34 +45,20 @@ MyGame::SaveKey<int> RawEntry(std::string_view name) { return {name, 0, MyGame::
 
 // The reset panel's calls, for the life of the program.
 const engine::Subscription progressResetSub = GameResetter::OnProgressReset().Subscribe(
-    [] { LeaderboardManager::ClearPermanentSubmissionBlockForTesting("GameResetter.ResetGameProgress"); });
+    [] { LeaderboardManagerBody::ClearPermanentSubmissionBlockForTesting("GameResetter.ResetGameProgress"); });
 const engine::Subscription testBoostSub = GameResetter::OnTestBoostBlockChanged().Subscribe([](bool enabled) {
-    if (LeaderboardManager::Instance) LeaderboardManager::Instance->SetSubmissionBlockedForTesting(enabled);
+    if (LeaderboardManagerBody::Instance) LeaderboardManagerBody::Running()->SetSubmissionBlockedForTesting(enabled);
 });
 
 // How long start-up waits for the first sign-in before it shows the offline state; the
 // services client keeps trying, and the boards come up once it is in.
 constexpr double kSignInWaitSeconds = 15;
 
-std::string Trim(std::string_view text) {
-    size_t b = 0, e = text.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-    return std::string(text.substr(b, e - b));
-}
-
-bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
-    auto it = std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-    return it != text.end();
-}
-
 }  // namespace
 
 // ---- submission block ----
 
-void LeaderboardManager::ClearPermanentSubmissionBlockForTesting(std::string_view source) {
+void LeaderboardManagerBody::ClearPermanentSubmissionBlockForTesting(std::string_view source) {
     using MyGame::PPAdapter;
     PPAdapter::DeleteKey(PermanentSubmissionBlockKey);
     PPAdapter::DeleteKey(PermanentSubmissionBlockSourceKey);
@@ -90,9 +78,9 @@ void LeaderboardManager::ClearPermanentSubmissionBlockForTesting(std::string_vie
     engine::Log::Info("[LB] Permanent leaderboard submission block cleared (" + src + ").");
 }
 
-void LeaderboardManager::PermanentlyBlockSubmissionsForTesting(std::string_view source) {
+void LeaderboardManagerBody::PermanentlyBlockSubmissionsForTesting(std::string_view source) {
     using MyGame::PPAdapter;
-    std::string src = Trim(source);
+    std::string src = MyGame::text::Trimmed(source);
     if (src.empty()) src = "test_boost";
     PPAdapter::SetInt(PermanentSubmissionBlockKey, 1);
     PPAdapter::SetString(PermanentSubmissionBlockSourceKey, src);
@@ -103,7 +91,7 @@ void LeaderboardManager::PermanentlyBlockSubmissionsForTesting(std::string_view 
     engine::Log::Info("[LB] Permanent leaderboard submission block enabled (" + src + ").");
 }
 
-bool LeaderboardManager::HasPermanentSubmissionBlock() {
+bool LeaderboardManagerBody::HasPermanentSubmissionBlock() {
     using MyGame::PPAdapter;
     if (PPAdapter::GetInt(PermanentSubmissionBlockKey, 0) == 1) return true;
     bool exists = false;
@@ -122,20 +110,20 @@ bool LeaderboardManager::HasPermanentSubmissionBlock() {
     return true;
 }
 
-bool LeaderboardManager::HasPermanentSubmissionBlockPreference() {
+bool LeaderboardManagerBody::HasPermanentSubmissionBlockPreference() {
     for (std::string_view key : PermanentSubmissionBlockFlagPreferenceKeys)
         if (RawEntry(key).Has()) return true;
     return false;
 }
 
-void LeaderboardManager::ClearPermanentSubmissionBlockOnReleaseStartupIfNeeded() {
+void LeaderboardManagerBody::ClearPermanentSubmissionBlockOnReleaseStartupIfNeeded() {
     if (!clearPermanentSubmissionBlockOnReleaseStartup) return;
     if (!HasPermanentSubmissionBlock() && !HasPermanentSubmissionBlockPreference()) return;
     ClearPermanentSubmissionBlockForTesting("release_startup_cleanup");
     permanentSubmissionBlockWarningLogged_ = false;
 }
 
-void LeaderboardManager::SetSubmissionBlockedForTesting(bool blocked) {
+void LeaderboardManagerBody::SetSubmissionBlockedForTesting(bool blocked) {
     if (blocked && !allowReleaseLeaderboardSubmissionBlock) {
         blockLeaderboardSubmissions = false;
         engine::Log::Warning("[LB] Ignored test leaderboard submission block in release build.");
@@ -144,7 +132,7 @@ void LeaderboardManager::SetSubmissionBlockedForTesting(bool blocked) {
     blockLeaderboardSubmissions = blocked;
 }
 
-bool LeaderboardManager::ShouldBlockScoreSubmission() {
+bool LeaderboardManagerBody::ShouldBlockScoreSubmission() {
     if (HasPermanentSubmissionBlock()) {
         if (!permanentSubmissionBlockWarningLogged_) {
             permanentSubmissionBlockWarningLogged_ = true;
@@ -166,20 +154,20 @@ bool LeaderboardManager::ShouldBlockScoreSubmission() {
     return false;
 }
 
-bool LeaderboardManager::IsScoreSubmissionBlockedForDiagnostics() const {
+bool LeaderboardManagerBody::IsScoreSubmissionBlockedForDiagnostics() const {
     return MyGame::PPAdapter::GetInt(PermanentSubmissionBlockKey, 0) == 1 ||
            (blockLeaderboardSubmissions && allowReleaseLeaderboardSubmissionBlock);
 }
 
 // ---- status lines ----
 
-std::string LeaderboardManager::DiagnosticsUtcNow() {
+std::string LeaderboardManagerBody::DiagnosticsUtcNow() {
     const engine::DateTime now = engine::WallClock::UtcNow();
     return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", now.Year(), now.Month(), now.Day(), now.Hour(),
                        now.Minute(), now.Second());
 }
 
-void LeaderboardManager::RecordSubmitDiagnostic(std::string_view context, std::string_view leaderboardId, double score,
+void LeaderboardManagerBody::RecordSubmitDiagnostic(std::string_view context, std::string_view leaderboardId, double score,
                                                 bool success, std::string_view detail) {
     std::string line = fmt::format("{} {} context={} leaderboard={} score={}", DiagnosticsUtcNow(),
                                    success ? "ok" : "failed", context, leaderboardId, fmt::format("{:.3f}", score));
@@ -187,31 +175,31 @@ void LeaderboardManager::RecordSubmitDiagnostic(std::string_view context, std::s
     const size_t scoreAt = line.rfind("score=") + 6;
     while (line.size() > scoreAt && line.back() == '0') line.pop_back();
     if (line.back() == '.') line.pop_back();
-    if (!Trim(detail).empty()) line += " detail=" + std::string(detail);
-    if (ContainsIgnoringCase(context, "Eternal Wave")) status_.eternalSubmit = line;
-    else if (ContainsIgnoringCase(context, "Speedrun")) status_.speedrunSubmit = line;
+    if (!MyGame::text::IsBlank(detail)) line += " detail=" + std::string(detail);
+    if (MyGame::text::ContainsIgnoringCase(context, "Eternal Wave")) status_.eternalSubmit = line;
+    else if (MyGame::text::ContainsIgnoringCase(context, "Speedrun")) status_.speedrunSubmit = line;
     else status_.standardSubmit = line;
 }
 
-void LeaderboardManager::RecordMetadataBuildDiagnostic(std::string_view status) {
+void LeaderboardManagerBody::RecordMetadataBuildDiagnostic(std::string_view status) {
     status_.metadataBuild = DiagnosticsUtcNow() + " " + std::string(status);
 }
 
 // ---- sign-in ----
 
-ServicesClient* LeaderboardManager::LeaderboardApi() const {
+ServicesClient* LeaderboardManagerBody::LeaderboardApi() const {
     ServicesClient* c = ServicesClient::Instance;
     return c && c->IsAlive() ? c : nullptr;
 }
 
-bool LeaderboardManager::HasAuthenticatedLeaderboardSession(std::string* id) const {
+bool LeaderboardManagerBody::HasAuthenticatedLeaderboardSession(std::string* id) const {
     ServicesClient* c = LeaderboardApi();
     if (!c || !c->SignedIn() || c->PlayerId().empty()) return false;
     if (id) *id = c->PlayerId();
     return true;
 }
 
-bool LeaderboardManager::IsOnline() const {
+bool LeaderboardManagerBody::IsOnline() const {
     if (!CloudPrefsBridge::CloudSavePausedForRelease()) {
         CloudPrefsBridge* bridge = CloudPrefsBridge::Instance;
         if (bridge && bridge->IsAlive() && bridge->IsCloudSaveReady()) return true;
@@ -219,13 +207,13 @@ bool LeaderboardManager::IsOnline() const {
     return HasAuthenticatedLeaderboardSession();
 }
 
-void LeaderboardManager::LogLeaderboardServiceUnavailable() {
+void LeaderboardManagerBody::LogLeaderboardServiceUnavailable() {
     if (leaderboardServiceUnavailableLogged_) return;
     leaderboardServiceUnavailableLogged_ = true;
     engine::Log::Warning("[LB] Leaderboards service is not ready yet; skipping leaderboard refresh for now.");
 }
 
-engine::Routine LeaderboardManager::EnsureFallbackAuth() {
+engine::Routine LeaderboardManagerBody::EnsureFallbackAuth() {
     const bool responsible = CloudPrefsBridge::CloudSavePausedForRelease() || enableFallbackWithoutCloudBridge;
     if (!responsible || HasAuthenticatedLeaderboardSession()) co_return;
     ServicesClient* client = ServicesClient::EnsureInstance();
@@ -245,7 +233,7 @@ engine::Routine LeaderboardManager::EnsureFallbackAuth() {
         engine::Log::Warning("Leaderboard fallback auth failed: the services refused the sign-in");
 }
 
-engine::Routine LeaderboardManager::EnsureLeaderboardServicesReady(std::shared_ptr<bool> ready) {
+engine::Routine LeaderboardManagerBody::EnsureLeaderboardServicesReady(std::shared_ptr<bool> ready) {
     if (HasAuthenticatedLeaderboardSession()) {
         leaderboardServiceUnavailableLogged_ = false;
         *ready = true;
@@ -259,7 +247,7 @@ engine::Routine LeaderboardManager::EnsureLeaderboardServicesReady(std::shared_p
 
 // ---- life ----
 
-void LeaderboardManager::Awake() {
+void LeaderboardManagerBody::Awake() {
     if (!ClaimInstance()) {
         duplicate_ = true;
         return;
@@ -267,19 +255,19 @@ void LeaderboardManager::Awake() {
     engine::DontDestroyOnLoad(gameObject());
 }
 
-void LeaderboardManager::Start() {
+void LeaderboardManagerBody::Start() {
     if (duplicate_) return;
     StartRoutine(StartupRoutine());
 }
 
-engine::Routine LeaderboardManager::StartupRoutine() {
+engine::Routine LeaderboardManagerBody::StartupRoutine() {
     ClearPermanentSubmissionBlockOnReleaseStartupIfNeeded();
     co_await EnsureFallbackAuth();
 
     std::string id;
     if (HasAuthenticatedLeaderboardSession(&id)) playerId_ = id;
     else playerId_.reset();
-    std::string name = Trim(PlayerNameKey.Get());
+    std::string name = MyGame::text::Trimmed(PlayerNameKey.Get());
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     if (lower == "guest") name.clear();
@@ -309,7 +297,7 @@ engine::Routine LeaderboardManager::StartupRoutine() {
     TriggerCatchUpAndRefresh();
 }
 
-void LeaderboardManager::OnEnable() {
+void LeaderboardManagerBody::OnEnable() {
     if (duplicate_) return;
     bossSpawnedSub_ = RunView::OnBossSpawned().Subscribe([this](int w) { HandleLeaderboardBossSpawned(w); });
     bossDefeatedSub_ = RunView::OnBossDefeated().Subscribe([this](int w) { HandleLeaderboardBossDefeated(w); });
@@ -317,7 +305,7 @@ void LeaderboardManager::OnEnable() {
     slotChangedSub_ = SaveSlotManager::SlotChanged().Subscribe([this](SaveSlot s) { HandleLeaderboardSaveSlotChanged(s); });
 }
 
-void LeaderboardManager::OnDisable() {
+void LeaderboardManagerBody::OnDisable() {
     bossSpawnedSub_ = {};
     bossDefeatedSub_ = {};
     gameOverSub_ = {};
@@ -325,7 +313,7 @@ void LeaderboardManager::OnDisable() {
     StopBossCardTracking(false, 0);
 }
 
-void LeaderboardManager::Update() {
+void LeaderboardManagerBody::Update() {
     if (duplicate_) return;
     if (bossCardTrackingActive_) AccumulateEquippedCards(engine::Time::deltaTime());
     if (ui_) UpdateSpeedrunTimerUI();
@@ -350,7 +338,7 @@ void LeaderboardManager::Update() {
     }
 }
 
-void LeaderboardManager::OnSignInChanged() {
+void LeaderboardManagerBody::OnSignInChanged() {
     std::string id;
     if (HasAuthenticatedLeaderboardSession(&id)) playerId_ = id;
     if (LeaderboardUI* ui = panel()) BindPanel(ui);  // the buttons follow the sign-in
@@ -364,7 +352,7 @@ void LeaderboardManager::OnSignInChanged() {
 }
 
 
-void LeaderboardManager::OnDestroy() {
+void LeaderboardManagerBody::OnDestroy() {
     if (duplicate_) return;
     ReleaseInstance();
 }

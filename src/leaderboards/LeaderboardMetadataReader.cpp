@@ -9,7 +9,7 @@
 
 #include "cards/Item.h"
 #include "cards/StatRollConfig.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "leaderboards/LeaderboardMetadataFields.h"
 #include "pets/PetManager.h"
 #include "spells/SpellManager.h"
@@ -233,7 +233,7 @@ std::string PetRarityByName(std::string_view name) {
 
 // ---- entry point ----
 
-std::optional<LeaderboardBossCardMetadata> LeaderboardManager::ParseLeaderboardBossCardMetadata(std::string_view text) {
+std::optional<LeaderboardBossCardMetadata> LeaderboardManagerBody::ParseLeaderboardBossCardMetadata(std::string_view text) {
     if (Blank(text)) return std::nullopt;
     json root = json::parse(text, nullptr, false);
     if (root.is_discarded()) return std::nullopt;
@@ -276,7 +276,7 @@ std::optional<LeaderboardBossCardMetadata> LeaderboardManager::ParseLeaderboardB
 
 // ---- cards ----
 
-std::vector<LeaderboardBossCardMetadataEntry> LeaderboardManager::ParseLeaderboardBossCards(std::string_view text) {
+std::vector<LeaderboardBossCardMetadataEntry> LeaderboardManagerBody::ParseLeaderboardBossCards(std::string_view text) {
     const std::string_view t = TrimView(text);
     if (t.empty()) return {};
     if (t.substr(0, 3) == LeaderboardCompactBossCardsPrefix) return ParseCompactLeaderboardBossCards(t.substr(3));
@@ -285,7 +285,7 @@ std::vector<LeaderboardBossCardMetadataEntry> LeaderboardManager::ParseLeaderboa
     return ParseLeaderboardBossCards(&parsed);
 }
 
-std::vector<LeaderboardBossCardMetadataEntry> LeaderboardManager::ParseLeaderboardBossCards(const json* token) {
+std::vector<LeaderboardBossCardMetadataEntry> LeaderboardManagerBody::ParseLeaderboardBossCards(const json* token) {
     if (!Usable(token)) return {};
     if (token->is_string()) return ParseLeaderboardBossCards(std::string_view(token->get_ref<const std::string&>()));
     if (!token->is_array()) return {};
@@ -299,7 +299,7 @@ std::vector<LeaderboardBossCardMetadataEntry> LeaderboardManager::ParseLeaderboa
     return out;
 }
 
-std::optional<LeaderboardBossCardMetadataEntry> LeaderboardManager::ParseLeaderboardBossCardEntry(const json& token) {
+std::optional<LeaderboardBossCardMetadataEntry> LeaderboardManagerBody::ParseLeaderboardBossCardEntry(const json& token) {
     if (!token.is_object()) return std::nullopt;
     LeaderboardBossCardMetadataEntry e;
     VisitCardFields(e, EntryReader{token});
@@ -308,7 +308,7 @@ std::optional<LeaderboardBossCardMetadataEntry> LeaderboardManager::ParseLeaderb
     return e;
 }
 
-std::vector<LeaderboardBossCardMetadataEntry> LeaderboardManager::ParseCompactLeaderboardBossCards(std::string_view text) {
+std::vector<LeaderboardBossCardMetadataEntry> LeaderboardManagerBody::ParseCompactLeaderboardBossCards(std::string_view text) {
     std::vector<LeaderboardBossCardMetadataEntry> out;
     if (Blank(text)) return out;
     for (std::string_view piece : SplitDropEmpty(text, ';')) {
@@ -329,7 +329,7 @@ std::vector<LeaderboardBossCardMetadataEntry> LeaderboardManager::ParseCompactLe
     return out;
 }
 
-void LeaderboardManager::ApplyCompactLeaderboardBossCardStats(LeaderboardBossCardMetadataEntry* e, std::string_view stats) {
+void LeaderboardManagerBody::ApplyCompactLeaderboardBossCardStats(LeaderboardBossCardMetadataEntry* e, std::string_view stats) {
     if (!e || Blank(stats)) return;
     for (std::string_view piece : SplitDropEmpty(stats, '|')) {
         const auto parts = SplitParts(piece, ':', 2);
@@ -381,7 +381,7 @@ void LeaderboardManager::ApplyCompactLeaderboardBossCardStats(LeaderboardBossCar
 
 // ---- orbs, spells, pets ----
 
-std::vector<LeaderboardLegendaryOrbMetadata> LeaderboardManager::ParseLeaderboardLegendaryOrbs(const json* t) {
+std::vector<LeaderboardLegendaryOrbMetadata> LeaderboardManagerBody::ParseLeaderboardLegendaryOrbs(const json* t) {
     std::vector<LeaderboardLegendaryOrbMetadata> out;
     if (!Usable(t)) return out;
     if (t->is_string()) return ParseCompactLeaderboardLegendaryOrbs(t->get_ref<const std::string&>());
@@ -398,7 +398,7 @@ std::vector<LeaderboardLegendaryOrbMetadata> LeaderboardManager::ParseLeaderboar
     return out;
 }
 
-std::vector<LeaderboardLegendaryOrbMetadata> LeaderboardManager::ParseCompactLeaderboardLegendaryOrbs(std::string_view text) {
+std::vector<LeaderboardLegendaryOrbMetadata> LeaderboardManagerBody::ParseCompactLeaderboardLegendaryOrbs(std::string_view text) {
     std::vector<LeaderboardLegendaryOrbMetadata> out;
     if (Blank(text)) return out;
     for (std::string_view piece : SplitDropEmpty(text, ';')) {
@@ -414,7 +414,7 @@ std::vector<LeaderboardLegendaryOrbMetadata> LeaderboardManager::ParseCompactLea
     return out;
 }
 
-std::vector<LeaderboardEquippedSpellMetadata> LeaderboardManager::ParseLeaderboardEquippedSpells(const json* t) {
+std::vector<LeaderboardEquippedSpellMetadata> LeaderboardManagerBody::ParseLeaderboardEquippedSpells(const json* t) {
     std::vector<LeaderboardEquippedSpellMetadata> out;
     if (!Usable(t)) return out;
     if (t->is_string()) return ParseCompactLeaderboardEquippedSpells(t->get_ref<const std::string&>());
@@ -436,7 +436,7 @@ std::vector<LeaderboardEquippedSpellMetadata> LeaderboardManager::ParseLeaderboa
     return out;
 }
 
-std::vector<LeaderboardEquippedSpellMetadata> LeaderboardManager::ParseCompactLeaderboardEquippedSpells(std::string_view text) {
+std::vector<LeaderboardEquippedSpellMetadata> LeaderboardManagerBody::ParseCompactLeaderboardEquippedSpells(std::string_view text) {
     std::vector<LeaderboardEquippedSpellMetadata> out;
     if (Blank(text)) return out;
     for (std::string_view piece : SplitDropEmpty(text, ';')) {
@@ -462,7 +462,7 @@ std::vector<LeaderboardEquippedSpellMetadata> LeaderboardManager::ParseCompactLe
     return out;
 }
 
-std::vector<LeaderboardEquippedPetMetadata> LeaderboardManager::ParseLeaderboardEquippedPets(const json* t) {
+std::vector<LeaderboardEquippedPetMetadata> LeaderboardManagerBody::ParseLeaderboardEquippedPets(const json* t) {
     std::vector<LeaderboardEquippedPetMetadata> out;
     if (!Usable(t)) return out;
     if (t->is_string()) return ParseCompactLeaderboardEquippedPets(t->get_ref<const std::string&>());
@@ -486,7 +486,7 @@ std::vector<LeaderboardEquippedPetMetadata> LeaderboardManager::ParseLeaderboard
     return out;
 }
 
-std::vector<LeaderboardEquippedPetMetadata> LeaderboardManager::ParseCompactLeaderboardEquippedPets(std::string_view text) {
+std::vector<LeaderboardEquippedPetMetadata> LeaderboardManagerBody::ParseCompactLeaderboardEquippedPets(std::string_view text) {
     std::vector<LeaderboardEquippedPetMetadata> out;
     if (Blank(text)) return out;
     for (std::string_view piece : SplitDropEmpty(text, ';')) {
@@ -508,30 +508,30 @@ std::vector<LeaderboardEquippedPetMetadata> LeaderboardManager::ParseCompactLead
 
 // ---- small readers ----
 
-int LeaderboardManager::ParseLeaderboardCompactInt(std::string_view text) { return ParseInvariantInt(text).value_or(0); }
+int LeaderboardManagerBody::ParseLeaderboardCompactInt(std::string_view text) { return ParseInvariantInt(text).value_or(0); }
 
-float LeaderboardManager::ParseLeaderboardCompactFloat(std::string_view text) {
+float LeaderboardManagerBody::ParseLeaderboardCompactFloat(std::string_view text) {
     return ParseInvariantFloat(text).value_or(0);
 }
 
-std::string LeaderboardManager::DecodeLeaderboardCardTypeCode(std::string_view text) {
+std::string LeaderboardManagerBody::DecodeLeaderboardCardTypeCode(std::string_view text) {
     return DecodeEnumCode(kCardTypes, text, 3, std::string_view("Card")).value_or("Card");
 }
 
-std::string LeaderboardManager::DecodeLeaderboardLegendaryPrefix(std::string_view text) {
+std::string LeaderboardManagerBody::DecodeLeaderboardLegendaryPrefix(std::string_view text) {
     if (auto v = ParseInvariantInt(text))
         if (auto n = NameOf(kPrefixes, *v)) return std::string(*n);
     return std::string(text);
 }
 
-engine::BigDouble LeaderboardManager::ParseBigNumber(std::string_view text) {
+engine::BigDouble LeaderboardManagerBody::ParseBigNumber(std::string_view text) {
     if (Blank(text)) return engine::BigDouble::Zero;
     return engine::BigDouble::ParseOrZero(TrimView(text));
 }
 
 // ---- conversions for the build viewer ----
 
-std::vector<SingleSpellExtraChargeEntry> LeaderboardManager::CreateSingleSpellExtraChargesFromLeaderboard(
+std::vector<SingleSpellExtraChargeEntry> LeaderboardManagerBody::CreateSingleSpellExtraChargesFromLeaderboard(
     const LeaderboardBossCardMetadataEntry* e) {
     std::vector<SingleSpellExtraChargeEntry> out;
     if (!e) return out;
@@ -543,7 +543,7 @@ std::vector<SingleSpellExtraChargeEntry> LeaderboardManager::CreateSingleSpellEx
     return out;
 }
 
-std::vector<AppliedLegendaryAffix> LeaderboardManager::CreateAppliedLegendaryAffixes(const LeaderboardBossCardMetadataEntry* e) {
+std::vector<AppliedLegendaryAffix> LeaderboardManagerBody::CreateAppliedLegendaryAffixes(const LeaderboardBossCardMetadataEntry* e) {
     std::vector<AppliedLegendaryAffix> out;
     if (!e || !e->legendaryAffixes) return out;
     for (const auto& a : *e->legendaryAffixes) {
@@ -554,7 +554,7 @@ std::vector<AppliedLegendaryAffix> LeaderboardManager::CreateAppliedLegendaryAff
     return out;
 }
 
-std::vector<AppliedMythicEffect> LeaderboardManager::CreateAppliedMythicEffects(const LeaderboardBossCardMetadataEntry* e) {
+std::vector<AppliedMythicEffect> LeaderboardManagerBody::CreateAppliedMythicEffects(const LeaderboardBossCardMetadataEntry* e) {
     std::vector<AppliedMythicEffect> out;
     if (!e || !e->mythicEffects) return out;
     for (const auto& m : *e->mythicEffects) {
@@ -566,7 +566,7 @@ std::vector<AppliedMythicEffect> LeaderboardManager::CreateAppliedMythicEffects(
     return out;
 }
 
-void LeaderboardManager::ApplyStoredLeaderboardCardRatings(Item* item, const LeaderboardBossCardMetadataEntry* e) {
+void LeaderboardManagerBody::ApplyStoredLeaderboardCardRatings(Item* item, const LeaderboardBossCardMetadataEntry* e) {
     if (!item || !e) return;
     item->ratingAttack = e->ratingAttack;
     item->ratingAttackSpeed = e->ratingAttackSpeed;
@@ -590,7 +590,7 @@ void LeaderboardManager::ApplyStoredLeaderboardCardRatings(Item* item, const Lea
     item->ratingLegendaryPrefix = e->ratingLegendaryPrefix;
 }
 
-void LeaderboardManager::ApplyLeaderboardCardFallbackRatings(Item* item) {
+void LeaderboardManagerBody::ApplyLeaderboardCardFallbackRatings(Item* item) {
     if (!item) return;
     Item& c = *item;
     const int world = std::max(c.dropWorldClvl, 1);

@@ -10,13 +10,13 @@
 #include "app/save/SaveSlotManager.h"
 #include "cards/Item.h"
 #include "engine/core/Log.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "leaderboards/LeaderboardMetadataFields.h"
 
 namespace {
 
 using nlohmann::json;
-using Mode = LeaderboardManager::LeaderboardBossCardPayloadMode;
+using Mode = LeaderboardManagerBody::LeaderboardBossCardPayloadMode;
 using namespace lbmeta;
 using MyGame::text::Trimmed;
 
@@ -123,7 +123,7 @@ bool ApproximatelyZero(float v) {
 }
 
 void AddText(std::vector<std::string>& stats, int code, const std::string& value) {
-    const std::string s = LeaderboardManager::SanitizeLeaderboardCompactText(value);
+    const std::string s = LeaderboardManagerBody::SanitizeLeaderboardCompactText(value);
     if (s.empty() || s == "0") return;
     stats.push_back(fmt::format("{}:{}", code, s));
 }
@@ -186,7 +186,7 @@ int CompactTypeCode(const LeaderboardBossCardMetadataEntry& e) {
 
 }  // namespace
 
-float LeaderboardManager::RoundHalfEven(float value, int decimals) {
+float LeaderboardManagerBody::RoundHalfEven(float value, int decimals) {
     if (!std::isfinite(value)) return 0;
     const double scale = std::pow(10.0, decimals);
     // Through the float's shortest text: 12.25f is exactly 12.25, 30.1f/60 is not a tie.
@@ -194,7 +194,7 @@ float LeaderboardManager::RoundHalfEven(float value, int decimals) {
     return static_cast<float>(std::nearbyint(v * scale) / scale);
 }
 
-std::string LeaderboardManager::FormatCardType(CardType type) {
+std::string LeaderboardManagerBody::FormatCardType(CardType type) {
     switch (type) {
         case CardType::Bow: return "Bow";
         case CardType::Armor: return "Armor";
@@ -204,14 +204,14 @@ std::string LeaderboardManager::FormatCardType(CardType type) {
     }
 }
 
-std::string LeaderboardManager::GetCardDisplayName(const Item* item) {
+std::string LeaderboardManagerBody::GetCardDisplayName(const Item* item) {
     if (!item) return "Unknown Card";
     std::string name = Trimmed(item->name);
     if (!name.empty()) return name;
     return fmt::format("{} {}", RarityName(item->rarity), FormatCardType(item->IsArtifact() ? CardType::Artifact : item->cardType));
 }
 
-std::optional<LeaderboardBossCardMetadataEntry> LeaderboardManager::CreateBossCardMetadataEntry(const Item* item,
+std::optional<LeaderboardBossCardMetadataEntry> LeaderboardManagerBody::CreateBossCardMetadataEntry(const Item* item,
                                                                                                float percent) {
     if (!item) return std::nullopt;
     const Item& c = *item;
@@ -310,7 +310,7 @@ std::optional<LeaderboardBossCardMetadataEntry> LeaderboardManager::CreateBossCa
     return e;
 }
 
-LeaderboardBossCardMetadataEntry LeaderboardManager::CloneBossCardMetadataEntry(const LeaderboardBossCardMetadataEntry& source,
+LeaderboardBossCardMetadataEntry LeaderboardManagerBody::CloneBossCardMetadataEntry(const LeaderboardBossCardMetadataEntry& source,
                                                                                 float percent) {
     LeaderboardBossCardMetadataEntry e = source;
     if (e.singleSpellExtraCharges && e.singleSpellExtraCharges->empty()) e.singleSpellExtraCharges.reset();
@@ -320,7 +320,7 @@ LeaderboardBossCardMetadataEntry LeaderboardManager::CloneBossCardMetadataEntry(
     return e;
 }
 
-std::string LeaderboardManager::SerializeBossCardEntries(const std::vector<LeaderboardBossCardMetadataEntry>& entries) {
+std::string LeaderboardManagerBody::SerializeBossCardEntries(const std::vector<LeaderboardBossCardMetadataEntry>& entries) {
     return Dump(EntriesJson(entries, false));
 }
 
@@ -352,7 +352,7 @@ json TextOrNull(const std::string& s) { return s.empty() ? json(nullptr) : json(
 
 }  // namespace
 
-std::string LeaderboardManager::SerializeBossCardMetadataSnapshot(const LeaderboardBossCardMetadata& s) {
+std::string LeaderboardManagerBody::SerializeBossCardMetadataSnapshot(const LeaderboardBossCardMetadata& s) {
     json o = json::object();
     o["cardMetaVersion"] = s.cardMetaVersion;
     o["bossWorldNumber"] = s.bossWorldNumber;
@@ -375,7 +375,7 @@ std::string LeaderboardManager::SerializeBossCardMetadataSnapshot(const Leaderbo
 
 // ---- compact texts ----
 
-std::string LeaderboardManager::SanitizeLeaderboardCompactText(std::string_view text) {
+std::string LeaderboardManagerBody::SanitizeLeaderboardCompactText(std::string_view text) {
     if (Blank(text)) return {};
     std::string s = Trimmed(text);
     for (char& c : s)
@@ -383,7 +383,7 @@ std::string LeaderboardManager::SanitizeLeaderboardCompactText(std::string_view 
     return s;
 }
 
-std::string LeaderboardManager::EncodeLeaderboardRarityCode(std::string_view rarity) {
+std::string LeaderboardManagerBody::EncodeLeaderboardRarityCode(std::string_view rarity) {
     const std::string_view r = TrimView(rarity);
     if (EqualsIgnoringCase(r, "Mythic")) return "M";
     if (EqualsIgnoringCase(r, "Legendary")) return "L";
@@ -393,7 +393,7 @@ std::string LeaderboardManager::EncodeLeaderboardRarityCode(std::string_view rar
     return "C";
 }
 
-std::string LeaderboardManager::DecodeLeaderboardRarityCode(std::string_view code) {
+std::string LeaderboardManagerBody::DecodeLeaderboardRarityCode(std::string_view code) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kCodes{
         {{"M", "Mythic"}, {"L", "Legendary"}, {"E", "Epic"}, {"R", "Rare"}, {"U", "Uncommon"}, {"C", "Common"}}};
     for (const auto& [c, name] : kCodes)
@@ -401,7 +401,7 @@ std::string LeaderboardManager::DecodeLeaderboardRarityCode(std::string_view cod
     return std::string(code);
 }
 
-std::string LeaderboardManager::EncodeLeaderboardBossCardCompact(const LeaderboardBossCardMetadataEntry& e, Mode mode) {
+std::string LeaderboardManagerBody::EncodeLeaderboardBossCardCompact(const LeaderboardBossCardMetadataEntry& e, Mode mode) {
     static constexpr std::array<int, 9> kBow{0, 1, 7, 2, 3, 4, 5, 6, 14};
     static constexpr std::array<int, 9> kArmor{0, 8, 9, 10, 11, 12, 13, 6, 14};
     static constexpr std::array<int, 13> kSpell{0, 15, 16, 17, 18, 19, 28, 29, 30, 31, 32, 6, 14};
@@ -429,7 +429,7 @@ std::string LeaderboardManager::EncodeLeaderboardBossCardCompact(const Leaderboa
                        std::max(0, e.dropWorldClvl), joined);
 }
 
-std::optional<std::string> LeaderboardManager::EncodeLeaderboardBossCardsCompact(const LeaderboardBossCardMetadata& s,
+std::optional<std::string> LeaderboardManagerBody::EncodeLeaderboardBossCardsCompact(const LeaderboardBossCardMetadata& s,
                                                                                 Mode mode) {
     std::vector<LeaderboardBossCardMetadataEntry> fromJson;
     const std::vector<LeaderboardBossCardMetadataEntry>* cards = &s.bossCards;
@@ -448,7 +448,7 @@ std::optional<std::string> LeaderboardManager::EncodeLeaderboardBossCardsCompact
     return std::string(LeaderboardCompactBossCardsPrefix) + out;
 }
 
-std::string LeaderboardManager::EncodeLeaderboardLegendaryOrbs(const LeaderboardBossCardMetadata& s) {
+std::string LeaderboardManagerBody::EncodeLeaderboardLegendaryOrbs(const LeaderboardBossCardMetadata& s) {
     std::string out;
     if (!s.legendaryOrbs) return out;
     for (const auto& o : *s.legendaryOrbs) {
@@ -461,7 +461,7 @@ std::string LeaderboardManager::EncodeLeaderboardLegendaryOrbs(const Leaderboard
     return out;
 }
 
-std::string LeaderboardManager::EncodeLeaderboardEquippedSpells(const LeaderboardBossCardMetadata& s) {
+std::string LeaderboardManagerBody::EncodeLeaderboardEquippedSpells(const LeaderboardBossCardMetadata& s) {
     std::string out;
     if (!s.equippedSpells) return out;
     for (const auto& sp : *s.equippedSpells) {
@@ -473,7 +473,7 @@ std::string LeaderboardManager::EncodeLeaderboardEquippedSpells(const Leaderboar
     return out;
 }
 
-std::string LeaderboardManager::EncodeLeaderboardEquippedPets(const LeaderboardBossCardMetadata& s) {
+std::string LeaderboardManagerBody::EncodeLeaderboardEquippedPets(const LeaderboardBossCardMetadata& s) {
     std::string out;
     if (!s.equippedPets) return out;
     for (const auto& p : *s.equippedPets) {
@@ -487,12 +487,12 @@ std::string LeaderboardManager::EncodeLeaderboardEquippedPets(const LeaderboardB
 
 // ---- the map ----
 
-void LeaderboardManager::RemoveLeaderboardBuildMetadataPayload(json& metadata) {
+void LeaderboardManagerBody::RemoveLeaderboardBuildMetadataPayload(json& metadata) {
     if (!metadata.is_object()) return;
     for (std::string_view key : LeaderboardBuildMetadataPayloadKeys) metadata.erase(std::string(key));
 }
 
-void LeaderboardManager::AddBossCardMetadataPayload(json& metadata, const LeaderboardBossCardMetadata& snapshotIn,
+void LeaderboardManagerBody::AddBossCardMetadataPayload(json& metadata, const LeaderboardBossCardMetadata& snapshotIn,
                                                     Mode mode) {
     if (!metadata.is_object()) return;
     RemoveLeaderboardBuildMetadataPayload(metadata);
@@ -520,11 +520,11 @@ void LeaderboardManager::AddBossCardMetadataPayload(json& metadata, const Leader
     if (std::string ep = EncodeLeaderboardEquippedPets(s); !Blank(ep)) metadata["ep"] = ep;
 }
 
-int LeaderboardManager::GetLeaderboardMetadataByteCount(const json& metadata) {
+int LeaderboardManagerBody::GetLeaderboardMetadataByteCount(const json& metadata) {
     return static_cast<int>(Dump(metadata).size());
 }
 
-int LeaderboardManager::PruneOptionalLeaderboardBuildMetadata(json& metadata, bool preserveCards) {
+int LeaderboardManagerBody::PruneOptionalLeaderboardBuildMetadata(json& metadata, bool preserveCards) {
     int bytes = GetLeaderboardMetadataByteCount(metadata);
     if (IsLeaderboardMetadataWithinLimit(bytes)) return bytes;
     auto prune = [&](auto& order) {
@@ -539,7 +539,7 @@ int LeaderboardManager::PruneOptionalLeaderboardBuildMetadata(json& metadata, bo
     return bytes;
 }
 
-void LeaderboardManager::AddBossCardMetadata(json& metadata, int linear) {
+void LeaderboardManagerBody::AddBossCardMetadata(json& metadata, int linear) {
     const std::optional<LeaderboardBossCardMetadata> snapshot = ResolveBossCardMetadataForSubmit(linear);
     if (!snapshot) {
         RecordMetadataBuildDiagnostic(fmt::format("snapshot-missing score={}", linear));
@@ -588,7 +588,7 @@ void LeaderboardManager::AddBossCardMetadata(json& metadata, int linear) {
         linear, LeaderboardMetadataMaxBytes, full, compact, compactPruned, minimal, minimalPruned, final));
 }
 
-std::string LeaderboardManager::BuildScoreMetadataForWorld(int linear) {
+std::string LeaderboardManagerBody::BuildScoreMetadataForWorld(int linear) {
     json metadata = json::object();
     AddBossCardMetadata(metadata, linear);
     if (metadata.empty()) {

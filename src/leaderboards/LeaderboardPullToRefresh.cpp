@@ -5,7 +5,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 
 void LeaderboardPullToRefresh::Show(const char* text) {
     engine::Label* label = indicatorLabel.get();
@@ -38,7 +38,7 @@ void LeaderboardPullToRefresh::Update() {
     if (!dragging && wasDragging_ && startedAtTop_) {
         if (armed_) {
             Show("Refreshing\xE2\x80\xA6");
-            if (LeaderboardManager* board = LeaderboardManager::Instance; board && board->IsAlive())
+            if (LeaderboardManagerBody* board = LeaderboardManagerBody::Running(); board && board->IsAlive())
                 board->RefreshNow();
             else
                 engine::Log::Warning("[PullToRefresh] No LeaderboardManager to refresh.");

@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "leaderboards/LeaderboardBuildViewer.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ void ApplyTuning(LeaderboardManager& lb) {
 }
 
 MyGame::ScenePart leaderboards("TD", 14, "LeaderboardManager", [](engine::Scene&) {
-    if (LeaderboardManager::Instance && LeaderboardManager::Instance->IsAlive()) return;
-    auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
+    if (LeaderboardManagerBody::Instance && LeaderboardManagerBody::Running()->IsAlive()) return;
+    auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
     ApplyTuning(*lb);
     // The board's panel is dark: the own row's name and score are drawn light on its green.
     lb->ownRowText = engine::Color{0.82f, 1, 0.82f, 1};

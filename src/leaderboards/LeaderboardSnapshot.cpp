@@ -15,7 +15,7 @@
 #include "engine/core/Log.h"
 #include "eternal/PrestigeManager.h"
 #include "flask/LegendaryOrbManager.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "pets/PetManager.h"
 #include "spells/SpellManager.h"
 
@@ -51,30 +51,30 @@ std::string_view PetRarityText(PetRarity r) {
 
 std::string TrackingId(const Item& card) {
     if (!IsBlank(card.itemId)) return card.itemId;
-    return fmt::format("{}:{}:{}:{}", LeaderboardManager::FormatCardType(card.IsArtifact() ? CardType::Artifact : card.cardType),
+    return fmt::format("{}:{}:{}:{}", LeaderboardManagerBody::FormatCardType(card.IsArtifact() ? CardType::Artifact : card.cardType),
                        RarityName(card.rarity), card.cLvl, card.name);
 }
 
 
 bool TextAboveZero(std::string_view s) {
     if (IsBlank(s)) return false;
-    return LeaderboardManager::ParseBigNumber(Trimmed(s)) > engine::BigDouble::Zero;
+    return LeaderboardManagerBody::ParseBigNumber(Trimmed(s)) > engine::BigDouble::Zero;
 }
 
 }  // namespace
 
 // ---- events ----
 
-void LeaderboardManager::HandleLeaderboardBossSpawned(int worldNumber) { StartBossCardTracking(worldNumber); }
+void LeaderboardManagerBody::HandleLeaderboardBossSpawned(int worldNumber) { StartBossCardTracking(worldNumber); }
 
-void LeaderboardManager::HandleLeaderboardBossDefeated(int worldNumber) {
+void LeaderboardManagerBody::HandleLeaderboardBossDefeated(int worldNumber) {
     if (SaveSlotManager::CurrentSlot() == SaveSlot::Eternal) RecordEternalWaveBossCompleted(worldNumber);
     StopBossCardTracking(true, worldNumber);
 }
 
-void LeaderboardManager::HandleLeaderboardBossFightAborted() { StopBossCardTracking(false, 0); }
+void LeaderboardManagerBody::HandleLeaderboardBossFightAborted() { StopBossCardTracking(false, 0); }
 
-void LeaderboardManager::HandleLeaderboardSaveSlotChanged(SaveSlot) {
+void LeaderboardManagerBody::HandleLeaderboardSaveSlotChanged(SaveSlot) {
     StopBossCardTracking(false, 0);
     lastBossCardMetadata_ = LoadLastBossCardMetadata();
     bossCardMetadataBackfillAttempts_.clear();
@@ -83,7 +83,7 @@ void LeaderboardManager::HandleLeaderboardSaveSlotChanged(SaveSlot) {
 
 // ---- tracking ----
 
-void LeaderboardManager::StartBossCardTracking(int worldNumber) {
+void LeaderboardManagerBody::StartBossCardTracking(int worldNumber) {
     StopBossCardTracking(false, 0);
     bossCardTrackedSeconds_ = 0;
     trackedBossWorldNumber_ = std::max(1, worldNumber);
@@ -91,7 +91,7 @@ void LeaderboardManager::StartBossCardTracking(int worldNumber) {
     bossCardTrackingActive_ = true;
 }
 
-void LeaderboardManager::StopBossCardTracking(bool saveSnapshot, int completedWorldNumber) {
+void LeaderboardManagerBody::StopBossCardTracking(bool saveSnapshot, int completedWorldNumber) {
     const bool wasRunning = bossCardTrackingActive_;
     bossCardTrackingActive_ = false;
     if (!wasRunning || !saveSnapshot || bossCardTrackedSeconds_ <= 0) return;
@@ -102,7 +102,7 @@ void LeaderboardManager::StopBossCardTracking(bool saveSnapshot, int completedWo
     }
 }
 
-void LeaderboardManager::AccumulateEquippedCards(float dt) {
+void LeaderboardManagerBody::AccumulateEquippedCards(float dt) {
     if (!bossCardTrackingActive_ || !(dt > 0)) return;
     bossCardTrackedSeconds_ += dt;
     std::span<const std::shared_ptr<Item>> cards;
@@ -143,7 +143,7 @@ void LeaderboardManager::AccumulateEquippedCards(float dt) {
     }
 }
 
-int LeaderboardManager::BossCardSnapshotWeight(const Item& c) {
+int LeaderboardManagerBody::BossCardSnapshotWeight(const Item& c) {
     int w = 0;
     auto ten = [&w](bool on) { w += on ? 10 : 0; };
     const engine::BigDouble zero = engine::BigDouble::Zero;
@@ -192,7 +192,7 @@ int LeaderboardManager::BossCardSnapshotWeight(const Item& c) {
 
 // ---- the snapshot ----
 
-bool LeaderboardManager::IsRenderableBossCardEntry(const LeaderboardBossCardMetadataEntry& e) {
+bool LeaderboardManagerBody::IsRenderableBossCardEntry(const LeaderboardBossCardMetadataEntry& e) {
     const bool stat = e.attack > 0 || e.attackSpeed > 0 || e.critChance > 0 || e.critDamage > 0 || e.finalDamage > 0 ||
                       e.accuracy > 0 || e.attackDamagePercent > 0 || TextAboveZero(e.flatHP) || e.maxHPPercent > 0 ||
                       TextAboveZero(e.lifeRegenFlat) || e.lifeRegenPercent > 0 || TextAboveZero(e.lifeOnHit) ||
@@ -205,7 +205,7 @@ bool LeaderboardManager::IsRenderableBossCardEntry(const LeaderboardBossCardMeta
     return stat || e.isArtifactCard;
 }
 
-void LeaderboardManager::CaptureBuild(LeaderboardBossCardMetadata& s) const {
+void LeaderboardManagerBody::CaptureBuild(LeaderboardBossCardMetadata& s) const {
     // Orbs.
     if (LegendaryOrbManager* orbs = LegendaryOrbManager::Instance; orbs && orbs->IsAlive()) {
         const int count = std::clamp(orbs->SlotCount(), 0, LeaderboardOrbSlotCount);
@@ -279,7 +279,7 @@ void LeaderboardManager::CaptureBuild(LeaderboardBossCardMetadata& s) const {
     }
 }
 
-std::optional<LeaderboardBossCardMetadata> LeaderboardManager::BuildBossCardMetadataSnapshot(int worldNumber) const {
+std::optional<LeaderboardBossCardMetadata> LeaderboardManagerBody::BuildBossCardMetadataSnapshot(int worldNumber) const {
     if (bossCardTrackedSeconds_ <= 0) return std::nullopt;
     LeaderboardBossCardMetadata s;
     s.cardMetaVersion = BossCardMetadataVersion;
@@ -318,18 +318,18 @@ std::optional<LeaderboardBossCardMetadata> LeaderboardManager::BuildBossCardMeta
 
 // ---- kept per slot ----
 
-std::string LeaderboardManager::GetLastBossCardMetadataKey(SaveSlot slot) {
+std::string LeaderboardManagerBody::GetLastBossCardMetadataKey(SaveSlot slot) {
     return fmt::format("{}_{}", LastBossCardMetadataKey, SaveSlotName(slot));
 }
 
-void LeaderboardManager::SaveLastBossCardMetadata(LeaderboardBossCardMetadata snapshot) {
+void LeaderboardManagerBody::SaveLastBossCardMetadata(LeaderboardBossCardMetadata snapshot) {
     if (IsBlank(snapshot.saveSlot)) snapshot.saveSlot = std::string(SaveSlotName(SaveSlotManager::CurrentSlot()));
     PPAdapter::SetString(GetLastBossCardMetadataKey(SaveSlotManager::CurrentSlot()),
                          SerializeBossCardMetadataSnapshot(snapshot));
     PPAdapter::Save();
 }
 
-std::optional<LeaderboardBossCardMetadata> LeaderboardManager::LoadLastBossCardMetadata() {
+std::optional<LeaderboardBossCardMetadata> LeaderboardManagerBody::LoadLastBossCardMetadata() {
     const SaveSlot slot = SaveSlotManager::CurrentSlot();
     const std::string key = GetLastBossCardMetadataKey(slot);
     std::string text = PPAdapter::GetString(key);
@@ -346,18 +346,18 @@ std::optional<LeaderboardBossCardMetadata> LeaderboardManager::LoadLastBossCardM
     return read;
 }
 
-bool LeaderboardManager::IsBossCardMetadataForSaveSlot(const LeaderboardBossCardMetadata& s, SaveSlot slot,
+bool LeaderboardManagerBody::IsBossCardMetadataForSaveSlot(const LeaderboardBossCardMetadata& s, SaveSlot slot,
                                                        bool acceptMissingSaveSlot) {
     if (IsBlank(s.saveSlot)) return acceptMissingSaveSlot;
     return EqualsIgnoreCase(Trimmed(s.saveSlot), SaveSlotName(slot));
 }
 
-bool LeaderboardManager::IsBossCardMetadataForCurrentSaveSlot(const LeaderboardBossCardMetadata& s,
+bool LeaderboardManagerBody::IsBossCardMetadataForCurrentSaveSlot(const LeaderboardBossCardMetadata& s,
                                                               bool acceptMissingSaveSlot) const {
     return IsBossCardMetadataForSaveSlot(s, SaveSlotManager::CurrentSlot(), acceptMissingSaveSlot);
 }
 
-std::optional<LeaderboardBossCardMetadata> LeaderboardManager::ResolveBossCardMetadataForSubmit(int linear) {
+std::optional<LeaderboardBossCardMetadata> LeaderboardManagerBody::ResolveBossCardMetadataForSubmit(int linear) {
     if (!lastBossCardMetadata_) lastBossCardMetadata_ = LoadLastBossCardMetadata();
     if (lastBossCardMetadata_ && !IsBossCardMetadataForCurrentSaveSlot(*lastBossCardMetadata_, false))
         lastBossCardMetadata_.reset();
@@ -380,7 +380,7 @@ std::optional<LeaderboardBossCardMetadata> LeaderboardManager::ResolveBossCardMe
     return std::nullopt;
 }
 
-std::optional<LeaderboardBossCardMetadata> LeaderboardManager::GetSavedBossCardMetadataForWorld(int linear) {
+std::optional<LeaderboardBossCardMetadata> LeaderboardManagerBody::GetSavedBossCardMetadataForWorld(int linear) {
     if (!lastBossCardMetadata_) lastBossCardMetadata_ = LoadLastBossCardMetadata();
     if (!lastBossCardMetadata_ || lastBossCardMetadata_->cardMetaVersion < 1) return std::nullopt;
     if (!IsBossCardMetadataForCurrentSaveSlot(*lastBossCardMetadata_, false)) return std::nullopt;
@@ -390,32 +390,32 @@ std::optional<LeaderboardBossCardMetadata> LeaderboardManager::GetSavedBossCardM
 
 // ---- what a build holds ----
 
-bool LeaderboardManager::HasAnyBossCardStatSnapshot(const LeaderboardBossCardMetadata& s) {
+bool LeaderboardManagerBody::HasAnyBossCardStatSnapshot(const LeaderboardBossCardMetadata& s) {
     if (s.cardMetaVersion < 1) return false;
     return std::any_of(s.bossCards.begin(), s.bossCards.end(), IsRenderableBossCardEntry);
 }
 
-bool LeaderboardManager::HasLeaderboardLegendaryOrbMetadata(const LeaderboardBossCardMetadata& s) {
+bool LeaderboardManagerBody::HasLeaderboardLegendaryOrbMetadata(const LeaderboardBossCardMetadata& s) {
     return s.legendaryOrbs && std::any_of(s.legendaryOrbs->begin(), s.legendaryOrbs->end(),
                                           [](const auto& o) { return !IsBlank(o.prefix); });
 }
 
-bool LeaderboardManager::HasLeaderboardEquippedSpellMetadata(const LeaderboardBossCardMetadata& s) {
+bool LeaderboardManagerBody::HasLeaderboardEquippedSpellMetadata(const LeaderboardBossCardMetadata& s) {
     return s.equippedSpells && std::any_of(s.equippedSpells->begin(), s.equippedSpells->end(),
                                            [](const auto& o) { return !IsBlank(o.name); });
 }
 
-bool LeaderboardManager::HasLeaderboardEquippedPetMetadata(const LeaderboardBossCardMetadata& s) {
+bool LeaderboardManagerBody::HasLeaderboardEquippedPetMetadata(const LeaderboardBossCardMetadata& s) {
     return s.equippedPets && std::any_of(s.equippedPets->begin(), s.equippedPets->end(),
                                          [](const auto& o) { return !IsBlank(o.name); });
 }
 
-bool LeaderboardManager::HasAnyLeaderboardBuildSnapshot(const LeaderboardBossCardMetadata& s) {
+bool LeaderboardManagerBody::HasAnyLeaderboardBuildSnapshot(const LeaderboardBossCardMetadata& s) {
     return HasAnyBossCardStatSnapshot(s) || HasLeaderboardLegendaryOrbMetadata(s) ||
            HasLeaderboardEquippedSpellMetadata(s) || HasLeaderboardEquippedPetMetadata(s);
 }
 
-bool LeaderboardManager::ShouldBackfillOwnBuildMetadata(const std::optional<LeaderboardBossCardMetadata>& existing,
+bool LeaderboardManagerBody::ShouldBackfillOwnBuildMetadata(const std::optional<LeaderboardBossCardMetadata>& existing,
                                                         const LeaderboardBossCardMetadata& snapshot) {
     if (!HasAnyLeaderboardBuildSnapshot(snapshot)) return false;
     if (!existing || !HasAnyLeaderboardBuildSnapshot(*existing)) return true;

@@ -10,7 +10,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Label.h"
 #include "eternal/PrestigeSpeedrunTracker.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "leaderboards/LeaderboardUI.h"
 
 namespace {
@@ -21,11 +21,11 @@ void SetText(engine::Label* label, const std::string& text) {
 
 }  // namespace
 
-std::string LeaderboardManager::FormatSpeedrunTimerForLabel(int64_t milliseconds) {
+std::string LeaderboardManagerBody::FormatSpeedrunTimerForLabel(int64_t milliseconds) {
     return FormatDuration(engine::TimeSpan(std::max<int64_t>(0, milliseconds) * engine::TimeSpan::TicksPerMillisecond));
 }
 
-void LeaderboardManager::InitializeSpeedrunConfig(LeaderboardUI* ui) {
+void LeaderboardManagerBody::InitializeSpeedrunConfig(LeaderboardUI* ui) {
     // The scene's own definitions win; without any, the designer data's stay.
     if (ui && !ui->speedrunLeaderboards.empty()) speedrunLeaderboards = ui->speedrunLeaderboards;
     std::stable_sort(speedrunLeaderboards.begin(), speedrunLeaderboards.end(),
@@ -53,7 +53,7 @@ void LeaderboardManager::InitializeSpeedrunConfig(LeaderboardUI* ui) {
     UpdateSpeedrunHeader();
 }
 
-void LeaderboardManager::ApplySpeedrunBracket(int index, bool refreshView, bool updateDropdown) {
+void LeaderboardManagerBody::ApplySpeedrunBracket(int index, bool refreshView, bool updateDropdown) {
     if (speedrunLeaderboards.empty()) {
         currentSpeedrunIndex_ = -1;
         UpdateSpeedrunHeader();
@@ -72,23 +72,23 @@ void LeaderboardManager::ApplySpeedrunBracket(int index, bool refreshView, bool 
     if (refreshView && boardView_ == BoardView::EternalWave) RefreshNow();
 }
 
-void LeaderboardManager::ShowSpeedrunBracketByIndex(int index) {
+void LeaderboardManagerBody::ShowSpeedrunBracketByIndex(int index) {
     SetView(BoardView::EternalWave, false);
     ApplySpeedrunBracket(index, true, true);
     if (index >= 0 && index < static_cast<int>(speedrunLeaderboards.size()))
         PrestigeSpeedrunTracker::SetPreferredBracket(speedrunLeaderboards[static_cast<size_t>(index)].bracketWorld);
 }
 
-void LeaderboardManager::ShowSpeedrunBracketByWorld(int world) { ShowSpeedrunBracketByIndex(GetSpeedrunBracketIndexForWorld(world)); }
+void LeaderboardManagerBody::ShowSpeedrunBracketByWorld(int world) { ShowSpeedrunBracketByIndex(GetSpeedrunBracketIndexForWorld(world)); }
 
-void LeaderboardManager::OnSpeedrunDropdownChanged(int index) {
+void LeaderboardManagerBody::OnSpeedrunDropdownChanged(int index) {
     if (suppressSpeedrunDropdownCallback_) return;
     ApplySpeedrunBracket(index, true, false);
     if (index >= 0 && index < static_cast<int>(speedrunLeaderboards.size()))
         PrestigeSpeedrunTracker::SetPreferredBracket(speedrunLeaderboards[static_cast<size_t>(index)].bracketWorld);
 }
 
-void LeaderboardManager::UpdateSpeedrunHeader() {
+void LeaderboardManagerBody::UpdateSpeedrunHeader() {
     if (boardView_ == BoardView::EternalWave) {
         UpdateEternalWaveHeaderAndTimer();
         return;
@@ -104,7 +104,7 @@ void LeaderboardManager::UpdateSpeedrunHeader() {
     SetText(ui->speedrunTimerText.get(), "--:--:--");
 }
 
-void LeaderboardManager::UpdateSpeedrunTimerUI() {
+void LeaderboardManagerBody::UpdateSpeedrunTimerUI() {
     if (boardView_ == BoardView::EternalWave) {
         UpdateEternalWaveHeaderAndTimer();
         return;

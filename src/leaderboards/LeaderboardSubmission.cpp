@@ -16,7 +16,8 @@
 #include "eternal/EternalWaveSchedule.h"
 #include "eternal/EternalWaveSession.h"
 #include "eternal/PrestigeSpeedrunTracker.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
+#include "services/ServicesClient.h"
 
 namespace {
 
@@ -47,30 +48,30 @@ bool TryGetActiveWindow(EternalWaveWindow& window) {
 
 // ---- markers ----
 
-int LeaderboardManager::RoundBoardScore(double score) {
+int LeaderboardManagerBody::RoundBoardScore(double score) {
     if (!std::isfinite(score) || score <= 0) return 0;
     const double r = std::nearbyint(score);  // the default rounding mode: halves to even
     return r >= 2147483647.0 ? 2147483647 : static_cast<int>(r);
 }
 
-double LeaderboardManager::SpeedrunScoreForElapsed(int64_t elapsedMs) {
+double LeaderboardManagerBody::SpeedrunScoreForElapsed(int64_t elapsedMs) {
     return static_cast<double>(SPEEDRUN_SCORE_BASE_MS - std::clamp<int64_t>(elapsedMs, 0, SPEEDRUN_SCORE_BASE_MS));
 }
 
-void LeaderboardManager::RememberLocalStandardCompletedLinear(int linear) {
+void LeaderboardManagerBody::RememberLocalStandardCompletedLinear(int linear) {
     if (linear < 1 || IsEternalSlot() || ShouldBlockScoreSubmission()) return;
     if (std::max(0, StandardBestCompletedLinearKey.Get()) >= linear) return;
     StandardBestCompletedLinearKey.Set(linear);
     PPAdapter::Save();
 }
 
-int LeaderboardManager::GetLocalLinearWorld() { return std::max(1, PPAdapter::GetInt(WorldNumberKey, 1)); }
+int LeaderboardManagerBody::GetLocalLinearWorld() { return std::max(1, PPAdapter::GetInt(WorldNumberKey, 1)); }
 
-int LeaderboardManager::GetLocalCompletedLinearWorld() {
+int LeaderboardManagerBody::GetLocalCompletedLinearWorld() {
     return std::max({1, GetLocalLinearWorld() - 1, std::max(0, StandardBestCompletedLinearKey.Get())});
 }
 
-std::string LeaderboardManager::BuildLastSubmittedLinearKey(std::string_view leaderboardId) {
+std::string LeaderboardManagerBody::BuildLastSubmittedLinearKey(std::string_view leaderboardId) {
     std::string id = Trimmed(leaderboardId);
     if (id.empty()) id = "default";
     for (char& c : id)
@@ -78,19 +79,19 @@ std::string LeaderboardManager::BuildLastSubmittedLinearKey(std::string_view lea
     return std::string(LastSubmittedLinearPrefix) + id;
 }
 
-int LeaderboardManager::GetLastSubmittedLinear(std::string_view leaderboardId) {
+int LeaderboardManagerBody::GetLastSubmittedLinear(std::string_view leaderboardId) {
     return std::max(0, PPAdapter::GetInt(BuildLastSubmittedLinearKey(leaderboardId), 0));
 }
 
-void LeaderboardManager::UpdateLastSubmittedLinear(int linear, std::string_view leaderboardId) {
+void LeaderboardManagerBody::UpdateLastSubmittedLinear(int linear, std::string_view leaderboardId) {
     if (linear < 1 || GetLastSubmittedLinear(leaderboardId) >= linear) return;
     PPAdapter::SetInt(BuildLastSubmittedLinearKey(leaderboardId), linear);
     PPAdapter::Save();
 }
 
-int LeaderboardManager::GetLegacyLastSubmittedLinear() { return std::max(0, LastSubmittedLinearKey.Get()); }
+int LeaderboardManagerBody::GetLegacyLastSubmittedLinear() { return std::max(0, LastSubmittedLinearKey.Get()); }
 
-int LeaderboardManager::GetSpeedrunBracketIndexForWorld(int world) const {
+int LeaderboardManagerBody::GetSpeedrunBracketIndexForWorld(int world) const {
     if (speedrunLeaderboards.empty()) return -1;
     if (world < 1) return 0;
     int index = 0;
@@ -99,20 +100,20 @@ int LeaderboardManager::GetSpeedrunBracketIndexForWorld(int world) const {
     return index;
 }
 
-std::string LeaderboardManager::EternalWaveLeaderboardIdFor(const EternalWaveWindow& window) const {
+std::string LeaderboardManagerBody::EternalWaveLeaderboardIdFor(const EternalWaveWindow& window) const {
     const int type = static_cast<int>(window.Type);
     if (type < 1 || type > 7) return {};
     return eternalWaveLeaderboardIds[static_cast<size_t>(type - 1)];
 }
 
-void LeaderboardManager::RecordEternalWaveBossCompleted(int linear) {
+void LeaderboardManagerBody::RecordEternalWaveBossCompleted(int linear) {
     if (linear <= 0) return;
     EternalWaveWindow window;
     if (!TryGetActiveWindow(window)) return;
     RememberEternalWaveCompletedProgress(window, EternalWaveLeaderboardIdFor(window), linear);
 }
 
-void LeaderboardManager::RememberEternalWaveCompletedProgress(const EternalWaveWindow& window,
+void LeaderboardManagerBody::RememberEternalWaveCompletedProgress(const EternalWaveWindow& window,
                                                               std::string_view leaderboardId, int linear) {
     if (linear < 1 || IsBlank(window.Id)) return;
     if (EwCompletedWindowKey.Get() == window.Id && EwCompletedLinearKey.Get() >= linear) return;
@@ -124,7 +125,7 @@ void LeaderboardManager::RememberEternalWaveCompletedProgress(const EternalWaveW
                                   leaderboardId, window.Id));
 }
 
-void LeaderboardManager::RememberEternalWaveSubmittedProgress(const EternalWaveWindow& window,
+void LeaderboardManagerBody::RememberEternalWaveSubmittedProgress(const EternalWaveWindow& window,
                                                               std::string_view leaderboardId, int linear) {
     if (linear < 1 || IsBlank(window.Id)) return;
     if (EwSubmittedWindowKey.Get() == window.Id && EwSubmittedLinearKey.Get() >= linear) return;
@@ -134,18 +135,18 @@ void LeaderboardManager::RememberEternalWaveSubmittedProgress(const EternalWaveW
     PPAdapter::Save();
 }
 
-int LeaderboardManager::GetSavedEternalWaveCompletedLinear(const EternalWaveWindow& window) {
+int LeaderboardManagerBody::GetSavedEternalWaveCompletedLinear(const EternalWaveWindow& window) {
     return EwCompletedWindowKey.Get() == window.Id ? std::max(0, EwCompletedLinearKey.Get()) : 0;
 }
 
 // ---- submitting ----
 
-void LeaderboardManager::SubmitScore(int linearWorldNumber, bool refreshAfter) {
+void LeaderboardManagerBody::SubmitScore(int linearWorldNumber, bool refreshAfter) {
     if (duplicate_) return;
     StartRoutine(SubmitScoreRoutine(linearWorldNumber, refreshAfter));
 }
 
-engine::Routine LeaderboardManager::SubmitScoreRoutine(int linear, bool refreshAfter) {
+engine::Routine LeaderboardManagerBody::SubmitScoreRoutine(int linear, bool refreshAfter) {
     RememberLocalStandardCompletedLinear(linear);
     if (!initialised_ || !IsOnline()) co_return;
     auto ready = std::make_shared<bool>(false);
@@ -183,7 +184,7 @@ engine::Routine LeaderboardManager::SubmitScoreRoutine(int linear, bool refreshA
     if (refreshAfter) RefreshNow();
 }
 
-engine::Routine LeaderboardManager::AddPlayerScoreWithMetadata(std::string leaderboardId, double score, int linear,
+engine::Routine LeaderboardManagerBody::AddPlayerScoreWithMetadata(std::string leaderboardId, double score, int linear,
                                                                bool retryWithoutMetadata, std::string context,
                                                                std::shared_ptr<SubmitOutcome> out) {
     std::string metadata = BuildScoreMetadataForWorld(linear);
@@ -191,7 +192,7 @@ engine::Routine LeaderboardManager::AddPlayerScoreWithMetadata(std::string leade
                                                      std::move(context), retryWithoutMetadata, out);
 }
 
-engine::Routine LeaderboardManager::AddPlayerScoreWithOptionalMetadataRetry(std::string board, double score,
+engine::Routine LeaderboardManagerBody::AddPlayerScoreWithOptionalMetadataRetry(std::string board, double score,
                                                                             std::string metadata, std::string context,
                                                                             bool retryWithoutMetadata,
                                                                             std::shared_ptr<SubmitOutcome> out) {
@@ -258,7 +259,7 @@ engine::Routine LeaderboardManager::AddPlayerScoreWithOptionalMetadataRetry(std:
     RecordSubmitDiagnostic(context, board, score, true, "metadata-retry " + reasonCode);
 }
 
-engine::Routine LeaderboardManager::TryFetchStandardRemoteScore(std::string context,
+engine::Routine LeaderboardManagerBody::TryFetchStandardRemoteScore(std::string context,
                                                                 std::shared_ptr<std::optional<int>> out) {
     const std::string board = standardLeaderboardId;
     if (IsBlank(board)) {
@@ -284,7 +285,7 @@ engine::Routine LeaderboardManager::TryFetchStandardRemoteScore(std::string cont
     }
 }
 
-engine::Routine LeaderboardManager::TryConfirmStandardSubmittedScore(int attempted, std::string context,
+engine::Routine LeaderboardManagerBody::TryConfirmStandardSubmittedScore(int attempted, std::string context,
                                                                      std::shared_ptr<bool> out) {
     auto remote = std::make_shared<std::optional<int>>();
     co_await TryFetchStandardRemoteScore(context, remote);
@@ -301,7 +302,7 @@ engine::Routine LeaderboardManager::TryConfirmStandardSubmittedScore(int attempt
     *out = true;
 }
 
-engine::Routine LeaderboardManager::TryCatchUpStandard(std::shared_ptr<bool> out) {
+engine::Routine LeaderboardManagerBody::TryCatchUpStandard(std::shared_ptr<bool> out) {
     const std::string now = DiagnosticsUtcNow();
     if (catchUpInProgress_) {
         status_.standardCatchUp = now + " skipped already-in-progress";
@@ -374,12 +375,12 @@ engine::Routine LeaderboardManager::TryCatchUpStandard(std::shared_ptr<bool> out
     *out = true;
 }
 
-void LeaderboardManager::TriggerCatchUpAndRefresh() {
+void LeaderboardManagerBody::TriggerCatchUpAndRefresh() {
     if (duplicate_ || !initialised_ || !IsOnline()) return;
     StartRoutine(CatchUpAndRefreshRoutine());
 }
 
-engine::Routine LeaderboardManager::CatchUpAndRefreshRoutine() {
+engine::Routine LeaderboardManagerBody::CatchUpAndRefreshRoutine() {
     auto ready = std::make_shared<bool>(false);
     co_await EnsureLeaderboardServicesReady(ready);
     if (!*ready) {
@@ -391,7 +392,7 @@ engine::Routine LeaderboardManager::CatchUpAndRefreshRoutine() {
     RefreshNow();
 }
 
-std::shared_ptr<bool> LeaderboardManager::SubmitSpeedrunIfNeeded(int world) {
+std::shared_ptr<bool> LeaderboardManagerBody::SubmitSpeedrunIfNeeded(int world) {
     if (ShouldBlockScoreSubmission() || world <= 0 || world % 10 != 0 || speedrunLeaderboards.empty()) return nullptr;
     int64_t elapsed = 0;
     if (!PrestigeSpeedrunTracker::IsRunning() || !PrestigeSpeedrunTracker::TryGetElapsedMilliseconds(elapsed))
@@ -407,7 +408,7 @@ std::shared_ptr<bool> LeaderboardManager::SubmitSpeedrunIfNeeded(int world) {
     return done;
 }
 
-engine::Routine LeaderboardManager::SubmitSpeedrunScore(int, SpeedrunLeaderboardDefinition bracket, double score,
+engine::Routine LeaderboardManagerBody::SubmitSpeedrunScore(int, SpeedrunLeaderboardDefinition bracket, double score,
                                                         int linear, std::shared_ptr<bool> done) {
     if (!ShouldBlockScoreSubmission()) {
         auto added = std::make_shared<SubmitOutcome>();
@@ -422,12 +423,12 @@ engine::Routine LeaderboardManager::SubmitSpeedrunScore(int, SpeedrunLeaderboard
 
 // ---- the own entry's build, sent again when the board lacks it ----
 
-void LeaderboardManager::BackfillOwnBuildMetadata(const std::string& leaderboardId, const BoardEntry& entry) {
+void LeaderboardManagerBody::BackfillOwnBuildMetadata(const std::string& leaderboardId, const BoardEntry& entry) {
     if (duplicate_) return;
     StartRoutine(TryBackfillOwnBossCardMetadata(leaderboardId, entry, std::make_shared<bool>(false)));
 }
 
-engine::Routine LeaderboardManager::TryBackfillOwnBossCardMetadata(std::string board, BoardEntry entry,
+engine::Routine LeaderboardManagerBody::TryBackfillOwnBossCardMetadata(std::string board, BoardEntry entry,
                                                                    std::shared_ptr<bool> out) {
     if (ShouldBlockScoreSubmission() || IsEternalSlot() || IsBlank(board)) co_return;
     const std::optional<LeaderboardBossCardMetadata> remote = ParseLeaderboardBossCardMetadata(entry.metadata);
@@ -447,7 +448,7 @@ engine::Routine LeaderboardManager::TryBackfillOwnBossCardMetadata(std::string b
     }
 }
 
-engine::Routine LeaderboardManager::TryBackfillOwnEternalWaveBossCardMetadata(EternalWaveWindow window, std::string board,
+engine::Routine LeaderboardManagerBody::TryBackfillOwnEternalWaveBossCardMetadata(EternalWaveWindow window, std::string board,
                                                                               BoardEntry entry, std::shared_ptr<bool> out) {
     // Only the running window's board: an ended one is frozen.
     engine::DateTime now;
@@ -477,7 +478,7 @@ engine::Routine LeaderboardManager::TryBackfillOwnEternalWaveBossCardMetadata(Et
 
 // ---- failure lines ----
 
-std::string LeaderboardManager::FormatLeaderboardValidationDetails(const ServiceFailure& failure) {
+std::string LeaderboardManagerBody::FormatLeaderboardValidationDetails(const ServiceFailure& failure) {
     if (failure.details.empty()) return failure.message.empty() ? "No validation details returned." : failure.message;
     std::string out;
     for (const auto& [field, messages] : failure.details) {
@@ -489,7 +490,7 @@ std::string LeaderboardManager::FormatLeaderboardValidationDetails(const Service
     return out;
 }
 
-void LeaderboardManager::LogLeaderboardSubmitException(std::string_view context, std::string_view board, double score,
+void LeaderboardManagerBody::LogLeaderboardSubmitException(std::string_view context, std::string_view board, double score,
                                                        const ServiceFailure& failure, const std::string& metadata) {
     const std::string head = fmt::format("[LB] {} failed ({}, score={})", context, board, Score(score));
     std::string bytes;

@@ -5,7 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardTuning.h"
 
 namespace engine {
 class Button;

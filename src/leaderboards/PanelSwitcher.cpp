@@ -5,7 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 
 void PanelSwitcher::Awake() { Bind(); }
 
@@ -30,8 +30,8 @@ void PanelSwitcher::Bind() {
 
 void PanelSwitcher::OnEnable() {
     // The board's own view switch moves the tabs' colours too when both boards share a panel.
-    if (LeaderboardManager* boards = LeaderboardManager::Instance)
-        viewChanged_ = boards->ViewChanged.Subscribe([this](LeaderboardManager::BoardView) { Recolour(); });
+    if (LeaderboardManagerBody* boards = LeaderboardManagerBody::Running())
+        viewChanged_ = boards->ViewChanged.Subscribe([this](LeaderboardManagerBody::BoardView) { Recolour(); });
     ActivateDaily();
 }
 
@@ -62,7 +62,7 @@ void PanelSwitcher::Activate(int entry) {
     for (int i = 0; i < 3; ++i)
         if (toggles[i]) toggles[i]->SetIsOn(i == entry);
     Recolour();
-    if (LeaderboardManager* boards = LeaderboardManager::Instance) {
+    if (LeaderboardManagerBody* boards = LeaderboardManagerBody::Running()) {
         if (entry == 2)
             boards->ShowEternalWaveLeaderboard();
         else
@@ -75,8 +75,8 @@ void PanelSwitcher::Recolour() {
     engine::Toggle* toggles[3] = {dailyToggle.get(), leaderboardToggle.get(), extraToggle.get()};
     engine::Button* buttons[3] = {dailyButton.get(), leaderboardButton.get(), extraButton.get()};
     const bool sharedBoards = panels[1] && panels[1] == panels[2];
-    LeaderboardManager* boards = LeaderboardManager::Instance;
-    const bool eternalShown = boards && boards->boardView() == LeaderboardManager::BoardView::EternalWave;
+    LeaderboardManagerBody* boards = LeaderboardManagerBody::Running();
+    const bool eternalShown = boards && boards->boardView() == LeaderboardManagerBody::BoardView::EternalWave;
     for (int i = 0; i < 3; ++i) {
         bool active = panels[i] ? panels[i]->activeSelf() : (toggles[i] && toggles[i]->isOn());
         // One panel for both boards: the view on display tells the two tabs apart.

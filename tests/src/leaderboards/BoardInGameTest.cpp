@@ -9,7 +9,7 @@
 #include "combat/enemy/EnemyBody.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/net/InProcessNetwork.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "run/EnemySpawnerBody.h"
 #include "services/ServicesClient.h"
 #include "support/HeadlessRun.h"
@@ -68,14 +68,14 @@ protected:
 
 TEST_F(BoardInGame, AWonBossWaveReachesTheLocalServicesAndOneTheyMissedGoesAtTheNextStart) {
     Boot();
-    ASSERT_NE(LeaderboardManager::Instance, nullptr) << "the game scene places the board client";
-    ASSERT_TRUE(LeaderboardManager::Instance->IsOnline());
+    ASSERT_NE(LeaderboardManagerBody::Instance, nullptr) << "the game scene places the board client";
+    ASSERT_TRUE(LeaderboardManagerBody::Running()->IsOnline());
     WinBoss(3);
     auto own = Await(ServicesClient::Instance->OwnEntry("BetaLeaderboard"));
     ASSERT_TRUE(own.Succeeded());
     EXPECT_EQ(own.value->score, 3);
-    ASSERT_TRUE(LeaderboardManager::Instance->lastBossCardMetadata());
-    EXPECT_EQ(LeaderboardManager::Instance->lastBossCardMetadata()->bossWorldNumber, 3);
+    ASSERT_TRUE(LeaderboardManagerBody::Running()->lastBossCardMetadata());
+    EXPECT_EQ(LeaderboardManagerBody::Running()->lastBossCardMetadata()->bossWorldNumber, 3);
 
     // World 4 won while the services were down, and the game closed: the next start sends it.
     engine::InProcessNetwork::SetServicesHandler(

@@ -38,8 +38,8 @@ private:
 
 class BoardPages : public BoardServicesTest {
 protected:
-    LeaderboardManager* BootWithPanel() {
-        LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* BootWithPanel() {
+        LeaderboardManagerBody* lb = Boot();
         lb->BindPanel(BuildPanel());
         return lb;
     }
@@ -50,12 +50,12 @@ protected:
             fakes.push_back({fmt::format("{}-{:06}", board, i), fmt::format("Crowd_{}", i), 1000.0 - i});
         ASSERT_TRUE(live_->store().AddFakeEntries(board, fakes, 1798531200000));
     }
-    static std::string PlayersLabel(LeaderboardManager* lb) { return lb->panel()->serverLabel->text(); }
+    static std::string PlayersLabel(LeaderboardManagerBody* lb) { return lb->panel()->serverLabel->text(); }
 };
 
 TEST_F(BoardPages, TheFirstFetchShowsThePageHoldingThePlayerAndScrollsToTheirRow) {
     Crowd("BetaLeaderboard", 350);
-    LeaderboardManager* lb = BootWithPanel();
+    LeaderboardManagerBody* lb = BootWithPanel();
     // Ahead of 100 players only: 0-based rank 250.
     ASSERT_TRUE(Await(ServicesClient::Instance->AddScore("BetaLeaderboard", 750.5)).Succeeded());
     lb->ShowProgressionLeaderboard();
@@ -73,7 +73,7 @@ TEST_F(BoardPages, TheFirstFetchShowsThePageHoldingThePlayerAndScrollsToTheirRow
 }
 
 TEST_F(BoardPages, APendingJumpToTheLastPageGoesThereOnceTheTotalIsKnown) {
-    LeaderboardManager* lb = BootWithPanel();
+    LeaderboardManagerBody* lb = BootWithPanel();
     const struct {
         const char* board;
         int players;
@@ -98,7 +98,7 @@ TEST_F(BoardPages, APendingJumpToTheLastPageGoesThereOnceTheTotalIsKnown) {
 
 TEST_F(BoardPages, WithoutATotalTheCountReadsADashAndTheLastPageIsRefused) {
     Crowd("BetaLeaderboard", 30);
-    LeaderboardManager* lb = BootWithPanel();
+    LeaderboardManagerBody* lb = BootWithPanel();
     engine::Http::SetClient(std::make_shared<NoTotalClient>());
     lb->lastKnownStandardTotalPlayers.reset();
     lb->ShowProgressionLeaderboard();
@@ -117,7 +117,7 @@ TEST_F(BoardPages, WithoutATotalTheCountReadsADashAndTheLastPageIsRefused) {
 }
 
 TEST_F(BoardPages, ThePanelsSpeedrunBoardsComeOutSortedByBracketWorld) {
-    LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* lb = Boot();
     LeaderboardUI* ui = BuildPanel();
     ui->speedrunLeaderboards = {{3, "SR_W3"}, {1, "SR_W1"}, {5, "SR_W5"}, {2, "SR_W2"}};
     lb->BindPanel(ui);
@@ -159,7 +159,7 @@ TEST_F(BoardPages, RowsCarryCrownsTheOwnStarInItsLeagueColourAndNamesCutWithThei
     const std::string wide = "W<WWWWWWWW&W";
     ASSERT_TRUE(live_->store().AddFakeEntries(
         "BetaLeaderboard", {{"a0", "Ann", 1000}, {"b0", "Bob", 999}, {"c0", wide, 997}, {"d0", "Dee", 990}}, 1798531200000));
-    LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* lb = Boot();
     LeaderboardUI* ui = BuildPanel();
     // A narrow name column, so the twelve letters cannot all fit.
     ui->rowPrefab->GetComponent<LeaderboardRowUI>()->NameText->rectTransform()->sizeDelta.x = 260;
@@ -200,7 +200,7 @@ TEST_F(BoardPages, RowsCarryCrownsTheOwnStarInItsLeagueColourAndNamesCutWithThei
 }
 
 TEST_F(BoardPages, TheBuildButtonSitsJustAfterTheDrawnNameAndNeverPastItsField) {
-    LeaderboardManager* lb = BootWithPanel();
+    LeaderboardManagerBody* lb = BootWithPanel();
     auto* templ = lb->panel()->rowPrefab->GetComponent<LeaderboardRowUI>();
     const float field = templ->NameText->rectTransform()->sizeDelta.x;
     const float left = templ->NameText->rectTransform()->anchoredPosition.x;  // pinned at its left edge
@@ -237,7 +237,7 @@ TEST_F(BoardPages, TheBuildButtonSitsJustAfterTheDrawnNameAndNeverPastItsField) 
 }
 
 TEST_F(BoardPages, RightAfterAFetchTheCountdownReadsFiveMinutesAndASecondLaterOneLess) {
-    LeaderboardManager* lb = BootWithPanel();
+    LeaderboardManagerBody* lb = BootWithPanel();
     lb->ShowProgressionLeaderboard();
     Run(3);
     engine::Label* countdown = lb->panel()->refreshTextButton.get();
@@ -251,7 +251,7 @@ TEST_F(BoardPages, RightAfterAFetchTheCountdownReadsFiveMinutesAndASecondLaterOn
 }
 
 TEST_F(BoardPages, ACountLeftInsideTheStandardViewMovesAboveBothViewsWhereItWas) {
-    LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* lb = Boot();
     LeaderboardUI* ui = BuildPanel();
     engine::Transform& standard = ui->standardContainer->transform();
     engine::Transform* above = standard.parent();

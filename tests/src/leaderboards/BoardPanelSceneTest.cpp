@@ -40,7 +40,7 @@
 #include "cards/Card.h"
 #include "leaderboards/EternalWaveRewardPanelView.h"
 #include "leaderboards/LeaderboardBuildViewer.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "leaderboards/LeaderboardRowUI.h"
 #include "leaderboards/LeaderboardUI.h"
 #include "leaderboards/PanelSwitcher.h"
@@ -167,7 +167,7 @@ protected:
         }
     }
     LeaderboardRowUI* Row(int i) const {
-        const auto& rows = LeaderboardManager::Instance->spawnedRows();
+        const auto& rows = LeaderboardManagerBody::Running()->spawnedRows();
         return i < static_cast<int>(rows.size()) && rows[static_cast<size_t>(i)] ? rows[static_cast<size_t>(i)]->GetComponent<LeaderboardRowUI>() : nullptr;
     }
     std::string dir_;
@@ -178,7 +178,7 @@ protected:
 TEST_F(BoardPanelScene, TheBoardTabShowsAPageWithCrownsLeaguesTheOwnRowAndNamesAsTyped) {
     Seed(120);
     LoadGame();
-    LeaderboardManager* lb = LeaderboardManager::Instance;
+    LeaderboardManagerBody* lb = LeaderboardManagerBody::Running();
     ASSERT_NE(lb, nullptr);
     ASSERT_TRUE(lb->IsOnline());
     ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 40));
@@ -250,7 +250,7 @@ TEST_F(BoardPanelScene, ARowsBuildButtonShowsThatPlayersCardsAndSlotsAndACardEnl
     ASSERT_NE(Row(0), nullptr);
     ASSERT_TRUE(UiTestDriver::Click(Row(0)->BuildButton->gameObject()));
     Frames(2);
-    auto* viewer = LeaderboardManager::Instance->GetComponent<LeaderboardBuildViewer>();
+    auto* viewer = LeaderboardManagerBody::Running()->GetComponent<LeaderboardBuildViewer>();
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(viewer->IsOpen());
     EXPECT_EQ(viewer->nameLabel()->plainText(), "<size=200>X</size>") << "another player's name shows as typed";
@@ -344,7 +344,7 @@ TEST_F(BoardPanelScene, TheDebugButtonCopiesTheReportLineForLineOnlyWithBothSwit
     now_ = *engine::DateTime::FromParts(2026, 12, 29, 7, 59, 0, 0, engine::DateTimeKind::Utc);
     Seed(2);
     LoadGame();
-    LeaderboardManager* lb = LeaderboardManager::Instance;
+    LeaderboardManagerBody* lb = LeaderboardManagerBody::Running();
     ASSERT_NE(lb, nullptr);
     EXPECT_EQ(lb->diagnosticsButtonRoot(), nullptr) << "off in the shipped data";
     lb->CopyLeaderboardDiagnosticsToClipboard();
@@ -409,7 +409,7 @@ TEST_F(BoardPanelScene, TheDebugButtonCopiesTheReportLineForLineOnlyWithBothSwit
         << "nobody on that board yet: " << ValueOf(report, "standardRemoteSelf");
     EXPECT_EQ(ValueOf(report, "standardRemotePageProbe"), "ok") << "the page probe runs all the same";
     EXPECT_EQ(ValueOf(report, "standardRemoteTopEntryCount"), "0");
-    EXPECT_EQ(lb->status().diagnosticsCopy, LeaderboardManager::DiagnosticsUtcNow() + " copied " +
+    EXPECT_EQ(lb->status().diagnosticsCopy, LeaderboardManagerBody::DiagnosticsUtcNow() + " copied " +
                                                 std::to_string(report.size()) + " chars");
 
     // Back at rest 2.5 s of real time later, whatever the game's speed.
@@ -428,7 +428,7 @@ TEST_F(BoardPanelScene, TheDebugButtonCopiesTheReportLineForLineOnlyWithBothSwit
 TEST_F(BoardPanelScene, TheSpeedrunBracketDropdownStartsAtThePreferredBracketAndHidesInTheEternalView) {
     PrestigeSpeedrunTracker::SetPreferredBracket(4);
     LoadGame();
-    LeaderboardManager* lb = LeaderboardManager::Instance;
+    LeaderboardManagerBody* lb = LeaderboardManagerBody::Running();
     ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 20));
     engine::Dropdown* bracket = lb->panel()->speedrunBracketDropdown.get();
     ASSERT_NE(bracket, nullptr);
@@ -447,7 +447,7 @@ TEST_F(BoardPanelScene, TheSpeedrunBracketDropdownStartsAtThePreferredBracketAnd
     EXPECT_EQ(lb->currentSpeedrunIndex(), 3);
     EXPECT_EQ(PrestigeSpeedrunTracker::GetPreferredBracket(), 10);
     EXPECT_EQ(lb->panel()->speedrunBracketLabel->text(), "World 10 Speedrun");
-    EXPECT_EQ(lb->boardView(), LeaderboardManager::BoardView::Standard) << "choosing stays in the standard view";
+    EXPECT_EQ(lb->boardView(), LeaderboardManagerBody::BoardView::Standard) << "choosing stays in the standard view";
 
     ASSERT_TRUE(UiTestDriver::Click("EternalTab"));
     Frames(10, 0.05f);
@@ -462,9 +462,9 @@ TEST_F(BoardPanelScene, TheSpeedrunBracketDropdownStartsAtThePreferredBracketAnd
 TEST_F(BoardPanelScene, TheEternalTabShowsAPendingRewardThatAClaimPaysAsBondingStones) {
     LoadGame();
     // As a resolution leaves it: resolved, with the reward pending.
-    LeaderboardManager::SetEwPendingReward("20261226-SAT", "EW_SAT", 3, 120, 100);
-    LeaderboardManager::MarkEwWindowResolved("20261226-SAT");
-    ASSERT_TRUE(LeaderboardManager::Instance->HasPendingEternalWaveReward());
+    LeaderboardManagerBody::SetEwPendingReward("20261226-SAT", "EW_SAT", 3, 120, 100);
+    LeaderboardManagerBody::MarkEwWindowResolved("20261226-SAT");
+    ASSERT_TRUE(LeaderboardManagerBody::Running()->HasPendingEternalWaveReward());
     PetManager* pets = PetManager::Instance;
     ASSERT_NE(pets, nullptr);
     const int before = pets->BondingStones();
@@ -480,7 +480,7 @@ TEST_F(BoardPanelScene, TheEternalTabShowsAPendingRewardThatAClaimPaysAsBondingS
     Frames(2);
     EXPECT_EQ(pets->BondingStones(), before + 100);
     EXPECT_EQ(view->claimedHeadlineText->text(), "Reward Claimed!");
-    EXPECT_FALSE(LeaderboardManager::Instance->HasPendingEternalWaveReward());
+    EXPECT_FALSE(LeaderboardManagerBody::Running()->HasPendingEternalWaveReward());
 }
 
 TEST_F(BoardPanelScene, TuesdaysWinBecomesAPendingRewardAfterTheWindowThatTheEternalTabClaimsOffline) {
@@ -502,7 +502,7 @@ TEST_F(BoardPanelScene, TuesdaysWinBecomesAPendingRewardAfterTheWindowThatTheEte
         ~BootClockBack() { engine::Time::SetBootClock(nullptr); }
     } back;
     LoadGame();
-    LeaderboardManager* lb = LeaderboardManager::Instance;
+    LeaderboardManagerBody* lb = LeaderboardManagerBody::Running();
     ASSERT_NE(lb, nullptr);
 
     // The eternal run's boss win of wave 40, inside Tuesday's window.
@@ -549,7 +549,7 @@ TEST_F(BoardPanelScene, TuesdaysWinBecomesAPendingRewardAfterTheWindowThatTheEte
 TEST_F(BoardPanelScene, PullingTheBoardDownAtItsTopFetchesItAgain) {
     Seed(40);
     LoadGame();
-    LeaderboardManager* lb = LeaderboardManager::Instance;
+    LeaderboardManagerBody* lb = LeaderboardManagerBody::Running();
     ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 40));
     ASSERT_NE(lb->status().standardPageFetch.find("2026-12-29T10:0"), std::string::npos) << lb->status().standardPageFetch;
     now_ = *engine::DateTime::FromParts(2026, 12, 29, 10, 17, 0, 0, engine::DateTimeKind::Utc);
@@ -570,10 +570,10 @@ TEST_F(BoardPanelScene, TheEventPanelsRewardBoxHoldsTheRewardViewThatClaimsOnce)
     engine::GameObject* box = prestige->eternalWaveRewardPanel.get();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(prestige->eternalWaveRewardClaimButton.get(), nullptr) << "the view's claim is the only one";
-    LeaderboardManager::SetEwPendingReward("20261229-TUE", "EW_TUE", 3, 120, 100);
-    LeaderboardManager::MarkEwWindowResolved("20261229-TUE");
-    LeaderboardManager::SetEwPendingReward("20261231-THU", "EW_THU", 1, 40, 300);
-    LeaderboardManager::MarkEwWindowResolved("20261231-THU");
+    LeaderboardManagerBody::SetEwPendingReward("20261229-TUE", "EW_TUE", 3, 120, 100);
+    LeaderboardManagerBody::MarkEwWindowResolved("20261229-TUE");
+    LeaderboardManagerBody::SetEwPendingReward("20261231-THU", "EW_THU", 1, 40, 300);
+    LeaderboardManagerBody::MarkEwWindowResolved("20261231-THU");
     prestige->prestigePanel->SetActive(true);
     Frames(2);
     ASSERT_TRUE(box->activeInHierarchy()) << "the box stays shown with a view in it";
@@ -588,14 +588,14 @@ TEST_F(BoardPanelScene, TheEventPanelsRewardBoxHoldsTheRewardViewThatClaimsOnce)
     Frames(2);
     EXPECT_EQ(PetManager::Instance->BondingStones(), before + 100) << "one tap pays one window";
     EXPECT_EQ(view->claimedHeadlineText->text(), "Reward Claimed!");
-    EXPECT_TRUE(LeaderboardManager::Instance->HasPendingEternalWaveReward()) << "Thursday's still waits";
+    EXPECT_TRUE(LeaderboardManagerBody::Running()->HasPendingEternalWaveReward()) << "Thursday's still waits";
 }
 
 TEST_F(BoardPanelScene, APlayerRenamesThemselfAndTheButtonCountsTheCooldownDown) {
     Seed(2);
     auto client = std::make_shared<RenamingClient>();
     LoadGame(client);
-    LeaderboardManager* lb = LeaderboardManager::Instance;
+    LeaderboardManagerBody* lb = LeaderboardManagerBody::Running();
     ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 20));
     LeaderboardUI* ui = lb->panel();
     ASSERT_NE(ui, nullptr);
@@ -633,9 +633,9 @@ TEST_F(BoardPanelScene, APlayerRenamesThemselfAndTheButtonCountsTheCooldownDown)
     EXPECT_LE(start, 300);
     Frames(244, 0.25f);  // 61 s, in steps a float adds up exactly
     EXPECT_NEAR(lb->renameCooldownRemaining(), start - 61, 0.001f);
-    EXPECT_EQ(label->text(), LeaderboardManager::RenameButtonText(lb->renameCooldownRemaining(), false, "Rename"));
-    EXPECT_EQ(LeaderboardManager::RenameButtonText(300, false, "Rename"), "Rename Cooldown\n05:00");
-    EXPECT_EQ(LeaderboardManager::RenameButtonText(239, false, "Rename"), "Rename Cooldown\n03:59");
+    EXPECT_EQ(label->text(), LeaderboardManagerBody::RenameButtonText(lb->renameCooldownRemaining(), false, "Rename"));
+    EXPECT_EQ(LeaderboardManagerBody::RenameButtonText(300, false, "Rename"), "Rename Cooldown\n05:00");
+    EXPECT_EQ(LeaderboardManagerBody::RenameButtonText(239, false, "Rename"), "Rename Cooldown\n03:59");
     EXPECT_FALSE(ui->nameChangeButton->interactable);
     Shot("board-rename-cooldown");
     press();
@@ -665,7 +665,7 @@ std::string ShownView(const LeaderboardUI& ui) {
 TEST_F(BoardPanelScene, TheViewTogglesSwitchTheBoardOnlyWhenTurnedOnAndFollowTheTabsAndEveryBind) {
     Seed(3);
     LoadGame();
-    LeaderboardManager* lb = LeaderboardManager::Instance;
+    LeaderboardManagerBody* lb = LeaderboardManagerBody::Running();
     ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 20));
     LeaderboardUI* ui = lb->panel();
     ASSERT_NE(ui, nullptr);
@@ -673,7 +673,7 @@ TEST_F(BoardPanelScene, TheViewTogglesSwitchTheBoardOnlyWhenTurnedOnAndFollowThe
     EXPECT_TRUE(ui->standardViewToggle->interactable);
     EXPECT_TRUE(ui->speedrunViewToggle->interactable);
     int switches = 0;
-    auto counted = lb->ViewChanged.Subscribe([&](LeaderboardManager::BoardView) { ++switches; });
+    auto counted = lb->ViewChanged.Subscribe([&](LeaderboardManagerBody::BoardView) { ++switches; });
     auto tabColour = [](const char* tab) { return UiTestDriver::Get<engine::Image>(tab)->color; };
     auto* switcher = engine::FindObjectOfType<PanelSwitcher>(true);
     ASSERT_NE(switcher, nullptr);
@@ -692,7 +692,7 @@ TEST_F(BoardPanelScene, TheViewTogglesSwitchTheBoardOnlyWhenTurnedOnAndFollowThe
     EXPECT_EQ(ShownView(*ui), "eternal") << "the toggle that is on stays on";
     EXPECT_EQ(switches, 1);
     lb->OnStandardToggleChanged(false);
-    EXPECT_EQ(lb->boardView(), LeaderboardManager::BoardView::EternalWave) << "turning off does nothing";
+    EXPECT_EQ(lb->boardView(), LeaderboardManagerBody::BoardView::EternalWave) << "turning off does nothing";
 
     // The tabs set the view and the toggles follow without acting themselves.
     ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
@@ -718,7 +718,7 @@ TEST_F(BoardPanelScene, TheViewTogglesSwitchTheBoardOnlyWhenTurnedOnAndFollowThe
 
 TEST_F(BoardPanelScene, OfflineTheTogglesStayDeadWhileTheTabsStillSwitchTheView) {
     LoadGame(std::make_shared<DownClient>());
-    LeaderboardManager* lb = LeaderboardManager::Instance;
+    LeaderboardManagerBody* lb = LeaderboardManagerBody::Running();
     ASSERT_NE(lb, nullptr);
     ASSERT_FALSE(lb->IsOnline());
     ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 10));
@@ -743,7 +743,7 @@ TEST_F(BoardPanelScene, OfflineTheTogglesStayDeadWhileTheTabsStillSwitchTheView)
 
 TEST_F(BoardPanelScene, AReloadedSceneShowsTheViewKeptFromBeforeWithItsToggle) {
     LoadGame();
-    LeaderboardManager* lb = LeaderboardManager::Instance;
+    LeaderboardManagerBody* lb = LeaderboardManagerBody::Running();
     ASSERT_NO_FATAL_FAILURE(OpenRankTab("EternalTab", 10));
     LeaderboardUI* before = lb->panel();
     ASSERT_NE(before, nullptr);
@@ -751,11 +751,11 @@ TEST_F(BoardPanelScene, AReloadedSceneShowsTheViewKeptFromBeforeWithItsToggle) {
 
     engine::SceneManager::LoadSceneImmediate("TD");
     Frames(60, 0.05f);
-    ASSERT_EQ(LeaderboardManager::Instance, lb) << "the client outlives the scene";
+    ASSERT_EQ(LeaderboardManagerBody::Instance, lb) << "the client outlives the scene";
     LeaderboardUI* after = lb->panel();
     ASSERT_NE(after, nullptr);
     ASSERT_NE(after, before);
-    EXPECT_EQ(lb->boardView(), LeaderboardManager::BoardView::EternalWave);
+    EXPECT_EQ(lb->boardView(), LeaderboardManagerBody::BoardView::EternalWave);
     EXPECT_EQ(ShownView(*after), "eternal");
     EXPECT_TRUE(after->speedrunViewToggle->interactable);
     // Opening the rank screen again starts on the daily rewards and the standard board.

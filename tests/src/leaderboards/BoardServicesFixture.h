@@ -12,7 +12,7 @@
 #include "engine/net/InProcessNetwork.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiFactory.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "leaderboards/LeaderboardPanelBuilder.h"
 #include "services/ServicesClient.h"
 #include "src/app/save/SaveTestSupport.h"
@@ -73,9 +73,9 @@ protected:
         engine::Http::SetClient(gate_);
     }
     // The services client and the board client, started; waits for the start-up to settle.
-    LeaderboardManager* Boot(double seconds = 2) {
+    LeaderboardManagerBody* Boot(double seconds = 2) {
         ServicesClient::EnsureInstance();
-        board_ = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
+        board_ = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
         board_->speedrunLeaderboards = {{1, "SR_W1"}, {2, "SR_W2"}, {3, "SR_W3"}};
         Run(seconds);
         return board_;
@@ -103,7 +103,7 @@ protected:
     engine::DateTime now_ = *engine::DateTime::FromParts(2026, 12, 29, 10, 0, 0, 0, engine::DateTimeKind::Utc);  // a Tuesday
     std::unique_ptr<services::Services> live_;
     std::shared_ptr<GateClient> gate_;
-    LeaderboardManager* board_ = nullptr;
+    LeaderboardManagerBody* board_ = nullptr;
 };
 
 }  // namespace boardtest

@@ -5,13 +5,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "eternal/EternalWaveSchedule.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "leaderboards/LeaderboardRowUI.h"
 #include "support/EngineFixture.h"
 
 namespace {
 
-using LB = LeaderboardManager;
+using LB = LeaderboardManagerBody;
 
 engine::DateTime Utc(int y, int mo, int d, int h, int mi, int s = 0) {
     return *engine::DateTime::FromParts(y, mo, d, h, mi, s, 0, engine::DateTimeKind::Utc);

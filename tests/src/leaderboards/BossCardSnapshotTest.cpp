@@ -7,7 +7,7 @@
 #include "app/save/SaveSlotManager.h"
 #include "cards/Item.h"
 #include "engine/core/GameObject.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "src/app/save/SaveTestSupport.h"
 
 namespace {
@@ -28,12 +28,12 @@ class BossCardSnapshotTest : public savetest::SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
-        lb_ = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
+        lb_ = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
         lb_->equippedCardsSource = [this] { return std::span<const std::shared_ptr<Item>>(worn_); };
     }
     // Seconds of fight, as one frame, with whatever is worn.
     void Fight(float seconds) { lb_->AccumulateEquippedCards(seconds); }
-    LeaderboardManager* lb_ = nullptr;
+    LeaderboardManagerBody* lb_ = nullptr;
     std::array<std::shared_ptr<Item>, 2> worn_;
 };
 

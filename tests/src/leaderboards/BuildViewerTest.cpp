@@ -18,7 +18,7 @@
 #include "engine/ui/UiFactory.h"
 #include "leaderboards/LeaderboardBuildViewer.h"
 #include "leaderboards/LeaderboardCardRebuild.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "leaderboards/LeaderboardPanelBuilder.h"
 #include "leaderboards/LeaderboardRowUI.h"
 #include "support/EngineFixture.h"
@@ -33,7 +33,7 @@ using V = LeaderboardBuildViewer;
 std::shared_ptr<Item> Rebuild(const Entry& e) { return R::CreateItemFromLeaderboardCard(&e); }
 
 TEST(BuildRebuild, ACompactLegendaryBowKeepsItsNameAndIsGradedAtItsDropWorld) {
-    const auto cards = LeaderboardManager::ParseLeaderboardBossCards(std::string_view("c2:0,L,3,455,42,0:1500|1:120"));
+    const auto cards = LeaderboardManagerBody::ParseLeaderboardBossCards(std::string_view("c2:0,L,3,455,42,0:1500|1:120"));
     ASSERT_EQ(cards.size(), 1u);
     const auto item = Rebuild(cards[0]);
     ASSERT_NE(item, nullptr);
@@ -121,7 +121,7 @@ TEST(BuildRebuild, AffixWithABlankGradeGetsSS) {
     e.type = "Bow";
     e.legendaryAffixes = std::vector<LeaderboardLegendaryAffixMetadata>{{"Bogus", 1, ""}};
     // Any known prefix: the first after None in the game's list.
-    const auto known = LeaderboardManager::CreateAppliedLegendaryAffixes(&e);
+    const auto known = LeaderboardManagerBody::CreateAppliedLegendaryAffixes(&e);
     EXPECT_TRUE(known.empty());
     e.legendaryAffixes->front().prefix = "1";
     const auto item = Rebuild(e);
@@ -279,13 +279,13 @@ TEST(BuildViewerTexts, AReportValueStaysOnOneLine) {
         {std::nullopt, "k: null\n"}, {"", "k: \n"}, {"   ", "k: \n"}, {" a\r\nb\n", "k: a  b\n"}, {"True", "k: True\n"}};
     for (const auto& [value, line] : cases) {
         std::string report;
-        LeaderboardManager::AppendDiagnostic(report, "k", value);
+        LeaderboardManagerBody::AppendDiagnostic(report, "k", value);
         EXPECT_EQ(report, line);
     }
 }
 
 TEST_F(BuildCardView, SpeedrunBracketsAreSortedAndChosenFromThePreferredWorld) {
-    auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
+    auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
     lb->speedrunLeaderboards = {{10, "S10"}, {0, "S0"}, {5, "S5"}};
     struct Case {
         int preferred, index;
@@ -302,12 +302,12 @@ TEST_F(BuildCardView, SpeedrunBracketsAreSortedAndChosenFromThePreferredWorld) {
     lb->speedrunLeaderboards.clear();
     lb->InitializeSpeedrunConfig(nullptr);
     EXPECT_EQ(lb->currentSpeedrunIndex(), -1);
-    EXPECT_EQ(LeaderboardManager::FormatSpeedrunTimerForLabel(-5), "00:00:00");
-    EXPECT_EQ(LeaderboardManager::FormatSpeedrunTimerForLabel(30LL * 3600 * 1000 + 61 * 1000), "30:01:01");
+    EXPECT_EQ(LeaderboardManagerBody::FormatSpeedrunTimerForLabel(-5), "00:00:00");
+    EXPECT_EQ(LeaderboardManagerBody::FormatSpeedrunTimerForLabel(30LL * 3600 * 1000 + 61 * 1000), "30:01:01");
 }
 
 TEST_F(BuildCardView, TheBracketDropdownNamesEachBracketByItsFirstWorld) {
-    auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
+    auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
     engine::Canvas* canvas = engine::UiFactory::CreateCanvas("Canvas");
     auto* ui = engine::GameObject::Create("Board", &canvas->transform())->AddComponent<LeaderboardUI>();
     ui->speedrunBracketDropdown = engine::UiFactory::CreateDropdown("Bracket", &canvas->transform());

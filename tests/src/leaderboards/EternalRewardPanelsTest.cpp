@@ -9,7 +9,7 @@
 #include "engine/ui/UiFactory.h"
 #include "leaderboards/EternalWaveRewardPanelView.h"
 #include "leaderboards/EternalWaveRewardTierPanel.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "pets/PetSaveKeys.h"
 #include "src/app/save/SaveTestSupport.h"
 
@@ -24,8 +24,8 @@ protected:
         SaveTest::SetUp();
         canvas_ = engine::UiFactory::CreateCanvas("Canvas");
     }
-    LeaderboardManager* Client() {
-        return GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
+    LeaderboardManagerBody* Client() {
+        return GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
     }
     engine::Label* Label(GameObject* parent, const char* name) {
         return engine::UiFactory::CreateLabel(name, &parent->transform(), "", 20);
@@ -51,8 +51,8 @@ protected:
         return view;
     }
     static void Pend(const char* window, int rank, int total, int amount) {
-        LeaderboardManager::SetEwPendingReward(window, "EW_TUE", rank, total, amount);
-        LeaderboardManager::MarkEwWindowResolved(window);
+        LeaderboardManagerBody::SetEwPendingReward(window, "EW_TUE", rank, total, amount);
+        LeaderboardManagerBody::MarkEwWindowResolved(window);
     }
     engine::Canvas* canvas_ = nullptr;
 };
@@ -102,7 +102,7 @@ TEST_F(EternalRewardPanels, WithoutTheClientTheViewResolvesAndBindsOnceItComes) 
     EXPECT_EQ(view->noRewardText->text(), "No placement reward this window.");
     // The client's announcement refreshes it.
     Pend("20261231-THU", 1, 10, 300);
-    LeaderboardManager::Instance->OnEternalWaveRewardStateChanged.Raise();
+    LeaderboardManagerBody::Running()->OnEternalWaveRewardStateChanged.Raise();
     EXPECT_EQ(view->state(), State::Pending);
 }
 
@@ -111,13 +111,13 @@ TEST_F(EternalRewardPanels, AClaimThatFindsNothingLeavesTheViewPending) {
     Pend("20261229-TUE", 4, 35, 50);
     EternalWaveRewardPanelView* view = View();
     view->gameObject()->SetActive(true);
-    LeaderboardManager::ClearEwPendingWindow("20261229-TUE");  // paid elsewhere meanwhile
+    LeaderboardManagerBody::ClearEwPendingWindow("20261229-TUE");  // paid elsewhere meanwhile
     view->claimButton->Press();
     EXPECT_EQ(view->state(), State::Pending);
 }
 
 TEST_F(EternalRewardPanels, TheTierListRowsComeFromTheClientAndRefillKeepingTheTemplate) {
-    LeaderboardManager* lb = Client();
+    LeaderboardManagerBody* lb = Client();
     lb->top10PercentBondingStones = -5;  // shown as 0
     GameObject* root = GameObject::Create("Tiers", &canvas_->transform());
     root->SetActive(false);

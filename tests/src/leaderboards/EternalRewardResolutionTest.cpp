@@ -20,7 +20,7 @@
 namespace {
 
 using boardtest::BoardServicesTest;
-using Grant = LeaderboardManager::EternalWaveServerRewardGrant;
+using Grant = LeaderboardManagerBody::EternalWaveServerRewardGrant;
 using MyGame::PPAdapter;
 
 engine::DateTime Utc(int y, int mo, int d, int h, int mi) {
@@ -54,7 +54,7 @@ TEST(EternalRewardGrants, TheGrantTextIsReadByItsExactFields) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Grant g = LeaderboardManager::ReadEternalWaveGrantPayload(c.text, "EW_TUE", "V1");
+        const Grant g = LeaderboardManagerBody::ReadEternalWaveGrantPayload(c.text, "EW_TUE", "V1");
         EXPECT_EQ(g.Completed, c.completed);
         EXPECT_EQ(g.HasGrant, c.has);
         EXPECT_EQ(g.Rank, c.rank);
@@ -77,17 +77,17 @@ TEST(EternalRewardGrants, VersionsAndEntriesBelongToTheWindowTheyOverlap) {
     };
     for (const auto& v : versions) {
         BoardVersion version{"V", "EW_TUE", v.start, v.end, {}, 1};
-        EXPECT_EQ(LeaderboardManager::DoesVersionBelongToWindow(version, w), v.belongs) << v.start.ToRoundTripString();
+        EXPECT_EQ(LeaderboardManagerBody::DoesVersionBelongToWindow(version, w), v.belongs) << v.start.ToRoundTripString();
     }
-    EXPECT_TRUE(LeaderboardManager::DoesMetadataBelongToWindow(R"({"WINDOWID":"20261229-tue","bw":4})", w));
-    EXPECT_FALSE(LeaderboardManager::DoesMetadataBelongToWindow(R"({"windowId":"20261231-THU"})", w));
-    EXPECT_EQ(LeaderboardManager::EscapeForMetadataSearch("a\"b\\c"), "a\\\"b\\\\c");
+    EXPECT_TRUE(LeaderboardManagerBody::DoesMetadataBelongToWindow(R"({"WINDOWID":"20261229-tue","bw":4})", w));
+    EXPECT_FALSE(LeaderboardManagerBody::DoesMetadataBelongToWindow(R"({"windowId":"20261231-THU"})", w));
+    EXPECT_EQ(LeaderboardManagerBody::EscapeForMetadataSearch("a\"b\\c"), "a\\\"b\\\\c");
     BoardEntry inside;
     inside.updated = Utc(2026, 12, 29, 20, 0);
     BoardEntry after;
     after.updated = Utc(2026, 12, 30, 8, 0);
-    EXPECT_TRUE(LeaderboardManager::DoesEntryBelongToWindow(inside, w));
-    EXPECT_FALSE(LeaderboardManager::DoesEntryBelongToWindow(after, w));
+    EXPECT_TRUE(LeaderboardManagerBody::DoesEntryBelongToWindow(inside, w));
+    EXPECT_FALSE(LeaderboardManagerBody::DoesEntryBelongToWindow(after, w));
 }
 
 // A player who played Tuesday's window among others, asked about it after the window.
@@ -105,8 +105,8 @@ protected:
         BoardServicesTest::TearDown();
     }
     // Plays Tuesday: this player's score goes in among `others` made-up scores.
-    LeaderboardManager* PlayTuesday(double score, int others) {
-        LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* PlayTuesday(double score, int others) {
+        LeaderboardManagerBody* lb = Boot();
         std::vector<services::FakeEntry> fakes;
         for (int i = 0; i < others; ++i)
             fakes.push_back({fmt::format("fake{:020}", i), fmt::format("Fake_{}", i), static_cast<double>(1000 - i * 10)});
@@ -142,26 +142,26 @@ TEST_F(EternalResolutionTest, NoGrantTenMinutesAfterTheEndWaitsAndSixteenGivesNo
     At(Utc(2026, 12, 30, 8, 10));
     Pass();
     ASSERT_TRUE(TrustedTime::HasSecureTime());
-    EXPECT_FALSE(LeaderboardManager::IsEwWindowResolved("20261229-TUE")) << "the services may still be granting";
-    EXPECT_FALSE(LeaderboardManager::IsEwWindowResolved("20261226-SAT")) << "the walk stops at the window that waits";
+    EXPECT_FALSE(LeaderboardManagerBody::IsEwWindowResolved("20261229-TUE")) << "the services may still be granting";
+    EXPECT_FALSE(LeaderboardManagerBody::IsEwWindowResolved("20261226-SAT")) << "the walk stops at the window that waits";
 
     int raised = 0;
     auto sub = board_->OnEternalWaveRewardStateChanged.Subscribe([&] { ++raised; });
     At(Utc(2026, 12, 30, 8, 16));
     Pass();
-    EXPECT_TRUE(LeaderboardManager::IsEwWindowResolved("20261229-TUE"));
+    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowResolved("20261229-TUE"));
     EXPECT_FALSE(board_->HasPendingEternalWaveReward());
-    EXPECT_TRUE(LeaderboardManager::IsEwWindowResolved("20261226-SAT")) << "no version listed: no placement, and on";
-    EXPECT_TRUE(LeaderboardManager::IsEwWindowResolved("20261124-TUE"));
+    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowResolved("20261226-SAT")) << "no version listed: no placement, and on";
+    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowResolved("20261124-TUE"));
     EXPECT_EQ(raised, 1) << "one pass, one announcement";
 }
 
 TEST_F(EternalResolutionTest, TheDeviceFallbackRanksThePlayerInTheArchivedVersion) {
-    LeaderboardManager* lb = PlayTuesday(985, 44);  // third of 45
+    LeaderboardManagerBody* lb = PlayTuesday(985, 44);  // third of 45
     lb->useServerEternalWaveRewardGrants = false;
     At(Utc(2026, 12, 30, 8, 5));
     Pass();
-    LeaderboardManager::PendingEternalWaveReward r;
+    LeaderboardManagerBody::PendingEternalWaveReward r;
     ASSERT_TRUE(lb->TryGetPendingEternalWaveReward(r));
     EXPECT_EQ(r.WindowId, "20261229-TUE");
     EXPECT_EQ(r.Rank, 3);
@@ -171,16 +171,16 @@ TEST_F(EternalResolutionTest, TheDeviceFallbackRanksThePlayerInTheArchivedVersio
 }
 
 TEST_F(EternalResolutionTest, TheServicesGrantBecomesAPendingRewardThatAClaimPaysOnceAlsoOffline) {
-    LeaderboardManager* lb = PlayTuesday(985, 44);  // third of 45
+    LeaderboardManagerBody* lb = PlayTuesday(985, 44);  // third of 45
     At(Utc(2026, 12, 30, 8, 5));  // inside the grace: a grant needs no waiting
     Pass();
-    LeaderboardManager::PendingEternalWaveReward r;
+    LeaderboardManagerBody::PendingEternalWaveReward r;
     ASSERT_TRUE(lb->TryGetPendingEternalWaveReward(r));
     EXPECT_EQ(r.WindowId, "20261229-TUE");
     EXPECT_EQ(r.Rank, 3);
     EXPECT_EQ(r.TotalPlayers, 45);
     EXPECT_EQ(r.RewardAmount, 100);
-    EXPECT_TRUE(LeaderboardManager::IsEwWindowResolved("20261229-TUE"));
+    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowResolved("20261229-TUE"));
 
     gate_->down = true;  // the claim needs no services
     const int before = PetSaves::BondingStones.Get();
@@ -194,7 +194,7 @@ TEST_F(EternalResolutionTest, TheServicesGrantBecomesAPendingRewardThatAClaimPay
 }
 
 TEST_F(EternalResolutionTest, AClaimWhileTheServicesAreDownIsPaidOnceAndConfirmedOnceAfterARestart) {
-    LeaderboardManager* lb = PlayTuesday(985, 44);  // third of 45
+    LeaderboardManagerBody* lb = PlayTuesday(985, 44);  // third of 45
     At(Utc(2026, 12, 30, 8, 5));
     Pass();
     const std::string me = ServicesClient::Instance->PlayerId();
@@ -220,7 +220,7 @@ TEST_F(EternalResolutionTest, AClaimWhileTheServicesAreDownIsPaidOnceAndConfirme
     Restart();
     Serve();
     engine::LogCapture log;
-    LeaderboardManager* again = Boot(4);
+    LeaderboardManagerBody* again = Boot(4);
     EXPECT_EQ(ServicesClient::PendingRewardClaimCount(), 0u);
     EXPECT_EQ(claimedAt(), "2026-12-30T08:05:00.000Z");
     again->RefreshNow();
@@ -244,7 +244,7 @@ TEST_F(EternalResolutionTest, AGrantWhosePayoutIsPendingIsAskedAgainOnEveryPass)
     Pass();
     Pass();
     EXPECT_EQ(log.Count("but Economy payout is still pending."), 2);
-    EXPECT_FALSE(LeaderboardManager::IsEwWindowResolved("20261229-TUE"));
+    EXPECT_FALSE(LeaderboardManagerBody::IsEwWindowResolved("20261229-TUE"));
     ASSERT_TRUE(live_->store().PutProtectedItem(me, key, R"({"rank":3,"totalScores":45,"reward":100,"economyPaid":true})", 0));
     Pass();
     EXPECT_TRUE(board_->HasPendingEternalWaveReward());
@@ -261,25 +261,25 @@ TEST_F(EternalResolutionTest, AnUnansweredVersionsRequestStallsNothingBehindItAn
     engine::LogCapture log;
     Pass();
     EXPECT_TRUE(log.Contains("[LB] Eternal Wave versions fetch failed (EW_TUE)"));
-    EXPECT_FALSE(LeaderboardManager::IsEwWindowResolved("20261229-TUE"));
-    EXPECT_FALSE(LeaderboardManager::IsEwWindowResolved("20261226-SAT")) << "no answer for Saturday either";
+    EXPECT_FALSE(LeaderboardManagerBody::IsEwWindowResolved("20261229-TUE"));
+    EXPECT_FALSE(LeaderboardManagerBody::IsEwWindowResolved("20261226-SAT")) << "no answer for Saturday either";
 
     live_->router().ClearFaults();
     Run(3);  // the retry, 2 s after the pass, without a refresh
-    EXPECT_TRUE(LeaderboardManager::IsEwWindowResolved("20261229-TUE"));
-    EXPECT_TRUE(LeaderboardManager::IsEwWindowResolved("20261226-SAT"));
+    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowResolved("20261229-TUE"));
+    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowResolved("20261226-SAT"));
 }
 
 TEST_F(EternalResolutionTest, WithEveryBoardBlankResolutionAsksNothing) {
-    LeaderboardManager* lb = PlayTuesday(150, 3);
+    LeaderboardManagerBody* lb = PlayTuesday(150, 3);
     for (std::string& id : lb->eternalWaveLeaderboardIds) id = " ";
     At(Utc(2027, 1, 5, 9, 0));
     Pass();
-    EXPECT_FALSE(LeaderboardManager::IsEwWindowResolved("20261229-TUE"));
+    EXPECT_FALSE(LeaderboardManagerBody::IsEwWindowResolved("20261229-TUE"));
 }
 
 TEST_F(EternalResolutionTest, AnEndedWindowShowsItsArchivedBoardAndAWindowWithoutOneTheEmptyList) {
-    LeaderboardManager* lb = PlayTuesday(985, 44);
+    LeaderboardManagerBody* lb = PlayTuesday(985, 44);
     lb->BindPanel(BuildPanel());
     At(Utc(2026, 12, 30, 9, 0));  // Wednesday: Tuesday's window is the last ended one
     lb->ShowEternalWaveLeaderboard();

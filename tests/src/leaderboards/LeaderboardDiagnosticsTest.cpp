@@ -21,7 +21,7 @@ std::string LinesFrom(const std::string& report, const std::string& key) {
 
 TEST_F(LeaderboardDiagnostics, WithoutABoardServiceBothReadinessLinesReadFalseAndNoProbeFollows) {
     gate_->down = true;  // never signed in, and no sign-in to be had
-    LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* lb = Boot();
     ASSERT_FALSE(lb->IsOnline());
     lb->showLeaderboardDiagnosticsInRelease = true;
     lb->BindPanel(BuildPanel());

@@ -19,7 +19,7 @@ using MyGame::PPAdapter;
 using boardtest::BoardServicesTest;
 
 // A bow worn for the whole fight of world `world`, so the win has a build to send.
-void WinBossFight(LeaderboardManager* lb, int world, std::shared_ptr<Item> bow, float seconds = 10) {
+void WinBossFight(LeaderboardManagerBody* lb, int world, std::shared_ptr<Item> bow, float seconds = 10) {
     static std::array<std::shared_ptr<Item>, 1> worn;
     worn[0] = std::move(bow);
     lb->equippedCardsSource = [] { return std::span<const std::shared_ptr<Item>>(worn); };
@@ -43,7 +43,7 @@ std::shared_ptr<Item> Bow(int attack = 25) {
 }
 
 TEST_F(BoardServicesTest, AFreshInstallSendsScoreOneOnceAndRemembersItBeforeItGoes) {
-    LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* lb = Boot();
     ASSERT_TRUE(lb->initialised());
     ASSERT_TRUE(lb->IsOnline());
     EXPECT_EQ(PPAdapter::GetInt("lb.initialScore"), 1);
@@ -82,7 +82,7 @@ TEST_F(BoardServicesTest, StartUpCleansTheBlockAndReadsTheStoredName) {
         PPAdapter::SetString("playerName", c.stored);
         WriteFile("leaderboard_submit_blocked.flag", "2026-01-01T00:00:00.0000000Z\ntest_boost\n");
         engine::LogCapture log;
-        LeaderboardManager* lb = Boot(0.5);
+        LeaderboardManagerBody* lb = Boot(0.5);
         EXPECT_EQ(lb->playerName(), c.name);
         EXPECT_TRUE(log.Contains("[LB] Permanent leaderboard submission block cleared (release_startup_cleanup)."));
         EXPECT_FALSE(FileExists("leaderboard_submit_blocked.flag"));
@@ -91,14 +91,14 @@ TEST_F(BoardServicesTest, StartUpCleansTheBlockAndReadsTheStoredName) {
 }
 
 TEST_F(BoardServicesTest, AWonBossWaveSendsItsWorldWithTheBuildAndAConfirmation) {
-    LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* lb = Boot();
     WinBossFight(lb, 20, Bow());
     lb->SubmitScore(20, false);
     Run(1);
     auto own = Own("BetaLeaderboard");
     ASSERT_TRUE(own.Succeeded());
     EXPECT_EQ(own.value->score, 20);
-    const auto build = LeaderboardManager::ParseLeaderboardBossCardMetadata(own.value->metadata);
+    const auto build = LeaderboardManagerBody::ParseLeaderboardBossCardMetadata(own.value->metadata);
     ASSERT_TRUE(build);
     EXPECT_EQ(build->bossWorldNumber, 20);
     ASSERT_EQ(build->bossCards.size(), 1u);
@@ -113,7 +113,7 @@ TEST_F(BoardServicesTest, AWonBossWaveSendsItsWorldWithTheBuildAndAConfirmation)
 }
 
 TEST_F(BoardServicesTest, ABuildTheServicesRefuseIsSentAgainWithoutIt) {
-    LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* lb = Boot();
     WinBossFight(lb, 7, Bow());
     gate_->refuseNextMetadata = true;
     engine::LogCapture log;
@@ -133,7 +133,7 @@ TEST_F(BoardServicesTest, ABuildTheServicesRefuseIsSentAgainWithoutIt) {
 }
 
 TEST_F(BoardServicesTest, CatchUpResendsAScoreTheBoardLost) {
-    LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* lb = Boot();
     // The board holds 35 while this install finished world 40 and thought it sent it.
     auto sent = Await(ServicesClient::Instance->AddScore("BetaLeaderboard", 35));
     ASSERT_TRUE(sent.Succeeded());
@@ -144,7 +144,7 @@ TEST_F(BoardServicesTest, CatchUpResendsAScoreTheBoardLost) {
     Run(1);
     EXPECT_TRUE(log.Contains("[LB] Catch-up marker was ahead of remote (40 local marker, 35 remote). Retrying score 40."));
     EXPECT_EQ(Own("BetaLeaderboard").value->score, 40);
-    EXPECT_EQ(LeaderboardManager::GetLastSubmittedLinear("BetaLeaderboard"), 40);
+    EXPECT_EQ(LeaderboardManagerBody::GetLastSubmittedLinear("BetaLeaderboard"), 40);
 
     log.Clear();
     lb->TriggerCatchUpAndRefresh();
@@ -154,7 +154,7 @@ TEST_F(BoardServicesTest, CatchUpResendsAScoreTheBoardLost) {
 }
 
 TEST_F(BoardServicesTest, AScoreSentWhileTheServicesAreDownGoesOnceTheyAnswer) {
-    LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* lb = Boot();
     gate_->down = true;
     lb->SubmitScore(9, false);
     Run(1);
@@ -169,7 +169,7 @@ TEST_F(BoardServicesTest, AScoreSentWhileTheServicesAreDownGoesOnceTheyAnswer) {
 }
 
 TEST_F(BoardServicesTest, TheOwnEntryGetsItsBuildBackOnceASlotVisit) {
-    LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* lb = Boot();
     auto sent = Await(ServicesClient::Instance->AddScore("BetaLeaderboard", 12));
     ASSERT_TRUE(sent.Succeeded());
     WinBossFight(lb, 12, Bow());
@@ -185,7 +185,7 @@ TEST_F(BoardServicesTest, TheOwnEntryGetsItsBuildBackOnceASlotVisit) {
 }
 
 TEST_F(BoardServicesTest, AnEternalWinSendsItsSpeedrunTimeToTheBracketOfItsWorld) {
-    LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* lb = Boot();
     SaveSlotManager::UseSlot(SaveSlot::Eternal);
     PrestigeSpeedrunTracker::BeginRun();
     now_ = now_ + engine::TimeSpan::FromMilliseconds(123456);
@@ -208,7 +208,7 @@ TEST_F(BoardServicesTest, AnEternalWinSendsItsSpeedrunTimeToTheBracketOfItsWorld
 }
 
 TEST_F(BoardServicesTest, MarkersBuildAndSessionOutliveARestartOfGameAndServices) {
-    LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* lb = Boot();
     WinBossFight(lb, 15, Bow());
     lb->SubmitScore(15, false);
     Run(1);
@@ -220,7 +220,7 @@ TEST_F(BoardServicesTest, MarkersBuildAndSessionOutliveARestartOfGameAndServices
     ASSERT_TRUE(lb->lastBossCardMetadata());
     EXPECT_EQ(lb->lastBossCardMetadata()->bossWorldNumber, 15);
     EXPECT_EQ(PPAdapter::GetInt("lb.standardBestCompletedLinear"), 15);
-    EXPECT_EQ(LeaderboardManager::GetLastSubmittedLinear("BetaLeaderboard"), 15);
+    EXPECT_EQ(LeaderboardManagerBody::GetLastSubmittedLinear("BetaLeaderboard"), 15);
     EXPECT_EQ(Own("BetaLeaderboard").value->score, 15);
 }
 
@@ -229,12 +229,12 @@ TEST(LeaderboardScores, RemoteScoresRoundHalfToEvenAndBoardKeysAreCleaned) {
         double score;
         int world;
     } rounds[] = {{12.5, 12}, {13.5, 14}, {12.49, 12}, {-3, 0}, {0, 0}};
-    for (const auto& r : rounds) EXPECT_EQ(LeaderboardManager::RoundBoardScore(r.score), r.world) << r.score;
-    EXPECT_EQ(LeaderboardManager::BuildLastSubmittedLinearKey("My Board!"), "lb.lastSubmittedLinear.My_Board_");
-    EXPECT_EQ(LeaderboardManager::BuildLastSubmittedLinearKey("  "), "lb.lastSubmittedLinear.default");
-    EXPECT_EQ(LeaderboardManager::SpeedrunScoreForElapsed(0), 604800000);
-    EXPECT_EQ(LeaderboardManager::SpeedrunScoreForElapsed(700000000), 0);
-    EXPECT_EQ(LeaderboardManager::SpeedrunScoreForElapsed(-5), 604800000);
+    for (const auto& r : rounds) EXPECT_EQ(LeaderboardManagerBody::RoundBoardScore(r.score), r.world) << r.score;
+    EXPECT_EQ(LeaderboardManagerBody::BuildLastSubmittedLinearKey("My Board!"), "lb.lastSubmittedLinear.My_Board_");
+    EXPECT_EQ(LeaderboardManagerBody::BuildLastSubmittedLinearKey("  "), "lb.lastSubmittedLinear.default");
+    EXPECT_EQ(LeaderboardManagerBody::SpeedrunScoreForElapsed(0), 604800000);
+    EXPECT_EQ(LeaderboardManagerBody::SpeedrunScoreForElapsed(700000000), 0);
+    EXPECT_EQ(LeaderboardManagerBody::SpeedrunScoreForElapsed(-5), 604800000);
 }
 
 }  // namespace
@@ -242,7 +242,7 @@ TEST(LeaderboardScores, RemoteScoresRoundHalfToEvenAndBoardKeysAreCleaned) {
 namespace {
 
 // A kept build of `cards` rich cards with orbs, spells and pets, for world `world`.
-void KeepBuild(LeaderboardManager* lb, int world, int cards, size_t nameLength, size_t petNameLength = 0) {
+void KeepBuild(LeaderboardManagerBody* lb, int world, int cards, size_t nameLength, size_t petNameLength = 0) {
     LeaderboardBossCardMetadata s;
     s.cardMetaVersion = 1;
     s.bossWorldNumber = world;
@@ -261,9 +261,9 @@ void KeepBuild(LeaderboardManager* lb, int world, int cards, size_t nameLength, 
         bow->isMythicEffectCard = true;
         bow->mythicEffect = EternalMythicEffect::DoubleDamage;
         bow->mythicEffectValue = 2;
-        s.bossCards.push_back(*LeaderboardManager::CreateBossCardMetadataEntry(bow.get(), 80));
+        s.bossCards.push_back(*LeaderboardManagerBody::CreateBossCardMetadataEntry(bow.get(), 80));
     }
-    s.bossCardsJson = LeaderboardManager::SerializeBossCardEntries(s.bossCards);
+    s.bossCardsJson = LeaderboardManagerBody::SerializeBossCardEntries(s.bossCards);
     s.legendaryOrbs = std::vector<LeaderboardLegendaryOrbMetadata>{{0, "ArrowHaste", 12.5f}};
     s.equippedSpells = std::vector<LeaderboardEquippedSpellMetadata>{{1, "Meteor", -1, 4, "Epic"}};
     const std::string pet = petNameLength ? std::string(petNameLength, 'x') : std::string("Fox");
@@ -272,12 +272,12 @@ void KeepBuild(LeaderboardManager* lb, int world, int cards, size_t nameLength, 
     s.orbSlotUnlockMask = 7;
     s.spellSlotCount = 6;
     s.spellSlotUnlockMask = 15;
-    PPAdapter::SetString("lb.lastBossCardMetadata_Normal", LeaderboardManager::SerializeBossCardMetadataSnapshot(s));
+    PPAdapter::SetString("lb.lastBossCardMetadata_Normal", LeaderboardManagerBody::SerializeBossCardMetadataSnapshot(s));
     lb->HandleLeaderboardSaveSlotChanged(SaveSlot::Normal);
 }
 
 TEST_F(BoardServicesTest, TheBuildSentInEachStepReadsBackFromTheServices) {
-    LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* lb = Boot();
     const struct {
         int cards;
         size_t name, pet;
@@ -302,7 +302,7 @@ TEST_F(BoardServicesTest, TheBuildSentInEachStepReadsBackFromTheServices) {
         auto own = Own("BetaLeaderboard");
         ASSERT_TRUE(own.Succeeded());
         ASSERT_EQ(own.value->score, world);
-        auto read = LeaderboardManager::ParseLeaderboardBossCardMetadata(own.value->metadata);
+        auto read = LeaderboardManagerBody::ParseLeaderboardBossCardMetadata(own.value->metadata);
         ASSERT_TRUE(read);
         EXPECT_EQ(read->bossWorldNumber, world);
         ASSERT_EQ(read->bossCards.size(), static_cast<size_t>(step.cards));
@@ -341,7 +341,7 @@ TEST_F(BoardServicesTest, TheBuildSentInEachStepReadsBackFromTheServices) {
 namespace {
 
 TEST_F(BoardServicesTest, AnEternalWinGoesToTheRunningWindowsBoardWithTheWindowInItsMetadata) {
-    LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* lb = Boot();
     SaveSlotManager::UseSlot(SaveSlot::Eternal);
     WinBossFight(lb, 7, Bow());
     lb->SubmitScore(7, false);
@@ -364,9 +364,9 @@ class EternalRewardsTest : public savetest::SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
-        lb_ = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
+        lb_ = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
     }
-    LeaderboardManager* lb_ = nullptr;
+    LeaderboardManagerBody* lb_ = nullptr;
 };
 
 TEST_F(EternalRewardsTest, PlacementsPayByRankAndTheTopTenPercent) {
@@ -382,15 +382,15 @@ TEST_F(EternalRewardsTest, PlacementsPayByRankAndTheTopTenPercent) {
 }
 
 TEST_F(EternalRewardsTest, PendingWindowsAreOfferedOldestFirstAndEachClaimPaysOnce) {
-    LeaderboardManager::SetEwPendingReward("20261231-THU", "EW_THU", 3, 120, 100);
-    LeaderboardManager::SetEwPendingReward("20261229-TUE", "EW_TUE", 1, 40, 300);
-    LeaderboardManager::PendingEternalWaveReward r;
+    LeaderboardManagerBody::SetEwPendingReward("20261231-THU", "EW_THU", 3, 120, 100);
+    LeaderboardManagerBody::SetEwPendingReward("20261229-TUE", "EW_TUE", 1, 40, 300);
+    LeaderboardManagerBody::PendingEternalWaveReward r;
     ASSERT_TRUE(lb_->TryGetPendingEternalWaveReward(r));
     EXPECT_EQ(r.WindowId, "20261229-TUE");
     int raised = 0;
     auto sub = lb_->OnEternalWaveRewardStateChanged.Subscribe([&] { ++raised; });
     ASSERT_TRUE(lb_->ClaimPendingEternalWaveReward());
-    EXPECT_TRUE(LeaderboardManager::IsEwWindowClaimed("20261229-TUE"));
+    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowClaimed("20261229-TUE"));
     ASSERT_TRUE(lb_->TryGetPendingEternalWaveReward(r));
     EXPECT_EQ(r.WindowId, "20261231-THU");
     EXPECT_EQ(r.Rank, 3);
@@ -405,14 +405,14 @@ TEST_F(EternalRewardsTest, ARewardKeptUnderTheOlderKeysIsStillPaidAndItsOldKeysG
     PPAdapter::SetString("ew.reward.pending.windows", "20261226-SAT");
     PPAdapter::SetInt("ew.reward.pending.amount.20261226-SAT", 50);
     PPAdapter::SetInt("ew.reward.pending.rank.20261226-SAT", 4);
-    LeaderboardManager::PendingEternalWaveReward r;
+    LeaderboardManagerBody::PendingEternalWaveReward r;
     ASSERT_TRUE(lb_->TryGetPendingEternalWaveReward(r));
     EXPECT_EQ(r.RewardAmount, 50);
     EXPECT_EQ(r.TotalPlayers, 4) << "at least the rank";
     ASSERT_TRUE(lb_->ClaimPendingEternalWaveReward());
     EXPECT_FALSE(PPAdapter::HasKey("ew.reward.pending.amount.20261226-SAT"));
     EXPECT_FALSE(PPAdapter::HasKey("ew.reward.pending.windows"));
-    EXPECT_TRUE(LeaderboardManager::IsEwWindowClaimed("20261226-SAT"));
+    EXPECT_TRUE(LeaderboardManagerBody::IsEwWindowClaimed("20261226-SAT"));
     EXPECT_FALSE(lb_->HasPendingEternalWaveReward());
 }
 
@@ -421,7 +421,7 @@ TEST_F(EternalRewardsTest, ARewardKeptUnderTheOlderKeysIsStillPaidAndItsOldKeysG
 namespace {
 
 TEST_F(BoardServicesTest, ShowingTheRunningWindowsBoardFirstSendsTheRunsRecordedProgress) {
-    LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* lb = Boot();
     // An eternal world 12 recorded for this window that never reached its board.
     PPAdapter::SetString("ew_score_completed_window", "20261229-TUE");
     PPAdapter::SetInt("ew_score_completed_linear", 12);
@@ -438,7 +438,7 @@ TEST_F(BoardServicesTest, ShowingTheRunningWindowsBoardFirstSendsTheRunsRecorded
 }
 
 TEST_F(BoardServicesTest, TheRunningWindowsBoardGetsTheOwnBuildBackOnceBeforeItIsDrawn) {
-    LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* lb = Boot();
     SaveSlotManager::UseSlot(SaveSlot::Eternal);
     WinBossFight(lb, 7, Bow());
     // Wave 7 reached the board without its build (an older game, a refused build).
@@ -471,7 +471,7 @@ TEST_F(BoardServicesTest, TheRunningWindowsBoardGetsTheOwnBuildBackOnceBeforeItI
 
 TEST_F(BoardServicesTest, OnAMondayTheEternalViewShowsLastSaturdaysArchivedBoard) {
     now_ = *engine::DateTime::FromParts(2026, 12, 26, 12, 0, 0, 0, engine::DateTimeKind::Utc);  // Saturday's window
-    LeaderboardManager* lb = Boot();
+    LeaderboardManagerBody* lb = Boot();
     ASSERT_TRUE(Await(ServicesClient::Instance->AddScore("EW_SAT", 9)).Succeeded());
     now_ = *engine::DateTime::FromParts(2026, 12, 28, 9, 0, 0, 0, engine::DateTimeKind::Utc);  // Monday, no window
     lb->BindPanel(BuildPanel());

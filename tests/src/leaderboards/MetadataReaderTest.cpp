@@ -8,7 +8,7 @@
 #include "cards/Item.h"
 #include "cards/StatRollConfig.h"
 #include "engine/core/GameObject.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "pets/PetManagerBody.h"
 #include "spells/SpellManagerBody.h"
 #include "src/app/save/SaveTestSupport.h"
@@ -16,7 +16,7 @@
 namespace {
 
 using nlohmann::json;
-using LB = LeaderboardManager;
+using LB = LeaderboardManagerBody;
 using Entry = LeaderboardBossCardMetadataEntry;
 
 std::vector<Entry> Cards(std::string_view text) { return LB::ParseLeaderboardBossCards(text); }

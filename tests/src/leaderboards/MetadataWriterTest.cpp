@@ -5,13 +5,13 @@
 #include "app/save/PPAdapter.h"
 #include "cards/Item.h"
 #include "engine/core/GameObject.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "src/app/save/SaveTestSupport.h"
 
 namespace {
 
 using nlohmann::json;
-using LB = LeaderboardManager;
+using LB = LeaderboardManagerBody;
 using Mode = LB::LeaderboardBossCardPayloadMode;
 
 LeaderboardBossCardMetadataEntry EpicBow() {
@@ -71,7 +71,7 @@ class MetadataStagesTest : public savetest::SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
-        lb_ = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
+        lb_ = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
     }
     // A build of `cards` rich cards (names of `nameLength`) and pets with `petNames` long names.
     void Keep(int cards, size_t nameLength, size_t petNameLength) {
@@ -116,7 +116,7 @@ protected:
         const size_t at = s.find("payload=");
         return at == std::string::npos ? s.substr(21, s.find(' ', 21) - 21) : s.substr(at + 8);
     }
-    LeaderboardManager* lb_ = nullptr;
+    LeaderboardManagerBody* lb_ = nullptr;
 };
 
 TEST_F(MetadataStagesTest, AnOversizedBuildStepsDownAndKeepsTheWindowKeys) {

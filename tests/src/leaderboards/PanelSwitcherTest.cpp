@@ -7,17 +7,17 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiFixture.h"
 #include "engine/ui/UiTestDriver.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 
 namespace {
 
-using Board = LeaderboardManager::BoardView;
+using Board = LeaderboardManagerBody::BoardView;
 
 class RankScreen : public vtest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        boards = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
+        boards = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
         auto* canvas = PixelCanvas();
         screen = Node("RankScreen", &canvas->transform(), {600, 500});
         screen->gameObject()->SetActive(false);
@@ -47,7 +47,7 @@ protected:
     }
     engine::Color ColourOf(int i) const { return static_cast<engine::Image*>(toggles[i]->targetGraphic())->color; }
 
-    LeaderboardManager* boards = nullptr;
+    LeaderboardManagerBody* boards = nullptr;
     engine::RectTransform* screen = nullptr;
     engine::Toggle* toggles[3] = {};
     engine::GameObject* panels[3] = {};

@@ -5,7 +5,7 @@
 #include "app/save/PPAdapter.h"
 #include "economy/EconomySaveKeys.h"
 #include "engine/core/GameObject.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "src/economy/EconomyTestSupport.h"
 
 namespace {
@@ -21,7 +21,7 @@ protected:
         EconomyTest::SetUp();
         book = MakeBook();
         ranks = engine::GameObject::Create("RankManager")->AddComponent<RankManager>();
-        board = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
+        board = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
     }
     void Place(int rank, std::optional<int> players = std::nullopt) {
         board->latestStandardRank = rank;
@@ -29,7 +29,7 @@ protected:
     }
     CurrencyManager* book = nullptr;
     RankManager* ranks = nullptr;
-    LeaderboardManager* board = nullptr;
+    LeaderboardManagerBody* board = nullptr;
 };
 
 TEST_F(Ranks, PlacementsSplitEachTierIntoThirdsWithTheBestPlacesAsStageOne) {

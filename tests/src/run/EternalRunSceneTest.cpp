@@ -44,7 +44,7 @@
 #include "eternal/EternalWaveMilestoneList.h"
 #include "eternal/MilestoneTracker.h"
 #include "flask/SoulBank.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "run/EnemySpawnerBody.h"
 #include "run/PrestigeRevivePanel.h"
 #include "run/BossLoadoutToggle.h"
@@ -305,10 +305,10 @@ TEST_F(EternalRunScene, ADeepLinkOpensThePanelAndTheRewardBoxShowsTheBoardsRewar
     auto* view = m->eternalWaveRewardPanel->GetComponentInChildren<EternalWaveRewardPanelView>();
     ASSERT_TRUE(view);
 
-    LeaderboardManager* boards = LeaderboardManager::Instance;
+    LeaderboardManagerBody* boards = LeaderboardManagerBody::Running();
     ASSERT_TRUE(boards);
-    LeaderboardManager::SetEwPendingReward("20250111-SAT", "EW_SAT", 3, 120, 40);
-    LeaderboardManager::MarkEwWindowResolved("20250111-SAT");
+    LeaderboardManagerBody::SetEwPendingReward("20250111-SAT", "EW_SAT", 3, 120, 40);
+    LeaderboardManagerBody::MarkEwWindowResolved("20250111-SAT");
     boards->OnEternalWaveRewardStateChanged.Raise();
     Frame();
     ASSERT_TRUE(m->eternalWaveRewardPanel->activeInHierarchy());

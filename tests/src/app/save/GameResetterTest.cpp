@@ -11,7 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "leaderboards/LeaderboardManager.h"
+#include "leaderboards/LeaderboardManagerBody.h"
 #include "src/app/save/SaveTestSupport.h"
 
 namespace {
@@ -87,7 +87,7 @@ TEST_F(GameResetterTest, TheTestBoostToggleCannotBlockSubmissionsWithoutTheRelea
     resetter_->UI_DisableBlockLeaderboardSubmitOnTestBoost();  // no leaderboard: just the flag
     EXPECT_FALSE(resetter_->blockLeaderboardSubmitOnTestBoost);
 
-    auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
+    auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
     engine::LogCapture log;
     resetter_->UI_EnableBlockLeaderboardSubmitOnTestBoost();
     EXPECT_TRUE(resetter_->blockLeaderboardSubmitOnTestBoost);

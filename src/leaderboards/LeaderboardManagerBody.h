@@ -1,0 +1,614 @@
+#pragma once
+// The board client: the state and steps behind the face in leaderboards/LeaderboardManager.h.
+// Included only by the leaderboards' own sources (and their tests and benchmarks).
+//
+// The class is split by concern over several sources:
+//   LeaderboardManager.cpp            start-up, sign-in gate, submission block, status lines
+//   LeaderboardSubmission.cpp         scores, the retry without metadata, probes, catch-up
+//   LeaderboardSnapshot.cpp           the boss fight's card tracking and the build snapshot
+//   LeaderboardMetadataWriter.cpp     the build as score metadata, under 1024 bytes
+//   LeaderboardMetadataReader.cpp     a build read back from any entry's metadata
+//   LeaderboardEternalRewards.cpp, LeaderboardEternalResolution.cpp  the eternal boards' rewards
+//   LeaderboardBoards.cpp, LeaderboardSpeedrunBrackets.cpp, LeaderboardDiagnostics.cpp  the panel
+//
+// Everything runs on the main thread as routines on this component; a score that cannot be
+// sent waits in the services client's queue (src/services) and goes later.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <functional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/save/SaveSlot.h"
+#include "app/save/SaveTable.h"
+#include "engine/core/Routine.h"
+#include "engine/data/BigDouble.h"
+#include "engine/data/DateTime.h"
+#include "engine/math/Color.h"
+#include "eternal/EternalWaveSchedule.h"
+#include "cards/SoulCardTypes.h"
+#include "leaderboards/LeaderboardBossCardMetadata.h"
+#include "leaderboards/LeaderboardManager.h"
+#include "services/ServicesRecords.h"
+
+class Item;
+class LeaderboardRowUI;
+namespace engine {
+class GameObject;
+class Label;
+class RectTransform;
+class ScrollView;
+}  // namespace engine
+struct AppliedLegendaryAffix;
+struct AppliedMythicEffect;
+struct SingleSpellExtraChargeEntry;
+class ServicesClient;
+
+class LeaderboardManagerBody final : public engine::Cloneable<LeaderboardManagerBody, LeaderboardManager> {
+public:
+    // Every board client is a LeaderboardManagerBody: the face has no other implementation.
+    static LeaderboardManagerBody* Of(LeaderboardManager* manager) { return static_cast<LeaderboardManagerBody*>(manager); }
+    static LeaderboardManagerBody* Running() { return Of(Instance); }
+
+    // ---- save keys ----
+    static constexpr MyGame::SaveKey<int> PermanentSubmissionBlockKey{"lb.permanentSubmissionBlock", 0};
+    static constexpr MyGame::SaveKey<std::string_view> PermanentSubmissionBlockSourceKey{
+        "lb.permanentSubmissionBlockSource", "unknown"};
+    static constexpr std::string_view PermanentSubmissionBlockFileName = "leaderboard_submit_blocked.flag";
+    // The raw names under which the block has been kept: unscoped, normal slot, eternal slot.
+    static constexpr std::array<std::string_view, 6> PermanentSubmissionBlockPreferenceKeys = {
+        PermanentSubmissionBlockKey,            PermanentSubmissionBlockSourceKey,
+        "save_lb_permanentSubmissionBlock",     "save_lb_permanentSubmissionBlockSource",
+        "save_eternal_lb_permanentSubmissionBlock", "save_eternal_lb_permanentSubmissionBlockSource"};
+    static constexpr std::array<std::string_view, 3> PermanentSubmissionBlockFlagPreferenceKeys = {
+        "lb.permanentSubmissionBlock", "save_lb_permanentSubmissionBlock", "save_eternal_lb_permanentSubmissionBlock"};
+    static constexpr MyGame::SaveKey<int> InitialScoreKey{"lb.initialScore", 0, MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<std::string_view> PlayerNameKey{"playerName", "", MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<int> StandardBestCompletedLinearKey{"lb.standardBestCompletedLinear", 0};
+    static constexpr MyGame::SaveKey<int> LastSubmittedLinearKey{"lb.lastSubmittedLinear", 0};
+    static constexpr std::string_view LastSubmittedLinearPrefix = "lb.lastSubmittedLinear.";
+    static constexpr std::string_view LastBossCardMetadataKey = "lb.lastBossCardMetadata";
+    static constexpr MyGame::SaveKey<std::string_view> EwCompletedWindowKey{"ew_score_completed_window", "",
+                                                                            MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<int> EwCompletedLinearKey{"ew_score_completed_linear", 0, MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<std::string_view> EwCompletedLeaderboardKey{"ew_score_completed_lb", "",
+                                                                                 MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<std::string_view> EwSubmittedWindowKey{"ew_score_submitted_window", "",
+                                                                            MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<int> EwSubmittedLinearKey{"ew_score_submitted_linear", 0, MyGame::SaveScope::Global};
+    static constexpr MyGame::SaveKey<std::string_view> EwSubmittedLeaderboardKey{"ew_score_submitted_lb", "",
+                                                                                 MyGame::SaveScope::Global};
+    static constexpr std::string_view WorldNumberKey = "WorldNumber";
+
+    // ---- constants ----
+    static constexpr int INITIAL_SCORE = 1;
+    static constexpr size_t MAX_PLAYER_NAME_LEN = 12;
+    static constexpr int BossCardMetadataVersion = 1;
+    static constexpr int LeaderboardMetadataMaxBytes = 1024;
+    static constexpr int64_t SPEEDRUN_SCORE_BASE_MS = 604800000;
+    static constexpr std::string_view LeaderboardCompactBossCardsPrefix = "c2:";
+    static constexpr int LeaderboardOrbSlotCount = 3;
+    static constexpr int LeaderboardSpellSlotCount = 6;
+    static constexpr int LeaderboardPetSlotCount = 3;
+    static constexpr std::array<std::string_view, 12> LeaderboardBuildMetadataPayloadKeys = {
+        "cmv", "bw", "bc", "lo", "osc", "osm", "es", "ssc", "ssm", "psc", "psm", "ep"};
+    static constexpr std::array<std::string_view, 10> LeaderboardOptionalBuildMetadataPruneOrder = {
+        "bc", "ep", "es", "lo", "psm", "psc", "ssm", "ssc", "osm", "osc"};
+    static constexpr std::array<std::string_view, 9> LeaderboardOptionalNonCardMetadataPruneOrder = {
+        "ep", "es", "lo", "psm", "psc", "ssm", "ssc", "osm", "osc"};
+
+    enum class LeaderboardBossCardPayloadMode { FullJson = 0, Compact = 1, Minimal = 2, None = 3 };
+    // Which board the rank screen's board panel shows.
+    enum class BoardView { Standard, EternalWave };
+
+    bool initialised() const { return initialised_; }
+    const std::optional<std::string>& playerId() const { return playerId_; }
+    const std::string& playerName() const { return playerName_; }
+    bool fallbackSignedIn() const { return fallbackSignedIn_; }
+
+    // ---- sign-in and readiness ----
+    // Signed in for the boards (the cloud path is paused in this build).
+    bool IsOnline() const;
+    bool HasAuthenticatedLeaderboardSession(std::string* playerId = nullptr) const;
+    // The services client, or none before it exists.
+    ServicesClient* LeaderboardApi() const;
+
+    // ---- submission block ----
+    // Removes the permanent block: its keys in every form and the marker file.
+    static void ClearPermanentSubmissionBlockForTesting(std::string_view source);
+    static void PermanentlyBlockSubmissionsForTesting(std::string_view source);
+    // The stored block, restored from the marker file when only the file is left.
+    static bool HasPermanentSubmissionBlock();
+    static bool HasPermanentSubmissionBlockPreference();
+    // Blocking needs allowReleaseLeaderboardSubmissionBlock; without it the flag is cleared.
+    void SetSubmissionBlockedForTesting(bool blocked);
+    // Asked before every score submission.
+    bool ShouldBlockScoreSubmission();
+    bool IsScoreSubmissionBlockedForDiagnostics() const;
+    bool ShouldShowLeaderboardDiagnostics() const {
+        return enableLeaderboardDiagnostics && showLeaderboardDiagnosticsInRelease;
+    }
+
+    // ---- status lines (one per kind of attempt, "none" at first) ----
+    struct StatusLines {
+        std::string standardSubmit = "none", speedrunSubmit = "none", eternalSubmit = "none",
+                    standardSelfFetch = "none", standardPageFetch = "none", standardCatchUp = "none",
+                    eternalFetch = "none", diagnosticsCopy = "none", metadataBuild = "none";
+    };
+    const StatusLines& status() const { return status_; }
+    // "yyyy-MM-ddTHH:mm:ssZ" of the wall clock.
+    static std::string DiagnosticsUtcNow();
+    void RecordSubmitDiagnostic(std::string_view context, std::string_view leaderboardId, double score, bool success,
+                                std::string_view detail);
+    void RecordMetadataBuildDiagnostic(std::string_view status);
+
+    // ---- scores (LeaderboardSubmission.cpp) ----
+    void SubmitScore(int linearWorldNumber, bool refreshAfter) override;
+    void RememberLocalStandardCompletedLinear(int linearWorldNumber);
+    static int GetLocalLinearWorld();
+    static int GetLocalCompletedLinearWorld();
+    static int GetLastSubmittedLinear(std::string_view leaderboardId);
+    static void UpdateLastSubmittedLinear(int linearWorldNumber, std::string_view leaderboardId);
+    static int GetLegacyLastSubmittedLinear();
+    static std::string BuildLastSubmittedLinearKey(std::string_view leaderboardId);
+    // A board score as a world: rounded half to even, never negative.
+    static int RoundBoardScore(double score);
+    static double SpeedrunScoreForElapsed(int64_t elapsedMs);
+    int GetSpeedrunBracketIndexForWorld(int world) const;
+    // The own entry as a board read it: its build goes again when the board lacks it (once a
+    // slot visit per board, player and world).
+    void BackfillOwnBuildMetadata(const std::string& leaderboardId, const BoardEntry& entry);
+    // Started at start-up, after a scene load and after a sign-in change.
+    void TriggerCatchUpAndRefresh();
+    bool catchUpInProgress() const { return catchUpInProgress_; }
+
+    // Eternal progress markers.
+    void RecordEternalWaveBossCompleted(int linearWorldNumber);
+    static void RememberEternalWaveCompletedProgress(const EternalWaveWindow& window, std::string_view leaderboardId,
+                                                     int linearWorldNumber);
+    static void RememberEternalWaveSubmittedProgress(const EternalWaveWindow& window, std::string_view leaderboardId,
+                                                     int linearWorldNumber);
+    static int GetSavedEternalWaveCompletedLinear(const EternalWaveWindow& window);
+    // The weekday board of a window type; empty for none.
+    std::string EternalWaveLeaderboardIdFor(const EternalWaveWindow& window) const;
+
+    // ---- eternal-wave boards and rewards (LeaderboardEternalRewards.cpp) ----
+    struct EternalWaveRewardTier {
+        std::string Label;
+        int BondingStones = 0;
+    };
+    int CalculateEternalWaveReward(int rank, int totalPlayers) const;
+    std::vector<EternalWaveRewardTier> GetEternalWaveRewardTiers() const;
+    bool TryGetPendingEternalWaveReward(PendingEternalWaveReward& reward) override;
+    bool ClaimPendingEternalWaveReward() override;
+    // versionId: the board version whose grant it is (empty for a reward ranked on the device);
+    // its claim is confirmed to the services.
+    static void SetEwPendingReward(const std::string& windowId, const std::string& board, int rank, int total, int amount,
+                                   const std::string& versionId = {});
+    static void ClearEwPendingWindow(const std::string& windowId);
+    static bool IsEwWindowResolved(const std::string& windowId);
+    static bool IsEwWindowClaimed(const std::string& windowId);
+    static void MarkEwWindowResolved(const std::string& windowId);
+    static void MarkEwWindowClaimed(const std::string& windowId);
+    static std::vector<std::string> LoadEwPendingWindowIds();
+    static void SaveEwPendingWindowIds(std::vector<std::string> ids);
+    // "windowId", "slot", "startUtc", "endUtc" of a window.
+    static nlohmann::json BuildEternalWaveMetadata(const EternalWaveWindow& window);
+
+    // ---- resolving ended windows (LeaderboardEternalResolution.cpp) ----
+    static constexpr int EternalWaveResolveLookbackWindows = 24;
+    static constexpr engine::TimeSpan EternalWaveServerGrantGracePeriod{15 * 60 * engine::TimeSpan::TicksPerSecond};
+    static constexpr std::string_view EwProtectedGrantPrefix = "ew_reward_grant_";
+    static constexpr std::string_view EwEconomyCurrencyId = "BONDING_STONES";
+    static constexpr int EternalWaveVersionsLimit = 24;
+    struct EternalWaveServerRewardGrant {
+        bool Completed = false;  // false: ask again later
+        bool HasGrant = false;
+        int Rank = 1;
+        int TotalPlayers = 1;
+        int RewardAmount = 0;
+        static EternalWaveServerRewardGrant RetryLater() { return {}; }
+        static EternalWaveServerRewardGrant NoGrant() { return {true, false, 1, 1, 0}; }
+        static EternalWaveServerRewardGrant Found(int rank, int total, int amount) {
+            rank = std::max(1, rank);
+            return {true, true, rank, std::max(total, rank), std::max(0, amount)};
+        }
+    };
+    struct EternalWaveResolvedEntry {
+        bool Completed = false;
+        bool HasEntry = false;
+        int Rank = 1;
+        int TotalPlayers = 1;
+        static EternalWaveResolvedEntry RetryLater() { return {}; }
+        static EternalWaveResolvedEntry NoEntry() { return {true, false, 1, 1}; }
+        static EternalWaveResolvedEntry Found(int rank, int total) {
+            rank = std::max(1, rank);
+            return {true, true, rank, std::max(total, rank)};
+        }
+    };
+    // Starts a pass over the ended windows (at most one runs); called on every board refresh.
+    void ResolveEternalWaveRewards();
+    bool eternalWaveResolveInProgress() const { return eternalWaveResolveInProgress_; }
+    // The grant text read for a window's board and version; logs what it ignores.
+    static EternalWaveServerRewardGrant ReadEternalWaveGrantPayload(std::string_view text, std::string_view board,
+                                                                    std::string_view versionId);
+    static bool DoesVersionBelongToWindow(const BoardVersion& version, const EternalWaveWindow& window);
+    static bool DoesMetadataBelongToWindow(std::string_view metadata, const EternalWaveWindow& window);
+    static bool DoesEntryBelongToWindow(const BoardEntry& entry, const EternalWaveWindow& window);
+    static std::string EscapeForMetadataSearch(std::string_view value);
+    bool HasAnyEternalWaveLeaderboardConfigured() const;
+
+    // ---- the board panel (LeaderboardBoards.cpp) ----
+    static constexpr int BUCKET_SIZE = 100;
+    static constexpr float RenameCooldownSeconds = 300;
+    void BindPanel(LeaderboardUI* ui) override;
+    LeaderboardUI* panel() const;
+    // Fresh pages now and the five-minute countdown from the start.
+    void RefreshNow();
+    void ShowOfflineState();
+    void NavigateToPreviousPage();
+    void NavigateToNextPage();
+    void NavigateToFirstPage();
+    void NavigateToLastPage();
+    void NavigateToPlayer();
+    int currentStandardPageIndex() const { return currentStandardPageIndex_; }
+    const std::vector<engine::Ref<engine::GameObject>>& spawnedRows() const { return spawnedRows_; }
+    const std::vector<engine::Ref<engine::GameObject>>& eternalRows() const { return speedrunRows_; }
+
+    LeaderboardBuildViewer* buildViewer() override;
+    void HideBuild();
+    // Renaming: the first press opens the name field, the next sends the name; then 5 minutes of cooldown.
+    void OnNameChangeButtonClicked();
+    void SetRenameInputVisible(bool visible, bool force);
+    bool renameInputVisible() const { return renameInputVisible_; }
+    float renameCooldownRemaining() const { return renameCooldownRemaining_; }
+    static std::string RenameButtonText(float cooldown, bool inputShown, const std::string& idle);
+    // A page drawn as a fetch draws it (benchmarks and tests of the rows).
+    void DrawStandardPageForBenchmark(const std::vector<BoardEntry>& entries, int offset);
+
+    static int GetLastPageIndexFromTotal(int total);
+    RankTier GetTierForRank(int rank) const;
+    static RankTier GetTierForRankFallback(int rank);
+    static std::string GetTierSpriteTag(RankTier tier);
+    engine::Color GetLeagueColorForTier(RankTier tier) const;
+    static std::string FormatStandardWorldScore(double score);
+    static std::string FormatEternalWaveScore(double score);
+    // The page's total when the services reported one.
+    static std::optional<int> TryGetGlobalTotalFromPage(const BoardPage& page);
+    static std::string FormatDuration(engine::TimeSpan span);
+    static std::string FormatShortUtc(engine::DateTime utc);
+    static std::string FormatEternalWaveWindowType(int type);
+    static std::string PlayersCountText(std::optional<int> count, bool online);
+    static std::string CountdownText(float seconds);
+    // The scroll position that puts the player's row about four rows below the top.
+    static float ScrollToPlayerPosition(int index, int entries, float contentHeight, float viewportHeight);
+    // The window the eternal view shows: active now, else the last ended one.
+    static bool TryResolveEternalWaveWindowForDisplay(EternalWaveWindow& window, bool& active, engine::DateTime& now);
+    static std::string EternalWaveHeaderText(const EternalWaveWindow* window, bool active);
+    static std::string EternalWaveTimerText(const EternalWaveWindow* window, bool active, engine::DateTime now);
+
+    // ---- speedrun brackets (LeaderboardSpeedrunBrackets.cpp) ----
+    // The definitions sorted, the dropdown filled, the preferred bracket chosen.
+    void InitializeSpeedrunConfig(LeaderboardUI* ui);
+    void ApplySpeedrunBracket(int index, bool refreshView, bool updateDropdown);
+    void ShowSpeedrunBracketByIndex(int index);
+    void ShowSpeedrunBracketByWorld(int world);
+    void OnSpeedrunDropdownChanged(int index);
+    // "World 3 Speedrun", or "Prestige Speedrun" with "--:--:--"; the eternal view's own header there.
+    void UpdateSpeedrunHeader();
+    // Every frame: the chosen bracket's clock (the eternal view's header and timer there).
+    void UpdateSpeedrunTimerUI();
+    int currentSpeedrunIndex() const { return currentSpeedrunIndex_; }
+    static std::string FormatSpeedrunTimerForLabel(int64_t milliseconds);
+
+    // ---- the diagnostics report (LeaderboardDiagnostics.cpp) ----
+    // Its button exists only with both switches on (ShouldShowLeaderboardDiagnostics).
+    void EnsureLeaderboardDiagnosticsButton(LeaderboardUI* ui);
+    void DestroyLeaderboardDiagnosticsButton();
+    // The button's action: the report to the clipboard and the log.
+    void CopyLeaderboardDiagnosticsToClipboard();
+    // The label, back to "Copy Debug Info" after that many seconds of real time (0: never).
+    void SetDiagnosticsButtonLabel(const std::string& text, float restoreAfterSeconds);
+    engine::GameObject* diagnosticsButtonRoot() const;
+    engine::Label* diagnosticsButtonLabel() const;
+    // "key: value" with the value on one line ("null" for none).
+    static void AppendDiagnostic(std::string& report, std::string_view key, const std::optional<std::string>& value);
+    static std::string RoundTripUtc(engine::DateTime utc);
+    // The window a score would go to now and its board; never an ended one.
+    bool TryGetEternalWaveSubmissionContext(EternalWaveWindow& window, std::string& leaderboardId) const;
+    void AppendAuthenticationDiagnostics(std::string& report) const;
+    void AppendEternalWaveLocalDiagnostics(std::string& report) const;
+    // The whole report (the probes ask the services).
+    engine::Routine BuildLeaderboardDiagnosticsReport(std::shared_ptr<std::string> out);
+
+    // ---- the boss fight's build (LeaderboardSnapshot.cpp) ----
+    void HandleLeaderboardBossSpawned(int worldNumber);
+    void HandleLeaderboardBossDefeated(int worldNumber);
+    void HandleLeaderboardBossFightAborted();
+    void HandleLeaderboardSaveSlotChanged(SaveSlot slot);
+    void StartBossCardTracking(int worldNumber);
+    void StopBossCardTracking(bool saveSnapshot, int completedWorldNumber);
+    // One frame of the fight: every equipped card is credited with dt seconds.
+    void AccumulateEquippedCards(float dt);
+    // The equipped soul cards as tracking reads them; unset, the armory's.
+    std::function<std::span<const std::shared_ptr<Item>>()> equippedCardsSource;
+    std::optional<LeaderboardBossCardMetadata> BuildBossCardMetadataSnapshot(int worldNumber) const;
+    void SaveLastBossCardMetadata(LeaderboardBossCardMetadata snapshot);
+    std::optional<LeaderboardBossCardMetadata> LoadLastBossCardMetadata();
+    static std::string GetLastBossCardMetadataKey(SaveSlot slot);
+    std::optional<LeaderboardBossCardMetadata> ResolveBossCardMetadataForSubmit(int linearWorldNumber);
+    std::optional<LeaderboardBossCardMetadata> GetSavedBossCardMetadataForWorld(int linearWorldNumber);
+    const std::optional<LeaderboardBossCardMetadata>& lastBossCardMetadata() const { return lastBossCardMetadata_; }
+    bool bossCardTrackingActive() const { return bossCardTrackingActive_; }
+    float bossCardTrackedSeconds() const { return bossCardTrackedSeconds_; }
+
+    static bool HasAnyBossCardStatSnapshot(const LeaderboardBossCardMetadata& snapshot);
+    static bool HasLeaderboardLegendaryOrbMetadata(const LeaderboardBossCardMetadata& snapshot);
+    static bool HasLeaderboardEquippedSpellMetadata(const LeaderboardBossCardMetadata& snapshot);
+    static bool HasLeaderboardEquippedPetMetadata(const LeaderboardBossCardMetadata& snapshot);
+    static bool HasAnyLeaderboardBuildSnapshot(const LeaderboardBossCardMetadata& snapshot);
+    static bool ShouldBackfillOwnBuildMetadata(const std::optional<LeaderboardBossCardMetadata>& existing,
+                                               const LeaderboardBossCardMetadata& snapshot);
+    // Carries a stat and shows a line for its type once rebuilt.
+    static bool IsRenderableBossCardEntry(const LeaderboardBossCardMetadataEntry& entry);
+    static int BossCardSnapshotWeight(const Item& item);
+
+    // ---- the build as metadata (LeaderboardMetadataWriter.cpp) ----
+    // The build of the slot's snapshot for the world, added to the map (which may hold window keys).
+    void AddBossCardMetadata(nlohmann::json& metadata, int linearWorldNumber);
+    // The metadata for a score of that world, empty when there is none.
+    std::string BuildScoreMetadataForWorld(int linearWorldNumber);
+    static void AddBossCardMetadataPayload(nlohmann::json& metadata, const LeaderboardBossCardMetadata& snapshot,
+                                           LeaderboardBossCardPayloadMode mode);
+    static void RemoveLeaderboardBuildMetadataPayload(nlohmann::json& metadata);
+    static int PruneOptionalLeaderboardBuildMetadata(nlohmann::json& metadata, bool preserveCards);
+    static int GetLeaderboardMetadataByteCount(const nlohmann::json& metadata);
+    static bool IsLeaderboardMetadataWithinLimit(int metadataBytes) {
+        return metadataBytes >= 0 && metadataBytes <= LeaderboardMetadataMaxBytes;
+    }
+    static std::optional<std::string> EncodeLeaderboardBossCardsCompact(const LeaderboardBossCardMetadata& snapshot,
+                                                                        LeaderboardBossCardPayloadMode mode);
+    static std::string EncodeLeaderboardBossCardCompact(const LeaderboardBossCardMetadataEntry& entry,
+                                                        LeaderboardBossCardPayloadMode mode);
+    static std::string EncodeLeaderboardLegendaryOrbs(const LeaderboardBossCardMetadata& snapshot);
+    static std::string EncodeLeaderboardEquippedSpells(const LeaderboardBossCardMetadata& snapshot);
+    static std::string EncodeLeaderboardEquippedPets(const LeaderboardBossCardMetadata& snapshot);
+    static std::string EncodeLeaderboardRarityCode(std::string_view rarity);
+    static std::string DecodeLeaderboardRarityCode(std::string_view code);
+    static std::string SanitizeLeaderboardCompactText(std::string_view text);
+    static std::optional<LeaderboardBossCardMetadataEntry> CreateBossCardMetadataEntry(const Item* item,
+                                                                                       float equippedPercent);
+    static LeaderboardBossCardMetadataEntry CloneBossCardMetadataEntry(const LeaderboardBossCardMetadataEntry& source,
+                                                                       float equippedPercent);
+    static std::string SerializeBossCardEntries(const std::vector<LeaderboardBossCardMetadataEntry>& entries);
+    static std::string FormatCardType(CardType type);
+    static std::string GetCardDisplayName(const Item* item);
+    // The snapshot as it is kept in the save store (every field, absent as null).
+    static std::string SerializeBossCardMetadataSnapshot(const LeaderboardBossCardMetadata& snapshot);
+    // Half to even, to the given number of decimals (as the board texts round).
+    static float RoundHalfEven(float value, int decimals);
+
+    // ---- reading a build back (LeaderboardMetadataReader.cpp; no state, no log) ----
+    static std::optional<LeaderboardBossCardMetadata> ParseLeaderboardBossCardMetadata(std::string_view metadata);
+    static std::vector<LeaderboardBossCardMetadataEntry> ParseLeaderboardBossCards(std::string_view cardsText);
+    static std::vector<LeaderboardBossCardMetadataEntry> ParseLeaderboardBossCards(const nlohmann::json* token);
+    static std::optional<LeaderboardBossCardMetadataEntry> ParseLeaderboardBossCardEntry(const nlohmann::json& token);
+    static std::vector<LeaderboardBossCardMetadataEntry> ParseCompactLeaderboardBossCards(std::string_view text);
+    static void ApplyCompactLeaderboardBossCardStats(LeaderboardBossCardMetadataEntry* entry, std::string_view stats);
+    static std::vector<LeaderboardLegendaryOrbMetadata> ParseLeaderboardLegendaryOrbs(const nlohmann::json* token);
+    static std::vector<LeaderboardEquippedSpellMetadata> ParseLeaderboardEquippedSpells(const nlohmann::json* token);
+    static std::vector<LeaderboardEquippedPetMetadata> ParseLeaderboardEquippedPets(const nlohmann::json* token);
+    static std::vector<LeaderboardLegendaryOrbMetadata> ParseCompactLeaderboardLegendaryOrbs(std::string_view text);
+    static std::vector<LeaderboardEquippedSpellMetadata> ParseCompactLeaderboardEquippedSpells(std::string_view text);
+    static std::vector<LeaderboardEquippedPetMetadata> ParseCompactLeaderboardEquippedPets(std::string_view text);
+    static int ParseLeaderboardCompactInt(std::string_view text);
+    static float ParseLeaderboardCompactFloat(std::string_view text);
+    static std::string DecodeLeaderboardCardTypeCode(std::string_view text);
+    static std::string DecodeLeaderboardLegendaryPrefix(std::string_view text);
+    static engine::BigDouble ParseBigNumber(std::string_view text);
+    static std::vector<SingleSpellExtraChargeEntry> CreateSingleSpellExtraChargesFromLeaderboard(
+        const LeaderboardBossCardMetadataEntry* entry);
+    static std::vector<AppliedLegendaryAffix> CreateAppliedLegendaryAffixes(const LeaderboardBossCardMetadataEntry* entry);
+    static std::vector<AppliedMythicEffect> CreateAppliedMythicEffects(const LeaderboardBossCardMetadataEntry* entry);
+    static void ApplyStoredLeaderboardCardRatings(Item* item, const LeaderboardBossCardMetadataEntry* entry);
+    static void ApplyLeaderboardCardFallbackRatings(Item* item);
+
+    // The rank screen's tabs switch the view; each switch fetches its board.
+    void ShowProgressionLeaderboard() { SetView(BoardView::Standard, true); }
+    void ShowEternalWaveLeaderboard() { SetView(BoardView::EternalWave, true); }
+    void SetView(BoardView view, bool refresh);
+    BoardView boardView() const { return boardView_; }
+    // The panel's own view switch: each acts only on turning on, never while the code sets them.
+    void OnStandardToggleChanged(bool isOn);
+    void OnSpeedrunToggleChanged(bool isOn);
+    // The two toggles follow the view without raising their handlers.
+    void SyncViewToggleState();
+    // After every view switch (the rank screen's tabs colour themselves by it).
+    engine::Event<BoardView> ViewChanged;
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    struct BossCardTrackingEntry {
+        std::string id, type, name, rarity;
+        int level = 1;
+        int order = 99;
+        float seconds = 0;
+        int snapshotWeight = 0;
+        std::optional<LeaderboardBossCardMetadataEntry> cardSnapshot;
+    };
+    // What one add of a score came to.
+    struct SubmitOutcome {
+        bool ok = false;
+        bool queued = false;  // not answered yet: the services client sends it later
+        ServiceFailure failure;
+    };
+
+    engine::Routine StartupRoutine();
+    engine::Routine EnsureFallbackAuth();
+    engine::Routine EnsureLeaderboardServicesReady(std::shared_ptr<bool> ready);
+    engine::Routine SubmitScoreRoutine(int linear, bool refreshAfter);
+    engine::Routine SubmitEternalWaveScore(int linear, std::shared_ptr<bool> done);
+    engine::Routine TryCatchUpActiveEternalWave(EternalWaveWindow window, std::string board);
+    // How one window's question came out in a pass.
+    enum class WindowResolution { Stored, Wait, Unanswered };
+    // A window's archived version: its id, none listed, or no answer from the services.
+    struct VersionAnswer {
+        std::string id;
+        bool answered = false;
+    };
+    engine::Routine ResolveEternalWaveRewardsRoutine();
+    engine::Routine TryResolveEternalWaveWindow(EternalWaveWindow window, engine::DateTime now,
+                                                std::shared_ptr<WindowResolution> out);
+    engine::Routine TryFindArchivedEternalWaveVersionId(EternalWaveWindow window, std::string board,
+                                                        std::shared_ptr<VersionAnswer> out);
+    // The board's versions for this pass (asked once): fills passVersions_[board].
+    engine::Routine FetchPassVersions(std::string board);
+    engine::Routine TryFindProtectedEternalWaveRewardGrant(std::string board, std::string versionId,
+                                                           std::shared_ptr<EternalWaveServerRewardGrant> out,
+                                                           std::shared_ptr<bool> unanswered);
+    engine::Routine TryFindEternalWaveEntry(EternalWaveWindow window, std::string board,
+                                            std::shared_ptr<EternalWaveResolvedEntry> out);
+    engine::Routine TryFindArchivedEternalWaveEntry(EternalWaveWindow window, std::string board,
+                                                    std::shared_ptr<EternalWaveResolvedEntry> out);
+    // max(1, minimum), or the board's (or version's) total when it is larger.
+    engine::Routine TryFetchLeaderboardTotal(std::string board, std::string versionId, int minimum,
+                                             std::shared_ptr<int> out);
+    static int GetEternalWaveCatchUpScore(const EternalWaveWindow& window);
+    engine::Routine AddPlayerScoreWithMetadata(std::string leaderboardId, double score, int linearWorldNumber,
+                                               bool retryWithoutMetadata, std::string context,
+                                               std::shared_ptr<SubmitOutcome> out);
+    engine::Routine AddPlayerScoreWithOptionalMetadataRetry(std::string leaderboardId, double score,
+                                                            std::string metadata, std::string context,
+                                                            bool retryWithoutMetadata,
+                                                            std::shared_ptr<SubmitOutcome> out);
+    engine::Routine TryFetchStandardRemoteScore(std::string context, std::shared_ptr<std::optional<int>> out);
+    engine::Routine TryConfirmStandardSubmittedScore(int attempted, std::string context, std::shared_ptr<bool> out);
+    engine::Routine TryCatchUpStandard(std::shared_ptr<bool> out);
+    engine::Routine CatchUpAndRefreshRoutine();
+    engine::Routine SubmitSpeedrunScore(int bracketIndex, SpeedrunLeaderboardDefinition bracket, double score,
+                                        int linearWorldNumber, std::shared_ptr<bool> done);
+    engine::Routine TryBackfillOwnBossCardMetadata(std::string leaderboardId, BoardEntry entry,
+                                                   std::shared_ptr<bool> out);
+    // The same for the running window's board: the window's keys and the build of the wave.
+    engine::Routine TryBackfillOwnEternalWaveBossCardMetadata(EternalWaveWindow window, std::string leaderboardId,
+                                                              BoardEntry entry, std::shared_ptr<bool> out);
+    // A speedrun score for the win, when one is due; null when none.
+    std::shared_ptr<bool> SubmitSpeedrunIfNeeded(int worldNumber);
+    void LogLeaderboardSubmitException(std::string_view context, std::string_view leaderboardId, double score,
+                                       const ServiceFailure& failure, const std::string& metadata);
+    static std::string FormatLeaderboardValidationDetails(const ServiceFailure& failure);
+    void ClearPermanentSubmissionBlockOnReleaseStartupIfNeeded();
+    void LogLeaderboardServiceUnavailable();
+    void OnSignInChanged();
+    bool IsBossCardMetadataForCurrentSaveSlot(const LeaderboardBossCardMetadata& snapshot,
+                                              bool acceptMissingSaveSlot) const;
+    static bool IsBossCardMetadataForSaveSlot(const LeaderboardBossCardMetadata& snapshot, SaveSlot slot,
+                                              bool acceptMissingSaveSlot);
+    void CaptureBuild(LeaderboardBossCardMetadata& snapshot) const;
+
+    engine::Routine OnNameInputEndEdit(std::string newName);
+    void UpdateRenameButtonLabel();
+    engine::Routine AutoRefresh(bool immediate);
+    engine::Routine FetchAndRedraw();
+    engine::Routine FetchStandard();
+    engine::Routine FetchEternalWave();
+    // The window's archived version of its board: the page and one's own entry in it.
+    engine::Routine FetchArchivedEternalWave(EternalWaveWindow window, std::string board);
+    // The running window's live board, after its catch-up and the own build's backfill.
+    engine::Routine FetchActiveEternalWave(EternalWaveWindow window, std::string board);
+    engine::Routine ScrollToPlayerAfterFrame(std::vector<BoardEntry> entries);
+    engine::Routine ScrollToTopAfterRefresh();
+    void StartRefreshRoutine(bool immediate);
+    void StopRefreshRoutine();
+    void KeepVisibleInBothViews(LeaderboardUI& ui);
+    void UpdateNavigationButtons();
+    void UpdatePageRangeLabel();
+    void UpdateCountdownUI(float seconds);
+    void UpdateLeagueTierImages(std::optional<RankTier> tier);
+    void SetPlayersCountLabel(std::optional<int> count);
+    void UpdateEternalWaveHeaderAndTimer();
+    void NotifyProgressionLeaderboardSnapshotChanged();
+    void ClearRows(engine::ScrollView* scroll, std::vector<engine::Ref<engine::GameObject>>& rows);
+    void Redraw(const std::vector<BoardEntry>& entries, int offset, const std::optional<BoardEntry>& own,
+                engine::ScrollView* scroll, engine::RectTransform* ownParent,
+                std::vector<engine::Ref<engine::GameObject>>& rows, bool eternalScores);
+    engine::GameObject* SpawnRow(const BoardEntry& entry, engine::Transform* parent, bool own, bool even, int rank,
+                                 bool underline, const RankTier* tier, bool eternalScore);
+    // Back-off after a page the services did not answer: sooner than the countdown.
+    void NotePageFetch(bool networkFailure);
+
+    bool initialised_ = false;
+    bool duplicate_ = false;
+    std::optional<std::string> playerId_;
+    std::string playerName_;
+    bool fallbackSignedIn_ = false;
+    bool leaderboardServiceUnavailableLogged_ = false;
+    bool releaseSubmissionBlockWarningLogged_ = false;
+    bool permanentSubmissionBlockWarningLogged_ = false;
+    bool catchUpInProgress_ = false;
+    bool eternalWaveCatchUpInProgress_ = false;
+    bool eternalWaveResolveInProgress_ = false;
+    bool warnedMissingSecureTime_ = false;
+    // A pass that met an unanswered request is tried again after this (game time; 0: none).
+    double resolveRetryAt_ = 0;
+    double resolveRetryDelay_ = 0;
+    // A pass asks each board for its versions once: none, listed, or unanswered.
+    struct PassVersions {
+        bool answered = false;
+        std::vector<BoardVersion> list;
+    };
+    std::map<std::string, PassVersions, std::less<>> passVersions_;
+    bool wasOnline_ = false;
+    StatusLines status_;
+
+    bool bossCardTrackingActive_ = false;
+    int trackedBossWorldNumber_ = 1;
+    float bossCardTrackedSeconds_ = 0;
+    std::map<std::string, BossCardTrackingEntry, std::less<>> bossCardDurations_;
+    std::optional<LeaderboardBossCardMetadata> lastBossCardMetadata_;
+    std::set<std::string> bossCardMetadataBackfillAttempts_;
+
+    BoardView boardView_ = BoardView::Standard;
+    engine::Ref<LeaderboardUI> ui_;
+    int currentStandardPageIndex_ = 0;
+    bool navigateToPlayerOnRefresh_ = true;
+    bool scrollToPlayerAfterRedraw_ = false;
+    bool pendingJumpToLastPage_ = false;
+    double nextRefreshTime_ = 0;
+    double pageRetryDelay_ = 0;
+    engine::RoutineHandle refreshRoutine_;
+    std::vector<engine::Ref<engine::GameObject>> spawnedRows_, speedrunRows_;
+    int shownHeaderSecond_ = -1;
+    bool renameInputVisible_ = false;
+    bool renameSubmitRequested_ = false;
+    float renameCooldownRemaining_ = 0;
+    int currentSpeedrunIndex_ = -1;
+    bool suppressSpeedrunDropdownCallback_ = false;
+    bool suppressViewToggleCallback_ = false;
+    int64_t shownSpeedrunSecond_ = -2;
+    engine::Subscription speedrunDropdownSub_;
+    engine::Ref<engine::GameObject> diagnosticsButtonRoot_;
+    engine::Ref<engine::Label> diagnosticsButtonLabel_;
+    engine::RoutineHandle diagnosticsButtonLabelRoutine_;
+    engine::Subscription diagnosticsClick_;
+    engine::Routine CopyLeaderboardDiagnosticsRoutine();
+    engine::Routine RestoreDiagnosticsButtonLabelAfterDelay(float seconds);
+    engine::Routine AppendStandardRemoteDiagnostics(std::shared_ptr<std::string> report);
+    engine::Routine AppendEternalWaveRemoteDiagnostics(std::shared_ptr<std::string> report);
+    engine::SubscriptionSet panelSubs_;
+    engine::Subscription bossSpawnedSub_, bossDefeatedSub_, gameOverSub_, slotChangedSub_;
+};
