@@ -27,6 +27,7 @@
 #include "engine/ui/UiTestDriver.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
 #include "pets/PetCatalog.h"
 #include "pets/PetManagerBody.h"
 #include "pets/PetSaveKeys.h"
@@ -142,6 +143,38 @@ TEST_F(PetScene, TheSummonFrameSummonsOnceSummoningIsOpen) {
     petScreen->HandlePetSelected(petScreen->ListView()->GetFirstVisibleItem()->Instance());
     petScreen->HandleEquipRequested();
     EXPECT_NE(pets->slots[0].equippedPet, nullptr);
+}
+
+// The scene parts hand the manager its summon panel and HUD button: the lock covers the
+// frame's summon buttons while summoning is closed, and the button shows with the first pet.
+TEST_F(PetScene, TheLockCoversTheSummonPanelAndTheHudButtonWaitsForTheFirstPet) {
+    LoadGame();
+    PetManagerBody* pets = PetManagerBody::Running();
+    auto* screen = engine::FindObjectOfType<PetScreen>(true);
+    ASSERT_TRUE(pets && screen);
+    engine::GameObject* panel = screen->summonPanel.get();
+    ASSERT_NE(panel, nullptr);
+    auto* group = panel->GetComponent<engine::PanelGroup>();
+    ASSERT_NE(group, nullptr) << "the lock has taken the panel";
+    EXPECT_FALSE(group->interactable);
+    engine::GameObject* overlay = pets->summoningLockOverlayObject.get();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->transform().parent(), &panel->transform());
+    EXPECT_TRUE(overlay->activeSelf());
+    RunSaves::PrestigeSystemUnlocked.Set(true);
+    pets->UpdatePetSummoningPanelState();
+    EXPECT_TRUE(group->interactable);
+    EXPECT_FALSE(overlay->activeSelf());
+
+    engine::GameObject* button = pets->petButtonContainer.get();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->name(), "PetButtonContainer");
+    EXPECT_FALSE(button->activeSelf());
+    ASSERT_NE(pets->petButtonPingSignal.get(), nullptr);
+    EXPECT_EQ(pets->petButtonPingSignal->transform().parent(), &button->transform());
+    pets->AddOwnedPet(pets->allPets.front());
+    EXPECT_TRUE(button->activeSelf());
+    EXPECT_TRUE(pets->petButtonPingSignal->activeSelf()) << "an open slot waits for the pet";
 }
 
 // The summon frame and the collection panel drawn at two screen sizes, clicked through
