@@ -61,7 +61,6 @@ public:
     static PetManagerBody* Running() { return Of(Instance); }
 
     // --- constants -------------------------------------------------------------------
-    static constexpr std::string_view PetSlotStatesPrefKey = "petSlotStates_v2";
     static constexpr int DuplicateBondingStoneConversionStarThreshold = 5;
     static constexpr int DefaultBondingStones = 0;
     static constexpr int DefaultAwakeningStones = 0;

@@ -49,7 +49,7 @@ std::vector<PetSlotStateData> ReadSlotStates(const json::Json& list) {
 std::string PetManagerBody::PityKey(PetRarity rarity) { return "pet_pity_" + std::string(RarityName(rarity)); }
 
 std::string PetManagerBody::GetSlotStateStorageKey(SaveSlot slot) {
-    return std::string(PetSlotStatesPrefKey) + "_" + (slot == SaveSlot::Eternal ? "eternal" : "normal");
+    return std::string(slot == SaveSlot::Eternal ? PetSaves::SlotStatesEternal.name : PetSaves::SlotStatesNormal.name);
 }
 
 SaveSlot PetManagerBody::GetOtherSlot(SaveSlot slot) {
