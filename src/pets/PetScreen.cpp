@@ -4,6 +4,7 @@
 
 #include "app/pools/PooledId.h"
 #include "app/ui/CardReveal.h"
+#include "app/ui/IconShapes.h"
 #include "app/ui/PingSignal.h"
 #include "app/ui/UiBoxes.h"
 #include "engine/core/GameObject.h"
@@ -47,38 +48,29 @@ using UiBoxes::Text;
 void PetScreen::RegisterSprites() {
     using engine::ShapePart;
     using engine::ShapeSpec;
-    auto poly = [](std::vector<engine::Vector2> points, Color fill) {
-        ShapePart p;
-        p.kind = ShapePart::Kind::Polygon;
-        p.points = std::move(points);
-        p.fill = fill;
-        return p;
-    };
+    using IconShapes::Poly;
     if (!engine::SpriteRegistry::Has("starsymbol")) {
         ShapeSpec spec;
         spec.width = spec.height = 48;
-        spec.Add(poly({{0.5f, 0.95f}, {0.62f, 0.62f}, {0.38f, 0.62f}}, Color::White()))
-            .Add(poly({{0.05f, 0.62f}, {0.95f, 0.62f}, {0.5f, 0.36f}}, Color::White()))
-            .Add(poly({{0.5f, 0.36f}, {0.82f, 0.05f}, {0.62f, 0.5f}}, Color::White()))
-            .Add(poly({{0.5f, 0.36f}, {0.18f, 0.05f}, {0.38f, 0.5f}}, Color::White()));
+        spec.Add(Poly({{0.5f, 0.95f}, {0.62f, 0.62f}, {0.38f, 0.62f}}, Color::White()))
+            .Add(Poly({{0.05f, 0.62f}, {0.95f, 0.62f}, {0.5f, 0.36f}}, Color::White()))
+            .Add(Poly({{0.5f, 0.36f}, {0.82f, 0.05f}, {0.62f, 0.5f}}, Color::White()))
+            .Add(Poly({{0.5f, 0.36f}, {0.18f, 0.05f}, {0.38f, 0.5f}}, Color::White()));
         engine::SpriteRegistry::RegisterGenerated("starsymbol", spec);
     }
     if (!engine::SpriteRegistry::Has("BondingStoneSymbol")) {
         ShapeSpec spec;
         spec.width = spec.height = 64;
-        spec.Add(poly({{0.5f, 0.94f}, {0.86f, 0.62f}, {0.7f, 0.08f}, {0.3f, 0.08f}, {0.14f, 0.62f}},
+        spec.Add(Poly({{0.5f, 0.94f}, {0.86f, 0.62f}, {0.7f, 0.08f}, {0.3f, 0.08f}, {0.14f, 0.62f}},
                       Color{0.35f, 0.78f, 0.95f, 1}))
-            .Add(poly({{0.5f, 0.8f}, {0.7f, 0.6f}, {0.5f, 0.3f}, {0.3f, 0.6f}}, Color{0.8f, 0.96f, 1, 1}));
+            .Add(Poly({{0.5f, 0.8f}, {0.7f, 0.6f}, {0.5f, 0.3f}, {0.3f, 0.6f}}, Color{0.8f, 0.96f, 1, 1}));
         engine::SpriteRegistry::RegisterGenerated("BondingStoneSymbol", spec.Outlined(Color{0.05f, 0.1f, 0.2f, 1}, 2));
     }
     if (!engine::SpriteRegistry::Has("AwakeningSoulPowerIcon")) {
         ShapeSpec spec;
         spec.width = spec.height = 64;
-        ShapePart glow;
-        glow.kind = ShapePart::Kind::SoftEllipse;
-        glow.area = {0.05f, 0.05f, 0.9f, 0.9f};
-        glow.fill = Color{0.95f, 0.45f, 0.95f, 0.8f};
-        spec.Add(glow).Add(poly({{0.5f, 0.92f}, {0.74f, 0.5f}, {0.5f, 0.1f}, {0.26f, 0.5f}}, Color{1, 0.85f, 1, 1}));
+        spec.Add(IconShapes::Part(ShapePart::Kind::SoftEllipse, {0.05f, 0.05f, 0.9f, 0.9f}, Color{0.95f, 0.45f, 0.95f, 0.8f}))
+            .Add(Poly({{0.5f, 0.92f}, {0.74f, 0.5f}, {0.5f, 0.1f}, {0.26f, 0.5f}}, Color{1, 0.85f, 1, 1}));
         engine::SpriteRegistry::RegisterGenerated("AwakeningSoulPowerIcon", spec);
     }
     if (!engine::SpriteRegistry::Has("PetCardGlow"))

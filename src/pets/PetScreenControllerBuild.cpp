@@ -3,6 +3,7 @@
 // the fusion panel kept hidden. Generated shapes stand in for art.
 #include <string>
 
+#include "app/ui/IconShapes.h"
 #include "app/ui/PingSignal.h"
 #include "app/ui/UiBoxes.h"
 #include "engine/core/GameObject.h"
@@ -48,13 +49,9 @@ void RegisterLockSprite() {
     if (engine::SpriteRegistry::Has("PetSlotLock")) return;
     engine::ShapeSpec spec;
     spec.width = spec.height = 48;
-    engine::ShapePart shackle;
-    shackle.kind = engine::ShapePart::Kind::Ring;
-    shackle.area = {0.25f, 0.45f, 0.5f, 0.5f};
+    engine::ShapePart shackle = IconShapes::Part(engine::ShapePart::Kind::Ring, {0.25f, 0.45f, 0.5f, 0.5f}, Color::White());
     shackle.thickness = 0.3f;
-    engine::ShapePart body;
-    body.kind = engine::ShapePart::Kind::Box;
-    body.area = {0.15f, 0.08f, 0.7f, 0.5f};
+    engine::ShapePart body = IconShapes::Part(engine::ShapePart::Kind::Box, {0.15f, 0.08f, 0.7f, 0.5f}, Color::White());
     body.corner = 0.2f;
     spec.Add(shackle).Add(body);
     engine::SpriteRegistry::RegisterGenerated("PetSlotLock", spec);
