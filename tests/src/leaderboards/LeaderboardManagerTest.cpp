@@ -63,3 +63,28 @@ TEST_F(LeaderboardManagerTest, SubmissionsAreHeldBackByAPermanentBlockOrAnOverri
 }
 
 }  // namespace
+
+namespace {
+
+// Each attempt's line lands under its kind, the kind read from the context case aside.
+TEST_F(LeaderboardManagerTest, SubmitStatusLinesGoUnderTheContextsKind) {
+    auto* lb = engine::GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManagerBody>();
+    struct Case {
+        const char* context;
+        const std::string LeaderboardManagerBody::StatusLines::*line;
+    };
+    using S = LeaderboardManagerBody::StatusLines;
+    for (const Case& c : {Case{"Eternal Wave submit", &S::eternalSubmit}, Case{"eternal wave catch-up", &S::eternalSubmit},
+                          Case{"Speedrun W3", &S::speedrunSubmit}, Case{"SPEEDRUN", &S::speedrunSubmit},
+                          Case{"Standard submit", &S::standardSubmit}}) {
+        lb->RecordSubmitDiagnostic(c.context, "B", 2.5, true, "  \t");
+        const std::string& line = lb->status().*c.line;
+        EXPECT_NE(line.find(std::string("context=") + c.context + " leaderboard=B score=2.5"), std::string::npos) << c.context;
+        EXPECT_EQ(line.find("detail="), std::string::npos) << "a blank detail is left out";
+    }
+    lb->RecordSubmitDiagnostic("Standard submit", "B", 1, false, " queued ");
+    EXPECT_NE(lb->status().standardSubmit.find("failed context=Standard submit leaderboard=B score=1 detail= queued "),
+              std::string::npos);
+}
+
+}  // namespace
