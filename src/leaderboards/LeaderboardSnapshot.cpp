@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "eternal/PrestigeManager.h"
 #include "flask/LegendaryOrbManager.h"
+#include "leaderboards/LeaderboardCardRebuild.h"
 #include "leaderboards/LeaderboardManagerBody.h"
 #include "pets/PetManager.h"
 #include "spells/SpellManager.h"
@@ -53,12 +54,6 @@ std::string TrackingId(const Item& card) {
     if (!IsBlank(card.itemId)) return card.itemId;
     return fmt::format("{}:{}:{}:{}", LeaderboardManagerBody::FormatCardType(card.IsArtifact() ? CardType::Artifact : card.cardType),
                        RarityName(card.rarity), card.cLvl, card.name);
-}
-
-
-bool TextAboveZero(std::string_view s) {
-    if (IsBlank(s)) return false;
-    return LeaderboardManagerBody::ParseBigNumber(Trimmed(s)) > engine::BigDouble::Zero;
 }
 
 }  // namespace
@@ -192,17 +187,9 @@ int LeaderboardManagerBody::BossCardSnapshotWeight(const Item& c) {
 
 // ---- the snapshot ----
 
+// The viewer's own test: a stat, and a line for it once rebuilt (soul power alone draws none).
 bool LeaderboardManagerBody::IsRenderableBossCardEntry(const LeaderboardBossCardMetadataEntry& e) {
-    const bool stat = e.attack > 0 || e.attackSpeed > 0 || e.critChance > 0 || e.critDamage > 0 || e.finalDamage > 0 ||
-                      e.accuracy > 0 || e.attackDamagePercent > 0 || TextAboveZero(e.flatHP) || e.maxHPPercent > 0 ||
-                      TextAboveZero(e.lifeRegenFlat) || e.lifeRegenPercent > 0 || TextAboveZero(e.lifeOnHit) ||
-                      e.thornsDamagePercent > 0 || e.soulPowerChance > 0 || e.spellDamageGlobal > 0 ||
-                      e.spellDamageGlobalPrimary > 0 || e.spellDamageGlobalSecondary > 0 || e.abilityHaste > 0 ||
-                      e.spellPenetration > 0 || e.singleSpellDamageValue > 0 || TextAboveZero(e.soulPower) ||
-                      e.singleSpellExtraChargeCount > 0 || !IsBlank(e.spellUnlockName) || !IsBlank(e.spellUpgradeName) ||
-                      e.artifactEffectValue > 0 || !IsBlank(e.artifactEffectType) || !IsBlank(e.legendaryPrefix) ||
-                      !IsBlank(e.mythicEffect);
-    return stat || e.isArtifactCard;
+    return LeaderboardCardRebuild::HasRenderableLeaderboardCardSnapshot(e);
 }
 
 void LeaderboardManagerBody::CaptureBuild(LeaderboardBossCardMetadata& s) const {

@@ -150,6 +150,7 @@ TEST(BuildRebuild, WhatCountsAsAStatSnapshotAndAsSomethingToDraw) {
         k.entry(e);
         EXPECT_EQ(R::HasLeaderboardCardStatSnapshot(&e), k.snapshot);
         EXPECT_EQ(R::HasRenderableLeaderboardCardSnapshot(e), k.renderable);
+        EXPECT_EQ(LeaderboardManagerBody::IsRenderableBossCardEntry(e), k.renderable) << "the snapshot and the button agree";
     }
 }
 
