@@ -22,23 +22,23 @@
 #include "state/RunView.h"
 #include "state/StatLedger.h"
 
-double PrestigeManager::GetSoulPowerMultiplier() {
+double PrestigeRules::GetSoulPowerMultiplier() {
     return 1.0 + static_cast<double>(StatLedger::Game().Sum(Stat::SoulPowerIncome, SourceKind::EternalStats));
 }
 
-int PrestigeManager::GetPrestigeButtonUnlockWorldNumberStatic() {
-    PrestigeManager* live = Instance && Instance->IsAlive() ? Instance : nullptr;
-    if (!live) return DefaultUnlockWorldNumber;
+int PrestigeRules::GetPrestigeButtonUnlockWorldNumberStatic() {
+    PrestigeManager* live = PrestigeManager::Instance;
+    if (!live || !live->IsAlive()) return PrestigeManager::DefaultUnlockWorldNumber;
     return std::max(1, live->prestigeButtonUnlockWorldNumber);
 }
 
-bool PrestigeManager::IsPrestigeUnlockedStatic() {
+bool PrestigeRules::IsPrestigeUnlockedStatic() {
     if (RunSaves::PrestigeSystemUnlocked.Get()) return true;
     const int world = RunView::Current() ? RunView::Current()->WorldNumber() : RunSaves::SavedWorldNumber();
     return world >= GetPrestigeButtonUnlockWorldNumberStatic();
 }
 
-std::string PrestigeManager::BuildEternalWaveRequirementLabel(int requiredWorld, bool multiline) {
+std::string PrestigeRules::BuildEternalWaveRequirementLabel(int requiredWorld, bool multiline) {
     if (requiredWorld < 2) return "Unlocked automatically";
     const int stage = (requiredWorld - 2) / 10 + 1;
     const int wave = (requiredWorld - 2) % 10 + 1;
@@ -174,14 +174,14 @@ void PrestigeManager::BindPanelButtons(engine::Button* start, engine::Label* sta
 
 // --- queries --------------------------------------------------------------------------
 
-bool PrestigeManager::IsEternalWaveActive() { return SaveSlotManager::CurrentSlot() == SaveSlot::Eternal; }
+bool PrestigeRules::IsEternalWaveActive() { return SaveSlotManager::CurrentSlot() == SaveSlot::Eternal; }
 
-bool PrestigeManager::IsInternetAvailable() { return engine::Reachability::IsReachable(); }
+bool PrestigeRules::IsInternetAvailable() { return engine::Reachability::IsReachable(); }
 
-bool PrestigeManager::IsEternalWaveOnline(std::string& reason) {
+bool PrestigeRules::IsEternalWaveOnline(std::string& reason) {
     reason.clear();
     if (IsInternetAvailable()) return true;
-    reason = OfflineReason;
+    reason = PrestigeManager::OfflineReason;
     return false;
 }
 
@@ -213,7 +213,7 @@ void PrestigeManager::ShowEternalWaveOfflineMessage(const std::string& message) 
         panel->Show(DialogTitle, message, nullptr, nullptr, ConfirmationPanel::DialogButtonStyle::Default);
 }
 
-std::string PrestigeManager::FormatRemainingTime(engine::TimeSpan remaining) {
+std::string PrestigeRules::FormatRemainingTime(engine::TimeSpan remaining) {
     const int64_t ticks = std::max<int64_t>(0, remaining.Ticks());
     const int64_t days = ticks / engine::TimeSpan::TicksPerDay;
     const int64_t hours = ticks % engine::TimeSpan::TicksPerDay / engine::TimeSpan::TicksPerHour;
@@ -226,14 +226,14 @@ std::string PrestigeManager::FormatRemainingTime(engine::TimeSpan remaining) {
 
 // --- revives --------------------------------------------------------------------------
 
-void PrestigeManager::GrantPrestigeRevive(int charges) {
+void PrestigeRules::GrantPrestigeRevive(int charges) {
     EternalSaves::PrestigeRevivesLeft.Set(std::max(0, charges));
     MyGame::PPAdapter::Save();
 }
 
-int PrestigeManager::GetPrestigeRevivesLeft() { return EternalSaves::PrestigeRevivesLeft.Get(); }
+int PrestigeRules::GetPrestigeRevivesLeft() { return EternalSaves::PrestigeRevivesLeft.Get(); }
 
-bool PrestigeManager::TryConsumePrestigeRevive() {
+bool PrestigeRules::TryConsumePrestigeRevive() {
     const int left = GetPrestigeRevivesLeft();
     if (left <= 0) return false;
     EternalSaves::PrestigeRevivesLeft.Set(left - 1);
@@ -241,12 +241,12 @@ bool PrestigeManager::TryConsumePrestigeRevive() {
     return true;
 }
 
-void PrestigeManager::EndPrestigeBoost() {
+void PrestigeRules::EndPrestigeBoost() {
     ResetPrestigeRevives();
     PrestigeSpeedrunTracker::EndRun();
     if (!RunSaves::IsPrestigeBoostActive.Get()) return;
     RunSaves::IsPrestigeBoostActive.Set(false);
-    if (slotMoveSteps.stampOfflineTime) slotMoveSteps.stampOfflineTime();
+    if (PrestigeManager::slotMoveSteps.stampOfflineTime) PrestigeManager::slotMoveSteps.stampOfflineTime();
     MyGame::PPAdapter::Save();
 }
 

@@ -95,7 +95,7 @@ void PrestigeManager::EnsureEternalWaveTabManagerBound() {
     subscribedTabManager_ = tabs;
 }
 
-std::string PrestigeManager::NormalizeStartEventLabel(const std::string& label) {
+std::string PrestigeRules::NormalizeStartEventLabel(const std::string& label) {
     const std::string line = OneLine(label);
     if (line.empty() || MyGame::text::EqualsIgnoreCase(line, "Start Event") || MyGame::text::EqualsIgnoreCase(line, "Start Event (1)"))
         return "Start\nEvent";
@@ -210,7 +210,7 @@ std::string PrestigeManager::BuildEternalRunStatusText(std::optional<engine::Tim
            (remaining ? FormatRemainingTimeHms(*remaining) + " left" : eternalWaveTimerOfflineText);
 }
 
-std::string PrestigeManager::FormatCompactTimerLabel(engine::TimeSpan remaining) {
+std::string PrestigeRules::FormatCompactTimerLabel(engine::TimeSpan remaining) {
     const int64_t ticks = NonNegativeTicks(remaining);
     const int64_t hours = ticks / engine::TimeSpan::TicksPerHour;
     char text[48];
@@ -225,7 +225,7 @@ std::string PrestigeManager::FormatCompactTimerLabel(engine::TimeSpan remaining)
     return text;
 }
 
-std::string PrestigeManager::FormatRemainingTimeHms(engine::TimeSpan remaining) {
+std::string PrestigeRules::FormatRemainingTimeHms(engine::TimeSpan remaining) {
     const int64_t ticks = NonNegativeTicks(remaining);
     char text[48];
     std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(ticks / engine::TimeSpan::TicksPerHour),
@@ -310,12 +310,12 @@ void PrestigeManager::LoadPersistentUiUnlockStates() {
     isPrestigeButtonVisibilityUnlocked = EternalSaves::PrestigeButtonVisible.Get() == 1;
 }
 
-int PrestigeManager::GetCurrentWorldNumberForUnlocks() {
+int PrestigeRules::GetCurrentWorldNumberForUnlocks() {
     const int world = RunView::Current() ? RunView::Current()->WorldNumber() : RunSaves::WorldNumber.Get();
     return std::max(1, world);
 }
 
-void PrestigeManager::PersistUiUnlock(std::string_view unlockKey) {
+void PrestigeRules::PersistUiUnlock(std::string_view unlockKey) {
     if (unlockKey.empty() || MyGame::PPAdapter::GetInt(unlockKey, 0) == 1) return;
     MyGame::PPAdapter::SetInt(unlockKey, 1);
     MyGame::PPAdapter::Save();
@@ -343,7 +343,7 @@ void PrestigeManager::HandleGameOverTriggered() {
     ApplyPersistentUiUnlockVisibility();
 }
 
-void PrestigeManager::SetButtonVisibility(engine::Button* button, bool visible) {
+void PrestigeRules::SetButtonVisibility(engine::Button* button, bool visible) {
     if (!button) return;
     if (button->gameObject()->activeSelf() != visible) button->gameObject()->SetActive(visible);
     if (button->interactable != visible) button->interactable = visible;

@@ -108,7 +108,7 @@ void PrestigeManager::BankPendingSouls() {
 
 // --- boss souls -----------------------------------------------------------------------------
 
-bool PrestigeManager::IsEternalWaveSoulFarmingActive() {
+bool PrestigeRules::IsEternalWaveSoulFarmingActive() {
     const RunView* run = RunView::Current();
     return IsEternalWaveActive() && run && (run->IsPrestigeBoost() || run->IsPrestigeSuspended());
 }
@@ -170,7 +170,7 @@ void PrestigeManager::HideBossRewardText() {
 
 // --- best world and unlocks --------------------------------------------------------------------
 
-int PrestigeManager::ConvertDefeatedWorldToReachedWorld(int defeated) {
+int PrestigeRules::ConvertDefeatedWorldToReachedWorld(int defeated) {
     if (defeated < 1) return 1;
     return defeated == INT_MAX ? INT_MAX : defeated + 1;
 }
@@ -222,11 +222,11 @@ void PrestigeManager::TestUnlockPrestige() {
     CheckPrestigeButtonVisibility();
 }
 
-int PrestigeManager::ConvertWorldStageToWorldNumber(int world, int stage) {
+int PrestigeRules::ConvertWorldStageToWorldNumber(int world, int stage) {
     return (std::max(1, world) - 1) * 10 + std::clamp(stage, 1, 10);
 }
 
-std::string PrestigeManager::FormatWorldStage(int worldNumber) {
+std::string PrestigeRules::FormatWorldStage(int worldNumber) {
     if (worldNumber < 1) return "Not Reached";
     return "World " + std::to_string((worldNumber - 1) / 10 + 1) + ", Stage " + std::to_string((worldNumber - 1) % 10 + 1);
 }

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+class Button;
+}  // namespace engine
+
+// A screen feature behind an eternal-wave world: its buttons open once the best world
+// reached is at least requiredMaxWorld.
+struct UnlockableFeature {
+    std::string description;
+    engine::Ref<engine::Button> featureButton;
+    std::vector<engine::Ref<engine::Button>> additionalButtons;
+    int requiredMaxWorld = 0;
+    std::string milestoneIcon;
+};
