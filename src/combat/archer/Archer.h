@@ -3,7 +3,9 @@
 // stat ledger (state/StatLedger.h, written through state/ArcherStats.h), and the reads
 // other systems use. The totals follow the ledger when its version moved: at the
 // start of the archer's frame and at every read below that goes through SyncStats.
-// The attack loop and arrows build on these totals.
+// The attack loop and arrows build on these totals. Its designer numbers and scene
+// objects: combat/archer/ArcherParts.h; the totals and the attack loop's state between
+// frames: combat/archer/ArcherState.h.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +19,8 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "cards/LegendaryPrefix.h"
+#include "combat/archer/ArcherParts.h"
+#include "combat/archer/ArcherState.h"
 #include "state/StatReportSource.h"
 #include "state/UpgradeStatsTarget.h"
 #include "state/UpgradeType.h"
@@ -37,93 +41,17 @@ class EnemyMovement;
 class LifeManager;
 class SkillTreeManager;
 
-class Archer : public SingletonBehaviour<Archer>, public ArcherUpgradeStats, public ArcherStatReport {
+class Archer : public SingletonBehaviour<Archer>,
+               public ArcherParts,
+               public ArcherState,
+               public ArcherUpgradeStats,
+               public ArcherStatReport {
 public:
     // Raised when the total crit chance changes.
     static engine::Event<>& CritChanceChanged();
 
-    static constexpr float baseArcherRange = 1.5f;
-    static constexpr float SplitArrowChanceCap = 0.25f;
-
-    // --- the archer's own base values (designer data) and the totals ---
-    engine::BigDouble baseDamage = engine::BigDouble::One;
-    float baseCriticalChance = 0;
-    float baseCriticalDamage = 0.2f;
-    float archerRange = 3;  // before the gold upgrades; see ArcherRange()
-    // Totals, derived again by SyncStats.
-    engine::BigDouble attackDamage = engine::BigDouble::One;
-    float totalCriticalChance = 0;
-    float totalCriticalDamage = 0.2f;
-    float totalFireRate = 1;
-    float chainLightningChance = 0;
-    float totalBurnChance = 0;
-    float burnDamageMultiplier = 1;
-    float empoweredBurnExtraStackChance = 0;
-    float armorPenetrationBonus = 0;
-    float shatteredGuardArmorPenOnHitPercent = 0;
-    float arrowHasteProcChance = 0;
-    float markedASCapFromSkillTree = 0;
-    engine::Ref<LifeManager> lifeManager;
-    engine::Ref<SkillTreeManager> skillTreeManager;  // looked up again when gone
-    // The marked-target attack speed stacks: the archer's own state, not a source.
-    float markedASActive = 0;
-    float markedASStackStep = 0.01f;
-    float markedASDuration = 5;
-    float markedASTimer = 0;
-
     // Attack-side values the stats and the enemies read.
-    float baseFireRate = 1;
-    engine::Vector3 rangeOffset{0, -0.7f, 0};
-    float yScale = 0.7f;
     float animatorSpeed = 1;  // the attack animation plays at the fire rate
-
-    // --- attack loop (ArcherAttack.cpp) ---
-    static constexpr float SplitVolleyChanceCap = 0.2f;
-    static constexpr int SplitArrowCountPerProc = 2;
-    static constexpr const char* ArrowPoolTag = "Arrow";
-    static constexpr const char* DefaultIceArrowPoolTag = "IceArrow";
-
-    int enemyLayer = 0;                          // layer mask searched around the archer
-    std::vector<engine::Collider2D*> sensed = std::vector<engine::Collider2D*>(256);
-    std::vector<EnemyMovement*> targetBuffer;   // reused registry buffer
-    float awarenessRadius = 30;
-    float facingRefresh = 0.1f;
-    float nextFacingTime = 0;
-    engine::Ref<engine::GameObject> target;      // the enemy being shot at
-    float fireCooldown = 0;
-    engine::Ref<engine::GameObject> ArrowPrefab;
-    engine::Ref<engine::GameObject> freezingArrowPrefab;
-    std::string freezingArrowPoolTag = DefaultIceArrowPoolTag;
-    float freezingArrowAoeRadius = 0.25f;
-    float freezingArrowBuffEndTime = -1;
-    float activeFreezingArrowSlowDuration = 1;
-    float activeFreezingArrowAoeRadius = 0.25f;
-    float activeFreezingArrowSlowMultiplier = 0.8f;
-    engine::Ref<engine::GameObject> firePoint;
-    float arrowSpeed = 2;
-    engine::Ref<engine::Animator> animator;
-    engine::Ref<engine::Animator> shadowAnimator;
-    std::shared_ptr<engine::AudioClip> shotSoundClip;
-    engine::Ref<engine::AudioSource> audioSource;
-    float attackRangeOffset = 0.1f;
-    engine::Ref<engine::SpriteRenderer> spriteRenderer;
-    engine::Ref<engine::SpriteRenderer> shadowSpriteRenderer;
-    engine::Ref<engine::LineRenderer> lineRenderer;
-    std::string rangeSortingLayerName = "-1";
-    engine::Color rangeColor{0.8f, 0.8f, 0.8f, 0.3f};
-    int segments = 100;
-    float lineWidth = 0.05f;
-    float previousRange = -1;
-    float previousYScale = -1;
-    engine::Vector3 previousRangeOriginPos{};
-    engine::Ref<engine::GameObject> rangeOrigin;  // the archer itself when none
-    engine::Ref<engine::Light2D> archerSpotlight;
-    engine::Vector3 baseSpotlightScale{3.054634f, 1.5445005f, 2.0045547f};
-    engine::Vector3 originalFirePointLocalPos{};
-    bool facingLocked = false;
-    bool facingLeft = false;
-    int rangeCircleDraws = 0;  // how often the range line was rebuilt
-    int arrowsReleased = 0;    // every arrow that left the bow, split arrows too
 
     // --- timed buffs the spells and the flask start on the archer ---
     void ApplyFlaskAttackDamageBuff(float buffPercentage, float duration);
@@ -180,9 +108,6 @@ public:
     void RecalculateLegendaryTotals();
 
     // --- stat labels of the upgrade panel (ArcherStatTexts.cpp) ---
-    static constexpr float StatUpgradeDeltaVisibleSeconds = 0.85f;
-    static constexpr const char* StatUpgradeDeltaColor = "#77F58B";
-    engine::Ref<engine::Label> damageText, attackSpeedText, critChanceText, critDamageText, rangeText;
     engine::BigDouble damageUpgradeDelta = engine::BigDouble::Zero;
     float damageUpgradeDeltaUntil = -1;
     float attackSpeedUpgradeDelta = 0, attackSpeedUpgradeDeltaUntil = -1;
