@@ -5,6 +5,7 @@
 #include "combat/archer/TargetManager.h"
 #include "combat/castle/CastleHealthBar.h"
 #include "combat/enemy/EnemyMovement.h"
+#include "combat/feedback/HitFlashEffect.h"
 #include "combat/feedback/ThornsStackVisuals.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
@@ -109,7 +110,7 @@ void LifeManager::UpdateUI() {
 
 // --- armour and reductions ---------------------------------------------------------
 
-float LifeManager::CalculateDamageReduction(int flatArmor) { return CastleStats::CalculateDamageReduction(flatArmor); }
+float LifeManagerParts::CalculateDamageReduction(int flatArmor) { return CastleStats::CalculateDamageReduction(flatArmor); }
 
 void LifeManager::RecalculateArmor() {
     const int flat = static_cast<int>(L().Sum(S::ArmorFlat, K::ArmourLevels)) + static_cast<int>(L().Sum(S::ArmorFlat, K::SkillTree));
@@ -312,3 +313,8 @@ void LifeManager::Start() {
 }
 
 void LifeManager::OnDestroy() { ReleaseInstance(); }
+
+void LifeManager::PlayHitFlash() {
+    ++hitFlashesPlayed;
+    if (hitFlash) hitFlash->PlayFlash();
+}

@@ -6,12 +6,18 @@
 // its version moved, at the start of the castle's frame and at every read that goes
 // through SyncStats; a new maximum keeps the health ratio.
 //
+// Its designer numbers and scene objects: combat/castle/LifeManagerParts.h; what it keeps
+// while it plays: combat/castle/LifeManagerState.h; the game-over panel:
+// combat/castle/LifeManagerGameOver.h.
+//
 // There is no static instance: users find the scene's one castle by type and keep it.
 #include <string>
 #include <string_view>
 
 #include "app/boot/SingletonBehaviour.h"
-#include "app/save/SaveTable.h"
+#include "combat/castle/LifeManagerGameOver.h"
+#include "combat/castle/LifeManagerParts.h"
+#include "combat/castle/LifeManagerState.h"
 #include "state/StatReportSource.h"
 #include "state/LifeStatSnapshot.h"
 #include "engine/core/Component.h"
@@ -22,49 +28,24 @@
 #include "state/UpgradeStatsTarget.h"
 #include "state/UpgradeType.h"
 
-class EnemyMovement;
-class RunRequests;
-class ThornsStackVisuals;
 class CastleHealthBar;
-class HitFlashEffect;
+class EnemyMovement;
 namespace engine {
-class Button;
 class Label;
-class PanelGroup;
-class Toggle;
 }  // namespace engine
 
-class LifeManager : public SingletonBehaviour<LifeManager>, public CastleUpgradeStats, public CastleStatReport {
+class LifeManager : public SingletonBehaviour<LifeManager>,
+                    public LifeManagerParts,
+                    public LifeManagerState,
+                    public LifeManagerGameOver,
+                    public CastleUpgradeStats,
+                    public CastleStatReport {
 public:
-    static constexpr float DefaultInvulnerabilityDuration = 2;
-    static constexpr float EternalBossRegenDebuffMaxPercent = 80;
-    static constexpr int baseThornsCooldown = 15;
-
-    engine::BigDouble baseMaxHealth = 75;  // before the gold upgrades
-    engine::BigDouble maxHealth = 75;
-    engine::BigDouble currentHealth = 75;
-    engine::BigDouble currentShield = 0;
-    engine::BigDouble maxShield = 0;
-    bool isInvulnerable = false;
-    float baseHealthRegenRate = 0.001f;
-    // Totals, derived again by SyncStats.
-    float finalRegenPercentPerTick = 0;
-    engine::BigDouble totalArmorFlatRegenPerSec = 0;
-    engine::BigDouble flaskMaxHealthBuffMultiplier = 1;
-
     // Raised with the new current health.
     engine::Event<engine::BigDouble> LifeChanged;
     // Raised with the shield and its capacity on every shield change.
     engine::Event<engine::BigDouble, engine::BigDouble> ShieldChanged;
-    engine::Ref<RunRequests> enemySpawner;
-
-    float armorDr = 0;
-    float finalDamageMultiplier = 1;
-    int maxThornsStacks = 30;
-    int baseMaxThornsStacks = 30;
-    int currentThornsStacks = 0;
     engine::Event<int, int> OnThornsStacksChanged;
-    float eternalBossRegenDebuffPercent = 0;
 
     // --- health and hits ---
     void DeductLife(const engine::BigDouble& amount, EnemyMovement* attacker);
@@ -92,7 +73,6 @@ public:
     void MarkStatsDirty() { statsDirty_ = true; }
 
     // --- reads ---
-    static float CalculateDamageReduction(int flatArmor);
     engine::BigDouble GetLifeOnHit() const;
     float ArmorSoulPowerChance() const;
     float ThornsDamagePercent() const;
@@ -117,16 +97,9 @@ public:
     void RestoreHealthAfterGameOver();
     // Flash of the castle sprite on every hit that gets through.
     void PlayHitFlash();
-    engine::Ref<HitFlashEffect> hitFlash;
     void ActivateInvulnerability(float seconds = DefaultInvulnerabilityDuration);
-    int bulwarkReflectionsTried = 0;
-    int thornsTriggersTried = 0;
-    int hitFlashesPlayed = 0;
-    int deathsHandled = 0;
-    int uiRefreshes = 0;
 
     // --- regeneration (LifeManagerRegen.cpp) ---
-    static constexpr float RegenTickSeconds = 0.1f;
     // Raised with the boss regeneration debuff as a fraction.
     engine::Event<float> OnEternalBossLifeRegenDebuffChanged;
     void RecalculateRegenRates();
@@ -140,14 +113,6 @@ public:
     float GetEternalBossLifeRegenDebuff01() const;
 
     // --- thorns (LifeManagerThorns.cpp) ---
-    int bonusThornsStacksFromLegendary = 0;
-    bool thornsActive = false;  // as the ledger last said
-    engine::RoutineHandle thornsRoutine;
-    engine::Ref<ThornsStackVisuals> thornsVisuals;
-    bool thornedBulwarkEquipped = false;
-    float thornedBulwarkBonusPercent = 0;
-    bool thornedBulwarkWindowActive = false;
-    int thornedBulwarkConsumedStacks = 0;
     void ApplyThornsActive(bool active);
     float CurrentThornsCooldown() const;
     void GainThornsStacks(int amount);
@@ -166,46 +131,13 @@ public:
     float PotionDamageReduction() const;
     void HealOverTime(const engine::BigDouble& totalAmount, float duration);
 
-    // --- game-over panel and the castle bar (LifeManagerGameOver.cpp) ---
-    static constexpr MyGame::SaveKey<bool> GameOverPanelPrefKey{"HideGameOverPanel", false, MyGame::SaveScope::Global};
-    static constexpr const char* GameOverTextValue = "Grow stronger!";
-    engine::Ref<engine::GameObject> gameOverPanel;
-    engine::Ref<engine::PanelGroup> gameOverPanelAlpha;
-    engine::Ref<engine::Button> gameOverOkButton;
-    engine::Ref<engine::Button> gameOverBackgroundCloseButton;
-    engine::Ref<engine::Toggle> dontShowAgainToggle;
-    engine::Ref<engine::Label> gameOverText;
-    bool suppressGameOverPanelThisRun = false;
-    bool dontShowAgainPendingChoice = false;
-    engine::RoutineHandle GameOverTextCoroutine;
-    engine::Ref<CastleHealthBar> healthBar;
+    // --- the castle bar ---
     CastleHealthBar* HealthBar() const { return healthBar.get(); }
-    void ShowGameOverPanel();
-    void HideGameOverPanel();
-    void OnGameOverOkClicked();
-    void OnDontShowAgainToggleChanged(bool isOn) { dontShowAgainPendingChoice = isOn; }
-    // The first part of the game-over feedback, inside the fatal hit: panel or text.
-    void ShowGameOverFeedbackNow();
-    void WakeGameOverPanel();
-    void StartGameOverPanel();
 
     // --- stat labels of the upgrade panel and the stat report (LifeManagerStatTexts.cpp) ---
-    static constexpr float StatUpgradeDeltaVisibleSeconds = 0.85f;
-    static constexpr const char* StatUpgradeDeltaColor = "#77F58B";
-    engine::Ref<engine::Label> maxHealthText, healthRegenText;
-    engine::BigDouble maxHealthUpgradeDelta = engine::BigDouble::Zero;
-    engine::BigDouble healthRegenUpgradeDelta = engine::BigDouble::Zero;
-    float maxHealthUpgradeDeltaUntil = -1, healthRegenUpgradeDeltaUntil = -1;  // unscaled seconds
-    // What the labels were last formatted from while no increase was showing:
-    // a regeneration tick changes neither, so it formats nothing.
-    bool statTextsSteady_ = false;
-    engine::BigDouble shownMaxHealth_, shownHealthRegen_;
     void SetUpgradeStatTexts(engine::Label* maxHealthLabel, engine::Label* healthRegenLabel) override;
     void ShowUpgradeDelta(UpgradeType type, const engine::BigDouble& delta) override;
     LifeStatSnapshot GetStatSnapshot(bool includeTemporaryBuffs) const override;
-    static std::string FormatUpgradeStatText(const engine::BigDouble& value, const engine::BigDouble& delta,
-                                             float visibleUntil, std::string_view unit);
-    static std::string GetUpgradeDeltaColor(float visibleUntil);
     // Clears increases whose time is up; redraws while any was showing.
     void RefreshExpiredUpgradeDeltas();
 
@@ -257,5 +189,4 @@ private:
     bool statsDirty_ = true;
     bool syncing_ = false;
     int potionGeneration_ = 0;
-    engine::Subscription okSub_, backgroundSub_, toggleSub_;
 };

@@ -2,8 +2,7 @@
 // player switched the panel off (a global choice, kept in the save store).
 #include "app/audio/DualVolumeControl.h"
 #include "app/save/PPAdapter.h"
-#include "combat/castle/LifeManager.h"
-#include "combat/feedback/HitFlashEffect.h"
+#include "combat/castle/LifeManagerGameOver.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -11,16 +10,16 @@
 #include "engine/ui/Toggle.h"
 
 namespace {
-const MyGame::SaveTable<> saves("LifeManager", {LifeManager::GameOverPanelPrefKey});
+const MyGame::SaveTable<> saves("LifeManager", {LifeManagerGameOver::GameOverPanelPrefKey});
 }  // namespace
 
-void LifeManager::WakeGameOverPanel() {
+void LifeManagerGameOver::WakeGameOverPanel() {
     if (!gameOverPanelAlpha && gameOverPanel) gameOverPanelAlpha = gameOverPanel->GetComponent<engine::PanelGroup>();
     if (gameOverPanelAlpha) gameOverPanelAlpha->alpha = 0;
     if (gameOverPanel) gameOverPanel->SetActive(false);
 }
 
-void LifeManager::StartGameOverPanel() {
+void LifeManagerGameOver::StartGameOverPanel() {
     // The panel's buttons and switch answer to the castle alone.
     if (gameOverOkButton) {
         gameOverOkButton->onClick.Clear();
@@ -43,18 +42,18 @@ void LifeManager::StartGameOverPanel() {
     }
 }
 
-void LifeManager::ShowGameOverPanel() {
+void LifeManagerGameOver::ShowGameOverPanel() {
     if (suppressGameOverPanelThisRun || !gameOverPanel) return;
     gameOverPanel->SetActive(true);
     if (gameOverPanelAlpha) gameOverPanelAlpha->alpha = 1;
 }
 
-void LifeManager::HideGameOverPanel() {
+void LifeManagerGameOver::HideGameOverPanel() {
     if (gameOverPanelAlpha) gameOverPanelAlpha->alpha = 0;
     if (gameOverPanel) gameOverPanel->SetActive(false);
 }
 
-void LifeManager::OnGameOverOkClicked() {
+void LifeManagerGameOver::OnGameOverOkClicked() {
     if (dontShowAgainPendingChoice) {
         if (MyGame::PPAdapter::GetInt(GameOverPanelPrefKey, 0) != 1) {
             MyGame::PPAdapter::SetInt(GameOverPanelPrefKey, 1);
@@ -71,7 +70,7 @@ void LifeManager::OnGameOverOkClicked() {
     HideGameOverPanel();
 }
 
-void LifeManager::ShowGameOverFeedbackNow() {
+void LifeManagerGameOver::ShowGameOverFeedbackNow() {
     if (DualVolumeControl::Instance) DualVolumeControl::Instance->StopBossMusic();
     if (!suppressGameOverPanelThisRun) {
         ShowGameOverPanel();
@@ -80,10 +79,4 @@ void LifeManager::ShowGameOverFeedbackNow() {
         gameOverText->SetText(GameOverTextValue);
         gameOverText->color = engine::Color{1, 0, 0, 1};
     }
-}
-
-// Not part of the game over, but of the same screen feedback of the castle.
-void LifeManager::PlayHitFlash() {
-    ++hitFlashesPlayed;
-    if (hitFlash) hitFlash->PlayFlash();
 }

@@ -12,11 +12,11 @@
 
 using engine::BigDouble;
 
-std::string LifeManager::GetUpgradeDeltaColor(float visibleUntil) {
+std::string LifeManagerParts::GetUpgradeDeltaColor(float visibleUntil) {
     return UpgradeDeltaText::Color(visibleUntil, engine::Time::unscaledTime());
 }
 
-std::string LifeManager::FormatUpgradeStatText(const BigDouble& value, const BigDouble& delta, float visibleUntil,
+std::string LifeManagerParts::FormatUpgradeStatText(const BigDouble& value, const BigDouble& delta, float visibleUntil,
                                                std::string_view unit) {
     std::string text = NumberFormatter::FormatUpgradeStat(value, 2);
     text += unit;
