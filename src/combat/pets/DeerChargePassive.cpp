@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/data/TextTrim.h"
 #include "app/pools/PoolUtils.h"
 #include "combat/archer/Archer.h"
@@ -57,32 +58,36 @@ engine::Vector3 ReadVector3(const MyGame::DataFile& r, std::string_view path, en
 
 PetPassiveClasses::Registrar registrar(DeerChargePassiveSO::Class, [](const MyGame::DataFile& r) -> PetPassiveRef {
     auto p = std::make_shared<DeerChargePassiveSO>();
-    p->fallbackSprite = r.Get("fallbackSprite", p->fallbackSprite);
-    p->fallbackSpriteScale = ReadVector3(r, "fallbackSpriteScale", p->fallbackSpriteScale);
-    p->moveSpeed = r.Get("moveSpeed", p->moveSpeed, 0.0f, 100.0f);
-    p->runDurationSeconds = r.Get("runDurationSeconds", p->runDurationSeconds, 0.05f, 60.0f);
-    p->flipSpriteByDirection = r.Get("flipSpriteByDirection", p->flipSpriteByDirection);
-    p->hitRadius = r.Get("hitRadius", p->hitRadius, 0.01f, 20.0f);
+    using Table = MyGame::TuningTable<DeerChargePassiveSO>;
+    static const Table table{
+        Table::Field("fallbackSprite", &DeerChargePassiveSO::fallbackSprite),
+        Table::Read("fallbackSpriteScale", &DeerChargePassiveSO::fallbackSpriteScale, ReadVector3),
+        Table::Field("moveSpeed", &DeerChargePassiveSO::moveSpeed, 0.0f, 100.0f),
+        Table::Field("runDurationSeconds", &DeerChargePassiveSO::runDurationSeconds, 0.05f, 60.0f),
+        Table::Field("flipSpriteByDirection", &DeerChargePassiveSO::flipSpriteByDirection),
+        Table::Field("hitRadius", &DeerChargePassiveSO::hitRadius, 0.01f, 20.0f),
+        Table::Field("perEnemyHitCooldown", &DeerChargePassiveSO::perEnemyHitCooldown, 0.0f, 60.0f),
+        Table::Field("knockbackTotalSeconds", &DeerChargePassiveSO::knockbackTotalSeconds, 0.05f, 60.0f),
+        Table::Field("knockbackPulses", &DeerChargePassiveSO::knockbackPulses, 1, 100),
+        Table::Field("knockbackSpeed", &DeerChargePassiveSO::knockbackSpeed, 0.0f, 100.0f),
+        Table::Field("totalDamagePercent", &DeerChargePassiveSO::totalDamagePercent, 0.0f, 1.0e6f),
+        Table::Field("cooldownSeconds", &DeerChargePassiveSO::cooldownSeconds, 0.0f, 3600.0f),
+        Table::Field("spawnRetrySeconds", &DeerChargePassiveSO::spawnRetrySeconds, 0.1f, 60.0f),
+        Table::Read("effectOffset", &DeerChargePassiveSO::effectOffset, ReadVector3),
+        Table::Field("effectScale", &DeerChargePassiveSO::effectScale, 0.0f, 100.0f),
+        Table::Field("idleWalkRangeX", &DeerChargePassiveSO::idleWalkRangeX, 0.0f, 10.0f),
+        Table::Field("idleWalkSpeed", &DeerChargePassiveSO::idleWalkSpeed, 0.0f, 100.0f),
+        Table::Field("idleAnimationSpeed", &DeerChargePassiveSO::idleAnimationSpeed, 0.0f, 10.0f),
+        Table::Field("damageTriggerWindowSeconds", &DeerChargePassiveSO::damageTriggerWindowSeconds, 0.0f, 600.0f),
+        Table::Field("triggerRangeToCastle", &DeerChargePassiveSO::triggerRangeToCastle, 0.0f, 100.0f),
+    };
+    MyGame::ApplyTuning(r, table, *p);
     for (const nlohmann::json& j : r.Array("enemyLayer")) {
         if (j.is_string())
             p->enemyLayer.push_back(j.get<std::string>());
         else
             r.Warn("enemyLayer", "expected a layer name, found " + j.dump());
     }
-    p->perEnemyHitCooldown = r.Get("perEnemyHitCooldown", p->perEnemyHitCooldown, 0.0f, 60.0f);
-    p->knockbackTotalSeconds = r.Get("knockbackTotalSeconds", p->knockbackTotalSeconds, 0.05f, 60.0f);
-    p->knockbackPulses = r.Get("knockbackPulses", p->knockbackPulses, 1, 100);
-    p->knockbackSpeed = r.Get("knockbackSpeed", p->knockbackSpeed, 0.0f, 100.0f);
-    p->totalDamagePercent = r.Get("totalDamagePercent", p->totalDamagePercent, 0.0f, 1.0e6f);
-    p->cooldownSeconds = r.Get("cooldownSeconds", p->cooldownSeconds, 0.0f, 3600.0f);
-    p->spawnRetrySeconds = r.Get("spawnRetrySeconds", p->spawnRetrySeconds, 0.1f, 60.0f);
-    p->effectOffset = ReadVector3(r, "effectOffset", p->effectOffset);
-    p->effectScale = r.Get("effectScale", p->effectScale, 0.0f, 100.0f);
-    p->idleWalkRangeX = r.Get("idleWalkRangeX", p->idleWalkRangeX, 0.0f, 10.0f);
-    p->idleWalkSpeed = r.Get("idleWalkSpeed", p->idleWalkSpeed, 0.0f, 100.0f);
-    p->idleAnimationSpeed = r.Get("idleAnimationSpeed", p->idleAnimationSpeed, 0.0f, 10.0f);
-    p->damageTriggerWindowSeconds = r.Get("damageTriggerWindowSeconds", p->damageTriggerWindowSeconds, 0.0f, 600.0f);
-    p->triggerRangeToCastle = r.Get("triggerRangeToCastle", p->triggerRangeToCastle, 0.0f, 100.0f);
     return p;
 });
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "combat/pets/FoxAgentController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -35,18 +36,22 @@ engine::Vector3 ReadVector3(const MyGame::DataFile& r, std::string_view path, en
 
 PetPassiveClasses::Registrar registrar(FoxCollectorPassiveSO::Class, [](const MyGame::DataFile& r) -> PetPassiveRef {
     auto p = std::make_shared<FoxCollectorPassiveSO>();
-    p->fallbackSprite = r.Get("fallbackSprite", p->fallbackSprite);
-    p->fallbackSpriteScale = ReadVector3(r, "fallbackSpriteScale", p->fallbackSpriteScale);
-    p->foxMoveSpeed = r.Get("foxMoveSpeed", p->foxMoveSpeed, 0.0f, 100.0f);
-    p->lockAgentZRotation = r.Get("lockAgentZRotation", p->lockAgentZRotation);
-    p->agentZRotation = r.Get("agentZRotation", p->agentZRotation, -360.0f, 360.0f);
-    p->cooldownSeconds = r.Get("cooldownSeconds", p->cooldownSeconds, 0.0f, 3600.0f);
-    p->searchRetrySeconds = r.Get("searchRetrySeconds", p->searchRetrySeconds, 0.0f, 60.0f);
-    p->interactionDistance = r.Get("interactionDistance", p->interactionDistance, 0.0f, 20.0f);
-    p->maxRunDurationSeconds = r.Get("maxRunDurationSeconds", p->maxRunDurationSeconds, 0.0f, 600.0f);
-    p->postInteractionDespawnDelay = r.Get("postInteractionDespawnDelay", p->postInteractionDespawnDelay, 0.0f, 60.0f);
-    p->castleAvoidRadius = r.Get("castleAvoidRadius", p->castleAvoidRadius, 0.0f, 20.0f);
-    p->castleAvoidStrength = r.Get("castleAvoidStrength", p->castleAvoidStrength, 0.0f, 100.0f);
+    using Table = MyGame::TuningTable<FoxCollectorPassiveSO>;
+    static const Table table{
+        Table::Field("fallbackSprite", &FoxCollectorPassiveSO::fallbackSprite),
+        Table::Read("fallbackSpriteScale", &FoxCollectorPassiveSO::fallbackSpriteScale, ReadVector3),
+        Table::Field("foxMoveSpeed", &FoxCollectorPassiveSO::foxMoveSpeed, 0.0f, 100.0f),
+        Table::Field("lockAgentZRotation", &FoxCollectorPassiveSO::lockAgentZRotation),
+        Table::Field("agentZRotation", &FoxCollectorPassiveSO::agentZRotation, -360.0f, 360.0f),
+        Table::Field("cooldownSeconds", &FoxCollectorPassiveSO::cooldownSeconds, 0.0f, 3600.0f),
+        Table::Field("searchRetrySeconds", &FoxCollectorPassiveSO::searchRetrySeconds, 0.0f, 60.0f),
+        Table::Field("interactionDistance", &FoxCollectorPassiveSO::interactionDistance, 0.0f, 20.0f),
+        Table::Field("maxRunDurationSeconds", &FoxCollectorPassiveSO::maxRunDurationSeconds, 0.0f, 600.0f),
+        Table::Field("postInteractionDespawnDelay", &FoxCollectorPassiveSO::postInteractionDespawnDelay, 0.0f, 60.0f),
+        Table::Field("castleAvoidRadius", &FoxCollectorPassiveSO::castleAvoidRadius, 0.0f, 20.0f),
+        Table::Field("castleAvoidStrength", &FoxCollectorPassiveSO::castleAvoidStrength, 0.0f, 100.0f),
+    };
+    MyGame::ApplyTuning(r, table, *p);
     return p;
 });
 

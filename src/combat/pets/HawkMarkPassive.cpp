@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "combat/archer/Archer.h"
 #include "combat/archer/TargetManager.h"
 #include "combat/enemy/EnemyMovement.h"
@@ -30,18 +31,22 @@ float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * t; }
 
 PetPassiveClasses::Registrar registrar(HawkMarkPassiveSO::Class, [](const MyGame::DataFile& r) -> PetPassiveRef {
     auto p = std::make_shared<HawkMarkPassiveSO>();
-    p->markIntervalSeconds = r.Get("markIntervalSeconds", p->markIntervalSeconds, 0.0f, 3600.0f);
-    p->strikeDamagePercent = r.Get("strikeDamagePercent", p->strikeDamagePercent, 0.0f, 1.0e6f);
-    p->bonusDamageFraction = r.Get("bonusDamageFraction", p->bonusDamageFraction, 0.0f, 100.0f);
-    p->strikeFlightDurationSeconds = r.Get("strikeFlightDurationSeconds", p->strikeFlightDurationSeconds, 0.0f, 60.0f);
-    p->strikeImpactPauseSeconds = r.Get("strikeImpactPauseSeconds", p->strikeImpactPauseSeconds, 0.0f, 60.0f);
-    p->strikeReturnDurationSeconds = r.Get("strikeReturnDurationSeconds", p->strikeReturnDurationSeconds, 0.0f, 60.0f);
-    p->strikeArcHeight = r.Get("strikeArcHeight", p->strikeArcHeight, -50.0f, 50.0f);
-    p->strikeTiltDegrees = r.Get("strikeTiltDegrees", p->strikeTiltDegrees, -180.0f, 180.0f);
-    p->strikeRotationBlend = r.Get("strikeRotationBlend", p->strikeRotationBlend, 0.0f, 1.0f);
+    using Table = MyGame::TuningTable<HawkMarkPassiveSO>;
+    static const Table table{
+        Table::Field("markIntervalSeconds", &HawkMarkPassiveSO::markIntervalSeconds, 0.0f, 3600.0f),
+        Table::Field("strikeDamagePercent", &HawkMarkPassiveSO::strikeDamagePercent, 0.0f, 1.0e6f),
+        Table::Field("bonusDamageFraction", &HawkMarkPassiveSO::bonusDamageFraction, 0.0f, 100.0f),
+        Table::Field("strikeFlightDurationSeconds", &HawkMarkPassiveSO::strikeFlightDurationSeconds, 0.0f, 60.0f),
+        Table::Field("strikeImpactPauseSeconds", &HawkMarkPassiveSO::strikeImpactPauseSeconds, 0.0f, 60.0f),
+        Table::Field("strikeReturnDurationSeconds", &HawkMarkPassiveSO::strikeReturnDurationSeconds, 0.0f, 60.0f),
+        Table::Field("strikeArcHeight", &HawkMarkPassiveSO::strikeArcHeight, -50.0f, 50.0f),
+        Table::Field("strikeTiltDegrees", &HawkMarkPassiveSO::strikeTiltDegrees, -180.0f, 180.0f),
+        Table::Field("strikeRotationBlend", &HawkMarkPassiveSO::strikeRotationBlend, 0.0f, 1.0f),
+        Table::Field("strikeFlightAnimationSpeed", &HawkMarkPassiveSO::strikeFlightAnimationSpeed, 0.0f, 100.0f),
+    };
+    MyGame::ApplyTuning(r, table, *p);
     const std::vector<float> offset = r.Numbers<float>("strikeTargetOffset", -50.0f, 50.0f);
     if (offset.size() >= 2) p->strikeTargetOffset = {offset[0], offset[1], offset.size() > 2 ? offset[2] : 0.0f};
-    p->strikeFlightAnimationSpeed = r.Get("strikeFlightAnimationSpeed", p->strikeFlightAnimationSpeed, 0.0f, 100.0f);
     return p;
 });
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -32,23 +33,50 @@ engine::Color ReadColor(const MyGame::DataFile& r, std::string_view path, engine
 
 PetPassiveClasses::Registrar registrar(PixieLaserPassiveSO::Class, [](const MyGame::DataFile& r) -> PetPassiveRef {
     auto p = std::make_shared<PixieLaserPassiveSO>();
-    p->cooldownSeconds = r.Get("cooldownSeconds", p->cooldownSeconds, 0.0f, 3600.0f);
-    p->initialDelaySeconds = r.Get("initialDelaySeconds", p->initialDelaySeconds, 0.0f, 3600.0f);
-    p->retryDelaySeconds = r.Get("retryDelaySeconds", p->retryDelaySeconds, 0.01f, 60.0f);
-    p->approachDuration = r.Get("approachDuration", p->approachDuration, 0.0f, 60.0f);
-    p->returnDuration = r.Get("returnDuration", p->returnDuration, 0.0f, 60.0f);
-    p->approachArcHeight = r.Get("approachArcHeight", p->approachArcHeight, -50.0f, 50.0f);
-    p->returnArcHeight = r.Get("returnArcHeight", p->returnArcHeight, -50.0f, 50.0f);
-    p->flightOffset = ReadVector3(r, "flightOffset", p->flightOffset);
-    p->castleStartOffset = r.Get("castleStartOffset", p->castleStartOffset, 0.0f, 50.0f);
-    p->overshootDistance = r.Get("overshootDistance", p->overshootDistance, 0.0f, 50.0f);
-    p->sweepDownwardOffset = r.Get("sweepDownwardOffset", p->sweepDownwardOffset, -50.0f, 50.0f);
-    p->pixieScaleMultiplier = r.Get("pixieScaleMultiplier", p->pixieScaleMultiplier, 0.1f, 20.0f);
-    p->laserDurationSeconds = r.Get("laserDurationSeconds", p->laserDurationSeconds, 0.0f, 60.0f);
-    p->beamTickInterval = r.Get("beamTickInterval", p->beamTickInterval, 0.01f, 10.0f);
-    p->beamDamagePercentPerSecond = r.Get("beamDamagePercentPerSecond", p->beamDamagePercentPerSecond, 0.0f, 1.0e6f);
-    p->beamHitWidth = r.Get("beamHitWidth", p->beamHitWidth, 0.01f, 50.0f);
-    p->beamMaxLength = r.Get("beamMaxLength", p->beamMaxLength, 0.05f, 100.0f);
+    using Table = MyGame::TuningTable<PixieLaserPassiveSO>;
+    static const Table table{
+        Table::Field("cooldownSeconds", &PixieLaserPassiveSO::cooldownSeconds, 0.0f, 3600.0f),
+        Table::Field("initialDelaySeconds", &PixieLaserPassiveSO::initialDelaySeconds, 0.0f, 3600.0f),
+        Table::Field("retryDelaySeconds", &PixieLaserPassiveSO::retryDelaySeconds, 0.01f, 60.0f),
+        Table::Field("approachDuration", &PixieLaserPassiveSO::approachDuration, 0.0f, 60.0f),
+        Table::Field("returnDuration", &PixieLaserPassiveSO::returnDuration, 0.0f, 60.0f),
+        Table::Field("approachArcHeight", &PixieLaserPassiveSO::approachArcHeight, -50.0f, 50.0f),
+        Table::Field("returnArcHeight", &PixieLaserPassiveSO::returnArcHeight, -50.0f, 50.0f),
+        Table::Read("flightOffset", &PixieLaserPassiveSO::flightOffset, ReadVector3),
+        Table::Field("castleStartOffset", &PixieLaserPassiveSO::castleStartOffset, 0.0f, 50.0f),
+        Table::Field("overshootDistance", &PixieLaserPassiveSO::overshootDistance, 0.0f, 50.0f),
+        Table::Field("sweepDownwardOffset", &PixieLaserPassiveSO::sweepDownwardOffset, -50.0f, 50.0f),
+        Table::Field("pixieScaleMultiplier", &PixieLaserPassiveSO::pixieScaleMultiplier, 0.1f, 20.0f),
+        Table::Field("laserDurationSeconds", &PixieLaserPassiveSO::laserDurationSeconds, 0.0f, 60.0f),
+        Table::Field("beamTickInterval", &PixieLaserPassiveSO::beamTickInterval, 0.01f, 10.0f),
+        Table::Field("beamDamagePercentPerSecond", &PixieLaserPassiveSO::beamDamagePercentPerSecond, 0.0f, 1.0e6f),
+        Table::Field("beamHitWidth", &PixieLaserPassiveSO::beamHitWidth, 0.01f, 50.0f),
+        Table::Field("beamMaxLength", &PixieLaserPassiveSO::beamMaxLength, 0.05f, 100.0f),
+        Table::Read("beamColor", &PixieLaserPassiveSO::beamColor, ReadColor),
+        Table::Field("beamVisualWidth", &PixieLaserPassiveSO::beamVisualWidth, 0.01f, 10.0f),
+        Table::Field("beamSortingOrder", &PixieLaserPassiveSO::beamSortingOrder, -10000, 10000),
+        Table::Read("beamPulseColor", &PixieLaserPassiveSO::beamPulseColor, ReadColor),
+        Table::Field("beamPulseAmplitude", &PixieLaserPassiveSO::beamPulseAmplitude, 0.0f, 10.0f),
+        Table::Field("beamPulseSpeed", &PixieLaserPassiveSO::beamPulseSpeed, 0.0f, 1000.0f),
+        Table::Field("beamJitterAmount", &PixieLaserPassiveSO::beamJitterAmount, 0.0f, 10.0f),
+        Table::Field("beamJitterSpeed", &PixieLaserPassiveSO::beamJitterSpeed, 0.0f, 1000.0f),
+        Table::Field("beamTextureScrollEnabled", &PixieLaserPassiveSO::beamTextureScrollEnabled),
+        Table::Field("beamTextureScrollSpeed", &PixieLaserPassiveSO::beamTextureScrollSpeed, -100.0f, 100.0f),
+        Table::Field("beamImpactTrailPoolTag", &PixieLaserPassiveSO::beamImpactTrailPoolTag),
+        Table::Field("beamImpactTrailPoolPrewarm", &PixieLaserPassiveSO::beamImpactTrailPoolPrewarm, 0, 64),
+        Table::Field("beamImpactTrailExtraLifetime", &PixieLaserPassiveSO::beamImpactTrailExtraLifetime, 0.0f, 10.0f),
+        Table::Read("beamImpactOffset", &PixieLaserPassiveSO::beamImpactOffset, ReadVector3),
+        Table::Field("beamImpactScale", &PixieLaserPassiveSO::beamImpactScale, 0.01f, 100.0f),
+        Table::Field("beamImpactFadeOutTimeout", &PixieLaserPassiveSO::beamImpactFadeOutTimeout, 0.1f, 60.0f),
+        Table::Field("useBeamParticleOverlay", &PixieLaserPassiveSO::useBeamParticleOverlay),
+        Table::Read("beamParticleColor", &PixieLaserPassiveSO::beamParticleColor, ReadColor),
+        Table::Field("beamParticleEmissionRate", &PixieLaserPassiveSO::beamParticleEmissionRate, 0.0f, 10000.0f),
+        Table::Field("beamParticleLifetime", &PixieLaserPassiveSO::beamParticleLifetime, 0.01f, 60.0f),
+        Table::Field("beamParticleSize", &PixieLaserPassiveSO::beamParticleSize, 0.005f, 10.0f),
+        Table::Field("beamParticleSpread", &PixieLaserPassiveSO::beamParticleSpread, 0.0f, 10.0f),
+        Table::Field("beamParticleVelocity", &PixieLaserPassiveSO::beamParticleVelocity, 0.0f, 100.0f),
+    };
+    MyGame::ApplyTuning(r, table, *p);
     const std::vector<float> dir = r.Numbers<float>("beamDirection", -1.0f, 1.0f);
     if (dir.size() >= 2) p->beamDirection = {dir[0], dir[1]};
     for (const nlohmann::json& j : r.Array("enemyLayer")) {
@@ -57,29 +85,6 @@ PetPassiveClasses::Registrar registrar(PixieLaserPassiveSO::Class, [](const MyGa
         else
             r.Warn("enemyLayer", "expected a layer name, found " + j.dump());
     }
-    p->beamColor = ReadColor(r, "beamColor", p->beamColor);
-    p->beamVisualWidth = r.Get("beamVisualWidth", p->beamVisualWidth, 0.01f, 10.0f);
-    p->beamSortingOrder = r.Get("beamSortingOrder", p->beamSortingOrder, -10000, 10000);
-    p->beamPulseColor = ReadColor(r, "beamPulseColor", p->beamPulseColor);
-    p->beamPulseAmplitude = r.Get("beamPulseAmplitude", p->beamPulseAmplitude, 0.0f, 10.0f);
-    p->beamPulseSpeed = r.Get("beamPulseSpeed", p->beamPulseSpeed, 0.0f, 1000.0f);
-    p->beamJitterAmount = r.Get("beamJitterAmount", p->beamJitterAmount, 0.0f, 10.0f);
-    p->beamJitterSpeed = r.Get("beamJitterSpeed", p->beamJitterSpeed, 0.0f, 1000.0f);
-    p->beamTextureScrollEnabled = r.Get("beamTextureScrollEnabled", p->beamTextureScrollEnabled);
-    p->beamTextureScrollSpeed = r.Get("beamTextureScrollSpeed", p->beamTextureScrollSpeed, -100.0f, 100.0f);
-    p->beamImpactTrailPoolTag = r.Get("beamImpactTrailPoolTag", p->beamImpactTrailPoolTag);
-    p->beamImpactTrailPoolPrewarm = r.Get("beamImpactTrailPoolPrewarm", p->beamImpactTrailPoolPrewarm, 0, 64);
-    p->beamImpactTrailExtraLifetime = r.Get("beamImpactTrailExtraLifetime", p->beamImpactTrailExtraLifetime, 0.0f, 10.0f);
-    p->beamImpactOffset = ReadVector3(r, "beamImpactOffset", p->beamImpactOffset);
-    p->beamImpactScale = r.Get("beamImpactScale", p->beamImpactScale, 0.01f, 100.0f);
-    p->beamImpactFadeOutTimeout = r.Get("beamImpactFadeOutTimeout", p->beamImpactFadeOutTimeout, 0.1f, 60.0f);
-    p->useBeamParticleOverlay = r.Get("useBeamParticleOverlay", p->useBeamParticleOverlay);
-    p->beamParticleColor = ReadColor(r, "beamParticleColor", p->beamParticleColor);
-    p->beamParticleEmissionRate = r.Get("beamParticleEmissionRate", p->beamParticleEmissionRate, 0.0f, 10000.0f);
-    p->beamParticleLifetime = r.Get("beamParticleLifetime", p->beamParticleLifetime, 0.01f, 60.0f);
-    p->beamParticleSize = r.Get("beamParticleSize", p->beamParticleSize, 0.005f, 10.0f);
-    p->beamParticleSpread = r.Get("beamParticleSpread", p->beamParticleSpread, 0.0f, 10.0f);
-    p->beamParticleVelocity = r.Get("beamParticleVelocity", p->beamParticleVelocity, 0.0f, 100.0f);
     return p;
 });
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveSlotManager.h"
 #include "combat/pets/SpiritMothAgent.h"
@@ -24,13 +25,21 @@ FlaskManager* LiveFlask() {
 
 PetPassiveClasses::Registrar registrar(SpiritMothPassiveSO::Class, [](const MyGame::DataFile& r) -> PetPassiveRef {
     auto p = std::make_shared<SpiritMothPassiveSO>();
-    p->playerDrawsPerTrigger = r.Get("playerDrawsPerTrigger", p->playerDrawsPerTrigger, 0, 1000);
-    p->triggerRetryInterval = r.Get("triggerRetryInterval", p->triggerRetryInterval, 0.0f, 60.0f);
-    p->travelDuration = r.Get("travelDuration", p->travelDuration, 0.0f, 30.0f);
-    p->swirlLoops = r.Get("swirlLoops", p->swirlLoops, 0, 20);
-    p->swirlRadius = r.Get("swirlRadius", p->swirlRadius, 0.0f, 10.0f);
-    p->returnDuration = r.Get("returnDuration", p->returnDuration, 0.0f, 30.0f);
-    p->soulVesselTag = r.Get("soulVesselTag", p->soulVesselTag);
+    using Table = MyGame::TuningTable<SpiritMothPassiveSO>;
+    static const Table table{
+        Table::Field("playerDrawsPerTrigger", &SpiritMothPassiveSO::playerDrawsPerTrigger, 0, 1000),
+        Table::Field("triggerRetryInterval", &SpiritMothPassiveSO::triggerRetryInterval, 0.0f, 60.0f),
+        Table::Field("travelDuration", &SpiritMothPassiveSO::travelDuration, 0.0f, 30.0f),
+        Table::Field("swirlLoops", &SpiritMothPassiveSO::swirlLoops, 0, 20),
+        Table::Field("swirlRadius", &SpiritMothPassiveSO::swirlRadius, 0.0f, 10.0f),
+        Table::Field("returnDuration", &SpiritMothPassiveSO::returnDuration, 0.0f, 30.0f),
+        Table::Field("soulVesselTag", &SpiritMothPassiveSO::soulVesselTag),
+        Table::Field("hoverAmplitude", &SpiritMothPassiveSO::hoverAmplitude, 0.0f, 5.0f),
+        Table::Field("hoverSpeed", &SpiritMothPassiveSO::hoverSpeed, 0.0f, 100.0f),
+        Table::Field("cardRevealDelay", &SpiritMothPassiveSO::cardRevealDelay, 0.0f, 10.0f),
+        Table::Field("cardPreviewDuration", &SpiritMothPassiveSO::cardPreviewDuration, 0.0f, 10.0f),
+    };
+    MyGame::ApplyTuning(r, table, *p);
     for (const nlohmann::json& j : r.Array("soulVesselLayer")) {
         if (!j.is_string()) {
             r.Warn("soulVesselLayer", "expected a layer name, found " + j.dump());
@@ -38,10 +47,6 @@ PetPassiveClasses::Registrar registrar(SpiritMothPassiveSO::Class, [](const MyGa
         }
         if (const int layer = engine::LayerMask::NameToLayer(j.get<std::string>()); layer >= 0) p->soulVesselLayer |= 1 << layer;
     }
-    p->hoverAmplitude = r.Get("hoverAmplitude", p->hoverAmplitude, 0.0f, 5.0f);
-    p->hoverSpeed = r.Get("hoverSpeed", p->hoverSpeed, 0.0f, 100.0f);
-    p->cardRevealDelay = r.Get("cardRevealDelay", p->cardRevealDelay, 0.0f, 10.0f);
-    p->cardPreviewDuration = r.Get("cardPreviewDuration", p->cardPreviewDuration, 0.0f, 10.0f);
     return p;
 });
 

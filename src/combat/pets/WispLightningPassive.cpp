@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/data/TextTrim.h"
 #include "combat/enemy/EnemyMovement.h"
 #include "combat/pets/PixieLaserPassive.h"
@@ -31,33 +32,34 @@ engine::Vector3 ReadVector3(const MyGame::DataFile& r, std::string_view path, en
 PetPassiveClasses::Registrar registrar(WispLightningPassiveSO::Class, [](const MyGame::DataFile& r) -> PetPassiveRef {
     using H = WispLightningPassiveSO::HoverMode;
     auto p = std::make_shared<WispLightningPassiveSO>();
-    p->cooldownSeconds = r.Get("cooldownSeconds", p->cooldownSeconds, 0.0f, 3600.0f);
-    p->initialDelaySeconds = r.Get("initialDelaySeconds", p->initialDelaySeconds, 0.0f, 3600.0f);
-    p->retryDelaySeconds = r.Get("retryDelaySeconds", p->retryDelaySeconds, 0.01f, 60.0f);
-    p->outboundDuration = r.Get("outboundDuration", p->outboundDuration, 0.0f, 60.0f);
-    p->returnDuration = r.Get("returnDuration", p->returnDuration, 0.0f, 60.0f);
-    p->outboundArcHeight = r.Get("outboundArcHeight", p->outboundArcHeight, -50.0f, 50.0f);
-    p->returnArcHeight = r.Get("returnArcHeight", p->returnArcHeight, -50.0f, 50.0f);
-    p->retargetDuration = r.Get("retargetDuration", p->retargetDuration, 0.0f, 60.0f);
-    p->preStrikeDelay = r.Get("preStrikeDelay", p->preStrikeDelay, 0.0f, 60.0f);
-    p->postStrikeDelay = r.Get("postStrikeDelay", p->postStrikeDelay, 0.0f, 60.0f);
-    const std::string mode = r.Get("hoverMode", std::string("HybridDynamic"));
-    if (mode == "AboveEnemy")
-        p->hoverMode = H::AboveEnemy;
-    else if (mode == "BetweenCastleAndEnemy")
-        p->hoverMode = H::BetweenCastleAndEnemy;
-    else if (mode != "HybridDynamic")
-        r.Warn("hoverMode", "not a hover mode: " + mode);
-    p->hybridSwitchDistance = r.Get("hybridSwitchDistance", p->hybridSwitchDistance, 0.0f, 100.0f);
-    p->betweenCastleEnemyLerp = r.Get("betweenCastleEnemyLerp", p->betweenCastleEnemyLerp, 0.0f, 1.0f);
-    p->aboveEnemyOffset = ReadVector3(r, "aboveEnemyOffset", p->aboveEnemyOffset);
-    p->betweenCastleEnemyOffset = ReadVector3(r, "betweenCastleEnemyOffset", p->betweenCastleEnemyOffset);
-    p->fallbackLightningLevel = r.Get("fallbackLightningLevel", p->fallbackLightningLevel, 1, 1000);
-    p->relayPauseSeconds = r.Get("relayPauseSeconds", p->relayPauseSeconds, 0.0f, 10.0f);
-    p->retargetOnImpactLoss = r.Get("retargetOnImpactLoss", p->retargetOnImpactLoss);
-    p->relayInflateScaleMultiplier = r.Get("relayInflateScaleMultiplier", p->relayInflateScaleMultiplier, 1.0f, 10.0f);
-    p->relayInflateDuration = r.Get("relayInflateDuration", p->relayInflateDuration, 0.0f, 10.0f);
-    p->relayExhaleDuration = r.Get("relayExhaleDuration", p->relayExhaleDuration, 0.0f, 10.0f);
+    using Table = MyGame::TuningTable<WispLightningPassiveSO>;
+    static const Table table{
+        Table::Field("cooldownSeconds", &WispLightningPassiveSO::cooldownSeconds, 0.0f, 3600.0f),
+        Table::Field("initialDelaySeconds", &WispLightningPassiveSO::initialDelaySeconds, 0.0f, 3600.0f),
+        Table::Field("retryDelaySeconds", &WispLightningPassiveSO::retryDelaySeconds, 0.01f, 60.0f),
+        Table::Field("outboundDuration", &WispLightningPassiveSO::outboundDuration, 0.0f, 60.0f),
+        Table::Field("returnDuration", &WispLightningPassiveSO::returnDuration, 0.0f, 60.0f),
+        Table::Field("outboundArcHeight", &WispLightningPassiveSO::outboundArcHeight, -50.0f, 50.0f),
+        Table::Field("returnArcHeight", &WispLightningPassiveSO::returnArcHeight, -50.0f, 50.0f),
+        Table::Field("retargetDuration", &WispLightningPassiveSO::retargetDuration, 0.0f, 60.0f),
+        Table::Field("preStrikeDelay", &WispLightningPassiveSO::preStrikeDelay, 0.0f, 60.0f),
+        Table::Field("postStrikeDelay", &WispLightningPassiveSO::postStrikeDelay, 0.0f, 60.0f),
+        Table::Field("hybridSwitchDistance", &WispLightningPassiveSO::hybridSwitchDistance, 0.0f, 100.0f),
+        Table::Field("betweenCastleEnemyLerp", &WispLightningPassiveSO::betweenCastleEnemyLerp, 0.0f, 1.0f),
+        Table::Enum("hoverMode", &WispLightningPassiveSO::hoverMode,
+                    {{"AboveEnemy", H::AboveEnemy},
+                     {"BetweenCastleAndEnemy", H::BetweenCastleAndEnemy},
+                     {"HybridDynamic", H::HybridDynamic}}),
+        Table::Read("aboveEnemyOffset", &WispLightningPassiveSO::aboveEnemyOffset, ReadVector3),
+        Table::Read("betweenCastleEnemyOffset", &WispLightningPassiveSO::betweenCastleEnemyOffset, ReadVector3),
+        Table::Field("fallbackLightningLevel", &WispLightningPassiveSO::fallbackLightningLevel, 1, 1000),
+        Table::Field("relayPauseSeconds", &WispLightningPassiveSO::relayPauseSeconds, 0.0f, 10.0f),
+        Table::Field("retargetOnImpactLoss", &WispLightningPassiveSO::retargetOnImpactLoss),
+        Table::Field("relayInflateScaleMultiplier", &WispLightningPassiveSO::relayInflateScaleMultiplier, 1.0f, 10.0f),
+        Table::Field("relayInflateDuration", &WispLightningPassiveSO::relayInflateDuration, 0.0f, 10.0f),
+        Table::Field("relayExhaleDuration", &WispLightningPassiveSO::relayExhaleDuration, 0.0f, 10.0f),
+    };
+    MyGame::ApplyTuning(r, table, *p);
     return p;
 });
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -32,40 +33,41 @@ engine::Vector2 ReadVector2(const MyGame::DataFile& r, std::string_view path, en
 
 PetPassiveClasses::Registrar registrar(WispPassiveSO::Class, [](const MyGame::DataFile& r) -> PetPassiveRef {
     auto p = std::make_shared<WispPassiveSO>();
-    p->secondsPerLap = r.Get("secondsPerLap", p->secondsPerLap, 0.05f, 600.0f);
-    p->laps = r.Get("laps", p->laps, 1, 100);
-    p->ellipseRadii = ReadVector2(r, "ellipseRadii", p->ellipseRadii);
-    p->ellipseRotationDegrees = r.Get("ellipseRotationDegrees", p->ellipseRotationDegrees, -360.0f, 360.0f);
-    p->centerOffset = ReadVector2(r, "centerOffset", p->centerOffset);
-    p->useHomeAngle = r.Get("useHomeAngle", p->useHomeAngle);
-    p->approachDuration = r.Get("approachDuration", p->approachDuration, 0.0f, 60.0f);
-    p->returnDuration = r.Get("returnDuration", p->returnDuration, 0.0f, 60.0f);
-    p->cooldownSeconds = r.Get("cooldownSeconds", p->cooldownSeconds, 0.0f, 3600.0f);
-    p->colliderRadius = r.Get("colliderRadius", p->colliderRadius, 0.01f, 20.0f);
+    using Table = MyGame::TuningTable<WispPassiveSO>;
+    static const Table table{
+        Table::Field("secondsPerLap", &WispPassiveSO::secondsPerLap, 0.05f, 600.0f),
+        Table::Field("laps", &WispPassiveSO::laps, 1, 100),
+        Table::Read("ellipseRadii", &WispPassiveSO::ellipseRadii, ReadVector2),
+        Table::Field("ellipseRotationDegrees", &WispPassiveSO::ellipseRotationDegrees, -360.0f, 360.0f),
+        Table::Read("centerOffset", &WispPassiveSO::centerOffset, ReadVector2),
+        Table::Field("useHomeAngle", &WispPassiveSO::useHomeAngle),
+        Table::Field("approachDuration", &WispPassiveSO::approachDuration, 0.0f, 60.0f),
+        Table::Field("returnDuration", &WispPassiveSO::returnDuration, 0.0f, 60.0f),
+        Table::Field("cooldownSeconds", &WispPassiveSO::cooldownSeconds, 0.0f, 3600.0f),
+        Table::Field("colliderRadius", &WispPassiveSO::colliderRadius, 0.01f, 20.0f),
+        Table::Field("effectRefreshSeconds", &WispPassiveSO::effectRefreshSeconds, 0.01f, 60.0f),
+        Table::Field("burnStacksPerApplication", &WispPassiveSO::burnStacksPerApplication, 1, 1000),
+        Table::Field("directDamagePercentPerHit", &WispPassiveSO::directDamagePercentPerHit, 0.0f, 1.0e6f),
+        Table::Field("directDamageSourceId", &WispPassiveSO::directDamageSourceId),
+        Table::Field("slowDuration", &WispPassiveSO::slowDuration, 0.0f, 60.0f),
+        Table::Field("slowMultiplier", &WispPassiveSO::slowMultiplier, 0.0f, 1.0f),
+        Table::Enum("hitEffectType", &WispPassiveSO::hitEffectType,
+                    {{"Slow", WispAgent::HitEffectType::Slow}, {"Burn", WispAgent::HitEffectType::Burn}}),
+        Table::Field("usePhaseLock", &WispPassiveSO::usePhaseLock),
+        Table::Field("phaseOffsetDegrees", &WispPassiveSO::phaseOffsetDegrees, -3600.0f, 3600.0f),
+        Table::Field("phaseLockUsesHomeAngle", &WispPassiveSO::phaseLockUsesHomeAngle),
+        Table::Field("useSharedCycleSync", &WispPassiveSO::useSharedCycleSync),
+        Table::Field("followerStartLagSeconds", &WispPassiveSO::followerStartLagSeconds, 0.0f, 60.0f),
+    };
+    MyGame::ApplyTuning(r, table, *p);
     for (const nlohmann::json& j : r.Array("enemyLayer")) {
         if (j.is_string())
             p->enemyLayer.push_back(j.get<std::string>());
         else
             r.Warn("enemyLayer", "expected a layer name, found " + j.dump());
     }
-    const std::string effect = r.Get("hitEffectType", std::string("Slow"));
-    if (effect == "Burn")
-        p->hitEffectType = WispAgent::HitEffectType::Burn;
-    else if (effect != "Slow")
-        r.Warn("hitEffectType", "not Slow or Burn: " + effect);
-    p->effectRefreshSeconds = r.Get("effectRefreshSeconds", p->effectRefreshSeconds, 0.01f, 60.0f);
-    p->burnStacksPerApplication = r.Get("burnStacksPerApplication", p->burnStacksPerApplication, 1, 1000);
-    p->directDamagePercentPerHit = r.Get("directDamagePercentPerHit", p->directDamagePercentPerHit, 0.0f, 1.0e6f);
-    p->directDamageSourceId = r.Get("directDamageSourceId", p->directDamageSourceId);
-    p->slowDuration = r.Get("slowDuration", p->slowDuration, 0.0f, 60.0f);
-    p->slowMultiplier = r.Get("slowMultiplier", p->slowMultiplier, 0.0f, 1.0f);
     const std::vector<float> tint = r.Numbers<float>("slowTint", 0.0f, 1.0f);
     if (tint.size() >= 3) p->slowTint = {tint[0], tint[1], tint[2], tint.size() > 3 ? tint[3] : 1.0f};
-    p->usePhaseLock = r.Get("usePhaseLock", p->usePhaseLock);
-    p->phaseOffsetDegrees = r.Get("phaseOffsetDegrees", p->phaseOffsetDegrees, -3600.0f, 3600.0f);
-    p->phaseLockUsesHomeAngle = r.Get("phaseLockUsesHomeAngle", p->phaseLockUsesHomeAngle);
-    p->useSharedCycleSync = r.Get("useSharedCycleSync", p->useSharedCycleSync);
-    p->followerStartLagSeconds = r.Get("followerStartLagSeconds", p->followerStartLagSeconds, 0.0f, 60.0f);
     return p;
 });
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/pools/PoolUtils.h"
 #include "combat/archer/Archer.h"
 #include "combat/castle/LifeManager.h"
@@ -22,20 +23,24 @@ engine::Vector3 ReadVector3(const MyGame::DataFile& r, std::string_view path, en
 
 PetPassiveClasses::Registrar registrar(WispShieldPassiveSO::Class, [](const MyGame::DataFile& r) -> PetPassiveRef {
     auto p = std::make_shared<WispShieldPassiveSO>();
-    p->shieldPercent = r.Get("shieldPercent", p->shieldPercent, 0.0f, 100.0f);
-    p->cooldownSeconds = r.Get("cooldownSeconds", p->cooldownSeconds, 0.0f, 3600.0f);
-    p->shieldHoldSeconds = r.Get("shieldHoldSeconds", p->shieldHoldSeconds, 0.0f, 600.0f);
-    p->shieldDecaySeconds = r.Get("shieldDecaySeconds", p->shieldDecaySeconds, 0.0f, 600.0f);
-    p->canStack = r.Get("canStack", p->canStack);
-    p->effectOffset = ReadVector3(r, "effectOffset", p->effectOffset);
-    p->parentEffectToArcher = r.Get("parentEffectToArcher", p->parentEffectToArcher);
-    p->outboundDuration = r.Get("outboundDuration", p->outboundDuration, 0.0f, 60.0f);
-    p->returnDuration = r.Get("returnDuration", p->returnDuration, 0.0f, 60.0f);
-    p->outboundArcHeight = r.Get("outboundArcHeight", p->outboundArcHeight, -50.0f, 50.0f);
-    p->returnArcHeight = r.Get("returnArcHeight", p->returnArcHeight, -50.0f, 50.0f);
-    p->archerHoldOffset = ReadVector3(r, "archerHoldOffset", p->archerHoldOffset);
-    p->popScaleMultiplier = r.Get("popScaleMultiplier", p->popScaleMultiplier, 0.0f, 10.0f);
-    p->popDuration = r.Get("popDuration", p->popDuration, 0.0f, 10.0f);
+    using Table = MyGame::TuningTable<WispShieldPassiveSO>;
+    static const Table table{
+        Table::Field("shieldPercent", &WispShieldPassiveSO::shieldPercent, 0.0f, 100.0f),
+        Table::Field("cooldownSeconds", &WispShieldPassiveSO::cooldownSeconds, 0.0f, 3600.0f),
+        Table::Field("shieldHoldSeconds", &WispShieldPassiveSO::shieldHoldSeconds, 0.0f, 600.0f),
+        Table::Field("shieldDecaySeconds", &WispShieldPassiveSO::shieldDecaySeconds, 0.0f, 600.0f),
+        Table::Field("canStack", &WispShieldPassiveSO::canStack),
+        Table::Read("effectOffset", &WispShieldPassiveSO::effectOffset, ReadVector3),
+        Table::Field("parentEffectToArcher", &WispShieldPassiveSO::parentEffectToArcher),
+        Table::Field("outboundDuration", &WispShieldPassiveSO::outboundDuration, 0.0f, 60.0f),
+        Table::Field("returnDuration", &WispShieldPassiveSO::returnDuration, 0.0f, 60.0f),
+        Table::Field("outboundArcHeight", &WispShieldPassiveSO::outboundArcHeight, -50.0f, 50.0f),
+        Table::Field("returnArcHeight", &WispShieldPassiveSO::returnArcHeight, -50.0f, 50.0f),
+        Table::Read("archerHoldOffset", &WispShieldPassiveSO::archerHoldOffset, ReadVector3),
+        Table::Field("popScaleMultiplier", &WispShieldPassiveSO::popScaleMultiplier, 0.0f, 10.0f),
+        Table::Field("popDuration", &WispShieldPassiveSO::popDuration, 0.0f, 10.0f),
+    };
+    MyGame::ApplyTuning(r, table, *p);
     return p;
 });
 
