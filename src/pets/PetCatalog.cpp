@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/data/TextTrim.h"
 #include "app/ui/IconShapes.h"
 #include "engine/render/SpriteRegistry.h"
@@ -452,18 +453,22 @@ Catalogue Read(const MyGame::DataFile& data, const MyGame::DataFile* passiveData
                                [stat](const PetStatTemplate& t) { return t.statType == stat; });
         PetStatTemplate t = it != c.statTemplates.end() ? *it : PetStatTemplate{};
         t.statType = stat;
-        t.label = rec.Get("label", t.label);
-        t.minValue = rec.Get("minValue", t.minValue, -1.0e6f, 1.0e6f);
-        t.maxValue = rec.Get("maxValue", t.maxValue, -1.0e6f, 1.0e6f);
-        t.baseGrowthPerBond = rec.Get("baseGrowthPerBond", t.baseGrowthPerBond, -1.0e6f, 1.0e6f);
-        t.roundToInt = rec.Get("roundToInt", t.roundToInt);
-        t.valueMultiplier = rec.Get("valueMultiplier", t.valueMultiplier, -1.0e6f, 1.0e6f);
-        t.decimalPlaces = rec.Get("decimalPlaces", t.decimalPlaces, 0, 4);
-        t.displayFormat = rec.Get("displayFormat", t.displayFormat);
-        t.displaySuffix = rec.Get("displaySuffix", t.displaySuffix);
-        t.prefixPlusSign = rec.Get("prefixPlusSign", t.prefixPlusSign);
-        t.useThousandsSeparator = rec.Get("useThousandsSeparator", t.useThousandsSeparator);
-        t.weight = rec.Get("weight", t.weight, 0, 1000000);
+        using Table = MyGame::TuningTable<PetStatTemplate>;
+        static const Table table{
+            Table::Field("label", &PetStatTemplate::label),
+            Table::Field("minValue", &PetStatTemplate::minValue, -1.0e6f, 1.0e6f),
+            Table::Field("maxValue", &PetStatTemplate::maxValue, -1.0e6f, 1.0e6f),
+            Table::Field("baseGrowthPerBond", &PetStatTemplate::baseGrowthPerBond, -1.0e6f, 1.0e6f),
+            Table::Field("roundToInt", &PetStatTemplate::roundToInt),
+            Table::Field("valueMultiplier", &PetStatTemplate::valueMultiplier, -1.0e6f, 1.0e6f),
+            Table::Field("decimalPlaces", &PetStatTemplate::decimalPlaces, 0, 4),
+            Table::Field("displayFormat", &PetStatTemplate::displayFormat),
+            Table::Field("displaySuffix", &PetStatTemplate::displaySuffix),
+            Table::Field("prefixPlusSign", &PetStatTemplate::prefixPlusSign),
+            Table::Field("useThousandsSeparator", &PetStatTemplate::useThousandsSeparator),
+            Table::Field("weight", &PetStatTemplate::weight, 0, 1000000),
+        };
+        MyGame::ApplyTuning(rec, table, t);
         if (it != c.statTemplates.end())
             *it = t;
         else

@@ -5,6 +5,7 @@
 #include "app/boot/BootUi.h"
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/ui/ButtonHighlightManager.h"
 #include "app/ui/ConfirmationPanel.h"
 #include "app/ui/PingSignal.h"
@@ -71,11 +72,15 @@ void ApplyScreenData(PetScreenController& screen, const MyGame::DataFile& data) 
     for (const engine::Ref<PetSlotView>& ref : screen.slotViews) {
         PetSlotView* v = ref.get();
         if (!v) continue;
-        v->lockedTooltipDuration = data.Get("screen.slotLockedTooltipDuration", v->lockedTooltipDuration, 0.1f, 30.0f);
-        v->pulseFadeDuration = data.Get("screen.slotPulseFadeDuration", v->pulseFadeDuration, 0.05f, 10.0f);
-        v->pulsePause = data.Get("screen.slotPulsePause", v->pulsePause, 0.0f, 30.0f);
-        v->pulseMinAlpha = data.Get("screen.slotPulseMinAlpha", v->pulseMinAlpha, 0.0f, 1.0f);
-        v->pulseMaxAlpha = data.Get("screen.slotPulseMaxAlpha", v->pulseMaxAlpha, 0.0f, 1.0f);
+        using Table = MyGame::TuningTable<PetSlotView>;
+        static const Table table{
+            Table::Field("slotLockedTooltipDuration", &PetSlotView::lockedTooltipDuration, 0.1f, 30.0f),
+            Table::Field("slotPulseFadeDuration", &PetSlotView::pulseFadeDuration, 0.05f, 10.0f),
+            Table::Field("slotPulsePause", &PetSlotView::pulsePause, 0.0f, 30.0f),
+            Table::Field("slotPulseMinAlpha", &PetSlotView::pulseMinAlpha, 0.0f, 1.0f),
+            Table::Field("slotPulseMaxAlpha", &PetSlotView::pulseMaxAlpha, 0.0f, 1.0f),
+        };
+        MyGame::ApplyTuning(data, table, *v, "screen.");
     }
     PetDetailPanel* detail = screen.DetailPanel();
     PetStatRollPanel* roll = detail ? detail->statRollPanel.get() : nullptr;
@@ -83,19 +88,24 @@ void ApplyScreenData(PetScreenController& screen, const MyGame::DataFile& data) 
     // The shell's dialog of the panel's resource name confirms an awakening.
     for (ConfirmationPanel* dialog : engine::FindObjectsOfType<ConfirmationPanel>(true))
         if (dialog->gameObject()->name() == roll->UnlockConfirmationPanelPath()) roll->unlockConfirmationPanel = dialog;
-    roll->upgradeFailureTooltipDuration =
-        data.Get("screen.upgradeFailureTooltipDuration", roll->upgradeFailureTooltipDuration, 0.1f, 30.0f);
-    roll->unlockConfirmationTitle = data.Get("screen.unlockConfirmationTitle", roll->unlockConfirmationTitle);
-    roll->unlockConfirmationMessageTemplate =
-        data.Get("screen.unlockConfirmationMessageTemplate", roll->unlockConfirmationMessageTemplate);
-    roll->notEnoughAwakeningSoulsTooltipText =
-        data.Get("screen.notEnoughAwakeningSoulsTooltipText", roll->notEnoughAwakeningSoulsTooltipText);
+    using Table = MyGame::TuningTable<PetStatRollPanel>;
+    static const Table table{
+        Table::Field("upgradeFailureTooltipDuration", &PetStatRollPanel::upgradeFailureTooltipDuration, 0.1f, 30.0f),
+        Table::Field("unlockConfirmationTitle", &PetStatRollPanel::unlockConfirmationTitle),
+        Table::Field("unlockConfirmationMessageTemplate", &PetStatRollPanel::unlockConfirmationMessageTemplate),
+        Table::Field("notEnoughAwakeningSoulsTooltipText", &PetStatRollPanel::notEnoughAwakeningSoulsTooltipText),
+    };
+    MyGame::ApplyTuning(data, table, *roll, "screen.");
     if (engine::Button* b = roll->rollButton.get())
         if (auto* hold = b->gameObject()->GetComponent<PetStatRollButton>()) {
-            hold->fadeInTime = data.Get("screen.upgradeHoldFadeInTime", hold->fadeInTime, 0.0f, 10.0f);
-            hold->startInterval = data.Get("screen.upgradeHoldStartInterval", hold->startInterval, 0.01f, 10.0f);
-            hold->endInterval = data.Get("screen.upgradeHoldEndInterval", hold->endInterval, 0.01f, 10.0f);
-            hold->initialDelay = data.Get("screen.upgradeHoldInitialDelay", hold->initialDelay, 0.0f, 10.0f);
+            using Table = MyGame::TuningTable<PetStatRollButton>;
+            static const Table table{
+                Table::Field("upgradeHoldFadeInTime", &PetStatRollButton::fadeInTime, 0.0f, 10.0f),
+                Table::Field("upgradeHoldStartInterval", &PetStatRollButton::startInterval, 0.01f, 10.0f),
+                Table::Field("upgradeHoldEndInterval", &PetStatRollButton::endInterval, 0.01f, 10.0f),
+                Table::Field("upgradeHoldInitialDelay", &PetStatRollButton::initialDelay, 0.0f, 10.0f),
+            };
+            MyGame::ApplyTuning(data, table, *hold, "screen.");
         }
 }
 
