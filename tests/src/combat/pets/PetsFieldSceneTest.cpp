@@ -30,6 +30,8 @@
 #include "cards/Card.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "app/data/DataFile.h"
+#include "pets/PetCatalog.h"
 #include "pets/PetManagerBody.h"
 #include "pets/PetSaveKeys.h"
 #include "pets/passives/PetPassiveRuntime.h"
@@ -107,6 +109,11 @@ TEST_F(PetsOnTheField, SavedThreeStarPetsStandOnTheWallAndAct) {
     EXPECT_EQ(hawk->transform().parent()->gameObject()->name(), "PetAnchorLeft");
     EXPECT_EQ(turtle->transform().parent()->gameObject()->name(), "PetAnchorRight");
     EXPECT_EQ(hawk->transform().parent()->parent()->gameObject()->name(), "PetWorldContainer");
+    // The field's part hands the wall its numbers of pets.json (they differ from the code's).
+    const PetWallTuning shipped = ReadPetWallTuning(MyGame::DataFile(std::string(PetCatalog::FileName)));
+    ASSERT_NE(shipped.worldSpawnSpacing, PetWallTuning{}.worldSpawnSpacing);
+    EXPECT_FLOAT_EQ(pets->Tuning().worldSpawnSpacing, shipped.worldSpawnSpacing);
+    EXPECT_FLOAT_EQ(pets->Tuning().wispIdleRadiusX, shipped.wispIdleRadiusX);
     EXPECT_DOUBLE_EQ(StatLedger::Game().SumBig(Stat::HealthFlat, SourceKind::PetPassives).ToDouble(), 150.0)
         << "the turtle's bulwark";
     Shot("pets-wall");
