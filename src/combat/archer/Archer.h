@@ -26,20 +26,9 @@
 #include "state/UpgradeType.h"
 
 namespace engine {
-class Animator;
-class AudioClip;
-class AudioSource;
-class Collider2D;
 class GameObject;
 class Label;
-class Light2D;
-class LineRenderer;
-class SpriteRenderer;
 }  // namespace engine
-
-class EnemyMovement;
-class LifeManager;
-class SkillTreeManager;
 
 class Archer : public SingletonBehaviour<Archer>,
                public ArcherParts,
