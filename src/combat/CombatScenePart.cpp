@@ -8,6 +8,7 @@
 
 #include "app/boot/SceneParts.h"
 #include "app/data/DataFile.h"
+#include "app/data/TuningTable.h"
 #include "app/pools/PoolBootstrapper.h"
 #include "app/pools/PoolManager.h"
 #include "app/pools/PooledId.h"
@@ -32,6 +33,36 @@ void AddToPrewarm(engine::GameObject* prefab) {
     if (auto* list = engine::FindObjectOfType<PoolBootstrapper>(true)) list->prefabs.push_back(prefab);
 }
 
+// Big numbers come as plain ones: a castle's health from 1, a base damage from 0, up to 1e300.
+engine::BigDouble HealthOr(const MyGame::DataFile& data, const std::string& key, const engine::BigDouble& fallback) {
+    return data.Get(key, fallback.ToDouble(), 1.0, 1e300);
+}
+engine::BigDouble DamageOr(const MyGame::DataFile& data, const std::string& key, const engine::BigDouble& fallback) {
+    return data.Get(key, fallback.ToDouble(), 0.0, 1e300);
+}
+
+const MyGame::TuningTable<LifeManager>& CastleTable() {
+    using Table = MyGame::TuningTable<LifeManager>;
+    static const Table table{
+        Table::Read("baseMaxHealth", &LifeManager::baseMaxHealth, HealthOr),
+        Table::Field("baseHealthRegenRate", &LifeManager::baseHealthRegenRate, 0.0f, 1000.0f),
+        Table::Field("maxThornsStacks", &LifeManager::maxThornsStacks, 0, 1000),
+    };
+    return table;
+}
+
+const MyGame::TuningTable<Archer>& ArcherTable() {
+    using Table = MyGame::TuningTable<Archer>;
+    static const Table table{
+        Table::Read("baseDamage", &Archer::baseDamage, DamageOr),
+        Table::Field("baseCriticalChance", &Archer::baseCriticalChance, 0.0f, 100.0f),
+        Table::Field("baseCriticalDamage", &Archer::baseCriticalDamage, 0.0f, 1e6f),
+        Table::Field("baseFireRate", &Archer::baseFireRate, 0.01f, 30.0f),
+        Table::Field("archerRange", &Archer::archerRange, 0.0f, 100.0f),
+    };
+    return table;
+}
+
 MyGame::ScenePart castle("TD", 40, "Castle", [](engine::Scene&) {
     MyGame::DataFile data("castle.json");
     auto* go = engine::GameObject::Create("Castle");
@@ -47,9 +78,7 @@ MyGame::ScenePart castle("TD", 40, "Castle", [](engine::Scene&) {
     look->sortingLayerName = "layer1";
     go->SetActive(false);  // tuning before the castle wakes
     auto* life = go->AddComponent<LifeManager>();
-    life->baseMaxHealth = data.Get("castle.baseMaxHealth", life->baseMaxHealth.ToDouble(), 1.0, 1e300);
-    life->baseHealthRegenRate = data.Get("castle.baseHealthRegenRate", life->baseHealthRegenRate, 0.0f, 1000.0f);
-    life->maxThornsStacks = data.Get("castle.maxThornsStacks", life->maxThornsStacks, 0, 1000);
+    MyGame::ApplyTuning(data, CastleTable(), *life, "castle.");
     go->SetActive(true);
 
     // Where a walker draws behind the wall's upper half or in front of its foot; the fox
@@ -76,11 +105,7 @@ MyGame::ScenePart archer("TD", 41, "Archer", [](engine::Scene&) {
     look->sortingLayerName = "layer1";
     go->SetActive(false);
     auto* a = go->AddComponent<Archer>();
-    a->baseDamage = data.Get("archer.baseDamage", a->baseDamage.ToDouble(), 0.0, 1e300);
-    a->baseCriticalChance = data.Get("archer.baseCriticalChance", a->baseCriticalChance, 0.0f, 100.0f);
-    a->baseCriticalDamage = data.Get("archer.baseCriticalDamage", a->baseCriticalDamage, 0.0f, 1e6f);
-    a->baseFireRate = data.Get("archer.baseFireRate", a->baseFireRate, 0.01f, 30.0f);
-    a->archerRange = data.Get("archer.archerRange", a->archerRange, 0.0f, 100.0f);
+    MyGame::ApplyTuning(data, ArcherTable(), *a, "archer.");
     a->lifeManager = engine::FindObjectOfType<LifeManager>();
     go->SetActive(true);
 });
