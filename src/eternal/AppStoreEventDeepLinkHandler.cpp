@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/data/TextTrim.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -18,12 +19,6 @@ engine::StartupHook bootstrap(engine::StartupPhase::BeforeSceneLoad, "AppStoreEv
                               [] { AppStoreEventDeepLinkHandler::Bootstrap(); });
 
 constexpr std::string_view kRoutes[] = {"event/eternal-wave", "events/eternal-wave", "eternal-wave", "eternalwave"};
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 }  // namespace
 
@@ -60,7 +55,7 @@ bool AppStoreEventDeepLinkHandler::BuildRoute(std::string_view url, std::string&
     const size_t first = text.find_first_not_of('/');
     text = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of('/') - first + 1);
     for (size_t at; (at = text.find("//")) != std::string::npos;) text.replace(at, 2, "/");
-    route = Lower(text);
+    route = MyGame::text::Lowered(text);
     return true;
 }
 
@@ -68,7 +63,7 @@ bool AppStoreEventDeepLinkHandler::IsEternalWaveDeepLink(std::string_view url) {
     if (url.find_first_not_of(" \t\r\n") == std::string_view::npos) return false;
     std::string route;
     if (!BuildRoute(url, route)) return false;
-    if (Lower(url.substr(0, url.find(':'))) != Scheme) return false;
+    if (MyGame::text::Lowered(url.substr(0, url.find(':'))) != Scheme) return false;
     return std::find(std::begin(kRoutes), std::end(kRoutes), route) != std::end(kRoutes);
 }
 

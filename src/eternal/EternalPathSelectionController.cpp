@@ -26,11 +26,6 @@ using Service = EternalRunModifierService;
 
 namespace {
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = MyGame::text::FoldCase(c);
-    return out;
-}
 bool Has(const std::string& lowered, std::string_view part) { return lowered.find(part) != std::string::npos; }
 bool IsRerollName(const std::string& lowered) { return Has(lowered, "reroll") || Has(lowered, "reroill"); }
 
@@ -421,7 +416,7 @@ bool EternalPathSelectionController::TryBindPrefabCard(GameObject* root, CardVie
     engine::Button* cardButton = nullptr;
     engine::Button* rerollButton = nullptr;
     for (engine::Button* b : InSubtree<engine::Button>(root)) {
-        const std::string name = Lower(b->gameObject()->name());
+        const std::string name = MyGame::text::Lowered(b->gameObject()->name());
         if (!rerollButton && IsRerollName(name)) rerollButton = b;
         else if (!cardButton && name == "card") cardButton = b;
     }
@@ -433,14 +428,14 @@ bool EternalPathSelectionController::TryBindPrefabCard(GameObject* root, CardVie
             }
     engine::Image* icon = nullptr;
     for (engine::Image* image : InSubtree<engine::Image>(root))
-        if (Lower(image->gameObject()->name()) == "icon") {
+        if (MyGame::text::Lowered(image->gameObject()->name()) == "icon") {
             icon = image;
             break;
         }
     engine::Label *rerollCount = nullptr, *select = nullptr, *title = nullptr, *description = nullptr;
     const std::vector<engine::Label*> labels = InSubtree<engine::Label>(root);
     for (engine::Label* l : labels) {
-        const std::string name = Lower(l->gameObject()->name());
+        const std::string name = MyGame::text::Lowered(l->gameObject()->name());
         if (IsRerollName(name)) {
             if (!rerollCount) rerollCount = l;
         } else if (Has(name, "selecttext")) {
@@ -501,7 +496,7 @@ void EternalPathSelectionController::AutoBindIfMissing() {
     }
     for (engine::RectTransform* rect : InSubtree<engine::RectTransform>(root)) {
         const std::string& name = rect->gameObject()->name();
-        const std::string lowered = Lower(name);
+        const std::string lowered = MyGame::text::Lowered(name);
         if (!cardsRow && Has(lowered, "cards")) cardsRow = rect;
         if (!portraitTopSlot && lowered == "cardspawntopslot") portraitTopSlot = rect;
         if (!portraitBottomLeftSlot && lowered == "cardspawnbottomleftslot") portraitBottomLeftSlot = rect;
@@ -509,7 +504,7 @@ void EternalPathSelectionController::AutoBindIfMissing() {
     }
     if (!titleLabel || !subtitleLabel) {
         for (engine::Label* l : InSubtree<engine::Label>(root)) {
-            const std::string lowered = Lower(l->gameObject()->name());
+            const std::string lowered = MyGame::text::Lowered(l->gameObject()->name());
             if (!titleLabel && Has(lowered, "title") && !Has(lowered, "subtitle") && !Has(lowered, "sub_title")) titleLabel = l;
             else if (!subtitleLabel && (Has(lowered, "subtitle") || Has(lowered, "sub_title"))) subtitleLabel = l;
         }

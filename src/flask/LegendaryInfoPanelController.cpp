@@ -1,7 +1,6 @@
 #include "flask/LegendaryInfoPanelController.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "app/audio/DualVolumeControl.h"
 #include "app/data/TextTrim.h"
@@ -15,11 +14,6 @@
 #include "cards/LegendaryPrefixDatabase.h"
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string SortName(const LegendaryPrefixData& d) {
     if (!MyGame::text::IsBlank(d.displayName)) return std::string(MyGame::text::Trim(d.displayName));
@@ -196,7 +190,7 @@ void LegendaryInfoPanelController::PopulateGrid() {
         for (const auto& entry : db->allPrefixes)
             if (entry) sorted.push_back(&*entry);
         std::stable_sort(sorted.begin(), sorted.end(), [](const LegendaryPrefixData* a, const LegendaryPrefixData* b) {
-            return Lower(SortName(*a)) < Lower(SortName(*b));
+            return MyGame::text::Lowered(SortName(*a)) < MyGame::text::Lowered(SortName(*b));
         });
         for (const LegendaryPrefixData* d : sorted) {
             if (d->prefixEnum == LegendaryPrefix::None) continue;

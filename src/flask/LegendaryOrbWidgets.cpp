@@ -24,11 +24,6 @@ int CodexLevel(LegendaryPrefix prefix) {
     return LegendaryCodexManager::Instance ? LegendaryCodexManager::Instance->GetProgress(prefix).level : 0;
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // Display name trimmed, or the enumeration name when blank.
 std::string SortName(const LegendaryPrefixData& d) {
     if (!MyGame::text::IsBlank(d.displayName)) return std::string(MyGame::text::Trim(d.displayName));
@@ -179,7 +174,7 @@ void LegendaryOrbSelectionPanel::PopulatePanel() {
         for (const auto& entry : db->allPrefixes)
             if (entry && orbs->IsPrefixUnlockedForOrb(entry->prefixEnum)) shown.push_back(&*entry);
     std::stable_sort(shown.begin(), shown.end(), [](const LegendaryPrefixData* a, const LegendaryPrefixData* b) {
-        return Lower(SortName(*a)) < Lower(SortName(*b));
+        return MyGame::text::Lowered(SortName(*a)) < MyGame::text::Lowered(SortName(*b));
     });
     if (shown.empty() || !orbEntryTemplate) {
         ShowEmptyState(noUnlockedAffixesText);

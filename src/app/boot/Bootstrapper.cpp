@@ -27,11 +27,6 @@ const char* BoolText(bool v) { return v ? "True" : "False"; }
 using MyGame::text::IsBlank;
 using MyGame::text::Trimmed;
 
-std::string LowerCase(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 }  // namespace
 
 // --- store status ------------------------------------------------------------------------
@@ -69,7 +64,7 @@ void Bootstrapper::WireUiReferences() {
     }
     if (!progressLabel && loadingCanvas) {
         for (auto* label : loadingCanvas->gameObject()->GetComponentsInChildren<engine::Label>(true)) {
-            std::string name = LowerCase(label->gameObject()->name());
+            std::string name = MyGame::text::Lowered(label->gameObject()->name());
             if (name.find("progress") != std::string::npos || name.find("percent") != std::string::npos) {
                 progressLabel = label;
                 break;
