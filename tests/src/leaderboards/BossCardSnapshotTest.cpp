@@ -61,7 +61,9 @@ TEST_F(BossCardSnapshotTest, ACardEntersOnlyWhenWornForMoreThanHalfTheFight) {
                 EXPECT_FLOAT_EQ(e.equippedPercent, c.percent);
             }
         EXPECT_EQ(found, c.kept);
-        if (c.kept) EXPECT_EQ(s->bossCards.front().type, "Bow") << "bows first, then armours";
+        if (c.kept) {
+            EXPECT_EQ(s->bossCards.front().type, "Bow") << "bows first, then armours";
+        }
         EXPECT_EQ(s->bossCards.back().type, "Armor");
     }
 }
