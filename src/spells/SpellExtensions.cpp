@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "app/data/TextTrim.h"
 #include "spells/Spell.h"
 #include "state/StatLedger.h"
 
@@ -94,6 +95,8 @@ const std::string& TextOf(std::string_view name) {
     return none;
 }
 
+// Spell texts are designers' rich text and may carry no-break and other Unicode spaces, which the
+// shell's ASCII Trim keeps: these trim them too.
 // Bytes of the white-space character at i (0: none). ASCII space and controls, the
 // no-break spaces and the Unicode space block.
 size_t SpaceAt(std::string_view s, size_t i) {
@@ -142,8 +145,6 @@ std::string_view Trim(std::string_view s) {
 }
 
 bool IsBlank(std::string_view s) { return Trim(s).empty(); }
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -266,7 +267,7 @@ bool MatchLevelTag(std::string_view s, int* level) {
     bool found = false;
     for (size_t at = s.find('@'); at != std::string_view::npos && !found; at = s.find('@', at + 1)) {
         size_t i = SkipSpaces(s, at + 1);
-        if (i + 3 > s.size() || Lower(s[i]) != 'l' || Lower(s[i + 1]) != 'v' || Lower(s[i + 2]) != 'l') continue;
+        if (!MyGame::text::StartsWithIgnoringCase(s.substr(i), "lvl")) continue;
         i = SkipSpaces(s, i + 3);
         if (i >= s.size() || s[i] < '0' || s[i] > '9') continue;
         found = true;
