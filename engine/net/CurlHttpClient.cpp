@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/data/TextRules.h"
 #include "engine/net/Url.h"
 
 namespace engine {
@@ -22,13 +23,6 @@ void GlobalInit() {
 
 void PostResult(const TaskCompletionSource<HttpResponse>& tcs, HttpResponse response) {
     MainThread::Post([t = tcs, r = std::move(response)]() mutable { t.TrySetResult(std::move(r)); });
-}
-
-std::string Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return std::string(s);
 }
 
 // One request while the worker owns it.
@@ -70,7 +64,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     }
     auto colon = line.find(':');
     if (colon != std::string_view::npos && colon > 0)
-        t->headers.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+        t->headers.emplace_back(text::Trimmed(line.substr(0, colon)), text::Trimmed(line.substr(colon + 1)));
     return n;
 }
 

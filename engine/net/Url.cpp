@@ -4,19 +4,14 @@
 #include <curl/curl.h>
 #include <netinet/in.h>
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
+
+#include "engine/data/TextRules.h"
 
 namespace engine {
 namespace {
 
 constexpr size_t kMaxUrlLength = 8192;
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 struct UrlHandleDeleter {
     void operator()(CURLU* u) const { curl_url_cleanup(u); }
@@ -48,9 +43,9 @@ std::optional<Url> Url::Parse(std::string_view text) {
     auto host = Part(u.get(), CURLUPART_HOST);
     auto port = Part(u.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
     if (!scheme || !host || host->empty() || !port) return std::nullopt;
-    url.scheme = Lower(*scheme);
+    url.scheme = text::Lowered(*scheme);
     if (url.scheme != "http" && url.scheme != "https") return std::nullopt;
-    url.host = Lower(*host);
+    url.host = text::Lowered(*host);
     if (url.host.size() > 2 && url.host.front() == '[' && url.host.back() == ']')
         url.host = url.host.substr(1, url.host.size() - 2);
     try {
@@ -70,7 +65,7 @@ std::string Url::Origin() const {
 }
 
 bool IsLoopbackHost(std::string_view hostView) {
-    std::string host = Lower(std::string(hostView));
+    std::string host = text::Lowered(hostView);
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     if (host == "localhost" || host == "localhost.") return true;
     in_addr v4{};

@@ -1,28 +1,16 @@
 #include "engine/ui/RichText.h"
 
-#include <cctype>
 #include <charconv>
 #include <optional>
 
+#include "engine/data/TextRules.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
 namespace {
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
-
 std::string_view Unquote(std::string_view s) {
-    s = Trim(s);
+    s = text::Trim(s);
     if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) return s.substr(1, s.size() - 2);
     return s;
 }
@@ -36,7 +24,7 @@ std::optional<Color> NamedColor(std::string_view name) {
                                        {"green", "#00FF00"}, {"grey", "#808080"},  {"gray", "#808080"},
                                        {"orange", "#FFA500"}, {"purple", "#A020F0"}, {"red", "#FF0000"},
                                        {"white", "#FFFFFF"}, {"yellow", "#FFFF00"}};
-    const std::string lower = Lower(name);
+    const std::string lower = text::Lowered(name);
     for (const Named& n : kNames)
         if (n.name == lower) return Color::FromHex(n.hex);
     return std::nullopt;
@@ -120,7 +108,7 @@ private:
 
     // Applies a recognised tag; false leaves it to be shown as text.
     bool Tag(std::string_view raw) {
-        std::string tag = Lower(Trim(raw));
+        std::string tag = text::Lowered(text::Trim(raw));
         if (tag == "b" || tag == "i" || tag == "s" || tag == "u") {
             Flush();
             (tag == "b" ? bold_ : tag == "i" ? italic_ : tag == "s" ? strike_ : underline_)++;
@@ -132,7 +120,7 @@ private:
             if (depth > 0) --depth;
             return true;
         }
-        if (tag.rfind("sprite", 0) == 0) return SpriteTag(Trim(raw).substr(6));
+        if (tag.rfind("sprite", 0) == 0) return SpriteTag(text::Trim(raw).substr(6));
         if (tag == "/color" || tag == "/size" || tag == "/alpha" || tag == "/align") {
             Flush();
             if (tag == "/align" && !aligns_.empty()) aligns_.pop_back();
@@ -143,10 +131,10 @@ private:
         }
         auto eq = raw.find('=');
         if (eq == std::string_view::npos) return false;
-        std::string name = Lower(Trim(raw.substr(0, eq)));
+        std::string name = text::Lowered(text::Trim(raw.substr(0, eq)));
         std::string_view value = Unquote(raw.substr(eq + 1));
         if (name == "align") {
-            const std::string a = Lower(std::string(value));
+            const std::string a = text::Lowered(value);
             const int8_t v = a == "left" ? 0 : a == "center" ? 1 : a == "right" ? 2 : -1;
             if (v < 0) return false;
             Flush();
@@ -183,11 +171,11 @@ private:
     // What follows "sprite": "=3", " name=x", "=\"Asset\" name=\"x\"", each with an
     // optional self-closing "/". A name wins over an index; an asset name alone is no tag.
     bool SpriteTag(std::string_view rest) {
-        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.remove_suffix(1);
+        while (!rest.empty() && text::IsBlankChar(rest.back())) rest.remove_suffix(1);
         if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
         std::optional<std::string_view> first, spriteName;
         auto readValue = [&rest]() -> std::optional<std::string_view> {
-            rest = Trim(rest);
+            rest = text::Trim(rest);
             if (rest.empty()) return std::nullopt;
             size_t end;
             std::string_view v;
@@ -198,7 +186,7 @@ private:
                 ++end;
             } else {
                 end = 0;
-                while (end < rest.size() && !std::isspace(static_cast<unsigned char>(rest[end]))) ++end;
+                while (end < rest.size() && !text::IsBlankChar(rest[end])) ++end;
                 v = rest.substr(0, end);
             }
             rest.remove_prefix(end);
@@ -208,13 +196,13 @@ private:
             rest.remove_prefix(1);
             first = readValue();
             if (!first) return false;
-        } else if (!rest.empty() && !std::isspace(static_cast<unsigned char>(rest.front()))) {
+        } else if (!rest.empty() && !text::IsBlankChar(rest.front())) {
             return false;  // "spritex": another word
         }
-        for (rest = Trim(rest); !rest.empty(); rest = Trim(rest)) {
+        for (rest = text::Trim(rest); !rest.empty(); rest = text::Trim(rest)) {
             size_t eq = rest.find('=');
             if (eq == std::string_view::npos) return false;
-            std::string key = Lower(Trim(rest.substr(0, eq)));
+            std::string key = text::Lowered(text::Trim(rest.substr(0, eq)));
             rest.remove_prefix(eq + 1);
             auto value = readValue();
             if (!value) return false;

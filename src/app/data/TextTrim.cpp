@@ -2,12 +2,6 @@
 
 namespace MyGame::text {
 
-std::string_view Trim(std::string_view s) {
-    const size_t first = s.find_first_not_of(kBlankChars);
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(kBlankChars) - first + 1);
-}
-
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> out;
     size_t start = 0;
