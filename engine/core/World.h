@@ -144,33 +144,41 @@ private:
     bool objectsDirty_ = false;
 };
 
-template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive, const Scene* onlyScene) {
-    std::vector<T*> out;
+namespace detail {
+// The live T components of the world's objects in world order (templates never), until
+// `visit` answers false.
+template <class T, class Visit>
+void VisitObjectsOfType(bool includeInactive, const Scene* onlyScene, Visit&& visit) {
     for (auto& g : World::Get().Objects()) {
         if (!g || !g->IsAlive() || g->IsTemplate()) continue;
         if (onlyScene && g->scene() != onlyScene) continue;
         if (!includeInactive && !g->activeInHierarchy()) continue;
         for (auto& c : g->components()) {
             if (!c->IsAlive()) continue;
-            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !visit(t)) return;
         }
     }
+}
+}  // namespace detail
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive, const Scene* onlyScene) {
+    std::vector<T*> out;
+    detail::VisitObjectsOfType<T>(includeInactive, onlyScene, [&out](T* t) {
+        out.push_back(t);
+        return true;
+    });
     return out;
 }
 
 template <class T>
 T* FindObjectOfType(bool includeInactive, const Scene* onlyScene) {
-    for (auto& g : World::Get().Objects()) {
-        if (!g || !g->IsAlive() || g->IsTemplate()) continue;
-        if (onlyScene && g->scene() != onlyScene) continue;
-        if (!includeInactive && !g->activeInHierarchy()) continue;
-        for (auto& c : g->components()) {
-            if (!c->IsAlive()) continue;
-            if (auto* t = ComponentCast<T>(c.get())) return t;
-        }
-    }
-    return nullptr;
+    T* found = nullptr;
+    detail::VisitObjectsOfType<T>(includeInactive, onlyScene, [&found](T* t) {
+        found = t;
+        return false;
+    });
+    return found;
 }
 
 }  // namespace engine
