@@ -242,7 +242,11 @@ class Cloneable : public Base {
 public:
     using Base::Base;
     std::unique_ptr<Component> Clone() const override {
-        return std::make_unique<Self>(static_cast<const Self&>(*this));
+        auto copy = std::make_unique<Self>(static_cast<const Self&>(*this));
+#ifndef NDEBUG
+        if (detail::cloneInProgress) detail::NoteCopiedComponent(copy.get(), sizeof(Self));
+#endif
+        return copy;
     }
 
 private:

@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "engine/core/CloneCheck.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
@@ -395,7 +396,8 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
 
 namespace {
 
-GameObject* CloneTree(const GameObject* src, CloneMap& map, std::vector<Component*>& created) {
+GameObject* CloneTree(const GameObject* src, CloneMap& map, std::vector<Component*>& created,
+                      detail::CloneCheck& check) {
     GameObject* copy = World::Get().NewObject(src->name(), nullptr);
     map.Add(src, copy);
     copy->SetTag(src->tag());
@@ -406,7 +408,9 @@ GameObject* CloneTree(const GameObject* src, CloneMap& map, std::vector<Componen
     World::Get().CopyActiveSelf(src, copy);
     for (auto& c : src->components()) {
         if (!c->IsAlive()) continue;
+        check.BeginCopy(c.get());
         auto clone = c->Clone();
+        check.EndCopy(clone.get());
         if (!clone) {
             Log::Warning("Instantiate: component " + c->TypeName() + " of '" + src->name() + "' cannot be copied");
             continue;
@@ -416,7 +420,7 @@ GameObject* CloneTree(const GameObject* src, CloneMap& map, std::vector<Componen
         World::Get().AttachDetached(copy, std::move(clone));
     }
     for (int i = 0; i < src->transform().childCount(); ++i) {
-        GameObject* child = CloneTree(src->transform().GetChild(i)->gameObject(), map, created);
+        GameObject* child = CloneTree(src->transform().GetChild(i)->gameObject(), map, created, check);
         World::Get().LinkDetachedChild(copy, child);
     }
     return copy;
@@ -430,9 +434,18 @@ GameObject* InstantiateImpl(const GameObject* original, Transform* parent, bool 
     }
     CloneMap map;
     std::vector<Component*> created;
-    GameObject* copy = CloneTree(original, map, created);
-    copy->SetName(original->name() + "(Clone)");
-    for (auto* c : created) c->OnCloned(map);
+    GameObject* copy = nullptr;
+    {
+        detail::CloneCheck check(original);
+        copy = CloneTree(original, map, created, check);
+        copy->SetName(original->name() + "(Clone)");
+        for (auto* c : created) {
+            check.BeginRemap(c);
+            c->OnCloned(map);
+            check.EndRemap();
+        }
+        check.Report(map);
+    }
 
     Vector3 worldPos = original->transform().position();
     float worldRot = original->transform().rotationZ();

@@ -16,6 +16,9 @@ namespace engine {
 class Collider2D;
 class GameObject;
 class Scene;
+namespace detail {
+class CloneCheck;
+}
 
 // Position, rotation (degrees, z is the 2D angle) and scale relative to the
 // parent, and the hierarchy itself.
@@ -273,8 +276,18 @@ public:
         auto it = map_.find(p);
         return it == map_.end() ? p : dynamic_cast<T*>(it->second);
     }
+    // Says `ref` points at the original on purpose (a template that copies itself again),
+    // so the debug clone check passes it by.
+    void KeepOriginal(const detail::RefHold& ref) const {
+#ifndef NDEBUG
+        if (detail::cloneInProgress) detail::UnwatchRef(&ref);
+#else
+        (void)ref;
+#endif
+    }
 
 private:
+    friend class detail::CloneCheck;
     std::unordered_map<const Object*, Object*> map_;
 };
 

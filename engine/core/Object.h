@@ -5,9 +5,11 @@
 // the object's life token flips when the deferred destroy runs, and a Ref
 // compares equal to nullptr from then on. Game code keeps Refs, never raw
 // pointers, to anything that can be destroyed while it still holds it.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -38,15 +40,58 @@ private:
     std::shared_ptr<LifeToken> token_;
 };
 
+namespace detail {
+#ifndef NDEBUG
+// While Instantiate copies a tree (debug builds), every Ref made tells the copy's check
+// where it lives, so the check can find the ones OnCloned left pointing at the template.
+class CloneCheck;
+inline constinit thread_local CloneCheck* cloneInProgress = nullptr;
+void WatchRef(const void* hold);
+void UnwatchRef(const void* hold);
+// Where a component's copy lives and how large its class is, so a Ref can be placed in it.
+void NoteCopiedComponent(const void* copy, size_t size);
+#endif
+
+// A Ref's life token; the part of every Ref that the clone check reads, whatever T is.
+class RefHold {
+public:
+#ifndef NDEBUG
+    RefHold() noexcept { Watch(); }
+    explicit RefHold(std::shared_ptr<LifeToken> token) noexcept : token_(std::move(token)) { Watch(); }
+    RefHold(const RefHold& other) noexcept : token_(other.token_) { Watch(); }
+    RefHold(RefHold&& other) noexcept : token_(std::move(other.token_)) { Watch(); }
+    RefHold& operator=(const RefHold&) = default;
+    RefHold& operator=(RefHold&&) = default;
+    ~RefHold() {
+        if (cloneInProgress) UnwatchRef(this);
+    }
+#else
+    RefHold() = default;
+    explicit RefHold(std::shared_ptr<LifeToken> token) noexcept : token_(std::move(token)) {}
+#endif
+    const std::shared_ptr<LifeToken>& token() const { return token_; }
+
+protected:
+    std::shared_ptr<LifeToken> token_;
+
+private:
+#ifndef NDEBUG
+    void Watch() {
+        if (cloneInProgress) WatchRef(this);
+    }
+#endif
+};
+}  // namespace detail
+
 // Weak, checked reference. get() gives nullptr once the object is destroyed.
 template <class T>
-class Ref {
+class Ref : public detail::RefHold {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}  // NOLINT
-    Ref(T* p) : ptr_(p), token_(p ? p->LifeTokenPtr() : nullptr) {}  // NOLINT
+    Ref(T* p) : RefHold(p ? p->LifeTokenPtr() : nullptr), ptr_(p) {}  // NOLINT
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : ptr_(other.get()), token_(ptr_ ? other.token() : nullptr) {}  // NOLINT
+    Ref(const Ref<U>& other) : RefHold(other.get() ? other.token() : nullptr), ptr_(other.get()) {}  // NOLINT
 
     T* get() const { return token_ && token_->alive ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
@@ -56,12 +101,13 @@ public:
     template <class U>
     bool operator==(const Ref<U>& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
-    void reset() { ptr_ = nullptr; token_.reset(); }
-    const std::shared_ptr<LifeToken>& token() const { return token_; }
+    void reset() {
+        ptr_ = nullptr;
+        token_.reset();
+    }
 
 private:
     T* ptr_ = nullptr;
-    std::shared_ptr<LifeToken> token_;
 };
 
 // Checked downcast of a live reference.

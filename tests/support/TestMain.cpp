@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/CloneCheck.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -55,6 +57,11 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Keep test output readable; tests that care capture lines themselves.
     engine::Log::SetEchoToStderr(false);
+    // A copy left pointing at its template is a fault wherever a test happens to clone.
+    engine::SetCloneCheckReport([](std::string_view message) {
+        engine::Log::Error(message);
+        ADD_FAILURE() << message;
+    });
     // Added last, so it runs after the engine's own resets have dropped the client.
     engine::Engine::AddResetHook("tests.TestNetwork", InstallTestNetwork);
     InstallTestNetwork();
