@@ -37,6 +37,9 @@ void SetArcAlpha(engine::LineRenderer* arc, float alpha) {
 
 // --- life ------------------------------------------------------------------------------
 
+// Each link copies the template for the next one, never the link before it.
+void SpellCL::OnCloned(const engine::CloneMap& map) { map.KeepOriginal(chainLightningEffect); }
+
 void SpellCL::Awake() {
     coll = GetComponent<engine::CircleCollider2D>();
     ani = GetComponent<engine::Animator>();

@@ -68,6 +68,7 @@ public:
     static engine::Transform* ResolveWorldParent();
     static void EnsureParentedToWorld(engine::GameObject* object);
 
+    void OnCloned(const engine::CloneMap& map) override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -43,8 +43,8 @@ public:
     engine::Ref<DualVolumeControl> soundPlayer;
     engine::Ref<Archer> archer;
     SpellManager* spellManager = nullptr;
-    engine::LineRenderer* lineRenderer = nullptr;
-    engine::Light2D* lightningLight = nullptr;
+    engine::Ref<engine::LineRenderer> lineRenderer;
+    engine::Ref<engine::Light2D> lightningLight;
 
     // This strike.
     engine::Ref<engine::GameObject> target;
