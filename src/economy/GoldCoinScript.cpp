@@ -11,6 +11,10 @@ void GoldCoinScript::CollectSprites() {
     for (auto* sprite : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) spriteRenderers.emplace_back(sprite);
 }
 
+void GoldCoinScript::OnCloned(const engine::CloneMap& map) {
+    for (auto& sprite : spriteRenderers) sprite = map.Map(sprite);
+}
+
 void GoldCoinScript::Awake() {
     CollectSprites();
     initialScale_ = transform().localScale();

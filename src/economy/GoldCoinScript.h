@@ -36,6 +36,7 @@ public:
     void SetSortingLayer(const std::string& layerName);
     engine::Routine AutoCollectAfterDelay(float delay);
 
+    void OnCloned(const engine::CloneMap& map) override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -39,6 +39,11 @@ void FireTrap::Remove(Refs& list, const engine::GameObject* g) {
     std::erase_if(list, [g](const auto& r) { return r.get() == g; });
 }
 
+void FireTrap::OnCloned(const engine::CloneMap& map) {
+    fireParticleEffect = map.Map(fireParticleEffect);
+    visuals = map.Map(visuals);
+}
+
 void FireTrap::Awake() {
     circle_ = GetComponent<engine::CircleCollider2D>();
     box_ = GetComponent<engine::BoxCollider2D>();

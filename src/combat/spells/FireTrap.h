@@ -49,6 +49,7 @@ public:
     int enemiesInside() const { return static_cast<int>(enemiesInTrap_.size()); }
     bool HasSnared(const EnemyMovement* enemy) const;
 
+    void OnCloned(const engine::CloneMap& map) override;
     void Awake() override;
     void OnEnable() override;
     void Update() override;
