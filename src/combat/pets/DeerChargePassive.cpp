@@ -28,6 +28,8 @@
 
 namespace {
 
+using PetPassiveClasses::ReadVector3;
+
 engine::Ref<engine::GameObject> cachedCastle;
 
 engine::Transform* ResolveCastle() {
@@ -49,11 +51,6 @@ void Mirror(engine::GameObject* root, bool left) {
     if (!root) return;
     for (engine::SpriteRenderer* r : root->GetComponentsInChildren<engine::SpriteRenderer>(true))
         if (!IsShadow(*r->gameObject())) r->flipX = left;
-}
-
-engine::Vector3 ReadVector3(const MyGame::DataFile& r, std::string_view path, engine::Vector3 fallback) {
-    const std::vector<float> v = r.Numbers<float>(path, -100.0f, 100.0f);
-    return v.size() >= 2 ? engine::Vector3{v[0], v[1], v.size() > 2 ? v[2] : 0.0f} : fallback;
 }
 
 PetPassiveClasses::Registrar registrar(DeerChargePassiveSO::Class, [](const MyGame::DataFile& r) -> PetPassiveRef {

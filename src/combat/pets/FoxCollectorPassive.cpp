@@ -17,6 +17,8 @@
 
 namespace {
 
+using PetPassiveClasses::ReadVector3;
+
 engine::Ref<engine::GameObject> cachedCastle;
 
 const engine::Transform* ResolveCastle() {
@@ -27,11 +29,6 @@ const engine::Transform* ResolveCastle() {
 float SqrDistance(engine::Vector3 a, engine::Vector3 b) {
     const engine::Vector3 d = a - b;
     return d.x * d.x + d.y * d.y + d.z * d.z;
-}
-
-engine::Vector3 ReadVector3(const MyGame::DataFile& r, std::string_view path, engine::Vector3 fallback) {
-    const std::vector<float> v = r.Numbers<float>(path, -100.0f, 100.0f);
-    return v.size() >= 2 ? engine::Vector3{v[0], v[1], v.size() > 2 ? v[2] : 0.0f} : fallback;
 }
 
 PetPassiveClasses::Registrar registrar(FoxCollectorPassiveSO::Class, [](const MyGame::DataFile& r) -> PetPassiveRef {

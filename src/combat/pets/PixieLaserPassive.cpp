@@ -20,12 +20,10 @@
 
 namespace {
 
+using PetPassiveClasses::ReadVector3;
+
 engine::Ref<engine::GameObject> cachedCastle;
 
-engine::Vector3 ReadVector3(const MyGame::DataFile& r, std::string_view path, engine::Vector3 fallback) {
-    const std::vector<float> v = r.Numbers<float>(path, -100.0f, 100.0f);
-    return v.size() >= 2 ? engine::Vector3{v[0], v[1], v.size() > 2 ? v[2] : 0.0f} : fallback;
-}
 engine::Color ReadColor(const MyGame::DataFile& r, std::string_view path, engine::Color fallback) {
     const std::vector<float> v = r.Numbers<float>(path, 0.0f, 1.0f);
     return v.size() >= 3 ? engine::Color{v[0], v[1], v[2], v.size() > 3 ? v[3] : 1.0f} : fallback;

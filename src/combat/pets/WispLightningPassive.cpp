@@ -17,16 +17,13 @@
 
 namespace {
 
+using PetPassiveClasses::ReadVector3;
+
 engine::Ref<engine::GameObject> cachedCastle;
 
 engine::Transform* ResolveCastleTransform() {
     if (!cachedCastle) cachedCastle = engine::GameObject::FindWithTag("castle");
     return cachedCastle ? &cachedCastle->transform() : nullptr;
-}
-
-engine::Vector3 ReadVector3(const MyGame::DataFile& r, std::string_view path, engine::Vector3 fallback) {
-    const std::vector<float> v = r.Numbers<float>(path, -100.0f, 100.0f);
-    return v.size() >= 2 ? engine::Vector3{v[0], v[1], v.size() > 2 ? v[2] : 0.0f} : fallback;
 }
 
 PetPassiveClasses::Registrar registrar(WispLightningPassiveSO::Class, [](const MyGame::DataFile& r) -> PetPassiveRef {

@@ -16,10 +16,7 @@
 
 namespace {
 
-engine::Vector3 ReadVector3(const MyGame::DataFile& r, std::string_view path, engine::Vector3 fallback) {
-    const std::vector<float> v = r.Numbers<float>(path, -100.0f, 100.0f);
-    return v.size() >= 2 ? engine::Vector3{v[0], v[1], v.size() > 2 ? v[2] : 0.0f} : fallback;
-}
+using PetPassiveClasses::ReadVector3;
 
 PetPassiveClasses::Registrar registrar(WispShieldPassiveSO::Class, [](const MyGame::DataFile& r) -> PetPassiveRef {
     auto p = std::make_shared<WispShieldPassiveSO>();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/math/Vector.h"
 #include "pets/PetRecords.h"
 
 namespace MyGame {
@@ -26,6 +27,10 @@ using Maker = std::function<PetPassiveRef(const MyGame::DataFile& record)>;
 void Register(std::string_view className, Maker maker);
 bool IsKnown(std::string_view className);
 PetPassiveRef Create(std::string_view className, const MyGame::DataFile& record);
+
+// A point or offset of a passive's record: [x, y] or [x, y, z], each in [-100, 100]; the fallback
+// when absent or shorter than two.
+engine::Vector3 ReadVector3(const MyGame::DataFile& record, std::string_view path, engine::Vector3 fallback);
 
 struct Registrar {
     Registrar(std::string_view className, Maker maker) { Register(className, std::move(maker)); }
