@@ -31,12 +31,7 @@ using engine::Color;
 using engine::GameObject;
 using MyGame::DataFile;
 
-Color ColorOr(const DataFile& data, const std::string& key, Color fallback) {
-    if (!data.Has(key)) return fallback;
-    if (auto c = Color::FromHex(data.Get<std::string>(key, std::string()))) return *c;
-    data.Warn(key, "not a colour (\"#RRGGBB\" or \"#RRGGBBAA\"); default kept");
-    return fallback;
-}
+using MyGame::ColorOr;
 
 GameObject* Kind(const DataFile& data, const std::string& key) {
     if (!data.Has(key)) return nullptr;

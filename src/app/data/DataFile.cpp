@@ -127,4 +127,11 @@ void DataFile::Warn(std::string_view field, std::string_view reason) const {
     Note(field, std::string(reason) + "; using the default");
 }
 
+engine::Color ColorOr(const DataFile& data, const std::string& key, engine::Color fallback) {
+    if (!data.Has(key)) return fallback;
+    if (auto c = engine::Color::FromHex(data.Get<std::string>(key, std::string()))) return *c;
+    data.Warn(key, "not a colour (\"#RRGGBB\" or \"#RRGGBBAA\"); default kept");
+    return fallback;
+}
+
 }  // namespace MyGame

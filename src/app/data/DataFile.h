@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/data/DataValue.h"
+#include "engine/math/Color.h"
 
 namespace MyGame {
 
@@ -163,5 +164,8 @@ private:
     nlohmann::json root_;
     bool loaded_ = false;
 };
+
+// A colour as "#RRGGBB" or "#RRGGBBAA"; the fallback when absent or not a colour (warned).
+engine::Color ColorOr(const DataFile& data, const std::string& key, engine::Color fallback);
 
 }  // namespace MyGame

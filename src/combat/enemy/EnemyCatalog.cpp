@@ -47,13 +47,8 @@ using MyGame::DataFile;
 
 constexpr double kHuge = 1e300;
 
-// Colours as "#RRGGBB" or "#RRGGBBAA".
-engine::Color ColorOr(const DataFile& data, const std::string& key, const engine::Color& fallback) {
-    if (!data.Has(key)) return fallback;
-    if (auto c = engine::Color::FromHex(data.Get<std::string>(key, std::string()))) return *c;
-    data.Warn(key, "not a colour (\"#RRGGBB\" or \"#RRGGBBAA\"); default kept");
-    return fallback;
-}
+using MyGame::ColorOr;
+
 // Offsets as [x, y] or [x, y, z], each entry in [-20, 20].
 engine::Vector3 OffsetOr(const DataFile& data, const std::string& key, const engine::Vector3& fallback) {
     if (!data.Has(key)) return fallback;
