@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/data/TextFormat.h"
+#include "engine/data/TextRules.h"
 
 namespace engine {
 namespace {
@@ -95,15 +96,10 @@ std::optional<int> Digits(std::string_view text, size_t pos, size_t count) {
     return value;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Index of a three-letter name in the list, case-insensitive, or -1.
 int NameIndex(std::string_view name, const char* const* names, int count) {
     for (int i = 0; i < count; ++i) {
-        if (Lower(name[0]) == Lower(names[i][0]) && Lower(name[1]) == Lower(names[i][1]) &&
-            Lower(name[2]) == Lower(names[i][2])) {
-            return i;
-        }
+        if (text::EqualsIgnoreCase(name.substr(0, 3), std::string_view(names[i], 3))) return i;
     }
     return -1;
 }
