@@ -50,6 +50,21 @@ bool AnimatorSpeedLocked(const EnemyBody& e) {
     return e.isSnaredOrStunned || (e.isBoss && e.eternalEnrageActive && EnemyBody::IsEternalWaveActive());
 }
 
+// The run modifier's and the skill tree's share of the walking speed. The whole crowd
+// reads the same two ledger terms every step: derived again only when the ledger moves
+// (its version is never reused, not even by a fresh world).
+float CrowdSpeedFactor() {
+    static uint64_t seenVersion = 0;
+    static float factor = 1.0f;
+    EternalRunModifierService::GetSelectedModifierId();  // states its rows when the choice moved
+    const uint64_t version = StatLedger::Game().Version();
+    if (version != seenVersion) {
+        factor = std::max(0.01f, EternalRunModifierService::GetEnemyMoveSpeedMultiplier()) * EnemyBody::GlobalSpeedMul();
+        seenVersion = StatLedger::Game().Version();
+    }
+    return factor;
+}
+
 }  // namespace
 
 // --- speed -------------------------------------------------------------------------
@@ -94,8 +109,7 @@ float EnemyBody::GetMovementSpeedMultiplier() const {
     // The debuff counts only until its end, also between the steps that clear it.
     bool frozen = freezingDebuffActive && engine::Time::time() < freezingArrowSlowUntil;
     float freezing = frozen ? engine::Mathf::Clamp01(freezingArrowSlowMultiplier) : 1.0f;
-    return std::max(0.01f, EternalRunModifierService::GetEnemyMoveSpeedMultiplier()) * GlobalSpeedMul() *
-           movementSlowMultiplier * freezing;
+    return CrowdSpeedFactor() * movementSlowMultiplier * freezing;
 }
 
 float EnemyBody::GetEnemyAttackSpeedMultiplier() const {
