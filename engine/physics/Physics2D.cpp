@@ -125,7 +125,11 @@ struct PhysicsWorld {
     std::vector<Collider2D*> colliders;
     std::vector<uint32_t> colliderIds;
     std::vector<Proxy> proxies;
+    // In registration order (the order they move in); a leaver leaves a hole, swept
+    // once holes are a quarter of the list, so pools switching bodies on and off
+    // pay the same at any size.
     std::vector<Rigidbody2D*> bodies;
+    size_t bodyHoles = 0;
     std::vector<Contact> contacts;  // sorted by key
     int endedContacts = 0;
     // Contact indices grouped by the higher side (in index order within a group),
@@ -238,7 +242,8 @@ struct PhysicsWorld {
             c->nextOnObject_ = nullptr;
             if (GameObject* g = c->gameObject()) g->registeredColliders_ = nullptr;
         }
-        for (auto* b : bodies) b->registered_ = false;
+        for (auto* b : bodies)
+            if (b) b->registered_ = false;
         *this = PhysicsWorld{};
     }
 
@@ -759,7 +764,7 @@ struct PhysicsWorld {
         collideBuf.clear();
         solidNow.clear();
         bool anyDynamic = false;
-        for (const Rigidbody2D* b : bodies) anyDynamic |= b->bodyType == RigidbodyType2D::Dynamic;
+        for (const Rigidbody2D* b : bodies) anyDynamic |= b && b->bodyType == RigidbodyType2D::Dynamic;
         if (anyDynamic) {
             for (size_t i = 0; i < proxies.size(); ++i) {
                 const Proxy& p = proxies[i];
@@ -791,7 +796,7 @@ struct PhysicsWorld {
     void Integrate(float dt) {
         bodyScratch.assign(bodies.begin(), bodies.end());
         for (auto* b : bodyScratch) {
-            if (!b->registered_) continue;
+            if (!b || !b->registered_) continue;
             if (b->bodyType == RigidbodyType2D::Dynamic && b->gravityScale != 0) b->velocity += gravity * (b->gravityScale * dt);
             Transform& t = b->transform();
             if (b->hasMoveTarget_) {
@@ -1076,6 +1081,7 @@ void Physics2D::RegisterBody(Rigidbody2D* b) {
     auto& w = W();
     if (b->registered_) return;
     b->registered_ = true;
+    b->bodySlot_ = w.bodies.size();
     w.bodies.push_back(b);
     ++w.bodyVersion;
 }
@@ -1084,7 +1090,12 @@ void Physics2D::UnregisterBody(Rigidbody2D* b) {
     auto& w = W();
     if (!b->registered_) return;
     b->registered_ = false;
-    std::erase(w.bodies, b);
+    w.bodies[b->bodySlot_] = nullptr;
+    if (++w.bodyHoles * 4 > w.bodies.size()) {
+        std::erase(w.bodies, nullptr);
+        for (size_t i = 0; i < w.bodies.size(); ++i) w.bodies[i]->bodySlot_ = i;
+        w.bodyHoles = 0;
+    }
     ++w.bodyVersion;
 }
 

@@ -45,6 +45,7 @@ private:
     bool hasRotationTarget_ = false;
     float rotationTarget_ = 0;
     bool registered_ = false;
+    size_t bodySlot_ = 0;  // its place in the world's body list while registered
 };
 
 }  // namespace engine

@@ -46,6 +46,32 @@ TEST_F(GravityAndCollisionTest, DynamicBodiesFallByGravityTimesTheirScaleAndKine
     EXPECT_FLOAT_EQ(Physics2D::gravity().y, -9.81f) << "a reset restores the default";
 }
 
+// A pool switches bodies off and on all the time: each switch must leave every other
+// body moving, also after the list sweeps the places the switched-off ones left.
+TEST_F(GravityAndCollisionTest, BodiesSwitchedOffStopMovingAndTheRestKeepMovingThroughManySwitches) {
+    std::vector<Rigidbody2D*> bodies;
+    for (int i = 0; i < 16; ++i) {
+        auto* rb = Circle(std::to_string(i), {static_cast<float>(i) * 3, 0}, 0.25f, false, true)
+                       ->GetComponent<Rigidbody2D>();
+        rb->velocity = {0, 1};
+        bodies.push_back(rb);
+    }
+    for (int round = 0; round < 12; ++round) {
+        // A different mix off each round: neighbours, every third, the first and the last.
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            const bool off = (i + static_cast<size_t>(round)) % 3 == 0 || (round % 4 == 0 && i == bodies.size() - 1);
+            bodies[i]->gameObject()->SetActive(!off);
+        }
+        std::vector<float> before;
+        for (auto* rb : bodies) before.push_back(rb->position().y);
+        Step();
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            const bool on = bodies[i]->gameObject()->activeSelf();
+            EXPECT_EQ(bodies[i]->position().y > before[i], on) << "round " << round << ", body " << i;
+        }
+    }
+}
+
 TEST_F(GravityAndCollisionTest, ASolidDynamicBodyHearsOneEnterPerTouchAndIsNotPushed) {
     Box("ground", {0, 0}, {4, 1}, false, false);  // solid, no body
     auto* rock = Falling("rock", {0, 0.9f});
