@@ -383,11 +383,34 @@ void PrestigeManager::EvaluatePrestigeButtonVisibilityUnlock(bool isUnlocked) {
     PersistUiUnlock(EternalSaves::PrestigeButtonVisible.name);
 }
 
+namespace {
+// Written into the caller's text, so a check that runs every second reuses its room.
+void WriteUnlockTooltip(int unlockWorldNumber, std::string& out) {
+    out.clear();
+    if (unlockWorldNumber < 2) {
+        out += "Unlocked automatically";
+        return;
+    }
+    const int n = unlockWorldNumber - 1;
+    char digits[16];
+    const auto put = [&](int v) { out.append(digits, static_cast<size_t>(std::snprintf(digits, sizeof digits, "%d", v))); };
+    if (n % 10 == 9) {
+        out += "Unlocks at World ";
+        put(n / 10 + 2);
+        return;
+    }
+    out += "Reach World ";
+    put(n / 10 + 1);
+    out += '-';
+    put(n % 10 + 1);
+    out += " to unlock";
+}
+}  // namespace
+
 std::string PrestigeManager::BuildPrestigeButtonTooltipText() const {
-    if (prestigeButtonUnlockWorldNumber < 2) return "Unlocked automatically";
-    const int n = prestigeButtonUnlockWorldNumber - 1;
-    if (n % 10 == 9) return "Unlocks at World " + std::to_string(n / 10 + 2);
-    return "Reach World " + std::to_string(n / 10 + 1) + "-" + std::to_string(n % 10 + 1) + " to unlock";
+    std::string text;
+    WriteUnlockTooltip(prestigeButtonUnlockWorldNumber, text);
+    return text;
 }
 
 void PrestigeManager::CheckPrestigeButtonVisibility() {
@@ -405,7 +428,9 @@ void PrestigeManager::CheckPrestigeButtonVisibility() {
     button->interactable = visible;
     if (TooltipTrigger* tooltip = prestigeButtonTooltip.get()) {
         tooltip->SetEnabled(visible && !unlocked);
-        tooltip->tooltipText = BuildPrestigeButtonTooltipText();
+        static std::string text;
+        WriteUnlockTooltip(prestigeButtonUnlockWorldNumber, text);
+        if (tooltip->tooltipText != text) tooltip->tooltipText = text;
     }
     if (engine::Label* label = eventButtonLabel.get()) label->SetText("Eternal");
     eventButtonLocked_ = !unlocked;
