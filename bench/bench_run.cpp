@@ -11,8 +11,9 @@
 // them) and 200 arrows in flight (or 1,000 and 666), both topped up each step by
 // the game's own calls inside the timer (wall-standers leave for fresh walkers, as
 // on the crowded field), with a castle that cannot fall; /wall:1 lets the crowd
-// pile at the castle and then kills into it; both run their turnover a while before
-// timing, so the pools have grown to it. Each step is timed on its own and the
+// pile at the castle and then kills into it; both run their turnover a while, size
+// their pools a quarter above what it drew and run on until every copy has been out
+// once before timing. Each step is timed on its own and the
 // counters give the mean and 99th-percentile step (wall time, and the thread's
 // processor time), the heap allocations a step makes and the mean per enemy.
 // BM_RunKillGold is one paid kill under the program's save policy: the gold is
@@ -29,6 +30,7 @@
 
 #include "AllocationCounter.h"
 #include "HeadlessRun.h"
+#include "app/pools/PoolManager.h"
 #include "app/save/PPAdapter.h"
 #include "combat/archer/Archer.h"
 #include "combat/archer/Arrow.h"
@@ -221,6 +223,23 @@ void BM_RunStressField(benchmark::State& state) {
     // needs (the first deaths at the wall burst into split enemies and death effects
     // the walkers never make): the timed steps are the field's steady state.
     for (int i = 0, warm = pileAtTheWall ? 900 : 600; i < warm; ++i) {
+        census();
+        turnover();
+        engine::Engine::Step(kFrame);
+    }
+    // Then pools sized for that crowd, as a game expecting such a field would size
+    // them: the kinds' shares drift, so a pool's high mark creeps up long after the
+    // field settles, and each new high would instantiate a whole copy inside the timer.
+    // A pool deals its free copies in turn, so a few more steps hand each one out once.
+    if (PoolManager* pools = PoolManager::Instance) {
+        const std::vector<PoolManager::Pool> configured = pools->pools;
+        for (const PoolManager::Pool& p : configured) {
+            if (!p.expandable || !p.prefab) continue;
+            const int held = pools->CountOf(p.tag);
+            archer->StartRoutine(pools->EnsurePoolRoutine(p.tag, p.prefab.get(), held + held / 4 + 1, true, 1 << 20));
+        }
+    }
+    for (int i = 0; i < 300; ++i) {
         census();
         turnover();
         engine::Engine::Step(kFrame);
