@@ -128,7 +128,7 @@ void BM_RebuildGridFor500Cards(benchmark::State& state) {
     auto* grid = content->gameObject()->AddComponent<engine::GridLayoutGroup>();
     grid->cellSize = {120, 160};
     grid->spacing = {12, 48};
-    grid->padding.top = 40;
+    grid->padding = {grid->padding.left, grid->padding.right, 40, grid->padding.bottom};
     auto* go = engine::GameObject::Create("SoulArmoryManager");
     go->SetActive(false);
     auto* armory = go->AddComponent<SoulArmoryManagerBody>();

@@ -26,30 +26,30 @@ Tween Fade(Graphic& graphic, float alpha, float duration) {
 
 Tween AnchorPos(RectTransform& rect, Vector2 to, float duration) {
     RectTransform* r = &rect;
-    return Tween::To([r] { return r->anchoredPosition; }, [r](Vector2 v) { r->anchoredPosition = v; }, to, duration)
+    return Tween::To([r] { return r->anchoredPosition.value(); }, [r](Vector2 v) { r->anchoredPosition = v; }, to, duration)
         .SetTarget(r);
 }
 
 Tween AnchorPosX(RectTransform& rect, float to, float duration) {
     RectTransform* r = &rect;
-    return Tween::To([r] { return r->anchoredPosition.x; }, [r](float x) { r->anchoredPosition.x = x; }, to, duration)
+    return Tween::To([r] { return r->anchoredPosition.x; }, [r](float x) { r->anchoredPosition = {x, r->anchoredPosition.y}; }, to, duration)
         .SetTarget(r);
 }
 
 Tween AnchorPosY(RectTransform& rect, float to, float duration) {
     RectTransform* r = &rect;
-    return Tween::To([r] { return r->anchoredPosition.y; }, [r](float y) { r->anchoredPosition.y = y; }, to, duration)
+    return Tween::To([r] { return r->anchoredPosition.y; }, [r](float y) { r->anchoredPosition = {r->anchoredPosition.x, y}; }, to, duration)
         .SetTarget(r);
 }
 
 Tween SizeDelta(RectTransform& rect, Vector2 to, float duration) {
     RectTransform* r = &rect;
-    return Tween::To([r] { return r->sizeDelta; }, [r](Vector2 v) { r->sizeDelta = v; }, to, duration).SetTarget(r);
+    return Tween::To([r] { return r->sizeDelta.value(); }, [r](Vector2 v) { r->sizeDelta = v; }, to, duration).SetTarget(r);
 }
 
 Tween PunchAnchorPos(RectTransform& rect, Vector2 punch, float duration, int vibrato, float elasticity) {
     RectTransform* r = &rect;
-    return Tween::Punch([r] { return Vector3(r->anchoredPosition); },
+    return Tween::Punch([r] { return Vector3(r->anchoredPosition.value()); },
                         [r](Vector3 v) { r->anchoredPosition = Vector2(v); }, punch, duration, vibrato, elasticity)
         .SetTarget(r);
 }
@@ -57,7 +57,7 @@ Tween PunchAnchorPos(RectTransform& rect, Vector2 punch, float duration, int vib
 Tween ShakeAnchorPos(RectTransform& rect, float duration, Vector2 strength, int vibrato, float randomness,
                      bool fadeOut, bool fullyRandom) {
     RectTransform* r = &rect;
-    return Tween::Shake([r] { return Vector3(r->anchoredPosition); },
+    return Tween::Shake([r] { return Vector3(r->anchoredPosition.value()); },
                         [r](Vector3 v) { r->anchoredPosition = Vector2(v); }, duration, strength, vibrato, randomness,
                         fadeOut, fullyRandom)
         .SetTarget(r);

@@ -124,14 +124,18 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 world) {
-    localPosition_ = parent_ ? parent_->transform_.InverseTransformPoint(world) : world;
+    const Vector3 local = parent_ ? parent_->transform_.InverseTransformPoint(world) : world;
+    Watched(!(local == localPosition_));
+    localPosition_ = local;
     Touch();
 }
 
 float Transform::rotationZ() const { return parent_ ? parent_->transform_.rotationZ() + localEuler_.z : localEuler_.z; }
 
 void Transform::SetRotationZ(float worldDegrees) {
-    localEuler_.z = parent_ ? worldDegrees - parent_->transform_.rotationZ() : worldDegrees;
+    const float local = parent_ ? worldDegrees - parent_->transform_.rotationZ() : worldDegrees;
+    Watched(local != localEuler_.z);
+    localEuler_.z = local;
     Touch();
 }
 
@@ -212,6 +216,7 @@ void Transform::SetSiblingIndex(int index) {
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, owner_);
     ++hierarchyVersion_;
+    Watched(true);
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -242,7 +247,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     auto& oldList = SiblingList(parent_, owner_->scene());
     std::erase(oldList, owner_);
+    if (parent_) parent_->transform_.Watched(true);  // its children changed
     parent_ = np;
+    Watched(true);
     Touch();
     Scene* scene = np ? np->scene() : owner_->scene();
     if (np)

@@ -28,21 +28,25 @@ public:
 
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p) {
+        Watched(!(p == localPosition_));
         localPosition_ = p;
         Touch();
     }
     Vector3 localEulerAngles() const { return localEuler_; }
     void SetLocalEulerAngles(Vector3 e) {
+        Watched(!(e == localEuler_));
         localEuler_ = e;
         Touch();
     }
     float localRotationZ() const { return localEuler_.z; }
     void SetLocalRotationZ(float degrees) {
+        Watched(degrees != localEuler_.z);
         localEuler_.z = degrees;
         Touch();
     }
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s) {
+        Watched(!(s == localScale_));
         localScale_ = s;
         Touch();
     }
@@ -80,6 +84,11 @@ public:
     // Moves whenever this transform or any parent is moved, turned, scaled or
     // reparented, and only then: world-space caches (collider shapes) compare it.
     uint64_t WorldChangeStamp() const;
+    // A watched transform reports its moves, turns, scalings, reparenting and
+    // sibling moves (and its object's parent losing it) to one watcher: the UI
+    // layout watches widgets' transforms so it lays out only what changed.
+    static void SetChangeWatcher(void (*watcher)(GameObject*)) { watcher_ = watcher; }
+    void SetWatched(bool on) { watched_ = on; }
 
 private:
     friend class GameObject;
@@ -94,6 +103,11 @@ private:
     // Each change takes the next value of one counter, so the largest stamp up
     // the parent chain is new after any change anywhere on it.
     void Touch() { changeStamp_ = ++changeCounter_; }
+    void Watched(bool changed) const {
+        if (watched_ && changed && watcher_) watcher_(owner_);
+    }
+    bool watched_ = false;
+    static inline void (*watcher_)(GameObject*) = nullptr;
     uint64_t changeStamp_ = 0;
     static inline uint64_t changeCounter_ = 0;
     static inline uint64_t hierarchyVersion_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/render/ParticleSystem.h"
 
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +124,7 @@ void ParticleSystem::SetRegistered(bool joined) {
 }
 
 void ParticleSystem::OnEnable() {
+    UiLayout::MarkChanged(gameObject());  // on a widget: its canvas's kept draw list takes it in
     if (!main.playOnAwake) return;
     particles_.clear();
     playing_ = false;

@@ -46,12 +46,17 @@ void Canvas::Awake() {
     if (!RectTransform::Of(gameObject())) gameObject()->AddComponent<RectTransform>();
 }
 
+// A canvas on or off changes which trees there are and where nested ones draw.
 void Canvas::OnEnable() {
     sequence_ = R().nextSequence++;
     R().canvases.push_back(this);
+    UiLayout::MarkChanged(gameObject());
 }
 
-void Canvas::OnDisable() { std::erase(R().canvases, this); }
+void Canvas::OnDisable() {
+    std::erase(R().canvases, this);
+    UiLayout::MarkChanged(gameObject());
+}
 
 const std::vector<Canvas*>& Canvas::All() { return R().canvases; }
 

@@ -10,6 +10,8 @@ Graphic::Graphic(const Graphic& o)
     : Component(o), color(o.color), raycastTarget(o.raycastTarget), maskable(o.maskable) {}
 
 void Graphic::Awake() { rectTransform(); }
+void Graphic::OnEnable() { detail::LayoutInputChanged(this); }
+void Graphic::OnDisable() { detail::LayoutInputChanged(this); }
 
 RectTransform* Graphic::rectTransform() const {
     if (!gameObject()) return nullptr;

@@ -35,6 +35,10 @@ public:
     bool ContainsScreenPoint(Vector2 screen) const;
 
     void Awake() override;
+    // A graphic added, or a label switched (a group above reads its size only while
+    // it is on), reaches the layout and the canvas's kept draw list.
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     Color tint_ = Color::White();

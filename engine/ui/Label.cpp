@@ -1,8 +1,39 @@
 #include "engine/ui/Label.h"
 
 #include "engine/ui/FontMetrics.h"
+#include "engine/ui/UiLayout.h"
 
 namespace engine {
+
+Label::Label(const Label& o)
+    : Cloneable(o),
+      fontSize(this, o.fontSize),
+      autoSize(this, o.autoSize),
+      fontSizeMin(this, o.fontSizeMin),
+      fontSizeMax(this, o.fontSizeMax),
+      bold(this, o.bold),
+      alignment(this, o.alignment),
+      wordWrap(this, o.wordWrap),
+      overflow(this, o.overflow),
+      lineSpacing(this, o.lineSpacing),
+      richText(this, o.richText),
+      text_(o.text_),
+      outside_(o.outside_) {}
+
+void Label::SetText(std::string text) {
+    const bool same = !outside_ && text == text_;
+    text_ = std::move(text);
+    outside_ = false;
+    if (!same) UiLayout::MarkChanged(gameObject());
+}
+
+void Label::SetOutsideText(const OutsideText& text) {
+    const bool same = outside_ && text.Raw() == text_;
+    text_ = text.Raw();
+    richText = false;
+    outside_ = true;
+    if (!same) UiLayout::MarkChanged(gameObject());
+}
 
 TextSettings Label::Settings(float size) const {
     TextSettings s;

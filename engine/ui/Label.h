@@ -16,29 +16,26 @@ namespace engine {
 
 class Label final : public Cloneable<Label, Graphic> {
 public:
-    float fontSize = 36;
-    bool autoSize = false;
-    float fontSizeMin = 18;
-    float fontSizeMax = 72;
-    bool bold = false;
-    TextAnchor alignment = TextAnchor::UpperLeft;
-    bool wordWrap = true;
-    TextOverflow overflow = TextOverflow::Overflow;
-    float lineSpacing = 1;
-    bool richText = true;
+    Label() = default;
+    Label(const Label& other);
+
+    // Layout reads them all (the label's preferred size): see LayoutInput.h.
+    LayoutInput<float> fontSize{this, 36};
+    LayoutInput<bool> autoSize{this, false};
+    LayoutInput<float> fontSizeMin{this, 18};
+    LayoutInput<float> fontSizeMax{this, 72};
+    LayoutInput<bool> bold{this, false};
+    LayoutInput<TextAnchor> alignment{this, TextAnchor::UpperLeft};
+    LayoutInput<bool> wordWrap{this, true};
+    LayoutInput<TextOverflow> overflow{this, TextOverflow::Overflow};
+    LayoutInput<float> lineSpacing{this, 1};
+    LayoutInput<bool> richText{this, true};
 
     const std::string& text() const { return text_; }
-    void SetText(std::string text) {
-        text_ = std::move(text);
-        outside_ = false;
-    }
+    void SetText(std::string text);
     // Outside text is shown as typed: the label turns plain and stays plain for as
     // long as it shows it, even if richText is switched back on.
-    void SetOutsideText(const OutsideText& text) {
-        text_ = text.Raw();
-        richText = false;
-        outside_ = true;
-    }
+    void SetOutsideText(const OutsideText& text);
     // Whether the text is read as markup now.
     bool readsMarkup() const { return richText && !outside_; }
     // What the player reads: markup removed, sprites dropped.

@@ -14,6 +14,30 @@ float Axis(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
 
 }  // namespace
 
+LayoutGroup::LayoutGroup(const LayoutGroup& o)
+    : Component(o), padding(this, o.padding), childAlignment(this, o.childAlignment) {}
+
+HorizontalOrVerticalLayoutGroup::HorizontalOrVerticalLayoutGroup(const HorizontalOrVerticalLayoutGroup& o)
+    : LayoutGroup(o),
+      spacing(this, o.spacing),
+      childControlWidth(this, o.childControlWidth),
+      childControlHeight(this, o.childControlHeight),
+      childForceExpandWidth(this, o.childForceExpandWidth),
+      childForceExpandHeight(this, o.childForceExpandHeight) {}
+
+GridLayoutGroup::GridLayoutGroup(const GridLayoutGroup& o)
+    : Cloneable(o),
+      cellSize(this, o.cellSize),
+      spacing(this, o.spacing),
+      startCorner(this, o.startCorner),
+      startAxis(this, o.startAxis),
+      constraint(this, o.constraint),
+      constraintCount(this, o.constraintCount) {}
+
+// Switched on or off, the group places its children, or leaves them, from the next pass.
+void LayoutGroup::OnEnable() { detail::LayoutInputChanged(this); }
+void LayoutGroup::OnDisable() { detail::LayoutInputChanged(this); }
+
 RectTransform* LayoutGroup::rectTransform() const { return RectTransform::Of(gameObject()); }
 
 const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
@@ -150,7 +174,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
 
 void GridLayoutGroup::CalculateLayoutInput(int axis) {
     int count = static_cast<int>(LayoutChildren().size());
-    int n = std::max(1, constraintCount);
+    int n = std::max(1, constraintCount.value());
     if (axis == 0) {
         int minColumns = 1, preferredColumns = 1;
         if (constraint == Constraint::FixedColumnCount) {
@@ -188,7 +212,7 @@ void GridLayoutGroup::SetLayout(int axis) {
     int count = static_cast<int>(children.size());
     if (count == 0) return;
     Vector2 size = rectTransform()->rect().size();
-    int n = std::max(1, constraintCount);
+    int n = std::max(1, constraintCount.value());
     int cellCountX = 1, cellCountY = 1;
     if (constraint == Constraint::FixedColumnCount) {
         cellCountX = n;

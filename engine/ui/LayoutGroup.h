@@ -17,10 +17,34 @@ struct RectOffset {
     float vertical() const { return top + bottom; }
 };
 
+// Padding reads by its sides and is written whole (`padding = {l, r, t, b}`).
+template <>
+class LayoutInput<RectOffset> : public LayoutInputBase<RectOffset> {
+public:
+    LayoutInput(const Component* owner, RectOffset value) : LayoutInputBase(owner, value) {}
+    LayoutInput(const Component* owner, const LayoutInput& other) : LayoutInputBase(owner, other.value_) {}
+    LayoutInput& operator=(const RectOffset& v) {
+        Set(v);
+        return *this;
+    }
+    LayoutInput& operator=(const LayoutInput& other) { return *this = other.value_; }
+    float horizontal() const { return value_.horizontal(); }
+    float vertical() const { return value_.vertical(); }
+
+    const float& left = value_.left;
+    const float& right = value_.right;
+    const float& top = value_.top;
+    const float& bottom = value_.bottom;
+};
+
 class LayoutGroup : public Component {
 public:
-    RectOffset padding;
-    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    LayoutGroup() = default;
+    LayoutGroup(const LayoutGroup& other);
+
+    // Layout reads them: see LayoutInput.h.
+    LayoutInput<RectOffset> padding{this, {}};
+    LayoutInput<TextAnchor> childAlignment{this, TextAnchor::UpperLeft};
 
     // Sizes from the last CalculateLayoutInput.
     float minSize(int axis) const { return totalMin_[axis]; }
@@ -34,6 +58,9 @@ public:
     // kept list, refilled by every call: a layout pass allocates nothing).
     const std::vector<RectTransform*>& LayoutChildren() const;
     RectTransform* rectTransform() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
 
 protected:
     mutable std::vector<RectTransform*> layoutChildren_;
@@ -52,11 +79,14 @@ protected:
 // A row or a column.
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
-    float spacing = 0;
-    bool childControlWidth = true;   // set the children's widths (else keep them)
-    bool childControlHeight = true;
-    bool childForceExpandWidth = true;  // give spare room to every child
-    bool childForceExpandHeight = true;
+    HorizontalOrVerticalLayoutGroup() = default;
+    HorizontalOrVerticalLayoutGroup(const HorizontalOrVerticalLayoutGroup& other);
+
+    LayoutInput<float> spacing{this, 0};
+    LayoutInput<bool> childControlWidth{this, true};  // set the children's widths (else keep them)
+    LayoutInput<bool> childControlHeight{this, true};
+    LayoutInput<bool> childForceExpandWidth{this, true};  // give spare room to every child
+    LayoutInput<bool> childForceExpandHeight{this, true};
 
 protected:
     void CalcAlongAxis(int axis, bool isVertical);
@@ -86,12 +116,15 @@ public:
     enum class Axis { Horizontal, Vertical };
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
 
-    Vector2 cellSize{100, 100};
-    Vector2 spacing{0, 0};
-    Corner startCorner = Corner::UpperLeft;
-    Axis startAxis = Axis::Horizontal;
-    Constraint constraint = Constraint::Flexible;
-    int constraintCount = 2;
+    GridLayoutGroup() = default;
+    GridLayoutGroup(const GridLayoutGroup& other);
+
+    LayoutInput<Vector2> cellSize{this, {100, 100}};
+    LayoutInput<Vector2> spacing{this, {0, 0}};
+    LayoutInput<Corner> startCorner{this, Corner::UpperLeft};
+    LayoutInput<Axis> startAxis{this, Axis::Horizontal};
+    LayoutInput<Constraint> constraint{this, Constraint::Flexible};
+    LayoutInput<int> constraintCount{this, 2};
 
     void CalculateLayoutInput(int axis) override;
     void SetLayout(int axis) override;

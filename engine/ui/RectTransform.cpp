@@ -14,6 +14,7 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/core/Screen.h"
 
 namespace engine {
@@ -25,11 +26,22 @@ Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 
 RectTransform::RectTransform(const RectTransform& o)
     : Cloneable(o),
-      anchorMin(o.anchorMin),
-      anchorMax(o.anchorMax),
-      pivot(o.pivot),
-      anchoredPosition(o.anchoredPosition),
-      sizeDelta(o.sizeDelta) {}
+      anchorMin(this, o.anchorMin),
+      anchorMax(this, o.anchorMax),
+      pivot(this, o.pivot),
+      anchoredPosition(this, o.anchoredPosition),
+      sizeDelta(this, o.sizeDelta) {}
+
+void RectTransform::Awake() { UiLayout::WatchTransformOf(this); }
+
+// Switched on, the widget needs a pass; switched off (or destroyed), only a
+// group above it that was placing it does.
+void RectTransform::OnEnable() { UiLayout::MarkChanged(this); }
+
+void RectTransform::OnDisable() {
+    if (RectTransform* p = parentRect())
+        if (auto* g = p->parts().group; g && g->enabled()) UiLayout::MarkChanged(p);
+}
 
 RectTransform* RectTransform::Of(const GameObject* g) {
     if (!g) return nullptr;
@@ -115,18 +127,22 @@ void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float value) {
     Vector2 ps = p ? p->rect().size() : Vector2{};
     float parentSize = i == 0 ? ps.x : ps.y;
     float span = i == 0 ? anchorMax.x - anchorMin.x : anchorMax.y - anchorMin.y;
-    (i == 0 ? sizeDelta.x : sizeDelta.y) = value - span * parentSize;
+    Vector2 size = sizeDelta;
+    (i == 0 ? size.x : size.y) = value - span * parentSize;
+    sizeDelta = size;
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(RectAxis axis, float inset, float value) {
     if (axis == RectAxis::Horizontal) {
-        anchorMin.x = anchorMax.x = 0;
-        sizeDelta.x = value;
-        anchoredPosition.x = inset + value * pivot.x;
+        anchorMin = {0, anchorMin.y};
+        anchorMax = {0, anchorMax.y};
+        sizeDelta = {value, sizeDelta.y};
+        anchoredPosition = {inset + value * pivot.x, anchoredPosition.y};
     } else {
-        anchorMin.y = anchorMax.y = 1;
-        sizeDelta.y = value;
-        anchoredPosition.y = -(inset + value * (1 - pivot.y));
+        anchorMin = {anchorMin.x, 1};
+        anchorMax = {anchorMax.x, 1};
+        sizeDelta = {sizeDelta.x, value};
+        anchoredPosition = {anchoredPosition.x, -(inset + value * (1 - pivot.y))};
     }
 }
 

@@ -17,10 +17,15 @@
 // localScale). Its localPosition is written by layout; code that moves a
 // widget's transform directly has the move folded into anchoredPosition,
 // unless anchoredPosition was assigned since the last pass (that wins).
+//
+// The five boxes' settings are LayoutInputs: they read as Vector2 (x and y
+// too) and are written whole; a write that changes one marks the widget, and
+// the layout pass lays out only the marked widgets' subtrees.
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Rect.h"
+#include "engine/ui/LayoutInput.h"
 #include "engine/ui/UiAffine.h"
 
 namespace engine {
@@ -58,11 +63,12 @@ public:
     RectTransform() = default;
     RectTransform(const RectTransform& other);
 
-    Vector2 anchorMin{0.5f, 0.5f};
-    Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};
-    Vector2 anchoredPosition{};
-    Vector2 sizeDelta{100, 100};
+    // Writing one marks the widget for the next layout pass (LayoutInput.h).
+    LayoutInput<Vector2> anchorMin{this, {0.5f, 0.5f}};
+    LayoutInput<Vector2> anchorMax{this, {0.5f, 0.5f}};
+    LayoutInput<Vector2> pivot{this, {0.5f, 0.5f}};
+    LayoutInput<Vector2> anchoredPosition{this, {}};
+    LayoutInput<Vector2> sizeDelta{this, {100, 100}};
 
     // The edges relative to the anchors (lower-left and upper-right).
     Vector2 offsetMin() const;
@@ -124,6 +130,13 @@ public:
     // --- from the last layout pass (renderers, hit tests) ---
     const UiAffine& canvasMatrix() const { return matrix_; }
     Rect computedRect() const { return computedRect_; }
+    // Moves whenever a layout pass lays out any part of the tree this box tops
+    // (read on the top box: TopRect()); draw lists kept per canvas compare it.
+    uint64_t treeLayoutVersion() const { return treeVersion_; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     friend class UiLayout;
@@ -142,6 +155,9 @@ private:
     static inline uint64_t trustEpoch_ = 0;
     UiAffine matrix_{};
     Rect computedRect_{};
+    bool layoutMarked_ = false;     // waiting in the layout's marks
+    uint64_t layoutRootRun_ = 0;    // the layout run that took it as a subtree to lay out
+    uint64_t treeVersion_ = 0;
     bool wrotePosition_ = false;
     Vector3 writtenPosition_{};
     Vector2 writtenAnchored_{};  // anchoredPosition when writtenPosition_ was written

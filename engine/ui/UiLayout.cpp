@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <string_view>
+#include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -10,8 +11,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/FontMetrics.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -20,6 +19,8 @@ namespace {
 
 uint64_t passes = 0;
 uint64_t trees = 0;
+uint64_t nodesLaidOut = 0;
+uint64_t runs = 0;  // RunAll calls: a tree missing from the last one gets a whole pass
 
 FrameHook layoutHook(FramePhase::UILayout, "UiLayout.Run", [] { UiLayout::RunChanged(); });
 
@@ -44,142 +45,110 @@ void Collect(RectTransform* rt, int parent, std::vector<Node>& out) {
     }
 }
 
-// What a tree's layout depends on, folded into one number.
-class Signature {
-public:
-    void Add(uint64_t v) { h_ = (h_ ^ v) * 0x100000001b3ull; }
-    void Add(float v) { Add(static_cast<uint64_t>(std::bit_cast<uint32_t>(v))); }
-    void Add(bool v) { Add(static_cast<uint64_t>(v)); }
-    void Add(int v) { Add(static_cast<uint64_t>(static_cast<uint32_t>(v))); }
-    void Add(Vector2 v) {
-        Add(v.x);
-        Add(v.y);
-    }
-    void Add(const void* p) { Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
-    void Add(std::string_view text) {
-        Add(static_cast<uint64_t>(text.size()));
-        for (unsigned char c : text) h_ = (h_ ^ c) * 0x100000001b3ull;
-    }
-    uint64_t value() const { return h_; }
-
-private:
-    uint64_t h_ = 0xcbf29ce484222325ull;
+// Widgets whose settings, transform, children or parts changed since the last
+// pass. While the headless step skips the pass nothing is kept: the next pass
+// lays out every tree instead.
+struct Marks {
+    std::vector<Ref<RectTransform>> pending, taken;
+    bool lost = false;
 };
-
-void AddGroup(Signature& s, const LayoutGroup& g) {
-    s.Add(g.padding.left);
-    s.Add(g.padding.right);
-    s.Add(g.padding.top);
-    s.Add(g.padding.bottom);
-    s.Add(static_cast<int>(g.childAlignment));
-    if (auto* line = dynamic_cast<const HorizontalOrVerticalLayoutGroup*>(&g)) {
-        s.Add(line->spacing);
-        s.Add(line->childControlWidth);
-        s.Add(line->childControlHeight);
-        s.Add(line->childForceExpandWidth);
-        s.Add(line->childForceExpandHeight);
-    } else if (auto* grid = dynamic_cast<const GridLayoutGroup*>(&g)) {
-        s.Add(grid->cellSize);
-        s.Add(grid->spacing);
-        s.Add(static_cast<int>(grid->startCorner));
-        s.Add(static_cast<int>(grid->startAxis));
-        s.Add(static_cast<int>(grid->constraint));
-        s.Add(grid->constraintCount);
-    }
+Marks& M() {
+    static Marks m;
+    return m;
 }
 
-void AddLabel(Signature& s, const Label& l) {
-    s.Add(l.text());
-    s.Add(l.fontSize);
-    s.Add(l.autoSize);
-    s.Add(l.fontSizeMin);
-    s.Add(l.fontSizeMax);
-    s.Add(l.bold);
-    s.Add(static_cast<int>(l.alignment));
-    s.Add(l.wordWrap);
-    s.Add(static_cast<int>(l.overflow));
-    s.Add(l.lineSpacing);
-    s.Add(l.readsMarkup());
-}
+// The pass's own transform writes are its output, not changes.
+bool writingLayout = false;
 
-uint64_t TreeSignature(RectTransform* top, const std::vector<Node>& nodes) {
-    Signature s;
-    s.Add(static_cast<uint64_t>(Screen::width()));
-    s.Add(static_cast<uint64_t>(Screen::height()));
-    s.Add(FontMetrics::version());
-    if (auto* c = top->parts().canvas) {
-        s.Add(c->scaleFactor());
-        s.Add(static_cast<int>(c->renderMode));
-    }
-    const UiAffine m = top->ComputeCanvasMatrix();
-    s.Add(m.a);
-    s.Add(m.b);
-    s.Add(m.c);
-    s.Add(m.d);
-    s.Add(m.tx);
-    s.Add(m.ty);
-    for (const Node& n : nodes) {
-        const RectTransform& rt = *n.rt;
-        s.Add(&rt);
-        s.Add(n.parent);
-        s.Add(rt.anchorMin);
-        s.Add(rt.anchorMax);
-        s.Add(rt.pivot);
-        s.Add(rt.anchoredPosition);
-        s.Add(rt.sizeDelta);
-        const Transform& t = rt.transform();
-        s.Add(t.localPosition().x);
-        s.Add(t.localPosition().y);
-        s.Add(t.localScale().x);
-        s.Add(t.localScale().y);
-        s.Add(t.localRotationZ());
-        s.Add(n.group);
-        if (n.group) AddGroup(s, *n.group);
-        s.Add(n.fitter);
-        if (n.fitter) {
-            s.Add(static_cast<int>(n.fitter->horizontalFit));
-            s.Add(static_cast<int>(n.fitter->verticalFit));
-        }
-        const UiParts& parts = rt.parts();
-        if (auto* e = parts.element; e && e->enabled()) {
-            s.Add(e->ignoreLayout);
-            s.Add(e->minWidth);
-            s.Add(e->minHeight);
-            s.Add(e->preferredWidth);
-            s.Add(e->preferredHeight);
-            s.Add(e->flexibleWidth);
-            s.Add(e->flexibleHeight);
-        }
-        if (auto* l = parts.label; l && l->enabled()) AddLabel(s, *l);
-    }
-    return s.value();
-}
-
-// Each tree's signature after its last pass, by the top box's instance id, and
-// whether that pass changed nothing (a tree is skipped only at such a fixed
-// point, so skipping gives exactly what another pass would).
-struct LastPass {
+// What a whole tree depends on beyond its widgets: when any of it moves, or the
+// tree was not laid out by the last pass, the whole tree is laid out.
+struct TreeState {
     int id;
-    uint64_t after;
-    bool settled;
+    RectTransform* top;  // this run's
+    uint64_t run;
+    int screenW, screenH;
+    uint64_t metrics;
+    float scale;
+    int mode;
+    UiAffine matrix;
+    bool touched;
 };
-std::vector<LastPass>& LastSignatures() {
-    static std::vector<LastPass> last;
-    return last;
+std::vector<TreeState>& States() {
+    static std::vector<TreeState> states;
+    return states;
 }
 
-ResetHook resetSignatures("UiLayout.Signatures", [] { LastSignatures().clear(); });
+ResetHook resetMarks("UiLayout.Marks", [] {
+    M() = Marks{};
+    States().clear();
+});
+
+bool SameMatrix(const UiAffine& a, const UiAffine& b) { return std::memcmp(&a, &b, sizeof(UiAffine)) == 0; }
+
+void WatchTransform(GameObject* g) {
+    if (!writingLayout) UiLayout::MarkChanged(RectTransform::Of(g));
+}
+
+// The widget whose subtree holds everything a change of rt can move: up through
+// parents whose layout group reads their children's sizes.
+RectTransform* LayoutRoot(RectTransform* rt) {
+    RectTransform* r = rt;
+    while (RectTransform* p = r->parentRect()) {
+        auto* g = p->parts().group;
+        if (!g || !g->enabled()) break;
+        r = p;
+    }
+    return r;
+}
 
 }  // namespace
 
+void detail::LayoutInputChanged(const Component* owner) {
+    if (!owner || !owner->gameObject()) return;  // still being built: its enabling marks it
+    if (typeid(*owner) == typeid(RectTransform))
+        UiLayout::MarkChanged(const_cast<RectTransform*>(static_cast<const RectTransform*>(owner)));
+    else
+        UiLayout::MarkChanged(owner->gameObject());
+}
+
 uint64_t UiLayout::passCount() { return passes; }
 uint64_t UiLayout::treeCount() { return trees; }
+uint64_t UiLayout::nodeCount() { return nodesLaidOut; }
+
+void UiLayout::MarkChanged(RectTransform* rt) {
+    if (!rt || rt->layoutMarked_) return;
+    if (Engine::headlessStep()) {
+        M().lost = true;
+        return;
+    }
+    rt->layoutMarked_ = true;
+    M().pending.emplace_back(rt);
+}
+
+void UiLayout::MarkChanged(const GameObject* g) {
+    if (!g) return;
+    if (Engine::headlessStep()) {
+        M().lost = true;  // before looking for the box: headless frames write widgets too
+        return;
+    }
+    MarkChanged(RectTransform::Of(g));
+}
+
+void UiLayout::WatchTransformOf(RectTransform* rt) {
+    static const bool installed = (Transform::SetChangeWatcher(&WatchTransform), true);
+    (void)installed;
+    rt->transform().SetWatched(true);
+}
+
+bool UiLayout::HasPendingMarks() { return !M().pending.empty() || M().lost; }
 
 void UiLayout::Run() { RunAll(false); }
 void UiLayout::RunChanged() { RunAll(true); }
 
 void UiLayout::RunAll(bool onlyChanged) {
     ++passes;
+    const uint64_t run = ++runs;
+    RectTransform::TrustedScope trust;
     static std::vector<RectTransform*> tops;
     tops.clear();
     for (Canvas* c : Canvas::All()) {
@@ -189,23 +158,92 @@ void UiLayout::RunAll(bool onlyChanged) {
         auto* top = const_cast<RectTransform*>(rt->TopRect());
         if (std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
     }
-    // A tree's pass runs nothing but layout, so the list holds still meanwhile.
-    for (auto* top : tops) RunTree(top, onlyChanged);
+
+    // The marks raised so far are this pass's; those the pass raises itself (a group
+    // resizing a child, a fitter its box) wait for the next one, as a tree that has
+    // not settled must be laid out again.
+    Marks& marks = M();
+    std::swap(marks.pending, marks.taken);
+    marks.pending.clear();
+    const bool everything = !onlyChanged || marks.lost;
+    marks.lost = false;
+    for (const auto& ref : marks.taken)
+        if (RectTransform* rt = ref.get()) rt->layoutMarked_ = false;
+
+    auto& states = States();
+    static std::vector<size_t> whole;  // indices: the list may grow below
+    whole.clear();
+    const Vector2 screen = Screen::size();
+    for (auto* top : tops) {
+        const int id = top->GetInstanceID();
+        auto it = std::find_if(states.begin(), states.end(), [id](const TreeState& s) { return s.id == id; });
+        if (it == states.end()) {
+            states.push_back({id, top, 0, 0, 0, 0, 0, 0, {}, false});
+            it = states.end() - 1;
+        }
+        TreeState now = *it;
+        now.top = top;
+        now.run = run;
+        now.screenW = static_cast<int>(screen.x);
+        now.screenH = static_cast<int>(screen.y);
+        now.metrics = FontMetrics::version();
+        auto* c = top->parts().canvas;
+        now.scale = c ? c->scaleFactor() : 1.0f;
+        now.mode = c ? static_cast<int>(c->renderMode) : -1;
+        now.matrix = top->ComputeCanvasMatrix();
+        now.touched = false;
+        const bool same = it->run == run - 1 && it->screenW == now.screenW && it->screenH == now.screenH &&
+                          it->metrics == now.metrics && std::bit_cast<uint32_t>(it->scale) == std::bit_cast<uint32_t>(now.scale) &&
+                          it->mode == now.mode && SameMatrix(it->matrix, now.matrix);
+        *it = now;
+        if (everything || !same) whole.push_back(static_cast<size_t>(it - states.begin()));
+    }
+    auto stateOf = [&](const RectTransform* top) -> TreeState* {
+        const int id = top->GetInstanceID();
+        for (auto& s : states)
+            if (s.id == id) return s.run == run ? &s : nullptr;
+        return nullptr;
+    };
+    for (size_t i : whole) states[i].touched = true;
+
+    // Marked widgets, each widened to the subtree its change can move; subtrees
+    // inside another marked one, or in a tree laid out whole, go with it.
+    static std::vector<RectTransform*> roots;
+    roots.clear();
+    for (const auto& ref : marks.taken) {
+        RectTransform* rt = ref.get();
+        if (!rt) continue;
+        RectTransform* root = LayoutRoot(rt);
+        if (root->layoutRootRun_ == run || !root->gameObject()->activeInHierarchy()) continue;
+        TreeState* s = stateOf(root->TopRect());
+        if (!s || s->touched) continue;
+        root->layoutRootRun_ = run;
+        roots.push_back(root);
+    }
+    marks.taken.clear();
+    for (auto* root : roots) {
+        bool inside = false;
+        for (RectTransform* p = root->parentRect(); p && !inside; p = p->parentRect()) inside = p->layoutRootRun_ == run;
+        if (inside) continue;
+        stateOf(root->TopRect())->touched = true;
+        RunNodes(root);
+    }
+    for (size_t i : whole) RunNodes(states[i].top);
+    for (const auto& s : states) trees += s.run == run && s.touched;
+
     // Forget trees that are gone (or off) once they outnumber the live ones.
-    auto& last = LastSignatures();
-    if (last.size() > 2 * tops.size() + 64)
-        std::erase_if(last, [](const LastPass& e) {
-            return std::none_of(tops.begin(), tops.end(), [&](RectTransform* t) { return t->GetInstanceID() == e.id; });
-        });
+    if (states.size() > 2 * tops.size() + 64) std::erase_if(states, [run](const TreeState& s) { return s.run != run; });
 }
 
 void UiLayout::ForceRebuildLayoutImmediate(RectTransform* rt) {
     if (!rt || !rt->gameObject()->activeInHierarchy()) return;
     ++passes;
-    RunTree(const_cast<RectTransform*>(rt->TopRect()), false);
+    ++trees;
+    RectTransform::TrustedScope trust;
+    RunNodes(const_cast<RectTransform*>(rt->TopRect()));
 }
 
-void UiLayout::RunTree(RectTransform* top, bool onlyChanged) {
+void UiLayout::RunNodes(RectTransform* root) {
     // Nothing but layout runs in here, so widgets' component lists hold still.
     RectTransform::TrustedScope trust;
     // Kept between passes; a pass inside a pass (none today) gets its own list.
@@ -222,19 +260,14 @@ void UiLayout::RunTree(RectTransform* top, bool onlyChanged) {
         }
     } release{useKept};
     nodes.clear();
-    Collect(top, -1, nodes);
-
-    const uint64_t before = TreeSignature(top, nodes);
-    auto& last = LastSignatures();
-    const int id = top->GetInstanceID();
-    auto entry = std::find_if(last.begin(), last.end(), [id](const LastPass& e) { return e.id == id; });
-    if (onlyChanged && entry != last.end() && entry->settled && entry->after == before) return;
-    ++trees;
+    Collect(root, -1, nodes);
+    nodesLaidOut += nodes.size();
+    RectTransform* above = root->parentRect();  // laid out already: its box and matrix hold
 
     // Code that moved a widget's transform meant to move the widget, unless code
     // placed it by its anchored position since: that says where it goes, and a
     // reused view moved first and placed after must stay placed.
-    for (size_t i = 1; i < nodes.size(); ++i) {
+    for (size_t i = above ? 0 : 1; i < nodes.size(); ++i) {
         RectTransform* rt = nodes[i].rt;
         Vector3 lp = rt->transform().localPosition();
         if (rt->wrotePosition_ && (lp.x != rt->writtenPosition_.x || lp.y != rt->writtenPosition_.y) &&
@@ -252,19 +285,24 @@ void UiLayout::RunTree(RectTransform* top, bool onlyChanged) {
     }
 
     // Cache boxes and matrices top-down and write transform positions.
-    top->computedRect_ = top->rect();
-    top->matrix_ = top->ComputeCanvasMatrix();
-    if (auto* c = top->parts().canvas;
-        c && c->renderMode == RenderMode::ScreenSpaceOverlay && !top->transform().parent()) {
-        Transform& t = top->transform();
-        float k = c->scaleFactor();
-        t.SetLocalPosition({top->matrix_.tx, top->matrix_.ty, t.localPosition().z});
-        t.SetLocalScale({k, k, 1});
-        t.SetLocalRotationZ(0);
+    writingLayout = true;
+    size_t first = 0;
+    if (!above) {
+        root->computedRect_ = root->rect();
+        root->matrix_ = root->ComputeCanvasMatrix();
+        if (auto* c = root->parts().canvas;
+            c && c->renderMode == RenderMode::ScreenSpaceOverlay && !root->transform().parent()) {
+            Transform& t = root->transform();
+            float k = c->scaleFactor();
+            t.SetLocalPosition({root->matrix_.tx, root->matrix_.ty, t.localPosition().z});
+            t.SetLocalScale({k, k, 1});
+            t.SetLocalRotationZ(0);
+        }
+        first = 1;
     }
-    for (size_t i = 1; i < nodes.size(); ++i) {
+    for (size_t i = first; i < nodes.size(); ++i) {
         RectTransform* rt = nodes[i].rt;
-        RectTransform* parent = nodes[nodes[i].parent].rt;
+        RectTransform* parent = i == 0 ? above : nodes[nodes[i].parent].rt;
         Vector2 pos = rt->PivotWithin(parent->computedRect_);
         rt->computedRect_ = rt->RectWithin(parent->computedRect_);
         rt->matrix_ = parent->matrix_ * rt->LocalMatrix(pos);
@@ -275,15 +313,8 @@ void UiLayout::RunTree(RectTransform* top, bool onlyChanged) {
         rt->writtenAnchored_ = rt->anchoredPosition;
         rt->wrotePosition_ = true;
     }
-
-    // What the tree looks like now that it is laid out: the next pass skips it
-    // while nothing differs from this.
-    const uint64_t after = TreeSignature(top, nodes);
-    entry = std::find_if(last.begin(), last.end(), [id](const LastPass& e) { return e.id == id; });
-    if (entry != last.end())
-        *entry = {id, after, after == before};
-    else
-        last.push_back({id, after, after == before});
+    writingLayout = false;
+    ++const_cast<RectTransform*>(root->TopRect())->treeVersion_;
 }
 
 }  // namespace engine

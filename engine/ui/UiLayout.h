@@ -4,32 +4,47 @@
 // For each root canvas it folds direct transform moves into anchored
 // positions, runs layout groups and content-size fitters (horizontal, then
 // vertical), then writes every widget's transform position and caches its
-// canvas matrix and box for renderers and hit tests. The frame loop runs it
-// in the UI layout phase for the trees whose inputs changed since their last
-// pass (RunChanged); pointer routing and explicit calls lay out every tree.
+// canvas matrix and box for renderers and hit tests.
+//
+// The frame loop runs RunChanged in the UI layout phase: it lays out only what
+// changed since the last pass. What layout reads marks its widget when it
+// changes (the LayoutInput settings of boxes, labels, groups, elements and
+// fitters; label texts; a widget's transform, children, activation and
+// components), and a mark widens to the subtree the change can move: up
+// through parents whose layout group reads their children. A tree whose screen,
+// scale, font metrics or canvas matrix moved, or that the last pass did not lay
+// out, is laid out whole. Pointer routing and explicit calls (Run) lay out every
+// tree.
 #include <cstdint>
 
 namespace engine {
 
+class GameObject;
 class RectTransform;
 
 class UiLayout {
 public:
     static void Run();
-    // Lays out only the trees whose inputs differ from their last pass: a walk
-    // over each tree compares a signature of everything layout reads (boxes,
-    // transforms, which children are on, groups, fitters, layout elements,
-    // label texts and settings, the canvas scale and the screen).
     static void RunChanged();
-    // Trees laid out so far (diagnostics and tests).
+    // Trees laid out so far, whole or in part, and widgets laid out (diagnostics, tests).
     static uint64_t treeCount();
+    static uint64_t nodeCount();
     // Lays out the tree holding rt now (its root canvas, or its top box).
     static void ForceRebuildLayoutImmediate(RectTransform* rt);
     static uint64_t passCount();
 
+    // Something layout reads of this widget changed. While the headless step
+    // skips the pass, marks are not kept and the next pass lays out everything.
+    static void MarkChanged(RectTransform* rt);
+    static void MarkChanged(const GameObject* widget);
+    // Marks no pass has taken yet (or lost while headless).
+    static bool HasPendingMarks();
+    // The widget's transform reports its changes from now on.
+    static void WatchTransformOf(RectTransform* rt);
+
 private:
     static void RunAll(bool onlyChanged);
-    static void RunTree(RectTransform* top, bool onlyChanged);
+    static void RunNodes(RectTransform* root);
 };
 
 }  // namespace engine

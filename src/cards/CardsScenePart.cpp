@@ -410,9 +410,7 @@ void BuildScreen(SoulArmoryManagerBody& armory, const MyGame::DataFile& data) {
     auto* grid = content->gameObject()->AddComponent<engine::GridLayoutGroup>();
     grid->cellSize = {data.Get("grid.cellWidth", 120.0f, 40.0f, 400.0f), data.Get("grid.cellHeight", 160.0f, 40.0f, 500.0f)};
     grid->spacing = {12, 48};
-    grid->padding.left = grid->padding.right = 10;
-    grid->padding.top = 40;
-    grid->padding.bottom = 16;
+    grid->padding = {10, 10, 40, 16};
     auto* fitter = content->gameObject()->AddComponent<engine::ContentSizeFitter>();
     fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
     armory.inventoryContentParent = content;

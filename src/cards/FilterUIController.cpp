@@ -67,7 +67,7 @@ void FilterUIController::ToggleVisibility(bool show, bool animate) {
             rowGroup->alpha = 1;
             for (const auto& b : filterButtons) {
                 if (!b) continue;
-                b->anchoredPosition.x = 0;
+                b->anchoredPosition = {0, b->anchoredPosition.y};
                 if (auto* g = b->gameObject()->GetComponent<engine::PanelGroup>()) g->alpha = 1;
             }
             return;
@@ -79,7 +79,7 @@ void FilterUIController::ToggleVisibility(bool show, bool animate) {
             engine::RectTransform* b = filterButtons[static_cast<size_t>(i)].get();
             if (!b) continue;
             const float delay = animStagger * static_cast<float>(n - 1 - i);
-            b->anchoredPosition.x = SlideInOffset;
+            b->anchoredPosition = {SlideInOffset, b->anchoredPosition.y};
             engine::Tweens::AnchorPosX(*b, 0.0f, animDuration).SetEase(engine::Ease::OutCubic).SetDelay(delay);
             if (auto* g = b->gameObject()->GetComponent<engine::PanelGroup>()) {
                 engine::Tween::Kill(g);  // a fade of an earlier slide-in gives way to this one

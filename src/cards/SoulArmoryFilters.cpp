@@ -100,7 +100,7 @@ void SoulArmoryManagerBody::ExpandFilterContainerForDeletedButton() {
     float s = 2;
     if (auto* line = parent->gameObject()->GetComponent<engine::HorizontalOrVerticalLayoutGroup>()) s = line->spacing;
     const float required = w * static_cast<float>(n) + s * static_cast<float>(n - 1);
-    if (row->size().x < required) row->sizeDelta.x += required - row->size().x;
+    if (row->size().x < required) row->sizeDelta += engine::Vector2{required - row->size().x, 0};
 }
 
 void SoulArmoryManagerBody::UpdateDeletedCardsButtonState() {

@@ -72,14 +72,14 @@ int SoulArmoryManagerBody::GetInventoryGridColumnCount() const {
     auto* grid = inventoryContentParent->gameObject()->GetComponent<engine::GridLayoutGroup>();
     if (!grid) return 1;
     if (grid->constraint == engine::GridLayoutGroup::Constraint::FixedColumnCount)
-        return std::max(1, grid->constraintCount);
+        return std::max<int>(1, grid->constraintCount);
     float width = inventoryContentParent->size().x;
     if (width <= 0)
         if (engine::RectTransform* parent = inventoryContentParent->parentRect()) width = parent->size().x;
     const float w = width - grid->padding.left - grid->padding.right;
     const float step = grid->cellSize.x + grid->spacing.x;
     if (w > 0 && step > 0) return std::max(1, static_cast<int>(std::floor((w + grid->spacing.x + 0.01f) / step)));
-    return std::max(1, grid->constraintCount);
+    return std::max<int>(1, grid->constraintCount);
 }
 
 void SoulArmoryManagerBody::SpawnInventoryCard(const ItemRef& card) {

@@ -160,7 +160,7 @@ void StatLineUI::ApplyOneLineFit(engine::Label* label, float minSize, float maxS
     if (!label) return;
     label->autoSize = true;
     label->fontSizeMin = std::max(minSize, 1.0f);
-    label->fontSizeMax = std::max(maxSize, label->fontSizeMin);
+    label->fontSizeMax = std::max<float>(maxSize, label->fontSizeMin);
     label->wordWrap = false;
     label->overflow = engine::TextOverflow::Ellipsis;
 }

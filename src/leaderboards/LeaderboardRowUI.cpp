@@ -32,7 +32,7 @@ std::string LeaderboardRowUI::TruncateToFitWidthSingleLine(engine::Label& label,
     if (width <= 0 || text.empty()) return std::string(text);
     const std::string before = label.text();
     const bool wrap = label.wordWrap;
-    const auto overflow = label.overflow;
+    const engine::TextOverflow overflow = label.overflow;
     const bool rich = label.richText;
     label.wordWrap = false;
     label.overflow = engine::TextOverflow::Overflow;

@@ -259,7 +259,7 @@ PetScreenController* PetScreenController::Build(engine::Transform* overlay, PetM
     // The list and the preview share the column: the list takes what the preview leaves.
     engine::RectTransform* column = Box("PetScreenColumn", p, 40, 270, 1000, 1360);
     auto* layout = column->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
-    layout->padding.top = layout->padding.bottom = 10;
+    layout->padding = {layout->padding.left, layout->padding.right, 10, 10};
     layout->spacing = 20;
     layout->childControlWidth = layout->childForceExpandWidth = true;
     engine::ScrollView* scroll = engine::UiFactory::CreateScrollView("PetList", &column->transform());

@@ -297,11 +297,11 @@ MyGame::ScenePart upgradePanel("TD", 70, "UpgradePanel", [](engine::Scene&) {
     // Shorter than the converted panel's list, so the panel stays clear of the castle.
     float listHeight = data.Get("panel.listHeight", 90.0f, 0.0f, 1000.0f);
     if (auto* element = parts.scrollView->GetComponent<engine::LayoutElement>()) {
-        element->minHeight = std::min(element->minHeight, listHeight);
+        element->minHeight = std::min<float>(element->minHeight, listHeight);
         element->preferredHeight = listHeight;
     }
     // The panel's layout leaves heights to the children.
-    if (auto* viewRect = engine::RectTransform::Of(parts.scrollView->gameObject())) viewRect->sizeDelta.y = listHeight;
+    if (auto* viewRect = engine::RectTransform::Of(parts.scrollView->gameObject())) viewRect->sizeDelta = {viewRect->sizeDelta.x, listHeight};
     const float panelHeight = 5 + 15 + 3 + listHeight + 4;  // margins, multiplier row, spacing, list
     rect->sizeDelta = {144, panelHeight};
 

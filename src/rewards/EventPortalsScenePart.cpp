@@ -156,8 +156,7 @@ MyGame::ScenePart eventPortals("TD", 205, "EventPortals", [](engine::Scene&) {
         auto* column = content->AddComponent<engine::VerticalLayoutGroup>();
         column->spacing = 10;
         // Room below the last entry, so a guide hand can see it whole with some to spare.
-        column->padding.top = 20;
-        column->padding.bottom = 20;
+        column->padding = {column->padding.left, column->padding.right, 20, 20};
         column->childForceExpandHeight = false;
         content->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
         const float rowWidth = width - 32;

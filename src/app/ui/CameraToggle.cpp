@@ -33,7 +33,7 @@ float CameraToggle::GetCurrentDefaultPanelY() const {
 }
 
 void CameraToggle::SetPanelY(float y) {
-    if (auto* panel = upgradePanel.get()) panel->anchoredPosition.y = y;
+    if (auto* panel = upgradePanel.get()) panel->anchoredPosition = {panel->anchoredPosition.x, y};
 }
 
 void CameraToggle::RefreshUpgradePanelPosition() {

@@ -131,9 +131,9 @@ void TooltipSystem::LayOutText(const std::string& text, float maxTextWidthOverri
     const float available = AvailableTextWidth(maxTooltipTextWidth, maxTextWidthOverride, safeWidth, screenPadding);
     const float width = std::clamp(label->preferredWidth(), 1.0f, available);
     auto* labelRect = label->rectTransform();
-    labelRect->sizeDelta.x = width;
+    labelRect->sizeDelta = {width, labelRect->sizeDelta.y};
     const float height = label->preferredHeight();
-    labelRect->sizeDelta.y = height;
+    labelRect->sizeDelta = {labelRect->sizeDelta.x, height};
     labelRect->anchoredPosition = {};
     box->rectTransform()->sizeDelta = {width + 2 * boxPadding.x, height + 2 * boxPadding.y};
 }

@@ -10,6 +10,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 
 using namespace engine;
 
@@ -96,7 +98,7 @@ TEST_F(UiLayoutTest, EveryInputLayoutReadsLaysTheTreeOutAgain) {
         {"element size", [](Tree& t) { t.boxSize->preferredWidth = 75; }},
         {"element ignores layout", [](Tree& t) { t.boxSize->ignoreLayout = true; }},
         {"group spacing", [](Tree& t) { t.group->spacing = 12; }},
-        {"group padding", [](Tree& t) { t.group->padding.left = 9; }},
+        {"group padding", [](Tree& t) { t.group->padding = {9, 0, 0, 0}; }},
         {"group alignment", [](Tree& t) { t.group->childAlignment = TextAnchor::LowerRight; }},
         {"child switched off", [](Tree& t) { t.label->gameObject()->SetActive(false); }},
         {"child order", [](Tree& t) { t.box->transform().SetSiblingIndex(0); }},
@@ -118,6 +120,101 @@ TEST_F(UiLayoutTest, EveryInputLayoutReadsLaysTheTreeOutAgain) {
         UiLayout::Run();
         ExpectSame(skipped, Read(a_), what);
     }
+}
+
+// What a pass lays out after one change, counted in widgets: the changed widget's
+// subtree, widened through parents whose group reads their children's sizes.
+TEST_F(UiLayoutTest, AChangeLaysOutOnlyTheSubtreeItCanMove) {
+    RectTransform* canvasA = a_.row->parentRect();
+    auto* caption = UiFactory::CreateLabel("Caption", &canvasA->transform(), "Wave 3", 20);
+    auto* panel = Node("Panel", &canvasA->transform(), {200, 100});
+    auto* fill = Node("Fill", &panel->transform(), {});
+    fill->StretchToParent({5, 5}, {-5, -5});
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        uint64_t nodes;
+    };
+    const Case table[] = {
+        {"nothing", [] {}, 0},
+        {"the same value written again", [&] { a_.row->anchoredPosition = Vector2(a_.row->anchoredPosition); }, 0},
+        {"the same text set again", [&] { caption->SetText("Wave 3"); }, 0},
+        {"a label with no group above: itself", [&] { caption->SetText("Wave 4"); }, 1},
+        {"a label in a row: the row", [&] { a_.label->SetText("Gold!"); }, 3},
+        {"a box in a row: the row", [&] { a_.boxSize->preferredWidth = 31; }, 3},
+        {"a parent's size: it and its children", [&] { panel->sizeDelta = {300, 100}; }, 2},
+        {"a child's scale: itself", [&] { fill->transform().SetLocalScale({2, 1, 1}); }, 1},
+        {"a child switched off without a group: nothing", [&] { fill->gameObject()->SetActive(false); }, 0},
+        {"switched on again: itself", [&] { fill->gameObject()->SetActive(true); }, 1},
+    };
+    Settle();
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.what);
+        const uint64_t nodes = UiLayout::nodeCount(), trees = UiLayout::treeCount();
+        c.change();
+        UiLayout::RunChanged();
+        EXPECT_EQ(UiLayout::nodeCount() - nodes, c.nodes);
+        EXPECT_EQ(UiLayout::treeCount() - trees, c.nodes ? 1u : 0u) << "tree B is never laid out";
+        Settle();
+    }
+    const Rect fillBox = fill->computedRect();
+    EXPECT_FLOAT_EQ(fillBox.width, 290) << "the child followed its parent's new size";
+}
+
+// Structure changes that only reach the layout through activation, destruction and
+// reparenting: the skipping pass still ends where a full pass does.
+TEST_F(UiLayoutTest, ActivationDestructionAndReparentingReachTheGroup) {
+    const std::pair<const char*, std::function<void(Tree&)>> cases[] = {
+        {"child destroyed", [](Tree& t) { DestroyImmediate(t.label->gameObject()); }},
+        {"child added", [](Tree& t) { UiFactory::CreateLabel("More", &t.row->transform(), "More", 20); }},
+        {"child moved to another row", [&](Tree& t) { t.box->transform().SetParent(&b_.row->transform(), false); }},
+        {"label component off", [](Tree& t) { t.label->SetEnabled(false); }},
+        {"group off", [](Tree& t) { t.group->SetEnabled(false); }},
+        {"element added", [](Tree& t) { t.label->gameObject()->AddComponent<LayoutElement>()->preferredWidth = 90; }},
+    };
+    for (const auto& [what, change] : cases) {
+        SCOPED_TRACE(what);
+        engine::Application::ResetForTests();
+        SetUp();
+        Settle();
+        change(a_);
+        Settle();
+        const Placed skippedA = Read(a_), skippedB = Read(b_);
+        UiLayout::Run();
+        ExpectSame(skippedA, Read(a_), what);
+        ExpectSame(skippedB, Read(b_), what);
+    }
+}
+
+// While the headless step skips the pass, widgets' changes are not kept; the next
+// pass then lays out every tree.
+TEST_F(UiLayoutTest, AHeadlessStretchLeavesEveryTreeToBeLaidOut) {
+    Settle();
+    Engine::SetHeadlessStep(true);
+    a_.label->SetText("Changed while headless");
+    Engine::SetHeadlessStep(false);
+    const uint64_t trees = UiLayout::treeCount();
+    UiLayout::RunChanged();
+    EXPECT_EQ(UiLayout::treeCount() - trees, 2u);
+    Settle();
+    const Placed skipped = Read(a_);
+    UiLayout::Run();
+    ExpectSame(skipped, Read(a_), "after the headless frames");
+}
+
+// A tree that was not laid out (its canvas off) is laid out whole when it is back.
+TEST_F(UiLayoutTest, ACanvasSwitchedBackOnIsLaidOutWhole) {
+    Settle();
+    Canvas* canvas = a_.row->parentRect()->gameObject()->GetComponent<Canvas>();
+    canvas->gameObject()->SetActive(false);
+    UiLayout::RunChanged();
+    a_.boxSize->preferredWidth = 80;  // while off: nothing keeps this mark
+    UiLayout::RunChanged();
+    canvas->gameObject()->SetActive(true);
+    Settle();
+    const Placed skipped = Read(a_);
+    UiLayout::Run();
+    ExpectSame(skipped, Read(a_), "canvas back on");
 }
 
 }  // namespace

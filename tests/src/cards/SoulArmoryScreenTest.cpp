@@ -69,7 +69,7 @@ protected:
         grid->constraintCount = 4;
         grid->cellSize = {120, 160};
         grid->spacing = {12, 48};
-        grid->padding.top = 40;
+        grid->padding = {grid->padding.left, grid->padding.right, 40, grid->padding.bottom};
         auto* go = engine::GameObject::Create("SoulArmoryManager");
         go->SetActive(false);
         auto* armory = go->AddComponent<SoulArmoryManagerBody>();

@@ -162,7 +162,8 @@ TEST_F(BoardPages, RowsCarryCrownsTheOwnStarInItsLeagueColourAndNamesCutWithThei
     LeaderboardManagerBody* lb = Boot();
     LeaderboardUI* ui = BuildPanel();
     // A narrow name column, so the twelve letters cannot all fit.
-    ui->rowPrefab->GetComponent<LeaderboardRowUI>()->NameText->rectTransform()->sizeDelta.x = 260;
+    auto* nameBox = ui->rowPrefab->GetComponent<LeaderboardRowUI>()->NameText->rectTransform();
+    nameBox->sizeDelta = {260, nameBox->sizeDelta.y};
     lb->BindPanel(ui);
     ASSERT_TRUE(Await(ServicesClient::Instance->AddScore("BetaLeaderboard", 998)).Succeeded());  // third
     lb->ShowProgressionLeaderboard();
