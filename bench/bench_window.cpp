@@ -8,7 +8,9 @@
 // items and the world's sprite draw list, as the drawer asks for them. SDL's
 // rasterising is not counted. /label:1 changes one label's text every frame (a
 // gold line ticking over). "trees_per_frame" is how many widget trees the
-// layout pass laid out a frame, "ui_items" and "world_items" what was drawn.
+// layout pass laid out a frame (whole or in part) and "nodes_per_frame" its
+// widgets, "canvas_walks_per_frame" the canvases whose kept draw lists were
+// rebuilt, "ui_items" and "world_items" what was drawn.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -89,10 +91,12 @@ void BM_WindowedFrame(benchmark::State& state) {
     std::vector<engine::UiDrawItem> overlay, world;
     engine::DrawList sprites;
     const std::string texts[2] = {"1.25K", "1.26K"};
-    double frames = 0, trees = 0, uiItems = 0, worldItems = 0, allocs = 0;
+    double frames = 0, trees = 0, nodes = 0, walks = 0, uiItems = 0, worldItems = 0, allocs = 0;
     long tick = 0;
     for (auto _ : state) {
         const uint64_t treesBefore = engine::UiLayout::treeCount();
+        const uint64_t nodesBefore = engine::UiLayout::nodeCount();
+        const uint64_t walksBefore = engine::UiDraw::walkCount();
         const uint64_t allocsBefore = vbench::AllocationCount();
         if (ticking) ticking->SetText(texts[tick++ & 1]);
         engine::Engine::Step(kFrame);
@@ -103,12 +107,16 @@ void BM_WindowedFrame(benchmark::State& state) {
         engine::Renderer2D::BuildDrawList(sprites);
         allocs += static_cast<double>(vbench::AllocationCount() - allocsBefore);
         trees += static_cast<double>(engine::UiLayout::treeCount() - treesBefore);
+        nodes += static_cast<double>(engine::UiLayout::nodeCount() - nodesBefore);
+        walks += static_cast<double>(engine::UiDraw::walkCount() - walksBefore);
         uiItems += static_cast<double>(overlay.size());
         worldItems += static_cast<double>(world.size() + sprites.batches.size());
         ++frames;
     }
     if (uiItems == 0) state.SkipWithError("the overlay drew nothing");
     state.counters["trees_per_frame"] = frames > 0 ? trees / frames : 0;
+    state.counters["nodes_per_frame"] = frames > 0 ? nodes / frames : 0;
+    state.counters["canvas_walks_per_frame"] = frames > 0 ? walks / frames : 0;
     state.counters["ui_items"] = frames > 0 ? uiItems / frames : 0;
     state.counters["world_items"] = frames > 0 ? worldItems / frames : 0;
     state.counters["allocs_per_frame"] = frames > 0 ? allocs / frames : 0;

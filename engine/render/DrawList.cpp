@@ -9,12 +9,26 @@ DrawBatch& DrawList::Batch(const std::shared_ptr<Texture>& texture, BlendMode bl
     if (!batches.empty() && batches.back().texture == texture && batches.back().blend == blend &&
         batches.back().source == source)
         return batches.back();
-    DrawBatch b;
+    if (spare_.empty()) {
+        batches.emplace_back();
+    } else {
+        batches.push_back(std::move(spare_.back()));
+        spare_.pop_back();
+    }
+    DrawBatch& b = batches.back();
     b.texture = texture;
     b.blend = blend;
     b.source = source;
-    batches.push_back(std::move(b));
-    return batches.back();
+    return b;
+}
+
+void DrawList::Clear() {
+    for (DrawBatch& b : batches) {
+        b.vertices.clear();
+        b.texture.reset();
+        spare_.push_back(std::move(b));
+    }
+    batches.clear();
 }
 
 void DrawList::AddQuad(const std::shared_ptr<Texture>& texture, BlendMode blend, const Renderer2D* source,
@@ -83,7 +97,7 @@ void DrawList::AddStrip(const Renderer2D* source, BlendMode blend, const std::ve
     size_t n = pts.size();
     if (n < 2 || widths.size() < n || colors.size() < n) return;
     auto& b = Batch(nullptr, blend, source);
-    std::vector<Vector2> left, right;
+    static std::vector<Vector2> left, right;  // main thread only: kept between strips
     StripEdges(pts, widths, loop, left, right);
     size_t segs = loop ? n : n - 1;
     for (size_t s = 0; s < segs; ++s) {
@@ -100,10 +114,11 @@ void DrawList::AddTexturedStrip(const Renderer2D* source, const std::shared_ptr<
     const size_t n = pts.size();
     if (n < 2 || widths.size() < n || colors.size() < n) return;
     auto& b = Batch(texture, blend, source);
-    std::vector<Vector2> left, right;
+    static std::vector<Vector2> left, right;  // main thread only: kept between strips
     StripEdges(pts, widths, loop, left, right);
     const size_t segs = loop ? n : n - 1;
-    std::vector<float> along(segs + 1, 0);
+    static std::vector<float> along;
+    along.assign(segs + 1, 0);
     for (size_t s = 0; s < segs; ++s) along[s + 1] = along[s] + (pts[(s + 1) % n] - pts[s]).Magnitude();
     const float total = along[segs];
     // Whole textures of offset change nothing; keep it small so the cuts stay exact.

@@ -48,8 +48,13 @@ public:
     void AddTexturedStrip(const Renderer2D* source, const std::shared_ptr<Texture>& texture, Rect uvRect,
                           BlendMode blend, const std::vector<Vector2>& points, const std::vector<float>& widths,
                           const std::vector<Color>& colors, Vector2 offset, bool loop = false);
-    void Clear() { batches.clear(); }
+    // Batches cleared are kept aside with their buffers: a list refilled each frame
+    // stops allocating once it has grown.
+    void Clear();
     size_t VertexCount() const;
+
+private:
+    std::vector<DrawBatch> spare_;
 };
 
 }  // namespace engine

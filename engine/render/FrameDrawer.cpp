@@ -26,13 +26,15 @@ void DrawFrame(SdlDraw& draw) {
             Renderer2D* renderer;
             const Canvas* ui;
         };
-        std::vector<Item> items;
+        static std::vector<Item> items;  // reused: a frame allocates nothing once it has grown
+        items.clear();
         for (Renderer2D* r : Renderer2D::Sorted())
             items.push_back({r->sortingLayerValue(), r->sortingOrder, false, r->GetInstanceID(), r, nullptr});
         for (const Canvas* c : UiDraw::WorldCanvases())
             items.push_back({SortingLayers::Value(c->sortingLayerName), c->clampedSortingOrder(), true,
                              c->GetInstanceID(), nullptr, c});
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        // Instance ids make the order total, so a plain sort (no heap buffer) gives it.
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             if (a.layer != b.layer) return a.layer < b.layer;
             if (a.order != b.order) return a.order < b.order;
             if (a.canvas != b.canvas) return !a.canvas;  // widgets over sprites of the same rank

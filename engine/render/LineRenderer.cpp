@@ -23,9 +23,13 @@ Vector3 LineRenderer::GetPosition(int index) const {
 
 std::vector<Vector2> LineRenderer::WorldPoints() const {
     std::vector<Vector2> pts;
-    pts.reserve(positions_.size());
-    for (auto& p : positions_) pts.push_back(useWorldSpace ? Vector2(p) : Vector2(transform().TransformPoint(p)));
+    WorldPointsInto(pts);
     return pts;
+}
+
+void LineRenderer::WorldPointsInto(std::vector<Vector2>& pts) const {
+    pts.clear();
+    for (auto& p : positions_) pts.push_back(useWorldSpace ? Vector2(p) : Vector2(transform().TransformPoint(p)));
 }
 
 Rect LineRenderer::bounds() const {
@@ -51,11 +55,15 @@ Rect LineRenderer::bounds() const {
 }
 
 void LineRenderer::Emit(DrawList& out) const {
-    auto pts = WorldPoints();
+    // Main thread only: kept between lines so drawing them allocates nothing.
+    static std::vector<Vector2> pts;
+    static std::vector<float> widths;
+    static std::vector<Color> colors;
+    WorldPointsInto(pts);
     size_t n = pts.size();
     if (n < 2) return;
-    std::vector<float> widths(n);
-    std::vector<Color> colors(n);
+    widths.resize(n);
+    colors.resize(n);
     for (size_t i = 0; i < n; ++i) {
         float t = static_cast<float>(i) / static_cast<float>(n - 1);
         const float w = widthCurve.length() > 0 ? widthCurve.Evaluate(t) : startWidth + (endWidth - startWidth) * t;

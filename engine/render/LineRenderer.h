@@ -40,6 +40,7 @@ public:
 
 private:
     std::vector<Vector2> WorldPoints() const;
+    void WorldPointsInto(std::vector<Vector2>& out) const;
     std::vector<Vector3> positions_;
 };
 

@@ -38,13 +38,15 @@ void Renderer2D::SetRegistered(bool joined) {
     at = -1;
 }
 
-std::vector<Renderer2D*> Renderer2D::Sorted() {
+const std::vector<Renderer2D*>& Renderer2D::Sorted() {
     struct Key {
         int layer, order, id;
         Renderer2D* r;
     };
-    std::vector<Key> keys;
-    keys.reserve(Enabled().size());
+    // Kept between calls: a frame's drawing allocates nothing once they have grown.
+    static std::vector<Key> keys;
+    static std::vector<Renderer2D*> out;
+    keys.clear();
     // Ids are unique, so the order below is total whatever order the list holds.
     for (auto* r : Enabled())
         if (!r->forceRenderingOff && !r->DrawnByCanvas()) keys.push_back({r->sortingLayerValue(), r->sortingOrder, r->GetInstanceID(), r});
@@ -53,8 +55,7 @@ std::vector<Renderer2D*> Renderer2D::Sorted() {
         if (a.order != b.order) return a.order < b.order;
         return a.id < b.id;
     });
-    std::vector<Renderer2D*> out;
-    out.reserve(keys.size());
+    out.clear();
     for (auto& k : keys) out.push_back(k.r);
     return out;
 }

@@ -25,8 +25,8 @@ public:
     // True for one a canvas draws instead of the world pass (Sorted leaves it out).
     virtual bool DrawnByCanvas() const { return false; }
 
-    // Enabled renderers on active objects, in draw order.
-    static std::vector<Renderer2D*> Sorted();
+    // Enabled renderers on active objects, in draw order (a list kept until the next call).
+    static const std::vector<Renderer2D*>& Sorted();
     // The whole world in draw order.
     static void BuildDrawList(DrawList& out);
 

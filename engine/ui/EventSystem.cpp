@@ -136,8 +136,9 @@ const std::vector<Canvas*>& HitOrder() {
         if (a->clampedSortingOrder() != b->clampedSortingOrder()) return a->clampedSortingOrder() > b->clampedSortingOrder();
         return a->enableSequence() > b->enableSequence();
     };
-    std::stable_sort(overlay.begin(), overlay.end(), top);
-    std::stable_sort(world.begin(), world.end(), top);
+    // Enable sequences are unique, so the order is total and a plain sort (no heap buffer) gives it.
+    std::sort(overlay.begin(), overlay.end(), top);
+    std::sort(world.begin(), world.end(), top);
     overlay.insert(overlay.end(), world.begin(), world.end());
     return overlay;
 }

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/UiLayout.h"
 
 namespace engine {
 namespace {
@@ -30,40 +33,76 @@ void Corners(const UiAffine& m, Rect r, Vector2 (&out)[4]) {
     out[3] = m.Apply({r.xMax(), r.yMin()});
 }
 
-void Walk(GameObject* g, bool isBatchRoot, const Canvas& batch, bool world, bool clipped, Rect clip,
-          std::vector<UiDrawItem>& out) {
+// One graphic or widget particle system of a canvas, placed by the last layout
+// pass. Whether it is drawn, and in what colour, is decided at each collection:
+// colours, tints, panel alphas, switches and particle counts change without a
+// layout pass.
+struct Candidate {
+    UiDrawItem item;           // placement; colour and clipping filled in per collection
+    Ref<Graphic> graphic;      // checked: a graphic can go between two passes
+    Ref<ParticleSystem> particles;
+    bool insideMask = false;   // below an enabled rect mask
+    bool clipHides = false;    // a clipped graphic would not show at all
+};
+
+// A canvas's candidates, kept while nothing in its tree was laid out again.
+struct Kept {
+    int canvasId = 0;
+    const RectTransform* top = nullptr;
+    uint64_t version = 0;
+    uint64_t lastUse = 0;
+    std::vector<Candidate> candidates;
+    std::vector<std::pair<Ref<Canvas>, bool>> nested;  // canvases met inside, and whether they drew apart
+};
+
+std::vector<Kept>& KeptLists() {
+    static std::vector<Kept> kept;
+    return kept;
+}
+uint64_t collections = 0;
+uint64_t walks = 0;
+
+ResetHook resetKept("UiDraw.Kept", [] { KeptLists().clear(); });
+
+void Walk(GameObject* g, bool isBatchRoot, const Canvas& batch, bool world, bool clipped, Rect clip, Kept& out) {
     auto* rt = RectTransform::Of(g);
     if (!rt) return;
     const UiParts& parts = rt->parts();
     if (!isBatchRoot)
-        if (auto* c = parts.canvas; c && c->enabled() && c->overrideSorting) return;
-    if (const Graphic* gr = parts.graphic; gr && gr->isActiveAndEnabled()) {
-        UiDrawItem item;
+        if (auto* c = parts.canvas) {
+            out.nested.emplace_back(c, c->enabled() && c->overrideSorting);
+            if (c->enabled() && c->overrideSorting) return;
+        }
+    if (Graphic* gr = parts.graphic) {
+        Candidate k;
+        k.graphic = gr;
+        UiDrawItem& item = k.item;
         item.graphic = gr;
         item.canvas = &batch;
         item.worldSpace = world;
         item.toCanvas = rt->canvasMatrix();
         item.rect = rt->computedRect();
         Corners(item.toCanvas, item.rect, item.corners);
-        item.color = gr->EffectiveColor();
-        item.clipped = clipped && gr->maskable;
         item.clipRect = clip;
-        bool visible = item.color.a > 0 && !(item.clipped && (clip.width <= 0 || clip.height <= 0 ||
-                                                              !Aabb(item.corners).Overlaps(clip)));
-        if (visible) out.push_back(item);
+        k.insideMask = clipped;
+        k.clipHides = clip.width <= 0 || clip.height <= 0 || !Aabb(item.corners).Overlaps(clip);
+        out.candidates.push_back(k);
     }
-    if (const ParticleSystem* ps = parts.particles; ps && ps->isActiveAndEnabled() && ps->particleCount() > 0) {
-        UiDrawItem item;
+    if (ParticleSystem* ps = parts.particles) {
+        Candidate k;
+        k.particles = ps;
+        UiDrawItem& item = k.item;
         item.particles = ps;
         item.canvas = &batch;
         item.worldSpace = world;
         item.toCanvas = rt->canvasMatrix();
         item.rect = rt->computedRect();
         Corners(item.toCanvas, item.rect, item.corners);
-        item.color = Color::White().WithAlpha(PanelGroup::EffectiveAlpha(g));
         item.clipped = clipped;
         item.clipRect = clip;
-        if (item.color.a > 0 && !(clipped && (clip.width <= 0 || clip.height <= 0))) out.push_back(item);
+        k.insideMask = clipped;
+        k.clipHides = clip.width <= 0 || clip.height <= 0;
+        out.candidates.push_back(k);
     }
     if (auto* m = parts.mask; m && m->enabled()) {
         Vector2 c[4];
@@ -78,19 +117,17 @@ void Walk(GameObject* g, bool isBatchRoot, const Canvas& batch, bool world, bool
     }
 }
 
-// Masks above a nested canvas still clip it.
-void ClipAbove(const Canvas& c, bool& clipped, Rect& clip) {
-    std::vector<GameObject*> chain;
-    for (Transform* t = c.transform().parent(); t; t = t->parent()) chain.push_back(t->gameObject());
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        auto* rt = RectTransform::Of(*it);
-        auto* m = rt ? rt->parts().mask : nullptr;
-        if (!m || !m->enabled()) continue;
-        Vector2 k[4];
-        Corners(rt->canvasMatrix(), rt->computedRect(), k);
-        clip = clipped ? Intersect(clip, Aabb(k)) : Aabb(k);
-        clipped = true;
-    }
+// Masks above a nested canvas still clip it, outermost first.
+void ClipAbove(const Transform* t, bool& clipped, Rect& clip) {
+    if (!t) return;
+    ClipAbove(t->parent(), clipped, clip);
+    auto* rt = RectTransform::Of(t->gameObject());
+    auto* m = rt ? rt->parts().mask : nullptr;
+    if (!m || !m->enabled()) return;
+    Vector2 k[4];
+    Corners(rt->canvasMatrix(), rt->computedRect(), k);
+    clip = clipped ? Intersect(clip, Aabb(k)) : Aabb(k);
+    clipped = true;
 }
 
 bool Below(const Canvas* a, const Canvas* b) {
@@ -98,34 +135,100 @@ bool Below(const Canvas* a, const Canvas* b) {
     return a->enableSequence() < b->enableSequence();
 }
 
+// Stable, in place: std::stable_sort takes a buffer from the heap every call.
+template <class Less>
+void SortKeepingOrder(std::vector<const Canvas*>& v, Less less) {
+    for (size_t i = 1; i < v.size(); ++i)
+        for (size_t j = i; j > 0 && less(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
+}
+
+Kept& KeptFor(const Canvas& canvas) {
+    auto& lists = KeptLists();
+    const int id = canvas.GetInstanceID();
+    for (Kept& k : lists)
+        if (k.canvasId == id) return k;
+    // Lists of canvases that are gone are reused once they outnumber the live ones.
+    if (lists.size() >= 2 * Canvas::All().size() + 16) {
+        auto oldest = std::min_element(lists.begin(), lists.end(),
+                                       [](const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
+        oldest->canvasId = id;
+        oldest->top = nullptr;
+        return *oldest;
+    }
+    lists.emplace_back();
+    lists.back().canvasId = id;
+    return lists.back();
+}
+
+bool StillHolds(const Kept& k, const RectTransform* top) {
+    if (k.top != top || k.version != top->treeLayoutVersion()) return false;
+    for (const auto& [c, apart] : k.nested) {
+        const Canvas* live = c.get();
+        if (!live || (live->enabled() && live->overrideSorting) != apart) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void UiDraw::CollectCanvas(const Canvas& canvas, std::vector<UiDrawItem>& out) {
     if (!canvas.isActiveAndEnabled()) return;
     RectTransform::TrustedScope trust;
-    bool world = canvas.rootCanvas()->renderMode == RenderMode::WorldSpace;
-    bool clipped = false;
-    Rect clip;
-    ClipAbove(canvas, clipped, clip);
-    Walk(canvas.gameObject(), true, canvas, world, clipped, clip, out);
+    const RectTransform* own = RectTransform::Of(canvas.gameObject());
+    if (!own) return;
+    const RectTransform* top = own->TopRect();
+    Kept& kept = KeptFor(canvas);
+    kept.lastUse = ++collections;
+    // Marks not laid out yet may mean anything (a widget gone, one switched on):
+    // walk the tree afresh then.
+    if (UiLayout::HasPendingMarks() || !StillHolds(kept, top)) {
+        ++walks;
+        kept.candidates.clear();
+        kept.nested.clear();
+        bool world = canvas.rootCanvas()->renderMode == RenderMode::WorldSpace;
+        bool clipped = false;
+        Rect clip;
+        ClipAbove(canvas.transform().parent(), clipped, clip);
+        Walk(canvas.gameObject(), true, canvas, world, clipped, clip, kept);
+        kept.top = top;
+        kept.version = top->treeLayoutVersion();
+    }
+    for (const Candidate& k : kept.candidates) {
+        if (const Graphic* gr = k.graphic.get()) {
+            if (!gr->isActiveAndEnabled()) continue;
+            UiDrawItem item = k.item;
+            item.color = gr->EffectiveColor();
+            item.clipped = k.insideMask && gr->maskable;
+            if (item.color.a > 0 && !(item.clipped && k.clipHides)) out.push_back(item);
+        } else if (const ParticleSystem* ps = k.particles.get()) {
+            if (!ps->isActiveAndEnabled() || ps->particleCount() <= 0) continue;
+            UiDrawItem item = k.item;
+            item.color = Color::White().WithAlpha(PanelGroup::EffectiveAlpha(ps->gameObject()));
+            if (item.color.a > 0 && !(k.insideMask && k.clipHides)) out.push_back(item);
+        }
+    }
 }
+
+uint64_t UiDraw::walkCount() { return walks; }
 
 void UiDraw::CollectOverlay(std::vector<UiDrawItem>& out) {
     RectTransform::TrustedScope trust;
-    std::vector<const Canvas*> batches;
+    static std::vector<const Canvas*> batches;
+    batches.clear();
     for (Canvas* c : Canvas::All())
         if (c->isActiveAndEnabled() && c->isSortingRoot() && c->rootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay)
             batches.push_back(c);
-    std::stable_sort(batches.begin(), batches.end(), Below);
+    SortKeepingOrder(batches, Below);
     for (auto* c : batches) CollectCanvas(*c, out);
 }
 
-std::vector<const Canvas*> UiDraw::WorldCanvases() {
-    std::vector<const Canvas*> out;
+const std::vector<const Canvas*>& UiDraw::WorldCanvases() {
+    static std::vector<const Canvas*> out;
+    out.clear();
     for (Canvas* c : Canvas::All())
         if (c->isActiveAndEnabled() && c->isSortingRoot() && c->rootCanvas()->renderMode == RenderMode::WorldSpace)
             out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    SortKeepingOrder(out, [](const Canvas* a, const Canvas* b) {
         if (a->sortingLayerName != b->sortingLayerName) return a->sortingLayerName < b->sortingLayerName;
         return Below(a, b);
     });

@@ -7,6 +7,7 @@
 // merges them with its sprites. Each item is one Image or Label, or the
 // particles of a particle system on a widget, with everything needed to draw
 // it; see docs/engine/ui.md, "For renderers".
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -32,11 +33,18 @@ struct UiDrawItem {
     Rect clipRect;                     // canvas space
 };
 
+// Each canvas keeps what it found in its tree (graphics and widget particle
+// systems with their places) until a layout pass lays out any part of that tree
+// again; a collection then only decides, per kept graphic, whether it shows and
+// in what colour. Nothing is allocated once the lists have grown.
 class UiDraw {
 public:
     static void CollectOverlay(std::vector<UiDrawItem>& out);
-    static std::vector<const Canvas*> WorldCanvases();
+    // Valid until the next call.
+    static const std::vector<const Canvas*>& WorldCanvases();
     static void CollectCanvas(const Canvas& canvas, std::vector<UiDrawItem>& out);
+    // Canvas trees walked afresh so far (diagnostics, tests).
+    static uint64_t walkCount();
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer2D.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/EventSystem.h"
@@ -147,6 +148,54 @@ TEST_F(UiDrawTest, WorldCanvasesAreListedForTheWorldPassNotTheOverlay) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_TRUE(items[0].worldSpace);
     EXPECT_NEAR(items[0].corners[2].x, 0.5f, 1e-5) << "world units";
+}
+
+// A canvas keeps what it found in its tree until a pass lays that tree out again;
+// colours, panel alphas and particle counts still show at every collection.
+TEST_F(UiDrawTest, KeptListsAreWalkedAgainOnlyWhenTheirTreeIsLaidOut) {
+    Canvas* one = PixelCanvas("One");
+    Image* a = UiFactory::CreateImage("A", &one->transform());
+    Image* b = UiFactory::CreateImage("B", &one->transform());
+    Canvas* two = PixelCanvas("Two", 1);
+    auto* fade = two->gameObject()->AddComponent<PanelGroup>();
+    UiFactory::CreateImage("C", &two->transform());
+    UiLayout::Run();
+    std::vector<UiDrawItem> items;
+    UiDraw::CollectOverlay(items);
+    ASSERT_EQ(Names(items), (std::vector<std::string>{"A", "B", "C"}));
+
+    const uint64_t walks = UiDraw::walkCount();
+    a->color = Color::White().WithAlpha(0);
+    fade->alpha = 0.25f;
+    UiLayout::RunChanged();
+    items.clear();
+    UiDraw::CollectOverlay(items);
+    ASSERT_EQ(Names(items), (std::vector<std::string>{"B", "C"}));
+    EXPECT_FLOAT_EQ(items[1].color.a, 0.25f);
+    EXPECT_EQ(UiDraw::walkCount(), walks) << "nothing was laid out: both lists kept";
+
+    b->rectTransform()->anchoredPosition = {30, 0};
+    UiLayout::RunChanged();
+    items.clear();
+    UiDraw::CollectOverlay(items);
+    EXPECT_EQ(UiDraw::walkCount(), walks + 1) << "only the canvas whose tree moved";
+    ASSERT_EQ(Names(items), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(items[0].toCanvas.Apply({0, 0}), (Vector2{430, 300}));
+}
+
+// A kept graphic can go without a mark (destroyed while switched off): it is left out.
+TEST_F(UiDrawTest, AGraphicDestroyedBetweenPassesIsLeftOut) {
+    Canvas* c = PixelCanvas();
+    Image* gone = UiFactory::CreateImage("Gone", &c->transform());
+    UiFactory::CreateImage("Stays", &c->transform());
+    gone->SetEnabled(false);
+    UiLayout::Run();
+    std::vector<UiDrawItem> items;
+    UiDraw::CollectOverlay(items);
+    DestroyImmediate(gone);
+    items.clear();
+    UiDraw::CollectOverlay(items);
+    EXPECT_EQ(Names(items), (std::vector<std::string>{"Stays"}));
 }
 
 TEST_F(UiDrawTest, DriverFindsWidgetsByPathOrNameAndReadsPlainText) {
