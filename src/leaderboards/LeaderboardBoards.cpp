@@ -238,17 +238,17 @@ void LeaderboardManagerBody::BindPanel(LeaderboardUI* ui) {
     if (!online) ShowOfflineState();
 }
 
-void LeaderboardManagerBody::SetView(BoardView view, bool refresh) {
+void LeaderboardManagerBody::SetView(LeaderboardView view, bool refresh) {
     boardView_ = view;
     LeaderboardUI* ui = panel();
     if (ui) {
-        if (engine::GameObject* s = ui->standardContainer.get()) s->SetActive(view == BoardView::Standard);
-        if (engine::GameObject* e = ui->speedrunContainer.get()) e->SetActive(view == BoardView::EternalWave);
+        if (engine::GameObject* s = ui->standardContainer.get()) s->SetActive(view == LeaderboardView::Standard);
+        if (engine::GameObject* e = ui->speedrunContainer.get()) e->SetActive(view == LeaderboardView::EternalWave);
         for (engine::Button* b : {ui->previousPageButton.get(), ui->nextPageButton.get(), ui->firstPageButton.get(),
                                   ui->lastPageButton.get(), ui->findPlayerButton.get()})
-            SetShown(b, view == BoardView::Standard);
+            SetShown(b, view == LeaderboardView::Standard);
     }
-    if (view == BoardView::EternalWave) {
+    if (view == LeaderboardView::EternalWave) {
         SetCurrentStandardPageTier(std::nullopt);
         UpdateLeagueTierImages(std::nullopt);
     } else {
@@ -258,12 +258,12 @@ void LeaderboardManagerBody::SetView(BoardView view, bool refresh) {
     }
     if (ui)
         if (engine::Dropdown* dropdown = ui->speedrunBracketDropdown.get())
-            dropdown->gameObject()->SetActive(view == BoardView::Standard && !speedrunLeaderboards.empty());
+            dropdown->gameObject()->SetActive(view == LeaderboardView::Standard && !speedrunLeaderboards.empty());
     SyncViewToggleState();
     shownHeaderSecond_ = -1;
     shownSpeedrunSecond_ = -2;
     UpdateEternalWaveHeaderAndTimer();
-    if (view == BoardView::Standard) {
+    if (view == LeaderboardView::Standard) {
         UpdateSpeedrunHeader();
         UpdateSpeedrunTimerUI();
     }
@@ -272,17 +272,17 @@ void LeaderboardManagerBody::SetView(BoardView view, bool refresh) {
 }
 
 void LeaderboardManagerBody::OnStandardToggleChanged(bool isOn) {
-    if (isOn && !suppressViewToggleCallback_) SetView(BoardView::Standard, true);
+    if (isOn && !suppressViewToggleCallback_) SetView(LeaderboardView::Standard, true);
 }
 
 void LeaderboardManagerBody::OnSpeedrunToggleChanged(bool isOn) {
-    if (isOn && !suppressViewToggleCallback_) SetView(BoardView::EternalWave, true);
+    if (isOn && !suppressViewToggleCallback_) SetView(LeaderboardView::EternalWave, true);
 }
 
 void LeaderboardManagerBody::SyncViewToggleState() {
     LeaderboardUI* ui = panel();
     if (!ui) return;
-    const bool eternal = boardView_ == BoardView::EternalWave;
+    const bool eternal = boardView_ == LeaderboardView::EternalWave;
     engine::Toggle* on = eternal ? ui->speedrunViewToggle.get() : ui->standardViewToggle.get();
     engine::Toggle* off = eternal ? ui->standardViewToggle.get() : ui->speedrunViewToggle.get();
     suppressViewToggleCallback_ = true;
@@ -340,7 +340,7 @@ void LeaderboardManagerBody::UpdateCountdownUI(float seconds) {
 void LeaderboardManagerBody::UpdateLeagueTierImages(std::optional<RankTier> tier) {
     LeaderboardUI* ui = panel();
     if (!ui || !showLeagueTierImages) return;
-    const bool shown = tier && IsOnline() && boardView_ == BoardView::Standard;
+    const bool shown = tier && IsOnline() && boardView_ == LeaderboardView::Standard;
     for (const auto& ref : ui->leagueTierImages) {
         engine::Image* image = ref.get();
         if (!image) continue;
@@ -351,7 +351,7 @@ void LeaderboardManagerBody::UpdateLeagueTierImages(std::optional<RankTier> tier
 
 void LeaderboardManagerBody::UpdateNavigationButtons() {
     LeaderboardUI* ui = panel();
-    if (!ui || boardView_ != BoardView::Standard) return;
+    if (!ui || boardView_ != LeaderboardView::Standard) return;
     const bool online = IsOnline();
     const int last = lastKnownStandardTotalPlayers ? GetLastPageIndexFromTotal(*lastKnownStandardTotalPlayers) : kNoLastPage;
     SetInteractable(ui->previousPageButton.get(), online && currentStandardPageIndex_ > 0);
@@ -390,7 +390,7 @@ void LeaderboardManagerBody::UpdatePageRangeLabel() {
 void LeaderboardManagerBody::UpdateEternalWaveHeaderAndTimer() {
     LeaderboardUI* ui = panel();
     if (!ui) return;
-    if (boardView_ == BoardView::EternalWave)
+    if (boardView_ == LeaderboardView::EternalWave)
         if (engine::Dropdown* dropdown = ui->speedrunBracketDropdown.get(); dropdown && dropdown->gameObject()->activeSelf())
             dropdown->gameObject()->SetActive(false);
     if ((!ui->speedrunBracketLabel && !ui->speedrunTimerText) || !IsOnline()) return;
@@ -413,7 +413,7 @@ void LeaderboardManagerBody::NotifyProgressionLeaderboardSnapshotChanged() {
 // ---- navigation ----
 
 void LeaderboardManagerBody::NavigateToPreviousPage() {
-    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Standard) return;
+    if (!initialised_ || !IsOnline() || boardView_ != LeaderboardView::Standard) return;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = pendingJumpToLastPage_ = false;
     if (currentStandardPageIndex_ <= 0) return;
     --currentStandardPageIndex_;
@@ -422,7 +422,7 @@ void LeaderboardManagerBody::NavigateToPreviousPage() {
 }
 
 void LeaderboardManagerBody::NavigateToNextPage() {
-    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Standard) return;
+    if (!initialised_ || !IsOnline() || boardView_ != LeaderboardView::Standard) return;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = pendingJumpToLastPage_ = false;
     const int last = lastKnownStandardTotalPlayers ? GetLastPageIndexFromTotal(*lastKnownStandardTotalPlayers) : kNoLastPage;
     if (currentStandardPageIndex_ >= last) return;
@@ -432,7 +432,7 @@ void LeaderboardManagerBody::NavigateToNextPage() {
 }
 
 void LeaderboardManagerBody::NavigateToFirstPage() {
-    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Standard) return;
+    if (!initialised_ || !IsOnline() || boardView_ != LeaderboardView::Standard) return;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = pendingJumpToLastPage_ = false;
     currentStandardPageIndex_ = 0;
     StartRoutine(ScrollToTopAfterRefresh());
@@ -440,7 +440,7 @@ void LeaderboardManagerBody::NavigateToFirstPage() {
 }
 
 void LeaderboardManagerBody::NavigateToLastPage() {
-    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Standard) return;
+    if (!initialised_ || !IsOnline() || boardView_ != LeaderboardView::Standard) return;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = false;
     if (lastKnownStandardTotalPlayers) {
         pendingJumpToLastPage_ = false;
@@ -453,7 +453,7 @@ void LeaderboardManagerBody::NavigateToLastPage() {
 }
 
 void LeaderboardManagerBody::NavigateToPlayer() {
-    if (!initialised_ || !IsOnline() || boardView_ != BoardView::Standard) return;
+    if (!initialised_ || !IsOnline() || boardView_ != LeaderboardView::Standard) return;
     pendingJumpToLastPage_ = false;
     navigateToPlayerOnRefresh_ = scrollToPlayerAfterRedraw_ = true;
     RefreshNow();
@@ -529,7 +529,7 @@ engine::Routine LeaderboardManagerBody::AutoRefresh(bool immediate) {
 
 engine::Routine LeaderboardManagerBody::FetchAndRedraw() {
     if (!IsOnline() || !LeaderboardApi()) co_return;
-    if (boardView_ == BoardView::EternalWave) {
+    if (boardView_ == LeaderboardView::EternalWave) {
         co_await FetchEternalWave();
         co_return;
     }
@@ -803,7 +803,7 @@ void LeaderboardManagerBody::Redraw(const std::vector<BoardEntry>& entries, int 
     if (!scroll || !scroll->content()) return;
     HideBuild();
     LeaderboardUI* ui = panel();
-    const bool standard = ui && scroll == ui->scrollView.get() && boardView_ == BoardView::Standard;
+    const bool standard = ui && scroll == ui->scrollView.get() && boardView_ == LeaderboardView::Standard;
     const bool marks = showLeagueIndicators && standard;
     ClearRows(scroll, rows);
     const bool online = IsOnline();

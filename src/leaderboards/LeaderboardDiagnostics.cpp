@@ -186,7 +186,7 @@ engine::Routine LB::BuildLeaderboardDiagnosticsReport(std::shared_ptr<std::strin
     CloudPrefsBridge* bridge = CloudPrefsBridge::Instance;
     const bool bridgeAlive = bridge && bridge->IsAlive();
     AppendDiagnostic(r, "saveSlot", S(std::string(SaveSlotName(SaveSlotManager::CurrentSlot()))));
-    AppendDiagnostic(r, "currentView", S(boardView_ == BoardView::EternalWave ? "EternalWave" : "Standard"));
+    AppendDiagnostic(r, "currentView", S(boardView_ == LeaderboardView::EternalWave ? "EternalWave" : "Standard"));
     AppendDiagnostic(r, "playerName", playerName_.empty() ? Value() : S(playerName_));
     AppendDiagnostic(r, "cachedPlayerId", playerId_);
     AppendDiagnostic(r, "isInitialised", B(initialised_));

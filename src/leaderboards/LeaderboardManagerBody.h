@@ -107,7 +107,7 @@ public:
 
     enum class LeaderboardBossCardPayloadMode { FullJson = 0, Compact = 1, Minimal = 2, None = 3 };
     // Which board the rank screen's board panel shows.
-    enum class BoardView { Standard, EternalWave };
+    enum class LeaderboardView { Standard, EternalWave };
 
     bool initialised() const { return initialised_; }
     const std::optional<std::string>& playerId() const { return playerId_; }
@@ -422,17 +422,17 @@ public:
     static void ApplyLeaderboardCardFallbackRatings(Item* item);
 
     // The rank screen's tabs switch the view; each switch fetches its board.
-    void ShowProgressionLeaderboard() { SetView(BoardView::Standard, true); }
-    void ShowEternalWaveLeaderboard() { SetView(BoardView::EternalWave, true); }
-    void SetView(BoardView view, bool refresh);
-    BoardView boardView() const { return boardView_; }
+    void ShowProgressionLeaderboard() { SetView(LeaderboardView::Standard, true); }
+    void ShowEternalWaveLeaderboard() { SetView(LeaderboardView::EternalWave, true); }
+    void SetView(LeaderboardView view, bool refresh);
+    LeaderboardView boardView() const { return boardView_; }
     // The panel's own view switch: each acts only on turning on, never while the code sets them.
     void OnStandardToggleChanged(bool isOn);
     void OnSpeedrunToggleChanged(bool isOn);
     // The two toggles follow the view without raising their handlers.
     void SyncViewToggleState();
     // After every view switch (the rank screen's tabs colour themselves by it).
-    engine::Event<BoardView> ViewChanged;
+    engine::Event<LeaderboardView> ViewChanged;
 
     void Awake() override;
     void Start() override;
@@ -582,7 +582,7 @@ private:
     std::optional<LeaderboardBossCardMetadata> lastBossCardMetadata_;
     std::set<std::string> bossCardMetadataBackfillAttempts_;
 
-    BoardView boardView_ = BoardView::Standard;
+    LeaderboardView boardView_ = LeaderboardView::Standard;
     engine::Ref<LeaderboardUI> ui_;
     int currentStandardPageIndex_ = 0;
     bool navigateToPlayerOnRefresh_ = true;

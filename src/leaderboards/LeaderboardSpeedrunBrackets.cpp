@@ -69,11 +69,11 @@ void LeaderboardManagerBody::ApplySpeedrunBracket(int index, bool refreshView, b
             dropdown->SetValueWithoutNotify(currentSpeedrunIndex_);
             suppressSpeedrunDropdownCallback_ = false;
         }
-    if (refreshView && boardView_ == BoardView::EternalWave) RefreshNow();
+    if (refreshView && boardView_ == LeaderboardView::EternalWave) RefreshNow();
 }
 
 void LeaderboardManagerBody::ShowSpeedrunBracketByIndex(int index) {
-    SetView(BoardView::EternalWave, false);
+    SetView(LeaderboardView::EternalWave, false);
     ApplySpeedrunBracket(index, true, true);
     if (index >= 0 && index < static_cast<int>(speedrunLeaderboards.size()))
         PrestigeSpeedrunTracker::SetPreferredBracket(speedrunLeaderboards[static_cast<size_t>(index)].bracketWorld);
@@ -89,7 +89,7 @@ void LeaderboardManagerBody::OnSpeedrunDropdownChanged(int index) {
 }
 
 void LeaderboardManagerBody::UpdateSpeedrunHeader() {
-    if (boardView_ == BoardView::EternalWave) {
+    if (boardView_ == LeaderboardView::EternalWave) {
         UpdateEternalWaveHeaderAndTimer();
         return;
     }
@@ -105,7 +105,7 @@ void LeaderboardManagerBody::UpdateSpeedrunHeader() {
 }
 
 void LeaderboardManagerBody::UpdateSpeedrunTimerUI() {
-    if (boardView_ == BoardView::EternalWave) {
+    if (boardView_ == LeaderboardView::EternalWave) {
         UpdateEternalWaveHeaderAndTimer();
         return;
     }

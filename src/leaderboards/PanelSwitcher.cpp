@@ -31,7 +31,7 @@ void PanelSwitcher::Bind() {
 void PanelSwitcher::OnEnable() {
     // The board's own view switch moves the tabs' colours too when both boards share a panel.
     if (LeaderboardManagerBody* boards = LeaderboardManagerBody::Running())
-        viewChanged_ = boards->ViewChanged.Subscribe([this](LeaderboardManagerBody::BoardView) { Recolour(); });
+        viewChanged_ = boards->ViewChanged.Subscribe([this](LeaderboardManagerBody::LeaderboardView) { Recolour(); });
     ActivateDaily();
 }
 
@@ -76,7 +76,7 @@ void PanelSwitcher::Recolour() {
     engine::Button* buttons[3] = {dailyButton.get(), leaderboardButton.get(), extraButton.get()};
     const bool sharedBoards = panels[1] && panels[1] == panels[2];
     LeaderboardManagerBody* boards = LeaderboardManagerBody::Running();
-    const bool eternalShown = boards && boards->boardView() == LeaderboardManagerBody::BoardView::EternalWave;
+    const bool eternalShown = boards && boards->boardView() == LeaderboardManagerBody::LeaderboardView::EternalWave;
     for (int i = 0; i < 3; ++i) {
         bool active = panels[i] ? panels[i]->activeSelf() : (toggles[i] && toggles[i]->isOn());
         // One panel for both boards: the view on display tells the two tabs apart.

@@ -31,7 +31,7 @@ void Complete(const engine::Task<bool>& signal) {
     state->Finish();
 }
 
-bool Blank(std::string_view text) { return MyGame::text::IsBlank(text); }
+using MyGame::text::IsBlank;
 
 constexpr int64_t kFiveMinutesTicks = 5 * engine::TimeSpan::TicksPerMinute;
 // A failed load is tried again at the next connect or resume, at the earliest after
@@ -220,7 +220,7 @@ engine::Routine CloudPrefsBridgeBody::LoadCloudSnapshot(engine::TaskCompletionSo
 
 std::string CloudPrefsBridgeBody::FindCloudSnapshotMismatch(const Snapshot& remote) const {
     const auto manifestText = Find(remote, CloudSaveManifestKey);
-    if (!manifestText || Blank(*manifestText)) {
+    if (!manifestText || IsBlank(*manifestText)) {
         if (CountUserSaveKeys(remote) == 0 || CountUserSaveKeys(BuildLocalPreviewSnapshot()) == 0) return {};
         return "the cloud save has no manifest and this device has its own save";
     }
@@ -461,7 +461,7 @@ engine::Routine CloudPrefsBridgeBody::CheckManifest(engine::TaskCompletionSource
     for (const CloudItem& item : *items.value) {
         if (item.key != CloudSaveManifestKey.name) continue;
         if (!item.writeLock.empty()) lock = item.writeLock;
-        if (!Blank(item.value)) manifest = CloudSaveManifest::Parse(item.value);
+        if (!IsBlank(item.value)) manifest = CloudSaveManifest::Parse(item.value);
     }
     if (lock == lastCloudManifestWriteLock_) {
         done.TrySetResult(check);
@@ -505,7 +505,7 @@ int64_t CloudPrefsBridgeBody::SumJsonIntField(std::string_view json, std::string
 }
 
 std::optional<int64_t> CloudPrefsBridgeBody::GetCriticalProgressScore(std::string_view key, std::string_view value) {
-    if (Blank(value)) return std::nullopt;
+    if (IsBlank(value)) return std::nullopt;
     if (GetCanonicalProgressKey(key).starts_with("current")) {
         std::string_view text = MyGame::text::Trim(value);
         if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -524,8 +524,8 @@ std::optional<int64_t> CloudPrefsBridgeBody::GetCriticalProgressScore(std::strin
 
 bool CloudPrefsBridgeBody::ShouldPreserveCriticalLocalValue(std::string_view key, std::string_view localValue,
                                                         std::optional<std::string_view> remoteValue) {
-    if (Blank(localValue)) return false;
-    if (!remoteValue || Blank(*remoteValue)) return true;
+    if (IsBlank(localValue)) return false;
+    if (!remoteValue || IsBlank(*remoteValue)) return true;
     if (localValue == *remoteValue) return false;
     const auto local = GetCriticalProgressScore(key, localValue);
     const auto remote = GetCriticalProgressScore(key, *remoteValue);
@@ -537,7 +537,7 @@ bool CloudPrefsBridgeBody::PreserveCriticalLocalProgressBeforeApply(Snapshot& re
     if (device.empty()) return false;
     bool kept = false;
     for (const auto& [key, value] : device) {
-        if (!IsCriticalProgressKey(key) || Blank(value)) continue;
+        if (!IsCriticalProgressKey(key) || IsBlank(value)) continue;
         if (!ShouldPreserveCriticalLocalValue(key, value, Find(remote, key))) continue;
         remote[key] = value;
         engine::Log::Warning("[cloudsave] Preserved local critical progress key '" + key + "' during cloud apply.");
@@ -607,7 +607,7 @@ const std::vector<std::string_view>& CloudPrefsBridgeBody::ReleaseResetTokensInO
     return tokens;
 }
 
-bool CloudPrefsBridgeBody::HasText(std::string_view value) { return !Blank(value); }
+bool CloudPrefsBridgeBody::HasText(std::string_view value) { return !IsBlank(value); }
 
 namespace {
 

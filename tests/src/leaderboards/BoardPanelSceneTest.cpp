@@ -447,7 +447,7 @@ TEST_F(BoardPanelScene, TheSpeedrunBracketDropdownStartsAtThePreferredBracketAnd
     EXPECT_EQ(lb->currentSpeedrunIndex(), 3);
     EXPECT_EQ(PrestigeSpeedrunTracker::GetPreferredBracket(), 10);
     EXPECT_EQ(lb->panel()->speedrunBracketLabel->text(), "World 10 Speedrun");
-    EXPECT_EQ(lb->boardView(), LeaderboardManagerBody::BoardView::Standard) << "choosing stays in the standard view";
+    EXPECT_EQ(lb->boardView(), LeaderboardManagerBody::LeaderboardView::Standard) << "choosing stays in the standard view";
 
     ASSERT_TRUE(UiTestDriver::Click("EternalTab"));
     Frames(10, 0.05f);
@@ -673,7 +673,7 @@ TEST_F(BoardPanelScene, TheViewTogglesSwitchTheBoardOnlyWhenTurnedOnAndFollowThe
     EXPECT_TRUE(ui->standardViewToggle->interactable);
     EXPECT_TRUE(ui->speedrunViewToggle->interactable);
     int switches = 0;
-    auto counted = lb->ViewChanged.Subscribe([&](LeaderboardManagerBody::BoardView) { ++switches; });
+    auto counted = lb->ViewChanged.Subscribe([&](LeaderboardManagerBody::LeaderboardView) { ++switches; });
     auto tabColour = [](const char* tab) { return UiTestDriver::Get<engine::Image>(tab)->color; };
     auto* switcher = engine::FindObjectOfType<PanelSwitcher>(true);
     ASSERT_NE(switcher, nullptr);
@@ -692,7 +692,7 @@ TEST_F(BoardPanelScene, TheViewTogglesSwitchTheBoardOnlyWhenTurnedOnAndFollowThe
     EXPECT_EQ(ShownView(*ui), "eternal") << "the toggle that is on stays on";
     EXPECT_EQ(switches, 1);
     lb->OnStandardToggleChanged(false);
-    EXPECT_EQ(lb->boardView(), LeaderboardManagerBody::BoardView::EternalWave) << "turning off does nothing";
+    EXPECT_EQ(lb->boardView(), LeaderboardManagerBody::LeaderboardView::EternalWave) << "turning off does nothing";
 
     // The tabs set the view and the toggles follow without acting themselves.
     ASSERT_TRUE(UiTestDriver::Click("BoardTab"));
@@ -755,7 +755,7 @@ TEST_F(BoardPanelScene, AReloadedSceneShowsTheViewKeptFromBeforeWithItsToggle) {
     LeaderboardUI* after = lb->panel();
     ASSERT_NE(after, nullptr);
     ASSERT_NE(after, before);
-    EXPECT_EQ(lb->boardView(), LeaderboardManagerBody::BoardView::EternalWave);
+    EXPECT_EQ(lb->boardView(), LeaderboardManagerBody::LeaderboardView::EternalWave);
     EXPECT_EQ(ShownView(*after), "eternal");
     EXPECT_TRUE(after->speedrunViewToggle->interactable);
     // Opening the rank screen again starts on the daily rewards and the standard board.

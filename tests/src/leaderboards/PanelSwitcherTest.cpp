@@ -11,7 +11,7 @@
 
 namespace {
 
-using Board = LeaderboardManagerBody::BoardView;
+using Board = LeaderboardManagerBody::LeaderboardView;
 
 class RankScreen : public vtest::UiTest {
 protected:
