@@ -249,7 +249,10 @@ int main(int argc, char** argv) {
     InstallStopSignals();
     engine::Application::Boot();
     if (stopSignal) engine::Application::Quit();  // asked to stop while booting (boot clears the flag)
-    int code = o.headless ? RunHeadless(o) : engine::RunWindowed(o);
+    bool inGame = false, swapped = false;
+    int code = o.headless ? RunHeadless(o) : engine::RunWindowed(o, [&] {
+        if (!inGame) inGame = NoteFirstGameFrame(swapped);
+    });
     engine::Application::Shutdown();
     if (inProcessServices) {
         inProcessServices.reset();

@@ -226,7 +226,7 @@ void ShowStartupError(const std::string& text) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Vellisk", text.c_str(), nullptr);
 }
 
-int RunWindowed(const LaunchOptions& options) {
+int RunWindowed(const LaunchOptions& options, const std::function<void()>& afterFrame) {
     // Touches come to us as touches; the input layer simulates the mouse itself.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -279,6 +279,7 @@ int RunWindowed(const LaunchOptions& options) {
                 break;
             }
             SDL_RenderPresent(window.renderer());
+            if (afterFrame) afterFrame();
             int fps = Application::targetFrameRate();
             if (fps > 0) {
                 double budget = 1.0 / fps;

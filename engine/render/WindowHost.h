@@ -14,14 +14,15 @@
 // scene has run for 1.5 s and returns 0 (1 when the file cannot be written).
 // SDL_VIDEODRIVER=dummy or offscreen gives the software renderer, so this
 // works without a display.
+#include <functional>
 #include <string>
 
 #include "engine/core/LaunchOptions.h"
 
 namespace engine {
 
-// Returns the program's exit code.
-int RunWindowed(const LaunchOptions& options);
+// Returns the program's exit code. afterFrame, when set, runs after each frame is presented.
+int RunWindowed(const LaunchOptions& options, const std::function<void()>& afterFrame = {});
 
 // Draws the current frame (as the window would) into an off-screen software
 // surface of the given size and writes it as a PNG, with no window and no
