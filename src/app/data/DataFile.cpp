@@ -1,5 +1,8 @@
 #include "app/data/DataFile.h"
 
+#include <map>
+#include <mutex>
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/data/Files.h"
@@ -8,6 +11,18 @@ namespace MyGame {
 
 namespace {
 constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
+
+// The start-up reads several designer files more than once (one per manager that tunes from
+// it): each text is parsed once. Keyed by the text itself, so an edited file parses again.
+struct ParsedText {
+    std::string text;
+    std::shared_ptr<const nlohmann::json> doc;  // null: not valid JSON or not an object
+    std::string warning;                        // what the failed parse said, logged again per read
+};
+
+std::mutex parsedMutex;
+std::map<std::string, ParsedText, std::less<>> parsedFiles;  // by path
+
 }  // namespace
 
 std::string DataFile::ContentFolder() {
@@ -21,13 +36,31 @@ DataFile::DataFile(std::string name) : name_(std::move(name)) {
         return;
     }
     std::string why;
-    auto text = engine::ReadRegularFile(ContentFolder() + "/" + name_, kMaxFileBytes, &why);
+    const std::string path = ContentFolder() + "/" + name_;
+    auto text = engine::ReadRegularFile(path, kMaxFileBytes, &why);
     if (!text) {
         // No file: the code's defaults stand.
         if (!why.empty()) engine::Log::Warning("[data] " + name_ + ": " + why + "; using defaults");
         return;
     }
-    Parse(*text);
+    {
+        std::lock_guard lock(parsedMutex);
+        auto it = parsedFiles.find(path);
+        if (it != parsedFiles.end() && it->second.text == *text) {
+            if (!it->second.doc) {
+                engine::Log::Warning(it->second.warning);
+                return;
+            }
+            doc_ = it->second.doc;
+            root_ = doc_.get();
+            loaded_ = true;
+            return;
+        }
+    }
+    std::string warning;
+    Parse(*text, &warning);
+    std::lock_guard lock(parsedMutex);
+    parsedFiles[path] = ParsedText{std::move(*text), doc_, std::move(warning)};
 }
 
 DataFile DataFile::FromText(std::string name, std::string_view text) {
@@ -37,25 +70,30 @@ DataFile DataFile::FromText(std::string name, std::string_view text) {
     return f;
 }
 
-void DataFile::Parse(std::string_view text) {
-    nlohmann::json parsed;
+void DataFile::Parse(std::string_view text, std::string* warning) {
+    auto warn = [&](std::string line) {
+        engine::Log::Warning(line);
+        if (warning) *warning = std::move(line);
+    };
+    auto parsed = std::make_shared<nlohmann::json>();
     try {
-        parsed = nlohmann::json::parse(text, nullptr, true, true);
+        *parsed = nlohmann::json::parse(text, nullptr, true, true);
     } catch (const nlohmann::json::parse_error& e) {
-        engine::Log::Warning("[data] " + name_ + ": not valid JSON (" + e.what() + "); using defaults");
+        warn("[data] " + name_ + ": not valid JSON (" + e.what() + "); using defaults");
         return;
     }
-    if (!parsed.is_object()) {
-        engine::Log::Warning("[data] " + name_ + ": top level must be an object; using defaults");
+    if (!parsed->is_object()) {
+        warn("[data] " + name_ + ": top level must be an object; using defaults");
         return;
     }
-    root_ = std::move(parsed);
+    doc_ = std::move(parsed);
+    root_ = doc_.get();
     loaded_ = true;
 }
 
 const nlohmann::json* DataFile::Find(std::string_view path) const {
     if (!loaded_) return nullptr;
-    const nlohmann::json* node = &root_;
+    const nlohmann::json* node = root_;
     while (!path.empty()) {
         auto dot = path.find('.');
         std::string key(path.substr(0, dot));
@@ -97,7 +135,8 @@ std::vector<DataFile> DataFile::Records(std::string_view path) const {
         DataFile record;
         record.name_ = name_;
         record.prefix_ = prefix_ + at + ".";
-        record.root_ = entry;
+        record.doc_ = doc_;
+        record.root_ = &entry;
         record.loaded_ = true;
         out.push_back(std::move(record));
     }

@@ -20,6 +20,7 @@
 // What each kind of field accepts: app/data/DataValue.h.
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -157,11 +158,13 @@ private:
                        nlohmann::json(v).dump() + "; clamped to " + nlohmann::json(clamped).dump());
         return clamped;
     }
-    void Parse(std::string_view text);
+    void Parse(std::string_view text, std::string* warning = nullptr);
 
     std::string name_;
     std::string prefix_;  // "kinds.3." for a record
-    nlohmann::json root_;
+    // The parsed file, shared by every reader of the same text; a record points into it.
+    std::shared_ptr<const nlohmann::json> doc_;
+    const nlohmann::json* root_ = nullptr;
     bool loaded_ = false;
 };
 

@@ -6,8 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include <fstream>
+
 #include "app/data/DataFile.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/data/TempDir.h"
 
 using MyGame::DataFile;
 
@@ -46,6 +50,31 @@ TEST(DataFile, InvalidJsonFallsBackToDefaultsWithAWarning) {
     EXPECT_FALSE(f.Loaded());
     EXPECT_EQ(Any(f, "x", 3.5f), 3.5f);
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "bad.json: not valid JSON"));
+}
+
+// Files are parsed once per text: a second read shares the first one's values, an edited
+// file reads anew, a broken one warns at every read, and records outlive their file.
+TEST(DataFile, ReadsOfTheSameFileShareOneParseUntilItsTextChanges) {
+    engine::testing::TempDir content;
+    const std::string previous = engine::Application::contentPath();
+    engine::Application::SetContentPath(content.Path());
+    auto write = [&](const std::string& text) { std::ofstream(content.File("tuning.json")) << text; };
+    engine::LogCapture logs;
+
+    write(R"({"speed": 2, "kinds": [{"id": "a"}, {"id": "b"}]})");
+    EXPECT_EQ(Any(DataFile("tuning.json"), "speed", 0), 2);
+    std::vector<DataFile> kinds = DataFile("tuning.json").Records("kinds");
+    ASSERT_EQ(kinds.size(), 2u);
+    EXPECT_EQ(kinds[1].Get<std::string>("id", ""), "b");
+
+    write(R"({"speed": 5, "kinds": [{"id": "c"}, {"id": "d"}]})");  // same length, new values
+    EXPECT_EQ(Any(DataFile("tuning.json"), "speed", 0), 5);
+    EXPECT_EQ(kinds[1].Get<std::string>("id", ""), "b");  // a record keeps the text it was read from
+
+    write("{ broken");
+    for (int read = 0; read < 2; ++read) EXPECT_FALSE(DataFile("tuning.json").Loaded());
+    EXPECT_EQ(logs.Count("tuning.json: not valid JSON"), 2);
+    engine::Application::SetContentPath(previous);
 }
 
 TEST(DataFile, RefusesPathsInNames) {
