@@ -146,8 +146,11 @@ bool PrefStore::OpenFile(const std::string& path, bool& corrupt) {
     sqlite3_busy_timeout(db_, 2000);
 
     step = "read";
+    // A new file holds nothing a crash could lose: it is switched to the log and given its
+    // table without waiting on the disk; every commit after that syncs as NORMAL says.
+    if (!existed && (rc = Exec(db_, "PRAGMA synchronous=OFF")) != SQLITE_OK) return fail(rc);
     if ((rc = Exec(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
-    if ((rc = Exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+    if (existed && (rc = Exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
 
     sqlite3_stmt* check = nullptr;
     if ((rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK) return fail(rc);
@@ -163,6 +166,7 @@ bool PrefStore::OpenFile(const std::string& path, bool& corrupt) {
     if (!healthy) return fail(rc);
 
     if ((rc = Exec(db_, kSchema)) != SQLITE_OK) return fail(rc);
+    if (!existed && (rc = Exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
     if ((rc = sqlite3_prepare_v2(db_, UpsertSql(1).c_str(), -1, &upsert_, nullptr)) != SQLITE_OK) return fail(rc);
     if ((rc = sqlite3_prepare_v2(db_, UpsertSql(kBatchRows).c_str(), -1, &upsertBatch_, nullptr)) != SQLITE_OK)
         return fail(rc);
