@@ -122,7 +122,10 @@ void WriteGlobalIndex() {
         Store().DeleteKey(PPAdapter::GlobalIndexKey);
         return;
     }
-    std::string joined;
+    // A fresh start adds its global keys one by one, each rewriting the whole list: join
+    // into a kept buffer so that costs no allocation per key.
+    static std::string joined;
+    joined.clear();
     for (const auto& k : S().globalIndex) {
         if (!joined.empty()) joined += '\n';
         joined += k;
