@@ -18,11 +18,44 @@ namespace {
 
 using Snapshot = PP::Snapshot;
 
+// A key list stamped at every change (stamps never repeat), so saving a list that did not
+// change skips joining it.
+uint64_t keySetChanges = 0;
+
+class KeySet : public std::set<std::string, std::less<>> {
+    using Base = std::set<std::string, std::less<>>;
+
+public:
+    uint64_t version() const { return version_; }
+    template <class... A>
+    auto emplace(A&&... a) {
+        version_ = ++keySetChanges;
+        return Base::emplace(std::forward<A>(a)...);
+    }
+    template <class... A>
+    auto insert(A&&... a) {
+        version_ = ++keySetChanges;
+        return Base::insert(std::forward<A>(a)...);
+    }
+    template <class A>
+    auto erase(A&& a) {
+        version_ = ++keySetChanges;
+        return Base::erase(std::forward<A>(a));
+    }
+    void clear() {
+        version_ = ++keySetChanges;
+        Base::clear();
+    }
+
+private:
+    uint64_t version_ = 0;
+};
+
 struct State {
     SaveSlot currentSlot = SaveSlot::Normal;
     std::map<std::string, std::string, std::less<>> cache;
-    std::set<std::string, std::less<>> index;
-    std::set<std::string, std::less<>> deletedIndex;
+    KeySet index;
+    KeySet deletedIndex;
     bool isInitialized = false;
     bool dirty = false;
     std::atomic<int> writeFreezeCount{0};
@@ -120,17 +153,34 @@ const IndexKeys& IndexKeysFor(SaveSlot slot) {
     return keys[slot == SaveSlot::Eternal ? 1 : 0];
 }
 
+// The texts last joined, with the slot and list versions they were joined from. The store
+// is still handed them every time (it skips a text it already holds), so a value changed
+// behind the lists' back is written again as before.
+struct JoinedLists {
+    bool valid = false;
+    SaveSlot slot = SaveSlot::Normal;
+    uint64_t indexVersion = 0, deletedVersion = 0;
+    std::string index, deleted;
+};
+
 void SaveIndexToPrefs() {
-    static std::string joined;
+    static JoinedLists joined;
     const IndexKeys& keys = IndexKeysFor(S().currentSlot);
-    JoinInto(S().index, joined);
-    Store().SetString(keys.index, joined);
-    if (S().deletedIndex.empty()) {
-        Store().DeleteKey(keys.deleted);
-    } else {
-        JoinInto(S().deletedIndex, joined);
-        Store().SetString(keys.deleted, joined);
+    if (!joined.valid || joined.slot != S().currentSlot || joined.indexVersion != S().index.version()) {
+        JoinInto(S().index, joined.index);
+        joined.indexVersion = S().index.version();
     }
+    if (!joined.valid || joined.slot != S().currentSlot || joined.deletedVersion != S().deletedIndex.version()) {
+        JoinInto(S().deletedIndex, joined.deleted);
+        joined.deletedVersion = S().deletedIndex.version();
+    }
+    joined.valid = true;
+    joined.slot = S().currentSlot;
+    Store().SetString(keys.index, joined.index);
+    if (S().deletedIndex.empty())
+        Store().DeleteKey(keys.deleted);
+    else
+        Store().SetString(keys.deleted, joined.deleted);
 }
 
 void SetStringInternal_NoFreeze(std::string_view key, std::string_view text) {

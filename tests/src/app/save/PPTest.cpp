@@ -181,6 +181,31 @@ TEST_F(PPTest, DeletingAKeyThatNeverExistedIsStillRecordedForTheCloud) {
     EXPECT_THAT(PP::GetPendingDeletedKeys(), ElementsAre("SoulShards")) << "a write cancels the pending delete";
 }
 
+// A save of unchanged lists reuses their last texts: every change must still reach the
+// stored lists, and so must a stored list rewritten behind the index's back.
+TEST_F(PPTest, TheStoredListsFollowEveryChangeBetweenSaves) {
+    PP::SetInt("save_A", 1);
+    PP::SetInt("save_B", 2);
+    PP::Save();
+    EXPECT_THAT(StoredList("__PP_INDEX__.normal"), ElementsAre("save_A", "save_B"));
+
+    PP::TrackExternalDeleteForCloud("save_C");
+    EXPECT_THAT(StoredList("__PP_DELETED__.normal"), ElementsAre("save_C"));
+    Store().SetString("__PP_INDEX__.normal", "save_Tampered");
+    PP::TrackExternalDeleteForCloud("save_C");  // nothing new to list
+    EXPECT_THAT(StoredList("__PP_INDEX__.normal"), ElementsAre("save_A", "save_B"));
+
+    PP::DeleteKey("save_A");
+    PP::Save();
+    EXPECT_THAT(StoredList("__PP_INDEX__.normal"), ElementsAre("save_B"));
+    EXPECT_THAT(StoredList("__PP_DELETED__.normal"), ElementsAre("save_A", "save_C"));
+
+    PP::SetInt("save_A", 3);  // a write takes back its pending delete
+    PP::Save();
+    EXPECT_THAT(StoredList("__PP_INDEX__.normal"), ElementsAre("save_A", "save_B"));
+    EXPECT_THAT(StoredList("__PP_DELETED__.normal"), ElementsAre("save_C"));
+}
+
 TEST_F(PPTest, DeleteAllRemovesOnlyTheIndexedKeysOfTheSlot) {
     PP::SetInt("save_A", 1);
     PP::SetInt("stats_B", 2);
