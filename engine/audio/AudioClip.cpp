@@ -80,6 +80,7 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float
     c->samples_ = std::move(samples);
     c->samples_.resize(c->samples_.size() - c->samples_.size() % static_cast<size_t>(c->channels_));
     c->frames_ = static_cast<int>(c->samples_.size()) / c->channels_;
+    c->made_flag_.store(true, std::memory_order_release);
     return c;
 }
 
@@ -100,10 +101,12 @@ std::vector<float> RenderTones(const std::vector<ToneLayer>& layers, int frequen
         size_t len = static_cast<size_t>(std::max(0.0f, l.duration) * frequency);
         double phase = 0;
         float f0 = std::max(1.0f, l.startFrequency), f1 = std::max(1.0f, l.endFrequency);
+        // A held note's sweep factor is 1 to the power u, exactly 1: skip the pow per sample.
+        const bool sweeps = f1 != f0;
         for (size_t i = 0; i < len && begin + i < n; ++i) {
             float t = static_cast<float>(i) / frequency;
             float u = len > 1 ? static_cast<float>(i) / static_cast<float>(len - 1) : 0.0f;
-            double f = f0 * std::pow(f1 / f0, u);
+            double f = sweeps ? f0 * std::pow(f1 / f0, u) : f0;
             phase += f / frequency;
             phase -= std::floor(phase);
             float v = 0;
@@ -147,6 +150,7 @@ const std::vector<float>& AudioClip::samples() const {
         samples_ = RenderTones(recipe_, frequency_);
         recipe_.clear();
     });
+    made_flag_.store(true, std::memory_order_release);
     return samples_;
 }
 

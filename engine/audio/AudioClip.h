@@ -10,6 +10,7 @@
 // Built-in names: "click", "hit", "crit", "coin", "whoosh", "explosion",
 // "levelup", "error", "music" (a gentle loop). They are synthesised the
 // first time they are asked for.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,7 +50,8 @@ public:
     float length() const { return frequency_ > 0 ? static_cast<float>(frames()) / frequency_ : 0.0f; }
     // Safe to call from the audio thread.
     const std::vector<float>& samples() const;
-    bool synthesised() const { return recipe_.empty(); }
+    // True once the samples exist (at once for a clip made from samples); safe from any thread.
+    bool synthesised() const { return made_flag_.load(std::memory_order_acquire); }
 
 private:
     std::string name_;
@@ -59,6 +61,7 @@ private:
     mutable std::vector<float> samples_;
     mutable std::vector<ToneLayer> recipe_;
     mutable std::once_flag made_;
+    mutable std::atomic<bool> made_flag_{false};
 };
 
 class AudioClips {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -21,6 +22,16 @@ struct SdlAudioBackend::Impl {
     int rate = 48000;
     std::mutex mutex;
     std::vector<Voice> voices;
+    // Generated clips being made off the main thread, one maker each.
+    std::vector<const AudioClip*> making;
+    std::vector<std::thread> makers;
+
+    // Called under the mutex.
+    void MakeAside(const std::shared_ptr<const AudioClip>& clip) {
+        if (std::find(making.begin(), making.end(), clip.get()) != making.end()) return;
+        making.push_back(clip.get());
+        makers.emplace_back([clip] { clip->samples(); });
+    }
 
     static void Callback(void* user, Uint8* stream, int bytes) {
         static_cast<Impl*>(user)->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float) * 2));
@@ -30,7 +41,8 @@ struct SdlAudioBackend::Impl {
         std::fill(out, out + frames * 2, 0.0f);
         std::lock_guard<std::mutex> lock(mutex);
         for (auto& v : voices) {
-            if (v.params.paused || !v.clip) continue;
+            // A clip still being made stays silent, from its start, until it is there.
+            if (v.params.paused || !v.clip || !v.clip->synthesised()) continue;
             const auto& s = v.clip->samples();
             const int ch = v.clip->channels();
             const int n = v.clip->frames();
@@ -84,6 +96,8 @@ SdlAudioBackend::SdlAudioBackend(std::unique_ptr<Impl> impl) : impl_(std::move(i
 
 SdlAudioBackend::~SdlAudioBackend() {
     if (impl_ && impl_->device) SDL_CloseAudioDevice(impl_->device);
+    if (impl_)
+        for (std::thread& t : impl_->makers) t.join();
 }
 
 int SdlAudioBackend::sampleRate() const { return impl_->rate; }
@@ -91,8 +105,10 @@ int SdlAudioBackend::sampleRate() const { return impl_->rate; }
 void SdlAudioBackend::Start(int voice, std::shared_ptr<const AudioClip> clip, const VoiceParams& params,
                             float startSeconds) {
     if (!clip) return;
-    clip->samples();  // a generated clip is made here, not in the mixing callback
     std::lock_guard<std::mutex> lock(impl_->mutex);
+    // A generated clip is made on a thread of its own, neither here (the music the boot
+    // starts would hold the first frame ~15 ms) nor in the mixing callback.
+    if (!clip->synthesised()) impl_->MakeAside(clip);
     Impl::Voice v{voice, clip, params, std::max(0.0f, startSeconds) * static_cast<double>(clip->frequency())};
     impl_->voices.push_back(std::move(v));
 }
