@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -74,6 +75,15 @@ bool GameHasRunIn(const std::string& folder) {
 
 // When main began: the log says how long the first frame past the boot scene took from there.
 std::chrono::steady_clock::time_point mainStart;
+double mainStartCpuMs = 0;
+
+// CPU time of the calling thread: the window's stamp holds the boot's specified waits, so the
+// log also says how long the main thread was busy up to that frame.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 // Called after each frame: true once the first whole frame of the game scene has run.
 bool NoteFirstGameFrame(bool& swapped) {
@@ -84,8 +94,9 @@ bool NoteFirstGameFrame(bool& swapped) {
         return false;
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mainStart).count();
-    char text[96];
-    std::snprintf(text, sizeof text, "[boot] first frame of \"%s\" done %.1f ms after main", scene->name().c_str(), ms);
+    char text[128];
+    std::snprintf(text, sizeof text, "[boot] first frame of \"%s\" done %.1f ms after main (main thread busy %.1f ms)",
+                  scene->name().c_str(), ms, ThreadCpuMs() - mainStartCpuMs);
     engine::Log::Info(text);
     return true;
 }
@@ -148,6 +159,7 @@ std::unique_ptr<services::Services> ServeInProcess(const engine::LaunchOptions& 
 
 int main(int argc, char** argv) {
     mainStart = std::chrono::steady_clock::now();
+    mainStartCpuMs = ThreadCpuMs();
     engine::Application::SetCommandLine(argc, argv);
     CLI::App cli{"Vellisk - an idle tower-defence role-playing game"};
     auto& o = engine::LaunchOptions::Current();

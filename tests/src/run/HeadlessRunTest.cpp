@@ -249,10 +249,13 @@ TEST(HeadlessProgram, TheLogSaysOnceHowLongAfterMainTheFirstGameFrameEnded) {
     Finish(p, status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const std::string log = ReadAll(folder.File("vellisk.log"));
-    const std::regex line("\\[boot\\] first frame of \"TD\" done ([0-9.]+) ms after main");
+    const std::regex line("\\[boot\\] first frame of \"TD\" done ([0-9.]+) ms after main \\(main thread busy ([0-9.]+) ms\\)");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(log, m, line)) << log;
     EXPECT_GT(std::stod(m[1].str()), 0.0);
+    // One thread's CPU time since main cannot exceed the wall time since main.
+    EXPECT_GT(std::stod(m[2].str()), 0.0);
+    EXPECT_LE(std::stod(m[2].str()), std::stod(m[1].str()) + 0.1);
     EXPECT_LT(log.find("Target scene activated"), static_cast<size_t>(m.position(0)));
     EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator()), 1);
 }
