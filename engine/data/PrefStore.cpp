@@ -168,11 +168,6 @@ bool PrefStore::OpenFile(const std::string& path, bool& corrupt) {
     if ((rc = Exec(db_, kSchema)) != SQLITE_OK) return fail(rc);
     if (!existed && (rc = Exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
     if ((rc = sqlite3_prepare_v2(db_, UpsertSql(1).c_str(), -1, &upsert_, nullptr)) != SQLITE_OK) return fail(rc);
-    if ((rc = sqlite3_prepare_v2(db_, UpsertSql(kBatchRows).c_str(), -1, &upsertBatch_, nullptr)) != SQLITE_OK)
-        return fail(rc);
-    if ((rc = sqlite3_prepare_v2(db_, UpsertSql(kSmallBatchRows).c_str(), -1, &upsertSmallBatch_, nullptr)) !=
-        SQLITE_OK)
-        return fail(rc);
     if ((rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &remove_, nullptr)) != SQLITE_OK) {
         return fail(rc);
     }
@@ -460,7 +455,12 @@ bool PrefStore::Flush() {
     }
     const Map::iterator* rows = flushOrder_.data();
     size_t left = flushOrder_.size();
-    const auto write = [&](sqlite3_stmt* statement, size_t batch) {
+    // The batch statements are prepared when a flush first fills one (a 256-row statement
+    // takes as long to prepare as the rest of the open).
+    const auto write = [&](sqlite3_stmt*& statement, size_t batch) {
+        if (left >= batch && !statement &&
+            sqlite3_prepare_v2(db_, UpsertSql(static_cast<int>(batch)).c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            return false;
         for (; left >= batch; left -= batch, rows += batch)
             if (!WriteRows(statement, rows, batch)) return false;
         return true;
