@@ -96,9 +96,8 @@ const nlohmann::json* DataFile::Find(std::string_view path) const {
     const nlohmann::json* node = root_;
     while (!path.empty()) {
         auto dot = path.find('.');
-        std::string key(path.substr(0, dot));
         if (!node->is_object()) return nullptr;
-        auto it = node->find(key);
+        auto it = node->find(path.substr(0, dot));  // a view: no key copy per step
         if (it == node->end()) return nullptr;
         node = &*it;
         if (dot == std::string_view::npos) break;
