@@ -87,6 +87,7 @@ private:
     // The next registered collider on the same object (GameObject keeps the first).
     Collider2D* nextOnObject_ = nullptr;
     uint32_t proxyIndex_ = 0;        // place in the world as of its last sync
+    int32_t joinSlot_ = -1;          // place among those registered since that sync, if one
     Ref<GameObject> onlyWith_;
     int onlyLayers_ = 0;
     // As of the last step that saw it registered, while some filter stood: that

@@ -120,10 +120,14 @@ struct PhysicsWorld {
     static constexpr size_t kGridFrom = 24;
     bool gridless = false;
 
-    // Registered colliders in instance id order, so proxies are too: a pair of
-    // proxy indices then sorts the way its contact key does.
+    // Registered colliders in instance id order as of the last sync, so proxies are
+    // too: a pair of proxy indices then sorts the way its contact key does. One that
+    // left since leaves a null; those that joined since wait in `joining`, in no
+    // order. The sync merges both in one pass, so pools switching colliders on and
+    // off never move the list once per switch.
     std::vector<Collider2D*> colliders;
-    std::vector<uint32_t> colliderIds;
+    std::vector<Collider2D*> joining, mergedColliders;
+    size_t leftHoles = 0;
     std::vector<Proxy> proxies;
     // In registration order (the order they move in); a leaver leaves a hole, swept
     // once holes are a quarter of the list, so pools switching bodies on and off
@@ -212,7 +216,8 @@ struct PhysicsWorld {
     PhysicsWorld() {
         constexpr size_t kColliders = 1024, kContacts = 4096;
         colliders.reserve(kColliders);
-        colliderIds.reserve(kColliders);
+        mergedColliders.reserve(kColliders);
+        joining.reserve(kColliders / 4);
         proxies.reserve(kColliders);
         highIds.reserve(kColliders);
         highStart.reserve(kColliders + 1);
@@ -237,11 +242,14 @@ struct PhysicsWorld {
 
     void Clear() {
         ++generation;
-        for (auto* c : colliders) {
-            c->registered_ = false;
-            c->nextOnObject_ = nullptr;
-            if (GameObject* g = c->gameObject()) g->registeredColliders_ = nullptr;
-        }
+        for (auto* list : {&colliders, &joining})
+            for (auto* c : *list) {
+                if (!c) continue;
+                c->registered_ = false;
+                c->joinSlot_ = -1;
+                c->nextOnObject_ = nullptr;
+                if (GameObject* g = c->gameObject()) g->registeredColliders_ = nullptr;
+            }
         for (auto* b : bodies)
             if (b) b->registered_ = false;
         *this = PhysicsWorld{};
@@ -311,7 +319,28 @@ struct PhysicsWorld {
         return h & (kBuckets - 1);
     }
 
+    static uint32_t IdOf(const Collider2D* c) { return static_cast<uint32_t>(c->GetInstanceID()); }
+
+    // The joiners sorted into the id order, the leavers' holes closed.
+    void MergeMembership() {
+        std::sort(joining.begin(), joining.end(), [](const Collider2D* x, const Collider2D* y) { return IdOf(x) < IdOf(y); });
+        mergedColliders.clear();
+        auto next = joining.begin();
+        for (Collider2D* c : colliders) {
+            if (!c) continue;
+            for (const uint32_t id = IdOf(c); next != joining.end() && IdOf(*next) < id; ++next)
+                mergedColliders.push_back(*next);
+            mergedColliders.push_back(c);
+        }
+        mergedColliders.insert(mergedColliders.end(), next, joining.end());
+        for (Collider2D* c : joining) c->joinSlot_ = -1;
+        joining.clear();
+        leftHoles = 0;
+        colliders.swap(mergedColliders);
+    }
+
     void Sync() {
+        if (!joining.empty() || leftHoles != 0) MergeMembership();
         uint64_t hv = Transform::HierarchyVersion();
         if (hv != seenHierarchyVersion || bodyVersion != seenBodyVersion) {
             seenHierarchyVersion = hv;
@@ -1014,10 +1043,8 @@ void Physics2D::Register(Collider2D* c) {
         c->nextOnObject_ = g->registeredColliders_;
         g->registeredColliders_ = c;
     }
-    const uint32_t id = static_cast<uint32_t>(c->GetInstanceID());
-    const auto at = std::lower_bound(w.colliderIds.begin(), w.colliderIds.end(), id);
-    w.colliders.insert(w.colliders.begin() + (at - w.colliderIds.begin()), c);
-    w.colliderIds.insert(at, id);
+    c->joinSlot_ = static_cast<int32_t>(w.joining.size());
+    w.joining.push_back(c);
     w.synced = false;
 }
 
@@ -1031,9 +1058,18 @@ void Physics2D::Unregister(Collider2D* c) {
         return;
     }
     const uint64_t id = static_cast<uint32_t>(c->GetInstanceID());
-    const auto at = std::lower_bound(w.colliderIds.begin(), w.colliderIds.end(), static_cast<uint32_t>(id));
-    w.colliders.erase(w.colliders.begin() + (at - w.colliderIds.begin()));
-    w.colliderIds.erase(at);
+    if (c->joinSlot_ >= 0) {
+        // Joined since the last sync: not in the ordered list yet.
+        Collider2D* last = w.joining.back();
+        w.joining[static_cast<size_t>(c->joinSlot_)] = last;
+        last->joinSlot_ = c->joinSlot_;
+        w.joining.pop_back();
+        c->joinSlot_ = -1;
+    } else {
+        // The last sync put it at proxyIndex_ (and the list has not moved since).
+        w.colliders[c->proxyIndex_] = nullptr;
+        ++w.leftHoles;
+    }
     c->registered_ = false;
     if (GameObject* g = c->gameObject())
         for (Collider2D** link = &g->registeredColliders_; *link; link = &(*link)->nextOnObject_)
@@ -1195,7 +1231,10 @@ int Physics2D::GetColliders(std::span<Collider2D*> results, int mask) {
     return static_cast<int>(n);
 }
 
-int Physics2D::ColliderCount() { return static_cast<int>(W().colliders.size()); }
+int Physics2D::ColliderCount() {
+    const auto& w = W();
+    return static_cast<int>(w.colliders.size() - w.leftHoles + w.joining.size());
+}
 
 int Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, std::span<RaycastHit2D> results,
                           int mask) {

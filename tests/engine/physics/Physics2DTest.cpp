@@ -393,6 +393,61 @@ TEST_F(TriggerTest, UnregisteringACrowdedColliderEndsExactlyItsContactsInPairOrd
     EXPECT_EQ(static_cast<int>(Log().size()), 2 * (all - 39)) << "every other pair stays";
 }
 
+TEST_F(TriggerTest, CollidersSwitchedOffAndOnBetweenStepsKeepCreationOrder) {
+    // A sensor over a row of members (more than the grid's threshold), switched
+    // off and on between steps the way pools do: the leavers' places and the
+    // comers, old ids and new, must fall back into creation order.
+    Box("sensor", {0, 0}, {40, 4}, true, true);
+    std::vector<CircleCollider2D*> row;
+    for (int i = 0; i < 30; ++i) row.push_back(Circle("m" + std::to_string(i), {-15.0f + i, 0}, 0.3f, false, false));
+    Step();
+    EXPECT_EQ(Physics2D::ContactCount(), 30);
+    const auto enters = [] {
+        Lines out;
+        for (const std::string& l : Log())
+            if (l.rfind("sensor>enter:", 0) == 0) out.push_back(l.substr(13));
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int colliders;
+        Lines entering;
+    };
+    const std::vector<Case> cases = {
+        {"off then on again before the step", [&] { row[5]->SetEnabled(false); row[5]->SetEnabled(true); }, 31, {"m5"}},
+        {"several off, one back, one new",
+         [&] {
+             for (int i : {3, 7, 12, 20}) row[static_cast<size_t>(i)]->SetEnabled(false);
+             row[12]->SetEnabled(true);
+             row.push_back(Circle("m30", {0.5f, 0}, 0.3f, false, false));
+         },
+         29, {"m12", "m30"}},
+        {"back in reverse order, one leaving again",
+         [&] {
+             for (int i : {20, 7, 3}) row[static_cast<size_t>(i)]->SetEnabled(true);
+             row[30]->SetEnabled(false);
+             row[0]->gameObject()->SetActive(false);
+         },
+         30, {"m3", "m7", "m20"}},
+    };
+    for (const Case& c : cases) {
+        Log().clear();
+        c.change();
+        EXPECT_EQ(Physics2D::ColliderCount(), c.colliders) << c.what;
+        Collider2D* found[64];
+        const int n = Physics2D::GetColliders(found);
+        ASSERT_EQ(n, c.colliders) << c.what;
+        EXPECT_TRUE(std::is_sorted(found, found + n, [](Collider2D* a, Collider2D* b) {
+            return a->GetInstanceID() < b->GetInstanceID();
+        })) << c.what;
+        Log().clear();
+        Step();
+        EXPECT_EQ(enters(), c.entering) << c.what;
+        EXPECT_EQ(Physics2D::ContactCount(), c.colliders - 1) << c.what;
+    }
+}
+
 TEST_F(TriggerTest, InstantiatedTemplateCollidersTakePart) {
     auto* tmpl = GameObject::CreateTemplate("Pickup");
     tmpl->AddComponent<TriggerLog>();
