@@ -23,9 +23,12 @@ std::vector<Entry>& Entries() {
 }  // namespace
 
 void SceneParts::Add(std::string scene, int order, std::string name, Fn fn) {
-    Entries().push_back({std::move(scene), order, std::move(name), std::move(fn)});
-    std::stable_sort(Entries().begin(), Entries().end(),
-                     [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    // After every part of the same order or lower: the list stays in the order a stable sort
+    // of the additions would give, without sorting it again at each of the ~200 additions.
+    auto& entries = Entries();
+    auto at = std::upper_bound(entries.begin(), entries.end(), order,
+                               [](int o, const Entry& e) { return o < e.order; });
+    entries.insert(at, Entry{std::move(scene), order, std::move(name), std::move(fn)});
 }
 
 void SceneParts::Build(const std::string& scene, engine::Scene& target) {
