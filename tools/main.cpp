@@ -1,6 +1,9 @@
 // vellisk: the game program. Parses the command line, boots the game through
 // its start-up phases and runs the frame loop, in a window or headless.
 #include <CLI/CLI.hpp>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -71,6 +74,24 @@ bool GameHasRunIn(const std::string& folder) {
     for (const char* name : {"vellisk.log", engine::DataFolderLock::kFileName, "services", "prefs.db.corrupt.1"})
         if (std::filesystem::exists(std::filesystem::path(folder) / name, ec)) return true;
     return false;
+}
+
+// The boot builds a whole scene in a few milliseconds on fresh heap: in 4 KB pages that is
+// thousands of page faults. The heap is grown once by a large step and that step is offered to
+// the kernel for 2 MB pages (a no-op where it has none); growth past it is as before.
+void GrowHeapInLargePages() {
+    constexpr size_t kStep = size_t{64} << 20;
+    mallopt(M_TOP_PAD, static_cast<int>(kStep));
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
+    // Blocks under the mmap threshold until one no longer fits the heap's top: that one grows it.
+    void* held[8];
+    int n = 0;
+    while (n < 8 && reinterpret_cast<uintptr_t>(sbrk(0)) == before) held[n++] = malloc(96 * 1024);
+    for (int i = 0; i < n; ++i) free(held[i]);
+    const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
+    const uintptr_t start = (before + page - 1) & ~(page - 1);
+    if (after > start) madvise(reinterpret_cast<void*>(start), after - start, MADV_HUGEPAGE);
 }
 
 // When main began: the log says how long the first frame past the boot scene took from there.
@@ -160,6 +181,7 @@ std::unique_ptr<services::Services> ServeInProcess(const engine::LaunchOptions& 
 int main(int argc, char** argv) {
     mainStart = std::chrono::steady_clock::now();
     mainStartCpuMs = ThreadCpuMs();
+    GrowHeapInLargePages();
     engine::Application::SetCommandLine(argc, argv);
     CLI::App cli{"Vellisk - an idle tower-defence role-playing game"};
     auto& o = engine::LaunchOptions::Current();
