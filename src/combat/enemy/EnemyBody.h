@@ -584,7 +584,10 @@ private:
     mutable std::shared_ptr<const engine::AnimatorController> animatorIdsFor_;
     mutable int isDeadId_ = -1, canAttackId_ = -1;
     void ResolveAnimatorIds(const engine::Animator& a) const;
+    // Taken once per copy and kept while it sits in its pool: giving it back on
+    // every despawn costs a walk of every enemy's listener.
     engine::Subscription profileSub_;
+    bool hearsProfile_ = false;  // between enable and disable
 
     // Burn and splitting.
     engine::Routine BurnRoutine();

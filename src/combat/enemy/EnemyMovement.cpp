@@ -147,11 +147,13 @@ void EnemyBody::ResetForSpawn() {
     engine::Tween::Kill(gameObject());
     PerformanceRuntime::EnsureInitializedFromPrefs();
     EnemyRegistry::RegisterEnemy(this);
-    profileSub_.Reset();
-    profileSub_ = PerformanceRuntime::ProfileChanged().Subscribe([this](const EffectivePerformanceProfile&) {
-        ApplyHealthBarVisibilityForProfile();
-        if (healthBar && healthBar->gameObject()->activeInHierarchy()) RefreshHealthBar(false);
-    });
+    hearsProfile_ = true;
+    if (!profileSub_.Active())
+        profileSub_ = PerformanceRuntime::ProfileChanged().Subscribe([this](const EffectivePerformanceProfile&) {
+            if (!hearsProfile_) return;
+            ApplyHealthBarVisibilityForProfile();
+            if (healthBar && healthBar->gameObject()->activeInHierarchy()) RefreshHealthBar(false);
+        });
     TakeSharedReferences();
     transform().SetLocalScale(_baseScale);
     speed = _baseSpeed;
@@ -281,7 +283,7 @@ void EnemyBody::OnDisable() {
     isSpawning = false;
     isMovingToPosition = false;
     SetVelocity({});
-    profileSub_.Reset();
+    hearsProfile_ = false;
     EnemyRegistry::UnregisterEnemy(this);
     ResetEternalPhaseState();
     ResetEternalEnrage();
@@ -291,6 +293,7 @@ void EnemyBody::OnDisable() {
 }
 
 void EnemyBody::OnDestroy() {
+    hearsProfile_ = false;
     profileSub_.Reset();
     EnemyRegistry::UnregisterEnemy(this);
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "combat/enemy/EnemyBody.h"
+#include "app/perf/PerformanceRuntime.h"
+#include "engine/platform/DeviceInfo.h"
 #include "src/combat/CombatTestField.h"
 #include "combat/archer/TargetManager.h"
 #include "combat/enemy/StatusIndicatorManager.h"
@@ -191,6 +193,42 @@ TEST_F(EnemySetUp, AnEternalBossAnnouncesItselfOnEverySpawn) {
     EXPECT_EQ(again->eternalAppearanceSoundsPlayed, heard + 1);
     EnemyBody* plain = SpawnAt(walker, 1);
     EXPECT_EQ(plain->eternalAppearanceSoundsPlayed, 0);
+}
+
+// A pooled copy keeps its quality listener but must not act on it until it is out again.
+TEST_F(EnemySetUp, OnlyEnemiesOnTheFieldFollowAQualityChangeAndAReturnedCopyFollowsAgain) {
+    const engine::DeviceFacts before = engine::DeviceInfo::Facts();
+    // Low-end safety on a weak device shows bars only on elites and bosses.
+    const auto useDevice = [](bool weak) {
+        engine::DeviceFacts f;
+        f.systemMemoryMB = weak ? 2048 : 16384, f.graphicsMemoryMB = weak ? 512 : 8192, f.processorCount = weak ? 4 : 16;
+        engine::DeviceInfo::SetFacts(f);
+        PerformanceRuntime::RefreshDeviceTier();
+    };
+    useDevice(true);
+    EnemyBody* onField = ReadyWalker();
+    EnemyBody* pooled = ReadyWalker(1, {3, 0, 0});
+    ASSERT_TRUE(onField->healthBar && pooled->healthBar);
+    ASSERT_FALSE(pooled->healthBar->gameObject()->activeSelf());
+    pooled->Despawn();
+    ASSERT_FALSE(pooled->gameObject()->activeSelf());
+
+    useDevice(false);
+    EXPECT_TRUE(onField->healthBar->gameObject()->activeSelf());
+    EXPECT_FALSE(pooled->healthBar->gameObject()->activeSelf());
+
+    EnemyBody* again = nullptr;
+    for (int i = 0; i < 8 && again != pooled; ++i) again = SpawnAt(walker, 1);
+    ASSERT_EQ(again, pooled);
+    Frame();
+    for (bool weak : {true, false, true}) {
+        SCOPED_TRACE(weak ? "weak device" : "strong device");
+        useDevice(weak);
+        EXPECT_EQ(again->healthBar->gameObject()->activeSelf(), !weak);
+        EXPECT_EQ(onField->healthBar->gameObject()->activeSelf(), !weak);
+    }
+    engine::DeviceInfo::SetFacts(before);
+    PerformanceRuntime::RefreshDeviceTier();
 }
 
 TEST_F(EnemySetUp, DeathEventReachesAListenerOnceAndListenersGoWithTheSpawn) {
