@@ -190,6 +190,20 @@ Transform* Transform::FindDeep(std::string_view name) const {
     return nullptr;
 }
 
+namespace {
+// An object sits once in its sibling list. A pool's holder lists thousands of
+// copies and hands out the oldest first, so the leaver is found near an end and
+// the rest moves in one block instead of being compared and copied one by one.
+void DropSibling(std::vector<GameObject*>& list, GameObject* g) {
+    if (!list.empty() && list.back() == g) {
+        list.pop_back();
+        return;
+    }
+    auto it = std::find(list.begin(), list.end(), g);
+    if (it != list.end()) list.erase(it);
+}
+}  // namespace
+
 std::vector<GameObject*>& Transform::SiblingList(GameObject* parent, Scene* scene) {
     static std::vector<GameObject*> none;
     none.clear();
@@ -246,7 +260,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     bool wasActive = owner_->activeInHierarchy();
 
     auto& oldList = SiblingList(parent_, owner_->scene());
-    std::erase(oldList, owner_);
+    DropSibling(oldList, owner_);
     if (parent_) parent_->transform_.Watched(true);  // its children changed
     parent_ = np;
     Watched(true);

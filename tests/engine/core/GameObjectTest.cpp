@@ -285,6 +285,28 @@ TEST_F(LifecycleTest, ClonesRemapReferencesIntoTheirOwnTree) {
     EXPECT_EQ(copy->transform().Find("Bar")->position(), (Vector3{11, 2, 0}));
 }
 
+TEST(Transform, ALeaverFromAnyPlaceKeepsItsSiblingsInOrder) {
+    Application::ResetForTests();
+    auto* holder = GameObject::Create("holder");
+    auto* elsewhere = GameObject::Create("elsewhere");
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < 6; ++i) kids.push_back(GameObject::Create("k" + std::to_string(i), &holder->transform()));
+    const auto names = [&] {
+        std::string out;
+        for (int i = 0; i < holder->transform().childCount(); ++i) out += holder->transform().GetChild(i)->gameObject()->name() + " ";
+        return out;
+    };
+    kids[5]->transform().SetParent(&elsewhere->transform(), false);  // the last
+    kids[0]->transform().SetParent(&elsewhere->transform(), false);  // the first
+    kids[2]->transform().SetParent(nullptr, false);                  // one between, to the scene's roots
+    EXPECT_EQ(names(), "k1 k3 k4 ");
+    kids[0]->transform().SetParent(&holder->transform(), false);
+    EXPECT_EQ(names(), "k1 k3 k4 k0 ");
+    EXPECT_EQ(elsewhere->transform().childCount(), 1);
+    EXPECT_EQ(kids[2]->transform().GetSiblingIndex(), 2);  // after holder and elsewhere
+    Application::ResetForTests();
+}
+
 TEST(Transform, HierarchyAndWorldPositions) {
     Application::ResetForTests();
     auto* root = GameObject::Create("root");
