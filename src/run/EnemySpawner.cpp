@@ -178,7 +178,7 @@ void EnemySpawnerBody::OnDestroy() {
     ClearAllElitePortalBurstEffects();
     HideFirstBossPointer();
     worldCompletedSub_.Reset();
-    deathHooks_.clear();
+    deathHooks_.Clear();
     if (Instance == this) {
         Instance = nullptr;
         RunRequests::SetCurrent(nullptr);

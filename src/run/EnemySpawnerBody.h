@@ -14,6 +14,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "eternal/EternalSpawnPlans.h"
+#include "run/IdTable.h"
 #include "run/WaveSkipFeedback.h"
 #include "state/EternalRunRequests.h"
 #include "state/RunRequests.h"
@@ -822,17 +823,17 @@ private:
     int stageTextWorld_ = -1;
     static engine::GameObject* PickUniform(const TemplateList& list);
     engine::GameObject* PlaceBoss(engine::GameObject* prefab, engine::Vector3 position);
-    // The register by object id (sorted; ids are never reused), each with the
-    // enemy component beside it and whether the live count holds it, so asking
-    // whether an object is registered reads no entry and the count looks again
-    // only at the enemies the change log names.
+    // The register by object id, each with the enemy component beside it, whether
+    // the live count holds it and where it sits in the wave-blocking list (-1:
+    // not there), so asking whether an object is registered or blocking reads no
+    // list and the count looks again only at the enemies the change log names.
     struct Registered {
-        int id = 0;
         bool counted = false;
+        int blockingAt = -1;  // a hint: checked against the list before use
         engine::Ref<engine::GameObject> object;
         engine::Ref<EnemyMovement> movement;
     };
-    mutable std::vector<Registered> registered_;
+    mutable IdTable<Registered> registered_;
     // The live count as last taken: good while the change log's epoch is the one
     // it was taken in and the register has the length it had.
     struct KeptCount {
@@ -842,32 +843,15 @@ private:
         int alive = 0;
     };
     mutable KeptCount keptCount_;
-    Registered* FindRegistered(int id) const;
+    Registered* FindRegistered(int id) const { return registered_.Find(id); }
     bool HasRegisteredId(int id) const { return FindRegistered(id) != nullptr; }
     void NoteRegistered(engine::GameObject* object);
     void NoteUnregistered(int id);
     bool IsLiveNonBoss(Registered& entry) const;
-    // One death hook per registered enemy, by object id, in a sorted vector: a
-    // warm field registers its enemies without a map node per spawn.
-    class DeathHooks {
-    public:
-        engine::Subscription& operator[](int id) {
-            auto at = std::lower_bound(items_.begin(), items_.end(), id,
-                                       [](const auto& e, int key) { return e.first < key; });
-            if (at == items_.end() || at->first != id) at = items_.emplace(at, id, engine::Subscription{});
-            return at->second;
-        }
-        void erase(int id) {
-            auto at = std::lower_bound(items_.begin(), items_.end(), id,
-                                       [](const auto& e, int key) { return e.first < key; });
-            if (at != items_.end() && at->first == id) items_.erase(at);
-        }
-        void clear() { items_.clear(); }
-
-    private:
-        std::vector<std::pair<int, engine::Subscription>> items_;
-    };
-    DeathHooks deathHooks_;
+    int BlockingIndex(const engine::GameObject* object);
+    bool DropBlocking(const engine::GameObject* object);
+    // One death hook per registered enemy, by object id.
+    IdTable<engine::Subscription> deathHooks_;
     engine::Subscription worldCompletedSub_;
     // The boss button's click and the auto-continue toggle's change.
     engine::Subscription bossButtonClickSub_;

@@ -422,7 +422,7 @@ void EnemySpawnerBody::RemoveActiveOverflowPortalWithoutKill(std::string_view re
     engine::Log::Info("[EnemySpawner] Overflow portal removed (" + std::string(reason) + ")");
     if (!portal) return;
     GameObject* object = portal.get();
-    deathHooks_.erase(object->GetInstanceID());
+    deathHooks_.Erase(object->GetInstanceID());
     std::erase_if(currentEnemies, [object](const engine::Ref<GameObject>& r) { return r.get() == object; });
     NoteUnregistered(object->GetInstanceID());
     std::erase_if(progressBlockingEnemies, [object](const engine::Ref<GameObject>& r) { return r.get() == object; });

@@ -36,16 +36,6 @@ bool EraseRef(RefList& list, const GameObject* object) {
     return true;
 }
 
-// For a list whose order nobody reads: the last entry takes the leaver's place.
-bool SwapOutRef(RefList& list, const GameObject* object) {
-    auto it = FindRef(list, object);
-    if (it == list.end()) return false;
-    auto& slot = list[static_cast<size_t>(it - list.begin())];
-    if (&slot != &list.back()) slot = std::move(list.back());
-    list.pop_back();
-    return true;
-}
-
 bool ContainsRef(const RefList& list, const GameObject* object) { return FindRef(list, object) != list.end(); }
 
 }  // namespace
@@ -56,39 +46,31 @@ bool EnemySpawnerBody::IsRegistered(const GameObject* enemy) const {
     return enemy && HasRegisteredId(enemy->GetInstanceID()) && ContainsRef(currentEnemies, enemy);
 }
 
-EnemySpawnerBody::Registered* EnemySpawnerBody::FindRegistered(int id) const {
-    auto at = std::lower_bound(registered_.begin(), registered_.end(), id,
-                               [](const Registered& r, int key) { return r.id < key; });
-    return at != registered_.end() && at->id == id ? &*at : nullptr;
-}
-
 // Called with the object already in currentEnemies.
 void EnemySpawnerBody::NoteRegistered(GameObject* object) {
     const int id = object->GetInstanceID();
-    auto at = std::lower_bound(registered_.begin(), registered_.end(), id,
-                               [](const Registered& r, int key) { return r.id < key; });
-    if (at != registered_.end() && at->id == id) return;
+    if (HasRegisteredId(id)) return;
     KeptCount& kept = keptCount_;
     const bool current = kept.valid && kept.epoch == LiveFlag::Changes().epoch &&
-                         kept.registered + 1 == currentEnemies.size() && registered_.size() + 1 == currentEnemies.size();
-    at = registered_.insert(at, Registered{id, false, engine::Ref<GameObject>(object), {}});
+                         kept.registered + 1 == currentEnemies.size() && registered_.Size() + 1 == currentEnemies.size();
+    Registered& entry = registered_[id];
+    entry.object = object;
     if (!current) {
         kept.valid = false;
         return;
     }
-    at->counted = IsLiveNonBoss(*at);
-    kept.alive += at->counted;
+    entry.counted = IsLiveNonBoss(entry);
+    kept.alive += entry.counted;
     kept.registered = currentEnemies.size();
 }
 
 // Called with the object already out of currentEnemies.
 void EnemySpawnerBody::NoteUnregistered(int id) {
-    auto at = std::lower_bound(registered_.begin(), registered_.end(), id,
-                               [](const Registered& r, int key) { return r.id < key; });
-    if (at == registered_.end() || at->id != id) return;
+    const Registered* at = FindRegistered(id);
+    if (!at) return;
     KeptCount& kept = keptCount_;
     const bool current = kept.valid && kept.epoch == LiveFlag::Changes().epoch &&
-                         kept.registered == currentEnemies.size() + 1 && registered_.size() == currentEnemies.size() + 1;
+                         kept.registered == currentEnemies.size() + 1 && registered_.Size() == currentEnemies.size() + 1;
     // What it added is taken back; a change of it still in the log no longer finds it.
     if (current) {
         kept.alive -= at->counted;
@@ -96,7 +78,7 @@ void EnemySpawnerBody::NoteUnregistered(int id) {
     } else {
         kept.valid = false;
     }
-    registered_.erase(at);
+    registered_.Erase(id);
 }
 
 bool EnemySpawnerBody::IsLiveNonBoss(Registered& entry) const {
@@ -112,6 +94,38 @@ bool EnemySpawnerBody::IsLiveNonBoss(Registered& entry) const {
     return e && !e->isBoss && !e->isPortal && !e->isDead && e->enabled() && !e->IsDestroyed();
 }
 
+// Where the object sits in the wave-blocking list, -1 when it is not there. A
+// registered enemy's kept place is tried first; a search mends a stale one.
+int EnemySpawnerBody::BlockingIndex(const GameObject* object) {
+    RefList& list = progressBlockingEnemies;
+    Registered* r = FindRegistered(object->GetInstanceID());
+    if (r && r->blockingAt < 0) return -1;
+    const engine::LifeToken* token = object->LifeTokenPtr().get();
+    if (r && token->alive && static_cast<size_t>(r->blockingAt) < list.size() &&
+        list[static_cast<size_t>(r->blockingAt)].token().get() == token)
+        return r->blockingAt;
+    auto it = FindRef(list, object);
+    const int at = it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    if (r) r->blockingAt = at;
+    return at;
+}
+
+// Its order is never read, only its size: the last entry takes the leaver's place.
+bool EnemySpawnerBody::DropBlocking(const GameObject* object) {
+    const int at = BlockingIndex(object);
+    if (at < 0) return false;
+    RefList& list = progressBlockingEnemies;
+    auto& slot = list[static_cast<size_t>(at)];
+    if (&slot != &list.back()) {
+        slot = std::move(list.back());
+        if (const GameObject* moved = slot.get())
+            if (Registered* m = FindRegistered(moved->GetInstanceID())) m->blockingAt = at;
+    }
+    list.pop_back();
+    if (Registered* r = FindRegistered(object->GetInstanceID())) r->blockingAt = -1;
+    return true;
+}
+
 void EnemySpawnerBody::AddEnemy(GameObject* enemy, bool blocksWaveProgress) {
     if (!enemy) return;
     if (world && enemy->transform().parent() != &world->transform()) enemy->transform().SetParent(&world->transform(), true);
@@ -120,9 +134,13 @@ void EnemySpawnerBody::AddEnemy(GameObject* enemy, bool blocksWaveProgress) {
         NoteRegistered(enemy);
     }
     if (blocksWaveProgress) {
-        if (!ContainsRef(progressBlockingEnemies, enemy)) progressBlockingEnemies.emplace_back(enemy);
+        if (BlockingIndex(enemy) < 0) {
+            progressBlockingEnemies.emplace_back(enemy);
+            if (Registered* r = FindRegistered(enemy->GetInstanceID()))
+                r->blockingAt = static_cast<int>(progressBlockingEnemies.size()) - 1;
+        }
     } else {
-        SwapOutRef(progressBlockingEnemies, enemy);
+        DropBlocking(enemy);
     }
     RefreshOverflowScaling(false);
     auto* movement = enemy->GetComponent<EnemyMovement>();
@@ -140,12 +158,12 @@ void EnemySpawnerBody::RemoveEnemyWithoutKill(GameObject* enemy) { RemoveEnemyIn
 
 void EnemySpawnerBody::RemoveEnemyInternal(GameObject* enemy, bool countKill) {
     if (!enemy) return;
-    deathHooks_.erase(enemy->GetInstanceID());
+    deathHooks_.Erase(enemy->GetInstanceID());
     auto* movement = enemy->GetComponent<EnemyMovement>();
     const bool isBoss = movement && movement->isBoss;
     const bool isEternalBoss = movement && movement->isEternalBoss;
     // Only its size is ever read.
-    const bool wasBlocking = SwapOutRef(progressBlockingEnemies, enemy);
+    const bool wasBlocking = DropBlocking(enemy);
 
     StopElitePortalChain(enemy);
     RemoveElitePortalBurstEffects(enemy);
@@ -226,7 +244,7 @@ int EnemySpawnerBody::CountAliveNonBossEnemies() const {
     KeptCount& kept = keptCount_;
     const LiveFlag::Log& log = LiveFlag::Changes();
     if (kept.valid && kept.epoch == log.epoch && !log.unknown && kept.registered == currentEnemies.size() &&
-        registered_.size() == currentEnemies.size()) {
+        registered_.Size() == currentEnemies.size()) {
         for (int i = 0; i < log.count; ++i)
             if (Registered* r = FindRegistered(log.ids[i])) {
                 const bool now = IsLiveNonBoss(*r);
@@ -239,7 +257,7 @@ int EnemySpawnerBody::CountAliveNonBossEnemies() const {
     kept.epoch = LiveFlag::TakeChanges();
     kept.registered = currentEnemies.size();
     kept.alive = 0;
-    if (registered_.size() != currentEnemies.size()) {
+    if (registered_.Size() != currentEnemies.size()) {
         // The register was changed by hand: count what it holds and keep nothing.
         kept.valid = false;
         for (const auto& ref : currentEnemies) {
@@ -250,7 +268,8 @@ int EnemySpawnerBody::CountAliveNonBossEnemies() const {
         }
         return kept.alive;
     }
-    for (Registered& r : registered_) {
+    for (auto& item : registered_) {
+        Registered& r = item.value;
         r.counted = IsLiveNonBoss(r);
         kept.alive += r.counted;
     }
@@ -292,9 +311,9 @@ void EnemySpawnerBody::ClearAllEnemies() {
     // Empty the register first: a despawn must not find itself still registered.
     std::vector<engine::Ref<GameObject>> leaving;
     leaving.swap(currentEnemies);
-    registered_.clear();
+    registered_.Clear();
     keptCount_.valid = false;
-    deathHooks_.clear();
+    deathHooks_.Clear();
     progressBlockingEnemies.clear();
     for (auto& ref : leaving) {
         GameObject* g = ref.get();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "combat/enemy/EnemyBody.h"
 #include "engine/core/Log.h"
@@ -152,6 +153,43 @@ TEST_F(Register, KillsAreCountedAndTheLastBlockingDeathCompletesTheWorld) {
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(spawner->killsThisRun, 3);
     EXPECT_EQ(spawner->CurrentEnemyCount(), 0);
+}
+
+// The register keeps each enemy's place in the wave-blocking list; leavers swap
+// the last entry in, re-adds and sweeps of destroyed enemies move places, and the
+// list must still hold each blocking enemy exactly once.
+TEST_F(Register, TheWaveBlockingListHoldsEachBlockingEnemyOnceThroughMovesAndSweeps) {
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(spawner->SpawnEnemyFromPrefab(normalA));
+    std::vector<engine::GameObject*> e;
+    for (auto& r : spawner->currentEnemies) e.push_back(r.get());
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"added again as blocking", [&] { spawner->AddEnemy(e[2], true); }},
+        {"the first leaves", [&] { spawner->RemoveEnemyWithoutKill(e[0]); }},
+        {"the moved last leaves", [&] { spawner->RemoveEnemyWithoutKill(e[5]); }},
+        {"made non-blocking", [&] { spawner->AddEnemy(e[3], false); }},
+        {"non-blocking again", [&] { spawner->AddEnemy(e[3], false); }},
+        {"blocking again", [&] { spawner->AddEnemy(e[3], true); }},
+        {"one destroyed outright and swept", [&] {
+             engine::DestroyImmediate(e[1]);
+             spawner->HasProgressBlockingEnemies();
+         }},
+        {"blocking once more after the sweep", [&] { spawner->AddEnemy(e[4], true); }},
+        {"one after the sweep leaves", [&] { spawner->RemoveEnemyWithoutKill(e[3]); }},
+    };
+    const int expected[] = {6, 5, 4, 3, 3, 4, 3, 3, 2};
+    static_assert(std::size(expected) == std::size(steps));
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].first);
+        steps[i].second();
+        EXPECT_EQ(spawner->BlockingEnemyCount(), expected[i]);
+    }
+    int completed = 0;
+    auto done = spawner->OnWorldCompleted.Subscribe([&](int) { ++completed; });
+    spawner->RemoveEnemyWithoutKill(e[2]);
+    EXPECT_EQ(completed, 0);
+    spawner->RemoveEnemyWithoutKill(e[4]);
+    EXPECT_EQ(spawner->BlockingEnemyCount(), 0);
+    EXPECT_EQ(completed, 1);
 }
 
 TEST_F(Register, AnEnemyDestroyedOutrightNoLongerHoldsTheRun) {
