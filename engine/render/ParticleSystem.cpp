@@ -37,7 +37,7 @@ void SimulateCosmetics() {
     systems.clear();
     double now = Time::timeAsDouble();
     static std::vector<Ref<TrailRenderer>> trails;
-    Registry<TrailRenderer>::Snapshot(trails);
+    for (TrailRenderer* t : TrailRenderer::Enabled()) trails.emplace_back(t);
     for (auto& ref : trails)
         if (TrailRenderer* t = ref.get(); t && t->isActiveAndEnabled()) t->Tick(now);
     trails.clear();

@@ -21,22 +21,7 @@ std::vector<Renderer2D*>& Enabled() {
 
 }  // namespace
 
-void Renderer2D::SetRegistered(bool joined) {
-    auto& list = Enabled();
-    int& at = enabledSlot_.at;
-    if (joined) {
-        if (at >= 0) return;
-        at = static_cast<int>(list.size());
-        list.push_back(this);
-        return;
-    }
-    if (at < 0) return;
-    Renderer2D* last = list.back();
-    list[static_cast<size_t>(at)] = last;
-    last->enabledSlot_.at = at;
-    list.pop_back();
-    at = -1;
-}
+void Renderer2D::SetRegistered(bool joined) { JoinUnordered<Renderer2D>(Enabled(), this, &Renderer2D::enabledSlot_, joined); }
 
 const std::vector<Renderer2D*>& Renderer2D::Sorted() {
     struct Key {

@@ -33,16 +33,34 @@ public:
 protected:
     void SetRegistered(bool joined) override;
 
-private:
-    // Place in the enabled list, -1 when out. The list has no order of its own
-    // (Sorted orders it whole), so joining and leaving cost the same at any size.
-    // A copy (an instantiated clone) starts out of the list.
+    // Place in an unordered list, -1 when out, so joining and leaving cost the
+    // same at any size. A copy (an instantiated clone) starts out of the list.
     struct Slot {
         int at = -1;
         Slot() = default;
         Slot(const Slot&) {}
         Slot& operator=(const Slot&) { return *this; }
     };
+    // Joins or leaves list at slot; the last entry takes a leaver's place.
+    template <class T>
+    static void JoinUnordered(std::vector<T*>& list, T* self, Slot T::*slot, bool joined) {
+        int& at = (self->*slot).at;
+        if (joined) {
+            if (at >= 0) return;
+            at = static_cast<int>(list.size());
+            list.push_back(self);
+            return;
+        }
+        if (at < 0) return;
+        T* last = list.back();
+        list[static_cast<size_t>(at)] = last;
+        (last->*slot).at = at;
+        list.pop_back();
+        at = -1;
+    }
+
+private:
+    // Place in the enabled list, which has no order of its own (Sorted orders it whole).
     Slot enabledSlot_;
 };
 

@@ -1,17 +1,25 @@
 #include "engine/render/TrailRenderer.h"
 
 #include <algorithm>
+#include <vector>
 
-#include "engine/core/Registry.h"
 
 namespace engine {
 
+namespace {
+// An arrow's trail joins and leaves with every shot: a list kept in world order
+// moved every later entry each time.
+std::vector<TrailRenderer*>& EnabledTrails() {
+    static std::vector<TrailRenderer*> list;
+    return list;
+}
+}  // namespace
+
+const std::vector<TrailRenderer*>& TrailRenderer::Enabled() { return EnabledTrails(); }
+
 void TrailRenderer::SetRegistered(bool joined) {
     Renderer2D::SetRegistered(joined);
-    if (joined)
-        Registry<TrailRenderer>::Join(this);
-    else
-        Registry<TrailRenderer>::Leave(this);
+    JoinUnordered<TrailRenderer>(EnabledTrails(), this, &TrailRenderer::trailSlot_, joined);
 }
 
 void TrailRenderer::Tick(double now) {

@@ -28,10 +28,14 @@ public:
     Rect bounds() const override;
     void Emit(DrawList& out) const override;
 
+    // The enabled trails on active objects, in no order: each ticks on its own.
+    static const std::vector<TrailRenderer*>& Enabled();
+
 protected:
     void SetRegistered(bool joined) override;
 
 private:
+    Slot trailSlot_;
     struct Point {
         Vector2 position;
         double born;

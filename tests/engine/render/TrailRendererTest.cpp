@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -42,6 +45,27 @@ TEST_F(TrailRendererTest, PointsAgeOutAfterTheirLifetimeAndStopWhenNotEmitting) 
     EXPECT_EQ(trail->positionCount(), 1);
     trail->Clear();
     EXPECT_EQ(trail->positionCount(), 0);
+}
+
+// Trails join and leave an unordered list as their objects switch on and off and
+// are copied; every trail on the field must tick, and none that is off or gone.
+TEST_F(TrailRendererTest, EveryTrailOnTheFieldTicksThroughSwitchesCopiesAndDestroys) {
+    std::vector<GameObject*> arrows;
+    for (int i = 0; i < 5; ++i) {
+        GameObject* go = GameObject::Create("arrow" + std::to_string(i));
+        go->AddComponent<TrailRenderer>()->minVertexDistance = 0;
+        arrows.push_back(go);
+    }
+    arrows[0]->SetActive(false);  // the first leaves: the last takes its place
+    arrows[4]->GetComponent<TrailRenderer>()->SetEnabled(false);
+    GameObject* copy = Instantiate(arrows[1]);  // a copy joins on its own
+    arrows[0]->SetActive(true);
+    Destroy(arrows[2]);
+    Frame(0.02f);
+    const std::vector<GameObject*> ticking = {arrows[0], arrows[1], arrows[3], copy};
+    for (GameObject* g : ticking) EXPECT_EQ(g->GetComponent<TrailRenderer>()->positionCount(), 1) << g->name();
+    EXPECT_EQ(arrows[4]->GetComponent<TrailRenderer>()->positionCount(), 0);
+    EXPECT_EQ(TrailRenderer::Enabled().size(), ticking.size());
 }
 
 }  // namespace
