@@ -5,6 +5,7 @@
 // dispatch calls the listeners present when it began that are still
 // subscribed when their turn comes. Copying an event (or a Subscription)
 // gives an empty one, so components holding them stay copyable for cloning.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -126,18 +127,28 @@ private:
         bool alive;
     };
     struct Impl {
+        // In subscription order, so by id: a leaver is found by halving, and the dead
+        // are swept once they are a quarter of the list (a crowd of listeners that
+        // come and go every step would otherwise pay for the whole list each time).
         std::vector<Slot> slots;
         uint64_t nextId = 1;
         int depth = 0;
         bool dirty = false;
+        size_t dead = 0;
         void Remove(uint64_t id) {
-            for (auto& s : slots)
-                if (s.id == id) s.alive = false;
+            auto it = std::lower_bound(slots.begin(), slots.end(), id,
+                                       [](const Slot& s, uint64_t v) { return s.id < v; });
+            if (it == slots.end() || it->id != id || !it->alive) return;
+            it->alive = false;
+            // Outside a dispatch the closure goes now, as an erase would have dropped it.
+            if (depth == 0) it->fn = nullptr;
+            ++dead;
             dirty = true;
-            if (depth == 0) Compact();
+            if (depth == 0 && dead * 4 > slots.size()) Compact();
         }
         void Compact() {
             std::erase_if(slots, [](const Slot& s) { return !s.alive; });
+            dead = 0;
             dirty = false;
         }
     };

@@ -415,6 +415,33 @@ TEST(Event, MovedSubscriptionsUnsubscribeOnceFromWhereTheyEnd) {
     EXPECT_FALSE(other.Active());
 }
 
+// A crowd of listeners that come and go (enemies on and off the field): whatever the
+// order they leave in, and however many left, the rest hear in the order they came.
+TEST(Event, ListenersLeavingInAnyOrderLeaveTheRestHearingInTheOrderTheyCame) {
+    Event<> ev;
+    std::vector<int> heard;
+    std::vector<Subscription> subs;
+    for (int i = 0; i < 40; ++i) subs.push_back(ev.Subscribe([&heard, i] { heard.push_back(i); }));
+    std::vector<bool> in(40, true);
+    const auto leave = [&](int i) {
+        subs[static_cast<size_t>(i)].Reset();
+        in[static_cast<size_t>(i)] = false;
+    };
+    // Every third from the back, then a run in the middle, then the first: holes of every kind.
+    for (int i = 39; i >= 0; i -= 3) leave(i);
+    for (int i = 10; i < 20; ++i) leave(i);
+    leave(0);
+    leave(0);  // twice: nothing more leaves
+    subs.push_back(ev.Subscribe([&heard] { heard.push_back(40); }));
+    in.push_back(true);
+    ev.Raise();
+    std::vector<int> expected;
+    for (int i = 0; i <= 40; ++i)
+        if (in[static_cast<size_t>(i)]) expected.push_back(i);
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(ev.ListenerCount(), expected.size());
+}
+
 TEST(Event, SubscriptionOutlivingItsEventIsHarmless) {
     Subscription s;
     {
