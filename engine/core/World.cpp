@@ -225,9 +225,10 @@ void World::DisableComponent(Component* c) {
 
 void World::InsertInOrder(UpdateList& list, const UpdateEntry& e) {
     // The newest of its order: after every entry of the same order.
-    auto at = std::upper_bound(list.items.begin(), list.items.end(), e.order,
+    std::vector<UpdateEntry>& items = e.shownOnly ? list.shown.items : list.called.items;
+    auto at = std::upper_bound(items.begin(), items.end(), e.order,
                                [](int order, const UpdateEntry& x) { return order < x.order; });
-    list.items.insert(at, e);
+    items.insert(at, e);
 }
 
 namespace {
@@ -255,26 +256,27 @@ void World::Join(UpdateList& list, Component* c, bool shownOnly, void (Component
 }
 
 void World::Leave(UpdateList& list, Component* c) {
-    // A leaver leaves a hole that keeps its place in the order (erasing from the
-    // middle of a long list moved every later entry); holes are swept once they
-    // are a good share of the list, or after a walk.
-    auto at = std::lower_bound(list.items.begin(), list.items.end(), c, [](const UpdateEntry& e, const Component* k) {
-        return e.order != k->order_ ? e.order < k->order_ : e.seq < k->enableSeq_;
-    });
-    if (at != list.items.end() && at->c == c) {
-        at->c = nullptr;
-        list.holes = true;
-        ++list.holeCount;
-        if (list.walking == 0 && list.holeCount > 64 && list.holeCount * 4 > list.items.size()) Compact(list);
-        return;
-    }
+    if (LeaveLane(list.called, c, list.walking > 0) || LeaveLane(list.shown, c, list.walking > 0)) return;
     if (!list.waiting.empty()) std::erase_if(list.waiting, [c](const UpdateEntry& e) { return e.c == c; });
 }
 
-void World::Compact(UpdateList& list) {
-    std::erase_if(list.items, [](const UpdateEntry& e) { return e.c == nullptr; });
-    list.holes = false;
-    list.holeCount = 0;
+bool World::LeaveLane(Lane& lane, Component* c, bool walking) {
+    // A leaver leaves a hole that keeps its place in the order (erasing from the
+    // middle of a long list moved every later entry); holes are swept once they
+    // are a good share of the lane, or after a walk.
+    auto at = std::lower_bound(lane.items.begin(), lane.items.end(), c, [](const UpdateEntry& e, const Component* k) {
+        return e.order != k->order_ ? e.order < k->order_ : e.seq < k->enableSeq_;
+    });
+    if (at == lane.items.end() || at->c != c) return false;
+    at->c = nullptr;
+    ++lane.holeCount;
+    if (!walking && lane.holeCount > 64 && lane.holeCount * 4 > lane.items.size()) Compact(lane);
+    return true;
+}
+
+void World::Compact(Lane& lane) {
+    std::erase_if(lane.items, [](const UpdateEntry& e) { return e.c == nullptr; });
+    lane.holeCount = 0;
 }
 
 void World::QueueDestroy(GameObject* g) {
@@ -415,22 +417,20 @@ void World::Broadcast(Fn&& fn) {
 // Walks a phase list: members that join meanwhile wait beside it, leavers leave a
 // hole; a member once seen started is called straight through its bound method
 // without a visit to read its flags (members are never destroyed: they leave first).
+// The lanes' sizes are read again after every call: a call may clear the world.
 void World::RunList(UpdateList& list, void (Component::*method)(), const char* what, bool skipShownOnly) {
     ++list.walking;
-    const size_t n = list.items.size();
-    for (size_t i = 0; i < n && i < list.items.size(); ++i) {
-        UpdateEntry& e = list.items[i];
+    const auto visit = [&](UpdateEntry& e) __attribute__((always_inline)) {
         Component* c = e.c;
-        if (!c || (skipShownOnly && e.shownOnly)) continue;
-        if (i + 2 < n) __builtin_prefetch(list.items[i + 2].c);
+        if (!c) return;
         if (!e.started) {
-            if (!c->started_ || c->destroyed_) continue;
+            if (!c->started_ || c->destroyed_) return;
             e.started = true;
         }
         const BoundMethod bound = e.method;
         if (!bound) {
             Call(c, method, what);
-            continue;
+            return;
         }
         try {
             bound(c);
@@ -439,9 +439,38 @@ void World::RunList(UpdateList& list, void (Component::*method)(), const char* w
         } catch (...) {
             Log::Error(std::string("Exception in ") + c->TypeName() + "." + what);
         }
+    };
+    std::vector<UpdateEntry>& called = list.called.items;
+    std::vector<UpdateEntry>& shown = list.shown.items;
+    const size_t n = called.size();
+    const size_t m = skipShownOnly ? 0 : shown.size();
+    if (m == 0) {
+        for (size_t i = 0; i < n && i < called.size(); ++i) {
+            if (i + 2 < n) __builtin_prefetch(called[i + 2].c);
+            visit(called[i]);
+        }
+    } else {
+        size_t i = 0, j = 0;
+        for (;;) {
+            const bool moreCalled = i < n && i < called.size();
+            const bool moreShown = j < m && j < shown.size();
+            if (moreCalled && moreShown) {
+                const UpdateEntry& a = called[i];
+                const UpdateEntry& b = shown[j];
+                const bool first = a.order != b.order ? a.order < b.order : a.seq < b.seq;
+                visit(first ? called[i++] : shown[j++]);
+            } else if (moreCalled) {
+                visit(called[i++]);
+            } else if (moreShown) {
+                visit(shown[j++]);
+            } else {
+                break;
+            }
+        }
     }
     if (--list.walking > 0) return;
-    if (list.holes) Compact(list);
+    if (list.called.holeCount > 0) Compact(list.called);
+    if (list.shown.holeCount > 0) Compact(list.shown);
     for (auto& e : list.waiting) InsertInOrder(list, e);
     list.waiting.clear();
 }

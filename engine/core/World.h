@@ -80,18 +80,25 @@ private:
         // walk then calls it without reading the member's virtual table.
         BoundMethod method = nullptr;
     };
-    struct UpdateList {
+    // Members of one kind in call order; a leaver leaves a hole.
+    struct Lane {
         std::vector<UpdateEntry> items;
+        size_t holeCount = 0;
+    };
+    // The shown-only members have a lane of their own, so a headless walk never
+    // visits them; a drawn walk merges the two lanes by call order.
+    struct UpdateList {
+        Lane called;
+        Lane shown;
         std::vector<UpdateEntry> waiting;
         int walking = 0;
-        bool holes = false;
-        size_t holeCount = 0;
     };
     enum ListId { kFixedList, kUpdateList, kLateList, kListCount };
     static void InsertInOrder(UpdateList& list, const UpdateEntry& e);
     void Join(UpdateList& list, Component* c, bool shownOnly = false, void (Component::*method)() = nullptr);
     void Leave(UpdateList& list, Component* c);
-    static void Compact(UpdateList& list);
+    static bool LeaveLane(Lane& lane, Component* c, bool walking);
+    static void Compact(Lane& lane);
     // Kept scratch for the walks below (they nest, so each works above its base).
     struct HeldObject {
         GameObject* object;

@@ -482,6 +482,77 @@ TEST_F(LifecycleTest, AHeadlessStepPassesByUpdatesThatOnlyChangeWhatIsDrawn) {
         << "in the window it is called again in its place";
 }
 
+// The shown-only members are walked apart from the rest headless; in the window they
+// must still be called in the one order of all: by execution order, then by enabling,
+// also after members of both kinds left, came back or joined during the walk.
+TEST_F(LifecycleTest, ShownOnlyAndPlainUpdatesKeepOneOrderInTheWindow) {
+    struct Plain : Behaviour<Plain> {
+        std::string id;
+        int order = 0;
+        int ExecutionOrder() const override { return order; }
+        void Update() override { gLog.push_back(id); }
+    };
+    struct Shown : Behaviour<Shown> {
+        std::string id;
+        int order = 0;
+        Ref<Component> wake;  // enabled from inside the walk
+        int ExecutionOrder() const override { return order; }
+        void Update() override {
+            gLog.push_back(id);
+            if (wake) wake->SetEnabled(true);
+        }
+
+    private:
+        unsigned ShownOnlyPhases() const override { return kUpdatePhase; }
+    };
+    // The order is read when a member is enabled: each is enabled again once it has one.
+    const auto plain = [](const char* id, int order) {
+        auto* c = GameObject::Create(id)->AddComponent<Plain>();
+        c->id = id;
+        c->order = order;
+        c->SetEnabled(false);
+        c->SetEnabled(true);
+        return c;
+    };
+    const auto shown = [](const char* id, int order) {
+        auto* c = GameObject::Create(id)->AddComponent<Shown>();
+        c->id = id;
+        c->order = order;
+        c->SetEnabled(false);
+        c->SetEnabled(true);
+        return c;
+    };
+    auto* p1 = plain("p1", 0);
+    auto* s1 = shown("s1", 0);
+    shown("s2", -5);
+    plain("p2", 0);
+    auto* s3 = shown("s3", 5);
+    plain("p3", -5);
+    Frame();
+    gLog.clear();
+    Frame();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"s2", "p3", "p1", "s1", "p2", "s3"}));
+
+    // Leavers come back last of their order; one woken mid-walk waits for the next frame.
+    s1->SetEnabled(false);
+    s1->SetEnabled(true);
+    p1->SetEnabled(false);
+    p1->SetEnabled(true);
+    auto* late = plain("late", 5);
+    late->SetEnabled(false);
+    s3->wake = late;
+    Frame();
+    gLog.clear();
+    Frame();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"s2", "p3", "p2", "s1", "p1", "s3", "late"}));
+
+    gLog.clear();
+    Engine::SetHeadlessStep(true);
+    Frame();
+    Engine::SetHeadlessStep(false);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"p3", "p2", "p1", "late"}));
+}
+
 namespace {
 
 struct Tagged {
