@@ -290,11 +290,6 @@ void Animator::ResetTrigger(std::string_view n) {
     if (float* p = Param(n, AnimatorParameterType::Trigger, "trigger")) Write(p, 0);
 }
 
-const AnimatorController::State* Animator::Current() const {
-    if (!controller_) return nullptr;
-    return Linked() ? current_ : controller_->FindState(state_);
-}
-
 float Animator::ClipLength() const {
     auto* s = Current();
     return s && s->clip ? std::max(1e-4f, s->clip->length) : 1.0f;
@@ -505,7 +500,11 @@ void Animator::ApplyPose() {
     const AnimationClip& clip = *state->clip;
     if (clip.sprites.empty() && clip.curves.empty()) return;
     double len = std::max(1e-4f, clip.length);
-    double t = clip.loop ? std::fmod(stateTime_, len) : std::min(stateTime_, len);
+    // The first two loops need no fmod: below len it is the time itself, and below two
+    // lengths the difference is exact, as fmod's answer is.
+    double t = stateTime_;
+    if (!clip.loop) t = std::min(t, len);
+    else if (t >= len) t = t < 2 * len ? t - len : std::fmod(t, len);
     float ct = static_cast<float>(t);
     if (!clip.sprites.empty()) {
         if (auto* sr = Renderer()) {
@@ -562,40 +561,62 @@ SpriteRenderer* Animator::Renderer() const {
     return renderer_;
 }
 
+namespace {
+// The frame's walk: the animators due with their ids, and the places of those that left
+// the registry during it (an event may disable or free one further down).
+struct Due {
+    Animator* animator;
+    int id;
+};
+struct Walk {
+    std::vector<Due> all;  // kept: its capacity serves every frame
+    std::vector<size_t> left;
+    bool on = false;
+};
+Walk& TheWalk() {
+    static Walk w;
+    return w;
+}
+}  // namespace
+
 void Animator::SetRegistered(bool joined) {
     if (joined) {
         Registry<Animator>::Join(this);
     } else {
         Registry<Animator>::Leave(this);
-        ++leaves_;
+        Walk& w = TheWalk();
+        if (w.on && dueSlot_ < w.all.size() && w.all[dueSlot_].animator == this) w.left.push_back(dueSlot_);
     }
 }
 
 void Animator::UpdateAll(float dt) {
     if (dt <= 0) return;
-    // Plain pointers with their ids, checked again only after some animator left the
-    // registry (an event may disable or free one further down): a checked reference
-    // per animator per frame cost two atomic counts and a visit to its object.
-    struct Due {
-        Animator* animator;
-        int id;
-    };
-    static std::vector<Due> all;  // kept: its capacity serves every frame
+    // Plain pointers with their ids: a checked reference per animator per frame cost two
+    // atomic counts and a visit to its object. Only the places of those that left are
+    // checked again, before the next advance, so a crowd leaving costs each leaver once.
+    Walk& w = TheWalk();
+    std::vector<Due>& all = w.all;
     all.clear();
+    w.left.clear();
     for (auto* a : Registry<Animator>::Items())
-        if (a->HasController()) all.push_back({a, a->GetInstanceID()});
-    uint64_t seen = leaves_;
+        if (a->HasController()) {
+            a->dueSlot_ = all.size();
+            all.push_back({a, a->GetInstanceID()});
+        }
+    w.on = true;
     for (size_t i = 0; i < all.size(); ++i) {
-        if (leaves_ != seen) {
-            seen = leaves_;
-            // Members are enabled and on active objects; a freed one left first.
+        if (!w.left.empty()) {
+            // Members are enabled and on active objects; a freed one left first, so its
+            // place is looked at before its memory is.
             const auto& members = Registry<Animator>::Items();
-            for (size_t j = i; j < all.size(); ++j) {
+            for (size_t j : w.left) {
+                if (j < i) continue;
                 Animator* a = all[j].animator;
                 if (!a) continue;
                 const bool member = std::find(members.begin(), members.end(), a) != members.end();
                 if (!member || a->GetInstanceID() != all[j].id) all[j].animator = nullptr;
             }
+            w.left.clear();
         }
         Animator* a = all[i].animator;
         if (!a) continue;
@@ -603,6 +624,8 @@ void Animator::UpdateAll(float dt) {
         if (step <= 0) continue;
         a->Advance(step);
     }
+    w.on = false;
+    w.left.clear();
     all.clear();
 }
 

@@ -251,7 +251,10 @@ private:
     void FireEvents(double from, double to);
     void ApplyPose();
     float ClipLength() const;
-    const AnimatorController::State* Current() const;
+    const AnimatorController::State* Current() const {
+        if (!controller_) return nullptr;
+        return Linked() ? current_ : controller_->FindState(state_);
+    }
     float* Param(std::string_view name, AnimatorParameterType type, const char* what);
     // Resolves the controller's layout and the current state's index again after any
     // controller edit, and gives every parameter a value slot.
@@ -290,7 +293,7 @@ private:
     double stateTime_ = 0;
     bool freshState_ = true;  // events at the state's start time fire on the first advance
     uint64_t serial_ = 0;     // bumped on every state entry
-    static inline uint64_t leaves_ = 0;  // animators that left the registry, ever
+    size_t dueSlot_ = SIZE_MAX;          // its place in the frame's walk, while it runs
 };
 
 }  // namespace engine

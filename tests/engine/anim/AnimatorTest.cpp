@@ -449,6 +449,24 @@ public:
     }
 };
 
+// Its event switches animators further down the pass off, or off and on again.
+class Switcher : public Behaviour<Switcher> {
+public:
+    std::vector<Animator*> off;
+    Animator* bounce = nullptr;
+    bool OnAnimationEvent(std::string_view method, std::string_view) override {
+        if (method != "Switch") return false;
+        for (Animator* a : off) a->SetEnabled(false);
+        if (bounce) {
+            bounce->SetEnabled(false);
+            bounce->SetEnabled(true);
+        }
+        off.clear();
+        bounce = nullptr;
+        return true;
+    }
+};
+
 }  // namespace
 
 TEST_F(AnimatorTest, AnAnimatorFreedOrMadeByAnEarlierOnesEventIsNotAdvancedThatFrame) {
@@ -476,3 +494,30 @@ TEST_F(AnimatorTest, AnAnimatorFreedOrMadeByAnEarlierOnesEventIsNotAdvancedThatF
 }
 
 }  // namespace
+
+// Of a crowd, those switched off by an earlier one's event in the same frame are passed by;
+// one switched off and on again is still a member and is advanced, from its restart.
+TEST_F(AnimatorTest, AnimatorsSwitchedOffByAnEarlierOnesEventAreNotAdvancedThatFrame) {
+    auto sw = AnimationClip::Create("Switch", 1.0f, true);
+    sw->AddEvent(0.0f, "Switch");
+    auto switching = AnimatorController::Create("Switching");
+    switching->AddState("Switch", sw);
+    auto idling = AnimatorController::Create("Idling");
+    idling->AddState("Idle", AnimationClip::Create("Idle", 1.0f, true));
+
+    GameObject* first = GameObject::Create("switcher");
+    auto* switcher = first->AddComponent<Switcher>();
+    first->AddComponent<Animator>()->SetController(switching);
+    std::vector<Animator*> crowd;
+    for (int i = 0; i < 6; ++i) crowd.push_back(Make(idling));
+    switcher->off = {crowd[5], crowd[1], crowd[3]};
+    switcher->bounce = crowd[2];
+    Frame(0.1f);
+    for (int i : {0, 2, 4}) EXPECT_NEAR(crowd[static_cast<size_t>(i)]->normalizedTime(), 0.1f, 1e-5f) << i;
+    for (int i : {1, 3, 5}) {
+        EXPECT_FALSE(crowd[static_cast<size_t>(i)]->isActiveAndEnabled()) << i;
+        EXPECT_FLOAT_EQ(crowd[static_cast<size_t>(i)]->normalizedTime(), 0.0f) << i;
+    }
+    Frame(0.1f);
+    EXPECT_NEAR(crowd[2]->normalizedTime(), 0.2f, 1e-5f);
+}
