@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CapsuleCollider2D.h"
@@ -44,16 +43,6 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
 }
 
 int Collider2D::layer() const { return gameObject() ? gameObject()->layer() : 0; }
-
-std::array<float, 5> Collider2D::ShapeKeyInputs() const {
-    const auto own = ShapeInputs();
-    return {offset.x, offset.y, own[0], own[1], own[2]};
-}
-
-bool Collider2D::KeptShapeHolds(uint64_t stamp, const std::array<float, 5>& inputs) const {
-    // Bitwise, so a NaN setting still counts as unchanged.
-    return shapeKnown_ && stamp == shapeStamp_ && std::memcmp(&inputs, &shapeInputs_, sizeof inputs) == 0;
-}
 
 shape2d::Shape Collider2D::CurrentShape(shape2d::Aabb* box) const {
     if (shapeKnown_ && KeptShapeHolds(transform().WorldChangeStamp(), ShapeKeyInputs())) {

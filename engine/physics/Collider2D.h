@@ -8,6 +8,7 @@
 // them is a trigger and at least one has a Rigidbody2D on its object or a
 // parent. See docs/engine/physics.md for the delivery rules.
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -108,9 +109,15 @@ private:
     shape2d::Shape shape_;
     shape2d::Aabb shapeBox_;
     // The offset and ShapeInputs, as the kept shape's key holds them.
-    std::array<float, 5> ShapeKeyInputs() const;
+    std::array<float, 5> ShapeKeyInputs() const {
+        const auto own = ShapeInputs();
+        return {offset.x, offset.y, own[0], own[1], own[2]};
+    }
     // Whether shape_ is the shape for this transform stamp and these inputs.
-    bool KeptShapeHolds(uint64_t stamp, const std::array<float, 5>& inputs) const;
+    // Bitwise, so a NaN setting still counts as unchanged.
+    bool KeptShapeHolds(uint64_t stamp, const std::array<float, 5>& inputs) const {
+        return shapeKnown_ && stamp == shapeStamp_ && std::memcmp(&inputs, &shapeInputs_, sizeof inputs) == 0;
+    }
 };
 
 }  // namespace engine

@@ -32,7 +32,10 @@ struct PhysicsWorld {
         int heard[3] = {};
         bool trigger = false;
         bool large = false;
+        // Its box changed since its cells were worked out.
+        bool cellsStale = true;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        int fillKey = 0;  // (layer, trigger first): the order buckets are filled in
         GameObject* g = nullptr;
         // Its filter (Collider2D::SetPairsOnlyWith) while the target lives.
         GameObject* only = nullptr;
@@ -176,6 +179,7 @@ struct PhysicsWorld {
     Vector2 gravity{0, -9.81f};
 
     bool synced = false;
+    bool cellSizeChanged = false;
     bool autoSimulation = true;
     bool autoSync = true;
     float cell = 2.0f;  // a few enemy widths: most shapes land in one to four cells
@@ -377,6 +381,7 @@ struct PhysicsWorld {
                 p.id = c->GetInstanceID();
                 p.shape = c->shape_;
                 p.box = c->shapeBox_;
+                p.cellsStale = true;
                 p.body = c->cachedBody_;
                 p.layer = layer;
                 p.trigger = c->isTrigger;
@@ -406,12 +411,17 @@ struct PhysicsWorld {
         }
         size_t cellEntries = 0;
         large.clear();
+        const bool allStale = std::exchange(cellSizeChanged, false);
         for (size_t i = 0; i < proxies.size(); ++i) {
             Proxy& p = proxies[i];
-            p.x0 = CellOf(p.box.min.x);
-            p.y0 = CellOf(p.box.min.y);
-            p.x1 = CellOf(p.box.max.x);
-            p.y1 = CellOf(p.box.max.y);
+            if (p.cellsStale || allStale) {
+                p.x0 = CellOf(p.box.min.x);
+                p.y0 = CellOf(p.box.min.y);
+                p.x1 = CellOf(p.box.max.x);
+                p.y1 = CellOf(p.box.max.y);
+                p.cellsStale = false;
+            }
+            p.fillKey = MatrixLayer(p.layer) * 2 + (p.trigger ? 0 : 1);
             int64_t span = int64_t(p.x1 - p.x0 + 1) * int64_t(p.y1 - p.y0 + 1);
             p.large = span > kLargeCells;
             if (p.large)
@@ -424,10 +434,9 @@ struct PhysicsWorld {
         // Proxies in (layer, trigger first) order: filling the buckets in that
         // order leaves each bucket grouped the same way.
         int keyCount[kFillKeys + 1] = {};
-        const auto keyOf = [](const Proxy& p) { return MatrixLayer(p.layer) * 2 + (p.trigger ? 0 : 1); };
         for (auto& p : proxies) {
             if (p.large) continue;
-            ++keyCount[keyOf(p) + 1];
+            ++keyCount[p.fillKey + 1];
             for (int y = p.y0; y <= p.y1; ++y)
                 for (int x = p.x0; x <= p.x1; ++x) {
                     uint32_t b = Bucket(x, y);
@@ -437,7 +446,7 @@ struct PhysicsWorld {
         for (int k = 0; k < kFillKeys; ++k) keyCount[k + 1] += keyCount[k];
         fillOrder.resize(static_cast<size_t>(keyCount[kFillKeys]));
         for (size_t i = 0; i < proxies.size(); ++i)
-            if (!proxies[i].large) fillOrder[static_cast<size_t>(keyCount[keyOf(proxies[i])]++)] = static_cast<int>(i);
+            if (!proxies[i].large) fillOrder[static_cast<size_t>(keyCount[proxies[i].fillKey]++)] = static_cast<int>(i);
         int running = 0;
         for (uint32_t b : usedBuckets) {
             bucketStart[b] = running;
@@ -1124,7 +1133,11 @@ void Physics2D::RegisterBody(Rigidbody2D* b) {
 
 void Physics2D::UnregisterBody(Rigidbody2D* b) {
     auto& w = W();
-    if (!b->registered_) return;
+    if (!b->registered_) {
+        // A switched-off body going away may uncover one behind it on its object.
+        ++w.bodyVersion;
+        return;
+    }
     b->registered_ = false;
     w.bodies[b->bodySlot_] = nullptr;
     if (++w.bodyHoles * 4 > w.bodies.size()) {
@@ -1159,6 +1172,7 @@ void Physics2D::SetCellSize(float size) {
     W().cell = size;
     W().invCell = 1.0f / size;
     W().synced = false;
+    W().cellSizeChanged = true;
 }
 int Physics2D::ContactCount() { return static_cast<int>(W().contacts.size()) - W().endedContacts; }
 int Physics2D::CollisionCount() { return static_cast<int>(W().solidKeys.size()); }

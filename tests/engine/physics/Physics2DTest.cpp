@@ -184,6 +184,8 @@ TEST_F(TriggerTest, TheAttachedBodyFollowsBodiesSwitchedAndParentsChanged) {
     auto* own = part->AddComponent<Rigidbody2D>();
     part->AddComponent<CircleCollider2D>()->isTrigger = true;
     const auto paired = [] { return Physics2D::ContactCount() == 1; };
+    auto* holder = Object("holder", {0, 0}, false);
+    Rigidbody2D* hidden = nullptr;
     struct Move {
         const char* what;
         std::function<void()> act;
@@ -200,6 +202,14 @@ TEST_F(TriggerTest, TheAttachedBodyFollowsBodiesSwitchedAndParentsChanged) {
          }, true},
         {"and back", [&] { part->transform().SetParent(&carrier->transform(), true); }, true},
         {"own body gone", [&] { DestroyImmediate(own); }, false},
+        {"under a bare holder: no body", [&] { part->transform().SetParent(&holder->transform(), true); }, true},
+        {"the holder goes under the carrier", [&] { holder->transform().SetParent(&carrier->transform(), true); }, false},
+        {"a switched-off body first on the part hides the one behind it", [&] {
+             hidden = part->AddComponent<Rigidbody2D>();
+             hidden->SetEnabled(false);
+             part->AddComponent<Rigidbody2D>();
+         }, false},
+        {"the switched-off one goes: the one behind counts", [&] { DestroyImmediate(hidden); }, true},
     };
     for (const Move& m : moves) {
         m.act();
