@@ -55,6 +55,13 @@ std::string UpsertSql(int rows) {
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+// A compiled statement without rows, run once: SQLITE_OK when it completed.
+int RunPrepared(sqlite3_stmt* statement) {
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 // Errors that say nothing about the file itself: another process holds it, or we are
 // out of memory, or the file is read-only. Those are never grounds to move it aside.
 bool IsTransient(int rc) {
@@ -171,6 +178,8 @@ bool PrefStore::OpenFile(const std::string& path, bool& corrupt) {
     if ((rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &remove_, nullptr)) != SQLITE_OK) {
         return fail(rc);
     }
+    if ((rc = sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &begin_, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr)) != SQLITE_OK) return fail(rc);
 
     sqlite3_stmt* select = nullptr;
     if ((rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &select, nullptr)) != SQLITE_OK) {
@@ -246,7 +255,9 @@ void PrefStore::Close() {
     sqlite3_finalize(upsertBatch_);
     sqlite3_finalize(upsertSmallBatch_);
     sqlite3_finalize(remove_);
-    upsert_ = upsertBatch_ = upsertSmallBatch_ = remove_ = nullptr;
+    sqlite3_finalize(begin_);
+    sqlite3_finalize(commit_);
+    upsert_ = upsertBatch_ = upsertSmallBatch_ = remove_ = begin_ = commit_ = nullptr;
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
@@ -416,7 +427,7 @@ bool PrefStore::Flush() {
         settle();
         return true;
     }
-    int rc = Exec(db_, "BEGIN IMMEDIATE");
+    int rc = RunPrepared(begin_);
     const auto fail = [&](const char* what) {
         Log::Error(std::string("PrefStore: flush failed (") + what + ") on '" + path_ + "': " + sqlite3_errmsg(db_));
         if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
@@ -467,7 +478,7 @@ bool PrefStore::Flush() {
     };
     if (!write(upsertBatch_, kBatchRows) || !write(upsertSmallBatch_, kSmallBatchRows) || !write(upsert_, 1))
         return fail("write");
-    if (Exec(db_, "COMMIT") != SQLITE_OK) return fail("commit");
+    if (RunPrepared(commit_) != SQLITE_OK) return fail("commit");
     if (rewrite) unreadRows_ = 0;
     settle();
     ++commits_;

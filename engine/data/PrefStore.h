@@ -155,6 +155,9 @@ private:
     sqlite3_stmt* upsertBatch_ = nullptr;
     sqlite3_stmt* upsertSmallBatch_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
+    // Every flush begins and commits: compiled once rather than parsed at each one.
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
     // A flush changing at least this many rows (and two thirds of the store) rewrites the table.
     static constexpr size_t kRewriteMinRows = 64;
     // Rows of the file the last Open skipped; a rewrite would drop them.
