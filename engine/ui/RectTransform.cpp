@@ -1,7 +1,10 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <limits>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -21,6 +24,42 @@ namespace engine {
 namespace {
 
 Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+
+// Where each part's base sits inside one concrete component class, or kNotPart. A cast's
+// answer depends only on the most-derived class, so each class is asked its ten casts
+// once instead of every time a widget's component list changes (a scene build changes
+// thousands, and a failed cast walks the whole class tree).
+constexpr std::ptrdiff_t kNotPart = std::numeric_limits<std::ptrdiff_t>::min();
+
+struct PartOffsets {
+    std::ptrdiff_t canvas, scaler, graphic, group, fitter, element, label, mask, panel, particles;
+};
+
+template <class T>
+std::ptrdiff_t OffsetOf(Component* c) {
+    T* part = dynamic_cast<T*>(c);
+    return part ? reinterpret_cast<char*>(part) - reinterpret_cast<char*>(c) : kNotPart;
+}
+
+const PartOffsets& OffsetsOf(Component* c) {
+    // Keyed by the class's type_info: a class with two copies of it only costs a second entry.
+    static std::unordered_map<const std::type_info*, PartOffsets> known;
+    const std::type_info* type = &typeid(*c);
+    auto it = known.find(type);
+    if (it == known.end()) {
+        const PartOffsets offsets{OffsetOf<Canvas>(c),     OffsetOf<CanvasScaler>(c),      OffsetOf<Graphic>(c),
+                                  OffsetOf<LayoutGroup>(c), OffsetOf<ContentSizeFitter>(c), OffsetOf<LayoutElement>(c),
+                                  OffsetOf<Label>(c),      OffsetOf<RectMask>(c),          OffsetOf<PanelGroup>(c),
+                                  OffsetOf<ParticleSystem>(c)};
+        it = known.emplace(type, offsets).first;
+    }
+    return it->second;
+}
+
+template <class T>
+void Take(T*& slot, Component* c, std::ptrdiff_t offset) {
+    if (!slot && offset != kNotPart) slot = reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+}
 
 }  // namespace
 
@@ -72,16 +111,17 @@ const UiParts& RectTransform::parts() const {
         Component* c = up.get();
         partIds_.push_back(c->GetInstanceID());
         if (!c->IsAlive() || c == this) continue;
-        if (!parts_.canvas) parts_.canvas = dynamic_cast<Canvas*>(c);
-        if (!parts_.scaler) parts_.scaler = dynamic_cast<CanvasScaler*>(c);
-        if (!parts_.graphic) parts_.graphic = dynamic_cast<Graphic*>(c);
-        if (!parts_.group) parts_.group = dynamic_cast<LayoutGroup*>(c);
-        if (!parts_.fitter) parts_.fitter = dynamic_cast<ContentSizeFitter*>(c);
-        if (!parts_.element) parts_.element = dynamic_cast<LayoutElement*>(c);
-        if (!parts_.label) parts_.label = dynamic_cast<Label*>(c);
-        if (!parts_.mask) parts_.mask = dynamic_cast<RectMask*>(c);
-        if (!parts_.panel) parts_.panel = dynamic_cast<PanelGroup*>(c);
-        if (!parts_.particles) parts_.particles = dynamic_cast<ParticleSystem*>(c);
+        const PartOffsets& at = OffsetsOf(c);
+        Take(parts_.canvas, c, at.canvas);
+        Take(parts_.scaler, c, at.scaler);
+        Take(parts_.graphic, c, at.graphic);
+        Take(parts_.group, c, at.group);
+        Take(parts_.fitter, c, at.fitter);
+        Take(parts_.element, c, at.element);
+        Take(parts_.label, c, at.label);
+        Take(parts_.mask, c, at.mask);
+        Take(parts_.panel, c, at.panel);
+        Take(parts_.particles, c, at.particles);
     }
     return parts_;
 }
