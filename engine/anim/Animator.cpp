@@ -500,11 +500,11 @@ void Animator::ApplyPose() {
     const AnimationClip& clip = *state->clip;
     if (clip.sprites.empty() && clip.curves.empty()) return;
     double len = std::max(1e-4f, clip.length);
-    // The first two loops need no fmod: below len it is the time itself, and below two
+    // The first two loops need no division: below len it is the time itself, and below two
     // lengths the difference is exact, as fmod's answer is.
     double t = stateTime_;
     if (!clip.loop) t = std::min(t, len);
-    else if (t >= len) t = t < 2 * len ? t - len : std::fmod(t, len);
+    else if (t >= len) t = t < 2 * len ? t - len : Mathf::RepeatExact(t, len);
     float ct = static_cast<float>(t);
     if (!clip.sprites.empty()) {
         if (auto* sr = Renderer()) {

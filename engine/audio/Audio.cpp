@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 
 namespace engine {
 namespace {
@@ -180,7 +181,9 @@ void Audio::Update(float dt) {
             v.position += static_cast<double>(dt) * v.sent.pitch;
             double len = v.clip ? v.clip->length() : 0.0;
             if (v.sent.loop && len > 0) {
-                v.position = std::fmod(v.position, len);
+                // Mostly inside the clip already; fmod's answer either way.
+                if (v.position >= len) v.position = Mathf::RepeatExact(v.position, len);
+                else if (v.position < 0) v.position = std::fmod(v.position, len);
             } else if (v.position >= len) {
                 StopVoiceAt(i);
                 continue;

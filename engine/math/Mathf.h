@@ -70,4 +70,15 @@ inline float PingPong(float t, float length) {
 }
 inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
+// std::fmod(t, length) for t >= 0 and length > 0, bit for bit, without the library's
+// long division: the remainder of two doubles is exact, so t - q * length in one fused
+// step is too, and the rounded quotient is at most one too big (one step puts it back).
+// Quotients past 2^52 (and NaN or infinity) go to std::fmod.
+inline double RepeatExact(double t, double length) {
+    const double q = std::floor(t / length);
+    if (!(q < 4503599627370496.0)) return std::fmod(t, length);
+    const double r = std::fma(-q, length, t);
+    return r < 0 ? r + length : r;
+}
+
 }  // namespace engine::Mathf

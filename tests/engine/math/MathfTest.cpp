@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -37,6 +41,27 @@ TEST(Mathf, FloatToIntConversionsAreDefinedForEveryValue) {
     EXPECT_FALSE(ExactCast<int64_t>(9.3e18).has_value());
     EXPECT_EQ(engine::Mathf::RoundToInt(1e20f), kMax);
     EXPECT_EQ(engine::Mathf::FloorToInt(-1e20f), kMin);
+}
+
+// Looping clips read their place through it, so it must give fmod's bits, also where the
+// rounded quotient lands one too high (times a hair below a whole number of loops).
+TEST(Mathf, RepeatExactGivesFmodsAnswerBitForBit) {
+    const double lengths[] = {1e-4, 0.1, 1.0 / 3.0, 0.7333333373069763, 1.0, 2.5, 60.0};
+    const double times[] = {0.0, 0.3, 1.0, 2.0, 7.25, 59.999999999999993, 1e3 / 3.0, 12345.678, 1e9, 7e15, 1e300};
+    for (double len : lengths) {
+        std::vector<double> ts(std::begin(times), std::end(times));
+        for (double k : {2.0, 3.0, 10.0, 1000.0, 123457.0, 1e8}) {
+            const double whole = k * len;
+            ts.push_back(whole);
+            ts.push_back(std::nextafter(whole, 0.0));
+            ts.push_back(std::nextafter(whole, 1e308));
+        }
+        for (double t : ts) {
+            const double want = std::fmod(t, len), got = engine::Mathf::RepeatExact(t, len);
+            EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << t << " % " << len << ": " << got << " vs " << want;
+        }
+    }
+    EXPECT_TRUE(std::isnan(engine::Mathf::RepeatExact(std::numeric_limits<double>::infinity(), 1.0)));
 }
 
 }  // namespace
