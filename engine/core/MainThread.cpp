@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <atomic>
 #include <exception>
 #include <string>
 
@@ -14,6 +15,9 @@ struct Queue {
     // Storage of the batch drained last, handed back to the queue: posts
     // then grow no fresh vector every frame.
     std::vector<std::function<void()>> spare;
+    // Set by a post, cleared by the drain that takes it: most frames find nothing
+    // and need not take the lock twice to see so.
+    std::atomic<bool> posted{false};
 };
 
 Queue& Q() {
@@ -26,12 +30,16 @@ Queue& Q() {
 void MainThread::Post(std::function<void()> fn) {
     std::lock_guard lock(Q().mutex);
     Q().items.push_back(std::move(fn));
+    Q().posted.store(true, std::memory_order_release);
 }
 
 int MainThread::Drain() {
+    // A post racing this check is as if it came just after the drain: the next one runs it.
+    if (!Q().posted.load(std::memory_order_acquire)) return 0;
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard lock(Q().mutex);
+        Q().posted.store(false, std::memory_order_relaxed);
         batch.swap(Q().items);
         Q().items.swap(Q().spare);
     }
@@ -60,6 +68,7 @@ void MainThread::Clear() {
     std::vector<std::function<void()>> dropped;
     std::lock_guard lock(Q().mutex);
     dropped.swap(Q().items);
+    Q().posted.store(false, std::memory_order_relaxed);
 }
 
 }  // namespace engine
