@@ -47,7 +47,7 @@ struct PhysicsWorld {
     struct Entry {
         int proxy;
         int cx, cy;
-        unsigned flags;  // kTrigger | kBody | kFiltered
+        unsigned flags;  // kTrigger | kBody | kFiltered, kFirstColumn | kFirstRow of its proxy's cells
         int layer;       // 0..31, or kNoLayer
         int heard;       // the proxy's heardAny
         Aabb box;
@@ -56,7 +56,7 @@ struct PhysicsWorld {
     // Layers outside 0..31 pair with everything.
     static constexpr int kNoLayer = 32;
     static int MatrixLayer(int layer) { return layer >= 0 && layer < 32 ? layer : kNoLayer; }
-    static constexpr unsigned kTrigger = 1, kBody = 2, kFiltered = 4;
+    static constexpr unsigned kTrigger = 1, kBody = 2, kFiltered = 4, kFirstColumn = 8, kFirstRow = 16;
     struct Contact {
         uint64_t key;
         Collider2D* a;  // the lower instance id
@@ -209,8 +209,9 @@ struct PhysicsWorld {
     uint32_t stamp = 0;
     std::vector<std::pair<int, Collider2D*>> found;
 
-    // Proxies with a standing filter, as of the last sync.
-    std::vector<uint32_t> filtered;
+    // Proxies with a standing filter, as of the last sync, and those whose filter at
+    // the last step has lifted or changed since.
+    std::vector<uint32_t> filtered, lifted;
     // Steps taken, and the last one that kept the colliders' step shapes (it had a
     // filter standing); the contacts a lifted filter had passed by (in key order).
     uint64_t stepCount = 0, snapshotStep = 0;
@@ -231,6 +232,7 @@ struct PhysicsWorld {
         rowsUsed.reserve(kColliders / 64);
         for (auto* v : {&contacts, &nowBuf, &oldBuf, &exitBuf}) v->reserve(kContacts);
         filtered.reserve(kColliders);
+        lifted.reserve(kColliders / 4);
         silent.reserve(kColliders);
         pairs.reserve(kContacts);
         byHigh.reserve(kContacts);
@@ -356,6 +358,7 @@ struct PhysicsWorld {
         bool gridHolds = synced && proxies.size() == colliders.size();
         proxies.resize(colliders.size());
         filtered.clear();
+        lifted.clear();
         for (size_t i = 0; i < colliders.size(); ++i) {
             Collider2D* c = colliders[i];
             Proxy& p = proxies[i];
@@ -400,6 +403,9 @@ struct PhysicsWorld {
                 p.heardAny = heardAny;
             }
             if (only) filtered.push_back(static_cast<uint32_t>(i));
+            if (c->stepOnlyId_ != 0 && c->stepSeen_ == snapshotStep &&
+                !(only && only->GetInstanceID() == c->stepOnlyId_ && p.onlyLayers == c->stepOnlyLayers_))
+                lifted.push_back(static_cast<uint32_t>(i));
         }
         if (gridHolds) return;
         gridless = proxies.size() < kGridFrom;
@@ -412,6 +418,11 @@ struct PhysicsWorld {
         size_t cellEntries = 0;
         large.clear();
         const bool allStale = std::exchange(cellSizeChanged, false);
+        for (uint32_t b : usedBuckets) bucketCount[b] = 0;
+        usedBuckets.clear();
+        // Proxies in (layer, trigger first) order: filling the buckets in that
+        // order leaves each bucket grouped the same way.
+        int keyCount[kFillKeys + 1] = {};
         for (size_t i = 0; i < proxies.size(); ++i) {
             Proxy& p = proxies[i];
             if (p.cellsStale || allStale) {
@@ -422,20 +433,13 @@ struct PhysicsWorld {
                 p.cellsStale = false;
             }
             p.fillKey = MatrixLayer(p.layer) * 2 + (p.trigger ? 0 : 1);
-            int64_t span = int64_t(p.x1 - p.x0 + 1) * int64_t(p.y1 - p.y0 + 1);
+            const int64_t span = int64_t(p.x1 - p.x0 + 1) * int64_t(p.y1 - p.y0 + 1);
             p.large = span > kLargeCells;
-            if (p.large)
+            if (p.large) {
                 large.push_back(static_cast<int>(i));
-            else
-                cellEntries += static_cast<size_t>(span);
-        }
-        for (uint32_t b : usedBuckets) bucketCount[b] = 0;
-        usedBuckets.clear();
-        // Proxies in (layer, trigger first) order: filling the buckets in that
-        // order leaves each bucket grouped the same way.
-        int keyCount[kFillKeys + 1] = {};
-        for (auto& p : proxies) {
-            if (p.large) continue;
+                continue;
+            }
+            cellEntries += static_cast<size_t>(span);
             ++keyCount[p.fillKey + 1];
             for (int y = p.y0; y <= p.y1; ++y)
                 for (int x = p.x0; x <= p.x1; ++x) {
@@ -457,11 +461,12 @@ struct PhysicsWorld {
         for (int i : fillOrder) {
             auto& p = proxies[static_cast<size_t>(i)];
             unsigned flags = (p.trigger ? kTrigger : 0u) | (p.body ? kBody : 0u) | (p.only ? kFiltered : 0u);
+            const int layer = MatrixLayer(p.layer), only = p.only ? p.onlyLayers : 0;
             for (int y = p.y0; y <= p.y1; ++y)
                 for (int x = p.x0; x <= p.x1; ++x) {
                     uint32_t b = Bucket(x, y);
-                    entries[static_cast<size_t>(cursor[b]++)] = {i, x, y, flags, MatrixLayer(p.layer), p.heardAny, p.box,
-                                                                  p.only ? p.onlyLayers : 0};
+                    const unsigned edge = (x == p.x0 ? kFirstColumn : 0u) | (y == p.y0 ? kFirstRow : 0u);
+                    entries[static_cast<size_t>(cursor[b]++)] = {i, x, y, flags | edge, layer, p.heardAny, p.box, only};
                 }
         }
         stamps.resize(proxies.size());
@@ -593,12 +598,14 @@ struct PhysicsWorld {
         const Entry& ej = entries[static_cast<size_t>(j)];
         if (!((ei.flags | ej.flags) & kBody)) return;
         if (ej.cx != ei.cx || ej.cy != ei.cy || !ei.box.Overlaps(ej.box)) return;
-        if (((ei.flags | ej.flags) & kFiltered) &&
+        // The intersection's low corner lies in the later of the two first columns
+        // (cells are monotonic in position), so this cell holds it when it is one
+        // side's first column, and the same for rows.
+        const unsigned both = ei.flags | ej.flags;
+        if ((both & (kFirstColumn | kFirstRow)) != (kFirstColumn | kFirstRow)) return;
+        if ((both & kFiltered) &&
             FilteredOut(proxies[static_cast<size_t>(ei.proxy)], proxies[static_cast<size_t>(ej.proxy)]))
             return;
-        int cx = CellOf(std::max(ei.box.min.x, ej.box.min.x));
-        int cy = CellOf(std::max(ei.box.min.y, ej.box.min.y));
-        if (cx != ei.cx || cy != ei.cy) return;
         if (PairQualifies(proxies[static_cast<size_t>(ei.proxy)], proxies[static_cast<size_t>(ej.proxy)]))
             AddPair(ei.proxy, ej.proxy, out);
     }
@@ -854,23 +861,24 @@ struct PhysicsWorld {
     }
 
     // Pairs a filter passed by at the last step, for each collider whose filter has
-    // lifted or changed since: they join the last step's contacts as entered, as they
-    // would be had the filter never been (so they stay, or exit, from now on). Rare
-    // (a target destroyed), so every collider of the last step is tried.
+    // lifted or changed since (the sync lists them): they join the last step's contacts
+    // as entered, as they would be had the filter never been (so they stay, or exit,
+    // from now on). Rare (a target destroyed), so every collider of the last step is
+    // tried against each.
     void FindSilentPairs() {
         silent.clear();
         if (snapshotStep == 0 || snapshotStep + 1 != stepCount) return;
-        for (size_t fi = 0; fi < proxies.size(); ++fi) {
+        for (const uint32_t liftedAt : lifted) {
+            const size_t fi = liftedAt;
             const Proxy& f = proxies[fi];
             const Collider2D* fc = f.c;
-            if (fc->stepSeen_ != snapshotStep || fc->stepOnlyId_ == 0) continue;
-            if (f.only && f.only->GetInstanceID() == fc->stepOnlyId_ && f.onlyLayers == fc->stepOnlyLayers_) continue;
             for (size_t oi = 0; oi < proxies.size(); ++oi) {
                 const Proxy& o = proxies[oi];
+                // What the proxies say first: most of the field fails there.
+                if (!Admits(fc->stepOnlyLayers_, o.layer) || HearsFrom(o, f.layer) || !PairQualifies(f, o)) continue;
                 if (oi == fi || o.c->stepSeen_ != snapshotStep) continue;
-                if (!Admits(fc->stepOnlyLayers_, o.layer) || HearsFrom(o, f.layer)) continue;
                 if (o.g && o.g->GetInstanceID() == fc->stepOnlyId_) continue;  // its target then: a real contact
-                if (!PairQualifies(f, o) || !shape2d::Overlaps(fc->stepShape_, o.c->stepShape_)) continue;
+                if (!shape2d::Overlaps(fc->stepShape_, o.c->stepShape_)) continue;
                 const Pair p = MakePair(std::min(fi, oi), std::max(fi, oi));
                 Contact& ct = silent.emplace_back(Contact{p.key, p.a, p.b});
                 ct.toldA = ct.toldB = true;
