@@ -93,13 +93,14 @@ struct PhysicsWorld {
         }
         return Component::kTriggerExitPhase;
     }
-    // A pair found by the broad phase, before it becomes a contact.
+    // A pair found by the broad phase, before it becomes a contact: its sides'
+    // places among this step's proxies (what they hear is worked out only for a
+    // contact that needs it).
     struct Pair {
         uint64_t key;
         Collider2D* a;
         Collider2D* b;
-        uint8_t hearsA, hearsB;
-        uint32_t hiRank;
+        uint32_t loRank, hiRank;
     };
     // Entries of one layer inside a bucket: triggers in [start, triggersEnd), the
     // rest up to end.
@@ -560,7 +561,11 @@ struct PhysicsWorld {
     Pair MakePair(size_t lo, size_t hi) const {
         const Proxy& pl = proxies[lo];
         const Proxy& ph = proxies[hi];
-        return {Key(pl.id, ph.id), pl.c, ph.c, Hears(pl, ph), Hears(ph, pl), static_cast<uint32_t>(hi)};
+        return {Key(pl.id, ph.id), pl.c, ph.c, static_cast<uint32_t>(lo), static_cast<uint32_t>(hi)};
+    }
+    void SetHears(Contact& ct, const Pair& p) const {
+        ct.hearsA = Hears(proxies[p.loRank], proxies[p.hiRank]);
+        ct.hearsB = Hears(proxies[p.hiRank], proxies[p.loRank]);
     }
 
     // Sized for this step's proxies; the bits themselves are all clear already.
@@ -882,8 +887,7 @@ struct PhysicsWorld {
                 const Pair p = MakePair(std::min(fi, oi), std::max(fi, oi));
                 Contact& ct = silent.emplace_back(Contact{p.key, p.a, p.b});
                 ct.toldA = ct.toldB = true;
-                ct.hearsA = p.hearsA;
-                ct.hearsB = p.hearsB;
+                SetHears(ct, p);
             }
         }
         if (silent.empty()) return;
@@ -947,13 +951,13 @@ struct PhysicsWorld {
                 const Pair& p = pairs[j++];
                 enterIndices.push_back(static_cast<uint32_t>(now.size()));
                 Contact& added = now.emplace_back(Contact{p.key, p.a, p.b});
-                added.hearsA = p.hearsA;
-                added.hearsB = p.hearsB;
+                SetHears(added, p);
                 added.hiRank = p.hiRank;
             } else {
+                // What a kept contact's sides hear was worked out at the last step's
+                // pairing, and holds while no handler, trigger layer or layer changed.
                 Contact& kept = old[i++];
-                kept.hearsA = pairs[j].hearsA;
-                kept.hearsB = pairs[j].hearsB;
+                if (routesMoved) SetHears(kept, pairs[j]);
                 kept.hiRank = pairs[j].hiRank;
                 ++j;
                 stayIndices.push_back(static_cast<uint32_t>(now.size()));
