@@ -19,6 +19,7 @@ template <class Core>
 std::shared_ptr<Core> MakeCore() {
     return std::allocate_shared<Core>(blockpool::Allocator<Core>{});
 }
+// Sequence callbacks.
 std::shared_ptr<std::function<void()>> Share(std::function<void()> fn) {
     return std::allocate_shared<std::function<void()>>(blockpool::Allocator<std::function<void()>>{}, std::move(fn));
 }
@@ -43,7 +44,7 @@ public:
     std::string id;
     // Shared so a call can hold its own share while it runs (it may replace or
     // clear itself) without copying the closure.
-    std::shared_ptr<std::function<void()>> onStart, onUpdate, onComplete;
+    std::shared_ptr<TweenCallback> onStart, onUpdate, onComplete;
 
     double elapsed = 0;     // delay included
     bool started = false;   // the delay has passed and start values were read
@@ -81,10 +82,10 @@ protected:
     virtual void OnRewound() {}
     virtual void Apply(float eased, int64_t loop, bool forward, bool fire) = 0;
 
-    static void Fire(const std::shared_ptr<std::function<void()>>& fn) {
-        if (!fn || !*fn) return;
+    static void Fire(const std::shared_ptr<TweenCallback>& fn) {
+        if (!fn) return;
         auto held = fn;
-        (*held)();
+        held->Call();
     }
 };
 
@@ -265,7 +266,8 @@ private:
 class PathCore final : public TweenCore {
 public:
     std::function<void(Vector3)> set;
-    std::vector<Vector3> points;
+    // Pooled, as split children each fly one.
+    std::vector<Vector3, blockpool::Allocator<Vector3>> points;
     int resolution = 10;
 
 protected:
@@ -336,7 +338,7 @@ private:
                0.5f;
     }
 
-    std::vector<double> lengths_;
+    std::vector<double, blockpool::Allocator<double>> lengths_;
     int res_ = 1;  // the resolution the lengths were sampled at
 };
 
@@ -623,13 +625,22 @@ void TweenHandle::SetIdImpl(std::string id) const {
 }
 // Callbacks may be set at any time.
 void TweenHandle::OnStartImpl(std::function<void()> fn) const {
-    if (auto c = core_.lock()) c->onStart = fn ? Share(std::move(fn)) : nullptr;
+    if (auto c = core_.lock()) c->onStart = fn ? detail::MakeCallback(std::move(fn)) : nullptr;
 }
 void TweenHandle::OnUpdateImpl(std::function<void()> fn) const {
-    if (auto c = core_.lock()) c->onUpdate = fn ? Share(std::move(fn)) : nullptr;
+    if (auto c = core_.lock()) c->onUpdate = fn ? detail::MakeCallback(std::move(fn)) : nullptr;
 }
 void TweenHandle::OnCompleteImpl(std::function<void()> fn) const {
-    if (auto c = core_.lock()) c->onComplete = fn ? Share(std::move(fn)) : nullptr;
+    if (auto c = core_.lock()) c->onComplete = fn ? detail::MakeCallback(std::move(fn)) : nullptr;
+}
+void TweenHandle::SetCallbackImpl(CallbackSlot slot, std::shared_ptr<detail::TweenCallback> fn) const {
+    auto c = core_.lock();
+    if (!c) return;
+    switch (slot) {
+        case CallbackSlot::Start: c->onStart = std::move(fn); break;
+        case CallbackSlot::Update: c->onUpdate = std::move(fn); break;
+        case CallbackSlot::Complete: c->onComplete = std::move(fn); break;
+    }
 }
 
 // --- factories ------------------------------------------------------------------
@@ -678,10 +689,21 @@ Tween Tween::Shake(std::function<Vector3()> getter, std::function<void(Vector3)>
     return Tween(core);
 }
 
-Tween Tween::Path(std::function<void(Vector3)> setter, std::vector<Vector3> points, float duration, int resolution) {
+Tween Tween::Path(std::function<void(Vector3)> setter, const std::vector<Vector3>& points, float duration,
+                  int resolution) {
+    return MakePath(std::move(setter), points.data(), points.size(), duration, resolution);
+}
+
+Tween Tween::Path(std::function<void(Vector3)> setter, std::initializer_list<Vector3> points, float duration,
+                  int resolution) {
+    return MakePath(std::move(setter), points.begin(), points.size(), duration, resolution);
+}
+
+Tween Tween::MakePath(std::function<void(Vector3)> setter, const Vector3* points, size_t count, float duration,
+                      int resolution) {
     auto core = MakeCore<detail::PathCore>();
     core->set = std::move(setter);
-    core->points = std::move(points);
+    core->points.assign(points, points + count);
     core->resolution = resolution;
     core->duration = std::max(0.0f, duration);
     Register(core);

@@ -31,6 +31,7 @@
 // - A large delta runs a sequence through every boundary in time order, so
 //   each callback fires once and in order even when hours pass in one frame.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,7 @@
 #include <vector>
 
 #include "engine/anim/Ease.h"
+#include "engine/core/BlockPool.h"
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
@@ -49,6 +51,42 @@ enum class LoopType { Restart, Yoyo };
 namespace detail {
 class TweenCore;
 class SequenceCore;
+
+// A tween's start, update or complete call. A closure sits in the callback's own
+// pooled block: one holding a few Refs is too large for std::function's buffer
+// and would take a heap block for every tween made.
+class TweenCallback {
+public:
+    virtual ~TweenCallback() = default;
+    virtual void Call() = 0;
+};
+
+template <class F>
+class TweenCallbackOf final : public TweenCallback {
+public:
+    explicit TweenCallbackOf(F f) : f_(std::move(f)) {}
+    void Call() override { f_(); }
+
+private:
+    F f_;
+};
+
+template <class F>
+inline constexpr bool kIsStdFunction = false;
+template <class Sig>
+inline constexpr bool kIsStdFunction<std::function<Sig>> = true;
+
+// Closures go inline; std::function, function pointers and nullptr keep the
+// std::function path, which knows an empty one.
+template <class F>
+concept InlineCallback = std::is_class_v<std::decay_t<F>> && !kIsStdFunction<std::decay_t<F>> &&
+                         std::is_invocable_v<std::decay_t<F>&>;
+
+template <class F>
+std::shared_ptr<TweenCallback> MakeCallback(F&& f) {
+    using C = TweenCallbackOf<std::decay_t<F>>;
+    return std::allocate_shared<C>(blockpool::Allocator<C>{}, std::forward<F>(f));
+}
 }  // namespace detail
 
 class Transform;
@@ -86,6 +124,8 @@ protected:
     void OnStartImpl(std::function<void()> fn) const;
     void OnUpdateImpl(std::function<void()> fn) const;
     void OnCompleteImpl(std::function<void()> fn) const;
+    enum class CallbackSlot { Start, Update, Complete };
+    void SetCallbackImpl(CallbackSlot slot, std::shared_ptr<detail::TweenCallback> fn) const;
 
     std::weak_ptr<detail::TweenCore> core_;
 };
@@ -120,8 +160,26 @@ public:
     Self& OnStart(std::function<void()> fn) { return Do([&] { OnStartImpl(std::move(fn)); }); }
     Self& OnUpdate(std::function<void()> fn) { return Do([&] { OnUpdateImpl(std::move(fn)); }); }
     Self& OnComplete(std::function<void()> fn) { return Do([&] { OnCompleteImpl(std::move(fn)); }); }
+    template <detail::InlineCallback F>
+    Self& OnStart(F&& fn) {
+        return SetCallback(CallbackSlot::Start, std::forward<F>(fn));
+    }
+    template <detail::InlineCallback F>
+    Self& OnUpdate(F&& fn) {
+        return SetCallback(CallbackSlot::Update, std::forward<F>(fn));
+    }
+    template <detail::InlineCallback F>
+    Self& OnComplete(F&& fn) {
+        return SetCallback(CallbackSlot::Complete, std::forward<F>(fn));
+    }
 
 private:
+    using CallbackSlot = TweenHandle::CallbackSlot;
+    template <class F>
+    Self& SetCallback(CallbackSlot slot, F&& fn) {
+        if (!core_.expired()) SetCallbackImpl(slot, detail::MakeCallback(std::forward<F>(fn)));
+        return static_cast<Self&>(*this);
+    }
     template <class F>
     Self& Do(F&& f) {
         f();
@@ -163,7 +221,9 @@ public:
 
     // Moves along a Catmull-Rom curve through the points (the first is the
     // start) at even speed; resolution is samples per span for the length table.
-    static Tween Path(std::function<void(Vector3)> setter, std::vector<Vector3> points, float duration,
+    static Tween Path(std::function<void(Vector3)> setter, const std::vector<Vector3>& points, float duration,
+                      int resolution = 10);
+    static Tween Path(std::function<void(Vector3)> setter, std::initializer_list<Vector3> points, float duration,
                       int resolution = 10);
 
     // Kills tweens whose target is this object (top-level ones; tweens inside
@@ -183,6 +243,8 @@ public:
 private:
     template <class T>
     static Tween Make(std::function<T()> getter, std::function<void(T)> setter, T end, float duration);
+    static Tween MakePath(std::function<void(Vector3)> setter, const Vector3* points, size_t count, float duration,
+                          int resolution);
 };
 
 extern template Tween Tween::Make<float>(std::function<float()>, std::function<void(float)>, float, float);

@@ -112,10 +112,14 @@ Tween RotateZ(Transform& t, float degrees, float duration) {
         t.gameObject());
 }
 
-Tween Path(Transform& t, std::vector<Vector3> points, float duration, int resolution) {
+Tween Path(Transform& t, const std::vector<Vector3>& points, float duration, int resolution) {
     Transform* p = &t;
-    return Bound(Tween::Path([p](Vector3 v) { p->SetPosition(v); }, std::move(points), duration, resolution),
-                 t.gameObject());
+    return Bound(Tween::Path([p](Vector3 v) { p->SetPosition(v); }, points, duration, resolution), t.gameObject());
+}
+
+Tween Path(Transform& t, std::initializer_list<Vector3> points, float duration, int resolution) {
+    Transform* p = &t;
+    return Bound(Tween::Path([p](Vector3 v) { p->SetPosition(v); }, points, duration, resolution), t.gameObject());
 }
 
 namespace {

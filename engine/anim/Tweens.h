@@ -6,6 +6,7 @@
 //   engine::Tweens::MoveY(transform(), 2.0f, 0.4f).SetEase(engine::Ease::OutCubic);
 //   engine::Tweens::PunchScale(transform(), {0.2f, 0.2f, 0}, 0.25f, 8, 0.8f);
 //   engine::Tweens::ShakePosition(world, 0.14f, 0.04f, 10, 42, true, true).SetEase(engine::Ease::OutExpo);
+#include <initializer_list>
 #include <vector>
 
 #include "engine/anim/Tween.h"
@@ -35,7 +36,8 @@ Tween ScaleY(Transform& t, float to, float duration);
 // Local rotation about z in degrees, taken as given (no shortest-way wrap).
 Tween RotateZ(Transform& t, float degrees, float duration);
 // World position along a Catmull-Rom path through the points.
-Tween Path(Transform& t, std::vector<Vector3> points, float duration, int resolution = 10);
+Tween Path(Transform& t, const std::vector<Vector3>& points, float duration, int resolution = 10);
+Tween Path(Transform& t, std::initializer_list<Vector3> points, float duration, int resolution = 10);
 
 // Punches of local position, local rotation (degrees) and local scale.
 Tween PunchPosition(Transform& t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1.0f);

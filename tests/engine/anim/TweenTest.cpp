@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,39 @@ TEST_F(TweenTest, CallbackKillingTweensDuringTheUpdateIsSafe) {
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 0);
     EXPECT_EQ(Tween::ActiveCount(), 0);
+}
+
+TEST_F(TweenTest, CallbacksCanBeReplacedOrClearedAndOneMayReplaceItselfWhileItRuns) {
+    GameObject* go = GameObject::Create("flyer");
+    float v = 0;
+    int updates = 0, replaced = 0;
+    std::vector<std::string> seen;
+    // Larger than std::function's own buffer, and one that cannot be copied at all.
+    Ref<GameObject> a = go, b = go;
+    auto owned = std::make_unique<std::string>("moved");
+    auto t = FloatTo(v, 1, 1.0f)
+                 .OnStart([a, b, &seen] { seen.push_back(a.get() == b.get() ? "start" : "?"); })
+                 .OnComplete([p = std::move(owned), &seen] { seen.push_back(*p); });
+    // Replaces itself on its first call: the running one finishes on its own share.
+    t.OnUpdate([&, a] {
+        ++updates;
+        t.OnUpdate([&] { ++replaced; });
+        seen.push_back(a ? "first update" : "?");
+    });
+    Step(0.25f);
+    Step(0.25f);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(replaced, 1);
+    // An empty std::function and nullptr clear a callback.
+    t.OnUpdate(std::function<void()>{}).OnStart(nullptr);
+    Step(0.75f);
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"start", "first update", "moved"}));
+
+    // A path through braced points ends on the last one.
+    Tweens::Path(go->transform(), {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, 0.5f).SetEase(Ease::Linear);
+    Step(1.0f);
+    EXPECT_EQ(go->transform().position(), (Vector3{2, 0, 0}));
 }
 
 TEST_F(TweenTest, SettingsChangedAfterTheStartAreIgnoredWithAWarning) {
