@@ -1,12 +1,18 @@
 #include "engine/core/BlockPool.h"
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
 namespace engine::blockpool {
 namespace {
 
-constexpr std::size_t kGrain = 64, kClasses = 64, kKeptPerClass = 512;
+constexpr std::size_t kGrain = 64, kClasses = 64;
+// A class keeps as many free blocks as a crowded field frees at once (a kill burst
+// ends hundreds of routines and tweens in one step): ones it gave back to the heap
+// would be asked for again a few steps later.
+constexpr std::size_t kKeptBytesPerClass = std::size_t{1} << 20, kKeptAtLeast = 512;
+constexpr std::size_t KeptOf(std::size_t k) { return std::max(kKeptAtLeast, kKeptBytesPerClass / (std::max<std::size_t>(k, 1) * kGrain)); }
 
 struct Pool {
     std::thread::id owner = std::this_thread::get_id();
@@ -41,8 +47,8 @@ void Free(void* block, std::size_t size) noexcept {
     if (k < kClasses) {
         Pool& pool = P();
         auto& list = pool.free[k];
-        if (std::this_thread::get_id() == pool.owner && list.size() < kKeptPerClass) {
-            if (list.capacity() == 0) list.reserve(kKeptPerClass);
+        if (std::this_thread::get_id() == pool.owner && list.size() < KeptOf(k)) {
+            if (list.capacity() == 0) list.reserve(kKeptAtLeast);
             list.push_back(block);
             return;
         }
