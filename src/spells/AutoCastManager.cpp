@@ -91,9 +91,13 @@ bool AutoCastManager::AutoCastSpell() {
     int count = 0;
     for (int i = 0; i < SpellManagerBody::ExpectedSlots; ++i) {
         const SpellUIManager* slot = i < static_cast<int>(slotUIs.size()) ? slotUIs[static_cast<size_t>(i)].get() : nullptr;
-        if (slot && !slot->IsSlotUnlocked()) continue;
+        // The locks first, as the slot's check would (they may clear the slot); the
+        // whole check only for a slot that could cast.
+        if (slot) slot->KeepSlotLocksCurrent();
         const SpellInstance* e = m->equippedSpells[static_cast<size_t>(i)].get();
-        if (e && e->currentCharges > 0) candidates[count++] = i;
+        if (!e || e->currentCharges <= 0) continue;
+        if (slot && !slot->IsSlotUnlocked()) continue;
+        candidates[count++] = i;
     }
     if (count == 0) return false;
     m->RequestSlotCast(candidates[engine::Random::Range(0, count)]);

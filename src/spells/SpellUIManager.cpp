@@ -43,10 +43,10 @@ void SpellUIManager::Start() {
 
 void SpellUIManager::Update() {
     if (engine::Engine::headlessStep()) {
-        // Nothing to draw; only the lock check stays, as it brings the spell manager's
-        // slot locks up to date at this point of the frame.
+        // Nothing to draw; only the lock check's effect stays, as it brings the spell
+        // manager's slot locks up to date at this point of the frame.
         if (spellButton && spellManager && spellSlotIndex >= 0 && spellSlotIndex < SpellManagerBody::ExpectedSlots)
-            (void)IsSlotUnlocked();
+            KeepSlotLocksCurrent();
         return;
     }
     UpdateSpellButton();
@@ -99,6 +99,13 @@ bool SpellUIManager::IsSlotUnlocked() const {
     if (IsSlotLockedByProgression()) return false;
     const SpellManagerBody* m = spellManager.get();
     return !m || !m->IsSlotExternallyLocked(spellSlotIndex);
+}
+
+void SpellUIManager::KeepSlotLocksCurrent() const {
+    if (IsSlotLockedByProgression()) return;
+    // IsSlotExternallyLocked does this first, for any slot in range.
+    if (SpellManagerBody* m = spellManager.get(); m && spellSlotIndex >= 0 && spellSlotIndex < SpellManagerBody::ExpectedSlots)
+        m->EnsureExternalSlotLocksCurrent(false);
 }
 
 // --- redraw --------------------------------------------------------------------------------

@@ -59,6 +59,9 @@ public:
     void SetInteractionMode(SlotInteractionMode mode);
     bool IsSlotUnlocked() const;
     bool IsSlotLockedByProgression() const;
+    // What IsSlotUnlocked does besides answering: brings the spell manager's pet-held
+    // slot locks up to date, as the question would at this point of the frame.
+    void KeepSlotLocksCurrent() const;
     void RefreshUI() { UpdateSpellButton(); }
     void OnWorldChanged(int) { UpdateSpellButton(); }
     void OnSpellButtonClicked();
