@@ -90,7 +90,8 @@ void CloneCheck::NoteCopy(const void* copy, size_t size) {
 
 void CloneCheck::Report(const CloneMap& map) const {
     std::unordered_map<const LifeToken*, const Object*> originals;
-    for (const auto& [original, copy] : map.map_) originals.emplace(original->LifeTokenPtr().get(), original);
+    for (const auto& entry : map.slots_)
+        if (entry.original) originals.emplace(entry.original->LifeTokenPtr().get(), entry.original);
 
     struct Finding {
         int owner;

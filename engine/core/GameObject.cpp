@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeindex>
@@ -417,6 +418,49 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
 
 namespace {
 
+size_t SlotOf(const Object* original, size_t mask) {
+    auto h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(original)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> 32) & mask;
+}
+
+}  // namespace
+
+void CloneMap::Add(const Object* original, Object* copy) {
+    if (!original) return;  // nothing maps from null: Map hands null back as it is
+    if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
+    const size_t mask = slots_.size() - 1;
+    size_t i = SlotOf(original, mask);
+    while (slots_[i].original && slots_[i].original != original) i = (i + 1) & mask;
+    if (!slots_[i].original) {
+        slots_[i].original = original;
+        ++used_;
+    }
+    slots_[i].copy = copy;
+}
+
+Object* const* CloneMap::Find(const Object* original) const {
+    if (slots_.empty()) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = SlotOf(original, mask);; i = (i + 1) & mask) {
+        if (slots_[i].original == original) return &slots_[i].copy;
+        if (!slots_[i].original) return nullptr;
+    }
+}
+
+void CloneMap::Grow() {
+    std::vector<Entry> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Entry{});
+    const size_t mask = slots_.size() - 1;
+    for (const Entry& e : old) {
+        if (!e.original) continue;
+        size_t i = SlotOf(e.original, mask);
+        while (slots_[i].original) i = (i + 1) & mask;
+        slots_[i] = e;
+    }
+}
+
+namespace {
+
 GameObject* CloneTree(const GameObject* src, CloneMap& map, std::vector<Component*>& created,
                       detail::CloneCheck& check) {
     GameObject* copy = World::Get().NewObject(src->name(), nullptr);
@@ -427,6 +471,7 @@ GameObject* CloneTree(const GameObject* src, CloneMap& map, std::vector<Componen
     copy->transform().SetLocalEulerAngles(src->transform().localEulerAngles());
     copy->transform().SetLocalScale(src->transform().localScale());
     World::Get().CopyActiveSelf(src, copy);
+    World::Get().ReserveDetached(copy, src->components().size(), static_cast<size_t>(src->transform().childCount()));
     for (auto& c : src->components()) {
         if (!c->IsAlive()) continue;
         check.BeginCopy(c.get());

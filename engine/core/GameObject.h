@@ -275,20 +275,20 @@ T* Component::GetComponentInParent(bool includeInactive) const {
 // Maps template objects and components to their copies during Instantiate.
 class CloneMap {
 public:
-    void Add(const Object* original, Object* copy) { map_[original] = copy; }
+    void Add(const Object* original, Object* copy);
     template <class T>
     Ref<T> Map(const Ref<T>& ref) const {
         T* p = ref.get();
         if (!p) return ref;
-        auto it = map_.find(p);
-        if (it == map_.end()) return ref;
-        return Ref<T>(dynamic_cast<T*>(it->second));
+        Object* const* copy = Find(p);
+        if (!copy) return ref;
+        return Ref<T>(dynamic_cast<T*>(*copy));
     }
     template <class T>
     T* Map(T* p) const {
         if (!p) return p;
-        auto it = map_.find(p);
-        return it == map_.end() ? p : dynamic_cast<T*>(it->second);
+        Object* const* copy = Find(p);
+        return copy ? dynamic_cast<T*>(*copy) : p;
     }
     // Says `ref` points at the original on purpose (a template that copies itself again),
     // so the debug clone check passes it by.
@@ -302,7 +302,17 @@ public:
 
 private:
     friend class detail::CloneCheck;
-    std::unordered_map<const Object*, Object*> map_;
+    struct Entry {
+        const Object* original = nullptr;  // null: a free slot
+        Object* copy = nullptr;
+    };
+    // The copy of `original`, or null when it was not copied.
+    Object* const* Find(const Object* original) const;
+    void Grow();
+    // Open addressing on the original's address: a copy adds an entry for each of its
+    // objects and components (a pool's copies thousands) without a node allocation each.
+    std::vector<Entry> slots_;
+    size_t used_ = 0;
 };
 
 // Copies a template (or any object) with its components and children.

@@ -86,6 +86,12 @@ void World::CopyActiveSelf(const GameObject* from, GameObject* to) {
     to->RefreshChainActive();
 }
 
+// The copy's lists are sized from its template at once rather than grown entry by entry.
+void World::ReserveDetached(GameObject* g, size_t components, size_t children) {
+    g->components_.reserve(components);
+    g->transform_.children_.reserve(children);
+}
+
 void World::AttachDetached(GameObject* g, std::unique_ptr<Component> c) {
     c->gameObject_ = g;
     c->awoken_ = c->started_ = c->onEnableCalled_ = false;

@@ -33,6 +33,7 @@ public:
 
     // Instantiate builds a detached tree first, then places and activates it.
     void CopyActiveSelf(const GameObject* from, GameObject* to);
+    void ReserveDetached(GameObject* g, size_t components, size_t children);
     void AttachDetached(GameObject* g, std::unique_ptr<Component> c);
     void LinkDetachedChild(GameObject* parent, GameObject* child);
     void PlaceDetachedRoot(GameObject* root, Transform* parent, Scene* scene);
