@@ -54,7 +54,7 @@ Vector3 Rotate(Vector3 v, float degrees) {
 
 }  // namespace
 
-ParticleSystem::ParticleSystem() : rng_(NextSeed()) {}
+ParticleSystem::ParticleSystem() : seed_(NextSeed()) {}
 
 ParticleSystem::ParticleSystem(const ParticleSystem& o)
     : Cloneable<ParticleSystem, Renderer2D>(o),
@@ -65,7 +65,12 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       trails(o.trails),
       material(o.material),
       trailMaterial(o.trailMaterial),
-      rng_(NextSeed()) {}
+      seed_(NextSeed()) {}
+
+std::mt19937& ParticleSystem::Rng() {
+    if (!rng_) rng_.emplace(seed_);
+    return *rng_;
+}
 
 namespace {
 // Like GetComponentsInChildren(true), into a kept list: effects stop their bursts on every kill.
@@ -134,7 +139,7 @@ void ParticleSystem::OnEnable() {
 float ParticleSystem::Pick(const MinMaxFloat& m) {
     if (m.min == m.max) return m.min;
     std::uniform_real_distribution<float> d(0.0f, 1.0f);
-    return m.min + (m.max - m.min) * d(rng_);
+    return m.min + (m.max - m.min) * d(Rng());
 }
 
 void ParticleSystem::Emit(int count) {
@@ -144,27 +149,27 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::Spawn() {
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
     Vector3 pos{}, dir{};
-    float a = u(rng_) * 2 * Mathf::PI;
+    float a = u(Rng()) * 2 * Mathf::PI;
     if (!shape.enabled) {
         dir = {std::cos(a), std::sin(a), 0};
     } else {
         switch (shape.type) {
             case ParticleShape::Circle: {
-                float r = shape.radius * std::sqrt(u(rng_));
+                float r = shape.radius * std::sqrt(u(Rng()));
                 pos = {std::cos(a) * r, std::sin(a) * r, 0};
                 dir = {std::cos(a), std::sin(a), 0};
                 break;
             }
             case ParticleShape::Edge:
-                pos = {(u(rng_) - 0.5f) * shape.length, 0, 0};
+                pos = {(u(Rng()) - 0.5f) * shape.length, 0, 0};
                 dir = {0, 1, 0};
                 break;
             case ParticleShape::SingleSidedEdge:
-                pos = {u(rng_) * shape.length, 0, 0};
+                pos = {u(Rng()) * shape.length, 0, 0};
                 dir = {0, 1, 0};
                 break;
             case ParticleShape::Box:
-                pos = {(u(rng_) - 0.5f) * shape.box.x, (u(rng_) - 0.5f) * shape.box.y, 0};
+                pos = {(u(Rng()) - 0.5f) * shape.box.x, (u(Rng()) - 0.5f) * shape.box.y, 0};
                 dir = {0, 1, 0};
                 break;
         }
@@ -181,7 +186,7 @@ void ParticleSystem::Spawn() {
     p.lifetime = std::max(1e-3f, Pick(main.startLifetime));
     p.size = Pick(main.startSize);
     p.color = Color::Lerp(main.startColor.a, main.startColor.b,
-                          main.startColor.a == main.startColor.b ? 0.0f : u(rng_));
+                          main.startColor.a == main.startColor.b ? 0.0f : u(Rng()));
     if (trails.enabled) p.trail.push_back({p.position, 0});
     particles_.push_back(std::move(p));
 }

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -185,7 +186,12 @@ private:
     bool pendingStopped_ = false;
     float time_ = 0;
     float emitCarry_ = 0;
-    std::mt19937 rng_;
+    // The seed is taken when the system is made, so seeds follow creation order; the engine
+    // is built from it at the first draw. Most systems (pooled effects, every headless one)
+    // never draw, and building one fills 2.5 KB of state.
+    std::mt19937& Rng();
+    uint32_t seed_;
+    std::optional<std::mt19937> rng_;
 };
 
 }  // namespace engine
