@@ -348,6 +348,9 @@ void GameObject::SetActive(bool value) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    // Objects built in code usually carry a few components: room for them at the first
+    // instead of growing one by one (copies are sized from their template).
+    if (components_.capacity() == 0) components_.reserve(4);
     components_.push_back(std::move(c));
     Attached(raw);
     if (activeInHierarchy()) World::Get().ComponentAdded(raw);
