@@ -752,7 +752,11 @@ struct PhysicsWorld {
         // Unregister delivers inside this one.
         const unsigned phase = PhaseOf(kind);
         if (!(g->triggerPhases() & phase)) return true;
+        // Most objects have one target: it goes on the stack only once a second one
+        // turns up.
         const size_t base = targetStack.size();
+        Component* first = nullptr;
+        size_t n = 0;
         int otherLayer = 0;
         bool otherLayerKnown = false;
         for (const auto& h : g->triggerHandlers()) {
@@ -764,11 +768,23 @@ struct PhysicsWorld {
                 }
                 if (!Admits(h.layers, otherLayer)) continue;
             }
+            if (++n == 1) {
+                first = h.component;
+                continue;
+            }
+            if (n == 2) targetStack.push_back(first);
             targetStack.push_back(h.component);
         }
-        const size_t n = targetStack.size() - base;
-        const uint32_t removals = g->componentRemovals();
+        if (n == 0) return true;
         const uint64_t gen = generation;
+        if (n == 1) {
+            // Nothing has run since the checks above: the contact stands and the
+            // object has lost no component.
+            if (first->IsDestroyed() || !first->enabled()) return true;
+            Call(kind, first, other);
+            return generation == gen;
+        }
+        const uint32_t removals = g->componentRemovals();
         for (size_t i = 0; i < n; ++i) {
             if (stopped()) break;
             Component* c = targetStack[base + i];
