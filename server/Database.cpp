@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <utility>
 
@@ -174,6 +175,8 @@ void ConfigureSqliteOnce() {
 
 std::unique_ptr<Database> Database::Open(const std::string& path, std::string& error) {
     ConfigureSqliteOnce();
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(path, ec);
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                              nullptr);
@@ -184,12 +187,16 @@ std::unique_ptr<Database> Database::Open(const std::string& path, std::string& e
     }
     std::unique_ptr<Database> db(new Database(raw));
     sqlite3_busy_timeout(raw, 2000);
+    // A new file holds nothing a crash could lose: it is switched to the log and given its
+    // tables without waiting on the disk; every commit after that syncs as NORMAL says.
     // A page of a big board touches a hundred rows across the file: keep the hot part in
     // memory (64 MiB of cache, reads through a map) rather than a read call per row.
-    if (!db->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"
-                  " PRAGMA cache_size=-65536; PRAGMA mmap_size=268435456;",
+    if (!db->Exec(existed ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"
+                            " PRAGMA cache_size=-65536; PRAGMA mmap_size=268435456;"
+                          : "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;"
+                            " PRAGMA cache_size=-65536; PRAGMA mmap_size=268435456;",
                   error) ||
-        !db->Migrate(error)) {
+        !db->Migrate(error) || (!existed && !db->Exec("PRAGMA synchronous=NORMAL;", error))) {
         error = path + ": " + error;
         return nullptr;
     }
