@@ -48,8 +48,14 @@ Component::~Component() {
 Transform& Component::transform() const { return gameObject_->transform(); }
 
 int Component::SlotOfType(const std::type_info& type) {
+    // Every component asks once: a front keyed by the type_info's address spares hashing
+    // and comparing the class's name each time (a second address for one class only costs
+    // a second entry with the same slot).
+    static std::unordered_map<const std::type_info*, int> byAddress;
+    if (auto known = byAddress.find(&type); known != byAddress.end()) return known->second;
     static std::unordered_map<std::type_index, int> slots;
     auto [it, added] = slots.try_emplace(std::type_index(type), static_cast<int>(slots.size()));
+    byAddress.emplace(&type, it->second);
     return it->second;
 }
 
