@@ -992,8 +992,11 @@ struct PhysicsWorld {
         for (uint32_t index : stayIndices) {
             const Contact& ct = contacts[index];
             if (ct.ended) continue;
-            if (!((ct.hearsA | ct.hearsB) & 2) && routesAtPairs == GameObject::TriggerRoutesVersion()) continue;
-            if (!Deliver(Kind::Stay, contacts, index)) return;
+            // A side that hears no stays is passed over while no handler or layer has
+            // changed (asked again after the first side's calls, which may change them).
+            const auto hears = [this](uint8_t bits) { return (bits & 2) || routesAtPairs != GameObject::TriggerRoutesVersion(); };
+            if (hears(ct.hearsA) && !SendTo(Kind::Stay, contacts, index, true)) return;
+            if (hears(ct.hearsB) && !SendTo(Kind::Stay, contacts, index, false)) return;
         }
         for (size_t k = 0; k < collideBuf.size(); ++k)
             if (!Deliver(Kind::Collide, collideBuf, k)) return;

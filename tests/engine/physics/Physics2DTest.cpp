@@ -320,6 +320,35 @@ struct RoutesChanger : Behaviour<RoutesChanger> {
     }
 };
 
+// Opens a stay counter to every layer from its own stay.
+struct StayOpener : Behaviour<StayOpener> {
+    StayCounter* counter = nullptr;
+    void OnTriggerStay2D(Collider2D*) override {
+        if (counter) counter->SetTriggerLayers(LayerMask::Everything);
+    }
+};
+
+TEST_F(TriggerTest, ASideOpenedByTheOtherSidesStayHearsThatStay) {
+    // The zone's collider is the lower id, so its side of each stay is called first.
+    auto* zone = Object("zone", {0, 0}, false);
+    zone->SetLayer(9);
+    auto* box = zone->AddComponent<BoxCollider2D>();
+    box->size = {2, 2};
+    box->isTrigger = true;
+    auto* opener = zone->AddComponent<StayOpener>();
+    auto* walker = Object("walker", {0, 0}, false);
+    walker->AddComponent<Rigidbody2D>();
+    walker->AddComponent<CircleCollider2D>()->radius = 0.5f;
+    auto* counter = walker->AddComponent<StayCounter>();
+    counter->SetTriggerLayers(1 << 8);
+    Step();
+    Step();
+    EXPECT_EQ(counter->stays, 0) << "layer 9 is left out";
+    opener->counter = counter;
+    Step();
+    EXPECT_EQ(counter->stays, 1) << "opened by the zone's stay just before its own turn";
+}
+
 TEST_F(TriggerTest, AHandlerHearsNothingAboutLayersItLeavesOut) {
     auto* zone = Box("zone", {0, 0}, {2, 2}, true, false);
     auto* arrow = Circle("arrow", {-0.6f, 0}, 0.3f, true, true, 9);
