@@ -7,10 +7,12 @@
 #include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
 
+// The slot lives in the class so that reading it is inline.
+void SetCurrentSlot(SaveSlot slot) { SaveSlotManager::current_ = slot; }
+
 namespace {
 
 struct State {
-    SaveSlot currentSlot = SaveSlot::Normal;
     bool forceNormalOnBoot = true;
     bool sceneLoadedHookRegistered = false;
     bool initialized = false;
@@ -56,7 +58,7 @@ void ResetState() {
     auto& s = S();
     s.sceneLoaded.Reset();
     s.sceneUnloaded.Reset();
-    s.currentSlot = SaveSlot::Normal;
+    SetCurrentSlot(SaveSlot::Normal);
     s.forceNormalOnBoot = true;
     s.sceneLoadedHookRegistered = false;
     s.initialized = false;
@@ -72,18 +74,17 @@ engine::StartupHook syncHook(engine::StartupPhase::BeforeSceneLoad, "SaveSlotMan
 
 }  // namespace
 
-SaveSlot SaveSlotManager::CurrentSlot() { return S().currentSlot; }
 bool SaveSlotManager::IsSlotTransitioning() { return S().slotTransitionDepth > 0; }
 bool SaveSlotManager::AreWritesSuppressed() { return S().suppressWritesUntilNextSceneLoad; }
 engine::Event<SaveSlot>& SaveSlotManager::SlotChanged() { return SlotChangedEvent(); }
 
 void SaveSlotManager::UseSlot(SaveSlot slot, bool raiseSlotChanged) {
     TransitionScope scope;
-    const SaveSlot old = S().currentSlot;
+    const SaveSlot old = SaveSlotManager::CurrentSlot();
     S().forceNormalOnBoot = false;
     const bool changed = slot != old;
     if (changed) QueueCurrentSlotCloudFlushBeforeSwitch();
-    S().currentSlot = slot;
+    SetCurrentSlot(slot);
     S().initialized = true;
     SetMetaSlot(slot);
     PP::SetSlot(slot);
@@ -113,9 +114,9 @@ void SaveSlotManager::ReloadSlotFromMeta(bool force) {
         S().forceNormalOnBoot = false;
         slot = SaveSlot::Normal;
     }
-    if (!force && slot == S().currentSlot) return;
-    const SaveSlot old = S().currentSlot;
-    S().currentSlot = slot;
+    if (!force && slot == SaveSlotManager::CurrentSlot()) return;
+    const SaveSlot old = SaveSlotManager::CurrentSlot();
+    SetCurrentSlot(slot);
     PP::SetSlot(slot);
     if (slot != old) SlotChangedEvent().Raise(slot);
 }

@@ -18,7 +18,8 @@ public:
     // Raw store entry (native int): 1 = eternal, anything else normal.
     static constexpr MyGame::SaveKey<int> SlotMetaKey{"__pp_slot__", 0, MyGame::SaveScope::Store};
 
-    static SaveSlot CurrentSlot();
+    // Asked dozens of times a frame: read in place.
+    static SaveSlot CurrentSlot() { return current_; }
     // True while a slot load or switch runs, SlotChanged listeners included.
     static bool IsSlotTransitioning();
     static bool AreWritesSuppressed();
@@ -43,4 +44,8 @@ public:
     static void ExitSlotTransition();
 
     static void ResetStatics();
+
+private:
+    static inline SaveSlot current_ = SaveSlot::Normal;
+    friend void SetCurrentSlot(SaveSlot slot);
 };
