@@ -28,7 +28,6 @@ struct EngineState {
     int nextId = 1;
     double accumulator = 0;
     int fixedStepsLastFrame = 0;
-    bool headlessStep = false;
 };
 
 EngineState& E() {
@@ -67,8 +66,7 @@ void Engine::AddResetHook(std::string name, std::function<void()> fn) {
 
 int Engine::FixedStepsLastFrame() { return E().fixedStepsLastFrame; }
 
-void Engine::SetHeadlessStep(bool on) { E().headlessStep = on; }
-bool Engine::headlessStep() { return E().headlessStep; }
+void Engine::SetHeadlessStep(bool on) { headlessStep_ = on; }
 
 float Engine::StepClocks(float realDelta) {
     if (realDelta < 0) realDelta = 0;
@@ -113,7 +111,7 @@ void Engine::Step(float realDelta) {
     RunHooks(FramePhase::Tweens);
     RunHooks(FramePhase::Animators);
     w.RunLateUpdate();
-    if (!E().headlessStep) {
+    if (!headlessStep_) {
         RunHooks(FramePhase::UILayout);
         RunHooks(FramePhase::Render);
     }
@@ -146,7 +144,7 @@ void Engine::ResetAll() {
     Random::InitState(0x5eedu);
     E().accumulator = 0;
     E().fixedStepsLastFrame = 0;
-    E().headlessStep = false;
+    headlessStep_ = false;
 }
 
 }  // namespace engine

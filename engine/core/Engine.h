@@ -48,10 +48,14 @@ public:
     // and animators with their events run as ever. Off by default: tests and
     // screenshots read laid-out widgets.
     static void SetHeadlessStep(bool on);
-    static bool headlessStep();
+    // Asked by many components every frame: read in place.
+    static bool headlessStep() { return headlessStep_; }
 
     static int MaxFixedStepsPerFrame() { return 8; }
     static int FixedStepsLastFrame();
+
+private:
+    static inline bool headlessStep_ = false;
 };
 
 // Registers a frame hook from a static object (engine modules).
