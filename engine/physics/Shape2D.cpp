@@ -191,26 +191,6 @@ bool RayBox(Vector2 center, Vector2 ax, Vector2 ay, Vector2 half, Vector2 o, Vec
 
 }  // namespace
 
-Aabb Shape::Bounds() const {
-    Aabb b{v[0], v[0]};
-    for (int i = 1; i < count; ++i) {
-        b.min = {std::min(b.min.x, v[i].x), std::min(b.min.y, v[i].y)};
-        b.max = {std::max(b.max.x, v[i].x), std::max(b.max.y, v[i].y)};
-    }
-    b.min -= Vector2{radius, radius};
-    b.max += Vector2{radius, radius};
-    return b;
-}
-
-Shape MakeCircle(Vector2 center, float radius) {
-    Shape s;
-    s.count = 1;
-    s.v[0] = center;
-    s.center = center;
-    s.radius = std::max(0.0f, radius);
-    return s;
-}
-
 Shape MakeCapsule(Vector2 a, Vector2 b, float radius) {
     if ((b - a).SqrMagnitude() <= kEps * kEps) return MakeCircle((a + b) * 0.5f, radius);
     Shape s;

@@ -5,6 +5,8 @@
 // the trigger step work on these, so each test is written once for all shapes.
 //
 // Internal to the physics module; game code uses Collider2D and Physics2D.
+#include <algorithm>
+
 #include "engine/math/Vector.h"
 
 namespace engine::shape2d {
@@ -29,7 +31,26 @@ struct Shape {
     Aabb Bounds() const;
 };
 
-Shape MakeCircle(Vector2 center, float radius);
+// Inline: the trigger step derives every moving circle's shape and box each step.
+inline Aabb Shape::Bounds() const {
+    Aabb b{v[0], v[0]};
+    for (int i = 1; i < count; ++i) {
+        b.min = {std::min(b.min.x, v[i].x), std::min(b.min.y, v[i].y)};
+        b.max = {std::max(b.max.x, v[i].x), std::max(b.max.y, v[i].y)};
+    }
+    b.min -= Vector2{radius, radius};
+    b.max += Vector2{radius, radius};
+    return b;
+}
+
+inline Shape MakeCircle(Vector2 center, float radius) {
+    Shape s;
+    s.count = 1;
+    s.v[0] = center;
+    s.center = center;
+    s.radius = std::max(0.0f, radius);
+    return s;
+}
 Shape MakeCapsule(Vector2 a, Vector2 b, float radius);
 Shape MakeBox(Vector2 center, Vector2 halfExtents, float angleDegrees);
 
