@@ -36,50 +36,6 @@ struct Scheduler {
     bool endOfFrameWaits = false;
 };
 
-// Routine records come from a free list: a warm game starts and ends routines
-// without touching the heap for their bookkeeping.
-struct FreeBlocks {
-    std::vector<void*> blocks;
-    size_t size = 0;
-};
-
-// Never destroyed: records held by other statics are freed after it would be.
-FreeBlocks& Free() {
-    static FreeBlocks* f = new FreeBlocks;
-    return *f;
-}
-
-template <class T>
-struct RecordAllocator {
-    using value_type = T;
-    RecordAllocator() = default;
-    template <class U>
-    RecordAllocator(const RecordAllocator<U>&) {}  // NOLINT
-    T* allocate(size_t n) {
-        auto& f = Free();
-        if (n == 1 && f.size == sizeof(T) && !f.blocks.empty()) {
-            void* p = f.blocks.back();
-            f.blocks.pop_back();
-            return static_cast<T*>(p);
-        }
-        return static_cast<T*>(::operator new(n * sizeof(T)));
-    }
-    void deallocate(T* p, size_t n) {
-        auto& f = Free();
-        if (f.size == 0) f.size = sizeof(T);
-        if (n == 1 && f.size == sizeof(T) && f.blocks.size() < 1024) {
-            if (f.blocks.capacity() == 0) f.blocks.reserve(1024);
-            f.blocks.push_back(p);
-            return;
-        }
-        ::operator delete(p);
-    }
-    template <class U>
-    bool operator==(const RecordAllocator<U>&) const {
-        return true;
-    }
-};
-
 // Never destroyed: components freed at exit still tell their routines they are gone.
 Scheduler& S() {
     static Scheduler* s = new Scheduler;
@@ -159,7 +115,7 @@ void Resume(std::shared_ptr<RoutineState> s) {
         try {
             fn();
         } catch (const std::exception& e) {
-            Log::Error(std::string("Exception in delayed call '") + s->invokeName + "': " + e.what());
+            Log::Error(std::string("Exception in delayed call '") + std::string(s->invokeName.view()) + "': " + e.what());
         }
         return;
     }
@@ -196,14 +152,19 @@ bool Ready(RoutineState& s) {
 }
 
 std::shared_ptr<RoutineState> Register(Component* owner) {
-    auto s = std::allocate_shared<RoutineState>(RecordAllocator<RoutineState>{});
+    // From the block pool: a kill burst on a crowded field ends more routines at once
+    // than a list of its own kept, and the next steps started as many again.
+    auto s = std::allocate_shared<RoutineState>(blockpool::Allocator<RoutineState>{});
     s->owner = owner;
     s->ownerToken = owner->LifeTokenPtr();
     s->startFrame = Time::frameCount();
     s->slot = static_cast<uint32_t>(S().all.size());
     S().all.push_back(s);
     S().due.push_back({-std::numeric_limits<double>::infinity(), false});
-    detail::RoutineBook::Of(owner).push_back(s.get());
+    auto& owned = detail::RoutineBook::Of(owner);
+    // Room for a few at the first: a projectile's hit routine joins its lifetime one.
+    if (owned.capacity() == 0) owned.reserve(4);
+    owned.push_back(s.get());
     s->listed = true;
     return s;
 }
@@ -255,14 +216,14 @@ RoutineHandle Routines::Start(Component* owner, Routine routine) {
     return RoutineHandle(s);
 }
 
-RoutineHandle Routines::StartInvoke(Component* owner, std::string name, float seconds, std::function<void()> fn,
+RoutineHandle Routines::StartInvoke(Component* owner, std::string_view name, float seconds, std::function<void()> fn,
                                     bool realtime) {
     if (!owner || !owner->isActiveAndEnabled()) {
-        Log::Warning("Delayed call '" + name + "' could not be started on an inactive object");
+        Log::Warning("Delayed call '" + std::string(name) + "' could not be started on an inactive object");
         return {};
     }
     auto s = Register(owner);
-    s->invokeName = std::move(name);
+    s->invokeName.assign(name);
     s->invokeFn = std::move(fn);
     s->invokeRealtime = realtime;
     s->wait = WaitKind::Invoke;
@@ -291,14 +252,14 @@ void Routines::CancelInvoke(Component* owner, std::string_view name) {
     stopping.insert(stopping.end(), owner->routines_.begin(), owner->routines_.end());
     for (size_t i = base; i < stopping.size(); ++i) {
         RoutineState* s = stopping[i];
-        if (s->wait == WaitKind::Invoke && (name.empty() || s->invokeName == name)) StopState(s);
+        if (s->wait == WaitKind::Invoke && (name.empty() || s->invokeName.view() == name)) StopState(s);
     }
     stopping.resize(base);
 }
 
 bool Routines::IsInvoking(const Component* owner, std::string_view name) {
     for (const RoutineState* s : owner->routines_)
-        if (!s->done && s->wait == WaitKind::Invoke && s->invokeName == name) return true;
+        if (!s->done && s->wait == WaitKind::Invoke && s->invokeName.view() == name) return true;
     return false;
 }
 
