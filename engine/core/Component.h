@@ -75,7 +75,7 @@ public:
     void StopRoutine(RoutineHandle& handle);
     void StopAllRoutines();
     // Named delayed calls on game time (or real time); cancelled with the routines.
-    void Invoke(std::string name, float seconds, std::function<void()> fn, bool realtime = false);
+    void Invoke(std::string_view name, float seconds, std::function<void()> fn, bool realtime = false);
     void CancelInvoke(std::string_view name);
     void CancelInvoke();
     bool IsInvoking(std::string_view name) const;

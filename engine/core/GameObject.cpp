@@ -87,8 +87,8 @@ void Component::StopRoutine(RoutineHandle& handle) {
     handle.reset();
 }
 void Component::StopAllRoutines() { Routines::StopAll(this); }
-void Component::Invoke(std::string name, float seconds, std::function<void()> fn, bool realtime) {
-    Routines::StartInvoke(this, std::move(name), seconds, std::move(fn), realtime);
+void Component::Invoke(std::string_view name, float seconds, std::function<void()> fn, bool realtime) {
+    Routines::StartInvoke(this, name, seconds, std::move(fn), realtime);
 }
 void Component::CancelInvoke(std::string_view name) { Routines::CancelInvoke(this, name); }
 void Component::CancelInvoke() { Routines::CancelInvoke(this, {}); }

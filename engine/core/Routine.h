@@ -17,9 +17,12 @@
 // Write routines as member functions taking parameters by value; never make a
 // capturing lambda a coroutine (g++ 12 miscompiles it).
 #include <coroutine>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
@@ -28,6 +31,27 @@
 namespace engine {
 
 enum class WaitKind { None, NextFrame, GameTime, RealTime, EndOfFrame, Until, While, Child, Task, Invoke };
+
+// A delayed call's name, held inline up to 31 characters (the names are short
+// literals): a call that schedules itself again every second touches no heap.
+class InvokeName {
+public:
+    void assign(std::string_view name) {
+        if (name.size() < sizeof(inline_)) {
+            std::memcpy(inline_, name.data(), name.size());
+            size_ = static_cast<uint8_t>(name.size());
+            long_.reset();
+        } else {
+            long_ = std::make_unique<std::string>(name);
+        }
+    }
+    std::string_view view() const { return long_ ? std::string_view(*long_) : std::string_view(inline_, size_); }
+
+private:
+    char inline_[31];
+    uint8_t size_ = 0;
+    std::unique_ptr<std::string> long_;
+};
 
 struct RoutineState : std::enable_shared_from_this<RoutineState> {
     std::coroutine_handle<> handle;
@@ -40,7 +64,7 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     std::shared_ptr<RoutineState> child;
     std::weak_ptr<RoutineState> parent;
     std::shared_ptr<detail::TaskStateBase> task;
-    std::string invokeName;
+    InvokeName invokeName;
     std::function<void()> invokeFn;
     bool invokeRealtime = false;
     bool done = false;
@@ -109,7 +133,8 @@ private:
 class Routines {
 public:
     static RoutineHandle Start(Component* owner, Routine routine);
-    static RoutineHandle StartInvoke(Component* owner, std::string name, float seconds, std::function<void()> fn, bool realtime);
+    static RoutineHandle StartInvoke(Component* owner, std::string_view name, float seconds, std::function<void()> fn,
+                                     bool realtime);
     static void Stop(const RoutineHandle& handle);
     static void StopAll(Component* owner);
     static void CancelInvoke(Component* owner, std::string_view name);  // empty name: all

@@ -311,6 +311,24 @@ TEST_F(Routines_, StopByHandleAndNamedDelayedCalls) {
     Frames(5);
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(h->IsInvoking("a"));
+
+    // Names on either side of the length kept inline, each a prefix of the next,
+    // are told apart whole, and a name built at run time outlives its string.
+    const std::vector<std::string> names = {std::string(30, 'n'), std::string(31, 'n'), std::string(32, 'n'),
+                                            std::string(80, 'n')};
+    std::vector<std::string> calls;
+    for (const std::string& name : names) {
+        std::string copy = name;
+        h->Invoke(copy, 0.05f, [&calls, name] { calls.push_back(std::to_string(name.size())); });
+    }
+    for (const std::string& name : names) EXPECT_TRUE(h->IsInvoking(name)) << name.size();
+    EXPECT_FALSE(h->IsInvoking(std::string(29, 'n')));
+    h->CancelInvoke(names[1]);
+    h->CancelInvoke(names[3]);
+    EXPECT_FALSE(h->IsInvoking(names[1]));
+    EXPECT_TRUE(h->IsInvoking(names[2]));
+    Frames(5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"30", "32"}));
 }
 
 // --- tasks ----------------------------------------------------------------------
