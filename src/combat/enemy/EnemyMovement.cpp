@@ -27,6 +27,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "eternal/EternalRunModifierService.h"
 #include "flask/FlaskManager.h"
 #include "pets/passives/PetPassiveRuntime.h"
@@ -125,6 +126,10 @@ void EnemyBody::Awake() {
     engine::Vector3 s = transform().localScale();
     _baseScale = {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
     spawnMoveSpeedMultiplier = crowdPressureMoveSpeedMultiplier = crowdPressureAnimationSpeedMultiplier = 1;
+    // The front zone's layer name is too long for a string's own buffer: room for it
+    // is made here, once a copy, not in a step where the copy first walks into the zone.
+    if (auto* sprite = GetComponent<engine::SpriteRenderer>())
+        sprite->sortingLayerName.reserve(std::string_view("LayerFrontCollider").size());
 }
 
 void EnemyBody::OnEnable() {
