@@ -114,4 +114,16 @@ public:
 protected:
     EnemyMovement() = default;
     EnemyMovement(const EnemyMovement&) = default;
+
+private:
+    friend class EnemyRegistry;
+    // Its place in the registry's list, so leaving and the walks that close the gaps
+    // need no lookup; checked against the entry's id before use. A copy starts out.
+    struct RegistrySlot {
+        int at = -1;
+        RegistrySlot() = default;
+        RegistrySlot(const RegistrySlot&) {}
+        RegistrySlot& operator=(const RegistrySlot&) { return *this; }
+    };
+    RegistrySlot registrySlot_;
 };

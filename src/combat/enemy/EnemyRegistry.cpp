@@ -9,66 +9,80 @@ namespace {
 engine::StartupHook resetHook(engine::StartupPhase::SubsystemRegistration, "EnemyRegistry.Reset",
                               [] { EnemyRegistry::ResetStatics(); });
 
-// Sorted-id set operations: true when the set changed.
-bool InsertId(std::vector<int>& ids, int id) {
-    auto at = std::lower_bound(ids.begin(), ids.end(), id);
-    if (at != ids.end() && *at == id) return false;
-    ids.insert(at, id);
-    return true;
-}
-bool EraseId(std::vector<int>& ids, int id) {
-    auto at = std::lower_bound(ids.begin(), ids.end(), id);
-    if (at == ids.end() || *at != id) return false;
-    ids.erase(at);
-    return true;
-}
 }  // namespace
 
 void EnemyRegistry::ResetStatics() {
     activeEnemies.clear();
     activeEnemies.reserve(256);
-    activeEnemyIds.clear();
-    activeEnemyIds.reserve(256);
+    holes = 0;
+}
+
+EnemyRegistry::Entry* EnemyRegistry::EntryOf(const EnemyMovement* enemy) {
+    const int at = enemy->registrySlot_.at;
+    if (at < 0 || static_cast<size_t>(at) >= activeEnemies.size()) return nullptr;
+    Entry& e = activeEnemies[static_cast<size_t>(at)];
+    return e.id == enemy->GetInstanceID() ? &e : nullptr;
 }
 
 void EnemyRegistry::RegisterEnemy(EnemyMovement* enemy) {
-    if (!enemy) return;
-    if (InsertId(activeEnemyIds, enemy->GetInstanceID()))
-        activeEnemies.push_back(Entry{engine::Ref<EnemyMovement>(enemy), enemy->GetInstanceID()});
+    if (!enemy || EntryOf(enemy)) return;
+    // Nothing may walk the list for a while (no one aiming): keep it about as long as the crowd.
+    if (holes > 64 && holes * 2 > activeEnemies.size()) CloseHoles();
+    enemy->registrySlot_.at = static_cast<int>(activeEnemies.size());
+    activeEnemies.push_back(Entry{engine::Ref<EnemyMovement>(enemy), enemy->GetInstanceID()});
 }
 
 void EnemyRegistry::UnregisterEnemy(EnemyMovement* enemy) {
     if (!enemy) return;
-    const int id = enemy->GetInstanceID();
-    if (!EraseId(activeEnemyIds, id)) return;
-    auto it = std::find_if(activeEnemies.begin(), activeEnemies.end(), [id](const Entry& e) { return e.id == id; });
-    if (it != activeEnemies.end()) activeEnemies.erase(it);
+    Entry* e = EntryOf(enemy);
+    if (!e) return;
+    e->enemy.reset();
+    e->id = 0;
+    ++holes;
+    enemy->registrySlot_.at = -1;
 }
 
-void EnemyRegistry::PruneEnemies() {
-    for (size_t i = activeEnemies.size(); i-- > 0;) {
-        EnemyMovement* e = activeEnemies[i].enemy.get();
-        if (e && e->isActiveAndEnabled()) continue;
-        EraseId(activeEnemyIds, activeEnemies[i].id);
-        activeEnemies.erase(activeEnemies.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+// Moves the entry at from down to kept, telling its enemy (when it still lives).
+void EnemyRegistry::Close(size_t kept, size_t from, EnemyMovement* enemy) {
+    if (kept == from) return;
+    activeEnemies[kept] = std::move(activeEnemies[from]);
+    if (enemy) enemy->registrySlot_.at = static_cast<int>(kept);
+}
+
+void EnemyRegistry::PruneEnemies() { Walk(nullptr, false); }
+
+// Only the holes go; enemies switched off stay until a walk looks at them.
+void EnemyRegistry::CloseHoles() {
+    size_t kept = 0;
+    for (size_t i = 0; i < activeEnemies.size(); ++i)
+        if (activeEnemies[i].id != 0) Close(kept++, i, activeEnemies[i].enemy.get());
+    activeEnemies.resize(kept);
+    holes = 0;
 }
 
 // Prunes and fills in one walk (the same result as PruneEnemies and then a pass).
 int EnemyRegistry::GetActiveEnemies(std::vector<EnemyMovement*>* buffer, bool requireTargetable) {
     if (!buffer) return 0;
     buffer->clear();
+    Walk(buffer, requireTargetable);
+    return static_cast<int>(buffer->size());
+}
+
+// Drops holes and the enemies gone or switched off, closing the gaps in order;
+// fills buffer, when given, with those that count.
+void EnemyRegistry::Walk(std::vector<EnemyMovement*>* buffer, bool requireTargetable) {
     size_t kept = 0;
     for (size_t i = 0; i < activeEnemies.size(); ++i) {
-        EnemyMovement* e = activeEnemies[i].enemy.get();
+        Entry& entry = activeEnemies[i];
+        if (entry.id == 0) continue;
+        EnemyMovement* e = entry.enemy.get();
         if (!e || !e->isActiveAndEnabled()) {
-            EraseId(activeEnemyIds, activeEnemies[i].id);
+            if (e) e->registrySlot_.at = -1;
             continue;
         }
-        if (kept != i) activeEnemies[kept] = std::move(activeEnemies[i]);
-        ++kept;
-        if (requireTargetable ? e->IsTargetable() : !e->isDead) buffer->push_back(e);
+        Close(kept++, i, e);
+        if (buffer && (requireTargetable ? e->IsTargetable() : !e->isDead)) buffer->push_back(e);
     }
     activeEnemies.resize(kept);
-    return static_cast<int>(buffer->size());
+    holes = 0;
 }

@@ -15,7 +15,7 @@ public:
     // Fills the caller's buffer (kept and reused by the caller) and returns its count;
     // the pointers hold for the current frame.
     static int GetActiveEnemies(std::vector<EnemyMovement*>* buffer, bool requireTargetable);
-    static int RegisteredEnemyCount() { return static_cast<int>(activeEnemies.size()); }
+    static int RegisteredEnemyCount() { return static_cast<int>(activeEnemies.size() - holes); }
     // Drops the entries whose enemy is gone or no longer enabled.
     static void PruneEnemies();
 
@@ -24,10 +24,16 @@ public:
 private:
     struct Entry {
         engine::Ref<EnemyMovement> enemy;
-        int id = 0;
+        int id = 0;  // 0: a leaver's hole, closed by the next walk
     };
     static inline std::vector<Entry> activeEnemies;
-    // By instance id, not address: a freed enemy's address may come back. Sorted,
-    // so a spawn on a warm field allocates nothing.
-    static inline std::vector<int> activeEnemyIds;
+    static inline size_t holes = 0;
+    // Each enemy keeps its place in activeEnemies; the entry's instance id says
+    // whether the place is still its own (not the address: a freed enemy's address
+    // may come back). A leaver leaves a hole instead of moving everyone after it;
+    // the next walk closes the holes in one pass.
+    static Entry* EntryOf(const EnemyMovement* enemy);
+    static void Close(size_t kept, size_t from, EnemyMovement* enemy);
+    static void CloseHoles();
+    static void Walk(std::vector<EnemyMovement*>* buffer, bool requireTargetable);
 };

@@ -65,4 +65,62 @@ TEST_F(EnemyRegistryTest, KeepsOrderRejectsDuplicatesAndPrunes) {
     EXPECT_EQ(R::RegisteredEnemyCount(), 1);  // the dead one stays until it is disabled
 }
 
+// Leavers leave holes that the next walk closes: between walks the count must
+// skip them, a comer must queue behind everyone still there, and the order of
+// the rest must be the order they came in.
+TEST_F(EnemyRegistryTest, LeaversBetweenWalksKeepTheOthersInTheOrderTheyCame) {
+    std::vector<EnemyBody*> e;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        auto* body = GameObject::Create(name)->AddComponent<EnemyBody>();
+        body->healthInitializedThisSpawn = true;
+        e.push_back(body);
+    }
+    R::ResetStatics();  // the bodies registered themselves when they woke
+    for (auto* body : e) R::RegisterEnemy(body);
+    std::vector<EnemyMovement*> buffer;
+    R::UnregisterEnemy(e[1]);
+    R::UnregisterEnemy(e[3]);
+    EXPECT_EQ(R::RegisteredEnemyCount(), 3);
+    R::RegisterEnemy(e[1]);  // back at the end, the hole it left still open
+    R::RegisterEnemy(e[2]);  // already in: stays where it was
+    EXPECT_EQ(R::RegisteredEnemyCount(), 4);
+    R::GetActiveEnemies(&buffer, false);
+    EXPECT_EQ(buffer, (std::vector<EnemyMovement*>{e[0], e[2], e[4], e[1]}));
+
+    R::UnregisterEnemy(e[0]);
+    R::UnregisterEnemy(e[1]);  // the last, after the walk moved it down
+    R::RegisterEnemy(e[3]);
+    R::PruneEnemies();
+    R::UnregisterEnemy(e[4]);
+    R::GetActiveEnemies(&buffer, false);
+    EXPECT_EQ(buffer, (std::vector<EnemyMovement*>{e[2], e[3]}));
+    EXPECT_EQ(R::RegisteredEnemyCount(), 2);
+}
+
+// With no one walking the list, leavers' holes are closed as comers arrive; that
+// must keep the order and the places of those still in, so later leavers leave
+// from the right place.
+TEST_F(EnemyRegistryTest, HolesClosedWithoutAWalkKeepOrderAndPlaces) {
+    std::vector<EnemyBody*> e;
+    for (int i = 0; i < 200; ++i) {
+        auto* body = GameObject::Create("e")->AddComponent<EnemyBody>();
+        body->healthInitializedThisSpawn = true;
+        e.push_back(body);
+    }
+    R::ResetStatics();
+    for (int i = 0; i < 150; ++i) R::RegisterEnemy(e[i]);
+    for (int i = 0; i < 150; i += 3) R::UnregisterEnemy(e[i]);
+    for (int i = 1; i < 150; i += 3) R::UnregisterEnemy(e[i]);
+    for (int i = 150; i < 200; ++i) R::RegisterEnemy(e[i]);  // the holes outnumber the rest here
+    EXPECT_EQ(R::RegisteredEnemyCount(), 100);
+    for (int i = 2; i < 150; i += 6) R::UnregisterEnemy(e[i]);
+    for (int i = 150; i < 200; i += 2) R::UnregisterEnemy(e[i]);
+    std::vector<EnemyMovement*> expected, buffer;
+    for (int i = 5; i < 150; i += 6) expected.push_back(e[i]);
+    for (int i = 151; i < 200; i += 2) expected.push_back(e[i]);
+    EXPECT_EQ(R::RegisteredEnemyCount(), static_cast<int>(expected.size()));
+    R::GetActiveEnemies(&buffer, false);
+    EXPECT_EQ(buffer, expected);
+}
+
 }  // namespace
