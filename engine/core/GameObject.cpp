@@ -197,22 +197,58 @@ Transform* Transform::FindDeep(std::string_view name) const {
     return nullptr;
 }
 
-namespace {
-// An object sits once in its sibling list. A pool's holder lists thousands of
-// copies and hands out the oldest first, so the leaver is found near an end and
-// the rest moves in one block instead of being compared and copied one by one.
-void DropSibling(std::vector<GameObject*>& list, GameObject* g) {
-    if (!list.empty() && list.back() == g) {
-        list.pop_back();
-        return;
-    }
-    auto it = std::find(list.begin(), list.end(), g);
-    if (it != list.end()) list.erase(it);
-}
-}  // namespace
 
-std::vector<GameObject*>& Transform::SiblingList(GameObject* parent, Scene* scene) {
-    static std::vector<GameObject*> none;
+// --- ObjectList ----------------------------------------------------------------------
+
+void ObjectList::push_back(GameObject* g) {
+    // Nobody read the list for a while: keep it about as long as its members.
+    if (holes_ > 32 && holes_ * 2 > items_.size()) Close();
+    g->siblingPlace_ = items_.size();
+    items_.push_back(g);
+}
+
+size_t ObjectList::Find(const GameObject* g) const {
+    const size_t at = g->siblingPlace_;
+    if (at < items_.size() && items_[at] == g) return at;
+    return static_cast<size_t>(std::find(items_.begin(), items_.end(), g) - items_.begin());
+}
+
+bool ObjectList::Remove(GameObject* g) {
+    const size_t at = Find(g);
+    if (at == items_.size()) return false;
+    if (at + 1 < items_.size()) {
+        items_[at] = nullptr;
+        ++holes_;
+        return true;
+    }
+    items_.pop_back();
+    while (!items_.empty() && !items_.back()) {
+        items_.pop_back();
+        --holes_;
+    }
+    return true;
+}
+
+void ObjectList::Insert(GameObject* g, size_t index) {
+    if (holes_) Close();
+    index = std::min(index, items_.size());
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), g);
+    for (size_t i = index; i < items_.size(); ++i) items_[i]->siblingPlace_ = i;
+}
+
+void ObjectList::Close() const {
+    size_t kept = 0;
+    for (GameObject* g : items_)
+        if (g) {
+            g->siblingPlace_ = kept;
+            items_[kept++] = g;
+        }
+    items_.resize(kept);
+    holes_ = 0;
+}
+
+ObjectList& Transform::SiblingList(GameObject* parent, Scene* scene) {
+    static ObjectList none;
     none.clear();
     if (parent) return parent->transform_.children_;
     return scene ? scene->roots_ : none;
@@ -221,7 +257,7 @@ std::vector<GameObject*>& Transform::SiblingList(GameObject* parent, Scene* scen
 int Transform::GetSiblingIndex() const {
     const std::vector<GameObject*>* list = nullptr;
     if (parent_)
-        list = &parent_->transform_.children_;
+        list = &parent_->transform_.children_.items();
     else if (owner_->scene())
         list = &owner_->scene()->GetRootGameObjects();
     if (!list) return 0;
@@ -231,11 +267,8 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
     auto& list = SiblingList(parent_, owner_->scene());
-    auto it = std::find(list.begin(), list.end(), owner_);
-    if (it == list.end()) return;
-    list.erase(it);
-    index = std::clamp(index, 0, static_cast<int>(list.size()));
-    list.insert(list.begin() + index, owner_);
+    if (!list.Remove(owner_)) return;
+    list.Insert(owner_, static_cast<size_t>(std::max(index, 0)));
     ++hierarchyVersion_;
     Watched(true);
 }
@@ -250,7 +283,7 @@ bool Transform::IsChildOf(const Transform* other) const {
 }
 
 void Transform::DetachChildren() {
-    auto copy = children_;
+    const std::vector<GameObject*> copy = children_.items();
     for (auto* c : copy) c->transform_.SetParent(nullptr, true);
 }
 
@@ -266,8 +299,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 ws = lossyScale();
     bool wasActive = owner_->activeInHierarchy();
 
-    auto& oldList = SiblingList(parent_, owner_->scene());
-    DropSibling(oldList, owner_);
+    SiblingList(parent_, owner_->scene()).Remove(owner_);
     if (parent_) parent_->transform_.Watched(true);  // its children changed
     parent_ = np;
     Watched(true);

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/ObjectList.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
@@ -93,10 +94,10 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    static std::vector<GameObject*>& SiblingList(GameObject* parent, Scene* scene);
+    static ObjectList& SiblingList(GameObject* parent, Scene* scene);
     GameObject* owner_ = nullptr;
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
+    ObjectList children_;
     Vector3 localPosition_{};
     Vector3 localEuler_{};
     Vector3 localScale_{1, 1, 1};
@@ -223,6 +224,7 @@ private:
     friend class Component;
     friend class Physics2D;
     friend struct PhysicsWorld;
+    friend class ObjectList;
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> c);
     void Attached(Component* c);
@@ -243,6 +245,7 @@ private:
     bool pendingDestroy_ = false;
     Scene* scene_ = nullptr;
     size_t storeIndex_ = 0;
+    size_t siblingPlace_ = 0;  // its place in its parent's children or its scene's roots (checked before use)
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<TriggerHandler> triggerHandlers_;
     unsigned triggerPhases_ = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/ObjectList.h"
 
 namespace engine {
 
@@ -20,7 +21,7 @@ public:
     bool isLoaded() const { return loaded_; }
     bool IsPersistent() const { return kind_ == Kind::Persistent; }
     bool IsTemplates() const { return kind_ == Kind::Templates; }
-    const std::vector<GameObject*>& GetRootGameObjects() const { return roots_; }
+    const std::vector<GameObject*>& GetRootGameObjects() const { return roots_.items(); }
     size_t rootCount() const { return roots_.size(); }
 
 private:
@@ -34,7 +35,7 @@ private:
     int buildIndex_ = -1;
     bool loaded_ = false;
     Kind kind_ = Kind::Normal;
-    std::vector<GameObject*> roots_;
+    ObjectList roots_;
 };
 
 // Progress of an asynchronous load. Progress stops at 0.9 while activation

@@ -120,7 +120,7 @@ void World::PlaceDetachedRoot(GameObject* root, Transform* parent, Scene* scene)
 
 void World::MoveRootToScene(GameObject* root, Scene* scene) {
     if (root->scene_ == scene) return;
-    if (root->scene_) std::erase(root->scene_->roots_, root);
+    if (root->scene_) root->scene_->roots_.Remove(root);
     scene->roots_.push_back(root);
     root->ForEachInSubtree([scene](GameObject* g) { g->scene_ = scene; });
 }
@@ -327,7 +327,7 @@ void World::DestroyTree(GameObject* g) {
         c->MarkDead();
         if (!c->started_) std::erase(pendingStart_, c.get());  // freed before its Start could run
     }
-    auto children = g->transform_.children_;
+    const std::vector<GameObject*> children = g->transform_.children_.items();
     for (auto* child : children) DestroyTree(child);
 }
 
@@ -337,18 +337,18 @@ void World::DestroyNow(GameObject* g) {
     DestroyTree(g);
     // Unlink from the hierarchy, then free the subtree.
     if (g->transform_.parent_) {
-        std::erase(g->transform_.parent_->transform_.children_, g);
+        g->transform_.parent_->transform_.children_.Remove(g);
         g->transform_.parent_ = nullptr;
         g->RefreshChainActive();
     } else if (g->scene_) {
-        std::erase(g->scene_->roots_, g);
+        g->scene_->roots_.Remove(g);
     }
     ++Transform::hierarchyVersion_;
     FreeObject(g);
 }
 
 void World::FreeObject(GameObject* g) {
-    auto children = g->transform_.children_;
+    const std::vector<GameObject*> children = g->transform_.children_.items();
     for (auto* child : children) FreeObject(child);
     g->MarkDead();
     size_t idx = g->storeIndex_;

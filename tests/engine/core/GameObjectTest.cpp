@@ -307,6 +307,69 @@ TEST(Transform, ALeaverFromAnyPlaceKeepsItsSiblingsInOrder) {
     Application::ResetForTests();
 }
 
+// Leavers leave holes that reads close: through a long run of leaves from any
+// place, joins, sibling moves and destroys between two holders and the scene's
+// roots, with reads only now and then (so holes pile up and adds must close them),
+// every read must show the order an erase at each leave would have left.
+TEST(Transform, SiblingListsAgreeWithErasingListsThroughALongMixedRun) {
+    Application::ResetForTests();
+    GameObject* holders[2] = {GameObject::Create("h0"), GameObject::Create("h1")};
+    std::vector<GameObject*> model[3];  // the two holders' children, then the scene's roots
+    model[2] = {holders[0], holders[1]};
+    std::vector<GameObject*> all;
+    const auto listOf = [&](GameObject* g) -> std::vector<GameObject*>& {
+        GameObject* p = g->transform().parent() ? g->transform().parent()->gameObject() : nullptr;
+        return model[p == holders[0] ? 0 : p == holders[1] ? 1 : 2];
+    };
+    const auto check = [&](int step) {
+        for (int h = 0; h < 2; ++h) {
+            const Transform& t = holders[h]->transform();
+            ASSERT_EQ(t.childCount(), static_cast<int>(model[h].size())) << "step " << step;
+            for (int i = 0; i < t.childCount(); ++i) {
+                ASSERT_EQ(t.GetChild(i)->gameObject(), model[h][static_cast<size_t>(i)]) << "step " << step;
+                EXPECT_EQ(t.GetChild(i)->GetSiblingIndex(), i);
+            }
+        }
+        EXPECT_EQ(holders[0]->scene()->GetRootGameObjects(), model[2]) << "step " << step;
+    };
+    uint32_t draw = 12345;
+    const auto next = [&draw](uint32_t n) {
+        draw = draw * 1664525u + 1013904223u;
+        return (draw >> 8) % n;
+    };
+    for (int step = 0; step < 6000; ++step) {
+        const uint32_t op = next(10);
+        if (all.size() < 40 || op < 3) {  // a newcomer under a holder
+            const int h = static_cast<int>(next(2));
+            all.push_back(GameObject::Create("o", &holders[h]->transform()));
+            model[h].push_back(all.back());
+        } else if (op < 8) {  // any object to another list, from wherever it sits
+            GameObject* g = all[next(static_cast<uint32_t>(all.size()))];
+            const uint32_t to = next(3);
+            if (&listOf(g) == &model[to]) continue;  // already there: nothing moves
+            std::erase(listOf(g), g);
+            g->transform().SetParent(to < 2 ? &holders[to]->transform() : nullptr, false);
+            model[to].push_back(g);
+        } else if (op < 9) {  // a sibling move
+            GameObject* g = all[next(static_cast<uint32_t>(all.size()))];
+            auto& list = listOf(g);
+            std::erase(list, g);
+            const int index = static_cast<int>(next(static_cast<uint32_t>(list.size() + 3)));
+            list.insert(list.begin() + std::min<std::ptrdiff_t>(index, static_cast<std::ptrdiff_t>(list.size())), g);
+            g->transform().SetSiblingIndex(index);
+        } else {  // destroyed at once
+            const size_t at = next(static_cast<uint32_t>(all.size()));
+            GameObject* g = all[at];
+            std::erase(listOf(g), g);
+            all.erase(all.begin() + static_cast<std::ptrdiff_t>(at));
+            DestroyImmediate(g);
+        }
+        if (next(50) == 0) check(step);
+    }
+    check(6000);
+    Application::ResetForTests();
+}
+
 TEST(Transform, HierarchyAndWorldPositions) {
     Application::ResetForTests();
     auto* root = GameObject::Create("root");
