@@ -569,22 +569,16 @@ TEST_F(LifecycleTest, ShownOnlyAndPlainUpdatesKeepOneOrderInTheWindow) {
         unsigned ShownOnlyPhases() const override { return kUpdatePhase; }
     };
     // The order is read when a member is enabled: each is enabled again once it has one.
-    const auto plain = [](const char* id, int order) {
-        auto* c = GameObject::Create(id)->AddComponent<Plain>();
+    const auto make = []<class T>(T*, const char* id, int order) {
+        auto* c = GameObject::Create(id)->AddComponent<T>();
         c->id = id;
         c->order = order;
         c->SetEnabled(false);
         c->SetEnabled(true);
         return c;
     };
-    const auto shown = [](const char* id, int order) {
-        auto* c = GameObject::Create(id)->AddComponent<Shown>();
-        c->id = id;
-        c->order = order;
-        c->SetEnabled(false);
-        c->SetEnabled(true);
-        return c;
-    };
+    const auto plain = [&](const char* id, int order) { return make(static_cast<Plain*>(nullptr), id, order); };
+    const auto shown = [&](const char* id, int order) { return make(static_cast<Shown*>(nullptr), id, order); };
     auto* p1 = plain("p1", 0);
     auto* s1 = shown("s1", 0);
     shown("s2", -5);
