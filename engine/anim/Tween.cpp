@@ -1,6 +1,7 @@
 #include "engine/anim/Tween.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -344,6 +345,9 @@ private:
 
 }  // namespace
 
+// A top-level tween goes into a sequence (the system's books follow it).
+void MarkNested(TweenCore& c);
+
 class SequenceCore final : public TweenCore {
 public:
     struct Item {
@@ -359,7 +363,7 @@ public:
     double lastStart = 0;
 
     void Add(double start, std::shared_ptr<TweenCore> child) {
-        child->nested = true;
+        MarkNested(*child);
         if (child->Infinite()) child->loops = 1;
         Item it;
         it.start = std::max(0.0, start);
@@ -493,8 +497,88 @@ namespace {
 
 using detail::TweenCore;
 
+// How many live top-level tweens each target has: an enemy's despawn asks to kill
+// the tweens of two objects that almost never have any, and a walk of every tween
+// for each ask was most of a kill's cost. Open addressing with linear probing; a
+// removal shifts the run after it back, so there are no tombstones and the table
+// stops growing once it holds the most targets ever tweened at once.
+class TargetCounts {
+public:
+    int Get(int id) const {
+        if (slots_.empty()) return 0;
+        for (size_t i = Home(id);; i = Next(i)) {
+            if (slots_[i].count == 0) return 0;
+            if (slots_[i].id == id) return slots_[i].count;
+        }
+    }
+    void Add(int id) {
+        if ((used_ + 1) * 2 > slots_.size()) Grow();
+        size_t i = Home(id);
+        while (slots_[i].count != 0 && slots_[i].id != id) i = Next(i);
+        if (slots_[i].count == 0) {
+            slots_[i].id = id;
+            ++used_;
+        }
+        ++slots_[i].count;
+    }
+    void Remove(int id) {
+        if (slots_.empty()) return;
+        size_t i = Home(id);
+        for (;; i = Next(i)) {
+            if (slots_[i].count == 0) return;
+            if (slots_[i].id == id) break;
+        }
+        if (--slots_[i].count > 0) return;
+        --used_;
+        // Close the hole: a later entry of the run moves in unless its home lies
+        // after the hole (then it is still reachable from there).
+        for (size_t j = Next(i); slots_[j].count != 0; j = Next(j)) {
+            const size_t mask = slots_.size() - 1;
+            if (((j - Home(slots_[j].id)) & mask) < ((j - i) & mask)) continue;
+            slots_[i] = slots_[j];
+            slots_[j].count = 0;
+            i = j;
+        }
+    }
+    void Clear() {
+        for (Slot& s : slots_) s.count = 0;
+        used_ = 0;
+    }
+
+private:
+    struct Slot {
+        int id = 0;
+        int count = 0;  // 0: empty
+    };
+    size_t Home(int id) const { return (static_cast<uint32_t>(id) * 0x9E3779B1u) >> shift_; }
+    size_t Next(size_t i) const { return (i + 1) & (slots_.size() - 1); }
+    void Grow() {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        const size_t size = old.empty() ? 64 : old.size() * 2;
+        slots_.assign(size, Slot{});
+        shift_ = 32 - std::countr_zero(size);
+        used_ = 0;
+        for (const Slot& s : old) {
+            if (s.count == 0) continue;
+            size_t i = Home(s.id);
+            while (slots_[i].count != 0) i = Next(i);
+            slots_[i] = s;
+            ++used_;
+        }
+    }
+
+    std::vector<Slot> slots_;  // a power of two long
+    size_t used_ = 0;
+    int shift_ = 32;
+};
+
 struct TweenSystem {
     std::vector<std::shared_ptr<TweenCore>> active;
+    // Top-level tweens of active that are neither killed nor nested, by target.
+    TargetCounts byTarget;
+    // Entries of active that are killed or nested: what a compaction would take out.
+    size_t leavers = 0;
     bool updating = false;
     SeededRandom shakeRandom{0x5ca1e};
 };
@@ -506,19 +590,39 @@ TweenSystem& S() {
 
 void Register(std::shared_ptr<TweenCore> core) { S().active.push_back(std::move(core)); }
 
+// A live top-level tween stops being one. Every such tween is in the list (it
+// leaves only once killed or nested), so this is where it starts to count as a leaver.
+void LeaveTopLevel(TweenCore& c) {
+    if (c.killed || c.nested) return;
+    ++S().leavers;
+    if (c.hasTarget) S().byTarget.Remove(c.targetId);
+}
+
+void MarkKilled(TweenCore& c) {
+    LeaveTopLevel(c);
+    c.killed = true;
+}
+
 void Compact() {
-    std::erase_if(S().active, [](const std::shared_ptr<TweenCore>& c) { return c->killed || c->nested; });
+    auto& s = S();
+    if (s.leavers == 0) return;
+    std::erase_if(s.active, [](const std::shared_ptr<TweenCore>& c) { return c->killed || c->nested; });
+    s.leavers = 0;
 }
 
 // Kills (optionally completing) every top-level tween that matches.
+// At most limit matches are looked for: a kill by target knows how many there are.
 template <class Pred>
-int KillWhere(Pred pred, bool complete) {
+int KillWhere(Pred pred, bool complete, size_t limit = SIZE_MAX) {
     // The matches are held on a stack kept between calls: a completing kill runs
     // callbacks that may kill again, above this call's part.
     static std::vector<std::shared_ptr<TweenCore>> held;
     const size_t base = held.size();
     for (auto& c : S().active)
-        if (!c->killed && !c->nested && pred(*c)) held.push_back(c);
+        if (!c->killed && !c->nested && pred(*c)) {
+            held.push_back(c);
+            if (held.size() - base == limit) break;
+        }
     const size_t end = held.size();
     int n = 0;
     for (size_t i = base; i < end; ++i) {
@@ -541,6 +645,11 @@ namespace detail {
 namespace {
 IRandomSource& ShakeRandom() { return S().shakeRandom; }
 }  // namespace
+
+void MarkNested(TweenCore& c) {
+    LeaveTopLevel(c);
+    c.nested = true;
+}
 }  // namespace detail
 
 // --- handle -------------------------------------------------------------------
@@ -579,7 +688,7 @@ void TweenHandle::Kill(bool complete) const {
         if (c->Infinite()) c->loops = 1;
         c->Goto(c->Span(), true);
     }
-    c->killed = true;
+    MarkKilled(*c);
 }
 
 namespace {
@@ -615,8 +724,11 @@ void TweenHandle::SetUpdateImpl(bool unscaled) const {
 }
 void TweenHandle::SetTargetImpl(const Object* target) const {
     WithOpenCore(core_, [&](TweenCore& c) {
+        const bool counted = !c.killed && !c.nested;
+        if (counted && c.hasTarget) S().byTarget.Remove(c.targetId);
         c.hasTarget = target != nullptr;
         c.targetId = target ? target->GetInstanceID() : 0;
+        if (counted && c.hasTarget) S().byTarget.Add(c.targetId);
         c.targetToken = target ? target->LifeTokenPtr() : nullptr;
     });
 }
@@ -714,8 +826,15 @@ Tween Tween::MakePath(std::function<void(Vector3)> setter, const Vector3* points
 
 int Tween::Kill(const Object* target, bool complete) {
     if (!target) return 0;
-    int id = target->GetInstanceID();
-    return KillWhere([id](const TweenCore& c) { return c.hasTarget && c.targetId == id; }, complete);
+    const int id = target->GetInstanceID();
+    const int count = S().byTarget.Get(id);
+    if (count == 0) {
+        // Nothing to kill; the list is tidied as a kill would have.
+        if (!S().updating) Compact();
+        return 0;
+    }
+    return KillWhere([id](const TweenCore& c) { return c.hasTarget && c.targetId == id; }, complete,
+                     static_cast<size_t>(count));
 }
 
 int Tween::KillById(std::string_view id, bool complete) {
@@ -729,6 +848,7 @@ int Tween::KillAll(bool complete) {
 bool Tween::IsTweening(const Object* target) {
     if (!target) return false;
     int id = target->GetInstanceID();
+    if (S().byTarget.Get(id) == 0) return false;
     for (auto& c : S().active)
         if (!c->killed && !c->nested && !c->completed && c->hasTarget && c->targetId == id && !c->TargetDead())
             return true;
@@ -759,12 +879,12 @@ void Tween::Update(float scaledDelta, float unscaledDelta) {
         TweenCore* c = s.active[i].get();
         if (c->killed || c->nested) continue;
         if (c->TargetDead()) {
-            c->killed = true;
+            MarkKilled(*c);
             continue;
         }
         double dt = std::max(0.0f, c->unscaled ? unscaledDelta : scaledDelta);
         c->Goto(c->elapsed + dt, true);
-        if (c->completed || c->TargetDead()) c->killed = true;
+        if (c->completed || c->TargetDead()) MarkKilled(*c);
     }
     s.updating = false;
     Compact();
@@ -773,7 +893,12 @@ void Tween::Update(float scaledDelta, float unscaledDelta) {
 void Tween::Reset() {
     auto& s = S();
     for (auto& c : s.active) c->killed = true;
-    if (!s.updating) s.active.clear();
+    s.byTarget.Clear();
+    s.leavers = s.active.size();
+    if (!s.updating) {
+        s.active.clear();
+        s.leavers = 0;
+    }
     s.shakeRandom = SeededRandom(0x5ca1e);
 }
 

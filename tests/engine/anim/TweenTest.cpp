@@ -193,6 +193,61 @@ TEST_F(TweenTest, KillByTargetOrIdFindsOnlyTheirTweensAndCanCompleteThem) {
     EXPECT_EQ(d, 0);
 }
 
+TEST_F(TweenTest, KillByTargetSeesRetargetingNestingHandleKillsCompletionAndReset) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    float v = 0, w = 0, x = 0, y = 0;
+    FloatTo(v, 1, 1).SetTarget(a).SetTarget(b);  // retargeted before it ran
+    auto nestedOne = FloatTo(w, 1, 1).SetTarget(a);
+    Sequence::Create().Append(nestedOne);
+    FloatTo(x, 1, 1).SetTarget(a).Kill();
+    auto done = FloatTo(y, 1, 0.1f).SetTarget(a);
+    EXPECT_TRUE(Tween::IsTweening(a));
+    Step(0.2f);
+    EXPECT_FALSE(done.IsActive());
+    EXPECT_FALSE(Tween::IsTweening(a)) << "retargeted, nested, killed and completed tweens are not a's";
+    EXPECT_EQ(Tween::Kill(a), 0);
+    EXPECT_TRUE(Tween::IsTweening(b));
+    EXPECT_EQ(Tween::Kill(b), 1);
+    EXPECT_EQ(Tween::Kill(b), 0);
+
+    FloatTo(v, 1, 1).SetTarget(a);
+    Tween::Reset();
+    EXPECT_FALSE(Tween::IsTweening(a));
+    FloatTo(v, 1, 1).SetTarget(a);
+    EXPECT_EQ(Tween::Kill(a), 1) << "a tween made after a reset is found";
+}
+
+TEST_F(TweenTest, KillByTargetAmongManyTargetsKillsEachOnesTweensInTheOrderMade) {
+    // Enough targets to grow the lookup several times and to make its entries collide.
+    constexpr int kTargets = 700;
+    std::vector<GameObject*> targets;
+    for (int i = 0; i < kTargets; ++i) targets.push_back(GameObject::Create("t"));
+    std::vector<float> values(2 * kTargets);
+    std::vector<int> completed;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < kTargets; i += 1 + (i % 3 == 0)) {  // some targets have none
+            const int n = round * kTargets + i;
+            FloatTo(values[static_cast<size_t>(n)], 1, 1).SetTarget(targets[static_cast<size_t>(i)]).OnComplete([&completed, n] {
+                completed.push_back(n);
+            });
+        }
+    // Every second target first, then the rest, so removals leave holes all over the table.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = pass; i < kTargets; i += 2) {
+            SCOPED_TRACE(i);
+            completed.clear();
+            const bool has = Tween::IsTweening(targets[static_cast<size_t>(i)]);
+            const int killed = Tween::Kill(targets[static_cast<size_t>(i)], true);
+            EXPECT_EQ(has, killed > 0);
+            EXPECT_EQ(Tween::Kill(targets[static_cast<size_t>(i)]), 0);
+            if (killed == 0) continue;
+            EXPECT_EQ(killed, 2);
+            EXPECT_EQ(completed, (std::vector<int>{i, kTargets + i}));
+        }
+    EXPECT_EQ(Tween::ActiveCount(), 0);
+}
+
 TEST_F(TweenTest, TweenOfADestroyedTargetDiesWithoutTouchingItOrCallingBack) {
     GameObject* go = GameObject::Create("coin");
     bool completed = false;
