@@ -320,6 +320,18 @@ std::optional<float> ParseFloat(std::string_view text) { return ParseFloating<fl
 std::string FormatFixed(double value, int decimals) {
     if (!std::isfinite(value)) return NonFinite(value);
     decimals = std::clamp(decimals, 0, 30);
+    if (decimals == 0 && std::fabs(value) < 9007199254740992.0) {
+        // Whole numbers (gold, damage) on every kill: under 2^53 a double splits exactly
+        // into its integer part and a fraction, so the tie test needs no digit expansion.
+        const double a = std::fabs(value);
+        const double whole = std::floor(a);
+        const uint64_t n = static_cast<uint64_t>(whole) + (a - whole >= 0.5 ? 1u : 0u);
+        std::array<char, 24> buf;
+        char* at = buf.data();
+        if (std::signbit(value)) *at++ = '-';
+        at = std::to_chars(at, buf.data() + buf.size(), n).ptr;
+        return std::string(buf.data(), at);
+    }
     Decimal d = Exact(value);
     RoundDigits(d, d.scale + decimals);
     std::string out;
