@@ -40,6 +40,20 @@ engine::BigDouble GoldManager::GetWorldGoldBase(int world) const {
     return world <= turboWorlds ? engine::BigDouble(turboFactor) : engine::BigDouble::One;
 }
 
+const engine::BigDouble& GoldManager::WorldKillBase(int world) const {
+    KillBase& k = killBase_;
+    if (!k.valid || k.world != world || k.growth != goldGrowthFactor || k.turboWorlds != turboWorlds ||
+        k.turboFactor != turboFactor) {
+        k.value = GetWorldGoldBase(world) * engine::BigDouble::Pow(engine::BigDouble(goldGrowthFactor), world - 1);
+        k.valid = true;
+        k.world = world;
+        k.growth = goldGrowthFactor;
+        k.turboWorlds = turboWorlds;
+        k.turboFactor = turboFactor;
+    }
+    return k.value;
+}
+
 engine::BigDouble GoldManager::AddGold(bool isBoss, bool isGoblin, bool isEventEnemy, bool isEventGoblin,
                                        float enemyTypeMultiplier) {
     engine::BigDouble amount;
@@ -50,8 +64,7 @@ engine::BigDouble GoldManager::AddGold(bool isBoss, bool isGoblin, bool isEventE
     } else {
         int w = CurrentWorld();
         double k = isEventEnemy ? 50.0 * w : (isBoss ? 2.0 * w : 1.0);
-        amount = GetWorldGoldBase(w) * engine::BigDouble::Pow(engine::BigDouble(goldGrowthFactor), w - 1) * k *
-                 static_cast<double>(goldBonusMultiplier);
+        amount = WorldKillBase(w) * k * static_cast<double>(goldBonusMultiplier);
     }
     amount = Times(amount, enemyTypeMultiplier);
     amount = Times(amount, goldRewardMultiplier ? goldRewardMultiplier() : 1.0f);
@@ -151,9 +164,7 @@ void GoldManager::ShowGoldGain(const engine::BigDouble& amount, engine::Vector3 
 }
 
 engine::BigDouble GoldManager::GetPlainKillGold() const {
-    int w = CurrentWorld();
-    return GetWorldGoldBase(w) * engine::BigDouble::Pow(engine::BigDouble(goldGrowthFactor), w - 1) *
-           static_cast<double>(goldBonusMultiplier);
+    return WorldKillBase(CurrentWorld()) * static_cast<double>(goldBonusMultiplier);
 }
 
 int GoldManager::GetExpectedWaveEnemyCount(int world, int wave) const {
@@ -180,8 +191,7 @@ engine::BigDouble GoldManager::GetGoldPerMinute() const {
     int w = std::max(1, Run()->WorldNumber());
     int kills = GetExpectedEnemyKillsPerWorld(w);
     double t = GetExpectedWorldDurationSeconds(kills);
-    engine::BigDouble perKill = GetWorldGoldBase(w) * engine::BigDouble::Pow(engine::BigDouble(goldGrowthFactor), w - 1) *
-                                static_cast<double>(goldBonusMultiplier);
+    engine::BigDouble perKill = WorldKillBase(w) * static_cast<double>(goldBonusMultiplier);
     engine::BigDouble boss = perKill * (2.0 * w);
     return perKill * (60.0 / t * kills) + boss * (60.0 / t);
 }

@@ -87,5 +87,15 @@ private:
     const RunView* Run() const;
     // Label, event and save after every change of the balance.
     void BalanceChanged(bool raiseEvent);
+    // The world's base times the growth to the world: every kill of a world prices from
+    // it, and the power is most of a kill's pricing. Kept with the settings it came from.
+    const engine::BigDouble& WorldKillBase(int world) const;
+    struct KillBase {
+        bool valid = false;
+        int world = 0, turboWorlds = 0, turboFactor = 0;
+        double growth = 0;
+        engine::BigDouble value;
+    };
+    mutable KillBase killBase_;
     std::string saveText_;  // the balance as saved, written in place on every kill
 };

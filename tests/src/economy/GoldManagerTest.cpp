@@ -64,6 +64,20 @@ TEST_F(Gold, KillGoldByKindAndWorld) {
     }
 }
 
+TEST_F(Gold, KillPriceFollowsGrowthAndTurboChangedBetweenKills) {
+    MakeRun(3);
+    GoldManager* gold = MakeGold();
+    EXPECT_NEAR(gold->AddGold(false, false, false, false, 1).ToDouble(), 2 * 1.618 * 1.618, 1e-9);
+    gold->goldGrowthFactor = 2;
+    EXPECT_NEAR(gold->AddGold(false, false, false, false, 1).ToDouble(), 8, 1e-9);
+    EXPECT_NEAR(gold->GetPlainKillGold().ToDouble(), 8, 1e-9);
+    gold->turboWorlds = 2;
+    EXPECT_NEAR(gold->AddGold(false, false, false, false, 1).ToDouble(), 4, 1e-9) << "world 3 is past the turbo";
+    gold->turboWorlds = 10;
+    gold->turboFactor = 3;
+    EXPECT_NEAR(gold->AddGold(false, false, false, false, 1).ToDouble(), 12, 1e-9);
+}
+
 TEST_F(Gold, EveryKillIsSavedAndShownEvenWhenItPaysNothing) {
     MakeRun(3);
     GoldManager* gold = MakeGold();
