@@ -109,7 +109,7 @@ void PoolManager::RecordConfiguration(std::string_view tag, GameObject* prefab, 
 
 void PoolManager::EnsurePool(std::string_view tag, GameObject* prefab, int size, bool expandable) {
     if (IsBlankTag(tag) || !prefab) return;
-    if (poolDictionary.find(tag) == poolDictionary.end()) {
+    if (!QueueOf(tag)) {
         Queue& q = poolDictionary[std::string(tag)];
         q.items.reserve(static_cast<size_t>(std::max(size, 0)));
         for (int i = 0; i < size; ++i) MakeCopy(prefab, q);
@@ -148,18 +148,30 @@ engine::Routine PoolManager::FillPoolSteps(Ref<PoolManager> self, std::string ta
     }
 }
 
-bool PoolManager::HasPool(std::string_view tag) const { return poolDictionary.find(tag) != poolDictionary.end(); }
+PoolManager::Queue* PoolManager::QueueOf(std::string_view tag) const {
+    for (const Found& f : recent_)
+        if (f.key && *f.key == tag) return f.queue;
+    auto it = poolDictionary.find(tag);
+    if (it == poolDictionary.end()) return nullptr;
+    Found& f = recent_[recentNext_++ % recent_.size()];
+    f.key = &it->first;
+    // The queue is this manager's own: the const look-up only keeps where it is.
+    f.queue = const_cast<Queue*>(&it->second);
+    return f.queue;
+}
+
+bool PoolManager::HasPool(std::string_view tag) const { return QueueOf(tag) != nullptr; }
 
 int PoolManager::CountOf(std::string_view tag) const {
-    auto it = poolDictionary.find(tag);
-    return it == poolDictionary.end() ? 0 : static_cast<int>(it->second.size());
+    const Queue* q = QueueOf(tag);
+    return q ? static_cast<int>(q->size()) : 0;
 }
 
 int PoolManager::FreeCountOf(std::string_view tag) const {
-    auto it = poolDictionary.find(tag);
-    if (it == poolDictionary.end()) return 0;
+    const Queue* q = QueueOf(tag);
+    if (!q) return 0;
     int n = 0;
-    for (const auto& r : it->second.items) n += IsFree(r.get()) ? 1 : 0;
+    for (const auto& r : q->items) n += IsFree(r.get()) ? 1 : 0;
     return n;
 }
 
@@ -179,16 +191,27 @@ bool PoolManager::IsFree(const GameObject* copy) const {
 }
 
 GameObject* PoolManager::FindFree(std::string_view tag) {
-    auto it = poolDictionary.find(tag);
-    if (it == poolDictionary.end()) return nullptr;
-    Queue& q = it->second;
-    const Pool* config = ConfigurationOf(tag);
-    GameObject* configPrefab = config ? config->prefab.get() : nullptr;
+    Queue* found = QueueOf(tag);
+    if (!found) return nullptr;
+    Queue& q = *found;
+    // The configuration is needed only to replace a lost copy or to grow, and most
+    // searches find a free copy first. It is looked up at the first need, before any
+    // copy is made, so it is what it was when the search began.
+    const Pool* config = nullptr;
+    GameObject* configPrefab = nullptr;
+    bool configured = false;
+    const auto configure = [&] {
+        if (configured) return;
+        configured = true;
+        config = ConfigurationOf(tag);
+        configPrefab = config ? config->prefab.get() : nullptr;
+    };
     const size_t n = q.size();
     for (size_t i = 0; i < n && q.size() > 0; ++i) {
         GameObject* copy = q.front().get();
         if (!copy) {
             // Destroyed with a parent it was moved under: replace it when we can.
+            configure();
             q.DropFront();
             // The fresh copy goes to the back and is not looked at again in this pass.
             if (configPrefab) MakeCopy(configPrefab, q);
@@ -197,6 +220,7 @@ GameObject* PoolManager::FindFree(std::string_view tag) {
         q.Rotate();
         if (IsFree(copy)) return copy;
     }
+    configure();
     if (config && config->expandable && configPrefab) return MakeCopy(configPrefab, q);
     return nullptr;
 }

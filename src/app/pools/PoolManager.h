@@ -5,6 +5,7 @@
 //
 // Only SpawnUI, SpawnUnderParent and Despawn call IPoolable; the other paths
 // leave resetting to the copy's own OnEnable/OnDisable.
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -109,8 +110,19 @@ private:
     engine::GameObject* MakeCopy(engine::GameObject* prefab, Queue& queue);
     engine::GameObject* FindFree(std::string_view tag);
     bool IsFree(const engine::GameObject* copy) const;
+    // The tag's queue, or none.
+    Queue* QueueOf(std::string_view tag) const;
 
     std::map<std::string, Queue, std::less<>> poolDictionary;
+    // The last tags found, by their keys in the dictionary (whose entries are never
+    // taken out, so both stay good): a spawn asks for the same few tags again and
+    // again, and the tree's search compares strings at every level.
+    struct Found {
+        const std::string* key = nullptr;
+        Queue* queue = nullptr;
+    };
+    mutable std::array<Found, 4> recent_{};
+    mutable size_t recentNext_ = 0;
     bool _isPrimaryInstance = false;
     bool _isInitializing = false;
 };

@@ -305,4 +305,27 @@ TEST_F(PoolManagerTest, SteadyStateSearchRotatesWithoutLosingOrder) {
     }
 }
 
+TEST_F(PoolManagerTest, ManyTagsAskedInTurnEachDealTheirOwnCopies) {
+    // More tags than the manager keeps at hand, made between searches, asked for
+    // out of order: every answer is the tag's own pool.
+    const std::vector<std::string> tags = {"m", "c", "x", "a", "q", "f", "k"};
+    std::vector<GameObject*> templates;
+    for (size_t i = 0; i < tags.size(); ++i) {
+        templates.push_back(GameObject::CreateTemplate("T" + tags[i]));
+        manager->EnsurePool(tags[i], templates.back(), static_cast<int>(i) + 1, false);
+        for (size_t j = 0; j <= i; ++j) EXPECT_TRUE(manager->HasPool(tags[j])) << tags[j];
+        EXPECT_FALSE(manager->HasPool("m2"));
+    }
+    for (int round = 0; round < 3; ++round)
+        for (size_t k = 0; k < tags.size(); ++k) {
+            const size_t i = (k * 5 + static_cast<size_t>(round)) % tags.size();
+            GameObject* g = manager->SpawnFromPool(tags[i], {}, 0);
+            ASSERT_NE(g, nullptr) << tags[i];
+            EXPECT_EQ(g->name().rfind("T" + tags[i], 0), 0u) << g->name() << " for " << tags[i];
+            EXPECT_EQ(manager->CountOf(tags[i]), static_cast<int>(i) + 1);
+            manager->Despawn(g);
+        }
+    EXPECT_EQ(manager->SpawnFromPool("m2", {}, 0), nullptr);
+}
+
 }  // namespace
