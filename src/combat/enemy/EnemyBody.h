@@ -37,6 +37,7 @@ class AnimatorController;
 class LineRenderer;
 class Material;
 class ParticleSystem;
+class Rigidbody2D;
 class SpriteRenderer;
 class Transform;
 }  // namespace engine
@@ -580,6 +581,8 @@ private:
     };
     mutable KeptOwn<engine::SpriteRenderer> sprite_;
     mutable KeptOwn<engine::Animator> animator_;
+    mutable KeptOwn<engine::Rigidbody2D> body_;
+    engine::Rigidbody2D* Body() const;  // set every physics step
     // The animator's "isDead" and "canAttack" by index, for the controller they came from.
     mutable std::shared_ptr<const engine::AnimatorController> animatorIdsFor_;
     mutable int isDeadId_ = -1, canAttackId_ = -1;

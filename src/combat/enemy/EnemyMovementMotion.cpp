@@ -119,13 +119,13 @@ float EnemyBody::GetEnemyAttackSpeedMultiplier() const {
 // --- body ------------------------------------------------------------------------------
 
 Vector2 EnemyBody::Velocity() const {
-    if (auto* body = GetComponent<engine::Rigidbody2D>()) return body->velocity;
+    if (auto* body = Body()) return body->velocity;
     return velocity_;
 }
 
 void EnemyBody::SetVelocity(Vector2 v) {
     velocity_ = v;
-    if (auto* body = GetComponent<engine::Rigidbody2D>()) {
+    if (auto* body = Body()) {
         body->velocity = v;
         body->angularVelocity = 0;
     }
@@ -211,7 +211,7 @@ void EnemyBody::AttackIfDue() {
 }
 
 void EnemyBody::MoveTowardsCastle() {
-    if (!castleTransform || !GetComponent<engine::Rigidbody2D>()) return;
+    if (!castleTransform || !Body()) return;
     Vector3 target = CastlePosition();
     if (isBoss) target.y += 0.42f;
     Vector3 here = transform().position();
@@ -413,6 +413,8 @@ T* EnemyBody::KeptOwn<T>::Get(const engine::Component& owner) {
 engine::SpriteRenderer* EnemyBody::Sprite() const { return sprite_.Get(*this); }
 
 engine::Animator* EnemyBody::Anim() const { return animator_.Get(*this); }
+
+engine::Rigidbody2D* EnemyBody::Body() const { return body_.Get(*this); }
 
 void EnemyBody::ResolveAnimatorIds(const engine::Animator& a) const {
     // Holding the controller keeps its address from naming another one later.
