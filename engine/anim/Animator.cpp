@@ -290,6 +290,8 @@ void Animator::ResetTrigger(std::string_view n) {
     if (float* p = Param(n, AnimatorParameterType::Trigger, "trigger")) Write(p, 0);
 }
 
+const AnimatorController::State* Animator::FindCurrent() const { return controller_->FindState(state_); }
+
 float Animator::ClipLength() const {
     auto* s = Current();
     return s && s->clip ? std::max(1e-4f, s->clip->length) : 1.0f;
@@ -416,7 +418,7 @@ void Animator::Advance(float dt) {
         EnterNamed(controller_->defaultState());
         if (!Current()) return;
     }
-    bool moved = TakeTransition(false);
+    bool moved = !StillQuiet() && TakeTransition(false);
     const auto* state = Current();
     double from = stateTime_;
     stateTime_ += static_cast<double>(dt) * std::max(0.0f, state->speed);
@@ -433,7 +435,7 @@ void Animator::Advance(float dt) {
     }
     freshState_ = false;
     // Leaving at the exit time in the frame that reaches it.
-    if (!moved && TakeTransition(true)) {
+    if (!moved && !StillQuiet() && TakeTransition(true)) {
         ApplyPose();
         return;
     }
@@ -499,6 +501,12 @@ void Animator::ApplyPose() {
     if (!state || !state->clip || !gameObject()) return;
     const AnimationClip& clip = *state->clip;
     if (clip.sprites.empty() && clip.curves.empty()) return;
+    if (clip.curves.empty() && clip.sprites.size() == 1) {
+        // One sprite and no curves: the same pose at every time.
+        if (auto* sr = Renderer())
+            if (sr->sprite != clip.sprites.front().sprite) sr->sprite = clip.sprites.front().sprite;
+        return;
+    }
     double len = std::max(1e-4f, clip.length);
     // The first two loops need no division: below len it is the time itself, and below two
     // lengths the difference is exact, as fmod's answer is.

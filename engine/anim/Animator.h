@@ -251,10 +251,12 @@ private:
     void FireEvents(double from, double to);
     void ApplyPose();
     float ClipLength() const;
-    const AnimatorController::State* Current() const {
+    // Asked several times an advance: the linked answer stays inline, the search does not.
+    __attribute__((always_inline)) const AnimatorController::State* Current() const {
         if (!controller_) return nullptr;
-        return Linked() ? current_ : controller_->FindState(state_);
+        return Linked() ? current_ : FindCurrent();
     }
+    const AnimatorController::State* FindCurrent() const;
     float* Param(std::string_view name, AnimatorParameterType type, const char* what);
     // Resolves the controller's layout and the current state's index again after any
     // controller edit, and gives every parameter a value slot.
@@ -263,6 +265,11 @@ private:
     }
     void Sync() {
         if (!Linked()) Link();
+    }
+    // TakeTransition's answer without the call: linked, and nothing moved since a
+    // look that found no transition.
+    bool StillQuiet() const {
+        return quiet_ && quietSerial_ == serial_ && quietStamp_ == valuesStamp_ && Linked();
     }
     void Link();
     void Write(float* slot, float value) {

@@ -377,6 +377,27 @@ TEST_F(AnimatorTest, ThePoseGoesToTheObjectsFirstSpriteRendererAsItComesAndGoes)
     EXPECT_NEAR(second->color.a, 0.5f, 1e-5f);
 }
 
+TEST_F(AnimatorTest, AOneSpriteClipShowsItsSpriteAtEveryTimeAndPutsItBack) {
+    auto a0 = SpriteRegistry::Get("circle"), a1 = SpriteRegistry::Get("square");
+    // The only key sits after the clip's start: the first key shows before its time too.
+    auto clip = AnimationClip::Create("Walk", 0.6f, true);
+    clip->AddSprite(0.4f, a0);
+    auto c = AnimatorController::Create("Walker");
+    c->AddState("Walk", clip);
+
+    GameObject* go = GameObject::Create("walker");
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    auto* a = go->AddComponent<Animator>();
+    a->SetController(c);
+    Frame();
+    EXPECT_EQ(sr->sprite, a0);
+    for (int i = 0; i < 60; ++i) {
+        sr->sprite = a1;  // someone else drew on it
+        Frame();
+        ASSERT_EQ(sr->sprite, a0) << "frame " << i;
+    }
+}
+
 TEST_F(AnimatorTest, OfSeveralTransitionsThatHoldTheAnyStateOnesWinThenTheFirstAdded) {
     auto c = AnimatorController::Create("Pick");
     c->AddBool("go").AddTrigger("hit");
