@@ -35,7 +35,10 @@ struct PhysicsWorld {
         // Its box changed since its cells were worked out.
         bool cellsStale = true;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        int span = 0;     // cells covered (as of cellsStale going false)
         int fillKey = 0;  // (layer, trigger first): the order buckets are filled in
+        // The bucket of its one cell, as this sync's count found it (single-cell shapes).
+        uint32_t bucket = 0;
         GameObject* g = nullptr;
         // Its filter (Collider2D::SetPairsOnlyWith) while the target lives.
         GameObject* only = nullptr;
@@ -389,6 +392,7 @@ struct PhysicsWorld {
                 p.body = c->cachedBody_;
                 p.layer = layer;
                 p.trigger = c->isTrigger;
+                p.fillKey = MatrixLayer(layer) * 2 + (c->isTrigger ? 0 : 1);
             }
             p.g = g;
             p.heard[0] = g ? g->enterLayers() : 0;
@@ -432,16 +436,21 @@ struct PhysicsWorld {
                 p.x1 = CellOf(p.box.max.x);
                 p.y1 = CellOf(p.box.max.y);
                 p.cellsStale = false;
+                const int64_t span = int64_t(p.x1 - p.x0 + 1) * int64_t(p.y1 - p.y0 + 1);
+                p.large = span > kLargeCells;
+                p.span = p.large ? 0 : static_cast<int>(span);
             }
-            p.fillKey = MatrixLayer(p.layer) * 2 + (p.trigger ? 0 : 1);
-            const int64_t span = int64_t(p.x1 - p.x0 + 1) * int64_t(p.y1 - p.y0 + 1);
-            p.large = span > kLargeCells;
             if (p.large) {
                 large.push_back(static_cast<int>(i));
                 continue;
             }
-            cellEntries += static_cast<size_t>(span);
+            cellEntries += static_cast<size_t>(p.span);
             ++keyCount[p.fillKey + 1];
+            if (p.span == 1) {
+                const uint32_t b = p.bucket = Bucket(p.x0, p.y0);
+                if (bucketCount[b]++ == 0) usedBuckets.push_back(b);
+                continue;
+            }
             for (int y = p.y0; y <= p.y1; ++y)
                 for (int x = p.x0; x <= p.x1; ++x) {
                     uint32_t b = Bucket(x, y);
@@ -463,6 +472,11 @@ struct PhysicsWorld {
             auto& p = proxies[static_cast<size_t>(i)];
             unsigned flags = (p.trigger ? kTrigger : 0u) | (p.body ? kBody : 0u) | (p.only ? kFiltered : 0u);
             const int layer = MatrixLayer(p.layer), only = p.only ? p.onlyLayers : 0;
+            if (p.span == 1) {
+                entries[static_cast<size_t>(cursor[p.bucket]++)] = {i,     p.x0,      p.y0, flags | kFirstColumn | kFirstRow,
+                                                                    layer, p.heardAny, p.box, only};
+                continue;
+            }
             for (int y = p.y0; y <= p.y1; ++y)
                 for (int x = p.x0; x <= p.x1; ++x) {
                     uint32_t b = Bucket(x, y);
