@@ -625,8 +625,13 @@ struct PhysicsWorld {
         if ((both & kFiltered) &&
             FilteredOut(proxies[static_cast<size_t>(ei.proxy)], proxies[static_cast<size_t>(ej.proxy)]))
             return;
-        if (PairQualifies(proxies[static_cast<size_t>(ei.proxy)], proxies[static_cast<size_t>(ej.proxy)]))
-            AddPair(ei.proxy, ej.proxy, out);
+        // Two colliders (one entry each in a cell), a layer pair and a trigger the run
+        // loops have let through, a body between them: of PairQualifies only a body
+        // shared by both sides is left to rule out.
+        if ((ei.flags & ej.flags & kBody) &&
+            proxies[static_cast<size_t>(ei.proxy)].body == proxies[static_cast<size_t>(ej.proxy)].body)
+            return;
+        AddPair(ei.proxy, ej.proxy, out);
     }
 
     void FindPairs(std::vector<Pair>& out) {
