@@ -54,7 +54,10 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
-    std::erase(R().canvases, this);
+    // In the list once (enable and disable come in pairs): stop at it. Every enemy's
+    // health bar is a canvas, hidden on its death, so a full sweep cost each kill.
+    auto& list = R().canvases;
+    if (auto it = std::find(list.begin(), list.end(), this); it != list.end()) list.erase(it);
     UiLayout::MarkChanged(gameObject());
 }
 
