@@ -103,9 +103,10 @@ std::string DeleteIndexKeyFor(SaveSlot slot) {
 }
 
 void TrackKey(std::string_view key) {
-    if (key.empty() || !PP::IsKeyOwnedBySlot(key, S().currentSlot)) return;
-    // Looked up first: emplace builds a node even for a key already listed.
-    if (S().index.find(key) != S().index.end()) return;
+    // A listed key needs nothing (the gold is saved on every kill), so that is asked
+    // before the slot's ownership rules; emplace would build a node even for it.
+    if (key.empty() || S().index.find(key) != S().index.end()) return;
+    if (!PP::IsKeyOwnedBySlot(key, S().currentSlot)) return;
     S().index.emplace(key);
     S().dirty = true;
 }
@@ -183,15 +184,22 @@ void SaveIndexToPrefs() {
         Store().SetString(keys.deleted, joined.deleted);
 }
 
-void SetStringInternal_NoFreeze(std::string_view key, std::string_view text) {
-    if (auto it = S().cache.find(key); it != S().cache.end())
-        it->second.assign(text);  // in place: a value saved often keeps its buffer
+using Cache = decltype(State::cache);
+
+// `at` is the key's cache entry, or the cache's end when it has none.
+void SetStringInternal_NoFreeze(std::string_view key, std::string_view text, Cache::iterator at) {
+    if (at != S().cache.end())
+        at->second.assign(text);  // in place: a value saved often keeps its buffer
     else
         S().cache.emplace(std::string(key), std::string(text));
     Store().SetString(key, text);
     TrackKey(key);
     UntrackDeletedKey(key);
     S().dirty = true;
+}
+
+void SetStringInternal_NoFreeze(std::string_view key, std::string_view text) {
+    SetStringInternal_NoFreeze(key, text, S().cache.find(key));
 }
 
 void DeleteInternal_NoFreeze(std::string_view key) {
@@ -291,8 +299,9 @@ void Write(std::string_view key, std::string_view text) {
         StageWrite(key, std::string(text));
         return;
     }
-    if (auto it = S().cache.find(key); it != S().cache.end() && it->second == text) return;
-    SetStringInternal_NoFreeze(key, text);
+    const auto it = S().cache.find(key);
+    if (it != S().cache.end() && it->second == text) return;
+    SetStringInternal_NoFreeze(key, text, it);
 }
 
 // Shared read path of the typed getters: `parse` turns a text into the value.
