@@ -18,6 +18,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -167,8 +168,8 @@ private:
     uint64_t enableSeq_ = 0;
     size_t enabledSlot_ = 0;  // its place in the world's list of enabled components
     // Its live routines in start order, so stopping them needs no lookup (the
-    // scheduler owns the states).
-    std::vector<RoutineState*> routines_;
+    // scheduler owns the states). Pool storage, given back when the last one ends.
+    std::vector<RoutineState*, blockpool::Allocator<RoutineState*>> routines_;
 };
 
 namespace detail {

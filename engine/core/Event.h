@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
+
 namespace engine {
 
 class Subscription {
@@ -90,6 +92,9 @@ public:
 
     [[nodiscard]] Subscription Subscribe(Handler handler) {
         auto id = impl_->nextId++;
+        // Room for a few at once: an enemy's death is heard by its spawner, its archers' aim
+        // and the odd pet.
+        if (impl_->slots.capacity() == 0) impl_->slots.reserve(kFirstRoom);
         impl_->slots.push_back({id, std::move(handler), true});
         return Subscription(std::weak_ptr<void>(impl_), id,
                             [](void* impl, uint64_t which) { static_cast<Impl*>(impl)->Remove(which); });
@@ -126,11 +131,16 @@ private:
         Handler fn;
         bool alive;
     };
+    static constexpr size_t kFirstRoom = 4;
     struct Impl {
         // In subscription order, so by id: a leaver is found by halving, and the dead
         // are swept once they are a quarter of the list (a crowd of listeners that
         // come and go every step would otherwise pay for the whole list each time).
-        std::vector<Slot> slots;
+        // The storage comes from the block pool, and the first room goes back to it when
+        // the list empties: an enemy's list empties as it leaves the field, and a pooled
+        // copy that subscribes for the first time takes a left one's room, not the heap's.
+        // A list that had to grow is a crowded one's and stays.
+        std::vector<Slot, blockpool::Allocator<Slot>> slots;
         uint64_t nextId = 1;
         int depth = 0;
         bool dirty = false;
@@ -148,6 +158,7 @@ private:
         }
         void Compact() {
             std::erase_if(slots, [](const Slot& s) { return !s.alive; });
+            if (slots.empty() && slots.capacity() <= kFirstRoom) decltype(slots)().swap(slots);
             dead = 0;
             dirty = false;
         }

@@ -13,7 +13,7 @@ namespace engine {
 
 // The scheduler's access to an owner's list of routines.
 struct detail::RoutineBook {
-    static std::vector<RoutineState*>& Of(Component* owner) { return owner->routines_; }
+    static auto& Of(Component* owner) { return owner->routines_; }
 };
 
 namespace {
@@ -65,10 +65,17 @@ void Reschedule(RoutineState* s) {
     }
 }
 
+// An owner's first room for its routines: eight fill the smallest pool block.
+constexpr size_t kFirstRoom = 8;
+
 void Forget(RoutineState* s) {
     Reschedule(s);
     if (s->listed) {
-        std::erase(detail::RoutineBook::Of(s->owner), s);
+        auto& owned = detail::RoutineBook::Of(s->owner);
+        std::erase(owned, s);
+        // The first room goes back to the pool, for a pooled copy starting its first routine;
+        // a list that had to grow belongs to a busy owner and stays.
+        if (owned.empty() && owned.capacity() <= kFirstRoom) std::remove_reference_t<decltype(owned)>().swap(owned);
         s->listed = false;
     }
     S().dirty = true;
@@ -163,7 +170,7 @@ std::shared_ptr<RoutineState> Register(Component* owner) {
     S().due.push_back({-std::numeric_limits<double>::infinity(), false});
     auto& owned = detail::RoutineBook::Of(owner);
     // Room for a few at the first: a projectile's hit routine joins its lifetime one.
-    if (owned.capacity() == 0) owned.reserve(4);
+    if (owned.capacity() == 0) owned.reserve(kFirstRoom);
     owned.push_back(s.get());
     s->listed = true;
     return s;

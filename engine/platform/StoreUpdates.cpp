@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/BlockPool.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -126,7 +127,7 @@ class LocalStore final : public IStoreUpdateBackend {
 public:
     Task<AppUpdateInfo> Query() override {
         TaskCompletionSource<AppUpdateInfo> tcs;
-        MainThread::Post([tcs]() mutable { tcs.TrySetResult(CurrentInfo()); });
+        MainThread::Post(blockpool::Pooled([tcs]() mutable { tcs.TrySetResult(CurrentInfo()); }));
         return tcs.GetTask();
     }
 };
@@ -288,13 +289,14 @@ Task<AppUpdateInfo> StoreUpdates::RequestUpdateInfo() {
     // Weak: the answer's state holds this continuation, which must not keep
     // the state alive itself; the waiting entry does that until the request ends.
     std::weak_ptr<Task<AppUpdateInfo>::State> weak = answer.state();
-    answer.OnCompleted([tcs, weak]() mutable {
+    // Both closures come from the block pool: the banner asks once a minute.
+    answer.OnCompleted(blockpool::Pooled([tcs, weak]() mutable {
         auto state = weak.lock();
         if (!state || state->faulted || !state->value)
             tcs.TrySetResult(AppUpdateInfo::Failure(AppUpdateError::InternalError));
         else
             tcs.TrySetResult(*state->value);
-    });
+    }));
     return tcs.GetTask();
 }
 

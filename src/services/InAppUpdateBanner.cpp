@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -685,10 +686,14 @@ void InAppUpdateBanner::LogUpdateInfo(const char* source) {
         loggedInfo_->flexibleAllowed == i.flexibleAllowed && loggedInfo_->immediateAllowed == i.immediateAllowed)
         return;
     loggedInfo_ = i;
-    engine::Log::Info(fmt::format(
-        "In-App Update [{}]: availability={}, status={}, bytes={}/{}, flexibleAllowed={}, immediateAllowed={}, "
-        "flowActive={}.",
-        source, engine::ToString(i.availability), engine::ToString(i.installStatus), i.bytesDownloaded,
-        i.totalBytesToDownload, TrueFalse(i.flexibleAllowed), TrueFalse(i.immediateAllowed),
-        TrueFalse(updateFlowActive_)));
+    // Written in place: an idle banner clears what it logged, so this line comes with every
+    // minute's check.
+    fmt::memory_buffer line;
+    fmt::format_to(std::back_inserter(line),
+                   "In-App Update [{}]: availability={}, status={}, bytes={}/{}, flexibleAllowed={}, "
+                   "immediateAllowed={}, flowActive={}.",
+                   source, engine::ToString(i.availability), engine::ToString(i.installStatus), i.bytesDownloaded,
+                   i.totalBytesToDownload, TrueFalse(i.flexibleAllowed), TrueFalse(i.immediateAllowed),
+                   TrueFalse(updateFlowActive_));
+    engine::Log::Info(std::string_view(line.data(), line.size()));
 }

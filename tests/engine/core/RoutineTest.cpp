@@ -460,6 +460,45 @@ TEST(Event, ListenersLeavingInAnyOrderLeaveTheRestHearingInTheOrderTheyCame) {
     EXPECT_EQ(ev.ListenerCount(), expected.size());
 }
 
+// A list that empties gives its first room back (one emptied inside a dispatch only once the
+// dispatch is over), and it fills again in the order listeners come, grown or not.
+TEST(Event, AListThatEmptiesFillsAgainInTheOrderListenersCome) {
+    Event<int> ev;
+    std::vector<std::string> calls;
+    const auto note = [&calls](std::string who) {
+        return [&calls, who](int v) { calls.push_back(who + std::to_string(v)); };
+    };
+    { auto gone = ev.Subscribe(note("gone")); }
+    EXPECT_EQ(ev.ListenerCount(), 0u);
+    std::vector<Subscription> joined;
+    Subscription clearer = ev.Subscribe([&](int v) {
+        calls.push_back("clearer" + std::to_string(v));
+        ev.Clear();  // the running listener goes too
+        // Enough to move the list while the dispatch walks it.
+        for (int i = 0; i < 9; ++i) joined.push_back(ev.Subscribe(note("j" + std::to_string(i) + "-")));
+    });
+    Subscription cleared = ev.Subscribe(note("cleared"));
+    ev.Raise(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"clearer1"}));
+    EXPECT_EQ(ev.ListenerCount(), 9u);
+    calls.clear();
+    clearer.Reset();  // cleared already: nothing more leaves
+    cleared.Reset();
+    ev.Raise(2);
+    EXPECT_EQ(calls.size(), 9u);
+    EXPECT_EQ(calls.front(), "j0-2");
+    EXPECT_EQ(calls.back(), "j8-2");
+    joined.clear();
+    EXPECT_EQ(ev.ListenerCount(), 0u);
+    calls.clear();
+    Subscription first = ev.Subscribe(note("first"));
+    Subscription second = ev.Subscribe(note("second"));
+    first.Reset();
+    Subscription third = ev.Subscribe(note("third"));
+    ev.Raise(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"second3", "third3"}));
+}
+
 TEST(Event, SubscriptionOutlivingItsEventIsHarmless) {
     Subscription s;
     {
