@@ -542,6 +542,7 @@ private:
         std::array<float, 12> shapes{};  // offsets and shape settings of both, the reach, a zero
     };
     static MeleeReachKey MeleeReachKeyOf(const engine::Collider2D& own, const engine::Collider2D& castle, float reach);
+    static bool SameMeleeReachKey(const MeleeReachKey& a, const MeleeReachKey& b);
     // The first collider of an object, found again only when the object changes or
     // the kept one goes (components are only ever appended).
     struct KeptCollider {

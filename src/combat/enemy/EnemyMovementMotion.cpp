@@ -223,6 +223,15 @@ void EnemyBody::MoveTowardsCastle() {
     else if (direction.x < 0) SetFacing(false);
 }
 
+inline engine::Collider2D* EnemyBody::FirstCollider(const engine::GameObject* object, KeptCollider& kept) {
+    engine::Collider2D* c = kept.collider.get();
+    if (object && kept.object == object && c && !c->IsDestroyed()) [[likely]] return c;
+    c = object ? object->GetComponent<engine::Collider2D>() : nullptr;
+    kept.object = object;
+    kept.collider = c;
+    return c;
+}
+
 bool EnemyBody::IsWithinMeleeDistance() const {
     if (isRanged || isDead) return false;
     if (isSpecialEnemy && ignoreCastleForGraceTime) return false;
@@ -230,20 +239,23 @@ bool EnemyBody::IsWithinMeleeDistance() const {
     engine::Collider2D* castle = FirstCollider(castleTransform.get(), castleCollider_);
     if (!own || !castle) return false;
     const MeleeReachKey key = MeleeReachKeyOf(*own, *castle, meleeExtraEngageRange);
-    if (meleeReachKnown_ && std::memcmp(&key, &meleeReachKey_, sizeof key) == 0) return meleeReachAnswer_;
+    if (meleeReachKnown_ && SameMeleeReachKey(key, meleeReachKey_)) return meleeReachAnswer_;
     meleeReachAnswer_ = own->IsWithin(*castle, meleeExtraEngageRange);
     meleeReachKey_ = key;
     meleeReachKnown_ = true;
     return meleeReachAnswer_;
 }
 
-engine::Collider2D* EnemyBody::FirstCollider(const engine::GameObject* object, KeptCollider& kept) {
-    engine::Collider2D* c = kept.collider.get();
-    if (object && kept.object == object && c && !c->IsDestroyed()) return c;
-    c = object ? object->GetComponent<engine::Collider2D>() : nullptr;
-    kept.object = object;
-    kept.collider = c;
-    return c;
+bool EnemyBody::SameMeleeReachKey(const MeleeReachKey& a, const MeleeReachKey& b) {
+    // Bit for bit, as a byte compare would say, word by word without a call.
+    constexpr size_t kWords = sizeof(MeleeReachKey) / sizeof(uint64_t);
+    static_assert(sizeof(MeleeReachKey) % sizeof(uint64_t) == 0, "the key is whole words");
+    uint64_t x[kWords], y[kWords];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    uint64_t differ = 0;
+    for (size_t i = 0; i < kWords; ++i) differ |= x[i] ^ y[i];
+    return differ == 0;
 }
 
 EnemyBody::MeleeReachKey EnemyBody::MeleeReachKeyOf(const engine::Collider2D& own, const engine::Collider2D& castle,
