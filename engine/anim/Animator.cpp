@@ -484,8 +484,14 @@ void Animator::FireEvents(double from, double to) {
     }
     // Loop numbers stay well inside int64, so the walk below cannot overflow.
     constexpr int64_t kLoopLimit = int64_t{1} << 60;
-    int64_t first = std::clamp(Mathf::SaturatingCast<int64_t>(std::floor(from / len)), -kLoopLimit, kLoopLimit);
+    // This advance starts where the last one ended: its loop is the one found then.
+    int64_t first = from == loopTo_ && len == loopLength_
+                        ? loopLast_
+                        : std::clamp(Mathf::SaturatingCast<int64_t>(std::floor(from / len)), -kLoopLimit, kLoopLimit);
     int64_t last = std::clamp(Mathf::SaturatingCast<int64_t>(std::floor(to / len)), -kLoopLimit, kLoopLimit);
+    loopTo_ = to;
+    loopLength_ = len;
+    loopLast_ = last;
     if (last - first > kMaxLoopsPerStep) first = last - kMaxLoopsPerStep;
     for (int64_t k = first; k <= last; ++k) {
         for (auto& e : clip->events) {

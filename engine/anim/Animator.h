@@ -35,6 +35,7 @@
 // parameters at their defaults.
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -298,6 +299,10 @@ private:
     mutable uint32_t rendererRemovals_ = 0;
     std::string state_;
     double stateTime_ = 0;
+    // The loop the last walk of a looping clip's events ended in, at that time and length.
+    double loopTo_ = std::numeric_limits<double>::quiet_NaN();
+    double loopLength_ = 0;
+    int64_t loopLast_ = 0;
     bool freshState_ = true;  // events at the state's start time fire on the first advance
     uint64_t serial_ = 0;     // bumped on every state entry
     size_t dueSlot_ = SIZE_MAX;          // its place in the frame's walk, while it runs
