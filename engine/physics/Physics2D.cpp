@@ -84,10 +84,10 @@ struct PhysicsWorld {
     };
     enum class Kind { Enter, Stay, Exit, Collide };
     static constexpr uint8_t kHearsAll = 7;
-    static uint8_t HearsBit(Kind kind) {
+    static constexpr uint8_t HearsBit(Kind kind) {
         return kind == Kind::Enter ? 1 : kind == Kind::Stay ? 2 : kind == Kind::Exit ? 4 : 0;
     }
-    static unsigned PhaseOf(Kind kind) {
+    static constexpr unsigned PhaseOf(Kind kind) {
         switch (kind) {
             case Kind::Enter: return Component::kTriggerEnterPhase;
             case Kind::Stay: return Component::kTriggerStayPhase;
@@ -719,7 +719,8 @@ struct PhysicsWorld {
         RadixSort(out, pairScratch, [bits](const Pair& p) { return ((p.key >> 32) << bits) | (p.key & 0xffffffffu); });
     }
 
-    static void Call(Kind kind, Component* comp, Collider2D* other) {
+    template <Kind kind>
+    static void Call(Component* comp, Collider2D* other) {
         try {
             switch (kind) {
                 case Kind::Enter: comp->OnTriggerEnter2D(other); break;
@@ -741,7 +742,10 @@ struct PhysicsWorld {
     // standing has both colliders registered, so both alive (whatever kills one
     // ends its contacts first, and marks its waiting exits gone).
     // Returns false when a handler reset the world (nothing may be touched then).
-    bool SendTo(Kind kind, std::vector<Contact>& list, size_t index, bool sideA) {
+    // One instance per kind: the checks for the other kinds fold away (a crowd's
+    // stays go through here hundreds of times a step).
+    template <Kind kind>
+    bool SendTo(std::vector<Contact>& list, size_t index, bool sideA) {
         const auto stopped = [&] {
             const Contact& now = list[index];
             return kind == Kind::Exit || kind == Kind::Collide ? now.gone : now.ended;
@@ -800,7 +804,7 @@ struct PhysicsWorld {
             // Nothing has run since the checks above: the contact stands and the
             // object has lost no component.
             if (first->IsDestroyed() || !first->enabled()) return true;
-            Call(kind, first, other);
+            Call<kind>(first, other);
             return generation == gen;
         }
         const uint32_t removals = g->componentRemovals();
@@ -814,15 +818,16 @@ struct PhysicsWorld {
                 if (!present) continue;
             }
             if (c->IsDestroyed() || !c->enabled()) continue;
-            Call(kind, c, other);
+            Call<kind>(c, other);
             if (generation != gen) return false;
         }
         targetStack.resize(base);
         return true;
     }
 
-    bool Deliver(Kind kind, std::vector<Contact>& list, size_t index) {
-        return SendTo(kind, list, index, true) && SendTo(kind, list, index, false);
+    template <Kind kind>
+    bool Deliver(std::vector<Contact>& list, size_t index) {
+        return SendTo<kind>(list, index, true) && SendTo<kind>(list, index, false);
     }
 
     // A collider being destroyed may be on exits waiting for delivery.
@@ -1004,21 +1009,21 @@ struct PhysicsWorld {
         old.clear();
         RebuildByHigh();
         for (size_t k = 0; k < exits.size(); ++k)
-            if (!Deliver(Kind::Exit, exits, k)) return;
+            if (!Deliver<Kind::Exit>(exits, k)) return;
         exits.clear();
         for (uint32_t index : enterIndices)
-            if (!contacts[index].ended && !Deliver(Kind::Enter, contacts, index)) return;
+            if (!contacts[index].ended && !Deliver<Kind::Enter>(contacts, index)) return;
         for (uint32_t index : stayIndices) {
             const Contact& ct = contacts[index];
             if (ct.ended) continue;
             // A side that hears no stays is passed over while no handler or layer has
             // changed (asked again after the first side's calls, which may change them).
             const auto hears = [this](uint8_t bits) { return (bits & 2) || routesAtPairs != GameObject::TriggerRoutesVersion(); };
-            if (hears(ct.hearsA) && !SendTo(Kind::Stay, contacts, index, true)) return;
-            if (hears(ct.hearsB) && !SendTo(Kind::Stay, contacts, index, false)) return;
+            if (hears(ct.hearsA) && !SendTo<Kind::Stay>(contacts, index, true)) return;
+            if (hears(ct.hearsB) && !SendTo<Kind::Stay>(contacts, index, false)) return;
         }
         for (size_t k = 0; k < collideBuf.size(); ++k)
-            if (!Deliver(Kind::Collide, collideBuf, k)) return;
+            if (!Deliver<Kind::Collide>(collideBuf, k)) return;
         collideBuf.clear();
     }
 
@@ -1168,7 +1173,7 @@ void Physics2D::Unregister(Collider2D* c) {
     found.resize(kb);
     const size_t ee = ended.size();
     for (size_t k = eb; k < ee; ++k)
-        if (!w.Deliver(PhysicsWorld::Kind::Exit, ended, k)) return;  // a handler reset the world
+        if (!w.Deliver<PhysicsWorld::Kind::Exit>(ended, k)) return;  // a handler reset the world
     ended.resize(eb);
 }
 
