@@ -19,21 +19,32 @@ struct detail::RoutineBook {
 namespace {
 
 struct Scheduler {
+    // In start order. The sweep lets go of the routines that ended and leaves holes (null)
+    // in their places, closing them up once they are a quarter of the list: a step that
+    // ends a few routines of a crowded field does not move (and touch) every later one.
     std::vector<std::shared_ptr<RoutineState>> all;
     // Beside each routine of `all`: the game time before which it cannot be ready
-    // (-inf: look at it every frame) and whether it ended, so the walk passes the
-    // routines that sleep on a time, and the sweep the live ones, without visiting them.
+    // (-inf: look at it every frame) and whether it ended (a hole has), so the walk
+    // passes the routines that sleep on a time, and the holes, without visiting them.
     struct Due {
         double notBefore;
         bool done;
     };
     std::vector<Due> due;
+    // Places in `all` of the routines that ended since the last sweep.
+    std::vector<uint32_t> ended;
+    size_t holes = 0;
     // Routines being stopped by owner; stops nest through coroutine destructors.
     // The states stay owned by `all` until the routine phase sweeps them.
     std::vector<RoutineState*> stopping;
     bool dirty = false;
     // Some routine may wait for the end of the frame: only then is it walked.
     bool endOfFrameWaits = false;
+    // While a walk runs, `all` keeps every state it may resume alive (resuming takes no
+    // reference of its own): the sweep waits for the outermost walk, and a reset from
+    // inside one leaves its states here until that walk is over.
+    int walking = 0;
+    std::vector<std::shared_ptr<RoutineState>> resetDuringWalk;
 };
 
 // Never destroyed: components freed at exit still tell their routines they are gone.
@@ -41,6 +52,16 @@ Scheduler& S() {
     static Scheduler* s = new Scheduler;
     return *s;
 }
+
+// Marks a walk of `all`.
+struct Walk {
+    Walk() { ++S().walking; }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    ~Walk() {
+        if (--S().walking == 0 && !S().resetDuringWalk.empty()) S().resetDuringWalk.clear();
+    }
+};
 
 void DestroyFrame(RoutineState* s) {
     if (s->handle) {
@@ -61,6 +82,7 @@ void Reschedule(RoutineState* s) {
     if (Scheduler::Due* d = DueOf(s)) {
         const bool onGameTime = s->wait == WaitKind::GameTime || (s->wait == WaitKind::Invoke && !s->invokeRealtime);
         d->notBefore = onGameTime && !s->done ? s->until : -std::numeric_limits<double>::infinity();
+        if (s->done && !d->done) S().ended.push_back(s->slot);
         d->done = s->done;
     }
 }
@@ -92,7 +114,7 @@ void StopState(RoutineState* s) {
     Forget(s);
 }
 
-void Resume(std::shared_ptr<RoutineState> s);
+void Resume(RoutineState* s);
 
 void Finish(RoutineState* s) {
     s->done = true;
@@ -103,22 +125,23 @@ void Finish(RoutineState* s) {
         if (!parent->done && parent->wait == WaitKind::Child && parent->child.get() == s) {
             parent->child.reset();
             parent->wait = WaitKind::None;
-            Resume(std::move(parent));
+            Resume(parent.get());
         }
     }
 }
 
-// Takes its own reference: the routine may end (and the lists move) while it runs.
-void Resume(std::shared_ptr<RoutineState> s) {
+// The caller keeps the state alive (a walk of `all`, or a reference of its own): the
+// routine may end, and the lists move, while it runs.
+void Resume(RoutineState* s) {
     if (s->done) return;
     if (!s->ownerToken->alive) {
-        StopState(s.get());
+        StopState(s);
         return;
     }
     if (s->invokeFn) {
         auto fn = std::move(s->invokeFn);
         s->invokeFn = nullptr;
-        Finish(s.get());
+        Finish(s);
         try {
             fn();
         } catch (const std::exception& e) {
@@ -129,15 +152,47 @@ void Resume(std::shared_ptr<RoutineState> s) {
     s->wait = WaitKind::None;
     s->predicate = nullptr;
     s->task.reset();
-    Reschedule(s.get());
+    Reschedule(s);
     s->running = true;
     s->handle.resume();
     s->running = false;
     if (s->stopRequested) {
-        DestroyFrame(s.get());
+        DestroyFrame(s);
         return;
     }
-    if (s->handle && s->handle.done()) Finish(s.get());
+    if (s->handle && s->handle.done()) Finish(s);
+}
+
+// Lets go of the routines that ended, in the order of their places (as closing the list
+// up at once did), and closes the holes once they are a quarter of the list.
+void Sweep() {
+    auto& sc = S();
+    auto& all = sc.all;
+    auto& due = sc.due;
+    std::sort(sc.ended.begin(), sc.ended.end());
+    for (size_t k = 0; k < sc.ended.size(); ++k) {  // a state's end may end more
+        const uint32_t i = sc.ended[k];
+        if (i < all.size() && all[i]) {
+            all[i].reset();
+            ++sc.holes;
+        }
+    }
+    sc.ended.clear();
+    sc.dirty = false;
+    if (sc.holes * 4 <= all.size()) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (!all[i]) continue;
+        if (kept != i) {
+            all[kept] = std::move(all[i]);
+            due[kept] = due[i];
+            all[kept]->slot = static_cast<uint32_t>(kept);
+        }
+        ++kept;
+    }
+    all.resize(kept);
+    due.resize(kept);
+    sc.holes = 0;
 }
 
 bool Ready(RoutineState& s) {
@@ -219,7 +274,7 @@ RoutineHandle Routines::Start(Component* owner, Routine routine) {
     auto s = Register(owner);
     s->handle = h;
     h.promise().state = s.get();
-    Resume(s);
+    Resume(s.get());
     return RoutineHandle(s);
 }
 
@@ -278,7 +333,7 @@ int Routines::CountFor(const Component* owner) {
 
 int Routines::ActiveCount() {
     int n = 0;
-    for (auto& s : S().all) n += s->done ? 0 : 1;
+    for (auto& s : S().all) n += s && !s->done ? 1 : 0;
     return n;
 }
 
@@ -286,52 +341,43 @@ void Routines::RunPhase() {
     auto& all = S().all;
     auto& due = S().due;
     size_t n = all.size();
-    for (size_t i = 0; i < n && i < all.size(); ++i) {
-        if (due[i].done || Time::timeAsDouble() < due[i].notBefore) continue;
-        RoutineState* s = all[i].get();
-        if (s->done || s->running) continue;
-        if (s->wait == WaitKind::Until || s->wait == WaitKind::While) {
-            auto keep = all[i];  // the predicate may run anything
-            if (Ready(*s)) Resume(std::move(keep));
-        } else if (Ready(*s)) {
-            Resume(all[i]);
+    {
+        Walk walk;  // a predicate or a routine may run anything
+        for (size_t i = 0; i < n && i < all.size(); ++i) {
+            if (due[i].done || Time::timeAsDouble() < due[i].notBefore) continue;
+            RoutineState* s = all[i].get();
+            if (s->done || s->running) continue;
+            if (Ready(*s)) Resume(s);
         }
     }
-    if (S().dirty) {
-        size_t kept = 0;
-        for (size_t i = 0; i < all.size(); ++i) {
-            if (due[i].done) continue;
-            if (kept != i) {
-                all[kept] = std::move(all[i]);
-                due[kept] = due[i];
-                all[kept]->slot = static_cast<uint32_t>(kept);
-            }
-            ++kept;
-        }
-        all.resize(kept);
-        due.resize(kept);
-        S().dirty = false;
-    }
+    if (S().dirty && S().walking == 0) Sweep();
 }
 
 void Routines::RunEndOfFrame() {
     if (!S().endOfFrameWaits) return;
     auto& all = S().all;
     size_t n = all.size();
-    for (size_t i = 0; i < n && i < all.size(); ++i) {
-        RoutineState* s = all[i].get();
-        if (!s->done && !s->running && s->wait == WaitKind::EndOfFrame) Resume(all[i]);
+    {
+        Walk walk;
+        for (size_t i = 0; i < n && i < all.size(); ++i) {
+            RoutineState* s = all[i].get();
+            if (s && !s->done && !s->running && s->wait == WaitKind::EndOfFrame) Resume(s);
+        }
     }
     S().endOfFrameWaits = std::any_of(all.begin(), all.end(), [](const std::shared_ptr<RoutineState>& s) {
-        return !s->done && s->wait == WaitKind::EndOfFrame;
+        return s && !s->done && s->wait == WaitKind::EndOfFrame;
     });
 }
 
 void Routines::Reset() {
     auto all = S().all;
-    for (auto& s : all) StopState(s.get());
+    for (auto& s : all)
+        if (s) StopState(s.get());
     S().all.clear();
     S().due.clear();
+    S().ended.clear();
+    S().holes = 0;
+    if (S().walking > 0) S().resetDuringWalk.insert(S().resetDuringWalk.end(), all.begin(), all.end());
     S().dirty = false;
     S().endOfFrameWaits = false;
 }

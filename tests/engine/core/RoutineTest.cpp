@@ -159,6 +159,68 @@ TEST_F(Routines_, SleepersWakeInTheFrameTheyAreDueInTheOrderTheyStartedAcrossSto
     EXPECT_EQ(Routines::ActiveCount(), 0);
 }
 
+// A crowd that comes and goes: routines end, are stopped and start every frame, and the
+// scheduler closes up its list now and then. Every routine still wakes in the frame it is
+// due, a frame's wakers run in the order they started, and every one that ended is let go
+// of in the frame it ended (found in its new place).
+TEST_F(Routines_, ACrowdComingAndGoingWakesOnTimeInStartOrder) {
+    std::vector<std::string> log, expected;
+    std::vector<Sleepers*> hosts;
+    for (int i = 0; i < 3; ++i) {
+        hosts.push_back(GameObject::Create("h" + std::to_string(i))->AddComponent<Sleepers>());
+        hosts.back()->log = &log;
+    }
+    Frame(0.1f);
+    // What each started routine logs, by frame; the wait is set half a frame short of a
+    // whole number of frames.
+    struct Plan {
+        std::string name;
+        std::vector<std::pair<int, std::string>> lines;
+        RoutineHandle handle;
+    };
+    std::vector<Plan> plans;
+    const auto start = [&](int n) {
+        const int now = Time::frameCount();
+        Sleepers* host = hosts[static_cast<size_t>(n % 3)];
+        Plan plan{"r" + std::to_string(n), {}, {}};
+        if (n % 2 == 0) {
+            const int frames = n % 5 + 1;
+            for (int f = 1; f <= frames; ++f) plan.lines.push_back({now + f, plan.name + " " + std::to_string(now + f)});
+            plan.handle = host->StartRoutine(host->Every(plan.name, frames));
+        } else {
+            const int first = n % 4 + 1, second = n % 3 + 1;
+            plan.lines.push_back({now + first, plan.name + " " + std::to_string(now + first)});
+            plan.lines.push_back({now + first + second, plan.name + " again " + std::to_string(now + first + second)});
+            plan.handle = host->StartRoutine(host->Sleep(plan.name, first * 0.1f - 0.05f, second * 0.1f - 0.05f));
+        }
+        plans.push_back(std::move(plan));
+    };
+    int started = 0;
+    for (; started < 40; ++started) start(started);
+    for (int frame = 0; frame < 12; ++frame) {
+        // Every seventh routine started so far is stopped now, whatever it waits on.
+        const int next = Time::frameCount() + 1;
+        for (size_t i = static_cast<size_t>(frame) % 7; i < plans.size(); i += 7) {
+            Plan& p = plans[i];
+            if (!p.handle.Running()) continue;
+            hosts[i % 3]->StopRoutine(p.handle);
+            std::erase_if(p.lines, [next](const auto& line) { return line.first >= next; });
+        }
+        for (int k = 0; k < 6; ++k) start(started++);
+        Frame(0.1f);
+        for (const Plan& p : plans)
+            for (const auto& [at, text] : p.lines)
+                if (at == Time::frameCount()) expected.push_back(text);
+        ASSERT_EQ(log, expected) << "frame " << Time::frameCount();
+        // One that ended or was stopped is let go of within the frame.
+        for (const Plan& p : plans)
+            if (!p.handle.Running()) ASSERT_TRUE(p.handle.state().expired()) << p.name;
+    }
+    Frames(10, 0.1f);
+    EXPECT_EQ(Routines::ActiveCount(), 0);
+    for (Sleepers* h : hosts) EXPECT_EQ(Routines::CountFor(h), 0);
+}
+
 TEST_F(Routines_, EndOfFrameWaitsResumeAfterLateUpdateOncePerFrame) {
     std::vector<std::string> log;
     auto* h = GameObject::Create("h")->AddComponent<EndOfFrameHost>();
