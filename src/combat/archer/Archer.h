@@ -166,5 +166,15 @@ private:
     bool syncing_ = false;
     float syncedTreeChain_ = -1, syncedTreeBurn_ = -1;
     float combinedFinalDamage_ = 1;  // cards' and pets' final-damage factors, read per shot
+    // An arrow's damage: the attack times the final-damage factor. The arrows of a volley
+    // share both, so the product is kept with the bits of the factors it came from.
+    const engine::BigDouble& ArrowDamage();
+    struct KeptArrowDamage {
+        uint64_t attackMantissa = 0;
+        int64_t attackExponent = 0;
+        uint32_t factor = 0;
+        bool known = false;
+        engine::BigDouble value;
+    } keptArrowDamage_;
     uint64_t nextAttackSpeedBuff_ = 1;
 };

@@ -2,6 +2,7 @@
 // attack timer that drives the attack animation, the release of pooled arrows
 // (with split arrows and ice arrows), the range circle and life on hit.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -284,7 +285,7 @@ bool Archer::TrySpawnArrowAtTarget(GameObject* shotTarget, bool freezingBuffActi
     }
     if (auto* collider = shot->GetComponent<engine::Collider2D>()) collider->SetEnabled(true);
     if (auto* arrow = shot->GetComponent<Arrow>()) {
-        arrow->damage = attackDamage * engine::BigDouble(GetCombinedFinalDamageMultiplier());
+        arrow->damage = ArrowDamage();
         arrow->chainLightningChance = chainLightningChance;
         arrow->SetPriorityTarget(shotTarget);
         arrow->criticalChance = totalCriticalChance;
@@ -299,6 +300,23 @@ bool Archer::TrySpawnArrowAtTarget(GameObject* shotTarget, bool freezingBuffActi
         arrow->AttachTrail();
     }
     return true;
+}
+
+const engine::BigDouble& Archer::ArrowDamage() {
+    // The factor first: reading it brings the totals, the attack among them, up to date.
+    const float factor = GetCombinedFinalDamageMultiplier();
+    const uint64_t mantissa = std::bit_cast<uint64_t>(attackDamage.Mantissa());
+    const int64_t exponent = attackDamage.Exponent();
+    const uint32_t factorBits = std::bit_cast<uint32_t>(factor);
+    KeptArrowDamage& kept = keptArrowDamage_;
+    if (!kept.known || kept.attackMantissa != mantissa || kept.attackExponent != exponent || kept.factor != factorBits) {
+        kept.value = attackDamage * engine::BigDouble(factor);
+        kept.attackMantissa = mantissa;
+        kept.attackExponent = exponent;
+        kept.factor = factorBits;
+        kept.known = true;
+    }
+    return kept.value;
 }
 
 std::vector<GameObject*> Archer::SelectSplitArrowTargets(const GameObject* primary, int maxCount) {

@@ -145,6 +145,29 @@ TEST_F(ArcherAttack, AReleasedArrowFliesAtTheTargetWithTheArchersNumbers) {
     EXPECT_EQ(archer->arrowsReleased, 1);
 }
 
+TEST_F(ArcherAttack, EachArrowCarriesTheDamageOfTheMomentItLeaves) {
+    archer->SyncStats();
+    const double base = archer->attackDamage.ToDouble();
+    EnemyBody* e = Still({Centre().x + 2.0f, Centre().y, 0});
+    struct Shot {
+        float bow, finalPercent;
+        double times;  // the base attack
+    };
+    // The same numbers twice, the attack alone moving, the factor alone, then back.
+    const Shot shots[] = {{1, 0, 1}, {1, 0, 1}, {2, 0, 2}, {2, 50, 3}, {1, 50, 1.5}, {1, 0, 1}};
+    std::set<Arrow*> seen;
+    for (const Shot& s : shots) {
+        ArcherStats::SetBowDamageMultiplier(s.bow);
+        ArcherStats::ApplyBowCardStats(1, 0, 0, 0, s.finalPercent, 0, 0, 0);
+        ASSERT_TRUE(archer->TrySpawnArrowAtTarget(e->gameObject(), false, false));
+        Arrow* fresh = nullptr;
+        for (Arrow* a : LiveArrows())
+            if (seen.insert(a).second) fresh = a;
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fresh->damage, engine::BigDouble(base * s.times)) << "bow x" << s.bow << ", final +" << s.finalPercent << "%";
+    }
+}
+
 TEST_F(ArcherAttack, AReleaseWithTheTargetGoneOrNoPoolsShootsNothing) {
     GiveAttackAnimation();
     EnemyBody* e = Still({Centre().x + 2.0f, Centre().y, 0});
