@@ -166,23 +166,39 @@ size_t World::HoldChildren(GameObject* g) {
     return base;
 }
 
+namespace {
+// The objects whose switch-off walk is under way, innermost last: a hook may switch off an
+// object above one of them, and that walk must still go into the one half done.
+std::vector<const GameObject*> switchingOff;
+
+bool SwitchingOff(const GameObject* g) {
+    return std::find(switchingOff.begin(), switchingOff.end(), g) != switchingOff.end();
+}
+}  // namespace
+
 void World::OnHierarchyDeactivated(GameObject* g) {
+    switchingOff.push_back(g);
     for (size_t i = 0; i < g->components_.size(); ++i) {
         Component* c = g->components_[i].get();
         if (c->onEnableCalled_) DisableComponent(c);
     }
     // A child's OnDisable may move an object under a child already walked: walk again while the
-    // hierarchy changes under the walk (switching off twice does nothing).
+    // hierarchy changes under the walk (switching off twice does nothing). A child switched off
+    // itself was switched off whole then, and nothing below it can come on since: it is passed
+    // by, unless its own walk is still under way.
     for (int pass = 0; pass < 4; ++pass) {
         const uint64_t version = Transform::hierarchyVersion_;
         const size_t base = HoldChildren(g), end = heldObjects_.size();
         for (size_t i = base; i < end; ++i) {
             GameObject* child = heldObjects_[i].object;
-            if (heldObjects_[i].token->alive && child->transform_.parent_ == g) OnHierarchyDeactivated(child);
+            if (heldObjects_[i].token->alive && child->transform_.parent_ == g &&
+                (child->activeSelf_ || SwitchingOff(child)))
+                OnHierarchyDeactivated(child);
         }
         heldObjects_.resize(base);
         if (version == Transform::hierarchyVersion_) break;
     }
+    switchingOff.pop_back();
 }
 
 void World::ComponentAdded(Component* c) {

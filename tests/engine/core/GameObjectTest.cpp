@@ -705,3 +705,25 @@ TEST_F(LifecycleTest, AnObjectMovedUnderAWalkedChildWhileTheParentGoesOffGoesOff
         }
     }
 }
+
+// Switches its object's parent off from its own OnDisable, halfway through its object's walk.
+class SwitchesParentOff : public Behaviour<SwitchesParentOff> {
+public:
+    void OnDisable() override { transform().parent()->gameObject()->SetActive(false); }
+};
+
+TEST_F(LifecycleTest, AParentSwitchedOffFromAChildsWalkFinishesThatChildFirst) {
+    auto* parent = GameObject::Create("parent");
+    auto* first = GameObject::Create("first", &parent->transform());
+    first->AddComponent<SwitchesParentOff>();
+    first->AddComponent<Recorder>()->id = "first";
+    GameObject::Create("below", &first->transform())->AddComponent<Recorder>()->id = "below";
+    GameObject::Create("second", &parent->transform())->AddComponent<Recorder>()->id = "second";
+    gLog.clear();
+
+    // The first child is off itself by the time the parent's walk reaches it, but its own
+    // walk is not done: the parent's walk finishes it before going on to the second.
+    first->SetActive(false);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"first.OnDisable", "below.OnDisable", "second.OnDisable"}));
+    EXPECT_FALSE(parent->activeSelf());
+}
