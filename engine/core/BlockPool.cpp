@@ -1,6 +1,7 @@
 #include "engine/core/BlockPool.h"
 
 #include <algorithm>
+#include <array>
 #include <thread>
 #include <vector>
 
@@ -13,6 +14,12 @@ constexpr std::size_t kGrain = 64, kClasses = 64;
 // would be asked for again a few steps later.
 constexpr std::size_t kKeptBytesPerClass = std::size_t{1} << 20, kKeptAtLeast = 512;
 constexpr std::size_t KeptOf(std::size_t k) { return std::max(kKeptAtLeast, kKeptBytesPerClass / (std::max<std::size_t>(k, 1) * kGrain)); }
+// Looked up, not divided out, on every free.
+constexpr auto kKept = [] {
+    std::array<std::size_t, kClasses> kept{};
+    for (std::size_t k = 0; k < kClasses; ++k) kept[k] = KeptOf(k);
+    return kept;
+}();
 
 struct Pool {
     std::thread::id owner = std::this_thread::get_id();
@@ -47,7 +54,7 @@ void Free(void* block, std::size_t size) noexcept {
     if (k < kClasses) {
         Pool& pool = P();
         auto& list = pool.free[k];
-        if (std::this_thread::get_id() == pool.owner && list.size() < KeptOf(k)) {
+        if (std::this_thread::get_id() == pool.owner && list.size() < kKept[k]) {
             if (list.capacity() == 0) list.reserve(kKeptAtLeast);
             list.push_back(block);
             return;
