@@ -1,13 +1,13 @@
 #include "engine/anim/Tween.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "engine/core/BlockPool.h"
 #include "engine/core/Engine.h"
+#include "engine/core/IdTable.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -499,78 +499,22 @@ using detail::TweenCore;
 
 // How many live top-level tweens each target has: an enemy's despawn asks to kill
 // the tweens of two objects that almost never have any, and a walk of every tween
-// for each ask was most of a kill's cost. Open addressing with linear probing; a
-// removal shifts the run after it back, so there are no tombstones and the table
-// stops growing once it holds the most targets ever tweened at once.
+// for each ask was most of a kill's cost.
 class TargetCounts {
 public:
     int Get(int id) const {
-        if (slots_.empty()) return 0;
-        for (size_t i = Home(id);; i = Next(i)) {
-            if (slots_[i].count == 0) return 0;
-            if (slots_[i].id == id) return slots_[i].count;
-        }
+        const int* n = counts_.Find(id);
+        return n ? *n : 0;
     }
-    void Add(int id) {
-        if ((used_ + 1) * 2 > slots_.size()) Grow();
-        size_t i = Home(id);
-        while (slots_[i].count != 0 && slots_[i].id != id) i = Next(i);
-        if (slots_[i].count == 0) {
-            slots_[i].id = id;
-            ++used_;
-        }
-        ++slots_[i].count;
-    }
+    void Add(int id) { ++counts_[id]; }
     void Remove(int id) {
-        if (slots_.empty()) return;
-        size_t i = Home(id);
-        for (;; i = Next(i)) {
-            if (slots_[i].count == 0) return;
-            if (slots_[i].id == id) break;
-        }
-        if (--slots_[i].count > 0) return;
-        --used_;
-        // Close the hole: a later entry of the run moves in unless its home lies
-        // after the hole (then it is still reachable from there).
-        for (size_t j = Next(i); slots_[j].count != 0; j = Next(j)) {
-            const size_t mask = slots_.size() - 1;
-            if (((j - Home(slots_[j].id)) & mask) < ((j - i) & mask)) continue;
-            slots_[i] = slots_[j];
-            slots_[j].count = 0;
-            i = j;
-        }
+        int* n = counts_.Find(id);
+        if (n && --*n == 0) counts_.Erase(id);
     }
-    void Clear() {
-        for (Slot& s : slots_) s.count = 0;
-        used_ = 0;
-    }
+    void Clear() { counts_.Clear(); }
 
 private:
-    struct Slot {
-        int id = 0;
-        int count = 0;  // 0: empty
-    };
-    size_t Home(int id) const { return (static_cast<uint32_t>(id) * 0x9E3779B1u) >> shift_; }
-    size_t Next(size_t i) const { return (i + 1) & (slots_.size() - 1); }
-    void Grow() {
-        std::vector<Slot> old;
-        old.swap(slots_);
-        const size_t size = old.empty() ? 64 : old.size() * 2;
-        slots_.assign(size, Slot{});
-        shift_ = 32 - std::countr_zero(size);
-        used_ = 0;
-        for (const Slot& s : old) {
-            if (s.count == 0) continue;
-            size_t i = Home(s.id);
-            while (slots_[i].count != 0) i = Next(i);
-            slots_[i] = s;
-            ++used_;
-        }
-    }
-
-    std::vector<Slot> slots_;  // a power of two long
-    size_t used_ = 0;
-    int shift_ = 32;
+    IdTable<int> counts_;
 };
 
 struct TweenSystem {

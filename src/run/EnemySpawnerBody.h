@@ -14,7 +14,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "eternal/EternalSpawnPlans.h"
-#include "run/IdTable.h"
+#include "engine/core/IdTable.h"
 #include "run/WaveSkipFeedback.h"
 #include "state/EternalRunRequests.h"
 #include "state/RunRequests.h"
@@ -833,7 +833,7 @@ private:
         engine::Ref<engine::GameObject> object;
         engine::Ref<EnemyMovement> movement;
     };
-    mutable IdTable<Registered> registered_;
+    mutable engine::IdTable<Registered> registered_;
     // The live count as last taken: good while the change log's epoch is the one
     // it was taken in and the register has the length it had.
     struct KeptCount {
@@ -851,7 +851,7 @@ private:
     int BlockingIndex(const engine::GameObject* object);
     bool DropBlocking(const engine::GameObject* object);
     // One death hook per registered enemy, by object id.
-    IdTable<engine::Subscription> deathHooks_;
+    engine::IdTable<engine::Subscription> deathHooks_;
     engine::Subscription worldCompletedSub_;
     // The boss button's click and the auto-continue toggle's change.
     engine::Subscription bossButtonClickSub_;

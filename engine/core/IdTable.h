@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace engine {
+
 template <class T>
 class IdTable {
 public:
@@ -95,3 +97,5 @@ private:
     std::vector<Key> index_;  // a power of two long, at most half full
     size_t gone_ = 0;
 };
+
+}  // namespace engine

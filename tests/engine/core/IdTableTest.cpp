@@ -3,7 +3,7 @@
 #include <map>
 #include <random>
 
-#include "run/IdTable.h"
+#include "engine/core/IdTable.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ namespace {
 // later adds reuse and sweeps clear: a long mixed run must agree with a map at
 // every step, and a dropped id must never be found through a mark.
 TEST(IdTable, AgreesWithAMapThroughALongRunOfAddsAndDrops) {
-    IdTable<int> table;
+    engine::IdTable<int> table;
     std::map<int, int> model;
     std::mt19937 draw(7);
     for (int step = 0; step < 20000; ++step) {
@@ -43,7 +43,7 @@ TEST(IdTable, AgreesWithAMapThroughALongRunOfAddsAndDrops) {
 }
 
 TEST(IdTable, ADropMovesTheLastEntryAndKeepsItFindable) {
-    IdTable<int> table;
+    engine::IdTable<int> table;
     for (int id : {10, 20, 30}) table[id] = id * 2;
     EXPECT_TRUE(table.Erase(10));
     EXPECT_FALSE(table.Erase(10));
