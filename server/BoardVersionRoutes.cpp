@@ -137,7 +137,10 @@ void BoardVersionRoutes::Register(Router& router, const ServiceEnv& env) {
         }
         std::string out = fmt::format("{{\"versionId\":{},\"offset\":{},\"limit\":{},\"total\":{},\"results\":[",
                                       Quote(version), offset, limit, page.total);
-        for (size_t i = 0; i < page.entries.size(); ++i) out += (i ? "," : "") + EntryJson(page.entries[i]);
+        for (size_t i = 0; i < page.entries.size(); ++i) {
+            if (i) out += ',';
+            AppendEntryJson(out, page.entries[i]);
+        }
         return Json(200, out + "]}");
     });
 

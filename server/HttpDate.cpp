@@ -1,6 +1,7 @@
 #include "server/HttpDate.h"
 
 #include <ctime>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -22,9 +23,20 @@ std::string FormatHttpDate(std::chrono::system_clock::time_point time) {
 
 namespace services {
 
-std::string FormatIsoUtc(int64_t unixMs) {
+namespace {
+
+void Digits(char* at, int64_t value, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+}  // namespace
+
+void AppendIsoUtc(std::string& out, int64_t unixMs) {
     int64_t days = unixMs >= 0 ? unixMs / 86400000 : (unixMs - 86399999) / 86400000;
-    int64_t msOfDay = unixMs - days * 86400000;
+    const int64_t msOfDay = unixMs - days * 86400000;
     // Days to civil date (proleptic Gregorian), after H. Hinnant's algorithm.
     days += 719468;
     const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
@@ -35,8 +47,28 @@ std::string FormatIsoUtc(int64_t unixMs) {
     const int64_t day = doy - (153 * mp + 2) / 5 + 1;
     const int64_t month = mp < 10 ? mp + 3 : mp - 9;
     const int64_t year = yoe + era * 400 + (month <= 2);
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", year, month, day, msOfDay / 3600000,
-                       msOfDay / 60000 % 60, msOfDay / 1000 % 60, msOfDay % 1000);
+    if (year < 0 || year > 9999) {  // no server stamp is out there; the general path keeps its text
+        fmt::format_to(std::back_inserter(out), "{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", year, month, day,
+                       msOfDay / 3600000, msOfDay / 60000 % 60, msOfDay / 1000 % 60, msOfDay % 1000);
+        return;
+    }
+    char text[24] = {'0', '0', '0', '0', '-', '0', '0', '-', '0', '0', 'T', '0',
+                     '0', ':', '0', '0', ':', '0', '0', '.', '0', '0', '0', 'Z'};
+    Digits(text, year, 4);
+    Digits(text + 5, month, 2);
+    Digits(text + 8, day, 2);
+    Digits(text + 11, msOfDay / 3600000, 2);
+    Digits(text + 14, msOfDay / 60000 % 60, 2);
+    Digits(text + 17, msOfDay / 1000 % 60, 2);
+    Digits(text + 20, msOfDay % 1000, 3);
+    out.append(text, sizeof text);
+}
+
+std::string FormatIsoUtc(int64_t unixMs) {
+    std::string out;
+    out.reserve(24);
+    AppendIsoUtc(out, unixMs);
+    return out;
 }
 
 }  // namespace services

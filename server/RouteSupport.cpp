@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include <charconv>
+#include <cmath>
 #include <vector>
 
 #include <fmt/format.h>
@@ -128,12 +130,51 @@ std::string Quote(std::string_view text) {
     return JsonValue(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string EntryJson(const EntryRecord& e) {
-    std::string out = "{\"playerId\":" + Quote(e.playerId) + ",\"playerName\":" + Quote(e.playerName) +
-                      ",\"rank\":" + std::to_string(e.rank) + ",\"score\":" + JsonValue(e.score).dump();
+void AppendQuoted(std::string& out, std::string_view text) {
+    // Printable ASCII with nothing to escape goes out as it is; anything else takes the
+    // general writer, which escapes and replaces invalid UTF-8.
+    for (unsigned char c : text) {
+        if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
+            out += Quote(text);
+            return;
+        }
+    }
+    out += '"';
+    out.append(text);
+    out += '"';
+}
+
+void AppendEntryJson(std::string& out, const EntryRecord& e) {
+    out += "{\"playerId\":";
+    AppendQuoted(out, e.playerId);
+    out += ",\"playerName\":";
+    AppendQuoted(out, e.playerName);
+    out += ",\"rank\":";
+    char number[64];
+    auto end = std::to_chars(number, number + sizeof number, e.rank).ptr;
+    out.append(number, end);
+    out += ",\"score\":";
+    if (std::isfinite(e.score)) {
+        // The JSON writer's own shortest form ("12.0", "1.5e+20"), without making a value.
+        end = nlohmann::detail::to_chars(number, number + sizeof number, e.score);
+        out.append(number, end);
+    } else {
+        out += "null";  // as the JSON writer says it
+    }
     // Stored metadata was written by the score route as compact JSON: it goes out as it is.
-    if (!e.metadata.empty()) out += ",\"metadata\":" + e.metadata;
-    out += ",\"updatedTime\":\"" + FormatIsoUtc(e.updatedMs) + "\"}";
+    if (!e.metadata.empty()) {
+        out += ",\"metadata\":";
+        out += e.metadata;
+    }
+    out += ",\"updatedTime\":\"";
+    AppendIsoUtc(out, e.updatedMs);
+    out += "\"}";
+}
+
+std::string EntryJson(const EntryRecord& e) {
+    std::string out;
+    out.reserve(160 + e.playerName.size() + e.metadata.size());
+    AppendEntryJson(out, e);
     return out;
 }
 

@@ -32,7 +32,11 @@ std::optional<Response> ReadJsonObject(const Request& request, size_t maxBytes, 
 
 // {"playerId","playerName","rank","score","metadata"?,"updatedTime"}; the metadata as stored.
 std::string EntryJson(const EntryRecord& entry);
+// The same text added to the end of out (a page builds its body in one buffer).
+void AppendEntryJson(std::string& out, const EntryRecord& entry);
 // A JSON string literal, invalid UTF-8 replaced.
 std::string Quote(std::string_view text);
+// The same literal added to the end of out.
+void AppendQuoted(std::string& out, std::string_view text);
 
 }  // namespace services
