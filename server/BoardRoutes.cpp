@@ -10,6 +10,7 @@
 // An entry: {"playerId","playerName","rank" (0-based),"score","metadata"?,"updatedTime"}.
 // A weekday board whose window has ended is archived first (server/BoardArchive.h).
 #include <cmath>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -92,10 +93,16 @@ void BoardRoutes::Register(Router& router, const ServiceEnv& env) {
         if (env.boards) env.boards->CatchUp(env.nowMs());
         PageRecord page;
         if (!env.store->Page(board, offset, limit, page)) return ServiceError(500, Reason::ServerError, "storage failed");
-        std::string out = fmt::format("{{\"offset\":{},\"limit\":{},\"total\":{},\"results\":[", offset, limit, page.total);
+        // One buffer for the whole body, sized for the rows' texts.
+        size_t bytes = 96;
+        for (const EntryRecord& e : page.entries) bytes += 160 + e.playerName.size() + e.metadata.size();
+        std::string out;
+        out.reserve(bytes);
+        fmt::format_to(std::back_inserter(out), "{{\"offset\":{},\"limit\":{},\"total\":{},\"results\":[", offset,
+                       limit, page.total);
         for (size_t i = 0; i < page.entries.size(); ++i) {
             if (i) out += ',';
-            out += EntryJson(page.entries[i]);
+            AppendEntryJson(out, page.entries[i]);
         }
         out += "]}";
         return Json(200, std::move(out));

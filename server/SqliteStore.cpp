@@ -20,31 +20,27 @@ constexpr const char* kBoardNo = "SELECT board_no FROM boards WHERE id = ?;";
 constexpr const char* kOwnEntry =
     "SELECT s.score, s.metadata, s.updated_ms, p.player_no, p.name FROM scores s JOIN players p ON p.player_no = "
     "s.player_no WHERE s.board_no = ? AND p.id = ?;";
-// One statement for a whole page: the page's player numbers go in as one JSON array. CROSS
-// JOIN keeps them the outer loop: a probe per row, never a walk of the board.
-constexpr const char* kPageRows =
-    "SELECT s.player_no, p.id, p.name, s.score, s.metadata, s.updated_ms FROM json_each(?2) j"
-    " CROSS JOIN scores s ON s.board_no = ?1 AND s.player_no = j.value CROSS JOIN players p ON p.player_no = s.player_no;";
-constexpr const char* kLoadBoard = "SELECT score, updated_ms, player_no FROM scores WHERE board_no = ?;";
+constexpr const char* kLoadBoard =
+    "SELECT s.score, s.updated_ms, s.player_no, s.metadata, p.id, p.name FROM scores s"
+    " JOIN players p ON p.player_no = s.player_no WHERE s.board_no = ?;";
 
 }  // namespace
 
 struct SqliteStore::Statements {
-    Statement addPlayer, setName, boardNo, addBoard, playerNo, readScore, insertScore, updateScore, refreshScore,
-        loadBoard, begin, commit, rollback;
+    Statement addPlayer, setName, boardNo, addBoard, playerNo, playerName, readScore, insertScore, updateScore,
+        refreshScore, loadBoard, begin, commit, rollback;
     Statement promoCount, addPromo, promoCode, promoByRequest, promoUsed, addRedemption;
 };
 
 // A connection that only reads, with its own statements.
 struct SqliteStore::Reader {
     std::unique_ptr<Database> db;
-    Statement playerByToken, boardNo, ownEntry, pageRow;
-    bool Valid() const { return playerByToken.Valid() && boardNo.Valid() && ownEntry.Valid() && pageRow.Valid(); }
+    Statement playerByToken, boardNo, ownEntry;
+    bool Valid() const { return playerByToken.Valid() && boardNo.Valid() && ownEntry.Valid(); }
     ~Reader() {
         playerByToken = Statement();
         boardNo = Statement();
         ownEntry = Statement();
-        pageRow = Statement();
         db.reset();
     }
 };
@@ -95,7 +91,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int64_t 
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, std::move(db)));
     store->checkpointer_ = std::move(checkpointer);
     Statements& s = *store->s_;
-    for (Statement* st : {&s.addPlayer, &s.setName, &s.boardNo, &s.addBoard, &s.playerNo, &s.readScore, &s.insertScore,
+    for (Statement* st : {&s.addPlayer, &s.setName, &s.boardNo, &s.addBoard, &s.playerNo, &s.playerName, &s.readScore, &s.insertScore,
                           &s.updateScore, &s.refreshScore, &s.loadBoard, &s.begin, &s.commit, &s.rollback,
                           &s.promoCount, &s.addPromo, &s.promoCode, &s.promoByRequest, &s.promoUsed,
                           &s.addRedemption}) {
@@ -119,6 +115,7 @@ SqliteStore::SqliteStore(std::string path, std::unique_ptr<Database> db)
     s_->boardNo = d.Prepare(kBoardNo);
     s_->addBoard = d.Prepare("INSERT INTO boards (id, created_ms) VALUES (?, ?);");
     s_->playerNo = d.Prepare("SELECT player_no FROM players WHERE id = ?;");
+    s_->playerName = d.Prepare("SELECT name FROM players WHERE player_no = ?;");
     s_->readScore = d.Prepare("SELECT score, updated_ms FROM scores WHERE board_no = ? AND player_no = ?;");
     s_->insertScore =
         d.Prepare("INSERT INTO scores (board_no, player_no, score, metadata, updated_ms) VALUES (?, ?, ?, ?, ?);");
@@ -163,7 +160,6 @@ std::unique_ptr<SqliteStore::Reader> SqliteStore::OpenReader() {
     reader->playerByToken = reader->db->Prepare(kPlayerByToken);
     reader->boardNo = reader->db->Prepare(kBoardNo);
     reader->ownEntry = reader->db->Prepare(kOwnEntry);
-    reader->pageRow = reader->db->Prepare(kPageRows);
     return reader->Valid() ? std::move(reader) : nullptr;
 }
 
@@ -187,7 +183,13 @@ Lookup SqliteStore::PlayerByToken(std::string_view tokenHash, PlayerRecord& out)
 
 bool SqliteStore::SetName(std::string_view playerId, std::string_view name) {
     std::lock_guard lock(writeMutex_);
-    return Ran(Fresh(s_->setName).Bind(1, name).Bind(2, playerId));
+    if (!Ran(Fresh(s_->setName).Bind(1, name).Bind(2, playerId))) return false;
+    // Pages show the current name: the label of a player on a loaded board follows at once.
+    const int64_t playerNo = PlayerNo(playerId);
+    if (playerNo <= 0) return true;
+    std::unique_lock orders(ordersMutex_);
+    if (auto it = labels_.find(playerNo); it != labels_.end()) it->second.name = std::string(name);
+    return true;
 }
 
 int64_t SqliteStore::BoardNo(Statement& lookup, std::string_view boardId) {
@@ -216,15 +218,24 @@ int64_t SqliteStore::PlayerNo(std::string_view playerId) {
     return s.Failed() ? -1 : 0;
 }
 
-RankIndex* SqliteStore::LoadIndex(int64_t boardNo) {
+SqliteStore::BoardMemory* SqliteStore::LoadIndex(int64_t boardNo) {
     if (auto it = indexes_.find(boardNo); it != indexes_.end()) return &it->second;
     std::vector<RankKey> keys;
+    BoardMemory board;
     Statement& s = Fresh(s_->loadBoard).Bind(1, boardNo);
-    while (s.Step()) keys.push_back({s.Real(0), s.Int(1), s.Int(2)});
-    if (s.Failed()) return nullptr;
-    RankIndex& index = indexes_[boardNo];
-    index.Build(std::move(keys));
-    return &index;
+    while (s.Step()) {
+        const int64_t playerNo = s.Int(2);
+        keys.push_back({s.Real(0), s.Int(1), playerNo});
+        board.metadata.emplace(playerNo, s.IsNull(3) ? std::string() : s.Text(3));
+        PlayerLabel& label = labels_[playerNo];
+        if (label.id.empty()) label.id = s.Text(4);
+        label.name = s.Text(5);
+    }
+    const bool failed = s.Failed();
+    Fresh(s);
+    if (failed) return nullptr;
+    board.order.Build(std::move(keys));
+    return &(indexes_[boardNo] = std::move(board));
 }
 
 bool SqliteStore::EnsureIndex(int64_t boardNo) {
@@ -293,11 +304,27 @@ ScoreOutcome SqliteStore::AddScore(std::string_view boardId, std::string_view pl
         std::lock_guard lock(boardsMutex_);
         boardNos_.emplace(std::string(boardId), boardNo);
     }
-    // The order follows at once; the writer is still held, so orders change in commit order.
+    // The board in memory follows at once; the writer is still held, so it changes in commit order.
     std::unique_lock orders(ordersMutex_);
     if (auto it = indexes_.find(boardNo); it != indexes_.end()) {
-        if (old) it->second.Erase(*old);
-        it->second.Insert({score, nowMs, playerNo});
+        BoardMemory& board = it->second;
+        if (old) board.order.Erase(*old);
+        board.order.Insert({score, nowMs, playerNo});
+        // As the file: a new entry takes the metadata sent (or none), a raised or refreshed
+        // one replaces it only when some is sent.
+        if (!old || metadata) board.metadata[playerNo] = metadata ? *metadata : std::string();
+        if (!labels_.count(playerNo)) {
+            Statement& name = Fresh(s_->playerName).Bind(1, playerNo);
+            const bool named = name.Step();
+            PlayerLabel label{std::string(playerId), named ? name.Text(0) : std::string()};
+            const bool failed = name.Failed();
+            Fresh(name);
+            if (failed || !named) {
+                indexes_.erase(it);  // stored; the board is read afresh on next use
+                return ScoreOutcome::Failed;
+            }
+            labels_.emplace(playerNo, std::move(label));
+        }
     } else if (!LoadIndex(boardNo)) {
         return ScoreOutcome::Failed;  // stored; its order is read on next use
     }
@@ -318,7 +345,7 @@ Lookup SqliteStore::OwnEntry(std::string_view boardId, std::string_view playerId
             std::lock_guard settled(writeMutex_);  // the write in between has finished
         }
         std::shared_lock orders(ordersMutex_);
-        const RankIndex& index = indexes_.at(boardNo);
+        const RankIndex& index = indexes_.at(boardNo).order;
         Statement& s = Fresh(reader->ownEntry).Bind(1, boardNo).Bind(2, playerId);
         if (!s.Step()) return s.Failed() ? Lookup::Failed : Lookup::Missing;
         out.playerId = std::string(playerId);
@@ -340,53 +367,40 @@ Lookup SqliteStore::OwnEntry(std::string_view boardId, std::string_view playerId
 bool SqliteStore::Page(std::string_view boardId, int64_t offset, int64_t limit, PageRecord& out) {
     out.entries.clear();
     out.total = 0;
-    Lease reader(*this);
-    if (!reader) return false;
-    const int64_t boardNo = BoardNo(reader->boardNo, boardId);
+    int64_t boardNo = 0;
+    {
+        Lease reader(*this);
+        if (!reader) return false;
+        boardNo = BoardNo(reader->boardNo, boardId);
+    }
     if (boardNo < 0) return false;
     if (boardNo == 0) return true;
     if (!EnsureIndex(boardNo)) return false;
-    std::vector<RankKey> slice;
-    {
-        // The order only long enough to copy the page's keys: the rows are read after.
-        std::shared_lock orders(ordersMutex_);
-        const RankIndex& index = indexes_.at(boardNo);
-        out.total = index.Size();
-        index.Slice(offset, limit, slice);
-    }
-    if (slice.empty()) return true;
-    std::string numbers = "[";
-    std::unordered_map<int64_t, size_t> place;
-    place.reserve(slice.size());
-    for (size_t i = 0; i < slice.size(); ++i) {
-        numbers += (i ? "," : "") + std::to_string(slice[i].playerNo);
-        place.emplace(slice[i].playerNo, i);
-    }
-    numbers += ']';
+    // The page's keys and rows come from memory under one shared hold of the orders: a
+    // slice and some copies, one consistent state, no read of the file.
+    thread_local std::vector<RankKey> slice;
+    std::shared_lock orders(ordersMutex_);
+    const BoardMemory& board = indexes_.at(boardNo);
+    out.total = board.order.Size();
+    board.order.Slice(offset, limit, slice);
     out.entries.resize(slice.size());
-    std::vector<bool> found(slice.size(), false);
-    size_t rows = 0;
-    Statement& s = Fresh(reader->pageRow).Bind(1, boardNo).Bind(2, std::string_view(numbers));
-    while (s.Step()) {
-        auto it = place.find(s.Int(0));
-        if (it == place.end() || found[it->second]) continue;
-        found[it->second] = true;
-        ++rows;
-        EntryRecord& e = out.entries[it->second];
-        e.playerId = s.Text(1);
-        e.playerName = s.Text(2);
-        e.score = s.Real(3);
-        e.metadata = s.IsNull(4) ? std::string() : s.Text(4);
-        e.updatedMs = s.Int(5);
-        e.rank = offset + static_cast<int64_t>(it->second);
-    }
-    const bool failed = s.Failed();
-    Fresh(s);
-    if (failed || rows != slice.size()) {
-        // The order names a row the file lacks: a storage fault, never a short page.
-        if (!failed) ServerLog::Warning("storage: a page's rows are missing from the file");
-        out.entries.clear();
-        return false;
+    for (size_t i = 0; i < slice.size(); ++i) {
+        const RankKey& key = slice[i];
+        auto label = labels_.find(key.playerNo);
+        auto metadata = board.metadata.find(key.playerNo);
+        if (label == labels_.end() || metadata == board.metadata.end()) {
+            // The order names a row memory lacks: a storage fault, never a short page.
+            ServerLog::Warning("storage: a page's rows are missing from the board in memory");
+            out.entries.clear();
+            return false;
+        }
+        EntryRecord& e = out.entries[i];
+        e.playerId = label->second.id;
+        e.playerName = label->second.name;
+        e.score = key.score;
+        e.metadata = metadata->second;
+        e.updatedMs = key.updatedMs;
+        e.rank = offset + static_cast<int64_t>(i);
     }
     return true;
 }

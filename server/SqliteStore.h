@@ -1,17 +1,20 @@
 #pragma once
 // The store in the server's SQLite file (`Database`): tables players, boards
-// and scores, every query a prepared statement kept for reuse. Each board's
-// order is held in a `RankIndex`, read from the file when the board is first
-// touched and kept in step with every write, so ranks and deep pages never
-// walk the board.
+// and scores, every query a prepared statement kept for reuse. Each board is
+// also held in memory: its order in a `RankIndex` and each entry's row (the
+// player's id and current name, the metadata; score and time are in the key),
+// read from the file when the board is first touched and kept in step with
+// every write. Ranks and deep pages never walk the board, and a page is a
+// slice of the order and its rows: no read of the file. The file stays the
+// truth: every write goes to it first, and a restart reads the boards back.
 //
 // One connection writes; reads run side by side on connections of their own
 // (SQLite's WAL lets them). A score's write commits, then moves the board's
 // order while still the writer, so orders change in commit order. An own entry
 // reads its row and its rank under the order held shared, and asks again in
 // the rare case its row is a commit ahead of the order; a page copies its keys
-// from the order and reads their rows after letting it go (a row may then show
-// a score one write newer than its place).
+// and their rows from memory under the order held shared, so it is always one
+// consistent state.
 // Locks are always taken writer first, then orders.
 //
 // Durability: WAL with synchronous=NORMAL. A commit is in the log before its
@@ -112,8 +115,19 @@ private:
     // The board's number, or 0 when it does not exist (-1: storage failed).
     int64_t BoardNo(Statement& lookup, std::string_view boardId);
     int64_t PlayerNo(std::string_view playerId);
-    // The board's order, read from the file on first use (orders held exclusively); nullptr when that failed.
-    RankIndex* LoadIndex(int64_t boardNo);
+    // A board as held in memory: its order, and each entry's metadata by player number
+    // (empty when none). Score and time sit in the order's keys.
+    struct BoardMemory {
+        RankIndex order;
+        std::unordered_map<int64_t, std::string> metadata;
+    };
+    // A player on a loaded board: the id and the current name (renames write through).
+    struct PlayerLabel {
+        std::string id;
+        std::string name;
+    };
+    // The board in memory, read from the file on first use (orders held exclusively); nullptr when that failed.
+    BoardMemory* LoadIndex(int64_t boardNo);
     // Makes sure the board's order is in memory; false when it could not be read.
     bool EnsureIndex(int64_t boardNo);
     std::unique_ptr<Reader> OpenReader();
@@ -130,8 +144,9 @@ private:
     std::unique_ptr<WalCheckpointer> checkpointer_;  // off the writer's path
     std::unique_ptr<Statements> s_;
     std::mutex writeMutex_;
-    std::shared_mutex ordersMutex_;  // indexes_
-    std::unordered_map<int64_t, RankIndex> indexes_;
+    std::shared_mutex ordersMutex_;  // indexes_ and labels_
+    std::unordered_map<int64_t, BoardMemory> indexes_;
+    std::unordered_map<int64_t, PlayerLabel> labels_;  // by player number: everyone on a loaded board
     std::mutex boardsMutex_;  // boardNos_
     std::unordered_map<std::string, int64_t> boardNos_;
     std::mutex readersMutex_;

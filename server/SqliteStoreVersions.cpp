@@ -150,10 +150,10 @@ Lookup SqliteStore::ArchiveBoard(std::string_view boardId, int64_t beforeMs, int
     const int64_t boardNo = BoardNo(v.boardNo, boardId);
     if (boardNo < 0) return Lookup::Failed;
     if (boardNo == 0) return Lookup::Missing;
-    RankIndex* index = LoadIndex(boardNo);
-    if (!index) return Lookup::Failed;
+    BoardMemory* board = LoadIndex(boardNo);
+    if (!board) return Lookup::Failed;
     std::vector<RankKey> all, moved, kept;
-    index->Slice(0, index->Size(), all);
+    board->order.Slice(0, board->order.Size(), all);
     for (const RankKey& k : all) (k.updatedMs < beforeMs ? moved : kept).push_back(k);
     if (moved.empty()) return Lookup::Missing;
 
@@ -186,7 +186,8 @@ Lookup SqliteStore::ArchiveBoard(std::string_view boardId, int64_t beforeMs, int
             return Lookup::Failed;
     }
     if (!tx.Commit()) return Lookup::Failed;
-    index->Build(std::move(kept));
+    for (const RankKey& k : moved) board->metadata.erase(k.playerNo);
+    board->order.Build(std::move(kept));
     return Lookup::Found;
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <ctime>
 #include <mutex>
 #include <thread>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "../engine/data/TempDir.h"
 #include "server/RankIndex.h"
+#include "server/RouteSupport.h"
 #include "server/SqliteStore.h"
 
 namespace {
@@ -409,6 +411,121 @@ TEST_F(ServiceRoutesTest, ScriptedFaultsApplyToTheirRouteForTheirCount) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(Send("PUT", "/v1/players/me/name", R"({"name":"Zed"})", token).dropped);
     router.ClearFaults();
     EXPECT_NE(Send("GET", "/v1/players/me", {}, token).body.find("Ayla"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The board's order as the file says it, read with SQL: what every page must slice.
+std::vector<services::EntryRecord> FileOrder(const std::string& path, const std::string& board) {
+    std::string error;
+    auto db = services::Database::OpenReadOnly(path, error);
+    EXPECT_TRUE(db) << error;
+    std::vector<services::EntryRecord> out;
+    if (!db) return out;
+    services::Statement s = db->Prepare(
+        "SELECT p.id, p.name, s.score, s.metadata, s.updated_ms FROM scores s JOIN players p ON p.player_no = s.player_no"
+        " JOIN boards b ON b.board_no = s.board_no WHERE b.id = ? ORDER BY s.score DESC, s.updated_ms, s.player_no;");
+    s.Bind(1, std::string_view(board));
+    while (s.Step()) {
+        services::EntryRecord e;
+        e.playerId = s.Text(0);
+        e.playerName = s.Text(1);
+        e.score = s.Real(2);
+        e.metadata = s.IsNull(3) ? std::string() : s.Text(3);
+        e.updatedMs = s.Int(4);
+        e.rank = static_cast<int64_t>(out.size());
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+bool SameEntry(const services::EntryRecord& a, const services::EntryRecord& b) {
+    return a.playerId == b.playerId && a.playerName == b.playerName && a.rank == b.rank && a.score == b.score &&
+           a.metadata == b.metadata && a.updatedMs == b.updatedMs;
+}
+
+// Pages come from the board held in memory; they must be the file's order and rows, at
+// every offset, after every kind of write, and again after a restart reads the file back.
+TEST_F(ServiceRoutesTest, PagesFromMemoryAreTheFilesOrderAtEveryOffset) {
+    constexpr int64_t kEntries = 100'000;
+    ASSERT_TRUE(live_->sqlite().Seed("BetaLeaderboard", 0, kEntries, TestSeedScore, kStartMs));
+    // Live writes on top: new entries with and without metadata, a raise, a refresh without
+    // metadata (keeps the old), a lower score (changes nothing), a rename.
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 6; ++i) tokens.push_back(SignIn());
+    nowMs_ += 1000;
+    ASSERT_EQ(AddScore(tokens[0], R"({"score":250,"metadata":{"w":"1"}})").status, 200);
+    ASSERT_EQ(AddScore(tokens[1], R"({"score":499})").status, 200);
+    ASSERT_EQ(AddScore(tokens[2], R"({"score":3,"metadata":{"a":[1,2]}})").status, 200);
+    nowMs_ += 1000;
+    ASSERT_EQ(AddScore(tokens[2], R"({"score":600})").status, 200);
+    ASSERT_EQ(AddScore(tokens[0], R"({"score":250})").status, 200);
+    ASSERT_EQ(AddScore(tokens[1], R"({"score":10,"metadata":{"lower":true}})").status, 200);
+    ASSERT_EQ(Send("PUT", "/v1/players/me/name", R"({"name":"Renamed_One"})", tokens[0]).status, 200);
+
+    const std::string file = dir_.Path() + "/services/" + services::Services::kDatabaseFile;
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto order = FileOrder(file, "BetaLeaderboard");
+        ASSERT_EQ(order.size(), static_cast<size_t>(kEntries + 3));
+        services::PageRecord page;
+        // Every offset, with short pages between full ones at every hundredth.
+        for (int64_t offset = 0; offset < static_cast<int64_t>(order.size()) + 1; ++offset) {
+            const int64_t limit = offset % 100 == 0 ? 100 : 1 + offset % 7;
+            ASSERT_TRUE(live_->sqlite().Page("BetaLeaderboard", offset, limit, page)) << offset;
+            ASSERT_EQ(page.total, static_cast<int64_t>(order.size()));
+            const size_t expected = std::min<size_t>(static_cast<size_t>(limit), order.size() - static_cast<size_t>(offset));
+            ASSERT_EQ(page.entries.size(), expected) << "offset " << offset;
+            for (size_t i = 0; i < expected; ++i) {
+                const auto& want = order[static_cast<size_t>(offset) + i];
+                ASSERT_TRUE(SameEntry(page.entries[i], want))
+                    << "pass " << pass << " offset " << offset << " row " << i << ": " << services::EntryJson(page.entries[i])
+                    << " where the file has " << services::EntryJson(want);
+            }
+        }
+        Open();  // a restart: the board is read back from the file
+    }
+}
+
+// The page route writes what the general JSON writer wrote before it: the same numbers,
+// the same fixed-width dates, escapes where a name needs them.
+TEST(EntryJson, WritesTheSameTextAsTheGeneralWriter) {
+    const auto reference = [](const services::EntryRecord& e) {
+        nlohmann::ordered_json id = e.playerId, name = e.playerName;
+        std::string out = "{\"playerId\":" + id.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                          ",\"playerName\":" + name.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                          ",\"rank\":" + std::to_string(e.rank) + ",\"score\":" + nlohmann::ordered_json(e.score).dump();
+        if (!e.metadata.empty()) out += ",\"metadata\":" + e.metadata;
+        const int64_t ms = e.updatedMs;
+        const int64_t days = ms >= 0 ? ms / 86400000 : (ms - 86399999) / 86400000;
+        const std::time_t t = static_cast<std::time_t>(days * 86400);
+        std::tm tm{};
+        gmtime_r(&t, &tm);
+        const int64_t msOfDay = ms - days * 86400000;
+        out += fmt::format(",\"updatedTime\":\"{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z\"}}", tm.tm_year + 1900,
+                           tm.tm_mon + 1, tm.tm_mday, msOfDay / 3600000, msOfDay / 60000 % 60, msOfDay / 1000 % 60,
+                           msOfDay % 1000);
+        return out;
+    };
+    const struct {
+        double score;
+        int64_t ms;
+        std::string name;
+        std::string metadata;
+    } cases[] = {
+        {12, kStartMs, "", ""},
+        {0.1, kStartMs + 59'999, "Ann", R"({"w":"3"})"},
+        {-0.0, 0, "quote \" and \\ slash", ""},
+        {1e20, 951'782'400'000, "tab\there", ""},            // 2000-02-29
+        {1.5e300, 253'402'300'799'999, "\xc3\xa9t\xc3\xa9", ""},  // 9999-12-31T23:59:59.999Z
+        {123456789.125, -1, "bad \xff utf8", ""},             // 1969-12-31T23:59:59.999Z
+        {4.9e-324, 1'700'000'000'123, std::string("nul\0in", 6), "{}"},
+    };
+    for (const auto& c : cases) {
+        services::EntryRecord e{"0123456789abcdef01234567", c.name, 41, c.score, c.metadata, c.ms};
+        EXPECT_EQ(services::EntryJson(e), reference(e)) << c.score;
+    }
 }
 
 }  // namespace
