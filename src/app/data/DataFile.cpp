@@ -2,6 +2,8 @@
 
 #include <map>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -70,6 +72,123 @@ DataFile DataFile::FromText(std::string name, std::string_view text) {
     return f;
 }
 
+namespace {
+
+// Builds the document like nlohmann's own parser and keeps the path of the value being read,
+// so that a refusal can name its field ("kinds.3.speed").
+class PathTrackingSax {
+public:
+    static constexpr size_t kMaxDepth = 256;
+
+    explicit PathTrackingSax(nlohmann::json& doc) : dom_(doc, false) {}
+
+    bool null() { return Value(dom_.null()); }
+    bool boolean(bool v) { return Value(dom_.boolean(v)); }
+    bool number_integer(nlohmann::json::number_integer_t v) { return Value(dom_.number_integer(v)); }
+    bool number_unsigned(nlohmann::json::number_unsigned_t v) { return Value(dom_.number_unsigned(v)); }
+    bool number_float(nlohmann::json::number_float_t v, const std::string& s) { return Value(dom_.number_float(v, s)); }
+    bool string(std::string& v) { return Value(dom_.string(v)); }
+    bool binary(nlohmann::json::binary_t& v) { return Value(dom_.binary(v)); }
+    bool start_object(std::size_t n) { return Open(false) && dom_.start_object(n); }
+    bool key(std::string& k) {
+        frames_.back().key = k;
+        return dom_.key(k);
+    }
+    bool end_object() { return Close() && dom_.end_object(); }
+    bool start_array(std::size_t n) { return Open(true) && dom_.start_array(n); }
+    bool end_array() { return Close() && dom_.end_array(); }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+        errorId = ex.id;
+        errorText = ex.what();
+        errorPosition = position;
+        errorToken = token;
+        errorPath = PathOfNext();
+        return false;
+    }
+
+    int errorId = 0;
+    std::string errorText;
+    std::size_t errorPosition = 0;
+    std::string errorToken;
+    std::string errorPath;
+
+private:
+    struct Frame {
+        bool array = false;
+        std::size_t next = 0;
+        std::string key;
+        std::string path;  // of the container itself
+    };
+
+    // The path the next value of the innermost container takes.
+    std::string PathOfNext() const {
+        if (frames_.empty()) return {};
+        const Frame& f = frames_.back();
+        const std::string leaf = f.array ? std::to_string(f.next) : f.key;
+        return f.path.empty() ? leaf : f.path + "." + leaf;
+    }
+    bool Value(bool ok) {
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().next;
+        return ok;
+    }
+    bool Open(bool array) {
+        if (frames_.size() >= kMaxDepth) {
+            // Deeper than any designer file: copying or printing such a tree would recurse
+            // past the stack.
+            errorText = "nested deeper than " + std::to_string(kMaxDepth) + " levels at '" + PathOfNext() + "'";
+            return false;
+        }
+        Frame f;
+        f.array = array;
+        f.path = PathOfNext();
+        frames_.push_back(std::move(f));
+        return true;
+    }
+    bool Close() {
+        frames_.pop_back();
+        return Value(true);
+    }
+
+    nlohmann::detail::json_sax_dom_parser<nlohmann::json> dom_;
+    std::vector<Frame> frames_;
+};
+
+// The parser refuses a number past the double range ("1e999") as a whole-file error.
+// Each one found is read as absent instead, so only its own field falls back; past this
+// many the file counts as broken.
+constexpr int kMaxNumbersOutOfRange = 32;
+constexpr int kNumberOverflowId = 406;
+
+void EraseAt(nlohmann::json& doc, std::string_view path) {
+    nlohmann::json* node = &doc;
+    while (true) {
+        const auto dot = path.find('.');
+        const std::string_view part = path.substr(0, dot);
+        const bool last = dot == std::string_view::npos;
+        if (node->is_object()) {
+            auto it = node->find(part);
+            if (it == node->end()) return;
+            if (last) {
+                node->erase(it);  // absent: the field's default stands
+                return;
+            }
+            node = &*it;
+        } else if (node->is_array()) {
+            size_t index = 0;
+            for (char c : part) index = index * 10 + static_cast<size_t>(c - '0');
+            if (index >= node->size()) return;
+            if (last) return;  // a list entry stays a null, keeping the others' places
+            node = &(*node)[index];
+        } else {
+            return;
+        }
+        path.remove_prefix(dot + 1);
+    }
+}
+
+}  // namespace
+
 void DataFile::Parse(std::string_view text, std::string* warning) {
     auto warn = [&](std::string line) {
         engine::Log::Warning(line);
@@ -77,9 +196,32 @@ void DataFile::Parse(std::string_view text, std::string* warning) {
     };
     auto parsed = std::make_shared<nlohmann::json>();
     try {
-        *parsed = nlohmann::json::parse(text, nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& e) {
-        warn("[data] " + name_ + ": not valid JSON (" + e.what() + "); using defaults");
+        std::string patched;  // the text with refused numbers read as null
+        std::vector<std::string> outOfRange;
+        for (int attempt = 0;; ++attempt) {
+            nlohmann::json doc;
+            PathTrackingSax sax(doc);
+            const std::string_view input = outOfRange.empty() ? text : std::string_view(patched);
+            if (nlohmann::json::sax_parse(input, &sax, nlohmann::json::input_format_t::json, true, true)) {
+                *parsed = std::move(doc);
+                break;
+            }
+            const size_t length = sax.errorToken.size();
+            const bool overflow = sax.errorId == kNumberOverflowId && length > 0 && sax.errorPosition >= length &&
+                                  input.substr(sax.errorPosition - length, length) == sax.errorToken;
+            if (!overflow || attempt >= kMaxNumbersOutOfRange) {
+                warn("[data] " + name_ + ": not valid JSON (" + sax.errorText + "); using defaults");
+                return;
+            }
+            if (outOfRange.empty()) patched = std::string(text);
+            patched.replace(sax.errorPosition - length, length, "null");
+            Note(sax.errorPath, "number out of range: " + sax.errorToken + "; using the default");
+            outOfRange.push_back(std::move(sax.errorPath));
+        }
+        for (const std::string& path : outOfRange) EraseAt(*parsed, path);
+    } catch (const std::exception& e) {
+        // Reading never throws: whatever the parser raises leaves the code's defaults.
+        warn("[data] " + name_ + ": not readable (" + e.what() + "); using defaults");
         return;
     }
     if (!parsed->is_object()) {
