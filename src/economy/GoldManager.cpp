@@ -7,6 +7,7 @@
 #include "app/pools/PoolManager.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveTable.h"
+#include "app/save/SavedNumber.h"
 #include "economy/CurrencyBalance.h"
 #include "economy/GoldGainText.h"
 #include "engine/core/Camera.h"
@@ -140,6 +141,7 @@ void GoldManager::UpdateGoldText() {
 void GoldManager::LoadData() {
     std::string text = MyGame::PPAdapter::GetString(CurrentGoldKey, currentGold.ToString());
     std::optional<engine::BigDouble> parsed = engine::BigDouble::Parse(text);
+    if (!parsed) MyGame::SavedNumber::WarnUnreadable(CurrentGoldKey, text, "100");
     currentGold = parsed ? CurrencyBalance::Loaded(CurrentGoldKey, *parsed) : engine::BigDouble(100);
 }
 

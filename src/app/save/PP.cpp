@@ -9,6 +9,7 @@
 #include "app/data/TextTrim.h"
 #include "app/save/PPAdapter.h"
 #include "app/save/SaveHooks.h"
+#include "app/save/SavedNumber.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Startup.h"
 #include "engine/data/PrefStore.h"
@@ -311,6 +312,7 @@ T ReadTyped(std::string_view key, T defaultValue, std::string defaultText, Parse
     if (auto f = TryReadFrozen(key); f.known) {
         if (f.absent) return defaultValue;
         if (auto v = parse(f.text)) return *v;
+        MyGame::SavedNumber::WarnUnreadable(key, f.text, defaultText);
         return defaultValue;
     }
     if (auto it = S().cache.find(key); it != S().cache.end()) {
@@ -319,7 +321,10 @@ T ReadTyped(std::string_view key, T defaultValue, std::string defaultText, Parse
     if (!Store().HasKey(key)) return defaultValue;
     std::string text = Store().GetString(key, defaultText);
     auto v = parse(text);
-    if (!v) return defaultValue;
+    if (!v) {
+        MyGame::SavedNumber::WarnUnreadable(key, text, defaultText);
+        return defaultValue;
+    }
     S().cache.insert_or_assign(std::string(key), std::move(text));
     TrackKey(key);
     return *v;
@@ -374,7 +379,7 @@ int PP::GetInt(std::string_view key, int defaultValue) {
 
 float PP::GetFloat(std::string_view key, float defaultValue) {
     return ReadTyped<float>(key, defaultValue, engine::text::FormatFloatDefault(defaultValue),
-                            [](std::string_view t) { return engine::text::ParseFloat(t); });
+                            [](std::string_view t) { return MyGame::SavedNumber::ParseFiniteFloat(t); });
 }
 
 std::string PP::GetString(std::string_view key, std::string_view defaultValue) {

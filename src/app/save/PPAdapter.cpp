@@ -10,6 +10,7 @@
 #include "app/data/TextTrim.h"
 #include "app/save/PP.h"
 #include "app/save/SaveHooks.h"
+#include "app/save/SavedNumber.h"
 #include "app/save/SaveSlotManager.h"
 #include "app/save/SaveTable.h"
 #include "app/save/UnicodeText.h"
@@ -172,19 +173,40 @@ std::optional<std::string> RawAsText(std::string_view key) {
 // A raw int that may have been stored as text: the text parsed, else the native int.
 int RawIntOr(std::string_view key, int defaultValue) {
     switch (Store().TypeOf(key)) {
-        case PrefType::String: return engine::text::ParseInt32(Store().GetString(key)).value_or(defaultValue);
+        case PrefType::String: {
+            const std::string text = Store().GetString(key);
+            if (auto v = engine::text::ParseInt32(text)) return *v;
+            SavedNumber::WarnUnreadable(key, text, engine::text::FormatInt(defaultValue));
+            return defaultValue;
+        }
         case PrefType::Int: return Store().GetInt(key, defaultValue);
+        case PrefType::Float:
+            SavedNumber::WarnUnreadable(key, engine::text::FormatFloatDefault(Store().GetFloat(key, 0.0f)),
+                                        engine::text::FormatInt(defaultValue));
+            return defaultValue;
         default: return defaultValue;
     }
 }
 
 float RawFloatOr(std::string_view key, float defaultValue) {
     switch (Store().TypeOf(key)) {
-        case PrefType::String: return engine::text::ParseFloat(Store().GetString(key)).value_or(defaultValue);
+        case PrefType::String: {
+            const std::string text = Store().GetString(key);
+            if (auto v = SavedNumber::ParseFiniteFloat(text)) return *v;
+            SavedNumber::WarnUnreadable(key, text, engine::text::FormatFloatDefault(defaultValue));
+            return defaultValue;
+        }
         case PrefType::Float: {
             const float f = Store().GetFloat(key, defaultValue);
-            return std::isnan(f) ? defaultValue : f;
+            if (std::isfinite(f)) return f;
+            SavedNumber::WarnUnreadable(key, engine::text::FormatFloatDefault(f),
+                                        engine::text::FormatFloatDefault(defaultValue));
+            return defaultValue;
         }
+        case PrefType::Int:
+            SavedNumber::WarnUnreadable(key, engine::text::FormatInt(Store().GetInt(key, 0)),
+                                        engine::text::FormatFloatDefault(defaultValue));
+            return defaultValue;
         default: return defaultValue;
     }
 }

@@ -3,11 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
 #include "app/save/PP.h"
 #include "app/save/SaveSlotManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/data/Hash.h"
 #include "src/app/save/SaveTestSupport.h"
@@ -94,6 +97,36 @@ TEST_F(PPAdapterTest, TellsGlobalKeys) {
     for (const Case& c : cases) EXPECT_EQ(PPAdapter::IsGlobalKey(c.key), c.global) << c.key;
 }
 
+// Each shared family makes every key that starts with it global, whatever the letter case of
+// key and prefix; one letter short of the prefix is a slot key.
+TEST_F(PPAdapterTest, EverySharedFamilyHoldsInBothLetterCases) {
+    const char* const families[] = {"pet",       "LegendaryCodex", "LegendaryOrb", "Orbs_",     "MilestoneManager",
+                                    "Milestone", "ew.reward.",     "ew_reward_",   "ew_score_", "StoreReviewPrompt_"};
+    auto upper = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    for (const std::string family : families) {
+        for (const std::string& key : {family + "x", upper(family) + "x", lower(family) + "Y", family}) {
+            EXPECT_TRUE(PPAdapter::IsGlobalKey(key)) << key;
+        }
+        const std::string shorter = family.substr(0, family.size() - 1);
+        const bool inAnother = std::any_of(std::begin(families), std::end(families), [&](std::string_view f) {
+            return f != family && shorter.starts_with(f);  // "MilestoneManage" is still a "Milestone" key
+        });
+        EXPECT_EQ(PPAdapter::IsGlobalKey(shorter), inAnother) << shorter;
+    }
+    // The markers no table lists one by one are shared too, and keep one value for both slots.
+    PPAdapter::SetString("EW_SCORE_pending_window", "20261229-TUE");
+    InSlot(SaveSlot::Eternal);
+    EXPECT_EQ(PPAdapter::GetString("EW_SCORE_pending_window"), "20261229-TUE");
+    EXPECT_EQ(Store().GetString("EW_SCORE_pending_window"), "20261229-TUE");
+}
+
 TEST_F(PPAdapterTest, SlotKeysAreTextsThatTheOtherSlotNeverSees) {
     PPAdapter::SetInt("WorldNumber", 5);
     EXPECT_EQ(Store().TypeOf("save_WorldNumber"), engine::PrefType::String);
@@ -143,6 +176,59 @@ TEST_F(PPAdapterTest, GlobalNumbersReadFromTextOrNativeEntries) {
     EXPECT_EQ(PPAdapter::GetString("playerName"), "Ada");
     Store().SetInt("playerName", 4);
     EXPECT_EQ(PPAdapter::GetString("playerName", "none"), "none");
+}
+
+// A saved number that does not read back takes the reader's default and says so, naming the
+// key: slot and global keys, ints and floats, text and native entries alike, once per text.
+TEST_F(PPAdapterTest, UnreadableSavedNumbersLoadTheDefaultWithAWarningNamingTheKey) {
+    struct Case {
+        const char* key;
+        const char* text;
+        bool asFloat;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"SoulShards", "NaN", false, "[save] SoulShards: saved value \"NaN\" is not a readable number; loaded as 0"},
+        {"SoulShards", "inf", false, "[save] SoulShards: saved value \"inf\""},
+        {"SoulShards", "abc", false, "[save] SoulShards: saved value \"abc\""},
+        {"EssenceCount", "NaN", false, "[save] save_EssenceCount: saved value \"NaN\" is not a readable number; loaded as 0"},
+        {"EssenceCount", "1.5", false, "[save] save_EssenceCount: saved value \"1.5\""},
+        {"EssenceCount", "99999999999", false, "[save] save_EssenceCount: saved value \"99999999999\""},
+        {"Volume2", "nan", true, "[save] Volume2: saved value \"nan\" is not a readable number; loaded as 0"},
+        {"Volume2", "-Infinity", true, "[save] Volume2: saved value \"-Infinity\""},
+        {"Volume2", "1e999", true, "[save] Volume2: saved value \"1e999\""},
+        {"FlaskFill", "Infinity", true, "[save] save_FlaskFill: saved value \"Infinity\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.text);
+        engine::LogCapture logs;
+        const std::string stored = PPAdapter::IsGlobalKey(c.key) ? c.key : PPAdapter::NormalizeKey(c.key);
+        Store().SetString(stored, c.text);
+        if (c.asFloat) {
+            EXPECT_EQ(PPAdapter::GetFloat(c.key, 0.0f), 0.0f);
+        } else {
+            EXPECT_EQ(PPAdapter::GetInt(c.key, 0), 0);
+        }
+        EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, c.warning));
+        // Read every frame by some: the same text is told once.
+        if (c.asFloat) (void)PPAdapter::GetFloat(c.key, 0.0f);
+        else (void)PPAdapter::GetInt(c.key, 0);
+        EXPECT_EQ(logs.Count("[save] "), 1);
+    }
+    // Native entries of the wrong kind, or a native NaN, are unreadable too.
+    engine::LogCapture logs;
+    Store().SetFloat("SoulShards", 3.0f);
+    EXPECT_EQ(PPAdapter::GetInt("SoulShards", 0), 0);
+    Store().SetFloat("Volume2", std::nanf(""));
+    EXPECT_EQ(PPAdapter::GetFloat("Volume2", 1.0f), 1.0f);
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "[save] SoulShards: saved value \"3\""));
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "[save] Volume2: saved value \"NaN\""));
+    // Readable numbers, and absent keys, say nothing.
+    logs.Clear();
+    Store().SetString("SoulShards", " 12 ");
+    EXPECT_EQ(PPAdapter::GetInt("SoulShards", 0), 12);
+    EXPECT_EQ(PPAdapter::GetInt("NeverSaved", 4), 4);
+    EXPECT_FALSE(logs.Contains("[save] "));
 }
 
 TEST_F(PPAdapterTest, LegacySlotValuesMoveOnFirstReadInTheNormalSlot) {
