@@ -38,7 +38,9 @@ const MyGame::SaveTable<> saves(
      LB::EwSubmittedLeaderboardKey,
      // The eternal rewards of ended windows, under today's and earlier builds' names.
      MyGame::SaveKeyFamily{"ew_reward_", MyGame::SaveType::Record, MyGame::SaveScope::Global},
-     MyGame::SaveKeyFamily{"ew.reward.", MyGame::SaveType::Record, MyGame::SaveScope::Global}});
+     MyGame::SaveKeyFamily{"ew.reward.", MyGame::SaveType::Record, MyGame::SaveScope::Global},
+     // Every eternal score marker is shared by both slots, not only the six above.
+     MyGame::SaveKeyFamily{"ew_score_", MyGame::SaveType::Text, MyGame::SaveScope::Global}});
 
 // One of the block's raw copies (see PermanentSubmissionBlockPreferenceKeys).
 MyGame::SaveKey<int> RawEntry(std::string_view name) { return {name, 0, MyGame::SaveScope::Store}; }
