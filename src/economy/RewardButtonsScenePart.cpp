@@ -1,6 +1,6 @@
 // The Shop tab's free reward buttons (data/rewardButtons.json): a card per button with
 // its caption and counter, the daily and weekly countdowns above them, and the Shop tab's
-// ping. The draws go to the bow, armour, spell and pet managers, free of soul shards.
+// ping, kept up to date from the first frame whether the Shop is open or not. The draws go to the bow, armour, spell and pet managers, free of soul shards.
 #include <string>
 
 #include "app/boot/SceneParts.h"
@@ -112,8 +112,11 @@ MyGame::ScenePart rewardButtons("TD", 30, "RewardButtons", [](engine::Scene&) {
 
     auto* block = engine::UiFactory::CreateNode("FreeRewards", &shop->transform());
     block->StretchToParent();
-    block->gameObject()->SetActive(false);  // wired before it wakes
-    auto* rewards = block->gameObject()->AddComponent<RewardedAdsButton>();
+    // The Shop's content is switched off whenever the Shop closes: the rules, the pings and the
+    // daily/weekly reset watcher live on an object of their own so they run all the same.
+    engine::GameObject* rules = engine::GameObject::Create("FreeRewardsRules");
+    rules->SetActive(false);  // wired before it wakes
+    auto* rewards = rules->AddComponent<RewardedAdsButton>();
     rewards->freeCurrencyPingUnlockWorldNumber = data.Get("freeCurrencyPingUnlockWorldNumber", 11, 1, 10000000);
 
     // The cards take the panel: its placeholder title goes.
@@ -154,7 +157,7 @@ MyGame::ScenePart rewardButtons("TD", 30, "RewardButtons", [](engine::Scene&) {
         book->AddSoulShards(n);
         return true;
     };
-    block->gameObject()->SetActive(true);
+    rules->SetActive(true);
 });
 
 }  // namespace

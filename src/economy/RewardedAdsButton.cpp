@@ -557,7 +557,9 @@ bool RewardedAdsButton::ShouldShowPingForConfig(const AdButtonConfig& cfg) const
 // No soul-shard button here needs an advert, so each is a free one: its ping waits for the
 // unlock world.
 bool RewardedAdsButton::IsPingWorldUnlocked(const AdButtonConfig& cfg) const {
-    if (cfg.rewardType != RewardType::Currency) return true;
+    // Only a free soul-shard button that grants directly waits for the world; the timed one
+    // that goes through the rewarded action pings from the start.
+    if (cfg.rewardType != RewardType::Currency || cfg.requiresAd) return true;
     const int world = RunView::Current() ? RunView::Current()->WorldNumber() : MyGame::PPAdapter::GetInt("WorldNumber", 1);
     return std::max(1, world) >= std::max(1, freeCurrencyPingUnlockWorldNumber);
 }

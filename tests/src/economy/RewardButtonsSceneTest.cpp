@@ -8,6 +8,7 @@
 #include "app/ui/ButtonHighlightManager.h"
 #include "armory/BowManager.h"
 #include "economy/RewardedAdsButton.h"
+#include "engine/core/Time.h"
 #include "engine/data/PrefStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -71,6 +72,45 @@ TEST_F(RewardButtonsScene, ANewPlayerSeesFourCardsOnTheShopTabAndDrawsFiveFreeBo
     EXPECT_TRUE(BowManager::Instance->drawPanel->activeInHierarchy()) << "the reveal shows";
     EXPECT_FALSE(bows.buttonCanvasGroup->interactable);
     EXPECT_FLOAT_EQ(bows.buttonCanvasGroup->alpha, 0.5f);
+}
+
+// The rules run with the Shop shut: the Shop tab's ping shows before the first visit, and a
+// daily reward used before 08:00 UTC is back, counted down afresh, when the Shop opens after.
+TEST_F(RewardButtonsScene, AShopClosedBeforeTheDailyBoundaryAndOpenedAfterShowsTheReset) {
+    ASSERT_NE(AdsManager::Instance, nullptr);
+    ButtonHighlightManager* bar = ButtonHighlightManager::Instance;
+    ASSERT_FALSE(bar->IsMainPanelOpen(6));
+    ASSERT_NE(rewards->shopTogglePingSignalGO, nullptr);
+    EXPECT_TRUE(rewards->shopTogglePingSignalGO->activeSelf()) << "the timed shards are ready before any visit";
+
+    // Wednesday half a minute before the boundary, the network clock moving with real time.
+    const DateTime start = *DateTime::FromParts(2026, 3, 11, 7, 59, 30, 0, engine::DateTimeKind::Utc);
+    const double t0 = engine::Time::realtimeSinceStartupAsDouble();
+    rewards->clock = [start, t0](DateTime& now, bool& secure) {
+        now = start + engine::TimeSpan::FromSeconds(engine::Time::realtimeSinceStartupAsDouble() - t0);
+        secure = true;
+        return true;
+    };
+    bar->OnMainToggleClicked(6);
+    Frames(70);
+    const AdButtonConfig& bows = Card("AdsBowReward");
+    ASSERT_TRUE(engine::UiTestDriver::Click(bows.adButton->gameObject()));
+    Frames(2);
+    ASSERT_EQ(MyGame::PPAdapter::GetInt("AdsBowReward"), 1);
+    if (BowManager::Instance && BowManager::Instance->drawPanel) BowManager::Instance->drawPanel->SetActive(false);
+    bar->OnMainToggleClicked(0);  // another screen: the Shop's content goes off
+    Frames(2);
+    ASSERT_FALSE(bar->IsMainPanelOpen(6));
+    ASSERT_FALSE(bows.adButton->gameObject()->activeInHierarchy());
+
+    Frames(150, 0.5f);  // past 08:00 with the Shop shut
+    EXPECT_EQ(MyGame::PPAdapter::GetInt("AdsBowReward"), 0) << "the reset watcher ran with the Shop shut";
+    bar->OnMainToggleClicked(6);
+    Frames(70);
+    EXPECT_EQ(bows.counterText->text(), "x5");
+    EXPECT_TRUE(bows.buttonCanvasGroup->interactable);
+    EXPECT_EQ(rewards->dailyCountdownTexts[0]->text().rfind("Daily Reset in: 23h 5", 0), 0u)
+        << rewards->dailyCountdownTexts[0]->text();
 }
 
 TEST_F(RewardButtonsScene, ANewEternalRunClearsTheButtonsBetweenTheBuffsAndTheFlask) {

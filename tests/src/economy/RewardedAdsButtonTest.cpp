@@ -345,26 +345,45 @@ TEST_F(RewardButtons, NothingIsReadOrWrittenWhileTheStoreIsFrozen) {
     EXPECT_TRUE(Usable(0));
 }
 
-TEST_F(RewardButtons, TheTimedShardButtonAndTheShopTabPingFromTheUnlockWorld) {
+// The timed shard button (through the rewarded action) pings from world 1; a shard button that
+// grants directly waits for the unlock world, usable all the same; the Shop tab's ping is on
+// while any button's is.
+TEST_F(RewardButtons, TheTimedShardButtonPingsAtOnceAndADirectShardButtonFromTheUnlockWorld) {
     AdsManager::EnsureInstance();
-    Make();
+    std::vector<Spec> specs = Shop();
+    specs.push_back({"FreeShardReward", RewardType::Currency, ResetFrequency::Daily, 1, 10});
+    Make(specs);
+    AdButtonConfig& direct = b->adButtonConfigs[4];
+    direct.requiresAd = false;
+    direct.usePingSignal = true;
+    direct.pingSignalGO = engine::GameObject::Create("FreePing", &direct.adButton->transform());
+    direct.pingSignalGO->SetActive(false);
     auto* tab = engine::GameObject::Create("ShopTab");
     b->shopTogglePingSignalGO = engine::GameObject::Create("ShopPingSignal", &tab->transform());
     b->shopTogglePingSignalGO->SetActive(false);
     Frame();
-    EXPECT_FALSE(b->IsPingWanted(3));  // world 1
-    EXPECT_TRUE(Usable(3));            // usable all the same
-    PPAdapter::SetInt("WorldNumber", 11);
-    Frame();
+
+    // World 1.
     EXPECT_TRUE(b->IsPingWanted(3));
-    EXPECT_TRUE(b->shopTogglePingSignalGO->activeSelf());
     engine::Transform* badge = b->adButtonConfigs[3].adButton->transform().Find(RewardedAdsButton::TimedRewardPingObjectName);
     ASSERT_NE(badge, nullptr);
     EXPECT_TRUE(badge->gameObject()->activeSelf());
-    for (size_t i : {0u, 1u, 2u}) EXPECT_FALSE(b->IsPingWanted(i)) << i;  // only the timed one has a badge
+    EXPECT_TRUE(b->shopTogglePingSignalGO->activeSelf());
+    EXPECT_FALSE(b->IsPingWanted(4));
+    EXPECT_FALSE(direct.pingSignalGO->activeSelf());
+    EXPECT_TRUE(Usable(4));
+    for (size_t i : {0u, 1u, 2u}) EXPECT_FALSE(b->IsPingWanted(i)) << i;  // no badge of their own
+
+    PPAdapter::SetInt("WorldNumber", 11);
+    Frame();
+    EXPECT_TRUE(b->IsPingWanted(4));
+    EXPECT_TRUE(direct.pingSignalGO->activeSelf());
+
     Press(3);
     EXPECT_FALSE(b->IsPingWanted(3));
     EXPECT_FALSE(badge->gameObject()->activeSelf());
+    EXPECT_TRUE(b->shopTogglePingSignalGO->activeSelf()) << "the direct button still wants it";
+    Press(4);
     EXPECT_FALSE(b->shopTogglePingSignalGO->activeSelf());
     Pass(TimeSpan::FromMinutes(30));
     EXPECT_TRUE(b->shopTogglePingSignalGO->activeSelf());
