@@ -32,7 +32,9 @@ public:
     engine::Ref<engine::Button> rateButton, noThanksButton;
 
     std::string title = "Enjoying Vellisk?";
-    std::string body = "If the game has earned it, a quick rating would really help.";
+    std::string body =
+        "I'm a solo dev building Glimmerholt with every update. If the game has earned it, a quick rating would "
+        "really help me keep going.";
     std::string rateLabel = "Rate";
     std::string noThanksLabel = "No thanks";
     std::string androidStoreUrl;

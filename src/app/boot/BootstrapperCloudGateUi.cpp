@@ -42,8 +42,8 @@ void LayOutStatus(engine::Label* label, bool cardScreen) {
     label->wordWrap = true;
     label->overflow = engine::TextOverflow::Ellipsis;
     label->autoSize = true;
-    label->fontSizeMin = cardScreen ? 20 : 26;
-    label->fontSizeMax = cardScreen ? 28 : 36;
+    label->fontSizeMin = 26;  // the same range on every screen; only the base size differs
+    label->fontSizeMax = 36;
     label->lineSpacing = 1.08f;  // 8 hundredths of an em
     label->raycastTarget = false;
     if (cardScreen)

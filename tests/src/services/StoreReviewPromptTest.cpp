@@ -64,7 +64,9 @@ TEST_F(ReviewPrompt, ShowsTwoSecondsAfterTheLastOfTwoEquipsWithTheCodexClosed) {
     Seconds(0.6);
     ASSERT_TRUE(Shown());
     EXPECT_EQ(C::Instance->titleText->text(), "Enjoying Vellisk?");
-    EXPECT_EQ(C::Instance->bodyText->text(), "If the game has earned it, a quick rating would really help.");
+    EXPECT_EQ(C::Instance->bodyText->text(),
+              "I'm a solo dev building Glimmerholt with every update. If the game has earned it, a quick rating would "
+              "really help me keep going.");
     EXPECT_GE(codexClosed, 3);  // at each queueing and again when shown
     EXPECT_EQ(C::AskedAfterOrbEquip.Get(), 1);
     EXPECT_EQ(C::Instance->canvasGroup->alpha, 1.0f);

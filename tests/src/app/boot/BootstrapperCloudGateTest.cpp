@@ -361,6 +361,12 @@ TEST_F(CloudGateTest, ASignInWithTheDeviceAheadShowsTheSaveChoiceBeforeTheGameLo
     Run(3);
     EXPECT_FALSE(activated);
     Shot("gate-conflict");
+    // The card screens start the status at 26 and auto-size it in 26..36, as the text screens do.
+    const engine::Label& status = *boot->cloudGateStatusLabel;
+    EXPECT_EQ(static_cast<float>(status.fontSize), 26.0f);
+    EXPECT_TRUE(status.autoSize);
+    EXPECT_EQ(static_cast<float>(status.fontSizeMin), 26.0f);
+    EXPECT_EQ(static_cast<float>(status.fontSizeMax), 36.0f);
 
     // Keeping the device overwrites the cloud: confirm first, arrow pointing right.
     Press(boot->cloudGatePlayButton.get());
