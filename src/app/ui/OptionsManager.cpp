@@ -139,6 +139,13 @@ void OptionsManager::Awake() {
     if (engine::Label* v = versionText.get()) v->SetText("v." + engine::Application::version());
 }
 
+void OptionsManager::Update() {
+    engine::Toggle* t = offlineNotificationToggle.get();
+    if (!t || notificationRequestRunning_) return;
+    const bool stored = OfflineNotificationsKey.Get();
+    if (t->isOn() != stored) t->SetIsOnWithoutNotify(stored);
+}
+
 void OptionsManager::OnDestroy() {
     damageChanged_.Reset();
     postChanged_.Reset();
@@ -357,9 +364,11 @@ void OptionsManager::OnNotificationToggleChanged(bool isEnabled) {
 
 engine::Routine OptionsManager::RequestNotifications() {
     notificationGranted_ = false;
+    notificationRequestRunning_ = true;
     std::function<void(bool)> report = [this](bool granted) { notificationGranted_ = granted; };
     engine::Routine request = notifications.requestPermissionAndSchedule(std::move(report));
     co_await std::move(request);
+    notificationRequestRunning_ = false;
     if (notificationGranted_)
         OfflineNotificationsKey.Set(true);
     else

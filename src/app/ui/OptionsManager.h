@@ -109,6 +109,9 @@ public:
     int LitMeterBlocks() const;
 
     void Awake() override;
+    // The notification switch follows its stored value whenever that changes (the permission
+    // prompt answers after the options have woken).
+    void Update() override;
     void OnDestroy() override;
 
     static void ResetStatics();
@@ -126,6 +129,7 @@ private:
     engine::Routine RequestNotifications();
 
     bool notificationGranted_ = false;
+    bool notificationRequestRunning_ = false;  // the switch shows the player's choice meanwhile
 
     engine::Subscription damageChanged_, postChanged_, bossChanged_, notificationChanged_, qualityClicked_;
     struct VolumeState {

@@ -14,10 +14,12 @@
 #include "engine/core/Camera.h"
 #include "engine/data/PrefStore.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/Notifications.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiTestDriver.h"
 #include "src/combat/QuietGameScene.h"
 #include "src/combat/enemy/EnemyProbe.h"
@@ -98,6 +100,28 @@ TEST_F(OptionsScene, SavedSwitchesApplyFromTheFirstFrame) {
 // The other shell pieces in the game's screens: the raven on the shop frame, the zoom on the
 // mastery screen, the archer's dialogue over everything. With VELLISK_SHOT_DIR set the frames
 // are kept.
+// A fresh save's first start: the permission prompt answers after the options have woken, and
+// the switch follows the option it stores; it keeps following later changes of the option.
+TEST_F(OptionsScene, TheNotificationSwitchFollowsItsStoredOptionWhenThePromptAnswers) {
+    engine::Notifications::SetPermissionAnswer(true);
+    Load();
+    Frames(5);
+    auto* options = engine::FindObjectOfType<OptionsManager>();
+    ASSERT_NE(options, nullptr);
+    ASSERT_NE(options->offlineNotificationToggle.get(), nullptr);
+    ASSERT_TRUE(OptionsManager::OfflineNotificationsKey.Get()) << "the prompt stored the answer";
+    EXPECT_TRUE(options->offlineNotificationToggle->isOn());
+
+    OptionsManager::OfflineNotificationsKey.Set(false);  // e.g. a cloud copy arriving
+    Frame();
+    EXPECT_FALSE(options->offlineNotificationToggle->isOn());
+    // Following is no choice of the player's: nothing is asked or cancelled by it.
+    EXPECT_FALSE(OptionsManager::OfflineNotificationsKey.Get());
+    OptionsManager::OfflineNotificationsKey.Set(true);
+    Frame();
+    EXPECT_TRUE(options->offlineNotificationToggle->isOn());
+}
+
 TEST_F(OptionsScene, TheRavenTheZoomAndTheDialogueAreInTheGamesScreens) {
     Load();
     const char* keep = std::getenv("VELLISK_SHOT_DIR");
