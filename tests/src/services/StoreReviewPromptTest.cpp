@@ -67,6 +67,7 @@ TEST_F(ReviewPrompt, ShowsTwoSecondsAfterTheLastOfTwoEquipsWithTheCodexClosed) {
     EXPECT_EQ(C::Instance->bodyText->text(),
               "I'm a solo dev building Glimmerholt with every update. If the game has earned it, a quick rating would "
               "really help me keep going.");
+    EXPECT_FALSE(C::Instance->bodyText->isOverflowing()) << "the whole text fits its card";
     EXPECT_GE(codexClosed, 3);  // at each queueing and again when shown
     EXPECT_EQ(C::AskedAfterOrbEquip.Get(), 1);
     EXPECT_EQ(C::Instance->canvasGroup->alpha, 1.0f);

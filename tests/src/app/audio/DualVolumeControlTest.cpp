@@ -84,9 +84,9 @@ TEST_F(DualVolumeControlTest, SavedVolumesOutsideZeroToOneAreClampedWhenRead) {
         float saved, shot;
         bool warned;
     };
-    // The store itself gives a NaN back as the key's default.
+    // A NaN or an infinity is no readable volume: the store gives the key's default, and says so.
     const Case cases[] = {
-        {7.5f, 1.0f, true}, {-2.0f, 0.0f, true}, {INFINITY, 1.0f, true}, {std::nanf(""), 1.0f, false}, {0.4f, 0.4f, false}};
+        {7.5f, 1.0f, true}, {-2.0f, 0.0f, true}, {INFINITY, 1.0f, true}, {std::nanf(""), 1.0f, true}, {0.4f, 0.4f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
         engine::PrefStore::SetDefault(nullptr);

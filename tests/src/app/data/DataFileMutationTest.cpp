@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/data/DataFile.h"
+#include "cards/LegendaryPrefixDatabase.h"
 #include "combat/archer/Archer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -255,6 +256,7 @@ TEST(DataFileMutation, TheGameRunsOnDataWhoseNumbersAreAllOutOfRange) {
         std::ofstream(fs::path(content.Path()) / entry.path().filename()) << text;
     }
     engine::LogCapture logs;
+    LegendaryPrefixDatabase::SetInstance(nullptr);  // kept for the process once read
     vtest::PrepareHeadlessRun(save.Path(), 7);
     engine::LaunchOptions::Current().contentDir = content.Path();
     engine::Application::SetContentPath(content.Path());
@@ -268,4 +270,5 @@ TEST(DataFileMutation, TheGameRunsOnDataWhoseNumbersAreAllOutOfRange) {
     for (const auto& line : logs.Lines())
         EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
     vtest::EndHeadlessRun();
+    LegendaryPrefixDatabase::SetInstance(nullptr);
 }
