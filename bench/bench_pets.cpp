@@ -94,24 +94,33 @@ void BM_PetsLoad100Copies(benchmark::State& state) {
 }
 BENCHMARK(BM_PetsLoad100Copies)->Unit(benchmark::kMicrosecond);
 
-// The whole collection written and its commit asked for, committed as the frame end does.
+// The whole collection written after one copy changed, and committed: each save is a
+// transaction of the changed collection, as a summon or a fusion makes it.
 void BM_PetsSave100CopiesWithFlush(benchmark::State& state) {
     PetFixture f;
-    vbench::UseProgramCommitPolicy();
-    engine::PrefStore::Default().Flush();
+    engine::PrefStore& store = engine::PrefStore::Default();
+    store.Flush();
+    const auto changeOneCopy = [&f](int64_t n) {
+        f.manager->ownedPets[static_cast<size_t>(n % kCopies)]->progress = static_cast<int>(100000 + n);  // never a value it held
+    };
+    const uint64_t before = store.commitCount();
+    changeOneCopy(1);
     f.manager->SaveInventory();
-    if (f.manager->ownedPets.size() != static_cast<size_t>(kCopies) || !engine::PrefStore::Default().FlushWanted()) {
-        state.SkipWithError("the collection is not 100 copies or its save asked for no commit");
+    store.Flush();
+    if (f.manager->ownedPets.size() != static_cast<size_t>(kCopies) || store.commitCount() != before + 1) {
+        state.SkipWithError("the collection is not 100 copies or its changed save made no commit");
         return;
     }
-    const uint64_t commits = vbench::Commits();
+    const uint64_t commits = store.commitCount();
+    int64_t n = 2;
     for (auto _ : state) {
+        changeOneCopy(n++);
         f.manager->SaveInventory();
-        vbench::FrameEndCommit();
+        store.Flush();
     }
     state.SetItemsProcessed(state.iterations() * kCopies);
     state.counters["commits_per_save"] =
-        static_cast<double>(vbench::Commits() - commits) / static_cast<double>(state.iterations());
+        static_cast<double>(store.commitCount() - commits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PetsSave100CopiesWithFlush)->Unit(benchmark::kMicrosecond);
 
