@@ -45,6 +45,14 @@ std::string Text(const json& j, const char* key) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// A waiting score's id: the list is saved text, so a field of another kind reads as 0 (json's
+// value() would throw on it).
+int64_t IdOf(const json& item) {
+    if (!item.is_object()) return 0;
+    auto it = item.find("id");
+    return it != item.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
+}
+
 json ReadPending() {
     json list = json::parse(ServicesClient::PendingScoresKey.Get(), nullptr, false);
     if (list.is_array()) return list;
@@ -157,7 +165,7 @@ void ServicesClient::Awake() {
     LoadSession();
     LoadAccountSession();
     for (const auto& item : ReadPending())
-        if (item.is_object()) nextScoreId_ = std::max(nextScoreId_, item.value("id", int64_t{0}) + 1);
+        if (item.is_object()) nextScoreId_ = std::max(nextScoreId_, IdOf(item) + 1);
 }
 
 void ServicesClient::Start() {
@@ -447,8 +455,8 @@ engine::Routine ServicesClient::DeliverScores() {
         json list = ReadPending();
         if (list.empty()) break;
         json item = list.front();
-        const int64_t id = item.is_object() ? item.value("id", int64_t{0}) : 0;
-        std::string board = item.is_object() ? item.value("board", std::string()) : std::string();
+        const int64_t id = IdOf(item);
+        std::string board = item.is_object() ? Text(item, "board") : std::string();
         auto score = item.is_object() ? item.find("score") : item.end();
         engine::HttpResponse res;
         if (board.empty() || score == item.end() || !score->is_number()) {

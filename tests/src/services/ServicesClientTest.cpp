@@ -9,6 +9,7 @@
 #include "app/save/PPAdapter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Log.h"
 #include "engine/data/Files.h"
 #include "engine/net/FakeHttpClient.h"
 #include "src/app/save/SaveTestSupport.h"
@@ -189,8 +190,11 @@ TEST_F(ServicesClientTest, ReadsGiveUpAfterThreeTriesAndPagesReadTheirTotal) {
 }
 
 TEST_F(ServicesClientTest, ABrokenSessionFileOrWaitingListStartsAfreshWithoutLosingTheRest) {
+    engine::LogCapture logs;
     engine::DataFolder::WriteAtomic(ServicesClient::SessionFileName, "{not json");
-    ServicesClient::PendingScoresKey.Set(R"([{"id":3,"board":"B","score":5},"junk",{"id":4}])");
+    // Entries of the wrong kind, or with fields of the wrong kind, as an edit or a bad copy leaves them.
+    ServicesClient::PendingScoresKey.Set(
+        R"([{"id":3,"board":"B","score":5},"junk",{"id":4},{"id":"x","board":7,"score":1},{"id":[],"board":"B","score":"9"}])");
     fake_->Respond(kSignIn, Ok(R"({"playerId":"p3","playerName":"","token":")" + kToken + "\"}"));
     fake_->Respond(kBase + "v1/leaderboards/B/scores", Ok(kEntry));
     ServicesClient* c = Client();
@@ -198,6 +202,7 @@ TEST_F(ServicesClientTest, ABrokenSessionFileOrWaitingListStartsAfreshWithoutLos
     EXPECT_EQ(c->PlayerId(), "p3");
     EXPECT_EQ(Posts(kBase + "v1/leaderboards/B/scores"), 1) << "the readable score is sent";
     EXPECT_EQ(c->PendingScoreCount(), 0u) << "unreadable entries are dropped, not retried for ever";
+    EXPECT_FALSE(logs.Contains(engine::LogLevel::Error, "Exception")) << "nothing escapes the reader";
 }
 
 }  // namespace
