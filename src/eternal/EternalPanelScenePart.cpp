@@ -10,6 +10,7 @@
 #include "app/ui/TooltipSystem.h"
 #include "cards/SoulArmoryManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/LayoutElement.h"
@@ -341,6 +342,10 @@ void BindHud(PrestigeManager& m) {
     // The souls the boss on the field will pay, under the top strip.
     engine::Transform* layer = rewardui::Layer();
     m.guaranteedBossRewardText = Text(layer, "EternalBossRewardText", "", 34, {0, 430}, {500, 60});
+    // Over the HUD, under the flask's screens (its buffs at 100, its draw at 110).
+    auto* under = m.guaranteedBossRewardText->gameObject()->AddComponent<engine::Canvas>();
+    under->overrideSorting = true;
+    under->sortingOrder = 90;
     m.guaranteedBossRewardText->bold = true;
     m.guaranteedBossRewardText->color = Color{0.6f, 0.85f, 1, 1};
     m.guaranteedBossRewardText->gameObject()->SetActive(false);

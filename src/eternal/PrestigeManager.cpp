@@ -259,6 +259,11 @@ void PrestigeManager::RequestPrestige() {
         ReturnHomeFromEternalWave();
         return;
     }
+    // Below the event's world nothing starts, whichever way the panel was opened.
+    if (!EvaluatePrestigeUnlocked(false)) {
+        ShowEternalWaveOfflineMessage(BuildPrestigeButtonTooltipText());
+        return;
+    }
     std::string reason;
     if (!IsEternalWaveOnline(reason)) {
         ShowEternalWaveOfflineMessage(reason);
@@ -285,7 +290,7 @@ void PrestigeManager::RequestPrestige() {
 }
 
 void PrestigeManager::PerformPrestige(bool resumeSession) {
-    if (SceneReloadTransition::IsActive()) return;
+    if (SceneReloadTransition::IsActive() || !EvaluatePrestigeUnlocked(false)) return;
     std::string reason;
     if (!IsEternalWaveOnline(reason)) {
         ShowEternalWaveOfflineMessage(reason);

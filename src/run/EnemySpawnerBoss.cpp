@@ -39,6 +39,8 @@ engine::RoutineHandle EnemySpawnerBody::StartBossWaveLifecycle() {
 }
 
 void EnemySpawnerBody::NotifyBossFightEnded(std::string_view) {
+    // However the fight stopped, its boss no longer pays what the announcement says.
+    HideEternalBossRewardText();
     if (bossFightEndNotified) return;
     bossFightEndNotified = true;
     OnBossFightEnded().Raise();

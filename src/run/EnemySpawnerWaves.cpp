@@ -80,6 +80,9 @@ engine::Routine EnemySpawnerBody::SpawnWaves() {
                 }
             }
         } else {
+            // An eternal run's boss waves are all wave 5: one resumed after leaving comes
+            // back with its fight cut off and must still take the remembered plan of wave 5.
+            if (IsEternalRun()) battleBoss = true;
             if (!(waveInWorld == 5 && battleBoss)) waveInWorld = 1;
             spawnBossWaveCoroutine = StartBossWaveLifecycle();
             while (spawnBossWaveCoroutine.Running()) co_await engine::NextFrame{};

@@ -71,6 +71,7 @@ protected:
         manager = engine::GameObject::Create("PrestigeManager")->AddComponent<PrestigeManager>();
         manager->confirmationPanel = panel;
         PrestigeManager::slotMoveSteps = {};
+        RunSaves::PrestigeSystemUnlocked.Set(true);  // a player the event is open to
     }
     void TearDown() override {
         PrestigeManager::slotMoveSteps = {};
@@ -135,6 +136,17 @@ TEST_F(PrestigeManagerTest, TheEventButtonSaysWhyTheEventCannotStart) {
         EXPECT_FALSE(SceneReloadTransition::IsActive());
         EXPECT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
     }
+
+    // Below the event's world the lock speaks first, network or not: the locked text, no run.
+    RunSaves::PrestigeSystemUnlocked.Set(false);
+    panel->gameObject()->SetActive(false);
+    manager->RequestPrestige();
+    ASSERT_TRUE(DialogShown());
+    EXPECT_EQ(Message(), "Unlocks at World 4");
+    manager->PerformPrestige(false);
+    Frames(3);
+    EXPECT_FALSE(SceneReloadTransition::IsActive());
+    EXPECT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
 }
 
 TEST_F(PrestigeManagerTest, RemainingTimeShowsDaysAndHoursOrHoursAndMinutes) {

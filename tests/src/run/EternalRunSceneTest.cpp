@@ -32,13 +32,16 @@
 #include "engine/net/NetSettings.h"
 #include "engine/render/WindowHost.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "leaderboards/EternalWaveRewardPanelView.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/UiTestDriver.h"
+#include "eternal/AppStoreEventDeepLinkHandler.h"
 #include "eternal/EternalPathSelectionController.h"
 #include "eternal/EternalRunModifierService.h"
 #include "eternal/EternalSaves.h"
+#include "eternal/EternalSpawnMemoryService.h"
 #include "eternal/EternalWaveSession.h"
 #include "eternal/PrestigeManager.h"
 #include "eternal/EternalWaveMilestoneList.h"
@@ -335,6 +338,40 @@ TEST_F(EternalRunScene, ADeepLinkOpensThePanelAndTheRewardBoxShowsTheBoardsRewar
     EXPECT_EQ(dialog->messageText->text(), "Unlocks at World 4");
 }
 
+// World 11 sees the event's button but not the event: the game's own link opens the panel,
+// and neither the panel's start nor its question lets the player in.
+TEST_F(EternalRunScene, BelowTheEventsWorldTheLinkedPanelNeverStartsTheEvent) {
+    RunSaves::WorldNumber.Set(11);
+    RunSaves::PrestigeSystemUnlocked.Set(false);
+    MyGame::PPAdapter::Save();
+    Load();
+    PrestigeManager* m = PrestigeManager::Instance;
+    if (!AppStoreEventDeepLinkHandler::instance) AppStoreEventDeepLinkHandler::Bootstrap();  // the start-up hook's
+    ASSERT_TRUE(AppStoreEventDeepLinkHandler::instance);
+    AppStoreEventDeepLinkHandler::instance->QueueDeepLink("velliskidle://eternal-wave");
+    Frames(3);
+    ASSERT_TRUE(m->prestigePanel->activeInHierarchy());
+    auto* dialog = engine::FindObjectOfType<ConfirmationPanel>(true);
+    ASSERT_TRUE(dialog && dialog->gameObject()->activeInHierarchy());
+    EXPECT_EQ(dialog->messageText->text(), "Unlocks at World 4");
+    Frames(30);  // the dialog fades in
+    ASSERT_TRUE(UiTestDriver::Click(dialog->noButton->gameObject())) << "OK";
+    Frames(30);
+    ASSERT_FALSE(dialog->gameObject()->activeInHierarchy());
+
+    ASSERT_TRUE(UiTestDriver::Click("EternalWaveStartButton"));
+    Frames(30);
+    ASSERT_TRUE(dialog->gameObject()->activeInHierarchy());
+    EXPECT_EQ(dialog->messageText->text(), "Unlocks at World 4") << "the locked text, not the start question";
+    EXPECT_FALSE(dialog->yesButton->gameObject()->activeSelf()) << "no Yes to start it with";
+    ASSERT_TRUE(UiTestDriver::Click(dialog->noButton->gameObject())) << "OK";
+    m->PerformPrestige(false);  // a question left open from before cannot start it either
+    Frames(3);
+    EXPECT_FALSE(SceneReloadTransition::IsActive());
+    EXPECT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
+    EXPECT_FALSE(EternalWaveSession::HasActiveSession());
+}
+
 // The boss-loadout switch beside the spell tabs follows the loadout on display and never moves
 // the mark by itself; the card screen has one too; in the eternal slot both are hidden and inert.
 TEST_F(EternalRunScene, TheBossLoadoutSwitchFollowsTheTabAndHidesInTheEternalSlot) {
@@ -531,6 +568,95 @@ TEST_F(EternalRunScene, TheSessionEndingOnlineShowsGetStrongerAndGoesHome) {
     Seconds(2.3f);
     WaitForReload();
     EXPECT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
+}
+
+// The run's remembered plans, as (world, wave).
+std::vector<std::pair<int, int>> RememberedWavePlans() {
+    std::vector<std::pair<int, int>> out;
+    for (const WaveSpawnPlan& p : EternalSpawnMemoryService::GetState().WavePlans) out.emplace_back(p.WorldNumber, p.WaveInWorld);
+    return out;
+}
+
+// Home in the middle of a boss wave and back: the fight's adds come from the same remembered
+// plan as before, so the resumed run is the run it was.
+TEST_F(EternalRunScene, ABossWaveLeftAndResumedKeepsItsRememberedPlan) {
+    Enter();
+    EnemySpawnerBody* s = Spawner();
+    Seconds(1.0f);
+    ASSERT_TRUE(UiTestDriver::Click("SpawnBossButton"));
+    for (int i = 0; i < 600 && s->CountAliveNonBossEnemies() < 1; ++i) Frame();
+    ASSERT_GE(s->CountAliveNonBossEnemies(), 1);
+    const std::vector<std::pair<int, int>> before = RememberedWavePlans();
+    ASSERT_EQ(before, (std::vector<std::pair<int, int>>{{1, 5}}));
+
+    ASSERT_TRUE(UiTestDriver::Click("ReturnToNormalButton"));
+    Frames(3);
+    WaitForReload();
+    ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Normal);
+    OpenPanelAndStart();
+    Frames(3);
+    WaitForReload();
+    ASSERT_EQ(SaveSlotManager::CurrentSlot(), SaveSlot::Eternal);
+    s = Spawner();
+    for (int i = 0; i < 600 && s->CountAliveNonBossEnemies() < 1; ++i) {
+        if (i == 120 && !s->IsBossFightActive()) UiTestDriver::Click("SpawnBossButton");
+        Frame();
+    }
+    ASSERT_GE(s->CountAliveNonBossEnemies(), 1) << "the fight goes on with its adds";
+    EXPECT_EQ(s->worldNumber, 1);
+    EXPECT_EQ(s->waveInWorld, 5);
+    EXPECT_EQ(RememberedWavePlans(), before) << "wave 5's plan again, no other asked for";
+}
+
+// "+3 Reward!" stands for the boss on the field: it goes whenever that fight stops, and the
+// flask's screens cover it.
+TEST_F(EternalRunScene, TheBossSoulAnnouncementGoesWithItsFightAndSitsUnderTheFlasksScreens) {
+    Enter();
+    PrestigeManager* m = PrestigeManager::Instance;
+    EnemySpawnerBody* s = Spawner();
+    engine::GameObject* shown = m->guaranteedBossRewardText->gameObject();
+    auto startBoss = [&] {
+        for (int i = 0; i < 120 && !s->GetCurrentBoss(); ++i) {
+            if (i % 30 == 0 && s->spawnBossButton && s->spawnBossButton->gameObject()->activeInHierarchy())
+                UiTestDriver::Click("SpawnBossButton");
+            Seconds(0.1f);
+        }
+        ASSERT_TRUE(s->GetCurrentBoss());
+        ASSERT_TRUE(shown->activeInHierarchy());
+    };
+    Seconds(1.0f);
+    ASSERT_NO_FATAL_FAILURE(startBoss());
+
+    // The flask's screens are shut now: found among the inactive too.
+    auto layer = [](const char* name) -> engine::Canvas* {
+        for (engine::Canvas* c : engine::FindObjectsOfType<engine::Canvas>(true))
+            if (c->gameObject()->name() == name) return c;
+        return nullptr;
+    };
+    auto* own = shown->GetComponent<engine::Canvas>();
+    ASSERT_TRUE(own && own->overrideSorting);
+    for (const char* flask : {"CardSpawnPanel", "FlaskBuffPanel"}) {
+        engine::Canvas* over = layer(flask);
+        ASSERT_TRUE(over) << flask;
+        EXPECT_LT(own->sortingOrder, over->sortingOrder) << "under " << flask;
+    }
+
+    // The castle falls: the revive panel, no boss.
+    LifeManager* life = s->lifeManager.get();
+    ASSERT_TRUE(life);
+    life->isInvulnerable = false;
+    life->ApplyTrueSelfDamagePercent(1.0f);
+    Frame();
+    ASSERT_TRUE(s->prestigeRevivePanel && s->prestigeRevivePanel->IsShown());
+    EXPECT_FALSE(shown->activeInHierarchy()) << "castle fallen";
+
+    ASSERT_TRUE(UiTestDriver::Click(s->prestigeRevivePanel->reviveButton->gameObject()));
+    Seconds(2.5f);
+    ASSERT_NO_FATAL_FAILURE(startBoss());
+    // The fight stopped from outside, as a manual retry does.
+    s->StopCurrentBossFight();
+    Frame();
+    EXPECT_FALSE(shown->activeInHierarchy()) << "fight stopped";
 }
 
 }  // namespace
