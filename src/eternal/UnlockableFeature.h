@@ -16,4 +16,7 @@ struct UnlockableFeature {
     std::vector<engine::Ref<engine::Button>> additionalButtons;
     int requiredMaxWorld = 0;
     std::string milestoneIcon;
+    // The orb slot this feature locks, -1 for any other feature: only locked slots get
+    // one, so the list's position says nothing about the slot.
+    int orbSlotIndex = -1;
 };

@@ -286,6 +286,7 @@ MyGame::ScenePart codexScreen("TD", 74, "LegendaryCodexScreen", [](engine::Scene
             feature.description = "Orb slot " + std::to_string(i + 1);
             feature.featureButton = button;
             feature.requiredMaxWorld = lockWorlds[at];
+            feature.orbSlotIndex = i;
             prestige->unlockableFeatures.push_back(std::move(feature));
         }
     }

@@ -79,7 +79,8 @@ void EternalWaveRewardPanelView::Refresh() {
         if (engine::Label* l = claimButtonLabel.get()) l->SetText(claimLabel);
         return;
     }
-    if (state_ != State::Claimed) ApplyState(State::NoReward);
+    // A claimed reward is gone: the headline stays until the next refresh, which finds nothing.
+    ApplyState(State::NoReward);
 }
 
 void EternalWaveRewardPanelView::ApplyState(State state) {

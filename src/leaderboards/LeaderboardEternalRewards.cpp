@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "eternal/EternalWaveSchedule.h"
 #include "eternal/EternalWaveSession.h"
+#include "leaderboards/LeaderboardCatchUpGate.h"
 #include "leaderboards/LeaderboardManagerBody.h"
 #include "pets/PetManager.h"
 #include "services/ServicesClient.h"
@@ -217,8 +218,8 @@ bool LeaderboardManagerBody::ClaimPendingEternalWaveReward() {
 
 // ---- the eternal submission ----
 
-nlohmann::json LeaderboardManagerBody::BuildEternalWaveMetadata(const EternalWaveWindow& window) {
-    nlohmann::json m = nlohmann::json::object();
+LeaderboardMetadataMap LeaderboardManagerBody::BuildEternalWaveMetadata(const EternalWaveWindow& window) {
+    LeaderboardMetadataMap m = LeaderboardMetadataMap::object();
     m["windowId"] = window.Id;
     m["slot"] = FormatEternalWaveWindowType(static_cast<int>(window.Type));
     m["startUtc"] = window.StartUtc.SpecifyKind(engine::DateTimeKind::Utc).ToRoundTripString();
@@ -235,7 +236,7 @@ engine::Routine LeaderboardManagerBody::SubmitEternalWaveScore(int linear, std::
     if (linear > 0 && board.empty()) {
         engine::Log::Warning("[LB] Could not resolve Eternal Wave leaderboard context for score submit.");
     } else if (linear > 0) {
-        nlohmann::json metadata = BuildEternalWaveMetadata(window);
+        LeaderboardMetadataMap metadata = BuildEternalWaveMetadata(window);
         AddBossCardMetadata(metadata, linear);
         auto added = std::make_shared<SubmitOutcome>();
         co_await AddPlayerScoreWithOptionalMetadataRetry(board, linear, metadata.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
@@ -272,22 +273,21 @@ engine::Routine LeaderboardManagerBody::TryCatchUpActiveEternalWave(EternalWaveW
     co_await EnsureLeaderboardServicesReady(ready);
     ServicesClient* client = LeaderboardApi();
     if (!*ready || !client || eternalWaveCatchUpInProgress_) co_return;
-    eternalWaveCatchUpInProgress_ = true;
+    CatchUpGate gate(eternalWaveCatchUpInProgress_);
+    gate.Hold();
     engine::Task<ServiceResult<BoardEntry>> asked = client->OwnEntry(board);
     ServiceResult<BoardEntry> own = co_await asked;
     if (own.Succeeded()) {
         const int remote = std::max(1, RoundBoardScore(own.value->score));
         if (remote >= local) {
             RememberEternalWaveSubmittedProgress(window, board, remote);
-            eternalWaveCatchUpInProgress_ = false;
             co_return;
         }
     } else if (!own.failure.MissingEntry()) {
         engine::Log::Warning("[LB] Eternal Wave catch-up self fetch failed (" + board + "): " + own.failure.message);
-        eternalWaveCatchUpInProgress_ = false;
         co_return;
     }
-    nlohmann::json metadata = BuildEternalWaveMetadata(window);
+    LeaderboardMetadataMap metadata = BuildEternalWaveMetadata(window);
     AddBossCardMetadata(metadata, local);
     auto added = std::make_shared<SubmitOutcome>();
     co_await AddPlayerScoreWithOptionalMetadataRetry(board, local, metadata.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
@@ -299,5 +299,4 @@ engine::Routine LeaderboardManagerBody::TryCatchUpActiveEternalWave(EternalWaveW
     } else {
         LogLeaderboardSubmitException("Eternal Wave catch-up", board, local, added->failure, {});
     }
-    eternalWaveCatchUpInProgress_ = false;
 }

@@ -52,6 +52,10 @@ struct AppliedMythicEffect;
 struct SingleSpellExtraChargeEntry;
 class ServicesClient;
 
+// A score's metadata object keeps its keys in the order written: the window keys first,
+// then the build keys, as other clients expect to see them (readers take any order).
+using LeaderboardMetadataMap = nlohmann::ordered_json;
+
 class LeaderboardManagerBody final : public engine::Cloneable<LeaderboardManagerBody, LeaderboardManager> {
 public:
     // Every board client is a LeaderboardManagerBody: the face has no other implementation.
@@ -201,7 +205,7 @@ public:
     static std::vector<std::string> LoadEwPendingWindowIds();
     static void SaveEwPendingWindowIds(std::vector<std::string> ids);
     // "windowId", "slot", "startUtc", "endUtc" of a window.
-    static nlohmann::json BuildEternalWaveMetadata(const EternalWaveWindow& window);
+    static LeaderboardMetadataMap BuildEternalWaveMetadata(const EternalWaveWindow& window);
 
     // ---- resolving ended windows (LeaderboardEternalResolution.cpp) ----
     static constexpr int EternalWaveResolveLookbackWindows = 24;
@@ -363,14 +367,14 @@ public:
 
     // ---- the build as metadata (LeaderboardMetadataWriter.cpp) ----
     // The build of the slot's snapshot for the world, added to the map (which may hold window keys).
-    void AddBossCardMetadata(nlohmann::json& metadata, int linearWorldNumber);
+    void AddBossCardMetadata(LeaderboardMetadataMap& metadata, int linearWorldNumber);
     // The metadata for a score of that world, empty when there is none.
     std::string BuildScoreMetadataForWorld(int linearWorldNumber);
-    static void AddBossCardMetadataPayload(nlohmann::json& metadata, const LeaderboardBossCardMetadata& snapshot,
+    static void AddBossCardMetadataPayload(LeaderboardMetadataMap& metadata, const LeaderboardBossCardMetadata& snapshot,
                                            LeaderboardBossCardPayloadMode mode);
-    static void RemoveLeaderboardBuildMetadataPayload(nlohmann::json& metadata);
-    static int PruneOptionalLeaderboardBuildMetadata(nlohmann::json& metadata, bool preserveCards);
-    static int GetLeaderboardMetadataByteCount(const nlohmann::json& metadata);
+    static void RemoveLeaderboardBuildMetadataPayload(LeaderboardMetadataMap& metadata);
+    static int PruneOptionalLeaderboardBuildMetadata(LeaderboardMetadataMap& metadata, bool preserveCards);
+    static int GetLeaderboardMetadataByteCount(const LeaderboardMetadataMap& metadata);
     static bool IsLeaderboardMetadataWithinLimit(int metadataBytes) {
         return metadataBytes >= 0 && metadataBytes <= LeaderboardMetadataMaxBytes;
     }

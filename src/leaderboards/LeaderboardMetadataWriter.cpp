@@ -15,7 +15,8 @@
 
 namespace {
 
-using nlohmann::json;
+// Ordered: card fields and map keys go out in their declared order.
+using json = LeaderboardMetadataMap;
 using Mode = LeaderboardManagerBody::LeaderboardBossCardPayloadMode;
 using namespace lbmeta;
 using MyGame::text::Trimmed;

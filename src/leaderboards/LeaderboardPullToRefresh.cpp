@@ -19,7 +19,10 @@ void LeaderboardPullToRefresh::Update() {
     if (!scroll || !scroll->content()) return;
     const bool dragging = scroll->isDragging();
     if (dragging && !wasDragging_) {
-        startedAtTop_ = scroll->normalizedPosition().y >= 0.99f;
+        // A list shorter than its view rests at its top, though its position reads 0 there.
+        const engine::RectTransform* view = scroll->viewport();
+        const bool fits = view && scroll->content()->rect().height <= view->rect().height + 0.5f;
+        startedAtTop_ = fits || scroll->normalizedPosition().y >= 0.99f;
         armed_ = false;
         if (startedAtTop_) {
             if (hide_) StopRoutine(hide_);

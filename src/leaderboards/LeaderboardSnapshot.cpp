@@ -209,9 +209,11 @@ void LeaderboardManagerBody::CaptureBuild(LeaderboardBossCardMetadata& s) const 
             PrestigeManager* prestige = PrestigeManager::Instance;
             const int best = prestige && prestige->IsAlive() ? prestige->MaxPrestigeReachedWorld() : 0;
             for (int i = 0; i < count; ++i) {
+                // A slot is open unless its own feature asks for a world not reached yet.
                 bool open = true;
-                if (prestige && prestige->IsAlive() && i < static_cast<int>(prestige->unlockableFeatures.size()))
-                    open = best >= prestige->unlockableFeatures[static_cast<size_t>(i)].requiredMaxWorld;
+                if (prestige && prestige->IsAlive())
+                    for (const UnlockableFeature& f : prestige->unlockableFeatures)
+                        if (f.orbSlotIndex == i && best < f.requiredMaxWorld) open = false;
                 if (open) mask |= 1 << i;
             }
             s.orbSlotUnlockMask = mask;

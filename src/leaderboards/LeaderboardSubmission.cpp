@@ -16,6 +16,7 @@
 #include "eternal/EternalWaveSchedule.h"
 #include "eternal/EternalWaveSession.h"
 #include "eternal/PrestigeSpeedrunTracker.h"
+#include "leaderboards/LeaderboardCatchUpGate.h"
 #include "leaderboards/LeaderboardManagerBody.h"
 #include "services/ServicesClient.h"
 
@@ -302,6 +303,7 @@ engine::Routine LeaderboardManagerBody::TryConfirmStandardSubmittedScore(int att
     *out = true;
 }
 
+
 engine::Routine LeaderboardManagerBody::TryCatchUpStandard(std::shared_ptr<bool> out) {
     const std::string now = DiagnosticsUtcNow();
     if (catchUpInProgress_) {
@@ -345,13 +347,13 @@ engine::Routine LeaderboardManagerBody::TryCatchUpStandard(std::shared_ptr<bool>
     const int last = GetLastSubmittedLinear(board);
     status_.standardCatchUp = fmt::format("{} started leaderboard={} local={} lastSubmitted={} legacyLastSubmitted={}",
                                           DiagnosticsUtcNow(), board, local, last, GetLegacyLastSubmittedLinear());
-    catchUpInProgress_ = true;
+    CatchUpGate gate(catchUpInProgress_);
+    gate.Hold();
     auto remote = std::make_shared<std::optional<int>>();
     co_await TryFetchStandardRemoteScore("Catch-up", remote);
     if (*remote && **remote >= local) {
         status_.standardCatchUp =
             fmt::format("{} up-to-date leaderboard={} local={} remote={}", DiagnosticsUtcNow(), board, local, **remote);
-        catchUpInProgress_ = false;
         co_return;
     }
     if (*remote && last >= local)
@@ -364,14 +366,12 @@ engine::Routine LeaderboardManagerBody::TryCatchUpStandard(std::shared_ptr<bool>
         LogLeaderboardSubmitException("Catch-up submit", board, local, added->failure, {});
         status_.standardCatchUp = fmt::format("{} failed leaderboard={} local={} error={}", DiagnosticsUtcNow(), board,
                                               local, added->failure.message);
-        catchUpInProgress_ = false;
         co_return;
     }
     auto confirmed = std::make_shared<bool>(false);
     if (added->ok) co_await TryConfirmStandardSubmittedScore(local, "Catch-up confirm", confirmed);
     status_.standardCatchUp = fmt::format("{} submitted leaderboard={} local={} confirmed={}", DiagnosticsUtcNow(), board,
                                           local, *confirmed ? "True" : "False");
-    catchUpInProgress_ = false;
     *out = true;
 }
 
@@ -461,7 +461,7 @@ engine::Routine LeaderboardManagerBody::TryBackfillOwnEternalWaveBossCardMetadat
     if (!saved || !ShouldBackfillOwnBuildMetadata(remote, *saved)) co_return;
     const std::string key = fmt::format("{}:{}:{}:{}:ew-build-v2", board, window.Id, entry.playerId, linear);
     if (!bossCardMetadataBackfillAttempts_.insert(key).second) co_return;
-    nlohmann::json metadata = BuildEternalWaveMetadata(window);
+    LeaderboardMetadataMap metadata = BuildEternalWaveMetadata(window);
     AddBossCardMetadata(metadata, linear);
     auto added = std::make_shared<SubmitOutcome>();
     co_await AddPlayerScoreWithOptionalMetadataRetry(board, entry.score,

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -19,6 +21,7 @@
 #include "engine/platform/Clipboard.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Startup.h"
+#include "engine/core/Task.h"
 #include "engine/core/Time.h"
 #include "engine/data/Files.h"
 #include "engine/data/PrefStore.h"
@@ -46,7 +49,11 @@
 #include "leaderboards/PanelSwitcher.h"
 #include "eternal/PrestigeManager.h"
 #include "eternal/PrestigeSpeedrunTracker.h"
+#include "combat/enemy/EnemyBody.h"
+#include "combat/enemy/EnemyMovement.h"
 #include "pets/PetManager.h"
+#include "run/EnemySpawnerBody.h"
+#include "spells/SpellManagerBody.h"
 #include "run/EnemySpawner.h"
 #include "services/ServicesClient.h"
 #include "engine/ui/InputField.h"
@@ -72,6 +79,31 @@ public:
 
 private:
     std::shared_ptr<engine::InProcessNetwork> inner_ = std::make_shared<engine::InProcessNetwork>();
+};
+
+// Holds the answers to the player's own standard score while `hold` is set, as a slow
+// network would, until `Release`.
+class HoldingClient : public engine::IHttpClient {
+public:
+    engine::Task<engine::HttpResponse> Send(engine::HttpRequest request) override {
+        engine::HttpResponse res = inner_->Answer(request);
+        if (hold && request.method == engine::HttpMethod::Get &&
+            request.url.find("BetaLeaderboard/scores/self") != std::string::npos) {
+            held_.push_back({{}, std::move(res)});
+            return held_.back().first.GetTask();
+        }
+        return engine::Task<engine::HttpResponse>::FromResult(std::move(res));
+    }
+    void Release() {
+        for (auto& [source, res] : held_) source.TrySetResult(res);
+        held_.clear();
+    }
+    size_t heldCount() const { return held_.size(); }
+    bool hold = false;
+
+private:
+    std::shared_ptr<engine::InProcessNetwork> inner_ = std::make_shared<engine::InProcessNetwork>();
+    std::vector<std::pair<engine::TaskCompletionSource<engine::HttpResponse>, engine::HttpResponse>> held_;
 };
 
 // Down: every request fails as if the services could not be reached.
@@ -170,6 +202,7 @@ protected:
         const auto& rows = LeaderboardManagerBody::Running()->spawnedRows();
         return i < static_cast<int>(rows.size()) && rows[static_cast<size_t>(i)] ? rows[static_cast<size_t>(i)]->GetComponent<LeaderboardRowUI>() : nullptr;
     }
+    void PullAndExpectAFetch();
     std::string dir_;
     std::unique_ptr<services::Services> live_;
     engine::DateTime now_ = *engine::DateTime::FromParts(2026, 12, 29, 10, 0, 0, 0, engine::DateTimeKind::Utc);
@@ -228,6 +261,56 @@ TEST_F(BoardPanelScene, TheBoardTabShowsAPageWithCrownsLeaguesTheOwnRowAndNamesA
     EXPECT_EQ(UiTestDriver::Text("EternalHeader"), "Eternal Wave - Tuesday (Active)");
     EXPECT_EQ(UiTestDriver::Text("EternalTimer").substr(0, 13), "Ends in 21:59");
     Shot("board-eternal");
+}
+
+// A fresh save opens orb slots 1 and 2 and keeps 3 for an eternal world: the build sent with
+// a won boss wave says so, and the row's viewer, as any player opens it, shows it.
+TEST_F(BoardPanelScene, AFreshSavesOrbSlotsReachTheBoardAndItsViewerAsTheyAre) {
+    LoadGame();
+    // The first spell on, so the fight has a build to send.
+    SpellManagerBody* spells = SpellManagerBody::Running();
+    ASSERT_NE(spells, nullptr);
+    SpellInstanceRef spell = spells->FindInstanceByName("Boomerang");
+    ASSERT_TRUE(spell);
+    spells->EquipSpell(spell, 0);
+    EnemySpawnerBody* run = EnemySpawnerBody::Running();
+    ASSERT_NE(run, nullptr);
+    run->waveInWorld = 4;
+    run->StartBossFightFromCurrentState();
+    for (int i = 0; i < 60 * 30 && run->worldNumber == 1; ++i) {
+        Frame(1.0f / 60.0f);
+        std::vector<EnemyMovement*> live;
+        run->GetActiveEnemies(&live);
+        for (EnemyMovement* e : live)
+            if (EnemyBody* body = EnemyBody::Of(e); body && body->IsTargetable()) body->Die();
+    }
+    ASSERT_EQ(run->worldNumber, 2) << "the boss of world 1 fell";
+    Frames(40, 0.05f);
+
+    // Another player reads the board.
+    const std::string rival = nlohmann::json::parse(Call("POST", "/v1/players/anonymous", "{}").body)["token"];
+    const auto page = nlohmann::json::parse(Call("GET", "/v1/leaderboards/BetaLeaderboard/scores", "", rival).body);
+    ASSERT_TRUE(page.contains("results") && page["results"].size() == 1u) << page.dump();
+    const nlohmann::json sent = page["results"][0].value("metadata", nlohmann::json::object());
+    EXPECT_EQ(sent.value("osc", -1), 3) << sent.dump();
+    EXPECT_EQ(sent.value("osm", -1), 0b011) << sent.dump();
+
+    ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 40));
+    ASSERT_NE(Row(0), nullptr);
+    ASSERT_TRUE(UiTestDriver::Click(Row(0)->BuildButton->gameObject()));
+    Frames(2);
+    auto* viewer = LeaderboardManagerBody::Running()->GetComponent<LeaderboardBuildViewer>();
+    ASSERT_TRUE(viewer && viewer->IsOpen());
+    auto tip = [&](const char* slot) {
+        engine::Transform* t = viewer->orbsRow()->transform().Find(slot);
+        if (!t || !UiTestDriver::Click(t->gameObject())) return std::string("(no tap)");
+        Frames(1);
+        TooltipSystem* tips = TooltipSystem::Instance;
+        return tips && tips->IsVisible() ? tips->tooltipText->plainText() : std::string("(no tooltip)");
+    };
+    EXPECT_EQ(tip("Orb1"), "Not occupied");
+    EXPECT_EQ(tip("Orb2"), "Not occupied");
+    EXPECT_EQ(tip("Orb3"), "Not unlocked");
 }
 
 TEST_F(BoardPanelScene, ARowsBuildButtonShowsThatPlayersCardsAndSlotsAndACardEnlarged) {
@@ -549,6 +632,17 @@ TEST_F(BoardPanelScene, TuesdaysWinBecomesAPendingRewardAfterTheWindowThatTheEte
 TEST_F(BoardPanelScene, PullingTheBoardDownAtItsTopFetchesItAgain) {
     Seed(40);
     LoadGame();
+    ASSERT_NO_FATAL_FAILURE(PullAndExpectAFetch());
+}
+
+// Three players fill a few rows of the list: resting at its top, it pulls like a long one.
+TEST_F(BoardPanelScene, AShortBoardPulledDownFetchesItAgain) {
+    Seed(2);
+    LoadGame();
+    ASSERT_NO_FATAL_FAILURE(PullAndExpectAFetch());
+}
+
+void BoardPanelScene::PullAndExpectAFetch() {
     LeaderboardManagerBody* lb = LeaderboardManagerBody::Running();
     ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 40));
     ASSERT_NE(lb->status().standardPageFetch.find("2026-12-29T10:0"), std::string::npos) << lb->status().standardPageFetch;
@@ -626,6 +720,16 @@ TEST_F(BoardPanelScene, APlayerRenamesThemselfAndTheButtonCountsTheCooldownDown)
     EXPECT_FALSE(lb->renameInputVisible());
     EXPECT_EQ(client->renameCalls, 1);
     EXPECT_EQ(lb->playerName(), "Abc_1");
+    // The board redraws at once: the own row in the list and the one under it.
+    bool listed = false;
+    for (size_t i = 0; i < lb->spawnedRows().size(); ++i)
+        if (Row(static_cast<int>(i)) && Row(static_cast<int>(i))->NameText->plainText().find("Abc_1") != std::string::npos)
+            listed = true;
+    EXPECT_TRUE(listed) << "the list's own row";
+    engine::RectTransform* ownParent = ui->ownRankContainer.get();
+    ASSERT_EQ(ownParent->transform().childCount(), 1);
+    EXPECT_NE(ownParent->transform().GetChild(0)->gameObject()->GetComponent<LeaderboardRowUI>()->NameText->plainText().find("Abc_1"),
+              std::string::npos);
     EXPECT_EQ(MyGame::PPAdapter::GetString("playerName"), "Abc_1");
     EXPECT_EQ(ServicesClient::Instance->PlayerName(), "Abc_1");
     const float start = lb->renameCooldownRemaining();
@@ -651,6 +755,41 @@ TEST_F(BoardPanelScene, APlayerRenamesThemselfAndTheButtonCountsTheCooldownDown)
     submit("Abcdefghijklm");
     EXPECT_EQ(client->renameCalls, 2);
     EXPECT_EQ(lb->playerName(), "Abcdefghijkl") << "cut to 12";
+}
+
+// A refresh started while the one before waits in its catch-up stops that one part-way:
+// the catch-up's gate goes with it, the board is fetched again, and the countdown runs on.
+TEST_F(BoardPanelScene, ARefreshStoppedMidCatchUpLeavesTheNextOneFreeToFetchAndCountDown) {
+    Seed(2);
+    auto client = std::make_shared<HoldingClient>();
+    LoadGame(client);
+    LeaderboardManagerBody* lb = LeaderboardManagerBody::Running();
+    ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 40));
+    client->hold = true;
+    lb->RefreshNow();
+    Frames(5, 0.05f);
+    ASSERT_TRUE(lb->catchUpInProgress()) << "waiting for the own score";
+    ASSERT_GE(client->heldCount(), 1u);
+
+    client->hold = false;
+    now_ = *engine::DateTime::FromParts(2026, 12, 29, 10, 17, 0, 0, engine::DateTimeKind::Utc);
+    lb->RefreshNow();  // as a rename or a pull does
+    Frames(20, 0.05f);
+    EXPECT_FALSE(lb->catchUpInProgress());
+    EXPECT_NE(lb->status().standardPageFetch.find("2026-12-29T10:17:"), std::string::npos) << lb->status().standardPageFetch;
+    client->Release();  // the stopped refresh's answer comes to no one
+    Frames(2, 0.05f);
+
+    engine::Label* countdown = lb->panel()->refreshTextButton.get();
+    ASSERT_NE(countdown, nullptr);
+    const std::string first = countdown->text();
+    EXPECT_EQ(first.rfind("Autorefresh in 0", 0), 0u) << first;
+    Frames(60, 0.05f);
+    EXPECT_NE(countdown->text(), first) << "it counts down";
+    now_ = *engine::DateTime::FromParts(2026, 12, 29, 10, 30, 0, 0, engine::DateTimeKind::Utc);
+    Frames(1220, 0.25f);  // 305 s
+    EXPECT_NE(lb->status().standardPageFetch.find("2026-12-29T10:30:"), std::string::npos)
+        << "fetched again when due: " << lb->status().standardPageFetch;
 }
 
 // Which view the panel shows (open or not): "standard", "eternal" or what is wrong.

@@ -88,6 +88,12 @@ TEST_F(EternalRewardPanels, APendingRewardShowsItsPlacementAndStonesPulsingAndPa
     Frames(20, 0.05f);
     EXPECT_FLOAT_EQ(view->claimedHeadlineText->transform().localScale().x, 1.0f);
     EXPECT_FALSE(view->claimButton->interactable);
+
+    // The next refresh finds nothing left to show as claimed.
+    LeaderboardManagerBody::Running()->OnEternalWaveRewardStateChanged.Raise();
+    EXPECT_EQ(view->state(), State::NoReward);
+    EXPECT_TRUE(view->noRewardContainer->activeSelf());
+    EXPECT_FALSE(view->claimedContainer->activeSelf());
 }
 
 TEST_F(EternalRewardPanels, WithoutTheClientTheViewResolvesAndBindsOnceItComes) {

@@ -106,8 +106,8 @@ protected:
         MyGame::PPAdapter::SetString("lb.lastBossCardMetadata_Normal", LB::SerializeBossCardMetadataSnapshot(s));
         lb_->HandleLeaderboardSaveSlotChanged(SaveSlot::Normal);  // reads it again
     }
-    json Write() {
-        json m = {{"windowId", "20261229-TUE"}, {"slot", "Tuesday"}, {"startUtc", "a"}, {"endUtc", "b"}};
+    LeaderboardMetadataMap Write() {
+        LeaderboardMetadataMap m = {{"windowId", "20261229-TUE"}, {"slot", "Tuesday"}, {"startUtc", "a"}, {"endUtc", "b"}};
         lb_->AddBossCardMetadata(m, 9);
         return m;
     }
@@ -136,7 +136,7 @@ TEST_F(MetadataStagesTest, AnOversizedBuildStepsDownAndKeepsTheWindowKeys) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stage);
         Keep(c.cards, c.name, c.pet);
-        const json m = Write();
+        const LeaderboardMetadataMap m = Write();
         EXPECT_EQ(Stage(), c.stage) << lb_->status().metadataBuild;
         EXPECT_LE(m.dump().size(), 1024u);
         for (const char* key : {"windowId", "slot", "startUtc", "endUtc", "cmv", "bw"}) EXPECT_TRUE(m.contains(key)) << key;
@@ -148,6 +148,27 @@ TEST_F(MetadataStagesTest, AnOversizedBuildStepsDownAndKeepsTheWindowKeys) {
         EXPECT_EQ(read->bossWorldNumber, 9);
         EXPECT_EQ(!read->bossCards.empty(), c.cards_kept);
     }
+}
+
+TEST_F(MetadataStagesTest, KeysGoOutInTheirWritingOrderAndCardFieldsInTheirDeclaredOrder) {
+    Keep(1, 5, 5);
+    const LeaderboardMetadataMap m = Write();
+    ASSERT_EQ(Stage(), "full-json");
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : m.items()) keys.push_back(key);
+    const std::vector<std::string> expected{"windowId", "slot", "startUtc", "endUtc", "cmv", "bw", "bc",
+                                            "osc",      "osm",  "psc",      "psm",    "ep"};
+    EXPECT_EQ(keys, expected);
+    std::vector<std::string> fields;
+    for (const auto& [key, value] : m["bc"][0].items()) fields.push_back(key);
+    const std::vector<std::string> declared{"type",       "name",        "rarity",   "level",    "equippedPercent",
+                                            "dropWorldClvl", "soulPower", "attack",   "attackSpeed", "critChance",
+                                            "critDamage", "finalDamage", "accuracy", "attackDamagePercent",
+                                            "soulPowerChance", "artifactEffectValue", "stackCount", "legendaryPrefix", "legendaryPrefixValue",
+                                            "mythicEffect", "mythicEffectValue", "mythicGoldMinutes", "ratingAttack"};
+    EXPECT_EQ(fields, declared);
+    // The order moves no byte: the same map sorted has the same size.
+    EXPECT_EQ(m.dump().size(), json::parse(m.dump()).dump().size());
 }
 
 }  // namespace

@@ -59,6 +59,15 @@ TEST_F(PullToRefresh, APullPastTheThresholdAtTheTopRefreshesAndTheIndicatorHides
     EXPECT_FALSE(label_->gameObject()->activeSelf()) << "hidden 1.2 s later";
 }
 
+TEST_F(PullToRefresh, AListShorterThanItsViewIsAtItsTop) {
+    scroll_->content()->sizeDelta = {0, 120};  // a few rows
+    Frames(2);
+    ASSERT_LT(scroll_->normalizedPosition().y, 0.99f) << "the position alone would say it is not at the top";
+    engine::LogCapture log;
+    EXPECT_EQ(PullAndRelease(300), "Refreshing\xE2\x80\xA6");
+    EXPECT_TRUE(log.Contains("[PullToRefresh] No LeaderboardManager to refresh."));
+}
+
 TEST_F(PullToRefresh, AShortPullOrOneFromBelowTheTopNeverArms) {
     scroll_->SetVerticalNormalizedPosition(1);
     engine::LogCapture log;
