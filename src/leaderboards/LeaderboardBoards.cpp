@@ -256,15 +256,18 @@ void LeaderboardManagerBody::SetView(LeaderboardView view, bool refresh) {
         scrollToPlayerAfterRedraw_ = true;
         UpdateNavigationButtons();
     }
-    if (ui)
-        if (engine::Dropdown* dropdown = ui->speedrunBracketDropdown.get())
-            dropdown->gameObject()->SetActive(view == LeaderboardView::Standard && !speedrunLeaderboards.empty());
+    if (ui) {
+        const bool brackets = view == LeaderboardView::Standard && !speedrunLeaderboards.empty();
+        if (engine::Dropdown* dropdown = ui->speedrunBracketDropdown.get()) dropdown->gameObject()->SetActive(brackets);
+        for (engine::Label* line : {ui->standardSpeedrunHeader.get(), ui->standardSpeedrunTimer.get()})
+            if (line) line->gameObject()->SetActive(brackets);
+    }
     SyncViewToggleState();
     shownHeaderSecond_ = -1;
     shownSpeedrunSecond_ = -2;
     UpdateEternalWaveHeaderAndTimer();
     if (view == LeaderboardView::Standard) {
-        UpdateSpeedrunHeader();
+        ReadChosenSpeedrunBoard();
         UpdateSpeedrunTimerUI();
     }
     ViewChanged.Raise(view);

@@ -310,6 +310,11 @@ public:
     void UpdateSpeedrunHeader();
     // Every frame: the chosen bracket's clock (the eternal view's header and timer there).
     void UpdateSpeedrunTimerUI();
+    // Reads the player's own entry on the chosen bracket's board for the standard view's header
+    // ("Best 00:12:34", "No time yet"); an answer for a bracket no longer chosen is dropped.
+    void ReadChosenSpeedrunBoard();
+    // The best time a speedrun score stands for: 604800000 minus the score, in ms.
+    static std::string SpeedrunBestText(double score);
     int currentSpeedrunIndex() const { return currentSpeedrunIndex_; }
     static std::string FormatSpeedrunTimerForLabel(int64_t milliseconds);
 
@@ -604,6 +609,9 @@ private:
     bool suppressSpeedrunDropdownCallback_ = false;
     bool suppressViewToggleCallback_ = false;
     int64_t shownSpeedrunSecond_ = -2;
+    std::string speedrunBestText_;
+    int speedrunBoardReads_ = 0;
+    engine::Routine ReadSpeedrunBoard(std::string board, int read);
     engine::Subscription speedrunDropdownSub_;
     engine::Ref<engine::GameObject> diagnosticsButtonRoot_;
     engine::Ref<engine::Label> diagnosticsButtonLabel_;

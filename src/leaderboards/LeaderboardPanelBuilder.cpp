@@ -290,6 +290,8 @@ LeaderboardUI* Build(GameObject* holderObject, GameObject* boardPanel) {
     bracket->itemHeight = 52;
     bracket->itemFontSize = 26;
     ui->speedrunBracketDropdown = bracket;
+    ui->standardSpeedrunHeader = Text(s, "SpeedrunHeader", "", 22, {-150, 316}, {560, 30}, engine::TextAnchor::MiddleLeft);
+    ui->standardSpeedrunTimer = Text(s, "SpeedrunTimer", "--:--:--", 22, {300, 316}, {260, 30}, engine::TextAnchor::MiddleRight);
     ui->scrollView = List(s, "Board", {0, 24}, {kRowWidth, 572});
     AddPull(ui->scrollView.get(), s, {0, 285});
     ui->ownRankContainer = OwnRow(s, {0, -300});

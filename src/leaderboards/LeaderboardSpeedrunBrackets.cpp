@@ -1,19 +1,25 @@
 // The speedrun brackets of the board panel: the definitions sorted by their first world, the
 // bracket dropdown ("World 1", "World 3", ...) starting at the player's preferred bracket,
-// and the header and clock of the chosen bracket. The eternal view hides the dropdown and
-// shows its own header instead.
+// and the header and clock of the chosen bracket, shown beside the dropdown with the
+// player's best on that bracket's board. The eternal view hides the dropdown and shows its
+// own header instead.
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
+#include "app/data/TextTrim.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Label.h"
 #include "eternal/PrestigeSpeedrunTracker.h"
 #include "leaderboards/LeaderboardManagerBody.h"
 #include "leaderboards/LeaderboardUI.h"
+#include "services/ServicesClient.h"
 
 namespace {
+
+using MyGame::text::IsBlank;
 
 void SetText(engine::Label* label, const std::string& text) {
     if (label && label->text() != text) label->SetText(text);
@@ -61,7 +67,7 @@ void LeaderboardManagerBody::ApplySpeedrunBracket(int index, bool refreshView, b
         return;
     }
     currentSpeedrunIndex_ = std::clamp(index, 0, static_cast<int>(speedrunLeaderboards.size()) - 1);
-    UpdateSpeedrunHeader();
+    ReadChosenSpeedrunBoard();
     UpdateSpeedrunTimerUI();
     if (updateDropdown)
         if (engine::Dropdown* dropdown = ui_ ? ui_->speedrunBracketDropdown.get() : nullptr) {
@@ -94,14 +100,49 @@ void LeaderboardManagerBody::UpdateSpeedrunHeader() {
         return;
     }
     LeaderboardUI* ui = panel();
-    engine::Label* label = ui ? ui->speedrunBracketLabel.get() : nullptr;
-    if (!label) return;
+    if (!ui) return;
+    engine::Label* label = ui->speedrunBracketLabel.get();
+    engine::Label* shown = ui->standardSpeedrunHeader.get();
     if (currentSpeedrunIndex_ >= 0 && currentSpeedrunIndex_ < static_cast<int>(speedrunLeaderboards.size())) {
-        SetText(label, fmt::format("World {} Speedrun", speedrunLeaderboards[static_cast<size_t>(currentSpeedrunIndex_)].bracketWorld));
+        const std::string header =
+            fmt::format("World {} Speedrun", speedrunLeaderboards[static_cast<size_t>(currentSpeedrunIndex_)].bracketWorld);
+        SetText(label, header);
+        SetText(shown, speedrunBestText_.empty() ? header : header + "  \xC2\xB7  " + speedrunBestText_);
         return;
     }
     SetText(label, "Prestige Speedrun");
+    SetText(shown, "Prestige Speedrun");
     SetText(ui->speedrunTimerText.get(), "--:--:--");
+    SetText(ui->standardSpeedrunTimer.get(), "--:--:--");
+}
+
+std::string LeaderboardManagerBody::SpeedrunBestText(double score) {
+    const int64_t kept = std::clamp<int64_t>(std::llround(score), 0, SPEEDRUN_SCORE_BASE_MS);
+    return "Best " + FormatSpeedrunTimerForLabel(SPEEDRUN_SCORE_BASE_MS - kept);
+}
+
+void LeaderboardManagerBody::ReadChosenSpeedrunBoard() {
+    const int read = ++speedrunBoardReads_;
+    speedrunBestText_.clear();
+    const bool chosen = currentSpeedrunIndex_ >= 0 && currentSpeedrunIndex_ < static_cast<int>(speedrunLeaderboards.size());
+    const std::string board = chosen ? speedrunLeaderboards[static_cast<size_t>(currentSpeedrunIndex_)].leaderboardId : std::string();
+    if (boardView_ == LeaderboardView::Standard && !IsBlank(board) && initialised_ && IsOnline() && LeaderboardApi()) {
+        speedrunBestText_ = "Best \xE2\x80\xA6";
+        StartRoutine(ReadSpeedrunBoard(board, read));
+    }
+    UpdateSpeedrunHeader();
+}
+
+engine::Routine LeaderboardManagerBody::ReadSpeedrunBoard(std::string board, int read) {
+    ServicesClient* client = LeaderboardApi();
+    if (!client) co_return;
+    engine::Task<ServiceResult<BoardEntry>> asked = client->OwnEntry(board);
+    ServiceResult<BoardEntry> own = co_await asked;
+    if (read != speedrunBoardReads_) co_return;  // another bracket was chosen meanwhile
+    if (own.Succeeded()) speedrunBestText_ = SpeedrunBestText(own.value->score);
+    else if (own.failure.MissingEntry()) speedrunBestText_ = "No time yet";
+    else speedrunBestText_ = "Best -";
+    UpdateSpeedrunHeader();
 }
 
 void LeaderboardManagerBody::UpdateSpeedrunTimerUI() {
@@ -111,12 +152,15 @@ void LeaderboardManagerBody::UpdateSpeedrunTimerUI() {
     }
     LeaderboardUI* ui = panel();
     engine::Label* timer = ui ? ui->speedrunTimerText.get() : nullptr;
-    if (!timer) return;
+    engine::Label* shown = ui ? ui->standardSpeedrunTimer.get() : nullptr;
+    if (!timer && !shown) return;
     int64_t elapsed = 0;
     const bool running = PrestigeSpeedrunTracker::TryGetElapsedMilliseconds(elapsed);
     // The clock shows whole seconds: nothing is formatted on the frames between.
     const int64_t second = running ? std::max<int64_t>(0, elapsed) / 1000 : -1;
     if (second == shownSpeedrunSecond_) return;
     shownSpeedrunSecond_ = second;
-    SetText(timer, running ? FormatSpeedrunTimerForLabel(elapsed) : "--:--:--");
+    const std::string clock = running ? FormatSpeedrunTimerForLabel(elapsed) : "--:--:--";
+    SetText(timer, clock);
+    SetText(shown, clock);
 }

@@ -41,6 +41,9 @@ public:
     engine::Ref<engine::Label> speedrunTimerText;
     // The speedrun bracket choice; hidden in the eternal view.
     engine::Ref<engine::Dropdown> speedrunBracketDropdown;
+    // Beside the choice in the standard view: the chosen bracket's header with the player's
+    // best on its board, and the run's clock (the eternal view's own two are not shown there).
+    engine::Ref<engine::Label> standardSpeedrunHeader, standardSpeedrunTimer;
     std::vector<SpeedrunLeaderboardDefinition> speedrunLeaderboards;
     // The view switch in the panel's header: on exactly in their own view.
     engine::Ref<engine::Toggle> standardViewToggle, speedrunViewToggle;

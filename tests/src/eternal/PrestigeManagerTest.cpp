@@ -71,7 +71,6 @@ protected:
         manager = engine::GameObject::Create("PrestigeManager")->AddComponent<PrestigeManager>();
         manager->confirmationPanel = panel;
         PrestigeManager::slotMoveSteps = {};
-        RunSaves::PrestigeSystemUnlocked.Set(true);  // a player the event is open to
     }
     void TearDown() override {
         PrestigeManager::slotMoveSteps = {};
@@ -107,6 +106,7 @@ protected:
 };
 
 TEST_F(PrestigeManagerTest, TheEventButtonSaysWhyTheEventCannotStart) {
+    RunSaves::PrestigeSystemUnlocked.Set(true);  // a player the event is open to
     struct Case {
         const char* name;
         DateTime at;
@@ -162,6 +162,7 @@ TEST_F(PrestigeManagerTest, RemainingTimeShowsDaysAndHoursOrHoursAndMinutes) {
 }
 
 TEST_F(PrestigeManagerTest, InAWindowANewSessionIsAskedForAndALiveOneResumesAtOnce) {
+    RunSaves::PrestigeSystemUnlocked.Set(true);  // a player the event is open to
     At(Utc(2025, 1, 14, 9));
     Sync();
     FakeRun run;
@@ -200,6 +201,7 @@ TEST_F(PrestigeManagerTest, InTheEternalSlotTheButtonGoesHomeEvenOffline) {
 }
 
 TEST_F(PrestigeManagerTest, ANewSessionEmptiesTheEternalSlotButForItsKeptKeys) {
+    RunSaves::PrestigeSystemUnlocked.Set(true);  // a player the event is open to
     using MyGame::PPAdapter;
     At(Utc(2025, 1, 14, 9));
     Sync();

@@ -512,6 +512,10 @@ TEST_F(BoardPanelScene, TheSpeedrunBracketDropdownStartsAtThePreferredBracketAnd
     PrestigeSpeedrunTracker::SetPreferredBracket(4);
     LoadGame();
     LeaderboardManagerBody* lb = LeaderboardManagerBody::Running();
+    // The player's time on the world-10 board: 1 h 2 min 3 s.
+    auto added = ServicesClient::Instance->AddScore("SPEEDRUN_W10", 604800000.0 - 3723000.0);
+    for (int i = 0; i < 40 && !added.IsCompleted(); ++i) Frames(1, 0.05f);
+    ASSERT_TRUE(added.IsCompleted() && added.Result().Succeeded());
     ASSERT_NO_FATAL_FAILURE(OpenRankTab("BoardTab", 20));
     engine::Dropdown* bracket = lb->panel()->speedrunBracketDropdown.get();
     ASSERT_NE(bracket, nullptr);
@@ -520,6 +524,14 @@ TEST_F(BoardPanelScene, TheSpeedrunBracketDropdownStartsAtThePreferredBracketAnd
     EXPECT_EQ(bracket->value(), 1) << "preferred world 4 lies in the bracket of world 3";
     EXPECT_EQ(lb->panel()->speedrunBracketLabel->text(), "World 3 Speedrun");
     EXPECT_EQ(lb->panel()->speedrunTimerText->text(), "--:--:--") << "no speedrun running";
+    // Shown beside the choice in the standard view: the header with the best on that board, the clock.
+    engine::Label* header = lb->panel()->standardSpeedrunHeader.get();
+    engine::Label* clock = lb->panel()->standardSpeedrunTimer.get();
+    ASSERT_TRUE(header && clock);
+    EXPECT_TRUE(header->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(clock->gameObject()->activeInHierarchy());
+    EXPECT_EQ(header->text(), "World 3 Speedrun  \xC2\xB7  No time yet");
+    EXPECT_EQ(clock->text(), "--:--:--");
 
     ASSERT_TRUE(UiTestDriver::Click(bracket->gameObject()));
     Frames(1);
@@ -531,6 +543,9 @@ TEST_F(BoardPanelScene, TheSpeedrunBracketDropdownStartsAtThePreferredBracketAnd
     EXPECT_EQ(PrestigeSpeedrunTracker::GetPreferredBracket(), 10);
     EXPECT_EQ(lb->panel()->speedrunBracketLabel->text(), "World 10 Speedrun");
     EXPECT_EQ(lb->boardView(), LeaderboardManagerBody::LeaderboardView::Standard) << "choosing stays in the standard view";
+    EXPECT_EQ(header->text().rfind("World 10 Speedrun", 0), 0u) << "the header follows at once: " << header->text();
+    Frames(3, 0.05f);
+    EXPECT_EQ(header->text(), "World 10 Speedrun  \xC2\xB7  Best 01:02:03") << "read from the world-10 board";
 
     ASSERT_TRUE(UiTestDriver::Click("EternalTab"));
     Frames(10, 0.05f);
