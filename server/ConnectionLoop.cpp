@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -39,6 +40,9 @@ constexpr const char* kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 // Once this much buffer memory has been let go, it is handed back to the system:
 // the allocator would otherwise keep what a flood of large requests left behind.
 constexpr size_t kTrimAfterBytes = 4u << 20;
+// Deadlines, the memory check and the idle sweep walk every connection: at most this often,
+// so a wake costs only what is ready (a deadline is kept to within this).
+constexpr Ms kSweepEvery{10};
 
 void ReturnFreedMemory() {
 #if defined(__GLIBC__)
@@ -240,7 +244,34 @@ void ConnectionLoop::Stop() {
 
 void ConnectionLoop::Loop() {
     std::unordered_map<int, std::unique_ptr<Connection>> table;
-    std::vector<pollfd> polled;
+    // The ready set comes from epoll: a connection is in it while the loop reads it (not
+    // while a worker holds it), the wake pipe always, the listener while accepting.
+    const int ep = epoll_create1(EPOLL_CLOEXEC);
+    if (ep < 0) {
+        ServerLog::Warning(fmt::format("the connection loop cannot wait: epoll: {}", std::strerror(errno)));
+        close(listenFd_);
+        listenFd_ = -1;
+        std::lock_guard lock(mutex_);
+        loopGone_ = true;
+        return;
+    }
+    const auto watch = [ep](int fd) {
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.fd = fd;
+        epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev);
+    };
+    const auto unwatch = [ep](int fd) { epoll_ctl(ep, EPOLL_CTL_DEL, fd, nullptr); };
+    watch(wakeRead_);
+    bool listening = false;
+    std::vector<epoll_event> events(256);
+    std::vector<int> readable;
+    Clock::time_point nextDeadline = Clock::now();  // the earliest connection deadline known
+    Clock::time_point lastSweep{};
+    const auto deadlineAt = [&](Connection& c, Clock::time_point at) {
+        c.deadline = at;
+        nextDeadline = std::min(nextDeadline, at);
+    };
     int dispatched = 0;
     size_t bufferedPeak = 0;  // the most buffer memory held since memory was last handed back
     Clock::time_point acceptPausedUntil{};
@@ -249,6 +280,7 @@ void ConnectionLoop::Loop() {
         job->request = c->buffer.substr(0, frame.length);
         c->buffer.erase(0, frame.length);
         job->closeAfter = frame.closeAfter || c->served + 1 >= settings_.maxRequestsPerConnection;
+        unwatch(c->fd);  // the worker has it until its answer is written
         job->connection = std::move(c);
         ++dispatched;
         std::lock_guard lock(mutex_);
@@ -261,7 +293,7 @@ void ConnectionLoop::Loop() {
         shutdown(c.fd, SHUT_WR);
         c.state = Connection::State::Draining;
         std::string().swap(c.buffer);
-        c.deadline = Clock::now() + kDrainTime;
+        deadlineAt(c, Clock::now() + kDrainTime);
     };
     // Frames what is buffered; true when the connection left the table for a worker.
     auto frame = [&](int fd) -> bool {
@@ -308,31 +340,36 @@ void ConnectionLoop::Loop() {
 
     while (!stopping_) {
         auto now = Clock::now();
-        polled.clear();
-        polled.push_back({wakeRead_, POLLIN, 0});
-        bool acceptOn = now >= acceptPausedUntil;
-        if (acceptOn) polled.push_back({listenFd_, POLLIN, 0});
-        Clock::time_point next = now + Ms(1000);
-        size_t buffered = 0;
-        for (auto& [fd, c] : table) {
-            polled.push_back({fd, POLLIN, 0});
-            next = std::min(next, c->deadline);
-            buffered += c->buffer.capacity();
+        const bool acceptOn = now >= acceptPausedUntil;
+        if (acceptOn != listening) {
+            acceptOn ? watch(listenFd_) : unwatch(listenFd_);
+            listening = acceptOn;
         }
-        bufferedPeak = std::max(bufferedPeak, buffered);
-        if (bufferedPeak - buffered >= kTrimAfterBytes) {
-            ReturnFreedMemory();
-            bufferedPeak = buffered;
-        }
+        // Wait for what is ready, the next deadline (no sooner than the sweep allows) or the
+        // end of an accept pause; at most a second, so a stop is seen.
+        Clock::time_point next = std::min(now + Ms(1000), std::max(nextDeadline, lastSweep + kSweepEvery));
         if (!acceptOn) next = std::min(next, acceptPausedUntil);
         int timeout = static_cast<int>(std::max<int64_t>(
             0, std::chrono::duration_cast<Ms>(next - now).count() + 1));
-        int ready = poll(polled.data(), polled.size(), timeout);
+        int ready = epoll_wait(ep, events.data(), static_cast<int>(events.size()), timeout);
         if (ready < 0 && errno != EINTR) break;
         now = Clock::now();
+        bool woken = false;
+        bool acceptReady = false;
+        readable.clear();
+        for (int i = 0; i < std::max(ready, 0); ++i) {
+            const int fd = events[static_cast<size_t>(i)].data.fd;
+            if (fd == wakeRead_) {
+                woken = true;
+            } else if (fd == listenFd_) {
+                acceptReady = true;
+            } else {
+                readable.push_back(fd);
+            }
+        }
 
         // Answers done by the workers: the connection comes back for its next request.
-        if (polled[0].revents) {
+        if (woken) {
             char sink[256];
             while (read(wakeRead_, sink, sizeof sink) > 0) {
             }
@@ -352,16 +389,14 @@ void ConnectionLoop::Loop() {
             c->idle = c->buffer.empty();
             // An idle connection does not keep the room its largest request needed.
             if (c->idle && c->buffer.capacity() > kReadChunk) std::string().swap(c->buffer);
-            c->deadline = now + Ms(c->idle ? settings_.idleMs : settings_.readDeadlineMs);
+            deadlineAt(*c, now + Ms(c->idle ? settings_.idleMs : settings_.readDeadlineMs));
             int fd = c->fd;
             table.emplace(fd, std::move(c));
+            watch(fd);
             frame(fd);  // a pipelined request may be waiting already
         }
 
-        size_t first = acceptOn ? 2 : 1;
-        for (size_t i = first; i < polled.size(); ++i) {
-            if (!polled[i].revents) continue;
-            int fd = polled[i].fd;
+        for (int fd : readable) {
             auto it = table.find(fd);
             if (it == table.end()) continue;
             Connection& c = *it->second;
@@ -388,7 +423,7 @@ void ConnectionLoop::Loop() {
                 if (c.idle) {
                     // The next request's own deadline starts with its first byte.
                     c.idle = false;
-                    c.deadline = now + Ms(settings_.readDeadlineMs);
+                    deadlineAt(c, now + Ms(settings_.readDeadlineMs));
                 }
                 c.buffer.append(buf, static_cast<size_t>(n));
             }
@@ -410,20 +445,34 @@ void ConnectionLoop::Loop() {
             frame(fd);
         }
 
-        // Deadlines: slow requests, idle keep-alives, finished drains.
-        for (auto it = table.begin(); it != table.end();) {
-            Connection& c = *it->second;
-            if (now < c.deadline) {
-                ++it;
-                continue;
+        // Deadlines (slow requests, idle keep-alives, finished drains) and the buffers' memory:
+        // a walk of every connection, once the earliest deadline is due and no more often
+        // than the sweep allows.
+        if (now >= nextDeadline && now >= lastSweep + kSweepEvery) {
+            lastSweep = now;
+            nextDeadline = now + Ms(1000);
+            size_t buffered = 0;
+            for (auto it = table.begin(); it != table.end();) {
+                Connection& c = *it->second;
+                if (now < c.deadline) {
+                    nextDeadline = std::min(nextDeadline, c.deadline);
+                    buffered += c.buffer.capacity();
+                    ++it;
+                    continue;
+                }
+                if (c.state == Connection::State::Reading && !c.idle)
+                    ServerLog::Warning(fmt::format("dropped {}: no whole request within {} ms", PeerName(c.fd),
+                                                   settings_.readDeadlineMs));
+                it = table.erase(it);
             }
-            if (c.state == Connection::State::Reading && !c.idle)
-                ServerLog::Warning(fmt::format("dropped {}: no whole request within {} ms", PeerName(c.fd),
-                                               settings_.readDeadlineMs));
-            it = table.erase(it);
+            bufferedPeak = std::max(bufferedPeak, buffered);
+            if (bufferedPeak - buffered >= kTrimAfterBytes) {
+                ReturnFreedMemory();
+                bufferedPeak = buffered;
+            }
         }
 
-        if (acceptOn && polled[1].revents) {
+        if (acceptOn && acceptReady) {
             for (int i = 0; i < 64; ++i) {
                 int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
                 if (fd < 0) {
@@ -441,8 +490,9 @@ void ConnectionLoop::Loop() {
                 setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
                 auto c = std::make_unique<Connection>(fd);
                 c->since = now;
-                c->deadline = now + Ms(settings_.readDeadlineMs);
+                deadlineAt(*c, now + Ms(settings_.readDeadlineMs));
                 table.emplace(fd, std::move(c));
+                watch(fd);
             }
         }
     }
@@ -450,6 +500,7 @@ void ConnectionLoop::Loop() {
     close(listenFd_);
     listenFd_ = -1;
     table.clear();
+    close(ep);
     std::lock_guard lock(mutex_);
     loopGone_ = true;
     finished_.clear();

@@ -1,6 +1,6 @@
 #pragma once
-// The server's front door: one thread polls every connection and reads each
-// request whole (with the framer's limits and a deadline per request) before a
+// The server's front door: one thread waits on every connection (epoll: a wake
+// costs what is ready, not the number of connections) and reads each request whole (with the framer's limits and a deadline per request) before a
 // worker sees it, so slow or idle clients hold a socket, never a worker.
 //
 //   ConnectionLoop loop(settings);
