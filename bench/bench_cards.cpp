@@ -180,7 +180,7 @@ std::string TwelveCardMetadata(LeaderboardManagerBody::LeaderboardBossCardPayloa
     s.equippedPets = std::vector<LeaderboardEquippedPetMetadata>{{0, "Fox", 10, 3, 2, "Epic"}};
     s.orbSlotCount = 3;
     s.orbSlotUnlockMask = 7;
-    nlohmann::json m = nlohmann::json::object();
+    LeaderboardMetadataMap m = LeaderboardMetadataMap::object();
     LeaderboardManagerBody::AddBossCardMetadataPayload(m, s, mode);
     return m.dump();
 }
