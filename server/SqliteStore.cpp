@@ -28,7 +28,7 @@ constexpr const char* kLoadBoard =
 
 struct SqliteStore::Statements {
     Statement addPlayer, setName, boardNo, addBoard, playerNo, playerName, readScore, insertScore, updateScore,
-        refreshScore, loadBoard, begin, commit, rollback;
+        refreshScore, loadBoard, begin, commit, rollback, savepoint, releaseSavepoint, rollbackToSavepoint;
     Statement promoCount, addPromo, promoCode, promoByRequest, promoUsed, addRedemption;
 };
 
@@ -93,6 +93,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int64_t 
     Statements& s = *store->s_;
     for (Statement* st : {&s.addPlayer, &s.setName, &s.boardNo, &s.addBoard, &s.playerNo, &s.playerName, &s.readScore, &s.insertScore,
                           &s.updateScore, &s.refreshScore, &s.loadBoard, &s.begin, &s.commit, &s.rollback,
+                          &s.savepoint, &s.releaseSavepoint, &s.rollbackToSavepoint,
                           &s.promoCount, &s.addPromo, &s.promoCode, &s.promoByRequest, &s.promoUsed,
                           &s.addRedemption}) {
         if (!st->Valid()) {
@@ -126,6 +127,9 @@ SqliteStore::SqliteStore(std::string path, std::unique_ptr<Database> db)
     s_->begin = d.Prepare("BEGIN IMMEDIATE;");
     s_->commit = d.Prepare("COMMIT;");
     s_->rollback = d.Prepare("ROLLBACK;");
+    s_->savepoint = d.Prepare("SAVEPOINT score;");
+    s_->releaseSavepoint = d.Prepare("RELEASE score;");
+    s_->rollbackToSavepoint = d.Prepare("ROLLBACK TO score;");
     s_->promoCount = d.Prepare("SELECT COUNT(*) FROM promo_codes;");
     s_->addPromo = d.Prepare(
         "INSERT INTO promo_codes (code, shards, single_use, expires_ms) VALUES (?, ?, ?, ?) ON CONFLICT(code) DO NOTHING;");
@@ -249,86 +253,176 @@ bool SqliteStore::EnsureIndex(int64_t boardNo) {
     return LoadIndex(boardNo) != nullptr;
 }
 
-ScoreOutcome SqliteStore::AddScore(std::string_view boardId, std::string_view playerId, double score,
-                                   const std::optional<std::string>& metadata, int64_t nowMs) {
-    std::lock_guard write(writeMutex_);
-    std::optional<RankKey> old;
+// A score waiting for the writer, and its answer once its group is done.
+struct SqliteStore::ScoreJob {
+    std::string_view boardId;
+    std::string_view playerId;
+    double score = 0;
+    const std::optional<std::string>* metadata = nullptr;
+    int64_t nowMs = 0;
+    ScoreOutcome outcome = ScoreOutcome::Failed;
+    std::optional<RankKey> old;  // the entry it replaced, as the transaction saw it
     int64_t boardNo = 0;
     int64_t playerNo = 0;
-    bool newBoard = false;
-    ScoreOutcome outcome;
+    bool createdBoard = false;
+    bool done = false;
+};
+
+ScoreOutcome SqliteStore::AddScore(std::string_view boardId, std::string_view playerId, double score,
+                                   const std::optional<std::string>& metadata, int64_t nowMs) {
+    ScoreJob job{boardId, playerId, score, &metadata, nowMs};
+    std::unique_lock queue(queueMutex_);
+    pendingScores_.push_back(&job);
+    // Whoever finds the writer free commits the queue's head as a group; the rest wait
+    // for their answers (or for the writer, to take the next group themselves).
+    while (!job.done) {
+        if (committing_) {
+            answered_.wait(queue);
+            continue;
+        }
+        committing_ = true;
+        std::vector<ScoreJob*> group;
+        while (!pendingScores_.empty() && group.size() < kMaxScoreGroup) {
+            group.push_back(pendingScores_.front());
+            pendingScores_.pop_front();
+        }
+        inGroup_ = group.size();
+        queue.unlock();
+        CommitScores(group);
+        queue.lock();
+        for (ScoreJob* j : group) j->done = true;  // a waiter may return and drop its job from here on
+        committing_ = false;
+        inGroup_ = 0;
+        answered_.notify_all();
+    }
+    return job.outcome;
+}
+
+size_t SqliteStore::WaitingScores() {
+    std::lock_guard queue(queueMutex_);
+    return pendingScores_.size() + inGroup_;
+}
+
+void SqliteStore::CommitScores(const std::vector<ScoreJob*>& group) {
+    std::lock_guard write(writeMutex_);
+    std::unordered_map<std::string, int64_t> newBoards;  // made in this transaction, not yet in boardNos_
+    bool committed = false;
     {
         Transaction tx(s_->begin, s_->commit, s_->rollback);
-        if (!tx.Began()) return ScoreOutcome::Failed;
-        playerNo = PlayerNo(playerId);
-        if (playerNo <= 0) return ScoreOutcome::Failed;
-        boardNo = BoardNo(s_->boardNo, boardId);
-        if (boardNo < 0) return ScoreOutcome::Failed;
-        if (boardNo == 0) {
-            if (!Ran(Fresh(s_->addBoard).Bind(1, boardId).Bind(2, nowMs))) return ScoreOutcome::Failed;
-            Statement& again = Fresh(s_->boardNo).Bind(1, boardId);
-            if (!again.Step()) return ScoreOutcome::Failed;
-            boardNo = again.Int(0);
-            Fresh(again);
-            newBoard = true;
-        }
-        Statement& read = Fresh(s_->readScore).Bind(1, boardNo).Bind(2, playerNo);
-        if (read.Step()) old = RankKey{read.Real(0), read.Int(1), playerNo};
-        if (read.Failed()) return ScoreOutcome::Failed;
-        Fresh(read);
-
-        bool written;
-        if (!old) {
-            Statement& ins = Fresh(s_->insertScore).Bind(1, boardNo).Bind(2, playerNo).Bind(3, score);
-            metadata ? ins.Bind(4, std::string_view(*metadata)) : ins.BindNull(4);
-            written = Ran(ins.Bind(5, nowMs));
-            outcome = ScoreOutcome::Created;
-        } else if (score < old->score) {
-            return ScoreOutcome::Kept;  // the transaction rolls back: nothing was written
-        } else {
-            outcome = score > old->score ? ScoreOutcome::Raised : ScoreOutcome::Refreshed;
-            if (metadata) {
-                written = Ran(Fresh(s_->updateScore)
-                                  .Bind(1, score)
-                                  .Bind(2, std::string_view(*metadata))
-                                  .Bind(3, nowMs)
-                                  .Bind(4, boardNo)
-                                  .Bind(5, playerNo));
-            } else {
-                written = Ran(Fresh(s_->refreshScore).Bind(1, score).Bind(2, nowMs).Bind(3, boardNo).Bind(4, playerNo));
+        bool whole = tx.Began();
+        for (ScoreJob* job : group) {
+            if (!whole || !Ran(Fresh(s_->savepoint))) {
+                whole = false;
+                break;
             }
+            job->outcome = WriteScore(*job, newBoards);
+            if (job->outcome == ScoreOutcome::Failed || job->outcome == ScoreOutcome::Kept) {
+                // Nothing of it stays, and the rest of the group goes on.
+                if (!Ran(Fresh(s_->rollbackToSavepoint))) whole = false;
+                if (job->createdBoard) newBoards.erase(std::string(job->boardId));
+            }
+            if (whole && !Ran(Fresh(s_->releaseSavepoint))) whole = false;
         }
-        if (!written || !tx.Commit()) return ScoreOutcome::Failed;
+        committed = whole && tx.Commit();
     }
-    if (newBoard) {
+    if (!committed) {
+        // Rolled back as a whole (or SQLite did it itself): no one's write stays.
+        for (ScoreJob* job : group) job->outcome = ScoreOutcome::Failed;
+        return;
+    }
+    if (!newBoards.empty()) {
         std::lock_guard lock(boardsMutex_);
-        boardNos_.emplace(std::string(boardId), boardNo);
+        for (auto& [id, no] : newBoards) boardNos_.emplace(id, no);
     }
-    // The board in memory follows at once; the writer is still held, so it changes in commit order.
+    // The boards in memory follow in the group's order; the writer is still held, so
+    // they change in commit order.
+    std::vector<int64_t> readBack;
     std::unique_lock orders(ordersMutex_);
-    if (auto it = indexes_.find(boardNo); it != indexes_.end()) {
-        BoardMemory& board = it->second;
-        if (old) board.order.Erase(*old);
-        board.order.Insert({score, nowMs, playerNo});
-        // As the file: a new entry takes the metadata sent (or none), a raised or refreshed
-        // one replaces it only when some is sent.
-        if (!old || metadata) board.metadata[playerNo] = metadata ? *metadata : std::string();
-        if (!labels_.count(playerNo)) {
-            Statement& name = Fresh(s_->playerName).Bind(1, playerNo);
-            const bool named = name.Step();
-            PlayerLabel label{std::string(playerId), named ? name.Text(0) : std::string()};
-            const bool failed = name.Failed();
-            Fresh(name);
-            if (failed || !named) {
-                indexes_.erase(it);  // stored; the board is read afresh on next use
-                return ScoreOutcome::Failed;
-            }
-            labels_.emplace(playerNo, std::move(label));
-        }
-    } else if (!LoadIndex(boardNo)) {
-        return ScoreOutcome::Failed;  // stored; its order is read on next use
+    for (ScoreJob* job : group) {
+        if (job->outcome != ScoreOutcome::Failed && job->outcome != ScoreOutcome::Kept) ApplyScore(*job, readBack);
     }
-    return outcome;
+}
+
+ScoreOutcome SqliteStore::WriteScore(ScoreJob& job, std::unordered_map<std::string, int64_t>& newBoards) {
+    const int64_t playerNo = PlayerNo(job.playerId);
+    if (playerNo <= 0) return ScoreOutcome::Failed;
+    job.playerNo = playerNo;
+    int64_t boardNo = 0;
+    if (auto made = newBoards.find(std::string(job.boardId)); made != newBoards.end()) {
+        boardNo = made->second;
+    } else {
+        // Any board this finds is committed: the only uncommitted ones are in newBoards.
+        boardNo = BoardNo(s_->boardNo, job.boardId);
+    }
+    if (boardNo < 0) return ScoreOutcome::Failed;
+    if (boardNo == 0) {
+        if (!Ran(Fresh(s_->addBoard).Bind(1, job.boardId).Bind(2, job.nowMs))) return ScoreOutcome::Failed;
+        Statement& again = Fresh(s_->boardNo).Bind(1, job.boardId);
+        if (!again.Step()) return ScoreOutcome::Failed;
+        boardNo = again.Int(0);
+        Fresh(again);
+        newBoards.emplace(std::string(job.boardId), boardNo);
+        job.createdBoard = true;
+    }
+    job.boardNo = boardNo;
+    Statement& read = Fresh(s_->readScore).Bind(1, boardNo).Bind(2, playerNo);
+    if (read.Step()) job.old = RankKey{read.Real(0), read.Int(1), playerNo};
+    if (read.Failed()) return ScoreOutcome::Failed;
+    Fresh(read);
+
+    const std::optional<std::string>& metadata = *job.metadata;
+    if (!job.old) {
+        Statement& ins = Fresh(s_->insertScore).Bind(1, boardNo).Bind(2, playerNo).Bind(3, job.score);
+        metadata ? ins.Bind(4, std::string_view(*metadata)) : ins.BindNull(4);
+        return Ran(ins.Bind(5, job.nowMs)) ? ScoreOutcome::Created : ScoreOutcome::Failed;
+    }
+    if (job.score < job.old->score) return ScoreOutcome::Kept;  // its savepoint rolls back: nothing was written
+    const ScoreOutcome outcome = job.score > job.old->score ? ScoreOutcome::Raised : ScoreOutcome::Refreshed;
+    bool written;
+    if (metadata) {
+        written = Ran(Fresh(s_->updateScore)
+                          .Bind(1, job.score)
+                          .Bind(2, std::string_view(*metadata))
+                          .Bind(3, job.nowMs)
+                          .Bind(4, boardNo)
+                          .Bind(5, playerNo));
+    } else {
+        written = Ran(Fresh(s_->refreshScore).Bind(1, job.score).Bind(2, job.nowMs).Bind(3, boardNo).Bind(4, playerNo));
+    }
+    return written ? outcome : ScoreOutcome::Failed;
+}
+
+void SqliteStore::ApplyScore(ScoreJob& job, std::vector<int64_t>& readBack) {
+    // A board read back from the file during this group already holds the whole group.
+    for (int64_t no : readBack)
+        if (no == job.boardNo) return;
+    auto it = indexes_.find(job.boardNo);
+    if (it == indexes_.end()) {
+        readBack.push_back(job.boardNo);
+        if (!LoadIndex(job.boardNo)) job.outcome = ScoreOutcome::Failed;  // stored; its order is read on next use
+        return;
+    }
+    BoardMemory& board = it->second;
+    const int64_t playerNo = job.playerNo;
+    if (job.old) board.order.Erase(*job.old);
+    board.order.Insert({job.score, job.nowMs, playerNo});
+    // As the file: a new entry takes the metadata sent (or none), a raised or refreshed
+    // one replaces it only when some is sent.
+    const std::optional<std::string>& metadata = *job.metadata;
+    if (!job.old || metadata) board.metadata[playerNo] = metadata ? *metadata : std::string();
+    if (labels_.count(playerNo)) return;
+    Statement& name = Fresh(s_->playerName).Bind(1, playerNo);
+    const bool named = name.Step();
+    PlayerLabel label{std::string(job.playerId), named ? name.Text(0) : std::string()};
+    const bool failed = name.Failed();
+    Fresh(name);
+    if (failed || !named) {
+        indexes_.erase(it);  // stored; the board is read afresh on next use
+        readBack.push_back(job.boardNo);
+        job.outcome = ScoreOutcome::Failed;
+        return;
+    }
+    labels_.emplace(playerNo, std::move(label));
 }
 
 Lookup SqliteStore::OwnEntry(std::string_view boardId, std::string_view playerId, EntryRecord& out) {
