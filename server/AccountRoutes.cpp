@@ -1,13 +1,19 @@
 // Player accounts with a browser sign-in: the game asks for a sign-in request,
 // opens its page in the browser and polls it with a secret only the game holds;
-// the page takes a name and a password (the account is made on first use; the
-// password is kept only as a salted PBKDF2 hash and never logged). The tokens
-// it gives sign in as the account's player, or link the account to the guest
-// playing now.
+// the page takes the code the game shows beside the address (the request id
+// travels in the URL, where others can read it; the code does not, so only the
+// person at the asking device can finish it; three wrong codes end the request),
+// a name and a password (the account is made on first use; the password is kept
+// only as a salted PBKDF2 hash and never logged). Password checks are throttled:
+// a few a minute per account, a back-off after failures per account and per
+// client, and the hashing itself on at most two workers with a short queue;
+// what does not fit is 429 at once. The tokens it gives sign in as the
+// account's player, or link the account to the guest playing now.
 //
-//   POST /v1/accounts/sign-in-requests          -> {"requestId","pollSecret","signInPath","expiresInSeconds"}
+//   POST /v1/accounts/sign-in-requests          -> {"requestId","pollSecret","signInPath","code","expiresInSeconds"}
+//                                                  429 past a client's requests a minute
 //   GET  /accounts/sign-in?request=ID           -> the page
-//   POST /accounts/sign-in  (form: request, name, password) -> the page, signed in or refused
+//   POST /accounts/sign-in  (form: request, code, name, password) -> the page, signed in or refused
 //   POST /v1/accounts/sign-in-requests/{id}/poll {"pollSecret"}
 //        -> {"status":"pending"} | {"status":"signed-in","accountId","accessToken","refreshToken","accessExpiresInSeconds"}
 //   POST /v1/accounts/token    {"refreshToken"} -> new tokens (the old ones end)
@@ -16,6 +22,8 @@
 //   POST /v1/players/me/account {"accessToken"} -> {"playerId","playerName","identities"}; 409 "account already linked"
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+
+#include <ctime>
 
 #include <fmt/format.h>
 
@@ -40,6 +48,58 @@ constexpr int64_t kAccessLifetimeMs = 60 * 60 * 1000;
 constexpr int64_t kRefreshLifetimeMs = 30LL * 24 * 60 * 60 * 1000;
 // The account a sign-in completes as when no browser is there to post the page (in process).
 constexpr const char* kHeadlessAccount = "headless";
+// The code: six characters without look-alikes (30 bits); three wrong ones end the request.
+constexpr size_t kCodeChars = 6;
+constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+constexpr int64_t kMaxWrongCodes = 3;
+
+std::string NewCode(const ServiceEnv& env) {
+    unsigned char bytes[kCodeChars];
+    env.randomBytes(bytes, sizeof bytes);
+    std::string out;
+    for (unsigned char b : bytes) out += kCodeAlphabet[b % kCodeAlphabet.size()];  // 256 is a multiple of 32
+    return out;
+}
+
+// A typed code as compared: letters upper-cased, spaces and dashes dropped.
+std::string NormalCode(std::string_view typed) {
+    std::string out;
+    for (char c : typed) {
+        if (c == ' ' || c == '-') continue;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        out += c;
+        if (out.size() > kCodeChars) break;
+    }
+    return out;
+}
+
+// 429 with "Retry-After" in whole seconds.
+Response TooMany(Response res, int64_t waitMs) {
+    res.status = 429;
+    res.headers.emplace_back("Retry-After", std::to_string(std::max<int64_t>(1, (waitMs + 999) / 1000)));
+    return res;
+}
+
+Response TooManyJson(std::string_view message, int64_t waitMs) {
+    return TooMany(ServiceError(429, Reason::TooManyRequests, message), waitMs);
+}
+
+// Which device asked, for the page: the server listens on loopback only, so a client
+// there (or the game in process) is this computer.
+std::string AskedBy(const SignInRequestRecord& r) {
+    const std::time_t seconds = static_cast<std::time_t>(r.createdMs / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const bool here = r.fromAddress.empty() || r.fromAddress.starts_with("127.") || r.fromAddress == "::1";
+    // The address is the socket's own text of an IP: digits, dots and colons only.
+    std::string where = "this computer";
+    if (!here) {
+        where = "the device at ";
+        for (char c : r.fromAddress)
+            if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '.' || c == ':') where += c;
+    }
+    return fmt::format("A request from {} at {:02}:{:02}.", where, local.tm_hour, local.tm_min);
+}
 
 bool IsHex(std::string_view text, size_t length) {
     if (text.size() != length) return false;
@@ -86,7 +146,8 @@ std::string AccountName(std::string_view text) {
 
 // The sign-in page, in the game's colours. Nothing sent by a client is echoed but the
 // request id, which is checked hex.
-Response Page(int status, std::string_view requestId, std::string_view message, std::string_view field, bool done) {
+Response Page(int status, std::string_view requestId, std::string_view message, std::string_view field, bool done,
+              std::string_view askedBy = {}) {
     std::string body = R"(<!doctype html><html lang="en"><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1"><title>Vellisk account</title>
 <style>
@@ -105,9 +166,12 @@ button{margin-top:20px;width:100%;padding:10px;border:0;border-radius:8px;backgr
         if (!message.empty())
             body += fmt::format(R"(<p class="error" data-field="{}">{}</p>)", field, message);
         if (IsHex(requestId, kRequestIdBytes * 2)) {
+            // askedBy is made here of digits, dots and colons: nothing a client typed.
+            if (!askedBy.empty()) body += fmt::format(R"(<p class="note" data-asked>{}</p>)", askedBy);
             body += fmt::format(R"(<form method="post" action="/accounts/sign-in"><input type="hidden" name="request" value="{}">)",
                                 requestId);
-            body += R"(<label for="name">Name</label><input id="name" name="name" autocomplete="username" required>
+            body += R"(<label for="code">Code shown in the game</label><input id="code" name="code" autocomplete="off" maxlength="8" required>
+<label for="name">Name</label><input id="name" name="name" autocomplete="username" required>
 <label for="password">Password</label><input id="password" name="password" type="password" autocomplete="current-password" required>
 <button type="submit">Sign in</button><p class="note">A new name makes a new account.</p></form>)";
         }
@@ -122,6 +186,13 @@ button{margin-top:20px;width:100%;padding:10px;border:0;border-radius:8px;backgr
                              "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'");
     res.body = std::move(body);
     return res;
+}
+
+// The page of a request that can no longer be finished.
+Response Ended(const SignInRequestRecord& r) {
+    if (r.wrongCodes >= kMaxWrongCodes)
+        return Page(410, "", "Too many wrong codes: this sign-in has ended. Start it again from the game.", "code", false);
+    return Page(410, "", "This sign-in has expired. Start it again from the game.", "request", false);
 }
 
 std::optional<std::string> TextField(const JsonValue& body, const char* field) {
@@ -148,32 +219,58 @@ std::optional<Response> AccountOf(const Request& request, const ServiceEnv& env,
     }
 }
 
-// Checks or makes the account; the page's answer when it fails.
-std::optional<Response> SignInOnPage(const ServiceEnv& env, const std::string& requestId, const std::string& name,
-                                     const std::string& password, AccountRecord& account) {
-    switch (env.store->AccountByName(name, account)) {
-        case Lookup::Found: {
-            auto hash = PasswordHash(password, account.salt, account.iterations);
-            if (!hash) return Page(500, requestId, "The sign-in failed. Try again.", "", false);
-            if (!SameHash(*hash, account.passwordHash))
-                return Page(401, requestId, "Wrong name or password.", "password", false);
-            return std::nullopt;
+// Checks or makes the account within the allowances; the page's answer when it fails.
+std::optional<Response> SignInOnPage(const ServiceEnv& env, const Request& request, const std::string& requestId,
+                                     const std::string& name, const std::string& password, const std::string& askedBy,
+                                     AccountRecord& account) {
+    auto page = [&](int status, std::string_view message, std::string_view field) {
+        return Page(status, requestId, message, field, false, askedBy);
+    };
+    auto wait = [&](std::string_view what, int64_t ms) {
+        return TooMany(page(429, fmt::format("{} Try again in {} seconds.", what, std::max<int64_t>(1, (ms + 999) / 1000)),
+                            "password"),
+                       ms);
+    };
+    Throttles& t = *env.throttles;
+    const int64_t now = env.nowMs();
+    if (!request.peer.empty())
+        if (int64_t ms = t.clientFailures.WaitMs(request.peer, now))
+            return wait("Too many wrong passwords from this computer.", ms);
+    if (int64_t ms = t.accountFailures.WaitMs(name, now)) return wait("Too many wrong passwords for this name.", ms);
+    int64_t ms = 0;
+    if (!t.passwordChecks.Allow(name, now, ms)) return wait("Too many tries for this name.", ms);
+    auto slot = t.hashing.Enter(t.hashMaxWaitMs);
+    if (!slot) return wait("The sign-in is busy.", 1000);
+    auto failed = [&] {
+        t.accountFailures.Failed(name, now);
+        if (!request.peer.empty()) t.clientFailures.Failed(request.peer, now);
+        return page(401, "Wrong name or password.", "password");
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        switch (env.store->AccountByName(name, account)) {
+            case Lookup::Found: {
+                auto hash = PasswordHash(password, account.salt, account.iterations);
+                if (!hash) return page(500, "The sign-in failed. Try again.", "");
+                if (!SameHash(*hash, account.passwordHash)) return failed();
+                t.accountFailures.Succeeded(name);
+                return std::nullopt;
+            }
+            case Lookup::Missing: {
+                account = {};
+                account.id = RandomHex(env, kAccountIdBytes);
+                account.name = name;
+                account.salt = RandomHex(env, kSaltBytes);
+                account.iterations = std::max(1, env.passwordIterations);
+                auto hash = PasswordHash(password, account.salt, account.iterations);
+                if (!hash) return page(500, "The sign-in failed. Try again.", "");
+                account.passwordHash = *hash;
+                if (env.store->AddAccount(account, env.nowMs())) return std::nullopt;
+                continue;  // taken meanwhile by another sign-in: check against that one
+            }
+            default: return page(500, "The sign-in failed. Try again.", "");
         }
-        case Lookup::Missing: {
-            account = {};
-            account.id = RandomHex(env, kAccountIdBytes);
-            account.name = name;
-            account.salt = RandomHex(env, kSaltBytes);
-            account.iterations = std::max(1, env.passwordIterations);
-            auto hash = PasswordHash(password, account.salt, account.iterations);
-            if (!hash) return Page(500, requestId, "The sign-in failed. Try again.", "", false);
-            account.passwordHash = *hash;
-            if (env.store->AddAccount(account, env.nowMs())) return std::nullopt;
-            // Taken meanwhile by another sign-in: check against that one.
-            return SignInOnPage(env, requestId, name, password, account);
-        }
-        default: return Page(500, requestId, "The sign-in failed. Try again.", "", false);
     }
+    return page(500, "The sign-in failed. Try again.", "");
 }
 
 // The account a pending request completes as without a browser, made on first use.
@@ -199,15 +296,21 @@ bool CompleteHeadless(const ServiceEnv& env, const std::string& requestId) {
 void AccountRoutes::Register(Router& router, const ServiceEnv& env) {
     router.Add("POST", "/v1/accounts/sign-in-requests", [env](const Request& request) {
         if (request.body.size() > kBodyBytes) return Error(413, "body too large");
+        int64_t waitMs = 0;
+        if (!request.peer.empty() && !env.throttles->signInRequests.Allow(request.peer, env.nowMs(), waitMs))
+            return TooManyJson("too many sign-in requests from this client; try again later", waitMs);
         SignInRequestRecord r;
         r.id = RandomHex(env, kRequestIdBytes);
         const std::string secret = RandomHex(env, kTokenBytes);
+        const std::string code = NewCode(env);
         r.pollHash = Sha256Hex(secret);
+        r.codeHash = Sha256Hex(code);
+        r.fromAddress = request.peer;
         r.createdMs = env.nowMs();
         r.expiresMs = r.createdMs + kRequestLifetimeMs;
         if (!env.store->AddSignInRequest(r)) return ServiceError(500, Reason::ServerError, "storage failed");
-        return Json(200, fmt::format(R"({{"requestId":{},"pollSecret":{},"signInPath":{},"expiresInSeconds":{}}})",
-                                     Quote(r.id), Quote(secret), Quote("/accounts/sign-in?request=" + r.id),
+        return Json(200, fmt::format(R"({{"requestId":{},"pollSecret":{},"signInPath":{},"code":{},"expiresInSeconds":{}}})",
+                                     Quote(r.id), Quote(secret), Quote("/accounts/sign-in?request=" + r.id), Quote(code),
                                      kRequestLifetimeMs / 1000));
     });
 
@@ -216,10 +319,9 @@ void AccountRoutes::Register(Router& router, const ServiceEnv& env) {
         SignInRequestRecord r;
         if (!id || !IsHex(*id, kRequestIdBytes * 2) || env.store->SignInRequest(*id, r) != Lookup::Found)
             return Page(404, "", "This sign-in is unknown. Start it again from the game.", "request", false);
-        if (env.nowMs() >= r.expiresMs)
-            return Page(410, "", "This sign-in has expired. Start it again from the game.", "request", false);
+        if (env.nowMs() >= r.expiresMs) return Ended(r);
         if (!r.accountId.empty()) return Page(200, "", "", "", true);
-        return Page(200, *id, "", "", false);
+        return Page(200, *id, "", "", false, AskedBy(r));
     });
 
     router.Add("POST", "/accounts/sign-in", [env](const Request& request) {
@@ -234,25 +336,38 @@ void AccountRoutes::Register(Router& router, const ServiceEnv& env) {
         SignInRequestRecord r;
         if (!IsHex(id, kRequestIdBytes * 2) || env.store->SignInRequest(id, r) != Lookup::Found)
             return Page(400, "", "This sign-in is unknown. Start it again from the game.", "request", false);
-        if (env.nowMs() >= r.expiresMs)
-            return Page(410, "", "This sign-in has expired. Start it again from the game.", "request", false);
+        if (env.nowMs() >= r.expiresMs) return Ended(r);
         if (!r.accountId.empty()) return Page(200, "", "", "", true);
+        const std::string askedBy = AskedBy(r);
+        // The code first: without it nothing else is looked at, not even the password.
+        const std::string code = NormalCode(field("code"));
+        if (r.codeHash.empty() || !SameHash(Sha256Hex(code), r.codeHash)) {
+            const int64_t wrong = env.store->CountWrongSignInCode(id, kMaxWrongCodes, env.nowMs());
+            if (wrong < 0) return Page(500, id, "The sign-in failed. Try again.", "", false, askedBy);
+            if (wrong >= kMaxWrongCodes)
+                return Page(403, "", "Too many wrong codes: this sign-in has ended. Start it again from the game.",
+                            "code", false);
+            return Page(403, id,
+                        fmt::format("That is not the code the game shows. {} more {} end this sign-in.",
+                                    kMaxWrongCodes - wrong, kMaxWrongCodes - wrong == 1 ? "wrong code will" : "wrong codes"),
+                        "code", false, askedBy);
+        }
         const std::string name = AccountName(field("name"));
         if (name.empty())
             return Page(400, id,
                         fmt::format("A name is {} to {} letters, digits, \".\", \"-\", \"_\" or \"@\".", kMinNameChars,
                                     kMaxNameChars),
-                        "name", false);
+                        "name", false, askedBy);
         const std::string password = field("password");
         if (password.size() < kMinPasswordChars || password.size() > kMaxPasswordChars)
             return Page(400, id, fmt::format("A password is {} to {} characters.", kMinPasswordChars, kMaxPasswordChars),
-                        "password", false);
+                        "password", false, askedBy);
         AccountRecord account;
-        if (auto refused = SignInOnPage(env, id, name, password, account)) return *refused;
+        if (auto refused = SignInOnPage(env, request, id, name, password, askedBy, account)) return *refused;
         if (!env.store->CompleteSignInRequest(id, account.id)) {
             // Completed meanwhile (a second tab): the first sign-in stands.
             if (env.store->SignInRequest(id, r) == Lookup::Found && !r.accountId.empty()) return Page(200, "", "", "", true);
-            return Page(500, id, "The sign-in failed. Try again.", "", false);
+            return Page(500, id, "The sign-in failed. Try again.", "", false, askedBy);
         }
         return Page(200, "", "", "", true);
     });
@@ -273,6 +388,8 @@ void AccountRoutes::Register(Router& router, const ServiceEnv& env) {
             return ServiceError(404, Reason::NotFound, "no such sign-in request");
         const int64_t now = env.nowMs();
         if (r.delivered) return ServiceError(410, Reason::Expired, "the sign-in was handed out already");
+        if (r.wrongCodes >= kMaxWrongCodes)
+            return ServiceError(410, Reason::Expired, "the sign-in request ended after wrong codes on its page");
         if (now >= r.expiresMs) return ServiceError(410, Reason::Expired, "the sign-in request has expired");
         if (r.accountId.empty() && env.autoSignInAfterMs >= 0 && now >= r.createdMs + env.autoSignInAfterMs) {
             if (!CompleteHeadless(env, id)) return ServiceError(500, Reason::ServerError, "storage failed");

@@ -156,6 +156,13 @@ const std::vector<Database::Migration>& Database::Migrations() {
             " rank INTEGER NOT NULL, player_no INTEGER NOT NULL REFERENCES players(player_no), score REAL NOT NULL,"
             " metadata TEXT, updated_ms INTEGER NOT NULL, PRIMARY KEY (version_no, rank)) WITHOUT ROWID;"
             "CREATE UNIQUE INDEX version_scores_by_player ON version_scores (version_no, player_no);"},
+        // A sign-in request's code (as a hash), its wrong tries and who asked; ended
+        // requests and sessions are purged by their end.
+        {8, "ALTER TABLE sign_in_requests ADD COLUMN code_hash TEXT NOT NULL DEFAULT '';"
+            "ALTER TABLE sign_in_requests ADD COLUMN wrong_codes INTEGER NOT NULL DEFAULT 0;"
+            "ALTER TABLE sign_in_requests ADD COLUMN from_address TEXT NOT NULL DEFAULT '';"
+            "CREATE INDEX sign_in_requests_by_end ON sign_in_requests (expires_ms);"
+            "CREATE INDEX account_sessions_by_end ON account_sessions (refresh_expires_ms);"},
     };
     return migrations;
 }

@@ -1,9 +1,11 @@
 // Players: anonymous sign-in mints an id and a session token; the token (never
 // the body) says who calls; a player reads and changes its own name.
 //
-//   POST /v1/players/anonymous   -> {"playerId","playerName","token"}
+//   POST /v1/players/anonymous   -> {"playerId","playerName","token"}; 429 past a client's new guests a minute
 //   GET  /v1/players/me          -> {"playerId","playerName","identities":[{"typeId","userId"}]}
 //   PUT  /v1/players/me/name     {"name": "Ayla_7"} -> {"playerId","playerName"}
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "server/RouteSupport.h"
@@ -30,6 +32,13 @@ std::string PlayerJson(const PlayerRecord& p) {
 void PlayerRoutes::Register(Router& router, const ServiceEnv& env) {
     router.Add("POST", "/v1/players/anonymous", [env](const Request& request) {
         if (request.body.size() > kSignInBodyBytes) return Error(413, "body too large");
+        // A guest needs no token, so a client's new ones a minute are what bounds the table.
+        int64_t waitMs = 0;
+        if (!request.peer.empty() && !env.throttles->guests.Allow(request.peer, env.nowMs(), waitMs)) {
+            Response res = ServiceError(429, Reason::TooManyRequests, "too many new players from this client; try again later");
+            res.headers.emplace_back("Retry-After", std::to_string(std::max<int64_t>(1, (waitMs + 999) / 1000)));
+            return res;
+        }
         // A fresh id on the rare clash: ids and tokens are random, so a retry is new.
         for (int attempt = 0; attempt < 3; ++attempt) {
             const std::string id = RandomHex(env, kPlayerIdBytes);

@@ -7,7 +7,8 @@
 //
 //   POST /v1/promo/redeem  {"code":" spring24 ","requestId":"5f1c..."}
 //        -> 200 {"code":"SPRING24","shards":25,"singleUse":true}
-//        -> 404 "not found" (3), 409 "already redeemed" (7), 410 "expired" (8)
+//        -> 404 "not found" (3), 409 "already redeemed" (7), 410 "expired" (8),
+//           409 "request mismatch" (11): the request id redeemed another code
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -141,6 +142,11 @@ void PromoRoutes::Register(Router& router, const ServiceEnv& env) {
             case RedeemOutcome::AlreadyRedeemed:
                 return ServiceError(409, Reason::AlreadyRedeemed, "this player has redeemed the code already");
             case RedeemOutcome::Expired: return ServiceError(410, Reason::Expired, "the code has expired");
+            case RedeemOutcome::RequestMismatch:
+                return ServiceError(409, Reason::RequestMismatch,
+                                    fmt::format("requestId {} redeemed the code {} already, not {}", requestId, done.code,
+                                                code),
+                                    {{"requestId", {"the request id belongs to another code"}}});
             default: return ServiceError(500, Reason::ServerError, "storage failed");
         }
     });

@@ -36,6 +36,9 @@ struct Request {
     Fields query;        // decoded, in order
     Fields headers;
     std::string body;
+    // The client's address over a socket ("127.0.0.1"); empty in process, where the one
+    // client is the game itself and per-client allowances do not apply.
+    std::string peer;
     // Filled by the router from the route's "{name}" segments.
     Fields params;
 

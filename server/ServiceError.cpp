@@ -16,6 +16,8 @@ std::string_view ReasonName(Reason reason) {
         case Reason::Expired: return "expired";
         case Reason::WriteConflict: return "write conflict";
         case Reason::AccountAlreadyLinked: return "account already linked";
+        case Reason::RequestMismatch: return "request mismatch";
+        case Reason::TooManyRequests: return "too many requests";
     }
     return "server error";
 }

@@ -24,6 +24,8 @@ enum class Reason {
     Expired = 8,
     WriteConflict = 9,
     AccountAlreadyLinked = 10,
+    RequestMismatch = 11,   // a request id used again with other content
+    TooManyRequests = 12,   // 429: a client's or account's allowance is spent; "Retry-After" says when
 };
 
 std::string_view ReasonName(Reason reason);

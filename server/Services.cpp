@@ -46,7 +46,24 @@ std::unique_ptr<Services> Services::Open(const std::string& dataDir, ServiceEnv 
         else if (!store->SeedPromoCodes(codes))
             ServerLog::Warning("promo codes: storing them failed");
     }
-    return std::unique_ptr<Services>(new Services(std::move(store), std::move(env), maxBodyBytes, maxCloudBodyBytes));
+    auto live = std::unique_ptr<Services>(new Services(std::move(store), std::move(env), maxBodyBytes, maxCloudBodyBytes));
+    live->PurgeExpired();
+    return live;
+}
+
+bool Services::PurgeExpired(PurgeCounts* counts) {
+    const int64_t now = env_.nowMs();
+    env_.throttles->Prune(now);
+    PurgeCounts done;
+    if (!store_->PurgeExpired(now, done)) {
+        ServerLog::Warning("purge: storage failed");
+        return false;
+    }
+    if (done.signInRequests || done.accountSessions)
+        ServerLog::Info("purged " + std::to_string(done.signInRequests) + " ended sign-in requests and " +
+                        std::to_string(done.accountSessions) + " ended account sessions");
+    if (counts) *counts = done;
+    return true;
 }
 
 Services::Services(std::unique_ptr<SqliteStore> store, ServiceEnv env, size_t maxBodyBytes, size_t maxCloudBodyBytes)
@@ -58,7 +75,8 @@ Services::Services(std::unique_ptr<SqliteStore> store, ServiceEnv env, size_t ma
         *store_, [kept](const std::vector<ProtectedWrite>& grants, int64_t nowMs) {
             return kept->AddProtectedItems(grants, nowMs);
         });
-    StatusRoutes::Register(router_);
+    env_.throttles = std::make_shared<Throttles>(env_.throttleLimits);
+    StatusRoutes::Register(router_, env_);
     PlayerRoutes::Register(router_, env_);
     BoardRoutes::Register(router_, env_);
     BoardVersionRoutes::Register(router_, env_);

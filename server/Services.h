@@ -17,6 +17,7 @@
 
 #include "server/Router.h"
 #include "server/Store.h"
+#include "server/Throttle.h"
 
 namespace services {
 
@@ -42,6 +43,13 @@ struct ServiceEnv {
     std::shared_ptr<BoardArchive> boards;
     // Development builds: the board commands that archive now and seed made-up players.
     bool devCommands = false;
+    // Per-client and per-account allowances (the numbers: throttleLimits; made by Services::Open).
+    Throttles::Limits throttleLimits;
+    std::shared_ptr<Throttles> throttles;
+    // The key the game that started this server left in its data folder: the status route
+    // answers a challenge with its HMAC, so the game can tell its own server from another
+    // one on the port. Empty: no proof is given.
+    std::string proofKey;
 };
 
 // The system's secure random (the real server's ids and tokens); aborts rather than give weak bytes.
@@ -60,6 +68,9 @@ public:
 
     Router& router() { return router_; }
     Store& store();
+    // Drops ended sign-in requests and sessions and the allowances' quiet keys (the
+    // server runs it on a timer; Open runs it once). False when storage failed.
+    bool PurgeExpired(PurgeCounts* counts = nullptr);
     SqliteStore& sqlite() { return *store_; }
     int SchemaVersion() const;
 
@@ -72,8 +83,10 @@ private:
 
 // Each concern registers its paths on the router.
 struct StatusRoutes {
-    static void Register(Router& router);
+    static void Register(Router& router, const ServiceEnv& env);
 };
+// HMAC-SHA-256 of the challenge under the key, as lower-case hex (the status route's proof).
+std::string ProofOf(std::string_view key, std::string_view challenge);
 struct PlayerRoutes {
     static void Register(Router& router, const ServiceEnv& env);
 };

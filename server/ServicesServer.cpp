@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <fmt/format.h>
@@ -62,6 +64,11 @@ struct ServicesServer::Impl {
     ConnectionLoop loop;
     std::unique_ptr<Services> services;
     int port = 0;
+    // The purge timer.
+    std::thread purger;
+    std::mutex purgeMutex;
+    std::condition_variable purgeWake;
+    bool stopPurging = false;
 };
 
 namespace {
@@ -142,8 +149,19 @@ bool ServicesServer::Start() {
     env.randomBytes = config_.randomBytes ? config_.randomBytes : SecureRandomBytes;
     env.promoCodesFile = config_.promoCodesFile;
     env.devCommands = config_.devCommands && kDevClockAllowed;
+    env.throttleLimits = config_.limits;
+    env.proofKey = config_.proofKey;
     impl->services = Services::Open(config_.dataDir, env, error_, config_.maxBodyBytes, config_.maxCloudBodyBytes);
     if (!impl->services) return false;
+    // A headless run's store was given ids and tokens by a seeded generator, which anyone
+    // with the seed can repeat: over a socket those credentials end before the first answer.
+    switch (impl->services->store().RevokeSeededCredentials()) {
+        case Lookup::Found:
+            ServerLog::Warning("the store held credentials of a seeded (headless) run: they are ended; players sign in again");
+            break;
+        case Lookup::Failed: error_ = "the store's seeded credentials could not be ended"; return false;
+        default: break;
+    }
 
     auto& http = impl->http;
     http.set_payload_max_length(std::max(config_.maxBodyBytes, config_.maxCloudBodyBytes));
@@ -183,6 +201,7 @@ bool ServicesServer::Start() {
         for (const auto& [k, v] : req.params) request.query.emplace_back(k, v);
         for (const auto& [k, v] : req.headers) request.headers.emplace_back(k, v);
         request.body = req.body;
+        request.peer = req.remote_addr.empty() ? std::string("?") : req.remote_addr;
         Response answer = router->Handle(std::move(request));
         if (answer.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
         if (answer.dropped) dropAnswer = true;
@@ -216,6 +235,14 @@ bool ServicesServer::Start() {
                              "Content-Length: {}\r\nConnection: close\r\n\r\n{}",
                              status, StatusText(status), FormatHttpDate(clock()), body.size(), body);
                      });
+    impl->purger = std::thread([i = impl.get(), every = std::max(1, config_.purgeIntervalMs)] {
+        std::unique_lock lock(i->purgeMutex);
+        while (!i->purgeWake.wait_for(lock, std::chrono::milliseconds(every), [i] { return i->stopPurging; })) {
+            lock.unlock();
+            i->services->PurgeExpired();
+            lock.lock();
+        }
+    });
     impl_ = std::move(impl);
     ServerLog::Info(fmt::format("listening on http://{}:{}/ (data {}, schema {})", kHost, impl_->port, config_.dataDir,
                                 impl_->services->SchemaVersion()));
@@ -224,6 +251,12 @@ bool ServicesServer::Start() {
 
 void ServicesServer::Stop() {
     if (!impl_) return;
+    {
+        std::lock_guard lock(impl_->purgeMutex);
+        impl_->stopPurging = true;
+    }
+    impl_->purgeWake.notify_all();
+    if (impl_->purger.joinable()) impl_->purger.join();
     impl_->loop.Stop();
     impl_->services.reset();
     impl_.reset();

@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+#include "server/Throttle.h"
+
 namespace services {
 
 class Database;
@@ -51,6 +53,12 @@ struct ServicesConfig {
     std::string promoCodesFile;
     // Development builds: the board commands (archive now, seed made-up players).
     bool devCommands = false;
+    // Per-client and per-account allowances (429 beyond); tests that make many players raise them.
+    Throttles::Limits limits;
+    // Ended sign-in requests and sessions are purged this often (and when the store opens).
+    int purgeIntervalMs = 60 * 1000;
+    // The status route's proof key (see ServiceEnv::proofKey); empty: none.
+    std::string proofKey;
 };
 
 class Router;

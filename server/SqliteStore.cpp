@@ -528,6 +528,8 @@ RedeemOutcome SqliteStore::RedeemPromo(std::string_view playerId, std::string_vi
         if (again.Step()) {
             out = {again.Text(0), again.Int(1), again.Int(2) != 0};
             Fresh(again);
+            // The same attempt asking for another code is no repeat: it pays nothing and says so.
+            if (out.code != code) return RedeemOutcome::RequestMismatch;
             return RedeemOutcome::Redeemed;  // answered as the first time; nothing new is paid
         }
         if (again.Failed()) return RedeemOutcome::Failed;

@@ -92,6 +92,10 @@ public:
     bool SignInAccountPlayer(std::string_view accountId, std::string_view newPlayerId, std::string_view tokenHash,
                              int64_t nowMs, PlayerRecord& out) override;
     Lookup PlayerAccount(std::string_view playerId, std::string& accountId) override;
+    int64_t CountWrongSignInCode(std::string_view requestId, int64_t maxWrong, int64_t nowMs) override;
+    bool PurgeExpired(int64_t nowMs, PurgeCounts& out) override;
+    bool MarkSeededCredentials() override;
+    Lookup RevokeSeededCredentials() override;
 
     // A player's cloud items may number and weigh at most this (key and value bytes).
     static constexpr int64_t kMaxCloudItemsPerPlayer = 10000;

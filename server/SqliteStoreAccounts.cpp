@@ -34,7 +34,9 @@ Lookup OneAccount(Statement& s, AccountRecord& out) {
 
 struct SqliteStore::AccountStatements {
     Statement begin, commit, rollback, byName, byId, byAccess, add, addRequest, request, complete, deliver, openSession,
-        renew, endSession, playerNo, accountPlayer, linkPlayer, playerAccount, addPlayer, addToken;
+        renew, endSession, playerNo, accountPlayer, linkPlayer, playerAccount, addPlayer, addToken, wrongCode,
+        purgeRequests, purgeSessions, seeded, markSeeded, unmarkSeeded, revokePlayers, revokeTokens, revokeSessions,
+        revokeRequests;
 };
 
 bool SqliteStore::PrepareAccounts() {
@@ -51,10 +53,30 @@ bool SqliteStore::PrepareAccounts() {
     s->add = d.Prepare(
         "INSERT INTO accounts (id, name, salt, password_hash, iterations, created_ms) VALUES (?, ?, ?, ?, ?, ?)"
         " ON CONFLICT DO NOTHING;");
-    s->addRequest = d.Prepare("INSERT INTO sign_in_requests (id, poll_hash, created_ms, expires_ms) VALUES (?, ?, ?, ?);");
+    s->addRequest = d.Prepare(
+        "INSERT INTO sign_in_requests (id, poll_hash, created_ms, expires_ms, code_hash, from_address)"
+        " VALUES (?, ?, ?, ?, ?, ?);");
     s->request = d.Prepare(
-        "SELECT r.poll_hash, r.created_ms, r.expires_ms, COALESCE(a.id, ''), r.delivered FROM sign_in_requests r"
-        " LEFT JOIN accounts a ON a.account_no = r.account_no WHERE r.id = ?;");
+        "SELECT r.poll_hash, r.created_ms, r.expires_ms, COALESCE(a.id, ''), r.delivered, r.code_hash, r.wrong_codes,"
+        " r.from_address FROM sign_in_requests r LEFT JOIN accounts a ON a.account_no = r.account_no WHERE r.id = ?;");
+    s->wrongCode = d.Prepare(
+        "UPDATE sign_in_requests SET wrong_codes = wrong_codes + 1,"
+        " expires_ms = CASE WHEN wrong_codes + 1 >= ?2 THEN MIN(expires_ms, ?3) ELSE expires_ms END"
+        " WHERE id = ?1 AND account_no IS NULL RETURNING wrong_codes;");
+    // In slices, so a purge never holds the writer long.
+    s->purgeRequests = d.Prepare(
+        "DELETE FROM sign_in_requests WHERE id IN (SELECT id FROM sign_in_requests WHERE expires_ms <= ? LIMIT 1000);");
+    s->purgeSessions = d.Prepare(
+        "DELETE FROM account_sessions WHERE session_no IN"
+        " (SELECT session_no FROM account_sessions WHERE refresh_expires_ms <= ? LIMIT 1000);");
+    s->seeded = d.Prepare("SELECT 1 FROM server_info WHERE key = 'seeded_credentials';");
+    s->markSeeded = d.Prepare("INSERT OR IGNORE INTO server_info (key, value) VALUES ('seeded_credentials', '1');");
+    s->unmarkSeeded = d.Prepare("DELETE FROM server_info WHERE key = 'seeded_credentials';");
+    // A token hash is 64 hex digits: "revoked:<id>" is unique and matches no token.
+    s->revokePlayers = d.Prepare("UPDATE players SET token_hash = 'revoked:' || id;");
+    s->revokeTokens = d.Prepare("DELETE FROM player_tokens;");
+    s->revokeSessions = d.Prepare("DELETE FROM account_sessions;");
+    s->revokeRequests = d.Prepare("DELETE FROM sign_in_requests;");
     s->complete = d.Prepare(
         "UPDATE sign_in_requests SET account_no = (SELECT account_no FROM accounts WHERE id = ?2)"
         " WHERE id = ?1 AND account_no IS NULL;");
@@ -78,7 +100,9 @@ bool SqliteStore::PrepareAccounts() {
     for (const Statement* st : {&s->begin, &s->commit, &s->rollback, &s->byName, &s->byId, &s->byAccess, &s->add,
                                 &s->addRequest, &s->request, &s->complete, &s->deliver, &s->openSession, &s->renew,
                                 &s->endSession, &s->playerNo, &s->accountPlayer, &s->linkPlayer, &s->playerAccount,
-                                &s->addPlayer, &s->addToken})
+                                &s->addPlayer, &s->addToken, &s->wrongCode, &s->purgeRequests, &s->purgeSessions,
+                                &s->seeded, &s->markSeeded, &s->unmarkSeeded, &s->revokePlayers, &s->revokeTokens,
+                                &s->revokeSessions, &s->revokeRequests})
         if (!st->Valid()) return false;
     accounts_ = std::move(s);
     return true;
@@ -112,7 +136,9 @@ bool SqliteStore::AddSignInRequest(const SignInRequestRecord& r) {
                    .Bind(1, std::string_view(r.id))
                    .Bind(2, std::string_view(r.pollHash))
                    .Bind(3, r.createdMs)
-                   .Bind(4, r.expiresMs));
+                   .Bind(4, r.expiresMs)
+                   .Bind(5, std::string_view(r.codeHash))
+                   .Bind(6, std::string_view(r.fromAddress)));
 }
 
 Lookup SqliteStore::SignInRequest(std::string_view requestId, SignInRequestRecord& out) {
@@ -125,6 +151,9 @@ Lookup SqliteStore::SignInRequest(std::string_view requestId, SignInRequestRecor
     out.expiresMs = s.Int(2);
     out.accountId = s.Text(3);
     out.delivered = s.Int(4) != 0;
+    out.codeHash = s.Text(5);
+    out.wrongCodes = s.Int(6);
+    out.fromAddress = s.Text(7);
     Fresh(s);
     return Lookup::Found;
 }
@@ -247,6 +276,50 @@ Lookup SqliteStore::PlayerAccount(std::string_view playerId, std::string& accoun
         return Lookup::Found;
     }
     return s.Failed() ? Lookup::Failed : Lookup::Missing;
+}
+
+int64_t SqliteStore::CountWrongSignInCode(std::string_view requestId, int64_t maxWrong, int64_t nowMs) {
+    std::lock_guard write(writeMutex_);
+    Statement& s = Fresh(accounts_->wrongCode).Bind(1, requestId).Bind(2, maxWrong).Bind(3, nowMs);
+    if (!s.Step()) return s.Failed() ? -1 : maxWrong;  // completed meanwhile: nothing more to try
+    const int64_t count = s.Int(0);
+    Fresh(s);
+    return count;
+}
+
+bool SqliteStore::PurgeExpired(int64_t nowMs, PurgeCounts& out) {
+    out = {};
+    for (auto [statement, count] : {std::pair{&accounts_->purgeRequests, &out.signInRequests},
+                                    std::pair{&accounts_->purgeSessions, &out.accountSessions}}) {
+        for (;;) {
+            std::lock_guard write(writeMutex_);
+            if (!Ran(Fresh(*statement).Bind(1, nowMs))) return false;
+            const int64_t n = db_->Changes();
+            *count += n;
+            if (n < 1000) break;
+        }
+    }
+    return true;
+}
+
+bool SqliteStore::MarkSeededCredentials() {
+    std::lock_guard write(writeMutex_);
+    return Ran(Fresh(accounts_->markSeeded));
+}
+
+Lookup SqliteStore::RevokeSeededCredentials() {
+    AccountStatements& s = *accounts_;
+    std::lock_guard write(writeMutex_);
+    Transaction tx(s.begin, s.commit, s.rollback);
+    if (!tx.Began()) return Lookup::Failed;
+    Statement& seeded = Fresh(s.seeded);
+    const bool marked = seeded.Step();
+    if (seeded.Failed()) return Lookup::Failed;
+    Fresh(seeded);
+    if (!marked) return Lookup::Missing;
+    for (Statement* st : {&s.revokePlayers, &s.revokeTokens, &s.revokeSessions, &s.revokeRequests, &s.unmarkSeeded})
+        if (!Ran(Fresh(*st))) return Lookup::Failed;
+    return tx.Commit() ? Lookup::Found : Lookup::Failed;
 }
 
 }  // namespace services

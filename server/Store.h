@@ -65,6 +65,7 @@ enum class RedeemOutcome {
     Unknown,          // no such code
     AlreadyRedeemed,  // a single-use code this player redeemed before
     Expired,
+    RequestMismatch,  // this request id redeemed another code (out: that first redemption)
     Failed,           // storage failed; nothing changed
 };
 
@@ -130,6 +131,17 @@ struct SignInRequestRecord {
     int64_t expiresMs = 0;
     std::string accountId;  // empty while pending
     bool delivered = false;  // its tokens went out
+    // The code the game shows beside the page's address (kept as a hash): only the person at
+    // the asking device can finish the request. Wrong codes counted; a few end the request.
+    std::string codeHash;
+    int64_t wrongCodes = 0;
+    std::string fromAddress;  // the asking client's address; empty in process
+};
+
+// What a purge of ended rows removed.
+struct PurgeCounts {
+    int64_t signInRequests = 0;
+    int64_t accountSessions = 0;
 };
 
 enum class LinkOutcome {
@@ -242,6 +254,17 @@ public:
                                      std::string_view tokenHash, int64_t nowMs, PlayerRecord& out) = 0;
     // The account id of a player, empty when it has none.
     virtual Lookup PlayerAccount(std::string_view playerId, std::string& accountId) = 0;
+    // Counts a wrong code against a pending request; the count it reaches ends the request
+    // (expired at nowMs) at maxWrong. The new count, or -1 when storage failed.
+    virtual int64_t CountWrongSignInCode(std::string_view requestId, int64_t maxWrong, int64_t nowMs) = 0;
+    // Deletes the sign-in requests and account sessions that ended before nowMs.
+    virtual bool PurgeExpired(int64_t nowMs, PurgeCounts& out) = 0;
+    // Credentials minted from a seeded generator (a headless run's store) are marked, so a
+    // store served over a socket can end them first: a seed others can repeat opens nothing.
+    virtual bool MarkSeededCredentials() = 0;
+    // Found: the store held seeded credentials and they are ended now (player tokens replaced,
+    // account sessions and sign-in requests dropped); Missing: it held none.
+    virtual Lookup RevokeSeededCredentials() = 0;
 
     // ---- board versions ----
     // Moves the board's entries made before beforeMs into a new version of the window

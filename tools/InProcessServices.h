@@ -83,6 +83,12 @@ inline std::unique_ptr<services::Services> ServeServicesInProcess(const std::str
     env.passwordIterations = 10000;  // a headless run's accounts guard nothing
     auto live = services::Services::Open(folder, env, error);
     if (!live) return nullptr;
+    // Seeded ids and tokens are for this process alone: a server that later serves this
+    // folder over a socket ends them first (ServicesServer::Start).
+    if (!live->store().MarkSeededCredentials()) {
+        error = "the store could not mark its seeded credentials";
+        return nullptr;
+    }
     engine::InProcessNetwork::SetServicesHandler(
         [router = &live->router()](const engine::HttpRequest& req, std::string_view path, std::string_view query) {
             return AnswerInProcess(*router, req, path, query);

@@ -38,9 +38,10 @@ protected:
         services::ServerLog::Flush(std::chrono::milliseconds(500));
         services::ServerLog::SetSink(nullptr);
     }
-    void Open(int64_t autoSignInAfterMs) {
+    void Open(int64_t autoSignInAfterMs, services::Throttles::Limits limits = {}) {
         live_.reset();
         services::ServiceEnv env;
+        env.throttleLimits = limits;
         env.nowMs = [this] { return nowMs_; };
         env.randomBytes = [this](unsigned char* out, size_t count) {
             for (size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(random_() >> 24);
@@ -53,8 +54,9 @@ protected:
     }
 
     Response Send(std::string method, std::string path, std::string body = {}, std::string token = {},
-                  services::Fields query = {}) {
+                  services::Fields query = {}, std::string peer = {}) {
         Request r;
+        r.peer = std::move(peer);
         r.method = std::move(method);
         r.path = std::move(path);
         r.body = std::move(body);
@@ -70,16 +72,21 @@ protected:
         return {j.value("playerId", ""), j.value("token", "")};
     }
     struct Started {
-        std::string id, secret, path;
+        std::string id, secret, path, code;
     };
     Started Start() {
         Response r = Send("POST", "/v1/accounts/sign-in-requests", "{}");
         EXPECT_EQ(r.status, 200) << r.body;
         json j = json::parse(r.body);
-        return {j.value("requestId", ""), j.value("pollSecret", ""), j.value("signInPath", "")};
+        return {j.value("requestId", ""), j.value("pollSecret", ""), j.value("signInPath", ""), j.value("code", "")};
     }
+    // The page's form as the person at the game posts it: with the code the game shows.
     Response Post(const Started& s, const std::string& name, const std::string& password) {
-        return Send("POST", "/accounts/sign-in", "request=" + s.id + "&name=" + name + "&password=" + password);
+        return PostCode(s, s.code, name, password);
+    }
+    Response PostCode(const Started& s, const std::string& code, const std::string& name, const std::string& password) {
+        return Send("POST", "/accounts/sign-in",
+                    "request=" + s.id + "&code=" + code + "&name=" + name + "&password=" + password);
     }
     Response Poll(const Started& s, std::string secret = {}) {
         return Send("POST", "/v1/accounts/sign-in-requests/" + s.id + "/poll",
@@ -240,14 +247,15 @@ TEST_F(AccountRoutesTest, RefusalsNameTheirField) {
         int status;
         const char* field;
     };
+    const std::string form = "request=" + s.id + "&code=" + s.code;
     const std::vector<PageCase> pages = {
-        {"request=" + s.id + "&name=ab&password=" + kPassword, 400, "name"},
-        {"request=" + s.id + "&name=has+space&password=" + kPassword, 400, "name"},
-        {"request=" + s.id + "&name=" + std::string(33, 'n') + "&password=" + kPassword, 400, "name"},
-        {"request=" + s.id + "&name=okname&password=short", 400, "password"},
-        {"request=" + s.id + "&name=okname&password=" + std::string(129, 'p'), 400, "password"},
+        {form + "&name=ab&password=" + kPassword, 400, "name"},
+        {form + "&name=has+space&password=" + kPassword, 400, "name"},
+        {form + "&name=" + std::string(33, 'n') + "&password=" + kPassword, 400, "name"},
+        {form + "&name=okname&password=short", 400, "password"},
+        {form + "&name=okname&password=" + std::string(129, 'p'), 400, "password"},
         {"request=nothex&name=okname&password=" + std::string(kPassword), 400, "request"},
-        {"request=" + s.id + "&name=okname&password=" + std::string(1100, 'p'), 413, "body"},
+        {form + "&name=okname&password=" + std::string(1100, 'p'), 413, "body"},
     };
     for (const PageCase& c : pages) {
         SCOPED_TRACE(c.body.substr(0, 80));
@@ -270,6 +278,116 @@ TEST_F(AccountRoutesTest, RefusalsNameTheirField) {
     EXPECT_EQ(Send("POST", "/v1/players/me/account", json{{"accessToken", std::string(64, 'a')}}.dump(), guest.token).status,
               401);
     EXPECT_EQ(Send("POST", "/v1/players/me/account", json{{"accessToken", std::string(64, 'a')}}.dump()).status, 401);
+}
+
+// The request id travels in the URL the game opens (the process list, the browser's
+// history); the code travels only in the answer the game holds and is shown on its screen.
+TEST_F(AccountRoutesTest, TheRequestIdWithoutTheGamesCodeCannotTakeTheSignIn) {
+    Started victim = Start();
+    ASSERT_EQ(victim.code.size(), 6u);
+    EXPECT_EQ(victim.path.find(victim.code), std::string::npos);
+    Response page = Send("GET", "/accounts/sign-in", {}, {}, {{"request", victim.id}});
+    EXPECT_NE(page.body.find("A request from this computer at "), std::string::npos) << page.body;
+    EXPECT_NE(page.body.find("name=\"code\""), std::string::npos);
+    EXPECT_EQ(page.body.find(victim.code), std::string::npos) << "the page never shows the code";
+
+    // The attacker's own account, posted on the victim's request with no code, then guesses.
+    EXPECT_EQ(Send("POST", "/accounts/sign-in", "request=" + victim.id + "&name=mallory&password=" + kPassword).status,
+              403);
+    Response second = PostCode(victim, "AAAAAA", "mallory", kPassword);
+    EXPECT_EQ(second.status, 403);
+    EXPECT_NE(second.body.find("1 more wrong code will end this sign-in"), std::string::npos) << second.body;
+    EXPECT_EQ(json::parse(Poll(victim).body)["status"], "pending");
+    Response third = PostCode(victim, "BBBBBB", "mallory", kPassword);
+    EXPECT_EQ(third.status, 403);
+    EXPECT_NE(third.body.find("this sign-in has ended"), std::string::npos);
+    // Ended: not even the right code finishes it now, and the victim's poll never hands out an account.
+    EXPECT_EQ(Post(victim, "mallory", kPassword).status, 410);
+    Response polled = Poll(victim);
+    EXPECT_EQ(polled.status, 410);
+    EXPECT_NE(polled.body.find("wrong codes"), std::string::npos) << polled.body;
+
+    // The person at the game types the code as they read it: case and dashes do not matter.
+    Started honest = Start();
+    std::string typed = honest.code.substr(0, 3) + "-" + honest.code.substr(3);
+    for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(PostCode(honest, typed, "ayla", kPassword).status, 200);
+    EXPECT_EQ(json::parse(Poll(honest).body)["status"], "signed-in");
+}
+
+TEST_F(AccountRoutesTest, PasswordGuessesAreCappedPerAccountAndBackOffPerAccountAndClient) {
+    SignInAs("target");
+    for (int i = 0; i < 11; ++i) SignInAs("name" + std::to_string(i));
+    nowMs_ += 60 * 1000;  // those checks out of the minute
+    auto guess = [&](const std::string& name, const std::string& password, const std::string& peer) {
+        Started s = Start();
+        return Send("POST", "/accounts/sign-in",
+                    "request=" + s.id + "&code=" + s.code + "&name=" + name + "&password=" + password, {}, {}, peer);
+    };
+    // Three free failures, then each try waits, doubling: 1 s, 2 s, ...
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(guess("target", "wrong-guess-" + std::to_string(i), "127.0.0.9").status, 401);
+    Response waiting = guess("target", kPassword, "127.0.0.9");
+    EXPECT_EQ(waiting.status, 429) << "even the right password waits out the back-off";
+    EXPECT_EQ(waiting.Header("Retry-After"), "1");
+    nowMs_ += 1000;
+    EXPECT_EQ(guess("target", "wrong-guess-4", "127.0.0.9").status, 401);
+    EXPECT_EQ(guess("target", "wrong-guess-5", "127.0.0.9").Header("Retry-After"), "2");
+    // Past the back-off, an account takes at most five checks in any minute.
+    nowMs_ += 2000;
+    EXPECT_EQ(guess("target", kPassword, "127.0.0.9").status, 429) << "the sixth check within the minute";
+    nowMs_ += 60 * 1000;
+    EXPECT_EQ(guess("target", kPassword, "127.0.0.9").status, 200) << "a success clears the account's back-off";
+
+    // A client guessing over many names backs off too, after ten failures.
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(guess("name" + std::to_string(i), "wrong-guess-x", "127.0.0.7").status, 401);
+    Response client = guess("fresh-name", kPassword, "127.0.0.7");
+    EXPECT_EQ(client.status, 429);
+    EXPECT_NE(client.body.find("from this computer"), std::string::npos);
+    EXPECT_EQ(guess("fresh-name", kPassword, "127.0.0.8").status, 200) << "another client is not held";
+}
+
+TEST_F(AccountRoutesTest, NewGuestsAndSignInRequestsAreCappedPerClientAMinute) {
+    services::Throttles::Limits limits;
+    limits.guestsPerClientPerMinute = 3;
+    limits.signInRequestsPerClientPerMinute = 2;
+    Open(-1, limits);
+    struct Case {
+        const char* path;
+        int allowed;
+    };
+    for (const Case& c : {Case{"/v1/players/anonymous", 3}, Case{"/v1/accounts/sign-in-requests", 2}}) {
+        SCOPED_TRACE(c.path);
+        for (int i = 0; i < c.allowed; ++i) EXPECT_EQ(Send("POST", c.path, "{}", {}, {}, "127.0.0.5").status, 200);
+        Response over = Send("POST", c.path, "{}", {}, {}, "127.0.0.5");
+        EXPECT_EQ(over.status, 429);
+        EXPECT_EQ(json::parse(over.body)["reason"], "too many requests");
+        EXPECT_FALSE(over.Header("Retry-After").empty());
+        EXPECT_EQ(Send("POST", c.path, "{}", {}, {}, "127.0.0.6").status, 200) << "another client";
+        EXPECT_EQ(Send("POST", c.path, "{}").status, 200) << "in process the game is the only client";
+    }
+    nowMs_ += 60 * 1000;
+    EXPECT_EQ(Send("POST", "/v1/players/anonymous", "{}", {}, {}, "127.0.0.5").status, 200) << "a minute later";
+}
+
+TEST_F(AccountRoutesTest, EndedSignInRequestsAndSessionsArePurged) {
+    auto [access, refresh] = SignInAs("keeper");
+    Started pending = Start();
+    services::PurgeCounts counts;
+    ASSERT_TRUE(live_->PurgeExpired(&counts));
+    EXPECT_EQ(counts.signInRequests, 0);
+    EXPECT_EQ(counts.accountSessions, 0);
+
+    nowMs_ += 5 * 60 * 1000;  // both requests' end
+    ASSERT_TRUE(live_->PurgeExpired(&counts));
+    EXPECT_EQ(counts.signInRequests, 2);
+    EXPECT_EQ(counts.accountSessions, 0) << "a refresh token lives 30 days";
+    EXPECT_EQ(Poll(pending).status, 404) << "gone, not merely expired";
+    json renewed = json::parse(Send("POST", "/v1/accounts/token", json{{"refreshToken", refresh}}.dump()).body);
+
+    nowMs_ += 30LL * 24 * 60 * 60 * 1000;
+    ASSERT_TRUE(live_->PurgeExpired(&counts));
+    EXPECT_EQ(counts.accountSessions, 1);
+    EXPECT_EQ(Send("POST", "/v1/accounts/token", json{{"refreshToken", renewed["refreshToken"]}}.dump()).status, 401);
 }
 
 }  // namespace

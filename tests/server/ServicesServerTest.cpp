@@ -9,8 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/net/InProcessNetwork.h"
 #include "server/Database.h"
 #include "server/HttpDate.h"
+#include "server/Services.h"
+#include "tools/InProcessServices.h"
 #include "server/ServerLog.h"
 #include "../engine/data/TempDir.h"
 #include "RawClient.h"
@@ -223,6 +228,69 @@ TEST(HttpDate, FormatsGmtWithEnglishNames) {
     EXPECT_EQ(services::FormatHttpDate(kNow), "Sun, 27 Dec 2026 08:00:00 GMT");
     EXPECT_EQ(services::FormatHttpDate(std::chrono::system_clock::time_point{std::chrono::seconds(951868799)}),
               "Tue, 29 Feb 2000 23:59:59 GMT");
+}
+
+}  // namespace
+
+namespace {
+
+class ServicesServerTrustTest : public ServicesServerTest {};
+
+// A headless run's store got its ids and tokens from a generator anyone with the seed
+// repeats: served over a socket, those tokens open nothing.
+TEST_F(ServicesServerTrustTest, AStoreWithSeededCredentialsEndsThemBeforeServingASocket) {
+    const std::string folder = dir_.Path() + "/data";
+    std::string token;
+    {
+        std::string error;
+        auto local = vellisk::ServeServicesInProcess(folder, 7, error, false);
+        ASSERT_TRUE(local) << error;
+        services::Request r;
+        r.method = "POST";
+        r.path = "/v1/players/anonymous";
+        token = nlohmann::json::parse(local->router().Handle(r).body).value("token", "");
+        engine::InProcessNetwork::SetServicesHandler({});
+    }
+    ASSERT_EQ(token.size(), 64u);
+    for (int round = 0; round < 2; ++round) {
+        services::ServicesServer server(Config());
+        ASSERT_TRUE(server.Start()) << server.LastError();
+        httplib::Client client(services::ServicesServer::kHost, server.Port());
+        auto me = client.Get("/v1/players/me", {{"Authorization", "Bearer " + token}});
+        ASSERT_TRUE(me);
+        EXPECT_EQ(me->status, 401) << "round " << round;
+        auto fresh = client.Post("/v1/players/anonymous", "", "application/json");
+        ASSERT_TRUE(fresh);
+        const std::string mine = nlohmann::json::parse(fresh->body).value("token", "");
+        server.Stop();
+        if (round == 0) {
+            EXPECT_EQ(CountContaining("credentials of a seeded (headless) run"), 1);
+            // A token the socket server minted itself stays good across its restarts.
+            services::ServicesServer again(Config());
+            ASSERT_TRUE(again.Start()) << again.LastError();
+            httplib::Client c2(services::ServicesServer::kHost, again.Port());
+            auto ok = c2.Get("/v1/players/me", {{"Authorization", "Bearer " + mine}});
+            ASSERT_TRUE(ok);
+            EXPECT_EQ(ok->status, 200);
+        }
+    }
+}
+
+TEST_F(ServicesServerTrustTest, TheStatusRouteProvesItsKeyOnlyToAChallenge) {
+    services::ServicesConfig config = Config();
+    config.proofKey = "0123456789abcdef0123456789abcdef";
+    services::ServicesServer server(config);
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    httplib::Client client(services::ServicesServer::kHost, server.Port());
+    const std::string challenge(32, 'c');
+    auto proved = client.Get("/?challenge=" + challenge);
+    ASSERT_TRUE(proved);
+    EXPECT_EQ(nlohmann::json::parse(proved->body).value("proof", ""), services::ProofOf(config.proofKey, challenge));
+    EXPECT_NE(services::ProofOf(config.proofKey, challenge), services::ProofOf("another key", challenge));
+    auto plain = client.Get("/");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->body, "{\"service\":\"vellisk-services\"}") << "the key itself never goes out";
+    EXPECT_FALSE(nlohmann::json::parse(client.Get("/?challenge=short")->body).contains("proof"));
 }
 
 }  // namespace

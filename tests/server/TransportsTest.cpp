@@ -156,6 +156,7 @@ TEST_F(TransportsTest, PromoRedemptionsAndScriptedFaultsAnswerAlikeOverHttpAndIn
         {0, redeem, R"({"code":" spring24 ","requestId":"a1"})", 200},
         {0, redeem, R"({"code":"SPRING24","requestId":"a2"})", 409},  // twice: already redeemed
         {0, redeem, R"({"code":"SPRING24","requestId":"a1"})", 200},  // its first id again: the first answer
+        {0, redeem, R"({"code":"WELCOME5","requestId":"a1"})", 409},  // that id with another code: no repeat, no pay
         {1, redeem, R"({"code":"Spring24"})", 200},                    // another player redeems it too
         {0, redeem, R"({"code":"WINTER23"})", 410},
         {0, redeem, R"({"code":"NOPE"})", 404},
@@ -204,6 +205,8 @@ TEST_F(TransportsTest, PromoRedemptionsAndScriptedFaultsAnswerAlikeOverHttpAndIn
             const auto answer = nlohmann::json::parse(over->body);
             EXPECT_TRUE(answer.value("shards", 0) == 25 || answer.value("shards", 0) == 5) << over->body;
         }
+        if (ask.status == 409 && ask.body.find("WELCOME5") != std::string::npos)
+            EXPECT_NE(over->body.find("\"reason\":\"request mismatch\""), std::string::npos) << over->body;
         if (ask.status == 400) EXPECT_NE(over->body.find("\"field\":\"" + std::string(ask.body.find("requestId\":\"bad") != std::string::npos ? "requestId" : "code") + "\""), std::string::npos) << over->body;
     }
     server.Stop();
